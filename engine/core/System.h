@@ -1,0 +1,84 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "engine/render/RenderColor.h"
+
+namespace VX
+{
+class Texture;
+
+// Handler of a console command: receives the argument text.
+typedef void (*ConsoleHandler)(const std::string& arguments);
+// Parameter completion of a console command: receives the text typed after the
+// command and returns the text to append.
+typedef std::string (*ConsoleCompleter)(const std::string& typed);
+
+// The engine's spine: starts every service in a fixed order, pumps them once per
+// frame, draws the 2D layer, holds the quit flag and the console command queue,
+// and takes everything down again in reverse order.
+class System
+{
+public:
+    static bool Initialize(const std::string& rendererFolder);
+    static bool Destroy();
+    static bool FatalErrorExit();
+    static bool KeyFunc(int scanCode);
+
+    bool Update();
+    void UIDraw();
+
+    void Quit(bool quit = true) { mQuitRequested = quit; }
+    bool WantsToQuit() const { return mQuitRequested; }
+
+    void SetMouseTexture(Texture* texture, float scale, int hotX, int hotY);
+    void SetMouseScale(float scale) { mMouseScale = scale; }
+    void SetMouseRenderFunc(void (*renderFunc)(float x, float y)) { mMouseRenderFunc = renderFunc; }
+    void ShowMouseCursor(bool show) { mMouseCursorShown = show; }
+    unsigned long GetUsedMemory() const { return 0; }
+
+    // Console printing. Static so that code may report before the system exists
+    // (the line then goes to standard output only).
+    static void CPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    static void CPrintUser(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    static void CPrintOpt(const RenderColor& colour, float displaySeconds, const char* format, ...)
+        __attribute__((format(printf, 3, 4)));
+
+    bool CIsDown() const { return mConsoleDown; }
+    void CAddCommand(const std::string& name, const char* helpText, ConsoleHandler handler);
+    void CRemoveCommand(const std::string& name);
+    void CSetParamaterAutocompleteFunc(const std::string& name, ConsoleCompleter completer);
+    void ExecuteCommand(const std::string& line);
+    bool ExecuteScript(const std::string& path);
+
+private:
+    System();
+    ~System();
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
+
+    friend struct SystemAccess; // the built-in console commands
+
+    bool mConsoleDown = false;
+    bool mShowFps = false;
+    class Console* mConsole = nullptr;
+    Texture* mMouseTexture = nullptr;
+    int mMouseHotX = 0;
+    int mMouseHotY = 0;
+    float mMouseScale = 1.0f;
+    bool mQuitRequested = false;
+    bool mFullscreenSwitchPending = false;
+    void (*mMouseRenderFunc)(float x, float y) = nullptr;
+    bool mMouseCursorShown = false;
+    std::string mKeyBindings[128];
+    std::deque<std::string> mCommandQueue;
+};
+
+extern System* gSystem;
+
+// Sets the x87/SSE state the simulation expects: round to nearest, every
+// floating-point exception masked.
+void ResetFPU();
+
+} // namespace VX

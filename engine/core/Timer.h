@@ -1,0 +1,44 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace VX
+{
+
+// The engine's clock (seconds since the timer was created) and its profiler of
+// named sections. One exists, created by System::Initialize.
+class Timer
+{
+public:
+    static void Initialize();
+    static void Deinitialize();
+
+    double GetTime() const;
+
+    void StartProfiler(const char* name);
+    void StopProfiler(const char* name);
+    void ReportProfilers();
+    void EnableProfiler(bool on);
+    bool IsProfilerEnabled() const { return mProfilerEnabled; }
+
+    // Tests replace the monotonic clock with their own (seconds); null restores it.
+    typedef double (*ClockSource)();
+    static void SetClockSource(ClockSource source);
+
+protected:
+    Timer();
+    ~Timer();
+
+private:
+    double Now() const;
+
+    std::map<std::string, std::vector<double>> mProfilerSections;
+    double mStartTime;
+    bool mProfilerEnabled;
+};
+
+extern Timer* gTimer;
+
+} // namespace VX

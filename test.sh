@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test build (AddressSanitizer, LeakSanitizer,
+# UBSan) and runs every test. Exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./tools/install-deps.sh
+
+export TARNWICK_HEADLESS=1
+export ALSOFT_DRIVERS=null
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNWICK_SANITIZE=ON -DTARNWICK_TESTS=ON
+cmake --build build -j "$jobs"
+cd build
+ctest --output-on-failure -j "$jobs" "$@"

@@ -20,6 +20,13 @@ function(tw_add_test_suite name dir)
   endif()
   add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
   target_link_libraries(${name} PRIVATE tw_test_support tw_all GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    TARNWICK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    TARNWICK_GAME_DIR="${TARNWICK_GAME_DIR}"
+    TARNWICK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Renderer modules loaded by a test call back into the executable.
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+  add_dependencies(${name} tw_runtime)
   set(work ${CMAKE_BINARY_DIR}/testwork/${name})
   file(MAKE_DIRECTORY ${work})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${work})

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace VX
@@ -12,6 +13,7 @@ namespace VX
 class File
 {
 public:
+    // A file over bytes in memory, position 0. Owned data must come from new[].
     File(const unsigned char* data, int size, bool bigEndian, bool ownsData);
     ~File();
     File(const File&) = delete;
@@ -25,6 +27,7 @@ public:
     uint16_t ReadShort();
     uint32_t ReadInt();
     float ReadFloat();
+    // origin 0 start, 1 current position, 2 end; the position stays within 0..size.
     int Seek(int distance, int origin);
     int Tell() const;
     int GetSize() const { return mSize; }
@@ -34,7 +37,7 @@ public:
 private:
     File() = default;
 
-    int mHandle = -1;
+    std::FILE* mHandle = nullptr;
     const unsigned char* mData = nullptr;
     int mPosition = 0;
     int mSize = 0;
@@ -45,6 +48,12 @@ private:
 // Opens a data file: the archive that covers the path first, then the loose file.
 // Null, without a message, when it exists nowhere; the caller owns the result.
 File* OpenFile(const std::string& path, bool bigEndian = false);
+
+// The spelling on disk of a loose path. Data and code spell names in mixed case
+// and with '\' or '/', so each component that does not exist as written is matched
+// case-insensitively; components that exist nowhere are kept as given, with '/'
+// separators. Writers use it so that they replace the file that readers find.
+std::string ResolveLoosePath(const std::string& path);
 
 } // namespace VX
 

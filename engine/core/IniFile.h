@@ -38,6 +38,9 @@ public:
     static std::string GetDefaultValue(const std::string& fileSectionKey);
     static bool HasBeenAccessed(const std::string& fileSectionKey);
     static void Sign(const std::string& fileName);
+    // Forgets the diagnostics switches and the recorded defaults, so that the next
+    // Open reads "config/system.ini" again (for tests that change the switches).
+    static void ResetDiagnostics();
 
     // Byte-wise equality and the common string hash (h = 5h + c) of the tables.
     struct eqstr { bool operator()(const std::string& a, const std::string& b) const; };

@@ -60,6 +60,10 @@ private:
 
     friend struct SystemAccess; // the built-in console commands
 
+    static void RegisterBuiltInCommands();
+    static bool StartServices(const std::string& rendererFolder, bool exitedProperly);
+    static void ReadKeyBindings(class IniFile& ini);
+
     bool mConsoleDown = false;
     bool mShowFps = false;
     class Console* mConsole = nullptr;
@@ -76,6 +80,10 @@ private:
 };
 
 extern System* gSystem;
+
+// The start-up's free-space rule: at least 1024 KB, and a space that could be
+// read at all.
+bool IsDiscSpaceEnough(bool queried, unsigned long long freeBytes);
 
 // Sets the x87/SSE state the simulation expects: round to nearest, every
 // floating-point exception masked.

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+class Renderer;
+
+namespace VX
+{
+
+// Finds the renderer modules, lets the player choose one (or takes the stored
+// choice), creates the renderer through it and keeps the module loaded until
+// shut-down.
+class RendererFactory
+{
+public:
+    typedef bool (*IsAvailableFunc)();
+    typedef Renderer* (*CreateInstanceFunc)();
+    typedef void (*DeleteInstanceFunc)(Renderer* renderer);
+    typedef const char* (*GetNameStringFunc)();
+    typedef void (*ConfigureFunc)();
+
+    // One loaded module: its five entry points and its handle.
+    struct RendererDll
+    {
+        IsAvailableFunc IsAvailable = nullptr;
+        CreateInstanceFunc CreateInstance = nullptr;
+        DeleteInstanceFunc DeleteInstance = nullptr;
+        GetNameStringFunc GetNameString = nullptr;
+        ConfigureFunc Configure = nullptr;
+        void* mModule = nullptr;
+    };
+
+    static void SetSearchPath(const std::string& path);
+    static const std::string& GetSearchPath();
+    // Loads the chosen module and creates gRenderer; false (with its console line)
+    // when no usable renderer could be made.
+    static bool InitializeRenderer(bool exitedProperly);
+    static void CleanUpRenderer();
+
+    // Another export of the module in use, null when there is none (or no module).
+    static void* FindUsedRendererExport(const char* name);
+
+    static RendererDll mUsedRendererDll;
+};
+
+} // namespace VX

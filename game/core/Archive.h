@@ -1,0 +1,158 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class RuntimeClass;
+class Serializable;
+
+namespace VX
+{
+class File;
+class Vec2i;
+class Vec2f;
+class Vec3f;
+class Matrix;
+} // namespace VX
+
+// A binary stream over one file (or a memory buffer), used in one direction:
+// storing writes values and object records, loading reads them back in the same
+// order. Every number is little-endian. Objects are written once; later writes of
+// the same object are back-references by index, so shared and self-referring
+// objects come back as they were.
+class Archive
+{
+public:
+    enum EMode
+    {
+        MODE_LOAD = 0,
+        MODE_STORE = 1,
+    };
+
+    // The failure that ends a load: an unregistered or uncreatable class, a
+    // record that makes no sense, or an object of the wrong kind. what() carries
+    // "gudaw". The loading code catches it and ends the load in an orderly way;
+    // objects the archive created for an unfinished record are already freed.
+    class Error : public std::runtime_error
+    {
+    public:
+        explicit Error(const std::string& detail);
+    };
+
+    // Mode 0 opens the file for loading through VX::OpenFile (data archives first,
+    // then the loose file); mode 1 creates (truncates) it for storing.
+    Archive(const std::string& fileName, int mode);
+    // Storing into memory; the bytes are read with GetStoredBytes.
+    Archive();
+    // Loading from a copy of the given bytes.
+    Archive(const uint8_t* data, int size);
+    ~Archive();
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+
+    // Closes the file; in store mode writes out what is buffered. False (with a
+    // console line) when a store could not be written completely.
+    bool Close();
+    // Load: the file was found. Store: the output file could be created.
+    bool IsOpen() const;
+    // Load: the read position has reached the end. Store: false.
+    bool IsAtEnd() const;
+    // Store mode: false once any write has failed.
+    bool IsGood() const { return !mWriteFailed; }
+    int GetMode() const { return mOpenMode; }
+
+    // Store: bytes written so far (-1 once a write failed). Load: the read position.
+    int GetPosition() const;
+    // Load: bytes between the read position and the end (0 in store mode).
+    int GetBytesLeft() const;
+    // The file being loaded (null in store mode); owners read their fields through it.
+    VX::File* GetLoadFile() const { return mLoadFile; }
+    // Store into memory: everything written so far.
+    const std::vector<uint8_t>& GetStoredBytes() const { return mBuffer; }
+
+    // Value writers; encodings: bool 1 byte (0/1), char 1, short 2, int 4, float 4,
+    // vectors and matrices as their floats/ints in order, strings as u32 count + bytes.
+    Archive& operator<<(const bool& value);
+    Archive& operator<<(const char& value);
+    Archive& operator<<(const short& value);
+    Archive& operator<<(const unsigned short& value);
+    Archive& operator<<(const int& value);
+    Archive& operator<<(const unsigned int& value);
+    Archive& operator<<(const float& value);
+    Archive& operator<<(const VX::Vec2i& value);
+    Archive& operator<<(const VX::Vec2f& value);
+    Archive& operator<<(const VX::Vec3f& value);
+    Archive& operator<<(const VX::Matrix& value);
+    Archive& operator<<(const std::string& value);
+    Archive& operator<<(const char* value);
+    Archive& operator<<(Serializable* object) { WriteObject(object); return *this; }
+
+    void Write(const void* data, int count);
+    // Reads up to count bytes; returns how many were read.
+    int Read(void* buffer, int count);
+
+    // Load-side helpers for owners: a string is a u32 count and that many bytes.
+    // A count larger than what is left of the file ends the load (Archive::Error).
+    std::string ReadString();
+    int ReadInt();
+    float ReadFloat();
+    // Reads a u32 element count and refuses it (Archive::Error) when even
+    // elementBytes per element could not fit into what is left of the file.
+    int ReadCount(int elementBytes);
+
+    void WriteObject(Serializable* object);
+    // Reads a class tag. Returns the class of a new object, or null for an object
+    // reference, whose index is handed back.
+    const RuntimeClass* ReadClass(const RuntimeClass* requestedClass, unsigned int& schema,
+                                  uint32_t& index);
+    // Reads an object record: a new object (created and read), a back-reference or null.
+    Serializable* ReadObject(const RuntimeClass* requestedClass);
+
+    // ReadObject for a caller that needs a T: an object of any other C++ type ends
+    // the load (a new one is freed first).
+    template <class T>
+    T* ReadObjectAs(const RuntimeClass* requestedClass)
+    {
+        return static_cast<T*>(ReadChecked(requestedClass, &IsA<T>));
+    }
+
+private:
+    typedef bool (*TypeCheck)(const Serializable* object);
+    template <class T>
+    static bool IsA(const Serializable* object)
+    {
+        return dynamic_cast<const T*>(object) != nullptr;
+    }
+
+    struct LoadEntry
+    {
+        const void* mPointer;
+        bool mIsClass;
+    };
+
+    Serializable* ReadChecked(const RuntimeClass* requestedClass, TypeCheck check);
+    uint32_t ReadTagValue(uint16_t tag);
+    void WriteIndexTag(uint32_t index, bool isClass);
+    void Flush();
+    [[noreturn]] void Fail(const std::string& detail);
+
+    // Store: pointer (object or class record) -> index. Load: index -> entry.
+    std::unordered_map<const void*, uint32_t> mStoreMap;
+    std::vector<LoadEntry> mLoadMap;
+    std::FILE* mStoreStream = nullptr;
+    VX::File* mLoadFile = nullptr;
+    std::vector<uint8_t> mLoadCopy;
+    std::vector<uint8_t> mBuffer;
+    std::string mFileName;
+    int mOpenMode = -1;
+    uint32_t mNextIndex = 1;
+    long long mFlushed = 0;
+    int mDepth = 0;
+    bool mToMemory = false;
+    bool mWriteFailed = false;
+    bool mLoadFailed = false;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "game/core/DataPacker.h"
+#include "game/core/Serializable.h"
+
+// One order: the opcode as the payload's first 32-bit integer, then the
+// arguments in the order the opcode's handler reads them. Every machine executes
+// it in the same step.
+class Command : public Serializable
+{
+    TW_DECLARE_SERIAL(Command)
+
+public:
+    Command() = default;
+    ~Command() override = default;
+
+    // Archived form: i32 payload byte count, the bytes, i32 read position.
+    void Serialize(Archive& archive) override;
+    // Refuses (Archive::Error) a count that is larger than what is left of the
+    // archive and a read position outside the payload.
+    void DeSerialize(Archive& archive) override;
+
+    DataPacker mPayload;
+};
+
+// Reads a command object (or a reference, or null) into the pointer.
+Archive& operator>>(Archive& archive, Command*& command);

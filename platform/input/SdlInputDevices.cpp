@@ -1,0 +1,307 @@
+#include <SDL.h>
+
+#include <mutex>
+
+#include "platform/input/EventBuffer.h"
+#include "platform/input/InputDevice.h"
+#include "platform/input/KeyCodes.h"
+
+namespace PlatformInput
+{
+namespace
+{
+
+TickSource gTickSource = nullptr;
+
+bool IsOurWindowEvent(SDL_Window* window, const SDL_Event& event)
+{
+    return event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(window) &&
+           event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+}
+
+bool WindowHasFocus(SDL_Window* window)
+{
+    return SDL_GetKeyboardFocus() == window;
+}
+
+// SDL's own key repeats are dropped: the engine repeats held keys itself from
+// the time stamps. Events are taken with an event watch, so the devices see
+// them whoever drains SDL's queue in the frame's message loop.
+class SdlKeyboard : public KeyboardDevice
+{
+public:
+    explicit SdlKeyboard(SDL_Window* window) : mWindow(window) { SDL_AddEventWatch(&SdlKeyboard::Watch, this); }
+    ~SdlKeyboard() override { SDL_DelEventWatch(&SdlKeyboard::Watch, this); }
+
+    int32_t Acquire() override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!WindowHasFocus(mWindow))
+            return INPUT_ERR_OTHERAPPHASPRIO;
+        if (!mAcquired)
+            mEvents.Clear();
+        mAcquired = true;
+        return INPUT_OK;
+    }
+
+    int32_t Unacquire() override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mAcquired = false;
+        return INPUT_OK;
+    }
+
+    int32_t Poll() override
+    {
+        SDL_PumpEvents();
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mAcquired ? INPUT_OK : INPUT_ERR_NOTACQUIRED;
+    }
+
+    int32_t GetBufferedData(KeyEvent* events, int* count) override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!mAcquired)
+            return INPUT_ERR_NOTACQUIRED;
+        return mEvents.Take(events, count);
+    }
+
+    int32_t GetDeviceState(unsigned char state[256]) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (!mAcquired)
+                return INPUT_ERR_NOTACQUIRED;
+        }
+        for (int i = 0; i < 256; ++i)
+            state[i] = 0;
+        int count = 0;
+        const Uint8* keys = SDL_GetKeyboardState(&count);
+        for (int scanCode = 0; keys && scanCode < count; ++scanCode)
+        {
+            int code = KeyCodeFromSdlScanCode(scanCode);
+            if (code > 0 && keys[scanCode])
+                state[code] = 0x80;
+        }
+        return INPUT_OK;
+    }
+
+    std::string GetKeyName(int code) override
+    {
+        const char* name = KeyCodeName(code);
+        return name ? name : "";
+    }
+
+    char KeyToChar(int code, bool shift, bool ctrl, bool alt) override
+    {
+        int scanCode = SdlScanCodeFromKeyCode(code);
+        if (scanCode == SDL_SCANCODE_UNKNOWN)
+            return 0;
+        SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scanCode));
+        // Keys SDL knows no character for (the keypad, or before the video
+        // system has read the layout) give what a US layout would.
+        if (key <= 0 || key > 255)
+            return ApplyControlModifiers(UsLayoutChar(code, shift), ctrl, alt);
+        char c = static_cast<char>(key);
+        if (shift)
+            c = ShiftedChar(code, key);
+        return ApplyControlModifiers(c, ctrl, alt);
+    }
+
+private:
+    // SDL names the unshifted character only; letters of any Latin-1 layout
+    // take their capital, and the rest follow the US layout's shift level.
+    static char ShiftedChar(int code, SDL_Keycode key)
+    {
+        if (key >= 'a' && key <= 'z')
+            return static_cast<char>(key - 'a' + 'A');
+        if (key >= 0xE0 && key <= 0xFE && key != 0xF7)
+            return static_cast<char>(key - 0x20);
+        if (UsLayoutChar(code, false) == static_cast<char>(key))
+            return UsLayoutChar(code, true);
+        return static_cast<char>(key);
+    }
+
+    static int Watch(void* userData, SDL_Event* event)
+    {
+        static_cast<SdlKeyboard*>(userData)->OnEvent(*event);
+        return 0;
+    }
+
+    void OnEvent(const SDL_Event& event)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (IsOurWindowEvent(mWindow, event))
+        {
+            mAcquired = false;
+            return;
+        }
+        if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
+            return;
+        if (!mAcquired || event.key.repeat || event.key.windowID != SDL_GetWindowID(mWindow))
+            return;
+        int code = KeyCodeFromSdlScanCode(event.key.keysym.scancode);
+        if (code <= 0)
+            return;
+        uint8_t data = event.type == SDL_KEYDOWN ? 0x80 : 0;
+        mEvents.Push(KeyEvent{code, data, event.key.timestamp});
+    }
+
+    SDL_Window* mWindow;
+    std::mutex mMutex;
+    EventBuffer<KeyEvent> mEvents;
+    bool mAcquired = false;
+};
+
+// SDL's relative mode stands in for exclusive access: taken on Acquire while the
+// window has the focus, released when the window loses it.
+class SdlMouse : public MouseDevice
+{
+public:
+    explicit SdlMouse(SDL_Window* window) : mWindow(window) { SDL_AddEventWatch(&SdlMouse::Watch, this); }
+
+    ~SdlMouse() override
+    {
+        SDL_DelEventWatch(&SdlMouse::Watch, this);
+        if (mAcquired)
+            SDL_SetRelativeMouseMode(SDL_FALSE);
+    }
+
+    int32_t Acquire() override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!WindowHasFocus(mWindow))
+            return INPUT_ERR_OTHERAPPHASPRIO;
+        if (!mAcquired)
+        {
+            mEvents.Clear();
+            SDL_SetRelativeMouseMode(SDL_TRUE);
+        }
+        mAcquired = true;
+        return INPUT_OK;
+    }
+
+    int32_t Unacquire() override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mAcquired)
+            SDL_SetRelativeMouseMode(SDL_FALSE);
+        mAcquired = false;
+        return INPUT_OK;
+    }
+
+    int32_t Poll() override
+    {
+        SDL_PumpEvents();
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mFocusLost)
+        {
+            mFocusLost = false;
+            if (mAcquired)
+                SDL_SetRelativeMouseMode(SDL_FALSE);
+            mAcquired = false;
+        }
+        return mAcquired ? INPUT_OK : INPUT_ERR_NOTACQUIRED;
+    }
+
+    int32_t GetBufferedData(MouseEvent* events, int* count) override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!mAcquired || mFocusLost)
+            return INPUT_ERR_NOTACQUIRED;
+        return mEvents.Take(events, count);
+    }
+
+private:
+    static int Watch(void* userData, SDL_Event* event)
+    {
+        static_cast<SdlMouse*>(userData)->OnEvent(*event);
+        return 0;
+    }
+
+    static int ButtonIndex(Uint8 sdlButton)
+    {
+        switch (sdlButton)
+        {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return sdlButton >= SDL_BUTTON_X1 && sdlButton <= SDL_BUTTON_X1 + 4 ? sdlButton - SDL_BUTTON_X1 + 3 : -1;
+        }
+    }
+
+    void OnEvent(const SDL_Event& event)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (IsOurWindowEvent(mWindow, event))
+        {
+            // Relative mode is given back on the main thread, in the next Poll.
+            mFocusLost = true;
+            return;
+        }
+        if (!mAcquired)
+            return;
+        switch (event.type)
+        {
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID)
+                return;
+            if (event.motion.xrel != 0)
+                mEvents.Push(MouseEvent{MOUSE_X, event.motion.xrel, event.motion.timestamp});
+            if (event.motion.yrel != 0)
+                mEvents.Push(MouseEvent{MOUSE_Y, event.motion.yrel, event.motion.timestamp});
+            break;
+        case SDL_MOUSEWHEEL:
+        {
+            int amount = event.wheel.y;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+                amount = -amount;
+            if (amount != 0)
+                mEvents.Push(MouseEvent{MOUSE_Z, amount * 120, event.wheel.timestamp});
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        {
+            int index = ButtonIndex(event.button.button);
+            if (index < 0)
+                return;
+            int32_t value = event.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0;
+            mEvents.Push(MouseEvent{MOUSE_BUTTON0 + index, value, event.button.timestamp});
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    SDL_Window* mWindow;
+    std::mutex mMutex;
+    EventBuffer<MouseEvent> mEvents;
+    bool mAcquired = false;
+    bool mFocusLost = false;
+};
+
+} // namespace
+
+KeyboardDevice* CreateSdlKeyboard(void* window)
+{
+    return window ? new SdlKeyboard(static_cast<SDL_Window*>(window)) : nullptr;
+}
+
+MouseDevice* CreateSdlMouse(void* window)
+{
+    return window ? new SdlMouse(static_cast<SDL_Window*>(window)) : nullptr;
+}
+
+uint32_t GetTicks()
+{
+    return gTickSource ? gTickSource() : SDL_GetTicks();
+}
+
+void SetTickSource(TickSource source)
+{
+    gTickSource = source;
+}
+
+} // namespace PlatformInput

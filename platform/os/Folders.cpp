@@ -1,0 +1,84 @@
+#include "platform/os/Folders.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/os/OsEnvironment.h"
+
+namespace OS
+{
+
+bool GetProgramFolder(std::string& folder)
+{
+    std::string overridden = GetEnvironment("TARNWICK_PROGRAM_DIR");
+    if (!overridden.empty())
+    {
+        folder = overridden;
+        return true;
+    }
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return false;
+    path[length] = '\0';
+    std::string full(path, size_t(length));
+    size_t slash = full.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    folder = slash == 0 ? std::string("/") : full.substr(0, slash);
+    return true;
+}
+
+bool SetCurrentFolder(const std::string& folder)
+{
+    return chdir(folder.c_str()) == 0;
+}
+
+std::string GetCurrentFolder()
+{
+    char path[4096];
+    if (!getcwd(path, sizeof path))
+        return std::string();
+    return std::string(path);
+}
+
+bool GetFreeDiscBytes(const std::string& path, uint64_t& freeBytes)
+{
+    struct statvfs info;
+    if (statvfs(path.c_str(), &info) != 0)
+        return false;
+    // Blocks free to an ordinary user: the root reserve is of no use to the game.
+    freeBytes = uint64_t(info.f_bavail) * uint64_t(info.f_frsize);
+    return true;
+}
+
+bool ListFolder(const std::string& folder, std::vector<std::string>& files, std::vector<std::string>& folders)
+{
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return false;
+    while (struct dirent* entry = readdir(dir))
+    {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        std::string full = (folder.empty() ? std::string(".") : folder) + "/" + name;
+        struct stat info;
+        if (stat(full.c_str(), &info) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode))
+            folders.push_back(name);
+        else if (S_ISREG(info.st_mode))
+            files.push_back(name);
+    }
+    closedir(dir);
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    return true;
+}
+
+} // namespace OS

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace OS
+{
+
+// The folder of the running program: TARNWICK_PROGRAM_DIR when it is set (a
+// seam for tests, which run the start-up in a folder of their own), otherwise
+// the folder of /proc/self/exe. False when neither can be read.
+bool GetProgramFolder(std::string& folder);
+
+bool SetCurrentFolder(const std::string& folder);
+std::string GetCurrentFolder();
+
+// Free bytes of the file system that holds path, in 64 bits. False when the
+// file system cannot be asked.
+bool GetFreeDiscBytes(const std::string& path, uint64_t& freeBytes);
+
+// Appends the names of the plain files and of the sub-folders of a folder (no "."
+// and ".."), each sorted byte-wise. False when the folder cannot be listed.
+bool ListFolder(const std::string& folder, std::vector<std::string>& files, std::vector<std::string>& folders);
+
+} // namespace OS

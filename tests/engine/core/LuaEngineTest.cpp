@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+
+#include <lua5.1/lua.hpp>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/core/LuaEngine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Container.h"
+#include "tests/support/TempFolder.h"
+
+using TestSupport::WriteFile;
+typedef std::vector<std::string> Texts;
+
+namespace
+{
+
+// The console lines printed while running f, split at line breaks.
+template <typename F> Texts Printed(F f)
+{
+    testing::internal::CaptureStdout();
+    f();
+    std::string out = testing::internal::GetCapturedStdout();
+    Texts lines;
+    size_t start = 0;
+    while (start < out.size())
+    {
+        size_t end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        lines.push_back(out.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+class LuaEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { gConsoleLuaEngine = &mEngine; }
+    void TearDown() override { gConsoleLuaEngine = nullptr; }
+
+    Texts UpdateOnce()
+    {
+        return Printed([this] { mEngine.Update(); });
+    }
+
+    TestSupport::TempFolder mFolder{"lua"};
+    LuaEngine mEngine;
+};
+
+// Bytes of a precompiled chunk that prints the given text.
+std::string Precompiled(const std::string& text)
+{
+    lua_State* state = luaL_newstate();
+    std::string source = "vx.cprint('" + text + "')";
+    EXPECT_EQ(0, luaL_loadstring(state, source.c_str()));
+    std::string bytes;
+    lua_dump(
+        state,
+        [](lua_State*, const void* p, size_t size, void* out) {
+            static_cast<std::string*>(out)->append(static_cast<const char*>(p), size);
+            return 0;
+        },
+        &bytes);
+    lua_close(state);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(LuaEngineTest, WaitingScriptIsResumedOncePerUpdateUntilItReturns)
+{
+    WriteFile("wait.lua", "for i = 1, 3 do vx.cprint('tick ' .. i) vx.wait() end\nvx.cprint('done')\n");
+    int id = mEngine.StartScript("wait.lua", Texts());
+    ASSERT_EQ(0, id);
+    EXPECT_TRUE(mEngine.IsScriptAlive(id));
+
+    EXPECT_EQ(Texts({"tick 1"}), UpdateOnce());
+    EXPECT_EQ(Texts({"tick 2"}), UpdateOnce());
+    EXPECT_EQ(Texts({"tick 3"}), UpdateOnce());
+    EXPECT_TRUE(mEngine.IsScriptAlive(id));
+    EXPECT_EQ(Texts({"done"}), UpdateOnce());
+    EXPECT_FALSE(mEngine.IsScriptAlive(id));
+
+    mEngine.KillScript(id); // ended already: nothing happens
+    EXPECT_EQ(1, mEngine.StartScript("wait.lua", Texts()));
+}
+
+TEST_F(LuaEngineTest, ScriptEndsOnReturnOrOnAnyYieldButWaits)
+{
+    struct Case
+    {
+        const char* source;
+        bool alive;
+    };
+    const Case cases[] = {
+        {"return", false},
+        {"return 1, 2", false},
+        {"coroutine.yield(true)", true},
+        {"coroutine.yield(1)", false},
+        {"coroutine.yield(true, true)", false},
+        {"coroutine.yield()", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        WriteFile("case.lua", c.source);
+        int id = mEngine.StartScript("case.lua", Texts());
+        EXPECT_TRUE(UpdateOnce().empty());
+        EXPECT_EQ(c.alive, mEngine.IsScriptAlive(id));
+        mEngine.KillScript(id);
+        EXPECT_FALSE(mEngine.IsScriptAlive(id));
+    }
+}
+
+TEST_F(LuaEngineTest, ConsoleLineSplitsFileNameAndArguments)
+{
+    WriteFile("test.lua", "if arg then vx.cprint(arg.n, arg[0], arg[1], arg[2]) else vx.cprint('no arg') end");
+    struct Case
+    {
+        const char* line;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"test.lua a  b", "1\ta\tb\tnil"},
+        {"test.lua", "no arg"},
+        {"test.lua one", "0\tone\tnil\tnil"},
+        {"test.lua   ", "no arg"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        LuaEngine::ConsoleLuaScript(c.line);
+        EXPECT_EQ(Texts({c.printed}), UpdateOnce());
+    }
+    // Taken whole as the file name.
+    EXPECT_EQ(Texts({"Lua::StartScript:", "file  test.lua not found"}),
+              Printed([] { LuaEngine::ConsoleLuaScript(" test.lua"); }));
+}
+
+TEST_F(LuaEngineTest, ConsoleStringRunsAtTheNextUpdate)
+{
+    Texts printed = Printed([] { LuaEngine::ConsoleLuaString("print('a', 1, nil, true)"); });
+    EXPECT_TRUE(printed.empty());
+    EXPECT_EQ(Texts({"a\t1\tnil\ttrue"}), UpdateOnce());
+
+    LuaEngine::ConsoleLuaString("vx.cprint({})");
+    Texts table = UpdateOnce();
+    ASSERT_EQ(1u, table.size());
+    EXPECT_EQ(0u, table[0].find("table:"));
+}
+
+TEST_F(LuaEngineTest, GuardStopsAScriptThatNeverWaitsAndOthersGoOn)
+{
+    WriteFile("loop.lua", "while true do end\n");
+    WriteFile("waiter.lua", "while true do vx.wait() end\n");
+    int loop = mEngine.StartScript("loop.lua", Texts());
+    int waiter = mEngine.StartScript("waiter.lua", Texts());
+
+    Texts printed = UpdateOnce();
+    ASSERT_GE(printed.size(), 3u);
+    EXPECT_EQ("Lua runtime error:", printed[0]);
+    EXPECT_EQ("Script ran for too long without a vx.wait() (infinite loop detection)", printed[1]);
+    EXPECT_EQ("    at <main chunk> (loop.lua:1)", printed[2]);
+    EXPECT_FALSE(mEngine.IsScriptAlive(loop));
+    EXPECT_TRUE(mEngine.IsScriptAlive(waiter));
+}
+
+TEST_F(LuaEngineTest, GuardBudgetFollowsMaxLines)
+{
+    // About 300,000 instructions without a wait.
+    const char* busy = "local n = 0 for i = 1, 100000 do n = n + 1 end vx.cprint(n)\n";
+    WriteFile("busy.lua", busy);
+    struct Case
+    {
+        const char* maxLines;
+        bool finishes;
+    };
+    const Case cases[] = {{"25000", false}, {"-1", true}, {"100000", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.maxLines);
+        WriteFile("config/system.ini", std::string("[LuaScript]\nMaxLines=") + c.maxLines + "\n");
+        LuaEngine engine;
+        engine.StartScript("busy.lua", Texts());
+        Texts printed = Printed([&] { engine.Update(); });
+        ASSERT_FALSE(printed.empty());
+        EXPECT_EQ(c.finishes, printed[0] == "100000");
+    }
+}
+
+TEST_F(LuaEngineTest, RuntimeErrorIsReportedWithItsStackTrace)
+{
+    WriteFile("trace.lua", "local function inner() error('boom') end\n"
+                           "function outer() inner() end\n"
+                           "outer()\n");
+    mEngine.StartScript("trace.lua", Texts());
+    EXPECT_EQ(Texts({"Lua runtime error:", "trace.lua:1: boom", "    at ? ([C]:-1)", "    at <trace.lua:1> (trace.lua:1)",
+                     "    at outer (trace.lua:2)", "    at <main chunk> (trace.lua:3)"}),
+              UpdateOnce());
+}
+
+TEST_F(LuaEngineTest, UnimplementedFunctionsEndTheScript)
+{
+    for (const char* name : {"presskey", "keypressed", "showdialog"})
+    {
+        SCOPED_TRACE(name);
+        WriteFile("press.lua", std::string("vx.") + name + "(1)\nvx.cprint('after')\n");
+        int id = mEngine.StartScript("press.lua", Texts());
+        Texts printed = UpdateOnce();
+        ASSERT_GE(printed.size(), 2u);
+        EXPECT_EQ("Lua runtime error:", printed[0]);
+        EXPECT_EQ("Not yet implemented", printed[1]);
+        EXPECT_EQ(printed.end(), std::find(printed.begin(), printed.end(), "after"));
+        EXPECT_FALSE(mEngine.IsScriptAlive(id));
+    }
+}
+
+TEST_F(LuaEngineTest, BadArgumentRaisesTheUsualLuaError)
+{
+    mEngine.StartString("vx.setmousepos('x')", Texts());
+    Texts printed = UpdateOnce();
+    ASSERT_GE(printed.size(), 2u);
+    EXPECT_NE(std::string::npos, printed[1].find("bad argument #1 to 'setmousepos'"));
+}
+
+TEST_F(LuaEngineTest, LoadFailuresReturnMinusOne)
+{
+    WriteFile("broken.lua", "if then\n");
+    Texts printed = Printed([this] { EXPECT_EQ(-1, mEngine.StartScript("broken.lua", Texts())); });
+    ASSERT_EQ(2u, printed.size());
+    EXPECT_EQ("Error loading script:", printed[0]);
+    EXPECT_NE(std::string::npos, printed[1].find("broken.lua:1:"));
+
+    EXPECT_EQ(Texts({"Lua::StartScript:", "file missing.lua not found"}),
+              Printed([this] { EXPECT_EQ(-1, mEngine.StartScript("missing.lua", Texts())); }));
+    // Failed starts take no id.
+    WriteFile("ok.lua", "");
+    EXPECT_EQ(0, mEngine.StartScript("ok.lua", Texts()));
+}
+
+TEST_F(LuaEngineTest, OneShotScriptReturnsItsResultsAsTexts)
+{
+    WriteFile("results.lua", "return 1, 'x', false, nil");
+    EXPECT_EQ(Texts({"false", "x", "true"}), mEngine.RunOneShotScript("results.lua", Texts()));
+    WriteFile("numbers.lua", "return 0, {}, 2.5, print");
+    EXPECT_EQ(Texts({"true", "false"}), mEngine.RunOneShotScript("numbers.lua", Texts()));
+    WriteFile("args.lua", "return arg[1], arg[0]");
+    EXPECT_EQ(Texts({"p", "q"}), mEngine.RunOneShotScript("args.lua", Texts({"p", "q"})));
+
+    WriteFile("waits.lua", "vx.wait() return 1");
+    Texts result;
+    Texts printed = Printed([&] { result = mEngine.RunOneShotScript("waits.lua", Texts()); });
+    EXPECT_TRUE(result.empty());
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ("Error: Execute of 'waits.lua' yielded an error.", printed.back());
+
+    printed = Printed([&] { result = mEngine.RunOneShotScript("nothere.lua", Texts()); });
+    EXPECT_TRUE(result.empty());
+    EXPECT_EQ(Texts({"LuaEngine::RunOneShotScript():", "Error: Script 'nothere.lua' - file not found."}), printed);
+}
+
+TEST_F(LuaEngineTest, IncludeRunsInTheCallersStateAndAMissingFileIsOnlyReported)
+{
+    WriteFile("lib.lua", "shared = 'from lib'\n");
+    WriteFile("main.lua", "vx.include('lib.lua') vx.include('gone.lua') vx.cprint(shared)\n");
+    mEngine.StartScript("main.lua", Texts());
+    EXPECT_EQ(Texts({"Lua::Include:", "Error: File 'gone.lua' not found", "from lib"}), UpdateOnce());
+}
+
+TEST_F(LuaEngineTest, ScriptStartedFromAScriptFirstRunsAtTheNextUpdate)
+{
+    WriteFile("child.lua", "vx.cprint('child', arg[0], arg[1])");
+    mEngine.StartString("vx.startscript('child.lua', 7, true) vx.cprint('parent')", Texts());
+    EXPECT_EQ(Texts({"parent"}), UpdateOnce());
+    EXPECT_EQ(Texts({"child\t7\ttrue"}), UpdateOnce());
+}
+
+TEST_F(LuaEngineTest, PrecompiledFallbackIsFoundButNeverFromCustomMaps)
+{
+    WriteFile("a.luac", Precompiled("compiled"));
+    EXPECT_EQ(0, mEngine.StartScript("a.lua", Texts()));
+    EXPECT_EQ(Texts({"compiled"}), UpdateOnce());
+
+    WriteFile("Custom/town/a.luac", Precompiled("custom"));
+    EXPECT_EQ(Texts({"Lua::StartScript:", "file Custom/town/a.lua not found"}),
+              Printed([this] { EXPECT_EQ(-1, mEngine.StartScript("Custom/town/a.lua", Texts())); }));
+
+    // Nor is a precompiled chunk under a source name taken from there.
+    WriteFile("custom/town/b.lua", Precompiled("custom"));
+    Texts printed = Printed([this] { EXPECT_EQ(-1, mEngine.StartScript("custom/town/b.lua", Texts())); });
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ("Error loading script:", printed[0]);
+    EXPECT_TRUE(mEngine.RunOneShotScript("Custom/town/a.lua", Texts()).empty());
+
+    WriteFile("Custom/town/c.lua", "vx.cprint('source is fine')");
+    mEngine.StartScript("Custom/town/c.lua", Texts());
+    EXPECT_EQ(Texts({"source is fine"}), UpdateOnce());
+}
+
+namespace
+{
+LuaEngine* gKillEngine = nullptr;
+
+int KillScriptFromLua(lua_State* state)
+{
+    gKillEngine->KillScript(int(luaL_checknumber(state, 1)));
+    return 0;
+}
+
+void OpenKillLibrary(lua_State* state)
+{
+    lua_register(state, "kill", KillScriptFromLua);
+}
+} // namespace
+
+TEST_F(LuaEngineTest, ScriptMayKillItselfOrAnotherWhileRunning)
+{
+    gKillEngine = &mEngine;
+    mEngine.AddLibrary(OpenKillLibrary);
+    WriteFile("waiter.lua", "while true do vx.wait() end");
+    int self = mEngine.StartString("kill(0) vx.cprint('still here') vx.wait() vx.cprint('resumed')", Texts()), other;
+    (void)self;
+    other = mEngine.StartScript("waiter.lua", Texts());
+    int killer = mEngine.StartString("kill(2) vx.wait()", Texts());
+    int victim = mEngine.StartScript("waiter.lua", Texts());
+
+    EXPECT_EQ(Texts({"still here"}), UpdateOnce());
+    EXPECT_FALSE(mEngine.IsScriptAlive(0));
+    EXPECT_TRUE(mEngine.IsScriptAlive(other));
+    EXPECT_TRUE(mEngine.IsScriptAlive(killer));
+    EXPECT_FALSE(mEngine.IsScriptAlive(victim));
+    EXPECT_TRUE(UpdateOnce().empty());
+    gKillEngine = nullptr;
+}
+
+namespace
+{
+void CountClick(Button*, void* userData) { ++*static_cast<int*>(userData); }
+} // namespace
+
+TEST_F(LuaEngineTest, LeftClickFromAConsoleScriptPressesAButton)
+{
+    gRootContainer = new Container(nullptr, true);
+    gRootContainer->SetSize(640, 480);
+    Button* button = new Button(gRootContainer);
+    button->SetSize(50, 20);
+    gRootContainer->SetChildPosition(button, 100, 200, 0);
+    int clicks = 0;
+    button->SetCallback(CountClick, &clicks);
+
+    LuaEngine::ConsoleLuaString("vx.leftclick(120.9, 210.2) vx.leftclick(10, 10)");
+    UpdateOnce();
+    EXPECT_EQ(1, clicks);
+    LuaEngine::ConsoleLuaString("vx.rightclick(120, 210)");
+    UpdateOnce();
+
+    delete button;
+    delete gRootContainer;
+    gRootContainer = nullptr;
+}
+
+TEST_F(LuaEngineTest, MouseFunctionsReadTheInputLayer)
+{
+    ASSERT_TRUE(Input::Initalize());
+    mEngine.StartString("vx.setmousepos(12.7, 34.2) local x, y = vx.getmousepos() "
+                        "vx.cprint(x, y, vx.leftmousepressed(), vx.rightmousepressed())",
+                        Texts());
+    gInput->mMouseButtons = 2;
+    EXPECT_EQ(Texts({"12\t34\tfalse\ttrue"}), UpdateOnce());
+    Input::Deinitialize();
+}

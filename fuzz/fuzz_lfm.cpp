@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -14,26 +13,25 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool entered = [] {
-        std::filesystem::path folder = std::filesystem::temp_directory_path() / ("fuzz_lfm_" + std::to_string(std::random_device()()));
-        std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
+    // Archives are found relative to the working folder, so the input is written
+    // there under a name of its own and removed again after each run.
+    static const std::string archiveName = [] {
         FileManager::SetReportUnusedFiles(true);
-        return true;
+        return "fuzz_lfm_" + std::to_string(std::random_device()());
     }();
-    (void)entered;
 
     FileManager::Cleanup();
-    std::FILE* out = std::fopen("fuzzed.lfm", "wb");
+    const std::string fileName = archiveName + ".lfm";
+    std::FILE* out = std::fopen(fileName.c_str(), "wb");
     if (!out)
         return 0;
     std::fwrite(data, 1, size, out);
     std::fclose(out);
 
     std::vector<std::string> names;
-    FileManager::GetFileList("fuzzed/", names, true);
-    names.push_back("fuzzed/a");
-    names.push_back("FUZZED\\Missing.ini");
+    FileManager::GetFileList(archiveName + "/", names, true);
+    names.push_back(archiveName + "/a");
+    names.push_back(archiveName + "\\Missing.ini");
     for (const std::string& name : names)
     {
         std::unique_ptr<VX::File> file(VX::OpenFile(name, true));
@@ -46,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         file->Seek(-4, 2);
         file->ReadInt();
     }
-    if (FileManager* archive = FileManager::Get("fuzzed"))
+    if (FileManager* archive = FileManager::Get(archiveName))
         archive->PrintUnusedFiles();
+    FileManager::Cleanup();
+    std::remove(fileName.c_str());
     return 0;
 }

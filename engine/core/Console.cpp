@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <sstream>
@@ -64,6 +66,17 @@ void ReplaceAll(std::string& text, char from, char to)
 }
 } // namespace
 
+// now + displaySeconds, kept within int so that an absurd display time
+// shows the line for as long as it can instead of wrapping into the past.
+int Console::ExpiryAfter(float displaySeconds)
+{
+    double milliseconds = double(displaySeconds) * 1000.0;
+    if (!(milliseconds > 0.0))
+        milliseconds = 0.0;
+    double expiry = double(ClockMs()) + std::trunc(milliseconds);
+    return expiry >= double(INT_MAX) ? INT_MAX : int(expiry);
+}
+
 int Console::ClockMs()
 {
     using namespace std::chrono;
@@ -93,7 +106,7 @@ void Console::Print(const RenderColor& colour, float displaySeconds, const char*
     ConsoleLine line;
     line.mText = text ? text : "";
     line.mColour = colour;
-    line.mExpiry = ClockMs() + int(displaySeconds * 1000.0f);
+    line.mExpiry = ExpiryAfter(displaySeconds);
     mLines.push_back(line);
 
     std::FILE* log = std::fopen(kLogFileName, "a");

@@ -59,6 +59,7 @@ public:
     Font* mOverlayFont = nullptr;
 
 private:
+    static int ExpiryAfter(float displaySeconds);
     void DrawBackground(float screenHeight, float lineHeight);
 
     int mFpsFrames = 0;

@@ -220,7 +220,16 @@ FileManager* FileManager::FindOrOpen(const std::string& archiveName)
 
 FileManager::FileManager(const std::string& archiveName) : mName(archiveName)
 {
-    if (!ReadArchive(archiveName + ".lfm") && mHandle)
+    bool read = false;
+    try
+    {
+        read = ReadArchive(archiveName + ".lfm");
+    }
+    catch (const std::bad_alloc&)
+    {
+        VX::System::CPrint("FileManager::FileManager(): '%s.lfm' does not fit in memory", archiveName.c_str());
+    }
+    if (!read && mHandle)
     {
         std::fclose(mHandle);
         mHandle = nullptr;

@@ -7,6 +7,7 @@
 
 namespace VX
 {
+class IniFile;
 class Texture;
 
 // Handler of a console command: receives the argument text.
@@ -62,7 +63,7 @@ private:
 
     static void RegisterBuiltInCommands();
     static bool StartServices(const std::string& rendererFolder, bool exitedProperly);
-    static void ReadKeyBindings(class IniFile& ini);
+    static void ReadKeyBindings(IniFile& ini);
 
     bool mConsoleDown = false;
     bool mShowFps = false;

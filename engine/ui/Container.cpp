@@ -369,9 +369,11 @@ bool Container::SetFocus(VX::Widget* child)
         return false;
     if (!child->TakeFocus())
         return false;
+    // Asking the parent may run our own TakeFocus, which can already have
+    // handed the focus to this very child; it must not then be told it lost it.
     if (mParent)
         mParent->SetFocus(this);
-    if (mFocus)
+    if (mFocus && mFocus != child)
         mFocus->LoseFocus();
     mFocus = child;
     return true;

@@ -19,6 +19,15 @@ bool IsOurWindowEvent(SDL_Window* window, const SDL_Event& event)
            event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
 }
 
+// The frame's pump of the window system. The devices' watches take the
+// keyboard and mouse events as they arrive, so their copies in SDL's queue are
+// dropped (nothing else reads them) and the queue keeps only window events.
+void PumpWindowEvents()
+{
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+}
+
 bool WindowHasFocus(SDL_Window* window)
 {
     return SDL_GetKeyboardFocus() == window;
@@ -53,7 +62,7 @@ public:
 
     int32_t Poll() override
     {
-        SDL_PumpEvents();
+        PumpWindowEvents();
         std::lock_guard<std::mutex> lock(mMutex);
         return mAcquired ? INPUT_OK : INPUT_ERR_NOTACQUIRED;
     }
@@ -192,7 +201,7 @@ public:
 
     int32_t Poll() override
     {
-        SDL_PumpEvents();
+        PumpWindowEvents();
         std::lock_guard<std::mutex> lock(mMutex);
         if (mFocusLost)
         {

@@ -53,6 +53,16 @@ GLenum BlendFactor(int code)
     return code >= 0 && code < 10 ? factors[code] : GL_ONE;
 }
 
+// Stops the video subsystem; when nothing else of SDL runs any more, SDL_Quit
+// also frees SDL's process-wide state (its D-Bus connection), which would
+// otherwise outlive the module.
+void StopVideo()
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(0) == 0)
+        SDL_Quit();
+}
+
 bool IsHeadless()
 {
     const char* value = std::getenv("TARNWICK_HEADLESS");
@@ -108,7 +118,7 @@ public:
         if (mWindow)
             SDL_DestroyWindow(mWindow);
         if (mVideoStarted)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            StopVideo();
     }
 
     bool Create()
@@ -710,7 +720,7 @@ extern "C" __attribute__((visibility("default"))) bool IsAvailable()
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    StopVideo();
     return true;
 }
 

@@ -206,3 +206,85 @@ TEST(InputTicks, TestClockReplacesTheSystemClock)
     SetTickSource(nullptr);
     EXPECT_NE(123456u, GetTicks());
 }
+
+namespace
+{
+// A window of SDL's dummy video driver: real SDL devices, but a window that
+// never gets the input focus.
+class SdlDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+        mWindow = SDL_CreateWindow("input", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(nullptr, mWindow) << SDL_GetError();
+        mKeyboard = CreateSdlKeyboard(mWindow);
+        mMouse = CreateSdlMouse(mWindow);
+    }
+
+    void TearDown() override
+    {
+        delete mKeyboard;
+        delete mMouse;
+        if (mWindow)
+            SDL_DestroyWindow(mWindow);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    SDL_Window* mWindow = nullptr;
+    KeyboardDevice* mKeyboard = nullptr;
+    MouseDevice* mMouse = nullptr;
+};
+} // namespace
+
+TEST_F(SdlDeviceTest, NoWindowNoDevice)
+{
+    EXPECT_EQ(nullptr, CreateSdlKeyboard(nullptr));
+    EXPECT_EQ(nullptr, CreateSdlMouse(nullptr));
+}
+
+TEST_F(SdlDeviceTest, WindowWithoutFocusIsNotAcquiredAndItsEventsAreNotKept)
+{
+    EXPECT_EQ(INPUT_ERR_OTHERAPPHASPRIO, mKeyboard->Acquire());
+    EXPECT_EQ(INPUT_ERR_OTHERAPPHASPRIO, mMouse->Acquire());
+    EXPECT_EQ(INPUT_ERR_NOTACQUIRED, mKeyboard->Poll());
+    EXPECT_EQ(INPUT_ERR_NOTACQUIRED, mMouse->Poll());
+
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = SDL_GetWindowID(mWindow);
+    event.key.keysym.scancode = SDL_SCANCODE_A;
+    SDL_PushEvent(&event);
+    KeyEvent keys[2];
+    int count = 2;
+    EXPECT_EQ(INPUT_ERR_NOTACQUIRED, mKeyboard->GetBufferedData(keys, &count));
+    unsigned char state[256];
+    EXPECT_EQ(INPUT_ERR_NOTACQUIRED, mKeyboard->GetDeviceState(state));
+
+    // The pump leaves no keyboard or mouse event behind in SDL's own queue.
+    mKeyboard->Poll();
+    EXPECT_EQ(0, SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_MOUSEWHEEL));
+}
+
+TEST_F(SdlDeviceTest, CharactersComeFromTheLayoutAndTheModifiers)
+{
+    struct Case
+    {
+        int code;
+        bool shift, ctrl;
+        char expected;
+    };
+    const Case cases[] = {
+        {30, false, false, 'a'}, {30, true, false, 'A'}, {30, false, true, 1},  {2, false, false, '1'},
+        {2, true, false, '!'},   {57, false, false, ' '}, {59, false, false, 0}, {0x4F, false, false, '1'},
+        {0, false, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(c.expected, mKeyboard->KeyToChar(c.code, c.shift, c.ctrl, false));
+    }
+    EXPECT_EQ("Num 1", mKeyboard->GetKeyName(0x4F));
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -207,6 +210,22 @@ TEST_F(ConsoleTest, LinesExpireAfterTheirDisplayTime)
     EXPECT_GE(mConsole.mLines[1].mExpiry, before + 10000);
     EXPECT_LE(mConsole.mLines[1].mExpiry, after + 10000);
     EXPECT_EQ(mConsole.mLines[0].mColour.b, 3);
+
+    // Display times that do not fit stay on screen as long as possible or not at all.
+    mConsole.Print(VX::RenderColor(255, 255, 255, 255), 1e30f, "for ever");
+    EXPECT_EQ(mConsole.mLines.back().mExpiry, INT_MAX);
+    mConsole.Print(VX::RenderColor(255, 255, 255, 255), std::nanf(""), "not a time");
+    EXPECT_LE(mConsole.mLines.back().mExpiry, VX::Console::ClockMs());
+}
+
+TEST_F(ConsoleTest, PrintingPutsTheFloatingPointStateBack)
+{
+    std::fesetround(FE_UPWARD);
+    VX::System::CPrint("rounding");
+    EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+    volatile float third = 1.0f;
+    third = third / 3.0f;
+    EXPECT_EQ(third, 0.333333343f) << "round to nearest in single precision";
 }
 
 TEST_F(ConsoleTest, LogIsEmptiedAtCreationAndGetsEveryLine)

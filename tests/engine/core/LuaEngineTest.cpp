@@ -2,6 +2,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -171,15 +172,15 @@ TEST_F(LuaEngineTest, GuardStopsAScriptThatNeverWaitsAndOthersGoOn)
 
 TEST_F(LuaEngineTest, GuardBudgetFollowsMaxLines)
 {
-    // About 300,000 instructions without a wait.
-    const char* busy = "local n = 0 for i = 1, 100000 do n = n + 1 end vx.cprint(n)\n";
+    // About 400,000 instructions without a wait.
+    const char* busy = "local n = 0 for i = 1, 200000 do n = n + 1 end vx.cprint(n)\n";
     WriteFile("busy.lua", busy);
     struct Case
     {
         const char* maxLines;
         bool finishes;
     };
-    const Case cases[] = {{"25000", false}, {"-1", true}, {"100000", true}};
+    const Case cases[] = {{"25000", false}, {"-1", true}, {"50000", true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.maxLines);
@@ -188,19 +189,39 @@ TEST_F(LuaEngineTest, GuardBudgetFollowsMaxLines)
         engine.StartScript("busy.lua", Texts());
         Texts printed = Printed([&] { engine.Update(); });
         ASSERT_FALSE(printed.empty());
-        EXPECT_EQ(c.finishes, printed[0] == "100000");
+        EXPECT_EQ(c.finishes, printed[0] == "200000");
     }
 }
 
 TEST_F(LuaEngineTest, RuntimeErrorIsReportedWithItsStackTrace)
 {
-    WriteFile("trace.lua", "local function inner() error('boom') end\n"
-                           "function outer() inner() end\n"
-                           "outer()\n");
-    mEngine.StartScript("trace.lua", Texts());
-    EXPECT_EQ(Texts({"Lua runtime error:", "trace.lua:1: boom", "    at ? ([C]:-1)", "    at <trace.lua:1> (trace.lua:1)",
-                     "    at outer (trace.lua:2)", "    at <main chunk> (trace.lua:3)"}),
-              UpdateOnce());
+    struct Case
+    {
+        const char* source;
+        Texts printed;
+    };
+    const Case cases[] = {
+        {"local function inner() error('boom') end\n"
+         "function outer() inner() end\n"
+         "outer()\n",
+         {"Lua runtime error:", "trace.lua:1: boom", "    at error ([C]:-1)", "    at <trace.lua:1> (trace.lua:1)",
+          "    at outer (trace.lua:2)", "    at <main chunk> (trace.lua:3)"}},
+        {"function g() local t = nil; return t.x end\n"
+         "function f() return g() end\n"
+         "f()\n",
+         {"Lua runtime error:", "trace.lua:1: attempt to index local 't' (a nil value)",
+          "    at <trace.lua:1> (trace.lua:1)", "    at ? ((tail call):-1)", "    at <main chunk> (trace.lua:3)"}},
+        {"error({})", {"Lua runtime error:", "(error object is not a string)", "    at error ([C]:-1)",
+                       "    at <main chunk> (trace.lua:1)"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        WriteFile("trace.lua", c.source);
+        int id = mEngine.StartScript("trace.lua", Texts());
+        EXPECT_EQ(c.printed, UpdateOnce());
+        EXPECT_FALSE(mEngine.IsScriptAlive(id));
+    }
 }
 
 TEST_F(LuaEngineTest, UnimplementedFunctionsEndTheScript)
@@ -213,7 +234,7 @@ TEST_F(LuaEngineTest, UnimplementedFunctionsEndTheScript)
         Texts printed = UpdateOnce();
         ASSERT_GE(printed.size(), 2u);
         EXPECT_EQ("Lua runtime error:", printed[0]);
-        EXPECT_EQ("Not yet implemented", printed[1]);
+        EXPECT_EQ("press.lua:1: Not yet implemented", printed[1]);
         EXPECT_EQ(printed.end(), std::find(printed.begin(), printed.end(), "after"));
         EXPECT_FALSE(mEngine.IsScriptAlive(id));
     }
@@ -322,11 +343,13 @@ TEST_F(LuaEngineTest, ScriptMayKillItselfOrAnotherWhileRunning)
     gKillEngine = &mEngine;
     mEngine.AddLibrary(OpenKillLibrary);
     WriteFile("waiter.lua", "while true do vx.wait() end");
-    int self = mEngine.StartString("kill(0) vx.cprint('still here') vx.wait() vx.cprint('resumed')", Texts()), other;
-    (void)self;
-    other = mEngine.StartScript("waiter.lua", Texts());
-    int killer = mEngine.StartString("kill(2) vx.wait()", Texts());
+    WriteFile("self.lua", "kill(0) vx.cprint('still here') vx.wait() vx.cprint('resumed')");
+    WriteFile("killer.lua", "kill(3) vx.wait()");
+    ASSERT_EQ(0, mEngine.StartScript("self.lua", Texts()));
+    int other = mEngine.StartScript("waiter.lua", Texts());
+    int killer = mEngine.StartScript("killer.lua", Texts());
     int victim = mEngine.StartScript("waiter.lua", Texts());
+    ASSERT_EQ(3, victim);
 
     EXPECT_EQ(Texts({"still here"}), UpdateOnce());
     EXPECT_FALSE(mEngine.IsScriptAlive(0));

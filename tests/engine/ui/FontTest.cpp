@@ -1,12 +1,18 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/File.h"
+#include "engine/render/Matrix.h"
+#include "engine/render/RendererFactory.h"
 #include "engine/render/TextureManager.h"
+#include "engine/render/Vec3f.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontManager.h"
 #include "engine/ui/VxfFile.h"
@@ -163,6 +169,7 @@ TEST_F(FontTest, RequestsShareOneLoadAndTextureUntilTheLastRelease)
 {
     Font* first = FontManager::GetFont("Test", 10, false, false);
     ASSERT_NE(first, nullptr);
+    const int firstId = first->GetId();
     // The registry compares paths ignoring case, so this never reads a file.
     Font* second = FontManager::GetFont("TEST", 10, false, false);
     ASSERT_NE(second, nullptr);
@@ -194,7 +201,7 @@ TEST_F(FontTest, RequestsShareOneLoadAndTextureUntilTheLastRelease)
     // A new load gets a new id.
     Font* third = Get("Test");
     ASSERT_NE(third, nullptr);
-    EXPECT_NE(third->GetId(), texture ? -1 : 0);
+    EXPECT_NE(third->GetId(), firstId);
     EXPECT_EQ(mRenderer.mCreated.size(), 2u);
 }
 
@@ -474,7 +481,7 @@ TEST_F(FontTest, LongTextsAreDrawnInSeveralBatches)
     EXPECT_EQ(mRenderer.mDraws[0].positions.size() + mRenderer.mDraws[1].positions.size(), 5335u * 6);
 }
 
-TEST(VxfFileTest, WhatIsWrittenReadsBackField_ForField)
+TEST(VxfFileTest, WhatIsWrittenReadsBackFieldForField)
 {
     VxfFile written = MappedVxf();
     std::vector<uint8_t> bytes = written.Serialize();
@@ -492,6 +499,99 @@ TEST(VxfFileTest, WhatIsWrittenReadsBackField_ForField)
 
     std::vector<uint8_t> plain = TestVxf().Serialize();
     EXPECT_EQ(plain.size(), size_t(VxfFile::kHeaderSize) + 32);
+}
+
+// Draws a textured quad and a line of text with the OpenGL module and the baked
+// console font, then reads the frame back. Needs a display (xvfb-run -a);
+// skipped without one.
+TEST(FontScreenshotTest, TextLandsInsideItsMeasuredRectangleAndTheQuadShowsItsTexture)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+    TestSupport::TempFolder folder("screenshot");
+    std::filesystem::create_directories("Renderers");
+    std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/Renderers/RendererOGL.so",
+                               "Renderers/RendererOGL.so");
+    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererOGL.so\n");
+    VX::RendererFactory::SetSearchPath("Renderers/");
+    ASSERT_TRUE(VX::RendererFactory::InitializeRenderer(true));
+    // The module's context is current on this thread; read it back through the
+    // GL library the module brought in.
+    void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_NOLOAD);
+    typedef void (*ReadPixelsFunc)(int, int, int, int, unsigned, unsigned, void*);
+    ReadPixelsFunc readPixels = gl ? reinterpret_cast<ReadPixelsFunc>(dlsym(gl, "glReadPixels")) : nullptr;
+    ASSERT_NE(readPixels, nullptr);
+
+    VX::TextureManager::Initialize();
+    FontManager::SetBasePath(std::string(TARNWICK_GAME_DIR) + "/data/fonts/ansi");
+    FontManager::SetTextScale(1.0f);
+    Font* font = FontManager::GetFont("Impact", 20, false, false);
+    ASSERT_NE(font, nullptr);
+    const uint32_t red[16] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u,
+                              0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u,
+                              0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u};
+    VX::Texture* texture = VX::gTextureManager->CreateTexture(const_cast<uint32_t*>(red), VX::TDF_ARGB, 4, 4, "");
+    ASSERT_NE(texture, nullptr);
+
+    int width = 0, height = 0;
+    gRenderer->GetScreenSize(&width, &height);
+    ASSERT_GT(width, 200);
+    ASSERT_GT(height, 100);
+    ASSERT_TRUE(gRenderer->BeginFrame());
+    gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 0));
+    VX::Matrix identity;
+    gRenderer->SetRenderState(0, 0);
+    gRenderer->SetMatrix(&identity, Renderer::MATRIX_PROJECTION);
+    gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
+
+    // The quad: pixels 10 to 49 in both directions.
+    auto nx = [&](float px) { return px * 2.0f / float(width) - 1.0f; };
+    auto ny = [&](float py) { return 1.0f - py * 2.0f / float(height); };
+    const VX::Vec3f quad[6] = {{nx(10), ny(10), 0}, {nx(10), ny(50), 0}, {nx(50), ny(50), 0},
+                               {nx(50), ny(50), 0}, {nx(50), ny(10), 0}, {nx(10), ny(10), 0}};
+    const float uv[12] = {0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0};
+    const VX::RenderColor white[6] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
+                                      {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
+    gRenderer->SetTexture(texture, 0);
+    gRenderer->DrawTriangles(quad, uv, white, 2);
+
+    const std::string text = "Tarnwick 1234";
+    const int textX = 70, textY = 20;
+    font->BeginText();
+    font->DrawText(textX, textY, text, VX::RenderColor(255, 255, 255, 255));
+    font->FlushText();
+    std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
+    readPixels(0, 0, width, height, 0x1908 /* GL_RGBA */, 0x1401 /* GL_UNSIGNED_BYTE */, pixels.data());
+    gRenderer->EndFrame();
+
+    auto at = [&](int x, int y) { return &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4]; };
+    const unsigned char* centre = at(30, 30);
+    EXPECT_GT(centre[0], 200);
+    EXPECT_LT(centre[1], 50);
+    EXPECT_LT(centre[2], 50);
+
+    const int right = textX + int(std::ceil(font->GetTextWidth(text)));
+    const int bottom = textY + int(std::ceil(font->GetFontHeight()));
+    int inside = 0, outside = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const unsigned char* p = at(x, y);
+            if (p[1] < 64) // neither text nor background shows green: the red quad or black
+                continue;
+            bool inText = x >= textX && x < right && y >= textY && y < bottom;
+            (inText ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+
+    FontManager::ReleaseFont(font);
+    VX::gTextureManager->DestroyTexture(texture);
+    VX::TextureManager::Deinitialize();
+    FontManager::SetBasePath("data/fonts/ansi");
+    dlclose(gl);
+    VX::RendererFactory::CleanUpRenderer();
 }
 
 } // namespace

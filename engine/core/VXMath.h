@@ -1,0 +1,104 @@
+#pragma once
+
+// Deterministic maths for everything the lockstep world step computes.
+//
+// The C library's transcendental functions may round differently from one
+// machine's library to the next, and one differing bit in one unit's heading
+// desyncs a game. These functions are built only from IEEE-754 operations that
+// give the same bits everywhere (+, -, *, /, square root, conversions and bit
+// handling), under the build's SSE2, no-contraction, no-fast-math flags. The
+// world step, and the engine code it relies on, calls these and never <cmath>'s
+// sin, cos, tan, asin, acos, atan, atan2, exp, log, pow or fmod. Drawing,
+// sound, interface and the computer players' local thinking may keep <cmath>.
+//
+// Float overloads work internally in double and round once at the end, so they
+// are as good as correctly rounded (error measured below). Errors are in units
+// in the last place (ulp) of the result's type, measured against the C library
+// in long double over millions of arguments; tests/engine/core/VXMathTest.cpp
+// pins both the bounds and exact result bits.
+//
+// Special cases follow C99 Annex F throughout: NaN in gives NaN out, and the
+// signed zeros and infinities give the results listed with each function.
+// Nothing here reads or sets errno or the floating-point exception flags.
+
+namespace VX
+{
+
+// Sine and cosine of any finite argument in radians. Arguments of every size
+// are reduced exactly (to about 2^-120 relative), so huge arguments still give
+// the true sine, not noise. Error: double <= 0.6 ulp, float <= 0.501 ulp.
+// Sin(+-0) = +-0; Cos(+-0) = 1; +-infinity or NaN give NaN.
+float Sin(float x);
+double Sin(double x);
+float Cos(float x);
+double Cos(double x);
+
+// Tangent, same reduction as Sin. Error: double <= 1.6 ulp, float <= 0.501 ulp.
+// Tan(+-0) = +-0; +-infinity or NaN give NaN. No argument that is a float or
+// double is close enough to an odd multiple of pi/2 to overflow.
+float Tan(float x);
+double Tan(double x);
+
+// Arc sine and arc cosine on [-1, 1]; ASin lies in [-pi/2, pi/2], ACos in
+// [0, pi]. Error: double <= 1.6 ulp, float <= 0.501 ulp. ASin(+-0) = +-0,
+// ACos(1) = +0; |x| > 1 or NaN give NaN.
+float ASin(float x);
+double ASin(double x);
+float ACos(float x);
+double ACos(double x);
+
+// Arc tangent, in [-pi/2, pi/2]. Error: double <= 1 ulp, float <= 0.501 ulp.
+// ATan(+-0) = +-0, ATan(+-infinity) = +-pi/2.
+float ATan(float x);
+double ATan(double x);
+
+// Angle of the point (x, y), in [-pi, pi]. Error: double <= 1.6 ulp, float
+// <= 0.501 ulp. The C99 cases: ATan2(+-0, +0 or x > 0) = +-0, ATan2(+-0, -0 or
+// x < 0) = +-pi, ATan2(y, +-0) = +-pi/2 for y != 0, ATan2(+-y, +infinity) = +-0
+// and ATan2(+-y, -infinity) = +-pi for finite y, ATan2(+-infinity, x) = +-pi/2
+// for finite x, and +-pi/4 or +-3pi/4 when both are infinite.
+float ATan2(float y, float x);
+double ATan2(double y, double x);
+
+// e^x. Error: double <= 0.6 ulp, float <= 0.501 ulp (subnormal results round
+// once more). Exp(+-0) = 1, Exp(-infinity) = +0, Exp(+infinity) = +infinity;
+// overflow gives +infinity and underflow +0.
+float Exp(float x);
+double Exp(double x);
+
+// Natural logarithm. Error: double <= 0.6 ulp, float <= 0.501 ulp.
+// Log(1) = +0, Log(+-0) = -infinity, Log(+infinity) = +infinity, x < 0 or NaN
+// give NaN. Subnormal arguments are handled exactly.
+float Log(float x);
+double Log(double x);
+
+// x^y. Error: double <= 0.6 ulp, float <= 0.501 ulp. The C99 cases:
+// Pow(x, +-0) = 1 and Pow(1, y) = 1 even for NaN; Pow(-1, +-infinity) = 1;
+// x < 0 with a non-integer y gives NaN; Pow(+-0, y) is +-infinity for odd
+// y < 0, +infinity for other y < 0, +-0 for odd y > 0 and +0 for other y > 0;
+// Pow(x, -infinity) is +infinity for |x| < 1 and +0 for |x| > 1, the reverse for
+// +infinity; Pow(-infinity, y) is -0 / +0 for odd / other y < 0 and
+// -infinity / +infinity for odd / other y > 0; Pow(+infinity, y) is +0 for
+// y < 0 and +infinity for y > 0. Overflow gives +-infinity, underflow +-0.
+float Pow(float x, float y);
+double Pow(double x, double y);
+
+// Floating remainder x - n*y with n = x/y truncated toward zero; the result has
+// the sign of x and is always exact (the same bits as any correct fmod).
+// Fmod(+-0, y) = +-0 for y != 0; Fmod(x, +-infinity) = x for finite x;
+// y = 0, x infinite or NaN give NaN.
+float Fmod(float x, float y);
+double Fmod(double x, double y);
+
+// Rounding to an integral value, exact and independent of the rounding mode:
+// Floor toward -infinity, Ceil toward +infinity, Round to nearest with halves
+// away from zero. Signed zeros are kept (Ceil(-0.5) = -0, Round(-0.4) = -0);
+// integral values, infinities and NaN come back unchanged.
+float Floor(float x);
+double Floor(double x);
+float Ceil(float x);
+double Ceil(double x);
+float Round(float x);
+double Round(double x);
+
+} // namespace VX

@@ -111,6 +111,9 @@ public:
         // system has read the layout) give what a US layout would.
         if (key <= 0 || key > 255)
             return ApplyControlModifiers(UsLayoutChar(code, shift), ctrl, alt);
+        // Delete edits text; it types nothing.
+        if (key == SDLK_DELETE)
+            return 0;
         char c = static_cast<char>(key);
         if (shift)
             c = ShiftedChar(code, key);

@@ -279,7 +279,7 @@ TEST_F(SdlDeviceTest, CharactersComeFromTheLayoutAndTheModifiers)
     const Case cases[] = {
         {30, false, false, 'a'}, {30, true, false, 'A'}, {30, false, true, 1},  {2, false, false, '1'},
         {2, true, false, '!'},   {57, false, false, ' '}, {59, false, false, 0}, {0x4F, false, false, '1'},
-        {0, false, false, 0},
+        {211, false, false, 0},  {14, false, false, 8},   {0, false, false, 0},
     };
     for (const Case& c : cases)
     {

@@ -177,7 +177,9 @@ void Input::DeliverKeyPress(int code)
 
 void Input::ReadKeyboardBuffer()
 {
-    static KeyEvent events[INPUT_BUFFER_SIZE];
+    // On the stack: a key callback may run a loop that pumps the engine, and
+    // with it this function, before the outer call has gone through its events.
+    KeyEvent events[INPUT_BUFFER_SIZE];
     int count = INPUT_BUFFER_SIZE;
     if (mKeyboard->GetBufferedData(events, &count) != INPUT_OK)
     {

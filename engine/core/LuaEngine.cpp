@@ -418,6 +418,11 @@ void LuaEngine::IncludeScript(lua_State* state, const std::string& fileName)
 
 void LuaEngine::Update()
 {
+    // A script may reach a loop that pumps the engine again; the scripts are
+    // resumed by the outer update only, since the running one cannot be.
+    if (mUpdating)
+        return;
+    mUpdating = true;
     // Scripts started during this update first run at the next one.
     const int firstNewId = mNextScriptId;
     std::list<RunningScript>::iterator it = mScripts.begin();
@@ -435,6 +440,7 @@ void LuaEngine::Update()
         lua_close(it->mState);
         it = mScripts.erase(it);
     }
+    mUpdating = false;
 }
 
 // Resumes one script; false when it has ended, failed or yielded anything but

@@ -60,6 +60,7 @@ private:
     // resume; its state is closed only once the resume has returned.
     int mResumingId = -1;
     bool mResumingKilled = false;
+    bool mUpdating = false;
 };
 
 // The console's engine, created and destroyed by VX::System.

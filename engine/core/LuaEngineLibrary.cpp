@@ -19,8 +19,6 @@
 namespace
 {
 
-const int CHAT_MESSAGE_TYPE = 4;
-
 // The text of one value as the print functions write it; pushed on the stack.
 void PushValueText(lua_State* state, int index)
 {
@@ -98,8 +96,7 @@ int VxChatMessage(lua_State* state)
     size_t length = 0;
     const char* text = luaL_checklstring(state, 1, &length);
     if (VX::gNetwork)
-        VX::gNetwork->SendToAll(static_cast<VX::Network::MessageType>(CHAT_MESSAGE_TYPE), text,
-                                static_cast<unsigned int>(length), false, 0);
+        VX::gNetwork->SendToAll(VX::Network::MT_CHAT, text, static_cast<unsigned int>(length), false, 0);
     return 0;
 }
 

@@ -290,7 +290,8 @@ bool System::Destroy()
 {
     if (!gSystem)
         return false;
-    FileManager::PrintAllUnusedFiles();
+    if (FileManager::IsReportingUnusedFiles())
+        FileManager::PrintAllUnusedFiles();
     if (gSystem->mConsole)
         gSystem->mConsole->ReleaseDisplay();
     delete gConsoleLuaEngine;

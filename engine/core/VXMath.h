@@ -26,33 +26,33 @@ namespace VX
 
 // Sine and cosine of any finite argument in radians. Arguments of every size
 // are reduced exactly (to about 2^-120 relative), so huge arguments still give
-// the true sine, not noise. Error: double <= 0.6 ulp, float <= 0.501 ulp.
+// the true sine, not noise. Error: double <= 0.8 ulp, float <= 0.501 ulp.
 // Sin(+-0) = +-0; Cos(+-0) = 1; +-infinity or NaN give NaN.
 float Sin(float x);
 double Sin(double x);
 float Cos(float x);
 double Cos(double x);
 
-// Tangent, same reduction as Sin. Error: double <= 1.6 ulp, float <= 0.501 ulp.
+// Tangent, same reduction as Sin. Error: double <= 1.1 ulp, float <= 0.501 ulp.
 // Tan(+-0) = +-0; +-infinity or NaN give NaN. No argument that is a float or
 // double is close enough to an odd multiple of pi/2 to overflow.
 float Tan(float x);
 double Tan(double x);
 
 // Arc sine and arc cosine on [-1, 1]; ASin lies in [-pi/2, pi/2], ACos in
-// [0, pi]. Error: double <= 1.6 ulp, float <= 0.501 ulp. ASin(+-0) = +-0,
+// [0, pi]. Error: double <= 0.51 ulp, float <= 0.501 ulp. ASin(+-0) = +-0,
 // ACos(1) = +0; |x| > 1 or NaN give NaN.
 float ASin(float x);
 double ASin(double x);
 float ACos(float x);
 double ACos(double x);
 
-// Arc tangent, in [-pi/2, pi/2]. Error: double <= 1 ulp, float <= 0.501 ulp.
+// Arc tangent, in [-pi/2, pi/2]. Error: double <= 0.51 ulp, float <= 0.501 ulp.
 // ATan(+-0) = +-0, ATan(+-infinity) = +-pi/2.
 float ATan(float x);
 double ATan(double x);
 
-// Angle of the point (x, y), in [-pi, pi]. Error: double <= 1.6 ulp, float
+// Angle of the point (x, y), in [-pi, pi]. Error: double <= 0.51 ulp, float
 // <= 0.501 ulp. The C99 cases: ATan2(+-0, +0 or x > 0) = +-0, ATan2(+-0, -0 or
 // x < 0) = +-pi, ATan2(y, +-0) = +-pi/2 for y != 0, ATan2(+-y, +infinity) = +-0
 // and ATan2(+-y, -infinity) = +-pi for finite y, ATan2(+-infinity, x) = +-pi/2
@@ -60,19 +60,19 @@ double ATan(double x);
 float ATan2(float y, float x);
 double ATan2(double y, double x);
 
-// e^x. Error: double <= 0.6 ulp, float <= 0.501 ulp (subnormal results round
-// once more). Exp(+-0) = 1, Exp(-infinity) = +0, Exp(+infinity) = +infinity;
+// e^x. Error: double <= 0.55 ulp, float <= 0.501 ulp (subnormal double
+// results round twice: <= 1 ulp). Exp(+-0) = 1, Exp(-infinity) = +0, Exp(+infinity) = +infinity;
 // overflow gives +infinity and underflow +0.
 float Exp(float x);
 double Exp(double x);
 
-// Natural logarithm. Error: double <= 0.6 ulp, float <= 0.501 ulp.
+// Natural logarithm. Error: double <= 0.51 ulp, float <= 0.501 ulp.
 // Log(1) = +0, Log(+-0) = -infinity, Log(+infinity) = +infinity, x < 0 or NaN
 // give NaN. Subnormal arguments are handled exactly.
 float Log(float x);
 double Log(double x);
 
-// x^y. Error: double <= 0.6 ulp, float <= 0.501 ulp. The C99 cases:
+// x^y. Error: double <= 0.55 ulp (subnormal results <= 1 ulp), float <= 0.501 ulp. The C99 cases:
 // Pow(x, +-0) = 1 and Pow(1, y) = 1 even for NaN; Pow(-1, +-infinity) = 1;
 // x < 0 with a non-integer y gives NaN; Pow(+-0, y) is +-infinity for odd
 // y < 0, +infinity for other y < 0, +-0 for odd y > 0 and +0 for other y > 0;

@@ -1,5 +1,7 @@
 #include "engine/render/Matrix.h"
 
+#include "engine/core/VXMath.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -95,11 +97,11 @@ Matrix& Matrix::Scale(float x, float y, float z)
     return *this;
 }
 
-// The rotations use std::cos/std::sin: they build the renderer's matrices, not
-// simulation state, which must use the deterministic maths instead.
+// The rotations build tile frames and unit headings that the lockstep step
+// relies on, so they take the deterministic VX::Cos/VX::Sin.
 Matrix& Matrix::RotateX(float angle)
 {
-    float c = std::cos(angle), s = std::sin(angle);
+    float c = VX::Cos(angle), s = VX::Sin(angle);
     for (int k = 0; k < 4; ++k)
     {
         float a = m[4 + k], b = m[8 + k];
@@ -111,7 +113,7 @@ Matrix& Matrix::RotateX(float angle)
 
 Matrix& Matrix::RotateY(float angle)
 {
-    float c = std::cos(angle), s = std::sin(angle);
+    float c = VX::Cos(angle), s = VX::Sin(angle);
     for (int k = 0; k < 4; ++k)
     {
         float a = m[k], b = m[8 + k];
@@ -123,7 +125,7 @@ Matrix& Matrix::RotateY(float angle)
 
 Matrix& Matrix::RotateZ(float angle)
 {
-    float c = std::cos(angle), s = std::sin(angle);
+    float c = VX::Cos(angle), s = VX::Sin(angle);
     for (int k = 0; k < 4; ++k)
     {
         float a = m[k], b = m[4 + k];

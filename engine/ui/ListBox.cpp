@@ -203,7 +203,8 @@ void ListBox::Draw(int x, int y)
                                          uint8_t(float(mItemColor.b) * pulse), 255);
         }
         else
-            colour = VX::RenderColor(uint8_t(mItemColor.r / 2), uint8_t(mItemColor.g / 2), uint8_t(mItemColor.b / 2), 255);
+            colour = VX::RenderColor(uint8_t(mItemColor.r / 2), uint8_t(mItemColor.g / 2),
+                                     uint8_t(mItemColor.b / 2), 255);
         colour.a = 255;
         mFont->DrawText(x, y + k * rowHeight, mFont->ClipText(item.text, mWidth), colour);
     }

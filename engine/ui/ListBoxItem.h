@@ -6,7 +6,10 @@
 class ListBoxItem
 {
 public:
-    ListBoxItem(const std::string& itemText, int itemId, int itemValue) : text(itemText), id(itemId), value(itemValue) {}
+    ListBoxItem(const std::string& itemText, int itemId, int itemValue)
+        : text(itemText), id(itemId), value(itemValue)
+    {
+    }
 
     std::string text;
     int id;

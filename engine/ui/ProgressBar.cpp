@@ -105,7 +105,8 @@ void ProgressBar::DrawPie(int x, int y, int w, int h, float f)
         positions[i * 3 + 0] = toNdc(cx + rx * c0, cy + ry * s0);
         positions[i * 3 + 1] = toNdc(cx, cy);
         positions[i * 3 + 2] = toNdc(cx + rx * c1, cy + ry * s1);
-        const float uv[6] = {(c0 + 1.0f) / 2.0f, (s0 + 1.0f) / 2.0f, 0.5f, 0.5f, (c1 + 1.0f) / 2.0f, (s1 + 1.0f) / 2.0f};
+        const float uv[6] = {(c0 + 1.0f) / 2.0f, (s0 + 1.0f) / 2.0f, 0.5f, 0.5f,
+                             (c1 + 1.0f) / 2.0f, (s1 + 1.0f) / 2.0f};
         std::copy(uv, uv + 6, texCoords + i * 6);
         colours[i * 3 + 0] = colours[i * 3 + 1] = colours[i * 3 + 2] = mTextColor;
         angle = next;

@@ -166,7 +166,8 @@ void WindowFrame::Draw(int x, int y)
         DrawPiece(PIECE_TOP, x + tlW, y, topLength, topH, float(topLength) / float(topW), 1.0f);
     const int bottomLength = mWidth - 2 * brW;
     if (botW > 0)
-        DrawPiece(PIECE_BOTTOM, x + blW, y + mHeight - botH, bottomLength, botH, float(bottomLength) / float(botW), 1.0f);
+        DrawPiece(PIECE_BOTTOM, x + blW, y + mHeight - botH, bottomLength, botH, float(bottomLength) / float(botW),
+                  1.0f);
     const int leftLength = mHeight - 2 * blH;
     if (leftH > 0)
         DrawPiece(PIECE_LEFT, x, y + tlH, leftW, leftLength, 1.0f, float(leftLength) / float(leftH));

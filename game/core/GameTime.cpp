@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/Timer.h"
+#include "engine/core/VXMath.h"
 #include "game/core/Archive.h"
 
 TW_IMPLEMENT_SERIAL(GameTime, Serializable, 1)
@@ -125,12 +126,12 @@ void GameTime::SetSpeed(float speed)
 
 float GameTime::GetHourOfDay() const
 {
-    return static_cast<float>(std::fmod(GetTime() * kHoursPerMillisecond + mHourOffset, 24.0));
+    return static_cast<float>(VX::Fmod(GetTime() * kHoursPerMillisecond + mHourOffset, 24.0));
 }
 
 void GameTime::SetHourOfDay(float hour)
 {
-    mHourOffset = static_cast<float>(hour - std::fmod(GetTime() * kHoursPerMillisecond, 24.0));
+    mHourOffset = static_cast<float>(hour - VX::Fmod(GetTime() * kHoursPerMillisecond, 24.0));
 }
 
 bool GameTime::IsNight() const

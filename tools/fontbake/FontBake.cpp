@@ -134,7 +134,7 @@ bool Bake(FT_Face face, int size, VxfFile& vxf)
 
     // Rows of cells with a blank texel between neighbours, so filtering never
     // pulls in the next glyph; power-of-two sizes suit every renderer.
-    const int width = size > 22 ? 512 : 256;
+    const int width = size > 16 ? 512 : 256;
     int x = 0;
     int y = 0;
     for (int byte = 0; byte < VxfFile::kBaseGlyphs; ++byte)

@@ -362,6 +362,32 @@ TEST_F(LuaEngineTest, ScriptMayKillItselfOrAnotherWhileRunning)
 
 namespace
 {
+int UpdateFromLua(lua_State*)
+{
+    gKillEngine->Update();
+    return 0;
+}
+
+void OpenUpdateLibrary(lua_State* state)
+{
+    lua_register(state, "pump", UpdateFromLua);
+}
+} // namespace
+
+TEST_F(LuaEngineTest, UpdateReachedFromARunningScriptResumesNothing)
+{
+    gKillEngine = &mEngine;
+    mEngine.AddLibrary(OpenUpdateLibrary);
+    WriteFile("other.lua", "vx.cprint('other') vx.wait() vx.cprint('other again')");
+    mEngine.StartString("pump() vx.cprint('after pump') vx.wait() vx.cprint('done')", Texts());
+    mEngine.StartScript("other.lua", Texts());
+    EXPECT_EQ(Texts({"after pump", "other"}), UpdateOnce());
+    EXPECT_EQ(Texts({"done", "other again"}), UpdateOnce());
+    gKillEngine = nullptr;
+}
+
+namespace
+{
 void CountClick(Button*, void* userData) { ++*static_cast<int*>(userData); }
 } // namespace
 

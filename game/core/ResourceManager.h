@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/core/Serializable.h"
+
+class Archive;
+
+// The goods a family's businesses produce and consume. Ids 0 and 2 exist in the
+// counts but stand for no goods.
+enum EResourceType : int
+{
+    FOOD = 1,
+    LIQUOR = 3,
+    JEWELLERY = 4,
+    STOLEN_GOODS = 5,
+    VEHICLE_PARTS = 6,
+    ANTIQUES = 7,
+    INFORMATION = 8,
+    CLOTHING = 9,
+};
+
+// Resource names and units for data files, scripts and the resource bar.
+// An unknown name gives LIQUOR (3); an id without a name gives "LIQUOR".
+int GetResourceType(const std::string& name);
+const char* GetResourceTypeName(int id);
+// "PACKETS" for 1, "PIECES" for 4 to 9, "GALLONS" for every other id.
+const char* GetResourceUnitName(int id);
+
+// A family's stock of goods, and which goods any business of the current city
+// produces at all (so that the resource bar and the scripts show only those).
+// Ids outside 1 to 9 name no goods: they read as 0, are never in stock and
+// cannot be added or taken, whatever a data file or a peer's order asks.
+class ResourceManager : public Serializable
+{
+    TW_DECLARE_SERIAL(ResourceManager)
+
+public:
+    static const int kCountEntries = 10;
+
+    ResourceManager();
+
+    int Get(int id) const;
+    bool Has(int id, int amount) const;
+    // Takes the amount when at least that much is in stock; otherwise nothing changes.
+    bool Take(int id, int amount);
+    void Add(int id, int amount);
+
+    // Clears the stock and the availability flags, then marks every id that one
+    // of the city's businesses produces (the produced resource of each front and
+    // back business; 0 and 10 mean "nothing").
+    void Reset(const std::vector<int>& producedResources = std::vector<int>());
+    bool IsResourceAvailable(int id) const;
+
+    // Ten signed counts behind their number (always 10), id 0 first. A stored
+    // number other than 10 ends the load; the stock is then unchanged.
+    void Serialize(Archive& archive) override;
+    void DeSerialize(Archive& archive) override;
+
+private:
+    static bool IsGoods(int id) { return id >= 1 && id < kCountEntries; }
+
+    std::vector<int32_t> mCounts;
+    bool mAvailable[kCountEntries - 1];
+};

@@ -1,0 +1,157 @@
+// Draws the eight pieces of the default window frame as PNG files: a dark
+// steel border with a brass inner line and a soft inner shadow. Every piece is
+// made from one profile across the border, so corners and edges meet cleanly
+// and the edges tile along their length.
+//
+// Usage: uiart <output folder>
+
+#include <png.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Thickness of the border in pixels, and the length of one tile of an edge.
+const int BORDER = 8;
+const int EDGE_LENGTH = 32;
+// Radius of the rounded outer corner.
+const int CORNER_RADIUS = 3;
+
+struct Rgba
+{
+    uint8_t r, g, b, a;
+};
+
+// The colour at depth d into the border, 0 being the outer rim.
+Rgba Profile(int d)
+{
+    static const Rgba profile[BORDER] = {
+        {18, 20, 26, 255},  // outer rim
+        {92, 100, 116, 255}, // lit bevel
+        {72, 80, 96, 255},
+        {60, 67, 80, 255},
+        {50, 56, 68, 255},
+        {182, 146, 74, 255}, // brass line
+        {24, 26, 32, 255},  // inner rim
+        {0, 0, 0, 90},      // shadow over the content
+    };
+    if (d < 0)
+        d = 0;
+    if (d >= BORDER)
+        d = BORDER - 1;
+    return profile[d];
+}
+
+class Image
+{
+public:
+    Image(int width, int height) : mWidth(width), mHeight(height), mPixels(size_t(width) * size_t(height)) {}
+
+    void Set(int x, int y, Rgba c) { mPixels[size_t(y) * size_t(mWidth) + size_t(x)] = c; }
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+
+    bool WritePng(const std::string& path) const
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file)
+        {
+            std::fprintf(stderr, "uiart: cannot write %s\n", path.c_str());
+            return false;
+        }
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        if (!png || !info || setjmp(png_jmpbuf(png)))
+        {
+            png_destroy_write_struct(&png, info ? &info : nullptr);
+            std::fclose(file);
+            std::fprintf(stderr, "uiart: libpng failed on %s\n", path.c_str());
+            return false;
+        }
+        png_init_io(png, file);
+        png_set_IHDR(png, info, png_uint_32(mWidth), png_uint_32(mHeight), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < mHeight; ++y)
+        {
+            const Rgba* row = &mPixels[size_t(y) * size_t(mWidth)];
+            png_write_row(png, reinterpret_cast<png_const_bytep>(row));
+        }
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        return std::fclose(file) == 0;
+    }
+
+private:
+    int mWidth;
+    int mHeight;
+    std::vector<Rgba> mPixels;
+};
+
+// An edge: the depth runs across it, from the outside at coordinate 0 when
+// outsideAtZero, else from the far side.
+Image Edge(bool horizontal, bool outsideAtZero)
+{
+    Image image(horizontal ? EDGE_LENGTH : BORDER, horizontal ? BORDER : EDGE_LENGTH);
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+        {
+            const int across = horizontal ? y : x;
+            image.Set(x, y, Profile(outsideAtZero ? across : BORDER - 1 - across));
+        }
+    return image;
+}
+
+// A corner whose outer point is at (0, 0) after flipping by flipX, flipY.
+Image Corner(bool flipX, bool flipY)
+{
+    Image image(BORDER, BORDER);
+    for (int y = 0; y < BORDER; ++y)
+        for (int x = 0; x < BORDER; ++x)
+        {
+            const int cx = flipX ? BORDER - 1 - x : x;
+            const int cy = flipY ? BORDER - 1 - y : y;
+            Rgba c = Profile(cx < cy ? cx : cy);
+            const int dx = CORNER_RADIUS - cx;
+            const int dy = CORNER_RADIUS - cy;
+            if (dx > 0 && dy > 0 && dx * dx + dy * dy > CORNER_RADIUS * CORNER_RADIUS)
+                c = Rgba{0, 0, 0, 0};
+            image.Set(x, y, c);
+        }
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: uiart <output folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    struct Piece
+    {
+        const char* name;
+        Image image;
+    };
+    const Piece pieces[] = {
+        {"DefaultWindow-Top2.png", Edge(true, true)},
+        {"DefaultWindow-Bottom2.png", Edge(true, false)},
+        {"DefaultWindow-Left2.png", Edge(false, true)},
+        {"DefaultWindow-Right2.png", Edge(false, false)},
+        {"DefaultWindow-Corner-TopLeft2.png", Corner(false, false)},
+        {"DefaultWindow-Corner-TopRight2.png", Corner(true, false)},
+        {"DefaultWindow-Corner-BottomLeft2.png", Corner(false, true)},
+        {"DefaultWindow-Corner-BottomRight2.png", Corner(true, true)},
+    };
+    for (const Piece& piece : pieces)
+        if (!piece.image.WritePng(folder + "/" + piece.name))
+            return 1;
+    return 0;
+}

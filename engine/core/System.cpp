@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/Console.h"
+#include "engine/core/DirectPlayNetworkImpl.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Input.h"
@@ -164,6 +165,8 @@ bool System::StartServices(const std::string& rendererFolder, bool exitedProperl
     gRootContainer->SetRelativeSize(1.0f, 1.0f);
     if (!Input::Initalize())
         return false;
+    // The real network carrier; the transport falls back to loop-back when it cannot start.
+    Network::RegisterNetworkCarrier(&DirectPlayNetworkImpl::Instance());
     if (!Network::Initialize())
         return false;
     // Without sound the game runs silent.
@@ -298,6 +301,7 @@ bool System::Destroy()
     gConsoleLuaEngine = nullptr;
     Sound::Deinitialize();
     Network::Deinitialize();
+    Network::RegisterNetworkCarrier(nullptr);
     Input::Deinitialize();
     delete gRootContainer;
     gRootContainer = nullptr;

@@ -1104,10 +1104,10 @@ double Floor(double x)
 {
     if (!(std::fabs(x) < 0x1p52))
         return x;
+    // Branch-free (random data mispredicts), and the result always carries
+    // the sign of x, which keeps -0 and gives floor(-0.5) = -1.
     double t = TruncateSmall(x);
-    if (t > x)
-        t -= 1.0;
-    return t == 0.0 ? std::copysign(0.0, x) : t;
+    return std::copysign(t - double(t > x), x);
 }
 
 double Ceil(double x)
@@ -1115,9 +1115,7 @@ double Ceil(double x)
     if (!(std::fabs(x) < 0x1p52))
         return x;
     double t = TruncateSmall(x);
-    if (t < x)
-        t += 1.0;
-    return t == 0.0 ? std::copysign(0.0, x) : t;
+    return std::copysign(t + double(t < x), x);
 }
 
 double Round(double x)
@@ -1126,11 +1124,7 @@ double Round(double x)
         return x;
     double t = TruncateSmall(x);
     double rest = x - t; // exact
-    if (rest >= 0.5)
-        t += 1.0;
-    else if (rest <= -0.5)
-        t -= 1.0;
-    return t == 0.0 ? std::copysign(0.0, x) : t;
+    return std::copysign(t + (double(rest >= 0.5) - double(rest <= -0.5)), x);
 }
 
 // Every float is a double and so is its integral value: the double versions

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/render/Matrix.h"
+#include "engine/render/RenderObject.h"
 #include "engine/render/Renderer.h"
 #include "renderers/RendererNull/RendererNullRecording.h"
 
@@ -276,7 +277,7 @@ public:
 
     void RenderObjectModified(VX::RenderObject* object, void* handle) override
     {
-        Record("RenderObjectModified", {});
+        Record("RenderObjectModified", {object ? object->GetNumVertices() : 0});
     }
 
     void FreeRenderObject(VX::RenderObject* object, void* handle) override
@@ -289,7 +290,37 @@ public:
         mObjectHandles.erase(it);
     }
 
-    void DrawRenderObject(VX::RenderObject* object, void* handle) override { Record("DrawRenderObject", {}); }
+    // Reads the object as a real renderer would: its arrays when it was never
+    // uploaded (shadow volumes), the same arrays otherwise, since no copy is kept.
+    void DrawRenderObject(VX::RenderObject* object, void* handle) override
+    {
+        if (!object)
+        {
+            Record("DrawRenderObject", {handle != nullptr, 0, 0});
+            return;
+        }
+        const int vertices = object->GetNumVertices();
+        const std::vector<VX::RenderObjectSurface*>& surfaces = object->GetSurfaces();
+        for (const VX::RenderObjectSurface* surface : surfaces)
+            mPolygons += int(surface->mFaces.size());
+        RendererNullCall* call = Record("DrawRenderObject", {handle != nullptr, vertices, int(surfaces.size())});
+        if (!call)
+            return;
+        call->mTexture = mRecording.mBoundTexture;
+        call->mPositions.assign(object->GetPositions(), object->GetPositions() + vertices);
+        if (object->IsTextureCoordsEnabled())
+            for (int i = 0; i < vertices; ++i)
+                call->mTexCoords.insert(call->mTexCoords.end(),
+                                        {object->GetTextureCoords()[i].x, object->GetTextureCoords()[i].y});
+        for (const VX::RenderObjectSurface* surface : surfaces)
+        {
+            RendererNullCall* part = Record("DrawRenderObjectSurface", {int(surface->mFaces.size())});
+            part->mTexture = surface->mTexture;
+            part->mColours = {surface->mColor1, surface->mColor2, surface->mColor3};
+            for (const VX::RenderObjectFace& face : surface->mFaces)
+                part->mIndices.insert(part->mIndices.end(), {face.a, face.b, face.c});
+        }
+    }
 
     bool AdjustTextureFormat(VX::TextureDataFormat* format, int* width, int* height) override
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct RendererNullCall
     std::vector<float> mTexCoords;         // draws: u, v per vertex when given
     std::vector<VX::RenderColor> mColours; // draws: one per vertex when given
     std::vector<float> mMatrix;            // SetMatrix: the 16 elements
+    // DrawRenderObject is recorded as one call with the object's vertices
+    // (arguments: has a handle, vertex count, surface count) followed by one
+    // "DrawRenderObjectSurface" per surface (arguments: face count; mTexture the
+    // surface's texture, mColours its three colours, mIndices three per face).
+    std::vector<uint16_t> mIndices;
 };
 
 struct RendererNullRecording

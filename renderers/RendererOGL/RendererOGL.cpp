@@ -15,6 +15,7 @@
 
 #include "engine/core/System.h"
 #include "engine/render/Matrix.h"
+#include "engine/render/RenderObject.h"
 #include "engine/render/Renderer.h"
 
 #ifndef GL_COMPRESSED_RGBA_S3TC_DXT3_EXT
@@ -101,6 +102,34 @@ public:
     GLuint mId;
 };
 
+// The module's copy of an uploaded render object.
+struct UploadedObject
+{
+    std::vector<VX::Vec3f> mPositions;
+    std::vector<VX::Vec3f> mNormals;
+    std::vector<VX::RenderColor> mColors;
+    std::vector<VX::Vec2f> mTextureCoords;
+    std::vector<VX::RenderObjectSurface> mSurfaces;
+    bool mNormalsOn = false;
+    bool mColorsOn = false;
+    bool mTextureCoordsOn = false;
+
+    void Capture(const VX::RenderObject& object)
+    {
+        const int count = std::max(object.GetNumVertices(), 0);
+        mPositions.assign(object.GetPositions(), object.GetPositions() + count);
+        mNormals.assign(object.GetNormals(), object.GetNormals() + count);
+        mColors.assign(object.GetColors(), object.GetColors() + count);
+        mTextureCoords.assign(object.GetTextureCoords(), object.GetTextureCoords() + count);
+        mSurfaces.clear();
+        for (const VX::RenderObjectSurface* surface : object.GetSurfaces())
+            mSurfaces.push_back(*surface);
+        mNormalsOn = object.IsNormalsEnabled();
+        mColorsOn = object.IsColorsEnabled();
+        mTextureCoordsOn = object.IsTextureCoordsEnabled();
+    }
+};
+
 class RendererOGL;
 RendererOGL* gInstance = nullptr;
 
@@ -113,6 +142,8 @@ public:
             VX::gSystem->CRemoveCommand("sys.screenshot");
         for (VX::Texture* texture : mTextures)
             delete static_cast<OGLTexture*>(texture);
+        for (UploadedObject* object : mObjects)
+            delete object;
         if (mContext)
             SDL_GL_DeleteContext(mContext);
         if (mWindow)
@@ -491,16 +522,62 @@ public:
 
     void* GetWindowHandle() override { return mWindow; }
 
-    // Render objects arrive with the model code; until then nothing can be kept,
-    // and a null handle tells the caller so.
+    // The module keeps its own copy of an uploaded object (client-side arrays
+    // serve the fixed-function pipeline as well as buffers would at our sizes),
+    // so the program may change or free its arrays between uploads.
     void* UploadRenderObject(VX::RenderObject* object, bool dynamic, bool keepLocalCopy) override
     {
-        mLastError = "UploadRenderObject: render objects are not supported by this renderer yet";
-        return nullptr;
+        if (!object)
+        {
+            mLastError = "UploadRenderObject: no render object";
+            return nullptr;
+        }
+        UploadedObject* copy = new UploadedObject;
+        copy->Capture(*object);
+        mObjects.insert(copy);
+        return copy;
     }
-    void RenderObjectModified(VX::RenderObject* object, void* handle) override {}
-    void FreeRenderObject(VX::RenderObject* object, void* handle) override {}
-    void DrawRenderObject(VX::RenderObject* object, void* handle) override {}
+
+    void RenderObjectModified(VX::RenderObject* object, void* handle) override
+    {
+        UploadedObject* copy = FindObject(handle);
+        if (copy && object)
+            copy->Capture(*object);
+    }
+
+    void FreeRenderObject(VX::RenderObject* object, void* handle) override
+    {
+        UploadedObject* copy = FindObject(handle);
+        if (!copy)
+            return;
+        mObjects.erase(copy);
+        delete copy;
+    }
+
+    // Without a handle (shadow volumes) the object's own arrays are drawn.
+    void DrawRenderObject(VX::RenderObject* object, void* handle) override
+    {
+        if (UploadedObject* copy = FindObject(handle))
+        {
+            std::vector<const VX::RenderObjectSurface*> surfaces;
+            surfaces.reserve(copy->mSurfaces.size());
+            for (const VX::RenderObjectSurface& surface : copy->mSurfaces)
+                surfaces.push_back(&surface);
+            DrawMesh(copy->mPositions.data(), copy->mNormalsOn ? copy->mNormals.data() : nullptr,
+                     copy->mColorsOn ? copy->mColors.data() : nullptr,
+                     copy->mTextureCoordsOn ? copy->mTextureCoords.data() : nullptr, int(copy->mPositions.size()),
+                     surfaces);
+            return;
+        }
+        if (!object)
+            return;
+        std::vector<const VX::RenderObjectSurface*> surfaces(object->GetSurfaces().begin(),
+                                                             object->GetSurfaces().end());
+        DrawMesh(object->GetPositions(), object->IsNormalsEnabled() ? object->GetNormals() : nullptr,
+                 object->IsColorsEnabled() ? object->GetColors() : nullptr,
+                 object->IsTextureCoordsEnabled() ? object->GetTextureCoords() : nullptr, object->GetNumVertices(),
+                 surfaces);
+    }
 
     bool AdjustTextureFormat(VX::TextureDataFormat* format, int* width, int* height) override
     {
@@ -636,6 +713,96 @@ private:
 
     void RestoreBoundTexture() { glBindTexture(GL_TEXTURE_2D, mTextured && mBound ? mBound->mId : 0); }
 
+    UploadedObject* FindObject(void* handle) const
+    {
+        auto it = mObjects.find(static_cast<UploadedObject*>(handle));
+        return it == mObjects.end() ? nullptr : *it;
+    }
+
+    // Colour 1 is the diffuse colour (and the colour of unlit drawing), colour 2
+    // the specular highlight, colour 3 the ambient response. Surfaces whose faces
+    // point past the vertices are skipped rather than handed to the driver.
+    void DrawMesh(const VX::Vec3f* positions, const VX::Vec3f* normals, const VX::RenderColor* colours,
+                  const VX::Vec2f* textureCoords, int vertexCount, const std::vector<const VX::RenderObjectSurface*>& surfaces)
+    {
+        static_assert(sizeof(VX::RenderObjectFace) == 6, "faces must be a packed index list");
+        if (!positions || vertexCount <= 0)
+            return;
+        glVertexPointer(3, GL_FLOAT, 0, positions);
+        if (normals)
+        {
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glNormalPointer(GL_FLOAT, 0, normals);
+        }
+        else
+            glNormal3f(0.0f, 1.0f, 0.0f);
+        if (colours)
+        {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
+        }
+        else
+            glDisableClientState(GL_COLOR_ARRAY);
+        glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 32.0f);
+        for (const VX::RenderObjectSurface* surface : surfaces)
+        {
+            const std::vector<VX::RenderObjectFace>& faces = surface->mFaces;
+            if (faces.empty() || !FacesFit(faces, vertexCount))
+                continue;
+            OGLTexture* texture = Find(surface->mTexture);
+            if (texture && textureCoords)
+            {
+                glEnable(GL_TEXTURE_2D);
+                glBindTexture(GL_TEXTURE_2D, texture->mId);
+                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                glTexCoordPointer(2, GL_FLOAT, 0, textureCoords);
+            }
+            else
+            {
+                glDisable(GL_TEXTURE_2D);
+                glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            }
+            GLfloat ambient[4], specular[4];
+            ToFloats(surface->mColor3, ambient);
+            ToFloats(surface->mColor2, specular);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+            if (!colours)
+                glColor4ub(surface->mColor1.r, surface->mColor1.g, surface->mColor1.b, surface->mColor1.a);
+            glDrawElements(GL_TRIANGLES, GLsizei(faces.size() * 3), GL_UNSIGNED_SHORT, faces.data());
+            mPolygons += int(faces.size());
+        }
+        // Back to what the other draws expect.
+        const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        if (mTextured && mBound)
+            glEnable(GL_TEXTURE_2D);
+        else
+            glDisable(GL_TEXTURE_2D);
+        RestoreBoundTexture();
+    }
+
+    static bool FacesFit(const std::vector<VX::RenderObjectFace>& faces, int vertexCount)
+    {
+        for (const VX::RenderObjectFace& face : faces)
+            if (face.a >= vertexCount || face.b >= vertexCount || face.c >= vertexCount)
+                return false;
+        return true;
+    }
+
+    static void ToFloats(const VX::RenderColor& colour, GLfloat out[4])
+    {
+        out[0] = colour.r / 255.0f;
+        out[1] = colour.g / 255.0f;
+        out[2] = colour.b / 255.0f;
+        out[3] = colour.a / 255.0f;
+    }
+
     void Draw(GLenum primitive, const VX::Vec3f* positions, const float* texCoords, const VX::RenderColor* colours,
               int vertexCount)
     {
@@ -706,6 +873,7 @@ private:
     CompressedTexImage2DFunc mCompressedTexImage2D = nullptr;
     bool mHasDxt = false;
     std::set<VX::Texture*> mTextures;
+    std::set<UploadedObject*> mObjects;
     OGLTexture* mBound = nullptr;
     bool mTextured = false;
     bool mColorMask[4] = {true, true, true, true};

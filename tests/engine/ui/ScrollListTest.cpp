@@ -289,7 +289,9 @@ TEST_F(ListBoxTest, ArrowKeysWalkAndWrapTheSelection)
         list.OnKeyDown(s.key, false, false, false);
         EXPECT_EQ(Selected(list), s.selected);
         if (s.topRow >= 0)
+        {
             EXPECT_EQ(list.GetTopRow(), s.topRow);
+        }
     }
     ListBox empty(gRootContainer);
     empty.OnKeyDown(KEY_DOWN, false, false, false);

@@ -1,0 +1,101 @@
+#include "engine/render/VertexAnimationWriter.h"
+
+#include <cstring>
+
+#include "engine/core/VXMath.h"
+#include "engine/render/Vec3f.h"
+
+namespace VX
+{
+
+namespace
+{
+
+void PutInt(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
+}
+
+void PutFloat(std::vector<uint8_t>& out, float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    PutInt(out, bits);
+}
+
+float Largest(const std::vector<VertexAnimationWriter::Keyframe>& keyframes)
+{
+    float largest = 0.0f;
+    for (const VertexAnimationWriter::Keyframe& keyframe : keyframes)
+        for (const Vec3f& p : keyframe.mPositions)
+            for (float value : {p.x, p.y, p.z})
+            {
+                float size = value < 0.0f ? -value : value;
+                if (size > largest)
+                    largest = size;
+            }
+    return largest;
+}
+
+} // namespace
+
+float VertexAnimationWriter::ChooseScale() const
+{
+    float largest = Largest(mKeyframes);
+    return largest > 0.0f ? largest / 32767.0f : 1.0f;
+}
+
+bool VertexAnimationWriter::Check(float scale, std::string& reason) const
+{
+    if (mKeyframes.empty())
+    {
+        reason = "an animation needs at least one keyframe";
+        return false;
+    }
+    for (size_t i = 0; i < mKeyframes.size(); ++i)
+    {
+        if (mKeyframes[i].mPositions.size() != mKeyframes[0].mPositions.size())
+        {
+            reason = "every keyframe must hold the same number of vertices";
+            return false;
+        }
+        if (i > 0 && mKeyframes[i].mTime < mKeyframes[i - 1].mTime)
+        {
+            reason = "keyframe times must not go backwards";
+            return false;
+        }
+    }
+    if (!(scale > 0.0f) || Largest(mKeyframes) / scale > 32767.5f)
+    {
+        reason = "the scale cannot hold every coordinate in 16 bits";
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> VertexAnimationWriter::Write(float scale) const
+{
+    std::vector<uint8_t> out;
+    PutFloat(out, scale);
+    for (const Keyframe& keyframe : mKeyframes)
+    {
+        PutInt(out, uint32_t(keyframe.mFrameNumber));
+        PutFloat(out, keyframe.mTime);
+        PutInt(out, uint32_t(keyframe.mPositions.size()));
+        for (const Vec3f& p : keyframe.mPositions)
+            for (float value : {p.x, p.y, p.z})
+            {
+                float stored = Round(value / scale);
+                if (stored != stored)
+                    stored = 0.0f;
+                stored = stored > 32767.0f ? 32767.0f : stored < -32768.0f ? -32768.0f : stored;
+                uint16_t bits = uint16_t(int16_t(stored));
+                out.push_back(uint8_t(bits));
+                out.push_back(uint8_t(bits >> 8));
+            }
+    }
+    return out;
+}
+
+} // namespace VX

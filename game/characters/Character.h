@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/render/Vec2f.h"
+#include "game/core/TypeNames.h"
+
+class Command;
+
+// The base of every unit in the city. This holds what the world's tables, its
+// step and its order dispatch use; movement, combat, animation and the
+// attached character functions come with the character core.
+class Character
+{
+public:
+    explicit Character(ECharacterType type);
+    // Takes the id out of the active ids and puts it at the front of the free ids.
+    virtual ~Character();
+
+    // Offers an order to the attached character functions, then handles it;
+    // false when nothing took it.
+    virtual bool DispatchCommand(Command& command);
+    // The per-step turn; a character may leave play during it.
+    virtual void Update();
+
+    // 0 civilian, 1 police, 2 mafioso, 3 other.
+    virtual int GetCharacterClass() const { return 3; }
+
+    int GetID() const { return mID; }
+    void SetID(int id) { mID = id; }
+    ECharacterType GetType() const { return Type; }
+    int GetHitPoints() const { return mHitPoints; }
+    void SetHitPoints(int hitPoints) { mHitPoints = hitPoints; }
+    int GetLastCommandingFamily() const { return mLastCommandingFamily; }
+    void SetLastCommandingFamily(int family) { mLastCommandingFamily = family; }
+    const VX::Vec2f& GetPos() const { return mPos; }
+    void SetPos(float x, float y);
+
+protected:
+    ECharacterType Type;
+    int mID;
+    int mHitPoints;
+    int mLastCommandingFamily;
+    VX::Vec2f mPos;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/MessageSender.h"
+
+// The orders for buildings (message kind 2). Every payload carries, after the
+// opcode, a flag byte and the issuing family, which the building reads.
+class BuildingMessageSender : public MessageSender
+{
+public:
+    explicit BuildingMessageSender(int family);
+
+    // Opcode 9 when second, else 8.
+    void SendListOrder(int target, int value, bool second, uint8_t flag);
+    // 111 lock door, 112 enable liquor.
+    void SendOrderWithFlag(int target, int opcode, uint8_t flag);
+    void SendOrder(int target, int opcode);
+    void ExecuteOrder(int target, int opcode);
+
+private:
+    Command* MakeOrder(int opcode, uint8_t flag);
+};

@@ -1,0 +1,39 @@
+#include "game/core/Message.h"
+
+#include "game/core/Archive.h"
+#include "game/core/Command.h"
+
+TW_IMPLEMENT_SERIAL(Message, Serializable, 1)
+
+Message::Message() : mKind(0), mTargetId(-1), mFamily(-1), mCommand(nullptr) {}
+
+Message::Message(int kind, int targetId, int family, Command* command)
+    : mKind(kind), mTargetId(targetId), mFamily(family), mCommand(command)
+{
+}
+
+Message::~Message()
+{
+    delete mCommand;
+}
+
+void Message::Serialize(Archive& archive)
+{
+    archive << mKind << mTargetId << mFamily;
+    archive << static_cast<Serializable*>(mCommand);
+}
+
+void Message::DeSerialize(Archive& archive)
+{
+    mKind = archive.ReadInt();
+    mTargetId = archive.ReadInt();
+    mFamily = archive.ReadInt();
+    Command* command = nullptr;
+    archive >> command;
+    // A message read twice must not leak the first command.
+    if (command != mCommand)
+    {
+        delete mCommand;
+        mCommand = command;
+    }
+}

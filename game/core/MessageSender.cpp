@@ -1,0 +1,38 @@
+#include "game/core/MessageSender.h"
+
+#include "game/core/Command.h"
+#include "game/core/Message.h"
+#include "game/core/World.h"
+
+MessageSender::MessageSender(int family, int kind) : mKind(kind), mFamily(family) {}
+
+MessageSender::~MessageSender() = default;
+
+void MessageSender::Post(int targetId, Command* command, bool urgent)
+{
+    Message* message = new Message(mKind, targetId, mFamily, command);
+    if (g_pWorld == nullptr)
+    {
+        delete message;
+        return;
+    }
+    g_pWorld->QueueMessage(message, urgent);
+}
+
+void MessageSender::ExecuteNow(int targetId, Command* command)
+{
+    Message* message = new Message(mKind, targetId, mFamily, command);
+    if (g_pWorld == nullptr)
+    {
+        delete message;
+        return;
+    }
+    g_pWorld->ExecuteMessage(message, false);
+}
+
+Command* MessageSender::NewCommand(int opcode)
+{
+    Command* command = new Command();
+    command->mPayload.WriteInt(opcode);
+    return command;
+}

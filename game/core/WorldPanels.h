@@ -1,0 +1,40 @@
+#pragma once
+
+// What the world step asks of the in-game interface: the per-step updates of
+// its panels, the pause menu, the win/lose banner and the telephone. The
+// interface lives above the game and installs its implementation here when it
+// builds its panels; while none is installed the world runs without panels.
+class WorldPanels
+{
+public:
+    virtual ~WorldPanels() = default;
+
+    // The in-game pause menu.
+    virtual bool IsPauseMenuVisible() = 0;
+    virtual void HandlePendingChoice() = 0;
+    // Showing it pauses a single-player world.
+    virtual void ShowPauseMenu(bool show) = 0;
+
+    // The win/lose banner: 0 hidden, 1 won, 2 lost, 3 final.
+    virtual int GetWinLoseState() = 0;
+    virtual void UpdateWinLose() = 0;
+
+    virtual void ShowTelephoneView(bool show) = 0;
+    virtual void UpdateTelephoneView() = 0;
+    virtual void ShowTelephonePortrait(bool show) = 0;
+    virtual void UpdateTelephonePortrait() = 0;
+
+    // Once per step, in this order.
+    virtual void UpdateLeaderBar() = 0;
+    virtual void UpdateResourceBar() = 0;
+    virtual void UpdateAmmoBar() = 0;
+    virtual void UpdateFunctionBar() = 0;
+    virtual void UpdateCharacterInfoPanel() = 0;
+    virtual void UpdateOnScreenMessages() = 0;
+    virtual void UpdateCharacterInspector() = 0;
+    virtual void UpdateVisualTimer() = 0;
+    virtual void UpdateBuyWeaponsPanel() = 0;
+};
+
+// Null while no in-game interface is built.
+extern WorldPanels* gWorldPanels;

@@ -1,0 +1,3 @@
+#include "game/core/session/Server.h"
+
+Server* gServer = nullptr;

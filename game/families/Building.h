@@ -1,0 +1,57 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/render/Vec2f.h"
+#include "engine/render/Vec2i.h"
+#include "game/core/TypeNames.h"
+
+class Family;
+class Message;
+
+// A game building of the city. This holds what the world's set-up, step and
+// orders use; the business inside, the floor plan and the building's rules
+// come with the buildings themselves.
+class Building
+{
+public:
+    // Appends the building to gBuildings and takes its index as its id.
+    Building(EBuildingType type, const VX::Vec2i& tile);
+    virtual ~Building();
+
+    int GetId() const { return mId; }
+    Family* GetOwner() const { return mOwner; }
+    void SetOwner(Family* owner) { mOwner = owner; }
+    EBuildingType GetBuildingType() const { return mType; }
+    // The kind of the business in the building; GENERAL while it has none.
+    EBusinessKind GetBusinessKind() const { return mBusinessKind; }
+    void SetBusinessKind(EBusinessKind kind) { mBusinessKind = kind; }
+
+    // A building-local point in world coordinates. Stands for the floor plan's
+    // transform, which comes with the city map: until then buildings are not
+    // rotated and their local frame starts at the root tile's corner.
+    VX::Vec2f LocalToWorld(const VX::Vec2f& local) const;
+    // The police station's two safehouse slots (the police-station business's);
+    // false when both are used.
+    bool AddSafehouse(int buildingIndex);
+    int GetSafehouse(int slot) const { return slot >= 0 && slot < 2 ? mSafehouses[slot] : -1; }
+
+    // The per-step turn of the building.
+    virtual void Update();
+    // A building order (message kind 2). Payload: int opcode, byte flag, int
+    // family slot. False when the order was not carried out.
+    bool ExecuteMessage(Message& message);
+
+    // Deletes every building and empties gBuildings.
+    static void DeleteAll();
+
+protected:
+    int mId;
+    EBuildingType mType;
+    EBusinessKind mBusinessKind;
+    VX::Vec2i mTile;
+    Family* mOwner;
+    int mSafehouses[2];
+};
+
+extern std::vector<Building*> gBuildings;

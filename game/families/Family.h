@@ -1,0 +1,71 @@
+#pragma once
+
+#include <list>
+#include <string>
+
+#include "game/core/AmmoPools.h"
+
+class Building;
+class Character;
+class Command;
+
+// One family record per player slot; the eight records live for the whole run.
+// This is the part of the record that the world's set-up, step and orders
+// need today; money, members, vision and the family rules grow here later.
+class Family
+{
+public:
+    static const int kNumFamilies = 8;
+
+    Family();
+
+    // The record as for a new game.
+    void Reset();
+
+    Character* GetCapo() const { return mCapo; }
+    void SetCapo(Character* capo) { mCapo = capo; }
+
+    static void MakeAlliance(int a, int b);
+    // False outside 0 to 7.
+    bool IsAllied(int familyIndex) const;
+
+    // Records result 2 (won) or 1 (lost) and its game time once; the text is
+    // what the family's player is shown.
+    void EndGame(bool won, const std::string& text);
+    int GetResult() const { return mResult; }
+    int GetResultTime() const { return mResultTime; }
+    const std::string& GetResultText() const { return mResultText; }
+
+    // The first owned building whose business is a safehouse, or null.
+    Building* GetSafehouse() const;
+    // The game time at which the family lost its last safehouse; -1 while it
+    // has not lost one.
+    void SetSafehouseLostTime(int time) { mSafehouseLostTime = time; }
+    bool IsSafehouseLossExpired() const;
+
+    // A family order (message kind 4). False for an order this record cannot
+    // carry out.
+    bool ExecuteOrder(Command& command);
+
+    static void UpdateFamilies();
+    void UpdateKillLeader();
+
+    int mIndex;
+    int mStartPosition;
+    int mColour;         // 0xRRGGBB
+    bool mAlliances[kNumFamilies];
+    int mResult;         // 0 none, 1 lost, 2 won
+    int mResultTime;     // ms of game time
+    std::string mResultText;
+    int mBossMode;       // 0 to 3
+    int mCurrentAmmoPool;
+    bool mAutoAttack;
+    AmmoPools mAmmoPools;
+    std::list<Building*> mOwnedBuildings;
+
+private:
+    Character* mCapo;
+    int mSafehouseLostTime;
+};
+
+extern Family gFamilies[Family::kNumFamilies];

@@ -1,0 +1,3 @@
+#include "game/missions/MissionManager.h"
+
+MissionManager gMissionManager;

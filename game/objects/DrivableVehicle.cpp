@@ -1,0 +1,3 @@
+#include "game/objects/DrivableVehicle.h"
+
+DrivableVehicle::DrivableVehicle(EVehicleType type, int id) : Vehicle(id), mType(type), mFamily(nullptr) {}

@@ -1,0 +1,9 @@
+#pragma once
+
+// The ricochet sparks of shots. Sparks come with the weapons; until then there
+// is nothing to move.
+class RicochetEffectManager
+{
+public:
+    static void Update() {}
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/render/Vec2f.h"
+
+class Command;
+
+// A vehicle of the city. This holds what the world's tables, its traffic and
+// its order dispatch use; physics, damage and visuals come with the vehicles.
+class Vehicle
+{
+public:
+    explicit Vehicle(int id);
+    virtual ~Vehicle();
+
+    // 1 for a drivable vehicle; only those take orders.
+    virtual int GetKind() const { return 0; }
+    // A vehicle order (message kind 1); false when nothing took it.
+    virtual bool DispatchCommand(Command& command);
+
+    int GetID() const { return mID; }
+    bool IsFinished() const { return mFinished; }
+    void SetFinished(bool finished) { mFinished = finished; }
+
+    void InitPhysics();
+    void SetDirection(float direction) { mDirection = direction; }
+    void SetPosition(const VX::Vec2f& position) { mPosition = position; }
+
+    // Per step: the physics and movement of every vehicle of gVehicles.
+    static void UpdateAll();
+
+protected:
+    int mID;
+    bool mFinished;
+    float mDirection;
+    VX::Vec2f mPosition;
+};
+
+// The vehicle table, indexed by vehicle id; a slot can be empty.
+extern std::vector<Vehicle*> gVehicles;
+
+// A road cell near the point where a vehicle fits, with the road's direction.
+bool FindFreeVehicleSpot(const VX::Vec2f& near, VX::Vec2f& spot, float& direction, bool flag);

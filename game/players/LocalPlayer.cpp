@@ -1,0 +1,3 @@
+#include "game/players/LocalPlayer.h"
+
+LocalPlayer* gLocalPlayer = nullptr;

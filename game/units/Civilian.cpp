@@ -1,0 +1,13 @@
+#include "game/units/Civilian.h"
+
+int Civilian::sCount = 0;
+
+Civilian::Civilian(ECharacterType type) : Character(type), mSpawnPosition(-1.0f, -1.0f)
+{
+    ++sCount;
+}
+
+Civilian::~Civilian()
+{
+    --sCount;
+}

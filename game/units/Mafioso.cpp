@@ -1,0 +1,25 @@
+#include "game/units/Mafioso.h"
+
+#include "game/core/GameTime.h"
+
+namespace
+{
+const int kOwnFamilyDelay = 500;
+}
+
+Mafioso::Mafioso(ECharacterType type)
+    : Character(type), mFamilyIndex(-1), mControllingCharacter(nullptr), mState3Since(-1)
+{
+}
+
+bool Mafioso::AcceptsOrdersFrom(int familyIndex) const
+{
+    if (mControllingCharacter == nullptr)
+        return true;
+    if (familyIndex == mControllingCharacter->GetFamilyIndex())
+        return true;
+    if (familyIndex == mLastCommandingFamily)
+        return true;
+    return familyIndex == mFamilyIndex && mState3Since >= 0 &&
+           gGameTime.GetTime() - mState3Since >= kOwnFamilyDelay;
+}

@@ -1,0 +1,24 @@
+#include "game/units/NewspaperBoy.h"
+
+int NewspaperBoy::sCount = 0;
+
+NewspaperBoy::NewspaperBoy() : Character(NEWSPAPERBOY), mPostAngle(0.0f)
+{
+    ++sCount;
+}
+
+NewspaperBoy::~NewspaperBoy()
+{
+    --sCount;
+}
+
+void NewspaperBoy::SetPost(float angle, const VX::Vec2f& post)
+{
+    mPostAngle = angle;
+    mPost = post;
+}
+
+void NewspaperBoy::ClearHeadlines()
+{
+    // Headlines are queued by the newspaper rules, which do not exist yet.
+}

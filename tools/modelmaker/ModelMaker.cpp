@@ -1,0 +1,622 @@
+// modelmaker: writes the game's ".vxo" models, their clone files and the vertex
+// animations of jointed figures from plain-text descriptions.
+//
+//   modelmaker <output folder> <description> [description ...]
+//
+// A description holds one command per line ('#' starts a comment):
+//   model <name>            a new model: <name>.vxo and <name>.clone
+//   material <name> colour=r,g,b [diffuse=f] [specular=f] [ambient=f]
+//            [transparency=f] [texture=<file>]
+//   layer <name>            a new layer of the model
+//   box <material> size=x,y,z [at=x,y,z] [turn=degrees]         flat faces
+//   prism <material> radius=r height=h [sides=n] [at=] [turn=]  flat sides
+//   cylinder <material> radius=r height=h [segments=n] [at=]    smooth sides
+//   plane <material> size=x,z [at=] [repeat=u,v]                facing up
+//   figure skin=<m> body=<m> legs=<m> [height=h] [at=] [turn=]  jointed figure
+//   animation <name> keyframes=n duration=seconds [swing=degrees]
+//            the figure's limbs swinging about hips and shoulders, written as
+//            <model>_<name>.vta for the model's single layer
+// Boxes, prisms and cylinders stand on their base at 'at'; 'turn' turns them
+// about the vertical axis.
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/VXMath.h"
+#include "engine/render/Vec3f.h"
+#include "engine/render/VXOWriter.h"
+#include "engine/render/VertexAnimationWriter.h"
+
+namespace
+{
+
+const float kPi = 3.14159265358979f;
+
+using VX::Vec3f;
+
+// A limb of a figure: the distinct vertices it moves and the joint it turns about.
+struct Limb
+{
+    int mFirstGroup = 0;
+    int mGroupCount = 0;
+    Vec3f mPivot;
+    Vec3f mAxis; // unit length: the figure's sideways direction
+    float mSign = 1.0f;
+};
+
+struct Animation
+{
+    std::string mName;
+    int mKeyframes = 2;
+    float mDuration = 1.0f;
+    float mSwing = 30.0f;
+};
+
+struct Model
+{
+    std::string mName;
+    VX::VXOWriter mWriter;
+    std::map<std::string, int> mMaterialIndex;
+    std::vector<Limb> mLimbs;
+    std::vector<Animation> mAnimations;
+};
+
+struct Placement
+{
+    Vec3f mAt;
+    float mTurn = 0.0f; // radians about y
+
+    Vec3f Apply(const Vec3f& p) const
+    {
+        float c = VX::Cos(mTurn), s = VX::Sin(mTurn);
+        return Vec3f(mAt.x + p.x * c + p.z * s, mAt.y + p.y, mAt.z - p.x * s + p.z * c);
+    }
+    Vec3f ApplyDir(const Vec3f& d) const
+    {
+        float c = VX::Cos(mTurn), s = VX::Sin(mTurn);
+        return Vec3f(d.x * c + d.z * s, d.y, -d.x * s + d.z * c);
+    }
+};
+
+// Builds one layer: vertices come in consecutive groups of copies of one position.
+class LayerBuilder
+{
+public:
+    explicit LayerBuilder(VX::VXOWriter::Layer& layer) : mLayer(layer) {}
+
+    int GroupCount() const { return int(mLayer.mCloneGroups.size()); }
+
+    // Copies of one position with their texture coordinates; returns the first index.
+    int AddGroup(const Vec3f& p, const std::vector<std::pair<float, float>>& uvs)
+    {
+        int first = int(mLayer.mVertices.size());
+        for (const auto& uv : uvs)
+        {
+            VX::VXOWriter::Vertex vertex;
+            vertex.mX = p.x;
+            vertex.mY = p.y;
+            vertex.mZ = p.z;
+            vertex.mU = uv.first;
+            vertex.mV = uv.second;
+            mLayer.mVertices.push_back(vertex);
+        }
+        mLayer.mCloneGroups.push_back(uint8_t(uvs.size()));
+        return first;
+    }
+    int AddVertex(const Vec3f& p, float u, float v) { return AddGroup(p, {{u, v}}); }
+
+    // Wound so that the face's normal points along outward.
+    void AddTriangle(int material, int a, int b, int c, const Vec3f& outward)
+    {
+        Vec3f pa = Position(a), pb = Position(b), pc = Position(c);
+        Vec3f normal;
+        normal.Cross(pa, pb, pc);
+        VX::VXOWriter::Face face;
+        face.mMaterial = material;
+        face.mA = uint16_t(a);
+        face.mB = uint16_t(normal.Dot(outward) >= 0.0f ? b : c);
+        face.mC = uint16_t(normal.Dot(outward) >= 0.0f ? c : b);
+        mLayer.mFaces.push_back(face);
+    }
+    void AddQuad(int material, int a, int b, int c, int d, const Vec3f& outward)
+    {
+        AddTriangle(material, a, b, c, outward);
+        AddTriangle(material, a, c, d, outward);
+    }
+
+private:
+    Vec3f Position(int index) const
+    {
+        const VX::VXOWriter::Vertex& v = mLayer.mVertices[size_t(index)];
+        return Vec3f(v.mX, v.mY, v.mZ);
+    }
+
+    VX::VXOWriter::Layer& mLayer;
+};
+
+void AddBox(LayerBuilder& builder, int material, const Vec3f& size, const Placement& place)
+{
+    const Vec3f half(size.x / 2, size.y / 2, size.z / 2);
+    // Outward normal and the two in-face axes of each side.
+    const Vec3f sides[6][3] = {
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& side : sides)
+    {
+        int index[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            Vec3f local(0, half.y, 0); // the box stands on its base
+            const Vec3f* axes[3] = {&side[0], &side[1], &side[2]};
+            float f[3] = {1.0f, corners[k][0], corners[k][1]};
+            for (int a = 0; a < 3; ++a)
+            {
+                local.x += axes[a]->x * f[a] * half.x;
+                local.y += axes[a]->y * f[a] * half.y;
+                local.z += axes[a]->z * f[a] * half.z;
+            }
+            index[k] = builder.AddVertex(place.Apply(local), (corners[k][0] + 1) / 2, (1 - corners[k][1]) / 2);
+        }
+        builder.AddQuad(material, index[0], index[1], index[2], index[3], place.ApplyDir(side[0]));
+    }
+}
+
+void AddPrism(LayerBuilder& builder, int material, float radius, float height, int sides, const Placement& place,
+              bool smooth)
+{
+    auto ring = [&](int j, float y) {
+        float angle = 2 * kPi * float(j % sides) / float(sides);
+        return Vec3f(radius * VX::Cos(angle), y, radius * VX::Sin(angle));
+    };
+    if (smooth)
+    {
+        // One group per ring position: the side vertex and, at the seam, its
+        // copy with u = 1, so the sides share smoothed normals.
+        std::vector<int> bottom(size_t(sides) + 1), top(size_t(sides) + 1);
+        for (int j = 0; j < sides; ++j)
+        {
+            float u = float(j) / float(sides);
+            std::vector<std::pair<float, float>> low = {{u, 1}}, high = {{u, 0}};
+            if (j == 0)
+            {
+                low.push_back({1, 1});
+                high.push_back({1, 0});
+            }
+            bottom[size_t(j)] = builder.AddGroup(place.Apply(ring(j, 0)), low);
+            top[size_t(j)] = builder.AddGroup(place.Apply(ring(j, height)), high);
+            if (j == 0)
+            {
+                bottom[size_t(sides)] = bottom[0] + 1;
+                top[size_t(sides)] = top[0] + 1;
+            }
+        }
+        for (int j = 0; j < sides; ++j)
+        {
+            Vec3f out = ring(j, 0);
+            Vec3f next = ring(j + 1, 0);
+            Vec3f mid((out.x + next.x) / 2, 0, (out.z + next.z) / 2);
+            builder.AddQuad(material, bottom[size_t(j)], bottom[size_t(j) + 1], top[size_t(j) + 1], top[size_t(j)],
+                            place.ApplyDir(mid));
+        }
+    }
+    else
+        for (int j = 0; j < sides; ++j)
+        {
+            Vec3f a = ring(j, 0), b = ring(j + 1, 0);
+            Vec3f mid((a.x + b.x) / 2, 0, (a.z + b.z) / 2);
+            int i0 = builder.AddVertex(place.Apply(a), 0, 1);
+            int i1 = builder.AddVertex(place.Apply(b), 1, 1);
+            int i2 = builder.AddVertex(place.Apply(ring(j + 1, height)), 1, 0);
+            int i3 = builder.AddVertex(place.Apply(ring(j, height)), 0, 0);
+            builder.AddQuad(material, i0, i1, i2, i3, place.ApplyDir(mid));
+        }
+    // Flat caps with vertices of their own.
+    for (float y : {0.0f, height})
+    {
+        Vec3f outward(0, y > 0 ? 1.0f : -1.0f, 0);
+        int centre = builder.AddVertex(place.Apply(Vec3f(0, y, 0)), 0.5f, 0.5f);
+        int first = -1;
+        for (int j = 0; j < sides; ++j)
+        {
+            Vec3f p = ring(j, y);
+            int index = builder.AddVertex(place.Apply(p), 0.5f + p.x / (2 * radius), 0.5f + p.z / (2 * radius));
+            if (j == 0)
+                first = index;
+        }
+        for (int j = 0; j < sides; ++j)
+            builder.AddTriangle(material, centre, first + j, first + (j + 1) % sides, outward);
+    }
+}
+
+void AddPlane(LayerBuilder& builder, int material, float sizeX, float sizeZ, float repeatU, float repeatV,
+              const Placement& place)
+{
+    const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    int index[4];
+    for (int k = 0; k < 4; ++k)
+        index[k] = builder.AddVertex(place.Apply(Vec3f(corners[k][0] * sizeX, 0, corners[k][1] * sizeZ)),
+                                     (corners[k][0] + 0.5f) * repeatU, (corners[k][1] + 0.5f) * repeatV);
+    builder.AddQuad(material, index[0], index[1], index[2], index[3], Vec3f(0, 1, 0));
+}
+
+// Legs, torso, head and arms as boxes; legs swing about the hips and arms about
+// the shoulders, each arm against the leg on its side.
+void AddFigure(Model& model, LayerBuilder& builder, int skin, int body, int legs, float h, const Placement& place)
+{
+    struct Part
+    {
+        int material;
+        Vec3f size, base, pivot;
+        float sign; // 0: does not move
+    };
+    const float hip = 0.48f * h, shoulder = 0.78f * h;
+    const Part parts[] = {
+        {legs, {0.13f * h, hip, 0.13f * h}, {-0.075f * h, 0, 0}, {-0.075f * h, hip, 0}, 1.0f},
+        {legs, {0.13f * h, hip, 0.13f * h}, {0.075f * h, 0, 0}, {0.075f * h, hip, 0}, -1.0f},
+        {body, {0.30f * h, 0.32f * h, 0.16f * h}, {0, hip, 0}, {}, 0.0f},
+        {skin, {0.15f * h, 0.16f * h, 0.15f * h}, {0, 0.82f * h, 0}, {}, 0.0f},
+        {body, {0.08f * h, 0.36f * h, 0.09f * h}, {-0.195f * h, shoulder - 0.36f * h, 0}, {-0.195f * h, shoulder, 0},
+         -1.0f},
+        {body, {0.08f * h, 0.36f * h, 0.09f * h}, {0.195f * h, shoulder - 0.36f * h, 0}, {0.195f * h, shoulder, 0},
+         1.0f},
+    };
+    for (const Part& part : parts)
+    {
+        Limb limb;
+        limb.mFirstGroup = builder.GroupCount();
+        Placement at = place;
+        at.mAt = place.Apply(part.base);
+        AddBox(builder, part.material, part.size, at);
+        limb.mGroupCount = builder.GroupCount() - limb.mFirstGroup;
+        limb.mPivot = place.Apply(part.pivot);
+        limb.mAxis = place.ApplyDir(Vec3f(1, 0, 0));
+        limb.mSign = part.sign;
+        if (part.sign != 0.0f)
+            model.mLimbs.push_back(limb);
+    }
+}
+
+bool ParseFloats(const std::string& text, float* out, int count)
+{
+    std::stringstream in(text);
+    for (int i = 0; i < count; ++i)
+    {
+        std::string item;
+        if (!std::getline(in, item, ','))
+            return false;
+        char* end = nullptr;
+        out[i] = std::strtof(item.c_str(), &end);
+        if (end == item.c_str() || *end != '\0')
+            return false;
+    }
+    std::string rest;
+    return !std::getline(in, rest, ',');
+}
+
+class Parser
+{
+public:
+    Parser(const std::string& file) : mFile(file) {}
+
+    bool Fail(int line, const std::string& message)
+    {
+        std::fprintf(stderr, "modelmaker: %s:%d: %s\n", mFile.c_str(), line, message.c_str());
+        return false;
+    }
+
+    bool Run(std::vector<Model>& models)
+    {
+        std::ifstream in(mFile);
+        if (!in)
+        {
+            std::fprintf(stderr, "modelmaker: cannot read '%s'\n", mFile.c_str());
+            return false;
+        }
+        std::string text;
+        for (int line = 1; std::getline(in, text); ++line)
+        {
+            size_t hash = text.find('#');
+            if (hash != std::string::npos)
+                text.erase(hash);
+            std::stringstream words(text);
+            std::string command;
+            if (!(words >> command))
+                continue;
+            std::vector<std::string> positional;
+            mOptions.clear();
+            for (std::string word; words >> word;)
+            {
+                size_t equals = word.find('=');
+                if (equals == std::string::npos)
+                    positional.push_back(word);
+                else
+                    mOptions[word.substr(0, equals)] = word.substr(equals + 1);
+            }
+            std::string error;
+            if (!Command(models, command, positional, error))
+                return Fail(line, error);
+            for (const auto& option : mOptions)
+                if (!mUsed.count(option.first))
+                    return Fail(line, "unknown option '" + option.first + "'");
+            mUsed.clear();
+        }
+        return true;
+    }
+
+private:
+    bool Get(const char* key, float* out, int count, bool required, std::string& error)
+    {
+        mUsed[key] = true;
+        auto it = mOptions.find(key);
+        if (it == mOptions.end())
+        {
+            if (required)
+                error = std::string("'") + key + "=' is missing";
+            return !required;
+        }
+        if (!ParseFloats(it->second, out, count))
+        {
+            error = std::string("'") + key + "' needs " + std::to_string(count) + " number(s)";
+            return false;
+        }
+        return true;
+    }
+    std::string GetText(const char* key)
+    {
+        mUsed[key] = true;
+        auto it = mOptions.find(key);
+        return it == mOptions.end() ? std::string() : it->second;
+    }
+    bool GetPlacement(Placement& place, std::string& error)
+    {
+        float at[3] = {0, 0, 0}, turn = 0;
+        if (!Get("at", at, 3, false, error) || !Get("turn", &turn, 1, false, error))
+            return false;
+        place.mAt = Vec3f(at[0], at[1], at[2]);
+        place.mTurn = turn * kPi / 180.0f;
+        return true;
+    }
+    bool GetMaterial(Model& model, const std::string& name, int& index, std::string& error)
+    {
+        auto it = model.mMaterialIndex.find(name);
+        if (it == model.mMaterialIndex.end())
+        {
+            error = "unknown material '" + name + "'";
+            return false;
+        }
+        index = it->second;
+        return true;
+    }
+
+    bool Command(std::vector<Model>& models, const std::string& command, const std::vector<std::string>& words,
+                 std::string& error)
+    {
+        if (command == "model")
+        {
+            if (words.size() != 1)
+                return (error = "model needs one name", false);
+            models.emplace_back();
+            models.back().mName = words[0];
+            return true;
+        }
+        if (models.empty())
+            return (error = "'" + command + "' before any 'model'", false);
+        Model& model = models.back();
+        VX::VXOWriter& writer = model.mWriter;
+        if (command == "material")
+        {
+            if (words.size() != 1)
+                return (error = "material needs one name", false);
+            VX::VXOWriter::Material material;
+            material.mName = words[0];
+            float* f = material.mF;
+            f[3] = 1.0f;  // diffuse
+            f[4] = 0.0f;  // specular grey
+            f[6] = 0.6f;  // ambient
+            if (!Get("colour", f, 3, true, error) || !Get("diffuse", &f[3], 1, false, error) ||
+                !Get("specular", &f[4], 1, false, error) || !Get("ambient", &f[6], 1, false, error) ||
+                !Get("transparency", &f[8], 1, false, error))
+                return false;
+            material.mTextureName = GetText("texture");
+            model.mMaterialIndex[material.mName] = int(writer.mMaterials.size());
+            writer.mMaterials.push_back(material);
+            return true;
+        }
+        if (command == "layer")
+        {
+            if (words.size() != 1)
+                return (error = "layer needs one name", false);
+            writer.mLayers.emplace_back();
+            writer.mLayers.back().mName = words[0];
+            return true;
+        }
+        if (command == "animation")
+        {
+            if (words.size() != 1)
+                return (error = "animation needs one name", false);
+            Animation animation;
+            animation.mName = words[0];
+            float keyframes = 2;
+            if (!Get("keyframes", &keyframes, 1, true, error) || !Get("duration", &animation.mDuration, 1, true, error) ||
+                !Get("swing", &animation.mSwing, 1, false, error))
+                return false;
+            if (keyframes < 1 || keyframes > 1000 || !(animation.mDuration > 0))
+                return (error = "an animation has 1 to 1000 keyframes and a positive duration", false);
+            animation.mKeyframes = int(keyframes);
+            model.mAnimations.push_back(animation);
+            return true;
+        }
+        if (writer.mLayers.empty())
+            return (error = "'" + command + "' before any 'layer'", false);
+        LayerBuilder builder(writer.mLayers.back());
+        Placement place;
+        if (!GetPlacement(place, error))
+            return false;
+        if (command == "figure")
+        {
+            int skin = 0, body = 0, legs = 0;
+            float height = 1.8f;
+            if (!GetMaterial(model, GetText("skin"), skin, error) || !GetMaterial(model, GetText("body"), body, error) ||
+                !GetMaterial(model, GetText("legs"), legs, error) || !Get("height", &height, 1, false, error))
+                return false;
+            if (writer.mLayers.size() != 1 || !model.mLimbs.empty())
+                return (error = "a figure is the only figure of a one-layer model", false);
+            AddFigure(model, builder, skin, body, legs, height, place);
+            return true;
+        }
+        if (words.size() != 1)
+            return (error = command + " needs one material", false);
+        int material = 0;
+        if (!GetMaterial(model, words[0], material, error))
+            return false;
+        if (command == "box")
+        {
+            float size[3];
+            if (!Get("size", size, 3, true, error))
+                return false;
+            AddBox(builder, material, Vec3f(size[0], size[1], size[2]), place);
+            return true;
+        }
+        if (command == "prism" || command == "cylinder")
+        {
+            bool smooth = command == "cylinder";
+            float radius = 0, height = 0, sides = smooth ? 12.0f : 3.0f;
+            if (!Get("radius", &radius, 1, true, error) || !Get("height", &height, 1, true, error) ||
+                !Get(smooth ? "segments" : "sides", &sides, 1, false, error))
+                return false;
+            if (sides < 3 || sides > 64)
+                return (error = "3 to 64 sides", false);
+            AddPrism(builder, material, radius, height, int(sides), place, smooth);
+            return true;
+        }
+        if (command == "plane")
+        {
+            float size[2], repeat[2] = {1, 1};
+            if (!Get("size", size, 2, true, error) || !Get("repeat", repeat, 2, false, error))
+                return false;
+            AddPlane(builder, material, size[0], size[1], repeat[0], repeat[1], place);
+            return true;
+        }
+        error = "unknown command '" + command + "'";
+        return false;
+    }
+
+    std::string mFile;
+    std::map<std::string, std::string> mOptions;
+    std::map<std::string, bool> mUsed;
+};
+
+// The pose of keyframe k: every limb turned about the sideways axis through its
+// joint; the distinct vertices are the first copies of the layer's groups.
+VX::VertexAnimationWriter MakeAnimation(const Model& model, const Animation& animation)
+{
+    const VX::VXOWriter::Layer& layer = model.mWriter.mLayers[0];
+    std::vector<int> firstOfGroup;
+    std::vector<const Limb*> limbOfGroup;
+    int vertex = 0;
+    for (uint8_t size : layer.mCloneGroups)
+    {
+        firstOfGroup.push_back(vertex);
+        vertex += size;
+    }
+    limbOfGroup.assign(firstOfGroup.size(), nullptr);
+    for (const Limb& limb : model.mLimbs)
+        for (int g = limb.mFirstGroup; g < limb.mFirstGroup + limb.mGroupCount; ++g)
+            limbOfGroup[size_t(g)] = &limb;
+
+    VX::VertexAnimationWriter writer;
+    const int count = animation.mKeyframes;
+    for (int k = 0; k < count; ++k)
+    {
+        float phase = count > 1 ? float(k) / float(count - 1) : 0.0f;
+        VX::VertexAnimationWriter::Keyframe keyframe;
+        keyframe.mTime = phase * animation.mDuration;
+        keyframe.mFrameNumber = int(VX::Round(keyframe.mTime * 30.0f));
+        float swing = animation.mSwing * kPi / 180.0f * VX::Sin(2 * kPi * phase);
+        for (size_t g = 0; g < firstOfGroup.size(); ++g)
+        {
+            const VX::VXOWriter::Vertex& v = layer.mVertices[size_t(firstOfGroup[g])];
+            Vec3f p(v.mX, v.mY, v.mZ);
+            if (const Limb* limb = limbOfGroup[g])
+            {
+                // Rodrigues' rotation of the vertex about the joint's axis.
+                float angle = swing * limb->mSign;
+                float c = VX::Cos(angle), s = VX::Sin(angle);
+                const Vec3f& k = limb->mAxis;
+                Vec3f r(p.x - limb->mPivot.x, p.y - limb->mPivot.y, p.z - limb->mPivot.z);
+                Vec3f kr;
+                kr.Cross(k, r);
+                float along = k.Dot(r) * (1 - c);
+                p = Vec3f(limb->mPivot.x + r.x * c + kr.x * s + k.x * along,
+                          limb->mPivot.y + r.y * c + kr.y * s + k.y * along,
+                          limb->mPivot.z + r.z * c + kr.z * s + k.z * along);
+            }
+            keyframe.mPositions.push_back(p);
+        }
+        writer.mKeyframes.push_back(keyframe);
+    }
+    return writer;
+}
+
+bool WriteModel(const Model& model, const std::string& folder)
+{
+    std::string reason;
+    if (!model.mWriter.Check(reason))
+    {
+        std::fprintf(stderr, "modelmaker: model '%s': %s\n", model.mName.c_str(), reason.c_str());
+        return false;
+    }
+    std::string base = folder + "/" + model.mName;
+    if (!VX::VXOWriter::SaveFile(base + ".vxo", model.mWriter.WriteModel()) ||
+        !VX::VXOWriter::SaveFile(base + ".clone", model.mWriter.WriteClones()))
+    {
+        std::fprintf(stderr, "modelmaker: cannot write '%s'\n", base.c_str());
+        return false;
+    }
+    if (!model.mAnimations.empty() && (model.mWriter.mLayers.size() != 1 || model.mLimbs.empty()))
+    {
+        std::fprintf(stderr, "modelmaker: model '%s': animations need a one-layer model with a figure\n",
+                     model.mName.c_str());
+        return false;
+    }
+    for (const Animation& animation : model.mAnimations)
+    {
+        VX::VertexAnimationWriter writer = MakeAnimation(model, animation);
+        float scale = writer.ChooseScale();
+        std::string path = base + "_" + animation.mName + ".vta";
+        if (!writer.Check(scale, reason) || !VX::VXOWriter::SaveFile(path, writer.Write(scale)))
+        {
+            std::fprintf(stderr, "modelmaker: cannot write '%s' %s\n", path.c_str(), reason.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: modelmaker <output folder> <description> [description ...]\n");
+        return 2;
+    }
+    std::vector<Model> models;
+    for (int i = 2; i < argc; ++i)
+    {
+        Parser parser(argv[i]);
+        if (!parser.Run(models))
+            return 1;
+    }
+    for (const Model& model : models)
+        if (!WriteModel(model, argv[1]))
+            return 1;
+    return 0;
+}

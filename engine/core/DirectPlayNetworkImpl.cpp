@@ -359,9 +359,7 @@ unsigned long DirectPlayNetworkImpl::TimeSinceLastMessage(Network::Player* playe
 
 void DirectPlayNetworkImpl::SetDefaultNick()
 {
-    char text[128];
-    std::snprintf(text, sizeof text, "x-tarnwick:/provider=enet;port=%u", unsigned(Net::NetSession::DefaultPort()));
-    mNick = text;
+    mNick = "x-tarnwick:/provider=enet";
     if (mSession)
         mSession->SetLocalName(mNick);
 }

@@ -168,21 +168,20 @@ void Container::Draw(int x, int y)
     }
 }
 
-bool Container::RouteToCapture(int button, int x, int y, bool down)
+void Container::RouteToCapture(int button, int x, int y, bool down)
 {
     ChildList::iterator it = FindChildNode(mCapture);
     if (it == mChildren.end())
-        return true;
+        return;
     int cx = 0;
     int cy = 0;
     GetEffectivePosition(*it, &cx, &cy);
     if (!mCapture->HitTest(x - cx, y - cy))
-        return true;
+        return;
     if (down)
         mCapture->OnMouseDown(button, x - cx, y - cy);
     else
         mCapture->OnMouseUp(button, x - cx, y - cy);
-    return true;
 }
 
 void Container::OnMouseDown(int button, int x, int y)

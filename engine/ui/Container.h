@@ -70,7 +70,9 @@ private:
     // Where events and drawing place a child: resolved from the far edges,
     // except scroll areas, which keep their stored position.
     void GetEffectivePosition(ChildNode& node, int* x, int* y);
-    bool RouteToCapture(int button, int x, int y, bool down);
+    // Presses and releases under a capture reach the capture child alone, and
+    // only when they fall on it.
+    void RouteToCapture(int button, int x, int y, bool down);
 };
 
 // The root of the whole 2D layer, as large as the screen.

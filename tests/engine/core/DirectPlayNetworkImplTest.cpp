@@ -123,7 +123,7 @@ protected:
     static bool HeardData(const std::string& side, const std::string& data)
     {
         for (const Heard& h : gHeard)
-            if (h.side == side && h.message == Network::EV_GAME_DATA && h.data == data)
+            if (h.side == side && h.message == Network::EV_GAME_DATA && std::string(h.data.c_str()) == data)
                 return true;
         return false;
     }
@@ -261,6 +261,7 @@ TEST_F(DirectPlayNetworkImplTest, RefusesWhatNeedsASessionOrAValidTarget)
                              "Network: Can't kick yourself"})
         EXPECT_NE(out.find(line), std::string::npos) << line;
     // Leaving reports everyone gone and the session lost, and clears the ids.
+    VX::gNetwork->Poll();
     gHeard.clear();
     VX::gNetwork->TerminateSession();
     ASSERT_EQ(gHeard.size(), 4u);

@@ -1,0 +1,3 @@
+#include "game/core/MapIniFile.h"
+
+VX::IniFile* gMapIniFile = nullptr;

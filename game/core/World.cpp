@@ -1,0 +1,578 @@
+#include "game/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/IniFile.h"
+#include "engine/core/System.h"
+#include "engine/render/RenderColor.h"
+#include "engine/render/TextureManager.h"
+#include "engine/ui/Container.h"
+#include "engine/ui/Label.h"
+#include "game/characters/Character.h"
+#include "game/core/Archive.h"
+#include "game/core/CreateStartUnits.h"
+#include "game/core/GameTime.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/Message.h"
+#include "game/core/Player.h"
+#include "game/core/TimeStepCommandSet.h"
+#include "game/core/session/Game.h"
+#include "game/core/session/Server.h"
+#include "game/families/Building.h"
+#include "game/families/Family.h"
+#include "game/map/helpers/HelperManager.h"
+#include "game/map/logic/Map.h"
+#include "game/missions/InternationalConnectionsManager.h"
+#include "game/missions/MissionManager.h"
+#include "game/missions/ScriptManager.h"
+#include "game/objects/BloodParticleSystem.h"
+#include "game/objects/BulletTracerManager.h"
+#include "game/objects/Dynamic.h"
+#include "game/objects/Item.h"
+#include "game/objects/SmokeParticleSystem.h"
+#include "game/objects/Vehicle.h"
+#include "game/players/AIDebugOverlay.h"
+#include "game/players/AIPlayer.h"
+#include "game/players/LocalPlayer.h"
+#include "game/units/NewspaperBoy.h"
+
+TW_IMPLEMENT_SERIAL(World, Serializable, 1)
+
+World* g_pWorld = nullptr;
+
+std::vector<Character*> gCharacterTable;
+std::list<int> gActiveCharacterIDs;
+std::list<int> gFreeCharacterIDs;
+
+VX::Vec2f gDefaultStartPositions[World::kNumStartPositions] = {
+    VX::Vec2f(19, 50),  VX::Vec2f(172, 191), VX::Vec2f(172, 34),  VX::Vec2f(40, 190),
+    VX::Vec2f(62, 78),  VX::Vec2f(154, 104), VX::Vec2f(116, 142), VX::Vec2f(87, 19),
+};
+VX::Vec2f gStartPositions[World::kNumStartPositions];
+bool gStartPositionTaken[World::kNumStartPositions];
+const int32_t gFamilyColours[World::kNumStartPositions] = {
+    (194 << 16) | (2 << 8) | 2,    (0 << 16) | (50 << 8) | 194,   (193 << 16) | (104 << 8) | 11,
+    (25 << 16) | (146 << 8) | 0,   (96 << 16) | (145 << 8) | 184, (64 << 16) | (0 << 8) | 98,
+    (176 << 16) | (174 << 8) | 132, (174 << 16) | (69 << 8) | 135,
+};
+const VX::RenderColor gInterfaceColour(230, 235, 200, 255);
+int gDelayCommandsKey = -1;
+
+namespace
+{
+const int kCharacterTableSize = 3000;
+const int kTextCategoryIngameUI = 8;
+const char* const kBulletTexture = "data/effect_textures/particles/bullet.tga";
+const char* const kDefaultSetupScript = "data/lua/mapsetup/stdsetup.lua";
+const char* const kDefaultInternationalPool = "data/maps/multiplayer/smalltest/icm_list.ini";
+
+// What PreserveMessages moved aside.
+std::deque<Message*> sPreservedQueue;
+std::list<TimeStepCommandSet*> sPreservedCommandSets;
+
+// Every per-map setting has a default, so a world without a chosen map still
+// starts the way a map without the key would.
+std::string MapValue(const char* section, const char* key, const char* defaultValue)
+{
+    if (gMapIniFile == nullptr)
+        return defaultValue;
+    return gMapIniFile->GetValue(section, key, defaultValue);
+}
+
+int MapInt(const char* section, const char* key, int defaultValue)
+{
+    if (gMapIniFile == nullptr)
+        return defaultValue;
+    return gMapIniFile->GetIntValue(section, key, defaultValue);
+}
+
+float MapFloat(const char* section, const char* key, float defaultValue)
+{
+    if (gMapIniFile == nullptr)
+        return defaultValue;
+    return gMapIniFile->GetFloatValue(section, key, defaultValue);
+}
+
+// Puts the object into the first empty slot, else appends it; the slot index.
+template <class T>
+int AddToSlots(std::vector<T*>& slots, T* object)
+{
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        if (slots[i] == nullptr)
+        {
+            slots[i] = object;
+            object->mSlot = static_cast<int>(i);
+            return object->mSlot;
+        }
+    }
+    slots.push_back(object);
+    object->mSlot = static_cast<int>(slots.size() - 1);
+    VX::ResetFPU();
+    return object->mSlot;
+}
+
+template <class T>
+void DeleteAll(std::vector<T*>& objects)
+{
+    std::vector<T*> taken;
+    taken.swap(objects);
+    for (T* object : taken)
+        delete object;
+}
+} // namespace
+
+World::World()
+    : mActivationCounter(0), mCommandDelay(1), mLag(1), mWaiting(false), mBloodParticleSystem(nullptr),
+      mSmokeParticleSystem(nullptr), mBulletTexture(nullptr), mContractManager(nullptr), mChildrenGrowUp(true),
+      mWifeEngagement(true), mMaxTraffic(0), mCurrentTraffic(0), mLastTrafficSpawnTime(0), mPaused(false),
+      mPauseLabel(nullptr), mInitialized(false), mFastForward(false), mMaxCivilians(0), mCheckOtherFamilies(true),
+      mCheckSafeHouseLost(true), mLocalPlayerNumber(-1)
+{
+    // Headless runs and tests have no interface layer to show the label on.
+    if (gRootContainer != nullptr)
+    {
+        mPauseLabel = new Label(gRootContainer);
+        mPauseLabel->SetFont("Impact", 20, 0, VX::RenderColor(0, 0, 0, 255));
+        mPauseLabel->SetTextColor(VX::RenderColor(0, 0, 0, 255));
+        mPauseLabel->SetText(LocaleTable::Get().GetText("Paused", kTextCategoryIngameUI));
+        mPauseLabel->SetColor(VX::RenderColor(0, 0, 0, 0));
+        mPauseLabel->SetVisible(false);
+    }
+}
+
+World::~World()
+{
+    delete mPauseLabel;
+    for (Message* message : mMessageQueue)
+        delete message;
+    for (TimeStepCommandSet* set : mOpenCommandSets)
+    {
+        for (Message* message : set->mMessages)
+            delete message;
+        delete set;
+    }
+    if (g_pWorld == this)
+        g_pWorld = nullptr;
+}
+
+void World::Init(bool newWorld, bool loadingSavedGame)
+{
+    // 1. Clock.
+    gGameTime.SetStep(0);
+    gGameTime.SetStepLength(kStepLength);
+    if (mPaused)
+        gGameTime.SyncToStep(gGameTime.GetStep());
+    mPaused = false;
+    if (mPauseLabel != nullptr)
+        mPauseLabel->SetVisible(false);
+
+    // 2. Hour of day.
+    gGameTime.SetHourOfDay(MapFloat("Environment", "StartHour", 8.0f));
+
+    // 3. Families and character tables.
+    VX::ResetFPU();
+    for (Family& family : gFamilies)
+        family.Reset();
+    ClearCharacterTables();
+
+    // 4. Particle systems.
+    mBloodParticleSystem = new BloodParticleSystem();
+    AddVisualDynamic(mBloodParticleSystem);
+    mSmokeParticleSystem = new SmokeParticleSystem(-3.0f, 1.0f, 6.0f, VX::RenderColor(140, 140, 140, 50), 0);
+    AddVisualDynamic(mSmokeParticleSystem);
+    mSmokeParticleSystem->mEmission = false;
+    mSmokeParticleSystem->mRate = 0.08f;
+    mSmokeParticleSystem->mSize = 0.5f;
+    mSmokeParticleSystem->mLifetime = -1.0f;
+    mSmokeParticleSystem->mColour = VX::RenderColor(140, 140, 140, 50);
+    if (VX::gTextureManager != nullptr)
+        mBulletTexture = VX::gTextureManager->LoadTexture(kBulletTexture);
+    mSmokeParticleSystem->mSecondQuadTexture = mBulletTexture;
+
+    // 5. Effects, scripts, queues.
+    BulletTracerManager::Clear();
+    AIDebugOverlay::Create();
+    gScriptManager.Init();
+    mCivilianSpawnQueue.clear();
+    NewspaperBoy::ClearHeadlines();
+
+    // 6. Winning criteria.
+    mCheckOtherFamilies = true;
+    mCheckSafeHouseLost = true;
+
+    // 7. A new game.
+    if (newWorld)
+    {
+        gCharacterTable.assign(kCharacterTableSize, nullptr);
+        gFreeCharacterIDs.clear();
+        for (int id = 0; id < kCharacterTableSize; ++id)
+            gFreeCharacterIDs.push_back(id);
+
+        for (int k = 0; k < Family::kNumFamilies; ++k)
+        {
+            gFamilies[k].mIndex = k;
+            for (int j = 0; j < Family::kNumFamilies; ++j)
+                gFamilies[k].mAlliances[j] = j == k;
+        }
+
+        if (!loadingSavedGame)
+            SpawnNPCs();
+
+        if (gLocalPlayer != nullptr)
+            gLocalPlayer->SetFamily(-1);
+        mLocalPlayerNumber = -1;
+
+        for (bool& taken : gStartPositionTaken)
+            taken = false;
+        for (const PlayerSetup& setup : mPlayerSetups)
+        {
+            if (setup.mStartPosition >= 0 && setup.mStartPosition < kNumStartPositions)
+                gStartPositionTaken[setup.mStartPosition] = true;
+        }
+        for (int i = 0; i < kNumStartPositions; ++i)
+            gStartPositions[i] = gDefaultStartPositions[i];
+
+        std::string setupScript = loadingSavedGame ? std::string() : MapValue("Logic", "Setup", kDefaultSetupScript);
+        mChildrenGrowUp = MapInt("Logic", "ChildrenGrowUp", 1) == 1;
+        mWifeEngagement = MapInt("Logic", "WifeEngagement", 1) == 1;
+
+        int localSlot = gGame != nullptr ? gGame->mLocalSlot : 0;
+        // AddPlayer takes the record of the next player: the records are walked
+        // by index, and a record list longer than the eight families is cut.
+        size_t playerCount = std::min(mPlayerSetups.size(), static_cast<size_t>(Family::kNumFamilies));
+        for (size_t i = 0; i < playerCount; ++i)
+        {
+            AddPlayer(mPlayerSetups[i].mName.c_str(), !loadingSavedGame && setupScript.empty(),
+                      static_cast<int>(i) == localSlot, !loadingSavedGame);
+        }
+
+        if (!setupScript.empty())
+            gScriptManager.CallScript(setupScript, {});
+
+        if (!loadingSavedGame)
+        {
+            for (size_t i = 0; i < mPlayers.size(); ++i)
+            {
+                if (gFamilies[i].GetCapo() != nullptr)
+                    continue;
+                VX::System::CPrint("No Capo for family %d!!", static_cast<int>(i));
+                Character* capo = ActivateCharacter(PELNO, nullptr, false, static_cast<ECharacterType>(-1), -1);
+                gFamilies[i].SetCapo(capo);
+            }
+            // Turning the strategy camera to the local capo waits for the camera.
+            for (size_t a = 0; a < mPlayers.size(); ++a)
+            {
+                for (size_t b = 0; b < mPlayers.size(); ++b)
+                {
+                    if (a != b && mPlayerSetups[a].mTeam == mPlayerSetups[b].mTeam)
+                        Family::MakeAlliance(static_cast<int>(a), static_cast<int>(b));
+                }
+            }
+            InitVehicles();
+        }
+    }
+
+    // 8. The world-state tags belong to the script libraries, which keep none yet.
+
+    // 9.
+    mInitialized = true;
+
+    // 10. Contract offers.
+    mContractManager = new InternationalConnectionsManager();
+    std::string pool = MapValue("Logic", "InternationalPool", kDefaultInternationalPool);
+    if (pool != "?")
+        mContractManager->Parse(pool);
+
+    // 11. World script.
+    std::string worldScript = MapValue("Logic", "WorldScript", "");
+    if (!worldScript.empty())
+        gScriptManager.StartDeterministicScript(worldScript, {});
+
+    // 12.-13.
+    SetSafeHousePoliceStationRelations();
+    gMissionManager.Init();
+
+    // 14. A new game takes its first step at once.
+    if (newWorld && !loadingSavedGame)
+        Update();
+
+    // 15.
+    gGameTime.ShiftOrigin(gGameTime.GetScaledRealTime() / kStepLength);
+    mWaiting = false;
+}
+
+void World::AddPlayer(const char* name, bool createStartUnits, bool isLocalPlayer, bool spawnAll)
+{
+    int k = static_cast<int>(mPlayers.size());
+    if (k >= static_cast<int>(mPlayerSetups.size()) || k >= Family::kNumFamilies)
+    {
+        VX::System::CPrint("World::AddPlayer(): no set-up record for player %d", k);
+        return;
+    }
+    const PlayerSetup& setup = mPlayerSetups[static_cast<size_t>(k)];
+
+    Player* player = nullptr;
+    if (setup.mIsComputer && gServer != nullptr && MapInt("AIPlayers", "Disabled", 0) == 0)
+        player = new AIPlayer(k);
+    else
+        player = new Player(k);
+    player->SetName(name);
+    player->SetFamily(&gFamilies[k]);
+    mPlayers.push_back(player);
+
+    int p = setup.mStartPosition;
+    if (p < 0 || p >= kNumStartPositions)
+    {
+        p = -1;
+        for (int i = 0; i < kNumStartPositions; ++i)
+        {
+            if (!gStartPositionTaken[i])
+            {
+                p = i;
+                break;
+            }
+        }
+    }
+    if (p >= 0)
+    {
+        gStartPositionTaken[p] = true;
+        gFamilies[k].mStartPosition = p;
+        gFamilies[k].mColour = gFamilyColours[p];
+    }
+    else
+    {
+        // More players than start positions: the family starts at the first.
+        VX::System::CPrint("World::AddPlayer(): no free start position for player %d", k);
+        p = 0;
+        gFamilies[k].mStartPosition = p;
+        gFamilies[k].mColour = gFamilyColours[p];
+    }
+
+    if (isLocalPlayer)
+    {
+        if (gLocalPlayer != nullptr)
+            gLocalPlayer->SetFamily(k);
+        mLocalPlayerNumber = k;
+    }
+
+    if (createStartUnits)
+        CreateStartUnits(name, k, gStartPositions[p], spawnAll, setup.mIsComputer);
+
+    VX::ResetFPU();
+}
+
+void World::AddDeterministicDynamic(Dynamic* dynamic)
+{
+    AddToSlots(mDeterministicDynamics, dynamic);
+}
+
+void World::AddVisualDynamic(Dynamic* dynamic)
+{
+    AddToSlots(mVisualDynamics, dynamic);
+}
+
+int World::AddItem(Item* item)
+{
+    return AddToSlots(mItems, item);
+}
+
+void World::RemoveItem(Item* item)
+{
+    auto found = std::find(mItems.begin(), mItems.end(), item);
+    if (found == mItems.end() || item == nullptr)
+        return;
+    *found = nullptr;
+    delete item;
+}
+
+void World::SetPaused(bool paused)
+{
+    if (mPaused && !paused)
+        gGameTime.SyncToStep(gGameTime.GetStep());
+    mPaused = paused;
+    if (mPauseLabel != nullptr)
+        mPauseLabel->SetVisible(paused);
+}
+
+void World::StartUpdating()
+{
+    VX::ResetFPU();
+}
+
+void World::StopUpdating()
+{
+}
+
+void World::PreserveMessages()
+{
+    for (Message* message : mMessageQueue)
+        sPreservedQueue.push_back(message);
+    mMessageQueue.clear();
+    sPreservedCommandSets.splice(sPreservedCommandSets.end(), mOpenCommandSets);
+}
+
+void World::RestorePreservedMessages()
+{
+    for (Message* message : sPreservedQueue)
+        mMessageQueue.push_back(message);
+    sPreservedQueue.clear();
+    mOpenCommandSets.splice(mOpenCommandSets.end(), sPreservedCommandSets);
+}
+
+void World::WriteBalanceMark(Archive& archive, int value)
+{
+    archive << value;
+}
+
+void World::CheckBalanceMark(Archive& archive, int expected)
+{
+    int value = archive.ReadInt();
+    if (value != expected)
+        VX::System::CPrint("Deserialize problem: Basic balance check not succeded: Stream is out of sync before step:  %d)",
+                           expected);
+}
+
+Player* World::GetPlayer(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(mPlayers.size()))
+        return nullptr;
+    return mPlayers[static_cast<size_t>(index)];
+}
+
+void World::QueueMessage(Message* message, bool urgent)
+{
+    if (urgent)
+        mMessageQueue.push_front(message);
+    else
+        mMessageQueue.push_back(message);
+}
+
+void World::SetSafeHousePoliceStationRelations()
+{
+    HelperLayer* layer = gHelperManager != nullptr ? gHelperManager->FindLayer("ChiefOfPolice") : nullptr;
+    if (layer != nullptr)
+    {
+        Building* station = nullptr;
+        for (const HelperObject& helper : layer->mHelpers)
+        {
+            // A helper off the map stands on no building and links nothing.
+            MapElement* element =
+                gMap != nullptr ? gMap->GetElement(VX::Vec2f(helper.mPosition.x, helper.mPosition.z)) : nullptr;
+            Building* building = element != nullptr ? element->mBuilding : nullptr;
+            if (building == nullptr)
+                continue;
+            if (building->GetBusinessKind() == EBusinessKind::POLICESTATION)
+                station = building;
+            else if (building->GetBusinessKind() == EBusinessKind::SAFEHOUSE && building->GetOwner() != nullptr &&
+                     station != nullptr)
+                station->AddSafehouse(building->GetId());
+        }
+        if (!layer->mHelpers.empty())
+            return;
+    }
+
+    for (Building* station : gBuildings)
+    {
+        if (station == nullptr || station->GetBusinessKind() != EBusinessKind::POLICESTATION)
+            continue;
+        VX::Vec2f stationPoint = station->LocalToWorld(VX::Vec2f(10.0f, 15.0f));
+        int nearest = -1;
+        float nearestDistance = 100000000.0f;
+        for (Building* safehouse : gBuildings)
+        {
+            if (safehouse == nullptr || safehouse->GetBusinessKind() != EBusinessKind::SAFEHOUSE ||
+                safehouse->GetOwner() == nullptr)
+                continue;
+            float distance = safehouse->LocalToWorld(VX::Vec2f(5.0f, 20.0f)).DistSquared(stationPoint);
+            if (distance < nearestDistance)
+            {
+                nearestDistance = distance;
+                nearest = safehouse->GetId();
+            }
+        }
+        if (nearest >= 0)
+            station->AddSafehouse(nearest);
+    }
+}
+
+void World::ClearCharacterTables()
+{
+    gCharacterTable.clear();
+    gActiveCharacterIDs.clear();
+    gFreeCharacterIDs.clear();
+}
+
+void World::Clear()
+{
+    // 1.
+    VX::ResetFPU();
+    gScriptManager.Destroy();
+    gMissionManager.Clear();
+
+    // 2. Characters leave play in activation order.
+    while (!gActiveCharacterIDs.empty())
+    {
+        int id = gActiveCharacterIDs.front();
+        size_t before = gActiveCharacterIDs.size();
+        DeActivateCharacter(id, false);
+        // An id without a character would hold the loop forever.
+        if (gActiveCharacterIDs.size() == before && !gActiveCharacterIDs.empty() &&
+            gActiveCharacterIDs.front() == id)
+            gActiveCharacterIDs.pop_front();
+    }
+    ClearCharacterTables();
+
+    // 3.
+    Building::DeleteAll();
+    DeleteAll(gVehicles);
+
+    // 4.
+    DeleteAll(mItems);
+    DeleteAll(mDeterministicDynamics);
+    DeleteAll(mVisualDynamics);
+    mBloodParticleSystem = nullptr;
+    mSmokeParticleSystem = nullptr;
+    DeleteAll(mPlayers);
+
+    // 5.
+    delete gLocalPlayer;
+    gLocalPlayer = nullptr;
+    mLocalPlayerNumber = -1;
+
+    // 6.
+    mActivationCounter = 0;
+    mCommandDelay = 1;
+    mLag = 1;
+    mInitialized = false;
+
+    // 7.
+    for (Message* message : mMessageQueue)
+        delete message;
+    mMessageQueue.clear();
+    for (TimeStepCommandSet* set : mOpenCommandSets)
+    {
+        // Messages of a set that never came due were never executed.
+        for (Message* message : set->mMessages)
+            delete message;
+        delete set;
+    }
+    mOpenCommandSets.clear();
+
+    // 8. The eye camera comes with the world's drawing.
+
+    // 9.
+    if (mContractManager != nullptr)
+        mContractManager->Clear();
+    delete mContractManager;
+    mContractManager = nullptr;
+    if (mBulletTexture != nullptr && VX::gTextureManager != nullptr)
+        VX::gTextureManager->DestroyTexture(mBulletTexture);
+    mBulletTexture = nullptr;
+    AIDebugOverlay::Destroy();
+    mCivilianSpawnQueue.clear();
+    mSpotTimes.clear();
+    mMaxTraffic = 0;
+    mCurrentTraffic = 0;
+}

@@ -1,0 +1,192 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "engine/render/Vec2f.h"
+#include "game/core/PlayerSetup.h"
+#include "game/core/Serializable.h"
+#include "game/core/TypeNames.h"
+
+class Archive;
+class Business;
+class Character;
+class Civilian;
+class DataPacker;
+class Dynamic;
+class InternationalConnectionsManager;
+class Item;
+class Label;
+class Message;
+class Player;
+class SmokeParticleSystem;
+class TimeStepCommandSet;
+class Vehicle;
+
+namespace VX
+{
+class Texture;
+struct RenderColor;
+}
+
+// The single container of one running game: the players, the dynamic objects
+// and items, the orders waiting to travel through the lockstep, the civilian
+// spawn queue, the traffic bookkeeping and the map's rules. Init prepares a
+// game, Update advances it by one fixed step, Clear ends it; the same World
+// serves the next game.
+class World : public Serializable
+{
+    TW_DECLARE_SERIAL(World)
+
+public:
+    static const int kNumStartPositions = 8;
+    static const int kStepLength = 64;
+
+    World();
+    ~World() override;
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // A saved game writes and reads the world's contents through the savegame code.
+    void Serialize(Archive&) override {}
+    void DeSerialize(Archive&) override {}
+
+    // Set-up and teardown.
+    void Init(bool newWorld, bool loadingSavedGame);
+    void Clear();
+    void AddPlayer(const char* name, bool createStartUnits, bool isLocalPlayer, bool spawnAll);
+    void AddDeterministicDynamic(Dynamic* dynamic);
+    void AddVisualDynamic(Dynamic* dynamic);
+    int AddItem(Item* item);
+    void RemoveItem(Item* item);
+
+    void SetPaused(bool paused);
+    bool IsPaused() const { return mPaused; }
+    bool IsInitialized() const { return mInitialized; }
+    void SetFastForward(bool fastForward) { mFastForward = fastForward; }
+    bool IsFastForward() const { return mFastForward; }
+    bool GetCheckOtherFamilies() const { return mCheckOtherFamilies; }
+    void SetCheckOtherFamilies(bool check) { mCheckOtherFamilies = check; }
+    void SetCheckSafeHouseLost(bool check) { mCheckSafeHouseLost = check; }
+    bool GetChildrenGrowUp() const { return mChildrenGrowUp; }
+    bool GetWifeEngagement() const { return mWifeEngagement; }
+
+    static void StartUpdating();
+    static void StopUpdating();
+    void PreserveMessages();
+    void RestorePreservedMessages();
+
+    static void WriteBalanceMark(Archive& archive, int value);
+    static void CheckBalanceMark(Archive& archive, int expected);
+
+    // The step.
+    bool Update();
+    bool IsRunning() const;
+    int GetNumWantedCivilians() const;
+    void SpawnCivilians();
+
+    // Orders.
+    void QueueMessage(Message* message, bool urgent);
+    // Hands the message to its target and deletes it. The flag has no effect.
+    void ExecuteMessage(Message* message, bool flag);
+    void SendMessages();
+    void ReceiveMessages(DataPacker* packet);
+    bool GotMessages();
+    void ExecuteMessages();
+
+    // Population.
+    Character* ActivateCharacter(ECharacterType type, Business* business, bool placeInside,
+                                 ECharacterType visualType, int value);
+    void DeActivateCharacter(int id, bool queueRespawn);
+    Civilian* ActivateCivilian(const VX::Vec2f& position, Business* business);
+    void SpawnNPCs();
+    Vehicle* ActivateVehicle(EVehicleType type, float direction, const VX::Vec2f& position);
+
+    std::vector<PlayerSetup>& GetPlayerSetups() { return mPlayerSetups; }
+    const std::vector<Player*>& GetPlayers() const { return mPlayers; }
+    Player* GetPlayer(int index) const;
+    int GetLocalPlayerNumber() const { return mLocalPlayerNumber; }
+    const std::vector<Dynamic*>& GetDeterministicDynamics() const { return mDeterministicDynamics; }
+    const std::vector<Dynamic*>& GetVisualDynamics() const { return mVisualDynamics; }
+    const std::vector<Item*>& GetItems() const { return mItems; }
+    const std::deque<Message*>& GetMessageQueue() const { return mMessageQueue; }
+    const std::list<TimeStepCommandSet*>& GetOpenCommandSets() const { return mOpenCommandSets; }
+    int GetCommandDelay() const { return mCommandDelay; }
+    int GetLag() const { return mLag; }
+    bool IsWaiting() const { return mWaiting; }
+    int GetActivationCounter() const { return mActivationCounter; }
+    int GetMaxCivilians() const { return mMaxCivilians; }
+    void SetMaxCivilians(int count) { mMaxCivilians = count; }
+    std::deque<VX::Vec2f>& GetCivilianSpawnQueue() { return mCivilianSpawnQueue; }
+    int GetMaxTraffic() const { return mMaxTraffic; }
+    int GetCurrentTraffic() const { return mCurrentTraffic; }
+
+private:
+    void UpdateWinningCriteria();
+    void UpdateNewspaperBoys();
+    void UpdateDynamics(std::vector<Dynamic*>& dynamics);
+    void UpdateTelephone();
+    void SetSafeHousePoliceStationRelations();
+    void SetRandomPos(Character* character);
+    void InitVehicles();
+    void UpdateVehicles();
+    bool VehicleSpotAvailable(int slot) const;
+    void ClearCharacterTables();
+    bool EveryPlayerHasOldResult() const;
+
+    int32_t mActivationCounter;
+    std::vector<Player*> mPlayers;
+    std::vector<Dynamic*> mDeterministicDynamics;
+    std::vector<Dynamic*> mVisualDynamics;
+    std::vector<Item*> mItems;
+    std::vector<PlayerSetup> mPlayerSetups;
+    std::list<TimeStepCommandSet*> mOpenCommandSets;
+    int32_t mCommandDelay;
+    int32_t mLag;
+    bool mWaiting;
+    Dynamic* mBloodParticleSystem;
+    SmokeParticleSystem* mSmokeParticleSystem;
+    VX::Texture* mBulletTexture;
+    std::deque<VX::Vec2f> mCivilianSpawnQueue;
+    InternationalConnectionsManager* mContractManager;
+    bool mChildrenGrowUp;
+    bool mWifeEngagement;
+    int32_t mMaxTraffic;
+    int32_t mCurrentTraffic;
+    int32_t mLastTrafficSpawnTime;
+    std::vector<int32_t> mSpotTimes;
+    std::deque<Message*> mMessageQueue;
+    bool mPaused;
+    Label* mPauseLabel;
+    bool mInitialized;
+    bool mFastForward;
+    int32_t mMaxCivilians;
+    bool mCheckOtherFamilies;
+    bool mCheckSafeHouseLost;
+    int mLocalPlayerNumber;
+};
+
+// The program's only World; Launcher::Init creates it.
+extern World* g_pWorld;
+
+// The character tables beside the World: the character of each id (0 to 2999),
+// the ids in play in activation order, and the ids free for activation.
+extern std::vector<Character*> gCharacterTable;
+extern std::list<int> gActiveCharacterIDs;
+extern std::list<int> gFreeCharacterIDs;
+
+// Start positions: the program's defaults (replaced by the map's at game start),
+// the current ones, which are taken, and the colour of each (0xRRGGBB).
+extern VX::Vec2f gDefaultStartPositions[World::kNumStartPositions];
+extern VX::Vec2f gStartPositions[World::kNumStartPositions];
+extern bool gStartPositionTaken[World::kNumStartPositions];
+extern const int32_t gFamilyColours[World::kNumStartPositions];
+
+// The text colour the interface shares with the world's labels.
+extern const VX::RenderColor gInterfaceColour;
+
+// The key code bound to the "Delay Commands" action; -1 while no key is bound.
+extern int gDelayCommandsKey;

@@ -218,12 +218,16 @@ TEST_F(DirectPlayNetworkImplTest, MalformedRecordsAreDroppedAndTextsBounded)
     std::string cut(127, 'N');
     EXPECT_NE(out.find("Network: Raw changed nick to " + cut + "\n"), std::string::npos) << out;
     EXPECT_NE(VX::gNetwork->GetPlayer(cut), nullptr);
-    // Only the marker and the nick change reached the game.
+    // Only the marker and the nick change reached the game; the new nick with its zero.
     int delivered = 0;
     for (const Heard& h : gHeard)
+    {
+        if (h.message == Network::EV_NICK_CHANGED)
+            EXPECT_EQ(h.data, cut + std::string(1, '\0'));
         if (h.message == Network::EV_GAME_DATA || h.message == Network::EV_NICK_CHANGED)
             ++delivered;
-    EXPECT_EQ(delivered, 2);
+    }
+    EXPECT_EQ(delivered, 3) << "the nick change reaches both callbacks";
     peer.session.Close();
 }
 

@@ -150,7 +150,7 @@ void World::SendMessages()
         packet.WriteInt(static_cast<int32_t>(value));
 
     // 3.
-    bool held = gDelayCommandsKey >= 0 && VX::gInput != nullptr && VX::gInput->IsKeyDown(gDelayCommandsKey);
+    bool held = gDelayCommandsKey >= 0 && gInput != nullptr && gInput->IsKeyDown(gDelayCommandsKey);
     int n = static_cast<int>(mMessageQueue.size());
     if (!held && n > kMessagesPerStepBeforeHalving)
         n = kMessagesPerStepBeforeHalving + (n - kMessagesPerStepBeforeHalving) / 2;

@@ -1,10 +1,12 @@
 #include "game/map/logic/Map.h"
 
+#include <cstddef>
+
 Map* gMap = nullptr;
 
 Map::Map(int width, int height)
     : mWidth(width > 0 ? width : 0), mHeight(height > 0 ? height : 0),
-      mElements(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight))
+      mElements(static_cast<std::size_t>(mWidth) * static_cast<std::size_t>(mHeight))
 {
 }
 
@@ -21,5 +23,5 @@ MapElement* Map::GetElement(const VX::Vec2f& worldPoint)
     int y = static_cast<int>(fy);
     if (x >= mWidth || y >= mHeight)
         return nullptr;
-    return &mElements[static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(mWidth)];
+    return &mElements[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(mWidth)];
 }

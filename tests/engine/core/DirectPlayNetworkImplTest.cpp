@@ -223,7 +223,9 @@ TEST_F(DirectPlayNetworkImplTest, MalformedRecordsAreDroppedAndTextsBounded)
     for (const Heard& h : gHeard)
     {
         if (h.message == Network::EV_NICK_CHANGED)
+        {
             EXPECT_EQ(h.data, cut + std::string(1, '\0'));
+        }
         if (h.message == Network::EV_GAME_DATA || h.message == Network::EV_NICK_CHANGED)
             ++delivered;
     }

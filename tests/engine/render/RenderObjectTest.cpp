@@ -5,6 +5,7 @@
 
 #include "engine/render/Matrix.h"
 #include "engine/render/RenderObject.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/RendererFactory.h"
 #include "renderers/RendererNull/RendererNullRecording.h"
 #include "tests/support/TempFolder.h"

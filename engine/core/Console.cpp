@@ -184,6 +184,36 @@ void Console::Execute(const std::string& line)
     System::CPrint("Unknown command '%s'", command.c_str());
 }
 
+std::string Console::MaskSecrets(const std::string& line) const
+{
+    size_t blank = line.find(' ');
+    if (blank == std::string::npos)
+        return line;
+    auto entry = mCommands.find(line.substr(0, blank));
+    if (entry == mCommands.end() || entry->second.mFirstSecretWord < 0)
+        return line;
+    // Walk the argument words; everything from the first secret one on is masked.
+    std::string masked = line;
+    int word = -1;
+    bool inWord = false;
+    for (size_t i = blank; i < masked.size(); ++i)
+    {
+        if (masked[i] == ' ')
+        {
+            inWord = false;
+            continue;
+        }
+        if (!inWord)
+        {
+            inWord = true;
+            ++word;
+        }
+        if (word >= entry->second.mFirstSecretWord)
+            masked[i] = '*';
+    }
+    return masked;
+}
+
 void Console::ExecuteInput()
 {
     // The handler may change the input line (a command that clears it), so
@@ -317,7 +347,7 @@ void Console::Draw(bool down, bool showFps)
         size_t first = mLines.size() > shown ? mLines.size() - shown : 0;
         for (size_t i = first; i < mLines.size(); ++i, y += lineHeight)
             mOverlayFont->DrawText(x, y, mLines[i].mText, mLines[i].mColour);
-        std::string line = "# " + mInput;
+        std::string line = "# " + MaskSecrets(mInput);
         size_t caretAt = 2 + size_t(std::max(0, std::min(mCursor, int(mInput.size()))));
         char caret = ((now / 250) % 2) ? '_' : '\x01';
         line.insert(caretAt, 1, caret);

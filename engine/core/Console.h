@@ -39,6 +39,8 @@ public:
     void Execute(const std::string& line);
     void ExecuteInput();
     std::string Complete(const std::string& input);
+    // The line as it may be shown or kept: a command's secret arguments masked.
+    std::string MaskSecrets(const std::string& line) const;
     static std::string CompleteFromList(const std::string& typed, const std::vector<std::string>& sortedList);
     static std::string CompleteFileName(const std::string& typed);
     // Every line printed so far goes to standard error; unless headless, the

@@ -22,7 +22,6 @@ const int KEY_LEFT_CTRL = 29;
 const int KEY_LEFT_SHIFT = 42;
 const int KEY_RIGHT_SHIFT = 54;
 const int KEY_LEFT_ALT = 56;
-const int KEY_F12 = 88;
 const int KEY_RIGHT_CTRL = 157;
 const int KEY_RIGHT_ALT = 184;
 
@@ -203,10 +202,9 @@ void Input::ReadKeyboardBuffer()
             if (code == KEY_LEFT_CTRL || code == KEY_RIGHT_CTRL)
                 mCtrl = true;
             DeliverKeyPress(code);
-            // F12 switches the keyboard layout where the system offers a
-            // per-process layout; the desktops this runs on keep the layout
-            // with the session, so there is nothing to switch here.
-            (void)KEY_F12;
+            // F12 (88) would switch to the next keyboard layout of the process;
+            // the desktops this runs on keep the layout per session, not per
+            // process, so the key switches nothing here.
             const int32_t stamp = int32_t(events[i].timeStamp);
             if (!IsModifierKey(code) && (mRepeatTime == -1 || stamp > mRepeatTime))
             {

@@ -50,6 +50,10 @@ public:
     void CAddCommand(const std::string& name, const char* helpText, ConsoleHandler handler);
     void CRemoveCommand(const std::string& name);
     void CSetParamaterAutocompleteFunc(const std::string& name, ConsoleCompleter completer);
+    // Marks the command's arguments from that word on (0 the first) as secret:
+    // the typed line is echoed, drawn and kept in the history masked, while the
+    // handler still receives them as typed.
+    void CSetSecretArguments(const std::string& name, int firstSecretWord);
     void ExecuteCommand(const std::string& line);
     bool ExecuteScript(const std::string& path);
 

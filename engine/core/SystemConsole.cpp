@@ -138,10 +138,12 @@ void EditInputLine(Console& console, int scanCode, char c, bool alt)
     case KEY_ENTER:
         if (!input.empty())
         {
-            System::CPrint("# %s", input.c_str());
-            std::string line = input;
+            // Secret arguments (a password) never reach the screen, the log or
+            // the history in the clear.
+            std::string shown = console.MaskSecrets(input);
+            System::CPrint("# %s", shown.c_str());
             console.ExecuteInput();
-            console.mHistory.push_back(line);
+            console.mHistory.push_back(shown);
             console.mHistoryPosition = int(console.mHistory.size());
             input.clear();
             cursor = 0;
@@ -210,6 +212,15 @@ void System::CSetParamaterAutocompleteFunc(const std::string& name, ConsoleCompl
     auto entry = mConsole->mCommands.find(name);
     if (entry != mConsole->mCommands.end())
         entry->second.mCompleter = completer;
+}
+
+void System::CSetSecretArguments(const std::string& name, int firstSecretWord)
+{
+    if (!mConsole)
+        return;
+    auto entry = mConsole->mCommands.find(name);
+    if (entry != mConsole->mCommands.end())
+        entry->second.mFirstSecretWord = firstSecretWord;
 }
 
 void System::ExecuteCommand(const std::string& line)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/render/Matrix.h"
@@ -25,5 +26,4 @@ public:
 
     VX::Matrix mTop;
     std::vector<VX::Matrix> mSaved; // most recent at the back
-
 };

@@ -23,6 +23,19 @@ const int kMaterialMinBytes = 1 + 9 * 4 + 1;
 const int kVertexBytes = 5 * 4;
 const int kFaceBytes = 4 + 3 * 2;
 
+// Models and animations are read value by value; reading them from memory keeps
+// that cheap for loose files too.
+File* ReadIntoMemory(File* file)
+{
+    if (!file)
+        return nullptr;
+    int size = file->GetSize();
+    unsigned char* bytes = new unsigned char[size_t(size > 0 ? size : 0) + 1];
+    int read = file->Read(bytes, size);
+    delete file;
+    return new File(bytes, read > 0 ? read : 0, false, true);
+}
+
 int Remaining(const File& file)
 {
     return file.GetSize() - file.Tell();
@@ -87,14 +100,14 @@ VXO* VXO::Load(const char* path, const char* clonePath)
 {
     if (!path)
         return nullptr;
-    std::unique_ptr<File> file(OpenFile(path, false));
+    std::unique_ptr<File> file(ReadIntoMemory(OpenFile(path, false)));
     if (!file)
         return nullptr;
     std::unique_ptr<File> clones;
     if (clonePath)
     {
         if (*clonePath)
-            clones.reset(OpenFile(clonePath, false));
+            clones.reset(ReadIntoMemory(OpenFile(clonePath, false)));
         if (!clones)
             System::CPrint("WARNING, clone file not found in 'VXO::Load' %s", clonePath);
     }

@@ -91,7 +91,8 @@ bool VXOWriter::Check(std::string& reason) const
 std::vector<uint8_t> VXOWriter::WriteModel() const
 {
     std::vector<uint8_t> out;
-    out.insert(out.end(), {'V', 'X', 'O', '1'});
+    for (char c : {'V', 'X', 'O', '1'})
+        out.push_back(uint8_t(c));
     PutInt(out, uint32_t(mMaterials.size()));
     for (const Material& material : mMaterials)
     {

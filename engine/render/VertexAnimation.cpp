@@ -14,6 +14,19 @@ namespace
 const int kKeyframeHeaderBytes = 3 * 4;
 const int kPositionBytes = 3 * 2;
 
+// Models and animations are read value by value; reading them from memory keeps
+// that cheap for loose files too.
+VX::File* ReadIntoMemory(VX::File* file)
+{
+    if (!file)
+        return nullptr;
+    int size = file->GetSize();
+    unsigned char* bytes = new unsigned char[size_t(size > 0 ? size : 0) + 1];
+    int read = file->Read(bytes, size);
+    delete file;
+    return new VX::File(bytes, read > 0 ? read : 0, false, true);
+}
+
 int Remaining(const VX::File& file)
 {
     return file.GetSize() - file.Tell();
@@ -39,14 +52,14 @@ VertexAnimation* VertexAnimation::Load(const char* path, const char* clonePath)
 {
     if (!path)
         return nullptr;
-    std::unique_ptr<VX::File> file(VX::OpenFile(path, false));
+    std::unique_ptr<VX::File> file(ReadIntoMemory(VX::OpenFile(path, false)));
     if (!file)
         return nullptr;
     std::unique_ptr<VX::File> clones;
     if (clonePath)
     {
         if (*clonePath)
-            clones.reset(VX::OpenFile(clonePath, false));
+            clones.reset(ReadIntoMemory(VX::OpenFile(clonePath, false)));
         if (!clones)
             return nullptr;
     }

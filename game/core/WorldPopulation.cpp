@@ -7,6 +7,7 @@
 #include "game/core/MapIniFile.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
+#include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/units/Civilian.h"
@@ -111,7 +112,14 @@ void World::DeActivateCharacter(int id, bool queueRespawn)
     // 5.
     --mActivationCounter;
 
-    // 6. The spouse belongs to the family rules.
+    // 6. The spouse belongs to the family rules. A capo that leaves play must
+    // not stay behind as the family's capo: the winning criteria read it every
+    // step.
+    for (Family& family : gFamilies)
+    {
+        if (family.GetCapo() == character)
+            family.SetCapo(nullptr);
+    }
 
     // 7. The destructor moves the id from the active ids to the free ids.
     delete character;

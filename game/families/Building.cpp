@@ -57,7 +57,9 @@ bool Building::ExecuteMessage(Message& message)
         return false;
     if (opcode == kOrderSell)
     {
-        if (mOwner == nullptr)
+        // Only the owner may sell: the acting family is the issuing family (the
+        // world checks the payload), so no family can sell another's building.
+        if (mOwner == nullptr || mOwner != &gFamilies[slot])
             return false;
         // The sale price is half the business cost; without a business there is
         // nothing to pay, and the building is released.

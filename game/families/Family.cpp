@@ -37,7 +37,8 @@ void Family::Reset()
     mAmmoPools.Clear();
     mOwnedBuildings.clear();
     mCapo = nullptr;
-    mSafehouseLostTime = -1;
+    mSafehouseLost = false;
+    mSafehouseLostTime = 0;
 }
 
 void Family::MakeAlliance(int a, int b)
@@ -76,7 +77,7 @@ Building* Family::GetSafehouse() const
 
 bool Family::IsSafehouseLossExpired() const
 {
-    if (mSafehouseLostTime < 0)
+    if (!mSafehouseLost)
         return false;
     return gGameTime.GetTime() - mSafehouseLostTime > kSafehouseLossLimit;
 }

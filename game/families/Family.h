@@ -38,9 +38,12 @@ public:
 
     // The first owned building whose business is a safehouse, or null.
     Building* GetSafehouse() const;
-    // The game time at which the family lost its last safehouse; -1 while it
-    // has not lost one.
-    void SetSafehouseLostTime(int time) { mSafehouseLostTime = time; }
+    // The game time at which the family lost its last safehouse.
+    void SetSafehouseLostTime(int time)
+    {
+        mSafehouseLost = true;
+        mSafehouseLostTime = time;
+    }
     bool IsSafehouseLossExpired() const;
 
     // A family order (message kind 4). False for an order this record cannot
@@ -65,6 +68,7 @@ public:
 
 private:
     Character* mCapo;
+    bool mSafehouseLost;
     int mSafehouseLostTime;
 };
 

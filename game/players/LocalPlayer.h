@@ -10,9 +10,13 @@ public:
     int GetFamilyIndex() const { return mFamilyIndex; }
     // Direct control of the selected character or vehicle, once per step.
     void UpdateDirectControl() {}
+    // Shows or hides the in-game interface ("ui.toggleui").
+    void ToggleInterface() { mInterfaceVisible = !mInterfaceVisible; }
+    bool IsInterfaceVisible() const { return mInterfaceVisible; }
 
 private:
     int mFamilyIndex = -1;
+    bool mInterfaceVisible = true;
 };
 
 // Constructed once per game; the World deletes it when the game ends.

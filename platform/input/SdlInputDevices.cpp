@@ -44,9 +44,9 @@ public:
 
     int32_t Acquire() override
     {
-        std::lock_guard<std::mutex> lock(mMutex);
         if (!WindowHasFocus(mWindow))
             return INPUT_ERR_OTHERAPPHASPRIO;
+        std::lock_guard<std::mutex> lock(mMutex);
         if (!mAcquired)
             mEvents.Clear();
         mAcquired = true;
@@ -181,38 +181,40 @@ public:
 
     int32_t Acquire() override
     {
-        std::lock_guard<std::mutex> lock(mMutex);
         if (!WindowHasFocus(mWindow))
             return INPUT_ERR_OTHERAPPHASPRIO;
-        if (!mAcquired)
+        bool wasAcquired;
         {
-            mEvents.Clear();
-            SDL_SetRelativeMouseMode(SDL_TRUE);
+            std::lock_guard<std::mutex> lock(mMutex);
+            wasAcquired = mAcquired;
+            if (!wasAcquired)
+                mEvents.Clear();
+            mAcquired = true;
+            mFocusLost = false;
         }
-        mAcquired = true;
+        if (!wasAcquired)
+            SDL_SetRelativeMouseMode(SDL_TRUE);
         return INPUT_OK;
     }
 
     int32_t Unacquire() override
     {
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (mAcquired)
+        if (SetUnacquired())
             SDL_SetRelativeMouseMode(SDL_FALSE);
-        mAcquired = false;
         return INPUT_OK;
     }
 
     int32_t Poll() override
     {
         PumpWindowEvents();
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (mFocusLost)
+        bool focusLost;
         {
-            mFocusLost = false;
-            if (mAcquired)
-                SDL_SetRelativeMouseMode(SDL_FALSE);
-            mAcquired = false;
+            std::lock_guard<std::mutex> lock(mMutex);
+            focusLost = mFocusLost;
         }
+        if (focusLost && SetUnacquired())
+            SDL_SetRelativeMouseMode(SDL_FALSE);
+        std::lock_guard<std::mutex> lock(mMutex);
         return mAcquired ? INPUT_OK : INPUT_ERR_NOTACQUIRED;
     }
 
@@ -225,6 +227,17 @@ public:
     }
 
 private:
+    // SDL calls may send events, and so call the watch, at once: none is made
+    // while the lock is held. True when the mouse was acquired.
+    bool SetUnacquired()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        bool was = mAcquired;
+        mAcquired = false;
+        mFocusLost = false;
+        return was;
+    }
+
     static int Watch(void* userData, SDL_Event* event)
     {
         static_cast<SdlMouse*>(userData)->OnEvent(*event);

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -109,7 +110,7 @@ const char* OpenAlSoundDevice::GetDriverName(int driver)
     if (driver == -1)
     {
         if (mDevice)
-            return alcGetString(mDevice, ALC_DEVICE_SPECIFIER);
+            return alcGetString(static_cast<ALCdevice*>(mDevice), ALC_DEVICE_SPECIFIER);
         const ALCchar* name = alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER);
         return name ? name : "";
     }
@@ -144,7 +145,8 @@ bool OpenAlSoundDevice::Init(int outputRate, int channels)
     if (outputRate < SoundDecoder::kMinRate || outputRate > SoundDecoder::kMaxRate || channels < 1)
         return Fail(ERR_INVALID_PARAM), false;
     const char* name = mDriver >= 0 ? GetDriverName(mDriver) : nullptr;
-    mDevice = alcOpenDevice(name);
+    ALCdevice* device = alcOpenDevice(name);
+    mDevice = device;
     if (!mDevice)
         return Fail(ERR_INIT), false;
     // The buffer length becomes the mixer's update rate: one update per buffer.
@@ -153,8 +155,9 @@ bool OpenAlSoundDevice::Init(int outputRate, int channels)
         attributes[3] = std::max(1, 1000 / mBufferMilliseconds);
     else
         attributes[2] = 0;
-    mContext = alcCreateContext(mDevice, attributes);
-    if (!mContext || !alcMakeContextCurrent(mContext))
+    ALCcontext* context = alcCreateContext(device, attributes);
+    mContext = context;
+    if (!context || !alcMakeContextCurrent(context))
     {
         Close();
         return Fail(ERR_INIT), false;
@@ -197,12 +200,12 @@ void OpenAlSoundDevice::Close()
     if (mContext)
     {
         alcMakeContextCurrent(nullptr);
-        alcDestroyContext(mContext);
+        alcDestroyContext(static_cast<ALCcontext*>(mContext));
         mContext = nullptr;
     }
     if (mDevice)
     {
-        alcCloseDevice(mDevice);
+        alcCloseDevice(static_cast<ALCdevice*>(mDevice));
         mDevice = nullptr;
     }
 }
@@ -312,19 +315,15 @@ int OpenAlSoundDevice::PlaySoundPaused(Sample* sample)
     // A free channel first; else the effect started longest ago gives way.
     int chosen = -1;
     for (size_t i = 0; i < mChannels.size() && chosen < 0; ++i)
-    {
-        if (mChannels[i].mStream)
-            continue;
-        if (!mChannels[i].mSample || !IsPlaying(static_cast<int>(i)))
+        if (!mChannels[i].mStream && !IsPlaying(static_cast<int>(i)))
             chosen = static_cast<int>(i);
-    }
     for (size_t i = 0; i < mChannels.size() && chosen < 0; ++i)
         if (!mChannels[i].mStream)
             chosen = static_cast<int>(i);
-    for (size_t i = 0; i < mChannels.size(); ++i)
-        if (!mChannels[i].mStream && mChannels[i].mStartSerial < mChannels[static_cast<size_t>(chosen)].mStartSerial &&
-            IsPlaying(static_cast<int>(i)) && IsPlaying(chosen))
-            chosen = static_cast<int>(i);
+    if (chosen >= 0 && IsPlaying(chosen))
+        for (size_t i = 0; i < mChannels.size(); ++i)
+            if (!mChannels[i].mStream && mChannels[i].mStartSerial < mChannels[size_t(chosen)].mStartSerial)
+                chosen = static_cast<int>(i);
     if (chosen < 0)
         return Fail(ERR_CHANNEL_ALLOC);
 
@@ -407,9 +406,8 @@ bool OpenAlSoundDevice::IsPlaying(int channel)
     ALint state = AL_STOPPED;
     alGetSourcei(c.mSource, AL_SOURCE_STATE, &state);
     if (c.mStream)
-        // A stream that ran dry between refills still plays until its piece ended.
-        return !(c.mStream->mEnded && c.mStream->mQueued.empty()) &&
-               (state != AL_STOPPED || !c.mStream->mEnded);
+        // A stream that ran dry between refills plays on; it ends with its piece.
+        return !(c.mStream->mEnded && state == AL_STOPPED);
     return state == AL_PLAYING || state == AL_PAUSED || state == AL_INITIAL;
 }
 
@@ -650,6 +648,10 @@ bool OpenAlSoundDevice::StreamStop(Stream* stream)
     if (state == STREAM_OPENING || state == STREAM_INVALID)
         return Fail(ERR_BUSY), false;
     StopStreamSource(stream);
+    // A stopped stream plays again from its start.
+    stream->mDecoder->Seek(0);
+    stream->mNextFrame = 0;
+    stream->mEnded = false;
     return true;
 }
 

@@ -7,9 +7,6 @@
 
 #include "platform/sound/SoundDevice.h"
 
-struct ALCdevice;
-struct ALCcontext;
-
 namespace PlatformSound
 {
 
@@ -84,8 +81,9 @@ private:
     void FreeStream(Stream* stream);
     int Fail(int error);
 
-    ALCdevice* mDevice = nullptr;
-    ALCcontext* mContext = nullptr;
+    // ALCdevice and ALCcontext, kept opaque so that OpenAL stays out of the header.
+    void* mDevice = nullptr;
+    void* mContext = nullptr;
     FileCallbacks mFiles = {};
     std::vector<std::string> mDriverNames;
     bool mDriversListed = false;

@@ -8,6 +8,7 @@
 #include "engine/render/Matrix.h"
 #include "engine/render/RenderObject.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneLight.h"
 #include "renderers/RendererNull/RendererNullRecording.h"
 
 namespace
@@ -180,7 +181,21 @@ public:
         Record("GetSurfaceSize", {});
     }
 
-    void SetLight(int index, const SceneLight* light) override { Record("SetLight", {index, light != nullptr}); }
+    // Arguments: index, whether a record came, then its type, colour, second
+    // colour, shadow flag and darkened flag; positions: its position and direction.
+    void SetLight(int index, const SceneLight* light) override
+    {
+        if (!light)
+        {
+            Record("SetLight", {index, false});
+            return;
+        }
+        RendererNullCall* call = Record("SetLight", {index, true, int(light->mType), int(light->mColor),
+                                                     int(light->mSecondColor), light->mCastsShadows,
+                                                     light->mDarkened});
+        if (call)
+            call->mPositions = {light->mPosition, light->mDirection};
+    }
     void EnableLight(int index, bool on) override { Record("EnableLight", {index, on}); }
     bool IsFullscreen() override { return mFullscreen; }
     std::string GetLastError() override { return mLastError; }

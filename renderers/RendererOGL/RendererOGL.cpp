@@ -17,6 +17,7 @@
 #include "engine/render/Matrix.h"
 #include "engine/render/RenderObject.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneLight.h"
 
 #ifndef GL_COMPRESSED_RGBA_S3TC_DXT3_EXT
 #define GL_COMPRESSED_RGBA_S3TC_DXT3_EXT 0x83F2
@@ -406,9 +407,47 @@ public:
             *height = h;
     }
 
-    // Loading a light record arrives with the scene renderer; until then the
-    // slots keep what they hold and nothing is lit differently.
-    void SetLight(int index, const SceneLight* light) override {}
+    // The record's position is taken through the current world matrix, which the
+    // scene renderer sets to the view matrix first, as fixed-function GL does.
+    // Colour is the diffuse part, its copy the specular part, the second colour
+    // (never darkened under a shadow) the ambient part. The reach needs no GL
+    // counterpart: the scene renderer switches a light off beyond it.
+    void SetLight(int index, const SceneLight* light) override
+    {
+        if (index < 0 || index > 7 || !light)
+            return;
+        const GLenum id = GLenum(GL_LIGHT0 + index);
+        GLfloat diffuse[4], specular[4], ambient[4];
+        ToFloats(light->mColor, diffuse);
+        ToFloats(light->mColorCopy, specular);
+        ToFloats(light->mSecondColor, ambient);
+        glLightfv(id, GL_DIFFUSE, diffuse);
+        glLightfv(id, GL_SPECULAR, specular);
+        glLightfv(id, GL_AMBIENT, ambient);
+        if (light->mType == SceneLight::DIRECTIONAL)
+        {
+            // GL wants the direction towards the light; the record holds the one it travels in.
+            const GLfloat towards[4] = {-light->mDirection.x, -light->mDirection.y, -light->mDirection.z, 0.0f};
+            glLightfv(id, GL_POSITION, towards);
+            glLightf(id, GL_CONSTANT_ATTENUATION, 1.0f);
+            glLightf(id, GL_LINEAR_ATTENUATION, 0.0f);
+            glLightf(id, GL_QUADRATIC_ATTENUATION, 0.0f);
+        }
+        else
+        {
+            const GLfloat position[4] = {light->mPosition.x, light->mPosition.y, light->mPosition.z, 1.0f};
+            glLightfv(id, GL_POSITION, position);
+            // GL refuses negative factors; an all-zero set would divide by zero.
+            GLfloat constant = std::max(light->mConstant, 0.0f), linear = std::max(light->mLinear, 0.0f),
+                    quadratic = std::max(light->mQuadratic, 0.0f);
+            if (constant == 0.0f && linear == 0.0f && quadratic == 0.0f)
+                constant = 1.0f;
+            glLightf(id, GL_CONSTANT_ATTENUATION, constant);
+            glLightf(id, GL_LINEAR_ATTENUATION, linear);
+            glLightf(id, GL_QUADRATIC_ATTENUATION, quadratic);
+        }
+        glLightf(id, GL_SPOT_CUTOFF, 180.0f);
+    }
 
     void EnableLight(int index, bool on) override
     {

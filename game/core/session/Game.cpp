@@ -1,10 +1,824 @@
 #include "game/core/session/Game.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/File.h"
+#include "engine/core/IniFile.h"
+#include "engine/core/Sound.h"
+#include "engine/core/System.h"
 #include "engine/core/Timer.h"
+#include "engine/render/Matrix.h"
+#include "engine/render/RenderColor.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Vec3f.h"
+#include "engine/ui/Container.h"
+#include "engine/ui/Label.h"
+#include "game/characters/Character.h"
+#include "game/core/DataPacker.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameTime.h"
+#include "game/core/Launcher.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/PlayerSetup.h"
+#include "game/core/World.h"
+#include "game/core/session/Server.h"
+#include "game/core/session/SessionProtocol.h"
+#include "game/families/Family.h"
+#include "game/players/LocalPlayer.h"
+
+using VX::Network;
 
 Game* gGame = nullptr;
 
+namespace
+{
+const int kTextCategorySession = 7;
+const double kHostSilenceLeave = 30.0;
+const int kClientKickSeconds = 32;
+const int kLeaveSeconds = 30;
+const unsigned long kLateAfterMs = 2000;
+const unsigned long kKickAfterMs = 30000;
+const int kMaxLagText = 200;
+
+double Now()
+{
+    return VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0;
+}
+
+// The frame's pump; without the engine system (tests, tools) the transport
+// is polled directly.
+bool PumpSystem()
+{
+    if (VX::gSystem != nullptr)
+        return VX::gSystem->Update();
+    if (VX::gNetwork != nullptr)
+        VX::gNetwork->Poll();
+    return true;
+}
+
+bool QuitRequested()
+{
+    return VX::gSystem != nullptr && VX::gSystem->WantsToQuit();
+}
+
+std::string SessionText(const char* key)
+{
+    return LocaleTable::Get().GetText(key, kTextCategorySession);
+}
+
+// Puts the number where a localised text holds "%d": the texts come from
+// data files, which never serve as a format string.
+std::string WithNumber(const std::string& text, int value)
+{
+    std::string result = text;
+    size_t at = result.find("%d");
+    if (at != std::string::npos)
+        result.replace(at, 2, std::to_string(value));
+    return result;
+}
+
+std::string WithName(const std::string& text, const std::string& name)
+{
+    std::string result = text;
+    size_t at = result.find("%s");
+    if (at != std::string::npos)
+        result.replace(at, 2, name);
+    return result;
+}
+
+bool IsFromHost(const Network::Player* player)
+{
+    return player != nullptr && VX::gNetwork != nullptr && player->id == VX::gNetwork->GetHostID();
+}
+
+void SendToServer(const std::vector<char>& bytes, bool sync)
+{
+    if (VX::gNetwork != nullptr)
+        VX::gNetwork->SendToServer(Network::MT_GAME_DATA, bytes.data(), static_cast<unsigned int>(bytes.size()),
+                                   sync, 0);
+}
+
+std::string MapText(const char* section, const char* key)
+{
+    return gMapIniFile != nullptr ? gMapIniFile->GetValue(section, key, "") : std::string();
+}
+
+// The tile map's name with another extension, as the map's files are named.
+std::string WithExtension(const std::string& name, const char* extension)
+{
+    size_t dot = name.rfind('.');
+    return (dot == std::string::npos ? name : name.substr(0, dot)) + extension;
+}
+
+bool FileOpens(const std::string& name)
+{
+    VX::File* file = VX::OpenFile(name.c_str(), 0);
+    if (file == nullptr)
+        return false;
+    delete file;
+    return true;
+}
+
+void PrintGameStartError(const std::string& text)
+{
+    VX::System::CPrintOpt(VX::RenderColor(255, 0, 0, 255), 10.0f, "%s", text.c_str());
+}
+} // namespace
+
+Game::Game()
+{
+    if (gGame == nullptr)
+        gGame = this;
+    VX::IniFile* user = VX::IniFile::Open("config/user.ini");
+    mMusicEnabled = user == nullptr || user->GetIntValue("Game", "Music", 1) > 0;
+    VX::IniFile::Close(user);
+    if (VX::gNetwork != nullptr)
+        VX::gNetwork->SetClientCallback(ClientNetworkCallback);
+    // The game's console commands are registered by their own module.
+    if (gRootContainer != nullptr)
+    {
+        mLagLabel = new Label(gRootContainer);
+        mLagLabel->SetFont("Impact", 29, 5, VX::RenderColor(0, 0, 0, 255));
+        mLagLabel->SetTextColor(VX::RenderColor(255, 0, 0, 255));
+        mLagLabel->SetColor(VX::RenderColor(0, 0, 0, 0));
+        mLagLabel->SetVisible(false);
+    }
+}
+
+Game::~Game()
+{
+    if (mLagLabel != nullptr && gRootContainer != nullptr && gRootContainer->GetCapture() == mLagLabel)
+        gRootContainer->SetCapture(mSavedCapture);
+    delete mLagLabel;
+    if (VX::gNetwork != nullptr)
+        VX::gNetwork->SetClientCallback(nullptr);
+    if (gGame == this)
+        gGame = nullptr;
+}
+
+void Game::Leave()
+{
+    mQuit = true;
+    mRestart = false;
+    mAllReady = false;
+}
+
 void Game::SetCommandSetTime()
 {
-    mLastStepTraffic = VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0;
+    mLastStepTraffic = Now();
+}
+
+double Game::GetSplashTime()
+{
+    float mapDelay = gMapIniFile != nullptr ? gMapIniFile->GetFloatValue("Startup", "SplashDelay", 10.0f) : 10.0f;
+    VX::IniFile* user = VX::IniFile::Open("config/user.ini");
+    float userDelay = user != nullptr ? user->GetFloatValue("Startup", "SplashDelay", 10.0f) : 10.0f;
+    VX::IniFile::Close(user);
+    return std::min(mapDelay, userDelay);
+}
+
+int Game::GetPreSimulationSteps(bool loadingSavedGame)
+{
+    int steps = gMapIniFile != nullptr ? gMapIniFile->GetIntValue("Startup", "SimulationSteps", 300) : 300;
+    if (steps < 16 || loadingSavedGame)
+        steps = 16;
+    return steps;
+}
+
+bool Game::IsReadyToStartGame()
+{
+    static const char* const kPrefix = "ERROR AT GAMESTART: ";
+    char line[1024];
+    if (gMapIniFile == nullptr)
+    {
+        std::snprintf(line, sizeof(line), "%s, gMapIniFile not set!!!!", kPrefix);
+        PrintGameStartError(line);
+        return false;
+    }
+    const std::string& iniName = gMapIniFile->GetFileName();
+    std::string tileMap = MapText("Maps", "TileMap");
+    if (tileMap.empty())
+    {
+        std::snprintf(line, sizeof(line), "%s, [Maps]->'TileMap' not set! Check: '%s'", kPrefix, iniName.c_str());
+        PrintGameStartError(line);
+        return false;
+    }
+    if (!FileOpens(tileMap))
+    {
+        std::snprintf(line, sizeof(line), "Could not open tilemap file: %s. Check: '%s'", tileMap.c_str(),
+                      iniName.c_str());
+        PrintGameStartError(line);
+        return false;
+    }
+    std::string visibility = MapText("Maps", "Visibility");
+    if (visibility.empty())
+        visibility = WithExtension(tileMap, ".vis");
+    if (!FileOpens(visibility))
+    {
+        std::snprintf(line, sizeof(line), "%s Could not open visibility map file: %s.  Check: '%s'", kPrefix,
+                      visibility.c_str(), iniName.c_str());
+        PrintGameStartError(line);
+        return false;
+    }
+    return true;
+}
+
+void Game::StartGame()
+{
+    // 1.
+    mStopped = false;
+    mStatisticsRecorded = false;
+    mSavedCapture = nullptr;
+    World::StartUpdating();
+
+    // 3. The five game-wide generators; the tile engine seeds its own.
+    DeterministicRandom::SeedGame(static_cast<uint32_t>(mSessionSeed));
+
+    // 7. The city map (tile engine, visibility, path finding, tops, rooms) is
+    // built by the map's own start code.
+    gGameTime.SetStep(0);
+
+    // 19.
+    if (g_pWorld != nullptr)
+        g_pWorld->Init(true, !mLoadFileName.empty());
+
+    // 20. Saved games are read by the savegame code; the name is used up.
+    mLoadFileName.clear();
+
+    // 21.
+    mSavedMusicPosition = 0;
+    World::StopUpdating();
+}
+
+void Game::Run()
+{
+    // 1.
+    if (!IsReadyToStartGame())
+        return;
+
+    // 2.
+    mLeave = false;
+    mQuit = false;
+    mAborted = false;
+    mNoticeShown = false;
+    mLastStepTraffic = Now() + 1000.0;
+
+    // 3.
+    while (!mLeave && !mQuit && PumpSystem() && !QuitRequested())
+    {
+        // 3.1
+        mRestart = false;
+        const bool loading = !mLoadFileName.empty();
+
+        // 3.2
+        StartGame();
+        mUnlockNoticeStep = -1;
+        if (g_pWorld != nullptr)
+            g_pWorld->SetPaused(false);
+
+        // 3.3
+        while (!mLeave && !mQuit && g_pWorld != nullptr && g_pWorld->IsRunning() && PumpSystem() &&
+               !QuitRequested() && gGameTime.GetStep() <= 5)
+        {
+            g_pWorld->SetPaused(false);
+            Update();
+        }
+
+        // 3.4
+        const double splashTime = GetSplashTime();
+        const double splashEnd = Now() + splashTime;
+        mPreSimulationSteps = GetPreSimulationSteps(loading);
+        mDayMusic = MapText("Sound", "DayMusic");
+        mNightMusic = MapText("Sound", "NightMusic");
+        mBattleMusic = MapText("Sound", "BattleMusic");
+        const bool timed = splashTime > -1.0;
+
+        // 3.5 The splash screen's start button belongs to the in-game
+        // interface; without it an untimed splash starts at once.
+        while (!mLeave && !mQuit && g_pWorld != nullptr && g_pWorld->IsRunning() && PumpSystem() &&
+               !QuitRequested())
+        {
+            if (gGameTime.GetStep() > mPreSimulationSteps && (!timed || Now() >= splashEnd))
+                break;
+            if (gGameTime.GetStep() > mPreSimulationSteps)
+                g_pWorld->SetPaused(true);
+            else
+            {
+                g_pWorld->SetPaused(false);
+                Update();
+            }
+        }
+
+        // 3.6
+        if (gServer != nullptr && g_pWorld != nullptr && !g_pWorld->IsRunning())
+            Server::EndGame();
+        if (g_pWorld != nullptr)
+            g_pWorld->SetPaused(false);
+
+        // 3.7
+        while (!mLeave && !mQuit && PumpSystem() && !QuitRequested())
+        {
+            CheckConnections();
+            if (gRenderer != nullptr && gGameTime.GetStep() > mUnlockNoticeStep + 2 && gRenderer->BeginFrame())
+            {
+                gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 255));
+                Update();
+                if (!mLeave && !mQuit)
+                {
+                    Render();
+                    if (VX::gSystem != nullptr)
+                        VX::gSystem->UIDraw();
+                }
+                gRenderer->EndFrame();
+            }
+            else
+                Update();
+        }
+        // Counting the finished game belongs to the game statistics.
+
+        // 3.8 The profile's update belongs to the profile exchange.
+        if (!mStatisticsRecorded && !mAborted)
+            mStatisticsRecorded = true;
+
+        // 3.9
+        if (mLeave)
+        {
+            while (!mQuit && !mAllReady && !QuitRequested() && mLeave && PumpSystem())
+            {
+            }
+        }
+
+        // 3.10
+        if (mRestart)
+            mLeave = false;
+        mMusicState = -1;
+    }
+
+    // 4.
+    if (!mStopped)
+        StopGame();
+}
+
+void Game::Update()
+{
+    // 1. The chat window belongs to the lobby.
+    if (g_pWorld == nullptr)
+        return;
+
+    // 2.
+    auto fastForward = [this]() {
+        return gGameTime.GetStep() < mPreSimulationSteps || (gServer != nullptr && gServer->IsPlayingBack());
+    };
+    g_pWorld->SetFastForward(fastForward());
+    if (VX::gNetwork != nullptr)
+        VX::gNetwork->Poll();
+    if (mLeave || mQuit)
+        return;
+
+    // 3.
+    for (int i = 0; i < kMaxUpdateSteps; ++i)
+    {
+        if (!g_pWorld->Update())
+            break;
+        if (VX::gNetwork != nullptr)
+            VX::gNetwork->Poll();
+        if (mLeave || mQuit)
+            return;
+        g_pWorld->SetFastForward(fastForward());
+    }
+
+    // 4.
+    if (g_pWorld->IsPaused())
+        return;
+
+    // 5.
+    if (mMusicEnabled)
+        UpdateMusic();
+
+    // 6.
+    if (g_pWorld->GetPlayers().size() == 1)
+    {
+        VX::System::CPrint("You can not play the game alone!");
+        if (gServer != nullptr)
+            Server::EndGame();
+    }
+}
+
+void Game::UpdateMusic()
+{
+    if (gLocalPlayer == nullptr)
+        return;
+    const int familyIndex = gLocalPlayer->GetFamilyIndex();
+    if (familyIndex < 0 || familyIndex >= Family::kNumFamilies)
+        return;
+    const Character* boss = gFamilies[familyIndex].GetCapo();
+    if (boss == nullptr || boss->GetHitPoints() < 1)
+    {
+        if (mMusicState != 4)
+        {
+            Sound::PlayMusic("data/streams/gameover.ogg", true, true, 0);
+            mMusicState = 4;
+        }
+        return;
+    }
+    // Battle music waits for the families' fight bookkeeping.
+    const float hour = gGameTime.GetHourOfDay();
+    if ((hour > 17.0f || hour < 4.0f) && !mNightMusic.empty() && mMusicState != 0)
+    {
+        Sound::PlayMusic(mNightMusic.c_str(), true, true, mSavedMusicPosition);
+        mMusicState = 0;
+    }
+    if (((hour > 4.0f && hour < 17.0f) || mMusicState == -1 || mMusicState == 4) && !mDayMusic.empty() &&
+        mMusicState != 1)
+    {
+        Sound::PlayMusic(mDayMusic.c_str(), true, true, mSavedMusicPosition);
+        mMusicState = 1;
+    }
+}
+
+void Game::Render()
+{
+    if (gServer != nullptr && gServer->IsPlayingBack())
+    {
+        RenderPlaybackProgress();
+        return;
+    }
+    // The world's drawing comes with the scene renderer and the tile engine.
+}
+
+void Game::RenderPlaybackProgress()
+{
+    if (gRenderer == nullptr || gServer == nullptr)
+        return;
+    const int total = gServer->GetRecordedPacketCount();
+    float done = total > 0 ? static_cast<float>(gGameTime.GetStep()) / static_cast<float>(total) : 0.0f;
+    done = std::min(std::max(done, 0.0f), 1.0f);
+    const float x0 = -0.6f;
+    const float x1 = -0.6f + 1.2f * done;
+    const VX::Vec3f positions[12] = {
+        VX::Vec3f(x0, 0.05f, 0.0f), VX::Vec3f(x1, 0.05f, 0.0f),  VX::Vec3f(x1, 0.0f, 0.0f),
+        VX::Vec3f(x0, 0.05f, 0.0f), VX::Vec3f(x1, 0.0f, 0.0f),   VX::Vec3f(x0, 0.0f, 0.0f),
+        VX::Vec3f(x0, 0.0f, 0.0f),  VX::Vec3f(x1, 0.0f, 0.0f),   VX::Vec3f(x1, -0.05f, 0.0f),
+        VX::Vec3f(x0, 0.0f, 0.0f),  VX::Vec3f(x1, -0.05f, 0.0f), VX::Vec3f(x0, -0.05f, 0.0f)};
+    VX::RenderColor colours[12];
+    for (int i = 0; i < 12; ++i)
+        colours[i] = i < 6 ? VX::RenderColor(255, 0, 0, 255) : VX::RenderColor(192, 0, 0, 255);
+    VX::Matrix identity;
+    gRenderer->SetMatrix(&identity, Renderer::MATRIX_PROJECTION);
+    gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
+    gRenderer->SetTexture(nullptr, 0);
+    gRenderer->DrawTriangles(positions, nullptr, colours, 4);
+}
+
+void Game::CheckConnections()
+{
+    // 1.
+    EnableLagText(false);
+    if (gServer != nullptr)
+        gServer->KickUnacceptedPlayers();
+
+    // 2.
+    const double now = Now();
+    if (now - mLastStepTraffic < kLagNoticeAfter)
+        return;
+    if (gServer != nullptr && gServer->IsSinglePlayerGame())
+        return;
+    if (g_pWorld == nullptr || g_pWorld->IsPaused() || !g_pWorld->IsRunning())
+        return;
+    if (VX::gNetwork == nullptr)
+        return;
+
+    // 3.
+    EnableLagText(true);
+    std::string text;
+
+    Network::Player* local = VX::gNetwork->GetLocalPlayer();
+    if (gServer != nullptr)
+    {
+        // 4.
+        std::list<Network::Player*> players;
+        VX::gNetwork->GetPlayers(players);
+        bool late = false;
+        unsigned long smallest = 0;
+        for (Network::Player* player : players)
+        {
+            if (player == local)
+                continue;
+            unsigned long silence = VX::gNetwork->TimeSinceLastMessage(player);
+            if (silence <= kLateAfterMs)
+                continue;
+            smallest = late ? std::min(smallest, silence) : silence;
+            late = true;
+        }
+        if (late)
+        {
+            int s = kClientKickSeconds - static_cast<int>(smallest / 1000);
+            if (s > 0)
+                text = WithNumber(SessionText("Connection problems: Kicking client(s) in %ds..."), s);
+            else
+                EnableLagText(false);
+            for (Network::Player* player : players)
+            {
+                if (player != local && player->valid && VX::gNetwork->TimeSinceLastMessage(player) > kKickAfterMs)
+                    VX::gNetwork->KickPlayer(player, "Timed out");
+            }
+        }
+        else
+            EnableLagText(false);
+    }
+    else
+    {
+        // 5.
+        Network::Player* host = VX::gNetwork->GetHostingPlayer();
+        const double t = host != nullptr ? VX::gNetwork->TimeSinceLastMessage(host) * 0.001 : 0.0;
+        if (t > kLagNoticeAfter)
+        {
+            int s = static_cast<int>(kLeaveSeconds - t);
+            if (s > 0)
+                text = WithNumber(SessionText("Connection problems: Leaving in %d s..."), s);
+            else
+                EnableLagText(false);
+            if (t >= kHostSilenceLeave)
+                Leave();
+        }
+        else
+        {
+            int s = static_cast<int>(kClientKickSeconds - (now - mLastStepTraffic));
+            if (s > 0)
+                text = WithNumber(SessionText("Connection problems: Waiting for server to kick player in about %d s..."),
+                                  s);
+            else
+                EnableLagText(false);
+        }
+    }
+
+    // 6.
+    if (text.size() > static_cast<size_t>(kMaxLagText))
+        text.resize(static_cast<size_t>(kMaxLagText));
+    SetLagText(text);
+}
+
+void Game::SetLagText(const std::string& text)
+{
+    mLagText = text;
+    if (mLagLabel == nullptr || gRootContainer == nullptr)
+        return;
+    mLagLabel->SetText(text);
+    int width = 0;
+    int height = 0;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    mLagLabel->GetSize(&width, &height);
+    gRootContainer->GetSize(&screenWidth, &screenHeight);
+    gRootContainer->SetChildPosition(mLagLabel, (screenWidth - width) / 2, (screenHeight - height) / 2, -400);
+}
+
+void Game::EnableLagText(bool on)
+{
+    mLagTextEnabled = on;
+    if (mLagLabel == nullptr || gRootContainer == nullptr)
+        return;
+    if (on)
+    {
+        if (gRootContainer->GetCapture() != mLagLabel)
+        {
+            mSavedCapture = gRootContainer->GetCapture();
+            gRootContainer->SetCapture(mLagLabel);
+        }
+    }
+    else if (gRootContainer->GetCapture() == mLagLabel)
+        gRootContainer->SetCapture(mSavedCapture);
+    mLagLabel->SetVisible(on);
+}
+
+void Game::StopGame()
+{
+    // 1.
+    if (gServer != nullptr)
+        gServer->StopRecording();
+
+    // 2. The profile's update belongs to the profile exchange.
+    if (!mStatisticsRecorded && !mAborted)
+        mStatisticsRecorded = true;
+
+    // 3.-6. The in-game windows and the city map are closed by their owners.
+    World::StartUpdating();
+    if (g_pWorld != nullptr)
+        g_pWorld->Clear();
+    World::StopUpdating();
+    mStopped = true;
+}
+
+int Game::ClientNetworkCallback(Network::Message event, Network::Player* player, const char* data, unsigned int size)
+{
+    Game* game = gGame;
+    if (game == nullptr)
+        return 0;
+    switch (event)
+    {
+    case Network::EV_PAUSE:
+        if (g_pWorld != nullptr)
+            g_pWorld->SetPaused(data != nullptr && size > 0 ? data[0] > 0 : true);
+        break;
+    case Network::EV_START:
+        // Only the host starts the game.
+        if (!IsFromHost(player))
+            break;
+        game->mStartSignal = true;
+        if (gLauncher != nullptr)
+            gLauncher->SetState(1);
+        break;
+    case Network::EV_GAME_DATA:
+        game->HandleGameData(player, data, size);
+        break;
+    case Network::EV_NICK_CHANGED:
+        game->HandleNickKnown(player);
+        break;
+    case Network::EV_SESSION_LOST:
+    case Network::EV_KICKED:
+        game->HandleSessionEnd(event, data, size);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void Game::HandleGameData(Network::Player* player, const char* data, unsigned int size)
+{
+    if (data == nullptr || size < 1)
+        return;
+    const int id = static_cast<uint8_t>(data[0]);
+    // What the host alone sends is obeyed from the host alone; profiles come
+    // from every player.
+    const bool hostOnly = id == SessionProtocol::MSG_STEP || id == SessionProtocol::MSG_STOP ||
+                          id == SessionProtocol::MSG_LOBBY || id == SessionProtocol::MSG_START_POSITION ||
+                          id == SessionProtocol::MSG_READY || id == SessionProtocol::MSG_MAP;
+    if (hostOnly && !IsFromHost(player))
+    {
+        VX::System::CPrint("Game::ClientNetworkCallback(): message %d from %s refused", id,
+                           player != nullptr ? player->nick.c_str() : "?");
+        return;
+    }
+    switch (id)
+    {
+    case SessionProtocol::MSG_STEP:
+        if (!mLeave && !mQuit && g_pWorld != nullptr && g_pWorld->IsInitialized())
+        {
+            DataPacker packet;
+            packet.WriteBytes(data + 1, static_cast<int>(size - 1));
+            g_pWorld->ReceiveMessages(&packet);
+            SetCommandSetTime();
+        }
+        break;
+    case SessionProtocol::MSG_STOP:
+    {
+        const uint8_t restart = size >= 2 ? static_cast<uint8_t>(data[1]) : 0;
+        mLeave = true;
+        if (static_cast<int8_t>(restart) > 0)
+            mRestart = true;
+        StopGame();
+        mAllReady = false;
+        SendToServer(SessionProtocol::ShortMessage(SessionProtocol::MSG_READY, restart), true);
+        break;
+    }
+    case SessionProtocol::MSG_FILE:
+        // Nothing of the game sends files this way, and a peer must not name
+        // files on this machine.
+        break;
+    case SessionProtocol::MSG_NOTHING:
+        break;
+    case SessionProtocol::MSG_LOBBY:
+        HandleLobbyData(data, size);
+        break;
+    case SessionProtocol::MSG_START_POSITION:
+        HandleStartPositions(data, size);
+        break;
+    case SessionProtocol::MSG_READY:
+        mAllReady = true;
+        break;
+    case SessionProtocol::MSG_PROFILE:
+        // Received profiles are stored by the profile exchange.
+        break;
+    case SessionProtocol::MSG_MAP:
+        // The map selection knows which maps this machine has; until it
+        // answers, no map counts as available.
+        SendToServer(SessionProtocol::ShortMessage(SessionProtocol::MSG_HAS_MAP, 0), false);
+        break;
+    default:
+        VX::System::CPrint("unrecognized message id: %d", id);
+        break;
+    }
+}
+
+void Game::HandleLobbyData(const char* data, unsigned int size)
+{
+    // 1.
+    DataPacker packet;
+    packet.WriteBytes(data + 1, static_cast<int>(size - 1));
+    SessionProtocol::LobbyData lobby;
+    if (!SessionProtocol::ReadLobbyData(packet, lobby))
+    {
+        VX::System::CPrint("Game::ClientNetworkCallback(): broken lobby data dropped");
+        return;
+    }
+    if (g_pWorld == nullptr)
+        return;
+    std::vector<PlayerSetup>& setups = g_pWorld->GetPlayerSetups();
+    setups.clear();
+
+    // 2. Families follow the slots that carry a nick.
+    const std::string nick = VX::gNetwork != nullptr ? VX::gNetwork->GetNick() : std::string();
+    for (int k = 0; k < SessionProtocol::kNumSlots; ++k)
+    {
+        const SessionProtocol::LobbySlot& slot = lobby.slots[k];
+        mFamilyOfSlot[k] = -1;
+        if (slot.nick.empty())
+            continue;
+        PlayerSetup setup(slot.nick, slot.bossType, slot.closedOrComputer, slot.computerLevel,
+                          slot.startPosition - 1, slot.team);
+        if (!setup.mIsComputer && slot.nick == nick)
+            mLocalSlot = static_cast<int>(setups.size());
+        mFamilyOfSlot[k] = static_cast<int>(setups.size());
+        setups.push_back(setup);
+    }
+
+    // 3. The start button of the game-setup screen follows the lobby screens.
+
+    // 4.
+    if (!lobby.statistics.empty())
+        mHallOfFameResults = lobby.statistics;
+
+    // 5.
+    mSessionSeed = static_cast<int32_t>(DeterministicRandom::SessionSeed(static_cast<uint32_t>(lobby.seed)));
+}
+
+void Game::HandleStartPositions(const char* data, unsigned int size)
+{
+    int32_t positions[SessionProtocol::kNumSlots];
+    if (!SessionProtocol::ReadStartPositions(data, size, positions))
+    {
+        VX::System::CPrint("Game::ClientNetworkCallback(): short start positions dropped");
+        return;
+    }
+    if (g_pWorld == nullptr)
+        return;
+    std::vector<PlayerSetup>& setups = g_pWorld->GetPlayerSetups();
+    for (int k = 0; k < SessionProtocol::kNumSlots; ++k)
+    {
+        const int family = mFamilyOfSlot[k];
+        if (family >= 0 && family < static_cast<int>(setups.size()))
+            setups[static_cast<size_t>(family)].mStartPosition = positions[k] - 1;
+    }
+}
+
+void Game::HandleNickKnown(Network::Player* player)
+{
+    if (player == nullptr || VX::gNetwork == nullptr)
+        return;
+    if (player->id == VX::gNetwork->GetPlayerID())
+    {
+        // The profile file and the boss choice (messages 14 and 11) come from
+        // the profiles; a joining machine asks to be accepted.
+        if (gServer == nullptr)
+        {
+            DataPacker request;
+            SessionProtocol::WriteJoinRequest(request, mPassword);
+            VX::gNetwork->SendToServer(Network::MT_GAME_DATA, reinterpret_cast<const char*>(request.GetData()),
+                                       static_cast<unsigned int>(request.GetSize()), true, 0);
+        }
+        return;
+    }
+    if (gServer != nullptr)
+        VX::System::CPrint("%s", WithName(SessionText("%s joined your game"), player->nick).c_str());
+}
+
+void Game::HandleSessionEnd(Network::Message event, const char* data, unsigned int size)
+{
+    if (g_pWorld != nullptr && g_pWorld->IsInitialized())
+    {
+        mRestart = false;
+        mAllReady = false;
+        mQuit = true;
+        mAborted = true;
+    }
+    if (mNoticeShown)
+        return;
+    // The message dialog belongs to the front end; the notice goes to the
+    // screen's console lines.
+    if (event == Network::EV_SESSION_LOST)
+    {
+        if (gServer != nullptr)
+            return;
+        mNoticeShown = true;
+        VX::System::CPrintUser("%s", SessionText("Connection lost!").c_str());
+        return;
+    }
+    mNoticeShown = true;
+    std::string reason = SessionProtocol::TextOf(data, size);
+    std::string text = SessionText("You were kicked from the game");
+    text += reason.empty() ? std::string("!") : ":\n" + reason;
+    VX::System::CPrintUser("%s", text.c_str());
 }

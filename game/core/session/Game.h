@@ -1,21 +1,101 @@
 #pragma once
 
-// The client side of a session and the frame loop of a running game. This holds
-// what the World reads of it; the loop, the callbacks and the start and stop of
-// a game come with the session.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Network.h"
+
+class Label;
+namespace VX
+{
+class Widget;
+}
+
+// The client side of every session and the frame loop of a running game. The
+// entry creates one at start-up; Run plays one game (with its restarts) and
+// returns to the menus. The transport's client callback decodes what the host
+// sends and steers the loop through the flags below.
 class Game
 {
 public:
+    static constexpr int kMaxUpdateSteps = 50;
+    static constexpr double kLagNoticeAfter = 2.0;
+
+    Game();
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    void Run();
+    void Update();
+    void Render();
+    void CheckConnections();
+    void StopGame();
+    static int ClientNetworkCallback(VX::Network::Message event, VX::Network::Player* player, const char* data,
+                                     unsigned int size);
+
+    // Sets quit and clears restart and all ready.
+    void Leave();
     // The time of the last step traffic becomes the engine timer's time.
     void SetCommandSetTime();
+    void SetLagText(const std::string& text);
+    void EnableLagText(bool on);
+    const std::string& GetLagText() const { return mLagText; }
+    bool IsLagTextEnabled() const { return mLagTextEnabled; }
 
+    // Game start.
+    bool IsReadyToStartGame();
+    void StartGame();
+
+    // The splash time of the map and of the player's settings.
+    static double GetSplashTime();
+    // The steps simulated behind the splash screen.
+    static int GetPreSimulationSteps(bool loadingSavedGame);
+
+    int32_t mPreSimulationSteps = 0;
+    bool mMusicEnabled = true;
+    bool mLeave = false;
+    bool mRestart = false;
+    bool mAllReady = false;
+    bool mQuit = false;
     // The session was lost or this machine was kicked: nothing more is sent.
     bool mAborted = false;
-    // This machine's player among the lobby slots.
+    // This machine's family: its entry in the player set-up list.
     int mLocalSlot = 0;
+    int32_t mMusicState = -1;
+    std::string mPassword;
+    // The statistics text of the last lobby data, for the hall of fame.
+    std::string mHallOfFameResults;
+    int32_t mSessionSeed = 0;
+    std::string mDayMusic;
+    std::string mNightMusic;
+    std::string mBattleMusic;
+    int32_t mSavedMusicPosition = 0;
+    double mLastStepTraffic = 0.0;
+    bool mStatisticsRecorded = false;
+    bool mStopped = true;
+    std::string mLoadFileName;
     // The step at which the unlock notice was last seen open; -1 for never.
     int mUnlockNoticeStep = -1;
-    double mLastStepTraffic = 0.0;
+    // The start signal arrived; the front end starts the game on it.
+    bool mStartSignal = false;
+    // The lobby slot of each family, from the last lobby data (-1 for none).
+    int mFamilyOfSlot[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+private:
+    void HandleGameData(VX::Network::Player* player, const char* data, unsigned int size);
+    void HandleLobbyData(const char* data, unsigned int size);
+    void HandleStartPositions(const char* data, unsigned int size);
+    void HandleNickKnown(VX::Network::Player* player);
+    void HandleSessionEnd(VX::Network::Message event, const char* data, unsigned int size);
+    void UpdateMusic();
+    void RenderPlaybackProgress();
+
+    Label* mLagLabel = nullptr;
+    VX::Widget* mSavedCapture = nullptr;
+    std::string mLagText;
+    bool mLagTextEnabled = false;
+    bool mNoticeShown = false;
 };
 
 extern Game* gGame;

@@ -1,3 +1,965 @@
 #include "game/core/session/Server.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "engine/core/IniFile.h"
+#include "engine/core/System.h"
+#include "engine/core/Timer.h"
+#include "game/characters/Character.h"
+#include "game/core/DataPacker.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/Message.h"
+#include "game/core/Player.h"
+#include "game/core/World.h"
+#include "game/core/session/SessionProtocol.h"
+#include "game/core/session/TimeStep.h"
+#include "game/families/Family.h"
+
+using VX::Network;
+
 Server* gServer = nullptr;
+int Server::sCommandDelay = 2;
+int Server::sDelayDecreaseCounter = 0;
+
+namespace
+{
+const int kTextCategorySession = 7;
+const int kMaxLag = 500;
+const int kDelayDecreaseSteps = 200;
+// The family order that hands a leaving player's boss to the computer.
+const int kBossLeftCode = 16;
+const int kBossLeftBase = 655360000;
+const char* const kComputerName = "Computer";
+const char* const kBrokenMessage = "Broken message";
+const char* const kTimedOut = "Timed out";
+
+std::string SessionText(const char* key)
+{
+    return LocaleTable::Get().GetText(key, kTextCategorySession);
+}
+
+double Now()
+{
+    return VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0;
+}
+
+bool ValidSlot(int k)
+{
+    return k >= 0 && k < Server::kNumSlots;
+}
+
+int NumPlayersOfMap()
+{
+    if (gMapIniFile == nullptr)
+        return Server::kNumSlots;
+    int n = gMapIniFile->GetIntValue("Logic", "NumPlayers", 2);
+    return std::min(std::max(n, 2), Server::kNumSlots);
+}
+
+void SendToAll(const std::vector<char>& bytes, bool sync)
+{
+    if (VX::gNetwork != nullptr)
+        VX::gNetwork->SendToAll(Network::MT_GAME_DATA, bytes.data(), static_cast<unsigned int>(bytes.size()), sync, 0);
+}
+
+void SendToAll(const DataPacker& packet, bool sync)
+{
+    if (VX::gNetwork != nullptr)
+        VX::gNetwork->SendToAll(Network::MT_GAME_DATA, reinterpret_cast<const char*>(packet.GetData()),
+                                static_cast<unsigned int>(packet.GetSize()), sync, 0);
+}
+
+// The boss type a slot that chose none gets: the lobby's draw, not one of the
+// synchronised generators.
+int DrawBossType()
+{
+    static const int kBossTypes[4] = {5, 10, 8, 9};
+    return kBossTypes[gRandomLocal.NextInt() & 3u];
+}
+
+bool ReadInt32LE(std::istream& in, int32_t& value)
+{
+    unsigned char bytes[4];
+    if (!in.read(reinterpret_cast<char*>(bytes), 4))
+        return false;
+    value = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                                 (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
+    return true;
+}
+
+void WriteInt32LE(std::ostream& out, int32_t value)
+{
+    uint32_t v = static_cast<uint32_t>(value);
+    char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                     static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
+    out.write(bytes, 4);
+}
+
+bool RecordLengthFits(int32_t length, std::streamoff bytesLeft)
+{
+    return length >= SessionProtocol::kHostStepHeaderBytes && length <= SessionProtocol::kMaxHostStepBytes &&
+           length <= bytesLeft;
+}
+
+std::streamoff BytesLeft(std::istream& in)
+{
+    std::streampos here = in.tellg();
+    if (here < 0)
+        return 0;
+    in.seekg(0, std::ios::end);
+    std::streampos end = in.tellg();
+    in.seekg(here);
+    return end < here ? 0 : static_cast<std::streamoff>(end - here);
+}
+} // namespace
+
+Server::Server()
+{
+    if (gServer == nullptr)
+        gServer = this;
+}
+
+Server::~Server()
+{
+    // The recording commands are not registered on the console: the three
+    // operations are reached through this class only.
+    CloseRecordingFiles();
+    if (VX::gNetwork != nullptr)
+    {
+        VX::gNetwork->SetServerCallback(nullptr);
+        VX::gNetwork->TerminateSession();
+    }
+    DeleteOpenSteps();
+    if (gServer == this)
+        gServer = nullptr;
+}
+
+bool Server::Host(const char* name, bool singlePlayer)
+{
+    mSinglePlayer = singlePlayer;
+    if (VX::gNetwork == nullptr)
+    {
+        VX::System::CPrint("Server::Host(): no network transport");
+        return false;
+    }
+    VX::gNetwork->SetServerCallback(ServerNetworkCallback);
+    OpenSlot(0);
+    mSlots[0].mLabel = name != nullptr ? name : "";
+    mSlots[0].mNick = mSlots[0].mLabel;
+    // Only the host's own player may join while the session is created.
+    mClientLimit = 1;
+    if (!VX::gNetwork->Host(name != nullptr ? name : "", ""))
+    {
+        VX::System::CPrint("Server::Host(): could not host the session");
+        return false;
+    }
+    mClientLimit = kNumSlots;
+    if (!mJoinBlocked)
+        VX::gNetwork->SetMaxPlayers(kNumSlots);
+    if (mParticipants != 0)
+        VX::gNetwork->SetMaxPlayers(mParticipants);
+    mJoinBlocked = true;
+    // The online-service availability check belongs to the online glue, which
+    // answers "unavailable" on this platform: local-network games work without it.
+    return true;
+}
+
+void Server::SetMaxNumClients(int count)
+{
+    mClientLimit = std::min(count, static_cast<int>(kNumSlots));
+    if (!mJoinBlocked && VX::gNetwork != nullptr)
+        VX::gNetwork->SetMaxPlayers(mClientLimit);
+}
+
+void Server::BlockClientJoin(bool block)
+{
+    mJoinBlocked = block;
+    if (VX::gNetwork == nullptr)
+        return;
+    if (block)
+    {
+        if (mParticipants != 0)
+            VX::gNetwork->SetMaxPlayers(mParticipants);
+    }
+    else
+        VX::gNetwork->SetMaxPlayers(mClientLimit);
+}
+
+void Server::ResetSlot(int k)
+{
+    mSlots[k].mNetworkPlayerId = 0xFFFFFFFFu;
+    mSlots[k].mSetup = true;
+}
+
+void Server::OpenSlot(int k)
+{
+    if (!ValidSlot(k))
+        return;
+    ResetSlot(k);
+    PlayerInfo& slot = mSlots[k];
+    slot.mLabel.clear();
+    slot.mNick.clear();
+    slot.mOpen = true;
+    slot.mClosedOrComputer = false;
+    slot.mAccepted = false;
+}
+
+void Server::CloseSlot(int k)
+{
+    if (!ValidSlot(k))
+        return;
+    ResetSlot(k);
+    PlayerInfo& slot = mSlots[k];
+    slot.mLabel.clear();
+    slot.mNick.clear();
+    slot.mOpen = false;
+    slot.mClosedOrComputer = true;
+    slot.mAccepted = false;
+}
+
+void Server::ComputerSlot(int k, const std::string& name)
+{
+    if (!ValidSlot(k))
+        return;
+    ResetSlot(k);
+    PlayerInfo& slot = mSlots[k];
+    slot.mLabel = name;
+    slot.mNick = name;
+    slot.mOpen = false;
+    slot.mClosedOrComputer = true;
+    slot.mAccepted = true;
+}
+
+bool Server::IsAvailable(int k) const
+{
+    return ValidSlot(k) && mSlots[k].mOpen;
+}
+
+bool Server::IsComputerSlot(int k) const
+{
+    return ValidSlot(k) && mSlots[k].mClosedOrComputer;
+}
+
+bool Server::IsPlayerSlot(int k) const
+{
+    return ValidSlot(k) && !mSlots[k].mOpen && !mSlots[k].mClosedOrComputer;
+}
+
+int Server::GetComputer(int k) const
+{
+    return ValidSlot(k) ? mSlots[k].mComputerLevel : 0;
+}
+
+void Server::SetComputer(int k, int level)
+{
+    if (ValidSlot(k))
+        mSlots[k].mComputerLevel = level;
+}
+
+void Server::SetTeam(int k, int team)
+{
+    if (ValidSlot(k))
+        mSlots[k].mTeam = team;
+}
+
+void Server::SetBrother(int k, int bossType)
+{
+    if (ValidSlot(k))
+        mSlots[k].mBossType = bossType;
+}
+
+Server::PlayerInfo* Server::GetPlayerInfo(int k)
+{
+    return ValidSlot(k) ? &mSlots[k] : nullptr;
+}
+
+int Server::FindSlot(const Network::Player* player) const
+{
+    if (player == nullptr)
+        return -1;
+    for (int k = 0; k < kNumSlots; ++k)
+    {
+        if (mSlots[k].mNetworkPlayerId == player->id)
+            return k;
+    }
+    return -1;
+}
+
+int Server::GetFamilyOfSlot(int k) const
+{
+    if (!ValidSlot(k) || mSlots[k].mNick.empty())
+        return -1;
+    int family = 0;
+    for (int j = 0; j < k; ++j)
+    {
+        if (!mSlots[j].mNick.empty())
+            ++family;
+    }
+    return family;
+}
+
+bool Server::IsHostPlayer(const Network::Player* player) const
+{
+    return player != nullptr && VX::gNetwork != nullptr && player->id == VX::gNetwork->GetHostID();
+}
+
+void Server::Kick(Network::Player* player, const std::string& reason)
+{
+    // The host never kicks its own player: that would end the session for all.
+    if (player == nullptr || IsHostPlayer(player) || VX::gNetwork == nullptr)
+        return;
+    VX::gNetwork->KickPlayer(player, reason);
+}
+
+void Server::MoveSlot(int from, int to)
+{
+    bool setup = mSlots[to].mSetup;
+    mSlots[to] = mSlots[from];
+    mSlots[to].mSetup = setup;
+}
+
+void Server::CleanUpPlayerList()
+{
+    // 1.
+    const int n = NumPlayersOfMap();
+
+    // 2. Empty open human slots go to the end, the others keep their order.
+    auto isEmptyOpen = [this](int k) { return mSlots[k].mOpen && mSlots[k].mComputerLevel == 0; };
+    for (int k = 0; k < n; ++k)
+    {
+        while (isEmptyOpen(k))
+        {
+            bool movedSomething = false;
+            for (int j = k + 1; j < n; ++j)
+                movedSomething = movedSomething || !isEmptyOpen(j);
+            for (int j = k; j < n - 1; ++j)
+                MoveSlot(j + 1, j);
+            OpenSlot(n - 1);
+            mSlots[n - 1].mComputerLevel = 0;
+            if (!movedSomething)
+                break;
+        }
+    }
+
+    // 3. Teams are renumbered in order of first use.
+    int counter = 0;
+    int table[kNumSlots];
+    std::fill(table, table + kNumSlots, -1);
+    for (int k = 0; k < kNumSlots; ++k)
+    {
+        PlayerInfo& slot = mSlots[k];
+        if (slot.mOpen)
+        {
+            slot.mTeam = counter++;
+            continue;
+        }
+        int team = slot.mTeam;
+        if (team < 0 || team >= kNumSlots)
+        {
+            // A slot without a valid team gets one of its own.
+            slot.mTeam = counter++ % n;
+            continue;
+        }
+        if (table[team] < 0)
+            table[team] = counter++;
+        slot.mTeam = table[team] % n;
+    }
+}
+
+void Server::SendLobbyData(bool sync)
+{
+    // The game-setup screen's lobby marker is reset by the screen itself,
+    // which the front end builds.
+    SessionProtocol::LobbyData lobby;
+    VX::IniFile* rk = VX::IniFile::Open("config/rk.ini");
+    int randomRandom = rk != nullptr ? rk->GetIntValue("Server", "RandomRandom", 1) : 1;
+    VX::IniFile::Close(rk);
+    if (randomRandom != 0)
+        lobby.seed = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(Now() * 100000.0)));
+    for (int k = 0; k < kNumSlots; ++k)
+    {
+        PlayerInfo& slot = mSlots[k];
+        if (slot.mBossType == -1)
+            slot.mBossType = DrawBossType();
+        if (slot.mTeam == -1)
+            slot.mTeam = k;
+        SessionProtocol::LobbySlot& out = lobby.slots[k];
+        out.nick = slot.mNick;
+        out.open = slot.mOpen;
+        out.closedOrComputer = slot.mClosedOrComputer;
+        out.startPosition = slot.mStartPosition;
+        out.hasMap = slot.mHasMap;
+        out.bossType = slot.mBossType;
+        out.team = slot.mTeam;
+        out.setup = slot.mSetup;
+        out.accepted = slot.mAccepted;
+        out.computerLevel = slot.mComputerLevel;
+    }
+    // The statistics text comes from the profile store, which keeps no
+    // hall-of-fame figures yet: the text stays empty.
+    DataPacker packet;
+    SessionProtocol::WriteLobbyData(packet, lobby);
+    SendToAll(packet, sync);
+}
+
+void Server::KickUnacceptedPlayers()
+{
+    if (mSinglePlayer || VX::gNetwork == nullptr)
+        return;
+    const double now = Now();
+    for (PlayerInfo& slot : mSlots)
+    {
+        if (slot.mNetworkPlayerId == 0xFFFFFFFFu || slot.mAccepted || now - slot.mJoinTime <= kJoinTimeOut)
+            continue;
+        Network::Player* player = VX::gNetwork->GetPlayer(slot.mNetworkPlayerId);
+        if (player == nullptr || !player->valid || IsHostPlayer(player))
+            continue;
+        VX::System::CPrint("Server::KickUnacceptedPlayers(): %s sent no join request", player->nick.c_str());
+        Kick(player, kTimedOut);
+    }
+}
+
+void Server::Go()
+{
+    if (VX::gNetwork != nullptr)
+        VX::gNetwork->SendToAll(Network::MT_START, nullptr, 0, true, 0);
+    mStarted = true;
+    mNextStep = 0;
+}
+
+void Server::JoinRunningGame(Network::Player* player)
+{
+    if (VX::gNetwork != nullptr && player != nullptr)
+        VX::gNetwork->SendTo(player, Network::MT_START, nullptr, 0, true, 0);
+}
+
+void Server::EndGame()
+{
+    if (gServer == nullptr)
+        return;
+    gServer->mIntakeState = 0;
+    SendToAll(SessionProtocol::ShortMessage(SessionProtocol::MSG_STOP, 0), true);
+}
+
+int Server::ServerNetworkCallback(Network::Message event, Network::Player* player, const char* data,
+                                  unsigned int size)
+{
+    Server* server = gServer;
+    if (server == nullptr)
+        return 0;
+    switch (event)
+    {
+    case Network::EV_PLAYER_JOINED:
+        server->HandlePlayerJoined(player);
+        break;
+    case Network::EV_NICK_CHANGED:
+        server->HandleNickKnown(player, data, size);
+        break;
+    case Network::EV_PLAYER_LEFT:
+        server->HandlePlayerLeft(player);
+        break;
+    case Network::EV_GAME_DATA:
+        server->HandleGameData(player, data, size);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void Server::HandlePlayerJoined(Network::Player* player)
+{
+    if (mParticipants < mClientLimit)
+        ++mParticipants;
+    else
+        Kick(player, "No free slots");
+    // With more than one participant the map selection sends the chosen map
+    // (message 15); the map selection belongs to the lobby screens.
+}
+
+void Server::HandleNickKnown(Network::Player* player, const char* data, unsigned int size)
+{
+    if (player == nullptr)
+        return;
+    int k = FindSlot(player);
+    if (k < 0)
+    {
+        for (int j = 0; j < kNumSlots && k < 0; ++j)
+        {
+            if (mSlots[j].mOpen)
+                k = j;
+        }
+        if (k < 0)
+            return;
+        mSlots[k].mNetworkPlayerId = player->id;
+        mSlots[k].mComputerLevel = 0;
+        mSlots[k].mJoinTime = Now();
+    }
+    PlayerInfo& slot = mSlots[k];
+    // The event carries the new nick; the record learns it afterwards.
+    slot.mNick = data != nullptr && size > 0 ? SessionProtocol::TextOf(data, size) : player->nick;
+    slot.mLabel = k == 0 && !slot.mAccepted ? slot.mNick : " ";
+    slot.mOpen = false;
+    // A joining player is accepted by its join request; the host's own at once.
+    if (!mSinglePlayer && IsHostPlayer(player))
+        slot.mAccepted = true;
+    SendLobbyData(false);
+}
+
+void Server::HandlePlayerLeft(Network::Player* player)
+{
+    const bool running = g_pWorld != nullptr && g_pWorld->IsInitialized();
+    int k = FindSlot(player);
+    if (k >= 0)
+    {
+        if (running)
+        {
+            int family = GetFamilyOfSlot(k);
+            ComputerSlot(k, kComputerName);
+            mSlots[k].mComputerLevel = 0;
+            Player* first = g_pWorld->GetPlayer(0);
+            Character* boss = family >= 0 && family < Family::kNumFamilies ? gFamilies[family].GetCapo() : nullptr;
+            if (first != nullptr && boss != nullptr)
+                first->GetFamilySender().SendCheat(kBossLeftCode, kBossLeftBase + boss->GetID());
+        }
+        else
+        {
+            OpenSlot(k);
+            CleanUpPlayerList();
+        }
+    }
+    if (mParticipants > 0)
+        --mParticipants;
+    SendLobbyData(running);
+    if (running || mJoinBlocked)
+    {
+        mJoinBlocked = true;
+        if (mParticipants != 0 && VX::gNetwork != nullptr)
+            VX::gNetwork->SetMaxPlayers(mParticipants);
+    }
+    // The transport frees the record after this event.
+    for (TimeStep* step : mOpenSteps)
+    {
+        for (Network::Player*& contributor : step->mContributors)
+        {
+            if (contributor == player)
+                contributor = nullptr;
+        }
+    }
+    OfferOpenSteps();
+}
+
+void Server::HandleGameData(Network::Player* player, const char* data, unsigned int size)
+{
+    if (data == nullptr || size < 1)
+        return;
+    const int id = static_cast<uint8_t>(data[0]);
+    const int k = FindSlot(player);
+    const bool hasByte = size >= 2;
+    const int byte = hasByte ? static_cast<int8_t>(data[1]) : 0;
+    switch (id)
+    {
+    case SessionProtocol::MSG_STEP:
+    {
+        DataPacker packet;
+        packet.WriteBytes(data + 1, static_cast<int>(size - 1));
+        RecieveServerMessage(&packet, player);
+        break;
+    }
+    case SessionProtocol::MSG_STOP:
+        if (!hasByte)
+            break;
+        mIntakeState = 0;
+        SendToAll(SessionProtocol::ShortMessage(SessionProtocol::MSG_STOP, static_cast<uint8_t>(data[1])), true);
+        break;
+    case SessionProtocol::MSG_START_POSITION:
+        HandleStartPosition(player, data, size);
+        break;
+    case SessionProtocol::MSG_BOSS:
+        if (k >= 0 && hasByte)
+            mSlots[k].mBossType = byte;
+        SendLobbyData(false);
+        break;
+    case SessionProtocol::MSG_TEAM:
+        if (k >= 0 && hasByte)
+            mSlots[k].mTeam = byte;
+        SendLobbyData(false);
+        break;
+    case SessionProtocol::MSG_READY:
+        HandleReadyAnswer();
+        break;
+    case SessionProtocol::MSG_PROFILE:
+        // Stored as a temporary profile by the profile exchange of the
+        // profiles screens; the lobby data follows in any case.
+        SendLobbyData(false);
+        break;
+    case SessionProtocol::MSG_MAP:
+        if (VX::gNetwork != nullptr)
+            VX::gNetwork->SendToAll(Network::MT_GAME_DATA, data, size, false, 0);
+        break;
+    case SessionProtocol::MSG_HAS_MAP:
+        if (k >= 0 && hasByte)
+            mSlots[k].mHasMap = byte;
+        UpdateStartButton();
+        SendLobbyData(false);
+        break;
+    case SessionProtocol::MSG_JOIN:
+        HandleJoinRequest(player, data, size);
+        break;
+    default:
+        break;
+    }
+    KickUnacceptedPlayers();
+}
+
+void Server::UpdateStartButton()
+{
+    // The start button lives on the game-setup screen of the lobby; the
+    // screen reads the has-map answers from the lobby data it receives.
+}
+
+void Server::HandleJoinRequest(Network::Player* player, const char* data, unsigned int size)
+{
+    // The game-creation screen holds the password; without it the password is empty.
+    const std::string password;
+    switch (SessionProtocol::CheckJoinRequest(data, size, password))
+    {
+    case SessionProtocol::JOIN_WRONG_VERSION:
+        Kick(player, SessionText("Wrong version!"));
+        return;
+    case SessionProtocol::JOIN_WRONG_PASSWORD:
+        Kick(player, SessionText("Wrong password!"));
+        return;
+    case SessionProtocol::JOIN_OK:
+        break;
+    }
+    int k = FindSlot(player);
+    if (k < 0 || mSlots[k].mAccepted)
+        return;
+    mSlots[k].mAccepted = true;
+    SendLobbyData(false);
+}
+
+void Server::HandleStartPosition(Network::Player* player, const char* data, unsigned int size)
+{
+    int32_t slot = 0;
+    int32_t position = 0;
+    if (!SessionProtocol::ReadStartPositionRequest(data, size, slot, position))
+    {
+        VX::System::CPrint("Server::HandleStartPosition(): short start position message dropped");
+        Kick(player, kBrokenMessage);
+        return;
+    }
+    // A player places its own family only.
+    if (slot != FindSlot(player) || !ValidSlot(slot) || position < 0 ||
+        position > SessionProtocol::kMaxStartPosition)
+    {
+        VX::System::CPrint("Server::HandleStartPosition(): start position %d for slot %d refused", position, slot);
+        return;
+    }
+    mSlots[slot].mStartPosition = position;
+    int32_t positions[kNumSlots];
+    for (int j = 0; j < kNumSlots; ++j)
+        positions[j] = mSlots[j].mStartPosition;
+    DataPacker packet;
+    SessionProtocol::WriteStartPositions(packet, positions);
+    SendToAll(packet, true);
+}
+
+void Server::HandleReadyAnswer()
+{
+    // An answer outside a handshake would close the step intake.
+    if (mIntakeState < 0)
+        return;
+    ++mIntakeState;
+    if (mIntakeState < mParticipants)
+        return;
+    DeleteOpenSteps();
+    mIntakeState = -1;
+    mNextStep = 0;
+    SendToAll(SessionProtocol::ShortMessage(SessionProtocol::MSG_READY), true);
+}
+
+void Server::RecieveServerMessage(DataPacker* packet, Network::Player* player)
+{
+    // 1.
+    if (mIntakeState != -1 || packet == nullptr)
+        return;
+
+    // 2. The contribution is read whole before any of it is kept.
+    SessionProtocol::ClientStep contribution;
+    if (!SessionProtocol::ReadClientStep(*packet, contribution))
+    {
+        VX::System::CPrint("Server::RecieveServerMessage(): broken step contribution from %s dropped",
+                           player != nullptr ? player->nick.c_str() : "?");
+        Kick(player, kBrokenMessage);
+        return;
+    }
+    if (contribution.step < mNextStep || contribution.step >= mNextStep + kStepWindow)
+    {
+        VX::System::CPrint("Server::RecieveServerMessage(): contribution for step %d outside the open steps dropped",
+                           contribution.step);
+        return;
+    }
+    int lag = std::min(contribution.lag, kMaxLag);
+
+    // 3.
+    TimeStep* step = nullptr;
+    for (TimeStep* open : mOpenSteps)
+    {
+        if (open->mStep == contribution.step)
+        {
+            step = open;
+            break;
+        }
+    }
+    if (step == nullptr)
+    {
+        step = new TimeStep(contribution.step);
+        mOpenSteps.push_back(step);
+    }
+    else if (step->HasContributed(player) || step->mContributions >= TimeStep::kMaxContributions)
+    {
+        VX::System::CPrint("Server::RecieveServerMessage(): second contribution to step %d dropped", step->mStep);
+        return;
+    }
+
+    // 4.
+    const int row = step->mContributions;
+    step->mContributors[row] = player;
+    std::copy(contribution.sync, contribution.sync + TimeStep::kNumSyncValues, step->mSyncValues[row]);
+    step->mLargestLag = std::max(step->mLargestLag, lag);
+    ++step->mContributions;
+
+    // 5. A client gives orders for its own family only; the host's own
+    // contribution also carries the computer families' orders.
+    const bool fromHost = IsHostPlayer(player);
+    const int family = fromHost ? -1 : GetFamilyOfSlot(FindSlot(player));
+    for (const SessionProtocol::MessageRecord& record : contribution.records)
+    {
+        if (!fromHost && record.family != family)
+            continue;
+        step->mMessages.push_back(SessionProtocol::MakeMessage(record));
+    }
+
+    // 6.
+    SendTimeStepIfReady(step);
+}
+
+void Server::AdaptCommandDelay(int largestLag, int numPlayers)
+{
+    int& delay = sCommandDelay;
+    int& counter = sDelayDecreaseCounter;
+    if (largestLag >= delay)
+    {
+        delay = largestLag + (numPlayers >= 2 ? 1 : 0);
+        counter = 0;
+        return;
+    }
+    if (largestLag == delay - 1)
+        return;
+    const bool due = counter > kDelayDecreaseSteps;
+    ++counter;
+    if (!due)
+        return;
+    delay -= 1;
+    if (delay > 8 && largestLag < delay)
+        delay -= 1;
+    if (delay > 16)
+        delay = largestLag;
+    counter = 0;
+}
+
+bool Server::SendTimeStepIfReady(TimeStep* step)
+{
+    // 1.
+    if (step == nullptr || step->mContributions < mParticipants)
+        return false;
+
+    // 2.
+    OutOfSync(step);
+
+    // 3.
+    const int ahead = mOpenSteps.empty() ? 0 : mOpenSteps.back()->mStep - step->mStep;
+
+    // 4.
+    AdaptCommandDelay(step->mLargestLag, VX::gNetwork != nullptr ? VX::gNetwork->GetNumPlayers() : 1);
+
+    // 5. Orders beyond what the 16-bit size figure can count are dropped
+    // here, alike for every machine; a wrapped figure would lose them all.
+    int figure = 4;
+    for (auto it = step->mMessages.begin(); it != step->mMessages.end();)
+    {
+        Message* message = *it;
+        if (!SessionProtocol::CanTravel(*message) ||
+            figure + SessionProtocol::SizeFigureOf(*message) > SessionProtocol::kMaxSizeFigure)
+        {
+            VX::System::CPrint("Server::SendTimeStepIfReady(): order for kind %d dropped from step %d",
+                               message->mKind, step->mStep);
+            delete message;
+            it = step->mMessages.erase(it);
+            continue;
+        }
+        figure += SessionProtocol::SizeFigureOf(*message);
+        ++it;
+    }
+    DataPacker packet;
+    SessionProtocol::WriteHostStep(packet, step->mStep, sCommandDelay & 0xFFFF, ahead, step->mMessages);
+
+    // 6.
+    mNextStep = std::max(mNextStep, step->mStep + 1);
+    mOpenSteps.remove(step);
+    delete step;
+
+    // 7.
+    ReplayInto(packet);
+    if (mRecordFile != nullptr && mRecordFile->good())
+    {
+        WriteInt32LE(*mRecordFile, packet.GetSize());
+        mRecordFile->write(reinterpret_cast<const char*>(packet.GetData()), packet.GetSize());
+    }
+
+    // 8.
+    SendToAll(packet, false);
+    return true;
+}
+
+void Server::OutOfSync(TimeStep* step)
+{
+    if (step == nullptr || VX::gNetwork == nullptr)
+        return;
+    Network::Player* host = VX::gNetwork->GetPlayer(VX::gNetwork->GetHostID());
+    int hostRow = -1;
+    for (int i = 0; i < step->mContributions && i < TimeStep::kMaxContributions; ++i)
+    {
+        if (host != nullptr && step->mContributors[i] == host)
+            hostRow = i;
+    }
+    if (hostRow < 0)
+        return;
+    for (int i = 0; i < step->mContributions && i < TimeStep::kMaxContributions; ++i)
+    {
+        if (i == hostRow)
+            continue;
+        bool differs = false;
+        for (int v = 0; v < TimeStep::kNumSyncValues; ++v)
+        {
+            if (step->mSyncValues[i][v] == step->mSyncValues[hostRow][v])
+                continue;
+            differs = true;
+            char line[128];
+            std::snprintf(line, sizeof(line), "Network out of sync at timestep: %d [random# %d]", step->mStep, v);
+            VX::gNetwork->SendToAll(Network::MT_CHAT, line, static_cast<unsigned int>(std::strlen(line) + 1), false,
+                                    0);
+            // The alarm sample plays through the sound cues once the sound
+            // layer plays samples.
+        }
+        if (differs)
+            PlayerOutOfSync(step->mContributors[i]);
+    }
+}
+
+void Server::PlayerOutOfSync(Network::Player* player)
+{
+    if (player == nullptr || !player->valid)
+        return;
+    VX::System::CPrintUser("%s is out of sync!", player->nick.c_str());
+    Kick(player, SessionText("You went out of sync"));
+}
+
+void Server::DeleteOpenSteps()
+{
+    for (TimeStep* step : mOpenSteps)
+        delete step;
+    mOpenSteps.clear();
+}
+
+void Server::OfferOpenSteps()
+{
+    // Sending removes the step from the list.
+    std::vector<TimeStep*> steps(mOpenSteps.begin(), mOpenSteps.end());
+    for (TimeStep* step : steps)
+        SendTimeStepIfReady(step);
+}
+
+void Server::CloseRecordingFiles()
+{
+    mPlayback = false;
+    if (mRecordFile != nullptr)
+    {
+        mRecordFile->flush();
+        mRecordFile->close();
+        delete mRecordFile;
+        mRecordFile = nullptr;
+    }
+    if (mPlaybackFile != nullptr)
+    {
+        mPlaybackFile->close();
+        delete mPlaybackFile;
+        mPlaybackFile = nullptr;
+    }
+}
+
+void Server::StartRecording(const char* file)
+{
+    CloseRecordingFiles();
+    // A file that cannot be created leaves the stream failed: nothing is written.
+    mRecordFile = new std::ofstream(file != nullptr ? file : "", std::ios::binary | std::ios::trunc);
+    mPlayback = false;
+}
+
+void Server::PlayRecording(const char* file)
+{
+    CloseRecordingFiles();
+    const char* name = file != nullptr ? file : "";
+    mRecordedPacketCount = 0;
+    {
+        std::ifstream in(name, std::ios::binary);
+        int32_t length = 0;
+        while (in.good() && ReadInt32LE(in, length))
+        {
+            if (!RecordLengthFits(length, BytesLeft(in)))
+                break;
+            in.seekg(length, std::ios::cur);
+            ++mRecordedPacketCount;
+        }
+    }
+    mPlaybackFile = new std::ifstream(name, std::ios::binary);
+    mPlayback = mPlaybackFile->good();
+}
+
+void Server::StopRecording()
+{
+    CloseRecordingFiles();
+}
+
+void Server::ReplayInto(DataPacker& packet)
+{
+    if (mPlaybackFile == nullptr)
+        return;
+    int32_t length = 0;
+    std::vector<char> bytes;
+    bool ok = mPlaybackFile->good() && ReadInt32LE(*mPlaybackFile, length) &&
+              RecordLengthFits(length, BytesLeft(*mPlaybackFile));
+    if (ok)
+    {
+        bytes.resize(static_cast<size_t>(length));
+        ok = static_cast<bool>(mPlaybackFile->read(bytes.data(), length));
+    }
+    if (!ok)
+    {
+        VX::System::CPrint("End of recording");
+        mPlaybackFile->close();
+        delete mPlaybackFile;
+        mPlaybackFile = nullptr;
+        mPlayback = false;
+        return;
+    }
+    packet.Clear();
+    packet.WriteBytes(bytes.data(), length);
+}

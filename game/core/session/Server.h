@@ -1,14 +1,153 @@
 #pragma once
 
-// The host's session object; it exists only on the machine that hosts. This
-// holds what the World reads of it; the host's step collection comes with the
-// session.
+#include <cstdint>
+#include <iosfwd>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "engine/core/Network.h"
+
+class DataPacker;
+class TimeStep;
+
+// The host of a session; it exists only on the machine that hosts. It keeps
+// the eight lobby slots, collects every participant's step contribution,
+// compares the synchronisation values, sends the combined steps with an
+// adaptive command delay, runs the stop and restart handshake, and records or
+// plays back the stream of step packets.
 class Server
 {
 public:
+    static constexpr int kNumSlots = 8;
+    // A joining player that has not sent a valid join request by then is
+    // kicked: until it does, nobody knows it runs our version or knows the
+    // password.
+    static constexpr double kJoinTimeOut = 30.0;
+    // Contributions are taken only for steps this far ahead of the next step
+    // to send; more than the largest command delay (a lag of 500 plus one).
+    static constexpr int kStepWindow = 1024;
+
+    // One lobby slot.
+    struct PlayerInfo
+    {
+        std::string mLabel;
+        std::string mNick;
+        uint32_t mNetworkPlayerId = 0xFFFFFFFFu;
+        int32_t mStartPosition = 0;
+        bool mOpen = false;
+        bool mClosedOrComputer = true;
+        int32_t mHasMap = -1;
+        int32_t mBossType = -1;
+        int32_t mTeam = -1;
+        bool mSetup = true;
+        bool mAccepted = false;
+        int32_t mComputerLevel = 1;
+        // Engine time at which a joining player took the slot.
+        double mJoinTime = 0.0;
+    };
+
+    Server();
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    bool Host(const char* name, bool singlePlayer);
     bool IsSinglePlayerGame() const { return mSinglePlayer; }
+    bool IsStarted() const { return mStarted; }
+
+    void SetMaxNumClients(int count);
+    int GetMaxNumClients() const { return mClientLimit; }
+    void BlockClientJoin(bool block);
+    int GetNumParticipants() const { return mParticipants; }
+
+    // Slots.
+    void OpenSlot(int k);
+    void CloseSlot(int k);
+    void ComputerSlot(int k, const std::string& name);
+    bool IsAvailable(int k) const;
+    bool IsComputerSlot(int k) const;
+    bool IsPlayerSlot(int k) const;
+    int GetComputer(int k) const;
+    void SetComputer(int k, int level);
+    void SetTeam(int k, int team);
+    void SetBrother(int k, int bossType);
+    PlayerInfo* GetPlayerInfo(int k);
+    void CleanUpPlayerList();
+    void SendLobbyData(bool sync);
+    // The slot of a transport player, -1 for none.
+    int FindSlot(const VX::Network::Player* player) const;
+    // The family a slot plays: families follow the slots that carry a nick.
+    int GetFamilyOfSlot(int k) const;
+    // Kicks the joining players whose join request has not come in time.
+    void KickUnacceptedPlayers();
+
+    // The game.
+    void Go();
+    void JoinRunningGame(VX::Network::Player* player);
+    static void EndGame();
+
+    static int ServerNetworkCallback(VX::Network::Message event, VX::Network::Player* player, const char* data,
+                                     unsigned int size);
+    void RecieveServerMessage(DataPacker* packet, VX::Network::Player* player);
+    bool SendTimeStepIfReady(TimeStep* step);
+    void OutOfSync(TimeStep* step);
+    void PlayerOutOfSync(VX::Network::Player* player);
+
+    const std::list<TimeStep*>& GetOpenSteps() const { return mOpenSteps; }
+    int GetIntakeState() const { return mIntakeState; }
+
+    // The command delay belongs to the program, not to one game.
+    static int GetCommandDelay() { return sCommandDelay; }
+    static void SetCommandDelay(int delay) { sCommandDelay = delay; }
+    static int GetDelayDecreaseCounter() { return sDelayDecreaseCounter; }
+    static void SetDelayDecreaseCounter(int counter) { sDelayDecreaseCounter = counter; }
+    // One step of the delay's adaptation to the step's largest lag.
+    static void AdaptCommandDelay(int largestLag, int numPlayers);
+
+    // Recordings.
+    void StartRecording(const char* file);
+    void PlayRecording(const char* file);
+    void StopRecording();
+    bool IsPlayingBack() const { return mPlayback; }
+    int GetRecordedPacketCount() const { return mRecordedPacketCount; }
+
+private:
+    void ResetSlot(int k);
+    void MoveSlot(int from, int to);
+    void HandlePlayerJoined(VX::Network::Player* player);
+    void HandleNickKnown(VX::Network::Player* player, const char* data, unsigned int size);
+    void HandlePlayerLeft(VX::Network::Player* player);
+    void HandleGameData(VX::Network::Player* player, const char* data, unsigned int size);
+    void HandleJoinRequest(VX::Network::Player* player, const char* data, unsigned int size);
+    void HandleStartPosition(VX::Network::Player* player, const char* data, unsigned int size);
+    void HandleReadyAnswer();
+    void UpdateStartButton();
+    void DeleteOpenSteps();
+    void OfferOpenSteps();
+    void Kick(VX::Network::Player* player, const std::string& reason);
+    bool IsHostPlayer(const VX::Network::Player* player) const;
+    void ReplayInto(DataPacker& packet);
+    void CloseRecordingFiles();
 
     bool mSinglePlayer = false;
+    bool mStarted = false;
+    bool mJoinBlocked = false;
+    int32_t mIntakeState = -1;
+    std::list<TimeStep*> mOpenSteps;
+    PlayerInfo mSlots[kNumSlots];
+    int32_t mParticipants = 0;
+    int32_t mClientLimit = 0;
+    // The first step not yet sent in this game.
+    int32_t mNextStep = 0;
+
+    std::ofstream* mRecordFile = nullptr;
+    std::ifstream* mPlaybackFile = nullptr;
+    int32_t mRecordedPacketCount = 0;
+    bool mPlayback = false;
+
+    static int sCommandDelay;
+    static int sDelayDecreaseCounter;
 };
 
 // Null on every machine but the host.

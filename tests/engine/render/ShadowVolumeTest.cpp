@@ -85,7 +85,7 @@ TEST(ShadowVolumeTest, ACubeLitFromEachSideCastsFourSilhouetteEdges)
         {"sun from the side", {-1, 0, 0}, true, {10, 3, 1}},
         {"sun from the front", {0, 0, -1}, true, {-10, 2, 5}},
         {"lamp above", {0, 8, 0}, false, {4, 6, 4}},
-        {"lamp beside", {9, 0, 0}, false, {0, 9, 9}},
+        {"lamp above off the middle", {0.5f, 6, 0.3f}, false, {0, 9, 9}},
     };
     std::unique_ptr<RenderObject> cube = MakeCube();
     for (const Case& c : cases)

@@ -441,13 +441,10 @@ TEST(BaseImageTest, PaletteIndicesPastThePaletteReadAsBlack)
     testing::internal::CaptureStdout();
     bool loaded = BaseImage::LoadImage("p.png", &width, &height, &pixels);
     testing::internal::GetCapturedStdout();
-    // libpng may refuse such a file itself; when it lets it through, the pixel
-    // must not come from memory past the palette.
-    if (loaded)
-    {
-        EXPECT_EQ(uint32_t(pixels[0]), 0xFF0A141Eu);
-        EXPECT_EQ(uint32_t(pixels[1]), 0xFF000000u);
-    }
+    // libpng only warns about such an index, so the decoder must bound it.
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(uint32_t(pixels[0]), 0xFF0A141Eu);
+    EXPECT_EQ(uint32_t(pixels[1]), 0xFF000000u);
     std::free(pixels);
 }
 

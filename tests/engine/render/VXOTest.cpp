@@ -151,8 +151,9 @@ TEST_F(VXOTest, ModelFromOurToolLoadsBackWithNamesSurfacesTexturesAndSmoothedClo
     EXPECT_TRUE(pole->IsTextureCoordsEnabled());
     EXPECT_EQ(pole->mPositions[0].x, pole->mPositions[1].x);
     EXPECT_NE(pole->mTextureCoords[0].x, pole->mTextureCoords[1].x);
-    EXPECT_NEAR(pole->mNormals[0].x, 1.0f, 1e-5f);
+    EXPECT_GT(pole->mNormals[0].x, 0.95f) << "outward at the seam, from both sides' faces";
     EXPECT_NEAR(pole->mNormals[0].y, 0.0f, 1e-5f);
+    EXPECT_NEAR(pole->mNormals[0].Len(), 1.0f, 1e-5f);
     EXPECT_EQ(pole->mNormals[0].x, pole->mNormals[1].x);
     EXPECT_EQ(pole->mNormals[0].z, pole->mNormals[1].z);
 

@@ -6,7 +6,7 @@
 #include "game/core/Command.h"
 #include "game/core/Message.h"
 #include "game/core/TimeStepCommandSet.h"
-#include "WorldTestSupport.h"
+#include "tests/game/core/WorldTestSupport.h"
 
 using WorldTestSupport::Bytes;
 using WorldTestSupport::PayloadOf;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "game/core/Command.h"
 #include "game/core/DataPacker.h"
 #include "game/core/GameTime.h"
+#include "game/core/TimeStepCommandSet.h"
 #include "game/core/World.h"
 
 namespace WorldTestSupport
@@ -100,6 +103,99 @@ inline DataPacker HostPacket(int step, int delay, int ahead, const std::vector<H
         }
     }
     return packet;
+}
+
+} // namespace WorldTestSupport
+
+#include <memory>
+#include <string>
+
+#include "engine/core/IniFile.h"
+#include "game/core/MapIniFile.h"
+#include "game/families/Building.h"
+#include "game/families/Family.h"
+#include "tests/support/TempFolder.h"
+
+namespace WorldTestSupport
+{
+
+// A World of its own in a temporary folder, with a small map ini of ours as
+// the current map. The World, the families and the clock are program-wide, so
+// every test leaves them as it found them.
+class WorldFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mFolder.reset(new TestSupport::TempFolder("world"));
+        mWorld.reset(new World());
+        g_pWorld = mWorld.get();
+        gGameTime.SetStep(0);
+    }
+
+    void TearDown() override
+    {
+        mWorld->Clear();
+        g_pWorld = nullptr;
+        mWorld.reset();
+        for (Building* building : gBuildings)
+            delete building;
+        gBuildings.clear();
+        for (Family& family : gFamilies)
+        {
+            family.mIndex = 0;
+            family.Reset();
+        }
+        CloseMap();
+        gGameTime.SetStep(0);
+        mFolder.reset();
+    }
+
+    // The map's ini text; "[Logic]\nSetup=\n" and the like.
+    void UseMap(const std::string& text)
+    {
+        CloseMap();
+        TestSupport::WriteFile("data/maps/test/map.ini", text);
+        gMapIniFile = VX::IniFile::Open("data/maps/test/map.ini", false);
+    }
+
+    void CloseMap()
+    {
+        if (gMapIniFile != nullptr)
+            VX::IniFile::Close(gMapIniFile);
+        gMapIniFile = nullptr;
+    }
+
+    void AddSetup(const std::string& name, int startPosition, int team, bool computer = false)
+    {
+        mWorld->GetPlayerSetups().push_back(PlayerSetup(name, 5, computer, 0, startPosition, team));
+    }
+
+    // Runs one world step, handing it the host's packet for the due step first.
+    bool StepWithHostPacket(const std::vector<HostRecord>& records = {}, int delay = 1)
+    {
+        int due = gGameTime.GetStep() - mWorld->GetCommandDelay();
+        for (TimeStepCommandSet* set : mWorld->GetOpenCommandSets())
+        {
+            if (set->mStep <= due && !set->mArrived)
+            {
+                DataPacker packet = HostPacket(set->mStep, delay, 0, records);
+                mWorld->ReceiveMessages(&packet);
+                break;
+            }
+        }
+        mWorld->SetFastForward(true);
+        return mWorld->Update();
+    }
+
+    std::unique_ptr<TestSupport::TempFolder> mFolder;
+    std::unique_ptr<World> mWorld;
+};
+
+// A map without set-up script or contract pool, so nothing asks for scripts.
+inline const char* PlainMap()
+{
+    return "[Environment]\nStartHour=10\n[Logic]\nSetup=\nInternationalPool=?\nNumCivilians=0\nNumVehicles=0\n";
 }
 
 } // namespace WorldTestSupport

@@ -1,0 +1,49 @@
+// Feeds arbitrary bytes to the vertex-animation reader: the first byte splits the
+// input into an animation file and a clone file, the second sizes the target.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <memory>
+#include <string>
+
+#include "engine/render/RenderObject.h"
+#include "engine/render/VertexAnimation.h"
+
+namespace
+{
+void WriteBytes(const std::string& path, const uint8_t* data, size_t size)
+{
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return;
+    std::fwrite(data, 1, size, out);
+    std::fclose(out);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2 || size > 1 << 22)
+        return 0;
+    size_t split = size_t(data[0]) * (size - 2) / 255;
+    int targetSize = data[1];
+    // One scratch name per process, so parallel fuzzing jobs do not share files.
+    static const std::string base =
+        (std::filesystem::temp_directory_path() / ("fuzz_vxanim_" + std::to_string(std::random_device()()))).string();
+    WriteBytes(base + ".vta", data + 2, split);
+    WriteBytes(base + ".clone", data + 2 + split, size - 2 - split);
+    std::unique_ptr<VertexAnimation> animation(VertexAnimation::Load((base + ".vta").c_str(), (base + ".clone").c_str()));
+    if (!animation)
+        return 0;
+    // Poses go only where the target has vertices, whatever the clone counts say.
+    VX::RenderObject target(targetSize);
+    for (float time : {-1.0f, 0.0f, 0.37f, 5.0f})
+    {
+        animation->Apply(&target, time, false);
+        animation->Apply(&target, time, true);
+        animation->ApplyBlend(&target, time, false, 0.5f, animation.get(), -time, true);
+    }
+    animation->GetFrameRate();
+    return 0;
+}

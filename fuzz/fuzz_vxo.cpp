@@ -1,0 +1,51 @@
+// Feeds arbitrary bytes to the .vxo model reader: the first byte splits the input
+// into a model file and a clone file.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <memory>
+#include <string>
+
+#include "engine/render/RenderObject.h"
+#include "engine/render/VXO.h"
+
+namespace
+{
+void WriteBytes(const std::string& path, const uint8_t* data, size_t size)
+{
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return;
+    std::fwrite(data, 1, size, out);
+    std::fclose(out);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > 1 << 22)
+        return 0;
+    size_t split = size_t(data[0]) * (size - 1) / 255;
+    // One scratch name per process, so parallel fuzzing jobs do not share files.
+    static const std::string base =
+        (std::filesystem::temp_directory_path() / ("fuzz_vxo_" + std::to_string(std::random_device()()))).string();
+    WriteBytes(base + ".vxo", data + 1, split);
+    WriteBytes(base + ".clone", data + 1 + split, size - 1 - split);
+    std::unique_ptr<VX::VXO> model(VX::VXO::Load((base + ".vxo").c_str(), (base + ".clone").c_str()));
+    if (!model)
+        return 0;
+    // Everything the model says it holds must build without reading outside it.
+    for (int layer = -1; layer <= model->GetNumLayers(); ++layer)
+    {
+        std::unique_ptr<VX::RenderObject> object(model->MakeRenderObject(layer, nullptr));
+        VX::Vec3f min, max;
+        if (object)
+            object->CalcAABB(min, max);
+    }
+    std::unique_ptr<VX::RenderObject> all(model->MakeRenderObject("<all>", nullptr));
+    float t = 0;
+    if (all)
+        all->HitTriangles(VX::Vec3f(0, 10, 0), VX::Vec3f(0, -1, 0), &t, 0, 100);
+    return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+// The game's own console commands: debugging views, a direct join by address,
+// the network status and the single-player cheat codes.
+void RegisterGameCommands();
+
+// Read by the world's drawing: the camera follows the selection.
+extern bool gFollowCamera;
+// Read by the tile engine and the world's drawing: building tops stay up.
+extern bool gTopsStayUp;
+// The navigation grid's debug-drawing flags; bit value 2 draws the path map.
+extern int gPathGridDebugFlags;
+
+// The handlers the map editor registers under its own command names.
+void SaveTileMapCommand(const std::string& arguments);
+void LoadTileMapCommand(const std::string& arguments);
+void BigCityCommand(const std::string& arguments);
+
+// "net.join <address> [password]": the text before the first blank is the
+// address, everything after it the password (empty without a blank).
+void SplitJoinArgument(const std::string& argument, std::string& address, std::string& password);
+
+// One access code and the family cheat order it sends.
+struct CheatCode
+{
+    const char* mCode;
+    int mCheat;
+    int mValue; // -1: the order carries no value
+    int mTimes; // how often the order is sent; 0 sends none
+};
+
+// The codes in the order they are compared; null when no code matches exactly.
+const CheatCode* FindCheatCode(const std::string& code);

@@ -1,0 +1,206 @@
+#include "game/core/GameMain.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/IniFile.h"
+#include "engine/core/System.h"
+#include "game/core/GameConsoleCommands.h"
+#include "game/core/Launcher.h"
+#include "game/core/LauncherInterface.h"
+#include "game/core/session/Game.h"
+#include "platform/os/Folders.h"
+
+namespace
+{
+// The settings files the renderer modules keep beside themselves.
+const char* const kRendererSettingsFiles[] = {
+    "Renderers/RendererOGL.ini",
+    "Renderers/RendererNull.ini",
+};
+
+std::string LowerCase(const std::string& text)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return lower;
+}
+
+bool Contains(const std::string& text, const char* word)
+{
+    return text.find(word) != std::string::npos;
+}
+
+bool QuitRequested()
+{
+    return VX::gSystem && VX::gSystem->WantsToQuit();
+}
+
+void AppendClosingLine()
+{
+    std::FILE* log = std::fopen("console.log", "a+");
+    if (!log)
+        return;
+    std::fputs("TARNWICK quit properly! \n", log);
+    std::fclose(log);
+}
+
+// The map editor comes with its own subsystem; until it exists, its launcher
+// cannot start.
+bool EditorLauncherInit()
+{
+    return false;
+}
+
+int RunEditor(const StartOptions&)
+{
+    // 5.1 The editor document comes with the editor.
+    // 5.2
+    VX::gSystem->ExecuteScript("editor.vxscript");
+    // 5.3
+    if (!EditorLauncherInit())
+    {
+        VX::System::CPrint("Error Initializing EditorLauncher");
+        VX::System::FatalErrorExit();
+        return 1;
+    }
+    // 5.4 5.5 The editor's loop, EditorLauncher::Destroy and the document.
+    return 0;
+}
+
+int RunGame()
+{
+    // 6.1
+    gLauncher = new Launcher();
+    if (!gLauncher->Init())
+    {
+        VX::System::CPrint("Error Initializing Launcher");
+        // What the launcher made so far goes while the engine still runs.
+        if (VX::gSystem)
+            gLauncher->Destroy();
+        delete gLauncher;
+        gLauncher = nullptr;
+        // The launcher may have brought the engine down itself already.
+        if (VX::gSystem)
+            VX::System::FatalErrorExit();
+        return 1;
+    }
+    // 6.2 - 6.5
+    if (!QuitRequested())
+    {
+        Game* game = new Game();
+        RegisterGameCommands();
+        VX::gSystem->ExecuteScript("startup.vxscript");
+        if (gLauncher->Run())
+            RunMainLoop();
+        delete game;
+    }
+    // 6.6
+    gLauncher->Destroy();
+    delete gLauncher;
+    gLauncher = nullptr;
+    return 0;
+}
+} // namespace
+
+std::string JoinCommandLine(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (!argv[i])
+            continue;
+        if (!line.empty())
+            line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+StartOptions ParseCommandLine(const std::string& commandLine)
+{
+    StartOptions options;
+    std::string lower = LowerCase(commandLine);
+    options.mReset = Contains(lower, "-reset");
+    if (Contains(lower, ".kvl"))
+    {
+        options.mMode = StartOptions::EDITOR;
+        options.mHasMapFile = true;
+        options.mMapFile = commandLine;
+        // A quoted path loses its first and last characters.
+        if (!commandLine.empty() && commandLine[0] == '"')
+            options.mMapFile = commandLine.size() >= 2 ? commandLine.substr(1, commandLine.size() - 2) : "";
+    }
+    else if (Contains(lower, "-editor"))
+    {
+        options.mMode = StartOptions::EDITOR;
+    }
+    return options;
+}
+
+void ResetRendererChoice(const std::string& programFolder)
+{
+    std::string base = programFolder.empty() ? std::string() : programFolder + "/";
+    VX::IniFile* ini = VX::IniFile::Open(base + "config/system.ini");
+    if (ini)
+    {
+        ini->SetValue("RendererFactory", "UsedRendererDLL", "");
+        VX::IniFile::Close(ini);
+    }
+    for (const char* file : kRendererSettingsFiles)
+    {
+        std::error_code ignored;
+        std::filesystem::remove(base + file, ignored);
+    }
+}
+
+void RunMainLoop()
+{
+    for (;;)
+    {
+        if (!VX::gSystem->Update())
+            break;
+        if (QuitRequested())
+            break;
+        if (!gLauncherInterface || !gLauncherInterface->PrePlayLoop())
+            break;
+        if (QuitRequested())
+            break;
+        if (gGame)
+            gGame->Run();
+    }
+}
+
+int GameMain(int argc, char** argv)
+{
+    // 1.
+    StartOptions options = ParseCommandLine(JoinCommandLine(argc, argv));
+
+    // 2. Before the engine starts, so its renderer choice runs as on a first
+    // start. The files are the program folder's, wherever it was started from.
+    if (options.mReset)
+    {
+        std::string programFolder;
+        OS::GetProgramFolder(programFolder);
+        ResetRendererChoice(programFolder);
+    }
+
+    // 3.
+    if (!VX::System::Initialize("Renderers/"))
+    {
+        AppendClosingLine();
+        return 0;
+    }
+
+    // 4. - 6.
+    int failed = options.mMode == StartOptions::EDITOR ? RunEditor(options) : RunGame();
+    if (failed)
+        return failed;
+
+    // 7. 8.
+    VX::System::Destroy();
+    AppendClosingLine();
+    return 0;
+}

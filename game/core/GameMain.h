@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+// The program's entry: prepares the command line, starts the engine, decides
+// between the map editor and the game, runs the game's main loop, tears
+// everything down and leaves a last line in the console log. Returns the
+// process exit code: 0 after a normal run and also when the engine failed to
+// start; 1 when the launcher or the editor launcher failed.
+int GameMain(int argc, char** argv);
+
+// The command line as one text: the arguments after the program name joined
+// with blanks.
+std::string JoinCommandLine(int argc, char** argv);
+
+// What the command line asks for. The switches are found case-insensitively;
+// an editor map path keeps the case it was typed in, because file names on
+// this system are case-sensitive.
+struct StartOptions
+{
+    enum EMode
+    {
+        GAME,
+        EDITOR
+    };
+
+    bool mReset = false;
+    EMode mMode = GAME;
+    // Only in editor mode: whether a map file was named, and its path.
+    bool mHasMapFile = false;
+    std::string mMapFile;
+};
+
+StartOptions ParseCommandLine(const std::string& commandLine);
+
+// "-reset": forgets the chosen renderer module in "config/system.ini" and
+// deletes the renderer modules' own settings files, under the given folder
+// (empty for the current one), so the next start chooses a renderer afresh.
+void ResetRendererChoice(const std::string& programFolder);
+
+// The front end's menus and the games they start, until a quit is requested.
+void RunMainLoop();

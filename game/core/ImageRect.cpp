@@ -1,0 +1,16 @@
+#include "game/core/ImageRect.h"
+
+#include "engine/render/TextureManager.h"
+
+ImageRect::ImageRect(const std::string& textureName, int x, int y, int width, int height)
+    : mTexture(nullptr), mX(x), mY(y), mWidth(width), mHeight(height)
+{
+    if (VX::gTextureManager)
+        mTexture = VX::gTextureManager->LoadTexture(textureName);
+}
+
+ImageRect::~ImageRect()
+{
+    if (mTexture && VX::gTextureManager)
+        VX::gTextureManager->DestroyTexture(mTexture);
+}

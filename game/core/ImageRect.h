@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace VX
+{
+class Texture;
+}
+
+// A picture and the pixel rectangle of it that a widget shows. The texture is
+// loaded when the record is made (null when the file is missing) and released
+// when it is deleted.
+class ImageRect
+{
+public:
+    ImageRect(const std::string& textureName, int x, int y, int width, int height);
+    ~ImageRect();
+    ImageRect(const ImageRect&) = delete;
+    ImageRect& operator=(const ImageRect&) = delete;
+
+    VX::Texture* mTexture;
+    int mX;
+    int mY;
+    int mWidth;
+    int mHeight;
+};

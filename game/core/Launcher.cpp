@@ -1,0 +1,550 @@
+#include "game/core/Launcher.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/File.h"
+#include "engine/core/FileManager.h"
+#include "engine/core/IniFile.h"
+#include "engine/core/Input.h"
+#include "engine/core/Network.h"
+#include "engine/core/Sound.h"
+#include "engine/core/System.h"
+#include "engine/core/Timer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureManager.h"
+#include "engine/ui/Container.h"
+#include "engine/ui/Label.h"
+#include "game/core/FileCrc.h"
+#include "game/core/ImageRect.h"
+#include "game/core/LauncherInterface.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/Profile.h"
+#include "game/core/World.h"
+#include "game/core/session/Server.h"
+#include "game/families/BusinessProperties.h"
+
+Launcher* gLauncher = nullptr;
+LauncherInterface* gLauncherInterface = nullptr;
+bool gLauncherSkip = false;
+std::vector<CustomMapInfo> gCustomMaps;
+
+const unsigned char LauncherColours::kText[4] = {230, 235, 200, 255};
+const unsigned char LauncherColours::kNotice[4] = {25, 160, 226, 255};
+const unsigned char LauncherColours::kRed[4] = {255, 0, 0, 255};
+const unsigned char LauncherColours::kPink[4] = {255, 0, 145, 255};
+const unsigned char LauncherColours::kOrange[4] = {255, 150, 0, 255};
+const unsigned char LauncherColours::kLightBlue[4] = {0, 210, 255, 255};
+
+namespace
+{
+const char* const kUserIni = "config/user.ini";
+const char* const kRkIni = "config/rk.ini";
+const char* const kNoticeText = "GAME EXPERIENCE MAY CHANGE DURING ONLINE PLAY";
+const double kLogoHoldSeconds = 6.0;
+const double kLoadingMinimumSeconds = 12.0;
+
+// The interface sounds are loaded once the sound layer can load samples; until
+// then every slot stays empty and PlayUISound ignores it.
+void* gUISounds[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+bool LauncherKeyCallback(int keyCode)
+{
+    if (keyCode == 1)
+        gLauncherSkip = true;
+    return true;
+}
+
+bool QuitRequested()
+{
+    return VX::gSystem && VX::gSystem->WantsToQuit();
+}
+
+double Now()
+{
+    return VX::gTimer ? VX::gTimer->GetTime() : 0.0;
+}
+
+// A wait that does not pump the engine: nothing but the skip flag ends it early.
+void WaitWithoutPumping(double seconds)
+{
+    double start = Now();
+    while (!gLauncherSkip && Now() - start < seconds)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+VX::RenderColor Colour(const unsigned char c[4])
+{
+    return VX::RenderColor(c[0], c[1], c[2], c[3]);
+}
+
+// Everything after the last '.' of the tile map's name replaced by the
+// extension; empty when the name has no '.'.
+std::string DerivedMapFile(const std::string& tileMap, const char* extension)
+{
+    size_t dot = tileMap.rfind('.');
+    if (dot == std::string::npos)
+        return std::string();
+    return tileMap.substr(0, dot) + extension;
+}
+
+bool IsMapIni(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return (slash == std::string::npos ? path : path.substr(slash + 1)) == "map.ini";
+}
+} // namespace
+
+Launcher::Launcher()
+    : mCursorTexture(nullptr), mScreenContainer(nullptr), mState(0), mLogoFrames(), mLoadingPicture(nullptr),
+      mMaskTexture(nullptr)
+{
+}
+
+Launcher::~Launcher() {}
+
+bool Launcher::Init()
+{
+    // 1.
+    VX::System::CPrint("Welcome to Tarnwick %d.%d.%d", 1, 4, 0);
+
+    // 2.
+    VX::IniFile* userIni = VX::IniFile::Open(kUserIni);
+    VX::IniFile* rkIni = VX::IniFile::Open(kRkIni);
+    if (rkIni && rkIni->GetIntValue("UI", "Dev", 0) > 0)
+        gLauncherSkip = true;
+
+    // 3.
+    if (gInput)
+        gInput->mKeyCallback = LauncherKeyCallback;
+
+    // 4.
+    if (gLauncherInterface)
+        gLauncherInterface->BuildLayers();
+
+    // 5.
+    VX::IniFile* localeSettings = VX::IniFile::Open("data/locale/settings.ini");
+    if (localeSettings)
+    {
+        std::string locale = localeSettings->GetValue("Startup", "Locale", "");
+        VX::IniFile::Close(localeSettings);
+        if (!locale.empty())
+            LocaleTable::Get().SetLanguage(locale);
+    }
+    LocaleTable::Get().SetChanged(false);
+
+    // 6.
+    mCursorTexture = VX::gTextureManager ? VX::gTextureManager->LoadTexture("data/user_interface/cursor_default.png")
+                                         : nullptr;
+    if (!mCursorTexture)
+    {
+        VX::System::CPrint("Error loading cursor-texture: %s!", gRenderer ? gRenderer->GetLastError().c_str() : "");
+        VX::IniFile::Close(userIni);
+        VX::IniFile::Close(rkIni);
+        VX::System::FatalErrorExit();
+        return false;
+    }
+
+    // 7.
+    if (!InitUISounds())
+        VX::System::CPrint("Error loading UI sound(s)!");
+
+    // 8.
+    if (gLauncherInterface)
+        gLauncherInterface->LoadFontTable("data/user_interface/fonts.ini");
+
+    // 9.
+    mScreenContainer = new Container(gRootContainer, true);
+    mScreenContainer->SetRelativeSize(1.0f, 1.0f);
+    if (gRootContainer)
+        gRootContainer->SetChildRelativePosition(mScreenContainer, 0.0f, 0.0f, 0);
+
+    // 10. The stream volume and the sound-cue volumes come with the sound layer.
+    int music = userIni ? userIni->GetIntValue("Startup", "Music", 1) : 1;
+    if (userIni)
+        userIni->GetIntValue("Settings", "MusicVolume", 76);
+    if (music != 0)
+        Sound::PlayMusic(gLauncherSkip ? "data/streams/preplay.ogg" : "data/streams/theme.ogg", true, true, 0);
+
+    // 11.
+    VX::Widget* logoWidget = nullptr;
+    VX::Widget* loaderWidget = nullptr;
+    ImageRect* logoImage = nullptr;
+    ImageRect* loaderImage = nullptr;
+    if (!gLauncherSkip)
+        ShowStartupLogos(logoWidget, loaderWidget, logoImage, loaderImage);
+
+    // 12.
+    double loadingStart = Now();
+    VX::IniFile::Close(userIni);
+    VX::IniFile::Close(rkIni);
+
+    // 13. A profile left from an earlier start goes first.
+    if (gProfile)
+    {
+        gProfile->Close();
+        delete gProfile;
+        gProfile = nullptr;
+    }
+    if (gLauncherInterface)
+        gLauncherInterface->BuildKeyBindingTable();
+    gProfile = new PROFILE();
+    gProfile->Init();
+    if (gLauncherInterface)
+        gLauncherInterface->ClearTempProfiles();
+
+    // 14.
+    if (gRenderer && VX::gSystem)
+    {
+        int width = 0, height = 0;
+        gRenderer->GetScreenSize(&width, &height);
+        VX::gSystem->SetMouseScale(float(width) * (1.0f / 1024.0f));
+    }
+
+    // 15.
+    if (gLauncherSkip)
+        ShowLogo();
+
+    // 16.
+    bool loaded = RunLoadingStages();
+
+    // 17. 18. 19.
+    if (loaded)
+    {
+        WaitWithoutPumping(kLoadingMinimumSeconds - (Now() - loadingStart));
+        if (!gLauncherSkip && loaderWidget)
+        {
+            std::vector<VX::Widget*> loader{loaderWidget};
+            FadeOutLogo(loader, 100.0f);
+        }
+        if (!gLauncherSkip)
+            PlayAnimatedLogo();
+    }
+
+    // 20.
+    delete logoImage;
+    delete loaderImage;
+    delete logoWidget;
+    delete loaderWidget;
+    for (VX::Texture*& frame : mLogoFrames)
+    {
+        if (frame && VX::gTextureManager)
+            VX::gTextureManager->DestroyTexture(frame);
+        frame = nullptr;
+    }
+    if (mLoadingPicture && VX::gTextureManager)
+        VX::gTextureManager->DestroyTexture(mLoadingPicture);
+    mLoadingPicture = nullptr;
+    if (mMaskTexture && VX::gTextureManager)
+        VX::gTextureManager->DestroyTexture(mMaskTexture);
+    mMaskTexture = nullptr;
+    delete mScreenContainer;
+    mScreenContainer = nullptr;
+    if (!loaded)
+        return false;
+
+    // 21. The tile-object catalogue and the selected vehicle come with their subsystems.
+    if (gLauncherInterface)
+    {
+        gLauncherInterface->BuildPanel(LauncherInterface::WORLD_INPUT_OVERLAY, 0, 0);
+        gLauncherInterface->ShowMainMenu(true);
+        gLauncherInterface->BuildPanel(LauncherInterface::CHARACTER_PORTRAIT, 0, 0);
+        gLauncherInterface->InitRenderOptions();
+    }
+    ReadMapIni();
+    return true;
+}
+
+void Launcher::ShowStartupLogos(VX::Widget*& logoWidget, VX::Widget*& loaderWidget, ImageRect*& logoImage,
+                                ImageRect*& loaderImage)
+{
+    int cw = 0, ch = 0;
+    mScreenContainer->GetSize(&cw, &ch);
+
+    // 11.1 The maker's logo.
+    logoImage = new ImageRect("data/user_interface/startup/lanternhouse.png", 112, 0, 800, 512);
+    logoWidget = new VX::Widget(mScreenContainer);
+    logoWidget->SetSize(640, 409);
+    logoWidget->SetColor(VX::RenderColor(255, 255, 255, 0));
+    mScreenContainer->SetChildPosition(logoWidget, cw / 2 - 320, ch / 2 - int(float(ch) * 0.07f) - 204, -1);
+    if (logoImage->mTexture)
+    {
+        logoWidget->SetTexture(logoImage->mTexture);
+        logoWidget->SetTextureRect(112, 0, 912, 512);
+        logoWidget->SetTextureMode(5);
+    }
+
+    // 11.2 The online-play notice.
+    Label* notice = new Label(mScreenContainer);
+    notice->SetFont("Impact", 23, 0, VX::RenderColor(0, 0, 0, 255));
+    notice->SetText(LocaleTable::Get().GetText(kNoticeText, 7));
+    notice->SetSize(1, 1);
+    notice->SetTextColor(Colour(LauncherColours::kNotice));
+    mScreenContainer->SetChildPosition(notice, cw / 2, -30, -2);
+
+    // 11.3
+    std::vector<VX::Widget*> both{logoWidget, notice};
+    FadeInLogo(both, 0, 100.0f);
+    double holdStart = Now();
+    while (!gLauncherSkip && !QuitRequested() && Now() - holdStart < kLogoHoldSeconds)
+        VX::gSystem->Update();
+    FadeOutLogo(both, 200.0f);
+    delete notice;
+
+    // 11.4 The loading picture; a language may replace it.
+    if (gLauncherSkip)
+        return;
+    loaderImage = new ImageRect(LocaleTable::Get().GetText("data/user_interface/startup/loaderpic.png", 0), 0, 0,
+                                512, 128);
+    loaderWidget = new VX::Widget(mScreenContainer);
+    loaderWidget->SetSize(512, 128);
+    loaderWidget->SetColor(VX::RenderColor(255, 255, 255, 0));
+    mScreenContainer->SetChildPosition(loaderWidget, cw / 2 - 256, ch / 2 - 64, -1);
+    if (loaderImage->mTexture)
+    {
+        loaderWidget->SetTexture(loaderImage->mTexture);
+        loaderWidget->SetTextureRect(0, 0, 512, 128);
+        loaderWidget->SetTextureMode(5);
+    }
+    std::vector<VX::Widget*> loader{loaderWidget};
+    FadeInLogo(loader, 0, 100.0f);
+}
+
+bool Launcher::RunLoadingStages()
+{
+    // The shared resources of the dynamic objects, items, characters, weapons,
+    // markers, status names and character properties are loaded by their
+    // subsystems; each stage is announced all the same.
+    UpdateLoaderBar(0, "INITIALIZING DYNAMICS...");
+    UpdateLoaderBar(10, "INITIALIZING ITEMS...");
+    UpdateLoaderBar(20, "INITIALIZING CHARACTERS...");
+    UpdateLoaderBar(30, "INITIALIZING WEAPONS...");
+    UpdateLoaderBar(40, "INITIALIZING UI MARKERS...");
+    UpdateLoaderBar(50, "INITIALIZING CHARACTERSTATUS...");
+    UpdateLoaderBar(60, "INITIALIZING CHARACTER PROPERTIES...");
+
+    UpdateLoaderBar(70, "INITIALIZING PROPERTIES...");
+    if (!BusinessProperties::Load(g_pWorld))
+        return false;
+
+    UpdateLoaderBar(80, "INITIALIZING WORLD AND MAP DATA...");
+    if (!g_pWorld)
+        g_pWorld = new World();
+
+    UpdateLoaderBar(90, "INITIALIZING HUD...");
+    if (!BuildPanels())
+        return false;
+
+    UpdateLoaderBar(100, "");
+    if (gLauncherInterface)
+        gLauncherInterface->BuildPanel(LauncherInterface::ON_SCREEN_MESSAGE_LIST, 384, 5);
+    return true;
+}
+
+bool Launcher::BuildPanels()
+{
+    if (!gLauncherInterface)
+        return false;
+    int w = 0, h = 0;
+    if (gRootContainer)
+        gRootContainer->GetSize(&w, &h);
+    struct Placement
+    {
+        LauncherInterface::EPanel panel;
+        int x, y;
+    };
+    const Placement checked[] = {
+        {LauncherInterface::MAIN_MENU, 0, 0},
+        {LauncherInterface::NPC_DIALOG, 0, 0},
+        {LauncherInterface::WIN_LOSE, w * 296 / 1024, h * 313 / 768},
+        {LauncherInterface::LEADER_BAR, 5, 3},
+        {LauncherInterface::CHARACTER_INFO_PANEL, 5, -179},
+        {LauncherInterface::FUNCTION_BAR, 5, -73},
+        {LauncherInterface::AMMO_BAR, 1, 148},
+        {LauncherInterface::HELP_BAR, 5, -18},
+        {LauncherInterface::VISUAL_TIMER, 975, 450},
+    };
+    for (const Placement& p : checked)
+        if (!gLauncherInterface->BuildPanel(p.panel, p.x, p.y))
+            return false;
+    gLauncherInterface->BuildPanel(LauncherInterface::IN_GAME_LOBBY, 0, 0);
+    gLauncherInterface->BuildPanel(LauncherInterface::CHARACTER_INSPECTOR, 0, 0);
+    gLauncherInterface->BuildPanel(LauncherInterface::TELEPHONE_VIEW, 0, 0);
+    gLauncherInterface->BuildPanel(LauncherInterface::TELEPHONE_PORTRAIT, 0, 0);
+    gLauncherInterface->BuildPanel(LauncherInterface::INFORMATION_DIALOG, 0, 0);
+    return true;
+}
+
+void Launcher::PlayAnimatedLogo()
+{
+    // 19.1
+    for (int i = 0; i < 20; ++i)
+    {
+        char name[96];
+        std::snprintf(name, sizeof name, i + 1 < 10 ? "data/user_interface/startup/tarnwick_logo/logo_0%d.png"
+                                                    : "data/user_interface/startup/tarnwick_logo/logo_%d.png",
+                      i + 1);
+        mLogoFrames[i] = VX::gTextureManager ? VX::gTextureManager->LoadTexture(name) : nullptr;
+    }
+    // 19.2 The logo's samples play through the sound cues once they exist.
+    mMaskTexture = VX::gTextureManager ? VX::gTextureManager->LoadTexture("data/user_interface/startup/tw-mask.png")
+                                       : nullptr;
+    // 19.3
+    ShowLightEffect(true);
+    if (gLauncherSkip)
+        return;
+    // 19.4
+    ShowLightEffect(false);
+}
+
+bool Launcher::Run()
+{
+    if (gLauncherInterface)
+        gLauncherInterface->ShowMainMenu(true);
+    return true;
+}
+
+void Launcher::Update()
+{
+    DrawInterfaceFrame();
+}
+
+void Launcher::DrawInterfaceFrame()
+{
+    if (!gRenderer || !gRenderer->BeginFrame())
+        return;
+    gRenderer->Clear(1, VX::RenderColor(0, 0, 0, 0));
+    if (VX::gSystem)
+        VX::gSystem->UIDraw();
+    gRenderer->EndFrame();
+}
+
+void Launcher::UpdateLoaderBar(int, const std::string&)
+{
+    VX::ResetFPU();
+}
+
+bool Launcher::InitUISounds()
+{
+    // In the order click, highlight, logo slam, health foley, drop item, reload.
+    // The sound layer has no sample loading yet, so none of them loads.
+    bool all = true;
+    for (void*& sound : gUISounds)
+        all = all && sound != nullptr;
+    return all;
+}
+
+void Launcher::PlayUISound(int index)
+{
+    if (index < 0 || index > 5 || !gUISounds[index])
+        return;
+}
+
+void Launcher::Destroy()
+{
+    LocaleTable::Get().Clear();
+    if (gMapIniFile)
+    {
+        VX::IniFile::Close(gMapIniFile);
+        gMapIniFile = nullptr;
+    }
+    if (VX::gNetwork)
+        VX::gNetwork->TerminateSession();
+    if (g_pWorld)
+        g_pWorld->Clear();
+    if (gLauncherInterface)
+    {
+        static const LauncherInterface::EPanel order[] = {
+            LauncherInterface::VISUAL_TIMER,       LauncherInterface::TELEPHONE_VIEW,
+            LauncherInterface::TELEPHONE_PORTRAIT, LauncherInterface::INFORMATION_DIALOG,
+            LauncherInterface::WIN_LOSE,           LauncherInterface::LEADER_BAR,
+            LauncherInterface::RESOURCE_BAR,       LauncherInterface::AMMO_BAR,
+            LauncherInterface::FUNCTION_BAR,       LauncherInterface::BUY_WEAPONS_PANEL,
+            LauncherInterface::CHARACTER_INFO_PANEL, LauncherInterface::HELP_BAR,
+            LauncherInterface::MAIN_MENU,          LauncherInterface::MINIMAP,
+            LauncherInterface::CHARACTER_INSPECTOR, LauncherInterface::NPC_DIALOG,
+            LauncherInterface::WORLD_INPUT_OVERLAY, LauncherInterface::IN_GAME_LOBBY,
+            LauncherInterface::ON_SCREEN_MESSAGE_LIST, LauncherInterface::PAUSE_MENU,
+        };
+        for (LauncherInterface::EPanel panel : order)
+            gLauncherInterface->DestroyPanel(panel);
+    }
+    if (gProfile)
+    {
+        gProfile->Close();
+        delete gProfile;
+        gProfile = nullptr;
+    }
+    if (gLauncherInterface)
+    {
+        gLauncherInterface->DestroyRenderOptions();
+        gLauncherInterface->FreeFontTable();
+    }
+    if (mCursorTexture && VX::gTextureManager)
+        VX::gTextureManager->DestroyTexture(mCursorTexture);
+    mCursorTexture = nullptr;
+    for (void*& sound : gUISounds)
+        sound = nullptr;
+    BusinessProperties::Free();
+    delete gServer;
+    gServer = nullptr;
+    delete g_pWorld;
+    g_pWorld = nullptr;
+    if (gLauncherInterface)
+    {
+        gLauncherInterface->DestroyPanel(LauncherInterface::CHARACTER_PORTRAIT);
+        gLauncherInterface->DestroyLayers();
+    }
+    if (gInput && gInput->mKeyCallback == LauncherKeyCallback)
+        gInput->mKeyCallback = nullptr;
+}
+
+void ReadMapIni()
+{
+    // 1. A second call rebuilds the list rather than adding to it.
+    gCustomMaps.clear();
+    std::vector<std::string> files;
+    FileManager::GetFileList("Custom/", files, true);
+    FileCrc crc;
+    crc.BuildTable();
+    for (const std::string& path : files)
+    {
+        // 2.
+        if (!IsMapIni(path))
+            continue;
+        std::string tileMap, visibility, seekCover, roomMap, setup;
+        VX::IniFile* ini = VX::IniFile::Open(path);
+        if (ini)
+        {
+            tileMap = ini->GetValue("Maps", "TileMap", "");
+            visibility = ini->GetValue("Maps", "Visibility", "");
+            seekCover = ini->GetValue("Maps", "SeekCoverMap", "");
+            roomMap = ini->GetValue("Maps", "RoomMap", "");
+            setup = ini->GetValue("Logic", "Setup", "data/lua/mapsetup/stdsetup.lua");
+            VX::IniFile::Close(ini);
+        }
+        if (visibility.empty())
+            visibility = DerivedMapFile(tileMap, ".vis");
+        if (seekCover.empty())
+            seekCover = DerivedMapFile(tileMap, ".scm");
+        if (roomMap.empty())
+            roomMap = DerivedMapFile(tileMap, ".rmp");
+
+        // 3.
+        uint32_t value = 0xFFFFFFFFu;
+        const std::string parts[] = {path, tileMap, visibility, seekCover, roomMap, setup};
+        for (const std::string& part : parts)
+        {
+            if (part.empty())
+                continue;
+            VX::File* file = VX::OpenFile(part);
+            if (!file)
+                continue;
+            crc.AddFile(file, value, false);
+            delete file;
+        }
+        // 4.
+        gCustomMaps.push_back({path, value});
+    }
+}

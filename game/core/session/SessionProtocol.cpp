@@ -1,0 +1,300 @@
+#include "game/core/session/SessionProtocol.h"
+
+#include <cstring>
+
+#include "game/core/Command.h"
+#include "game/core/DataPacker.h"
+#include "game/core/Message.h"
+
+namespace SessionProtocol
+{
+namespace
+{
+// A nick longer than this is no nick a player typed.
+const int kMaxNickBytes = 4096;
+
+void WriteFlag(DataPacker& out, bool flag)
+{
+    out.WriteByte(flag ? 1 : 0);
+}
+
+void WriteInt8(DataPacker& out, int value)
+{
+    out.WriteByte(static_cast<uint8_t>(static_cast<int8_t>(value)));
+}
+
+int ReadInt8(DataPacker& in)
+{
+    return static_cast<int8_t>(in.ReadByte());
+}
+
+int PayloadSize(const Message& message)
+{
+    return message.mCommand != nullptr ? message.mCommand->mPayload.GetSize() : 0;
+}
+
+bool ReadSlot(DataPacker& in, LobbySlot& slot)
+{
+    int32_t length = in.ReadInt();
+    if (in.HasFailed() || length < 1 || length > kMaxNickBytes || length > in.GetBytesLeft())
+        return false;
+    std::vector<char> nick(static_cast<size_t>(length));
+    if (!in.ReadBytes(nick.data(), length))
+        return false;
+    slot.nick = TextOf(nick.data(), static_cast<unsigned int>(length));
+    slot.open = in.ReadByte() > 0;
+    slot.closedOrComputer = in.ReadByte() > 0;
+    slot.startPosition = in.ReadInt();
+    slot.hasMap = ReadInt8(in);
+    slot.bossType = ReadInt8(in);
+    slot.team = ReadInt8(in);
+    slot.setup = in.ReadByte() > 0;
+    slot.accepted = in.ReadByte() > 0;
+    slot.computerLevel = ReadInt8(in);
+    return !in.HasFailed();
+}
+} // namespace
+
+bool CanTravel(const Message& message)
+{
+    int size = PayloadSize(message);
+    return size >= kMinPayload && size <= kMaxPayload && message.mTargetId >= -32768 &&
+           message.mTargetId <= kMaxTargetId;
+}
+
+int SizeFigureOf(const Message& message)
+{
+    return PayloadSize(message) + kRecordOverhead;
+}
+
+bool WriteMessageRecord(DataPacker& out, const Message& message)
+{
+    if (!CanTravel(message))
+        return false;
+    const DataPacker& payload = message.mCommand->mPayload;
+    WriteInt8(out, message.mFamily);
+    WriteInt8(out, message.mKind);
+    out.WriteShort(static_cast<uint16_t>(static_cast<int16_t>(message.mTargetId)));
+    out.WriteByte(static_cast<uint8_t>(payload.GetSize()));
+    out.WriteBytes(payload.GetData(), payload.GetSize());
+    return true;
+}
+
+bool ReadMessageRecords(DataPacker& in, int count, std::vector<MessageRecord>& records)
+{
+    if (count < 0)
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        if (in.GetBytesLeft() < kRecordHeaderBytes)
+            return false;
+        MessageRecord record;
+        record.family = ReadInt8(in);
+        record.kind = ReadInt8(in);
+        record.targetId = static_cast<int16_t>(in.ReadShort());
+        int length = in.ReadByte();
+        if (in.HasFailed() || length < kMinPayload || length > in.GetBytesLeft())
+            return false;
+        record.payload.resize(static_cast<size_t>(length));
+        if (!in.ReadBytes(record.payload.data(), length))
+            return false;
+        records.push_back(std::move(record));
+    }
+    return true;
+}
+
+Message* MakeMessage(const MessageRecord& record)
+{
+    Command* command = new Command();
+    command->mPayload.WriteBytes(record.payload.data(), static_cast<int>(record.payload.size()));
+    return new Message(record.kind, record.targetId, record.family, command);
+}
+
+void WriteClientStep(DataPacker& out, const ClientStep& step)
+{
+    out.WriteByte(MSG_STEP);
+    out.WriteInt(step.step);
+    out.WriteShort(static_cast<uint16_t>(static_cast<int16_t>(step.lag)));
+    for (int32_t value : step.sync)
+        out.WriteInt(value);
+    int figure = 0;
+    for (const MessageRecord& record : step.records)
+        figure += static_cast<int>(record.payload.size()) + kRecordOverhead;
+    if (figure != 0)
+        figure += 2;
+    out.WriteShort(static_cast<uint16_t>(figure));
+    if (figure == 0)
+        return;
+    out.WriteShort(static_cast<uint16_t>(step.records.size()));
+    for (const MessageRecord& record : step.records)
+    {
+        WriteInt8(out, record.family);
+        WriteInt8(out, record.kind);
+        out.WriteShort(static_cast<uint16_t>(static_cast<int16_t>(record.targetId)));
+        out.WriteByte(static_cast<uint8_t>(record.payload.size()));
+        out.WriteBytes(record.payload.data(), static_cast<int>(record.payload.size()));
+    }
+}
+
+bool ReadClientStep(DataPacker& in, ClientStep& step)
+{
+    step.step = in.ReadInt();
+    step.lag = static_cast<int16_t>(in.ReadShort());
+    for (int32_t& value : step.sync)
+        value = in.ReadInt();
+    int figure = in.ReadShort();
+    if (in.HasFailed())
+        return false;
+    step.records.clear();
+    if (figure == 0)
+        return true;
+    int count = static_cast<int16_t>(in.ReadShort());
+    if (in.HasFailed() || count < 0)
+        return false;
+    return ReadMessageRecords(in, count, step.records);
+}
+
+void WriteHostStep(DataPacker& out, int32_t step, int delay, int ahead, const std::list<Message*>& messages)
+{
+    out.WriteByte(MSG_STEP);
+    out.WriteInt(step);
+    out.WriteShort(static_cast<uint16_t>(delay));
+    out.WriteShort(static_cast<uint16_t>(static_cast<int16_t>(ahead)));
+    int figure = 0;
+    int count = 0;
+    for (const Message* message : messages)
+    {
+        if (!CanTravel(*message))
+            continue;
+        figure += SizeFigureOf(*message);
+        ++count;
+    }
+    if (figure != 0)
+        figure += 4;
+    out.WriteShort(static_cast<uint16_t>(figure));
+    if (figure == 0)
+        return;
+    out.WriteShort(static_cast<uint16_t>(count));
+    for (const Message* message : messages)
+        WriteMessageRecord(out, *message);
+}
+
+void WriteLobbyData(DataPacker& out, const LobbyData& lobby)
+{
+    out.WriteByte(MSG_LOBBY);
+    out.WriteInt(lobby.seed);
+    for (const LobbySlot& slot : lobby.slots)
+    {
+        out.WriteInt(static_cast<int32_t>(slot.nick.size() + 1));
+        out.WriteBytes(slot.nick.c_str(), static_cast<int>(slot.nick.size() + 1));
+        WriteFlag(out, slot.open);
+        WriteFlag(out, slot.closedOrComputer);
+        out.WriteInt(slot.startPosition);
+        WriteInt8(out, slot.hasMap);
+        WriteInt8(out, slot.bossType);
+        WriteInt8(out, slot.team);
+        WriteFlag(out, slot.setup);
+        WriteFlag(out, slot.accepted);
+        WriteInt8(out, slot.computerLevel);
+    }
+    out.WriteInt(static_cast<int32_t>(lobby.statistics.size()));
+    out.WriteBytes(lobby.statistics.data(), static_cast<int>(lobby.statistics.size()));
+}
+
+bool ReadLobbyData(DataPacker& in, LobbyData& lobby)
+{
+    LobbyData read;
+    read.seed = in.ReadInt();
+    if (in.HasFailed())
+        return false;
+    for (LobbySlot& slot : read.slots)
+    {
+        if (!ReadSlot(in, slot))
+            return false;
+    }
+    int32_t length = in.ReadInt();
+    if (in.HasFailed() || length < 0 || length > in.GetBytesLeft())
+        return false;
+    read.statistics.resize(static_cast<size_t>(length));
+    if (length > 0 && !in.ReadBytes(&read.statistics[0], length))
+        return false;
+    lobby = read;
+    return true;
+}
+
+void WriteJoinRequest(DataPacker& out, const std::string& password)
+{
+    out.WriteByte(MSG_JOIN);
+    out.WriteByte(kVersionMajor);
+    out.WriteByte(kVersionMinor);
+    out.WriteBytes(password.c_str(), static_cast<int>(password.size() + 1));
+}
+
+EJoinResult CheckJoinRequest(const char* data, unsigned int size, const std::string& password)
+{
+    if (data == nullptr || size < 3 || static_cast<uint8_t>(data[1]) != kVersionMajor ||
+        static_cast<uint8_t>(data[2]) != kVersionMinor)
+        return JOIN_WRONG_VERSION;
+    if (TextOf(data + 3, size - 3) != password)
+        return JOIN_WRONG_PASSWORD;
+    return JOIN_OK;
+}
+
+void WriteStartPositionRequest(DataPacker& out, int32_t slot, int32_t position)
+{
+    out.WriteInt(MSG_START_POSITION);
+    out.WriteInt(slot);
+    out.WriteInt(position);
+}
+
+bool ReadStartPositionRequest(const char* data, unsigned int size, int32_t& slot, int32_t& position)
+{
+    if (data == nullptr || size < 12)
+        return false;
+    DataPacker in;
+    in.WriteBytes(data, 12);
+    in.ReadInt();
+    slot = in.ReadInt();
+    position = in.ReadInt();
+    return !in.HasFailed();
+}
+
+void WriteStartPositions(DataPacker& out, const int32_t positions[kNumSlots])
+{
+    out.WriteInt(MSG_START_POSITION);
+    for (int k = 0; k < kNumSlots; ++k)
+        out.WriteInt(positions[k]);
+}
+
+bool ReadStartPositions(const char* data, unsigned int size, int32_t positions[kNumSlots])
+{
+    if (data == nullptr || size < 4 + 4 * kNumSlots)
+        return false;
+    DataPacker in;
+    in.WriteBytes(data, 4 + 4 * kNumSlots);
+    in.ReadInt();
+    for (int k = 0; k < kNumSlots; ++k)
+        positions[k] = in.ReadInt();
+    return !in.HasFailed();
+}
+
+std::vector<char> ShortMessage(uint8_t id)
+{
+    return std::vector<char>(1, static_cast<char>(id));
+}
+
+std::vector<char> ShortMessage(uint8_t id, uint8_t value)
+{
+    std::vector<char> bytes;
+    bytes.push_back(static_cast<char>(id));
+    bytes.push_back(static_cast<char>(value));
+    return bytes;
+}
+
+std::string TextOf(const char* data, unsigned int size)
+{
+    if (data == nullptr)
+        return std::string();
+    return std::string(data, strnlen(data, size));
+}
+} // namespace SessionProtocol

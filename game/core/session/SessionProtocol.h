@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+class DataPacker;
+class Message;
+
+// The byte layouts of the game messages that travel inside the transport's
+// game-data records, and their checked readers. Every reader treats its bytes
+// as a peer's: each length and count is held against the bytes that are left.
+namespace SessionProtocol
+{
+enum EMessageId
+{
+    MSG_STEP = 0,
+    MSG_STOP = 2,
+    MSG_FILE = 4,
+    MSG_NOTHING = 5,
+    MSG_LOBBY = 6,
+    MSG_START_POSITION = 8,
+    MSG_BOSS = 11,
+    MSG_TEAM = 12,
+    MSG_READY = 13,
+    MSG_PROFILE = 14,
+    MSG_MAP = 15,
+    MSG_HAS_MAP = 16,
+    MSG_JOIN = 18
+};
+
+const int kNumSlots = 8;
+const int kNumSyncValues = 6;
+// The size figure counts 13 per record, more than the record's 5 bytes of
+// header: peers rely on the figure only being 0 or not.
+const int kRecordOverhead = 13;
+const int kRecordHeaderBytes = 5;
+const int kMinPayload = 1;
+const int kMaxPayload = 255;
+const int kMaxTargetId = 32767;
+// The size figure is 16 bits wide; a figure that wrapped to 0 would tell the
+// receivers that the step holds no orders.
+const int kMaxSizeFigure = 65535;
+const int kClientStepHeaderBytes = 33;
+const int kHostStepHeaderBytes = 11;
+// The largest host step packet whose size figure fits: one record carrying
+// all the payload the figure allows (each further record costs 8 bytes more
+// of figure than of packet).
+const int kMaxHostStepBytes = kHostStepHeaderBytes + 2 + kRecordHeaderBytes + (kMaxSizeFigure - 4 - kRecordOverhead);
+const uint8_t kVersionMajor = 14;
+const uint8_t kVersionMinor = 0;
+// Start positions travel 1-based, 0 for none.
+const int kMaxStartPosition = 8;
+
+// One order as it travels inside a step packet.
+struct MessageRecord
+{
+    int family = 0;
+    int kind = 0;
+    int targetId = 0;
+    std::vector<uint8_t> payload;
+};
+
+// A machine's step contribution, the id byte already read.
+struct ClientStep
+{
+    int32_t step = 0;
+    int lag = 0;
+    int32_t sync[kNumSyncValues] = {};
+    std::vector<MessageRecord> records;
+};
+
+// One lobby slot as the lobby data carries it.
+struct LobbySlot
+{
+    std::string nick;
+    bool open = false;
+    bool closedOrComputer = true;
+    int32_t startPosition = 0;
+    int hasMap = -1;
+    int bossType = -1;
+    int team = -1;
+    bool setup = true;
+    bool accepted = false;
+    int computerLevel = 1;
+};
+
+struct LobbyData
+{
+    int32_t seed = 0;
+    LobbySlot slots[kNumSlots];
+    std::string statistics;
+};
+
+enum EJoinResult
+{
+    JOIN_OK = 0,
+    JOIN_WRONG_VERSION = 1,
+    JOIN_WRONG_PASSWORD = 2
+};
+
+// Message records. Writing refuses (false, nothing written) a message whose
+// payload is outside 1 to 255 bytes or whose target id does not fit.
+bool CanTravel(const Message& message);
+bool WriteMessageRecord(DataPacker& out, const Message& message);
+// Reads count records; false when any record runs past the bytes left.
+bool ReadMessageRecords(DataPacker& in, int count, std::vector<MessageRecord>& records);
+Message* MakeMessage(const MessageRecord& record);
+int SizeFigureOf(const Message& message);
+
+// Step packets.
+void WriteClientStep(DataPacker& out, const ClientStep& step);
+// The bytes after the id; false on a short packet, a negative count or a
+// record that runs past the end.
+bool ReadClientStep(DataPacker& in, ClientStep& step);
+// The host packet for one step with the given messages, which must all be
+// able to travel and whose figure must fit (see HostStepFits).
+void WriteHostStep(DataPacker& out, int32_t step, int delay, int ahead, const std::list<Message*>& messages);
+
+// Lobby data (id 6), written whole and read whole.
+void WriteLobbyData(DataPacker& out, const LobbyData& lobby);
+bool ReadLobbyData(DataPacker& in, LobbyData& lobby);
+
+// Join request (id 18).
+void WriteJoinRequest(DataPacker& out, const std::string& password);
+EJoinResult CheckJoinRequest(const char* data, unsigned int size, const std::string& password);
+
+// Start positions (id 8).
+void WriteStartPositionRequest(DataPacker& out, int32_t slot, int32_t position);
+bool ReadStartPositionRequest(const char* data, unsigned int size, int32_t& slot, int32_t& position);
+void WriteStartPositions(DataPacker& out, const int32_t positions[kNumSlots]);
+bool ReadStartPositions(const char* data, unsigned int size, int32_t positions[kNumSlots]);
+
+// Messages of an id and at most one byte: {2, restart}, {13, byte}, {13},
+// {11, boss}, {12, team}, {16, has-map}.
+std::vector<char> ShortMessage(uint8_t id);
+std::vector<char> ShortMessage(uint8_t id, uint8_t value);
+// Text up to its 0 byte, never past the bytes given.
+std::string TextOf(const char* data, unsigned int size);
+} // namespace SessionProtocol

@@ -1,0 +1,627 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Network.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/Message.h"
+#include "game/core/Player.h"
+#include "game/core/WorldPanels.h"
+#include "game/core/session/Server.h"
+#include "game/map/helpers/HelperManager.h"
+#include "game/objects/Dynamic.h"
+#include "game/objects/DrivableVehicle.h"
+#include "game/objects/Item.h"
+#include "game/units/Civilian.h"
+#include "game/units/Mafioso.h"
+#include "game/units/NewspaperBoy.h"
+#include "tests/game/core/WorldTestSupport.h"
+
+using WorldTestSupport::Bytes;
+using WorldTestSupport::HostPacket;
+using WorldTestSupport::HostRecord;
+using WorldTestSupport::Insert;
+using WorldTestSupport::PlainMap;
+using WorldTestSupport::WorldFixture;
+
+namespace
+{
+std::vector<std::string> gTrace;
+
+class TraceCharacter : public Mafioso
+{
+public:
+    TraceCharacter() : Mafioso(GUNMAN) {}
+    bool DispatchCommand(Command& command) override
+    {
+        command.mPayload.SetReadPos(0);
+        gTrace.push_back("order " + std::to_string(command.mPayload.ReadInt()));
+        return true;
+    }
+    void Update() override { gTrace.push_back("character " + std::to_string(GetID())); }
+};
+
+class TraceBuilding : public Building
+{
+public:
+    TraceBuilding() : Building(EBuildingType::NONE, VX::Vec2i(0, 0)) {}
+    void Update() override { gTrace.push_back("building"); }
+};
+
+class TraceItem : public Item
+{
+public:
+    void Update() override { gTrace.push_back("item"); }
+};
+
+class TraceDynamic : public Dynamic
+{
+public:
+    TraceDynamic(const char* name, bool finish) : mName(name), mFinish(finish) {}
+    void Update() override
+    {
+        gTrace.push_back(mName);
+        mDone = mFinish;
+    }
+    bool IsFinished() const override { return mDone; }
+    std::string mName;
+    bool mFinish;
+    bool mDone = false;
+};
+
+class TracePanels : public WorldPanels
+{
+public:
+    bool IsPauseMenuVisible() override { return false; }
+    void HandlePendingChoice() override {}
+    void ShowPauseMenu(bool) override { gTrace.push_back("PauseMenu"); }
+    int GetWinLoseState() override { return 0; }
+    void UpdateWinLose() override { gTrace.push_back("WinLose"); }
+    void ShowTelephoneView(bool show) override { gTrace.push_back(show ? "TelephoneView on" : "TelephoneView off"); }
+    void UpdateTelephoneView() override { gTrace.push_back("TelephoneView"); }
+    void ShowTelephonePortrait(bool show) override { gTrace.push_back(show ? "Portrait on" : "Portrait off"); }
+    void UpdateTelephonePortrait() override { gTrace.push_back("Portrait"); }
+    void UpdateLeaderBar() override { gTrace.push_back("LeaderBar"); }
+    void UpdateResourceBar() override { gTrace.push_back("ResourceBar"); }
+    void UpdateAmmoBar() override { gTrace.push_back("AmmoBar"); }
+    void UpdateFunctionBar() override { gTrace.push_back("FunctionBar"); }
+    void UpdateCharacterInfoPanel() override { gTrace.push_back("CharacterInfoPanel"); }
+    void UpdateOnScreenMessages() override { gTrace.push_back("OnScreenMessages"); }
+    void UpdateCharacterInspector() override { gTrace.push_back("CharacterInspector"); }
+    void UpdateVisualTimer() override { gTrace.push_back("VisualTimer"); }
+    void UpdateBuyWeaponsPanel() override { gTrace.push_back("BuyWeaponsPanel"); }
+};
+
+std::string Text(const char* key)
+{
+    return LocaleTable::Get().GetText(key, 8);
+}
+
+class WorldStepTest : public WorldFixture
+{
+protected:
+    void StartGame(int players, bool sameTeam = false)
+    {
+        UseMap(PlainMap());
+        for (int i = 0; i < players; ++i)
+            AddSetup("P" + std::to_string(i), -1, sameTeam ? 0 : i);
+        mWorld->Init(true, false);
+    }
+};
+} // namespace
+
+TEST_F(WorldStepTest, WantedCiviliansBlendTheHourBlocks)
+{
+    struct Case
+    {
+        float hour;
+        int wanted;
+    };
+    mWorld->SetMaxCivilians(400);
+    for (const Case& c : {Case{3.5f, 250}, Case{4.0f, 300}, Case{3.0f + 59.0f / 60.0f, 298}, Case{23.5f, 230},
+                          Case{0.0f, 200}, Case{14.0f, 400}})
+    {
+        gGameTime.SetStep(0);
+        gGameTime.SetHourOfDay(c.hour);
+        EXPECT_EQ(mWorld->GetNumWantedCivilians(), c.wanted) << "hour " << c.hour;
+    }
+}
+
+TEST_F(WorldStepTest, ACivilianComesWhenTheShortfallBeatsTheDraw)
+{
+    struct Case
+    {
+        int present;
+        int wanted;
+    };
+    StartGame(0);
+    for (const Case& c : {Case{100, 150}, Case{150, 150}, Case{0, 1}, Case{0, 0}})
+    {
+        mWorld->SetMaxCivilians(c.wanted);
+        gGameTime.SetHourOfDay(14.0f);
+        std::vector<int> ids;
+        for (int i = 0; i < c.present; ++i)
+            ids.push_back(Insert(new Civilian(CIVILIAN_MALE)));
+        for (int seed = 1; seed <= 8; ++seed)
+        {
+            gRandomCharacters.Seed(static_cast<uint32_t>(seed));
+            DeterministicRandom predicted = gRandomCharacters;
+            float draw = predicted.NextFloat();
+            bool expected = c.present == 0 ? c.wanted > 0 : (c.wanted - c.present) / float(c.present) > draw;
+            int before = Civilian::GetCount();
+            mWorld->SpawnCivilians();
+            EXPECT_EQ(Civilian::GetCount() - before, expected ? 1 : 0) << c.present << "/" << c.wanted;
+            // Drawn exactly once every time: the draw is shared by every machine.
+            EXPECT_EQ(gRandomCharacters.mWord0, predicted.mWord0);
+            EXPECT_EQ(gRandomCharacters.mWord1, predicted.mWord1);
+            while (Civilian::GetCount() > before)
+                mWorld->DeActivateCharacter(gActiveCharacterIDs.back(), false);
+        }
+        for (int id : ids)
+            mWorld->DeActivateCharacter(id, false);
+    }
+}
+
+TEST_F(WorldStepTest, StepRunsItsPartsInTheFixedOrder)
+{
+    StartGame(2);
+    TracePanels panels;
+    gWorldPanels = &panels;
+    int first = Insert(new TraceCharacter());
+    int second = Insert(new TraceCharacter());
+    new TraceBuilding();
+    mWorld->AddItem(new TraceItem());
+    mWorld->AddDeterministicDynamic(new TraceDynamic("deterministic", false));
+    mWorld->AddVisualDynamic(new TraceDynamic("visual", false));
+    // The local family's capo dies: the winning criteria show it before any character moves.
+    gFamilies[0].GetCapo()->SetHitPoints(0);
+    gTrace.clear();
+    ASSERT_TRUE(StepWithHostPacket({HostRecord{0, 0, static_cast<int16_t>(first), Bytes().I(77).Get()}}));
+    gWorldPanels = nullptr;
+
+    std::vector<std::string> expected = {"order 77", "WinLose"};
+    // Characters in activation order (the capos, activated first, keep no trace).
+    std::vector<std::string> characters = {"character " + std::to_string(first),
+                                           "character " + std::to_string(second)};
+    expected.insert(expected.end(), characters.begin(), characters.end());
+    for (const char* part : {"building", "item", "deterministic", "visual", "TelephoneView off", "Portrait off",
+                             "LeaderBar", "ResourceBar", "AmmoBar", "FunctionBar", "CharacterInfoPanel",
+                             "OnScreenMessages", "CharacterInspector", "VisualTimer", "BuyWeaponsPanel"})
+        expected.push_back(part);
+    EXPECT_EQ(gTrace, expected);
+    EXPECT_EQ(gFamilies[0].GetResult(), 1);
+    EXPECT_EQ(gFamilies[0].GetResultText(), Text("YOU DIED!"));
+    EXPECT_EQ(gFamilies[1].GetResult(), 2);
+    EXPECT_EQ(gFamilies[1].GetResultText(), Text("ALL THE OTHER BOSSES DIED!"));
+}
+
+TEST_F(WorldStepTest, WinningCriteria)
+{
+    struct Case
+    {
+        const char* name;
+        int families;
+        std::vector<int> dead;
+        bool allied01;
+        bool checkOthers;
+        std::vector<int> results;
+        const char* winText;
+    };
+    const std::vector<Case> cases = {
+        {"allied victory", 4, {2, 3}, true, true, {2, 2, 1, 1}, "ALLIED VICTORY!"},
+        {"last boss standing", 4, {1, 2, 3}, false, true, {2, 1, 1, 1}, "ALL THE OTHER BOSSES DIED!"},
+        {"others not counted", 4, {1, 2, 3}, false, false, {0, 1, 1, 1}, nullptr},
+        {"two enemies fight on", 3, {2}, false, true, {0, 0, 1}, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartGame(c.families);
+        if (c.allied01)
+            Family::MakeAlliance(0, 1);
+        mWorld->SetCheckOtherFamilies(c.checkOthers);
+        for (int k : c.dead)
+            gFamilies[k].GetCapo()->SetHitPoints(0);
+        ASSERT_TRUE(StepWithHostPacket());
+        for (int k = 0; k < c.families; ++k)
+        {
+            EXPECT_EQ(gFamilies[k].GetResult(), c.results[static_cast<size_t>(k)]) << "family " << k;
+            if (c.results[static_cast<size_t>(k)] == 2)
+            {
+                EXPECT_EQ(gFamilies[k].GetResultText(), Text(c.winText));
+            }
+        }
+        mWorld->Clear();
+        mWorld->GetPlayerSetups().clear();
+    }
+}
+
+TEST_F(WorldStepTest, LostSafehouseEndsTheGameOnlyWhileItsCheckIsOn)
+{
+    for (bool check : {true, false})
+    {
+        StartGame(3);
+        mWorld->SetCheckSafeHouseLost(check);
+        gFamilies[1].SetSafehouseLostTime(gGameTime.GetTime() - 300001);
+        ASSERT_TRUE(StepWithHostPacket());
+        EXPECT_EQ(gFamilies[1].GetResult(), check ? 1 : 0);
+        if (check)
+        {
+            EXPECT_EQ(gFamilies[1].GetResultText(), Text("YOU LOST YOUR MAIN SAFEHOUSE!"));
+        }
+        mWorld->Clear();
+        mWorld->GetPlayerSetups().clear();
+    }
+}
+
+TEST_F(WorldStepTest, RunningUntilTheLastResultIsThreeSecondsOld)
+{
+    StartGame(2);
+    EXPECT_TRUE(mWorld->IsRunning());
+    gGameTime.SetStep(100);
+    gFamilies[0].EndGame(false, "x");
+    gFamilies[1].EndGame(true, "y");
+    int resultTime = gGameTime.GetTime();
+    gGameTime.SetStep((resultTime + 2999) / 64);
+    EXPECT_TRUE(mWorld->IsRunning());
+    gGameTime.SetStep((resultTime + 3000 + 63) / 64);
+    EXPECT_FALSE(mWorld->IsRunning());
+    // The world no longer steps.
+    mWorld->SetFastForward(true);
+    EXPECT_FALSE(mWorld->Update());
+}
+
+TEST_F(WorldStepTest, ForgedFamilyAndBuildingOrdersAreDropped)
+{
+    StartGame(3);
+    Building* building = new Building(EBuildingType::NONE, VX::Vec2i(0, 0));
+    building->SetOwner(&gFamilies[0]);
+    gFamilies[0].mOwnedBuildings.push_back(building);
+    const int id = building->GetId();
+    std::vector<HostRecord> records = {
+        // Family 1 sets family 2's ammunition grade: dropped.
+        {1, Message::KIND_FAMILY, 2, Bytes().I(40).I(2).Get()},
+        // Family 1 sells family 0's building in family 0's name: dropped.
+        {1, Message::KIND_BUILDING, static_cast<int16_t>(id), Bytes().I(1).B(0).I(0).Get()},
+        // Family 1 sells it in its own name: not its building.
+        {1, Message::KIND_BUILDING, static_cast<int16_t>(id), Bytes().I(1).B(0).I(1).Get()},
+        // Family 1's own order passes.
+        {1, Message::KIND_FAMILY, 1, Bytes().I(40).I(1).Get()},
+        // A message of the unused kind 3 has no effect (and is freed).
+        {1, 3, 0, Bytes().I(40).I(2).Get()},
+    };
+    ASSERT_TRUE(StepWithHostPacket(records));
+    EXPECT_EQ(gFamilies[2].mCurrentAmmoPool, 0);
+    EXPECT_EQ(gFamilies[1].mCurrentAmmoPool, 1);
+    EXPECT_EQ(building->GetOwner(), &gFamilies[0]);
+
+    // The owner's own sale goes through.
+    ASSERT_TRUE(StepWithHostPacket({{0, Message::KIND_BUILDING, static_cast<int16_t>(id), Bytes().I(1).B(0).I(0).Get()}}));
+    EXPECT_EQ(building->GetOwner(), nullptr);
+}
+
+TEST_F(WorldStepTest, VehicleOrdersRunOnlyForTheOwner)
+{
+    class TraceVehicle : public DrivableVehicle
+    {
+    public:
+        TraceVehicle() : DrivableVehicle(TOWNCAR, 0) {}
+        bool DispatchCommand(Command&) override
+        {
+            ++mOrders;
+            return true;
+        }
+        int mOrders = 0;
+    };
+    StartGame(2);
+    TraceVehicle* vehicle = new TraceVehicle();
+    vehicle->SetFamily(&gFamilies[1]);
+    gVehicles.push_back(vehicle);
+    ASSERT_TRUE(StepWithHostPacket({{0, Message::KIND_VEHICLE, 0, Bytes().I(50).B(1).Get()},
+                                    {1, Message::KIND_VEHICLE, 0, Bytes().I(50).B(1).Get()},
+                                    {1, Message::KIND_VEHICLE, 9, Bytes().I(50).B(1).Get()}}));
+    EXPECT_EQ(vehicle->mOrders, 1);
+}
+
+TEST_F(WorldStepTest, MafiosoUnderAnotherFamilysControlRefusesItsOwnFamilyForAWhile)
+{
+    StartGame(2);
+    // Far enough into the game that "500 ms ago" is a real game time.
+    gGameTime.SetStep(100);
+    Mafioso* controller = new Mafioso(GUNMAN);
+    controller->SetFamilyIndex(1);
+    Insert(controller);
+    TraceCharacter* unit = new TraceCharacter();
+    unit->SetFamilyIndex(0);
+    unit->SetControllingCharacter(controller);
+    int id = Insert(unit);
+    std::vector<HostRecord> fromOwnFamily = {{0, Message::KIND_CHARACTER, static_cast<int16_t>(id), Bytes().I(5).Get()}};
+
+    gTrace.clear();
+    ASSERT_TRUE(StepWithHostPacket(fromOwnFamily));
+    EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "order 5"), 0);
+
+    unit->SetState3Since(gGameTime.GetTime());
+    gTrace.clear();
+    ASSERT_TRUE(StepWithHostPacket(fromOwnFamily));
+    EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "order 5"), 0);
+
+    unit->SetState3Since(gGameTime.GetTime() - 500);
+    gTrace.clear();
+    ASSERT_TRUE(StepWithHostPacket(fromOwnFamily));
+    EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "order 5"), 1);
+    EXPECT_EQ(unit->GetLastCommandingFamily(), 0);
+    unit->SetControllingCharacter(nullptr);
+
+    // The controlling character's family is obeyed at once.
+    unit->SetState3Since(-1);
+    TraceCharacter* other = new TraceCharacter();
+    other->SetControllingCharacter(controller);
+    int otherId = Insert(other);
+    gTrace.clear();
+    ASSERT_TRUE(StepWithHostPacket({{1, Message::KIND_CHARACTER, static_cast<int16_t>(otherId), Bytes().I(6).Get()}}));
+    EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "order 6"), 1);
+    other->SetControllingCharacter(nullptr);
+}
+
+TEST_F(WorldStepTest, FinishedDynamicInTheLastSlotShrinksAndInAnInnerSlotLeavesAGap)
+{
+    StartGame(1);
+    mWorld->AddDeterministicDynamic(new TraceDynamic("a", true));
+    mWorld->AddDeterministicDynamic(new TraceDynamic("b", false));
+    mWorld->AddDeterministicDynamic(new TraceDynamic("c", true));
+    ASSERT_TRUE(StepWithHostPacket());
+    const std::vector<Dynamic*>& dynamics = mWorld->GetDeterministicDynamics();
+    ASSERT_EQ(dynamics.size(), 2u);
+    EXPECT_EQ(dynamics[0], nullptr);
+    Dynamic* next = new TraceDynamic("d", false);
+    mWorld->AddDeterministicDynamic(next);
+    EXPECT_EQ(next->mSlot, 0);
+}
+
+TEST_F(WorldStepTest, NewspaperBoysGoOutBetweenEightAndEightOnlyWhenNoneIsLeft)
+{
+    StartGame(1);
+    HelperManager helpers;
+    gHelperManager = &helpers;
+    HelperLayer& layer = helpers.AddLayer("NewspaperboyPositions");
+    HelperObject post;
+    post.mPosition = VX::Vec3f(12.0f, 0.0f, 7.0f);
+    post.mRotation = -1.0f;
+    layer.mHelpers = {post, post};
+    struct Case
+    {
+        float hour;
+        int boys;
+    };
+    // The hour is read after the step's clock moved on by 64 ms (0.002 hours).
+    for (const Case& c : {Case{7.99f, 0}, Case{20.0f, 0}, Case{8.0f + 1.0f / 60.0f, 2}})
+    {
+        gGameTime.SetHourOfDay(c.hour);
+        ASSERT_TRUE(StepWithHostPacket());
+        EXPECT_EQ(NewspaperBoy::GetCount(), c.boys) << c.hour;
+    }
+    // With boys out, no more come.
+    ASSERT_TRUE(StepWithHostPacket());
+    EXPECT_EQ(NewspaperBoy::GetCount(), 2);
+    gHelperManager = nullptr;
+}
+
+namespace
+{
+std::vector<std::vector<uint8_t>> gClientPackets;
+
+int CapturePackets(VX::Network::Message message, VX::Network::Player*, const char* data, unsigned int size)
+{
+    if (message == VX::Network::EV_GAME_DATA && data != nullptr)
+        gClientPackets.push_back(std::vector<uint8_t>(data, data + size));
+    return 0;
+}
+
+// The step traffic as the host sees it: the World's packets reach the server
+// callback through the loop-back carrier.
+class WorldTrafficTest : public WorldFixture
+{
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        ASSERT_TRUE(VX::Network::Initialize());
+        ASSERT_TRUE(VX::gNetwork->SetCarrier(VX::Network::CARRIER_LOOPBACK));
+        ASSERT_TRUE(VX::gNetwork->Host("traffic", ""));
+        VX::gNetwork->Poll();
+        VX::gNetwork->SetServerCallback(CapturePackets);
+        gClientPackets.clear();
+    }
+    void TearDown() override
+    {
+        VX::gNetwork->SetServerCallback(nullptr);
+        VX::Network::Deinitialize();
+        gClientPackets.clear();
+        WorldFixture::TearDown();
+    }
+
+    std::vector<uint8_t> SendOnce()
+    {
+        gClientPackets.clear();
+        mWorld->SendMessages();
+        VX::gNetwork->Poll();
+        return gClientPackets.empty() ? std::vector<uint8_t>() : gClientPackets.back();
+    }
+
+    static int ReadInt(const std::vector<uint8_t>& p, size_t at)
+    {
+        return static_cast<int>(uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 |
+                                uint32_t(p[at + 3]) << 24);
+    }
+    static int ReadShort(const std::vector<uint8_t>& p, size_t at) { return p[at] | p[at + 1] << 8; }
+};
+
+// One game: the same seed, map, players and orders. Returns the six
+// synchronisation values of every step packet, in order.
+std::vector<int> PlayScriptedGame(WorldTrafficTest& test, World& world)
+{
+    DeterministicRandom::SeedGame(DeterministicRandom::SessionSeed(4242));
+    gTileEngineRandom->Reset();
+    world.Init(true, false);
+    std::vector<int> values;
+    for (int step = 0; step < 40; ++step)
+    {
+        if (step % 5 == 0 && world.GetPlayer(1) != nullptr)
+            world.GetPlayer(1)->GetFamilySender().SendSetAmmoPool(step / 5 % 3);
+        if (step == 7 && !gActiveCharacterIDs.empty())
+            world.DeActivateCharacter(gActiveCharacterIDs.back(), true);
+        // Hand the host's packet for every open step back at once.
+        for (TimeStepCommandSet* set : world.GetOpenCommandSets())
+        {
+            if (!set->mArrived)
+            {
+                DataPacker packet = HostPacket(set->mStep, 2, 0, {});
+                world.ReceiveMessages(&packet);
+            }
+        }
+        world.SetFastForward(true);
+        world.Update();
+        VX::gNetwork->Poll();
+    }
+    for (const std::vector<uint8_t>& packet : gClientPackets)
+    {
+        for (int i = 0; i < 6; ++i)
+            values.push_back(static_cast<int>(uint32_t(packet[7 + 4 * i]) | uint32_t(packet[8 + 4 * i]) << 8 |
+                                              uint32_t(packet[9 + 4 * i]) << 16 | uint32_t(packet[10 + 4 * i]) << 24));
+    }
+    (void)test;
+    return values;
+}
+} // namespace
+
+TEST_F(WorldTrafficTest, EmptyQueueSendsAThirtyThreeBytePacketAndOpensItsSet)
+{
+    gGameTime.SetStep(12);
+    std::vector<uint8_t> packet = SendOnce();
+    ASSERT_EQ(packet.size(), 33u);
+    EXPECT_EQ(packet[0], 0);
+    EXPECT_EQ(ReadInt(packet, 1), 12);
+    EXPECT_EQ(ReadShort(packet, 5), 1);  // the lag
+    EXPECT_EQ(ReadShort(packet, 31), 0); // no size figure, no count
+    ASSERT_EQ(mWorld->GetOpenCommandSets().size(), 1u);
+    EXPECT_EQ(mWorld->GetOpenCommandSets().front()->mStep, 12);
+    EXPECT_FALSE(mWorld->GetOpenCommandSets().front()->mArrived);
+}
+
+TEST_F(WorldTrafficTest, SyncValuesAreOneDrawOfEachGeneratorInTableOrder)
+{
+    DeterministicRandom::SeedGame(99);
+    gTileEngineRandom->Reset();
+    uint32_t expected[DeterministicRandom::kSyncCount];
+    DeterministicRandom copies[DeterministicRandom::kSyncCount];
+    for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+        copies[i] = DeterministicRandom::GetSyncGenerator(i);
+    for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+        expected[i] = copies[i].NextInt();
+    std::vector<uint8_t> packet = SendOnce();
+    ASSERT_EQ(packet.size(), 33u);
+    for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+        EXPECT_EQ(static_cast<uint32_t>(ReadInt(packet, 7 + 4 * i)), expected[i]) << i;
+}
+
+TEST_F(WorldTrafficTest, TwelveQueuedOrdersSendNineAndKeepTheRestInOrder)
+{
+    Player player(2);
+    for (int i = 0; i < 12; ++i)
+        player.GetFamilySender().SendSetAutoAttack(i);
+    std::vector<uint8_t> packet = SendOnce();
+    // Nine records of an 8-byte payload: 9 x (8 + 13) + 2.
+    EXPECT_EQ(ReadShort(packet, 31), 9 * 21 + 2);
+    EXPECT_EQ(ReadShort(packet, 33), 9);
+    ASSERT_EQ(packet.size(), 35u + 9u * 13u);
+    // The first record: family, kind, target, length, payload.
+    EXPECT_EQ(packet[35], 2);
+    EXPECT_EQ(packet[36], Message::KIND_FAMILY);
+    EXPECT_EQ(ReadShort(packet, 37), 2);
+    EXPECT_EQ(packet[39], 8);
+    EXPECT_EQ(ReadInt(packet, 40), 43);
+    EXPECT_EQ(ReadInt(packet, 44), 0);
+    const std::deque<Message*>& queue = mWorld->GetMessageQueue();
+    ASSERT_EQ(queue.size(), 3u);
+    int expected = 9;
+    for (Message* m : queue)
+    {
+        m->mCommand->mPayload.SetReadPos(4);
+        EXPECT_EQ(m->mCommand->mPayload.ReadInt(), expected++);
+    }
+}
+
+TEST_F(WorldTrafficTest, HostPacketsForUnknownStepsOrBrokenOnesChangeNothing)
+{
+    gGameTime.SetStep(10);
+    SendOnce();
+    TimeStepCommandSet* set = mWorld->GetOpenCommandSets().front();
+
+    DataPacker unknown = HostPacket(11, 3, 0, {});
+    mWorld->ReceiveMessages(&unknown);
+    EXPECT_FALSE(set->mArrived);
+
+    // Cut short inside its one record.
+    DataPacker whole = HostPacket(10, 3, 0, {{1, 4, 1, Bytes().I(40).I(1).Get()}});
+    DataPacker cut;
+    cut.WriteBytes(whole.GetData(), whole.GetSize() - 3);
+    mWorld->ReceiveMessages(&cut);
+    EXPECT_FALSE(set->mArrived);
+    EXPECT_TRUE(set->mMessages.empty());
+
+    // Steps queued ahead beyond the current step give lag 0.
+    DataPacker ahead = HostPacket(10, 3, 50, {{1, 4, 1, Bytes().I(40).I(1).Get()}});
+    mWorld->ReceiveMessages(&ahead);
+    EXPECT_TRUE(set->mArrived);
+    EXPECT_EQ(set->mLag, 0);
+    EXPECT_EQ(set->mCommandDelay, 3);
+    ASSERT_EQ(set->mMessages.size(), 1u);
+
+    // A second packet for the same step would run its orders twice.
+    mWorld->ReceiveMessages(&ahead);
+    EXPECT_EQ(set->mMessages.size(), 1u);
+}
+
+TEST_F(WorldTrafficTest, AWaitedStepRaisesTheLagToTheCommandDelayUnlessFastForwarding)
+{
+    for (bool fastForward : {false, true})
+    {
+        gGameTime.SetStep(10);
+        SendOnce();
+        gGameTime.SetStep(11);
+        EXPECT_FALSE(mWorld->GotMessages());
+        EXPECT_TRUE(mWorld->IsWaiting());
+        // Lag of the set: current step 11 - none ahead - step 10 = 1.
+        DataPacker packet = HostPacket(10, 4, 0, {});
+        mWorld->ReceiveMessages(&packet);
+        EXPECT_EQ(mWorld->GetOpenCommandSets().front()->mLag, 1);
+        EXPECT_TRUE(mWorld->GotMessages());
+        mWorld->SetFastForward(fastForward);
+        mWorld->ExecuteMessages();
+        EXPECT_EQ(mWorld->GetCommandDelay(), 4);
+        EXPECT_EQ(mWorld->GetLag(), fastForward ? 1 : 4);
+        EXPECT_FALSE(mWorld->IsWaiting());
+        mWorld->Clear();
+    }
+}
+
+TEST_F(WorldTrafficTest, SameGameTwiceGivesTheSameSyncValuesAtEveryStep)
+{
+    UseMap("[Environment]\nStartHour=11\n[Logic]\nSetup=\nInternationalPool=?\nNumCivilians=60\nNumVehicles=0\n");
+    AddSetup("Anna", -1, 0);
+    AddSetup("Bruno", -1, 1);
+    gClientPackets.clear();
+    std::vector<int> first = PlayScriptedGame(*this, *mWorld);
+    mWorld->Clear();
+    gClientPackets.clear();
+    gGameTime.SetStep(0);
+    std::vector<int> second = PlayScriptedGame(*this, *mWorld);
+    // The immediate step of Init and the forty that follow.
+    ASSERT_EQ(first.size(), 6u * 41u);
+    EXPECT_EQ(first, second);
+    // The civilians' generators moved with the spawning, not only with the packets.
+    EXPECT_GT(Civilian::GetCount(), 0);
+}

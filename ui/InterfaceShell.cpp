@@ -1,0 +1,91 @@
+#include "ui/InterfaceShell.h"
+
+#include "ui/frontend/MainMenu.h"
+#include "ui/frontend/PrePlayLoop.h"
+#include "ui/ingame/AmmoBar.h"
+#include "ui/ingame/CharacterInfoPanel.h"
+#include "ui/ingame/FunctionBar.h"
+#include "ui/ingame/HelpBar.h"
+#include "ui/ingame/LeaderBar.h"
+#include "ui/ingame/NPCDialog.h"
+#include "ui/ingame/VisualTimer.h"
+#include "ui/ingame/WinLose.h"
+
+void InterfaceShell::Install(InterfaceShell* shell)
+{
+    gLauncherInterface = shell;
+}
+
+bool InterfaceShell::BuildPanel(EPanel panel, int x, int y)
+{
+    switch (panel)
+    {
+    case MAIN_MENU:
+        return MainMenu::Build();
+    case NPC_DIALOG:
+        return NPCDialog::Build(x, y);
+    case WIN_LOSE:
+        return WinLose::Build(x, y);
+    case LEADER_BAR:
+        return LeaderBar::Build(x, y);
+    case CHARACTER_INFO_PANEL:
+        return CharacterInfoPanel::Init(x, y);
+    case FUNCTION_BAR:
+        return FunctionBar::Build(x, y);
+    case AMMO_BAR:
+        return AmmoBar::Init(x, y);
+    case HELP_BAR:
+        return HelpBar::Build(x, y);
+    case VISUAL_TIMER:
+        return VisualTimer::Build(x, y);
+    default:
+        // The unchecked pieces come with their own subsystems.
+        return false;
+    }
+}
+
+void InterfaceShell::DestroyPanel(EPanel panel)
+{
+    switch (panel)
+    {
+    case MAIN_MENU:
+        MainMenu::Destroy();
+        break;
+    case NPC_DIALOG:
+        NPCDialog::Destroy();
+        break;
+    case WIN_LOSE:
+        WinLose::Destroy();
+        break;
+    case LEADER_BAR:
+        LeaderBar::Destroy();
+        break;
+    case CHARACTER_INFO_PANEL:
+        CharacterInfoPanel::Destroy();
+        break;
+    case FUNCTION_BAR:
+        FunctionBar::Destroy();
+        break;
+    case AMMO_BAR:
+        AmmoBar::Destroy();
+        break;
+    case HELP_BAR:
+        HelpBar::Destroy();
+        break;
+    case VISUAL_TIMER:
+        VisualTimer::Destroy();
+        break;
+    default:
+        break;
+    }
+}
+
+void InterfaceShell::ShowMainMenu(bool show)
+{
+    MainMenu::Show(show);
+}
+
+bool InterfaceShell::PrePlayLoop()
+{
+    return gPrePlayLoop.Run();
+}

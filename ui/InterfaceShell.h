@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "game/core/LauncherInterface.h"
+
+// The interface's side of the launcher: builds and frees the panels of the
+// in-game interface, the front end and the options, and runs the pre-play
+// loop. The program installs one before the entry runs. Pieces whose
+// subsystem is not built yet do nothing here; the checked panels exist as
+// empty placeholders.
+class InterfaceShell : public LauncherInterface
+{
+public:
+    // Installs the shell as the launcher's interface; null uninstalls.
+    static void Install(InterfaceShell* shell);
+
+    void BuildLayers() override {}
+    void DestroyLayers() override {}
+    void LoadFontTable(const char*) override {}
+    void FreeFontTable() override {}
+    void BuildKeyBindingTable() override {}
+    void ClearTempProfiles() override {}
+    bool BuildPanel(EPanel panel, int x, int y) override;
+    void DestroyPanel(EPanel panel) override;
+    void InitRenderOptions() override {}
+    void DestroyRenderOptions() override {}
+    void ShowMainMenu(bool show) override;
+    bool PrePlayLoop() override;
+    // The server browser comes with the multiplayer lobby: never open yet.
+    bool IsJoinGameScreenOpen() override { return false; }
+    void ConnectToServer(const std::string&) override {}
+};

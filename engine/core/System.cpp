@@ -190,8 +190,11 @@ void System::ReadKeyBindings(IniFile& ini)
 
 bool System::Update()
 {
-    // Window and input events are pumped by the input layer; the one outside
-    // event left is a second copy of the program asking for our window.
+    // Closing the window ends the program as "sys.quit" does; keyboard and
+    // mouse events stay queued for the input layer.
+    if (OS::TakeWindowEvents())
+        mQuitRequested = true;
+    // A second copy of the program asking for our window.
     if (gInstanceLock.PollRaiseRequest() && gRenderer)
         OS::RaiseWindow(gRenderer->GetWindowHandle());
 

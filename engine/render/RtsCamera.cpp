@@ -195,33 +195,8 @@ void RtsCamera::GetVisibleTiles(std::vector<VX::Vec2f>& out, float groundHeight,
 
 void RtsCamera::Clamp(bool keepPivotInLimits)
 {
-    if (keepPivotInLimits)
-    {
-        VX::Vec3f pivot = GetPointAtHeight(1.0f);
-        bool changed = false;
-        if (pivot.x > mLimitMaxX)
-        {
-            pivot.x = mLimitMaxX;
-            changed = true;
-        }
-        if (pivot.x < mLimitMinX)
-        {
-            pivot.x = mLimitMinX;
-            changed = true;
-        }
-        if (pivot.z > mLimitMaxZ)
-        {
-            pivot.z = mLimitMaxZ;
-            changed = true;
-        }
-        if (pivot.z < mLimitMinZ)
-        {
-            pivot.z = mLimitMinZ;
-            changed = true;
-        }
-        if (changed)
-            mPosition = Along(pivot, GetViewVector(), (mPosition.y - 1.0f) / SinPitch());
-    }
+    // Pitch and zoom first: the pivot depends on the pitch, so a pivot placed with
+    // a pitch that is then corrected would end up outside the limits.
     if (mPitch < mPitchMin)
         mPitch = mPitchMin;
     if (mPitch > mPitchMax)
@@ -230,6 +205,33 @@ void RtsCamera::Clamp(bool keepPivotInLimits)
         mZoom = mZoomMin;
     if (mZoom > mZoomMax)
         mZoom = mZoomMax;
+    if (!keepPivotInLimits)
+        return;
+    VX::Vec3f pivot = GetPointAtHeight(1.0f);
+    bool changed = false;
+    if (pivot.x > mLimitMaxX)
+    {
+        pivot.x = mLimitMaxX;
+        changed = true;
+    }
+    if (pivot.x < mLimitMinX)
+    {
+        pivot.x = mLimitMinX;
+        changed = true;
+    }
+    if (pivot.z > mLimitMaxZ)
+    {
+        pivot.z = mLimitMaxZ;
+        changed = true;
+    }
+    if (pivot.z < mLimitMinZ)
+    {
+        pivot.z = mLimitMinZ;
+        changed = true;
+    }
+    // The eye keeps its height and angles; the limits bound the point looked at.
+    if (changed)
+        mPosition = Along(pivot, GetViewVector(), (mPosition.y - 1.0f) / SinPitch());
 }
 
 void RtsCamera::MoveOnGround(float px, float py)

@@ -7,6 +7,7 @@
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/Player.h"
+#include "game/core/SoundCuePlayer.h"
 #include "game/core/World.h"
 #include "game/core/WorldPanels.h"
 #include "game/core/session/Game.h"
@@ -204,7 +205,7 @@ bool World::Update()
         gWorldPanels->UpdateCharacterInfoPanel();
         gWorldPanels->UpdateOnScreenMessages();
     }
-    // The sound cues drop their finished sounds once they exist as a service.
+    gSoundCuePlayer.Update();
     gMissionManager.Update();
     if (gWorldPanels != nullptr)
     {

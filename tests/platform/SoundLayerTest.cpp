@@ -88,7 +88,8 @@ bool WaitFor(Condition condition, double seconds, OpenAlSoundDevice& device)
 class SoundLayerTest : public ::testing::Test
 {
 protected:
-    SoundLayerTest() : mFolder("sound_layer_test") { mWave = WaveOutputPath(); }
+    // The mix goes beside the test's folder, which is made after it.
+    SoundLayerTest() : mWave(WaveOutputPath()), mFolder("sound_layer_test") {}
 
     std::unique_ptr<OpenAlSoundDevice> Start()
     {
@@ -101,8 +102,8 @@ protected:
         return device;
     }
 
-    TestSupport::TempFolder mFolder;
     std::string mWave;
+    TestSupport::TempFolder mFolder;
 };
 
 TEST_F(SoundLayerTest, GeneratedSamplePlaysToTheEndAndIsHeardOnItsSide)

@@ -36,7 +36,8 @@ protected:
 
     static void SetRenderTime(int milliseconds)
     {
-        gShakeClock = 1000.0 + milliseconds / 1000.0;
+        // Half a millisecond in, so that truncation to whole milliseconds is exact.
+        gShakeClock = 1000.0 + (milliseconds + 0.5) / 1000.0;
         gGameTime.SyncToStep(milliseconds);
         gGameTime.MarkStep();
         ASSERT_EQ(gGameTime.GetRenderTime(), milliseconds);

@@ -7,7 +7,9 @@
 namespace PlatformSound
 {
 
-struct Sample
+// The device's own records behind the opaque handles (the OpenAL device has
+// its own types of those names, so these must not be called Sample and Stream).
+struct RecordedSample
 {
     std::string mName;
     bool mIs3D = false;
@@ -19,11 +21,22 @@ struct Sample
     float mMaxDistance = 1000000.0f;
 };
 
-// A stream is its state record.
-struct Stream
+struct RecordedStream
 {
     RecordingSoundDevice::StreamState* mState;
 };
+
+namespace
+{
+RecordedSample* Recorded(Sample* sample)
+{
+    return reinterpret_cast<RecordedSample*>(sample);
+}
+RecordedStream* Recorded(Stream* stream)
+{
+    return reinterpret_cast<RecordedStream*>(stream);
+}
+} // namespace
 
 RecordingSoundDevice::RecordingSoundDevice(int channels) : mChannelCount(channels) {}
 
@@ -33,7 +46,7 @@ RecordingSoundDevice::~RecordingSoundDevice()
     for (StreamState* state : mStreamStates)
         delete state;
     for (Stream* stream : mStreamHandles)
-        delete stream;
+        delete Recorded(stream);
 }
 
 void RecordingSoundDevice::Note(const char* format, ...)
@@ -135,7 +148,7 @@ void RecordingSoundDevice::Close()
     for (StreamState* state : mStreamStates)
         state->mClosed = true;
     for (Sample* sample : mSamples)
-        delete sample;
+        delete Recorded(sample);
     mSamples.clear();
     mLiveSamples = 0;
     mChannels.clear();
@@ -161,9 +174,9 @@ Sample* RecordingSoundDevice::LoadSample(const char* name, bool is3D)
         mError = ERR_FILE_NOTFOUND;
         return nullptr;
     }
-    Sample* sample = new Sample();
-    sample->mName = name;
-    sample->mIs3D = is3D;
+    Sample* sample = reinterpret_cast<Sample*>(new RecordedSample());
+    Recorded(sample)->mName = name;
+    Recorded(sample)->mIs3D = is3D;
     mSamples.push_back(sample);
     ++mLiveSamples;
     return sample;
@@ -174,12 +187,12 @@ void RecordingSoundDevice::FreeSample(Sample* sample)
     auto it = std::find(mSamples.begin(), mSamples.end(), sample);
     if (it == mSamples.end())
         return;
-    Note("FreeSample %s", sample->mName.c_str());
+    Note("FreeSample %s", Recorded(sample)->mName.c_str());
     for (ChannelState& channel : mChannels)
         if (channel.mSample == sample)
             channel = ChannelState();
     mSamples.erase(it);
-    delete sample;
+    delete Recorded(sample);
     --mLiveSamples;
 }
 
@@ -187,28 +200,28 @@ void RecordingSoundDevice::SetSampleMinMaxDistance(Sample* sample, float minDist
 {
     if (!sample)
         return;
-    Note("SetSampleMinMaxDistance %s %g %g", sample->mName.c_str(), minDistance, maxDistance);
-    sample->mMinDistance = minDistance;
-    sample->mMaxDistance = maxDistance;
+    Note("SetSampleMinMaxDistance %s %g %g", Recorded(sample)->mName.c_str(), minDistance, maxDistance);
+    Recorded(sample)->mMinDistance = minDistance;
+    Recorded(sample)->mMaxDistance = maxDistance;
 }
 
 void RecordingSoundDevice::GetSampleDefaults(Sample* sample, int* frequency, int* priority)
 {
     if (frequency)
-        *frequency = sample ? sample->mFrequency : 0;
+        *frequency = sample ? Recorded(sample)->mFrequency : 0;
     if (priority)
-        *priority = sample ? sample->mPriority : 0;
+        *priority = sample ? Recorded(sample)->mPriority : 0;
 }
 
 void RecordingSoundDevice::SetSampleDefaults(Sample* sample, int frequency, int volume, int pan, int priority)
 {
     if (!sample)
         return;
-    Note("SetSampleDefaults %s %d %d %d %d", sample->mName.c_str(), frequency, volume, pan, priority);
-    sample->mFrequency = frequency;
-    sample->mVolume = volume;
-    sample->mPan = pan;
-    sample->mPriority = priority;
+    Note("SetSampleDefaults %s %d %d %d %d", Recorded(sample)->mName.c_str(), frequency, volume, pan, priority);
+    Recorded(sample)->mFrequency = frequency;
+    Recorded(sample)->mVolume = volume;
+    Recorded(sample)->mPan = pan;
+    Recorded(sample)->mPriority = priority;
 }
 
 int RecordingSoundDevice::PlaySoundPaused(Sample* sample)
@@ -226,9 +239,9 @@ int RecordingSoundDevice::PlaySoundPaused(Sample* sample)
     channel.mSample = sample;
     channel.mPlaying = true;
     channel.mPaused = true;
-    channel.mVolume = sample->mVolume;
-    channel.mFrequency = sample->mFrequency;
-    Note("PlaySoundPaused %s %d", sample->mName.c_str(), chosen);
+    channel.mVolume = Recorded(sample)->mVolume;
+    channel.mFrequency = Recorded(sample)->mFrequency;
+    Note("PlaySoundPaused %s %d", Recorded(sample)->mName.c_str(), chosen);
     return chosen;
 }
 
@@ -312,13 +325,13 @@ void RecordingSoundDevice::FinishChannel(int channel)
 
 RecordingSoundDevice::StreamState* RecordingSoundDevice::GetStreamState(Stream* stream)
 {
-    return stream ? stream->mState : nullptr;
+    return stream ? Recorded(stream)->mState : nullptr;
 }
 
 void RecordingSoundDevice::FinishOpening(Stream* stream, bool opened)
 {
     if (stream)
-        stream->mState->mOpenState = opened ? STREAM_READY : STREAM_FAILED;
+        Recorded(stream)->mState->mOpenState = opened ? STREAM_READY : STREAM_FAILED;
 }
 
 Stream* RecordingSoundDevice::StreamOpen(const char* name, bool loop)
@@ -335,23 +348,23 @@ Stream* RecordingSoundDevice::StreamOpen(const char* name, bool loop)
         state->mOpenState = STREAM_READY;
     mStreamStates.push_back(state);
     // The handle lives as long as the device: a closed handle stays readable.
-    Stream* stream = new Stream{state};
+    Stream* stream = reinterpret_cast<Stream*>(new RecordedStream{state});
     mStreamHandles.push_back(stream);
     return stream;
 }
 
 int RecordingSoundDevice::StreamGetOpenState(Stream* stream)
 {
-    if (!stream || stream->mState->mClosed)
+    if (!stream || Recorded(stream)->mState->mClosed)
         return STREAM_INVALID;
-    return stream->mState->mOpenState;
+    return Recorded(stream)->mState->mOpenState;
 }
 
 int RecordingSoundDevice::StreamPlay(Stream* stream)
 {
     if (StreamGetOpenState(stream) != STREAM_READY)
         return -1;
-    StreamState* state = stream->mState;
+    StreamState* state = Recorded(stream)->mState;
     int chosen = -1;
     for (size_t i = 0; i < mChannels.size() && chosen < 0; ++i)
         if (!mChannels[i].mPlaying && !mChannels[i].mStream)
@@ -373,16 +386,16 @@ bool RecordingSoundDevice::StreamSetPosition(Stream* stream, int position)
 {
     if (StreamGetOpenState(stream) != STREAM_READY)
         return false;
-    Note("StreamSetPosition %s %d", stream->mState->mName.c_str(), position);
+    Note("StreamSetPosition %s %d", Recorded(stream)->mState->mName.c_str(), position);
     if (mRefuseStreamPositions)
         return false;
-    stream->mState->mPosition = position;
+    Recorded(stream)->mState->mPosition = position;
     return true;
 }
 
 int RecordingSoundDevice::StreamGetPosition(Stream* stream)
 {
-    return StreamGetOpenState(stream) == STREAM_READY ? stream->mState->mPosition : 0;
+    return StreamGetOpenState(stream) == STREAM_READY ? Recorded(stream)->mState->mPosition : 0;
 }
 
 bool RecordingSoundDevice::StreamStop(Stream* stream)
@@ -390,10 +403,10 @@ bool RecordingSoundDevice::StreamStop(Stream* stream)
     int openState = StreamGetOpenState(stream);
     if (openState == STREAM_INVALID)
         return false;
-    Note("StreamStop %s", stream->mState->mName.c_str());
+    Note("StreamStop %s", Recorded(stream)->mState->mName.c_str());
     if (openState == STREAM_OPENING)
         return false;
-    StreamState* state = stream->mState;
+    StreamState* state = Recorded(stream)->mState;
     if (IsValidChannel(state->mChannel))
         mChannels[static_cast<size_t>(state->mChannel)] = ChannelState();
     state->mChannel = -1;
@@ -404,8 +417,8 @@ void RecordingSoundDevice::StreamClose(Stream* stream)
 {
     if (StreamGetOpenState(stream) == STREAM_INVALID)
         return;
-    Note("StreamClose %s", stream->mState->mName.c_str());
-    StreamState* state = stream->mState;
+    Note("StreamClose %s", Recorded(stream)->mState->mName.c_str());
+    StreamState* state = Recorded(stream)->mState;
     if (IsValidChannel(state->mChannel))
         mChannels[static_cast<size_t>(state->mChannel)] = ChannelState();
     state->mChannel = -1;

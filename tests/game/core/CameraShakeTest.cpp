@@ -19,6 +19,7 @@ class CameraShakeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        gShakeClock = 0.0;
         VX::Timer::SetClockSource(&ShakeClock);
         VX::Timer::Initialize();
         mSaved = gGameTime;
@@ -37,7 +38,7 @@ protected:
     static void SetRenderTime(int milliseconds)
     {
         // Half a millisecond in, so that truncation to whole milliseconds is exact.
-        gShakeClock = 1000.0 + (milliseconds + 0.5) / 1000.0;
+        gShakeClock = (milliseconds + 0.5) / 1000.0;
         gGameTime.SyncToStep(milliseconds);
         gGameTime.MarkStep();
         ASSERT_EQ(gGameTime.GetRenderTime(), milliseconds);

@@ -10,6 +10,7 @@ class GameTest : public SessionFixture
 
 TEST_F(GameTest, HostAndComputerRunStepsOverLoopBack)
 {
+    UseLoopBack();
     HostWithComputers(1);
     ASSERT_EQ(mWorld->GetPlayerSetups().size(), 2u);
     StartGame(60);

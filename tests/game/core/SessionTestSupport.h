@@ -5,11 +5,17 @@
 // map ini, the host's Server and this machine's Game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <list>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/IniFile.h"
 #include "engine/core/Network.h"
+#include "engine/core/NetworkImpl.h"
 #include "engine/core/Timer.h"
 #include "game/core/DataPacker.h"
 #include "game/core/GameTime.h"
@@ -17,6 +23,7 @@
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
+#include "game/core/session/SessionProtocol.h"
 #include "tests/support/TempFolder.h"
 
 namespace SessionTest
@@ -49,6 +56,251 @@ inline const char* MapIni()
            "[Maps]\nTileMap=test.rkm\n";
 }
 
+
+// A carrier for the session tests: this machine hosts (id 1) and the test
+// adds remote players that exist only as records. What this machine sends is
+// kept; what is addressed to this machine is delivered on Poll, as the real
+// carriers do. Remote players can mirror every contribution of the host's
+// own World (a client whose simulation runs alike), changed by a hook.
+class TestCarrier : public VX::NetworkImpl
+{
+public:
+    struct Sent
+    {
+        uint32_t to = 0; // 0: everybody
+        int type = 0;
+        std::vector<char> data;
+        bool sync = false;
+    };
+    struct Kick
+    {
+        uint32_t id = 0;
+        std::string reason;
+    };
+    typedef std::function<void(uint32_t clientId, SessionProtocol::ClientStep& step)> MirrorHook;
+
+    bool Initialize() override { return true; }
+    void Deinitialize() override { TerminateSession(); }
+    bool Host(const char*, const char*) override
+    {
+        mHost = NewPlayer("Host", 1);
+        VX::gNetwork->SetPlayerID(1);
+        VX::gNetwork->SetHostID(1);
+        VX::gNetwork->NotifyBoth(VX::Network::EV_PLAYER_JOINED, mHost, nullptr, 0);
+        return true;
+    }
+    unsigned int EnumHosts(const char*) override { return 0; }
+    bool GetHostData(int, std::string&, std::string&, unsigned long&, unsigned long&) override { return false; }
+    bool Connect(unsigned int) override { return false; }
+    bool SendTo(VX::Network::Player* player, VX::Network::MessageType type, const char* data, unsigned int size,
+                bool sync, unsigned long) override
+    {
+        if (player == nullptr)
+            return false;
+        Keep(player->id, type, data, size, sync);
+        if (player == mHost)
+            Queue(type, false, data, size);
+        return true;
+    }
+    bool SendToAll(VX::Network::MessageType type, const char* data, unsigned int size, bool sync,
+                   unsigned long) override
+    {
+        Keep(0, type, data, size, sync);
+        Queue(type, false, data, size);
+        return true;
+    }
+    bool SendToServer(VX::Network::MessageType type, const char* data, unsigned int size, bool,
+                      unsigned long) override
+    {
+        Queue(type, true, data, size);
+        return true;
+    }
+    void TerminateSession() override
+    {
+        mInbox.clear();
+        std::list<VX::Network::Player*> players;
+        if (VX::gNetwork == nullptr)
+            return;
+        VX::gNetwork->GetPlayers(players);
+        if (!players.empty())
+            VX::gNetwork->NotifyBoth(VX::Network::EV_SESSION_LOST, nullptr, nullptr, 0);
+        for (VX::Network::Player* player : players)
+            VX::gNetwork->RemovePlayer(player);
+        mHost = nullptr;
+        mMirrors.clear();
+    }
+    void SetMaxPlayers(int count) override { mMaxPlayers = count; }
+    unsigned long TimeSinceLastMessage(VX::Network::Player* player) override
+    {
+        auto it = mSilence.find(player != nullptr ? player->id : 0);
+        return it == mSilence.end() ? 0 : it->second;
+    }
+    void SetDefaultNick() override {}
+    bool ChangeNick(const std::string& nick) override
+    {
+        mNick = nick;
+        if (mHost != nullptr)
+            VX::gNetwork->NotifyBoth(VX::Network::EV_NICK_CHANGED, mHost, nick.c_str(),
+                                     static_cast<unsigned int>(nick.size() + 1));
+        return true;
+    }
+    bool KickPlayer(VX::Network::Player* player, std::string reason) override
+    {
+        if (player == nullptr)
+            return false;
+        mKicks.push_back(Kick{player->id, reason});
+        return true;
+    }
+    const std::string& GetNick() override { return mNick; }
+    unsigned long GetPlayerIP(VX::Network::Player*) override { return 0; }
+    void Poll() override
+    {
+        std::deque<Entry> batch;
+        batch.swap(mInbox);
+        for (const Entry& entry : batch)
+            Deliver(entry);
+    }
+
+    // A remote player joins and names itself; it mirrors the host's
+    // contributions when asked to.
+    VX::Network::Player* AddClient(uint32_t id, const std::string& nick, bool mirror)
+    {
+        VX::Network::Player* player = NewPlayer(nick.c_str(), id);
+        VX::gNetwork->NotifyServer(VX::Network::EV_PLAYER_JOINED, player, nullptr, 0);
+        VX::gNetwork->NotifyBoth(VX::Network::EV_NICK_CHANGED, player, nick.c_str(),
+                                 static_cast<unsigned int>(nick.size() + 1));
+        if (mirror)
+            mMirrors.push_back(id);
+        return player;
+    }
+    void RemoveClient(uint32_t id)
+    {
+        VX::Network::Player* player = VX::gNetwork->GetPlayer(id);
+        mMirrors.erase(std::remove(mMirrors.begin(), mMirrors.end(), id), mMirrors.end());
+        if (player == nullptr)
+            return;
+        VX::gNetwork->NotifyBoth(VX::Network::EV_PLAYER_LEFT, player, nullptr, 0);
+        VX::gNetwork->RemovePlayer(player);
+    }
+    // A game message from a remote player reaches the host's server at once.
+    void FromClient(uint32_t id, const std::vector<char>& bytes)
+    {
+        VX::Network::Player* player = VX::gNetwork->GetPlayer(id);
+        VX::gNetwork->NotifyServer(VX::Network::EV_GAME_DATA, player, bytes.data(),
+                                   static_cast<unsigned int>(bytes.size()));
+    }
+    // Game messages sent to everybody, id byte first.
+    std::vector<std::vector<char>> SentToAll(int id) const
+    {
+        std::vector<std::vector<char>> out;
+        for (const Sent& sent : mSent)
+        {
+            if (sent.to == 0 && sent.type == VX::Network::MT_GAME_DATA && !sent.data.empty() &&
+                static_cast<uint8_t>(sent.data[0]) == id)
+                out.push_back(sent.data);
+        }
+        return out;
+    }
+    std::vector<std::string> ChatLines() const
+    {
+        std::vector<std::string> out;
+        for (const Sent& sent : mSent)
+        {
+            if (sent.type == VX::Network::MT_CHAT)
+                out.push_back(SessionProtocol::TextOf(sent.data.data(), static_cast<unsigned int>(sent.data.size())));
+        }
+        return out;
+    }
+
+    std::vector<Sent> mSent;
+    std::vector<Kick> mKicks;
+    std::map<uint32_t, unsigned long> mSilence;
+    MirrorHook mMirrorHook;
+    int mMaxPlayers = 0;
+
+private:
+    struct Entry
+    {
+        int type = 0;
+        bool toServer = false;
+        std::vector<char> data;
+    };
+
+    VX::Network::Player* NewPlayer(const char* nick, uint32_t id)
+    {
+        VX::Network::Player* player = new VX::Network::Player();
+        player->nick = nick;
+        player->id = id;
+        VX::gNetwork->AddPlayer(player);
+        return player;
+    }
+    void Keep(uint32_t to, int type, const char* data, unsigned int size, bool sync)
+    {
+        Sent sent;
+        sent.to = to;
+        sent.type = type;
+        if (data != nullptr)
+            sent.data.assign(data, data + size);
+        sent.sync = sync;
+        mSent.push_back(sent);
+    }
+    void Queue(int type, bool toServer, const char* data, unsigned int size)
+    {
+        Entry entry;
+        entry.type = type;
+        entry.toServer = toServer;
+        if (data != nullptr)
+            entry.data.assign(data, data + size);
+        mInbox.push_back(entry);
+    }
+    void Deliver(const Entry& entry)
+    {
+        VX::Network* network = VX::gNetwork;
+        if (network == nullptr || mHost == nullptr)
+            return;
+        const char* data = entry.data.empty() ? nullptr : entry.data.data();
+        unsigned int size = static_cast<unsigned int>(entry.data.size());
+        if (entry.type == VX::Network::MT_START)
+            network->NotifyClient(VX::Network::EV_START, mHost, data, size);
+        else if (entry.type == VX::Network::MT_PAUSE)
+            network->NotifyClient(VX::Network::EV_PAUSE, mHost, data, size);
+        else if (entry.type != VX::Network::MT_GAME_DATA || size == 0)
+            return;
+        else if (!entry.toServer)
+            network->NotifyClient(VX::Network::EV_GAME_DATA, mHost, data, size);
+        else
+        {
+            network->NotifyServer(VX::Network::EV_GAME_DATA, mHost, data, size);
+            if (entry.data[0] == 0)
+                Mirror(entry.data);
+        }
+    }
+    void Mirror(const std::vector<char>& hostBytes)
+    {
+        for (uint32_t id : std::vector<uint32_t>(mMirrors))
+        {
+            DataPacker in;
+            in.WriteBytes(hostBytes.data() + 1, static_cast<int>(hostBytes.size() - 1));
+            SessionProtocol::ClientStep step;
+            if (!SessionProtocol::ReadClientStep(in, step))
+                continue;
+            // The host's own orders stay with the host.
+            step.records.clear();
+            if (mMirrorHook)
+                mMirrorHook(id, step);
+            DataPacker out;
+            SessionProtocol::WriteClientStep(out, step);
+            const char* bytes = reinterpret_cast<const char*>(out.GetData());
+            FromClient(id, std::vector<char>(bytes, bytes + out.GetSize()));
+        }
+    }
+
+    VX::Network::Player* mHost = nullptr;
+    std::string mNick;
+    std::deque<Entry> mInbox;
+    std::vector<uint32_t> mMirrors;
+};
+
 class SessionFixture : public ::testing::Test
 {
 protected:
@@ -57,8 +309,10 @@ protected:
         ClockSeconds() = 100.0;
         VX::Timer::SetClockSource(TestClock);
         VX::Timer::Initialize();
+        mCarrier = new TestCarrier();
+        VX::Network::RegisterNetworkCarrier(mCarrier);
         ASSERT_TRUE(VX::Network::Initialize());
-        ASSERT_TRUE(VX::gNetwork->SetCarrier(VX::Network::CARRIER_LOOPBACK));
+        ASSERT_TRUE(VX::gNetwork->SetCarrier(VX::Network::CARRIER_NETWORK));
         mFolder = new TestSupport::TempFolder("session");
         TestSupport::WriteFile("map.ini", MapIni());
         gMapIniFile = VX::IniFile::Open("map.ini");
@@ -82,6 +336,9 @@ protected:
         gMapIniFile = nullptr;
         delete mFolder;
         VX::Network::Deinitialize();
+        VX::Network::RegisterNetworkCarrier(nullptr);
+        delete mCarrier;
+        mCarrier = nullptr;
         VX::Timer::Deinitialize();
         VX::Timer::SetClockSource(nullptr);
         Server::SetCommandDelay(mSavedDelay);
@@ -124,6 +381,10 @@ protected:
             mGame->Update();
     }
 
+    // The game over the loop-back carrier, as single-player and skirmish games run.
+    void UseLoopBack() { ASSERT_TRUE(VX::gNetwork->SetCarrier(VX::Network::CARRIER_LOOPBACK)); }
+
+    TestCarrier* mCarrier = nullptr;
     TestSupport::TempFolder* mFolder = nullptr;
     World* mWorld = nullptr;
     Server* mServer = nullptr;

@@ -105,57 +105,64 @@ const HiLo kExp2Table[32] = {
     {0x1F50765B6E4540p-52, 0x19D3E12DD8A18Bp-106}, // 2^(31/32)
 };
 
-// log(j/64) for j = 48 to 96.
-const HiLo kLogTable[49] = {
-    {-0x1269621134DB92p-54, -0x1E0EFADD9DB02Bp-108}, // log(48/64)
-    {-0x11178E8227E47Cp-54, 0x10E63A5F01C691p-109}, // log(49/64)
-    {-0x1F991C6CB3B379p-55, -0x1F665066F980A2p-109}, // log(50/64)
-    {-0x1D1037F2655E7Bp-55, -0x160629242471A2p-109}, // log(51/64)
-    {-0x1A93ED3C8AD9E3p-55, -0x1BCAFA9DE97203p-109}, // log(52/64)
-    {-0x1823C16551A3C2p-55, 0x11232CE70BE781p-109}, // log(53/64)
-    {-0x15BF406B543DB2p-55, 0x11F5B44C0DF7E7p-113}, // log(54/64)
-    {-0x1365FCB0159016p-55, -0x17D411A5B944ADp-110}, // log(55/64)
-    {-0x11178E8227E47Cp-55, 0x10E63A5F01C691p-110}, // log(56/64)
-    {-0x1DA727638446A2p-56, -0x1401FA71733019p-110}, // log(57/64)
-    {-0x19335E5D594989p-56, 0x1478A85704CCB7p-110}, // log(58/64)
-    {-0x14D3115D207EACp-56, -0x1769F42C7842CCp-110}, // log(59/64)
-    {-0x108598B59E3A07p-56, 0x1DD7009902BF32p-110}, // log(60/64)
-    {-0x1894AA149FB343p-57, -0x1A8BE97660A23Dp-112}, // log(61/64)
-    {-0x10415D89E74444p-57, -0x1C05CF1D753622p-111}, // log(62/64)
-    {-0x10205658935847p-58, -0x127C8E8416E71Fp-112}, // log(63/64)
-    {0.0, 0.0}, // log(64/64)
-    {0x1FC0A8B0FC03E4p-59, -0x183092C59642A1p-114}, // log(65/64)
-    {0x1F829B0E783300p-58, 0x133E3F04F1EF23p-112}, // log(66/64)
-    {0x177458F632DCFCp-57, 0x118D3CA87B9296p-111}, // log(67/64)
-    {0x1F0A30C01162A6p-57, 0x185F325C5BBACDp-111}, // log(68/64)
-    {0x1341D7961BD1D1p-56, -0x1B599F227BECBBp-110}, // log(69/64)
-    {0x16F0D28AE56B4Cp-56, -0x1906D99184B992p-110}, // log(70/64)
-    {0x1A926D3A4AD563p-56, 0x1942F48AA70EA9p-110}, // log(71/64)
-    {0x1E27076E2AF2E6p-56, -0x161578001E0162p-112}, // log(72/64)
-    {0x10D77E7CD08E59p-55, 0x19A5DC5E9030ACp-109}, // log(73/64)
-    {0x129552F81FF523p-55, 0x1301771C407DBFp-109}, // log(74/64)
-    {0x144D2B6CCB7D1Ep-55, 0x19F4F6543E1F88p-109}, // log(75/64)
-    {0x15FF3070A793D4p-55, -0x1BC60EFAFC6F6Ep-110}, // log(76/64)
-    {0x17AB890210D909p-55, 0x1BE36B2D6A0608p-111}, // log(77/64)
-    {0x19525A9CF456B4p-55, 0x1D904C1D4E2E26p-109}, // log(78/64)
-    {0x1AF3C94E80BFF3p-55, -0x1398CFF3641985p-110}, // log(79/64)
-    {0x1C8FF7C79A9A22p-55, -0x14F689F8434012p-109}, // log(80/64)
-    {0x1E27076E2AF2E6p-55, -0x161578001E0162p-111}, // log(81/64)
-    {0x1FB9186D5E3E2Bp-55, -0x1CAAAE64F21ACBp-109}, // log(82/64)
-    {0x10A324E27390E3p-54, 0x17DCFDE8061C03p-108}, // log(83/64)
-    {0x11675CABABA60Ep-54, 0x1CE63EAB883717p-113}, // log(84/64)
-    {0x122941FBCF7966p-54, -0x176F5EB09628AFp-108}, // log(85/64)
-    {0x12E8E2BAE11D31p-54, -0x18F4CDB95EBDF9p-108}, // log(86/64)
-    {0x13A64C556945EAp-54, -0x1C68651945F97Cp-109}, // log(87/64)
-    {0x14618BC21C5EC2p-54, 0x1F42DECDECCF1Dp-108}, // log(88/64)
-    {0x151AAD872DF82Dp-54, 0x13927AC19F55E3p-111}, // log(89/64)
-    {0x15D1BDBF5809CAp-54, 0x14236383DC7FE1p-108}, // log(90/64)
-    {0x1686C81E9B14AFp-54, -0x1DDEA0F7F58E3Dp-109}, // log(91/64)
-    {0x1739D7F6BBD007p-54, -0x18C76CEB014B04p-108}, // log(92/64)
-    {0x17EAF83B82AFC3p-54, 0x192CE979ED2950p-108}, // log(93/64)
-    {0x189A3386C1425Bp-54, -0x129639DFBBF0FBp-108}, // log(94/64)
-    {0x1947941C2116FBp-54, -0x116CC8BAE0BBE4p-108}, // log(95/64)
-    {0x19F323ECBF984Cp-54, -0x1A92E513217F5Cp-111}, // log(96/64)
+// For j = 48 to 96: invc, 64/j rounded to 21 significant bits, and -log(invc)
+// as hi + lo. A short invc makes m * invc exact for a significand m of up to 32
+// bits, so the logarithm's reduction needs no division.
+struct LogEntry
+{
+    double invc, hi, lo;
+};
+
+const LogEntry kLogTable[49] = {
+    {0x1.5555500000000p+0, -0x1.269611134d992p-2, -0x1.e0da588445ad5p-56}, // 64/48
+    {0x1.4e5e100000000p+0, -0x1.1178f9227e23ap-2, 0x1.0e30789b6a343p-57}, // 64/49
+    {0x1.47ae100000000p+0, -0x1.f991aacb3b069p-3, -0x1.f6487119f7accp-57}, // 64/50
+    {0x1.4141400000000p+0, -0x1.d103772655e3bp-3, -0x1.6061e7979bef7p-57}, // 64/51
+    {0x1.3b13b00000000p+0, -0x1.a93ecbc8ad9a3p-3, -0x1.bcaeff33ebf59p-57}, // 64/52
+    {0x1.3521d00000000p+0, -0x1.823c18551a3bep-3, 0x1.1232cbc613cdfp-57}, // 64/53
+    {0x1.2f68500000000p+0, -0x1.5bf422b543aa2p-3, 0x1.1d91ef703aa91p-61}, // 64/54
+    {0x1.29e4100000000p+0, -0x1.365fb90158ed2p-3, -0x1.7d31ea5b7aa9dp-58}, // 64/55
+    {0x1.2492500000000p+0, -0x1.117918227db7cp-3, 0x1.0d43a5f52c68fp-58}, // 64/56
+    {0x1.1f70400000000p+0, -0x1.da72063842e22p-4, -0x1.3e5651b87cac0p-58}, // 64/57
+    {0x1.1a7b900000000p+0, -0x1.93358dd593a69p-4, 0x1.48685ac93530dp-58}, // 64/58
+    {0x1.15b1e00000000p+0, -0x1.4d30bdd206f8cp-4, -0x1.75c16d6e9bc76p-58}, // 64/59
+    {0x1.1111100000000p+0, -0x1.08597b59e3987p-4, 0x1.dd715ee582488p-58}, // 64/60
+    {0x1.0c97100000000p+0, -0x1.894a0949f9cb3p-5, -0x1.a6830208c08a6p-60}, // 64/61
+    {0x1.0842100000000p+0, -0x1.0415c89e74404p-5, -0x1.c05c9c81fdecdp-59}, // 64/62
+    {0x1.0410400000000p+0, -0x1.0205258935647p-6, -0x1.27c392ec151cap-60}, // 64/63
+    {0x1.0000000000000p+0, 0.0, 0.0}, // 64/64
+    {0x1.f81f800000000p-1, 0x1.fc0b0b0fc07e4p-7, -0x1.82f3d703fed4cp-62}, // 64/65
+    {0x1.f07c200000000p-1, 0x1.f82990e783380p-6, 0x1.33e345a474878p-60}, // 64/66
+    {0x1.e913200000000p-1, 0x1.774537632e48cp-5, 0x1.189c5532d6361p-59}, // 64/67
+    {0x1.e1e1e00000000p-1, 0x1.f0a32c01163a6p-5, 0x1.85f5d07068577p-59}, // 64/68
+    {0x1.dae6000000000p-1, 0x1.341db961bd9d1p-4, -0x1.b5449cd169766p-58}, // 64/69
+    {0x1.d41d400000000p-1, 0x1.6f0d38ae56bccp-4, -0x1.906c43c2f543dp-58}, // 64/70
+    {0x1.cd85700000000p-1, 0x1.a92691a4adde5p-4, 0x1.93d1b2ab9272ap-58}, // 64/71
+    {0x1.c71c700000000p-1, 0x1.e27086e2af366p-4, -0x1.61522aac86c0dp-60}, // 64/72
+    {0x1.c0e0700000000p-1, 0x1.0d77e8cd08e5ap-3, 0x1.9a5dc63e58601p-57}, // 64/73
+    {0x1.bacf900000000p-1, 0x1.29553581ff547p-3, 0x1.3017b9c408047p-57}, // 64/74
+    {0x1.b4e8200000000p-1, 0x1.44d2a0ccb7f02p-3, 0x1.9f4187eea93bap-57}, // 64/75
+    {0x1.af28700000000p-1, 0x1.5ff2f30a79564p-3, -0x1.bc75c504f53c3p-58}, // 64/76
+    {0x1.a98ef00000000p-1, 0x1.7ab8ad210dc52p-3, 0x1.beb5b982a4655p-59}, // 64/77
+    {0x1.a41a400000000p-1, 0x1.9525b1cf456f4p-3, 0x1.d9056c7f8e0d0p-57}, // 64/78
+    {0x1.9ec8f00000000p-1, 0x1.af3c73e80c434p-3, -0x1.39ea953520104p-58}, // 64/79
+    {0x1.9999a00000000p-1, 0x1.c8ff5c79a9e22p-3, -0x1.4f934a2e5eabcp-57}, // 64/80
+    {0x1.948b100000000p-1, 0x1.e27075e2af2e7p-3, -0x1.61578157356b5p-59}, // 64/81
+    {0x1.8f9c200000000p-1, 0x1.fb9162d5e433bp-3, -0x1.cae7a64e54a4bp-57}, // 64/82
+    {0x1.8acb900000000p-1, 0x1.0a3250a7390f0p-2, -0x1.0460195491c17p-57}, // 64/83
+    {0x1.8618600000000p-1, 0x1.1675cebaba62ep-2, 0x1.ce6e9563361c2p-61}, // 64/84
+    {0x1.8181800000000p-1, 0x1.229423bcf7986p-2, -0x1.76f595b40cf5ap-56}, // 64/85
+    {0x1.7d05f00000000p-1, 0x1.2e8e36ae11e23p-2, -0x1.8f45eceb32e8bp-56}, // 64/86
+    {0x1.78a4d00000000p-1, 0x1.3a64afd694986p-2, 0x1.1c89140bf6344p-56}, // 64/87
+    {0x1.745d100000000p-1, 0x1.4618d021c61e2p-2, 0x1.f457978a13dc8p-56}, // 64/88
+    {0x1.702e000000000p-1, 0x1.51aae872dfa2dp-2, 0x1.39d256c6a008ep-59}, // 64/89
+    {0x1.6c16c00000000p-1, 0x1.5d1bdff5809eap-2, 0x1.42368d931d936p-56}, // 64/90
+    {0x1.6816800000000p-1, 0x1.686c85e9b14cfp-2, -0x1.dde964d4adb92p-57}, // 64/91
+    {0x1.642c800000000p-1, 0x1.739d8f6bbd207p-2, -0x1.8c61795a7f5afp-56}, // 64/92
+    {0x1.6058100000000p-1, 0x1.7eaf95382b228p-2, -0x1.b455fa2df1f98p-58}, // 64/93
+    {0x1.5c98800000000p-1, 0x1.89a3406c142dbp-2, -0x1.2960f35110650p-56}, // 64/94
+    {0x1.58ed200000000p-1, 0x1.94794ac21179dp-2, -0x1.16c8bfae05560p-56}, // 64/95
+    {0x1.5555500000000p-1, 0x1.9f324ecbf9a4cp-2, -0x1.a883a6856d4b1p-59}, // 64/96
 };
 
 uint64_t Bits(double x)
@@ -204,10 +211,25 @@ double ScaleBy2(double x, int n)
     return x * Pow2(n);
 }
 
-// Nearest integer of a value known to lie well inside the int64 range.
+// Nearest integer of a value known to lie within +-2^50, rounded by the
+// addition of 1.5 * 2^52 (ties to even): no branch, which random arguments
+// would mispredict half of the time.
+const double kShifter = 0x1.8p52;
+
 int64_t NearestInt(double x)
 {
-    return int64_t(x < 0.0 ? x - 0.5 : x + 0.5);
+    return int64_t((x + kShifter) - kShifter);
+}
+
+// a if the mask is all ones, b if it is zero.
+double Select(uint64_t mask, double a, double b)
+{
+    return FromBits((Bits(a) & mask) | (Bits(b) & ~mask));
+}
+
+uint64_t MaskOf(bool condition)
+{
+    return uint64_t(0) - uint64_t(condition);
 }
 
 // s + e == a + b exactly.
@@ -340,13 +362,9 @@ int ReduceHuge(double ax, double& hi, double& lo)
 // quadrant modulo 4. x must be finite.
 int ReducePio2(double x, double& hi, double& lo)
 {
+    // Small arguments take the medium path too: with k = 0 it leaves them
+    // exactly as they are, and it spares a mispredicted branch.
     double ax = std::fabs(x);
-    if (ax <= 0.78539816339744828)
-    {
-        hi = x;
-        lo = 0.0;
-        return 0;
-    }
     if (ax < 0x1p20)
     {
         double k = double(NearestInt(x * kTwoOverPi));
@@ -367,16 +385,12 @@ int ReducePio2(double x, double& hi, double& lo)
     return quadrant;
 }
 
-// The float reduction: enough bits of pi/2 for any float below 2^20.
+// The float reduction: enough bits of pi/2 for any float below 2^20. Small
+// arguments go through it too (k = 0 leaves them unchanged): a branch on
+// their size would be mispredicted for angles of a few turns.
 int ReducePio2Single(double x, double& r)
 {
-    double ax = std::fabs(x);
-    if (ax <= 0.78539816339744828)
-    {
-        r = x;
-        return 0;
-    }
-    if (ax < 0x1p20)
+    if (std::fabs(x) < 0x1p20)
     {
         double k = double(NearestInt(x * kTwoOverPi));
         r = ((x - k * kPio2Part1) - k * kPio2Part2) - k * kPio2Part3;
@@ -413,20 +427,18 @@ void CosKernel(double hi, double lo, double& rhi, double& rlo)
 }
 
 // sin (cosine false) or cos (cosine true) of a reduced argument in the given
-// quadrant, as hi + lo.
+// quadrant, as hi + lo. Both kernels run and the quadrant selects, as in the
+// float version.
 void SinOrCos(bool cosine, int quadrant, double hi, double lo, double& rhi, double& rlo)
 {
     if (cosine)
         ++quadrant;
-    if (quadrant & 1)
-        CosKernel(hi, lo, rhi, rlo);
-    else
-        SinKernel(hi, lo, rhi, rlo);
-    if (quadrant & 2)
-    {
-        rhi = -rhi;
-        rlo = -rlo;
-    }
+    double shi, slo, chi, clo;
+    SinKernel(hi, lo, shi, slo);
+    CosKernel(hi, lo, chi, clo);
+    uint64_t odd = MaskOf(quadrant & 1), sign = uint64_t(quadrant & 2) << 62;
+    rhi = FromBits(Bits(Select(odd, chi, shi)) ^ sign);
+    rlo = FromBits(Bits(Select(odd, clo, slo)) ^ sign);
 }
 
 // The float kernels: truncation error below 2^-36, far under a float's ulp.
@@ -444,32 +456,27 @@ double CosKernelSingle(double r)
     return (1.0 - 0.5 * z) + z * z * q;
 }
 
+// Both kernels are evaluated and the quadrant picks one and the sign by bit
+// operations: a switch on the quadrant would be mispredicted most of the time.
+double SinOrCosSingle(double x, int quadrant)
+{
+    double r;
+    quadrant += ReducePio2Single(x, r);
+    double s = SinKernelSingle(r), c = CosKernelSingle(r);
+    double v = Select(MaskOf(quadrant & 1), c, s);
+    return FromBits(Bits(v) ^ (uint64_t(quadrant & 2) << 62));
+}
+
 double SinSingle(double x)
 {
     if (std::fabs(x) < 0x1p-12)
         return x;
-    double r;
-    int quadrant = ReducePio2Single(x, r);
-    switch (quadrant)
-    {
-    case 0: return SinKernelSingle(r);
-    case 1: return CosKernelSingle(r);
-    case 2: return -SinKernelSingle(r);
-    default: return -CosKernelSingle(r);
-    }
+    return SinOrCosSingle(x, 0);
 }
 
 double CosSingle(double x)
 {
-    double r;
-    int quadrant = ReducePio2Single(x, r);
-    switch (quadrant)
-    {
-    case 0: return CosKernelSingle(r);
-    case 1: return -SinKernelSingle(r);
-    case 2: return -CosKernelSingle(r);
-    default: return SinKernelSingle(r);
-    }
+    return SinOrCosSingle(x, 1);
 }
 
 // atan(t + tlo) for t in [0, 1] as hi + lo: t is moved next to the nearest j/8
@@ -676,7 +683,8 @@ double ExpCore(double hi, double lo)
     double rlo = lo - k * kLn2By32Lo;
     double r, c;
     TwoSum(rhi, rlo, r, c);
-    double p = r + (r * r * (1.0 / 2 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720))))) + c);
+    double r2 = r * r;
+    double p = r + (r2 * ((1.0 / 2 + r * (1.0 / 6)) + r2 * ((1.0 / 24 + r * (1.0 / 120)) + r2 * (1.0 / 720))) + c);
     int j = k & 31;
     int m = (k - j) / 32;
     const HiLo& t = kExp2Table[j];
@@ -707,80 +715,107 @@ double ExpSingle(double x)
         return 0.0;
     int k = int(NearestInt(x * k32OverLn2));
     double r = x - k * kLn2By32;
-    double p = r + r * r * (1.0 / 2 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120))));
+    double r2 = r * r;
+    double p = r + r2 * ((1.0 / 2 + r * (1.0 / 6)) + r2 * (1.0 / 24 + r * (1.0 / 120)));
     int j = k & 31;
     int m = (k - j) / 32;
     return kExp2Table[j].hi * (1.0 + p) * Pow2(m);
 }
 
-// Splits a positive finite x into 2^e * m with m in [0.75, 1.5) and picks the
-// table entry c = j/64 nearest to m, so that s = (m - c)/(m + c) <= 1/384 and
-// log x = e ln2 + log c + 2 atanh s.
-struct LogParts
+// x = 2^e m with m in [0.75, 1.5), for a positive normal x. Without a branch
+// on m: random arguments would mispredict it.
+int SplitNormal(double x, double& m)
 {
-    int e, j;
-    double m, c;
-};
-
-LogParts SplitForLog(double x)
-{
-    LogParts parts;
     uint64_t u = Bits(x);
-    int e = int(u >> 52);
-    if (e == 0)
+    int64_t e = int64_t(u - 0x3FE8000000000000u) >> 52; // the bits of 0.75
+    m = FromBits(u - (uint64_t(e) << 52));
+    return int(e);
+}
+
+// True for every positive finite x, subnormals included.
+bool IsPositiveFinite(double x)
+{
+    return Bits(x) - 1 < 0x7FEFFFFFFFFFFFFFu;
+}
+
+// True for finite, nonzero y.
+bool IsFiniteNonzero(double y)
+{
+    return (Bits(y) << 1) - 1 < 0xFFDFFFFFFFFFFFFFu;
+}
+
+const LogEntry& LogEntryFor(double m)
+{
+    return kLogTable[int(m * 64.0 + 0.5) - 48];
+}
+
+// log x for a positive normal x with at most 32 significant bits (every
+// float): m * invc is exact, and so is r = m * invc - 1 (|r| < 0.0105).
+// Relative error below 2^-49, plenty for a float result.
+double LogShort(double x)
+{
+    double m;
+    int e = SplitNormal(x, m);
+    const LogEntry& t = LogEntryFor(m);
+    double r = m * t.invc - 1.0;
+    // Estrin's scheme: pairs of terms side by side, which shortens the chain of
+    // dependent operations that a call waits for.
+    double z = r * r;
+    double p = r + z * ((-1.0 / 2 + r * (1.0 / 3)) +
+                        z * ((-1.0 / 4 + r * (1.0 / 5)) + z * (-1.0 / 6 + r * (1.0 / 7))));
+    return (e * (kLn2Hi + kLn2Lo) + t.hi) + p;
+}
+
+// log x as hi + lo for a positive finite x. m is cut into a 32-bit head and
+// its tail, so that r = m * invc - 1 comes out as an exact head plus a tail
+// with a rounding error far below 2^-80. The full version also keeps the
+// rounding error of r^2, which gives about 2^-66 relative: Pow needs it, since
+// y log x must be good to far more than 53 bits when e^(y log x) is large or
+// small. Otherwise about 2^-60 relative.
+template <bool Extended> void LogPositive(double x, double& hi, double& lo)
+{
+    int extra = 0;
+    if (Bits(x) < 0x0010000000000000u)
     {
         // Subnormal: scale into the normal range exactly.
-        u = Bits(x * 0x1p54);
-        e = int(u >> 52) - 54;
+        x *= 0x1p54;
+        extra = -54;
     }
-    parts.e = e - 1023;
-    parts.m = FromBits((u & 0xFFFFFFFFFFFFFu) | (uint64_t(1023) << 52));
-    if (parts.m >= 1.5)
-    {
-        parts.m *= 0.5;
-        ++parts.e;
-    }
-    parts.j = int(parts.m * 64.0 + 0.5);
-    parts.c = parts.j / 64.0;
-    return parts;
+    double m;
+    int e = SplitNormal(x, m) + extra;
+    const LogEntry& t = LogEntryFor(m);
+    double mh = FromBits(Bits(m) & 0xFFFFFFFFFFE00000u);
+    double r, rlo;
+    TwoSum(mh * t.invc - 1.0, (m - mh) * t.invc, r, rlo);
+    // log(1 + r) = r - r^2/2 + r^3 q(r); the series is cut where r^11/11 < 2^-76.
+    double r2 = r * r, r4 = r2 * r2;
+    double q = ((1.0 / 3 + r * (-1.0 / 4)) + r2 * (1.0 / 5 + r * (-1.0 / 6))) +
+               r4 * ((1.0 / 7 + r * (-1.0 / 8)) + r2 * (1.0 / 9 + r * (-1.0 / 10)));
+    double square = r * r, squareErr = 0.0;
+    if (Extended)
+        TwoProduct(r, r, square, squareErr);
+    double h1, e1, h2, e2, h3, e3;
+    TwoSum(e * kLn2Hi, t.hi, h1, e1); // e * kLn2Hi is exact
+    TwoSum(h1, r, h2, e2);
+    TwoSum(h2, -0.5 * square, h3, e3);
+    double tail = (e1 + e2 + e3) + ((e * kLn2Lo + t.lo) + (rlo - 0.5 * squareErr) + square * r * q);
+    FastTwoSum(h3, tail, hi, lo);
+}
+
+double LogSpecial(double x)
+{
+    if (x != x)
+        return x;
+    if (x == 0.0)
+        return -kInfinity;
+    return x < 0.0 ? kNaN : x;
 }
 
 double LogSingle(double x)
 {
-    if (x != x)
-        return x;
-    if (x < 0.0)
-        return kNaN;
-    if (x == 0.0)
-        return -kInfinity;
-    if (x == kInfinity)
-        return x;
-    LogParts parts = SplitForLog(x);
-    double s = (parts.m - parts.c) / (parts.m + parts.c);
-    double z = s * s;
-    double series = 2.0 * s + 2.0 * s * z * (1.0 / 3 + z * (1.0 / 5));
-    return (parts.e * (kLn2Hi + kLn2Lo) + kLogTable[parts.j - 48].hi) + series;
-}
-
-// log x as hi + lo to about 2^-100 relative, for Pow: y log x must be good to
-// far more than 53 bits when e^(y log x) is large or small.
-void LogExtended(double x, double& hi, double& lo)
-{
-    LogParts parts = SplitForLog(x);
-    double num = parts.m - parts.c; // exact
-    double den, denErr;
-    TwoSum(parts.m, parts.c, den, denErr);
-    double shi = num / den;
-    double p, pe;
-    TwoProduct(shi, den, p, pe);
-    double slo = (((num - p) - pe) - shi * denErr) / den;
-    double z = shi * shi;
-    double tail = 2.0 * slo + 2.0 * shi * z * (1.0 / 3 + z * (1.0 / 5 + z * (1.0 / 7 + z * (1.0 / 9))));
-    const HiLo& t = kLogTable[parts.j - 48];
-    double h1, e1, h2, e2;
-    TwoSum(parts.e * kLn2Hi, t.hi, h1, e1);
-    TwoSum(h1, 2.0 * shi, h2, e2);
-    FastTwoSum(h2, e1 + e2 + parts.e * kLn2Lo + t.lo + tail, hi, lo);
+    if (!IsPositiveFinite(x))
+        return LogSpecial(x);
+    return LogShort(x);
 }
 
 // 0 for a non-integer (or non-finite) y, 1 for an odd integer, 2 for an even one.
@@ -844,32 +879,33 @@ bool PowSpecial(double x, double y, double& result, double& sign)
 
 double LogDouble(double x)
 {
-    if (x != x)
-        return x;
-    if (x < 0.0)
-        return kNaN;
-    if (x == 0.0)
-        return -kInfinity;
-    if (x == kInfinity)
-        return x;
+    if (!IsPositiveFinite(x))
+        return LogSpecial(x);
     double hi, lo;
-    LogExtended(x, hi, lo);
+    LogPositive<false>(x, hi, lo);
     return hi + lo;
 }
 
 double PowDouble(double x, double y)
 {
-    double result, sign;
-    if (PowSpecial(x, y, result, sign))
-        return result;
+    // The common case, x > 0 and y finite and nonzero, skips the C99 cases.
+    double sign = 1.0;
+    if (!(IsPositiveFinite(x) && IsFiniteNonzero(y)))
+    {
+        double result;
+        if (PowSpecial(x, y, result, sign))
+            return result;
+    }
     double ax = std::fabs(x);
     if (std::fabs(y) > 0x1p64)
     {
         // |log x| >= 2^-53 for every x != 1, so |y log x| > 2^11: out of range.
+        if (ax == 1.0)
+            return 1.0;
         return (ax < 1.0) == (y > 0.0) ? 0.0 : kInfinity;
     }
     double lhi, llo;
-    LogExtended(ax, lhi, llo);
+    LogPositive<true>(ax, lhi, llo);
     double zhi, zlo;
     TwoProduct(y, lhi, zhi, zlo);
     zlo += y * llo;
@@ -881,12 +917,18 @@ double PowDouble(double x, double y)
     return sign * ExpCore(zhi, zlo);
 }
 
+// x and y are floats. Every positive float is a normal double with 24
+// significant bits, which LogShort takes.
 double PowSingle(double x, double y)
 {
-    double result, sign;
-    if (PowSpecial(x, y, result, sign))
-        return result;
-    double z = y * LogDouble(std::fabs(x));
+    double sign = 1.0;
+    if (!(IsPositiveFinite(x) && IsFiniteNonzero(y)))
+    {
+        double result;
+        if (PowSpecial(x, y, result, sign))
+            return result;
+    }
+    double z = y * LogShort(std::fabs(x));
     if (z > 89.0)
         return sign * kInfinity;
     if (z < -104.0)
@@ -932,12 +974,6 @@ double FmodDouble(double x, double y)
     // r * 2^ey is below |y|, hence representable: the scaling is exact.
     double magnitude = ScaleBy2(double(r), ey);
     return std::copysign(magnitude, x);
-}
-
-// Integral part toward zero, for |x| < 2^52 (the conversion truncates exactly).
-double TruncateSmall(double x)
-{
-    return double(int64_t(x));
 }
 
 } // namespace
@@ -1098,50 +1134,6 @@ float Fmod(float x, float y)
 double Fmod(double x, double y)
 {
     return FmodDouble(x, y);
-}
-
-double Floor(double x)
-{
-    if (!(std::fabs(x) < 0x1p52))
-        return x;
-    // Branch-free (random data mispredicts), and the result always carries
-    // the sign of x, which keeps -0 and gives floor(-0.5) = -1.
-    double t = TruncateSmall(x);
-    return std::copysign(t - double(t > x), x);
-}
-
-double Ceil(double x)
-{
-    if (!(std::fabs(x) < 0x1p52))
-        return x;
-    double t = TruncateSmall(x);
-    return std::copysign(t + double(t < x), x);
-}
-
-double Round(double x)
-{
-    if (!(std::fabs(x) < 0x1p52))
-        return x;
-    double t = TruncateSmall(x);
-    double rest = x - t; // exact
-    return std::copysign(t + (double(rest >= 0.5) - double(rest <= -0.5)), x);
-}
-
-// Every float is a double and so is its integral value: the double versions
-// give the float results exactly.
-float Floor(float x)
-{
-    return float(Floor(double(x)));
-}
-
-float Ceil(float x)
-{
-    return float(Ceil(double(x)));
-}
-
-float Round(float x)
-{
-    return float(Round(double(x)));
 }
 
 } // namespace VX

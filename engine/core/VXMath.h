@@ -94,11 +94,66 @@ double Fmod(double x, double y);
 // Floor toward -infinity, Ceil toward +infinity, Round to nearest with halves
 // away from zero. Signed zeros are kept (Ceil(-0.5) = -0, Round(-0.4) = -0);
 // integral values, infinities and NaN come back unchanged.
-float Floor(float x);
-double Floor(double x);
-float Ceil(float x);
-double Ceil(double x);
-float Round(float x);
-double Round(double x);
+//
+// Defined here so that they inline: a call costs more than the rounding. Below
+// 2^52 (2^23 for float) the conversion to an integer truncates exactly, and
+// from there on every value is integral. The correction is integer arithmetic
+// on a comparison, which compilers keep free of branches (random values would
+// mispredict them); the result takes the sign of x, which keeps -0.
+inline double Floor(double x)
+{
+    if (!(__builtin_fabs(x) < 0x1p52))
+        return x;
+    long long i = static_cast<long long>(x);
+    i -= static_cast<double>(i) > x;
+    return __builtin_copysign(static_cast<double>(i), x);
+}
+
+inline double Ceil(double x)
+{
+    if (!(__builtin_fabs(x) < 0x1p52))
+        return x;
+    long long i = static_cast<long long>(x);
+    i += static_cast<double>(i) < x;
+    return __builtin_copysign(static_cast<double>(i), x);
+}
+
+inline double Round(double x)
+{
+    double a = __builtin_fabs(x);
+    if (!(a < 0x1p52))
+        return x;
+    long long i = static_cast<long long>(a);
+    i += a - static_cast<double>(i) >= 0.5; // the difference is exact
+    return __builtin_copysign(static_cast<double>(i), x);
+}
+
+inline float Floor(float x)
+{
+    if (!(__builtin_fabsf(x) < 0x1p23f))
+        return x;
+    int i = static_cast<int>(x);
+    i -= static_cast<float>(i) > x;
+    return __builtin_copysignf(static_cast<float>(i), x);
+}
+
+inline float Ceil(float x)
+{
+    if (!(__builtin_fabsf(x) < 0x1p23f))
+        return x;
+    int i = static_cast<int>(x);
+    i += static_cast<float>(i) < x;
+    return __builtin_copysignf(static_cast<float>(i), x);
+}
+
+inline float Round(float x)
+{
+    float a = __builtin_fabsf(x);
+    if (!(a < 0x1p23f))
+        return x;
+    int i = static_cast<int>(a);
+    i += a - static_cast<float>(i) >= 0.5f;
+    return __builtin_copysignf(static_cast<float>(i), x);
+}
 
 } // namespace VX

@@ -12,6 +12,7 @@
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Vec3f.h"
 #include "engine/render/TextureManager.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
@@ -21,6 +22,8 @@
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
+#include "game/core/SoundCuePlayer.h"
+#include "game/core/SpeechEventManager.h"
 #include "game/core/World.h"
 #include "game/core/session/Server.h"
 #include "game/families/BusinessProperties.h"
@@ -45,9 +48,12 @@ const char* const kNoticeText = "GAME EXPERIENCE MAY CHANGE DURING ONLINE PLAY";
 const double kLogoHoldSeconds = 6.0;
 const double kLoadingMinimumSeconds = 12.0;
 
-// The interface sounds are loaded once the sound layer can load samples; until
-// then every slot stays empty and PlayUISound ignores it.
-void* gUISounds[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+// Indexed as PlayUISound's table; a sound that did not load stays null.
+SoundSample* gUISounds[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const char* const kUISoundFiles[6] = {
+    "data/sound/ui/click.wav",    "data/sound/ui/highlight.wav", "data/sound/ui/health_foley.wav",
+    "data/sound/ui/reload.wav",   "data/sound/ui/drop_item.wav", "data/sound/fx/logo_slam2.wav",
+};
 
 bool LauncherKeyCallback(int keyCode)
 {
@@ -160,10 +166,10 @@ bool Launcher::Init()
     if (gRootContainer)
         gRootContainer->SetChildRelativePosition(mScreenContainer, 0.0f, 0.0f, 0);
 
-    // 10. The stream volume and the sound-cue volumes come with the sound layer.
+    // 10.
+    Sound::SetStreamVolume(userIni ? userIni->GetIntValue("Settings", "MusicVolume", 76) : 76);
     int music = userIni ? userIni->GetIntValue("Startup", "Music", 1) : 1;
-    if (userIni)
-        userIni->GetIntValue("Settings", "MusicVolume", 76);
+    gSoundCuePlayer.LoadVolumes();
     if (music != 0)
         Sound::PlayMusic(gLauncherSkip ? "data/streams/preplay.ogg" : "data/streams/theme.ogg", true, true, 0);
 
@@ -249,6 +255,10 @@ bool Launcher::Init()
     {
         gLauncherInterface->BuildPanel(LauncherInterface::WORLD_INPUT_OVERLAY, 0, 0);
         gLauncherInterface->ShowMainMenu(true);
+    }
+    gSoundCuePlayer.LoadVolumes();
+    if (gLauncherInterface)
+    {
         gLauncherInterface->BuildPanel(LauncherInterface::CHARACTER_PORTRAIT, 0, 0);
         gLauncherInterface->InitRenderOptions();
     }
@@ -331,6 +341,7 @@ bool Launcher::RunLoadingStages()
     UpdateLoaderBar(80, "INITIALIZING WORLD AND MAP DATA...");
     if (!g_pWorld)
         g_pWorld = new World();
+    gSpeechEventManager.Init();
 
     UpdateLoaderBar(90, "INITIALIZING HUD...");
     if (!BuildPanels())
@@ -387,7 +398,10 @@ void Launcher::PlayAnimatedLogo()
                       i + 1);
         mLogoFrames[i] = VX::gTextureManager ? VX::gTextureManager->LoadTexture(name) : nullptr;
     }
-    // 19.2 The logo's samples play through the sound cues once they exist.
+    // 19.2 The samples play to their end: the cue player does not hand out
+    // their channels, so a skip cannot stop them early.
+    gSoundCuePlayer.PlaySample("data/sound/fx/logofire.wav");
+    gSoundCuePlayer.PlaySample("data/sound/ui/intro_logo.wav");
     mMaskTexture = VX::gTextureManager ? VX::gTextureManager->LoadTexture("data/user_interface/startup/tw-mask.png")
                                        : nullptr;
     // 19.3
@@ -395,6 +409,7 @@ void Launcher::PlayAnimatedLogo()
     if (gLauncherSkip)
         return;
     // 19.4
+    gSoundCuePlayer.PlaySample("data/sound/ui/outro_logo.wav");
     ShowLightEffect(false);
 }
 
@@ -427,11 +442,14 @@ void Launcher::UpdateLoaderBar(int, const std::string&)
 
 bool Launcher::InitUISounds()
 {
-    // In the order click, highlight, logo slam, health foley, drop item, reload.
-    // The sound layer has no sample loading yet, so none of them loads.
+    static const int loadOrder[6] = {0, 1, 5, 2, 4, 3};
     bool all = true;
-    for (void*& sound : gUISounds)
-        all = all && sound != nullptr;
+    for (int index : loadOrder)
+    {
+        if (!gUISounds[index])
+            gUISounds[index] = Sound::LoadSound(kUISoundFiles[index], false);
+        all = all && gUISounds[index] != nullptr;
+    }
     return all;
 }
 
@@ -439,10 +457,12 @@ void Launcher::PlayUISound(int index)
 {
     if (index < 0 || index > 5 || !gUISounds[index])
         return;
+    gSoundCuePlayer.Play(gUISounds[index], 3, VX::Vec3f(0.0f, 0.0f, 0.0f), false, false);
 }
 
 void Launcher::Destroy()
 {
+    gSoundCuePlayer.StopAll();
     LocaleTable::Get().Clear();
     if (gMapIniFile)
     {
@@ -484,13 +504,18 @@ void Launcher::Destroy()
     if (mCursorTexture && VX::gTextureManager)
         VX::gTextureManager->DestroyTexture(mCursorTexture);
     mCursorTexture = nullptr;
-    for (void*& sound : gUISounds)
+    for (SoundSample*& sound : gUISounds)
+    {
+        if (sound)
+            Sound::FreeSound(sound);
         sound = nullptr;
+    }
     BusinessProperties::Free();
     delete gServer;
     gServer = nullptr;
     delete g_pWorld;
     g_pWorld = nullptr;
+    gSpeechEventManager.Clear();
     if (gLauncherInterface)
     {
         gLauncherInterface->DestroyPanel(LauncherInterface::CHARACTER_PORTRAIT);

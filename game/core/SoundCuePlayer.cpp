@@ -13,10 +13,10 @@ SoundCuePlayer gSoundCuePlayer;
 namespace
 {
 
-// Per kind; the non-zero ones are the single-precision values widened, as the
-// game has always compared them.
+// Per kind. The 0.1 and 0.05 are the single-precision values just below them,
+// widened: a repeat exactly 0.1 s (0.05 s) later must play.
 const double kMinimumIntervals[SoundCuePlayer::kKindCount] = {
-    0.0, double(0.1f), 0.0, double(0.05f), 0.0, 1.0,
+    0.0, 0.0999999940395355, 0.0, 0.04999999701976776, 0.0, 1.0,
 };
 
 SoundCuePlayer::CameraPointQuery gCameraPointQuery = nullptr;

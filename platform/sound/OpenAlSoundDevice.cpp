@@ -648,8 +648,10 @@ bool OpenAlSoundDevice::StreamStop(Stream* stream)
     if (state == STREAM_OPENING || state == STREAM_INVALID)
         return Fail(ERR_BUSY), false;
     StopStreamSource(stream);
-    // A stopped stream plays again from its start.
-    stream->mDecoder->Seek(0);
+    // A stopped stream plays again from its start; one that failed to open
+    // (its file is missing) has no decoder to rewind.
+    if (stream->mDecoder)
+        stream->mDecoder->Seek(0);
     stream->mNextFrame = 0;
     stream->mEnded = false;
     return true;

@@ -196,6 +196,7 @@ TEST_F(SoundLayerTest, BrokenAndMissingFilesFailWithoutPlaying)
     EXPECT_TRUE(WaitFor([&] { return device->StreamGetOpenState(stream) != STREAM_OPENING; }, 3.0, *device));
     EXPECT_EQ(device->StreamGetOpenState(stream), STREAM_FAILED);
     EXPECT_EQ(device->StreamPlay(stream), -1);
+    EXPECT_TRUE(device->StreamStop(stream)); // nothing to stop, and no decoder to rewind
     // Streams left open are freed with the device.
     device->StreamOpen("absent.ogg", true);
     device->Close();

@@ -7,7 +7,7 @@
 //   model <name>            a new model: <name>.vxo and <name>.clone
 //   material <name> colour=r,g,b [diffuse=f] [specular=f] [ambient=f]
 //            [transparency=f] [texture=<file>]
-//   layer <name>            a new layer of the model
+//   layer <name>            a new layer of the model (the name may hold blanks)
 //   box <material> size=x,y,z [at=x,y,z] [turn=degrees]         flat faces
 //   prism <material> radius=r height=h [sides=n] [at=] [turn=]  flat sides
 //   cylinder <material> radius=r height=h [segments=n] [at=]    smooth sides
@@ -430,10 +430,14 @@ private:
         }
         if (command == "layer")
         {
-            if (words.size() != 1)
-                return (error = "layer needs one name", false);
+            if (words.empty())
+                return (error = "layer needs a name", false);
+            // Names may hold blanks ("door closed"): the words joined by one blank.
+            std::string name = words[0];
+            for (size_t i = 1; i < words.size(); ++i)
+                name += " " + words[i];
             writer.mLayers.emplace_back();
-            writer.mLayers.back().mName = words[0];
+            writer.mLayers.back().mName = name;
             return true;
         }
         if (command == "animation")

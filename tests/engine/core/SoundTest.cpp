@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "engine/render/Matrix.h"
 #include "engine/render/Vec3f.h"
 #include "platform/sound/RecordingSoundDevice.h"
+#include "platform/sound/SoundDecoder.h"
 #include "tests/support/TempFolder.h"
 
 using PlatformSound::RecordingSoundDevice;
@@ -403,15 +408,15 @@ TEST_F(SoundTest, StreamsThatFailOrAreStillOpeningAreClosedInTheEnd)
 TEST_F(SoundTest, FileCallbacksReadMusicFromDiskWhateverItsCaseAndOtherFilesThroughTheFileManager)
 {
     TestSupport::WriteFile("Data/Streams/Challenges/Italian_splash.ogg", "OggS-not-really");
-    TestSupport::WriteFile("data/sound/blob.bin", "0123456789");
+    TestSupport::WriteFile("misc/blob.bin", "0123456789");
     mDevice.mOpenThroughCallbacks = true;
     ASSERT_TRUE(Sound::Initialize());
     Sound::PlayMusic("Data/streams/Challenges/Italian_splash.ogg", false, false, 0);
     EXPECT_EQ(Stream("data/streams/challenges/italian_splash.ogg")->mOpenState, PlatformSound::STREAM_READY);
 
     const PlatformSound::FileCallbacks& files = mDevice.mFiles;
-    EXPECT_EQ(files.open("data/sound/none.bin"), nullptr);
-    PlatformSound::FileHandle handle = files.open("data/sound/blob.bin");
+    EXPECT_EQ(files.open("misc/none.bin"), nullptr);
+    PlatformSound::FileHandle handle = files.open("misc/blob.bin");
     ASSERT_NE(handle, nullptr);
     char buffer[32] = {};
     EXPECT_EQ(files.seek(handle, 4, 0), 0);
@@ -431,6 +436,57 @@ TEST_F(SoundTest, FileCallbacksReadMusicFromDiskWhateverItsCaseAndOtherFilesThro
     EXPECT_EQ(files.seek(nullptr, 0, 0), 1);
     EXPECT_EQ(files.tell(nullptr), -1);
     files.close(nullptr);
+}
+
+// The sounds the game names by file, as our own tool makes them.
+TEST(SoundContentTest, GameFolderHoldsEverySoundTheGameNames)
+{
+    const char* const files[] = {
+        "data/sound/ui/click.wav",         "data/sound/ui/highlight.wav",     "data/sound/ui/health_foley.wav",
+        "data/sound/ui/reload.wav",        "data/sound/ui/drop_item.wav",     "data/sound/fx/logo_slam2.wav",
+        "data/sound/fx/logo_slam1.wav",    "data/sound/fx/logofire.wav",      "data/sound/ui/intro_logo.wav",
+        "data/sound/ui/outro_logo.wav",    "data/sound/fx/reward.wav",        "data/sound/fx/alarm.wav",
+        "data/sound/vehicle/mini.wav",     "data/sound/vehicle/explosion.wav", "data/streams/theme.ogg",
+        "data/streams/preplay.ogg",        "data/streams/gameover.ogg",       "data/sound/voice/gunman_yes1.ogg",
+    };
+    for (const char* file : files)
+    {
+        SCOPED_TRACE(file);
+        std::vector<int16_t> pcm;
+        int rate = 0, channels = 0;
+        ASSERT_TRUE(PlatformSound::ReadSoundFile(std::string(TARNWICK_GAME_DIR) + "/" + file, pcm, rate, channels));
+        EXPECT_GT(pcm.size(), 100u);
+        EXPECT_GT(*std::max_element(pcm.begin(), pcm.end()), 1000) << "silent";
+    }
+}
+
+TEST_F(SoundTest, RunsOnTheOpenAlDeviceWithTheGamesOwnSounds)
+{
+    if (!std::getenv("ALSOFT_DRIVERS"))
+        GTEST_SKIP() << "needs OpenAL Soft's null backend (ALSOFT_DRIVERS=null)";
+    for (const char* file : {"data/sound/ui/click.wav", "data/streams/theme.ogg"})
+    {
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/" + file, file);
+    }
+    Sound::UseDevice(nullptr);
+    ASSERT_TRUE(Sound::Initialize());
+    SoundSample* click = Sound::LoadSound("data/sound/ui/click.wav", false);
+    ASSERT_NE(click, nullptr);
+    int channel = Sound::PlaySound(click, false, nullptr, 200);
+    EXPECT_TRUE(Sound::IsPlaying(channel, click));
+
+    Sound::PlayMusic("data/streams/theme.ogg", true, false, 0);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Sound::GetStreamPosition() == 0 && std::chrono::steady_clock::now() < end)
+    {
+        Sound::Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GT(Sound::GetStreamPosition(), 0);
+    Sound::FreeSound(click);
+    Sound::Deinitialize();
+    EXPECT_EQ(SettingsValue("OutputRate"), "44100");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/render/SceneLight.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/ShadowVolume.h"
+#include "tests/engine/render/RecordingRenderer.h"
 #include "tests/engine/render/SceneTestSupport.h"
 
 namespace
@@ -242,6 +243,17 @@ TEST_F(SceneRendererTest, NoShadowPassWithoutAShadowLight)
     EXPECT_TRUE(mRecording->Find("SetStencilFunc").size() == 1u) << "only the default states";
 }
 
+TEST_F(SceneRendererTest, RefusesObjectsBeyondWhatAQueueIndexCanName)
+{
+    LoggingObject object(&mLog, "crowd");
+    VX::Matrix world = At(0, 0, -10);
+    for (int i = 0; i < SceneRenderer::MAX_ENTRIES; ++i)
+        ASSERT_TRUE(mScene.AddObject(&object, &world, 0, false, false));
+    EXPECT_FALSE(mScene.AddObject(&object, &world, 0, false, false));
+    EXPECT_EQ(mScene.GetEntries().size(), size_t(SceneRenderer::MAX_ENTRIES));
+    EXPECT_EQ(mScene.GetQueue(0).back(), SceneRenderer::MAX_ENTRIES - 1) << "no index wrapped to an earlier object";
+}
+
 // A shadow caster on the ground, a lit transparent pane, a particle system and
 // a mirror: the passes as the renderer receives them.
 TEST_F(SceneRendererTest, RecordsThePassesOfAFullScene)
@@ -304,6 +316,55 @@ TEST_F(SceneRendererTest, RecordsThePassesOfAFullScene)
     EXPECT_EQ(lights[1], "SetLight 0,1,1,-16777216,-12829636,1,1") << "darkened: opaque black";
     EXPECT_EQ(lights[2], "SetLight 0,1,1,-1,-12829636,1,0") << "restored for the transparents";
     EXPECT_TRUE(mirror.mDrawn);
+}
+
+// Logs its passes, the shadow-volume ones included.
+class CasterObject : public LoggingObject
+{
+public:
+    using LoggingObject::LoggingObject;
+    void UpdateShadowVolume(SceneRenderContext&, const float*, bool caps) override
+    {
+        mLog->push_back(mName + (caps ? " volume with caps" : " volume"));
+    }
+};
+
+class ShallowStencilRenderer : public RecordingRenderer
+{
+public:
+    int GetStencilBits() override { return mStencilBits; }
+    int mStencilBits = 7;
+};
+
+TEST(SceneRendererShadowTest, ShadowPassNeedsEightStencilBitsAndAShadowLight)
+{
+    struct Case
+    {
+        int stencilBits;
+        bool shadowLight;
+        std::vector<std::string> drawn;
+    };
+    const Case cases[] = {
+        {7, true, {"caster"}},
+        {8, false, {"caster"}},
+        {8, true, {"caster", "caster volume with caps", "caster"}},
+    };
+    for (const Case& c : cases)
+    {
+        ShallowStencilRenderer renderer;
+        renderer.mStencilBits = c.stencilBits;
+        std::vector<std::string> log;
+        SceneRenderer scene;
+        scene.BeginFrame();
+        scene.SetCamera(VX::Matrix(), kAngle, kNear, kFar);
+        VX::Vec3f sun(0, -1, 0);
+        scene.AddLight(&sun, true, &kWhite, &kGrey, 1, 0, 0, c.shadowLight);
+        CasterObject caster(&log, "caster");
+        VX::Matrix world = At(0, 0, -10);
+        scene.AddObject(&caster, &world, 2, true, true);
+        scene.Render(0.0f);
+        EXPECT_EQ(log, c.drawn) << c.stencilBits << " " << c.shadowLight;
+    }
 }
 
 } // namespace

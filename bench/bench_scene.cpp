@@ -1,0 +1,192 @@
+// The scene renderer's per-frame work. With the null module: culling, light
+// assignment and queueing of 10,000 objects under 64 lights, which must leave
+// most of a 16 ms frame for drawing. With the OpenGL module (needs a display,
+// e.g. xvfb-run -a): whole frames of a 2,000-object scene at 1024 x 768.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Matrix.h"
+#include "engine/render/RenderObject.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RendererFactory.h"
+#include "engine/render/RtsCamera.h"
+#include "engine/render/SceneObject.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/ShadowVolume.h"
+
+namespace
+{
+
+const VX::RenderColor kWhite(255, 255, 255, 255);
+const VX::RenderColor kAmbient(50, 50, 50, 255);
+
+// A folder of its own with the module stored as the renderer choice; the
+// modules are found next to the benchmark's build folder.
+class ModuleFolder
+{
+public:
+    explicit ModuleFolder(const std::string& module)
+    {
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+        const std::filesystem::path source = exe.parent_path().parent_path() / "game" / "Renderers" / module;
+        mPrevious = std::filesystem::current_path();
+        mFolder = std::filesystem::temp_directory_path() / ("tw_bench_scene_" + module);
+        std::filesystem::remove_all(mFolder);
+        std::filesystem::create_directories(mFolder / "Renderers");
+        std::filesystem::create_directories(mFolder / "config");
+        std::filesystem::copy_file(source, mFolder / "Renderers" / module);
+        std::filesystem::current_path(mFolder);
+        std::ofstream("config/system.ini") << "[RendererFactory]\nUsedRendererDLL=Renderers\\" << module << "\n";
+        VX::RendererFactory::SetSearchPath("Renderers/");
+        mReady = VX::RendererFactory::InitializeRenderer(true);
+    }
+    ~ModuleFolder()
+    {
+        VX::RendererFactory::CleanUpRenderer();
+        std::filesystem::current_path(mPrevious);
+        std::filesystem::remove_all(mFolder);
+    }
+    bool mReady = false;
+
+private:
+    std::filesystem::path mPrevious, mFolder;
+};
+
+VX::RenderObject* MakeBox(float size, VX::RenderColor colour)
+{
+    VX::RenderObject* box = new VX::RenderObject(8);
+    for (int i = 0; i < 8; ++i)
+    {
+        box->mPositions[i] = VX::Vec3f((i & 1) ? size : -size, (i & 2) ? 2 * size : 0.0f, (i & 4) ? size : -size);
+        box->mNormals[i] = VX::Vec3f(0, 1, 0);
+        box->mColors[i] = colour;
+    }
+    VX::RenderObjectSurface* surface = new VX::RenderObjectSurface(nullptr, colour, colour, colour);
+    const uint16_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& q : quads)
+    {
+        surface->mFaces.emplace_back(q[0], q[1], q[2]);
+        surface->mFaces.emplace_back(q[2], q[3], q[0]);
+    }
+    box->mSurfaces.push_back(surface);
+    return box;
+}
+
+// A city block of objects on a square grid, the camera over its middle.
+struct City
+{
+    City(int objects, float spacing, bool shadows)
+    {
+        const int side = int(std::ceil(std::sqrt(float(objects))));
+        for (int i = 0; i < objects; ++i)
+        {
+            VX::RenderObject* mesh = MakeBox(0.4f, VX::RenderColor(uint8_t(80 + i % 150), 90, 120, 255));
+            mObjects.emplace_back(new SceneObject(mesh, shadows && i % 4 == 0 ? new ShadowVolume(mesh) : nullptr));
+            VX::Matrix world;
+            world.Translate((float(i % side) - side / 2.0f) * spacing, 0.0f, (float(i / side) - side / 2.0f) * spacing);
+            mWorlds.push_back(world);
+        }
+        mCamera.SetLimits(-1000, -1000, 1000, 1000);
+        mCamera.Set({0, 40, 30}, 0.3f, 0.9f, 0.0f, 0.6f);
+    }
+
+    void Frame(SceneRenderer& scene, int lights, bool render)
+    {
+        scene.BeginFrame();
+        scene.SetCamera(mCamera.GetViewMatrix(), mCamera.GetViewWidth(), 2.0f, 500.0f);
+        const VX::Vec3f sun(0.4f, -1.0f, 0.2f);
+        scene.AddLight(&sun, true, &kWhite, &kAmbient, 1, 0, 0, true);
+        for (int i = 1; i < lights; ++i)
+        {
+            const VX::Vec3f lamp(float((i * 37) % 160 - 80), 4.0f, float((i * 53) % 160 - 80));
+            scene.AddLight(&lamp, false, &kWhite, &kAmbient, 1.0f, 0.05f, 0.01f, false);
+        }
+        for (size_t i = 0; i < mObjects.size(); ++i)
+            scene.AddObject(mObjects[i].get(), &mWorlds[i], i % 10 == 0 ? 4 : 2, mObjects[i]->GetShadowVolume(),
+                            false);
+        if (render)
+            scene.Render(0.0f);
+    }
+
+    std::vector<std::unique_ptr<SceneObject>> mObjects;
+    std::vector<VX::Matrix> mWorlds;
+    RtsCamera mCamera;
+};
+
+// Culling and queueing alone.
+void BM_SceneQueue10000(benchmark::State& state)
+{
+    ModuleFolder module("RendererNull.so");
+    if (!module.mReady)
+    {
+        state.SkipWithError("null renderer not available");
+        return;
+    }
+    City city(10000, 1.6f, false);
+    SceneRenderer scene;
+    for (auto _ : state)
+        city.Frame(scene, 64, false);
+    state.counters["visible"] = double(scene.GetQueue(2).size() + scene.GetQueue(4).size());
+}
+BENCHMARK(BM_SceneQueue10000)->Unit(benchmark::kMillisecond);
+
+// Culling, queueing, light assignment per object and the passes, with the null
+// module accepting the draws.
+void BM_SceneFrame10000Lights64(benchmark::State& state)
+{
+    ModuleFolder module("RendererNull.so");
+    if (!module.mReady)
+    {
+        state.SkipWithError("null renderer not available");
+        return;
+    }
+    City city(10000, 1.6f, false);
+    SceneRenderer scene;
+    for (auto _ : state)
+        city.Frame(scene, 64, true);
+    state.counters["visible"] = double(scene.GetQueue(2).size() + scene.GetQueue(4).size());
+}
+BENCHMARK(BM_SceneFrame10000Lights64)->Unit(benchmark::kMillisecond);
+
+// Whole frames with the OpenGL module: 2,000 boxes, a quarter of them casting
+// stencil shadows, eight lights.
+void BM_SceneOpenGL2000(benchmark::State& state)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+    {
+        state.SkipWithError("no X display (run under xvfb-run -a)");
+        return;
+    }
+    ModuleFolder module("RendererOGL.so");
+    if (!module.mReady)
+    {
+        state.SkipWithError("OpenGL renderer not available");
+        return;
+    }
+    City city(2000, 1.2f, true);
+    for (auto& object : city.mObjects)
+        object->GetRenderObject()->Upload(false, true);
+    SceneRenderer scene;
+    for (auto _ : state)
+    {
+        if (!gRenderer->BeginFrame())
+            continue;
+        gRenderer->Clear(Renderer::CLEAR_COLOR, VX::RenderColor(0, 0, 0, 0));
+        city.Frame(scene, 8, true);
+        gRenderer->EndFrame();
+    }
+    for (auto& object : city.mObjects)
+        object->GetRenderObject()->Free();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["visible"] = double(scene.GetQueue(2).size() + scene.GetQueue(4).size());
+}
+BENCHMARK(BM_SceneOpenGL2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

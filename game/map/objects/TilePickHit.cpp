@@ -1,0 +1,10 @@
+#include "game/map/objects/TilePickHit.h"
+
+#include "game/map/EditorState.h"
+
+void RecordTilePickHit(EPickKind, float)
+{
+    if (EditorState::IsEditorRunning())
+        return;
+    // No tile picker exists yet to take the hit.
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// The kinds of thing a pick can hit, as mask bits.
+enum EPickKind
+{
+    PICK_BUILDING = 1,
+    PICK_WORKZONE = 2,
+    PICK_SURFACE = 16,
+    PICK_OPERATE = 32
+};
+
+// Tells the running game's tile picker about a hit. The map editor has no picker
+// and records nothing; until the game's picker is built no game has one either,
+// so the hit goes nowhere.
+void RecordTilePickHit(EPickKind kind, float distance);

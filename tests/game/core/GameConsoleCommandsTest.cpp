@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Console.h"
+#include "engine/core/System.h"
+#include "game/core/GameConsoleCommands.h"
+#include "game/core/Message.h"
+#include "game/core/PlayerSetup.h"
+#include "game/core/World.h"
+#include "game/core/session/Game.h"
+#include "game/families/Family.h"
+#include "game/players/LocalPlayer.h"
+#include "tests/engine/core/EngineFolder.h"
+#include "tests/game/core/RecordingLauncherInterface.h"
+
+namespace
+{
+const int kEnterKey = 28;
+const int kConsoleKey = 41;
+
+// A running engine with the game's commands registered.
+class GameConsoleCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mFolder.reset(new EngineFolder());
+        ASSERT_TRUE(VX::System::Initialize("Renderers/"));
+        RegisterGameCommands();
+    }
+    void TearDown() override
+    {
+        if (g_pWorld)
+        {
+            g_pWorld->Clear();
+            delete g_pWorld;
+            g_pWorld = nullptr;
+        }
+        delete gLocalPlayer;
+        gLocalPlayer = nullptr;
+        for (Family& family : gFamilies)
+            family.Reset();
+        VX::System::Destroy();
+        mFolder.reset();
+    }
+
+    std::string Log() const { return TestSupport::ReadFile(mFolder->File("console.log")); }
+    void Run(const std::string& line) { VX::gConsole->Execute(line); }
+
+    // A world with the local player's family record in it.
+    void StartLocalPlayer()
+    {
+        g_pWorld = new World();
+        gLocalPlayer = new LocalPlayer();
+        g_pWorld->GetPlayerSetups().push_back(PlayerSetup("boss", 0, false, 0, -1, 0));
+        g_pWorld->AddPlayer("boss", false, true, false);
+    }
+
+    std::unique_ptr<EngineFolder> mFolder;
+};
+} // namespace
+
+TEST_F(GameConsoleCommandsTest, EveryCommandIsRegisteredWithItsHelpText)
+{
+    const std::map<std::string, std::string> expected = {
+        {"map.pathmap", "show the pathmap visually"},
+        {"ui.toggleui", "turn the user interface on/off"},
+        {"ui.followcam", "toggles the followcam on/off"},
+        {"net.status", "shows latency and ping times to other players"},
+        {"net.join", "join a server directly by entering it's IP address and possible password"},
+        {"render.bigcity", "toggles if tops should stay up"},
+        {"cheat", "cheat <cheat code>"},
+    };
+    for (const auto& e : expected)
+    {
+        auto found = VX::gConsole->mCommands.find(e.first);
+        ASSERT_NE(found, VX::gConsole->mCommands.end()) << e.first;
+        EXPECT_EQ(found->second.mHelpText, e.second) << e.first;
+        EXPECT_NE(found->second.mHandler, nullptr) << e.first;
+    }
+}
+
+TEST_F(GameConsoleCommandsTest, TogglesFlipAndTwiceRestore)
+{
+    struct Case
+    {
+        const char* line;
+        std::function<bool()> state;
+    };
+    const Case cases[] = {
+        {"map.pathmap", [] { return (gPathGridDebugFlags & 2) != 0; }},
+        {"ui.followcam", [] { return gFollowCamera; }},
+        {"render.bigcity", [] { return gTopsStayUp; }},
+    };
+    for (const Case& c : cases)
+    {
+        bool before = c.state();
+        Run(c.line);
+        EXPECT_NE(c.state(), before) << c.line;
+        Run(c.line);
+        EXPECT_EQ(c.state(), before) << c.line;
+    }
+    int otherBits = gPathGridDebugFlags & ~2;
+    Run("map.pathmap");
+    EXPECT_EQ(gPathGridDebugFlags & ~2, otherBits);
+    Run("map.pathmap");
+
+    // The editor's handler is the same toggle.
+    bool tops = gTopsStayUp;
+    BigCityCommand("");
+    EXPECT_NE(gTopsStayUp, tops);
+    BigCityCommand("");
+}
+
+TEST_F(GameConsoleCommandsTest, ToggleUIActsOnlyInAnInitialisedWorld)
+{
+    StartLocalPlayer();
+    ASSERT_FALSE(g_pWorld->IsInitialized());
+    Run("ui.toggleui");
+    EXPECT_TRUE(gLocalPlayer->IsInterfaceVisible());
+}
+
+TEST_F(GameConsoleCommandsTest, NetStatusBeforeAGamePrintsNoLatency)
+{
+    Run("net.status");
+    EXPECT_EQ(Log().find("Current command latency"), std::string::npos);
+}
+
+TEST_F(GameConsoleCommandsTest, CheatCodesMatchExactlyInTableOrder)
+{
+    struct Case
+    {
+        const char* code;
+        int cheat, value, times;
+    };
+    const Case known[] = {
+        {"kilmandurost", 1, 100000, 1},         {"bastrofilque", 10, -1, 1},
+        {"palmurdenvakistroqueba", 2, -1, 1},   {"malbrostunequavop", 4, 1, 1},
+        {"dormbelquinfaspotruwak", 7, 24, 1},   {"keldrupomistvanquerbolitezan", 7, 25, 1},
+        {"gambolquendrasivpek", 7, 29, 1},      {"dormavelspintuqe", 7, 23, 1},
+        {"kambrisotelunquavemdrapo", 7, 31, 1}, {"mulbraskedorvitang", 7, 28, 1},
+        {"tremdakolbusin", 7, 26, 1},           {"parsulemvank", 7, 33, 1},
+        {"brondusvalkemirtag", 7, 27, 1},       {"karpendolimatsqu", 7, 22, 1},
+        {"quintasmorbelfigandrup", 7, 30, 1},   {"varmindelbustroqez", 7, 34, 1},
+        {"frandesmokuparveli", 7, 13, 1},       {"betsunkadrozeltiqua", 7, 11, 1},
+        {"gorvandilpasketrunomex", 7, 12, 1},   {"quistorbelman", 7, 35, 5},
+        {"tommelyp", 0, -1, 0},                 {"brasket", 7, 9, 1},
+    };
+    for (const Case& c : known)
+    {
+        const CheatCode* found = FindCheatCode(c.code);
+        ASSERT_NE(found, nullptr) << c.code;
+        EXPECT_EQ(found->mCheat, c.cheat) << c.code;
+        EXPECT_EQ(found->mValue, c.value) << c.code;
+        EXPECT_EQ(found->mTimes, c.times) << c.code;
+    }
+    for (const char* unknown : {"", "kilmandurost ", " kilmandurost", "KILMANDUROST", "kilmandur", "brasket2"})
+        EXPECT_EQ(FindCheatCode(unknown), nullptr) << "'" << unknown << "'";
+}
+
+TEST_F(GameConsoleCommandsTest, CheatSendsItsOrdersToTheLocalFamily)
+{
+    Run("cheat kilmandurost");
+    EXPECT_EQ(Log().find("Unknown code"), std::string::npos) << "no local player: nothing at all";
+
+    StartLocalPlayer();
+    Run("cheat");
+    EXPECT_NE(Log().find("Unknown code\n"), std::string::npos);
+    EXPECT_TRUE(g_pWorld->GetMessageQueue().empty());
+
+    Run("cheat tommelyp");
+    EXPECT_NE(Log().find("Yeah!\n"), std::string::npos);
+    EXPECT_TRUE(g_pWorld->GetMessageQueue().empty());
+
+    Run("cheat quistorbelman");
+    ASSERT_EQ(g_pWorld->GetMessageQueue().size(), 5u);
+    for (const Message* message : g_pWorld->GetMessageQueue())
+        EXPECT_EQ(message->mKind, 4) << "a family order";
+}
+
+TEST_F(GameConsoleCommandsTest, JoinArgumentSplitsAtTheFirstBlank)
+{
+    struct Case
+    {
+        const char* argument;
+        const char* address;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"10.0.0.7", "10.0.0.7", ""},
+        {"10.0.0.7 secret", "10.0.0.7", "secret"},
+        {"10.0.0.7 two words", "10.0.0.7", "two words"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string address = "x", password = "y";
+        SplitJoinArgument(c.argument, address, password);
+        EXPECT_EQ(address, c.address) << c.argument;
+        EXPECT_EQ(password, c.password) << c.argument;
+    }
+}
+
+TEST_F(GameConsoleCommandsTest, JoinWorksOnlyFromTheJoinScreen)
+{
+    RecordingLauncherInterface ui;
+    Game game;
+    game.mPassword = "old";
+    Run("net.join 10.0.0.7 pass");
+    EXPECT_NE(Log().find("Can only connect to a server ip from the join game dialog\n"), std::string::npos);
+    EXPECT_TRUE(ui.mConnected.empty());
+    EXPECT_EQ(game.mPassword, "old");
+
+    ui.mJoinScreenOpen = true;
+    Run("net.join 10.0.0.7");
+    EXPECT_EQ(game.mPassword, "");
+    ASSERT_EQ(ui.mConnected.size(), 1u);
+    EXPECT_EQ(ui.mConnected[0], "10.0.0.7");
+}
+
+TEST_F(GameConsoleCommandsTest, TypedJoinPasswordIsMaskedOnScreenInTheLogAndTheHistory)
+{
+    RecordingLauncherInterface ui;
+    ui.mJoinScreenOpen = true;
+    Game game;
+    VX::System::KeyFunc(kConsoleKey);
+    ASSERT_TRUE(VX::gSystem->CIsDown());
+    VX::gConsole->mInput = "net.join 10.0.0.7 open sesame";
+    EXPECT_EQ(VX::gConsole->MaskSecrets(VX::gConsole->mInput), "net.join 10.0.0.7 **** ******");
+    VX::System::KeyFunc(kEnterKey);
+
+    EXPECT_EQ(game.mPassword, "open sesame") << "the join still gets the real password";
+    ASSERT_EQ(ui.mConnected.size(), 1u);
+    EXPECT_EQ(ui.mConnected[0], "10.0.0.7");
+    std::string log = Log();
+    EXPECT_NE(log.find("# net.join 10.0.0.7 **** ******\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("sesame"), std::string::npos) << log;
+    ASSERT_FALSE(VX::gConsole->mHistory.empty());
+    EXPECT_EQ(VX::gConsole->mHistory.back(), "net.join 10.0.0.7 **** ******");
+    for (const VX::ConsoleLine& line : VX::gConsole->mLines)
+        EXPECT_EQ(line.mText.find("sesame"), std::string::npos) << line.mText;
+
+    // Other commands are echoed as typed.
+    VX::gConsole->mInput = "console.echo open sesame";
+    EXPECT_EQ(VX::gConsole->MaskSecrets(VX::gConsole->mInput), "console.echo open sesame");
+}

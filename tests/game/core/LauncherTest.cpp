@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/File.h"
+#include "engine/core/Input.h"
+#include "engine/core/System.h"
+#include "engine/ui/Container.h"
+#include "game/core/FileCrc.h"
+#include "game/core/Launcher.h"
+#include "game/core/Profile.h"
+#include "game/core/World.h"
+#include "tests/engine/core/EngineFolder.h"
+#include "tests/game/core/RecordingLauncherInterface.h"
+
+namespace
+{
+// A plain bitwise CRC-32 step over bytes, independent of the table.
+uint32_t ReferenceUpdate(uint32_t value, const std::string& bytes)
+{
+    for (unsigned char byte : bytes)
+    {
+        value ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            value = (value >> 1) ^ ((value & 1u) ? 0xEDB88320u : 0u);
+    }
+    return value;
+}
+
+// The map check's value over files given in order: complemented after each.
+uint32_t ReferenceChain(const std::vector<std::string>& contents)
+{
+    uint32_t value = 0xFFFFFFFFu;
+    for (const std::string& c : contents)
+        value = ~ReferenceUpdate(value, c);
+    return value;
+}
+
+VX::File* MemoryFile(const std::string& bytes)
+{
+    unsigned char* data = new unsigned char[bytes.size() + 1];
+    std::copy(bytes.begin(), bytes.end(), data);
+    return new VX::File(data, int(bytes.size()), false, true);
+}
+
+const CustomMapInfo* FindMap(const std::string& path)
+{
+    for (const CustomMapInfo& info : gCustomMaps)
+        if (info.mMapIniPath == path)
+            return &info;
+    return nullptr;
+}
+} // namespace
+
+TEST(FileCrc, OneFileGivesTheStandardCrc32AndFilesChainThroughTheComplement)
+{
+    FileCrc crc;
+    uint32_t value = 0;
+    VX::File* file = MemoryFile("123456789");
+    EXPECT_FALSE(crc.AddFile(file, value, true)) << "no table yet";
+    crc.BuildTable();
+    EXPECT_FALSE(crc.AddFile(nullptr, value, true));
+    ASSERT_TRUE(crc.AddFile(file, value, true));
+    EXPECT_EQ(value, 0xCBF43926u);
+    delete file;
+
+    // A file longer than one 4096-byte block, after the first one.
+    std::string big(10000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 + 3);
+    file = MemoryFile(big);
+    ASSERT_TRUE(crc.AddFile(file, value, false));
+    EXPECT_EQ(value, ReferenceChain({"123456789", big}));
+    delete file;
+}
+
+TEST(Launcher, CustomMapChecksumsCoverTheSixFilesWithDerivedNames)
+{
+    TestSupport::TempFolder folder("custom");
+    const std::string aIni = "[Maps]\nTileMap=Custom/a/town.rkm\nRoomMap=Custom/a/rooms.rmp\n"
+                             "[Logic]\nSetup=Custom/a/setup.lua\n";
+    TestSupport::WriteFile("Custom/a/map.ini", aIni);
+    TestSupport::WriteFile("Custom/a/town.rkm", "tiles");
+    TestSupport::WriteFile("Custom/a/town.vis", "visibility");
+    TestSupport::WriteFile("Custom/a/town.scm", "cover");
+    TestSupport::WriteFile("Custom/a/rooms.rmp", "rooms");
+    TestSupport::WriteFile("Custom/a/town.rmp", "not named, not read");
+    TestSupport::WriteFile("Custom/a/setup.lua", "-- setup");
+    // No tile map and a default setup script that does not exist: the ini alone.
+    const std::string bIni = "[Maps]\nTileMap=noextension\n";
+    TestSupport::WriteFile("Custom/b/map.ini", bIni);
+    // Only files named exactly "map.ini" are maps.
+    TestSupport::WriteFile("Custom/c/MAP.INI", "[Maps]\n");
+    TestSupport::WriteFile("Custom/c/othermap.ini", "[Maps]\n");
+
+    ReadMapIni();
+    ASSERT_EQ(gCustomMaps.size(), 2u);
+    const CustomMapInfo* a = FindMap("Custom/a/map.ini");
+    const CustomMapInfo* b = FindMap("Custom/b/map.ini");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->mChecksum, ReferenceChain({aIni, "tiles", "visibility", "cover", "rooms", "-- setup"}));
+    EXPECT_EQ(b->mChecksum, ReferenceChain({bIni}));
+
+    // A second call rebuilds the list.
+    ReadMapIni();
+    EXPECT_EQ(gCustomMaps.size(), 2u);
+}
+
+TEST(Launcher, NoCustomMapsGiveAnEmptyList)
+{
+    TestSupport::TempFolder folder("nocustom");
+    std::filesystem::create_directories("Custom/empty");
+    gCustomMaps.push_back({"left over", 1});
+    ReadMapIni();
+    EXPECT_TRUE(gCustomMaps.empty());
+}
+
+TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
+{
+    EngineFolder folder;
+    std::filesystem::create_directories("data/user_interface");
+    std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/data/user_interface/cursor_default.png",
+                               "data/user_interface/cursor_default.png");
+    TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n");
+    TestSupport::WriteFile("Custom/m/map.ini", "[Maps]\n");
+    ASSERT_TRUE(VX::System::Initialize("Renderers/"));
+    RecordingLauncherInterface ui;
+    gLauncherSkip = false;
+
+    Launcher launcher;
+    ASSERT_TRUE(launcher.Init());
+    EXPECT_TRUE(gLauncherSkip) << "Dev skips the logos";
+    EXPECT_NE(g_pWorld, nullptr);
+    EXPECT_NE(gProfile, nullptr);
+    ASSERT_EQ(gCustomMaps.size(), 1u);
+
+    // The checked builds first, in order and in place (a 1024 x 768 root).
+    int w = 0, h = 0;
+    gRootContainer->GetSize(&w, &h);
+    typedef LauncherInterface L;
+    const RecordingLauncherInterface::Build expected[] = {
+        {L::MAIN_MENU, 0, 0},
+        {L::NPC_DIALOG, 0, 0},
+        {L::WIN_LOSE, w * 296 / 1024, h * 313 / 768},
+        {L::LEADER_BAR, 5, 3},
+        {L::CHARACTER_INFO_PANEL, 5, -179},
+        {L::FUNCTION_BAR, 5, -73},
+        {L::AMMO_BAR, 1, 148},
+        {L::HELP_BAR, 5, -18},
+        {L::VISUAL_TIMER, 975, 450},
+        {L::IN_GAME_LOBBY, 0, 0},
+        {L::CHARACTER_INSPECTOR, 0, 0},
+        {L::TELEPHONE_VIEW, 0, 0},
+        {L::TELEPHONE_PORTRAIT, 0, 0},
+        {L::INFORMATION_DIALOG, 0, 0},
+        {L::ON_SCREEN_MESSAGE_LIST, 384, 5},
+        {L::WORLD_INPUT_OVERLAY, 0, 0},
+        {L::CHARACTER_PORTRAIT, 0, 0},
+    };
+    ASSERT_EQ(ui.mBuilds.size(), sizeof expected / sizeof expected[0]);
+    for (size_t i = 0; i < ui.mBuilds.size(); ++i)
+    {
+        EXPECT_EQ(ui.mBuilds[i].panel, expected[i].panel) << i;
+        EXPECT_EQ(ui.mBuilds[i].x, expected[i].x) << i;
+        EXPECT_EQ(ui.mBuilds[i].y, expected[i].y) << i;
+    }
+    const std::vector<std::string> calls = {"BuildLayers",         "LoadFontTable data/user_interface/fonts.ini",
+                                            "BuildKeyBindingTable", "ClearTempProfiles",
+                                            "ShowMainMenu 1",      "InitRenderOptions"};
+    EXPECT_EQ(ui.mCalls, calls);
+
+    // Escape, and only Escape, skips; the callback takes every key.
+    ASSERT_NE(gInput->mKeyCallback, nullptr);
+    gLauncherSkip = false;
+    EXPECT_TRUE(gInput->mKeyCallback(2));
+    EXPECT_FALSE(gLauncherSkip);
+    EXPECT_TRUE(gInput->mKeyCallback(1));
+    EXPECT_TRUE(gLauncherSkip);
+
+    EXPECT_TRUE(launcher.Run());
+    EXPECT_EQ(ui.mCalls.back(), "ShowMainMenu 1");
+    launcher.Update();
+
+    launcher.Destroy();
+    EXPECT_EQ(g_pWorld, nullptr);
+    EXPECT_EQ(gProfile, nullptr);
+    EXPECT_EQ(gInput->mKeyCallback, nullptr);
+    EXPECT_EQ(ui.mCalls.back(), "DestroyLayers");
+    EXPECT_EQ(ui.mDestroyed.size(), size_t(L::PANEL_COUNT));
+    EXPECT_TRUE(VX::System::Destroy());
+}

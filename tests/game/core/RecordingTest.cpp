@@ -1,0 +1,218 @@
+#include "tests/game/core/SessionTestSupport.h"
+
+#include "game/core/DeterministicRandom.h"
+#include "game/core/FamilyMessageSender.h"
+#include "game/core/Player.h"
+#include "game/families/Family.h"
+
+using namespace SessionTest;
+
+namespace
+{
+// The synchronisation values of every contribution the host's server hears.
+std::vector<std::vector<int32_t>>* gSyncLog = nullptr;
+
+int LoggingServerCallback(VX::Network::Message event, VX::Network::Player* player, const char* data,
+                          unsigned int size)
+{
+    if (gSyncLog != nullptr && event == VX::Network::EV_GAME_DATA && size >= 31 && data[0] == 0)
+    {
+        DataPacker in;
+        in.WriteBytes(data + 1, 30);
+        std::vector<int32_t> row;
+        row.push_back(in.ReadInt());
+        in.ReadShort();
+        for (int i = 0; i < 6; ++i)
+            row.push_back(in.ReadInt());
+        gSyncLog->push_back(row);
+    }
+    return Server::ServerNetworkCallback(event, player, data, size);
+}
+
+class RecordingTest : public SessionFixture
+{
+protected:
+    // A host alone: each of its contributions completes a step at once.
+    void HostAlone()
+    {
+        mServer = new Server();
+        ASSERT_TRUE(mServer->Host("Boss", false));
+        VX::gNetwork->ChangeNick("Boss");
+    }
+
+    void Contribute(int step, int figureMessages = 0)
+    {
+        const int32_t sync[6] = {1, 2, 3, 4, 5, 6};
+        std::vector<char> records;
+        for (int i = 0; i < figureMessages; ++i)
+        {
+            const char record[9] = {0, 4, 0, 0, 4, 40, 0, 0, 0};
+            records.insert(records.end(), record, record + 9);
+        }
+        mCarrier->FromClient(1, ClientStepBytes(step, 1, sync, records, figureMessages));
+    }
+
+    int StepOf(const std::vector<char>& packet) const
+    {
+        DataPacker in;
+        in.WriteBytes(packet.data() + 1, static_cast<int>(packet.size() - 1));
+        return in.ReadInt();
+    }
+
+    static std::string Int32(int32_t value)
+    {
+        std::string bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[static_cast<size_t>(i)] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
+        return bytes;
+    }
+};
+
+TEST_F(RecordingTest, RecordsEachHostStepWithItsByteCount)
+{
+    HostAlone();
+    mServer->StartRecording("session.rec");
+    for (int step = 0; step < 3; ++step)
+        Contribute(step);
+    mServer->StopRecording();
+    std::string file = TestSupport::ReadFile("session.rec");
+    ASSERT_EQ(file.size(), 3u * (4 + 11));
+    for (int i = 0; i < 3; ++i)
+    {
+        std::string record = file.substr(static_cast<size_t>(i) * 15, 15);
+        EXPECT_EQ(record.substr(0, 4), Int32(11));
+        const std::vector<char> sent = mCarrier->SentToAll(0)[static_cast<size_t>(i)];
+        EXPECT_EQ(record.substr(4), std::string(sent.begin(), sent.end()));
+    }
+}
+
+TEST_F(RecordingTest, PlaybackSendsTheRecordedStepsThenEndsWithTheBuiltOnes)
+{
+    HostAlone();
+    mServer->StartRecording("session.rec");
+    for (int step = 0; step < 100; ++step)
+        Contribute(step, step % 3);
+    mServer->StopRecording();
+    std::vector<std::vector<char>> recorded = mCarrier->SentToAll(0);
+    ASSERT_EQ(recorded.size(), 100u);
+
+    delete mServer;
+    mServer = nullptr;
+    mCarrier->mSent.clear();
+    HostAlone();
+    mServer->PlayRecording("session.rec");
+    EXPECT_EQ(mServer->GetRecordedPacketCount(), 100);
+    EXPECT_TRUE(mServer->IsPlayingBack());
+    for (int step = 0; step < 101; ++step)
+        Contribute(step + 500);
+    std::vector<std::vector<char>> played = mCarrier->SentToAll(0);
+    ASSERT_EQ(played.size(), 101u);
+    for (size_t i = 0; i < 100; ++i)
+        EXPECT_EQ(played[i], recorded[i]) << "step " << i;
+    EXPECT_EQ(StepOf(played[100]), 600) << "after the end the host's own step goes out";
+    EXPECT_FALSE(mServer->IsPlayingBack());
+}
+
+TEST_F(RecordingTest, RecordsWithImpossibleByteCountsEndThePlayback)
+{
+    const std::string good = Int32(11) + std::string("\0\7\0\0\0\2\0\0\0\0\0", 11);
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        int counted;
+    };
+    const Case cases[] = {
+        {"negative count", good + Int32(-5) + good, 1},
+        {"shorter than a step", good + Int32(5) + std::string(5, '\0'), 1},
+        {"larger than any step", good + Int32(70000) + std::string(70000, '\0'), 1},
+        {"larger than the bytes left", good + Int32(40) + std::string(20, '\0'), 1},
+        {"truncated count", good + std::string("\x0b\0", 2), 1},
+        {"missing file", "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        delete mServer;
+        mServer = nullptr;
+        mCarrier->mSent.clear();
+        HostAlone();
+        if (c.file.empty())
+            mServer->PlayRecording("absent.rec");
+        else
+        {
+            TestSupport::WriteFile("broken.rec", c.file);
+            mServer->PlayRecording("broken.rec");
+        }
+        EXPECT_EQ(mServer->GetRecordedPacketCount(), c.counted) << c.name;
+        for (int step = 0; step < 3; ++step)
+            Contribute(step + 40);
+        std::vector<std::vector<char>> sent = mCarrier->SentToAll(0);
+        ASSERT_EQ(sent.size(), 3u) << c.name;
+        for (int i = 0; i < 3; ++i)
+        {
+            const int expected = i < c.counted ? 7 : 40 + i;
+            EXPECT_EQ(StepOf(sent[static_cast<size_t>(i)]), expected) << c.name << ", packet " << i;
+        }
+        EXPECT_FALSE(mServer->IsPlayingBack()) << c.name;
+    }
+}
+
+TEST_F(RecordingTest, StartingPlaybackClosesTheRecordingFirst)
+{
+    HostAlone();
+    mServer->StartRecording("session.rec");
+    Contribute(0);
+    Contribute(1);
+    mServer->PlayRecording("session.rec");
+    EXPECT_EQ(mServer->GetRecordedPacketCount(), 2);
+    EXPECT_EQ(TestSupport::ReadFile("session.rec").size(), 30u);
+}
+
+// Game A is recorded with orders; game B, with the same seed and no orders
+// of its own, replays it: every step's synchronisation values and the orders'
+// effect come out the same.
+TEST_F(RecordingTest, ARecordedGameReplaysToTheSameSynchronisationValues)
+{
+    const int kSteps = 200;
+    std::vector<std::vector<int32_t>> syncOf[2];
+    int ammoPool[2] = {-1, -1};
+    for (int run = 0; run < 2; ++run)
+    {
+        delete mGame;
+        mGame = nullptr;
+        delete mServer;
+        mServer = nullptr;
+        if (mWorld->IsInitialized())
+            mWorld->Clear();
+        UseLoopBack();
+        HostWithComputers(1);
+        mGame->mSessionSeed = 4242;
+        if (run == 0)
+            mServer->StartRecording("game.rec");
+        else
+            mServer->PlayRecording("game.rec");
+        gSyncLog = &syncOf[run];
+        VX::gNetwork->SetServerCallback(LoggingServerCallback);
+        StartGame(kSteps);
+        for (int step = 0; step < kSteps; step += 5)
+        {
+            if (run == 0)
+                g_pWorld->GetPlayer(0)->GetFamilySender().SendSetAmmoPool((step / 5) % 3);
+            RunToStep(step + 5);
+        }
+        ASSERT_GE(gGameTime.GetStep(), kSteps);
+        ammoPool[run] = gFamilies[0].mCurrentAmmoPool;
+        mServer->StopRecording();
+        gSyncLog = nullptr;
+        syncOf[run].resize(kSteps);
+    }
+    ASSERT_EQ(syncOf[0].size(), static_cast<size_t>(kSteps));
+    for (int step = 0; step < kSteps; ++step)
+    {
+        EXPECT_EQ(syncOf[0][static_cast<size_t>(step)][0], step);
+        EXPECT_EQ(syncOf[0][static_cast<size_t>(step)], syncOf[1][static_cast<size_t>(step)]) << "step " << step;
+    }
+    EXPECT_EQ(ammoPool[0], ammoPool[1]);
+    EXPECT_NE(ammoPool[1], -1);
+}
+} // namespace

@@ -1,0 +1,441 @@
+#include "tests/game/core/SessionTestSupport.h"
+
+#include "game/core/FamilyMessageSender.h"
+#include "game/core/Message.h"
+#include "game/families/Family.h"
+#include "game/core/Player.h"
+#include "game/core/session/TimeStep.h"
+
+using namespace SessionTest;
+using SessionProtocol::ClientStep;
+using SessionProtocol::MessageRecord;
+
+namespace
+{
+const uint32_t kAlice = 2;
+const uint32_t kBob = 3;
+
+class ServerTest : public SessionFixture
+{
+protected:
+    // The host in slot 0, open slots 1 and 2 for joining players, a computer
+    // in slot 3.
+    void HostForClients()
+    {
+        mServer = new Server();
+        ASSERT_TRUE(mServer->Host("Boss", false));
+        VX::gNetwork->ChangeNick("Boss");
+        mServer->OpenSlot(1);
+        mServer->SetComputer(1, 0);
+        mServer->OpenSlot(2);
+        mServer->SetComputer(2, 0);
+        mServer->ComputerSlot(3, "Computer");
+        for (int k = 4; k < Server::kNumSlots; ++k)
+            mServer->CloseSlot(k);
+        for (int k = 0; k < Server::kNumSlots; ++k)
+            mServer->SetTeam(k, k);
+        mServer->BlockClientJoin(false);
+    }
+
+    void Join(uint32_t id, const std::string& nick, bool mirror)
+    {
+        mCarrier->AddClient(id, nick, mirror);
+        mCarrier->FromClient(id, {18, 14, 0, 0});
+    }
+
+    // A contribution of a remote player, with records already laid out.
+    static std::vector<char> Contribution(int step, int lag, const int32_t sync[6],
+                                          const std::vector<MessageRecord>& records = {})
+    {
+        ClientStep contribution;
+        contribution.step = step;
+        contribution.lag = lag;
+        std::copy(sync, sync + 6, contribution.sync);
+        contribution.records = records;
+        DataPacker packet;
+        SessionProtocol::WriteClientStep(packet, contribution);
+        const char* bytes = reinterpret_cast<const char*>(packet.GetData());
+        return std::vector<char>(bytes, bytes + packet.GetSize());
+    }
+
+    static MessageRecord Record(int family, int payloadBytes)
+    {
+        MessageRecord record;
+        record.family = family;
+        record.kind = Message::KIND_FAMILY;
+        record.targetId = family;
+        record.payload.assign(static_cast<size_t>(payloadBytes), static_cast<uint8_t>(family + 1));
+        return record;
+    }
+
+    // The host packets sent so far, read back.
+    struct HostStep
+    {
+        int step;
+        int delay;
+        int figure;
+        std::vector<MessageRecord> records;
+    };
+    std::vector<HostStep> HostSteps() const
+    {
+        std::vector<HostStep> steps;
+        for (const std::vector<char>& bytes : mCarrier->SentToAll(0))
+        {
+            DataPacker in;
+            in.WriteBytes(bytes.data() + 1, static_cast<int>(bytes.size() - 1));
+            HostStep step;
+            step.step = in.ReadInt();
+            step.delay = in.ReadShort();
+            in.ReadShort();
+            step.figure = in.ReadShort();
+            if (step.figure != 0)
+                SessionProtocol::ReadMessageRecords(in, in.ReadShort(), step.records);
+            steps.push_back(step);
+        }
+        return steps;
+    }
+
+    int KicksWith(const std::string& reason) const
+    {
+        int count = 0;
+        for (const TestCarrier::Kick& kick : mCarrier->mKicks)
+            count += kick.reason == reason ? 1 : 0;
+        return count;
+    }
+
+    const int32_t kSync[6] = {1, 2, 3, 4, 5, 6};
+};
+
+TEST_F(ServerTest, CommandDelayFollowsTheLargestLag)
+{
+    struct Case
+    {
+        const char* name;
+        int delay;
+        int lag;
+        int players;
+        int steps;
+        int expected;
+    };
+    const Case cases[] = {
+        {"rises at once above the lag with two players", 2, 2, 2, 1, 3},
+        {"rises to the lag alone", 2, 2, 1, 1, 2},
+        {"a lag of 900 counts as 500", 2, 500, 2, 1, 501},
+        {"201 low steps change nothing", 12, 3, 2, 201, 12},
+        {"the 202nd lowers by two above 8", 12, 3, 2, 202, 10},
+        {"at 8 it lowers by one", 8, 3, 2, 202, 7},
+        {"above 16 it drops to the lag", 20, 3, 2, 202, 3},
+        {"one below the delay never counts", 5, 4, 2, 500, 5},
+    };
+    for (const Case& c : cases)
+    {
+        Server::SetCommandDelay(c.delay);
+        Server::SetDelayDecreaseCounter(0);
+        for (int i = 0; i < c.steps; ++i)
+            Server::AdaptCommandDelay(c.lag, c.players);
+        EXPECT_EQ(Server::GetCommandDelay(), c.expected) << c.name;
+    }
+}
+
+TEST_F(ServerTest, ContributionsMakeAStepWithTheCappedLagAndTheHostsDelay)
+{
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    Server::SetCommandDelay(2);
+    Server::SetDelayDecreaseCounter(0);
+    mCarrier->FromClient(kAlice, Contribution(0, 900, kSync));
+    EXPECT_TRUE(HostSteps().empty()) << "the host has not contributed yet";
+    mCarrier->FromClient(1, Contribution(0, 1, kSync));
+    std::vector<HostStep> steps = HostSteps();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].step, 0);
+    EXPECT_EQ(steps[0].delay, 501);
+    EXPECT_TRUE(mServer->GetOpenSteps().empty());
+}
+
+TEST_F(ServerTest, EachSenderContributesOncePerStepAndOnlyToStepsAhead)
+{
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    mCarrier->FromClient(kAlice, Contribution(3, 1, kSync));
+    mCarrier->FromClient(kAlice, Contribution(3, 1, kSync));
+    ASSERT_EQ(mServer->GetOpenSteps().size(), 1u);
+    EXPECT_EQ(mServer->GetOpenSteps().front()->mContributions, 1) << "a second contribution does not complete it";
+    EXPECT_TRUE(HostSteps().empty());
+
+    mCarrier->FromClient(kAlice, Contribution(-1, 1, kSync));
+    mCarrier->FromClient(kAlice, Contribution(Server::kStepWindow, 1, kSync));
+    EXPECT_EQ(mServer->GetOpenSteps().size(), 1u) << "steps outside the window open nothing";
+
+    // Once step 3 went out, a late contribution for it cannot send it again.
+    mCarrier->FromClient(1, Contribution(3, 1, kSync));
+    ASSERT_EQ(HostSteps().size(), 1u);
+    mCarrier->FromClient(kAlice, Contribution(3, 1, kSync));
+    mCarrier->FromClient(1, Contribution(3, 1, kSync));
+    EXPECT_EQ(HostSteps().size(), 1u);
+    EXPECT_TRUE(mServer->GetOpenSteps().empty());
+}
+
+TEST_F(ServerTest, ClientsGiveOrdersForTheirOwnFamilyOnly)
+{
+    HostForClients();
+    Join(kAlice, "Alice", false); // slot 1, family 1
+    mCarrier->FromClient(kAlice, Contribution(0, 1, kSync, {Record(1, 4), Record(0, 4), Record(3, 4)}));
+    // The host's own contribution carries the computer's orders too.
+    mCarrier->FromClient(1, Contribution(0, 1, kSync, {Record(0, 4), Record(3, 4)}));
+    std::vector<HostStep> steps = HostSteps();
+    ASSERT_EQ(steps.size(), 1u);
+    std::vector<int> families;
+    for (const MessageRecord& record : steps[0].records)
+        families.push_back(record.family);
+    EXPECT_EQ(families, (std::vector<int>{1, 0, 3}));
+}
+
+TEST_F(ServerTest, OrdersBeyondTheSizeFigureAreDroppedAndTheRestArrive)
+{
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    std::vector<MessageRecord> aliceOrders(150, Record(1, 255));
+    std::vector<MessageRecord> hostOrders(150, Record(0, 255));
+    mCarrier->FromClient(kAlice, Contribution(0, 1, kSync, aliceOrders));
+    mCarrier->FromClient(1, Contribution(0, 1, kSync, hostOrders));
+    std::vector<HostStep> steps = HostSteps();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_GT(steps[0].figure, 0);
+    EXPECT_EQ(steps[0].records.size(), static_cast<size_t>((65535 - 4) / (255 + 13)));
+    EXPECT_EQ(steps[0].records.front().family, 1) << "the first contribution's orders come first";
+}
+
+TEST_F(ServerTest, ADesyncIsNamedWithItsStepAndValuesAndTheClientIsKicked)
+{
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    Join(kBob, "Bob", false);
+    int32_t wrong[6] = {1, 2, 3, 4, 5, 6};
+    wrong[0] = 100;
+    wrong[4] = 500;
+    mCarrier->FromClient(kAlice, Contribution(7, 1, kSync));
+    mCarrier->FromClient(kBob, Contribution(7, 1, wrong));
+    mCarrier->FromClient(1, Contribution(7, 1, kSync));
+    EXPECT_EQ(mCarrier->ChatLines(), (std::vector<std::string>{"Network out of sync at timestep: 7 [random# 0]",
+                                                               "Network out of sync at timestep: 7 [random# 4]"}));
+    ASSERT_EQ(mCarrier->mKicks.size(), 1u);
+    EXPECT_EQ(mCarrier->mKicks[0].id, kBob);
+    EXPECT_EQ(mCarrier->mKicks[0].reason, "You went out of sync");
+}
+
+TEST_F(ServerTest, AStepOnlyTheHostContributedIsNeverOutOfSync)
+{
+    HostForClients();
+    mCarrier->FromClient(1, Contribution(0, 1, kSync));
+    EXPECT_EQ(HostSteps().size(), 1u);
+    EXPECT_TRUE(mCarrier->ChatLines().empty());
+    EXPECT_TRUE(mCarrier->mKicks.empty());
+}
+
+TEST_F(ServerTest, AJoiningSlotIsAcceptedOnlyByAValidJoinRequest)
+{
+    HostForClients();
+    EXPECT_TRUE(mServer->GetPlayerInfo(0)->mAccepted) << "the host's own slot is accepted at once";
+    mCarrier->AddClient(kAlice, "Alice", false);
+    mCarrier->AddClient(kBob, "Bob", false);
+    ASSERT_EQ(mServer->FindSlot(VX::gNetwork->GetPlayer(kAlice)), 1);
+    ASSERT_EQ(mServer->FindSlot(VX::gNetwork->GetPlayer(kBob)), 2);
+    EXPECT_FALSE(mServer->GetPlayerInfo(1)->mAccepted);
+
+    mCarrier->FromClient(kAlice, {18, 13, 0, 0});
+    EXPECT_EQ(KicksWith("Wrong version!"), 1);
+    EXPECT_FALSE(mServer->GetPlayerInfo(1)->mAccepted);
+    mCarrier->FromClient(kAlice, {18, 14, 0, 'x', 0});
+    EXPECT_EQ(KicksWith("Wrong password!"), 1);
+    mCarrier->FromClient(kAlice, {18, 14, 0, 0});
+    EXPECT_TRUE(mServer->GetPlayerInfo(1)->mAccepted);
+
+    // Bob never asks: after the time-out he is kicked, Alice is not.
+    ClockSeconds() += Server::kJoinTimeOut - 1.0;
+    mServer->KickUnacceptedPlayers();
+    EXPECT_EQ(KicksWith("Timed out"), 0);
+    ClockSeconds() += 2.0;
+    mServer->KickUnacceptedPlayers();
+    ASSERT_EQ(KicksWith("Timed out"), 1);
+    EXPECT_EQ(mCarrier->mKicks.back().id, kBob);
+}
+
+TEST_F(ServerTest, StartPositionsAreTakenForTheSendersOwnSlotInRange)
+{
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    struct Case
+    {
+        const char* name;
+        std::vector<char> bytes;
+        int slot1Position;
+        bool kicked;
+    };
+    const Case cases[] = {
+        {"own slot", {8, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0}, 4, false},
+        {"another slot", {8, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}, 4, false},
+        {"slot out of range", {8, 0, 0, 0, 9, 0, 0, 0, 2, 0, 0, 0}, 4, false},
+        {"position out of range", {8, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0}, 4, false},
+        {"negative position", {8, 0, 0, 0, 1, 0, 0, 0, -1, -1, -1, -1}, 4, false},
+        {"short message", {8, 0, 0, 0, 1, 0, 0, 0}, 4, true},
+    };
+    for (const Case& c : cases)
+    {
+        mCarrier->mKicks.clear();
+        mCarrier->FromClient(kAlice, c.bytes);
+        EXPECT_EQ(mServer->GetPlayerInfo(1)->mStartPosition, c.slot1Position) << c.name;
+        EXPECT_EQ(mServer->GetPlayerInfo(0)->mStartPosition, 0) << c.name;
+        EXPECT_EQ(!mCarrier->mKicks.empty(), c.kicked) << c.name;
+    }
+    std::vector<std::vector<char>> sent = mCarrier->SentToAll(8);
+    ASSERT_EQ(sent.size(), 1u) << "only the accepted request is announced";
+    EXPECT_EQ(sent[0].size(), 36u);
+    EXPECT_EQ(sent[0][8], 4);
+}
+
+TEST_F(ServerTest, BrokenContributionsAreDroppedAndTheirSenderKicked)
+{
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    std::vector<char> bytes = Contribution(0, 1, kSync, {Record(1, 10)});
+    bytes.resize(bytes.size() - 3);
+    mCarrier->FromClient(kAlice, bytes);
+    EXPECT_TRUE(mServer->GetOpenSteps().empty());
+    EXPECT_EQ(KicksWith("Broken message"), 1);
+}
+
+TEST_F(ServerTest, StopAndRestartHandshakeClosesAndReopensTheIntake)
+{
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    mCarrier->FromClient(kAlice, Contribution(0, 1, kSync));
+    mCarrier->FromClient(kAlice, {13, 0});
+    EXPECT_EQ(mServer->GetIntakeState(), -1) << "an answer outside a handshake changes nothing";
+
+    mCarrier->FromClient(kAlice, {2, 1});
+    EXPECT_EQ(mServer->GetIntakeState(), 0);
+    std::vector<std::vector<char>> stops = mCarrier->SentToAll(2);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0], (std::vector<char>{2, 1}));
+    EXPECT_TRUE(mCarrier->mSent.back().sync);
+
+    mCarrier->FromClient(1, Contribution(0, 1, kSync));
+    EXPECT_TRUE(HostSteps().empty()) << "contributions are ignored while the intake is closed";
+
+    mCarrier->FromClient(1, {13, 1});
+    EXPECT_TRUE(mCarrier->SentToAll(13).empty());
+    mCarrier->FromClient(kAlice, {13, 1});
+    EXPECT_EQ(mCarrier->SentToAll(13).size(), 1u);
+    EXPECT_EQ(mServer->GetIntakeState(), -1);
+    EXPECT_TRUE(mServer->GetOpenSteps().empty());
+
+    // The next game starts from step 0 again.
+    mCarrier->FromClient(kAlice, Contribution(0, 1, kSync));
+    mCarrier->FromClient(1, Contribution(0, 1, kSync));
+    EXPECT_EQ(HostSteps().size(), 1u);
+}
+
+TEST_F(ServerTest, APlayerLeavingCompletesTheStepsThatWaitedForIt)
+{
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    Join(kBob, "Bob", false);
+    for (int step = 0; step < 2; ++step)
+    {
+        mCarrier->FromClient(1, Contribution(step, 1, kSync));
+        mCarrier->FromClient(kAlice, Contribution(step, 1, kSync));
+    }
+    EXPECT_TRUE(HostSteps().empty());
+    mCarrier->RemoveClient(kBob);
+    std::vector<HostStep> steps = HostSteps();
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].step, 0);
+    EXPECT_EQ(steps[1].step, 1);
+    // No game runs: Bob's slot opens again and goes behind the others.
+    EXPECT_EQ(mServer->GetNumParticipants(), 2);
+    EXPECT_TRUE(mServer->IsAvailable(2));
+    EXPECT_EQ(mServer->FindSlot(VX::gNetwork->GetPlayer(kAlice)), 1);
+}
+
+TEST_F(ServerTest, CleanUpGathersEmptyOpenSlotsAtTheEndAndRenumbersTeams)
+{
+    VX::IniFile::Close(gMapIniFile);
+    TestSupport::WriteFile("map.ini", "[Logic]\nNumPlayers=4\n");
+    gMapIniFile = VX::IniFile::Open("map.ini");
+    mServer = new Server();
+    mServer->OpenSlot(0);
+    mServer->SetComputer(0, 0);
+    mServer->CloseSlot(1);
+    mServer->GetPlayerInfo(1)->mNick = "human";
+    mServer->GetPlayerInfo(1)->mClosedOrComputer = false;
+    mServer->OpenSlot(2);
+    mServer->SetComputer(2, 0);
+    mServer->ComputerSlot(3, "computer");
+    const int teams[8] = {2, 2, 5, 0, 4, 5, 6, 7};
+    for (int k = 0; k < 8; ++k)
+        mServer->SetTeam(k, teams[k]);
+    mServer->CleanUpPlayerList();
+    EXPECT_EQ(mServer->GetPlayerInfo(0)->mNick, "human");
+    EXPECT_EQ(mServer->GetPlayerInfo(1)->mNick, "computer");
+    EXPECT_TRUE(mServer->IsAvailable(2));
+    EXPECT_TRUE(mServer->IsAvailable(3));
+
+    Server renumber;
+    for (int k = 0; k < 8; ++k)
+    {
+        renumber.CloseSlot(k);
+        renumber.SetTeam(k, teams[k]);
+    }
+    renumber.OpenSlot(3);
+    renumber.SetComputer(3, 1);
+    renumber.CleanUpPlayerList();
+    const int expected[8] = {0, 0, 1, 2, 3, 1, 0, 1};
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(renumber.GetPlayerInfo(k)->mTeam, expected[k]) << "slot " << k;
+}
+
+TEST_F(ServerTest, HostAndMirroringClientsRunHundredsOfStepsWithOrders)
+{
+    HostForClients();
+    mGame = new Game();
+    Join(kAlice, "Alice", true);
+    mServer->SendLobbyData(true);
+    VX::gNetwork->Poll();
+    ASSERT_EQ(mWorld->GetPlayerSetups().size(), 3u);
+    // Alice orders her own family every step, and forges one for the host's.
+    int aliceOrders = 0;
+    mCarrier->mMirrorHook = [&aliceOrders](uint32_t, ClientStep& step) {
+        MessageRecord own = Record(1, 4);
+        MessageRecord forged = Record(0, 4);
+        step.records = {own, forged};
+        ++aliceOrders;
+    };
+    StartGame(300);
+    for (int step = 0; step < 300; step += 10)
+    {
+        g_pWorld->GetPlayer(0)->GetFamilySender().SendSetAmmoPool(step % 3);
+        RunToStep(step + 10);
+    }
+    ASSERT_GE(gGameTime.GetStep(), 300);
+    std::vector<HostStep> steps = HostSteps();
+    ASSERT_GE(steps.size(), 290u);
+    int ownOrders = 0;
+    int hostOrders = 0;
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        EXPECT_EQ(steps[i].step, static_cast<int>(i)) << "steps go out in order, once each";
+        for (const MessageRecord& record : steps[i].records)
+        {
+            ownOrders += record.family == 1 && record.payload[0] == 2 ? 1 : 0;
+            hostOrders += record.family == 0 && record.payload.size() != 4 ? 1 : 0;
+            EXPECT_FALSE(record.family == 0 && record.payload.size() == 4) << "forged order travelled";
+        }
+    }
+    EXPECT_EQ(ownOrders, static_cast<int>(steps.size()));
+    EXPECT_EQ(hostOrders, 30);
+    EXPECT_EQ(gFamilies[0].mCurrentAmmoPool, 290 % 3);
+    EXPECT_TRUE(mCarrier->mKicks.empty());
+    EXPECT_TRUE(mCarrier->ChatLines().empty());
+}
+} // namespace

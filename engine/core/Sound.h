@@ -43,7 +43,9 @@ public:
     static void SetChannelVolume(int channel, int volume);
     static void SetChannelFrequency(int channel, int hertz);
 
-    // The listener from the camera's view matrix.
+    // The listener from the camera's view matrix, which takes the camera's right
+    // to +x, its up to +y and its view direction to +z: a sound on the side the
+    // camera's x axis points to is heard on the right.
     static void SetListener(const VX::Matrix& view);
     static int GetMasterVolume();
     static void SetMasterVolume(int volume);

@@ -10,9 +10,11 @@
 // same on every IEEE-754 machine. <cmath> is included for fabs, copysign,
 // signbit and sqrt, which are exact. The polynomials are truncated Taylor
 // series on intervals made small by range reduction and tables. Every table
-// value and split constant was computed with bc at 430 decimal digits and
+// value and split constant was computed with 400 or more bits of precision and
 // written as the nearest double (hi) plus the nearest double of what is left
-// (lo), as exact hexadecimal literals.
+// (lo), as exact hexadecimal literals. Hot paths avoid branches that random
+// arguments would mispredict, and short chains of dependent operations matter
+// more than the count of operations.
 
 namespace VX
 {
@@ -216,9 +218,9 @@ double ScaleBy2(double x, int n)
 // would mispredict half of the time.
 const double kShifter = 0x1.8p52;
 
-int64_t NearestInt(double x)
+double RoundNearest(double x)
 {
-    return int64_t((x + kShifter) - kShifter);
+    return (x + kShifter) - kShifter;
 }
 
 // a if the mask is all ones, b if it is zero.
@@ -367,7 +369,7 @@ int ReducePio2(double x, double& hi, double& lo)
     double ax = std::fabs(x);
     if (ax < 0x1p20)
     {
-        double k = double(NearestInt(x * kTwoOverPi));
+        double k = RoundNearest(x * kTwoOverPi);
         double t = x - k * kPio2Part1; // exact: both products and the difference
         double h1, e1, h2, e2;
         TwoSum(t, -(k * kPio2Part2), h1, e1);
@@ -392,7 +394,7 @@ int ReducePio2Single(double x, double& r)
 {
     if (std::fabs(x) < 0x1p20)
     {
-        double k = double(NearestInt(x * kTwoOverPi));
+        double k = RoundNearest(x * kTwoOverPi);
         r = ((x - k * kPio2Part1) - k * kPio2Part2) - k * kPio2Part3;
         return int(int64_t(k) & 3);
     }
@@ -678,9 +680,12 @@ template <bool Single> double ACosImpl(double x)
 // |r| <= ln2/64, and e^r - 1 from its series.
 double ExpCore(double hi, double lo)
 {
-    int k = int(NearestInt(hi * k32OverLn2));
-    double rhi = hi - k * kLn2By32Hi; // exact
-    double rlo = lo - k * kLn2By32Lo;
+    // The reduction goes on with the rounded double; its conversion to an
+    // integer runs beside it.
+    double kd = RoundNearest(hi * k32OverLn2);
+    int k = int(kd);
+    double rhi = hi - kd * kLn2By32Hi; // exact
+    double rlo = lo - kd * kLn2By32Lo;
     double r, c;
     TwoSum(rhi, rlo, r, c);
     double r2 = r * r;
@@ -713,8 +718,9 @@ double ExpSingle(double x)
         return kInfinity;
     if (x < -104.0)
         return 0.0;
-    int k = int(NearestInt(x * k32OverLn2));
-    double r = x - k * kLn2By32;
+    double kd = RoundNearest(x * k32OverLn2);
+    int k = int(kd);
+    double r = x - kd * kLn2By32;
     double r2 = r * r;
     double p = r + r2 * ((1.0 / 2 + r * (1.0 / 6)) + r2 * (1.0 / 24 + r * (1.0 / 120)));
     int j = k & 31;
@@ -785,8 +791,10 @@ template <bool Extended> void LogPositive(double x, double& hi, double& lo)
     int e = SplitNormal(x, m) + extra;
     const LogEntry& t = LogEntryFor(m);
     double mh = FromBits(Bits(m) & 0xFFFFFFFFFFE00000u);
+    // The head's ulp is at least the tail's size, or the head is 0 (next to
+    // m = 1) or the sum is far below the table term: the fast sum suffices.
     double r, rlo;
-    TwoSum(mh * t.invc - 1.0, (m - mh) * t.invc, r, rlo);
+    FastTwoSum(mh * t.invc - 1.0, (m - mh) * t.invc, r, rlo);
     // log(1 + r) = r - r^2/2 + r^3 q(r); the series is cut where r^11/11 < 2^-76.
     double r2 = r * r, r4 = r2 * r2;
     double q = ((1.0 / 3 + r * (-1.0 / 4)) + r2 * (1.0 / 5 + r * (-1.0 / 6))) +
@@ -798,7 +806,8 @@ template <bool Extended> void LogPositive(double x, double& hi, double& lo)
     TwoSum(e * kLn2Hi, t.hi, h1, e1); // e * kLn2Hi is exact
     TwoSum(h1, r, h2, e2);
     TwoSum(h2, -0.5 * square, h3, e3);
-    double tail = (e1 + e2 + e3) + ((e * kLn2Lo + t.lo) + (rlo - 0.5 * squareErr) + square * r * q);
+    // (r + rlo)^2 / 2 also gives r rlo, which matters to the full version.
+    double tail = (e1 + e2 + e3) + ((e * kLn2Lo + t.lo) + (rlo * (1.0 - r) - 0.5 * squareErr) + square * r * q);
     FastTwoSum(h3, tail, hi, lo);
 }
 

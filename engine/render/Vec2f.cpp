@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/VXMath.h"
+
 namespace VX
 {
 
@@ -47,17 +49,17 @@ float Vec2f::GetAngle() const
     float angle;
     if (std::fabs(y) > std::fabs(x))
     {
-        angle = PI / 2.0f - std::atan(x / y);
+        angle = PI / 2.0f - VX::ATan(x / y);
         if (y < 0.0f)
             angle += PI;
     }
     else
     {
-        angle = std::atan(y / x);
+        angle = VX::ATan(y / x);
         if (x < 0.0f)
             angle += PI;
     }
-    return std::fmod(angle, 2.0f * PI);
+    return VX::Fmod(angle, 2.0f * PI);
 }
 
 } // namespace VX

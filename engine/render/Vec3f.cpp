@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/VXMath.h"
+
 namespace VX
 {
 
@@ -65,12 +67,12 @@ Vec3f& Vec3f::Linary(float s, const Vec3f& u, float t, const Vec3f& v)
     return *this;
 }
 
-// Rendering-side only for now: std::cos/std::sin are not bit-identical across
-// machines, so simulation code must not rotate through this.
+// Through the deterministic sine and cosine, so that the simulation may rotate
+// with it and get the same bits on every machine.
 Vec3f& Vec3f::Rotate(Vec3f axis, float angle)
 {
-    float c = std::cos(angle);
-    float s = std::sin(angle);
+    float c = VX::Cos(angle);
+    float s = VX::Sin(angle);
     Vec3f vxk;
     vxk.Cross(*this, axis);
     float along = axis.Dot(*this) * (1.0f - c);

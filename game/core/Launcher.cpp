@@ -27,6 +27,7 @@
 #include "game/core/World.h"
 #include "game/core/session/Server.h"
 #include "game/families/BusinessProperties.h"
+#include "game/map/objects/TileObjectCatalog.h"
 
 Launcher* gLauncher = nullptr;
 LauncherInterface* gLauncherInterface = nullptr;
@@ -250,7 +251,9 @@ bool Launcher::Init()
     if (!loaded)
         return false;
 
-    // 21. The tile-object catalogue and the selected vehicle come with their subsystems.
+    // 21. The tile-object catalogue; the selected vehicle comes with its subsystem.
+    if (!gTileObjectCatalog)
+        gTileObjectCatalog = new TileObjectCatalog();
     if (gLauncherInterface)
     {
         gLauncherInterface->BuildPanel(LauncherInterface::WORLD_INPUT_OVERLAY, 0, 0);
@@ -462,6 +465,12 @@ void Launcher::PlayUISound(int index)
 
 void Launcher::Destroy()
 {
+    if (gTileObjectCatalog)
+    {
+        gTileObjectCatalog->Free();
+        delete gTileObjectCatalog;
+        gTileObjectCatalog = nullptr;
+    }
     gSoundCuePlayer.StopAll();
     LocaleTable::Get().Clear();
     if (gMapIniFile)

@@ -1,21 +1,60 @@
 #pragma once
 
-namespace VX
-{
-class Vec3f;
-}
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/Vec2f.h"
+#include "engine/render/Vec2i.h"
+#include "engine/render/Vec3f.h"
+#include "game/core/DeterministicRandom.h"
+
+class Archive;
+class BuildingTile;
+class FogOfWarRenderObject;
+class RtsCamera;
 class SceneRenderer;
 class SmokeParticleSystem;
+class Street;
+class StreetTextureRenderObject;
+class Tile;
+class TopGenerator;
 
-// The drawn city map. Only what the tile objects read is here so far: the frame
-// counter, the measured frame time and the steam effect.
+// The drawn city map: a grid of tiles, each 5 by 5 world units, drawn every frame
+// with culling. Other parts of the game read several members directly.
 class TileEngine
 {
 public:
-    TileEngine() = default;
+    enum
+    {
+        MAX_EXTENT = 128
+    };
+
+    TileEngine();
+    ~TileEngine();
     TileEngine(const TileEngine&) = delete;
     TileEngine& operator=(const TileEngine&) = delete;
 
+    void ClearMap();
+    void AllocateGrid(int width, int height);
+    // Null when pos lies outside the grid.
+    BuildingTile* CreateBuildingTile(const VX::Vec2i& pos);
+    Street* CreateStreetTile(const VX::Vec2i& pos);
+
+    Tile* GetTile(const VX::Vec2i& pos) const;
+    Tile* GetTileByIndex(int index) const;
+    bool IsInside(const VX::Vec2i& pos) const;
+    static VX::Vec2i& RotateOffset(VX::Vec2i& out, const VX::Vec2i& origin, int rotation, const VX::Vec2i& offset);
+    Tile* GetRelativeTile(const Tile* tile, const VX::Vec2i& offset) const;
+    void GetShopSize(const VX::Vec2i& pos, VX::Vec2i& size) const;
+    void GetBuildingSizes(const VX::Vec2i& pos, VX::Vec2i& front, VX::Vec2i& back) const;
+
+    void Render(const RtsCamera& camera);
+    // Draws the tiles of the visible polygon; replaces the polygon by its
+    // expansion, which the shadow pass then shifts and expands again.
+    void RenderArea(const RtsCamera& camera, std::vector<VX::Vec2f>& polygon, bool shadowPass);
+    static void ExpandPolygon(const std::vector<VX::Vec2f>& in, std::vector<VX::Vec2f>& out, float margin);
+    void ReportRenderedHeight(float height);
     // mFrameTime, but at most 62 ms, so a long pause does not make animated
     // objects jump.
     int GetFrameTime() const;
@@ -24,15 +63,59 @@ public:
     // no smoke effect and so nothing to hand it to.
     void EmitSmoke(const VX::Vec3f& position, const VX::Vec3f& velocity, float size, int flags);
 
+    int CreateFogOfWar();
+    void CreateStreetTextures();
+    int UpdateStreetTextureGroup(int* group);
+    int CreateColouredQuad(float size, int r, int g, int b, int a, int kind);
+    bool FindTileFreeLayout(int maxLevel, int value, int& level, std::vector<uint8_t>& cells,
+                            const VX::Vec2i& pos) const;
+    // The built-in daylight: noon, a sun straight down, no lamps. Returns the lamp
+    // intensity.
+    void LoadDaylight();
+    float ApplyDaylight();
+
+    bool Save(Archive& ar);
+    bool Load(Archive& ar);
+    void ComputeObjectOverlaps();
+
+    FogOfWarRenderObject* mFog = nullptr;
+    int mCoverObjectId = -1;
+    StreetTextureRenderObject* mStreetTextures = nullptr;
     // Created on the first in-game render once the effects exist; null until then.
     SmokeParticleSystem* mSmoke = nullptr;
+    // The top generator's draws and one synchronisation value per step come from
+    // here, never from per-frame or option-dependent code.
+    DeterministicRandom mRandom;
+    std::vector<Tile*> mTiles;
+    int mWidth = -1;
+    int mHeight = -1;
+    VX::Vec3f mSunDirection;
     // Counts renders, so shared objects can tell a new frame from a second tile.
     int mRenderStamp = 0;
+    int mViewRect[4] = {0, 0, 0, 0};
+    bool mFogEnabled = true;
+    bool mSmokeHandedToWorld = false;
+    TopGenerator* mTopGenerator = nullptr;
+    std::vector<std::vector<VX::Vec3f>> mDaylightTables;
+    float mLowestRenderedHeight = 1000.0f;
+    float mLowestTileHeight = 0.0f;
     float mLampIntensity = 0.0f;
     // Milliseconds of game time between the last two renders, never negative.
     int mFrameTime = 0;
     int mLastRenderTime = 0;
+    bool mRemoveTops = false;
+    std::string mTileMapFile = "data/maps/newload.rkm";
+    std::string mTileMapFileShort = "newload.rkm";
+    int mTileMapTimestamp = 0;
+
+private:
+    bool LoadTiles(Archive& ar);
+    void LinkLoadedTiles();
+    DeterministicRandom* mPreviousRandom = nullptr;
 };
+
+// Brings an angle into [0, 2 pi] by whole turns; 0 when 2000 turns do not.
+float NormalizeAngle(float angle);
 
 extern TileEngine* gTileEngine;
 // The scene renderer of the running game (one per game); null outside a game,

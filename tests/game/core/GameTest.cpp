@@ -1,6 +1,10 @@
 #include "tests/game/core/SessionTestSupport.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <thread>
 
 #include "game/core/DeterministicRandom.h"
 #include "game/core/FamilyMessageSender.h"
@@ -281,7 +285,7 @@ TEST_F(GameTest, LagNoticeCountsDownAndSilentPeersAreLeftOrKicked)
         mCarrier->mKicks.clear();
         mCarrier->mSilence.clear();
         mCarrier->mSilence[c.hosting ? 2u : 1u] = c.silence;
-        mGame->mLastStepTraffic = ClockSeconds() - 3.0;
+        mGame->mLastStepTraffic = VX::gTimer->GetTime() - 3.0;
         mGame->CheckConnections();
         EXPECT_EQ(mGame->GetLagText(), c.text) << c.name;
         EXPECT_EQ(mGame->mQuit, c.quit) << c.name;
@@ -289,7 +293,7 @@ TEST_F(GameTest, LagNoticeCountsDownAndSilentPeersAreLeftOrKicked)
         if (c.kicked)
             EXPECT_EQ(mCarrier->mKicks[0].reason, "Timed out") << c.name;
 
-        mGame->mLastStepTraffic = ClockSeconds() - 1.0;
+        mGame->mLastStepTraffic = VX::gTimer->GetTime() - 1.0;
         mGame->CheckConnections();
         EXPECT_FALSE(mGame->IsLagTextEnabled()) << c.name << ": traffic within 2 s shows nothing";
     }
@@ -314,5 +318,58 @@ TEST_F(GameTest, LosingTheSessionOrBeingKickedAbortsTheGame)
         EXPECT_FALSE(mGame->mRestart) << event;
         mGame->StopGame();
     }
+}
+} // namespace
+
+namespace
+{
+std::string RunInBackground(const std::string& command, const std::string& log)
+{
+    return command + " > " + log + " 2>&1";
+}
+
+std::string LineStartingWith(const std::string& text, const std::string& start)
+{
+    size_t at = text.find(start);
+    if (at == std::string::npos)
+        return std::string();
+    size_t end = text.find('\n', at);
+    return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// Three machines as three processes on 127.0.0.1: the host and two clients
+// play 300 steps with orders; the host compares every step's values and would
+// kick a machine that went its own way.
+TEST(GameProcessesTest, HostAndTwoClientsAgreeOverTheNetworkCarrier)
+{
+    TestSupport::TempFolder folder("sessionpeers");
+    const int port = 24000 + static_cast<int>(std::random_device()() % 20000);
+    const std::string peer = std::string("TARNWICK_NET_PORT=") + std::to_string(port) + " timeout 90 " +
+                             TARNWICK_BINARY_DIR + "/tests/sessionpeer/sessionpeer ";
+    const std::string commands[3] = {peer + "host 300 2", peer + "join 300 Alice", peer + "join 300 Bob"};
+    const std::string logs[3] = {"host.log", "alice.log", "bob.log"};
+    std::vector<std::thread> machines;
+    int status[3] = {-1, -1, -1};
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string line = RunInBackground(commands[i], logs[i]);
+        machines.emplace_back([line, &status, i] { status[i] = std::system(line.c_str()); });
+        if (i == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    for (std::thread& machine : machines)
+        machine.join();
+
+    std::string finals[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string output = TestSupport::ReadFile(logs[i]);
+        EXPECT_EQ(status[i], 0) << logs[i] << ":\n" << output;
+        EXPECT_EQ(output.find("out of sync"), std::string::npos) << output;
+        finals[i] = LineStartingWith(output, "FINAL ");
+        EXPECT_EQ(finals[i].substr(0, 10), "FINAL 300 ") << logs[i] << ":\n" << output;
+    }
+    EXPECT_EQ(finals[0], finals[1]);
+    EXPECT_EQ(finals[0], finals[2]);
 }
 } // namespace

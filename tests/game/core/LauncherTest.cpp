@@ -2,15 +2,19 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/File.h"
 #include "engine/core/Input.h"
 #include "engine/core/System.h"
+#include "engine/core/Timer.h"
+#include "engine/ui/Widget.h"
 #include "engine/ui/Container.h"
 #include "game/core/FileCrc.h"
 #include "game/core/Launcher.h"
+#include "game/core/LauncherLogoEffects.h"
 #include "game/core/Profile.h"
 #include "game/core/World.h"
 #include "tests/engine/core/EngineFolder.h"
@@ -192,4 +196,76 @@ TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
     EXPECT_EQ(ui.mCalls.back(), "DestroyLayers");
     EXPECT_EQ(ui.mDestroyed.size(), size_t(L::PANEL_COUNT));
     EXPECT_TRUE(VX::System::Destroy());
+}
+
+namespace
+{
+// A clock that moves on by a millisecond whenever it is read.
+double gFakeNow = 0.0;
+double FakeClock()
+{
+    gFakeNow += 0.001;
+    return gFakeNow;
+}
+
+class LauncherEffectsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mFolder.reset(new EngineFolder());
+        ASSERT_TRUE(VX::System::Initialize("Renderers/"));
+        gFakeNow = 1000.0;
+        VX::Timer::SetClockSource(FakeClock);
+        gLauncherSkip = false;
+    }
+    void TearDown() override
+    {
+        VX::Timer::SetClockSource(nullptr);
+        VX::System::Destroy();
+        mFolder.reset();
+    }
+    // Fake seconds that the call took.
+    template <typename F>
+    double Timed(F call)
+    {
+        double start = gFakeNow;
+        call();
+        return gFakeNow - start;
+    }
+
+    std::unique_ptr<EngineFolder> mFolder;
+    Launcher mLauncher;
+};
+} // namespace
+
+TEST_F(LauncherEffectsTest, FadesTakeTheirTimeAndLeaveTheLastAlpha)
+{
+    VX::Widget widget(gRootContainer);
+    widget.SetTextColor(VX::RenderColor(10, 20, 30, 0));
+    std::vector<VX::Widget*> widgets{&widget};
+
+    EXPECT_NEAR(Timed([&] { mLauncher.FadeInLogo(widgets, 0, 100.0f); }), 2.56, 0.03);
+    EXPECT_EQ(widget.GetColor().a, 255);
+    EXPECT_EQ(widget.GetTextColor().r, 10);
+    EXPECT_EQ(widget.GetTextColor().a, 255);
+    EXPECT_NEAR(Timed([&] { mLauncher.FadeOutLogo(widgets, 200.0f); }), 1.275, 0.03);
+    EXPECT_LE(widget.GetColor().a, 2);
+
+    // Skipping stops a fade at once; the widgets keep their alpha.
+    widget.SetColor(VX::RenderColor(255, 255, 255, 77));
+    gLauncherSkip = true;
+    EXPECT_LT(Timed([&] { mLauncher.FadeInLogo(widgets, 0, 100.0f); }), 0.05);
+    EXPECT_EQ(widget.GetColor().a, 77);
+}
+
+TEST_F(LauncherEffectsTest, LightEffectSweepsThenFlashesForEightSeconds)
+{
+    // Intro: 0.4 s wait, the sweep to a half turn (about 2.08 s), the flash.
+    EXPECT_NEAR(Timed([&] { mLauncher.ShowLightEffect(true); }), 0.4 + 2.083 + 8.0, 0.1);
+    EXPECT_NEAR(gLightEffectOffset, 64.0f, 1.0f) << "8 units a second during the flash";
+    // Outro: the faster sweep to a quarter turn.
+    EXPECT_NEAR(Timed([&] { mLauncher.ShowLightEffect(false); }), 0.744, 0.05);
+    gLauncherSkip = true;
+    EXPECT_LT(Timed([&] { mLauncher.ShowLightEffect(false); }), 0.05);
 }

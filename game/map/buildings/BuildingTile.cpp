@@ -1,0 +1,565 @@
+#include "game/map/buildings/BuildingTile.h"
+
+#include <cmath>
+#include <ostream>
+
+#include "engine/core/System.h"
+#include "engine/render/RenderObject.h"
+#include "engine/render/SceneObject.h"
+#include "game/core/Archive.h"
+#include "game/map/EditorState.h"
+#include "game/map/buildings/Street.h"
+#include "game/map/objects/BuildingObject.h"
+#include "game/map/objects/GeneratedTopObject.h"
+#include "game/map/tiles/GeometryCollector.h"
+#include "game/map/objects/TileObject.h"
+#include "game/map/objects/TileObjectCatalog.h"
+#include "game/map/objects/TileObjectDef.h"
+#include "game/map/objects/TilePickHit.h"
+#include "game/map/tiles/TileEngine.h"
+
+bool BuildingTile::sDeferStairShaping = false;
+
+namespace
+{
+const float kPi = 3.14159265f;
+const float kHalfPi = 1.57079633f;
+// Thirteen 32-bit values and the piece count.
+const int kBuildingRecordBytes = 14 * 4;
+const int kPieceRecordBytes = 21 * 4;
+const int kReservedBytes = 5 * 2;
+
+TileObject* CatalogObject(int id)
+{
+    return id >= 0 && gTileObjectCatalog != nullptr ? gTileObjectCatalog->GetObject(id) : nullptr;
+}
+
+TileObjectDef* CatalogDefinition(int id)
+{
+    return id >= 0 && gTileObjectCatalog != nullptr ? gTileObjectCatalog->GetDefinition(id) : nullptr;
+}
+} // namespace
+
+BuildingTile::BuildingTile()
+{
+    Reset();
+}
+
+BuildingTile::~BuildingTile()
+{
+    ReleaseAll();
+    Reset();
+}
+
+void BuildingTile::Reset()
+{
+    mKind = 1;
+    mLevelCount = 0;
+    for (int& id : mLevelObjects)
+        id = -1;
+    mDirtGroup = -1;
+    mOpened = mNoBack = mCeilingShown = false;
+    mShowWorkzone = mShowDoorOverlay = mShowOperate = false;
+    mReflectionIndex = 0;
+    mTopHeight = -1.0f;
+    mTopOffset = 0.0f;
+    mHeightInFloors = 0;
+    mDefaultHeight = 0;
+    mExtraValue = -1;
+    mShopShape = 0;
+    mWallId = -1;
+    mWallFloors = -1;
+    mRoofId = -1;
+    mWindowsId = -1;
+    mFireStairs = -1;
+    mFireStairFloors = 0;
+    mShopWall = -1;
+    for (TopPiece& piece : mTopPieces)
+        piece = TopPiece();
+}
+
+void BuildingTile::ReleaseAll()
+{
+    if (gTileObjectCatalog == nullptr)
+        return;
+    for (int level = 0; level < mLevelCount && level < NUM_LEVELS; ++level)
+    {
+        if (mLevelObjects[level] >= 0)
+            gTileObjectCatalog->ReleaseObject(mLevelObjects[level]);
+        mLevelObjects[level] = -1;
+    }
+    for (TopPiece& piece : mTopPieces)
+    {
+        if (piece.mId >= 0)
+            gTileObjectCatalog->ReleaseObject(piece.mId);
+        piece.mId = -1;
+    }
+}
+
+void BuildingTile::Clear()
+{
+    Tile::Clear();
+    ReleaseAll();
+    Reset();
+}
+
+BuildingTile* BuildingTile::Root()
+{
+    Tile* tile = this;
+    // Owners are checked at load to be roots; the bound only guards editor chains.
+    for (int steps = 0; tile->mOwner != nullptr && steps < 1 << 16; ++steps)
+        tile = tile->mOwner;
+    return tile->mKind == 1 ? static_cast<BuildingTile*>(tile) : this;
+}
+
+int BuildingTile::WindowLevel(float lampIntensity)
+{
+    float k = lampIntensity > 0.0f ? lampIntensity : 0.0f;
+    if (!(k < 2.0f))
+        k = 2.0f;
+    return 3 + static_cast<int>(std::floor(k));
+}
+
+void BuildingTile::GetShopSize(int id, int& w, int& h) const
+{
+    TileObjectDef* definition = CatalogDefinition(id);
+    w = definition != nullptr ? definition->mShopSizeWidth : 1;
+    h = definition != nullptr ? definition->mShopSizeHeight : 1;
+}
+
+void BuildingTile::GetObjectMatrix(VX::Matrix& out)
+{
+    BuildingTile* root = Root();
+    int w = 1, h = 1;
+    GetShopSize(root->mLevelObjects[0], w, h);
+    out.SetIdentity();
+    out.Translate(root->mPosition.x, root->mHeight, root->mPosition.y);
+    out.RotateY(FrameTurn(root->mRotation));
+    out.Translate(-(static_cast<float>(w) * 2.5f - 2.5f), 0.0f, -(static_cast<float>(h) * 2.5f - 2.5f));
+}
+
+void BuildingTile::GetInverseObjectMatrix(VX::Matrix& out)
+{
+    int w = 1, h = 1;
+    GetShopSize(mLevelObjects[0], w, h);
+    out.SetIdentity();
+    out.Translate(static_cast<float>(w) * 2.5f - 2.5f, 0.0f, static_cast<float>(h) * 2.5f - 2.5f);
+    out.RotateY(-FrameTurn(mRotation));
+    out.Translate(-mPosition.x, -mHeight, -mPosition.y);
+}
+
+void BuildingTile::ShapeFootprint(int id, bool sample)
+{
+    TileObjectDef* definition = CatalogDefinition(id);
+    if (definition == nullptr || gTileEngine == nullptr)
+        return;
+    int w = definition->mShopSizeWidth, h = definition->mShopSizeHeight;
+    int d = definition->mShopStairDir;
+    int count = (d == 0 || d == 2) ? w : ((d == 1 || d == 3) ? h : 0);
+    // ShopSize comes from a catalog file; a footprint is never wider than a map.
+    if (count > 128)
+        count = 128;
+    TileObject* object = sample ? CatalogObject(id) : nullptr;
+    VX::Matrix placement;
+    if (sample)
+        GetObjectMatrix(placement);
+    for (int i = 0; i < count; ++i)
+    {
+        VX::Vec2i offset = d == 0 ? VX::Vec2i(i, h) : d == 1 ? VX::Vec2i(w, i) : d == 2 ? VX::Vec2i(i, -1)
+                                                                                       : VX::Vec2i(-1, i);
+        Tile* tile = gTileEngine->GetRelativeTile(this, offset);
+        if (tile == nullptr || tile->mKind != 0 || static_cast<Street*>(tile)->mAccessories[0].mId < 0)
+            continue;
+        BuildingObject* building = dynamic_cast<BuildingObject*>(object);
+        VX::RenderObject* outside = building != nullptr ? building->GetOutsideHeightObject() : nullptr;
+        if (sample && outside != nullptr)
+            tile->SetUniqueHeightMap(VX::Vec2i(20, 20), outside, placement, true);
+        else if (!sample || object != nullptr)
+            tile->ClearUniqueHeightMap();
+    }
+}
+
+void BuildingTile::ShapeShopStairs()
+{
+    if (mOwner == nullptr && mLevelObjects[0] >= 0)
+        ShapeFootprint(mLevelObjects[0], true);
+}
+
+void BuildingTile::SetLevelObject(int id, int level)
+{
+    if (level < 0 || level >= NUM_LEVELS)
+        return;
+    if (level >= mLevelCount)
+        mLevelCount = level + 1;
+    int old = mLevelObjects[level];
+    if (gTileObjectCatalog != nullptr)
+    {
+        if (old >= 0)
+            gTileObjectCatalog->ReleaseObject(old);
+        if (id >= 0)
+            gTileObjectCatalog->AcquireObject(id);
+    }
+    mLevelObjects[level] = id;
+    if (level == 0 && old >= 0 && !sDeferStairShaping)
+        ShapeFootprint(old, false);
+    if (level == 0 && id >= 0)
+    {
+        if (!sDeferStairShaping)
+            ShapeFootprint(id, true);
+        TileObjectDef* definition = CatalogDefinition(id);
+        if (definition != nullptr)
+            mTopOffset = definition->mTopOffset;
+        if (mDirtGroup != -1 && gTileEngine != nullptr)
+            gTileEngine->UpdateStreetTextureGroup(&mDirtGroup);
+    }
+    if (level == 1 && id >= 0 && mLevelObjects[0] >= 0)
+    {
+        if (id == 0)
+            mTopHeight = 0.0f;
+        else if (TileObject* object = CatalogObject(id))
+        {
+            float top = 0.0f;
+            if (object->mBodyPart != nullptr)
+            {
+                VX::Vec3f lo, hi;
+                object->mBodyPart->CalcAABB(lo, hi);
+                top = hi.y;
+            }
+            mTopHeight = top + mTopOffset + 3.0f;
+        }
+    }
+}
+
+void BuildingTile::SetTopPiece(int index, int id, float offsetX, float offsetY, float offsetZ, float turn)
+{
+    if (index < 0 || index >= NUM_TOP_PIECES)
+        return;
+    TopPiece& piece = mTopPieces[index];
+    if (gTileObjectCatalog != nullptr)
+    {
+        if (piece.mId >= 0)
+            gTileObjectCatalog->ReleaseObject(piece.mId);
+        if (id >= 0)
+            gTileObjectCatalog->AcquireObject(id);
+    }
+    piece.mId = id;
+    piece.mOffsetX = offsetX;
+    piece.mOffsetY = offsetY;
+    piece.mOffsetZ = offsetZ;
+    piece.mTurn = turn;
+    piece.mMatrix.SetIdentity();
+    piece.mMatrix.Translate(mPosition.x, mHeight, mPosition.y);
+    piece.mMatrix.RotateY(static_cast<float>(mRotation) * kHalfPi);
+    piece.mMatrix.Translate(offsetX, offsetY, offsetZ);
+    piece.mMatrix.RotateY(turn + kPi);
+}
+
+TopPiece* BuildingTile::GetTopPiece(int index)
+{
+    return index >= 0 && index < NUM_TOP_PIECES ? &Root()->mTopPieces[index] : nullptr;
+}
+
+void BuildingTile::RemoveTop()
+{
+    mWallId = -1;
+    mWallFloors = 0;
+    mRoofId = -1;
+    mWindowsId = -1;
+    mFireStairs = -1;
+    mFireStairFloors = 0;
+    mShopWall = -1;
+    for (int level = 1; level < NUM_LEVELS; ++level)
+    {
+        if (mLevelObjects[level] >= 0)
+            SetLevelObject(-1, level);
+    }
+    for (int i = 0; i < NUM_TOP_PIECES; ++i)
+    {
+        if (mTopPieces[i].mId >= 0)
+            SetTopPiece(i, -1, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+}
+
+void BuildingTile::Render(int stamp, float lampIntensity, bool shadowPass)
+{
+    if (stamp == mRenderStamp)
+        return;
+    mRenderStamp = stamp;
+    if (gTileEngine != nullptr)
+        gTileEngine->ReportRenderedHeight(mHeight);
+    mReflectionIndex = -1;
+    Tile::Render(stamp, lampIntensity, shadowPass);
+    if (mOwner != nullptr)
+    {
+        Root()->Render(stamp, lampIntensity, shadowPass);
+        return;
+    }
+    VX::Matrix m;
+    GetObjectMatrix(m);
+    if (shadowPass)
+    {
+        if (TileObject* top = CatalogObject(mLevelObjects[1]))
+        {
+            if (mNoBack)
+                m.RotateY(kPi);
+            if (mTopOffset > 0.0001f)
+                m.Translate(0.0f, mTopOffset, 0.0f);
+            top->Render(m, this, true);
+        }
+        return;
+    }
+    if (TileObject* ground = CatalogObject(mLevelObjects[0]))
+    {
+        // The object is shared: this tile's switches go in right before it draws.
+        if (BuildingObject* building = dynamic_cast<BuildingObject*>(ground))
+        {
+            bool editor = EditorState::IsEditorRunning();
+            building->ShowInside(true);
+            // Whether an opened building shows its inside depends on the game's
+            // building there, which the logical map does not hold yet.
+            if (mNoBack && !mOpened && !editor)
+                building->ShowInside(false);
+            building->ShowCeiling(mCeilingShown && mOpened);
+            building->ShowWorkZone(mShowWorkzone);
+            building->ShowDoorHighlight(mShowDoorOverlay);
+            building->ShowOperateZone(mShowOperate);
+            building->SelectWall(mShopWall);
+            if (editor)
+                building->ShowCeiling(false);
+        }
+        ground->Render(m, this, false);
+    }
+    if (mNoBack)
+        m.RotateY(kPi);
+    m.Translate(0.0f, mTopOffset, 0.0f);
+    TileObject* top = CatalogObject(mLevelObjects[1]);
+    if (mOpened)
+    {
+        for (TopPiece& piece : mTopPieces)
+        {
+            TileObjectDef* definition = CatalogDefinition(piece.mId);
+            TileObject* object = CatalogObject(piece.mId);
+            if (definition != nullptr && definition->mRemoveWithTop == 0 && object != nullptr)
+                object->Render(piece.mMatrix, this, false);
+        }
+        if (top != nullptr)
+            top->Render(m, this, true);
+        return;
+    }
+    if (top != nullptr)
+        top->Render(m, this, false);
+    if (TileObject* windows = CatalogObject(mLevelObjects[WindowLevel(lampIntensity)]))
+        windows->Render(m, this, false);
+    for (TopPiece& piece : mTopPieces)
+    {
+        if (TileObject* object = CatalogObject(piece.mId))
+            object->Render(piece.mMatrix, this, false);
+    }
+}
+
+float BuildingTile::GetHeightAt(const VX::Vec3f& point)
+{
+    if (mOwner != nullptr)
+    {
+        BuildingTile* root = Root();
+        return root != this ? root->GetHeightAt(point) : mHeight;
+    }
+    if (mLevelObjects[0] < 0)
+        return -1.0f;
+    TileObject* ground = CatalogObject(mLevelObjects[0]);
+    if (ground == nullptr)
+        return mHeight;
+    float* samples = ground->GetHeightGrid();
+    int gw = 0, gh = 0;
+    ground->GetHeightGridSize(gw, gh);
+    if (samples == nullptr || gw <= 0 || gh <= 0)
+        return ground->GetUniformHeight() + mHeight;
+    int w = 1, h = 1;
+    GetShopSize(mLevelObjects[0], w, h);
+    if (w <= 0 || h <= 0)
+        return mHeight;
+    VX::Matrix inverse;
+    GetInverseObjectMatrix(inverse);
+    VX::Vec3f p = inverse.Transform(point);
+    float extentX = static_cast<float>(w) * 5.0f, extentZ = static_cast<float>(h) * 5.0f;
+    float gx = (p.x + extentX / 2.0f) * static_cast<float>(gw - 1) / extentX - 0.0001f;
+    float gz = (p.z + extentZ / 2.0f) * static_cast<float>(gh - 1) / extentZ - 0.0001f;
+    return SampleBilinear(samples, gw, gh, gx, gz, mHeight);
+}
+
+bool BuildingTile::IntersectSegment(const VX::Vec3f& origin, const VX::Vec3f& direction, float* distance, int testId,
+                                    int flags, float minDistance, float maxDistance)
+{
+    if (testId == mLastTestId)
+        return false;
+    mLastTestId = testId;
+    if (mOwner != nullptr)
+    {
+        BuildingTile* root = Root();
+        return root != this &&
+               root->IntersectSegment(origin, direction, distance, testId, flags, minDistance, maxDistance);
+    }
+    TileObject* ground = CatalogObject(mLevelObjects[0]);
+    if (ground == nullptr || distance == nullptr)
+        return false;
+    VX::Matrix m, inverse;
+    GetObjectMatrix(m);
+    m.AffineInverse(inverse);
+    if (flags & 0x40)
+        return ground->Pick(origin, direction, inverse, *distance, minDistance, maxDistance);
+    BuildingObject* building = dynamic_cast<BuildingObject*>(ground);
+    bool editor = EditorState::IsEditorRunning();
+    if ((flags & 0x10) && building != nullptr)
+    {
+        VX::Vec3f localStart = inverse.Transform(origin), localDirection = inverse.TransformDir(direction);
+        float t = 0.0f;
+        if (BuildingObject::RayHitsTileSquare(localStart, localDirection, t, 0.0f) && !editor)
+            RecordTilePickHit(PICK_SURFACE, t);
+    }
+    if (!mOpened && (flags & 0x01))
+    {
+        GeneratedTopObject* top = dynamic_cast<GeneratedTopObject*>(CatalogObject(mLevelObjects[1]));
+        if (top != nullptr)
+        {
+            VX::Matrix topMatrix = m, topInverse;
+            if (mNoBack)
+                topMatrix.RotateY(kPi);
+            topMatrix.AffineInverse(topInverse);
+            if (top->Pick(origin, direction, topInverse, 0.0f, 0.0f, *distance))
+                return true;
+        }
+    }
+    if ((flags & 0x03) && building != nullptr &&
+        building->PickLayers(origin, direction, inverse, mOpened, mCeilingShown, *distance, flags))
+        return true;
+    return false;
+}
+
+void BuildingTile::CollectCollisionGeometry(GeometryCollector& collector)
+{
+    BuildingObject* building = dynamic_cast<BuildingObject*>(CatalogObject(mLevelObjects[0]));
+    if (building == nullptr)
+        return;
+    building->ShowInside(!mNoBack || (mOpened && !mCeilingShown));
+    building->ShowCeiling(mCeilingShown && mOpened);
+    building->ShowWorkZone(mShowWorkzone);
+    VX::RenderObject* ground = building->GetGroundObject();
+    if (ground == nullptr)
+        return;
+    VX::Matrix m;
+    GetObjectMatrix(m);
+    collector.AppendRenderObject(*ground, BuildingObject::GetGroundTag(), m);
+}
+
+bool BuildingTile::Store(Archive& ar)
+{
+    Tile::Store(ar);
+    int ground = mLevelObjects[0] < 0 ? -1 : mLevelObjects[0];
+    ar << mHeightInFloors << mDefaultHeight << mExtraValue << mShopShape << mTopOffset << ground;
+    ar << mWallId << mWallFloors << mRoofId << mWindowsId << mFireStairs << mFireStairFloors << mShopWall;
+    int pieces = NUM_TOP_PIECES;
+    ar << pieces;
+    for (int i = 0; i < NUM_TOP_PIECES; ++i)
+    {
+        const TopPiece& piece = mTopPieces[i];
+        // The fire stairs are generated at run time; only their place is kept.
+        int id = i == 0 ? -1 : piece.mId;
+        ar << id << piece.mOffsetX << piece.mOffsetY << piece.mOffsetZ << piece.mTurn << piece.mMatrix;
+    }
+    short reserved = 0;
+    for (int i = 0; i < 5; ++i)
+        ar << reserved;
+    return true;
+}
+
+bool BuildingTile::Load(Archive& ar)
+{
+    Clear();
+    if (!Tile::Load(ar))
+        return false;
+    if (ar.GetBytesLeft() < kBuildingRecordBytes)
+    {
+        VX::System::CPrint("BuildingTile::Load(): the building record is cut short");
+        return false;
+    }
+    mHeightInFloors = ar.ReadInt();
+    mDefaultHeight = ar.ReadInt();
+    mExtraValue = ar.ReadInt();
+    mShopShape = ar.ReadInt();
+    mTopOffset = ar.ReadFloat();
+    int ground = ar.ReadInt();
+    if (ground != -1)
+        SetLevelObject(ground, 0);
+    mWallId = ar.ReadInt();
+    mWallFloors = ar.ReadInt();
+    mRoofId = ar.ReadInt();
+    mWindowsId = ar.ReadInt();
+    mFireStairs = ar.ReadInt();
+    mFireStairFloors = ar.ReadInt();
+    mShopWall = ar.ReadInt();
+    int pieces = ar.ReadInt();
+    if (pieces < 0 || pieces > (ar.GetBytesLeft() - kReservedBytes) / kPieceRecordBytes)
+    {
+        VX::System::CPrint("BuildingTile::Load(): tile (%d, %d) lists %d top pieces, more than the file holds",
+                           mTilePos.x, mTilePos.y, pieces);
+        return false;
+    }
+    for (int i = 0; i < pieces; ++i)
+    {
+        int id = ar.ReadInt();
+        float offsetX = ar.ReadFloat();
+        float offsetY = ar.ReadFloat();
+        float offsetZ = ar.ReadFloat();
+        float turn = ar.ReadFloat();
+        for (int k = 0; k < 16; ++k)
+            ar.ReadFloat();
+        // The tile has room for six pieces; further ones are read past.
+        if (i < NUM_TOP_PIECES)
+            SetTopPiece(i, id, offsetX, offsetY, offsetZ, turn);
+    }
+    char reserved[kReservedBytes];
+    ar.Read(reserved, kReservedBytes);
+    mKind = 1;
+    return true;
+}
+
+void BuildingTile::DebugPrint(std::ostream& out)
+{
+    out << "Building:  " << mLevelObjects[0] << ", " << mLevelObjects[1] << ", " << mLevelObjects[2] << ", "
+        << static_cast<const void*>(mOwner) << "  " << mKind << "h: " << mHeightInFloors << "  dh: " << mDefaultHeight
+        << "  ss: " << mShopShape << "  \n";
+}
+
+void BuildingTile::AddForeignObject(const VX::Vec2i& source, int slot)
+{
+    TileForeignObject record;
+    record.mSource = source;
+    record.mSlot = slot;
+    mForeignObjects.push_back(record);
+}
+
+void BuildingTile::BuildFogGeometry(const VX::Vec2f& texelScale)
+{
+    BuildingObject* building = mOwner == nullptr ? dynamic_cast<BuildingObject*>(CatalogObject(mLevelObjects[0]))
+                                                 : nullptr;
+    if (building == nullptr || building->GetFogObject() == nullptr)
+        return;
+    FreeFogGeometry();
+    VX::Matrix m;
+    GetObjectMatrix(m);
+    VX::RenderObject* fog = new VX::RenderObject();
+    fog->Add(building->GetFogObject(), false, &m);
+    fog->SetTextureCoordsEnabled(true);
+    fog->SetNormalsEnabled(false);
+    fog->SetColorsEnabled(false);
+    VX::Vec3f* positions = fog->GetPositions();
+    VX::Vec2f* uv = fog->GetTextureCoords();
+    for (int i = 0; i < fog->GetNumVertices(); ++i)
+    {
+        positions[i].y = 0.03f;
+        if (uv != nullptr)
+            uv[i] = VX::Vec2f(positions[i].x * texelScale.x, positions[i].z * texelScale.y);
+    }
+    fog->Upload(false, true);
+    mFogGeometry = fog;
+}

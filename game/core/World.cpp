@@ -21,7 +21,9 @@
 #include "game/core/session/Server.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
+#include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
+#include "game/map/helpers/HelperObject.h"
 #include "game/map/logic/Map.h"
 #include "game/missions/InternationalConnectionsManager.h"
 #include "game/missions/MissionManager.h"
@@ -455,11 +457,11 @@ void World::SetSafeHousePoliceStationRelations()
     if (layer != nullptr)
     {
         Building* station = nullptr;
-        for (const HelperObject& helper : layer->mHelpers)
+        for (const HelperObject* helper : layer->GetObjects())
         {
             // A helper off the map stands on no building and links nothing.
             MapElement* element =
-                gMap != nullptr ? gMap->GetElement(VX::Vec2f(helper.mPosition.x, helper.mPosition.z)) : nullptr;
+                gMap != nullptr ? gMap->GetElement(VX::Vec2f(helper->mPosition.x, helper->mPosition.z)) : nullptr;
             Building* building = element != nullptr ? element->mBuilding : nullptr;
             if (building == nullptr)
                 continue;
@@ -469,7 +471,7 @@ void World::SetSafeHousePoliceStationRelations()
                      station != nullptr)
                 station->AddSafehouse(building->GetId());
         }
-        if (!layer->mHelpers.empty())
+        if (!layer->GetObjects().empty())
             return;
     }
 

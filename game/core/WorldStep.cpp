@@ -14,7 +14,9 @@
 #include "game/core/session/Server.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
+#include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
+#include "game/map/helpers/HelperObject.h"
 #include "game/missions/InternationalConnectionsManager.h"
 #include "game/missions/MissionManager.h"
 #include "game/missions/ScriptManager.h"
@@ -322,17 +324,17 @@ void World::UpdateNewspaperBoys()
     HelperLayer* layer = gHelperManager != nullptr ? gHelperManager->FindLayer("NewspaperboyPositions") : nullptr;
     if (layer == nullptr)
         return;
-    for (const HelperObject& helper : layer->mHelpers)
+    for (const HelperObject* helper : layer->GetObjects())
     {
         Character* character = ActivateCharacter(NEWSPAPERBOY, nullptr, false, static_cast<ECharacterType>(-1), -1);
         NewspaperBoy* boy = dynamic_cast<NewspaperBoy*>(character);
         if (boy == nullptr)
             continue;
-        VX::Vec2f post(helper.mPosition.x, helper.mPosition.z);
+        VX::Vec2f post(helper->mPosition.x, helper->mPosition.z);
         // The nearest residential door comes with the businesses; until then the
         // boy starts at his post.
         boy->SetPos(post.x, post.y);
-        float angle = helper.mRotation;
+        float angle = helper->mRotation;
         // Brought into [0, 2 pi) without transcendental calls: the step must not
         // depend on the machine's maths library.
         while (angle < 0.0f)

@@ -3,6 +3,11 @@
 #include "game/core/Command.h"
 #include "game/core/Message.h"
 #include "game/families/Family.h"
+#include "game/map/logic/BuildingFloorPlan.h"
+#include "game/map/tiles/Tile.h"
+#include "game/map/tiles/TileEngine.h"
+
+#include <cmath>
 
 std::vector<Building*> gBuildings;
 
@@ -24,6 +29,16 @@ VX::Vec2f Building::LocalToWorld(const VX::Vec2f& local) const
 {
     const float kTileSize = 5.0f;
     return VX::Vec2f(mTile.x * kTileSize + local.x, mTile.y * kTileSize + local.y);
+}
+
+void Building::LocalTileToWorldTile(VX::Vec2i& out, const VX::Vec2i& local) const
+{
+    const Tile* root = gTileEngine != nullptr ? gTileEngine->GetTile(mTile) : nullptr;
+    const int rotation = root != nullptr ? root->GetRotation() : 0;
+    // A point just inside the local tile, so the turn lands inside the world tile.
+    VX::Vec2f local5(5.0f * static_cast<float>(local.x) + 0.1f, 5.0f * static_cast<float>(local.y) + 0.1f);
+    VX::Vec2f world = BuildingFloorPlan::LocalToWorldAt(mTile, rotation, local5);
+    out = VX::Vec2i(static_cast<int>(std::floor(world.x * 0.2f)), static_cast<int>(std::floor(world.y * 0.2f)));
 }
 
 bool Building::AddSafehouse(int buildingIndex)

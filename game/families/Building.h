@@ -31,6 +31,9 @@ public:
     // transform, which comes with the city map: until then buildings are not
     // rotated and their local frame starts at the root tile's corner.
     VX::Vec2f LocalToWorld(const VX::Vec2f& local) const;
+    // The world tile of a tile of the building's own grid (column, row), turned
+    // with the root tile's rotation.
+    void LocalTileToWorldTile(VX::Vec2i& out, const VX::Vec2i& local) const;
     // The police station's two safehouse slots (the police-station business's);
     // false when both are used.
     bool AddSafehouse(int buildingIndex);

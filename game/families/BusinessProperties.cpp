@@ -12,3 +12,9 @@ void BusinessProperties::Free()
 {
     sLoaded = false;
 }
+
+bool BusinessProperties::FindBusinessTypeByObject(int, EBusinessType&)
+{
+    // The table loads empty, so no record lists any object.
+    return false;
+}

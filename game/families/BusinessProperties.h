@@ -1,6 +1,7 @@
 #pragma once
 
 class World;
+enum class EBusinessType : int;
 
 // The per-business-type properties read from data (workers, income, the
 // resource each produces). The table and its data files come with the
@@ -11,6 +12,9 @@ public:
     static bool Load(World* world);
     static void Free();
     static bool IsLoaded() { return sLoaded; }
+    // The business type of the first record, in order of business type, whose
+    // model objects include the tile object; false when none does.
+    static bool FindBusinessTypeByObject(int objectId, EBusinessType& type);
 
 private:
     static bool sLoaded;

@@ -233,8 +233,14 @@ void Game::StartGame()
     mSavedCapture = nullptr;
     World::StartUpdating();
 
-    // 3. The five game-wide generators; the tile engine seeds its own.
+    // 3. The five game-wide generators.
     DeterministicRandom::SeedGame(static_cast<uint32_t>(mSessionSeed));
+
+    // 6. A new tile engine starts its generator afresh; the tile engine is
+    // built by the map's own start code, so its generator is reset here, or a
+    // machine that played a game before would draw other values than the rest.
+    if (gTileEngineRandom != nullptr)
+        gTileEngineRandom->Reset();
 
     // 7. The city map (tile engine, visibility, path finding, tops, rooms) is
     // built by the map's own start code.

@@ -1,36 +1,83 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/Vec2f.h"
+#include "engine/render/Vec2i.h"
+#include "game/core/TypeNames.h"
+#include "game/map/logic/MapElement.h"
 
-class Building;
-
-// One cell of the city map. This holds the building that covers it; costs,
-// access, sight and exploration come with the city map.
-struct MapElement
-{
-    Building* mBuilding = nullptr;
-};
-
-// The logical city map of cells (8 per tile, 0.625 world units each). This
-// holds its size and its elements; loading, costs and searches come with the
-// city map.
+// A logical map of cells: the city (one cell per tile, 5.0 world units) or a
+// building's floor (8 cells per tile, 0.625 units). Everything that reasons about
+// the city asks this grid rather than the tiles.
 class Map
 {
 public:
+    // The width of a navigation cell (8 per tile of the city map).
     static constexpr float kCellSize = 0.625f;
 
     Map(int width, int height);
+    ~Map();
+    Map(const Map&) = delete;
+    Map& operator=(const Map&) = delete;
 
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
-    // The element under a world ground point; null outside the map.
+    float GetTileSize() const { return mTileSize; }
+    void SetTileSize(float tileSize) { mTileSize = tileSize; }
+
+    void DetermineCostMap();
+    void InitBuildings();
+    // False when the file cannot be opened; a file of the wrong size is reported
+    // and read as far as it goes.
+    bool LoadCostMap(const char* fileName, bool readFlags, bool mirror);
+    // Copies the source into this map from the given row on. Only cells inside
+    // both maps are copied; false (with a console line) when the source does not
+    // fit.
+    bool CopyMapTo(const Map* source, int rowOffset);
+
+    // These four expect a position inside the grid.
+    short GetCost(const VX::Vec2i& pos) const;
+    short SetCost(const VX::Vec2i& pos, short cost);
+    uint32_t GetAccessMask(const VX::Vec2i& pos) const;
+    void SetAccessMask(const VX::Vec2i& pos, uint32_t mask);
+
+    bool IsLegal(const VX::Vec2i& pos) const;
+    bool IsAccesible(const VX::Vec2i& pos, int mode) const;
+    bool IsBuilding(const VX::Vec2i& pos) const;
+    bool IsRoad(const VX::Vec2i& pos) const;
+    bool IsPavement(const VX::Vec2i& pos) const;
+    static bool IsAMSearchAccesible(const MapElement* element, int mode);
+    VX::Vec2i GetNearestAccesible(const VX::Vec2i& start, int mode) const;
+
     MapElement* GetElement(const VX::Vec2f& worldPoint);
+    const MapElement* GetElement(const VX::Vec2f& worldPoint) const;
+    MapElement* GetElementTilePos(const VX::Vec2i& pos);
+    const MapElement* GetElementTilePos(const VX::Vec2i& pos) const;
+    VX::Vec2i GetTilePos(const VX::Vec2f& worldPoint) const;
+    VX::Vec2f TilePos2DonCoords(const VX::Vec2i& pos, bool centre) const;
+    static void ScreenCoords2DonCoords(VX::Vec2f& out, float a, float b);
+    static void DonCoords2ScreenCoords(VX::Vec2i& out, float a, float b);
+
+    // The building type a front business creates; NONE for the others.
+    static EBuildingType BuildingTypeForBusiness(EBusinessType type);
+
+    static int mLineOfSightTestID;
 
 private:
+    MapElement& At(const VX::Vec2i& pos) { return mElements[Index(pos)]; }
+    const MapElement& At(const VX::Vec2i& pos) const { return mElements[Index(pos)]; }
+    size_t Index(const VX::Vec2i& pos) const
+    {
+        return static_cast<size_t>(pos.x) + static_cast<size_t>(pos.y) * static_cast<size_t>(mWidth);
+    }
+    void Block(MapElement& element);
+    void RegisterBuilding(Building* building, const VX::Vec2i& tile);
+
     int mWidth;
     int mHeight;
+    float mTileSize;
     std::vector<MapElement> mElements;
 };
 

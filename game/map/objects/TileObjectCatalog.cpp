@@ -112,7 +112,7 @@ void TileObjectCatalog::ReadCatalogFile(const std::string& fileName, int first, 
         last = number;
         if (section.find("GroupNames") != std::string::npos)
             continue;
-        if (!convertible || number >= end)
+        if (!convertible || number >= end || !IsTableId(number))
             VX::System::CPrint("ERROR IN TILEOBJECT INIFILE: %s, (tileobject number: %lld out of range [%d,%d])",
                                fileName.c_str(), number, first, end);
         // Past its own range an entry still lands in a neighbouring one, but

@@ -62,13 +62,10 @@ TEST_F(GameTest, HostAndComputerRunHundredsOfStepsWithOrdersOverLoopBack)
     HostWithComputers(1);
     ASSERT_EQ(mWorld->GetPlayerSetups().size(), 2u);
     StartGame(300);
-    for (int step = 0; step < 300; step += 20)
-    {
-        g_pWorld->GetPlayer(0)->GetFamilySender().SendSetAmmoPool((step / 20) % 3);
-        RunToStep(step + 20);
-    }
+    Orders orders = PlayTo(300, true);
     EXPECT_GE(gGameTime.GetStep(), 300);
-    EXPECT_EQ(gFamilies[0].mCurrentAmmoPool, (280 / 20) % 3);
+    EXPECT_GT(orders.posted, 3);
+    EXPECT_EQ(gFamilies[0].mCurrentAmmoPool, orders.lastPool);
     EXPECT_LE(mWorld->GetOpenCommandSets().size(), static_cast<size_t>(Server::GetCommandDelay() + 2));
     EXPECT_FALSE(mGame->mLeave);
 }

@@ -176,6 +176,7 @@ TEST_F(RecordingTest, ARecordedGameReplaysToTheSameSynchronisationValues)
     const int kSteps = 200;
     std::vector<std::vector<int32_t>> syncOf[2];
     int ammoPool[2] = {-1, -1};
+    int recordedTo = 0;
     for (int run = 0; run < 2; ++run)
     {
         delete mGame;
@@ -193,13 +194,11 @@ TEST_F(RecordingTest, ARecordedGameReplaysToTheSameSynchronisationValues)
             mServer->PlayRecording("game.rec");
         gSyncLog = &syncOf[run];
         VX::gNetwork->SetServerCallback(LoggingServerCallback);
-        StartGame(kSteps);
-        for (int step = 0; step < kSteps; step += 5)
-        {
-            if (run == 0)
-                g_pWorld->GetPlayer(0)->GetFamilySender().SendSetAmmoPool((step / 5) % 3);
-            RunToStep(step + 5);
-        }
+        StartGame(kSteps + 100);
+        // The replay runs at least as far as the recording went.
+        PlayTo(run == 0 ? kSteps + 20 : recordedTo, run == 0);
+        if (run == 0)
+            recordedTo = gGameTime.GetStep();
         ASSERT_GE(gGameTime.GetStep(), kSteps);
         ammoPool[run] = gFamilies[0].mCurrentAmmoPool;
         mServer->StopRecording();

@@ -412,11 +412,7 @@ TEST_F(ServerTest, HostAndMirroringClientsRunHundredsOfStepsWithOrders)
         ++aliceOrders;
     };
     StartGame(300);
-    for (int step = 0; step < 300; step += 10)
-    {
-        g_pWorld->GetPlayer(0)->GetFamilySender().SendSetAmmoPool(step % 3);
-        RunToStep(step + 10);
-    }
+    Orders orders = PlayTo(300, true);
     ASSERT_GE(gGameTime.GetStep(), 300);
     std::vector<HostStep> steps = HostSteps();
     ASSERT_GE(steps.size(), 290u);
@@ -433,8 +429,8 @@ TEST_F(ServerTest, HostAndMirroringClientsRunHundredsOfStepsWithOrders)
         }
     }
     EXPECT_EQ(ownOrders, static_cast<int>(steps.size()));
-    EXPECT_EQ(hostOrders, 30);
-    EXPECT_EQ(gFamilies[0].mCurrentAmmoPool, 290 % 3);
+    EXPECT_EQ(hostOrders, orders.posted);
+    EXPECT_EQ(gFamilies[0].mCurrentAmmoPool, orders.lastPool);
     EXPECT_TRUE(mCarrier->mKicks.empty());
     EXPECT_TRUE(mCarrier->ChatLines().empty());
 }

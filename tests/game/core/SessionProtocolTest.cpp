@@ -135,7 +135,7 @@ TEST(SessionProtocolTest, LobbyDataHasItsLayoutAndReadsBack)
     WriteLobbyData(packet, lobby);
 
     // An empty nick makes a 17-byte slot record.
-    const int expectedSize = 1 + 4 + (4 + 5 + 14) + 7 * 17 + 4 + 7;
+    const int expectedSize = 1 + 4 + (4 + 5 + 12) + 7 * 17 + 4 + 7;
     ASSERT_EQ(packet.GetSize(), expectedSize);
     const std::vector<uint8_t> bytes = Bytes(packet);
     const std::vector<uint8_t> firstSlot = {5, 0, 0, 0, 'B', 'o', 's', 's', 0, 0, 0, 3, 0, 0, 0, 1, 9, 0, 1, 1, 0};

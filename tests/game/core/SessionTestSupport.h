@@ -18,7 +18,10 @@
 #include "engine/core/NetworkImpl.h"
 #include "engine/core/Timer.h"
 #include "game/core/DataPacker.h"
+#include "game/core/FamilyMessageSender.h"
 #include "game/core/GameTime.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/Player.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
@@ -318,6 +321,8 @@ protected:
         gMapIniFile = VX::IniFile::Open("map.ini");
         mWorld = new World();
         g_pWorld = mWorld;
+        mSavedLanguage = LocaleTable::Get().GetLanguage();
+        LocaleTable::Get().SetLanguage("sessiontest");
         mSavedDelay = Server::GetCommandDelay();
         mSavedCounter = Server::GetDelayDecreaseCounter();
     }
@@ -341,6 +346,8 @@ protected:
         mCarrier = nullptr;
         VX::Timer::Deinitialize();
         VX::Timer::SetClockSource(nullptr);
+        LocaleTable::Get().SetLanguage(mSavedLanguage);
+        LocaleTable::Get().SetChanged(false);
         Server::SetCommandDelay(mSavedDelay);
         Server::SetDelayDecreaseCounter(mSavedCounter);
     }
@@ -381,6 +388,32 @@ protected:
             mGame->Update();
     }
 
+    struct Orders
+    {
+        int posted = 0;
+        int lastPool = -1;
+    };
+    // Plays to the step with Game::Update, the host's family ordering an
+    // ammunition pool before each update when asked to; then lets the orders
+    // still on their way come due.
+    Orders PlayTo(int steps, bool order)
+    {
+        Orders orders;
+        for (int i = 0; i < steps * 4 + 100 && gGameTime.GetStep() < steps; ++i)
+        {
+            if (order)
+            {
+                orders.lastPool = orders.posted++ % 3;
+                g_pWorld->GetPlayer(0)->GetFamilySender().SendSetAmmoPool(orders.lastPool);
+            }
+            mGame->Update();
+        }
+        const int due = gGameTime.GetStep() + Server::GetCommandDelay() + 4;
+        for (int i = 0; i < 1000 && (gGameTime.GetStep() < due || !mWorld->GetMessageQueue().empty()); ++i)
+            mGame->Update();
+        return orders;
+    }
+
     // The game over the loop-back carrier, as single-player and skirmish games run.
     void UseLoopBack() { ASSERT_TRUE(VX::gNetwork->SetCarrier(VX::Network::CARRIER_LOOPBACK)); }
 
@@ -389,6 +422,7 @@ protected:
     World* mWorld = nullptr;
     Server* mServer = nullptr;
     Game* mGame = nullptr;
+    std::string mSavedLanguage;
     int mSavedDelay = 2;
     int mSavedCounter = 0;
 };

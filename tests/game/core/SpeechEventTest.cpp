@@ -33,6 +33,7 @@ protected:
 
     void SetUp() override
     {
+        mSavedLanguage = LocaleTable::Get().GetLanguage();
         LocaleTable::Get().SetLanguage("speechtest");
         VX::Timer::Initialize();
         Sound::UseDevice(&mDevice);
@@ -52,6 +53,7 @@ protected:
         Sound::Deinitialize();
         Sound::UseDevice(nullptr);
         VX::Timer::Deinitialize();
+        LocaleTable::Get().SetLanguage(mSavedLanguage);
         LocaleTable::Get().SetChanged(false);
     }
 
@@ -60,6 +62,7 @@ protected:
     SpeechEventManager mManager;
     DeterministicRandom mSavedRandom;
     DeterministicRandom mSavedLocal;
+    std::string mSavedLanguage;
 };
 
 TEST_F(SpeechEventTest, EventFilesAreNumberedWithTwoDigitsAtLeast)

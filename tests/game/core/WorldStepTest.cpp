@@ -10,7 +10,9 @@
 #include "game/core/Player.h"
 #include "game/core/WorldPanels.h"
 #include "game/core/session/Server.h"
+#include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
+#include "game/map/helpers/HelperObject.h"
 #include "game/objects/Dynamic.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/objects/Item.h"
@@ -386,11 +388,12 @@ TEST_F(WorldStepTest, NewspaperBoysGoOutBetweenEightAndEightOnlyWhenNoneIsLeft)
     StartGame(1);
     HelperManager helpers;
     gHelperManager = &helpers;
-    HelperLayer& layer = helpers.AddLayer("NewspaperboyPositions");
+    HelperLayer* layer = helpers.AddLayerDefinition("NewspaperboyPositions", {});
     HelperObject post;
     post.mPosition = VX::Vec3f(12.0f, 0.0f, 7.0f);
     post.mRotation = -1.0f;
-    layer.mHelpers = {post, post};
+    // Two posts on one spot: the editor's add would merge them, the layer keeps both.
+    layer->GetObjects() = {new HelperObject(post), new HelperObject(post)};
     struct Case
     {
         float hour;

@@ -3,7 +3,9 @@
 #include "game/core/Archive.h"
 #include "game/core/Player.h"
 #include "game/core/session/Server.h"
+#include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
+#include "game/map/helpers/HelperObject.h"
 #include "game/map/logic/Map.h"
 #include "game/objects/Item.h"
 #include "game/players/AIPlayer.h"
@@ -173,14 +175,14 @@ TEST_F(WorldTest, ChiefOfPoliceHelpersDecideAloneAndLinkNoUnownedSafehouse)
     owned->SetOwner(&gFamilies[0]);
     map.GetElement(VX::Vec2f(1.0f, 1.0f))->mBuilding = station;
     map.GetElement(VX::Vec2f(11.0f, 1.0f))->mBuilding = unowned;
-    HelperLayer& layer = helpers.AddLayer("ChiefOfPolice");
+    HelperLayer* layer = helpers.AddLayerDefinition("ChiefOfPolice", {});
     HelperObject onStation;
     onStation.mPosition = VX::Vec3f(1.0f, 0.0f, 1.0f);
     HelperObject onSafehouse;
     onSafehouse.mPosition = VX::Vec3f(11.0f, 0.0f, 1.0f);
     HelperObject offMap;
     offMap.mPosition = VX::Vec3f(-50.0f, 0.0f, 1.0e9f);
-    layer.mHelpers = {onStation, onSafehouse, offMap};
+    layer->GetObjects() = {new HelperObject(onStation), new HelperObject(onSafehouse), new HelperObject(offMap)};
 
     mWorld->Init(true, true);
     // The owned safehouse nearby is not linked: the layer decided alone.

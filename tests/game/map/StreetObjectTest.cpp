@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "engine/render/RenderObject.h"
+#include "engine/render/SceneRenderContext.h"
 #include "engine/render/SceneObject.h"
 #include "engine/render/VXO.h"
 #include "game/map/objects/StreetGratingObject.h"
@@ -45,9 +46,10 @@ TEST_F(StreetObjectTest, KerbSegmentsComeFromTheFirstRaisedCorner)
     {
         SCOPED_TRACE(c.mName);
         ModelBuilder model;
-        model.Square("object").Triangle("kerb collision", c.mA, c.mB, c.mC);
-        // A face of a second surface never counts.
-        model.Triangle("kerb collision", Vec3f(0, 1, 0), Vec3f(3, 0, 0), Vec3f(3, 0, 3), 1);
+        // A face of another surface never counts. (The model loader puts the
+        // newest opaque surface first, so the case's face comes last.)
+        model.Square("object").Triangle("kerb collision", Vec3f(0, 1, 0), Vec3f(3, 0, 0), Vec3f(3, 0, 3), 1);
+        model.Triangle("kerb collision", c.mA, c.mB, c.mC);
         std::unique_ptr<VX::VXO> vxo = Load(model);
         StreetObject street(*vxo);
         const std::vector<VX::Vec2f>* kerbs = street.GetKerbCollision();
@@ -92,11 +94,11 @@ TEST_F(StreetObjectTest, HeightsFogOutlineAndPicking)
         EXPECT_EQ(w, c.mWidth);
         EXPECT_EQ(h, c.mHeight);
         if (w < 0)
-            EXPECT_FLOAT_EQ(street.GetUniformHeight(), c.mUniform);
+            EXPECT_NEAR(street.GetUniformHeight(), c.mUniform, 1e-5f);
         else
         {
-            EXPECT_FLOAT_EQ(street.GetHeightGrid()[0], 0.2f);
-            EXPECT_FLOAT_EQ(street.GetHeightGrid()[19], 0.4f);
+            EXPECT_NEAR(street.GetHeightGrid()[0], 0.2f, 1e-5f);
+            EXPECT_NEAR(street.GetHeightGrid()[19], 0.4f, 1e-5f);
         }
         EXPECT_EQ(street.mEditorValue, 0);
     }

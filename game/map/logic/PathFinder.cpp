@@ -1,0 +1,325 @@
+#include "game/map/logic/PathFinder.h"
+
+#include <cmath>
+
+#include "engine/core/System.h"
+#include "game/families/Building.h"
+#include "game/map/logic/CostPatch.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/PathGrid.h"
+#include "game/map/logic/PathNode.h"
+#include "game/map/logic/RoomMap.h"
+
+namespace
+{
+float Length(const VX::Vec2f& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+// Doors belong to the businesses; a building without one has no door to close.
+bool IsDoorClosed(const Building*)
+{
+    return false;
+}
+
+VX::Vec2f WorldCentre(const PathGrid& grid, const VX::Vec2i& cell)
+{
+    return CellsToWorld(grid.GetCellCentre(cell));
+}
+} // namespace
+
+PathFinder::PathFinder(PathGrid* grid)
+    : mFound(false), mRunning(false), mUniform(false), mSimplify(false), mSearchId(0), mGrid(grid),
+      mGridBuild(grid != nullptr ? grid->GetBuildCount() : 0), mExpanded(0)
+{
+}
+
+int PathFinder::Heuristic(const VX::Vec2i& cell, const VX::Vec2i& goal)
+{
+    const int dx = cell.x > goal.x ? cell.x - goal.x : goal.x - cell.x;
+    const int dy = cell.y > goal.y ? cell.y - goal.y : goal.y - cell.y;
+    const int diff = dx > dy ? dx - dy : dy - dx;
+    const int low = dx < dy ? dx : dy;
+    return static_cast<int>(static_cast<double>(diff) + static_cast<double>(low) * 1.41) * 10;
+}
+
+bool PathFinder::FindPath(std::vector<VX::Vec2f>& out, const VX::Vec2f& from, const VX::Vec2f& to, bool uniform,
+                          bool simplify)
+{
+    out.clear();
+    VX::Vec2f from2 = from;
+    VX::Vec2f to2 = to;
+    DoorRedirect(from2, to2);
+    VX::Vec2i start = WorldToPathCell(from2);
+    VX::Vec2i goal = WorldToPathCell(to2);
+    if (!mGrid->IsCellInside(start) || !mGrid->IsCellInside(goal))
+        return false;
+    bool adjusted = false;
+    if (!SnapEndCell(start, adjusted) || !SnapEndCell(goal, adjusted))
+        return false;
+    if (!Search(start, goal, uniform, simplify))
+    {
+        if (start == goal)
+        {
+            if (!adjusted)
+                out.push_back(to2);
+            return true;
+        }
+        return false;
+    }
+    if (!Run(false))
+        return false;
+    std::vector<VX::Vec2i> cells;
+    GetPath(cells);
+    if (cells.empty())
+        return false;
+    const size_t n = cells.size();
+    out.reserve(n);
+    // Built back to front, then reversed: the same points as inserting each at the front.
+    for (size_t k = n - 1; k >= 1; --k)
+    {
+        VX::Vec2f p = WorldCentre(*mGrid, cells[k]);
+        if (simplify)
+        {
+            const VX::Vec2f q = WorldCentre(*mGrid, cells[k - 1]);
+            const VX::Vec2f d = q - p;
+            const float length = Length(d);
+            const float s = static_cast<float>(mGrid->GetPatchScale(WorldToPathCell(p)));
+            if (length > 0.0f)
+            {
+                p.x += d.x * s * 0.3125f / length;
+                p.y += d.y * s * 0.3125f / length;
+            }
+        }
+        out.push_back(p);
+    }
+    const VX::Vec2f c = WorldCentre(*mGrid, cells[0]);
+    out.push_back(c);
+    for (size_t i = 0, j = out.size() - 1; i < j; ++i, --j)
+        std::swap(out[i], out[j]);
+    if (!adjusted)
+    {
+        out[0] = to2;
+    }
+    else
+    {
+        const VX::Vec2f d = to2 - c;
+        const float length = Length(d);
+        float reach = static_cast<float>(mGrid->GetPatchScale(cells[0])) * 0.625f * 0.5f - 0.1f;
+        reach = reach > 0.0f ? reach : 0.0f;
+        VX::Vec2f result = c;
+        if (length > 0.0f)
+        {
+            result.x += d.x / length * reach;
+            result.y += d.y / length * reach;
+        }
+        out[0] = result;
+    }
+    return true;
+}
+
+void PathFinder::DoorRedirect(const VX::Vec2f& from, VX::Vec2f& to) const
+{
+    if (gMap == nullptr)
+        return;
+    const MapElement* e1 = gMap->GetElement(from);
+    const MapElement* e2 = gMap->GetElement(to);
+    if (e1 == nullptr || e2 == nullptr)
+        return;
+    // Which side of a door a point lies on is the business's door line; without
+    // businesses every door is open, so nothing is redirected.
+    const bool inside1 = e1->mBuilding != nullptr;
+    const bool inside2 = e2->mBuilding != nullptr;
+    const bool same = e1->mBuilding == e2->mBuilding;
+    if (inside1 && (!inside2 || !same) && IsDoorClosed(e1->mBuilding))
+        return;
+    if (inside2 && (!inside1 || !same) && IsDoorClosed(e2->mBuilding))
+        return;
+}
+
+bool PathFinder::SnapEndCell(VX::Vec2i& cell, bool& adjusted) const
+{
+    const CostPatch* patch = mGrid->GetCostPatch(cell);
+    if (patch == nullptr)
+        return false;
+    const VX::Vec2i corner = patch->GetCellCorner(cell);
+    if (mGrid->IsCellWalkable(corner))
+    {
+        cell = corner;
+        adjusted = false;
+        return true;
+    }
+    VX::Vec2i found;
+    if (!mGrid->FindNearestWalkableCell(cell, found))
+        return false;
+    const CostPatch* foundPatch = mGrid->GetCostPatch(found);
+    if (foundPatch == nullptr)
+        return false;
+    cell = foundPatch->GetCellCorner(found);
+    adjusted = true;
+    return true;
+}
+
+int PathFinder::RoomAt(const VX::Vec2i& cell) const
+{
+    if (gMap == nullptr)
+        return -1;
+    const MapElement* element = gMap->GetElement(PathCellToWorld(cell, false));
+    return element != nullptr && element->mCostPatch != nullptr ? element->mCostPatch->GetRoom() : -1;
+}
+
+void PathFinder::AllowRoom(int room)
+{
+    if (room < 0)
+        return;
+    if (static_cast<size_t>(room) >= mAllowedRooms.size())
+        mAllowedRooms.resize(static_cast<size_t>(room) + 1, 0);
+    mAllowedRooms[static_cast<size_t>(room)] = mSearchId;
+}
+
+bool PathFinder::Search(const VX::Vec2i& start, const VX::Vec2i& goal, bool uniform, bool simplify)
+{
+    mOpenList.Clear();
+    mFound = false;
+    mRunning = false;
+    mSimplify = simplify;
+    if (!mGrid->IsCellWalkable(start))
+    {
+        VX::System::CPrint("Invalid start location.");
+        return false;
+    }
+    if (!mGrid->IsCellWalkable(goal) || start == goal)
+        return false;
+    // Every build starts the search ids at 1 again: entries left from the last
+    // grid would match new ids and widen the corridor.
+    if (mGrid->GetBuildCount() != mGridBuild)
+    {
+        mAllowedRooms.clear();
+        mGridBuild = mGrid->GetBuildCount();
+    }
+    mSearchId = mGrid->NextSearchId();
+    mGoal = goal;
+    PathNode* node = mGrid->GetNode(start);
+    node->mSearchId = mSearchId;
+    node->mState = PathNode::STATE_OPEN;
+    node->mG = 0;
+    node->mParent = nullptr;
+    node->mF = Heuristic(start, goal);
+    mOpenList.Push(node);
+    mUniform = uniform;
+    mRunning = true;
+    mFound = false;
+    const int startRoom = RoomAt(start);
+    const int goalRoom = RoomAt(goal);
+    AllowRoom(startRoom);
+    if (goalRoom != startRoom)
+        AllowRoom(goalRoom);
+    if (gRoomMap != nullptr)
+    {
+        for (int room : gRoomMap->GetRoomPath(startRoom, goalRoom).mRooms)
+            AllowRoom(room);
+    }
+    return true;
+}
+
+bool PathFinder::Run(bool allRooms)
+{
+    mExpanded = 0;
+    if (!mRunning)
+        return false;
+    while (!mOpenList.IsEmpty())
+    {
+        PathNode* node = mOpenList.Pop();
+        ++mExpanded;
+        if (node->mCell == mGoal)
+        {
+            ExtractPath(node);
+            mOpenList.Clear();
+            mRunning = false;
+            mFound = true;
+            return true;
+        }
+        bool rebuild = false;
+        for (size_t i = 0; i < node->mEdges.size(); ++i)
+        {
+            const PathEdge edge = node->mEdges[i];
+            PathNode* n = mGrid->GetNode(edge.mCell);
+            if (n == nullptr)
+                continue;
+            if (n->mSearchId != mSearchId)
+            {
+                n->mSearchId = mSearchId;
+                n->mState = PathNode::STATE_UNTOUCHED;
+                n->mG = 2147483647;
+                n->mF = 0;
+                n->mParent = nullptr;
+            }
+            if (n == node->mParent)
+                continue;
+            if (!allRooms && n->mRoom >= 0 &&
+                (static_cast<size_t>(n->mRoom) >= mAllowedRooms.size() ||
+                 mAllowedRooms[static_cast<size_t>(n->mRoom)] != mSearchId))
+                continue;
+            const int g = node->mG + (mUniform ? edge.mUniformCost : edge.mTerrainCost);
+            if (n->mState == PathNode::STATE_UNTOUCHED || g < n->mG)
+            {
+                n->mParent = node;
+                n->mG = g;
+                n->mF = g + Heuristic(n->mCell, mGoal);
+                if (n->mState == PathNode::STATE_OPEN)
+                {
+                    rebuild = true;
+                }
+                else
+                {
+                    n->mState = PathNode::STATE_OPEN;
+                    mOpenList.Push(n);
+                }
+            }
+        }
+        if (rebuild)
+            mOpenList.Rebuild();
+        node->mState = PathNode::STATE_CLOSED;
+    }
+    mOpenList.Clear();
+    mRunning = false;
+    mFound = false;
+    return false;
+}
+
+void PathFinder::ExtractPath(PathNode* goal)
+{
+    mPath.clear();
+    bool haveLast = false;
+    VX::Vec2i last;
+    int lastSize = 0;
+    for (PathNode* current = goal; current != nullptr && current->mParent != nullptr; current = current->mParent)
+    {
+        const VX::Vec2i p = current->mCell;
+        const int size = mGrid->GetPatchSize(p);
+        if (mSimplify && haveLast)
+        {
+            const VX::Vec2i q = current->mParent->mCell;
+            const bool sameSize = size == lastSize && size == mGrid->GetPatchSize(q);
+            const bool straight = (p.x == last.x && p.x == q.x) || (p.y == last.y && p.y == q.y);
+            if (sameSize && straight)
+                continue;
+        }
+        mPath.push_back(p);
+        if (mSimplify)
+        {
+            haveLast = true;
+            last = p;
+            lastSize = size;
+        }
+    }
+}
+
+bool PathFinder::GetPath(std::vector<VX::Vec2i>& out) const
+{
+    if (!mFound)
+        return false;
+    out = mPath;
+    return true;
+}

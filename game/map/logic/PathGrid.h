@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/Vec2f.h"
+#include "engine/render/Vec2i.h"
+
+class CostPatch;
+class Map;
+class PathNode;
+
+// The navigation grid: one CostPatch per tile, 8 x 8 path cells per tile, and the
+// search nodes made on demand over it. gPathGrid covers the city map and keeps
+// every MapElement pointing at its tile's patch; buildings make short-lived local
+// grids of their floors.
+class PathGrid
+{
+public:
+    static const int kCellsPerTile = 8;
+
+    PathGrid();
+    PathGrid(int width, int height);
+    ~PathGrid();
+    PathGrid(const PathGrid&) = delete;
+    PathGrid& operator=(const PathGrid&) = delete;
+
+    int GetWidth() const { return mWidth; }
+    int GetHeight() const { return mHeight; }
+    CostPatch* GetCostPatch(const VX::Vec2i& cell) const;
+    CostPatch* GetTilePatch(const VX::Vec2i& tile) const;
+    bool IsCellInside(const VX::Vec2i& cell) const;
+    bool IsCellWalkable(const VX::Vec2i& cell) const;
+    int GetPatchSize(const VX::Vec2i& cell) const;
+    int GetPatchScale(const VX::Vec2i& cell) const;
+    VX::Vec2f GetCellCentre(const VX::Vec2i& cell) const;
+
+    void BuildFromMap(const Map& map);
+    void RefineFromTiles();
+    bool LoadFromFile(const std::string& name, int width, int height, int patchSize, bool mirrored);
+    void Rotate(int r);
+    bool CopyFrom(const PathGrid& source, const VX::Vec2i& tileOffset);
+    bool SetCostPatch(CostPatch* patch, const VX::Vec2i& tile);
+    bool ReplaceCostPatch(const VX::Vec2i& cell, const CostPatch& patch);
+    void UpdateTile(const VX::Vec2i& tile, int value);
+    // Takes ownership of the patches, one per tile of the rectangle, row by row.
+    void ApplyOverlay(std::vector<CostPatch*>& patches, const VX::Vec2i& fromCell, const VX::Vec2i& toCell);
+    void RemoveOverlay();
+    bool IsOverlayActive() const { return mOverlayRect[0] >= 0; }
+
+    bool FindNearestWalkableCell(const VX::Vec2i& cell, VX::Vec2i& out) const;
+    bool FindNearestWalkablePos(float x, float y, VX::Vec2f& out) const;
+
+    void Clear();
+    void ToggleDebugFlags(int mask) { mDebugFlags ^= mask; }
+    int GetDebugFlags() const { return mDebugFlags; }
+
+    // The navigation graph.
+    PathNode* GetNode(const VX::Vec2i& cell);
+    void GetNeighbourCells(const VX::Vec2i& cell, std::vector<VX::Vec2i>& out) const;
+    int GetEdgeCost(const VX::Vec2i& from, const VX::Vec2i& to, bool uniform) const;
+    bool IsDiagonalStep(const VX::Vec2i& a, const VX::Vec2i& b) const;
+    void ResetNodes();
+
+    // Each search takes the next value; set to 1 by every build.
+    int NextSearchId() { return ++mSearchCounter; }
+    // Counts the builds, so users of the search ids can tell a new grid.
+    unsigned GetBuildCount() const { return mBuildCount; }
+    // Nodes that exist in the main table, for tests and the benchmark.
+    size_t CountNodes() const;
+
+private:
+    void Reset(int width, int height);
+    void StorePatch(const VX::Vec2i& tile, CostPatch* patch);
+    void DeleteTileNodes(std::vector<PathNode*>& table, const VX::Vec2i& tile);
+    void DeleteTable(std::vector<PathNode*>& table);
+    PathNode* GetNodeIn(const VX::Vec2i& cell, std::vector<PathNode*>& table);
+    size_t NodeIndex(const VX::Vec2i& cell) const;
+    bool TileInside(const VX::Vec2i& tile) const;
+    int CellCost(const VX::Vec2i& cell) const;
+    bool UsesCityMap() const;
+
+    int mWidth;
+    int mHeight;
+    std::vector<CostPatch*> mPatches;
+    int mSearchCounter;
+    std::vector<PathNode*> mNodes;
+    std::vector<PathNode*> mOverlayNodes;
+    int mOverlayRect[4];
+    int mOverlayNodeRect[4];
+    std::vector<CostPatch*> mDisplaced;
+    int mDebugFlags;
+    unsigned mBuildCount;
+};
+
+extern PathGrid gPathGrid;
+
+// Conversions between path cells and world positions, at the current map's tile
+// size (5.0 without a map).
+VX::Vec2f PathCellToWorld(const VX::Vec2i& cell, bool centre);
+VX::Vec2f CellsToWorld(const VX::Vec2f& cells);
+VX::Vec2i WorldToPathCell(const VX::Vec2f& world);

@@ -895,19 +895,18 @@ double ExpCore(double hi, double lo)
 {
     // The reduction goes on with the rounded double; its conversion to an
     // integer runs beside it.
-    double kd = RoundNearest(hi * k32OverLn2);
-    int k = int(kd);
+    double shifted = hi * k32OverLn2 + kShifter;
+    double kd = shifted - kShifter;
+    int k = int(uint32_t(Bits(shifted))); // the low bits of the shifted sum
     double rhi = hi - kd * kLn2By32Hi; // exact
     double rlo = lo - kd * kLn2By32Lo;
     double r, c;
     TwoSum(rhi, rlo, r, c);
     double r2 = r * r;
     double p = r + (r2 * ((1.0 / 2 + r * (1.0 / 6)) + r2 * ((1.0 / 24 + r * (1.0 / 120)) + r2 * (1.0 / 720))) + c);
-    int j = k & 31;
-    int m = (k - j) / 32;
-    const HiLo& t = kExp2Table[j];
+    const HiLo& t = kExp2Table[k & 31];
     double result = t.hi + (t.lo + (t.hi + t.lo) * p);
-    return ScaleBy2(result, m);
+    return ScaleBy2(result, k >> 5); // floor(k / 32)
 }
 
 double ExpDouble(double x)
@@ -1028,8 +1027,10 @@ template <bool Extended> void LogPositive(double x, double& hi, double& lo)
         FastTwoSum(base, rhi, s, ds);
         double r = rhi + rlo;
         double z = r * r;
-        double q = z * ((-1.0 / 2 + r * (1.0 / 3)) +
-                        z * ((-1.0 / 4 + r * (1.0 / 5)) + z * (-1.0 / 6 + r * (1.0 / 7))));
+        // Through r^8: next to x = 1, |r| reaches 2^-8 while the result is r.
+        double z4 = z * z;
+        double q = z * (((-1.0 / 2 + r * (1.0 / 3)) + z * (-1.0 / 4 + r * (1.0 / 5))) +
+                        z4 * ((-1.0 / 6 + r * (1.0 / 7)) + z * (-1.0 / 8)));
         hi = s;
         lo = ((small + rlo) + ds) + q;
         return;

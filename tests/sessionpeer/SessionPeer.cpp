@@ -67,7 +67,13 @@ bool JoinSession(const std::string& nick, Clock::time_point deadline)
             std::string name, address;
             unsigned long players = 0, maxPlayers = 0;
             if (VX::gNetwork->GetHostData(int(i), name, address, players, maxPlayers) && name == kSession)
-                return VX::gNetwork->Connect(i);
+            {
+                if (!VX::gNetwork->Connect(i))
+                    return false;
+                // The session learns the nick once this machine is in it.
+                VX::gNetwork->ChangeNick(nick);
+                return true;
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -96,7 +102,7 @@ bool PlayTo(Game& game, int steps, Clock::time_point deadline)
         if (own != nullptr && step / 10 != lastOrder && step < steps - 20)
         {
             lastOrder = step / 10;
-            own->GetFamilySender().SendSetAmmoPool(lastOrder % 3);
+            own->GetFamilySender().SendSetAmmoPool((lastOrder + 1) % 3);
         }
         if (step < steps - 60)
             game.Update();
@@ -138,9 +144,9 @@ int main(int argc, char** argv)
     {
         const int clients = std::atoi(argv[3]);
         server = new Server();
-        VX::gNetwork->ChangeNick("Boss");
         if (!server->Host(kSession, false))
             result = 2;
+        VX::gNetwork->ChangeNick("Boss");
         for (int k = 1; k <= clients; ++k)
             server->OpenSlot(k);
         server->ComputerSlot(clients + 1, "Computer");

@@ -471,7 +471,13 @@ bool PathGrid::FindNearestWalkableCell(const VX::Vec2i& cell, VX::Vec2i& out) co
     {
         const MapElement* element = UsesCityMap() ? gMap->GetElementTilePos(start) : nullptr;
         building = element != nullptr ? element->mBuilding : nullptr;
-        GetTilePatch(start)->FindNearestWalkable(cell, best, found);
+        // A walkable cell of the start tile's own patch is nearest: no ring.
+        const CostPatch* own = GetTilePatch(start);
+        if (own != nullptr && own->FindNearestWalkable(cell, best, found))
+        {
+            out = found;
+            return true;
+        }
     }
     static const int kRun[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
     for (long long k = 1;; ++k)

@@ -347,6 +347,7 @@ const AccuracyCase kAccuracy[] = {
     {"Exp", -745, -709, 0, 0, false, 1.0, 0.501},
     {"Log", 0, 10, 0, 0, false, 0.51, 0.501},
     {"Log", 0.9, 1.1, 0, 0, false, 0.51, 0.501},
+    {"Log", 0.998, 1.004, 0, 0, false, 0.51, 0.501}, // the widest reductions, where the result is small
     {"Log", -1074, 1023, 0, 0, true, 0.51, 0.501},
     {"ATan2", -10, 10, -10, 10, false, 0.51, 0.501},
     {"ATan2", -1e-3, 1e-3, -10, 10, false, 0.51, 0.501},

@@ -435,3 +435,31 @@ TEST_F(ServerTest, HostAndMirroringClientsRunHundredsOfStepsWithOrders)
     EXPECT_TRUE(mCarrier->ChatLines().empty());
 }
 } // namespace
+
+namespace
+{
+TEST_F(ServerTest, APlayerLeavingARunningGameLeavesItsFamilyToTheComputer)
+{
+    HostForClients();
+    mGame = new Game();
+    Join(kAlice, "Alice", true);
+    mServer->SendLobbyData(true);
+    VX::gNetwork->Poll();
+    StartGame(100);
+    PlayTo(40, false);
+    mCarrier->mSent.clear();
+    mCarrier->RemoveClient(kAlice);
+    const Server::PlayerInfo* slot = mServer->GetPlayerInfo(1);
+    EXPECT_EQ(slot->mNick, "Computer");
+    EXPECT_TRUE(mServer->IsComputerSlot(1));
+    EXPECT_EQ(slot->mComputerLevel, 0);
+    EXPECT_EQ(mServer->GetNumParticipants(), 1);
+    EXPECT_EQ(mCarrier->mMaxPlayers, 1) << "nobody joins a running game";
+    ASSERT_FALSE(mCarrier->SentToAll(6).empty());
+    EXPECT_TRUE(mCarrier->mSent.front().sync) << "the lobby data goes out at once";
+    // The host goes on alone with the computer families.
+    const int before = gGameTime.GetStep();
+    PlayTo(before + 40, false);
+    EXPECT_GE(gGameTime.GetStep(), before + 40);
+}
+} // namespace

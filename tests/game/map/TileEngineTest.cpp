@@ -142,7 +142,8 @@ TEST_F(TileEngineTest, FrameTimeNeverGoesBackAndIsReportedAtMost62)
 {
     FillRecording(2, 2);
     RtsCamera camera;
-    gGameTime.Reset();
+    gGameTime.SetStepLength(64);
+    gGameTime.SetStep(0);
     struct Case
     {
         int step, frameTime, reported;
@@ -157,5 +158,5 @@ TEST_F(TileEngineTest, FrameTimeNeverGoesBackAndIsReportedAtMost62)
         EXPECT_EQ(mEngine.GetFrameTime(), c.reported) << c.step;
         EXPECT_EQ(mEngine.mRenderStamp, ++stamp);
     }
-    gGameTime.Reset();
+    gGameTime.SetStep(0);
 }

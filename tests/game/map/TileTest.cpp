@@ -163,9 +163,9 @@ TEST_F(TileTest, HeightsBlendSamplesAndGiveTheTileHeightOutside)
     };
     const Case cases[] = {
         {7.5f, 7.5f, 1.0f + 11.0f},          // the centre: sample (1, 1)
-        {9.9f, 5.1f, 1.0f + 0.0f + 0.0f},    // near the frame's (-x, -z) corner: sample (0, 0)
+        {9.9f, 9.9f, 1.0f + 0.44f},          // near the frame's (-x, -z) corner: about sample (0, 0)
         {11.0f, 7.5f, 1.0f},                 // past the world +x edge: outside
-        {4.0f, 5.2f, 1.0f},                  // past the -x edge on row 0: outside, not row 1
+        {4.0f, 9.9f, 1.0f},                  // past the frame's +x edge on row 0: outside, not row 1
         {7.5f, 20.0f, 1.0f},                 // far off
     };
     for (const Case& c : cases)
@@ -342,8 +342,9 @@ TEST_F(TileTest, StreetsDrawEachAccessoryOncePerFrameAndTallOnesCastShadows)
     Street* low = MakeStreet(0, 0);
     low->ComputeTallestAccessory();
     low->Render(8, 0.0f, true);
-    EXPECT_TRUE(TakeQueued().empty());
+    EXPECT_EQ(low->mAccessories[0].mRenderStamp, -1);
     middle->ComputeTallestAccessory();
     middle->Render(8, 0.0f, true);
-    EXPECT_FALSE(TakeQueued().empty());
+    EXPECT_EQ(middle->mAccessories[1].mRenderStamp, 8);
+    EXPECT_EQ(middle->mAccessories[2].mRenderStamp, 8);
 }

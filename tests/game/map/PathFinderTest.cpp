@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/map/logic/CostPatch.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/OpenList.h"
+#include "game/map/logic/PathFinder.h"
+#include "game/map/logic/PathFinderUser.h"
+#include "game/map/logic/PathGrid.h"
+#include "game/map/logic/PathNode.h"
+
+namespace
+{
+class PathFinderTest : public testing::Test
+{
+protected:
+    // Tiles cost what the digits say ('#' blocked); one 1 x 1 patch per tile.
+    void Build(const std::vector<std::string>& rows)
+    {
+        if (mMap == nullptr)
+        {
+            mMap = new Map(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
+            gMap = mMap;
+        }
+        for (size_t y = 0; y < rows.size(); ++y)
+            for (size_t x = 0; x < rows[y].size(); ++x)
+                mMap->SetCost(VX::Vec2i(static_cast<int>(x), static_cast<int>(y)),
+                              rows[y][x] == '#' ? -1 : rows[y][x] - '0');
+        gPathGrid.BuildFromMap(*mMap);
+    }
+    // Fine patches for every tile, cells from a picture of path cells.
+    void Cells(const std::vector<std::string>& rows)
+    {
+        for (int ty = 0; ty < mMap->GetHeight(); ++ty)
+        {
+            for (int tx = 0; tx < mMap->GetWidth(); ++tx)
+            {
+                CostPatch* patch = new CostPatch(8, VX::Vec2i(8 * tx, 8 * ty), 0);
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x)
+                    {
+                        const char c = rows[static_cast<size_t>(8 * ty + y)][static_cast<size_t>(8 * tx + x)];
+                        patch->SetCellCost(x, y, c == '#' ? -1 : c - '0');
+                    }
+                gPathGrid.SetCostPatch(patch, VX::Vec2i(tx, ty));
+            }
+        }
+    }
+    void TearDown() override
+    {
+        gPathGrid.Clear();
+        delete mMap;
+        gMap = nullptr;
+    }
+    static VX::Vec2f Centre(int tx, int ty) { return VX::Vec2f(5.0f * tx + 2.5f, 5.0f * ty + 2.5f); }
+
+    Map* mMap = nullptr;
+    PathFinderUser mUser;
+};
+
+PathNode* Node(int f, std::vector<PathNode>& store)
+{
+    store.emplace_back(VX::Vec2i(static_cast<int>(store.size()), 0), -1);
+    store.back().mF = f;
+    return &store.back();
+}
+} // namespace
+
+TEST(OpenListTest, EqualKeysNeverClimbAndSiftsPreferTheParent)
+{
+    std::vector<PathNode> store;
+    store.reserve(8);
+    PathNode* a = Node(5, store);
+    PathNode* b = Node(5, store);
+    PathNode* c = Node(1, store);
+    PathNode* d = Node(5, store);
+    OpenList list;
+    EXPECT_TRUE(list.IsEmpty());
+    list.Push(a);
+    list.Push(b);
+    EXPECT_EQ(list.At(1), a);
+    EXPECT_EQ(list.At(0), nullptr);
+    list.Push(c);
+    EXPECT_EQ(list.At(1), c);
+    list.Push(d);
+    // c, then the last entry (d) moved to the top stays above its equal children.
+    EXPECT_EQ(list.Pop(), c);
+    EXPECT_EQ(list.Pop(), d);
+    EXPECT_EQ(list.Pop(), b);
+    EXPECT_EQ(list.Pop(), a);
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(list.Pop(), nullptr);
+
+    // A lowered key is put right by one rebuild.
+    list.Clear();
+    list.Push(a);
+    list.Push(b);
+    list.Push(d);
+    d->mF = 0;
+    list.Rebuild();
+    EXPECT_EQ(list.At(1), d);
+}
+
+TEST(PathFinderHeuristicTest, IsTheGamesOwnNotOctile)
+{
+    struct Case
+    {
+        VX::Vec2i a, b;
+        int h;
+    };
+    const Case cases[] = {{{0, 0}, {0, 0}, 0},   {{0, 0}, {3, 0}, 30},  {{0, 0}, {1, 1}, 10},
+                          {{0, 0}, {2, 2}, 20},  {{0, 0}, {3, 3}, 40},  {{5, 9}, {0, 0}, 110},
+                          {{0, 0}, {10, 10}, 140}, {{0, 0}, {100, 50}, 1200}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PathFinder::Heuristic(c.a, c.b), c.h) << c.b.x << "," << c.b.y;
+}
+
+TEST_F(PathFinderTest, SameCellGivesTheDestinationAlone)
+{
+    Build({"111", "111", "111"});
+    std::vector<VX::Vec2f> out;
+    ASSERT_TRUE(mUser.FindPath(out, VX::Vec2f(6.0f, 6.0f), VX::Vec2f(8.0f, 9.0f), false, true));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FLOAT_EQ(out[0].x, 8.0f);
+    EXPECT_FLOAT_EQ(out[0].y, 9.0f);
+    // Outside the grid: no path, nothing out.
+    EXPECT_FALSE(mUser.FindPath(out, VX::Vec2f(6.0f, 6.0f), VX::Vec2f(-6.0f, 9.0f), false, true));
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(PathFinderTest, DestinationInABlockedTileEndsShortOfItsCentre)
+{
+    Build({"11#"});
+    std::vector<VX::Vec2f> out;
+    ASSERT_TRUE(mUser.FindPath(out, Centre(0, 0), Centre(2, 0), false, true));
+    ASSERT_EQ(out.size(), 1u);
+    // Centre of tile 1 (7.5, 2.5) plus 8 x 0.3125 - 0.1 toward the request.
+    EXPECT_FLOAT_EQ(out[0].x, 9.9f);
+    EXPECT_FLOAT_EQ(out[0].y, 2.5f);
+    // Start and goal both snapped into the same cell: no waypoint at all.
+    ASSERT_TRUE(mUser.FindPath(out, Centre(1, 0), Centre(2, 0), false, true));
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(PathFinderTest, FineCellsEndAtTwoTenthsFromTheReachableCell)
+{
+    Build({"11"});
+    std::vector<std::string> rows(8, std::string(16, '#'));
+    rows[3] = std::string(13, '1') + "###";
+    Cells(rows);
+    std::vector<VX::Vec2f> out;
+    // The request ends in a blocked cell below the corridor.
+    ASSERT_TRUE(mUser.FindPath(out, VX::Vec2f(0.3f, 2.2f), VX::Vec2f(2.1875f, 4.0f), false, false));
+    ASSERT_FALSE(out.empty());
+    const VX::Vec2f c = PathCellToWorld(VX::Vec2i(3, 3), true);
+    EXPECT_FLOAT_EQ(out[0].x, c.x);
+    EXPECT_FLOAT_EQ(out[0].y, c.y + 0.2125f);
+}
+
+TEST_F(PathFinderTest, ThinningKeepsOnlyTurnsAndPatchChanges)
+{
+    Build({"11", "11"});
+    std::vector<std::string> rows(16, std::string(16, '#'));
+    for (int x = 0; x <= 12; ++x)
+        rows[3][static_cast<size_t>(x)] = '1';
+    for (int y = 3; y <= 12; ++y)
+        rows[static_cast<size_t>(y)][12] = '1';
+    Cells(rows);
+    const VX::Vec2f from = PathCellToWorld(VX::Vec2i(0, 3), true);
+    const VX::Vec2f to = PathCellToWorld(VX::Vec2i(12, 12), true);
+    std::vector<VX::Vec2f> plain;
+    ASSERT_TRUE(mUser.FindPath(plain, from, to, false, false));
+    EXPECT_EQ(plain.size(), 21u);
+    std::vector<VX::Vec2f> thin;
+    ASSERT_TRUE(mUser.FindPath(thin, from, to, false, true));
+    ASSERT_EQ(thin.size(), 2u);
+    EXPECT_FLOAT_EQ(thin[0].x, to.x);
+    EXPECT_FLOAT_EQ(thin[0].y, to.y);
+    // The corner waypoint sits on its cell's edge toward the next one.
+    EXPECT_FLOAT_EQ(thin[1].x, 12.5f * 0.625f);
+    EXPECT_FLOAT_EQ(thin[1].y, 3.5f * 0.625f + 0.3125f);
+    // Waypoints come goal first: the last one is next to the start.
+    EXPECT_FLOAT_EQ(plain.back().x, 1.5f * 0.625f);
+    // A second run after a found path fails and leaves the path readable.
+    PathFinder* finder = PathFinderUser::GetPathFinder();
+    EXPECT_FALSE(finder->Run(false));
+    std::vector<VX::Vec2i> cells;
+    EXPECT_TRUE(finder->GetPath(cells));
+    EXPECT_EQ(cells.front(), VX::Vec2i(12, 12));
+}
+
+TEST_F(PathFinderTest, WallsForceADetourWithoutCuttingCorners)
+{
+    Build({"11#11",
+           "11#11",
+           "11#11",
+           "11111"});
+    std::vector<VX::Vec2f> out;
+    ASSERT_TRUE(mUser.FindPath(out, Centre(0, 0), Centre(4, 0), false, false));
+    bool throughGap = false;
+    for (const VX::Vec2f& p : out)
+    {
+        const VX::Vec2i tile(static_cast<int>(p.x / 5.0f), static_cast<int>(p.y / 5.0f));
+        EXPECT_GE(mMap->GetCost(tile), 1) << p.x << "," << p.y;
+        throughGap = throughGap || tile == VX::Vec2i(2, 3);
+    }
+    EXPECT_TRUE(throughGap);
+    // A diagonal past the wall's end would cut its corner: the path steps
+    // straight into the gap and out of it.
+    for (size_t i = 1; i < out.size(); ++i)
+    {
+        const VX::Vec2i a(static_cast<int>(out[i].x / 5.0f), static_cast<int>(out[i].y / 5.0f));
+        const VX::Vec2i b(static_cast<int>(out[i - 1].x / 5.0f), static_cast<int>(out[i - 1].y / 5.0f));
+        if (a.x != b.x && a.y != b.y)
+        {
+            EXPECT_GE(mMap->GetCost(VX::Vec2i(a.x, b.y)), 1);
+            EXPECT_GE(mMap->GetCost(VX::Vec2i(b.x, a.y)), 1);
+        }
+    }
+    // Sealed off: no path.
+    Build({"11#11", "11#11", "11#11", "11#11"});
+    EXPECT_FALSE(mUser.FindPath(out, Centre(0, 0), Centre(4, 0), false, false));
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(PathFinderTest, CorridorAdmitsOnlyTheEndsRoomsAndOldIdsDoNotLeakAcrossBuilds)
+{
+    auto rooms = []() {
+        for (int x = 0; x < 3; ++x)
+            gPathGrid.GetTilePatch(VX::Vec2i(x, 0))->SetRoom(x + 1);
+    };
+    Build({"111"});
+    gPathGrid.SetCostPatch(new CostPatch(2, VX::Vec2i(8, 0), 1), VX::Vec2i(1, 0));
+    rooms();
+    std::vector<VX::Vec2f> out;
+    // Search id 2 lets room 2 in for a walk inside it.
+    ASSERT_TRUE(mUser.FindPath(out, VX::Vec2f(5.2f, 1.0f), VX::Vec2f(9.8f, 4.0f), false, false));
+    // Rooms 1 to 3 without a pair record: room 2 is closed, no path.
+    EXPECT_FALSE(mUser.FindPath(out, Centre(0, 0), Centre(2, 0), false, false));
+    // A rebuilt grid counts its searches from 1 again; room 2's old entry must
+    // not open the corridor for the new search id 2.
+    Build({"111"});
+    rooms();
+    EXPECT_FALSE(mUser.FindPath(out, Centre(0, 0), Centre(2, 0), false, false));
+    PathFinder* finder = PathFinderUser::GetPathFinder();
+    ASSERT_TRUE(finder->Search(VX::Vec2i(0, 0), VX::Vec2i(16, 0), false, false));
+    EXPECT_TRUE(finder->Run(true));
+}
+
+TEST_F(PathFinderTest, TwoGridsBuiltInSequenceGiveTheSameWaypoints)
+{
+    const std::vector<std::string> city = {"1111111111", "1#1##1#111", "1111111111", "1#3#11##11",
+                                           "1111221111", "11##11#1#1", "1111111111"};
+    const VX::Vec2f queries[][2] = {{Centre(0, 0), Centre(9, 6)}, {Centre(9, 0), Centre(0, 6)},
+                                    {Centre(2, 3), Centre(7, 1)}, {VX::Vec2f(0.4f, 33.0f), VX::Vec2f(49.0f, 0.3f)}};
+    std::vector<std::vector<VX::Vec2f>> first;
+    Build(city);
+    for (const auto& q : queries)
+    {
+        std::vector<VX::Vec2f> out;
+        EXPECT_TRUE(mUser.FindPath(out, q[0], q[1], false, true));
+        first.push_back(out);
+    }
+    Build(city);
+    for (size_t i = 0; i < first.size(); ++i)
+    {
+        std::vector<VX::Vec2f> out;
+        EXPECT_TRUE(mUser.FindPath(out, queries[i][0], queries[i][1], false, true));
+        ASSERT_EQ(out.size(), first[i].size()) << i;
+        for (size_t k = 0; k < out.size(); ++k)
+        {
+            EXPECT_EQ(out[k].x, first[i][k].x) << i << ":" << k;
+            EXPECT_EQ(out[k].y, first[i][k].y) << i << ":" << k;
+        }
+    }
+}
+
+TEST_F(PathFinderTest, InvalidStartIsReported)
+{
+    Build({"1#1"});
+    PathFinder* finder = PathFinderUser::GetPathFinder();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(finder->Search(VX::Vec2i(8, 0), VX::Vec2i(0, 0), false, false));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Invalid start location."), std::string::npos);
+    EXPECT_FALSE(finder->Run(false));
+}

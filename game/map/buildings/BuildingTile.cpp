@@ -247,11 +247,16 @@ void BuildingTile::SetTopPiece(int index, int id, float offsetX, float offsetY, 
     piece.mOffsetY = offsetY;
     piece.mOffsetZ = offsetZ;
     piece.mTurn = turn;
-    piece.mMatrix.SetIdentity();
-    piece.mMatrix.Translate(mPosition.x, mHeight, mPosition.y);
-    piece.mMatrix.RotateY(static_cast<float>(mRotation) * kHalfPi);
-    piece.mMatrix.Translate(offsetX, offsetY, offsetZ);
-    piece.mMatrix.RotateY(turn + kPi);
+    PieceMatrix(piece, piece.mMatrix);
+}
+
+void BuildingTile::PieceMatrix(const TopPiece& piece, VX::Matrix& out) const
+{
+    out.SetIdentity();
+    out.Translate(mPosition.x, mHeight, mPosition.y);
+    out.RotateY(static_cast<float>(mRotation) * kHalfPi);
+    out.Translate(piece.mOffsetX, piece.mOffsetY, piece.mOffsetZ);
+    out.RotateY(piece.mTurn + kPi);
 }
 
 TopPiece* BuildingTile::GetTopPiece(int index)
@@ -464,7 +469,11 @@ bool BuildingTile::Store(Archive& ar)
         const TopPiece& piece = mTopPieces[i];
         // The fire stairs are generated at run time; only their place is kept.
         int id = i == 0 ? -1 : piece.mId;
-        ar << id << piece.mOffsetX << piece.mOffsetY << piece.mOffsetZ << piece.mTurn << piece.mMatrix;
+        // Readers skip the matrix; it is written as the tile's fields give it, so
+        // a map stores the same bytes however its pieces came about.
+        VX::Matrix placement;
+        PieceMatrix(piece, placement);
+        ar << id << piece.mOffsetX << piece.mOffsetY << piece.mOffsetZ << piece.mTurn << placement;
     }
     short reserved = 0;
     for (int i = 0; i < 5; ++i)

@@ -112,4 +112,5 @@ private:
     void ReleaseAll();
     void ShapeFootprint(int id, bool sample);
     void GetShopSize(int id, int& w, int& h) const;
+    void PieceMatrix(const TopPiece& piece, VX::Matrix& out) const;
 };

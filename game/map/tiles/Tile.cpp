@@ -18,8 +18,8 @@ namespace
 {
 const float kPi = 3.14159265f;
 const float kHalfPi = 1.57079633f;
-// One tile record without foreign objects: nine 32-bit values.
-const int kTileRecordBytes = 9 * 4;
+// One tile record without foreign objects: ten 32-bit values.
+const int kTileRecordBytes = 10 * 4;
 const int kForeignRecordBytes = 3 * 4;
 } // namespace
 

@@ -85,11 +85,12 @@ TEST(OpenListTest, EqualKeysNeverClimbAndSiftsPreferTheParent)
     list.Push(c);
     EXPECT_EQ(list.At(1), c);
     list.Push(d);
-    // c, then the last entry (d) moved to the top stays above its equal children.
+    // c, then the last entry (d) moved to the top stays above its equal
+    // children; a was pushed down below b by c and comes back up the same way.
     EXPECT_EQ(list.Pop(), c);
     EXPECT_EQ(list.Pop(), d);
-    EXPECT_EQ(list.Pop(), b);
     EXPECT_EQ(list.Pop(), a);
+    EXPECT_EQ(list.Pop(), b);
     EXPECT_TRUE(list.IsEmpty());
     EXPECT_EQ(list.Pop(), nullptr);
 

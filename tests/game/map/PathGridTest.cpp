@@ -92,8 +92,8 @@ TEST(CostPatchTest, RotationsTurnTheCells)
         int r;
         int cells[4];
     };
-    const Case cases[] = {{0, {0, 1, 2, 3}}, {1, {2, 0, 3, 1}}, {2, {3, 2, 1, 0}}, {3, {1, 3, 0, 2}},
-                          {4, {0, 1, 2, 3}}, {5, {2, 0, 3, 1}}};
+    const Case cases[] = {{0, {0, 1, 2, 3}}, {1, {1, 3, 0, 2}}, {2, {3, 2, 1, 0}}, {3, {2, 0, 3, 1}},
+                          {4, {0, 1, 2, 3}}, {5, {1, 3, 0, 2}}, {-1, {2, 0, 3, 1}}};
     for (const Case& c : cases)
     {
         CostPatch patch(2, VX::Vec2i(16, 8), 0);
@@ -198,9 +198,16 @@ TEST_F(PathGridTest, UpdateTileDropsTheNodesOfTheTilesAroundInsideTheMap)
     EXPECT_EQ(mMap->GetElementTilePos(VX::Vec2i(0, 0))->mCostPatch, gPathGrid.GetTilePatch(VX::Vec2i(0, 0)));
     // The node beside the change gets fresh edges.
     PathNode* node = gPathGrid.GetNode(VX::Vec2i(8, 0));
+    bool found = false;
     for (const PathEdge& edge : node->mEdges)
+    {
         if (edge.mCell == VX::Vec2i(0, 0))
+        {
+            found = true;
             EXPECT_EQ(edge.mTerrainCost, 320);
+        }
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(PathGridTest, FloorFilesMirrorRotateAndPaste)

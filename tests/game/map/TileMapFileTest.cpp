@@ -54,7 +54,7 @@ struct Bytes
             I(f.mSource.x).I(f.mSource.y).I(f.mSlot);
         return I(-1);
     }
-    Bytes& Building(int floors, int ground)
+    Bytes& Building(int floors, int ground, float cx, float cz)
     {
         I(floors).I(0).I(-1).I(0).F(0.0f).I(ground);
         I(-1).I(-1).I(-1).I(-1).I(-1).I(0).I(-1);
@@ -62,8 +62,11 @@ struct Bytes
         for (int piece = 0; piece < 6; ++piece)
         {
             I(-1).F(0).F(0).F(0).F(0);
+            // The placement is derived: centre, tile turn, offsets, piece turn.
+            VX::Matrix m(true);
+            m.Translate(cx, 0.0f, cz).RotateY(0.0f).Translate(0.0f, 0.0f, 0.0f).RotateY(3.14159265f);
             for (int k = 0; k < 16; ++k)
-                F(k % 5 == 0 ? 1.0f : 0.0f);
+                F(m.m[k]);
         }
         for (int k = 0; k < 5; ++k)
             H(0);
@@ -143,12 +146,12 @@ protected:
         };
         g.TileRecord(0, 0, 0, 0.0f, {-1, -1});
         street(1, {GROUND});
-        g.TileRecord(1, 0, 0, 0.0f, {-1, -1}).Building(3, -1);
+        g.TileRecord(1, 0, 0, 0.0f, {-1, -1}).Building(3, -1, 7.5f, 2.5f);
         g.TileRecord(2, 0, 0, 0.0f, {-1, -1});
         street(2, {GROUND, LAMP});
         g.TileRecord(0, 1, 0, 0.0f, {-1, -1});
         street(1, {GROUND});
-        g.TileRecord(1, 1, 0, 0.0f, {1, 0}).Building(0, -1);
+        g.TileRecord(1, 1, 0, 0.0f, {1, 0}).Building(0, -1, 7.5f, 7.5f);
         g.TileRecord(2, 1, 0, 0.0f, {-1, -1}, {TileForeignObject{VX::Vec2i(2, 0), 1}});
         street(1, {GROUND});
         // Helper block: the start position, then the vehicle graph; each layer
@@ -323,7 +326,7 @@ TEST_F(TileMapFileTest, BrokenFilesAreRefusedWithoutAHalfBuiltGrid)
     const std::string good = SaveMap(mEngine, helpers);
     const size_t header = 4 + 4 + 4 + 8;       // magic, empty name, extents
     const size_t records = header + 6 * 4;      // after the kinds
-    const size_t tileRecord = 9 * 4;            // a tile record without foreign objects
+    const size_t tileRecord = 10 * 4;           // a tile record without foreign objects
     auto put = [](std::string& s, size_t at, int v) {
         for (int k = 0; k < 4; ++k)
             s[at + k] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * k)) & 0xFF);

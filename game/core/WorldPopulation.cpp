@@ -169,8 +169,11 @@ void World::SetRandomPos(Character* character)
     // costs; until then every cell is accepted.
     uint32_t y = (gRandomGeneral.NextInt() >> 1) % static_cast<uint32_t>(gMap->GetHeight() - 5) + 3;
     uint32_t x = (gRandomGeneral.NextInt() >> 1) % static_cast<uint32_t>(gMap->GetWidth() - 6) + 3;
-    float px = x * Map::kCellSize + gRandomGeneral.NextFloat() * Map::kCellSize;
-    float py = y * Map::kCellSize + gRandomGeneral.NextFloat() * Map::kCellSize;
+    // The city map has one cell per tile: the corner of the drawn cell plus a
+    // random offset inside it.
+    const float cellSize = gMap->GetTileSize();
+    float px = x * cellSize + gRandomGeneral.NextFloat() * cellSize;
+    float py = y * cellSize + gRandomGeneral.NextFloat() * cellSize;
     character->SetPos(px, py);
 }
 

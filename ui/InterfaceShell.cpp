@@ -1,7 +1,9 @@
 #include "ui/InterfaceShell.h"
 
+#include "ui/frontend/FontTable.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/PrePlayLoop.h"
+#include "ui/frontend/UILayers.h"
 #include "ui/ingame/AmmoBar.h"
 #include "ui/ingame/CharacterInfoPanel.h"
 #include "ui/ingame/FunctionBar.h"
@@ -14,6 +16,28 @@
 void InterfaceShell::Install(InterfaceShell* shell)
 {
     gLauncherInterface = shell;
+}
+
+void InterfaceShell::BuildLayers()
+{
+    UILayers::Create();
+}
+
+void InterfaceShell::DestroyLayers()
+{
+    UILayers::Destroy();
+}
+
+void InterfaceShell::LoadFontTable(const char* fileName)
+{
+    delete gFontTable;
+    gFontTable = FontTable::Load(fileName);
+}
+
+void InterfaceShell::FreeFontTable()
+{
+    delete gFontTable;
+    gFontTable = nullptr;
 }
 
 bool InterfaceShell::BuildPanel(EPanel panel, int x, int y)

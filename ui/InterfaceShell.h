@@ -15,10 +15,10 @@ public:
     // Installs the shell as the launcher's interface; null uninstalls.
     static void Install(InterfaceShell* shell);
 
-    void BuildLayers() override {}
-    void DestroyLayers() override {}
-    void LoadFontTable(const char*) override {}
-    void FreeFontTable() override {}
+    void BuildLayers() override;
+    void DestroyLayers() override;
+    void LoadFontTable(const char* fileName) override;
+    void FreeFontTable() override;
     void BuildKeyBindingTable() override {}
     void ClearTempProfiles() override {}
     bool BuildPanel(EPanel panel, int x, int y) override;

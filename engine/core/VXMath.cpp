@@ -71,6 +71,212 @@ const HiLo kATanTable[9] = {
     {0x1921FB54442D18p-53, 0x11A62633145C07p-107}, // atan(8/8)
 };
 
+// atan c for the midpoints c of the cells that cut [2^-6, 2^6) into sixteenths
+// of each octave, in the order of the bit patterns: the top four bits of a
+// double's fraction pick the cell, and c is x's own bits with the fifth set
+// and the rest cleared.
+const HiLo kATanCells[192] = {
+    {0x1.07fa26dbb46dbp-6, -0x1.d69b7cc286f51p-60}, // atan(0x1.0800000000000p-6)
+    {0x1.17f905dacabecp-6, -0x1.ad1e891a14cf4p-60}, // atan(0x1.1800000000000p-6)
+    {0x1.27f7c1df1e80cp-6, 0x1.b74a33a1b2e9ap-61}, // atan(0x1.2800000000000p-6)
+    {0x1.37f658e9a2b38p-6, 0x1.d89d66c47fca2p-60}, // atan(0x1.3800000000000p-6)
+    {0x1.47f4c8fb660b2p-6, 0x1.e62270f7c2d07p-60}, // atan(0x1.4800000000000p-6)
+    {0x1.57f31015946e3p-6, -0x1.66101c3b5ddd9p-61}, // atan(0x1.5800000000000p-6)
+    {0x1.67f12c3978735p-6, 0x1.7d37126c8ab1ep-60}, // atan(0x1.6800000000000p-6)
+    {0x1.77ef1b687cdf3p-6, -0x1.d2f413c7eb9e0p-60}, // atan(0x1.7800000000000p-6)
+    {0x1.87ecdba42e215p-6, -0x1.2d373627008afp-61}, // atan(0x1.8800000000000p-6)
+    {0x1.97ea6aee3bd1ap-6, 0x1.e6e294c2ad53dp-60}, // atan(0x1.9800000000000p-6)
+    {0x1.a7e7c7487a2d3p-6, -0x1.1e641e313f225p-60}, // atan(0x1.a800000000000p-6)
+    {0x1.b7e4eeb4e3927p-6, 0x1.b4ceb31f0ccb6p-61}, // atan(0x1.b800000000000p-6)
+    {0x1.c7e1df3599fe1p-6, -0x1.7f46672e87c88p-60}, // atan(0x1.c800000000000p-6)
+    {0x1.d7de96cce8867p-6, -0x1.cf6a84a7669f0p-61}, // atan(0x1.d800000000000p-6)
+    {0x1.e7db137d44d7cp-6, -0x1.57f2444070467p-62}, // atan(0x1.e800000000000p-6)
+    {0x1.f7d7534950af3p-6, 0x1.3fc3d93c947a1p-62}, // atan(0x1.f800000000000p-6)
+    {0x1.07e89e3abee7ep-5, -0x1.487ba8ef8f523p-62}, // atan(0x1.0800000000000p-5)
+    {0x1.17e41b2bdeb61p-5, -0x1.ec808e6941860p-61}, // atan(0x1.1800000000000p-5)
+    {0x1.27df0c70b94dfp-5, 0x1.edc1fc47f3298p-60}, // atan(0x1.2800000000000p-5)
+    {0x1.37d96a1875a50p-5, 0x1.14630cae354c7p-59}, // atan(0x1.3800000000000p-5)
+    {0x1.47d32c33f3cb4p-5, 0x1.a00db0726717dp-59}, // atan(0x1.4800000000000p-5)
+    {0x1.57cc4ad5e46d1p-5, 0x1.af5b692e5208cp-59}, // atan(0x1.5800000000000p-5)
+    {0x1.67c4be12e0476p-5, 0x1.edbefc2789435p-61}, // atan(0x1.6800000000000p-5)
+    {0x1.77bc7e017f8dbp-5, -0x1.1b2746d8fa6a3p-60}, // atan(0x1.7800000000000p-5)
+    {0x1.87b382ba71414p-5, 0x1.438cb47badbd9p-60}, // atan(0x1.8800000000000p-5)
+    {0x1.97a9c4589278dp-5, -0x1.3a5d9acededc3p-59}, // atan(0x1.9800000000000p-5)
+    {0x1.a79f3af90597cp-5, 0x1.fc19bde1816d2p-61}, // atan(0x1.a800000000000p-5)
+    {0x1.b793debb49750p-5, 0x1.aad654cd739d1p-61}, // atan(0x1.b800000000000p-5)
+    {0x1.c787a7c1506fdp-5, 0x1.993ff6d7d0532p-64}, // atan(0x1.c800000000000p-5)
+    {0x1.d77a8e2f9772cp-5, -0x1.f361e817d1ba4p-62}, // atan(0x1.d800000000000p-5)
+    {0x1.e76c8a2d3ce3cp-5, -0x1.dd1a3cdadc8b8p-59}, // atan(0x1.e800000000000p-5)
+    {0x1.f75d93e417809p-5, 0x1.91c5384f38a8dp-59}, // atan(0x1.f800000000000p-5)
+    {0x1.07a2a58a0c16fp-4, 0x1.286a0aa8fbfd2p-58}, // atan(0x1.0800000000000p-4)
+    {0x1.1790a88aca931p-4, 0x1.c57fd08281008p-58}, // atan(0x1.1800000000000p-4)
+    {0x1.277c80c02ec4dp-4, 0x1.869be03c4d7f0p-58}, // atan(0x1.2800000000000p-4)
+    {0x1.37660f1a6b5d8p-4, 0x1.00c2bea115ef0p-58}, // atan(0x1.3800000000000p-4)
+    {0x1.474d34a4bbb9dp-4, -0x1.0d3965910af34p-62}, // atan(0x1.4800000000000p-4)
+    {0x1.5731d286c4ecbp-4, -0x1.e6e754b5c9fd0p-59}, // atan(0x1.5800000000000p-4)
+    {0x1.6713ca05f38b3p-4, 0x1.8844be8e0089bp-61}, // atan(0x1.6800000000000p-4)
+    {0x1.76f2fc86d613dp-4, -0x1.0517b6267cdb9p-59}, // atan(0x1.7800000000000p-4)
+    {0x1.86cf4b8e73cbfp-4, -0x1.dcdd915cf736bp-58}, // atan(0x1.8800000000000p-4)
+    {0x1.96a898c39fefbp-4, -0x1.1cfa6eef407cep-58}, // atan(0x1.9800000000000p-4)
+    {0x1.a67ec5f04910ap-4, 0x1.9eda51bd12082p-58}, // atan(0x1.a800000000000p-4)
+    {0x1.b651b502c480ap-4, -0x1.c46fc87331ba0p-58}, // atan(0x1.b800000000000p-4)
+    {0x1.c621480f15a6ap-4, -0x1.cfccaa3f66870p-60}, // atan(0x1.c800000000000p-4)
+    {0x1.d5ed6150311dcp-4, 0x1.eb3fd6855286cp-59}, // atan(0x1.d800000000000p-4)
+    {0x1.e5b5e3293b7cfp-4, 0x1.d4aae80ff2fd5p-59}, // atan(0x1.e800000000000p-4)
+    {0x1.f57ab026c3a90p-4, -0x1.c26c3afc8b17ap-59}, // atan(0x1.f800000000000p-4)
+    {0x1.068d584212b3ep-3, -0x1.9e2d283019bfdp-57}, // atan(0x1.0800000000000p-3)
+    {0x1.1646541060850p-3, 0x1.6bcee8ae7ea92p-57}, // atan(0x1.1800000000000p-3)
+    {0x1.25f6e171a535cp-3, 0x1.7c6d7bde1a310p-57}, // atan(0x1.2800000000000p-3)
+    {0x1.359e8edeb99a4p-3, -0x1.a5fd74e4604c6p-57}, // atan(0x1.3800000000000p-3)
+    {0x1.453cec6092a9ep-3, 0x1.1f653b3a5a78bp-57}, // atan(0x1.4800000000000p-3)
+    {0x1.54d18ba11570ap-3, 0x1.18282f2884073p-57}, // atan(0x1.5800000000000p-3)
+    {0x1.645bfffb3aa74p-3, -0x1.f536b677c2cb4p-60}, // atan(0x1.6800000000000p-3)
+    {0x1.73dbde8a7d202p-3, -0x1.5ad0f6d4a665dp-58}, // atan(0x1.7800000000000p-3)
+    {0x1.8350be398ebc8p-3, -0x1.5a91332b9c90dp-58}, // atan(0x1.8800000000000p-3)
+    {0x1.92ba37d050272p-3, -0x1.0d3ded0ff4764p-57}, // atan(0x1.9800000000000p-3)
+    {0x1.a217e601081a6p-3, -0x1.0def8a60af374p-57}, // atan(0x1.a800000000000p-3)
+    {0x1.b1696574d780cp-3, -0x1.85ab8fc15a673p-58}, // atan(0x1.b800000000000p-3)
+    {0x1.c0ae54d768467p-3, -0x1.04cdbf55f26dcp-57}, // atan(0x1.c800000000000p-3)
+    {0x1.cfe654e1d5395p-3, 0x1.47b9a3f71eafbp-57}, // atan(0x1.d800000000000p-3)
+    {0x1.df110864c9d9ep-3, -0x1.5818b53bf4781p-60}, // atan(0x1.e800000000000p-3)
+    {0x1.ee2e1451d980dp-3, -0x1.9a7708c46ba91p-58}, // atan(0x1.f800000000000p-3)
+    {0x1.025fa510665b6p-2, -0x1.672df6832fa48p-56}, // atan(0x1.0800000000000p-2)
+    {0x1.1151a362431cap-2, -0x1.4dc8dc9077b9fp-56}, // atan(0x1.1800000000000p-2)
+    {0x1.2025567e47c96p-2, -0x1.1832328f4290ep-57}, // atan(0x1.2800000000000p-2)
+    {0x1.2ed987a823cfep-2, 0x1.b91258ea012cap-57}, // atan(0x1.3800000000000p-2)
+    {0x1.3d6d129271134p-2, 0x1.137ca41cc958ap-56}, // atan(0x1.4800000000000p-2)
+    {0x1.4bdee586890e7p-2, -0x1.e4dc77c22a757p-57}, // atan(0x1.5800000000000p-2)
+    {0x1.5a2e0175e0f4ep-2, 0x1.13b7a8f82e457p-56}, // atan(0x1.6800000000000p-2)
+    {0x1.685979f5fa6fep-2, -0x1.257814d1ada9cp-59}, // atan(0x1.7800000000000p-2)
+    {0x1.7660752817502p-2, -0x1.dd11791cc7600p-59}, // atan(0x1.8800000000000p-2)
+    {0x1.84422b8df95d7p-2, 0x1.d76a0299b41b6p-56}, // atan(0x1.9800000000000p-2)
+    {0x1.91fde7cd0c662p-2, 0x1.1074188054b53p-56}, // atan(0x1.a800000000000p-2)
+    {0x1.9f93066168002p-2, -0x1.c827047c9439ap-56}, // atan(0x1.b800000000000p-2)
+    {0x1.ad00f5422058bp-2, 0x1.fc4c33891d2e8p-56}, // atan(0x1.c800000000000p-2)
+    {0x1.ba473378624a5p-2, 0x1.519a1b46e4affp-56}, // atan(0x1.d800000000000p-2)
+    {0x1.c76550aad71f9p-2, -0x1.74b8bff7043e4p-56}, // atan(0x1.e800000000000p-2)
+    {0x1.d45aec9ec862bp-2, 0x1.89421163ef92dp-57}, // atan(0x1.f800000000000p-2)
+    {0x1.e77eb7f175a34p-2, 0x1.0e53dc1bf3435p-56}, // atan(0x1.0800000000000p-1)
+    {0x1.0039c73c1a40cp-1, -0x1.b32c949c9d593p-55}, // atan(0x1.1800000000000p-1)
+    {0x1.0c6145b5b43dap-1, 0x1.974fa13b5404fp-58}, // atan(0x1.2800000000000p-1)
+    {0x1.1835a88be7c13p-1, 0x1.c621cec00c301p-55}, // atan(0x1.3800000000000p-1)
+    {0x1.23b71e2cc9e6ap-1, 0x1.c421c9f38224ep-57}, // atan(0x1.4800000000000p-1)
+    {0x1.2ee628406cbcap-1, 0x1.c5d5e9ff0cf8dp-55}, // atan(0x1.5800000000000p-1)
+    {0x1.39c391cd4171ap-1, -0x1.2304331d8bf46p-55}, // atan(0x1.6800000000000p-1)
+    {0x1.445065b795b56p-1, -0x1.f76d0163f79c8p-56}, // atan(0x1.7800000000000p-1)
+    {0x1.4e8de5bb6ec04p-1, 0x1.4a33dbeb3796cp-55}, // atan(0x1.8800000000000p-1)
+    {0x1.587d81f732fbbp-1, -0x1.5e5c9d8c5a950p-56}, // atan(0x1.9800000000000p-1)
+    {0x1.6220d115d7b8ep-1, -0x1.2b785350ee8c1p-57}, // atan(0x1.a800000000000p-1)
+    {0x1.6b798920b3d99p-1, -0x1.a80386188c50ep-55}, // atan(0x1.b800000000000p-1)
+    {0x1.748978fba8e0fp-1, 0x1.7b2a6165884a1p-59}, // atan(0x1.c800000000000p-1)
+    {0x1.7d528289fa093p-1, 0x1.560821e2f3aa9p-55}, // atan(0x1.d800000000000p-1)
+    {0x1.85d69576cc2c5p-1, 0x1.6b66e7fc8b8c3p-57}, // atan(0x1.e800000000000p-1)
+    {0x1.8e17aa99cc05ep-1, -0x1.ec182ab042f61p-56}, // atan(0x1.f800000000000p-1)
+    {0x1.9a000a935bd8ep-1, 0x1.59411df0dccefp-56}, // atan(0x1.0800000000000p+0)
+    {0x1.a908afa5b1d4ap-1, -0x1.5d7be5d5f808bp-56}, // atan(0x1.1800000000000p+0)
+    {0x1.b7291b4e25bdap-1, -0x1.c49cc26e63660p-56}, // atan(0x1.2800000000000p+0)
+    {0x1.c470abf2d3d01p-1, 0x1.6a61dbf199479p-56}, // atan(0x1.3800000000000p+0)
+    {0x1.d0ee2253886a6p-1, 0x1.2c9f73793ddedp-55}, // atan(0x1.4800000000000p+0)
+    {0x1.dcaf82dc1a6f4p-1, -0x1.f99cb3ddd4790p-55}, // atan(0x1.5800000000000p+0)
+    {0x1.e7c2042350f87p-1, -0x1.0e14d8d5a7dd8p-57}, // atan(0x1.6800000000000p+0)
+    {0x1.f232073aeb172p-1, -0x1.5f5b3a2cdfc2cp-55}, // atan(0x1.7800000000000p+0)
+    {0x1.fc0b171ec926cp-1, -0x1.3337369af334fp-58}, // atan(0x1.8800000000000p+0)
+    {0x1.02abf692f6d0cp+0, -0x1.7e03a29351e05p-54}, // atan(0x1.9800000000000p+0)
+    {0x1.07113c6a93a21p+0, 0x1.c2bc4d3a3e69fp-56}, // atan(0x1.a800000000000p+0)
+    {0x1.0b39f4eca23aep+0, 0x1.25934545c016cp-54}, // atan(0x1.b800000000000p+0)
+    {0x1.0f2a5d9fff026p+0, 0x1.e6ac2e9161719p-55}, // atan(0x1.c800000000000p+0)
+    {0x1.12e65fa32aaedp+0, -0x1.f25b08b14d8d6p-54}, // atan(0x1.d800000000000p+0)
+    {0x1.167195a203265p+0, 0x1.1a5aca105c6aep-54}, // atan(0x1.e800000000000p+0)
+    {0x1.19cf51b0603ddp+0, -0x1.4b79cf12e503dp-55}, // atan(0x1.f800000000000p+0)
+    {0x1.1e8d473c5d5cap+0, 0x1.40b5b2505c143p-54}, // atan(0x1.0800000000000p+1)
+    {0x1.245b4faf23111p+0, -0x1.bcadba0fe318bp-54}, // atan(0x1.1800000000000p+1)
+    {0x1.29a33f97bdbeap+0, 0x1.20768f82d028dp-54}, // atan(0x1.2800000000000p+1)
+    {0x1.2e75728833a54p+0, 0x1.16e3ef7326bdap-56}, // atan(0x1.3800000000000p+1)
+    {0x1.32dfe01c11c21p+0, 0x1.cb1af39d75eb5p-54}, // atan(0x1.4800000000000p+1)
+    {0x1.36ee7f2a24644p+0, -0x1.2c820975621fbp-54}, // atan(0x1.5800000000000p+1)
+    {0x1.3aab98641f26bp+0, -0x1.dc349cc175bc7p-55}, // atan(0x1.6800000000000p+1)
+    {0x1.3e200aea00d99p+0, -0x1.4794dda3dc8fbp-54}, // atan(0x1.7800000000000p+1)
+    {0x1.41538521b2f98p+0, 0x1.b0a24edb2ee98p-57}, // atan(0x1.8800000000000p+1)
+    {0x1.444cb3d7d780cp+0, 0x1.84edbdae1963fp-54}, // atan(0x1.9800000000000p+1)
+    {0x1.4711695fedde2p+0, -0x1.369e22089162cp-55}, // atan(0x1.a800000000000p+1)
+    {0x1.49a6be20c3a52p+0, 0x1.61f86cbdae1abp-54}, // atan(0x1.b800000000000p+1)
+    {0x1.4c112bb9f7c63p+0, 0x1.f746650006c33p-57}, // atan(0x1.c800000000000p+1)
+    {0x1.4e54a3b8e6cf8p+0, -0x1.546673bfb75f0p-55}, // atan(0x1.d800000000000p+1)
+    {0x1.5074a2a612ac3p+0, -0x1.70b6f0046b390p-55}, // atan(0x1.e800000000000p+1)
+    {0x1.5274400eea72bp+0, -0x1.c8ca264844338p-54}, // atan(0x1.f800000000000p+1)
+    {0x1.553ce48a04765p+0, -0x1.fb2a15b01af76p-55}, // atan(0x1.0800000000000p+2)
+    {0x1.58990974dfc9bp+0, -0x1.38724877fdf56p-54}, // atan(0x1.1800000000000p+2)
+    {0x1.5b9c9494c0d73p+0, -0x1.dbb3cb11f72aep-56}, // atan(0x1.2800000000000p+2)
+    {0x1.5e545b9b1a4c8p+0, -0x1.b1f8afb3dd31dp-54}, // atan(0x1.3800000000000p+2)
+    {0x1.60cadf03e444dp+0, -0x1.1cafc7209e76bp-54}, // atan(0x1.4800000000000p+2)
+    {0x1.6308ca2a1ee29p+0, 0x1.69afbaa88c2dcp-55}, // atan(0x1.5800000000000p+2)
+    {0x1.6515542adf35bp+0, 0x1.1abca6117c655p-54}, // atan(0x1.6800000000000p+2)
+    {0x1.66f689fe6ecd7p+0, 0x1.296b3ad3ab6dap-56}, // atan(0x1.7800000000000p+2)
+    {0x1.68b187b9d2c61p+0, -0x1.e65414ed76ae6p-54}, // atan(0x1.8800000000000p+2)
+    {0x1.6a4aa53aac449p+0, -0x1.4371a18cdc2a7p-55}, // atan(0x1.9800000000000p+2)
+    {0x1.6bc59952bf3b1p+0, 0x1.977d7c13d209cp-56}, // atan(0x1.a800000000000p+2)
+    {0x1.6d2595b4f5943p+0, 0x1.6d3e45139467ep-54}, // atan(0x1.b800000000000p+2)
+    {0x1.6e6d5d4f4d24bp+0, 0x1.bc3dadd1ee93fp-58}, // atan(0x1.c800000000000p+2)
+    {0x1.6f9f5650fd3efp+0, 0x1.9b070ed3f43e4p-54}, // atan(0x1.d800000000000p+2)
+    {0x1.70bd98cd96433p+0, 0x1.a965f981024a8p-58}, // atan(0x1.e800000000000p+2)
+    {0x1.71c9fab4414b2p+0, 0x1.ed22abd9c91bcp-54}, // atan(0x1.f800000000000p+2)
+    {0x1.733e83ec95ff3p+0, 0x1.daa1cb741b5afp-54}, // atan(0x1.0800000000000p+3)
+    {0x1.74fe3c2f08578p+0, -0x1.85702971de777p-55}, // atan(0x1.1800000000000p+3)
+    {0x1.768e250aec6fcp+0, 0x1.7d3c945f7481bp-55}, // atan(0x1.2800000000000p+3)
+    {0x1.77f57d148f11cp+0, -0x1.2113a4a1ff42dp-56}, // atan(0x1.3800000000000p+3)
+    {0x1.793a1f5a56d14p+0, -0x1.436a317c1ec50p-54}, // atan(0x1.4800000000000p+3)
+    {0x1.7a60d4728e3dap+0, -0x1.3ccc36faf1683p-54}, // atan(0x1.5800000000000p+3)
+    {0x1.7b6d8e630ad5ep+0, 0x1.8a1b0e4f4fe5bp-55}, // atan(0x1.6800000000000p+3)
+    {0x1.7c63958a05d02p+0, -0x1.47cce616ff378p-54}, // atan(0x1.7800000000000p+3)
+    {0x1.7d45aab9c6633p+0, -0x1.8eca10bf2b832p-54}, // atan(0x1.8800000000000p+3)
+    {0x1.7e16216f80625p+0, 0x1.df2f346b6593dp-56}, // atan(0x1.9800000000000p+3)
+    {0x1.7ed6f431b596fp+0, -0x1.cc4ff0c22192ep-57}, // atan(0x1.a800000000000p+3)
+    {0x1.7f89d48cc7f43p+0, 0x1.eb24ac99c7f13p-56}, // atan(0x1.b800000000000p+3)
+    {0x1.803037bd17135p+0, -0x1.d61a03be8ededp-54}, // atan(0x1.c800000000000p+3)
+    {0x1.80cb60cd9f7edp+0, -0x1.e3611150d62acp-54}, // atan(0x1.d800000000000p+3)
+    {0x1.815c68beac681p+0, 0x1.733b941c0a1c0p-54}, // atan(0x1.e800000000000p+3)
+    {0x1.81e445233973dp+0, -0x1.5943116be80adp-55}, // atan(0x1.f800000000000p+3)
+    {0x1.82a0ae7eef9ffp+0, 0x1.a66d9699385eap-56}, // atan(0x1.0800000000000p+4)
+    {0x1.8382dca698943p+0, -0x1.7059a8c1fe6b2p-54}, // atan(0x1.1800000000000p+4)
+    {0x1.844caa6e36176p+0, -0x1.b87e5ac7e2cd4p-55}, // atan(0x1.2800000000000p+4)
+    {0x1.8501d43dec744p+0, -0x1.978349c4bab71p-54}, // atan(0x1.3800000000000p+4)
+    {0x1.85a55cb2f0384p+0, 0x1.f0fb0a6f20ff2p-55}, // atan(0x1.4800000000000p+4)
+    {0x1.8639b79e21172p+0, 0x1.e89b524089f11p-54}, // atan(0x1.5800000000000p+4)
+    {0x1.86c0e99b54aa8p+0, 0x1.0fdfd986dcdbdp-54}, // atan(0x1.6800000000000p+4)
+    {0x1.873c9fa1e3b82p+0, 0x1.1e6af79236efbp-54}, // atan(0x1.7800000000000p+4)
+    {0x1.87ae40d675cb3p+0, 0x1.d61a71dadc304p-54}, // atan(0x1.8800000000000p+4)
+    {0x1.8816fc2fd657ap+0, 0x1.890d9a056105ep-54}, // atan(0x1.9800000000000p+4)
+    {0x1.8877d307f1995p+0, -0x1.ee5d82c86da8dp-54}, // atan(0x1.a800000000000p+4)
+    {0x1.88d1a160b268fp+0, -0x1.a7444820f31c2p-55}, // atan(0x1.b800000000000p+4)
+    {0x1.8925246ca8b4cp+0, 0x1.1373d282bba8bp-54}, // atan(0x1.c800000000000p+4)
+    {0x1.8972ffc482372p+0, -0x1.b05c71dab7260p-56}, // atan(0x1.d800000000000p+4)
+    {0x1.89bbc196ec7fep+0, 0x1.c232ab696e88fp-54}, // atan(0x1.e800000000000p+4)
+    {0x1.89ffe60cd476ep+0, -0x1.f3ca250b7d564p-55}, // atan(0x1.f800000000000p+4)
+    {0x1.8a5e605023121p+0, 0x1.d8fd1b8c0ba6ap-54}, // atan(0x1.0800000000000p+5)
+    {0x1.8acfc29bfd496p+0, 0x1.ab90a256eee99p-54}, // atan(0x1.1800000000000p+5)
+    {0x1.8b34e55aadb0bp+0, 0x1.363eeb95499bap-55}, // atan(0x1.2800000000000p+5)
+    {0x1.8b8faa7b0a723p+0, 0x1.16810fed9dc02p-55}, // atan(0x1.3800000000000p+5)
+    {0x1.8be195fd5d56cp+0, -0x1.59cf0623e9060p-61}, // atan(0x1.4800000000000p+5)
+    {0x1.8c2be3c4b60d8p+0, 0x1.515de92ddf0a4p-55}, // atan(0x1.5800000000000p+5)
+    {0x1.8c6f9798d1971p+0, 0x1.32642664559e2p-54}, // atan(0x1.6800000000000p+5)
+    {0x1.8cad891303322p+0, -0x1.ea07cc8a6828ep-54}, // atan(0x1.7800000000000p+5)
+    {0x1.8ce66ca04c5b0p+0, -0x1.97335c3967b63p-54}, // atan(0x1.8800000000000p+5)
+    {0x1.8d1ada6566ed2p+0, -0x1.58febcbef293ap-57}, // atan(0x1.9800000000000p+5)
+    {0x1.8d4b5393c8053p+0, -0x1.e740e340636f9p-57}, // atan(0x1.a800000000000p+5)
+    {0x1.8d7846951342fp+0, -0x1.e134d10f18b09p-55}, // atan(0x1.b800000000000p+5)
+    {0x1.8da21256028f4p+0, -0x1.b8321f8acd947p-54}, // atan(0x1.c800000000000p+5)
+    {0x1.8dc908e5fe989p+0, -0x1.05df57376e4d1p-54}, // atan(0x1.d800000000000p+5)
+    {0x1.8ded7192b0f61p+0, 0x1.e21b0f53af0e4p-59}, // atan(0x1.e800000000000p+5)
+    {0x1.8e0f8a9ce0f88p+0, -0x1.daba15818f0a1p-58}, // atan(0x1.f800000000000p+5)
+};
+
+// (asin x - x) / x^3 as a polynomial of z = x^2 for |x| <= 1/2, fitted on
+// Chebyshev nodes; relative error of x + x^3 p(z) below 2^-57.
+const double kASinTail[13] = {
+    0x1.5555555555556p-3, 0x1.3333333332ecap-4, 0x1.6db6db6e31f13p-5, 0x1.f1c71c1db0623p-6, 0x1.6e8bb1c8209a2p-6,
+    0x1.1c4d35cf95421p-6, 0x1.c9cf07674736ap-7, 0x1.782651caa6547p-7, 0x1.52420b04b37bep-7, 0x1.65a9c4dfcf8b2p-8,
+    0x1.1d189408314eep-6, -0x1.e6aaa8a0a04ccp-7, 0x1.d72b2bc8155f8p-6};
+
 // 2^(j/32) for j = 0 to 31.
 const HiLo kExp2Table[32] = {
     {0x10000000000000p-52, 0.0}, // 2^(0/32)
@@ -378,6 +584,110 @@ const LogEntry kLogTable[256] = {
     {0x1.5791f00000000p-1, 0x1.988209646a000p-2, 0x1.eaefabd0a8756p-44}, // [1.48828125, +2^-8)
     {0x1.56ac000000000p-1, 0x1.9b304175a3000p-2, 0x1.8fc72f4f24bd5p-44}, // [1.4921875, +2^-8)
     {0x1.55c7400000000p-1, 0x1.9ddcb7c66e000p-2, 0x1.eaaefcc3a2d19p-44}, // [1.49609375, +2^-8)
+};
+
+// -log2(invc) for each kLogTable cell, for the float Pow's base-2 core.
+const double kLog2Table[256] = {
+    -0x1.a71366b7796e2p-2, -0x1.a33d1495a70d4p-2, -0x1.9f695fe291d8dp-2, -0x1.9b9809a65ca33p-2,
+    -0x1.97c95e5656712p-2, -0x1.93fd1eab8f69ap-2, -0x1.90335118dff60p-2, -0x1.8c6c42b1aceb3p-2,
+    -0x1.88a76cefa9128p-2, -0x1.84e51cc4c7c33p-2, -0x1.812558bd552f3p-2, -0x1.7d67e01913041p-2,
+    -0x1.79acb8e625806p-2, -0x1.75f430e7d9292p-2, -0x1.723dbf086cb64p-2, -0x1.6e89f8f466164p-2,
+    -0x1.6ad89d22c7501p-2, -0x1.67296957c05f3p-2, -0x1.637cabd0703f9p-2, -0x1.5fd2220032305p-2,
+    -0x1.5c2a1a8bde417p-2, -0x1.58845295c1089p-2, -0x1.54e0cfdb9eb27p-2, -0x1.513f9820bb3f0p-2,
+    -0x1.4da06782e41e7p-2, -0x1.4a03d6f7dc3fbp-2, -0x1.466958cf1875ap-2, -0x1.42d13c8c3ea62p-2,
+    -0x1.3f3b3da9b3f80p-2, -0x1.3ba7ac11df4d5p-2, -0x1.3815f82d3bafep-2, -0x1.3486bcb051646p-2,
+    -0x1.30f9b4714df84p-2, -0x1.2d6e9992b2e9ep-2, -0x1.29e607ecfff4cp-2, -0x1.265f6e33f9dfap-2,
+    -0x1.22dad158b9c7ep-2, -0x1.1f5882543767dp-2, -0x1.1bd83a7a5d6e6p-2, -0x1.185a4b29f1d5bp-2,
+    -0x1.14de6d63ea0cap-2, -0x1.1164597533254p-2, -0x1.0decadb4573f6p-2, -0x1.0a76d58d78de3p-2,
+    -0x1.07037018d5bbdp-2, -0x1.03919a9e71e0ep-2, -0x1.0022421023e28p-2, -0x1.f969a0f4e6e98p-3,
+    -0x1.f29294f56d24cp-3, -0x1.ebc005bf3990cp-3, -0x1.e4f0c4461fa06p-3, -0x1.de2612eee0dd9p-3,
+    -0x1.d75f5ebbdf169p-3, -0x1.d09cb111e21c1p-3, -0x1.c9dd75361ae7ep-3, -0x1.c322520cbf1cep-3,
+    -0x1.bc6b5112f3ed3p-3, -0x1.b5b87bcdd44d0p-3, -0x1.af093c3143a3fp-3, -0x1.a85d9abd19a1cp-3,
+    -0x1.a1b6404ab6c61p-3, -0x1.9b11f522279f5p-3, -0x1.947202da3bdf0p-3, -0x1.8dd67326675f9p-3,
+    -0x1.873e0c3b5d4a0p-3, -0x1.80a977d0ec02dp-3, -0x1.7a181c20009f3p-3, -0x1.738b467fd46dap-3,
+    -0x1.6d01ba5fb7433p-3, -0x1.667c2305d08cdp-3, -0x1.5ff9e5567a747p-3, -0x1.597bad5ea690cp-3,
+    -0x1.5300df58052d0p-3, -0x1.4c898313f66cdp-3, -0x1.461645c92778bp-3, -0x1.3fa68ab0d33cbp-3,
+    -0x1.3939b3999e2d7p-3, -0x1.32d11441d6a8cp-3, -0x1.2c6c0ee1bcd3ap-3, -0x1.260aab72e6928p-3,
+    -0x1.1fac4a6cfdc59p-3, -0x1.19519aa64e340p-3, -0x1.12faa42bc47e0p-3, -0x1.0ca6c673346a0p-3,
+    -0x1.0656b17aeb32bp-3, -0x1.0009c40c93e1dp-3, -0x1.f3815dd7196d5p-4, -0x1.e6f5a06a4416fp-4,
+    -0x1.da705e0cebd96p-4, -0x1.cdf1a5055ab4cp-4, -0x1.c17ad9ed50ca7p-4, -0x1.b5095f4c829bbp-4,
+    -0x1.a89ff0d46cf1fp-4, -0x1.9c3bee417b665p-4, -0x1.8fdebd14d241ep-4, -0x1.83886bdadf86ap-4,
+    -0x1.7739092b688f3p-4, -0x1.6af0a3a96efeap-4, -0x1.5eadedf64a6b0p-4, -0x1.52725166b99c7p-4,
+    -0x1.463c7f40ce4e2p-4, -0x1.3a0c84299f668p-4, -0x1.2de3cbc097d2ap-4, -0x1.21c264ea52ec0p-4,
+    -0x1.15a59dd45f246p-4, -0x1.0990435781335p-4, -0x1.fb02054b84258p-5, -0x1.e2efd14768638p-5,
+    -0x1.caea048060797p-5, -0x1.b2f0b8e88133fp-5, -0x1.9b04088618f2ap-5, -0x1.83240d7384eb6p-5,
+    -0x1.6b50e1df0591bp-5, -0x1.538aa00a921f5p-5, -0x1.3bce931cd3ff8p-5, -0x1.241fa1cb0a88ep-5,
+    -0x1.0c7b147fdf1fep-5, -0x1.e9c7a9f343ff3p-6, -0x1.bab3fbb556e83p-6, -0x1.8bb5a6e4fd0f1p-6,
+    -0x1.5cccd869ce7c7p-6, -0x1.2dff6fe10b86dp-6, -0x1.fe8fdb618a04ap-7, -0x1.a1586f096be03p-7,
+    -0x1.44421a1b698f6p-7, -0x1.cec83de0282f1p-8, -0x1.1566d0bcd8805p-8, 0x0.0p+0,
+    0x0.0p+0, 0x1.142df8d3da410p-7, 0x1.cb6c9cd783dd9p-7, 0x1.40f8a1705deebp-6,
+    0x1.9be265be48908p-6, 0x1.f6723b95813f4p-6, 0x1.2854db4dc070dp-5, 0x1.55453a01c2bdep-5,
+    0x1.82098fb36555ep-5, 0x1.aea2b0418f4dcp-5, 0x1.db11745d64ffdp-5, 0x1.03aa9bd11645cp-4,
+    0x1.19b76c0e31152p-4, 0x1.2faed9f3867f5p-4, 0x1.45921a5be4c11p-4, 0x1.5b601bed07ff6p-4,
+    0x1.711a17ae85ee1p-4, 0x1.86befc222b7a2p-4, 0x1.9c500682d867fp-4, 0x1.b1ccebf0055b9p-4,
+    0x1.c736289441b85p-4, 0x1.dc8b72e8fcde8p-4, 0x1.f1cd49e7104b6p-4, 0x1.037db2b3e8c59p-3,
+    0x1.0e0b239c1d4cdp-3, 0x1.188ed44ba1a62p-3, 0x1.23090715d3b44p-3, 0x1.2d79994fc5563p-3,
+    0x1.37e1355902b17p-3, 0x1.423eec62057dap-3, 0x1.4c93d1357d8fcp-3, 0x1.56df5bfefae47p-3,
+    0x1.6121d36869f96p-3, 0x1.6b5b16f74177dp-3, 0x1.758b06060961cp-3, 0x1.7fb2520ac7a5ap-3,
+    0x1.89d0dc35e6c53p-3, 0x1.93e6858ea00dep-3, 0x1.9df32ef388ec2p-3, 0x1.a7f723af62fffp-3,
+    0x1.b1f2b056b962ep-3, 0x1.bbe54c2e93ef5p-3, 0x1.c5cf4436aae1ap-3, 0x1.cfb152bfa3634p-3,
+    0x1.d98a834fb2353p-3, 0x1.e35b915e64bbep-3, 0x1.ed23f3d1bb993p-3, 0x1.f6e4685f1fba7p-3,
+    0x1.004e3300b1aaep-2, 0x1.05261f3f0e1c8p-2, 0x1.09fa2274cd382p-2, 0x1.0ec9f7eb728b3p-2,
+    0x1.13960109d797ep-2, 0x1.185df9262e124p-2, 0x1.1d21d2cc2f969p-2, 0x1.21e1f0d0f328bp-2,
+    0x1.269e0e5a09ab7p-2, 0x1.2b5656d6ca1dbp-2, 0x1.300abda8553f9p-2, 0x1.34bb6f05d920dp-2,
+    0x1.396825a8c015dp-2, 0x1.3e1147481f1cbp-2, 0x1.42b68eadb6bf3p-2, 0x1.47582918348bep-2,
+    0x1.4bf60aa43508bp-2, 0x1.509027600f053p-2, 0x1.5526ad749e5a7p-2, 0x1.59b9915eb5ee0p-2,
+    0x1.5e48c78d693e5p-2, 0x1.62d47f1554064p-2, 0x1.675cacd50bf0ep-2, 0x1.6be1459de6c6dp-2,
+    0x1.70623e3423d56p-2, 0x1.74dfc6badcd49p-2, 0x1.7959d4671e310p-2, 0x1.7dd05c61569c2p-2,
+    0x1.82438fbbc4df2p-2, 0x1.86b327ec1e7cap-2, 0x1.8b1f929b179a0p-2, 0x1.8f888954603d2p-2,
+    0x1.93ee018e0dc01p-2, 0x1.98502d8f94abfp-2, 0x1.9caf404d79587p-2, 0x1.a10ab5bd23e63p-2,
+    0x1.a5633b5d5a3afp-2, 0x1.a9b84cded403fp-2, 0x1.ae0a1dc1b454fp-2, 0x1.b258a441bea2fp-2,
+    0x1.b6a414b02d234p-2, 0x1.baec276f56212p-2, 0x1.bf314f9424b30p-2, 0x1.c373459a1bb81p-2,
+    0x1.c7b20012b0b5ep-2, 0x1.cbedb48c41376p-2, 0x1.d0261ad936435p-2, 0x1.d45ba833a4b66p-2,
+    0x1.d88e14884e90dp-2, 0x1.dcbd56c151ac2p-2, 0x1.e0e9e59b070aap-2, 0x1.e51338c931671p-2,
+    0x1.e93987639fe2bp-2, 0x1.ed5cc8b90df67p-2, 0x1.f17d34b59ad89p-2, 0x1.f59ac32031d5cp-2,
+    0x1.f9b52ab3cf2fcp-2, 0x1.fdcce4fd2770fp-2, 0x1.00f0d469d6351p-1, 0x1.02f9b6ed6eca8p-1,
+    0x1.050136b49b281p-1, 0x1.07074fcdca49cp-1, 0x1.090bfe4334da0p-1, 0x1.0b0f3e1ae8badp-1,
+    0x1.0d110b56d4e0dp-1, 0x1.0f1183460b331p-1, 0x1.1110a2279e988p-1, 0x1.130e42b7436f4p-1,
+    0x1.150aa413ca2fdp-1, 0x1.1705a1082326cp-1, 0x1.18ff35c3ad69dp-1, 0x1.1af7804dacc8cp-1,
+    0x1.1cee5b205a9a2p-1, 0x1.1ee3e469a02c8p-1, 0x1.20d83ab007922p-1, 0x1.22cb162aa5805p-1,
+    0x1.24bcb790c6be6p-1, 0x1.26ad1b8261298p-1, 0x1.289c1c1e934acp-1, 0x1.2a89d84d64c3cp-1,
+};
+
+// 2^(j/128) for j = 0 to 127, for the float Pow's base-2 core.
+const double kExp2Fine[128] = {
+    0x1.0000000000000p+0, 0x1.0163da9fb3335p+0, 0x1.02c9a3e778061p+0, 0x1.04315e86e7f85p+0,
+    0x1.059b0d3158574p+0, 0x1.0706b29ddf6dep+0, 0x1.0874518759bc8p+0, 0x1.09e3ecac6f383p+0,
+    0x1.0b5586cf9890fp+0, 0x1.0cc922b7247f7p+0, 0x1.0e3ec32d3d1a2p+0, 0x1.0fb66affed31bp+0,
+    0x1.11301d0125b51p+0, 0x1.12abdc06c31ccp+0, 0x1.1429aaea92de0p+0, 0x1.15a98c8a58e51p+0,
+    0x1.172b83c7d517bp+0, 0x1.18af9388c8deap+0, 0x1.1a35beb6fcb75p+0, 0x1.1bbe084045cd4p+0,
+    0x1.1d4873168b9aap+0, 0x1.1ed5022fcd91dp+0, 0x1.2063b88628cd6p+0, 0x1.21f49917ddc96p+0,
+    0x1.2387a6e756238p+0, 0x1.251ce4fb2a63fp+0, 0x1.26b4565e27cddp+0, 0x1.284dfe1f56381p+0,
+    0x1.29e9df51fdee1p+0, 0x1.2b87fd0dad990p+0, 0x1.2d285a6e4030bp+0, 0x1.2ecafa93e2f56p+0,
+    0x1.306fe0a31b715p+0, 0x1.32170fc4cd831p+0, 0x1.33c08b26416ffp+0, 0x1.356c55f929ff1p+0,
+    0x1.371a7373aa9cbp+0, 0x1.38cae6d05d866p+0, 0x1.3a7db34e59ff7p+0, 0x1.3c32dc313a8e5p+0,
+    0x1.3dea64c123422p+0, 0x1.3fa4504ac801cp+0, 0x1.4160a21f72e2ap+0, 0x1.431f5d950a897p+0,
+    0x1.44e086061892dp+0, 0x1.46a41ed1d0057p+0, 0x1.486a2b5c13cd0p+0, 0x1.4a32af0d7d3dep+0,
+    0x1.4bfdad5362a27p+0, 0x1.4dcb299fddd0dp+0, 0x1.4f9b2769d2ca7p+0, 0x1.516daa2cf6642p+0,
+    0x1.5342b569d4f82p+0, 0x1.551a4ca5d920fp+0, 0x1.56f4736b527dap+0, 0x1.58d12d497c7fdp+0,
+    0x1.5ab07dd485429p+0, 0x1.5c9268a5946b7p+0, 0x1.5e76f15ad2148p+0, 0x1.605e1b976dc09p+0,
+    0x1.6247eb03a5585p+0, 0x1.6434634ccc320p+0, 0x1.6623882552225p+0, 0x1.68155d44ca973p+0,
+    0x1.6a09e667f3bcdp+0, 0x1.6c012750bdabfp+0, 0x1.6dfb23c651a2fp+0, 0x1.6ff7df9519484p+0,
+    0x1.71f75e8ec5f74p+0, 0x1.73f9a48a58174p+0, 0x1.75feb564267c9p+0, 0x1.780694fde5d3fp+0,
+    0x1.7a11473eb0187p+0, 0x1.7c1ed0130c132p+0, 0x1.7e2f336cf4e62p+0, 0x1.80427543e1a12p+0,
+    0x1.82589994cce13p+0, 0x1.8471a4623c7adp+0, 0x1.868d99b4492edp+0, 0x1.88ac7d98a6699p+0,
+    0x1.8ace5422aa0dbp+0, 0x1.8cf3216b5448cp+0, 0x1.8f1ae99157736p+0, 0x1.9145b0b91ffc6p+0,
+    0x1.93737b0cdc5e5p+0, 0x1.95a44cbc8520fp+0, 0x1.97d829fde4e50p+0, 0x1.9a0f170ca07bap+0,
+    0x1.9c49182a3f090p+0, 0x1.9e86319e32323p+0, 0x1.a0c667b5de565p+0, 0x1.a309bec4a2d33p+0,
+    0x1.a5503b23e255dp+0, 0x1.a799e1330b358p+0, 0x1.a9e6b5579fdbfp+0, 0x1.ac36bbfd3f37ap+0,
+    0x1.ae89f995ad3adp+0, 0x1.b0e07298db666p+0, 0x1.b33a2b84f15fbp+0, 0x1.b59728de5593ap+0,
+    0x1.b7f76f2fb5e47p+0, 0x1.ba5b030a1064ap+0, 0x1.bcc1e904bc1d2p+0, 0x1.bf2c25bd71e09p+0,
+    0x1.c199bdd85529cp+0, 0x1.c40ab5fffd07ap+0, 0x1.c67f12e57d14bp+0, 0x1.c8f6d9406e7b5p+0,
+    0x1.cb720dcef9069p+0, 0x1.cdf0b555dc3fap+0, 0x1.d072d4a07897cp+0, 0x1.d2f87080d89f2p+0,
+    0x1.d5818dcfba487p+0, 0x1.d80e316c98398p+0, 0x1.da9e603db3285p+0, 0x1.dd321f301b460p+0,
+    0x1.dfc97337b9b5fp+0, 0x1.e264614f5a129p+0, 0x1.e502ee78b3ff6p+0, 0x1.e7a51fbc74c83p+0,
+    0x1.ea4afa2a490dap+0, 0x1.ecf482d8e67f1p+0, 0x1.efa1bee615a27p+0, 0x1.f252b376bba97p+0,
+    0x1.f50765b6e4540p+0, 0x1.f7bfdad9cbe14p+0, 0x1.fa7c1819e90d8p+0, 0x1.fd3c22b8f71f1p+0,
 };
 
 uint64_t Bits(double x)
@@ -822,71 +1132,112 @@ template <bool Single> double ATan2Impl(double y, double x)
     return ATan2Finite<Single>(y, 0.0, x, 0.0);
 }
 
-// sqrt(1 - x^2) for |x| <= 1 as hi + lo (the lo part only when full): next
-// to |x| = 1 through (1 - |x|)(1 + |x|), where 1 - |x| is exact.
-template <bool Single> void RootOfOneMinusSquare(double x, double& hi, double& lo)
+// atan u for |u| <= 1/64: the series through u^9 leaves below 2^-63 relative.
+double ATanSeries(double u)
 {
-    double ax = std::fabs(x);
-    if (Single)
-    {
-        hi = std::sqrt((1.0 - ax) * (1.0 + ax));
-        lo = 0.0;
-        return;
-    }
-    double w, we;
-    if (ax >= 0.5)
-    {
-        double a = 1.0 - ax, b, be;
-        TwoSum(1.0, ax, b, be);
-        TwoProduct(a, b, w, we);
-        we += a * be;
-    }
-    else
-    {
-        double s, se;
-        TwoProduct(ax, ax, s, se);
-        TwoSum(1.0, -s, w, we);
-        we -= se;
-    }
-    hi = std::sqrt(w);
-    lo = 0.0;
-    if (hi > 0.0)
-    {
-        double h2, h2e;
-        TwoProduct(hi, hi, h2, h2e);
-        lo = (((w - h2) - h2e) + we) / (2.0 * hi);
-    }
+    double z = u * u;
+    return u + (u * z) * ((-1.0 / 3 + z * (1.0 / 5)) + (z * z) * (-1.0 / 7 + z * (1.0 / 9)));
 }
 
-template <bool Single> double ASinImpl(double x)
+// One division at most: atan x = atan c + atan u with u = (x - c) / (1 + x c)
+// for the cell's midpoint c, so |u| <= 1/64 and x - c is exact. The rounding
+// of u costs little, since |u| stays below 1/32 of the result; no part of the
+// sum cancels.
+double ATanDouble(double x)
 {
     if (x != x)
         return x;
     double ax = std::fabs(x);
-    if (ax > 1.0)
-        return kNaN;
+    if (ax < 0x1p-27)
+        return x;
+    double r;
+    if (ax < 0x1p-6)
+        r = ATanSeries(ax);
+    else if (ax < 0x1p6)
+    {
+        uint64_t b = Bits(ax);
+        double c = FromBits((b & 0xFFFF000000000000u) | 0x0000800000000000u);
+        const HiLo& a = kATanCells[(b - Bits(0x1p-6)) >> 48];
+        r = a.hi + (a.lo + ATanSeries((ax - c) / (1.0 + ax * c)));
+    }
+    else if (ax > 0x1p60)
+        r = kPio2Hi;
+    else
+        r = kPio2Hi + (kPio2Lo - ATanSeries(1.0 / ax));
+    return std::copysign(r, x);
+}
+
+// The tail of asin x beyond x for |x| <= 1/2, from z = x^2; Estrin's scheme
+// keeps the chain of dependent operations short.
+double ASinTail(double z)
+{
+    const double* k = kASinTail;
+    double z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+    double q0 = (k[0] + z * k[1]) + z2 * (k[2] + z * k[3]);
+    double q1 = (k[4] + z * k[5]) + z2 * (k[6] + z * k[7]);
+    double q2 = (k[8] + z * k[9]) + z2 * (k[10] + z * k[11]);
+    return (q0 + z4 * q1) + z8 * (q2 + z4 * k[12]);
+}
+
+// For 1/2 < |x| < 1: asin s = head + tail with s = sqrt((1 - |x|) / 2), so
+// that asin |x| = pi/2 - 2 asin s and acos |x| = 2 asin s. head is s cut to
+// 21 bits, which makes head^2 and w - head^2 exact; the quotient gives the
+// rest of the square root, and the division runs beside the polynomial.
+void ASinOfHalfComplement(double ax, double& head, double& tail)
+{
+    double w = (1.0 - ax) * 0.5; // exact
+    double s = std::sqrt(w);
+    head = FromBits(Bits(s) & 0xFFFFFFFF00000000u);
+    double rest = (w - head * head) / (s + head);
+    tail = rest + (s * w) * ASinTail(w);
+}
+
+double ASinDouble(double x)
+{
+    if (x != x)
+        return x;
+    double ax = std::fabs(x);
     if (ax < 0x1p-26)
         return x;
-    double root, rootLo;
-    RootOfOneMinusSquare<Single>(x, root, rootLo);
-    if (root == 0.0)
-        return std::copysign(kPio2Hi, x);
-    return ATan2Finite<Single>(x, 0.0, root, rootLo);
+    if (ax <= 0.5)
+    {
+        double z = x * x;
+        return x + (x * z) * ASinTail(z);
+    }
+    if (ax >= 1.0)
+        return ax == 1.0 ? std::copysign(kPio2Hi, x) : kNaN;
+    double head, tail;
+    ASinOfHalfComplement(ax, head, tail);
+    double h, e;
+    FastTwoSum(kPio2Hi, -2.0 * head, h, e);
+    return std::copysign(h + (e + (kPio2Lo - 2.0 * tail)), x);
 }
 
-template <bool Single> double ACosImpl(double x)
+double ACosDouble(double x)
 {
     if (x != x)
         return x;
-    if (std::fabs(x) > 1.0)
-        return kNaN;
-    if (x == 1.0)
-        return 0.0;
-    if (x == 0.0)
-        return kPio2Hi;
-    double root, rootLo;
-    RootOfOneMinusSquare<Single>(x, root, rootLo);
-    return ATan2Finite<Single>(root, rootLo, x, 0.0);
+    double ax = std::fabs(x);
+    double h, e;
+    if (ax <= 0.5)
+    {
+        // pi/2 - asin x, with pi/2 - x exact as h + e.
+        double z = x * x;
+        FastTwoSum(kPio2Hi, -x, h, e);
+        return h + (e + (kPio2Lo - (x * z) * ASinTail(z)));
+    }
+    if (ax >= 1.0)
+    {
+        if (ax > 1.0)
+            return kNaN;
+        return x > 0.0 ? 0.0 : kPiHi;
+    }
+    double head, tail;
+    ASinOfHalfComplement(ax, head, tail);
+    if (x > 0.0)
+        return 2.0 * head + 2.0 * tail;
+    FastTwoSum(kPiHi, -2.0 * head, h, e);
+    return h + (e + (kPiLo - 2.0 * tail));
 }
 
 // e^(hi + lo) for |hi| <= 746 with hi + lo normalised: hi + lo = (32 m + j) ln2/32 + r,
@@ -906,7 +1257,12 @@ double ExpCore(double hi, double lo)
     double p = r + (r2 * ((1.0 / 2 + r * (1.0 / 6)) + r2 * ((1.0 / 24 + r * (1.0 / 120)) + r2 * (1.0 / 720))) + c);
     const HiLo& t = kExp2Table[k & 31];
     double result = t.hi + (t.lo + (t.hi + t.lo) * p);
-    return ScaleBy2(result, k >> 5); // floor(k / 32)
+    int n = k >> 5; // floor(k / 32)
+    // result lies in [0.97, 2.03): for a normal product, adding n to the
+    // exponent field gives the very bits of the multiplication, sooner.
+    if (unsigned(n + 1021) < 2044u)
+        return FromBits(Bits(result) + (uint64_t(int64_t(n)) << 52));
+    return ScaleBy2(result, n);
 }
 
 double ExpDouble(double x)
@@ -1167,8 +1523,46 @@ double PowDouble(double x, double y)
     return sign * ExpCore(zhi, zlo);
 }
 
-// x and y are floats. Every positive float is a normal double with 24
-// significant bits, which LogShort takes.
+// log2 x for a positive normal x with at most 32 significant bits (every
+// float), through the cells of kLogTable. The series through r^5 keeps
+// y log2 x good to 2^-36 wherever 2^(y log2 x) is a finite float, even for x
+// next to 1 with a large y.
+double Log2Short(double x)
+{
+    double m;
+    int cell;
+    int e = SplitNormal(x, m, cell);
+    double r = m * kLogTable[cell].invc - 1.0; // exact
+    const double c1 = 0x1.71547652b82fep+0, c2 = -0x1.71547652b82fep-1, c3 = 0x1.ec709dc3a03fdp-2,
+                 c4 = -0x1.71547652b82fep-2, c5 = 0x1.2776c50ef9bfep-2; // (-1)^(n+1) / (n ln 2)
+    double z = r * r;
+    double p = r * (c1 + r * c2) + (z * r) * ((c3 + r * c4) + z * c5);
+    return (double(e) + kLog2Table[cell]) + p;
+}
+
+// 2^t for t in [-160, 130] without checks, for a float result: t = k/128 + r
+// with r exact and |r| <= 1/256. Relative error below 2^-38: the series
+// of 2^r - 1 through r^3 leaves (r ln 2)^4 / 24.
+double Exp2SingleCore(double t)
+{
+    // Reduced in units of 1/128, which saves a step: s = 128 r, and the
+    // coefficients carry the powers of 1/128.
+    double t128 = t * 128.0; // exact
+    double shifted = t128 + kShifter;
+    double kd = shifted - kShifter;
+    int k = int(uint32_t(Bits(shifted)));
+    double s = t128 - kd; // exact
+    const double c1 = 0x1.62e42fefa39efp-8, c2 = 0x1.ebfbdff82c58fp-17,
+                 c3 = 0x1.c6b08d704a0c0p-26; // (ln 2)^n / n! / 128^n
+    double p = s * (c1 + s * c2) + (s * s) * (s * c3);
+    // 2^(j/128) times 2^floor(k / 128), by adding to its exponent field: the
+    // product stays a normal double over the whole range of t.
+    double base = FromBits(Bits(kExp2Fine[k & 127]) + (uint64_t(int64_t(k >> 7)) << 52));
+    return base + base * p;
+}
+
+// x and y are floats. Base 2 in double throughout: each step rounds far below
+// a float's ulp, and the result rounds once.
 double PowSingle(double x, double y)
 {
     double sign = 1.0;
@@ -1178,12 +1572,12 @@ double PowSingle(double x, double y)
         if (PowSpecial(x, y, result, sign))
             return result;
     }
-    // Past the ends e^z overflows or underflows a float all the same; clamping
+    // Past the ends 2^t overflows or underflows a float all the same; clamping
     // instead of testing leaves no branch for random arguments to mispredict.
-    double z = y * LogShort(std::fabs(x));
-    z = z < -110.0 ? -110.0 : z;
-    z = z > 90.0 ? 90.0 : z;
-    return sign * ExpSingleCore(z);
+    double t = y * Log2Short(std::fabs(x));
+    t = t < -160.0 ? -160.0 : t;
+    t = t > 130.0 ? 130.0 : t;
+    return sign * Exp2SingleCore(t);
 }
 
 // The remainder in integers: x = mx 2^ex, y = my 2^ey with 53-bit integer
@@ -1307,22 +1701,24 @@ double Tan(double x)
 
 float ASin(float x)
 {
-    return float(ASinImpl<true>(x));
+    // The double result is within 0.75 ulp of a double: rounded to a float,
+    // that is as good as correctly rounded, and quicker than a float kernel.
+    return float(ASinDouble(x));
 }
 
 double ASin(double x)
 {
-    return ASinImpl<false>(x);
+    return ASinDouble(x);
 }
 
 float ACos(float x)
 {
-    return float(ACosImpl<true>(x));
+    return float(ACosDouble(x));
 }
 
 double ACos(double x)
 {
-    return ACosImpl<false>(x);
+    return ACosDouble(x);
 }
 
 float ATan(float x)
@@ -1332,7 +1728,7 @@ float ATan(float x)
 
 double ATan(double x)
 {
-    return ATanImpl<false>(x);
+    return ATanDouble(x);
 }
 
 float ATan2(float y, float x)

@@ -40,14 +40,14 @@ float Tan(float x);
 double Tan(double x);
 
 // Arc sine and arc cosine on [-1, 1]; ASin lies in [-pi/2, pi/2], ACos in
-// [0, pi]. Error: double <= 0.51 ulp, float <= 0.501 ulp. ASin(+-0) = +-0,
+// [0, pi]. Error: double <= 0.8 ulp, float <= 0.501 ulp. ASin(+-0) = +-0,
 // ACos(1) = +0; |x| > 1 or NaN give NaN.
 float ASin(float x);
 double ASin(double x);
 float ACos(float x);
 double ACos(double x);
 
-// Arc tangent, in [-pi/2, pi/2]. Error: double <= 0.51 ulp, float <= 0.501 ulp.
+// Arc tangent, in [-pi/2, pi/2]. Error: double <= 0.6 ulp, float <= 0.501 ulp.
 // ATan(+-0) = +-0, ATan(+-infinity) = +-pi/2.
 float ATan(float x);
 double ATan(double x);

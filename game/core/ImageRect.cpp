@@ -9,6 +9,11 @@ ImageRect::ImageRect(const std::string& textureName, int x, int y, int width, in
         mTexture = VX::gTextureManager->LoadTexture(textureName);
 }
 
+ImageRect::ImageRect(VX::Texture* texture, int x, int y, int width, int height)
+    : mTexture(texture), mX(x), mY(y), mWidth(width), mHeight(height)
+{
+}
+
 ImageRect::~ImageRect()
 {
     if (mTexture && VX::gTextureManager)

@@ -14,6 +14,8 @@ class ImageRect
 {
 public:
     ImageRect(const std::string& textureName, int x, int y, int width, int height);
+    // Takes over one reference to a texture the caller already holds.
+    ImageRect(VX::Texture* texture, int x, int y, int width, int height);
     ~ImageRect();
     ImageRect(const ImageRect&) = delete;
     ImageRect& operator=(const ImageRect&) = delete;

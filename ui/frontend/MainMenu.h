@@ -1,20 +1,113 @@
 #pragma once
 
-#include "engine/ui/Container.h"
+#include <string>
 
-// The main menu of the front end. Its buttons, screens and animation come with
-// the front end; until then it is an empty full-screen container that Show
-// makes visible, so the start-up that requires it goes on.
-class MainMenu : public Container
+class Button;
+class Container;
+class ImageRect;
+class Label;
+class MenuButtonPanel;
+class MessageDialog;
+namespace VX
+{
+class Texture;
+class Widget;
+}
+
+// The hub of the front end: the backdrop, the four drop-down columns along the
+// top edge, the centred 800 x 600 content area of the pre-play screens with
+// its title, the opening animation and the confirmations of the dispatch.
+class MainMenu
 {
 public:
-    // The single menu under the root container; false without one.
+    enum EMenu
+    {
+        BTN_PROFILE = 0,
+        BTN_SINGLEPLAYER = 1,
+        BTN_LAN = 2,
+        BTN_OPTIONS = 3,
+    };
+    enum
+    {
+        PANEL_COUNT = 4
+    };
+
+    MainMenu();
+    virtual ~MainMenu();
+    MainMenu(const MainMenu&) = delete;
+    MainMenu& operator=(const MainMenu&) = delete;
+
+    // The launcher's calls, on the one menu.
     static bool Build();
     static void Show(bool show);
     static void Destroy();
 
+    bool BuildMenu();
+    void DestroyMenu();
+    void ShowMenu(bool show);
+    void Update();
+    void ShowConfirm(std::string text);
+    static void OnGlobalChatClicked(Button* button, void* userData);
+    static void PrePlayButtonCallback(int menu, int button);
+
+    // The opening animation runs once per program run: 3 before its first
+    // frame, 0 flash, 1 bars, 2 slide, 4 done.
+    static int GetOpeningState();
+    // Starts the steady layout at once (a return from a game, or a test).
+    static void SkipOpening();
+
+    Container* GetContentArea() const { return mContentArea; }
+    Container* GetRoot() const { return mRoot; }
+    Label* GetTitle() const { return mTitle; }
+    MenuButtonPanel* GetPanel(int menu) const;
+    MessageDialog* GetConfirmation() const { return mConfirmation; }
+    MessageDialog* GetQuitQuestion() const { return mQuitQuestion; }
+    // The box that says a screen is not available yet, or null.
+    MessageDialog* GetUnavailableNotice() const { return mUnavailableNotice; }
+    Button* GetGlobalChatButton() const { return mGlobalChatButton; }
+    void SetSkipSessionConfirmation(bool skip) { mSkipSessionConfirmation = skip; }
+    bool GetSkipSessionConfirmation() const { return mSkipSessionConfirmation; }
+
 private:
-    explicit MainMenu(Container* parent);
+    void RunOpening(double dt);
+    void EndOpening();
+    void SteadyLayout();
+    void SetTitleText(const char* key, int rightEdge);
+    void ShowUnavailable();
+    MessageDialog* ShowFrontEndBox(const char* key, int kind);
+    void Dispatch(int menu, int button);
+    void TextureStrip(VX::Widget* strip, ImageRect* image);
+
+    Container* mContentArea;
+    Container* mRoot;
+    Label* mTitle;
+    bool mSkipSessionConfirmation;
+    MessageDialog* mQuitQuestion;
+    bool mQuitRequested;
+    Button* mGlobalChatButton;
+    ImageRect* mButtonImage;
+    VX::Widget* mBackdrop;
+    VX::Widget* mFlash;
+    VX::Widget* mTopBar;
+    VX::Widget* mBottomBar;
+    VX::Widget* mGreenStrip;
+    VX::Widget* mBlueStrip;
+    VX::Widget* mChatStrip;
+    MenuButtonPanel* mPanels[PANEL_COUNT];
+    VX::Texture* mBackdropTexture;
+    ImageRect* mGreenImage;
+    ImageRect* mBlueImage;
+    ImageRect* mChatImage;
+    MessageDialog* mConfirmation;
+    bool mReDispatching;
+    int mPendingMenu;
+    int mPendingButton;
+    void (*mConfirmationCallback)(int, void*);
+    void* mCallbackUserData;
+    MessageDialog* mUnavailableNotice;
+    VX::Texture* mCursorTexture;
+    bool mMultiplayerGreyed;
+    double mLastTime;
 };
 
 extern MainMenu* gMainMenu;

@@ -1,26 +1,73 @@
 #include "ui/frontend/PrePlayLoop.h"
 
+#include "engine/core/IniFile.h"
+#include "engine/core/Sound.h"
 #include "engine/core/System.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Container.h"
+#include "ui/frontend/MainMenu.h"
+#include "ui/frontend/MessageDialog.h"
+#include "ui/frontend/UILayers.h"
 
 PrePlayLoop gPrePlayLoop;
 
 namespace
 {
+bool sFirstPass = true;
+
 bool QuitRequested()
 {
     return !VX::gSystem || VX::gSystem->WantsToQuit();
+}
+
+void RestartMenuMusic()
+{
+    VX::IniFile* userIni = VX::IniFile::Open("config/user.ini", false);
+    bool music = !userIni || userIni->GetIntValue("Startup", "Music", 1) != 0;
+    VX::IniFile::Close(userIni);
+    if (music)
+        Sound::PlayMusic("data/streams/preplay.ogg", true, true, 0);
 }
 } // namespace
 
 bool PrePlayLoop::Run()
 {
+    // 1.
+    UILayers::ShowLayer(0);
     mState = 0;
+
+    // 2. On the first pass the launcher has started the menu music already.
+    if (!sFirstPass)
+        RestartMenuMusic();
+    sFirstPass = false;
+
+    // 3. The game-setup and campaign-select screens, whose slots would be
+    // reset here, come with their subsystems.
+
+    // 4.
+    if (mShowCreditsOnReturn)
+    {
+        gMainMenu->SetSkipSessionConfirmation(true);
+        MainMenu::PrePlayButtonCallback(MainMenu::BTN_OPTIONS, 3);
+        mShowCreditsOnReturn = false;
+    }
+
+    // 5.
     if (!VX::gSystem)
         return true;
     VX::gSystem->Update();
     while (!QuitRequested())
     {
+        if (mNetworkNotice && mNetworkNotice->mResult == 0)
+        {
+            delete mNetworkNotice;
+            mNetworkNotice = nullptr;
+            if (gFrontEndLayer)
+                gFrontEndLayer->SetCapture(nullptr);
+            gMainMenu->SetSkipSessionConfirmation(true);
+            MainMenu::PrePlayButtonCallback(MainMenu::BTN_LAN, 0);
+        }
+        gMainMenu->Update();
         if (gRenderer && gRenderer->BeginFrame())
         {
             gRenderer->Clear(1, VX::RenderColor(0, 0, 0, 0));
@@ -29,9 +76,11 @@ bool PrePlayLoop::Run()
         }
         if (mState == 2)
             return false;
+        // The online chat's in-game mode comes with the multiplayer lobby.
         if (mState == 1)
             return true;
         VX::gSystem->Update();
     }
+    // 6.
     return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+class MessageDialog;
+
 // The front end's loop between games: it draws and updates the menus frame by
-// frame until a game is to start or the player quits. The menus' own per-frame
-// work, the music restart and the screens' resets come with the front end.
+// frame until a game is to start or the player quits.
 class PrePlayLoop
 {
 public:
@@ -15,6 +16,11 @@ public:
     // 0 the menus run, 1 a game is to start, 2 the player confirmed quitting.
     void SetState(int state) { mState = state; }
     int GetState() const { return mState; }
+
+    // Left by the session code after a network game broke off.
+    MessageDialog* mNetworkNotice = nullptr;
+    // Set by a script that ends the game with the credits.
+    bool mShowCreditsOnReturn = false;
 
 private:
     int mState = 0;

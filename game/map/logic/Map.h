@@ -8,6 +8,12 @@
 #include "game/core/TypeNames.h"
 #include "game/map/logic/MapElement.h"
 
+class Family;
+namespace VX
+{
+class Vec3f;
+}
+
 // A logical map of cells: the city (one cell per tile, 5.0 world units) or a
 // building's floor (8 cells per tile, 0.625 units). Everything that reasons about
 // the city asks this grid rather than the tiles.
@@ -62,6 +68,17 @@ public:
 
     // The building type a front business creates; NONE for the others.
     static EBuildingType BuildingTypeForBusiness(EBusinessType type);
+
+    // Sight and fire along a segment between two world points (x, height, z);
+    // defined with the sight subsystem. One query at a time: they share state.
+    bool HasLineOfSight(const VX::Vec3f& from, const VX::Vec3f& to, Building* own);
+    bool TestLineOfFire(const VX::Vec3f& from, const VX::Vec3f& to, Character*& hitCharacter, Vehicle*& hitVehicle,
+                        VX::Vec3f& hitPoint, Family* shooterFamily, Character* shooter, Building* own);
+    static bool IntersectBuildingCorner(Building* building, const VX::Vec2f& origin, const VX::Vec2f& direction,
+                                        float* t);
+    bool IsBuildingCornerTile(const VX::Vec2i& cell) const;
+    // The next query id; wraps before the int overflows.
+    static int NextLineOfSightTestID();
 
     static int mLineOfSightTestID;
 

@@ -26,6 +26,9 @@ public:
     bool GetPath(std::vector<VX::Vec2i>& out) const;
 
     static int Heuristic(const VX::Vec2i& cell, const VX::Vec2i& goal);
+    // A cheap walking distance: octile, raised to the room-to-room distance when
+    // the room map knows a longer way round (defined with the nearest searches).
+    static float EstimateDistance(const VX::Vec2f& a, const VX::Vec2f& b);
     // Nodes expanded by the last Run, for the benchmark.
     int GetExpandedCount() const { return mExpanded; }
 

@@ -142,9 +142,6 @@ float NormalizeAngle(float angle)
 
 TileEngine::TileEngine()
 {
-    // Only the newest engine's generator serves the step's synchronisation value.
-    mPreviousRandom = gTileEngineRandom;
-    gTileEngineRandom = &mRandom;
     LoadDaylight();
 }
 
@@ -152,8 +149,6 @@ TileEngine::~TileEngine()
 {
     ClearMap();
     mDaylightTables.clear();
-    if (gTileEngineRandom == &mRandom)
-        gTileEngineRandom = mPreviousRandom;
 }
 
 void TileEngine::ClearMap()

@@ -111,7 +111,6 @@ public:
 private:
     bool LoadTiles(Archive& ar);
     void LinkLoadedTiles();
-    DeterministicRandom* mPreviousRandom = nullptr;
 };
 
 // Brings an angle into [0, 2 pi] by whole turns; 0 when 2000 turns do not.

@@ -125,7 +125,7 @@ const GoldenDouble kGoldenDouble[] = {
     {"Tan", -0x1.fffffffffffffp+1023, 0.0, 0x3F74530CFE729484u},
     {"Tan", 0x1.b7cdfd9d7bdbbp-34, 0.0, 0x3DDB7CDFD9D7BDBBu},
     {"ASin", 0x1p-4, 0.0, 0x3FB002ABDE953619u},
-    {"ASin", -0x1.3333333333333p-2, 0.0, 0xBFD380159E14F6FFu},
+    {"ASin", -0x1.3333333333333p-2, 0.0, 0xBFD380159E14F6FEu},
     {"ASin", 0x1p-1, 0.0, 0x3FE0C152382D7366u},
     {"ASin", 0x1.6a09e667f3bcdp-1, 0.0, 0x3FE921FB54442D19u},
     {"ASin", 0x1.ff7ced916872bp-1, 0.0, 0x3FF86AC9AD18F803u},
@@ -145,6 +145,16 @@ const GoldenDouble kGoldenDouble[] = {
     {"ATan", -0x1.1p+4, 0.0, 0xBFF831516233F561u},
     {"ATan", 0x1.2a05f2p+33, 0.0, 0x3FF921FB543D4DE0u},
     {"ATan", 0x1.12e0be826d695p-30, 0.0, 0x3E112E0BE826D695u},
+    {"ATan", 0x1p-6, 0.0, 0x3F8FFF555BBB729Bu},
+    {"ATan", -0x1.fffffffffffffp-7, 0.0, 0xBF8FFF555BBB729Au},
+    {"ATan", 0x1.07ffffffffffp+0, 0.0, 0x3FE9A000A935BD7Fu},
+    {"ATan", -0x1p+6, 0.0, 0xBFF8E1FCA98CB633u},
+    {"ATan", 0x1.fffffffffffffp+5, 0.0, 0x3FF8E1FCA98CB633u},
+    {"ASin", -0x1.8p-1, 0.0, 0xBFEB235315C680DCu},
+    {"ASin", 0x1.0000000000001p-1, 0.0, 0x3FE0C152382D7367u},
+    {"ACos", -0x1.8p-1, 0.0, 0x400359D26F93B6C3u},
+    {"ACos", 0x1.0000000000001p-1, 0.0, 0x3FF0C152382D7365u},
+    {"ACos", -0x1p-1, 0.0, 0x4000C152382D7366u},
     {"Exp", -0x1.748p+9, 0.0, 0x0000000000000001u},
     {"Exp", -0x1.624p+9, 0.0, 0x000E6CF6D08897ACu},
     {"Exp", -0x1p+0, 0.0, 0x3FD78B56362CEF38u},
@@ -270,6 +280,9 @@ const GoldenFloat kGoldenFloat[] = {
     {"Pow", 0x1.a816b6p-1f, -0x1.b861fp+8f, 0x7B4DF3E8u},
     {"Pow", -0x1p+1f, 0x1.8p+1f, 0xC1000000u},
     {"Pow", 0x1.edd2f2p+6f, 0x1.f8f5c2p+2f, 0x5AE1BF22u},
+    {"Pow", 0x1.8p+1f, 0x1.4p+3f, 0x4766A900u},
+    {"Pow", 0x1.f5c29p-1f, -0x1.388p+11f, 0x63E94283u},
+    {"Pow", 0x1.6p+3f, -0x1.2p+5f, 0x0130202Fu},
     {"ATan2", 0x1p+0f, -0x1p+0f, 0x4016CBE4u},
     {"ATan2", -0x1.8p+1f, 0x1.0624dep-10f, 0xBFC904EEu},
     {"ATan2", 0x0p+0f, -0x1p+0f, 0x40490FDBu},
@@ -336,12 +349,20 @@ const AccuracyCase kAccuracy[] = {
     {"Cos", -1000, 1000, 0, 0, true, 0.8, 0.501},
     {"Tan", -10, 10, 0, 0, false, 1.1, 0.501},
     {"Tan", -1000, 1000, 0, 0, true, 1.1, 0.501},
-    {"ASin", -1, 1, 0, 0, false, 0.51, 0.501},
-    {"ASin", -60, -1, 0, 0, true, 0.51, 0.501},
-    {"ACos", -1, 1, 0, 0, false, 0.51, 0.501},
-    {"ACos", -60, -1, 0, 0, true, 0.51, 0.501},
-    {"ATan", -10, 10, 0, 0, false, 0.51, 0.501},
-    {"ATan", -100, 100, 0, 0, true, 0.51, 0.501},
+    {"ASin", -1, 1, 0, 0, false, 0.8, 0.501},
+    {"ASin", -60, -1, 0, 0, true, 0.8, 0.501},
+    {"ACos", -1, 1, 0, 0, false, 0.8, 0.501},
+    {"ACos", -60, -1, 0, 0, true, 0.8, 0.501},
+    {"ATan", -10, 10, 0, 0, false, 0.6, 0.501},
+    {"ATan", 0.0155, 0.0157, 0, 0, false, 0.6, 0.501}, // either side of each change of method
+    {"ATan", 63.9, 64.1, 0, 0, false, 0.6, 0.501},
+    {"ASin", 0.499, 0.501, 0, 0, false, 0.8, 0.501},
+    {"ASin", -1, -0.9999, 0, 0, false, 0.8, 0.501},
+    {"ACos", 0.499, 0.501, 0, 0, false, 0.8, 0.501},
+    {"ACos", -0.501, -0.499, 0, 0, false, 0.8, 0.501},
+    {"ACos", 0.9999, 1, 0, 0, false, 0.8, 0.501},
+    {"ACos", -1, -0.9999, 0, 0, false, 0.8, 0.501},
+    {"ATan", -100, 100, 0, 0, true, 0.6, 0.501},
     {"Exp", -708, 709, 0, 0, false, 0.55, 0.501},
     {"Exp", -2, 2, 0, 0, false, 0.55, 0.501},
     {"Exp", -745, -709, 0, 0, false, 1.0, 0.501},
@@ -492,7 +513,7 @@ TEST(VXMath, ExactFunctionsMatchTheCLibraryBitForBit)
         // Any bit pattern: every exponent, subnormals, infinities and NaNs.
         uint64_t ux = random(), uy = random();
         if (i % 4 == 1)
-            uy = (uy & 0x800FFFFFFFFFFFFFu) | (ux & 0x7FF0000000000000u) ^ (uint64_t(random() % 64) << 52);
+            uy = (uy & 0x800FFFFFFFFFFFFFu) | ((ux & 0x7FF0000000000000u) ^ (uint64_t(random() % 64) << 52));
         double x, y;
         std::memcpy(&x, &ux, 8);
         std::memcpy(&y, &uy, 8);

@@ -252,8 +252,7 @@ TEST_F(TileMapFileTest, SavingRecordsOverlapsAndCoveredStreetsLoseTheirGround)
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x)
             MakeStreet(x, y);
-    BuildingTile* building = MakeBuilding(1, 0, 0, -1);
-    (void)building;
+    MakeBuilding(1, 0, 0, -1);
     // A 9-long ground piece on (1, 1), turned a quarter: it covers (0, 1) and (2, 1).
     Street* centre = static_cast<Street*>(mEngine.GetTile(VX::Vec2i(1, 1)));
     centre->SetAccessory(0, LAMP, 0.0f, 0.0f, 1.5707964f);
@@ -272,7 +271,6 @@ TEST_F(TileMapFileTest, SavingRecordsOverlapsAndCoveredStreetsLoseTheirGround)
     EXPECT_EQ(right->mAccessories[0].mId, -1);
     EXPECT_EQ(mEngine.GetTile(VX::Vec2i(1, 0))->mForeignObjects.size(), 0u) << "buildings receive nothing";
     EXPECT_EQ(centre->mForeignObjects.size(), 1u) << "the lamp below reaches the centre";
-    EXPECT_EQ(mEngine.GetTile(VX::Vec2i(1, 0)) != nullptr, true);
     for (VX::Vec2i p : {VX::Vec2i(0, 0), VX::Vec2i(2, 0), VX::Vec2i(0, 2), VX::Vec2i(2, 2)})
         EXPECT_TRUE(mEngine.GetTile(p)->mForeignObjects.empty()) << p.x << ", " << p.y;
     // A second save rebuilds the lists instead of adding to them.
@@ -428,17 +426,12 @@ TEST_F(TileMapFileTest, ForeignRecordsFromOtherStreetsOnlyAndTurnsBroughtIntoRan
     MakeBuilding(1, 0, 0, -1);
     Street* c = MakeStreet(2, 0);
     c->SetAccessory(1, BLOCK, 0.0f, 0.0f, 0.0f);
-    // Records as a damaged file would carry them (written after the overlap pass).
-    HelperManager helpers;
-    Archive ar;
-    mEngine.Save(ar);
-    std::string bytes = Stored(ar);
-    // Re-save with hand-made foreign records and odd turns on tile (0, 0).
+    // Foreign records and a turn as a damaged file would carry them on (0, 0).
     a->mForeignObjects = {TileForeignObject{VX::Vec2i(1, 0), 1}, TileForeignObject{VX::Vec2i(2, 0), 1},
                           TileForeignObject{VX::Vec2i(2, 0), 12}, TileForeignObject{VX::Vec2i(9, 9), 0}};
     a->mAccessories[0].mTurn = -1.5707964f;
     Archive out;
-    // Store the tiles without the overlap pass, as an older tool might have.
+    // The tiles stored without the overlap pass, which would rebuild the records.
     out << std::string("RKMP") << std::string("") << 1 << 3 << 0 << 1 << 0;
     for (Tile* tile : mEngine.mTiles)
         tile->Store(out);
@@ -451,4 +444,90 @@ TEST_F(TileMapFileTest, ForeignRecordsFromOtherStreetsOnlyAndTurnsBroughtIntoRan
     EXPECT_EQ(loadedA->mForeignObjects[0].mSource, VX::Vec2i(2, 0));
     EXPECT_NEAR(loadedA->mAccessories[0].mTurn, 3.0f * 1.5707964f, 1e-5f);
     gTileEngine = &mEngine;
+}
+
+TEST_F(TileMapFileTest, TheSampleCityLoadsWithItsShopsLampAndHelpers)
+{
+    const std::string path = std::string(TARNWICK_GAME_DIR) + "/data/maps/samplecity/samplecity.rkm";
+    const std::string bytes = TestSupport::ReadFile(path);
+    ASSERT_FALSE(bytes.empty()) << path;
+    TestSupport::WriteFile(HelperManager::kHelperLayersFile,
+                           TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) +
+                                                 "/content/maps/editor/editor_helperlayers.ini"));
+    TileEngine city;
+    gTileEngine = &city;
+    HelperManager helpers;
+    gHelperManager = &helpers;
+    Archive ar(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+    ASSERT_TRUE(city.Load(ar));
+    ASSERT_TRUE(helpers.Load(ar));
+    ASSERT_EQ(ar.GetBytesLeft(), 4) << "the timestamp closes the file";
+    EXPECT_EQ(city.mWidth, 24);
+    EXPECT_EQ(city.mHeight, 20);
+    int buildings = 0, turned = 0;
+    for (Tile* tile : city.mTiles)
+    {
+        buildings += tile->mKind == 1 ? 1 : 0;
+        turned += tile->mKind == 1 && tile->mOwner == nullptr && tile->mRotation != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(buildings, 20) << "five shops of four tiles";
+    EXPECT_EQ(turned, 3);
+    const std::vector<TileForeignObject>& foreign = city.GetTile(VX::Vec2i(11, 5))->mForeignObjects;
+    ASSERT_EQ(foreign.size(), 1u) << "the lamp reaches over the border";
+    EXPECT_EQ(foreign[0].mSource, VX::Vec2i(10, 5));
+    EXPECT_EQ(helpers.FindLayer("StartingPosition")->GetObjects().size(), 4u);
+    EXPECT_EQ(helpers.FindLayer("NewspaperboyPositions")->GetObjects().size(), 1u);
+    VehicleGraph* graph = static_cast<VehicleGraph*>(helpers.FindLayer("VehicleGraph"));
+    EXPECT_EQ(graph->mFreeWaypointIds.size(), 1000u - 43u) << "one waypoint per road tile";
+    gTileEngine = &mEngine;
+}
+
+TEST_F(TileMapFileTest, MutatedMapsNeverCrashOrLeak)
+{
+    BuildSmallCity(mEngine);
+    HelperManager helpers;
+    gHelperManager = &helpers;
+    FillHelpers(helpers);
+    const std::string good = SaveMap(mEngine, helpers);
+    // A fixed generator: the same mutations on every run.
+    uint32_t state = 12345u;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    const int32_t values[] = {-1, 0, 1, 6, 9, 10, 999, 1000, 1 << 30, -(1 << 30), 0x7F800000, 0x7FC00000};
+    for (int round = 0; round < 150; ++round)
+    {
+        std::string bytes = good;
+        int edits = 1 + static_cast<int>(next() % 3);
+        for (int e = 0; e < edits; ++e)
+        {
+            size_t at = (next() % (bytes.size() / 4)) * 4;
+            int32_t v = values[next() % (sizeof(values) / sizeof(values[0]))];
+            for (int k = 0; k < 4; ++k)
+                bytes[at + k] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * k)) & 0xFF);
+        }
+        if (next() % 4 == 0)
+            bytes.resize(next() % bytes.size());
+        TileEngine loaded;
+        gTileEngine = &loaded;
+        HelperManager loadedHelpers;
+        gHelperManager = &loadedHelpers;
+        Archive ar(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+        if (loaded.Load(ar))
+        {
+            loadedHelpers.Load(ar);
+            for (Tile* tile : loaded.mTiles)
+            {
+                float t = 0.0f;
+                tile->GetHeightAt(VX::Vec3f(tile->mPosition.x, 0.0f, tile->mPosition.y));
+                tile->IntersectSegment(VX::Vec3f(tile->mPosition.x, 9.0f, tile->mPosition.y),
+                                       VX::Vec3f(0.0f, -1.0f, 0.0f), &t, 1000000000 + round, 0x40, 0.0f, 50.0f);
+            }
+            Archive out;
+            loaded.Save(out);
+            loadedHelpers.Store(out);
+        }
+        gTileEngine = &mEngine;
+    }
 }

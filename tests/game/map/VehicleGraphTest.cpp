@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -264,9 +266,7 @@ TEST_F(VehicleGraphTest, StoredGraphsLoadWithTheirOwnTableSizeAndBadLinksAreRefu
     Archive ar;
     mGraph->Store(ar);
     const std::string good(ar.GetStoredBytes().begin(), ar.GetStoredBytes().end());
-    // Waypoint 999 is on (0, 0); 998 on (0, 1), connected by 999 -> 998? (0,1)
-    // faces north towards (0, 0): yes, 998 -> 999 and 999 -> 998 is back. So
-    // one connection, 999, from 998 to 999.
+    // Both indicators face north: (0, 1) connects up to (0, 0), not back.
     ASSERT_NE(mGraph->GetConnection(999), nullptr);
 
     TileEngine other;
@@ -279,19 +279,16 @@ TEST_F(VehicleGraphTest, StoredGraphsLoadWithTheirOwnTableSizeAndBadLinksAreRefu
     Archive again;
     loaded.Store(again);
     EXPECT_EQ(std::string(again.GetStoredBytes().begin(), again.GetStoredBytes().end()), good);
+    // Editing goes on within both the stored table and the grid.
     VX::Vec2i a, b;
-    loaded.Calculate(a, b) ? void() : void(); // bounded by both tables
-    HelperObject off(1);
-    off.mPosition = VX::Vec3f(7.5f, 0.0f, 7.5f);
-    loaded.AddIndicator(off);
+    EXPECT_TRUE(loaded.Calculate(a, b));
+    EXPECT_EQ(b, VX::Vec2i(2, 2));
+    HelperObject inside(1);
+    inside.mPosition = VX::Vec3f(7.5f, 0.0f, 7.5f);
+    loaded.AddIndicator(inside);
+    EXPECT_NE(loaded.mIndicators[3], nullptr);
 
     // Mutations of the stored links.
-    auto find = [&](int value, size_t from) {
-        std::string needle(4, '\0');
-        for (int k = 0; k < 4; ++k)
-            needle[k] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * k)) & 0xFF);
-        return good.find(needle, from);
-    };
     auto put = [](std::string& s, size_t at, int v) {
         for (int k = 0; k < 4; ++k)
             s[at + k] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * k)) & 0xFF);
@@ -310,7 +307,6 @@ TEST_F(VehicleGraphTest, StoredGraphsLoadWithTheirOwnTableSizeAndBadLinksAreRefu
         {"a free id of a filled slot", [&](std::string& s) { put(s, s.size() - 4, 999); }},
         {"cut short", [&](std::string& s) { s.resize(s.size() - 2); }},
     };
-    (void)find;
     for (const Case& c : cases)
     {
         std::string bytes = good;

@@ -1,0 +1,575 @@
+// Path finding on a generated city of 64 x 64 tiles: a street grid whose
+// street tiles carry 4 x 4 patches (lamp posts and bins block some cells),
+// blocks of shops whose floors are our shipped 8 x 8 walk maps, and the room
+// map generated with the shipped MaxOutdoorRooms. 1,000 fixed query pairs in
+// three classes (short, medium, across the map) run through the game's
+// PathFinder and, for comparison, through a plain A* over every path cell
+// (binary heap, the same walkability and edge costs, no room corridor).
+//
+// Counters: median and 95th percentile in microseconds, nodes expanded and the
+// mean path length in world units of both searches; "cold" runs just after the
+// node tables were dropped (as after a build), "warm" ones over made nodes.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "engine/core/IniFile.h"
+#include "game/families/Building.h"
+#include "game/map/logic/CostPatch.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/PathFinder.h"
+#include "game/map/logic/PathFinderUser.h"
+#include "game/map/logic/PathGrid.h"
+#include "game/map/logic/RoomMap.h"
+
+namespace
+{
+
+const int kTiles = 64;
+const int kCellsPerTile = PathGrid::kCellsPerTile;
+const int kCells = kTiles * kCellsPerTile;
+const int kBlock = 8;
+const int kRoadCost = 3;
+const int kQueriesPerClass[3] = {334, 333, 333};
+const char* const kClassNames[3] = {"short", "medium", "across"};
+
+// A fixed generator of our own, so the city and the queries are the same on
+// every machine and every run.
+class Lcg
+{
+public:
+    explicit Lcg(uint32_t seed) : mState(seed) {}
+    uint32_t Next()
+    {
+        mState = mState * 1664525u + 1013904223u;
+        return mState >> 8;
+    }
+    int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
+
+private:
+    uint32_t mState;
+};
+
+std::filesystem::path SourceDir()
+{
+    return std::filesystem::path(__FILE__).parent_path().parent_path();
+}
+
+std::filesystem::path GameDir()
+{
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
+    return error ? std::filesystem::path("game") : exe.parent_path().parent_path() / "game";
+}
+
+struct Query
+{
+    VX::Vec2f mFrom;
+    VX::Vec2f mTo;
+};
+
+struct Sample
+{
+    double mMicros = 0.0;
+    int mExpanded = 0;
+    double mLength = 0.0;
+    bool mFound = false;
+};
+
+// The city, built once for all benchmarks.
+class City
+{
+public:
+    static City& Get()
+    {
+        static City city;
+        return city;
+    }
+
+    bool IsReady() const { return mReady; }
+    const std::string& GetError() const { return mError; }
+    const std::vector<Query>& GetQueries(int cls) const { return mQueries[cls]; }
+    double GetGenerationSeconds() const { return mGenerationSeconds; }
+    RoomMap& GetRoomMap() { return *mRoomMap; }
+    const std::string& GetRoomFile() const { return mRoomFile; }
+    int GetMaxOutdoorRooms() const { return mMaxOutdoorRooms; }
+    int CountRooms() const
+    {
+        std::vector<bool> seen;
+        int count = 0;
+        for (int y = 0; y < kTiles; ++y)
+            for (int x = 0; x < kTiles; ++x)
+            {
+                const int room = gPathGrid.GetTilePatch(VX::Vec2i(x, y))->GetRoom();
+                if (room < 0)
+                    continue;
+                if (static_cast<int>(seen.size()) <= room)
+                    seen.resize(static_cast<size_t>(room) + 1, false);
+                count += seen[static_cast<size_t>(room)] ? 0 : 1;
+                seen[static_cast<size_t>(room)] = true;
+            }
+        return count;
+    }
+
+private:
+    City()
+    {
+        mWork = std::filesystem::temp_directory_path() / "tarnwick_bench_pathfinder";
+        std::filesystem::create_directories(mWork);
+        std::filesystem::current_path(mWork);
+        mRoomFile = (mWork / "city.rmp").string();
+        std::filesystem::remove(mRoomFile);
+        mReady = Build();
+    }
+
+    ~City()
+    {
+        gRoomMap = nullptr;
+        mRoomMap.reset();
+        gPathGrid.Clear();
+        gMap = nullptr;
+        mMap.reset();
+        Building::DeleteAll();
+    }
+
+    bool Build()
+    {
+        mMap.reset(new Map(kTiles, kTiles));
+        gMap = mMap.get();
+        LayStreets();
+        gPathGrid.BuildFromMap(*mMap);
+        RefineStreets();
+        if (!PlaceShops())
+            return false;
+        ReadMaxOutdoorRooms();
+        mRoomMap.reset(new RoomMap());
+        gRoomMap = mRoomMap.get();
+        mRoomMap->SetMaxOutdoorRooms(mMaxOutdoorRooms);
+        // The generation as the game runs it when the .rmp is missing, on one
+        // core; the store writes the file that the load benchmark reads.
+        const auto start = std::chrono::steady_clock::now();
+        mRoomMap->Prepare();
+        mRoomMap->Partition();
+        mRoomMap->ShiftRooms();
+        mRoomMap->ComputeRoomPaths();
+        mRoomMap->UnshiftRooms();
+        mRoomMap->Store(mRoomFile);
+        mGenerationSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        mRoomMap->LoadOrGenerate(mRoomFile);
+        MakeQueries();
+        return true;
+    }
+
+    static bool IsStreetColumn(int v) { return v % kBlock <= 1 || v % kBlock >= 6; }
+    static bool IsRoad(int v) { return v % kBlock == 0 || v % kBlock == 7; }
+
+    void LayStreets()
+    {
+        for (int y = 0; y < kTiles; ++y)
+        {
+            for (int x = 0; x < kTiles; ++x)
+            {
+                const VX::Vec2i tile(x, y);
+                const bool border = x == 0 || y == 0 || x == kTiles - 1 || y == kTiles - 1;
+                const bool street = IsStreetColumn(x) || IsStreetColumn(y);
+                if (border || !street)
+                {
+                    mMap->SetCost(tile, -1);
+                    mMap->SetAccessMask(tile, border ? 0x0003 : 0);
+                    continue;
+                }
+                mMap->SetCost(tile, (IsRoad(x) || IsRoad(y)) ? kRoadCost : 1);
+            }
+        }
+    }
+
+    // Every street tile at 4 x 4; pavements get lamp posts, bins and benches.
+    void RefineStreets()
+    {
+        Lcg random(4711);
+        for (int y = 0; y < kTiles; ++y)
+        {
+            for (int x = 0; x < kTiles; ++x)
+            {
+                const VX::Vec2i tile(x, y);
+                const int cost = mMap->GetCost(tile);
+                if (cost <= 0)
+                    continue;
+                CostPatch* patch = new CostPatch(4, VX::Vec2i(kCellsPerTile * x, kCellsPerTile * y), cost);
+                if (cost == 1)
+                {
+                    const int objects = random.Below(3);
+                    for (int i = 0; i < objects; ++i)
+                        patch->SetCellCost(random.Below(4), random.Below(4), -1);
+                }
+                gPathGrid.SetCostPatch(patch, tile);
+            }
+        }
+    }
+
+    // Two shops per block, 2 tiles wide and 4 deep (back part first), doors
+    // facing +y; every other block's left shop is a corner shop.
+    bool PlaceShops()
+    {
+        const std::filesystem::path folder = GameDir() / "data/maps/buildings";
+        int block = 0;
+        for (int by = 2; by + 4 <= kTiles - 1; by += kBlock)
+        {
+            for (int bx = 2; bx + 4 <= kTiles - 1; bx += kBlock, ++block)
+            {
+                for (int shop = 0; shop < 2; ++shop)
+                {
+                    const VX::Vec2i root(bx + 2 * shop, by);
+                    const bool corner = shop == 0 && block % 2 == 1;
+                    const std::string front = corner ? "shopfront_2x2_corner" : "shopfront_2x2_standard";
+                    if (!PastePart(folder / (front + "_walk.wmap"), VX::Vec2i(root.x, root.y + 2), corner) ||
+                        !PastePart(folder / "shopback_2x2_standard_walk.wmap", root, corner))
+                        return false;
+                    Building* building = new Building(EBuildingType::RESTAURANT_1, root);
+                    for (int dy = 0; dy < 4; ++dy)
+                        for (int dx = 0; dx < 2; ++dx)
+                        {
+                            MapElement* element = mMap->GetElementTilePos(VX::Vec2i(root.x + dx, root.y + dy));
+                            element->mBuilding = building;
+                            element->mCost = -1;
+                            element->mAccessMask = 0;
+                        }
+                }
+            }
+        }
+        return true;
+    }
+
+    bool PastePart(const std::filesystem::path& file, const VX::Vec2i& tile, bool mirrored)
+    {
+        if (!std::filesystem::exists(file))
+        {
+            mError = "no floor file " + file.string() + " (build the game folder first)";
+            return false;
+        }
+        PathGrid local;
+        if (!local.LoadFromFile(file.string(), 2, 2, kCellsPerTile, mirrored) || !gPathGrid.CopyFrom(local, tile))
+        {
+            mError = "can't paste " + file.string();
+            return false;
+        }
+        return true;
+    }
+
+    void ReadMaxOutdoorRooms()
+    {
+        mMaxOutdoorRooms = 2147483647;
+        VX::IniFile* ini = VX::IniFile::Open((SourceDir() / "config/rk.ini").string());
+        if (ini != nullptr)
+        {
+            mMaxOutdoorRooms = ini->GetIntValue("Startup", "MaxOutdoorRooms", mMaxOutdoorRooms);
+            VX::IniFile::Close(ini);
+        }
+    }
+
+    // A point in a walkable cell: on the street mostly, one end in five inside a shop.
+    VX::Vec2f RandomPoint(Lcg& random) const
+    {
+        for (;;)
+        {
+            const VX::Vec2i cell(random.Below(kCells), random.Below(kCells));
+            if (!gPathGrid.IsCellWalkable(cell))
+                continue;
+            const bool indoor = mMap->GetElementTilePos(VX::Vec2i(cell.x / kCellsPerTile, cell.y / kCellsPerTile))
+                                    ->mBuilding != nullptr;
+            if (indoor && random.Below(5) != 0)
+                continue;
+            return VX::Vec2f((static_cast<float>(cell.x) + 0.5f) * Map::kCellSize,
+                             (static_cast<float>(cell.y) + 0.5f) * Map::kCellSize);
+        }
+    }
+
+    void MakeQueries()
+    {
+        Lcg random(90210);
+        while (mQueries[0].size() < static_cast<size_t>(kQueriesPerClass[0]) ||
+               mQueries[1].size() < static_cast<size_t>(kQueriesPerClass[1]) ||
+               mQueries[2].size() < static_cast<size_t>(kQueriesPerClass[2]))
+        {
+            Query query;
+            query.mFrom = RandomPoint(random);
+            query.mTo = RandomPoint(random);
+            const float dx = query.mTo.x - query.mFrom.x;
+            const float dy = query.mTo.y - query.mFrom.y;
+            const float distance = std::sqrt(dx * dx + dy * dy);
+            const int cls = distance < 40.0f ? 0 : distance < 160.0f ? 1 : distance >= 220.0f ? 2 : -1;
+            if (cls >= 0 && mQueries[cls].size() < static_cast<size_t>(kQueriesPerClass[cls]))
+                mQueries[cls].push_back(query);
+        }
+    }
+
+    std::unique_ptr<Map> mMap;
+    std::unique_ptr<RoomMap> mRoomMap;
+    std::vector<Query> mQueries[3];
+    std::filesystem::path mWork;
+    std::string mRoomFile;
+    std::string mError;
+    double mGenerationSeconds = 0.0;
+    int mMaxOutdoorRooms = 0;
+    bool mReady = false;
+};
+
+// The plain A* over all path cells: 8 neighbours, the grid's walkability and
+// the navigation graph's step costs between fine cells, the same heuristic,
+// a binary heap with stale entries skipped.
+class PlainAStar
+{
+public:
+    PlainAStar() : mG(static_cast<size_t>(kCells) * kCells, 0), mStamp(mG.size(), 0), mClosed(mG.size(), 0),
+                   mParent(mG.size(), -1) {}
+
+    bool Find(const VX::Vec2i& start, const VX::Vec2i& goal, int& expanded, double& length)
+    {
+        ++mSearch;
+        expanded = 0;
+        length = 0.0;
+        typedef std::pair<int, int> Entry; // (f, cell index)
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+        const int startIndex = Index(start);
+        const int goalIndex = Index(goal);
+        Touch(startIndex);
+        mG[static_cast<size_t>(startIndex)] = 0;
+        open.push(Entry(PathFinder::Heuristic(start, goal), startIndex));
+        static const int kSteps[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+        while (!open.empty())
+        {
+            const int index = open.top().second;
+            open.pop();
+            if (mClosed[static_cast<size_t>(index)] == mSearch)
+                continue;
+            mClosed[static_cast<size_t>(index)] = mSearch;
+            ++expanded;
+            if (index == goalIndex)
+            {
+                length = Length(startIndex, goalIndex);
+                return true;
+            }
+            const VX::Vec2i cell(index % kCells, index / kCells);
+            const int g = mG[static_cast<size_t>(index)];
+            for (const auto& step : kSteps)
+            {
+                const VX::Vec2i next(cell.x + step[0], cell.y + step[1]);
+                if (!gPathGrid.IsCellWalkable(next))
+                    continue;
+                int cost = 10 * Cost(next);
+                if (step[0] != 0 && step[1] != 0)
+                {
+                    const VX::Vec2i a(next.x, cell.y);
+                    const VX::Vec2i b(cell.x, next.y);
+                    if (!gPathGrid.IsCellWalkable(a) || !gPathGrid.IsCellWalkable(b))
+                        continue;
+                    cost += 3 * Cost(a) + 3 * Cost(b);
+                }
+                const int nextIndex = Index(next);
+                Touch(nextIndex);
+                if (mClosed[static_cast<size_t>(nextIndex)] == mSearch || g + cost >= mG[static_cast<size_t>(nextIndex)])
+                    continue;
+                mG[static_cast<size_t>(nextIndex)] = g + cost;
+                mParent[static_cast<size_t>(nextIndex)] = index;
+                open.push(Entry(g + cost + PathFinder::Heuristic(next, goal), nextIndex));
+            }
+        }
+        return false;
+    }
+
+private:
+    static int Index(const VX::Vec2i& cell) { return cell.x + cell.y * kCells; }
+    static int Cost(const VX::Vec2i& cell) { return gPathGrid.GetCostPatch(cell)->GetCost(cell); }
+    void Touch(int index)
+    {
+        if (mStamp[static_cast<size_t>(index)] != mSearch)
+        {
+            mStamp[static_cast<size_t>(index)] = mSearch;
+            mG[static_cast<size_t>(index)] = 2147483647;
+            mParent[static_cast<size_t>(index)] = -1;
+        }
+    }
+    double Length(int start, int goal) const
+    {
+        double length = 0.0;
+        for (int at = goal; at != start && mParent[static_cast<size_t>(at)] >= 0; at = mParent[static_cast<size_t>(at)])
+        {
+            const int from = mParent[static_cast<size_t>(at)];
+            const int dx = at % kCells - from % kCells;
+            const int dy = at / kCells - from / kCells;
+            length += std::sqrt(static_cast<double>(dx * dx + dy * dy)) * Map::kCellSize;
+        }
+        return length;
+    }
+
+    std::vector<int> mG;
+    std::vector<int> mStamp;
+    std::vector<int> mClosed;
+    std::vector<int> mParent;
+    int mSearch = 0;
+};
+
+double WaypointLength(const VX::Vec2f& from, const std::vector<VX::Vec2f>& waypoints)
+{
+    double length = 0.0;
+    VX::Vec2f at = from;
+    for (size_t i = waypoints.size(); i-- > 0;)
+    {
+        const double dx = waypoints[i].x - at.x;
+        const double dy = waypoints[i].y - at.y;
+        length += std::sqrt(dx * dx + dy * dy);
+        at = waypoints[i];
+    }
+    return length;
+}
+
+double Percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())));
+    return values[index];
+}
+
+void Report(benchmark::State& state, const std::vector<Sample>& samples)
+{
+    std::vector<double> micros;
+    double expanded = 0.0;
+    double length = 0.0;
+    int found = 0;
+    for (const Sample& sample : samples)
+    {
+        micros.push_back(sample.mMicros);
+        expanded += sample.mExpanded;
+        length += sample.mFound ? sample.mLength : 0.0;
+        found += sample.mFound ? 1 : 0;
+    }
+    const double n = samples.empty() ? 1.0 : static_cast<double>(samples.size());
+    state.counters["median_us"] = Percentile(micros, 0.5);
+    state.counters["p95_us"] = Percentile(micros, 0.95);
+    state.counters["nodes"] = expanded / n;
+    state.counters["length"] = found > 0 ? length / found : 0.0;
+    state.counters["found"] = found;
+    state.counters["queries"] = static_cast<double>(samples.size());
+}
+
+bool CheckCity(benchmark::State& state)
+{
+    if (City::Get().IsReady())
+        return true;
+    state.SkipWithError(City::Get().GetError().c_str());
+    return false;
+}
+
+// range(0): the class; range(1): 1 cold (node tables dropped first), 0 warm.
+void BM_PathFinder(benchmark::State& state)
+{
+    if (!CheckCity(state))
+        return;
+    const int cls = static_cast<int>(state.range(0));
+    const bool cold = state.range(1) != 0;
+    PathFinderUser user;
+    std::vector<Sample> samples;
+    std::vector<VX::Vec2f> waypoints;
+    if (!cold)
+    {
+        for (const Query& query : City::Get().GetQueries(cls))
+            user.FindPath(waypoints, query.mFrom, query.mTo, false, true);
+    }
+    for (auto _ : state)
+    {
+        samples.clear();
+        if (cold)
+            gPathGrid.ResetNodes();
+        for (const Query& query : City::Get().GetQueries(cls))
+        {
+            Sample sample;
+            const auto start = std::chrono::steady_clock::now();
+            sample.mFound = user.FindPath(waypoints, query.mFrom, query.mTo, false, true);
+            sample.mMicros =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            sample.mExpanded = PathFinderUser::GetPathFinder()->GetExpandedCount();
+            sample.mLength = WaypointLength(query.mFrom, waypoints);
+            samples.push_back(sample);
+        }
+    }
+    Report(state, samples);
+}
+
+void BM_PlainAStar(benchmark::State& state)
+{
+    if (!CheckCity(state))
+        return;
+    const int cls = static_cast<int>(state.range(0));
+    PlainAStar search;
+    std::vector<Sample> samples;
+    for (auto _ : state)
+    {
+        samples.clear();
+        for (const Query& query : City::Get().GetQueries(cls))
+        {
+            Sample sample;
+            const auto start = std::chrono::steady_clock::now();
+            sample.mFound = search.Find(WorldToPathCell(query.mFrom), WorldToPathCell(query.mTo), sample.mExpanded,
+                                        sample.mLength);
+            sample.mMicros =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            samples.push_back(sample);
+        }
+    }
+    Report(state, samples);
+}
+
+void BM_RoomMapGeneration(benchmark::State& state)
+{
+    if (!CheckCity(state))
+        return;
+    for (auto _ : state)
+        state.SetIterationTime(City::Get().GetGenerationSeconds());
+    state.counters["seconds"] = City::Get().GetGenerationSeconds();
+    state.counters["rooms"] = City::Get().CountRooms();
+    state.counters["pairs"] = static_cast<double>(City::Get().GetRoomMap().GetPairs().size());
+    state.counters["max_rooms"] = City::Get().GetMaxOutdoorRooms();
+}
+
+void BM_RoomMapLoad(benchmark::State& state)
+{
+    if (!CheckCity(state))
+        return;
+    RoomMap& rooms = City::Get().GetRoomMap();
+    for (auto _ : state)
+    {
+        rooms.Prepare();
+        benchmark::DoNotOptimize(rooms.Load(City::Get().GetRoomFile()));
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(City::Get().GetRoomFile()));
+}
+
+void ClassArgs(benchmark::internal::Benchmark* b, bool withCold)
+{
+    for (int cls = 0; cls < 3; ++cls)
+    {
+        b->Args({cls, 0});
+        if (withCold)
+            b->Args({cls, 1});
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_RoomMapGeneration)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomMapLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathFinder)->Apply([](benchmark::internal::Benchmark* b) { ClassArgs(b, true); })
+    ->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainAStar)->Apply([](benchmark::internal::Benchmark* b) { ClassArgs(b, false); })
+    ->Iterations(3)->Unit(benchmark::kMillisecond);

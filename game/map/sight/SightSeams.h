@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/render/Vec2f.h"
+#include "engine/render/Vec2i.h"
+
+namespace VX
+{
+class Vec3f;
+}
+class Building;
+class Character;
+class Vehicle;
+
+// What sight, fire and cover need to know of buildings, characters and
+// vehicles before those subsystems answer it themselves. Each answer is the
+// least that holds for today's objects: buildings are unrotated rectangles
+// without a cut corner unless a shape was registered, vehicles have no visual
+// hull to hit, and characters stand a fixed height tall.
+class SightSeams
+{
+public:
+    // Registers the footprint (tiles) and corner kind (0 none, 1 or 2 a cut
+    // front corner) of a building; unregistered buildings are 1 x 1, kind 0.
+    static void SetBuildingShape(const Building* building, int cornerType, const VX::Vec2i& footprint);
+    static void ClearBuildingShapes();
+
+    static int GetCornerType(const Building* building);
+    static VX::Vec2i GetFootprint(const Building* building);
+    static VX::Vec2f LocalToWorld(const Building* building, const VX::Vec2f& local);
+    static VX::Vec2f WorldToLocal(const Building* building, const VX::Vec2f& world);
+    // True unless the point stands on a cell of the building and, for a cut
+    // corner, on the inner side of the cut edge.
+    static bool IsPointOutside(const Building* building, const VX::Vec3f& point);
+
+    // A vehicle hull's ray test; no vehicle has one yet, so nothing is hit.
+    static bool VehicleIntersectRay(Vehicle* vehicle, const VX::Vec3f& origin, const VX::Vec3f& direction, float* t);
+    // The height of a character's top point above the ground it stands on.
+    static float GetCharacterTopHeight(const Character* character, float groundHeight);
+
+    static constexpr float kStandingHeight = 1.8f;
+};

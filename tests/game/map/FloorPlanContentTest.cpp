@@ -1,0 +1,230 @@
+// Reads the buildings' shipped cost and walk maps back with the game's own
+// readers and checks that each floor works as a building: the right size, a
+// street door, places that can be reached from it, and walls where the cost map
+// and the walk map both say so.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/File.h"
+#include "game/map/logic/BuildingFloorPlan.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/PathGrid.h"
+
+namespace
+{
+
+const int kCells = PathGrid::kCellsPerTile;
+
+std::string BuildingFile(const std::string& name)
+{
+    return std::string(TARNWICK_GAME_DIR) + "/data/maps/buildings/" + name;
+}
+
+int FileSize(const std::string& path)
+{
+    std::unique_ptr<VX::File> file(VX::OpenFile(path));
+    return file ? file->GetSize() : -1;
+}
+
+// A part's cost map, loaded as a building loads it.
+std::unique_ptr<Map> LoadPart(const std::string& name, int width, int depth, bool mirror)
+{
+    std::unique_ptr<Map> map(new Map(width * kCells, depth * kCells));
+    if (!map->LoadCostMap(BuildingFile(name + "_building.cst").c_str(), true, mirror))
+        return nullptr;
+    return map;
+}
+
+// The shop as a building assembles it: the back part from row 0, the front below.
+Map* AssembleShop(const std::string& frontName, bool mirror)
+{
+    std::unique_ptr<Map> front = LoadPart(frontName, 2, 2, mirror);
+    std::unique_ptr<Map> back = LoadPart("shopback_2x2_standard", 2, 2, mirror);
+    if (!front || !back)
+        return nullptr;
+    Map* local = new Map(2 * kCells, 4 * kCells);
+    EXPECT_TRUE(local->CopyMapTo(front.get(), 2 * kCells));
+    EXPECT_TRUE(local->CopyMapTo(back.get(), 0));
+    local->SetTileSize(Map::kCellSize);
+    return local;
+}
+
+// Cells reachable from the start over cells of cost >= 1, four ways.
+std::vector<bool> Reachable(const Map& map, const VX::Vec2i& start)
+{
+    const int width = map.GetWidth();
+    std::vector<bool> seen(static_cast<size_t>(width * map.GetHeight()), false);
+    std::deque<VX::Vec2i> open;
+    if (map.IsLegal(start) && map.GetCost(start) >= 1)
+    {
+        seen[static_cast<size_t>(start.x + start.y * width)] = true;
+        open.push_back(start);
+    }
+    const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    while (!open.empty())
+    {
+        const VX::Vec2i cell = open.front();
+        open.pop_front();
+        for (const auto& step : steps)
+        {
+            const VX::Vec2i next(cell.x + step[0], cell.y + step[1]);
+            if (!map.IsLegal(next) || map.GetCost(next) < 1 || seen[static_cast<size_t>(next.x + next.y * width)])
+                continue;
+            seen[static_cast<size_t>(next.x + next.y * width)] = true;
+            open.push_back(next);
+        }
+    }
+    return seen;
+}
+
+bool IsReached(const std::vector<bool>& seen, const Map& map, int x, int y)
+{
+    return seen[static_cast<size_t>(x + y * map.GetWidth())];
+}
+
+void ExpectPlacesReachable(const BuildingFloorPlan& plan)
+{
+    const Map& map = *plan.GetLocalMap();
+    const FloorPlace& door = plan.GetEntrance();
+    const std::vector<bool> seen = Reachable(map, VX::Vec2i(door.mX, door.mY));
+    for (const FloorPlace& place : plan.GetWorkerPlaces())
+        EXPECT_TRUE(IsReached(seen, map, place.mX, place.mY)) << "worker place " << place.mX << "," << place.mY;
+    for (const FloorPlace& place : plan.GetFortifyPlaces())
+        EXPECT_TRUE(IsReached(seen, map, place.mX, place.mY)) << "fortify place " << place.mX << "," << place.mY;
+    EXPECT_TRUE(IsReached(seen, map, plan.GetFlaggedCell().x, plan.GetFlaggedCell().y));
+}
+
+struct PartCase
+{
+    const char* name;
+    int width;
+    int depth;
+};
+
+const PartCase kParts[] = {
+    {"shopfront_2x2_standard", 2, 2},
+    {"shopfront_2x2_corner", 2, 2},
+    {"shopback_2x2_standard", 2, 2},
+    {"noaccess_2x2_standard", 2, 2},
+};
+
+} // namespace
+
+TEST(FloorPlanContentTest, EveryPartHasBothFilesOfExactlyItsSizeAndTheyAgree)
+{
+    for (const PartCase& part : kParts)
+    {
+        SCOPED_TRACE(part.name);
+        const int cells = part.width * kCells * part.depth * kCells;
+        ASSERT_EQ(FileSize(BuildingFile(std::string(part.name) + "_building.cst")), cells * 3);
+        ASSERT_EQ(FileSize(BuildingFile(std::string(part.name) + "_walk.wmap")), cells);
+
+        for (bool mirror : {false, true})
+        {
+            std::unique_ptr<Map> costs = LoadPart(part.name, part.width, part.depth, mirror);
+            ASSERT_TRUE(costs);
+            PathGrid walk;
+            ASSERT_TRUE(walk.LoadFromFile(BuildingFile(std::string(part.name) + "_walk.wmap"), part.width,
+                                          part.depth, kCells, mirror));
+            // A cell that one file lets people onto and the other does not would
+            // strand units or send them through walls.
+            for (int y = 0; y < costs->GetHeight(); ++y)
+                for (int x = 0; x < costs->GetWidth(); ++x)
+                    ASSERT_EQ(costs->GetCost(VX::Vec2i(x, y)) >= 1, walk.IsCellWalkable(VX::Vec2i(x, y)))
+                        << x << "," << y << (mirror ? " mirrored" : "");
+        }
+    }
+}
+
+TEST(FloorPlanContentTest, NoAccessBuildingLetsNobodyIn)
+{
+    std::unique_ptr<Map> costs = LoadPart("noaccess_2x2_standard", 2, 2, false);
+    ASSERT_TRUE(costs);
+    for (int y = 0; y < costs->GetHeight(); ++y)
+        for (int x = 0; x < costs->GetWidth(); ++x)
+            EXPECT_FALSE(Map::IsAMSearchAccesible(costs->GetElementTilePos(VX::Vec2i(x, y)), 0x10)) << x << "," << y;
+}
+
+TEST(FloorPlanContentTest, ShopHasStreetDoorAndEveryPlaceIsReachableFromIt)
+{
+    Map* local = AssembleShop("shopfront_2x2_standard", false);
+    ASSERT_NE(local, nullptr);
+    BuildingFloorPlan plan(local, VX::Vec2i(4, 4), false);
+
+    // The door is in the street wall (the last row) and faces the street.
+    EXPECT_EQ(plan.GetFlags() & 3, 3);
+    EXPECT_EQ(plan.GetEntrance().mY, local->GetHeight() - 1);
+    EXPECT_EQ(CostFlagsToDirection(plan.GetEntrance().mFlags), 4);
+    EXPECT_EQ(plan.GetEntryCellA(), VX::Vec2i(plan.GetEntrance().mX, plan.GetEntrance().mY));
+    // Staff in both parts, defenders in both parts, and a till of its own.
+    EXPECT_EQ(plan.GetWorkerPlaces().size(), 4u);
+    EXPECT_EQ(plan.GetFortifyPlaces().size(), 4u);
+    EXPECT_GE(plan.GetFlaggedCell().y, 2 * kCells);
+    ExpectPlacesReachable(plan);
+
+    // Only the door and the passage between the parts break the outer walls.
+    for (int x = 0; x < local->GetWidth(); ++x)
+    {
+        EXPECT_LT(local->GetCost(VX::Vec2i(x, 0)), 1) << x;
+        EXPECT_EQ(local->GetCost(VX::Vec2i(x, local->GetHeight() - 1)) >= 1, x == 6 || x == 7) << x;
+    }
+    for (int y = 0; y < local->GetHeight(); ++y)
+    {
+        EXPECT_LT(local->GetCost(VX::Vec2i(0, y)), 1) << y;
+        EXPECT_LT(local->GetCost(VX::Vec2i(local->GetWidth() - 1, y)), 1) << y;
+    }
+}
+
+TEST(FloorPlanContentTest, FrontWalkMapOpensOntoTheBackInItsFirstRow)
+{
+    // A shop whose back is not built yet uses the first walkable cell of the
+    // front walk map's first row as its door: there must be one, inside the walls.
+    for (const char* name : {"shopfront_2x2_standard", "shopfront_2x2_corner"})
+    {
+        SCOPED_TRACE(name);
+        PathGrid walk;
+        ASSERT_TRUE(walk.LoadFromFile(BuildingFile(std::string(name) + "_walk.wmap"), 2, 2, kCells, false));
+        int first = -1;
+        for (int x = 0; x < 2 * kCells && first < 0; ++x)
+            if (walk.IsCellWalkable(VX::Vec2i(x, 0)))
+                first = x;
+        EXPECT_EQ(first, 7);
+        EXPECT_TRUE(walk.IsCellWalkable(VX::Vec2i(first, 1)));
+    }
+}
+
+TEST(FloorPlanContentTest, CornerShopLoadedMirroredKeepsItsCutCornerShut)
+{
+    // The corner shape that loads its floor mirrored treats local points with
+    // y - x > 5 * (total depth) - 5 as outside; none of them may be walkable.
+    Map* local = AssembleShop("shopfront_2x2_corner", true);
+    ASSERT_NE(local, nullptr);
+    BuildingFloorPlan plan(local, VX::Vec2i(4, 4), true);
+    int outsideCells = 0;
+    for (int y = 0; y < local->GetHeight(); ++y)
+    {
+        for (int x = 0; x < local->GetWidth(); ++x)
+        {
+            const VX::Vec2f centre = local->TilePos2DonCoords(VX::Vec2i(x, y), true);
+            if (centre.y - centre.x > 5.0f * 4 - 5.0f)
+            {
+                ++outsideCells;
+                EXPECT_LT(local->GetCost(VX::Vec2i(x, y)), 1) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(outsideCells, 20);
+
+    EXPECT_EQ(plan.GetEntrance().mY, local->GetHeight() - 1);
+    EXPECT_EQ(CostFlagsToDirection(plan.GetEntrance().mFlags), 4);
+    // Mirroring turns the diagonal windows' direction 2 into 6.
+    int diagonal = 0;
+    for (const FloorPlace& place : plan.GetFortifyPlaces())
+        diagonal += CostFlagsToDirection(place.mFlags) == 6 ? 1 : 0;
+    EXPECT_EQ(diagonal, 2);
+    ExpectPlacesReachable(plan);
+}

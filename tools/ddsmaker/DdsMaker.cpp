@@ -1,0 +1,244 @@
+// Draws the main menu's pictures: the backdrop as a DXT3 DDS file (the texture
+// manager reads a DDS twin before any PNG, and DXT3 keeps its alpha), and the
+// button and strip images as PNG files.
+//
+// Usage: ddsmaker <user_interface folder>
+
+#include <png.h>
+#include <squish.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct Rgba
+{
+    uint8_t r, g, b, a;
+};
+
+class Image
+{
+public:
+    Image(int width, int height) : mWidth(width), mHeight(height), mPixels(size_t(width) * size_t(height) * 4, 0) {}
+
+    void Set(int x, int y, Rgba c)
+    {
+        uint8_t* p = &mPixels[(size_t(y) * size_t(mWidth) + size_t(x)) * 4];
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        p[3] = c.a;
+    }
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    const uint8_t* Data() const { return mPixels.data(); }
+
+private:
+    int mWidth;
+    int mHeight;
+    std::vector<uint8_t> mPixels; // RGBA bytes, rows top to bottom
+};
+
+void PutWord(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
+}
+
+// The top level only: the game reads no mip levels.
+bool WriteDxt3Dds(const Image& image, const std::string& path)
+{
+    int blockBytes = squish::GetStorageRequirements(image.Width(), image.Height(), squish::kDxt3);
+    std::vector<uint8_t> blocks(static_cast<size_t>(blockBytes));
+    squish::CompressImage(image.Data(), image.Width(), image.Height(), image.Width() * 4, blocks.data(),
+                          squish::kDxt3 | squish::kColourIterativeClusterFit);
+
+    std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
+    PutWord(out, 124);                       // header size
+    PutWord(out, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000); // caps, height, width, pixel format, linear size
+    PutWord(out, uint32_t(image.Height()));
+    PutWord(out, uint32_t(image.Width()));
+    PutWord(out, uint32_t(blockBytes));      // linear size of the top level
+    PutWord(out, 0);                         // depth
+    PutWord(out, 0);                         // mip levels
+    for (int i = 0; i < 11; ++i)
+        PutWord(out, 0);                     // reserved
+    PutWord(out, 32);                        // pixel format size
+    PutWord(out, 0x4);                       // four-character code follows
+    out.insert(out.end(), {'D', 'X', 'T', '3'});
+    for (int i = 0; i < 5; ++i)
+        PutWord(out, 0);                     // bit counts and masks
+    PutWord(out, 0x1000);                    // a plain texture
+    for (int i = 0; i < 4; ++i)
+        PutWord(out, 0);
+    out.insert(out.end(), blocks.begin(), blocks.end());
+
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+    {
+        std::fprintf(stderr, "ddsmaker: cannot write %s\n", path.c_str());
+        return false;
+    }
+    bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    written = std::fclose(file) == 0 && written;
+    if (!written)
+        std::fprintf(stderr, "ddsmaker: failed writing %s\n", path.c_str());
+    return written;
+}
+
+bool WritePng(const Image& image, const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+    {
+        std::fprintf(stderr, "ddsmaker: cannot write %s\n", path.c_str());
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        std::fclose(file);
+        std::fprintf(stderr, "ddsmaker: libpng failed on %s\n", path.c_str());
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(image.Width()), png_uint_32(image.Height()), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < image.Height(); ++y)
+        png_write_row(png, const_cast<uint8_t*>(image.Data() + size_t(y) * size_t(image.Width()) * 4));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+uint8_t Clamp(float v)
+{
+    return uint8_t(v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v));
+}
+
+// A small integer hash for the skyline's windows, so the picture is the same
+// on every build.
+uint32_t Hash(uint32_t x)
+{
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+// Night over the city: a dusk sky over a skyline of towers with lit windows,
+// darkened towards the edges.
+Image DrawBackdrop()
+{
+    const int w = 1024, h = 768;
+    Image image(w, h);
+    std::vector<int> roof(w);
+    for (int x = 0; x < w; ++x)
+    {
+        int tower = x / 37;
+        int height = 170 + int(Hash(uint32_t(tower) * 7 + 3) % 260);
+        if (Hash(uint32_t(tower)) % 5 == 0)
+            height += 90; // a few high-rises
+        roof[size_t(x)] = h - height;
+    }
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+        {
+            float fy = float(y) / float(h);
+            float dx = (float(x) - w * 0.5f) / (w * 0.5f);
+            float dy = (float(y) - h * 0.45f) / (h * 0.6f);
+            float vignette = 1.0f - 0.55f * (dx * dx + dy * dy);
+            Rgba c;
+            if (y < roof[size_t(x)])
+            {
+                // Sky: deep blue at the top warming to a dim amber haze.
+                float r = 12 + 70 * fy * fy, g = 16 + 36 * fy * fy, b = 40 + 24 * fy;
+                c = {Clamp(r * vignette), Clamp(g * vignette), Clamp(b * vignette), 255};
+            }
+            else
+            {
+                int tower = x / 37;
+                bool gap = x % 37 < 3;
+                float base = gap ? 6.0f : 14.0f + float(Hash(uint32_t(tower) + 11) % 10);
+                c = {Clamp(base * vignette), Clamp(base * vignette), Clamp((base + 6) * vignette), 255};
+                int wx = (x % 37) - 6, wy = y - roof[size_t(x)] - 10;
+                if (!gap && wx >= 0 && wx < 26 && wy >= 0 && (wx % 7) < 4 && (wy % 12) < 6)
+                {
+                    uint32_t window = Hash(uint32_t(tower * 977 + (wx / 7) * 31 + (wy / 12)));
+                    if (window % 3 == 0)
+                        c = {Clamp(210 * vignette), Clamp(170 * vignette), Clamp(90 * vignette), 255};
+                }
+            }
+            image.Set(x, y, c);
+        }
+    }
+    return image;
+}
+
+// A menu button: a dark steel plate with a thin rim; the lit variant has a
+// brighter rim and a cool glow.
+Image DrawButton(bool lit)
+{
+    const int w = 128, h = 32;
+    Image image(w, h);
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+        {
+            bool rim = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            float shade = 44.0f - float(y) * 0.8f;
+            Rgba c{Clamp(shade), Clamp(shade + 4), Clamp(shade + 12), 215};
+            if (lit)
+                c = {Clamp(shade + 10), Clamp(shade + 40), Clamp(shade + 60), 230};
+            if (rim)
+                c = lit ? Rgba{120, 220, 255, 255} : Rgba{90, 100, 120, 255};
+            image.Set(x, y, c);
+        }
+    }
+    return image;
+}
+
+// A strip across the screen: a vertical band of colour fading out at both
+// ends; the widgets stretch it to the screen's width.
+Image DrawStrip(int height, Rgba colour, int alpha)
+{
+    Image image(8, height);
+    for (int y = 0; y < height; ++y)
+    {
+        float edge = std::fmin(float(y), float(height - 1 - y)) / 24.0f;
+        float fade = edge > 1.0f ? 1.0f : edge;
+        for (int x = 0; x < 8; ++x)
+            image.Set(x, y, {colour.r, colour.g, colour.b, Clamp(float(alpha) * fade)});
+    }
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: ddsmaker <user_interface folder>\n");
+        return 2;
+    }
+    std::string folder = argv[1];
+    bool ok = WriteDxt3Dds(DrawBackdrop(), folder + "/menu/bg.dds");
+    ok = WritePng(DrawButton(false), folder + "/preplay/Main_Button_Normal.png") && ok;
+    ok = WritePng(DrawButton(true), folder + "/preplay/Main_Button_Over.png") && ok;
+    ok = WritePng(DrawStrip(328, {20, 120, 60, 0}, 110), folder + "/preplay/bg-green.png") && ok;
+    ok = WritePng(DrawStrip(146, {20, 70, 140, 0}, 120), folder + "/preplay/bg-blue.png") && ok;
+    ok = WritePng(DrawStrip(476, {10, 20, 40, 0}, 170), folder + "/chat/chat_bg.png") && ok;
+    return ok ? 0 : 1;
+}

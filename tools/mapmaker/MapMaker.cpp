@@ -1,0 +1,316 @@
+// mapmaker GAMEDIR DESCRIPTION OUTPUT.rkm WORKDIR
+//
+// Writes a tile map file from a city description (content/maps/*/...txt) through
+// the game's own writers: TileEngine::Save, HelperManager::Store and the closing
+// timestamp. It works headless: the catalog's models are uploaded to the null
+// renderer, in a work folder whose data/ is the game folder's.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/render/RendererFactory.h"
+#include "game/core/Archive.h"
+#include "game/map/buildings/BuildingTile.h"
+#include "game/map/buildings/Street.h"
+#include "game/map/helpers/HelperLayer.h"
+#include "game/map/helpers/HelperManager.h"
+#include "game/map/helpers/HelperObject.h"
+#include "game/map/helpers/VehicleGraph.h"
+#include "game/map/objects/TileObjectCatalog.h"
+#include "game/map/objects/TileObjectDef.h"
+#include "game/map/tiles/TileEngine.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const char* const kCityAccessories = "data/maps/samplecity/streetaccessories.ini";
+
+// The timestamp follows the description's bytes, so the file changes only when
+// the description does.
+uint32_t DescriptionStamp(const std::string& text)
+{
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : text)
+        hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+bool PrepareWorkFolder(const fs::path& gameDir, const fs::path& work)
+{
+    std::error_code error;
+    fs::create_directories(work / "config", error);
+    fs::create_directories(work / "Renderers", error);
+    fs::remove(work / "data", error);
+    fs::create_directory_symlink(fs::absolute(gameDir) / "data", work / "data", error);
+    if (error)
+    {
+        std::cerr << "mapmaker: cannot link the game data: " << error.message() << "\n";
+        return false;
+    }
+    fs::copy_file(gameDir / "Renderers" / "RendererNull.so", work / "Renderers" / "RendererNull.so",
+                  fs::copy_options::overwrite_existing, error);
+    if (error)
+    {
+        std::cerr << "mapmaker: no null renderer: " << error.message() << "\n";
+        return false;
+    }
+    std::ofstream(work / "config" / "system.ini") << "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n";
+    fs::current_path(work, error);
+    return !error;
+}
+
+class CityBuilder
+{
+public:
+    CityBuilder(TileEngine& engine, HelperManager& helpers) : mEngine(engine), mHelpers(helpers) {}
+
+    bool Line(const std::string& line, int number)
+    {
+        std::istringstream in(line);
+        std::string command;
+        if (!(in >> command) || command[0] == '#')
+            return true;
+        bool good = false;
+        if (command == "map")
+            good = Map(in);
+        else if (command == "ground")
+            good = static_cast<bool>(in >> mGround) && FillGround();
+        else if (command == "road")
+            good = Road(in);
+        else if (command == "building")
+            good = Building(in);
+        else if (command == "accessory")
+            good = Accessory(in);
+        else if (command == "helper")
+            good = Helper(in);
+        else if (command == "lanes")
+            good = Lanes(in);
+        if (!good)
+            std::cerr << "mapmaker: line " << number << " is wrong: " << line << "\n";
+        return good;
+    }
+
+    bool Finish()
+    {
+        VehicleGraph* graph = static_cast<VehicleGraph*>(mHelpers.FindLayer("VehicleGraph"));
+        if (graph == nullptr)
+            return true;
+        VX::Vec2i first, last;
+        return graph->Calculate(first, last);
+    }
+
+private:
+    bool Map(std::istringstream& in)
+    {
+        int width = 0, height = 0;
+        if (!(in >> width >> height))
+            return false;
+        mEngine.AllocateGrid(width, height);
+        if (mEngine.mTiles.empty())
+            return false;
+        // The graph's indicator table follows the grid, so the helpers are set up
+        // again for it.
+        mHelpers.ReadLayerDefinitions(HelperManager::kHelperLayersFile);
+        return FillGround();
+    }
+
+    bool FillGround()
+    {
+        for (int y = 0; y < mEngine.mHeight; ++y)
+            for (int x = 0; x < mEngine.mWidth; ++x)
+            {
+                Tile* tile = mEngine.GetTile(VX::Vec2i(x, y));
+                if (tile == nullptr || tile->mKind == 0)
+                {
+                    Street* street = mEngine.CreateStreetTile(VX::Vec2i(x, y));
+                    street->SetAccessory(0, mGround, 0.0f, 0.0f, 0.0f);
+                }
+            }
+        return true;
+    }
+
+    bool Road(std::istringstream& in)
+    {
+        std::string along;
+        int n = 0, id = -1;
+        if (!(in >> along >> n >> id) || (along != "row" && along != "column"))
+            return false;
+        int count = along == "row" ? mEngine.mWidth : mEngine.mHeight;
+        for (int i = 0; i < count; ++i)
+        {
+            VX::Vec2i p = along == "row" ? VX::Vec2i(i, n) : VX::Vec2i(n, i);
+            Tile* tile = mEngine.GetTile(p);
+            if (tile == nullptr || tile->mKind != 0)
+                return false;
+            static_cast<Street*>(tile)->SetAccessory(0, id, 0.0f, 0.0f, 0.0f);
+        }
+        return true;
+    }
+
+    bool Building(std::istringstream& in)
+    {
+        int x = 0, y = 0, rotation = 0, id = -1, floors = 0;
+        if (!(in >> x >> y >> rotation >> id >> floors) || rotation < 0 || rotation > 3)
+            return false;
+        const TileObjectDef* definition = gTileObjectCatalog->GetDefinition(id);
+        if (definition == nullptr)
+            return false;
+        int w = definition->mShopSizeWidth, h = definition->mShopSizeHeight;
+        VX::Vec2i root(x, y);
+        // Every tile of the footprint first: the root's ground object shapes the
+        // streets in front, which must stay streets.
+        BuildingTile* rootTile = nullptr;
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i)
+            {
+                VX::Vec2i p;
+                TileEngine::RotateOffset(p, root, rotation, VX::Vec2i(i, j));
+                if (!mEngine.IsInside(p))
+                    return false;
+                BuildingTile* tile = mEngine.CreateBuildingTile(p);
+                tile->SetTilePos(p.x, p.y);
+                tile->SetPosition(VX::Vec2f(p.x * 5.0f + 2.5f, p.y * 5.0f + 2.5f));
+                tile->mRotation = rotation;
+                tile->SetHeight(0.0f);
+                if (i == 0 && j == 0)
+                    rootTile = tile;
+                else
+                    tile->SetOwner(rootTile);
+            }
+        rootTile->mHeightInFloors = floors;
+        rootTile->mDefaultHeight = floors;
+        rootTile->SetShopShape(definition->mShopShape > 0 ? definition->mShopShape : 0);
+        rootTile->SetLevelObject(id, 0);
+        return true;
+    }
+
+    bool Accessory(std::istringstream& in)
+    {
+        int x = 0, y = 0, slot = 0, id = -1;
+        float ox = 0, oz = 0, turn = 0;
+        if (!(in >> x >> y >> slot >> id >> ox >> oz >> turn))
+            return false;
+        Tile* tile = mEngine.GetTile(VX::Vec2i(x, y));
+        if (tile == nullptr || tile->mKind != 0 || slot < 1 || slot >= Street::NUM_ACCESSORIES)
+            return false;
+        static_cast<Street*>(tile)->SetAccessory(slot, id, ox, oz, turn);
+        return true;
+    }
+
+    bool Helper(std::istringstream& in)
+    {
+        std::string layerName;
+        HelperObject helper;
+        if (!(in >> layerName >> helper.mPosition.x >> helper.mPosition.y >> helper.mPosition.z >>
+              helper.mRotation >> helper.mVariant))
+            return false;
+        HelperLayer* layer = mHelpers.FindLayer(layerName);
+        if (layer == nullptr)
+            return false;
+        layer->AddObject(helper);
+        return true;
+    }
+
+    bool Lanes(std::istringstream& in)
+    {
+        std::string along;
+        int n = 0;
+        float rotation = 0.0f;
+        VehicleGraph* graph = static_cast<VehicleGraph*>(mHelpers.FindLayer("VehicleGraph"));
+        if (!(in >> along >> n >> rotation) || graph == nullptr || (along != "row" && along != "column"))
+            return false;
+        int count = along == "row" ? mEngine.mWidth : mEngine.mHeight;
+        for (int i = 0; i < count; ++i)
+        {
+            VX::Vec2i p = along == "row" ? VX::Vec2i(i, n) : VX::Vec2i(n, i);
+            HelperObject indicator(1);
+            indicator.mPosition = VX::Vec3f(p.x * 5.0f + 2.5f, 0.0f, p.y * 5.0f + 2.5f);
+            indicator.mRotation = rotation;
+            indicator.mDefinition = mHelpers.GetHelperDefinitionIndex(graph->mLayerIndex, 1);
+            graph->AddIndicator(indicator);
+        }
+        return true;
+    }
+
+    TileEngine& mEngine;
+    HelperManager& mHelpers;
+    int mGround = -1;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 5)
+    {
+        std::cerr << "usage: mapmaker GAMEDIR DESCRIPTION OUTPUT.rkm WORKDIR\n";
+        return 2;
+    }
+    fs::path gameDir = fs::absolute(argv[1]);
+    fs::path output = fs::absolute(argv[3]);
+    std::ifstream file(argv[2], std::ios::binary);
+    if (!file)
+    {
+        std::cerr << "mapmaker: cannot read " << argv[2] << "\n";
+        return 1;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string description = text.str();
+    if (!PrepareWorkFolder(gameDir, fs::absolute(argv[4])))
+        return 1;
+    VX::RendererFactory::SetSearchPath("Renderers/");
+    if (!VX::RendererFactory::InitializeRenderer(true))
+    {
+        std::cerr << "mapmaker: the null renderer did not start\n";
+        return 1;
+    }
+    int result = 0;
+    {
+        TileObjectCatalog catalog;
+        gTileObjectCatalog = &catalog;
+        catalog.LoadMapCatalogs(kCityAccessories, "", "", "");
+        TileEngine engine;
+        gTileEngine = &engine;
+        HelperManager helpers;
+        gHelperManager = &helpers;
+        CityBuilder builder(engine, helpers);
+        std::istringstream lines(description);
+        std::string line;
+        for (int number = 1; std::getline(lines, line) && result == 0; ++number)
+            result = builder.Line(line, number) ? 0 : 1;
+        if (result == 0 && !builder.Finish())
+            result = 1;
+        if (result == 0)
+        {
+            std::string temporary = output.string() + ".part";
+            Archive ar(temporary, Archive::MODE_STORE);
+            engine.Save(ar);
+            helpers.Store(ar);
+            unsigned int stamp = DescriptionStamp(description);
+            ar << stamp;
+            std::error_code error;
+            // A failed write never replaces the last good map.
+            if (!ar.Close() || !ar.IsGood())
+                result = 1;
+            else
+                fs::rename(temporary, output, error);
+            if (error)
+                result = 1;
+            if (result != 0)
+                std::cerr << "mapmaker: cannot write " << output << "\n";
+        }
+        gHelperManager = nullptr;
+        gTileEngine = nullptr;
+        catalog.Free();
+        gTileObjectCatalog = nullptr;
+    }
+    VX::RendererFactory::CleanUpRenderer();
+    return result;
+}

@@ -1,0 +1,56 @@
+#include "ui/frontend/ModelPreview.h"
+
+#include "engine/render/Renderer.h"
+#include "engine/render/Vec3f.h"
+
+ModelPreview::ModelPreview(Container* parent, float fieldOfView, bool withDefaultModel)
+    : ViewportWidget(parent, fieldOfView), mHasAnimationSet(false), mHasState(false), mWeapon(0), mCloseUp(true)
+{
+    if (withDefaultModel)
+        SetModel(7, "IDLE2", 9);
+}
+
+ModelPreview::~ModelPreview() = default;
+
+bool ModelPreview::SetModel(int characterType, const std::string& stateName, int weapon)
+{
+    // 1.
+    mHasState = false;
+    mWeapon = weapon;
+    // 2.
+    if (characterType == -1)
+        return false;
+    // 3. No character type has an animation set before the character core
+    // provides them; an earlier set would stay, but there never was one.
+    (void)stateName;
+    return false;
+}
+
+bool ModelPreview::SetAnimState(const std::string& stateName)
+{
+    (void)stateName;
+    mHasState = false;
+    return false;
+}
+
+void ModelPreview::Draw(int x, int y)
+{
+    if (!mHasAnimationSet || !gRenderer)
+        return;
+    DrawBackground(x, y);
+}
+
+void ModelPreview::DrawBackground(int x, int y)
+{
+    int screenWidth = 0, screenHeight = 0;
+    gRenderer->GetScreenSize(&screenWidth, &screenHeight);
+    gRenderer->SetViewport(x, screenHeight - y - mHeight, mWidth, mHeight);
+    gRenderer->SetTexture(nullptr, 0);
+    gRenderer->SetRenderState(4, 7);
+    VX::Vec3f corners[6] = {VX::Vec3f(-1, 1, 1),  VX::Vec3f(1, 1, 1),  VX::Vec3f(-1, -1, 1),
+                            VX::Vec3f(1, 1, 1),   VX::Vec3f(1, -1, 1), VX::Vec3f(-1, -1, 1)};
+    VX::RenderColor colours[6] = {mColor, mColor, mColor, mColor, mColor, mColor};
+    gRenderer->DrawTriangles(corners, nullptr, colours, 2);
+    gRenderer->SetRenderState(4, 3);
+    gRenderer->SetViewport(0, 0, screenWidth, screenHeight);
+}

@@ -1,0 +1,5 @@
+#include "ui/frontend/TaggedButton.h"
+
+TaggedButton::TaggedButton(Container* parent, int tag) : Button(parent), mTag(tag)
+{
+}

@@ -1,0 +1,58 @@
+#include "ui/frontend/UILayers.h"
+
+#include "engine/ui/Container.h"
+
+UILayers* gUILayers = nullptr;
+Container* gFrontEndLayer = nullptr;
+Container* gHudLayer = nullptr;
+Container* gPauseLayer = nullptr;
+
+void UILayers::Create()
+{
+    Destroy();
+    gUILayers = new UILayers();
+    for (Container*& layer : gUILayers->mLayers)
+    {
+        layer = new Container(gRootContainer, true);
+        layer->SetRelativeSize(1.0f, 1.0f);
+        layer->SetColor(VX::RenderColor(0, 0, 0, 0));
+    }
+    gFrontEndLayer = gUILayers->mLayers[0];
+    gHudLayer = gUILayers->mLayers[1];
+    gPauseLayer = gUILayers->mLayers[2];
+    ShowLayer(0);
+}
+
+void UILayers::Destroy()
+{
+    if (!gUILayers)
+        return;
+    // Anything the screens left below a layer is cut loose by its container.
+    for (Container*& layer : gUILayers->mLayers)
+    {
+        delete layer;
+        layer = nullptr;
+    }
+    delete gUILayers;
+    gUILayers = nullptr;
+    gFrontEndLayer = nullptr;
+    gHudLayer = nullptr;
+    gPauseLayer = nullptr;
+}
+
+Container* UILayers::GetLayer(int layer)
+{
+    if (!gUILayers)
+        return nullptr;
+    if (layer == 0 || layer == 2)
+        return gUILayers->mLayers[layer];
+    return gUILayers->mLayers[1];
+}
+
+void UILayers::ShowLayer(int layer)
+{
+    if (!gUILayers || layer < 0 || layer > 2)
+        return;
+    for (int i = 0; i < 3; ++i)
+        gUILayers->mLayers[i]->SetVisible(i == layer);
+}

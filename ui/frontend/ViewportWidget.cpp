@@ -1,0 +1,5 @@
+#include "ui/frontend/ViewportWidget.h"
+
+ViewportWidget::ViewportWidget(Container* parent, float fieldOfView) : VX::Widget(parent), mFieldOfView(fieldOfView)
+{
+}

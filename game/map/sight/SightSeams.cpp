@@ -4,7 +4,10 @@
 
 #include "engine/render/Vec3f.h"
 #include "game/families/Building.h"
+#include "game/core/World.h"
+#include "game/families/Family.h"
 #include "game/map/logic/Map.h"
+#include "game/units/Mafioso.h"
 
 namespace
 {
@@ -93,4 +96,31 @@ bool SightSeams::VehicleIntersectRay(Vehicle*, const VX::Vec3f&, const VX::Vec3f
 float SightSeams::GetCharacterTopHeight(const Character*, float groundHeight)
 {
     return groundHeight + kStandingHeight;
+}
+
+VX::Vec2f SightSeams::GetDoorPoint(const Building* building)
+{
+    return building->LocalToWorld(VX::Vec2f(2.5f, 2.5f));
+}
+
+Family* SightSeams::GetExtortioner(const Building*)
+{
+    return nullptr;
+}
+
+std::vector<Character*> SightSeams::GetFamilyCharacters(const Family* family)
+{
+    std::vector<Character*> members;
+    if (family == nullptr)
+        return members;
+    for (int id : gActiveCharacterIDs)
+    {
+        if (id < 0 || static_cast<size_t>(id) >= gCharacterTable.size())
+            continue;
+        Character* character = gCharacterTable[static_cast<size_t>(id)];
+        if (character != nullptr && character->GetCharacterClass() == 2 &&
+            static_cast<Mafioso*>(character)->GetFamilyIndex() == family->mIndex)
+            members.push_back(character);
+    }
+    return members;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec2i.h"
 
@@ -9,6 +11,7 @@ class Vec3f;
 }
 class Building;
 class Character;
+class Family;
 class Vehicle;
 
 // What sight, fire and cover need to know of buildings, characters and
@@ -36,6 +39,14 @@ public:
     static bool VehicleIntersectRay(Vehicle* vehicle, const VX::Vec3f& origin, const VX::Vec3f& direction, float* t);
     // The height of a character's top point above the ground it stands on.
     static float GetCharacterTopHeight(const Character* character, float groundHeight);
+
+    // The first end of the building's door segment: until doors are known, the
+    // centre of its root tile.
+    static VX::Vec2f GetDoorPoint(const Building* building);
+    // Nobody extorts a building yet.
+    static Family* GetExtortioner(const Building* building);
+    // The family's own characters in activation order: its mafiosi in play.
+    static std::vector<Character*> GetFamilyCharacters(const Family* family);
 
     static constexpr float kStandingHeight = 1.8f;
 };

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
+#include "game/core/LocaleTable.h"
 #include "tests/engine/ui/UiTestFixture.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
@@ -25,6 +26,10 @@ protected:
         std::filesystem::create_directories("data/user_interface/menu");
         std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/data/user_interface/menu/bg.dds",
                                    "data/user_interface/menu/bg.dds");
+        std::filesystem::create_directories("data/locale");
+        std::filesystem::copy_file(std::string(TARNWICK_SOURCE_DIR) + "/data/locale/english.lcl",
+                                   "data/locale/english.lcl");
+        ASSERT_TRUE(LocaleTable::Get().SetLanguage("english"));
         UILayers::Create();
         ASSERT_TRUE(MainMenu::Build());
         MainMenu::Show(true);

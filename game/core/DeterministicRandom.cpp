@@ -30,6 +30,11 @@ DeterministicRandom gRandomScript;
 DeterministicRandom gRandomLocal;
 DeterministicRandom* gTileEngineRandom = &gTileEngineStandIn;
 
+void SetTileEngineRandom(DeterministicRandom* generator)
+{
+    gTileEngineRandom = generator != nullptr ? generator : &gTileEngineStandIn;
+}
+
 const DeterministicRandom::SyncGenerator DeterministicRandom::kSyncGenerators[kSyncCount] = {
     {"gRandomGeneral", 54351u, true},
     {"gRandomCharacters", 12312u, true},

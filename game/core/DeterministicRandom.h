@@ -58,3 +58,6 @@ extern DeterministicRandom gRandomLocal;
 // as its member and points this at it while it exists; until then it points at a
 // program-wide stand-in, so the packet always has a value to carry.
 extern DeterministicRandom* gTileEngineRandom;
+// Points gTileEngineRandom at the tile engine's own generator; null points it
+// back at the stand-in.
+void SetTileEngineRandom(DeterministicRandom* generator);

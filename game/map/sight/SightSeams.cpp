@@ -13,8 +13,10 @@ namespace
 {
 struct Shape
 {
-    int mCornerType;
-    VX::Vec2i mFootprint;
+    int mCornerType = 0;
+    VX::Vec2i mFootprint = VX::Vec2i(1, 1);
+    int mBackDepth = 0;
+    bool mSeparateBack = false;
 };
 
 // Keyed by building id, so the order of look-ups never depends on addresses.
@@ -37,7 +39,9 @@ void SightSeams::SetBuildingShape(const Building* building, int cornerType, cons
 {
     if (building == nullptr)
         return;
-    Shapes()[building->GetId()] = Shape{cornerType, footprint};
+    Shape& shape = Shapes()[building->GetId()];
+    shape.mCornerType = cornerType;
+    shape.mFootprint = footprint;
 }
 
 void SightSeams::ClearBuildingShapes()
@@ -124,3 +128,31 @@ std::vector<Character*> SightSeams::GetFamilyCharacters(const Family* family)
     }
     return members;
 }
+
+void SightSeams::SetBuildingBack(const Building* building, int backDepth, bool separateBack)
+{
+    if (building == nullptr)
+        return;
+    Shape& shape = Shapes()[building->GetId()];
+    shape.mBackDepth = backDepth;
+    shape.mSeparateBack = separateBack;
+}
+
+void SightSeams::GetSizes(const Building* building, int& width, int& frontDepth, int& backDepth)
+{
+    const Shape* shape = FindShape(building);
+    Shape fallback;
+    if (shape == nullptr)
+        shape = &fallback;
+    width = shape->mFootprint.x;
+    backDepth = shape->mBackDepth;
+    frontDepth = shape->mFootprint.y - shape->mBackDepth;
+}
+
+bool SightSeams::HasSeparateBack(const Building* building)
+{
+    const Shape* shape = FindShape(building);
+    return shape != nullptr && shape->mSeparateBack;
+}
+
+void SightSeams::UpdateFamilySight(Mafioso*, const VX::Vec2i&) {}

@@ -12,6 +12,7 @@ class Vec3f;
 class Building;
 class Character;
 class Family;
+class Mafioso;
 class Vehicle;
 
 // What sight, fire and cover need to know of buildings, characters and
@@ -47,6 +48,16 @@ public:
     static Family* GetExtortioner(const Building* building);
     // The family's own characters in activation order: its mafiosi in play.
     static std::vector<Character*> GetFamilyCharacters(const Family* family);
+
+    // The back part of a building: its depth in rows (of the footprint's depth)
+    // and whether the business there keeps it a room of its own.
+    static void SetBuildingBack(const Building* building, int backDepth, bool separateBack);
+    // Front width, front depth and back depth in tiles.
+    static void GetSizes(const Building* building, int& width, int& frontDepth, int& backDepth);
+    static bool HasSeparateBack(const Building* building);
+    // A mafioso's family sight of the tiles around it; the families' sight is
+    // not kept yet, so there is nothing to update.
+    static void UpdateFamilySight(Mafioso* mafioso, const VX::Vec2i& tile);
 
     static constexpr float kStandingHeight = 1.8f;
 };

@@ -143,10 +143,14 @@ float NormalizeAngle(float angle)
 TileEngine::TileEngine()
 {
     LoadDaylight();
+    // The engine's generator is the step's fifth synchronisation value.
+    SetTileEngineRandom(&mRandom);
 }
 
 TileEngine::~TileEngine()
 {
+    if (gTileEngineRandom == &mRandom)
+        SetTileEngineRandom(nullptr);
     ClearMap();
     mDaylightTables.clear();
 }

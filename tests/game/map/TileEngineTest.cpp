@@ -160,3 +160,14 @@ TEST_F(TileEngineTest, FrameTimeNeverGoesBackAndIsReportedAtMost62)
     }
     gGameTime.SetStep(0);
 }
+
+TEST(TileEngineGeneratorTest, TheEngineOwnsTheFifthSynchronisationValueWhileItExists)
+{
+    DeterministicRandom* standIn = gTileEngineRandom;
+    {
+        TileEngine engine;
+        EXPECT_EQ(gTileEngineRandom, &engine.mRandom);
+        EXPECT_EQ(&DeterministicRandom::GetSyncGenerator(4), &engine.mRandom);
+    }
+    EXPECT_EQ(gTileEngineRandom, standIn);
+}

@@ -1,0 +1,352 @@
+#include "game/map/sight/VisibilityMap.h"
+
+#include <memory>
+
+#include "engine/core/File.h"
+#include "engine/core/System.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/map/logic/Map.h"
+#include "game/map/sight/SightSeams.h"
+#include "game/units/Mafioso.h"
+
+VisibilityMap* gVisibilityMap = nullptr;
+
+namespace
+{
+int SquaredLength(const VX::Vec2i& v)
+{
+    return v.x * v.x + v.y * v.y;
+}
+} // namespace
+
+VisibilityMap::VisibilityMap()
+    : mWidth(0), mHeight(0), mCursorList(nullptr), mCursorIndex(-1), mCursorRangeSquared(0),
+      mCursorAllDirections(false), mCursorDirection(0)
+{
+}
+
+VisibilityMap::~VisibilityMap()
+{
+    Free();
+}
+
+void VisibilityMap::FreeAlternatives()
+{
+    for (OffsetList* list : mAlternativeLists)
+        delete list;
+    mAlternativeLists.clear();
+}
+
+void VisibilityMap::Free()
+{
+    FreeAlternatives();
+    mLists.clear();
+    mWidth = 0;
+    mHeight = 0;
+    mCursorList = nullptr;
+}
+
+bool VisibilityMap::Inside(const VX::Vec2i& tile) const
+{
+    return tile.x >= 0 && tile.y >= 0 && tile.x < mWidth && tile.y < mHeight;
+}
+
+size_t VisibilityMap::Index(const VX::Vec2i& tile) const
+{
+    return static_cast<size_t>(tile.x) + static_cast<size_t>(tile.y) * static_cast<size_t>(mWidth);
+}
+
+const VisibilityMap::OffsetList* VisibilityMap::GetList(const VX::Vec2i& tile) const
+{
+    return Inside(tile) ? &mLists[Index(tile)] : nullptr;
+}
+
+const VisibilityMap::OffsetList* VisibilityMap::GetAlternativeList(const VX::Vec2i& tile) const
+{
+    return Inside(tile) ? mAlternativeLists[Index(tile)] : nullptr;
+}
+
+bool VisibilityMap::Load(const char* fileName)
+{
+    std::unique_ptr<VX::File> file(VX::OpenFile(fileName, false));
+    if (file == nullptr)
+    {
+        VX::System::CPrint("Could not open visibility map file: %s", fileName);
+        return false;
+    }
+    long long left = file->GetSize();
+    if (left < 8)
+    {
+        VX::System::CPrint("VisibilityMap::Load(): %s is too short for its size fields", fileName);
+        return false;
+    }
+    int width = static_cast<int>(file->ReadInt());
+    int height = static_cast<int>(file->ReadInt());
+    left -= 8;
+    // Every tile needs at least its two count bytes, so the grid cannot be
+    // larger than the bytes that follow.
+    if (width < 0 || height < 0 || static_cast<long long>(width) * height * 2 > left)
+    {
+        VX::System::CPrint("VisibilityMap::Load(): %s gives a %d x %d grid that its bytes cannot hold", fileName,
+                           width, height);
+        return false;
+    }
+    std::vector<OffsetList> lists(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (OffsetList& list : lists)
+    {
+        if (left < 2)
+        {
+            VX::System::CPrint("VisibilityMap::Load(): %s is cut short", fileName);
+            return false;
+        }
+        int count = static_cast<int16_t>(file->ReadShort());
+        left -= 2;
+        if (count <= 0)
+            continue;
+        if (static_cast<long long>(count) * 2 > left)
+        {
+            VX::System::CPrint("VisibilityMap::Load(): %s lists more offsets than it holds", fileName);
+            return false;
+        }
+        list.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+        {
+            int dx = static_cast<int8_t>(file->ReadByte());
+            int dy = static_cast<int8_t>(file->ReadByte());
+            list.push_back(VX::Vec2i(dx, dy));
+        }
+        left -= static_cast<long long>(count) * 2;
+    }
+    Free();
+    mWidth = width;
+    mHeight = height;
+    mLists.swap(lists);
+    mAlternativeLists.assign(mLists.size(), nullptr);
+    return true;
+}
+
+bool VisibilityMap::IsVisible(const VX::Vec2i& a, const VX::Vec2i& b) const
+{
+    if (!Inside(a) || !Inside(b))
+        return false;
+    if (a == b)
+        return true;
+    VX::Vec2i offset(b.x - a.x, b.y - a.y);
+    for (const VX::Vec2i& entry : mLists[Index(a)])
+        if (entry == offset)
+            return true;
+    return false;
+}
+
+void VisibilityMap::BeginQuery(int x, int y, int direction, int range, bool allDirections, bool useAlternative)
+{
+    VX::Vec2i origin(x, y);
+    mCursorList = nullptr;
+    if (Inside(origin))
+    {
+        const OffsetList* alternative = mAlternativeLists[Index(origin)];
+        mCursorList = useAlternative && alternative != nullptr ? alternative : &mLists[Index(origin)];
+    }
+    mCursorOrigin = origin;
+    mCursorDirection = direction;
+    mCursorRangeSquared = range * range;
+    mCursorAllDirections = allDirections;
+    mCursorIndex = -1;
+    if (!useAlternative && mCursorList != nullptr && gMap != nullptr)
+    {
+        const MapElement* element = gMap->GetElementTilePos(origin);
+        if (element != nullptr && element->mBuilding != nullptr)
+            mCursorAllDirections = true;
+    }
+}
+
+bool VisibilityMap::HasNext() const
+{
+    return mCursorList != nullptr && mCursorIndex < static_cast<int>(mCursorList->size());
+}
+
+bool VisibilityMap::IsBehind(int direction, int dx, int dy)
+{
+    switch (direction)
+    {
+    case 0: return dx < 0;
+    case 1: return -2 * dx > dy;
+    case 2: return -dx > dy;
+    case 3: return -dx > 2 * dy;
+    case 4: return dy < 0;
+    case 5: return dx > 2 * dy;
+    case 6: return dx > dy;
+    case 7: return 2 * dx > dy;
+    case 8: return dx > 0;
+    case 9: return -2 * dx < dy;
+    case 10: return -dx < dy;
+    case 11: return -dx < 2 * dy;
+    case 12: return dy > 0;
+    case 13: return dx < 2 * dy;
+    case 14: return dx < dy;
+    case 15: return 2 * dx < dy;
+    default: return false;
+    }
+}
+
+VX::Vec2i VisibilityMap::Next()
+{
+    if (mCursorList == nullptr)
+        return mCursorOrigin;
+    const OffsetList& list = *mCursorList;
+    const int size = static_cast<int>(list.size());
+    VX::Vec2i result = mCursorOrigin;
+    if (mCursorIndex >= 0 && mCursorIndex < size)
+        result = VX::Vec2i(mCursorOrigin.x + list[mCursorIndex].x, mCursorOrigin.y + list[mCursorIndex].y);
+    ++mCursorIndex;
+    while (mCursorIndex < size)
+    {
+        const VX::Vec2i& e = list[mCursorIndex];
+        bool behind = !mCursorAllDirections && IsBehind(mCursorDirection, e.x, e.y);
+        if (SquaredLength(e) > mCursorRangeSquared)
+        {
+            mCursorIndex = size;
+            break;
+        }
+        if (!behind)
+            break;
+        ++mCursorIndex;
+    }
+    return result;
+}
+
+void VisibilityMap::InsertSorted(OffsetList& list, const VX::Vec2i& offset)
+{
+    int d = SquaredLength(offset);
+    auto it = list.begin();
+    for (; it != list.end() && SquaredLength(*it) <= d; ++it)
+        if (*it == offset)
+            return;
+    list.insert(it, offset);
+}
+
+void VisibilityMap::ComputeAllBuildings(Map* map)
+{
+    if (map == nullptr)
+        return;
+    if (map->GetWidth() != mWidth || map->GetHeight() != mHeight)
+        VX::System::CPrint("VisibilityMap::ComputeAllBuildings(): the visibility grid is %d x %d, the map %d x %d; "
+                           "tiles outside the grid are left out",
+                           mWidth, mHeight, map->GetWidth(), map->GetHeight());
+    for (int y = 0; y < map->GetHeight(); ++y)
+        for (int x = 0; x < map->GetWidth(); ++x)
+        {
+            Building* building = map->GetElementTilePos(VX::Vec2i(x, y))->mBuilding;
+            if (building == nullptr)
+                continue;
+            VX::Vec2i root;
+            building->LocalTileToWorldTile(root, VX::Vec2i(0, 0));
+            if (root == VX::Vec2i(x, y))
+                ComputeBuildingVisibility(map, building, false);
+        }
+}
+
+void VisibilityMap::ComputeBuildingVisibility(Map* map, Building* building, bool notify)
+{
+    if (map == nullptr || building == nullptr)
+        return;
+    int width = 0;
+    int frontDepth = 0;
+    int backDepth = 0;
+    SightSeams::GetSizes(building, width, frontDepth, backDepth);
+    const int depth = frontDepth + backDepth;
+    const bool separate = SightSeams::HasSeparateBack(building);
+    auto world = [building](int column, int row) {
+        VX::Vec2i out;
+        building->LocalTileToWorldTile(out, VX::Vec2i(column, row));
+        return out;
+    };
+
+    // 1. Characters lose their family sight while the lists change under them.
+    std::vector<Mafioso*> told;
+    if (notify && IsVisible(world(0, 0), world(0, 2)) == separate)
+    {
+        for (int id : gActiveCharacterIDs)
+        {
+            if (id < 0 || static_cast<size_t>(id) >= gCharacterTable.size())
+                continue;
+            Character* character = gCharacterTable[static_cast<size_t>(id)];
+            if (character == nullptr || character->GetCharacterClass() != 2)
+                continue;
+            told.push_back(static_cast<Mafioso*>(character));
+            SightSeams::UpdateFamilySight(told.back(), VX::Vec2i(-1, -1));
+        }
+    }
+
+    // 2. Main lists, rows outer and columns inner.
+    for (int g = 0; g < depth; ++g)
+        for (int h = 0; h < width; ++h)
+        {
+            VX::Vec2i t = world(h, g);
+            // A file made for another map may not cover the building.
+            if (!Inside(t))
+                continue;
+            OffsetList& list = mLists[Index(t)];
+            list.clear();
+            const MapElement* own = map->GetElementTilePos(t);
+            int rowLow = 0;
+            int rowHigh = depth;
+            if (separate)
+            {
+                bool back = g < backDepth;
+                rowLow = back ? 0 : backDepth;
+                rowHigh = back ? backDepth - 1 : depth;
+            }
+            for (int row = rowLow; row <= rowHigh; ++row)
+                for (int column = h + 1 - width; column <= h + width; ++column)
+                {
+                    if (row == g && column == h)
+                        continue;
+                    VX::Vec2i other = world(column, row);
+                    const MapElement* element = map->GetElementTilePos(other);
+                    if (element == nullptr)
+                        continue;
+                    bool sameBuilding = own != nullptr && element->mBuilding == own->mBuilding;
+                    bool streetRow = row == depth && column >= 0 && column < width;
+                    if (!sameBuilding && !streetRow)
+                        continue;
+                    InsertSorted(list, VX::Vec2i(other.x - t.x, other.y - t.y));
+                }
+        }
+
+    // 3. The view out of the front row.
+    const int corner = SightSeams::GetCornerType(building);
+    const VX::Vec2i base = world(0, 0);
+    for (int i = 0; i < width; ++i)
+    {
+        VX::Vec2i r = world(i, depth - 1);
+        if (!Inside(r))
+            continue;
+        std::vector<VX::Vec2i> directions{VX::Vec2i(0, 1)};
+        if ((corner == 1 && i == width - 1) || (corner == 2 && i == 0))
+            directions.push_back(VX::Vec2i(corner == 1 ? 1 : -1, 0));
+        OffsetList* fresh = new OffsetList();
+        for (const VX::Vec2i& local : directions)
+        {
+            VX::Vec2i end = world(local.x, local.y);
+            VX::Vec2i u(end.x - base.x, end.y - base.y);
+            fresh->insert(fresh->begin(), u);
+            const OffsetList* beyond = GetList(VX::Vec2i(r.x + u.x, r.y + u.y));
+            if (beyond == nullptr)
+                continue;
+            for (const VX::Vec2i& e : *beyond)
+            {
+                VX::Vec2i shifted(e.x + u.x, e.y + u.y);
+                if (shifted.x != 0 || shifted.y != 0)
+                    InsertSorted(*fresh, shifted);
+            }
+        }
+        delete mAlternativeLists[Index(r)];
+        mAlternativeLists[Index(r)] = fresh;
+    }
+
+    // 4. And get it back over the new lists.
+    for (Mafioso* mafioso : told)
+        SightSeams::UpdateFamilySight(mafioso, map->GetTilePos(mafioso->GetPos()));
+}

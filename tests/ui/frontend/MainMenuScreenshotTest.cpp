@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/render/Matrix.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RendererFactory.h"
+#include "engine/render/TextureManager.h"
+#include "engine/ui/Container.h"
+#include "engine/ui/FontManager.h"
+#include "game/core/LocaleTable.h"
+#include "tests/support/TempFolder.h"
+#include "ui/frontend/FontTable.h"
+#include "ui/frontend/MainMenu.h"
+#include "ui/frontend/UILayers.h"
+
+// The steady main menu drawn by the OpenGL module, read back from the frame
+// and kept as build/main_menu.tga for the README. Needs a display (xvfb-run -a).
+TEST(MainMenuScreenshotTest, SteadyMenuShowsBackdropAndColumns)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+    TestSupport::TempFolder folder("menushot");
+    const std::string game = TARNWICK_GAME_DIR;
+    std::filesystem::create_directories("Renderers");
+    std::filesystem::copy_file(game + "/Renderers/RendererOGL.so", "Renderers/RendererOGL.so");
+    std::filesystem::create_directory_symlink(game + "/data", "data");
+    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererOGL.so\n");
+    VX::RendererFactory::SetSearchPath("Renderers/");
+    ASSERT_TRUE(VX::RendererFactory::InitializeRenderer(true));
+    void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_NOLOAD);
+    typedef void (*ReadPixelsFunc)(int, int, int, int, unsigned, unsigned, void*);
+    ReadPixelsFunc readPixels = gl ? reinterpret_cast<ReadPixelsFunc>(dlsym(gl, "glReadPixels")) : nullptr;
+    ASSERT_NE(readPixels, nullptr);
+    VX::TextureManager::Initialize();
+    FontManager::SetBasePath("data/fonts/ansi");
+    FontManager::SetTextScale(1.0f);
+    LocaleTable::Get().SetLanguage("english");
+    gFontTable = FontTable::Load("data/user_interface/fonts.ini");
+    gRootContainer = new Container(nullptr, true);
+    gRootContainer->SetRelativeSize(1.0f, 1.0f);
+    UILayers::Create();
+    ASSERT_TRUE(MainMenu::Build());
+    MainMenu::Show(true);
+    MainMenu::SkipOpening();
+    gMainMenu->Update();
+
+    int width = 0, height = 0;
+    gRenderer->GetScreenSize(&width, &height);
+    std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
+    ASSERT_TRUE(gRenderer->BeginFrame());
+    gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 0));
+    Renderer::SetDefaultStates(gRenderer);
+    gRenderer->SetRenderState(0, 0);
+    VX::Matrix identity;
+    gRenderer->SetMatrix(&identity, Renderer::MATRIX_PROJECTION);
+    gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
+    gRootContainer->Draw(0, 0);
+    readPixels(0, 0, width, height, 0x1908 /* GL_RGBA */, 0x1401 /* GL_UNSIGNED_BYTE */, pixels.data());
+    gRenderer->EndFrame();
+
+    // The backdrop fills the screen: hardly a black pixel in the middle band.
+    auto at = [&](int x, int y) { return &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4]; };
+    int lit = 0;
+    for (int x = 0; x < width; x += 8)
+    {
+        const unsigned char* p = at(x, height / 4);
+        if (p[0] + p[1] + p[2] > 20)
+            ++lit;
+    }
+    EXPECT_GT(lit, width / 8 / 2);
+    // The title of the OPTIONS column sits on its button picture.
+    const unsigned char* button = at(width / 2 + 132 + 4, 6 + 4);
+    EXPECT_GT(button[0] + button[1] + button[2], 40);
+
+    std::ofstream out(std::string(TARNWICK_BINARY_DIR) + "/main_menu.tga", std::ios::binary);
+    unsigned char header[18] = {};
+    header[2] = 2;
+    header[12] = (unsigned char)(width & 0xFF);
+    header[13] = (unsigned char)(width >> 8);
+    header[14] = (unsigned char)(height & 0xFF);
+    header[15] = (unsigned char)(height >> 8);
+    header[16] = 32;
+    out.write(reinterpret_cast<const char*>(header), sizeof(header));
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        unsigned char bgra[4] = {pixels[i + 2], pixels[i + 1], pixels[i], 255};
+        out.write(reinterpret_cast<const char*>(bgra), 4);
+    }
+
+    MainMenu::Destroy();
+    UILayers::Destroy();
+    delete gFontTable;
+    gFontTable = nullptr;
+    delete gRootContainer;
+    gRootContainer = nullptr;
+    VX::TextureManager::Deinitialize();
+    VX::RendererFactory::CleanUpRenderer();
+}

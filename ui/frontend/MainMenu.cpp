@@ -78,7 +78,10 @@ MainMenu::MainMenu()
 
 MainMenu::~MainMenu()
 {
-    DestroyMenu();
+    // The menu is torn down explicitly (MainMenu::Destroy, from the launcher's
+    // shut-down). This object is a static: when the process ends abnormally
+    // (the X server goes away and the window system calls exit), the fonts and
+    // textures its widgets hold may already be gone, so it touches nothing here.
 }
 
 bool MainMenu::Build()

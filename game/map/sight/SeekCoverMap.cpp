@@ -1,10 +1,24 @@
 #include "game/map/sight/SeekCoverMap.h"
 
+#include <cstdio>
+#include <memory>
+
+#include "engine/core/File.h"
+#include "engine/core/System.h"
 #include "engine/core/VXMath.h"
+#include "engine/render/RenderColor.h"
 #include "engine/render/Vec3f.h"
+#include <algorithm>
+
+#include "game/characters/Character.h"
+#include "game/families/Building.h"
 #include "game/map/logic/Map.h"
+#include "game/map/sight/SightSeams.h"
+#include "game/map/sight/VisibilityMap.h"
+#include "game/units/Mafioso.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/tiles/Tile.h"
+#include "game/map/tiles/TileEngine.h"
 
 SeekCoverMap gSeekCoverMap;
 
@@ -29,6 +43,101 @@ void SeekCoverMap::Allocate(int width, int height)
     mValues.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 64, 0);
 }
 
+void SeekCoverMap::Allocate()
+{
+    if (gTileEngine == nullptr)
+    {
+        Free();
+        return;
+    }
+    Allocate(gTileEngine->mWidth, gTileEngine->mHeight);
+}
+
+namespace
+{
+void Report(const char* format, const char* name, int a = 0, int b = 0)
+{
+    VX::System::CPrintOpt(VX::RenderColor(0xFF0000FFu), 0.0f, format, name, a, b);
+}
+} // namespace
+
+bool SeekCoverMap::LoadOrGenerate(const char* fileName)
+{
+    uint32_t timestamp = gTileEngine != nullptr ? static_cast<uint32_t>(gTileEngine->mTileMapTimestamp) : 0u;
+    if (Load(fileName, timestamp))
+        return true;
+    Report("Failed to load seek cover map %s, Generating...", fileName);
+    if (VX::gSystem != nullptr)
+        VX::gSystem->Update();
+    return GenerateAndStore(fileName, timestamp);
+}
+
+bool SeekCoverMap::Load(const char* fileName, uint32_t timestamp)
+{
+    std::unique_ptr<VX::File> file(VX::OpenFile(fileName, false));
+    if (file == nullptr)
+    {
+        Report("Failed to load seek cover map %s, file not found.", fileName);
+        return false;
+    }
+    long long expected = static_cast<long long>(mValues.size()) * 2 + 8;
+    if (file->GetSize() != expected)
+    {
+        Report("Failed to load seek cover map %s, invalid filesize [%d != %d]", fileName, file->GetSize(),
+               static_cast<int>(expected));
+        return false;
+    }
+    if (file->ReadInt() != kMagic)
+    {
+        Report("Failed to load seek cover map %s, file corrupt", fileName);
+        return false;
+    }
+    if (file->ReadInt() != timestamp)
+    {
+        Report("Failed to load seek cover map %s, file out of date", fileName);
+        return false;
+    }
+    for (uint16_t& value : mValues)
+        value = file->ReadShort();
+    return true;
+}
+
+bool SeekCoverMap::GenerateAndStore(const char* fileName, uint32_t timestamp)
+{
+    CreateDirectoryPath(fileName);
+    std::FILE* out = std::fopen(VX::ResolveLoosePath(fileName).c_str(), "wb");
+    if (out == nullptr)
+    {
+        Report("Failed to create file '%s'", fileName);
+        return false;
+    }
+    if (gMap != nullptr)
+        for (int ty = 1; ty <= mHeight - 2; ++ty)
+            for (int tx = 1; tx <= mWidth - 2; ++tx)
+                GenerateTile(*gMap, tx, ty);
+    std::vector<unsigned char> bytes;
+    bytes.reserve(mValues.size() * 2 + 8);
+    auto put32 = [&bytes](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    };
+    put32(kMagic);
+    put32(timestamp);
+    for (uint16_t v : mValues)
+    {
+        bytes.push_back(static_cast<unsigned char>(v & 0xFF));
+        bytes.push_back(static_cast<unsigned char>(v >> 8));
+    }
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    written = std::fclose(out) == 0 && written;
+    if (!written)
+    {
+        Report("Failed to create file '%s'", fileName);
+        return false;
+    }
+    return true;
+}
+
 void SeekCoverMap::Free()
 {
     mValues.clear();
@@ -43,6 +152,15 @@ uint16_t SeekCoverMap::GetValue(int tileX, int tileY, int column, int row) const
         return 0;
     size_t base = (static_cast<size_t>(tileX) + static_cast<size_t>(tileY) * static_cast<size_t>(mWidth)) * 64;
     return mValues[base + static_cast<size_t>(row) * 8 + static_cast<size_t>(column)];
+}
+
+void SeekCoverMap::SetValue(int tileX, int tileY, int column, int row, uint16_t value)
+{
+    if (tileX < 0 || tileY < 0 || tileX >= mWidth || tileY >= mHeight || column < 0 || column > 7 || row < 0 ||
+        row > 7)
+        return;
+    size_t base = (static_cast<size_t>(tileX) + static_cast<size_t>(tileY) * static_cast<size_t>(mWidth)) * 64;
+    mValues[base + static_cast<size_t>(row) * 8 + static_cast<size_t>(column)] = value;
 }
 
 int SeekCoverMap::ComputeCoverLevel(Map& map, const VX::Vec3f& p, int direction)
@@ -178,4 +296,174 @@ int SeekCoverMap::CellScore(uint16_t value, const VX::Vec2f& cell, const std::ve
     if (avoidFullCover && score > 14)
         return 0;
     return score;
+}
+
+namespace
+{
+VX::Vec2f CellCorner(int tileX, int tileY, int column, int row)
+{
+    return VX::Vec2f(tileX * 5.0f + column * kCellSize, tileY * 5.0f + row * kCellSize);
+}
+
+int FamilyOf(const Character* character)
+{
+    return character->GetCharacterClass() == 2 ? static_cast<const Mafioso*>(character)->GetFamilyIndex() : -1;
+}
+
+// Whether a character on a searched tile threatens the seeker. Attack orders
+// aimed at the seeker count too once characters carry actions.
+bool Threatens(const Character* seeker, const Character* other)
+{
+    int seekerFamily = FamilyOf(seeker);
+    if (seeker->GetCharacterClass() == 2 && seekerFamily >= 0 && other->GetCharacterClass() == 2)
+    {
+        int otherFamily = FamilyOf(other);
+        if (otherFamily >= 0 && otherFamily != seekerFamily)
+            return true;
+    }
+    return other->GetCharacterClass() == 1;
+}
+
+void GatherThreats(const Map& map, const VX::Vec2i& tile, const Character* seeker, std::vector<VX::Vec2f>& threats)
+{
+    const MapElement* element = map.GetElementTilePos(tile);
+    if (element == nullptr)
+        return;
+    for (const Character* other : element->mCharacters)
+        if (other != seeker && Threatens(seeker, other))
+            threats.push_back(other->GetPos());
+}
+
+std::vector<VX::Vec2i> FootprintTiles(const Building* building)
+{
+    std::vector<VX::Vec2i> tiles;
+    VX::Vec2i size = SightSeams::GetFootprint(building);
+    for (int row = 0; row < size.y; ++row)
+        for (int column = 0; column < size.x; ++column)
+        {
+            VX::Vec2i tile;
+            building->LocalTileToWorldTile(tile, VX::Vec2i(column, row));
+            tiles.push_back(tile);
+        }
+    return tiles;
+}
+} // namespace
+
+void SeekCoverMap::AddTileCandidates(int tileX, int tileY, const std::vector<VX::Vec2f>& threats, bool avoidFullCover)
+{
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+        {
+            VX::Vec2f pos = CellCorner(tileX, tileY, c, r);
+            mCandidates.push_back(pos);
+            mScores.push_back(static_cast<uint8_t>(CellScore(GetValue(tileX, tileY, c, r), pos, threats, avoidFullCover)));
+        }
+}
+
+bool SeekCoverMap::PickBest(VX::Vec2f& found) const
+{
+    found = VX::Vec2f(-1.0f, -1.0f);
+    int best = -1;
+    for (size_t i = 0; i < mCandidates.size(); ++i)
+        if (mScores[i] > best)
+        {
+            best = mScores[i];
+            found = mCandidates[i];
+        }
+    return best >= 0;
+}
+
+bool SeekCoverMap::FindOpenCover(const std::vector<VX::Vec2f>& threats, const VX::Vec2f& pos, float radius,
+                                 bool avoidFullCover, VX::Vec2f& found)
+{
+    mCandidates.clear();
+    mScores.clear();
+    if (radius <= 0.0f)
+        radius = 30.0f;
+    if (gVisibilityMap != nullptr && gMap != nullptr)
+    {
+        int range = static_cast<int>(VX::Ceil(radius * 0.2f));
+        gVisibilityMap->BeginQuery(static_cast<int>(pos.x * 0.2f), static_cast<int>(pos.y * 0.2f), 0, range, true,
+                                   false);
+        while (gVisibilityMap->HasNext())
+        {
+            VX::Vec2i tile = gVisibilityMap->Next();
+            const MapElement* element = gMap->GetElementTilePos(tile);
+            if (element != nullptr && element->mBuilding == nullptr)
+                AddTileCandidates(tile.x, tile.y, threats, avoidFullCover);
+        }
+    }
+    return PickBest(found);
+}
+
+bool SeekCoverMap::FindBuildingCover(const std::vector<VX::Vec2f>& threats, Building* building, const VX::Vec2f& pos,
+                                     float distance, bool avoidFullCover, VX::Vec2f& found)
+{
+    mCandidates.clear();
+    mScores.clear();
+    for (const VX::Vec2i& tile : FootprintTiles(building))
+    {
+        VX::Vec2f centre(tile.x * 5.0f + 2.5f, tile.y * 5.0f + 2.5f);
+        if (centre.Dist(pos) < distance)
+            AddTileCandidates(tile.x, tile.y, threats, avoidFullCover);
+    }
+    return PickBest(found);
+}
+
+bool SeekCoverMap::FindCover(Character* seeker, VX::Vec2f& out, float radius, bool avoidFullCover)
+{
+    if (seeker == nullptr || gMap == nullptr)
+        return false;
+    const MapElement* element = gMap->GetElement(seeker->GetPos());
+    if (element == nullptr)
+        return false;
+    VX::Vec2f found(-1.0f, -1.0f);
+    std::vector<VX::Vec2f> threats;
+    if (element->mBuilding == nullptr)
+    {
+        VX::Vec2i tile = gMap->GetTilePos(seeker->GetPos());
+        for (int y = tile.y - 3; y <= tile.y + 2; ++y)
+            for (int x = tile.x - 3; x <= tile.x + 2; ++x)
+                GatherThreats(*gMap, VX::Vec2i(x, y), seeker, threats);
+        if (!threats.empty())
+            FindOpenCover(threats, seeker->GetPos(), radius, avoidFullCover, found);
+    }
+    else
+    {
+        for (const VX::Vec2i& tile : FootprintTiles(element->mBuilding))
+            GatherThreats(*gMap, tile, seeker, threats);
+        if (!threats.empty())
+            FindBuildingCover(threats, element->mBuilding, seeker->GetPos(), radius * 0.8f, avoidFullCover, found);
+    }
+    if (found.x >= 0.0f && found.y >= 0.0f)
+    {
+        out = found;
+        return true;
+    }
+    return false;
+}
+
+void SeekCoverMap::FindDefencePositions(std::vector<VX::Vec2f>& out, int count, Building* building)
+{
+    if (count <= 0 || building == nullptr)
+        return;
+    const VX::Vec2f door = SightSeams::GetDoorPoint(building);
+    struct Cell
+    {
+        VX::Vec2f mPos;
+        int mLevel;
+    };
+    std::vector<Cell> cells;
+    for (const VX::Vec2i& tile : FootprintTiles(building))
+        for (int r = 0; r < 8; r += 2)
+            for (int c = 0; c < 8; c += 2)
+            {
+                VX::Vec2f pos = CellCorner(tile.x, tile.y, c, r);
+                int level = CoverTowards(GetValue(tile.x, tile.y, c, r), pos, door);
+                cells.push_back(Cell{pos, level >= 14 ? 0 : level});
+            }
+    // Stable, so equal levels keep the footprint's order on every machine.
+    std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.mLevel > b.mLevel; });
+    for (size_t i = 0; i < cells.size() && static_cast<int>(i) < count; ++i)
+        out.push_back(cells[i].mPos);
 }

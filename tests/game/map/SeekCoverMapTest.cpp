@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/render/Vec3f.h"
@@ -7,6 +8,9 @@
 #include "game/map/logic/Map.h"
 #include "game/map/sight/SeekCoverMap.h"
 #include "game/map/sight/SightSeams.h"
+#include "game/map/sight/VisibilityMap.h"
+#include "game/units/Mafioso.h"
+#include "tests/support/TempFolder.h"
 
 TEST(SeekCoverMapTest, WallAlongPlusXGivesCoverOnlyThatWay)
 {
@@ -91,4 +95,152 @@ TEST(SeekCoverMapTest, ValuesAreZeroedAndBoundsChecked)
     scm.Allocate(-1, 5);
     EXPECT_EQ(scm.GetWidth(), 0);
     EXPECT_EQ(scm.GetValue(0, 0, 0, 0), 0);
+}
+
+namespace
+{
+std::string ScmBytes(uint32_t magic, uint32_t timestamp, int values, uint16_t marked)
+{
+    std::string out;
+    for (uint32_t v : {magic, timestamp})
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < values; ++i)
+    {
+        uint16_t v = i == 5 ? marked : 0;
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>(v >> 8);
+    }
+    return out;
+}
+} // namespace
+
+TEST(SeekCoverMapTest, StoredValuesLoadOnlyWithRightSizeMagicAndTimestamp)
+{
+    TestSupport::TempFolder folder;
+    Map map(3, 3);
+    Map* saved = gMap;
+    gMap = &map;
+    const int values = 3 * 3 * 64;
+    const std::string good = ScmBytes(SeekCoverMap::kMagic, 0, values, 0x1234);
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool loaded;
+    };
+    const std::vector<Case> cases = {
+        {"good", good, true},
+        {"short", good.substr(0, good.size() - 2), false},
+        {"long", good + std::string(2, '\0'), false},
+        {"magic", ScmBytes(0x0FEDEABF, 0, values, 0x1234), false},
+        {"timestamp", ScmBytes(SeekCoverMap::kMagic, 7, values, 0x1234), false},
+    };
+    for (const Case& c : cases)
+    {
+        TestSupport::WriteFile("city.scm", c.bytes);
+        SeekCoverMap scm;
+        scm.Allocate(3, 3);
+        EXPECT_TRUE(scm.LoadOrGenerate("city.scm")) << c.what;
+        // Value 5 is tile (0, 0), cell (5, 0).
+        EXPECT_EQ(scm.GetValue(0, 0, 5, 0), c.loaded ? 0x1234 : 0) << c.what;
+        // A rejected file is replaced by a fresh one for this map.
+        if (!c.loaded)
+            EXPECT_EQ(TestSupport::ReadFile("city.scm"), ScmBytes(SeekCoverMap::kMagic, 0, values, 0)) << c.what;
+    }
+    // Missing: generated and written.
+    SeekCoverMap scm;
+    scm.Allocate(3, 3);
+    EXPECT_TRUE(scm.LoadOrGenerate("sub/new.scm"));
+    EXPECT_EQ(TestSupport::ReadFile("sub/new.scm").size(), static_cast<size_t>(values * 2 + 8));
+    // A file that cannot be written leaves the values zero.
+    TestSupport::WriteFile("blocker", "x");
+    EXPECT_FALSE(scm.LoadOrGenerate("blocker/city.scm"));
+    EXPECT_EQ(scm.GetValue(0, 0, 5, 0), 0);
+    gMap = saved;
+}
+
+namespace
+{
+class Policeman : public Character
+{
+public:
+    Policeman() : Character(GUNMAN) {}
+    int GetCharacterClass() const override { return 1; }
+};
+} // namespace
+
+TEST(SeekCoverMapTest, FindCoverPicksTheBestCellAgainstNearbyThreats)
+{
+    TestSupport::TempFolder folder;
+    Map map(6, 6);
+    Map* savedMap = gMap;
+    gMap = &map;
+    // The seeker's tile (2, 2) sees the tile east of it.
+    std::string vis;
+    for (int v : {6, 6})
+        for (int i = 0; i < 4; ++i)
+            vis += static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int t = 0; t < 36; ++t)
+        vis += t == 2 + 2 * 6 ? std::string("\x01\x00\x01\x00", 4) : std::string("\x00\x00", 2);
+    TestSupport::WriteFile("c.vis", vis);
+    VisibilityMap visibility;
+    ASSERT_TRUE(visibility.Load("c.vis"));
+    VisibilityMap* savedVis = gVisibilityMap;
+    gVisibilityMap = &visibility;
+
+    SeekCoverMap scm;
+    scm.Allocate(6, 6);
+    scm.SetValue(3, 2, 4, 4, 15 << 4); // full cover towards +x at (17.5, 12.5)
+    Mafioso seeker(GUNMAN);
+    seeker.SetFamilyIndex(0);
+    seeker.SetPos(12.0f, 12.0f);
+    map.GetElement(seeker.GetPos())->AddCharacter(&seeker);
+    VX::Vec2f out(-5.0f, -5.0f);
+    EXPECT_FALSE(scm.FindCover(nullptr, out, 30.0f, false));
+    EXPECT_FALSE(scm.FindCover(&seeker, out, 30.0f, false)); // nobody threatens it
+    EXPECT_EQ(out.x, -5.0f);
+
+    Policeman police;
+    police.SetPos(24.0f, 12.5f);
+    map.GetElement(police.GetPos())->AddCharacter(&police);
+    ASSERT_TRUE(scm.FindCover(&seeker, out, 30.0f, false));
+    EXPECT_EQ(out.x, 17.5f);
+    EXPECT_EQ(out.y, 12.5f);
+    // Full cover avoided: every candidate scores 0 and the first one wins.
+    ASSERT_TRUE(scm.FindCover(&seeker, out, 30.0f, true));
+    EXPECT_EQ(out.x, 10.0f);
+    EXPECT_EQ(out.y, 10.0f);
+
+    map.GetElement(police.GetPos())->RemoveCharacter(&police);
+    map.GetElement(seeker.GetPos())->RemoveCharacter(&seeker);
+    gVisibilityMap = savedVis;
+    gMap = savedMap;
+}
+
+TEST(SeekCoverMapTest, DefencePositionsAreSortedByCoverFromTheDoor)
+{
+    Building* building = new Building(EBuildingType::NONE, VX::Vec2i(1, 1));
+    SeekCoverMap scm;
+    scm.Allocate(4, 4);
+    // The door point is the root tile's centre (7.5, 7.5).
+    scm.SetValue(1, 1, 2, 2, (10 << 8) | (10 << 4));          // L(4) = L(0) = 10 towards the door
+    scm.SetValue(1, 1, 4, 4, 15 << 4);                          // at the door: 15 counts as none
+    scm.SetValue(1, 1, 6, 6, 0x6666);
+    std::vector<VX::Vec2f> out;
+    scm.FindDefencePositions(out, 0, building);
+    EXPECT_TRUE(out.empty());
+    scm.FindDefencePositions(out, 2, building);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].x, 6.25f);
+    EXPECT_EQ(out[1].x, 8.75f);
+    out.clear();
+    scm.FindDefencePositions(out, 100, building);
+    ASSERT_EQ(out.size(), 16u);
+    // Then the cells without cover, in footprint order.
+    EXPECT_EQ(out[2].x, 5.0f);
+    EXPECT_EQ(out[2].y, 5.0f);
+    EXPECT_EQ(out[3].x, 6.25f);
+    EXPECT_EQ(out[3].y, 5.0f);
+    Building::DeleteAll();
 }

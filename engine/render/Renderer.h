@@ -6,7 +6,7 @@
 #include "engine/render/RenderColor.h"
 #include "engine/render/TextureDataFormat.h"
 
-class SceneLight;
+struct SceneLight;
 
 namespace VX
 {

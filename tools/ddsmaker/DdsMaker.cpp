@@ -4,7 +4,7 @@
 //
 // Usage: ddsmaker <user_interface folder>
 
-#include <png.h>
+#include "PngWriter.h"
 #include <squish.h>
 
 #include <cmath>
@@ -93,30 +93,7 @@ bool WriteDxt3Dds(const Image& image, const std::string& path)
 
 bool WritePng(const Image& image, const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-    {
-        std::fprintf(stderr, "ddsmaker: cannot write %s\n", path.c_str());
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        std::fclose(file);
-        std::fprintf(stderr, "ddsmaker: libpng failed on %s\n", path.c_str());
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(image.Width()), png_uint_32(image.Height()), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.Height(); ++y)
-        png_write_row(png, const_cast<uint8_t*>(image.Data() + size_t(y) * size_t(image.Width()) * 4));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return PngWriter::Write(path, image.Width(), image.Height(), image.Data(), "ddsmaker");
 }
 
 uint8_t Clamp(float v)

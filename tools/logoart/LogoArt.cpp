@@ -6,7 +6,7 @@
 //
 // Usage: logoart <user_interface folder>
 
-#include <png.h>
+#include "PngWriter.h"
 
 #include <cmath>
 #include <cstdint>
@@ -22,6 +22,7 @@ struct Rgba
 {
     uint8_t r, g, b, a;
 };
+static_assert(sizeof(Rgba) == 4, "pixels are handed to the PNG writer as packed RGBA bytes");
 
 class Image
 {
@@ -51,41 +52,7 @@ public:
 
     bool WritePng(const std::string& path) const
     {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file)
-        {
-            std::fprintf(stderr, "logoart: cannot write %s\n", path.c_str());
-            return false;
-        }
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png ? png_create_info_struct(png) : nullptr;
-        if (!png || !info || setjmp(png_jmpbuf(png)))
-        {
-            png_destroy_write_struct(&png, info ? &info : nullptr);
-            std::fclose(file);
-            std::fprintf(stderr, "logoart: libpng failed on %s\n", path.c_str());
-            return false;
-        }
-        png_init_io(png, file);
-        png_set_IHDR(png, info, png_uint_32(mWidth), png_uint_32(mHeight), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<uint8_t> row(size_t(mWidth) * 4);
-        for (int y = 0; y < mHeight; ++y)
-        {
-            for (int x = 0; x < mWidth; ++x)
-            {
-                Rgba c = Get(x, y);
-                row[size_t(x) * 4 + 0] = c.r;
-                row[size_t(x) * 4 + 1] = c.g;
-                row[size_t(x) * 4 + 2] = c.b;
-                row[size_t(x) * 4 + 3] = c.a;
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, info);
-        png_destroy_write_struct(&png, &info);
-        return std::fclose(file) == 0;
+        return PngWriter::Write(path, mWidth, mHeight, reinterpret_cast<const uint8_t*>(mPixels.data()), "logoart");
     }
 
 private:

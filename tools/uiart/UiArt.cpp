@@ -5,7 +5,7 @@
 //
 // Usage: uiart <output folder>
 
-#include <png.h>
+#include "PngWriter.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +25,7 @@ struct Rgba
 {
     uint8_t r, g, b, a;
 };
+static_assert(sizeof(Rgba) == 4, "pixels are handed to the PNG writer as packed RGBA bytes");
 
 // The colour at depth d into the border, 0 being the outer rim.
 Rgba Profile(int d)
@@ -57,33 +58,7 @@ public:
 
     bool WritePng(const std::string& path) const
     {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file)
-        {
-            std::fprintf(stderr, "uiart: cannot write %s\n", path.c_str());
-            return false;
-        }
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png ? png_create_info_struct(png) : nullptr;
-        if (!png || !info || setjmp(png_jmpbuf(png)))
-        {
-            png_destroy_write_struct(&png, info ? &info : nullptr);
-            std::fclose(file);
-            std::fprintf(stderr, "uiart: libpng failed on %s\n", path.c_str());
-            return false;
-        }
-        png_init_io(png, file);
-        png_set_IHDR(png, info, png_uint_32(mWidth), png_uint_32(mHeight), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < mHeight; ++y)
-        {
-            const Rgba* row = &mPixels[size_t(y) * size_t(mWidth)];
-            png_write_row(png, reinterpret_cast<png_const_bytep>(row));
-        }
-        png_write_end(png, nullptr);
-        png_destroy_write_struct(&png, &info);
-        return std::fclose(file) == 0;
+        return PngWriter::Write(path, mWidth, mHeight, reinterpret_cast<const uint8_t*>(mPixels.data()), "uiart");
     }
 
 private:

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "engine/render/Matrix.h"
@@ -8,6 +7,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererFactory.h"
 #include "renderers/RendererNull/RendererNullRecording.h"
+#include "tests/support/RendererModule.h"
 #include "tests/support/TempFolder.h"
 
 using VX::RenderColor;
@@ -233,12 +233,7 @@ class RenderObjectNullRendererTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories("Renderers");
-        std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/Renderers/RendererNull.so",
-                                   "Renderers/RendererNull.so");
-        TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-        VX::RendererFactory::SetSearchPath("Renderers/");
-        ASSERT_TRUE(VX::RendererFactory::InitializeRenderer(true));
+        ASSERT_TRUE(TestSupport::StartRendererModule("RendererNull.so"));
         mRecording = GetRendererNullRecording();
         ASSERT_NE(mRecording, nullptr);
         mRecording->mEnabled = true;

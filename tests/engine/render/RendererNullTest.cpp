@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "engine/render/Matrix.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererFactory.h"
 #include "renderers/RendererNull/RendererNullRecording.h"
+#include "tests/support/RendererModule.h"
 #include "tests/support/TempFolder.h"
 
 namespace
@@ -17,12 +17,7 @@ class RendererNullTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories("Renderers");
-        std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/Renderers/RendererNull.so",
-                                   "Renderers/RendererNull.so");
-        TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-        VX::RendererFactory::SetSearchPath("Renderers/");
-        ASSERT_TRUE(VX::RendererFactory::InitializeRenderer(true));
+        ASSERT_TRUE(TestSupport::StartRendererModule("RendererNull.so"));
         mRecording = GetRendererNullRecording();
         ASSERT_NE(mRecording, nullptr);
     }

@@ -1,5 +1,3 @@
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +14,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/ShadowVolume.h"
 #include "tests/engine/render/SceneTestSupport.h"
+#include "tests/support/GlScreenshot.h"
 
 namespace
 {
@@ -41,20 +40,10 @@ bool Project(const VX::Matrix& projection, const VX::Matrix& view, const VX::Vec
 // and read back from the frame buffer. Needs a display (xvfb-run -a).
 TEST(SceneScreenshotTest, BoxCastsAStencilShadowOnTheGround)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
+    if (!TestSupport::GlScreenshot::HaveDisplay())
         GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-    TestSupport::TempFolder folder("sceneshot");
-    std::filesystem::create_directories("Renderers");
-    std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/Renderers/RendererOGL.so",
-                               "Renderers/RendererOGL.so");
-    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererOGL.so\n");
-    VX::RendererFactory::SetSearchPath("Renderers/");
-    ASSERT_TRUE(VX::RendererFactory::InitializeRenderer(true));
-    void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_NOLOAD);
-    typedef void (*ReadPixelsFunc)(int, int, int, int, unsigned, unsigned, void*);
-    ReadPixelsFunc readPixels = gl ? reinterpret_cast<ReadPixelsFunc>(dlsym(gl, "glReadPixels")) : nullptr;
-    ASSERT_NE(readPixels, nullptr);
+    TestSupport::GlScreenshot shot("sceneshot");
+    ASSERT_TRUE(shot.Start());
     ASSERT_GT(gRenderer->GetStencilBits(), 7);
 
     int width = 0, height = 0;
@@ -103,10 +92,10 @@ TEST(SceneScreenshotTest, BoxCastsAStencilShadowOnTheGround)
         ASSERT_TRUE(gRenderer->BeginFrame());
         gRenderer->Clear(Renderer::CLEAR_COLOR, VX::RenderColor(0, 0, 0, 0));
         scene.Render(0.0f);
-        readPixels(0, 0, width, height, 0x1908 /* GL_RGBA */, 0x1401 /* GL_UNSIGNED_BYTE */, pixels.data());
+        shot.ReadPixels(width, height, pixels.data());
         gRenderer->EndFrame();
     }
-    VX::RendererFactory::CleanUpRenderer();
+    shot.Finish();
 
     // Kept for a look: an uncompressed TGA, rows bottom to top as read.
     {

@@ -14,6 +14,7 @@
 #include "engine/render/RendererFactory.h"
 #include "engine/render/SceneObject.h"
 #include "renderers/RendererNull/RendererNullRecording.h"
+#include "tests/support/RendererModule.h"
 #include "tests/support/TempFolder.h"
 
 class NullRendererTest : public ::testing::Test
@@ -21,12 +22,7 @@ class NullRendererTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories("Renderers");
-        std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/Renderers/RendererNull.so",
-                                   "Renderers/RendererNull.so");
-        TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-        VX::RendererFactory::SetSearchPath("Renderers/");
-        ASSERT_TRUE(VX::RendererFactory::InitializeRenderer(true));
+        ASSERT_TRUE(TestSupport::StartRendererModule("RendererNull.so"));
         mRecording = GetRendererNullRecording();
         ASSERT_NE(mRecording, nullptr);
     }

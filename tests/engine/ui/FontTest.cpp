@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "engine/ui/FontManager.h"
 #include "engine/ui/VxfFile.h"
 #include "tests/engine/render/RecordingRenderer.h"
+#include "tests/support/GlScreenshot.h"
 #include "tests/support/TempFolder.h"
 
 namespace
@@ -506,22 +506,10 @@ TEST(VxfFileTest, WhatIsWrittenReadsBackFieldForField)
 // skipped without one.
 TEST(FontScreenshotTest, TextLandsInsideItsMeasuredRectangleAndTheQuadShowsItsTexture)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
+    if (!TestSupport::GlScreenshot::HaveDisplay())
         GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-    TestSupport::TempFolder folder("screenshot");
-    std::filesystem::create_directories("Renderers");
-    std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/Renderers/RendererOGL.so",
-                               "Renderers/RendererOGL.so");
-    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererOGL.so\n");
-    VX::RendererFactory::SetSearchPath("Renderers/");
-    ASSERT_TRUE(VX::RendererFactory::InitializeRenderer(true));
-    // The module's context is current on this thread; read it back through the
-    // GL library the module brought in.
-    void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_NOLOAD);
-    typedef void (*ReadPixelsFunc)(int, int, int, int, unsigned, unsigned, void*);
-    ReadPixelsFunc readPixels = gl ? reinterpret_cast<ReadPixelsFunc>(dlsym(gl, "glReadPixels")) : nullptr;
-    ASSERT_NE(readPixels, nullptr);
+    TestSupport::GlScreenshot shot("screenshot");
+    ASSERT_TRUE(shot.Start());
 
     VX::TextureManager::Initialize();
     FontManager::SetBasePath(std::string(TARNWICK_GAME_DIR) + "/data/fonts/ansi");
@@ -562,7 +550,7 @@ TEST(FontScreenshotTest, TextLandsInsideItsMeasuredRectangleAndTheQuadShowsItsTe
     font->DrawText(textX, textY, text, VX::RenderColor(255, 255, 255, 255));
     font->FlushText();
     std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
-    readPixels(0, 0, width, height, 0x1908 /* GL_RGBA */, 0x1401 /* GL_UNSIGNED_BYTE */, pixels.data());
+    shot.ReadPixels(width, height, pixels.data());
     gRenderer->EndFrame();
 
     auto at = [&](int x, int y) { return &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4]; };
@@ -590,8 +578,7 @@ TEST(FontScreenshotTest, TextLandsInsideItsMeasuredRectangleAndTheQuadShowsItsTe
     VX::gTextureManager->DestroyTexture(texture);
     VX::TextureManager::Deinitialize();
     FontManager::SetBasePath("data/fonts/ansi");
-    dlclose(gl);
-    VX::RendererFactory::CleanUpRenderer();
+    shot.Finish();
 }
 
 } // namespace

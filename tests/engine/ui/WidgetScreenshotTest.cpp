@@ -1,5 +1,3 @@
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,7 +15,7 @@
 #include "engine/ui/ListBox.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/WindowFrame.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/GlScreenshot.h"
 
 namespace
 {
@@ -27,23 +25,13 @@ namespace
 // Needs a display (xvfb-run -a); skipped without one.
 TEST(WidgetScreenshotTest, FramedWindowWithButtonListAndSliderShowsEveryPart)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
+    if (!TestSupport::GlScreenshot::HaveDisplay())
         GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-    TestSupport::TempFolder folder("widgetshot");
-    std::filesystem::create_directories("Renderers");
-    std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/Renderers/RendererOGL.so",
-                               "Renderers/RendererOGL.so");
+    TestSupport::GlScreenshot shot("widgetshot");
     std::filesystem::create_directories("data");
     std::filesystem::create_directory_symlink(std::string(TARNWICK_GAME_DIR) + "/data/user_interface",
                                               "data/user_interface");
-    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererOGL.so\n");
-    VX::RendererFactory::SetSearchPath("Renderers/");
-    ASSERT_TRUE(VX::RendererFactory::InitializeRenderer(true));
-    void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_NOLOAD);
-    typedef void (*ReadPixelsFunc)(int, int, int, int, unsigned, unsigned, void*);
-    ReadPixelsFunc readPixels = gl ? reinterpret_cast<ReadPixelsFunc>(dlsym(gl, "glReadPixels")) : nullptr;
-    ASSERT_NE(readPixels, nullptr);
+    ASSERT_TRUE(shot.Start());
     VX::TextureManager::Initialize();
     FontManager::SetBasePath(std::string(TARNWICK_GAME_DIR) + "/data/fonts/ansi");
     FontManager::SetTextScale(1.0f);
@@ -95,7 +83,7 @@ TEST(WidgetScreenshotTest, FramedWindowWithButtonListAndSliderShowsEveryPart)
         gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
         gRootContainer->Draw(0, 0);
         pixels.resize(size_t(width) * size_t(height) * 4);
-        readPixels(0, 0, width, height, 0x1908 /* GL_RGBA */, 0x1401 /* GL_UNSIGNED_BYTE */, pixels.data());
+        shot.ReadPixels(width, height, pixels.data());
         gRenderer->EndFrame();
     }
     delete gRootContainer;
@@ -122,8 +110,7 @@ TEST(WidgetScreenshotTest, FramedWindowWithButtonListAndSliderShowsEveryPart)
 
     VX::TextureManager::Deinitialize();
     FontManager::SetBasePath("data/fonts/ansi");
-    dlclose(gl);
-    VX::RendererFactory::CleanUpRenderer();
+    shot.Finish();
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +13,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/FontManager.h"
 #include "game/core/LocaleTable.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/GlScreenshot.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/UILayers.h"
@@ -24,21 +22,11 @@
 // and kept as build/main_menu.tga for the README. Needs a display (xvfb-run -a).
 TEST(MainMenuScreenshotTest, SteadyMenuShowsBackdropAndColumns)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
+    if (!TestSupport::GlScreenshot::HaveDisplay())
         GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-    TestSupport::TempFolder folder("menushot");
-    const std::string game = TARNWICK_GAME_DIR;
-    std::filesystem::create_directories("Renderers");
-    std::filesystem::copy_file(game + "/Renderers/RendererOGL.so", "Renderers/RendererOGL.so");
-    std::filesystem::create_directory_symlink(game + "/data", "data");
-    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererOGL.so\n");
-    VX::RendererFactory::SetSearchPath("Renderers/");
-    ASSERT_TRUE(VX::RendererFactory::InitializeRenderer(true));
-    void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_NOLOAD);
-    typedef void (*ReadPixelsFunc)(int, int, int, int, unsigned, unsigned, void*);
-    ReadPixelsFunc readPixels = gl ? reinterpret_cast<ReadPixelsFunc>(dlsym(gl, "glReadPixels")) : nullptr;
-    ASSERT_NE(readPixels, nullptr);
+    TestSupport::GlScreenshot shot("menushot");
+    std::filesystem::create_directory_symlink(std::string(TARNWICK_GAME_DIR) + "/data", "data");
+    ASSERT_TRUE(shot.Start());
     VX::TextureManager::Initialize();
     FontManager::SetBasePath("data/fonts/ansi");
     FontManager::SetTextScale(1.0f);
@@ -63,7 +51,7 @@ TEST(MainMenuScreenshotTest, SteadyMenuShowsBackdropAndColumns)
     gRenderer->SetMatrix(&identity, Renderer::MATRIX_PROJECTION);
     gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
     gRootContainer->Draw(0, 0);
-    readPixels(0, 0, width, height, 0x1908 /* GL_RGBA */, 0x1401 /* GL_UNSIGNED_BYTE */, pixels.data());
+    shot.ReadPixels(width, height, pixels.data());
     gRenderer->EndFrame();
 
     // The backdrop fills the screen: hardly a black pixel in the middle band.
@@ -102,5 +90,5 @@ TEST(MainMenuScreenshotTest, SteadyMenuShowsBackdropAndColumns)
     delete gRootContainer;
     gRootContainer = nullptr;
     VX::TextureManager::Deinitialize();
-    VX::RendererFactory::CleanUpRenderer();
+    shot.Finish();
 }

@@ -1,0 +1,65 @@
+#include "tests/support/GlScreenshot.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/render/RendererFactory.h"
+#include "tests/support/RendererModule.h"
+
+namespace TestSupport
+{
+
+bool GlScreenshot::HaveDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+GlScreenshot::GlScreenshot(const std::string& folderName) : mFolder(folderName)
+{
+    InstallRendererModule("RendererOGL.so");
+}
+
+GlScreenshot::~GlScreenshot()
+{
+    if (mGl)
+        dlclose(mGl);
+}
+
+bool GlScreenshot::Start()
+{
+    VX::RendererFactory::SetSearchPath("Renderers/");
+    if (!VX::RendererFactory::InitializeRenderer(true))
+    {
+        ADD_FAILURE() << "the OpenGL module did not start";
+        return false;
+    }
+    // The module's context is current on this thread; the GL library is
+    // already loaded by the module, so only a reference is taken here.
+    mGl = dlopen("libGL.so.1", RTLD_NOW | RTLD_NOLOAD);
+    mReadPixels = mGl ? reinterpret_cast<ReadPixelsFunc>(dlsym(mGl, "glReadPixels")) : nullptr;
+    if (!mReadPixels)
+    {
+        ADD_FAILURE() << "glReadPixels not found in the module's GL library";
+        return false;
+    }
+    return true;
+}
+
+void GlScreenshot::ReadPixels(int width, int height, void* rgba) const
+{
+    mReadPixels(0, 0, width, height, 0x1908 /* GL_RGBA */, 0x1401 /* GL_UNSIGNED_BYTE */, rgba);
+}
+
+void GlScreenshot::Finish()
+{
+    if (mGl)
+        dlclose(mGl);
+    mGl = nullptr;
+    mReadPixels = nullptr;
+    VX::RendererFactory::CleanUpRenderer();
+}
+
+} // namespace TestSupport

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "tests/support/TempFolder.h"
+
+namespace TestSupport
+{
+
+// The OpenGL module running in a temporary folder, with the frame read back
+// through the GL library it brought in. The folder is current and holds the
+// module and its config/system.ini from construction on, so a test can add
+// its own data before Start().
+class GlScreenshot
+{
+public:
+    // Screenshots need an X display (run under xvfb-run -a).
+    static bool HaveDisplay();
+
+    explicit GlScreenshot(const std::string& folderName);
+    ~GlScreenshot();
+    GlScreenshot(const GlScreenshot&) = delete;
+    GlScreenshot& operator=(const GlScreenshot&) = delete;
+
+    // Starts the module and finds glReadPixels; reports what failed.
+    bool Start();
+    // RGBA bytes of the frame buffer's bottom-left width x height pixels.
+    void ReadPixels(int width, int height, void* rgba) const;
+    // Lets go of the GL library and shuts the module down.
+    void Finish();
+
+private:
+    typedef void (*ReadPixelsFunc)(int, int, int, int, unsigned, unsigned, void*);
+
+    TempFolder mFolder;
+    void* mGl = nullptr;
+    ReadPixelsFunc mReadPixels = nullptr;
+};
+
+} // namespace TestSupport

@@ -17,6 +17,7 @@
 #include "game/map/RenderOptionFlags.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/buildings/Street.h"
+#include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/objects/GeometryTileObject.h"
 #include "game/map/objects/TileObject.h"
 #include "game/map/objects/TileObjectCatalog.h"
@@ -161,6 +162,7 @@ void TileEngine::ClearMap()
         delete tile;
     mTiles.clear();
     // The extents stay as they were; every query checks the grid itself.
+    delete mFog;
     mFog = nullptr;
     mStreetTextures = nullptr;
     if (!mSmokeHandedToWorld)
@@ -399,10 +401,19 @@ void TileEngine::RenderArea(const RtsCamera&, std::vector<VX::Vec2f>& polygon, b
 
 int TileEngine::CreateFogOfWar()
 {
-    // The fog of war is not built yet: creating it fails, and the tiles of the
-    // view are drawn as if explored.
-    mFog = nullptr;
-    return 1;
+    delete mFog;
+    mFog = new FogOfWarRenderObject();
+    if (mFog->Init(mWidth, mHeight) != 0)
+    {
+        delete mFog;
+        mFog = nullptr;
+        return 1;
+    }
+    mFog->ResetBuildingMask();
+    const VX::Vec2f texelScale = mFog->GetTexelScale();
+    for (Tile* tile : mTiles)
+        tile->BuildFogGeometry(texelScale);
+    return 0;
 }
 
 void TileEngine::CreateStreetTextures()

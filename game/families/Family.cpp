@@ -3,6 +3,8 @@
 #include "game/core/Command.h"
 #include "game/core/GameTime.h"
 #include "game/families/Building.h"
+#include "game/characters/Character.h"
+#include "game/objects/Vehicle.h"
 
 Family gFamilies[Family::kNumFamilies];
 
@@ -36,6 +38,8 @@ void Family::Reset()
     mAutoAttack = false;
     mAmmoPools.Clear();
     mOwnedBuildings.clear();
+    mVisibleCharacterIds.clear();
+    mVehicleIds.clear();
     mCapo = nullptr;
     mSafehouseLost = false;
     mSafehouseLostTime = 0;
@@ -121,4 +125,32 @@ void Family::UpdateFamilies()
 void Family::UpdateKillLeader()
 {
     // No kills are counted yet, so there is no leader to record.
+}
+
+void Family::AddVisibleCharacter(const Character* character)
+{
+    if (character == nullptr)
+        return;
+    mVisibleCharacterIds.emplace(character->GetID(), gGameTime.GetTime());
+}
+
+void Family::RemoveVisibleCharacter(const Character* character)
+{
+    if (character == nullptr)
+        return;
+    mVisibleCharacterIds.erase(character->GetID());
+}
+
+void Family::AddVehicle(const Vehicle* vehicle)
+{
+    if (vehicle == nullptr)
+        return;
+    mVehicleIds.insert(vehicle->GetID());
+}
+
+void Family::RemoveVehicle(const Vehicle* vehicle)
+{
+    if (vehicle == nullptr)
+        return;
+    mVehicleIds.erase(vehicle->GetID());
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <list>
+#include <map>
+#include <set>
 #include <string>
 
 #include "game/core/AmmoPools.h"
@@ -8,6 +10,7 @@
 class Building;
 class Character;
 class Command;
+class Vehicle;
 
 // One family record per player slot; the eight records live for the whole run.
 // This is the part of the record that the world's set-up, step and orders
@@ -51,6 +54,16 @@ public:
     bool ExecuteOrder(Command& command);
 
     static void UpdateFamilies();
+
+    // What the family's viewers see: characters by id with the game time they
+    // were first seen, and every vehicle it ever saw (vehicles stay known).
+    // Null is ignored.
+    void AddVisibleCharacter(const Character* character);
+    void RemoveVisibleCharacter(const Character* character);
+    bool IsCharacterVisible(int characterId) const { return mVisibleCharacterIds.count(characterId) != 0; }
+    void AddVehicle(const Vehicle* vehicle);
+    void RemoveVehicle(const Vehicle* vehicle);
+    bool HasVehicle(int vehicleId) const { return mVehicleIds.count(vehicleId) != 0; }
     void UpdateKillLeader();
 
     int mIndex;
@@ -65,6 +78,9 @@ public:
     bool mAutoAttack;
     AmmoPools mAmmoPools;
     std::list<Building*> mOwnedBuildings;
+    // Ordered by id so that every walk over them is the same on every machine.
+    std::map<int, int> mVisibleCharacterIds;
+    std::set<int> mVehicleIds;
 
 private:
     Character* mCapo;

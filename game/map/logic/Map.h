@@ -8,6 +8,7 @@
 #include "game/core/TypeNames.h"
 #include "game/map/logic/MapElement.h"
 
+class Archive;
 class Family;
 namespace VX
 {
@@ -81,6 +82,15 @@ public:
     static int NextLineOfSightTestID();
 
     static int mLineOfSightTestID;
+
+    // Reveals every cell the local slot explored in the fog of war, then has the
+    // minimap rebuild its fog layer.
+    void RefreshExploration();
+    // Every cell explored by one slot becomes explored by the other.
+    void UpdateSpyExploration(int fromSlot, int toSlot);
+    // The explored flags of every cell in element order (savegame).
+    void StoreExploration(Archive& archive) const;
+    void LoadExploration(Archive& archive);
 
 private:
     MapElement& At(const VX::Vec2i& pos) { return mElements[Index(pos)]; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 
+class Archive;
 class Building;
 class BuildingFloorPlan;
 class Character;
@@ -54,6 +55,22 @@ public:
     void RemoveCharacter(Character* character);
     void AddVehicle(Vehicle* vehicle);
     void RemoveVehicle(Vehicle* vehicle);
+
+    // Viewers are counted per family slot: each source of sight adds 1 to the
+    // cells it covers and removes 1 when it stops covering them. The slot
+    // must be 0 to 7 for these two.
+    int AddViewer(int slot);
+    void RemoveViewer(int slot);
+    // Slots outside 0 to 7 are ignored or answered with false.
+    void SetExplored(int slot);
+    bool IsVisibleTo(int slot) const;
+    bool IsExplored(int slot) const;
+    // Reveals the cell's tile in the fog of war when the local slot explored it.
+    void RefreshFog();
+    // Eight bytes, one per slot: 1 explored, 0 not. A truncated record ends the
+    // load (Archive::Error).
+    void StoreExplored(Archive& archive) const;
+    void LoadExplored(Archive& archive);
 
     Tile* mTile;
     int8_t mCost;

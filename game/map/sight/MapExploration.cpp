@@ -1,0 +1,151 @@
+#include <cstdint>
+
+#include "engine/core/System.h"
+#include "engine/render/Vec2i.h"
+#include "game/core/Archive.h"
+#include "game/families/Family.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/map/sight/ExplorationSeams.h"
+#include "game/map/tiles/Tile.h"
+
+namespace
+{
+bool IsSlot(int slot)
+{
+    return slot >= 0 && slot < MapElement::kNumSlots;
+}
+
+void RevealTileOf(const MapElement& element)
+{
+    if (element.mTile == nullptr)
+        return;
+    VX::Vec2f centre;
+    element.mTile->GetPosition(centre);
+    ExplorationSeams::RevealFogTile(VX::Vec2i(static_cast<int>(centre.x / 5.0f), static_cast<int>(centre.y / 5.0f)),
+                                    1);
+}
+} // namespace
+
+int MapElement::AddViewer(int slot)
+{
+    if (!IsSlot(slot))
+    {
+        VX::System::CPrint("MapElement::AddViewer(): slot %d out of range", slot);
+        return 0;
+    }
+    if (mViewers[slot] == 0)
+    {
+        Family& family = gFamilies[slot];
+        for (Character* character : mCharacters)
+            family.AddVisibleCharacter(character);
+        for (Vehicle* vehicle : mVehicles)
+            family.AddVehicle(vehicle);
+        if (!mExplored[slot])
+            SetExplored(slot);
+        if (mBuilding != nullptr && slot == ExplorationSeams::GetLocalSlot())
+            ExplorationSeams::SetBuildingsChanged();
+    }
+    return ++mViewers[slot];
+}
+
+// An unpaired removal would drive the count below zero and leave the cell
+// blind to the family after its next viewer arrives; it is refused instead.
+void MapElement::RemoveViewer(int slot)
+{
+    if (!IsSlot(slot))
+    {
+        VX::System::CPrint("MapElement::RemoveViewer(): slot %d out of range", slot);
+        return;
+    }
+    if (mViewers[slot] <= 0)
+    {
+        VX::System::CPrint("MapElement::RemoveViewer(): slot %d has no viewer here", slot);
+        return;
+    }
+    if (--mViewers[slot] != 0)
+        return;
+    Family& family = gFamilies[slot];
+    for (Character* character : mCharacters)
+        family.RemoveVisibleCharacter(character);
+    if (mBuilding != nullptr && slot == ExplorationSeams::GetLocalSlot())
+        ExplorationSeams::SetBuildingsChanged();
+}
+
+void MapElement::SetExplored(int slot)
+{
+    if (!IsSlot(slot) || mExplored[slot])
+        return;
+    mExplored[slot] = true;
+    if (slot == ExplorationSeams::GetLocalSlot())
+    {
+        RevealTileOf(*this);
+        ExplorationSeams::SetFogChanged();
+    }
+    VX::ResetFPU();
+}
+
+bool MapElement::IsVisibleTo(int slot) const
+{
+    return IsSlot(slot) && mViewers[slot] > 0;
+}
+
+bool MapElement::IsExplored(int slot) const
+{
+    return IsSlot(slot) && mExplored[slot];
+}
+
+void MapElement::RefreshFog()
+{
+    int local = ExplorationSeams::GetLocalSlot();
+    if (IsSlot(local) && mExplored[local])
+        RevealTileOf(*this);
+    VX::ResetFPU();
+}
+
+void MapElement::StoreExplored(Archive& archive) const
+{
+    uint8_t bytes[kNumSlots];
+    for (int slot = 0; slot < kNumSlots; ++slot)
+        bytes[slot] = mExplored[slot] ? 1 : 0;
+    archive.Write(bytes, kNumSlots);
+}
+
+void MapElement::LoadExplored(Archive& archive)
+{
+    uint8_t bytes[kNumSlots];
+    if (archive.Read(bytes, kNumSlots) != kNumSlots)
+        throw Archive::Error("MapElement::LoadExplored(): explored flags cut short");
+    for (int slot = 0; slot < kNumSlots; ++slot)
+        mExplored[slot] = static_cast<int8_t>(bytes[slot]) > 0;
+}
+
+void Map::RefreshExploration()
+{
+    for (MapElement& element : mElements)
+        element.RefreshFog();
+    ExplorationSeams::SetFogChanged();
+}
+
+void Map::UpdateSpyExploration(int fromSlot, int toSlot)
+{
+    if (!IsSlot(fromSlot))
+        return;
+    for (MapElement& element : mElements)
+    {
+        if (element.mExplored[fromSlot])
+            element.SetExplored(toSlot);
+    }
+}
+
+void Map::StoreExploration(Archive& archive) const
+{
+    for (const MapElement& element : mElements)
+        element.StoreExplored(archive);
+}
+
+void Map::LoadExploration(Archive& archive)
+{
+    for (MapElement& element : mElements)
+        element.LoadExplored(archive);
+}

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/Vec2i.h"
+#include "game/characters/Character.h"
+#include "game/core/Archive.h"
+#include "game/families/Building.h"
+#include "game/families/Family.h"
+#include "game/map/fog/FogOfWarRenderObject.h"
+#include "game/map/logic/Map.h"
+#include "game/map/sight/ExplorationSeams.h"
+#include "game/map/tiles/Tile.h"
+#include "game/map/tiles/TileEngine.h"
+#include "game/objects/Vehicle.h"
+#include "game/players/LocalPlayer.h"
+
+namespace
+{
+// A local player bound to slot 2 and an 8 x 8 tile engine with a fog of war.
+class ExplorationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < Family::kNumFamilies; ++i)
+        {
+            gFamilies[i].mIndex = i;
+            gFamilies[i].Reset();
+        }
+        mSavedLocal = gLocalPlayer;
+        mSavedEngine = gTileEngine;
+        gLocalPlayer = &mLocal;
+        mLocal.SetFamily(kLocal);
+        gTileEngine = &mEngine;
+        mEngine.AllocateGrid(8, 8);
+        mEngine.mFog = new FogOfWarRenderObject();
+        ASSERT_EQ(mEngine.mFog->Init(8, 8), 0);
+        ExplorationSeams::TakeBuildingsChanged();
+        ExplorationSeams::TakeFogChanged();
+    }
+
+    void TearDown() override
+    {
+        gTileEngine = mSavedEngine;
+        gLocalPlayer = mSavedLocal;
+        for (Family& family : gFamilies)
+            family.Reset();
+    }
+
+    static const int kLocal = 2;
+    static const int kOther = 5;
+    LocalPlayer mLocal;
+    TileEngine mEngine;
+    int FogState(int x, int y) const { return mEngine.mFog->GetTileState(x, y); }
+    LocalPlayer* mSavedLocal = nullptr;
+    TileEngine* mSavedEngine = nullptr;
+};
+
+const int ExplorationTest::kLocal;
+const int ExplorationTest::kOther;
+
+std::vector<uint8_t> StoredFlags(const MapElement& element)
+{
+    Archive archive;
+    element.StoreExplored(archive);
+    return archive.GetStoredBytes();
+}
+} // namespace
+
+TEST_F(ExplorationTest, FamilyKeepsSeeingACellUntilItsLastViewerLeaves)
+{
+    MapElement element;
+    Character gunman(GUNMAN);
+    gunman.SetID(17);
+    Vehicle car(4);
+    element.AddCharacter(&gunman);
+    element.AddVehicle(&car);
+    Family& family = gFamilies[kOther];
+
+    EXPECT_EQ(element.AddViewer(kOther), 1);
+    EXPECT_TRUE(family.IsCharacterVisible(17));
+    EXPECT_TRUE(family.HasVehicle(4));
+    EXPECT_TRUE(element.IsExplored(kOther));
+
+    // The second viewer does not report again: the record holds the character once.
+    family.RemoveVisibleCharacter(&gunman);
+    EXPECT_EQ(element.AddViewer(kOther), 2);
+    EXPECT_FALSE(family.IsCharacterVisible(17));
+    family.AddVisibleCharacter(&gunman);
+
+    element.RemoveViewer(kOther);
+    EXPECT_TRUE(element.IsVisibleTo(kOther));
+    EXPECT_TRUE(family.IsCharacterVisible(17));
+
+    element.RemoveViewer(kOther);
+    EXPECT_FALSE(element.IsVisibleTo(kOther));
+    EXPECT_FALSE(family.IsCharacterVisible(17));
+    EXPECT_TRUE(family.HasVehicle(4));
+    EXPECT_TRUE(element.IsExplored(kOther));
+    EXPECT_EQ(element.mViewers[kOther], 0);
+}
+
+TEST_F(ExplorationTest, UnitsCrossingAWatchedCellAreToldToEveryWatchingFamily)
+{
+    MapElement element;
+    element.AddViewer(1);
+    element.AddViewer(kOther);
+    Character gunman(GUNMAN);
+    gunman.SetID(40);
+    Vehicle car(9);
+
+    element.AddCharacter(&gunman);
+    element.AddVehicle(&car);
+    for (int slot = 0; slot < Family::kNumFamilies; ++slot)
+    {
+        bool watching = slot == 1 || slot == kOther;
+        EXPECT_EQ(gFamilies[slot].IsCharacterVisible(40), watching) << slot;
+        EXPECT_EQ(gFamilies[slot].HasVehicle(9), watching) << slot;
+    }
+
+    element.RemoveCharacter(&gunman);
+    element.RemoveVehicle(&car);
+    EXPECT_TRUE(element.mCharacters.empty());
+    EXPECT_TRUE(element.mVehicles.empty());
+    for (int slot = 0; slot < Family::kNumFamilies; ++slot)
+    {
+        EXPECT_FALSE(gFamilies[slot].IsCharacterVisible(40)) << slot;
+        EXPECT_FALSE(gFamilies[slot].HasVehicle(9)) << slot;
+    }
+}
+
+TEST_F(ExplorationTest, SlotsOutsideTheFamiliesChangeNothing)
+{
+    MapElement element;
+    Character gunman(GUNMAN);
+    element.AddCharacter(&gunman);
+    for (int slot : {-1, 8, 1000, -1000})
+    {
+        element.SetExplored(slot);
+        EXPECT_EQ(element.AddViewer(slot), 0) << slot;
+        element.RemoveViewer(slot);
+        EXPECT_FALSE(element.IsExplored(slot)) << slot;
+        EXPECT_FALSE(element.IsVisibleTo(slot)) << slot;
+    }
+    EXPECT_EQ(StoredFlags(element), std::vector<uint8_t>(8, 0));
+    for (int slot = 0; slot < MapElement::kNumSlots; ++slot)
+        EXPECT_EQ(element.mViewers[slot], 0);
+    EXPECT_FALSE(ExplorationSeams::TakeFogChanged());
+}
+
+TEST_F(ExplorationTest, AnUnpairedRemovalDoesNotBlindTheNextViewer)
+{
+    MapElement element;
+    Character gunman(GUNMAN);
+    gunman.SetID(3);
+    element.AddCharacter(&gunman);
+    element.RemoveViewer(kOther);
+    EXPECT_EQ(element.mViewers[kOther], 0);
+    EXPECT_EQ(element.AddViewer(kOther), 1);
+    EXPECT_TRUE(element.IsVisibleTo(kOther));
+    EXPECT_TRUE(gFamilies[kOther].IsCharacterVisible(3));
+}
+
+TEST_F(ExplorationTest, OnlyTheLocalSlotRevealsFogAndFlagsTheMinimap)
+{
+    Tile tile;
+    tile.SetPosition(VX::Vec2f(3 * 5.0f + 2.5f, 7 * 5.0f + 2.5f));
+    Building* building = new Building(EBuildingType::NONE, VX::Vec2i(3, 7));
+    MapElement element;
+    element.mTile = &tile;
+    element.mBuilding = building;
+
+    element.AddViewer(kOther);
+    element.RemoveViewer(kOther);
+    EXPECT_EQ(FogState(3, 7), 0);
+    EXPECT_FALSE(ExplorationSeams::TakeFogChanged());
+    EXPECT_FALSE(ExplorationSeams::TakeBuildingsChanged());
+
+    element.AddViewer(kLocal);
+    EXPECT_EQ(FogState(3, 7), 1);
+    EXPECT_TRUE(ExplorationSeams::TakeFogChanged());
+    EXPECT_TRUE(ExplorationSeams::TakeBuildingsChanged());
+
+    // Explored already: a second exploration reveals nothing more.
+    element.AddViewer(kLocal);
+    mEngine.mFog->SetTileState(VX::Vec2i(3, 7), 0);
+    element.SetExplored(kLocal);
+    EXPECT_EQ(FogState(3, 7), 0);
+    EXPECT_FALSE(ExplorationSeams::TakeFogChanged());
+    EXPECT_FALSE(ExplorationSeams::TakeBuildingsChanged());
+
+    element.RemoveViewer(kLocal);
+    EXPECT_FALSE(ExplorationSeams::TakeBuildingsChanged());
+    element.RemoveViewer(kLocal);
+    EXPECT_TRUE(ExplorationSeams::TakeBuildingsChanged());
+    Building::DeleteAll();
+}
+
+TEST_F(ExplorationTest, WithoutAFogExplorationStillFlagsTheMinimap)
+{
+    delete mEngine.mFog;
+    mEngine.mFog = nullptr;
+    Tile tile;
+    MapElement element;
+    element.mTile = &tile;
+    element.SetExplored(kLocal);
+    EXPECT_TRUE(element.IsExplored(kLocal));
+    EXPECT_TRUE(ExplorationSeams::TakeFogChanged());
+}
+
+TEST_F(ExplorationTest, RefreshRevealsWhatTheLocalSlotExplored)
+{
+    Map map(3, 1);
+    Tile tiles[3];
+    for (int x = 0; x < 3; ++x)
+    {
+        tiles[x].SetPosition(VX::Vec2f(x * 5.0f + 2.5f, 2.5f));
+        map.GetElementTilePos(VX::Vec2i(x, 0))->mTile = &tiles[x];
+    }
+    map.GetElementTilePos(VX::Vec2i(0, 0))->SetExplored(kOther);
+    map.GetElementTilePos(VX::Vec2i(2, 0))->SetExplored(kLocal);
+    // A fresh fog, as after loading a savegame: the refresh brings the reveal back.
+    mEngine.mFog->Init(8, 8);
+    ExplorationSeams::TakeFogChanged();
+
+    map.RefreshExploration();
+    EXPECT_EQ(FogState(2, 0), 1);
+    EXPECT_EQ(FogState(0, 0), 0);
+    EXPECT_TRUE(ExplorationSeams::TakeFogChanged());
+}
+
+TEST_F(ExplorationTest, SpyExplorationCopiesOneSlotsFlagsToAnother)
+{
+    Map map(2, 2);
+    map.GetElementTilePos(VX::Vec2i(1, 0))->SetExplored(kOther);
+    map.GetElementTilePos(VX::Vec2i(0, 1))->SetExplored(kOther);
+    map.GetElementTilePos(VX::Vec2i(1, 1))->SetExplored(1);
+    map.UpdateSpyExploration(kOther, 1);
+    EXPECT_FALSE(map.GetElementTilePos(VX::Vec2i(0, 0))->IsExplored(1));
+    EXPECT_TRUE(map.GetElementTilePos(VX::Vec2i(1, 0))->IsExplored(1));
+    EXPECT_TRUE(map.GetElementTilePos(VX::Vec2i(0, 1))->IsExplored(1));
+    EXPECT_TRUE(map.GetElementTilePos(VX::Vec2i(1, 1))->IsExplored(1));
+    EXPECT_FALSE(map.GetElementTilePos(VX::Vec2i(1, 1))->IsExplored(kOther));
+    map.UpdateSpyExploration(-1, 1);
+    map.UpdateSpyExploration(kOther, 9);
+}
+
+TEST_F(ExplorationTest, SavedFlagsAreOneBytePerSlotAndPositiveBytesLoadAsExplored)
+{
+    MapElement element;
+    element.SetExplored(0);
+    element.SetExplored(6);
+    EXPECT_EQ(StoredFlags(element), (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 1, 0}));
+
+    const uint8_t bytes[] = {2, 0xFF, 0, 1, 0x7F, 0x80, 1, 0};
+    MapElement loaded;
+    loaded.SetExplored(1);
+    loaded.SetExplored(2);
+    Archive archive(bytes, sizeof(bytes));
+    loaded.LoadExplored(archive);
+    const bool expected[] = {true, false, false, true, true, false, true, false};
+    for (int slot = 0; slot < MapElement::kNumSlots; ++slot)
+        EXPECT_EQ(loaded.IsExplored(slot), expected[slot]) << slot;
+}
+
+TEST_F(ExplorationTest, MapExplorationRoundTripsAndRefusesACutRecord)
+{
+    Map map(2, 1);
+    map.GetElementTilePos(VX::Vec2i(1, 0))->SetExplored(3);
+    Archive store;
+    map.StoreExploration(store);
+    const std::vector<uint8_t>& bytes = store.GetStoredBytes();
+    ASSERT_EQ(bytes.size(), 16u);
+
+    Map loaded(2, 1);
+    Archive whole(bytes.data(), static_cast<int>(bytes.size()));
+    loaded.LoadExploration(whole);
+    EXPECT_TRUE(loaded.GetElementTilePos(VX::Vec2i(1, 0))->IsExplored(3));
+    EXPECT_FALSE(loaded.GetElementTilePos(VX::Vec2i(0, 0))->IsExplored(3));
+
+    Map cut(2, 1);
+    Archive shortRecord(bytes.data(), 12);
+    EXPECT_THROW(cut.LoadExploration(shortRecord), Archive::Error);
+}

@@ -25,6 +25,7 @@
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
 #include "game/map/tiles/TileEngine.h"
+#include "editor/VisibilityCalculator.h"
 
 namespace fs = std::filesystem;
 
@@ -305,6 +306,19 @@ int main(int argc, char** argv)
                 result = 1;
             if (result != 0)
                 std::cerr << "mapmaker: cannot write " << output << "\n";
+        }
+        // The game reads the city's sight lists from a file beside its tile map.
+        if (result == 0 && engine.mWidth > 0 &&
+            engine.mTiles.size() == static_cast<size_t>(engine.mWidth) * static_cast<size_t>(engine.mHeight))
+        {
+            fs::path sight = output;
+            sight.replace_extension(".vis");
+            VisibilityCalculator visibility(engine.mTiles.data(), engine.mWidth, engine.mHeight);
+            if (!visibility.Write(sight.string().c_str()))
+            {
+                std::cerr << "mapmaker: cannot write " << sight << "\n";
+                result = 1;
+            }
         }
         gHelperManager = nullptr;
         gTileEngine = nullptr;

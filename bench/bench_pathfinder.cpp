@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchCity.h"
 #include "engine/core/IniFile.h"
 #include "game/families/Building.h"
 #include "game/map/logic/CostPatch.h"
@@ -34,42 +35,15 @@
 namespace
 {
 
-const int kTiles = 64;
-const int kCellsPerTile = PathGrid::kCellsPerTile;
-const int kCells = kTiles * kCellsPerTile;
-const int kBlock = 8;
-const int kRoadCost = 3;
+using BenchCity::GameDir;
+using BenchCity::kCells;
+using BenchCity::kCellsPerTile;
+using BenchCity::kTiles;
+using BenchCity::Lcg;
+using BenchCity::SourceDir;
+
 const int kQueriesPerClass[3] = {334, 333, 333};
 const char* const kClassNames[3] = {"short", "medium", "across"};
-
-// A fixed generator of our own, so the city and the queries are the same on
-// every machine and every run.
-class Lcg
-{
-public:
-    explicit Lcg(uint32_t seed) : mState(seed) {}
-    uint32_t Next()
-    {
-        mState = mState * 1664525u + 1013904223u;
-        return mState >> 8;
-    }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
-
-private:
-    uint32_t mState;
-};
-
-std::filesystem::path SourceDir()
-{
-    return std::filesystem::path(__FILE__).parent_path().parent_path();
-}
-
-std::filesystem::path GameDir()
-{
-    std::error_code error;
-    std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
-    return error ? std::filesystem::path("game") : exe.parent_path().parent_path() / "game";
-}
 
 struct Query
 {
@@ -145,11 +119,12 @@ private:
     {
         mMap.reset(new Map(kTiles, kTiles));
         gMap = mMap.get();
-        LayStreets();
-        gPathGrid.BuildFromMap(*mMap);
-        RefineStreets();
-        if (!PlaceShops())
+        BenchCity::Builder builder(*mMap);
+        if (!builder.Build())
+        {
+            mError = builder.GetError();
             return false;
+        }
         ReadMaxOutdoorRooms();
         mRoomMap.reset(new RoomMap());
         gRoomMap = mRoomMap.get();
@@ -166,102 +141,6 @@ private:
         mGenerationSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         mRoomMap->LoadOrGenerate(mRoomFile);
         MakeQueries();
-        return true;
-    }
-
-    static bool IsStreetColumn(int v) { return v % kBlock <= 1 || v % kBlock >= 6; }
-    static bool IsRoad(int v) { return v % kBlock == 0 || v % kBlock == 7; }
-
-    void LayStreets()
-    {
-        for (int y = 0; y < kTiles; ++y)
-        {
-            for (int x = 0; x < kTiles; ++x)
-            {
-                const VX::Vec2i tile(x, y);
-                const bool border = x == 0 || y == 0 || x == kTiles - 1 || y == kTiles - 1;
-                const bool street = IsStreetColumn(x) || IsStreetColumn(y);
-                if (border || !street)
-                {
-                    mMap->SetCost(tile, -1);
-                    mMap->SetAccessMask(tile, border ? 0x0003 : 0);
-                    continue;
-                }
-                mMap->SetCost(tile, (IsRoad(x) || IsRoad(y)) ? kRoadCost : 1);
-            }
-        }
-    }
-
-    // Every street tile at 4 x 4; pavements get lamp posts, bins and benches.
-    void RefineStreets()
-    {
-        Lcg random(4711);
-        for (int y = 0; y < kTiles; ++y)
-        {
-            for (int x = 0; x < kTiles; ++x)
-            {
-                const VX::Vec2i tile(x, y);
-                const int cost = mMap->GetCost(tile);
-                if (cost <= 0)
-                    continue;
-                CostPatch* patch = new CostPatch(4, VX::Vec2i(kCellsPerTile * x, kCellsPerTile * y), cost);
-                if (cost == 1)
-                {
-                    const int objects = random.Below(3);
-                    for (int i = 0; i < objects; ++i)
-                        patch->SetCellCost(random.Below(4), random.Below(4), -1);
-                }
-                gPathGrid.SetCostPatch(patch, tile);
-            }
-        }
-    }
-
-    // Two shops per block, 2 tiles wide and 4 deep (back part first), doors
-    // facing +y; every other block's left shop is a corner shop.
-    bool PlaceShops()
-    {
-        const std::filesystem::path folder = GameDir() / "data/maps/buildings";
-        int block = 0;
-        for (int by = 2; by + 4 <= kTiles - 1; by += kBlock)
-        {
-            for (int bx = 2; bx + 4 <= kTiles - 1; bx += kBlock, ++block)
-            {
-                for (int shop = 0; shop < 2; ++shop)
-                {
-                    const VX::Vec2i root(bx + 2 * shop, by);
-                    const bool corner = shop == 0 && block % 2 == 1;
-                    const std::string front = corner ? "shopfront_2x2_corner" : "shopfront_2x2_standard";
-                    if (!PastePart(folder / (front + "_walk.wmap"), VX::Vec2i(root.x, root.y + 2), corner) ||
-                        !PastePart(folder / "shopback_2x2_standard_walk.wmap", root, corner))
-                        return false;
-                    Building* building = new Building(EBuildingType::RESTAURANT_1, root);
-                    for (int dy = 0; dy < 4; ++dy)
-                        for (int dx = 0; dx < 2; ++dx)
-                        {
-                            MapElement* element = mMap->GetElementTilePos(VX::Vec2i(root.x + dx, root.y + dy));
-                            element->mBuilding = building;
-                            element->mCost = -1;
-                            element->mAccessMask = 0;
-                        }
-                }
-            }
-        }
-        return true;
-    }
-
-    bool PastePart(const std::filesystem::path& file, const VX::Vec2i& tile, bool mirrored)
-    {
-        if (!std::filesystem::exists(file))
-        {
-            mError = "no floor file " + file.string() + " (build the game folder first)";
-            return false;
-        }
-        PathGrid local;
-        if (!local.LoadFromFile(file.string(), 2, 2, kCellsPerTile, mirrored) || !gPathGrid.CopyFrom(local, tile))
-        {
-            mError = "can't paste " + file.string();
-            return false;
-        }
         return true;
     }
 

@@ -29,15 +29,6 @@ const int kBuildingRecordBytes = 14 * 4;
 const int kPieceRecordBytes = 21 * 4;
 const int kReservedBytes = 5 * 2;
 
-TileObject* CatalogObject(int id)
-{
-    return id >= 0 && gTileObjectCatalog != nullptr ? gTileObjectCatalog->GetObject(id) : nullptr;
-}
-
-TileObjectDef* CatalogDefinition(int id)
-{
-    return id >= 0 && gTileObjectCatalog != nullptr ? gTileObjectCatalog->GetDefinition(id) : nullptr;
-}
 } // namespace
 
 BuildingTile::BuildingTile()
@@ -122,7 +113,7 @@ int BuildingTile::WindowLevel(float lampIntensity)
 
 void BuildingTile::GetShopSize(int id, int& w, int& h) const
 {
-    TileObjectDef* definition = CatalogDefinition(id);
+    TileObjectDef* definition = TileObjectCatalog::FindDefinition(id);
     w = definition != nullptr ? definition->mShopSizeWidth : 1;
     h = definition != nullptr ? definition->mShopSizeHeight : 1;
 }
@@ -150,7 +141,7 @@ void BuildingTile::GetInverseObjectMatrix(VX::Matrix& out)
 
 void BuildingTile::ShapeFootprint(int id, bool sample)
 {
-    TileObjectDef* definition = CatalogDefinition(id);
+    TileObjectDef* definition = TileObjectCatalog::FindDefinition(id);
     if (definition == nullptr || gTileEngine == nullptr)
         return;
     int w = definition->mShopSizeWidth, h = definition->mShopSizeHeight;
@@ -159,7 +150,7 @@ void BuildingTile::ShapeFootprint(int id, bool sample)
     // ShopSize comes from a catalog file; a footprint is never wider than a map.
     if (count > 128)
         count = 128;
-    TileObject* object = sample ? CatalogObject(id) : nullptr;
+    TileObject* object = sample ? TileObjectCatalog::FindObject(id) : nullptr;
     VX::Matrix placement;
     if (sample)
         GetObjectMatrix(placement);
@@ -192,13 +183,7 @@ void BuildingTile::SetLevelObject(int id, int level)
     if (level >= mLevelCount)
         mLevelCount = level + 1;
     int old = mLevelObjects[level];
-    if (gTileObjectCatalog != nullptr)
-    {
-        if (old >= 0)
-            gTileObjectCatalog->ReleaseObject(old);
-        if (id >= 0)
-            gTileObjectCatalog->AcquireObject(id);
-    }
+    TileObjectCatalog::ChangeReference(old, id);
     mLevelObjects[level] = id;
     if (level == 0 && old >= 0 && !sDeferStairShaping)
         ShapeFootprint(old, false);
@@ -206,7 +191,7 @@ void BuildingTile::SetLevelObject(int id, int level)
     {
         if (!sDeferStairShaping)
             ShapeFootprint(id, true);
-        TileObjectDef* definition = CatalogDefinition(id);
+        TileObjectDef* definition = TileObjectCatalog::FindDefinition(id);
         if (definition != nullptr)
             mTopOffset = definition->mTopOffset;
         if (mDirtGroup != -1 && gTileEngine != nullptr)
@@ -216,7 +201,7 @@ void BuildingTile::SetLevelObject(int id, int level)
     {
         if (id == 0)
             mTopHeight = 0.0f;
-        else if (TileObject* object = CatalogObject(id))
+        else if (TileObject* object = TileObjectCatalog::FindObject(id))
         {
             float top = 0.0f;
             if (object->mBodyPart != nullptr)
@@ -235,13 +220,7 @@ void BuildingTile::SetTopPiece(int index, int id, float offsetX, float offsetY, 
     if (index < 0 || index >= NUM_TOP_PIECES)
         return;
     TopPiece& piece = mTopPieces[index];
-    if (gTileObjectCatalog != nullptr)
-    {
-        if (piece.mId >= 0)
-            gTileObjectCatalog->ReleaseObject(piece.mId);
-        if (id >= 0)
-            gTileObjectCatalog->AcquireObject(id);
-    }
+    TileObjectCatalog::ChangeReference(piece.mId, id);
     piece.mId = id;
     piece.mOffsetX = offsetX;
     piece.mOffsetY = offsetY;
@@ -303,7 +282,7 @@ void BuildingTile::Render(int stamp, float lampIntensity, bool shadowPass)
     GetObjectMatrix(m);
     if (shadowPass)
     {
-        if (TileObject* top = CatalogObject(mLevelObjects[1]))
+        if (TileObject* top = TileObjectCatalog::FindObject(mLevelObjects[1]))
         {
             if (mNoBack)
                 m.RotateY(kPi);
@@ -313,7 +292,7 @@ void BuildingTile::Render(int stamp, float lampIntensity, bool shadowPass)
         }
         return;
     }
-    if (TileObject* ground = CatalogObject(mLevelObjects[0]))
+    if (TileObject* ground = TileObjectCatalog::FindObject(mLevelObjects[0]))
     {
         // The object is shared: this tile's switches go in right before it draws.
         if (BuildingObject* building = dynamic_cast<BuildingObject*>(ground))
@@ -337,13 +316,13 @@ void BuildingTile::Render(int stamp, float lampIntensity, bool shadowPass)
     if (mNoBack)
         m.RotateY(kPi);
     m.Translate(0.0f, mTopOffset, 0.0f);
-    TileObject* top = CatalogObject(mLevelObjects[1]);
+    TileObject* top = TileObjectCatalog::FindObject(mLevelObjects[1]);
     if (mOpened)
     {
         for (TopPiece& piece : mTopPieces)
         {
-            TileObjectDef* definition = CatalogDefinition(piece.mId);
-            TileObject* object = CatalogObject(piece.mId);
+            TileObjectDef* definition = TileObjectCatalog::FindDefinition(piece.mId);
+            TileObject* object = TileObjectCatalog::FindObject(piece.mId);
             if (definition != nullptr && definition->mRemoveWithTop == 0 && object != nullptr)
                 object->Render(piece.mMatrix, this, false);
         }
@@ -353,11 +332,11 @@ void BuildingTile::Render(int stamp, float lampIntensity, bool shadowPass)
     }
     if (top != nullptr)
         top->Render(m, this, false);
-    if (TileObject* windows = CatalogObject(mLevelObjects[WindowLevel(lampIntensity)]))
+    if (TileObject* windows = TileObjectCatalog::FindObject(mLevelObjects[WindowLevel(lampIntensity)]))
         windows->Render(m, this, false);
     for (TopPiece& piece : mTopPieces)
     {
-        if (TileObject* object = CatalogObject(piece.mId))
+        if (TileObject* object = TileObjectCatalog::FindObject(piece.mId))
             object->Render(piece.mMatrix, this, false);
     }
 }
@@ -371,7 +350,7 @@ float BuildingTile::GetHeightAt(const VX::Vec3f& point)
     }
     if (mLevelObjects[0] < 0)
         return -1.0f;
-    TileObject* ground = CatalogObject(mLevelObjects[0]);
+    TileObject* ground = TileObjectCatalog::FindObject(mLevelObjects[0]);
     if (ground == nullptr)
         return mHeight;
     float* samples = ground->GetHeightGrid();
@@ -404,7 +383,7 @@ bool BuildingTile::IntersectSegment(const VX::Vec3f& origin, const VX::Vec3f& di
         return root != this &&
                root->IntersectSegment(origin, direction, distance, testId, flags, minDistance, maxDistance);
     }
-    TileObject* ground = CatalogObject(mLevelObjects[0]);
+    TileObject* ground = TileObjectCatalog::FindObject(mLevelObjects[0]);
     if (ground == nullptr || distance == nullptr)
         return false;
     VX::Matrix m, inverse;
@@ -423,7 +402,7 @@ bool BuildingTile::IntersectSegment(const VX::Vec3f& origin, const VX::Vec3f& di
     }
     if (!mOpened && (flags & 0x01))
     {
-        GeneratedTopObject* top = dynamic_cast<GeneratedTopObject*>(CatalogObject(mLevelObjects[1]));
+        GeneratedTopObject* top = dynamic_cast<GeneratedTopObject*>(TileObjectCatalog::FindObject(mLevelObjects[1]));
         if (top != nullptr)
         {
             VX::Matrix topMatrix = m, topInverse;
@@ -442,7 +421,7 @@ bool BuildingTile::IntersectSegment(const VX::Vec3f& origin, const VX::Vec3f& di
 
 void BuildingTile::CollectCollisionGeometry(GeometryCollector& collector)
 {
-    BuildingObject* building = dynamic_cast<BuildingObject*>(CatalogObject(mLevelObjects[0]));
+    BuildingObject* building = dynamic_cast<BuildingObject*>(TileObjectCatalog::FindObject(mLevelObjects[0]));
     if (building == nullptr)
         return;
     building->ShowInside(!mNoBack || (mOpened && !mCeilingShown));
@@ -549,7 +528,7 @@ void BuildingTile::AddForeignObject(const VX::Vec2i& source, int slot)
 
 void BuildingTile::BuildFogGeometry(const VX::Vec2f& texelScale)
 {
-    BuildingObject* building = mOwner == nullptr ? dynamic_cast<BuildingObject*>(CatalogObject(mLevelObjects[0]))
+    BuildingObject* building = mOwner == nullptr ? dynamic_cast<BuildingObject*>(TileObjectCatalog::FindObject(mLevelObjects[0]))
                                                  : nullptr;
     if (building == nullptr || building->GetFogObject() == nullptr)
         return;

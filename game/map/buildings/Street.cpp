@@ -22,15 +22,6 @@ const float kPi = 3.14159265f;
 const float kTwoPi = 6.28318531f;
 const int kAccessoryRecordBytes = 16;
 
-TileObject* CatalogObject(int id)
-{
-    return id >= 0 && gTileObjectCatalog != nullptr ? gTileObjectCatalog->GetObject(id) : nullptr;
-}
-
-TileObjectDef* CatalogDefinition(int id)
-{
-    return id >= 0 && gTileObjectCatalog != nullptr ? gTileObjectCatalog->GetDefinition(id) : nullptr;
-}
 
 Street* StreetAt(const VX::Vec2i& position)
 {
@@ -67,7 +58,7 @@ TileObject* Street::GetAccessoryObject(int index) const
 {
     if (index < 0 || index >= NUM_ACCESSORIES)
         return nullptr;
-    return CatalogObject(mAccessories[index].mId);
+    return TileObjectCatalog::FindObject(mAccessories[index].mId);
 }
 
 void Street::SetAccessory(int index, int id, float offsetX, float offsetZ, float turn)
@@ -77,13 +68,7 @@ void Street::SetAccessory(int index, int id, float offsetX, float offsetZ, float
     if (index >= mAccessoryCount)
         mAccessoryCount = index + 1;
     StreetAccessory& accessory = mAccessories[index];
-    if (gTileObjectCatalog != nullptr)
-    {
-        if (accessory.mId >= 0)
-            gTileObjectCatalog->ReleaseObject(accessory.mId);
-        if (id >= 0)
-            gTileObjectCatalog->AcquireObject(id);
-    }
+    TileObjectCatalog::ChangeReference(accessory.mId, id);
     accessory.mId = id;
     accessory.mOffsetX = offsetX;
     accessory.mOffsetZ = offsetZ;
@@ -114,7 +99,7 @@ void Street::RenderAccessory(StreetAccessory& accessory, int stamp, Tile* owner,
     if (accessory.mRenderStamp == stamp)
         return;
     accessory.mRenderStamp = stamp;
-    TileObject* object = CatalogObject(accessory.mId);
+    TileObject* object = TileObjectCatalog::FindObject(accessory.mId);
     if (object != nullptr)
         object->Render(accessory.mMatrix, owner, shadowPass);
 }
@@ -134,7 +119,7 @@ void Street::Render(int stamp, float lampIntensity, bool shadowPass)
     {
         for (int i = 0; i < NUM_ACCESSORIES; ++i)
         {
-            TileObject* object = mAccessories[i].mId > 0 ? CatalogObject(mAccessories[i].mId) : nullptr;
+            TileObject* object = mAccessories[i].mId > 0 ? TileObjectCatalog::FindObject(mAccessories[i].mId) : nullptr;
             if (object != nullptr)
                 object->RenderEditorOnly(mAccessories[i].mMatrix);
         }
@@ -160,7 +145,7 @@ void Street::RenderEdge(int stamp)
         if (source == nullptr)
             continue;
         StreetAccessory& accessory = source->mAccessories[record.mSlot];
-        TileObjectDef* definition = CatalogDefinition(accessory.mId);
+        TileObjectDef* definition = TileObjectCatalog::FindDefinition(accessory.mId);
         if (definition != nullptr && definition->mShowOnEdge == 1)
             RenderAccessory(accessory, stamp, source, false);
     }
@@ -170,7 +155,7 @@ void Street::RenderLightPosts(int stamp)
 {
     for (int i = 0; i < mAccessoryCount; ++i)
     {
-        TileObjectDef* definition = CatalogDefinition(mAccessories[i].mId);
+        TileObjectDef* definition = TileObjectCatalog::FindDefinition(mAccessories[i].mId);
         if (definition != nullptr && definition->mType == TileObjectDef::TYPE_LIGHTPOST)
             RenderAccessory(mAccessories[i], stamp, this, false);
     }
@@ -238,7 +223,7 @@ bool Street::IntersectAccessory(const VX::Vec3f& origin, const VX::Vec3f& direct
     if (accessory.mTestId == testId)
         return false;
     accessory.mTestId = testId;
-    TileObject* object = CatalogObject(accessory.mId);
+    TileObject* object = TileObjectCatalog::FindObject(accessory.mId);
     if (object == nullptr || object->mCollisionObject == nullptr || distance == nullptr)
         return false;
     VX::Matrix inverse;
@@ -344,7 +329,7 @@ void Street::ComputeTallestAccessory()
 {
     mTallestAccessory = 0.0f;
     auto consider = [this](int id) {
-        TileObject* object = CatalogObject(id);
+        TileObject* object = TileObjectCatalog::FindObject(id);
         if (object == nullptr)
             return;
         VX::Vec3f lo, hi;

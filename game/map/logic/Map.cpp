@@ -81,7 +81,7 @@ void Map::DetermineCostMap()
             }
             int id = GroundObjectId(tile);
             const TileObjectDef* def =
-                id >= 0 && gTileObjectCatalog != nullptr ? gTileObjectCatalog->GetDefinition(id) : nullptr;
+                TileObjectCatalog::FindDefinition(id);
             if (def == nullptr || def->mCost < 0)
             {
                 Block(element);
@@ -178,7 +178,7 @@ void Map::InitBuildings()
                 continue;
             int id = static_cast<BuildingTile*>(tile)->mLevelObjects[0];
             const TileObjectDef* def =
-                id >= 0 && gTileObjectCatalog != nullptr ? gTileObjectCatalog->GetDefinition(id) : nullptr;
+                TileObjectCatalog::FindDefinition(id);
             if (def == nullptr || def->mBackId == -1)
                 continue;
             EBusinessType business;

@@ -297,6 +297,26 @@ int TileObjectCatalog::AddObject(TileObject* object)
     return int(mSlots.size()) - 1;
 }
 
+void TileObjectCatalog::ChangeReference(int oldId, int newId)
+{
+    if (gTileObjectCatalog == nullptr)
+        return;
+    if (oldId >= 0)
+        gTileObjectCatalog->ReleaseObject(oldId);
+    if (newId >= 0)
+        gTileObjectCatalog->AcquireObject(newId);
+}
+
+TileObject* TileObjectCatalog::FindObject(int id)
+{
+    return id >= 0 && gTileObjectCatalog != nullptr ? gTileObjectCatalog->GetObject(id) : nullptr;
+}
+
+TileObjectDef* TileObjectCatalog::FindDefinition(int id)
+{
+    return id >= 0 && gTileObjectCatalog != nullptr ? gTileObjectCatalog->GetDefinition(id) : nullptr;
+}
+
 void TileObjectCatalog::ReloadObject(int id)
 {
     if (id < 0 || id >= NUM_DEFINITIONS || id >= int(mSlots.size()))

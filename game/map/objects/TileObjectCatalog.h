@@ -47,6 +47,13 @@ public:
     TileObject* GetObject(int id) const;
     bool AcquireObject(int id);
     void ReleaseObject(int id);
+    // A tile that changes which object it shows: lets the old one go and takes
+    // the new one (ids below 0 mean none).
+    static void ChangeReference(int oldId, int newId);
+    // The program catalogue's object and definition of an id; null when there is
+    // no catalogue or no such entry.
+    static TileObject* FindObject(int id);
+    static TileObjectDef* FindDefinition(int id);
     int AddObject(TileObject* object);
     void ReloadObject(int id);
     TileObject* CreateObject(int id);

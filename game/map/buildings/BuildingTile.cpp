@@ -28,7 +28,6 @@ const float kHalfPi = 1.57079633f;
 const int kBuildingRecordBytes = 14 * 4;
 const int kPieceRecordBytes = 21 * 4;
 const int kReservedBytes = 5 * 2;
-
 } // namespace
 
 BuildingTile::BuildingTile()

@@ -22,7 +22,6 @@ const float kPi = 3.14159265f;
 const float kTwoPi = 6.28318531f;
 const int kAccessoryRecordBytes = 16;
 
-
 Street* StreetAt(const VX::Vec2i& position)
 {
     Tile* tile = gTileEngine != nullptr ? gTileEngine->GetTile(position) : nullptr;

@@ -11,6 +11,7 @@
 
 #include "engine/render/Matrix.h"
 #include "engine/render/RenderObject.h"
+#include "bench/BenchGameFolder.h"
 #include "engine/render/RendererFactory.h"
 #include "engine/render/SceneObject.h"
 #include "game/map/objects/TileObject.h"
@@ -72,22 +73,7 @@ BENCHMARK(BM_PickThousandRays)->Unit(benchmark::kMicrosecond);
 // Builds every entry of the game folder's catalog through the null renderer.
 void BM_BuildOurCatalog(benchmark::State& state)
 {
-    char self[4096] = {};
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::filesystem::path game = std::filesystem::path(std::string(self, n > 0 ? size_t(n) : 0)).parent_path() / ".." /
-                                 "game";
-    std::filesystem::path work = std::filesystem::temp_directory_path() / "bench_tileobjects";
-    std::filesystem::create_directories(work / "Renderers");
-    std::filesystem::create_directories(work / "config");
-    std::error_code error;
-    std::filesystem::copy_file(game / "Renderers" / "RendererNull.so", work / "Renderers" / "RendererNull.so",
-                               std::filesystem::copy_options::overwrite_existing, error);
-    std::filesystem::remove_all(work / "data", error);
-    std::filesystem::copy(game / "data", work / "data", std::filesystem::copy_options::recursive, error);
-    std::ofstream(work / "config" / "system.ini") << "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n";
-    std::filesystem::current_path(work);
-    VX::RendererFactory::SetSearchPath("Renderers/");
-    if (!VX::RendererFactory::InitializeRenderer(true))
+    if (!BenchSupport::StartNullRendererInGameCopy("bench_tileobjects"))
     {
         state.SkipWithError("no null renderer");
         return;

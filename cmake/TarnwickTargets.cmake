@@ -34,6 +34,6 @@ function(tw_add_test_suite name dir)
     ENVIRONMENT "TARNWICK_HEADLESS=1;ALSOFT_DRIVERS=null;TARNWICK_LOCK_DIR=${work}/lock;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp"
     TIMEOUT 900)
   if(ARG_RESOURCE_LOCK)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
   endif()
 endfunction()

@@ -21,6 +21,8 @@ const uint16_t kStandardPort = 2302;
 const enet_uint32 kTimeoutMinimumMs = 1000;
 const enet_uint32 kTimeoutMaximumMs = 3000;
 const size_t kMaxPendingQueries = 16;
+// How long leaving waits for the peers to take the last messages.
+const uint64_t kGracefulDisconnectMs = 500;
 const uint32_t kFirstPlayerId = 0x00010001u;
 
 std::atomic<uint16_t> gPortOverride{0};
@@ -652,17 +654,7 @@ void NetSession::TearDownLocked(Events& events, bool notifyPeers)
     if (!mHost)
         return;
     if (notifyPeers)
-    {
-        if (mHosting)
-        {
-            for (const Player& player : mPlayers)
-                if (player.peer)
-                    enet_peer_disconnect(player.peer, 0);
-        }
-        else if (mHostPeer)
-            enet_peer_disconnect(mHostPeer, 0);
-        enet_host_flush(mHost);
-    }
+        DisconnectGracefully();
     if (mLocalId)
     {
         for (const Player& player : mPlayers)
@@ -679,6 +671,43 @@ void NetSession::TearDownLocked(Events& events, bool notifyPeers)
     mPlayers.clear();
     mPendingQueries.clear();
     mLocalId = mHostId = 0;
+}
+
+void NetSession::DisconnectGracefully()
+{
+    // The disconnect goes out only once everything sent before it has been
+    // acknowledged: a peer that receives data and the disconnect in one batch
+    // throws the data away, so the last message before leaving would be lost.
+    size_t waiting = 0;
+    if (mHosting)
+    {
+        for (const Player& player : mPlayers)
+            if (player.peer)
+            {
+                waiting += player.peer->state == ENET_PEER_STATE_CONNECTED ? 1 : 0;
+                enet_peer_disconnect_later(player.peer, 0);
+            }
+    }
+    else if (mHostPeer)
+    {
+        waiting = mHostPeer->state == ENET_PEER_STATE_CONNECTED ? 1 : 0;
+        enet_peer_disconnect_later(mHostPeer, 0);
+    }
+    enet_host_flush(mHost);
+    const uint64_t deadline = NowMs() + kGracefulDisconnectMs;
+    ENetEvent event;
+    while (waiting > 0 && NowMs() < deadline)
+    {
+        const int result = enet_host_service(mHost, &event, 5);
+        if (result < 0)
+            break;
+        if (result == 0)
+            continue;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(event.packet);
+        else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+            --waiting;
+    }
 }
 
 void NetSession::AnswerQuery(uint32_t address, uint16_t port)

@@ -137,6 +137,7 @@ private:
     void SendPacket(_ENetPeer* peer, const std::vector<uint8_t>& bytes);
     void BroadcastToClients(const std::vector<uint8_t>& bytes, uint32_t except);
     void TearDownLocked(Events& events, bool notifyPeers);
+    void DisconnectGracefully();
     void AnswerQuery(uint32_t address, uint16_t port);
     Player* FindPlayer(uint32_t id);
     Player* FindPeer(_ENetPeer* peer);

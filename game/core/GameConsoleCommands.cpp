@@ -6,11 +6,11 @@
 #include "game/core/Player.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
+#include "game/map/logic/PathGrid.h"
 #include "game/players/LocalPlayer.h"
 
 bool gFollowCamera = false;
 bool gTopsStayUp = false;
-int gPathGridDebugFlags = 0;
 
 namespace
 {
@@ -59,7 +59,7 @@ Player* LocalPlayerRecord()
 
 void PathMapCommand(const std::string&)
 {
-    gPathGridDebugFlags ^= 2;
+    gPathGrid.ToggleDebugFlags(2);
 }
 
 void ToggleUICommand(const std::string&)

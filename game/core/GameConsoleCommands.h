@@ -10,8 +10,6 @@ void RegisterGameCommands();
 extern bool gFollowCamera;
 // Read by the tile engine and the world's drawing: building tops stay up.
 extern bool gTopsStayUp;
-// The navigation grid's debug-drawing flags; bit value 2 draws the path map.
-extern int gPathGridDebugFlags;
 
 // The handlers the map editor registers under its own command names.
 void SaveTileMapCommand(const std::string& arguments);

@@ -26,6 +26,7 @@
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
 #include "game/families/Family.h"
+#include "game/map/logic/PathGrid.h"
 #include "game/players/LocalPlayer.h"
 
 using VX::Network;
@@ -609,10 +610,12 @@ void Game::StopGame()
     if (!mStatisticsRecorded && !mAborted)
         mStatisticsRecorded = true;
 
-    // 3.-6. The in-game windows and the city map are closed by their owners.
+    // 3.-6. The in-game windows and the city map are closed by their owners;
+    // the path map's debug markers go back to the catalogue here.
     World::StartUpdating();
     if (g_pWorld != nullptr)
         g_pWorld->Clear();
+    FreePathDebugMarkers();
     World::StopUpdating();
     mStopped = true;
 }

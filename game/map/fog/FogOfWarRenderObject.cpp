@@ -52,8 +52,7 @@ int ClampExtent(int64_t value)
 
 bool IsVisibleToLocalPlayer(const MapElement& element)
 {
-    int slot = gLocalPlayer != nullptr ? gLocalPlayer->GetFamilyIndex() : -1;
-    return slot >= 0 && slot < MapElement::kNumSlots && element.mViewers[slot] > 0;
+    return gLocalPlayer != nullptr && element.IsVisibleTo(gLocalPlayer->GetFamilyIndex());
 }
 
 } // namespace

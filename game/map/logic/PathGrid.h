@@ -55,6 +55,8 @@ public:
     void Clear();
     void ToggleDebugFlags(int mask) { mDebugFlags ^= mask; }
     int GetDebugFlags() const { return mDebugFlags; }
+    // With flag 2 set, marks every patch cell of the tiles drawn this frame.
+    void RenderDebug() const;
 
     // The navigation graph.
     PathNode* GetNode(const VX::Vec2i& cell);
@@ -101,3 +103,8 @@ extern PathGrid gPathGrid;
 VX::Vec2f PathCellToWorld(const VX::Vec2i& cell, bool centre);
 VX::Vec2f CellsToWorld(const VX::Vec2f& cells);
 VX::Vec2i WorldToPathCell(const VX::Vec2f& world);
+
+// The debug view's marker models: made through the tile engine at game start,
+// given back to the tile-object catalog at game end.
+void CreatePathDebugMarkers();
+void FreePathDebugMarkers();

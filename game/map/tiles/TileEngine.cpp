@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/RtsCamera.h"
 #include "engine/render/SceneObject.h"
+#include "engine/render/SceneRenderer.h"
 #include "game/core/Archive.h"
 #include "game/core/GameTime.h"
 #include "game/core/MapIniFile.h"
@@ -368,10 +369,15 @@ void TileEngine::RenderArea(const RtsCamera&, std::vector<VX::Vec2f>& polygon, b
     BuildEdges(polygon, inner);
     if (!shadowPass)
     {
+        bool changed = false;
         for (int i = 0; i < 4; ++i)
+        {
+            changed = changed || mViewRect[i] != range[i];
             mViewRect[i] = range[i];
-        // The fog's draw list follows mViewRect once the fog of war exists; the
-        // street dirt and the building cut-away join here when they do.
+        }
+        if (mFog != nullptr && mFogEnabled)
+            RefreshFog(range, changed);
+        // The street dirt and the building cut-away join here when they exist.
         mLampIntensity = ApplyDaylight();
         std::vector<VX::Vec2f> outerPolygon;
         ExpandPolygon(polygon, outerPolygon, kOuterMargin);
@@ -393,9 +399,68 @@ void TileEngine::RenderArea(const RtsCamera&, std::vector<VX::Vec2f>& polygon, b
                     tile->RenderLightPosts(mRenderStamp);
                 continue;
             }
-            // Without a fog of war every tile is drawn as explored.
-            tile->Render(mRenderStamp, mLampIntensity, shadowPass);
+            RenderTileInView(tile, x, y, shadowPass);
         }
+    }
+}
+
+void TileEngine::RefreshFog(const int range[4], bool rectangleChanged)
+{
+    if (rectangleChanged || mFogListStale)
+    {
+        mFog->ClearGeometry();
+        // A building of several tiles hands in its geometry once per stamp.
+        for (int y = range[1]; y <= range[3]; ++y)
+        {
+            for (int x = range[0]; x <= range[2]; ++x)
+            {
+                Tile* tile = GetTile(VX::Vec2i(x, y));
+                VX::RenderObject* geometry = tile != nullptr ? tile->CollectFogGeometry(mRenderStamp) : nullptr;
+                if (geometry != nullptr)
+                    mFog->AddGeometry(geometry);
+            }
+        }
+        mFogListStale = false;
+    }
+    mFog->Update(VX::Vec2i(range[0], range[1]), VX::Vec2i(range[2], range[3]));
+    if (gSceneRenderer != nullptr)
+    {
+        VX::Matrix identity;
+        gSceneRenderer->AddObject(mFog, &identity, 3, false, false);
+    }
+}
+
+void TileEngine::RenderTileInView(Tile* tile, int x, int y, bool shadowPass)
+{
+    // Without a fog of war every tile is drawn as explored.
+    if (mFog == nullptr)
+    {
+        tile->Render(mRenderStamp, mLampIntensity, shadowPass);
+        return;
+    }
+    const int state = mFog->GetTileState(x, y);
+    const bool building = tile->mKind == 1;
+    if (state == FogOfWarRenderObject::E_EXPLORED || (state == FogOfWarRenderObject::E_BUILDING && building))
+    {
+        tile->Render(mRenderStamp, mLampIntensity, shadowPass);
+        return;
+    }
+    if (shadowPass)
+        return;
+    if (state == FogOfWarRenderObject::E_EDGE && tile->mKind == 0)
+    {
+        if (Street* street = dynamic_cast<Street*>(tile))
+            street->RenderEdge(mRenderStamp);
+        return;
+    }
+    if (state == FogOfWarRenderObject::E_UNEXPLORED && building && mCoverObjectId >= 0)
+    {
+        TileObject* cover = gTileObjectCatalog != nullptr ? gTileObjectCatalog->GetObject(mCoverObjectId) : nullptr;
+        if (cover == nullptr)
+            return;
+        VX::Matrix placement;
+        placement.Translate(static_cast<float>(x) * 5.0f + 2.5f, 0.03f, static_cast<float>(y) * 5.0f + 2.5f);
+        cover->Render(placement, nullptr, false);
     }
 }
 
@@ -410,9 +475,13 @@ int TileEngine::CreateFogOfWar()
         return 1;
     }
     mFog->ResetBuildingMask();
+    mFogListStale = true;
     const VX::Vec2f texelScale = mFog->GetTexelScale();
     for (Tile* tile : mTiles)
-        tile->BuildFogGeometry(texelScale);
+    {
+        if (tile != nullptr)
+            tile->BuildFogGeometry(texelScale);
+    }
     return 0;
 }
 

@@ -111,6 +111,15 @@ public:
 private:
     bool LoadTiles(Archive& ar);
     void LinkLoadedTiles();
+    // The first pass's fog work: the draw list follows the view rectangle, the
+    // refresh runs every frame and the fog is queued over the ground.
+    void RefreshFog(const int range[4], bool rectangleChanged);
+    // One tile of the view, drawn as the local player may see it.
+    void RenderTileInView(Tile* tile, int x, int y, bool shadowPass);
+
+    // A new fog starts with an empty draw list, which a view that did not move
+    // since the old fog would otherwise never fill.
+    bool mFogListStale = true;
 };
 
 // Brings an angle into [0, 2 pi] by whole turns; 0 when 2000 turns do not.

@@ -13,6 +13,7 @@
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "game/families/Family.h"
+#include "game/map/logic/PathGrid.h"
 #include "game/players/LocalPlayer.h"
 #include "tests/engine/core/EngineFolder.h"
 #include "tests/game/core/RecordingLauncherInterface.h"
@@ -92,7 +93,7 @@ TEST_F(GameConsoleCommandsTest, TogglesFlipAndTwiceRestore)
         std::function<bool()> state;
     };
     const Case cases[] = {
-        {"map.pathmap", [] { return (gPathGridDebugFlags & 2) != 0; }},
+        {"map.pathmap", [] { return (gPathGrid.GetDebugFlags() & 2) != 0; }},
         {"ui.followcam", [] { return gFollowCamera; }},
         {"render.bigcity", [] { return gTopsStayUp; }},
     };
@@ -104,9 +105,9 @@ TEST_F(GameConsoleCommandsTest, TogglesFlipAndTwiceRestore)
         Run(c.line);
         EXPECT_EQ(c.state(), before) << c.line;
     }
-    int otherBits = gPathGridDebugFlags & ~2;
+    int otherBits = gPathGrid.GetDebugFlags() & ~2;
     Run("map.pathmap");
-    EXPECT_EQ(gPathGridDebugFlags & ~2, otherBits);
+    EXPECT_EQ(gPathGrid.GetDebugFlags() & ~2, otherBits);
     Run("map.pathmap");
 
     // The editor's handler is the same toggle.

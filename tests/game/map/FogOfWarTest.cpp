@@ -195,10 +195,12 @@ TEST_F(FogClockFixture, OpacityFadesByGameTimeAtMostEveryTwentiethSecond)
     Step(0.2, 5000); // upscaling
     Step(0.3, 5000); // texture
     EXPECT_EQ(mFog.GetAlpha(1, 1), 100);
+    // Another family's viewer leaves the local player's fog alone.
+    mMap.GetElementTilePos(VX::Vec2i(1, 1))->AddViewer(1);
     Step(0.4, 5000); // explored but unwatched: back up to 200, never higher
     EXPECT_EQ(mFog.GetAlpha(1, 1), 200);
 
-    mMap.GetElementTilePos(VX::Vec2i(1, 1))->mViewers[0] = 1;
+    mMap.GetElementTilePos(VX::Vec2i(1, 1))->AddViewer(0);
     Step(0.5, 5000);
     Step(0.6, 5000);
     Step(0.7, 6500); // a seen tile clears at 100 per second
@@ -232,7 +234,7 @@ TEST_F(FogClockFixture, TextureIsReplacedEveryThirdRefreshAndHandedToTheDrawList
 TEST_F(FogClockFixture, UpscalingSmoothsInsideAndFramesTheMap)
 {
     mFog.SetTileState(VX::Vec2i(1, 1), 1);
-    mMap.GetElementTilePos(VX::Vec2i(1, 1))->mViewers[0] = 1;
+    mMap.GetElementTilePos(VX::Vec2i(1, 1))->AddViewer(0);
     Step(0.0, 0);
     // Pixel (3, 3) belongs to the clear tile (1, 1); of its nine neighbours the
     // four of that tile are clear and the five of the dark tiles are 255.

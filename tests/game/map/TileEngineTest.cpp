@@ -1,11 +1,17 @@
+#include <cstring>
 #include <map>
 #include <vector>
 
+#include "engine/render/RenderObject.h"
 #include "engine/render/RtsCamera.h"
+#include "engine/render/TextureManager.h"
+#include "game/core/Archive.h"
 #include "game/core/GameTime.h"
 #include "game/map/RenderOptionFlags.h"
+#include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
+#include "renderers/RendererNull/RendererNullRecording.h"
 #include "tests/game/map/TileMapTestSupport.h"
 
 using namespace TileMapTest;
@@ -170,4 +176,230 @@ TEST(TileEngineGeneratorTest, TheEngineOwnsTheFifthSynchronisationValueWhileItEx
         EXPECT_EQ(&DeterministicRandom::GetSyncGenerator(4), &engine.mRandom);
     }
     EXPECT_EQ(gTileEngineRandom, standIn);
+}
+
+namespace
+{
+// A street and a building that log whether the engine drew them: 'D' drawn,
+// 'S' drawn in the shadow pass.
+struct LoggingStreet : Street
+{
+    void Render(int, float, bool shadowPass) override { mLog += shadowPass ? 'S' : 'D'; }
+    std::string mLog;
+};
+
+struct LoggingBuilding : BuildingTile
+{
+    void Render(int, float, bool shadowPass) override { mLog += shadowPass ? 'S' : 'D'; }
+    std::string mLog;
+};
+
+class TileEngineFogTest : public TileEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        TileEngineTest::SetUp();
+        FogOfWarRenderObject::ResetRefreshPhase();
+    }
+    void TearDown() override
+    {
+        FogOfWarRenderObject::ResetRefreshPhase();
+        TileEngineTest::TearDown();
+    }
+    template <class T> T* Place(T* tile, int x, int y)
+    {
+        Tile*& cell = mEngine.mTiles[static_cast<size_t>(x + y * mEngine.mWidth)];
+        delete cell;
+        cell = tile;
+        tile->SetTilePos(x, y);
+        tile->SetPosition(VX::Vec2f(x * 5.0f + 2.5f, y * 5.0f + 2.5f));
+        return tile;
+    }
+    // The states a saved game would give the fog, in grid order.
+    void LoadFogStates(const std::vector<int>& states)
+    {
+        std::vector<int> stream(1, static_cast<int>(states.size()));
+        stream.insert(stream.end(), states.begin(), states.end());
+        std::vector<uint8_t> bytes(stream.size() * 4);
+        std::memcpy(bytes.data(), stream.data(), bytes.size());
+        Archive in(bytes.data(), static_cast<int>(bytes.size()));
+        ASSERT_TRUE(mEngine.mFog->Load(in));
+    }
+    void Frame(std::vector<VX::Vec2f> polygon, bool shadowPass = false)
+    {
+        RtsCamera camera;
+        ++mEngine.mRenderStamp;
+        mEngine.RenderArea(camera, polygon, false);
+        if (shadowPass)
+            mEngine.RenderArea(camera, polygon, true);
+    }
+    // The queued entries of one scene object this frame.
+    std::vector<SceneRenderer::SceneEntry> EntriesOf(const void* object) const
+    {
+        std::vector<SceneRenderer::SceneEntry> found;
+        for (const SceneRenderer::SceneEntry& entry : mScene->GetEntries())
+            if (entry.mObject == object)
+                found.push_back(entry);
+        return found;
+    }
+    bool QueuedIn(const void* object, int pass) const
+    {
+        const std::vector<SceneRenderer::SceneEntry>& entries = mScene->GetEntries();
+        for (uint16_t index : mScene->GetQueue(pass))
+            if (entries[index].mObject == object)
+                return true;
+        return false;
+    }
+    // The fog geometry of the tiles in the engine's view rectangle, row by row.
+    std::vector<VX::RenderObject*> ViewGeometry() const
+    {
+        std::vector<VX::RenderObject*> list;
+        for (int y = mEngine.mViewRect[1]; y <= mEngine.mViewRect[3]; ++y)
+            for (int x = mEngine.mViewRect[0]; x <= mEngine.mViewRect[2]; ++x)
+                list.push_back(mEngine.GetTile(VX::Vec2i(x, y))->mFogGeometry);
+        return list;
+    }
+    void FillStreets(int width, int height)
+    {
+        mEngine.AllocateGrid(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                MakeStreet(x, y);
+        ASSERT_EQ(mEngine.CreateFogOfWar(), 0);
+    }
+};
+} // namespace
+
+TEST_F(TileEngineFogTest, FogStateAndTileKindDecideWhatEachTileShows)
+{
+    // Row 0 streets and row 1 buildings, with the states 0 to 3 from left to right.
+    mEngine.AllocateGrid(4, 2);
+    std::vector<LoggingStreet*> streets;
+    std::vector<LoggingBuilding*> buildings;
+    for (int x = 0; x < 4; ++x)
+    {
+        streets.push_back(Place(new LoggingStreet(), x, 0));
+        streets.back()->SetAccessory(0, GROUND, 0.0f, 0.0f, 0.0f);
+        buildings.push_back(Place(new LoggingBuilding(), x, 1));
+    }
+    ASSERT_EQ(mEngine.CreateFogOfWar(), 0);
+    mEngine.mCoverObjectId = mEngine.CreateColouredQuad(5.0f, 0, 0, 0, 255, 3);
+    LoadFogStates({0, 1, 2, 3, 0, 1, 2, 3});
+    const void* cover = mCatalog->GetObject(mEngine.mCoverObjectId)->mBodyPart;
+
+    Frame(Rectangle(-50.0f, -50.0f, 70.0f, 60.0f), true);
+    // Unexplored streets stay dark; an edge street shows its ground only, and
+    // never in the shadow pass; unexplored buildings get the black cover.
+    const char* streetLogs[4] = {"", "DS", "", ""};
+    const char* buildingLogs[4] = {"", "DS", "", "DS"};
+    for (int s = 0; s < 4; ++s)
+    {
+        EXPECT_EQ(streets[s]->mLog, streetLogs[s]) << "street, state " << s;
+        EXPECT_EQ(streets[s]->mAccessories[0].mRenderStamp == mEngine.mRenderStamp, s == 2) << "street, state " << s;
+        EXPECT_EQ(buildings[s]->mLog, buildingLogs[s]) << "building, state " << s;
+    }
+    std::vector<SceneRenderer::SceneEntry> covers = EntriesOf(cover);
+    ASSERT_EQ(covers.size(), 1u) << "one cover, on the unexplored building, in the first pass only";
+    EXPECT_FLOAT_EQ(covers[0].mWorld.m[12], 2.5f);
+    EXPECT_FLOAT_EQ(covers[0].mWorld.m[13], 0.03f);
+    EXPECT_FLOAT_EQ(covers[0].mWorld.m[14], 7.5f);
+
+    // Without a fog of war every tile is drawn as explored.
+    delete mEngine.mFog;
+    mEngine.mFog = nullptr;
+    mScene->BeginFrame();
+    for (int s = 0; s < 4; ++s)
+        streets[s]->mLog = buildings[s]->mLog = "";
+    Frame(Rectangle(-50.0f, -50.0f, 70.0f, 60.0f), true);
+    for (int s = 0; s < 4; ++s)
+    {
+        EXPECT_EQ(streets[s]->mLog, "DS") << s;
+        EXPECT_EQ(buildings[s]->mLog, "DS") << s;
+    }
+    EXPECT_TRUE(EntriesOf(cover).empty());
+}
+
+TEST_F(TileEngineFogTest, TheDrawListFollowsTheViewAndTheFogIsRefreshedAndQueuedEveryFrame)
+{
+    FillStreets(8, 4);
+    FogOfWarRenderObject* fog = mEngine.mFog;
+    const std::vector<VX::Vec2f> left = Rectangle(6.0f, 6.0f, 9.0f, 9.0f);
+    const std::vector<VX::Vec2f> right = Rectangle(26.0f, 6.0f, 29.0f, 9.0f);
+
+    Frame(left);
+    ASSERT_EQ(mEngine.mViewRect[2], 3);
+    ASSERT_FALSE(ViewGeometry().empty());
+    EXPECT_EQ(fog->GetDrawList(), ViewGeometry());
+    ASSERT_EQ(EntriesOf(fog).size(), 1u);
+    EXPECT_TRUE(QueuedIn(fog, 3));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(EntriesOf(fog)[0].mWorld.m[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+    // The refresh smoothed the view (all clear at first) and left the rest dark.
+    EXPECT_EQ(fog->GetResultPixel(4, 4), 0);
+    EXPECT_EQ(fog->GetResultPixel(12, 4), 255);
+
+    // The same rectangle again keeps the list as it is.
+    fog->ClearGeometry();
+    mScene->BeginFrame();
+    Frame(left);
+    EXPECT_TRUE(fog->GetDrawList().empty());
+    EXPECT_EQ(EntriesOf(fog).size(), 1u) << "queued every frame";
+
+    Frame(right);
+    ASSERT_EQ(mEngine.mViewRect[0], 4);
+    EXPECT_EQ(fog->GetDrawList(), ViewGeometry());
+
+    // A new fog (another map loaded) fills its list though the view stayed.
+    ASSERT_EQ(mEngine.CreateFogOfWar(), 0);
+    Frame(right);
+    EXPECT_EQ(mEngine.mFog->GetDrawList(), ViewGeometry());
+
+    // Switched off, the fog is neither refreshed nor drawn.
+    mEngine.mFogEnabled = false;
+    mEngine.mFog->ClearGeometry();
+    mScene->BeginFrame();
+    Frame(left);
+    EXPECT_TRUE(mEngine.mFog->GetDrawList().empty());
+    EXPECT_TRUE(EntriesOf(mEngine.mFog).empty());
+}
+
+TEST_F(TileEngineFogTest, TheFogDrawsItsListWithTheMultiplyingBlendAndThenRestoresTheUsualOne)
+{
+    ASSERT_TRUE(VX::TextureManager::Initialize());
+    FillStreets(8, 4);
+    Frame(Rectangle(6.0f, 6.0f, 9.0f, 9.0f));
+    FogOfWarRenderObject* fog = mEngine.mFog;
+    ASSERT_NE(fog->GetTexture(), nullptr) << "the first refresh makes the texture";
+    RendererNullRecording* recording = GetRendererNullRecording();
+    ASSERT_NE(recording, nullptr);
+    recording->Clear();
+    recording->mEnabled = true;
+    mScene->Render(0.0f);
+    recording->mEnabled = false;
+
+    // Unexplored streets draw nothing, so the fog's draws are the only ones.
+    const std::vector<RendererNullCall>& calls = recording->mCalls;
+    size_t start = calls.size();
+    for (size_t i = 0; i < calls.size() && start == calls.size(); ++i)
+        if (calls[i].mOperation == "SetBlendFactors" && calls[i].mArguments == std::vector<int>{0, 8})
+            start = i;
+    ASSERT_LT(start, calls.size()) << "no multiplying blend";
+    size_t draws = 0;
+    size_t i = start + 1;
+    for (; i < calls.size() && calls[i].mOperation != "SetBlendFactors"; ++i)
+    {
+        if (calls[i].mOperation == "DrawRenderObject")
+            ++draws;
+        if (calls[i].mOperation == "DrawRenderObjectSurface")
+        {
+            EXPECT_EQ(calls[i].mTexture, fog->GetTexture());
+        }
+    }
+    EXPECT_EQ(draws, fog->GetDrawList().size());
+    ASSERT_LT(i, calls.size());
+    EXPECT_EQ(calls[i].mArguments, (std::vector<int>{2, 4}));
+    recording->Clear();
+    mEngine.ClearMap(); // gives the texture back while its manager lives
+    VX::TextureManager::Deinitialize();
 }

@@ -157,7 +157,9 @@ TEST_F(FogBuildingTest, ExploringNextToABuildingRevealsItWholeWithItsRing)
     {
         EXPECT_EQ(fog.GetTileState(5, y), 2) << y;
         if (y != 4)
+        {
             EXPECT_EQ(fog.GetTileState(2, y), 2) << y;
+        }
     }
     for (int x = 3; x <= 4; ++x)
     {

@@ -223,7 +223,9 @@ TEST_F(HelperManagerTest, BrokenBlocksAreRefusedAndNeverMisread)
         gHelperManager = &loaded;
         bool result = LoadBlock(loaded, bytes);
         if (c.loads >= 0)
+        {
             EXPECT_EQ(result, c.loads == 1) << c.name;
+        }
         EXPECT_EQ(loaded.FindLayer("StartingPosition")->GetObjects().size(), c.starts) << c.name;
         VehicleGraph* graph = static_cast<VehicleGraph*>(loaded.FindLayer("VehicleGraph"));
         EXPECT_EQ(graph->mWaypoints.size(), 1000u) << c.name;

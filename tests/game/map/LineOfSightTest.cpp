@@ -275,7 +275,9 @@ TEST_F(FireFixture, CharacterHitsFollowDistanceSideAndHeight)
         EXPECT_EQ(s.hit, c.hit) << c.what;
         EXPECT_EQ(s.character, c.hit ? &victim : nullptr) << c.what;
         if (c.hit)
+        {
             EXPECT_NEAR(s.point.x, c.x, 0.05f) << c.what;
+        }
         mMap.GetElement(VX::Vec2f(c.x, c.z))->RemoveCharacter(&victim);
     }
 }

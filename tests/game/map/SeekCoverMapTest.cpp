@@ -146,7 +146,9 @@ TEST(SeekCoverMapTest, StoredValuesLoadOnlyWithRightSizeMagicAndTimestamp)
         EXPECT_EQ(scm.GetValue(0, 0, 5, 0), c.loaded ? 0x1234 : 0) << c.what;
         // A rejected file is replaced by a fresh one for this map.
         if (!c.loaded)
+        {
             EXPECT_EQ(TestSupport::ReadFile("city.scm"), ScmBytes(SeekCoverMap::kMagic, 0, values, 0)) << c.what;
+        }
     }
     // Missing: generated and written.
     SeekCoverMap scm;

@@ -65,9 +65,13 @@ protected:
             if (c == nullptr)
                 continue;
             if (VehicleGraphWaypoint* from = mGraph->GetWaypoint(c->mFrom))
+            {
                 EXPECT_EQ(std::count(from->mOutgoing.begin(), from->mOutgoing.end(), c->mId), 1);
+            }
             if (VehicleGraphWaypoint* to = mGraph->GetWaypoint(c->mTo))
+            {
                 EXPECT_EQ(std::count(to->mIncoming.begin(), to->mIncoming.end(), c->mId), 1);
+            }
         }
     }
 

@@ -178,3 +178,15 @@ TEST_F(MapLoaderTest, MakingTheCoverAndRoomMapsAgainGivesTheShippedBytes)
     EXPECT_EQ(TestSupport::ReadFile(kCity + std::string(".rmp")), TestSupport::ReadFile(kShipped + ".rmp"));
     EXPECT_TRUE(TestSupport::FileExists("rooms.txt")) << "the dump goes to the working folder";
 }
+
+TEST_F(MapLoaderTest, AMissingTileMapBuildsNothing)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(MapLoader::Load(MapFileNames::FromTileMap("city/none.rkm")));
+    const std::string lines = testing::internal::GetCapturedStdout();
+    EXPECT_NE(lines.find("MapLoader::Load(): city/none.rkm did not load"), std::string::npos) << lines;
+    EXPECT_EQ(gMap, nullptr);
+    EXPECT_EQ(gRoomMap, nullptr);
+    EXPECT_FALSE(TestSupport::FileExists("city/none.scm"));
+    EXPECT_FALSE(TestSupport::FileExists("city/none.rmp"));
+}

@@ -32,12 +32,13 @@ bool MapLoader::LoadTileMap(const std::string& fileName)
         VX::System::CPrint("MapLoader::LoadTileMap(): no tile engine or helper manager for %s", fileName.c_str());
         return false;
     }
+    // A tile map without a closing timestamp, or one that fails to load,
+    // leaves 0, never the timestamp of the map loaded before.
+    gTileEngine->mTileMapTimestamp = 0;
     Archive ar(fileName, Archive::MODE_LOAD);
     // Both loaders report their own failures.
     if (!gTileEngine->Load(ar) || !gHelperManager->Load(ar))
         return false;
-    // A tile map without a closing timestamp keeps 0.
-    gTileEngine->mTileMapTimestamp = 0;
     if (ar.GetBytesLeft() >= 4)
         gTileEngine->mTileMapTimestamp = ar.ReadInt();
     return true;

@@ -1,4 +1,5 @@
 // mapmaker GAMEDIR DESCRIPTION OUTPUT.rkm WORKDIR
+// mapmaker derive GAMEDIR TILEMAP ACCESSORIES WORKDIR (see DerivedMaps.h)
 //
 // Writes a tile map file from a city description (content/maps/*/...txt) through
 // the game's own writers: TileEngine::Save, HelperManager::Store and the closing
@@ -14,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/RendererFactory.h"
 #include "game/core/Archive.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/buildings/Street.h"
@@ -26,6 +26,8 @@
 #include "game/map/objects/TileObjectDef.h"
 #include "game/map/tiles/TileEngine.h"
 #include "editor/VisibilityCalculator.h"
+#include "tools/mapmaker/DerivedMaps.h"
+#include "tools/mapmaker/WorkFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -41,30 +43,6 @@ uint32_t DescriptionStamp(const std::string& text)
     for (unsigned char c : text)
         hash = (hash ^ c) * 16777619u;
     return hash;
-}
-
-bool PrepareWorkFolder(const fs::path& gameDir, const fs::path& work)
-{
-    std::error_code error;
-    fs::create_directories(work / "config", error);
-    fs::create_directories(work / "Renderers", error);
-    fs::remove(work / "data", error);
-    fs::create_directory_symlink(fs::absolute(gameDir) / "data", work / "data", error);
-    if (error)
-    {
-        std::cerr << "mapmaker: cannot link the game data: " << error.message() << "\n";
-        return false;
-    }
-    fs::copy_file(gameDir / "Renderers" / "RendererNull.so", work / "Renderers" / "RendererNull.so",
-                  fs::copy_options::overwrite_existing, error);
-    if (error)
-    {
-        std::cerr << "mapmaker: no null renderer: " << error.message() << "\n";
-        return false;
-    }
-    std::ofstream(work / "config" / "system.ini") << "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n";
-    fs::current_path(work, error);
-    return !error;
 }
 
 class CityBuilder
@@ -248,9 +226,12 @@ private:
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::string(argv[1]) == "derive")
+        return MakeDerivedMaps(argc - 2, argv + 2);
     if (argc != 5)
     {
-        std::cerr << "usage: mapmaker GAMEDIR DESCRIPTION OUTPUT.rkm WORKDIR\n";
+        std::cerr << "usage: mapmaker GAMEDIR DESCRIPTION OUTPUT.rkm WORKDIR\n"
+                     "       mapmaker derive GAMEDIR TILEMAP ACCESSORIES WORKDIR\n";
         return 2;
     }
     fs::path gameDir = fs::absolute(argv[1]);
@@ -264,14 +245,8 @@ int main(int argc, char** argv)
     std::stringstream text;
     text << file.rdbuf();
     const std::string description = text.str();
-    if (!PrepareWorkFolder(gameDir, fs::absolute(argv[4])))
+    if (!MapMakerWork::Prepare(gameDir, fs::absolute(argv[4])) || !MapMakerWork::StartRenderer())
         return 1;
-    VX::RendererFactory::SetSearchPath("Renderers/");
-    if (!VX::RendererFactory::InitializeRenderer(true))
-    {
-        std::cerr << "mapmaker: the null renderer did not start\n";
-        return 1;
-    }
     int result = 0;
     {
         TileObjectCatalog catalog;
@@ -325,6 +300,6 @@ int main(int argc, char** argv)
         catalog.Free();
         gTileObjectCatalog = nullptr;
     }
-    VX::RendererFactory::CleanUpRenderer();
+    MapMakerWork::StopRenderer();
     return result;
 }

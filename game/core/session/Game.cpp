@@ -26,6 +26,7 @@
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
 #include "game/families/Family.h"
+#include "game/map/MapFileNames.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/players/LocalPlayer.h"
 
@@ -104,13 +105,6 @@ void SendToServer(const std::vector<char>& bytes, bool sync)
 std::string MapText(const char* section, const char* key)
 {
     return gMapIniFile != nullptr ? gMapIniFile->GetValue(section, key, "") : std::string();
-}
-
-// The tile map's name with another extension, as the map's files are named.
-std::string WithExtension(const std::string& name, const char* extension)
-{
-    size_t dot = name.rfind('.');
-    return (dot == std::string::npos ? name : name.substr(0, dot)) + extension;
 }
 
 bool FileOpens(const std::string& name)
@@ -213,9 +207,7 @@ bool Game::IsReadyToStartGame()
         PrintGameStartError(line);
         return false;
     }
-    std::string visibility = MapText("Maps", "Visibility");
-    if (visibility.empty())
-        visibility = WithExtension(tileMap, ".vis");
+    const std::string visibility = MapFileNames::FromMapIni(*gMapIniFile).mVisibility;
     if (!FileOpens(visibility))
     {
         std::snprintf(line, sizeof(line), "%s Could not open visibility map file: %s.  Check: '%s'", kPrefix,

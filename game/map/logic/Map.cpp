@@ -10,6 +10,7 @@
 #include "game/map/buildings/Street.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
+#include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
 
@@ -190,8 +191,9 @@ void Map::InitBuildings()
             RegisterBuilding(new Building(type, pos), pos);
         }
     }
-    // The building-cell visibility of every building comes with the visibility
-    // map; there is none to compute into yet.
+    // The buildings' own sight lists need every footprint registered first.
+    if (gVisibilityMap != nullptr)
+        gVisibilityMap->ComputeAllBuildings(this);
 }
 
 void Map::RegisterBuilding(Building* building, const VX::Vec2i& tile)

@@ -4,6 +4,9 @@
 
 #include "game/families/Building.h"
 #include "game/map/logic/Map.h"
+#include "game/map/sight/SightSeams.h"
+#include "game/map/sight/VisibilityMap.h"
+#include "game/map/tiles/TileEngine.h"
 #include "tests/support/TempFolder.h"
 
 namespace
@@ -15,6 +18,17 @@ std::string Record(int cost, int flags)
     r += static_cast<char>(flags & 0xFF);
     r += static_cast<char>((flags >> 8) & 0xFF);
     return r;
+}
+
+// A .vis file of width x height tiles whose lists are all empty.
+std::string EmptyVisibility(int width, int height)
+{
+    std::string out;
+    for (int v : {width, height})
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    out += std::string(static_cast<size_t>(width * height) * 2, '\0');
+    return out;
 }
 } // namespace
 
@@ -212,4 +226,42 @@ TEST(MapTest, ElementListsKeepArrivalOrder)
     element.RemoveCharacter(a);
     ASSERT_EQ(element.mCharacters.size(), 1u);
     EXPECT_EQ(element.mCharacters.front(), b);
+}
+
+TEST(MapTest, InitBuildingsHasTheVisibilityMapComputeTheBuildingsLists)
+{
+    TestSupport::TempFolder folder;
+    TestSupport::WriteFile("city.vis", EmptyVisibility(6, 6));
+    TileEngine* savedEngine = gTileEngine;
+    VisibilityMap* savedVisibility = gVisibilityMap;
+    gTileEngine = nullptr;
+    Map map(6, 6);
+    // A 2 x 3 building at (1, 1), registered as the buildings register.
+    Building* building = new Building(EBuildingType::NONE, VX::Vec2i(1, 1));
+    for (int y = 1; y <= 3; ++y)
+        for (int x = 1; x <= 2; ++x)
+            map.GetElementTilePos(VX::Vec2i(x, y))->mBuilding = building;
+    SightSeams::SetBuildingShape(building, 0, VX::Vec2i(2, 3));
+    VisibilityMap expected;
+    ASSERT_TRUE(expected.Load("city.vis"));
+    expected.ComputeAllBuildings(&map);
+    ASSERT_FALSE(expected.GetList(VX::Vec2i(1, 1))->empty());
+
+    // Without a visibility map nothing is computed and nothing breaks.
+    VisibilityMap vis;
+    ASSERT_TRUE(vis.Load("city.vis"));
+    gVisibilityMap = nullptr;
+    map.InitBuildings();
+    EXPECT_TRUE(vis.GetList(VX::Vec2i(1, 1))->empty());
+
+    gVisibilityMap = &vis;
+    map.InitBuildings();
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(*vis.GetList(VX::Vec2i(x, y)), *expected.GetList(VX::Vec2i(x, y))) << x << ", " << y;
+
+    gVisibilityMap = savedVisibility;
+    gTileEngine = savedEngine;
+    SightSeams::ClearBuildingShapes();
+    Building::DeleteAll();
 }

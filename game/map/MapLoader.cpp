@@ -1,0 +1,111 @@
+#include "game/map/MapLoader.h"
+
+#include "engine/core/System.h"
+#include "engine/render/Vec2f.h"
+#include "engine/render/Vec2i.h"
+#include "game/core/Archive.h"
+#include "game/families/Building.h"
+#include "game/map/MapFileNames.h"
+#include "game/map/helpers/HelperManager.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/map/logic/PathGrid.h"
+#include "game/map/logic/RoomMap.h"
+#include "game/map/sight/SeekCoverMap.h"
+#include "game/map/sight/VisibilityMap.h"
+#include "game/map/tiles/TileEngine.h"
+
+bool MapLoader::LoadVisibility(const std::string& fileName)
+{
+    if (gVisibilityMap == nullptr)
+        return false;
+    if (gVisibilityMap->Load(fileName.c_str()))
+        return true;
+    VX::System::CPrint("MapLoader::LoadVisibility(): %s did not load", fileName.c_str());
+    return false;
+}
+
+bool MapLoader::LoadTileMap(const std::string& fileName)
+{
+    if (gTileEngine == nullptr || gHelperManager == nullptr)
+    {
+        VX::System::CPrint("MapLoader::LoadTileMap(): no tile engine or helper manager for %s", fileName.c_str());
+        return false;
+    }
+    // A tile map without a closing timestamp, or one that fails to load,
+    // leaves 0, never the timestamp of the map loaded before.
+    gTileEngine->mTileMapTimestamp = 0;
+    Archive ar(fileName, Archive::MODE_LOAD);
+    // Both loaders report their own failures.
+    if (!gTileEngine->Load(ar) || !gHelperManager->Load(ar))
+        return false;
+    if (ar.GetBytesLeft() >= 4)
+        gTileEngine->mTileMapTimestamp = ar.ReadInt();
+    return true;
+}
+
+void MapLoader::BuildMap()
+{
+    delete gMap;
+    gMap = nullptr;
+    if (gTileEngine == nullptr || gTileEngine->mWidth <= 0 || gTileEngine->mHeight <= 0)
+        return;
+    gMap = new Map(gTileEngine->mWidth, gTileEngine->mHeight);
+    gMap->DetermineCostMap();
+    gPathGrid.BuildFromMap(*gMap);
+    gPathGrid.RefineFromTiles();
+    for (int y = 0; y < gMap->GetHeight(); ++y)
+    {
+        for (int x = 0; x < gMap->GetWidth(); ++x)
+        {
+            const VX::Vec2i tile(x, y);
+            gMap->GetElementTilePos(tile)->mCostPatch =
+                gPathGrid.GetCostPatch(WorldToPathCell(gMap->TilePos2DonCoords(tile, false)));
+        }
+    }
+}
+
+void MapLoader::InitBuildings()
+{
+    if (gMap != nullptr)
+        gMap->InitBuildings();
+}
+
+bool MapLoader::LoadOrGenerateSeekCover(const std::string& fileName)
+{
+    gSeekCoverMap.Allocate();
+    return gSeekCoverMap.LoadOrGenerate(fileName.c_str());
+}
+
+void MapLoader::LoadOrGenerateRooms(const std::string& fileName)
+{
+    delete gRoomMap;
+    gRoomMap = new RoomMap();
+    gRoomMap->LoadOrGenerate(fileName);
+}
+
+bool MapLoader::Load(const MapFileNames& files)
+{
+    LoadVisibility(files.mVisibility);
+    if (!LoadTileMap(files.mTileMap))
+    {
+        VX::System::CPrint("MapLoader::Load(): %s did not load", files.mTileMap.c_str());
+        return false;
+    }
+    BuildMap();
+    InitBuildings();
+    LoadOrGenerateSeekCover(files.mSeekCoverMap);
+    LoadOrGenerateRooms(files.mRoomMap);
+    return true;
+}
+
+void MapLoader::Unload()
+{
+    delete gRoomMap;
+    gRoomMap = nullptr;
+    gSeekCoverMap.Free();
+    Building::DeleteAll();
+    gPathGrid.Clear();
+    delete gMap;
+    gMap = nullptr;
+}

@@ -87,18 +87,33 @@ bool SeekCoverMap::Load(const char* fileName, uint32_t timestamp)
                static_cast<int>(expected));
         return false;
     }
-    if (file->ReadInt() != kMagic)
+    // One read for the whole file: a value per file call made a city's values
+    // take longer than a step to load.
+    std::vector<uint8_t> bytes(static_cast<size_t>(expected));
+    const int got = file->Read(bytes.data(), static_cast<int>(bytes.size()));
+    if (got != static_cast<int>(expected))
+    {
+        Report("Failed to load seek cover map %s, invalid filesize [%d != %d]", fileName, got,
+               static_cast<int>(expected));
+        return false;
+    }
+    auto int32At = [&bytes](size_t at) {
+        return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
+               (static_cast<uint32_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
+    };
+    if (int32At(0) != kMagic)
     {
         Report("Failed to load seek cover map %s, file corrupt", fileName);
         return false;
     }
-    if (file->ReadInt() != timestamp)
+    if (int32At(4) != timestamp)
     {
         Report("Failed to load seek cover map %s, file out of date", fileName);
         return false;
     }
-    for (uint16_t& value : mValues)
-        value = file->ReadShort();
+    const uint8_t* values = bytes.data() + 8;
+    for (size_t i = 0; i < mValues.size(); ++i)
+        mValues[i] = static_cast<uint16_t>(values[2 * i] | (values[2 * i + 1] << 8));
     return true;
 }
 

@@ -295,6 +295,10 @@ int SeekCoverMap::CoverTowards(uint16_t value, const VX::Vec2f& cell, const VX::
 int SeekCoverMap::CellScore(uint16_t value, const VX::Vec2f& cell, const std::vector<VX::Vec2f>& threats,
                             bool avoidFullCover)
 {
+    // With the same level on all four sides the blend is that level whatever
+    // the angle, so most street cells (no cover at all) need no arc tangent.
+    const int level = value & 15;
+    const bool uniform = value == level * 0x1111;
     int sum = 0;
     int count = 0;
     for (const VX::Vec2f& t : threats)
@@ -304,7 +308,7 @@ int SeekCoverMap::CellScore(uint16_t value, const VX::Vec2f& cell, const std::ve
             count += 3;
             continue;
         }
-        sum += CoverTowards(value, cell, t);
+        sum += uniform ? level : CoverTowards(value, cell, t);
         ++count;
     }
     int score = count > 0 ? sum / count : 0;

@@ -384,11 +384,24 @@ void FogOfWarRenderObject::Upscale(const VX::Vec2i& rectMin, const VX::Vec2i& re
         }
         for (int u = x0; u <= x1; ++u)
         {
-            if (columnHasBuilding[size_t(u / 2)] == 0)
+            const int tx = u / 2;
+            if (columnHasBuilding[size_t(tx)] == 0)
                 continue;
+            const int txSide = (u & 1) != 0 ? tx + 1 : tx - 1;
+            const bool sideInside = txSide >= 0 && txSide < c;
             for (int v = y0; v <= y1; ++v)
             {
-                if (MaskOfPixel(u, v) <= 99)
+                const int ty = v / 2;
+                const uint8_t* row = mask + size_t(ty) * size_t(c);
+                if (row[tx] > 99)
+                    continue;
+                // The four direct neighbours lie in the pixel's own texel and
+                // in the two texels across its sides; inside a building none of
+                // them is open and the pixel has nothing to soften.
+                const int tySide = (v & 1) != 0 ? ty + 1 : ty - 1;
+                const bool open = row[tx] != 0 || (sideInside && row[txSide] != 0) ||
+                                  (tySide >= 0 && tySide < c && mask[size_t(tx) + size_t(tySide) * size_t(c)] != 0);
+                if (open)
                     SmoothPixel(u, v);
             }
         }

@@ -88,7 +88,6 @@ bool VisibilityMap::Load(const char* fileName)
     std::vector<uint8_t> bytes(static_cast<size_t>(std::max(file->GetSize(), 0)));
     const size_t size = static_cast<size_t>(std::max(file->Read(bytes.data(), static_cast<int>(bytes.size())), 0));
     const uint8_t* data = bytes.data();
-    size_t at = 0;
     if (size < 8)
     {
         VX::System::CPrint("VisibilityMap::Load(): %s is too short for its size fields", fileName);
@@ -96,7 +95,7 @@ bool VisibilityMap::Load(const char* fileName)
     }
     int width = static_cast<int>(ReadInt32(data));
     int height = static_cast<int>(ReadInt32(data + 4));
-    at = 8;
+    size_t at = 8;
     // Every tile needs at least its two count bytes, so the grid cannot be
     // larger than the bytes that follow.
     if (width < 0 || height < 0 || static_cast<long long>(width) * height * 2 > static_cast<long long>(size - at))

@@ -4,8 +4,9 @@
 // lists at range 8) lose a viewer on the old area and gain one on the new; every
 // mafioso looks along two lines of 10 to 40 units and 300 shots of 20 to 50
 // units are fired. Besides: FindCover against four policemen within radius 30,
-// one refresh phase of the fog of war on a 128 x 128 map, generating the cover
-// map of the city on one core, and loading the .scm and .vis files.
+// one refresh phase of the fog of war on a 128 x 128 map (its texture made
+// through the null renderer), generating the cover map of the city on one
+// core, and loading the .scm and .vis files.
 //
 // Every position comes from fixed seeds, so each run measures the same work.
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "bench/BenchCity.h"
+#include "bench/BenchGameFolder.h"
 #include "engine/core/Timer.h"
 #include "engine/render/TextureManager.h"
 #include "engine/render/Vec3f.h"
@@ -510,6 +512,14 @@ void BM_FogPhase(benchmark::State& state)
     VX::Timer::Initialize();
     FogOfWarRenderObject::SetStepMarkSource(&FogGameClock);
     FogOfWarRenderObject::ResetRefreshPhase();
+    // The texture phase needs a renderer to hand the image to: the null module
+    // takes it as a real one would, without a device.
+    static const bool renderer = BenchSupport::StartNullRendererInGameCopy("bench_sight_fog");
+    if (!renderer)
+    {
+        state.SkipWithError("no null renderer (build the game folder first)");
+        return;
+    }
     const bool textures = VX::TextureManager::Initialize();
     {
         FogOfWarRenderObject fog;

@@ -313,50 +313,99 @@ int FogOfWarRenderObject::MaskOfPixel(int u, int v) const
     return mBuildingMask[size_t(u / 2) + size_t(v / 2) * size_t(mResolution)];
 }
 
-int FogOfWarRenderObject::AlphaOfPixel(int u, int v) const
-{
-    return mAlpha[size_t(u / 2) + size_t(v / 2) * size_t(mResolution)];
-}
-
 void FogOfWarRenderObject::Upscale(const VX::Vec2i& rectMin, const VX::Vec2i& rectMax)
 {
-    const int last = 2 * mResolution - 1;
+    const int c = mResolution;
+    const int last = 2 * c - 1;
     // The view rectangle comes clipped to the image, whatever the caller hands in.
-    const int x0 = 2 * std::min(std::max(rectMin.x, 0), mResolution);
-    const int y0 = 2 * std::min(std::max(rectMin.y, 0), mResolution);
-    const int x1 = std::min(2 * std::min(std::max(rectMax.x, -1), mResolution) + 1, last);
-    const int y1 = std::min(2 * std::min(std::max(rectMax.y, -1), mResolution) + 1, last);
-    for (int u = x0; u <= x1; ++u)
+    const int x0 = 2 * std::min(std::max(rectMin.x, 0), c);
+    const int y0 = 2 * std::min(std::max(rectMin.y, 0), c);
+    const int x1 = std::min(2 * std::min(std::max(rectMax.x, -1), c) + 1, last);
+    const int y1 = std::min(2 * std::min(std::max(rectMax.y, -1), c) + 1, last);
+    const uint8_t* alpha = mAlpha.data();
+    const uint8_t* mask = mBuildingMask.data();
+
+    // Pass A reads only the alpha image and the mask, so rows may go outer. The
+    // 3 x 3 pixels around (u, v) fall on a 2 x 2 block of texels: the pixel's
+    // own texel twice and its neighbour towards the pixel's side once, in each
+    // direction; so the nine-pixel sum is a weighted sum over four texels.
+    for (int v = y0; v <= y1; ++v)
     {
-        for (int v = y0; v <= y1; ++v)
+        uint8_t* out = &mResult[size_t(v) * size_t(2 * c)];
+        const int ty = v / 2;
+        const bool rowBorder = v == 0 || v == last;
+        const int rowA = (v & 1) != 0 ? ty : ty - 1;
+        const int weightRowA = (v & 1) != 0 ? 2 : 1;
+        const int weightRowB = 3 - weightRowA;
+        for (int u = x0; u <= x1; ++u)
         {
-            if (u == 0 || v == 0 || u == last || v == last || MaskOfPixel(u, v) < 101)
+            const int tx = u / 2;
+            const size_t source = size_t(tx) + size_t(ty) * size_t(c);
+            if (rowBorder || u == 0 || u == last || mask[source] < 101)
             {
-                Pixel(u, v) = uint8_t(AlphaOfPixel(u, v));
+                out[u] = alpha[source];
                 continue;
             }
+            const int columnA = (u & 1) != 0 ? tx : tx - 1;
+            const int weightColumnA = (u & 1) != 0 ? 2 : 1;
+            const int weightColumnB = 3 - weightColumnA;
+            const size_t a = size_t(columnA) + size_t(rowA) * size_t(c);
+            const size_t b = a + size_t(c);
             int sum = 0, count = 0;
-            for (int dv = -1; dv <= 1; ++dv)
-            {
-                for (int du = -1; du <= 1; ++du)
+            auto add = [&](size_t texel, int weight) {
+                if (mask[texel] != 0)
                 {
-                    if (MaskOfPixel(u + du, v + dv) == 0)
-                        continue;
-                    sum += AlphaOfPixel(u + du, v + dv);
-                    ++count;
+                    sum += weight * alpha[texel];
+                    count += weight;
                 }
-            }
-            Pixel(u, v) = uint8_t(count > 0 ? sum / count : 0);
+            };
+            add(a, weightColumnA * weightRowA);
+            add(a + 1, weightColumnB * weightRowA);
+            add(b, weightColumnA * weightRowB);
+            add(b + 1, weightColumnB * weightRowB);
+            out[u] = uint8_t(count > 0 ? sum / count : 0);
         }
     }
-    for (int u = x0; u <= x1; ++u)
+
+    // Pass B reads what it wrote before, so it keeps columns outer; only texel
+    // columns holding a building texel in view have work.
+    if (x0 <= x1 && y0 <= y1)
     {
-        for (int v = y0; v <= y1; ++v)
+        std::vector<uint8_t> columnHasBuilding(size_t(c), 0);
+        for (int ty = y0 / 2; ty <= y1 / 2; ++ty)
         {
-            if (MaskOfPixel(u, v) <= 99)
-                SmoothPixel(u, v);
+            const uint8_t* row = mask + size_t(ty) * size_t(c);
+            for (int tx = x0 / 2; tx <= x1 / 2; ++tx)
+            {
+                if (row[tx] <= 99)
+                    columnHasBuilding[size_t(tx)] = 1;
+            }
+        }
+        for (int u = x0; u <= x1; ++u)
+        {
+            const int tx = u / 2;
+            if (columnHasBuilding[size_t(tx)] == 0)
+                continue;
+            const int txSide = (u & 1) != 0 ? tx + 1 : tx - 1;
+            const bool sideInside = txSide >= 0 && txSide < c;
+            for (int v = y0; v <= y1; ++v)
+            {
+                const int ty = v / 2;
+                const uint8_t* row = mask + size_t(ty) * size_t(c);
+                if (row[tx] > 99)
+                    continue;
+                // The four direct neighbours lie in the pixel's own texel and
+                // in the two texels across its sides; inside a building none of
+                // them is open and the pixel has nothing to soften.
+                const int tySide = (v & 1) != 0 ? ty + 1 : ty - 1;
+                const bool open = row[tx] != 0 || (sideInside && row[txSide] != 0) ||
+                                  (tySide >= 0 && tySide < c && mask[size_t(tx) + size_t(tySide) * size_t(c)] != 0);
+                if (open)
+                    SmoothPixel(u, v);
+            }
         }
     }
+
     for (int u = 0; u < 2 * mWidth; ++u)
     {
         Pixel(u, 0) = 255;

@@ -83,7 +83,6 @@ private:
     int& StateAt(const VX::Vec2i& pos) { return mStates[std::size_t(pos.x) + std::size_t(pos.y) * std::size_t(mWidth)]; }
     // The source texel's building mask of result pixel (u, v).
     int MaskOfPixel(int u, int v) const;
-    int AlphaOfPixel(int u, int v) const;
     bool InImage(int u, int v) const;
     uint8_t& Pixel(int u, int v) { return mResult[std::size_t(u) + std::size_t(v) * std::size_t(2 * mResolution)]; }
 

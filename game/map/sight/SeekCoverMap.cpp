@@ -87,18 +87,33 @@ bool SeekCoverMap::Load(const char* fileName, uint32_t timestamp)
                static_cast<int>(expected));
         return false;
     }
-    if (file->ReadInt() != kMagic)
+    // One read for the whole file: a value per file call made a city's values
+    // take longer than a step to load.
+    std::vector<uint8_t> bytes(static_cast<size_t>(expected));
+    const int got = file->Read(bytes.data(), static_cast<int>(bytes.size()));
+    if (got != static_cast<int>(expected))
+    {
+        Report("Failed to load seek cover map %s, invalid filesize [%d != %d]", fileName, got,
+               static_cast<int>(expected));
+        return false;
+    }
+    auto int32At = [&bytes](size_t at) {
+        return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
+               (static_cast<uint32_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
+    };
+    if (int32At(0) != kMagic)
     {
         Report("Failed to load seek cover map %s, file corrupt", fileName);
         return false;
     }
-    if (file->ReadInt() != timestamp)
+    if (int32At(4) != timestamp)
     {
         Report("Failed to load seek cover map %s, file out of date", fileName);
         return false;
     }
-    for (uint16_t& value : mValues)
-        value = file->ReadShort();
+    const uint8_t* values = bytes.data() + 8;
+    for (size_t i = 0; i < mValues.size(); ++i)
+        mValues[i] = static_cast<uint16_t>(values[2 * i] | (values[2 * i + 1] << 8));
     return true;
 }
 
@@ -280,6 +295,10 @@ int SeekCoverMap::CoverTowards(uint16_t value, const VX::Vec2f& cell, const VX::
 int SeekCoverMap::CellScore(uint16_t value, const VX::Vec2f& cell, const std::vector<VX::Vec2f>& threats,
                             bool avoidFullCover)
 {
+    // With the same level on all four sides the blend is that level whatever
+    // the angle, so most street cells (no cover at all) need no arc tangent.
+    const int level = value & 15;
+    const bool uniform = value == level * 0x1111;
     int sum = 0;
     int count = 0;
     for (const VX::Vec2f& t : threats)
@@ -289,7 +308,7 @@ int SeekCoverMap::CellScore(uint16_t value, const VX::Vec2f& cell, const std::ve
             count += 3;
             continue;
         }
-        sum += CoverTowards(value, cell, t);
+        sum += uniform ? level : CoverTowards(value, cell, t);
         ++count;
     }
     int score = count > 0 ? sum / count : 0;

@@ -1,5 +1,7 @@
 #include "game/map/sight/VisibilityMap.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/File.h"
@@ -17,6 +19,12 @@ namespace
 int SquaredLength(const VX::Vec2i& v)
 {
     return v.x * v.x + v.y * v.y;
+}
+
+uint32_t ReadInt32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 } // namespace
 
@@ -75,18 +83,22 @@ bool VisibilityMap::Load(const char* fileName)
         VX::System::CPrint("Could not open visibility map file: %s", fileName);
         return false;
     }
-    long long left = file->GetSize();
-    if (left < 8)
+    // One read for the whole file: a value per file call made a city's lists
+    // take longer than a step to load.
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max(file->GetSize(), 0)));
+    const size_t size = static_cast<size_t>(std::max(file->Read(bytes.data(), static_cast<int>(bytes.size())), 0));
+    const uint8_t* data = bytes.data();
+    if (size < 8)
     {
         VX::System::CPrint("VisibilityMap::Load(): %s is too short for its size fields", fileName);
         return false;
     }
-    int width = static_cast<int>(file->ReadInt());
-    int height = static_cast<int>(file->ReadInt());
-    left -= 8;
+    int width = static_cast<int>(ReadInt32(data));
+    int height = static_cast<int>(ReadInt32(data + 4));
+    size_t at = 8;
     // Every tile needs at least its two count bytes, so the grid cannot be
     // larger than the bytes that follow.
-    if (width < 0 || height < 0 || static_cast<long long>(width) * height * 2 > left)
+    if (width < 0 || height < 0 || static_cast<long long>(width) * height * 2 > static_cast<long long>(size - at))
     {
         VX::System::CPrint("VisibilityMap::Load(): %s gives a %d x %d grid that its bytes cannot hold", fileName,
                            width, height);
@@ -95,28 +107,27 @@ bool VisibilityMap::Load(const char* fileName)
     std::vector<OffsetList> lists(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (OffsetList& list : lists)
     {
-        if (left < 2)
+        if (size - at < 2)
         {
             VX::System::CPrint("VisibilityMap::Load(): %s is cut short", fileName);
             return false;
         }
-        int count = static_cast<int16_t>(file->ReadShort());
-        left -= 2;
+        int count = static_cast<int16_t>(static_cast<uint16_t>(data[at] | (data[at + 1] << 8)));
+        at += 2;
         if (count <= 0)
             continue;
-        if (static_cast<long long>(count) * 2 > left)
+        if (static_cast<size_t>(count) * 2 > size - at)
         {
             VX::System::CPrint("VisibilityMap::Load(): %s lists more offsets than it holds", fileName);
             return false;
         }
-        list.reserve(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
+        list.resize(static_cast<size_t>(count));
+        for (VX::Vec2i& offset : list)
         {
-            int dx = static_cast<int8_t>(file->ReadByte());
-            int dy = static_cast<int8_t>(file->ReadByte());
-            list.push_back(VX::Vec2i(dx, dy));
+            offset.x = static_cast<int8_t>(data[at]);
+            offset.y = static_cast<int8_t>(data[at + 1]);
+            at += 2;
         }
-        left -= static_cast<long long>(count) * 2;
     }
     Free();
     mWidth = width;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -330,6 +331,172 @@ TEST_F(FogBuildingTest, TheFirstRefreshMakesTheTextureForTheTilesGeometry)
     FogOfWarRenderObject::ResetRefreshPhase();
     mEngine.ClearMap(); // gives the texture back while its manager lives
     VX::TextureManager::Deinitialize();
+}
+
+} // namespace
+
+namespace
+{
+
+// Passes A to C pixel by pixel, as plainly as they read, over copies of the
+// fog's images: what the fog's upscaling must give.
+struct FogImages
+{
+    int mResolution = 0;
+    std::vector<int> mAlpha, mMask, mResult;
+
+    int Side() const { return 2 * mResolution; }
+    int Mask(int u, int v) const { return mMask[size_t(u / 2 + v / 2 * mResolution)]; }
+    int Alpha(int u, int v) const { return mAlpha[size_t(u / 2 + v / 2 * mResolution)]; }
+    int& Pixel(int u, int v) { return mResult[size_t(u + v * Side())]; }
+    bool In(int u, int v) const { return u >= 0 && v >= 0 && u < Side() && v < Side(); }
+};
+
+FogImages ReadImages(const FogOfWarRenderObject& fog)
+{
+    FogImages images;
+    images.mResolution = fog.GetResolution();
+    const int c = images.mResolution;
+    for (int y = 0; y < c; ++y)
+        for (int x = 0; x < c; ++x)
+        {
+            images.mAlpha.push_back(fog.GetAlpha(x, y));
+            images.mMask.push_back(fog.GetBuildingMask(x, y));
+        }
+    for (int v = 0; v < 2 * c; ++v)
+        for (int u = 0; u < 2 * c; ++u)
+            images.mResult.push_back(fog.GetResultPixel(u, v));
+    return images;
+}
+
+void UpscaleAsSpecified(FogImages& im, int w, int h, VX::Vec2i rectMin, VX::Vec2i rectMax)
+{
+    const int c = im.mResolution, last = 2 * c - 1, maxAlpha = 200;
+    const int x0 = 2 * std::min(std::max(rectMin.x, 0), c), y0 = 2 * std::min(std::max(rectMin.y, 0), c);
+    const int x1 = std::min(2 * std::min(std::max(rectMax.x, -1), c) + 1, last);
+    const int y1 = std::min(2 * std::min(std::max(rectMax.y, -1), c) + 1, last);
+    for (int u = x0; u <= x1; ++u)
+        for (int v = y0; v <= y1; ++v)
+        {
+            if (u == 0 || v == 0 || u == last || v == last || im.Mask(u, v) < 101)
+            {
+                im.Pixel(u, v) = im.Alpha(u, v);
+                continue;
+            }
+            int sum = 0, count = 0;
+            for (int du = -1; du <= 1; ++du)
+                for (int dv = -1; dv <= 1; ++dv)
+                    if (im.Mask(u + du, v + dv) != 0)
+                    {
+                        sum += im.Alpha(u + du, v + dv);
+                        ++count;
+                    }
+            im.Pixel(u, v) = count > 0 ? sum / count : 0;
+        }
+    for (int u = x0; u <= x1; ++u)
+        for (int v = y0; v <= y1; ++v)
+        {
+            if (im.Mask(u, v) > 99)
+                continue;
+            auto counts = [&](int nu, int nv) { return im.In(nu, nv) && im.Mask(nu, nv) != 0; };
+            auto write = [&](int nu, int nv, int value) {
+                if (im.In(nu, nv))
+                    im.Pixel(nu, nv) = std::min(value, maxAlpha);
+            };
+            const bool below = counts(u, v + 1), right = counts(u + 1, v), above = counts(u, v - 1),
+                       left = counts(u - 1, v);
+            const int n4 = int(below) + int(right) + int(above) + int(left);
+            int g = (below ? im.Pixel(u, v + 1) : 0) + (right ? im.Pixel(u + 1, v) : 0) +
+                    (above ? im.Pixel(u, v - 1) : 0) + (left ? im.Pixel(u - 1, v) : 0);
+            if (n4 == 0)
+                continue;
+            if (n4 == 1)
+            {
+                write(below ? u : right ? u + 1 : left ? u - 1 : u,
+                      below ? v + 1 : above ? v - 1 : v, g);
+                continue;
+            }
+            if (n4 == 2)
+            {
+                write(u + (left ? -1 : right ? 1 : 0), v, g);
+                write(u, v + (above ? -1 : below ? 1 : 0), g);
+            }
+            int n = n4, ox = 0, oy = 0;
+            const int diagonals[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+            for (const auto& d : diagonals)
+                if (counts(u + d[0], v + d[1]))
+                {
+                    g += im.Pixel(u + d[0], v + d[1]);
+                    ++n;
+                    ox += d[0];
+                    oy += d[1];
+                }
+            write(u + ox, v + oy, g / n);
+        }
+    for (int u = 0; u < 2 * w; ++u)
+        im.Pixel(u, 0) = im.Pixel(u, 2 * h - 1) = 255;
+    for (int v = 0; v < 2 * h; ++v)
+        im.Pixel(0, v) = im.Pixel(2 * w - 1, v) = 255;
+}
+
+TEST_F(FogBuildingTest, UpscalingGivesThePixelByPixelPassesAroundABuilding)
+{
+    gFogRealTime = 0.0;
+    gFogGameTime = 0;
+    VX::Timer::SetClockSource(&FogRealClock);
+    VX::Timer::Initialize();
+    FogOfWarRenderObject::SetStepMarkSource(&FogGameClock);
+    FogOfWarRenderObject::ResetRefreshPhase();
+    Map map(9, 9);
+    gMap = &map;
+    LocalPlayer local;
+    local.SetFamily(0);
+    gLocalPlayer = &local;
+
+    FogOfWarRenderObject& fog = *mEngine.mFog;
+    // The building is revealed from (2, 4); seen and unseen ground around it.
+    const VX::Vec2i explored[] = {{2, 4}, {6, 6}, {1, 1}, {7, 2}, {5, 4}, {2, 7}};
+    for (const VX::Vec2i& p : explored)
+        fog.SetTileState(p, 1);
+    map.GetElementTilePos(VX::Vec2i(2, 4))->mViewers[0] = 1;
+    map.GetElementTilePos(VX::Vec2i(6, 6))->mViewers[0] = 1;
+    ASSERT_EQ(fog.GetBuildingMask(3, 4), 0);
+
+    const VX::Vec2i rects[][2] = {{{0, 0}, {8, 8}}, {{2, 3}, {5, 6}}, {{-3, -3}, {40, 40}}, {{4, 0}, {4, 8}}};
+    int checked = 0;
+    for (int round = 0; round < 12; ++round)
+    {
+        const VX::Vec2i* rect = rects[round % 4];
+        // Phase 0 fades by an odd share of a second, so opacities take many values.
+        gFogRealTime += 0.1;
+        gFogGameTime += 370;
+        if (round == 0)
+        {
+            // The first refresh runs all three phases: fade first, then compare.
+            fog.Update(rect[0], rect[1]);
+            continue;
+        }
+        fog.Update(rect[0], rect[1]);
+        FogImages expected = ReadImages(fog);
+        UpscaleAsSpecified(expected, 9, 9, rect[0], rect[1]);
+        gFogRealTime += 0.1;
+        fog.Update(rect[0], rect[1]);
+        const FogImages actual = ReadImages(fog);
+        EXPECT_EQ(actual.mResult, expected.mResult) << "round " << round;
+        ++checked;
+        gFogRealTime += 0.1;
+        fog.Update(rect[0], rect[1]);
+        if (round == 5)
+            map.GetElementTilePos(VX::Vec2i(6, 6))->mViewers[0] = 0;
+    }
+    EXPECT_EQ(checked, 11);
+
+    gLocalPlayer = nullptr;
+    gMap = nullptr;
+    FogOfWarRenderObject::SetStepMarkSource(nullptr);
+    FogOfWarRenderObject::ResetRefreshPhase();
+    VX::Timer::Deinitialize();
+    VX::Timer::SetClockSource(nullptr);
 }
 
 } // namespace

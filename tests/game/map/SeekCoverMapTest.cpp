@@ -84,6 +84,38 @@ TEST(SeekCoverMapTest, CellScoreCountsNearThreatsThreeTimes)
         EXPECT_EQ(SeekCoverMap::CellScore(c.value, cell, *c.threats, c.avoidFull), c.score);
 }
 
+TEST(SeekCoverMapTest, CellScoreIsTheMeanCoverTowardsEveryThreat)
+{
+    // Cells with one level all round take a shortcut past the blend; every
+    // value must still score the plain mean of the blends, near threats three
+    // times at 0.
+    const VX::Vec2f cell(50.0f, 50.0f);
+    const std::vector<VX::Vec2f> threats = {VX::Vec2f(61.0f, 50.0f), VX::Vec2f(43.0f, 41.5f), VX::Vec2f(50.0f, 65.0f),
+                                            VX::Vec2f(53.0f, 52.0f), VX::Vec2f(38.2f, 57.9f), VX::Vec2f(57.0f, 31.0f)};
+    const uint16_t values[] = {0x0000, 0x1111, 0x7777, 0xFFFF, 0x1234, 0xF0F0, 0x0001, 0x1110, 0xE0E0};
+    for (uint16_t value : values)
+        for (size_t used = 1; used <= threats.size(); ++used)
+        {
+            const std::vector<VX::Vec2f> some(threats.begin(), threats.begin() + static_cast<long>(used));
+            int sum = 0;
+            int count = 0;
+            for (const VX::Vec2f& t : some)
+            {
+                if (cell.DistSquared(t) <= 36.0f)
+                    count += 3;
+                else
+                {
+                    sum += SeekCoverMap::CoverTowards(value, cell, t);
+                    ++count;
+                }
+            }
+            const int mean = sum / count;
+            EXPECT_EQ(SeekCoverMap::CellScore(value, cell, some, false), mean) << std::hex << value << " " << used;
+            EXPECT_EQ(SeekCoverMap::CellScore(value, cell, some, true), mean > 14 ? 0 : mean)
+                << std::hex << value << " " << used;
+        }
+}
+
 TEST(SeekCoverMapTest, ValuesAreZeroedAndBoundsChecked)
 {
     SeekCoverMap scm;

@@ -14,6 +14,7 @@
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/TileEngine.h"
+#include "tools/mapmaker/CityObjects.h"
 #include "tools/mapmaker/WorkFolder.h"
 
 namespace fs = std::filesystem;
@@ -84,21 +85,11 @@ int MakeDerivedMaps(int argc, char** argv)
         return 1;
     int result = 0;
     {
-        TileObjectCatalog catalog;
-        gTileObjectCatalog = &catalog;
-        catalog.LoadMapCatalogs(accessories, "", "", "");
-        TileEngine engine;
-        gTileEngine = &engine;
-        HelperManager helpers;
-        gHelperManager = &helpers;
+        CityObjects city(accessories);
         VisibilityMap visibility;
         gVisibilityMap = &visibility;
         result = LoadAndGenerate(MapFileNames::FromTileMap(tileMap));
         gVisibilityMap = nullptr;
-        gHelperManager = nullptr;
-        gTileEngine = nullptr;
-        catalog.Free();
-        gTileObjectCatalog = nullptr;
     }
     MapMakerWork::StopRenderer();
     return result;

@@ -26,6 +26,7 @@
 #include "game/map/objects/TileObjectDef.h"
 #include "game/map/tiles/TileEngine.h"
 #include "editor/VisibilityCalculator.h"
+#include "tools/mapmaker/CityObjects.h"
 #include "tools/mapmaker/DerivedMaps.h"
 #include "tools/mapmaker/WorkFolder.h"
 
@@ -249,13 +250,9 @@ int main(int argc, char** argv)
         return 1;
     int result = 0;
     {
-        TileObjectCatalog catalog;
-        gTileObjectCatalog = &catalog;
-        catalog.LoadMapCatalogs(kCityAccessories, "", "", "");
-        TileEngine engine;
-        gTileEngine = &engine;
-        HelperManager helpers;
-        gHelperManager = &helpers;
+        CityObjects city(kCityAccessories);
+        TileEngine& engine = city.mEngine;
+        HelperManager& helpers = city.mHelpers;
         CityBuilder builder(engine, helpers);
         std::istringstream lines(description);
         std::string line;
@@ -295,10 +292,6 @@ int main(int argc, char** argv)
                 result = 1;
             }
         }
-        gHelperManager = nullptr;
-        gTileEngine = nullptr;
-        catalog.Free();
-        gTileObjectCatalog = nullptr;
     }
     MapMakerWork::StopRenderer();
     return result;

@@ -14,13 +14,26 @@ public:
     void Push(PathNode* node);
     PathNode* Pop();
     void SiftDown(std::size_t index);
+    // The bottom-up re-heapify of the whole array.
     void Rebuild();
+    // Tells the list that the f of a node it holds has changed.
+    void KeyChanged(PathNode* node);
+    // Leaves exactly the array that Rebuild would, in time proportional to the
+    // slots written since the heap was last whole (the last Pop, Rebuild,
+    // Repair or Clear): only those slots and their parents can break the heap
+    // order, so every other step of the full re-heapify changes nothing.
+    void Repair();
     bool IsEmpty() const { return mHeap.size() <= 1; }
-    void Clear() { mHeap.clear(); }
+    void Clear();
     std::size_t GetSize() const { return mHeap.empty() ? 0 : mHeap.size() - 1; }
     // The heap slot (1-based); for tests that pin the order.
     PathNode* At(std::size_t index) const { return index < mHeap.size() ? mHeap[index] : nullptr; }
 
 private:
+    void Place(std::size_t index, PathNode* node);
+
     std::vector<PathNode*> mHeap;
+    // Slots written since the heap was last whole.
+    std::vector<std::size_t> mWritten;
+    std::vector<std::size_t> mCandidates;
 };

@@ -269,6 +269,7 @@ bool PathFinder::Run(bool allRooms)
                 n->mF = g + Heuristic(n->mCell, mGoal);
                 if (n->mState == PathNode::STATE_OPEN)
                 {
+                    mOpenList.KeyChanged(n);
                     rebuild = true;
                 }
                 else
@@ -279,7 +280,7 @@ bool PathFinder::Run(bool allRooms)
             }
         }
         if (rebuild)
-            mOpenList.Rebuild();
+            mOpenList.Repair();
         node->mState = PathNode::STATE_CLOSED;
     }
     mOpenList.Clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/render/Vec2i.h"
@@ -34,4 +35,6 @@ public:
     int mG;
     int mF;
     int mState;
+    // The node's slot in the open list while it is there; kept by the list.
+    std::size_t mHeapIndex;
 };

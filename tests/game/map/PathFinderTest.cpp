@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,78 @@ TEST(OpenListTest, EqualKeysNeverClimbAndSiftsPreferTheParent)
     d->mF = 0;
     list.Rebuild();
     EXPECT_EQ(list.At(1), d);
+}
+
+// Two lists fed the same operations, one re-heapified in full and one
+// repaired, must hold the same nodes in the same slots after every step. Few
+// distinct keys, so that ties decide most comparisons.
+TEST(OpenListTest, RepairLeavesTheArrayThatRebuildLeaves)
+{
+    uint32_t state = 12345u;
+    auto next = [&state](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    for (int round = 0; round < 300; ++round)
+    {
+        const int count = 1 + static_cast<int>(next(200));
+        const int keys = 1 + static_cast<int>(next(round % 3 == 0 ? 4 : 60));
+        std::vector<PathNode> full;
+        std::vector<PathNode> repaired;
+        full.reserve(static_cast<size_t>(count));
+        repaired.reserve(static_cast<size_t>(count));
+        OpenList fullList;
+        OpenList repairedList;
+        std::vector<bool> open(static_cast<size_t>(count), false);
+        for (int i = 0; i < count; ++i)
+        {
+            const int f = static_cast<int>(next(static_cast<uint32_t>(keys)));
+            Node(f, full);
+            Node(f, repaired);
+        }
+        int pushed = 0;
+        while (pushed < count || !fullList.IsEmpty())
+        {
+            // One expansion: pushes and key changes in any mix, then one re-heapify.
+            const int steps = static_cast<int>(next(12));
+            bool changed = false;
+            for (int s = 0; s < steps; ++s)
+            {
+                if (pushed < count && next(2) == 0)
+                {
+                    fullList.Push(&full[static_cast<size_t>(pushed)]);
+                    repairedList.Push(&repaired[static_cast<size_t>(pushed)]);
+                    open[static_cast<size_t>(pushed)] = true;
+                    ++pushed;
+                    continue;
+                }
+                if (fullList.IsEmpty())
+                    continue;
+                const size_t slot = 1 + next(static_cast<uint32_t>(fullList.GetSize()));
+                const int id = fullList.At(slot)->mCell.x;
+                const int f = next(4) == 0 ? static_cast<int>(next(static_cast<uint32_t>(keys)))
+                                           : full[static_cast<size_t>(id)].mF - static_cast<int>(next(3));
+                full[static_cast<size_t>(id)].mF = f;
+                repaired[static_cast<size_t>(id)].mF = f;
+                repairedList.KeyChanged(&repaired[static_cast<size_t>(id)]);
+                changed = true;
+            }
+            if (changed)
+            {
+                fullList.Rebuild();
+                repairedList.Repair();
+            }
+            ASSERT_EQ(fullList.GetSize(), repairedList.GetSize());
+            for (size_t i = 1; i <= fullList.GetSize(); ++i)
+                ASSERT_EQ(fullList.At(i)->mCell.x, repairedList.At(i)->mCell.x) << "round " << round << " slot " << i;
+            if (!fullList.IsEmpty() && next(3) != 0)
+            {
+                const PathNode* a = fullList.Pop();
+                const PathNode* b = repairedList.Pop();
+                ASSERT_EQ(a->mCell.x, b->mCell.x);
+            }
+        }
+    }
 }
 
 TEST(PathFinderHeuristicTest, IsTheGamesOwnNotOctile)

@@ -4,25 +4,26 @@
 
 #include "game/map/logic/PathNode.h"
 
-void OpenList::Place(std::size_t index, PathNode* node)
+inline void OpenList::Place(std::size_t index, const Entry& entry)
 {
-    mHeap[index] = node;
-    node->mHeapIndex = index;
+    mHeap[index] = entry;
+    entry.mNode->mHeapIndex = index;
 }
 
 void OpenList::Push(PathNode* node)
 {
     if (mHeap.empty())
-        mHeap.push_back(nullptr);
+        mHeap.push_back(Entry{0, nullptr});
+    const Entry entry{node->mF, node};
     std::size_t e = mHeap.size();
-    mHeap.push_back(node);
-    while (e > 1 && mHeap[e / 2]->mF > node->mF)
+    mHeap.push_back(entry);
+    while (e > 1 && mHeap[e / 2].mF > entry.mF)
     {
         Place(e, mHeap[e / 2]);
         mWritten.push_back(e);
         e /= 2;
     }
-    Place(e, node);
+    Place(e, entry);
     mWritten.push_back(e);
 }
 
@@ -31,9 +32,9 @@ PathNode* OpenList::Pop()
     mWritten.clear();
     if (IsEmpty())
         return nullptr;
-    PathNode* top = mHeap[1];
+    PathNode* top = mHeap[1].mNode;
     top->mHeapIndex = 0;
-    PathNode* last = mHeap.back();
+    const Entry last = mHeap.back();
     mHeap.pop_back();
     if (mHeap.size() > 1)
     {
@@ -52,13 +53,13 @@ void OpenList::SiftDown(std::size_t index)
         std::size_t choice = i;
         const std::size_t left = 2 * i;
         const std::size_t right = left + 1;
-        if (left < size && mHeap[left]->mF < mHeap[choice]->mF)
+        if (left < size && mHeap[left].mF < mHeap[choice].mF)
             choice = left;
-        if (right < size && mHeap[right]->mF < mHeap[choice]->mF)
+        if (right < size && mHeap[right].mF < mHeap[choice].mF)
             choice = right;
         if (choice == i)
             return;
-        PathNode* swap = mHeap[i];
+        const Entry swap = mHeap[i];
         Place(i, mHeap[choice]);
         Place(choice, swap);
         i = choice;
@@ -68,6 +69,8 @@ void OpenList::SiftDown(std::size_t index)
 void OpenList::Rebuild()
 {
     mWritten.clear();
+    for (std::size_t i = 1; i < mHeap.size(); ++i)
+        mHeap[i].mF = mHeap[i].mNode->mF;
     for (std::size_t i = mHeap.size() / 2; i >= 1; --i)
         SiftDown(i);
 }
@@ -75,8 +78,11 @@ void OpenList::Rebuild()
 void OpenList::KeyChanged(PathNode* node)
 {
     const std::size_t i = node->mHeapIndex;
-    if (i > 0 && i < mHeap.size() && mHeap[i] == node)
+    if (i > 0 && i < mHeap.size() && mHeap[i].mNode == node)
+    {
+        mHeap[i].mF = node->mF;
         mWritten.push_back(i);
+    }
 }
 
 void OpenList::Repair()
@@ -96,20 +102,20 @@ void OpenList::Repair()
     mWritten.clear();
     std::make_heap(mCandidates.begin(), mCandidates.end());
     std::size_t previous = 0;
-    bool first = true;
     while (!mCandidates.empty())
     {
         std::pop_heap(mCandidates.begin(), mCandidates.end());
         const std::size_t i = mCandidates.back();
         mCandidates.pop_back();
         // Candidates leave in decreasing order, so repeats come together.
-        if (i == 0 || (!first && i == previous))
+        if (i == 0 || i == previous)
             continue;
-        first = false;
         previous = i;
-        PathNode* before = i < mHeap.size() ? mHeap[i] : nullptr;
+        if (i >= mHeap.size())
+            continue;
+        const PathNode* before = mHeap[i].mNode;
         SiftDown(i);
-        if (before != nullptr && mHeap[i] != before)
+        if (mHeap[i].mNode != before)
         {
             mCandidates.push_back(i / 2);
             std::push_heap(mCandidates.begin(), mCandidates.end());

@@ -14,7 +14,7 @@ public:
     void Push(PathNode* node);
     PathNode* Pop();
     void SiftDown(std::size_t index);
-    // The bottom-up re-heapify of the whole array.
+    // The bottom-up re-heapify of the whole array; takes every node's f anew.
     void Rebuild();
     // Tells the list that the f of a node it holds has changed.
     void KeyChanged(PathNode* node);
@@ -27,12 +27,19 @@ public:
     void Clear();
     std::size_t GetSize() const { return mHeap.empty() ? 0 : mHeap.size() - 1; }
     // The heap slot (1-based); for tests that pin the order.
-    PathNode* At(std::size_t index) const { return index < mHeap.size() ? mHeap[index] : nullptr; }
+    PathNode* At(std::size_t index) const { return index < mHeap.size() ? mHeap[index].mNode : nullptr; }
 
 private:
-    void Place(std::size_t index, PathNode* node);
+    // The key is kept beside the pointer, so the comparisons stay in the array.
+    struct Entry
+    {
+        int mF;
+        PathNode* mNode;
+    };
 
-    std::vector<PathNode*> mHeap;
+    void Place(std::size_t index, const Entry& entry);
+
+    std::vector<Entry> mHeap;
     // Slots written since the heap was last whole.
     std::vector<std::size_t> mWritten;
     std::vector<std::size_t> mCandidates;

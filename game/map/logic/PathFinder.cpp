@@ -23,6 +23,15 @@ bool IsDoorClosed(const Building*)
     return false;
 }
 
+inline int Estimate(const VX::Vec2i& cell, const VX::Vec2i& goal)
+{
+    const int dx = cell.x > goal.x ? cell.x - goal.x : goal.x - cell.x;
+    const int dy = cell.y > goal.y ? cell.y - goal.y : goal.y - cell.y;
+    const int diff = dx > dy ? dx - dy : dy - dx;
+    const int low = dx < dy ? dx : dy;
+    return static_cast<int>(static_cast<double>(diff) + static_cast<double>(low) * 1.41) * 10;
+}
+
 VX::Vec2f WorldCentre(const PathGrid& grid, const VX::Vec2i& cell)
 {
     return CellsToWorld(grid.GetCellCentre(cell));
@@ -37,11 +46,7 @@ PathFinder::PathFinder(PathGrid* grid)
 
 int PathFinder::Heuristic(const VX::Vec2i& cell, const VX::Vec2i& goal)
 {
-    const int dx = cell.x > goal.x ? cell.x - goal.x : goal.x - cell.x;
-    const int dy = cell.y > goal.y ? cell.y - goal.y : goal.y - cell.y;
-    const int diff = dx > dy ? dx - dy : dy - dx;
-    const int low = dx < dy ? dx : dy;
-    return static_cast<int>(static_cast<double>(diff) + static_cast<double>(low) * 1.41) * 10;
+    return Estimate(cell, goal);
 }
 
 bool PathFinder::FindPath(std::vector<VX::Vec2f>& out, const VX::Vec2f& from, const VX::Vec2f& to, bool uniform,
@@ -266,7 +271,7 @@ bool PathFinder::Run(bool allRooms)
             {
                 n->mParent = node;
                 n->mG = g;
-                n->mF = g + Heuristic(n->mCell, mGoal);
+                n->mF = g + Estimate(n->mCell, mGoal);
                 if (n->mState == PathNode::STATE_OPEN)
                 {
                     mOpenList.KeyChanged(n);

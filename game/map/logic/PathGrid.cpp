@@ -581,7 +581,7 @@ size_t PathGrid::CountNodes() const
     return count;
 }
 
-PathNode* PathGrid::GetNode(const VX::Vec2i& cell)
+PathNode* PathGrid::MakeNode(const VX::Vec2i& cell)
 {
     if (!IsCellInside(cell))
         return nullptr;

@@ -57,7 +57,19 @@ public:
     int GetDebugFlags() const { return mDebugFlags; }
 
     // The navigation graph.
-    PathNode* GetNode(const VX::Vec2i& cell);
+    PathNode* GetNode(const VX::Vec2i& cell)
+    {
+        // The searches' inner loop: a made node of the main table without a call.
+        if (!IsOverlayActive() && !mNodes.empty() && cell.x >= 0 && cell.y >= 0 && cell.x < kCellsPerTile * mWidth &&
+            cell.y < kCellsPerTile * mHeight)
+        {
+            PathNode* node = mNodes[static_cast<size_t>(cell.x) +
+                                    static_cast<size_t>(kCellsPerTile * mWidth) * static_cast<size_t>(cell.y)];
+            if (node != nullptr)
+                return node;
+        }
+        return MakeNode(cell);
+    }
     void GetNeighbourCells(const VX::Vec2i& cell, std::vector<VX::Vec2i>& out) const;
     int GetEdgeCost(const VX::Vec2i& from, const VX::Vec2i& to, bool uniform) const;
     bool IsDiagonalStep(const VX::Vec2i& a, const VX::Vec2i& b) const;
@@ -76,6 +88,7 @@ private:
     void DeleteTileNodes(std::vector<PathNode*>& table, const VX::Vec2i& tile);
     void DeleteTable(std::vector<PathNode*>& table);
     PathNode* GetNodeIn(const VX::Vec2i& cell, std::vector<PathNode*>& table);
+    PathNode* MakeNode(const VX::Vec2i& cell);
     size_t NodeIndex(const VX::Vec2i& cell) const;
     bool TileInside(const VX::Vec2i& tile) const;
     int CellCost(const VX::Vec2i& cell) const;

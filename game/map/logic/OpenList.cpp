@@ -7,7 +7,7 @@
 inline void OpenList::Place(std::size_t index, const Entry& entry)
 {
     mHeap[index] = entry;
-    entry.mNode->mHeapIndex = index;
+    entry.mNode->mHeapIndex = static_cast<uint32_t>(index);
 }
 
 void OpenList::Push(PathNode* node)

@@ -100,6 +100,7 @@ void PathGrid::Clear()
     mDisplaced.clear();
     DeleteTable(mNodes);
     DeleteTable(mOverlayNodes);
+    mNodePool.Release();
     for (int i = 0; i < 4; ++i)
         mOverlayRect[i] = mOverlayNodeRect[i] = -1;
     ++mBuildCount;
@@ -548,7 +549,7 @@ size_t PathGrid::NodeIndex(const VX::Vec2i& cell) const
 void PathGrid::DeleteTable(std::vector<PathNode*>& table)
 {
     for (PathNode* node : table)
-        delete node;
+        mNodePool.Free(node);
     table.clear();
 }
 
@@ -561,7 +562,7 @@ void PathGrid::DeleteTileNodes(std::vector<PathNode*>& table, const VX::Vec2i& t
         for (int x = 0; x < N; ++x)
         {
             PathNode*& slot = table[NodeIndex(VX::Vec2i(N * tile.x + x, N * tile.y + y))];
-            delete slot;
+            mNodePool.Free(slot);
             slot = nullptr;
         }
     }
@@ -601,15 +602,16 @@ PathNode* PathGrid::GetNodeIn(const VX::Vec2i& cell, std::vector<PathNode*>& tab
     if (slot != nullptr)
         return slot;
     const CostPatch* patch = GetCostPatch(cell);
-    PathNode* node = new PathNode(cell, patch != nullptr ? patch->GetRoom() : -1);
-    std::vector<VX::Vec2i> neighbours;
+    PathNode* node = mNodePool.Make(cell, patch != nullptr ? patch->GetRoom() : -1);
+    std::vector<VX::Vec2i>& neighbours = mNeighbourScratch;
+    neighbours.clear();
     GetNeighbourCells(cell, neighbours);
+    node->mEdges.reserve(neighbours.size());
     for (const VX::Vec2i& n : neighbours)
     {
         PathEdge edge;
         edge.mCell = n;
-        edge.mTerrainCost = GetEdgeCost(cell, n, false);
-        edge.mUniformCost = GetEdgeCost(cell, n, true);
+        EdgeCosts(cell, n, edge.mTerrainCost, edge.mUniformCost);
         if (edge.mTerrainCost > 0 || edge.mUniformCost > 0)
             node->mEdges.push_back(edge);
     }
@@ -682,7 +684,16 @@ bool PathGrid::IsDiagonalStep(const VX::Vec2i& a, const VX::Vec2i& b) const
 
 int PathGrid::GetEdgeCost(const VX::Vec2i& from, const VX::Vec2i& to, bool uniform) const
 {
-    int surcharge = 0;
+    int terrain = 0;
+    int uniformCost = 0;
+    EdgeCosts(from, to, terrain, uniformCost);
+    return uniform ? uniformCost : terrain;
+}
+
+void PathGrid::EdgeCosts(const VX::Vec2i& from, const VX::Vec2i& to, int& terrain, int& uniform) const
+{
+    int terrainSurcharge = 0;
+    int uniformSurcharge = 0;
     if (IsDiagonalStep(from, to))
     {
         VX::Vec2i a;
@@ -709,14 +720,20 @@ int PathGrid::GetEdgeCost(const VX::Vec2i& from, const VX::Vec2i& to, bool unifo
         }
         // No corner cutting: both cells beside the shared corner must be walkable.
         if (!IsCellWalkable(a) || !IsCellWalkable(b))
-            return 0;
-        surcharge = uniform ? 6 : 3 * CellCost(a) + 3 * CellCost(b);
+        {
+            terrain = 0;
+            uniform = 0;
+            return;
+        }
+        terrainSurcharge = 3 * CellCost(a) + 3 * CellCost(b);
+        uniformSurcharge = 6;
     }
-    const int base = uniform ? 1 : CellCost(to);
     const float fx = static_cast<float>(from.x + GetPatchScale(from) / 2);
     const float fy = static_cast<float>(from.y + GetPatchScale(from) / 2);
     const float tx = static_cast<float>(to.x + GetPatchScale(to) / 2);
     const float ty = static_cast<float>(to.y + GetPatchScale(to) / 2);
     const float distance = std::sqrt((tx - fx) * (tx - fx) + (ty - fy) * (ty - fy));
-    return surcharge + base * static_cast<int>(distance) * 10;
+    const int steps = static_cast<int>(distance);
+    terrain = terrainSurcharge + CellCost(to) * steps * 10;
+    uniform = uniformSurcharge + 1 * steps * 10;
 }

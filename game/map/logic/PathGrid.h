@@ -6,6 +6,7 @@
 
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec2i.h"
+#include "game/map/logic/PathNodePool.h"
 
 class CostPatch;
 class Map;
@@ -89,6 +90,8 @@ private:
     void DeleteTable(std::vector<PathNode*>& table);
     PathNode* GetNodeIn(const VX::Vec2i& cell, std::vector<PathNode*>& table);
     PathNode* MakeNode(const VX::Vec2i& cell);
+    // Both costs of a step at once (terrain, uniform); 0 where it is not allowed.
+    void EdgeCosts(const VX::Vec2i& from, const VX::Vec2i& to, int& terrain, int& uniform) const;
     size_t NodeIndex(const VX::Vec2i& cell) const;
     bool TileInside(const VX::Vec2i& tile) const;
     int CellCost(const VX::Vec2i& cell) const;
@@ -98,11 +101,13 @@ private:
     int mHeight;
     std::vector<CostPatch*> mPatches;
     int mSearchCounter;
+    PathNodePool mNodePool;
     std::vector<PathNode*> mNodes;
     std::vector<PathNode*> mOverlayNodes;
     int mOverlayRect[4];
     int mOverlayNodeRect[4];
     std::vector<CostPatch*> mDisplaced;
+    std::vector<VX::Vec2i> mNeighbourScratch;
     int mDebugFlags;
     unsigned mBuildCount;
 };

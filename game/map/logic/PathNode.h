@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/Vec2i.h"
@@ -14,8 +14,9 @@ struct PathEdge
 };
 
 // The search node of one patch cell. g, f and state mean something only while
-// mSearchId is the current search's.
-class PathNode
+// mSearchId is the current search's. The fields a search touches for every
+// neighbour come first, and the node fills one cache line.
+class alignas(64) PathNode
 {
 public:
     enum EState
@@ -27,14 +28,14 @@ public:
 
     explicit PathNode(const VX::Vec2i& cell, int room);
 
-    std::vector<PathEdge> mEdges;
-    int mRoom;
     int mSearchId;
-    PathNode* mParent;
-    VX::Vec2i mCell;
+    int mState;
     int mG;
     int mF;
-    int mState;
+    PathNode* mParent;
+    int mRoom;
     // The node's slot in the open list while it is there; kept by the list.
-    std::size_t mHeapIndex;
+    uint32_t mHeapIndex;
+    VX::Vec2i mCell;
+    std::vector<PathEdge> mEdges;
 };

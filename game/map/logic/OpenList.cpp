@@ -100,14 +100,24 @@ void OpenList::Repair()
         mCandidates.push_back(w / 2);
     }
     mWritten.clear();
-    std::make_heap(mCandidates.begin(), mCandidates.end());
+    std::sort(mCandidates.begin(), mCandidates.end(), [](std::size_t a, std::size_t b) { return a > b; });
+    // The parents of moved slots come in decreasing order too (the slots do),
+    // so they wait in a queue of their own and the two lists merge.
+    mParents.clear();
+    std::size_t nextCandidate = 0;
+    std::size_t nextParent = 0;
     std::size_t previous = 0;
-    while (!mCandidates.empty())
+    for (;;)
     {
-        std::pop_heap(mCandidates.begin(), mCandidates.end());
-        const std::size_t i = mCandidates.back();
-        mCandidates.pop_back();
-        // Candidates leave in decreasing order, so repeats come together.
+        const bool haveCandidate = nextCandidate < mCandidates.size();
+        const bool haveParent = nextParent < mParents.size();
+        if (!haveCandidate && !haveParent)
+            break;
+        std::size_t i = 0;
+        if (haveCandidate && (!haveParent || mCandidates[nextCandidate] >= mParents[nextParent]))
+            i = mCandidates[nextCandidate++];
+        else
+            i = mParents[nextParent++];
         if (i == 0 || i == previous)
             continue;
         previous = i;
@@ -116,10 +126,7 @@ void OpenList::Repair()
         const PathNode* before = mHeap[i].mNode;
         SiftDown(i);
         if (mHeap[i].mNode != before)
-        {
-            mCandidates.push_back(i / 2);
-            std::push_heap(mCandidates.begin(), mCandidates.end());
-        }
+            mParents.push_back(i / 2);
     }
 }
 

@@ -43,4 +43,5 @@ private:
     // Slots written since the heap was last whole.
     std::vector<std::size_t> mWritten;
     std::vector<std::size_t> mCandidates;
+    std::vector<std::size_t> mParents;
 };

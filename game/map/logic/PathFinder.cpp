@@ -233,11 +233,20 @@ bool PathFinder::Run(bool allRooms)
     mExpanded = 0;
     if (!mRunning)
         return false;
+    // Locals, so that the writes to the nodes do not make the compiler fetch
+    // them again for every edge.
+    const int searchId = mSearchId;
+    const VX::Vec2i goal = mGoal;
+    const bool uniform = mUniform;
+    const int* allowed = mAllowedRooms.data();
+    const size_t allowedCount = mAllowedRooms.size();
+    PathNode* const* table = mGrid->GetMainNodeTable();
+    const int stride = PathGrid::kCellsPerTile * mGrid->GetWidth();
     while (!mOpenList.IsEmpty())
     {
         PathNode* node = mOpenList.Pop();
         ++mExpanded;
-        if (node->mCell == mGoal)
+        if (node->mCell == goal)
         {
             ExtractPath(node);
             mOpenList.Clear();
@@ -246,32 +255,50 @@ bool PathFinder::Run(bool allRooms)
             return true;
         }
         bool rebuild = false;
-        for (size_t i = 0; i < node->mEdges.size(); ++i)
+        const PathEdge* edges = node->mEdges.begin();
+        const size_t edgeCount = node->mEdges.size();
+        PathNode* const parent = node->mParent;
+        const int nodeG = node->mG;
+        // The neighbours lie anywhere in memory: asking for all of them first
+        // lets their loads overlap instead of waiting one after the other.
+        if (table != nullptr)
         {
-            const PathEdge edge = node->mEdges[i];
-            PathNode* n = mGrid->GetNode(edge.mCell);
+            for (size_t i = 0; i < edgeCount; ++i)
+                __builtin_prefetch(table[static_cast<size_t>(edges[i].mCell.x) +
+                                         static_cast<size_t>(stride) * static_cast<size_t>(edges[i].mCell.y)]);
+        }
+        for (size_t i = 0; i < edgeCount; ++i)
+        {
+            const PathEdge& edge = edges[i];
+            PathNode* n = table != nullptr ? table[static_cast<size_t>(edge.mCell.x) +
+                                                   static_cast<size_t>(stride) * static_cast<size_t>(edge.mCell.y)]
+                                           : nullptr;
             if (n == nullptr)
-                continue;
-            if (n->mSearchId != mSearchId)
             {
-                n->mSearchId = mSearchId;
+                n = mGrid->GetNode(edge.mCell);
+                if (n == nullptr)
+                    continue;
+            }
+            if (n->mSearchId != searchId)
+            {
+                n->mSearchId = searchId;
                 n->mState = PathNode::STATE_UNTOUCHED;
                 n->mG = 2147483647;
                 n->mF = 0;
                 n->mParent = nullptr;
             }
-            if (n == node->mParent)
+            if (n == parent)
                 continue;
-            if (!allRooms && n->mRoom >= 0 &&
-                (static_cast<size_t>(n->mRoom) >= mAllowedRooms.size() ||
-                 mAllowedRooms[static_cast<size_t>(n->mRoom)] != mSearchId))
+            const int room = n->mRoom;
+            if (!allRooms && room >= 0 &&
+                (static_cast<size_t>(room) >= allowedCount || allowed[static_cast<size_t>(room)] != searchId))
                 continue;
-            const int g = node->mG + (mUniform ? edge.mUniformCost : edge.mTerrainCost);
+            const int g = nodeG + (uniform ? edge.mUniformCost : edge.mTerrainCost);
             if (n->mState == PathNode::STATE_UNTOUCHED || g < n->mG)
             {
                 n->mParent = node;
                 n->mG = g;
-                n->mF = g + Estimate(n->mCell, mGoal);
+                n->mF = g + Estimate(n->mCell, goal);
                 if (n->mState == PathNode::STATE_OPEN)
                 {
                     mOpenList.KeyChanged(n);

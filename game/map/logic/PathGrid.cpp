@@ -606,15 +606,16 @@ PathNode* PathGrid::GetNodeIn(const VX::Vec2i& cell, std::vector<PathNode*>& tab
     std::vector<VX::Vec2i>& neighbours = mNeighbourScratch;
     neighbours.clear();
     GetNeighbourCells(cell, neighbours);
-    node->mEdges.reserve(neighbours.size());
+    mEdgeScratch.clear();
     for (const VX::Vec2i& n : neighbours)
     {
         PathEdge edge;
         edge.mCell = n;
         EdgeCosts(cell, n, edge.mTerrainCost, edge.mUniformCost);
         if (edge.mTerrainCost > 0 || edge.mUniformCost > 0)
-            node->mEdges.push_back(edge);
+            mEdgeScratch.push_back(edge);
     }
+    mNodePool.SetEdges(node, mEdgeScratch.data(), mEdgeScratch.size());
     slot = node;
     return node;
 }

@@ -11,6 +11,7 @@
 class CostPatch;
 class Map;
 class PathNode;
+struct PathEdge;
 
 // The navigation grid: one CostPatch per tile, 8 x 8 path cells per tile, and the
 // search nodes made on demand over it. gPathGrid covers the city map and keeps
@@ -75,6 +76,13 @@ public:
     int GetEdgeCost(const VX::Vec2i& from, const VX::Vec2i& to, bool uniform) const;
     bool IsDiagonalStep(const VX::Vec2i& a, const VX::Vec2i& b) const;
     void ResetNodes();
+    // The main node table while no overlay is active (null otherwise or before
+    // the first node request), indexed by x + 8 x width x y. A search may read
+    // it directly: it never moves while nodes are only being made.
+    PathNode* const* GetMainNodeTable() const
+    {
+        return IsOverlayActive() || mNodes.empty() ? nullptr : mNodes.data();
+    }
 
     // Each search takes the next value; set to 1 by every build.
     int NextSearchId() { return ++mSearchCounter; }
@@ -108,6 +116,7 @@ private:
     int mOverlayNodeRect[4];
     std::vector<CostPatch*> mDisplaced;
     std::vector<VX::Vec2i> mNeighbourScratch;
+    std::vector<PathEdge> mEdgeScratch;
     int mDebugFlags;
     unsigned mBuildCount;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "engine/render/Vec2i.h"
 
@@ -11,6 +11,24 @@ struct PathEdge
     VX::Vec2i mCell;
     int mTerrainCost = 0;
     int mUniformCost = 0;
+};
+
+// A node's edges, in the order they were made. The storage belongs to the
+// node pool of the grid, next to the edges of the nodes made before.
+class PathEdgeList
+{
+public:
+    std::size_t size() const { return mSize; }
+    bool empty() const { return mSize == 0; }
+    const PathEdge& operator[](std::size_t i) const { return mData[i]; }
+    const PathEdge& back() const { return mData[mSize - 1]; }
+    const PathEdge* begin() const { return mData; }
+    const PathEdge* end() const { return mData + mSize; }
+
+private:
+    friend class PathNodePool;
+    PathEdge* mData = nullptr;
+    uint32_t mSize = 0;
 };
 
 // The search node of one patch cell. g, f and state mean something only while
@@ -37,5 +55,5 @@ public:
     // The node's slot in the open list while it is there; kept by the list.
     uint32_t mHeapIndex;
     VX::Vec2i mCell;
-    std::vector<PathEdge> mEdges;
+    PathEdgeList mEdges;
 };

@@ -156,6 +156,7 @@ TEST(OpenListTest, RepairLeavesTheArrayThatRebuildLeaves)
                                            : full[static_cast<size_t>(id)].mF - static_cast<int>(next(3));
                 full[static_cast<size_t>(id)].mF = f;
                 repaired[static_cast<size_t>(id)].mF = f;
+                fullList.KeyChanged(&full[static_cast<size_t>(id)]);
                 repairedList.KeyChanged(&repaired[static_cast<size_t>(id)]);
                 changed = true;
             }

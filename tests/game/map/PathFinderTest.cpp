@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/map/logic/CostPatch.h"
@@ -350,6 +352,78 @@ TEST_F(PathFinderTest, TwoGridsBuiltInSequenceGiveTheSameWaypoints)
             EXPECT_EQ(out[k].y, first[i][k].y) << i << ":" << k;
         }
     }
+}
+
+// Every waypoint and expanded-node count of a fixed set of requests over a
+// small city of mixed patch sizes, road costs, walls and street furniture,
+// pinned by one hash: the search's ties decide lockstep results, so a faster
+// search must give these very bits, cold (fresh nodes) and warm alike.
+TEST_F(PathFinderTest, SmallCityResultsArePinned)
+{
+    Build({"1111311111", "1#113##111", "1111311111", "3333333333", "1111311#11", "11##3#1111", "1111311111"});
+    uint32_t state = 777u;
+    auto next = [&state](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % n);
+    };
+    for (int ty = 0; ty < mMap->GetHeight(); ++ty)
+    {
+        for (int tx = 0; tx < mMap->GetWidth(); ++tx)
+        {
+            const int cost = mMap->GetCost(VX::Vec2i(tx, ty));
+            if (cost <= 0 || (tx + ty) % 3 == 0)
+                continue;
+            // Fine floors with a wall on some tiles, 4 x 4 street patches with furniture on others.
+            const int size = (tx * ty) % 4 == 1 ? 8 : (tx + ty) % 3 == 1 ? 4 : 2;
+            CostPatch* patch = new CostPatch(size, VX::Vec2i(8 * tx, 8 * ty), cost);
+            for (int i = next(size + 1); i > 0; --i)
+                patch->SetCellCost(next(size), next(size), -1);
+            gPathGrid.SetCostPatch(patch, VX::Vec2i(tx, ty));
+        }
+    }
+    std::vector<std::pair<VX::Vec2f, VX::Vec2f>> queries;
+    while (queries.size() < 120)
+    {
+        const VX::Vec2f from(0.05f * static_cast<float>(next(1000)), 0.035f * static_cast<float>(next(1000)));
+        const VX::Vec2f to(0.05f * static_cast<float>(next(1000)), 0.035f * static_cast<float>(next(1000)));
+        queries.push_back(std::make_pair(from, to));
+    }
+    auto run = [&]() {
+        uint64_t hash = 14695981039346656037ull;
+        auto add = [&hash](const void* data, size_t size) {
+            for (size_t i = 0; i < size; ++i)
+            {
+                hash ^= static_cast<const unsigned char*>(data)[i];
+                hash *= 1099511628211ull;
+            }
+        };
+        std::vector<VX::Vec2f> out;
+        for (int mode = 0; mode < 2; ++mode)
+        {
+            for (const auto& q : queries)
+            {
+                const int found = mUser.FindPath(out, q.first, q.second, mode == 1, mode == 0) ? 1 : 0;
+                const int expanded = PathFinderUser::GetPathFinder()->GetExpandedCount();
+                const int count = static_cast<int>(out.size());
+                add(&found, sizeof(found));
+                add(&expanded, sizeof(expanded));
+                add(&count, sizeof(count));
+                for (const VX::Vec2f& p : out)
+                {
+                    uint32_t bits[2];
+                    std::memcpy(&bits[0], &p.x, sizeof(float));
+                    std::memcpy(&bits[1], &p.y, sizeof(float));
+                    add(bits, sizeof(bits));
+                }
+            }
+        }
+        return hash;
+    };
+    gPathGrid.ResetNodes();
+    const uint64_t cold = run();
+    const uint64_t warm = run();
+    EXPECT_EQ(cold, warm);
+    EXPECT_EQ(cold, 0xe6eedba49aee054eull) << std::hex << cold;
 }
 
 TEST_F(PathFinderTest, InvalidStartIsReported)

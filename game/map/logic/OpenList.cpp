@@ -13,8 +13,8 @@ inline void OpenList::Place(std::size_t index, const Entry& entry)
 void OpenList::Push(PathNode* node)
 {
     if (mHeap.empty())
-        mHeap.push_back(Entry{0, nullptr});
-    const Entry entry{node->mF, node};
+        mHeap.push_back(Entry{0, nullptr, nullptr});
+    const Entry entry{node->mF, node, node->mEdges.begin()};
     std::size_t e = mHeap.size();
     mHeap.push_back(entry);
     while (e > 1 && mHeap[e / 2].mF > entry.mF)

@@ -4,6 +4,7 @@
 #include <vector>
 
 class PathNode;
+struct PathEdge;
 
 // The A* open list: a binary heap on f with 1-based indexing (index 0 holds a
 // placeholder). Comparisons are strict, so a node never climbs past an equal f;
@@ -26,6 +27,9 @@ public:
     bool IsEmpty() const { return mHeap.size() <= 1; }
     void Clear();
     std::size_t GetSize() const { return mHeap.empty() ? 0 : mHeap.size() - 1; }
+    // The edges of the node on top, the next to be expanded most likely:
+    // known without a look at the node, so that they can be fetched early.
+    const PathEdge* GetTopEdges() const { return mHeap.size() > 1 ? mHeap[1].mEdges : nullptr; }
     // The heap slot (1-based); for tests that pin the order.
     PathNode* At(std::size_t index) const { return index < mHeap.size() ? mHeap[index].mNode : nullptr; }
 
@@ -35,6 +39,7 @@ private:
     {
         int mF;
         PathNode* mNode;
+        const PathEdge* mEdges;
     };
 
     void Place(std::size_t index, const Entry& entry);

@@ -246,6 +246,8 @@ bool PathFinder::Run(bool allRooms)
     {
         PathNode* node = mOpenList.Pop();
         ++mExpanded;
+        if (const PathEdge* next = mOpenList.GetTopEdges())
+            __builtin_prefetch(next);
         if (node->mCell == goal)
         {
             ExtractPath(node);

@@ -47,23 +47,32 @@ PathNode* OpenList::Pop()
 void OpenList::SiftDown(std::size_t index)
 {
     const std::size_t size = mHeap.size();
+    if (index == 0 || index >= size)
+        return;
+    // The sinking entry stays in hand and the smaller children move up into
+    // the hole: the same array as swapping at every step, with half the writes.
+    const Entry moving = mHeap[index];
     std::size_t i = index;
-    while (i > 0 && i < size)
+    for (;;)
     {
         std::size_t choice = i;
+        int best = moving.mF;
         const std::size_t left = 2 * i;
         const std::size_t right = left + 1;
-        if (left < size && mHeap[left].mF < mHeap[choice].mF)
+        if (left < size && mHeap[left].mF < best)
+        {
             choice = left;
-        if (right < size && mHeap[right].mF < mHeap[choice].mF)
+            best = mHeap[left].mF;
+        }
+        if (right < size && mHeap[right].mF < best)
             choice = right;
         if (choice == i)
-            return;
-        const Entry swap = mHeap[i];
+            break;
         Place(i, mHeap[choice]);
-        Place(choice, swap);
         i = choice;
     }
+    if (i != index)
+        Place(i, moving);
 }
 
 void OpenList::Rebuild()

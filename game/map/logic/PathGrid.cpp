@@ -116,52 +116,10 @@ void PathGrid::Reset(int width, int height)
     mPatches.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), nullptr);
 }
 
-bool PathGrid::TileInside(const VX::Vec2i& tile) const
-{
-    return tile.x >= 0 && tile.y >= 0 && tile.x < mWidth && tile.y < mHeight;
-}
-
-bool PathGrid::IsCellInside(const VX::Vec2i& cell) const
-{
-    return cell.x >= 0 && cell.y >= 0 && cell.x < N * mWidth && cell.y < N * mHeight;
-}
-
-CostPatch* PathGrid::GetTilePatch(const VX::Vec2i& tile) const
-{
-    if (!TileInside(tile))
-        return nullptr;
-    return mPatches[static_cast<size_t>(tile.x) + static_cast<size_t>(tile.y) * static_cast<size_t>(mWidth)];
-}
-
-CostPatch* PathGrid::GetCostPatch(const VX::Vec2i& cell) const
-{
-    if (!IsCellInside(cell))
-        return nullptr;
-    return GetTilePatch(VX::Vec2i(cell.x / N, cell.y / N));
-}
-
-bool PathGrid::IsCellWalkable(const VX::Vec2i& cell) const
-{
-    const CostPatch* patch = GetCostPatch(cell);
-    return patch != nullptr && patch->IsWalkable(cell);
-}
-
 int PathGrid::GetPatchSize(const VX::Vec2i& cell) const
 {
     const CostPatch* patch = GetCostPatch(cell);
     return patch != nullptr ? patch->GetSize() : 0;
-}
-
-int PathGrid::GetPatchScale(const VX::Vec2i& cell) const
-{
-    const CostPatch* patch = GetCostPatch(cell);
-    return patch != nullptr ? patch->GetScale() : 1;
-}
-
-int PathGrid::CellCost(const VX::Vec2i& cell) const
-{
-    const CostPatch* patch = GetCostPatch(cell);
-    return patch != nullptr ? patch->GetCost(cell) : 0;
 }
 
 VX::Vec2f PathGrid::GetCellCentre(const VX::Vec2i& cell) const

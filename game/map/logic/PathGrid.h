@@ -6,6 +6,7 @@
 
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec2i.h"
+#include "game/map/logic/CostPatch.h"
 #include "game/map/logic/PathNodePool.h"
 
 class CostPatch;
@@ -120,6 +121,50 @@ private:
     int mDebugFlags;
     unsigned mBuildCount;
 };
+
+// The grid's small lookups, inline: the node making asks them for every edge.
+
+inline bool PathGrid::TileInside(const VX::Vec2i& tile) const
+{
+    return tile.x >= 0 && tile.y >= 0 && tile.x < mWidth && tile.y < mHeight;
+}
+
+inline bool PathGrid::IsCellInside(const VX::Vec2i& cell) const
+{
+    return cell.x >= 0 && cell.y >= 0 && cell.x < kCellsPerTile * mWidth && cell.y < kCellsPerTile * mHeight;
+}
+
+inline CostPatch* PathGrid::GetTilePatch(const VX::Vec2i& tile) const
+{
+    if (!TileInside(tile))
+        return nullptr;
+    return mPatches[static_cast<size_t>(tile.x) + static_cast<size_t>(tile.y) * static_cast<size_t>(mWidth)];
+}
+
+inline CostPatch* PathGrid::GetCostPatch(const VX::Vec2i& cell) const
+{
+    if (!IsCellInside(cell))
+        return nullptr;
+    return GetTilePatch(VX::Vec2i(cell.x / kCellsPerTile, cell.y / kCellsPerTile));
+}
+
+inline bool PathGrid::IsCellWalkable(const VX::Vec2i& cell) const
+{
+    const CostPatch* patch = GetCostPatch(cell);
+    return patch != nullptr && patch->IsWalkable(cell);
+}
+
+inline int PathGrid::GetPatchScale(const VX::Vec2i& cell) const
+{
+    const CostPatch* patch = GetCostPatch(cell);
+    return patch != nullptr ? patch->GetScale() : 1;
+}
+
+inline int PathGrid::CellCost(const VX::Vec2i& cell) const
+{
+    const CostPatch* patch = GetCostPatch(cell);
+    return patch != nullptr ? patch->GetCost(cell) : 0;
+}
 
 extern PathGrid gPathGrid;
 

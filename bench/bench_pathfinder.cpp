@@ -9,6 +9,12 @@
 // Counters: median and 95th percentile in microseconds, nodes expanded and the
 // mean path length in world units of both searches; "cold" runs just after the
 // node tables were dropped (as after a build), "warm" ones over made nodes.
+//
+// BM_Fingerprint prints one hash over every query's waypoints and expanded
+// node count (both cost modes), one over the stored .rmp bytes and one over
+// the tiles' rooms: a speed change to the search or the generation must leave
+// all three as they were. TARNWICK_BENCH_MAX_ROOMS overrides the shipped
+// MaxOutdoorRooms to measure other settings.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,7 +22,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <queue>
 #include <string>
@@ -97,7 +107,10 @@ public:
 private:
     City()
     {
-        mWork = std::filesystem::temp_directory_path() / "tarnwick_bench_pathfinder";
+        ReadMaxOutdoorRooms();
+        // One folder per setting, so that runs of two settings can share the machine.
+        mWork = std::filesystem::temp_directory_path() /
+                ("tarnwick_bench_pathfinder_" + std::to_string(mMaxOutdoorRooms));
         std::filesystem::create_directories(mWork);
         std::filesystem::current_path(mWork);
         mRoomFile = (mWork / "city.rmp").string();
@@ -125,7 +138,6 @@ private:
             mError = builder.GetError();
             return false;
         }
-        ReadMaxOutdoorRooms();
         mRoomMap.reset(new RoomMap());
         gRoomMap = mRoomMap.get();
         mRoomMap->SetMaxOutdoorRooms(mMaxOutdoorRooms);
@@ -153,6 +165,9 @@ private:
             mMaxOutdoorRooms = ini->GetIntValue("Startup", "MaxOutdoorRooms", mMaxOutdoorRooms);
             VX::IniFile::Close(ini);
         }
+        const char* custom = std::getenv("TARNWICK_BENCH_MAX_ROOMS");
+        if (custom != nullptr && *custom != '\0')
+            mMaxOutdoorRooms = std::atoi(custom);
     }
 
     // A point in a walkable cell: on the street mostly, one end in five inside a shop.
@@ -409,6 +424,80 @@ void BM_PlainAStar(benchmark::State& state)
     Report(state, samples);
 }
 
+// FNV-1a over 64 bits.
+class Fingerprint
+{
+public:
+    void Add(const void* data, size_t size)
+    {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+        {
+            mHash ^= bytes[i];
+            mHash *= 1099511628211ull;
+        }
+    }
+    void AddInt(int value) { Add(&value, sizeof(value)); }
+    void AddFloat(float value)
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        Add(&bits, sizeof(bits));
+    }
+    uint64_t Get() const { return mHash; }
+
+private:
+    uint64_t mHash = 14695981039346656037ull;
+};
+
+void BM_Fingerprint(benchmark::State& state)
+{
+    if (!CheckCity(state))
+        return;
+    uint64_t queries = 0;
+    uint64_t file = 0;
+    uint64_t rooms = 0;
+    for (auto _ : state)
+    {
+        PathFinderUser user;
+        Fingerprint hash;
+        std::vector<VX::Vec2f> waypoints;
+        for (int mode = 0; mode < 2; ++mode)
+        {
+            for (int cls = 0; cls < 3; ++cls)
+            {
+                for (const Query& query : City::Get().GetQueries(cls))
+                {
+                    const bool found = user.FindPath(waypoints, query.mFrom, query.mTo, mode == 1, mode == 0);
+                    hash.AddInt(found ? 1 : 0);
+                    hash.AddInt(PathFinderUser::GetPathFinder()->GetExpandedCount());
+                    hash.AddInt(static_cast<int>(waypoints.size()));
+                    for (const VX::Vec2f& point : waypoints)
+                    {
+                        hash.AddFloat(point.x);
+                        hash.AddFloat(point.y);
+                    }
+                }
+            }
+        }
+        queries = hash.Get();
+        std::ifstream in(City::Get().GetRoomFile(), std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Fingerprint fileHash;
+        fileHash.Add(bytes.data(), bytes.size());
+        file = fileHash.Get();
+        Fingerprint roomHash;
+        for (int y = 0; y < kTiles; ++y)
+            for (int x = 0; x < kTiles; ++x)
+                roomHash.AddInt(gPathGrid.GetTilePatch(VX::Vec2i(x, y))->GetRoom());
+        rooms = roomHash.Get();
+    }
+    std::printf("fingerprint max_rooms=%d queries=%016llx rmp=%016llx rooms=%016llx\n",
+                City::Get().GetMaxOutdoorRooms(), static_cast<unsigned long long>(queries),
+                static_cast<unsigned long long>(file), static_cast<unsigned long long>(rooms));
+    std::fflush(stdout);
+}
+
 void BM_RoomMapGeneration(benchmark::State& state)
 {
     if (!CheckCity(state))
@@ -447,6 +536,7 @@ void ClassArgs(benchmark::internal::Benchmark* b, bool withCold)
 } // namespace
 
 BENCHMARK(BM_RoomMapGeneration)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fingerprint)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoomMapLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathFinder)->Apply([](benchmark::internal::Benchmark* b) { ClassArgs(b, true); })
     ->Iterations(3)->Unit(benchmark::kMillisecond);

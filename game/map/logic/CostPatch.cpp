@@ -31,25 +31,6 @@ CostPatch::CostPatch(const CostPatch& other)
 {
 }
 
-int CostPatch::CellIndex(const VX::Vec2i& cell) const
-{
-    const int dx = cell.x - mOrigin.x;
-    const int dy = cell.y - mOrigin.y;
-    if (dx < 0 || dy < 0)
-        return -1;
-    const int column = dx / mScale;
-    const int row = dy / mScale;
-    if (column >= mSize || row >= mSize)
-        return -1;
-    return column + row * mSize;
-}
-
-int CostPatch::GetCost(const VX::Vec2i& cell) const
-{
-    const int i = CellIndex(cell);
-    return i >= 0 ? mCells[static_cast<size_t>(i)] : 0;
-}
-
 int CostPatch::SetCost(const VX::Vec2i& cell, int cost)
 {
     const int i = CellIndex(cell);

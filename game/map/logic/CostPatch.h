@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,27 @@ private:
     int mRoom;
     VX::Vec2i mOrigin;
 };
+
+// Asked for every edge the navigation graph makes.
+
+inline int CostPatch::CellIndex(const VX::Vec2i& cell) const
+{
+    const int dx = cell.x - mOrigin.x;
+    const int dy = cell.y - mOrigin.y;
+    if (dx < 0 || dy < 0)
+        return -1;
+    const int column = dx / mScale;
+    const int row = dy / mScale;
+    if (column >= mSize || row >= mSize)
+        return -1;
+    return column + row * mSize;
+}
+
+inline int CostPatch::GetCost(const VX::Vec2i& cell) const
+{
+    const int i = CellIndex(cell);
+    return i >= 0 ? mCells[static_cast<std::size_t>(i)] : 0;
+}
 
 // A copy of the patch at another size, origin (0, 0).
 CostPatch* ResampleCostPatch(const CostPatch& patch, int newSize);

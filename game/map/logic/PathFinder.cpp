@@ -23,6 +23,15 @@ bool IsDoorClosed(const Building*)
     return false;
 }
 
+inline int Estimate(const VX::Vec2i& cell, const VX::Vec2i& goal)
+{
+    const int dx = cell.x > goal.x ? cell.x - goal.x : goal.x - cell.x;
+    const int dy = cell.y > goal.y ? cell.y - goal.y : goal.y - cell.y;
+    const int diff = dx > dy ? dx - dy : dy - dx;
+    const int low = dx < dy ? dx : dy;
+    return static_cast<int>(static_cast<double>(diff) + static_cast<double>(low) * 1.41) * 10;
+}
+
 VX::Vec2f WorldCentre(const PathGrid& grid, const VX::Vec2i& cell)
 {
     return CellsToWorld(grid.GetCellCentre(cell));
@@ -37,11 +46,7 @@ PathFinder::PathFinder(PathGrid* grid)
 
 int PathFinder::Heuristic(const VX::Vec2i& cell, const VX::Vec2i& goal)
 {
-    const int dx = cell.x > goal.x ? cell.x - goal.x : goal.x - cell.x;
-    const int dy = cell.y > goal.y ? cell.y - goal.y : goal.y - cell.y;
-    const int diff = dx > dy ? dx - dy : dy - dx;
-    const int low = dx < dy ? dx : dy;
-    return static_cast<int>(static_cast<double>(diff) + static_cast<double>(low) * 1.41) * 10;
+    return Estimate(cell, goal);
 }
 
 bool PathFinder::FindPath(std::vector<VX::Vec2f>& out, const VX::Vec2f& from, const VX::Vec2f& to, bool uniform,
@@ -228,11 +233,22 @@ bool PathFinder::Run(bool allRooms)
     mExpanded = 0;
     if (!mRunning)
         return false;
+    // Locals, so that the writes to the nodes do not make the compiler fetch
+    // them again for every edge.
+    const int searchId = mSearchId;
+    const VX::Vec2i goal = mGoal;
+    const bool uniform = mUniform;
+    const int* allowed = mAllowedRooms.data();
+    const size_t allowedCount = mAllowedRooms.size();
+    PathNode* const* table = mGrid->GetMainNodeTable();
+    const int stride = PathGrid::kCellsPerTile * mGrid->GetWidth();
     while (!mOpenList.IsEmpty())
     {
         PathNode* node = mOpenList.Pop();
         ++mExpanded;
-        if (node->mCell == mGoal)
+        if (const PathEdge* next = mOpenList.GetTopEdges())
+            __builtin_prefetch(next);
+        if (node->mCell == goal)
         {
             ExtractPath(node);
             mOpenList.Clear();
@@ -241,34 +257,53 @@ bool PathFinder::Run(bool allRooms)
             return true;
         }
         bool rebuild = false;
-        for (size_t i = 0; i < node->mEdges.size(); ++i)
+        const PathEdge* edges = node->mEdges.begin();
+        const size_t edgeCount = node->mEdges.size();
+        PathNode* const parent = node->mParent;
+        const int nodeG = node->mG;
+        // The neighbours lie anywhere in memory: asking for all of them first
+        // lets their loads overlap instead of waiting one after the other.
+        if (table != nullptr)
         {
-            const PathEdge edge = node->mEdges[i];
-            PathNode* n = mGrid->GetNode(edge.mCell);
+            for (size_t i = 0; i < edgeCount; ++i)
+                __builtin_prefetch(table[static_cast<size_t>(edges[i].mCell.x) +
+                                         static_cast<size_t>(stride) * static_cast<size_t>(edges[i].mCell.y)]);
+        }
+        for (size_t i = 0; i < edgeCount; ++i)
+        {
+            const PathEdge& edge = edges[i];
+            PathNode* n = table != nullptr ? table[static_cast<size_t>(edge.mCell.x) +
+                                                   static_cast<size_t>(stride) * static_cast<size_t>(edge.mCell.y)]
+                                           : nullptr;
             if (n == nullptr)
-                continue;
-            if (n->mSearchId != mSearchId)
             {
-                n->mSearchId = mSearchId;
+                n = mGrid->GetNode(edge.mCell);
+                if (n == nullptr)
+                    continue;
+            }
+            if (n->mSearchId != searchId)
+            {
+                n->mSearchId = searchId;
                 n->mState = PathNode::STATE_UNTOUCHED;
                 n->mG = 2147483647;
                 n->mF = 0;
                 n->mParent = nullptr;
             }
-            if (n == node->mParent)
+            if (n == parent)
                 continue;
-            if (!allRooms && n->mRoom >= 0 &&
-                (static_cast<size_t>(n->mRoom) >= mAllowedRooms.size() ||
-                 mAllowedRooms[static_cast<size_t>(n->mRoom)] != mSearchId))
+            const int room = n->mRoom;
+            if (!allRooms && room >= 0 &&
+                (static_cast<size_t>(room) >= allowedCount || allowed[static_cast<size_t>(room)] != searchId))
                 continue;
-            const int g = node->mG + (mUniform ? edge.mUniformCost : edge.mTerrainCost);
+            const int g = nodeG + (uniform ? edge.mUniformCost : edge.mTerrainCost);
             if (n->mState == PathNode::STATE_UNTOUCHED || g < n->mG)
             {
                 n->mParent = node;
                 n->mG = g;
-                n->mF = g + Heuristic(n->mCell, mGoal);
+                n->mF = g + Estimate(n->mCell, goal);
                 if (n->mState == PathNode::STATE_OPEN)
                 {
+                    mOpenList.KeyChanged(n);
                     rebuild = true;
                 }
                 else
@@ -279,7 +314,7 @@ bool PathFinder::Run(bool allRooms)
             }
         }
         if (rebuild)
-            mOpenList.Rebuild();
+            mOpenList.Repair();
         node->mState = PathNode::STATE_CLOSED;
     }
     mOpenList.Clear();

@@ -100,6 +100,7 @@ void PathGrid::Clear()
     mDisplaced.clear();
     DeleteTable(mNodes);
     DeleteTable(mOverlayNodes);
+    mNodePool.Release();
     for (int i = 0; i < 4; ++i)
         mOverlayRect[i] = mOverlayNodeRect[i] = -1;
     ++mBuildCount;
@@ -115,52 +116,10 @@ void PathGrid::Reset(int width, int height)
     mPatches.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), nullptr);
 }
 
-bool PathGrid::TileInside(const VX::Vec2i& tile) const
-{
-    return tile.x >= 0 && tile.y >= 0 && tile.x < mWidth && tile.y < mHeight;
-}
-
-bool PathGrid::IsCellInside(const VX::Vec2i& cell) const
-{
-    return cell.x >= 0 && cell.y >= 0 && cell.x < N * mWidth && cell.y < N * mHeight;
-}
-
-CostPatch* PathGrid::GetTilePatch(const VX::Vec2i& tile) const
-{
-    if (!TileInside(tile))
-        return nullptr;
-    return mPatches[static_cast<size_t>(tile.x) + static_cast<size_t>(tile.y) * static_cast<size_t>(mWidth)];
-}
-
-CostPatch* PathGrid::GetCostPatch(const VX::Vec2i& cell) const
-{
-    if (!IsCellInside(cell))
-        return nullptr;
-    return GetTilePatch(VX::Vec2i(cell.x / N, cell.y / N));
-}
-
-bool PathGrid::IsCellWalkable(const VX::Vec2i& cell) const
-{
-    const CostPatch* patch = GetCostPatch(cell);
-    return patch != nullptr && patch->IsWalkable(cell);
-}
-
 int PathGrid::GetPatchSize(const VX::Vec2i& cell) const
 {
     const CostPatch* patch = GetCostPatch(cell);
     return patch != nullptr ? patch->GetSize() : 0;
-}
-
-int PathGrid::GetPatchScale(const VX::Vec2i& cell) const
-{
-    const CostPatch* patch = GetCostPatch(cell);
-    return patch != nullptr ? patch->GetScale() : 1;
-}
-
-int PathGrid::CellCost(const VX::Vec2i& cell) const
-{
-    const CostPatch* patch = GetCostPatch(cell);
-    return patch != nullptr ? patch->GetCost(cell) : 0;
 }
 
 VX::Vec2f PathGrid::GetCellCentre(const VX::Vec2i& cell) const
@@ -548,7 +507,7 @@ size_t PathGrid::NodeIndex(const VX::Vec2i& cell) const
 void PathGrid::DeleteTable(std::vector<PathNode*>& table)
 {
     for (PathNode* node : table)
-        delete node;
+        mNodePool.Free(node);
     table.clear();
 }
 
@@ -561,7 +520,7 @@ void PathGrid::DeleteTileNodes(std::vector<PathNode*>& table, const VX::Vec2i& t
         for (int x = 0; x < N; ++x)
         {
             PathNode*& slot = table[NodeIndex(VX::Vec2i(N * tile.x + x, N * tile.y + y))];
-            delete slot;
+            mNodePool.Free(slot);
             slot = nullptr;
         }
     }
@@ -581,7 +540,7 @@ size_t PathGrid::CountNodes() const
     return count;
 }
 
-PathNode* PathGrid::GetNode(const VX::Vec2i& cell)
+PathNode* PathGrid::MakeNode(const VX::Vec2i& cell)
 {
     if (!IsCellInside(cell))
         return nullptr;
@@ -601,18 +560,20 @@ PathNode* PathGrid::GetNodeIn(const VX::Vec2i& cell, std::vector<PathNode*>& tab
     if (slot != nullptr)
         return slot;
     const CostPatch* patch = GetCostPatch(cell);
-    PathNode* node = new PathNode(cell, patch != nullptr ? patch->GetRoom() : -1);
-    std::vector<VX::Vec2i> neighbours;
+    PathNode* node = mNodePool.Make(cell, patch != nullptr ? patch->GetRoom() : -1);
+    std::vector<VX::Vec2i>& neighbours = mNeighbourScratch;
+    neighbours.clear();
     GetNeighbourCells(cell, neighbours);
+    mEdgeScratch.clear();
     for (const VX::Vec2i& n : neighbours)
     {
         PathEdge edge;
         edge.mCell = n;
-        edge.mTerrainCost = GetEdgeCost(cell, n, false);
-        edge.mUniformCost = GetEdgeCost(cell, n, true);
+        EdgeCosts(cell, n, edge.mTerrainCost, edge.mUniformCost);
         if (edge.mTerrainCost > 0 || edge.mUniformCost > 0)
-            node->mEdges.push_back(edge);
+            mEdgeScratch.push_back(edge);
     }
+    mNodePool.SetEdges(node, mEdgeScratch.data(), mEdgeScratch.size());
     slot = node;
     return node;
 }
@@ -682,7 +643,16 @@ bool PathGrid::IsDiagonalStep(const VX::Vec2i& a, const VX::Vec2i& b) const
 
 int PathGrid::GetEdgeCost(const VX::Vec2i& from, const VX::Vec2i& to, bool uniform) const
 {
-    int surcharge = 0;
+    int terrain = 0;
+    int uniformCost = 0;
+    EdgeCosts(from, to, terrain, uniformCost);
+    return uniform ? uniformCost : terrain;
+}
+
+void PathGrid::EdgeCosts(const VX::Vec2i& from, const VX::Vec2i& to, int& terrain, int& uniform) const
+{
+    int terrainSurcharge = 0;
+    int uniformSurcharge = 0;
     if (IsDiagonalStep(from, to))
     {
         VX::Vec2i a;
@@ -709,14 +679,20 @@ int PathGrid::GetEdgeCost(const VX::Vec2i& from, const VX::Vec2i& to, bool unifo
         }
         // No corner cutting: both cells beside the shared corner must be walkable.
         if (!IsCellWalkable(a) || !IsCellWalkable(b))
-            return 0;
-        surcharge = uniform ? 6 : 3 * CellCost(a) + 3 * CellCost(b);
+        {
+            terrain = 0;
+            uniform = 0;
+            return;
+        }
+        terrainSurcharge = 3 * CellCost(a) + 3 * CellCost(b);
+        uniformSurcharge = 6;
     }
-    const int base = uniform ? 1 : CellCost(to);
     const float fx = static_cast<float>(from.x + GetPatchScale(from) / 2);
     const float fy = static_cast<float>(from.y + GetPatchScale(from) / 2);
     const float tx = static_cast<float>(to.x + GetPatchScale(to) / 2);
     const float ty = static_cast<float>(to.y + GetPatchScale(to) / 2);
     const float distance = std::sqrt((tx - fx) * (tx - fx) + (ty - fy) * (ty - fy));
-    return surcharge + base * static_cast<int>(distance) * 10;
+    const int steps = static_cast<int>(distance);
+    terrain = terrainSurcharge + CellCost(to) * steps * 10;
+    uniform = uniformSurcharge + 1 * steps * 10;
 }

@@ -6,10 +6,13 @@
 
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec2i.h"
+#include "game/map/logic/CostPatch.h"
+#include "game/map/logic/PathNodePool.h"
 
 class CostPatch;
 class Map;
 class PathNode;
+struct PathEdge;
 
 // The navigation grid: one CostPatch per tile, 8 x 8 path cells per tile, and the
 // search nodes made on demand over it. gPathGrid covers the city map and keeps
@@ -59,11 +62,30 @@ public:
     void RenderDebug() const;
 
     // The navigation graph.
-    PathNode* GetNode(const VX::Vec2i& cell);
+    PathNode* GetNode(const VX::Vec2i& cell)
+    {
+        // The searches' inner loop: a made node of the main table without a call.
+        if (!IsOverlayActive() && !mNodes.empty() && cell.x >= 0 && cell.y >= 0 && cell.x < kCellsPerTile * mWidth &&
+            cell.y < kCellsPerTile * mHeight)
+        {
+            PathNode* node = mNodes[static_cast<size_t>(cell.x) +
+                                    static_cast<size_t>(kCellsPerTile * mWidth) * static_cast<size_t>(cell.y)];
+            if (node != nullptr)
+                return node;
+        }
+        return MakeNode(cell);
+    }
     void GetNeighbourCells(const VX::Vec2i& cell, std::vector<VX::Vec2i>& out) const;
     int GetEdgeCost(const VX::Vec2i& from, const VX::Vec2i& to, bool uniform) const;
     bool IsDiagonalStep(const VX::Vec2i& a, const VX::Vec2i& b) const;
     void ResetNodes();
+    // The main node table while no overlay is active (null otherwise or before
+    // the first node request), indexed by x + 8 x width x y. A search may read
+    // it directly: it never moves while nodes are only being made.
+    PathNode* const* GetMainNodeTable() const
+    {
+        return IsOverlayActive() || mNodes.empty() ? nullptr : mNodes.data();
+    }
 
     // Each search takes the next value; set to 1 by every build.
     int NextSearchId() { return ++mSearchCounter; }
@@ -78,6 +100,9 @@ private:
     void DeleteTileNodes(std::vector<PathNode*>& table, const VX::Vec2i& tile);
     void DeleteTable(std::vector<PathNode*>& table);
     PathNode* GetNodeIn(const VX::Vec2i& cell, std::vector<PathNode*>& table);
+    PathNode* MakeNode(const VX::Vec2i& cell);
+    // Both costs of a step at once (terrain, uniform); 0 where it is not allowed.
+    void EdgeCosts(const VX::Vec2i& from, const VX::Vec2i& to, int& terrain, int& uniform) const;
     size_t NodeIndex(const VX::Vec2i& cell) const;
     bool TileInside(const VX::Vec2i& tile) const;
     int CellCost(const VX::Vec2i& cell) const;
@@ -87,14 +112,61 @@ private:
     int mHeight;
     std::vector<CostPatch*> mPatches;
     int mSearchCounter;
+    PathNodePool mNodePool;
     std::vector<PathNode*> mNodes;
     std::vector<PathNode*> mOverlayNodes;
     int mOverlayRect[4];
     int mOverlayNodeRect[4];
     std::vector<CostPatch*> mDisplaced;
+    std::vector<VX::Vec2i> mNeighbourScratch;
+    std::vector<PathEdge> mEdgeScratch;
     int mDebugFlags;
     unsigned mBuildCount;
 };
+
+// The grid's small lookups, inline: the node making asks them for every edge.
+
+inline bool PathGrid::TileInside(const VX::Vec2i& tile) const
+{
+    return tile.x >= 0 && tile.y >= 0 && tile.x < mWidth && tile.y < mHeight;
+}
+
+inline bool PathGrid::IsCellInside(const VX::Vec2i& cell) const
+{
+    return cell.x >= 0 && cell.y >= 0 && cell.x < kCellsPerTile * mWidth && cell.y < kCellsPerTile * mHeight;
+}
+
+inline CostPatch* PathGrid::GetTilePatch(const VX::Vec2i& tile) const
+{
+    if (!TileInside(tile))
+        return nullptr;
+    return mPatches[static_cast<size_t>(tile.x) + static_cast<size_t>(tile.y) * static_cast<size_t>(mWidth)];
+}
+
+inline CostPatch* PathGrid::GetCostPatch(const VX::Vec2i& cell) const
+{
+    if (!IsCellInside(cell))
+        return nullptr;
+    return GetTilePatch(VX::Vec2i(cell.x / kCellsPerTile, cell.y / kCellsPerTile));
+}
+
+inline bool PathGrid::IsCellWalkable(const VX::Vec2i& cell) const
+{
+    const CostPatch* patch = GetCostPatch(cell);
+    return patch != nullptr && patch->IsWalkable(cell);
+}
+
+inline int PathGrid::GetPatchScale(const VX::Vec2i& cell) const
+{
+    const CostPatch* patch = GetCostPatch(cell);
+    return patch != nullptr ? patch->GetScale() : 1;
+}
+
+inline int PathGrid::CellCost(const VX::Vec2i& cell) const
+{
+    const CostPatch* patch = GetCostPatch(cell);
+    return patch != nullptr ? patch->GetCost(cell) : 0;
+}
 
 extern PathGrid gPathGrid;
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <vector>
+#include <cstddef>
+#include <cstdint>
 
 #include "engine/render/Vec2i.h"
 
@@ -12,9 +13,28 @@ struct PathEdge
     int mUniformCost = 0;
 };
 
+// A node's edges, in the order they were made. The storage belongs to the
+// node pool of the grid, next to the edges of the nodes made before.
+class PathEdgeList
+{
+public:
+    std::size_t size() const { return mSize; }
+    bool empty() const { return mSize == 0; }
+    const PathEdge& operator[](std::size_t i) const { return mData[i]; }
+    const PathEdge& back() const { return mData[mSize - 1]; }
+    const PathEdge* begin() const { return mData; }
+    const PathEdge* end() const { return mData + mSize; }
+
+private:
+    friend class PathNodePool;
+    PathEdge* mData = nullptr;
+    uint32_t mSize = 0;
+};
+
 // The search node of one patch cell. g, f and state mean something only while
-// mSearchId is the current search's.
-class PathNode
+// mSearchId is the current search's. The fields a search touches for every
+// neighbour come first, and the node fills one cache line.
+class alignas(64) PathNode
 {
 public:
     enum EState
@@ -26,12 +46,14 @@ public:
 
     explicit PathNode(const VX::Vec2i& cell, int room);
 
-    std::vector<PathEdge> mEdges;
-    int mRoom;
     int mSearchId;
-    PathNode* mParent;
-    VX::Vec2i mCell;
+    int mState;
     int mG;
     int mF;
-    int mState;
+    PathNode* mParent;
+    int mRoom;
+    // The node's slot in the open list while it is there; kept by the list.
+    uint32_t mHeapIndex;
+    VX::Vec2i mCell;
+    PathEdgeList mEdges;
 };

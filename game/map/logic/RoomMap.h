@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -61,6 +62,9 @@ private:
 
     void SetRoom(const VX::Vec2i& tile, int room);
     bool MergeRoom(int label, LabelTable& table);
+    // IsDetour between straight neighbours, remembered for the partition: no
+    // room it changes is one that a search can be kept out of (all negative).
+    bool IsDetourBetween(const VX::Vec2i& a, const VX::Vec2i& b);
     void ComputePairPath(int roomA, const std::vector<VX::Vec2i>& tilesA, int roomB,
                          const std::vector<VX::Vec2i>& tilesB);
     void BorderCells(const std::vector<VX::Vec2i>& tiles, std::vector<VX::Vec2i>& out) const;
@@ -76,6 +80,12 @@ private:
     bool mIsolated;
     int mRequestCount;
     std::vector<bool> mShifted;
+    // Per tile and straight direction (up, left, right, down): -1 not asked yet,
+    // else the answer of IsDetour. Filled during the partition only.
+    std::vector<int8_t> mDetours;
+    // Each room's border cells for the pair computation: while it runs every
+    // room is below 1, so a room's border cells are the same toward every room.
+    std::map<int, std::vector<VX::Vec2i>> mBorders;
 };
 
 extern RoomMap* gRoomMap;

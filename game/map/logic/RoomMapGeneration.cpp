@@ -87,11 +87,29 @@ bool RoomMap::IsDetour(const VX::Vec2i& a, const VX::Vec2i& b) const
     return PathLength(points) >= 6.0f;
 }
 
+bool RoomMap::IsDetourBetween(const VX::Vec2i& a, const VX::Vec2i& b)
+{
+    const int dx = b.x - a.x;
+    const int dy = b.y - a.y;
+    const int direction = dy == -1 && dx == 0 ? 0 : dx == -1 && dy == 0 ? 1 : dx == 1 && dy == 0 ? 2
+                        : dx == 0 && dy == 1 ? 3 : -1;
+    if (direction < 0 || a.x < 0 || a.y < 0 || a.x >= mWidth || a.y >= mHeight || mDetours.empty())
+        return IsDetour(a, b);
+    int8_t& known = mDetours[4 * (static_cast<size_t>(a.x) + static_cast<size_t>(a.y) * static_cast<size_t>(mWidth)) +
+                             static_cast<size_t>(direction)];
+    if (known < 0)
+        known = IsDetour(a, b) ? 1 : 0;
+    return known == 1;
+}
+
 void RoomMap::Partition()
 {
     const int width = mWidth;
     const int height = mHeight;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // The partition changes only rooms that are negative, and a search admits
+    // every negative room: a detour answer holds for the whole partition.
+    mDetours.assign(4 * count, -1);
     auto index = [width](int x, int y) { return x + y * width; };
     auto blocked = [this](int x, int y) { return IsBlockedTile(VX::Vec2i(x, y)); };
     auto room = [this](int x, int y) { return GetRoom(VX::Vec2i(x, y)); };
@@ -112,8 +130,8 @@ void RoomMap::Partition()
         {
             if (blocked(x, y))
                 continue;
-            const bool d1 = IsDetour(VX::Vec2i(x, y), VX::Vec2i(x, y + 1));
-            const bool d2 = IsDetour(VX::Vec2i(x, y), VX::Vec2i(x + 1, y));
+            const bool d1 = IsDetourBetween(VX::Vec2i(x, y), VX::Vec2i(x, y + 1));
+            const bool d2 = IsDetourBetween(VX::Vec2i(x, y), VX::Vec2i(x + 1, y));
             if (d1 && room(x, y + 1) == -1)
                 SetRoom(VX::Vec2i(x, y + 1), -2);
             if (d2 && room(x + 1, y) == -1)
@@ -189,7 +207,7 @@ void RoomMap::Partition()
                         int weight = 1;
                         if (dx == 0 || dy == 0)
                         {
-                            if (IsDetour(VX::Vec2i(x, y), VX::Vec2i(nx, ny)))
+                            if (IsDetourBetween(VX::Vec2i(x, y), VX::Vec2i(nx, ny)))
                                 continue;
                             weight = 2;
                         }
@@ -225,6 +243,10 @@ void RoomMap::Partition()
 
     // 8. Elimination.
     std::set<int> reported;
+    // A label that failed keeps failing until its own tile list grows: its
+    // neighbours' labels change only by merges, and a neighbour that was not a
+    // candidate is blocked, behind a detour or one of its own tiles.
+    std::map<int, size_t> failedAt;
     while (labels > mMaxOutdoorRooms && table.size() > 1)
     {
         std::vector<std::pair<int, size_t>> order;
@@ -237,11 +259,14 @@ void RoomMap::Partition()
         bool merged = false;
         for (const auto& candidate : order)
         {
-            if (MergeRoom(candidate.first, table))
+            auto failed = failedAt.find(candidate.first);
+            const bool known = failed != failedAt.end() && failed->second == candidate.second;
+            if (!known && MergeRoom(candidate.first, table))
             {
                 merged = true;
                 break;
             }
+            failedAt[candidate.first] = candidate.second;
             if (reported.insert(candidate.first).second)
                 VX::System::CPrint("Room %d could not be merged (probably isolated)", candidate.first);
         }
@@ -276,6 +301,7 @@ void RoomMap::Partition()
     // 11.
     DumpRooms();
     gPathGrid.ResetNodes();
+    mDetours.clear();
 }
 
 bool RoomMap::MergeRoom(int label, LabelTable& table)
@@ -295,7 +321,7 @@ bool RoomMap::MergeRoom(int label, LabelTable& table)
             if (IsBlockedTile(n))
                 continue;
             const int r = GetRoom(n);
-            if (r >= 0 || r == label || IsDetour(tile, n))
+            if (r >= 0 || r == label || IsDetourBetween(tile, n))
                 continue;
             auto entry = table.find(r);
             const size_t count = entry != table.end() ? entry->second.size() : 0;
@@ -360,6 +386,7 @@ void RoomMap::ComputeRoomPaths()
         for (int y = 0; y < mHeight; ++y)
             if (!IsBlockedTile(VX::Vec2i(x, y)))
                 table[GetRoom(VX::Vec2i(x, y))].push_back(VX::Vec2i(x, y));
+    mBorders.clear();
     VX::System::CPrint("Generating room map solution");
     mRequestCount = 0;
     const double t0 = VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0;
@@ -374,6 +401,7 @@ void RoomMap::ComputeRoomPaths()
         VX::System::CPrint("%3d rooms processed, %3d to go - %6d total pathfindings, %5.1f total seconds", done,
                            total - done, mRequestCount, seconds);
     }
+    mBorders.clear();
     gPathGrid.ResetNodes();
     if (mIsolated)
         VX::System::CPrint("WARNING: Isolated areas exist on the map. Connect them or make them NOWALK");
@@ -416,10 +444,17 @@ void RoomMap::ComputePairPath(int roomA, const std::vector<VX::Vec2i>& tilesA, i
 {
     if (roomA == roomB)
         return;
-    std::vector<VX::Vec2i> bordersA;
-    std::vector<VX::Vec2i> bordersB;
-    BorderCells(tilesA, bordersA);
-    BorderCells(tilesB, bordersB);
+    auto borders = [this](int room, const std::vector<VX::Vec2i>& tiles) -> const std::vector<VX::Vec2i>& {
+        auto known = mBorders.find(room);
+        if (known == mBorders.end())
+        {
+            known = mBorders.insert(std::make_pair(room, std::vector<VX::Vec2i>())).first;
+            BorderCells(tiles, known->second);
+        }
+        return known->second;
+    };
+    const std::vector<VX::Vec2i>& bordersA = borders(roomA, tilesA);
+    const std::vector<VX::Vec2i>& bordersB = borders(roomB, tilesB);
     if (!sGenerationUser)
         sGenerationUser.reset(new PathFinderUser());
     std::set<int> crossed;

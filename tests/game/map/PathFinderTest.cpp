@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/map/logic/CostPatch.h"
@@ -102,6 +105,79 @@ TEST(OpenListTest, EqualKeysNeverClimbAndSiftsPreferTheParent)
     d->mF = 0;
     list.Rebuild();
     EXPECT_EQ(list.At(1), d);
+}
+
+// Two lists fed the same operations, one re-heapified in full and one
+// repaired, must hold the same nodes in the same slots after every step. Few
+// distinct keys, so that ties decide most comparisons.
+TEST(OpenListTest, RepairLeavesTheArrayThatRebuildLeaves)
+{
+    uint32_t state = 12345u;
+    auto next = [&state](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    for (int round = 0; round < 300; ++round)
+    {
+        const int count = 1 + static_cast<int>(next(200));
+        const int keys = 1 + static_cast<int>(next(round % 3 == 0 ? 4 : 60));
+        std::vector<PathNode> full;
+        std::vector<PathNode> repaired;
+        full.reserve(static_cast<size_t>(count));
+        repaired.reserve(static_cast<size_t>(count));
+        OpenList fullList;
+        OpenList repairedList;
+        std::vector<bool> open(static_cast<size_t>(count), false);
+        for (int i = 0; i < count; ++i)
+        {
+            const int f = static_cast<int>(next(static_cast<uint32_t>(keys)));
+            Node(f, full);
+            Node(f, repaired);
+        }
+        int pushed = 0;
+        while (pushed < count || !fullList.IsEmpty())
+        {
+            // One expansion: pushes and key changes in any mix, then one re-heapify.
+            const int steps = static_cast<int>(next(12));
+            bool changed = false;
+            for (int s = 0; s < steps; ++s)
+            {
+                if (pushed < count && next(2) == 0)
+                {
+                    fullList.Push(&full[static_cast<size_t>(pushed)]);
+                    repairedList.Push(&repaired[static_cast<size_t>(pushed)]);
+                    open[static_cast<size_t>(pushed)] = true;
+                    ++pushed;
+                    continue;
+                }
+                if (fullList.IsEmpty())
+                    continue;
+                const size_t slot = 1 + next(static_cast<uint32_t>(fullList.GetSize()));
+                const int id = fullList.At(slot)->mCell.x;
+                const int f = next(4) == 0 ? static_cast<int>(next(static_cast<uint32_t>(keys)))
+                                           : full[static_cast<size_t>(id)].mF - static_cast<int>(next(3));
+                full[static_cast<size_t>(id)].mF = f;
+                repaired[static_cast<size_t>(id)].mF = f;
+                fullList.KeyChanged(&full[static_cast<size_t>(id)]);
+                repairedList.KeyChanged(&repaired[static_cast<size_t>(id)]);
+                changed = true;
+            }
+            if (changed)
+            {
+                fullList.Rebuild();
+                repairedList.Repair();
+            }
+            ASSERT_EQ(fullList.GetSize(), repairedList.GetSize());
+            for (size_t i = 1; i <= fullList.GetSize(); ++i)
+                ASSERT_EQ(fullList.At(i)->mCell.x, repairedList.At(i)->mCell.x) << "round " << round << " slot " << i;
+            if (!fullList.IsEmpty() && next(3) != 0)
+            {
+                const PathNode* a = fullList.Pop();
+                const PathNode* b = repairedList.Pop();
+                ASSERT_EQ(a->mCell.x, b->mCell.x);
+            }
+        }
+    }
 }
 
 TEST(PathFinderHeuristicTest, IsTheGamesOwnNotOctile)
@@ -276,6 +352,78 @@ TEST_F(PathFinderTest, TwoGridsBuiltInSequenceGiveTheSameWaypoints)
             EXPECT_EQ(out[k].y, first[i][k].y) << i << ":" << k;
         }
     }
+}
+
+// Every waypoint and expanded-node count of a fixed set of requests over a
+// small city of mixed patch sizes, road costs, walls and street furniture,
+// pinned by one hash: the search's ties decide lockstep results, so a faster
+// search must give these very bits, cold (fresh nodes) and warm alike.
+TEST_F(PathFinderTest, SmallCityResultsArePinned)
+{
+    Build({"1111311111", "1#113##111", "1111311111", "3333333333", "1111311#11", "11##3#1111", "1111311111"});
+    uint32_t state = 777u;
+    auto next = [&state](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % n);
+    };
+    for (int ty = 0; ty < mMap->GetHeight(); ++ty)
+    {
+        for (int tx = 0; tx < mMap->GetWidth(); ++tx)
+        {
+            const int cost = mMap->GetCost(VX::Vec2i(tx, ty));
+            if (cost <= 0 || (tx + ty) % 3 == 0)
+                continue;
+            // Fine floors with a wall on some tiles, 4 x 4 street patches with furniture on others.
+            const int size = (tx * ty) % 4 == 1 ? 8 : (tx + ty) % 3 == 1 ? 4 : 2;
+            CostPatch* patch = new CostPatch(size, VX::Vec2i(8 * tx, 8 * ty), cost);
+            for (int i = next(size + 1); i > 0; --i)
+                patch->SetCellCost(next(size), next(size), -1);
+            gPathGrid.SetCostPatch(patch, VX::Vec2i(tx, ty));
+        }
+    }
+    std::vector<std::pair<VX::Vec2f, VX::Vec2f>> queries;
+    while (queries.size() < 120)
+    {
+        const VX::Vec2f from(0.05f * static_cast<float>(next(1000)), 0.035f * static_cast<float>(next(1000)));
+        const VX::Vec2f to(0.05f * static_cast<float>(next(1000)), 0.035f * static_cast<float>(next(1000)));
+        queries.push_back(std::make_pair(from, to));
+    }
+    auto run = [&]() {
+        uint64_t hash = 14695981039346656037ull;
+        auto add = [&hash](const void* data, size_t size) {
+            for (size_t i = 0; i < size; ++i)
+            {
+                hash ^= static_cast<const unsigned char*>(data)[i];
+                hash *= 1099511628211ull;
+            }
+        };
+        std::vector<VX::Vec2f> out;
+        for (int mode = 0; mode < 2; ++mode)
+        {
+            for (const auto& q : queries)
+            {
+                const int found = mUser.FindPath(out, q.first, q.second, mode == 1, mode == 0) ? 1 : 0;
+                const int expanded = PathFinderUser::GetPathFinder()->GetExpandedCount();
+                const int count = static_cast<int>(out.size());
+                add(&found, sizeof(found));
+                add(&expanded, sizeof(expanded));
+                add(&count, sizeof(count));
+                for (const VX::Vec2f& p : out)
+                {
+                    uint32_t bits[2];
+                    std::memcpy(&bits[0], &p.x, sizeof(float));
+                    std::memcpy(&bits[1], &p.y, sizeof(float));
+                    add(bits, sizeof(bits));
+                }
+            }
+        }
+        return hash;
+    };
+    gPathGrid.ResetNodes();
+    const uint64_t cold = run();
+    const uint64_t warm = run();
+    EXPECT_EQ(cold, warm);
+    EXPECT_EQ(cold, 0xe6eedba49aee054eull) << std::hex << cold;
 }
 
 TEST_F(PathFinderTest, InvalidStartIsReported)

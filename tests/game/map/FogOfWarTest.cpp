@@ -369,7 +369,7 @@ FogImages ReadImages(const FogOfWarRenderObject& fog)
     return images;
 }
 
-void UpscaleAsSpecified(FogImages& im, int w, int h, VX::Vec2i rectMin, VX::Vec2i rectMax)
+void UpscaleByThePlainPasses(FogImages& im, int w, int h, VX::Vec2i rectMin, VX::Vec2i rectMax)
 {
     const int c = im.mResolution, last = 2 * c - 1, maxAlpha = 200;
     const int x0 = 2 * std::min(std::max(rectMin.x, 0), c), y0 = 2 * std::min(std::max(rectMin.y, 0), c);
@@ -478,7 +478,7 @@ TEST_F(FogBuildingTest, UpscalingGivesThePixelByPixelPassesAroundABuilding)
         }
         fog.Update(rect[0], rect[1]);
         FogImages expected = ReadImages(fog);
-        UpscaleAsSpecified(expected, 9, 9, rect[0], rect[1]);
+        UpscaleByThePlainPasses(expected, 9, 9, rect[0], rect[1]);
         gFogRealTime += 0.1;
         fog.Update(rect[0], rect[1]);
         const FogImages actual = ReadImages(fog);

@@ -30,6 +30,17 @@ int FogGameClock()
     return gFogGameTime;
 }
 
+// Both clocks at zero, moved by hand; the fog's refresh starts a new cycle.
+void StartFogClocks()
+{
+    gFogRealTime = 0.0;
+    gFogGameTime = 0;
+    VX::Timer::SetClockSource(&FogRealClock);
+    VX::Timer::Initialize();
+    FogOfWarRenderObject::SetStepMarkSource(&FogGameClock);
+    FogOfWarRenderObject::ResetRefreshPhase();
+}
+
 // A fog over a logical map of the same size, watched by family 0, on clocks
 // the test moves by hand.
 class FogClockFixture : public ::testing::Test
@@ -37,12 +48,7 @@ class FogClockFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        gFogRealTime = 0.0;
-        gFogGameTime = 0;
-        VX::Timer::SetClockSource(&FogRealClock);
-        VX::Timer::Initialize();
-        FogOfWarRenderObject::SetStepMarkSource(&FogGameClock);
-        FogOfWarRenderObject::ResetRefreshPhase();
+        StartFogClocks();
         mLocal.SetFamily(0);
         gLocalPlayer = &mLocal;
         gMap = &mMap;
@@ -441,12 +447,7 @@ void UpscaleByThePlainPasses(FogImages& im, int w, int h, VX::Vec2i rectMin, VX:
 
 TEST_F(FogBuildingTest, UpscalingGivesThePixelByPixelPassesAroundABuilding)
 {
-    gFogRealTime = 0.0;
-    gFogGameTime = 0;
-    VX::Timer::SetClockSource(&FogRealClock);
-    VX::Timer::Initialize();
-    FogOfWarRenderObject::SetStepMarkSource(&FogGameClock);
-    FogOfWarRenderObject::ResetRefreshPhase();
+    StartFogClocks();
     Map map(9, 9);
     gMap = &map;
     LocalPlayer local;

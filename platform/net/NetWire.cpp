@@ -251,6 +251,7 @@ bool NetWire::DecodeSetName(const uint8_t* data, size_t size, std::string& name)
 NetWire::Bytes NetWire::EncodeQuery(const uint8_t applicationId[kIdSize])
 {
     Bytes out;
+    out.reserve(sizeof kQueryMagic + kIdSize);
     PutBytes(out, kQueryMagic, sizeof kQueryMagic);
     PutBytes(out, applicationId, kIdSize);
     return out;

@@ -694,5 +694,5 @@ void PathGrid::EdgeCosts(const VX::Vec2i& from, const VX::Vec2i& to, int& terrai
     const float distance = std::sqrt((tx - fx) * (tx - fx) + (ty - fy) * (ty - fy));
     const int steps = static_cast<int>(distance);
     terrain = terrainSurcharge + CellCost(to) * steps * 10;
-    uniform = uniformSurcharge + 1 * steps * 10;
+    uniform = uniformSurcharge + steps * 10;
 }

@@ -9,7 +9,6 @@
 #include "game/map/logic/CostPatch.h"
 #include "game/map/logic/PathNodePool.h"
 
-class CostPatch;
 class Map;
 class PathNode;
 struct PathEdge;

@@ -60,13 +60,10 @@ void ExecuteHostPacket(World& world, const std::vector<char>& bytes)
 {
     DataPacker in;
     in.WriteBytes(bytes.data() + 1, static_cast<int>(bytes.size() - 1));
-    in.ReadInt();
-    in.ReadShort();
-    in.ReadShort();
-    std::vector<SessionProtocol::MessageRecord> records;
-    if (in.ReadShort() != 0)
-        SessionProtocol::ReadMessageRecords(in, static_cast<int16_t>(in.ReadShort()), records);
-    for (const SessionProtocol::MessageRecord& record : records)
+    SessionProtocol::HostStep step;
+    if (!SessionProtocol::ReadHostStep(in, step))
+        return;
+    for (const SessionProtocol::MessageRecord& record : step.records)
         world.ExecuteMessage(SessionProtocol::MakeMessage(record), false);
 }
 } // namespace

@@ -636,6 +636,13 @@ TEST_F(WorldTrafficTest, HostPacketsForUnknownStepsOrBrokenOnesChangeNothing)
     EXPECT_FALSE(set->mArrived);
     EXPECT_TRUE(set->mMessages.empty());
 
+    // A record without payload holds no order; no host writes one, so the
+    // packet is taken for broken.
+    DataPacker empty = HostPacket(10, 3, 0, {{1, 4, 1, Bytes().I(40).I(1).Get()}, {1, 4, 1, {}}});
+    mWorld->ReceiveMessages(&empty);
+    EXPECT_FALSE(set->mArrived);
+    EXPECT_TRUE(set->mMessages.empty());
+
     // Steps queued ahead beyond the current step give lag 0.
     DataPacker ahead = HostPacket(10, 3, 50, {{1, 4, 1, Bytes().I(40).I(1).Get()}});
     mWorld->ReceiveMessages(&ahead);

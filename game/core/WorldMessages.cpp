@@ -10,6 +10,8 @@
 #include "game/core/GameTime.h"
 #include "game/core/Message.h"
 #include "game/core/TimeStepCommandSet.h"
+#include "game/core/orders/BuildingOrders.h"
+#include "game/core/orders/OrderReader.h"
 #include "game/core/World.h"
 #include "game/core/session/SessionProtocol.h"
 #include "game/families/Building.h"
@@ -31,11 +33,13 @@ bool IsFamilyIndex(int index)
 bool ReadBuildingOrderFamily(const Command& command, int& family)
 {
     DataPacker copy = command.mPayload;
-    copy.SetReadPos(0);
-    copy.ReadInt();
-    copy.ReadByte();
-    family = copy.ReadInt();
-    return !copy.HasFailed();
+    OrderReader order(copy, BuildingOrders::kHeaderLayout);
+    uint8_t flag = 0;
+    int32_t slot = -1;
+    if (!order.Byte(flag) || !order.Int(slot))
+        return false;
+    family = slot;
+    return true;
 }
 
 void ExecuteCharacterOrder(Message& message)

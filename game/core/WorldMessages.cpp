@@ -50,7 +50,7 @@ void ExecuteCharacterOrder(Message& message)
     Character* character = gCharacterTable[static_cast<size_t>(id)];
     if (character == nullptr)
         return;
-    if (character->GetCharacterClass() == 2)
+    if (character->GetCharacterClass() == Character::CLASS_MAFIOSO)
     {
         Mafioso* mafioso = dynamic_cast<Mafioso*>(character);
         if (mafioso != nullptr && !mafioso->AcceptsOrdersFrom(message.mFamily))
@@ -66,7 +66,7 @@ void ExecuteVehicleOrder(Message& message)
     if (id < 0 || id >= static_cast<int>(gVehicles.size()))
         return;
     Vehicle* vehicle = gVehicles[static_cast<size_t>(id)];
-    if (vehicle == nullptr || vehicle->GetKind() != 1)
+    if (vehicle == nullptr || vehicle->GetKind() != Vehicle::KIND_DRIVABLE)
         return;
     // Only the owner drives its vehicle; any other family's order is dropped.
     DrivableVehicle* drivable = dynamic_cast<DrivableVehicle*>(vehicle);

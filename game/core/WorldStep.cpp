@@ -100,8 +100,8 @@ bool World::Update()
     }
 
     // 3. A single-player game ends on its banner.
-    if (IsSinglePlayerHost() && gWorldPanels != nullptr && gWorldPanels->GetWinLoseState() == 3 &&
-        gGameTime.GetStep() > mUnlockNoticeStep + 2)
+    if (IsSinglePlayerHost() && gWorldPanels != nullptr &&
+        gWorldPanels->GetWinLoseState() == WorldPanels::WINLOSE_FINAL && gGameTime.GetStep() > mUnlockNoticeStep + 2)
     {
         if (sEndMenuTimer < 0.0)
             sEndMenuTimer = Now();

@@ -149,10 +149,10 @@ TEST(OrderTableTest, AnOrderWrittenAgainstItsLayoutIsRefusedAndPostsNothing)
          [] { return OrderWriter(VehicleOrders::Table(), VehicleOrders::DRIVE_KEY).Byte(1).Byte(2).Take(); }, false},
         {"an opcode the table lacks", [] { return OrderWriter(FamilyOrders::Table(), 41).Int(1).Int(2).Take(); },
          false},
-        {"the optional field left out", [] { return OrderWriter(FamilyOrders::Table(), FamilyOrders::CHEAT).Int(5).Take(); },
-         true},
-        {"a given opcode in its form's layout", [] { return OrderWriter(41, FamilyOrders::kOrderLayout).Int(1).Int(2).Take(); },
-         true},
+        {"the optional field left out",
+         [] { return OrderWriter(FamilyOrders::Table(), FamilyOrders::CHEAT).Int(5).Take(); }, true},
+        {"a given opcode in its form's layout",
+         [] { return OrderWriter(41, FamilyOrders::kOrderLayout).Int(1).Int(2).Take(); }, true},
     };
     for (const Case& c : cases)
     {
@@ -213,8 +213,8 @@ TEST(OrderTableTest, AScriptStartCarriesItsNameAndArgumentsWithoutOpcodeWord)
     ASSERT_NE(command, nullptr);
     const std::vector<uint8_t> expected = {14, 0, 'd', 'a', 't', 'a', '/', 'l', 'u', 'a', '/', 'a', '.', 'l',
                                            'u', 'a', 2, 0, 2, 0, '1', '2', 0, 0};
-    EXPECT_EQ(std::vector<uint8_t>(command->mPayload.GetData(), command->mPayload.GetData() + command->mPayload.GetSize()),
-              expected);
+    const DataPacker& payload = command->mPayload;
+    EXPECT_EQ(std::vector<uint8_t>(payload.GetData(), payload.GetData() + payload.GetSize()), expected);
     OrderReader order(ScriptOrders::Table(), command->mPayload);
     ASSERT_NE(order.GetSpec(), nullptr);
     std::string name;

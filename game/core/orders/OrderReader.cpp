@@ -41,37 +41,31 @@ bool OrderReader::Expect(char field)
     return true;
 }
 
-bool OrderReader::Int(int32_t& value)
+template <typename T>
+bool OrderReader::Read(char field, T (DataPacker::*read)(), T& value)
 {
-    if (!Expect('i'))
+    if (!Expect(field))
         return false;
-    int32_t read = mPayload.ReadInt();
+    T result = (mPayload.*read)();
     if (mPayload.HasFailed())
         return false;
-    value = read;
+    value = result;
     return true;
+}
+
+bool OrderReader::Int(int32_t& value)
+{
+    return Read('i', &DataPacker::ReadInt, value);
 }
 
 bool OrderReader::Float(float& value)
 {
-    if (!Expect('f'))
-        return false;
-    float read = mPayload.ReadFloat();
-    if (mPayload.HasFailed())
-        return false;
-    value = read;
-    return true;
+    return Read('f', &DataPacker::ReadFloat, value);
 }
 
 bool OrderReader::Byte(uint8_t& value)
 {
-    if (!Expect('b'))
-        return false;
-    uint8_t read = mPayload.ReadByte();
-    if (mPayload.HasFailed())
-        return false;
-    value = read;
-    return true;
+    return Read('b', &DataPacker::ReadByte, value);
 }
 
 namespace

@@ -36,6 +36,8 @@ public:
 
 private:
     bool Expect(char field);
+    template <typename T>
+    bool Read(char field, T (DataPacker::*read)(), T& value);
 
     DataPacker& mPayload;
     const OrderSpec* mSpec = nullptr;

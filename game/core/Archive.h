@@ -23,7 +23,7 @@ class Matrix;
 // storing writes values and object records, loading reads them back in the same
 // order. Every number is little-endian. Objects are written once; later writes of
 // the same object are back-references by index, so shared and self-referring
-// objects come back as they were.
+// objects come back as they were; each object read has exactly one owner.
 class Archive
 {
 public:
@@ -34,7 +34,8 @@ public:
     };
 
     // The failure that ends a load: an unregistered or uncreatable class, a
-    // record that makes no sense, or an object of the wrong kind. what() carries
+    // record that makes no sense, an object of the wrong kind, or one that would
+    // have no owner or two. what() carries
     // "gudaw". The loading code catches it and ends the load in an orderly way;
     // objects the archive created for an unfinished record are already freed.
     class Error : public std::runtime_error

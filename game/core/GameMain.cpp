@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
@@ -47,6 +49,76 @@ void AppendClosingLine()
     std::fclose(log);
 }
 
+// The renderer modules in the program's folder, as the stored choice names them.
+std::string RendererModuleNames()
+{
+    std::vector<std::string> files, folders;
+    std::string names;
+    if (!OS::ListFolder("Renderers", files, folders))
+        return names;
+    for (const std::string& file : files)
+    {
+        bool module = file.compare(0, 8, "Renderer") == 0 && file.size() > 11 &&
+                      file.compare(file.size() - 3, 3, ".so") == 0;
+        if (module)
+            names += (names.empty() ? "" : ", ") + std::string("Renderers\\") + file;
+    }
+    return names;
+}
+
+// A start that failed says so where a player who started the program from a
+// shell looks, after the console lines that led to it, with what to mend.
+void ReportFailedStart(const std::string& what, const std::string& mend = std::string())
+{
+    std::string folder = OS::GetCurrentFolder();
+    std::fprintf(stderr, "TARNWICK could not start: %s.\n", what.c_str());
+    if (!mend.empty())
+        std::fprintf(stderr, "%s\n", mend.c_str());
+    std::fprintf(stderr, "The console lines above say more; %s/console.log keeps them.\n", folder.c_str());
+    std::fflush(stderr);
+}
+
+void ReportFailedEngineStart(VX::System::EStartFailure failure)
+{
+    std::string folder = OS::GetCurrentFolder();
+    switch (failure)
+    {
+    case VX::System::START_FAILURE_RENDERER:
+    {
+        std::string modules = RendererModuleNames();
+        ReportFailedStart("no renderer module could be chosen or started",
+                          "To mend it, name the module to use in " + folder +
+                              "/config/system.ini, section [RendererFactory], key UsedRendererDLL (" +
+                              (modules.empty() ? std::string("no modules were found in ") + folder + "/Renderers"
+                                               : "the modules here: " + modules) +
+                              "), or start TARNWICK with -reset to forget the stored choice and choose again.");
+        return;
+    }
+    case VX::System::START_FAILURE_TEXTURE_MANAGER:
+        ReportFailedStart("the texture manager did not start");
+        return;
+    case VX::System::START_FAILURE_INPUT:
+        ReportFailedStart("keyboard and mouse input did not start");
+        return;
+    case VX::System::START_FAILURE_NETWORK:
+        ReportFailedStart("the network transport did not start");
+        return;
+    case VX::System::START_FAILURE_DISC_SPACE:
+        std::fprintf(stderr, "TARNWICK did not start: less than 1024 KB of disc space are free in %s; free some "
+                             "space and start it again.\n",
+                     folder.c_str());
+        return;
+    case VX::System::START_FAILURE_SECOND_INSTANCE:
+        std::fprintf(stderr, "TARNWICK did not start: another TARNWICK is running already and was asked to come "
+                             "to the front.\n");
+        return;
+    case VX::System::START_FAILURE_RUNNING:
+    case VX::System::START_FAILURE_NONE:
+        std::fprintf(stderr, "TARNWICK did not start: the engine was started already.\n");
+        return;
+    }
+}
+
 // The map editor comes with its own subsystem; until it exists, its launcher
 // cannot start.
 bool EditorLauncherInit()
@@ -64,6 +136,7 @@ int RunEditor(const StartOptions&)
     {
         VX::System::CPrint("Error Initializing EditorLauncher");
         VX::System::FatalErrorExit();
+        ReportFailedStart("the map editor's launcher failed");
         return 1;
     }
     // 5.4 5.5 The editor's loop, EditorLauncher::Destroy and the document.
@@ -85,6 +158,7 @@ int RunGame()
         // The launcher may have brought the engine down itself already.
         if (VX::gSystem)
             VX::System::FatalErrorExit();
+        ReportFailedStart("the launcher failed to load the game");
         return 1;
     }
     // 6.2 - 6.5
@@ -187,11 +261,12 @@ int GameMain(int argc, char** argv)
         ResetRendererChoice(programFolder);
     }
 
-    // 3.
+    // 3. A failed start is no proper quit: it gets no closing line, and the
+    // exit code tells whoever started the program.
     if (!VX::System::Initialize("Renderers/"))
     {
-        AppendClosingLine();
-        return 0;
+        ReportFailedEngineStart(VX::System::GetStartFailure());
+        return 1;
     }
 
     // 4. - 6.

@@ -1,5 +1,6 @@
 #include "game/core/GameMain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
+#include "engine/render/RendererFactory.h"
 #include "game/core/GameConsoleCommands.h"
 #include "game/core/Launcher.h"
 #include "game/core/LauncherInterface.h"
@@ -49,21 +51,23 @@ void AppendClosingLine()
     std::fclose(log);
 }
 
-// The renderer modules in the program's folder, as the stored choice names them.
+// The renderer modules there are, as UsedRendererDLL names them, sorted for
+// the reader.
 std::string RendererModuleNames()
 {
-    std::vector<std::string> files, folders;
+    std::vector<std::string> paths = VX::RendererFactory::GetModulePaths();
+    std::sort(paths.begin(), paths.end());
     std::string names;
-    if (!OS::ListFolder("Renderers", files, folders))
-        return names;
-    for (const std::string& file : files)
-    {
-        bool module = file.compare(0, 8, "Renderer") == 0 && file.size() > 11 &&
-                      file.compare(file.size() - 3, 3, ".so") == 0;
-        if (module)
-            names += (names.empty() ? "" : ", ") + std::string("Renderers\\") + file;
-    }
+    for (const std::string& path : paths)
+        names += (names.empty() ? "" : ", ") + path;
     return names;
+}
+
+std::string RendererFolder()
+{
+    std::string folder = VX::RendererFactory::GetSearchPath();
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    return folder;
 }
 
 // A start that failed says so where a player who started the program from a
@@ -89,7 +93,7 @@ void ReportFailedEngineStart(VX::System::EStartFailure failure)
         ReportFailedStart("no renderer module could be chosen or started",
                           "To mend it, name the module to use in " + folder +
                               "/config/system.ini, section [RendererFactory], key UsedRendererDLL (" +
-                              (modules.empty() ? std::string("no modules were found in ") + folder + "/Renderers"
+                              (modules.empty() ? "no modules were found in " + folder + "/" + RendererFolder()
                                                : "the modules here: " + modules) +
                               "), or start TARNWICK with -reset to forget the stored choice and choose again.");
         return;

@@ -16,8 +16,8 @@ OrderReader::OrderReader(const OrderTable& table, DataPacker& payload) : mPayloa
         mOpcode = OrderTable::kNoOpcode;
         mHasOpcode = true;
     }
-    mSpec = mHasOpcode ? table.Find(mOpcode) : nullptr;
-    mLayout = mSpec != nullptr ? mSpec->layout : nullptr;
+    mEntry = mHasOpcode ? table.Find(mOpcode) : nullptr;
+    mLayout = mEntry != nullptr ? mEntry->layout : nullptr;
 }
 
 OrderReader::OrderReader(DataPacker& payload, const char* layout) : mPayload(payload), mLayout(layout)

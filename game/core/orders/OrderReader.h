@@ -6,7 +6,7 @@
 
 class DataPacker;
 class OrderTable;
-struct OrderSpec;
+struct OrderEntry;
 
 // Reads one order's payload back by its layout, from the start of the
 // payload. The bytes come from a peer: every read fails (false, nothing
@@ -16,7 +16,7 @@ class OrderReader
 {
 public:
     // Reads the opcode word (when the table has one) and finds its entry;
-    // GetSpec is null for an opcode the table does not hold, and then every
+    // GetEntry is null for an opcode the table does not hold, and then every
     // field read fails.
     OrderReader(const OrderTable& table, DataPacker& payload);
     // Reads the opcode word and then the fields of the given layout, whatever
@@ -26,7 +26,7 @@ public:
     // False when the payload did not even hold its opcode word.
     bool HasOpcode() const { return mHasOpcode; }
     int GetOpcode() const { return mOpcode; }
-    const OrderSpec* GetSpec() const { return mSpec; }
+    const OrderEntry* GetEntry() const { return mEntry; }
 
     bool Int(int32_t& value);
     bool Float(float& value);
@@ -40,7 +40,7 @@ private:
     bool Read(char field, T (DataPacker::*read)(), T& value);
 
     DataPacker& mPayload;
-    const OrderSpec* mSpec = nullptr;
+    const OrderEntry* mEntry = nullptr;
     const char* mLayout = nullptr;
     size_t mField = 0;
     int mOpcode = -1;

@@ -1,16 +1,16 @@
 #include "game/core/orders/OrderTable.h"
 
-OrderTable::OrderTable(const char* kindName, int kind, bool opcodeWord, std::initializer_list<OrderSpec> orders)
+OrderTable::OrderTable(const char* kindName, int kind, bool opcodeWord, std::initializer_list<OrderEntry> orders)
     : mKindName(kindName), mKind(kind), mOpcodeWord(opcodeWord), mOrders(orders)
 {
 }
 
-const OrderSpec* OrderTable::Find(int opcode) const
+const OrderEntry* OrderTable::Find(int opcode) const
 {
-    for (const OrderSpec& spec : mOrders)
+    for (const OrderEntry& entry : mOrders)
     {
-        if (spec.opcode == opcode)
-            return &spec;
+        if (entry.opcode == opcode)
+            return &entry;
     }
     return nullptr;
 }

@@ -7,7 +7,7 @@
 // of its payload after the opcode word, one letter per field: 'i' int32, 'f'
 // float, 'b' byte, 't' a text behind its 16-bit length, 'T' a 16-bit count of
 // such texts. The fields after a '|' may be left off by the sender.
-struct OrderSpec
+struct OrderEntry
 {
     int opcode;
     const char* name;
@@ -24,7 +24,7 @@ public:
     // The opcode of the orders of a table without opcode word.
     static const int kNoOpcode = -1;
 
-    OrderTable(const char* kindName, int kind, bool opcodeWord, std::initializer_list<OrderSpec> orders);
+    OrderTable(const char* kindName, int kind, bool opcodeWord, std::initializer_list<OrderEntry> orders);
 
     const char* GetKindName() const { return mKindName; }
     int GetKind() const { return mKind; }
@@ -32,12 +32,12 @@ public:
     // first field.
     bool HasOpcodeWord() const { return mOpcodeWord; }
     // Null for an opcode the table does not hold.
-    const OrderSpec* Find(int opcode) const;
-    const std::vector<OrderSpec>& GetOrders() const { return mOrders; }
+    const OrderEntry* Find(int opcode) const;
+    const std::vector<OrderEntry>& GetOrders() const { return mOrders; }
 
 private:
     const char* mKindName;
     int mKind;
     bool mOpcodeWord;
-    std::vector<OrderSpec> mOrders;
+    std::vector<OrderEntry> mOrders;
 };

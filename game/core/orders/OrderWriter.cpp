@@ -8,9 +8,9 @@
 
 OrderWriter::OrderWriter(const OrderTable& table, int opcode) : mOpcode(opcode), mCommand(new Command())
 {
-    const OrderSpec* spec = table.Find(opcode);
-    mLayout = spec != nullptr ? spec->layout : nullptr;
-    mBroken = spec == nullptr;
+    const OrderEntry* entry = table.Find(opcode);
+    mLayout = entry != nullptr ? entry->layout : nullptr;
+    mBroken = entry == nullptr;
     if (table.HasOpcodeWord())
         mCommand->mPayload.WriteInt(opcode);
 }

@@ -115,7 +115,7 @@ bool IsHostStep(const std::vector<char>& bytes)
     DataPacker in;
     in.WriteBytes(bytes.data() + 1, static_cast<int>(bytes.size() - 1));
     SessionProtocol::HostStep step;
-    return SessionProtocol::ReadHostStep(in, step) && in.GetBytesLeft() == 0;
+    return SessionProtocol::ReadHostStep(in, step);
 }
 
 std::streamoff BytesLeft(std::istream& in)

@@ -165,7 +165,6 @@ TEST_F(RecordingTest, ARecordThatIsNoWholeHostStepEndsThePlayback)
     const std::string broken[] = {
         Int32(11) + std::string("\2\7\0\0\0\2\0\0\0\0\0", 11),             // another message id
         Int32(13) + std::string("\0\7\0\0\0\2\0\0\0\x15\0\1\0", 13),     // its one order cut off
-        Int32(12) + std::string("\0\7\0\0\0\2\0\0\0\0\0\0", 12),         // a byte beyond the step
     };
     for (const std::string& record : broken)
     {

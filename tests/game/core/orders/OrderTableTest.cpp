@@ -30,9 +30,9 @@ const OrderTable* const kTables[] = {&CharacterOrders::Table(), &VehicleOrders::
 bool ReadWhole(const OrderTable& table, DataPacker& payload)
 {
     OrderReader order(table, payload);
-    if (order.GetSpec() == nullptr)
+    if (order.GetEntry() == nullptr)
         return false;
-    for (const char* field = order.GetSpec()->layout; *field != '\0'; ++field)
+    for (const char* field = order.GetEntry()->layout; *field != '\0'; ++field)
     {
         int32_t i = 0;
         float f = 0.0f;
@@ -71,12 +71,12 @@ TEST(OrderTableTest, EachKindHasOneTableWithDistinctOpcodesAndKnownFields)
         EXPECT_EQ(table.GetKind(), kinds[k]);
         std::set<int> opcodes;
         std::set<std::string> names;
-        for (const OrderSpec& spec : table.GetOrders())
+        for (const OrderEntry& entry : table.GetOrders())
         {
-            EXPECT_TRUE(opcodes.insert(spec.opcode).second) << spec.name;
-            EXPECT_TRUE(names.insert(spec.name).second) << spec.name;
-            EXPECT_EQ(table.Find(spec.opcode), &spec);
-            EXPECT_EQ(std::strspn(spec.layout, "ifbtT|"), std::strlen(spec.layout)) << spec.name;
+            EXPECT_TRUE(opcodes.insert(entry.opcode).second) << entry.name;
+            EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
+            EXPECT_EQ(table.Find(entry.opcode), &entry);
+            EXPECT_EQ(std::strspn(entry.layout, "ifbtT|"), std::strlen(entry.layout)) << entry.name;
         }
     }
     EXPECT_EQ(FamilyOrders::Table().Find(41), nullptr);
@@ -216,7 +216,7 @@ TEST(OrderTableTest, AScriptStartCarriesItsNameAndArgumentsWithoutOpcodeWord)
     const DataPacker& payload = command->mPayload;
     EXPECT_EQ(std::vector<uint8_t>(payload.GetData(), payload.GetData() + payload.GetSize()), expected);
     OrderReader order(ScriptOrders::Table(), command->mPayload);
-    ASSERT_NE(order.GetSpec(), nullptr);
+    ASSERT_NE(order.GetEntry(), nullptr);
     std::string name;
     std::vector<std::string> arguments;
     EXPECT_TRUE(order.Text(name) && order.Texts(arguments));

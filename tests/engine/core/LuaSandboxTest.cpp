@@ -48,6 +48,13 @@ std::string LuaLiteral(const std::string& bytes)
     return literal + "\"";
 }
 
+// A command of another part of the program that writes the file it is given,
+// as the renderer's "sys.screenshot" does.
+void WriteNamedFile(const std::string& name)
+{
+    WriteFile(name, "screen");
+}
+
 bool AnyLineHas(const Lines& lines, const std::string& text)
 {
     for (const std::string& line : lines)
@@ -104,6 +111,7 @@ protected:
 
 TEST_F(LuaSandboxTest, EveryEscapeFromACustomMapScriptFailsWithAConsoleLine)
 {
+    VX::gSystem->CAddCommand("test.writefile", "writes a file", WriteNamedFile);
     const std::string bytecode = LuaLiteral(Precompiled("vx.cprint('ESCAPED')"));
     const std::string outside = mFolder.File("data/lua/plain.lua");
     struct Case
@@ -170,6 +178,8 @@ TEST_F(LuaSandboxTest, EveryEscapeFromACustomMapScriptFailsWithAConsoleLine)
          "System::ExecuteCommand(): 'sys.changerenderer' is not open to sandboxed scripts"},
         {"a command that ends the program", "vx.consolecommand('sys.quit')",
          "System::ExecuteCommand(): 'sys.quit' is not open to sandboxed scripts"},
+        {"a command registered elsewhere", "vx.consolecommand('test.writefile pwned.txt')",
+         "System::ExecuteCommand(): 'test.writefile' is not open to sandboxed scripts"},
         {"catching the guard's error in a loop", "while true do pcall(function() while true do end end) end",
          "Script ran for too long without a vx.wait() (infinite loop detection)"},
         {"an error handler that never returns",
@@ -187,6 +197,7 @@ TEST_F(LuaSandboxTest, EveryEscapeFromACustomMapScriptFailsWithAConsoleLine)
         EXPECT_TRUE(AnyLineHas(printed, c.line)) << testing::PrintToString(printed);
         EXPECT_FALSE(AnyLineHas(printed, "ESCAPED")) << testing::PrintToString(printed);
         EXPECT_FALSE(FileExists("pwned.txt"));
+        std::remove("pwned.txt");
         EXPECT_FALSE(VX::gSystem->IsCommandSandboxed());
     }
     EXPECT_FALSE(VX::gSystem->WantsToQuit());

@@ -10,6 +10,7 @@
 #include "engine/core/LuaEngine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Container.h"
+#include "tests/engine/core/PrecompiledChunk.h"
 #include "tests/support/TempFolder.h"
 
 using TestSupport::WriteFile;
@@ -52,22 +53,10 @@ protected:
     LuaEngine mEngine;
 };
 
-// Bytes of a precompiled chunk that prints the given text.
+// A precompiled chunk that prints the given text.
 std::string Precompiled(const std::string& text)
 {
-    lua_State* state = luaL_newstate();
-    std::string source = "vx.cprint('" + text + "')";
-    EXPECT_EQ(0, luaL_loadstring(state, source.c_str()));
-    std::string bytes;
-    lua_dump(
-        state,
-        [](lua_State*, const void* p, size_t size, void* out) {
-            static_cast<std::string*>(out)->append(static_cast<const char*>(p), size);
-            return 0;
-        },
-        &bytes);
-    lua_close(state);
-    return bytes;
+    return PrecompiledChunk("vx.cprint('" + text + "')");
 }
 
 } // namespace

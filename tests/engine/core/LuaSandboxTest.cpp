@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <lua5.1/lua.hpp>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "engine/core/LuaEngine.h"
 #include "engine/core/System.h"
 #include "tests/engine/core/EngineFolder.h"
+#include "tests/engine/core/PrecompiledChunk.h"
 
 using TestSupport::FileExists;
 using TestSupport::WriteFile;
@@ -17,23 +16,6 @@ typedef std::vector<std::string> Lines;
 
 namespace
 {
-
-// Bytes of a precompiled chunk of the source.
-std::string Precompiled(const std::string& source)
-{
-    lua_State* state = luaL_newstate();
-    EXPECT_EQ(0, luaL_loadstring(state, source.c_str()));
-    std::string bytes;
-    lua_dump(
-        state,
-        [](lua_State*, const void* p, size_t size, void* out) {
-            static_cast<std::string*>(out)->append(static_cast<const char*>(p), size);
-            return 0;
-        },
-        &bytes);
-    lua_close(state);
-    return bytes;
-}
 
 // The bytes as a Lua string literal.
 std::string LuaLiteral(const std::string& bytes)
@@ -73,8 +55,8 @@ protected:
         // Each of these would leave a mark if it ran with the whole library.
         WriteFile("data/lua/probe.lua", "io.open('pwned.txt', 'w'):close() vx.cprint('ESCAPED')\n");
         WriteFile("data/lua/plain.lua", "vx.cprint('ESCAPED')\n");
-        WriteFile("data/lua/compiled.lua", Precompiled("vx.cprint('ESCAPED')"));
-        WriteFile("data/lua/fallback.luac", Precompiled("vx.cprint('ESCAPED')"));
+        WriteFile("data/lua/compiled.lua", PrecompiledChunk("vx.cprint('ESCAPED')"));
+        WriteFile("data/lua/fallback.luac", PrecompiledChunk("vx.cprint('ESCAPED')"));
         WriteFile("Custom/town/evil.vxscript", "sys.luastring io.open('pwned.txt', 'w'):close() vx.cprint('ESCAPED')\n");
         ASSERT_TRUE(VX::System::Initialize("Renderers/"));
         ASSERT_NE(nullptr, gConsoleLuaEngine);
@@ -112,7 +94,7 @@ protected:
 TEST_F(LuaSandboxTest, EveryEscapeFromACustomMapScriptFailsWithAConsoleLine)
 {
     VX::gSystem->CAddCommand("test.writefile", "writes a file", WriteNamedFile);
-    const std::string bytecode = LuaLiteral(Precompiled("vx.cprint('ESCAPED')"));
+    const std::string bytecode = LuaLiteral(PrecompiledChunk("vx.cprint('ESCAPED')"));
     const std::string outside = mFolder.File("data/lua/plain.lua");
     struct Case
     {

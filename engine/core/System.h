@@ -95,7 +95,6 @@ private:
     static void RegisterBuiltInCommands();
     static EStartFailure StartServices(const std::string& rendererFolder, bool exitedProperly);
     static void ReadKeyBindings(IniFile& ini);
-    static bool HandleKey(int scanCode);
     void RunLine(const std::string& line, bool sandboxed);
 
     struct QueuedCommand

@@ -285,17 +285,6 @@ bool System::KeyFunc(int scanCode)
 {
     if (!gSystem || !gSystem->mConsole)
         return false;
-    // Keys act for the person at the keyboard, even when a sandboxed line
-    // pumps the frame that reads them.
-    bool outer = gSystem->mCommandSandboxed;
-    gSystem->mCommandSandboxed = false;
-    bool used = HandleKey(scanCode);
-    gSystem->mCommandSandboxed = outer;
-    return used;
-}
-
-bool System::HandleKey(int scanCode)
-{
     System& system = *gSystem;
     Console& console = *system.mConsole;
 

@@ -195,6 +195,17 @@ TEST_F(GameTest, HostOnlyMessagesAreObeyedFromTheHostOnly)
     EXPECT_FALSE(mGame->mStartSignal);
     VX::gNetwork->NotifyClient(VX::Network::EV_START, VX::gNetwork->GetPlayer(1), nullptr, 0);
     EXPECT_TRUE(mGame->mStartSignal);
+
+    // The carrier relays a client's pause flag to everyone; only the host's is obeyed.
+    const char pause = 1;
+    testing::internal::CaptureStdout();
+    VX::gNetwork->NotifyClient(VX::Network::EV_PAUSE, VX::gNetwork->GetPlayer(5), &pause, 1);
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(mWorld->IsPaused());
+    EXPECT_NE(console.find("Game::ClientNetworkCallback(): pause flag from Mallory refused"), std::string::npos)
+        << console;
+    VX::gNetwork->NotifyClient(VX::Network::EV_PAUSE, VX::gNetwork->GetPlayer(1), &pause, 1);
+    EXPECT_TRUE(mWorld->IsPaused());
 }
 
 TEST_F(GameTest, BrokenOrForbiddenMessagesChangeNothing)

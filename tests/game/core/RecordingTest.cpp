@@ -205,16 +205,22 @@ TEST_F(RecordingTest, ARecordedGameReplaysStepForStep)
         VX::gNetwork->SetServerCallback(LoggingServerCallback);
         StartGame(kSteps + 100);
         // The replay runs at least as far as the recording went.
+        // One step at a time, so that the recorded game gives orders at every step.
         const int to = run == 0 ? kSteps + 20 : recordedTo;
+        mWorld->SetFastForward(true);
+        int ordered = -1;
         for (int i = 0; i < to * 4 + 100 && gGameTime.GetStep() < to; ++i)
         {
-            if (run == 0)
+            const int step = gGameTime.GetStep();
+            if (run == 0 && step != ordered)
             {
-                g_pWorld->GetPlayer(0)->GetFamilySender().SendSetAmmoPool(i % 3);
-                if (i % 7 == 0)
-                    g_pWorld->GetPlayer(1)->GetFamilySender().SendSetAutoAttack((i / 7) % 2);
+                ordered = step;
+                g_pWorld->GetPlayer(0)->GetFamilySender().SendSetAmmoPool(step % 3);
+                if (step % 5 == 0)
+                    g_pWorld->GetPlayer(1)->GetFamilySender().SendSetAutoAttack((step / 5) % 2);
             }
-            mGame->Update();
+            mWorld->Update();
+            VX::gNetwork->Poll();
         }
         if (run == 0)
             recordedTo = gGameTime.GetStep();

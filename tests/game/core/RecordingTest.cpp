@@ -244,3 +244,35 @@ TEST_F(RecordingTest, ARecordedGameReplaysStepForStep)
     EXPECT_EQ(ammoPool[0], ammoPool[1]);
 }
 } // namespace
+
+namespace
+{
+// A session of two processes over the network carrier on 127.0.0.1 is
+// recorded by its host; the recording is then replayed headless by a third
+// process over the loop-back carrier. After every step the replay holds the
+// same six synchronisation values and the same world digest as the host did.
+TEST(RecordingProcessesTest, ASessionRecordedOverTheNetworkReplaysHeadlessStepForStep)
+{
+    const int kSteps = 200;
+    TestSupport::TempFolder folder("recordingpeers");
+    PeerRun session = RunPeers({"host 200 1 record=session.rec", "join 200 Alice"});
+    for (size_t i = 0; i < session.output.size(); ++i)
+        ASSERT_EQ(session.status[i], 0) << "machine " << i << ":\n" << session.output[i];
+    PeerRun replay = RunPeers({"replay 200 session.rec"});
+    ASSERT_EQ(replay.status[0], 0) << replay.output[0];
+
+    const std::vector<std::string> recorded = PeerLines(session.output[0], "STEP");
+    const std::vector<std::string> replayed = PeerLines(replay.output[0], "STEP");
+    ASSERT_EQ(recorded.size(), static_cast<size_t>(kSteps)) << session.output[0];
+    ASSERT_EQ(replayed.size(), static_cast<size_t>(kSteps)) << replay.output[0];
+    for (int step = 0; step < kSteps; ++step)
+    {
+        const std::string& line = recorded[static_cast<size_t>(step)];
+        ASSERT_EQ(line.substr(0, line.find(' ')), std::to_string(step));
+        ASSERT_EQ(replayed[static_cast<size_t>(step)], line) << "the replay breaks at step " << step;
+    }
+    // Both clients' orders are in what was replayed.
+    EXPECT_EQ(PeerLines(replay.output[0], "FINAL"), PeerLines(session.output[0], "FINAL"));
+    EXPECT_EQ(PeerLines(session.output[1], "FINAL"), PeerLines(session.output[0], "FINAL"));
+}
+} // namespace

@@ -168,17 +168,11 @@ bool EveryoneReached(int steps)
     return false;
 }
 
-struct Sent
-{
-    int pool = -1;
-    int autoAttack = -1;
-};
-
 // Plays to the step. A machine that gives orders orders its own family every
 // ten steps, and last a pool and auto attack of its own that differ from a
 // new family's; the last steps go one at a time, so that every machine stops
 // at the same one.
-bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Sent& sent, Clock::time_point deadline)
+bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_point deadline)
 {
     const int family = game.mLocalSlot;
     int lastOrder = -1;
@@ -197,11 +191,11 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Sent& sent, Clo
         if (orders && own != nullptr && !finalOrders && step >= steps - 30)
         {
             finalOrders = true;
-            sent.pool = 1 + family % 2;
-            sent.autoAttack = 1;
-            own->GetFamilySender().SendSetAmmoPool(sent.pool);
-            own->GetFamilySender().SendSetAutoAttack(sent.autoAttack);
-            std::printf("SENT %d %d %d\n", family, sent.pool, sent.autoAttack);
+            const int pool = 1 + family % 2;
+            const int autoAttack = 1;
+            own->GetFamilySender().SendSetAmmoPool(pool);
+            own->GetFamilySender().SendSetAutoAttack(autoAttack);
+            std::printf("SENT %d %d %d\n", family, pool, autoAttack);
         }
         if (forgePause && !pauseForged && step >= kForgedPauseStep)
         {
@@ -227,13 +221,19 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Sent& sent, Clo
     return gGameTime.GetStep() == steps;
 }
 
-void PrintFinal()
+// Starts the game as Game::Run does before its loops, every step running as
+// soon as its orders are in, plays it to the step and prints the final line.
+bool PlayGame(Game& game, int steps, bool orders, bool forgePause, Clock::time_point deadline)
 {
+    game.mPreSimulationSteps = steps + 100;
+    game.StartGame();
+    const bool reached = PlayTo(game, steps, orders, forgePause, deadline);
     std::printf("FINAL %d %08x", gGameTime.GetStep(), g_pWorld->GetDigest());
     for (int f = 0; f < kFamiliesShown; ++f)
         std::printf(" %d/%d", gFamilies[f].mCurrentAmmoPool, gFamilies[f].mAutoAttack ? 1 : 0);
     std::printf("\n");
     std::fflush(stdout);
+    return reached;
 }
 
 // The stop handshake, seen from one machine: it ends when the host confirms
@@ -291,7 +291,6 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
         // The host's own client hears the lobby data before the start signal.
         while (Before(deadline) && !game.mStartSignal)
             Pump();
-        game.mPreSimulationSteps = steps + 100;
         if (recordFile != nullptr)
         {
             // The lobby data the game starts from: its seed and its players.
@@ -299,11 +298,8 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
             lobby.write(gLastLobby.data(), static_cast<std::streamsize>(gLastLobby.size()));
             server->StartRecording(recordFile);
         }
-        game.StartGame();
-        Sent sent;
-        if (!PlayTo(game, steps, true, false, sent, deadline))
+        if (!PlayGame(game, steps, true, false, deadline))
             result = 4;
-        PrintFinal();
         if (result == 0 && !clientStops)
         {
             while (Before(deadline) && !EveryoneReached(steps))
@@ -333,12 +329,8 @@ int Join(Game& game, int steps, const std::string& nick, bool forge, Clock::time
         result = 3;
     if (result != 0)
         return result;
-    game.mPreSimulationSteps = steps + 100;
-    game.StartGame();
-    Sent sent;
-    if (!PlayTo(game, steps, true, forge, sent, deadline))
+    if (!PlayGame(game, steps, true, forge, deadline))
         result = 4;
-    PrintFinal();
     if (result == 0 && forge)
     {
         while (Before(deadline) && !EveryoneReached(steps))
@@ -384,12 +376,8 @@ int Replay(Game& game, int steps, const std::string& file, Clock::time_point dea
         VX::gNetwork->NotifyClient(Network::EV_GAME_DATA, VX::gNetwork->GetHostingPlayer(), lobby.data(),
                                    static_cast<unsigned int>(lobby.size()));
         server->PlayRecording(file.c_str());
-        game.mPreSimulationSteps = steps + 100;
-        game.StartGame();
-        Sent sent;
-        if (!PlayTo(game, steps, false, false, sent, deadline))
+        if (!PlayGame(game, steps, false, false, deadline))
             result = 4;
-        PrintFinal();
     }
     delete server;
     return result;

@@ -142,6 +142,10 @@ bool JoinSession(const std::string& nick, Clock::time_point deadline)
                 return true;
             }
         }
+        // A query that found nothing has waited already; one that could not
+        // be sent has not.
+        if (count == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
 }

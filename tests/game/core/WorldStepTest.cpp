@@ -554,6 +554,30 @@ TEST_F(WorldTrafficTest, ClientStepPacketHasItsGoldenBytes)
     EXPECT_TRUE(mWorld->GetMessageQueue().empty());
 }
 
+// An order that cannot travel whole would reach every machine as another
+// order than was given: it leaves the queue without going out.
+TEST_F(WorldTrafficTest, OrdersThatCannotTravelWholeAreDroppedFromTheQueue)
+{
+    struct Case
+    {
+        const char* name;
+        int payloadBytes;
+        int target;
+    };
+    const Case cases[] = {
+        {"no payload", 0, 1}, {"payload beyond its length byte", 256, 1}, {"target beyond 16 bits", 4, 40000}};
+    for (const Case& c : cases)
+    {
+        Command* command = new Command();
+        for (int i = 0; i < c.payloadBytes; ++i)
+            command->mPayload.WriteByte(1);
+        mWorld->QueueMessage(new Message(Message::KIND_CHARACTER, c.target, 1, command), false);
+        std::vector<uint8_t> packet = SendOnce();
+        EXPECT_EQ(packet.size(), 33u) << c.name;
+        EXPECT_TRUE(mWorld->GetMessageQueue().empty()) << c.name;
+    }
+}
+
 // A host step packet (id byte removed) with two records, byte for byte, and
 // what the World makes of it: the set's delay and lag and the rebuilt orders.
 TEST_F(WorldTrafficTest, HostStepPacketIsReadFromItsGoldenBytes)

@@ -204,6 +204,8 @@ bool Sound::Start()
         VX::IniFile::Close(ini);
     }
 
+    // Start's lines carry the name Sound::Initialize(), the call players and
+    // logs know the sound start-up by, on purpose.
     if (mDevice->GetVersion() < kMinimumVersion)
     {
         VX::System::CPrint("Sound::Initialize(): Wrong FMOD.DLL version");

@@ -653,6 +653,8 @@ bool TileEngine::Load(Archive& ar)
     return true;
 }
 
+// LoadTiles and LinkLoadedTiles report as TileEngine::Load(), the call that
+// reads the map, on purpose.
 bool TileEngine::LoadTiles(Archive& ar)
 {
     if (ar.GetBytesLeft() < 4)

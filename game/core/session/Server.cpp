@@ -412,7 +412,7 @@ void Server::SendLobbyData(bool sync)
         out.computerLevel = slot.mComputerLevel;
     }
     // The statistics text comes from the profile store, which keeps no
-    // hall-of-fame figures yet: the text stays empty.
+    // hall-of-fame figures: the text stays empty.
     DataPacker packet;
     SessionProtocol::WriteLobbyData(packet, lobby);
     SendToAll(packet, sync);

@@ -25,6 +25,7 @@
 #include "game/map/helpers/VehicleGraph.h"
 #include "game/map/helpers/VehicleGraphWaypoint.h"
 #include "game/map/logic/MapElement.h"
+#include "game/map/objects/BuildingObject.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/logic/RoomMap.h"
@@ -388,6 +389,27 @@ TEST_F(MapLoaderTest, EveryBusinessStandsWithItsBackPartBehindItAndItsDoorOnTheS
     for (const Part& part : RootParts())
         backs += Definition(part.id).mBackId == -1 ? 1 : 0;
     EXPECT_EQ(backs, claimedBacks.size());
+}
+
+TEST_F(MapLoaderTest, EveryFrontsDoorIsOnItsStreetSide)
+{
+    // A building tile turns its model by a half turn onto the tiles and the
+    // game takes the door from the model the same way: the door must come out
+    // on the front's street edge, where its floor has the door, and face the
+    // street, never the back part.
+    for (int id : {0, 2, 10, 12, 14, 16})
+    {
+        SCOPED_TRACE(id);
+        ASSERT_NE(Definition(id).mBackId, -1) << "a front";
+        ASSERT_TRUE(mCatalog->AcquireObject(id));
+        const BuildingObject* building = dynamic_cast<const BuildingObject*>(mCatalog->GetObject(id));
+        ASSERT_NE(building, nullptr);
+        VX::Vec3f direction, position;
+        building->GetDoor(direction, position);
+        EXPECT_NEAR(position.z, Definition(id).mShopSizeHeight * 2.5f, 0.5f);
+        EXPECT_GT(direction.z, 0.9f);
+        mCatalog->ReleaseObject(id);
+    }
 }
 
 TEST_F(MapLoaderTest, EachStartPositionHasASafehouseAndFlatsOfItsOwnBesideIt)

@@ -204,8 +204,7 @@ bool Sound::Start()
         VX::IniFile::Close(ini);
     }
 
-    // Start's lines carry the name Sound::Initialize(), the call players and
-    // logs know the sound start-up by, on purpose.
+    // Start's lines are named after Sound::Initialize, which runs it, on purpose.
     if (mDevice->GetVersion() < kMinimumVersion)
     {
         VX::System::CPrint("Sound::Initialize(): Wrong FMOD.DLL version");

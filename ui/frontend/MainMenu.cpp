@@ -128,7 +128,7 @@ bool MainMenu::BuildMenu()
     mBackdropTexture = VX::gTextureManager->LoadTexture("data/user_interface/menu/bg.dds");
     if (!mBackdropTexture)
     {
-        // Reported as MainMenu::Build(), the entry point callers know this by.
+        // Named after MainMenu::Build, the call that runs it, on purpose.
         VX::System::CPrint("MainMenu::Build(): could not load data/user_interface/menu/bg.dds");
         return false;
     }
@@ -161,7 +161,7 @@ bool MainMenu::BuildMenu()
     mBackdrop->SetTextureRect(0, 0, 1023, 767);
     mRoot->SetChildPosition(mBackdrop, 0, 0, 0);
 
-    // The white flash that opens the opening, in front of everything.
+    // The white flash at the start of the opening, in front of everything.
     mFlash = new VX::Widget(mRoot);
     mFlash->SetRelativeSize(1.0f, 1.0f);
     mFlash->SetColor(kWhite);
@@ -256,7 +256,8 @@ bool MainMenu::BuildMenu()
     mQuitRequested = false;
     mSkipSessionConfirmation = false;
 
-    // The menu starts hidden; the chat strip shows only with the chat.
+    // The menu starts hidden; when it shows, the green and blue strips show
+    // and the chat strip does not.
     mRoot->SetVisible(false);
     mGreenStrip->SetVisible(true);
     mBlueStrip->SetVisible(true);

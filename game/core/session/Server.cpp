@@ -783,7 +783,7 @@ void Server::RecieveServerMessage(DataPacker* packet, Network::Player* player)
         return;
     }
 
-    // Its sync values and lag.
+    // The contributor's row: its sync values and lag.
     const int row = step->mContributions;
     step->mContributors[row] = player;
     std::copy(contribution.sync, contribution.sync + TimeStep::kNumSyncValues, step->mSyncValues[row]);

@@ -1,6 +1,7 @@
 // A session peer for the carrier tests: finds the named session on
 // 127.0.0.1, joins it and plays one scenario, printing every transport event
-// on standard output. Bounded in time whatever the other side does.
+// on standard output, a line at a time so that the test can wait on a line.
+// Bounded in time whatever the other side does.
 //   netpeer <session name> talk   send to the host and to all, chat, ping, wait for the end
 //   netpeer <session name> leave  send to the host, then leave
 //   netpeer <session name> stay   wait for the end
@@ -52,6 +53,10 @@ int main(int argc, char** argv)
         return 64;
     const std::string session = argv[1];
     const std::string scenario = argv[2];
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Generous: on a crowded machine the other side may answer late, and a
+    // peer that gives up early would fail the test for nothing.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     VX::Timer::Initialize();
     Network::RegisterNetworkCarrier(&VX::DirectPlayNetworkImpl::Instance());
     if (!Network::Initialize() || !VX::gNetwork->IsCarrierAvailable(Network::CARRIER_NETWORK))
@@ -62,13 +67,17 @@ int main(int argc, char** argv)
 
     int result = 0;
     int found = -1;
-    unsigned count = VX::gNetwork->EnumHosts("127.0.0.1");
-    for (unsigned i = 0; i < count && found < 0; ++i)
+    // One enumeration listens for a second only; the host may be slow to answer.
+    while (found < 0 && std::chrono::steady_clock::now() < deadline)
     {
-        std::string name, address;
-        unsigned long players = 0, maxPlayers = 0;
-        if (VX::gNetwork->GetHostData(int(i), name, address, players, maxPlayers) && name == session)
-            found = int(i);
+        unsigned count = VX::gNetwork->EnumHosts("127.0.0.1");
+        for (unsigned i = 0; i < count && found < 0; ++i)
+        {
+            std::string name, address;
+            unsigned long players = 0, maxPlayers = 0;
+            if (VX::gNetwork->GetHostData(int(i), name, address, players, maxPlayers) && name == session)
+                found = int(i);
+        }
     }
     if (found < 0)
         result = 2;
@@ -76,7 +85,6 @@ int main(int argc, char** argv)
         result = 3;
     else
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         bool sent = false;
         while (!gSessionLost && std::chrono::steady_clock::now() < deadline)
         {

@@ -123,7 +123,9 @@ int main(int argc, char** argv)
         return 64;
     const std::string role = argv[1];
     const int steps = std::atoi(argv[2]);
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+    // Every wait below is for an event; the deadline only ends a run that has
+    // already failed, so it is generous for a crowded machine.
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(150);
 
     VX::Timer::Initialize();
     VX::Network::RegisterNetworkCarrier(&VX::DirectPlayNetworkImpl::Instance());
@@ -162,7 +164,9 @@ int main(int argc, char** argv)
             server->BlockClientJoin(true);
             server->SendLobbyData(true);
             server->Go();
-            for (int i = 0; i < 50; ++i)
+            // The start signal goes to everyone, the host included: once it
+            // is back here it has gone out to the clients too.
+            while (Before(deadline) && !game->mStartSignal)
                 Pump();
         }
     }
@@ -186,10 +190,17 @@ int main(int argc, char** argv)
         std::printf("FINAL %d %08x %d %d %d\n", gGameTime.GetStep(), Digest(), gFamilies[0].mCurrentAmmoPool,
                     gFamilies[1].mCurrentAmmoPool, gFamilies[2].mCurrentAmmoPool);
         std::fflush(stdout);
-        // Everyone else still needs this machine's part of the last steps.
-        Clock::time_point grace = Clock::now() + std::chrono::seconds(role == "host" ? 4 : 8);
-        while (Before(grace) && !game->mQuit)
-            Pump();
+        // A machine at the last step has had every step before it, so every
+        // contribution to them is in and the host has sent them all: a client
+        // may leave now. The host stays until every client has, so that
+        // nothing it sent is lost with its session.
+        if (role == "host")
+        {
+            while (Before(deadline) && VX::gNetwork->GetNumPlayers() > 1)
+                Pump();
+        }
+        else
+            VX::gNetwork->TerminateSession();
     }
     std::printf("RESULT %d\n", result);
     std::fflush(stdout);

@@ -341,7 +341,7 @@ TEST(GameProcessesTest, HostAndTwoClientsAgreeOverTheNetworkCarrier)
 {
     TestSupport::TempFolder folder("sessionpeers");
     const int port = 24000 + static_cast<int>(std::random_device()() % 20000);
-    const std::string peer = std::string("TARNWICK_NET_PORT=") + std::to_string(port) + " timeout 90 " +
+    const std::string peer = std::string("TARNWICK_NET_PORT=") + std::to_string(port) + " timeout 180 " +
                              TARNWICK_BINARY_DIR + "/tests/sessionpeer/sessionpeer ";
     const std::string commands[3] = {peer + "host 300 2", peer + "join 300 Alice", peer + "join 300 Bob"};
     const std::string logs[3] = {"host.log", "alice.log", "bob.log"};
@@ -350,9 +350,8 @@ TEST(GameProcessesTest, HostAndTwoClientsAgreeOverTheNetworkCarrier)
     for (int i = 0; i < 3; ++i)
     {
         const std::string line = RunInBackground(commands[i], logs[i]);
+        // The clients look for the host until they find it.
         machines.emplace_back([line, &status, i] { status[i] = std::system(line.c_str()); });
-        if (i == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     for (std::thread& machine : machines)
         machine.join();

@@ -400,4 +400,19 @@ TEST_F(DirectPlayTwoProcessTest, EitherSideLeavingIsReportedToTheOther)
     ExpectInOrder(log, {"EVENT client 2 Capo", "EVENT client 3", "EVENT client 1 -", "RESULT 0"});
 }
 
+// A client that has left a joined session joins again with the same carrier:
+// leaving makes nothing anew that could fail.
+TEST_F(DirectPlayTwoProcessTest, AClientThatLeftJoinsAgain)
+{
+    HostSession("Second Visit");
+    StartPeer("Second Visit", "rejoin");
+    ASSERT_TRUE(PollUntil([] { return HeardData("server", "again"); })) << PeerLog();
+    EXPECT_TRUE(HeardData("server", "to-server"));
+    VX::gNetwork->TerminateSession();
+    std::string log = FinishPeer();
+    EXPECT_EQ(mPeerStatus, 0) << log;
+    ExpectInOrder(log, {"Network: Connected to host", "EVENT client 1 -", "Network: Connected to host",
+                        "EVENT client 0 Capo", "EVENT client 1 -", "RESULT 0"});
+}
+
 } // namespace

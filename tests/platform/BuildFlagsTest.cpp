@@ -1,29 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <cstdint>
-#include <cstring>
 
+#include "tests/support/FloatBits.h"
 #include "tests/support/FloatProbe.h"
 
-namespace
-{
-
-uint32_t BitsOf(float x)
-{
-    uint32_t u;
-    std::memcpy(&u, &x, sizeof(u));
-    return u;
-}
-
-uint64_t BitsOf(double x)
-{
-    uint64_t u;
-    std::memcpy(&u, &x, sizeof(u));
-    return u;
-}
-
-} // namespace
+using TestSupport::BitsOf;
 
 // The lockstep world step needs plain IEEE single and double arithmetic on
 // every machine: each operation rounded once in its own type, no fused

@@ -11,24 +11,13 @@
 #include <random>
 #include <string>
 
+#include "tests/support/FloatBits.h"
 #include "tests/support/TempFolder.h"
 
 namespace
 {
 
-uint64_t BitsOf(double v)
-{
-    uint64_t u;
-    std::memcpy(&u, &v, sizeof(u));
-    return u;
-}
-
-uint32_t BitsOf(float v)
-{
-    uint32_t u;
-    std::memcpy(&u, &v, sizeof(u));
-    return u;
-}
+using TestSupport::BitsOf;
 
 template <class T> struct Functions
 {

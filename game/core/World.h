@@ -85,6 +85,11 @@ public:
     // The step.
     bool Update();
     bool IsRunning() const;
+    // A hash of what the lockstep keeps alike on every machine: the clock, the
+    // synchronised generators, the families, the characters, vehicles and
+    // buildings. Two machines, or a game and its replay, that agree on it
+    // after a step have executed the same orders so far.
+    uint32_t GetDigest() const;
     int GetNumWantedCivilians() const;
     void SpawnCivilians();
 

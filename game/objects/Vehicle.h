@@ -26,6 +26,8 @@ public:
     void InitPhysics();
     void SetDirection(float direction) { mDirection = direction; }
     void SetPosition(const VX::Vec2f& position) { mPosition = position; }
+    float GetDirection() const { return mDirection; }
+    const VX::Vec2f& GetPosition() const { return mPosition; }
 
     // Per step: the physics and movement of every vehicle of gVehicles.
     static void UpdateAll();

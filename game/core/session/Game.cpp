@@ -620,6 +620,14 @@ int Game::ClientNetworkCallback(Network::Message event, Network::Player* player,
     switch (event)
     {
     case Network::EV_PAUSE:
+        // The carrier relays a client's send-to-all: only the host pauses the
+        // session, or any client could stop everyone's game.
+        if (!IsFromHost(player))
+        {
+            VX::System::CPrint("Game::ClientNetworkCallback(): pause flag from %s refused",
+                               player != nullptr ? player->nick.c_str() : "?");
+            break;
+        }
         if (g_pWorld != nullptr)
             g_pWorld->SetPaused(data != nullptr && size > 0 ? data[0] > 0 : true);
         break;

@@ -23,8 +23,8 @@ Character::~Character()
 
 bool Character::DispatchCommand(Command&)
 {
-    // No character function and no order handling exist yet: the order is
-    // declined.
+    // A character has no character functions and handles no order: the order
+    // is declined.
     return false;
 }
 

@@ -6,8 +6,8 @@
 class Command;
 
 // The base of every unit in the city. This holds what the world's tables, its
-// step and its order dispatch use; movement, combat, animation and the
-// attached character functions come with the character core.
+// step and its order dispatch use; a character has no movement, combat,
+// animation or attached character functions.
 class Character
 {
 public:

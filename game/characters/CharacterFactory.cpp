@@ -13,9 +13,9 @@ const int kSpouseCandidate = 49;
 
 Character* CreateCharacter(ECharacterType type, int, ECharacterType)
 {
-    // Only the classes the world's own rules count exist so far: the family
+    // The unit classes are those the world's own rules count: the family
     // units, the civilians and the newspaper boys. Every other type is a plain
-    // character until its unit class is written.
+    // character.
     if ((type >= GUNMAN && type <= STREETGIRL) || (type >= PELNO && type <= PELNO_2))
         return new Mafioso(type);
     if (type == CIVILIAN_FEMALE || type == CIVILIAN_MALE || type == kSpouseCandidate || type == PROSPECT)

@@ -10,8 +10,7 @@ class Family;
 class Message;
 
 // A game building of the city. This holds what the world's set-up, step and
-// orders use; the business inside, the floor plan and the building's rules
-// come with the buildings themselves.
+// orders use; it has no business inside, floor plan or rules of its own.
 class Building
 {
 public:
@@ -27,9 +26,8 @@ public:
     EBusinessKind GetBusinessKind() const { return mBusinessKind; }
     void SetBusinessKind(EBusinessKind kind) { mBusinessKind = kind; }
 
-    // A building-local point in world coordinates. Stands for the floor plan's
-    // transform, which comes with the city map: until then buildings are not
-    // rotated and their local frame starts at the root tile's corner.
+    // A building-local point in world coordinates. Buildings are not rotated
+    // here and their local frame starts at the root tile's corner.
     VX::Vec2f LocalToWorld(const VX::Vec2f& local) const;
     // The world tile of a tile of the building's own grid (column, row), turned
     // with the root tile's rotation.

@@ -3,9 +3,8 @@
 class World;
 enum class EBusinessType : int;
 
-// The per-business-type properties read from data (workers, income, the
-// resource each produces). The table and its data files come with the
-// businesses; until then it loads as an empty table.
+// The per-business-type properties (workers, income, the resource each
+// produces). No data file is read: it loads as an empty table.
 class BusinessProperties
 {
 public:

@@ -94,8 +94,8 @@ bool Family::ExecuteOrder(Command& command)
     if (order.GetOpcode() == FamilyOrders::SET_AMMO_POOL)
     {
         int32_t pool = 0;
-        // The pool indexes the ammunition grades later: a peer must not be able
-        // to store anything else.
+        // The pool is an index into the ammunition grades: a peer must not be
+        // able to store anything else.
         if (!order.Int(pool) || pool < 0 || pool >= kAmmunitionGrades)
             return false;
         mCurrentAmmoPool = pool;
@@ -109,20 +109,19 @@ bool Family::ExecuteOrder(Command& command)
         mAutoAttack = on != 0;
         return true;
     }
-    // The remaining family orders belong to the family rules, which are not
-    // part of the game yet.
+    // No other family order is handled: it is declined.
     return false;
 }
 
 void Family::UpdateFamilies()
 {
-    // The families' per-step rules (standing, boss modes, bounty) come with the
-    // family rules; until then a step leaves the records as they are.
+    // The families have no per-step rules (standing, boss modes, bounty): a
+    // step leaves the records as they are.
 }
 
 void Family::UpdateKillLeader()
 {
-    // No kills are counted yet, so there is no leader to record.
+    // No kills are counted, so there is no leader to record.
 }
 
 void Family::AddVisibleCharacter(const Character* character)

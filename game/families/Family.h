@@ -13,8 +13,8 @@ class Command;
 class Vehicle;
 
 // One family record per player slot; the eight records live for the whole run.
-// This is the part of the record that the world's set-up, step and orders
-// need today; money, members, vision and the family rules grow here later.
+// It holds what the world's set-up, step and orders use; a family keeps no
+// money, members or vision here.
 class Family
 {
 public:

@@ -3,7 +3,7 @@
 #include "game/characters/Character.h"
 
 // A family unit. This holds the order-acceptance rule the world applies to
-// every order for a mafioso; the unit's behaviour comes with the unit types.
+// every order for a mafioso; it has no behaviour of its own beyond that.
 class Mafioso : public Character
 {
 public:

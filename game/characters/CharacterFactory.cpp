@@ -9,9 +9,8 @@ namespace
 {
 // The civilian beauty who may become a spouse; the type table has no name for it.
 const int kSpouseCandidate = 49;
-}
 
-Character* CreateCharacter(ECharacterType type, int, ECharacterType)
+Character* CreateByClass(ECharacterType type)
 {
     // Only the classes the world's own rules count exist so far: the family
     // units, the civilians and the newspaper boys. Every other type is a plain
@@ -23,4 +22,19 @@ Character* CreateCharacter(ECharacterType type, int, ECharacterType)
     if (type == NEWSPAPERBOY)
         return new NewspaperBoy();
     return new Character(type);
+}
+
+// The types whose class takes the looks it is given; the others ignore them.
+bool TakesVisualType(int type)
+{
+    return type == 4 || type == 14 || type == 38 || type == 43 || type == 49 || type == 50 || type == 52;
+}
+} // namespace
+
+Character* CreateCharacter(ECharacterType type, int, ECharacterType visualType)
+{
+    Character* character = CreateByClass(type);
+    if (TakesVisualType(type))
+        character->SetVisualType(visualType);
+    return character;
 }

@@ -10,7 +10,7 @@
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
 #include "game/core/Archive.h"
-#include "game/core/CreateStartUnits.h"
+#include "game/core/PlaceStartingCharacters.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
@@ -130,7 +130,7 @@ World::World()
       mSmokeParticleSystem(nullptr), mBulletTexture(nullptr), mContractManager(nullptr), mChildrenGrowUp(true),
       mWifeEngagement(true), mMaxTraffic(0), mCurrentTraffic(0), mLastTrafficSpawnTime(0), mPaused(false),
       mPauseLabel(nullptr), mInitialized(false), mFastForward(false), mMaxCivilians(0), mCheckOtherFamilies(true),
-      mCheckSafeHouseLost(true), mLocalPlayerNumber(-1)
+      mCheckSafeHouseLost(true), mLocalPlayerNumber(-1), mCrowdingCheck(false)
 {
     // Headless runs and tests have no interface layer to show the label on.
     if (gRootContainer != nullptr)
@@ -360,7 +360,7 @@ void World::AddPlayer(const char* name, bool createStartUnits, bool isLocalPlaye
     }
 
     if (createStartUnits)
-        CreateStartUnits(name, k, gStartPositions[p], spawnAll, setup.mIsComputer);
+        PlaceStartingCharacters(name, k, gStartPositions[p], spawnAll, setup.mIsComputer);
 
     VX::ResetFPU();
 }

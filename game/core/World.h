@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "engine/render/Vec2f.h"
+#include "engine/render/Vec2i.h"
 #include "game/core/PlayerSetup.h"
 #include "game/core/Serializable.h"
 #include "game/core/TypeNames.h"
 
 class Archive;
+class Building;
 class Business;
 class Character;
 class Civilian;
@@ -136,6 +138,10 @@ private:
     void UpdateTelephone();
     void SetSafeHousePoliceStationRelations();
     void SetRandomPos(Character* character);
+    // The characters standing on the 5 x 5 cells centred on the cell.
+    int CountCharactersAround(const VX::Vec2i& cell, const Character* placed) const;
+    // The gang that guards an unowned business at the start of a new game.
+    void PlaceGang(Building& building, Business& business);
     void InitVehicles();
     void UpdateVehicles();
     bool VehicleSpotAvailable(int slot) const;
@@ -172,6 +178,8 @@ private:
     bool mCheckOtherFamilies;
     bool mCheckSafeHouseLost;
     int mLocalPlayerNumber;
+    // Set while SpawnNPCs scatters its civilians, so they do not bunch up.
+    bool mCrowdingCheck;
 };
 
 // The program's only World; Launcher::Init creates it.

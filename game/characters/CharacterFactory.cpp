@@ -17,6 +17,9 @@ Character* CreateByClass(ECharacterType type)
     // character until its unit class is written.
     if ((type >= GUNMAN && type <= STREETGIRL) || (type >= PELNO && type <= PELNO_2))
         return new Mafioso(type);
+    // The businesses' staff, from the lawyer's boy to the prostitute.
+    if (type >= BOYLAWYER && type <= PROSTITUTE)
+        return new Mafioso(type, Mafioso::kWorker);
     if (type == CIVILIAN_FEMALE || type == CIVILIAN_MALE || type == kSpouseCandidate || type == PROSPECT)
         return new Civilian(type);
     if (type == NEWSPAPERBOY)

@@ -19,6 +19,7 @@ class Character;
 class Civilian;
 class DataPacker;
 class Dynamic;
+class Family;
 class InternationalConnectionsManager;
 class Item;
 class Label;
@@ -109,6 +110,12 @@ public:
                                  ECharacterType visualType, int value);
     void DeActivateCharacter(int id, bool queueRespawn);
     Civilian* ActivateCivilian(const VX::Vec2f& position, Business* business);
+    // A character that comes out of the business to join the family: a
+    // mafioso heads for the business's first or second recruit point.
+    Character* RecruitCharacter(ECharacterType type, Business* business, Family* family, bool secondPoint);
+    // A worker the family hires for the business; null when it finds no place
+    // there (it then stays in play as a plain character of its type).
+    Character* RecruitWorker(ECharacterType type, Business* business, Family* family, Character* reference);
     void SpawnNPCs();
     Vehicle* ActivateVehicle(EVehicleType type, float direction, const VX::Vec2f& position);
 

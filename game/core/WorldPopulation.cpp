@@ -4,7 +4,9 @@
 #include "game/characters/Character.h"
 #include "game/characters/CharacterFactory.h"
 #include "game/core/DeterministicRandom.h"
+#include "game/core/CharacterMessageSender.h"
 #include "game/core/GameTime.h"
+#include "game/core/Player.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
@@ -14,11 +16,13 @@
 #include "game/map/logic/Map.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/units/Civilian.h"
+#include "game/units/Mafioso.h"
 
 namespace
 {
 const int kSpotDelay = 20000;
 const int kRandomPosAttempts = 20;
+const int kOrderEnterBuilding = 7;
 const int kTrafficSpawnInterval = 1000;
 const int kMaxTrafficVehicles = 50;
 const int kDefaultNumVehicles = -666;
@@ -137,6 +141,11 @@ void World::DeActivateCharacter(int id, bool queueRespawn)
     // winning criteria and the family rules read them every step.
     for (Family& family : gFamilies)
         family.RemoveCharacter(character);
+    for (Building* building : gBuildings)
+    {
+        if (building != nullptr && building->GetBusiness() != nullptr)
+            building->GetBusiness()->RemoveCharacter(character);
+    }
 
     // 7. The destructor moves the id from the active ids to the free ids.
     delete character;
@@ -174,6 +183,47 @@ Civilian* World::ActivateCivilian(const VX::Vec2f& position, Business* business)
     if (civilian != nullptr)
         civilian->SetSpawnPosition(position);
     return civilian;
+}
+
+Character* World::RecruitCharacter(ECharacterType type, Business* business, Family* family, bool secondPoint)
+{
+    Character* character = ActivateCharacter(type, business, false, kNoVisualType, -1);
+    Mafioso* mafioso = dynamic_cast<Mafioso*>(character);
+    if (mafioso != nullptr && business != nullptr)
+        mafioso->BeginRecruitment(family, business->GetRecruitPoint(secondPoint));
+    return character;
+}
+
+Character* World::RecruitWorker(ECharacterType type, Business* business, Family* family, Character* reference)
+{
+    // 1.
+    Character* character = ActivateCharacter(type, business, false, kNoVisualType, -1);
+    if (character == nullptr)
+        return nullptr;
+    // 2.
+    Mafioso* worker = dynamic_cast<Mafioso*>(character);
+    if (worker == nullptr || worker->GetMafiosoType() != Mafioso::kWorker || business == nullptr || family == nullptr)
+        return nullptr;
+    // 3. The collector walks the family's rounds from its building.
+    if (type == COLLECTER)
+    {
+        if (!business->AssignCollector(worker))
+            return nullptr;
+        family->AddWorker(worker);
+        worker->Update();
+        Player* player = GetPlayer(family->mIndex);
+        if (player != nullptr && business->GetBuilding() != nullptr)
+            player->GetCharacterSender().ExecuteOrderEx(worker->GetID(), kOrderEnterBuilding,
+                                                        business->GetBuilding()->GetId(), 1, 0);
+        return worker;
+    }
+    // 4.
+    VX::Vec2f place;
+    int value = 0;
+    if (!business->ReserveWorkPlace(worker, place, value, reference) || !worker->GoToWorkPlace(business, place, value))
+        return nullptr;
+    family->AddWorker(worker);
+    return worker;
 }
 
 void World::SetRandomPos(Character* character)

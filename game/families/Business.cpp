@@ -39,7 +39,7 @@ Business* FindNearest(const VX::Vec2f& position, EBusinessKind kind, bool onlyUn
 } // namespace
 
 Business::Business(Building* building, EBusinessType type)
-    : mBuilding(building), mType(type), mGangSize(0), mHoodlumTimer(0)
+    : mBuilding(building), mType(type), mGangSize(0), mHoodlumTimer(0), mCollector(nullptr)
 {
 }
 
@@ -53,6 +53,24 @@ bool Business::GetEntrance(VX::Vec2f&, int&) const
 VX::Vec2f Business::GetLocalPoint() const
 {
     return VX::Vec2f(0.0f, 0.0f);
+}
+
+VX::Vec2f Business::GetRecruitPoint(bool) const
+{
+    return mBuilding->LocalToWorld(GetLocalPoint());
+}
+
+bool Business::AssignCollector(Character* collector)
+{
+    if (mCollector != nullptr)
+        return false;
+    mCollector = collector;
+    return true;
+}
+
+bool Business::ReserveWorkPlace(Character*, VX::Vec2f&, int&, Character*)
+{
+    return false;
 }
 
 Business* FindNearestSafehouse(const VX::Vec2f& position, bool onlyUnowned)

@@ -4,6 +4,7 @@
 #include "game/core/TypeNames.h"
 
 class Building;
+class Character;
 
 // The business inside a game building. This holds what the world's population
 // rules use: the door, the inside point, and the gang that guards an unowned
@@ -25,6 +26,23 @@ public:
     // Where the business's people stand inside, in the building's local frame.
     virtual VX::Vec2f GetLocalPoint() const;
     virtual bool IsDoorClosed() const { return false; }
+    // Where recruits head for: the first or the second of the business's two
+    // points, in world coordinates. Both are the inside point until the floor
+    // plans mark them.
+    virtual VX::Vec2f GetRecruitPoint(bool second) const;
+    // Takes the character as the business's collector; false when it has one.
+    virtual bool AssignCollector(Character* collector);
+    Character* GetCollector() const { return mCollector; }
+    // A character leaving play is no longer the collector.
+    void RemoveCharacter(const Character* character)
+    {
+        if (mCollector == character)
+            mCollector = nullptr;
+    }
+    // A free work place for the worker near the reference character: its
+    // position and its value. False when there is none; the work places come
+    // with the floor plans.
+    virtual bool ReserveWorkPlace(Character* worker, VX::Vec2f& position, int& value, Character* reference);
 
     int GetGangSize() const { return mGangSize; }
     void SetGangSize(int size) { mGangSize = size; }
@@ -37,6 +55,7 @@ private:
     EBusinessType mType;
     int mGangSize;
     int mHoodlumTimer;
+    Character* mCollector;
 };
 
 // The nearest safehouse business to the world position, by the distance to its

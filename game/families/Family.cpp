@@ -45,6 +45,7 @@ void Family::Reset()
     mCapo = nullptr;
     mSpouse = nullptr;
     mSoldiers.clear();
+    mWorkers.clear();
     mSafehouseLost = false;
     mSafehouseLostTime = 0;
 }
@@ -53,6 +54,12 @@ void Family::AddSoldier(Character* soldier)
 {
     if (soldier != nullptr)
         mSoldiers.push_back(soldier);
+}
+
+void Family::AddWorker(Character* worker)
+{
+    if (worker != nullptr)
+        mWorkers.push_back(worker);
 }
 
 void Family::RemoveCharacter(const Character* character)
@@ -64,6 +71,7 @@ void Family::RemoveCharacter(const Character* character)
     if (mSpouse == character)
         mSpouse = nullptr;
     mSoldiers.erase(std::remove(mSoldiers.begin(), mSoldiers.end(), character), mSoldiers.end());
+    mWorkers.erase(std::remove(mWorkers.begin(), mWorkers.end(), character), mWorkers.end());
 }
 
 void Family::MakeAlliance(int a, int b)

@@ -35,7 +35,10 @@ public:
     // The family's units in the order they joined.
     void AddSoldier(Character* soldier);
     const std::vector<Character*>& GetSoldiers() const { return mSoldiers; }
-    // A character leaving play is no longer the family's capo, spouse or unit:
+    // The businesses' staff the family employs, in the order they were hired.
+    void AddWorker(Character* worker);
+    const std::vector<Character*>& GetWorkers() const { return mWorkers; }
+    // A character leaving play is no longer the family's capo, spouse, unit or worker:
     // the family's rules read them every step.
     void RemoveCharacter(const Character* character);
 
@@ -97,6 +100,7 @@ private:
     Character* mCapo;
     Character* mSpouse;
     std::vector<Character*> mSoldiers;
+    std::vector<Character*> mWorkers;
     bool mSafehouseLost;
     int mSafehouseLostTime;
 };

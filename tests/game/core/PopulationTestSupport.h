@@ -51,8 +51,25 @@ public:
         return true;
     }
     VX::Vec2f GetLocalPoint() const override { return mLocalPoint; }
+    VX::Vec2f GetRecruitPoint(bool second) const override
+    {
+        return VX::Vec2f(mDoor.x + (second ? 2.0f : 1.0f), mDoor.y);
+    }
+    // Hands out the free work places one by one at (7 + n, 8) with value n.
+    bool ReserveWorkPlace(Character*, VX::Vec2f& position, int& value, Character*) override
+    {
+        if (mFreeWorkPlaces <= 0)
+            return false;
+        --mFreeWorkPlaces;
+        value = mNextWorkPlace++;
+        position = VX::Vec2f(7.0f + value, 8.0f);
+        return true;
+    }
+
+    int mFreeWorkPlaces = 0;
 
 private:
+    int mNextWorkPlace = 0;
     bool mHasDoor;
     VX::Vec2f mDoor;
     VX::Vec2f mLocalPoint;

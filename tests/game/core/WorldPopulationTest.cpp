@@ -12,6 +12,7 @@
 #include "game/families/Family.h"
 #include "game/objects/Vehicle.h"
 #include "game/units/Civilian.h"
+#include "game/units/Mafioso.h"
 #include "tests/game/core/PopulationTestSupport.h"
 #include "tests/game/core/WorldTestSupport.h"
 
@@ -494,5 +495,86 @@ TEST_F(TwinWorldTest, HostAndClientAgreeAtEveryStep)
         ASSERT_TRUE(host[step] == client[step]) << "apart from step " << step;
     // And the game did move.
     EXPECT_NE(host.front().digest, host.back().digest);
+}
+} // namespace
+
+namespace
+{
+using PopulationTestSupport::TestBusiness;
+
+TEST_F(WorldPopulationTest, RecruitsComeOutOfTheBusinessAndHeadForItsRecruitPoint)
+{
+    StartWorld();
+    Building* building = AddBusinessBuilding(EBusinessKind::RESTAURANT, VX::Vec2i(4, 6));
+    Business* business = building->GetBusiness();
+    struct Case
+    {
+        ECharacterType type;
+        bool second;
+        bool recruits;
+        float pointX;
+    };
+    // The door is at (22.5, 35): the test's recruit points are 1 and 2 past it.
+    for (const Case& c : {Case{HENCHMAN, false, true, 23.5f}, Case{GUNMAN, true, true, 24.5f},
+                          Case{CIVILIAN_MALE, false, false, 0.0f}})
+    {
+        Character* character = mWorld->RecruitCharacter(c.type, business, &gFamilies[3], c.second);
+        ASSERT_NE(character, nullptr);
+        EXPECT_EQ(XY(character->GetPos()), XY(VX::Vec2f(22.5f, 35.0f))) << "at the door";
+        Mafioso* mafioso = dynamic_cast<Mafioso*>(character);
+        EXPECT_EQ(mafioso != nullptr, c.recruits);
+        if (mafioso != nullptr)
+        {
+            EXPECT_EQ(mafioso->GetRecruitingFamily(), &gFamilies[3]);
+            EXPECT_EQ(XY(mafioso->GetRecruitPoint()), XY(VX::Vec2f(c.pointX, 35.0f)));
+        }
+    }
+}
+
+TEST_F(WorldPopulationTest, WorkersAreHiredOnlyWithAPlaceAndOneCollectorPerBusiness)
+{
+    UseMap(PlainMap());
+    AddSetup("Anna", -1, 0);
+    mWorld->Init(true, true);
+    Building* building = AddBusinessBuilding(EBusinessKind::RESTAURANT, VX::Vec2i(4, 6));
+    TestBusiness* business = static_cast<TestBusiness*>(building->GetBusiness());
+    business->mFreeWorkPlaces = 1;
+    Family& family = gFamilies[0];
+    struct Case
+    {
+        const char* name;
+        ECharacterType type;
+        bool hired;
+    };
+    const Case cases[] = {
+        {"the first collector", COLLECTER, true},
+        {"a second collector", COLLECTER, false},
+        {"a dancer with a place", DANCER, true},
+        {"a dancer without one", DANCER, false},
+        {"a gunman is no worker", GUNMAN, false},
+    };
+    size_t active = gActiveCharacterIDs.size();
+    size_t workers = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Character* worker = mWorld->RecruitWorker(c.type, business, &family, nullptr);
+        EXPECT_EQ(worker != nullptr, c.hired);
+        EXPECT_EQ(gActiveCharacterIDs.size(), ++active) << "hired or not, it is in play";
+        if (c.hired)
+            ++workers;
+        EXPECT_EQ(family.GetWorkers().size(), workers);
+    }
+    Character* collector = business->GetCollector();
+    ASSERT_NE(collector, nullptr);
+    EXPECT_EQ(mWorld->GetMessageQueue().size(), 0u) << "the collector's order is carried out at once";
+    Mafioso* dancer = dynamic_cast<Mafioso*>(family.GetWorkers()[1]);
+    EXPECT_EQ(XY(dancer->GetWorkPlace()), XY(VX::Vec2f(7.0f, 8.0f)));
+    EXPECT_EQ(dancer->GetWorkPlaceBusiness(), business);
+
+    mWorld->DeActivateCharacter(collector->GetID(), false);
+    EXPECT_EQ(business->GetCollector(), nullptr);
+    EXPECT_EQ(family.GetWorkers().size(), 1u);
+    EXPECT_NE(mWorld->RecruitWorker(COLLECTER, business, &family, nullptr), nullptr) << "the post is free again";
 }
 } // namespace

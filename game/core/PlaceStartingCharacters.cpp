@@ -7,7 +7,6 @@
 #include "game/core/DeterministicRandom.h"
 #include "game/core/Player.h"
 #include "game/core/World.h"
-#include "game/core/session/Server.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"
@@ -50,7 +49,7 @@ void GiveBuilding(Building* building, Family& family)
 // machine carries them out in the same step.
 CharacterMessageSender* HostSender(int family)
 {
-    if (gServer == nullptr)
+    if (!g_pWorld->IsHosting())
         return nullptr;
     Player* player = g_pWorld->GetPlayer(family);
     return player != nullptr ? &player->GetCharacterSender() : nullptr;

@@ -3,6 +3,8 @@
 #include "game/core/Command.h"
 #include "game/core/Message.h"
 #include "game/families/Business.h"
+#include "game/core/orders/BuildingOrders.h"
+#include "game/core/orders/OrderReader.h"
 #include "game/families/Family.h"
 #include "game/map/logic/BuildingFloorPlan.h"
 #include "game/map/tiles/Tile.h"
@@ -11,11 +13,6 @@
 #include <cmath>
 
 std::vector<Building*> gBuildings;
-
-namespace
-{
-const int kOrderSell = 1;
-}
 
 Building::Building(EBuildingType type, const VX::Vec2i& tile)
     : mId(static_cast<int>(gBuildings.size())), mType(type), mBusinessKind(EBusinessKind::GENERAL),
@@ -75,14 +72,12 @@ bool Building::ExecuteMessage(Message& message)
 {
     if (message.mCommand == nullptr)
         return false;
-    DataPacker& payload = message.mCommand->mPayload;
-    payload.SetReadPos(0);
-    int opcode = payload.ReadInt();
-    payload.ReadByte();
-    int slot = payload.ReadInt();
-    if (payload.HasFailed() || slot < 0 || slot >= Family::kNumFamilies)
+    OrderReader order(message.mCommand->mPayload, BuildingOrders::kHeaderLayout);
+    uint8_t flag = 0;
+    int32_t slot = -1;
+    if (!order.Byte(flag) || !order.Int(slot) || slot < 0 || slot >= Family::kNumFamilies)
         return false;
-    if (opcode == kOrderSell)
+    if (order.GetOpcode() == BuildingOrders::SELL)
     {
         // Only the owner may sell: the acting family is the issuing family (the
         // world checks the payload), so no family can sell another's building.

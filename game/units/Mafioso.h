@@ -15,7 +15,7 @@ public:
 
     explicit Mafioso(ECharacterType type, int mafiosoType = 0);
 
-    int GetCharacterClass() const override { return 2; }
+    int GetCharacterClass() const override { return CLASS_MAFIOSO; }
 
     // Without a controlling character every family's order is taken; with one,
     // the controlling character's family, the family that commanded it last,

@@ -7,7 +7,6 @@
 #include "game/core/Message.h"
 #include "game/core/PlaceStartingCharacters.h"
 #include "game/core/Player.h"
-#include "game/core/session/Server.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/PopulationTestSupport.h"
@@ -39,7 +38,7 @@ protected:
 
     void TearDown() override
     {
-        gServer = nullptr;
+        mWorld->SetHosting(false, false);
         WorldFixture::TearDown();
     }
 
@@ -203,8 +202,7 @@ TEST_F(PlaceStartingCharactersTest, TwoFullStartsNearOneSafehouseTakeTheNextFree
 // units come, as building and click orders of the family's player.
 TEST_F(PlaceStartingCharactersTest, TheHostOrdersTheCrewIntoTheirBuildings)
 {
-    Server server;
-    gServer = &server;
+    mWorld->SetHosting(true, false);
     StartWorld();
     Building* safehouse = AddBusinessBuilding(EBusinessKind::SAFEHOUSE, VX::Vec2i(10, 10));
     Building* residence = AddBusinessBuilding(EBusinessKind::RESIDENTIAL, VX::Vec2i(20, 10));
@@ -254,8 +252,7 @@ TEST_F(PlaceStartingCharactersTest, CharactersWithoutAFreeIdAreLeftOutAndTheDraw
                           Case{5, 4, true}, Case{9, 5, true}, Case{11, 7, true}})
     {
         SCOPED_TRACE(c.freeIds);
-        Server server;
-        gServer = &server;
+        mWorld->SetHosting(true, false);
         StartWorld();
         AddBusinessBuilding(EBusinessKind::SAFEHOUSE, VX::Vec2i(10, 10));
         Building* residence = AddBusinessBuilding(EBusinessKind::RESIDENTIAL, VX::Vec2i(20, 10));
@@ -271,7 +268,7 @@ TEST_F(PlaceStartingCharactersTest, CharactersWithoutAFreeIdAreLeftOutAndTheDraw
         EXPECT_EQ(gFamilies[0].GetCapo() != nullptr, c.capo);
         EXPECT_EQ(gFamilies[0].mBossMode, 1);
         EXPECT_EQ(residence->GetOwner(), &gFamilies[0]) << "the buildings are taken whoever comes";
-        gServer = nullptr;
+        mWorld->SetHosting(false, false);
         mWorld->Clear();
         mWorld->GetPlayerSetups().clear();
         for (Family& f : gFamilies)

@@ -7,7 +7,6 @@
 #include "game/characters/Character.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/World.h"
-#include "game/core/session/Server.h"
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
 #include "game/objects/Vehicle.h"
@@ -41,7 +40,7 @@ protected:
     void TearDown() override
     {
         BusinessProperties::Free();
-        gServer = nullptr;
+        mWorld->SetHosting(false, false);
         WorldFixture::TearDown();
     }
 
@@ -429,8 +428,7 @@ protected:
 
     std::vector<Record> Play(bool host)
     {
-        Server server;
-        gServer = host ? &server : nullptr;
+        mWorld->SetHosting(host, false);
         ScopedMap map(60, 50);
         for (int x = 0; x < 60; x += 4)
             for (int y = 0; y < 50; ++y)
@@ -481,7 +479,7 @@ protected:
             family.Reset();
         BusinessProperties::Free();
         gGameTime.SetStep(0);
-        gServer = nullptr;
+        mWorld->SetHosting(false, false);
         return records;
     }
 };

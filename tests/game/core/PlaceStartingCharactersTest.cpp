@@ -117,10 +117,7 @@ TEST_F(PlaceStartingCharactersTest, EachKindOfStartBringsItsCharactersInOrder)
         // else does.
         EXPECT_EQ(DrawsSince(before, gRandomGeneral), c.useSafehouse && c.safehouse ? 4 : 0);
         EXPECT_EQ(mWorld->GetMessageQueue().size(), 0u) << "no orders away from the host";
-        mWorld->Clear();
-        mWorld->GetPlayerSetups().clear();
-        for (Family& f : gFamilies)
-            f.Reset();
+        EndGame();
     }
 }
 
@@ -269,10 +266,7 @@ TEST_F(PlaceStartingCharactersTest, CharactersWithoutAFreeIdAreLeftOutAndTheDraw
         EXPECT_EQ(gFamilies[0].mBossMode, 1);
         EXPECT_EQ(residence->GetOwner(), &gFamilies[0]) << "the buildings are taken whoever comes";
         mWorld->SetHosting(false, false);
-        mWorld->Clear();
-        mWorld->GetPlayerSetups().clear();
-        for (Family& f : gFamilies)
-            f.Reset();
+        EndGame();
     }
 }
 } // namespace

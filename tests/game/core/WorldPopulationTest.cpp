@@ -355,11 +355,7 @@ TEST_F(WorldPopulationTest, TrafficDrawsAPointForEverySlotUpToFifty)
             start.NextInt();
         // Then y and x for each slot, then the first step's synchronisation value.
         EXPECT_EQ(DrawsSince(start, gRandomGeneral), 2 * c.slots + 1);
-        mWorld->Clear();
-        mWorld->GetPlayerSetups().clear();
-        for (Family& family : gFamilies)
-            family.Reset();
-        gGameTime.SetStep(0);
+        EndGame();
     }
 }
 } // namespace
@@ -473,10 +469,7 @@ protected:
         EXPECT_EQ(gFamilies[0].mOwnedBuildings.size(), 2u);
         EXPECT_EQ(gFamilies[1].mOwnedBuildings.size(), 2u);
         EXPECT_EQ(gFamilies[2].mOwnedBuildings.size(), 0u) << "no free safehouse left: a simple start";
-        mWorld->Clear();
-        mWorld->GetPlayerSetups().clear();
-        for (Family& family : gFamilies)
-            family.Reset();
+        EndGame();
         BusinessProperties::Free();
         gGameTime.SetStep(0);
         mWorld->SetHosting(false, false);

@@ -134,6 +134,9 @@ public:
     Character* RecruitWorker(ECharacterType type, Business* business, Family* family, Character* reference);
     void SpawnNPCs();
     Vehicle* ActivateVehicle(EVehicleType type, float direction, const VX::Vec2f& position);
+    // The scripts' form: on the free road spot nearest the point, facing along
+    // the road; null when there is none.
+    Vehicle* ActivateVehicle(EVehicleType type, const VX::Vec2f& near, bool flag);
 
     std::vector<PlayerSetup>& GetPlayerSetups() { return mPlayerSetups; }
     const std::vector<Player*>& GetPlayers() const { return mPlayers; }

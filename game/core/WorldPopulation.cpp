@@ -387,6 +387,15 @@ Vehicle* World::ActivateVehicle(EVehicleType type, float direction, const VX::Ve
     return vehicle;
 }
 
+Vehicle* World::ActivateVehicle(EVehicleType type, const VX::Vec2f& near, bool flag)
+{
+    VX::Vec2f spot;
+    float direction = 0.0f;
+    if (!FindFreeVehicleSpot(near, spot, direction, flag))
+        return nullptr;
+    return ActivateVehicle(type, direction, spot);
+}
+
 bool World::VehicleSpotAvailable(int slot) const
 {
     if (slot < 0 || slot >= static_cast<int>(mSpotTimes.size()))

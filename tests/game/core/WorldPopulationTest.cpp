@@ -221,7 +221,9 @@ TEST_F(WorldPopulationTest, TheThreeThousandAndFirstActivationFails)
     StartWorld();
     for (int i = 0; i < 3000; ++i)
         ASSERT_NE(Activate(), nullptr) << i;
+    testing::internal::CaptureStdout();
     EXPECT_EQ(Activate(), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("character activation failed: 3000"), std::string::npos);
     EXPECT_EQ(mWorld->GetActivationCounter(), 3000);
 }
 

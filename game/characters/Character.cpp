@@ -5,7 +5,8 @@
 #include "game/core/World.h"
 
 Character::Character(ECharacterType type)
-    : Type(type), mID(-1), mHitPoints(100), mLastCommandingFamily(-1)
+    : Type(type), mID(-1), mHitPoints(100), mLastCommandingFamily(-1), mAngle(0.0f), mCurrentWeapon(0),
+      mHumanFamily(false), mVisualType(static_cast<ECharacterType>(-1))
 {
 }
 

@@ -6,6 +6,7 @@
 #include "engine/render/Vec2i.h"
 #include "game/core/TypeNames.h"
 
+class Business;
 class Family;
 class Message;
 
@@ -22,6 +23,18 @@ public:
     Family* GetOwner() const { return mOwner; }
     void SetOwner(Family* owner) { mOwner = owner; }
     EBuildingType GetBuildingType() const { return mType; }
+    // The building's root tile on the tile grid.
+    const VX::Vec2i& GetRootTile() const { return mTile; }
+    // The front business; the building owns it. Null while it has none.
+    Business* GetBusiness() const { return mBusiness; }
+    void SetBusiness(Business* business);
+    // The family that takes protection money from the building, or null.
+    Family* GetExtortioner() const { return mExtortioner; }
+    void SetExtortioner(Family* family) { mExtortioner = family; }
+    // Set for a building of a new game, whose business may get its gang; a
+    // saved game keeps it.
+    bool IsNPC() const { return mNPC; }
+    void SetNPC(bool npc) { mNPC = npc; }
     // The kind of the business in the building; GENERAL while it has none.
     EBusinessKind GetBusinessKind() const { return mBusinessKind; }
     void SetBusinessKind(EBusinessKind kind) { mBusinessKind = kind; }
@@ -53,6 +66,9 @@ protected:
     VX::Vec2i mTile;
     Family* mOwner;
     int mSafehouses[2];
+    Business* mBusiness;
+    Family* mExtortioner;
+    bool mNPC;
 };
 
 extern std::vector<Building*> gBuildings;

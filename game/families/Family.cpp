@@ -1,5 +1,7 @@
 #include "game/families/Family.h"
 
+#include <algorithm>
+
 #include "game/core/Command.h"
 #include "game/core/GameTime.h"
 #include "game/core/orders/FamilyOrders.h"
@@ -41,8 +43,35 @@ void Family::Reset()
     mVisibleCharacterIds.clear();
     mVehicleIds.clear();
     mCapo = nullptr;
+    mSpouse = nullptr;
+    mSoldiers.clear();
+    mWorkers.clear();
     mSafehouseLost = false;
     mSafehouseLostTime = 0;
+}
+
+void Family::AddSoldier(Character* soldier)
+{
+    if (soldier != nullptr)
+        mSoldiers.push_back(soldier);
+}
+
+void Family::AddWorker(Character* worker)
+{
+    if (worker != nullptr)
+        mWorkers.push_back(worker);
+}
+
+void Family::RemoveCharacter(const Character* character)
+{
+    if (character == nullptr)
+        return;
+    if (mCapo == character)
+        mCapo = nullptr;
+    if (mSpouse == character)
+        mSpouse = nullptr;
+    mSoldiers.erase(std::remove(mSoldiers.begin(), mSoldiers.end(), character), mSoldiers.end());
+    mWorkers.erase(std::remove(mWorkers.begin(), mWorkers.end(), character), mWorkers.end());
 }
 
 void Family::MakeAlliance(int a, int b)

@@ -79,6 +79,10 @@ public:
     void PreserveMessages();
     void RestorePreservedMessages();
 
+    // The strategy camera's state: position, visible ground width, the ground
+    // point looked at, yaw, pitch, roll and zoom. Nothing reads it back.
+    void SerializeRTScamera(Archive& archive);
+
     static void WriteBalanceMark(Archive& archive, int value);
     static void CheckBalanceMark(Archive& archive, int expected);
 
@@ -136,6 +140,7 @@ private:
     void UpdateTelephone();
     void SetSafeHousePoliceStationRelations();
     void SetRandomPos(Character* character);
+    void TurnCameraToLocalCapo();
     void InitVehicles();
     void UpdateVehicles();
     bool VehicleSpotAvailable(int slot) const;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,6 +35,7 @@
 #include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/players/LocalPlayer.h"
+#include "tests/game/core/SessionTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace
@@ -458,4 +460,78 @@ TEST_F(SkirmishTest, AStopThatArrivesWhileLoadingIsCarriedOutWhenTheStartEnds)
         Settle();
         EXPECT_TRUE(mGame->mAllReady) << c.name << ": the host heard the ready answer and closed the handshake";
     }
+}
+
+namespace
+{
+// The sample city as the peers load it: the game folder's data, the null
+// renderer, the shipped settings with the lobby seed fixed, and a map ini
+// (the shipped one, or the least one while the game folder has none).
+void PrepareCityFolder()
+{
+    namespace fs = std::filesystem;
+    const fs::path game(TARNWICK_GAME_DIR);
+    fs::create_directory_symlink(game / "data", "data");
+    fs::create_directories("Renderers");
+    fs::copy_file(game / "Renderers" / "RendererNull.so", "Renderers/RendererNull.so");
+    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
+    TestSupport::WriteFile("config/rk.ini", TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/config/rk.ini") +
+                                                "\n[Server]\nRandomRandom=0\n");
+    const fs::path shipped = game / "data" / "maps" / "samplecity" / "samplecity.ini";
+    const std::string map = fs::exists(shipped) ? TestSupport::ReadFile(shipped.string())
+                                                : TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) +
+                                                                        "/tests/data/samplecity.ini");
+    TestSupport::WriteFile("city.ini", map);
+}
+
+// Each "STEP" line's step, six synchronisation values and digest, of one game.
+std::vector<std::string> StepsOf(const std::string& output)
+{
+    return SessionTest::PeerLines(output, "STEP");
+}
+} // namespace
+
+// A host and a client, each a process of its own, play the sample city over
+// the network carrier on 127.0.0.1: the host compares every step's values.
+TEST(GameStartProcessesTest, HostAndClientPlayTheSampleCityInStep)
+{
+    TestSupport::TempFolder folder("city_peers");
+    PrepareCityFolder();
+    SessionTest::PeerRun run = SessionTest::RunPeers({"host 300 1 map=city.ini", "join 300 Alice map=city.ini"});
+    for (size_t i = 0; i < run.output.size(); ++i)
+    {
+        const std::string& output = run.output[i];
+        EXPECT_EQ(run.status[i], 0) << "machine " << i << ":\n" << output;
+        EXPECT_EQ(output.find("out of sync"), std::string::npos) << output;
+        EXPECT_EQ(output.find("did not load"), std::string::npos) << output;
+        EXPECT_EQ(SessionTest::PeerLines(output, "CITY"), std::vector<std::string>({"24 20"})) << output;
+        ASSERT_EQ(SessionTest::PeerLines(output, "FINAL").size(), 1u) << output;
+        EXPECT_EQ(SessionTest::PeerLines(output, "FINAL")[0], SessionTest::PeerLines(run.output[0], "FINAL")[0]);
+    }
+    EXPECT_EQ(SessionTest::PeerLines(run.output[0], "FINAL")[0].substr(0, 4), "300 ");
+    EXPECT_GE(StepsOf(run.output[0]).size(), 300u) << run.output[0];
+}
+
+// The same game, started again after its end as a restart does, draws the same
+// values and reaches the same world at every step: nothing of the first game
+// is left over in the second.
+TEST(GameStartProcessesTest, OneGamePlayedTwiceIsTheSameAtEveryStep)
+{
+    TestSupport::TempFolder folder("city_twice");
+    PrepareCityFolder();
+    SessionTest::PeerRun run = SessionTest::RunPeers({"host 300 0 map=city.ini twice"});
+    const std::string& output = run.output[0];
+    ASSERT_EQ(run.status[0], 0) << output;
+    const size_t second = output.find("\nGAME 2\n");
+    ASSERT_NE(second, std::string::npos) << output;
+    const std::vector<std::string> first = StepsOf(output.substr(0, second));
+    const std::vector<std::string> again = StepsOf(output.substr(second));
+    ASSERT_GE(first.size(), 300u) << output;
+    ASSERT_EQ(again.size(), first.size()) << output;
+    for (size_t i = 0; i < first.size(); ++i)
+        ASSERT_EQ(again[i], first[i]) << "step line " << i;
+    EXPECT_EQ(SessionTest::PeerLines(output, "CITY").size(), 2u) << output;
+    const std::vector<std::string> finals = SessionTest::PeerLines(output, "FINAL");
+    ASSERT_EQ(finals.size(), 2u) << output;
+    EXPECT_EQ(finals[1], finals[0]);
 }

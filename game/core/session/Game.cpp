@@ -59,6 +59,9 @@ const int kLeaveSeconds = 30;
 const unsigned long kLateAfterMs = 2000;
 const unsigned long kKickAfterMs = 30000;
 const int kMaxLagText = 200;
+// The host stops a game once; more stops than these during one start are
+// dropped, not kept without bound.
+const size_t kMaxHeldStops = 8;
 
 double Now()
 {
@@ -146,6 +149,25 @@ void PrintGameStartError(const std::string& text)
 {
     VX::System::CPrintOpt(VX::RenderColor(255, 0, 0, 255), 10.0f, "%s", text.c_str());
 }
+// The step traffic the lag notice watches includes this machine's own
+// contributions.
+void NoteStepSent()
+{
+    if (gGame != nullptr)
+        gGame->SetCommandSetTime();
+}
+
+// The World learns what it needs of the session from the Game that drives it.
+void TellWorld(const Game& game)
+{
+    if (g_pWorld == nullptr)
+        return;
+    g_pWorld->SetLocalSlot(game.mLocalSlot);
+    g_pWorld->SetHosting(gServer != nullptr, gServer != nullptr && gServer->IsSinglePlayerGame());
+    g_pWorld->SetSendingStopped(game.mAborted);
+    g_pWorld->SetUnlockNoticeStep(game.mUnlockNoticeStep);
+    g_pWorld->SetStepSentCallback(NoteStepSent);
+}
 } // namespace
 
 Game::Game()
@@ -179,7 +201,17 @@ Game::~Game()
     if (VX::gNetwork != nullptr)
         VX::gNetwork->SetClientCallback(nullptr);
     if (gGame == this)
+    {
         gGame = nullptr;
+        // A World without its Game sends for nobody's slot and stops for nothing.
+        if (g_pWorld != nullptr)
+        {
+            g_pWorld->SetLocalSlot(0);
+            g_pWorld->SetSendingStopped(false);
+            g_pWorld->SetUnlockNoticeStep(-1);
+            g_pWorld->SetStepSentCallback(nullptr);
+        }
+    }
 }
 
 void Game::Leave()
@@ -385,6 +417,7 @@ void Game::StartGame()
         mLoadFileName.clear();
     }
     VX::ResetFPU();
+    TellWorld(*this);
     if (g_pWorld != nullptr)
         g_pWorld->Init(true, false);
     ShowLoadingProgress(90);
@@ -476,6 +509,7 @@ void Game::Run()
         // 3.2
         StartGame();
         mUnlockNoticeStep = -1;
+        TellWorld(*this);
         if (g_pWorld != nullptr)
             g_pWorld->SetPaused(false);
 
@@ -923,8 +957,11 @@ void Game::HandleGameData(Network::Player* player, const char* data, unsigned in
     case SessionProtocol::MSG_STOP:
     {
         const uint8_t restart = size >= 2 ? static_cast<uint8_t>(data[1]) : 0;
-        if (mStarting)
+        if (mStarting && mHeldStops.size() < kMaxHeldStops)
             mHeldStops.push_back(restart);
+        else if (mStarting)
+            VX::System::CPrint("Game::ClientNetworkCallback(): stop %d while loading dropped, %d are waiting", restart,
+                               static_cast<int>(mHeldStops.size()));
         else
             CarryOutStop(restart);
         break;
@@ -985,7 +1022,10 @@ void Game::HandleLobbyData(const char* data, unsigned int size)
         PlayerSetup setup(slot.nick, slot.bossType, slot.closedOrComputer, slot.computerLevel,
                           slot.startPosition - 1, slot.team);
         if (!setup.mIsComputer && slot.nick == nick)
+        {
             mLocalSlot = static_cast<int>(setups.size());
+            g_pWorld->SetLocalSlot(mLocalSlot);
+        }
         mFamilyOfSlot[k] = static_cast<int>(setups.size());
         setups.push_back(setup);
     }
@@ -1048,6 +1088,7 @@ void Game::HandleSessionEnd(Network::Message event, const char* data, unsigned i
         mAllReady = false;
         mQuit = true;
         mAborted = true;
+        g_pWorld->SetSendingStopped(true);
     }
     if (mNoticeShown)
         return;

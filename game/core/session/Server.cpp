@@ -106,6 +106,18 @@ bool RecordLengthFits(int32_t length, std::streamoff bytesLeft)
            length <= bytesLeft;
 }
 
+// A recorded record that is no whole host step would be dropped by every
+// machine, which then waits for that step for ever.
+bool IsHostStep(const std::vector<char>& bytes)
+{
+    if (bytes.empty() || bytes[0] != SessionProtocol::MSG_STEP)
+        return false;
+    DataPacker in;
+    in.WriteBytes(bytes.data() + 1, static_cast<int>(bytes.size() - 1));
+    SessionProtocol::HostStep step;
+    return SessionProtocol::ReadHostStep(in, step);
+}
+
 std::streamoff BytesLeft(std::istream& in)
 {
     std::streampos here = in.tellg();
@@ -1002,7 +1014,7 @@ void Server::ReplayInto(DataPacker& packet)
     if (ok)
     {
         bytes.resize(static_cast<size_t>(length));
-        ok = static_cast<bool>(mPlaybackFile->read(bytes.data(), length));
+        ok = static_cast<bool>(mPlaybackFile->read(bytes.data(), length)) && IsHostStep(bytes);
     }
     if (!ok)
     {

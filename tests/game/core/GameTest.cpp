@@ -306,6 +306,37 @@ TEST_F(GameTest, LagNoticeCountsDownAndSilentPeersAreLeftOrKicked)
     }
 }
 
+// The World learns what it needs of the session from the Game that drives it.
+TEST_F(GameTest, TheGameTellsTheWorldItsSlotItsHostingAndWhenToStopSending)
+{
+    ClientOfRemoteHost();
+    FromPlayer(1, Lobby(5, {{"Boss", false}, {"Alice", false}}));
+    mGame->StartGame();
+    EXPECT_EQ(mWorld->GetLocalPlayerNumber(), 1) << "Alice plays the second family";
+    EXPECT_FALSE(mWorld->IsHosting());
+
+    // Every contribution counts as step traffic for the lag notice.
+    mGame->mLastStepTraffic = -1000.0;
+    const size_t open = mWorld->GetOpenCommandSets().size();
+    mWorld->SendMessages();
+    EXPECT_EQ(mGame->mLastStepTraffic, VX::gTimer->GetTime());
+    EXPECT_EQ(mWorld->GetOpenCommandSets().size(), open + 1);
+    // Once kicked, this machine contributes nothing more.
+    VX::gNetwork->NotifyClient(VX::Network::EV_KICKED, VX::gNetwork->GetPlayer(1), nullptr, 0);
+    mWorld->SendMessages();
+    EXPECT_EQ(mWorld->GetOpenCommandSets().size(), open + 1);
+    mGame->StopGame();
+
+    delete mGame;
+    mGame = nullptr;
+    VX::gNetwork->TerminateSession();
+    HostWithComputers(0, true);
+    mGame->StartGame();
+    EXPECT_TRUE(mWorld->IsHosting());
+    EXPECT_TRUE(mWorld->IsSinglePlayerHost());
+    EXPECT_EQ(mWorld->GetLocalPlayerNumber(), 0);
+}
+
 TEST_F(GameTest, LosingTheSessionOrBeingKickedAbortsTheGame)
 {
     const VX::Network::Message events[] = {VX::Network::EV_SESSION_LOST, VX::Network::EV_KICKED};

@@ -164,6 +164,34 @@ TEST_F(RecordingTest, RecordsWithImpossibleByteCountsEndThePlayback)
     }
 }
 
+// Every machine would drop such a packet and wait for its step for ever: the
+// playback ends there and the host's own step goes out instead.
+TEST_F(RecordingTest, ARecordThatIsNoWholeHostStepEndsThePlayback)
+{
+    const std::string good = Int32(11) + std::string("\0\7\0\0\0\2\0\0\0\0\0", 11);
+    const std::string broken[] = {
+        Int32(11) + std::string("\2\7\0\0\0\2\0\0\0\0\0", 11),             // another message id
+        Int32(13) + std::string("\0\7\0\0\0\2\0\0\0\x15\0\1\0", 13),     // its one order cut off
+    };
+    for (const std::string& record : broken)
+    {
+        delete mServer;
+        mServer = nullptr;
+        mCarrier->mSent.clear();
+        HostAlone();
+        TestSupport::WriteFile("broken.rec", good + record + good);
+        mServer->PlayRecording("broken.rec");
+        for (int step = 0; step < 3; ++step)
+            Contribute(step + 40);
+        std::vector<std::vector<char>> sent = mCarrier->SentToAll(0);
+        ASSERT_EQ(sent.size(), 3u);
+        EXPECT_EQ(StepOf(sent[0]), 7);
+        EXPECT_EQ(StepOf(sent[1]), 41);
+        EXPECT_EQ(StepOf(sent[2]), 42) << "the playback stays ended";
+        EXPECT_FALSE(mServer->IsPlayingBack());
+    }
+}
+
 TEST_F(RecordingTest, StartingPlaybackClosesTheRecordingFirst)
 {
     HostAlone();

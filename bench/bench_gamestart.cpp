@@ -9,7 +9,6 @@
 #include <fstream>
 #include <string>
 
-#include "bench/BenchCity.h"
 #include "bench/BenchGameFolder.h"
 #include "engine/core/IniFile.h"
 #include "game/core/MapIniFile.h"
@@ -33,7 +32,9 @@ bool PrepareGameCopy()
         return false;
     // The least map ini the city plays with, while the game folder has none.
     if (!std::filesystem::exists(kMapIni))
-        std::filesystem::copy_file(BenchCity::SourceDir() / "tests" / "data" / "samplecity.ini", kMapIni);
+        std::ofstream(kMapIni) << "[Maps]\nTileMap=data/maps/samplecity/samplecity.rkm\n"
+                                  "[TileObjects]\nStreetAccessoriesArea=data/maps/samplecity/streetaccessories.ini\n"
+                                  "[Logic]\nNumPlayers=4\nSetup=\nInternationalPool=?\n";
     prepared = true;
     return true;
 }

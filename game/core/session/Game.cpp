@@ -691,7 +691,7 @@ void Game::Render()
         RenderPlaybackProgress();
         return;
     }
-    // The world's drawing comes with the scene renderer and the tile engine.
+    // The World draws itself (World::Render) once its drawing is built.
 }
 
 void Game::RenderPlaybackProgress()

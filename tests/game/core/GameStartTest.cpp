@@ -15,6 +15,8 @@
 #include "engine/core/Network.h"
 #include "engine/render/RtsCamera.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/ui/Container.h"
+#include "engine/ui/Label.h"
 #include "game/characters/Character.h"
 #include "game/core/Archive.h"
 #include "game/core/GameConsoleCommands.h"
@@ -314,6 +316,41 @@ TEST_F(GameStartTest, AGameToLoadIsSaidOnTheConsoleAndStartsNew)
     EXPECT_TRUE(mGame->mLoadFileName.empty());
     EXPECT_NE(gFamilies[0].GetCapo(), nullptr) << "a new game gives the family its boss";
     mGame->StopGame();
+}
+
+// A game stopped while paused (the splash wait, the pause flag) starts again
+// unpaused, with the pause label hidden.
+TEST_F(GameStartTest, AGameStoppedWhilePausedStartsAgainWithThePauseLabelHidden)
+{
+    delete mWorld;
+    gRootContainer = new Container(nullptr, true);
+    mWorld = new World();
+    g_pWorld = mWorld;
+    Label* pauseLabel = nullptr;
+    for (const Container::ChildNode& node : gRootContainer->GetChildren())
+    {
+        Label* label = dynamic_cast<Label*>(node.child);
+        if (label != nullptr && label->GetText() == "Paused")
+            pauseLabel = label;
+    }
+    ASSERT_NE(pauseLabel, nullptr);
+    UseMap("");
+    NewGame();
+    mGame->StartGame();
+    mWorld->SetPaused(true);
+    EXPECT_TRUE(pauseLabel->IsVisible());
+    mGame->StopGame();
+    mGame->StartGame();
+    EXPECT_FALSE(mWorld->IsPaused());
+    EXPECT_FALSE(pauseLabel->IsVisible());
+    mGame->StopGame();
+    delete mGame;
+    mGame = nullptr;
+    delete mWorld;
+    mWorld = new World();
+    g_pWorld = mWorld;
+    delete gRootContainer;
+    gRootContainer = nullptr;
 }
 
 TEST(SkirmishArgumentsTest, TheMapIniAndAPositiveStepCount)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -351,6 +352,45 @@ TEST_F(GameStartTest, AGameStoppedWhilePausedStartsAgainWithThePauseLabelHidden)
     g_pWorld = mWorld;
     delete gRootContainer;
     gRootContainer = nullptr;
+}
+
+TEST_F(GameStartTest, TheCamerasStateIsWrittenAsElevenFloats)
+{
+    UseMap("");
+    NewGame();
+    mGame->StartGame();
+    ASSERT_NE(gRtsCamera, nullptr);
+    gRtsCamera->mRoll = 0.25f;
+    Archive ar;
+    mWorld->SerializeRTScamera(ar);
+    const std::vector<uint8_t>& bytes = ar.GetStoredBytes();
+    ASSERT_EQ(bytes.size(), 11u * 4u);
+    float values[11];
+    std::memcpy(values, bytes.data(), sizeof values);
+    const VX::Vec3f ground = gRtsCamera->GetPointAtHeight(0.0f);
+    const float expected[11] = {gRtsCamera->mPosition.x,
+                                gRtsCamera->mPosition.y,
+                                gRtsCamera->mPosition.z,
+                                gRtsCamera->GetViewWidth(),
+                                ground.x,
+                                ground.y,
+                                ground.z,
+                                gRtsCamera->mYaw,
+                                gRtsCamera->mPitch,
+                                0.25f,
+                                gRtsCamera->mZoom};
+    for (int i = 0; i < 11; ++i)
+        EXPECT_FLOAT_EQ(values[i], expected[i]) << i;
+    EXPECT_NEAR(values[4], 100.0f, 1e-3f) << "the ground point looked at";
+    mGame->StopGame();
+
+    // Without a camera nothing is written.
+    Archive none;
+    testing::internal::CaptureStdout();
+    mWorld->SerializeRTScamera(none);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("World::SerializeRTScamera(): no camera"),
+              std::string::npos);
+    EXPECT_TRUE(none.GetStoredBytes().empty());
 }
 
 TEST(SkirmishArgumentsTest, TheMapIniAndAPositiveStepCount)

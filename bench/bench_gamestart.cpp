@@ -5,8 +5,6 @@
 // each start is not timed.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "bench/BenchGameFolder.h"
@@ -30,11 +28,6 @@ bool PrepareGameCopy()
         return true;
     if (!BenchSupport::StartNullRendererInGameCopy("bench_gamestart"))
         return false;
-    // The least map ini the city plays with, while the game folder has none.
-    if (!std::filesystem::exists(kMapIni))
-        std::ofstream(kMapIni) << "[Maps]\nTileMap=data/maps/samplecity/samplecity.rkm\n"
-                                  "[TileObjects]\nStreetAccessoriesArea=data/maps/samplecity/streetaccessories.ini\n"
-                                  "[Logic]\nNumPlayers=4\nSetup=\nInternationalPool=?\n";
     prepared = true;
     return true;
 }

@@ -4,10 +4,10 @@
 # that many steps past the pre-simulation. It must exit 0 with the closing
 # line, having loaded the city and played every step.
 #
-# cmake -DGAME_DIR=<build/game> -DWORK=<scratch folder> -DSOURCE_DIR=<source> -P TarnwickSkirmishRun.cmake
+# cmake -DGAME_DIR=<build/game> -DWORK=<scratch folder> -P TarnwickSkirmishRun.cmake
 
-if(NOT GAME_DIR OR NOT WORK OR NOT SOURCE_DIR)
-  message(FATAL_ERROR "GAME_DIR, WORK and SOURCE_DIR are required")
+if(NOT GAME_DIR OR NOT WORK)
+  message(FATAL_ERROR "GAME_DIR and WORK are required")
 endif()
 set(steps 300)
 
@@ -16,11 +16,6 @@ make_headless_game_folder()
 file(APPEND ${game}/config/rk.ini "\n[UI]\nDev=1\n")
 file(WRITE ${game}/config/user.ini "[Startup]\nInstantStart=1\nSplashDelay=0\n")
 file(REMOVE ${game}/console.log)
-
-set(map ${game}/data/maps/samplecity/samplecity.ini)
-if(NOT EXISTS ${map})
-  file(COPY_FILE ${SOURCE_DIR}/tests/data/samplecity.ini ${map})
-endif()
 
 set(script ${game}/data/lua/dev/instantstart.lua)
 file(READ ${script} shipped)

@@ -542,8 +542,8 @@ TEST_F(SkirmishTest, AStopThatArrivesWhileLoadingIsCarriedOutWhenTheStartEnds)
 namespace
 {
 // The sample city as the peers load it: the game folder's data, the null
-// renderer, the shipped settings with the lobby seed fixed, and a map ini
-// (the shipped one, or the least one while the game folder has none).
+// renderer, the shipped settings with the lobby seed fixed, and the city's own
+// map ini.
 void PrepareCityFolder()
 {
     namespace fs = std::filesystem;
@@ -554,11 +554,7 @@ void PrepareCityFolder()
     TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
     TestSupport::WriteFile("config/rk.ini", TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/config/rk.ini") +
                                                 "\n[Server]\nRandomRandom=0\n");
-    const fs::path shipped = game / "data" / "maps" / "samplecity" / "samplecity.ini";
-    const std::string map = fs::exists(shipped) ? TestSupport::ReadFile(shipped.string())
-                                                : TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) +
-                                                                        "/tests/data/samplecity.ini");
-    TestSupport::WriteFile("city.ini", map);
+    TestSupport::WriteFile("city.ini", TestSupport::ReadFile((game / "data/maps/samplecity/samplecity.ini").string()));
 }
 
 // Each "STEP" line's step, six synchronisation values and digest, of one game.

@@ -191,6 +191,12 @@ bool StartSkirmish(const std::string& mapIni, int steps)
         VX::System::CPrint("StartSkirmish(): no game to start");
         return false;
     }
+    // Its session would be ended under the running game.
+    if (!gGame->mStopped)
+    {
+        VX::System::CPrint("StartSkirmish(): a game is running");
+        return false;
+    }
     VX::File* file = VX::OpenFile(mapIni.c_str(), 0);
     if (file == nullptr)
     {

@@ -494,6 +494,21 @@ TEST_F(SkirmishTest, AMapIniThatIsNotThereStartsNothing)
     EXPECT_EQ(gMapIniFile->GetFileName(), "map.ini") << "the current map stays";
 }
 
+TEST_F(SkirmishTest, NoSkirmishStartsWhileAGameRuns)
+{
+    ASSERT_TRUE(StartSkirmish("map.ini", 0));
+    Settle();
+    const Server* running = gServer;
+    mGame->StartGame();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(StartSkirmish("map.ini", 0));
+    const std::string lines = testing::internal::GetCapturedStdout();
+    EXPECT_NE(lines.find("StartSkirmish(): a game is running"), std::string::npos) << lines;
+    EXPECT_EQ(gServer, running) << "the running game keeps its session";
+    EXPECT_TRUE(mWorld->IsInitialized());
+    mGame->StopGame();
+}
+
 // A stop (message 2) that the loading marks' polling brings in waits for the
 // start to end and is then carried out as the client callback would: leave,
 // restart from its byte, the stop, the ready answer. Carried out at once it

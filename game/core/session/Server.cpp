@@ -15,6 +15,7 @@
 #include "game/core/MapIniFile.h"
 #include "game/core/Message.h"
 #include "game/core/Player.h"
+#include "game/core/SoundCuePlayer.h"
 #include "game/core/World.h"
 #include "game/core/session/SessionProtocol.h"
 #include "game/core/session/TimeStep.h"
@@ -921,8 +922,7 @@ void Server::OutOfSync(TimeStep* step)
             std::snprintf(line, sizeof(line), "Network out of sync at timestep: %d [random# %d]", step->mStep, v);
             VX::gNetwork->SendToAll(Network::MT_CHAT, line, static_cast<unsigned int>(std::strlen(line) + 1), false,
                                     0);
-            // The alarm sample plays through the sound cues once the sound
-            // layer plays samples.
+            gSoundCuePlayer.PlaySample("data/sound/fx/alarm.wav");
         }
         if (differs)
             PlayerOutOfSync(step->mContributors[i]);

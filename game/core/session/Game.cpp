@@ -498,6 +498,9 @@ void Game::Run()
     mAborted = false;
     mNoticeShown = false;
     mLastStepTraffic = Now() + 1000.0;
+    // The splash screen comes with the in-game interface; its text goes to
+    // the console until then.
+    VX::System::CPrint("%s", SessionText("Loading data...").c_str());
 
     // 3.
     while (!mLeave && !mQuit && PumpSystem() && !QuitRequested())

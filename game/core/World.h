@@ -82,6 +82,10 @@ public:
     void PreserveMessages();
     void RestorePreservedMessages();
 
+    // The strategy camera's state: position, visible ground width, the ground
+    // point looked at, yaw, pitch, roll and zoom. Nothing reads it back.
+    void SerializeRTScamera(Archive& archive);
+
     static void WriteBalanceMark(Archive& archive, int value);
     static void CheckBalanceMark(Archive& archive, int expected);
 
@@ -168,6 +172,7 @@ private:
     int CountCharactersAround(const VX::Vec2i& cell, const Character* placed) const;
     // The gang that guards an unowned business at the start of a new game.
     void PlaceGang(Building& building, Business& business);
+    void TurnCameraToLocalCapo();
     void InitVehicles();
     void UpdateVehicles();
     bool VehicleSpotAvailable(int slot) const;

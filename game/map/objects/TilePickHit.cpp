@@ -6,5 +6,5 @@ void RecordTilePickHit(EPickKind, float)
 {
     if (EditorState::IsEditorRunning())
         return;
-    // No tile picker exists yet to take the hit.
+    // No tile picker takes the hit.
 }

@@ -13,7 +13,6 @@ enum EPickKind
     PICK_SIGHT_LINE = 64
 };
 
-// Tells the running game's tile picker about a hit. The map editor has no picker
-// and records nothing; until the game's picker is built no game has one either,
-// so the hit goes nowhere.
+// Where a tile's pick test reports a hit. Neither the map editor nor the game
+// keeps a tile picker, so the hit goes nowhere.
 void RecordTilePickHit(EPickKind kind, float distance);

@@ -8,7 +8,12 @@
 # tree with a link named DIR to the source folder.
 function(tw_include_root dir out)
   set(root ${CMAKE_BINARY_DIR}/include/${dir})
-  if(NOT IS_SYMLINK ${root}/${dir})
+  set(target "")
+  if(IS_SYMLINK ${root}/${dir})
+    file(READ_SYMLINK ${root}/${dir} target)
+  endif()
+  if(NOT target STREQUAL "${CMAKE_SOURCE_DIR}/${dir}")
+    file(REMOVE ${root}/${dir})
     file(MAKE_DIRECTORY ${root})
     file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${dir} ${root}/${dir} SYMBOLIC)
   endif()

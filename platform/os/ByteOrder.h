@@ -83,32 +83,19 @@ public:
     template <class Bytes> static void PutBE32(Bytes& out, uint32_t value) { Put(out, value, 4, true); }
 
     // A float or double as the bits that carry it, and back.
-    static uint32_t BitsOf(float value)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        return bits;
-    }
-    static uint64_t BitsOf(double value)
-    {
-        uint64_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        return bits;
-    }
-    static float FloatOf(uint32_t bits)
-    {
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-    static double DoubleOf(uint64_t bits)
-    {
-        double value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
+    static uint32_t BitsOf(float value) { return BitCast<uint32_t>(value); }
+    static uint64_t BitsOf(double value) { return BitCast<uint64_t>(value); }
+    static float FloatOf(uint32_t bits) { return BitCast<float>(bits); }
+    static double DoubleOf(uint64_t bits) { return BitCast<double>(bits); }
 
 private:
+    template <class To, class From> static To BitCast(From value)
+    {
+        static_assert(sizeof(To) == sizeof(From), "a value and its bits are of one size");
+        To result;
+        std::memcpy(&result, &value, sizeof result);
+        return result;
+    }
     template <class Bytes> static void Put(Bytes& out, uint64_t value, int count, bool bigEndian)
     {
         typedef typename Bytes::value_type Byte;

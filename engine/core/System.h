@@ -22,7 +22,22 @@ typedef std::string (*ConsoleCompleter)(const std::string& typed);
 class System
 {
 public:
+    // What stopped the last Initialize that returned false, so that the program
+    // can tell the player what to mend.
+    enum EStartFailure
+    {
+        START_FAILURE_NONE,
+        START_FAILURE_DISC_SPACE,     // too little free space, and the player chose not to go on
+        START_FAILURE_SECOND_INSTANCE, // another copy of the program runs
+        START_FAILURE_RUNNING,        // this process has started the engine already
+        START_FAILURE_RENDERER,       // no renderer module could be chosen or created
+        START_FAILURE_TEXTURE_MANAGER,
+        START_FAILURE_INPUT,
+        START_FAILURE_NETWORK
+    };
+
     static bool Initialize(const std::string& rendererFolder);
+    static EStartFailure GetStartFailure() { return sStartFailure; }
     static bool Destroy();
     static bool FatalErrorExit();
     static bool KeyFunc(int scanCode);
@@ -54,7 +69,19 @@ public:
     // the typed line is echoed, drawn and kept in the history masked, while the
     // handler still receives them as typed.
     void CSetSecretArguments(const std::string& name, int firstSecretWord);
+    // Lets sandboxed scripts issue the command; every command is closed to them
+    // until then, and registering it again closes it again.
+    void COpenToSandbox(const std::string& name);
+    // Runs the line at once, on behalf of whoever runs the current line.
     void ExecuteCommand(const std::string& line);
+    // Runs the line on behalf of a sandboxed script: the commands that run code
+    // start it sandboxed, and a console script it starts queues its lines as
+    // sandboxed lines.
+    void ExecuteSandboxedCommand(const std::string& line);
+    // True while a sandboxed line runs; commands that would reach past the
+    // sandbox (files, code) ask.
+    bool IsCommandSandboxed() const { return mCommandSandboxed; }
+    // Queues the script's lines on behalf of whoever runs the current line.
     bool ExecuteScript(const std::string& path);
 
 private:
@@ -66,8 +93,17 @@ private:
     friend struct SystemAccess; // the built-in console commands
 
     static void RegisterBuiltInCommands();
-    static bool StartServices(const std::string& rendererFolder, bool exitedProperly);
+    static EStartFailure StartServices(const std::string& rendererFolder, bool exitedProperly);
     static void ReadKeyBindings(IniFile& ini);
+    void RunLine(const std::string& line, bool sandboxed);
+
+    struct QueuedCommand
+    {
+        std::string mLine;
+        bool mSandboxed;
+    };
+
+    static EStartFailure sStartFailure;
 
     bool mConsoleDown = false;
     bool mShowFps = false;
@@ -81,7 +117,8 @@ private:
     void (*mMouseRenderFunc)(float x, float y) = nullptr;
     bool mMouseCursorShown = false;
     std::string mKeyBindings[128];
-    std::deque<std::string> mCommandQueue;
+    std::deque<QueuedCommand> mCommandQueue;
+    bool mCommandSandboxed = false;
 };
 
 extern System* gSystem;

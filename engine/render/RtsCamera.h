@@ -86,3 +86,8 @@ private:
     void OrbitAround(const VX::Vec3f& point);
     void MoveOnGround(float px, float py);
 };
+
+// The camera the game view uses now, through which every module reaches the
+// strategy camera; null outside a game. While the world's eye view is on it
+// points to the eye camera.
+extern RtsCamera* gRtsCamera;

@@ -11,12 +11,14 @@
 #include "game/characters/Character.h"
 #include "game/core/Archive.h"
 #include "game/core/CreateStartUnits.h"
+#include "game/core/GameConsoleCommands.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Message.h"
 #include "game/core/Player.h"
 #include "game/core/TimeStepCommandSet.h"
+#include "game/core/WorldRenderState.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
 #include "game/families/Building.h"
@@ -283,6 +285,7 @@ void World::Init(bool newWorld, bool loadingSavedGame)
 
     // 10. Contract offers.
     mContractManager = new InternationalConnectionsManager();
+    gFollowCamera = false;
     std::string pool = MapValue("Logic", "InternationalPool", kDefaultInternationalPool);
     if (pool != "?")
         mContractManager->Parse(pool);
@@ -562,7 +565,8 @@ void World::Clear()
     }
     mOpenCommandSets.clear();
 
-    // 8. The eye camera comes with the world's drawing.
+    // 8.
+    gWorldRenderState.DeleteEyeCamera();
 
     // 9.
     if (mContractManager != nullptr)

@@ -39,6 +39,7 @@ void Family::Reset()
     mAmmoPools.Clear();
     mOwnedBuildings.clear();
     mVisibleCharacterIds.clear();
+    mRememberedCharacterIds.clear();
     mVehicleIds.clear();
     mCapo = nullptr;
     mSafehouseLost = false;
@@ -131,6 +132,7 @@ void Family::AddVisibleCharacter(const Character* character)
 {
     if (character == nullptr)
         return;
+    mRememberedCharacterIds.erase(character->GetID());
     mVisibleCharacterIds.emplace(character->GetID(), gGameTime.GetTime());
 }
 
@@ -139,6 +141,7 @@ void Family::RemoveVisibleCharacter(const Character* character)
     if (character == nullptr)
         return;
     mVisibleCharacterIds.erase(character->GetID());
+    mRememberedCharacterIds.insert(character->GetID());
 }
 
 void Family::AddVehicle(const Vehicle* vehicle)

@@ -12,6 +12,7 @@ class Vehicle
 {
 public:
     explicit Vehicle(int id);
+    // The pick result forgets the vehicle.
     virtual ~Vehicle();
 
     // 1 for a drivable vehicle; only those take orders.
@@ -26,6 +27,10 @@ public:
     void InitPhysics();
     void SetDirection(float direction) { mDirection = direction; }
     void SetPosition(const VX::Vec2f& position) { mPosition = position; }
+
+    // Once per frame: the drawn position and model follow the vehicle; the
+    // vehicles' visuals bring this, until then nothing is drawn.
+    virtual void UpdateVisual() {}
 
     // Per step: the physics and movement of every vehicle of gVehicles.
     static void UpdateAll();

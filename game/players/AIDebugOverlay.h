@@ -6,4 +6,5 @@ class AIDebugOverlay
 public:
     static void Create() {}
     static void Destroy() {}
+    static void Render() {}
 };

@@ -38,22 +38,42 @@ VX::Vec3f GetPickWalkStart(const RtsCamera& camera, const VX::Vec3f& direction)
     camera.GetVisibleTiles(ground, 0.0f, kObjectHeight);
     if (ground.size() < 4)
         return VX::Vec3f(foot.x, 0.0f, foot.y);
+    // The near edge of the view for the ground and for objects up to the
+    // height: with four points the screen's lower edge on the ground. Tall
+    // objects close to the camera reach into the view before the ground does:
+    // then the extra points, the lower edge at that height, bound the view.
+    // The distance to the edge's line across the track is never more than the
+    // distance along it, so the walk starts at or before the edge.
     float distance = 0.0f;
     if (ground.size() == 4)
     {
-        // The screen's lower edge on the ground.
         distance = DistanceToLine(foot, ground[0], ground[3]);
+    }
+    else if (ground.size() == 6)
+    {
+        distance = DistanceToLine(foot, ground[4], ground[5]);
     }
     else
     {
-        // Tall objects near the camera widen the view towards it: the lines from
-        // the lower screen corners through the extra points bound it. They run
-        // through the camera's foot, so the walk starts there or very near.
+        // One extra point: the edge bends through it.
         const float first = DistanceToLine(foot, ground[3], ground[4]);
-        const float second = DistanceToLine(foot, ground[ground.size() - 1], ground[0]);
+        const float second = DistanceToLine(foot, ground[4], ground[0]);
         distance = first < second ? first : second;
     }
     if (!std::isfinite(distance))
         distance = 0.0f;
+    // A camera looking steeply down stands inside its own view, and the edge
+    // behind it says nothing about the ray ahead: nothing the ray meets before
+    // it comes down to the objects' height may be skipped.
+    if (direction.y < 0.0f && eye.y > kObjectHeight)
+    {
+        const float reach = (kObjectHeight - eye.y) / direction.y * horizontal;
+        if (reach < distance)
+            distance = reach;
+    }
+    else if (eye.y <= kObjectHeight)
+    {
+        distance = 0.0f;
+    }
     return VX::Vec3f(foot.x + hx * distance, 0.0f, foot.y + hz * distance);
 }

@@ -150,8 +150,11 @@ TEST_F(WorldRenderTest, WorldNotInitialisedDrawsNothing)
 
 TEST_F(WorldRenderTest, PauseLabelSaysPausedOrIssueCommands)
 {
-    const std::string paused = LocaleTable::Get().GetText("Paused", 8);
-    const std::string issue = LocaleTable::Get().GetText("Issue Commands", 8);
+    TestSupport::WriteFile("data/locale/testtongue.lcl",
+                           "ingameui\nPaused\nGame held\n\ningameui\nIssue Commands\nGive orders\n\n");
+    ASSERT_TRUE(LocaleTable::Get().SetLanguage("testtongue"));
+    const std::string paused = "Game held";
+    const std::string issue = "Give orders";
     struct Case
     {
         bool mPaused;
@@ -181,6 +184,8 @@ TEST_F(WorldRenderTest, PauseLabelSaysPausedOrIssueCommands)
         EXPECT_EQ(y, -26);
     }
     g_pWorld->SetPaused(false);
+    LocaleTable::Get().SetLanguage("");
+    LocaleTable::Get().Clear();
 }
 
 TEST_F(WorldRenderTest, StatisticsShowWhileTabIsHeldUnlessTheConsoleIsDown)

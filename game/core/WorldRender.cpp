@@ -59,18 +59,6 @@ bool KeyDown(int code)
     return gInput != nullptr && code >= 0 && gInput->IsKeyDown(code);
 }
 
-void StartSection(const char* name)
-{
-    if (VX::gTimer != nullptr)
-        VX::gTimer->StartProfiler(name);
-}
-
-void StopSection(const char* name)
-{
-    if (VX::gTimer != nullptr)
-        VX::gTimer->StopProfiler(name);
-}
-
 Family* LocalFamily(int localPlayer)
 {
     if (localPlayer < 0 || localPlayer >= Family::kNumFamilies)
@@ -238,7 +226,7 @@ void World::Render()
     }
 
     // 4.
-    StartSection("World/World::Render");
+    VX::Timer::StartSection("World/World::Render");
     int width = 0, height = 0;
     if (gRenderer != nullptr)
     {
@@ -281,7 +269,7 @@ void World::Render()
                                               VX::Vec3f(1.0f, 1.0f, 1.0f), camera->mYaw, 0.0f, 0.0f));
 
         // 11.
-        StartSection("World/gTileEngine->Render");
+        VX::Timer::StartSection("World/gTileEngine->Render");
         if (gTileEngine != nullptr)
             gTileEngine->Render(*camera);
         if (gHelperManager != nullptr)
@@ -289,13 +277,13 @@ void World::Render()
         if (gPathGrid.GetDebugFlags() != 0)
             gPathGrid.RenderDebug();
         AIDebugOverlay::Render();
-        StopSection("World/gTileEngine->Render");
+        VX::Timer::StopSection("World/gTileEngine->Render");
     }
 
     Family* family = LocalFamily(mLocalPlayerNumber);
 
     // 12.
-    StartSection("World/vehicle->Render");
+    VX::Timer::StartSection("World/vehicle->Render");
     if (family != nullptr)
     {
         for (int id : family->mVehicleIds)
@@ -304,19 +292,19 @@ void World::Render()
                 gVehicles[static_cast<size_t>(id)]->UpdateVisual();
         }
     }
-    StopSection("World/vehicle->Render");
+    VX::Timer::StopSection("World/vehicle->Render");
 
     // 13.
-    StartSection("World/item->Render");
+    VX::Timer::StartSection("World/item->Render");
     for (Item* item : mItems)
     {
         if (item != nullptr)
             item->Render();
     }
-    StopSection("World/item->Render");
+    VX::Timer::StopSection("World/item->Render");
 
     // 14.
-    StartSection("World/dynamics->Render");
+    VX::Timer::StartSection("World/dynamics->Render");
     for (Dynamic* dynamic : mDeterministicDynamics)
     {
         if (dynamic != nullptr)
@@ -327,11 +315,11 @@ void World::Render()
         if (dynamic != nullptr)
             dynamic->Render();
     }
-    StopSection("World/dynamics->Render");
+    VX::Timer::StopSection("World/dynamics->Render");
 
     // 15. The characters the family sees, then those it remembers, for a few
     // steps after it last saw them.
-    StartSection("World/character->Render");
+    VX::Timer::StartSection("World/character->Render");
     gVisibleCharacters.clear();
     if (family != nullptr)
     {
@@ -355,7 +343,7 @@ void World::Render()
             ++it;
         }
     }
-    StopSection("World/character->Render");
+    VX::Timer::StopSection("World/character->Render");
 
     // 16.
     const bool unlockNotice = gWorldRenderPanels != nullptr && gWorldRenderPanels->IsUnlockNoticeOpen();
@@ -369,12 +357,12 @@ void World::Render()
     }
 
     // 17. The level-up stars come with the characters' effects.
-    StartSection("World/gSceneRenderer->RenderFrame");
+    VX::Timer::StartSection("World/gSceneRenderer->RenderFrame");
     BulletTracerManager::Render();
     RicochetEffectManager::Render();
     if (gSceneRenderer != nullptr)
         gSceneRenderer->Render(renderSeconds);
-    StopSection("World/gSceneRenderer->RenderFrame");
+    VX::Timer::StopSection("World/gSceneRenderer->RenderFrame");
 
     // 18.
     if (gRenderer != nullptr)
@@ -384,5 +372,5 @@ void World::Render()
         if (VX::gSystem != nullptr)
             VX::gSystem->SetInterfaceScale(static_cast<float>(width) / 1024.0f);
     }
-    StopSection("World/World::Render");
+    VX::Timer::StopSection("World/World::Render");
 }

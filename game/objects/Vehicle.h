@@ -15,8 +15,13 @@ public:
     // The pick result forgets the vehicle.
     virtual ~Vehicle();
 
-    // 1 for a drivable vehicle; only those take orders.
-    virtual int GetKind() const { return 0; }
+    // What GetKind answers; only drivable vehicles take orders.
+    enum EVehicleKind
+    {
+        KIND_VEHICLE = 0,
+        KIND_DRIVABLE = 1,
+    };
+    virtual int GetKind() const { return KIND_VEHICLE; }
     // A vehicle order (message kind 1); false when nothing took it.
     virtual bool DispatchCommand(Command& command);
 
@@ -27,6 +32,8 @@ public:
     void InitPhysics();
     void SetDirection(float direction) { mDirection = direction; }
     void SetPosition(const VX::Vec2f& position) { mPosition = position; }
+    float GetDirection() const { return mDirection; }
+    const VX::Vec2f& GetPosition() const { return mPosition; }
 
     // Once per frame: the drawn position and model follow the vehicle; the
     // vehicles' visuals bring this, until then nothing is drawn.

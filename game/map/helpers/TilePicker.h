@@ -14,7 +14,10 @@ class Item;
 class RtsCamera;
 class Vehicle;
 
-// The kinds of thing a pick can hit, as bits of a test mask.
+// The kinds of thing a pick can hit, as bits of a test mask. A segment test
+// through the tiles takes a mask of them: the kinds a pick asks for, or
+// PICK_SIGHT_LINE, which hits no kind but the collision shapes that line of
+// sight and line of fire stop at.
 enum EPickKind
 {
     PICK_BUILDING = 1,
@@ -23,6 +26,7 @@ enum EPickKind
     PICK_ITEM = 8,
     PICK_SURFACE = 16,
     PICK_OPERATE = 32,
+    PICK_SIGHT_LINE = 64,
     PICK_VEHICLE = 128
 };
 

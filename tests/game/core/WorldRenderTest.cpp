@@ -396,3 +396,43 @@ TEST_F(WorldRenderTest, WithoutTheInputOverlayTheFramePicksUnderTheMouse)
     gTilePicker = nullptr;
     gMap = savedMap;
 }
+
+TEST_F(WorldRenderTest, FollowCameraClosesInAtTwentyUnitsASecondAndRestartsAfterALongFrame)
+{
+    mCamera->SetLimits(-1000.0f, -1000.0f, 1000.0f, 1000.0f);
+    mCamera->mPosition = VX::Vec3f(50.0f, 30.0f, 20.0f);
+    Character* figure = AddFigure(300.0f, 300.0f);
+    figure->SetAngle(2.0f);
+    gFamilies[0].AddVisibleCharacter(figure);
+    // The render time follows the step: each frame here is one step, 64 ms, later.
+    auto frame = [](int step) {
+        gGameTime.SyncToStep(step);
+        gGameTime.MarkStep();
+        g_pWorld->Render();
+    };
+    frame(100);
+    gFollowCamera = true;
+
+    VX::Vec3f previous;
+    for (int i = 1; i <= 10; ++i)
+    {
+        const VX::Vec3f ground = mCamera->GetPointAtHeight(0.0f);
+        frame(100 + i);
+        const VX::Vec3f target = gWorldRenderState.mFollowTarget;
+        if (i == 1)
+            EXPECT_LT(target.Dist(ground), 0.03f) << "a fresh start begins at the ground point";
+        else
+            EXPECT_LT(target.Dist(previous), 20.0f * 0.066f) << i;
+        previous = target;
+    }
+    EXPECT_GT(gWorldRenderState.mFollowTarget.Dist(mCamera->GetPointAtHeight(0.0f)), 0.0f);
+
+    // Seven steps, 448 ms, in one frame: the follow camera starts again from
+    // the strategy camera's yaw and ground point.
+    const VX::Vec3f ground = mCamera->GetPointAtHeight(0.0f);
+    const float yaw = mCamera->mYaw;
+    frame(117);
+    EXPECT_LT(gWorldRenderState.mFollowTarget.Dist(ground), 0.03f);
+    EXPECT_NEAR(gWorldRenderState.mFollowYaw, yaw, 0.01f);
+    EXPECT_LE(std::fabs(gWorldRenderState.mFollowYawSpeed), 0.0021f);
+}

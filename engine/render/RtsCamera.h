@@ -87,7 +87,7 @@ private:
     void MoveOnGround(float px, float py);
 };
 
-// The camera the game view uses now, through which every module reaches the
-// strategy camera; null outside a game. While the world's eye view is on it
-// points to the eye camera.
+// The camera of the running game: Game::StartGame makes it and Game::StopGame
+// deletes it; null between games and in the map editor. While the world's eye
+// view is on it points to the eye camera, so every module sees that camera.
 extern RtsCamera* gRtsCamera;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/render/Vec2f.h"
@@ -9,8 +10,8 @@
 class Command;
 
 // The base of every unit in the city. This holds what the world's tables, its
-// step and its order dispatch use; movement, combat, animation and the
-// attached character functions come with the character core.
+// step and its order dispatch use; a character has no movement, combat,
+// animation or attached character functions.
 class Character
 {
 public:
@@ -46,8 +47,6 @@ public:
     // facing is the character's own.
     virtual VX::Vec3f GetRenderPos() const { return VX::Vec3f(mPos.x, 0.0f, mPos.y); }
     virtual float GetRenderAngle() const { return mAngle; }
-    float GetAngle() const { return mAngle; }
-    void SetAngle(float angle) { mAngle = angle; }
     // The bounds of the character's body in its own frame (box, then sphere);
     // until animation sets are loaded, every character is a standing figure.
     virtual void GetBounds(VX::Vec3f& boxMin, VX::Vec3f& boxMax, VX::Vec3f& sphereCentre, float& radius) const;
@@ -67,6 +66,21 @@ public:
     void SetLastCommandingFamily(int family) { mLastCommandingFamily = family; }
     const VX::Vec2f& GetPos() const { return mPos; }
     void SetPos(float x, float y);
+    // Heading in radians about the vertical axis.
+    float GetAngle() const { return mAngle; }
+    void SetAngle(float angle) { mAngle = angle; }
+    const std::string& GetName() const { return mName; }
+    void SetName(const char* name) { mName = name != nullptr ? name : ""; }
+    // Index into the weapons of the character's type; 0 is bare hands.
+    int GetCurrentWeapon() const { return mCurrentWeapon; }
+    void SetCurrentWeapon(int weapon) { mCurrentWeapon = weapon; }
+    // The type whose looks and properties the character takes; -1 while it
+    // has not chosen any.
+    ECharacterType GetVisualType() const { return mVisualType; }
+    void SetVisualType(ECharacterType type) { mVisualType = type; }
+    // Set for the units of a human player's family.
+    bool IsHumanFamily() const { return mHumanFamily; }
+    void SetHumanFamily(bool human) { mHumanFamily = human; }
 
 protected:
     ECharacterType Type;
@@ -75,6 +89,10 @@ protected:
     int mLastCommandingFamily;
     VX::Vec2f mPos;
     float mAngle;
+    std::string mName;
+    int mCurrentWeapon;
+    bool mHumanFamily;
+    ECharacterType mVisualType;
     int mLastDrawnStep;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
 #include "game/core/Archive.h"
+#include "game/core/GameConsoleCommands.h"
 #include "game/core/PlaceStartingCharacters.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
@@ -18,6 +19,7 @@
 #include "game/core/Message.h"
 #include "game/core/Player.h"
 #include "game/core/TimeStepCommandSet.h"
+#include "game/core/WorldRenderState.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/helpers/HelperLayer.h"
@@ -281,6 +283,7 @@ void World::Init(bool newWorld, bool loadingSavedGame)
 
     // Contract offers.
     mContractManager = new InternationalConnectionsManager();
+    gFollowCamera = false;
     std::string pool = MapValue("Logic", "InternationalPool", kDefaultInternationalPool);
     if (pool != "?")
         mContractManager->Parse(pool);
@@ -601,6 +604,8 @@ void World::Clear()
         delete set;
     }
     mOpenCommandSets.clear();
+
+    gWorldRenderState.DeleteEyeCamera();
 
     // Contract offers, the bullet texture and the rest of the game's state.
     if (mContractManager != nullptr)

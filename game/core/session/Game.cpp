@@ -36,6 +36,7 @@
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
+#include "game/map/helpers/TilePicker.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/RoomMap.h"
 #include "game/map/objects/TileObjectCatalog.h"
@@ -337,6 +338,8 @@ void Game::StartGame()
     gTileEngine = new TileEngine();
     delete gHelperManager;
     gHelperManager = new HelperManager();
+    delete gTilePicker;
+    gTilePicker = new TilePicker();
     BulletTracerManager::Clear();
     delete gVisibilityMap;
     gVisibilityMap = new VisibilityMap();
@@ -385,9 +388,11 @@ void Game::StartGame()
     if (tileMapLoaded)
         MapLoader::InitBuildings();
 
-    // The street textures. The tiles of the new map hold their objects now, so
-    // what only the last map used is let go.
+    // The street textures, and no pick left from the last map. The tiles of
+    // the new map hold their objects now, so what only the last map used is
+    // let go.
     gTileEngine->CreateStreetTextures();
+    gTilePicker->GetResult().Clear();
     if (gTileObjectCatalog != nullptr)
         gTileObjectCatalog->ReleaseQueued();
     ShowLoadingProgress(70);
@@ -690,7 +695,8 @@ void Game::Render()
         RenderPlaybackProgress();
         return;
     }
-    // Outside playback nothing of the world is drawn here.
+    if (g_pWorld != nullptr)
+        g_pWorld->Render();
 }
 
 void Game::RenderPlaybackProgress()
@@ -868,6 +874,8 @@ void Game::StopGame()
     gTileEngine = nullptr;
     delete gHelperManager;
     gHelperManager = nullptr;
+    delete gTilePicker;
+    gTilePicker = nullptr;
     delete gVisibilityMap;
     gVisibilityMap = nullptr;
     delete gRtsCamera;

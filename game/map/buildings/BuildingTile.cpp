@@ -15,7 +15,7 @@
 #include "game/map/objects/TileObject.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
-#include "game/map/objects/TilePickHit.h"
+#include "game/map/helpers/TilePicker.h"
 #include "game/map/tiles/TileEngine.h"
 
 bool BuildingTile::sDeferStairShaping = false;
@@ -394,7 +394,7 @@ bool BuildingTile::IntersectSegment(const VX::Vec3f& origin, const VX::Vec3f& di
         VX::Vec3f localStart = inverse.Transform(origin), localDirection = inverse.TransformDir(direction);
         float t = 0.0f;
         if (BuildingObject::RayHitsTileSquare(localStart, localDirection, t, 0.0f) && !editor)
-            RecordTilePickHit(PICK_SURFACE, t);
+            TilePicker::ReportHit(PICK_SURFACE, t);
     }
     if (!mOpened && (flags & PICK_BUILDING))
     {
@@ -406,12 +406,18 @@ bool BuildingTile::IntersectSegment(const VX::Vec3f& origin, const VX::Vec3f& di
                 topMatrix.RotateY(kPi);
             topMatrix.AffineInverse(topInverse);
             if (top->Pick(origin, direction, topInverse, 0.0f, 0.0f, *distance))
+            {
+                TilePicker::ReportHitBuildingTile(this);
                 return true;
+            }
         }
     }
     if ((flags & (PICK_BUILDING | PICK_WORKZONE)) && building != nullptr &&
         building->PickLayers(origin, direction, inverse, mOpened, mCeilingShown, *distance, flags))
+    {
+        TilePicker::ReportHitBuildingTile(this);
         return true;
+    }
     return false;
 }
 

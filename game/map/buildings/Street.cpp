@@ -12,7 +12,7 @@
 #include "game/map/objects/TileObject.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
-#include "game/map/objects/TilePickHit.h"
+#include "game/map/helpers/TilePicker.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/map/tiles/TileFreeSpaceGrid.h"
 
@@ -266,7 +266,7 @@ bool Street::IntersectSegment(const VX::Vec3f& origin, const VX::Vec3f& directio
             if (distance != nullptr)
                 *distance = t;
             if (!EditorState::IsEditorRunning())
-                RecordTilePickHit(PICK_SURFACE, t);
+                TilePicker::ReportHit(PICK_SURFACE, t);
             return true;
         }
     }

@@ -281,7 +281,7 @@ void World::Init(bool newWorld, bool loadingSavedGame)
 
     mInitialized = true;
 
-    // Contract offers.
+    // Contract offers; the follow camera starts off.
     mContractManager = new InternationalConnectionsManager();
     gFollowCamera = false;
     std::string pool = MapValue("Logic", "InternationalPool", kDefaultInternationalPool);
@@ -605,9 +605,9 @@ void World::Clear()
     }
     mOpenCommandSets.clear();
 
+    // The eye camera, contract offers, the bullet texture and the rest of the
+    // game's state.
     gWorldRenderState.DeleteEyeCamera();
-
-    // Contract offers, the bullet texture and the rest of the game's state.
     if (mContractManager != nullptr)
         mContractManager->Clear();
     delete mContractManager;

@@ -511,7 +511,7 @@ void TilePicker::RecordHit(EPickKind kind, float t)
         business = BusinessOfBuilding(building);
     }
 
-    // 2. A later report replaces an earlier one; the callers compare distances
+    // A later report replaces an earlier one; the callers compare distances
     // where the nearest must win.
     switch (kind)
     {
@@ -542,6 +542,10 @@ void TilePicker::RecordHit(EPickKind kind, float t)
             mResult.mSurfaceDistance = t;
             mResult.mSurfacePoint = Along(mOrigin, mDirection, t);
         }
+        break;
+    case PICK_SIGHT_LINE:
+        // Sight and fire lines ask whether a segment is blocked; they never
+        // report a hit to the picker.
         break;
     }
 }

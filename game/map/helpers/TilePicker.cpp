@@ -543,6 +543,10 @@ void TilePicker::RecordHit(EPickKind kind, float t)
             mResult.mSurfacePoint = Along(mOrigin, mDirection, t);
         }
         break;
+    case PICK_SIGHT_LINE:
+        // Sight and fire lines ask whether a segment is blocked; they never
+        // report a hit to the picker.
+        break;
     }
 }
 

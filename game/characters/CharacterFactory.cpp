@@ -9,9 +9,8 @@ namespace
 {
 // The civilian beauty who may become a spouse; the type table has no name for it.
 const int kSpouseCandidate = 49;
-}
 
-Character* CreateCharacter(ECharacterType type, int, ECharacterType)
+Character* CreateUnit(ECharacterType type)
 {
     // Only the classes the world's own rules count exist so far: the family
     // units, the civilians and the newspaper boys. Every other type is a plain
@@ -22,5 +21,15 @@ Character* CreateCharacter(ECharacterType type, int, ECharacterType)
         return new Civilian(type);
     if (type == NEWSPAPERBOY)
         return new NewspaperBoy();
-    return new Character(type);
+    Character* character = new Character(type);
+    character->InitType();
+    return character;
+}
+} // namespace
+
+Character* CreateCharacter(ECharacterType type, int variantID, ECharacterType)
+{
+    Character* character = CreateUnit(type);
+    character->SetVariantID(variantID);
+    return character;
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
+#include "game/characters/CharacterVisual.h"
 #include "game/core/Archive.h"
 #include "game/core/CreateStartUnits.h"
 #include "game/core/GameTime.h"
@@ -506,6 +507,7 @@ void World::SetSafeHousePoliceStationRelations()
 
 void World::ClearCharacterTables()
 {
+    gSelectedCharacters.clear();
     gCharacterTable.clear();
     gActiveCharacterIDs.clear();
     gFreeCharacterIDs.clear();

@@ -92,7 +92,7 @@ uint32_t World::GetDigest() const
         digest.Add(static_cast<int32_t>(character->GetHitPoints()));
         digest.Add(character->GetPos().x);
         digest.Add(character->GetPos().y);
-        digest.Add(static_cast<int32_t>(character->GetLastCommandingFamily()));
+        digest.Add(static_cast<int32_t>(character->GetOrderFamily()));
     }
     for (const VX::Vec2f& position : mCivilianSpawnQueue)
     {

@@ -56,7 +56,7 @@ void ExecuteCharacterOrder(Message& message)
         if (mafioso != nullptr && !mafioso->AcceptsOrdersFrom(message.mFamily))
             return;
     }
-    character->SetLastCommandingFamily(message.mFamily);
+    character->SetOrderFamily(message.mFamily);
     character->DispatchCommand(*message.mCommand);
 }
 

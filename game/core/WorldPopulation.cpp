@@ -81,8 +81,9 @@ void World::DeActivateCharacter(int id, bool queueRespawn)
     if (character == nullptr)
         return;
 
-    // 2.-3. Contracts and the character's visuals come with the family rules
-    // and the character core.
+    // 2. Contracts come with the family rules.
+    // 3. A character out of play is never among the selected ones.
+    character->GetVisual().SetVisible(false);
 
     // 4.
     if (queueRespawn && !gBuildings.empty())

@@ -10,6 +10,7 @@ const int kOwnFamilyDelay = 500;
 Mafioso::Mafioso(ECharacterType type)
     : Character(type), mFamilyIndex(-1), mControllingCharacter(nullptr), mState3Since(-1)
 {
+    InitType();
 }
 
 bool Mafioso::AcceptsOrdersFrom(int familyIndex) const
@@ -18,7 +19,7 @@ bool Mafioso::AcceptsOrdersFrom(int familyIndex) const
         return true;
     if (familyIndex == mControllingCharacter->GetFamilyIndex())
         return true;
-    if (familyIndex == mLastCommandingFamily)
+    if (familyIndex == mOrderFamily)
         return true;
     return familyIndex == mFamilyIndex && mState3Since >= 0 &&
            gGameTime.GetTime() - mState3Since >= kOwnFamilyDelay;

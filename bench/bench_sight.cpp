@@ -50,8 +50,8 @@ const int kShots = 300;
 const int kFamilies = 4;
 const int kStepSets = 8;       // distinct prepared steps, run in turn
 
-// Nobody builds the police yet; class 1 is what the cover search counts as
-// police.
+// The game makes no policemen of its own; class 1 is what the cover search
+// counts as police.
 class BenchPoliceman : public Character
 {
 public:
@@ -158,7 +158,7 @@ private:
 
     // A shop is 2 x 4 tiles; the shape is only registered where the building
     // maps its local tiles onto the cells that carry it, so a rotation the
-    // seam does not know cannot make walls appear where there are none. Cut
+    // shape table does not know cannot make walls appear where there are none. Cut
     // corners are left out: their geometry belongs to the building models.
     void RegisterShapes(const std::vector<BenchCity::Shop>& shops)
     {
@@ -302,21 +302,18 @@ public:
             watcher.mMafioso.reset(new Mafioso(GUNMAN));
             watcher.mMafioso->SetFamilyIndex(watcher.mSlot);
             const VX::Vec2f p = SightCity::Get().RandomStreetPoint(random);
+            // The mafioso enters the cell under it.
             watcher.mMafioso->SetPos(p.x, p.y);
-            map.GetElement(p)->AddCharacter(watcher.mMafioso.get());
             Watch(watcher);
         }
         MakeSteps(random);
     }
 
+    // Each mafioso leaves its cell as it goes.
     ~Crowd()
     {
-        Map& map = SightCity::Get().GetMap();
         for (Watcher& watcher : mWatchers)
-        {
             Unwatch(watcher);
-            map.GetElement(watcher.mMafioso->GetPos())->RemoveCharacter(watcher.mMafioso.get());
-        }
     }
 
     // One step's sight work; returns the lines that were clear, so the
@@ -329,10 +326,8 @@ public:
         {
             Watcher& watcher = mWatchers[static_cast<size_t>(move.mWatcher)];
             Mafioso* mafioso = watcher.mMafioso.get();
-            map.GetElement(mafioso->GetPos())->RemoveCharacter(mafioso);
             Unwatch(watcher);
             mafioso->SetPos(move.mTo.x, move.mTo.y);
-            map.GetElement(move.mTo)->AddCharacter(mafioso);
             Watch(watcher);
         }
         int clear = 0;
@@ -465,13 +460,11 @@ void BM_FindCover(benchmark::State& state)
     seeker.SetFamilyIndex(0);
     // The pavement east of a shop, level with its back part.
     seeker.SetPos(6.0f * kTile + 1.5f, 4.0f * kTile + 2.5f);
-    map.GetElement(seeker.GetPos())->AddCharacter(&seeker);
     BenchPoliceman police[4];
     const float offsets[4][2] = {{9.0f, 2.0f}, {-4.0f, 11.0f}, {6.0f, -11.0f}, {-12.0f, 12.0f}};
     for (int i = 0; i < 4; ++i)
     {
         police[i].SetPos(seeker.GetPos().x + offsets[i][0], seeker.GetPos().y + offsets[i][1]);
-        map.GetElement(police[i].GetPos())->AddCharacter(&police[i]);
     }
     VX::Vec2f out;
     bool found = false;

@@ -86,3 +86,7 @@ private:
     void OrbitAround(const VX::Vec3f& point);
     void MoveOnGround(float px, float py);
 };
+
+// The camera of the running game: Game::StartGame makes it and Game::StopGame
+// deletes it; null between games and in the map editor.
+extern RtsCamera* gRtsCamera;

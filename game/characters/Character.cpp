@@ -76,7 +76,7 @@ Character::Character()
       mAngle(kPi / 2.0f), mActionKind(ACTION_NONE), miLastAttackNum(0), miStateStartTime(0), mNumBullets(1),
       mRemainingBullets(0), StateBeforeReload(ECharacterState::IDLING), mFortified(false), miStateChangeTime(-1),
       mSitting(false), mSpeaking(false), mRunOrdered(false), mSightX(-1), mSightY(-1), mSightSector(12),
-      mSightAltList(false), mDeteriorated(false)
+      mSightAltList(false), mDeteriorated(false), mHumanFamily(false)
 {
     mVisual.SetOwner(this);
     mLocomotion = new LocomotionController(this);
@@ -232,10 +232,7 @@ void Character::InitType()
     if (mName.empty())
         mName = GetDefaultName();
     // 3.
-    const CharacterProperties* properties = GetProperties();
-    mWalkSpeed = properties->mWalkSpeed;
-    mRunSpeed = properties->mRunSpeed;
-    mWalkDeterioratedSpeed = properties->mWalkDeterioratedSpeed;
+    CopySpeeds();
     // 4.
     mLocomotion->SetTargetAngle(mAngle, false);
     // 5. No weapon record tells of ammunition yet, so no weapon uses any.
@@ -252,6 +249,20 @@ void Character::SetName(const std::string& name)
 {
     if (&name != &mName)
         mName = name;
+}
+
+void Character::SetVisualType(ECharacterType type)
+{
+    VisualType = type != kNoType ? type : Type;
+    CopySpeeds();
+}
+
+void Character::CopySpeeds()
+{
+    const CharacterProperties* properties = GetProperties();
+    mWalkSpeed = properties->mWalkSpeed;
+    mRunSpeed = properties->mRunSpeed;
+    mWalkDeterioratedSpeed = properties->mWalkDeterioratedSpeed;
 }
 
 int Character::GetMaxHitPoints() const

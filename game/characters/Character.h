@@ -104,10 +104,16 @@ public:
 
     const char* GetName() const { return mName.c_str(); }
     void SetName(const std::string& name);
+    void SetName(const char* name) { SetName(std::string(name != nullptr ? name : "")); }
     int GetID() const { return mID; }
     void SetID(int id) { mID = id; }
     ECharacterType GetType() const { return Type; }
     ECharacterType GetVisualType() const { return VisualType; }
+    // Takes another type's looks (-1: its own) and with them that type's speeds.
+    void SetVisualType(ECharacterType type);
+    // Set for the units of a human player's family.
+    bool IsHumanFamily() const { return mHumanFamily; }
+    void SetHumanFamily(bool human) { mHumanFamily = human; }
     void SetVariantID(int variant) { mVariantID = variant; }
     int GetVariantID() const { return mVariantID; }
 
@@ -171,6 +177,8 @@ public:
     static Character* FromID(int id);
 
 protected:
+    void CopySpeeds();
+
     int mCharacterActionID;
     int mActionFamilyID;
     int mVehicleActionID;
@@ -237,4 +245,5 @@ protected:
     int mSightSector;
     bool mSightAltList;
     bool mDeteriorated;
+    bool mHumanFamily;
 };

@@ -57,6 +57,19 @@ std::string StateText(ECharacterState state)
     return GetCharacterStateName(state);
 }
 
+// The map cells a visibility query yields from a tile; tiles off the map have none.
+template <typename Visit>
+void ForEachCellInSight(int x, int y, int sector, int range, bool altList, Visit visit)
+{
+    gVisibilityMap->BeginQuery(x, y, sector, range, false, altList);
+    while (gVisibilityMap->HasNext())
+    {
+        MapElement* element = gMap->GetElementTilePos(gVisibilityMap->Next());
+        if (element != nullptr)
+            visit(*element);
+    }
+}
+
 void RemoveAll(std::list<int>& ids, int id)
 {
     ids.remove(id);
@@ -393,23 +406,10 @@ void Character::UpdateVisibleArea(int tileX, int tileY, int sector, bool force, 
     const int range = GetProperties()->mVisualRange / 5;
     // 3.
     if (mSightX != -1 || mSightY != -1)
-    {
-        gVisibilityMap->BeginQuery(mSightX, mSightY, mSightSector, range, false, mSightAltList);
-        while (gVisibilityMap->HasNext())
-        {
-            MapElement* element = gMap->GetElementTilePos(gVisibilityMap->Next());
-            if (element != nullptr)
-                element->RemoveViewer(slot);
-        }
-    }
+        ForEachCellInSight(mSightX, mSightY, mSightSector, range, mSightAltList,
+                           [slot](MapElement& element) { element.RemoveViewer(slot); });
     // 4.
-    gVisibilityMap->BeginQuery(tileX, tileY, sector, range, false, altList);
-    while (gVisibilityMap->HasNext())
-    {
-        MapElement* element = gMap->GetElementTilePos(gVisibilityMap->Next());
-        if (element != nullptr)
-            element->AddViewer(slot);
-    }
+    ForEachCellInSight(tileX, tileY, sector, range, altList, [slot](MapElement& element) { element.AddViewer(slot); });
     // 5.
     mSightX = tileX;
     mSightY = tileY;

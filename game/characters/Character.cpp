@@ -13,7 +13,10 @@
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
+#include "game/map/helpers/TilePicker.h"
 #include "game/map/sight/VisibilityMap.h"
+
+std::vector<Character*> gVisibleCharacters;
 
 namespace
 {
@@ -23,6 +26,11 @@ const int kNoWeapon = 0;
 const int kUnlimitedShots = 10000;
 const char* const kPlaceholderName = "Vito Marenzi";
 const ECharacterType kNoType = static_cast<ECharacterType>(-1);
+// A standing figure: 0.8 wide and deep, 1.8 tall, the sphere around its middle.
+const VX::Vec3f kBoxMin(-0.4f, 0.0f, -0.4f);
+const VX::Vec3f kBoxMax(0.4f, 1.8f, 0.4f);
+const VX::Vec3f kSphereCentre(0.0f, 0.9f, 0.0f);
+const float kSphereRadius = 1.0f;
 
 // The record for a type without one (-1 before InitType, or a value from a
 // damaged source): the defaults of an empty record.
@@ -89,7 +97,8 @@ Character::Character()
       mAngle(kPi / 2.0f), mActionKind(ACTION_NONE), miLastAttackNum(0), miStateStartTime(0), mNumBullets(1),
       mRemainingBullets(0), StateBeforeReload(ECharacterState::IDLING), mFortified(false), miStateChangeTime(-1),
       mSitting(false), mSpeaking(false), mRunOrdered(false), mSightX(-1), mSightY(-1), mSightSector(12),
-      mSightAltList(false), mDeteriorated(false), mHumanFamily(false)
+      mSightAltList(false), mDeteriorated(false), mHumanFamily(false),
+      mLastDrawnStep(gGameTime.GetStep())
 {
     mVisual.SetOwner(this);
     mLocomotion = new LocomotionController(this);
@@ -104,6 +113,11 @@ Character::Character(ECharacterType type) : Character()
 Character::~Character()
 {
     mbActive = false;
+    // A pick result or the drawn list holding the character would point at
+    // freed memory until the next frame.
+    TilePicker::ForgetCharacter(this);
+    gVisibleCharacters.erase(std::remove(gVisibleCharacters.begin(), gVisibleCharacters.end(), this),
+                             gVisibleCharacters.end());
     // Out of its cell: the cell's list must never hold a deleted character.
     SetPos(-10.0f, -10.0f);
     // The attached abilities come with the character functions; none is attached yet.
@@ -365,10 +379,27 @@ void Character::ResetStateChangeTime()
     miStateChangeTime = gGameTime.GetTime() + static_cast<int>(delay);
 }
 
-void Character::Render(bool)
+void Character::Render(bool force)
 {
     // The body, the markers and the spoken line are drawn once the character
     // models and the speech exist.
+    if (force)
+        return;
+    mLastDrawnStep = gGameTime.GetStep();
+    gVisibleCharacters.push_back(this);
+}
+
+void Character::GetBounds(VX::Vec3f& boxMin, VX::Vec3f& boxMax, VX::Vec3f& sphereCentre, float& radius) const
+{
+    boxMin = kBoxMin;
+    boxMax = kBoxMax;
+    sphereCentre = kSphereCentre;
+    radius = kSphereRadius;
+}
+
+int Character::GetVisualRange() const
+{
+    return GetProperties()->mVisualRange;
 }
 
 void Character::PlaySpeech(int, int)

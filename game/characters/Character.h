@@ -157,8 +157,25 @@ public:
     CharacterVisual& GetVisual() { return mVisual; }
     const CharacterVisual& GetVisual() const { return mVisual; }
 
-    // Drawing and speech are local to this machine.
+    // Drawing and speech are local to this machine. Draws the character for
+    // this frame: as one the local family sees (false), which records the step
+    // and puts it on the list of drawn characters, or as one it only remembers
+    // (true). The body is drawn by the character's visual once it has its
+    // models; until then nothing is queued.
     void Render(bool force);
+    // What the drawing shows of the character. Until the visual smooths them,
+    // the drawn position is the logical one on the ground and the facing is the
+    // character's own.
+    virtual VX::Vec3f GetRenderPos() const { return VX::Vec3f(mPos.x, 0.0f, mPos.y); }
+    virtual float GetRenderAngle() const { return mAngle; }
+    // The bounds of the character's body in its own frame (box, then sphere);
+    // until animation sets are loaded, every character is a standing figure.
+    virtual void GetBounds(VX::Vec3f& boxMin, VX::Vec3f& boxMax, VX::Vec3f& sphereCentre, float& radius) const;
+    // How far the character sees, in world units: its visual type's sight.
+    virtual int GetVisualRange() const;
+    // The step at which the character was last drawn as a seen one.
+    int GetLastDrawnStep() const { return mLastDrawnStep; }
+    void SetLastDrawnStep(int step) { mLastDrawnStep = step; }
     void PlaySpeech(int event, int argument);
     bool IsLocalPlayerSoldier() const;
     bool SittingChangesAttackAnim();
@@ -246,4 +263,10 @@ protected:
     bool mSightAltList;
     bool mDeteriorated;
     bool mHumanFamily;
+    int mLastDrawnStep;
 };
+
+// The characters drawn as seen ones in the last frame, in drawing order; the
+// follow camera and the eye view take the first. Only the drawing writes and
+// reads it.
+extern std::vector<Character*> gVisibleCharacters;

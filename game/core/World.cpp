@@ -12,6 +12,7 @@
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/core/Archive.h"
+#include "game/core/GameConsoleCommands.h"
 #include "game/core/PlaceStartingCharacters.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
@@ -19,6 +20,7 @@
 #include "game/core/Message.h"
 #include "game/core/Player.h"
 #include "game/core/TimeStepCommandSet.h"
+#include "game/core/WorldRenderState.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/helpers/HelperLayer.h"
@@ -285,6 +287,7 @@ void World::Init(bool newWorld, bool loadingSavedGame)
 
     // 10. Contract offers.
     mContractManager = new InternationalConnectionsManager();
+    gFollowCamera = false;
     std::string pool = MapValue("Logic", "InternationalPool", kDefaultInternationalPool);
     if (pool != "?")
         mContractManager->Parse(pool);
@@ -606,7 +609,8 @@ void World::Clear()
     }
     mOpenCommandSets.clear();
 
-    // 8. The eye camera comes with the world's drawing.
+    // 8.
+    gWorldRenderState.DeleteEyeCamera();
 
     // 9.
     if (mContractManager != nullptr)

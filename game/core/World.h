@@ -116,6 +116,9 @@ public:
     int GetNumWantedCivilians() const;
     void SpawnCivilians();
 
+    // Draws the frame of the running game; nothing while it is not initialised.
+    void Render();
+
     // Orders.
     void QueueMessage(Message* message, bool urgent);
     // Hands the message to its target and deletes it. The flag has no effect.

@@ -36,6 +36,7 @@
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
+#include "game/map/helpers/TilePicker.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/RoomMap.h"
 #include "game/map/objects/TileObjectCatalog.h"
@@ -332,13 +333,14 @@ void Game::StartGame()
                                             MapText("TileObjects", "StreetAccessoriesMap"),
                                             MapText("TileObjects", "GroundArea"), MapText("TileObjects", "GroundMap"));
 
-    // 6. The tile picker, the level-up stars and the game statistics come
-    // with their subsystems.
+    // 6. The level-up stars and the game statistics come with their subsystems.
     VX::ResetFPU();
     delete gTileEngine;
     gTileEngine = new TileEngine();
     delete gHelperManager;
     gHelperManager = new HelperManager();
+    delete gTilePicker;
+    gTilePicker = new TilePicker();
     BulletTracerManager::Clear();
     delete gVisibilityMap;
     gVisibilityMap = new VisibilityMap();
@@ -390,6 +392,7 @@ void Game::StartGame()
     // looks; the tiles of the new map hold their objects now, so what only
     // the last map used is let go.
     gTileEngine->CreateStreetTextures();
+    gTilePicker->GetResult().Clear();
     if (gTileObjectCatalog != nullptr)
         gTileObjectCatalog->ReleaseQueued();
     ShowLoadingProgress(70);
@@ -694,7 +697,8 @@ void Game::Render()
         RenderPlaybackProgress();
         return;
     }
-    // The World draws itself (World::Render) once its drawing is built.
+    if (g_pWorld != nullptr)
+        g_pWorld->Render();
 }
 
 void Game::RenderPlaybackProgress()
@@ -871,6 +875,8 @@ void Game::StopGame()
     gTileEngine = nullptr;
     delete gHelperManager;
     gHelperManager = nullptr;
+    delete gTilePicker;
+    gTilePicker = nullptr;
     delete gVisibilityMap;
     gVisibilityMap = nullptr;
     delete gRtsCamera;

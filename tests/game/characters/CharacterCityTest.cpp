@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,7 +14,6 @@
 #include <vector>
 
 #include "engine/core/IniFile.h"
-#include "engine/render/RendererFactory.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterVisual.h"
@@ -30,12 +28,9 @@
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
-#include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/TileEngine.h"
-#include "tests/support/TempFolder.h"
-
-namespace fs = std::filesystem;
+#include "tests/game/map/SampleCityFixture.h"
 
 namespace
 {
@@ -75,17 +70,16 @@ struct Record
     }
 };
 
-class CharacterCityTest : public ::testing::Test
+class CharacterCityTest : public TestSupport::SampleCityFixture
 {
 protected:
+    CharacterCityTest() : SampleCityFixture("character_city") {}
+
     void SetUp() override
     {
-        LinkGameData();
-        fs::create_directories("Renderers");
-        fs::copy_file(std::string(TARNWICK_GAME_DIR) + "/Renderers/RendererNull.so", "Renderers/RendererNull.so");
-        TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-        VX::RendererFactory::SetSearchPath("Renderers/");
-        ASSERT_TRUE(VX::RendererFactory::InitializeRenderer(true));
+        SampleCityFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         LoadCharacterProperties();
         mWorld.reset(new World());
         g_pWorld = mWorld.get();
@@ -96,31 +90,19 @@ protected:
         g_pWorld = nullptr;
         mWorld.reset();
         UnloadCharacterProperties();
-        VX::RendererFactory::CleanUpRenderer();
         for (Family& family : gFamilies)
             family.Reset();
         gGameTime.SetStep(0);
+        SampleCityFixture::TearDown();
     }
 
-    static void LinkGameData()
-    {
-        const fs::path data = fs::path(TARNWICK_GAME_DIR) / "data";
-        fs::create_directories("data");
-        for (const fs::directory_entry& entry : fs::directory_iterator(data))
-            fs::create_symlink(entry.path(), fs::path("data") / entry.path().filename());
-        fs::create_directories("config");
-        fs::copy_file(fs::path(TARNWICK_SOURCE_DIR) / "config" / "rk.ini", "config/rk.ini");
-    }
-
-    // The map's steps of a game start, over the shipped files.
+    // The map's steps of a game start, over the copies of the shipped files,
+    // into a new tile engine, helper manager and visibility map.
     void LoadCity()
     {
         gMapIniFile = VX::IniFile::Open(kMapIni, false);
         ASSERT_NE(gMapIniFile, nullptr);
         const MapFileNames names = MapFileNames::FromMapIni(*gMapIniFile);
-        mCatalog.reset(new TileObjectCatalog());
-        gTileObjectCatalog = mCatalog.get();
-        mCatalog->LoadMapCatalogs(gMapIniFile->GetValue("TileObjects", "StreetAccessoriesArea", ""), "", "", "");
         mEngine.reset(new TileEngine());
         gTileEngine = mEngine.get();
         mHelpers.reset(new HelperManager());
@@ -147,16 +129,6 @@ protected:
     {
         mWorld->Clear();
         MapLoader::Unload();
-        gVisibilityMap = nullptr;
-        mVisibility.reset();
-        gHelperManager = nullptr;
-        mHelpers.reset();
-        gTileEngine = nullptr;
-        mEngine.reset();
-        if (mCatalog)
-            mCatalog->Free();
-        gTileObjectCatalog = nullptr;
-        mCatalog.reset();
         VX::IniFile::Close(gMapIniFile);
         gMapIniFile = nullptr;
     }
@@ -323,12 +295,7 @@ protected:
         return records;
     }
 
-    TestSupport::TempFolder mFolder{"character_city"};
     std::unique_ptr<World> mWorld;
-    std::unique_ptr<TileObjectCatalog> mCatalog;
-    std::unique_ptr<TileEngine> mEngine;
-    std::unique_ptr<HelperManager> mHelpers;
-    std::unique_ptr<VisibilityMap> mVisibility;
     std::set<int> mSelected;
     size_t mMostInPlay = 0;
     size_t mMostSelected = 0;

@@ -252,24 +252,21 @@ void Character::Update()
 
 void Character::InitType()
 {
-    // 1.
+    // Without looks of its own the character takes its type's.
     if (VisualType == kNoType)
         VisualType = Type;
-    // 2.
     if (mName.empty())
         mName = GetDefaultName();
-    // 3.
     CopySpeeds();
-    // 4.
     mLocomotion->SetTargetAngle(mAngle, false);
-    // 5. No weapon record tells of ammunition yet, so no weapon uses any.
+    // No weapon record tells of ammunition yet, so no weapon uses any.
     const int shots = kUnlimitedShots;
     if (shots != mNumBullets)
     {
         mNumBullets = shots;
         mRemainingBullets = shots;
     }
-    // 6. The animation state is set once the animation sets exist.
+    // The animation state is set once the animation sets exist.
 }
 
 void Character::SetName(const std::string& name)
@@ -428,20 +425,18 @@ Character* Character::FromID(int id)
 
 void Character::UpdateVisibleArea(int tileX, int tileY, int sector, bool force, int slot, bool altList)
 {
-    // 1.
     if (gMap == nullptr || gVisibilityMap == nullptr)
         return;
-    // 2.
+    // The same area again marks nothing, unless forced.
     if (!force && tileX == mSightX && tileY == mSightY && sector == mSightSector && altList == mSightAltList)
         return;
     const int range = GetProperties()->mVisualRange / 5;
-    // 3.
+    // The area marked last loses this slot's viewer first; the slot must be
+    // the one the area was marked with.
     if (mSightX != -1 || mSightY != -1)
         ForEachCellInSight(mSightX, mSightY, mSightSector, range, mSightAltList,
                            [slot](MapElement& element) { element.RemoveViewer(slot); });
-    // 4.
     ForEachCellInSight(tileX, tileY, sector, range, altList, [slot](MapElement& element) { element.AddViewer(slot); });
-    // 5.
     mSightX = tileX;
     mSightY = tileY;
     mSightSector = sector;

@@ -68,16 +68,14 @@ void LoadType(int type)
 {
     CharacterProperties& record = gCharacterProperties[type];
     const char* typeName = GetCharacterTypeName(static_cast<ECharacterType>(type));
-    // 1.
+    // A file still open from an earlier load is read again as it was.
     if (record.mIniFile == nullptr)
         record.mIniFile = VX::IniFile::Open(gCharacterPropertiesFolder + typeName + ".ini");
-    // 2.
     record.mType = type;
     if (record.mIniFile == nullptr)
         return;
     VX::IniFile& ini = *record.mIniFile;
 
-    // 3.
     record.mUIName = ini.GetValue("Properties", "UIName", typeName);
     record.mHitPoints = ini.GetIntValue("Properties", "HitPoints", 100);
     record.mRecruitCost = ini.GetIntValue("Properties", "RecruitCost", 1000);
@@ -90,7 +88,6 @@ void LoadType(int type)
     // The key's spelling is what the shipped files use.
     record.mDeterioationLimit = ini.GetIntValue("Properties", "DeterioationLimit", 50);
 
-    // 4.
     record.mWorkerReplacement = -1;
     const std::string replacement = ini.GetValue("Properties", "WorkerReplacement", "");
     if (!replacement.empty())
@@ -101,7 +98,7 @@ void LoadType(int type)
                                replacement.c_str());
     }
 
-    // 5.
+    // The stamina rates are read increase first, as the files list them.
     ReadLevelKeys(ini, "Accuracy", record.mAccuracy, nullptr, 100.0f);
     ReadLevelKeys(ini, "Armor", record.mArmor, nullptr, 100.0f);
     ReadLevelKeys(ini, "Loyalty", record.mLoyalty);
@@ -111,7 +108,7 @@ void LoadType(int type)
     ReadLevelKeys(ini, "StaminaIncrease", record.mStaminaIncrease, kDefaultStaminaIncrease, 0.0f);
     ReadLevelKeys(ini, "StaminaDecrease", record.mStaminaDecrease, kDefaultStaminaDecrease, 0.0f);
 
-    // 6.
+    // Upper-cased, then matched exactly: a trailing blank names no weapon.
     record.mAvailableWeapons.clear();
     for (int i = 1; i <= kMaxWeaponKeys; ++i)
     {
@@ -189,7 +186,6 @@ const CharacterProperties* GetCharacterProperties(int type)
 
 void LoadCharacterProperties()
 {
-    // 1.
     VX::IniFile* general = VX::IniFile::Open(gCharacterPropertiesFolder + "general.ini");
     if (general != nullptr)
     {
@@ -200,7 +196,6 @@ void LoadCharacterProperties()
         gFortifyingArmorMultiplier = general->GetIntValue("Balancing", "FortifyingArmorMultiplier", 100);
         VX::IniFile::Close(general);
     }
-    // 2.
     for (int type = 0; type < CHARACTER_TYPE_COUNT; ++type)
         LoadType(type);
 }

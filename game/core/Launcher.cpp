@@ -16,6 +16,7 @@
 #include "engine/render/TextureManager.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
+#include "game/characters/CharacterProperties.h"
 #include "game/core/FileCrc.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LauncherInterface.h"
@@ -379,6 +380,7 @@ bool Launcher::RunLoadingStages()
     UpdateLoaderBar(40, "INITIALIZING UI MARKERS...");
     UpdateLoaderBar(50, "INITIALIZING CHARACTERSTATUS...");
     UpdateLoaderBar(60, "INITIALIZING CHARACTER PROPERTIES...");
+    LoadCharacterProperties();
 
     UpdateLoaderBar(70, "INITIALIZING PROPERTIES...");
     if (!BusinessProperties::Load(g_pWorld))
@@ -520,6 +522,7 @@ void Launcher::Destroy()
         VX::gNetwork->TerminateSession();
     if (g_pWorld)
         g_pWorld->Clear();
+    UnloadCharacterProperties();
     if (gLauncherInterface)
     {
         static const LauncherInterface::EPanel order[] = {

@@ -135,7 +135,7 @@ void PlaceStartingCharacters(const char* name, int family, const VX::Vec2f& star
         record.SetBossMode(0);
         if (boss != nullptr)
         {
-            boss->SetCurrentWeapon(1);
+            boss->SetCurrentWeaponIndex(1);
             boss->Update();
         }
         Character* bouncer = Activate(BOUNCER);

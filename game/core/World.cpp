@@ -10,6 +10,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
+#include "game/characters/CharacterVisual.h"
 #include "game/core/Archive.h"
 #include "game/core/GameConsoleCommands.h"
 #include "game/core/PlaceStartingCharacters.h"
@@ -544,6 +545,7 @@ void World::SetSafeHousePoliceStationRelations()
 
 void World::ClearCharacterTables()
 {
+    gSelectedCharacters.clear();
     gCharacterTable.clear();
     gActiveCharacterIDs.clear();
     gFreeCharacterIDs.clear();

@@ -105,6 +105,9 @@ void World::DeActivateCharacter(int id, bool queueRespawn)
     if (character == nullptr)
         return;
 
+    // A character out of play is never among the selected ones.
+    character->GetVisual().SetVisible(false);
+
     // A respawn draws a building without an owner, else a residential one;
     // a civilian queues its spawn point once one is found.
     if (queueRespawn && !gBuildings.empty())

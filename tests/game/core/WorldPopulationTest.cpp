@@ -312,12 +312,13 @@ TEST_F(WorldPopulationTest, GangsOfUnownedBusinesses)
         if (placed)
         {
             const bool guards = c.hoodlumType == SECURITYGUARD;
+            // Without looks of its own a character takes its type's.
             expectedTypes.push_back(guards ? HOODLUM : HOODLUMLEADER);
-            expectedLooks.push_back(guards ? SECURITYGUARD : -1);
+            expectedLooks.push_back(guards ? SECURITYGUARD : HOODLUMLEADER);
             for (int i = 1; i < gang; ++i)
             {
                 expectedTypes.push_back(HOODLUM);
-                expectedLooks.push_back(guards ? SECURITYGUARD : -1);
+                expectedLooks.push_back(guards ? SECURITYGUARD : HOODLUM);
             }
         }
         EXPECT_EQ(types, expectedTypes);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -13,11 +14,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Archives are found relative to the working folder, so the input is written
-    // there under a name of its own and removed again after each run.
+    // Archives are found relative to the working folder: the run moves to a
+    // scratch folder of its own (the fuzzer is handed absolute paths), and the
+    // input is written there and removed again after each run.
     static const std::string archiveName = [] {
         FileManager::SetReportUnusedFiles(true);
-        return "fuzz_lfm_" + std::to_string(std::random_device()());
+        const std::string name = "fuzz_lfm_" + std::to_string(std::random_device()());
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
+        return name;
     }();
 
     FileManager::Cleanup();

@@ -14,7 +14,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Layer definitions of every kind, so both layer readers see the bytes.
+    // Layer definitions of every kind, so both layer readers see the bytes. The
+    // helpers read them from the working folder, so the run moves to a scratch
+    // folder of its own (the fuzzer is handed absolute paths).
     static const bool ready = [] {
         std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                        ("fuzz_tilemap_" + std::to_string(std::random_device()()));

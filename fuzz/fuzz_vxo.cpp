@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the .vxo model reader: the first byte splits the input
-// into a model file and a clone file.
+// Feeds arbitrary bytes to the .vxo model reader: the first three bytes give the
+// model file's length (little-endian), the model file and then its clone file follow.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -24,14 +25,14 @@ void WriteBytes(const std::string& path, const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1 || size > 1 << 22)
+    if (size < 3 || size > 1 << 22)
         return 0;
-    size_t split = size_t(data[0]) * (size - 1) / 255;
+    size_t split = std::min(size - 3, size_t(data[0]) | size_t(data[1]) << 8 | size_t(data[2]) << 16);
     // One scratch name per process, so parallel fuzzing jobs do not share files.
     static const std::string base =
         (std::filesystem::temp_directory_path() / ("fuzz_vxo_" + std::to_string(std::random_device()()))).string();
-    WriteBytes(base + ".vxo", data + 1, split);
-    WriteBytes(base + ".clone", data + 1 + split, size - 1 - split);
+    WriteBytes(base + ".vxo", data + 3, split);
+    WriteBytes(base + ".clone", data + 3 + split, size - 3 - split);
     std::unique_ptr<VX::VXO> model(VX::VXO::Load((base + ".vxo").c_str(), (base + ".clone").c_str()));
     if (!model)
         return 0;

@@ -3,14 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/File.h"
 #include "engine/core/FileManager.h"
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -19,20 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // input is written there and removed again after each run.
     static const std::string archiveName = [] {
         FileManager::SetReportUnusedFiles(true);
-        const std::string name = "fuzz_lfm_" + std::to_string(std::random_device()());
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
-        std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
-        return name;
+        FuzzSupport::EnterScratchFolder("fuzz_lfm");
+        return std::string("input");
     }();
 
     FileManager::Cleanup();
     const std::string fileName = archiveName + ".lfm";
-    std::FILE* out = std::fopen(fileName.c_str(), "wb");
-    if (!out)
+    if (!FuzzSupport::WriteFile(fileName, data, size))
         return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
 
     std::vector<std::string> names;
     FileManager::GetFileList(archiveName + "/", names, true);

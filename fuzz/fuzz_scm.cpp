@@ -2,28 +2,18 @@
 // either read whole or regenerated over the city.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
 
+#include "fuzz/FuzzSupport.h"
 #include "game/map/logic/Map.h"
 #include "game/map/sight/SeekCoverMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string folder = [] {
-        std::string f =
-            (std::filesystem::temp_directory_path() / ("fuzz_scm_" + std::to_string(std::random_device()()))).string();
-        std::filesystem::create_directories(f);
-        return f;
-    }();
+    static const std::string folder = FuzzSupport::ScratchFolder("fuzz_scm");
     const std::string path = folder + "/input.scm";
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
+    if (!FuzzSupport::WriteFile(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
 
     // A file of a city's shape (8 + 128 bytes per tile) is read over a city of
     // that many tiles, so real files load; any other size over a small city,

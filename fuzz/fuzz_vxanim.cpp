@@ -3,26 +3,12 @@
 // animation file and then the clone file follow.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <memory>
 #include <string>
 
 #include "engine/render/RenderObject.h"
 #include "engine/render/VertexAnimation.h"
-
-namespace
-{
-void WriteBytes(const std::string& path, const uint8_t* data, size_t size)
-{
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
-        return;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
-}
-} // namespace
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -30,11 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     int targetSize = data[0];
     size_t split = std::min(size - 4, size_t(data[1]) | size_t(data[2]) << 8 | size_t(data[3]) << 16);
-    // One scratch name per process, so parallel fuzzing jobs do not share files.
-    static const std::string base =
-        (std::filesystem::temp_directory_path() / ("fuzz_vxanim_" + std::to_string(std::random_device()()))).string();
-    WriteBytes(base + ".vta", data + 4, split);
-    WriteBytes(base + ".clone", data + 4 + split, size - 4 - split);
+    static const std::string base = FuzzSupport::ScratchFolder("fuzz_vxanim") + "/input";
+    FuzzSupport::WriteFile(base + ".vta", data + 4, split);
+    FuzzSupport::WriteFile(base + ".clone", data + 4 + split, size - 4 - split);
     std::unique_ptr<VertexAnimation> animation(VertexAnimation::Load((base + ".vta").c_str(), (base + ".clone").c_str()));
     if (!animation)
         return 0;

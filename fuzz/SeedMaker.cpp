@@ -22,6 +22,7 @@
 #include "game/core/SinglePlayerProfile.h"
 #include "game/core/TimeStepCommandSet.h"
 #include "game/core/session/SessionProtocol.h"
+#include "game/families/Family.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/logic/Map.h"
 #include "platform/net/NetWire.h"
@@ -60,6 +61,8 @@ void SaveGame()
     out << static_cast<Serializable*>(&time);
     Player player(1);
     player.SetName("Anna");
+    gFamilies[1].mIndex = 1;
+    player.SetFamily(&gFamilies[1]);
     player.Serialize(out);
     ResourceManager resources;
     out << static_cast<Serializable*>(&resources);
@@ -84,6 +87,22 @@ void SaveGame()
     Map map(7, 5);
     map.StoreExploration(out);
     Write("savegame", out.GetStoredBytes());
+
+    // The same records with one message in both sets: the writer names it the
+    // second time by a back-reference, which only one owner may take.
+    Archive shared;
+    shared << static_cast<Serializable*>(&time);
+    player.Serialize(shared);
+    shared << static_cast<Serializable*>(&resources);
+    sets[1].mMessages.push_back(sets[0].mMessages.front());
+    shared << 2;
+    for (TimeStepCommandSet& set : sets)
+        shared << static_cast<Serializable*>(&set);
+    sets[1].mMessages.pop_back();
+    pools.Store(shared);
+    random.Store(shared);
+    map.StoreExploration(shared);
+    Write("savegame-shared", shared.GetStoredBytes());
     for (TimeStepCommandSet& set : sets)
         for (Message* message : set.mMessages)
             delete message;

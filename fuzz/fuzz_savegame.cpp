@@ -4,7 +4,6 @@
 // explored map. Whatever is read is stored again.
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <vector>
 
 #include "game/core/AmmoPools.h"
@@ -19,21 +18,17 @@
 
 namespace
 {
-// The command sets read and the messages they hold, each freed once: a
-// back-reference may put one message into several sets.
+// The command sets are freed as the world frees the sets that never came
+// due: each set its own messages. An object that two records of the archive
+// hand out is then freed twice, so the archive must not hand it out twice.
 void FreeSets(std::vector<TimeStepCommandSet*>& sets)
 {
-    std::set<Message*> messages;
     for (TimeStepCommandSet* set : sets)
     {
-        messages.insert(set->mMessages.begin(), set->mMessages.end());
-        set->mMessages.clear();
-    }
-    std::set<TimeStepCommandSet*> unique(sets.begin(), sets.end());
-    for (TimeStepCommandSet* set : unique)
+        for (Message* message : set->mMessages)
+            delete message;
         delete set;
-    for (Message* message : messages)
-        delete message;
+    }
     sets.clear();
 }
 } // namespace

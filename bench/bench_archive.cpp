@@ -87,7 +87,7 @@ void BM_ArchiveRead100k(benchmark::State& state)
         std::vector<Serializable*> read;
         read.reserve(kObjects);
         for (int i = 0; i < kObjects; ++i)
-            read.push_back(in.ReadObject(&BenchUnit::classBenchUnit));
+            read.push_back(in.ReadObjectAs<BenchUnit>(&BenchUnit::classBenchUnit));
         state.PauseTiming();
         for (Serializable* object : read)
             delete object;

@@ -1,42 +1,34 @@
 // Archive reader over arbitrary bytes: every refusal must be the archive's own
-// error, every object freed exactly once.
+// error, and everything read is freed by its one owner, exactly as the game's
+// owners free it. An object the bytes hand to two owners shows as a double free.
 #include <cstddef>
 #include <cstdint>
-#include <set>
+#include <string>
+#include <vector>
 
 #include "game/core/Archive.h"
 #include "game/core/Command.h"
+#include "game/core/Message.h"
 #include "game/core/Serializable.h"
+#include "game/core/TimeStepCommandSet.h"
 
 namespace
 {
-class FuzzNode;
-
-// Everything the reader handed out, and the nodes still alive: an unfinished
-// node is freed by the archive itself, even when a reference to it (its own
-// data may refer back to it) was handed out already.
-std::set<Serializable*> gHandedCommands;
-std::set<Serializable*> gHandedNodes;
-std::set<Serializable*> gLiveNodes;
-
-void Keep(Serializable* object);
-
-// Holds what it reads without owning it, so the harness can free everything
-// that was handed out once, whatever the references look like.
+// Owns its second object and only points at its first, like a game object that
+// holds a part of its own and a target somewhere else.
 class FuzzNode : public Serializable
 {
     TW_DECLARE_SERIAL(FuzzNode)
 
 public:
-    FuzzNode() { gLiveNodes.insert(this); }
-    ~FuzzNode() override { gLiveNodes.erase(this); }
+    ~FuzzNode() override { delete mSecond; }
     void Serialize(Archive& archive) override {}
     void DeSerialize(Archive& archive) override
     {
         mValue = archive.ReadInt();
         mText = archive.ReadString();
-        Keep(mFirst = archive.ReadObject(&classFuzzNode));
-        Keep(mSecond = archive.ReadObjectAs<FuzzNode>(&classFuzzNode));
+        mFirst = archive.ReadObject(&classFuzzNode);
+        mSecond = archive.ReadObjectAs<FuzzNode>(&classFuzzNode);
     }
 
     int mValue = 0;
@@ -50,12 +42,14 @@ TW_IMPLEMENT_SERIAL(FuzzNode, Serializable, 1)
 
 namespace
 {
-void Keep(Serializable* object)
+// A command set does not delete its messages: the World deletes them one by one
+// as it executes the set, and so does the harness.
+void FreeAsItsOwnerDoes(Serializable* object)
 {
-    if (dynamic_cast<FuzzNode*>(object))
-        gHandedNodes.insert(object);
-    else if (object)
-        gHandedCommands.insert(object);
+    if (TimeStepCommandSet* set = dynamic_cast<TimeStepCommandSet*>(object))
+        for (Message* message : set->mMessages)
+            delete message;
+    delete object;
 }
 } // namespace
 
@@ -63,26 +57,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1 << 20))
         return 0;
-    Archive archive(data, static_cast<int>(size));
-    try
+    std::vector<Serializable*> owned;
     {
-        for (int i = 0; i < 64 && !archive.IsAtEnd(); ++i)
+        Archive archive(data, static_cast<int>(size));
+        try
         {
-            Keep(archive.ReadObject(nullptr));
-            Command* command = nullptr;
-            archive >> command;
-            Keep(command);
+            for (int i = 0; i < 64 && !archive.IsAtEnd(); ++i)
+            {
+                owned.push_back(archive.ReadObjectAs<Serializable>(nullptr));
+                Command* command = nullptr;
+                archive >> command;
+                owned.push_back(command);
+                // A reference names something an owner above holds; never freed here.
+                archive.ReadObject(nullptr);
+            }
+        }
+        catch (const Archive::Error&)
+        {
         }
     }
-    catch (const Archive::Error&)
-    {
-    }
-    for (Serializable* object : gHandedCommands)
-        delete object;
-    for (Serializable* object : gHandedNodes)
-        if (gLiveNodes.count(object))
-            delete object;
-    gHandedCommands.clear();
-    gHandedNodes.clear();
+    for (Serializable* object : owned)
+        FreeAsItsOwnerDoes(object);
     return 0;
 }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <sstream>
 
@@ -66,6 +68,19 @@ void ReplaceAll(std::string& text, char from, char to)
 }
 } // namespace
 
+// The lines still reach standard output and the console; only the file is
+// lost. Said on standard error, not as a console line, which would try the file
+// again, and only once, since every later line would fail alike.
+void Console::ReportUnwritableLog(const char* function, int error)
+{
+    if (mLogFailureReported)
+        return;
+    mLogFailureReported = true;
+    std::fprintf(stderr, "%s: cannot write %s in %s (%s); this run keeps no console log\n", function, kLogFileName,
+                 OS::GetCurrentFolder().c_str(), std::strerror(error));
+    std::fflush(stderr);
+}
+
 // now + displaySeconds, kept within int so that an absurd display time
 // shows the line for as long as it can instead of wrapping into the past.
 int Console::ExpiryAfter(float displaySeconds)
@@ -91,6 +106,8 @@ Console::Console()
         std::fputc('\n', log);
         std::fclose(log);
     }
+    else
+        ReportUnwritableLog("Console::Console()", errno);
     gConsole = this;
 }
 
@@ -117,6 +134,8 @@ void Console::Print(const RenderColor& colour, float displaySeconds, const char*
         std::fflush(log);
         std::fclose(log);
     }
+    else
+        ReportUnwritableLog("Console::Print()", errno);
     ResetFPU();
 }
 

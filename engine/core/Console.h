@@ -63,7 +63,9 @@ public:
 private:
     static int ExpiryAfter(float displaySeconds);
     void DrawBackground(float screenHeight, float lineHeight);
+    void ReportUnwritableLog(const char* function, int error);
 
+    bool mLogFailureReported = false; // the player hears once that console.log is not written
     int mFpsFrames = 0;
     double mFpsReference = -1.0;
     std::string mFpsText;

@@ -94,30 +94,42 @@ void ResetFPU()
 #endif
 }
 
+System::EStartFailure System::sStartFailure = System::START_FAILURE_NONE;
+
 System::System() {}
 
 System::~System() {}
 
 bool System::Initialize(const std::string& rendererFolder)
 {
+    sStartFailure = START_FAILURE_NONE;
     std::string programFolder;
     if (OS::GetProgramFolder(programFolder) && OS::SetCurrentFolder(programFolder))
     {
         uint64_t freeBytes = 0;
         bool queried = OS::GetFreeDiscBytes(".", freeBytes);
         if (!IsDiscSpaceEnough(queried, freeBytes) && !AskToGoOnWithLittleDiscSpace())
+        {
+            sStartFailure = START_FAILURE_DISC_SPACE;
             return false;
+        }
     }
 
     std::string lockFolder = OS::InstanceLock::DefaultFolder();
     OS::InstanceLock::EResult lock = gInstanceLock.Acquire(lockFolder, kInstanceName);
     if (lock == OS::InstanceLock::LOCK_REFUSED)
+    {
+        sStartFailure = START_FAILURE_SECOND_INSTANCE;
         return false;
+    }
     if (lock == OS::InstanceLock::LOCK_UNAVAILABLE)
         CPrint("System::Initialize(): cannot create the single-instance lock in %s, starting without it",
                lockFolder.c_str());
     if (gSystem)
+    {
+        sStartFailure = START_FAILURE_RUNNING;
         return false;
+    }
 
     bool exitedProperly = ReadExitedProperlyAndClear();
 
@@ -130,13 +142,15 @@ bool System::Initialize(const std::string& rendererFolder)
     CPrint("===== Console::Initialize() =====");
     CPrint("Compiled %s (release build)", __DATE__ " " __TIME__);
 
-    if (!StartServices(rendererFolder, exitedProperly))
+    EStartFailure failure = StartServices(rendererFolder, exitedProperly);
+    if (failure != START_FAILURE_NONE)
     {
         if (ini)
             IniFile::Close(ini);
         RendererFactory::CleanUpRenderer();
         gSystem->mConsole->ShowLogWindow();
         Destroy();
+        sStartFailure = failure;
         return false;
     }
 
@@ -152,26 +166,26 @@ bool System::Initialize(const std::string& rendererFolder)
     return true;
 }
 
-bool System::StartServices(const std::string& rendererFolder, bool exitedProperly)
+System::EStartFailure System::StartServices(const std::string& rendererFolder, bool exitedProperly)
 {
     Timer::Initialize();
     RendererFactory::SetSearchPath(rendererFolder);
     if (!RendererFactory::InitializeRenderer(exitedProperly))
-        return false;
+        return START_FAILURE_RENDERER;
     if (!TextureManager::Initialize())
-        return false;
+        return START_FAILURE_TEXTURE_MANAGER;
     gSystem->mConsole->InitOverlay();
     gRootContainer = new Container(nullptr, true);
     gRootContainer->SetRelativeSize(1.0f, 1.0f);
     if (!Input::Initalize())
-        return false;
+        return START_FAILURE_INPUT;
     // The real network carrier; the transport falls back to loop-back when it cannot start.
     Network::RegisterNetworkCarrier(&DirectPlayNetworkImpl::Instance());
     if (!Network::Initialize())
-        return false;
+        return START_FAILURE_NETWORK;
     // Without sound the game runs silent.
     Sound::Initialize();
-    return true;
+    return START_FAILURE_NONE;
 }
 
 void System::ReadKeyBindings(IniFile& ini)

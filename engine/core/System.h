@@ -22,7 +22,22 @@ typedef std::string (*ConsoleCompleter)(const std::string& typed);
 class System
 {
 public:
+    // What stopped the last Initialize that returned false, so that the program
+    // can tell the player what to mend.
+    enum EStartFailure
+    {
+        START_FAILURE_NONE,
+        START_FAILURE_DISC_SPACE,     // too little free space, and the player chose not to go on
+        START_FAILURE_SECOND_INSTANCE, // another copy of the program runs
+        START_FAILURE_RUNNING,        // this process has started the engine already
+        START_FAILURE_RENDERER,       // no renderer module could be chosen or created
+        START_FAILURE_TEXTURE_MANAGER,
+        START_FAILURE_INPUT,
+        START_FAILURE_NETWORK
+    };
+
     static bool Initialize(const std::string& rendererFolder);
+    static EStartFailure GetStartFailure() { return sStartFailure; }
     static bool Destroy();
     static bool FatalErrorExit();
     static bool KeyFunc(int scanCode);
@@ -66,8 +81,10 @@ private:
     friend struct SystemAccess; // the built-in console commands
 
     static void RegisterBuiltInCommands();
-    static bool StartServices(const std::string& rendererFolder, bool exitedProperly);
+    static EStartFailure StartServices(const std::string& rendererFolder, bool exitedProperly);
     static void ReadKeyBindings(IniFile& ini);
+
+    static EStartFailure sStartFailure;
 
     bool mConsoleDown = false;
     bool mShowFps = false;

@@ -155,6 +155,14 @@ const std::string& RendererFactory::GetSearchPath()
     return RendererSearchPath;
 }
 
+std::vector<std::string> RendererFactory::GetModulePaths()
+{
+    std::vector<std::string> paths;
+    for (const std::string& file : ListModuleFiles(RendererSearchPath))
+        paths.push_back(RendererSearchPath + file);
+    return paths;
+}
+
 bool RendererFactory::InitializeRenderer(bool exitedProperly)
 {
     std::string storedChoice;

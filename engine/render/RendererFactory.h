@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class Renderer;
 
@@ -32,6 +33,9 @@ public:
 
     static void SetSearchPath(const std::string& path);
     static const std::string& GetSearchPath();
+    // The module files in the search folder, each as the stored choice names it
+    // (folder and file name), in the order the file system lists them.
+    static std::vector<std::string> GetModulePaths();
     // Loads the chosen module and creates gRenderer; false (with its console line)
     // when no usable renderer could be made.
     static bool InitializeRenderer(bool exitedProperly);

@@ -57,6 +57,7 @@ extern TextureManager* gTextureManager;
 } // namespace VX
 
 // Reads an image file for the texture manager: the DDS twin of the name first
-// (as TDF_DXT3), else the named PNG (as TDF_ARGB). The caller frees data with
+// (as TDF_DXT3; a twin of another pixel format fails the load, and the PNG is
+// not tried), else the named PNG (as TDF_ARGB). The caller frees data with
 // std::free.
 bool LoadImageData(const char* name, int& width, int& height, void*& data, VX::TextureDataFormat& format);

@@ -252,7 +252,7 @@ int Archive::ReadCount(int elementBytes)
     if (elementBytes < 1)
         elementBytes = 1;
     if (count > static_cast<uint32_t>(GetBytesLeft() / elementBytes))
-        Fail("a count of " + std::to_string(count) + " runs past the end of the data");
+        Fail("Archive::ReadCount", "a count of " + std::to_string(count) + " runs past the end of the data");
     return static_cast<int>(count);
 }
 
@@ -265,9 +265,10 @@ std::string Archive::ReadString()
     return text;
 }
 
-void Archive::Fail(const std::string& detail)
+void Archive::Fail(const char* function, const std::string& detail)
 {
     mLoadFailed = true;
+    VX::System::CPrint("%s(): %s in '%s'", function, detail.c_str(), mFileName.c_str());
     throw Error(detail + " in '" + mFileName + "'");
 }
 
@@ -330,7 +331,7 @@ const RuntimeClass* Archive::ReadClass(const RuntimeClass* requestedClass, unsig
 {
     index = 0;
     if (mLoadFailed)
-        Fail("reading on after a failed record");
+        Fail("Archive::ReadClass", "reading on after a failed record");
     if (!mLoadFile)
         return nullptr;
     if (mLoadMap.empty())
@@ -341,7 +342,7 @@ const RuntimeClass* Archive::ReadClass(const RuntimeClass* requestedClass, unsig
     {
         uint32_t count = static_cast<uint32_t>(ReadInt());
         if (count > static_cast<uint32_t>(GetBytesLeft()))
-            Fail("a skip record runs past the end of the data");
+            Fail("Archive::ReadClass", "a skip record runs past the end of the data");
         mLoadFile->Seek(static_cast<int>(count), 1);
         tag = mLoadFile->ReadShort();
     }
@@ -350,7 +351,7 @@ const RuntimeClass* Archive::ReadClass(const RuntimeClass* requestedClass, unsig
     {
         const RuntimeClass* runtimeClass = RuntimeClass::Load(*this, schema);
         if (!runtimeClass)
-            Fail("a class record names no registered class");
+            Fail("Archive::ReadClass", "a class record names no registered class");
         mLoadMap.push_back(LoadEntry{runtimeClass, true});
         ++mNextIndex;
         return runtimeClass;
@@ -364,20 +365,21 @@ const RuntimeClass* Archive::ReadClass(const RuntimeClass* requestedClass, unsig
     }
     uint32_t classIndex = value & ~kClassBit;
     if (classIndex == 0 || classIndex >= mLoadMap.size() || !mLoadMap[classIndex].mIsClass)
-        Fail("a class tag names no class (index " + std::to_string(classIndex) + ")");
+        Fail("Archive::ReadClass", "a class tag names no class (index " + std::to_string(classIndex) + ")");
     return static_cast<const RuntimeClass*>(mLoadMap[classIndex].mPointer);
 }
 
 Serializable* Archive::ReadObject(const RuntimeClass* requestedClass)
 {
-    return ReadChecked(requestedClass, nullptr);
+    return ReadChecked(requestedClass, nullptr, READ_REFERENCE);
 }
 
-Serializable* Archive::ReadChecked(const RuntimeClass* requestedClass, TypeCheck check)
+Serializable* Archive::ReadChecked(const RuntimeClass* requestedClass, TypeCheck check, EReadMode mode)
 {
+    const char* function = mode == READ_OWNED ? "Archive::ReadObjectAs" : "Archive::ReadObject";
     DepthGuard depth(mDepth);
     if (mDepth > kMaxDepth)
-        Fail("objects nested too deeply");
+        Fail(function, "objects nested too deeply");
 
     unsigned int schema = 0;
     uint32_t index = 0;
@@ -389,20 +391,26 @@ Serializable* Archive::ReadChecked(const RuntimeClass* requestedClass, TypeCheck
             return nullptr;
         const LoadEntry& entry = mLoadMap[index];
         if (entry.mIsClass)
-            Fail("an object reference names a class");
+            Fail(function, "an object reference names a class");
         Serializable* object = static_cast<Serializable*>(const_cast<void*>(entry.mPointer));
-        if (object && check && !check(object))
-            Fail("a reference to an object of another kind");
+        // Every object read so far went to the owner that read its record: a
+        // second owner would free it twice, an object owning itself forever.
+        if (mode == READ_OWNED && object)
+            Fail(function, "object " + std::to_string(index) + " already has an owner");
         return object;
     }
 
+    // Nobody would free an object whose first record comes through a reference.
+    if (mode == READ_REFERENCE)
+        Fail(function, std::string("a reference brings a new object of class '") + runtimeClass->mClassName +
+                           "' that no owner has read");
     Serializable* object = runtimeClass->mCreateObject ? runtimeClass->mCreateObject() : nullptr;
     if (!object)
-        Fail(std::string("class '") + runtimeClass->mClassName + "' cannot be created");
+        Fail(function, std::string("class '") + runtimeClass->mClassName + "' cannot be created");
     if (check && !check(object))
     {
         delete object;
-        Fail(std::string("an object of class '") + runtimeClass->mClassName + "' where another kind belongs");
+        Fail(function, std::string("an object of class '") + runtimeClass->mClassName + "' where another kind belongs");
     }
     size_t slot = mLoadMap.size();
     mLoadMap.push_back(LoadEntry{object, false});

@@ -23,7 +23,7 @@ class Matrix;
 // storing writes values and object records, loading reads them back in the same
 // order. Every number is little-endian. Objects are written once; later writes of
 // the same object are back-references by index, so shared and self-referring
-// objects come back as they were.
+// objects come back as they were; each object read has exactly one owner.
 class Archive
 {
 public:
@@ -34,7 +34,8 @@ public:
     };
 
     // The failure that ends a load: an unregistered or uncreatable class, a
-    // record that makes no sense, or an object of the wrong kind. what() carries
+    // record that makes no sense, an object of the wrong kind, or one that would
+    // have no owner or two. what() carries
     // "gudaw". The loading code catches it and ends the load in an orderly way;
     // objects the archive created for an unfinished record are already freed.
     class Error : public std::runtime_error
@@ -109,15 +110,26 @@ public:
     // reference, whose index is handed back.
     const RuntimeClass* ReadClass(const RuntimeClass* requestedClass, unsigned int& schema,
                                   uint32_t& index);
-    // Reads an object record: a new object (created and read), a back-reference or null.
+
+    // Every object the archive creates has exactly one owner: the reader of its
+    // new record, who frees it. That reader uses ReadObjectAs; anyone else who
+    // names the object only points at it and uses ReadObject. So the two reads
+    // refuse (Archive::Error, with a console line) what would give an object no
+    // owner or two:
+    //
+    // ReadObject: the non-owning read. Returns an object an owner has already
+    // read (a back-reference, also to an object whose own record is still being
+    // read) or null; a new object record ends the load, since nobody would free it.
     Serializable* ReadObject(const RuntimeClass* requestedClass);
 
-    // ReadObject for a caller that needs a T: an object of any other C++ type ends
-    // the load (a new one is freed first).
+    // ReadObjectAs: the owning read of a caller that needs a T. Returns a new
+    // object, which the caller owns from then on, or null. A back-reference ends
+    // the load: the object it names has its owner already. An object of any
+    // other C++ type ends it too (a new one is freed first).
     template <class T>
     T* ReadObjectAs(const RuntimeClass* requestedClass)
     {
-        return static_cast<T*>(ReadChecked(requestedClass, &IsA<T>));
+        return static_cast<T*>(ReadChecked(requestedClass, &IsA<T>, READ_OWNED));
     }
 
 private:
@@ -134,11 +146,18 @@ private:
         bool mIsClass;
     };
 
-    Serializable* ReadChecked(const RuntimeClass* requestedClass, TypeCheck check);
+    enum EReadMode
+    {
+        READ_OWNED,
+        READ_REFERENCE,
+    };
+
+    Serializable* ReadChecked(const RuntimeClass* requestedClass, TypeCheck check, EReadMode mode);
     uint32_t ReadTagValue(uint16_t tag);
     void WriteIndexTag(uint32_t index, bool isClass);
     void Flush();
-    [[noreturn]] void Fail(const std::string& detail);
+    // Ends the load: one console line from the reporting function, then Error.
+    [[noreturn]] void Fail(const char* function, const std::string& detail);
 
     // Store: pointer (object or class record) -> index. Load: index -> entry.
     std::unordered_map<const void*, uint32_t> mStoreMap;

@@ -23,5 +23,6 @@ public:
     DataPacker mPayload;
 };
 
-// Reads a command object (or a reference, or null) into the pointer.
+// The owner's read of a command: a new command object, which the caller then
+// owns, or null. A reference to a command read before ends the load.
 Archive& operator>>(Archive& archive, Command*& command);

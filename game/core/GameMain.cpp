@@ -1,10 +1,14 @@
 #include "game/core/GameMain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
+#include "engine/render/RendererFactory.h"
 #include "game/core/GameConsoleCommands.h"
 #include "game/core/Launcher.h"
 #include "game/core/LauncherInterface.h"
@@ -47,6 +51,78 @@ void AppendClosingLine()
     std::fclose(log);
 }
 
+// The renderer modules there are, as UsedRendererDLL names them, sorted for
+// the reader.
+std::string RendererModuleNames()
+{
+    std::vector<std::string> paths = VX::RendererFactory::GetModulePaths();
+    std::sort(paths.begin(), paths.end());
+    std::string names;
+    for (const std::string& path : paths)
+        names += (names.empty() ? "" : ", ") + path;
+    return names;
+}
+
+std::string RendererFolder()
+{
+    std::string folder = VX::RendererFactory::GetSearchPath();
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    return folder;
+}
+
+// A start that failed says so where a player who started the program from a
+// shell looks, after the console lines that led to it, with what to mend.
+void ReportFailedStart(const std::string& what, const std::string& mend = std::string())
+{
+    std::string folder = OS::GetCurrentFolder();
+    std::fprintf(stderr, "TARNWICK could not start: %s.\n", what.c_str());
+    if (!mend.empty())
+        std::fprintf(stderr, "%s\n", mend.c_str());
+    std::fprintf(stderr, "The console lines above say more; %s/console.log keeps them.\n", folder.c_str());
+    std::fflush(stderr);
+}
+
+void ReportFailedEngineStart(VX::System::EStartFailure failure)
+{
+    std::string folder = OS::GetCurrentFolder();
+    switch (failure)
+    {
+    case VX::System::START_FAILURE_RENDERER:
+    {
+        std::string modules = RendererModuleNames();
+        ReportFailedStart("no renderer module could be chosen or started",
+                          "To mend it, name the module to use in " + folder +
+                              "/config/system.ini, section [RendererFactory], key UsedRendererDLL (" +
+                              (modules.empty() ? "no modules were found in " + folder + "/" + RendererFolder()
+                                               : "the modules here: " + modules) +
+                              "), or start TARNWICK with -reset to forget the stored choice and choose again.");
+        return;
+    }
+    case VX::System::START_FAILURE_TEXTURE_MANAGER:
+        ReportFailedStart("the texture manager did not start");
+        return;
+    case VX::System::START_FAILURE_INPUT:
+        ReportFailedStart("keyboard and mouse input did not start");
+        return;
+    case VX::System::START_FAILURE_NETWORK:
+        ReportFailedStart("the network transport did not start");
+        return;
+    case VX::System::START_FAILURE_DISC_SPACE:
+        std::fprintf(stderr, "TARNWICK did not start: less than 1024 KB of disc space are free in %s; free some "
+                             "space and start it again.\n",
+                     folder.c_str());
+        return;
+    case VX::System::START_FAILURE_SECOND_INSTANCE:
+        std::fprintf(stderr, "TARNWICK did not start: another TARNWICK is running already and was asked to come "
+                             "to the front.\n");
+        return;
+    case VX::System::START_FAILURE_RUNNING:
+    case VX::System::START_FAILURE_NONE:
+        std::fprintf(stderr, "TARNWICK did not start: the engine was started already.\n");
+        return;
+    }
+}
+
 // The map editor comes with its own subsystem; until it exists, its launcher
 // cannot start.
 bool EditorLauncherInit()
@@ -64,6 +140,7 @@ int RunEditor(const StartOptions&)
     {
         VX::System::CPrint("Error Initializing EditorLauncher");
         VX::System::FatalErrorExit();
+        ReportFailedStart("the map editor's launcher failed");
         return 1;
     }
     // 5.4 5.5 The editor's loop, EditorLauncher::Destroy and the document.
@@ -85,6 +162,7 @@ int RunGame()
         // The launcher may have brought the engine down itself already.
         if (VX::gSystem)
             VX::System::FatalErrorExit();
+        ReportFailedStart("the launcher failed to load the game");
         return 1;
     }
     // 6.2 - 6.5
@@ -187,11 +265,12 @@ int GameMain(int argc, char** argv)
         ResetRendererChoice(programFolder);
     }
 
-    // 3.
+    // 3. A failed start is no proper quit: it gets no closing line, and the
+    // exit code tells whoever started the program.
     if (!VX::System::Initialize("Renderers/"))
     {
-        AppendClosingLine();
-        return 0;
+        ReportFailedEngineStart(VX::System::GetStartFailure());
+        return 1;
     }
 
     // 4. - 6.

@@ -5,8 +5,9 @@
 // The program's entry: prepares the command line, starts the engine, decides
 // between the map editor and the game, runs the game's main loop, tears
 // everything down and leaves a last line in the console log. Returns the
-// process exit code: 0 after a normal run and also when the engine failed to
-// start; 1 when the launcher or the editor launcher failed.
+// process exit code: 0 after a normal run; 1 when the engine, the launcher or
+// the editor launcher failed to start, which is then said on standard error
+// and leaves no closing line in the console log.
 int GameMain(int argc, char** argv);
 
 // The command line as one text: the arguments after the program name joined

@@ -28,6 +28,7 @@
 #include "game/core/session/Server.h"
 #include "game/families/BusinessProperties.h"
 #include "game/map/objects/TileObjectCatalog.h"
+#include "platform/os/Folders.h"
 
 Launcher* gLauncher = nullptr;
 LauncherInterface* gLauncherInterface = nullptr;
@@ -96,6 +97,40 @@ std::string DerivedMapFile(const std::string& tileMap, const char* extension)
     return tileMap.substr(0, dot) + extension;
 }
 
+// True when the folder or one beneath it holds a file; archives count, being
+// files themselves. The depth bound keeps a folder link to itself from looping.
+bool HoldsAnyFile(const std::string& folder, int depth)
+{
+    std::vector<std::string> files, folders;
+    if (!OS::ListFolder(folder, files, folders))
+        return false;
+    if (!files.empty())
+        return true;
+    for (const std::string& name : folders)
+        if (depth < 16 && HoldsAnyFile(folder + "/" + name, depth + 1))
+            return true;
+    return false;
+}
+
+// Without its data folder every later step fails on its first file, which
+// tells the player less than naming the folder does.
+bool CheckDataFolder()
+{
+    std::string folder = OS::GetCurrentFolder() + "/data";
+    std::vector<std::string> files, folders;
+    const char* problem = nullptr;
+    if (!OS::ListFolder(folder, files, folders))
+        problem = "is missing";
+    else if (!HoldsAnyFile(folder, 0))
+        problem = "is empty";
+    if (!problem)
+        return true;
+    VX::System::CPrint("Launcher::Init(): the data folder %s %s; TARNWICK needs the data folder it comes with "
+                       "beside the program",
+                       folder.c_str(), problem);
+    return false;
+}
+
 bool IsMapIni(const std::string& path)
 {
     size_t slash = path.rfind('/');
@@ -115,6 +150,8 @@ bool Launcher::Init()
 {
     // 1.
     VX::System::CPrint("Welcome to Tarnwick %d.%d.%d", 1, 4, 0);
+    if (!CheckDataFolder())
+        return false;
 
     // 2.
     VX::IniFile* userIni = VX::IniFile::Open(kUserIni);

@@ -28,12 +28,11 @@ void Message::DeSerialize(Archive& archive)
     mKind = archive.ReadInt();
     mTargetId = archive.ReadInt();
     mFamily = archive.ReadInt();
+    // An owning read: a command another message already holds is refused
+    // rather than shared, so each command is deleted by exactly one message.
     Command* command = nullptr;
     archive >> command;
     // A message read twice must not leak the first command.
-    if (command != mCommand)
-    {
-        delete mCommand;
-        mCommand = command;
-    }
+    delete mCommand;
+    mCommand = command;
 }

@@ -31,6 +31,8 @@ void TimeStepCommandSet::DeSerialize(Archive& archive)
     {
         for (int i = 0; i < count; ++i)
         {
+            // The set is each message's one owner until the World executes it:
+            // a message named twice or held elsewhere is refused by the read.
             Message* message = archive.ReadObjectAs<Message>(&Message::classMessage);
             if (message != nullptr)
                 mMessages.push_back(message);

@@ -1,6 +1,9 @@
 # Runs the real program headless in a game folder of its own, one start after
 # the other (the single-instance lock): a normal start must run its start-up
-# script and quit properly; an editor start must fail without the closing line.
+# script and quit properly; starts that fail (the editor, a system.ini that
+# chooses no renderer, a missing or empty data folder) must exit non-zero
+# without the closing line and say on standard error what to mend; a console
+# log that cannot be written is said once.
 #
 # cmake -DGAME_DIR=<build/game> -DWORK=<scratch folder> -P TarnwickHeadlessRun.cmake
 
@@ -27,9 +30,20 @@ function(run_program expected_code)
   if(NOT code STREQUAL "${expected_code}")
     message(FATAL_ERROR "tarnwick ${ARGN}: exit code ${code}, expected ${expected_code}\n${out}\n${err}")
   endif()
-  file(READ ${game}/console.log log)
+  set(log "")
+  if(NOT IS_DIRECTORY ${game}/console.log)
+    file(READ ${game}/console.log log)
+  endif()
   set(log "${log}" PARENT_SCOPE)
   set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_no_closing_line what)
+  string(FIND "${log}" "TARNWICK quit properly!" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${what} wrote the closing line:\n${log}")
+  endif()
 endfunction()
 
 function(expect_in text what)
@@ -63,7 +77,48 @@ endif()
 file(REMOVE ${game}/console.log)
 run_program(1 -Editor)
 expect_in("${log}" "Error Initializing EditorLauncher\n")
-string(FIND "${log}" "TARNWICK quit properly!" at)
-if(NOT at EQUAL -1)
-  message(FATAL_ERROR "a failed start wrote the closing line:\n${log}")
+expect_no_closing_line("the editor's failed start")
+expect_in("${err}" "TARNWICK could not start: the map editor's launcher failed.\n")
+
+# A system.ini that names no module: of two modules nobody can choose headless.
+string(ASCII 1 255 junk)
+file(WRITE ${game}/config/system.ini "${junk}[Renderer garbage\n==\n")
+file(REMOVE ${game}/console.log)
+run_program(1)
+expect_in("${err}" "No display to choose on: cancelled.\n")
+expect_in("${err}" "TARNWICK could not start: no renderer module could be chosen or started.\n")
+expect_in("${err}" "section [RendererFactory], key UsedRendererDLL (the modules here: Renderers\\RendererNull.so, Renderers\\RendererOGL.so)")
+expect_in("${err}" "or start TARNWICK with -reset")
+expect_no_closing_line("a start without a renderer")
+file(WRITE ${game}/config/system.ini "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n")
+
+# Without its data folder, and with an empty one, the folder is named.
+file(RENAME ${game}/data ${WORK}/data.away)
+run_program(1)
+expect_in("${err}" "Launcher::Init(): the data folder ${game}/data is missing; ")
+expect_in("${err}" "TARNWICK could not start: the launcher failed to load the game.\n")
+expect_no_closing_line("a start without data")
+file(MAKE_DIRECTORY ${game}/data/fonts)
+run_program(1)
+expect_in("${err}" "Launcher::Init(): the data folder ${game}/data is empty; ")
+expect_no_closing_line("a start with an empty data folder")
+file(REMOVE_RECURSE ${game}/data)
+file(RENAME ${WORK}/data.away ${game}/data)
+
+# A console log that cannot be written (a folder in its place): the run goes
+# on and says so once.
+file(REMOVE ${game}/console.log)
+file(MAKE_DIRECTORY ${game}/console.log)
+run_program(0)
+expect_in("${out}" "startup script ran\n")
+set(unwritable "cannot write console.log in ${game} (")
+expect_in("${err}" "Console::Console(): ${unwritable}")
+string(REPLACE "${unwritable}" "" rest "${err}")
+string(LENGTH "${err}" err_length)
+string(LENGTH "${rest}" rest_length)
+string(LENGTH "${unwritable}" unwritable_length)
+math(EXPR said "(${err_length} - ${rest_length}) / ${unwritable_length}")
+if(NOT said EQUAL 1)
+  message(FATAL_ERROR "the unwritable console log was reported ${said} times:\n${err}")
 endif()
+file(REMOVE_RECURSE ${game}/console.log)

@@ -3,6 +3,8 @@
 #include <cfenv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -266,4 +268,24 @@ TEST_F(ConsoleTest, LogWindowWritesEveryLineToStandardError)
     std::string shown = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(shown.find("line 0\n"), std::string::npos);
     EXPECT_NE(shown.find("line 29\n"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, ALogThatCannotBeWrittenIsReportedOnceOnStandardError)
+{
+    // A folder where the log file should be: no one, not even root, can write it.
+    std::remove("console.log");
+    std::filesystem::create_directory("console.log");
+
+    ::testing::internal::CaptureStderr();
+    {
+        VX::Console console;
+        VX::System::CPrint("first");
+        VX::System::CPrint("second");
+        EXPECT_EQ(console.mLines.size(), 2u) << "the lines stay in memory";
+    }
+    std::string reported = ::testing::internal::GetCapturedStderr();
+    const std::string line = "Console::Console(): cannot write console.log in " + mFolder.Path() + " (";
+    EXPECT_EQ(reported.find(line), 0u) << reported;
+    EXPECT_NE(reported.find("this run keeps no console log\n"), std::string::npos) << reported;
+    EXPECT_EQ(reported.find("cannot write", line.size()), std::string::npos) << "said once: " << reported;
 }

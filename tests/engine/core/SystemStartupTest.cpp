@@ -54,6 +54,7 @@ TEST(SystemStartup, HeadlessStartAndShutDownInTheProgramFolder)
     EXPECT_NE(log.find("Sound::Initialize(): "), std::string::npos);
     EXPECT_NE(log.find("\n================================\n"), std::string::npos);
     EXPECT_FALSE(VX::System::Initialize("Renderers/")) << "one system per process";
+    EXPECT_EQ(VX::System::GetStartFailure(), VX::System::START_FAILURE_RUNNING);
 
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_TRUE(VX::gSystem->Update());
@@ -77,6 +78,7 @@ TEST(SystemStartup, SecondInstanceIsRefusedAndAsksTheFirstToComeForward)
               OS::InstanceLock::LOCK_HELD);
 
     EXPECT_FALSE(VX::System::Initialize("Renderers/"));
+    EXPECT_EQ(VX::System::GetStartFailure(), VX::System::START_FAILURE_SECOND_INSTANCE);
     EXPECT_EQ(VX::gSystem, nullptr);
     EXPECT_FALSE(TestSupport::FileExists(folder.File("console.log")));
     EXPECT_EQ(ExitedProperlyIn(folder.File("config/system.ini")), -1) << "nothing touched";
@@ -84,6 +86,7 @@ TEST(SystemStartup, SecondInstanceIsRefusedAndAsksTheFirstToComeForward)
 
     running.Release();
     ASSERT_TRUE(VX::System::Initialize("Renderers/"));
+    EXPECT_EQ(VX::System::GetStartFailure(), VX::System::START_FAILURE_NONE);
     EXPECT_TRUE(VX::System::Destroy());
 }
 
@@ -93,6 +96,7 @@ TEST(SystemStartup, FailedRendererShowsTheLogAndShutsEverythingDown)
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(VX::System::Initialize("Renderers/"));
     std::string shown = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(VX::System::GetStartFailure(), VX::System::START_FAILURE_RENDERER);
     EXPECT_EQ(VX::gSystem, nullptr);
     EXPECT_EQ(VX::gTimer, nullptr);
     EXPECT_EQ(VX::gConsole, nullptr);

@@ -80,13 +80,26 @@ std::string Le32(uint32_t v)
     return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
 }
 
+// The pixel format of a DDS header: its flags (word 19), four-character code
+// (word 20) and bit count (word 21).
+struct DdsPixelFormat
+{
+    uint32_t flags;
+    const char* fourCC;
+    uint32_t bits;
+};
+const DdsPixelFormat kDxt3 = {0x4, "DXT3", 0};
+
 // A DDS file: signature, 124-byte header (size, flags, height, width, linear
-// size, then zeros) and the given block bytes.
-std::string Dds(int width, int height, uint32_t linearSize, const std::string& blocks)
+// size, the pixel format, the rest zeros) and the given block bytes.
+std::string Dds(int width, int height, uint32_t linearSize, const std::string& blocks,
+                const DdsPixelFormat& pixelFormat = kDxt3)
 {
     std::string bytes = "DDS ";
     bytes += Le32(124) + Le32(0x81007) + Le32(uint32_t(height)) + Le32(uint32_t(width)) + Le32(linearSize);
-    bytes += std::string(124 - 20, '\0');
+    bytes += std::string(13 * 4, '\0');
+    bytes += Le32(32) + Le32(pixelFormat.flags) + std::string(pixelFormat.fourCC, 4) + Le32(pixelFormat.bits);
+    bytes += std::string(124 - 22 * 4, '\0');
     return bytes + blocks;
 }
 
@@ -186,24 +199,28 @@ TEST_F(TextureManagerTest, FailedLoadsReportTheNameAndAreNotCached)
 TEST_F(TextureManagerTest, RejectsDdsFilesWhoseSizesTheDataCannotBackUp)
 {
     std::string blocks = Blocks(8, 8); // 64 bytes
+    const char* badSize = "DdsImage::ReadTopLevel(): 't.dds' gives the size";
+    const char* badBlocks = "DdsImage::ReadTopLevel(): 't.dds' gives ";
     struct Case
     {
         const char* what;
         std::string bytes;
-        bool loads;
+        const char* line; // null: loads
     } cases[] = {
-        {"valid", Dds(8, 8, 64, blocks), true},
-        {"linear size larger than the blocks", Dds(8, 8, 64, blocks + "extra"), true},
-        {"odd sizes round up to whole blocks", Dds(5, 3, 32, blocks.substr(0, 32)), true},
-        {"zero width", Dds(0, 8, 64, blocks), false},
-        {"zero height", Dds(8, 0, 64, blocks), false},
-        {"negative width", Dds(-8, 8, 64, blocks), false},
-        {"linear size below the blocks", Dds(8, 8, 48, blocks), false},
-        {"linear size past the file's end", Dds(8, 8, 65, blocks), false},
-        {"huge dimensions", Dds(0x40000000, 0x40000000, 64, blocks), false},
-        {"huge linear size", Dds(8, 8, 0xFFFFFFFFu, blocks), false},
-        {"header cut short", Dds(8, 8, 64, "").substr(0, 60), false},
-        {"signature only", "DDS ", false},
+        {"valid", Dds(8, 8, 64, blocks), nullptr},
+        {"linear size larger than the blocks", Dds(8, 8, 64, blocks + "extra"), nullptr},
+        {"odd sizes round up to whole blocks", Dds(5, 3, 32, blocks.substr(0, 32)), nullptr},
+        {"zero width", Dds(0, 8, 64, blocks), badSize},
+        {"zero height", Dds(8, 0, 64, blocks), badSize},
+        {"negative width", Dds(-8, 8, 64, blocks), badSize},
+        {"linear size below the blocks", Dds(8, 8, 48, blocks),
+         "'t.dds' gives 48 bytes of blocks for 8x8 pixels, which need 64, and 64 bytes follow"},
+        {"linear size past the file's end", Dds(8, 8, 65, blocks),
+         "'t.dds' gives 65 bytes of blocks for 8x8 pixels, which need 64, and 64 bytes follow"},
+        {"huge dimensions", Dds(0x40000000, 0x40000000, 64, blocks), badBlocks},
+        {"huge linear size", Dds(8, 8, 0xFFFFFFFFu, blocks), badBlocks},
+        {"header cut short", Dds(8, 8, 64, "").substr(0, 60), "'t.dds' ends inside its header"},
+        {"signature only", "DDS ", "'t.dds' ends inside its header"},
     };
     for (const Case& c : cases)
     {
@@ -212,13 +229,71 @@ TEST_F(TextureManagerTest, RejectsDdsFilesWhoseSizesTheDataCannotBackUp)
         int height = 0;
         void* data = nullptr;
         VX::TextureDataFormat format = VX::TDF_ARGB;
-        EXPECT_EQ(LoadImageData("t.dds", width, height, data, format), c.loads) << c.what;
-        if (c.loads)
+        testing::internal::CaptureStdout();
+        bool loaded = LoadImageData("t.dds", width, height, data, format);
+        std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(loaded, c.line == nullptr) << c.what;
+        if (loaded)
         {
             EXPECT_EQ(std::string(static_cast<char*>(data), 16), blocks.substr(0, 16)) << c.what;
+            EXPECT_EQ(output, "") << c.what;
+        }
+        else
+        {
+            EXPECT_NE(output.find(c.line), std::string::npos) << c.what << ": " << output;
         }
         std::free(data);
     }
+}
+
+TEST_F(TextureManagerTest, LoadsOnlyDxt3DdsFilesAndNamesTheFormatItRefuses)
+{
+    // A PNG twin beside every DDS file: a refused DDS must not fall back to it.
+    WritePng("t.png", {1, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3}, {}});
+    std::string blocks = Blocks(8, 8); // 64 bytes: DXT3 and DXT5 of 8x8, or DXT1 of 16x8
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* line; // null: loads as DXT3
+    } cases[] = {
+        {"DXT3", Dds(8, 8, 64, blocks), nullptr},
+        {"DXT1", Dds(8, 8, 32, blocks.substr(0, 32), {0x4, "DXT1", 0}),
+         "DdsImage::ReadTopLevel(): 't.dds' holds DXT1 data; only DXT3 textures are read"},
+        // Its size passes for DXT3; only the pixel format tells it apart.
+        {"DXT5", Dds(8, 8, 64, blocks, {0x4, "DXT5", 0}),
+         "DdsImage::ReadTopLevel(): 't.dds' holds DXT5 data; only DXT3 textures are read"},
+        {"uncompressed", Dds(4, 4, 64, blocks, {0x41, "\0\0\0\0", 32}),
+         "DdsImage::ReadTopLevel(): 't.dds' holds uncompressed 32-bit RGBA data; only DXT3 textures are read"},
+        {"DXT3 code without the FourCC flag", Dds(8, 8, 64, blocks, {0x0, "DXT3", 0}),
+         "DdsImage::ReadTopLevel(): 't.dds' holds no FourCC (pixel format flags 0x0) data"},
+        {"unprintable code", Dds(8, 8, 64, blocks, {0x4, "\x01\x02\x03\xff", 0}),
+         "DdsImage::ReadTopLevel(): 't.dds' holds FourCC 0xFF030201 data"},
+        {"truncated", Dds(8, 8, 64, blocks).substr(0, 100), "DdsImage::ReadTopLevel(): 't.dds' ends inside its header"},
+        {"a size field that lies", Dds(8, 8, 64, blocks.substr(0, 40)),
+         "DdsImage::ReadTopLevel(): 't.dds' gives 64 bytes of blocks for 8x8 pixels, which need 64, and 40 bytes "
+         "follow"},
+    };
+    for (const Case& c : cases)
+    {
+        TestSupport::WriteFile("t.dds", c.bytes);
+        testing::internal::CaptureStdout();
+        VX::Texture* texture = gTextureManager->LoadTexture("t.png");
+        std::string output = testing::internal::GetCapturedStdout();
+        if (!c.line)
+        {
+            ASSERT_NE(texture, nullptr) << c.what << ": " << output;
+            EXPECT_EQ(Recorded(texture)->mFormat, VX::TDF_DXT3) << c.what;
+            EXPECT_EQ(std::string(Recorded(texture)->mData.begin(), Recorded(texture)->mData.end()), blocks);
+            EXPECT_EQ(output, "") << c.what;
+            gTextureManager->DestroyTexture(texture);
+            continue;
+        }
+        EXPECT_EQ(texture, nullptr) << c.what;
+        EXPECT_NE(output.find(c.line), std::string::npos) << c.what << ": " << output;
+        EXPECT_NE(output.find("Error loading texture 't.png'"), std::string::npos) << c.what << ": " << output;
+    }
+    EXPECT_EQ(mRenderer.mCreated.size(), 1u);
 }
 
 TEST_F(TextureManagerTest, ResamplesEverySecondRowAndColumnWhenTheRendererHalvesTheSize)

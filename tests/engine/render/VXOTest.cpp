@@ -32,6 +32,9 @@ void WriteDds(const std::string& path, int width, int height)
     std::vector<uint8_t> bytes = {'D', 'D', 'S', ' '};
     uint32_t size = uint32_t(((width + 3) / 4) * ((height + 3) / 4) * 16);
     uint32_t header[31] = {124, 0, uint32_t(height), uint32_t(width), size};
+    header[18] = 32;                                    // pixel format size
+    header[19] = 0x4;                                   // a four-character code follows
+    header[20] = 'D' | 'X' << 8 | 'T' << 16 | '3' << 24; // DXT3
     for (uint32_t word : header)
         for (int i = 0; i < 4; ++i)
             bytes.push_back(uint8_t(word >> (8 * i)));

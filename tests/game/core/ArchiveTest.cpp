@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,8 +107,7 @@ TEST(Archive, WritesClassRecordsTagsAndBackReferencesByteForByte)
     EXPECT_EQ(out.GetStoredBytes(), expected);
 
     Archive in(out.GetStoredBytes().data(), static_cast<int>(out.GetStoredBytes().size()));
-    Serializable* read = in.ReadObject(&ArchiveTestNode::classArchiveTestNode);
-    ArchiveTestNode* node = dynamic_cast<ArchiveTestNode*>(read);
+    ArchiveTestNode* node = in.ReadObjectAs<ArchiveTestNode>(&ArchiveTestNode::classArchiveTestNode);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->mValue, 7);
     ASSERT_NE(node->mChild, nullptr);
@@ -135,9 +136,9 @@ TEST(Archive, SkipRecordsBeforeATagArePassedOver)
     Bytes data = Cat({Hex("FEFF 03000000 AABBCC FEFF 00000000"), Hex("FFFF 0F00 0300"), Ascii("ArchiveTestLeaf"),
                       Hex("2A000000"), Hex("FEFF 01000000 99 0200")});
     Archive in(data.data(), static_cast<int>(data.size()));
-    Serializable* first = in.ReadObject(nullptr);
-    ASSERT_NE(dynamic_cast<ArchiveTestLeaf*>(first), nullptr);
-    EXPECT_EQ(static_cast<ArchiveTestLeaf*>(first)->mValue, 42);
+    ArchiveTestLeaf* first = in.ReadObjectAs<ArchiveTestLeaf>(nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->mValue, 42);
     EXPECT_EQ(in.ReadObject(nullptr), first);
     delete first;
 }
@@ -168,7 +169,7 @@ TEST(Archive, LongTagsFromIndex32767AndForClass32766RoundTrip)
     Archive in(data.data(), static_cast<int>(data.size()));
     std::vector<Serializable*> read;
     for (int i = 0; i < kLeaves + 2; ++i)
-        read.push_back(in.ReadObject(nullptr));
+        read.push_back(in.ReadObjectAs<Serializable>(nullptr));
     EXPECT_EQ(static_cast<ArchiveTestLeaf*>(read[kLeaves - 1])->mValue, kLeaves - 1);
     EXPECT_NE(dynamic_cast<ArchiveTestNode*>(read[kLeaves + 1]), nullptr);
     EXPECT_EQ(in.ReadObject(nullptr), read[kLeaves]);
@@ -227,9 +228,9 @@ TEST(Archive, StoresToAndLoadsFromAFile)
 
     Archive in("saved/state.dat", Archive::MODE_LOAD);
     ASSERT_TRUE(in.IsOpen());
-    Serializable* read = in.ReadObject(nullptr);
-    ASSERT_NE(dynamic_cast<ArchiveTestLeaf*>(read), nullptr);
-    EXPECT_EQ(static_cast<ArchiveTestLeaf*>(read)->mValue, 77);
+    ArchiveTestLeaf* read = in.ReadObjectAs<ArchiveTestLeaf>(nullptr);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->mValue, 77);
     EXPECT_EQ(in.ReadString(), "tail");
     EXPECT_TRUE(in.IsAtEnd());
     in.Close();
@@ -306,8 +307,8 @@ TEST(Archive, RefusesMalformedRecordsWithoutLeaks)
         try
         {
             // Refusal must come at the first record or the second.
-            object = in.ReadObject(nullptr);
-            in.ReadObject(nullptr);
+            object = in.ReadObjectAs<Serializable>(nullptr);
+            delete in.ReadObjectAs<Serializable>(nullptr);
             ADD_FAILURE() << "accepted";
         }
         catch (const Archive::Error& error)
@@ -327,7 +328,7 @@ TEST(Archive, TypedReadRefusesAReferenceToAnotherType)
     out << &leaf << &leaf;
     const Bytes& data = out.GetStoredBytes();
     Archive in(data.data(), static_cast<int>(data.size()));
-    Serializable* first = in.ReadObject(nullptr);
+    ArchiveTestLeaf* first = in.ReadObjectAs<ArchiveTestLeaf>(nullptr);
     Command* command = nullptr;
     EXPECT_THROW(in >> command, Archive::Error);
     EXPECT_EQ(command, nullptr);
@@ -339,4 +340,113 @@ TEST(Archive, ReferenceToAnIndexNeverHandedOutReadsAsNull)
     Bytes data = Hex("0900");
     Archive in(data.data(), static_cast<int>(data.size()));
     EXPECT_EQ(in.ReadObject(nullptr), nullptr);
+}
+
+namespace
+{
+struct OwnershipCase
+{
+    const char* mName;
+    // Builds the objects, writes them and unlinks what the writer shared.
+    std::function<Bytes()> mWrite;
+    int mTopLevelRecords;
+};
+} // namespace
+
+// An owned child named by a second owner, or by its own node, would be freed
+// twice (or forever recursively): the owning read refuses it as a corrupt record
+// and every node read is freed once by its one owner.
+TEST(Archive, OwningReadRefusesAnObjectThatAlreadyHasAnOwner)
+{
+    const OwnershipCase cases[] = {
+        {"child shared by two nodes", [] {
+             ArchiveTestNode first, second, child;
+             first.mChild = &child;
+             second.mChild = &child;
+             Archive out;
+             out << &first << &second;
+             first.mChild = second.mChild = nullptr;
+             return out.GetStoredBytes();
+         }, 2},
+        {"node owning itself", [] {
+             ArchiveTestNode node;
+             node.mChild = &node;
+             Archive out;
+             out << &node;
+             node.mChild = nullptr;
+             return out.GetStoredBytes();
+         }, 1},
+        {"child owning its parent", [] {
+             ArchiveTestNode parent, child;
+             parent.mChild = &child;
+             child.mChild = &parent;
+             Archive out;
+             out << &parent;
+             parent.mChild = child.mChild = nullptr;
+             return out.GetStoredBytes();
+         }, 1},
+        {"top-level node read again by its reader", [] {
+             ArchiveTestNode node;
+             Archive out;
+             out << &node << &node;
+             return out.GetStoredBytes();
+         }, 2},
+    };
+    for (const OwnershipCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        Bytes data = c.mWrite();
+        Archive in(data.data(), static_cast<int>(data.size()));
+        std::vector<std::unique_ptr<ArchiveTestNode>> owned;
+        testing::internal::CaptureStdout();
+        try
+        {
+            for (int i = 0; i < c.mTopLevelRecords; ++i)
+                owned.emplace_back(in.ReadObjectAs<ArchiveTestNode>(&ArchiveTestNode::classArchiveTestNode));
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const Archive::Error& error)
+        {
+            EXPECT_NE(std::string(error.what()).find("gudaw"), std::string::npos);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("Archive::ReadObjectAs(): ", 0), 0u);
+    }
+}
+
+// Non-owning references may name any object an owner has read, before or
+// after, and a node's own record may refer back to it.
+TEST(Archive, ReferencesToOwnedObjectsStillResolve)
+{
+    ArchiveTestNode a, b;
+    a.mRef = &a;
+    a.mChild = new ArchiveTestNode;
+    a.mChild->mRef = &a;
+    b.mRef = a.mChild;
+    Archive out;
+    out << &a << &b;
+    const Bytes& data = out.GetStoredBytes();
+    Archive in(data.data(), static_cast<int>(data.size()));
+    std::unique_ptr<ArchiveTestNode> readA(in.ReadObjectAs<ArchiveTestNode>(&ArchiveTestNode::classArchiveTestNode));
+    std::unique_ptr<ArchiveTestNode> readB(in.ReadObjectAs<ArchiveTestNode>(&ArchiveTestNode::classArchiveTestNode));
+    ASSERT_NE(readA, nullptr);
+    ASSERT_NE(readB, nullptr);
+    EXPECT_EQ(readA->mRef, readA.get());
+    ASSERT_NE(readA->mChild, nullptr);
+    EXPECT_EQ(readA->mChild->mRef, readA.get());
+    EXPECT_EQ(readB->mRef, readA->mChild);
+}
+
+// A reference is not an owner: an object whose first record comes through a
+// reference would belong to nobody, so the load ends there, with nothing leaked.
+TEST(Archive, ReferenceToAnObjectNoOwnerHasReadIsRefused)
+{
+    ArchiveTestNode node, stray;
+    node.mRef = &stray;
+    Archive out;
+    out << &node;
+    const Bytes& data = out.GetStoredBytes();
+    Archive in(data.data(), static_cast<int>(data.size()));
+    EXPECT_THROW(in.ReadObjectAs<ArchiveTestNode>(&ArchiveTestNode::classArchiveTestNode), Archive::Error);
+    Archive top(data.data(), static_cast<int>(data.size()));
+    EXPECT_THROW(top.ReadObject(nullptr), Archive::Error);
 }

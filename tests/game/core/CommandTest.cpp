@@ -44,9 +44,11 @@ TEST(Command, RoundTripsThroughTheObjectRecordsKeepingItsReadPosition)
     const std::vector<uint8_t>& data = out.GetStoredBytes();
     Archive in(data.data(), static_cast<int>(data.size()));
     Command* read = nullptr;
-    Command* again = nullptr;
     Command* none = order;
-    in >> read >> again >> none;
+    in >> read;
+    // The second record only names the command again: a reference, not an owner.
+    Serializable* again = in.ReadObject(&Command::classCommand);
+    in >> none;
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(again, read);
     EXPECT_EQ(none, nullptr);

@@ -150,36 +150,90 @@ TEST(GameMain, QuitDuringLauncherInitSkipsTheGameAndTheStartupScript)
     EXPECT_TRUE(EndsWith(log, kClosingLine)) << log;
 }
 
-TEST(GameMain, FailedStartsEndWithCodeOneAndNoClosingLine)
+TEST(GameMain, FailedStartsEndWithCodeOneNoClosingLineAndSaySoOnStandardError)
 {
+    namespace fs = std::filesystem;
     struct Case
     {
         const char* name;
         std::vector<std::string> arguments;
         bool withCursor;
         LauncherInterface::EPanel failBuild;
+        void (*spoil)(); // run in the game folder before the start
         const char* message;
+        const char* reported; // on standard error, after the console lines
     };
+    const char* const launcherFailed = "TARNWICK could not start: the launcher failed to load the game.\n";
     const Case cases[] = {
-        {"a checked panel fails", {}, true, LauncherInterface::VISUAL_TIMER, "Error Initializing Launcher\n"},
-        {"the main menu fails", {}, true, LauncherInterface::MAIN_MENU, "Error Initializing Launcher\n"},
-        {"no cursor", {}, false, LauncherInterface::PANEL_COUNT, "Error loading cursor-texture: "},
-        {"editor mode", {"-editor"}, true, LauncherInterface::PANEL_COUNT, "Error Initializing EditorLauncher\n"},
-        {"editor map", {"Maps/Town.kvl"}, true, LauncherInterface::PANEL_COUNT, "Error Initializing EditorLauncher\n"},
+        {"a checked panel fails", {}, true, LauncherInterface::VISUAL_TIMER, nullptr, "Error Initializing Launcher\n",
+         launcherFailed},
+        {"the main menu fails", {}, true, LauncherInterface::MAIN_MENU, nullptr, "Error Initializing Launcher\n",
+         launcherFailed},
+        {"no cursor", {}, false, LauncherInterface::PANEL_COUNT, nullptr, "Error loading cursor-texture: ",
+         launcherFailed},
+        {"no data folder", {}, true, LauncherInterface::PANEL_COUNT, [] { fs::remove_all("data"); },
+         "/data is missing; TARNWICK needs the data folder it comes with beside the program\n", launcherFailed},
+        {"an empty data folder", {}, true, LauncherInterface::PANEL_COUNT,
+         [] {
+             fs::remove_all("data");
+             fs::create_directories("data/fonts/ansi");
+         },
+         "/data is empty; TARNWICK needs the data folder it comes with beside the program\n", launcherFailed},
+        {"no renderer module", {}, true, LauncherInterface::PANEL_COUNT, [] { fs::remove_all("Renderers"); },
+         "No RenderDLLs found in Renderers\\\n",
+         "TARNWICK could not start: no renderer module could be chosen or started.\nTo mend it, name the module to "
+         "use in "},
+        {"editor mode", {"-editor"}, true, LauncherInterface::PANEL_COUNT, nullptr,
+         "Error Initializing EditorLauncher\n", "TARNWICK could not start: the map editor's launcher failed.\n"},
+        {"editor map", {"Maps/Town.kvl"}, true, LauncherInterface::PANEL_COUNT, nullptr,
+         "Error Initializing EditorLauncher\n", "TARNWICK could not start: the map editor's launcher failed.\n"},
     };
     for (const Case& c : cases)
     {
         GameFolder folder("console.echo the script ran\n", c.withCursor);
         RecordingLauncherInterface ui;
         ui.mFailBuild = c.failBuild;
+        if (c.spoil)
+            c.spoil();
 
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(RunGameMain(c.arguments), 1) << c.name;
+        std::string reported = ::testing::internal::GetCapturedStderr();
 
         std::string log = folder.Log();
         EXPECT_NE(log.find(c.message), std::string::npos) << c.name << "\n" << log;
         EXPECT_EQ(log.find("TARNWICK quit properly!"), std::string::npos) << c.name;
         EXPECT_EQ(log.find("the script ran"), std::string::npos) << c.name;
+        EXPECT_NE(reported.find(c.message), std::string::npos) << c.name << ": the console lines\n" << reported;
+        EXPECT_NE(reported.find(c.reported), std::string::npos) << c.name << "\n" << reported;
+        EXPECT_NE(reported.find(folder.Path() + "/console.log keeps them.\n"), std::string::npos) << reported;
         EXPECT_EQ(VX::gSystem, nullptr) << c.name << ": the engine is down";
         EXPECT_EQ(g_pWorld, nullptr) << c.name;
     }
+}
+
+TEST(GameMain, TheRendererHintNamesTheSettingTheModulesAndReset)
+{
+    GameFolder folder("sys.quit\n");
+    std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/Renderers/RendererOGL.so",
+                               "Renderers/RendererOGL.so");
+    // Unreadable as a choice: with two modules the player is asked, and a
+    // headless run cannot answer.
+    const char garbage[] = "\0\xff[Renderer\x01garbage\n==\n";
+    TestSupport::WriteFile("config/system.ini", std::string(garbage, sizeof garbage - 1));
+    RecordingLauncherInterface ui;
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunGameMain({}), 1);
+    std::string reported = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_NE(reported.find("No display to choose on: cancelled.\n"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("To mend it, name the module to use in " + folder.Path() +
+                            "/config/system.ini, section [RendererFactory], key UsedRendererDLL (the modules here: "
+                            "Renderers\\RendererNull.so, Renderers\\RendererOGL.so), or start TARNWICK with -reset "
+                            "to forget the stored choice and choose again.\n"),
+              std::string::npos)
+        << reported;
+    EXPECT_EQ(folder.Log().find("TARNWICK quit properly!"), std::string::npos);
+    EXPECT_EQ(ui.mPrePlayLoops, 0);
 }

@@ -1,11 +1,14 @@
 // Text data the game reads through ini files, from outside. The first byte
 // picks the reader, the rest is the file: 'h' the helper definitions (objects
-// and layers), 't' a tile-object catalog file, 'f' the interface's font table.
+// and layers), 't' a tile-object catalog file, 'f' the interface's font table,
+// 'p' a speech event's file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "engine/core/IniFile.h"
 #include "fuzz/FuzzSupport.h"
+#include "game/core/SpeechEventManager.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
@@ -57,6 +60,32 @@ void ReadFonts(const std::string& file)
         table->GetFont(key);
     delete table;
 }
+
+void ReadSpeech()
+{
+    SpeechEventManager speech;
+    speech.Init();
+    VX::IniFile* file = speech.GetEventFile(1);
+    if (file == nullptr)
+        return;
+    speech.GetDefinition(1);
+    file->SetupSectionIteration();
+    for (std::string section = file->NextSection(); !section.empty(); section = file->NextSection())
+    {
+        for (unsigned random : {0u, 1u, 7u, 0xFFFFFFFFu})
+        {
+            std::string key;
+            const std::string sample = speech.ChooseSample(file, section, random, key);
+            speech.GetSampleLength(file, section, key, sample);
+            speech.ChooseText(file, section, random);
+        }
+    }
+    for (int type = -1; type < 12; ++type)
+    {
+        SpeechChoice choice;
+        speech.ChooseSpeech(1, static_cast<ECharacterType>(type), choice);
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -85,6 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 'f':
         if (FuzzSupport::WriteFile("data/user_interface/fonts.ini", text, length))
             ReadFonts("data/user_interface/fonts.ini");
+        break;
+    case 'p':
+        if (FuzzSupport::WriteFile(SpeechEventManager::GetEventFileName(1), text, length))
+            ReadSpeech();
         break;
     default:
         break;

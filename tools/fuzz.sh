@@ -50,7 +50,8 @@ spec() {
     fuzz_locale) echo 16384 locale/english.lcl ;;
     fuzz_textdata) echo 8192 =h:maps/tileobjects/editor/editor_helperobjects.ini \
       =h:maps/tileobjects/editor/editor_helperlayers.ini =t:maps/tileobjects/buildings.ini \
-      =t:maps/tileobjects/ground_general.ini =f:user_interface/fonts.ini ;;
+      =t:maps/tileobjects/ground_general.ini =f:user_interface/fonts.ini \
+      =p:text/speech/01.ini =p:text/speech/02.ini ;;
     fuzz_console) echo 8192 ../startup.vxscript ;;
     *) echo 16384 "@$1" ;;
   esac

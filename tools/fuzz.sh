@@ -25,8 +25,12 @@ fi
 targets() { ls "$build/fuzz" | grep '^fuzz_' | grep -v '\.' || true; }
 
 game=$build/game/data
-# Prints the input limit of a target and then its seed files, relative to the
-# game's data folder ("@name" for a seed the seed maker writes).
+# Prints the input limit of a target (above its largest seed) and then its
+# seeds, files relative to the game's data folder: "+model" a model with its
+# clone file, "~animation" an animation with the figure's clone file, "!model"
+# a model and its clone file packed into archives, "=x:file" the file after the
+# byte x (which picks the reader), "@target" what the seed maker writes for
+# the target (formats the game makes only while it runs).
 spec() {
   case $1 in
     fuzz_vxf) echo 270000 fonts/ansi/Arial/14.vxf fonts/ansi/Impact/19.vxf fonts/ansi/Impact/29.vxf ;;

@@ -9,9 +9,12 @@
 
 #include "engine/core/Network.h"
 #include "engine/core/Timer.h"
+#include "game/core/Command.h"
 #include "game/core/DataPacker.h"
 #include "game/core/Message.h"
 #include "game/core/World.h"
+#include "game/core/orders/FamilyOrders.h"
+#include "game/core/orders/OrderWriter.h"
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
 
@@ -19,7 +22,6 @@ namespace
 {
 const int kPlayers = 8;
 const int kOrdersPerPlayer = 50;
-const int kSetAmmoPool = 40;
 
 std::vector<char> gHostPacket;
 
@@ -43,10 +45,10 @@ std::vector<char> Contribution(int step, int family)
         record.family = family;
         record.kind = Message::KIND_FAMILY;
         record.targetId = family;
-        DataPacker payload;
-        payload.WriteInt(kSetAmmoPool);
-        payload.WriteInt(i % 3);
+        Command* order = OrderWriter(FamilyOrders::Table(), FamilyOrders::SET_AMMO_POOL).Int(i % 3).Take();
+        const DataPacker& payload = order->mPayload;
         record.payload.assign(payload.GetData(), payload.GetData() + payload.GetSize());
+        delete order;
         contribution.records.push_back(record);
     }
     DataPacker packet;
@@ -60,13 +62,10 @@ void ExecuteHostPacket(World& world, const std::vector<char>& bytes)
 {
     DataPacker in;
     in.WriteBytes(bytes.data() + 1, static_cast<int>(bytes.size() - 1));
-    in.ReadInt();
-    in.ReadShort();
-    in.ReadShort();
-    std::vector<SessionProtocol::MessageRecord> records;
-    if (in.ReadShort() != 0)
-        SessionProtocol::ReadMessageRecords(in, static_cast<int16_t>(in.ReadShort()), records);
-    for (const SessionProtocol::MessageRecord& record : records)
+    SessionProtocol::HostStep step;
+    if (!SessionProtocol::ReadHostStep(in, step))
+        return;
+    for (const SessionProtocol::MessageRecord& record : step.records)
         world.ExecuteMessage(SessionProtocol::MakeMessage(record), false);
 }
 } // namespace

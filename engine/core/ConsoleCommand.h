@@ -16,6 +16,10 @@ struct ConsoleCommand
     // Arguments from this word on (0 is the first argument) are secret: the
     // console shows and keeps them masked. -1 for none.
     int mFirstSecretWord = -1;
+    // Whether a sandboxed script (a custom map's) may issue it. Closed unless
+    // the command's owner opens it: a command may write files, change settings
+    // or steer the session.
+    bool mOpenToSandbox = false;
 };
 
 } // namespace VX

@@ -26,6 +26,9 @@ void GuardHook(lua_State* state, lua_Debug*)
 {
     if (gGuardCounter++ > gGuardLimit)
     {
+        // From here on every instruction fails: a script that catches the error
+        // (pcall in a loop) must not get its loop back.
+        lua_sethook(state, GuardHook, LUA_MASKCOUNT, 1);
         lua_pushstring(state, "Script ran for too long without a vx.wait() (infinite loop detection)");
         lua_error(state);
     }
@@ -83,64 +86,206 @@ const char* ReadTextPiece(lua_State*, void* data, size_t* size)
     return gTextReadBuffer;
 }
 
-// Custom maps are installed by players from anywhere. A precompiled chunk is
-// not checked by the loader and a malformed one can take over the program, so
-// scripts from these folders are only ever loaded as source text.
-bool IsUnderCustomMaps(const std::string& name)
-{
-    std::string folder;
-    for (char c : name)
-    {
-        if (c == '/' || c == '\\')
-        {
-            if (folder == "custom")
-                return true;
-            folder.clear();
-        }
-        else
-        {
-            folder += char(std::tolower(static_cast<unsigned char>(c)));
-        }
-    }
-    return false;
-}
+// Its address marks, in a state's registry, a state opened with the whole
+// library. Scripts cannot reach the registry without the debug library.
+char gTrustedStateKey;
 
 // The name as given, else the name with a 'c' appended, so that a '.lua' name
 // also finds its precompiled '.luac' file.
 VX::File* FindScriptFile(const std::string& name)
 {
     VX::File* file = VX::OpenFile(name);
-    if (!file && !IsUnderCustomMaps(name))
+    if (!file)
         file = VX::OpenFile(name + "c");
     return file;
 }
 
-bool StartsAsPrecompiled(VX::File* file)
+// A reader that hands on another reader's pieces, unless the first of them
+// starts a precompiled chunk: then it ends the chunk before the loader sees a
+// byte of it. The loader picks bytecode by that first byte alone.
+struct SourceOnlyReader
 {
-    int start = file->Tell();
-    unsigned char first = 0;
-    int got = file->Read(&first, 1);
-    file->Seek(start, 0);
-    return got == 1 && first == static_cast<unsigned char>(LUA_SIGNATURE[0]);
+    lua_Reader read;
+    void* data;
+    bool started;
+    bool refused;
+};
+
+const char* ReadSourceOnly(lua_State* state, void* data, size_t* size)
+{
+    SourceOnlyReader* reader = static_cast<SourceOnlyReader*>(data);
+    *size = 0;
+    if (reader->refused)
+        return nullptr;
+    const char* piece = reader->read(state, reader->data, size);
+    if (!reader->started && piece && *size > 0)
+    {
+        reader->started = true;
+        if (piece[0] == LUA_SIGNATURE[0])
+        {
+            reader->refused = true;
+            *size = 0;
+            return nullptr;
+        }
+    }
+    return piece;
+}
+
+// lua_load, which for a sandboxed state refuses a precompiled chunk: the
+// message "<what>: precompiled ..." is then left on the stack as a load error's
+// is, and refused is set.
+int LoadChunk(lua_State* state, lua_Reader read, void* data, const char* chunkName, const char* what,
+              bool sourceOnly, bool* refused)
+{
+    if (refused)
+        *refused = false;
+    if (!sourceOnly)
+        return lua_load(state, read, data, chunkName);
+    SourceOnlyReader reader = {read, data, false, false};
+    int status = lua_load(state, ReadSourceOnly, &reader, chunkName);
+    if (!reader.refused)
+        return status;
+    // Whatever the loader made of the empty rest: an empty chunk or a message.
+    lua_pop(state, 1);
+    lua_pushfstring(state, "%s: precompiled chunks are not loaded into sandboxed scripts", what);
+    if (refused)
+        *refused = true;
+    return LUA_ERRSYNTAX;
 }
 
 // Loads a file's chunk onto the state's stack (or its error message).
-int LoadFileChunk(lua_State* state, VX::File* file, const std::string& name)
+int LoadFileChunk(lua_State* state, VX::File* file, const std::string& name, bool* refused = nullptr)
 {
-    if (IsUnderCustomMaps(name) && StartsAsPrecompiled(file))
-    {
-        lua_pushfstring(state, "%s: precompiled scripts are not loaded from custom maps", name.c_str());
-        return LUA_ERRSYNTAX;
-    }
     FileReader reader = {file};
     std::string chunkName = "@" + name;
-    return lua_load(state, ReadFilePiece, &reader, chunkName.c_str());
+    return LoadChunk(state, ReadFilePiece, &reader, chunkName.c_str(), name.c_str(),
+                     LuaEngine::GetStateTrust(state) == SCRIPT_SANDBOXED, refused);
 }
 
 int LoadTextChunk(lua_State* state, const std::string& text)
 {
     TextReader reader = {&text, 0};
-    return lua_load(state, ReadTextPiece, &reader, text.c_str());
+    return LoadChunk(state, ReadTextPiece, &reader, text.c_str(), "(string)",
+                     LuaEngine::GetStateTrust(state) == SCRIPT_SANDBOXED, nullptr);
+}
+
+// The sandbox's loaders. They return nil and the message on any failure, as the
+// stock ones do, and say so on the console when they refuse bytecode.
+int FinishSandboxedLoad(lua_State* state, const char* function, int status, bool refused)
+{
+    if (status == 0)
+        return 1;
+    if (refused)
+        VX::System::CPrint("%s(): refused a precompiled chunk; sandboxed scripts load source text only", function);
+    lua_pushnil(state);
+    lua_insert(state, -2);
+    return 2;
+}
+
+struct BufferReader
+{
+    const char* text;
+    size_t size;
+};
+
+const char* ReadBuffer(lua_State*, void* data, size_t* size)
+{
+    BufferReader* reader = static_cast<BufferReader*>(data);
+    *size = reader->size;
+    reader->size = 0;
+    return *size ? reader->text : nullptr;
+}
+
+int SandboxedLoadString(lua_State* state)
+{
+    size_t length = 0;
+    const char* text = luaL_checklstring(state, 1, &length);
+    const char* chunkName = luaL_optstring(state, 2, text);
+    BufferReader reader = {text, length};
+    bool refused = false;
+    int status = LoadChunk(state, ReadBuffer, &reader, chunkName, "loadstring", true, &refused);
+    return FinishSandboxedLoad(state, "loadstring", status, refused);
+}
+
+// The reader of load(f): calls f for each piece, keeping the piece alive in
+// the reserved stack slot 3 as the stock loader does.
+const char* ReadFromFunction(lua_State* state, void*, size_t* size)
+{
+    luaL_checkstack(state, 2, "too many nested functions");
+    lua_pushvalue(state, 1);
+    lua_call(state, 0, 1);
+    if (lua_isnil(state, -1))
+    {
+        lua_pop(state, 1);
+        *size = 0;
+        return nullptr;
+    }
+    if (!lua_isstring(state, -1))
+        luaL_error(state, "reader function must return a string");
+    lua_replace(state, 3);
+    return lua_tolstring(state, 3, size);
+}
+
+int SandboxedLoad(lua_State* state)
+{
+    const char* chunkName = luaL_optstring(state, 2, "=(load)");
+    luaL_checktype(state, 1, LUA_TFUNCTION);
+    lua_settop(state, 3);
+    bool refused = false;
+    int status = LoadChunk(state, ReadFromFunction, nullptr, chunkName, "load", true, &refused);
+    return FinishSandboxedLoad(state, "load", status, refused);
+}
+
+// xpcall whose handler runs as a plain call once the failed call has unwound.
+// The stock one runs the handler inside the error, where the guard's hook is
+// off, so a handler that loops would never end; without the debug library a
+// sandboxed handler has nothing to look at where the error happened anyway.
+int SandboxedXPcall(lua_State* state)
+{
+    luaL_checkany(state, 2);
+    lua_settop(state, 2);
+    lua_insert(state, 1); // the handler under the function
+    if (lua_pcall(state, 0, LUA_MULTRET, 0) == 0)
+    {
+        lua_pushboolean(state, 1);
+        lua_replace(state, 1);
+        return lua_gettop(state);
+    }
+    lua_pushvalue(state, 1);
+    lua_insert(state, 2); // handler, handler, message
+    lua_pcall(state, 1, 1, 0);
+    lua_pushboolean(state, 0);
+    lua_replace(state, 1);
+    return 2;
+}
+
+// The path's steps; false for an absolute path, a drive or stream name, an
+// empty, "." or ".." step or a zero byte, which could all lead elsewhere.
+bool SplitRelativePath(const std::string& name, std::vector<std::string>& steps)
+{
+    if (name.empty())
+        return false;
+    std::string step;
+    for (size_t i = 0; i <= name.size(); ++i)
+    {
+        char c = i < name.size() ? name[i] : '/';
+        if (c == '/' || c == '\\')
+        {
+            if (step.empty() || step == "." || step == "..")
+                return false;
+            steps.push_back(step);
+            step.clear();
+        }
+        else if (c == ':' || c == '\0')
+        {
+            return false;
+        }
+        else
+        {
+            step += c;
+        }
+    }
+    return true;
 }
 
 const char* ErrorText(lua_State* state, int index)
@@ -187,6 +332,7 @@ struct StateSetup
     const std::vector<std::string>* arguments;
     LuaLibraryFunc extraLibrary;
     const std::vector<LuaLibraryFunc>* libraries;
+    EScriptTrust trust;
 };
 
 void OpenStandardLibrary(lua_State* state, lua_CFunction open, const char* name)
@@ -196,6 +342,56 @@ void OpenStandardLibrary(lua_State* state, lua_CFunction open, const char* name)
     lua_call(state, 1, 0);
 }
 
+void SetGlobalFunction(lua_State* state, const char* name, lua_CFunction function)
+{
+    if (function)
+        lua_pushcfunction(state, function);
+    else
+        lua_pushnil(state);
+    lua_setglobal(state, name);
+}
+
+// The state is built without what a sandboxed script must not reach, rather
+// than hiding names behind an environment: getfenv(0) would give the globals
+// back. The base library's own table is the globals table, so a name dropped
+// from it is gone for good.
+void OpenSandboxedLibraries(lua_State* state)
+{
+    OpenStandardLibrary(state, luaopen_base, "");
+    OpenStandardLibrary(state, luaopen_string, LUA_STRLIBNAME);
+    OpenStandardLibrary(state, luaopen_table, LUA_TABLIBNAME);
+    OpenStandardLibrary(state, luaopen_math, LUA_MATHLIBNAME);
+
+    // These read any path past the file manager and take precompiled chunks.
+    SetGlobalFunction(state, "dofile", nullptr);
+    SetGlobalFunction(state, "loadfile", nullptr);
+    SetGlobalFunction(state, "loadstring", SandboxedLoadString);
+    SetGlobalFunction(state, "load", SandboxedLoad);
+    SetGlobalFunction(state, "xpcall", SandboxedXPcall);
+    // Its userdata may carry a __gc metamethod, which runs with hooks off.
+    SetGlobalFunction(state, "newproxy", nullptr);
+    // The string table is also the index of the strings' metatable, so
+    // ("").dump goes with it.
+    lua_getglobal(state, LUA_STRLIBNAME);
+    lua_pushnil(state);
+    lua_setfield(state, -2, "dump");
+    lua_pop(state, 1);
+}
+
+void OpenTrustedLibraries(lua_State* state)
+{
+    lua_pushlightuserdata(state, &gTrustedStateKey);
+    lua_pushboolean(state, 1);
+    lua_rawset(state, LUA_REGISTRYINDEX);
+
+    OpenStandardLibrary(state, luaopen_base, "");
+    OpenStandardLibrary(state, luaopen_io, LUA_IOLIBNAME);
+    OpenStandardLibrary(state, luaopen_os, LUA_OSLIBNAME);
+    OpenStandardLibrary(state, luaopen_string, LUA_STRLIBNAME);
+    OpenStandardLibrary(state, luaopen_table, LUA_TABLIBNAME);
+    OpenStandardLibrary(state, luaopen_math, LUA_MATHLIBNAME);
+}
+
 // Runs protected: an allocation failure or a failing library ends the set-up
 // with an error instead of aborting the program. Nothing here owns memory.
 int SetUpState(lua_State* state)
@@ -203,14 +399,12 @@ int SetUpState(lua_State* state)
     const StateSetup* setup = static_cast<const StateSetup*>(lua_touserdata(state, 1));
     lua_settop(state, 0);
 
-    // The debug library stays closed: scripts get no way around the guard.
-    OpenStandardLibrary(state, luaopen_base, "");
-    OpenStandardLibrary(state, luaopen_io, LUA_IOLIBNAME);
-    OpenStandardLibrary(state, luaopen_os, LUA_OSLIBNAME);
-    OpenStandardLibrary(state, luaopen_string, LUA_STRLIBNAME);
-    OpenStandardLibrary(state, luaopen_table, LUA_TABLIBNAME);
-    OpenStandardLibrary(state, luaopen_math, LUA_MATHLIBNAME);
-
+    // The debug library stays closed in both: scripts get no way around the
+    // guard.
+    if (setup->trust == SCRIPT_TRUSTED)
+        OpenTrustedLibraries(state);
+    else
+        OpenSandboxedLibraries(state);
     OpenEngineLibrary(state);
     lua_settop(state, 0);
 
@@ -261,7 +455,8 @@ void LuaEngine::AddLibrary(LuaLibraryFunc library)
     mLibraries.push_back(library);
 }
 
-lua_State* LuaEngine::CreateState(const std::vector<std::string>& arguments, LuaLibraryFunc extraLibrary)
+lua_State* LuaEngine::CreateState(const std::vector<std::string>& arguments, LuaLibraryFunc extraLibrary,
+                                  EScriptTrust trust)
 {
     lua_State* state = luaL_newstate();
     if (!state)
@@ -269,7 +464,7 @@ lua_State* LuaEngine::CreateState(const std::vector<std::string>& arguments, Lua
         VX::System::CPrint("LuaEngine::CreateState(): out of memory");
         return nullptr;
     }
-    StateSetup setup = {&arguments, extraLibrary, &mLibraries};
+    StateSetup setup = {&arguments, extraLibrary, &mLibraries, trust};
     if (lua_cpcall(state, SetUpState, &setup) != 0)
     {
         VX::System::CPrint("LuaEngine::CreateState(): %s", ErrorText(state, -1));
@@ -279,23 +474,70 @@ lua_State* LuaEngine::CreateState(const std::vector<std::string>& arguments, Lua
     return state;
 }
 
-int LuaEngine::StartScript(const std::string& fileName, const std::vector<std::string>& arguments,
-                           LuaLibraryFunc extraLibrary)
+EScriptTrust LuaEngine::GetStateTrust(lua_State* state)
 {
-    return StartChunk(fileName, nullptr, arguments, extraLibrary);
+    lua_pushlightuserdata(state, &gTrustedStateKey);
+    lua_rawget(state, LUA_REGISTRYINDEX);
+    bool trusted = lua_toboolean(state, -1) != 0;
+    lua_pop(state, 1);
+    return trusted ? SCRIPT_TRUSTED : SCRIPT_SANDBOXED;
 }
 
-void LuaEngine::StartString(const std::string& chunk, const std::vector<std::string>& arguments)
+bool LuaEngine::IsInsideGameFolder(const std::string& fileName)
 {
-    StartChunk(chunk, &chunk, arguments, nullptr);
+    std::vector<std::string> steps;
+    return SplitRelativePath(fileName, steps);
+}
+
+bool LuaEngine::IsGameScript(const std::string& fileName)
+{
+    std::vector<std::string> steps;
+    if (!SplitRelativePath(fileName, steps) || steps.size() < 2)
+        return false;
+    std::string first = steps[0];
+    for (char& c : first)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return first == "data";
+}
+
+namespace
+{
+EScriptTrust TrustOfFile(EScriptTrust requester, const std::string& fileName)
+{
+    return requester == SCRIPT_TRUSTED && LuaEngine::IsGameScript(fileName) ? SCRIPT_TRUSTED : SCRIPT_SANDBOXED;
+}
+
+// A sandboxed script reads nothing outside the game folder: a local file that
+// happens to be Lua (another program's settings) would hand its values over.
+bool MayRead(const char* reporter, EScriptTrust trust, const std::string& fileName)
+{
+    if (trust == SCRIPT_TRUSTED || LuaEngine::IsInsideGameFolder(fileName))
+        return true;
+    VX::System::CPrint("%s: '%s' lies outside the game folder; sandboxed scripts read nothing there", reporter,
+                       fileName.c_str());
+    return false;
+}
+} // namespace
+
+int LuaEngine::StartScript(const std::string& fileName, const std::vector<std::string>& arguments,
+                           LuaLibraryFunc extraLibrary, EScriptTrust requester)
+{
+    return StartChunk(fileName, nullptr, arguments, extraLibrary, TrustOfFile(requester, fileName));
+}
+
+void LuaEngine::StartString(const std::string& chunk, const std::vector<std::string>& arguments, EScriptTrust trust)
+{
+    StartChunk(chunk, &chunk, arguments, nullptr, trust);
 }
 
 int LuaEngine::StartChunk(const std::string& name, const std::string* text, const std::vector<std::string>& arguments,
-                          LuaLibraryFunc extraLibrary)
+                          LuaLibraryFunc extraLibrary, EScriptTrust trust)
 {
     VX::File* file = nullptr;
     if (!text)
     {
+        if (!MayRead("LuaEngine::StartScript()", trust, name))
+            return -1;
         file = FindScriptFile(name);
         if (!file)
         {
@@ -304,7 +546,7 @@ int LuaEngine::StartChunk(const std::string& name, const std::string* text, cons
         }
     }
 
-    lua_State* state = CreateState(arguments, extraLibrary);
+    lua_State* state = CreateState(arguments, extraLibrary, trust);
     if (!state)
     {
         delete file;
@@ -330,9 +572,12 @@ int LuaEngine::StartChunk(const std::string& name, const std::string* text, cons
 
 std::vector<std::string> LuaEngine::RunOneShotScript(const std::string& fileName,
                                                      const std::vector<std::string>& arguments,
-                                                     LuaLibraryFunc extraLibrary)
+                                                     LuaLibraryFunc extraLibrary, EScriptTrust requester)
 {
     std::vector<std::string> results;
+    EScriptTrust trust = TrustOfFile(requester, fileName);
+    if (!MayRead("LuaEngine::RunOneShotScript()", trust, fileName))
+        return results;
     VX::File* file = FindScriptFile(fileName);
     if (!file)
     {
@@ -340,7 +585,7 @@ std::vector<std::string> LuaEngine::RunOneShotScript(const std::string& fileName
         return results;
     }
 
-    lua_State* state = CreateState(arguments, extraLibrary);
+    lua_State* state = CreateState(arguments, extraLibrary, trust);
     if (!state)
     {
         delete file;
@@ -401,6 +646,18 @@ std::vector<std::string> LuaEngine::RunOneShotScript(const std::string& fileName
 
 void LuaEngine::IncludeScript(lua_State* state, const std::string& fileName)
 {
+    // The included chunk runs with the caller's library: code that did not
+    // come with the game must never land in a trusted state.
+    EScriptTrust trust = GetStateTrust(state);
+    if (trust == SCRIPT_TRUSTED && !IsGameScript(fileName))
+    {
+        VX::System::CPrint("LuaEngine::IncludeScript(): '%s' did not come with the game; a trusted script does not "
+                           "include it",
+                           fileName.c_str());
+        return;
+    }
+    if (!MayRead("LuaEngine::IncludeScript()", trust, fileName))
+        return;
     VX::File* file = FindScriptFile(fileName);
     if (!file)
     {
@@ -408,10 +665,18 @@ void LuaEngine::IncludeScript(lua_State* state, const std::string& fileName)
         return;
     }
     int top = lua_gettop(state);
-    if (LoadFileChunk(state, file, fileName) != 0)
-        VX::System::CPrint("LuaEngine::IncludeScript():\nError: Could not include '%s'", fileName.c_str());
+    bool refused = false;
+    if (LoadFileChunk(state, file, fileName, &refused) != 0)
+    {
+        if (refused)
+            VX::System::CPrint("LuaEngine::IncludeScript(): %s", ErrorText(state, -1));
+        else
+            VX::System::CPrint("LuaEngine::IncludeScript():\nError: Could not include '%s'", fileName.c_str());
+    }
     else if (lua_pcall(state, 0, LUA_MULTRET, 0) != 0)
+    {
         VX::System::CPrint("LuaEngine::IncludeScript(): Could not parse included file '%s'", fileName.c_str());
+    }
     lua_settop(state, top);
     delete file;
 }
@@ -519,14 +784,24 @@ void LuaEngine::KillScript(int id)
     }
 }
 
+namespace
+{
+// A console line that a sandboxed script issued hands its sandbox on.
+EScriptTrust ConsoleLineTrust()
+{
+    return VX::gSystem && VX::gSystem->IsCommandSandboxed() ? SCRIPT_SANDBOXED : SCRIPT_TRUSTED;
+}
+} // namespace
+
 void LuaEngine::ConsoleLuaScript(const std::string& arguments)
 {
     if (!gConsoleLuaEngine)
         return;
+    EScriptTrust requester = ConsoleLineTrust();
     std::string::size_type space = arguments.find(' ');
     if (space == std::string::npos || space == 0)
     {
-        gConsoleLuaEngine->StartScript(arguments, std::vector<std::string>());
+        gConsoleLuaEngine->StartScript(arguments, std::vector<std::string>(), nullptr, requester);
         return;
     }
     std::vector<std::string> pieces;
@@ -544,11 +819,11 @@ void LuaEngine::ConsoleLuaScript(const std::string& arguments)
             piece += arguments[i];
         }
     }
-    gConsoleLuaEngine->StartScript(arguments.substr(0, space), pieces);
+    gConsoleLuaEngine->StartScript(arguments.substr(0, space), pieces, nullptr, requester);
 }
 
 void LuaEngine::ConsoleLuaString(const std::string& arguments)
 {
     if (gConsoleLuaEngine)
-        gConsoleLuaEngine->StartString(arguments, std::vector<std::string>());
+        gConsoleLuaEngine->StartString(arguments, std::vector<std::string>(), ConsoleLineTrust());
 }

@@ -10,6 +10,18 @@ struct lua_State;
 // Registers functions in a fresh script state (mission libraries and the like).
 typedef void (*LuaLibraryFunc)(lua_State* state);
 
+// What a script may reach. Map and mission scripts of custom maps come from
+// other players, so only code that came with the game, or that the person at
+// the developer console typed, gets the whole library; everything else runs
+// sandboxed: no files, no processes, no debug library, no precompiled chunks
+// (the Lua loader does not check bytecode, and a malformed chunk can take over
+// the program).
+enum EScriptTrust
+{
+    SCRIPT_SANDBOXED = 0,
+    SCRIPT_TRUSTED = 1,
+};
+
 // A host of Lua scripts. Every script has an interpreter state of its own and
 // runs as a coroutine: it runs until it calls vx.wait, is resumed once per
 // Update, and ends when its main chunk returns. One-shot scripts run to the end
@@ -31,25 +43,45 @@ public:
     LuaEngine& operator=(const LuaEngine&) = delete;
 
     void AddLibrary(LuaLibraryFunc library);
-    // The script id, or -1 when the script will never run.
+    // The script id, or -1 when the script will never run. A file runs trusted
+    // only when it came with the game and whoever asks for it is trusted.
     int StartScript(const std::string& fileName, const std::vector<std::string>& arguments,
-                    LuaLibraryFunc extraLibrary = nullptr);
-    void StartString(const std::string& chunk, const std::vector<std::string>& arguments);
+                    LuaLibraryFunc extraLibrary = nullptr, EScriptTrust requester = SCRIPT_TRUSTED);
+    // A text chunk has no origin of its own: sandboxed unless the caller vouches
+    // for it (the developer console for what a person typed).
+    void StartString(const std::string& chunk, const std::vector<std::string>& arguments,
+                     EScriptTrust trust = SCRIPT_SANDBOXED);
     std::vector<std::string> RunOneShotScript(const std::string& fileName, const std::vector<std::string>& arguments,
-                                              LuaLibraryFunc extraLibrary = nullptr);
+                                              LuaLibraryFunc extraLibrary = nullptr,
+                                              EScriptTrust requester = SCRIPT_TRUSTED);
+    // Into a sandboxed state only source text from inside the game folder; into
+    // a trusted one only files that came with the game.
     static void IncludeScript(lua_State* state, const std::string& fileName);
     void Update();
     bool IsScriptAlive(int id) const;
     void KillScript(int id);
 
-    // Handlers of the console commands "sys.luascript" and "sys.luastring".
+    // Handlers of the console commands "sys.luascript" and "sys.luastring". A
+    // line that a sandboxed script issued starts a sandboxed script.
     static void ConsoleLuaScript(const std::string& arguments);
     static void ConsoleLuaString(const std::string& arguments);
 
+    // Whether the state was opened with the whole library. A state this engine
+    // did not make counts as sandboxed.
+    static EScriptTrust GetStateTrust(lua_State* state);
+    // Came with the game: a relative path into the game's own data folder
+    // ("data/", in its archives or loose), without "." or ".." steps. Custom
+    // maps, peers' names and anything else are not.
+    static bool IsGameScript(const std::string& fileName);
+    // A relative path that stays inside the game folder; sandboxed scripts
+    // load nothing else.
+    static bool IsInsideGameFolder(const std::string& fileName);
+
 private:
     int StartChunk(const std::string& name, const std::string* text, const std::vector<std::string>& arguments,
-                   LuaLibraryFunc extraLibrary);
-    lua_State* CreateState(const std::vector<std::string>& arguments, LuaLibraryFunc extraLibrary);
+                   LuaLibraryFunc extraLibrary, EScriptTrust trust);
+    lua_State* CreateState(const std::vector<std::string>& arguments, LuaLibraryFunc extraLibrary,
+                           EScriptTrust trust);
     bool ResumeScript(RunningScript& script);
 
     std::list<RunningScript> mScripts;

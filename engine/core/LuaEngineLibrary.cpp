@@ -86,8 +86,14 @@ int VxConsoleCommand(lua_State* state)
 {
     size_t length = 0;
     const char* text = luaL_checklstring(state, 1, &length);
-    if (VX::gSystem)
+    if (!VX::gSystem)
+        return 0;
+    // A sandboxed script's line runs sandboxed: the commands that run code hand
+    // the sandbox on.
+    if (LuaEngine::GetStateTrust(state) == SCRIPT_TRUSTED)
         VX::gSystem->ExecuteCommand(std::string(text, length));
+    else
+        VX::gSystem->ExecuteSandboxedCommand(std::string(text, length));
     return 0;
 }
 
@@ -126,7 +132,8 @@ int VxStartScript(lua_State* state)
         const char* text = lua_tolstring(state, i, &length);
         arguments.push_back(std::string(text, length));
     }
-    gConsoleLuaEngine->StartScript(lua_tostring(state, 1), arguments);
+    // Whatever the file, a sandboxed caller starts only sandboxed scripts.
+    gConsoleLuaEngine->StartScript(lua_tostring(state, 1), arguments, nullptr, LuaEngine::GetStateTrust(state));
     return 0;
 }
 

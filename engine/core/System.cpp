@@ -159,6 +159,9 @@ bool System::Initialize(const std::string& rendererFolder)
     gConsoleLuaEngine = new LuaEngine();
     gSystem->CAddCommand("sys.luascript", "starts a lua script", LuaEngine::ConsoleLuaScript);
     gSystem->CAddCommand("sys.luastring", "runs a lua expression", LuaEngine::ConsoleLuaString);
+    // Both start a sandboxed script when a sandboxed script asks.
+    gSystem->COpenToSandbox("sys.luascript");
+    gSystem->COpenToSandbox("sys.luastring");
     CPrint("================================");
     gSystem->mMouseCursorShown = true;
     if (ini)
@@ -227,10 +230,9 @@ bool System::Update()
     }
     if (!mCommandQueue.empty())
     {
-        std::string line = mCommandQueue.front();
+        QueuedCommand queued = mCommandQueue.front();
         mCommandQueue.pop_front();
-        if (mConsole)
-            mConsole->Execute(line);
+        RunLine(queued.mLine, queued.mSandboxed);
     }
     return true;
 }

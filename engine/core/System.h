@@ -69,7 +69,19 @@ public:
     // the typed line is echoed, drawn and kept in the history masked, while the
     // handler still receives them as typed.
     void CSetSecretArguments(const std::string& name, int firstSecretWord);
+    // Lets sandboxed scripts issue the command; every command is closed to them
+    // until then, and registering it again closes it again.
+    void COpenToSandbox(const std::string& name);
+    // Runs the line at once, on behalf of whoever runs the current line.
     void ExecuteCommand(const std::string& line);
+    // Runs the line on behalf of a sandboxed script: the commands that run code
+    // start it sandboxed, and a console script it starts queues its lines as
+    // sandboxed lines.
+    void ExecuteSandboxedCommand(const std::string& line);
+    // True while a sandboxed line runs; commands that would reach past the
+    // sandbox (files, code) ask.
+    bool IsCommandSandboxed() const { return mCommandSandboxed; }
+    // Queues the script's lines on behalf of whoever runs the current line.
     bool ExecuteScript(const std::string& path);
 
 private:
@@ -83,6 +95,13 @@ private:
     static void RegisterBuiltInCommands();
     static EStartFailure StartServices(const std::string& rendererFolder, bool exitedProperly);
     static void ReadKeyBindings(IniFile& ini);
+    void RunLine(const std::string& line, bool sandboxed);
+
+    struct QueuedCommand
+    {
+        std::string mLine;
+        bool mSandboxed;
+    };
 
     static EStartFailure sStartFailure;
 
@@ -98,7 +117,8 @@ private:
     void (*mMouseRenderFunc)(float x, float y) = nullptr;
     bool mMouseCursorShown = false;
     std::string mKeyBindings[128];
-    std::deque<std::string> mCommandQueue;
+    std::deque<QueuedCommand> mCommandQueue;
+    bool mCommandSandboxed = false;
 };
 
 extern System* gSystem;

@@ -8,6 +8,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Input.h"
+#include "engine/core/LuaEngine.h"
 #include "engine/core/Network.h"
 #include "engine/core/Sound.h"
 #include "engine/core/System.h"
@@ -125,7 +126,18 @@ struct SystemAccess
 
     static void Hide(const std::string&) { gSystem->mConsoleDown = false; }
 
-    static void Execute(const std::string& text) { gSystem->ExecuteScript(text); }
+    static void Execute(const std::string& text)
+    {
+        // A sandboxed script's console script must lie in the game folder, as
+        // its Lua files must.
+        if (gSystem->IsCommandSandboxed() && !LuaEngine::IsInsideGameFolder(text))
+        {
+            System::CPrint("console.execute: '%s' lies outside the game folder; sandboxed scripts read nothing there",
+                           text.c_str());
+            return;
+        }
+        gSystem->ExecuteScript(text);
+    }
 
     static void Echo(const std::string& text) { System::CPrint("%s", text.c_str()); }
 
@@ -258,6 +270,14 @@ void System::RegisterBuiltInCommands()
     s.CAddCommand("net.kick", "kicks a player", SystemAccess::Kick);
     s.CAddCommand("net.ping", "pings a player", SystemAccess::Ping);
     s.CAddCommand("console.setconsolefont", "sets the console font", SystemAccess::SetConsoleFont);
+
+    // What a custom map's script may do through the console: show things, play
+    // music, chat as vx.chatmessage does, and run code and console scripts,
+    // which carry its sandbox along. Nothing that writes files or settings,
+    // steers the session or ends the program.
+    for (const char* open : {"sys.showfps", "sys.stop", "sys.play", "console.hide", "console.execute", "console.echo",
+                             "console.rem", "net.send"})
+        s.COpenToSandbox(open);
 }
 
 } // namespace VX

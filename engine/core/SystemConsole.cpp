@@ -197,6 +197,7 @@ void System::CAddCommand(const std::string& name, const char* helpText, ConsoleH
     command.mHelpText = helpText ? helpText : "";
     command.mHandler = handler;
     command.mCompleter = nullptr;
+    command.mOpenToSandbox = false;
 }
 
 void System::CRemoveCommand(const std::string& name)
@@ -223,10 +224,43 @@ void System::CSetSecretArguments(const std::string& name, int firstSecretWord)
         entry->second.mFirstSecretWord = firstSecretWord;
 }
 
+void System::COpenToSandbox(const std::string& name)
+{
+    if (!mConsole)
+        return;
+    auto entry = mConsole->mCommands.find(name);
+    if (entry != mConsole->mCommands.end())
+        entry->second.mOpenToSandbox = true;
+}
+
 void System::ExecuteCommand(const std::string& line)
 {
-    if (mConsole)
-        mConsole->Execute(line);
+    if (!mConsole)
+        return;
+    if (mCommandSandboxed)
+    {
+        std::string name = line.substr(0, line.find(' '));
+        auto entry = mConsole->mCommands.find(name);
+        if (entry != mConsole->mCommands.end() && !entry->second.mOpenToSandbox)
+        {
+            CPrint("System::ExecuteCommand(): '%s' is not open to sandboxed scripts", name.c_str());
+            return;
+        }
+    }
+    mConsole->Execute(line);
+}
+
+void System::ExecuteSandboxedCommand(const std::string& line)
+{
+    RunLine(line, true);
+}
+
+void System::RunLine(const std::string& line, bool sandboxed)
+{
+    bool outer = mCommandSandboxed;
+    mCommandSandboxed = sandboxed;
+    ExecuteCommand(line);
+    mCommandSandboxed = outer;
 }
 
 bool System::ExecuteScript(const std::string& path)
@@ -242,7 +276,7 @@ bool System::ExecuteScript(const std::string& path)
             line.pop_back();
         if (line.empty())
             break;
-        mCommandQueue.push_back(line);
+        mCommandQueue.push_back(QueuedCommand{line, mCommandSandboxed});
     }
     return true;
 }
@@ -284,7 +318,7 @@ bool System::KeyFunc(int scanCode)
     for (int b = kFirstBindableChar; b <= kLastBindableChar; ++b)
     {
         if (!system.mKeyBindings[b].empty() && static_cast<signed char>(c) == b)
-            system.mCommandQueue.push_back(system.mKeyBindings[b]);
+            system.mCommandQueue.push_back(QueuedCommand{system.mKeyBindings[b], false});
     }
     return false;
 }

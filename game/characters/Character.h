@@ -21,8 +21,16 @@ public:
     // The per-step turn; a character may leave play during it.
     virtual void Update();
 
-    // 0 civilian, 1 police, 2 mafioso, 3 other.
-    virtual int GetCharacterClass() const { return 3; }
+    // What GetCharacterClass answers; code throughout the game tells a family
+    // unit from it.
+    enum ECharacterClass
+    {
+        CLASS_CIVILIAN = 0,
+        CLASS_POLICEMAN = 1,
+        CLASS_MAFIOSO = 2,
+        CLASS_OTHER = 3,
+    };
+    virtual int GetCharacterClass() const { return CLASS_OTHER; }
 
     int GetID() const { return mID; }
     void SetID(int id) { mID = id; }

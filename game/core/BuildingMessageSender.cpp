@@ -1,29 +1,22 @@
 #include "game/core/BuildingMessageSender.h"
 
-#include "game/core/Command.h"
 #include "game/core/Message.h"
+#include "game/core/orders/BuildingOrders.h"
+#include "game/core/orders/OrderWriter.h"
 
-namespace
-{
-const int kListOrder = 8;
-const int kSecondListOrder = 9;
-} // namespace
+using namespace BuildingOrders;
 
 BuildingMessageSender::BuildingMessageSender(int family) : MessageSender(family, Message::KIND_BUILDING) {}
 
 Command* BuildingMessageSender::MakeOrder(int opcode, uint8_t flag)
 {
-    Command* command = NewCommand(opcode);
-    command->mPayload.WriteByte(flag);
-    command->mPayload.WriteInt(mFamily);
-    return command;
+    return OrderWriter(opcode, kHeaderLayout).Byte(flag).Int(mFamily).Take();
 }
 
 void BuildingMessageSender::SendListOrder(int target, int value, bool second, uint8_t flag)
 {
-    Command* command = MakeOrder(second ? kSecondListOrder : kListOrder, flag);
-    command->mPayload.WriteInt(value);
-    Post(target, command, false);
+    OrderWriter order(Table(), second ? UNBLOCK_RECRUIT_TYPE : BLOCK_RECRUIT_TYPE);
+    Post(target, order.Byte(flag).Int(mFamily).Int(value).Take(), false);
 }
 
 void BuildingMessageSender::SendOrderWithFlag(int target, int opcode, uint8_t flag)

@@ -11,7 +11,7 @@ class BuildingMessageSender : public MessageSender
 public:
     explicit BuildingMessageSender(int family);
 
-    // Opcode 9 when second, else 8.
+    // Unblocks the recruit type when second, else blocks it.
     void SendListOrder(int target, int value, bool second, uint8_t flag);
     // 111 lock door, 112 enable liquor.
     void SendOrderWithFlag(int target, int opcode, uint8_t flag);

@@ -2,21 +2,13 @@
 
 #include "engine/core/System.h"
 #include "engine/render/Vec2f.h"
-#include "game/core/Command.h"
 #include "game/core/Message.h"
+#include "game/core/orders/CharacterOrders.h"
+#include "game/core/orders/OrderWriter.h"
+
+using namespace CharacterOrders;
 
 int CharacterMessageSender::sTakeOverOpcodeBase = -1;
-
-namespace
-{
-const int kMoveTo = 0;
-const int kCharacterClick = 1;
-const int kFloatOrder = 14;
-const int kExecuteCommand = 16;
-const int kBuyWeapon = 27;
-const int kTalk = 54;
-const int kTakeOverOffset = 5;
-} // namespace
 
 CharacterMessageSender::CharacterMessageSender(int family) : MessageSender(family, Message::KIND_CHARACTER) {}
 
@@ -30,27 +22,17 @@ void CharacterMessageSender::Issue(int target, Command* command, bool post)
 
 void CharacterMessageSender::SendMoveTo(int target, const VX::Vec2f& pos, int mode)
 {
-    Command* command = NewCommand(kMoveTo);
-    command->mPayload.WriteInt(mode);
-    command->mPayload.WriteFloat(pos.x);
-    command->mPayload.WriteFloat(pos.y);
-    Post(target, command, false);
+    Post(target, OrderWriter(Table(), MOVE_TO).Int(mode).Float(pos.x).Float(pos.y).Take(), false);
 }
 
 void CharacterMessageSender::SendCharacterClick(int target, int other, int mode)
 {
-    Command* command = NewCommand(kCharacterClick);
-    command->mPayload.WriteInt(mode);
-    command->mPayload.WriteInt(other);
-    Post(target, command, false);
+    Post(target, OrderWriter(Table(), CHARACTER_CLICK).Int(mode).Int(other).Take(), false);
 }
 
 void CharacterMessageSender::ExecuteCharacterClick(int target, int other, int mode)
 {
-    Command* command = NewCommand(kCharacterClick);
-    command->mPayload.WriteInt(mode);
-    command->mPayload.WriteInt(other);
-    ExecuteNow(target, command);
+    ExecuteNow(target, OrderWriter(Table(), CHARACTER_CLICK).Int(mode).Int(other).Take());
 }
 
 void CharacterMessageSender::SendPositionOrder(int target, int opcode, const VX::Vec2f& pos, int value)
@@ -65,117 +47,72 @@ void CharacterMessageSender::ExecutePositionOrder(int target, int opcode, const 
 
 void CharacterMessageSender::IssuePositionOrder(int target, int opcode, const VX::Vec2f& pos, int value, bool post)
 {
-    Command* command = NewCommand(opcode);
-    command->mPayload.WriteInt(value);
-    command->mPayload.WriteFloat(pos.x);
-    command->mPayload.WriteFloat(pos.y);
-    Issue(target, command, post);
+    Issue(target, OrderWriter(opcode, kPositionLayout).Int(value).Float(pos.x).Float(pos.y).Take(), post);
 }
 
 void CharacterMessageSender::SendOrderEx(int target, int opcode, int a, int b, int c)
 {
-    Command* command = NewCommand(opcode);
-    command->mPayload.WriteInt(b);
-    command->mPayload.WriteInt(a);
-    command->mPayload.WriteInt(c);
-    Post(target, command, false);
+    Post(target, OrderWriter(opcode, kOrderExLayout).Int(b).Int(a).Int(c).Take(), false);
 }
 
 void CharacterMessageSender::ExecuteOrderEx(int target, int opcode, int a, int b, int c)
 {
-    Command* command = NewCommand(opcode);
-    command->mPayload.WriteInt(b);
-    command->mPayload.WriteInt(a);
-    command->mPayload.WriteInt(c);
-    ExecuteNow(target, command);
+    ExecuteNow(target, OrderWriter(opcode, kOrderExLayout).Int(b).Int(a).Int(c).Take());
 }
 
 void CharacterMessageSender::SendOrderWithOwnId(int target, int opcode, int value)
 {
-    Command* command = NewCommand(opcode);
-    command->mPayload.WriteInt(value);
-    command->mPayload.WriteInt(target);
-    Post(target, command, false);
+    Post(target, OrderWriter(opcode, kOwnIdLayout).Int(value).Int(target).Take(), false);
 }
 
 void CharacterMessageSender::ExecuteOrderWithOwnId(int target, int opcode, int value)
 {
-    Command* command = NewCommand(opcode);
-    command->mPayload.WriteInt(value);
-    command->mPayload.WriteInt(target);
-    ExecuteNow(target, command);
+    ExecuteNow(target, OrderWriter(opcode, kOwnIdLayout).Int(value).Int(target).Take());
 }
 
 void CharacterMessageSender::SendFloatOrder14(int target, float f, int value)
 {
-    Command* command = NewCommand(kFloatOrder);
-    command->mPayload.WriteInt(value);
-    command->mPayload.WriteFloat(f);
-    Post(target, command, false);
+    Post(target, OrderWriter(Table(), FLOAT_ORDER).Int(value).Float(f).Take(), false);
 }
 
 void CharacterMessageSender::SendExecuteCommand(int target, int commandValue)
 {
-    Command* command = NewCommand(kExecuteCommand);
-    command->mPayload.WriteInt(commandValue);
-    command->mPayload.WriteInt(-1);
-    Post(target, command, false);
+    Post(target, OrderWriter(Table(), EXECUTE_COMMAND).Int(commandValue).Int(-1).Take(), false);
 }
 
 void CharacterMessageSender::ExecuteExecuteCommand(int target, int commandValue)
 {
-    Command* command = NewCommand(kExecuteCommand);
-    command->mPayload.WriteInt(commandValue);
-    command->mPayload.WriteInt(-1);
-    ExecuteNow(target, command);
+    ExecuteNow(target, OrderWriter(Table(), EXECUTE_COMMAND).Int(commandValue).Int(-1).Take());
 }
 
 void CharacterMessageSender::SendBuyWeapon(int target, int weapon)
 {
-    Command* command = NewCommand(kBuyWeapon);
-    command->mPayload.WriteInt(0);
-    command->mPayload.WriteInt(weapon);
-    Post(target, command, false);
+    Post(target, OrderWriter(Table(), BUY_WEAPON).Int(0).Int(weapon).Take(), false);
 }
 
 void CharacterMessageSender::ExecuteBuyWeapon(int target, int weapon)
 {
-    Command* command = NewCommand(kBuyWeapon);
-    command->mPayload.WriteInt(0);
-    command->mPayload.WriteInt(weapon);
-    ExecuteNow(target, command);
+    ExecuteNow(target, OrderWriter(Table(), BUY_WEAPON).Int(0).Int(weapon).Take());
 }
 
 void CharacterMessageSender::SendOrder(int target, int opcode, int a, int b)
 {
-    Command* command = NewCommand(opcode);
-    command->mPayload.WriteInt(b);
-    command->mPayload.WriteInt(a);
-    Post(target, command, false);
+    Post(target, OrderWriter(opcode, kOrderLayout).Int(b).Int(a).Take(), false);
 }
 
 void CharacterMessageSender::ExecuteOrder(int target, int opcode, int a, int b)
 {
-    Command* command = NewCommand(opcode);
-    command->mPayload.WriteInt(b);
-    command->mPayload.WriteInt(a);
-    ExecuteNow(target, command);
+    ExecuteNow(target, OrderWriter(opcode, kOrderLayout).Int(b).Int(a).Take());
 }
 
 void CharacterMessageSender::SendTalk(int target, int a, int b)
 {
-    Command* command = NewCommand(kTalk);
-    command->mPayload.WriteInt(a);
-    command->mPayload.WriteInt(b);
-    Post(target, command, false);
+    Post(target, OrderWriter(Table(), TALK).Int(a).Int(b).Take(), false);
 }
 
 void CharacterMessageSender::ExecuteTalk(int target, int a, int b)
 {
-    Command* command = NewCommand(kTalk);
-    command->mPayload.WriteInt(a);
-    command->mPayload.WriteInt(b);
-    ExecuteNow(target, command);
+    ExecuteNow(target, OrderWriter(Table(), TALK).Int(a).Int(b).Take());
 }
 
 Command* CharacterMessageSender::MakeTakeOver(int building, bool flag)
@@ -187,11 +124,11 @@ Command* CharacterMessageSender::MakeTakeOver(int building, bool flag)
         VX::System::CPrint("CharacterMessageSender::SendTakeOverBuilding(): no take-over function is registered");
         return nullptr;
     }
-    Command* command = NewCommand(sTakeOverOpcodeBase + kTakeOverOffset);
-    command->mPayload.WriteInt(0);
-    command->mPayload.WriteInt(building);
-    command->mPayload.WriteInt(flag ? 2 : 1);
-    return command;
+    return OrderWriter(sTakeOverOpcodeBase + kTakeOverOffset, kTakeOverLayout)
+        .Int(0)
+        .Int(building)
+        .Int(flag ? 2 : 1)
+        .Take();
 }
 
 void CharacterMessageSender::SendTakeOverBuilding(int target, int building, bool flag)
@@ -208,9 +145,5 @@ void CharacterMessageSender::ExecuteTakeOverBuilding(int target, int building, b
 
 void CharacterMessageSender::SendDialogOrder(int opcode, int a, int target, int b)
 {
-    Command* command = NewCommand(opcode);
-    command->mPayload.WriteInt(0);
-    command->mPayload.WriteInt(a);
-    command->mPayload.WriteInt(b);
-    Post(target, command, false);
+    Post(target, OrderWriter(opcode, kDialogLayout).Int(0).Int(a).Int(b).Take(), false);
 }

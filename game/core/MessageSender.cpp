@@ -10,6 +10,8 @@ MessageSender::~MessageSender() = default;
 
 void MessageSender::Post(int targetId, Command* command, bool urgent)
 {
+    if (command == nullptr)
+        return;
     Message* message = new Message(mKind, targetId, mFamily, command);
     if (g_pWorld == nullptr)
     {
@@ -21,6 +23,8 @@ void MessageSender::Post(int targetId, Command* command, bool urgent)
 
 void MessageSender::ExecuteNow(int targetId, Command* command)
 {
+    if (command == nullptr)
+        return;
     Message* message = new Message(mKind, targetId, mFamily, command);
     if (g_pWorld == nullptr)
     {
@@ -28,11 +32,4 @@ void MessageSender::ExecuteNow(int targetId, Command* command)
         return;
     }
     g_pWorld->ExecuteMessage(message, false);
-}
-
-Command* MessageSender::NewCommand(int opcode)
-{
-    Command* command = new Command();
-    command->mPayload.WriteInt(opcode);
-    return command;
 }

@@ -12,6 +12,7 @@ public:
     virtual ~MessageSender();
 
     // Queues the order in the World's message queue: urgent ones at the front.
+    // A null command (one its writer refused) posts nothing.
     void Post(int targetId, Command* command, bool urgent);
     void ExecuteNow(int targetId, Command* command);
 
@@ -20,9 +21,6 @@ public:
     int GetKind() const { return mKind; }
 
 protected:
-    // A new command holding the opcode.
-    static Command* NewCommand(int opcode);
-
     int mKind;
     int mFamily;
 };

@@ -17,8 +17,6 @@
 #include "game/core/Message.h"
 #include "game/core/Player.h"
 #include "game/core/TimeStepCommandSet.h"
-#include "game/core/session/Game.h"
-#include "game/core/session/Server.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/helpers/HelperLayer.h"
@@ -130,7 +128,8 @@ World::World()
       mSmokeParticleSystem(nullptr), mBulletTexture(nullptr), mContractManager(nullptr), mChildrenGrowUp(true),
       mWifeEngagement(true), mMaxTraffic(0), mCurrentTraffic(0), mLastTrafficSpawnTime(0), mPaused(false),
       mPauseLabel(nullptr), mInitialized(false), mFastForward(false), mMaxCivilians(0), mCheckOtherFamilies(true),
-      mCheckSafeHouseLost(true), mLocalPlayerNumber(-1)
+      mCheckSafeHouseLost(true), mLocalPlayerNumber(-1), mLocalSlot(0), mHosting(false), mSinglePlayer(false),
+      mSendingStopped(false), mUnlockNoticeStep(-1), mStepSent(nullptr)
 {
     // Headless runs and tests have no interface layer to show the label on.
     if (gRootContainer != nullptr)
@@ -240,7 +239,7 @@ void World::Init(bool newWorld, bool loadingSavedGame)
         mChildrenGrowUp = MapInt("Logic", "ChildrenGrowUp", 1) == 1;
         mWifeEngagement = MapInt("Logic", "WifeEngagement", 1) == 1;
 
-        int localSlot = gGame != nullptr ? gGame->mLocalSlot : 0;
+        int localSlot = mLocalSlot;
         // AddPlayer takes the record of the next player: the records are walked
         // by index, and a record list longer than the eight families is cut.
         size_t playerCount = std::min(mPlayerSetups.size(), static_cast<size_t>(Family::kNumFamilies));
@@ -305,6 +304,12 @@ void World::Init(bool newWorld, bool loadingSavedGame)
     mWaiting = false;
 }
 
+void World::SetHosting(bool hosting, bool singlePlayer)
+{
+    mHosting = hosting;
+    mSinglePlayer = singlePlayer;
+}
+
 void World::AddPlayer(const char* name, bool createStartUnits, bool isLocalPlayer, bool spawnAll)
 {
     int k = static_cast<int>(mPlayers.size());
@@ -316,7 +321,7 @@ void World::AddPlayer(const char* name, bool createStartUnits, bool isLocalPlaye
     const PlayerSetup& setup = mPlayerSetups[static_cast<size_t>(k)];
 
     Player* player = nullptr;
-    if (setup.mIsComputer && gServer != nullptr && MapInt("AIPlayers", "Disabled", 0) == 0)
+    if (setup.mIsComputer && mHosting && MapInt("AIPlayers", "Disabled", 0) == 0)
         player = new AIPlayer(k);
     else
         player = new Player(k);

@@ -82,9 +82,30 @@ public:
     static void WriteBalanceMark(Archive& archive, int value);
     static void CheckBalanceMark(Archive& archive, int expected);
 
+    // What the session that drives this World tells it; the Game keeps these
+    // current, so that the World never looks into the session itself.
+    // This machine's entry in the player set-up list, taken by the next Init.
+    void SetLocalSlot(int slot) { mLocalSlot = slot; }
+    // This machine hosts the session (computer players think only there), and
+    // whether the hosted game is single-player.
+    void SetHosting(bool hosting, bool singlePlayer);
+    // The session was lost or this machine was kicked: no more contributions.
+    void SetSendingStopped(bool stopped) { mSendingStopped = stopped; }
+    // The step at which the unlock notice was last seen open; -1 for never.
+    void SetUnlockNoticeStep(int step) { mUnlockNoticeStep = step; }
+    // Called after each step contribution has gone to the host.
+    void SetStepSentCallback(void (*callback)()) { mStepSent = callback; }
+    bool IsHosting() const { return mHosting; }
+    bool IsSinglePlayerHost() const { return mHosting && mSinglePlayer; }
+
     // The step.
     bool Update();
     bool IsRunning() const;
+    // A hash of what the lockstep keeps alike on every machine: the clock, the
+    // synchronised generators, the families, the characters, vehicles and
+    // buildings. Two machines, or a game and its replay, that agree on it
+    // after a step have executed the same orders so far.
+    uint32_t GetDigest() const;
     int GetNumWantedCivilians() const;
     void SpawnCivilians();
 
@@ -167,6 +188,12 @@ private:
     bool mCheckOtherFamilies;
     bool mCheckSafeHouseLost;
     int mLocalPlayerNumber;
+    int mLocalSlot;
+    bool mHosting;
+    bool mSinglePlayer;
+    bool mSendingStopped;
+    int mUnlockNoticeStep;
+    void (*mStepSent)();
 };
 
 // The program's only World; Launcher::Init creates it.

@@ -11,7 +11,9 @@
 #include "game/core/Message.h"
 #include "game/core/TimeStepCommandSet.h"
 #include "game/core/World.h"
-#include "game/core/session/Game.h"
+#include "game/core/orders/BuildingOrders.h"
+#include "game/core/orders/OrderReader.h"
+#include "game/core/session/SessionProtocol.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/missions/ScriptManager.h"
@@ -20,10 +22,7 @@
 
 namespace
 {
-const uint8_t kStepPacketId = 0;
 const int kMessagesPerStepBeforeHalving = 7;
-const int kRecordOverhead = 13;
-const int kMaxPayload = 255;
 
 bool IsFamilyIndex(int index)
 {
@@ -34,11 +33,13 @@ bool IsFamilyIndex(int index)
 bool ReadBuildingOrderFamily(const Command& command, int& family)
 {
     DataPacker copy = command.mPayload;
-    copy.SetReadPos(0);
-    copy.ReadInt();
-    copy.ReadByte();
-    family = copy.ReadInt();
-    return !copy.HasFailed();
+    OrderReader order(copy, BuildingOrders::kHeaderLayout);
+    uint8_t flag = 0;
+    int32_t slot = -1;
+    if (!order.Byte(flag) || !order.Int(slot))
+        return false;
+    family = slot;
+    return true;
 }
 
 void ExecuteCharacterOrder(Message& message)
@@ -49,7 +50,7 @@ void ExecuteCharacterOrder(Message& message)
     Character* character = gCharacterTable[static_cast<size_t>(id)];
     if (character == nullptr)
         return;
-    if (character->GetCharacterClass() == 2)
+    if (character->GetCharacterClass() == Character::CLASS_MAFIOSO)
     {
         Mafioso* mafioso = dynamic_cast<Mafioso*>(character);
         if (mafioso != nullptr && !mafioso->AcceptsOrdersFrom(message.mFamily))
@@ -65,7 +66,7 @@ void ExecuteVehicleOrder(Message& message)
     if (id < 0 || id >= static_cast<int>(gVehicles.size()))
         return;
     Vehicle* vehicle = gVehicles[static_cast<size_t>(id)];
-    if (vehicle == nullptr || vehicle->GetKind() != 1)
+    if (vehicle == nullptr || vehicle->GetKind() != Vehicle::KIND_DRIVABLE)
         return;
     // Only the owner drives its vehicle; any other family's order is dropped.
     DrivableVehicle* drivable = dynamic_cast<DrivableVehicle*>(vehicle);
@@ -135,19 +136,17 @@ void World::ExecuteMessage(Message* message, bool)
 void World::SendMessages()
 {
     // 1.
-    if (gGame != nullptr && gGame->mAborted)
+    if (mSendingStopped)
         return;
 
     // 2.
-    int step = gGameTime.GetStep();
-    DataPacker packet;
-    packet.WriteByte(kStepPacketId);
-    packet.WriteInt(step);
-    packet.WriteShort(static_cast<uint16_t>(static_cast<int16_t>(mLag)));
+    SessionProtocol::ClientStep packet;
+    packet.step = gGameTime.GetStep();
+    packet.lag = mLag;
     uint32_t syncValues[DeterministicRandom::kSyncCount];
     DeterministicRandom::DrawSyncValues(syncValues);
-    for (uint32_t value : syncValues)
-        packet.WriteInt(static_cast<int32_t>(value));
+    for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+        packet.sync[i] = static_cast<int32_t>(syncValues[i]);
 
     // 3.
     bool held = gDelayCommandsKey >= 0 && gInput != nullptr && gInput->IsKeyDown(gDelayCommandsKey);
@@ -155,50 +154,25 @@ void World::SendMessages()
     if (!held && n > kMessagesPerStepBeforeHalving)
         n = kMessagesPerStepBeforeHalving + (n - kMessagesPerStepBeforeHalving) / 2;
 
-    // 4. A payload longer than its length byte cannot travel whole; cutting it
-    // would hand every machine a different order than was given, so it is
-    // dropped here with a line on the console.
-    std::vector<bool> send(static_cast<size_t>(n), false);
-    int count = 0;
-    int size = 0;
+    // 4.-5. An order that cannot travel whole (a payload longer than its
+    // length byte, a target beyond 16 bits) would reach every machine as some
+    // other order than was given, so it is dropped here with a line on the
+    // console.
     for (int i = 0; i < n; ++i)
     {
-        Message* message = mMessageQueue[static_cast<size_t>(i)];
+        Message*& message = mMessageQueue[static_cast<size_t>(i)];
         if (held && message->mFamily == mLocalPlayerNumber)
             continue;
-        int length = message->mCommand != nullptr ? message->mCommand->mPayload.GetSize() : 0;
-        if (length < 1 || length > kMaxPayload)
+        if (SessionProtocol::CanTravel(*message))
+            packet.records.push_back(SessionProtocol::RecordOf(*message));
+        else
         {
-            VX::System::CPrint("World::SendMessages(): order of %d bytes for kind %d dropped", length,
-                               message->mKind);
-            delete message;
-            mMessageQueue[static_cast<size_t>(i)] = nullptr;
-            continue;
+            int length = message->mCommand != nullptr ? message->mCommand->mPayload.GetSize() : 0;
+            VX::System::CPrint("World::SendMessages(): order of %d bytes for kind %d, target %d dropped", length,
+                               message->mKind, message->mTargetId);
         }
-        send[static_cast<size_t>(i)] = true;
-        ++count;
-        size += length + kRecordOverhead;
-    }
-    if (size != 0)
-        size += 2;
-    packet.WriteShort(static_cast<uint16_t>(size));
-    if (size != 0)
-        packet.WriteShort(static_cast<uint16_t>(count));
-
-    // 5.
-    for (int i = 0; i < n; ++i)
-    {
-        if (!send[static_cast<size_t>(i)])
-            continue;
-        Message* message = mMessageQueue[static_cast<size_t>(i)];
-        const DataPacker& payload = message->mCommand->mPayload;
-        packet.WriteByte(static_cast<uint8_t>(static_cast<int8_t>(message->mFamily)));
-        packet.WriteByte(static_cast<uint8_t>(static_cast<int8_t>(message->mKind)));
-        packet.WriteShort(static_cast<uint16_t>(static_cast<int16_t>(message->mTargetId)));
-        packet.WriteByte(static_cast<uint8_t>(payload.GetSize()));
-        packet.WriteBytes(payload.GetData(), payload.GetSize());
         delete message;
-        mMessageQueue[static_cast<size_t>(i)] = nullptr;
+        message = nullptr;
     }
     std::deque<Message*> kept;
     for (Message* message : mMessageQueue)
@@ -209,28 +183,29 @@ void World::SendMessages()
     mMessageQueue.swap(kept);
 
     // 6.
-    mOpenCommandSets.push_back(new TimeStepCommandSet(step));
+    mOpenCommandSets.push_back(new TimeStepCommandSet(packet.step));
 
     // 7.
+    DataPacker bytes;
+    SessionProtocol::WriteClientStep(bytes, packet);
     if (VX::gNetwork != nullptr)
-        VX::gNetwork->SendToServer(VX::Network::MT_GAME_DATA, reinterpret_cast<const char*>(packet.GetData()),
-                                   static_cast<unsigned int>(packet.GetSize()), false, 0);
-    if (gGame != nullptr)
-        gGame->SetCommandSetTime();
+        VX::gNetwork->SendToServer(VX::Network::MT_GAME_DATA, reinterpret_cast<const char*>(bytes.GetData()),
+                                   static_cast<unsigned int>(bytes.GetSize()), false, 0);
+    if (mStepSent != nullptr)
+        mStepSent();
 }
 
 void World::ReceiveMessages(DataPacker* packet)
 {
-    if (packet == nullptr)
+    // 1. Without its step number a packet names no set at all.
+    if (packet == nullptr || packet->GetBytesLeft() < 4)
         return;
-    // 1.
-    int step = packet->ReadInt();
-    if (packet->HasFailed())
-        return;
+    SessionProtocol::HostStep host;
+    const bool whole = SessionProtocol::ReadHostStep(*packet, host);
     TimeStepCommandSet* set = nullptr;
     for (TimeStepCommandSet* open : mOpenCommandSets)
     {
-        if (open->mStep == step)
+        if (open->mStep == host.step)
         {
             set = open;
             break;
@@ -239,49 +214,22 @@ void World::ReceiveMessages(DataPacker* packet)
     // A second packet for a step would make its orders run twice.
     if (set == nullptr || set->mArrived)
         return;
-
-    // 2.
-    int delay = static_cast<int16_t>(packet->ReadShort());
-    int ahead = static_cast<int16_t>(packet->ReadShort());
-
-    // 3. The packet is read whole before anything of it is used: a short or
+    // The packet is read whole before anything of it is used: a short or
     // broken packet changes nothing.
-    std::list<Message*> messages;
-    int size = packet->ReadShort();
-    if (size != 0)
+    if (!whole)
     {
-        int count = static_cast<int16_t>(packet->ReadShort());
-        for (int i = 0; i < count && !packet->HasFailed(); ++i)
-        {
-            int family = static_cast<int8_t>(packet->ReadByte());
-            int kind = static_cast<int8_t>(packet->ReadByte());
-            int target = static_cast<int16_t>(packet->ReadShort());
-            int length = packet->ReadByte();
-            Command* command = new Command();
-            std::vector<uint8_t> bytes(static_cast<size_t>(length));
-            if (length > 0 && !packet->ReadBytes(bytes.data(), length))
-            {
-                delete command;
-                break;
-            }
-            command->mPayload.WriteBytes(bytes.data(), length);
-            messages.push_back(new Message(kind, target, family, command));
-        }
-        if (count < 0)
-            packet->SetReadPos(packet->GetSize() + 1);
-    }
-    if (packet->HasFailed() || (size != 0 && packet->GetReadPos() > packet->GetSize()))
-    {
-        VX::System::CPrint("World::ReceiveMessages(): broken step packet for step %d dropped", step);
-        for (Message* message : messages)
-            delete message;
+        VX::System::CPrint("World::ReceiveMessages(): broken step packet for step %d dropped", host.step);
         return;
     }
 
-    set->mCommandDelay = delay;
-    int lag = gGameTime.GetStep() - ahead - step;
+    // 2.
+    set->mCommandDelay = host.delay;
+    int lag = gGameTime.GetStep() - host.ahead - host.step;
     set->mLag = lag < 0 ? 0 : lag;
-    set->mMessages.splice(set->mMessages.end(), messages);
+
+    // 3.
+    for (const SessionProtocol::MessageRecord& record : host.records)
+        set->mMessages.push_back(SessionProtocol::MakeMessage(record));
 
     // 4.
     set->mArrived = true;

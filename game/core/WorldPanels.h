@@ -15,7 +15,14 @@ public:
     // Showing it pauses a single-player world.
     virtual void ShowPauseMenu(bool show) = 0;
 
-    // The win/lose banner: 0 hidden, 1 won, 2 lost, 3 final.
+    // The win/lose banner's states.
+    enum EWinLoseState
+    {
+        WINLOSE_HIDDEN = 0,
+        WINLOSE_WON = 1,
+        WINLOSE_LOST = 2,
+        WINLOSE_FINAL = 3,
+    };
     virtual int GetWinLoseState() = 0;
     virtual void UpdateWinLose() = 0;
 

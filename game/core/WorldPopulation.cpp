@@ -101,7 +101,7 @@ void World::DeActivateCharacter(int id, bool queueRespawn)
             if (building != nullptr && building->GetBusinessKind() == EBusinessKind::RESIDENTIAL)
                 found = building;
         }
-        if (found != nullptr && character->GetCharacterClass() == 0)
+        if (found != nullptr && character->GetCharacterClass() == Character::CLASS_CIVILIAN)
         {
             Civilian* civilian = dynamic_cast<Civilian*>(character);
             if (civilian != nullptr)

@@ -10,8 +10,6 @@
 #include "game/core/SoundCuePlayer.h"
 #include "game/core/World.h"
 #include "game/core/WorldPanels.h"
-#include "game/core/session/Game.h"
-#include "game/core/session/Server.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/helpers/HelperLayer.h"
@@ -62,11 +60,6 @@ void StopProfiler(const char* name)
         VX::gTimer->StopProfiler(name);
 }
 
-bool IsSinglePlayerHost()
-{
-    return gServer != nullptr && gServer->IsSinglePlayerGame();
-}
-
 std::string IngameText(const char* key)
 {
     return LocaleTable::Get().GetText(key, kTextCategoryIngameUI);
@@ -107,8 +100,8 @@ bool World::Update()
     }
 
     // 3. A single-player game ends on its banner.
-    if (IsSinglePlayerHost() && gWorldPanels != nullptr && gWorldPanels->GetWinLoseState() == 3 &&
-        gGameTime.GetStep() > (gGame != nullptr ? gGame->mUnlockNoticeStep : -1) + 2)
+    if (IsSinglePlayerHost() && gWorldPanels != nullptr &&
+        gWorldPanels->GetWinLoseState() == WorldPanels::WINLOSE_FINAL && gGameTime.GetStep() > mUnlockNoticeStep + 2)
     {
         if (sEndMenuTimer < 0.0)
             sEndMenuTimer = Now();

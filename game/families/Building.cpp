@@ -2,6 +2,8 @@
 
 #include "game/core/Command.h"
 #include "game/core/Message.h"
+#include "game/core/orders/BuildingOrders.h"
+#include "game/core/orders/OrderReader.h"
 #include "game/families/Family.h"
 #include "game/map/logic/BuildingFloorPlan.h"
 #include "game/map/tiles/Tile.h"
@@ -10,11 +12,6 @@
 #include <cmath>
 
 std::vector<Building*> gBuildings;
-
-namespace
-{
-const int kOrderSell = 1;
-}
 
 Building::Building(EBuildingType type, const VX::Vec2i& tile)
     : mId(static_cast<int>(gBuildings.size())), mType(type), mBusinessKind(EBusinessKind::GENERAL),
@@ -63,14 +60,12 @@ bool Building::ExecuteMessage(Message& message)
 {
     if (message.mCommand == nullptr)
         return false;
-    DataPacker& payload = message.mCommand->mPayload;
-    payload.SetReadPos(0);
-    int opcode = payload.ReadInt();
-    payload.ReadByte();
-    int slot = payload.ReadInt();
-    if (payload.HasFailed() || slot < 0 || slot >= Family::kNumFamilies)
+    OrderReader order(message.mCommand->mPayload, BuildingOrders::kHeaderLayout);
+    uint8_t flag = 0;
+    int32_t slot = -1;
+    if (!order.Byte(flag) || !order.Int(slot) || slot < 0 || slot >= Family::kNumFamilies)
         return false;
-    if (opcode == kOrderSell)
+    if (order.GetOpcode() == BuildingOrders::SELL)
     {
         // Only the owner may sell: the acting family is the issuing family (the
         // world checks the payload), so no family can sell another's building.

@@ -2,6 +2,8 @@
 
 #include "game/core/Command.h"
 #include "game/core/GameTime.h"
+#include "game/core/orders/FamilyOrders.h"
+#include "game/core/orders/OrderReader.h"
 #include "game/families/Building.h"
 #include "game/characters/Character.h"
 #include "game/objects/Vehicle.h"
@@ -11,8 +13,6 @@ Family gFamilies[Family::kNumFamilies];
 namespace
 {
 const int kSafehouseLossLimit = 300000;
-const int kOrderSetAmmoPool = 40;
-const int kOrderSetAutoAttack = 43;
 const int kAmmunitionGrades = 3;
 }
 
@@ -88,25 +88,23 @@ bool Family::IsSafehouseLossExpired() const
 
 bool Family::ExecuteOrder(Command& command)
 {
-    DataPacker& payload = command.mPayload;
-    payload.SetReadPos(0);
-    int opcode = payload.ReadInt();
-    if (payload.HasFailed())
+    OrderReader order(FamilyOrders::Table(), command.mPayload);
+    if (!order.HasOpcode())
         return false;
-    if (opcode == kOrderSetAmmoPool)
+    if (order.GetOpcode() == FamilyOrders::SET_AMMO_POOL)
     {
-        int pool = payload.ReadInt();
+        int32_t pool = 0;
         // The pool indexes the ammunition grades later: a peer must not be able
         // to store anything else.
-        if (payload.HasFailed() || pool < 0 || pool >= kAmmunitionGrades)
+        if (!order.Int(pool) || pool < 0 || pool >= kAmmunitionGrades)
             return false;
         mCurrentAmmoPool = pool;
         return true;
     }
-    if (opcode == kOrderSetAutoAttack)
+    if (order.GetOpcode() == FamilyOrders::SET_AUTO_ATTACK)
     {
-        int on = payload.ReadInt();
-        if (payload.HasFailed())
+        int32_t on = 0;
+        if (!order.Int(on))
             return false;
         mAutoAttack = on != 0;
         return true;

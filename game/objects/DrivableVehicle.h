@@ -12,7 +12,7 @@ class DrivableVehicle : public Vehicle
 public:
     DrivableVehicle(EVehicleType type, int id);
 
-    int GetKind() const override { return 1; }
+    int GetKind() const override { return KIND_DRIVABLE; }
     EVehicleType GetType() const { return mType; }
     Family* GetFamily() const { return mFamily; }
     void SetFamily(Family* family) { mFamily = family; }

@@ -14,8 +14,13 @@ public:
     explicit Vehicle(int id);
     virtual ~Vehicle();
 
-    // 1 for a drivable vehicle; only those take orders.
-    virtual int GetKind() const { return 0; }
+    // What GetKind answers; only drivable vehicles take orders.
+    enum EVehicleKind
+    {
+        KIND_VEHICLE = 0,
+        KIND_DRIVABLE = 1,
+    };
+    virtual int GetKind() const { return KIND_VEHICLE; }
     // A vehicle order (message kind 1); false when nothing took it.
     virtual bool DispatchCommand(Command& command);
 
@@ -26,6 +31,8 @@ public:
     void InitPhysics();
     void SetDirection(float direction) { mDirection = direction; }
     void SetPosition(const VX::Vec2f& position) { mPosition = position; }
+    float GetDirection() const { return mDirection; }
+    const VX::Vec2f& GetPosition() const { return mPosition; }
 
     // Per step: the physics and movement of every vehicle of gVehicles.
     static void UpdateAll();

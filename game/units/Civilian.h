@@ -10,7 +10,7 @@ public:
     explicit Civilian(ECharacterType type);
     ~Civilian() override;
 
-    int GetCharacterClass() const override { return 0; }
+    int GetCharacterClass() const override { return CLASS_CIVILIAN; }
 
     // Where the civilian comes back into play; (-1, -1) for nowhere.
     void SetSpawnPosition(const VX::Vec2f& position) { mSpawnPosition = position; }

@@ -9,7 +9,7 @@ class Mafioso : public Character
 public:
     explicit Mafioso(ECharacterType type);
 
-    int GetCharacterClass() const override { return 2; }
+    int GetCharacterClass() const override { return CLASS_MAFIOSO; }
 
     // Without a controlling character every family's order is taken; with one,
     // the controlling character's family, the family that commanded it last,

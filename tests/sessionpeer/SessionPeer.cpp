@@ -1,37 +1,66 @@
-// A machine of a lockstep session for the multi-process test: it hosts or
+// A machine of a lockstep session for the multi-process tests: it hosts or
 // joins the session "tarnwick-lockstep" on 127.0.0.1 over the network carrier,
-// plays the given number of steps with orders for its own family and prints
-// what the others must agree on. Bounded in time whatever the others do.
-//   sessionpeer host <steps> <clients>
-//   sessionpeer join <steps> <nick>
-// Output: "FINAL <step> <digest of the six synchronised generators> <ammo pools>"
-// and "RESULT <code>" (0 when the machine reached the step).
+// plays the given number of steps with orders for its own family, ends the
+// game through the stop handshake and prints what the others must agree on;
+// or it replays a recording headless over the loop-back carrier. Bounded in
+// time whatever the others do.
+//   sessionpeer host <steps> <clients> [clientstops] [record=<file>]
+//   sessionpeer join <steps> <nick> [forge]
+//   sessionpeer replay <steps> <file>
+// "clientstops": a client, not the host, ends the game. "forge": this client
+// sends a pause flag to everyone during the game and, at its end, asks for the
+// stop and repeats its ready answer. "record": the host records its step
+// packets into the file and the lobby data it played with beside it
+// (<file>.lobby), which the replay reads back.
+// Output:
+//   "STEP <step> <six synchronisation values> <world digest>" for each step the
+//     host (or the replay) contributes, the digest taken once the step is done;
+//   "SENT <family> <ammunition pool> <auto attack>": this machine's last orders;
+//   "FINAL <step> <world digest> <pool>/<auto attack> of families 0 to 3";
+//   "PAUSED <step>" when the world was paused; "HANDSHAKE <answered> <of>"
+//   (host) when the stop handshake closed; "READY" when it closed for this
+//   machine; "RESULT <code>" (0 when every stage was reached).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/DirectPlayNetworkImpl.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Network.h"
 #include "engine/core/Timer.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/core/DataPacker.h"
 #include "game/core/FamilyMessageSender.h"
 #include "game/core/GameTime.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Player.h"
+#include "game/core/TimeStepCommandSet.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
 
 using Clock = std::chrono::steady_clock;
+using VX::Network;
 
 namespace
 {
 const char* const kSession = "tarnwick-lockstep";
+const int kForgedPauseStep = 100;
+const int kFamiliesShown = 4;
+
+// Every event either callback heard, so that the loop-back carrier can be
+// drained until nothing more moves.
+int gEventsHeard = 0;
+// The last lobby data this machine's client heard.
+std::vector<char> gLastLobby;
+// The ready answers the host's server counted in the open handshake.
+std::set<uint32_t> gReadyAnswers;
 
 bool Before(Clock::time_point deadline)
 {
@@ -44,16 +73,54 @@ void Pump()
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
-uint32_t Digest()
+void PrintStep(const char* data, unsigned int size)
 {
-    uint32_t digest = 2166136261u;
-    for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-    {
-        const DeterministicRandom& generator = DeterministicRandom::GetSyncGenerator(i);
-        digest = (digest ^ generator.mWord0) * 16777619u;
-        digest = (digest ^ generator.mWord1) * 16777619u;
-    }
-    return digest;
+    // id, int32 step, int16 lag, six int32 values
+    const unsigned int kHead = 1 + 4 + 2 + 6 * 4;
+    if (size < kHead || g_pWorld == nullptr || !g_pWorld->IsInitialized())
+        return;
+    DataPacker in;
+    in.WriteBytes(data + 1, static_cast<int>(kHead - 1));
+    const int step = in.ReadInt();
+    in.ReadShort();
+    std::printf("STEP %d", step);
+    for (int i = 0; i < 6; ++i)
+        std::printf(" %d", in.ReadInt());
+    std::printf(" %08x\n", g_pWorld->GetDigest());
+}
+
+// The host's server as it is, watched: its own step contributions are printed
+// with the digest of the world that made them, and the moment the stop
+// handshake closes with how many participants had answered.
+int WatchingServerCallback(Network::Message event, Network::Player* player, const char* data, unsigned int size)
+{
+    ++gEventsHeard;
+    const bool gameData = event == Network::EV_GAME_DATA && data != nullptr && size >= 1;
+    const bool ready = gameData && data[0] == 13;
+    const bool open = gServer != nullptr && gServer->GetIntakeState() >= 0;
+    if (ready && open && player != nullptr)
+        gReadyAnswers.insert(player->id);
+    const int participants = gServer != nullptr ? gServer->GetNumParticipants() : 0;
+    if (gameData && data[0] == 0 && player != nullptr && player->id == VX::gNetwork->GetHostID())
+        PrintStep(data, size);
+    Server::ServerNetworkCallback(event, player, data, size);
+    if (ready && open && gServer != nullptr && gServer->GetIntakeState() < 0)
+        std::printf("HANDSHAKE %d %d\n", static_cast<int>(gReadyAnswers.size()), participants);
+    return 0;
+}
+
+// The host's own client as it is; the lobby data it hears is kept for a replay.
+int WatchingClientCallback(Network::Message event, Network::Player* player, const char* data, unsigned int size)
+{
+    ++gEventsHeard;
+    if (event == Network::EV_GAME_DATA && data != nullptr && size >= 1 && data[0] == 6)
+        gLastLobby.assign(data, data + size);
+    return Game::ClientNetworkCallback(event, player, data, size);
+}
+
+void SendToServer(const std::vector<char>& bytes)
+{
+    VX::gNetwork->SendToServer(Network::MT_GAME_DATA, bytes.data(), static_cast<unsigned int>(bytes.size()), true, 0);
 }
 
 bool JoinSession(const std::string& nick, Clock::time_point deadline)
@@ -75,7 +142,10 @@ bool JoinSession(const std::string& nick, Clock::time_point deadline)
                 return true;
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // A query that found nothing has waited already; one that could not
+        // be sent has not.
+        if (count == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
 }
@@ -90,19 +160,58 @@ bool ClientsAccepted(Server& server, int clients)
     return true;
 }
 
-// Plays to the step with an order for this machine's family every ten steps;
-// the last steps one at a time, so that every machine stops at the same one.
-bool PlayTo(Game& game, int steps, Clock::time_point deadline)
+// The host's packet for the last step played has come: every machine has
+// contributed it, so every machine has reached the last step.
+bool EveryoneReached(int steps)
 {
+    for (const TimeStepCommandSet* set : g_pWorld->GetOpenCommandSets())
+    {
+        if (set->mStep == steps - 1)
+            return set->mArrived;
+    }
+    return false;
+}
+
+// Plays to the step. A machine that gives orders orders its own family every
+// ten steps, and last a pool and auto attack of its own that differ from a
+// new family's; the last steps go one at a time, so that every machine stops
+// at the same one.
+bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_point deadline)
+{
+    const int family = game.mLocalSlot;
     int lastOrder = -1;
+    bool finalOrders = false;
+    bool pauseForged = false;
     while (Before(deadline) && gGameTime.GetStep() < steps && !game.mQuit && !game.mLeave)
     {
-        int step = gGameTime.GetStep();
-        Player* own = g_pWorld->GetPlayer(game.mLocalSlot);
-        if (own != nullptr && step / 10 != lastOrder && step < steps - 20)
+        const int step = gGameTime.GetStep();
+        Player* own = g_pWorld->GetPlayer(family);
+        if (orders && own != nullptr && step / 10 != lastOrder && step < steps - 30)
         {
             lastOrder = step / 10;
-            own->GetFamilySender().SendSetAmmoPool((lastOrder + 1) % 3);
+            own->GetFamilySender().SendSetAmmoPool((lastOrder + family) % 3);
+            own->GetFamilySender().SendSetAutoAttack((lastOrder + family) % 2);
+        }
+        if (orders && own != nullptr && !finalOrders && step >= steps - 30)
+        {
+            finalOrders = true;
+            const int pool = 1 + family % 2;
+            const int autoAttack = 1;
+            own->GetFamilySender().SendSetAmmoPool(pool);
+            own->GetFamilySender().SendSetAutoAttack(autoAttack);
+            std::printf("SENT %d %d %d\n", family, pool, autoAttack);
+        }
+        if (forgePause && !pauseForged && step >= kForgedPauseStep)
+        {
+            // Relayed by the host to every machine, this one included.
+            pauseForged = true;
+            const char pause = 1;
+            VX::gNetwork->SendToAll(Network::MT_PAUSE, &pause, 1, true, 0);
+        }
+        if (g_pWorld->IsPaused())
+        {
+            std::printf("PAUSED %d\n", step);
+            return false;
         }
         if (step < steps - 60)
             game.Update();
@@ -115,11 +224,173 @@ bool PlayTo(Game& game, int steps, Clock::time_point deadline)
     }
     return gGameTime.GetStep() == steps;
 }
+
+// Starts the game as Game::Run does before its loops, every step running as
+// soon as its orders are in, plays it to the step and prints the final line.
+bool PlayGame(Game& game, int steps, bool orders, bool forgePause, Clock::time_point deadline)
+{
+    game.mPreSimulationSteps = steps + 100;
+    game.StartGame();
+    const bool reached = PlayTo(game, steps, orders, forgePause, deadline);
+    std::printf("FINAL %d %08x", gGameTime.GetStep(), g_pWorld->GetDigest());
+    for (int f = 0; f < kFamiliesShown; ++f)
+        std::printf(" %d/%d", gFamilies[f].mCurrentAmmoPool, gFamilies[f].mAutoAttack ? 1 : 0);
+    std::printf("\n");
+    std::fflush(stdout);
+    return reached;
+}
+
+// The stop handshake, seen from one machine: it ends when the host confirms
+// that every participant has answered.
+bool WaitAllReady(Game& game, Clock::time_point deadline)
+{
+    while (Before(deadline) && !game.mAllReady && !game.mAborted)
+        Pump();
+    if (!game.mAllReady)
+        return false;
+    std::printf("READY\n");
+    return true;
+}
+
+const char* Option(int argc, char** argv, const std::string& prefix)
+{
+    for (int i = 4; i < argc; ++i)
+    {
+        if (std::string(argv[i]).compare(0, prefix.size(), prefix) == 0)
+            return argv[i] + prefix.size();
+    }
+    return nullptr;
+}
+
+void WriteMapIni()
+{
+    std::ofstream map("sessionpeer_map.ini");
+    map << "[Logic]\nSetup=\nInternationalPool=?\nNumPlayers=4\n[AIPlayers]\nDisabled=1\n";
+}
+
+int Host(Game& game, int steps, int clients, bool clientStops, const char* recordFile, Clock::time_point deadline)
+{
+    Server* server = new Server();
+    int result = 0;
+    if (!server->Host(kSession, false))
+        result = 2;
+    VX::gNetwork->SetServerCallback(WatchingServerCallback);
+    VX::gNetwork->SetClientCallback(WatchingClientCallback);
+    VX::gNetwork->ChangeNick("Boss");
+    for (int k = 1; k <= clients; ++k)
+        server->OpenSlot(k);
+    server->ComputerSlot(clients + 1, "Computer");
+    for (int k = clients + 2; k < Server::kNumSlots; ++k)
+        server->CloseSlot(k);
+    server->BlockClientJoin(false);
+    while (result == 0 && Before(deadline) && !ClientsAccepted(*server, clients))
+        Pump();
+    if (result == 0 && !ClientsAccepted(*server, clients))
+        result = 3;
+    if (result == 0)
+    {
+        server->BlockClientJoin(true);
+        server->SendLobbyData(true);
+        server->Go();
+        // The host's own client hears the lobby data before the start signal.
+        while (Before(deadline) && !game.mStartSignal)
+            Pump();
+        if (recordFile != nullptr)
+        {
+            // The lobby data the game starts from: its seed and its players.
+            std::ofstream lobby(std::string(recordFile) + ".lobby", std::ios::binary | std::ios::trunc);
+            lobby.write(gLastLobby.data(), static_cast<std::streamsize>(gLastLobby.size()));
+            server->StartRecording(recordFile);
+        }
+        if (!PlayGame(game, steps, true, false, deadline))
+            result = 4;
+        if (result == 0 && !clientStops)
+        {
+            while (Before(deadline) && !EveryoneReached(steps))
+                Pump();
+            Server::EndGame();
+        }
+        if (result == 0 && !WaitAllReady(game, deadline))
+            result = 5;
+        // The clients leave once the handshake is over.
+        while (Before(deadline) && VX::gNetwork->GetNumPlayers() > 1)
+            Pump();
+        if (result == 0 && VX::gNetwork->GetNumPlayers() > 1)
+            result = 6;
+    }
+    delete server;
+    return result;
+}
+
+int Join(Game& game, int steps, const std::string& nick, bool forge, Clock::time_point deadline)
+{
+    int result = 0;
+    if (!JoinSession(nick, deadline))
+        result = 2;
+    while (result == 0 && Before(deadline) && !game.mStartSignal && !game.mQuit)
+        Pump();
+    if (result == 0 && !game.mStartSignal)
+        result = 3;
+    if (result != 0)
+        return result;
+    if (!PlayGame(game, steps, true, forge, deadline))
+        result = 4;
+    if (result == 0 && forge)
+    {
+        while (Before(deadline) && !EveryoneReached(steps))
+            Pump();
+        // Asks for the end and then answers for itself three times over.
+        SendToServer({2, 0});
+        for (int i = 0; i < 3; ++i)
+            SendToServer({13, 0});
+    }
+    if (result == 0 && !WaitAllReady(game, deadline))
+        result = 5;
+    VX::gNetwork->TerminateSession();
+    return result;
+}
+
+int Replay(Game& game, int steps, const std::string& file, Clock::time_point deadline)
+{
+    if (!VX::gNetwork->SetCarrier(Network::CARRIER_LOOPBACK))
+        return 65;
+    Server* server = new Server();
+    int result = 0;
+    if (!server->Host("Boss", false))
+        result = 2;
+    VX::gNetwork->SetServerCallback(WatchingServerCallback);
+    VX::gNetwork->SetClientCallback(WatchingClientCallback);
+    VX::gNetwork->ChangeNick("Boss");
+    // The loop-back carrier delivers within the process: drain what hosting
+    // set going (the server's own lobby data among it) before the recorded
+    // lobby data takes its place.
+    for (int i = 0; i < 100; ++i)
+    {
+        const int before = gEventsHeard;
+        VX::gNetwork->Poll();
+        if (gEventsHeard == before)
+            break;
+    }
+    std::ifstream in(file + ".lobby", std::ios::binary);
+    std::vector<char> lobby((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (result == 0 && lobby.empty())
+        result = 3;
+    if (result == 0)
+    {
+        VX::gNetwork->NotifyClient(Network::EV_GAME_DATA, VX::gNetwork->GetHostingPlayer(), lobby.data(),
+                                   static_cast<unsigned int>(lobby.size()));
+        server->PlayRecording(file.c_str());
+        if (!PlayGame(game, steps, false, false, deadline))
+            result = 4;
+    }
+    delete server;
+    return result;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc < 4)
         return 64;
     const std::string role = argv[1];
     const int steps = std::atoi(argv[2]);
@@ -129,71 +400,22 @@ int main(int argc, char** argv)
     VX::Network::RegisterNetworkCarrier(&VX::DirectPlayNetworkImpl::Instance());
     if (!VX::Network::Initialize() || !VX::gNetwork->SetCarrier(VX::Network::CARRIER_NETWORK))
         return 65;
-    {
-        std::ofstream map("sessionpeer_map.ini");
-        map << "[Logic]\nSetup=\nInternationalPool=?\nNumPlayers=4\n[AIPlayers]\nDisabled=1\n";
-    }
+    WriteMapIni();
     gMapIniFile = VX::IniFile::Open("sessionpeer_map.ini");
     World* world = new World();
     g_pWorld = world;
     Game* game = new Game();
-    Server* server = nullptr;
 
-    int result = 0;
+    int result = 64;
     if (role == "host")
-    {
-        const int clients = std::atoi(argv[3]);
-        server = new Server();
-        if (!server->Host(kSession, false))
-            result = 2;
-        VX::gNetwork->ChangeNick("Boss");
-        for (int k = 1; k <= clients; ++k)
-            server->OpenSlot(k);
-        server->ComputerSlot(clients + 1, "Computer");
-        for (int k = clients + 2; k < Server::kNumSlots; ++k)
-            server->CloseSlot(k);
-        server->BlockClientJoin(false);
-        while (result == 0 && Before(deadline) && !ClientsAccepted(*server, clients))
-            Pump();
-        if (!ClientsAccepted(*server, clients))
-            result = 3;
-        if (result == 0)
-        {
-            server->BlockClientJoin(true);
-            server->SendLobbyData(true);
-            server->Go();
-            for (int i = 0; i < 50; ++i)
-                Pump();
-        }
-    }
-    else
-    {
-        if (!JoinSession(argv[3], deadline))
-            result = 2;
-        while (result == 0 && Before(deadline) && !game->mStartSignal && !game->mQuit)
-            Pump();
-        if (!game->mStartSignal)
-            result = 3;
-    }
-
-    if (result == 0)
-    {
-        // Every step runs as soon as its orders are in: the lockstep alone paces it.
-        game->mPreSimulationSteps = steps + 100;
-        game->StartGame();
-        if (!PlayTo(*game, steps, deadline))
-            result = 4;
-        std::printf("FINAL %d %08x %d %d %d\n", gGameTime.GetStep(), Digest(), gFamilies[0].mCurrentAmmoPool,
-                    gFamilies[1].mCurrentAmmoPool, gFamilies[2].mCurrentAmmoPool);
-        std::fflush(stdout);
-        // Everyone else still needs this machine's part of the last steps.
-        Clock::time_point grace = Clock::now() + std::chrono::seconds(role == "host" ? 4 : 8);
-        while (Before(grace) && !game->mQuit)
-            Pump();
-    }
+        result = Host(*game, steps, std::atoi(argv[3]), Option(argc, argv, "clientstops") != nullptr,
+                      Option(argc, argv, "record="), deadline);
+    else if (role == "join")
+        result = Join(*game, steps, argv[3], Option(argc, argv, "forge") != nullptr, deadline);
+    else if (role == "replay")
+        result = Replay(*game, steps, argv[3], deadline);
     std::printf("RESULT %d\n", result);
     std::fflush(stdout);
-    delete server;
     if (world->IsInitialized())
         world->Clear();
     delete game;

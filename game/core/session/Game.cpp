@@ -120,6 +120,25 @@ void PrintGameStartError(const std::string& text)
 {
     VX::System::CPrintOpt(VX::RenderColor(255, 0, 0, 255), 10.0f, "%s", text.c_str());
 }
+// The step traffic the lag notice watches includes this machine's own
+// contributions.
+void NoteStepSent()
+{
+    if (gGame != nullptr)
+        gGame->SetCommandSetTime();
+}
+
+// The World learns what it needs of the session from the Game that drives it.
+void TellWorld(const Game& game)
+{
+    if (g_pWorld == nullptr)
+        return;
+    g_pWorld->SetLocalSlot(game.mLocalSlot);
+    g_pWorld->SetHosting(gServer != nullptr, gServer != nullptr && gServer->IsSinglePlayerGame());
+    g_pWorld->SetSendingStopped(game.mAborted);
+    g_pWorld->SetUnlockNoticeStep(game.mUnlockNoticeStep);
+    g_pWorld->SetStepSentCallback(NoteStepSent);
+}
 } // namespace
 
 Game::Game()
@@ -150,7 +169,17 @@ Game::~Game()
     if (VX::gNetwork != nullptr)
         VX::gNetwork->SetClientCallback(nullptr);
     if (gGame == this)
+    {
         gGame = nullptr;
+        // A World without its Game sends for nobody's slot and stops for nothing.
+        if (g_pWorld != nullptr)
+        {
+            g_pWorld->SetLocalSlot(0);
+            g_pWorld->SetSendingStopped(false);
+            g_pWorld->SetUnlockNoticeStep(-1);
+            g_pWorld->SetStepSentCallback(nullptr);
+        }
+    }
 }
 
 void Game::Leave()
@@ -240,6 +269,7 @@ void Game::StartGame()
     gGameTime.SetStep(0);
 
     // 19.
+    TellWorld(*this);
     if (g_pWorld != nullptr)
         g_pWorld->Init(true, !mLoadFileName.empty());
 
@@ -274,6 +304,7 @@ void Game::Run()
         // 3.2
         StartGame();
         mUnlockNoticeStep = -1;
+        TellWorld(*this);
         if (g_pWorld != nullptr)
             g_pWorld->SetPaused(false);
 
@@ -620,6 +651,14 @@ int Game::ClientNetworkCallback(Network::Message event, Network::Player* player,
     switch (event)
     {
     case Network::EV_PAUSE:
+        // The carrier relays a client's send-to-all: only the host pauses the
+        // session, or any client could stop everyone's game.
+        if (!IsFromHost(player))
+        {
+            VX::System::CPrint("Game::ClientNetworkCallback(): pause flag from %s refused",
+                               player != nullptr ? player->nick.c_str() : "?");
+            break;
+        }
         if (g_pWorld != nullptr)
             g_pWorld->SetPaused(data != nullptr && size > 0 ? data[0] > 0 : true);
         break;
@@ -741,7 +780,10 @@ void Game::HandleLobbyData(const char* data, unsigned int size)
         PlayerSetup setup(slot.nick, slot.bossType, slot.closedOrComputer, slot.computerLevel,
                           slot.startPosition - 1, slot.team);
         if (!setup.mIsComputer && slot.nick == nick)
+        {
             mLocalSlot = static_cast<int>(setups.size());
+            g_pWorld->SetLocalSlot(mLocalSlot);
+        }
         mFamilyOfSlot[k] = static_cast<int>(setups.size());
         setups.push_back(setup);
     }
@@ -804,6 +846,7 @@ void Game::HandleSessionEnd(Network::Message event, const char* data, unsigned i
         mAllReady = false;
         mQuit = true;
         mAborted = true;
+        g_pWorld->SetSendingStopped(true);
     }
     if (mNoticeShown)
         return;

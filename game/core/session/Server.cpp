@@ -106,6 +106,18 @@ bool RecordLengthFits(int32_t length, std::streamoff bytesLeft)
            length <= bytesLeft;
 }
 
+// A recorded record that is no whole host step would be dropped by every
+// machine, which then waits for that step for ever.
+bool IsHostStep(const std::vector<char>& bytes)
+{
+    if (bytes.empty() || bytes[0] != SessionProtocol::MSG_STEP)
+        return false;
+    DataPacker in;
+    in.WriteBytes(bytes.data() + 1, static_cast<int>(bytes.size() - 1));
+    SessionProtocol::HostStep step;
+    return SessionProtocol::ReadHostStep(in, step);
+}
+
 std::streamoff BytesLeft(std::istream& in)
 {
     std::streampos here = in.tellg();
@@ -442,7 +454,7 @@ void Server::EndGame()
 {
     if (gServer == nullptr)
         return;
-    gServer->mIntakeState = 0;
+    gServer->OpenHandshake();
     SendToAll(SessionProtocol::ShortMessage(SessionProtocol::MSG_STOP, 0), true);
 }
 
@@ -474,8 +486,13 @@ int Server::ServerNetworkCallback(Network::Message event, Network::Player* playe
 
 void Server::HandlePlayerJoined(Network::Player* player)
 {
+    if (player == nullptr || IsParticipant(player))
+        return;
     if (mParticipants < mClientLimit)
+    {
         ++mParticipants;
+        mParticipantIds.insert(player->id);
+    }
     else
         Kick(player, "No free slots");
     // With more than one participant the map selection sends the chosen map
@@ -533,7 +550,7 @@ void Server::HandlePlayerLeft(Network::Player* player)
             CleanUpPlayerList();
         }
     }
-    if (mParticipants > 0)
+    if (player != nullptr && mParticipantIds.erase(player->id) != 0 && mParticipants > 0)
         --mParticipants;
     SendLobbyData(running);
     if (running || mJoinBlocked)
@@ -542,16 +559,20 @@ void Server::HandlePlayerLeft(Network::Player* player)
         if (mParticipants != 0 && VX::gNetwork != nullptr)
             VX::gNetwork->SetMaxPlayers(mParticipants);
     }
-    // The transport frees the record after this event.
+    // The transport frees the record after this event. What the player gave
+    // before it left no longer stands in for a live participant's part: a
+    // step it completed early would go out without the others' orders.
     for (TimeStep* step : mOpenSteps)
-    {
-        for (Network::Player*& contributor : step->mContributors)
-        {
-            if (contributor == player)
-                contributor = nullptr;
-        }
-    }
+        step->RemoveContributor(player);
     OfferOpenSteps();
+    // Fewer participants may have answered a stop handshake by now.
+    if (player != nullptr)
+        mReadyAnswers.erase(player->id);
+    if (mIntakeState >= 0)
+    {
+        mIntakeState = static_cast<int32_t>(mReadyAnswers.size());
+        CloseHandshakeWhenComplete();
+    }
 }
 
 void Server::HandleGameData(Network::Player* player, const char* data, unsigned int size)
@@ -574,7 +595,7 @@ void Server::HandleGameData(Network::Player* player, const char* data, unsigned 
     case SessionProtocol::MSG_STOP:
         if (!hasByte)
             break;
-        mIntakeState = 0;
+        OpenHandshake();
         SendToAll(SessionProtocol::ShortMessage(SessionProtocol::MSG_STOP, static_cast<uint8_t>(data[1])), true);
         break;
     case SessionProtocol::MSG_START_POSITION:
@@ -591,7 +612,7 @@ void Server::HandleGameData(Network::Player* player, const char* data, unsigned 
         SendLobbyData(false);
         break;
     case SessionProtocol::MSG_READY:
-        HandleReadyAnswer();
+        HandleReadyAnswer(player);
         break;
     case SessionProtocol::MSG_PROFILE:
         // Stored as a temporary profile by the profile exchange of the
@@ -671,17 +692,42 @@ void Server::HandleStartPosition(Network::Player* player, const char* data, unsi
     SendToAll(packet, true);
 }
 
-void Server::HandleReadyAnswer()
+bool Server::IsParticipant(const Network::Player* player) const
+{
+    return player != nullptr && mParticipantIds.count(player->id) != 0;
+}
+
+void Server::OpenHandshake()
+{
+    mIntakeState = 0;
+    mReadyAnswers.clear();
+}
+
+void Server::HandleReadyAnswer(Network::Player* player)
 {
     // An answer outside a handshake would close the step intake.
     if (mIntakeState < 0)
         return;
-    ++mIntakeState;
-    if (mIntakeState < mParticipants)
+    // Each participant answers for itself once: one machine repeating its
+    // answer must not close the handshake while the others still play.
+    if (!IsParticipant(player) || !mReadyAnswers.insert(player->id).second)
+    {
+        VX::System::CPrint("Server::HandleReadyAnswer(): repeated or stray answer from %s ignored",
+                           player != nullptr ? player->nick.c_str() : "?");
+        return;
+    }
+    mIntakeState = static_cast<int32_t>(mReadyAnswers.size());
+    CloseHandshakeWhenComplete();
+}
+
+void Server::CloseHandshakeWhenComplete()
+{
+    if (mIntakeState < 0 || static_cast<int>(mReadyAnswers.size()) < mParticipants)
         return;
     DeleteOpenSteps();
     mIntakeState = -1;
     mNextStep = 0;
+    mReadyAnswers.clear();
     SendToAll(SessionProtocol::ShortMessage(SessionProtocol::MSG_READY), true);
 }
 
@@ -690,6 +736,14 @@ void Server::RecieveServerMessage(DataPacker* packet, Network::Player* player)
     // 1.
     if (mIntakeState != -1 || packet == nullptr)
         return;
+    // A peer that takes no part (kicked for want of a slot, or unknown to the
+    // transport) must not complete a step in a participant's stead.
+    if (!IsParticipant(player))
+    {
+        VX::System::CPrint("Server::RecieveServerMessage(): contribution from %s, who takes no part, dropped",
+                           player != nullptr ? player->nick.c_str() : "?");
+        return;
+    }
 
     // 2. The contribution is read whole before any of it is kept.
     SessionProtocol::ClientStep contribution;
@@ -737,9 +791,20 @@ void Server::RecieveServerMessage(DataPacker* packet, Network::Player* player)
     ++step->mContributions;
 
     // 5. A client gives orders for its own family only; the host's own
-    // contribution also carries the computer families' orders.
+    // contribution also carries the computer families' orders. A peer whose
+    // join request was not accepted still keeps the step going, but its
+    // orders do not travel: nobody knows it runs our version or knows the
+    // password.
     const bool fromHost = IsHostPlayer(player);
-    const int family = fromHost ? -1 : GetFamilyOfSlot(FindSlot(player));
+    const int slot = FindSlot(player);
+    const bool accepted = fromHost || (slot >= 0 && mSlots[slot].mAccepted);
+    if (!accepted && !contribution.records.empty())
+    {
+        VX::System::CPrint("Server::RecieveServerMessage(): %d orders of %s dropped: not accepted",
+                           static_cast<int>(contribution.records.size()), player->nick.c_str());
+        contribution.records.clear();
+    }
+    const int family = fromHost ? -1 : GetFamilyOfSlot(slot);
     for (const SessionProtocol::MessageRecord& record : contribution.records)
     {
         if (!fromHost && record.family != family)
@@ -949,7 +1014,7 @@ void Server::ReplayInto(DataPacker& packet)
     if (ok)
     {
         bytes.resize(static_cast<size_t>(length));
-        ok = static_cast<bool>(mPlaybackFile->read(bytes.data(), length));
+        ok = static_cast<bool>(mPlaybackFile->read(bytes.data(), length)) && IsHostStep(bytes);
     }
     if (!ok)
     {

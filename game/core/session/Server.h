@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,7 +122,10 @@ private:
     void HandleGameData(VX::Network::Player* player, const char* data, unsigned int size);
     void HandleJoinRequest(VX::Network::Player* player, const char* data, unsigned int size);
     void HandleStartPosition(VX::Network::Player* player, const char* data, unsigned int size);
-    void HandleReadyAnswer();
+    void HandleReadyAnswer(VX::Network::Player* player);
+    void OpenHandshake();
+    void CloseHandshakeWhenComplete();
+    bool IsParticipant(const VX::Network::Player* player) const;
     void UpdateStartButton();
     void DeleteOpenSteps();
     void OfferOpenSteps();
@@ -137,6 +141,11 @@ private:
     std::list<TimeStep*> mOpenSteps;
     PlayerInfo mSlots[kNumSlots];
     int32_t mParticipants = 0;
+    // The transport ids counted in mParticipants: a player kicked for want of
+    // a free slot was never counted and must not be uncounted when it leaves.
+    std::set<uint32_t> mParticipantIds;
+    // The participants that answered the stop handshake; each counts once.
+    std::set<uint32_t> mReadyAnswers;
     int32_t mClientLimit = 0;
     // The first step not yet sent in this game.
     int32_t mNextStep = 0;

@@ -110,6 +110,20 @@ Message* MakeMessage(const MessageRecord& record)
     return new Message(record.kind, record.targetId, record.family, command);
 }
 
+MessageRecord RecordOf(const Message& message)
+{
+    MessageRecord record;
+    record.family = message.mFamily;
+    record.kind = message.mKind;
+    record.targetId = message.mTargetId;
+    if (message.mCommand != nullptr)
+    {
+        const DataPacker& payload = message.mCommand->mPayload;
+        record.payload.assign(payload.GetData(), payload.GetData() + payload.GetSize());
+    }
+    return record;
+}
+
 void WriteClientStep(DataPacker& out, const ClientStep& step)
 {
     out.WriteByte(MSG_STEP);
@@ -177,6 +191,28 @@ void WriteHostStep(DataPacker& out, int32_t step, int delay, int ahead, const st
     out.WriteShort(static_cast<uint16_t>(count));
     for (const Message* message : messages)
         WriteMessageRecord(out, *message);
+}
+
+bool ReadHostStep(DataPacker& in, HostStep& step)
+{
+    step.records.clear();
+    step.step = in.ReadInt();
+    if (in.HasFailed())
+        return false;
+    step.delay = static_cast<int16_t>(in.ReadShort());
+    step.ahead = static_cast<int16_t>(in.ReadShort());
+    int figure = in.ReadShort();
+    if (in.HasFailed())
+        return false;
+    if (figure == 0)
+        return true;
+    int count = static_cast<int16_t>(in.ReadShort());
+    if (in.HasFailed() || count < 0 || !ReadMessageRecords(in, count, step.records))
+    {
+        step.records.clear();
+        return false;
+    }
+    return true;
 }
 
 void WriteLobbyData(DataPacker& out, const LobbyData& lobby)

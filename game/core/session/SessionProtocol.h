@@ -71,6 +71,15 @@ struct ClientStep
     std::vector<MessageRecord> records;
 };
 
+// The host's combined step, the id byte already read.
+struct HostStep
+{
+    int32_t step = 0;
+    int delay = 0;
+    int ahead = 0;
+    std::vector<MessageRecord> records;
+};
+
 // One lobby slot as the lobby data carries it.
 struct LobbySlot
 {
@@ -107,6 +116,8 @@ bool WriteMessageRecord(DataPacker& out, const Message& message);
 // Reads count records; false when any record runs past the bytes left.
 bool ReadMessageRecords(DataPacker& in, int count, std::vector<MessageRecord>& records);
 Message* MakeMessage(const MessageRecord& record);
+// The record a message travels as; only for a message that can travel.
+MessageRecord RecordOf(const Message& message);
 int SizeFigureOf(const Message& message);
 
 // Step packets.
@@ -114,9 +125,13 @@ void WriteClientStep(DataPacker& out, const ClientStep& step);
 // The bytes after the id; false on a short packet, a negative count or a
 // record that runs past the end.
 bool ReadClientStep(DataPacker& in, ClientStep& step);
-// The host packet for one step with the given messages, which must all be
-// able to travel and whose figure must fit (see HostStepFits).
+// The host packet for one step with the given messages; those that cannot
+// travel are left out, and the caller keeps the figure within 16 bits.
 void WriteHostStep(DataPacker& out, int32_t step, int delay, int ahead, const std::list<Message*>& messages);
+// The bytes after the id. The step number is read first and kept even when
+// the rest turns out broken; false on a short packet, a negative count or a
+// record that runs past the end or carries no payload (no host writes one).
+bool ReadHostStep(DataPacker& in, HostStep& step);
 
 // Lobby data (id 6), written whole and read whole.
 void WriteLobbyData(DataPacker& out, const LobbyData& lobby);

@@ -22,6 +22,9 @@ public:
     TimeStep& operator=(const TimeStep&) = delete;
 
     bool HasContributed(const VX::Network::Player* player) const;
+    // A player that left no longer counts toward the step's completion; the
+    // orders it gave stay, every machine executes them alike.
+    void RemoveContributor(const VX::Network::Player* player);
 
     int32_t mStep;
     std::list<Message*> mMessages;

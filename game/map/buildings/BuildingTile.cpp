@@ -388,18 +388,18 @@ bool BuildingTile::IntersectSegment(const VX::Vec3f& origin, const VX::Vec3f& di
     VX::Matrix m, inverse;
     GetObjectMatrix(m);
     m.AffineInverse(inverse);
-    if (flags & 0x40)
+    if (flags & PICK_SIGHT_LINE)
         return ground->Pick(origin, direction, inverse, *distance, minDistance, maxDistance);
     BuildingObject* building = dynamic_cast<BuildingObject*>(ground);
     bool editor = EditorState::IsEditorRunning();
-    if ((flags & 0x10) && building != nullptr)
+    if ((flags & PICK_SURFACE) && building != nullptr)
     {
         VX::Vec3f localStart = inverse.Transform(origin), localDirection = inverse.TransformDir(direction);
         float t = 0.0f;
         if (BuildingObject::RayHitsTileSquare(localStart, localDirection, t, 0.0f) && !editor)
             RecordTilePickHit(PICK_SURFACE, t);
     }
-    if (!mOpened && (flags & 0x01))
+    if (!mOpened && (flags & PICK_BUILDING))
     {
         GeneratedTopObject* top = dynamic_cast<GeneratedTopObject*>(TileObjectCatalog::FindObject(mLevelObjects[1]));
         if (top != nullptr)
@@ -412,7 +412,7 @@ bool BuildingTile::IntersectSegment(const VX::Vec3f& origin, const VX::Vec3f& di
                 return true;
         }
     }
-    if ((flags & 0x03) && building != nullptr &&
+    if ((flags & (PICK_BUILDING | PICK_WORKZONE)) && building != nullptr &&
         building->PickLayers(origin, direction, inverse, mOpened, mCeilingShown, *distance, flags))
         return true;
     return false;

@@ -236,7 +236,7 @@ bool Street::IntersectSegment(const VX::Vec3f& origin, const VX::Vec3f& directio
     if (testId == mLastTestId)
         return false;
     mLastTestId = testId;
-    if (flags & 0x40)
+    if (flags & PICK_SIGHT_LINE)
     {
         for (const TileForeignObject& record : mForeignObjects)
         {
@@ -249,7 +249,7 @@ bool Street::IntersectSegment(const VX::Vec3f& origin, const VX::Vec3f& directio
     TileObject* ground = GetAccessoryObject(0);
     if (ground == nullptr)
         return false;
-    if (flags & 0x40)
+    if (flags & PICK_SIGHT_LINE)
     {
         for (int i = 0; i < mAccessoryCount; ++i)
         {
@@ -257,7 +257,7 @@ bool Street::IntersectSegment(const VX::Vec3f& origin, const VX::Vec3f& directio
                 return true;
         }
     }
-    if (flags & 0x10)
+    if (flags & PICK_SURFACE)
     {
         StreetObject* piece = dynamic_cast<StreetObject*>(ground);
         VX::Matrix inverse;

@@ -1,12 +1,16 @@
 #pragma once
 
-// The kinds of thing a pick can hit, as mask bits.
+// The kinds of thing a pick can hit, as mask bits. A segment test through the
+// tiles takes a mask of them: the kinds a pick asks for, or PICK_SIGHT_LINE,
+// which hits no kind but the collision shapes that line of sight and line of
+// fire stop at.
 enum EPickKind
 {
     PICK_BUILDING = 1,
     PICK_WORKZONE = 2,
     PICK_SURFACE = 16,
-    PICK_OPERATE = 32
+    PICK_OPERATE = 32,
+    PICK_SIGHT_LINE = 64
 };
 
 // Tells the running game's tile picker about a hit. The map editor has no picker

@@ -12,12 +12,13 @@
 #include "game/map/logic/Map.h"
 #include "game/map/sight/SightSeams.h"
 #include "game/map/tiles/Tile.h"
+#include "game/map/objects/TilePickHit.h"
 #include "game/units/Mafioso.h"
 
 namespace
 {
 const float kCityTile = 5.0f;
-const int kSegmentFlags = 64;
+const int kSegmentFlags = PICK_SIGHT_LINE;
 const float kNoCandidate = 100000.0f;
 const float kNoWall = 1e8f;
 const int kFirstTestID = 1000000000;

@@ -10,6 +10,7 @@
 #include "engine/core/LuaEngine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Container.h"
+#include "tests/engine/core/PrecompiledChunk.h"
 #include "tests/support/TempFolder.h"
 
 using TestSupport::WriteFile;
@@ -52,22 +53,10 @@ protected:
     LuaEngine mEngine;
 };
 
-// Bytes of a precompiled chunk that prints the given text.
+// A precompiled chunk that prints the given text.
 std::string Precompiled(const std::string& text)
 {
-    lua_State* state = luaL_newstate();
-    std::string source = "vx.cprint('" + text + "')";
-    EXPECT_EQ(0, luaL_loadstring(state, source.c_str()));
-    std::string bytes;
-    lua_dump(
-        state,
-        [](lua_State*, const void* p, size_t size, void* out) {
-            static_cast<std::string*>(out)->append(static_cast<const char*>(p), size);
-            return 0;
-        },
-        &bytes);
-    lua_close(state);
-    return bytes;
+    return PrecompiledChunk("vx.cprint('" + text + "')");
 }
 
 } // namespace
@@ -300,26 +289,85 @@ TEST_F(LuaEngineTest, ScriptStartedFromAScriptFirstRunsAtTheNextUpdate)
     EXPECT_EQ(Texts({"child\t7\ttrue"}), UpdateOnce());
 }
 
-TEST_F(LuaEngineTest, PrecompiledFallbackIsFoundButNeverFromCustomMaps)
+TEST_F(LuaEngineTest, PrecompiledChunksRunOnlyFromTheGamesOwnData)
 {
-    WriteFile("a.luac", Precompiled("compiled"));
-    EXPECT_EQ(0, mEngine.StartScript("a.lua", Texts()));
+    WriteFile("data/lua/a.luac", Precompiled("compiled"));
+    EXPECT_EQ(0, mEngine.StartScript("data/lua/a.lua", Texts()));
     EXPECT_EQ(Texts({"compiled"}), UpdateOnce());
+    WriteFile("data/lua/one.lua", Precompiled("one-shot"));
+    EXPECT_EQ(Texts({"one-shot"}), Printed([this] { mEngine.RunOneShotScript("data/lua/one.lua", Texts()); }));
 
-    WriteFile("Custom/town/a.luac", Precompiled("custom"));
-    EXPECT_EQ(Texts({"Lua::StartScript:", "file Custom/town/a.lua not found"}),
-              Printed([this] { EXPECT_EQ(-1, mEngine.StartScript("Custom/town/a.lua", Texts())); }));
-
-    // Nor is a precompiled chunk under a source name taken from there.
-    WriteFile("custom/town/b.lua", Precompiled("custom"));
-    Texts printed = Printed([this] { EXPECT_EQ(-1, mEngine.StartScript("custom/town/b.lua", Texts())); });
-    ASSERT_FALSE(printed.empty());
-    EXPECT_EQ("Error loading script:", printed[0]);
-    EXPECT_TRUE(mEngine.RunOneShotScript("Custom/town/a.lua", Texts()).empty());
+    // Anywhere else the fallback is found and refused, as is bytecode under a
+    // source name.
+    struct Case
+    {
+        const char* written;
+        const char* started;
+    };
+    const Case cases[] = {
+        {"Custom/town/a.luac", "Custom/town/a.lua"},
+        {"custom/town/b.lua", "custom/town/b.lua"},
+        {"a.luac", "a.lua"},
+        {"maps/c.lua", "maps/c.lua"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.started);
+        WriteFile(c.written, Precompiled("escaped"));
+        Texts printed = Printed([&] { EXPECT_EQ(-1, mEngine.StartScript(c.started, Texts())); });
+        EXPECT_EQ(Texts({"Error loading script:",
+                         std::string(c.started) + ": precompiled chunks are not loaded into sandboxed scripts"}),
+                  printed);
+        printed = Printed([&] { EXPECT_TRUE(mEngine.RunOneShotScript(c.started, Texts()).empty()); });
+        ASSERT_EQ(2u, printed.size());
+        EXPECT_EQ("Error: Load of '" + std::string(c.started) + "' failed: " + c.started +
+                      ": precompiled chunks are not loaded into sandboxed scripts",
+                  printed[1]);
+    }
+    EXPECT_TRUE(UpdateOnce().empty());
 
     WriteFile("Custom/town/c.lua", "vx.cprint('source is fine')");
     mEngine.StartScript("Custom/town/c.lua", Texts());
     EXPECT_EQ(Texts({"source is fine"}), UpdateOnce());
+}
+
+TEST(LuaEngineOrigin, OnlyPlainPathsIntoTheDataFolderCameWithTheGame)
+{
+    struct Case
+    {
+        const char* name;
+        bool game;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"data/lua/mapsetup/stdsetup.lua", true, true},
+        {"DATA\\Lua\\general\\spawntaskforce.lua", true, true},
+        {"Custom/town/setup.lua", false, true},
+        {"custom/data/x.lua", false, true},
+        {"test.lua", false, true},
+        {"database/x.lua", false, true},
+        {"data", false, true},
+        {"data/../Custom/town/setup.lua", false, false},
+        {"data/lua/../../../outside.lua", false, false},
+        {"./data/lua/x.lua", false, false},
+        {"data//lua/x.lua", false, false},
+        {"data/lua/", false, false},
+        {"/usr/share/data/x.lua", false, false},
+        {"\\data\\x.lua", false, false},
+        {"c:/data/x.lua", false, false},
+        {"data/x.lua:stream", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.game, LuaEngine::IsGameScript(c.name));
+        EXPECT_EQ(c.inside, LuaEngine::IsInsideGameFolder(c.name));
+    }
+    const char withZero[] = "data/lua/x.lua\0/../../y.lua";
+    const std::string zero(withZero, sizeof withZero - 1);
+    EXPECT_FALSE(LuaEngine::IsGameScript(zero));
+    EXPECT_FALSE(LuaEngine::IsInsideGameFolder(zero));
 }
 
 namespace

@@ -1,10 +1,9 @@
 #include "tests/game/core/SessionTestSupport.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
-#include <thread>
+#include <set>
+#include <sstream>
 
 #include "game/core/DeterministicRandom.h"
 #include "game/core/FamilyMessageSender.h"
@@ -195,6 +194,17 @@ TEST_F(GameTest, HostOnlyMessagesAreObeyedFromTheHostOnly)
     EXPECT_FALSE(mGame->mStartSignal);
     VX::gNetwork->NotifyClient(VX::Network::EV_START, VX::gNetwork->GetPlayer(1), nullptr, 0);
     EXPECT_TRUE(mGame->mStartSignal);
+
+    // The carrier relays a client's pause flag to everyone; only the host's is obeyed.
+    const char pause = 1;
+    testing::internal::CaptureStdout();
+    VX::gNetwork->NotifyClient(VX::Network::EV_PAUSE, VX::gNetwork->GetPlayer(5), &pause, 1);
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(mWorld->IsPaused());
+    EXPECT_NE(console.find("Game::ClientNetworkCallback(): pause flag from Mallory refused"), std::string::npos)
+        << console;
+    VX::gNetwork->NotifyClient(VX::Network::EV_PAUSE, VX::gNetwork->GetPlayer(1), &pause, 1);
+    EXPECT_TRUE(mWorld->IsPaused());
 }
 
 TEST_F(GameTest, BrokenOrForbiddenMessagesChangeNothing)
@@ -296,6 +306,37 @@ TEST_F(GameTest, LagNoticeCountsDownAndSilentPeersAreLeftOrKicked)
     }
 }
 
+// The World learns what it needs of the session from the Game that drives it.
+TEST_F(GameTest, TheGameTellsTheWorldItsSlotItsHostingAndWhenToStopSending)
+{
+    ClientOfRemoteHost();
+    FromPlayer(1, Lobby(5, {{"Boss", false}, {"Alice", false}}));
+    mGame->StartGame();
+    EXPECT_EQ(mWorld->GetLocalPlayerNumber(), 1) << "Alice plays the second family";
+    EXPECT_FALSE(mWorld->IsHosting());
+
+    // Every contribution counts as step traffic for the lag notice.
+    mGame->mLastStepTraffic = -1000.0;
+    const size_t open = mWorld->GetOpenCommandSets().size();
+    mWorld->SendMessages();
+    EXPECT_EQ(mGame->mLastStepTraffic, VX::gTimer->GetTime());
+    EXPECT_EQ(mWorld->GetOpenCommandSets().size(), open + 1);
+    // Once kicked, this machine contributes nothing more.
+    VX::gNetwork->NotifyClient(VX::Network::EV_KICKED, VX::gNetwork->GetPlayer(1), nullptr, 0);
+    mWorld->SendMessages();
+    EXPECT_EQ(mWorld->GetOpenCommandSets().size(), open + 1);
+    mGame->StopGame();
+
+    delete mGame;
+    mGame = nullptr;
+    VX::gNetwork->TerminateSession();
+    HostWithComputers(0, true);
+    mGame->StartGame();
+    EXPECT_TRUE(mWorld->IsHosting());
+    EXPECT_TRUE(mWorld->IsSinglePlayerHost());
+    EXPECT_EQ(mWorld->GetLocalPlayerNumber(), 0);
+}
+
 TEST_F(GameTest, LosingTheSessionOrBeingKickedAbortsTheGame)
 {
     const VX::Network::Message events[] = {VX::Network::EV_SESSION_LOST, VX::Network::EV_KICKED};
@@ -320,53 +361,93 @@ TEST_F(GameTest, LosingTheSessionOrBeingKickedAbortsTheGame)
 
 namespace
 {
-std::string RunInBackground(const std::string& command, const std::string& log)
+// "FINAL <step> <digest> <pool>/<auto attack> ..." split into its words.
+std::vector<std::string> Words(const std::string& line)
 {
-    return command + " > " + log + " 2>&1";
-}
-
-std::string LineStartingWith(const std::string& text, const std::string& start)
-{
-    size_t at = text.find(start);
-    if (at == std::string::npos)
-        return std::string();
-    size_t end = text.find('\n', at);
-    return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word)
+        words.push_back(word);
+    return words;
 }
 
 // Three machines as three processes on 127.0.0.1: the host and two clients
-// play 300 steps with orders; the host compares every step's values and would
-// kick a machine that went its own way.
-TEST(GameProcessesTest, HostAndTwoClientsAgreeOverTheNetworkCarrier)
+// play 300 steps, each ordering its own family. Every machine must end with
+// the same world, and in it every family as its own machine last ordered it:
+// a host that lost a client's orders would leave that family as it began, on
+// every machine alike.
+TEST(GameProcessesTest, EveryMachineExecutesEveryMachinesOrders)
 {
     TestSupport::TempFolder folder("sessionpeers");
-    const int port = 24000 + static_cast<int>(std::random_device()() % 20000);
-    const std::string peer = std::string("TARNWICK_NET_PORT=") + std::to_string(port) + " timeout 90 " +
-                             TARNWICK_BINARY_DIR + "/tests/sessionpeer/sessionpeer ";
-    const std::string commands[3] = {peer + "host 300 2", peer + "join 300 Alice", peer + "join 300 Bob"};
-    const std::string logs[3] = {"host.log", "alice.log", "bob.log"};
-    std::vector<std::thread> machines;
-    int status[3] = {-1, -1, -1};
-    for (int i = 0; i < 3; ++i)
+    PeerRun run = RunPeers({"host 300 2", "join 300 Alice", "join 300 Bob"});
+    std::vector<std::string> finals;
+    for (size_t i = 0; i < run.output.size(); ++i)
     {
-        const std::string line = RunInBackground(commands[i], logs[i]);
-        machines.emplace_back([line, &status, i] { status[i] = std::system(line.c_str()); });
-        if (i == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    for (std::thread& machine : machines)
-        machine.join();
-
-    std::string finals[3];
-    for (int i = 0; i < 3; ++i)
-    {
-        const std::string output = TestSupport::ReadFile(logs[i]);
-        EXPECT_EQ(status[i], 0) << logs[i] << ":\n" << output;
+        const std::string& output = run.output[i];
+        EXPECT_EQ(run.status[i], 0) << "machine " << i << ":\n" << output;
         EXPECT_EQ(output.find("out of sync"), std::string::npos) << output;
-        finals[i] = LineStartingWith(output, "FINAL ");
-        EXPECT_EQ(finals[i].substr(0, 10), "FINAL 300 ") << logs[i] << ":\n" << output;
+        EXPECT_EQ(output.find("dropped"), std::string::npos) << output;
+        EXPECT_EQ(PeerLines(output, "READY").size(), 1u) << "machine " << i << " saw the game end:\n" << output;
+        std::vector<std::string> final = PeerLines(output, "FINAL");
+        ASSERT_EQ(final.size(), 1u) << output;
+        finals.push_back(final[0]);
     }
-    EXPECT_EQ(finals[0], finals[1]);
-    EXPECT_EQ(finals[0], finals[2]);
+    EXPECT_EQ(finals[0].substr(0, 4), "300 ");
+    EXPECT_EQ(finals[1], finals[0]);
+    EXPECT_EQ(finals[2], finals[0]);
+
+    std::set<int> families;
+    for (size_t i = 0; i < run.output.size(); ++i)
+    {
+        std::vector<std::string> sent = PeerLines(run.output[i], "SENT");
+        ASSERT_EQ(sent.size(), 1u) << run.output[i];
+        std::vector<std::string> words = Words(sent[0]); // family, pool, auto attack
+        ASSERT_EQ(words.size(), 3u);
+        const int family = std::atoi(words[0].c_str());
+        families.insert(family);
+        ASSERT_GE(family, 0);
+        ASSERT_LT(family, 4);
+        EXPECT_NE(words[1] + "/" + words[2], "0/0") << "a new family's values would prove nothing";
+        for (size_t j = 0; j < finals.size(); ++j)
+        {
+            std::vector<std::string> final = Words(finals[j]);
+            ASSERT_EQ(final.size(), 6u) << finals[j];
+            EXPECT_EQ(final[2 + static_cast<size_t>(family)], words[1] + "/" + words[2])
+                << "machine " << j << " did not execute the last orders of machine " << i << " (family " << family
+                << ")";
+        }
+    }
+    EXPECT_EQ(families.size(), 3u) << "each machine plays a family of its own";
+    std::vector<std::string> handshake = PeerLines(run.output[0], "HANDSHAKE");
+    ASSERT_EQ(handshake.size(), 1u) << run.output[0];
+    EXPECT_EQ(handshake[0], "3 3");
+}
+
+// A client sends the pause flag to everyone in the middle of the game, and at
+// its end asks for the stop and answers for itself three times over. No
+// machine pauses, and the handshake closes only when all three have answered.
+TEST(GameProcessesTest, AClientsForgedPauseAndRepeatedReadyAnswersAreIgnored)
+{
+    TestSupport::TempFolder folder("sessionpeers");
+    PeerRun run = RunPeers({"host 200 2 clientstops", "join 200 Alice forge", "join 200 Bob"});
+    for (size_t i = 0; i < run.output.size(); ++i)
+    {
+        const std::string& output = run.output[i];
+        EXPECT_EQ(run.status[i], 0) << "machine " << i << ":\n" << output;
+        EXPECT_TRUE(PeerLines(output, "PAUSED").empty()) << output;
+        // The carrier may have given Alice a nick with an underscore added.
+        EXPECT_NE(output.find("Game::ClientNetworkCallback(): pause flag from Alice"), std::string::npos)
+            << "machine " << i << ":\n" << output;
+        EXPECT_EQ(PeerLines(output, "READY").size(), 1u) << output;
+        ASSERT_EQ(PeerLines(output, "FINAL").size(), 1u) << output;
+        EXPECT_EQ(PeerLines(output, "FINAL")[0], PeerLines(run.output[0], "FINAL")[0]);
+    }
+    EXPECT_NE(run.output[0].find("Server::HandleReadyAnswer(): repeated or stray answer from Alice"),
+              std::string::npos)
+        << run.output[0];
+    std::vector<std::string> handshake = PeerLines(run.output[0], "HANDSHAKE");
+    ASSERT_EQ(handshake.size(), 1u) << run.output[0];
+    EXPECT_EQ(handshake[0], "3 3") << "the handshake closed before every machine had answered";
 }
 } // namespace

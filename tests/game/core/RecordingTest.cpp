@@ -1,5 +1,7 @@
 #include "tests/game/core/SessionTestSupport.h"
 
+#include <set>
+
 #include "game/core/DeterministicRandom.h"
 #include "game/core/FamilyMessageSender.h"
 #include "game/core/Player.h"
@@ -9,7 +11,9 @@ using namespace SessionTest;
 
 namespace
 {
-// The synchronisation values of every contribution the host's server hears.
+// Of every contribution the host's server hears: its step, its six
+// synchronisation values and the digest of the world that sent it, taken
+// when the step is complete.
 std::vector<std::vector<int32_t>>* gSyncLog = nullptr;
 
 int LoggingServerCallback(VX::Network::Message event, VX::Network::Player* player, const char* data,
@@ -24,6 +28,9 @@ int LoggingServerCallback(VX::Network::Message event, VX::Network::Player* playe
         in.ReadShort();
         for (int i = 0; i < 6; ++i)
             row.push_back(in.ReadInt());
+        row.push_back(static_cast<int32_t>(g_pWorld->GetDigest()));
+        row.push_back(gFamilies[0].mCurrentAmmoPool);
+        row.push_back(gFamilies[1].mAutoAttack ? 1 : 0);
         gSyncLog->push_back(row);
     }
     return Server::ServerNetworkCallback(event, player, data, size);
@@ -157,6 +164,34 @@ TEST_F(RecordingTest, RecordsWithImpossibleByteCountsEndThePlayback)
     }
 }
 
+// Every machine would drop such a packet and wait for its step for ever: the
+// playback ends there and the host's own step goes out instead.
+TEST_F(RecordingTest, ARecordThatIsNoWholeHostStepEndsThePlayback)
+{
+    const std::string good = Int32(11) + std::string("\0\7\0\0\0\2\0\0\0\0\0", 11);
+    const std::string broken[] = {
+        Int32(11) + std::string("\2\7\0\0\0\2\0\0\0\0\0", 11),             // another message id
+        Int32(13) + std::string("\0\7\0\0\0\2\0\0\0\x15\0\1\0", 13),     // its one order cut off
+    };
+    for (const std::string& record : broken)
+    {
+        delete mServer;
+        mServer = nullptr;
+        mCarrier->mSent.clear();
+        HostAlone();
+        TestSupport::WriteFile("broken.rec", good + record + good);
+        mServer->PlayRecording("broken.rec");
+        for (int step = 0; step < 3; ++step)
+            Contribute(step + 40);
+        std::vector<std::vector<char>> sent = mCarrier->SentToAll(0);
+        ASSERT_EQ(sent.size(), 3u);
+        EXPECT_EQ(StepOf(sent[0]), 7);
+        EXPECT_EQ(StepOf(sent[1]), 41);
+        EXPECT_EQ(StepOf(sent[2]), 42) << "the playback stays ended";
+        EXPECT_FALSE(mServer->IsPlayingBack());
+    }
+}
+
 TEST_F(RecordingTest, StartingPlaybackClosesTheRecordingFirst)
 {
     HostAlone();
@@ -168,10 +203,12 @@ TEST_F(RecordingTest, StartingPlaybackClosesTheRecordingFirst)
     EXPECT_EQ(TestSupport::ReadFile("session.rec").size(), 30u);
 }
 
-// Game A is recorded with orders; game B, with the same seed and no orders
-// of its own, replays it: every step's synchronisation values and the orders'
-// effect come out the same.
-TEST_F(RecordingTest, ARecordedGameReplaysToTheSameSynchronisationValues)
+// Game A is recorded with orders for the host's family and the computer's;
+// game B, with the same seed and no orders of its own, replays it. After
+// every step both hold the same synchronisation values and the same world
+// digest, so a playback that loses or shifts an order fails at the step
+// where it does.
+TEST_F(RecordingTest, ARecordedGameReplaysStepForStep)
 {
     const int kSteps = 200;
     std::vector<std::vector<int32_t>> syncOf[2];
@@ -196,7 +233,23 @@ TEST_F(RecordingTest, ARecordedGameReplaysToTheSameSynchronisationValues)
         VX::gNetwork->SetServerCallback(LoggingServerCallback);
         StartGame(kSteps + 100);
         // The replay runs at least as far as the recording went.
-        PlayTo(run == 0 ? kSteps + 20 : recordedTo, run == 0);
+        // One step at a time, so that the recorded game gives orders at every step.
+        const int to = run == 0 ? kSteps + 20 : recordedTo;
+        mWorld->SetFastForward(true);
+        int ordered = -1;
+        for (int i = 0; i < to * 4 + 100 && gGameTime.GetStep() < to; ++i)
+        {
+            const int step = gGameTime.GetStep();
+            if (run == 0 && step != ordered)
+            {
+                ordered = step;
+                g_pWorld->GetPlayer(0)->GetFamilySender().SendSetAmmoPool(step % 3);
+                if (step % 5 == 0)
+                    g_pWorld->GetPlayer(1)->GetFamilySender().SendSetAutoAttack((step / 5) % 2);
+            }
+            mWorld->Update();
+            VX::gNetwork->Poll();
+        }
         if (run == 0)
             recordedTo = gGameTime.GetStep();
         ASSERT_GE(gGameTime.GetStep(), kSteps);
@@ -206,12 +259,48 @@ TEST_F(RecordingTest, ARecordedGameReplaysToTheSameSynchronisationValues)
         syncOf[run].resize(kSteps);
     }
     ASSERT_EQ(syncOf[0].size(), static_cast<size_t>(kSteps));
+    std::set<std::pair<int32_t, int32_t>> familyStates;
     for (int step = 0; step < kSteps; ++step)
     {
-        EXPECT_EQ(syncOf[0][static_cast<size_t>(step)][0], step);
-        EXPECT_EQ(syncOf[0][static_cast<size_t>(step)], syncOf[1][static_cast<size_t>(step)]) << "step " << step;
+        const std::vector<int32_t>& recorded = syncOf[0][static_cast<size_t>(step)];
+        ASSERT_EQ(recorded[0], step);
+        familyStates.insert({recorded[8], recorded[9]});
+        ASSERT_EQ(recorded, syncOf[1][static_cast<size_t>(step)]) << "the replay breaks at step " << step;
     }
+    // The orders changed the world as it went, or equal digests prove nothing.
+    EXPECT_EQ(familyStates.size(), 6u);
     EXPECT_EQ(ammoPool[0], ammoPool[1]);
-    EXPECT_NE(ammoPool[1], -1);
+}
+} // namespace
+
+namespace
+{
+// A session of two processes over the network carrier on 127.0.0.1 is
+// recorded by its host; the recording is then replayed headless by a third
+// process over the loop-back carrier. After every step the replay holds the
+// same six synchronisation values and the same world digest as the host did.
+TEST(RecordingProcessesTest, ASessionRecordedOverTheNetworkReplaysHeadlessStepForStep)
+{
+    const int kSteps = 200;
+    TestSupport::TempFolder folder("recordingpeers");
+    PeerRun session = RunPeers({"host 200 1 record=session.rec", "join 200 Alice"});
+    for (size_t i = 0; i < session.output.size(); ++i)
+        ASSERT_EQ(session.status[i], 0) << "machine " << i << ":\n" << session.output[i];
+    PeerRun replay = RunPeers({"replay 200 session.rec"});
+    ASSERT_EQ(replay.status[0], 0) << replay.output[0];
+
+    const std::vector<std::string> recorded = PeerLines(session.output[0], "STEP");
+    const std::vector<std::string> replayed = PeerLines(replay.output[0], "STEP");
+    ASSERT_EQ(recorded.size(), static_cast<size_t>(kSteps)) << session.output[0];
+    ASSERT_EQ(replayed.size(), static_cast<size_t>(kSteps)) << replay.output[0];
+    for (int step = 0; step < kSteps; ++step)
+    {
+        const std::string& line = recorded[static_cast<size_t>(step)];
+        ASSERT_EQ(line.substr(0, line.find(' ')), std::to_string(step));
+        ASSERT_EQ(replayed[static_cast<size_t>(step)], line) << "the replay breaks at step " << step;
+    }
+    // Both clients' orders are in what was replayed.
+    EXPECT_EQ(PeerLines(replay.output[0], "FINAL"), PeerLines(session.output[0], "FINAL"));
+    EXPECT_EQ(PeerLines(session.output[1], "FINAL"), PeerLines(session.output[0], "FINAL"));
 }
 } // namespace

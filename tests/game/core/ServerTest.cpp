@@ -358,6 +358,131 @@ TEST_F(ServerTest, APlayerLeavingCompletesTheStepsThatWaitedForIt)
     EXPECT_EQ(mServer->FindSlot(VX::gNetwork->GetPlayer(kAlice)), 1);
 }
 
+TEST_F(ServerTest, RepeatedReadyAnswersFromOneClientDoNotCloseTheHandshake)
+{
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    Join(kBob, "Bob", false);
+    ASSERT_EQ(mServer->GetNumParticipants(), 3);
+    mCarrier->FromClient(kAlice, {2, 0});
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 3; ++i)
+        mCarrier->FromClient(kAlice, {13, 0});
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(mCarrier->SentToAll(13).empty()) << "Alice alone answered, three times";
+    EXPECT_EQ(mServer->GetIntakeState(), 1);
+    EXPECT_NE(console.find("Server::HandleReadyAnswer(): repeated or stray answer from Alice ignored"),
+              std::string::npos)
+        << console;
+    mCarrier->FromClient(1, {13, 0});
+    EXPECT_TRUE(mCarrier->SentToAll(13).empty()) << "Bob has not answered";
+    mCarrier->FromClient(kBob, {13, 0});
+    EXPECT_EQ(mCarrier->SentToAll(13).size(), 1u);
+    EXPECT_EQ(mServer->GetIntakeState(), -1);
+}
+
+TEST_F(ServerTest, APlayerLeavingDuringTheHandshakeTakesItsAnswerAlong)
+{
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    Join(kBob, "Bob", false);
+    Server::EndGame();
+    mCarrier->FromClient(kAlice, {13, 0});
+    mCarrier->RemoveClient(kAlice);
+    mCarrier->FromClient(1, {13, 0});
+    EXPECT_TRUE(mCarrier->SentToAll(13).empty()) << "Bob is still playing";
+    EXPECT_EQ(mServer->GetIntakeState(), 1);
+    // Nobody is left to wait for.
+    mCarrier->RemoveClient(kBob);
+    EXPECT_EQ(mCarrier->SentToAll(13).size(), 1u);
+    EXPECT_EQ(mServer->GetIntakeState(), -1);
+}
+
+TEST_F(ServerTest, APeerNeverAcceptedKeepsTheStepGoingButGivesNoOrders)
+{
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    mCarrier->AddClient(kBob, "Bob", false); // slot 2, family 2, no join request
+    testing::internal::CaptureStdout();
+    mCarrier->FromClient(kBob, Contribution(0, 1, kSync, {Record(2, 4)}));
+    mCarrier->FromClient(kAlice, Contribution(0, 1, kSync, {Record(1, 4)}));
+    mCarrier->FromClient(1, Contribution(0, 1, kSync, {Record(0, 4)}));
+    const std::string console = testing::internal::GetCapturedStdout();
+    std::vector<HostStep> steps = HostSteps();
+    ASSERT_EQ(steps.size(), 1u) << "Bob's contribution still counts";
+    ASSERT_EQ(steps[0].records.size(), 2u);
+    EXPECT_EQ(steps[0].records[0].family, 1);
+    EXPECT_EQ(steps[0].records[1].family, 0);
+    EXPECT_NE(console.find("Server::RecieveServerMessage(): 1 orders of Bob dropped: not accepted"), std::string::npos)
+        << console;
+
+    // Once his join request is accepted his orders travel.
+    mCarrier->FromClient(kBob, {18, 14, 0, 0});
+    mCarrier->FromClient(kBob, Contribution(1, 1, kSync, {Record(2, 4)}));
+    mCarrier->FromClient(kAlice, Contribution(1, 1, kSync));
+    mCarrier->FromClient(1, Contribution(1, 1, kSync));
+    steps = HostSteps();
+    ASSERT_EQ(steps.size(), 2u);
+    ASSERT_EQ(steps[1].records.size(), 1u);
+    EXPECT_EQ(steps[1].records[0].family, 2);
+}
+
+TEST_F(ServerTest, APeerKickedForWantOfASlotNeitherCompletesStepsNorUncountsAParticipant)
+{
+    HostForClients();
+    mServer->SetMaxNumClients(2);
+    Join(kAlice, "Alice", false);
+    const uint32_t kCarol = 4;
+    Join(kCarol, "Carol", false);
+    ASSERT_EQ(KicksWith("No free slots"), 1);
+    EXPECT_EQ(mServer->GetNumParticipants(), 2);
+    mCarrier->FromClient(kCarol, Contribution(0, 1, kSync, {Record(2, 4)}));
+    mCarrier->FromClient(1, Contribution(0, 1, kSync));
+    EXPECT_TRUE(HostSteps().empty()) << "Carol does not stand in for Alice";
+    mCarrier->RemoveClient(kCarol);
+    EXPECT_EQ(mServer->GetNumParticipants(), 2);
+    EXPECT_TRUE(HostSteps().empty());
+    mCarrier->FromClient(kAlice, Contribution(0, 1, kSync, {Record(1, 4)}));
+    std::vector<HostStep> steps = HostSteps();
+    ASSERT_EQ(steps.size(), 1u);
+    ASSERT_EQ(steps[0].records.size(), 1u);
+    EXPECT_EQ(steps[0].records[0].family, 1);
+}
+
+// Steps wait for two players; one of them leaves. Every order of the players
+// who stay reaches its step, and nothing is dropped on the way.
+TEST_F(ServerTest, LiveOrdersSurviveAPlayerLeavingWhileStepsWait)
+{
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    Join(kBob, "Bob", false);
+    testing::internal::CaptureStdout();
+    // Step 0 waits for Bob, step 1 for Alice, who runs behind.
+    mCarrier->FromClient(1, Contribution(0, 1, kSync, {Record(0, 4)}));
+    mCarrier->FromClient(kAlice, Contribution(0, 1, kSync, {Record(1, 4)}));
+    mCarrier->FromClient(1, Contribution(1, 1, kSync, {Record(0, 5)}));
+    mCarrier->FromClient(kBob, Contribution(0, 1, kSync, {Record(2, 4)}));
+    mCarrier->FromClient(kBob, Contribution(1, 1, kSync, {Record(2, 5)}));
+    ASSERT_EQ(HostSteps().size(), 1u);
+    mCarrier->RemoveClient(kBob);
+    EXPECT_EQ(HostSteps().size(), 1u) << "Bob's part of step 1 does not stand in for Alice's";
+    mCarrier->FromClient(kAlice, Contribution(1, 1, kSync, {Record(1, 5)}));
+    const std::string console = testing::internal::GetCapturedStdout();
+
+    std::vector<HostStep> steps = HostSteps();
+    ASSERT_EQ(steps.size(), 2u);
+    std::vector<std::pair<int, size_t>> orders[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(steps[static_cast<size_t>(i)].step, i);
+        for (const MessageRecord& record : steps[static_cast<size_t>(i)].records)
+            orders[i].push_back({record.family, record.payload.size()});
+    }
+    EXPECT_EQ(orders[0], (std::vector<std::pair<int, size_t>>{{0, 4}, {1, 4}, {2, 4}}));
+    EXPECT_EQ(orders[1], (std::vector<std::pair<int, size_t>>{{0, 5}, {2, 5}, {1, 5}}));
+    EXPECT_EQ(console.find("dropped"), std::string::npos) << console;
+}
+
 TEST_F(ServerTest, CleanUpGathersEmptyOpenSlotsAtTheEndAndRenumbersTeams)
 {
     VX::IniFile::Close(gMapIniFile);

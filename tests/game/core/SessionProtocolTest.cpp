@@ -259,6 +259,57 @@ TEST(SessionProtocolTest, StepPacketRecordsTravelWholeAndBrokenOnesAreRefused)
     }
 }
 
+TEST(SessionProtocolTest, HostStepReadsBackWhatWasWrittenAndRefusesEveryCut)
+{
+    Message* first = NewMessage(4, 0x0102, 3, 4);
+    Message* second = NewMessage(0, -1, -1, 200);
+    DataPacker packet;
+    WriteHostStep(packet, 0x01020304, 3, -1, std::list<Message*>{first, second});
+    delete first;
+    delete second;
+
+    DataPacker body = PacketAfterId(packet);
+    HostStep read;
+    ASSERT_TRUE(ReadHostStep(body, read));
+    EXPECT_EQ(body.GetBytesLeft(), 0);
+    EXPECT_EQ(read.step, 0x01020304);
+    EXPECT_EQ(read.delay, 3);
+    EXPECT_EQ(read.ahead, -1);
+    ASSERT_EQ(read.records.size(), 2u);
+    EXPECT_EQ(read.records[0].family, 3);
+    EXPECT_EQ(read.records[0].kind, 4);
+    EXPECT_EQ(read.records[0].targetId, 0x0102);
+    EXPECT_EQ(read.records[0].payload, (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(read.records[1].targetId, -1);
+    EXPECT_EQ(read.records[1].payload.size(), 200u);
+
+    // The step number survives a cut behind it, so a receiver can name it.
+    const std::vector<uint8_t> bytes = Bytes(packet);
+    for (size_t cut = 1; cut < bytes.size(); ++cut)
+    {
+        DataPacker in;
+        in.WriteBytes(bytes.data() + 1, static_cast<int>(cut - 1));
+        HostStep partial;
+        EXPECT_FALSE(ReadHostStep(in, partial)) << "cut at " << cut;
+        EXPECT_TRUE(partial.records.empty()) << "cut at " << cut;
+        if (cut >= 5)
+            EXPECT_EQ(partial.step, 0x01020304) << "cut at " << cut;
+    }
+
+    // A record without payload and a negative count are refused.
+    std::vector<uint8_t> empty = bytes;
+    empty[17] = 0;
+    std::vector<uint8_t> negative = bytes;
+    negative[12] = 0x80;
+    for (const std::vector<uint8_t>& broken : {empty, negative})
+    {
+        DataPacker in;
+        in.WriteBytes(broken.data() + 1, static_cast<int>(broken.size() - 1));
+        HostStep refused;
+        EXPECT_FALSE(ReadHostStep(in, refused));
+    }
+}
+
 TEST(SessionProtocolTest, OrdersThatCannotTravelAreRefusedWhereTheyArePacked)
 {
     struct Case

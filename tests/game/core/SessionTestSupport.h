@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <list>
 #include <map>
+#include <random>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/IniFile.h"
@@ -449,5 +453,52 @@ inline std::vector<char> ClientStepBytes(int step, int lag, const int32_t sync[6
         packet.WriteShort(0);
     const char* data = reinterpret_cast<const char*>(packet.GetData());
     return std::vector<char>(data, data + packet.GetSize());
+}
+// Machines of a session as processes of the session peer program, started
+// together in the current folder on a port of their own and waited for to
+// the end; each one's output goes to its own log.
+struct PeerRun
+{
+    std::vector<int> status;
+    std::vector<std::string> output;
+};
+
+inline PeerRun RunPeers(const std::vector<std::string>& arguments)
+{
+    const int port = 24000 + static_cast<int>(std::random_device()() % 20000);
+    PeerRun run;
+    run.status.assign(arguments.size(), -1);
+    run.output.resize(arguments.size());
+    std::vector<std::thread> machines;
+    for (size_t i = 0; i < arguments.size(); ++i)
+    {
+        // The peers bound themselves in time; timeout only catches one that hangs.
+        const std::string line = "TARNWICK_NET_PORT=" + std::to_string(port) + " timeout 120 " +
+                                 TARNWICK_BINARY_DIR + "/tests/sessionpeer/sessionpeer " + arguments[i] +
+                                 " > peer" + std::to_string(i) + ".log 2>&1";
+        int* status = &run.status[i];
+        machines.emplace_back([line, status] { *status = std::system(line.c_str()); });
+    }
+    for (std::thread& machine : machines)
+        machine.join();
+    for (size_t i = 0; i < arguments.size(); ++i)
+        run.output[i] = TestSupport::ReadFile("peer" + std::to_string(i) + ".log");
+    return run;
+}
+
+// The lines of a peer's output that begin with the word, the word cut off.
+inline std::vector<std::string> PeerLines(const std::string& output, const std::string& word)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line == word)
+            lines.push_back(std::string());
+        else if (line.compare(0, word.size() + 1, word + " ") == 0)
+            lines.push_back(line.substr(word.size() + 1));
+    }
+    return lines;
 }
 } // namespace SessionTest

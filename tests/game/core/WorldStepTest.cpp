@@ -530,6 +530,91 @@ TEST_F(WorldTrafficTest, SyncValuesAreOneDrawOfEachGeneratorInTableOrder)
         EXPECT_EQ(static_cast<uint32_t>(ReadInt(packet, 7 + 4 * i)), expected[i]) << i;
 }
 
+// The whole client step packet of a step with two orders, byte for byte: the
+// header, the six synchronisation values of a known seed, the size figure
+// (8 + 13 + 16 + 13 + 2 = 52), the count and the two records in queue order.
+TEST_F(WorldTrafficTest, ClientStepPacketHasItsGoldenBytes)
+{
+    DeterministicRandom::SeedGame(99);
+    gTileEngineRandom->Reset();
+    gGameTime.SetStep(0x0102);
+    Player family(2);
+    Player character(1);
+    family.GetFamilySender().SendSetAutoAttack(5);
+    character.GetCharacterSender().SendMoveTo(0x0304, VX::Vec2f(1.0f, 2.0f), 3);
+    const std::vector<uint8_t> expected = {
+        0, 0x02, 0x01, 0, 0, 1, 0,
+        0x0F, 0xA2, 0xB9, 0x6F, 0xCD, 0x0F, 0x8A, 0x43, 0x67, 0xE1, 0x3B, 0x2A,
+        0x2E, 0xF8, 0x06, 0x52, 0xF6, 0xDE, 0xB8, 0x21, 0x3C, 0xC0, 0xAA, 0xAF,
+        52, 0, 2, 0,
+        2, 4, 2, 0, 8, 43, 0, 0, 0, 5, 0, 0, 0,
+        1, 0, 0x04, 0x03, 16, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40,
+    };
+    EXPECT_EQ(SendOnce(), expected);
+    EXPECT_TRUE(mWorld->GetMessageQueue().empty());
+}
+
+// An order that cannot travel whole would reach every machine as another
+// order than was given: it leaves the queue without going out.
+TEST_F(WorldTrafficTest, OrdersThatCannotTravelWholeAreDroppedFromTheQueue)
+{
+    struct Case
+    {
+        const char* name;
+        int payloadBytes;
+        int target;
+    };
+    const Case cases[] = {
+        {"no payload", 0, 1}, {"payload beyond its length byte", 256, 1}, {"target beyond 16 bits", 4, 40000}};
+    for (const Case& c : cases)
+    {
+        Command* command = new Command();
+        for (int i = 0; i < c.payloadBytes; ++i)
+            command->mPayload.WriteByte(1);
+        mWorld->QueueMessage(new Message(Message::KIND_CHARACTER, c.target, 1, command), false);
+        std::vector<uint8_t> packet = SendOnce();
+        EXPECT_EQ(packet.size(), 33u) << c.name;
+        EXPECT_TRUE(mWorld->GetMessageQueue().empty()) << c.name;
+    }
+}
+
+// A host step packet (id byte removed) with two records, byte for byte, and
+// what the World makes of it: the set's delay and lag and the rebuilt orders.
+TEST_F(WorldTrafficTest, HostStepPacketIsReadFromItsGoldenBytes)
+{
+    gGameTime.SetStep(20);
+    SendOnce();
+    gGameTime.SetStep(26);
+    const uint8_t bytes[] = {
+        20, 0, 0, 0, 3, 0, 2, 0,
+        // Size figure 4 + 13 + 1 + 13 + 4 = 35, two records.
+        35, 0, 2, 0,
+        1, 4, 1, 0, 4, 40, 0, 0, 0,
+        0xFF, 5, 0xFF, 0xFF, 1, 0x7E,
+    };
+    DataPacker packet;
+    packet.WriteBytes(bytes, static_cast<int>(sizeof(bytes)));
+    mWorld->ReceiveMessages(&packet);
+    ASSERT_EQ(mWorld->GetOpenCommandSets().size(), 1u);
+    TimeStepCommandSet* set = mWorld->GetOpenCommandSets().front();
+    EXPECT_TRUE(set->mArrived);
+    EXPECT_EQ(set->mCommandDelay, 3);
+    EXPECT_EQ(set->mLag, 26 - 2 - 20);
+    ASSERT_EQ(set->mMessages.size(), 2u);
+    const Message* first = set->mMessages.front();
+    const Message* second = set->mMessages.back();
+    EXPECT_EQ(first->mFamily, 1);
+    EXPECT_EQ(first->mKind, Message::KIND_FAMILY);
+    EXPECT_EQ(first->mTargetId, 1);
+    EXPECT_EQ(std::vector<uint8_t>(first->mCommand->mPayload.GetData(), first->mCommand->mPayload.GetData() + 4),
+              (std::vector<uint8_t>{40, 0, 0, 0}));
+    EXPECT_EQ(second->mFamily, -1);
+    EXPECT_EQ(second->mKind, Message::KIND_SCRIPT);
+    EXPECT_EQ(second->mTargetId, -1);
+    ASSERT_EQ(second->mCommand->mPayload.GetSize(), 1);
+    EXPECT_EQ(second->mCommand->mPayload.GetData()[0], 0x7E);
+}
+
 TEST_F(WorldTrafficTest, TwelveQueuedOrdersSendNineAndKeepTheRestInOrder)
 {
     Player player(2);
@@ -572,6 +657,13 @@ TEST_F(WorldTrafficTest, HostPacketsForUnknownStepsOrBrokenOnesChangeNothing)
     DataPacker cut;
     cut.WriteBytes(whole.GetData(), whole.GetSize() - 3);
     mWorld->ReceiveMessages(&cut);
+    EXPECT_FALSE(set->mArrived);
+    EXPECT_TRUE(set->mMessages.empty());
+
+    // A record without payload holds no order; no host writes one, so the
+    // packet is taken for broken.
+    DataPacker empty = HostPacket(10, 3, 0, {{1, 4, 1, Bytes().I(40).I(1).Get()}, {1, 4, 1, {}}});
+    mWorld->ReceiveMessages(&empty);
     EXPECT_FALSE(set->mArrived);
     EXPECT_TRUE(set->mMessages.empty());
 

@@ -2,7 +2,6 @@
 
 #include "game/core/Archive.h"
 #include "game/core/Player.h"
-#include "game/core/session/Server.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
@@ -98,12 +97,11 @@ TEST_F(WorldTest, ComputerSlotGetsAComputerPlayerOnlyOnTheHostUnlessDisabled)
     for (const Case& c : {Case{false, "0", false}, Case{true, "0", true}, Case{true, "1", false}})
     {
         UseMap(std::string(PlainMap()) + "[AIPlayers]\nDisabled=" + c.disabled + "\n");
-        Server server;
-        gServer = c.host ? &server : nullptr;
+        mWorld->SetHosting(c.host, false);
         AddSetup("Computer", -1, 1, true);
         mWorld->Init(true, true);
         EXPECT_EQ(dynamic_cast<AIPlayer*>(mWorld->GetPlayer(0)) != nullptr, c.expectComputer);
-        gServer = nullptr;
+        mWorld->SetHosting(false, false);
         mWorld->Clear();
         mWorld->GetPlayerSetups().clear();
     }

@@ -1,0 +1,135 @@
+#include <cstring>
+
+#include "game/characters/Character.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameTime.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/families/Family.h"
+#include "game/objects/Vehicle.h"
+
+namespace
+{
+// FNV-1a over 32-bit words: cheap, and the same on every machine because
+// every word is fed in a fixed order.
+class Digest
+{
+public:
+    void Add(uint32_t word)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            mValue ^= (word >> (8 * i)) & 0xFFu;
+            mValue *= 16777619u;
+        }
+    }
+    void Add(int32_t word) { Add(static_cast<uint32_t>(word)); }
+    void Add(bool flag) { Add(static_cast<uint32_t>(flag ? 1 : 0)); }
+    // The bits, not the value: what the lockstep keeps equal is the bits.
+    void Add(float value)
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        Add(bits);
+    }
+    uint32_t Value() const { return mValue; }
+
+private:
+    uint32_t mValue = 2166136261u;
+};
+
+void AddFamily(Digest& digest, const Family& family)
+{
+    digest.Add(static_cast<int32_t>(family.mIndex));
+    digest.Add(static_cast<int32_t>(family.mStartPosition));
+    digest.Add(static_cast<int32_t>(family.mColour));
+    for (bool allied : family.mAlliances)
+        digest.Add(allied);
+    digest.Add(static_cast<int32_t>(family.mResult));
+    digest.Add(static_cast<int32_t>(family.mResultTime));
+    digest.Add(static_cast<int32_t>(family.mBossMode));
+    digest.Add(static_cast<int32_t>(family.mCurrentAmmoPool));
+    digest.Add(family.mAutoAttack);
+    for (int i = 0; i < AmmoPools::kPoolCount; ++i)
+        digest.Add(static_cast<int32_t>(family.mAmmoPools.Get(i)));
+    digest.Add(static_cast<int32_t>(family.mOwnedBuildings.size()));
+    for (const Building* building : family.mOwnedBuildings)
+        digest.Add(static_cast<int32_t>(building != nullptr ? building->GetId() : -1));
+    digest.Add(static_cast<int32_t>(family.GetCapo() != nullptr ? family.GetCapo()->GetID() : -1));
+    for (const auto& seen : family.mVisibleCharacterIds)
+    {
+        digest.Add(static_cast<int32_t>(seen.first));
+        digest.Add(static_cast<int32_t>(seen.second));
+    }
+    for (int vehicle : family.mVehicleIds)
+        digest.Add(static_cast<int32_t>(vehicle));
+}
+} // namespace
+
+uint32_t World::GetDigest() const
+{
+    Digest digest;
+    digest.Add(static_cast<int32_t>(gGameTime.GetStep()));
+    for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+    {
+        const DeterministicRandom& generator = DeterministicRandom::GetSyncGenerator(i);
+        digest.Add(generator.mWord0);
+        digest.Add(generator.mWord1);
+    }
+    for (const Family& family : gFamilies)
+        AddFamily(digest, family);
+
+    // Characters in activation order, the order every machine steps them in.
+    digest.Add(mActivationCounter);
+    for (int id : gActiveCharacterIDs)
+    {
+        digest.Add(static_cast<int32_t>(id));
+        const Character* character =
+            id >= 0 && id < static_cast<int>(gCharacterTable.size()) ? gCharacterTable[static_cast<size_t>(id)] : nullptr;
+        if (character == nullptr)
+            continue;
+        digest.Add(static_cast<int32_t>(character->GetType()));
+        digest.Add(static_cast<int32_t>(character->GetHitPoints()));
+        digest.Add(character->GetPos().x);
+        digest.Add(character->GetPos().y);
+        digest.Add(static_cast<int32_t>(character->GetLastCommandingFamily()));
+    }
+    for (const VX::Vec2f& position : mCivilianSpawnQueue)
+    {
+        digest.Add(position.x);
+        digest.Add(position.y);
+    }
+
+    for (const Vehicle* vehicle : gVehicles)
+    {
+        digest.Add(vehicle != nullptr);
+        if (vehicle == nullptr)
+            continue;
+        digest.Add(static_cast<int32_t>(vehicle->GetID()));
+        digest.Add(vehicle->IsFinished());
+        digest.Add(vehicle->GetDirection());
+        digest.Add(vehicle->GetPosition().x);
+        digest.Add(vehicle->GetPosition().y);
+    }
+    digest.Add(mMaxTraffic);
+    digest.Add(mCurrentTraffic);
+    digest.Add(mLastTrafficSpawnTime);
+    for (int32_t time : mSpotTimes)
+        digest.Add(time);
+
+    for (const Building* building : gBuildings)
+    {
+        digest.Add(building != nullptr);
+        if (building == nullptr)
+            continue;
+        const Family* owner = building->GetOwner();
+        digest.Add(static_cast<int32_t>(owner != nullptr ? owner->mIndex : -1));
+    }
+
+    // The objects that step in lockstep, by the slots they hold.
+    for (const Dynamic* dynamic : mDeterministicDynamics)
+        digest.Add(dynamic != nullptr);
+    for (const Item* item : mItems)
+        digest.Add(item != nullptr);
+    return digest.Value();
+}

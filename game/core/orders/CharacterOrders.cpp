@@ -1,0 +1,27 @@
+#include "game/core/orders/CharacterOrders.h"
+
+#include "game/core/Message.h"
+#include "game/core/orders/OrderTable.h"
+
+const OrderTable& CharacterOrders::Table()
+{
+    static const OrderTable table("character", Message::KIND_CHARACTER, true,
+                                  {
+                                      {MOVE_TO, "MoveTo", "iff"},
+                                      {CHARACTER_CLICK, "CharacterClick", "ii"},
+                                      {IN_OFFICE, "InOffice", kOrderExLayout},
+                                      {FLOAT_ORDER, "FloatOrder", "if"},
+                                      {EXECUTE_COMMAND, "ExecuteCommand", "ii"},
+                                      {HEAL, "Heal", kOrderLayout},
+                                      {RELOAD, "Reload", kOrderLayout},
+                                      {ENTER_STEALTH, "EnterStealth", kOrderLayout},
+                                      {SIT_DOWN, "SitDown", kOrderLayout},
+                                      {STAND_UP, "StandUp", kOrderLayout},
+                                      {BUY_WEAPON, "BuyWeapon", "ii"},
+                                      {USE_PRIMARY_WEAPON, "UsePrimaryWeapon", kOrderLayout},
+                                      {USE_SECONDARY_WEAPON, "UseSecondaryWeapon", kOrderLayout},
+                                      {TOGGLE_AUTO_ATTACK, "ToggleAutoAttack", kOrderLayout},
+                                      {TALK, "Talk", "ii"},
+                                  });
+    return table;
+}

@@ -273,7 +273,7 @@ bool VisibilityCalculator::IsBuildingClear(int x, int y, int flags) const
     if (owner == nullptr)
         return false;
 
-    // 1. Only a building with a back building has a see-through front.
+    // Only a building with a back building has a see-through front.
     const TileObjectDef* building = Definition(owner->mLevelObjects[0]);
     if (building == nullptr || building->mBackId < 0)
         return false;
@@ -291,14 +291,14 @@ bool VisibilityCalculator::IsBuildingClear(int x, int y, int flags) const
         return TileAt(pos.x, pos.y);
     };
 
-    // 2. The front row looks out onto the street before it.
+    // The front row looks out onto the street before it.
     if (isStreetAt(tile, 0, 1))
     {
         if (((flags & 2) && r == 3) || ((flags & 1) && r == 1) || ((flags & 4) && r == 0) || ((flags & 8) && r == 2))
             return true;
     }
 
-    // 3. and 4. A corner shop's corner tile also looks out sideways.
+    // A corner shop's corner tile also looks out sideways.
     const int shape = owner->GetShopShape();
     if (shape == 2 && tileAt(owner, 0, 1) == tile && isStreetAt(tile, -1, 0))
     {

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <list>
 #include <thread>
@@ -312,21 +311,12 @@ bool DirectPlayNetworkImpl::SendToServer(Network::MessageType type, const char* 
 void DirectPlayNetworkImpl::TerminateSession()
 {
     Poll();
+    // Closing leaves the session object ready, with its handler, for the next
+    // Host or Connect: nothing is made anew after a joined session, so there
+    // is no start-up here that could fail. A socket the next session cannot
+    // get is reported by that Host or Connect.
     if (mSession && mState != STATE_NONE)
-    {
-        bool joined = mState == STATE_JOINED;
         mSession->Close();
-        // A client's peer is made anew for the next session. Without one the
-        // program cannot go on: the transport is gone after the fatal exit, so
-        // nothing may poll it again.
-        if (joined && !Net::NetSession::Startup())
-        {
-            Network::Deinitialize();
-            Print("Network: Could not initialize DirectPlay8Peer interface");
-            System::FatalErrorExit();
-            std::exit(EXIT_FAILURE);
-        }
-    }
     Poll();
     if (gNetwork)
     {

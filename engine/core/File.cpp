@@ -45,6 +45,7 @@ File* File::OpenLoose(const std::string& path, bool bigEndian)
     {
         // Sizes and positions are 32-bit signed throughout the readers.
         std::fclose(handle);
+        // Named after VX::OpenFile on purpose: that is the call readers make.
         System::CPrint("VX::OpenFile(): '%s' cannot be read (larger than 2 GB or not seekable)", path.c_str());
         return nullptr;
     }

@@ -201,7 +201,8 @@ FileManager* FileManager::FindOrOpen(const std::string& archiveName)
     if (numManagers == MAX_MANAGERS)
     {
         // The table is full for the rest of the run; the archive's files are read
-        // from the loose files instead.
+        // from the loose files instead. The line is named after FileManager::Get,
+        // the call that asked, on purpose.
         std::error_code ec;
         if (fs::exists(archiveName + ".lfm", ec) && gRefusedArchives.insert(archiveName).second)
             VX::System::CPrint("FileManager::Get(): %d archives are open already, '%s.lfm' is not used",
@@ -255,6 +256,8 @@ bool FileManager::ReadArchive(const std::string& fileName)
     if (std::fseek(mHandle, 0, SEEK_END) == 0)
         end = std::ftell(mHandle);
     unsigned char sizeBytes[4];
+    // The reading's lines are named after the constructor, which runs it, on
+    // purpose.
     if (end < 0 || std::fseek(mHandle, 0, SEEK_SET) != 0 || end < 4 || std::fread(sizeBytes, 1, 4, mHandle) != 4)
     {
         VX::System::CPrint("FileManager::FileManager(): '%s' is too short for an archive", fileName.c_str());

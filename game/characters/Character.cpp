@@ -5,7 +5,8 @@
 #include "game/core/World.h"
 
 Character::Character(ECharacterType type)
-    : Type(type), mID(-1), mHitPoints(100), mLastCommandingFamily(-1)
+    : Type(type), mID(-1), mHitPoints(100), mLastCommandingFamily(-1), mAngle(0.0f), mCurrentWeapon(0),
+      mHumanFamily(false), mVisualType(static_cast<ECharacterType>(-1))
 {
 }
 
@@ -23,8 +24,8 @@ Character::~Character()
 
 bool Character::DispatchCommand(Command&)
 {
-    // No character function and no order handling exist yet: the order is
-    // declined.
+    // A character has no character functions and handles no order: the order
+    // is declined.
     return false;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <string>
+
 #include "engine/render/Vec2f.h"
 #include "game/core/TypeNames.h"
 
 class Command;
 
 // The base of every unit in the city. This holds what the world's tables, its
-// step and its order dispatch use; movement, combat, animation and the
-// attached character functions come with the character core.
+// step and its order dispatch use; a character has no movement, combat,
+// animation or attached character functions.
 class Character
 {
 public:
@@ -41,6 +43,21 @@ public:
     void SetLastCommandingFamily(int family) { mLastCommandingFamily = family; }
     const VX::Vec2f& GetPos() const { return mPos; }
     void SetPos(float x, float y);
+    // Heading in radians about the vertical axis.
+    float GetAngle() const { return mAngle; }
+    void SetAngle(float angle) { mAngle = angle; }
+    const std::string& GetName() const { return mName; }
+    void SetName(const char* name) { mName = name != nullptr ? name : ""; }
+    // Index into the weapons of the character's type; 0 is bare hands.
+    int GetCurrentWeapon() const { return mCurrentWeapon; }
+    void SetCurrentWeapon(int weapon) { mCurrentWeapon = weapon; }
+    // The type whose looks and properties the character takes; -1 while it
+    // has not chosen any.
+    ECharacterType GetVisualType() const { return mVisualType; }
+    void SetVisualType(ECharacterType type) { mVisualType = type; }
+    // Set for the units of a human player's family.
+    bool IsHumanFamily() const { return mHumanFamily; }
+    void SetHumanFamily(bool human) { mHumanFamily = human; }
 
 protected:
     ECharacterType Type;
@@ -48,4 +65,9 @@ protected:
     int mHitPoints;
     int mLastCommandingFamily;
     VX::Vec2f mPos;
+    float mAngle;
+    std::string mName;
+    int mCurrentWeapon;
+    bool mHumanFamily;
+    ECharacterType mVisualType;
 };

@@ -2,11 +2,13 @@
 
 #include "engine/core/Network.h"
 #include "engine/core/System.h"
+#include "game/core/Archive.h"
 #include "game/core/LauncherInterface.h"
 #include "game/core/Player.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "game/map/logic/PathGrid.h"
+#include "game/map/tiles/TileEngine.h"
 #include "game/players/LocalPlayer.h"
 
 bool gFollowCamera = false;
@@ -14,6 +16,9 @@ bool gTopsStayUp = false;
 
 namespace
 {
+// The editor's saved tile section, in the working folder.
+const char* const kSavedTileEngineFile = "savedTileEngine.rkp";
+
 // The access codes are built in: each is matched whole and byte for byte.
 const CheatCode kCheatCodes[] = {
     {"kilmandurost", 1, 100000, 1},
@@ -155,13 +160,23 @@ const CheatCode* FindCheatCode(const std::string& code)
 
 void SaveTileMapCommand(const std::string&)
 {
-    // The tile engine's Save comes with the tile engine: until it exists there
-    // is no city to write, and no file is made.
+    // Without a city there is nothing to write, and an empty file would only
+    // replace the last good one.
+    if (gTileEngine == nullptr)
+        return;
+    Archive ar(kSavedTileEngineFile, Archive::MODE_STORE);
+    gTileEngine->Save(ar);
+    ar.Close();
 }
 
 void LoadTileMapCommand(const std::string&)
 {
-    // Likewise: nothing to load the saved tile engine into yet.
+    if (gTileEngine == nullptr)
+        return;
+    // A missing or broken file is reported by the archive and the tile engine.
+    Archive ar(kSavedTileEngineFile, Archive::MODE_LOAD);
+    gTileEngine->Load(ar);
+    ar.Close();
 }
 
 void BigCityCommand(const std::string&)

@@ -11,7 +11,10 @@ extern bool gFollowCamera;
 // Read by the tile engine and the world's drawing: building tops stay up.
 extern bool gTopsStayUp;
 
-// The handlers the map editor registers under its own command names.
+// The handlers the map editor registers under its own command names. The
+// tile-map pair writes and reads the city's tile engine alone through an
+// Archive on "savedTileEngine.rkp" in the working folder; without a tile
+// engine they do nothing.
 void SaveTileMapCommand(const std::string& arguments);
 void LoadTileMapCommand(const std::string& arguments);
 void BigCityCommand(const std::string& arguments);

@@ -10,7 +10,7 @@
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
 #include "game/core/Archive.h"
-#include "game/core/CreateStartUnits.h"
+#include "game/core/PlaceStartingCharacters.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
@@ -129,7 +129,7 @@ World::World()
       mWifeEngagement(true), mMaxTraffic(0), mCurrentTraffic(0), mLastTrafficSpawnTime(0), mPaused(false),
       mPauseLabel(nullptr), mInitialized(false), mFastForward(false), mMaxCivilians(0), mCheckOtherFamilies(true),
       mCheckSafeHouseLost(true), mLocalPlayerNumber(-1), mLocalSlot(0), mHosting(false), mSinglePlayer(false),
-      mSendingStopped(false), mUnlockNoticeStep(-1), mStepSent(nullptr)
+      mSendingStopped(false), mUnlockNoticeStep(-1), mStepSent(nullptr), mCrowdingCheck(false)
 {
     // Headless runs and tests have no interface layer to show the label on.
     if (gRootContainer != nullptr)
@@ -365,7 +365,7 @@ void World::AddPlayer(const char* name, bool createStartUnits, bool isLocalPlaye
     }
 
     if (createStartUnits)
-        CreateStartUnits(name, k, gStartPositions[p], spawnAll, setup.mIsComputer);
+        PlaceStartingCharacters(name, k, gStartPositions[p], spawnAll, setup.mIsComputer);
 
     VX::ResetFPU();
 }

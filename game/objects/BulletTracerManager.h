@@ -1,7 +1,7 @@
 #pragma once
 
-// The bullet tracers of shots. Tracers come with the weapons; until then there
-// is nothing to clear or move.
+// The bullet tracers of shots. No shot leaves a tracer, so there is nothing to
+// clear or move.
 class BulletTracerManager
 {
 public:

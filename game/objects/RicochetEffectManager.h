@@ -1,7 +1,7 @@
 #pragma once
 
-// The ricochet sparks of shots. Sparks come with the weapons; until then there
-// is nothing to move.
+// The ricochet sparks of shots. No shot makes sparks, so there is nothing to
+// move.
 class RicochetEffectManager
 {
 public:

@@ -7,7 +7,7 @@
 class Command;
 
 // A vehicle of the city. This holds what the world's tables, its traffic and
-// its order dispatch use; physics, damage and visuals come with the vehicles.
+// its order dispatch use; a vehicle has no physics, damage or visuals.
 class Vehicle
 {
 public:
@@ -34,7 +34,7 @@ public:
     float GetDirection() const { return mDirection; }
     const VX::Vec2f& GetPosition() const { return mPosition; }
 
-    // Per step: the physics and movement of every vehicle of gVehicles.
+    // Runs once per step over gVehicles; without physics no vehicle moves.
     static void UpdateAll();
 
 protected:

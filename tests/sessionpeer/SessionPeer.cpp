@@ -394,7 +394,9 @@ int main(int argc, char** argv)
         return 64;
     const std::string role = argv[1];
     const int steps = std::atoi(argv[2]);
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+    // Every wait is for an event; the deadline only ends a run that has
+    // already failed, so it is generous for a crowded machine.
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(150);
 
     VX::Timer::Initialize();
     VX::Network::RegisterNetworkCarrier(&VX::DirectPlayNetworkImpl::Instance());

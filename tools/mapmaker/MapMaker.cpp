@@ -140,10 +140,40 @@ private:
         if (!(in >> x >> y >> rotation >> id >> floors) || rotation < 0 || rotation > 3)
             return false;
         const TileObjectDef* definition = gTileObjectCatalog->GetDefinition(id);
-        if (definition == nullptr)
+        if (definition == nullptr || !PlacePart(VX::Vec2i(x, y), rotation, id, floors))
+            return false;
+        if (definition->mBackId == -1)
+            return true;
+        // The back part stands behind the front, turned alike, its own root
+        // back-depth rows behind the front's: where the game looks for it when
+        // it opens a building and where the businesses put their back objects.
+        const TileObjectDef* back = gTileObjectCatalog->GetDefinition(definition->mBackId);
+        if (back == nullptr || back->mBackId != -1)
+            return false;
+        VX::Vec2i backRoot;
+        TileEngine::RotateOffset(backRoot, VX::Vec2i(x, y), rotation, VX::Vec2i(0, -back->mShopSizeHeight));
+        return PlacePart(backRoot, rotation, definition->mBackId, floors);
+    }
+
+    // One building part whose root is `root`; its footprint is laid out from the
+    // root by the turned offsets and must be street so far.
+    bool PlacePart(const VX::Vec2i& root, int rotation, int id, int floors)
+    {
+        const TileObjectDef* definition = gTileObjectCatalog->GetDefinition(id);
+        if (definition == nullptr || definition->mShopSizeWidth < 1 || definition->mShopSizeHeight < 1)
             return false;
         int w = definition->mShopSizeWidth, h = definition->mShopSizeHeight;
-        VX::Vec2i root(x, y);
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i)
+            {
+                VX::Vec2i p;
+                TileEngine::RotateOffset(p, root, rotation, VX::Vec2i(i, j));
+                const Tile* tile = mEngine.GetTile(p);
+                // Two buildings on one tile would leave the first one's tiles
+                // owned by a root that no longer holds it.
+                if (!mEngine.IsInside(p) || tile == nullptr || tile->mKind != 0)
+                    return false;
+            }
         // Every tile of the footprint first: the root's ground object shapes the
         // streets in front, which must stay streets.
         BuildingTile* rootTile = nullptr;
@@ -152,8 +182,6 @@ private:
             {
                 VX::Vec2i p;
                 TileEngine::RotateOffset(p, root, rotation, VX::Vec2i(i, j));
-                if (!mEngine.IsInside(p))
-                    return false;
                 BuildingTile* tile = mEngine.CreateBuildingTile(p);
                 tile->SetTilePos(p.x, p.y);
                 tile->SetPosition(VX::Vec2f(p.x * 5.0f + 2.5f, p.y * 5.0f + 2.5f));

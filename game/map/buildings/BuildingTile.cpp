@@ -298,8 +298,8 @@ void BuildingTile::Render(int stamp, float lampIntensity, bool shadowPass)
         {
             bool editor = EditorState::IsEditorRunning();
             building->ShowInside(true);
-            // Whether an opened building shows its inside depends on the game's
-            // building there, which the logical map does not hold yet.
+            // An opened building shows its inside whatever game building stands
+            // there: the logical map holds none to ask.
             if (mNoBack && !mOpened && !editor)
                 building->ShowInside(false);
             building->ShowCeiling(mCeilingShown && mOpened);

@@ -274,7 +274,7 @@ void VisibilityMap::ComputeBuildingVisibility(Map* map, Building* building, bool
         return out;
     };
 
-    // 1. Characters lose their family sight while the lists change under them.
+    // Mafiosi lose their family sight while the lists change under them.
     std::vector<Mafioso*> told;
     if (notify && IsVisible(world(0, 0), world(0, 2)) == separate)
     {
@@ -290,7 +290,9 @@ void VisibilityMap::ComputeBuildingVisibility(Map* map, Building* building, bool
         }
     }
 
-    // 2. Main lists, rows outer and columns inner.
+    // The main lists, rows outer and columns inner: a tile sees its own
+    // building (its own part of it when the back is separate) and the street
+    // row before the front.
     for (int g = 0; g < depth; ++g)
         for (int h = 0; h < width; ++h)
         {
@@ -326,7 +328,8 @@ void VisibilityMap::ComputeBuildingVisibility(Map* map, Building* building, bool
                 }
         }
 
-    // 3. The view out of the front row.
+    // The front row's alternative lists: the view out onto the street, and
+    // sideways from a corner shop's corner tile.
     const int corner = SightSeams::GetCornerType(building);
     const VX::Vec2i base = world(0, 0);
     for (int i = 0; i < width; ++i)
@@ -357,7 +360,7 @@ void VisibilityMap::ComputeBuildingVisibility(Map* map, Building* building, bool
         mAlternativeLists[Index(r)] = fresh;
     }
 
-    // 4. And get it back over the new lists.
+    // The mafiosi get their sight back over the new lists.
     for (Mafioso* mafioso : told)
         SightSeams::UpdateFamilySight(mafioso, map->GetTilePos(mafioso->GetPos()));
 }

@@ -39,18 +39,24 @@ std::unique_ptr<Map> LoadPart(const std::string& name, int width, int depth, boo
     return map;
 }
 
-// The shop as a building assembles it: the back part from row 0, the front below.
-Map* AssembleShop(const std::string& frontName, bool mirror)
+// A building as it assembles its floor: the back part from row 0, the front
+// below; both parts are width x 2 tiles.
+Map* AssembleBuilding(const std::string& frontName, const std::string& backName, int width, bool mirror)
 {
-    std::unique_ptr<Map> front = LoadPart(frontName, 2, 2, mirror);
-    std::unique_ptr<Map> back = LoadPart("shopback_2x2_standard", 2, 2, mirror);
+    std::unique_ptr<Map> front = LoadPart(frontName, width, 2, mirror);
+    std::unique_ptr<Map> back = LoadPart(backName, width, 2, mirror);
     if (!front || !back)
         return nullptr;
-    Map* local = new Map(2 * kCells, 4 * kCells);
+    Map* local = new Map(width * kCells, 4 * kCells);
     EXPECT_TRUE(local->CopyMapTo(front.get(), 2 * kCells));
     EXPECT_TRUE(local->CopyMapTo(back.get(), 0));
     local->SetTileSize(Map::kCellSize);
     return local;
+}
+
+Map* AssembleShop(const std::string& frontName, bool mirror)
+{
+    return AssembleBuilding(frontName, "shopback_2x2_standard", 2, mirror);
 }
 
 // Cells reachable from the start over cells of cost >= 1, four ways.
@@ -110,6 +116,30 @@ const PartCase kParts[] = {
     {"shopfront_2x2_corner", 2, 2},
     {"shopback_2x2_standard", 2, 2},
     {"noaccess_2x2_standard", 2, 2},
+    {"safehouse_2x2_standard", 2, 2},
+    {"safehouseback_2x2_standard", 2, 2},
+    {"residentialnice_2x2_standard", 2, 2},
+    {"residentialniceback_2x2_standard", 2, 2},
+    {"policestation_3x2_standard", 3, 2},
+    {"policestationback_3x2_standard", 3, 2},
+    {"restaurant_2x2_standard", 2, 2},
+    {"speakeasy_2x2_standard", 2, 2},
+};
+
+// The businesses of the sample city: front and back floors and the width of
+// both in tiles.
+struct BuildingCase
+{
+    const char* front;
+    const char* back;
+    int width;
+};
+
+const BuildingCase kBuildings[] = {
+    {"safehouse_2x2_standard", "safehouseback_2x2_standard", 2},
+    {"residentialnice_2x2_standard", "residentialniceback_2x2_standard", 2},
+    {"policestation_3x2_standard", "policestationback_3x2_standard", 3},
+    {"restaurant_2x2_standard", "speakeasy_2x2_standard", 2},
 };
 
 } // namespace
@@ -179,20 +209,70 @@ TEST(FloorPlanContentTest, ShopHasStreetDoorAndEveryPlaceIsReachableFromIt)
     }
 }
 
+TEST(FloorPlanContentTest, EveryBusinessHasAStreetDoorAPassageAndPlacesReachableFromTheDoor)
+{
+    for (const BuildingCase& building : kBuildings)
+    {
+        SCOPED_TRACE(building.front);
+        Map* local = AssembleBuilding(building.front, building.back, building.width, false);
+        ASSERT_NE(local, nullptr);
+        BuildingFloorPlan plan(local, VX::Vec2i(4, 4), false);
+        const int last = local->GetHeight() - 1;
+        EXPECT_EQ(plan.GetFlags() & 3, 3) << "a door and staff places";
+        EXPECT_EQ(plan.GetEntrance().mY, last);
+        EXPECT_EQ(CostFlagsToDirection(plan.GetEntrance().mFlags), 4) << "the door faces the street";
+        EXPECT_GE(plan.GetWorkerPlaces().size(), 2u);
+        EXPECT_GE(plan.GetFortifyPlaces().size(), 2u);
+        EXPECT_GE(plan.GetFlaggedCell().y, 2 * kCells) << "the marked cell is in the front";
+        ExpectPlacesReachable(plan);
+        // The outer walls are shut but for the street door, and the parts meet
+        // only through the passage, which the door reaches.
+        int doorCells = 0;
+        for (int x = 0; x < local->GetWidth(); ++x)
+        {
+            EXPECT_LT(local->GetCost(VX::Vec2i(x, 0)), 1) << x;
+            doorCells += local->GetCost(VX::Vec2i(x, last)) >= 1 ? 1 : 0;
+        }
+        EXPECT_EQ(doorCells, 2);
+        for (int y = 0; y < local->GetHeight(); ++y)
+        {
+            EXPECT_LT(local->GetCost(VX::Vec2i(0, y)), 1) << y;
+            EXPECT_LT(local->GetCost(VX::Vec2i(local->GetWidth() - 1, y)), 1) << y;
+        }
+        const std::vector<bool> seen = Reachable(*local, VX::Vec2i(plan.GetEntrance().mX, plan.GetEntrance().mY));
+        int passage = 0;
+        for (int x = 0; x < local->GetWidth(); ++x)
+            passage += IsReached(seen, *local, x, 2 * kCells - 1) && IsReached(seen, *local, x, 2 * kCells) ? 1 : 0;
+        EXPECT_GE(passage, 1) << "the back room is reached from the street door";
+    }
+}
+
 TEST(FloorPlanContentTest, FrontWalkMapOpensOntoTheBackInItsFirstRow)
 {
-    // A shop whose back is not built yet uses the first walkable cell of the
-    // front walk map's first row as its door: there must be one, inside the walls.
-    for (const char* name : {"shopfront_2x2_standard", "shopfront_2x2_corner"})
+    // A business whose back is not built yet uses the first walkable cell of
+    // the front walk map's first row as its door: there must be one, inside the walls.
+    struct FrontCase
     {
-        SCOPED_TRACE(name);
+        const char* name;
+        int width;
+        int first;
+    };
+    const FrontCase fronts[] = {
+        {"shopfront_2x2_standard", 2, 7},       {"shopfront_2x2_corner", 2, 7},
+        {"safehouse_2x2_standard", 2, 7},       {"residentialnice_2x2_standard", 2, 7},
+        {"policestation_3x2_standard", 3, 11},  {"restaurant_2x2_standard", 2, 7},
+    };
+    for (const FrontCase& front : fronts)
+    {
+        SCOPED_TRACE(front.name);
         PathGrid walk;
-        ASSERT_TRUE(walk.LoadFromFile(BuildingFile(std::string(name) + "_walk.wmap"), 2, 2, kCells, false));
+        ASSERT_TRUE(
+            walk.LoadFromFile(BuildingFile(std::string(front.name) + "_walk.wmap"), front.width, 2, kCells, false));
         int first = -1;
-        for (int x = 0; x < 2 * kCells && first < 0; ++x)
+        for (int x = 0; x < front.width * kCells && first < 0; ++x)
             if (walk.IsCellWalkable(VX::Vec2i(x, 0)))
                 first = x;
-        EXPECT_EQ(first, 7);
+        EXPECT_EQ(first, front.first);
         EXPECT_TRUE(walk.IsCellWalkable(VX::Vec2i(first, 1)));
     }
 }

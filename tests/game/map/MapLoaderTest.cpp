@@ -1,22 +1,36 @@
 // Loads the sample city as a game start does, over copies of its shipped files
 // (a failed load would regenerate them in place): the seek-cover and room maps
 // the build made must load as they are, and making them again must give the
-// same bytes.
+// same bytes. Then the city itself: what a skirmish on it needs stands where
+// the families and the traffic look for it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/IniFile.h"
+#include "editor/VisibilityCalculator.h"
 #include "engine/render/RendererFactory.h"
 #include "game/map/MapFileNames.h"
 #include "game/map/MapLoader.h"
+#include "game/map/buildings/BuildingTile.h"
+#include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
+#include "game/map/helpers/HelperObject.h"
+#include "game/map/helpers/VehicleGraph.h"
+#include "game/map/helpers/VehicleGraphWaypoint.h"
+#include "game/map/logic/MapElement.h"
+#include "game/map/objects/BuildingObject.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/logic/RoomMap.h"
 #include "game/map/objects/TileObjectCatalog.h"
+#include "game/map/objects/TileObjectDef.h"
 #include "game/map/sight/SeekCoverMap.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/TileEngine.h"
@@ -28,6 +42,7 @@ namespace
 {
 const std::string kShipped = std::string(TARNWICK_GAME_DIR) + "/data/maps/samplecity/samplecity";
 const char* const kCity = "city/samplecity";
+const char* const kMapIni = "data/maps/samplecity/samplecity.ini";
 
 uint32_t LittleEndian32(const std::string& bytes, size_t at)
 {
@@ -43,8 +58,9 @@ protected:
     void SetUp() override
     {
         // The catalogue's models and the helper definitions come from the game
-        // folder; the null renderer takes the uploads.
-        fs::create_directory_symlink(fs::path(TARNWICK_GAME_DIR) / "data", "data");
+        // folder; the null renderer takes the uploads. The sample city's own
+        // folder is a copy, so a load that made a file again would write there.
+        LinkGameData();
         fs::create_directories("Renderers");
         fs::copy_file(std::string(TARNWICK_GAME_DIR) + "/Renderers/RendererNull.so", "Renderers/RendererNull.so");
         TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
@@ -79,6 +95,20 @@ protected:
         gTileObjectCatalog = nullptr;
         mCatalog.reset();
         VX::RendererFactory::CleanUpRenderer();
+    }
+
+    static void LinkGameData()
+    {
+        const fs::path data = fs::path(TARNWICK_GAME_DIR) / "data";
+        fs::create_directories("data/maps/samplecity");
+        for (const fs::directory_entry& entry : fs::directory_iterator(data))
+            if (entry.path().filename() != "maps")
+                fs::create_symlink(entry.path(), fs::path("data") / entry.path().filename());
+        for (const fs::directory_entry& entry : fs::directory_iterator(data / "maps"))
+            if (entry.path().filename() != "samplecity")
+                fs::create_symlink(entry.path(), fs::path("data/maps") / entry.path().filename());
+        for (const fs::directory_entry& entry : fs::directory_iterator(data / "maps" / "samplecity"))
+            fs::copy_file(entry.path(), fs::path("data/maps/samplecity") / entry.path().filename());
     }
 
     // The console lines of a load of the copies.
@@ -152,10 +182,10 @@ TEST_F(MapLoaderTest, TheShippedCoverAndRoomMapsLoadForTheShippedCity)
     EXPECT_EQ(gMap->GetWidth(), 24);
     EXPECT_EQ(gMap->GetHeight(), 20);
     EXPECT_EQ(gMap->GetCost(VX::Vec2i(1, 1)), 1) << "pavement";
-    EXPECT_EQ(gMap->GetCost(VX::Vec2i(5, 9)), 3) << "road";
+    EXPECT_EQ(gMap->GetCost(VX::Vec2i(5, 9)), 4) << "road";
     EXPECT_GE(gRoomMap->GetRoom(VX::Vec2i(1, 1)), 1);
     EXPECT_EQ(gRoomMap->GetRoom(VX::Vec2i(5, 9)), gRoomMap->GetRoom(VX::Vec2i(1, 1)));
-    EXPECT_EQ(gRoomMap->GetRoom(VX::Vec2i(2, 2)), -1) << "a shop";
+    EXPECT_EQ(gRoomMap->GetRoom(VX::Vec2i(2, 6)), -1) << "a safehouse";
     EXPECT_EQ(gRoomMap->GetRoom(VX::Vec2i(0, 0)), -1) << "the border";
     int covered = 0;
     for (int ty = 0; ty < 20; ++ty)
@@ -189,4 +219,287 @@ TEST_F(MapLoaderTest, AMissingTileMapBuildsNothing)
     EXPECT_EQ(gRoomMap, nullptr);
     EXPECT_FALSE(TestSupport::FileExists("city/none.scm"));
     EXPECT_FALSE(TestSupport::FileExists("city/none.rmp"));
+}
+
+TEST_F(MapLoaderTest, TheMapIniStartsTheCityInTheGameStartsOrder)
+{
+    VX::IniFile* ini = VX::IniFile::Open(kMapIni);
+    ASSERT_NE(ini, nullptr);
+    EXPECT_EQ(ini->GetIntValue("Logic", "NumPlayers", 2), 4);
+    // An empty set-up script is not the default one: the families get their
+    // starting characters by their start positions.
+    EXPECT_EQ(ini->GetValue("Logic", "Setup", "data/lua/mapsetup/stdsetup.lua"), "");
+    EXPECT_EQ(ini->GetValue("Logic", "InternationalPool", "data/maps/multiplayer/smalltest/icm_list.ini"), "?");
+    const MapFileNames names = MapFileNames::FromMapIni(*ini);
+    EXPECT_EQ(names.mTileMap, "data/maps/samplecity/samplecity.rkm");
+    EXPECT_EQ(names.mVisibility, "data/maps/samplecity/samplecity.vis");
+    EXPECT_EQ(names.mSeekCoverMap, "data/maps/samplecity/samplecity.scm");
+    EXPECT_EQ(names.mRoomMap, "data/maps/samplecity/samplecity.rmp");
+
+    // The catalogue as the start fills it, from the map's own files only.
+    mCatalog->Free();
+    mCatalog.reset(new TileObjectCatalog());
+    gTileObjectCatalog = mCatalog.get();
+    mCatalog->LoadMapCatalogs(ini->GetValue("TileObjects", "StreetAccessoriesArea", ""),
+                              ini->GetValue("TileObjects", "StreetAccessoriesMap", ""),
+                              ini->GetValue("TileObjects", "GroundArea", ""),
+                              ini->GetValue("TileObjects", "GroundMap", ""));
+    VX::IniFile::Close(ini);
+    ASSERT_NE(mCatalog->GetDefinition(3000), nullptr) << "the city's own lamp";
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(MapLoader::LoadVisibility(names.mVisibility));
+    const bool tiles = MapLoader::LoadTileMap(names.mTileMap);
+    if (tiles)
+    {
+        MapLoader::BuildMap();
+        MapLoader::InitBuildings();
+        EXPECT_TRUE(MapLoader::LoadOrGenerateSeekCover(names.mSeekCoverMap));
+        MapLoader::LoadOrGenerateRooms(names.mRoomMap);
+    }
+    const std::string lines = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(tiles) << lines;
+    EXPECT_EQ(lines.find("Generating"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("Failed"), std::string::npos) << lines;
+    for (const char* extension : {".scm", ".rmp"})
+        EXPECT_EQ(TestSupport::ReadFile("data/maps/samplecity/samplecity" + std::string(extension)),
+                  TestSupport::ReadFile(kShipped + extension))
+            << extension;
+    ASSERT_NE(gRoomMap, nullptr);
+    EXPECT_TRUE(gRoomMap->IsReady());
+    EXPECT_EQ(gHelperManager->FindLayer("StartingPosition")->GetObjects().size(), 4u) << "one per family";
+}
+
+namespace
+{
+// The city's business buildings: the front's tile object and its back part's.
+struct BusinessCase
+{
+    const char* type;
+    int front;
+    int back;
+    size_t count;
+};
+const BusinessCase kBusinesses[] = {
+    {"SAFEHOUSE_1", 10, 11, 4},
+    {"RESIDENTIAL_NICE", 12, 13, 4},
+    {"POLICESTATION", 14, 15, 1},
+    {"RESTAURANT_1", 16, 17, 1},
+};
+const int kSafehouse = 10;
+const int kFlats = 12;
+const int kPoliceStation = 14;
+
+// A building part as the tile map holds it: its root tile, object and turn.
+struct Part
+{
+    VX::Vec2i root;
+    int id;
+    int rotation;
+};
+
+std::vector<Part> RootParts()
+{
+    std::vector<Part> parts;
+    for (Tile* tile : gTileEngine->mTiles)
+        if (tile->mKind == 1 && tile->GetOwner() == tile)
+            parts.push_back({VX::Vec2i(tile->mTilePos.x, tile->mTilePos.y),
+                             static_cast<BuildingTile*>(tile)->mLevelObjects[0], tile->GetRotation()});
+    return parts;
+}
+
+const TileObjectDef& Definition(int id)
+{
+    static const TileObjectDef none;
+    const TileObjectDef* definition = gTileObjectCatalog->GetDefinition(id);
+    return definition != nullptr ? *definition : none;
+}
+
+VX::Vec2i Turned(const Part& part, int x, int y)
+{
+    VX::Vec2i out;
+    return TileEngine::RotateOffset(out, part.root, part.rotation, VX::Vec2i(x, y));
+}
+
+// The root of the part whose footprint holds the tile, or -1 as the id.
+Part PartAt(const VX::Vec2i& tile)
+{
+    Tile* found = gTileEngine->GetTile(tile);
+    if (found == nullptr || found->mKind != 1)
+        return {tile, -1, 0};
+    Tile* root = found->GetOwner();
+    return {VX::Vec2i(root->mTilePos.x, root->mTilePos.y), static_cast<BuildingTile*>(root)->mLevelObjects[0],
+            root->GetRotation()};
+}
+
+// The world point in the middle of a front part's door wall, on the street side.
+VX::Vec2f DoorPoint(const Part& front)
+{
+    const TileObjectDef& d = Definition(front.id);
+    const VX::Vec2i first = Turned(front, 0, d.mShopSizeHeight);
+    const VX::Vec2i last = Turned(front, d.mShopSizeWidth - 1, d.mShopSizeHeight);
+    return VX::Vec2f((first.x + last.x + 1) * 2.5f, (first.y + last.y + 1) * 2.5f);
+}
+
+float Distance(const VX::Vec2f& a, const VX::Vec2f& b)
+{
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+}
+} // namespace
+
+TEST_F(MapLoaderTest, EveryBusinessStandsWithItsBackPartBehindItAndItsDoorOnTheStreet)
+{
+    Load();
+    std::map<int, size_t> counts;
+    std::set<std::pair<int, int>> claimedBacks;
+    for (const Part& part : RootParts())
+    {
+        ++counts[part.id];
+        const TileObjectDef& front = Definition(part.id);
+        if (front.mBackId == -1)
+            continue;
+        SCOPED_TRACE(testing::Message() << "front " << part.id << " at " << part.root.x << "," << part.root.y);
+        // The back part's root lies back-depth rows behind the front's, turned alike.
+        const TileObjectDef& back = Definition(front.mBackId);
+        ASSERT_GT(back.mShopSizeHeight, 0);
+        const Part behind = PartAt(Turned(part, 0, -back.mShopSizeHeight));
+        EXPECT_EQ(behind.id, front.mBackId);
+        EXPECT_EQ(behind.rotation, part.rotation);
+        EXPECT_TRUE(behind.root == Turned(part, 0, -back.mShopSizeHeight));
+        EXPECT_TRUE(claimedBacks.insert({behind.root.x, behind.root.y}).second) << "a back part of its own";
+        // Every tile of both footprints belongs to its own part.
+        for (int j = 0; j < front.mShopSizeHeight; ++j)
+            for (int i = 0; i < front.mShopSizeWidth; ++i)
+                EXPECT_TRUE(PartAt(Turned(part, i, j)).root == part.root) << i << "," << j;
+        for (int j = 0; j < back.mShopSizeHeight; ++j)
+            for (int i = 0; i < back.mShopSizeWidth; ++i)
+                EXPECT_TRUE(PartAt(Turned(behind, i, j)).root == behind.root) << i << "," << j;
+        // The door side opens onto walkable pavement.
+        for (int i = 0; i < front.mShopSizeWidth; ++i)
+            EXPECT_EQ(gMap->GetCost(Turned(part, i, front.mShopSizeHeight)), 1) << "before the door, " << i;
+    }
+    for (const BusinessCase& business : kBusinesses)
+    {
+        EXPECT_EQ(counts[business.front], business.count) << business.type;
+        EXPECT_EQ(counts[business.back], business.count) << business.type << " back";
+        EXPECT_EQ(Definition(business.front).mBackId, business.back) << business.type;
+    }
+    // Every back part in the city belongs to one front.
+    size_t backs = 0;
+    for (const Part& part : RootParts())
+        backs += Definition(part.id).mBackId == -1 ? 1 : 0;
+    EXPECT_EQ(backs, claimedBacks.size());
+}
+
+TEST_F(MapLoaderTest, EveryFrontsDoorIsOnItsStreetSide)
+{
+    // A building tile turns its model by a half turn onto the tiles and the
+    // game takes the door from the model the same way: the door must come out
+    // on the front's street edge, where its floor has the door, and face the
+    // street, never the back part.
+    for (int id : {0, 2, 10, 12, 14, 16})
+    {
+        SCOPED_TRACE(id);
+        ASSERT_NE(Definition(id).mBackId, -1) << "a front";
+        ASSERT_TRUE(mCatalog->AcquireObject(id));
+        const BuildingObject* building = dynamic_cast<const BuildingObject*>(mCatalog->GetObject(id));
+        ASSERT_NE(building, nullptr);
+        VX::Vec3f direction, position;
+        building->GetDoor(direction, position);
+        EXPECT_NEAR(position.z, Definition(id).mShopSizeHeight * 2.5f, 0.5f);
+        EXPECT_GT(direction.z, 0.9f);
+        mCatalog->ReleaseObject(id);
+    }
+}
+
+TEST_F(MapLoaderTest, EachStartPositionHasASafehouseAndFlatsOfItsOwnBesideIt)
+{
+    Load();
+    const std::vector<HelperObject*>& starts = gHelperManager->FindLayer("StartingPosition")->GetObjects();
+    ASSERT_EQ(starts.size(), 4u);
+    std::set<std::pair<int, int>> taken;
+    for (const HelperObject* start : starts)
+    {
+        const VX::Vec2f at(start->mPosition.x, start->mPosition.z);
+        SCOPED_TRACE(testing::Message() << "start " << at.x << "," << at.y);
+        ASSERT_NE(gMap->GetElement(at), nullptr);
+        EXPECT_EQ(gMap->GetElement(at)->mCost, 1) << "on the pavement";
+        for (const auto& [id, reach] : {std::pair<int, float>(kSafehouse, 5.0f), std::pair<int, float>(kFlats, 25.0f)})
+        {
+            // The nearest one's door, as the family's first characters take it.
+            const Part* nearest = nullptr;
+            float best = 1e8f;
+            const std::vector<Part> parts = RootParts();
+            for (const Part& part : parts)
+                if (part.id == id && Distance(DoorPoint(part), at) < best)
+                {
+                    best = Distance(DoorPoint(part), at);
+                    nearest = &part;
+                }
+            ASSERT_NE(nearest, nullptr) << id;
+            EXPECT_LT(best, reach) << id;
+            EXPECT_TRUE(taken.insert({nearest->root.x, nearest->root.y}).second) << id << " shared with another start";
+        }
+    }
+}
+
+TEST_F(MapLoaderTest, TheChiefOfPoliceHelpersStandOnTheStationAndTheSafehousesItWatches)
+{
+    Load();
+    HelperLayer* layer = gHelperManager->FindLayer("ChiefOfPolice");
+    ASSERT_NE(layer, nullptr);
+    const std::vector<HelperObject*>& helpers = layer->GetObjects();
+    // The station first: a safehouse helper links only once a station is chosen.
+    ASSERT_EQ(helpers.size(), 3u);
+    std::vector<int> ids;
+    std::set<std::pair<int, int>> roots;
+    for (const HelperObject* helper : helpers)
+    {
+        const MapElement* element = gMap->GetElement(VX::Vec2f(helper->mPosition.x, helper->mPosition.z));
+        ASSERT_NE(element, nullptr);
+        ASSERT_NE(element->mTile, nullptr);
+        const Part part = PartAt(VX::Vec2i(element->mTile->mTilePos.x, element->mTile->mTilePos.y));
+        ids.push_back(part.id);
+        roots.insert({part.root.x, part.root.y});
+    }
+    EXPECT_EQ(ids, (std::vector<int>{kPoliceStation, kSafehouse, kSafehouse}));
+    EXPECT_EQ(roots.size(), 3u) << "two different safehouses";
+}
+
+TEST_F(MapLoaderTest, TheRoadCostsFourAndCarriesTheTrafficAndNothingElseDoes)
+{
+    Load();
+    // Traffic is placed only on cells of cost exactly 4.
+    for (int y = 0; y < gMap->GetHeight(); ++y)
+        for (int x = 0; x < gMap->GetWidth(); ++x)
+        {
+            const bool border = x == 0 || y == 0 || x == gMap->GetWidth() - 1 || y == gMap->GetHeight() - 1;
+            const bool road = !border && (y == 9 || x == 11);
+            EXPECT_EQ(gMap->GetCost(VX::Vec2i(x, y)) == 4, road) << x << "," << y;
+        }
+    const VehicleGraph* graph = static_cast<VehicleGraph*>(gHelperManager->FindLayer("VehicleGraph"));
+    ASSERT_NE(graph, nullptr);
+    int waypoints = 0;
+    for (const VehicleGraphWaypoint* waypoint : graph->mWaypoints)
+    {
+        if (waypoint == nullptr)
+            continue;
+        ++waypoints;
+        // The roads run off the map: their ends lie on the blocked border.
+        const VX::Vec2i cell(static_cast<int>(waypoint->mPosition.x / 5.0f),
+                             static_cast<int>(waypoint->mPosition.z / 5.0f));
+        ASSERT_TRUE(gMap->IsLegal(cell));
+        const bool border = cell.x == 0 || cell.y == 0 || cell.x == gMap->GetWidth() - 1 ||
+                            cell.y == gMap->GetHeight() - 1;
+        EXPECT_EQ(gMap->GetCost(cell), border ? -1 : 4) << cell.x << "," << cell.y;
+    }
+    EXPECT_GT(waypoints, 0);
+}
+
+TEST_F(MapLoaderTest, TheShippedSightListsAreTheOnesTheTilesGive)
+{
+    Load();
+    VisibilityCalculator visibility(gTileEngine->mTiles.data(), gTileEngine->mWidth, gTileEngine->mHeight);
+    ASSERT_TRUE(visibility.Write("again.vis"));
+    EXPECT_EQ(TestSupport::ReadFile("again.vis"), TestSupport::ReadFile(kShipped + ".vis"));
 }

@@ -446,7 +446,7 @@ TEST_F(TileMapFileTest, ForeignRecordsFromOtherStreetsOnlyAndTurnsBroughtIntoRan
     gTileEngine = &mEngine;
 }
 
-TEST_F(TileMapFileTest, TheSampleCityLoadsWithItsShopsLampAndHelpers)
+TEST_F(TileMapFileTest, TheSampleCityLoadsWithItsBuildingsLampAndHelpers)
 {
     const std::string path = std::string(TARNWICK_GAME_DIR) + "/data/maps/samplecity/samplecity.rkm";
     const std::string bytes = TestSupport::ReadFile(path);
@@ -470,13 +470,16 @@ TEST_F(TileMapFileTest, TheSampleCityLoadsWithItsShopsLampAndHelpers)
         buildings += tile->mKind == 1 ? 1 : 0;
         turned += tile->mKind == 1 && tile->mOwner == nullptr && tile->mRotation != 0 ? 1 : 0;
     }
-    EXPECT_EQ(buildings, 20) << "five shops of four tiles";
-    EXPECT_EQ(turned, 3);
+    // Thirteen buildings, each a front and a back part of four tiles, the
+    // police station's of six; nine of them turned, each with two roots.
+    EXPECT_EQ(buildings, 12 * 8 + 12) << "building tiles";
+    EXPECT_EQ(turned, 18);
     const std::vector<TileForeignObject>& foreign = city.GetTile(VX::Vec2i(11, 5))->mForeignObjects;
     ASSERT_EQ(foreign.size(), 1u) << "the lamp reaches over the border";
     EXPECT_EQ(foreign[0].mSource, VX::Vec2i(10, 5));
     EXPECT_EQ(helpers.FindLayer("StartingPosition")->GetObjects().size(), 4u);
     EXPECT_EQ(helpers.FindLayer("NewspaperboyPositions")->GetObjects().size(), 1u);
+    EXPECT_EQ(helpers.FindLayer("ChiefOfPolice")->GetObjects().size(), 3u);
     VehicleGraph* graph = static_cast<VehicleGraph*>(helpers.FindLayer("VehicleGraph"));
     EXPECT_EQ(graph->mFreeWaypointIds.size(), 1000u - 43u) << "one waypoint per road tile";
     gTileEngine = &mEngine;

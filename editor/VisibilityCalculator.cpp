@@ -15,6 +15,7 @@
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
 #include "game/map/tiles/Tile.h"
+#include "platform/os/ByteOrder.h"
 
 namespace
 {
@@ -45,19 +46,6 @@ const TileObjectDef* Definition(int id)
     return gTileObjectCatalog->GetDefinition(id);
 }
 
-void AppendInt32(std::string& out, int32_t value)
-{
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-
-void AppendInt16(std::string& out, int16_t value)
-{
-    uint16_t v = static_cast<uint16_t>(value);
-    out.push_back(static_cast<char>(v & 0xff));
-    out.push_back(static_cast<char>((v >> 8) & 0xff));
-}
 } // namespace
 
 VisibilityCalculator::VisibilityCalculator(Tile* const* tiles, int width, int height)
@@ -321,11 +309,11 @@ bool VisibilityCalculator::Write(const char* fileName) const
         return false;
     }
     std::string bytes;
-    AppendInt32(bytes, mWidth);
-    AppendInt32(bytes, mHeight);
+    OS::ByteOrder::PutLE32(bytes, static_cast<uint32_t>(mWidth));
+    OS::ByteOrder::PutLE32(bytes, static_cast<uint32_t>(mHeight));
     for (const OffsetList& list : mLists)
     {
-        AppendInt16(bytes, static_cast<int16_t>(list.size()));
+        OS::ByteOrder::PutLE16(bytes, static_cast<uint16_t>(static_cast<int16_t>(list.size())));
         for (uint16_t offset : list)
         {
             int dx = 0, dy = 0;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/render/Vec2f.h"
+#include "engine/render/Vec3f.h"
 #include "game/core/TypeNames.h"
 
 class Command;
@@ -14,7 +16,8 @@ class Character
 {
 public:
     explicit Character(ECharacterType type);
-    // Takes the id out of the active ids and puts it at the front of the free ids.
+    // Takes the id out of the active ids and puts it at the front of the free ids;
+    // the pick result and the list of drawn characters forget the character.
     virtual ~Character();
 
     // Offers an order to the attached character functions, then handles it;
@@ -33,6 +36,26 @@ public:
         CLASS_OTHER = 3,
     };
     virtual int GetCharacterClass() const { return CLASS_OTHER; }
+
+    // Draws the character for this frame: as one the local family sees (false),
+    // which records the step and puts it on the list of drawn characters, or
+    // as one it only remembers (true). The body is drawn by the character's
+    // visual once the character core has one; until then nothing is queued.
+    virtual void Render(bool known);
+    // What the drawing shows of the character. Until the visual component
+    // smooths them, the drawn position is the logical one on the ground and the
+    // facing is the character's own.
+    virtual VX::Vec3f GetRenderPos() const { return VX::Vec3f(mPos.x, 0.0f, mPos.y); }
+    virtual float GetRenderAngle() const { return mAngle; }
+    // The bounds of the character's body in its own frame (box, then sphere);
+    // until animation sets are loaded, every character is a standing figure.
+    virtual void GetBounds(VX::Vec3f& boxMin, VX::Vec3f& boxMax, VX::Vec3f& sphereCentre, float& radius) const;
+    // How far the character sees, in world units; the eye view draws that far.
+    // Until the character properties are read every character sees this far.
+    virtual int GetVisualRange() const { return 100; }
+    // The step at which the character was last drawn as a seen one.
+    int GetLastDrawnStep() const { return mLastDrawnStep; }
+    void SetLastDrawnStep(int step) { mLastDrawnStep = step; }
 
     int GetID() const { return mID; }
     void SetID(int id) { mID = id; }
@@ -70,4 +93,10 @@ protected:
     int mCurrentWeapon;
     bool mHumanFamily;
     ECharacterType mVisualType;
+    int mLastDrawnStep;
 };
+
+// The characters drawn as seen ones in the last frame, in drawing order; the
+// follow camera and the eye view take the first. Only the drawing writes and
+// reads it.
+extern std::vector<Character*> gVisibleCharacters;

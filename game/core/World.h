@@ -82,6 +82,10 @@ public:
     void PreserveMessages();
     void RestorePreservedMessages();
 
+    // The strategy camera's state: position, visible ground width, the ground
+    // point looked at, yaw, pitch, roll and zoom. Nothing reads it back.
+    void SerializeRTScamera(Archive& archive);
+
     static void WriteBalanceMark(Archive& archive, int value);
     static void CheckBalanceMark(Archive& archive, int expected);
 
@@ -111,6 +115,9 @@ public:
     uint32_t GetDigest() const;
     int GetNumWantedCivilians() const;
     void SpawnCivilians();
+
+    // Draws the frame of the running game; nothing while it is not initialised.
+    void Render();
 
     // Orders.
     void QueueMessage(Message* message, bool urgent);
@@ -168,6 +175,7 @@ private:
     int CountCharactersAround(const VX::Vec2i& cell, const Character* placed) const;
     // The gang that guards an unowned business at the start of a new game.
     void PlaceGang(Building& building, Business& business);
+    void TurnCameraToLocalCapo();
     void InitVehicles();
     void UpdateVehicles();
     bool VehicleSpotAvailable(int slot) const;

@@ -41,6 +41,7 @@ void Family::Reset()
     mAmmoPools.Clear();
     mOwnedBuildings.clear();
     mVisibleCharacterIds.clear();
+    mRememberedCharacterIds.clear();
     mVehicleIds.clear();
     mCapo = nullptr;
     mSpouse = nullptr;
@@ -157,6 +158,7 @@ void Family::AddVisibleCharacter(const Character* character)
 {
     if (character == nullptr)
         return;
+    mRememberedCharacterIds.erase(character->GetID());
     mVisibleCharacterIds.emplace(character->GetID(), gGameTime.GetTime());
 }
 
@@ -165,6 +167,7 @@ void Family::RemoveVisibleCharacter(const Character* character)
     if (character == nullptr)
         return;
     mVisibleCharacterIds.erase(character->GetID());
+    mRememberedCharacterIds.insert(character->GetID());
 }
 
 void Family::AddVehicle(const Vehicle* vehicle)

@@ -94,6 +94,10 @@ public:
     std::list<Building*> mOwnedBuildings;
     // Ordered by id so that every walk over them is the same on every machine.
     std::map<int, int> mVisibleCharacterIds;
+    // Characters the family saw and no longer sees, by id: the view draws them
+    // where they were last seen and forgets them a few steps later. Only the
+    // drawing reads it, so it never reaches the lockstep.
+    std::set<int> mRememberedCharacterIds;
     std::set<int> mVehicleIds;
 
 private:

@@ -1,10 +1,15 @@
 #include "game/objects/Vehicle.h"
 
+#include "game/map/helpers/TilePicker.h"
+
 std::vector<Vehicle*> gVehicles;
 
 Vehicle::Vehicle(int id) : mID(id), mFinished(false), mDirection(0.0f) {}
 
-Vehicle::~Vehicle() = default;
+Vehicle::~Vehicle()
+{
+    TilePicker::ForgetVehicle(this);
+}
 
 bool Vehicle::DispatchCommand(Command&)
 {

@@ -12,6 +12,7 @@ class Vehicle
 {
 public:
     explicit Vehicle(int id);
+    // The pick result forgets the vehicle.
     virtual ~Vehicle();
 
     // What GetKind answers; only drivable vehicles take orders.
@@ -33,6 +34,10 @@ public:
     void SetPosition(const VX::Vec2f& position) { mPosition = position; }
     float GetDirection() const { return mDirection; }
     const VX::Vec2f& GetPosition() const { return mPosition; }
+
+    // Once per frame: the drawn position and model follow the vehicle; the
+    // vehicles' visuals bring this, until then nothing is drawn.
+    virtual void UpdateVisual() {}
 
     // Runs once per step over gVehicles; without physics no vehicle moves.
     static void UpdateAll();

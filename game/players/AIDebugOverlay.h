@@ -7,4 +7,5 @@ class AIDebugOverlay
 public:
     static void Create() {}
     static void Destroy() {}
+    static void Render() {}
 };

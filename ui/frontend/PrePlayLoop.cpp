@@ -5,6 +5,7 @@
 #include "engine/core/System.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Container.h"
+#include "game/core/Launcher.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/UILayers.h"
@@ -77,6 +78,13 @@ bool PrePlayLoop::Run()
         }
         if (mState == 2)
             return false;
+        // The session's start signal reaches the front end through the
+        // launcher, which the game below the interface can see.
+        if (gLauncher && gLauncher->GetState() == 1)
+        {
+            gLauncher->SetState(0);
+            mState = 1;
+        }
         if (mState == 1)
             return true;
         VX::gSystem->Update();

@@ -20,6 +20,7 @@
 #include "game/core/session/SessionProtocol.h"
 #include "game/core/session/TimeStep.h"
 #include "game/families/Family.h"
+#include "platform/os/ByteOrder.h"
 
 using VX::Network;
 
@@ -85,19 +86,17 @@ int DrawBossType()
 
 bool ReadInt32LE(std::istream& in, int32_t& value)
 {
-    unsigned char bytes[4];
-    if (!in.read(reinterpret_cast<char*>(bytes), 4))
+    char bytes[4];
+    if (!in.read(bytes, 4))
         return false;
-    value = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                                 (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
+    value = static_cast<int32_t>(OS::ByteOrder::GetLE32(bytes));
     return true;
 }
 
 void WriteInt32LE(std::ostream& out, int32_t value)
 {
-    uint32_t v = static_cast<uint32_t>(value);
-    char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                     static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
+    char bytes[4];
+    OS::ByteOrder::SetLE32(bytes, static_cast<uint32_t>(value));
     out.write(bytes, 4);
 }
 

@@ -11,6 +11,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/sight/SightSeams.h"
 #include "game/units/Mafioso.h"
+#include "platform/os/ByteOrder.h"
 
 VisibilityMap* gVisibilityMap = nullptr;
 
@@ -19,12 +20,6 @@ namespace
 int SquaredLength(const VX::Vec2i& v)
 {
     return v.x * v.x + v.y * v.y;
-}
-
-uint32_t ReadInt32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
 }
 } // namespace
 
@@ -93,8 +88,8 @@ bool VisibilityMap::Load(const char* fileName)
         VX::System::CPrint("VisibilityMap::Load(): %s is too short for its size fields", fileName);
         return false;
     }
-    int width = static_cast<int>(ReadInt32(data));
-    int height = static_cast<int>(ReadInt32(data + 4));
+    int width = static_cast<int>(OS::ByteOrder::GetLE32(data));
+    int height = static_cast<int>(OS::ByteOrder::GetLE32(data + 4));
     size_t at = 8;
     // Every tile needs at least its two count bytes, so the grid cannot be
     // larger than the bytes that follow.
@@ -112,7 +107,7 @@ bool VisibilityMap::Load(const char* fileName)
             VX::System::CPrint("VisibilityMap::Load(): %s is cut short", fileName);
             return false;
         }
-        int count = static_cast<int16_t>(static_cast<uint16_t>(data[at] | (data[at + 1] << 8)));
+        int count = static_cast<int16_t>(OS::ByteOrder::GetLE16(data + at));
         at += 2;
         if (count <= 0)
             continue;

@@ -22,6 +22,9 @@ if [ "${TARNWICK_FUZZ_NO_BUILD:-0}" != 1 ]; then
   cmake --build "$build" -j "$(nproc)"
 fi
 
+# What the libraries we link keep for themselves is not ours to report.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp}
+
 targets() { ls "$build/fuzz" | grep '^fuzz_' | grep -v '\.' || true; }
 
 game=$build/game/data

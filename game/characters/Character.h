@@ -39,19 +39,19 @@ public:
 
     // Draws the character for this frame: as one the local family sees (false),
     // which records the step and puts it on the list of drawn characters, or
-    // as one it only remembers (true). The body is drawn by the character's
-    // visual once the character core has one; until then nothing is queued.
+    // as one it only remembers (true). A character has no visual, so no body
+    // is queued for drawing.
     virtual void Render(bool known);
-    // What the drawing shows of the character. Until the visual component
-    // smooths them, the drawn position is the logical one on the ground and the
-    // facing is the character's own.
+    // What the drawing shows of the character. Nothing smooths them: the drawn
+    // position is the logical one on the ground and the facing is the
+    // character's own.
     virtual VX::Vec3f GetRenderPos() const { return VX::Vec3f(mPos.x, 0.0f, mPos.y); }
     virtual float GetRenderAngle() const { return mAngle; }
     // The bounds of the character's body in its own frame (box, then sphere);
-    // until animation sets are loaded, every character is a standing figure.
+    // with no animation sets loaded, every character is a standing figure.
     virtual void GetBounds(VX::Vec3f& boxMin, VX::Vec3f& boxMax, VX::Vec3f& sphereCentre, float& radius) const;
     // How far the character sees, in world units; the eye view draws that far.
-    // Until the character properties are read every character sees this far.
+    // No character properties are read: every character sees this far.
     virtual int GetVisualRange() const { return 100; }
     // The step at which the character was last drawn as a seen one.
     int GetLastDrawnStep() const { return mLastDrawnStep; }

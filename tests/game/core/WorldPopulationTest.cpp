@@ -336,7 +336,7 @@ TEST_F(WorldPopulationTest, TrafficDrawsAPointForEverySlotUpToFifty)
         int height;
         int slots;
     };
-    // No road spots exist yet, so every slot draws and none is filled.
+    // The spot search finds no road spot, so every slot draws and none is filled.
     const Case cases[] = {{"80", 40, 30, 50}, {"0", 40, 30, 0}, {"12", 40, 30, 12}, {"-666", 40, 30, 6},
                           {"-666", 100, 150, 50}, {"-5", 40, 30, 0}};
     for (const Case& c : cases)

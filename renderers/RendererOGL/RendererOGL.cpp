@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/System.h"
+#include "engine/core/Timer.h"
 #include "engine/render/Matrix.h"
 #include "engine/render/RenderObject.h"
 #include "engine/render/Renderer.h"
@@ -54,6 +55,28 @@ GLenum BlendFactor(int code)
                                        GL_ONE_MINUS_DST_COLOR, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR};
     return code >= 0 && code < 10 ? factors[code] : GL_ONE;
 }
+
+// A profiler section around one of the module's calls, when the program has a
+// timer with the profiler on (the scene benchmark splits its frame with them).
+class Section
+{
+public:
+    explicit Section(const char* name) : mName(VX::gTimer && VX::gTimer->IsProfilerEnabled() ? name : nullptr)
+    {
+        if (mName)
+            VX::gTimer->StartProfiler(mName);
+    }
+    ~Section()
+    {
+        if (mName)
+            VX::gTimer->StopProfiler(mName);
+    }
+    Section(const Section&) = delete;
+    Section& operator=(const Section&) = delete;
+
+private:
+    const char* mName;
+};
 
 // Stops the video subsystem; when nothing else of SDL runs any more, SDL_Quit
 // also frees SDL's process-wide state (its D-Bus connection), which would
@@ -216,6 +239,7 @@ public:
 
     void SetTexture(VX::Texture* texture, int stage) override
     {
+        Section section("RendererOGL/States");
         OGLTexture* known = Find(texture);
         if (known)
         {
@@ -239,10 +263,15 @@ public:
         return true;
     }
 
-    void EndFrame() override { SDL_GL_SwapWindow(mWindow); }
+    void EndFrame() override
+    {
+        Section section("RendererOGL/EndFrame");
+        SDL_GL_SwapWindow(mWindow);
+    }
 
     void Clear(int flags, VX::RenderColor colour) override
     {
+        Section section("RendererOGL/Clear");
         GLbitfield bits = 0;
         if (flags & CLEAR_COLOR)
             bits |= GL_COLOR_BUFFER_BIT;
@@ -266,6 +295,7 @@ public:
 
     void SetRenderState(int state, int value) override
     {
+        Section section("RendererOGL/States");
         switch (state)
         {
         case 0:
@@ -323,26 +353,31 @@ public:
 
     void SetBlendFactors(int source, int destination) override
     {
+        Section section("RendererOGL/States");
         glBlendFunc(BlendFactor(source), BlendFactor(destination));
     }
 
     void SetAlphaFunc(int compare, int reference) override
     {
+        Section section("RendererOGL/States");
         glAlphaFunc(CompareFunction(compare), std::min(std::max(reference, 0), 255) / 255.0f);
     }
 
     void SetStencilFunc(int compare, int reference, int mask) override
     {
+        Section section("RendererOGL/States");
         glStencilFunc(CompareFunction(compare), reference, GLuint(mask));
     }
 
     void SetStencilOp(int fail, int depthFail, int pass) override
     {
+        Section section("RendererOGL/States");
         glStencilOp(StencilOperation(fail), StencilOperation(depthFail), StencilOperation(pass));
     }
 
     void SetColorWriteMask(bool red, bool green, bool blue, bool alpha) override
     {
+        Section section("RendererOGL/States");
         mColorMask[0] = red;
         mColorMask[1] = green;
         mColorMask[2] = blue;
@@ -361,6 +396,7 @@ public:
     {
         if (!positions || triangleCount <= 0)
             return;
+        Section section("RendererOGL/DrawTriangles");
         Draw(GL_TRIANGLES, positions, texCoords, colours, triangleCount * 3);
         mPolygons += triangleCount;
     }
@@ -382,6 +418,7 @@ public:
 
     void SetMatrix(const VX::Matrix* matrix, int which) override
     {
+        Section section("RendererOGL/SetMatrix");
         if (!matrix || which < 0 || which > 1)
             return;
         // The engine's layout is OpenGL's column-major order.
@@ -414,6 +451,7 @@ public:
     // counterpart: the scene renderer switches a light off beyond it.
     void SetLight(int index, const SceneLight* light) override
     {
+        Section section("RendererOGL/Lights");
         if (index < 0 || index > 7 || !light)
             return;
         const GLenum id = GLenum(GL_LIGHT0 + index);
@@ -451,6 +489,7 @@ public:
 
     void EnableLight(int index, bool on) override
     {
+        Section section("RendererOGL/Lights");
         if (index < 0 || index > 7)
             return;
         if (on)
@@ -566,6 +605,7 @@ public:
     // so the program may change or free its arrays between uploads.
     void* UploadRenderObject(VX::RenderObject* object, bool dynamic, bool keepLocalCopy) override
     {
+        Section section("RendererOGL/UploadRenderObject");
         if (!object)
         {
             mLastError = "UploadRenderObject: no render object";
@@ -579,6 +619,7 @@ public:
 
     void RenderObjectModified(VX::RenderObject* object, void* handle) override
     {
+        Section section("RendererOGL/RenderObjectModified");
         UploadedObject* copy = FindObject(handle);
         if (copy && object)
             copy->Capture(*object);
@@ -598,6 +639,7 @@ public:
     {
         if (UploadedObject* copy = FindObject(handle))
         {
+            Section section("RendererOGL/DrawRenderObject(uploaded)");
             std::vector<const VX::RenderObjectSurface*> surfaces;
             surfaces.reserve(copy->mSurfaces.size());
             for (const VX::RenderObjectSurface& surface : copy->mSurfaces)
@@ -610,6 +652,7 @@ public:
         }
         if (!object)
             return;
+        Section section("RendererOGL/DrawRenderObject(arrays)");
         std::vector<const VX::RenderObjectSurface*> surfaces(object->GetSurfaces().begin(),
                                                              object->GetSurfaces().end());
         DrawMesh(object->GetPositions(), object->IsNormalsEnabled() ? object->GetNormals() : nullptr,

@@ -145,6 +145,9 @@ struct BufferFunctions
     PFNGLMAPBUFFERRANGEPROC mMapBufferRange = nullptr; // optional: streaming falls back to sub-data
     PFNGLUNMAPBUFFERPROC mUnmapBuffer = nullptr;
     PFNGLDRAWRANGEELEMENTSPROC mDrawRangeElements = nullptr;
+    // Optional: without them every static mesh has buffers of its own.
+    PFNGLDRAWRANGEELEMENTSBASEVERTEXPROC mDrawRangeElementsBaseVertex = nullptr;
+    PFNGLCOPYBUFFERSUBDATAPROC mCopyBufferSubData = nullptr;
 
     bool Load()
     {
@@ -157,8 +160,14 @@ struct BufferFunctions
         mUnmapBuffer = reinterpret_cast<PFNGLUNMAPBUFFERPROC>(SDL_GL_GetProcAddress("glUnmapBuffer"));
         mDrawRangeElements =
             reinterpret_cast<PFNGLDRAWRANGEELEMENTSPROC>(SDL_GL_GetProcAddress("glDrawRangeElements"));
+        mDrawRangeElementsBaseVertex = reinterpret_cast<PFNGLDRAWRANGEELEMENTSBASEVERTEXPROC>(
+            SDL_GL_GetProcAddress("glDrawRangeElementsBaseVertex"));
+        mCopyBufferSubData =
+            reinterpret_cast<PFNGLCOPYBUFFERSUBDATAPROC>(SDL_GL_GetProcAddress("glCopyBufferSubData"));
         if (!mMapBufferRange || !mUnmapBuffer)
             mMapBufferRange = nullptr;
+        if (!mDrawRangeElementsBaseVertex || !mCopyBufferSubData)
+            mDrawRangeElementsBaseVertex = nullptr;
         return mGenBuffers && mDeleteBuffers && mBindBuffer && mBufferData && mBufferSubData && mDrawRangeElements;
     }
 };
@@ -187,6 +196,62 @@ struct MeshSource
     size_t mPositions = 0, mNormals = 0, mColors = 0, mTextureCoords = 0, mIndices = 0;
     bool mNormalsOn = false, mColorsOn = false, mTextureCoordsOn = false;
     int mVertexCount = 0;
+    GLint mBaseVertex = 0; // added to every index: a mesh in the shared buffers
+};
+
+// First-fit ranges of a shared buffer, counted in elements.
+class RangeAllocator
+{
+public:
+    // Makes [from, to) free as well (the buffer grew).
+    void Grow(size_t from, size_t to)
+    {
+        if (to > from)
+            Release(from, to - from);
+    }
+
+    bool Allocate(size_t count, size_t* start)
+    {
+        for (auto it = mFree.begin(); it != mFree.end(); ++it)
+        {
+            if (it->second < count)
+                continue;
+            *start = it->first;
+            const size_t left = it->second - count, at = it->first + count;
+            mFree.erase(it);
+            if (left)
+                mFree[at] = left;
+            return true;
+        }
+        return false;
+    }
+
+    void Release(size_t start, size_t count)
+    {
+        if (!count)
+            return;
+        auto next = mFree.lower_bound(start);
+        if (next != mFree.end() && next->first == start + count)
+        {
+            count += next->second;
+            next = mFree.erase(next);
+        }
+        if (next != mFree.begin())
+        {
+            auto previous = std::prev(next);
+            if (previous->first + previous->second == start)
+            {
+                previous->second += count;
+                return;
+            }
+        }
+        mFree[start] = count;
+    }
+
+    void Clear() { mFree.clear(); }
+
+private:
+    std::map<size_t, size_t> mFree; // start -> length
 };
 
 // An uploaded render object: its buffers, sized when the object is uploaded and
@@ -195,9 +260,13 @@ struct Mesh
 {
     VX::RenderObject* mOwner = nullptr;
     MeshSource mSource;
-    size_t mVertexCapacity = 0, mIndexCapacity = 0; // bytes
+    size_t mVertexCapacity = 0, mIndexCapacity = 0; // bytes, buffers of its own
     bool mDynamic = false;
     std::vector<MeshSurface> mSurfaces;
+    // A static mesh lives in the shared buffers, so that drawing one mesh after
+    // another changes no array state; these are its ranges there.
+    bool mShared = false;
+    size_t mSharedVertices = 0, mSharedVertexCount = 0, mSharedIndices = 0, mSharedIndexCount = 0;
 };
 
 bool FacesFit(const std::vector<VX::RenderObjectFace>& faces, int vertexCount)
@@ -286,6 +355,8 @@ public:
         mAdopted.clear();
         DeleteBuffer(&mStreamVertices.mId, false);
         DeleteBuffer(&mStreamIndices.mId, false);
+        DeleteBuffer(&mShared.mVertices, true);
+        DeleteBuffer(&mShared.mIndices, true);
         if (mContext)
             SDL_GL_DeleteContext(mContext);
         if (mWindow)
@@ -763,6 +834,7 @@ public:
         Mesh* mesh = new Mesh;
         mesh->mOwner = object;
         mesh->mDynamic = dynamic;
+        mesh->mShared = !dynamic && mGl.mDrawRangeElementsBaseVertex;
         if (!FillMesh(mesh, *object))
         {
             DeleteMesh(mesh);
@@ -783,8 +855,17 @@ public:
             auto adopted = mAdopted.find(object);
             mesh = adopted == mAdopted.end() ? nullptr : adopted->second;
         }
-        if (mesh)
-            FillMesh(mesh, *object);
+        if (!mesh)
+            return;
+        // Changed once, it may change every frame: it gets buffers of its own,
+        // which can be refilled without waiting for draws of other meshes.
+        if (mesh->mShared)
+        {
+            ReleaseShared(mesh);
+            mesh->mShared = false;
+            mesh->mDynamic = true;
+        }
+        FillMesh(mesh, *object);
     }
 
     void FreeRenderObject(VX::RenderObject* object, void* handle) override
@@ -1031,6 +1112,11 @@ private:
             mState.mArrayBuffer = 0;
         if (mState.mElementBuffer == int64_t(*id))
             mState.mElementBuffer = 0;
+        // The arrays keep the deleted buffer alive; a new buffer may get its name.
+        for (auto* pointer : {&mState.mVertexPointer, &mState.mNormalPointer, &mState.mColorPointer,
+                              &mState.mTexCoordPointer})
+            if (pointer->first == int64_t(*id))
+                *pointer = std::make_pair(kUnknown, size_t(0));
         mGl.mDeleteBuffers(1, id);
         *id = 0;
         --gAllBuffers;
@@ -1039,9 +1125,185 @@ private:
 
     void DeleteMesh(Mesh* mesh)
     {
-        DeleteBuffer(&mesh->mSource.mVertexBuffer, true);
-        DeleteBuffer(&mesh->mSource.mIndexBuffer, true);
+        if (mesh->mShared)
+            ReleaseShared(mesh);
+        else
+        {
+            DeleteBuffer(&mesh->mSource.mVertexBuffer, true);
+            DeleteBuffer(&mesh->mSource.mIndexBuffer, true);
+        }
         delete mesh;
+    }
+
+    // ---- the shared buffers of static meshes. The vertex buffer holds four
+    // parallel arrays of one capacity (positions, normals, colours, texture
+    // coordinates); a mesh takes the same range of each.
+    struct SharedBuffers
+    {
+        GLuint mVertices = 0, mIndices = 0;
+        size_t mVertexCapacity = 0, mIndexCapacity = 0; // in vertices and indices
+        RangeAllocator mFreeVertices, mFreeIndices;
+        int mMeshes = 0;
+    };
+
+    static size_t NormalsAt(size_t capacity) { return capacity * sizeof(VX::Vec3f); }
+    static size_t ColorsAt(size_t capacity) { return capacity * 2 * sizeof(VX::Vec3f); }
+    static size_t TextureCoordsAt(size_t capacity)
+    {
+        return capacity * (2 * sizeof(VX::Vec3f) + sizeof(VX::RenderColor));
+    }
+    static size_t VertexBytes(size_t capacity) { return TextureCoordsAt(capacity) + capacity * sizeof(VX::Vec2f); }
+
+    // A stretch of bytes copied from the old buffer to the larger one.
+    struct Move
+    {
+        size_t mFrom, mTo, mBytes;
+    };
+
+    // Copies the used parts of a shared buffer into a larger one.
+    bool GrowShared(GLuint* buffer, size_t oldBytes, size_t newBytes, const std::vector<Move>& moves)
+    {
+        GLuint larger = NewBuffer(true);
+        if (!larger)
+            return false;
+        mGl.mBindBuffer(GL_COPY_WRITE_BUFFER, larger);
+        mGl.mBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(newBytes), nullptr, GL_STATIC_DRAW);
+        if (*buffer && oldBytes)
+        {
+            mGl.mBindBuffer(GL_COPY_READ_BUFFER, *buffer);
+            for (const Move& move : moves)
+                if (move.mBytes)
+                    mGl.mCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, GLintptr(move.mFrom),
+                                           GLintptr(move.mTo), GLsizeiptr(move.mBytes));
+        }
+        DeleteBuffer(buffer, true);
+        *buffer = larger;
+        return true;
+    }
+
+    bool AllocateShared(size_t vertices, size_t indices, size_t* vertexStart, size_t* indexStart)
+    {
+        SharedBuffers& shared = mShared;
+        if (!shared.mFreeVertices.Allocate(vertices, vertexStart))
+        {
+            const size_t old = shared.mVertexCapacity;
+            const size_t capacity = std::max(std::max(old * 2, old + vertices), size_t(1) << 16);
+            std::vector<Move> moves;
+            const size_t from[4] = {0, NormalsAt(old), ColorsAt(old), TextureCoordsAt(old)};
+            const size_t to[4] = {0, NormalsAt(capacity), ColorsAt(capacity), TextureCoordsAt(capacity)};
+            const size_t bytes[4] = {old * sizeof(VX::Vec3f), old * sizeof(VX::Vec3f), old * sizeof(VX::RenderColor),
+                                     old * sizeof(VX::Vec2f)};
+            for (int i = 0; i < 4; ++i)
+                moves.push_back({from[i], to[i], bytes[i]});
+            if (!GrowShared(&shared.mVertices, VertexBytes(old), VertexBytes(capacity), moves))
+                return false;
+            shared.mFreeVertices.Grow(old, capacity);
+            shared.mVertexCapacity = capacity;
+            if (!shared.mFreeVertices.Allocate(vertices, vertexStart))
+                return false;
+        }
+        if (!shared.mFreeIndices.Allocate(indices, indexStart))
+        {
+            const size_t old = shared.mIndexCapacity;
+            const size_t capacity = std::max(std::max(old * 2, old + indices), size_t(1) << 17);
+            const std::vector<Move> moves = {{0, 0, old * sizeof(uint16_t)}};
+            if (!GrowShared(&shared.mIndices, old * sizeof(uint16_t), capacity * sizeof(uint16_t), moves))
+            {
+                shared.mFreeVertices.Release(*vertexStart, vertices);
+                return false;
+            }
+            shared.mFreeIndices.Grow(old, capacity);
+            shared.mIndexCapacity = capacity;
+            if (!shared.mFreeIndices.Allocate(indices, indexStart))
+            {
+                shared.mFreeVertices.Release(*vertexStart, vertices);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void ReleaseShared(Mesh* mesh)
+    {
+        if (!mesh->mShared || !mesh->mSharedVertexCount)
+            return;
+        mShared.mFreeVertices.Release(mesh->mSharedVertices, mesh->mSharedVertexCount);
+        mShared.mFreeIndices.Release(mesh->mSharedIndices, mesh->mSharedIndexCount);
+        mesh->mSharedVertexCount = mesh->mSharedIndexCount = 0;
+        mesh->mSource.mVertexBuffer = mesh->mSource.mIndexBuffer = 0;
+        // The last static mesh gone, the shared buffers go too.
+        if (--mShared.mMeshes == 0)
+        {
+            DeleteBuffer(&mShared.mVertices, true);
+            DeleteBuffer(&mShared.mIndices, true);
+            mShared.mVertexCapacity = mShared.mIndexCapacity = 0;
+            mShared.mFreeVertices.Clear();
+            mShared.mFreeIndices.Clear();
+        }
+    }
+
+    // Puts a static mesh's packed arrays into its ranges of the shared buffers.
+    bool FillShared(Mesh* mesh, const MeshSource& packed)
+    {
+        ReleaseShared(mesh);
+        const size_t vertices = size_t(std::max(packed.mVertexCount, 1));
+        const size_t indices = std::max(mScratchIndices.size(), size_t(1));
+        size_t vertexStart = 0, indexStart = 0;
+        if (!AllocateShared(vertices, indices, &vertexStart, &indexStart))
+        {
+            mLastError = "UploadRenderObject: the device gave no buffer";
+            return false;
+        }
+        ++mShared.mMeshes;
+        mesh->mSharedVertices = vertexStart;
+        mesh->mSharedVertexCount = vertices;
+        mesh->mSharedIndices = indexStart;
+        mesh->mSharedIndexCount = indices;
+        const size_t capacity = mShared.mVertexCapacity, n = size_t(packed.mVertexCount);
+        BindBuffer(GL_ARRAY_BUFFER, mShared.mVertices);
+        auto put = [&](bool on, size_t region, size_t element, size_t packedAt) {
+            if (on && n)
+                mGl.mBufferSubData(GL_ARRAY_BUFFER, GLintptr(region + vertexStart * element), GLsizeiptr(n * element),
+                                   mScratchVertices.data() + packedAt);
+        };
+        put(true, 0, sizeof(VX::Vec3f), packed.mPositions);
+        put(packed.mNormalsOn, NormalsAt(capacity), sizeof(VX::Vec3f), packed.mNormals);
+        put(packed.mColorsOn, ColorsAt(capacity), sizeof(VX::RenderColor), packed.mColors);
+        put(packed.mTextureCoordsOn, TextureCoordsAt(capacity), sizeof(VX::Vec2f), packed.mTextureCoords);
+        BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mShared.mIndices);
+        if (!mScratchIndices.empty())
+            mGl.mBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(indexStart * sizeof(uint16_t)),
+                               GLsizeiptr(mScratchIndices.size() * sizeof(uint16_t)), mScratchIndices.data());
+        MeshSource& source = mesh->mSource;
+        source = packed;
+        source.mVertexBuffer = mShared.mVertices;
+        source.mIndexBuffer = mShared.mIndices;
+        source.mPositions = 0;
+        source.mNormals = NormalsAt(capacity);
+        source.mColors = ColorsAt(capacity);
+        source.mTextureCoords = TextureCoordsAt(capacity);
+        source.mIndices = indexStart * sizeof(uint16_t);
+        source.mBaseVertex = GLint(vertexStart);
+        return true;
+    }
+
+    // The shared buffers moved (they grew): every static mesh points at the new ones.
+    void RepointShared()
+    {
+        const size_t capacity = mShared.mVertexCapacity;
+        auto repoint = [&](Mesh* mesh) {
+            if (!mesh->mShared)
+                return;
+            mesh->mSource.mVertexBuffer = mShared.mVertices;
+            mesh->mSource.mIndexBuffer = mShared.mIndices;
+            mesh->mSource.mNormals = NormalsAt(capacity);
+            mesh->mSource.mColors = ColorsAt(capacity);
+            mesh->mSource.mTextureCoords = TextureCoordsAt(capacity);
+        };
+        for (Mesh* mesh : mMeshes)
+            repoint(mesh);
+        for (auto& adopted : mAdopted)
+            repoint(adopted.second);
     }
 
     // Writes bytes into a mesh buffer: the storage is kept while they fit (given
@@ -1064,6 +1326,22 @@ private:
     {
         MeshSource source;
         PackMesh(object, &mScratchVertices, &mScratchIndices, &source, &mesh->mSurfaces);
+        if (mesh->mShared)
+        {
+            const GLuint vertices = mShared.mVertices, indices = mShared.mIndices;
+            while (glGetError() != GL_NO_ERROR)
+            {
+            }
+            const bool filled = FillShared(mesh, source);
+            if (vertices != mShared.mVertices || indices != mShared.mIndices)
+                RepointShared();
+            if (filled && glGetError() != GL_NO_ERROR)
+            {
+                mLastError = "UploadRenderObject: the device refused the mesh";
+                return false;
+            }
+            return filled;
+        }
         source.mVertexBuffer = mesh->mSource.mVertexBuffer;
         source.mIndexBuffer = mesh->mSource.mIndexBuffer;
         if (!source.mVertexBuffer)
@@ -1208,9 +1486,13 @@ private:
             ApplyMaterial(GL_SPECULAR, specular, mState.mMaterialSpecular, &mState.mMaterialSpecularKnown);
             if (!source.mColorsOn)
                 ApplyColor(surface.mColor1);
-            mGl.mDrawRangeElements(GL_TRIANGLES, 0, GLuint(source.mVertexCount - 1), surface.mIndexCount,
-                                   GL_UNSIGNED_SHORT,
-                                   reinterpret_cast<const void*>(source.mIndices + surface.mFirstIndex * 2));
+            const void* indices = reinterpret_cast<const void*>(source.mIndices + surface.mFirstIndex * 2);
+            if (source.mBaseVertex)
+                mGl.mDrawRangeElementsBaseVertex(GL_TRIANGLES, 0, GLuint(source.mVertexCount - 1), surface.mIndexCount,
+                                                 GL_UNSIGNED_SHORT, indices, source.mBaseVertex);
+            else
+                mGl.mDrawRangeElements(GL_TRIANGLES, 0, GLuint(source.mVertexCount - 1), surface.mIndexCount,
+                                       GL_UNSIGNED_SHORT, indices);
             mPolygons += int(surface.mIndexCount / 3);
         }
         if (source.mColorsOn)
@@ -1487,6 +1769,7 @@ private:
     std::map<VX::RenderObject*, Mesh*> mAdopted;
     StreamBuffer mStreamVertices, mStreamIndices;
     LastStreamed mLastStreamed;
+    SharedBuffers mShared;
     // Reused from draw to draw, so streaming allocates only while they grow.
     std::vector<unsigned char> mScratchVertices;
     std::vector<uint16_t> mScratchIndices;

@@ -77,6 +77,11 @@ struct City
         for (auto& object : mObjects)
             object->GetRenderObject()->Upload(false, true);
     }
+    void UploadBackwards()
+    {
+        for (size_t i = mObjects.size(); i-- > 0;)
+            mObjects[i]->GetRenderObject()->Upload(false, true);
+    }
     void Free()
     {
         for (auto& object : mObjects)
@@ -154,9 +159,11 @@ void* HoldModule(void* entry)
 }
 
 // The frame must look as the module drew it before it kept meshes in GL buffers
-// (the committed picture). Both of two frames in a row are compared, so that
-// buffers reused from one frame to the next show what they should. Set
-// TARNWICK_WRITE_REFERENCE=1 to write the picture anew.
+// (the committed picture). Two frames in a row are compared, so that buffers
+// reused from one frame to the next show what they should, and a third after
+// the city was freed and uploaded again in the other order, so that buffers
+// (and buffer names) handed out anew are drawn from where the meshes are now.
+// Set TARNWICK_WRITE_REFERENCE=1 to write the picture anew.
 TEST(RendererOGLScreenshotTest, CityFrameLooksAsBefore)
 {
     if (!TestSupport::GlScreenshot::HaveDisplay())
@@ -167,12 +174,15 @@ TEST(RendererOGLScreenshotTest, CityFrameLooksAsBefore)
     gRenderer->GetSurfaceSize(&width, &height);
     ASSERT_EQ(width, 1024);
     ASSERT_EQ(height, 768);
-    std::vector<unsigned char> first, second;
+    std::vector<unsigned char> first, second, third;
     {
         City city;
         city.Upload();
         first = city.Draw(shot, width, height);
         second = city.Draw(shot, width, height);
+        city.Free();
+        city.UploadBackwards();
+        third = city.Draw(shot, width, height);
         city.Free();
     }
     shot.Finish();
@@ -208,6 +218,7 @@ TEST(RendererOGLScreenshotTest, CityFrameLooksAsBefore)
     }
     EXPECT_EQ(CountDifferences(first, rgba.data(), width, height, true, 0), 0);
     EXPECT_EQ(CountDifferences(second, rgba.data(), width, height, true, 0), 0);
+    EXPECT_EQ(CountDifferences(third, rgba.data(), width, height, true, 0), 0);
 }
 
 TEST(RendererOGLScreenshotTest, BuffersAreReleasedWithTheSceneAndWithTheModule)

@@ -46,7 +46,7 @@ private:
 
 inline std::filesystem::path SourceDir()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path();
+    return std::filesystem::path(TARNWICK_SOURCE_DIR);
 }
 
 inline std::filesystem::path GameDir()

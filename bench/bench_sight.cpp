@@ -50,8 +50,8 @@ const int kShots = 300;
 const int kFamilies = 4;
 const int kStepSets = 8;       // distinct prepared steps, run in turn
 
-// Nobody builds the police yet; class 1 is what the cover search counts as
-// police.
+// The game makes no policemen of its own; class 1 is what the cover search
+// counts as police.
 class BenchPoliceman : public Character
 {
 public:
@@ -158,7 +158,7 @@ private:
 
     // A shop is 2 x 4 tiles; the shape is only registered where the building
     // maps its local tiles onto the cells that carry it, so a rotation the
-    // seam does not know cannot make walls appear where there are none. Cut
+    // shape table does not know cannot make walls appear where there are none. Cut
     // corners are left out: their geometry belongs to the building models.
     void RegisterShapes(const std::vector<BenchCity::Shop>& shops)
     {

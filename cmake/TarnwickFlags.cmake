@@ -7,6 +7,12 @@ add_compile_options(
   -fno-fast-math -ffp-contract=off -msse2 -mfpmath=sse
 )
 
+# The test build stops at the first warning, so none slips in unseen; GCC and
+# clang both build the tree clean with these flags.
+if(TARNWICK_TESTS)
+  add_compile_options(-Werror)
+endif()
+
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
 endif()

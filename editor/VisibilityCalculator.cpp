@@ -15,6 +15,7 @@
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
 #include "game/map/tiles/Tile.h"
+#include "platform/os/ByteOrder.h"
 
 namespace
 {
@@ -45,19 +46,6 @@ const TileObjectDef* Definition(int id)
     return gTileObjectCatalog->GetDefinition(id);
 }
 
-void AppendInt32(std::string& out, int32_t value)
-{
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-
-void AppendInt16(std::string& out, int16_t value)
-{
-    uint16_t v = static_cast<uint16_t>(value);
-    out.push_back(static_cast<char>(v & 0xff));
-    out.push_back(static_cast<char>((v >> 8) & 0xff));
-}
 } // namespace
 
 VisibilityCalculator::VisibilityCalculator(Tile* const* tiles, int width, int height)
@@ -273,7 +261,7 @@ bool VisibilityCalculator::IsBuildingClear(int x, int y, int flags) const
     if (owner == nullptr)
         return false;
 
-    // 1. Only a building with a back building has a see-through front.
+    // Only a building with a back building has a see-through front.
     const TileObjectDef* building = Definition(owner->mLevelObjects[0]);
     if (building == nullptr || building->mBackId < 0)
         return false;
@@ -291,14 +279,14 @@ bool VisibilityCalculator::IsBuildingClear(int x, int y, int flags) const
         return TileAt(pos.x, pos.y);
     };
 
-    // 2. The front row looks out onto the street before it.
+    // The front row looks out onto the street before it.
     if (isStreetAt(tile, 0, 1))
     {
         if (((flags & 2) && r == 3) || ((flags & 1) && r == 1) || ((flags & 4) && r == 0) || ((flags & 8) && r == 2))
             return true;
     }
 
-    // 3. and 4. A corner shop's corner tile also looks out sideways.
+    // A corner shop's corner tile also looks out sideways.
     const int shape = owner->GetShopShape();
     if (shape == 2 && tileAt(owner, 0, 1) == tile && isStreetAt(tile, -1, 0))
     {
@@ -321,11 +309,11 @@ bool VisibilityCalculator::Write(const char* fileName) const
         return false;
     }
     std::string bytes;
-    AppendInt32(bytes, mWidth);
-    AppendInt32(bytes, mHeight);
+    OS::ByteOrder::PutLE32(bytes, static_cast<uint32_t>(mWidth));
+    OS::ByteOrder::PutLE32(bytes, static_cast<uint32_t>(mHeight));
     for (const OffsetList& list : mLists)
     {
-        AppendInt16(bytes, static_cast<int16_t>(list.size()));
+        OS::ByteOrder::PutLE16(bytes, static_cast<uint16_t>(static_cast<int16_t>(list.size())));
         for (uint16_t offset : list)
         {
             int dx = 0, dy = 0;

@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
 # tools/check-transcendentals.sh [SOURCE_ROOT [ALLOW_LIST]]
 #
-# Fails when a source file under game/ (the lockstep simulation) calls one of
-# the C library's transcendental functions, whose last bits differ between C
-# libraries and would desync a game. Such code calls VX::Sin, VX::ATan2, ...
-# from engine/core/VXMath.h instead. Files that only draw, play sound or run
-# the interface are listed in the allow-list and may keep <cmath>.
+# Fails when a source file of the lockstep simulation calls one of the C
+# library's transcendental functions, whose last bits differ between C
+# libraries and would desync a game. The simulation is game/ and the engine
+# code its world step stands on: engine/core (VXMath itself among it, which
+# builds the VX functions from exact operations only) and engine/render (the
+# vectors and matrices every position and heading goes through). Such code
+# calls VX::Sin, VX::ATan2, ... from engine/core/VXMath.h instead. Files that
+# only draw, play sound or run the interface are listed in the allow-list and
+# may keep <cmath>. engine/ui is widgets only and is not scanned.
 set -euo pipefail
 
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 list="${2:-$root/tools/transcendental-allowlist.txt}"
 
-if [ ! -d "$root/game" ]; then
-  echo "check-transcendentals: no game/ folder under $root" >&2
-  exit 2
-fi
+folders=(game engine/core engine/render)
+# A missing folder is an error, not a pass: a rename must not switch the
+# check off without anyone noticing.
+for folder in "${folders[@]}"; do
+  if [ ! -d "$root/$folder" ]; then
+    echo "check-transcendentals: no $folder/ folder under $root" >&2
+    exit 2
+  fi
+done
 if [ ! -f "$list" ]; then
   echo "check-transcendentals: allow-list $list not found" >&2
   exit 2
@@ -63,9 +72,9 @@ while IFS= read -r -d '' path; do
     done <<< "$hits"
     status=1
   fi
-done < <(find "$root/game" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.inl' \) -print0 | sort -z)
+done < <(find "${folders[@]/#/$root/}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.inl' \) -print0 | sort -z)
 
 if [ "$status" -eq 0 ]; then
-  echo "check-transcendentals: game/ calls no C-library transcendental function outside the allow-list"
+  echo "check-transcendentals: ${folders[*]} call no C-library transcendental function outside the allow-list"
 fi
 exit "$status"

@@ -63,7 +63,7 @@ bool InterfaceShell::BuildPanel(EPanel panel, int x, int y)
     case VISUAL_TIMER:
         return VisualTimer::Build(x, y);
     default:
-        // The unchecked pieces come with their own subsystems.
+        // The unchecked panels are not built: false.
         return false;
     }
 }

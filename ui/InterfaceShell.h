@@ -6,9 +6,9 @@
 
 // The interface's side of the launcher: builds and frees the panels of the
 // in-game interface, the front end and the options, and runs the pre-play
-// loop. The program installs one before the entry runs. Pieces whose
-// subsystem is not built yet do nothing here; the checked panels exist as
-// empty placeholders.
+// loop. The program installs one before the entry runs. The key bindings,
+// the temporary profiles, the render options and the server browser do
+// nothing here; the checked panels exist as empty, hidden containers.
 class InterfaceShell : public LauncherInterface
 {
 public:
@@ -27,7 +27,7 @@ public:
     void DestroyRenderOptions() override {}
     void ShowMainMenu(bool show) override;
     bool PrePlayLoop() override;
-    // The server browser comes with the multiplayer lobby: never open yet.
+    // There is no server browser: never open.
     bool IsJoinGameScreenOpen() override { return false; }
     void ConnectToServer(const std::string&) override {}
 };

@@ -8,28 +8,13 @@
 
 #include "engine/core/File.h"
 #include "engine/core/FileManager.h"
+#include "platform/os/ByteOrder.h"
 
 namespace VX
 {
 
 namespace
 {
-
-void PutBigEndian32(std::string& out, uint32_t value)
-{
-    out.push_back(static_cast<char>(value >> 24));
-    out.push_back(static_cast<char>(value >> 16));
-    out.push_back(static_cast<char>(value >> 8));
-    out.push_back(static_cast<char>(value));
-}
-
-void SetBigEndian32(std::string& out, size_t at, uint32_t value)
-{
-    out[at] = static_cast<char>(value >> 24);
-    out[at + 1] = static_cast<char>(value >> 16);
-    out[at + 2] = static_cast<char>(value >> 8);
-    out[at + 3] = static_cast<char>(value);
-}
 
 } // namespace
 
@@ -96,13 +81,12 @@ bool ArchiveBuilder::Build(std::string& archive, std::string& error) const
     if (mScrambleDirectory)
         flags |= FileManager::LFM_SCRAMBLED_DIRECTORY;
     header.push_back(static_cast<char>(flags));
-    header.push_back(static_cast<char>(sorted.size() >> 8));
-    header.push_back(static_cast<char>(sorted.size()));
+    OS::ByteOrder::PutBE16(header, static_cast<uint16_t>(sorted.size()));
     for (const Entry* entry : sorted)
     {
         header += entry->mName;
         header.push_back('\0');
-        PutBigEndian32(header, static_cast<uint32_t>(entry->mBytes.size()));
+        OS::ByteOrder::PutBE32(header, static_cast<uint32_t>(entry->mBytes.size()));
         if (entryFlags)
             header.push_back(static_cast<char>(entry->mScramble ? FileManager::ENTRY_SCRAMBLED : 0));
     }
@@ -113,7 +97,7 @@ bool ArchiveBuilder::Build(std::string& archive, std::string& error) const
         return false;
     }
     const uint32_t headerLength = static_cast<uint32_t>(header.size());
-    SetBigEndian32(header, 0, headerLength);
+    OS::ByteOrder::SetBE32(&header[0], headerLength);
     if (mScrambleDirectory)
     {
         // The reader descrambles H - 1 bytes from offset 5, running four bytes

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <list>
 #include <thread>
@@ -10,9 +9,12 @@
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
 #include "platform/net/NetSession.h"
+#include "platform/os/ByteOrder.h"
 
 namespace VX
 {
+
+using OS::ByteOrder;
 
 namespace
 {
@@ -43,26 +45,6 @@ double Now()
     return gTimer ? gTimer->GetTime() : 0.0;
 }
 
-uint32_t ReadU32(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(value >> (8 * i)));
-}
-
-double DecodeTime(const uint8_t bytes[8])
-{
-    uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= uint64_t(bytes[i]) << (8 * i);
-    double time;
-    std::memcpy(&time, &bits, sizeof time);
-    return time;
-}
 } // namespace
 
 DirectPlayNetworkImpl& DirectPlayNetworkImpl::Instance()
@@ -80,8 +62,8 @@ bool DirectPlayNetworkImpl::ParseRecord(const uint8_t* data, size_t size, Record
 {
     if (!data || size < kHeaderSize)
         return false;
-    header.headerLength = ReadU32(data);
-    header.type = ReadU32(data + 4);
+    header.headerLength = ByteOrder::GetLE32(data);
+    header.type = ByteOrder::GetLE32(data + 4);
     if (header.headerLength != kHeaderSize || header.type > Network::MT_KICK_NOTICE)
         return false;
     std::memcpy(header.sendTime, data + 8, sizeof header.sendTime);
@@ -96,12 +78,9 @@ std::vector<uint8_t> DirectPlayNetworkImpl::BuildRecord(Network::MessageType typ
 {
     std::vector<uint8_t> record;
     record.reserve(kHeaderSize + size);
-    PutU32(record, uint32_t(kHeaderSize));
-    PutU32(record, uint32_t(type));
-    uint64_t bits;
-    std::memcpy(&bits, &sendTime, sizeof bits);
-    for (int i = 0; i < 8; ++i)
-        record.push_back(uint8_t(bits >> (8 * i)));
+    ByteOrder::PutLE32(record, uint32_t(kHeaderSize));
+    ByteOrder::PutLE32(record, uint32_t(type));
+    ByteOrder::PutLEDouble(record, sendTime);
     record.push_back(toServer ? 1 : 0);
     record.resize(kHeaderSize, 0);
     if (data && size)
@@ -312,21 +291,12 @@ bool DirectPlayNetworkImpl::SendToServer(Network::MessageType type, const char* 
 void DirectPlayNetworkImpl::TerminateSession()
 {
     Poll();
+    // Closing leaves the session object ready, with its handler, for the next
+    // Host or Connect: nothing is made anew after a joined session, so there
+    // is no start-up here that could fail. A socket the next session cannot
+    // get is reported by that Host or Connect.
     if (mSession && mState != STATE_NONE)
-    {
-        bool joined = mState == STATE_JOINED;
         mSession->Close();
-        // A client's peer is made anew for the next session. Without one the
-        // program cannot go on: the transport is gone after the fatal exit, so
-        // nothing may poll it again.
-        if (joined && !Net::NetSession::Startup())
-        {
-            Network::Deinitialize();
-            Print("Network: Could not initialize DirectPlay8Peer interface");
-            System::FatalErrorExit();
-            std::exit(EXIT_FAILURE);
-        }
-    }
     Poll();
     if (gNetwork)
     {
@@ -394,8 +364,7 @@ bool DirectPlayNetworkImpl::KickPlayer(Network::Player* player, std::string reas
         return false;
     }
     uint8_t id[4];
-    for (int i = 0; i < 4; ++i)
-        id[i] = uint8_t(player->id >> (8 * i));
+    ByteOrder::SetLE32(id, player->id);
     SendTo(gNetwork->GetHostingPlayer(), Network::MT_KICK_REQUEST, reinterpret_cast<const char*>(id), 4, true, 0);
     SendTo(player, Network::MT_KICK_NOTICE, reason.c_str(), unsigned(reason.size() + 1), false, 0);
     std::string announcement = player->nick + " was kicked by " + mNick + " : " + reason;
@@ -444,8 +413,7 @@ int DirectPlayNetworkImpl::HandleEvent(const Net::NetEvent& event)
         player->valid = true;
         gNetwork->AddPlayer(player);
         uint8_t id[4];
-        for (int i = 0; i < 4; ++i)
-            id[i] = uint8_t(event.playerId >> (8 * i));
+        ByteOrder::SetLE32(id, event.playerId);
         Queue(false, EVENT_PLAYER_CREATED, event.playerId, false, id, 4);
         return 0;
     }
@@ -453,8 +421,7 @@ int DirectPlayNetworkImpl::HandleEvent(const Net::NetEvent& event)
         if (gNetwork->GetPlayer(static_cast<unsigned long>(event.playerId)))
         {
             uint8_t id[4];
-            for (int i = 0; i < 4; ++i)
-                id[i] = uint8_t(event.playerId >> (8 * i));
+            ByteOrder::SetLE32(id, event.playerId);
             Queue(false, EVENT_PLAYER_DESTROYED, event.playerId, false, id, 4);
         }
         return 0;
@@ -640,18 +607,14 @@ void DirectPlayNetworkImpl::DeliverMessage(const QueueRecord& record, Network::P
         break;
     case Network::MT_PONG:
         if (size == 8)
-        {
-            uint8_t bytes[8];
-            std::memcpy(bytes, data, sizeof bytes);
             System::CPrintOpt(RenderColor(kRed), 0.0f, "%s: Ping reply, distance: %g seconds",
-                              sender ? sender->nick.c_str() : "<unknown>", Now() - DecodeTime(bytes));
-        }
+                              sender ? sender->nick.c_str() : "<unknown>", Now() - ByteOrder::GetLEDouble(data));
         break;
     case Network::MT_KICK_REQUEST:
         if (size != 4)
             Print("Network: Invalid kick request recieved");
         else if (mState == STATE_HOSTING && sender && sender->id == gNetwork->GetPlayerID() && mSession)
-            mSession->DestroyPeer(ReadU32(reinterpret_cast<const uint8_t*>(data)));
+            mSession->DestroyPeer(ByteOrder::GetLE32(data));
         break;
     case Network::MT_KICK_NOTICE:
         if (sender && sender->id == gNetwork->GetHostID())

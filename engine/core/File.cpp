@@ -8,6 +8,7 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/System.h"
+#include "platform/os/ByteOrder.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +46,7 @@ File* File::OpenLoose(const std::string& path, bool bigEndian)
     {
         // Sizes and positions are 32-bit signed throughout the readers.
         std::fclose(handle);
+        // Named after VX::OpenFile on purpose: that is the call readers make.
         System::CPrint("VX::OpenFile(): '%s' cannot be read (larger than 2 GB or not seekable)", path.c_str());
         return nullptr;
     }
@@ -80,26 +82,19 @@ uint16_t File::ReadShort()
 {
     unsigned char b[2] = {0, 0};
     Read(b, 2);
-    if (mBigEndian)
-        return static_cast<uint16_t>((b[0] << 8) | b[1]);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return mBigEndian ? OS::ByteOrder::GetBE16(b) : OS::ByteOrder::GetLE16(b);
 }
 
 uint32_t File::ReadInt()
 {
     unsigned char b[4] = {0, 0, 0, 0};
     Read(b, 4);
-    if (mBigEndian)
-        return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
-    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+    return mBigEndian ? OS::ByteOrder::GetBE32(b) : OS::ByteOrder::GetLE32(b);
 }
 
 float File::ReadFloat()
 {
-    uint32_t bits = ReadInt();
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    return OS::ByteOrder::FloatOf(ReadInt());
 }
 
 int File::Seek(int distance, int origin)

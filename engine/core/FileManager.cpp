@@ -13,6 +13,7 @@
 #include "engine/core/File.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
+#include "platform/os/ByteOrder.h"
 
 namespace fs = std::filesystem;
 
@@ -32,11 +33,6 @@ std::atomic<bool> gReportUnusedFiles(false);
 
 // Archives that did not fit into the full table, reported once each.
 std::set<std::string> gRefusedArchives;
-
-uint32_t ReadBigEndian32(const unsigned char* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
 
 char LowerAscii(char c)
 {
@@ -201,7 +197,8 @@ FileManager* FileManager::FindOrOpen(const std::string& archiveName)
     if (numManagers == MAX_MANAGERS)
     {
         // The table is full for the rest of the run; the archive's files are read
-        // from the loose files instead.
+        // from the loose files instead. The line is named after FileManager::Get,
+        // the call that asked, on purpose.
         std::error_code ec;
         if (fs::exists(archiveName + ".lfm", ec) && gRefusedArchives.insert(archiveName).second)
             VX::System::CPrint("FileManager::Get(): %d archives are open already, '%s.lfm' is not used",
@@ -255,13 +252,15 @@ bool FileManager::ReadArchive(const std::string& fileName)
     if (std::fseek(mHandle, 0, SEEK_END) == 0)
         end = std::ftell(mHandle);
     unsigned char sizeBytes[4];
+    // The reading's lines are named after the constructor, which runs it, on
+    // purpose.
     if (end < 0 || std::fseek(mHandle, 0, SEEK_SET) != 0 || end < 4 || std::fread(sizeBytes, 1, 4, mHandle) != 4)
     {
         VX::System::CPrint("FileManager::FileManager(): '%s' is too short for an archive", fileName.c_str());
         return false;
     }
     uint64_t fileSize = static_cast<uint64_t>(end);
-    mDataStart = ReadBigEndian32(sizeBytes);
+    mDataStart = OS::ByteOrder::GetBE32(sizeBytes);
     if (mDataStart < 7 || mDataStart > fileSize)
     {
         VX::System::CPrint("FileManager::FileManager(): '%s' has a header length of %u outside the file",
@@ -301,7 +300,7 @@ bool FileManager::ReadDirectory(uint64_t fileSize)
     const unsigned char* dir = reinterpret_cast<const unsigned char*>(mDirectory.data());
     const size_t headerEnd = mDataStart - 4; // the header's end within mDirectory
     const bool entryFlags = (dir[0] & LFM_ENTRY_FLAGS) != 0;
-    const int count = (dir[1] << 8) | dir[2];
+    const int count = OS::ByteOrder::GetBE16(dir + 1);
     size_t p = 3;
     uint64_t offset = mDataStart;
     mEntries.clear();
@@ -318,7 +317,7 @@ bool FileManager::ReadDirectory(uint64_t fileSize)
         p = static_cast<size_t>(static_cast<const unsigned char*>(zero) - dir) + 1;
         if (p + 4 > headerEnd)
             return false;
-        entry.mSize = ReadBigEndian32(dir + p);
+        entry.mSize = OS::ByteOrder::GetBE32(dir + p);
         p += 4;
         entry.mFlags = 0;
         if (entryFlags)

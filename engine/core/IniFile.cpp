@@ -11,6 +11,7 @@
 
 #include "engine/core/File.h"
 #include "engine/core/System.h"
+#include "platform/os/ByteOrder.h"
 
 namespace VX
 {
@@ -51,16 +52,12 @@ bool HasTrailerTag(const std::string& bytes, size_t at)
 void AppendTrailer(std::string& bytes, uint32_t sign)
 {
     bytes.append(TRAILER_TAG, 4);
-    bytes.push_back(static_cast<char>(sign >> 24));
-    bytes.push_back(static_cast<char>(sign >> 16));
-    bytes.push_back(static_cast<char>(sign >> 8));
-    bytes.push_back(static_cast<char>(sign));
+    OS::ByteOrder::PutBE32(bytes, sign);
 }
 
 uint32_t StoredSign(const std::string& bytes, size_t at)
 {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+    return OS::ByteOrder::GetBE32(bytes.data() + at);
 }
 
 uint32_t SignOf(const std::string& bytes, size_t length)

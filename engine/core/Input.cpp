@@ -250,6 +250,8 @@ void Input::ReadKeyboardImmediate()
 
     unsigned char state[256] = {};
     const int32_t result = mKeyboard->GetDeviceState(state);
+    // Errors are reported as Input::Update(), the call that reads the keyboard,
+    // on purpose.
     if (result != INPUT_OK)
     {
         if (result == INPUT_ERR_INPUTLOST || result == INPUT_ERR_NOTACQUIRED)

@@ -536,6 +536,7 @@ int LuaEngine::StartChunk(const std::string& name, const std::string* text, cons
     VX::File* file = nullptr;
     if (!text)
     {
+        // Named after StartScript on purpose: it is the call that asked for the file.
         if (!MayRead("LuaEngine::StartScript()", trust, name))
             return -1;
         file = FindScriptFile(name);

@@ -204,6 +204,7 @@ bool Sound::Start()
         VX::IniFile::Close(ini);
     }
 
+    // Start's lines are named after Sound::Initialize, which runs it, on purpose.
     if (mDevice->GetVersion() < kMinimumVersion)
     {
         VX::System::CPrint("Sound::Initialize(): Wrong FMOD.DLL version");

@@ -50,6 +50,10 @@ public:
 
     void SetMouseTexture(Texture* texture, float scale, int hotX, int hotY);
     void SetMouseScale(float scale) { mMouseScale = scale; }
+    // The factor by which the 2D layer scales with the screen; the game view
+    // sets it to the screen width over 1024 every frame.
+    void SetInterfaceScale(float scale) { mInterfaceScale = scale; }
+    float GetInterfaceScale() const { return mInterfaceScale; }
     void SetMouseRenderFunc(void (*renderFunc)(float x, float y)) { mMouseRenderFunc = renderFunc; }
     void ShowMouseCursor(bool show) { mMouseCursorShown = show; }
     unsigned long GetUsedMemory() const { return 0; }
@@ -112,6 +116,7 @@ private:
     int mMouseHotX = 0;
     int mMouseHotY = 0;
     float mMouseScale = 1.0f;
+    float mInterfaceScale = 1.0f;
     bool mQuitRequested = false;
     bool mFullscreenSwitchPending = false;
     void (*mMouseRenderFunc)(float x, float y) = nullptr;

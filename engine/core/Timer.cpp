@@ -94,6 +94,18 @@ void Timer::StopProfiler(const char* name)
     }
 }
 
+void Timer::StartSection(const char* name)
+{
+    if (gTimer != nullptr)
+        gTimer->StartProfiler(name);
+}
+
+void Timer::StopSection(const char* name)
+{
+    if (gTimer != nullptr)
+        gTimer->StopProfiler(name);
+}
+
 void Timer::ReportProfilers()
 {
     if (!mProfilerEnabled)

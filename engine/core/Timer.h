@@ -19,6 +19,10 @@ public:
 
     void StartProfiler(const char* name);
     void StopProfiler(const char* name);
+    // The same on the program's timer, when there is one: code that also runs
+    // without the engine (tests, tools) profiles through these.
+    static void StartSection(const char* name);
+    static void StopSection(const char* name);
     void ReportProfilers();
     void EnableProfiler(bool on);
     bool IsProfilerEnabled() const { return mProfilerEnabled; }

@@ -25,10 +25,11 @@ namespace
 const double kInfinity = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// pi/2, pi and pi/4 as hi + lo.
+// pi/2 and pi as hi + lo; pi/4 only as the double nearest it, which is all
+// that the angles of infinite arguments take.
 const double kPio2Hi = 0x1921FB54442D18p-52, kPio2Lo = 0x11A62633145C07p-106;
 const double kPiHi = 0x1921FB54442D18p-51, kPiLo = 0x11A62633145C07p-105;
-const double kPio4Hi = 0x1921FB54442D18p-53, kPio4Lo = 0x11A62633145C07p-107;
+const double kPio4Hi = 0x1921FB54442D18p-53;
 const double kTwoOverPi = 0x145F306DC9C883p-53;
 
 // pi/2 in 32-bit pieces: k * piece is exact for |k| < 2^21, so medium

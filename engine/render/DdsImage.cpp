@@ -8,6 +8,7 @@
 
 #include "engine/core/File.h"
 #include "engine/core/System.h"
+#include "platform/os/ByteOrder.h"
 
 namespace
 {
@@ -36,7 +37,8 @@ std::string DescribePixelFormat(const uint32_t* header)
     if (flags & kFlagFourCC)
     {
         uint32_t code = header[kFourCCWord];
-        char name[5] = {char(code), char(code >> 8), char(code >> 16), char(code >> 24), '\0'};
+        char name[5] = {};
+        OS::ByteOrder::SetLE32(name, code);
         bool printable = true;
         for (int i = 0; i < 4; ++i)
             printable = printable && name[i] >= 0x20 && name[i] <= 0x7E;

@@ -48,7 +48,7 @@ void MirrorObject::Render(SceneRenderContext& context)
 {
     if (!mRenderObject || !gRenderer)
         return;
-    // 1. The depth copy, made once.
+    // The depth copy, made once.
     if (!mDepthCopy)
     {
         mDepthCopy = new VX::RenderObject();
@@ -56,7 +56,7 @@ void MirrorObject::Render(SceneRenderContext& context)
         mDepthCopy->SetNormalsEnabled(false);
         mDepthCopy->SetTextureCoordsEnabled(false);
     }
-    // 2. The surface pushed away from the eye along the lines of sight.
+    // The surface pushed away from the eye along the lines of sight.
     const VX::Vec3f eye = context.GetLocalEyePosition();
     const int count = std::min(mDepthCopy->GetNumVertices(), mRenderObject->GetNumVertices());
     const VX::Vec3f* source = mRenderObject->GetPositions();
@@ -68,11 +68,11 @@ void MirrorObject::Render(SceneRenderContext& context)
         float s = length > 0.0f ? kDepthPush / length : 0.0f;
         pushed[i] = VX::Vec3f(source[i].x + away.x * s, source[i].y + away.y * s, source[i].z + away.z * s);
     }
-    // 3. Nothing to reflect in.
+    // Without a face there is no plane to reflect in.
     const std::vector<VX::RenderObjectSurface*>& surfaces = mRenderObject->GetSurfaces();
     if (surfaces.empty() || surfaces[0]->mFaces.empty())
         return;
-    // 4. The plane of the first face and the reflection through it.
+    // The plane of the first face and the reflection through it.
     const VX::RenderObjectFace& face = surfaces[0]->mFaces[0];
     const int vertices = mRenderObject->GetNumVertices();
     if (face.a >= vertices || face.b >= vertices || face.c >= vertices)
@@ -101,7 +101,7 @@ void MirrorObject::Render(SceneRenderContext& context)
     VX::Matrix mirrored;
     mirrored.Multiply(context.mStack.GetTop(), reflection);
 
-    // 5. Mark the surface's pixels.
+    // Mark the surface's pixels in the stencil.
     context.mStack.Apply();
     gRenderer->SetRenderState(6, 1);
     gRenderer->SetStencilFunc(7, 1, 255);
@@ -109,7 +109,7 @@ void MirrorObject::Render(SceneRenderContext& context)
     gRenderer->SetStencilOp(0, 0, 2);
     mRenderObject->Render();
 
-    // 6. Push the depth back inside the mark.
+    // Push the depth back inside the mark, so the reflection can draw there.
     gRenderer->SetStencilFunc(2, 1, 255);
     gRenderer->SetStencilOp(0, 0, 0);
     gRenderer->SetRenderState(4, 7);
@@ -119,7 +119,7 @@ void MirrorObject::Render(SceneRenderContext& context)
     // The mirror image turns every triangle's winding around.
     gRenderer->SetRenderState(2, 2);
 
-    // 7. The reflection.
+    // The reflection: the fixed objects, then the next item queued for it.
     gRenderer->SetMatrix(&mirrored, Renderer::MATRIX_WORLD);
     for (VX::RenderObject* object : mReflectedRenderObjects)
         if (object)
@@ -140,14 +140,12 @@ void MirrorObject::Render(SceneRenderContext& context)
         item.mMatrices.clear();
     }
 
-    // 8. The surface over its reflection, clearing the mark.
+    // The surface over its reflection, clearing the mark.
     gRenderer->SetRenderState(2, 1);
     gRenderer->SetStencilFunc(7, 0, 255);
     gRenderer->SetStencilOp(0, 0, 2);
     context.mStack.Apply();
     mRenderObject->Render();
     gRenderer->SetRenderState(6, 0);
-
-    // 9.
     mDrawn = true;
 }

@@ -141,7 +141,7 @@ void RenderObject::Add(RenderObject* other, bool weld, const Matrix* m)
         return;
     }
 
-    // 1. Where each of other's vertices ends up.
+    // Where each of other's vertices ends up.
     std::vector<uint16_t> remap(size_t(otherCount), 0);
     SetNumVertices(oldCount + otherCount);
     int next = oldCount;
@@ -152,7 +152,7 @@ void RenderObject::Add(RenderObject* other, bool weld, const Matrix* m)
         const RenderColor& colour = other->mColors[k];
         const Vec2f& uv = other->mTextureCoords[k];
         int match = -1;
-        // 3. Only vertices this object had before the call are candidates.
+        // Only vertices this object had before the call are candidates.
         for (int i = 0; weld && i < oldCount && match < 0; ++i)
         {
             if (!(mPositions[i].DistSquared(p) < mWeldTolerance))
@@ -178,7 +178,7 @@ void RenderObject::Add(RenderObject* other, bool weld, const Matrix* m)
     if (next != mNumVertices)
         SetNumVertices(next);
 
-    // 4. Triangles go to the first surface that looks the same.
+    // Triangles go to the first surface that looks the same.
     for (const RenderObjectSurface* source : other->mSurfaces)
     {
         RenderObjectSurface* target = FindOrAddSurface(*source);

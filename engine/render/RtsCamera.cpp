@@ -7,6 +7,8 @@
 #include "engine/render/CameraMatrices.h"
 #include "engine/render/Renderer.h"
 
+RtsCamera* gRtsCamera = nullptr;
+
 namespace
 {
 const float kPi = 3.14159265358979f;

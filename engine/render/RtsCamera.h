@@ -86,3 +86,8 @@ private:
     void OrbitAround(const VX::Vec3f& point);
     void MoveOnGround(float px, float py);
 };
+
+// The camera of the running game: Game::StartGame makes it and Game::StopGame
+// deletes it; null between games and in the map editor. While the world's eye
+// view is on it points to the eye camera, so every module sees that camera.
+extern RtsCamera* gRtsCamera;

@@ -48,13 +48,13 @@ ShadowVolume::ShadowVolume(VX::RenderObject* source)
         return;
     }
 
-    // 1. The first half holds the source positions, the second their extrusions.
+    // The first half holds the source positions, the second their extrusions.
     mNumSourceVertices = n;
     mVolume->SetNumVertices(2 * n);
     for (int i = 0; i < n; ++i)
         mVolume->mPositions[i] = source->mPositions[i];
 
-    // 2. One record per source triangle, in surface and face order.
+    // One record per source triangle, in surface and face order.
     mTriangles.reserve(faces);
     for (const VX::RenderObjectSurface* surface : source->mSurfaces)
         for (const VX::RenderObjectFace& face : surface->mFaces)
@@ -163,7 +163,7 @@ void ShadowVolume::Update(const VX::Vec3f& light, const float* plane, const VX::
     const VX::Vec3f normal(plane[0], plane[1], plane[2]);
     const float offset = plane[3];
 
-    // 1. Every vertex slides along its light ray onto the plane.
+    // Every vertex slides along its light ray onto the plane.
     for (int i = n - 1; i >= 0; --i)
     {
         VX::Vec3f ray = directional ? light : Sub(p[i], light);
@@ -172,12 +172,12 @@ void ShadowVolume::Update(const VX::Vec3f& light, const float* plane, const VX::
         p[i + n] = VX::Vec3f(p[i].x + t * ray.x, p[i].y + t * ray.y, p[i].z + t * ray.z);
     }
 
-    // 2. Which triangles face the light.
+    // Which triangles face the light.
     for (Triangle& triangle : mTriangles)
         triangle.mLit = directional ? triangle.mNormal.Dot(light) < 0.0f
                                     : triangle.mNormal.Dot(Sub(light, p[triangle.mA])) > 0.0f;
 
-    // 3. and 4. The sides over the silhouette.
+    // The sides over the silhouette.
     mFrontSurface->mFaces.clear();
     mBackSurface->mFaces.clear();
     for (const Edge& edge : mEdges)
@@ -200,7 +200,7 @@ void ShadowVolume::Update(const VX::Vec3f& light, const float* plane, const VX::
         }
     }
 
-    // 5. The lit triangles close the volume.
+    // The lit triangles close the volume.
     if (!caps)
         return;
     for (const Triangle& triangle : mTriangles)

@@ -1,34 +1,17 @@
 #include "engine/render/VXOWriter.h"
 
-#include <cstring>
 #include <fstream>
 
 #include "engine/core/File.h"
+#include "platform/os/ByteOrder.h"
 
 namespace VX
 {
 
+using OS::ByteOrder;
+
 namespace
 {
-
-void PutInt(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(value >> (8 * i)));
-}
-
-void PutShort(std::vector<uint8_t>& out, uint16_t value)
-{
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
-}
-
-void PutFloat(std::vector<uint8_t>& out, float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    PutInt(out, bits);
-}
 
 void PutString(std::vector<uint8_t>& out, const std::string& text)
 {
@@ -93,29 +76,29 @@ std::vector<uint8_t> VXOWriter::WriteModel() const
     std::vector<uint8_t> out;
     for (char c : {'V', 'X', 'O', '1'})
         out.push_back(uint8_t(c));
-    PutInt(out, uint32_t(mMaterials.size()));
+    ByteOrder::PutLE32(out, uint32_t(mMaterials.size()));
     for (const Material& material : mMaterials)
     {
         PutString(out, material.mName);
         for (float f : material.mF)
-            PutFloat(out, f);
+            ByteOrder::PutLEFloat(out, f);
         PutString(out, material.mTextureName);
     }
     out.push_back(uint8_t(mLayers.size()));
     for (const Layer& layer : mLayers)
     {
         PutString(out, layer.mName);
-        PutInt(out, uint32_t(layer.mVertices.size()));
+        ByteOrder::PutLE32(out, uint32_t(layer.mVertices.size()));
         for (const Vertex& vertex : layer.mVertices)
             for (float value : {vertex.mX, vertex.mY, vertex.mZ, vertex.mU, vertex.mV})
-                PutFloat(out, value);
-        PutInt(out, uint32_t(layer.mFaces.size()));
+                ByteOrder::PutLEFloat(out, value);
+        ByteOrder::PutLE32(out, uint32_t(layer.mFaces.size()));
         for (const Face& face : layer.mFaces)
         {
-            PutInt(out, uint32_t(face.mMaterial));
-            PutShort(out, face.mA);
-            PutShort(out, face.mB);
-            PutShort(out, face.mC);
+            ByteOrder::PutLE32(out, uint32_t(face.mMaterial));
+            ByteOrder::PutLE16(out, face.mA);
+            ByteOrder::PutLE16(out, face.mB);
+            ByteOrder::PutLE16(out, face.mC);
         }
     }
     return out;
@@ -126,7 +109,7 @@ std::vector<uint8_t> VXOWriter::WriteClones() const
     std::vector<uint8_t> out;
     for (const Layer& layer : mLayers)
     {
-        PutInt(out, uint32_t(layer.mCloneGroups.size()));
+        ByteOrder::PutLE32(out, uint32_t(layer.mCloneGroups.size()));
         out.insert(out.end(), layer.mCloneGroups.begin(), layer.mCloneGroups.end());
     }
     return out;

@@ -1,28 +1,16 @@
 #include "engine/render/VertexAnimationWriter.h"
 
-#include <cstring>
-
 #include "engine/core/VXMath.h"
 #include "engine/render/Vec3f.h"
+#include "platform/os/ByteOrder.h"
 
 namespace VX
 {
 
+using OS::ByteOrder;
+
 namespace
 {
-
-void PutInt(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(value >> (8 * i)));
-}
-
-void PutFloat(std::vector<uint8_t>& out, float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    PutInt(out, bits);
-}
 
 float Largest(const std::vector<VertexAnimationWriter::Keyframe>& keyframes)
 {
@@ -77,12 +65,12 @@ bool VertexAnimationWriter::Check(float scale, std::string& reason) const
 std::vector<uint8_t> VertexAnimationWriter::Write(float scale) const
 {
     std::vector<uint8_t> out;
-    PutFloat(out, scale);
+    ByteOrder::PutLEFloat(out, scale);
     for (const Keyframe& keyframe : mKeyframes)
     {
-        PutInt(out, uint32_t(keyframe.mFrameNumber));
-        PutFloat(out, keyframe.mTime);
-        PutInt(out, uint32_t(keyframe.mPositions.size()));
+        ByteOrder::PutLE32(out, uint32_t(keyframe.mFrameNumber));
+        ByteOrder::PutLEFloat(out, keyframe.mTime);
+        ByteOrder::PutLE32(out, uint32_t(keyframe.mPositions.size()));
         for (const Vec3f& p : keyframe.mPositions)
             for (float value : {p.x, p.y, p.z})
             {
@@ -90,9 +78,7 @@ std::vector<uint8_t> VertexAnimationWriter::Write(float scale) const
                 if (stored != stored)
                     stored = 0.0f;
                 stored = stored > 32767.0f ? 32767.0f : stored < -32768.0f ? -32768.0f : stored;
-                uint16_t bits = uint16_t(int16_t(stored));
-                out.push_back(uint8_t(bits));
-                out.push_back(uint8_t(bits >> 8));
+                ByteOrder::PutLE16(out, uint16_t(int16_t(stored)));
             }
     }
     return out;

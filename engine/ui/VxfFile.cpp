@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "engine/core/File.h"
+#include "platform/os/ByteOrder.h"
+
+using OS::ByteOrder;
 
 namespace
 {
@@ -27,27 +30,14 @@ void ReadGlyph(VX::File& file, VxfFile::Glyph& glyph)
     glyph.advance = file.ReadFloat();
 }
 
-void PutInt(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(v >> (8 * i)));
-}
-
-void PutFloat(std::vector<uint8_t>& out, float f)
-{
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    PutInt(out, v);
-}
-
 void PutGlyph(std::vector<uint8_t>& out, const VxfFile::Glyph& glyph)
 {
-    PutFloat(out, glyph.left);
-    PutFloat(out, glyph.top);
-    PutFloat(out, glyph.right);
-    PutFloat(out, glyph.bottom);
-    PutInt(out, uint32_t(glyph.present));
-    PutFloat(out, glyph.advance);
+    ByteOrder::PutLEFloat(out, glyph.left);
+    ByteOrder::PutLEFloat(out, glyph.top);
+    ByteOrder::PutLEFloat(out, glyph.right);
+    ByteOrder::PutLEFloat(out, glyph.bottom);
+    ByteOrder::PutLE32(out, uint32_t(glyph.present));
+    ByteOrder::PutLEFloat(out, glyph.advance);
 }
 
 } // namespace
@@ -102,10 +92,10 @@ std::vector<uint8_t> VxfFile::Serialize() const
 {
     std::vector<uint8_t> out;
     out.insert(out.end(), {'V', 'X', 'F', '1'});
-    PutInt(out, uint32_t(mWidth));
-    PutInt(out, uint32_t(mHeight));
-    PutFloat(out, mSpaceWidth);
-    PutFloat(out, mLineHeight);
+    ByteOrder::PutLE32(out, uint32_t(mWidth));
+    ByteOrder::PutLE32(out, uint32_t(mHeight));
+    ByteOrder::PutLEFloat(out, mSpaceWidth);
+    ByteOrder::PutLEFloat(out, mLineHeight);
     for (int i = 0; i < kBaseGlyphs; ++i)
         PutGlyph(out, i < int(mGlyphs.size()) ? mGlyphs[size_t(i)] : Glyph());
     out.insert(out.end(), mAlpha.begin(), mAlpha.end());
@@ -114,16 +104,14 @@ std::vector<uint8_t> VxfFile::Serialize() const
     int extra = int(mGlyphs.size()) > kBaseGlyphs ? int(mGlyphs.size()) - kBaseGlyphs : 0;
     if (!mHasExtra && extra == 0 && mCharacterMap.empty())
         return out;
-    PutInt(out, uint32_t(extra));
+    ByteOrder::PutLE32(out, uint32_t(extra));
     for (int i = 0; i < extra; ++i)
         PutGlyph(out, mGlyphs[size_t(kBaseGlyphs + i)]);
-    PutInt(out, uint32_t(mCharacterMap.size()));
+    ByteOrder::PutLE32(out, uint32_t(mCharacterMap.size()));
     for (const auto& entry : mCharacterMap)
     {
-        out.push_back(uint8_t(entry.first));
-        out.push_back(uint8_t(entry.first >> 8));
-        out.push_back(uint8_t(entry.second));
-        out.push_back(uint8_t(entry.second >> 8));
+        ByteOrder::PutLE16(out, uint16_t(entry.first));
+        ByteOrder::PutLE16(out, uint16_t(entry.second));
     }
     return out;
 }

@@ -1,7 +1,5 @@
 #include "game/core/Archive.h"
 
-#include <cstring>
-
 #include "engine/core/File.h"
 #include "engine/core/System.h"
 #include "engine/render/Matrix.h"
@@ -10,6 +8,7 @@
 #include "engine/render/Vec3f.h"
 #include "game/core/RuntimeClass.h"
 #include "game/core/Serializable.h"
+#include "platform/os/ByteOrder.h"
 
 namespace
 {
@@ -168,7 +167,8 @@ Archive& Archive::operator<<(const char& value)
 
 Archive& Archive::operator<<(const unsigned short& value)
 {
-    uint8_t b[2] = {uint8_t(value & 0xFF), uint8_t(value >> 8)};
+    uint8_t b[2];
+    OS::ByteOrder::SetLE16(b, value);
     Write(b, 2);
     return *this;
 }
@@ -180,8 +180,8 @@ Archive& Archive::operator<<(const short& value)
 
 Archive& Archive::operator<<(const unsigned int& value)
 {
-    uint8_t b[4] = {uint8_t(value & 0xFF), uint8_t((value >> 8) & 0xFF), uint8_t((value >> 16) & 0xFF),
-                    uint8_t(value >> 24)};
+    uint8_t b[4];
+    OS::ByteOrder::SetLE32(b, value);
     Write(b, 4);
     return *this;
 }
@@ -193,9 +193,7 @@ Archive& Archive::operator<<(const int& value)
 
 Archive& Archive::operator<<(const float& value)
 {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return *this << static_cast<unsigned int>(bits);
+    return *this << static_cast<unsigned int>(OS::ByteOrder::BitsOf(value));
 }
 
 Archive& Archive::operator<<(const VX::Vec2i& value)

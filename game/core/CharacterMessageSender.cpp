@@ -118,7 +118,9 @@ void CharacterMessageSender::ExecuteTalk(int target, int a, int b)
 Command* CharacterMessageSender::MakeTakeOver(int building, bool flag)
 {
     // Without the take-over function its opcode is unknown, and a guessed one
-    // would reach some other character function on every machine.
+    // would reach some other character function on every machine. The line is
+    // named after SendTakeOverBuilding on purpose, for the sent and the
+    // executed order alike.
     if (sTakeOverOpcodeBase < 0)
     {
         VX::System::CPrint("CharacterMessageSender::SendTakeOverBuilding(): no take-over function is registered");

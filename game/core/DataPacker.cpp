@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "platform/os/ByteOrder.h"
+
+using OS::ByteOrder;
+
 void DataPacker::WriteByte(uint8_t value)
 {
     mBytes.push_back(value);
@@ -9,23 +13,17 @@ void DataPacker::WriteByte(uint8_t value)
 
 void DataPacker::WriteShort(uint16_t value)
 {
-    mBytes.push_back(static_cast<uint8_t>(value & 0xFF));
-    mBytes.push_back(static_cast<uint8_t>(value >> 8));
+    ByteOrder::PutLE16(mBytes, value);
 }
 
 void DataPacker::WriteInt(int32_t value)
 {
-    uint32_t bits = static_cast<uint32_t>(value);
-    uint8_t b[4] = {uint8_t(bits & 0xFF), uint8_t((bits >> 8) & 0xFF), uint8_t((bits >> 16) & 0xFF),
-                    uint8_t(bits >> 24)};
-    mBytes.insert(mBytes.end(), b, b + 4);
+    ByteOrder::PutLE32(mBytes, static_cast<uint32_t>(value));
 }
 
 void DataPacker::WriteFloat(float value)
 {
-    int32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    WriteInt(bits);
+    ByteOrder::PutLEFloat(mBytes, value);
 }
 
 void DataPacker::WriteBytes(const void* data, int count)
@@ -58,27 +56,23 @@ uint16_t DataPacker::ReadShort()
 {
     if (!Take(2))
         return 0;
-    const uint8_t* b = &mBytes[mReadPos];
+    const uint16_t value = ByteOrder::GetLE16(&mBytes[mReadPos]);
     mReadPos += 2;
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return value;
 }
 
 int32_t DataPacker::ReadInt()
 {
     if (!Take(4))
         return 0;
-    const uint8_t* b = &mBytes[mReadPos];
+    const uint32_t value = ByteOrder::GetLE32(&mBytes[mReadPos]);
     mReadPos += 4;
-    return static_cast<int32_t>(uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) |
-                                (uint32_t(b[3]) << 24));
+    return static_cast<int32_t>(value);
 }
 
 float DataPacker::ReadFloat()
 {
-    int32_t bits = ReadInt();
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    return ByteOrder::FloatOf(static_cast<uint32_t>(ReadInt()));
 }
 
 bool DataPacker::ReadBytes(void* buffer, int count)

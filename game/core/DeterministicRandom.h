@@ -55,9 +55,9 @@ extern DeterministicRandom gRandomScript;
 // Drawn by what is not simulated in lockstep; may differ between machines.
 extern DeterministicRandom gRandomLocal;
 // The tile engine's generator (synchronisation value 4). The tile engine owns it
-// as its member and points this at it while it exists; until then it points at a
-// program-wide stand-in, so the packet always has a value to carry.
+// as its member and points this at it while it exists; otherwise it points at a
+// program-wide spare, so the packet always has a value to carry.
 extern DeterministicRandom* gTileEngineRandom;
 // Points gTileEngineRandom at the tile engine's own generator; null points it
-// back at the stand-in.
+// back at the spare.
 void SetTileEngineRandom(DeterministicRandom* generator);

@@ -1,12 +1,23 @@
 #include "game/core/GameConsoleCommands.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/File.h"
+#include "engine/core/IniFile.h"
 #include "engine/core/Network.h"
 #include "engine/core/System.h"
+#include "game/core/Archive.h"
 #include "game/core/LauncherInterface.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/Profile.h"
 #include "game/core/Player.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
+#include "game/core/session/Server.h"
 #include "game/map/logic/PathGrid.h"
+#include "game/map/tiles/TileEngine.h"
 #include "game/players/LocalPlayer.h"
 
 bool gFollowCamera = false;
@@ -14,6 +25,9 @@ bool gTopsStayUp = false;
 
 namespace
 {
+// The editor's saved tile section, in the working folder.
+const char* const kSavedTileEngineFile = "savedTileEngine.rkp";
+
 // The access codes are built in: each is matched whole and byte for byte.
 const CheatCode kCheatCodes[] = {
     {"kilmandurost", 1, 100000, 1},
@@ -130,7 +144,115 @@ void CheatCommand(const std::string& argument)
     for (int i = 0; i < code->mTimes; ++i)
         player->GetFamilySender().SendCheat(code->mCheat, code->mValue);
 }
+
+const int kSkirmishComputerLevel = 3;
+const int kTextCategorySession = 7;
+
+// The host's nick as the front end's hosting takes it: the profile's name.
+std::string HostNick()
+{
+    VX::IniFile* profile = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
+    std::string nick = profile != nullptr ? profile->GetValue("Profile", "Name", "NotFound") : "NotFound";
+    return nick.empty() ? "_" : nick;
+}
+
+void SkirmishCommand(const std::string& arguments)
+{
+    std::string mapIni;
+    int steps = 0;
+    if (!ParseSkirmishArguments(arguments, mapIni, steps))
+    {
+        VX::System::CPrint("game.skirmish <map ini> [steps]");
+        return;
+    }
+    StartSkirmish(mapIni, steps);
+}
 } // namespace
+
+bool ParseSkirmishArguments(const std::string& arguments, std::string& mapIni, int& steps)
+{
+    const size_t first = arguments.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return false;
+    const size_t blank = arguments.find(' ', first);
+    mapIni = arguments.substr(first, blank == std::string::npos ? std::string::npos : blank - first);
+    steps = 0;
+    const size_t second = blank == std::string::npos ? std::string::npos : arguments.find_first_not_of(' ', blank);
+    if (second == std::string::npos)
+        return true;
+    const std::string count = arguments.substr(second, arguments.find_last_not_of(' ') + 1 - second);
+    char* end = nullptr;
+    const long value = std::strtol(count.c_str(), &end, 10);
+    if (end == count.c_str() || *end != '\0' || value < 1 || value > 1000000)
+        return false;
+    steps = static_cast<int>(value);
+    return true;
+}
+
+bool StartSkirmish(const std::string& mapIni, int steps)
+{
+    if (VX::gNetwork == nullptr || g_pWorld == nullptr || gGame == nullptr)
+    {
+        VX::System::CPrint("StartSkirmish(): no game to start");
+        return false;
+    }
+    // Its session would be ended under the running game.
+    if (!gGame->mStopped)
+    {
+        VX::System::CPrint("StartSkirmish(): a game is running");
+        return false;
+    }
+    VX::File* file = VX::OpenFile(mapIni.c_str(), 0);
+    if (file == nullptr)
+    {
+        VX::System::CPrint("StartSkirmish(): could not open %s", mapIni.c_str());
+        return false;
+    }
+    delete file;
+
+    // 1. The map ini becomes the current one, as the map selection makes it.
+    VX::IniFile::Close(gMapIniFile);
+    gMapIniFile = VX::IniFile::Open(mapIni);
+
+    // 2. A session left from an earlier start ends first.
+    if (gServer != nullptr)
+    {
+        delete gServer;
+        gServer = nullptr;
+        VX::gNetwork->TerminateSession();
+    }
+
+    // 3. The skirmish entry: a loop-back host with one client.
+    VX::gNetwork->SetCarrier(VX::Network::CARRIER_LOOPBACK);
+    const std::string nick = HostNick();
+    Server* server = new Server();
+    if (!server->Host(nick.c_str(), false))
+    {
+        delete server;
+        gServer = nullptr;
+        VX::System::CPrint("StartSkirmish(): Hosting failed.");
+        return false;
+    }
+    server->SetMaxNumClients(1);
+    VX::gNetwork->ChangeNick(nick);
+    VX::gNetwork->Poll();
+
+    // 4. The start button: a computer in every further slot the map has.
+    int numPlayers = gMapIniFile->GetIntValue("Logic", "NumPlayers", 2);
+    numPlayers = std::min(std::max(numPlayers, 2), static_cast<int>(Server::kNumSlots));
+    const std::string computer = LocaleTable::Get().GetText("Normal Computer", kTextCategorySession);
+    for (int k = 1; k < numPlayers; ++k)
+    {
+        server->SetComputer(k, kSkirmishComputerLevel);
+        server->ComputerSlot(k, computer);
+    }
+    server->CleanUpPlayerList();
+    server->SendLobbyData(false);
+    VX::gNetwork->Poll();
+    server->Go();
+    gGame->mQuitAfterSteps = steps;
+    return true;
+}
 
 void SplitJoinArgument(const std::string& argument, std::string& address, std::string& password)
 {
@@ -155,13 +277,23 @@ const CheatCode* FindCheatCode(const std::string& code)
 
 void SaveTileMapCommand(const std::string&)
 {
-    // The tile engine's Save comes with the tile engine: until it exists there
-    // is no city to write, and no file is made.
+    // Without a city there is nothing to write, and an empty file would only
+    // replace the last good one.
+    if (gTileEngine == nullptr)
+        return;
+    Archive ar(kSavedTileEngineFile, Archive::MODE_STORE);
+    gTileEngine->Save(ar);
+    ar.Close();
 }
 
 void LoadTileMapCommand(const std::string&)
 {
-    // Likewise: nothing to load the saved tile engine into yet.
+    if (gTileEngine == nullptr)
+        return;
+    // A missing or broken file is reported by the archive and the tile engine.
+    Archive ar(kSavedTileEngineFile, Archive::MODE_LOAD);
+    gTileEngine->Load(ar);
+    ar.Close();
 }
 
 void BigCityCommand(const std::string&)
@@ -183,4 +315,6 @@ void RegisterGameCommands()
     VX::gSystem->CSetSecretArguments("net.join", 1);
     VX::gSystem->CAddCommand("render.bigcity", "toggles if tops should stay up", BigCityCommand);
     VX::gSystem->CAddCommand("cheat", "cheat <cheat code>", CheatCommand);
+    VX::gSystem->CAddCommand("game.skirmish", "game.skirmish <map ini> [steps]: starts a skirmish on the map",
+                             SkirmishCommand);
 }

@@ -123,8 +123,7 @@ void ReportFailedEngineStart(VX::System::EStartFailure failure)
     }
 }
 
-// The map editor comes with its own subsystem; until it exists, its launcher
-// cannot start.
+// This program has no map editor launcher: it never starts.
 bool EditorLauncherInit()
 {
     return false;
@@ -132,10 +131,8 @@ bool EditorLauncherInit()
 
 int RunEditor(const StartOptions&)
 {
-    // 5.1 The editor document comes with the editor.
-    // 5.2
+    // The editor's start-up script runs before its launcher, which fails.
     VX::gSystem->ExecuteScript("editor.vxscript");
-    // 5.3
     if (!EditorLauncherInit())
     {
         VX::System::CPrint("Error Initializing EditorLauncher");
@@ -143,13 +140,12 @@ int RunEditor(const StartOptions&)
         ReportFailedStart("the map editor's launcher failed");
         return 1;
     }
-    // 5.4 5.5 The editor's loop, EditorLauncher::Destroy and the document.
     return 0;
 }
 
 int RunGame()
 {
-    // 6.1
+    // The launcher loads the game; one that fails ends the program.
     gLauncher = new Launcher();
     if (!gLauncher->Init())
     {
@@ -165,7 +161,8 @@ int RunGame()
         ReportFailedStart("the launcher failed to load the game");
         return 1;
     }
-    // 6.2 - 6.5
+    // Unless the player quit during loading: the Game, its console commands
+    // and start-up script, the main menu, then the main loop until a quit.
     if (!QuitRequested())
     {
         Game* game = new Game();
@@ -175,7 +172,7 @@ int RunGame()
             RunMainLoop();
         delete game;
     }
-    // 6.6
+    // The launcher goes after the Game it served.
     gLauncher->Destroy();
     delete gLauncher;
     gLauncher = nullptr;
@@ -253,11 +250,11 @@ void RunMainLoop()
 
 int GameMain(int argc, char** argv)
 {
-    // 1.
     StartOptions options = ParseCommandLine(JoinCommandLine(argc, argv));
 
-    // 2. Before the engine starts, so its renderer choice runs as on a first
-    // start. The files are the program folder's, wherever it was started from.
+    // A reset of the renderer choice comes before the engine starts, so that
+    // the choice runs as on a first start. The files are the program folder's,
+    // wherever it was started from.
     if (options.mReset)
     {
         std::string programFolder;
@@ -265,7 +262,7 @@ int GameMain(int argc, char** argv)
         ResetRendererChoice(programFolder);
     }
 
-    // 3. A failed start is no proper quit: it gets no closing line, and the
+    // A failed start is no proper quit: it gets no closing line, and the
     // exit code tells whoever started the program.
     if (!VX::System::Initialize("Renderers/"))
     {
@@ -273,12 +270,12 @@ int GameMain(int argc, char** argv)
         return 1;
     }
 
-    // 4. - 6.
+    // The map editor or the game, as the command line chose.
     int failed = options.mMode == StartOptions::EDITOR ? RunEditor(options) : RunGame();
     if (failed)
         return failed;
 
-    // 7. 8.
+    // A proper quit shuts the engine down and says so in the console log.
     VX::System::Destroy();
     AppendClosingLine();
     return 0;

@@ -27,7 +27,9 @@
 #include "game/core/World.h"
 #include "game/core/session/Server.h"
 #include "game/families/BusinessProperties.h"
+#include "game/map/logic/PathGrid.h"
 #include "game/map/objects/TileObjectCatalog.h"
+#include "game/map/sight/SeekCoverMap.h"
 #include "platform/os/Folders.h"
 
 Launcher* gLauncher = nullptr;
@@ -502,12 +504,6 @@ void Launcher::PlayUISound(int index)
 
 void Launcher::Destroy()
 {
-    if (gTileObjectCatalog)
-    {
-        gTileObjectCatalog->Free();
-        delete gTileObjectCatalog;
-        gTileObjectCatalog = nullptr;
-    }
     gSoundCuePlayer.StopAll();
     LocaleTable::Get().Clear();
     if (gMapIniFile)
@@ -515,6 +511,7 @@ void Launcher::Destroy()
         VX::IniFile::Close(gMapIniFile);
         gMapIniFile = nullptr;
     }
+    gSeekCoverMap.Free();
     if (VX::gNetwork)
         VX::gNetwork->TerminateSession();
     if (g_pWorld)
@@ -556,7 +553,15 @@ void Launcher::Destroy()
             Sound::FreeSound(sound);
         sound = nullptr;
     }
+    gPathGrid.Clear();
+    // The business properties name tile objects, so they go before the catalog.
     BusinessProperties::Free();
+    if (gTileObjectCatalog)
+    {
+        gTileObjectCatalog->Free();
+        delete gTileObjectCatalog;
+        gTileObjectCatalog = nullptr;
+    }
     delete gServer;
     gServer = nullptr;
     delete g_pWorld;

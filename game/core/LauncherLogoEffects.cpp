@@ -101,19 +101,17 @@ void DrawLogoQuad(float hx, float hy, float j, const VX::RenderColor& colour)
 
 void Launcher::FadeInLogo(std::vector<VX::Widget*>& widgets, int delaySeconds, float rate)
 {
-    // 1.
+    // The logo waits unseen for its delay, then fades in at `rate` alpha per
+    // second until it is opaque or the player skips.
     DrawUIFrame();
     double waitStart = Now();
     while (Now() - waitStart < double(delaySeconds))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-    // 2.
     float alpha = 0.0f;
     double previous = Now();
     if (!Pump())
         return;
-
-    // 3.
     while (!QuitRequested() && !gLauncherSkip && alpha < 256.0f)
     {
         SetAlpha(widgets, int(alpha));
@@ -185,7 +183,7 @@ void Launcher::ShowLightEffect(bool intro)
     int w = 0, h = 0;
     RootSize(w, h);
 
-    // 1.
+    // `a` is the phase of the light's pulse, `f` the logo's animation frame.
     float a = 0.0f;
     float k = 0.06283186f;
     int f = 0;
@@ -195,7 +193,7 @@ void Launcher::ShowLightEffect(bool intro)
     bool pass0Visible = !intro;
     VX::RenderColor clearColour(0, 0, 0, 0);
 
-    // 2.
+    // The intro starts after a short dark pause.
     if (intro)
     {
         double waitStart = Now();
@@ -207,7 +205,8 @@ void Launcher::ShowLightEffect(bool intro)
 
     for (;;)
     {
-        // 3.
+        // A quit or a skip ends the effect. The logo's frames advance 25 a
+        // second, whatever the frame rate.
         if (!Pump() || QuitRequested() || gLauncherSkip)
             break;
         double now = Now();
@@ -219,7 +218,9 @@ void Launcher::ShowLightEffect(bool intro)
             frameTime = now;
         }
 
-        // 4.
+        // The logo and 19 ever larger, dimmer rays through the mask, brighter
+        // as the pulse rises; the outro also pulses the background. After the
+        // flash only the logo is drawn, shaking for the first 0.4 s.
         if (gRenderer && gRenderer->BeginFrame())
         {
             float level = VX::Sin(a);
@@ -258,30 +259,30 @@ void Launcher::ShowLightEffect(bool intro)
                 if (i > 0 || pass0Visible)
                     DrawLogoQuad(hx, hy, j, colour);
             }
-            // 5.
+            // The interface goes over the light.
             gRenderer->SetRenderState(4, 3);
             if (VX::gSystem)
                 VX::gSystem->UIDraw();
             gRenderer->EndFrame();
         }
 
-        // 5.
+        // The outro pulses faster and ends at its peak; at its peak the intro
+        // shows the logo itself.
         a += dt * k * (intro ? 1.0f : 1.4f);
-        // 6.
         if (a > kPi / 2.0f)
         {
             if (!intro)
                 done = true;
             pass0Visible = intro;
         }
-        // 7.
+        // The intro's pulse ends in the flash, which freezes it.
         if (a > kPi && !flash)
         {
             flash = true;
             flashStart = now;
             k = 0.0f;
         }
-        // 8.
+        // The flash lasts eight seconds.
         if ((flash && now - flashStart > 8.0) || done)
             break;
     }

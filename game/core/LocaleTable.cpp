@@ -372,6 +372,7 @@ std::string LocaleTable::FormatChecked(const std::string& text, const FormatArgu
     }
     if (matches && used == count)
         return result;
+    // Named after LocaleTable::Format, the call that asked, on purpose.
     VX::System::CPrint("LocaleTable::Format(): text '%s' does not match its %d argument(s)", text.c_str(), count);
     return text;
 }

@@ -278,6 +278,7 @@ void SinglePlayerProfile::SetChildBorn(long level, int index, ECharacterType typ
         written = SetLevelValue(later, ChildXPKey(index), "0") && written;
         written = SetLevelValue(later, ChildKilledKey(index), "0") && written;
     }
+    // The child-status lines keep the historic name SetChildKilled() on purpose.
     if (!written)
         VX::System::CPrint("SinglePlayerProfile::SetChildKilled(): Error: Could not commit child(%ld) born status to profile '%s'.",
                            static_cast<long>(index), GetFileName().c_str());
@@ -296,6 +297,7 @@ void SinglePlayerProfile::SetChildEarnedXP(long level, int index, const UnitResu
                 VX::System::CPrint("SinglePlayerProfile::SetChildEarnedXP(): Error: Could not commit child(%ld) xp to profile '%s'.",
                                    static_cast<long>(index), GetFileName().c_str());
         }
+        // The child-status lines keep the historic name SetChildKilled() on purpose.
         if (!SetLevelValue(level, ChildKilledKey(index), "0"))
             VX::System::CPrint("SinglePlayerProfile::SetChildKilled(): Error: Could not commit child(%ld) status to profile '%s'.",
                                static_cast<long>(index), GetFileName().c_str());
@@ -368,8 +370,8 @@ int SinglePlayerProfile::FindChallengeExperience(int experience, int wantedUnits
 
 bool SinglePlayerProfile::FamilySetup(float x, float z, long level, bool challenge, int controllableUnits)
 {
-    // The hero, its children and spouse are characters of the world, which the
-    // family plan above is handed to once characters and families can be made.
+    // The family plan is not placed in a world: the hero, children and spouse
+    // are never made, and the set-up fails.
     VX::System::CPrint("SinglePlayerProfile::FamilySetup(): Error: no world to set up family 0 of level %ld in.", level);
     return false;
 }
@@ -378,12 +380,15 @@ bool SinglePlayerProfile::EndOfLevel(long level, bool skipResults, const LevelRe
 {
     if (!skipResults)
     {
-        // 1. The hero's experience earned in this level: what it has now less what
+        // The hero's experience earned in this level: what it has now less what
         // it started the level with (the sum over the levels before this one).
         if (results.mHasCapo)
         {
             int64_t earned = int64_t(TruncatedExperience(results.mCapoExperience)) - GetHeroXPSum(level);
             int value = static_cast<int>(std::clamp<int64_t>(earned, INT32_MIN, INT32_MAX));
+            // The end-of-level lines keep the historic names of the steps they
+            // report (SetEarnedXP, SetSpouseAquired, SetBlockedSlot, UnlockLevel)
+            // on purpose.
             if (!SetLevelValue(level, "hero_xp", std::to_string(value)))
                 VX::System::CPrint("SinglePlayerProfile::SetEarnedXP(): Error: Could not commit hero xp to profile '%s'.",
                                    GetFileName().c_str());
@@ -394,7 +399,9 @@ bool SinglePlayerProfile::EndOfLevel(long level, bool skipResults, const LevelRe
                                GetFileName().c_str());
         }
 
-        // 2. Children, while the family has no boss of its own.
+        // The children, while the family has no boss of its own: a child born
+        // in this level takes the first free place, and every child that took
+        // part keeps the experience it earned.
         if (results.mBossMode == 0)
         {
             for (int index = 0; index < CHILD_COUNT; ++index)
@@ -436,7 +443,7 @@ bool SinglePlayerProfile::EndOfLevel(long level, bool skipResults, const LevelRe
             }
         }
 
-        // 3. The spouse.
+        // A spouse lost in this level is marked killed; one gained is recorded.
         bool hadSpouse = level != 0 && GetSpouse(level - 1).mType != NoType();
         if (!results.mHasSpouse && hadSpouse)
         {
@@ -449,7 +456,7 @@ bool SinglePlayerProfile::EndOfLevel(long level, bool skipResults, const LevelRe
             SetSpouseAquired(level, results.mSpouseType, results.mSpouseBoost);
         }
 
-        // 4. Units lost.
+        // The units lost, which block slots in later levels.
         if (!SetLevelValue(level, "dead_units", std::to_string(results.mDeadUnits)))
             VX::System::CPrint("SinglePlayerProfile::SetBlockedSlot(): Error: Could not commit dead unit count to profile '%s'.",
                                GetFileName().c_str());

@@ -64,8 +64,8 @@ public:
     bool CanPlay(int kind, SoundSample* sound);
     void StartCue(SoundCue& cue);
 
-    // Until the camera and the in-game overlays exist they are asked through
-    // these; a null query means there is none (no distance limit, no overlay).
+    // The camera and the in-game overlays are asked through these; a null
+    // query means there is none (no distance limit, no overlay).
     // The camera query gives the point where its view ray meets the height.
     typedef bool (*CameraPointQuery)(float height, VX::Vec3f& point);
     typedef bool (*OverlayQuery)();

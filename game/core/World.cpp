@@ -5,18 +5,21 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
 #include "engine/render/RenderColor.h"
+#include "engine/render/RtsCamera.h"
 #include "engine/render/TextureManager.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
 #include "game/core/Archive.h"
-#include "game/core/CreateStartUnits.h"
+#include "game/core/GameConsoleCommands.h"
+#include "game/core/PlaceStartingCharacters.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Message.h"
 #include "game/core/Player.h"
 #include "game/core/TimeStepCommandSet.h"
+#include "game/core/WorldRenderState.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/helpers/HelperLayer.h"
@@ -66,6 +69,7 @@ const int kTextCategoryIngameUI = 8;
 const char* const kBulletTexture = "data/effect_textures/particles/bullet.tga";
 const char* const kDefaultSetupScript = "data/lua/mapsetup/stdsetup.lua";
 const char* const kDefaultInternationalPool = "data/maps/multiplayer/smalltest/icm_list.ini";
+const float kHalfPi = 1.5707964f;
 
 // What PreserveMessages moved aside.
 std::deque<Message*> sPreservedQueue;
@@ -129,7 +133,7 @@ World::World()
       mWifeEngagement(true), mMaxTraffic(0), mCurrentTraffic(0), mLastTrafficSpawnTime(0), mPaused(false),
       mPauseLabel(nullptr), mInitialized(false), mFastForward(false), mMaxCivilians(0), mCheckOtherFamilies(true),
       mCheckSafeHouseLost(true), mLocalPlayerNumber(-1), mLocalSlot(0), mHosting(false), mSinglePlayer(false),
-      mSendingStopped(false), mUnlockNoticeStep(-1), mStepSent(nullptr)
+      mSendingStopped(false), mUnlockNoticeStep(-1), mStepSent(nullptr), mCrowdingCheck(false)
 {
     // Headless runs and tests have no interface layer to show the label on.
     if (gRootContainer != nullptr)
@@ -262,7 +266,7 @@ void World::Init(bool newWorld, bool loadingSavedGame)
                 Character* capo = ActivateCharacter(PELNO, nullptr, false, static_cast<ECharacterType>(-1), -1);
                 gFamilies[i].SetCapo(capo);
             }
-            // Turning the strategy camera to the local capo waits for the camera.
+            TurnCameraToLocalCapo();
             for (size_t a = 0; a < mPlayers.size(); ++a)
             {
                 for (size_t b = 0; b < mPlayers.size(); ++b)
@@ -282,6 +286,7 @@ void World::Init(bool newWorld, bool loadingSavedGame)
 
     // 10. Contract offers.
     mContractManager = new InternationalConnectionsManager();
+    gFollowCamera = false;
     std::string pool = MapValue("Logic", "InternationalPool", kDefaultInternationalPool);
     if (pool != "?")
         mContractManager->Parse(pool);
@@ -365,7 +370,7 @@ void World::AddPlayer(const char* name, bool createStartUnits, bool isLocalPlaye
     }
 
     if (createStartUnits)
-        CreateStartUnits(name, k, gStartPositions[p], spawnAll, setup.mIsComputer);
+        PlaceStartingCharacters(name, k, gStartPositions[p], spawnAll, setup.mIsComputer);
 
     VX::ResetFPU();
 }
@@ -426,6 +431,41 @@ void World::RestorePreservedMessages()
         mMessageQueue.push_back(message);
     sPreservedQueue.clear();
     mOpenCommandSets.splice(mOpenCommandSets.end(), sPreservedCommandSets);
+}
+
+void World::TurnCameraToLocalCapo()
+{
+    const int local = gLocalPlayer != nullptr ? gLocalPlayer->GetFamilyIndex() : -1;
+    if (gRtsCamera == nullptr || local < 0 || local >= Family::kNumFamilies)
+        return;
+    const Character* capo = gFamilies[local].GetCapo();
+    if (capo == nullptr)
+        return;
+    // The player looks at the boss from behind. Characters have no facing of
+    // their own until they can turn: every one faces angle 0.
+    const float capoAngle = 0.0f;
+    const float yaw = capoAngle - kHalfPi;
+    gRtsCamera->mYaw = yaw;
+    gRtsCamera->SetYawTarget(yaw);
+    gRtsCamera->Update();
+    // A capo outside the map leaves the camera where it is.
+    const VX::Vec2f& pos = capo->GetPos();
+    if (gMap != nullptr && gMap->GetElement(pos) != nullptr)
+        gRtsCamera->LookAt(VX::Vec3f(pos.x, 0.0f, pos.y));
+}
+
+void World::SerializeRTScamera(Archive& archive)
+{
+    if (gRtsCamera == nullptr)
+    {
+        VX::System::CPrint("World::SerializeRTScamera(): no camera");
+        return;
+    }
+    const RtsCamera& camera = *gRtsCamera;
+    archive << camera.mPosition;
+    archive << camera.GetViewWidth();
+    archive << camera.GetPointAtHeight(0.0f);
+    archive << camera.mYaw << camera.mPitch << camera.mRoll << camera.mZoom;
 }
 
 void World::WriteBalanceMark(Archive& archive, int value)
@@ -567,7 +607,8 @@ void World::Clear()
     }
     mOpenCommandSets.clear();
 
-    // 8. The eye camera comes with the world's drawing.
+    // 8.
+    gWorldRenderState.DeleteEyeCamera();
 
     // 9.
     if (mContractManager != nullptr)

@@ -7,16 +7,19 @@
 #include <vector>
 
 #include "engine/render/Vec2f.h"
+#include "engine/render/Vec2i.h"
 #include "game/core/PlayerSetup.h"
 #include "game/core/Serializable.h"
 #include "game/core/TypeNames.h"
 
 class Archive;
+class Building;
 class Business;
 class Character;
 class Civilian;
 class DataPacker;
 class Dynamic;
+class Family;
 class InternationalConnectionsManager;
 class Item;
 class Label;
@@ -79,6 +82,10 @@ public:
     void PreserveMessages();
     void RestorePreservedMessages();
 
+    // The strategy camera's state: position, visible ground width, the ground
+    // point looked at, yaw, pitch, roll and zoom. Nothing reads it back.
+    void SerializeRTScamera(Archive& archive);
+
     static void WriteBalanceMark(Archive& archive, int value);
     static void CheckBalanceMark(Archive& archive, int expected);
 
@@ -109,6 +116,9 @@ public:
     int GetNumWantedCivilians() const;
     void SpawnCivilians();
 
+    // Draws the frame of the running game; nothing while it is not initialised.
+    void Render();
+
     // Orders.
     void QueueMessage(Message* message, bool urgent);
     // Hands the message to its target and deletes it. The flag has no effect.
@@ -123,8 +133,17 @@ public:
                                  ECharacterType visualType, int value);
     void DeActivateCharacter(int id, bool queueRespawn);
     Civilian* ActivateCivilian(const VX::Vec2f& position, Business* business);
+    // A character that comes out of the business to join the family: a
+    // mafioso heads for the business's first or second recruit point.
+    Character* RecruitCharacter(ECharacterType type, Business* business, Family* family, bool secondPoint);
+    // A worker the family hires for the business; null when it finds no place
+    // there (it then stays in play as a plain character of its type).
+    Character* RecruitWorker(ECharacterType type, Business* business, Family* family, Character* reference);
     void SpawnNPCs();
     Vehicle* ActivateVehicle(EVehicleType type, float direction, const VX::Vec2f& position);
+    // The scripts' form: on the free road spot nearest the point, facing along
+    // the road; null when there is none.
+    Vehicle* ActivateVehicle(EVehicleType type, const VX::Vec2f& near, bool flag);
 
     std::vector<PlayerSetup>& GetPlayerSetups() { return mPlayerSetups; }
     const std::vector<Player*>& GetPlayers() const { return mPlayers; }
@@ -152,6 +171,11 @@ private:
     void UpdateTelephone();
     void SetSafeHousePoliceStationRelations();
     void SetRandomPos(Character* character);
+    // The characters standing on the 5 x 5 cells centred on the cell.
+    int CountCharactersAround(const VX::Vec2i& cell, const Character* placed) const;
+    // The gang that guards an unowned business at the start of a new game.
+    void PlaceGang(Building& building, Business& business);
+    void TurnCameraToLocalCapo();
     void InitVehicles();
     void UpdateVehicles();
     bool VehicleSpotAvailable(int slot) const;
@@ -194,6 +218,8 @@ private:
     bool mSendingStopped;
     int mUnlockNoticeStep;
     void (*mStepSent)();
+    // Set while SpawnNPCs scatters its civilians, so they do not bunch up.
+    bool mCrowdingCheck;
 };
 
 // The program's only World; Launcher::Init creates it.

@@ -5,6 +5,7 @@
 #include "game/core/GameTime.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
+#include "game/families/Business.h"
 #include "game/families/Family.h"
 #include "game/objects/Vehicle.h"
 
@@ -56,6 +57,13 @@ void AddFamily(Digest& digest, const Family& family)
     for (const Building* building : family.mOwnedBuildings)
         digest.Add(static_cast<int32_t>(building != nullptr ? building->GetId() : -1));
     digest.Add(static_cast<int32_t>(family.GetCapo() != nullptr ? family.GetCapo()->GetID() : -1));
+    digest.Add(static_cast<int32_t>(family.GetSpouse() != nullptr ? family.GetSpouse()->GetID() : -1));
+    digest.Add(static_cast<int32_t>(family.GetSoldiers().size()));
+    for (const Character* soldier : family.GetSoldiers())
+        digest.Add(static_cast<int32_t>(soldier->GetID()));
+    digest.Add(static_cast<int32_t>(family.GetWorkers().size()));
+    for (const Character* worker : family.GetWorkers())
+        digest.Add(static_cast<int32_t>(worker->GetID()));
     for (const auto& seen : family.mVisibleCharacterIds)
     {
         digest.Add(static_cast<int32_t>(seen.first));
@@ -93,6 +101,9 @@ uint32_t World::GetDigest() const
         digest.Add(character->GetPos().x);
         digest.Add(character->GetPos().y);
         digest.Add(static_cast<int32_t>(character->GetLastCommandingFamily()));
+        digest.Add(character->GetAngle());
+        digest.Add(static_cast<int32_t>(character->GetVisualType()));
+        digest.Add(static_cast<int32_t>(character->GetCurrentWeapon()));
     }
     for (const VX::Vec2f& position : mCivilianSpawnQueue)
     {
@@ -124,6 +135,13 @@ uint32_t World::GetDigest() const
             continue;
         const Family* owner = building->GetOwner();
         digest.Add(static_cast<int32_t>(owner != nullptr ? owner->mIndex : -1));
+        const Business* business = building->GetBusiness();
+        digest.Add(business != nullptr);
+        if (business != nullptr)
+        {
+            digest.Add(static_cast<int32_t>(business->GetGangSize()));
+            digest.Add(static_cast<int32_t>(business->GetHoodlumTimer()));
+        }
     }
 
     // The objects that step in lockstep, by the slots they hold.

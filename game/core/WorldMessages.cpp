@@ -135,11 +135,10 @@ void World::ExecuteMessage(Message* message, bool)
 
 void World::SendMessages()
 {
-    // 1.
+    // Every step this machine sends its sync values and lag with its orders,
+    // orders or not, unless sending has stopped.
     if (mSendingStopped)
         return;
-
-    // 2.
     SessionProtocol::ClientStep packet;
     packet.step = gGameTime.GetStep();
     packet.lag = mLag;
@@ -148,13 +147,15 @@ void World::SendMessages()
     for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
         packet.sync[i] = static_cast<int32_t>(syncValues[i]);
 
-    // 3.
+    // A long queue goes out over several steps: beyond the first orders only
+    // half of the rest travels now. While the "Delay Commands" key is down the
+    // local player's orders stay queued.
     bool held = gDelayCommandsKey >= 0 && gInput != nullptr && gInput->IsKeyDown(gDelayCommandsKey);
     int n = static_cast<int>(mMessageQueue.size());
     if (!held && n > kMessagesPerStepBeforeHalving)
         n = kMessagesPerStepBeforeHalving + (n - kMessagesPerStepBeforeHalving) / 2;
 
-    // 4.-5. An order that cannot travel whole (a payload longer than its
+    // An order that cannot travel whole (a payload longer than its
     // length byte, a target beyond 16 bits) would reach every machine as some
     // other order than was given, so it is dropped here with a line on the
     // console.
@@ -182,10 +183,9 @@ void World::SendMessages()
     }
     mMessageQueue.swap(kept);
 
-    // 6.
+    // The step's set waits for the host's answer; the sent step goes to the
+    // host.
     mOpenCommandSets.push_back(new TimeStepCommandSet(packet.step));
-
-    // 7.
     DataPacker bytes;
     SessionProtocol::WriteClientStep(bytes, packet);
     if (VX::gNetwork != nullptr)
@@ -197,7 +197,7 @@ void World::SendMessages()
 
 void World::ReceiveMessages(DataPacker* packet)
 {
-    // 1. Without its step number a packet names no set at all.
+    // Without its step number a packet names no set at all.
     if (packet == nullptr || packet->GetBytesLeft() < 4)
         return;
     SessionProtocol::HostStep host;
@@ -222,16 +222,13 @@ void World::ReceiveMessages(DataPacker* packet)
         return;
     }
 
-    // 2.
+    // The host's command delay, and how far this machine runs behind the host.
     set->mCommandDelay = host.delay;
     int lag = gGameTime.GetStep() - host.ahead - host.step;
     set->mLag = lag < 0 ? 0 : lag;
 
-    // 3.
     for (const SessionProtocol::MessageRecord& record : host.records)
         set->mMessages.push_back(SessionProtocol::MakeMessage(record));
-
-    // 4.
     set->mArrived = true;
 }
 
@@ -251,10 +248,9 @@ bool World::GotMessages()
 
 void World::ExecuteMessages()
 {
-    // 1.
+    // Every arrived set that is due runs in step order, each taking on the
+    // delay and lag its packet brought; a missing one stops the run.
     const int due = gGameTime.GetStep() - mCommandDelay;
-
-    // 2.
     bool executed = false;
     while (!mOpenCommandSets.empty())
     {
@@ -286,7 +282,7 @@ void World::ExecuteMessages()
         executed = true;
     }
 
-    // 3.
+    // A world that had to wait for a packet runs further behind.
     if (mWaiting && !mFastForward)
         mLag = mLag + 1 > mCommandDelay ? mLag + 1 : mCommandDelay;
     mWaiting = false;

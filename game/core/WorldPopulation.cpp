@@ -1,20 +1,28 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
+#include "engine/core/VXMath.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterFactory.h"
 #include "game/core/DeterministicRandom.h"
+#include "game/core/CharacterMessageSender.h"
 #include "game/core/GameTime.h"
+#include "game/core/Player.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/units/Civilian.h"
+#include "game/units/Mafioso.h"
 
 namespace
 {
 const int kSpotDelay = 20000;
+const int kRandomPosAttempts = 20;
+const int kOrderEnterBuilding = 7;
 const int kTrafficSpawnInterval = 1000;
 const int kMaxTrafficVehicles = 50;
 const int kDefaultNumVehicles = -666;
@@ -40,7 +48,8 @@ int MapHeight()
 }
 } // namespace
 
-Character* World::ActivateCharacter(ECharacterType type, Business* business, bool, ECharacterType visualType, int value)
+Character* World::ActivateCharacter(ECharacterType type, Business* business, bool placeInside,
+                                    ECharacterType visualType, int value)
 {
     // 1.
     if (gFreeCharacterIDs.empty())
@@ -64,8 +73,24 @@ Character* World::ActivateCharacter(ECharacterType type, Business* business, boo
     // 4.
     SetRandomPos(character);
 
-    // 5. Placing at a business waits for the businesses.
-    (void)business;
+    // 5. Walking from the door to the inside point needs the character core's
+    // movement; until then a character at the door stays there, facing in.
+    if (business != nullptr && business->GetBuilding() != nullptr)
+    {
+        VX::Vec2f inside = business->GetBuilding()->LocalToWorld(business->GetLocalPoint());
+        VX::Vec2f door;
+        int heading = 0;
+        if (placeInside || !business->GetEntrance(door, heading))
+        {
+            character->SetPos(inside.x, inside.y);
+        }
+        else
+        {
+            character->SetPos(door.x, door.y);
+            VX::Vec2f in = inside - door;
+            character->SetAngle(VX::ATan2(in.y, in.x));
+        }
+    }
 
     // 6.
     character->Update();
@@ -112,13 +137,14 @@ void World::DeActivateCharacter(int id, bool queueRespawn)
     // 5.
     --mActivationCounter;
 
-    // 6. The spouse belongs to the family rules. A capo that leaves play must
-    // not stay behind as the family's capo: the winning criteria read it every
-    // step.
+    // 6. Nor may it stay behind as a family's capo, spouse or unit: the
+    // winning criteria and the family rules read them every step.
     for (Family& family : gFamilies)
+        family.RemoveCharacter(character);
+    for (Building* building : gBuildings)
     {
-        if (family.GetCapo() == character)
-            family.SetCapo(nullptr);
+        if (building != nullptr && building->GetBusiness() != nullptr)
+            building->GetBusiness()->RemoveCharacter(character);
     }
 
     // 7. The destructor moves the id from the active ids to the free ids.
@@ -159,35 +185,180 @@ Civilian* World::ActivateCivilian(const VX::Vec2f& position, Business* business)
     return civilian;
 }
 
+Character* World::RecruitCharacter(ECharacterType type, Business* business, Family* family, bool secondPoint)
+{
+    Character* character = ActivateCharacter(type, business, false, kNoVisualType, -1);
+    Mafioso* mafioso = dynamic_cast<Mafioso*>(character);
+    if (mafioso != nullptr && business != nullptr)
+        mafioso->BeginRecruitment(family, business->GetRecruitPoint(secondPoint));
+    return character;
+}
+
+Character* World::RecruitWorker(ECharacterType type, Business* business, Family* family, Character* reference)
+{
+    // 1.
+    Character* character = ActivateCharacter(type, business, false, kNoVisualType, -1);
+    if (character == nullptr)
+        return nullptr;
+    // 2.
+    Mafioso* worker = dynamic_cast<Mafioso*>(character);
+    if (worker == nullptr || worker->GetMafiosoType() != Mafioso::kWorker || business == nullptr || family == nullptr)
+        return nullptr;
+    // 3. The collector walks the family's rounds from its building.
+    if (type == COLLECTER)
+    {
+        if (!business->AssignCollector(worker))
+            return nullptr;
+        family->AddWorker(worker);
+        worker->Update();
+        Player* player = GetPlayer(family->mIndex);
+        if (player != nullptr && business->GetBuilding() != nullptr)
+            player->GetCharacterSender().ExecuteOrderEx(worker->GetID(), kOrderEnterBuilding,
+                                                        business->GetBuilding()->GetId(), 1, 0);
+        return worker;
+    }
+    // 4.
+    VX::Vec2f place;
+    int value = 0;
+    if (!business->ReserveWorkPlace(worker, place, value, reference) || !worker->GoToWorkPlace(business, place, value))
+        return nullptr;
+    family->AddWorker(worker);
+    return worker;
+}
+
 void World::SetRandomPos(Character* character)
 {
-    // Without a city map there is nowhere to stand; nothing is drawn, alike on
-    // every machine.
+    // A map too small for the draw's margins (3 cells on each side) would take
+    // the draws modulo zero or less: nothing is drawn and the character stays,
+    // alike on every machine.
     if (gMap == nullptr || gMap->GetWidth() <= 6 || gMap->GetHeight() <= 5)
         return;
-    // The accessible cells and the crowding count come with the city map's
-    // costs; until then every cell is accepted.
-    uint32_t y = (gRandomGeneral.NextInt() >> 1) % static_cast<uint32_t>(gMap->GetHeight() - 5) + 3;
-    uint32_t x = (gRandomGeneral.NextInt() >> 1) % static_cast<uint32_t>(gMap->GetWidth() - 6) + 3;
-    // The city map has one cell per tile: the corner of the drawn cell plus a
-    // random offset inside it.
+    VX::Vec2i cell(0, 0);
+    for (int attempt = 0; attempt < kRandomPosAttempts; ++attempt)
+    {
+        // y before x, one draw per statement: every machine draws them in this order.
+        uint32_t drawY = gRandomGeneral.NextInt();
+        int y = static_cast<int>((drawY >> 1) % static_cast<uint32_t>(gMap->GetHeight() - 5)) + 3;
+        uint32_t drawX = gRandomGeneral.NextInt();
+        int x = static_cast<int>((drawX >> 1) % static_cast<uint32_t>(gMap->GetWidth() - 6)) + 3;
+        cell = gMap->GetNearestAccesible(VX::Vec2i(x, y), AMS_PAVEMENT);
+        if (!mCrowdingCheck || 4 * CountCharactersAround(cell, character) < 25)
+            break;
+    }
     const float cellSize = gMap->GetTileSize();
-    float px = x * cellSize + gRandomGeneral.NextFloat() * cellSize;
-    float py = y * cellSize + gRandomGeneral.NextFloat() * cellSize;
-    character->SetPos(px, py);
+    VX::Vec2f corner = gMap->TilePos2DonCoords(cell, false);
+    float offsetX = gRandomGeneral.NextFloat() * cellSize;
+    float offsetY = gRandomGeneral.NextFloat() * cellSize;
+    character->SetPos(corner.x + offsetX, corner.y + offsetY);
+}
+
+int World::CountCharactersAround(const VX::Vec2i& cell, const Character* placed) const
+{
+    // Characters do not enter the map's cells yet, so they are counted by the
+    // cell their position lies in, in activation order.
+    const float cellSize = gMap->GetTileSize();
+    int count = 0;
+    for (int id : gActiveCharacterIDs)
+    {
+        const Character* other =
+            id >= 0 && id < static_cast<int>(gCharacterTable.size()) ? gCharacterTable[static_cast<size_t>(id)] : nullptr;
+        if (other == nullptr || other == placed)
+            continue;
+        const VX::Vec2f& pos = other->GetPos();
+        if (pos.x < 0.0f || pos.y < 0.0f)
+            continue;
+        int cx = static_cast<int>(pos.x / cellSize);
+        int cy = static_cast<int>(pos.y / cellSize);
+        if (cx >= cell.x - 2 && cx <= cell.x + 2 && cy >= cell.y - 2 && cy <= cell.y + 2)
+            ++count;
+    }
+    return count;
 }
 
 void World::SpawnNPCs()
 {
+    // 1.
+    mCrowdingCheck = true;
     mMaxCivilians = MapInt("Logic", "NumCivilians", -1);
     if (mMaxCivilians < 0)
         mMaxCivilians = MapWidth() * MapHeight() / 4;
+
+    // 2.
     int wanted = GetNumWantedCivilians();
     for (int i = 0; i < wanted; ++i)
         ActivateCivilian(VX::Vec2f(-1.0f, -1.0f), nullptr);
     for (int i = 0; i < wanted / 20; ++i)
         ActivateCharacter(CONSTRUCTIONWORKER, nullptr, false, kNoVisualType, -1);
-    // The gangs of the buildings come with the business properties.
+    mCrowdingCheck = false;
+
+    // 3.
+    for (Building* building : gBuildings)
+    {
+        Business* business = building != nullptr ? building->GetBusiness() : nullptr;
+        if (business != nullptr)
+            PlaceGang(*building, *business);
+    }
+}
+
+void World::PlaceGang(Building& building, Business& business)
+{
+    const BusinessProperties* properties = BusinessProperties::Find(business.GetType(), 0);
+    if (properties == nullptr || properties->mMaxHoodlums <= 0)
+        return;
+    const int h = properties->mMaxHoodlums;
+    const bool guards = properties->mHoodlumType == SECURITYGUARD;
+    const bool placed = building.GetOwner() == nullptr && building.GetExtortioner() == nullptr && building.IsNPC();
+
+    // 3.1
+    if (placed)
+    {
+        if (guards)
+            ActivateCharacter(HOODLUM, &business, true, SECURITYGUARD, -1);
+        else
+            ActivateCharacter(HOODLUMLEADER, &business, true, kNoVisualType, -1);
+    }
+
+    // 3.2 The size is drawn for every gang building, placed or not, so the
+    // general generator moves alike whatever each machine's buildings hold.
+    int g = 1;
+    if (h - 1 > 0)
+    {
+        const int half = (h - 1) / 2;
+        uint32_t draw = gRandomGeneral.NextInt();
+        int m = half + static_cast<int>((draw & 255u) % static_cast<uint32_t>((h - 1) - half));
+        if (m > 1)
+        {
+            g = m;
+            int streetGirls = 0;
+            int henchmen = 0;
+            for (int i = 1; i < m; ++i)
+            {
+                if (!placed)
+                    continue;
+                ECharacterType looks = kNoVisualType;
+                if (guards)
+                {
+                    looks = SECURITYGUARD;
+                }
+                else if (streetGirls > 1 || henchmen > 1)
+                {
+                    uint32_t pick = gRandomGeneral.NextInt();
+                    looks = static_cast<ECharacterType>((pick & 1u) * 2u);
+                }
+                Character* member = ActivateCharacter(HOODLUM, &business, true, looks, -1);
+                ECharacterType chosen = member != nullptr ? member->GetVisualType() : kNoVisualType;
+                if (chosen == STREETGIRL)
+                    ++streetGirls;
+                else if (chosen == HENCHMAN)
+                    ++henchmen;
+            }
+            if (placed)
+                business.SetHoodlumTimer(m * 1000);
+        }
+    }
+
+    // 3.3
+    business.SetGangSize(g);
 }
 
 Vehicle* World::ActivateVehicle(EVehicleType type, float direction, const VX::Vec2f& position)
@@ -214,6 +385,15 @@ Vehicle* World::ActivateVehicle(EVehicleType type, float direction, const VX::Ve
     vehicle->SetDirection(direction);
     vehicle->SetPosition(position);
     return vehicle;
+}
+
+Vehicle* World::ActivateVehicle(EVehicleType type, const VX::Vec2f& near, bool flag)
+{
+    VX::Vec2f spot;
+    float direction = 0.0f;
+    if (!FindFreeVehicleSpot(near, spot, direction, flag))
+        return nullptr;
+    return ActivateVehicle(type, direction, spot);
 }
 
 bool World::VehicleSpotAvailable(int slot) const

@@ -2,6 +2,7 @@
 
 #include "game/core/Command.h"
 #include "game/core/Message.h"
+#include "game/families/Business.h"
 #include "game/core/orders/BuildingOrders.h"
 #include "game/core/orders/OrderReader.h"
 #include "game/families/Family.h"
@@ -15,12 +16,23 @@ std::vector<Building*> gBuildings;
 
 Building::Building(EBuildingType type, const VX::Vec2i& tile)
     : mId(static_cast<int>(gBuildings.size())), mType(type), mBusinessKind(EBusinessKind::GENERAL),
-      mTile(tile), mOwner(nullptr), mSafehouses{-1, -1}
+      mTile(tile), mOwner(nullptr), mSafehouses{-1, -1}, mBusiness(nullptr), mExtortioner(nullptr), mNPC(true)
 {
     gBuildings.push_back(this);
 }
 
-Building::~Building() = default;
+Building::~Building()
+{
+    delete mBusiness;
+}
+
+void Building::SetBusiness(Business* business)
+{
+    if (business == mBusiness)
+        return;
+    delete mBusiness;
+    mBusiness = business;
+}
 
 VX::Vec2f Building::LocalToWorld(const VX::Vec2f& local) const
 {

@@ -1,6 +1,7 @@
 #include "game/families/BusinessProperties.h"
 
 bool BusinessProperties::sLoaded = false;
+std::map<std::pair<int, int>, BusinessProperties> BusinessProperties::sTable;
 
 bool BusinessProperties::Load(World*)
 {
@@ -10,6 +11,7 @@ bool BusinessProperties::Load(World*)
 
 void BusinessProperties::Free()
 {
+    sTable.clear();
     sLoaded = false;
 }
 
@@ -17,4 +19,15 @@ bool BusinessProperties::FindBusinessTypeByObject(int, EBusinessType&)
 {
     // The table loads empty, so no record lists any object.
     return false;
+}
+
+const BusinessProperties* BusinessProperties::Find(EBusinessType type, int level)
+{
+    auto found = sTable.find(std::make_pair(static_cast<int>(type), level));
+    return found != sTable.end() ? &found->second : nullptr;
+}
+
+void BusinessProperties::Add(EBusinessType type, int level, const BusinessProperties& properties)
+{
+    sTable[std::make_pair(static_cast<int>(type), level)] = properties;
 }

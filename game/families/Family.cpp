@@ -1,5 +1,7 @@
 #include "game/families/Family.h"
 
+#include <algorithm>
+
 #include "game/core/Command.h"
 #include "game/core/GameTime.h"
 #include "game/core/orders/FamilyOrders.h"
@@ -39,10 +41,38 @@ void Family::Reset()
     mAmmoPools.Clear();
     mOwnedBuildings.clear();
     mVisibleCharacterIds.clear();
+    mRememberedCharacterIds.clear();
     mVehicleIds.clear();
     mCapo = nullptr;
+    mSpouse = nullptr;
+    mSoldiers.clear();
+    mWorkers.clear();
     mSafehouseLost = false;
     mSafehouseLostTime = 0;
+}
+
+void Family::AddSoldier(Character* soldier)
+{
+    if (soldier != nullptr)
+        mSoldiers.push_back(soldier);
+}
+
+void Family::AddWorker(Character* worker)
+{
+    if (worker != nullptr)
+        mWorkers.push_back(worker);
+}
+
+void Family::RemoveCharacter(const Character* character)
+{
+    if (character == nullptr)
+        return;
+    if (mCapo == character)
+        mCapo = nullptr;
+    if (mSpouse == character)
+        mSpouse = nullptr;
+    mSoldiers.erase(std::remove(mSoldiers.begin(), mSoldiers.end(), character), mSoldiers.end());
+    mWorkers.erase(std::remove(mWorkers.begin(), mWorkers.end(), character), mWorkers.end());
 }
 
 void Family::MakeAlliance(int a, int b)
@@ -94,8 +124,8 @@ bool Family::ExecuteOrder(Command& command)
     if (order.GetOpcode() == FamilyOrders::SET_AMMO_POOL)
     {
         int32_t pool = 0;
-        // The pool indexes the ammunition grades later: a peer must not be able
-        // to store anything else.
+        // The pool is an index into the ammunition grades: a peer must not be
+        // able to store anything else.
         if (!order.Int(pool) || pool < 0 || pool >= kAmmunitionGrades)
             return false;
         mCurrentAmmoPool = pool;
@@ -109,26 +139,26 @@ bool Family::ExecuteOrder(Command& command)
         mAutoAttack = on != 0;
         return true;
     }
-    // The remaining family orders belong to the family rules, which are not
-    // part of the game yet.
+    // No other family order is handled: it is declined.
     return false;
 }
 
 void Family::UpdateFamilies()
 {
-    // The families' per-step rules (standing, boss modes, bounty) come with the
-    // family rules; until then a step leaves the records as they are.
+    // The families have no per-step rules (standing, boss modes, bounty): a
+    // step leaves the records as they are.
 }
 
 void Family::UpdateKillLeader()
 {
-    // No kills are counted yet, so there is no leader to record.
+    // No kills are counted, so there is no leader to record.
 }
 
 void Family::AddVisibleCharacter(const Character* character)
 {
     if (character == nullptr)
         return;
+    mRememberedCharacterIds.erase(character->GetID());
     mVisibleCharacterIds.emplace(character->GetID(), gGameTime.GetTime());
 }
 
@@ -137,6 +167,7 @@ void Family::RemoveVisibleCharacter(const Character* character)
     if (character == nullptr)
         return;
     mVisibleCharacterIds.erase(character->GetID());
+    mRememberedCharacterIds.insert(character->GetID());
 }
 
 void Family::AddVehicle(const Vehicle* vehicle)

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/core/AmmoPools.h"
 
@@ -13,8 +14,8 @@ class Command;
 class Vehicle;
 
 // One family record per player slot; the eight records live for the whole run.
-// This is the part of the record that the world's set-up, step and orders
-// need today; money, members, vision and the family rules grow here later.
+// It holds what the world's set-up, step and orders use; a family keeps no
+// money, members or vision here.
 class Family
 {
 public:
@@ -27,6 +28,19 @@ public:
 
     Character* GetCapo() const { return mCapo; }
     void SetCapo(Character* capo) { mCapo = capo; }
+    Character* GetSpouse() const { return mSpouse; }
+    void SetSpouse(Character* spouse) { mSpouse = spouse; }
+    // 0 "noboss", 1 "all", 2 "partial", 3 "war".
+    void SetBossMode(int mode) { mBossMode = mode; }
+    // The family's units in the order they joined.
+    void AddSoldier(Character* soldier);
+    const std::vector<Character*>& GetSoldiers() const { return mSoldiers; }
+    // The businesses' staff the family employs, in the order they were hired.
+    void AddWorker(Character* worker);
+    const std::vector<Character*>& GetWorkers() const { return mWorkers; }
+    // A character leaving play is no longer the family's capo, spouse, unit or worker:
+    // the family's rules read them every step.
+    void RemoveCharacter(const Character* character);
 
     static void MakeAlliance(int a, int b);
     // False outside 0 to 7.
@@ -80,10 +94,17 @@ public:
     std::list<Building*> mOwnedBuildings;
     // Ordered by id so that every walk over them is the same on every machine.
     std::map<int, int> mVisibleCharacterIds;
+    // Characters the family saw and no longer sees, by id: the view draws them
+    // where they were last seen and forgets them a few steps later. Only the
+    // drawing reads it, so it never reaches the lockstep.
+    std::set<int> mRememberedCharacterIds;
     std::set<int> mVehicleIds;
 
 private:
     Character* mCapo;
+    Character* mSpouse;
+    std::vector<Character*> mSoldiers;
+    std::vector<Character*> mWorkers;
     bool mSafehouseLost;
     int mSafehouseLostTime;
 };

@@ -2,8 +2,8 @@
 
 #include <string>
 
-// The telephone contract offers of a game. The contract definitions and their
-// offers come with the missions; until then no definition file is read.
+// The telephone contract offers of a game. No definition file is read, so
+// there are no contracts to offer.
 class InternationalConnectionsManager
 {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 
-// The per-family mission graphs. The graphs come with the missions; until then
-// there is no graph to build, advance or delete.
+// The per-family mission graphs. No mission has a graph, so there is none to
+// build, advance or delete.
 class MissionManager
 {
 public:

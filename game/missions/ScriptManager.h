@@ -5,9 +5,9 @@
 
 class Command;
 
-// The holder of the deterministic and the local script engine. The engines and
-// the script libraries come with the scripting; until then no script runs, and
-// each request says so on the console.
+// The holder of the deterministic and the local script engine. It holds no
+// engines and no script libraries: no script runs, and each request says so
+// on the console.
 class ScriptManager
 {
 public:

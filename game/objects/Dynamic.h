@@ -11,6 +11,8 @@ public:
     virtual void Update() {}
     // True once the object has done its work; the world then deletes it.
     virtual bool IsFinished() const { return false; }
+    // Queues the object for drawing; the kinds of dynamic objects draw themselves.
+    virtual void Render() {}
 
     int mSlot = -1;
 };

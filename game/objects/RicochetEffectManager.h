@@ -1,9 +1,10 @@
 #pragma once
 
-// The ricochet sparks of shots. Sparks come with the weapons; until then there
-// is nothing to move.
+// The ricochet sparks of shots. No shot makes sparks, so there is nothing to
+// move or draw.
 class RicochetEffectManager
 {
 public:
     static void Update() {}
+    static void Render() {}
 };

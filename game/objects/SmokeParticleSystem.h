@@ -9,7 +9,7 @@ class Texture;
 }
 
 // The particles of rising smoke. Holds the settings the world and the tile
-// engine give it; emission and drawing come with the effects.
+// engine give it; it emits and draws no particles.
 class SmokeParticleSystem : public Dynamic
 {
 public:

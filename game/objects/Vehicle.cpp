@@ -1,10 +1,15 @@
 #include "game/objects/Vehicle.h"
 
+#include "game/map/helpers/TilePicker.h"
+
 std::vector<Vehicle*> gVehicles;
 
 Vehicle::Vehicle(int id) : mID(id), mFinished(false), mDirection(0.0f) {}
 
-Vehicle::~Vehicle() = default;
+Vehicle::~Vehicle()
+{
+    TilePicker::ForgetVehicle(this);
+}
 
 bool Vehicle::DispatchCommand(Command&)
 {
@@ -13,17 +18,17 @@ bool Vehicle::DispatchCommand(Command&)
 
 void Vehicle::InitPhysics()
 {
-    // Vehicle physics is not part of the game yet: a new vehicle stands still.
+    // A vehicle has no physics: a new vehicle stands still.
 }
 
 void Vehicle::UpdateAll()
 {
-    // Nothing moves a vehicle until the vehicle physics exists.
+    // Without vehicle physics nothing moves a vehicle.
 }
 
 bool FindFreeVehicleSpot(const VX::Vec2f&, VX::Vec2f&, float&, bool)
 {
-    // The road cells come with the city map's vehicle graph; without it there
-    // is no spot where a vehicle could stand.
+    // The search reads no road cells, so it finds no spot where a vehicle
+    // could stand.
     return false;
 }

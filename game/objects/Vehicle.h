@@ -7,11 +7,12 @@
 class Command;
 
 // A vehicle of the city. This holds what the world's tables, its traffic and
-// its order dispatch use; physics, damage and visuals come with the vehicles.
+// its order dispatch use; a vehicle has no physics, damage or visuals.
 class Vehicle
 {
 public:
     explicit Vehicle(int id);
+    // The pick result forgets the vehicle.
     virtual ~Vehicle();
 
     // What GetKind answers; only drivable vehicles take orders.
@@ -34,7 +35,11 @@ public:
     float GetDirection() const { return mDirection; }
     const VX::Vec2f& GetPosition() const { return mPosition; }
 
-    // Per step: the physics and movement of every vehicle of gVehicles.
+    // Once per frame: the drawn position and model follow the vehicle; the
+    // vehicles' visuals bring this, until then nothing is drawn.
+    virtual void UpdateVisual() {}
+
+    // Runs once per step over gVehicles; without physics no vehicle moves.
     static void UpdateAll();
 
 protected:

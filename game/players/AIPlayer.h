@@ -2,9 +2,8 @@
 
 #include "game/core/Player.h"
 
-// A computer player. It thinks only on the host, inside its per-step Update;
-// its state is not saved. The managers that do the thinking come with the
-// computer opponents.
+// A computer player, updated once per step on the host only; its state is not
+// saved. Its Update does nothing, so it gives no orders.
 class AIPlayer : public Player
 {
 public:

@@ -1,14 +1,15 @@
 #pragma once
 
-// The local player's controller: selection, orders and direct control come with
-// the player control. This holds the family it is bound to.
+// The local player's controller. It holds the family it is bound to and
+// whether the in-game interface shows; it selects nothing and gives no orders.
 class LocalPlayer
 {
 public:
     // Binds the controller to the family; -1 for none.
     void SetFamily(int familyIndex) { mFamilyIndex = familyIndex; }
     int GetFamilyIndex() const { return mFamilyIndex; }
-    // Direct control of the selected character or vehicle, once per step.
+    // Direct control of the selected character or vehicle, once per step;
+    // nothing is selected, so it does nothing.
     void UpdateDirectControl() {}
     // Shows or hides the in-game interface ("ui.toggleui").
     void ToggleInterface() { mInterfaceVisible = !mInterfaceVisible; }

@@ -2,12 +2,19 @@
 
 #include "game/characters/Character.h"
 
+class Business;
+class Family;
+
 // A family unit. This holds the order-acceptance rule the world applies to
-// every order for a mafioso; the unit's behaviour comes with the unit types.
+// every order for a mafioso, its work kind and its place of work; it has no
+// behaviour of its own beyond that.
 class Mafioso : public Character
 {
 public:
-    explicit Mafioso(ECharacterType type);
+    // The work kind: a business's worker is of kind 2.
+    static const int kWorker = 2;
+
+    explicit Mafioso(ECharacterType type, int mafiosoType = 0);
 
     int GetCharacterClass() const override { return CLASS_MAFIOSO; }
 
@@ -18,6 +25,18 @@ public:
 
     int GetFamilyIndex() const { return mFamilyIndex; }
     void SetFamilyIndex(int familyIndex) { mFamilyIndex = familyIndex; }
+    int GetMafiosoType() const { return mMafiosoType; }
+
+    // Remembers the recruiting family and the point the recruit heads for.
+    void BeginRecruitment(Family* family, const VX::Vec2f& point);
+    Family* GetRecruitingFamily() const { return mRecruitingFamily; }
+    const VX::Vec2f& GetRecruitPoint() const { return mRecruitPoint; }
+    // Remembers the work place. Walking there needs the character core's
+    // movement; until then the place is taken at once.
+    bool GoToWorkPlace(Business* business, const VX::Vec2f& position, int value);
+    Business* GetWorkPlaceBusiness() const { return mWorkBusiness; }
+    const VX::Vec2f& GetWorkPlace() const { return mWorkPlace; }
+
     void SetControllingCharacter(Mafioso* controller) { mControllingCharacter = controller; }
     // Game time at which the mafioso entered its state 3; -1 while not in it.
     void SetState3Since(int time) { mState3Since = time; }
@@ -26,4 +45,10 @@ private:
     int mFamilyIndex;
     Mafioso* mControllingCharacter;
     int mState3Since;
+    int mMafiosoType;
+    Family* mRecruitingFamily;
+    VX::Vec2f mRecruitPoint;
+    Business* mWorkBusiness;
+    VX::Vec2f mWorkPlace;
+    int mWorkValue;
 };

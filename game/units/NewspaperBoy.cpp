@@ -20,5 +20,5 @@ void NewspaperBoy::SetPost(float angle, const VX::Vec2f& post)
 
 void NewspaperBoy::ClearHeadlines()
 {
-    // Headlines are queued by the newspaper rules, which do not exist yet.
+    // Nothing queues headlines, so there are none to clear.
 }

@@ -2,8 +2,12 @@
 
 #include <cstring>
 
+#include "platform/os/ByteOrder.h"
+
 namespace Net
 {
+
+using OS::ByteOrder;
 
 namespace
 {
@@ -13,12 +17,6 @@ const char kAnswerMagic[8] = {'T', 'W', 'E', 'N', 'U', 'M', 'A', 1};
 void PutU8(NetWire::Bytes& out, uint8_t value)
 {
     out.push_back(value);
-}
-
-void PutU32(NetWire::Bytes& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(value >> (8 * i)));
 }
 
 void PutBytes(NetWire::Bytes& out, const void* data, size_t size)
@@ -52,9 +50,7 @@ public:
     {
         if (!Need(4))
             return false;
-        value = 0;
-        for (int i = 0; i < 4; ++i)
-            value |= uint32_t(mData[mOffset + size_t(i)]) << (8 * i);
+        value = ByteOrder::GetLE32(mData + mOffset);
         mOffset += 4;
         return true;
     }
@@ -132,15 +128,15 @@ NetWire::Bytes NetWire::EncodeJoinAccept(const JoinAccept& accept)
 {
     Bytes out;
     PutU8(out, OP_JOIN_ACCEPT);
-    PutU32(out, accept.yourId);
-    PutU32(out, accept.hostId);
-    PutU32(out, accept.yourAddress);
+    ByteOrder::PutLE32(out, accept.yourId);
+    ByteOrder::PutLE32(out, accept.hostId);
+    ByteOrder::PutLE32(out, accept.yourAddress);
     size_t count = accept.players.size() > 255 ? 255 : accept.players.size();
     PutU8(out, uint8_t(count));
     for (size_t i = 0; i < count; ++i)
     {
-        PutU32(out, accept.players[i].id);
-        PutU32(out, accept.players[i].address);
+        ByteOrder::PutLE32(out, accept.players[i].id);
+        ByteOrder::PutLE32(out, accept.players[i].address);
         PutName(out, accept.players[i].name);
     }
     return out;
@@ -186,8 +182,8 @@ NetWire::Bytes NetWire::EncodePlayerCreated(const PlayerEntry& player)
 {
     Bytes out;
     PutU8(out, OP_PLAYER_CREATED);
-    PutU32(out, player.id);
-    PutU32(out, player.address);
+    ByteOrder::PutLE32(out, player.id);
+    ByteOrder::PutLE32(out, player.address);
     PutName(out, player.name);
     return out;
 }
@@ -203,7 +199,7 @@ NetWire::Bytes NetWire::EncodePlayerDestroyed(uint32_t id)
 {
     Bytes out;
     PutU8(out, OP_PLAYER_DESTROYED);
-    PutU32(out, id);
+    ByteOrder::PutLE32(out, id);
     return out;
 }
 
@@ -218,7 +214,7 @@ NetWire::Bytes NetWire::EncodeAddressed(Opcode opcode, uint32_t id, const uint8_
     Bytes out;
     out.reserve(5 + size);
     PutU8(out, uint8_t(opcode));
-    PutU32(out, id);
+    ByteOrder::PutLE32(out, id);
     if (payload && size)
         PutBytes(out, payload, size);
     return out;
@@ -271,8 +267,8 @@ NetWire::Bytes NetWire::EncodeAnswer(const SessionAnswer& answer)
     PutBytes(out, kAnswerMagic, sizeof kAnswerMagic);
     PutBytes(out, answer.applicationId, kIdSize);
     PutBytes(out, answer.instanceId, kIdSize);
-    PutU32(out, answer.players);
-    PutU32(out, answer.maxPlayers);
+    ByteOrder::PutLE32(out, answer.players);
+    ByteOrder::PutLE32(out, answer.maxPlayers);
     PutName(out, answer.name);
     return out;
 }

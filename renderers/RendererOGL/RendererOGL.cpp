@@ -27,6 +27,7 @@
 #include "engine/render/RenderObject.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneLight.h"
+#include "platform/os/ByteOrder.h"
 
 #ifndef GL_COMPRESSED_RGBA_S3TC_DXT3_EXT
 #define GL_COMPRESSED_RGBA_S3TC_DXT3_EXT 0x83F2
@@ -1023,10 +1024,8 @@ public:
         // TGA rows run bottom to top by default, as glReadPixels delivers them.
         unsigned char header[18] = {};
         header[2] = 2; // uncompressed true colour
-        header[12] = (unsigned char)(width & 0xFF);
-        header[13] = (unsigned char)(width >> 8);
-        header[14] = (unsigned char)(height & 0xFF);
-        header[15] = (unsigned char)(height >> 8);
+        OS::ByteOrder::SetLE16(header + 12, uint16_t(width));
+        OS::ByteOrder::SetLE16(header + 14, uint16_t(height));
         header[16] = 24;
         out.write(reinterpret_cast<const char*>(header), sizeof(header));
         out.write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size()));

@@ -276,7 +276,9 @@ TEST_F(VisibilityCalculatorTest, ShowFromMarksTheNearCellsAndClearsTheLastView)
         {
             const int d = (x - 7) * (x - 7) + (y - 7) * (y - 7);
             if (d > 0 && d <= 25)
+            {
                 EXPECT_EQ(1, calc.GetSecondMark(x, y)) << x << "," << y;
+            }
             if (d > 25)
                 beyond += calc.GetSecondMark(x, y) == 1;
         }

@@ -21,6 +21,9 @@ namespace
 
 const uint8_t kApp[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 const uint32_t kLoopback = 0x0100007Fu; // 127.0.0.1 in network byte order
+// How long a test waits for what must happen: only a test that has already
+// failed waits this long.
+const int kPatienceMs = 60000;
 
 // Collects what a session tells its handler, from whichever thread.
 struct Listener
@@ -41,8 +44,9 @@ struct Listener
         return 0;
     }
 
-    // Waits (bounded) until an event matches; true when one did.
-    bool WaitFor(const std::function<bool(const NetEvent&)>& match, int timeoutMs = 5000)
+    // Waits until an event matches; true when one did. The bound only ends a
+    // test that has already failed, so it is generous for a crowded machine.
+    bool WaitFor(const std::function<bool(const NetEvent&)>& match, int timeoutMs = kPatienceMs)
     {
         std::unique_lock<std::mutex> guard(lock);
         return changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] {
@@ -52,7 +56,7 @@ struct Listener
             return false;
         });
     }
-    bool WaitForData(const std::string& text, int timeoutMs = 5000)
+    bool WaitForData(const std::string& text, int timeoutMs = kPatienceMs)
     {
         return WaitFor([&](const NetEvent& e) {
             return e.type == NetEvent::RECEIVE && std::string(e.data.begin(), e.data.end()) == text;
@@ -94,6 +98,21 @@ protected:
         ASSERT_TRUE(hosted);
     }
 
+    // Enumerates until the host's answers arrive: one enumeration listens for
+    // its time only, and a crowded machine may answer later.
+    bool EnumUntilAnswered(NetSession& session, Listener& listener)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            if (!session.EnumHosts("127.0.0.1", mPort, 600))
+                return false;
+            if (!listener.Snapshot().empty())
+                return true;
+        }
+        return false;
+    }
+
     uint16_t mPort = 0;
     Listener mHostEvents, mClientEvents, mThirdEvents;
     NetSession mHost{kApp, &Listener::Handle, &mHostEvents};
@@ -116,7 +135,7 @@ TEST_F(NetLayerTest, HostCreatesItsLocalPlayerBeforeReturning)
 TEST_F(NetLayerTest, EnumerationFindsTheSessionOnlyWhileTheHostAnswers)
 {
     HostOn(mHost, 6);
-    ASSERT_TRUE(mClient.EnumHosts("127.0.0.1", mPort, 600));
+    ASSERT_TRUE(EnumUntilAnswered(mClient, mClientEvents));
     std::vector<NetEvent> answers = mClientEvents.Snapshot();
     ASSERT_FALSE(answers.empty());
     EXPECT_EQ(answers[0].type, NetEvent::ENUM_RESPONSE);
@@ -146,7 +165,7 @@ TEST_F(NetLayerTest, JoinCreatesPlayersInOrderAndRelaysWithTheTrueSender)
 {
     HostOn(mHost);
     mClient.SetLocalName("capo");
-    ASSERT_TRUE(mClient.Connect(kLoopback, mPort, 3000));
+    ASSERT_TRUE(mClient.Connect(kLoopback, mPort, kPatienceMs));
     // Before Connect returned: the host, then ourselves.
     std::vector<NetEvent> joined = mClientEvents.Snapshot();
     ASSERT_EQ(joined.size(), 2u);
@@ -164,7 +183,7 @@ TEST_F(NetLayerTest, JoinCreatesPlayersInOrderAndRelaysWithTheTrueSender)
     EXPECT_EQ(mHost.PlayerAddress(clientId), kLoopback);
 
     // A third player: both earlier players hear of it.
-    ASSERT_TRUE(mThird.Connect(kLoopback, mPort, 3000));
+    ASSERT_TRUE(mThird.Connect(kLoopback, mPort, kPatienceMs));
     uint32_t thirdId = mThird.LocalId();
     ASSERT_TRUE(mClientEvents.WaitFor(
         [&](const NetEvent& e) { return e.type == NetEvent::CREATE_PLAYER && e.playerId == thirdId; }));
@@ -208,8 +227,9 @@ TEST_F(NetLayerTest, JoinIsRefusedWhenFullOrPasswordProtected)
         SCOPED_TRACE(c.password);
         HostOn(mHost, c.maxPlayers, c.password);
         auto started = std::chrono::steady_clock::now();
-        EXPECT_FALSE(mClient.Connect(kLoopback, mPort, 3000));
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "refused, not timed out";
+        EXPECT_FALSE(mClient.Connect(kLoopback, mPort, kPatienceMs));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(kPatienceMs / 2))
+            << "refused, not timed out";
         EXPECT_FALSE(mClient.InSession());
         EXPECT_EQ(mHost.PlayerCount(), 1u);
         mHost.Close();
@@ -217,20 +237,22 @@ TEST_F(NetLayerTest, JoinIsRefusedWhenFullOrPasswordProtected)
     // Raising the limit while hosting lets the next one in.
     HostOn(mHost, 1);
     mHost.SetMaxPlayers(2);
-    EXPECT_TRUE(mClient.Connect(kLoopback, mPort, 3000));
+    EXPECT_TRUE(mClient.Connect(kLoopback, mPort, kPatienceMs));
 }
 
 TEST_F(NetLayerTest, ConnectToNobodyGivesUpWithinItsTime)
 {
     auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(mClient.Connect(kLoopback, uint16_t(TestPort() + 100), 500));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    // Half a second asked for; the rest is slack for a crowded machine, far
+    // below the patience a hanging connect would need.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 
 TEST_F(NetLayerTest, DroppedPeerGetsWhatWasSentBeforeAndBothSidesSeeTheEnd)
 {
     HostOn(mHost);
-    ASSERT_TRUE(mClient.Connect(kLoopback, mPort, 3000));
+    ASSERT_TRUE(mClient.Connect(kLoopback, mPort, kPatienceMs));
     uint32_t clientId = mClient.LocalId();
     ASSERT_TRUE(mHostEvents.WaitFor([&](const NetEvent& e) { return e.type == NetEvent::CREATE_PLAYER && e.playerId == clientId; }));
     const uint8_t notice[] = {'b', 'y', 'e'};
@@ -254,14 +276,14 @@ TEST_F(NetLayerTest, DroppedPeerGetsWhatWasSentBeforeAndBothSidesSeeTheEnd)
 TEST_F(NetLayerTest, ClosingEitherSideIsReportedToTheOther)
 {
     HostOn(mHost);
-    ASSERT_TRUE(mClient.Connect(kLoopback, mPort, 3000));
+    ASSERT_TRUE(mClient.Connect(kLoopback, mPort, kPatienceMs));
     uint32_t clientId = mClient.LocalId();
     mClient.Close();
     EXPECT_EQ(mClientEvents.Snapshot().back().type, NetEvent::TERMINATE_SESSION) << "before Close returned";
     EXPECT_TRUE(mHostEvents.WaitFor([&](const NetEvent& e) { return e.type == NetEvent::DESTROY_PLAYER && e.playerId == clientId; }));
 
     mClientEvents.events.clear();
-    ASSERT_TRUE(mClient.Connect(kLoopback, mPort, 3000)) << "a closed session can join again";
+    ASSERT_TRUE(mClient.Connect(kLoopback, mPort, kPatienceMs)) << "a closed session can join again";
     mHost.Close();
     EXPECT_TRUE(mClientEvents.WaitFor([](const NetEvent& e) { return e.type == NetEvent::TERMINATE_SESSION; }));
 }

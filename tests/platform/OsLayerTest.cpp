@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/os/ByteOrder.h"
 #include "platform/os/Folders.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/os/MessageBox.h"
@@ -153,4 +155,75 @@ TEST(OsInstanceLock, DefaultFolderFollowsTheEnvironment)
     }
     ScopedEnvironment runtime("XDG_RUNTIME_DIR", nullptr);
     EXPECT_EQ(OS::InstanceLock::DefaultFolder(), "/tmp");
+}
+
+// Every file and packet of the game is laid out by these: the bytes for each
+// value are pinned, in every kind of container, at odd positions too, and bytes
+// with the high bit set read back without sign extension.
+TEST(OsByteOrder, PutsGetsAndSetsEachWidthInItsFixedOrder)
+{
+    using OS::ByteOrder;
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint64_t value; // what get reads back, floats as their bits
+        void (*put)(std::string&);
+        uint64_t (*get)(const void*);
+        void (*set)(void*);
+    };
+    const Case cases[] = {
+        {"LE16", {0xF1, 0x82}, 0x82F1,
+         [](std::string& out) { ByteOrder::PutLE16(out, 0x82F1); },
+         [](const void* at) { return uint64_t(ByteOrder::GetLE16(at)); },
+         [](void* at) { ByteOrder::SetLE16(at, 0x82F1); }},
+        {"LE32", {0x84, 0x93, 0xA2, 0xF1}, 0xF1A29384u,
+         [](std::string& out) { ByteOrder::PutLE32(out, 0xF1A29384u); },
+         [](const void* at) { return uint64_t(ByteOrder::GetLE32(at)); },
+         [](void* at) { ByteOrder::SetLE32(at, 0xF1A29384u); }},
+        {"LE64", {0x08, 0x97, 0xA6, 0xB5, 0xC4, 0xD3, 0xE2, 0xF1}, 0xF1E2D3C4B5A69708ull,
+         [](std::string& out) { ByteOrder::PutLE64(out, 0xF1E2D3C4B5A69708ull); },
+         [](const void* at) { return ByteOrder::GetLE64(at); },
+         [](void* at) { ByteOrder::SetLE64(at, 0xF1E2D3C4B5A69708ull); }},
+        {"LE float", {0x00, 0x00, 0xC0, 0xBF}, 0xBFC00000u, // -1.5f
+         [](std::string& out) { ByteOrder::PutLEFloat(out, -1.5f); },
+         [](const void* at) { return uint64_t(ByteOrder::BitsOf(ByteOrder::GetLEFloat(at))); },
+         nullptr},
+        {"LE double", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0xBF}, 0xBFF8000000000000ull, // -1.5
+         [](std::string& out) { ByteOrder::PutLEDouble(out, -1.5); },
+         [](const void* at) { return ByteOrder::BitsOf(ByteOrder::GetLEDouble(at)); },
+         nullptr},
+        {"BE16", {0x82, 0xF1}, 0x82F1,
+         [](std::string& out) { ByteOrder::PutBE16(out, 0x82F1); },
+         [](const void* at) { return uint64_t(ByteOrder::GetBE16(at)); },
+         nullptr},
+        {"BE32", {0xF1, 0xA2, 0x93, 0x84}, 0xF1A29384u,
+         [](std::string& out) { ByteOrder::PutBE32(out, 0xF1A29384u); },
+         [](const void* at) { return uint64_t(ByteOrder::GetBE32(at)); },
+         [](void* at) { ByteOrder::SetBE32(at, 0xF1A29384u); }},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string expected(c.bytes.begin(), c.bytes.end());
+        // Appended after one byte already there, so nothing depends on alignment.
+        std::string text = "x";
+        c.put(text);
+        EXPECT_EQ(text.substr(1), expected) << c.name;
+        EXPECT_EQ(c.get(text.data() + 1), c.value) << c.name;
+        if (c.set)
+        {
+            std::vector<uint8_t> buffer(c.bytes.size() + 2, 0x55);
+            c.set(buffer.data() + 1);
+            EXPECT_EQ(std::vector<uint8_t>(buffer.begin() + 1, buffer.end() - 1), c.bytes) << c.name;
+            EXPECT_EQ(buffer.front(), 0x55) << c.name;
+            EXPECT_EQ(buffer.back(), 0x55) << c.name;
+        }
+    }
+    // The other containers the formats are built in take the same bytes.
+    std::vector<uint8_t> unsignedBytes;
+    std::vector<char> signedBytes;
+    ByteOrder::PutLE32(unsignedBytes, 0xF1A29384u);
+    ByteOrder::PutLE32(signedBytes, 0xF1A29384u);
+    EXPECT_EQ(unsignedBytes, (std::vector<uint8_t>{0x84, 0x93, 0xA2, 0xF1}));
+    EXPECT_EQ(ByteOrder::GetLE32(signedBytes.data()), 0xF1A29384u);
 }

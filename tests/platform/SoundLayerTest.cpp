@@ -71,10 +71,13 @@ Mix ReadMix()
     return mix;
 }
 
+// Updates the device until the condition holds. The mixer runs at the pace
+// of real time on its own thread, so the bound is generous: only a test that
+// has already failed waits it out.
 template <class Condition>
-bool WaitFor(Condition condition, double seconds, OpenAlSoundDevice& device)
+bool WaitFor(Condition condition, OpenAlSoundDevice& device)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end)
     {
         device.Update();
@@ -135,8 +138,8 @@ TEST_F(SoundLayerTest, GeneratedSamplePlaysToTheEndAndIsHeardOnItsSide)
         device->SetPaused(channel, false);
         EXPECT_TRUE(device->IsPlaying(channel));
         EXPECT_EQ(device->GetCurrentSample(channel), sample);
-        EXPECT_TRUE(WaitFor([&] { return !device->IsPlaying(channel); }, 3.0, *device));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(WaitFor([&] { return !device->IsPlaying(channel); }, *device));
+        // Closing lets the mixer finish the block it has mixed and writes the file out.
         device->Close();
 
         Mix mix = ReadMix();
@@ -157,7 +160,7 @@ TEST_F(SoundLayerTest, OggStreamOpensInTheBackgroundPlaysAndReportsItsPosition)
     ASSERT_TRUE(device);
     Stream* stream = device->StreamOpen("music.ogg", false);
     ASSERT_NE(stream, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return device->StreamGetOpenState(stream) != STREAM_OPENING; }, 3.0, *device));
+    EXPECT_TRUE(WaitFor([&] { return device->StreamGetOpenState(stream) != STREAM_OPENING; }, *device));
     ASSERT_EQ(device->StreamGetOpenState(stream), STREAM_READY);
 
     int channel = device->StreamPlay(stream);
@@ -168,8 +171,8 @@ TEST_F(SoundLayerTest, OggStreamOpensInTheBackgroundPlaysAndReportsItsPosition)
     EXPECT_TRUE(device->IsPlaying(channel));
     device->SetVolume(channel, 200);
 
-    EXPECT_TRUE(WaitFor([&] { return device->StreamGetPosition(stream) > kRate / 2; }, 3.0, *device));
-    EXPECT_TRUE(WaitFor([&] { return !device->IsPlaying(channel); }, 3.0, *device));
+    EXPECT_TRUE(WaitFor([&] { return device->StreamGetPosition(stream) > kRate / 2; }, *device));
+    EXPECT_TRUE(WaitFor([&] { return !device->IsPlaying(channel); }, *device));
     EXPECT_TRUE(device->StreamStop(stream));
     device->StreamClose(stream);
     device->Close();
@@ -193,7 +196,7 @@ TEST_F(SoundLayerTest, BrokenAndMissingFilesFailWithoutPlaying)
 
     Stream* stream = device->StreamOpen("broken.wav", true);
     ASSERT_NE(stream, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return device->StreamGetOpenState(stream) != STREAM_OPENING; }, 3.0, *device));
+    EXPECT_TRUE(WaitFor([&] { return device->StreamGetOpenState(stream) != STREAM_OPENING; }, *device));
     EXPECT_EQ(device->StreamGetOpenState(stream), STREAM_FAILED);
     EXPECT_EQ(device->StreamPlay(stream), -1);
     EXPECT_TRUE(device->StreamStop(stream)); // nothing to stop, and no decoder to rewind
@@ -215,6 +218,8 @@ TEST_F(SoundLayerTest, ChannelsAreReusedOldestFirstOnceAllAreBusy)
     for (int& channel : channels)
     {
         channel = device->PlaySoundPaused(a);
+        // Looping, so that the channels stay busy however slowly the test runs.
+        device->SetLoopMode(channel, true);
         device->SetPaused(channel, false);
     }
     EXPECT_NE(channels[0], channels[1]);

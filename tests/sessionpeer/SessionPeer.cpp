@@ -4,19 +4,24 @@
 // game through the stop handshake and prints what the others must agree on;
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
-//   sessionpeer host <steps> <clients> [clientstops] [record=<file>]
-//   sessionpeer join <steps> <nick> [forge]
+//   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice]
+//   sessionpeer join <steps> <nick> [forge] [map=<ini>]
 //   sessionpeer replay <steps> <file>
 // "clientstops": a client, not the host, ends the game. "forge": this client
 // sends a pause flag to everyone during the game and, at its end, asks for the
 // stop and repeats its ready answer. "record": the host records its step
 // packets into the file and the lobby data it played with beside it
-// (<file>.lobby), which the replay reads back.
+// (<file>.lobby), which the replay reads back. "map": the game is played on
+// that map ini's city, loaded from the current folder's data with the null
+// renderer taking the uploads. "twice": once the first game has ended, the
+// host plays it again, as a restart does, from the same lobby data.
 // Output:
 //   "STEP <step> <six synchronisation values> <world digest>" for each step the
 //     host (or the replay) contributes, the digest taken once the step is done;
 //   "SENT <family> <ammunition pool> <auto attack>": this machine's last orders;
 //   "FINAL <step> <world digest> <pool>/<auto attack> of families 0 to 3";
+//   "CITY <width> <height>" once a city has loaded; "GAME 2" before the second
+//     game of "twice";
 //   "PAUSED <step>" when the world was paused; "HANDSHAKE <answered> <of>"
 //   (host) when the stop handshake closed; "READY" when it closed for this
 //   machine; "RESULT <code>" (0 when every stage was reached).
@@ -34,6 +39,7 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/Network.h"
 #include "engine/core/Timer.h"
+#include "engine/render/RendererFactory.h"
 #include "game/core/DataPacker.h"
 #include "game/core/FamilyMessageSender.h"
 #include "game/core/GameTime.h"
@@ -44,6 +50,8 @@
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
+#include "game/map/logic/Map.h"
+#include "game/map/objects/TileObjectCatalog.h"
 
 using Clock = std::chrono::steady_clock;
 using VX::Network;
@@ -231,6 +239,8 @@ bool PlayGame(Game& game, int steps, bool orders, bool forgePause, Clock::time_p
 {
     game.mPreSimulationSteps = steps + 100;
     game.StartGame();
+    if (gMap != nullptr)
+        std::printf("CITY %d %d\n", gMap->GetWidth(), gMap->GetHeight());
     const bool reached = PlayTo(game, steps, orders, forgePause, deadline);
     std::printf("FINAL %d %08x", gGameTime.GetStep(), g_pWorld->GetDigest());
     for (int f = 0; f < kFamiliesShown; ++f)
@@ -268,7 +278,8 @@ void WriteMapIni()
     map << "[Logic]\nSetup=\nInternationalPool=?\nNumPlayers=4\n[AIPlayers]\nDisabled=1\n";
 }
 
-int Host(Game& game, int steps, int clients, bool clientStops, const char* recordFile, Clock::time_point deadline)
+int Host(Game& game, int steps, int clients, bool clientStops, const char* recordFile, bool twice,
+         Clock::time_point deadline)
 {
     Server* server = new Server();
     int result = 0;
@@ -312,6 +323,24 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
         }
         if (result == 0 && !WaitAllReady(game, deadline))
             result = 5;
+        if (result == 0 && twice)
+        {
+            // As Game::Run starts a game again after the handshake.
+            game.mLeave = false;
+            game.mRestart = false;
+            game.mAllReady = false;
+            std::printf("GAME 2\n");
+            if (!PlayGame(game, steps, true, false, deadline))
+                result = 4;
+            if (result == 0)
+            {
+                while (Before(deadline) && !EveryoneReached(steps))
+                    Pump();
+                Server::EndGame();
+            }
+            if (result == 0 && !WaitAllReady(game, deadline))
+                result = 5;
+        }
         // The clients leave once the handshake is over.
         while (Before(deadline) && VX::gNetwork->GetNumPlayers() > 1)
             Pump();
@@ -394,14 +423,30 @@ int main(int argc, char** argv)
         return 64;
     const std::string role = argv[1];
     const int steps = std::atoi(argv[2]);
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+    // Every wait is for an event; the deadline only ends a run that has
+    // already failed, so it is generous for a crowded machine.
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(150);
 
     VX::Timer::Initialize();
     VX::Network::RegisterNetworkCarrier(&VX::DirectPlayNetworkImpl::Instance());
     if (!VX::Network::Initialize() || !VX::gNetwork->SetCarrier(VX::Network::CARRIER_NETWORK))
         return 65;
-    WriteMapIni();
-    gMapIniFile = VX::IniFile::Open("sessionpeer_map.ini");
+    const char* city = Option(argc, argv, "map=");
+    TileObjectCatalog* catalog = nullptr;
+    if (city != nullptr)
+    {
+        VX::RendererFactory::SetSearchPath("Renderers/");
+        if (!VX::RendererFactory::InitializeRenderer(true))
+            return 66;
+        catalog = new TileObjectCatalog();
+        gTileObjectCatalog = catalog;
+        gMapIniFile = VX::IniFile::Open(city);
+    }
+    else
+    {
+        WriteMapIni();
+        gMapIniFile = VX::IniFile::Open("sessionpeer_map.ini");
+    }
     World* world = new World();
     g_pWorld = world;
     Game* game = new Game();
@@ -409,7 +454,7 @@ int main(int argc, char** argv)
     int result = 64;
     if (role == "host")
         result = Host(*game, steps, std::atoi(argv[3]), Option(argc, argv, "clientstops") != nullptr,
-                      Option(argc, argv, "record="), deadline);
+                      Option(argc, argv, "record="), Option(argc, argv, "twice") != nullptr, deadline);
     else if (role == "join")
         result = Join(*game, steps, argv[3], Option(argc, argv, "forge") != nullptr, deadline);
     else if (role == "replay")
@@ -423,6 +468,13 @@ int main(int argc, char** argv)
     g_pWorld = nullptr;
     VX::IniFile::Close(gMapIniFile);
     gMapIniFile = nullptr;
+    if (catalog != nullptr)
+    {
+        catalog->Free();
+        delete catalog;
+        gTileObjectCatalog = nullptr;
+        VX::RendererFactory::CleanUpRenderer();
+    }
     VX::Network::Deinitialize();
     VX::Timer::Deinitialize();
     return result;

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/ByteOrder.h"
+
+using OS::ByteOrder;
+
 namespace
 {
 
@@ -44,12 +48,6 @@ private:
     std::vector<uint8_t> mPixels; // RGBA bytes, rows top to bottom
 };
 
-void PutWord(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(value >> (8 * i)));
-}
-
 // The top level only: the game reads no mip levels.
 bool WriteDxt3Dds(const Image& image, const std::string& path)
 {
@@ -59,23 +57,23 @@ bool WriteDxt3Dds(const Image& image, const std::string& path)
                           squish::kDxt3 | squish::kColourIterativeClusterFit);
 
     std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
-    PutWord(out, 124);                       // header size
-    PutWord(out, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000); // caps, height, width, pixel format, linear size
-    PutWord(out, uint32_t(image.Height()));
-    PutWord(out, uint32_t(image.Width()));
-    PutWord(out, uint32_t(blockBytes));      // linear size of the top level
-    PutWord(out, 0);                         // depth
-    PutWord(out, 0);                         // mip levels
+    ByteOrder::PutLE32(out, 124);            // header size
+    ByteOrder::PutLE32(out, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000); // caps, height, width, pixel format, linear size
+    ByteOrder::PutLE32(out, uint32_t(image.Height()));
+    ByteOrder::PutLE32(out, uint32_t(image.Width()));
+    ByteOrder::PutLE32(out, uint32_t(blockBytes)); // linear size of the top level
+    ByteOrder::PutLE32(out, 0);              // depth
+    ByteOrder::PutLE32(out, 0);              // mip levels
     for (int i = 0; i < 11; ++i)
-        PutWord(out, 0);                     // reserved
-    PutWord(out, 32);                        // pixel format size
-    PutWord(out, 0x4);                       // four-character code follows
+        ByteOrder::PutLE32(out, 0);          // reserved
+    ByteOrder::PutLE32(out, 32);             // pixel format size
+    ByteOrder::PutLE32(out, 0x4);            // four-character code follows
     out.insert(out.end(), {'D', 'X', 'T', '3'});
     for (int i = 0; i < 5; ++i)
-        PutWord(out, 0);                     // bit counts and masks
-    PutWord(out, 0x1000);                    // a plain texture
+        ByteOrder::PutLE32(out, 0);          // bit counts and masks
+    ByteOrder::PutLE32(out, 0x1000);         // a plain texture
     for (int i = 0; i < 4; ++i)
-        PutWord(out, 0);
+        ByteOrder::PutLE32(out, 0);
     out.insert(out.end(), blocks.begin(), blocks.end());
 
     FILE* file = std::fopen(path.c_str(), "wb");

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/ByteOrder.h"
+
 namespace
 {
 
@@ -223,8 +225,7 @@ std::vector<uint8_t> CostMapBytes(const FloorPlan& plan)
         {
             const CellKind& kind = KindAt(plan, x, y);
             bytes.push_back(static_cast<uint8_t>(static_cast<int8_t>(kind.mCost)));
-            bytes.push_back(static_cast<uint8_t>(kind.mFlags & 0xFF));
-            bytes.push_back(static_cast<uint8_t>((kind.mFlags >> 8) & 0xFF));
+            OS::ByteOrder::PutLE16(bytes, static_cast<uint16_t>(kind.mFlags));
         }
     }
     return bytes;

@@ -66,7 +66,7 @@ IconTextureHandler::~IconTextureHandler() = default;
 
 bool IconTextureHandler::AssembleTexture(const char* folder)
 {
-    // 1.
+    // Every file of the folder is a candidate icon.
     mFolder = folder ? folder : "";
     std::vector<std::string> files;
     std::string listed = mFolder;
@@ -74,7 +74,8 @@ bool IconTextureHandler::AssembleTexture(const char* folder)
         listed += '/';
     FileManager::GetFileList(listed, files, false);
 
-    // 2.
+    // Every icon gets a cell as large as the largest icon; empty files are
+    // skipped without a word.
     std::vector<LoadedImage> images;
     int cellWidth = 0;
     int cellHeight = 0;
@@ -105,11 +106,11 @@ bool IconTextureHandler::AssembleTexture(const char* folder)
         images.push_back(image);
     }
 
-    // 3.
     if (images.empty())
         return false;
 
-    // 4.
+    // One row of cells while it fits the widest atlas, otherwise as many rows
+    // as it takes; both sides are raised to a power of two.
     int n = int(images.size());
     int total = n * cellWidth;
     int perRow = n;
@@ -125,7 +126,7 @@ bool IconTextureHandler::AssembleTexture(const char* folder)
     width = RaiseToPowerOfTwo(width);
     height = RaiseToPowerOfTwo(height);
 
-    // 5. The rest of each cell stays transparent.
+    // Each icon goes to its cell's top-left corner; the rest stays transparent.
     std::vector<int> atlas(size_t(width) * size_t(height), 0);
     for (int i = 0; i < n; ++i)
     {
@@ -138,7 +139,7 @@ bool IconTextureHandler::AssembleTexture(const char* folder)
                       atlas.begin() + ptrdiff_t(size_t(cellY + row) * size_t(width) + size_t(cellX)));
     }
 
-    // 6.
+    // A new atlas replaces the old one and its records.
     if (mAtlas)
         ReleaseTextures();
     mAtlas = VX::gTextureManager->CreateTexture(atlas.data(), VX::TDF_ARGB, width, height, "");
@@ -150,7 +151,8 @@ bool IconTextureHandler::AssembleTexture(const char* folder)
     mAtlasWidth = width;
     mAtlasHeight = height;
 
-    // 7.
+    // One record per icon, each holding its own reference to the atlas; of two
+    // icons with the same name the later one wins.
     for (int i = 0; i < n; ++i)
     {
         const LoadedImage& image = images[size_t(i)];
@@ -168,7 +170,6 @@ bool IconTextureHandler::AssembleTexture(const char* folder)
         }
     }
 
-    // 8.
     FreeImages(images);
     return true;
 }

@@ -121,37 +121,38 @@ MenuButtonPanel* MainMenu::GetPanel(int menu) const
 
 bool MainMenu::BuildMenu()
 {
-    // 1.
+    // A rebuild starts from nothing; without its backdrop there is no menu.
     DestroyMenu();
     if (!gFrontEndLayer || !VX::gTextureManager)
         return false;
     mBackdropTexture = VX::gTextureManager->LoadTexture("data/user_interface/menu/bg.dds");
     if (!mBackdropTexture)
     {
+        // Named after MainMenu::Build, the call that runs it, on purpose.
         VX::System::CPrint("MainMenu::Build(): could not load data/user_interface/menu/bg.dds");
         return false;
     }
 
-    // 2.
+    // The strip and button images.
     mGreenImage = new ImageRect("data/user_interface/preplay/bg-green.png", 0, 0, 8, 328);
     mBlueImage = new ImageRect("data/user_interface/preplay/bg-blue.png", 0, 0, 8, 146);
     mChatImage = new ImageRect("data/user_interface/chat/chat_bg.png", 0, 0, 8, 476);
     mButtonImage = new ImageRect("data/user_interface/preplay/Main_Button_Normal.png", 0, 0, 128, 32);
 
-    // 3.
+    // The root covers the whole screen.
     mRoot = new Container(gFrontEndLayer, false);
     mRoot->SetRelativeSize(1.0f, 1.0f);
     mRoot->SetColor(kClear);
     int W = 0, H = 0;
     mRoot->GetSize(&W, &H);
 
-    // 4.
+    // The screens' 800 x 600 content area, centred.
     mContentArea = new Container(mRoot, true);
     mContentArea->SetSize(800, 600);
     mContentArea->SetColor(kClear);
     mRoot->SetChildPosition(mContentArea, W / 2 - 400, H / 2 - 300, -1);
 
-    // 5.
+    // The backdrop, behind everything.
     mBackdrop = new VX::Widget(mRoot);
     mBackdrop->SetRelativeSize(1.0f, 1.0f);
     mBackdrop->SetColor(kWhite);
@@ -160,18 +161,18 @@ bool MainMenu::BuildMenu()
     mBackdrop->SetTextureRect(0, 0, 1023, 767);
     mRoot->SetChildPosition(mBackdrop, 0, 0, 0);
 
-    // 6.
+    // The white flash at the start of the opening, in front of everything.
     mFlash = new VX::Widget(mRoot);
     mFlash->SetRelativeSize(1.0f, 1.0f);
     mFlash->SetColor(kWhite);
     mFlash->Disable();
     mRoot->SetChildPosition(mFlash, 0, 0, -1000);
 
-    // 7.
+    // The black bars, just off the screen until the opening slides them in.
     mTopBar = MakeBar(mRoot, H / -14);
     mBottomBar = MakeBar(mRoot, H);
 
-    // 8.
+    // The green, blue and chat strips, zero wide until the opening widens them.
     mGreenStrip = new VX::Widget(mRoot);
     mGreenStrip->SetSize(0, 328);
     mRoot->SetChildPosition(mGreenStrip, 0, H / 2 - 227, -1);
@@ -185,14 +186,15 @@ bool MainMenu::BuildMenu()
     mRoot->SetChildPosition(mChatStrip, W, H / 2 - 227, -1);
     TextureStrip(mChatStrip, mChatImage);
 
-    // 9.
+    // The open screen's title.
     mTitle = new Label(mContentArea);
     mTitle->SetTextColor(kGreen);
     mTitle->SetColor(kClear);
     ApplyFontStyle(mTitle, "PrePlayMenu*Titles", 6, kBlack);
     mTitle->SetAlignment(0);
 
-    // 10.
+    // The four menu panels, one screen width to the right of their places
+    // until the opening slides them in, and not clickable before it ends.
     struct PanelRecipe
     {
         const char* title;
@@ -223,14 +225,15 @@ bool MainMenu::BuildMenu()
         mPanels[i] = panel;
     }
 
-    // 11.
+    // rk.ini can grey out multiplayer; its panel is then never enabled.
     VX::IniFile* rkIni = VX::IniFile::Open("config/rk.ini", false);
     mMultiplayerGreyed = rkIni && rkIni->GetIntValue("Startup", "NoMultiplayer", 0) != 0;
     VX::IniFile::Close(rkIni);
     if (mMultiplayerGreyed)
         mPanels[BTN_LAN]->SetColor(kGrey);
 
-    // 12.
+    // The global chat button in the bottom-left corner, hidden until the
+    // multiplayer panel shows it.
     mGlobalChatButton = new Button(mRoot);
     ApplyFontStyle(mGlobalChatButton, "PrePlayMenu*Buttons", 0, kBlack);
     mGlobalChatButton->SetAlignment(3);
@@ -248,12 +251,13 @@ bool MainMenu::BuildMenu()
     mGlobalChatButton->SetCallback(&MainMenu::OnGlobalChatClicked, this);
     mGlobalChatButton->SetVisible(false);
 
-    // 13. The online chat window comes with the multiplayer lobby.
+    // A fresh menu has no question open and no quit asked for.
     mQuitQuestion = nullptr;
     mQuitRequested = false;
     mSkipSessionConfirmation = false;
 
-    // 14.
+    // The menu starts hidden; when it shows, the green and blue strips show
+    // and the chat strip does not.
     mRoot->SetVisible(false);
     mGreenStrip->SetVisible(true);
     mBlueStrip->SetVisible(true);
@@ -266,7 +270,8 @@ bool MainMenu::BuildMenu()
 
 void MainMenu::DestroyMenu()
 {
-    // The pre-play screens come with their own subsystems, so none is open here.
+    // No pre-play screen opens from this menu, so only its own boxes and
+    // widgets are freed.
     delete mUnavailableNotice;
     mUnavailableNotice = nullptr;
     delete mConfirmation;
@@ -325,7 +330,7 @@ void MainMenu::Update()
 {
     if (!mRoot)
         return;
-    // 1.
+    // The chat button keeps to the bottom-left corner as the screen changes size.
     if (mGlobalChatButton->IsVisible())
     {
         int w = 0, h = 0, rw = 0, rh = 0;
@@ -334,7 +339,7 @@ void MainMenu::Update()
         mRoot->SetChildPosition(mGlobalChatButton, 5, rh - h - 5, -3000);
     }
 
-    // 2.
+    // A network notice replaces an open confirmation, which goes unanswered.
     if (gPrePlayLoop.mNetworkNotice && mConfirmation)
     {
         delete mConfirmation;
@@ -343,15 +348,14 @@ void MainMenu::Update()
         mCallbackUserData = nullptr;
     }
 
-    // 3.
+    // The opening runs on the time since the last frame.
     double now = VX::gTimer ? VX::gTimer->GetTime() : 0.0;
     double dt = now - mLastTime;
     mLastTime = now;
-
-    // 4.
     RunOpening(dt);
 
-    // 5.
+    // An answered confirmation: OK runs its callback, then quits or repeats the
+    // press it held back; Cancel drops both.
     if (mConfirmation && (mConfirmation->mResult == 0 || mConfirmation->mResult == 1))
     {
         int result = mConfirmation->mResult;
@@ -380,7 +384,7 @@ void MainMenu::Update()
         }
     }
 
-    // 6.
+    // The quit question: OK leaves the menus, Cancel closes it.
     if (mQuitQuestion && mQuitQuestion->mResult == 0)
     {
         gPrePlayLoop.SetState(2);
@@ -393,14 +397,12 @@ void MainMenu::Update()
         mQuitQuestion = nullptr;
     }
 
-    // The notice for a screen that is not built yet closes on its OK.
+    // The "not available" notice closes once answered.
     if (mUnavailableNotice && mUnavailableNotice->mResult >= 0)
     {
         delete mUnavailableNotice;
         mUnavailableNotice = nullptr;
     }
-
-    // 7. The pre-play screens and the chat window come with their subsystems.
 }
 
 void MainMenu::RunOpening(double dt)
@@ -485,9 +487,8 @@ void MainMenu::EndOpening()
     for (int i = 0; i < PANEL_COUNT; ++i)
         if (i != BTN_LAN || !mMultiplayerGreyed)
             mPanels[i]->Enable();
+    // The opening ends on the plain menu, no panel open.
     SteadyLayout();
-    // The profile menu that greets the player comes with the profile screens;
-    // until then the opening ends on the plain menu.
 }
 
 void MainMenu::SteadyLayout()
@@ -522,7 +523,7 @@ MessageDialog* MainMenu::ShowFrontEndBox(const char* key, int kind)
 
 void MainMenu::OnGlobalChatClicked(Button*, void*)
 {
-    // The online chat window comes with the multiplayer lobby.
+    // There is no online chat window: the button shows the "not available" notice.
     gMainMenu->ShowUnavailable();
 }
 

@@ -62,7 +62,7 @@ public:
     MenuButtonPanel* GetPanel(int menu) const;
     MessageDialog* GetConfirmation() const { return mConfirmation; }
     MessageDialog* GetQuitQuestion() const { return mQuitQuestion; }
-    // The box that says a screen is not available yet, or null.
+    // The "not available" notice of a screen that cannot open, or null.
     MessageDialog* GetUnavailableNotice() const { return mUnavailableNotice; }
     Button* GetGlobalChatButton() const { return mGlobalChatButton; }
     void SetSkipSessionConfirmation(bool skip) { mSkipSessionConfirmation = skip; }

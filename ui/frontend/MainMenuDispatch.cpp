@@ -17,28 +17,25 @@ void MainMenu::Dispatch(int menu, int button)
 {
     if (!mRoot)
         return;
-    // 1. An open box must be answered first.
+    // An open box must be answered first.
     if (mConfirmation || mUnavailableNotice)
         return;
 
-    // 2.
+    // The press is kept: a confirmation answered with OK repeats it (or quits).
     mQuitRequested = menu == BTN_OPTIONS && button == 4;
     mPendingMenu = menu;
     mPendingButton = button;
 
-    // 3. and 4. The option screens that could hold changes and the game-setup
-    // screen that holds a session come with their subsystems: none is open,
-    // so nothing asks to be confirmed.
-
-    // 5.
+    // No option or game-setup screen opens from this menu, so there are no
+    // unsaved changes or hosted session to confirm leaving, and no open screen
+    // to close before the next one.
     mSkipSessionConfirmation = false;
     for (MenuButtonPanel* panel : mPanels)
         panel->Deselect();
     mGlobalChatButton->SetVisible(false);
 
-    // 6. No pre-play screen is open to be closed (see 3.).
-
-    // 7.
+    // The chosen panel is selected and its title shown; every screen behind it
+    // answers with the "not available" notice, and Quit asks first.
     LocaleTable& texts = LocaleTable::Get();
     switch (menu)
     {

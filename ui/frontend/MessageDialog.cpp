@@ -51,12 +51,11 @@ MessageDialog* MessageDialog::Show(const std::string& text, int kind, Container*
                                    VX::RenderColor buttonColour, VX::RenderColor buttonHoverColour,
                                    VX::RenderColor textColour)
 {
-    // 1.
     MessageDialog* dialog = new MessageDialog(parent);
     dialog->mText->SetText(text);
     dialog->mKind = kind;
 
-    // 2.
+    // Each kind's buttons, left to right, with the result each one gives.
     switch (kind)
     {
     case KIND_OK:
@@ -79,7 +78,7 @@ MessageDialog* MessageDialog::Show(const std::string& text, int kind, Container*
         break;
     }
 
-    // 3.
+    // The font's line height is the unit of every margin below.
     Label* label = dialog->mText;
     label->SetFont(textFont, textSize, 0, kBlack);
     int sw = 0, sh = 0;
@@ -88,7 +87,8 @@ MessageDialog* MessageDialog::Show(const std::string& text, int kind, Container*
     Font* font = label->GetFont();
     int lineHeight = font ? int(font->GetFontHeight() * 1.0f) : 0;
 
-    // 4.
+    // Text wider than half the screen wraps at half the screen; the buttons
+    // add two lines below it.
     int m = dialog->mButtons.empty() ? 1 : 3;
     float fullWidth = font ? font->GetTextWidth(text) : 0.0f;
     bool wraps = fullWidth > float(sw / 2);
@@ -107,7 +107,7 @@ MessageDialog* MessageDialog::Show(const std::string& text, int kind, Container*
         textHeight = m * lineHeight;
     }
 
-    // 5.
+    // The box: two lines of margin each side, a line and a half above and below.
     int boxWidth = 4 * lineHeight + textWidth;
     int boxHeight = 3 * lineHeight + textHeight;
     if (dialog->mFrame)
@@ -116,7 +116,7 @@ MessageDialog* MessageDialog::Show(const std::string& text, int kind, Container*
     dialog->mBackground->SetSize(boxWidth - 4, boxHeight - 4);
     dialog->SetChildPosition(dialog->mBackground, 0, 0, 1);
 
-    // 6.
+    // Wrapped text starts at the left margin; a single line is centred.
     label->SetColor(kClear);
     label->SetTextColor(textColour);
     if (wraps)
@@ -132,7 +132,7 @@ MessageDialog* MessageDialog::Show(const std::string& text, int kind, Container*
         label->SetSize(1, 1);
     }
 
-    // 7.
+    // The buttons in one centred row under the text, a line apart.
     if (!dialog->mButtons.empty())
     {
         int sum = 0;
@@ -157,7 +157,7 @@ MessageDialog* MessageDialog::Show(const std::string& text, int kind, Container*
         }
     }
 
-    // 8.
+    // The box opens centred on the screen, above the parent's other children.
     if (parent && dialog->mFrame)
     {
         parent->SetChildPosition(dialog->mFrame, 0, 0, -99);

@@ -14,14 +14,12 @@ ModelPreview::~ModelPreview() = default;
 
 bool ModelPreview::SetModel(int characterType, const std::string& stateName, int weapon)
 {
-    // 1.
+    // The weapon is kept and the state forgotten even when no model is found.
     mHasState = false;
     mWeapon = weapon;
-    // 2.
     if (characterType == -1)
         return false;
-    // 3. No character type has an animation set before the character core
-    // provides them; an earlier set would stay, but there never was one.
+    // No character type has an animation set, so no model and no state is found.
     (void)stateName;
     return false;
 }

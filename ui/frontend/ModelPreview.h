@@ -5,8 +5,8 @@
 #include "ui/frontend/ViewportWidget.h"
 
 // One character model of a given type, animation state and weapon on a plain
-// background. The character models come with the character core: until then
-// no type has an animation set, so a preview never finds one and draws nothing.
+// background. No character type has an animation set, so a preview never
+// finds one and draws nothing.
 class ModelPreview : public ViewportWidget
 {
 public:

@@ -5,6 +5,7 @@
 #include "engine/core/System.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Container.h"
+#include "game/core/Launcher.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/UILayers.h"
@@ -32,19 +33,18 @@ void RestartMenuMusic()
 
 bool PrePlayLoop::Run()
 {
-    // 1.
+    // The front-end layer alone.
     UILayers::ShowLayer(0);
     mState = 0;
 
-    // 2. On the first pass the launcher has started the menu music already.
+    // On the first pass the launcher has started the menu music already.
     if (!sFirstPass)
         RestartMenuMusic();
     sFirstPass = false;
 
-    // 3. The game-setup and campaign-select screens, whose slots would be
-    // reset here, come with their subsystems.
-
-    // 4.
+    // No game-setup or campaign-select screen opens from the menus, so there
+    // are no slots to reset. A game that ended with the credits shows them
+    // on the way back.
     if (mShowCreditsOnReturn)
     {
         gMainMenu->SetSkipSessionConfirmation(true);
@@ -52,7 +52,9 @@ bool PrePlayLoop::Run()
         mShowCreditsOnReturn = false;
     }
 
-    // 5.
+    // One frame per pass: an answered network notice reopens Join Game, the
+    // menu updates and draws, and the loop ends when a game is to start or the
+    // player quits.
     if (!VX::gSystem)
         return true;
     VX::gSystem->Update();
@@ -76,11 +78,17 @@ bool PrePlayLoop::Run()
         }
         if (mState == 2)
             return false;
-        // The online chat's in-game mode comes with the multiplayer lobby.
+        // The session's start signal reaches the front end through the
+        // launcher, which the game below the interface can see.
+        if (gLauncher && gLauncher->GetState() == 1)
+        {
+            gLauncher->SetState(0);
+            mState = 1;
+        }
         if (mState == 1)
             return true;
         VX::gSystem->Update();
     }
-    // 6.
+    // The system is quitting; the caller sees that for itself.
     return true;
 }

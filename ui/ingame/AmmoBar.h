@@ -2,9 +2,8 @@
 
 #include "engine/ui/Container.h"
 
-// The ammunition bar. The panel's contents come with the in-game interface;
-// until then it is an empty, hidden container at its place, so that the
-// start-up that requires it goes on.
+// The ammunition bar. It has no contents: it is an empty, hidden container at
+// its place, so that the start-up that requires it goes on.
 class AmmoBar : public Container
 {
 public:

@@ -2,9 +2,8 @@
 
 #include "engine/ui/Container.h"
 
-// The bar of the selected units' functions. The panel's contents come with the in-game interface;
-// until then it is an empty, hidden container at its place, so that the
-// start-up that requires it goes on.
+// The bar of the selected units' functions. It has no contents: it is an empty,
+// hidden container at its place, so that the start-up that requires it goes on.
 class FunctionBar : public Container
 {
 public:

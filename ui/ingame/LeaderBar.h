@@ -2,9 +2,9 @@
 
 #include "engine/ui/Container.h"
 
-// The bar of the family's leaders at the top of the game screen. The panel's contents come with the in-game interface;
-// until then it is an empty, hidden container at its place, so that the
-// start-up that requires it goes on.
+// The bar of the family's leaders at the top of the game screen. It has no
+// contents: it is an empty, hidden container at its place, so that the start-up
+// that requires it goes on.
 class LeaderBar : public Container
 {
 public:

@@ -2,9 +2,9 @@
 
 #include "engine/ui/Container.h"
 
-// The dialog in which characters of the city talk to the player. The panel's contents come with the in-game interface;
-// until then it is an empty, hidden container at its place, so that the
-// start-up that requires it goes on.
+// The dialog in which characters of the city talk to the player. It has no
+// contents: it is an empty, hidden container at its place, so that the start-up
+// that requires it goes on.
 class NPCDialog : public Container
 {
 public:

@@ -2,9 +2,9 @@
 
 #include "engine/ui/Container.h"
 
-// The on-screen countdown of timed missions. The panel's contents come with the in-game interface;
-// until then it is an empty, hidden container at its place, so that the
-// start-up that requires it goes on.
+// The on-screen countdown of timed missions. It has no contents: it is an
+// empty, hidden container at its place, so that the start-up that requires it
+// goes on.
 class VisualTimer : public Container
 {
 public:

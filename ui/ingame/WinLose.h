@@ -2,9 +2,8 @@
 
 #include "engine/ui/Container.h"
 
-// The win/lose banner at the end of a game. The panel's contents come with the in-game interface;
-// until then it is an empty, hidden container at its place, so that the
-// start-up that requires it goes on.
+// The win/lose banner at the end of a game. It has no contents: it is an empty,
+// hidden container at its place, so that the start-up that requires it goes on.
 class WinLose : public Container
 {
 public:

@@ -11,6 +11,8 @@
 #include "engine/render/Matrix.h"
 #include "engine/render/RenderColor.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RtsCamera.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/render/Vec3f.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
@@ -26,7 +28,22 @@
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
 #include "game/families/Family.h"
+#include "game/core/CameraShake.h"
+#include "game/core/SoundCuePlayer.h"
+#include "game/core/SpeechEventManager.h"
 #include "game/map/MapFileNames.h"
+#include "game/map/MapLoader.h"
+#include "game/map/helpers/HelperLayer.h"
+#include "game/map/helpers/HelperManager.h"
+#include "game/map/helpers/HelperObject.h"
+#include "game/map/helpers/TilePicker.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/RoomMap.h"
+#include "game/map/objects/TileObjectCatalog.h"
+#include "game/map/sight/SeekCoverMap.h"
+#include "game/map/sight/VisibilityMap.h"
+#include "game/map/tiles/TileEngine.h"
+#include "game/objects/BulletTracerManager.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/players/LocalPlayer.h"
 
@@ -43,6 +60,9 @@ const int kLeaveSeconds = 30;
 const unsigned long kLateAfterMs = 2000;
 const unsigned long kKickAfterMs = 30000;
 const int kMaxLagText = 200;
+// The host stops a game once; more stops than these during one start are
+// dropped, not kept without bound.
+const size_t kMaxHeldStops = 8;
 
 double Now()
 {
@@ -107,6 +127,16 @@ std::string MapText(const char* section, const char* key)
     return gMapIniFile != nullptr ? gMapIniFile->GetValue(section, key, "") : std::string();
 }
 
+float UserFloat(VX::IniFile* user, const char* section, const char* key, float fallback)
+{
+    return user != nullptr ? user->GetFloatValue(section, key, fallback) : fallback;
+}
+
+int UserInt(VX::IniFile* user, const char* section, const char* key, int fallback)
+{
+    return user != nullptr ? user->GetIntValue(section, key, fallback) : fallback;
+}
+
 bool FileOpens(const std::string& name)
 {
     VX::File* file = VX::OpenFile(name.c_str(), 0);
@@ -163,6 +193,9 @@ Game::Game()
 
 Game::~Game()
 {
+    // A game deleted while it runs frees what its start built.
+    if (!mStopped)
+        StopGame();
     if (mLagLabel != nullptr && gRootContainer != nullptr && gRootContainer->GetCapture() == mLagLabel)
         gRootContainer->SetCapture(mSavedCapture);
     delete mLagLabel;
@@ -247,38 +280,213 @@ bool Game::IsReadyToStartGame()
     return true;
 }
 
+void Game::ShowLoadingProgress(int percent)
+{
+    // The localised word is an argument: a text from the data files never
+    // serves as a format.
+    const std::string loading = LocaleTable::Get().GetText("Loading", kTextCategorySession);
+    char status[256];
+    std::snprintf(status, sizeof(status), "%s %2d%%", loading.c_str(), percent);
+    mLoadingStatus = status;
+    // The splash screen belongs to the in-game interface; its status line
+    // goes to the console until it is built.
+    VX::System::CPrint("%s", status);
+    PumpSystem();
+    if (gRenderer != nullptr && gRenderer->BeginFrame())
+    {
+        gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 255));
+        if (VX::gSystem != nullptr)
+            VX::gSystem->UIDraw();
+        gRenderer->EndFrame();
+    }
+}
+
 void Game::StartGame()
 {
-    // 1.
+    // 1. A stop that the progress marks' polling brings in is held until the
+    // start is done: stopping now would free what the rest of the start uses.
+    mStarting = true;
     mStopped = false;
     mStatisticsRecorded = false;
     mSavedCapture = nullptr;
     World::StartUpdating();
 
-    // 3. The five game-wide generators.
+    // 2.
+    VX::IniFile* user = VX::IniFile::Open("config/user.ini");
+    const float pitchMin = UserFloat(user, "Camera", "PitchMin", 0.5f);
+    const float pitchMax = UserFloat(user, "Camera", "PitchMax", 1.5f);
+    const float zoomMin = UserFloat(user, "Camera", "ZoomMin", 0.16f);
+    const float zoomMax = UserFloat(user, "Camera", "ZoomMax", 0.5f);
+
+    // 3. The five game-wide generators; the tile engine's own is new with it.
     DeterministicRandom::SeedGame(static_cast<uint32_t>(mSessionSeed));
 
-    // 6. A new tile engine starts its generator afresh; the tile engine is
-    // built by the map's own start code, so its generator is reset here, or a
-    // machine that played a game before would draw other values than the rest.
-    if (gTileEngineRandom != nullptr)
-        gTileEngineRandom->Reset();
+    // 4.
+    delete gLocalPlayer;
+    gLocalPlayer = new LocalPlayer();
+    delete gSceneRenderer;
+    gSceneRenderer = new SceneRenderer();
 
-    // 7. The city map (tile engine, visibility, path finding, tops, rooms) is
-    // built by the map's own start code.
+    // 5.
+    if (gTileObjectCatalog != nullptr)
+        gTileObjectCatalog->LoadMapCatalogs(MapText("TileObjects", "StreetAccessoriesArea"),
+                                            MapText("TileObjects", "StreetAccessoriesMap"),
+                                            MapText("TileObjects", "GroundArea"), MapText("TileObjects", "GroundMap"));
+
+    // 6. The level-up stars and the game statistics come with their subsystems.
+    VX::ResetFPU();
+    delete gTileEngine;
+    gTileEngine = new TileEngine();
+    delete gHelperManager;
+    gHelperManager = new HelperManager();
+    delete gTilePicker;
+    gTilePicker = new TilePicker();
+    BulletTracerManager::Clear();
+    delete gVisibilityMap;
+    gVisibilityMap = new VisibilityMap();
+    delete gRtsCamera;
+    gRtsCamera = new RtsCamera();
+    gSpeechEventManager.ResetPools();
+    ShowLoadingProgress(10);
+
+    // 7. The business registry comes with the businesses.
     gGameTime.SetStep(0);
 
-    // 19.
+    // 8.
+    const MapFileNames files = gMapIniFile != nullptr ? MapFileNames::FromMapIni(*gMapIniFile) : MapFileNames();
+    MapLoader::LoadVisibility(files.mVisibility);
+    ShowLoadingProgress(20);
+
+    // 9. What steps 12 to 17 build derives from the tile map: a tile map
+    // that does not load leaves an empty city rather than half of one.
+    VX::ResetFPU();
+    const bool tileMapLoaded = MapLoader::LoadTileMap(files.mTileMap);
+    if (!tileMapLoaded)
+        VX::System::CPrint("Game::StartGame(): tile map '%s' did not load, the city stays empty",
+                           files.mTileMap.c_str());
+    ShowLoadingProgress(40);
+
+    // 10.
+    TakeMapStartPositions();
+
+    // 11.
+    SetUpCamera(user, pitchMin, pitchMax, zoomMin, zoomMax);
+    VX::IniFile::Close(user);
+    ShowLoadingProgress(50);
+
+    // 12.
+    VX::ResetFPU();
+    if (tileMapLoaded)
+    {
+        MapLoader::BuildMap();
+        CreatePathDebugMarkers();
+    }
+    ShowLoadingProgress(60);
+
+    // 13. The minimap comes with the in-game interface.
+    VX::ResetFPU();
+    if (tileMapLoaded)
+        MapLoader::InitBuildings();
+
+    // 14. The street dirt and (15) the building tops come with the city's
+    // looks; the tiles of the new map hold their objects now, so what only
+    // the last map used is let go.
+    gTileEngine->CreateStreetTextures();
+    gTilePicker->GetResult().Clear();
+    if (gTileObjectCatalog != nullptr)
+        gTileObjectCatalog->ReleaseQueued();
+    ShowLoadingProgress(70);
+
+    // 16.-17.
+    if (tileMapLoaded)
+    {
+        VX::ResetFPU();
+        MapLoader::LoadOrGenerateSeekCover(files.mSeekCoverMap);
+        VX::ResetFPU();
+        MapLoader::LoadOrGenerateRooms(files.mRoomMap);
+    }
+
+    // 18. The win/lose banner is reset by the in-game interface.
+    gCameraShake.Reset();
+    ShowLoadingProgress(80);
+
+    // 19.-20. The savegame store and loader come with the savegames: until
+    // then a game to load starts new, for a world told it was loaded would
+    // wait for saved contents that never come and leave the city empty.
+    if (!mLoadFileName.empty())
+    {
+        VX::System::CPrint("Game::StartGame(): saved games cannot be loaded yet, %s starts as a new game",
+                           mLoadFileName.c_str());
+        mLoadFileName.clear();
+    }
+    VX::ResetFPU();
     TellWorld(*this);
     if (g_pWorld != nullptr)
-        g_pWorld->Init(true, !mLoadFileName.empty());
+        g_pWorld->Init(true, false);
+    ShowLoadingProgress(90);
 
-    // 20. Saved games are read by the savegame code; the name is used up.
-    mLoadFileName.clear();
-
-    // 21.
+    // 21. The in-game statistics screens, the resource and chat bars and the
+    // key binding table come with the in-game interface.
     mSavedMusicPosition = 0;
+    gSoundCuePlayer.StopAll();
     World::StopUpdating();
+    mStarting = false;
+
+    CarryOutHeldStops();
+}
+
+void Game::TakeMapStartPositions()
+{
+    HelperLayer* layer = gHelperManager != nullptr ? gHelperManager->FindLayer("StartingPosition") : nullptr;
+    if (layer == nullptr)
+        return;
+    const std::vector<HelperObject*>& helpers = layer->GetObjects();
+    const size_t count = std::min(helpers.size(), static_cast<size_t>(World::kNumStartPositions));
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (helpers[i] != nullptr)
+            gDefaultStartPositions[i] = VX::Vec2f(helpers[i]->mPosition.x, helpers[i]->mPosition.z);
+    }
+}
+
+void Game::SetUpCamera(VX::IniFile* user, float pitchMin, float pitchMax, float zoomMin, float zoomMax)
+{
+    const float width = static_cast<float>(std::max(gTileEngine->mWidth, 0)) * 5.0f;
+    const float height = static_cast<float>(std::max(gTileEngine->mHeight, 0)) * 5.0f;
+    const float border =
+        gMapIniFile != nullptr ? gMapIniFile->GetFloatValue("Misc", "CameraBorderSize", 5.0f) : 5.0f;
+    gRtsCamera->Set(VX::Vec3f(0.0f, 22.0f, 0.0f), 0.0f, 0.8f, 0.0f, 0.3f);
+    gRtsCamera->SetLimits(border, border, width - border, height - border);
+    gRtsCamera->LookAt(VX::Vec3f(width * 0.5f, 0.0f, height * 0.5f));
+    gRtsCamera->SetZoomRange(zoomMin, zoomMax);
+    gRtsCamera->SetPitchRange(pitchMin, pitchMax);
+
+    auto speed = [user](const char* key) { return (UserFloat(user, "Mouse", key, 10.0f) + 1.0f) * 0.05f * 1.5f; };
+    auto inverted = [user](const char* key) { return UserInt(user, "Mouse", key, 0) != 0; };
+    gRtsCamera->SetScrollSpeed(speed("Scroll"));
+    const float drag = speed("Drag");
+    gRtsCamera->SetDragSpeed(inverted("DragInvert") ? -drag : drag);
+    const float rotation = speed("Rotation");
+    gRtsCamera->SetRotateSpeedX(inverted("RotInvertX") ? -rotation : rotation);
+    gRtsCamera->SetRotateSpeedY(inverted("RotInvertY") ? -rotation : rotation);
+}
+
+void Game::CarryOutHeldStops()
+{
+    std::vector<uint8_t> held;
+    held.swap(mHeldStops);
+    for (uint8_t restart : held)
+        CarryOutStop(restart);
+}
+
+void Game::CarryOutStop(uint8_t restart)
+{
+    mLeave = true;
+    if (static_cast<int8_t>(restart) > 0)
+        mRestart = true;
+    StopGame();
+    mAllReady = false;
+    SendToServer(SessionProtocol::ShortMessage(SessionProtocol::MSG_READY, restart), true);
 }
 
 void Game::Run()
@@ -293,6 +501,9 @@ void Game::Run()
     mAborted = false;
     mNoticeShown = false;
     mLastStepTraffic = Now() + 1000.0;
+    // The splash screen comes with the in-game interface; its text goes to
+    // the console until then.
+    VX::System::CPrint("%s", SessionText("Loading data...").c_str());
 
     // 3.
     while (!mLeave && !mQuit && PumpSystem() && !QuitRequested())
@@ -365,6 +576,7 @@ void Game::Run()
             }
             else
                 Update();
+            QuitWhenStepsPlayed();
         }
         // Counting the finished game belongs to the game statistics.
 
@@ -389,6 +601,16 @@ void Game::Run()
     // 4.
     if (!mStopped)
         StopGame();
+}
+
+void Game::QuitWhenStepsPlayed()
+{
+    if (mQuitAfterSteps <= 0 || gGameTime.GetStep() < mPreSimulationSteps + mQuitAfterSteps)
+        return;
+    VX::System::CPrint("Game::Run(): %d steps played past the pre-simulation, quitting", mQuitAfterSteps);
+    mQuitAfterSteps = 0;
+    if (VX::gSystem != nullptr)
+        VX::gSystem->ExecuteCommand("sys.quit");
 }
 
 void Game::Update()
@@ -475,7 +697,8 @@ void Game::Render()
         RenderPlaybackProgress();
         return;
     }
-    // The world's drawing comes with the scene renderer and the tile engine.
+    if (g_pWorld != nullptr)
+        g_pWorld->Render();
 }
 
 void Game::RenderPlaybackProgress()
@@ -633,11 +856,38 @@ void Game::StopGame()
     if (!mStatisticsRecorded && !mAborted)
         mStatisticsRecorded = true;
 
-    // 3.-6. The in-game windows and the city map are closed by their owners;
-    // the path map's debug markers go back to the catalogue here.
+    // 3. The in-game windows close with the in-game interface.
+
+    // 4. The selected building and vehicle come with the player control. The
+    // catalogue keeps the map's objects until the next start has taken what
+    // it shares with this one.
     World::StartUpdating();
     if (g_pWorld != nullptr)
         g_pWorld->Clear();
+    if (gTileObjectCatalog != nullptr)
+        gTileObjectCatalog->QueueReleaseAll();
+
+    // 5. In the order the start made them; the navigation grid stays until
+    // the next start builds it again.
+    delete gSceneRenderer;
+    gSceneRenderer = nullptr;
+    delete gTileEngine;
+    gTileEngine = nullptr;
+    delete gHelperManager;
+    gHelperManager = nullptr;
+    delete gTilePicker;
+    gTilePicker = nullptr;
+    delete gVisibilityMap;
+    gVisibilityMap = nullptr;
+    delete gRtsCamera;
+    gRtsCamera = nullptr;
+    delete gMap;
+    gMap = nullptr;
+    gSeekCoverMap.Free();
+    delete gRoomMap;
+    gRoomMap = nullptr;
+
+    // 6.
     FreePathDebugMarkers();
     World::StopUpdating();
     mStopped = true;
@@ -716,12 +966,13 @@ void Game::HandleGameData(Network::Player* player, const char* data, unsigned in
     case SessionProtocol::MSG_STOP:
     {
         const uint8_t restart = size >= 2 ? static_cast<uint8_t>(data[1]) : 0;
-        mLeave = true;
-        if (static_cast<int8_t>(restart) > 0)
-            mRestart = true;
-        StopGame();
-        mAllReady = false;
-        SendToServer(SessionProtocol::ShortMessage(SessionProtocol::MSG_READY, restart), true);
+        if (mStarting && mHeldStops.size() < kMaxHeldStops)
+            mHeldStops.push_back(restart);
+        else if (mStarting)
+            VX::System::CPrint("Game::ClientNetworkCallback(): stop %d while loading dropped, %d are waiting", restart,
+                               static_cast<int>(mHeldStops.size()));
+        else
+            CarryOutStop(restart);
         break;
     }
     case SessionProtocol::MSG_FILE:

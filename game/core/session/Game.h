@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Network.h"
 
 class Label;
 namespace VX
 {
+class IniFile;
 class Widget;
 }
 
@@ -81,8 +83,20 @@ public:
     bool mStartSignal = false;
     // The lobby slot of each family, from the last lobby data (-1 for none).
     int mFamilyOfSlot[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    // Steps to play past the pre-simulation before the program quits; 0 plays on.
+    int mQuitAfterSteps = 0;
+    // The status line of the last loading mark.
+    std::string mLoadingStatus;
 
 private:
+    // One mark of the loading progress: the status line, one pump, one frame.
+    void ShowLoadingProgress(int percent);
+    void TakeMapStartPositions();
+    void SetUpCamera(VX::IniFile* user, float pitchMin, float pitchMax, float zoomMin, float zoomMax);
+    // A stop (message 2) as the client callback carries it out.
+    void CarryOutStop(uint8_t restart);
+    void CarryOutHeldStops();
+    void QuitWhenStepsPlayed();
     void HandleGameData(VX::Network::Player* player, const char* data, unsigned int size);
     void HandleLobbyData(const char* data, unsigned int size);
     void HandleStartPositions(const char* data, unsigned int size);
@@ -96,6 +110,10 @@ private:
     std::string mLagText;
     bool mLagTextEnabled = false;
     bool mNoticeShown = false;
+    // True while StartGame runs; the stops (their restart bytes) that arrive
+    // meanwhile wait in arrival order.
+    bool mStarting = false;
+    std::vector<uint8_t> mHeldStops;
 };
 
 extern Game* gGame;

@@ -15,10 +15,12 @@
 #include "game/core/MapIniFile.h"
 #include "game/core/Message.h"
 #include "game/core/Player.h"
+#include "game/core/SoundCuePlayer.h"
 #include "game/core/World.h"
 #include "game/core/session/SessionProtocol.h"
 #include "game/core/session/TimeStep.h"
 #include "game/families/Family.h"
+#include "platform/os/ByteOrder.h"
 
 using VX::Network;
 
@@ -84,19 +86,17 @@ int DrawBossType()
 
 bool ReadInt32LE(std::istream& in, int32_t& value)
 {
-    unsigned char bytes[4];
-    if (!in.read(reinterpret_cast<char*>(bytes), 4))
+    char bytes[4];
+    if (!in.read(bytes, 4))
         return false;
-    value = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                                 (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
+    value = static_cast<int32_t>(OS::ByteOrder::GetLE32(bytes));
     return true;
 }
 
 void WriteInt32LE(std::ostream& out, int32_t value)
 {
-    uint32_t v = static_cast<uint32_t>(value);
-    char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                     static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
+    char bytes[4];
+    OS::ByteOrder::SetLE32(bytes, static_cast<uint32_t>(value));
     out.write(bytes, 4);
 }
 
@@ -337,10 +337,9 @@ void Server::MoveSlot(int from, int to)
 
 void Server::CleanUpPlayerList()
 {
-    // 1.
+    // Only the map's slots take part. Empty open human slots go to the end,
+    // the others keep their order.
     const int n = NumPlayersOfMap();
-
-    // 2. Empty open human slots go to the end, the others keep their order.
     auto isEmptyOpen = [this](int k) { return mSlots[k].mOpen && mSlots[k].mComputerLevel == 0; };
     for (int k = 0; k < n; ++k)
     {
@@ -358,7 +357,7 @@ void Server::CleanUpPlayerList()
         }
     }
 
-    // 3. Teams are renumbered in order of first use.
+    // Teams are renumbered in order of first use.
     int counter = 0;
     int table[kNumSlots];
     std::fill(table, table + kNumSlots, -1);
@@ -413,7 +412,7 @@ void Server::SendLobbyData(bool sync)
         out.computerLevel = slot.mComputerLevel;
     }
     // The statistics text comes from the profile store, which keeps no
-    // hall-of-fame figures yet: the text stays empty.
+    // hall-of-fame figures: the text stays empty.
     DataPacker packet;
     SessionProtocol::WriteLobbyData(packet, lobby);
     SendToAll(packet, sync);
@@ -733,7 +732,7 @@ void Server::CloseHandshakeWhenComplete()
 
 void Server::RecieveServerMessage(DataPacker* packet, Network::Player* player)
 {
-    // 1.
+    // Steps take no contributions while a ready handshake is open.
     if (mIntakeState != -1 || packet == nullptr)
         return;
     // A peer that takes no part (kicked for want of a slot, or unknown to the
@@ -745,7 +744,7 @@ void Server::RecieveServerMessage(DataPacker* packet, Network::Player* player)
         return;
     }
 
-    // 2. The contribution is read whole before any of it is kept.
+    // The contribution is read whole before any of it is kept.
     SessionProtocol::ClientStep contribution;
     if (!SessionProtocol::ReadClientStep(*packet, contribution))
     {
@@ -762,7 +761,8 @@ void Server::RecieveServerMessage(DataPacker* packet, Network::Player* player)
     }
     int lag = std::min(contribution.lag, kMaxLag);
 
-    // 3.
+    // The contribution joins its open step, which the first one opens; each
+    // participant contributes once.
     TimeStep* step = nullptr;
     for (TimeStep* open : mOpenSteps)
     {
@@ -783,14 +783,14 @@ void Server::RecieveServerMessage(DataPacker* packet, Network::Player* player)
         return;
     }
 
-    // 4.
+    // The contributor's row: its sync values and lag.
     const int row = step->mContributions;
     step->mContributors[row] = player;
     std::copy(contribution.sync, contribution.sync + TimeStep::kNumSyncValues, step->mSyncValues[row]);
     step->mLargestLag = std::max(step->mLargestLag, lag);
     ++step->mContributions;
 
-    // 5. A client gives orders for its own family only; the host's own
+    // A client gives orders for its own family only; the host's own
     // contribution also carries the computer families' orders. A peer whose
     // join request was not accepted still keeps the step going, but its
     // orders do not travel: nobody knows it runs our version or knows the
@@ -812,7 +812,6 @@ void Server::RecieveServerMessage(DataPacker* packet, Network::Player* player)
         step->mMessages.push_back(SessionProtocol::MakeMessage(record));
     }
 
-    // 6.
     SendTimeStepIfReady(step);
 }
 
@@ -842,20 +841,18 @@ void Server::AdaptCommandDelay(int largestLag, int numPlayers)
 
 bool Server::SendTimeStepIfReady(TimeStep* step)
 {
-    // 1.
+    // A step goes out once every participant has contributed; their sync
+    // values are compared first.
     if (step == nullptr || step->mContributions < mParticipants)
         return false;
-
-    // 2.
     OutOfSync(step);
 
-    // 3.
+    // How far the newest open step runs ahead of this one, and the command
+    // delay that the largest lag asks for.
     const int ahead = mOpenSteps.empty() ? 0 : mOpenSteps.back()->mStep - step->mStep;
-
-    // 4.
     AdaptCommandDelay(step->mLargestLag, VX::gNetwork != nullptr ? VX::gNetwork->GetNumPlayers() : 1);
 
-    // 5. Orders beyond what the 16-bit size figure can count are dropped
+    // Orders beyond what the 16-bit size figure can count are dropped
     // here, alike for every machine; a wrapped figure would lose them all.
     int figure = 4;
     for (auto it = step->mMessages.begin(); it != step->mMessages.end();)
@@ -876,12 +873,13 @@ bool Server::SendTimeStepIfReady(TimeStep* step)
     DataPacker packet;
     SessionProtocol::WriteHostStep(packet, step->mStep, sCommandDelay & 0xFFFF, ahead, step->mMessages);
 
-    // 6.
+    // The step is closed: a late contribution to it is dropped.
     mNextStep = std::max(mNextStep, step->mStep + 1);
     mOpenSteps.remove(step);
     delete step;
 
-    // 7.
+    // A playback sends the recorded step in its place; a recording keeps what
+    // goes out.
     ReplayInto(packet);
     if (mRecordFile != nullptr && mRecordFile->good())
     {
@@ -889,7 +887,6 @@ bool Server::SendTimeStepIfReady(TimeStep* step)
         mRecordFile->write(reinterpret_cast<const char*>(packet.GetData()), packet.GetSize());
     }
 
-    // 8.
     SendToAll(packet, false);
     return true;
 }
@@ -921,8 +918,7 @@ void Server::OutOfSync(TimeStep* step)
             std::snprintf(line, sizeof(line), "Network out of sync at timestep: %d [random# %d]", step->mStep, v);
             VX::gNetwork->SendToAll(Network::MT_CHAT, line, static_cast<unsigned int>(std::strlen(line) + 1), false,
                                     0);
-            // The alarm sample plays through the sound cues once the sound
-            // layer plays samples.
+            gSoundCuePlayer.PlaySample("data/sound/fx/alarm.wav");
         }
         if (differs)
             PlayerOutOfSync(step->mContributors[i]);

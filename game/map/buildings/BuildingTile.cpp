@@ -15,7 +15,7 @@
 #include "game/map/objects/TileObject.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
-#include "game/map/objects/TilePickHit.h"
+#include "game/map/helpers/TilePicker.h"
 #include "game/map/tiles/TileEngine.h"
 
 bool BuildingTile::sDeferStairShaping = false;
@@ -298,8 +298,8 @@ void BuildingTile::Render(int stamp, float lampIntensity, bool shadowPass)
         {
             bool editor = EditorState::IsEditorRunning();
             building->ShowInside(true);
-            // Whether an opened building shows its inside depends on the game's
-            // building there, which the logical map does not hold yet.
+            // An opened building shows its inside whatever game building stands
+            // there: the logical map holds none to ask.
             if (mNoBack && !mOpened && !editor)
                 building->ShowInside(false);
             building->ShowCeiling(mCeilingShown && mOpened);
@@ -349,14 +349,11 @@ float BuildingTile::GetHeightAt(const VX::Vec3f& point)
     }
     if (mLevelObjects[0] < 0)
         return -1.0f;
-    TileObject* ground = TileObjectCatalog::FindObject(mLevelObjects[0]);
-    if (ground == nullptr)
-        return mHeight;
-    float* samples = ground->GetHeightGrid();
-    int gw = 0, gh = 0;
-    ground->GetHeightGridSize(gw, gh);
-    if (samples == nullptr || gw <= 0 || gh <= 0)
-        return ground->GetUniformHeight() + mHeight;
+    HeightGrid grid;
+    float level = mHeight;
+    if (!FindHeightGrid(TileObjectCatalog::FindObject(mLevelObjects[0]), mHeight, grid, level))
+        return level;
+    // The ground covers the shop's footprint, centred on the tile.
     int w = 1, h = 1;
     GetShopSize(mLevelObjects[0], w, h);
     if (w <= 0 || h <= 0)
@@ -365,9 +362,9 @@ float BuildingTile::GetHeightAt(const VX::Vec3f& point)
     GetInverseObjectMatrix(inverse);
     VX::Vec3f p = inverse.Transform(point);
     float extentX = static_cast<float>(w) * 5.0f, extentZ = static_cast<float>(h) * 5.0f;
-    float gx = (p.x + extentX / 2.0f) * static_cast<float>(gw - 1) / extentX - 0.0001f;
-    float gz = (p.z + extentZ / 2.0f) * static_cast<float>(gh - 1) / extentZ - 0.0001f;
-    return SampleBilinear(samples, gw, gh, gx, gz, mHeight);
+    float gx = (p.x + extentX / 2.0f) * static_cast<float>(grid.mColumns - 1) / extentX - 0.0001f;
+    float gz = (p.z + extentZ / 2.0f) * static_cast<float>(grid.mRows - 1) / extentZ - 0.0001f;
+    return SampleBilinear(grid.mSamples, grid.mColumns, grid.mRows, gx, gz, mHeight);
 }
 
 bool BuildingTile::IntersectSegment(const VX::Vec3f& origin, const VX::Vec3f& direction, float* distance, int testId,
@@ -397,7 +394,7 @@ bool BuildingTile::IntersectSegment(const VX::Vec3f& origin, const VX::Vec3f& di
         VX::Vec3f localStart = inverse.Transform(origin), localDirection = inverse.TransformDir(direction);
         float t = 0.0f;
         if (BuildingObject::RayHitsTileSquare(localStart, localDirection, t, 0.0f) && !editor)
-            RecordTilePickHit(PICK_SURFACE, t);
+            TilePicker::ReportHit(PICK_SURFACE, t);
     }
     if (!mOpened && (flags & PICK_BUILDING))
     {
@@ -409,12 +406,18 @@ bool BuildingTile::IntersectSegment(const VX::Vec3f& origin, const VX::Vec3f& di
                 topMatrix.RotateY(kPi);
             topMatrix.AffineInverse(topInverse);
             if (top->Pick(origin, direction, topInverse, 0.0f, 0.0f, *distance))
+            {
+                TilePicker::ReportHitBuildingTile(this);
                 return true;
+            }
         }
     }
     if ((flags & (PICK_BUILDING | PICK_WORKZONE)) && building != nullptr &&
         building->PickLayers(origin, direction, inverse, mOpened, mCeilingShown, *distance, flags))
+    {
+        TilePicker::ReportHitBuildingTile(this);
         return true;
+    }
     return false;
 }
 

@@ -12,7 +12,7 @@
 #include "game/map/objects/TileObject.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
-#include "game/map/objects/TilePickHit.h"
+#include "game/map/helpers/TilePicker.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/map/tiles/TileFreeSpaceGrid.h"
 
@@ -191,13 +191,11 @@ float Street::GetOwnHeightAt(const VX::Vec3f& point)
         return SampleBilinear(mUniqueHeightMap, gw, gh, gx, gz, mHeight);
     }
     TileObject* ground = GetAccessoryObject(0);
-    if (ground == nullptr)
-        return mHeight;
-    float* samples = ground->GetHeightGrid();
-    int gw = 0, gh = 0;
-    ground->GetHeightGridSize(gw, gh);
-    if (samples == nullptr || gw <= 0 || gh <= 0)
-        return ground->GetUniformHeight() + mHeight;
+    HeightGrid grid;
+    float level = mHeight;
+    if (!FindHeightGrid(ground, mHeight, grid, level))
+        return level;
+    // The ground spans its own bounds, placed and turned as the first accessory.
     const StreetAccessory& piece = mAccessories[0];
     VX::Matrix inverse(true);
     inverse.RotateY(-(FrameTurn(mRotation) + piece.mTurn));
@@ -208,9 +206,9 @@ float Street::GetOwnHeightAt(const VX::Vec3f& point)
     float extentX = hi.x - lo.x, extentZ = hi.z - lo.z;
     if (!(extentX > 0.0f) || !(extentZ > 0.0f))
         return mHeight;
-    float gx = (p.x - lo.x) * static_cast<float>(gw - 1) / extentX - 0.0001f;
-    float gz = (p.z - lo.z) * static_cast<float>(gh - 1) / extentZ - 0.0001f;
-    return SampleBilinear(samples, gw, gh, gx, gz, mHeight);
+    float gx = (p.x - lo.x) * static_cast<float>(grid.mColumns - 1) / extentX - 0.0001f;
+    float gz = (p.z - lo.z) * static_cast<float>(grid.mRows - 1) / extentZ - 0.0001f;
+    return SampleBilinear(grid.mSamples, grid.mColumns, grid.mRows, gx, gz, mHeight);
 }
 
 bool Street::IntersectAccessory(const VX::Vec3f& origin, const VX::Vec3f& direction, float* distance, int testId,
@@ -268,7 +266,7 @@ bool Street::IntersectSegment(const VX::Vec3f& origin, const VX::Vec3f& directio
             if (distance != nullptr)
                 *distance = t;
             if (!EditorState::IsEditorRunning())
-                RecordTilePickHit(PICK_SURFACE, t);
+                TilePicker::ReportHit(PICK_SURFACE, t);
             return true;
         }
     }

@@ -29,8 +29,8 @@ void HelperLabel::Render(SceneRenderContext& context)
     Font* font = gHelperManager != nullptr ? gHelperManager->mLabelFont : nullptr;
     if (gRenderer == nullptr || font == nullptr)
         return;
-    // The text faces the camera through the strategy camera's turn, which the
-    // editor's view hands in once it exists; until then it stands upright.
+    // The text stands upright in the helper's frame; nothing turns it to face
+    // the camera.
     VX::Matrix world = context.mStack.GetTop();
     world.Scale(35.0f, 35.0f, 35.0f);
     world.Translate(1.0f, -1.0f, 0.0f);

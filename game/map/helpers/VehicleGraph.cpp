@@ -517,6 +517,8 @@ bool VehicleGraph::Load(Archive& ar)
     return false;
 }
 
+// LoadChecked and CheckLinks report as VehicleGraph::Load(), the call that
+// reads the file, on purpose.
 bool VehicleGraph::LoadChecked(Archive& ar)
 {
     if (!ReadString(ar, mName) || ar.GetBytesLeft() < 4)

@@ -114,7 +114,7 @@ void RoomMap::Partition()
     auto blocked = [this](int x, int y) { return IsBlockedTile(VX::Vec2i(x, y)); };
     auto room = [this](int x, int y) { return GetRoom(VX::Vec2i(x, y)); };
 
-    // 1. Union-find.
+    // Every tile without a room starts as a set of its own.
     UnionFind sets;
     sets.mParent.assign(count, 0);
     sets.mRank.assign(count, 0);
@@ -123,7 +123,8 @@ void RoomMap::Partition()
             if (room(x, y) < 0)
                 sets.mParent[static_cast<size_t>(index(x, y))] = index(x, y);
 
-    // 2. Detour marks.
+    // A tile that the tile before it in x or in y reaches only by a detour is
+    // marked (-2), so that no square grows across the detour.
     for (int y = 0; y < height; ++y)
     {
         for (int x = 0; x < width; ++x)
@@ -139,7 +140,8 @@ void RoomMap::Partition()
         }
     }
 
-    // 3. Squares.
+    // Every free tile grows the largest square of free tiles it can, which
+    // becomes one set; the square's tiles are marked as taken.
     auto free = [&](int x, int y) { return x < width && y < height && !blocked(x, y) && room(x, y) == -1; };
     for (int x = 0; x < width; ++x)
     {
@@ -175,16 +177,19 @@ void RoomMap::Partition()
         }
     }
 
-    // 4. Labels.
+    // Each tile without a room is labelled by its set: -1 - the set's root.
     for (int x = 0; x < width; ++x)
         for (int y = 0; y < height; ++y)
             if (!blocked(x, y) && room(x, y) < 0)
                 SetRoom(VX::Vec2i(x, y), -1 - sets.Find(index(x, y)));
 
-    // 5.
+    // The path grid's nodes are reset between the marking's detour searches
+    // and the smoothing's.
     gPathGrid.ResetNodes();
 
-    // 6. Majority smoothing.
+    // Four passes of majority smoothing: a tile takes the label most of its
+    // neighbours hold, straight neighbours counting double and none across a
+    // detour.
     for (int pass = 0; pass < 4; ++pass)
     {
         for (int y = 0; y < height; ++y)
@@ -232,7 +237,7 @@ void RoomMap::Partition()
         }
     }
 
-    // 7. The label table.
+    // The tiles of each label.
     LabelTable table;
     for (int x = 0; x < width; ++x)
         for (int y = 0; y < height; ++y)
@@ -241,7 +246,8 @@ void RoomMap::Partition()
     int labels = static_cast<int>(table.size());
     VX::System::CPrint("Eliminating rooms...");
 
-    // 8. Elimination.
+    // The smallest labels are merged into their neighbours until no more than
+    // the allowed number of outdoor rooms is left, or none merges.
     std::set<int> reported;
     // A label that failed keeps failing until its own tile list grows: its
     // neighbours' labels change only by merges, and a neighbour that was not a
@@ -275,10 +281,10 @@ void RoomMap::Partition()
         --labels;
     }
 
-    // 9.
     VX::System::CPrint("Resulting number of outdoor rooms: %d", labels);
 
-    // 10. Numbering.
+    // The labels become room numbers after the highest room there is, in
+    // column order of first appearance.
     int base = 0;
     for (int x = 0; x < width; ++x)
         for (int y = 0; y < height; ++y)
@@ -298,7 +304,8 @@ void RoomMap::Partition()
         }
     }
 
-    // 11.
+    // The room map goes to rooms.txt; the searches' nodes and the detour answers
+    // are dropped.
     DumpRooms();
     gPathGrid.ResetNodes();
     mDetours.clear();

@@ -17,7 +17,7 @@
 #include "game/map/RenderOptionFlags.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
-#include "game/map/objects/TilePickHit.h"
+#include "game/map/helpers/TilePicker.h"
 #include "game/map/tiles/TileEngine.h"
 
 namespace
@@ -479,7 +479,7 @@ bool BuildingObject::PickLayers(const VX::Vec3f& start, const VX::Vec3f& directi
         if (!hit)
             hitDistance = 1000000.0f;
         else
-            RecordTilePickHit(EPickKind(kind), hitDistance);
+            TilePicker::ReportHit(EPickKind(kind), hitDistance);
         return hit;
     };
 

@@ -3,7 +3,7 @@
 #include "engine/render/Matrix.h"
 #include "engine/render/SceneObject.h"
 #include "game/map/RenderOptionFlags.h"
-#include "game/map/objects/TilePickHit.h"
+#include "game/map/helpers/TilePicker.h"
 
 GeneratedTopObject::GeneratedTopObject(SceneObject* bodyPart, SceneObject* pickPart)
     : TileObject(bodyPart, nullptr), mPickPart(pickPart)
@@ -40,7 +40,7 @@ bool GeneratedTopObject::Pick(const VX::Vec3f& start, const VX::Vec3f& direction
     if (hit)
     {
         distance = hitDistance;
-        RecordTilePickHit(PICK_BUILDING, hitDistance);
+        TilePicker::ReportHit(PICK_BUILDING, hitDistance);
     }
     return hit;
 }

@@ -7,7 +7,7 @@
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneObject.h"
 #include "engine/render/VXO.h"
-#include "game/map/objects/TilePickHit.h"
+#include "game/map/helpers/TilePicker.h"
 
 namespace
 {
@@ -138,6 +138,6 @@ bool StreetObject::PickGround(const VX::Vec3f& start, const VX::Vec3f& direction
     float x = s.x + t * d.x, z = s.z + t * d.z;
     if (!(x > -5.0f && x < 5.0f && z > -5.0f && z < 5.0f))
         return false;
-    RecordTilePickHit(PICK_SURFACE, t);
+    TilePicker::ReportHit(PICK_SURFACE, t);
     return true;
 }

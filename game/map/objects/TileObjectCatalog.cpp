@@ -402,8 +402,8 @@ TileObject* TileObjectCatalog::CreateObject(int id)
     switch (definition->mType)
     {
     case TileObjectDef::TYPE_SHOP:
-        // Loads and mirrors a copy of its own, because it takes wall layers from
-        // the model later on.
+        // Loads and mirrors a copy of its own, because it picks its wall layers
+        // from the model after it is made.
         object = new BuildingObject(definition->mFileName, id, definition->mMirror > 0);
         break;
     case TileObjectDef::TYPE_STREET:
@@ -455,8 +455,8 @@ TileObject* TileObjectCatalog::CreatePlainObject(VX::VXO& model, const TileObjec
 
 TileObject* TileObjectCatalog::CreateStandInObject(VX::VXO& model, const TileObjectDef& definition)
 {
-    // The street accessories are drawn as plain bodies until their own classes
-    // exist; the ones that block paths and shots take path and collision.
+    // The street accessories are drawn as plain bodies, with no class of their
+    // own; the ones that block paths and shots take path and collision.
     VX::RenderObject* body = model.MakeRenderObject("object", nullptr);
     if (body)
         body->Upload(false, false);

@@ -12,7 +12,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/sight/SightSeams.h"
 #include "game/map/tiles/Tile.h"
-#include "game/map/objects/TilePickHit.h"
+#include "game/map/helpers/TilePicker.h"
 #include "game/units/Mafioso.h"
 
 namespace

@@ -19,6 +19,7 @@
 #include "game/map/logic/PathGrid.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
+#include "platform/os/ByteOrder.h"
 
 SeekCoverMap gSeekCoverMap;
 
@@ -97,23 +98,19 @@ bool SeekCoverMap::Load(const char* fileName, uint32_t timestamp)
                static_cast<int>(expected));
         return false;
     }
-    auto int32At = [&bytes](size_t at) {
-        return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
-               (static_cast<uint32_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
-    };
-    if (int32At(0) != kMagic)
+    if (OS::ByteOrder::GetLE32(&bytes[0]) != kMagic)
     {
         Report("Failed to load seek cover map %s, file corrupt", fileName);
         return false;
     }
-    if (int32At(4) != timestamp)
+    if (OS::ByteOrder::GetLE32(&bytes[4]) != timestamp)
     {
         Report("Failed to load seek cover map %s, file out of date", fileName);
         return false;
     }
     const uint8_t* values = bytes.data() + 8;
     for (size_t i = 0; i < mValues.size(); ++i)
-        mValues[i] = static_cast<uint16_t>(values[2 * i] | (values[2 * i + 1] << 8));
+        mValues[i] = OS::ByteOrder::GetLE16(values + 2 * i);
     return true;
 }
 
@@ -132,17 +129,10 @@ bool SeekCoverMap::GenerateAndStore(const char* fileName, uint32_t timestamp)
                 GenerateTile(*gMap, tx, ty);
     std::vector<unsigned char> bytes;
     bytes.reserve(mValues.size() * 2 + 8);
-    auto put32 = [&bytes](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<unsigned char>(v >> (8 * i)));
-    };
-    put32(kMagic);
-    put32(timestamp);
+    OS::ByteOrder::PutLE32(bytes, kMagic);
+    OS::ByteOrder::PutLE32(bytes, timestamp);
     for (uint16_t v : mValues)
-    {
-        bytes.push_back(static_cast<unsigned char>(v & 0xFF));
-        bytes.push_back(static_cast<unsigned char>(v >> 8));
-    }
+        OS::ByteOrder::PutLE16(bytes, v);
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     written = std::fclose(out) == 0 && written;
     if (!written)

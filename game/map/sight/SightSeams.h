@@ -16,8 +16,8 @@ class Mafioso;
 class Vehicle;
 
 // What sight, fire and cover need to know of buildings, characters and
-// vehicles before those subsystems answer it themselves. Each answer is the
-// least that holds for today's objects: buildings are unrotated rectangles
+// vehicles, answered in one place. Each answer is the least that holds for
+// the objects there are: buildings are unrotated rectangles
 // without a cut corner unless a shape was registered, vehicles have no visual
 // hull to hit, and characters stand a fixed height tall.
 class SightSeams
@@ -36,15 +36,15 @@ public:
     // corner, on the inner side of the cut edge.
     static bool IsPointOutside(const Building* building, const VX::Vec3f& point);
 
-    // A vehicle hull's ray test; no vehicle has one yet, so nothing is hit.
+    // A vehicle hull's ray test; no vehicle has a hull, so nothing is hit.
     static bool VehicleIntersectRay(Vehicle* vehicle, const VX::Vec3f& origin, const VX::Vec3f& direction, float* t);
     // The height of a character's top point above the ground it stands on.
     static float GetCharacterTopHeight(const Character* character, float groundHeight);
 
-    // The first end of the building's door segment: until doors are known, the
-    // centre of its root tile.
+    // The first end of the building's door segment: buildings know no doors,
+    // so it is the centre of the building's root tile.
     static VX::Vec2f GetDoorPoint(const Building* building);
-    // Nobody extorts a building yet.
+    // Nobody extorts a building: always null.
     static Family* GetExtortioner(const Building* building);
     // The family's own characters in activation order: its mafiosi in play.
     static std::vector<Character*> GetFamilyCharacters(const Family* family);
@@ -56,7 +56,7 @@ public:
     static void GetSizes(const Building* building, int& width, int& frontDepth, int& backDepth);
     static bool HasSeparateBack(const Building* building);
     // A mafioso's family sight of the tiles around it; the families' sight is
-    // not kept yet, so there is nothing to update.
+    // not kept, so there is nothing to update.
     static void UpdateFamilySight(Mafioso* mafioso, const VX::Vec2i& tile);
 
     static constexpr float kStandingHeight = 1.8f;

@@ -11,6 +11,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/sight/SightSeams.h"
 #include "game/units/Mafioso.h"
+#include "platform/os/ByteOrder.h"
 
 VisibilityMap* gVisibilityMap = nullptr;
 
@@ -19,12 +20,6 @@ namespace
 int SquaredLength(const VX::Vec2i& v)
 {
     return v.x * v.x + v.y * v.y;
-}
-
-uint32_t ReadInt32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
 }
 } // namespace
 
@@ -93,8 +88,8 @@ bool VisibilityMap::Load(const char* fileName)
         VX::System::CPrint("VisibilityMap::Load(): %s is too short for its size fields", fileName);
         return false;
     }
-    int width = static_cast<int>(ReadInt32(data));
-    int height = static_cast<int>(ReadInt32(data + 4));
+    int width = static_cast<int>(OS::ByteOrder::GetLE32(data));
+    int height = static_cast<int>(OS::ByteOrder::GetLE32(data + 4));
     size_t at = 8;
     // Every tile needs at least its two count bytes, so the grid cannot be
     // larger than the bytes that follow.
@@ -112,7 +107,7 @@ bool VisibilityMap::Load(const char* fileName)
             VX::System::CPrint("VisibilityMap::Load(): %s is cut short", fileName);
             return false;
         }
-        int count = static_cast<int16_t>(static_cast<uint16_t>(data[at] | (data[at + 1] << 8)));
+        int count = static_cast<int16_t>(OS::ByteOrder::GetLE16(data + at));
         at += 2;
         if (count <= 0)
             continue;
@@ -274,7 +269,7 @@ void VisibilityMap::ComputeBuildingVisibility(Map* map, Building* building, bool
         return out;
     };
 
-    // 1. Characters lose their family sight while the lists change under them.
+    // Mafiosi lose their family sight while the lists change under them.
     std::vector<Mafioso*> told;
     if (notify && IsVisible(world(0, 0), world(0, 2)) == separate)
     {
@@ -290,7 +285,9 @@ void VisibilityMap::ComputeBuildingVisibility(Map* map, Building* building, bool
         }
     }
 
-    // 2. Main lists, rows outer and columns inner.
+    // The main lists, rows outer and columns inner: a tile sees its own
+    // building (its own part of it when the back is separate) and the street
+    // row before the front.
     for (int g = 0; g < depth; ++g)
         for (int h = 0; h < width; ++h)
         {
@@ -326,7 +323,8 @@ void VisibilityMap::ComputeBuildingVisibility(Map* map, Building* building, bool
                 }
         }
 
-    // 3. The view out of the front row.
+    // The front row's alternative lists: the view out onto the street, and
+    // sideways from a corner shop's corner tile.
     const int corner = SightSeams::GetCornerType(building);
     const VX::Vec2i base = world(0, 0);
     for (int i = 0; i < width; ++i)
@@ -357,7 +355,7 @@ void VisibilityMap::ComputeBuildingVisibility(Map* map, Building* building, bool
         mAlternativeLists[Index(r)] = fresh;
     }
 
-    // 4. And get it back over the new lists.
+    // The mafiosi get their sight back over the new lists.
     for (Mafioso* mafioso : told)
         SightSeams::UpdateFamilySight(mafioso, map->GetTilePos(mafioso->GetPos()));
 }

@@ -360,6 +360,19 @@ std::vector<VX::Vec2i> Tile::FindObjectOverlaps(TileObject* object, const VX::Ma
     return result;
 }
 
+bool Tile::FindHeightGrid(TileObject* ground, float base, HeightGrid& grid, float& level)
+{
+    level = base;
+    if (ground == nullptr)
+        return false;
+    grid.mSamples = ground->GetHeightGrid();
+    ground->GetHeightGridSize(grid.mColumns, grid.mRows);
+    if (grid.mSamples != nullptr && grid.mColumns > 0 && grid.mRows > 0)
+        return true;
+    level = ground->GetUniformHeight() + base;
+    return false;
+}
+
 float Tile::SampleBilinear(const float* samples, int gw, int gh, float gx, float gz, float base)
 {
     if (samples == nullptr || gw < 2 || gh < 2)

@@ -14,6 +14,7 @@ class RenderObject;
 }
 class Archive;
 class GeometryCollector;
+class TileObject;
 
 // A link to an object of another (street) tile whose geometry reaches into this one.
 struct TileForeignObject
@@ -98,6 +99,19 @@ public:
     VX::Vec2i mLoadedOwnerPos;
 
 protected:
+    // A ground object's height samples, row-major, so many columns by rows.
+    struct HeightGrid
+    {
+        const float* mSamples = nullptr;
+        int mColumns = 0;
+        int mRows = 0;
+    };
+    // The look-up every height on a ground object starts with: true, and the
+    // object's grid, when it has one. Otherwise false, and level is where the
+    // ground stands: base without an object, the object's uniform height above
+    // base for one without a grid. How a point maps onto the grid is the
+    // caller's: each kind of tile places its ground differently.
+    static bool FindHeightGrid(TileObject* ground, float base, HeightGrid& grid, float& level);
     // Bilinear blend of a row-major sample grid at fractional sample coordinates;
     // base when any of the four samples lies outside the grid (checked per column
     // and row, so a point past an edge never reads the next row).

@@ -289,14 +289,14 @@ int TileEngine::GetFrameTime() const
 
 void TileEngine::EmitSmoke(const VX::Vec3f&, const VX::Vec3f&, float, int)
 {
-    // No smoke effect exists yet (mSmoke stays null), so callers never get here
-    // with one; there is nothing to emit into.
+    // Nothing creates the smoke effect (mSmoke stays null), so there is
+    // nothing to emit into.
 }
 
 void TileEngine::LoadDaylight()
 {
-    // The daylight tables and their file come with the daylight; until then the
-    // city stands at noon under a sun straight above.
+    // No daylight tables are read: the city stands at noon under a sun
+    // straight above.
     mDaylightTables.clear();
     mSunDirection = VX::Vec3f(0.0f, -1.0f, 0.0f);
 }
@@ -377,7 +377,6 @@ void TileEngine::RenderArea(const RtsCamera&, std::vector<VX::Vec2f>& polygon, b
         }
         if (mFog != nullptr && mFogEnabled)
             RefreshFog(range, changed);
-        // The street dirt and the building cut-away join here when they exist.
         mLampIntensity = ApplyDaylight();
         std::vector<VX::Vec2f> outerPolygon;
         ExpandPolygon(polygon, outerPolygon, kOuterMargin);
@@ -487,7 +486,7 @@ int TileEngine::CreateFogOfWar()
 
 void TileEngine::CreateStreetTextures()
 {
-    // The street dirt is not built yet; there is no street-texture object.
+    // The streets have no dirt layer, so there is no street-texture object.
     mStreetTextures = nullptr;
 }
 
@@ -653,6 +652,8 @@ bool TileEngine::Load(Archive& ar)
     return true;
 }
 
+// LoadTiles and LinkLoadedTiles report as TileEngine::Load(), the call that
+// reads the map, on purpose.
 bool TileEngine::LoadTiles(Archive& ar)
 {
     if (ar.GetBytesLeft() < 4)

@@ -59,8 +59,8 @@ public:
     // objects jump.
     int GetFrameTime() const;
 
-    // Hands one steam particle to mSmoke. Until the effects are built there is
-    // no smoke effect and so nothing to hand it to.
+    // Hands one steam particle to mSmoke. There is no smoke effect, so there
+    // is nothing to hand it to.
     void EmitSmoke(const VX::Vec3f& position, const VX::Vec3f& velocity, float size, int flags);
 
     int CreateFogOfWar();
@@ -81,7 +81,7 @@ public:
     FogOfWarRenderObject* mFog = nullptr;
     int mCoverObjectId = -1;
     StreetTextureRenderObject* mStreetTextures = nullptr;
-    // Created on the first in-game render once the effects exist; null until then.
+    // Nothing creates it: it stays null.
     SmokeParticleSystem* mSmoke = nullptr;
     // The top generator's draws and one synchronisation value per step come from
     // here, never from per-frame or option-dependent code.

@@ -106,8 +106,9 @@ protected:
         FAIL() << "no free port";
     }
 
-    // Polls until the predicate holds or the time is up.
-    template <typename Predicate> bool PollUntil(Predicate done, int timeoutMs = 8000)
+    // Polls until the predicate holds; the deadline only ends a test that
+    // has already failed, so it is generous for a crowded machine.
+    template <typename Predicate> bool PollUntil(Predicate done, int timeoutMs = 60000)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < deadline)
@@ -287,10 +288,18 @@ protected:
         mLog = "netpeer_" + scenario + ".log";
         std::remove(mLog.c_str());
         std::ostringstream command;
-        command << "TARNWICK_NET_PORT=" << mPort << " timeout 40 " << TARNWICK_BINARY_DIR << "/tests/netpeer/netpeer '"
+        command << "TARNWICK_NET_PORT=" << mPort << " timeout 120 " << TARNWICK_BINARY_DIR << "/tests/netpeer/netpeer '"
                 << session << "' " << scenario << " > " << mLog << " 2>&1";
         std::string line = command.str();
         mPeer = std::thread([line, this] { mPeerStatus = std::system(line.c_str()); });
+    }
+    // What the peer has printed so far (it writes a line at a time).
+    std::string PeerLog() const
+    {
+        std::ifstream in(mLog);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
     std::string FinishPeer()
     {
@@ -304,10 +313,7 @@ protected:
             }
             mPeer.join();
         }
-        std::ifstream in(mLog);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return PeerLog();
     }
     bool mPeerDone() const { return mPeerStatus != -2; }
     void TearDown() override
@@ -339,13 +345,18 @@ TEST_F(DirectPlayTwoProcessTest, JoinTalkPingAndKick)
     VX::gNetwork->ChangeNick("Boss");
     HostSession("Two Families");
     VX::gNetwork->SetMaxPlayers(4);
+    const uint32_t started = DirectPlayNetworkImpl::TickCount();
     StartPeer("Two Families", "talk");
-    ASSERT_TRUE(PollUntil([] { return HeardData("server", "to-server") && HeardData("client", "to-all"); }, 20000));
+    ASSERT_TRUE(PollUntil([] { return HeardData("server", "to-server") && HeardData("client", "to-all"); }));
     ASSERT_TRUE(HeardEvent(Network::EV_PLAYER_JOINED, "Capo"));
     Network::Player* capo = VX::gNetwork->GetPlayer(std::string("Capo"));
     ASSERT_NE(capo, nullptr);
     EXPECT_EQ(VX::gNetwork->GetPlayerIP(capo), kLoopback);
-    EXPECT_LT(VX::gNetwork->TimeSinceLastMessage(capo), 5000ul);
+    EXPECT_LE(VX::gNetwork->TimeSinceLastMessage(capo), DirectPlayNetworkImpl::TickCount() - started)
+        << "the last message is one Capo sent after the peer started";
+    // The peer's ping must have had its answer before the kick ends its session.
+    ASSERT_TRUE(PollUntil([this] { return PeerLog().find("Boss: Ping reply, distance:") != std::string::npos; }))
+        << PeerLog();
     ASSERT_TRUE(VX::gNetwork->SendToAll(Network::MT_GAME_DATA, "from-host", 10, false, 0));
     ASSERT_TRUE(VX::gNetwork->KickPlayer(capo, "cheating"));
     EXPECT_FALSE(VX::gNetwork->SendTo(capo, Network::MT_GAME_DATA, "x", 1, false, 0)) << "kicked";
@@ -376,17 +387,32 @@ TEST_F(DirectPlayTwoProcessTest, EitherSideLeavingIsReportedToTheOther)
 {
     HostSession("Short Visit");
     StartPeer("Short Visit", "leave");
-    ASSERT_TRUE(PollUntil([] { return HeardData("server", "to-server"); }, 20000));
+    ASSERT_TRUE(PollUntil([] { return HeardData("server", "to-server"); }));
     ASSERT_TRUE(PollUntil([] { return HeardEvent(Network::EV_PLAYER_LEFT, "Capo"); }));
     FinishPeer();
 
     gHeard.clear();
     StartPeer("Short Visit", "stay");
-    ASSERT_TRUE(PollUntil([] { return HeardEvent(Network::EV_PLAYER_JOINED, "Capo"); }, 20000));
+    ASSERT_TRUE(PollUntil([] { return HeardEvent(Network::EV_PLAYER_JOINED, "Capo"); }));
     VX::gNetwork->TerminateSession();
     std::string log = FinishPeer();
     EXPECT_EQ(mPeerStatus, 0) << log;
     ExpectInOrder(log, {"EVENT client 2 Capo", "EVENT client 3", "EVENT client 1 -", "RESULT 0"});
+}
+
+// A client that has left a joined session joins again with the same carrier:
+// leaving makes nothing anew that could fail.
+TEST_F(DirectPlayTwoProcessTest, AClientThatLeftJoinsAgain)
+{
+    HostSession("Second Visit");
+    StartPeer("Second Visit", "rejoin");
+    ASSERT_TRUE(PollUntil([] { return HeardData("server", "again"); })) << PeerLog();
+    EXPECT_TRUE(HeardData("server", "to-server"));
+    VX::gNetwork->TerminateSession();
+    std::string log = FinishPeer();
+    EXPECT_EQ(mPeerStatus, 0) << log;
+    ExpectInOrder(log, {"Network: Connected to host", "EVENT client 1 -", "Network: Connected to host",
+                        "EVENT client 0 Capo", "EVENT client 1 -", "RESULT 0"});
 }
 
 } // namespace

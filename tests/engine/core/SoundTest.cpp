@@ -477,7 +477,9 @@ TEST_F(SoundTest, RunsOnTheOpenAlDeviceWithTheGamesOwnSounds)
     EXPECT_TRUE(Sound::IsPlaying(channel, click));
 
     Sound::PlayMusic("data/streams/theme.ogg", true, false, 0);
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // The stream opens and plays on the device's own threads: wait for it, with
+    // a bound that only a failing run reaches.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (Sound::GetStreamPosition() == 0 && std::chrono::steady_clock::now() < end)
     {
         Sound::Update();

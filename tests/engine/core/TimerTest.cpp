@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -69,10 +70,14 @@ TEST_F(TimerTest, TimeStartsAtZeroAndFollowsTheClock)
 TEST(TimerRealClock, GrowsInSeconds)
 {
     TestSupport::TempFolder folder("timer_real");
+    // The clock starts at the start: right after it, it shows no more than the
+    // wall time that passed around the two calls, however slow the machine.
+    auto before = std::chrono::steady_clock::now();
     VX::Timer::Initialize();
     double start = VX::gTimer->GetTime();
+    double around = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
     EXPECT_GE(start, 0.0);
-    EXPECT_LT(start, 0.5);
+    EXPECT_LE(start, around + 1e-6);
     double later = start;
     for (int i = 0; i < 1000000 && later == start; ++i)
         later = VX::gTimer->GetTime();

@@ -11,24 +11,13 @@
 #include <random>
 #include <string>
 
+#include "tests/support/FloatBits.h"
 #include "tests/support/TempFolder.h"
 
 namespace
 {
 
-uint64_t BitsOf(double v)
-{
-    uint64_t u;
-    std::memcpy(&u, &v, sizeof(u));
-    return u;
-}
-
-uint32_t BitsOf(float v)
-{
-    uint32_t u;
-    std::memcpy(&u, &v, sizeof(u));
-    return u;
-}
+using TestSupport::BitsOf;
 
 template <class T> struct Functions
 {
@@ -557,30 +546,45 @@ TEST(VXMath, SourceCheckFlagsCLibraryCallsInTheSimulationOnly)
     TestSupport::TempFolder folder;
     std::string root = std::filesystem::absolute(folder.Path()).string();
     const std::string list = root + "/allow.txt";
-    WriteText(list, "# drawing only\ngame/ui/*.cpp\n");
+    WriteText(list, "# drawing only\ngame/ui/*.cpp\nengine/render/Camera.cpp\n");
     WriteText(root + "/game/units/Clean.cpp",
               "#include <cmath>\n"
               "// std::sin(x) in a comment does not count\n"
               "const char* kText = \"cos(1)\";\n"
               "float A(float x) { return VX::Sin(x) + std::sqrt(x) + std::floor(x) + mLog.log(2) + p->exp(1); }\n");
     WriteText(root + "/game/ui/Draw.cpp", "float B(float x) { return std::cos(x); }\n");
+    WriteText(root + "/engine/core/Maths.cpp", "double S(double x) { return VX::Sin(x) * x; }\n");
+    WriteText(root + "/engine/render/Camera.cpp", "float T(float x) { return std::tan(x); }\n");
+    WriteText(root + "/engine/ui/Blink.cpp", "float U(float x) { return std::sin(x); }\n");
     EXPECT_EQ(RunSourceCheck(root, list), 0);
 
+    // A call is caught in the game and in the engine code the world step
+    // stands on: the maths, the vectors and the matrices.
     struct Violation
     {
+        const char* file;
         const char* code;
     };
-    const Violation kViolations[] = {{"float C(float x) { return std::atan2(x, 1.0f); }\n"},
-                                     {"float C(float x) { return sinf(x); }\n"},
-                                     {"double C(double x) { return ::pow(x, 2.0); }\n"},
-                                     {"double C(double x) { return std::fmod (x, 2.0); }\n"},
-                                     {"double C(double x) { return 1 + exp(x); }\n"}};
+    const Violation kViolations[] = {{"game/units/Bad.h", "float C(float x) { return std::atan2(x, 1.0f); }\n"},
+                                     {"game/units/Bad.h", "float C(float x) { return sinf(x); }\n"},
+                                     {"game/units/Bad.h", "double C(double x) { return ::pow(x, 2.0); }\n"},
+                                     {"game/units/Bad.h", "double C(double x) { return std::fmod (x, 2.0); }\n"},
+                                     {"game/units/Bad.h", "double C(double x) { return 1 + exp(x); }\n"},
+                                     {"engine/core/Bad.cpp", "double C(double x) { return std::log(x); }\n"},
+                                     {"engine/render/Bad.cpp", "float C(float a) { return cosf(a); }\n"}};
     for (const Violation& v : kViolations)
     {
-        WriteText(root + "/game/units/Bad.h", v.code);
-        EXPECT_EQ(RunSourceCheck(root, list), 1) << v.code;
+        std::filesystem::remove_all(root + "/game/units/Bad.h");
+        std::filesystem::remove_all(root + "/engine/core/Bad.cpp");
+        std::filesystem::remove_all(root + "/engine/render/Bad.cpp");
+        WriteText(root + "/" + v.file, v.code);
+        EXPECT_EQ(RunSourceCheck(root, list), 1) << v.file << ": " << v.code;
     }
     // The same call is fine once its file is on the allow-list.
-    WriteText(list, "game/ui/*.cpp\ngame/units/Bad.h\n");
+    WriteText(list, "game/ui/*.cpp\nengine/render/Camera.cpp\nengine/render/Bad.cpp\n");
     EXPECT_EQ(RunSourceCheck(root, list), 0);
+
+    // A scanned folder that has gone missing is an error, not a pass.
+    std::filesystem::remove_all(root + "/engine/render");
+    EXPECT_EQ(RunSourceCheck(root, list), 2);
 }

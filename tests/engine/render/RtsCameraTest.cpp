@@ -158,9 +158,13 @@ TEST_F(RtsCameraTest, ClampKeepsThePivotPitchAndZoomInTheirRanges)
         camera.Set(c.position, c.yaw, c.pitch, 0.0f, c.zoom);
         VX::Vec3f pivot = camera.GetPointAtHeight(1.0f);
         if (c.pivotX >= 0)
+        {
             EXPECT_NEAR(pivot.x, c.pivotX, 1e-3) << c.position.x;
+        }
         if (c.pivotZ >= 0)
+        {
             EXPECT_NEAR(pivot.z, c.pivotZ, 1e-3) << c.position.z;
+        }
         EXPECT_GE(pivot.x, 5 - 1e-3);
         EXPECT_LE(pivot.x, 95 + 1e-3);
         EXPECT_GE(pivot.z, 5 - 1e-3);

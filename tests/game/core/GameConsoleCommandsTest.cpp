@@ -12,8 +12,12 @@
 #include "game/core/PlayerSetup.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
+#include "game/core/Archive.h"
 #include "game/families/Family.h"
+#include "game/map/buildings/Street.h"
 #include "game/map/logic/PathGrid.h"
+#include "game/map/tiles/Tile.h"
+#include "game/map/tiles/TileEngine.h"
 #include "game/players/LocalPlayer.h"
 #include "tests/engine/core/EngineFolder.h"
 #include "tests/game/core/RecordingLauncherInterface.h"
@@ -115,6 +119,70 @@ TEST_F(GameConsoleCommandsTest, TogglesFlipAndTwiceRestore)
     BigCityCommand("");
     EXPECT_NE(gTopsStayUp, tops);
     BigCityCommand("");
+}
+
+namespace
+{
+// A width by height city of streets whose heights tell the cells apart.
+void BuildStreets(TileEngine& engine, int width, int height, float baseHeight)
+{
+    engine.AllocateGrid(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            Street* street = engine.CreateStreetTile(VX::Vec2i(x, y));
+            ASSERT_NE(street, nullptr);
+            street->SetHeight(baseHeight + static_cast<float>(y * width + x));
+        }
+}
+
+// What TileEngine::Save writes for the engine.
+std::string SavedBytes(TileEngine& engine)
+{
+    Archive ar;
+    EXPECT_TRUE(engine.Save(ar));
+    const std::vector<uint8_t>& bytes = ar.GetStoredBytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+} // namespace
+
+TEST_F(GameConsoleCommandsTest, TileMapHandlersSaveTheCityAndLoadItBack)
+{
+    // Without a tile engine neither handler touches the saved file.
+    ASSERT_EQ(gTileEngine, nullptr);
+    SaveTileMapCommand("");
+    EXPECT_FALSE(TestSupport::FileExists("savedTileEngine.rkp"));
+    LoadTileMapCommand("");
+
+    struct CityEngine
+    {
+        CityEngine() { gTileEngine = &engine; }
+        ~CityEngine() { gTileEngine = nullptr; }
+        TileEngine engine;
+    } city;
+    TileEngine& engine = city.engine;
+    BuildStreets(engine, 3, 2, 1.0f);
+    const std::string original = SavedBytes(engine);
+    SaveTileMapCommand("");
+    EXPECT_EQ(TestSupport::ReadFile("savedTileEngine.rkp"), original) << "the file holds the tile section alone";
+
+    // A different city, then the saved one comes back cell for cell.
+    engine.ClearMap();
+    BuildStreets(engine, 2, 4, 7.0f);
+    ASSERT_NE(SavedBytes(engine), original);
+    LoadTileMapCommand("");
+    EXPECT_EQ(engine.mWidth, 3);
+    EXPECT_EQ(engine.mHeight, 2);
+    Tile* corner = engine.GetTile(VX::Vec2i(2, 1));
+    ASSERT_NE(corner, nullptr);
+    EXPECT_FLOAT_EQ(corner->mHeight, 6.0f);
+    EXPECT_EQ(SavedBytes(engine), original);
+
+    // A broken file is refused by the tile engine; the file is left as it was.
+    TestSupport::WriteFile("savedTileEngine.rkp", "XXXXXXXXXXXX");
+    LoadTileMapCommand("");
+    EXPECT_EQ(engine.mWidth, 3) << "a file without the tile map's magic leaves the city alone";
+    EXPECT_EQ(TestSupport::ReadFile("savedTileEngine.rkp"), "XXXXXXXXXXXX");
 }
 
 TEST_F(GameConsoleCommandsTest, ToggleUIActsOnlyInAnInitialisedWorld)

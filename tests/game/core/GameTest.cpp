@@ -298,7 +298,9 @@ TEST_F(GameTest, LagNoticeCountsDownAndSilentPeersAreLeftOrKicked)
         EXPECT_EQ(mGame->mQuit, c.quit) << c.name;
         EXPECT_EQ(!mCarrier->mKicks.empty(), c.kicked) << c.name;
         if (c.kicked)
+        {
             EXPECT_EQ(mCarrier->mKicks[0].reason, "Timed out") << c.name;
+        }
 
         mGame->mLastStepTraffic = VX::gTimer->GetTime() - 1.0;
         mGame->CheckConnections();

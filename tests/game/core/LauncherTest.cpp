@@ -17,6 +17,10 @@
 #include "game/core/LauncherLogoEffects.h"
 #include "game/core/Profile.h"
 #include "game/core/World.h"
+#include "game/families/BusinessProperties.h"
+#include "game/map/logic/PathGrid.h"
+#include "game/map/objects/TileObjectCatalog.h"
+#include "game/map/sight/SeekCoverMap.h"
 #include "tests/engine/core/EngineFolder.h"
 #include "tests/game/core/RecordingLauncherInterface.h"
 
@@ -189,7 +193,19 @@ TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
     EXPECT_EQ(ui.mCalls.back(), "ShowMainMenu 1");
     launcher.Update();
 
+    // The last game's seek-cover map and navigation grid go with the launcher.
+    gSeekCoverMap.Allocate(2, 3);
+    const unsigned gridBuilds = gPathGrid.GetBuildCount();
+    ASSERT_NE(gTileObjectCatalog, nullptr);
+    ASSERT_TRUE(BusinessProperties::IsLoaded());
+
     launcher.Destroy();
+    EXPECT_EQ(gSeekCoverMap.GetWidth(), 0);
+    EXPECT_EQ(gSeekCoverMap.GetValue(1, 2, 0, 0), 0);
+    EXPECT_GT(gPathGrid.GetBuildCount(), gridBuilds) << "the navigation grid is cleared";
+    EXPECT_EQ(gPathGrid.CountNodes(), 0u);
+    EXPECT_FALSE(BusinessProperties::IsLoaded());
+    EXPECT_EQ(gTileObjectCatalog, nullptr);
     EXPECT_EQ(g_pWorld, nullptr);
     EXPECT_EQ(gProfile, nullptr);
     EXPECT_EQ(gInput->mKeyCallback, nullptr);

@@ -1,5 +1,9 @@
 #include "tests/game/core/SessionTestSupport.h"
 
+#include "engine/core/Sound.h"
+#include "game/core/SoundCuePlayer.h"
+#include "platform/sound/RecordingSoundDevice.h"
+
 #include "game/core/FamilyMessageSender.h"
 #include "game/core/Message.h"
 #include "game/families/Family.h"
@@ -222,6 +226,34 @@ TEST_F(ServerTest, ADesyncIsNamedWithItsStepAndValuesAndTheClientIsKicked)
     ASSERT_EQ(mCarrier->mKicks.size(), 1u);
     EXPECT_EQ(mCarrier->mKicks[0].id, kBob);
     EXPECT_EQ(mCarrier->mKicks[0].reason, "You went out of sync");
+}
+
+TEST_F(ServerTest, EveryDifferingValueSoundsTheAlarmOnTheHost)
+{
+    // The sound layer on the recording device for this test only.
+    struct RecordedSound
+    {
+        RecordedSound() { Sound::UseDevice(&device); }
+        ~RecordedSound()
+        {
+            gSoundCuePlayer.StopAll();
+            Sound::Deinitialize();
+            Sound::UseDevice(nullptr);
+        }
+        PlatformSound::RecordingSoundDevice device;
+    } sound;
+    ASSERT_TRUE(Sound::Initialize());
+    const std::string alarm = "PlaySoundPaused data/sound/fx/alarm.wav ";
+
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    int32_t wrong[6] = {1, 2, 3, 4, 5, 6};
+    wrong[1] = 20;
+    wrong[5] = 60;
+    mCarrier->FromClient(kAlice, Contribution(3, 1, wrong));
+    EXPECT_EQ(sound.device.CountCalls(alarm), 0) << "nothing is compared before the host has contributed";
+    mCarrier->FromClient(1, Contribution(3, 1, kSync));
+    EXPECT_EQ(sound.device.CountCalls(alarm), 2) << "one alarm for each of the two values that differ";
 }
 
 TEST_F(ServerTest, AStepOnlyTheHostContributedIsNeverOutOfSync)

@@ -293,7 +293,9 @@ TEST(SessionProtocolTest, HostStepReadsBackWhatWasWrittenAndRefusesEveryCut)
         EXPECT_FALSE(ReadHostStep(in, partial)) << "cut at " << cut;
         EXPECT_TRUE(partial.records.empty()) << "cut at " << cut;
         if (cut >= 5)
+        {
             EXPECT_EQ(partial.step, 0x01020304) << "cut at " << cut;
+        }
     }
 
     // A record without payload and a negative count are refused.

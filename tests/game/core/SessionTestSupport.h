@@ -473,7 +473,7 @@ inline PeerRun RunPeers(const std::vector<std::string>& arguments)
     for (size_t i = 0; i < arguments.size(); ++i)
     {
         // The peers bound themselves in time; timeout only catches one that hangs.
-        const std::string line = "TARNWICK_NET_PORT=" + std::to_string(port) + " timeout 120 " +
+        const std::string line = "TARNWICK_NET_PORT=" + std::to_string(port) + " timeout 180 " +
                                  TARNWICK_BINARY_DIR + "/tests/sessionpeer/sessionpeer " + arguments[i] +
                                  " > peer" + std::to_string(i) + ".log 2>&1";
         int* status = &run.status[i];

@@ -176,7 +176,9 @@ TEST_F(SoundCuePlayerTest, PositionalCuesOfThreeDSoundsStayWithinTwentyUnitsOfTh
         EXPECT_EQ(cue.mStarted, c.mStarts);
         EXPECT_EQ(cue.mVolume, 255); // kept, even for a cue out of reach
         if (!c.mStarts)
+        {
             EXPECT_EQ(cue.mChannel, -1);
+        }
     }
 }
 

@@ -33,11 +33,7 @@ TEST_F(WorldDigestTest, TheSameGameGivesTheSameDigest)
     StartWorld();
     const uint32_t first = mWorld->GetDigest();
     EXPECT_EQ(mWorld->GetDigest(), first) << "reading it changes nothing";
-    mWorld->Clear();
-    mWorld->GetPlayerSetups().clear();
-    for (Family& family : gFamilies)
-        family.Reset();
-    gGameTime.SetStep(0);
+    EndGame();
     StartWorld();
     EXPECT_EQ(mWorld->GetDigest(), first) << "no address or local state goes into it";
 }
@@ -67,11 +63,7 @@ TEST_F(WorldDigestTest, FollowsWhatTheLockstepKeepsAlike)
         const uint32_t before = mWorld->GetDigest();
         c.change();
         EXPECT_EQ(mWorld->GetDigest() != before, c.moves) << c.name;
-        mWorld->Clear();
-        mWorld->GetPlayerSetups().clear();
-        for (Family& family : gFamilies)
-            family.Reset();
-        gGameTime.SetStep(0);
+        EndGame();
     }
 }
 } // namespace

@@ -151,6 +151,17 @@ protected:
         mFolder.reset();
     }
 
+    // Ends the game and forgets its players, so that the next case of a table
+    // starts a new one from the same state.
+    void EndGame()
+    {
+        mWorld->Clear();
+        mWorld->GetPlayerSetups().clear();
+        for (Family& family : gFamilies)
+            family.Reset();
+        gGameTime.SetStep(0);
+    }
+
     // The map's ini text; "[Logic]\nSetup=\n" and the like.
     void UseMap(const std::string& text)
     {

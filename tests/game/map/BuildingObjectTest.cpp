@@ -7,10 +7,10 @@
 #include "engine/render/SceneObject.h"
 #include "game/core/GameTime.h"
 #include "game/map/objects/BuildingObject.h"
-#include "game/map/objects/TilePickHit.h"
+#include "game/map/helpers/TilePicker.h"
 #include "tests/game/map/TileObjectFixture.h"
 
-using namespace TileObjectTest;
+using namespace TileObjectFixtures;
 
 namespace
 {

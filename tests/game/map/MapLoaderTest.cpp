@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "engine/core/IniFile.h"
-#include "editor/VisibilityCalculator.h"
 #include "engine/render/RendererFactory.h"
 #include "game/map/MapFileNames.h"
 #include "game/map/MapLoader.h"
@@ -34,14 +33,15 @@
 #include "game/map/sight/SeekCoverMap.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/TileEngine.h"
+#include "tests/game/map/SampleCityFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-const std::string kShipped = std::string(TARNWICK_GAME_DIR) + "/data/maps/samplecity/samplecity";
-const char* const kCity = "city/samplecity";
+const std::string kShipped = TestSupport::kShippedCity;
+const char* const kCity = TestSupport::kCityCopy;
 const char* const kMapIni = "data/maps/samplecity/samplecity.ini";
 
 uint32_t LittleEndian32(const std::string& bytes, size_t at)
@@ -52,80 +52,10 @@ uint32_t LittleEndian32(const std::string& bytes, size_t at)
     return v;
 }
 
-class MapLoaderTest : public ::testing::Test
+class MapLoaderTest : public TestSupport::SampleCityFixture
 {
 protected:
-    void SetUp() override
-    {
-        // The catalogue's models and the helper definitions come from the game
-        // folder; the null renderer takes the uploads. The sample city's own
-        // folder is a copy, so a load that made a file again would write there.
-        LinkGameData();
-        fs::create_directories("Renderers");
-        fs::copy_file(std::string(TARNWICK_GAME_DIR) + "/Renderers/RendererNull.so", "Renderers/RendererNull.so");
-        TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-        TestSupport::WriteFile("config/rk.ini",
-                               TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/config/rk.ini"));
-        for (const char* extension : {".rkm", ".vis", ".scm", ".rmp"})
-            TestSupport::WriteFile(kCity + std::string(extension), TestSupport::ReadFile(kShipped + extension));
-        VX::RendererFactory::SetSearchPath("Renderers/");
-        ASSERT_TRUE(VX::RendererFactory::InitializeRenderer(true));
-        mCatalog.reset(new TileObjectCatalog());
-        gTileObjectCatalog = mCatalog.get();
-        mCatalog->LoadMapCatalogs("data/maps/samplecity/streetaccessories.ini", "", "", "");
-        mEngine.reset(new TileEngine());
-        gTileEngine = mEngine.get();
-        mHelpers.reset(new HelperManager());
-        gHelperManager = mHelpers.get();
-        mVisibility.reset(new VisibilityMap());
-        gVisibilityMap = mVisibility.get();
-    }
-
-    void TearDown() override
-    {
-        MapLoader::Unload();
-        gVisibilityMap = nullptr;
-        mVisibility.reset();
-        gHelperManager = nullptr;
-        mHelpers.reset();
-        gTileEngine = nullptr;
-        mEngine.reset();
-        if (mCatalog)
-            mCatalog->Free();
-        gTileObjectCatalog = nullptr;
-        mCatalog.reset();
-        VX::RendererFactory::CleanUpRenderer();
-    }
-
-    static void LinkGameData()
-    {
-        const fs::path data = fs::path(TARNWICK_GAME_DIR) / "data";
-        fs::create_directories("data/maps/samplecity");
-        for (const fs::directory_entry& entry : fs::directory_iterator(data))
-            if (entry.path().filename() != "maps")
-                fs::create_symlink(entry.path(), fs::path("data") / entry.path().filename());
-        for (const fs::directory_entry& entry : fs::directory_iterator(data / "maps"))
-            if (entry.path().filename() != "samplecity")
-                fs::create_symlink(entry.path(), fs::path("data/maps") / entry.path().filename());
-        for (const fs::directory_entry& entry : fs::directory_iterator(data / "maps" / "samplecity"))
-            fs::copy_file(entry.path(), fs::path("data/maps/samplecity") / entry.path().filename());
-    }
-
-    // The console lines of a load of the copies.
-    std::string Load()
-    {
-        testing::internal::CaptureStdout();
-        const bool loaded = MapLoader::Load(MapFileNames::FromTileMap(kCity + std::string(".rkm")));
-        std::string lines = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(loaded) << lines;
-        return lines;
-    }
-
-    TestSupport::TempFolder mFolder{"map_loader"};
-    std::unique_ptr<TileObjectCatalog> mCatalog;
-    std::unique_ptr<TileEngine> mEngine;
-    std::unique_ptr<HelperManager> mHelpers;
-    std::unique_ptr<VisibilityMap> mVisibility;
+    MapLoaderTest() : SampleCityFixture("map_loader") {}
 };
 } // namespace
 
@@ -494,12 +424,4 @@ TEST_F(MapLoaderTest, TheRoadCostsFourAndCarriesTheTrafficAndNothingElseDoes)
         EXPECT_EQ(gMap->GetCost(cell), border ? -1 : 4) << cell.x << "," << cell.y;
     }
     EXPECT_GT(waypoints, 0);
-}
-
-TEST_F(MapLoaderTest, TheShippedSightListsAreTheOnesTheTilesGive)
-{
-    Load();
-    VisibilityCalculator visibility(gTileEngine->mTiles.data(), gTileEngine->mWidth, gTileEngine->mHeight);
-    ASSERT_TRUE(visibility.Write("again.vis"));
-    EXPECT_EQ(TestSupport::ReadFile("again.vis"), TestSupport::ReadFile(kShipped + ".vis"));
 }

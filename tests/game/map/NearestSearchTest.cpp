@@ -234,6 +234,6 @@ TEST_F(CharacterSearchFixture, FamilySearchesWalkTheFamilysOwnMembers)
     Activate(loner, 2993);
     EXPECT_EQ(FindNearestMafiosos(VX::Vec2f(2.5f, 2.5f), 5, &family, -1), (std::list<Character*>{b, a}));
     EXPECT_EQ(FindNearestMafioso(VX::Vec2f(2.5f, 2.5f), nullptr, -1), loner);
-    // No civilian belongs to a family yet.
+    // No civilian belongs to a family, so none is found for one.
     EXPECT_TRUE(FindNearestCivilians(VX::Vec2f(2.5f, 2.5f), 5, &family, -1).empty());
 }

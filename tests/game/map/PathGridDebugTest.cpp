@@ -67,7 +67,7 @@ protected:
     std::map<Position, Marker> TakeMarkers()
     {
         std::map<Position, Marker> markers;
-        const std::vector<TileObjectTest::Queued> queued = TakeQueuedKeepingEntries();
+        const std::vector<TileObjectFixtures::Queued> queued = TakeQueuedKeepingEntries();
         for (size_t i = 0; i < queued.size(); ++i)
         {
             const SceneRenderer::SceneEntry& entry = mEntries[i];
@@ -79,7 +79,7 @@ protected:
         }
         return markers;
     }
-    std::vector<TileObjectTest::Queued> TakeQueuedKeepingEntries()
+    std::vector<TileObjectFixtures::Queued> TakeQueuedKeepingEntries()
     {
         mEntries = mScene->GetEntries();
         return TakeQueued();

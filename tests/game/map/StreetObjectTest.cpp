@@ -10,7 +10,7 @@
 #include "game/map/objects/WaterSurfaceObject.h"
 #include "tests/game/map/TileObjectFixture.h"
 
-using namespace TileObjectTest;
+using namespace TileObjectFixtures;
 
 namespace
 {

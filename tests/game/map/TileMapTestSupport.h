@@ -14,7 +14,7 @@
 namespace TileMapTest
 {
 
-using TileObjectTest::ModelBuilder;
+using TileObjectFixtures::ModelBuilder;
 using VX::Vec3f;
 
 enum
@@ -26,7 +26,7 @@ enum
     HIGH = 2005    // a path square 50 above the ground, 2 by 2
 };
 
-class TileMapFixture : public TileObjectTest::TileObjectFixture
+class TileMapFixture : public TileObjectFixtures::TileObjectFixture
 {
 protected:
     void SetUp() override

@@ -9,7 +9,7 @@
 #include "game/map/objects/WaterObject.h"
 #include "tests/game/map/TileObjectFixture.h"
 
-using namespace TileObjectTest;
+using namespace TileObjectFixtures;
 
 namespace
 {
@@ -169,16 +169,20 @@ TEST_F(TileObjectCatalogTest, TypeWordsChooseTheClass)
     for (int id = 0; id < 8; ++id)
         ASSERT_TRUE(mCatalog->AcquireObject(id)) << words[id];
     auto is = [&](int id, auto* sample) { return dynamic_cast<decltype(sample)>(mCatalog->GetObject(id)) != nullptr; };
-    EXPECT_EQ(typeid(*mCatalog->GetObject(0)), typeid(TileObject));
+    // Taken first: typeid of a call would make the call's side effects an operand.
+    TileObject* objects[8];
+    for (int id = 0; id < 8; ++id)
+        objects[id] = mCatalog->GetObject(id);
+    EXPECT_EQ(typeid(*objects[0]), typeid(TileObject));
     EXPECT_TRUE(is(1, (BuildingObject*)nullptr));
-    EXPECT_EQ(typeid(*mCatalog->GetObject(2)), typeid(StreetObject));
+    EXPECT_EQ(typeid(*objects[2]), typeid(StreetObject));
     EXPECT_TRUE(is(3, (StreetGratingObject*)nullptr));
     EXPECT_TRUE(is(4, (WaterObject*)nullptr));
-    EXPECT_EQ(typeid(*mCatalog->GetObject(5)), typeid(TileObject)) << "type words are case-sensitive";
+    EXPECT_EQ(typeid(*objects[5]), typeid(TileObject)) << "type words are case-sensitive";
     // Street accessories stand in as plain bodies.
-    EXPECT_EQ(typeid(*mCatalog->GetObject(6)), typeid(TileObject));
+    EXPECT_EQ(typeid(*objects[6]), typeid(TileObject));
     EXPECT_NE(mCatalog->GetObject(6)->mBodyPart, nullptr);
-    EXPECT_EQ(typeid(*mCatalog->GetObject(7)), typeid(TileObject));
+    EXPECT_EQ(typeid(*objects[7]), typeid(TileObject));
 }
 
 TEST_F(TileObjectCatalogTest, MirrorsTheModelButTheBuildingMirrorsItsOwnCopy)

@@ -21,7 +21,7 @@
 #include "game/map/tiles/TileEngine.h"
 #include "tests/support/TempFolder.h"
 
-namespace TileObjectTest
+namespace TileObjectFixtures
 {
 
 using VX::Vec3f;
@@ -171,4 +171,4 @@ protected:
     std::unique_ptr<TileObjectCatalog> mCatalog;
 };
 
-} // namespace TileObjectTest
+} // namespace TileObjectFixtures

@@ -12,7 +12,7 @@
 #include "game/map/objects/TileObjectDef.h"
 #include "tests/game/map/TileObjectFixture.h"
 
-using namespace TileObjectTest;
+using namespace TileObjectFixtures;
 
 namespace
 {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -347,4 +348,93 @@ TEST_F(TileTest, StreetsDrawEachAccessoryOncePerFrameAndTallOnesCastShadows)
     middle->Render(8, 0.0f, true);
     EXPECT_EQ(middle->mAccessories[1].mRenderStamp, 8);
     EXPECT_EQ(middle->mAccessories[2].mRenderStamp, 8);
+}
+
+// Streets and shops find their ground's height the same way, only their grounds
+// lie differently: a ground with a height grid is sampled, a level ground stands
+// at its height, and no ground leaves the tile's own height.
+TEST_F(TileTest, GroundHeightComesFromTheGroundsGridOrItsLevel)
+{
+    // A ramp rising along its own x by rise over a width by depth rectangle.
+    auto ramp = [](const std::string& layer, float width, float depth, float rise) {
+        ModelBuilder model;
+        const float x = width / 2, z = depth / 2;
+        model.Triangle(layer, Vec3f(-x, 0.0f, -z), Vec3f(-x, 0.0f, z), Vec3f(x, rise, z));
+        model.Triangle(layer, Vec3f(-x, 0.0f, -z), Vec3f(x, rise, z), Vec3f(x, rise, -z));
+        return model;
+    };
+    ModelBuilder raised;
+    raised.Square("object", 5.0f, 3.0f);
+    raised.Save("models/raised.vxo");
+    ramp("object", 5.0f, 5.0f, 2.0f).Save("models/ramp.vxo");
+    ModelBuilder levelShop;
+    levelShop.Floor("object", -5.0f, -7.5f, 5.0f, 7.5f, 0.0f).Floor("inside height", -5.0f, -7.5f, 5.0f, 7.5f, 3.0f);
+    levelShop.Save("models/levelshop.vxo");
+    ModelBuilder rampShop = ramp("inside height", 10.0f, 15.0f, 4.0f);
+    rampShop.Floor("object", -5.0f, -7.5f, 5.0f, 7.5f, 0.0f);
+    rampShop.Save("models/rampshop.vxo");
+    TestSupport::WriteFile("grounds.ini", "[1]\nFilename=models/raised.vxo\nType=street\n"
+                                          "[2]\nFilename=models/ramp.vxo\nType=street\n"
+                                          "[3]\nFilename=models/levelshop.vxo\nType=shop\nShopSize=2 3\n"
+                                          "[4]\nFilename=models/rampshop.vxo\nType=shop\nShopSize=2 3\n");
+    mCatalog->ReadCatalogFile("grounds.ini", 3000, 4000);
+    const int kRaised = 3001, kRamp = 3002, kLevelShop = 3003, kRampShop = 3004, kMissing = 3999;
+    mEngine.AllocateGrid(8, 8);
+
+    // Heights at the ground's centre and at two points either side of it along
+    // the world's x and z: a ramp sampled puts one low and one high, evenly.
+    struct Case
+    {
+        const char* name;
+        bool shop;
+        int ground;
+        float centre; // above the tile's own height of 1
+        float spread; // how far apart the two side points at least lie
+    };
+    const Case cases[] = {
+        {"street without ground", false, -1, 0.0f, 0.0f},
+        {"street on a missing ground", false, kMissing, 0.0f, 0.0f},
+        {"street on a level ground", false, kRaised, 3.0f, 0.0f},
+        {"street on a ramp", false, kRamp, 1.0f, 1.0f},
+        {"shop on a missing ground", true, kMissing, 0.0f, 0.0f},
+        {"shop on a level ground", true, kLevelShop, 3.0f, 0.0f},
+        {"shop on a ramp", true, kRampShop, 2.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Tile* tile = nullptr;
+        VX::Vec3f centre;
+        if (c.shop)
+        {
+            BuildingTile* shop = MakeBuilding(2, 2, 1, c.ground);
+            VX::Matrix frame;
+            shop->GetObjectMatrix(frame);
+            centre = frame.Transform(VX::Vec3f());
+            tile = shop;
+        }
+        else
+        {
+            Street* street = MakeStreet(5, 5, c.ground);
+            street->mRotation = 1;
+            centre = VX::Vec3f(street->mPosition.x, 0.0f, street->mPosition.y);
+            tile = street;
+        }
+        tile->SetHeight(1.0f);
+        // The samples stand a part of a step apart, so a ramp reads a little low.
+        EXPECT_NEAR(tile->GetHeightAt(centre), 1.0f + c.centre, 0.1f) << c.name;
+        float lowest = 1e9f, highest = -1e9f;
+        for (const VX::Vec3f& step : {VX::Vec3f(1.5f, 0.0f, 0.0f), VX::Vec3f(0.0f, 0.0f, 1.5f)})
+        {
+            const float a = tile->GetHeightAt(VX::Vec3f(centre.x + step.x, 0.0f, centre.z + step.z));
+            const float b = tile->GetHeightAt(VX::Vec3f(centre.x - step.x, 0.0f, centre.z - step.z));
+            EXPECT_NEAR(a + b, 2.0f * (1.0f + c.centre), 0.2f) << c.name;
+            lowest = std::min({lowest, a, b});
+            highest = std::max({highest, a, b});
+        }
+        EXPECT_GE(highest - lowest, c.spread) << c.name;
+        if (c.spread == 0.0f)
+        {
+            EXPECT_NEAR(highest - lowest, 0.0f, 1e-4f) << c.name;
+        }
+    }
 }

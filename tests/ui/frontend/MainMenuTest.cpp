@@ -161,7 +161,9 @@ TEST_F(MainMenuTest, DispatchLeadsToTheQuitQuestionOrTheNoticeOfAnUnbuiltScreen)
         SCOPED_TRACE(std::to_string(c.menu) + "/" + std::to_string(c.button));
         MainMenu::PrePlayButtonCallback(c.menu, c.button);
         if (c.title)
+        {
             EXPECT_EQ(c.title, gMainMenu->GetTitle()->GetText());
+        }
         EXPECT_TRUE(gMainMenu->GetPanel(c.menu)->IsSelected());
         EXPECT_EQ(c.notice, gMainMenu->GetUnavailableNotice() != nullptr);
         EXPECT_EQ(c.quitQuestion, gMainMenu->GetQuitQuestion() != nullptr);

@@ -1,0 +1,213 @@
+#include "game/core/PlaceStartingCharacters.h"
+
+#include "engine/core/System.h"
+#include "engine/render/Vec2f.h"
+#include "game/characters/Character.h"
+#include "game/core/CharacterMessageSender.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/Player.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/families/Family.h"
+#include "game/map/tiles/Tile.h"
+#include "game/map/tiles/TileEngine.h"
+#include "game/units/Mafioso.h"
+
+namespace
+{
+const float kHalfPi = 1.57079633f;
+const int kOrderEnterBuilding = 7;
+const int kClickModeGuard = 1;
+const ECharacterType kNoVisualType = static_cast<ECharacterType>(-1);
+const ECharacterType kSafehouseUnits[7] = {HENCHMAN, HENCHMAN, GUNMAN, GUNMAN, BOUNCER, STREETGIRL, STREETGIRL};
+
+Character* Activate(ECharacterType type)
+{
+    return g_pWorld->ActivateCharacter(type, nullptr, false, kNoVisualType, -1);
+}
+
+void PutAt(Character* character, const VX::Vec2f& position)
+{
+    character->SetPos(position.x, position.y);
+}
+
+void JoinFamily(Character* character, int family)
+{
+    Mafioso* mafioso = dynamic_cast<Mafioso*>(character);
+    if (mafioso != nullptr)
+        mafioso->SetFamilyIndex(family);
+}
+
+void GiveBuilding(Building* building, Family& family)
+{
+    building->SetOwner(&family);
+    family.mOwnedBuildings.push_back(building);
+}
+
+// The orders travel through the lockstep, so only the host sends them; every
+// machine carries them out in the same step.
+CharacterMessageSender* HostSender(int family)
+{
+    if (!g_pWorld->IsHosting())
+        return nullptr;
+    Player* player = g_pWorld->GetPlayer(family);
+    return player != nullptr ? &player->GetCharacterSender() : nullptr;
+}
+
+void OrderInto(CharacterMessageSender* sender, const Character* character, const Building* building)
+{
+    if (sender != nullptr)
+        sender->SendOrderEx(character->GetID(), kOrderEnterBuilding, building->GetId(), 1, 0);
+}
+
+// A unit of the family's safehouse or residential crew. Null when no id was free.
+Character* AddUnit(ECharacterType type, Family& family, bool computer, const VX::Vec2f& position)
+{
+    Character* unit = Activate(type);
+    if (unit == nullptr)
+        return nullptr;
+    if (!computer)
+        unit->SetHumanFamily(true);
+    family.AddSoldier(unit);
+    PutAt(unit, position);
+    return unit;
+}
+} // namespace
+
+void PlaceStartingCharacters(const char* name, int family, const VX::Vec2f& start, bool useSafehouse, bool computer)
+{
+    if (g_pWorld == nullptr || family < 0 || family >= Family::kNumFamilies)
+    {
+        VX::System::CPrint("PlaceStartingCharacters(): no family %d", family);
+        return;
+    }
+    Family& record = gFamilies[family];
+    CharacterMessageSender* sender = HostSender(family);
+
+    // 1.
+    Business* safehouse = FindNearestSafehouse(start, true);
+    Business* residential = FindNearestResidentialBusiness(start, true, false);
+
+    // 2.
+    if (safehouse == nullptr)
+        useSafehouse = false;
+    Building* house = useSafehouse ? safehouse->GetBuilding() : nullptr;
+    VX::Vec2f p = house != nullptr ? house->LocalToWorld(VX::Vec2f(5.0f, 12.0f)) : start;
+
+    // 3. A character that finds no free id is left out with everything done
+    // to it; what is drawn from the generators stays the same.
+    Character* boss = nullptr;
+    if (!(useSafehouse && computer))
+    {
+        boss = Activate(PELNO);
+        if (boss != nullptr)
+        {
+            PutAt(boss, house != nullptr ? house->LocalToWorld(VX::Vec2f(5.0f, 23.0f)) : p);
+            boss->SetName(name);
+            record.SetCapo(boss);
+            p = boss->GetPos();
+            if (house != nullptr)
+            {
+                const Tile* tile = gTileEngine != nullptr ? gTileEngine->GetTile(house->GetRootTile()) : nullptr;
+                const int rotation = tile != nullptr ? tile->GetRotation() : 0;
+                boss->SetAngle(static_cast<float>(rotation - 1) * kHalfPi);
+            }
+        }
+    }
+
+    // 4.
+    if (computer)
+    {
+        Character* spouse = Activate(SPOUSE);
+        if (spouse != nullptr)
+        {
+            PutAt(spouse, VX::Vec2f(p.x + 1.0f, p.y));
+            JoinFamily(spouse, family);
+            record.SetSpouse(spouse);
+        }
+    }
+
+    // 5. The simple start.
+    if (house == nullptr)
+    {
+        record.SetBossMode(0);
+        if (boss != nullptr)
+        {
+            boss->SetCurrentWeapon(1);
+            boss->Update();
+        }
+        Character* bouncer = Activate(BOUNCER);
+        if (bouncer != nullptr)
+        {
+            PutAt(bouncer, VX::Vec2f(p.x - 1.0f, p.y));
+            JoinFamily(bouncer, family);
+            bouncer->Update();
+        }
+        return;
+    }
+
+    // 6.1 The office holder runs a computer family; a human family's boss
+    // leaves the office to him.
+    Character* office = Activate(NPCBOSS);
+    if (office != nullptr)
+        PutAt(office, VX::Vec2f(p.x, p.y - 1.0f));
+    if (computer)
+    {
+        if (office != nullptr)
+            record.SetCapo(office);
+        record.SetBossMode(0);
+    }
+    else
+    {
+        if (office != nullptr)
+        {
+            record.AddSoldier(office);
+            office->SetHumanFamily(true);
+        }
+        record.SetBossMode(1);
+    }
+
+    // 6.2
+    GiveBuilding(house, record);
+    if (office != nullptr)
+    {
+        VX::Vec2f door;
+        int heading = 0;
+        if (safehouse->GetEntrance(door, heading))
+            PutAt(office, door);
+        OrderInto(sender, office, house);
+    }
+
+    // 6.3
+    for (int i = 0; i < 7; ++i)
+    {
+        const ECharacterType type = kSafehouseUnits[i];
+        const VX::Vec2f position = house->LocalToWorld(VX::Vec2f(2.0f + 0.6f * static_cast<float>(i), 10.0f));
+        Character* unit = AddUnit(type, record, computer, position);
+        if (type == HENCHMAN && unit != nullptr)
+            OrderInto(sender, unit, house);
+        if (type == GUNMAN)
+        {
+            // Drawn on every machine, placed or not, to keep the general
+            // generator where the other machines have it.
+            gRandomGeneral.NextFloat();
+            gRandomGeneral.NextFloat();
+            if (sender != nullptr && unit != nullptr && office != nullptr)
+                sender->SendCharacterClick(unit->GetID(), office->GetID(), kClickModeGuard);
+        }
+    }
+
+    // 7.
+    if (residential == nullptr)
+        return;
+    Building* home = residential->GetBuilding();
+    GiveBuilding(home, record);
+    for (int i = 0; i < 4; ++i)
+    {
+        const VX::Vec2f position = home->LocalToWorld(VX::Vec2f(4.0f + 0.4f * static_cast<float>(i), 15.0f));
+        Character* unit = AddUnit(HENCHMAN, record, computer, position);
+        if (unit != nullptr)
+            OrderInto(sender, unit, home);
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// What the world's drawing asks of the in-game interface each frame: the
+// minimap, the statistics screen, the unlock notice and the world input
+// overlay. The interface lives above the game and installs its implementation
+// here when it builds its panels; while none is installed the world draws
+// without them and picks under the mouse itself.
+class WorldRenderPanels
+{
+public:
+    virtual ~WorldRenderPanels() = default;
+
+    virtual void UpdateMinimap() = 0;
+    virtual void ShowStatsScreen(bool show) = 0;
+    virtual bool IsUnlockNoticeOpen() = 0;
+    // Hover highlight, cursor and the pick under the mouse.
+    virtual void UpdateWorldInputOverlay() = 0;
+};
+
+// Null while no in-game interface is built.
+extern WorldRenderPanels* gWorldRenderPanels;

@@ -1,0 +1,625 @@
+// The start of a game over a small city of our own: the camera's first view
+// and the mouse speeds, the map's start positions, the turn to the local boss,
+// the loading marks, what the stop frees, the skirmish without menus and a
+// stop that arrives while the start is still loading.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/IniFile.h"
+#include "engine/core/Network.h"
+#include "engine/render/RtsCamera.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/ui/Container.h"
+#include "engine/ui/Label.h"
+#include "game/characters/Character.h"
+#include "game/core/Archive.h"
+#include "game/core/GameConsoleCommands.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/PlayerSetup.h"
+#include "game/core/World.h"
+#include "game/core/session/Game.h"
+#include "game/core/session/Server.h"
+#include "game/families/Family.h"
+#include "game/map/helpers/HelperLayer.h"
+#include "game/map/helpers/HelperManager.h"
+#include "game/map/helpers/HelperObject.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/PathGrid.h"
+#include "game/map/logic/RoomMap.h"
+#include "game/map/objects/TileObjectCatalog.h"
+#include "game/map/sight/VisibilityMap.h"
+#include "game/map/tiles/TileEngine.h"
+#include "game/players/LocalPlayer.h"
+#include "tests/game/core/SessionTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+namespace
+{
+const int kWidth = 40;
+const int kHeight = 30;
+
+// A city of bare street tiles, W x H, with the given start helpers, stored as
+// the map maker stores a tile map: tiles, helpers, timestamp.
+void WriteCity(const std::string& file, int width, int height, const std::vector<VX::Vec3f>& starts)
+{
+    TileEngine engine;
+    engine.AllocateGrid(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            engine.CreateStreetTile(VX::Vec2i(x, y));
+    HelperManager helpers;
+    for (const VX::Vec3f& at : starts)
+    {
+        HelperObject start;
+        start.mPosition = at;
+        helpers.FindLayer("StartingPosition")->AddObject(start);
+    }
+    Archive ar;
+    ASSERT_TRUE(engine.Save(ar));
+    helpers.Store(ar);
+    ar << 4321u;
+    const std::vector<uint8_t>& bytes = ar.GetStoredBytes();
+    TestSupport::WriteFile(file, std::string(bytes.begin(), bytes.end()));
+}
+
+class GameStartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestSupport::WriteFile(HelperManager::kHelperLayersFile, "[StartingPosition]\nHelperID=0\n");
+        TestSupport::WriteFile(HelperManager::kHelperObjectsFile, "[a]\nFilename=models/none.vxo\n");
+        TestSupport::WriteFile("config/rk.ini", "[Startup]\nMaxOutdoorRooms=0\n[Server]\nRandomRandom=0\n");
+        WriteCity("city.rkm", kWidth, kHeight, {});
+        for (int i = 0; i < World::kNumStartPositions; ++i)
+            mSavedStarts[i] = gDefaultStartPositions[i];
+        mSavedLanguage = LocaleTable::Get().GetLanguage();
+        LocaleTable::Get().SetLanguage("gamestarttest");
+        LocaleTable::Get().SetChanged(false);
+        LocaleTable::Get().Load("gamestarttest");
+        mCatalog = new TileObjectCatalog();
+        gTileObjectCatalog = mCatalog;
+        mWorld = new World();
+        g_pWorld = mWorld;
+    }
+
+    void TearDown() override
+    {
+        delete mGame;
+        mGame = nullptr;
+        delete gServer;
+        if (VX::gNetwork != nullptr)
+            VX::Network::Deinitialize();
+        if (mWorld->IsInitialized())
+            mWorld->Clear();
+        delete mWorld;
+        g_pWorld = nullptr;
+        VX::IniFile::Close(gMapIniFile);
+        gMapIniFile = nullptr;
+        mCatalog->Free();
+        delete mCatalog;
+        gTileObjectCatalog = nullptr;
+        for (int i = 0; i < World::kNumStartPositions; ++i)
+            gDefaultStartPositions[i] = mSavedStarts[i];
+        LocaleTable::Get().SetLanguage(mSavedLanguage);
+        LocaleTable::Get().SetChanged(false);
+    }
+
+    void UseMap(const std::string& extra)
+    {
+        TestSupport::WriteFile("map.ini", "[Maps]\nTileMap=city.rkm\n[Logic]\nSetup=\nInternationalPool=?\n"
+                                          "NumPlayers=4\n[AIPlayers]\nDisabled=1\n" +
+                                              extra);
+        VX::IniFile::Close(gMapIniFile);
+        gMapIniFile = VX::IniFile::Open("map.ini");
+    }
+
+    void NewGame()
+    {
+        delete mGame;
+        mGame = new Game();
+    }
+
+    TestSupport::TempFolder mFolder{"game_start"};
+    TileObjectCatalog* mCatalog = nullptr;
+    World* mWorld = nullptr;
+    Game* mGame = nullptr;
+    VX::Vec2f mSavedStarts[World::kNumStartPositions];
+    std::string mSavedLanguage;
+};
+
+void ExpectPoint(const VX::Vec3f& actual, float x, float y, float z, const std::string& what)
+{
+    EXPECT_NEAR(actual.x, x, 1e-3f) << what;
+    EXPECT_NEAR(actual.y, y, 1e-3f) << what;
+    EXPECT_NEAR(actual.z, z, 1e-3f) << what;
+}
+} // namespace
+
+// With no player (so no boss to turn to), the camera stays as the start set it.
+TEST_F(GameStartTest, TheCameraLooksAtTheCityCentreWithinTheBorderAndTakesTheMouseSettings)
+{
+    struct Case
+    {
+        const char* name;
+        const char* map;
+        const char* user;
+        float minX, minZ, maxX, maxZ;
+        float scroll, drag, rotateX, rotateY;
+        float pitchMin, pitchMax, zoomMin, zoomMax;
+    };
+    const float d = 0.825f; // (10 + 1) x 0.05 x 1.5
+    const Case cases[] = {
+        {"defaults", "", "", 5, 5, 195, 145, d, d, d, d, 0.5f, 1.5f, 0.16f, 0.5f},
+        {"border 10", "[Misc]\nCameraBorderSize=10\n", "", 10, 10, 190, 140, d, d, d, d, 0.5f, 1.5f, 0.16f, 0.5f},
+        {"scroll 9", "", "[Mouse]\nScroll=9\n", 5, 5, 195, 145, 0.75f, d, d, d, 0.5f, 1.5f, 0.16f, 0.5f},
+        {"inverted x rotation", "", "[Mouse]\nRotInvertX=1\n", 5, 5, 195, 145, d, d, -d, d, 0.5f, 1.5f, 0.16f,
+         0.5f},
+        {"inverted drag and y rotation, speeds 0", "", "[Mouse]\nDrag=0\nRotation=0\nDragInvert=2\nRotInvertY=1\n", 5,
+         5, 195, 145, d, -0.075f, 0.075f, -0.075f, 0.5f, 1.5f, 0.16f, 0.5f},
+        {"ranges", "", "[Camera]\nPitchMin=0.6\nPitchMax=1.2\nZoomMin=0.2\nZoomMax=0.4\n", 5, 5, 195, 145, d, d, d,
+         d, 0.6f, 1.2f, 0.2f, 0.4f},
+    };
+    for (const Case& c : cases)
+    {
+        UseMap(c.map);
+        TestSupport::WriteFile("config/user.ini", c.user);
+        NewGame();
+        mGame->StartGame();
+        ASSERT_NE(gRtsCamera, nullptr) << c.name;
+        const RtsCamera& camera = *gRtsCamera;
+        EXPECT_FLOAT_EQ(camera.mLimitMinX, c.minX) << c.name;
+        EXPECT_FLOAT_EQ(camera.mLimitMinZ, c.minZ) << c.name;
+        EXPECT_FLOAT_EQ(camera.mLimitMaxX, c.maxX) << c.name;
+        EXPECT_FLOAT_EQ(camera.mLimitMaxZ, c.maxZ) << c.name;
+        ExpectPoint(camera.GetPointAtHeight(0.0f), 100.0f, 0.0f, 75.0f, c.name);
+        EXPECT_NEAR(camera.mPosition.y, 22.0f, 1e-4f) << c.name << ": the first view keeps the height";
+        EXPECT_FLOAT_EQ(camera.mYaw, 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(camera.mPitch, 0.8f) << c.name;
+        EXPECT_FLOAT_EQ(camera.mZoom, 0.3f) << c.name;
+        EXPECT_FLOAT_EQ(camera.mScrollSpeed, c.scroll) << c.name;
+        EXPECT_FLOAT_EQ(camera.mDragSpeed, c.drag) << c.name;
+        EXPECT_FLOAT_EQ(camera.mRotateSpeedX, c.rotateX) << c.name;
+        EXPECT_FLOAT_EQ(camera.mRotateSpeedY, c.rotateY) << c.name;
+        EXPECT_FLOAT_EQ(camera.mPitchMin, c.pitchMin) << c.name;
+        EXPECT_FLOAT_EQ(camera.mPitchMax, c.pitchMax) << c.name;
+        EXPECT_FLOAT_EQ(camera.mZoomMin, c.zoomMin) << c.name;
+        EXPECT_FLOAT_EQ(camera.mZoomMax, c.zoomMax) << c.name;
+        mGame->StopGame();
+    }
+}
+
+TEST_F(GameStartTest, TheCameraTurnsBehindTheLocalBossAndCentresOnHim)
+{
+    UseMap("");
+    NewGame();
+    mWorld->GetPlayerSetups() = {PlayerSetup("Boss", 5, false, 0, 0, 0)};
+    mGame->mLocalSlot = 0;
+    testing::internal::CaptureStdout();
+    mGame->StartGame();
+    testing::internal::GetCapturedStdout();
+    const Character* capo = gFamilies[0].GetCapo();
+    ASSERT_NE(capo, nullptr);
+    ASSERT_NE(gRtsCamera, nullptr);
+    // Characters face angle 0 until they can turn: the camera looks along it.
+    EXPECT_FLOAT_EQ(gRtsCamera->mYaw, -1.5707964f);
+    EXPECT_FLOAT_EQ(gRtsCamera->mYawTarget, -1.5707964f);
+    ExpectPoint(gRtsCamera->GetPointAtHeight(0.0f), capo->GetPos().x, 0.0f, capo->GetPos().y, "the boss");
+    mGame->StopGame();
+}
+
+TEST_F(GameStartTest, TheFirstEightStartHelpersBecomeTheStartPositions)
+{
+    std::vector<VX::Vec3f> starts;
+    for (int i = 0; i < 9; ++i)
+        starts.push_back(VX::Vec3f(10.0f + 10.0f * i, 3.0f, 20.0f + i));
+    WriteCity("city.rkm", kWidth, kHeight, starts);
+    UseMap("");
+    NewGame();
+    mGame->StartGame();
+    for (int i = 0; i < World::kNumStartPositions; ++i)
+    {
+        EXPECT_FLOAT_EQ(gDefaultStartPositions[i].x, 10.0f + 10.0f * i) << i;
+        EXPECT_FLOAT_EQ(gDefaultStartPositions[i].y, 20.0f + i) << i << ": the ground position takes z";
+    }
+    mGame->StopGame();
+
+    // A city without start helpers keeps the positions it found.
+    WriteCity("city.rkm", kWidth, kHeight, {});
+    NewGame();
+    mGame->StartGame();
+    EXPECT_FLOAT_EQ(gDefaultStartPositions[7].x, 80.0f);
+    mGame->StopGame();
+}
+
+// The localised word is printed as it stands, even when it holds what a
+// format would read; the marks come in the start's order.
+TEST_F(GameStartTest, LoadingMarksShowTheLocalisedWordWithThePercentage)
+{
+    UseMap("");
+    // A language table of its own: a text asked for before stays as it was.
+    LocaleTable::Get().SetChanged(false);
+    LocaleTable::Get().Load("gamestartmarks");
+    LocaleTable::Get().AddText("Loading", "Lade %s%n%d", 7);
+    NewGame();
+    testing::internal::CaptureStdout();
+    mGame->StartGame();
+    const std::string lines = testing::internal::GetCapturedStdout();
+    std::vector<int> marks;
+    std::istringstream in(lines);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        const std::string head = "Lade %s%n%d ";
+        if (line.compare(0, head.size(), head) == 0 && line.back() == '%')
+            marks.push_back(std::atoi(line.c_str() + head.size()));
+    }
+    EXPECT_EQ(marks, std::vector<int>({10, 20, 40, 50, 60, 70, 80, 90})) << lines;
+    EXPECT_EQ(mGame->mLoadingStatus, "Lade %s%n%d 90%");
+    mGame->StopGame();
+}
+
+// The stop frees what the start built; the navigation grid stays until the
+// next start builds it again, and the catalogue keeps the map's objects.
+TEST_F(GameStartTest, TheStopFreesThePerGameObjectsButKeepsTheNavigationGrid)
+{
+    UseMap("");
+    NewGame();
+    mGame->StartGame();
+    EXPECT_NE(gTileEngine, nullptr);
+    EXPECT_NE(gHelperManager, nullptr);
+    EXPECT_NE(gVisibilityMap, nullptr);
+    EXPECT_NE(gSceneRenderer, nullptr);
+    ASSERT_NE(gMap, nullptr);
+    EXPECT_EQ(gMap->GetWidth(), kWidth);
+    EXPECT_EQ(gMap->GetHeight(), kHeight);
+    EXPECT_NE(gRoomMap, nullptr);
+    EXPECT_NE(gLocalPlayer, nullptr);
+    EXPECT_TRUE(mWorld->IsInitialized());
+    EXPECT_FALSE(mGame->mStopped);
+
+    mGame->StopGame();
+    EXPECT_TRUE(mGame->mStopped);
+    EXPECT_FALSE(mWorld->IsInitialized());
+    EXPECT_EQ(gTileEngine, nullptr);
+    EXPECT_EQ(gHelperManager, nullptr);
+    EXPECT_EQ(gVisibilityMap, nullptr);
+    EXPECT_EQ(gSceneRenderer, nullptr);
+    EXPECT_EQ(gRtsCamera, nullptr);
+    EXPECT_EQ(gMap, nullptr);
+    EXPECT_EQ(gRoomMap, nullptr);
+    EXPECT_EQ(gLocalPlayer, nullptr);
+    EXPECT_EQ(gPathGrid.GetWidth(), kWidth);
+    EXPECT_EQ(gPathGrid.GetHeight(), kHeight);
+}
+
+TEST_F(GameStartTest, AGameToLoadIsSaidOnTheConsoleAndStartsNew)
+{
+    UseMap("");
+    NewGame();
+    mWorld->GetPlayerSetups() = {PlayerSetup("Boss", 5, false, 0, 0, 0)};
+    mGame->mLoadFileName = "profiles/1_save/difficulty0/levelID_1/3.dat";
+    testing::internal::CaptureStdout();
+    mGame->StartGame();
+    const std::string lines = testing::internal::GetCapturedStdout();
+    EXPECT_NE(lines.find("Game::StartGame(): saved games cannot be loaded yet, "
+                         "profiles/1_save/difficulty0/levelID_1/3.dat starts as a new game"),
+              std::string::npos)
+        << lines;
+    EXPECT_TRUE(mGame->mLoadFileName.empty());
+    EXPECT_NE(gFamilies[0].GetCapo(), nullptr) << "a new game gives the family its boss";
+    mGame->StopGame();
+}
+
+// A game stopped while paused (the splash wait, the pause flag) starts again
+// unpaused, with the pause label hidden.
+TEST_F(GameStartTest, AGameStoppedWhilePausedStartsAgainWithThePauseLabelHidden)
+{
+    delete mWorld;
+    gRootContainer = new Container(nullptr, true);
+    mWorld = new World();
+    g_pWorld = mWorld;
+    Label* pauseLabel = nullptr;
+    for (const Container::ChildNode& node : gRootContainer->GetChildren())
+    {
+        Label* label = dynamic_cast<Label*>(node.child);
+        if (label != nullptr && label->GetText() == "Paused")
+            pauseLabel = label;
+    }
+    ASSERT_NE(pauseLabel, nullptr);
+    UseMap("");
+    NewGame();
+    mGame->StartGame();
+    mWorld->SetPaused(true);
+    EXPECT_TRUE(pauseLabel->IsVisible());
+    mGame->StopGame();
+    mGame->StartGame();
+    EXPECT_FALSE(mWorld->IsPaused());
+    EXPECT_FALSE(pauseLabel->IsVisible());
+    mGame->StopGame();
+    delete mGame;
+    mGame = nullptr;
+    delete mWorld;
+    mWorld = new World();
+    g_pWorld = mWorld;
+    delete gRootContainer;
+    gRootContainer = nullptr;
+}
+
+TEST_F(GameStartTest, TheCamerasStateIsWrittenAsElevenFloats)
+{
+    UseMap("");
+    NewGame();
+    mGame->StartGame();
+    ASSERT_NE(gRtsCamera, nullptr);
+    gRtsCamera->mRoll = 0.25f;
+    Archive ar;
+    mWorld->SerializeRTScamera(ar);
+    const std::vector<uint8_t>& bytes = ar.GetStoredBytes();
+    ASSERT_EQ(bytes.size(), 11u * 4u);
+    float values[11];
+    std::memcpy(values, bytes.data(), sizeof values);
+    const VX::Vec3f ground = gRtsCamera->GetPointAtHeight(0.0f);
+    const float expected[11] = {gRtsCamera->mPosition.x,
+                                gRtsCamera->mPosition.y,
+                                gRtsCamera->mPosition.z,
+                                gRtsCamera->GetViewWidth(),
+                                ground.x,
+                                ground.y,
+                                ground.z,
+                                gRtsCamera->mYaw,
+                                gRtsCamera->mPitch,
+                                0.25f,
+                                gRtsCamera->mZoom};
+    for (int i = 0; i < 11; ++i)
+        EXPECT_FLOAT_EQ(values[i], expected[i]) << i;
+    EXPECT_NEAR(values[4], 100.0f, 1e-3f) << "the ground point looked at";
+    mGame->StopGame();
+
+    // Without a camera nothing is written.
+    Archive none;
+    testing::internal::CaptureStdout();
+    mWorld->SerializeRTScamera(none);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("World::SerializeRTScamera(): no camera"),
+              std::string::npos);
+    EXPECT_TRUE(none.GetStoredBytes().empty());
+}
+
+TEST(SkirmishArgumentsTest, TheMapIniAndAPositiveStepCount)
+{
+    struct Case
+    {
+        const char* arguments;
+        bool valid;
+        const char* map;
+        int steps;
+    };
+    const Case cases[] = {
+        {"data/maps/samplecity/samplecity.ini", true, "data/maps/samplecity/samplecity.ini", 0},
+        {"  city.ini   300  ", true, "city.ini", 300},
+        {"city.ini 1", true, "city.ini", 1},
+        {"", false, "", 0},
+        {"   ", false, "", 0},
+        {"city.ini 0", false, "", 0},
+        {"city.ini -5", false, "", 0},
+        {"city.ini 30x", false, "", 0},
+        {"city.ini 300 400", false, "", 0},
+        {"city.ini 99999999999", false, "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::string map;
+        int steps = -1;
+        EXPECT_EQ(ParseSkirmishArguments(c.arguments, map, steps), c.valid) << c.arguments;
+        if (c.valid)
+        {
+            EXPECT_EQ(map, c.map) << c.arguments;
+            EXPECT_EQ(steps, c.steps) << c.arguments;
+        }
+    }
+}
+
+namespace
+{
+class SkirmishTest : public GameStartTest
+{
+protected:
+    void SetUp() override
+    {
+        GameStartTest::SetUp();
+        ASSERT_TRUE(VX::Network::Initialize());
+        UseMap("");
+        NewGame();
+    }
+
+    // The loop-back carrier delivers on the poll; a few polls settle it.
+    void Settle()
+    {
+        for (int i = 0; i < 20; ++i)
+            VX::gNetwork->Poll();
+    }
+};
+} // namespace
+
+TEST_F(SkirmishTest, HostsOneClientWithComputersInTheMapsFurtherSlotsAndStarts)
+{
+    ASSERT_TRUE(StartSkirmish("map.ini", 300));
+    Settle();
+    ASSERT_NE(gServer, nullptr);
+    EXPECT_FALSE(gServer->IsSinglePlayerGame());
+    EXPECT_EQ(gServer->GetMaxNumClients(), 1);
+    for (int k = 1; k < 4; ++k)
+    {
+        EXPECT_TRUE(gServer->IsComputerSlot(k)) << k;
+        EXPECT_EQ(gServer->GetComputer(k), 3) << k;
+    }
+    EXPECT_TRUE(mGame->mStartSignal);
+    EXPECT_EQ(mGame->mQuitAfterSteps, 300);
+    const std::vector<PlayerSetup>& setups = mWorld->GetPlayerSetups();
+    ASSERT_EQ(setups.size(), 4u);
+    EXPECT_FALSE(setups[0].mIsComputer);
+    std::set<int> teams;
+    for (size_t i = 1; i < setups.size(); ++i)
+    {
+        EXPECT_TRUE(setups[i].mIsComputer) << i;
+        EXPECT_EQ(setups[i].mComputerLevel, 3) << i;
+    }
+    for (const PlayerSetup& setup : setups)
+        teams.insert(setup.mTeam);
+    EXPECT_EQ(teams.size(), 4u) << "every family fights for itself";
+    EXPECT_EQ(gMapIniFile->GetFileName(), "map.ini");
+
+    // A second skirmish ends the first session before it hosts its own.
+    ASSERT_TRUE(StartSkirmish("map.ini", 0));
+    Settle();
+    EXPECT_NE(gServer, nullptr);
+    EXPECT_EQ(mWorld->GetPlayerSetups().size(), 4u);
+}
+
+TEST_F(SkirmishTest, AMapIniThatIsNotThereStartsNothing)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(StartSkirmish("nowhere.ini", 0));
+    const std::string lines = testing::internal::GetCapturedStdout();
+    EXPECT_NE(lines.find("StartSkirmish(): could not open nowhere.ini"), std::string::npos) << lines;
+    EXPECT_EQ(gServer, nullptr);
+    EXPECT_EQ(gMapIniFile->GetFileName(), "map.ini") << "the current map stays";
+}
+
+TEST_F(SkirmishTest, NoSkirmishStartsWhileAGameRuns)
+{
+    ASSERT_TRUE(StartSkirmish("map.ini", 0));
+    Settle();
+    const Server* running = gServer;
+    mGame->StartGame();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(StartSkirmish("map.ini", 0));
+    const std::string lines = testing::internal::GetCapturedStdout();
+    EXPECT_NE(lines.find("StartSkirmish(): a game is running"), std::string::npos) << lines;
+    EXPECT_EQ(gServer, running) << "the running game keeps its session";
+    EXPECT_TRUE(mWorld->IsInitialized());
+    mGame->StopGame();
+}
+
+// A stop (message 2) that the loading marks' polling brings in waits for the
+// start to end and is then carried out as the client callback would: leave,
+// restart from its byte, the stop, the ready answer. Carried out at once it
+// would free the city under the rest of the start.
+TEST_F(SkirmishTest, AStopThatArrivesWhileLoadingIsCarriedOutWhenTheStartEnds)
+{
+    struct Case
+    {
+        const char* name;
+        bool restart;
+    };
+    const Case cases[] = {{"end", false}, {"restart", true}};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(StartSkirmish("map.ini", 0));
+        Settle();
+        ASSERT_TRUE(mGame->mStartSignal) << c.name;
+        mGame->mLeave = false;
+        mGame->mRestart = false;
+        mGame->mAllReady = false;
+        // The stop reaches the game only through a poll, and the first poll is
+        // at the first loading mark.
+        if (c.restart)
+        {
+            const char request[2] = {2, 1};
+            VX::gNetwork->SendToServer(VX::Network::MT_GAME_DATA, request, 2, true, 0);
+        }
+        else
+            Server::EndGame();
+        testing::internal::CaptureStdout();
+        mGame->StartGame();
+        const std::string lines = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(mGame->mStopped) << c.name << ": the held stop ran when the start ended\n" << lines;
+        EXPECT_TRUE(mGame->mLeave) << c.name;
+        EXPECT_EQ(mGame->mRestart, c.restart) << c.name;
+        EXPECT_FALSE(mWorld->IsInitialized()) << c.name;
+        EXPECT_EQ(gTileEngine, nullptr) << c.name;
+        EXPECT_NE(lines.find("Loading 90%"), std::string::npos) << c.name << ": the start ran to its end\n"
+                                                                << lines;
+        EXPECT_FALSE(mGame->mAllReady) << c.name;
+        Settle();
+        EXPECT_TRUE(mGame->mAllReady) << c.name << ": the host heard the ready answer and closed the handshake";
+    }
+}
+
+namespace
+{
+// The sample city as the peers load it: the game folder's data, the null
+// renderer, the shipped settings with the lobby seed fixed, and the city's own
+// map ini.
+void PrepareCityFolder()
+{
+    namespace fs = std::filesystem;
+    const fs::path game(TARNWICK_GAME_DIR);
+    fs::create_directory_symlink(game / "data", "data");
+    fs::create_directories("Renderers");
+    fs::copy_file(game / "Renderers" / "RendererNull.so", "Renderers/RendererNull.so");
+    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
+    TestSupport::WriteFile("config/rk.ini", TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/config/rk.ini") +
+                                                "\n[Server]\nRandomRandom=0\n");
+    TestSupport::WriteFile("city.ini", TestSupport::ReadFile((game / "data/maps/samplecity/samplecity.ini").string()));
+}
+
+// Each "STEP" line's step, six synchronisation values and digest, of one game.
+std::vector<std::string> StepsOf(const std::string& output)
+{
+    return SessionTest::PeerLines(output, "STEP");
+}
+} // namespace
+
+// A host and a client, each a process of its own, play the sample city over
+// the network carrier on 127.0.0.1: the host compares every step's values.
+TEST(GameStartProcessesTest, HostAndClientPlayTheSampleCityInStep)
+{
+    TestSupport::TempFolder folder("city_peers");
+    PrepareCityFolder();
+    SessionTest::PeerRun run = SessionTest::RunPeers({"host 300 1 map=city.ini", "join 300 Alice map=city.ini"});
+    for (size_t i = 0; i < run.output.size(); ++i)
+    {
+        const std::string& output = run.output[i];
+        EXPECT_EQ(run.status[i], 0) << "machine " << i << ":\n" << output;
+        EXPECT_EQ(output.find("out of sync"), std::string::npos) << output;
+        EXPECT_EQ(output.find("did not load"), std::string::npos) << output;
+        EXPECT_EQ(SessionTest::PeerLines(output, "CITY"), std::vector<std::string>({"24 20"})) << output;
+        ASSERT_EQ(SessionTest::PeerLines(output, "FINAL").size(), 1u) << output;
+        EXPECT_EQ(SessionTest::PeerLines(output, "FINAL")[0], SessionTest::PeerLines(run.output[0], "FINAL")[0]);
+    }
+    EXPECT_EQ(SessionTest::PeerLines(run.output[0], "FINAL")[0].substr(0, 4), "300 ");
+    EXPECT_GE(StepsOf(run.output[0]).size(), 300u) << run.output[0];
+}
+
+// The same game, started again after its end as a restart does, draws the same
+// values and reaches the same world at every step: nothing of the first game
+// is left over in the second.
+TEST(GameStartProcessesTest, OneGamePlayedTwiceIsTheSameAtEveryStep)
+{
+    TestSupport::TempFolder folder("city_twice");
+    PrepareCityFolder();
+    SessionTest::PeerRun run = SessionTest::RunPeers({"host 300 0 map=city.ini twice"});
+    const std::string& output = run.output[0];
+    ASSERT_EQ(run.status[0], 0) << output;
+    const size_t second = output.find("\nGAME 2\n");
+    ASSERT_NE(second, std::string::npos) << output;
+    const std::vector<std::string> first = StepsOf(output.substr(0, second));
+    const std::vector<std::string> again = StepsOf(output.substr(second));
+    ASSERT_GE(first.size(), 300u) << output;
+    ASSERT_EQ(again.size(), first.size()) << output;
+    for (size_t i = 0; i < first.size(); ++i)
+        ASSERT_EQ(again[i], first[i]) << "step line " << i;
+    EXPECT_EQ(SessionTest::PeerLines(output, "CITY").size(), 2u) << output;
+    const std::vector<std::string> finals = SessionTest::PeerLines(output, "FINAL");
+    ASSERT_EQ(finals.size(), 2u) << output;
+    EXPECT_EQ(finals[1], finals[0]);
+}

@@ -1,0 +1,105 @@
+#pragma once
+// A fixture that loads the shipped sample city as a game start does, over
+// copies of its shipped files in a scratch folder (a failed load would
+// regenerate them in place). The catalogue's models and the helper definitions
+// come from the game folder; the null renderer takes the uploads.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/render/RendererFactory.h"
+#include "game/map/MapFileNames.h"
+#include "game/map/MapLoader.h"
+#include "game/map/helpers/HelperManager.h"
+#include "game/map/objects/TileObjectCatalog.h"
+#include "game/map/sight/VisibilityMap.h"
+#include "game/map/tiles/TileEngine.h"
+#include "tests/support/TempFolder.h"
+
+namespace TestSupport
+{
+const std::string kShippedCity = std::string(TARNWICK_GAME_DIR) + "/data/maps/samplecity/samplecity";
+const char* const kCityCopy = "city/samplecity";
+
+class SampleCityFixture : public ::testing::Test
+{
+protected:
+    // Each suite names its own scratch folder, so suites can run side by side.
+    explicit SampleCityFixture(const char* folder) : mFolder{folder} {}
+
+    void SetUp() override
+    {
+        // The catalogue's models and the helper definitions come from the game
+        // folder; the null renderer takes the uploads. The sample city's own
+        // folder is a copy, so a load that made a file again would write there.
+        LinkGameData();
+        std::filesystem::create_directories("Renderers");
+        std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/Renderers/RendererNull.so", "Renderers/RendererNull.so");
+        WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
+        WriteFile("config/rk.ini",
+                               ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/config/rk.ini"));
+        for (const char* extension : {".rkm", ".vis", ".scm", ".rmp"})
+            WriteFile(kCityCopy + std::string(extension), ReadFile(kShippedCity + extension));
+        VX::RendererFactory::SetSearchPath("Renderers/");
+        ASSERT_TRUE(VX::RendererFactory::InitializeRenderer(true));
+        mCatalog.reset(new TileObjectCatalog());
+        gTileObjectCatalog = mCatalog.get();
+        mCatalog->LoadMapCatalogs("data/maps/samplecity/streetaccessories.ini", "", "", "");
+        mEngine.reset(new TileEngine());
+        gTileEngine = mEngine.get();
+        mHelpers.reset(new HelperManager());
+        gHelperManager = mHelpers.get();
+        mVisibility.reset(new VisibilityMap());
+        gVisibilityMap = mVisibility.get();
+    }
+
+    void TearDown() override
+    {
+        MapLoader::Unload();
+        gVisibilityMap = nullptr;
+        mVisibility.reset();
+        gHelperManager = nullptr;
+        mHelpers.reset();
+        gTileEngine = nullptr;
+        mEngine.reset();
+        if (mCatalog)
+            mCatalog->Free();
+        gTileObjectCatalog = nullptr;
+        mCatalog.reset();
+        VX::RendererFactory::CleanUpRenderer();
+    }
+
+    static void LinkGameData()
+    {
+        const std::filesystem::path data = std::filesystem::path(TARNWICK_GAME_DIR) / "data";
+        std::filesystem::create_directories("data/maps/samplecity");
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(data))
+            if (entry.path().filename() != "maps")
+                std::filesystem::create_symlink(entry.path(), std::filesystem::path("data") / entry.path().filename());
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(data / "maps"))
+            if (entry.path().filename() != "samplecity")
+                std::filesystem::create_symlink(entry.path(), std::filesystem::path("data/maps") / entry.path().filename());
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(data / "maps" / "samplecity"))
+            std::filesystem::copy_file(entry.path(), std::filesystem::path("data/maps/samplecity") / entry.path().filename());
+    }
+
+    // The console lines of a load of the copies.
+    std::string Load()
+    {
+        testing::internal::CaptureStdout();
+        const bool loaded = MapLoader::Load(MapFileNames::FromTileMap(kCityCopy + std::string(".rkm")));
+        std::string lines = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(loaded) << lines;
+        return lines;
+    }
+
+    TempFolder mFolder;
+    std::unique_ptr<TileObjectCatalog> mCatalog;
+    std::unique_ptr<TileEngine> mEngine;
+    std::unique_ptr<HelperManager> mHelpers;
+    std::unique_ptr<VisibilityMap> mVisibility;
+};
+
+} // namespace TestSupport

@@ -189,16 +189,24 @@ bool HaveDisplay(benchmark::State& state)
     return false;
 }
 
-void DrawCityFrames(benchmark::State& state, bool shadows, bool profile)
+// The OpenGL module started in a folder of its own, or null (and the benchmark
+// skipped) when there is no display or it does not start.
+std::unique_ptr<ModuleFolder> StartOpenGL(benchmark::State& state, bool profile)
 {
     if (!HaveDisplay(state))
+        return nullptr;
+    std::unique_ptr<ModuleFolder> module(new ModuleFolder("RendererOGL.so", profile));
+    if (module->mReady)
+        return module;
+    state.SkipWithError("OpenGL renderer not available");
+    return nullptr;
+}
+
+void DrawCityFrames(benchmark::State& state, bool shadows, bool profile)
+{
+    std::unique_ptr<ModuleFolder> module = StartOpenGL(state, profile);
+    if (!module)
         return;
-    ModuleFolder module("RendererOGL.so", profile);
-    if (!module.mReady)
-    {
-        state.SkipWithError("OpenGL renderer not available");
-        return;
-    }
     City city(2000, 1.2f, shadows);
     for (auto& object : city.mObjects)
         object->GetRenderObject()->Upload(false, true);
@@ -280,14 +288,9 @@ VX::RenderObject* VolumeSide(ShadowVolume* volume, bool front)
 // (under the darkened sun), transparent objects.
 void BM_SceneOpenGL2000Floor(benchmark::State& state)
 {
-    if (!HaveDisplay(state))
+    std::unique_ptr<ModuleFolder> module = StartOpenGL(state, false);
+    if (!module)
         return;
-    ModuleFolder module("RendererOGL.so");
-    if (!module.mReady)
-    {
-        state.SkipWithError("OpenGL renderer not available");
-        return;
-    }
     City city(2000, 1.2f, true);
     SceneRenderer scene;
     if (gRenderer->BeginFrame())

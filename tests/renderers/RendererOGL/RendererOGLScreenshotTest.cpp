@@ -20,6 +20,7 @@
 #include "engine/render/SceneObject.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/ShadowVolume.h"
+#include "tests/engine/render/SceneTestSupport.h"
 #include "tests/support/GlScreenshot.h"
 
 namespace
@@ -28,26 +29,6 @@ namespace
 const VX::RenderColor kWhite(255, 255, 255, 255);
 const VX::RenderColor kAmbient(50, 50, 50, 255);
 const char* const kReference = TARNWICK_SOURCE_DIR "/tests/renderers/RendererOGL/city_frame.png";
-
-VX::RenderObject* MakeBox(float size, VX::RenderColor colour)
-{
-    VX::RenderObject* box = new VX::RenderObject(8);
-    for (int i = 0; i < 8; ++i)
-    {
-        box->mPositions[i] = VX::Vec3f((i & 1) ? size : -size, (i & 2) ? 2 * size : 0.0f, (i & 4) ? size : -size);
-        box->mNormals[i] = VX::Vec3f(0, 1, 0);
-        box->mColors[i] = colour;
-    }
-    VX::RenderObjectSurface* surface = new VX::RenderObjectSurface(nullptr, colour, colour, colour);
-    const uint16_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& q : quads)
-    {
-        surface->mFaces.emplace_back(q[0], q[1], q[2]);
-        surface->mFaces.emplace_back(q[2], q[3], q[0]);
-    }
-    box->mSurfaces.push_back(surface);
-    return box;
-}
 
 // The scene benchmark's frame: 2,000 boxes on a grid, every fourth casting a
 // stencil shadow, every tenth drawn with the transparents, a sun and seven
@@ -60,7 +41,8 @@ struct City
         const int count = 2000, side = int(std::ceil(std::sqrt(float(count))));
         for (int i = 0; i < count; ++i)
         {
-            VX::RenderObject* mesh = MakeBox(0.4f, VX::RenderColor(uint8_t(80 + i % 150), 90, 120, 255));
+            VX::RenderObject* mesh =
+                MakeBox({-0.4f, 0.0f, -0.4f}, {0.4f, 0.8f, 0.4f}, VX::RenderColor(uint8_t(80 + i % 150), 90, 120, 255));
             mesh->SetColorsEnabled(i % 3 == 1);
             mesh->SetNormalsEnabled(i % 3 == 1);
             mObjects.emplace_back(new SceneObject(mesh, i % 4 == 0 ? new ShadowVolume(mesh) : nullptr));

@@ -127,8 +127,10 @@ public:
         mHeight = height;
     }
     ~OGLTexture() { glDeleteTextures(1, &mId); }
-    // The GL context survives window-mode switches, so textures are never lost
-    // and there is nothing to keep or re-create.
+    // The GL context survives window-mode switches, so textures (and the mesh
+    // buffers) are never lost and there is nothing to keep or re-create. A
+    // renderer switch makes a new context: the meshes of the old one are
+    // re-created from the objects' arrays when they are first drawn again.
     void PreserveData() override {}
     void RestoreData() override {}
 
@@ -820,7 +822,9 @@ public:
     void* GetWindowHandle() override { return mWindow; }
 
     // The module keeps no copy of its own: the object's arrays go into GL
-    // buffers, so the program may change or free its arrays after the upload.
+    // buffers, so the program may change its arrays after the upload; the
+    // buffers survive everything but the module, so the local copy asked for
+    // is not needed.
     void* UploadRenderObject(VX::RenderObject* object, bool dynamic, bool keepLocalCopy) override
     {
         Section section("RendererOGL/UploadRenderObject");
@@ -1410,14 +1414,14 @@ private:
             ++stream->mGeneration;
             at = 0;
         }
-        void* target_memory = mGl.mMapBufferRange
+        void* mapped = mGl.mMapBufferRange
                                   ? mGl.mMapBufferRange(target, GLintptr(at), GLsizeiptr(bytes),
                                                         GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT |
                                                             GL_MAP_UNSYNCHRONIZED_BIT)
                                   : nullptr;
-        if (target_memory)
+        if (mapped)
         {
-            std::memcpy(target_memory, data, bytes);
+            std::memcpy(mapped, data, bytes);
             mGl.mUnmapBuffer(target);
         }
         else

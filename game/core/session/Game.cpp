@@ -388,10 +388,15 @@ void Game::StartGame()
     if (tileMapLoaded)
         MapLoader::InitBuildings();
 
-    // 14. The street dirt and (15) the building tops come with the city's
-    // looks; the tiles of the new map hold their objects now, so what only
-    // the last map used is let go.
+    // 14. The street dirt comes with the city's looks.
     gTileEngine->CreateStreetTextures();
+    // 15. The window rows draw from the tile engine's generator, a
+    // synchronisation value: every machine makes every top here, in the same
+    // order, never at a first draw that only some machines reach.
+    VX::ResetFPU();
+    gTileEngine->GenerateAllTops(true);
+    // The tiles of the new map hold their objects now, so what only the last
+    // map used is let go.
     gTilePicker->GetResult().Clear();
     if (gTileObjectCatalog != nullptr)
         gTileObjectCatalog->ReleaseQueued();

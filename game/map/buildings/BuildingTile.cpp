@@ -528,6 +528,26 @@ void BuildingTile::AddForeignObject(const VX::Vec2i& source, int slot)
     mForeignObjects.push_back(record);
 }
 
+VX::RenderObject* BuildingTile::GetGroundLayer(VX::Matrix& out)
+{
+    BuildingObject* building =
+        mOwner == nullptr ? dynamic_cast<BuildingObject*>(TileObjectCatalog::FindObject(mLevelObjects[0])) : nullptr;
+    if (building == nullptr)
+        return nullptr;
+    GetObjectMatrix(out);
+    return building->GetGroundObject();
+}
+
+VX::RenderObject* BuildingTile::GetDropShadowLayer(VX::Matrix& out)
+{
+    BuildingObject* building =
+        mOwner == nullptr ? dynamic_cast<BuildingObject*>(TileObjectCatalog::FindObject(mLevelObjects[0])) : nullptr;
+    if (building == nullptr)
+        return nullptr;
+    GetObjectMatrix(out);
+    return building->GetMiscDropShadow();
+}
+
 void BuildingTile::BuildFogGeometry(const VX::Vec2f& texelScale)
 {
     BuildingObject* building = mOwner == nullptr ? dynamic_cast<BuildingObject*>(TileObjectCatalog::FindObject(mLevelObjects[0]))

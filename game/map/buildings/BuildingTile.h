@@ -4,6 +4,10 @@
 #include "game/map/tiles/Tile.h"
 
 class TileObject;
+namespace VX
+{
+class RenderObject;
+}
 
 // A piece placed on a building's top (piece 0: the generated fire stairs).
 struct TopPiece
@@ -72,6 +76,14 @@ public:
     void SetShopWall(int value) { Root()->mShopWall = value; }
     void SetNoBack(bool value) { Root()->mNoBack = value; }
     TopPiece* GetTopPiece(int index);
+
+    // Whether the building's top is taken off (asked of the root).
+    bool IsOpened() { return Root()->mOpened; }
+    // The ground object's "ground" and "misc dropshadow" layers under the
+    // object matrix (written to out); null on a tile that is not a root or
+    // whose ground object is not loaded or lacks the layer.
+    VX::RenderObject* GetGroundLayer(VX::Matrix& out);
+    VX::RenderObject* GetDropShadowLayer(VX::Matrix& out);
 
     void GetObjectMatrix(VX::Matrix& out);
     void GetInverseObjectMatrix(VX::Matrix& out);

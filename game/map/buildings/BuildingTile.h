@@ -3,6 +3,7 @@
 #include "engine/render/Matrix.h"
 #include "game/map/tiles/Tile.h"
 
+class BuildingObject;
 class TileObject;
 namespace VX
 {
@@ -120,6 +121,8 @@ public:
 
 private:
     BuildingTile* Root();
+    // The root's loaded ground object, with out set to its object matrix.
+    BuildingObject* PlacedGroundObject(VX::Matrix& out);
     void Reset();
     void ReleaseAll();
     void ShapeFootprint(int id, bool sample);

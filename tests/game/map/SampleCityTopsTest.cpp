@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Matrix.h"
+
 #include "game/core/DeterministicRandom.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/objects/TileObjectCatalog.h"
@@ -74,6 +76,37 @@ TEST_F(SampleCityTopsTest, EveryBuildingGetsItsTopAndTheGeneratorEndsAtTheGolden
     mEngine->GenerateAllTops(true);
     EXPECT_EQ(gTileEngineRandom->mWord0, after.mWord0);
     EXPECT_EQ(gTileEngineRandom->mWord1, after.mWord1);
+}
+
+// The street dirt reads every building's drop shadow and ground through its
+// root, placed like the ground object.
+TEST_F(SampleCityTopsTest, RootsGiveTheirDropShadowAndGroundLayersOthersNothing)
+{
+    Load();
+    int roots = 0, grounds = 0;
+    for (Tile* tile : mEngine->mTiles)
+    {
+        if (tile == nullptr || tile->mKind != 1)
+            continue;
+        BuildingTile* building = static_cast<BuildingTile*>(tile);
+        VX::Matrix placed, expected;
+        if (tile->mOwner != nullptr)
+        {
+            EXPECT_EQ(building->GetDropShadowLayer(placed), nullptr);
+            EXPECT_EQ(building->GetGroundLayer(placed), nullptr);
+            continue;
+        }
+        ++roots;
+        EXPECT_NE(building->GetDropShadowLayer(placed), nullptr);
+        building->GetObjectMatrix(expected);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(placed.m[i], expected.m[i]);
+        grounds += building->GetGroundLayer(placed) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(roots, 26);
+    // The fronts but the corner shop have a ground layer; the back parts
+    // stand on their front's.
+    EXPECT_EQ(grounds, 12);
 }
 
 } // namespace

@@ -45,6 +45,9 @@ protected:
     }
     void TearDown() override
     {
+        // The cases of a table start over on the same engine.
+        delete mEngine.mTopGenerator;
+        mEngine.mTopGenerator = nullptr;
         gTopsStayUp = false;
         gMap = mSavedMap;
         gLocalPlayer = mSavedPlayer;

@@ -1,8 +1,9 @@
 // The tile engine over our own catalog: one frame of the same view over a 32 by
 // 32 and a 128 by 128 city (the culling must not grow with the map), loading the
-// large city, the free layouts of all its streets and 10,000 height queries.
-// Budget: a frame well under 5% of the 64 ms step, loading and the layouts each
-// within ten steps, the height queries within 2% of a step.
+// large city, the free layouts of all its streets, 10,000 height queries and
+// generating every building's top as a game start does. Budget: a frame well
+// under 5% of the 64 ms step, loading, the layouts and the tops each within ten
+// steps, the height queries within 2% of a step.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "game/map/buildings/Street.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
+#include "game/map/tiles/TopGenerator.h"
 
 namespace
 {
@@ -180,5 +182,34 @@ void BM_TenThousandHeights(benchmark::State& state)
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_TenThousandHeights)->Unit(benchmark::kMicrosecond);
+
+// A game start's tops: a new generator (tables and models read) and every
+// building's top, windows and stairs built from the shipped pieces.
+void BM_GenerateAllTops(benchmark::State& state)
+{
+    if (!StartNullRenderer())
+    {
+        state.SkipWithError("no null renderer");
+        return;
+    }
+    City city(128);
+    int tops = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (Tile* tile : city.mEngine.mTiles)
+            if (tile != nullptr && tile->mKind == 1 && tile->mOwner == nullptr)
+                static_cast<BuildingTile*>(tile)->RemoveTop();
+        delete city.mEngine.mTopGenerator;
+        city.mEngine.mTopGenerator = nullptr;
+        state.ResumeTiming();
+        city.mEngine.GenerateAllTops(true);
+    }
+    for (Tile* tile : city.mEngine.mTiles)
+        if (tile != nullptr && tile->mKind == 1 && tile->mOwner == nullptr)
+            tops += static_cast<BuildingTile*>(tile)->mLevelObjects[1] >= 0 ? 1 : 0;
+    state.counters["tops"] = tops;
+}
+BENCHMARK(BM_GenerateAllTops)->Unit(benchmark::kMillisecond);
 
 } // namespace

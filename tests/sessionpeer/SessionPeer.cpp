@@ -20,7 +20,8 @@
 //     host (or the replay) contributes, the digest taken once the step is done;
 //   "SENT <family> <ammunition pool> <auto attack>": this machine's last orders;
 //   "FINAL <step> <world digest> <pool>/<auto attack> of families 0 to 3";
-//   "CITY <width> <height>" once a city has loaded; "GAME 2" before the second
+//   "CITY <width> <height>" once a city has loaded, then "TOPS <buildings with a
+//     generated top> <windows levels filled>"; "GAME 2" before the second
 //     game of "twice";
 //   "PAUSED <step>" when the world was paused; "HANDSHAKE <answered> <of>"
 //   (host) when the stop handshake closed; "READY" when it closed for this
@@ -50,7 +51,9 @@
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
+#include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"
+#include "game/map/tiles/TileEngine.h"
 #include "game/map/objects/TileObjectCatalog.h"
 
 using Clock = std::chrono::steady_clock;
@@ -241,6 +244,20 @@ bool PlayGame(Game& game, int steps, bool orders, bool forgePause, Clock::time_p
     game.StartGame();
     if (gMap != nullptr)
         std::printf("CITY %d %d\n", gMap->GetWidth(), gMap->GetHeight());
+    if (gTileEngine != nullptr)
+    {
+        int tops = 0, windows = 0;
+        for (Tile* tile : gTileEngine->mTiles)
+        {
+            if (tile == nullptr || tile->mKind != 1 || tile->mOwner != nullptr)
+                continue;
+            const BuildingTile* root = static_cast<const BuildingTile*>(tile);
+            tops += root->mLevelObjects[1] >= 0 ? 1 : 0;
+            for (int level = 3; level <= 5; ++level)
+                windows += root->mLevelObjects[level] >= 0 ? 1 : 0;
+        }
+        std::printf("TOPS %d %d\n", tops, windows);
+    }
     const bool reached = PlayTo(game, steps, orders, forgePause, deadline);
     std::printf("FINAL %d %08x", gGameTime.GetStep(), g_pWorld->GetDigest());
     for (int f = 0; f < kFamiliesShown; ++f)

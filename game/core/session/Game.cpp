@@ -388,10 +388,15 @@ void Game::StartGame()
     if (tileMapLoaded)
         MapLoader::InitBuildings();
 
-    // The street textures, and no pick left from the last map. The tiles of
-    // the new map hold their objects now, so what only the last map used is
-    // let go.
+    // The street textures, then the building tops. The tops' window rows draw
+    // from the tile engine's generator, a synchronisation value: every machine
+    // makes every top here, in the same order, never at a first draw that only
+    // some machines reach.
     gTileEngine->CreateStreetTextures();
+    VX::ResetFPU();
+    gTileEngine->GenerateAllTops(true);
+    // No pick is left from the last map. The tiles of the new map hold their
+    // objects now, so what only the last map used is let go.
     gTilePicker->GetResult().Clear();
     if (gTileObjectCatalog != nullptr)
         gTileObjectCatalog->ReleaseQueued();

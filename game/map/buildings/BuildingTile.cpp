@@ -528,6 +528,27 @@ void BuildingTile::AddForeignObject(const VX::Vec2i& source, int slot)
     mForeignObjects.push_back(record);
 }
 
+BuildingObject* BuildingTile::PlacedGroundObject(VX::Matrix& out)
+{
+    BuildingObject* building =
+        mOwner == nullptr ? dynamic_cast<BuildingObject*>(TileObjectCatalog::FindObject(mLevelObjects[0])) : nullptr;
+    if (building != nullptr)
+        GetObjectMatrix(out);
+    return building;
+}
+
+VX::RenderObject* BuildingTile::GetGroundLayer(VX::Matrix& out)
+{
+    BuildingObject* building = PlacedGroundObject(out);
+    return building != nullptr ? building->GetGroundObject() : nullptr;
+}
+
+VX::RenderObject* BuildingTile::GetDropShadowLayer(VX::Matrix& out)
+{
+    BuildingObject* building = PlacedGroundObject(out);
+    return building != nullptr ? building->GetMiscDropShadow() : nullptr;
+}
+
 void BuildingTile::BuildFogGeometry(const VX::Vec2f& texelScale)
 {
     BuildingObject* building = mOwner == nullptr ? dynamic_cast<BuildingObject*>(TileObjectCatalog::FindObject(mLevelObjects[0]))

@@ -3,7 +3,12 @@
 #include "engine/render/Matrix.h"
 #include "game/map/tiles/Tile.h"
 
+class BuildingObject;
 class TileObject;
+namespace VX
+{
+class RenderObject;
+}
 
 // A piece placed on a building's top (piece 0: the generated fire stairs).
 struct TopPiece
@@ -73,6 +78,14 @@ public:
     void SetNoBack(bool value) { Root()->mNoBack = value; }
     TopPiece* GetTopPiece(int index);
 
+    // Whether the building's top is taken off (asked of the root).
+    bool IsOpened() { return Root()->mOpened; }
+    // The ground object's "ground" and "misc dropshadow" layers under the
+    // object matrix (written to out); null on a tile that is not a root or
+    // whose ground object is not loaded or lacks the layer.
+    VX::RenderObject* GetGroundLayer(VX::Matrix& out);
+    VX::RenderObject* GetDropShadowLayer(VX::Matrix& out);
+
     void GetObjectMatrix(VX::Matrix& out);
     void GetInverseObjectMatrix(VX::Matrix& out);
     // The window-row level drawn for a lamp intensity: 3 + floor(clamp(lamp, 0, 2)).
@@ -108,6 +121,8 @@ public:
 
 private:
     BuildingTile* Root();
+    // The root's loaded ground object, with out set to its object matrix.
+    BuildingObject* PlacedGroundObject(VX::Matrix& out);
     void Reset();
     void ReleaseAll();
     void ShapeFootprint(int id, bool sample);

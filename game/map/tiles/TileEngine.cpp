@@ -25,6 +25,7 @@
 #include "game/map/objects/TileObjectDef.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileFreeSpaceGrid.h"
+#include "game/map/tiles/TopGenerator.h"
 
 TileEngine* gTileEngine = nullptr;
 SceneRenderer* gSceneRenderer = nullptr;
@@ -155,6 +156,8 @@ TileEngine::~TileEngine()
         SetTileEngineRandom(nullptr);
     ClearMap();
     mDaylightTables.clear();
+    delete mTopGenerator;
+    mTopGenerator = nullptr;
 }
 
 void TileEngine::ClearMap()
@@ -171,6 +174,9 @@ void TileEngine::ClearMap()
     if (mCoverObjectId >= 0 && gTileObjectCatalog != nullptr)
         gTileObjectCatalog->ReleaseObject(mCoverObjectId);
     mCoverObjectId = -1;
+    // The next map builds its own tops; window rows and stairs stay shared.
+    if (mTopGenerator != nullptr)
+        mTopGenerator->ForgetTops();
 }
 
 void TileEngine::AllocateGrid(int width, int height)
@@ -357,7 +363,7 @@ void TileEngine::ExpandPolygon(const std::vector<VX::Vec2f>& in, std::vector<VX:
     }
 }
 
-void TileEngine::RenderArea(const RtsCamera&, std::vector<VX::Vec2f>& polygon, bool shadowPass)
+void TileEngine::RenderArea(const RtsCamera& camera, std::vector<VX::Vec2f>& polygon, bool shadowPass)
 {
     std::vector<VX::Vec2f> expanded;
     ExpandPolygon(polygon, expanded, kInnerMargin);
@@ -377,6 +383,9 @@ void TileEngine::RenderArea(const RtsCamera&, std::vector<VX::Vec2f>& polygon, b
         }
         if (mFog != nullptr && mFogEnabled)
             RefreshFog(range, changed);
+        if (!EditorState::IsEditorRunning())
+            UpdateTopCutaway(VX::Vec2i(range[0], range[1]), VX::Vec2i(range[2], range[3]), camera.GetPosition(),
+                             camera.GetPointAtHeight(1.0f));
         mLampIntensity = ApplyDaylight();
         std::vector<VX::Vec2f> outerPolygon;
         ExpandPolygon(polygon, outerPolygon, kOuterMargin);

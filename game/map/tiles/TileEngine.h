@@ -74,6 +74,19 @@ public:
     void LoadDaylight();
     float ApplyDaylight();
 
+    // Created on first use; null only when it cannot be allocated.
+    TopGenerator* GetTopGenerator();
+    // Every building's top, rows from y 0 and within a row columns from x 0:
+    // the window rows draw from mRandom in this order.
+    void GenerateAllTops(bool useDefaults);
+    bool GenerateTop(BuildingTile* tile, bool useDefaults);
+    void ToggleRemoveTops();
+    void SetRemoveTops(bool value);
+    // Takes the tops off the buildings near where the camera looks. Render
+    // state only: nothing the world step reads.
+    void UpdateTopCutaway(const VX::Vec2i& rectMin, const VX::Vec2i& rectMax, const VX::Vec3f& camera,
+                          const VX::Vec3f& ground);
+
     bool Save(Archive& ar);
     bool Load(Archive& ar);
     void ComputeObjectOverlaps();

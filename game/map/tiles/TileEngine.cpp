@@ -23,6 +23,7 @@
 #include "game/map/objects/TileObject.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
+#include "game/map/tiles/Daylight.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileFreeSpaceGrid.h"
 
@@ -295,15 +296,22 @@ void TileEngine::EmitSmoke(const VX::Vec3f&, const VX::Vec3f&, float, int)
 
 void TileEngine::LoadDaylight()
 {
-    // No daylight tables are read: the city stands at noon under a sun
-    // straight above.
     mDaylightTables.clear();
-    mSunDirection = VX::Vec3f(0.0f, -1.0f, 0.0f);
+    std::string fileName = "data/text/tileengine/daylight.ini";
+    if (gMapIniFile != nullptr)
+        fileName = gMapIniFile->GetValue("Environment", "DaylightValues", fileName.c_str());
+    Daylight::LoadTables(fileName, mDaylightTables);
 }
 
 float TileEngine::ApplyDaylight()
 {
-    return 0.0f;
+    Daylight::Light light = Daylight::Compute(mDaylightTables, gGameTime.GetHourOfDay(), gGameTime.GetDay());
+    mSunDirection = light.mDirection;
+    bool castShadows = gRenderOptionFlags.mShadows && (!light.mNight || gRenderOptionFlags.mNightShadows);
+    if (gSceneRenderer != nullptr)
+        gSceneRenderer->AddLight(&mSunDirection, true, &light.mColour, &light.mSecondColour, 1.0f, 0.0f, 0.0f,
+                                 castShadows);
+    return light.mLampIntensity;
 }
 
 void TileEngine::Render(const RtsCamera& camera)

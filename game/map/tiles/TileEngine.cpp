@@ -319,7 +319,9 @@ void TileEngine::Render(const RtsCamera& camera)
     mLowestRenderedHeight = 1000.0f;
     // The smoke effect is created here once the particle effects exist.
     ++mRenderStamp;
-    int now = gGameTime.GetTime();
+    // The step mark, not the clock: animated objects move with what the frame
+    // shows, which stands still while the game is paused.
+    int now = gGameTime.GetRenderTime();
     mFrameTime = now - mLastRenderTime > 0 ? now - mLastRenderTime : 0;
     mLastRenderTime = now;
     std::vector<VX::Vec2f> polygon;
@@ -332,6 +334,12 @@ void TileEngine::Render(const RtsCamera& camera)
         for (VX::Vec2f& p : polygon)
             p = VX::Vec2f(p.x + k * mSunDirection.x, p.y + k * mSunDirection.z);
         RenderArea(camera, polygon, true);
+    }
+    // Shadows fall on the lowest ground drawn this frame.
+    if (gSceneRenderer != nullptr)
+    {
+        const float plane[4] = {0.0f, 1.0f, 0.0f, 0.5f - mLowestRenderedHeight};
+        gSceneRenderer->SetShadowPlane(plane);
     }
 }
 

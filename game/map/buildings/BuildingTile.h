@@ -54,6 +54,8 @@ public:
     void SetShopShape(int shape) { mShopShape = shape; }
     int GetShopShape() const { return mShopShape; }
     int GetHeightInFloors() { return Root()->mHeightInFloors; }
+    // The building shows its inside: the root tile holds the flag.
+    bool IsOpened() { return Root()->mOpened; }
     void SetShowOperate(bool on) { Root()->mShowOperate = on; }
     void SetShowWorkzone(bool on) { Root()->mShowWorkzone = on; }
     void SetShowDoorOverlay(bool on) { Root()->mShowDoorOverlay = on; }

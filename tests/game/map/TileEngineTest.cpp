@@ -170,7 +170,9 @@ TEST_F(TileEngineTest, FrameTimeFollowsTheStepMarkNeverGoesBackAndIsReportedAtMo
     gGameTime.SetStep(30);
     mEngine.Render(camera);
     EXPECT_EQ(mEngine.mFrameTime, 0);
-    gGameTime.SetStep(0);
+    // Later tests expect the clock and its step mark at 0.
+    gGameTime.SyncToStep(0);
+    gGameTime.MarkStep();
 }
 
 TEST(TileEngineGeneratorTest, TheEngineOwnsTheFifthSynchronisationValueWhileItExists)

@@ -10,9 +10,16 @@
 
 namespace
 {
+// Google Benchmark calls a case more than once; the renderer starts once.
+bool StartNullRenderer()
+{
+    static bool started = BenchSupport::StartNullRendererInGameCopy("bench_daylight");
+    return started;
+}
+
 void BM_ApplyDaylight(benchmark::State& state)
 {
-    if (!BenchSupport::StartNullRendererInGameCopy("bench_daylight"))
+    if (!StartNullRenderer())
     {
         state.SkipWithError("no null renderer");
         return;

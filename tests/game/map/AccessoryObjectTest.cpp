@@ -4,6 +4,7 @@
 
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneRenderContext.h"
+#include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/map/EditorState.h"
 #include "game/map/RenderOptionFlags.h"
@@ -380,4 +381,34 @@ TEST_F(AccessoryObjectTest, GlowsDrawAdditivelyAndRestoreTheBlend)
     EXPECT_EQ(blends[0]->mArguments, (std::vector<int>{2, 1}));
     EXPECT_EQ(blends[1]->mArguments, (std::vector<int>{2, 4}));
     EXPECT_FALSE(recording->Find("DrawRenderObject").empty());
+}
+
+// Drawing is no part of the step: no accessory, by day or night, in either
+// pass, draws from any of the generators the step packets carry.
+TEST_F(AccessoryObjectTest, DrawingTouchesNoSynchronisedGenerator)
+{
+    Street* street = MakeStreet(1, 1);
+    BuildingTile* left = MakeBuilding(0, 1, 0, -1);
+    BuildingTile* right = MakeBuilding(2, 1, 0, -1);
+    left->mHeightInFloors = right->mHeightInFloors = 3;
+    MakeStreet(1, 0);
+    auto state = [] {
+        std::vector<uint32_t> words;
+        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+        {
+            DeterministicRandom& generator = DeterministicRandom::GetSyncGenerator(i);
+            words.push_back(generator.mWord0);
+            words.push_back(generator.mWord1);
+        }
+        return words;
+    };
+    const std::vector<uint32_t> before = state();
+    size_t drawn = 0;
+    for (int id = POST; id <= SHADOWED; ++id)
+        for (float lamp : {0.0f, 2.0f})
+            for (bool shadowPass : {false, true})
+                for (Tile* owner : {static_cast<Tile*>(street), static_cast<Tile*>(left)})
+                    drawn += Draw(id, owner, lamp, shadowPass).size();
+    EXPECT_GT(drawn, 20u);
+    EXPECT_EQ(state(), before);
 }

@@ -6,15 +6,19 @@
 #include "engine/render/VXO.h"
 #include "game/map/objects/AlphaObject.h"
 
-DropShadowObject::DropShadowObject(VX::VXO& model) : TileObject(AlphaObject::MakeBody(model, 0.5f, false), nullptr)
+DropShadowObject::DropShadowObject(VX::VXO& model)
+    : TileObject(AlphaObject::MakeBody(model, 0.5f, false), nullptr), mDropShadowPart(MakeDropShadowPart(model))
+{
+    LoadPathAndCollision(model);
+}
+
+SceneObject* DropShadowObject::MakeDropShadowPart(VX::VXO& model)
 {
     VX::RenderObject* drop = model.MakeRenderObject("drop_shadow", nullptr);
-    if (drop)
-    {
-        drop->Upload(false, false);
-        mDropShadowPart = new SceneObject(drop, nullptr);
-    }
-    LoadPathAndCollision(model);
+    if (!drop)
+        return nullptr;
+    drop->Upload(false, false);
+    return new SceneObject(drop, nullptr);
 }
 
 DropShadowObject::~DropShadowObject()

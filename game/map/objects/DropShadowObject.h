@@ -10,6 +10,8 @@ public:
     ~DropShadowObject() override;
 
     void Render(const VX::Matrix& world, Tile* owner, bool shadowPass) override;
+    // The model's "drop_shadow" layer, uploaded; null without one.
+    static SceneObject* MakeDropShadowPart(VX::VXO& model);
 
     SceneObject* mDropShadowPart = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "engine/render/VXO.h"
 #include "game/map/RenderOptionFlags.h"
 #include "game/map/objects/AccessoryLighting.h"
+#include "game/map/objects/DropShadowObject.h"
 #include "game/map/tiles/TileEngine.h"
 
 LightPostObject::LightPostObject(VX::VXO& model)
@@ -31,12 +32,7 @@ LightPostObject::LightPostObject(VX::VXO& model)
         unlit->Upload(false, false);
         mUnlitPart = new SceneObject(unlit.release(), shadow ? new ShadowVolume(shadow.get()) : nullptr);
     }
-    VX::RenderObject* drop = model.MakeRenderObject("drop_shadow", nullptr);
-    if (drop)
-    {
-        drop->Upload(false, false);
-        mDropShadowPart = new SceneObject(drop, nullptr);
-    }
+    mDropShadowPart = DropShadowObject::MakeDropShadowPart(model);
     LoadPathAndCollision(model);
 }
 

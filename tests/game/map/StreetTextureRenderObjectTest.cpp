@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/render/RenderObject.h"
+#include "game/map/buildings/StreetTextureRenderObject.h"
+
+namespace
+{
+typedef StreetTextureRenderObject Dirt;
+
+// A 5 by 5 ground square of two triangles at the origin.
+VX::RenderObject* Square(float x0, float z0, float x1, float z1)
+{
+    VX::RenderObject* square = new VX::RenderObject(4);
+    const VX::Vec3f corners[4] = {VX::Vec3f(x0, 0.0f, z0), VX::Vec3f(x1, 0.0f, z0), VX::Vec3f(x1, 0.0f, z1),
+                                  VX::Vec3f(x0, 0.0f, z1)};
+    for (int i = 0; i < 4; ++i)
+        square->GetPositions()[i] = corners[i];
+    VX::RenderColor white(255, 255, 255, 255);
+    VX::RenderObjectSurface* surface = new VX::RenderObjectSurface(nullptr, white, white, white);
+    surface->mFaces.push_back(VX::RenderObjectFace(0, 1, 2));
+    surface->mFaces.push_back(VX::RenderObjectFace(0, 2, 3));
+    square->GetSurfaces().push_back(surface);
+    return square;
+}
+
+float Distance(const VX::Vec3f& a, const VX::Vec3f& b)
+{
+    return std::sqrt(a.DistSquared(b));
+}
+
+// The blocks as a scan from the first candidate finds them, again and again.
+std::vector<std::vector<int>> RescanGroups(std::vector<int> candidates, int width)
+{
+    std::vector<std::vector<int>> groups;
+    while (!candidates.empty())
+    {
+        std::vector<int> group = {candidates.front()};
+        candidates.erase(candidates.begin());
+        for (size_t k = 0; k < candidates.size();)
+        {
+            bool touches = false;
+            for (int member : group)
+                touches = touches || std::abs(candidates[k] % width - member % width) +
+                                             std::abs(candidates[k] / width - member / width) <= 1;
+            if (!touches)
+            {
+                ++k;
+                continue;
+            }
+            group.push_back(candidates[k]);
+            candidates.erase(candidates.begin() + static_cast<long>(k));
+            k = 0;
+        }
+        groups.push_back(group);
+    }
+    return groups;
+}
+} // namespace
+
+TEST(StreetTextureRenderObjectTest, ASquareGivesAFourPointOutlineWithWideAndNarrowCorners)
+{
+    std::unique_ptr<VX::RenderObject> square(Square(0.0f, 0.0f, 5.0f, 5.0f));
+    std::vector<Dirt::OutlineEdge> edges = Dirt::FindBoundaryEdges(*square);
+    ASSERT_EQ(edges.size(), 4u) << "the diagonal is shared";
+    std::vector<VX::Vec3f> outline = Dirt::ChainOutline(edges, 0.01f);
+    ASSERT_EQ(outline.size(), 4u);
+    for (const VX::Vec3f& p : outline)
+        EXPECT_FLOAT_EQ(p.y, 0.01f);
+    std::vector<VX::Vec3f> outer = Dirt::OffsetOutline(outline, 1.0f);
+    ASSERT_EQ(outer.size(), 4u);
+    const float wide = std::sqrt(2.0f), narrow = 0.7f * 0.5f * std::sqrt(2.0f);
+    // The winding decides which way the band goes: all corners alike, and outwards
+    // (2.0) for this one.
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(Distance(outline[i], outer[i]), wide, 1e-5f) << i;
+    std::vector<VX::Vec3f> reversed(outline.rbegin(), outline.rend());
+    std::vector<VX::Vec3f> inner = Dirt::OffsetOutline(reversed, 1.0f);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(Distance(reversed[i], inner[i]), narrow, 1e-5f) << "about 0.495, " << i;
+    // A straight stretch moves out by the width.
+    std::vector<VX::Vec3f> line = {VX::Vec3f(0, 0, 0), VX::Vec3f(5, 0, 0), VX::Vec3f(10, 0, 0), VX::Vec3f(10, 0, 5),
+                                   VX::Vec3f(0, 0, 5)};
+    EXPECT_NEAR(Distance(line[1], Dirt::OffsetOutline(line, 1.0f)[1]), 1.0f, 1e-6f);
+}
+
+TEST(StreetTextureRenderObjectTest, AnOpenOutlineOrNoGroundGivesNone)
+{
+    std::vector<Dirt::OutlineEdge> open = {{VX::Vec3f(0, 0, 0), VX::Vec3f(5, 0, 0)},
+                                           {VX::Vec3f(5, 0, 0), VX::Vec3f(5, 0, 5)}};
+    EXPECT_TRUE(Dirt::ChainOutline(open, 0.01f).empty());
+    EXPECT_TRUE(Dirt::ChainOutline({}, 0.01f).empty());
+    VX::RenderObject empty(0);
+    EXPECT_TRUE(Dirt::FindBoundaryEdges(empty).empty());
+}
+
+TEST(StreetTextureRenderObjectTest, GreyIsTheNoiseOfTheGroundPoint)
+{
+    struct Case
+    {
+        float x, z;
+        int grey;
+    };
+    // 1 x 1 x 5761210 = 5761210, & 127 = 58: 258 wraps to 2. 0.5 x 3 = 1.5:
+    // 8641815 & 127 = 23. -5761210 & 127 = 70 in two's complement. Seven tiles
+    // out the double product still has its low bits; a float one is a multiple
+    // of 128 there and would give 200.
+    const Case cases[] = {{0.0f, 123.0f, 200}, {77.0f, 0.0f, 200}, {1.0f, 1.0f, 2},
+                          {0.5f, 3.0f, 223},   {-1.0f, 1.0f, 14},    {37.3f, 81.9f, 48}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Dirt::Grey(c.x, c.z), c.grey) << c.x << ", " << c.z;
+}
+
+TEST(StreetTextureRenderObjectTest, BlocksJoinAtEdgesNotCorners)
+{
+    // 4 wide: tiles 0 and 5 meet at a corner; 0, 1 and 5 form one block.
+    EXPECT_EQ(Dirt::FindGroups({0, 5}, 4), (std::vector<std::vector<int>>{{0}, {5}}));
+    EXPECT_EQ(Dirt::FindGroups({0, 1, 5}, 4), (std::vector<std::vector<int>>{{0, 1, 5}}));
+    // The end of one row does not touch the start of the next.
+    EXPECT_EQ(Dirt::FindGroups({3, 4}, 4), (std::vector<std::vector<int>>{{3}, {4}}));
+}
+
+TEST(StreetTextureRenderObjectTest, TheFrontierFindsWhatTheRescanFinds)
+{
+    std::mt19937 random(29);
+    for (int round = 0; round < 40; ++round)
+    {
+        const int width = 3 + static_cast<int>(random() % 14), height = 3 + static_cast<int>(random() % 14);
+        const unsigned density = 30 + random() % 50;
+        std::vector<int> candidates;
+        for (int i = 0; i < width * height; ++i)
+            if (random() % 100 < density)
+                candidates.push_back(i);
+        ASSERT_EQ(Dirt::FindGroups(candidates, width), RescanGroups(candidates, width))
+            << width << " by " << height << ", round " << round;
+    }
+}

@@ -2,9 +2,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <set>
+#include <utility>
 
 #include "engine/render/RenderObject.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderContext.h"
+#include "engine/render/TextureManager.h"
+#include "engine/render/Vec2f.h"
 
 namespace
 {
@@ -27,7 +33,135 @@ bool SameEdge(const StreetTextureRenderObject::OutlineEdge& e, const VX::Vec3f& 
 }
 } // namespace
 
+const char* const StreetTextureRenderObject::kNoiseTexture =
+    "Data/Game_textures/General/Outdoor/Street/Pavement_Noise/pavementnoise.tga";
+
 StreetTextureRenderObject::StreetTextureRenderObject() = default;
+
+StreetTextureRenderObject::~StreetTextureRenderObject()
+{
+    for (VX::RenderObject* object : mGroupObjects)
+        delete object;
+}
+
+VX::Vec3f StreetTextureRenderObject::GetCenter()
+{
+    return VX::Vec3f(0.0f, -200000.0f, 0.0f);
+}
+
+void StreetTextureRenderObject::CalcBoundingSphere(VX::Vec3f* centre, float* radius)
+{
+    if (centre != nullptr)
+        *centre = VX::Vec3f(0.0f, 0.0f, 0.0f);
+    if (radius != nullptr)
+        *radius = 200000.0f;
+}
+
+void StreetTextureRenderObject::Render(SceneRenderContext& context)
+{
+    context.mStack.Apply();
+    if (gRenderer != nullptr)
+        gRenderer->SetBlendFactors(0, 8);
+    for (VX::RenderObject* object : mGroupObjects)
+    {
+        if (object != nullptr)
+            object->Render();
+    }
+    if (gRenderer != nullptr)
+        gRenderer->SetBlendFactors(2, 4);
+}
+
+void StreetTextureRenderObject::SetGroupObject(int group, VX::RenderObject* object)
+{
+    if (group < 0 || group >= static_cast<int>(mGroupObjects.size()))
+    {
+        delete object;
+        return;
+    }
+    delete mGroupObjects[static_cast<size_t>(group)];
+    mGroupObjects[static_cast<size_t>(group)] = object;
+}
+
+void StreetTextureRenderObject::Texture(VX::RenderObject& object) const
+{
+    VX::Texture* texture = VX::gTextureManager != nullptr ? VX::gTextureManager->LoadTexture(kNoiseTexture) : nullptr;
+    const VX::Vec3f* positions = object.GetPositions();
+    VX::Vec2f* uv = object.GetTextureCoords();
+    for (int i = 0; i < object.GetNumVertices() && uv != nullptr; ++i)
+        uv[i] = VX::Vec2f(positions[i].x * mTexScaleU, positions[i].z * mTexScaleV);
+    if (!object.GetSurfaces().empty())
+        object.GetSurfaces()[0]->mTexture = texture;
+    object.SetTextureCoordsEnabled(texture != nullptr);
+    object.SetNormalsEnabled(false);
+    object.SetColorsEnabled(true);
+}
+
+VX::RenderObject* StreetTextureRenderObject::BuildBand(const std::vector<VX::Vec3f>& outline,
+                                                       const std::vector<VX::Vec3f>& outer) const
+{
+    const size_t n = outline.size();
+    // Face indices are 16-bit: a band of more than 32,767 points cannot be drawn.
+    if (n == 0 || outer.size() != n || n > 32767)
+        return nullptr;
+    VX::RenderObject* band = new VX::RenderObject(static_cast<int>(2 * n));
+    for (size_t i = 0; i < n; ++i)
+    {
+        const uint8_t grey = Grey(outline[i].x, outline[i].z);
+        band->GetPositions()[i] = outline[i];
+        band->GetPositions()[n + i] = outer[i];
+        band->GetColors()[i] = VX::RenderColor(grey, grey, grey, grey);
+        band->GetColors()[n + i] = VX::RenderColor(0, 0, 0, 0);
+    }
+    VX::RenderColor white(255, 255, 255, 255);
+    VX::RenderObjectSurface* surface = new VX::RenderObjectSurface(nullptr, white, white, white);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const uint16_t a = static_cast<uint16_t>(i), b = static_cast<uint16_t>((i + 1) % n);
+        const uint16_t outerA = static_cast<uint16_t>(n + a), outerB = static_cast<uint16_t>(n + b);
+        surface->mFaces.push_back(VX::RenderObjectFace(a, outerA, outerB));
+        surface->mFaces.push_back(VX::RenderObjectFace(a, outerB, b));
+    }
+    band->GetSurfaces().push_back(surface);
+    Texture(*band);
+    return band;
+}
+
+void StreetTextureRenderObject::ShadeDropShadows(VX::RenderObject& shadows) const
+{
+    if (shadows.GetSurfaces().empty() || shadows.GetSurfaces()[0] == nullptr)
+        return;
+    const int count = shadows.GetNumVertices();
+    // Edges by index used by one triangle only; their vertices are the rim.
+    std::set<std::pair<int, int>> edges;
+    for (const VX::RenderObjectFace& face : shadows.GetSurfaces()[0]->mFaces)
+    {
+        const int pairs[3][2] = {{face.a, face.b}, {face.a, face.c}, {face.b, face.c}};
+        for (const int* p : pairs)
+        {
+            std::pair<int, int> edge(std::min(p[0], p[1]), std::max(p[0], p[1]));
+            if (!edges.erase(edge))
+                edges.insert(edge);
+        }
+    }
+    std::vector<bool> rim(static_cast<size_t>(count), false);
+    for (const std::pair<int, int>& edge : edges)
+    {
+        if (edge.first < count)
+            rim[static_cast<size_t>(edge.first)] = true;
+        if (edge.second < count)
+            rim[static_cast<size_t>(edge.second)] = true;
+    }
+    VX::Vec3f* positions = shadows.GetPositions();
+    VX::RenderColor* colours = shadows.GetColors();
+    for (int i = 0; i < count; ++i)
+    {
+        const uint8_t grey = rim[static_cast<size_t>(i)] ? 0 : Grey(positions[i].x, positions[i].z);
+        if (colours != nullptr)
+            colours[i] = VX::RenderColor(grey, grey, grey, grey);
+        positions[i].y += 0.01f;
+    }
+    Texture(shadows);
+}
 
 std::vector<std::vector<int>> StreetTextureRenderObject::FindGroups(const std::vector<int>& candidates, int width)
 {

@@ -19,6 +19,12 @@ public:
     };
 
     StreetTextureRenderObject();
+    ~StreetTextureRenderObject() override;
+
+    // Drawn over the ground in one go, never culled.
+    VX::Vec3f GetCenter() override;
+    void Render(SceneRenderContext& context) override;
+    void CalcBoundingSphere(VX::Vec3f* centre, float* radius) override;
 
     // Blocks of building tiles that share an edge, from tile indexes of a grid of
     // the given width in ascending order: each block starts with the smallest
@@ -37,10 +43,26 @@ public:
     // + 200, kept in a byte. Formed in double and truncated to 64 bits: in float,
     // or in 32 bits, the low bits are lost a few tiles from the origin.
     static uint8_t Grey(float x, float z);
+    // The band between the outline and its outer edge, grey at the wall and
+    // clear outside; null when either is empty or they differ in length.
+    VX::RenderObject* BuildBand(const std::vector<VX::Vec3f>& outline, const std::vector<VX::Vec3f>& outer) const;
+    // Shades drop-shadow geometry in place: clear at its rim, grey inside, lifted
+    // off the ground. Nothing happens without a first surface.
+    void ShadeDropShadows(VX::RenderObject& shadows) const;
+    // Replaces group's render object (null allowed); out-of-range groups are
+    // ignored and the object deleted.
+    void SetGroupObject(int group, VX::RenderObject* object);
+
+    static const char* const kNoiseTexture;
 
     float mOutlineHeight = 0.01f;
     float mTexScaleU = 0.3f;
     float mTexScaleV = 0.3f;
     bool mReady = true;
     std::vector<std::vector<int>> mGroups;
+    std::vector<VX::RenderObject*> mGroupObjects;
+
+private:
+    // Texture coordinates from x and z; the noise texture on the first surface.
+    void Texture(VX::RenderObject& object) const;
 };

@@ -139,3 +139,56 @@ TEST(StreetTextureRenderObjectTest, TheFrontierFindsWhatTheRescanFinds)
             << width << " by " << height << ", round " << round;
     }
 }
+
+TEST(StreetTextureRenderObjectTest, TheBandRunsGreyAtTheWallToClearOutside)
+{
+    Dirt dirt;
+    std::unique_ptr<VX::RenderObject> square(Square(1.0f, 1.0f, 6.0f, 6.0f));
+    std::vector<VX::Vec3f> outline = Dirt::ChainOutline(Dirt::FindBoundaryEdges(*square), dirt.mOutlineHeight);
+    std::vector<VX::Vec3f> outer = Dirt::OffsetOutline(outline, 1.0f);
+    std::unique_ptr<VX::RenderObject> band(dirt.BuildBand(outline, outer));
+    ASSERT_NE(band, nullptr);
+    ASSERT_EQ(band->GetNumVertices(), 8);
+    for (int i = 0; i < 4; ++i)
+    {
+        const uint8_t grey = Dirt::Grey(outline[static_cast<size_t>(i)].x, outline[static_cast<size_t>(i)].z);
+        EXPECT_EQ(band->GetColors()[i].r, grey);
+        EXPECT_EQ(band->GetColors()[i].a, grey);
+        EXPECT_EQ(band->GetColors()[4 + i].a, 0);
+        EXPECT_FLOAT_EQ(band->GetPositions()[4 + i].x, outer[static_cast<size_t>(i)].x);
+    }
+    ASSERT_EQ(band->GetSurfaces().size(), 1u);
+    const std::vector<VX::RenderObjectFace>& faces = band->GetSurfaces()[0]->mFaces;
+    ASSERT_EQ(faces.size(), 8u);
+    // The last quad closes the loop back to point 0.
+    EXPECT_EQ(faces[6].a, 3);
+    EXPECT_EQ(faces[6].b, 7);
+    EXPECT_EQ(faces[6].c, 4);
+    EXPECT_EQ(faces[7].c, 0);
+    EXPECT_EQ(dirt.BuildBand({}, {}), nullptr);
+    EXPECT_EQ(dirt.BuildBand(outline, {}), nullptr);
+}
+
+TEST(StreetTextureRenderObjectTest, DropShadowsFadeAtTheirRim)
+{
+    // A fan of four triangles round a centre vertex: the corners are the rim.
+    VX::RenderObject fan(5);
+    const VX::Vec3f points[5] = {VX::Vec3f(2, 0, 3), VX::Vec3f(0, 0, 0), VX::Vec3f(4, 0, 0), VX::Vec3f(4, 0, 6),
+                                 VX::Vec3f(0, 0, 6)};
+    for (int i = 0; i < 5; ++i)
+        fan.GetPositions()[i] = points[i];
+    VX::RenderColor white(255, 255, 255, 255);
+    VX::RenderObjectSurface* surface = new VX::RenderObjectSurface(nullptr, white, white, white);
+    for (uint16_t k = 1; k <= 4; ++k)
+        surface->mFaces.push_back(VX::RenderObjectFace(0, k, static_cast<uint16_t>(k % 4 + 1)));
+    fan.GetSurfaces().push_back(surface);
+    Dirt().ShadeDropShadows(fan);
+    EXPECT_EQ(fan.GetColors()[0].r, Dirt::Grey(2.0f, 3.0f));
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(fan.GetColors()[i].a, 0) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(fan.GetPositions()[i].y, 0.01f) << i;
+    VX::RenderObject bare(3);
+    Dirt().ShadeDropShadows(bare);
+    EXPECT_FLOAT_EQ(bare.GetPositions()[0].y, 0.0f) << "no surface, nothing shaded";
+}

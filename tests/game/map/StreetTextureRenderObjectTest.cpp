@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "engine/render/RenderObject.h"
+#include "engine/render/TextureManager.h"
 #include "game/map/buildings/StreetTextureRenderObject.h"
+#include "tests/game/map/TileObjectFixture.h"
 
 namespace
 {
@@ -191,4 +194,23 @@ TEST(StreetTextureRenderObjectTest, DropShadowsFadeAtTheirRim)
     VX::RenderObject bare(3);
     Dirt().ShadeDropShadows(bare);
     EXPECT_FLOAT_EQ(bare.GetPositions()[0].y, 0.0f) << "no surface, nothing shaded";
+}
+
+class StreetNoiseTest : public TileObjectFixtures::TileObjectFixture
+{
+};
+
+// The city names a ".tga"; our content is its DDS twin, made by the DDS maker.
+TEST_F(StreetNoiseTest, TheBandIsTexturedWithTheShippedPavementNoise)
+{
+    std::filesystem::create_directory_symlink(std::filesystem::path(TARNWICK_GAME_DIR) / "data", "data");
+    ASSERT_TRUE(VX::TextureManager::Initialize());
+    Dirt dirt;
+    std::vector<VX::Vec3f> outline = {VX::Vec3f(0, 0, 0), VX::Vec3f(5, 0, 0), VX::Vec3f(5, 0, 5)};
+    std::unique_ptr<VX::RenderObject> band(dirt.BuildBand(outline, Dirt::OffsetOutline(outline, 1.0f)));
+    ASSERT_NE(band, nullptr);
+    EXPECT_NE(band->GetSurfaces()[0]->mTexture, nullptr);
+    EXPECT_FLOAT_EQ(band->GetTextureCoords()[1].x, 5.0f * 0.3f);
+    band.reset();
+    VX::TextureManager::Deinitialize();
 }

@@ -1,9 +1,12 @@
 // The city's look per frame on RendererNull: ApplyDaylight over a day of hours,
 // and a full view of street accessories (a lamp post and a tree on every tile,
 // the sample city's own models) at night, both passes. Budget: each under 2% of
-// the 64 ms step per frame.
+// the 64 ms step per frame. And the street dirt's blocks of a 128 by 128 city
+// of shops, through the ordered frontier and through the scan from the first
+// candidate it replaces: the frontier at least ten times faster.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "bench/BenchGameFolder.h"
@@ -12,6 +15,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "game/core/GameTime.h"
 #include "game/map/buildings/Street.h"
+#include "game/map/buildings/StreetTextureRenderObject.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
 
@@ -98,4 +102,57 @@ void BM_AccessoriesOfAFullView(benchmark::State& state)
     gTileObjectCatalog = nullptr;
 }
 BENCHMARK(BM_AccessoriesOfAFullView)->Unit(benchmark::kMicrosecond);
+
+// The building tiles of 128 by 128 tiles: a 2 by 2 shop in every 4 by 4 block,
+// and a row of four shops joined into one block every 32 rows.
+std::vector<int> ShopTiles()
+{
+    std::vector<int> tiles;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            if ((x % 4 < 2 && y % 4 < 2) || (y % 32 == 2 && x < 16))
+                tiles.push_back(x + y * 128);
+    return tiles;
+}
+
+void BM_DirtBlocksByFrontier(benchmark::State& state)
+{
+    const std::vector<int> tiles = ShopTiles();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StreetTextureRenderObject::FindGroups(tiles, 128));
+}
+BENCHMARK(BM_DirtBlocksByFrontier)->Unit(benchmark::kMillisecond);
+
+void BM_DirtBlocksByRescan(benchmark::State& state)
+{
+    const std::vector<int> tiles = ShopTiles();
+    for (auto _ : state)
+    {
+        std::vector<int> candidates = tiles;
+        std::vector<std::vector<int>> groups;
+        while (!candidates.empty())
+        {
+            std::vector<int> group = {candidates.front()};
+            candidates.erase(candidates.begin());
+            for (size_t k = 0; k < candidates.size();)
+            {
+                bool touches = false;
+                for (int member : group)
+                    touches = touches || std::abs(candidates[k] % 128 - member % 128) +
+                                                 std::abs(candidates[k] / 128 - member / 128) <= 1;
+                if (!touches)
+                {
+                    ++k;
+                    continue;
+                }
+                group.push_back(candidates[k]);
+                candidates.erase(candidates.begin() + static_cast<long>(k));
+                k = 0;
+            }
+            groups.push_back(group);
+        }
+        benchmark::DoNotOptimize(groups);
+    }
+}
+BENCHMARK(BM_DirtBlocksByRescan)->Unit(benchmark::kMillisecond);
 } // namespace

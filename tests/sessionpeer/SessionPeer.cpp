@@ -4,7 +4,7 @@
 // game through the stop handshake and prints what the others must agree on;
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
-//   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice]
+//   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]]
 //   sessionpeer join <steps> <nick> [forge] [map=<ini>]
 //   sessionpeer replay <steps> <file>
 // "clientstops": a client, not the host, ends the game. "forge": this client
@@ -14,7 +14,9 @@
 // (<file>.lobby), which the replay reads back. "map": the game is played on
 // that map ini's city, loaded from the current folder's data with the null
 // renderer taking the uploads. "twice": once the first game has ended, the
-// host plays it again, as a restart does, from the same lobby data.
+// host plays it again, as a restart does, from the same lobby data; "drawn":
+// that second game is drawn every loop, as the game's own loop draws frames,
+// so whatever the drawing does must leave the steps as the undrawn game had them.
 // Output:
 //   "STEP <step> <six synchronisation values> <world digest>" for each step the
 //     host (or the replay) contributes, the digest taken once the step is done;
@@ -22,7 +24,8 @@
 //   "FINAL <step> <world digest> <pool>/<auto attack> of families 0 to 3";
 //   "CITY <width> <height>" once a city has loaded, then "TOPS <buildings with a
 //     generated top> <windows levels filled>"; "GAME 2" before the second
-//     game of "twice";
+//     game of "twice"; "DRAWN <frames>" after a drawn game, the tile engine's
+//     frame count;
 //   "PAUSED <step>" when the world was paused; "HANDSHAKE <answered> <of>"
 //   (host) when the stop handshake closed; "READY" when it closed for this
 //   machine; "RESULT <code>" (0 when every stage was reached).
@@ -40,6 +43,7 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/Network.h"
 #include "engine/core/Timer.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/RendererFactory.h"
 #include "game/core/DataPacker.h"
 #include "game/core/FamilyMessageSender.h"
@@ -53,8 +57,8 @@
 #include "game/families/Family.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"
-#include "game/map/tiles/TileEngine.h"
 #include "game/map/objects/TileObjectCatalog.h"
+#include "game/map/tiles/TileEngine.h"
 
 using Clock = std::chrono::steady_clock;
 using VX::Network;
@@ -72,6 +76,8 @@ int gEventsHeard = 0;
 std::vector<char> gLastLobby;
 // The ready answers the host's server counted in the open handshake.
 std::set<uint32_t> gReadyAnswers;
+// The game now playing is drawn every loop.
+bool gDrawFrames = false;
 
 bool Before(Clock::time_point deadline)
 {
@@ -231,6 +237,11 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
             g_pWorld->Update();
             VX::gNetwork->Poll();
         }
+        if (gDrawFrames && gRenderer != nullptr && gRenderer->BeginFrame())
+        {
+            game.Render();
+            gRenderer->EndFrame();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return gGameTime.GetStep() == steps;
@@ -259,6 +270,8 @@ bool PlayGame(Game& game, int steps, bool orders, bool forgePause, Clock::time_p
         std::printf("TOPS %d %d\n", tops, windows);
     }
     const bool reached = PlayTo(game, steps, orders, forgePause, deadline);
+    if (gDrawFrames && gTileEngine != nullptr)
+        std::printf("DRAWN %d\n", gTileEngine->mRenderStamp);
     std::printf("FINAL %d %08x", gGameTime.GetStep(), g_pWorld->GetDigest());
     for (int f = 0; f < kFamiliesShown; ++f)
         std::printf(" %d/%d", gFamilies[f].mCurrentAmmoPool, gFamilies[f].mAutoAttack ? 1 : 0);
@@ -295,7 +308,7 @@ void WriteMapIni()
     map << "[Logic]\nSetup=\nInternationalPool=?\nNumPlayers=4\n[AIPlayers]\nDisabled=1\n";
 }
 
-int Host(Game& game, int steps, int clients, bool clientStops, const char* recordFile, bool twice,
+int Host(Game& game, int steps, int clients, bool clientStops, const char* recordFile, bool twice, bool drawn,
          Clock::time_point deadline)
 {
     Server* server = new Server();
@@ -347,6 +360,7 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
             game.mRestart = false;
             game.mAllReady = false;
             std::printf("GAME 2\n");
+            gDrawFrames = drawn;
             if (!PlayGame(game, steps, true, false, deadline))
                 result = 4;
             if (result == 0)
@@ -471,7 +485,8 @@ int main(int argc, char** argv)
     int result = 64;
     if (role == "host")
         result = Host(*game, steps, std::atoi(argv[3]), Option(argc, argv, "clientstops") != nullptr,
-                      Option(argc, argv, "record="), Option(argc, argv, "twice") != nullptr, deadline);
+                      Option(argc, argv, "record="), Option(argc, argv, "twice") != nullptr,
+                      Option(argc, argv, "drawn") != nullptr, deadline);
     else if (role == "join")
         result = Join(*game, steps, argv[3], Option(argc, argv, "forge") != nullptr, deadline);
     else if (role == "replay")

@@ -1,8 +1,9 @@
 // Draws the main menu's pictures: the backdrop as a DXT3 DDS file (the texture
 // manager reads a DDS twin before any PNG, and DXT3 keeps its alpha), and the
-// button and strip images as PNG files.
+// button and strip images as PNG files; and the pavement noise of the street
+// dirt, a DXT3 DDS twin of the ".tga" name the city asks for.
 //
-// Usage: ddsmaker <user_interface folder>
+// Usage: ddsmaker <user_interface folder> [<pavement noise .dds>]
 
 #include "PngWriter.h"
 #include <squish.h>
@@ -199,13 +200,32 @@ Image DrawStrip(int height, Rgba colour, int alpha)
     return image;
 }
 
+// Speckled grime: grey blotches of a few pixels over fine grain, wrapping at
+// the edges so the tiled texture shows no seams.
+Image DrawPavementNoise()
+{
+    const int size = 128;
+    Image image(size, size);
+    for (int y = 0; y < size; ++y)
+    {
+        for (int x = 0; x < size; ++x)
+        {
+            uint32_t blotch = Hash(uint32_t((x / 4) % (size / 4)) * 131 + uint32_t((y / 4) % (size / 4)) * 7919);
+            uint32_t grain = Hash(uint32_t(x) * 92821 + uint32_t(y) * 68917 + 5);
+            float grey = 120.0f + float(blotch % 70) - 35.0f + float(grain % 40) - 20.0f;
+            image.Set(x, y, {Clamp(grey), Clamp(grey), Clamp(grey * 0.96f), 255});
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::fprintf(stderr, "usage: ddsmaker <user_interface folder>\n");
+        std::fprintf(stderr, "usage: ddsmaker <user_interface folder> [<pavement noise .dds>]\n");
         return 2;
     }
     std::string folder = argv[1];
@@ -215,5 +235,7 @@ int main(int argc, char** argv)
     ok = WritePng(DrawStrip(328, {20, 120, 60, 0}, 110), folder + "/preplay/bg-green.png") && ok;
     ok = WritePng(DrawStrip(146, {20, 70, 140, 0}, 120), folder + "/preplay/bg-blue.png") && ok;
     ok = WritePng(DrawStrip(476, {10, 20, 40, 0}, 170), folder + "/chat/chat_bg.png") && ok;
+    if (argc == 3)
+        ok = WriteDxt3Dds(DrawPavementNoise(), argv[2]) && ok;
     return ok ? 0 : 1;
 }

@@ -68,6 +68,8 @@ public:
             good = Building(in);
         else if (command == "accessory")
             good = Accessory(in);
+        else if (command == "piece")
+            good = Piece(in);
         else if (command == "helper")
             good = Helper(in);
         else if (command == "lanes")
@@ -209,6 +211,22 @@ private:
         if (tile == nullptr || tile->mKind != 0 || slot < 1 || slot >= Street::NUM_ACCESSORIES)
             return false;
         static_cast<Street*>(tile)->SetAccessory(slot, id, ox, oz, turn);
+        return true;
+    }
+
+    // Pieces hang on a building's root tile, which also draws them (signs show
+    // only where a building holds them). Piece 0 is the fire stairs' place.
+    bool Piece(std::istringstream& in)
+    {
+        int x = 0, y = 0, index = 0, id = -1;
+        float ox = 0, oy = 0, oz = 0, turn = 0;
+        if (!(in >> x >> y >> index >> id >> ox >> oy >> oz >> turn))
+            return false;
+        Tile* tile = mEngine.GetTile(VX::Vec2i(x, y));
+        if (tile == nullptr || tile->mKind != 1 || tile->GetOwner() != tile || index < 1 ||
+            index >= BuildingTile::NUM_TOP_PIECES)
+            return false;
+        static_cast<BuildingTile*>(tile)->SetTopPiece(index, id, ox, oy, oz, turn);
         return true;
     }
 

@@ -12,11 +12,19 @@
 #include "engine/render/ShadowVolume.h"
 #include "engine/render/VXO.h"
 #include "game/map/EditorState.h"
+#include "game/map/objects/AdditiveObject.h"
+#include "game/map/objects/AlphaObject.h"
 #include "game/map/objects/BuildingObject.h"
+#include "game/map/objects/DropShadowObject.h"
+#include "game/map/objects/LaundryObject.h"
+#include "game/map/objects/LightPostObject.h"
+#include "game/map/objects/RotatingSignObject.h"
+#include "game/map/objects/SignObject.h"
 #include "game/map/objects/StreetGratingObject.h"
 #include "game/map/objects/StreetObject.h"
 #include "game/map/objects/TileObject.h"
 #include "game/map/objects/TileObjectDef.h"
+#include "game/map/objects/TreeObject.h"
 #include "game/map/objects/WaterObject.h"
 
 TileObjectCatalog* gTileObjectCatalog = nullptr;
@@ -416,14 +424,33 @@ TileObject* TileObjectCatalog::CreateObject(int id)
         object = new WaterObject(*model);
         break;
     case TileObjectDef::TYPE_LAUNDRY:
+        object = new LaundryObject(*model);
+        break;
     case TileObjectDef::TYPE_LIGHTPOST:
+        object = new LightPostObject(*model);
+        break;
     case TileObjectDef::TYPE_TREE:
+    {
+        TreeObject* tree = new TreeObject(*model);
+        tree->mSizeBase = 1.0f - definition->mScaleFactor;
+        object = tree;
+        break;
+    }
     case TileObjectDef::TYPE_ALPHA:
+        object = new AlphaObject(*model);
+        break;
     case TileObjectDef::TYPE_DROPSHADOW:
+        object = new DropShadowObject(*model);
+        break;
     case TileObjectDef::TYPE_SIGN:
+        object = new SignObject(*model);
+        break;
     case TileObjectDef::TYPE_ROTATINGSIGN:
+        object = new RotatingSignObject(*model);
+        break;
     case TileObjectDef::TYPE_ADDITIVE:
-        return CreateStandInObject(*model, *definition);
+        object = new AdditiveObject(*model);
+        break;
     default:
         return CreatePlainObject(*model, *definition);
     }
@@ -453,25 +480,3 @@ TileObject* TileObjectCatalog::CreatePlainObject(VX::VXO& model, const TileObjec
     return object;
 }
 
-TileObject* TileObjectCatalog::CreateStandInObject(VX::VXO& model, const TileObjectDef& definition)
-{
-    // The street accessories are drawn as plain bodies, with no class of their
-    // own; the ones that block paths and shots take path and collision.
-    VX::RenderObject* body = model.MakeRenderObject("object", nullptr);
-    if (body)
-        body->Upload(false, false);
-    TileObject* object = new TileObject(body ? new SceneObject(body, nullptr) : nullptr, nullptr);
-    object->mCloseShadows = definition.mCloseShadows == 1;
-    switch (definition.mType)
-    {
-    case TileObjectDef::TYPE_LIGHTPOST:
-    case TileObjectDef::TYPE_TREE:
-    case TileObjectDef::TYPE_ALPHA:
-    case TileObjectDef::TYPE_DROPSHADOW:
-        object->LoadPathAndCollision(model);
-        break;
-    default:
-        break;
-    }
-    return object;
-}

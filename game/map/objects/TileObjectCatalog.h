@@ -75,7 +75,6 @@ public:
 
 private:
     TileObject* CreatePlainObject(VX::VXO& model, const TileObjectDef& definition);
-    TileObject* CreateStandInObject(VX::VXO& model, const TileObjectDef& definition);
     void ReadSection(VX::IniFile& file, const std::string& section, TileObjectDef& definition, int first);
     void ClearRange(int first, int end);
 

@@ -276,10 +276,10 @@ std::vector<VX::Vec2i> Tile::FindObjectOverlaps(TileObject* object, const VX::Ma
 {
     std::vector<VX::Vec2i> result;
     SceneObject* bounds = object != nullptr ? object->GetBoundsObject() : nullptr;
-    VX::RenderObject* mesh = object != nullptr && object->mBodyPart != nullptr ? object->mBodyPart->GetRenderObject()
-                                                                             : nullptr;
     if (bounds == nullptr)
         return result;
+    // The box and the triangles come from the same part: a lamp post has no body.
+    VX::RenderObject* mesh = bounds->GetRenderObject();
     VX::Vec3f p, q;
     bounds->CalcAABB(p, q);
     p = VX::Vec3f(p.x * 0.9f, p.y * 0.9f, p.z * 0.9f);

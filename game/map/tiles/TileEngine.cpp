@@ -23,6 +23,7 @@
 #include "game/map/objects/TileObject.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
+#include "game/map/tiles/Daylight.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileFreeSpaceGrid.h"
 #include "game/map/tiles/TopGenerator.h"
@@ -301,15 +302,22 @@ void TileEngine::EmitSmoke(const VX::Vec3f&, const VX::Vec3f&, float, int)
 
 void TileEngine::LoadDaylight()
 {
-    // No daylight tables are read: the city stands at noon under a sun
-    // straight above.
     mDaylightTables.clear();
-    mSunDirection = VX::Vec3f(0.0f, -1.0f, 0.0f);
+    std::string fileName = "data/text/tileengine/daylight.ini";
+    if (gMapIniFile != nullptr)
+        fileName = gMapIniFile->GetValue("Environment", "DaylightValues", fileName.c_str());
+    Daylight::LoadTables(fileName, mDaylightTables);
 }
 
 float TileEngine::ApplyDaylight()
 {
-    return 0.0f;
+    Daylight::Light light = Daylight::Compute(mDaylightTables, gGameTime.GetHourOfDay(), gGameTime.GetDay());
+    mSunDirection = light.mDirection;
+    bool castShadows = gRenderOptionFlags.mShadows && (!light.mNight || gRenderOptionFlags.mNightShadows);
+    if (gSceneRenderer != nullptr)
+        gSceneRenderer->AddLight(&mSunDirection, true, &light.mColour, &light.mSecondColour, 1.0f, 0.0f, 0.0f,
+                                 castShadows);
+    return light.mLampIntensity;
 }
 
 void TileEngine::Render(const RtsCamera& camera)
@@ -317,7 +325,9 @@ void TileEngine::Render(const RtsCamera& camera)
     mLowestRenderedHeight = 1000.0f;
     // The smoke effect is created here once the particle effects exist.
     ++mRenderStamp;
-    int now = gGameTime.GetTime();
+    // The step mark, not the clock: animated objects move with what the frame
+    // shows, which stands still while the game is paused.
+    int now = gGameTime.GetRenderTime();
     mFrameTime = now - mLastRenderTime > 0 ? now - mLastRenderTime : 0;
     mLastRenderTime = now;
     std::vector<VX::Vec2f> polygon;
@@ -330,6 +340,12 @@ void TileEngine::Render(const RtsCamera& camera)
         for (VX::Vec2f& p : polygon)
             p = VX::Vec2f(p.x + k * mSunDirection.x, p.y + k * mSunDirection.z);
         RenderArea(camera, polygon, true);
+    }
+    // Shadows fall on the lowest ground drawn this frame.
+    if (gSceneRenderer != nullptr)
+    {
+        const float plane[4] = {0.0f, 1.0f, 0.0f, 0.5f - mLowestRenderedHeight};
+        gSceneRenderer->SetShadowPlane(plane);
     }
 }
 

@@ -69,9 +69,9 @@ public:
     int CreateColouredQuad(float size, int r, int g, int b, int a, int kind);
     bool FindTileFreeLayout(int maxLevel, int value, int& level, std::vector<uint8_t>& cells,
                             const VX::Vec2i& pos) const;
-    // The built-in daylight: noon, a sun straight down, no lamps. Returns the lamp
-    // intensity.
+    // Reads the map's daylight file once; the built-in table when it gives none.
     void LoadDaylight();
+    // Adds this frame's sun or moon to the scene and returns the lamp intensity.
     float ApplyDaylight();
 
     // Created on first use; null only when it cannot be allocated.

@@ -4,6 +4,7 @@
 // stop that arrives while the start is still loading.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -604,12 +605,14 @@ TEST(GameStartProcessesTest, HostAndClientPlayTheSampleCityInStep)
 
 // The same game, started again after its end as a restart does, draws the same
 // values and reaches the same world at every step: nothing of the first game
-// is left over in the second.
+// is left over in the second. The second game is drawn every frame, the first
+// is not: the city's look (daylight, lamps, trees, washing, signs) is drawing
+// only and changes no step.
 TEST(GameStartProcessesTest, OneGamePlayedTwiceIsTheSameAtEveryStep)
 {
     TestSupport::TempFolder folder("city_twice");
     PrepareCityFolder();
-    SessionTest::PeerRun run = SessionTest::RunPeers({"host 300 0 map=city.ini twice"});
+    SessionTest::PeerRun run = SessionTest::RunPeers({"host 300 0 map=city.ini twice drawn"});
     const std::string& output = run.output[0];
     ASSERT_EQ(run.status[0], 0) << output;
     const size_t second = output.find("\nGAME 2\n");
@@ -625,4 +628,8 @@ TEST(GameStartProcessesTest, OneGamePlayedTwiceIsTheSameAtEveryStep)
     const std::vector<std::string> finals = SessionTest::PeerLines(output, "FINAL");
     ASSERT_EQ(finals.size(), 2u) << output;
     EXPECT_EQ(finals[1], finals[0]);
+    const std::vector<std::string> drawn = SessionTest::PeerLines(output.substr(second), "DRAWN");
+    ASSERT_EQ(drawn.size(), 1u) << output;
+    EXPECT_GE(std::atoi(drawn[0].c_str()), 30) << "the drawn game drew frames";
+    EXPECT_TRUE(SessionTest::PeerLines(output.substr(0, second), "DRAWN").empty());
 }

@@ -144,7 +144,7 @@ TEST_F(TileEngineTest, APolygonOffTheMapDrawsNothing)
         EXPECT_EQ(tile->mLog, "");
 }
 
-TEST_F(TileEngineTest, FrameTimeNeverGoesBackAndIsReportedAtMost62)
+TEST_F(TileEngineTest, FrameTimeFollowsTheStepMarkNeverGoesBackAndIsReportedAtMost62)
 {
     FillRecording(2, 2);
     RtsCamera camera;
@@ -158,13 +158,21 @@ TEST_F(TileEngineTest, FrameTimeNeverGoesBackAndIsReportedAtMost62)
     int stamp = mEngine.mRenderStamp;
     for (const Case& c : cases)
     {
-        gGameTime.SetStep(c.step);
+        gGameTime.SyncToStep(c.step);
+        gGameTime.MarkStep();
+        ASSERT_EQ(gGameTime.GetRenderTime(), c.step * 64);
         mEngine.Render(camera);
         EXPECT_EQ(mEngine.mFrameTime, c.frameTime) << c.step;
         EXPECT_EQ(mEngine.GetFrameTime(), c.reported) << c.step;
         EXPECT_EQ(mEngine.mRenderStamp, ++stamp);
     }
-    gGameTime.SetStep(0);
+    // The clock moves on, but no step was marked: the frame shows no time passing.
+    gGameTime.SetStep(30);
+    mEngine.Render(camera);
+    EXPECT_EQ(mEngine.mFrameTime, 0);
+    // Later tests expect the clock and its step mark at 0.
+    gGameTime.SyncToStep(0);
+    gGameTime.MarkStep();
 }
 
 TEST(TileEngineGeneratorTest, TheEngineOwnsTheFifthSynchronisationValueWhileItExists)

@@ -36,7 +36,9 @@ protected:
         ground.Square("object");
         ground.Save("models/ground.vxo");
         ModelBuilder lamp;
+        // A lamp post draws its post with the lamp, unlit by day: the arm is both.
         lamp.Floor("object", -0.5f, -4.5f, 0.5f, 4.5f, 12.0f).Floor("path", -0.5f, -0.5f, 0.5f, 0.5f, 0.0f);
+        lamp.Floor("post", -0.5f, -0.5f, 0.5f, 0.5f, 12.0f).Floor("no_light", -0.5f, -4.5f, 0.5f, 4.5f, 12.0f);
         lamp.Floor("collision", -0.5f, -4.5f, 0.5f, 4.5f, 12.0f);
         lamp.Save("models/lamp.vxo");
         ModelBuilder block;

@@ -3,7 +3,9 @@
 
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneObject.h"
+#include "game/map/objects/AdditiveObject.h"
 #include "game/map/objects/BuildingObject.h"
+#include "game/map/objects/LightPostObject.h"
 #include "game/map/objects/StreetGratingObject.h"
 #include "game/map/objects/TileObjectDef.h"
 #include "game/map/objects/WaterObject.h"
@@ -179,10 +181,11 @@ TEST_F(TileObjectCatalogTest, TypeWordsChooseTheClass)
     EXPECT_TRUE(is(3, (StreetGratingObject*)nullptr));
     EXPECT_TRUE(is(4, (WaterObject*)nullptr));
     EXPECT_EQ(typeid(*objects[5]), typeid(TileObject)) << "type words are case-sensitive";
-    // Street accessories stand in as plain bodies.
-    EXPECT_EQ(typeid(*objects[6]), typeid(TileObject));
-    EXPECT_NE(mCatalog->GetObject(6)->mBodyPart, nullptr);
-    EXPECT_EQ(typeid(*objects[7]), typeid(TileObject));
+    // A lamp post without "post" and "no_light" layers has nothing to draw.
+    EXPECT_EQ(typeid(*objects[6]), typeid(LightPostObject));
+    EXPECT_EQ(static_cast<LightPostObject*>(objects[6])->mUnlitPart, nullptr);
+    EXPECT_EQ(typeid(*objects[7]), typeid(AdditiveObject));
+    EXPECT_NE(static_cast<AdditiveObject*>(objects[7])->mGlowPart, nullptr);
 }
 
 TEST_F(TileObjectCatalogTest, MirrorsTheModelButTheBuildingMirrorsItsOwnCopy)

@@ -35,6 +35,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/DirectPlayNetworkImpl.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Network.h"
@@ -272,10 +274,19 @@ const char* Option(int argc, char** argv, const std::string& prefix)
     return nullptr;
 }
 
+// The machines of a session start together in one folder and each writes this
+// file: written in place, one machine's truncation could meet another's read,
+// which then plays with the default set-up and leaves the lockstep without a
+// word. Each writes a file of its own and moves it over the shared name, so a
+// reader sees one whole copy or another.
 void WriteMapIni()
 {
-    std::ofstream map("sessionpeer_map.ini");
-    map << "[Logic]\nSetup=\nInternationalPool=?\nNumPlayers=4\n[AIPlayers]\nDisabled=1\n";
+    const std::string own = "sessionpeer_map.ini." + std::to_string(getpid());
+    {
+        std::ofstream map(own, std::ios::trunc);
+        map << "[Logic]\nSetup=\nInternationalPool=?\nNumPlayers=4\n[AIPlayers]\nDisabled=1\n";
+    }
+    std::rename(own.c_str(), "sessionpeer_map.ini");
 }
 
 int Host(Game& game, int steps, int clients, bool clientStops, const char* recordFile, bool twice,
@@ -446,6 +457,13 @@ int main(int argc, char** argv)
     {
         WriteMapIni();
         gMapIniFile = VX::IniFile::Open("sessionpeer_map.ini");
+        // A torn copy would not fail the run here but much later, as a
+        // different world on one machine.
+        if (gMapIniFile == nullptr || gMapIniFile->GetIntValue("Logic", "NumPlayers", 0) != 4)
+        {
+            std::printf("sessionpeer: the map ini read back incomplete\n");
+            return 67;
+        }
     }
     World* world = new World();
     g_pWorld = world;

@@ -1,5 +1,5 @@
 // A machine of a lockstep session for the multi-process tests: it hosts or
-// joins the session "tarnwick-lockstep" on 127.0.0.1 over the network carrier,
+// joins the session "tarnwick-lockstep" (or TARNWICK_PEER_SESSION) on 127.0.0.1 over the network carrier,
 // plays the given number of steps with orders for its own family, ends the
 // game through the stop handshake and prints what the others must agree on;
 // or it replays a recording headless over the loop-back carrier. Bounded in
@@ -60,7 +60,14 @@ using VX::Network;
 
 namespace
 {
-const char* const kSession = "tarnwick-lockstep";
+// TARNWICK_PEER_SESSION, when set, names the session instead: each run of the
+// tests names its own, so that a run elsewhere on this machine that drew the
+// same port cannot find this run's host and take a seat in it.
+std::string SessionName()
+{
+    const char* name = std::getenv("TARNWICK_PEER_SESSION");
+    return name != nullptr && name[0] != 0 ? name : "tarnwick-lockstep";
+}
 const int kForgedPauseStep = 100;
 const int kFamiliesShown = 4;
 
@@ -143,7 +150,7 @@ bool JoinSession(const std::string& nick, Clock::time_point deadline)
         {
             std::string name, address;
             unsigned long players = 0, maxPlayers = 0;
-            if (VX::gNetwork->GetHostData(int(i), name, address, players, maxPlayers) && name == kSession)
+            if (VX::gNetwork->GetHostData(int(i), name, address, players, maxPlayers) && name == SessionName())
             {
                 if (!VX::gNetwork->Connect(i))
                     return false;
@@ -294,7 +301,7 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
 {
     Server* server = new Server();
     int result = 0;
-    if (!server->Host(kSession, false))
+    if (!server->Host(SessionName().c_str(), false))
         result = 2;
     VX::gNetwork->SetServerCallback(WatchingServerCallback);
     VX::gNetwork->SetClientCallback(WatchingClientCallback);

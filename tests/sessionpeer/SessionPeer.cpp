@@ -1,5 +1,5 @@
 // A machine of a lockstep session for the multi-process tests: it hosts or
-// joins the session "tarnwick-lockstep" on 127.0.0.1 over the network carrier,
+// joins the session "tarnwick-lockstep" (or TARNWICK_PEER_SESSION) on 127.0.0.1 over the network carrier,
 // plays the given number of steps with orders for its own family, ends the
 // game through the stop handshake and prints what the others must agree on;
 // or it replays a recording headless over the loop-back carrier. Bounded in
@@ -39,6 +39,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/DirectPlayNetworkImpl.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Network.h"
@@ -65,7 +67,14 @@ using VX::Network;
 
 namespace
 {
-const char* const kSession = "tarnwick-lockstep";
+// TARNWICK_PEER_SESSION, when set, names the session instead: each run of the
+// tests names its own, so that a run elsewhere on this machine that drew the
+// same port cannot find this run's host and take a seat in it.
+std::string SessionName()
+{
+    const char* name = std::getenv("TARNWICK_PEER_SESSION");
+    return name != nullptr && name[0] != 0 ? name : "tarnwick-lockstep";
+}
 const int kForgedPauseStep = 100;
 const int kFamiliesShown = 4;
 
@@ -150,7 +159,7 @@ bool JoinSession(const std::string& nick, Clock::time_point deadline)
         {
             std::string name, address;
             unsigned long players = 0, maxPlayers = 0;
-            if (VX::gNetwork->GetHostData(int(i), name, address, players, maxPlayers) && name == kSession)
+            if (VX::gNetwork->GetHostData(int(i), name, address, players, maxPlayers) && name == SessionName())
             {
                 if (!VX::gNetwork->Connect(i))
                     return false;
@@ -302,10 +311,19 @@ const char* Option(int argc, char** argv, const std::string& prefix)
     return nullptr;
 }
 
+// The machines of a session start together in one folder and each writes this
+// file: written in place, one machine's truncation could meet another's read,
+// which then plays with the default set-up and leaves the lockstep without a
+// word. Each writes a file of its own and moves it over the shared name, so a
+// reader sees one whole copy or another.
 void WriteMapIni()
 {
-    std::ofstream map("sessionpeer_map.ini");
-    map << "[Logic]\nSetup=\nInternationalPool=?\nNumPlayers=4\n[AIPlayers]\nDisabled=1\n";
+    const std::string own = "sessionpeer_map.ini." + std::to_string(getpid());
+    {
+        std::ofstream map(own, std::ios::trunc);
+        map << "[Logic]\nSetup=\nInternationalPool=?\nNumPlayers=4\n[AIPlayers]\nDisabled=1\n";
+    }
+    std::rename(own.c_str(), "sessionpeer_map.ini");
 }
 
 int Host(Game& game, int steps, int clients, bool clientStops, const char* recordFile, bool twice, bool drawn,
@@ -313,7 +331,7 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
 {
     Server* server = new Server();
     int result = 0;
-    if (!server->Host(kSession, false))
+    if (!server->Host(SessionName().c_str(), false))
         result = 2;
     VX::gNetwork->SetServerCallback(WatchingServerCallback);
     VX::gNetwork->SetClientCallback(WatchingClientCallback);
@@ -477,6 +495,13 @@ int main(int argc, char** argv)
     {
         WriteMapIni();
         gMapIniFile = VX::IniFile::Open("sessionpeer_map.ini");
+        // A torn copy would not fail the run here but much later, as a
+        // different world on one machine.
+        if (gMapIniFile == nullptr || gMapIniFile->GetIntValue("Logic", "NumPlayers", 0) != 4)
+        {
+            std::printf("sessionpeer: the map ini read back incomplete\n");
+            return 67;
+        }
     }
     World* world = new World();
     g_pWorld = world;

@@ -465,7 +465,11 @@ struct PeerRun
 
 inline PeerRun RunPeers(const std::vector<std::string>& arguments)
 {
-    const int port = 24000 + static_cast<int>(std::random_device()() % 20000);
+    std::random_device random;
+    const int port = 24000 + static_cast<int>(random() % 20000);
+    // Another run of these tests on this machine may draw the same port: the
+    // session's own name keeps its machines out of this one.
+    const std::string session = "tarnwick-lockstep-" + std::to_string(random());
     PeerRun run;
     run.status.assign(arguments.size(), -1);
     run.output.resize(arguments.size());
@@ -473,7 +477,8 @@ inline PeerRun RunPeers(const std::vector<std::string>& arguments)
     for (size_t i = 0; i < arguments.size(); ++i)
     {
         // The peers bound themselves in time; timeout only catches one that hangs.
-        const std::string line = "TARNWICK_NET_PORT=" + std::to_string(port) + " timeout 180 " +
+        const std::string line = "TARNWICK_NET_PORT=" + std::to_string(port) + " TARNWICK_PEER_SESSION=" + session +
+                                 " timeout 180 " +
                                  TARNWICK_BINARY_DIR + "/tests/sessionpeer/sessionpeer " + arguments[i] +
                                  " > peer" + std::to_string(i) + ".log 2>&1";
         int* status = &run.status[i];

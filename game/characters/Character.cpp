@@ -242,7 +242,7 @@ void Character::AddCombatXP(float amount)
 
 int Character::GetAnimState(ECharacterState)
 {
-    // The mapping to animation states comes with the animation sets.
+    // No animation sets are loaded, so every state shows the first animation.
     return 0;
 }
 

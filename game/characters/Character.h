@@ -160,8 +160,7 @@ public:
     // Drawing and speech are local to this machine. Draws the character for
     // this frame: as one the local family sees (false), which records the step
     // and puts it on the list of drawn characters, or as one it only remembers
-    // (true). The body is drawn by the character's visual once it has its
-    // models; until then nothing is queued.
+    // (true). The visual holds no models, so no body is queued.
     void Render(bool force);
     // What the drawing shows of the character. Until the visual smooths them,
     // the drawn position is the logical one on the ground and the facing is the

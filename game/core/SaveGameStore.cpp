@@ -59,25 +59,16 @@ struct StopReading
 // A fixed section on the writing side: the record goes in, the section is
 // padded, and a record that ran past its end is remembered, since every later
 // record would be read from the wrong place.
-class FixedSection
+struct FixedSection
 {
-public:
-    FixedSection(Archive& archive, int size, bool& overrun)
-        : mArchive(archive), mBlock(archive, size), mStart(archive.GetPosition()), mSize(size), mOverrun(overrun)
-    {
-    }
+    FixedSection(Archive& archive, int size, bool& overrun) : mBlock(archive, size), mOverrun(overrun) {}
     ~FixedSection()
     {
-        if (mArchive.GetPosition() >= 0 && mArchive.GetPosition() - mStart > mSize)
+        if (mBlock.IsOverrun())
             mOverrun = true;
         mBlock.SkipToEnd();
     }
-
-private:
-    Archive& mArchive;
     ArchiveBlock mBlock;
-    int mStart;
-    int mSize;
     bool& mOverrun;
 };
 

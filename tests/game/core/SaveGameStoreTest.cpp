@@ -288,6 +288,10 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     dead->SetHitPoints(0);
     Character* loner = mWorld->ActivateCharacter(HENCHMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
     ASSERT_NE(loner, nullptr);
+    Character* spouse = mWorld->ActivateCharacter(static_cast<ECharacterType>(52), nullptr, false,
+                                                  static_cast<ECharacterType>(49), -1);
+    ASSERT_NE(spouse, nullptr);
+    gFamilies[0].SetSpouse(spouse);
     mMap->Get().GetElementTilePos(VX::Vec2i(0, 1))->mExplored[0] = true;
     ASSERT_TRUE(mStore.AutoSave(4, "Harbour", "harbour.png"));
     const VX::Vec3f position = gRtsCamera->GetPosition();
@@ -322,6 +326,8 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
         if (gCharacterTable[size_t(id)]->GetCharacterClass() == Character::CLASS_MAFIOSO)
             types.push_back(gCharacterTable[size_t(id)]->GetType());
     EXPECT_EQ(types, std::vector<int>{GUNMAN}) << "only the living unit of a family comes back";
+    ASSERT_NE(gFamilies[0].GetSpouse(), nullptr);
+    EXPECT_EQ(gFamilies[0].GetSpouse()->GetType(), 52);
     EXPECT_TRUE(mMap->Get().GetElementTilePos(VX::Vec2i(0, 1))->mExplored[0]);
     EXPECT_FLOAT_EQ(gRtsCamera->GetPosition().x, position.x);
     EXPECT_FLOAT_EQ(gRtsCamera->GetPosition().z, position.z);

@@ -180,7 +180,7 @@ void BM_WorldFrameWithTwoThousandCharactersInView(benchmark::State& state)
             gInput->mMouseY = static_cast<float>(mouse.y);
             world.Render();
         }
-        // The stand-ins are the scene's, not the world's table's.
+        // The figures are the scene's, not the world's table's.
         gFamilies[0].mVisibleCharacterIds.clear();
         for (const std::unique_ptr<Character>& figure : scene.mFigures)
             gCharacterTable[static_cast<size_t>(figure->GetID())] = nullptr;

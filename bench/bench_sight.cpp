@@ -6,7 +6,8 @@
 // units are fired. Besides: FindCover against four policemen within radius 30,
 // one refresh phase of the fog of war on a 128 x 128 map (its texture made
 // through the null renderer), generating the cover map of the city on one
-// core, and loading the .scm and .vis files.
+// core, and loading the .scm and .vis files. And the characters' own sight
+// areas: 200 of 2,000 gunmen change tile and mark theirs anew at range 10.
 //
 // Every position comes from fixed seeds, so each run measures the same work.
 #include <benchmark/benchmark.h>
@@ -24,6 +25,7 @@
 #include "engine/render/TextureManager.h"
 #include "engine/render/Vec3f.h"
 #include "game/characters/Character.h"
+#include "game/characters/CharacterProperties.h"
 #include "game/families/Building.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/logic/Map.h"
@@ -302,21 +304,18 @@ public:
             watcher.mMafioso.reset(new Mafioso(GUNMAN));
             watcher.mMafioso->SetFamilyIndex(watcher.mSlot);
             const VX::Vec2f p = SightCity::Get().RandomStreetPoint(random);
+            // The mafioso enters the cell under it.
             watcher.mMafioso->SetPos(p.x, p.y);
-            map.GetElement(p)->AddCharacter(watcher.mMafioso.get());
             Watch(watcher);
         }
         MakeSteps(random);
     }
 
+    // Each mafioso leaves its cell as it goes.
     ~Crowd()
     {
-        Map& map = SightCity::Get().GetMap();
         for (Watcher& watcher : mWatchers)
-        {
             Unwatch(watcher);
-            map.GetElement(watcher.mMafioso->GetPos())->RemoveCharacter(watcher.mMafioso.get());
-        }
     }
 
     // One step's sight work; returns the lines that were clear, so the
@@ -329,10 +328,8 @@ public:
         {
             Watcher& watcher = mWatchers[static_cast<size_t>(move.mWatcher)];
             Mafioso* mafioso = watcher.mMafioso.get();
-            map.GetElement(mafioso->GetPos())->RemoveCharacter(mafioso);
             Unwatch(watcher);
             mafioso->SetPos(move.mTo.x, move.mTo.y);
-            map.GetElement(move.mTo)->AddCharacter(mafioso);
             Watch(watcher);
         }
         int clear = 0;
@@ -454,6 +451,89 @@ void BM_SightStep(benchmark::State& state)
     state.counters["area_tiles"] = static_cast<double>(crowd.CountAreaTiles()) / kCharacters;
 }
 
+// The characters' own sight areas (Character::UpdateVisibleArea): 2,000
+// gunmen with sight 50 (range 10) on the streets, facing every way; in a step
+// 200 of them change tile and mark their area anew, the next step takes them
+// back.
+class SightAreaCrowd
+{
+public:
+    SightAreaCrowd()
+    {
+        mSavedGunman = gCharacterProperties[GUNMAN];
+        gCharacterProperties[GUNMAN].mVisualRange = 50;
+        Map& map = SightCity::Get().GetMap();
+        Lcg random(7654321);
+        for (int i = 0; i < kCharacters; ++i)
+        {
+            mUnits.emplace_back(new Mafioso(GUNMAN));
+            Mafioso& unit = *mUnits.back();
+            unit.SetID(i);
+            const VX::Vec2f p = SightCity::Get().RandomStreetPoint(random);
+            unit.SetPos(p.x, p.y);
+            unit.SetDirectionIndex(static_cast<int>(random.Below(16)), false);
+            mHomes.push_back(p);
+            Look(unit);
+        }
+        for (int i = 0; i < kMovers * kStepSets / 2; ++i)
+        {
+            const VX::Vec2f home = mHomes[static_cast<size_t>(i)];
+            VX::Vec2f to = home;
+            for (int attempt = 0; attempt < 64 && map.GetTilePos(to) == map.GetTilePos(home); ++attempt)
+            {
+                const VX::Vec2f next = Towards(home, random, kTile, 1.5f * kTile);
+                if (map.IsLegal(map.GetTilePos(next)) && IsStreetTile(map, map.GetTilePos(next)))
+                    to = next;
+            }
+            mAway.push_back(to);
+        }
+    }
+
+    ~SightAreaCrowd()
+    {
+        for (std::unique_ptr<Mafioso>& unit : mUnits)
+            unit->UpdateVisibleArea(-1, -1, 0, false, unit->GetID() % kFamilies, false);
+        gCharacterProperties[GUNMAN] = mSavedGunman;
+    }
+
+    void Step(int set)
+    {
+        const int group = (set / 2) * kMovers;
+        for (int i = group; i < group + kMovers; ++i)
+        {
+            const VX::Vec2f& to = set % 2 == 0 ? mAway[static_cast<size_t>(i)] : mHomes[static_cast<size_t>(i)];
+            Mafioso& unit = *mUnits[static_cast<size_t>(i)];
+            unit.SetPos(to.x, to.y);
+            Look(unit);
+        }
+    }
+
+private:
+    static void Look(Character& unit)
+    {
+        const VX::Vec2i tile = SightCity::Get().GetMap().GetTilePos(unit.GetPos());
+        unit.UpdateVisibleArea(tile.x, tile.y, unit.GetDirectionIndex(), false, unit.GetID() % kFamilies, false);
+    }
+
+    CharacterProperties mSavedGunman;
+    std::vector<std::unique_ptr<Mafioso>> mUnits;
+    std::vector<VX::Vec2f> mHomes;
+    std::vector<VX::Vec2f> mAway;
+};
+
+void BM_CharacterSightAreas(benchmark::State& state)
+{
+    if (!CheckCity(state))
+        return;
+    SightAreaCrowd crowd;
+    int set = 0;
+    for (auto _ : state)
+    {
+        crowd.Step(set);
+        set = (set + 1) % kStepSets;
+    }
+}
+
 // The seeker on a pavement with four policemen on the streets within the three tiles
 // the search gathers threats from.
 void BM_FindCover(benchmark::State& state)
@@ -465,13 +545,11 @@ void BM_FindCover(benchmark::State& state)
     seeker.SetFamilyIndex(0);
     // The pavement east of a shop, level with its back part.
     seeker.SetPos(6.0f * kTile + 1.5f, 4.0f * kTile + 2.5f);
-    map.GetElement(seeker.GetPos())->AddCharacter(&seeker);
     BenchPoliceman police[4];
     const float offsets[4][2] = {{9.0f, 2.0f}, {-4.0f, 11.0f}, {6.0f, -11.0f}, {-12.0f, 12.0f}};
     for (int i = 0; i < 4; ++i)
     {
         police[i].SetPos(seeker.GetPos().x + offsets[i][0], seeker.GetPos().y + offsets[i][1]);
-        map.GetElement(police[i].GetPos())->AddCharacter(&police[i]);
     }
     VX::Vec2f out;
     bool found = false;
@@ -618,5 +696,6 @@ BENCHMARK(BM_CoverGeneration)->UseManualTime()->Iterations(1)->Unit(benchmark::k
 BENCHMARK(BM_ScmLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SightStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CharacterSightAreas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindCover)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FogPhase)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);

@@ -2,29 +2,18 @@
 // into a floor plan.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
 
+#include "fuzz/FuzzSupport.h"
 #include "game/map/logic/BuildingFloorPlan.h"
 #include "game/map/logic/Map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string folder = [] {
-        std::string f = (std::filesystem::temp_directory_path() /
-                         ("fuzz_costmap_" + std::to_string(std::random_device()())))
-                            .string();
-        std::filesystem::create_directories(f);
-        return f;
-    }();
+    static const std::string folder = FuzzSupport::ScratchFolder("fuzz_costmap");
     const std::string path = folder + "/input.cmp";
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
+    if (!FuzzSupport::WriteFile(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
 
     for (bool mirror : {false, true})
     {

@@ -2,31 +2,20 @@
 // city grid, then searched.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzSupport.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathFinder.h"
 #include "game/map/logic/PathGrid.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string folder = [] {
-        std::string f = (std::filesystem::temp_directory_path() /
-                         ("fuzz_floorplan_" + std::to_string(std::random_device()())))
-                            .string();
-        std::filesystem::create_directories(f);
-        return f;
-    }();
+    static const std::string folder = FuzzSupport::ScratchFolder("fuzz_floorplan");
     const std::string path = folder + "/input.flr";
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
+    if (!FuzzSupport::WriteFile(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
 
     Map map(6, 6);
     for (int y = 0; y < 6; ++y)

@@ -1,26 +1,17 @@
 // Ini text, signed or not, from outside: parsed, queried, iterated and written back.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
 
 #include "engine/core/IniFile.h"
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string folder = [] {
-        std::string f = (std::filesystem::temp_directory_path() / ("fuzz_ini_" + std::to_string(std::random_device()()))).string();
-        std::filesystem::create_directories(f);
-        return f;
-    }();
+    static const std::string folder = FuzzSupport::ScratchFolder("fuzz_ini");
     const std::string path = folder + "/input.ini";
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
+    if (!FuzzSupport::WriteFile(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
 
     for (bool requireSignature : {true, false})
     {

@@ -4,29 +4,28 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/File.h"
 #include "engine/core/FileManager.h"
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Archives are found relative to the working folder, so the input is written
-    // there under a name of its own and removed again after each run.
+    // Archives are found relative to the working folder: the run moves to a
+    // scratch folder of its own (the fuzzer is handed absolute paths), and the
+    // input is written there and removed again after each run.
     static const std::string archiveName = [] {
         FileManager::SetReportUnusedFiles(true);
-        return "fuzz_lfm_" + std::to_string(std::random_device()());
+        FuzzSupport::EnterScratchFolder("fuzz_lfm");
+        return std::string("input");
     }();
 
     FileManager::Cleanup();
     const std::string fileName = archiveName + ".lfm";
-    std::FILE* out = std::fopen(fileName.c_str(), "wb");
-    if (!out)
+    if (!FuzzSupport::WriteFile(fileName, data, size))
         return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
 
     std::vector<std::string> names;
     FileManager::GetFileList(archiveName + "/", names, true);

@@ -1,29 +1,19 @@
 // Room-map files from outside: loaded over a small city grid.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
 
+#include "fuzz/FuzzSupport.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/logic/RoomMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string folder = [] {
-        std::string f =
-            (std::filesystem::temp_directory_path() / ("fuzz_rmp_" + std::to_string(std::random_device()()))).string();
-        std::filesystem::create_directories(f);
-        return f;
-    }();
+    static const std::string folder = FuzzSupport::ScratchFolder("fuzz_rmp");
     const std::string path = folder + "/input.rmp";
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
+    if (!FuzzSupport::WriteFile(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
 
     Map map(6, 5);
     for (int y = 1; y < 4; ++y)

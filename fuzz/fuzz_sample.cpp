@@ -1,7 +1,7 @@
 // Sound files from outside (WAV, Ogg Vorbis or anything else): decoded through
 // the file callbacks as the sample loader and the music streams read them.
-// libvorbis itself keeps a few allocations for some damaged Ogg headers; run
-// with LSAN_OPTIONS=suppressions=<file with "leak:libvorbis"> to look past them.
+// libvorbis itself keeps a few allocations for some damaged Ogg headers:
+// tools/fuzz.sh looks past them with fuzz/lsan.supp.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

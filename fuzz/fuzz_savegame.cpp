@@ -1,58 +1,77 @@
-// Savegames from outside: loaded as a game start loads a slot, into a world
-// prepared for a loaded game on a small city, with the camera placed.
+// Saved-game records from outside, read through the real archive and class
+// registry in the order the game stores them: the clock, a player, the
+// resources, the open command sets, a family's supplies, a generator and the
+// explored map. Whatever is read is stored again.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
+#include <vector>
 
-#include "engine/render/RtsCamera.h"
-#include "game/core/SaveGameStore.h"
-#include "game/core/World.h"
-#include "game/families/Family.h"
+#include "game/core/AmmoPools.h"
+#include "game/core/Archive.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameTime.h"
+#include "game/core/Message.h"
+#include "game/core/Player.h"
+#include "game/core/ResourceManager.h"
+#include "game/core/TimeStepCommandSet.h"
 #include "game/map/logic/Map.h"
 
 namespace
 {
-const char* const kFile = "fuzz_savegame_profiles.dat";
-
-struct City
+// The command sets are freed as the world frees the sets that never came
+// due: each set its own messages. An object that two records of the archive
+// hand out is then freed twice, so the archive must not hand it out twice.
+void FreeSets(std::vector<TimeStepCommandSet*>& sets)
 {
-    City() : mMap(new Map(8, 6))
+    for (TimeStepCommandSet* set : sets)
     {
-        gMap = mMap.get();
-        gRtsCamera = &mCamera;
-        g_pWorld = &mWorld;
+        for (Message* message : set->mMessages)
+            delete message;
+        delete set;
     }
-    // The program-wide pointers must not outlive what they point at.
-    ~City()
-    {
-        g_pWorld = nullptr;
-        gRtsCamera = nullptr;
-        gMap = nullptr;
-    }
-    std::unique_ptr<Map> mMap;
-    RtsCamera mCamera;
-    World mWorld;
-};
+    sets.clear();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    static City city;
-    std::FILE* file = std::fopen(kFile, "wb");
-    if (file == nullptr)
-        return 0;
-    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
-    std::fclose(file);
-    if (!written)
-        return 0;
-    city.mWorld.Init(true, true);
-    SaveGameStore store;
-    store.Load(kFile);
-    city.mWorld.Clear();
-    for (Family& family : gFamilies)
-        family.Reset();
+    Archive in(data, static_cast<int>(size));
+    Archive out;
+    GameTime* time = nullptr;
+    ResourceManager* resources = nullptr;
+    std::vector<TimeStepCommandSet*> sets;
+    Player player(0);
+    AmmoPools pools;
+    DeterministicRandom random;
+    Map map(7, 5);
+    try
+    {
+        time = in.ReadObjectAs<GameTime>(&GameTime::classGameTime);
+        player.DeSerialize(in);
+        resources = in.ReadObjectAs<ResourceManager>(&ResourceManager::classResourceManager);
+        const int count = in.ReadCount(1);
+        for (int i = 0; i < count && i < 64; ++i)
+            if (TimeStepCommandSet* set = in.ReadObjectAs<TimeStepCommandSet>(&TimeStepCommandSet::classTimeStepCommandSet))
+                sets.push_back(set);
+        pools.Load(in);
+        random.Load(in);
+        map.LoadExploration(in);
+    }
+    catch (const Archive::Error&)
+    {
+    }
+    out << static_cast<Serializable*>(time);
+    player.Serialize(out);
+    out << static_cast<Serializable*>(resources);
+    for (TimeStepCommandSet* set : sets)
+        out << static_cast<Serializable*>(set);
+    pools.Store(out);
+    random.Store(out);
+    map.StoreExploration(out);
+    delete time;
+    delete resources;
+    FreeSets(sets);
     return 0;
 }

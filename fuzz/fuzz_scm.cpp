@@ -2,35 +2,37 @@
 // either read whole or regenerated over the city.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
 
+#include "fuzz/FuzzSupport.h"
 #include "game/map/logic/Map.h"
 #include "game/map/sight/SeekCoverMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string folder = [] {
-        std::string f =
-            (std::filesystem::temp_directory_path() / ("fuzz_scm_" + std::to_string(std::random_device()()))).string();
-        std::filesystem::create_directories(f);
-        return f;
-    }();
+    static const std::string folder = FuzzSupport::ScratchFolder("fuzz_scm");
     const std::string path = folder + "/input.scm";
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
+    if (!FuzzSupport::WriteFile(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
 
-    Map map(3, 3);
+    // A file of a city's shape (8 + 128 bytes per tile) is read over a city of
+    // that many tiles, so real files load; any other size over a small city,
+    // which the input fits or not.
+    int width = 1 + static_cast<int>(size % 3);
+    int height = 1 + static_cast<int>(size / 3 % 3);
+    if (size > 8 && (size - 8) % 128 == 0 && (size - 8) / 128 <= 1024)
+    {
+        const int tiles = static_cast<int>((size - 8) / 128);
+        for (width = 32; tiles % width != 0; --width)
+        {
+        }
+        height = tiles / width;
+    }
+    Map map(width, height);
     Map* saved = gMap;
     gMap = &map;
     SeekCoverMap scm;
-    // Small sizes, one of which the input may fit (8 + 128 bytes per tile).
-    scm.Allocate(1 + static_cast<int>(size % 3), 1 + static_cast<int>(size / 3 % 3));
+    scm.Allocate(width, height);
     scm.LoadOrGenerate(path.c_str());
     for (int c = 0; c < 8; ++c)
         scm.GetValue(0, 0, c, c);

@@ -2,11 +2,9 @@
 // read the way the game starts a map.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
+#include "fuzz/FuzzSupport.h"
 #include "game/core/Archive.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/tiles/Tile.h"
@@ -14,14 +12,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Layer definitions of every kind, so both layer readers see the bytes.
+    // Layer definitions of every kind, so both layer readers see the bytes. The
+    // helpers read them from the working folder, so the run moves to a scratch
+    // folder of its own (the fuzzer is handed absolute paths).
     static const bool ready = [] {
-        std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                       ("fuzz_tilemap_" + std::to_string(std::random_device()()));
-        std::filesystem::create_directories(folder / "data/maps/tileobjects/editor");
-        std::ofstream(folder / HelperManager::kHelperLayersFile)
-            << "[StartingPosition]\nHelperID=0\n[VehicleGraph]\nHelperID=0 1 2\n[TilesBlocked]\n";
-        std::filesystem::current_path(folder);
+        FuzzSupport::EnterScratchFolder("fuzz_tilemap");
+        FuzzSupport::WriteFile(HelperManager::kHelperLayersFile,
+                               "[StartingPosition]\nHelperID=0\n[VehicleGraph]\nHelperID=0 1 2\n[TilesBlocked]\n");
         return true;
     }();
     (void)ready;

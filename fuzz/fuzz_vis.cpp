@@ -2,29 +2,19 @@
 // facing, and used for a building pass over a map of another size.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
 
+#include "fuzz/FuzzSupport.h"
 #include "game/families/Building.h"
 #include "game/map/logic/Map.h"
 #include "game/map/sight/VisibilityMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string folder = [] {
-        std::string f =
-            (std::filesystem::temp_directory_path() / ("fuzz_vis_" + std::to_string(std::random_device()()))).string();
-        std::filesystem::create_directories(f);
-        return f;
-    }();
+    static const std::string folder = FuzzSupport::ScratchFolder("fuzz_vis");
     const std::string path = folder + "/input.vis";
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
+    if (!FuzzSupport::WriteFile(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
 
     VisibilityMap vis;
     if (!vis.Load(path.c_str()))

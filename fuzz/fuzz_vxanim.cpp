@@ -1,38 +1,24 @@
-// Feeds arbitrary bytes to the vertex-animation reader: the first byte splits the
-// input into an animation file and a clone file, the second sizes the target.
+// Feeds arbitrary bytes to the vertex-animation reader: the first byte sizes the
+// target, the next three give the animation file's length (little-endian), the
+// animation file and then the clone file follow.
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <memory>
 #include <string>
 
 #include "engine/render/RenderObject.h"
 #include "engine/render/VertexAnimation.h"
-
-namespace
-{
-void WriteBytes(const std::string& path, const uint8_t* data, size_t size)
-{
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
-        return;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
-}
-} // namespace
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2 || size > 1 << 22)
+    if (size < 4 || size > 1 << 22)
         return 0;
-    size_t split = size_t(data[0]) * (size - 2) / 255;
-    int targetSize = data[1];
-    // One scratch name per process, so parallel fuzzing jobs do not share files.
-    static const std::string base =
-        (std::filesystem::temp_directory_path() / ("fuzz_vxanim_" + std::to_string(std::random_device()()))).string();
-    WriteBytes(base + ".vta", data + 2, split);
-    WriteBytes(base + ".clone", data + 2 + split, size - 2 - split);
+    int targetSize = data[0];
+    size_t split = std::min(size - 4, size_t(data[1]) | size_t(data[2]) << 8 | size_t(data[3]) << 16);
+    static const std::string base = FuzzSupport::ScratchFolder("fuzz_vxanim") + "/input";
+    FuzzSupport::WriteFile(base + ".vta", data + 4, split);
+    FuzzSupport::WriteFile(base + ".clone", data + 4 + split, size - 4 - split);
     std::unique_ptr<VertexAnimation> animation(VertexAnimation::Load((base + ".vta").c_str(), (base + ".clone").c_str()));
     if (!animation)
         return 0;

@@ -1,37 +1,22 @@
-// Feeds arbitrary bytes to the .vxo model reader: the first byte splits the input
-// into a model file and a clone file.
+// Feeds arbitrary bytes to the .vxo model reader: the first three bytes give the
+// model file's length (little-endian), the model file and then its clone file follow.
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <memory>
 #include <string>
 
 #include "engine/render/RenderObject.h"
 #include "engine/render/VXO.h"
-
-namespace
-{
-void WriteBytes(const std::string& path, const uint8_t* data, size_t size)
-{
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
-        return;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
-}
-} // namespace
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1 || size > 1 << 22)
+    if (size < 3 || size > 1 << 22)
         return 0;
-    size_t split = size_t(data[0]) * (size - 1) / 255;
-    // One scratch name per process, so parallel fuzzing jobs do not share files.
-    static const std::string base =
-        (std::filesystem::temp_directory_path() / ("fuzz_vxo_" + std::to_string(std::random_device()()))).string();
-    WriteBytes(base + ".vxo", data + 1, split);
-    WriteBytes(base + ".clone", data + 1 + split, size - 1 - split);
+    size_t split = std::min(size - 3, size_t(data[0]) | size_t(data[1]) << 8 | size_t(data[2]) << 16);
+    static const std::string base = FuzzSupport::ScratchFolder("fuzz_vxo") + "/input";
+    FuzzSupport::WriteFile(base + ".vxo", data + 3, split);
+    FuzzSupport::WriteFile(base + ".clone", data + 3 + split, size - 3 - split);
     std::unique_ptr<VX::VXO> model(VX::VXO::Load((base + ".vxo").c_str(), (base + ".clone").c_str()));
     if (!model)
         return 0;

@@ -244,21 +244,21 @@ void RtsCamera::MoveOnGround(float px, float py)
 
 void RtsCamera::Update()
 {
-    // 1. Time.
+    // A disabled camera still keeps the time, so it does not jump when enabled.
     const float now = VX::gTimer ? float(VX::gTimer->GetTime()) : 0.0f;
     const float dt = mLastUpdateTime < 0.0f ? 0.0f : now - mLastUpdateTime;
     mLastUpdateTime = now;
     if (!mEnabled)
         return;
 
-    // 2. The zoom target starts at the zoom.
+    // The zoom target starts at the zoom.
     if (mZoomTarget < 0.0f)
     {
         mZoomTarget = mZoom;
         gZoomVelocity = 0.0f;
     }
 
-    // 3. Keyboard zoom.
+    // Keyboard zoom.
     if (KeyDown(KEY_NUMPAD_MINUS))
     {
         mZoomTarget *= 1.0f + dt * mZoomKeySpeed;
@@ -270,7 +270,7 @@ void RtsCamera::Update()
         Clamp(false);
     }
 
-    // 4. Wheel.
+    // Wheel.
     if (gInput)
     {
         const float wheel = float(gInput->mWheelCount);
@@ -281,13 +281,13 @@ void RtsCamera::Update()
         }
     }
 
-    // 5.
+    // The zoom target stays in range.
     if (mZoomTarget < mZoomMin)
         mZoomTarget = mZoomMin;
     if (mZoomTarget > mZoomMax)
         mZoomTarget = mZoomMax;
 
-    // 6. Drags keep the cursor where they began.
+    // Drags keep the cursor where they began.
     const bool alt = KeyDown(KEY_LALT) || KeyDown(KEY_RALT);
     const bool space = KeyDown(KEY_SPACE);
     const bool middle = gInput && (gInput->mMouseButtons & MOUSE_MIDDLE) != 0;
@@ -315,7 +315,7 @@ void RtsCamera::Update()
             gInput->SetMousePosition(mAnchorX, mAnchorY);
     }
 
-    // 7. Smoothing in fixed sub-steps.
+    // Smoothing in fixed sub-steps.
     for (float s = 0.0f; s < dt; s += 0.01f)
     {
         gZoomVelocity = 0.9f * gZoomVelocity + 0.1f * (mZoomTarget - (mZoom + 1.5f * gZoomVelocity));
@@ -324,7 +324,7 @@ void RtsCamera::Update()
         gSmoothY = 0.9f * gSmoothY + 0.1f * moveY;
     }
 
-    // 8. Mode.
+    // Rotating, panning or scrolling at the screen's edge.
     if (alt || middle)
     {
         mScrollState = 2;
@@ -368,7 +368,7 @@ void RtsCamera::Update()
         Clamp(true);
     }
 
-    // 9. Turning towards the yaw target.
+    // Turning towards the yaw target.
     if (mYawControl && std::fabs(mYaw - mYawTarget) > 0.01f)
     {
         const VX::Vec3f pivot = GetPointAtHeight(1.0f);

@@ -1,59 +1,386 @@
 #include "game/characters/Character.h"
 
 #include <algorithm>
+#include <locale>
+#include <sstream>
 
+#include "engine/core/VXMath.h"
+#include "game/characters/CharacterProperties.h"
+#include "game/characters/LocomotionController.h"
+#include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/core/World.h"
+#include "game/families/Family.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
 #include "game/map/helpers/TilePicker.h"
+#include "game/map/sight/VisibilityMap.h"
 
 std::vector<Character*> gVisibleCharacters;
 
 namespace
 {
+const float kPi = 3.14159265358979f;
+const int kNoWeapon = 0;
+// A weapon without ammunition never reloads.
+const int kUnlimitedShots = 10000;
+const char* const kPlaceholderName = "Vito Marenzi";
+const ECharacterType kNoType = static_cast<ECharacterType>(-1);
 // A standing figure: 0.8 wide and deep, 1.8 tall, the sphere around its middle.
 const VX::Vec3f kBoxMin(-0.4f, 0.0f, -0.4f);
 const VX::Vec3f kBoxMax(0.4f, 1.8f, 0.4f);
 const VX::Vec3f kSphereCentre(0.0f, 0.9f, 0.0f);
 const float kSphereRadius = 1.0f;
+
+// The record for a type without one (-1 before InitType, or a value from a
+// damaged source): the defaults of an empty record.
+const CharacterProperties kNoProperties;
+
+std::string FloatText(float value)
+{
+    // The debug list reads the same on every machine, whatever the user's locale.
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return out.str();
+}
+
+std::string YesNo(bool value)
+{
+    return value ? "yes" : "no";
+}
+
+std::string PointText(const VX::Vec2f& point)
+{
+    return "< " + FloatText(point.x) + ", " + FloatText(point.y) + " >";
+}
+
+std::string TypeText(ECharacterType type)
+{
+    return GetCharacterTypeName(type);
+}
+
+std::string StateText(ECharacterState state)
+{
+    return GetCharacterStateName(state);
+}
+
+// The map cells a visibility query yields from a tile; tiles off the map have none.
+template <typename Visit>
+void ForEachCellInSight(int x, int y, int sector, int range, bool altList, Visit visit)
+{
+    gVisibilityMap->BeginQuery(x, y, sector, range, false, altList);
+    while (gVisibilityMap->HasNext())
+    {
+        MapElement* element = gMap->GetElementTilePos(gVisibilityMap->Next());
+        if (element != nullptr)
+            visit(*element);
+    }
+}
+
+void RemoveAll(std::list<int>& ids, int id)
+{
+    ids.remove(id);
+}
 } // namespace
 
-Character::Character(ECharacterType type)
-    : Type(type), mID(-1), mHitPoints(100), mLastCommandingFamily(-1), mAngle(0.0f), mCurrentWeapon(0),
-      mHumanFamily(false), mVisualType(static_cast<ECharacterType>(-1)), mLastDrawnStep(gGameTime.GetStep())
+Character::Character()
+    : mCharacterActionID(-1), mActionFamilyID(-1), mVehicleActionID(-1), mActionPosition(0.0f, 0.0f, 0.0f),
+      mSpeech(nullptr), mLocomotion(nullptr), Type(kNoType), VisualType(kNoType), mDamage(0), mLevel(0),
+      mWalkSpeed(0), mWalkDeterioratedSpeed(0), mRunSpeed(0), mWalkingDeteriorated(false), mStamina(1.0f),
+      miCombatXP(0.0f), miAttackerID(0), mCurrentElement(nullptr), mID(-1), mbActive(false), mVariantID(0),
+      NextState(ECharacterState::NONE), State(ECharacterState::IDLING), mOrderFamily(-1), miDeathTime(2000000000),
+      mArmorModifier(1.0f), mAmmoModifier(1.0f), mArmorModificationEndTime(-2000000000), mHasSack(false),
+      mIsDeployed(false), mCurrentWeaponIndex(0), mStatus(kStatusIdling), mContractMode(0), ContractFamily(nullptr),
+      mContractCost(0), miLastDamageTime(-1), mForceMoveTo(false), miParalyzeUntilTime(-1), miParalyzeStateTime(-100),
+      miPoisonUntilTime(0), mPoisonDamage(0.0f), miPoisonerID(-1), mPos(0.0f, 0.0f), mSpeed(0.0f, 0.0f),
+      mAngle(kPi / 2.0f), mActionKind(ACTION_NONE), miLastAttackNum(0), miStateStartTime(0), mNumBullets(1),
+      mRemainingBullets(0), StateBeforeReload(ECharacterState::IDLING), mFortified(false), miStateChangeTime(-1),
+      mSitting(false), mSpeaking(false), mRunOrdered(false), mSightX(-1), mSightY(-1), mSightSector(12),
+      mSightAltList(false), mDeteriorated(false), mHumanFamily(false),
+      mLastDrawnStep(gGameTime.GetStep())
 {
+    mVisual.SetOwner(this);
+    mLocomotion = new LocomotionController(this);
+    mVisual.SetVisible(false);
+}
+
+Character::Character(ECharacterType type) : Character()
+{
+    Type = type;
 }
 
 Character::~Character()
 {
+    mbActive = false;
     // A pick result or the drawn list holding the character would point at
     // freed memory until the next frame.
     TilePicker::ForgetCharacter(this);
     gVisibleCharacters.erase(std::remove(gVisibleCharacters.begin(), gVisibleCharacters.end(), this),
                              gVisibleCharacters.end());
-    if (mID < 0)
-        return;
-    auto active = std::find(gActiveCharacterIDs.begin(), gActiveCharacterIDs.end(), mID);
-    if (active != gActiveCharacterIDs.end())
+    // Out of its cell: the cell's list must never hold a deleted character.
+    SetPos(-10.0f, -10.0f);
+    // The attached abilities come with the character functions; none is attached yet.
+    if (mID >= 0)
     {
-        gActiveCharacterIDs.erase(active);
-        gFreeCharacterIDs.push_front(mID);
+        // Every entry goes, so that a damaged list cannot hand the id out twice;
+        // an id that was in play is free again, first in line.
+        const bool wasActive = std::find(gActiveCharacterIDs.begin(), gActiveCharacterIDs.end(), mID) !=
+                               gActiveCharacterIDs.end();
+        RemoveAll(gActiveCharacterIDs, mID);
+        RemoveAll(gFreeCharacterIDs, mID);
+        if (wasActive)
+            gFreeCharacterIDs.push_front(mID);
+    }
+    delete mLocomotion;
+    mLocomotion = nullptr;
+    // The visual leaves the selected characters when it is destroyed.
+    mVisual.SetVisible(false);
+}
+
+bool Character::DispatchCommand(Command& command)
+{
+    // No character function can be attached yet, so the class chain has the order.
+    return HandleCommand(command);
+}
+
+bool Character::HandleCommand(Command&)
+{
+    return false;
+}
+
+bool Character::QueryBusinessCommand(int, Business*, int, int*)
+{
+    return false;
+}
+
+bool Character::QueryVehicleCommand(Vehicle*, int, int*)
+{
+    return false;
+}
+
+bool Character::QueryCharacterCommand(Character*, int, int*)
+{
+    return false;
+}
+
+bool Character::QueryItemCommand(Item*, int, int*)
+{
+    return false;
+}
+
+bool Character::CanTargetVehicle(Vehicle*, int, bool)
+{
+    return false;
+}
+
+bool Character::CanTargetCharacter(Character*, int, bool)
+{
+    return false;
+}
+
+bool Character::TakeHit(int, int)
+{
+    // Damage is dealt by the fighting rules, which are not written yet: a hit
+    // changes nothing and kills only the dead.
+    return GetHitPoints() <= 0;
+}
+
+void Character::HearNoise(int, float, float, int)
+{
+}
+
+bool Character::TryConvert(int, int)
+{
+    return false;
+}
+
+int Character::GetCurrentWeapon(Character*)
+{
+    const std::vector<int>& weapons = GetProperties()->mAvailableWeapons;
+    // The index arrives from orders, savegames and scripts: one outside the
+    // list holds no weapon rather than reading past it.
+    if (mCurrentWeaponIndex < 0 || static_cast<size_t>(mCurrentWeaponIndex) >= weapons.size())
+        return kNoWeapon;
+    return weapons[static_cast<size_t>(mCurrentWeaponIndex)];
+}
+
+Building* Character::GetFortifiedBuilding(Character*)
+{
+    return nullptr;
+}
+
+int Character::SumFunctionValues()
+{
+    return 0;
+}
+
+const char* Character::GetDefaultName()
+{
+    return kPlaceholderName;
+}
+
+int Character::GetLevelUpXP(int level)
+{
+    switch (level)
+    {
+    case 0:
+        return 1500;
+    case 1:
+        return 6000;
+    case 2:
+        return 10000;
+    default:
+        return 0;
     }
 }
 
-bool Character::DispatchCommand(Command&)
+void Character::AddCombatXP(float amount)
 {
-    // A character has no character functions and handles no order: the order
-    // is declined.
-    return false;
+    miCombatXP += amount;
+}
+
+int Character::GetAnimState(ECharacterState)
+{
+    // The mapping to animation states comes with the animation sets.
+    return 0;
 }
 
 void Character::Update()
 {
 }
 
-void Character::Render(bool known)
+void Character::InitType()
 {
-    if (known)
+    // Without looks of its own the character takes its type's.
+    if (VisualType == kNoType)
+        VisualType = Type;
+    if (mName.empty())
+        mName = GetDefaultName();
+    CopySpeeds();
+    mLocomotion->SetTargetAngle(mAngle, false);
+    // No weapon record tells of ammunition yet, so no weapon uses any.
+    const int shots = kUnlimitedShots;
+    if (shots != mNumBullets)
+    {
+        mNumBullets = shots;
+        mRemainingBullets = shots;
+    }
+    // The animation state is set once the animation sets exist.
+}
+
+void Character::SetName(const std::string& name)
+{
+    if (&name != &mName)
+        mName = name;
+}
+
+void Character::SetVisualType(ECharacterType type)
+{
+    VisualType = type != kNoType ? type : Type;
+    CopySpeeds();
+}
+
+void Character::CopySpeeds()
+{
+    const CharacterProperties* properties = GetProperties();
+    mWalkSpeed = properties->mWalkSpeed;
+    mRunSpeed = properties->mRunSpeed;
+    mWalkDeterioratedSpeed = properties->mWalkDeterioratedSpeed;
+}
+
+int Character::GetMaxHitPoints() const
+{
+    return GetProperties()->mHitPoints;
+}
+
+const CharacterProperties* Character::GetProperties() const
+{
+    const CharacterProperties* properties = GetCharacterProperties(VisualType != kNoType ? VisualType : Type);
+    return properties != nullptr ? properties : &kNoProperties;
+}
+
+void Character::SetPos(float x, float y)
+{
+    const VX::Vec2f point(x, y);
+    const float stepLength = static_cast<float>(gGameTime.GetStepLength());
+    if (mPos.Dist(point) < kInterpolationLimit && stepLength > 0.0f)
+    {
+        mVisual.mStepPos = mPos;
+        mVisual.mStepVel = VX::Vec2f((point.x - mPos.x) / stepLength, (point.y - mPos.y) / stepLength);
+    }
+    else
+    {
+        mVisual.mStepPos = point;
+        mVisual.mStepVel = VX::Vec2f(0.0f, 0.0f);
+    }
+    mPos = point;
+
+    // Without a map the cells are gone with it.
+    if (gMap == nullptr)
+    {
+        mCurrentElement = nullptr;
+        return;
+    }
+    MapElement* element = gMap->GetElement(mPos);
+    if (element == mCurrentElement)
+        return;
+    if (mCurrentElement != nullptr)
+        mCurrentElement->RemoveCharacter(this);
+    mCurrentElement = element;
+    if (mCurrentElement != nullptr)
+        mCurrentElement->AddCharacter(this);
+}
+
+bool Character::IsMoving() const
+{
+    return State == ECharacterState::WALKING || State == ECharacterState::RUNNING ||
+           State == ECharacterState::CARRYING || State == ECharacterState::SNEAKING ||
+           State == ECharacterState::CARRYING_MONEY;
+}
+
+VX::Vec2f Character::GetDirection() const
+{
+    return VX::Vec2f(VX::Cos(mAngle), VX::Sin(mAngle));
+}
+
+int Character::GetDirectionIndex() const
+{
+    // A smooth turn can leave the angle negative or past a full turn: the
+    // sector wraps either way.
+    const int sector = static_cast<int>(VX::Floor(mAngle * 8.0f / kPi + 0.5f));
+    return ((sector % 16) + 16) % 16;
+}
+
+void Character::TurnTo(float angle, bool smooth)
+{
+    mLocomotion->SetTargetAngle(angle, smooth);
+}
+
+void Character::SetDirectionIndex(int index, bool smooth)
+{
+    TurnTo(static_cast<float>(index) * kPi / 8.0f, smooth);
+}
+
+void Character::FaceTowards(float dx, float dy, bool smooth)
+{
+    float angle = VX::ATan2(dy, dx);
+    if (angle < 0.0f)
+        angle += 2.0f * kPi;
+    TurnTo(angle, smooth);
+}
+
+void Character::ResetStateChangeTime()
+{
+    const uint32_t delay = gRandomCharacters.NextInt() & 255u;
+    miStateChangeTime = gGameTime.GetTime() + static_cast<int>(delay);
+}
+
+void Character::Render(bool force)
+{
+    // The body, the markers and the spoken line are drawn once the character
+    // models and the speech exist.
+    if (force)
         return;
     mLastDrawnStep = gGameTime.GetStep();
     gVisibleCharacters.push_back(this);
@@ -67,7 +394,110 @@ void Character::GetBounds(VX::Vec3f& boxMin, VX::Vec3f& boxMax, VX::Vec3f& spher
     radius = kSphereRadius;
 }
 
-void Character::SetPos(float x, float y)
+int Character::GetVisualRange() const
 {
-    mPos = VX::Vec2f(x, y);
+    return GetProperties()->mVisualRange;
+}
+
+void Character::PlaySpeech(int, int)
+{
+    // Without a speech component there is nothing to say.
+}
+
+bool Character::IsLocalPlayerSoldier() const
+{
+    // A family unit has no kind yet, so none is a soldier.
+    return false;
+}
+
+bool Character::SittingChangesAttackAnim()
+{
+    // Without the animation sets the sitting and standing attacks are alike.
+    return false;
+}
+
+Character* Character::FromID(int id)
+{
+    if (id < 0 || static_cast<size_t>(id) >= gCharacterTable.size())
+        return nullptr;
+    return gCharacterTable[static_cast<size_t>(id)];
+}
+
+void Character::UpdateVisibleArea(int tileX, int tileY, int sector, bool force, int slot, bool altList)
+{
+    if (gMap == nullptr || gVisibilityMap == nullptr)
+        return;
+    // The same area again marks nothing, unless forced.
+    if (!force && tileX == mSightX && tileY == mSightY && sector == mSightSector && altList == mSightAltList)
+        return;
+    const int range = GetProperties()->mVisualRange / 5;
+    // The area marked last loses this slot's viewer first; the slot must be
+    // the one the area was marked with.
+    if (mSightX != -1 || mSightY != -1)
+        ForEachCellInSight(mSightX, mSightY, mSightSector, range, mSightAltList,
+                           [slot](MapElement& element) { element.RemoveViewer(slot); });
+    ForEachCellInSight(tileX, tileY, sector, range, altList, [slot](MapElement& element) { element.AddViewer(slot); });
+    mSightX = tileX;
+    mSightY = tileY;
+    mSightSector = sector;
+    mSightAltList = altList;
+}
+
+void Character::GetDebugProperties(DebugPropertyList& list)
+{
+    list.emplace_back("{", "Character");
+
+    list.emplace_back("{", "Character/Static");
+    list.emplace_back("Type", TypeText(Type));
+    list.emplace_back("VisualType", TypeText(VisualType));
+    list.emplace_back("Name", mName);
+    list.emplace_back("WalkSpeed", std::to_string(mWalkSpeed));
+    list.emplace_back("WalkDeterioratedSpeed", std::to_string(mWalkDeterioratedSpeed));
+    list.emplace_back("RunSpeed", std::to_string(mRunSpeed));
+    list.emplace_back("WalkingDeteriorated", YesNo(mWalkingDeteriorated));
+    list.emplace_back("}", "Character/Static");
+
+    list.emplace_back("{", "Character/General");
+    list.emplace_back("Damage", std::to_string(mDamage));
+    list.emplace_back("Level", std::to_string(mLevel));
+    list.emplace_back("iCombatXP", FloatText(miCombatXP));
+    list.emplace_back("iAttackerID", std::to_string(miAttackerID));
+    list.emplace_back("ID", std::to_string(mID));
+    list.emplace_back("bActive", YesNo(mbActive));
+    list.emplace_back("Pos", PointText(mPos));
+    list.emplace_back("Speed", PointText(mSpeed));
+    list.emplace_back("Angle", FloatText(mAngle));
+    list.emplace_back("State", StateText(State));
+    list.emplace_back("NextState", StateText(NextState));
+    list.emplace_back("ArmorModifier", FloatText(mArmorModifier));
+    list.emplace_back("AmmoModifier", FloatText(mAmmoModifier));
+    list.emplace_back("ArmorModificationEndTime", std::to_string(mArmorModificationEndTime));
+    list.emplace_back("CharacterActionID", std::to_string(mCharacterActionID));
+    list.emplace_back("VehicleActionID", std::to_string(mVehicleActionID));
+    list.emplace_back("ActionFamilyID", std::to_string(mActionFamilyID));
+    list.emplace_back("HasSack", YesNo(mHasSack));
+    list.emplace_back("IsDeployed", YesNo(mIsDeployed));
+    list.emplace_back("CurrentWeaponIndex", std::to_string(mCurrentWeaponIndex));
+    list.emplace_back("}", "Character/General");
+
+    list.emplace_back("{", "Character/Misc");
+    list.emplace_back("ContractMode", std::to_string(mContractMode));
+    const Character* capo = ContractFamily != nullptr ? ContractFamily->GetCapo() : nullptr;
+    list.emplace_back("ContractFamily", capo != nullptr ? capo->GetName() : "None");
+    list.emplace_back("ContractCost", std::to_string(mContractCost));
+    list.emplace_back("ForceMoveTo", YesNo(mForceMoveTo));
+    list.emplace_back("iParalyzeUntilTime", std::to_string(miParalyzeUntilTime));
+    list.emplace_back("iParalyzeStateTime", std::to_string(miParalyzeStateTime));
+    list.emplace_back("iLastAttackNum", std::to_string(miLastAttackNum));
+    list.emplace_back("iStateStartTime", std::to_string(miStateStartTime));
+    list.emplace_back("NumBullets", std::to_string(mNumBullets));
+    list.emplace_back("RemainingBullets", std::to_string(mRemainingBullets));
+    list.emplace_back("StateBeforeReload", StateText(StateBeforeReload));
+    list.emplace_back("Fortified", YesNo(mFortified));
+    list.emplace_back("iStateChangeTime", std::to_string(miStateChangeTime));
+    list.emplace_back("Sitting", YesNo(mSitting));
+    list.emplace_back("Speaking", YesNo(mSpeaking));
+    list.emplace_back("}", "Character/Misc");
+
+    list.emplace_back("}", "Character");
 }

@@ -1,31 +1,47 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec3f.h"
+#include "game/characters/CharacterVisual.h"
+#include "game/characters/Commandable.h"
 #include "game/core/TypeNames.h"
+#include "game/map/logic/PathFinderUser.h"
 
+class Archive;
+class Building;
+class Business;
+class CharacterFunction;
+class CharacterSpeech;
 class Command;
+class Family;
+class Item;
+class LocomotionController;
+class MapElement;
+class Vehicle;
+struct CharacterProperties;
 
-// The base of every unit in the city. This holds what the world's tables, its
-// step and its order dispatch use; a character has no movement, combat,
-// animation or attached character functions.
-class Character
+// What a character attacks.
+enum EActionKind : int
+{
+    ACTION_NONE = 0,
+    ACTION_CHARACTER = 1,
+    ACTION_VEHICLE = 2,
+    ACTION_POSITION = 3,
+};
+
+// The (key, value) lines the debug inspector shows.
+typedef std::vector<std::pair<std::string, std::string>> DebugPropertyList;
+
+// The root of every unit in the city. Everything here is lockstep state except
+// the visual and the speech: every machine must hold the same record after
+// every step.
+class Character : public Commandable
 {
 public:
-    explicit Character(ECharacterType type);
-    // Takes the id out of the active ids and puts it at the front of the free ids;
-    // the pick result and the list of drawn characters forget the character.
-    virtual ~Character();
-
-    // Offers an order to the attached character functions, then handles it;
-    // false when nothing took it.
-    virtual bool DispatchCommand(Command& command);
-    // The per-step turn; a character may leave play during it.
-    virtual void Update();
-
     // What GetCharacterClass answers; code throughout the game tells a family
     // unit from it.
     enum ECharacterClass
@@ -35,64 +51,218 @@ public:
         CLASS_MAFIOSO = 2,
         CLASS_OTHER = 3,
     };
-    virtual int GetCharacterClass() const { return CLASS_OTHER; }
+    // The status shown to the player while idle.
+    static const int kStatusIdling = 3;
+    // Moves shorter than this are drawn as motion, longer ones as a jump.
+    static constexpr float kInterpolationLimit = 10.0f;
 
-    // Draws the character for this frame: as one the local family sees (false),
-    // which records the step and puts it on the list of drawn characters, or
-    // as one it only remembers (true). The body is drawn by the character's
-    // visual once the character core has one; until then nothing is queued.
-    virtual void Render(bool known);
-    // What the drawing shows of the character. Until the visual component
-    // smooths them, the drawn position is the logical one on the ground and the
-    // facing is the character's own.
+    // The unit class stores Type (and VisualType where it takes one) and then
+    // calls InitType: a virtual call from here would reach this class only.
+    Character();
+    // A plain character of a type without a unit class of its own: stores the
+    // type only; the factory completes it with InitType.
+    explicit Character(ECharacterType type);
+    ~Character() override;
+    Character(const Character&) = delete;
+    Character& operator=(const Character&) = delete;
+
+    // The virtual operations in their fixed order.
+    bool DispatchCommand(Command& command) override;
+    virtual void Serialize(Archive&) {}
+    virtual void DeSerialize(Archive&) {}
+    virtual bool HandleCommand(Command& command);
+    virtual bool QueryBusinessCommand(int kind, Business* business, int defaultCommand, int* command);
+    virtual bool QueryVehicleCommand(Vehicle* vehicle, int defaultCommand, int* command);
+    virtual bool QueryCharacterCommand(Character* target, int defaultCommand, int* command);
+    virtual bool QueryItemCommand(Item* item, int defaultCommand, int* command);
+    virtual bool CanTargetVehicle(Vehicle* vehicle, int command, bool forced);
+    virtual bool CanTargetCharacter(Character* target, int command, bool forced);
+    virtual int GetCharacterClass() const { return CLASS_OTHER; }
+    virtual bool TakeHit(int damage, int attacker);
+    virtual void HearNoise(int kind, float x, float y, int source);
+    virtual bool TryConvert(int strength, int converter);
+    virtual void Think() {}
+    virtual void PostUpdate() {}
+    virtual int GetCurrentWeapon(Character* target);
+    virtual Building* GetFortifiedBuilding(Character* target);
+    virtual int SumFunctionValues();
+    virtual const char* GetDefaultName();
+    virtual int GetLevelUpXP(int level);
+    virtual void AddCombatXP(float amount);
+    virtual float GetEvasionFactor() { return 1.0f; }
+    virtual void SetSpeaking(bool speaking) { mSpeaking = speaking; }
+    virtual int GetAnimState(ECharacterState state);
+    virtual void OnSelected() {}
+    virtual void GetDebugProperties(DebugPropertyList& list);
+    virtual void OnDeath() {}
+
+    // The per-step turn; a character may leave play during it.
+    virtual void Update();
+
+    // The common tail of every unit class constructor.
+    void InitType();
+
+    const char* GetName() const { return mName.c_str(); }
+    void SetName(const std::string& name);
+    void SetName(const char* name) { SetName(std::string(name != nullptr ? name : "")); }
+    int GetID() const { return mID; }
+    void SetID(int id) { mID = id; }
+    ECharacterType GetType() const { return Type; }
+    ECharacterType GetVisualType() const { return VisualType; }
+    // Takes another type's looks (-1: its own) and with them that type's speeds.
+    void SetVisualType(ECharacterType type);
+    // Set for the units of a human player's family.
+    bool IsHumanFamily() const { return mHumanFamily; }
+    void SetHumanFamily(bool human) { mHumanFamily = human; }
+    void SetVariantID(int variant) { mVariantID = variant; }
+    int GetVariantID() const { return mVariantID; }
+
+    int GetDamage() const { return mDamage; }
+    void SetDamage(int damage) { mDamage = damage; }
+    int GetMaxHitPoints() const;
+    // 0 or less is dead.
+    int GetHitPoints() const { return GetMaxHitPoints() - mDamage; }
+    int GetLevel() const { return mLevel; }
+
+    float GetPosX() const { return mPos.x; }
+    float GetPosY() const { return mPos.y; }
+    const VX::Vec2f& GetPos() const { return mPos; }
+    void SetPos(float x, float y);
+    MapElement* GetCurrentElement() const { return mCurrentElement; }
+    bool IsMoving() const;
+
+    float GetAngle() const { return mAngle; }
+    // Only the locomotion sets the facing.
+    void SetAngle(float angle) { mAngle = angle; }
+    VX::Vec2f GetDirection() const;
+    int GetDirectionIndex() const;
+    void TurnTo(float angle, bool smooth);
+    void SetDirectionIndex(int index, bool smooth);
+    void FaceTowards(float dx, float dy, bool smooth);
+
+    ECharacterState GetState() const { return State; }
+    void ResetStateChangeTime();
+    int GetStateChangeTime() const { return miStateChangeTime; }
+    int GetOrderFamily() const { return mOrderFamily; }
+    void SetOrderFamily(int family) { mOrderFamily = family; }
+    int GetNumBullets() const { return mNumBullets; }
+    int GetRemainingBullets() const { return mRemainingBullets; }
+    int GetCurrentWeaponIndex() const { return mCurrentWeaponIndex; }
+    void SetCurrentWeaponIndex(int index) { mCurrentWeaponIndex = index; }
+    int GetWalkSpeed() const { return mWalkSpeed; }
+    int GetRunSpeed() const { return mRunSpeed; }
+    int GetWalkDeterioratedSpeed() const { return mWalkDeterioratedSpeed; }
+    bool IsActive() const { return mbActive; }
+
+    CharacterVisual& GetVisual() { return mVisual; }
+    const CharacterVisual& GetVisual() const { return mVisual; }
+
+    // Drawing and speech are local to this machine. Draws the character for
+    // this frame: as one the local family sees (false), which records the step
+    // and puts it on the list of drawn characters, or as one it only remembers
+    // (true). The body is drawn by the character's visual once it has its
+    // models; until then nothing is queued.
+    void Render(bool force);
+    // What the drawing shows of the character. Until the visual smooths them,
+    // the drawn position is the logical one on the ground and the facing is the
+    // character's own.
     virtual VX::Vec3f GetRenderPos() const { return VX::Vec3f(mPos.x, 0.0f, mPos.y); }
     virtual float GetRenderAngle() const { return mAngle; }
     // The bounds of the character's body in its own frame (box, then sphere);
     // until animation sets are loaded, every character is a standing figure.
     virtual void GetBounds(VX::Vec3f& boxMin, VX::Vec3f& boxMax, VX::Vec3f& sphereCentre, float& radius) const;
-    // How far the character sees, in world units; the eye view draws that far.
-    // Until the character properties are read every character sees this far.
-    virtual int GetVisualRange() const { return 100; }
+    // How far the character sees, in world units: its visual type's sight.
+    virtual int GetVisualRange() const;
     // The step at which the character was last drawn as a seen one.
     int GetLastDrawnStep() const { return mLastDrawnStep; }
     void SetLastDrawnStep(int step) { mLastDrawnStep = step; }
+    void PlaySpeech(int event, int argument);
+    bool IsLocalPlayerSoldier() const;
+    bool SittingChangesAttackAnim();
 
-    int GetID() const { return mID; }
-    void SetID(int id) { mID = id; }
-    ECharacterType GetType() const { return Type; }
-    int GetHitPoints() const { return mHitPoints; }
-    void SetHitPoints(int hitPoints) { mHitPoints = hitPoints; }
-    int GetLastCommandingFamily() const { return mLastCommandingFamily; }
-    void SetLastCommandingFamily(int family) { mLastCommandingFamily = family; }
-    const VX::Vec2f& GetPos() const { return mPos; }
-    void SetPos(float x, float y);
-    // Heading in radians about the vertical axis.
-    float GetAngle() const { return mAngle; }
-    void SetAngle(float angle) { mAngle = angle; }
-    const std::string& GetName() const { return mName; }
-    void SetName(const char* name) { mName = name != nullptr ? name : ""; }
-    // Index into the weapons of the character's type; 0 is bare hands.
-    int GetCurrentWeapon() const { return mCurrentWeapon; }
-    void SetCurrentWeapon(int weapon) { mCurrentWeapon = weapon; }
-    // The type whose looks and properties the character takes; -1 while it
-    // has not chosen any.
-    ECharacterType GetVisualType() const { return mVisualType; }
-    void SetVisualType(ECharacterType type) { mVisualType = type; }
-    // Set for the units of a human player's family.
-    bool IsHumanFamily() const { return mHumanFamily; }
-    void SetHumanFamily(bool human) { mHumanFamily = human; }
+    // Marks the cells the character sees for a family slot and takes its sight
+    // off the cells it saw before.
+    void UpdateVisibleArea(int tileX, int tileY, int sector, bool force, int slot, bool altList);
+    int GetSightX() const { return mSightX; }
+    int GetSightY() const { return mSightY; }
+
+    // The record of the visual type (of the own type before InitType); never null.
+    const CharacterProperties* GetProperties() const;
+
+    // The character of an id from an order, a file or a script: null outside
+    // the table and for a free id.
+    static Character* FromID(int id);
 
 protected:
+    void CopySpeeds();
+
+    int mCharacterActionID;
+    int mActionFamilyID;
+    int mVehicleActionID;
+    VX::Vec3f mActionPosition;
+    CharacterVisual mVisual;
+    CharacterSpeech* mSpeech;
+    LocomotionController* mLocomotion;
     ECharacterType Type;
-    int mID;
-    int mHitPoints;
-    int mLastCommandingFamily;
-    VX::Vec2f mPos;
-    float mAngle;
+    ECharacterType VisualType;
     std::string mName;
-    int mCurrentWeapon;
+    int mDamage;
+    int mLevel;
+    int mWalkSpeed;
+    int mWalkDeterioratedSpeed;
+    int mRunSpeed;
+    bool mWalkingDeteriorated;
+    float mStamina;
+    float miCombatXP;
+    int miAttackerID;
+    MapElement* mCurrentElement;
+    int mID;
+    bool mbActive;
+    int mVariantID;
+    ECharacterState NextState;
+    ECharacterState State;
+    std::vector<VX::Vec2f> mPath;
+    int mOrderFamily;
+    int miDeathTime;
+    float mArmorModifier;
+    float mAmmoModifier;
+    int mArmorModificationEndTime;
+    bool mHasSack;
+    bool mIsDeployed;
+    int mCurrentWeaponIndex;
+    int mStatus;
+    int mContractMode;
+    Family* ContractFamily;
+    int mContractCost;
+    int miLastDamageTime;
+    std::vector<CharacterFunction*> mFunctions;
+    bool mForceMoveTo;
+    int miParalyzeUntilTime;
+    int miParalyzeStateTime;
+    int miPoisonUntilTime;
+    float mPoisonDamage;
+    int miPoisonerID;
+    PathFinderUser mPathFinderUser;
+    VX::Vec2f mPos;
+    VX::Vec2f mSpeed;
+    float mAngle;
+    EActionKind mActionKind;
+    int miLastAttackNum;
+    int miStateStartTime;
+    int mNumBullets;
+    int mRemainingBullets;
+    ECharacterState StateBeforeReload;
+    bool mFortified;
+    int miStateChangeTime;
+    bool mSitting;
+    bool mSpeaking;
+    bool mRunOrdered;
+    int mSightX;
+    int mSightY;
+    int mSightSector;
+    bool mSightAltList;
+    bool mDeteriorated;
     bool mHumanFamily;
-    ECharacterType mVisualType;
     int mLastDrawnStep;
 };
 

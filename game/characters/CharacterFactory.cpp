@@ -24,7 +24,9 @@ Character* CreateByClass(ECharacterType type)
         return new Civilian(type);
     if (type == NEWSPAPERBOY)
         return new NewspaperBoy();
-    return new Character(type);
+    Character* character = new Character(type);
+    character->InitType();
+    return character;
 }
 
 // The types whose class takes the looks it is given; the others ignore them.
@@ -34,9 +36,10 @@ bool TakesVisualType(int type)
 }
 } // namespace
 
-Character* CreateCharacter(ECharacterType type, int, ECharacterType visualType)
+Character* CreateCharacter(ECharacterType type, int variantID, ECharacterType visualType)
 {
     Character* character = CreateByClass(type);
+    character->SetVariantID(variantID);
     if (TakesVisualType(type))
         character->SetVisualType(visualType);
     return character;

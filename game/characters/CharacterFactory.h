@@ -5,6 +5,6 @@
 class Character;
 
 // The character factory: the class that stands for each character type.
-// value is the type's own construction value; visualType the looks that
-// hoodlums, prospects and the like take.
-Character* CreateCharacter(ECharacterType type, int value, ECharacterType visualType);
+// variantID is the appearance variant; visualType the looks that hoodlums,
+// prospects and the like take.
+Character* CreateCharacter(ECharacterType type, int variantID, ECharacterType visualType);

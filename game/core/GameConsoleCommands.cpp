@@ -98,37 +98,34 @@ void NetStatusCommand(const std::string&)
 
 void NetJoinCommand(const std::string& argument)
 {
-    // 1.
+    // Joining belongs to the join-game screen, which must be open.
     if (!gLauncherInterface || !gLauncherInterface->IsJoinGameScreenOpen())
     {
         VX::System::CPrint("Can only connect to a server ip from the join game dialog");
         return;
     }
-    // 2.
     if (VX::gSystem)
         VX::gSystem->ExecuteCommand("console.hide");
-    // 3. 4.
+    // The address, and the password that goes with the join request.
     std::string address, password;
     SplitJoinArgument(argument, address, password);
     if (gGame)
         gGame->mPassword = password;
-    // 5.
     gLauncherInterface->ConnectToServer(address);
 }
 
 void CheatCommand(const std::string& argument)
 {
-    // 1.
+    // Cheats need a family of the local player, in a game of one.
     Player* player = LocalPlayerRecord();
     if (!player)
         return;
-    // 2.
     if (VX::gNetwork && VX::gNetwork->GetNumPlayers() > 1)
     {
         VX::System::CPrint("Cheats only available in single player mode");
         return;
     }
-    // 3.
+    // A code that counts no times only answers.
     const CheatCode* code = FindCheatCode(argument);
     if (!code)
     {
@@ -140,7 +137,7 @@ void CheatCommand(const std::string& argument)
         VX::System::CPrint("Yeah!");
         return;
     }
-    // 4.
+    // The family's order sender sends the cheat once for every time the code counts.
     for (int i = 0; i < code->mTimes; ++i)
         player->GetFamilySender().SendCheat(code->mCheat, code->mValue);
 }
@@ -210,11 +207,11 @@ bool StartSkirmish(const std::string& mapIni, int steps)
     }
     delete file;
 
-    // 1. The map ini becomes the current one, as the map selection makes it.
+    // The map ini becomes the current one, as the map selection makes it.
     VX::IniFile::Close(gMapIniFile);
     gMapIniFile = VX::IniFile::Open(mapIni);
 
-    // 2. A session left from an earlier start ends first.
+    // A session left from an earlier start ends first.
     if (gServer != nullptr)
     {
         delete gServer;
@@ -222,7 +219,7 @@ bool StartSkirmish(const std::string& mapIni, int steps)
         VX::gNetwork->TerminateSession();
     }
 
-    // 3. The skirmish entry: a loop-back host with one client.
+    // The skirmish entry: a loop-back host with one client.
     VX::gNetwork->SetCarrier(VX::Network::CARRIER_LOOPBACK);
     const std::string nick = HostNick();
     Server* server = new Server();
@@ -237,7 +234,7 @@ bool StartSkirmish(const std::string& mapIni, int steps)
     VX::gNetwork->ChangeNick(nick);
     VX::gNetwork->Poll();
 
-    // 4. The start button: a computer in every further slot the map has.
+    // The start button: a computer in every further slot the map has.
     int numPlayers = gMapIniFile->GetIntValue("Logic", "NumPlayers", 2);
     numPlayers = std::min(std::max(numPlayers, 2), static_cast<int>(Server::kNumSlots));
     const std::string computer = LocaleTable::Get().GetText("Normal Computer", kTextCategorySession);

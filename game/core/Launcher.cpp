@@ -16,6 +16,7 @@
 #include "engine/render/TextureManager.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
+#include "game/characters/CharacterProperties.h"
 #include "game/core/FileCrc.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LauncherInterface.h"
@@ -127,6 +128,7 @@ bool CheckDataFolder()
         problem = "is empty";
     if (!problem)
         return true;
+    // Reported as Launcher::Init(), the call that checks the folder, on purpose.
     VX::System::CPrint("Launcher::Init(): the data folder %s %s; TARNWICK needs the data folder it comes with "
                        "beside the program",
                        folder.c_str(), problem);
@@ -150,26 +152,26 @@ Launcher::~Launcher() {}
 
 bool Launcher::Init()
 {
-    // 1.
+    // Without its data folder the launcher stops at once.
     VX::System::CPrint("Welcome to Tarnwick %d.%d.%d", 1, 4, 0);
     if (!CheckDataFolder())
         return false;
 
-    // 2.
+    // The settings; the developer setting skips the start-up logos.
     VX::IniFile* userIni = VX::IniFile::Open(kUserIni);
     VX::IniFile* rkIni = VX::IniFile::Open(kRkIni);
     if (rkIni && rkIni->GetIntValue("UI", "Dev", 0) > 0)
         gLauncherSkip = true;
 
-    // 3.
+    // The launcher takes the keys.
     if (gInput)
         gInput->mKeyCallback = LauncherKeyCallback;
 
-    // 4.
+    // The interface's layers.
     if (gLauncherInterface)
         gLauncherInterface->BuildLayers();
 
-    // 5.
+    // The language the locale settings name.
     VX::IniFile* localeSettings = VX::IniFile::Open("data/locale/settings.ini");
     if (localeSettings)
     {
@@ -180,7 +182,7 @@ bool Launcher::Init()
     }
     LocaleTable::Get().SetChanged(false);
 
-    // 6.
+    // Without its cursor the game cannot be played: the start fails for good.
     mCursorTexture = VX::gTextureManager ? VX::gTextureManager->LoadTexture("data/user_interface/cursor_default.png")
                                          : nullptr;
     if (!mCursorTexture)
@@ -192,28 +194,29 @@ bool Launcher::Init()
         return false;
     }
 
-    // 7.
+    // A missing interface sound is reported and the start goes on.
     if (!InitUISounds())
         VX::System::CPrint("Error loading UI sound(s)!");
 
-    // 8.
+    // The font table.
     if (gLauncherInterface)
         gLauncherInterface->LoadFontTable("data/user_interface/fonts.ini");
 
-    // 9.
+    // A full-screen container holds the start-up screens.
     mScreenContainer = new Container(gRootContainer, true);
     mScreenContainer->SetRelativeSize(1.0f, 1.0f);
     if (gRootContainer)
         gRootContainer->SetChildRelativePosition(mScreenContainer, 0.0f, 0.0f, 0);
 
-    // 10.
+    // The music volume, then the theme, or the pre-play music when the logos
+    // are skipped.
     Sound::SetStreamVolume(userIni ? userIni->GetIntValue("Settings", "MusicVolume", 76) : 76);
     int music = userIni ? userIni->GetIntValue("Startup", "Music", 1) : 1;
     gSoundCuePlayer.LoadVolumes();
     if (music != 0)
         Sound::PlayMusic(gLauncherSkip ? "data/streams/preplay.ogg" : "data/streams/theme.ogg", true, true, 0);
 
-    // 11.
+    // The maker's logo, the notice and the loading picture.
     VX::Widget* logoWidget = nullptr;
     VX::Widget* loaderWidget = nullptr;
     ImageRect* logoImage = nullptr;
@@ -221,12 +224,12 @@ bool Launcher::Init()
     if (!gLauncherSkip)
         ShowStartupLogos(logoWidget, loaderWidget, logoImage, loaderImage);
 
-    // 12.
+    // The loading's minimum time counts from here.
     double loadingStart = Now();
     VX::IniFile::Close(userIni);
     VX::IniFile::Close(rkIni);
 
-    // 13. A profile left from an earlier start goes first.
+    // A profile left from an earlier start goes first.
     if (gProfile)
     {
         gProfile->Close();
@@ -240,7 +243,7 @@ bool Launcher::Init()
     if (gLauncherInterface)
         gLauncherInterface->ClearTempProfiles();
 
-    // 14.
+    // The mouse crosses any screen as it crosses one 1024 pixels wide.
     if (gRenderer && VX::gSystem)
     {
         int width = 0, height = 0;
@@ -248,14 +251,15 @@ bool Launcher::Init()
         VX::gSystem->SetMouseScale(float(width) * (1.0f / 1024.0f));
     }
 
-    // 15.
+    // A skipped start shows the loading logo at once.
     if (gLauncherSkip)
         ShowLogo();
 
-    // 16.
+    // The loading stages.
     bool loaded = RunLoadingStages();
 
-    // 17. 18. 19.
+    // A quick loading waits out the minimum time; then the loading picture
+    // fades and the animated logo plays.
     if (loaded)
     {
         WaitWithoutPumping(kLoadingMinimumSeconds - (Now() - loadingStart));
@@ -268,7 +272,8 @@ bool Launcher::Init()
             PlayAnimatedLogo();
     }
 
-    // 20.
+    // The start-up screens and their textures go, whether the loading
+    // succeeded or not.
     delete logoImage;
     delete loaderImage;
     delete logoWidget;
@@ -290,7 +295,7 @@ bool Launcher::Init()
     if (!loaded)
         return false;
 
-    // 21. The tile-object catalogue; the selected vehicle comes with its subsystem.
+    // The tile-object catalogue, the main menu and the render options.
     if (!gTileObjectCatalog)
         gTileObjectCatalog = new TileObjectCatalog();
     if (gLauncherInterface)
@@ -314,7 +319,7 @@ void Launcher::ShowStartupLogos(VX::Widget*& logoWidget, VX::Widget*& loaderWidg
     int cw = 0, ch = 0;
     mScreenContainer->GetSize(&cw, &ch);
 
-    // 11.1 The maker's logo.
+    // The maker's logo.
     logoImage = new ImageRect("data/user_interface/startup/lanternhouse.png", 112, 0, 800, 512);
     logoWidget = new VX::Widget(mScreenContainer);
     logoWidget->SetSize(640, 409);
@@ -327,7 +332,7 @@ void Launcher::ShowStartupLogos(VX::Widget*& logoWidget, VX::Widget*& loaderWidg
         logoWidget->SetTextureMode(5);
     }
 
-    // 11.2 The online-play notice.
+    // The online-play notice.
     Label* notice = new Label(mScreenContainer);
     notice->SetFont("Impact", 23, 0, VX::RenderColor(0, 0, 0, 255));
     notice->SetText(LocaleTable::Get().GetText(kNoticeText, 7));
@@ -335,7 +340,7 @@ void Launcher::ShowStartupLogos(VX::Widget*& logoWidget, VX::Widget*& loaderWidg
     notice->SetTextColor(Colour(LauncherColours::kNotice));
     mScreenContainer->SetChildPosition(notice, cw / 2, -30, -2);
 
-    // 11.3
+    // Both fade in, hold (a skip ends the hold) and fade out.
     std::vector<VX::Widget*> both{logoWidget, notice};
     FadeInLogo(both, 0, 100.0f);
     double holdStart = Now();
@@ -344,7 +349,7 @@ void Launcher::ShowStartupLogos(VX::Widget*& logoWidget, VX::Widget*& loaderWidg
     FadeOutLogo(both, 200.0f);
     delete notice;
 
-    // 11.4 The loading picture; a language may replace it.
+    // The loading picture; a language may replace it.
     if (gLauncherSkip)
         return;
     loaderImage = new ImageRect(LocaleTable::Get().GetText("data/user_interface/startup/loaderpic.png", 0), 0, 0,
@@ -365,9 +370,9 @@ void Launcher::ShowStartupLogos(VX::Widget*& logoWidget, VX::Widget*& loaderWidg
 
 bool Launcher::RunLoadingStages()
 {
-    // The shared resources of the dynamic objects, items, characters, weapons,
-    // markers, status names and character properties are loaded by their
-    // subsystems; each stage is announced all the same.
+    // The stages of the dynamic objects, items, characters, weapons, markers,
+    // status names and character properties load nothing here; each stage is
+    // announced all the same.
     UpdateLoaderBar(0, "INITIALIZING DYNAMICS...");
     UpdateLoaderBar(10, "INITIALIZING ITEMS...");
     UpdateLoaderBar(20, "INITIALIZING CHARACTERS...");
@@ -375,6 +380,7 @@ bool Launcher::RunLoadingStages()
     UpdateLoaderBar(40, "INITIALIZING UI MARKERS...");
     UpdateLoaderBar(50, "INITIALIZING CHARACTERSTATUS...");
     UpdateLoaderBar(60, "INITIALIZING CHARACTER PROPERTIES...");
+    LoadCharacterProperties();
 
     UpdateLoaderBar(70, "INITIALIZING PROPERTIES...");
     if (!BusinessProperties::Load(g_pWorld))
@@ -431,7 +437,7 @@ bool Launcher::BuildPanels()
 
 void Launcher::PlayAnimatedLogo()
 {
-    // 19.1
+    // The twenty frames of the animated logo.
     for (int i = 0; i < 20; ++i)
     {
         char name[96];
@@ -440,17 +446,17 @@ void Launcher::PlayAnimatedLogo()
                       i + 1);
         mLogoFrames[i] = VX::gTextureManager ? VX::gTextureManager->LoadTexture(name) : nullptr;
     }
-    // 19.2 The samples play to their end: the cue player does not hand out
+    // The samples play to their end: the cue player does not hand out
     // their channels, so a skip cannot stop them early.
     gSoundCuePlayer.PlaySample("data/sound/fx/logofire.wav");
     gSoundCuePlayer.PlaySample("data/sound/ui/intro_logo.wav");
     mMaskTexture = VX::gTextureManager ? VX::gTextureManager->LoadTexture("data/user_interface/startup/tw-mask.png")
                                        : nullptr;
-    // 19.3
+    // The light brings the logo in; a skipped start ends there.
     ShowLightEffect(true);
     if (gLauncherSkip)
         return;
-    // 19.4
+    // The light takes the logo out again.
     gSoundCuePlayer.PlaySample("data/sound/ui/outro_logo.wav");
     ShowLightEffect(false);
 }
@@ -516,6 +522,7 @@ void Launcher::Destroy()
         VX::gNetwork->TerminateSession();
     if (g_pWorld)
         g_pWorld->Clear();
+    UnloadCharacterProperties();
     if (gLauncherInterface)
     {
         static const LauncherInterface::EPanel order[] = {
@@ -578,7 +585,7 @@ void Launcher::Destroy()
 
 void ReadMapIni()
 {
-    // 1. A second call rebuilds the list rather than adding to it.
+    // A second call rebuilds the list rather than adding to it.
     gCustomMaps.clear();
     std::vector<std::string> files;
     FileManager::GetFileList("Custom/", files, true);
@@ -586,7 +593,8 @@ void ReadMapIni()
     crc.BuildTable();
     for (const std::string& path : files)
     {
-        // 2.
+        // A custom map's settings name its files; a file they leave out is
+        // named after the tile map.
         if (!IsMapIni(path))
             continue;
         std::string tileMap, visibility, seekCover, roomMap, setup;
@@ -607,7 +615,8 @@ void ReadMapIni()
         if (roomMap.empty())
             roomMap = DerivedMapFile(tileMap, ".rmp");
 
-        // 3.
+        // One checksum over the settings and every file they name; a file
+        // that does not open is left out of it.
         uint32_t value = 0xFFFFFFFFu;
         const std::string parts[] = {path, tileMap, visibility, seekCover, roomMap, setup};
         for (const std::string& part : parts)
@@ -620,7 +629,7 @@ void ReadMapIni()
             crc.AddFile(file, value, false);
             delete file;
         }
-        // 4.
+        // Every custom map is listed with its checksum.
         gCustomMaps.push_back({path, value});
     }
 }

@@ -85,18 +85,19 @@ void PlaceStartingCharacters(const char* name, int family, const VX::Vec2f& star
     Family& record = gFamilies[family];
     CharacterMessageSender* sender = HostSender(family);
 
-    // 1.
+    // The safehouse and the residential business nearest the start.
     Business* safehouse = FindNearestSafehouse(start, true);
     Business* residential = FindNearestResidentialBusiness(start, true, false);
 
-    // 2.
+    // Without a safehouse the family starts in the open, at the start point.
     if (safehouse == nullptr)
         useSafehouse = false;
     Building* house = useSafehouse ? safehouse->GetBuilding() : nullptr;
     VX::Vec2f p = house != nullptr ? house->LocalToWorld(VX::Vec2f(5.0f, 12.0f)) : start;
 
-    // 3. A character that finds no free id is left out with everything done
-    // to it; what is drawn from the generators stays the same.
+    // The boss, unless a computer family's office holder leads it. A character
+    // that finds no free id is left out with everything done to it; what is
+    // drawn from the generators stays the same.
     Character* boss = nullptr;
     if (!(useSafehouse && computer))
     {
@@ -116,7 +117,7 @@ void PlaceStartingCharacters(const char* name, int family, const VX::Vec2f& star
         }
     }
 
-    // 4.
+    // A computer family's boss has a spouse from the start.
     if (computer)
     {
         Character* spouse = Activate(SPOUSE);
@@ -128,13 +129,13 @@ void PlaceStartingCharacters(const char* name, int family, const VX::Vec2f& star
         }
     }
 
-    // 5. The simple start.
+    // The simple start: the boss and a bouncer.
     if (house == nullptr)
     {
         record.SetBossMode(0);
         if (boss != nullptr)
         {
-            boss->SetCurrentWeapon(1);
+            boss->SetCurrentWeaponIndex(1);
             boss->Update();
         }
         Character* bouncer = Activate(BOUNCER);
@@ -147,7 +148,7 @@ void PlaceStartingCharacters(const char* name, int family, const VX::Vec2f& star
         return;
     }
 
-    // 6.1 The office holder runs a computer family; a human family's boss
+    // The office holder runs a computer family; a human family's boss
     // leaves the office to him.
     Character* office = Activate(NPCBOSS);
     if (office != nullptr)
@@ -168,7 +169,7 @@ void PlaceStartingCharacters(const char* name, int family, const VX::Vec2f& star
         record.SetBossMode(1);
     }
 
-    // 6.2
+    // The safehouse becomes the family's; the office holder goes in by its door.
     GiveBuilding(house, record);
     if (office != nullptr)
     {
@@ -179,7 +180,7 @@ void PlaceStartingCharacters(const char* name, int family, const VX::Vec2f& star
         OrderInto(sender, office, house);
     }
 
-    // 6.3
+    // The safehouse crew; the henchmen go inside, the gunmen guard the office holder.
     for (int i = 0; i < 7; ++i)
     {
         const ECharacterType type = kSafehouseUnits[i];
@@ -198,7 +199,8 @@ void PlaceStartingCharacters(const char* name, int family, const VX::Vec2f& star
         }
     }
 
-    // 7.
+    // The nearest residential business becomes the family's too, with four
+    // henchmen inside.
     if (residential == nullptr)
         return;
     Building* home = residential->GetBuilding();

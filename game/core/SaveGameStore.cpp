@@ -195,13 +195,11 @@ void SaveGameStore::SelectSave(int slot) const
 
 bool SaveGameStore::AutoSave(int checkpoint, const std::string& name, const std::string& image)
 {
-    // 1.
     if (std::find(mCheckpoints.begin(), mCheckpoints.end(), checkpoint) != mCheckpoints.end())
         return true;
-    // 2.
     const std::string imagePath = std::string(kImageFolder) + (image.empty() ? kDefaultImage : image);
 
-    // 3. Counted and remembered first, as the header carries both; a save that
+    // Counted and remembered first, as the header carries both; a save that
     // fails takes them back, so that reaching the checkpoint again saves.
     mCheckpoints.push_back(checkpoint);
     ++mSaveCount;
@@ -215,11 +213,11 @@ bool SaveGameStore::AutoSave(int checkpoint, const std::string& name, const std:
         return false;
     }
 
-    // 4. An absent later slot is no failure.
+    // An absent later slot is no failure.
     for (int slot = mSaveCount + 1; slot <= kLastSlot; ++slot)
         std::remove(GetSlotPath(slot).c_str());
 
-    // 5. The on-screen message list comes with the in-game interface.
+    // The on-screen message list comes with the in-game interface.
     VX::System::CPrintUser("%s", LocaleTable::Get().GetText("GAME SAVED!", 3).c_str());
     return true;
 }
@@ -263,7 +261,7 @@ bool SaveGameStore::WriteState(Archive& archive)
     mOverrun = false;
     const int none = -1;
 
-    // 1. The buildings' own records come with the buildings and businesses.
+    // The buildings' own records come with the buildings and businesses.
     for (Building* building : gBuildings)
     {
         if (building == nullptr)
@@ -273,7 +271,7 @@ bool SaveGameStore::WriteState(Archive& archive)
     }
     archive << VX::Vec2i(-1, -1) << kBuildingsEnd;
 
-    // 2. Vehicles take no damage yet; the vehicles' own records come with them.
+    // Vehicles take no damage yet; the vehicles' own records come with them.
     for (Vehicle* vehicle : gVehicles)
     {
         const DrivableVehicle* drivable = dynamic_cast<const DrivableVehicle*>(vehicle);
@@ -284,7 +282,7 @@ bool SaveGameStore::WriteState(Archive& archive)
     }
     archive << none << kVehiclesEnd;
 
-    // 3. The unit status and the contract manager's list come with their
+    // The unit status and the contract manager's list come with their
     // owners; until then the type, the hit points and the relatives decide.
     for (int id : gActiveCharacterIDs)
     {
@@ -298,7 +296,7 @@ bool SaveGameStore::WriteState(Archive& archive)
     }
     archive << none << kUnitsEnd;
 
-    // 4. The profile's spouse and children count from the second level on;
+    // The profile's spouse and children count from the second level on;
     // every level is the first until the map selection names it.
     const Character* spouse = gFamilies[0].GetSpouse();
     if (spouse != nullptr)
@@ -312,17 +310,16 @@ bool SaveGameStore::WriteState(Archive& archive)
         archive << none;
     archive << kRelativesEnd;
 
-    // 5. The family records come with the families' money and members.
+    // The family records come with the families' money and members.
     for (int family = 0; family < Family::kNumFamilies; ++family)
         FixedSection record(archive, kFamilySection, mOverrun);
     archive << kFamiliesEnd;
 
-    // 6.-7. Hint lines and the mission graph come with the pause menu and the
+    // Hint lines and the mission graph come with the pause menu and the
     // missions.
     archive << 0 << kHintsEnd;
     archive << char(0) << kMissionEnd;
 
-    // 8.
     {
         FixedSection record(archive, kCameraSection, mOverrun);
         if (gRtsCamera != nullptr)
@@ -333,17 +330,15 @@ bool SaveGameStore::WriteState(Archive& archive)
     }
     archive << kCameraEnd;
 
-    // 9. The statistics come with the profiles.
+    // The statistics come with the profiles.
     archive << kStatisticsEnd;
 
-    // 10.
     if (gTileEngine != nullptr && gTileEngine->mFog != nullptr)
         gTileEngine->mFog->Store(archive);
     else
         archive << 0;
     archive << kFogEnd;
 
-    // 11.
     if (gMap != nullptr)
     {
         archive << gMap->GetWidth() * gMap->GetHeight();
@@ -353,7 +348,7 @@ bool SaveGameStore::WriteState(Archive& archive)
         archive << 0;
     archive << kExploredEnd;
 
-    // 12. No meaning is given to the world's flag byte.
+    // No meaning is given to the world's flag byte.
     archive << gGameTime.GetHourOfDay() << char(0) << kFinalMarker;
 
     // The world-state tags that the scripts set; their store comes with the
@@ -429,7 +424,6 @@ void SaveGameStore::FinishReading()
 
 bool SaveGameStore::ReadState(Archive& archive)
 {
-    // 1.
     World::StartUpdating();
     bool complete = false;
     try
@@ -445,7 +439,7 @@ bool SaveGameStore::ReadState(Archive& archive)
     {
         VX::System::CPrint("SaveGameStore::ReadState(): %s", error.what());
     }
-    // 13. Also after a stop: the level plays on as the map started it plus
+    // Also after a stop: the level plays on as the map started it plus
     // what was read.
     FinishReading();
     return complete;
@@ -453,37 +447,32 @@ bool SaveGameStore::ReadState(Archive& archive)
 
 void SaveGameStore::ReadRecords(Archive& archive)
 {
-    // 2. The family's unit slots come with the families' members.
-    // 3.-4.
+    // The family's unit slots come with the families' members.
     ReadBuildings(archive);
     archive.ReadInt();
     ReadVehicles(archive);
     archive.ReadInt();
-    // 5.-6.
     ReadUnits(archive);
     archive.ReadInt();
     ReadRelatives(archive);
     archive.ReadInt();
-    // 7.
     for (int family = 0; family < Family::kNumFamilies; ++family)
         SkipBytes(archive, kFamilySection);
     Need(archive, 4, "families");
     archive.ReadInt();
-    // 8. The pause menu's hint lines come with the in-game interface.
+    // The pause menu's hint lines come with the in-game interface.
     const int hints = archive.ReadCount(4);
     for (int i = 0; i < hints; ++i)
         archive.ReadString();
     Need(archive, 4, "hint lines");
     archive.ReadInt();
-    // 9.
     ReadMissionGraph(archive);
     Need(archive, 4, "mission graph");
     archive.ReadInt();
-    // 10.
     ReadCamera(archive);
     Need(archive, 4, "camera");
     archive.ReadInt();
-    // 11. The statistics come with the profiles and hold nothing yet.
+    // The statistics come with the profiles and hold nothing yet.
     Need(archive, 4, "statistics");
     archive.ReadInt();
     Need(archive, 4, "fog of war");
@@ -499,7 +488,6 @@ void SaveGameStore::ReadRecords(Archive& archive)
     ReadExploration(archive);
     Need(archive, 4, "explored flags");
     archive.ReadInt();
-    // 12.
     Need(archive, 4 + 1 + 4, "hour of day");
     gGameTime.SetHourOfDay(archive.ReadFloat());
     ReadByte(archive);

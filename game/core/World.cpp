@@ -10,6 +10,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
+#include "game/characters/CharacterVisual.h"
 #include "game/core/Archive.h"
 #include "game/core/GameConsoleCommands.h"
 #include "game/core/PlaceStartingCharacters.h"
@@ -164,7 +165,7 @@ World::~World()
 
 void World::Init(bool newWorld, bool loadingSavedGame)
 {
-    // 1. Clock.
+    // The clock starts at step 0, unpaused.
     gGameTime.SetStep(0);
     gGameTime.SetStepLength(kStepLength);
     if (mPaused)
@@ -173,16 +174,16 @@ void World::Init(bool newWorld, bool loadingSavedGame)
     if (mPauseLabel != nullptr)
         mPauseLabel->SetVisible(false);
 
-    // 2. Hour of day.
+    // The map's hour of day.
     gGameTime.SetHourOfDay(MapFloat("Environment", "StartHour", 8.0f));
 
-    // 3. Families and character tables.
+    // Families and character tables.
     VX::ResetFPU();
     for (Family& family : gFamilies)
         family.Reset();
     ClearCharacterTables();
 
-    // 4. Particle systems.
+    // Particle systems.
     mBloodParticleSystem = new BloodParticleSystem();
     AddVisualDynamic(mBloodParticleSystem);
     mSmokeParticleSystem = new SmokeParticleSystem(-3.0f, 1.0f, 6.0f, VX::RenderColor(140, 140, 140, 50), 0);
@@ -196,18 +197,18 @@ void World::Init(bool newWorld, bool loadingSavedGame)
         mBulletTexture = VX::gTextureManager->LoadTexture(kBulletTexture);
     mSmokeParticleSystem->mSecondQuadTexture = mBulletTexture;
 
-    // 5. Effects, scripts, queues.
+    // Effects, scripts, queues.
     BulletTracerManager::Clear();
     AIDebugOverlay::Create();
     gScriptManager.Init();
     mCivilianSpawnQueue.clear();
     NewspaperBoy::ClearHeadlines();
 
-    // 6. Winning criteria.
+    // Winning criteria.
     mCheckOtherFamilies = true;
     mCheckSafeHouseLost = true;
 
-    // 7. A new game.
+    // A new game.
     if (newWorld)
     {
         gCharacterTable.assign(kCharacterTableSize, nullptr);
@@ -279,32 +280,30 @@ void World::Init(bool newWorld, bool loadingSavedGame)
         }
     }
 
-    // 8. The world-state tags belong to the script libraries, which keep none yet.
-
-    // 9.
     mInitialized = true;
 
-    // 10. Contract offers.
+    // Contract offers; the follow camera starts off.
     mContractManager = new InternationalConnectionsManager();
     gFollowCamera = false;
     std::string pool = MapValue("Logic", "InternationalPool", kDefaultInternationalPool);
     if (pool != "?")
         mContractManager->Parse(pool);
 
-    // 11. World script.
+    // World script.
     std::string worldScript = MapValue("Logic", "WorldScript", "");
     if (!worldScript.empty())
         gScriptManager.StartDeterministicScript(worldScript, {});
 
-    // 12.-13.
+    // Safe-house and police-station relations, then the missions.
     SetSafeHousePoliceStationRelations();
     gMissionManager.Init();
 
-    // 14. A new game takes its first step at once.
+    // A new game takes its first step at once.
     if (newWorld && !loadingSavedGame)
         Update();
 
-    // 15.
+    // The clock counts from now, so the time the start took is no backlog
+    // of steps.
     gGameTime.ShiftOrigin(gGameTime.GetScaledRealTime() / kStepLength);
     mWaiting = false;
 }
@@ -442,7 +441,7 @@ void World::TurnCameraToLocalCapo()
     if (capo == nullptr)
         return;
     // The player looks at the boss from behind. Characters have no facing of
-    // their own until they can turn: every one faces angle 0.
+    // their own: every one faces angle 0.
     const float capoAngle = 0.0f;
     const float yaw = capoAngle - kHalfPi;
     gRtsCamera->mYaw = yaw;
@@ -546,6 +545,7 @@ void World::SetSafeHousePoliceStationRelations()
 
 void World::ClearCharacterTables()
 {
+    gSelectedCharacters.clear();
     gCharacterTable.clear();
     gActiveCharacterIDs.clear();
     gFreeCharacterIDs.clear();
@@ -553,12 +553,12 @@ void World::ClearCharacterTables()
 
 void World::Clear()
 {
-    // 1.
+    // Scripts and missions first.
     VX::ResetFPU();
     gScriptManager.Destroy();
     gMissionManager.Clear();
 
-    // 2. Characters leave play in activation order.
+    // Characters leave play in activation order.
     while (!gActiveCharacterIDs.empty())
     {
         int id = gActiveCharacterIDs.front();
@@ -571,11 +571,11 @@ void World::Clear()
     }
     ClearCharacterTables();
 
-    // 3.
+    // Buildings and vehicles.
     Building::DeleteAll();
     DeleteAll(gVehicles);
 
-    // 4.
+    // Items, dynamics and players.
     DeleteAll(mItems);
     DeleteAll(mDeterministicDynamics);
     DeleteAll(mVisualDynamics);
@@ -583,18 +583,18 @@ void World::Clear()
     mSmokeParticleSystem = nullptr;
     DeleteAll(mPlayers);
 
-    // 5.
+    // The local player.
     delete gLocalPlayer;
     gLocalPlayer = nullptr;
     mLocalPlayerNumber = -1;
 
-    // 6.
+    // The counters of the lockstep.
     mActivationCounter = 0;
     mCommandDelay = 1;
     mLag = 1;
     mInitialized = false;
 
-    // 7.
+    // Queued messages and open command sets.
     for (Message* message : mMessageQueue)
         delete message;
     mMessageQueue.clear();
@@ -607,10 +607,9 @@ void World::Clear()
     }
     mOpenCommandSets.clear();
 
-    // 8.
+    // The eye camera, contract offers, the bullet texture and the rest of the
+    // game's state.
     gWorldRenderState.DeleteEyeCamera();
-
-    // 9.
     if (mContractManager != nullptr)
         mContractManager->Clear();
     delete mContractManager;

@@ -100,10 +100,10 @@ uint32_t World::GetDigest() const
         digest.Add(static_cast<int32_t>(character->GetHitPoints()));
         digest.Add(character->GetPos().x);
         digest.Add(character->GetPos().y);
-        digest.Add(static_cast<int32_t>(character->GetLastCommandingFamily()));
+        digest.Add(static_cast<int32_t>(character->GetOrderFamily()));
         digest.Add(character->GetAngle());
         digest.Add(static_cast<int32_t>(character->GetVisualType()));
-        digest.Add(static_cast<int32_t>(character->GetCurrentWeapon()));
+        digest.Add(static_cast<int32_t>(character->GetCurrentWeaponIndex()));
     }
     for (const VX::Vec2f& position : mCivilianSpawnQueue)
     {

@@ -44,10 +44,7 @@ bool ReadBuildingOrderFamily(const Command& command, int& family)
 
 void ExecuteCharacterOrder(Message& message)
 {
-    int id = message.mTargetId;
-    if (id < 0 || id >= static_cast<int>(gCharacterTable.size()))
-        return;
-    Character* character = gCharacterTable[static_cast<size_t>(id)];
+    Character* character = Character::FromID(message.mTargetId);
     if (character == nullptr)
         return;
     if (character->GetCharacterClass() == Character::CLASS_MAFIOSO)
@@ -56,7 +53,7 @@ void ExecuteCharacterOrder(Message& message)
         if (mafioso != nullptr && !mafioso->AcceptsOrdersFrom(message.mFamily))
             return;
     }
-    character->SetLastCommandingFamily(message.mFamily);
+    character->SetOrderFamily(message.mFamily);
     character->DispatchCommand(*message.mCommand);
 }
 

@@ -51,30 +51,30 @@ int MapHeight()
 Character* World::ActivateCharacter(ECharacterType type, Business* business, bool placeInside,
                                     ECharacterType visualType, int value)
 {
-    // 1.
+    // With every id in use no character comes into play.
     if (gFreeCharacterIDs.empty())
     {
         VX::System::CPrint("character activation failed: %d", mActivationCounter);
         return nullptr;
     }
-    // 2.
+    // The last free id is taken, so every machine hands out the same ids.
     ++mActivationCounter;
     int id = gFreeCharacterIDs.back();
     gFreeCharacterIDs.pop_back();
     gActiveCharacterIDs.push_back(id);
 
-    // 3. The character's speech component comes with the speech events.
+    // The character is made and entered in the table under its id.
     Character* character = CreateCharacter(type, value == -1 ? id : value, visualType);
     if (static_cast<size_t>(id) >= gCharacterTable.size())
         gCharacterTable.resize(static_cast<size_t>(id) + 1, nullptr);
     gCharacterTable[static_cast<size_t>(id)] = character;
     character->SetID(id);
 
-    // 4.
+    // Somewhere on the pavement first, then at the business if there is one.
     SetRandomPos(character);
 
-    // 5. Walking from the door to the inside point needs the character core's
-    // movement; until then a character at the door stays there, facing in.
+    // A character placed at the door stays there, facing in: nothing walks it
+    // to the inside point.
     if (business != nullptr && business->GetBuilding() != nullptr)
     {
         VX::Vec2f inside = business->GetBuilding()->LocalToWorld(business->GetLocalPoint());
@@ -92,24 +92,24 @@ Character* World::ActivateCharacter(ECharacterType type, Business* business, boo
         }
     }
 
-    // 6.
     character->Update();
     return character;
 }
 
 void World::DeActivateCharacter(int id, bool queueRespawn)
 {
-    // 1.
+    // An id out of the table or without a character leaves nothing to do.
     if (id < 0 || id >= static_cast<int>(gCharacterTable.size()))
         return;
     Character* character = gCharacterTable[static_cast<size_t>(id)];
     if (character == nullptr)
         return;
 
-    // 2.-3. Contracts and the character's visuals come with the family rules
-    // and the character core.
+    // A character out of play is never among the selected ones.
+    character->GetVisual().SetVisible(false);
 
-    // 4.
+    // A respawn draws a building without an owner, else a residential one;
+    // a civilian queues its spawn point once one is found.
     if (queueRespawn && !gBuildings.empty())
     {
         uint32_t count = static_cast<uint32_t>(gBuildings.size());
@@ -134,10 +134,9 @@ void World::DeActivateCharacter(int id, bool queueRespawn)
         }
     }
 
-    // 5.
     --mActivationCounter;
 
-    // 6. Nor may it stay behind as a family's capo, spouse or unit: the
+    // The character may not stay behind as a family's capo, spouse or unit: the
     // winning criteria and the family rules read them every step.
     for (Family& family : gFamilies)
         family.RemoveCharacter(character);
@@ -147,7 +146,7 @@ void World::DeActivateCharacter(int id, bool queueRespawn)
             building->GetBusiness()->RemoveCharacter(character);
     }
 
-    // 7. The destructor moves the id from the active ids to the free ids.
+    // The destructor moves the id from the active ids to the free ids.
     delete character;
     gCharacterTable[static_cast<size_t>(id)] = nullptr;
 }
@@ -160,8 +159,8 @@ Civilian* World::ActivateCivilian(const VX::Vec2f& position, Business* business)
     if (r >= 0.2f)
     {
         type = PROSPECT;
-        // The prospect's later unit type is chosen from nearby businesses, which
-        // come later; until then the prospect takes any looks.
+        // The prospect takes any looks: nothing picks its unit type from the
+        // businesses nearby.
         visualType = kNoVisualType;
     }
     else
@@ -196,15 +195,14 @@ Character* World::RecruitCharacter(ECharacterType type, Business* business, Fami
 
 Character* World::RecruitWorker(ECharacterType type, Business* business, Family* family, Character* reference)
 {
-    // 1.
     Character* character = ActivateCharacter(type, business, false, kNoVisualType, -1);
     if (character == nullptr)
         return nullptr;
-    // 2.
+    // Only a family's worker for a business is hired.
     Mafioso* worker = dynamic_cast<Mafioso*>(character);
     if (worker == nullptr || worker->GetMafiosoType() != Mafioso::kWorker || business == nullptr || family == nullptr)
         return nullptr;
-    // 3. The collector walks the family's rounds from its building.
+    // The collector walks the family's rounds from its building.
     if (type == COLLECTER)
     {
         if (!business->AssignCollector(worker))
@@ -217,7 +215,7 @@ Character* World::RecruitWorker(ECharacterType type, Business* business, Family*
                                                         business->GetBuilding()->GetId(), 1, 0);
         return worker;
     }
-    // 4.
+    // Any other worker takes a work place the business reserves for it.
     VX::Vec2f place;
     int value = 0;
     if (!business->ReserveWorkPlace(worker, place, value, reference) || !worker->GoToWorkPlace(business, place, value))
@@ -254,7 +252,7 @@ void World::SetRandomPos(Character* character)
 
 int World::CountCharactersAround(const VX::Vec2i& cell, const Character* placed) const
 {
-    // Characters do not enter the map's cells yet, so they are counted by the
+    // Characters do not enter the map's cells, so they are counted by the
     // cell their position lies in, in activation order.
     const float cellSize = gMap->GetTileSize();
     int count = 0;
@@ -277,13 +275,14 @@ int World::CountCharactersAround(const VX::Vec2i& cell, const Character* placed)
 
 void World::SpawnNPCs()
 {
-    // 1.
+    // The civilians spread out while the city is first filled; a map without
+    // a number gets one civilian per four cells.
     mCrowdingCheck = true;
     mMaxCivilians = MapInt("Logic", "NumCivilians", -1);
     if (mMaxCivilians < 0)
         mMaxCivilians = MapWidth() * MapHeight() / 4;
 
-    // 2.
+    // Civilians, and a construction worker for every twenty of them.
     int wanted = GetNumWantedCivilians();
     for (int i = 0; i < wanted; ++i)
         ActivateCivilian(VX::Vec2f(-1.0f, -1.0f), nullptr);
@@ -291,7 +290,7 @@ void World::SpawnNPCs()
         ActivateCharacter(CONSTRUCTIONWORKER, nullptr, false, kNoVisualType, -1);
     mCrowdingCheck = false;
 
-    // 3.
+    // The gangs of the businesses.
     for (Building* building : gBuildings)
     {
         Business* business = building != nullptr ? building->GetBusiness() : nullptr;
@@ -309,7 +308,7 @@ void World::PlaceGang(Building& building, Business& business)
     const bool guards = properties->mHoodlumType == SECURITYGUARD;
     const bool placed = building.GetOwner() == nullptr && building.GetExtortioner() == nullptr && building.IsNPC();
 
-    // 3.1
+    // A gang's leader, or a guard, in a building no family holds.
     if (placed)
     {
         if (guards)
@@ -318,7 +317,7 @@ void World::PlaceGang(Building& building, Business& business)
             ActivateCharacter(HOODLUMLEADER, &business, true, kNoVisualType, -1);
     }
 
-    // 3.2 The size is drawn for every gang building, placed or not, so the
+    // The size is drawn for every gang building, placed or not, so the
     // general generator moves alike whatever each machine's buildings hold.
     int g = 1;
     if (h - 1 > 0)
@@ -357,7 +356,6 @@ void World::PlaceGang(Building& building, Business& business)
         }
     }
 
-    // 3.3
     business.SetGangSize(g);
 }
 
@@ -431,7 +429,7 @@ void World::InitVehicles()
 
 void World::UpdateVehicles()
 {
-    // 1. Burned-out wrecks leave their slot.
+    // Burned-out wrecks leave their slot.
     for (size_t slot = 0; slot < gVehicles.size(); ++slot)
     {
         Vehicle* vehicle = gVehicles[slot];
@@ -445,7 +443,7 @@ void World::UpdateVehicles()
         delete vehicle;
     }
 
-    // 2. New traffic.
+    // New traffic.
     int now = gGameTime.GetTime();
     if (mCurrentTraffic < mMaxTraffic && now - mLastTrafficSpawnTime > kTrafficSpawnInterval)
     {
@@ -467,6 +465,5 @@ void World::UpdateVehicles()
         }
     }
 
-    // 3.
     Vehicle::UpdateAll();
 }

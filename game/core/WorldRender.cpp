@@ -90,14 +90,14 @@ float FollowAngle(const Character& character)
 void UpdateFollowCamera(RtsCamera& camera, RtsCamera& strategyCamera, const Character& followed)
 {
     WorldRenderState& view = gWorldRenderState;
-    // 1.
+    // The time since the last frame, never zero.
     const int now = gGameTime.GetRenderTime();
     int elapsed = now - view.mFollowLastRenderTime;
     view.mFollowLastRenderTime = now;
     if (elapsed == 0)
         elapsed = 1;
 
-    // 2. A fresh start, or one after a long frame, begins where the player looked.
+    // A fresh start, or one after a long frame, begins where the player looked.
     if (!view.mFollowWasOn || elapsed > 300)
     {
         view.mFollowYaw = strategyCamera.mYaw;
@@ -107,12 +107,12 @@ void UpdateFollowCamera(RtsCamera& camera, RtsCamera& strategyCamera, const Char
     }
     const float seconds = static_cast<float>(elapsed) * 0.001f;
 
-    // 3.
+    // The camera takes the follow yaw before it moves.
     camera.mYaw = view.mFollowYaw;
     camera.mYawTarget = view.mFollowYaw;
     camera.Update();
 
-    // 4.-5. The yaw speeds up towards the character's facing, gently unless it
+    // The yaw speeds up towards the character's facing, gently unless it
     // has to turn back.
     const float angle = FollowAngle(followed);
     const float turn = VX::Fmod(angle - view.mFollowYaw + kPi, 2.0f * kPi) - kPi;
@@ -125,7 +125,7 @@ void UpdateFollowCamera(RtsCamera& camera, RtsCamera& strategyCamera, const Char
     view.mFollowYawSpeed += acceleration * seconds;
     view.mFollowYaw += view.mFollowYawSpeed * seconds;
 
-    // 6. The target closes in on the character at no more than 20 units a second.
+    // The target closes in on the character at no more than 20 units a second.
     camera.LookAt(view.mFollowTarget);
     const VX::Vec3f goal = followed.GetRenderPos();
     VX::Vec3f move((goal.x - view.mFollowTarget.x) * 200.0f / static_cast<float>(elapsed),
@@ -175,8 +175,7 @@ void UpdateEyeView(const Character* seen)
     view.mFarPlane = 500.0f;
 }
 
-// The world input overlay picks under the mouse once it exists; until then
-// the view does so itself.
+// Picks under the mouse when no world input overlay does.
 void PickUnderMouse()
 {
     if (gTilePicker == nullptr || gRtsCamera == nullptr)
@@ -192,12 +191,12 @@ void PickUnderMouse()
 
 void World::Render()
 {
-    // 1.
+    // A world not set up draws nothing.
     if (!mInitialized)
         return;
     WorldRenderState& view = gWorldRenderState;
 
-    // 2. The label says what holding the delay key does, else that the game is paused.
+    // The label says what holding the delay key does, else that the game is paused.
     if (mPauseLabel != nullptr)
     {
         LocaleTable& texts = LocaleTable::Get();
@@ -217,7 +216,8 @@ void World::Render()
             gRootContainer->SetChildPosition(mPauseLabel, -(12 + labelWidth), -26, -10);
     }
 
-    // 3.
+    // The minimap, and the statistics screen while Tab is held outside the
+    // console.
     if (gWorldRenderPanels != nullptr)
     {
         gWorldRenderPanels->UpdateMinimap();
@@ -225,7 +225,7 @@ void World::Render()
         gWorldRenderPanels->ShowStatsScreen(KeyDown(KEY_TAB) && !consoleDown);
     }
 
-    // 4.
+    // The whole screen is the viewport.
     VX::Timer::StartSection("World/World::Render");
     int width = 0, height = 0;
     if (gRenderer != nullptr)
@@ -234,19 +234,20 @@ void World::Render()
         gRenderer->SetViewport(0, 0, width, height);
     }
 
-    // 5.
+    // The follow camera trails the first character drawn in the last frame.
     Character* first = gVisibleCharacters.empty() ? nullptr : gVisibleCharacters.front();
     if (gFollowCamera && first != nullptr && gRtsCamera != nullptr)
         UpdateFollowCamera(*gRtsCamera, view.mSavedCamera != nullptr ? *view.mSavedCamera : *gRtsCamera, *first);
 
-    // 6.
+    // The cameras of this frame.
     view.mFollowWasOn = gFollowCamera;
     view.PrepareCameras();
 
-    // 7.
+    // The eye view, while its keys are held.
     UpdateEyeView(first);
 
-    // 8. No vehicle can be selected yet, so the driving camera never takes over.
+    // The scene's frame begins. No vehicle can be selected, so the driving
+    // camera never takes over.
     if (gSceneRenderer != nullptr)
         gSceneRenderer->BeginFrame();
 
@@ -254,7 +255,7 @@ void World::Render()
     const float renderSeconds = static_cast<float>(gGameTime.GetRenderTime()) * 0.001f;
     if (camera != nullptr)
     {
-        // 9. The shake moves only the view handed to the scene; the camera
+        // The shake moves only the view handed to the scene; the camera
         // itself stays on its ground point.
         const VX::Vec3f ground = camera->GetPointAtHeight(0.0f);
         const float amplitude = gCameraShake.GetAmplitude();
@@ -264,11 +265,12 @@ void World::Render()
             gSceneRenderer->SetCamera(camera->GetViewMatrix(), camera->GetViewWidth(), view.mNearPlane, view.mFarPlane);
         camera->LookAt(ground);
 
-        // 10.
+        // The listener stands just above the point looked at, turned with the
+        // camera.
         Sound::SetListener(VX::MakeViewMatrix(VX::Vec3f(ground.x, ground.y + 2.0f, ground.z),
                                               VX::Vec3f(1.0f, 1.0f, 1.0f), camera->mYaw, 0.0f, 0.0f));
 
-        // 11.
+        // The city, the helpers and the debug overlays.
         VX::Timer::StartSection("World/gTileEngine->Render");
         if (gTileEngine != nullptr)
             gTileEngine->Render(*camera);
@@ -282,7 +284,7 @@ void World::Render()
 
     Family* family = LocalFamily(mLocalPlayerNumber);
 
-    // 12.
+    // The local family's vehicles.
     VX::Timer::StartSection("World/vehicle->Render");
     if (family != nullptr)
     {
@@ -294,7 +296,7 @@ void World::Render()
     }
     VX::Timer::StopSection("World/vehicle->Render");
 
-    // 13.
+    // Items.
     VX::Timer::StartSection("World/item->Render");
     for (Item* item : mItems)
     {
@@ -303,7 +305,7 @@ void World::Render()
     }
     VX::Timer::StopSection("World/item->Render");
 
-    // 14.
+    // Dynamics, the deterministic ones first.
     VX::Timer::StartSection("World/dynamics->Render");
     for (Dynamic* dynamic : mDeterministicDynamics)
     {
@@ -317,7 +319,7 @@ void World::Render()
     }
     VX::Timer::StopSection("World/dynamics->Render");
 
-    // 15. The characters the family sees, then those it remembers, for a few
+    // The characters the family sees, then those it remembers, for a few
     // steps after it last saw them.
     VX::Timer::StartSection("World/character->Render");
     gVisibleCharacters.clear();
@@ -345,7 +347,7 @@ void World::Render()
     }
     VX::Timer::StopSection("World/character->Render");
 
-    // 16.
+    // The pick under the mouse, unless the unlock notice or the pause menu is up.
     const bool unlockNotice = gWorldRenderPanels != nullptr && gWorldRenderPanels->IsUnlockNoticeOpen();
     const bool pauseMenu = gWorldPanels != nullptr && gWorldPanels->IsPauseMenuVisible();
     if (!unlockNotice && !pauseMenu)
@@ -356,7 +358,7 @@ void World::Render()
             PickUnderMouse();
     }
 
-    // 17. The level-up stars come with the characters' effects.
+    // Tracers, ricochets, then the scene itself.
     VX::Timer::StartSection("World/gSceneRenderer->RenderFrame");
     BulletTracerManager::Render();
     RicochetEffectManager::Render();
@@ -364,7 +366,7 @@ void World::Render()
         gSceneRenderer->Render(renderSeconds);
     VX::Timer::StopSection("World/gSceneRenderer->RenderFrame");
 
-    // 18.
+    // The interface scales with the screen's width over 1024.
     if (gRenderer != nullptr)
     {
         gRenderer->SetViewport(0, 0, width, height);

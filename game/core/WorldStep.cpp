@@ -87,11 +87,11 @@ bool World::IsRunning() const
 
 bool World::Update()
 {
-    // 1.
+    // The pause menu's choice is carried out even while the world waits.
     if (gWorldPanels != nullptr && gWorldPanels->IsPauseMenuVisible())
         gWorldPanels->HandlePendingChoice();
 
-    // 2.
+    // A world not set up or paused takes no step.
     if (!mInitialized || mPaused)
     {
         if (gWorldPanels != nullptr && gWorldPanels->IsPauseMenuVisible() && sEndMenuTimer > 0.0)
@@ -99,7 +99,7 @@ bool World::Update()
         return false;
     }
 
-    // 3. A single-player game ends on its banner.
+    // A single-player game ends on its banner.
     if (IsSinglePlayerHost() && gWorldPanels != nullptr &&
         gWorldPanels->GetWinLoseState() == WorldPanels::WINLOSE_FINAL && gGameTime.GetStep() > mUnlockNoticeStep + 2)
     {
@@ -110,7 +110,7 @@ bool World::Update()
         return false;
     }
 
-    // 4. Other games stop once every result is old enough to have been seen.
+    // Other games stop once every result is old enough to have been seen.
     sEndMenuTimer = -1.0;
     sEndMenuShown = false;
     if (!IsSinglePlayerHost() && EveryPlayerHasOldResult())
@@ -120,19 +120,19 @@ bool World::Update()
         return false;
     }
 
-    // 5.
+    // Fast-forward makes every step due at once.
     VX::ResetFPU();
     if (mFastForward)
         gGameTime.MakeStepDue();
 
-    // 6. Step 0 is always due.
+    // Step 0 is always due.
     if (gGameTime.GetStep() != 0 && !gGameTime.IsStepDue())
     {
         gGameTime.MarkStep();
         return false;
     }
 
-    // 7. The host's orders for the due step must be here.
+    // The host's orders for the due step must be here.
     if (!GotMessages())
     {
         gGameTime.ShiftOrigin(1);
@@ -140,7 +140,7 @@ bool World::Update()
         return false;
     }
 
-    // 8. The step.
+    // The step.
     StartProfiler("World::Update");
     VX::ResetFPU();
     ExecuteMessages();
@@ -324,8 +324,7 @@ void World::UpdateNewspaperBoys()
         if (boy == nullptr)
             continue;
         VX::Vec2f post(helper->mPosition.x, helper->mPosition.z);
-        // The nearest residential door comes with the businesses; until then the
-        // boy starts at his post.
+        // The boy starts at his post, not at a residential door.
         boy->SetPos(post.x, post.y);
         float angle = helper->mRotation;
         // Brought into [0, 2 pi) without transcendental calls: the step must not

@@ -8,7 +8,7 @@ class Character;
 
 // The business inside a game building. This holds what the world's population
 // rules use: the door, the inside point, and the gang that guards an unowned
-// business. Trade, workers and the business rules come with the businesses.
+// business. It has no trade and no business rules of its own.
 class Business
 {
 public:
@@ -40,8 +40,8 @@ public:
             mCollector = nullptr;
     }
     // A free work place for the worker near the reference character: its
-    // position and its value. False when there is none; the work places come
-    // with the floor plans.
+    // position and its value. False when there is none, and a business holds
+    // no work places.
     virtual bool ReserveWorkPlace(Character* worker, VX::Vec2f& position, int& value, Character* reference);
 
     int GetGangSize() const { return mGangSize; }

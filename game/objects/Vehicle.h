@@ -35,8 +35,8 @@ public:
     float GetDirection() const { return mDirection; }
     const VX::Vec2f& GetPosition() const { return mPosition; }
 
-    // Once per frame: the drawn position and model follow the vehicle; the
-    // vehicles' visuals bring this, until then nothing is drawn.
+    // Once per frame: the drawn position and model follow the vehicle. A
+    // vehicle has no visual, so nothing is drawn.
     virtual void UpdateVisual() {}
 
     // Runs once per step over gVehicles; without physics no vehicle moves.

@@ -12,6 +12,7 @@ Mafioso::Mafioso(ECharacterType type, int mafiosoType)
       mRecruitingFamily(nullptr), mRecruitPoint(-1.0f, -1.0f), mWorkBusiness(nullptr), mWorkPlace(-1.0f, -1.0f),
       mWorkValue(0)
 {
+    InitType();
 }
 
 void Mafioso::BeginRecruitment(Family* family, const VX::Vec2f& point)
@@ -36,7 +37,7 @@ bool Mafioso::AcceptsOrdersFrom(int familyIndex) const
         return true;
     if (familyIndex == mControllingCharacter->GetFamilyIndex())
         return true;
-    if (familyIndex == mLastCommandingFamily)
+    if (familyIndex == mOrderFamily)
         return true;
     return familyIndex == mFamilyIndex && mState3Since >= 0 &&
            gGameTime.GetTime() - mState3Since >= kOwnFamilyDelay;

@@ -31,8 +31,7 @@ public:
     void BeginRecruitment(Family* family, const VX::Vec2f& point);
     Family* GetRecruitingFamily() const { return mRecruitingFamily; }
     const VX::Vec2f& GetRecruitPoint() const { return mRecruitPoint; }
-    // Remembers the work place. Walking there needs the character core's
-    // movement; until then the place is taken at once.
+    // Remembers the work place; nothing walks the worker there.
     bool GoToWorkPlace(Business* business, const VX::Vec2f& position, int value);
     Business* GetWorkPlaceBusiness() const { return mWorkBusiness; }
     const VX::Vec2f& GetWorkPlace() const { return mWorkPlace; }

@@ -5,6 +5,7 @@ int NewspaperBoy::sCount = 0;
 NewspaperBoy::NewspaperBoy() : Character(NEWSPAPERBOY), mPostAngle(0.0f)
 {
     ++sCount;
+    InitType();
 }
 
 NewspaperBoy::~NewspaperBoy()

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "platform/os/OsEnvironment.h"
 
@@ -17,16 +18,52 @@ namespace OS
 
 namespace
 {
-bool FillAddress(const std::string& path, sockaddr_un& address)
+// The address of the socket file beside the lock. A path longer than an
+// address holds is not cut (a cut path would name another file): the folder is
+// opened and the file named through its descriptor, /proc/self/fd/N/name,
+// which stays short however deep the game folder lies.
+class SocketAddress
 {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    // A path that does not fit is not cut: a cut path would name another file.
-    if (path.size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
+public:
+    explicit SocketAddress(const std::string& path)
+    {
+        std::memset(&mAddress, 0, sizeof mAddress);
+        mAddress.sun_family = AF_UNIX;
+        std::string name = path;
+        if (name.size() >= sizeof mAddress.sun_path)
+        {
+            const std::string::size_type slash = path.rfind('/');
+            if (slash == std::string::npos || slash == 0)
+                return;
+            mFolderFd = open(path.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (mFolderFd < 0)
+                return;
+            name = "/proc/self/fd/" + std::to_string(mFolderFd) + path.substr(slash);
+            if (name.size() >= sizeof mAddress.sun_path)
+                return;
+        }
+        std::memcpy(mAddress.sun_path, name.c_str(), name.size() + 1);
+        mValid = true;
+    }
+
+    ~SocketAddress()
+    {
+        if (mFolderFd >= 0)
+            close(mFolderFd);
+    }
+
+    SocketAddress(const SocketAddress&) = delete;
+    SocketAddress& operator=(const SocketAddress&) = delete;
+
+    bool IsValid() const { return mValid; }
+    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&mAddress); }
+    socklen_t Size() const { return sizeof mAddress; }
+
+private:
+    sockaddr_un mAddress;
+    int mFolderFd = -1;
+    bool mValid = false;
+};
 } // namespace
 
 InstanceLock::~InstanceLock()
@@ -85,8 +122,8 @@ void InstanceLock::Release()
 
 void InstanceLock::OpenListener(const std::string& socketPath)
 {
-    sockaddr_un address;
-    if (!FillAddress(socketPath, address))
+    SocketAddress address(socketPath);
+    if (!address.IsValid())
         return;
     // Holding the lock makes this the only copy, so a socket file left
     // behind by a crashed run can be removed safely.
@@ -94,7 +131,7 @@ void InstanceLock::OpenListener(const std::string& socketPath)
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0)
+    if (bind(fd, address.Get(), address.Size()) != 0 || listen(fd, 4) != 0)
     {
         close(fd);
         return;
@@ -105,14 +142,14 @@ void InstanceLock::OpenListener(const std::string& socketPath)
 
 void InstanceLock::KnockOnHolder(const std::string& socketPath)
 {
-    sockaddr_un address;
-    if (!FillAddress(socketPath, address))
+    SocketAddress address(socketPath);
+    if (!address.IsValid())
         return;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return;
     // The connection itself is the request; nothing needs to be sent.
-    connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    connect(fd, address.Get(), address.Size());
     close(fd);
 }
 

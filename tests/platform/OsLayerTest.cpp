@@ -114,25 +114,32 @@ TEST(OsFolders, ListFolderSortsFilesAndFoldersApart)
 
 TEST(OsInstanceLock, SecondHolderIsRefusedAndKnocksOnTheFirst)
 {
-    TestSupport::TempFolder temp("oslock");
-    std::string folder = temp.Path() + "/locks"; // made on demand
-    OS::InstanceLock first;
-    ASSERT_EQ(first.Acquire(folder, "Game"), OS::InstanceLock::LOCK_HELD);
-    EXPECT_EQ(first.Acquire(folder, "Game"), OS::InstanceLock::LOCK_HELD);
-    EXPECT_FALSE(first.PollRaiseRequest());
+    // A game folder can lie deeper than a socket address holds (108 bytes):
+    // the knock must still reach the first copy.
+    const std::string deep = "/" + std::string(60, 'd') + "/" + std::string(60, 'e');
+    for (const std::string& below : {std::string("/locks"), deep + "/locks"})
+    {
+        SCOPED_TRACE(below.size());
+        TestSupport::TempFolder temp("oslock");
+        std::string folder = temp.Path() + below; // made on demand
+        OS::InstanceLock first;
+        ASSERT_EQ(first.Acquire(folder, "Game"), OS::InstanceLock::LOCK_HELD);
+        EXPECT_EQ(first.Acquire(folder, "Game"), OS::InstanceLock::LOCK_HELD);
+        EXPECT_FALSE(first.PollRaiseRequest());
 
-    OS::InstanceLock second;
-    EXPECT_EQ(second.Acquire(folder, "Game"), OS::InstanceLock::LOCK_REFUSED);
-    EXPECT_FALSE(second.IsHeld());
-    EXPECT_TRUE(first.PollRaiseRequest());
-    EXPECT_FALSE(first.PollRaiseRequest());
+        OS::InstanceLock second;
+        EXPECT_EQ(second.Acquire(folder, "Game"), OS::InstanceLock::LOCK_REFUSED);
+        EXPECT_FALSE(second.IsHeld());
+        EXPECT_TRUE(first.PollRaiseRequest());
+        EXPECT_FALSE(first.PollRaiseRequest());
 
-    // Another name is another program.
-    OS::InstanceLock other;
-    EXPECT_EQ(other.Acquire(folder, "Editor"), OS::InstanceLock::LOCK_HELD);
+        // Another name is another program.
+        OS::InstanceLock other;
+        EXPECT_EQ(other.Acquire(folder, "Editor"), OS::InstanceLock::LOCK_HELD);
 
-    first.Release();
-    EXPECT_EQ(second.Acquire(folder, "Game"), OS::InstanceLock::LOCK_HELD);
+        first.Release();
+        EXPECT_EQ(second.Acquire(folder, "Game"), OS::InstanceLock::LOCK_HELD);
+    }
 }
 
 TEST(OsInstanceLock, UnwritableFolderIsReportedAsUnavailable)

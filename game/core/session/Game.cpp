@@ -290,8 +290,7 @@ void Game::ShowLoadingProgress(int percent)
     char status[256];
     std::snprintf(status, sizeof(status), "%s %2d%%", loading.c_str(), percent);
     mLoadingStatus = status;
-    // The splash screen belongs to the in-game interface; its status line
-    // goes to the console until it is built.
+    // The status line goes to the console; no splash screen shows it.
     VX::System::CPrint("%s", status);
     PumpSystem();
     if (gRenderer != nullptr && gRenderer->BeginFrame())
@@ -305,7 +304,7 @@ void Game::ShowLoadingProgress(int percent)
 
 void Game::StartGame()
 {
-    // 1. A stop that the progress marks' polling brings in is held until the
+    // A stop that the progress marks' polling brings in is held until the
     // start is done: stopping now would free what the rest of the start uses.
     mStarting = true;
     mStopped = false;
@@ -313,29 +312,29 @@ void Game::StartGame()
     mSavedCapture = nullptr;
     World::StartUpdating();
 
-    // 2.
+    // The player's camera ranges; the settings stay open for the camera set-up.
     VX::IniFile* user = VX::IniFile::Open("config/user.ini");
     const float pitchMin = UserFloat(user, "Camera", "PitchMin", 0.5f);
     const float pitchMax = UserFloat(user, "Camera", "PitchMax", 1.5f);
     const float zoomMin = UserFloat(user, "Camera", "ZoomMin", 0.16f);
     const float zoomMax = UserFloat(user, "Camera", "ZoomMax", 0.5f);
 
-    // 3. The five game-wide generators; the tile engine's own is new with it.
+    // The five game-wide generators; the tile engine's own is new with it.
     DeterministicRandom::SeedGame(static_cast<uint32_t>(mSessionSeed));
 
-    // 4.
+    // A fresh local player and scene renderer for this game.
     delete gLocalPlayer;
     gLocalPlayer = new LocalPlayer();
     delete gSceneRenderer;
     gSceneRenderer = new SceneRenderer();
 
-    // 5.
+    // The map's own street accessories and ground objects join the catalogue.
     if (gTileObjectCatalog != nullptr)
         gTileObjectCatalog->LoadMapCatalogs(MapText("TileObjects", "StreetAccessoriesArea"),
                                             MapText("TileObjects", "StreetAccessoriesMap"),
                                             MapText("TileObjects", "GroundArea"), MapText("TileObjects", "GroundMap"));
 
-    // 6. The level-up stars and the game statistics come with their subsystems.
+    // The city's subsystems start afresh, so nothing of the last game remains.
     VX::ResetFPU();
     delete gTileEngine;
     gTileEngine = new TileEngine();
@@ -351,16 +350,17 @@ void Game::StartGame()
     gSpeechEventManager.ResetPools();
     ShowLoadingProgress(10);
 
-    // 7. The business registry comes with the businesses.
+    // The game clock starts at step 0.
     gGameTime.SetStep(0);
 
-    // 8.
+    // The visibility map named by the map's settings.
     const MapFileNames files = gMapIniFile != nullptr ? MapFileNames::FromMapIni(*gMapIniFile) : MapFileNames();
     MapLoader::LoadVisibility(files.mVisibility);
     ShowLoadingProgress(20);
 
-    // 9. What steps 12 to 17 build derives from the tile map: a tile map
-    // that does not load leaves an empty city rather than half of one.
+    // The logical map, the buildings and the cover and room maps derive from
+    // the tile map: a tile map that does not load leaves an empty city rather
+    // than half of one.
     VX::ResetFPU();
     const bool tileMapLoaded = MapLoader::LoadTileMap(files.mTileMap);
     if (!tileMapLoaded)
@@ -368,15 +368,15 @@ void Game::StartGame()
                            files.mTileMap.c_str());
     ShowLoadingProgress(40);
 
-    // 10.
+    // The map's starting-position helpers replace the default start positions.
     TakeMapStartPositions();
 
-    // 11.
+    // The camera looks at the middle of the map and stays inside its border.
     SetUpCamera(user, pitchMin, pitchMax, zoomMin, zoomMax);
     VX::IniFile::Close(user);
     ShowLoadingProgress(50);
 
-    // 12.
+    // The logical map and its path debug markers.
     VX::ResetFPU();
     if (tileMapLoaded)
     {
@@ -385,21 +385,21 @@ void Game::StartGame()
     }
     ShowLoadingProgress(60);
 
-    // 13. The minimap comes with the in-game interface.
+    // The game buildings of the map.
     VX::ResetFPU();
     if (tileMapLoaded)
         MapLoader::InitBuildings();
 
-    // 14. The street dirt and (15) the building tops come with the city's
-    // looks; the tiles of the new map hold their objects now, so what only
-    // the last map used is let go.
+    // The street textures, and no pick left from the last map. The tiles of
+    // the new map hold their objects now, so what only the last map used is
+    // let go.
     gTileEngine->CreateStreetTextures();
     gTilePicker->GetResult().Clear();
     if (gTileObjectCatalog != nullptr)
         gTileObjectCatalog->ReleaseQueued();
     ShowLoadingProgress(70);
 
-    // 16.-17.
+    // The cover and room maps, loaded from their files or generated.
     if (tileMapLoaded)
     {
         VX::ResetFPU();
@@ -408,13 +408,13 @@ void Game::StartGame()
         MapLoader::LoadOrGenerateRooms(files.mRoomMap);
     }
 
-    // 18. The win/lose banner is reset by the in-game interface.
+    // No camera shake carries over from the last game.
     gCameraShake.Reset();
     ShowLoadingProgress(80);
 
-    // 19. A file that does not open, or a slot whose header is not ours,
-    // would leave a world prepared for a load without its contents: no start
-    // units, capos, traffic or civilians. Such a start is a new game.
+    // A file that does not open, or a slot whose header is not ours, would
+    // leave a world prepared for a load without its contents: no start units,
+    // capos, traffic or civilians. Such a start is a new game.
     if (!mLoadFileName.empty() && !SaveGameStore::CanLoad(mLoadFileName))
     {
         VX::System::CPrint("Game::StartGame(): %s cannot be loaded, a new game starts", mLoadFileName.c_str());
@@ -427,7 +427,7 @@ void Game::StartGame()
     if (g_pWorld != nullptr)
         g_pWorld->Init(true, loadingSavedGame);
 
-    // 20.
+    // A slot of a profile has the savegame header; any other file is a state file.
     if (loadingSavedGame)
     {
         if (mLoadFileName.find("profiles") != std::string::npos)
@@ -443,8 +443,8 @@ void Game::StartGame()
     }
     ShowLoadingProgress(90);
 
-    // 21. The in-game statistics screens, the resource and chat bars and the
-    // key binding table come with the in-game interface.
+    // No music position or sound of the front end carries into the game; the
+    // stops held back during the start are carried out now that it is done.
     mSavedMusicPosition = 0;
     gSoundCuePlayer.StopAll();
     World::StopUpdating();
@@ -553,35 +553,34 @@ void Game::CarryOutStop(uint8_t restart)
 
 void Game::Run()
 {
-    // 1.
+    // A map whose files are missing does not start.
     if (!IsReadyToStartGame())
         return;
 
-    // 2.
+    // A fresh session; the lag notice waits for the first step traffic.
     mLeave = false;
     mQuit = false;
     mAborted = false;
     mNoticeShown = false;
     mLastStepTraffic = Now() + 1000.0;
-    // The splash screen comes with the in-game interface; its text goes to
-    // the console until then.
+    // The loading text goes to the console; no splash screen shows it.
     VX::System::CPrint("%s", SessionText("Loading data...").c_str());
 
-    // 3.
+    // One game a pass; a restart plays the map again.
     while (!mLeave && !mQuit && PumpSystem() && !QuitRequested())
     {
-        // 3.1
+        // Read before the start, which forgets a saved game it cannot load.
         mRestart = false;
         const bool loading = !mLoadFileName.empty();
 
-        // 3.2
+        // The game starts unpaused, with no unlock notice pending.
         StartGame();
         mUnlockNoticeStep = -1;
         TellWorld(*this);
         if (g_pWorld != nullptr)
             g_pWorld->SetPaused(false);
 
-        // 3.3
+        // The first steps run at once, before the splash is timed.
         while (!mLeave && !mQuit && g_pWorld != nullptr && g_pWorld->IsRunning() && PumpSystem() &&
                !QuitRequested() && gGameTime.GetStep() <= 5)
         {
@@ -589,7 +588,7 @@ void Game::Run()
             Update();
         }
 
-        // 3.4
+        // The splash's length, the pre-simulation and the map's music.
         const double splashTime = GetSplashTime();
         const double splashEnd = Now() + splashTime;
         mPreSimulationSteps = GetPreSimulationSteps(loading);
@@ -598,8 +597,9 @@ void Game::Run()
         mBattleMusic = MapText("Sound", "BattleMusic");
         const bool timed = splashTime > -1.0;
 
-        // 3.5 The splash screen's start button belongs to the in-game
-        // interface; without it an untimed splash starts at once.
+        // The pre-simulation runs behind the splash, then the world waits
+        // paused for the rest of the splash time; an untimed splash ends as
+        // soon as the pre-simulation is done.
         while (!mLeave && !mQuit && g_pWorld != nullptr && g_pWorld->IsRunning() && PumpSystem() &&
                !QuitRequested())
         {
@@ -614,13 +614,14 @@ void Game::Run()
             }
         }
 
-        // 3.6
+        // A world that stopped during the splash ends the host's game.
         if (gServer != nullptr && g_pWorld != nullptr && !g_pWorld->IsRunning())
             Server::EndGame();
         if (g_pWorld != nullptr)
             g_pWorld->SetPaused(false);
 
-        // 3.7
+        // Play: each frame checks the connections, steps the world and draws
+        // it once the unlock notice's steps have passed.
         while (!mLeave && !mQuit && PumpSystem() && !QuitRequested())
         {
             CheckConnections();
@@ -640,13 +641,12 @@ void Game::Run()
                 Update();
             QuitWhenStepsPlayed();
         }
-        // Counting the finished game belongs to the game statistics.
-
-        // 3.8 The profile's update belongs to the profile exchange.
+        // The finished game counts as recorded once; no profile stores its
+        // figures.
         if (!mStatisticsRecorded && !mAborted)
             mStatisticsRecorded = true;
 
-        // 3.9
+        // A leaving machine waits until the host says every player is ready.
         if (mLeave)
         {
             while (!mQuit && !mAllReady && !QuitRequested() && mLeave && PumpSystem())
@@ -654,13 +654,13 @@ void Game::Run()
             }
         }
 
-        // 3.10
+        // A restart plays on, with the music started afresh.
         if (mRestart)
             mLeave = false;
         mMusicState = -1;
     }
 
-    // 4.
+    // What the last start built is freed.
     if (!mStopped)
         StopGame();
 }
@@ -677,11 +677,10 @@ void Game::QuitWhenStepsPlayed()
 
 void Game::Update()
 {
-    // 1. The chat window belongs to the lobby.
     if (g_pWorld == nullptr)
         return;
 
-    // 2.
+    // The pre-simulation and a recording's playback run fast-forward.
     auto fastForward = [this]() {
         return gGameTime.GetStep() < mPreSimulationSteps || (gServer != nullptr && gServer->IsPlayingBack());
     };
@@ -691,7 +690,7 @@ void Game::Update()
     if (mLeave || mQuit)
         return;
 
-    // 3.
+    // Several steps a frame at most, so a machine behind catches up.
     for (int i = 0; i < kMaxUpdateSteps; ++i)
     {
         if (!g_pWorld->Update())
@@ -703,15 +702,14 @@ void Game::Update()
         g_pWorld->SetFastForward(fastForward());
     }
 
-    // 4.
+    // A paused world plays no new music and counts no players.
     if (g_pWorld->IsPaused())
         return;
 
-    // 5.
     if (mMusicEnabled)
         UpdateMusic();
 
-    // 6.
+    // A game with one player left ends.
     if (g_pWorld->GetPlayers().size() == 1)
     {
         VX::System::CPrint("You can not play the game alone!");
@@ -737,7 +735,7 @@ void Game::UpdateMusic()
         }
         return;
     }
-    // Battle music waits for the families' fight bookkeeping.
+    // No battle music plays: the families keep no account of fights.
     const float hour = gGameTime.GetHourOfDay();
     if ((hour > 17.0f || hour < 4.0f) && !mNightMusic.empty() && mMusicState != 0)
     {
@@ -789,12 +787,14 @@ void Game::RenderPlaybackProgress()
 
 void Game::CheckConnections()
 {
-    // 1.
+    // The notice stays off unless a silence below turns it on; the host drops
+    // the players it never accepted.
     EnableLagText(false);
     if (gServer != nullptr)
         gServer->KickUnacceptedPlayers();
 
-    // 2.
+    // No notice while steps arrive, in a single-player game, or while the
+    // world is paused or stopped.
     const double now = Now();
     if (now - mLastStepTraffic < kLagNoticeAfter)
         return;
@@ -805,14 +805,15 @@ void Game::CheckConnections()
     if (VX::gNetwork == nullptr)
         return;
 
-    // 3.
+    // Step traffic is overdue: the notice shows.
     EnableLagText(true);
     std::string text;
 
     Network::Player* local = VX::gNetwork->GetLocalPlayer();
     if (gServer != nullptr)
     {
-        // 4.
+        // The host counts down from the shortest silence among the late
+        // clients and kicks each one silent too long.
         std::list<Network::Player*> players;
         VX::gNetwork->GetPlayers(players);
         bool late = false;
@@ -845,7 +846,8 @@ void Game::CheckConnections()
     }
     else
     {
-        // 5.
+        // A client counts down to leaving a silent host, or to the host
+        // kicking the player everyone waits for.
         Network::Player* host = VX::gNetwork->GetHostingPlayer();
         const double t = host != nullptr ? VX::gNetwork->TimeSinceLastMessage(host) * 0.001 : 0.0;
         if (t > kLagNoticeAfter)
@@ -869,7 +871,7 @@ void Game::CheckConnections()
         }
     }
 
-    // 6.
+    // A long localised text is cut short.
     if (text.size() > static_cast<size_t>(kMaxLagText))
         text.resize(static_cast<size_t>(kMaxLagText));
     SetLagText(text);
@@ -910,27 +912,24 @@ void Game::EnableLagText(bool on)
 
 void Game::StopGame()
 {
-    // 1.
+    // The host's recording ends with the game.
     if (gServer != nullptr)
         gServer->StopRecording();
 
-    // 2. The profile's update belongs to the profile exchange.
+    // The game counts as recorded once; no profile stores its figures.
     if (!mStatisticsRecorded && !mAborted)
         mStatisticsRecorded = true;
 
-    // 3. The in-game windows close with the in-game interface.
-
-    // 4. The selected building and vehicle come with the player control. The
-    // catalogue keeps the map's objects until the next start has taken what
-    // it shares with this one.
+    // The world empties. The catalogue keeps the map's objects until the next
+    // start has taken what it shares with this one.
     World::StartUpdating();
     if (g_pWorld != nullptr)
         g_pWorld->Clear();
     if (gTileObjectCatalog != nullptr)
         gTileObjectCatalog->QueueReleaseAll();
 
-    // 5. In the order the start made them; the navigation grid stays until
-    // the next start builds it again.
+    // The subsystems go in the order the start made them; the navigation grid
+    // stays until the next start builds it again.
     delete gSceneRenderer;
     gSceneRenderer = nullptr;
     delete gTileEngine;
@@ -949,7 +948,7 @@ void Game::StopGame()
     delete gRoomMap;
     gRoomMap = nullptr;
 
-    // 6.
+    // The path debug markers go last.
     FreePathDebugMarkers();
     World::StopUpdating();
     mStopped = true;
@@ -1010,6 +1009,8 @@ void Game::HandleGameData(Network::Player* player, const char* data, unsigned in
                           id == SessionProtocol::MSG_READY || id == SessionProtocol::MSG_MAP;
     if (hostOnly && !IsFromHost(player))
     {
+        // This handler's lines carry the name of the network callback that
+        // hands it the message, on purpose.
         VX::System::CPrint("Game::ClientNetworkCallback(): message %d from %s refused", id,
                            player != nullptr ? player->nick.c_str() : "?");
         return;
@@ -1053,11 +1054,11 @@ void Game::HandleGameData(Network::Player* player, const char* data, unsigned in
         mAllReady = true;
         break;
     case SessionProtocol::MSG_PROFILE:
-        // Received profiles are stored by the profile exchange.
+        // Received profiles are not stored.
         break;
     case SessionProtocol::MSG_MAP:
-        // The map selection knows which maps this machine has; until it
-        // answers, no map counts as available.
+        // This machine keeps no list of its maps, so it answers that it does
+        // not have the map.
         SendToServer(SessionProtocol::ShortMessage(SessionProtocol::MSG_HAS_MAP, 0), false);
         break;
     default:
@@ -1068,12 +1069,13 @@ void Game::HandleGameData(Network::Player* player, const char* data, unsigned in
 
 void Game::HandleLobbyData(const char* data, unsigned int size)
 {
-    // 1.
+    // Broken lobby data leaves the last setups in place.
     DataPacker packet;
     packet.WriteBytes(data + 1, static_cast<int>(size - 1));
     SessionProtocol::LobbyData lobby;
     if (!SessionProtocol::ReadLobbyData(packet, lobby))
     {
+        // Named after the network callback that hands in the message, on purpose.
         VX::System::CPrint("Game::ClientNetworkCallback(): broken lobby data dropped");
         return;
     }
@@ -1082,7 +1084,7 @@ void Game::HandleLobbyData(const char* data, unsigned int size)
     std::vector<PlayerSetup>& setups = g_pWorld->GetPlayerSetups();
     setups.clear();
 
-    // 2. Families follow the slots that carry a nick.
+    // Families follow the slots that carry a nick.
     const std::string nick = VX::gNetwork != nullptr ? VX::gNetwork->GetNick() : std::string();
     for (int k = 0; k < SessionProtocol::kNumSlots; ++k)
     {
@@ -1101,13 +1103,11 @@ void Game::HandleLobbyData(const char* data, unsigned int size)
         setups.push_back(setup);
     }
 
-    // 3. The start button of the game-setup screen follows the lobby screens.
-
-    // 4.
+    // An empty statistics text keeps the last hall-of-fame results.
     if (!lobby.statistics.empty())
         mHallOfFameResults = lobby.statistics;
 
-    // 5.
+    // Every machine derives the same session seed from the host's.
     mSessionSeed = static_cast<int32_t>(DeterministicRandom::SessionSeed(static_cast<uint32_t>(lobby.seed)));
 }
 
@@ -1116,6 +1116,7 @@ void Game::HandleStartPositions(const char* data, unsigned int size)
     int32_t positions[SessionProtocol::kNumSlots];
     if (!SessionProtocol::ReadStartPositions(data, size, positions))
     {
+        // Named after the network callback that hands in the message, on purpose.
         VX::System::CPrint("Game::ClientNetworkCallback(): short start positions dropped");
         return;
     }
@@ -1136,8 +1137,8 @@ void Game::HandleNickKnown(Network::Player* player)
         return;
     if (player->id == VX::gNetwork->GetPlayerID())
     {
-        // The profile file and the boss choice (messages 14 and 11) come from
-        // the profiles; a joining machine asks to be accepted.
+        // A joining machine asks to be accepted; it sends no profile file or
+        // boss choice.
         if (gServer == nullptr)
         {
             DataPacker request;
@@ -1163,8 +1164,7 @@ void Game::HandleSessionEnd(Network::Message event, const char* data, unsigned i
     }
     if (mNoticeShown)
         return;
-    // The message dialog belongs to the front end; the notice goes to the
-    // screen's console lines.
+    // The notice goes to the screen's console lines.
     if (event == Network::EV_SESSION_LOST)
     {
         if (gServer != nullptr)

@@ -494,8 +494,8 @@ void Server::HandlePlayerJoined(Network::Player* player)
     }
     else
         Kick(player, "No free slots");
-    // With more than one participant the map selection sends the chosen map
-    // (message 15); the map selection belongs to the lobby screens.
+    // A joining player is not sent the chosen map (message 15): the host keeps
+    // no map selection to send.
 }
 
 void Server::HandleNickKnown(Network::Player* player, const char* data, unsigned int size)

@@ -194,17 +194,17 @@ TilePicker::~TilePicker()
 
 void TilePicker::Pick(const RtsCamera& camera, const VX::Vec3f& direction)
 {
-    // 1.
+    // Each pick starts empty, under a stamp of its own.
     mResult.Clear();
     ++mPickStamp;
 
-    // 2.
+    // The ray from the camera's eye.
     const VX::Vec3f o = camera.GetPosition();
     const VX::Vec3f& d = direction;
     mOrigin = o;
     mDirection = d;
 
-    // 3. A ray that does not point down has no ground point, and one that
+    // A ray that does not point down has no ground point, and one that
     // meets the ground beyond every number has none either.
     if (!(d.y < 0.0f) || !IsFinite(o) || !IsFinite(d))
         return;
@@ -213,9 +213,9 @@ void TilePicker::Pick(const RtsCamera& camera, const VX::Vec3f& direction)
         return;
     mResult.mSurfacePoint = g;
 
-    // 4. The path grid keeps no debug cell to follow the ground point.
+    // The path grid keeps no debug cell to follow the ground point.
 
-    // 5.-6. A ray straight down has no ground track to walk along: the tiles
+    // A ray straight down has no ground track to walk along: the tiles
     // around the ground point are all it can meet.
     const VX::Vec2f end(g.x, g.z);
     VX::Vec2f start = end;
@@ -227,7 +227,7 @@ void TilePicker::Pick(const RtsCamera& camera, const VX::Vec3f& direction)
     }
     Walk(start, end, o, d);
 
-    // 7. A character more than 2 units behind a hit building body is hidden by it.
+    // A character more than 2 units behind a hit building body is hidden by it.
     if (mResult.mBuildingFront.mDistance + 2.0f < mResult.mCharacterDistance ||
         mResult.mBuildingBack.mDistance + 2.0f < mResult.mCharacterDistance)
     {
@@ -244,7 +244,7 @@ void TilePicker::Pick(const RtsCamera& camera, const VX::Vec3f& direction)
 void TilePicker::Walk(const VX::Vec2f& start, const VX::Vec2f& end, const VX::Vec3f& origin,
                       const VX::Vec3f& direction)
 {
-    // 1.
+    // A fresh walk; the tested-tile marks follow the map's size.
     mTestedTiles.clear();
     ++mWalkStamp;
     if (gMap != nullptr && (gMap->GetWidth() != mMapWidth || gMap->GetHeight() != mMapHeight))
@@ -257,10 +257,10 @@ void TilePicker::Walk(const VX::Vec2f& start, const VX::Vec2f& end, const VX::Ve
     mResult.mBuildingBack.mDistance = kFar;
     mResult.mCharacterDistance = kFar;
 
-    // 2. The start tile is cut toward zero.
+    // The start tile is cut toward zero.
     TestTileArea(VX::Vec2i(ToTile(start.x * 0.2f), ToTile(start.y * 0.2f)), origin, direction);
 
-    // 3.
+    // The walk in tiles of five units, along its major axis.
     const VX::Vec2f s(start.x * 0.2f, start.y * 0.2f);
     const VX::Vec2f e(end.x * 0.2f, end.y * 0.2f);
     const VX::Vec2f delta(e.x - s.x, e.y - s.y);
@@ -270,16 +270,16 @@ void TilePicker::Walk(const VX::Vec2f& start, const VX::Vec2f& end, const VX::Ve
     // A walk of no length (a ray straight down) has its one tile area tested.
     if (major != 0.0f && std::isfinite(major))
     {
-        // 4.
+        // The distance to the first tile boundary on the major axis.
         const float sMajor = yMajor ? s.y : s.x;
         const float f = major > 0.0f ? VX::Ceil(sMajor) - sMajor : sMajor - VX::Floor(sMajor);
 
-        // 5.
+        // Each step crosses one boundary of the major axis.
         const float length = std::fabs(major);
         const VX::Vec2f step(delta.x / length, delta.y / length);
         VX::Vec2f c(s.x + step.x * f, s.y + step.y * f);
 
-        // 6. Counted on the axis of the larger step, y on a tie.
+        // Counted on the axis of the larger step, y on a tie.
         const bool countOnY = std::fabs(step.x) <= std::fabs(step.y);
         const double remaining = countOnY ? (static_cast<double>(e.y) - c.y) / step.y
                                           : (static_cast<double>(e.x) - c.x) / step.x;
@@ -290,7 +290,7 @@ void TilePicker::Walk(const VX::Vec2f& start, const VX::Vec2f& end, const VX::Ve
             count = kMaxCrossings;
         const int crossings = static_cast<int>(count);
 
-        // 7. A is the tile before the boundary and B the one after it, both at
+        // A is the tile before the boundary and B the one after it, both at
         // the boundary's minor coordinate.
         VX::Vec2i previous(-10, -10);
         for (int i = 0; i < crossings; ++i)
@@ -318,7 +318,7 @@ void TilePicker::Walk(const VX::Vec2f& start, const VX::Vec2f& end, const VX::Ve
         }
     }
 
-    // 8.
+    // Items are tested apart, over the world's list.
     TestItems(origin, direction);
 }
 
@@ -354,14 +354,14 @@ void TilePicker::TestTileArea(const VX::Vec2i& tile, const VX::Vec3f& origin, co
 
 void TilePicker::TestTile(const VX::Vec2i& tile, const VX::Vec3f& o, const VX::Vec3f& d)
 {
-    // 1.
+    // Tiles off the map hold nothing.
     if (gMap == nullptr || !gMap->IsLegal(tile))
         return;
     mCurrentTile = tile;
     const float cx = 5.0f * static_cast<float>(tile.x) + 2.5f;
     const float cz = 5.0f * static_cast<float>(tile.y) + 2.5f;
 
-    // 2. The ray's height over the tile's near and far corner, measured by the
+    // The ray's height over the tile's near and far corner, measured by the
     // ground distance from the camera: an estimate that never puts the ray
     // lower than it is.
     float farHeight = -1.0f;
@@ -382,7 +382,7 @@ void TilePicker::TestTile(const VX::Vec2i& tile, const VX::Vec3f& o, const VX::V
         }
     }
 
-    // 3. What the result holds already is not looked for again.
+    // What the result holds already is not looked for again.
     int mask = kAllKinds;
     if (mResult.mWorkZoneFront.mBusiness != nullptr || mResult.mWorkZoneBack.mBusiness != nullptr)
         mask &= ~(PICK_WORKZONE | PICK_OPERATE);
@@ -397,7 +397,7 @@ void TilePicker::TestTile(const VX::Vec2i& tile, const VX::Vec3f& o, const VX::V
     if (mResult.mCharacter != nullptr)
         mask &= ~PICK_CHARACTER;
 
-    // 4.
+    // The tile's own objects, for the kinds still looked for.
     Tile* drawn = gTileEngine != nullptr ? gTileEngine->GetTile(tile) : nullptr;
     if (drawn != nullptr)
     {
@@ -405,7 +405,7 @@ void TilePicker::TestTile(const VX::Vec2i& tile, const VX::Vec3f& o, const VX::V
         drawn->IntersectSegment(o, d, &distance, mPickStamp, mask, -1e20f, 1e20f);
     }
 
-    // 5. What stands on tiles the local player does not see is not picked.
+    // What stands on tiles the local player does not see is not picked.
     MapElement* element = gMap->GetElementTilePos(tile);
     const bool visible = element != nullptr && element->IsVisibleTo(ExplorationSeams::GetLocalSlot());
     if (visible)
@@ -421,7 +421,7 @@ void TilePicker::TestTile(const VX::Vec2i& tile, const VX::Vec3f& o, const VX::V
         }
     }
 
-    // 6.
+    // Characters, where the ray passes low enough over the tile to meet one.
     if (farHeight < 4.0f && (mask & PICK_CHARACTER) != 0 && visible)
     {
         for (Character* character : element->mCharacters)
@@ -494,7 +494,7 @@ bool TilePicker::TestItems(const VX::Vec3f& o, const VX::Vec3f& d)
 
 void TilePicker::RecordHit(EPickKind kind, float t)
 {
-    // 1. The part of the building on the current tile: the back part lies in
+    // The part of the building on the current tile: the back part lies in
     // the first rows of the building's own frame.
     Business* business = nullptr;
     bool back = true;

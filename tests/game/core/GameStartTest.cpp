@@ -209,7 +209,7 @@ TEST_F(GameStartTest, TheCameraTurnsBehindTheLocalBossAndCentresOnHim)
     const Character* capo = gFamilies[0].GetCapo();
     ASSERT_NE(capo, nullptr);
     ASSERT_NE(gRtsCamera, nullptr);
-    // Characters face angle 0 until they can turn: the camera looks along it.
+    // Characters have no facing and stand at angle 0: the camera looks along it.
     EXPECT_FLOAT_EQ(gRtsCamera->mYaw, -1.5707964f);
     EXPECT_FLOAT_EQ(gRtsCamera->mYawTarget, -1.5707964f);
     ExpectPoint(gRtsCamera->GetPointAtHeight(0.0f), capo->GetPos().x, 0.0f, capo->GetPos().y, "the boss");

@@ -128,9 +128,9 @@ TEST_F(PlaceStartingCharactersTest, SimpleStartStandsAtTheStartWithTheBossArmed)
     Character* boss = ActiveAt(0);
     Character* bouncer = ActiveAt(1);
     EXPECT_EQ(boss->GetID(), 2999);
-    EXPECT_EQ(boss->GetName(), "Anna");
+    EXPECT_STREQ(boss->GetName(), "Anna");
     EXPECT_EQ(XY(boss->GetPos()), XY(kStart));
-    EXPECT_EQ(boss->GetCurrentWeapon(), 1);
+    EXPECT_EQ(boss->GetCurrentWeaponIndex(), 1);
     EXPECT_EQ(bouncer->GetID(), 2998);
     EXPECT_EQ(XY(bouncer->GetPos()), XY(VX::Vec2f(39.0f, 40.0f)));
     EXPECT_EQ(dynamic_cast<Mafioso*>(bouncer)->GetFamilyIndex(), 0);

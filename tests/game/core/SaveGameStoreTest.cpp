@@ -285,7 +285,7 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     static_cast<Mafioso*>(unit)->SetFamilyIndex(0);
     Character* dead = mWorld->ActivateCharacter(HENCHMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
     static_cast<Mafioso*>(dead)->SetFamilyIndex(0);
-    dead->SetHitPoints(0);
+    dead->SetDamage(dead->GetMaxHitPoints());
     Character* loner = mWorld->ActivateCharacter(HENCHMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
     ASSERT_NE(loner, nullptr);
     Character* spouse = mWorld->ActivateCharacter(static_cast<ECharacterType>(52), nullptr, false,

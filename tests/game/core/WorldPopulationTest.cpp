@@ -312,12 +312,13 @@ TEST_F(WorldPopulationTest, GangsOfUnownedBusinesses)
         if (placed)
         {
             const bool guards = c.hoodlumType == SECURITYGUARD;
+            // Without looks of its own a character takes its type's.
             expectedTypes.push_back(guards ? HOODLUM : HOODLUMLEADER);
-            expectedLooks.push_back(guards ? SECURITYGUARD : -1);
+            expectedLooks.push_back(guards ? SECURITYGUARD : HOODLUMLEADER);
             for (int i = 1; i < gang; ++i)
             {
                 expectedTypes.push_back(HOODLUM);
-                expectedLooks.push_back(guards ? SECURITYGUARD : -1);
+                expectedLooks.push_back(guards ? SECURITYGUARD : HOODLUM);
             }
         }
         EXPECT_EQ(types, expectedTypes);
@@ -336,7 +337,7 @@ TEST_F(WorldPopulationTest, TrafficDrawsAPointForEverySlotUpToFifty)
         int height;
         int slots;
     };
-    // No road spots exist yet, so every slot draws and none is filled.
+    // The spot search finds no road spot, so every slot draws and none is filled.
     const Case cases[] = {{"80", 40, 30, 50}, {"0", 40, 30, 0}, {"12", 40, 30, 12}, {"-666", 40, 30, 6},
                           {"-666", 100, 150, 50}, {"-5", 40, 30, 0}};
     for (const Case& c : cases)

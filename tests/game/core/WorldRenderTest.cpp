@@ -262,7 +262,7 @@ TEST_F(WorldRenderTest, RememberedCharactersAreDrawnForFiveStepsThenForgotten)
     {
         Character* figure = AddFigure(10.0f, 10.0f);
         figure->SetLastDrawnStep(c.mLastDrawn);
-        figure->SetHitPoints(c.mHitPoints);
+        figure->SetDamage(figure->GetMaxHitPoints() - c.mHitPoints);
         local.mRememberedCharacterIds.insert(figure->GetID());
         ids.push_back(figure->GetID());
     }

@@ -178,7 +178,7 @@ TEST_F(WorldStepTest, StepRunsItsPartsInTheFixedOrder)
     mWorld->AddDeterministicDynamic(new TraceDynamic("deterministic", false));
     mWorld->AddVisualDynamic(new TraceDynamic("visual", false));
     // The local family's capo dies: the winning criteria show it before any character moves.
-    gFamilies[0].GetCapo()->SetHitPoints(0);
+    gFamilies[0].GetCapo()->SetDamage(gFamilies[0].GetCapo()->GetMaxHitPoints());
     gTrace.clear();
     ASSERT_TRUE(StepWithHostPacket({HostRecord{0, 0, static_cast<int16_t>(first), Bytes().I(77).Get()}}));
     gWorldPanels = nullptr;
@@ -225,7 +225,7 @@ TEST_F(WorldStepTest, WinningCriteria)
             Family::MakeAlliance(0, 1);
         mWorld->SetCheckOtherFamilies(c.checkOthers);
         for (int k : c.dead)
-            gFamilies[k].GetCapo()->SetHitPoints(0);
+            gFamilies[k].GetCapo()->SetDamage(gFamilies[k].GetCapo()->GetMaxHitPoints());
         ASSERT_TRUE(StepWithHostPacket());
         for (int k = 0; k < c.families; ++k)
         {
@@ -354,7 +354,7 @@ TEST_F(WorldStepTest, MafiosoUnderAnotherFamilysControlRefusesItsOwnFamilyForAWh
     gTrace.clear();
     ASSERT_TRUE(StepWithHostPacket(fromOwnFamily));
     EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "order 5"), 1);
-    EXPECT_EQ(unit->GetLastCommandingFamily(), 0);
+    EXPECT_EQ(unit->GetOrderFamily(), 0);
     unit->SetControllingCharacter(nullptr);
 
     // The controlling character's family is obeyed at once.

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -192,8 +193,8 @@ protected:
     }
     Character* Put(Character* c, float x, float z)
     {
+        // The character enters the cell under it.
         c->SetPos(x, z);
-        mMap.GetElement(VX::Vec2f(x, z))->AddCharacter(c);
         return c;
     }
 };
@@ -241,7 +242,9 @@ TEST_F(FireFixture, ShotWithoutGroundLengthOrFromOffTheMapLeavesOutputsAlone)
         EXPECT_EQ(s.character, nullptr);
         EXPECT_EQ(s.point.x, -1.0f);
     }
-    for (Character* c : At(0, 0)->mCharacters)
+    // A deleted character leaves its cell: delete from a copy of the list.
+    const std::list<Character*> standing = At(0, 0)->mCharacters;
+    for (Character* c : standing)
         delete c;
 }
 
@@ -269,7 +272,7 @@ TEST_F(FireFixture, CharacterHitsFollowDistanceSideAndHeight)
     for (const Case& c : cases)
     {
         Character victim(GUNMAN);
-        victim.SetHitPoints(c.hitPoints);
+        victim.SetDamage(victim.GetMaxHitPoints() - c.hitPoints);
         Put(&victim, c.x, c.z);
         Shot s = Fire(P(2.5f, 2.5f, c.shotHeight), P(47.5f, 2.5f, c.shotHeight));
         EXPECT_EQ(s.hit, c.hit) << c.what;
@@ -354,7 +357,7 @@ TEST_F(FireFixture, ShotIntoTheGroundStopsWithoutAHitPoint)
     Character c(GUNMAN);
     // Falling from 1 to -1 over 20 units: at c the shot is already under ground.
     Put(&c, 20.0f, 2.5f);
-    c.SetHitPoints(100);
+    c.SetDamage(0);
     Shot s = Fire(P(2.5f, 2.5f, 1.0f), P(22.5f, 2.5f, -1.0f));
     // At x = 20 the shot is under ground: no hit, stopped, point untouched.
     EXPECT_FALSE(s.hit);

@@ -147,8 +147,8 @@ protected:
     template <typename T>
     T* Put(T* c, float x, float z)
     {
+        // The character enters the cell under it.
         c->SetPos(x, z);
-        mMap.GetElement(VX::Vec2f(x, z))->AddCharacter(c);
         mOwned.push_back(c);
         return c;
     }
@@ -174,7 +174,7 @@ TEST_F(CharacterSearchFixture, NearestMafiososWithoutFamilyComeFromTheSpiral)
     Mafioso* near = Put(new Mafioso(GUNMAN), 6.0f, 6.0f);
     Mafioso* far = Put(new Mafioso(GUNMAN), 12.0f, 2.5f);
     Mafioso* dead = Put(new Mafioso(GUNMAN), 3.0f, 3.0f);
-    dead->SetHitPoints(0);
+    dead->SetDamage(dead->GetMaxHitPoints());
     Mafioso* member = Put(new Mafioso(GUNMAN), 2.0f, 2.0f);
     member->SetFamilyIndex(1);
     Mafioso* other = Put(new Mafioso(HENCHMAN), 4.0f, 4.0f);

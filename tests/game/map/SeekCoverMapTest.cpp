@@ -229,7 +229,6 @@ TEST(SeekCoverMapTest, FindCoverPicksTheBestCellAgainstNearbyThreats)
     Mafioso seeker(GUNMAN);
     seeker.SetFamilyIndex(0);
     seeker.SetPos(12.0f, 12.0f);
-    map.GetElement(seeker.GetPos())->AddCharacter(&seeker);
     VX::Vec2f out(-5.0f, -5.0f);
     EXPECT_FALSE(scm.FindCover(nullptr, out, 30.0f, false));
     EXPECT_FALSE(scm.FindCover(&seeker, out, 30.0f, false)); // nobody threatens it
@@ -237,7 +236,6 @@ TEST(SeekCoverMapTest, FindCoverPicksTheBestCellAgainstNearbyThreats)
 
     Policeman police;
     police.SetPos(24.0f, 12.5f);
-    map.GetElement(police.GetPos())->AddCharacter(&police);
     ASSERT_TRUE(scm.FindCover(&seeker, out, 30.0f, false));
     EXPECT_EQ(out.x, 17.5f);
     EXPECT_EQ(out.y, 12.5f);

@@ -134,7 +134,7 @@ protected:
     {
         std::unique_ptr<T> character(new T());
         character->SetPos(x, z);
-        character->SetHitPoints(hitPoints);
+        character->SetDamage(character->GetMaxHitPoints() - hitPoints);
         T* raw = character.get();
         Element(static_cast<int>(x / 5.0f), static_cast<int>(z / 5.0f))->mCharacters.push_back(raw);
         mCharacters.push_back(std::move(character));

@@ -1,0 +1,299 @@
+// seedmaker FORMAT FOLDER: writes seed inputs for the fuzz targets whose
+// formats the game makes only while it runs (saved records, recordings,
+// session packets, profiles), each by the game's own writers.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "fuzz/FuzzSession.h"
+#include "game/core/AmmoPools.h"
+#include "game/core/Archive.h"
+#include "game/core/Command.h"
+#include "game/core/DataPacker.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/FamilyMessageSender.h"
+#include "game/core/Message.h"
+#include "game/core/Player.h"
+#include "game/core/Profile.h"
+#include "game/core/ResourceManager.h"
+#include "game/core/SinglePlayerProfile.h"
+#include "game/core/TimeStepCommandSet.h"
+#include "game/core/session/SessionProtocol.h"
+#include "game/families/Family.h"
+#include "game/map/fog/FogOfWarRenderObject.h"
+#include "game/map/logic/Map.h"
+#include "platform/net/NetWire.h"
+
+namespace
+{
+std::string gFolder;
+
+void Write(const std::string& name, const uint8_t* data, size_t size)
+{
+    FuzzSupport::WriteFile(gFolder + "/" + name, data, size);
+}
+void Write(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    Write(name, bytes.data(), bytes.size());
+}
+void Write(const std::string& name, const DataPacker& packer)
+{
+    Write(name, packer.GetData(), static_cast<size_t>(packer.GetSize()));
+}
+
+Message* Order(int kind, int target, int family, std::initializer_list<uint8_t> payload)
+{
+    Command* command = new Command();
+    for (uint8_t byte : payload)
+        command->mPayload.WriteByte(byte);
+    return new Message(kind, target, family, command);
+}
+
+// The records of the saved-game target, in its order.
+void SaveGame()
+{
+    Archive out;
+    GameTime time;
+    time.SetStep(321);
+    out << static_cast<Serializable*>(&time);
+    Player player(1);
+    player.SetName("Anna");
+    gFamilies[1].mIndex = 1;
+    player.SetFamily(&gFamilies[1]);
+    player.Serialize(out);
+    ResourceManager resources;
+    out << static_cast<Serializable*>(&resources);
+    TimeStepCommandSet sets[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        sets[i].mStep = 322 + i;
+        sets[i].mCommandDelay = 4;
+        sets[i].mMessages.push_back(Order(Message::KIND_FAMILY, 0, 0, {3, 0, 0, 0}));
+        sets[i].mMessages.push_back(Order(Message::KIND_CHARACTER, 5 + i, 1, {6, 0, 0, 0, 1}));
+    }
+    out << 2;
+    for (TimeStepCommandSet& set : sets)
+        out << static_cast<Serializable*>(&set);
+    AmmoPools pools;
+    pools.Add(0, 40);
+    pools.Add(4, 2);
+    pools.Store(out);
+    DeterministicRandom random;
+    random.Seed(99);
+    random.Store(out);
+    Map map(7, 5);
+    map.StoreExploration(out);
+    Write("savegame", out.GetStoredBytes());
+
+    // The same records with one message in both sets: the writer names it the
+    // second time by a back-reference, which only one owner may take.
+    Archive shared;
+    shared << static_cast<Serializable*>(&time);
+    player.Serialize(shared);
+    shared << static_cast<Serializable*>(&resources);
+    sets[1].mMessages.push_back(sets[0].mMessages.front());
+    shared << 2;
+    for (TimeStepCommandSet& set : sets)
+        shared << static_cast<Serializable*>(&set);
+    sets[1].mMessages.pop_back();
+    pools.Store(shared);
+    random.Store(shared);
+    map.StoreExploration(shared);
+    Write("savegame-shared", shared.GetStoredBytes());
+    for (TimeStepCommandSet& set : sets)
+        for (Message* message : set.mMessages)
+            delete message;
+}
+
+void Archives()
+{
+    Archive out;
+    Command command;
+    command.mPayload.WriteInt(77);
+    out << static_cast<Serializable*>(&command);
+    Message* message = Order(Message::KIND_BUILDING, 3, 2, {1, 2, 3});
+    out << static_cast<Serializable*>(message);
+    out << static_cast<Serializable*>(&command);
+    Write("archive", out.GetStoredBytes());
+    delete message;
+}
+
+void Fog()
+{
+    FogOfWarRenderObject fog;
+    fog.Init(7, 3);
+    fog.ResetBuildingMask();
+    fog.SetTileState(VX::Vec2i(2, 1), 1);
+    fog.SetTileState(VX::Vec2i(3, 1), 2);
+    Archive out;
+    fog.Store(out);
+    Write("fog", out.GetStoredBytes());
+}
+
+SessionProtocol::ClientStep ClientStep()
+{
+    SessionProtocol::ClientStep step;
+    step.step = 17;
+    step.lag = 2;
+    for (int i = 0; i < SessionProtocol::kNumSyncValues; ++i)
+        step.sync[i] = 1000 + i;
+    SessionProtocol::MessageRecord record;
+    record.family = 1;
+    record.kind = Message::KIND_FAMILY;
+    record.payload = {3, 0, 0, 0};
+    step.records.push_back(record);
+    record.kind = Message::KIND_CHARACTER;
+    record.targetId = 12;
+    record.payload = {6, 1, 0, 0, 0, 9};
+    step.records.push_back(record);
+    return step;
+}
+
+void Packets(bool forPacker)
+{
+    DataPacker client;
+    SessionProtocol::WriteClientStep(client, ClientStep());
+    Write("clientstep", client);
+    if (!forPacker)
+        return;
+    std::list<Message*> messages = {Order(Message::KIND_FAMILY, 0, 0, {3, 0, 0, 0})};
+    DataPacker host;
+    SessionProtocol::WriteHostStep(host, 17, 4, 1, messages);
+    Write("hoststep", host);
+    for (Message* message : messages)
+        delete message;
+}
+
+void Lobby()
+{
+    SessionProtocol::LobbyData lobby;
+    lobby.seed = 4242;
+    lobby.slots[0].nick = "Boss";
+    lobby.slots[0].open = true;
+    lobby.slots[0].team = 0;
+    lobby.slots[1].nick = "Computer 1";
+    lobby.slots[1].team = 1;
+    lobby.statistics = "Boss 12 3";
+    DataPacker out;
+    SessionProtocol::WriteLobbyData(out, lobby);
+    // The target reads the lobby data after its id byte.
+    Write("lobby", out.GetData() + 1, static_cast<size_t>(out.GetSize() - 1));
+}
+
+void NetRecords()
+{
+    Net::NetWire::JoinAccept accept;
+    accept.yourId = 2;
+    accept.hostId = 1;
+    accept.players.push_back(Net::NetWire::PlayerEntry{1, 0x0100007f, "Boss"});
+    Write("joinaccept", Net::NetWire::EncodeJoinAccept(accept));
+    Net::NetWire::SessionAnswer answer;
+    answer.players = 1;
+    answer.maxPlayers = 8;
+    answer.name = "Boss's game";
+    Write("answer", Net::NetWire::EncodeAnswer(answer));
+    const uint8_t payload[] = {5, 0, 17, 0, 0, 0};
+    Write("data", Net::NetWire::EncodeAddressed(Net::NetWire::OP_DATA, 1, payload, sizeof payload));
+}
+
+// A short game with orders, recorded by the host; what this machine's Game
+// heard from the host, each message after its length, is the client's seed.
+void Session(bool recording)
+{
+    FuzzSession::Prepare("seedmaker");
+    const std::string file = std::filesystem::current_path().string() + "/game.rec";
+    std::vector<std::vector<char>> heard;
+    FuzzSession::ClientLog() = &heard;
+    {
+        FuzzSession::Machine machine(true);
+        machine.mServer->StartRecording(file.c_str());
+        const int kSteps = 60;
+        machine.Start(kSteps);
+        for (int i = 0; i < 4 * kSteps && gGameTime.GetStep() < kSteps; ++i)
+        {
+            if (i % 5 == 0 && g_pWorld->GetPlayer(0) != nullptr)
+                g_pWorld->GetPlayer(0)->GetFamilySender().SendSetAmmoPool(i % 3);
+            machine.Update();
+        }
+        machine.mServer->StopRecording();
+    }
+    FuzzSession::ClientLog() = nullptr;
+    if (recording)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Write("game.rec", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        return;
+    }
+    std::vector<uint8_t> framed;
+    for (const std::vector<char>& message : heard)
+    {
+        framed.push_back(static_cast<uint8_t>(message.size() & 0xFF));
+        framed.push_back(static_cast<uint8_t>(message.size() >> 8));
+        framed.insert(framed.end(), message.begin(), message.end());
+    }
+    Write("heard", framed);
+}
+
+void Profile()
+{
+    FuzzSupport::EnterScratchFolder("seedmaker");
+    FuzzSupport::WriteFile("data/maps/singleplayer.ini", "[L0]\nLevelID = 0\n[L1]\nLevelID = 1\n[L2]\nLevelID = 2\n");
+    PROFILE profile;
+    profile.Init();
+    SinglePlayerProfile* campaign = profile.GetSinglePlayerProfile();
+    SinglePlayerProfile::LevelResults results;
+    results.mHasCapo = true;
+    results.mCapoExperience = 120.0f;
+    results.mDeadUnits = 3;
+    campaign->EndOfLevel(0, false, results);
+    campaign->UnlockLevel(1);
+    campaign->SetChildBorn(1, 0, static_cast<ECharacterType>(0));
+    const std::string file = PROFILE::GetProfileFileName(profile.GetIdent());
+    profile.Close();
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Write("profile.pro", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: seedmaker FORMAT FOLDER\n");
+        return 2;
+    }
+    gFolder = std::filesystem::absolute(argv[2]).string();
+    std::filesystem::create_directories(gFolder);
+    const std::string format = argv[1];
+    if (format == "fuzz_savegame")
+        SaveGame();
+    else if (format == "fuzz_archive")
+        Archives();
+    else if (format == "fuzz_fogstate")
+        Fog();
+    else if (format == "fuzz_steppacket")
+        Packets(false);
+    else if (format == "fuzz_datapacker")
+        Packets(true);
+    else if (format == "fuzz_lobbydata")
+        Lobby();
+    else if (format == "fuzz_netrecord")
+        NetRecords();
+    else if (format == "fuzz_recording")
+        Session(true);
+    else if (format == "fuzz_hoststep")
+        Session(false);
+    else if (format == "fuzz_profile")
+        Profile();
+    else
+    {
+        std::fprintf(stderr, "seedmaker: no seeds for %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

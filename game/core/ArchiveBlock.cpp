@@ -29,3 +29,8 @@ void ArchiveBlock::SkipToEnd()
         gap -= piece;
     }
 }
+
+bool ArchiveBlock::IsOverrun() const
+{
+    return mArchive->GetPosition() > mEnd;
+}

@@ -13,6 +13,9 @@ public:
     // Load: drops the bytes up to the section's end. Store: writes zero bytes up
     // to it. Nothing when the position is already at or past the end.
     void SkipToEnd();
+    // The position lies past the section's end: a record longer than its
+    // section, which padding cannot mend. Writers check it before SkipToEnd.
+    bool IsOverrun() const;
 
 private:
     Archive* mArchive;

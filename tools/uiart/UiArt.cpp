@@ -1,7 +1,8 @@
 // Draws the eight pieces of the default window frame as PNG files: a dark
 // steel border with a brass inner line and a soft inner shadow. Every piece is
 // made from one profile across the border, so corners and edges meet cleanly
-// and the edges tile along their length.
+// and the edges tile along their length. Also the picture a savegame shows
+// when its checkpoint names none: the city's skyline at dusk.
 //
 // Usage: uiart <output folder>
 
@@ -100,6 +101,52 @@ Image Corner(bool flipX, bool flipY)
     return image;
 }
 
+// A night skyline, 128 x 96: a dusk sky, blocks of houses with lit windows
+// and the brass line of the window frame around it. The houses come from a
+// fixed generator, so every build draws the same picture.
+Image Skyline()
+{
+    const int width = 128;
+    const int height = 96;
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int t = y * 255 / (height - 1);
+            image.Set(x, y, Rgba{uint8_t(20 + t / 4), uint8_t(24 + t / 6), uint8_t(60 + t / 5), 255});
+        }
+    uint32_t state = 0x5A7E5A7Eu;
+    auto next = [&state](int below) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 8) % uint32_t(below));
+    };
+    int x = 0;
+    while (x < width)
+    {
+        const int houseWidth = 10 + next(14);
+        const int top = 28 + next(40);
+        for (int yy = top; yy < height; ++yy)
+            for (int xx = x; xx < x + houseWidth && xx < width; ++xx)
+            {
+                const bool window = (xx - x) % 4 == 2 && (yy - top) % 5 == 2 && xx < x + houseWidth - 1;
+                const bool lit = window && ((xx * 7 + yy * 13) % 3 != 0);
+                image.Set(xx, yy, lit ? Rgba{236, 196, 96, 255} : Rgba{14, 14, 20, 255});
+            }
+        x += houseWidth + 1;
+    }
+    for (int i = 0; i < width; ++i)
+    {
+        image.Set(i, 0, Profile(5));
+        image.Set(i, height - 1, Profile(5));
+    }
+    for (int i = 0; i < height; ++i)
+    {
+        image.Set(0, i, Profile(5));
+        image.Set(width - 1, i, Profile(5));
+    }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,5 +175,7 @@ int main(int argc, char** argv)
     for (const Piece& piece : pieces)
         if (!piece.image.WritePng(folder + "/" + piece.name))
             return 1;
+    if (!Skyline().WritePng(folder + "/SavegameDialog/SaveGameImages/savegame_file_dummy.png"))
+        return 1;
     return 0;
 }

@@ -24,6 +24,8 @@
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/PlayerSetup.h"
+#include "game/core/SaveGameStore.h"
+#include "game/core/Archive.h"
 #include "game/core/World.h"
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
@@ -415,19 +417,35 @@ void Game::StartGame()
     gCameraShake.Reset();
     ShowLoadingProgress(80);
 
-    // Saved games are not loaded: a game to load starts new, for a world told
-    // it was loaded would wait for saved contents that never come and leave
-    // the city empty.
-    if (!mLoadFileName.empty())
+    // A file that does not open, or a slot whose header is not ours, would
+    // leave a world prepared for a load without its contents: no start units,
+    // capos, traffic or civilians. Such a start is a new game.
+    if (!mLoadFileName.empty() && !SaveGameStore::CanLoad(mLoadFileName))
     {
-        VX::System::CPrint("Game::StartGame(): saved games cannot be loaded yet, %s starts as a new game",
-                           mLoadFileName.c_str());
+        VX::System::CPrint("Game::StartGame(): %s cannot be loaded, a new game starts", mLoadFileName.c_str());
         mLoadFileName.clear();
     }
+    const bool loadingSavedGame = !mLoadFileName.empty();
+    gSaveGameStore.Clear();
     VX::ResetFPU();
     TellWorld(*this);
     if (g_pWorld != nullptr)
-        g_pWorld->Init(true, false);
+        g_pWorld->Init(true, loadingSavedGame);
+
+    // A slot of a profile has the savegame header; any other file is a state file.
+    if (loadingSavedGame)
+    {
+        if (mLoadFileName.find("profiles") != std::string::npos)
+            gSaveGameStore.Load(mLoadFileName);
+        else
+        {
+            Archive archive(mLoadFileName, Archive::MODE_LOAD);
+            gSaveGameStore.ReadState(archive);
+        }
+        mLoadFileName.clear();
+        if (g_pWorld != nullptr)
+            g_pWorld->Update();
+    }
     ShowLoadingProgress(90);
 
     // No music position or sound of the front end carries into the game; the
@@ -438,6 +456,50 @@ void Game::StartGame()
     mStarting = false;
 
     CarryOutHeldStops();
+}
+
+bool Game::SaveGame(const std::string& file)
+{
+    if (!gSaveGameStore.WriteFile(file, false, "", ""))
+    {
+        VX::System::CPrint("Game::SaveGame(): %s was not saved", file.c_str());
+        return false;
+    }
+    return true;
+}
+
+void Game::LoadGame(const std::string& file)
+{
+    // The name is kept only for a file that opens: a restart to a file that
+    // cannot be read would start a game prepared for a load that never comes.
+    Archive archive(file, Archive::MODE_LOAD);
+    if (!archive.IsOpen())
+    {
+        VX::System::CPrint("FILE NOT FOUND!");
+        return;
+    }
+    if (gGame != nullptr)
+        gGame->SetLoadFileName(file);
+    VX::System::CPrint("Restarting game...");
+    SendToServer(SessionProtocol::ShortMessage(SessionProtocol::MSG_STOP, 1), true);
+}
+
+void Game::LoadGameState(std::string file)
+{
+    World::StartUpdating();
+    Archive archive(file, Archive::MODE_LOAD);
+    if (archive.IsOpen() && gTileEngine != nullptr)
+    {
+        VX::System::CPrint("Loading gamestate data...");
+        // The building tops are generated anew once the city's looks land.
+        if (archive.GetBytesLeft() >= 8)
+            gTileEngine->mRandom.Load(archive);
+        else
+            VX::System::CPrint("Game::LoadGameState(): %s holds no generator state", file.c_str());
+        if (gTilePicker != nullptr)
+            gTilePicker->GetResult().Clear();
+    }
+    World::StopUpdating();
 }
 
 void Game::TakeMapStartPositions()

@@ -49,6 +49,14 @@ public:
     bool IsReadyToStartGame();
     void StartGame();
 
+    // Savegames: the file the next start loads, a state file written now,
+    // a restart that loads a file, and the tile engine's part of a state file.
+    void SetLoadFileName(const std::string& file) { mLoadFileName = file; }
+    bool IsLoading() const { return !mLoadFileName.empty(); }
+    static bool SaveGame(const std::string& file);
+    static void LoadGame(const std::string& file);
+    static void LoadGameState(std::string file);
+
     // The splash time of the map and of the player's settings.
     static double GetSplashTime();
     // The steps simulated behind the splash screen.

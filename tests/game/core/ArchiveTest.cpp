@@ -195,9 +195,22 @@ TEST(Archive, BlocksArePaddedOnStoreAndSkippedOnLoad)
     {
         ArchiveBlock block(out, 10);
         out << 5 << 'x';
+        EXPECT_FALSE(block.IsOverrun());
         block.SkipToEnd();
+        EXPECT_FALSE(block.IsOverrun());
     }
     out << 9;
+    {
+        // Padding never cuts: a longer record shifts what follows, and says so.
+        Archive longer;
+        ArchiveBlock block(longer, 4);
+        longer << 1;
+        EXPECT_FALSE(block.IsOverrun());
+        longer << char(2);
+        EXPECT_TRUE(block.IsOverrun());
+        block.SkipToEnd();
+        EXPECT_EQ(longer.GetStoredBytes().size(), 5u);
+    }
     EXPECT_EQ(out.GetStoredBytes(), Hex("05000000 78 0000000000 09000000"));
 
     const Bytes& data = out.GetStoredBytes();

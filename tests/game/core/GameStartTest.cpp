@@ -302,22 +302,60 @@ TEST_F(GameStartTest, TheStopFreesThePerGameObjectsButKeepsTheNavigationGrid)
     EXPECT_EQ(gPathGrid.GetHeight(), kHeight);
 }
 
-TEST_F(GameStartTest, AGameToLoadIsSaidOnTheConsoleAndStartsNew)
+// A load file that does not open, or a slot whose header is not a savegame's,
+// starts a new game: a world prepared for a load would get no start units,
+// capos, traffic or civilians.
+TEST_F(GameStartTest, AGameThatCannotBeLoadedStartsNew)
+{
+    UseMap("");
+    TestSupport::WriteFile("profiles/1_save/difficulty0/levelID_1/2.dat", "not a savegame at all");
+    for (const char* file : {"profiles/1_save/difficulty0/levelID_1/3.dat", "profiles/1_save/difficulty0/levelID_1/2.dat",
+                             "nowhere.sav"})
+    {
+        NewGame();
+        mWorld->GetPlayerSetups() = {PlayerSetup("Boss", 5, false, 0, 0, 0)};
+        mGame->SetLoadFileName(file);
+        EXPECT_TRUE(mGame->IsLoading());
+        testing::internal::CaptureStdout();
+        mGame->StartGame();
+        const std::string lines = testing::internal::GetCapturedStdout();
+        EXPECT_NE(lines.find(std::string("Game::StartGame(): ") + file + " cannot be loaded, a new game starts"),
+                  std::string::npos)
+            << lines;
+        EXPECT_FALSE(mGame->IsLoading());
+        EXPECT_NE(gFamilies[0].GetCapo(), nullptr) << file << ": a new game gives the family its boss";
+        mGame->StopGame();
+    }
+}
+
+// A saved state file outside the profiles is read without a header; the
+// loaded game has no start units of its own.
+TEST_F(GameStartTest, AStateFileWrittenByTheGameLoadsIntoTheNextStart)
 {
     UseMap("");
     NewGame();
     mWorld->GetPlayerSetups() = {PlayerSetup("Boss", 5, false, 0, 0, 0)};
-    mGame->mLoadFileName = "profiles/1_save/difficulty0/levelID_1/3.dat";
-    testing::internal::CaptureStdout();
     mGame->StartGame();
-    const std::string lines = testing::internal::GetCapturedStdout();
-    EXPECT_NE(lines.find("Game::StartGame(): saved games cannot be loaded yet, "
-                         "profiles/1_save/difficulty0/levelID_1/3.dat starts as a new game"),
-              std::string::npos)
-        << lines;
-    EXPECT_TRUE(mGame->mLoadFileName.empty());
-    EXPECT_NE(gFamilies[0].GetCapo(), nullptr) << "a new game gives the family its boss";
+    gRtsCamera->Set(VX::Vec3f(30.0f, 22.0f, 20.0f), 0.4f, 0.9f, 0.0f, 0.31f);
+    ASSERT_TRUE(Game::SaveGame("state.sav"));
     mGame->StopGame();
+
+    NewGame();
+    mWorld->GetPlayerSetups() = {PlayerSetup("Boss", 5, false, 0, 0, 0)};
+    mGame->SetLoadFileName("state.sav");
+    mGame->StartGame();
+    EXPECT_FALSE(mGame->IsLoading());
+    EXPECT_EQ(gFamilies[0].GetCapo(), nullptr) << "a loaded game places no start units";
+    EXPECT_NEAR(gRtsCamera->mYaw, 0.4f, 1e-5f);
+    EXPECT_NEAR(gRtsCamera->mZoom, 0.31f, 1e-5f);
+    mGame->StopGame();
+
+    // The entry keeps the name only for a file that opens.
+    NewGame();
+    testing::internal::CaptureStdout();
+    Game::LoadGame("missing.sav");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("FILE NOT FOUND!"), std::string::npos);
+    EXPECT_FALSE(mGame->IsLoading());
 }
 
 // A game stopped while paused (the splash wait, the pause flag) starts again

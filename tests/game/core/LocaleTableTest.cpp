@@ -157,6 +157,7 @@ TEST_F(LocaleTableTest, ShippedEnglishTableReads)
     EXPECT_EQ("Unnamed", table.GetText("UNNAMED", 7));
     EXPECT_EQ("Assassin", table.GetText("ASSASSIN", 5));
     EXPECT_EQ("Food", table.GetText("FOOD", 16));
+    EXPECT_EQ("Game saved!", table.GetText("GAME SAVED!", 3));
     EXPECT_EQ("data/sound/voice/", table.GetText("data/sound/voice/", 0));
     // Every record was read: saving the table gives the shipped file back.
     ASSERT_TRUE(table.Save());

@@ -1,0 +1,660 @@
+#include "game/core/SaveGameStore.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/File.h"
+#include "engine/core/IniFile.h"
+#include "engine/core/System.h"
+#include "engine/render/RtsCamera.h"
+#include "engine/render/Vec2f.h"
+#include "engine/render/Vec2i.h"
+#include "engine/render/Vec3f.h"
+#include "game/characters/Character.h"
+#include "game/core/Archive.h"
+#include "game/core/ArchiveBlock.h"
+#include "game/core/GameTime.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/Profile.h"
+#include "game/core/World.h"
+#include "game/core/session/Game.h"
+#include "game/families/Building.h"
+#include "game/families/Family.h"
+#include "game/map/fog/FogOfWarRenderObject.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/map/tiles/TileEngine.h"
+#include "game/objects/DrivableVehicle.h"
+#include "game/objects/Vehicle.h"
+#include "game/units/Mafioso.h"
+
+SaveGameStore gSaveGameStore;
+
+namespace
+{
+const char* const kImageFolder = "data/user_interface/SavegameDialog/SaveGameImages/";
+const char* const kDefaultImage = "savegame_file_dummy.png";
+
+const int kBuildingsEnd = 0x0FEDEABF;
+const int kVehiclesEnd = 0x0FEDEABC;
+const int kUnitsEnd = 0x0FEDEABD;
+const int kRelativesEnd = 0x0FEDEABA;
+const int kFamiliesEnd = 0x04401AB3;
+const int kHintsEnd = 0x0FEDEABB;
+const int kMissionEnd = 0x0FEDEAB8;
+const int kCameraEnd = 0x0FEDEAB9;
+const int kStatisticsEnd = 0x0FEDEAB6;
+const int kFogEnd = 0x0FEDEAB7;
+const int kExploredEnd = 0x0FEDEAB4;
+const int kFinalMarker = 0x0FEDEF87;
+
+const int kSpouseType = 52;
+const int kNumChildSlots = 3;
+
+// Stands for the missing-building stop: the rest of the file is not read.
+struct StopReading
+{
+};
+
+// A fixed section on the writing side: the record goes in, the section is
+// padded, and a record that ran past its end is remembered, since every later
+// record would be read from the wrong place.
+struct FixedSection
+{
+    FixedSection(Archive& archive, int size, bool& overrun) : mBlock(archive, size), mOverrun(overrun) {}
+    ~FixedSection()
+    {
+        if (mBlock.IsOverrun())
+            mOverrun = true;
+        mBlock.SkipToEnd();
+    }
+    ArchiveBlock mBlock;
+    bool& mOverrun;
+};
+
+// What is left must hold at least the bytes asked for; "until -1" loops end
+// here at the end of the data, where a read would give 0, a valid type.
+void Need(Archive& archive, int bytes, const char* what)
+{
+    if (archive.GetBytesLeft() < bytes)
+        throw Archive::Error(std::string("the data ends inside the ") + what);
+}
+
+void SkipBytes(Archive& archive, int bytes)
+{
+    Need(archive, bytes, "skipped record");
+    ArchiveBlock block(archive, bytes);
+    block.SkipToEnd();
+}
+
+uint8_t ReadByte(Archive& archive)
+{
+    uint8_t value = 0;
+    if (archive.Read(&value, 1) != 1)
+        throw Archive::Error("the data ends inside a flag byte");
+    return value;
+}
+
+// The character types that the store writes as family units.
+bool IsFamilyUnit(const Character* character)
+{
+    if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
+        return false;
+    const int family = static_cast<const Mafioso*>(character)->GetFamilyIndex();
+    if (family < 0 || family >= Family::kNumFamilies)
+        return false;
+    const int type = character->GetType();
+    if (type == 4 || type == 63 || character->GetHitPoints() <= 0)
+        return false;
+    // The hero's relatives have their own records.
+    if (character == gFamilies[0].GetSpouse() || type == kSpouseType)
+        return false;
+    return true;
+}
+
+int ProfileIdent()
+{
+    return gProfile != nullptr ? gProfile->GetIdent() : 0;
+}
+
+int ProfileDifficulty()
+{
+    VX::IniFile* ini = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
+    return ini != nullptr ? ini->GetIntValue("Profile", "SinglePlayerDifficulty", -1) : -1;
+}
+
+// The map selection names the level once it exists; every level is 0 until then.
+int CurrentLevelID()
+{
+    return 0;
+}
+
+bool ReadHeader(Archive& archive, std::string* name, std::string* image)
+{
+    if (archive.GetBytesLeft() < 8)
+        return false;
+    const uint32_t tag = static_cast<uint32_t>(archive.ReadInt());
+    const uint32_t version = static_cast<uint32_t>(archive.ReadInt());
+    if (tag != SaveGameStore::kTag || version != SaveGameStore::kVersion)
+        return false;
+    std::string readName = archive.ReadString();
+    std::string readImage = archive.ReadString();
+    if (name != nullptr)
+        *name = readName;
+    if (image != nullptr)
+        *image = readImage;
+    return true;
+}
+} // namespace
+
+void SaveGameStore::Clear()
+{
+    mSaveCount = 0;
+    mCheckpoints.clear();
+}
+
+std::string SaveGameStore::GetSaveFolder() const
+{
+    return "profiles/" + std::to_string(ProfileIdent()) + "_save/difficulty" + std::to_string(ProfileDifficulty()) +
+           "/levelID_" + std::to_string(CurrentLevelID()) + "/";
+}
+
+std::string SaveGameStore::GetSlotPath(int slot) const
+{
+    return GetSaveFolder() + std::to_string(slot) + ".dat";
+}
+
+std::vector<std::pair<std::string, std::string>> SaveGameStore::ListSaves() const
+{
+    std::vector<std::pair<std::string, std::string>> saves;
+    for (int slot = 1; slot <= kListedSlots; ++slot)
+    {
+        Archive archive(GetSlotPath(slot), Archive::MODE_LOAD);
+        if (!archive.IsOpen())
+            break;
+        std::pair<std::string, std::string> entry;
+        try
+        {
+            if (!ReadHeader(archive, &entry.first, &entry.second))
+                break;
+        }
+        catch (const Archive::Error&)
+        {
+            break;
+        }
+        saves.push_back(entry);
+    }
+    return saves;
+}
+
+void SaveGameStore::SelectSave(int slot) const
+{
+    if (gGame != nullptr)
+        gGame->SetLoadFileName(GetSlotPath(slot));
+}
+
+bool SaveGameStore::AutoSave(int checkpoint, const std::string& name, const std::string& image)
+{
+    if (std::find(mCheckpoints.begin(), mCheckpoints.end(), checkpoint) != mCheckpoints.end())
+        return true;
+    const std::string imagePath = std::string(kImageFolder) + (image.empty() ? kDefaultImage : image);
+
+    // Counted and remembered first, as the header carries both; a save that
+    // fails takes them back, so that reaching the checkpoint again saves.
+    mCheckpoints.push_back(checkpoint);
+    ++mSaveCount;
+    const std::string path = GetSlotPath(mSaveCount);
+    CreateDirectoryPath(path);
+    if (!WriteFile(path, true, name, imagePath))
+    {
+        VX::System::CPrint("SaveGameStore::AutoSave(): checkpoint %d was not saved to %s", checkpoint, path.c_str());
+        --mSaveCount;
+        mCheckpoints.pop_back();
+        return false;
+    }
+
+    // An absent later slot is no failure.
+    for (int slot = mSaveCount + 1; slot <= kLastSlot; ++slot)
+        std::remove(GetSlotPath(slot).c_str());
+
+    // The on-screen message list comes with the in-game interface.
+    VX::System::CPrintUser("%s", LocaleTable::Get().GetText("GAME SAVED!", 3).c_str());
+    return true;
+}
+
+bool SaveGameStore::WriteFile(const std::string& path, bool withHeader, const std::string& name,
+                              const std::string& image)
+{
+    const std::string temporary = path + ".part";
+    bool written = false;
+    {
+        Archive archive(temporary, Archive::MODE_STORE);
+        if (!archive.IsOpen())
+        {
+            VX::System::CPrint("SaveGameStore::WriteFile(): cannot create %s", temporary.c_str());
+            return false;
+        }
+        if (withHeader)
+            WriteHeader(archive, name, image);
+        const bool fits = WriteState(archive);
+        const bool closed = archive.Close();
+        written = fits && closed;
+    }
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        std::remove(temporary.c_str());
+        VX::System::CPrint("SaveGameStore::WriteFile(): %s was not written", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void SaveGameStore::WriteHeader(Archive& archive, const std::string& name, const std::string& image) const
+{
+    archive << kTag << kVersion << name << image << mSaveCount;
+    for (int32_t checkpoint : mCheckpoints)
+        archive << checkpoint;
+}
+
+bool SaveGameStore::WriteState(Archive& archive)
+{
+    mOverrun = false;
+    const int none = -1;
+
+    // The buildings' own records come with the buildings and businesses.
+    for (Building* building : gBuildings)
+    {
+        if (building == nullptr)
+            continue;
+        archive << building->GetRootTile();
+        FixedSection record(archive, kBuildingSection, mOverrun);
+    }
+    archive << VX::Vec2i(-1, -1) << kBuildingsEnd;
+
+    // Vehicles take no damage yet; the vehicles' own records come with them.
+    for (Vehicle* vehicle : gVehicles)
+    {
+        const DrivableVehicle* drivable = dynamic_cast<const DrivableVehicle*>(vehicle);
+        if (drivable == nullptr || vehicle->IsFinished())
+            continue;
+        archive << static_cast<int>(drivable->GetType()) << vehicle->GetDirection() << vehicle->GetPosition();
+        FixedSection record(archive, kVehicleSection, mOverrun);
+    }
+    archive << none << kVehiclesEnd;
+
+    // The unit status and the contract manager's list come with their
+    // owners; until then the type, the hit points and the relatives decide.
+    for (int id : gActiveCharacterIDs)
+    {
+        Character* character = id >= 0 && size_t(id) < gCharacterTable.size() ? gCharacterTable[size_t(id)] : nullptr;
+        if (!IsFamilyUnit(character))
+            continue;
+        const Mafioso* unit = static_cast<const Mafioso*>(character);
+        archive << static_cast<int>(character->GetType());
+        FixedSection record(archive, kUnitSection, mOverrun);
+        archive << static_cast<int>(character->GetVisualType()) << unit->GetMafiosoType();
+    }
+    archive << none << kUnitsEnd;
+
+    // The profile's spouse and children count from the second level on;
+    // every level is the first until the map selection names it.
+    const Character* spouse = gFamilies[0].GetSpouse();
+    if (spouse != nullptr)
+    {
+        archive << static_cast<int>(spouse->GetVisualType());
+        FixedSection record(archive, kUnitSection, mOverrun);
+    }
+    else
+        archive << none;
+    for (int slot = 0; slot < kNumChildSlots; ++slot)
+        archive << none;
+    archive << kRelativesEnd;
+
+    // The family records come with the families' money and members.
+    for (int family = 0; family < Family::kNumFamilies; ++family)
+        FixedSection record(archive, kFamilySection, mOverrun);
+    archive << kFamiliesEnd;
+
+    // Hint lines and the mission graph come with the pause menu and the
+    // missions.
+    archive << 0 << kHintsEnd;
+    archive << char(0) << kMissionEnd;
+
+    {
+        FixedSection record(archive, kCameraSection, mOverrun);
+        if (gRtsCamera != nullptr)
+        {
+            archive << gRtsCamera->GetPosition() << gRtsCamera->GetPointAtHeight(0.0f) << gRtsCamera->mYaw
+                    << gRtsCamera->mPitch << gRtsCamera->mRoll << gRtsCamera->mZoom;
+        }
+    }
+    archive << kCameraEnd;
+
+    // The statistics come with the profiles.
+    archive << kStatisticsEnd;
+
+    if (gTileEngine != nullptr && gTileEngine->mFog != nullptr)
+        gTileEngine->mFog->Store(archive);
+    else
+        archive << 0;
+    archive << kFogEnd;
+
+    if (gMap != nullptr)
+    {
+        archive << gMap->GetWidth() * gMap->GetHeight();
+        gMap->StoreExploration(archive);
+    }
+    else
+        archive << 0;
+    archive << kExploredEnd;
+
+    // No meaning is given to the world's flag byte.
+    archive << gGameTime.GetHourOfDay() << char(0) << kFinalMarker;
+
+    // The world-state tags that the scripts set; their store comes with the
+    // script library, until then a save holds none.
+    archive << 0;
+
+    if (mOverrun)
+        VX::System::CPrint("SaveGameStore::WriteState(): a record ran past the end of its section");
+    return !mOverrun && archive.IsGood();
+}
+
+bool SaveGameStore::CanLoad(const std::string& path)
+{
+    Archive archive(path, Archive::MODE_LOAD);
+    if (!archive.IsOpen())
+        return false;
+    if (path.find("profiles") == std::string::npos)
+        return true;
+    try
+    {
+        return ReadHeader(archive, nullptr, nullptr);
+    }
+    catch (const Archive::Error&)
+    {
+        return false;
+    }
+}
+
+bool SaveGameStore::Load(const std::string& path)
+{
+    Archive archive(path, Archive::MODE_LOAD);
+    std::string refusal;
+    if (!archive.IsOpen())
+        refusal = "cannot open " + path;
+    else
+    {
+        try
+        {
+            if (!ReadHeader(archive, nullptr, nullptr))
+                refusal = path + " is no savegame of this version";
+            else
+            {
+                // An eleventh save holds eleven identifiers: the bytes left bound k.
+                const int count = archive.ReadCount(4);
+                std::vector<int32_t> checkpoints;
+                for (int i = 0; i < count; ++i)
+                    checkpoints.push_back(archive.ReadInt());
+                mSaveCount = count;
+                mCheckpoints = checkpoints;
+            }
+        }
+        catch (const Archive::Error& error)
+        {
+            refusal = path + ": " + error.what();
+        }
+    }
+    if (refusal.empty())
+        return ReadState(archive);
+    // The game start refuses such a file before it prepares a loaded game;
+    // a world prepared all the same still gets its civilians.
+    VX::System::CPrint("SaveGameStore::Load(): %s", refusal.c_str());
+    World::StartUpdating();
+    FinishReading();
+    return false;
+}
+
+void SaveGameStore::FinishReading()
+{
+    if (g_pWorld != nullptr)
+        g_pWorld->SpawnNPCs();
+    World::StopUpdating();
+}
+
+bool SaveGameStore::ReadState(Archive& archive)
+{
+    World::StartUpdating();
+    bool complete = false;
+    try
+    {
+        ReadRecords(archive);
+        complete = true;
+    }
+    catch (const StopReading&)
+    {
+        VX::System::CPrint("SaveGameStore::ReadState(): a saved building is not on this map; the rest is not read");
+    }
+    catch (const Archive::Error& error)
+    {
+        VX::System::CPrint("SaveGameStore::ReadState(): %s", error.what());
+    }
+    // Also after a stop: the level plays on as the map started it plus
+    // what was read.
+    FinishReading();
+    return complete;
+}
+
+void SaveGameStore::ReadRecords(Archive& archive)
+{
+    // The family's unit slots come with the families' members.
+    ReadBuildings(archive);
+    archive.ReadInt();
+    ReadVehicles(archive);
+    archive.ReadInt();
+    ReadUnits(archive);
+    archive.ReadInt();
+    ReadRelatives(archive);
+    archive.ReadInt();
+    for (int family = 0; family < Family::kNumFamilies; ++family)
+        SkipBytes(archive, kFamilySection);
+    Need(archive, 4, "families");
+    archive.ReadInt();
+    // The pause menu's hint lines come with the in-game interface.
+    const int hints = archive.ReadCount(4);
+    for (int i = 0; i < hints; ++i)
+        archive.ReadString();
+    Need(archive, 4, "hint lines");
+    archive.ReadInt();
+    ReadMissionGraph(archive);
+    Need(archive, 4, "mission graph");
+    archive.ReadInt();
+    ReadCamera(archive);
+    Need(archive, 4, "camera");
+    archive.ReadInt();
+    // The statistics come with the profiles and hold nothing yet.
+    Need(archive, 4, "statistics");
+    archive.ReadInt();
+    Need(archive, 4, "fog of war");
+    if (gTileEngine != nullptr && gTileEngine->mFog != nullptr)
+        gTileEngine->mFog->Load(archive);
+    else
+    {
+        const int states = archive.ReadCount(4);
+        SkipBytes(archive, states * 4);
+    }
+    Need(archive, 4, "fog of war");
+    archive.ReadInt();
+    ReadExploration(archive);
+    Need(archive, 4, "explored flags");
+    archive.ReadInt();
+    Need(archive, 4 + 1 + 4, "hour of day");
+    gGameTime.SetHourOfDay(archive.ReadFloat());
+    ReadByte(archive);
+    archive.ReadInt();
+    ReadWorldTags(archive);
+}
+
+void SaveGameStore::ReadBuildings(Archive& archive)
+{
+    for (;;)
+    {
+        Need(archive, 8, "buildings");
+        const int x = archive.ReadInt();
+        const int y = archive.ReadInt();
+        if (x < 0 || y < 0)
+            return;
+        const MapElement* element = gMap != nullptr ? gMap->GetElementTilePos(VX::Vec2i(x, y)) : nullptr;
+        if (element == nullptr || element->mBuilding == nullptr)
+            throw StopReading();
+        // The building's own record comes with the buildings and businesses.
+        SkipBytes(archive, kBuildingSection);
+    }
+}
+
+void SaveGameStore::ReadVehicles(Archive& archive)
+{
+    for (;;)
+    {
+        Need(archive, 4, "vehicles");
+        const int type = archive.ReadInt();
+        if (type == -1)
+            return;
+        Need(archive, 12, "vehicles");
+        const float heading = archive.ReadFloat();
+        VX::Vec2f position;
+        position.x = archive.ReadFloat();
+        position.y = archive.ReadFloat();
+        if (type < 0 || type >= VEHICLE_TYPE_COUNT)
+            VX::System::CPrint("SaveGameStore::ReadState(): vehicle type %d is unknown, its record is skipped", type);
+        else if (g_pWorld == nullptr ||
+                 g_pWorld->ActivateVehicle(static_cast<EVehicleType>(type), heading, position) == nullptr)
+            VX::System::CPrint("SaveGameStore::ReadState(): no vehicle of type %d at (%g, %g), its record is skipped",
+                               type, position.x, position.y);
+        // The vehicle's own record comes with the vehicles.
+        SkipBytes(archive, kVehicleSection);
+    }
+}
+
+void SaveGameStore::ReadUnits(Archive& archive)
+{
+    for (;;)
+    {
+        Need(archive, 4, "family units");
+        const int type = archive.ReadInt();
+        if (type == -1)
+            return;
+        Need(archive, kUnitSection, "family units");
+        ArchiveBlock section(archive, kUnitSection);
+        const int visualType = archive.ReadInt();
+        const int value = archive.ReadInt();
+        if (type < 0 || type >= CHARACTER_TYPE_COUNT || visualType < -1 || visualType >= CHARACTER_TYPE_COUNT)
+            VX::System::CPrint("SaveGameStore::ReadState(): unit type %d (%d) is unknown, its record is skipped", type,
+                               visualType);
+        else if (g_pWorld != nullptr)
+        {
+            Character* character = g_pWorld->ActivateCharacter(static_cast<ECharacterType>(type), nullptr, false,
+                                                               static_cast<ECharacterType>(visualType), value);
+            // A type that gives no mafioso is no family unit: it leaves again.
+            if (character != nullptr && character->GetCharacterClass() != Character::CLASS_MAFIOSO)
+            {
+                VX::System::CPrint("SaveGameStore::ReadState(): unit type %d is no mafioso, its record is skipped",
+                                   type);
+                g_pWorld->DeActivateCharacter(character->GetID(), false);
+            }
+            // The unit record comes with the character core.
+        }
+        section.SkipToEnd();
+    }
+}
+
+void SaveGameStore::ReadRelatives(Archive& archive)
+{
+    // The profile's spouse counts from the second level on; every level is
+    // the first until the map selection names it, so the saved type decides.
+    Need(archive, 4, "spouse record");
+    const int spouseType = archive.ReadInt();
+    if (spouseType != -1)
+    {
+        Need(archive, kUnitSection, "spouse record");
+        if (spouseType >= 0 && spouseType < CHARACTER_TYPE_COUNT && g_pWorld != nullptr)
+        {
+            Character* spouse = g_pWorld->ActivateCharacter(static_cast<ECharacterType>(kSpouseType), nullptr, false,
+                                                            static_cast<ECharacterType>(spouseType), -1);
+            if (spouse != nullptr)
+                gFamilies[0].SetSpouse(spouse);
+        }
+        SkipBytes(archive, kUnitSection);
+    }
+    // A child is created only from the profile, which has none on the first level.
+    for (int slot = 0; slot < kNumChildSlots; ++slot)
+    {
+        Need(archive, 4, "child records");
+        if (archive.ReadInt() == -1)
+            continue;
+        Need(archive, 4 + kUnitSection, "child records");
+        archive.ReadInt();
+        SkipBytes(archive, kUnitSection);
+    }
+}
+
+void SaveGameStore::ReadMissionGraph(Archive& archive)
+{
+    if (ReadByte(archive) != 1)
+        return;
+    // The mission graph comes with the missions; its position is read and dropped.
+    archive.ReadString();
+    const int entries = archive.ReadCount(8);
+    for (int i = 0; i < entries; ++i)
+    {
+        archive.ReadString();
+        Need(archive, 4, "mission graph");
+        archive.ReadInt();
+    }
+}
+
+void SaveGameStore::ReadCamera(Archive& archive)
+{
+    Need(archive, kCameraSection, "camera");
+    ArchiveBlock section(archive, kCameraSection);
+    float values[10];
+    for (float& value : values)
+        value = archive.ReadFloat();
+    if (gRtsCamera != nullptr)
+    {
+        gRtsCamera->Set(VX::Vec3f(values[0], values[1], values[2]), values[6], values[7], values[8], values[9]);
+        gRtsCamera->LookAt(VX::Vec3f(values[3], values[4], values[5]));
+    }
+    section.SkipToEnd();
+}
+
+void SaveGameStore::ReadExploration(Archive& archive)
+{
+    Need(archive, 4, "explored flags");
+    const int cells = archive.ReadCount(MapElement::kNumSlots);
+    const int expected = gMap != nullptr ? gMap->GetWidth() * gMap->GetHeight() : 0;
+    if (gMap == nullptr || cells != expected)
+    {
+        VX::System::CPrint("SaveGameStore::ReadState(): %d explored cells stored, the map has %d; they are skipped",
+                           cells, expected);
+        SkipBytes(archive, cells * MapElement::kNumSlots);
+        return;
+    }
+    gMap->LoadExploration(archive);
+}
+
+void SaveGameStore::ReadWorldTags(Archive& archive)
+{
+    // A file from before the tags had their section ends at the final marker.
+    if (archive.GetBytesLeft() == 0)
+        return;
+    // Each tag is at least an empty name and a value.
+    const int tags = archive.ReadCount(8);
+    for (int i = 0; i < tags; ++i)
+    {
+        // The script library keeps the tags once it lands; until then they are read past.
+        archive.ReadString();
+        Need(archive, 4, "world-state tags");
+        archive.ReadInt();
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Archive;
+
+// The campaign's checkpoint saves. A level's script reaches a checkpoint, the
+// store writes the next slot of the level's folder; the savegame dialog lists
+// the slots and picks one for the next game start to load. A savegame is not a
+// snapshot: the level starts from its map and the records then restore what
+// they hold.
+class SaveGameStore
+{
+public:
+    static constexpr uint32_t kTag = 0x00BADA55u;
+    static constexpr uint32_t kVersion = 0x00010001u;
+    // Slots shown by the list; one play can write one more.
+    static constexpr int kListedSlots = 10;
+    static constexpr int kLastSlot = 11;
+
+    // The fixed sections; a record longer than its section fails the save.
+    static constexpr int kBuildingSection = 60;
+    static constexpr int kVehicleSection = 40;
+    static constexpr int kUnitSection = 100;
+    static constexpr int kFamilySection = 200;
+    static constexpr int kCameraSection = 60;
+
+    SaveGameStore() = default;
+    virtual ~SaveGameStore() = default;
+
+    // Forgets the checkpoints of the previous play.
+    void Clear();
+
+    // "profiles/<ident>_save/difficulty<d>/levelID_<level>/".
+    std::string GetSaveFolder() const;
+    std::string GetSlotPath(int slot) const;
+    // (name, image path) of slots 1 to 10, up to the first missing or foreign file.
+    std::vector<std::pair<std::string, std::string>> ListSaves() const;
+    // The slot becomes the file the next game start loads.
+    void SelectSave(int slot) const;
+
+    // Saves at a checkpoint the first time it is reached in this play. False
+    // when the save could not be written (every slot then stays as it was).
+    bool AutoSave(int checkpoint, const std::string& name, const std::string& image);
+
+    // Writes the state records to a temporary file beside the target and
+    // renames it over the target only when every byte is written; the header
+    // comes first when withHeader. False, with a console line, on any failure.
+    bool WriteFile(const std::string& path, bool withHeader, const std::string& name, const std::string& image);
+
+    // Reads a savegame: header, then state. False (the load ended early, with
+    // a console line) when the file does not open, its header is refused or
+    // its state is cut short.
+    bool Load(const std::string& path);
+    // True when the file opens and, for a savegame slot, its tag and version
+    // are ours: a game start can prepare a loaded game for it.
+    static bool CanLoad(const std::string& path);
+
+    // The state records alone. Write: false when a record overran its section.
+    bool WriteState(Archive& archive);
+    // Read: false when the reading stopped early; the world then plays on as
+    // the map started it plus what was read, and its civilians are spawned.
+    bool ReadState(Archive& archive);
+
+    int GetSaveCount() const { return mSaveCount; }
+    const std::vector<int32_t>& GetCheckpoints() const { return mCheckpoints; }
+
+private:
+    void WriteHeader(Archive& archive, const std::string& name, const std::string& image) const;
+    // Spawns the map's civilians and clears the updating mark.
+    void FinishReading();
+    // The records in order; throws Archive::Error on refused data.
+    void ReadRecords(Archive& archive);
+    void ReadBuildings(Archive& archive);
+    void ReadVehicles(Archive& archive);
+    void ReadUnits(Archive& archive);
+    void ReadRelatives(Archive& archive);
+    void ReadMissionGraph(Archive& archive);
+    void ReadCamera(Archive& archive);
+    void ReadExploration(Archive& archive);
+    void ReadWorldTags(Archive& archive);
+
+    int32_t mSaveCount = 0;
+    std::vector<int32_t> mCheckpoints;
+    // Set while the records were written: one of them overran its section.
+    bool mOverrun = false;
+};
+
+extern SaveGameStore gSaveGameStore;

@@ -1,0 +1,414 @@
+// Checkpoint saves: the bytes of a small save, the slot rules of one play, a
+// save that cannot be written, a round trip through a world, and malformed
+// saves made from the small one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/render/RtsCamera.h"
+#include "game/core/Archive.h"
+#include "game/core/GameTime.h"
+#include "game/core/SaveGameStore.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/families/Family.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/objects/DrivableVehicle.h"
+#include "game/objects/Vehicle.h"
+#include "game/units/Mafioso.h"
+#include "tests/game/core/PopulationTestSupport.h"
+#include "tests/game/core/WorldTestSupport.h"
+
+using namespace WorldTestSupport;
+using namespace PopulationTestSupport;
+
+namespace
+{
+const char* const kFolder = "profiles/0_save/difficulty-1/levelID_0/";
+
+std::string Slot(int n)
+{
+    return kFolder + std::to_string(n) + ".dat";
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    const std::string text = TestSupport::ReadFile(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    TestSupport::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+Bytes& Str(Bytes& bytes, const std::string& text)
+{
+    bytes.I(static_cast<int32_t>(text.size()));
+    for (char c : text)
+        bytes.B(static_cast<uint8_t>(c));
+    return bytes;
+}
+
+Bytes& Zeros(Bytes& bytes, int count)
+{
+    for (int i = 0; i < count; ++i)
+        bytes.B(0);
+    return bytes;
+}
+
+class SaveGameStoreTest : public WorldFixture
+{
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        UseMap("[Environment]\nStartHour=10\n[Logic]\nSetup=\nInternationalPool=?\nNumCivilians=3\n"
+               "NumVehicles=0\n");
+        mMap.reset(new ScopedMap(3, 2));
+        mCamera.reset(new RtsCamera());
+        gRtsCamera = mCamera.get();
+        gRtsCamera->Set(VX::Vec3f(10.0f, 22.0f, 4.0f), 0.25f, 0.9f, 0.0f, 0.35f);
+        gGameTime.SetHourOfDay(6.5f);
+        mWorld->Init(true, true);
+        mStore.Clear();
+    }
+
+    void TearDown() override
+    {
+        gRtsCamera = nullptr;
+        mCamera.reset();
+        mMap.reset();
+        WorldFixture::TearDown();
+    }
+
+    // The small save: no buildings, vehicles, units or relatives; cell 1 explored by family 2.
+    void SmallSave()
+    {
+        mMap->Get().GetElementTilePos(VX::Vec2i(1, 0))->mExplored[2] = true;
+        ASSERT_TRUE(mStore.AutoSave(7, "Docks", ""));
+    }
+
+    std::vector<uint8_t> Expected()
+    {
+        Bytes b;
+        b.I(0x00BADA55).I(0x00010001);
+        Str(b, "Docks");
+        Str(b, "data/user_interface/SavegameDialog/SaveGameImages/savegame_file_dummy.png");
+        b.I(1).I(7);
+        b.I(-1).I(-1).I(0x0FEDEABF);        // buildings
+        b.I(-1).I(0x0FEDEABC);              // vehicles
+        b.I(-1).I(0x0FEDEABD);              // family units
+        b.I(-1).I(-1).I(-1).I(-1).I(0x0FEDEABA); // spouse, three children
+        Zeros(b, 8 * 200).I(0x04401AB3);    // families
+        b.I(0).I(0x0FEDEABB);               // hint lines
+        b.B(0).I(0x0FEDEAB8);               // mission graph
+        const VX::Vec3f position = gRtsCamera->GetPosition();
+        const VX::Vec3f point = gRtsCamera->GetPointAtHeight(0.0f);
+        b.F(position.x).F(position.y).F(position.z).F(point.x).F(point.y).F(point.z);
+        b.F(gRtsCamera->mYaw).F(gRtsCamera->mPitch).F(gRtsCamera->mRoll).F(gRtsCamera->mZoom);
+        Zeros(b, 20).I(0x0FEDEAB9);         // camera, padded to 60
+        b.I(0x0FEDEAB6);                    // statistics
+        b.I(0).I(0x0FEDEAB7);               // fog of war (no tile engine)
+        b.I(6);
+        for (int cell = 0; cell < 6; ++cell)
+            for (int family = 0; family < 8; ++family)
+                b.B(cell == 1 && family == 2 ? 1 : 0);
+        b.I(0x0FEDEAB4);
+        b.F(gGameTime.GetHourOfDay()).B(0).I(0x0FEDEF87);
+        b.I(0);                             // world-state tags
+        return b.Get();
+    }
+
+    // Loads and returns the console lines; the outcome goes to loaded.
+    std::string LoadLines(const std::string& path, bool& loaded)
+    {
+        testing::internal::CaptureStdout();
+        loaded = mStore.Load(path);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    std::unique_ptr<ScopedMap> mMap;
+    std::unique_ptr<RtsCamera> mCamera;
+    SaveGameStore mStore;
+};
+
+TEST_F(SaveGameStoreTest, SmallSaveHasHeaderEmptySectionsAndMarkers)
+{
+    SmallSave();
+    EXPECT_EQ(ReadBytes(Slot(1)), Expected());
+    EXPECT_FALSE(TestSupport::FileExists(Slot(1) + ".part"));
+    EXPECT_EQ(mStore.GetSaveCount(), 1);
+}
+
+TEST_F(SaveGameStoreTest, FolderNamesProfileDifficultyAndLevel)
+{
+    EXPECT_EQ(mStore.GetSaveFolder(), kFolder);
+    EXPECT_EQ(mStore.GetSlotPath(3), std::string(kFolder) + "3.dat");
+}
+
+// Slot rules over one play. Each step is an autosave (checkpoint > 0), a load
+// of a slot (checkpoint < 0, slot -checkpoint), or a clear (0); after it the
+// slots that must exist.
+TEST_F(SaveGameStoreTest, SlotRules)
+{
+    struct Step
+    {
+        int checkpoint;
+        std::vector<int> slots;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<int> existing; // slot files present before the play
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"third checkpoint removes 4 to 11", {4, 5, 6, 7, 8, 9, 10, 11}, {{1, {1}}, {2, {1, 2}}, {3, {1, 2, 3}}}},
+        {"a repeated checkpoint writes nothing", {}, {{1, {1}}, {2, {1, 2}}, {1, {1, 2}}}},
+        {"load slot 2, new checkpoint writes 3 and drops 4 on",
+         {},
+         {{1, {1}}, {2, {1, 2}}, {3, {1, 2, 3}}, {4, {1, 2, 3, 4}}, {5, {1, 2, 3, 4, 5}}, {0, {1, 2, 3, 4, 5}},
+          {-2, {1, 2, 3, 4, 5}}, {1, {1, 2, 3, 4, 5}}, {2, {1, 2, 3, 4, 5}}, {9, {1, 2, 3}}}},
+        {"the eleventh save writes slot 11",
+         {},
+         {{1, {1}}, {2, {1, 2}}, {3, {1, 2, 3}}, {4, {1, 2, 3, 4}}, {5, {1, 2, 3, 4, 5}}, {6, {1, 2, 3, 4, 5, 6}},
+          {7, {1, 2, 3, 4, 5, 6, 7}}, {8, {1, 2, 3, 4, 5, 6, 7, 8}}, {9, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+          {10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, {11, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("profiles");
+        mStore.Clear();
+        std::filesystem::create_directories(kFolder);
+        for (int slot : c.existing)
+            TestSupport::WriteFile(Slot(slot), "old");
+        for (const Step& step : c.steps)
+        {
+            if (step.checkpoint > 0)
+                EXPECT_TRUE(mStore.AutoSave(step.checkpoint, "cp" + std::to_string(step.checkpoint), ""));
+            else if (step.checkpoint < 0)
+                EXPECT_TRUE(mStore.Load(Slot(-step.checkpoint)));
+            else
+                mStore.Clear();
+            std::vector<int> present;
+            for (int slot = 1; slot <= 11; ++slot)
+                if (TestSupport::FileExists(Slot(slot)))
+                    present.push_back(slot);
+            EXPECT_EQ(present, step.slots) << "after step " << step.checkpoint;
+        }
+    }
+    // Slot 11 of the last case is written but not listed.
+    EXPECT_EQ(mStore.ListSaves().size(), 10u);
+    EXPECT_EQ(mStore.GetSaveCount(), 11);
+}
+
+TEST_F(SaveGameStoreTest, LoadedSaveAtOrAfterACheckpointKeepsItSaved)
+{
+    ASSERT_TRUE(mStore.AutoSave(1, "a", ""));
+    ASSERT_TRUE(mStore.AutoSave(2, "b", ""));
+    const std::vector<uint8_t> second = ReadBytes(Slot(2));
+    mStore.Clear();
+    ASSERT_TRUE(mStore.Load(Slot(2)));
+    EXPECT_EQ(mStore.GetCheckpoints(), (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(mStore.AutoSave(1, "again", ""));
+    EXPECT_TRUE(mStore.AutoSave(2, "again", ""));
+    EXPECT_EQ(ReadBytes(Slot(2)), second);
+    EXPECT_FALSE(TestSupport::FileExists(Slot(3)));
+}
+
+TEST_F(SaveGameStoreTest, ListStopsAtAGapAndAtAForeignFile)
+{
+    for (int checkpoint = 1; checkpoint <= 4; ++checkpoint)
+        ASSERT_TRUE(mStore.AutoSave(checkpoint, "cp" + std::to_string(checkpoint), "docks.png"));
+    std::vector<std::pair<std::string, std::string>> list = mStore.ListSaves();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[2].first, "cp3");
+    EXPECT_EQ(list[2].second, "data/user_interface/SavegameDialog/SaveGameImages/docks.png");
+
+    std::vector<uint8_t> third = ReadBytes(Slot(3));
+    third[0] ^= 1;
+    WriteBytes(Slot(3), third);
+    EXPECT_EQ(mStore.ListSaves().size(), 2u);
+    std::vector<uint8_t> second = ReadBytes(Slot(2));
+    second[4] ^= 1; // version
+    WriteBytes(Slot(2), second);
+    EXPECT_EQ(mStore.ListSaves().size(), 1u);
+    std::filesystem::remove(Slot(1));
+    EXPECT_TRUE(mStore.ListSaves().empty());
+}
+
+// A directory where the temporary file goes: folder permissions do not stop root.
+TEST_F(SaveGameStoreTest, FailedSaveKeepsEverySlotAndShowsNothing)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(mStore.AutoSave(1, "a", ""));
+    const std::string shown = testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(shown.empty());
+    ASSERT_TRUE(mStore.AutoSave(2, "b", ""));
+    ASSERT_TRUE(mStore.AutoSave(3, "c", ""));
+    mStore.Clear();
+    ASSERT_TRUE(mStore.Load(Slot(1)));
+    const std::vector<uint8_t> second = ReadBytes(Slot(2));
+    std::filesystem::create_directories(Slot(2) + ".part");
+
+    testing::internal::CaptureStdout();
+    const bool saved = mStore.AutoSave(9, "d", "");
+    const std::string lines = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(saved);
+    EXPECT_NE(lines.find("SaveGameStore::AutoSave(): "), std::string::npos) << lines;
+    EXPECT_EQ(lines.find(shown), std::string::npos) << lines;
+    EXPECT_EQ(ReadBytes(Slot(2)), second);
+    EXPECT_TRUE(TestSupport::FileExists(Slot(3)));
+    EXPECT_EQ(mStore.GetSaveCount(), 1);
+    EXPECT_EQ(mStore.GetCheckpoints(), (std::vector<int32_t>{1}));
+
+    // Reached again once the way is clear, the checkpoint saves.
+    std::filesystem::remove_all(Slot(2) + ".part");
+    EXPECT_TRUE(mStore.AutoSave(9, "d", ""));
+    EXPECT_NE(ReadBytes(Slot(2)), second);
+    EXPECT_FALSE(TestSupport::FileExists(Slot(3)));
+}
+
+TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
+{
+    Building* building = AddBusinessBuilding(EBusinessKind::SAFEHOUSE, VX::Vec2i(2, 1));
+    mMap->Get().GetElementTilePos(VX::Vec2i(2, 1))->mBuilding = building;
+    ASSERT_NE(mWorld->ActivateVehicle(VIPER, 1.5f, VX::Vec2f(7.0f, 3.0f)), nullptr);
+    Character* unit = mWorld->ActivateCharacter(GUNMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
+    ASSERT_NE(unit, nullptr);
+    static_cast<Mafioso*>(unit)->SetFamilyIndex(0);
+    Character* dead = mWorld->ActivateCharacter(HENCHMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
+    static_cast<Mafioso*>(dead)->SetFamilyIndex(0);
+    dead->SetDamage(dead->GetMaxHitPoints());
+    Character* loner = mWorld->ActivateCharacter(HENCHMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
+    ASSERT_NE(loner, nullptr);
+    Character* spouse = mWorld->ActivateCharacter(static_cast<ECharacterType>(52), nullptr, false,
+                                                  static_cast<ECharacterType>(49), -1);
+    ASSERT_NE(spouse, nullptr);
+    gFamilies[0].SetSpouse(spouse);
+    mMap->Get().GetElementTilePos(VX::Vec2i(0, 1))->mExplored[0] = true;
+    ASSERT_TRUE(mStore.AutoSave(4, "Harbour", "harbour.png"));
+    const VX::Vec3f position = gRtsCamera->GetPosition();
+    const float hour = gGameTime.GetHourOfDay();
+
+    // A new game of the same map, prepared for the load.
+    mWorld->Clear();
+    for (Family& family : gFamilies)
+        family.Reset();
+    mMap->Get().GetElementTilePos(VX::Vec2i(0, 1))->mExplored[0] = false;
+    gRtsCamera->Set(VX::Vec3f(1.0f, 22.0f, 1.0f), 0.0f, 0.8f, 0.0f, 0.3f);
+    gGameTime.SetHourOfDay(20.0f);
+    mWorld->Init(true, true);
+    mWorld->SetMaxCivilians(-5);
+    mStore.Clear();
+    bool loaded = false;
+    const std::string lines = LoadLines(Slot(1), loaded);
+    ASSERT_TRUE(loaded) << lines;
+
+    EXPECT_EQ(mStore.GetCheckpoints(), (std::vector<int32_t>{4}));
+    int vipers = 0;
+    for (Vehicle* vehicle : gVehicles)
+    {
+        const DrivableVehicle* drivable = dynamic_cast<const DrivableVehicle*>(vehicle);
+        if (drivable != nullptr && drivable->GetType() == VIPER && vehicle->GetPosition().x == 7.0f &&
+            vehicle->GetPosition().y == 3.0f && vehicle->GetDirection() == 1.5f)
+            ++vipers;
+    }
+    EXPECT_EQ(vipers, 1);
+    std::vector<int> types;
+    for (int id : gActiveCharacterIDs)
+        if (gCharacterTable[size_t(id)]->GetCharacterClass() == Character::CLASS_MAFIOSO)
+            types.push_back(gCharacterTable[size_t(id)]->GetType());
+    EXPECT_EQ(types, std::vector<int>{GUNMAN}) << "only the living unit of a family comes back";
+    ASSERT_NE(gFamilies[0].GetSpouse(), nullptr);
+    EXPECT_EQ(gFamilies[0].GetSpouse()->GetType(), 52);
+    EXPECT_TRUE(mMap->Get().GetElementTilePos(VX::Vec2i(0, 1))->mExplored[0]);
+    EXPECT_FLOAT_EQ(gRtsCamera->GetPosition().x, position.x);
+    EXPECT_FLOAT_EQ(gRtsCamera->GetPosition().z, position.z);
+    EXPECT_FLOAT_EQ(gRtsCamera->mYaw, 0.25f);
+    EXPECT_FLOAT_EQ(gRtsCamera->mZoom, 0.35f);
+    EXPECT_FLOAT_EQ(gGameTime.GetHourOfDay(), hour);
+    EXPECT_EQ(mWorld->GetMaxCivilians(), 3) << "the map's civilians are spawned";
+}
+
+// Malformed saves made from the small one: each load ends with a console line
+// of its own, still spawns the civilians, and leaves nothing for the sanitizers.
+TEST_F(SaveGameStoreTest, MalformedSavesEndWithAConsoleLine)
+{
+    SmallSave();
+    const std::vector<uint8_t> golden = ReadBytes(Slot(1));
+    const int header = 4 + 4 + 4 + 5 + 4 + 73 + 4 + 4;
+    const int vehicles = header + 12;
+    const int families = vehicles + 8 + 8 + 20;
+    const int camera = families + 1600 + 4 + 8 + 5;
+    const int explored = camera + 64 + 4 + 8;
+    auto put = [](std::vector<uint8_t> bytes, int at, int32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[size_t(at + i)] = uint8_t(uint32_t(value) >> (8 * i));
+        return bytes;
+    };
+    auto cut = [&](int size) { return std::vector<uint8_t>(golden.begin(), golden.begin() + size); };
+    auto insert = [&](int at, const std::vector<uint8_t>& bytes) {
+        std::vector<uint8_t> out = golden;
+        out.insert(out.begin() + at, bytes.begin(), bytes.end());
+        return out;
+    };
+    std::vector<uint8_t> vehicle = Bytes().I(99).F(0.0f).F(1.0f).F(1.0f).Get();
+    vehicle.resize(vehicle.size() + 40, 0);
+    std::vector<uint8_t> unit = Bytes().I(999).Get();
+    unit.resize(unit.size() + 100, 0);
+    std::vector<uint8_t> civilian = Bytes().I(CIVILIAN_MALE).I(-1).I(0).Get();
+    civilian.resize(4 + 100, 0);
+    // A valid vehicle, then the data ends where the -1 should be.
+    std::vector<uint8_t> endless = cut(vehicles);
+    std::vector<uint8_t> taxi = Bytes().I(TOWNCAR).F(0.0f).F(1.0f).F(1.0f).Get();
+    taxi.resize(taxi.size() + 40, 0);
+    endless.insert(endless.end(), taxi.begin(), taxi.end());
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool loads;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", {}, false, "SaveGameStore::Load(): "},
+        {"wrong tag", put(golden, 0, 0x12345678), false, "no savegame of this version"},
+        {"huge k", put(golden, header - 8, 0x7FFFFFFF), false, "runs past the end"},
+        {"cut in the header", cut(20), false, "SaveGameStore::Load(): "},
+        {"cut in the buildings", cut(header + 4), false, "inside the buildings"},
+        {"cut in the vehicles", cut(vehicles + 2), false, "inside the vehicles"},
+        {"no end value after a vehicle", endless, false, "inside the vehicles"},
+        {"cut in the units", cut(vehicles + 10), false, "inside the family units"},
+        {"cut in the relatives", cut(families - 10), false, "inside the"},
+        {"cut in the families", cut(families + 700), false, "inside the skipped record"},
+        {"cut in the camera", cut(camera + 30), false, "inside the camera"},
+        {"cut in the explored flags", cut(explored + 20), false, "runs past the end"},
+        {"cut at the hour", cut(int(golden.size()) - 10), false, "hour of day"},
+        {"unknown vehicle type", insert(vehicles, vehicle), true, "vehicle type 99 is unknown"},
+        {"unknown unit type", insert(vehicles + 8, unit), true, "unit type 999"},
+        {"a unit that is no mafioso", insert(vehicles + 8, civilian), true, "is no mafioso"},
+        {"wrong cell count", put(golden, explored, 5), false, "5 explored cells stored, the map has 6"},
+        {"building on no building", insert(header, Bytes().I(1).I(1).Get()), false, "not on this map"},
+        {"huge tag count", put(golden, int(golden.size()) - 4, 0x40000000), false, "runs past the end"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteBytes("bad/1.dat", c.bytes);
+        mWorld->SetMaxCivilians(-5);
+        bool loaded = true;
+        const std::string lines = LoadLines("bad/1.dat", loaded);
+        EXPECT_EQ(loaded, c.loads);
+        EXPECT_NE(lines.find(c.line), std::string::npos) << lines;
+        EXPECT_EQ(mWorld->GetMaxCivilians(), 3) << "civilians spawned";
+    }
+}
+
+} // namespace

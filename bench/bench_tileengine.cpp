@@ -1,9 +1,10 @@
 // The tile engine over our own catalog: one frame of the same view over a 32 by
 // 32 and a 128 by 128 city (the culling must not grow with the map), loading the
 // large city, the free layouts of all its streets, 10,000 height queries and
-// generating every building's top as a game start does. Budget: a frame well
-// under 5% of the 64 ms step, loading, the layouts and the tops each within ten
-// steps, the height queries within 2% of a step.
+// generating every building's top and the street dirt as a game start does.
+// Budget: a frame well under 5% of the 64 ms step, loading, the layouts, the
+// tops and the dirt each within ten steps (640 ms), the height queries within
+// 2% of a step.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "game/core/Archive.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/buildings/Street.h"
+#include "game/map/buildings/StreetTextureRenderObject.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/map/tiles/TopGenerator.h"
@@ -211,5 +213,26 @@ void BM_GenerateAllTops(benchmark::State& state)
     state.counters["tops"] = tops;
 }
 BENCHMARK(BM_GenerateAllTops)->Unit(benchmark::kMillisecond);
+
+// A game start's street dirt: the blocks of the whole grid, then every block's
+// band and drop shadows from its shops' ground objects, uploaded.
+void BM_CreateStreetTextures(benchmark::State& state)
+{
+    if (!StartNullRenderer())
+    {
+        state.SkipWithError("no null renderer");
+        return;
+    }
+    City city(128);
+    for (auto _ : state)
+        city.mEngine.CreateStreetTextures();
+    int drawn = 0;
+    const StreetTextureRenderObject* dirt = city.mEngine.mStreetTextures;
+    for (size_t g = 0; dirt != nullptr && g < dirt->mGroupObjects.size(); ++g)
+        drawn += dirt->mGroupObjects[g] != nullptr ? 1 : 0;
+    state.counters["blocks_drawn"] = drawn;
+    state.counters["budget_ms"] = 10 * 64.0;
+}
+BENCHMARK(BM_CreateStreetTextures)->Unit(benchmark::kMillisecond);
 
 } // namespace

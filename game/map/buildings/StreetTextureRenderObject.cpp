@@ -10,7 +10,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderContext.h"
 #include "engine/render/TextureManager.h"
+#include "engine/render/Matrix.h"
 #include "engine/render/Vec2f.h"
+#include "game/map/buildings/BuildingTile.h"
+#include "game/map/tiles/Tile.h"
+#include "game/map/tiles/TileEngine.h"
 
 namespace
 {
@@ -69,6 +73,95 @@ void StreetTextureRenderObject::Render(SceneRenderContext& context)
     }
     if (gRenderer != nullptr)
         gRenderer->SetBlendFactors(2, 4);
+}
+
+int StreetTextureRenderObject::Generate()
+{
+    for (VX::RenderObject* object : mGroupObjects)
+        delete object;
+    mGroupObjects.clear();
+    mGroups.clear();
+    if (gTileEngine == nullptr)
+        return 0;
+    std::vector<int> candidates;
+    const int count = static_cast<int>(gTileEngine->mTiles.size());
+    for (int i = 0; i < count; ++i)
+    {
+        const Tile* tile = gTileEngine->mTiles[static_cast<size_t>(i)];
+        if (tile != nullptr && tile->mKind == 1)
+            candidates.push_back(i);
+    }
+    mGroups = FindGroups(candidates, gTileEngine->mWidth);
+    for (size_t g = 0; g < mGroups.size(); ++g)
+    {
+        mGroupObjects.push_back(nullptr);
+        for (int index : mGroups[g])
+            static_cast<BuildingTile*>(gTileEngine->mTiles[static_cast<size_t>(index)])->mDirtGroup = static_cast<int>(g);
+    }
+    for (int g = 0; g < static_cast<int>(mGroups.size()); ++g)
+        BuildGroup(&g);
+    return 0;
+}
+
+int StreetTextureRenderObject::BuildGroup(int* group)
+{
+    if (group == nullptr || *group < 0 || *group >= static_cast<int>(mGroups.size()) ||
+        static_cast<size_t>(*group) >= mGroupObjects.size())
+        return 0;
+    // The blocks were fixed when the map was set up; a tile since replaced by
+    // something other than a building gives nothing.
+    std::vector<BuildingTile*> members;
+    for (int index : mGroups[static_cast<size_t>(*group)])
+    {
+        Tile* tile = gTileEngine != nullptr ? gTileEngine->GetTileByIndex(index) : nullptr;
+        if (tile != nullptr && tile->mKind == 1)
+            members.push_back(static_cast<BuildingTile*>(tile));
+    }
+
+    // Touching buildings share the vertices along their common walls, so only
+    // the block's outer edges are used by one triangle.
+    VX::RenderObject* ground = new VX::RenderObject();
+    ground->mWeldTolerance = kSamePoint;
+    for (BuildingTile* tile : members)
+    {
+        VX::Matrix placed;
+        VX::RenderObject* layer = tile->GetGroundLayer(placed);
+        if (layer != nullptr)
+            ground->Add(layer, true, &placed);
+    }
+    const std::vector<VX::Vec3f> outline = ChainOutline(FindBoundaryEdges(*ground), mOutlineHeight);
+    VX::RenderObject* band = outline.empty() ? nullptr : BuildBand(outline, OffsetOutline(outline, 1.0f));
+    delete ground;
+
+    if (!members.empty())
+    {
+        VX::RenderObject* shadows = new VX::RenderObject();
+        bool any = false;
+        for (BuildingTile* tile : members)
+        {
+            VX::Matrix placed;
+            VX::RenderObject* layer = tile->GetDropShadowLayer(placed);
+            if (layer == nullptr)
+                continue;
+            shadows->Add(layer, false, &placed);
+            any = true;
+        }
+        // Shadows without a single triangle add nothing to draw.
+        const bool faces = any && !shadows->GetSurfaces().empty() && shadows->GetSurfaces()[0] != nullptr &&
+                           !shadows->GetSurfaces()[0]->mFaces.empty();
+        if (faces)
+        {
+            ShadeDropShadows(*shadows);
+            if (band == nullptr)
+                band = new VX::RenderObject();
+            band->Add(shadows, false, nullptr);
+        }
+        delete shadows;
+    }
+    if (band != nullptr)
+        band->Upload(false, false);
+    SetGroupObject(*group, band);
+    return 0;
 }
 
 void StreetTextureRenderObject::SetGroupObject(int group, VX::RenderObject* object)

@@ -21,6 +21,13 @@ public:
     StreetTextureRenderObject();
     ~StreetTextureRenderObject() override;
 
+    // Blocks of the engine's building tiles, each tile told its block, then every
+    // block's geometry. Always 0.
+    int Generate();
+    // Rebuilds one block from its buildings' ground objects as they are now; an
+    // index outside the blocks does nothing. The result carries no meaning.
+    int BuildGroup(int* group);
+
     // Drawn over the ground in one go, never culled.
     VX::Vec3f GetCenter() override;
     void Render(SceneRenderContext& context) override;

@@ -18,6 +18,7 @@
 #include "game/map/RenderOptionFlags.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/buildings/Street.h"
+#include "game/map/buildings/StreetTextureRenderObject.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/objects/GeometryTileObject.h"
 #include "game/map/objects/TileObject.h"
@@ -169,6 +170,7 @@ void TileEngine::ClearMap()
     // The extents stay as they were; every query checks the grid itself.
     delete mFog;
     mFog = nullptr;
+    delete mStreetTextures;
     mStreetTextures = nullptr;
     if (!mSmokeHandedToWorld)
         mSmoke = nullptr;
@@ -399,6 +401,11 @@ void TileEngine::RenderArea(const RtsCamera& camera, std::vector<VX::Vec2f>& pol
         }
         if (mFog != nullptr && mFogEnabled)
             RefreshFog(range, changed);
+        if (mStreetTextures != nullptr && mStreetTextures->mReady && gSceneRenderer != nullptr)
+        {
+            VX::Matrix identity;
+            gSceneRenderer->AddObject(mStreetTextures, &identity, 3, false, false);
+        }
         if (!EditorState::IsEditorRunning())
             UpdateTopCutaway(VX::Vec2i(range[0], range[1]), VX::Vec2i(range[2], range[3]), camera.GetPosition(),
                              camera.GetPointAtHeight(1.0f));
@@ -511,13 +518,14 @@ int TileEngine::CreateFogOfWar()
 
 void TileEngine::CreateStreetTextures()
 {
-    // The streets have no dirt layer, so there is no street-texture object.
-    mStreetTextures = nullptr;
+    delete mStreetTextures;
+    mStreetTextures = new StreetTextureRenderObject();
+    mStreetTextures->Generate();
 }
 
-int TileEngine::UpdateStreetTextureGroup(int*)
+int TileEngine::UpdateStreetTextureGroup(int* group)
 {
-    return 0;
+    return mStreetTextures != nullptr ? mStreetTextures->BuildGroup(group) : 0;
 }
 
 int TileEngine::CreateColouredQuad(float size, int r, int g, int b, int a, int kind)

@@ -8,6 +8,7 @@
 #include "game/core/Archive.h"
 #include "game/core/GameTime.h"
 #include "game/map/RenderOptionFlags.h"
+#include "game/map/buildings/StreetTextureRenderObject.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
@@ -410,4 +411,31 @@ TEST_F(TileEngineFogTest, TheFogDrawsItsListWithTheMultiplyingBlendAndThenRestor
     recording->Clear();
     mEngine.ClearMap(); // gives the texture back while its manager lives
     VX::TextureManager::Deinitialize();
+}
+
+// The street dirt is queued like the fog while it is ready, and goes with the map.
+TEST_F(TileEngineFogTest, TheStreetDirtIsQueuedLikeTheFogWhileReady)
+{
+    FillStreets(8, 4);
+    mEngine.CreateStreetTextures();
+    StreetTextureRenderObject* dirt = mEngine.mStreetTextures;
+    ASSERT_NE(dirt, nullptr);
+    EXPECT_TRUE(dirt->mGroups.empty()) << "streets only: no blocks";
+    Frame(Rectangle(6.0f, 6.0f, 9.0f, 9.0f), true);
+    ASSERT_EQ(EntriesOf(dirt).size(), 1u) << "once a frame, not in the shadow pass";
+    EXPECT_TRUE(QueuedIn(dirt, 3));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(EntriesOf(dirt)[0].mWorld.m[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+    EXPECT_TRUE(mScene->GetShadowCasters().empty());
+
+    dirt->mReady = false;
+    mScene->BeginFrame();
+    Frame(Rectangle(6.0f, 6.0f, 9.0f, 9.0f));
+    EXPECT_TRUE(EntriesOf(dirt).empty());
+
+    // A new one replaces the old; clearing the map deletes it.
+    mEngine.CreateStreetTextures();
+    EXPECT_TRUE(mEngine.mStreetTextures->mReady);
+    mEngine.ClearMap();
+    EXPECT_EQ(mEngine.mStreetTextures, nullptr);
 }

@@ -53,6 +53,17 @@ void GlScreenshot::ReadPixels(int width, int height, void* rgba) const
     mReadPixels(0, 0, width, height, 0x1908 /* GL_RGBA */, 0x1401 /* GL_UNSIGNED_BYTE */, rgba);
 }
 
+bool GlScreenshot::ReadCurrentFrame(int width, int height, void* rgba)
+{
+    void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_NOLOAD);
+    ReadPixelsFunc read = gl ? reinterpret_cast<ReadPixelsFunc>(dlsym(gl, "glReadPixels")) : nullptr;
+    if (read)
+        read(0, 0, width, height, 0x1908 /* GL_RGBA */, 0x1401 /* GL_UNSIGNED_BYTE */, rgba);
+    if (gl)
+        dlclose(gl);
+    return read != nullptr;
+}
+
 void GlScreenshot::Finish()
 {
     if (mGl)

@@ -26,6 +26,9 @@ public:
     bool Start();
     // RGBA bytes of the frame buffer's bottom-left width x height pixels.
     void ReadPixels(int width, int height, void* rgba) const;
+    // The same read-back for a module some other fixture started; false when
+    // no GL library is loaded.
+    static bool ReadCurrentFrame(int width, int height, void* rgba);
     // Lets go of the GL library and shuts the module down.
     void Finish();
 

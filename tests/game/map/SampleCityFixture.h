@@ -2,7 +2,8 @@
 // A fixture that loads the shipped sample city as a game start does, over
 // copies of its shipped files in a scratch folder (a failed load would
 // regenerate them in place). The catalogue's models and the helper definitions
-// come from the game folder; the null renderer takes the uploads.
+// come from the game folder; the null renderer takes the uploads unless a suite
+// names another module (the screenshots draw through the OpenGL one).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/TileEngine.h"
+#include "tests/support/RendererModule.h"
 #include "tests/support/TempFolder.h"
 
 namespace TestSupport
@@ -27,23 +29,27 @@ class SampleCityFixture : public ::testing::Test
 {
 protected:
     // Each suite names its own scratch folder, so suites can run side by side.
-    explicit SampleCityFixture(const char* folder) : mFolder{folder} {}
+    explicit SampleCityFixture(const char* folder, const char* rendererModule = "RendererNull.so")
+        : mFolder{folder}, mRendererModule{rendererModule}
+    {
+    }
 
     void SetUp() override
     {
         // The catalogue's models and the helper definitions come from the game
-        // folder; the null renderer takes the uploads. The sample city's own
+        // folder; the chosen module takes the uploads. The sample city's own
         // folder is a copy, so a load that made a file again would write there.
         LinkGameData();
-        std::filesystem::create_directories("Renderers");
-        std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/Renderers/RendererNull.so", "Renderers/RendererNull.so");
-        WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
+        InstallRendererModule(mRendererModule);
         WriteFile("config/rk.ini",
                                ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/config/rk.ini"));
         for (const char* extension : {".rkm", ".vis", ".scm", ".rmp"})
             WriteFile(kCityCopy + std::string(extension), ReadFile(kShippedCity + extension));
         VX::RendererFactory::SetSearchPath("Renderers/");
         ASSERT_TRUE(VX::RendererFactory::InitializeRenderer(true));
+        RendererStarted();
+        if (HasFatalFailure())
+            return;
         mCatalog.reset(new TileObjectCatalog());
         gTileObjectCatalog = mCatalog.get();
         mCatalog->LoadMapCatalogs("data/maps/samplecity/streetaccessories.ini", "", "", "");
@@ -71,6 +77,10 @@ protected:
         VX::RendererFactory::CleanUpRenderer();
     }
 
+    // For a module that needs more than the factory's start before the
+    // catalogue's models go up.
+    virtual void RendererStarted() {}
+
     static void LinkGameData()
     {
         const std::filesystem::path data = std::filesystem::path(TARNWICK_GAME_DIR) / "data";
@@ -96,6 +106,7 @@ protected:
     }
 
     TempFolder mFolder;
+    std::string mRendererModule;
     std::unique_ptr<TileObjectCatalog> mCatalog;
     std::unique_ptr<TileEngine> mEngine;
     std::unique_ptr<HelperManager> mHelpers;

@@ -74,12 +74,14 @@ protected:
             mCatalog->Free();
         gTileObjectCatalog = nullptr;
         mCatalog.reset();
+        RendererStopping();
         VX::RendererFactory::CleanUpRenderer();
     }
 
     // For a module that needs more than the factory's start before the
-    // catalogue's models go up.
+    // catalogue's models go up, and its undoing once they are gone.
     virtual void RendererStarted() {}
+    virtual void RendererStopping() {}
 
     static void LinkGameData()
     {

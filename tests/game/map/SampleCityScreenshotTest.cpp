@@ -114,16 +114,13 @@ protected:
         gTopsStayUp = false;
         if (!TestSupport::GlScreenshot::HaveDisplay())
             return;
-        MapLoader::Unload();
-        if (mCatalog)
-            mCatalog->Free();
-        VX::TextureManager::Deinitialize();
         SampleCityFixture::TearDown();
     }
 
     // The null module takes no pictures; this one needs the textures before
-    // the catalogue's models load theirs.
+    // the catalogue's models load theirs, and lets them go after the models.
     void RendererStarted() override { ASSERT_TRUE(VX::TextureManager::Initialize()); }
+    void RendererStopping() override { VX::TextureManager::Deinitialize(); }
 
     Frame Draw(float hour)
     {

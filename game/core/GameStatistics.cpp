@@ -8,10 +8,9 @@
 #include "game/core/GameStatisticsWorld.h"
 #include "game/core/LocaleTable.h"
 
-GameStatistics gGameStatistics;
-
 namespace
 {
+// Defined ahead of the statistics, which point at it from their construction.
 GameStatisticsWorld gRunningGame;
 
 const int kClassCivilian = 0;
@@ -57,6 +56,8 @@ int StoredPlayer(int value)
     return value >= 0 && value < GameStatistics::kNumSlots ? value : -1;
 }
 }
+
+GameStatistics gGameStatistics;
 
 GameStatistics::GameStatistics() : mWorld(&gRunningGame)
 {

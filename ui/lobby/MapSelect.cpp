@@ -101,8 +101,7 @@ bool MapSelect::Init(int mode, bool computerSlotMapsOnly)
     if (area != nullptr)
         area->SetChildPosition(mPane, 0, areaHeight - 196, -2);
 
-    // The picture in the middle of the pane, the arrows beside it, the text
-    // box to its right.
+    // The picture in the middle of the pane, the arrows beside it.
     const int pictureX = 272;
     const int pictureY = 9;
     const bool host = gServer != nullptr;
@@ -136,7 +135,13 @@ bool MapSelect::Init(int mode, bool computerSlotMapsOnly)
     mTextBox = new Container(mPane, false);
     mTextBox->SetSize(256, 128);
     mTextBox->SetColor(kClear);
-    mPane->SetChildPosition(mTextBox, pictureX + 290, pictureY, -1);
+    // The lobby's slots fill the right of the menu area and the campaign's
+    // panels both sides of the picture: the lines go left of the picture in a
+    // lobby and above it in the campaign.
+    if (mode == MODE_MULTIPLAYER)
+        mPane->SetChildPosition(mTextBox, 0, pictureY, -1);
+    else
+        mPane->SetChildPosition(mTextBox, pictureX, pictureY - 132, -1);
     static const char* const captions[5] = {"", "Area:", "Name:", "Families:", "Setup:"};
     for (int line = 0; line < 5; ++line)
     {

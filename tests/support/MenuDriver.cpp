@@ -48,6 +48,13 @@ MenuDriver::MenuDriver(Container* root, double deadlineSeconds)
 {
     SetVisible(true);
     Disable();
+    mPointer.move = [](int, int, int dx, int dy) { PlatformInput::ScriptedInput::MoveMouse(dx, dy); };
+    mPointer.button = [](int button, bool down, int, int) {
+        if (down)
+            PlatformInput::ScriptedInput::PressMouseButton(button);
+        else
+            PlatformInput::ScriptedInput::ReleaseMouseButton(button);
+    };
 }
 
 bool MenuDriver::IsShown(VX::Widget* widget)
@@ -117,7 +124,7 @@ bool MenuDriver::MoveTo(int x, int y)
     if (std::fabs(dx) < 0.5f && std::fabs(dy) < 0.5f)
         return true;
     const float sensitivity = gInput->mMouseSensitivity > 0.0f ? gInput->mMouseSensitivity : 1.0f;
-    PlatformInput::ScriptedInput::MoveMouse(int(std::lround(dx / sensitivity)), int(std::lround(dy / sensitivity)));
+    mPointer.move(x, y, int(std::lround(dx / sensitivity)), int(std::lround(dy / sensitivity)));
     return false;
 }
 
@@ -139,11 +146,11 @@ void MenuDriver::AddClickAt(const std::string& what, std::function<bool(int*, in
             mPhase = click ? 2 : 4;
             return false;
         case 2:
-            PlatformInput::ScriptedInput::PressMouseButton(0);
+            mPointer.button(0, true, mTargetX, mTargetY);
             mPhase = 3;
             return false;
         case 3:
-            PlatformInput::ScriptedInput::ReleaseMouseButton(0);
+            mPointer.button(0, false, mTargetX, mTargetY);
             mPhase = 4;
             return false;
         default:

@@ -25,7 +25,17 @@ public:
     typedef std::function<bool()> Condition;
     typedef std::function<VX::Widget*()> Finder;
 
+    // Where the driver's pointer moves and clicks go: by default the scripted
+    // mouse; a window's own event queue when a test sets one. x, y are the
+    // pointer's new place, dx, dy the move that takes it there.
+    struct Pointer
+    {
+        std::function<void(int x, int y, int dx, int dy)> move;
+        std::function<void(int button, bool down, int x, int y)> button;
+    };
+
     MenuDriver(Container* root, double deadlineSeconds);
+    void SetPointer(const Pointer& pointer) { mPointer = pointer; }
 
     // Waits until the condition holds.
     void WaitFor(const std::string& what, Condition condition);
@@ -75,6 +85,7 @@ private:
     int mTargetX;
     int mTargetY;
     int mPhase;
+    Pointer mPointer;
 };
 
 } // namespace TestSupport

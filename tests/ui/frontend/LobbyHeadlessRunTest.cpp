@@ -17,6 +17,8 @@
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "platform/input/ScriptedInput.h"
+#include "tests/platform/support/SdlEventQueue.h"
+#include "tests/support/GlScreenshot.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/TempFolder.h"
 #include "ui/InterfaceShell.h"
@@ -87,77 +89,42 @@ bool LobbyShown()
            screen->GetStartButton()->IsEnabled();
 }
 
-class LobbyHeadlessRun : public ::testing::Test
+// SKIRMISH, a hard computer in slot 3, slot 1 on slot 2's team, START, and
+// 300 steps of the game.
+void SkirmishScript(MenuDriver& driver, StartedGame& started)
 {
-protected:
-    void SetUp() override
-    {
-        namespace fs = std::filesystem;
-        mFolder.reset(new TestSupport::TempFolder("lobbyrun"));
-        const std::string game = TARNWICK_GAME_DIR;
-        fs::create_directory_symlink(game + "/data", "data");
-        fs::copy(game + "/Renderers", "Renderers", fs::copy_options::recursive);
-        fs::copy(game + "/config", "config", fs::copy_options::recursive);
-        TestSupport::WriteFile("config/system.ini",
-                               "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-        TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n");
-        // No splash wait: the game starts once its pre-simulation has run.
-        TestSupport::WriteFile("config/user.ini", "[Startup]\nSplashDelay=0\n");
-        setenv("TARNWICK_PROGRAM_DIR", mFolder->Path().c_str(), 1);
-        PlatformInput::ScriptedInput::Reset();
-    }
-    void TearDown() override
-    {
-        InterfaceShell::Install(nullptr);
-        PlatformInput::ScriptedInput::Reset();
-        unsetenv("TARNWICK_PROGRAM_DIR");
-        mFolder.reset();
-    }
-    int Run(DrivenShell& shell)
-    {
-        InterfaceShell::Install(&shell);
-        char program[] = "tarnwick";
-        char* argv[] = {program, nullptr};
-        return GameMain(1, argv);
-    }
-    static std::string Steps(const MenuDriver& driver)
-    {
-        std::string text;
-        for (const std::string& step : driver.GetLog())
-            text += "  " + step + "\n";
-        return text;
-    }
-    std::unique_ptr<TestSupport::TempFolder> mFolder;
-};
-} // namespace
-
-TEST_F(LobbyHeadlessRun, SkirmishRowsAndStartPlayTheChosenFamilies)
-{
-    StartedGame started;
-    DrivenShell shell([&started](MenuDriver& driver) {
-        OpenSinglePlayerItem(driver, "SKIRMISH");
-        driver.WaitFor("the lobby with its eight rows and the start on", LobbyShown);
-        // Slot 3 gets a hard computer, slot 1 joins slot 2's team.
-        driver.Click("row 3's kind", []() { return LobbyShown() ? Lobby()->GetKindButton(3) : nullptr; });
-        driver.ClickListItem("  CPU-hard");
-        // The row's text is cut to its width ("CPU-h...").
-        driver.WaitFor("row 3 reads CPU-hard", []() {
-            return LobbyShown() && Lobby()->GetNameLabel(3)->GetText().compare(0, 5, "CPU-h") == 0;
-        });
-        driver.Click("row 1's team", []() { return LobbyShown() ? Lobby()->GetTeamButton(1) : nullptr; });
-        driver.ClickListItem("  3");
-        driver.WaitFor("row 1 is on team 3", []() {
-            return LobbyShown() && Lobby()->GetTeamLabel(1)->GetText() == "3";
-        });
-        driver.Do("play 300 steps, then quit", []() { gGame->mQuitAfterSteps = 300; });
-        driver.Click("START", []() { return LobbyShown() ? Lobby()->GetStartButton() : nullptr; });
-        TakeStartedGame(driver, started);
+    OpenSinglePlayerItem(driver, "SKIRMISH");
+    driver.WaitFor("the lobby with its eight rows and the start on", LobbyShown);
+    // Slot 3 gets a hard computer, slot 1 joins slot 2's team.
+    driver.Click("row 3's kind", []() { return LobbyShown() ? Lobby()->GetKindButton(3) : nullptr; });
+    driver.ClickListItem("  CPU-hard");
+    // The row's text is cut to its width ("CPU-h...").
+    driver.WaitFor("row 3 reads CPU-hard", []() {
+        return LobbyShown() && Lobby()->GetNameLabel(3)->GetText().compare(0, 5, "CPU-h") == 0;
     });
-    const int code = Run(shell);
+    driver.Click("row 1's team", []() { return LobbyShown() ? Lobby()->GetTeamButton(1) : nullptr; });
+    driver.ClickListItem("  3");
+    driver.WaitFor("row 1 is on team 3", []() {
+        return LobbyShown() && Lobby()->GetTeamLabel(1)->GetText() == "3";
+    });
+    driver.Do("play 300 steps, then quit", []() { gGame->mQuitAfterSteps = 300; });
+    driver.Click("START", []() { return LobbyShown() ? Lobby()->GetStartButton() : nullptr; });
+    TakeStartedGame(driver, started);
+}
 
+std::string StepsOf(const MenuDriver& driver)
+{
+    std::string text;
+    for (const std::string& step : driver.GetLog())
+        text += "  " + step + "\n";
+    return text;
+}
+
+void ExpectSkirmishPlayed(int code, DrivenShell& shell, const StartedGame& started)
+{
     EXPECT_EQ(0, code);
     ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
-                                                      << Steps(*shell.mDriver);
+                                                      << StepsOf(*shell.mDriver);
     ASSERT_TRUE(started.taken);
     EXPECT_EQ("data/maps/samplecity/samplecity.ini", started.mapIni);
     // The map has room for four families: the host and slots 1 to 3.
@@ -173,6 +140,54 @@ TEST_F(LobbyHeadlessRun, SkirmishRowsAndStartPlayTheChosenFamilies)
     EXPECT_NE(std::string::npos, log.find("Game::Run(): 300 steps played past the pre-simulation, quitting"));
     EXPECT_EQ(std::string::npos, log.find("out of sync"));
     EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
+}
+
+class LobbyHeadlessRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        mFolder.reset(new TestSupport::TempFolder("lobbyrun"));
+        const std::string game = TARNWICK_GAME_DIR;
+        fs::create_directory_symlink(game + "/data", "data");
+        fs::copy(game + "/Renderers", "Renderers", fs::copy_options::recursive);
+        fs::copy(game + "/config", "config", fs::copy_options::recursive);
+        UseRenderer("RendererNull.so");
+        TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n");
+        // No splash wait: the game starts once its pre-simulation has run.
+        TestSupport::WriteFile("config/user.ini", "[Startup]\nSplashDelay=0\n");
+        setenv("TARNWICK_PROGRAM_DIR", mFolder->Path().c_str(), 1);
+        PlatformInput::ScriptedInput::Reset();
+    }
+    void TearDown() override
+    {
+        InterfaceShell::Install(nullptr);
+        PlatformInput::ScriptedInput::Reset();
+        unsetenv("TARNWICK_PROGRAM_DIR");
+        mFolder.reset();
+    }
+    static void UseRenderer(const std::string& module)
+    {
+        TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\" + module + "\n");
+    }
+    int Run(DrivenShell& shell)
+    {
+        InterfaceShell::Install(&shell);
+        char program[] = "tarnwick";
+        char* argv[] = {program, nullptr};
+        return GameMain(1, argv);
+    }
+    std::unique_ptr<TestSupport::TempFolder> mFolder;
+};
+} // namespace
+
+TEST_F(LobbyHeadlessRun, SkirmishRowsAndStartPlayTheChosenFamilies)
+{
+    StartedGame started;
+    DrivenShell shell([&started](MenuDriver& driver) { SkirmishScript(driver, started); });
+    const int code = Run(shell);
+    ExpectSkirmishPlayed(code, shell, started);
 }
 
 TEST_F(LobbyHeadlessRun, CampaignAcceptWithoutSavegamesPlaysTheFirstLevel)
@@ -195,7 +210,7 @@ TEST_F(LobbyHeadlessRun, CampaignAcceptWithoutSavegamesPlaysTheFirstLevel)
 
     EXPECT_EQ(0, code);
     ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
-                                                      << Steps(*shell.mDriver);
+                                                      << StepsOf(*shell.mDriver);
     ASSERT_TRUE(started.taken);
     // Level 0 of the campaign list, with the computer families the map has room for.
     EXPECT_EQ("data/maps/samplecity/samplecity.ini", started.mapIni);
@@ -234,9 +249,36 @@ TEST_F(LobbyHeadlessRun, LeavingTheLobbyEndsItsSessionWithoutConnectionLost)
 
     EXPECT_EQ(0, code);
     ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
-                                                      << Steps(*shell.mDriver);
+                                                      << StepsOf(*shell.mDriver);
     EXPECT_TRUE(shell.mDriver->IsFinished());
     const std::string log = TestSupport::ReadFile("console.log");
     EXPECT_EQ(std::string::npos, log.find("Connection lost!")) << log;
     EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
+}
+
+// The same skirmish in a window of the OpenGL module under a virtual X server:
+// the driver's moves and clicks are SDL events in SDL's own queue, which the
+// window's input devices read. Needs a display (xvfb-run -a).
+class LobbySkirmishScreenshotTest : public LobbyHeadlessRun
+{
+};
+
+TEST_F(LobbySkirmishScreenshotTest, SkirmishInTheGlWindowIsClickedThroughSdlEvents)
+{
+    if (!TestSupport::GlScreenshot::HaveDisplay())
+        GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+    UseRenderer("RendererOGL.so");
+    StartedGame started;
+    DrivenShell shell([&started](MenuDriver& driver) {
+        MenuDriver::Pointer sdl;
+        sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
+        sdl.button = [](int button, bool down, int x, int y) {
+            TestSupport::SdlEventQueue::PushMouseButton(button, down, x, y);
+        };
+        driver.SetPointer(sdl);
+        driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+        SkirmishScript(driver, started);
+    });
+    const int code = Run(shell);
+    ExpectSkirmishPlayed(code, shell, started);
 }

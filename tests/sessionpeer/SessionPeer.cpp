@@ -346,6 +346,14 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
         if (gDrawFrames && gRenderer != nullptr && gRenderer->BeginFrame())
         {
             game.Render();
+            // No unit marks what it sees on the map yet, so the world's
+            // drawing reaches none of them; drawn as remembered ones, every
+            // character starts its new line as a seen one would.
+            for (int id : gActiveCharacterIDs)
+            {
+                if (Character* character = Character::FromID(id))
+                    character->Render(true);
+            }
             gRenderer->EndFrame();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -140,8 +140,11 @@ TEST(CharacterOrdersProcessTest, ACityPlayedTwiceDrawnOrNotChoosesTheSameLines)
     {
         SCOPED_TRACE(word);
         const std::vector<std::string> once = PeerLines(first, word);
+        const std::vector<std::string> twice = PeerLines(again, word);
         EXPECT_FALSE(once.empty()) << output;
-        EXPECT_EQ(PeerLines(again, word), once);
+        ASSERT_EQ(twice.size(), once.size()) << output;
+        for (size_t i = 0; i < once.size(); ++i)
+            ASSERT_EQ(twice[i], once[i]) << "the drawn game parts at line " << i;
     }
     EXPECT_GE(PeerLines(first, "LINE").size(), 3u) << output;
     const std::vector<std::string> drawn = PeerLines(again, "DRAWN");

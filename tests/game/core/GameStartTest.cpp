@@ -25,6 +25,7 @@
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/PlayerSetup.h"
+#include "game/core/SpeechEventManager.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
@@ -270,6 +271,21 @@ TEST_F(GameStartTest, LoadingMarksShowTheLocalisedWordWithThePercentage)
 
 // The stop frees what the start built; the navigation grid stays until the
 // next start builds it again, and the catalogue keeps the map's objects.
+// The pools are shared by every speaker: counts left by the last game (a
+// line never given back) would let this machine's units speak less, and so
+// draw otherwise, than a machine that starts fresh.
+TEST_F(GameStartTest, TheSpeechPoolsStartEmptyWhateverTheLastGameLeft)
+{
+    for (int pool = 0; pool < SpeechEventManager::kPoolCount; ++pool)
+        gSpeechEventManager.AcquirePool(pool);
+    UseMap("");
+    NewGame();
+    mGame->StartGame();
+    for (int pool = 0; pool < SpeechEventManager::kPoolCount; ++pool)
+        EXPECT_EQ(gSpeechEventManager.GetPoolCount(pool), 0) << "pool " << pool;
+    gSpeechEventManager.ResetPools();
+}
+
 TEST_F(GameStartTest, TheStopFreesThePerGameObjectsButKeepsTheNavigationGrid)
 {
     UseMap("");

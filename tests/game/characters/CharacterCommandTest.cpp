@@ -14,6 +14,7 @@
 #include "game/core/GameTime.h"
 #include "game/core/SpeechEventManager.h"
 #include "game/core/World.h"
+#include "tests/game/characters/CharacterTableSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace
@@ -176,14 +177,7 @@ protected:
 
     void TearDown() override
     {
-        for (Character*& character : gCharacterTable)
-        {
-            delete character;
-            character = nullptr;
-        }
-        gCharacterTable.clear();
-        gActiveCharacterIDs.clear();
-        gFreeCharacterIDs.clear();
+        CharacterTableSupport::DeleteCharacters();
         gSpeechEventManager.Clear();
         gRandomCharacters = mSavedCharacters;
         gRandomGeneral = mSavedGeneral;

@@ -9,6 +9,7 @@
 #include "game/core/Command.h"
 #include "game/core/Serializable.h"
 #include "game/core/World.h"
+#include "tests/game/characters/CharacterTableSupport.h"
 
 namespace
 {
@@ -18,14 +19,7 @@ class CharacterFunctionTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        for (Character*& character : gCharacterTable)
-        {
-            delete character;
-            character = nullptr;
-        }
-        gCharacterTable.clear();
-        gActiveCharacterIDs.clear();
-        gFreeCharacterIDs.clear();
+        CharacterTableSupport::DeleteCharacters();
     }
 
     Character* Place(int id)

@@ -18,6 +18,7 @@
 #include "game/core/World.h"
 #include "game/objects/WordNotification.h"
 #include "platform/sound/RecordingSoundDevice.h"
+#include "tests/game/characters/CharacterTableSupport.h"
 #include "tests/support/TempFolder.h"
 
 using PlatformSound::RecordingSoundDevice;
@@ -90,11 +91,7 @@ protected:
 
     void TearDown() override
     {
-        for (Character*& character : gCharacterTable)
-        {
-            delete character;
-            character = nullptr;
-        }
+        CharacterTableSupport::DeleteCharacters();
         mWorld->Clear();
         g_pWorld = nullptr;
         mWorld.reset();

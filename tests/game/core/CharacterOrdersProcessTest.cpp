@@ -45,20 +45,6 @@ std::set<std::string> EventsOf(const std::vector<std::string>& lines)
     return events;
 }
 
-// The sample city as the peers load it (the game folder's data, voices and
-// speech events among it) with the null renderer and the lobby seed fixed.
-void PrepareCityFolder()
-{
-    namespace fs = std::filesystem;
-    const fs::path game(TARNWICK_GAME_DIR);
-    fs::create_directory_symlink(game / "data", "data");
-    fs::create_directories("Renderers");
-    fs::copy_file(game / "Renderers" / "RendererNull.so", "Renderers/RendererNull.so");
-    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-    TestSupport::WriteFile("config/rk.ini", TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/config/rk.ini") +
-                                                "\n[Server]\nRandomRandom=0\n");
-    TestSupport::WriteFile("city.ini", TestSupport::ReadFile((game / "data/maps/samplecity/samplecity.ini").string()));
-}
 } // namespace
 
 // Two machines, each a process of its own on 127.0.0.1, order their capos
@@ -128,7 +114,7 @@ TEST(CharacterOrdersProcessTest, OrdersAndSpeechKeepTwoMachinesAndTheReplayInSte
 TEST(CharacterOrdersProcessTest, ACityPlayedTwiceDrawnOrNotChoosesTheSameLines)
 {
     TestSupport::TempFolder folder("ordercity");
-    PrepareCityFolder();
+    SessionTest::PrepareCityFolder();
     PeerRun run = RunPeers({"host 300 0 map=city.ini twice drawn orders"});
     const std::string& output = run.output[0];
     ASSERT_EQ(run.status[0], 0) << output;

@@ -611,22 +611,6 @@ TEST_F(SkirmishTest, AStopThatArrivesWhileLoadingIsCarriedOutWhenTheStartEnds)
 
 namespace
 {
-// The sample city as the peers load it: the game folder's data, the null
-// renderer, the shipped settings with the lobby seed fixed, and the city's own
-// map ini.
-void PrepareCityFolder()
-{
-    namespace fs = std::filesystem;
-    const fs::path game(TARNWICK_GAME_DIR);
-    fs::create_directory_symlink(game / "data", "data");
-    fs::create_directories("Renderers");
-    fs::copy_file(game / "Renderers" / "RendererNull.so", "Renderers/RendererNull.so");
-    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-    TestSupport::WriteFile("config/rk.ini", TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/config/rk.ini") +
-                                                "\n[Server]\nRandomRandom=0\n");
-    TestSupport::WriteFile("city.ini", TestSupport::ReadFile((game / "data/maps/samplecity/samplecity.ini").string()));
-}
-
 // Each "STEP" line's step, six synchronisation values and digest, of one game.
 std::vector<std::string> StepsOf(const std::string& output)
 {
@@ -639,7 +623,7 @@ std::vector<std::string> StepsOf(const std::string& output)
 TEST(GameStartProcessesTest, HostAndClientPlayTheSampleCityInStep)
 {
     TestSupport::TempFolder folder("city_peers");
-    PrepareCityFolder();
+    SessionTest::PrepareCityFolder();
     SessionTest::PeerRun run = SessionTest::RunPeers({"host 300 1 map=city.ini", "join 300 Alice map=city.ini"});
     for (size_t i = 0; i < run.output.size(); ++i)
     {
@@ -665,7 +649,7 @@ TEST(GameStartProcessesTest, HostAndClientPlayTheSampleCityInStep)
 TEST(GameStartProcessesTest, OneGamePlayedTwiceIsTheSameAtEveryStep)
 {
     TestSupport::TempFolder folder("city_twice");
-    PrepareCityFolder();
+    SessionTest::PrepareCityFolder();
     SessionTest::PeerRun run = SessionTest::RunPeers({"host 300 0 map=city.ini twice drawn"});
     const std::string& output = run.output[0];
     ASSERT_EQ(run.status[0], 0) << output;

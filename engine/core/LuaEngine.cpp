@@ -785,6 +785,23 @@ void LuaEngine::KillScript(int id)
     }
 }
 
+void LuaEngine::StopAllScripts()
+{
+    // The script being resumed is closed by the update once it has returned.
+    std::list<RunningScript>::iterator it = mScripts.begin();
+    while (it != mScripts.end())
+    {
+        if (it->mId == mResumingId && mResumingId >= 0)
+        {
+            mResumingKilled = true;
+            ++it;
+            continue;
+        }
+        lua_close(it->mState);
+        it = mScripts.erase(it);
+    }
+}
+
 namespace
 {
 // A console line that a sandboxed script issued hands its sandbox on.

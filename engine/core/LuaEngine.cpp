@@ -634,11 +634,14 @@ std::vector<std::string> LuaEngine::RunOneShotScript(const std::string& fileName
         {
             size_t length = 0;
             const char* s = lua_tolstring(state, index, &length);
-            results.push_back(std::string(s, length));
+            // "?" is what a caller's own conversion makes of anything else:
+            // it is left out like those values.
+            if (!(length == 1 && s[0] == '?'))
+                results.push_back(std::string(s, length));
             break;
         }
         default:
-            break; // "?" is left out
+            break;
         }
     }
     lua_close(state);

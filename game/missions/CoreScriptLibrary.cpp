@@ -490,58 +490,44 @@ int RkAutoSave(lua_State* state)
     return 0;
 }
 
-const ScriptFunctionEntry kDeterministicTable[] = {
-    {"startscript", RkStartScript},
-    {"startdeterministicscript", RkStartDeterministicScriptHere},
-    {"rand", RkRandDeterministic},
-    {"getgametime", RkGetGameTime},
-    {"gettimestep", RkGetTimeStep},
-    {"getvehicleposition", RkGetVehiclePosition},
-    {"isvehiclevalid", RkIsVehicleValid},
-    {"onscreenmessage", RkOnScreenMessage},
-    {"userdatatostring", RkUserdataToString},
-    {"stringtouserdata", RkStringToUserdata},
-    {"localize", RkLocalize},
-    {"splashscreen", RkSplashScreen},
-    {"endgame", RkEndGameDeterministic},
-    {"addspkey", RkAddSpKey},
-    {"deletespkey", RkDeleteSpKey},
-    {"getspkey", RkGetSpKey},
-    {"formatseconds", RkFormatSeconds},
-    {"setobjective", RkSetObjective},
-    {"definewstag", RkDefineWsTag},
-    {"iswstagdefined", RkIsWsTagDefined},
-    {"autosave", RkAutoSave},
-    {nullptr, nullptr},
+// Both engines' functions in table order; three have a variant per engine.
+struct CoreFunction
+{
+    const char* name;
+    ScriptFunction deterministic;
+    ScriptFunction local;
 };
 
-const ScriptFunctionEntry kLocalTable[] = {
-    {"startscript", RkStartScript},
-    {"startdeterministicscript", RkStartDeterministicScriptByOrder},
-    {"rand", RkRandLocal},
-    {"getgametime", RkGetGameTime},
-    {"gettimestep", RkGetTimeStep},
-    {"getvehicleposition", RkGetVehiclePosition},
-    {"isvehiclevalid", RkIsVehicleValid},
-    {"onscreenmessage", RkOnScreenMessage},
-    {"userdatatostring", RkUserdataToString},
-    {"stringtouserdata", RkStringToUserdata},
-    {"localize", RkLocalize},
-    {"splashscreen", RkSplashScreen},
-    {"endgame", RkEndGameLocal},
-    {"addspkey", RkAddSpKey},
-    {"deletespkey", RkDeleteSpKey},
-    {"getspkey", RkGetSpKey},
-    {"formatseconds", RkFormatSeconds},
-    {"setobjective", RkSetObjective},
-    {"definewstag", RkDefineWsTag},
-    {"iswstagdefined", RkIsWsTagDefined},
-    {"autosave", RkAutoSave},
-    {nullptr, nullptr},
+const CoreFunction kTable[] = {
+    {"startscript", RkStartScript, RkStartScript},
+    {"startdeterministicscript", RkStartDeterministicScriptHere, RkStartDeterministicScriptByOrder},
+    {"rand", RkRandDeterministic, RkRandLocal},
+    {"getgametime", RkGetGameTime, RkGetGameTime},
+    {"gettimestep", RkGetTimeStep, RkGetTimeStep},
+    {"getvehicleposition", RkGetVehiclePosition, RkGetVehiclePosition},
+    {"isvehiclevalid", RkIsVehicleValid, RkIsVehicleValid},
+    {"onscreenmessage", RkOnScreenMessage, RkOnScreenMessage},
+    {"userdatatostring", RkUserdataToString, RkUserdataToString},
+    {"stringtouserdata", RkStringToUserdata, RkStringToUserdata},
+    {"localize", RkLocalize, RkLocalize},
+    {"splashscreen", RkSplashScreen, RkSplashScreen},
+    {"endgame", RkEndGameDeterministic, RkEndGameLocal},
+    {"addspkey", RkAddSpKey, RkAddSpKey},
+    {"deletespkey", RkDeleteSpKey, RkDeleteSpKey},
+    {"getspkey", RkGetSpKey, RkGetSpKey},
+    {"formatseconds", RkFormatSeconds, RkFormatSeconds},
+    {"setobjective", RkSetObjective, RkSetObjective},
+    {"definewstag", RkDefineWsTag, RkDefineWsTag},
+    {"iswstagdefined", RkIsWsTagDefined, RkIsWsTagDefined},
+    {"autosave", RkAutoSave, RkAutoSave},
 };
 } // namespace
 
 void RegisterCoreScriptLibrary(lua_State* state, bool deterministic)
 {
-    ScriptApi::RegisterLibrary(state, "rk", deterministic ? kDeterministicTable : kLocalTable);
+    ScriptFunctionEntry entries[sizeof(kTable) / sizeof(kTable[0]) + 1] = {};
+    size_t count = 0;
+    for (const CoreFunction& function : kTable)
+        entries[count++] = {function.name, deterministic ? function.deterministic : function.local};
+    ScriptApi::RegisterLibrary(state, "rk", entries);
 }

@@ -103,34 +103,36 @@ bool CheckValidCharacter(lua_State* state, int id)
     return false;
 }
 
-bool CheckValidVehicle(lua_State* state, int id)
+namespace
+{
+// -1 is no object; an id beyond the table or of an empty slot raises.
+template <typename T>
+bool CheckValidSlot(lua_State* state, int id, const std::vector<T*>& table, const char* beyond, const char* empty)
 {
     if (id == -1)
         return false;
-    int highest = static_cast<int>(gVehicles.size()) - 1;
-    if (static_cast<uint32_t>(id) > static_cast<uint32_t>(highest) || highest < 0)
-        ScriptApi::Error(state, "CheckValidVehicle(): id '%d' is invallid. Vehicle ID's cannot (currently) exceed %d.",
-                         id, highest);
-    if (!gVehicles[static_cast<size_t>(id)])
-        ScriptApi::Error(state,
-                         "CheckValidVehicle(): id '%d' is invallid. The specified vehicle does not exist (may have "
-                         "been destroyed).",
-                         id);
+    int highest = static_cast<int>(table.size()) - 1;
+    if (highest < 0 || static_cast<uint32_t>(id) > static_cast<uint32_t>(highest))
+        ScriptApi::Error(state, beyond, id, highest);
+    if (!table[static_cast<size_t>(id)])
+        ScriptApi::Error(state, empty, id);
     return true;
+}
+} // namespace
+
+bool CheckValidVehicle(lua_State* state, int id)
+{
+    return CheckValidSlot(state, id, gVehicles,
+                          "CheckValidVehicle(): id '%d' is invallid. Vehicle ID's cannot (currently) exceed %d.",
+                          "CheckValidVehicle(): id '%d' is invallid. The specified vehicle does not exist (may have "
+                          "been destroyed).");
 }
 
 bool CheckValidBuilding(lua_State* state, int id)
 {
-    if (id == -1)
-        return false;
-    int highest = static_cast<int>(gBuildings.size()) - 1;
-    if (static_cast<uint32_t>(id) > static_cast<uint32_t>(highest) || highest < 0)
-        ScriptApi::Error(state,
-                         "CheckValidBuilding(): id '%d' is invallid. Building ID's cannot (currently) exceed %d.", id,
-                         highest);
-    if (!gBuildings[static_cast<size_t>(id)])
-        ScriptApi::Error(state, "CheckValidBuilding(): id '%d' is invallid. The specified reference is NULL.", id);
-    return true;
+    return CheckValidSlot(state, id, gBuildings,
+                          "CheckValidBuilding(): id '%d' is invallid. Building ID's cannot (currently) exceed %d.",
+                          "CheckValidBuilding(): id '%d' is invallid. The specified reference is NULL.");
 }
 
 bool CheckValidAmmoPool(lua_State* state, int id)

@@ -40,7 +40,7 @@ int KindLookup(const char* name)
     return static_cast<int>(GetBusinessKindByName(name));
 }
 
-int TypeLookup(const char* name)
+int BuildingTypeLookup(const char* name)
 {
     return static_cast<int>(GetBuildingTypeByName(name));
 }
@@ -50,38 +50,34 @@ int CharacterTypeLookup(const char* name)
     return static_cast<int>(GetCharacterType(name));
 }
 
-// 0 (any) when absent; "GENERAL" names 0 too and is refused with the unknown.
-int KindArgument(lua_State* state, int index)
+// A name of one of the game's name tables, compared without regard to case:
+// absent gives the "any" value, a name the table does not know (or that names
+// "any") raises the message.
+int NamedArgument(lua_State* state, int index, int (*lookup)(const char*), int any, const char* invalid)
 {
     if (ScriptApi::IsAbsent(state, index))
-        return 0;
+        return any;
     char name[64];
-    int kind = CopyName(state, index, name, sizeof(name)) ? KindLookup(name) : 0;
-    if (kind == 0)
-        ScriptApi::ArgError(state, index, "Building kind is invalid.");
-    return kind;
+    int value = CopyName(state, index, name, sizeof(name)) ? lookup(name) : any;
+    if (value == any)
+        ScriptApi::ArgError(state, index, invalid);
+    return value;
+}
+
+// "GENERAL" names 0, the any kind, and is refused with the unknown names.
+int KindArgument(lua_State* state, int index)
+{
+    return NamedArgument(state, index, KindLookup, 0, "Building kind is invalid.");
 }
 
 int BuildingTypeArgument(lua_State* state, int index)
 {
-    if (ScriptApi::IsAbsent(state, index))
-        return -1;
-    char name[64];
-    int type = CopyName(state, index, name, sizeof(name)) ? TypeLookup(name) : -1;
-    if (type == -1)
-        ScriptApi::ArgError(state, index, "Building type is invalid.");
-    return type;
+    return NamedArgument(state, index, BuildingTypeLookup, -1, "Building type is invalid.");
 }
 
 int CharacterTypeArgument(lua_State* state, int index)
 {
-    if (ScriptApi::IsAbsent(state, index))
-        return -1;
-    char name[64];
-    int type = CopyName(state, index, name, sizeof(name)) ? CharacterTypeLookup(name) : -1;
-    if (type == -1)
-        ScriptApi::ArgError(state, index, "Character type is invalid.");
-    return type;
+    return NamedArgument(state, index, CharacterTypeLookup, -1, "Character type is invalid.");
 }
 
 // Null when absent.

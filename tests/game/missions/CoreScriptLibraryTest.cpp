@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,25 @@ int TestTag(lua_State* state)
     ScriptApi::PushTaggedValue(state, static_cast<uint32_t>(ScriptApi::CheckNumber(state, 1)) << 29);
     return 1;
 }
-const ScriptFunctionEntry kTestTable[] = {
-    {"vehicle3", TestVehicle3}, {"character5", TestCharacter5}, {"tag", TestTag}, {nullptr, nullptr}};
+// The shared checks, on a plain number.
+int TestCheck(lua_State* state)
+{
+    int id = static_cast<int>(ScriptApi::CheckNumber(state, 2));
+    // No C++ object may be alive when a check raises.
+    const char* which = ScriptApi::CheckString(state, 1, nullptr);
+    bool valid = !std::strcmp(which, "vehicle")     ? CheckValidVehicle(state, id)
+                 : !std::strcmp(which, "building")  ? CheckValidBuilding(state, id)
+                 : !std::strcmp(which, "ammo")      ? CheckValidAmmoPool(state, id)
+                 : !std::strcmp(which, "character") ? CheckValidCharacter(state, id)
+                                                    : CheckValidFamily(state, id);
+    ScriptApi::PushBoolean(state, valid);
+    return 1;
+}
+const ScriptFunctionEntry kTestTable[] = {{"vehicle3", TestVehicle3},
+                                          {"character5", TestCharacter5},
+                                          {"tag", TestTag},
+                                          {"check", TestCheck},
+                                          {nullptr, nullptr}};
 void RegisterTestLibrary(lua_State* state)
 {
     ScriptApi::RegisterLibrary(state, "test", kTestTable);
@@ -119,6 +137,36 @@ TEST_F(CoreScriptLibraryTest, ChecksRaiseTheirMessages)
     EXPECT_EQ(Call("return rk.isvehiclevalid(test.vehicle3())", RegisterTestLibrary), (Lines{"true"}));
     EXPECT_EQ(Call("local x, z = rk.getvehicleposition(test.vehicle3()) return x .. ' ' .. z", RegisterTestLibrary),
               (Lines{"12.5 -4"}));
+}
+
+TEST_F(CoreScriptLibraryTest, SharedChecksTable)
+{
+    struct Case
+    {
+        const char* call;
+        const char* result; // "true", "false" or a part of the message raised
+    } cases[] = {
+        {"'vehicle', 0", "Vehicle ID's cannot (currently) exceed -1."},
+        {"'vehicle', -1", "false"},
+        {"'building', 2", "CheckValidBuilding(): id '2' is invallid. Building ID's cannot (currently) exceed -1."},
+        {"'ammo', 8", "true"},
+        {"'ammo', 9", "CheckValidAmmoPool(): id '9' is invallid. AmmoPool ID's cannot exceed 8."},
+        {"'ammo', -1", "CheckValidAmmoPool(): id '-1' is invallid."},
+        {"'family', -1", "false"},
+        {"'family', 7", "true"},
+        {"'family', -2", "CheckValidFamily(): id '-2' is invallid."},
+        {"'character', 3", "CheckValidCharacter(): id '3' is invallid. The specified character does not exist"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string raised = Raised(std::string("error(tostring(test.check(") + c.call + ")), 0)", RegisterTestLibrary);
+        EXPECT_NE(raised.find(c.result), std::string::npos) << c.call << " gave " << raised;
+    }
+    gVehicles.assign(2, nullptr);
+    EXPECT_NE(Raised("test.check('vehicle', 1)", RegisterTestLibrary)
+                  .find("CheckValidVehicle(): id '1' is invallid. The specified vehicle does not exist (may have been "
+                        "destroyed)."),
+              std::string::npos);
 }
 
 TEST_F(CoreScriptLibraryTest, FormatSecondsTable)

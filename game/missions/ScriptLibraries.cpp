@@ -81,6 +81,11 @@ double Tanh(double x)
     return (e - 1.0) / (e + 1.0);
 }
 
+double Truncated(double x)
+{
+    return x < 0.0 ? VX::Ceil(x) : VX::Floor(x);
+}
+
 // math.random in the interpreter's ranges, drawn from the script generator.
 int DeterministicRandomNumber(lua_State* state)
 {
@@ -101,8 +106,9 @@ int DeterministicRandomNumber(lua_State* state)
         low = ScriptApi::CheckNumber(state, 1);
         high = ScriptApi::CheckNumber(state, 2);
     }
-    low = VX::Floor(low);
-    high = VX::Floor(high);
+    // The interpreter reads the bounds as integers, cut towards zero.
+    low = Truncated(low);
+    high = Truncated(high);
     if (!(low <= high))
         return ScriptApi::ArgError(state, count, "interval is empty");
     double r = gRandomScript.NextFloat();

@@ -7,6 +7,7 @@
 #include "engine/core/ScriptApi.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/Message.h"
+#include "game/core/SaveGameStore.h"
 #include "game/core/World.h"
 #include "game/missions/FrontEndRequests.h"
 #include "game/missions/ScriptIds.h"
@@ -167,6 +168,26 @@ TEST_F(CoreScriptLibraryTest, SharedChecksTable)
                   .find("CheckValidVehicle(): id '1' is invallid. The specified vehicle does not exist (may have been "
                         "destroyed)."),
               std::string::npos);
+}
+
+// A save point's id goes to the store one higher; the same point twice in a
+// game saves once.
+TEST_F(CoreScriptLibraryTest, AutoSaveSavesEachPointOnceUnderItsIdPlusOne)
+{
+    gSaveGameStore.Clear();
+    EXPECT_EQ(Raised("rk.autosave(6.9, 'Docks') rk.autosave(6, 'Again', 'docks.png')"), "no error");
+    const std::string folder = gSaveGameStore.GetSaveFolder();
+    const std::string saved = TestSupport::ReadFile(folder + "1.dat");
+    EXPECT_FALSE(TestSupport::FileExists(folder + "2.dat"));
+    // Tag, version, the name, the image path, then the points reached.
+    ASSERT_GT(saved.size(), 30u);
+    EXPECT_EQ(saved.substr(12, 5), "Docks");
+    size_t imageLength = static_cast<unsigned char>(saved[17]);
+    size_t points = 17 + 4 + imageLength;
+    ASSERT_GT(saved.size(), points + 8);
+    EXPECT_EQ(saved[points], 1);
+    EXPECT_EQ(saved[points + 4], 7);
+    gSaveGameStore.Clear();
 }
 
 TEST_F(CoreScriptLibraryTest, FormatSecondsTable)

@@ -4,8 +4,9 @@
 // game through the stop handshake and prints what the others must agree on;
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
-//   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]] [orders]
-//   sessionpeer join <steps> <nick> [forge] [map=<ini>] [orders]
+//   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]] [local=<script>]
+//                    [orders]
+//   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders]
 //   sessionpeer replay <steps> <file>
 // "clientstops": a client, not the host, ends the game. "forge": this client
 // sends a pause flag to everyone during the game and, at its end, asks for the
@@ -22,6 +23,8 @@
 // of the speech events, a move to a point that is no number), so that orders
 // and the lines they make a character say travel through the lockstep. Every
 // machine loads the speech events from the current folder's data.
+// "local": this machine starts that script in its local script engine once
+// the game has started.
 // Output:
 //   "STEP <step> <six synchronisation values> <world digest>" for each step the
 //     host (or the replay) contributes, the digest taken once the step is done;
@@ -36,6 +39,8 @@
 //   "LINE <step> <character> <event> <argument> <sample> <duration>" whenever
 //     a character's speech line is a new one at that point;
 //   "CAPOS <angle> <status>" of the capos of families 0 to 3 after "FINAL";
+//   "SCRIPTS <ids>" the deterministic scripts still running at the end, and
+//     "TAGS <tag>|<tag>..." the world tags the scripts defined;
 //   "PAUSED <step>" when the world was paused; "HANDSHAKE <answered> <of>"
 //   (host) when the stop handshake closed; "READY" when it closed for this
 //   machine; "RESULT <code>" (0 when every stage was reached).
@@ -78,6 +83,8 @@
 #include "game/map/logic/Map.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
+#include "game/missions/CoreScriptLibrary.h"
+#include "game/missions/ScriptManager.h"
 
 using Clock = std::chrono::steady_clock;
 using VX::Network;
@@ -104,6 +111,8 @@ std::vector<char> gLastLobby;
 std::set<uint32_t> gReadyAnswers;
 // The game now playing is drawn every loop.
 bool gDrawFrames = false;
+// The local script this machine starts with each game; empty for none.
+std::string gLocalScript;
 
 bool Before(Clock::time_point deadline)
 {
@@ -386,6 +395,8 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
         }
         std::printf("TOPS %d %d\n", tops, windows);
     }
+    if (!gLocalScript.empty())
+        gScriptManager.StartLocalScript(gLocalScript, {});
     const bool reached = PlayTo(game, steps, orders, forgePause, deadline);
     if (gDrawFrames && gTileEngine != nullptr)
         std::printf("DRAWN %d\n", gTileEngine->mRenderStamp);
@@ -401,6 +412,16 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
         else
             std::printf(" -");
     }
+    std::printf("\n");
+    std::printf("SCRIPTS");
+    for (int id = 0; id < 64; ++id)
+    {
+        if (gScriptManager.IsScriptAlive(id))
+            std::printf(" %d", id);
+    }
+    std::printf("\nTAGS ");
+    for (size_t i = 0; i < gWorldScriptTags.size(); ++i)
+        std::printf("%s%s", i == 0 ? "" : "|", gWorldScriptTags[i].c_str());
     std::printf("\n");
     std::fflush(stdout);
     return reached;
@@ -624,6 +645,8 @@ int main(int argc, char** argv)
     // the speech events.
     CommandBase::HandOut();
     gSpeechEventManager.Init();
+    if (const char* script = Option(argc, argv, "local="))
+        gLocalScript = script;
     World* world = new World();
     g_pWorld = world;
     Game* game = new Game();

@@ -22,6 +22,7 @@
 #include "game/characters/Character.h"
 #include "game/core/Archive.h"
 #include "game/core/GameConsoleCommands.h"
+#include "game/core/GameStatistics.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/PlayerSetup.h"
@@ -269,8 +270,6 @@ TEST_F(GameStartTest, LoadingMarksShowTheLocalisedWordWithThePercentage)
     mGame->StopGame();
 }
 
-// The stop frees what the start built; the navigation grid stays until the
-// next start builds it again, and the catalogue keeps the map's objects.
 // The pools are shared by every speaker: counts left by the last game (a
 // line never given back) would let this machine's units speak less, and so
 // draw otherwise, than a machine that starts fresh.
@@ -286,6 +285,23 @@ TEST_F(GameStartTest, TheSpeechPoolsStartEmptyWhateverTheLastGameLeft)
     gSpeechEventManager.ResetPools();
 }
 
+// The statistics of a game know its map from the start and are gone after the stop.
+TEST_F(GameStartTest, TheStatisticsTakeTheMapAtTheStartAndForgetTheGameAtTheStop)
+{
+    UseMap("");
+    NewGame();
+    gGameStatistics.Reset();
+    mGame->StartGame();
+    EXPECT_EQ(gGameStatistics.GetGameSection(), "map.ini");
+    gGameStatistics.AddMoneyEarned(0, 500);
+    gGameStatistics.SetCharacterScore(3, 1, 4);
+    mGame->StopGame();
+    EXPECT_EQ(gGameStatistics.GetGameSection(), "");
+    EXPECT_EQ(gGameStatistics.GetStat(0, 24), 0);
+}
+
+// The stop frees what the start built; the navigation grid stays until the
+// next start builds it again, and the catalogue keeps the map's objects.
 TEST_F(GameStartTest, TheStopFreesThePerGameObjectsButKeepsTheNavigationGrid)
 {
     UseMap("");

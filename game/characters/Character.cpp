@@ -96,9 +96,10 @@ bool IsChildType(ECharacterType type)
     return type == BOYLAWYER || type == GIRLSEDUCTRESS || type == BOYENFORCER;
 }
 
-// A point a peer sent: NaN or infinity would reach the position and every
-// conversion of it to a cell, and so would a finite value past any map.
-bool IsOrderCoordinate(float value)
+// A coordinate or an angle a peer sent: NaN or infinity would reach the
+// position or the facing and every conversion of them to a cell or a
+// direction sector, and so would a finite value past any map.
+bool IsOrderFloat(float value)
 {
     return std::isfinite(value) && value >= -Character::kOrderCoordinateLimit &&
            value <= Character::kOrderCoordinateLimit;
@@ -193,7 +194,7 @@ bool Character::HandleCommand(Command& command)
     {
         const float x = payload.ReadFloat();
         const float y = payload.ReadFloat();
-        if (payload.HasFailed() || !IsOrderCoordinate(x) || !IsOrderCoordinate(y))
+        if (payload.HasFailed() || !IsOrderFloat(x) || !IsOrderFloat(y))
             return false;
         ResetStateChangeTime();
         if (!MoveTo(x, y, (mode & 1) != 0, false, kSearchPavementAndRoad, kUsualArrivalRadius, false))
@@ -212,10 +213,8 @@ bool Character::HandleCommand(Command& command)
         return Face(kPi / 2.0f);
     case ORDER_FACE_ANGLE:
     {
-        // A finite angle beyond the limit would still overflow the
-        // conversion to a direction sector.
         const float angle = payload.ReadFloat();
-        if (payload.HasFailed() || !IsOrderCoordinate(angle))
+        if (payload.HasFailed() || !IsOrderFloat(angle))
             return false;
         return Face(angle);
     }

@@ -16,7 +16,6 @@ class CharacterFunction : public Serializable
     TW_DECLARE_SERIAL(CharacterFunction)
 
 public:
-
     // The creation function's bare ability: no owner until it is read back.
     CharacterFunction() = default;
     explicit CharacterFunction(Character* owner) : mOwner(owner) {}

@@ -11,8 +11,10 @@
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
 #include "game/core/SinglePlayerProfile.h"
+#include "game/core/session/HostStart.h"
 #include "game/core/session/Server.h"
 #include "ui/frontend/MainMenu.h"
+#include "ui/frontend/SafeDelete.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/SavegameDialog.h"
 #include "ui/lobby/MapSelect.h"
@@ -37,25 +39,11 @@ std::string Text(const char* key)
     return LocaleTable::Get().GetText(key, kTextFrontEnd);
 }
 
-void ApplyImage(VX::Widget* widget, const ImageRect* image)
-{
-    if (widget == nullptr || image == nullptr || image->mTexture == nullptr)
-        return;
-    widget->SetTexture(image->mTexture);
-    widget->SetTextureRect(image->mX, image->mY, image->mX + image->mWidth, image->mY + image->mHeight);
-    widget->SetTextureMode(5);
-}
-
 SinglePlayerProfile* Campaign()
 {
     return gProfile != nullptr ? gProfile->GetSinglePlayerProfile() : nullptr;
 }
 
-template <typename T> void Free(T*& pointer)
-{
-    delete pointer;
-    pointer = nullptr;
-}
 } // namespace
 
 CampaignSelectScreen::CampaignSelectScreen()
@@ -91,11 +79,11 @@ bool CampaignSelectScreen::Init()
     mResultsFrame->SetSize(256, 128);
     mResultsFrame->SetColor(kWhite);
     mResultsFrame->Disable();
-    ApplyImage(mResultsFrame, mFrameImage);
+    mFrameImage->ApplyTo(mResultsFrame);
     mResultsPanel->SetChildPosition(mResultsFrame, 0, 0, 0);
     mAcceptButton = new MenuButton(mResultsPanel, true, kGreen, kCream);
     mAcceptButton->SetSize(32, 32);
-    ApplyImage(mAcceptButton, mAcceptImage);
+    mAcceptImage->ApplyTo(mAcceptButton);
     mAcceptButton->SetCallback(&CampaignSelectScreen::OnClick, this);
     mAcceptButton->SetColor(kGreen);
     mResultsPanel->SetChildPosition(mAcceptButton, 196, 80, -1);
@@ -129,7 +117,7 @@ bool CampaignSelectScreen::Init()
     mDifficultyFrame->SetSize(256, 128);
     mDifficultyFrame->SetColor(kWhite);
     mDifficultyFrame->Disable();
-    ApplyImage(mDifficultyFrame, mFrameImage);
+    mFrameImage->ApplyTo(mDifficultyFrame);
     mDifficultyPanel->SetChildPosition(mDifficultyFrame, 0, 0, 0);
     struct Recipe
     {
@@ -143,7 +131,7 @@ bool CampaignSelectScreen::Init()
     {
         MenuButton* button = new MenuButton(mDifficultyPanel, false, kLightBlue, kCream);
         button->SetSize(180, 25);
-        ApplyImage(button, mDifficultyImage);
+        mDifficultyImage->ApplyTo(button);
         button->SetFont("Impact", 19, 0, kBlack);
         button->SetTextColor(kLightBlue);
         button->SetColor(recipes[i].quad);
@@ -167,18 +155,18 @@ void CampaignSelectScreen::Destroy()
 {
     if (gSavegameDialog.IsShown())
         gSavegameDialog.Hide();
-    Free(mFrameImage);
-    Free(mAcceptImage);
-    Free(mDifficultyImage);
+    SafeDelete(mFrameImage);
+    SafeDelete(mAcceptImage);
+    SafeDelete(mDifficultyImage);
     for (Label*& label : mResultLabels)
-        Free(label);
-    Free(mAcceptButton);
-    Free(mResultsFrame);
-    Free(mResultsPanel);
-    Free(mDifficultyFrame);
+        SafeDelete(label);
+    SafeDelete(mAcceptButton);
+    SafeDelete(mResultsFrame);
+    SafeDelete(mResultsPanel);
+    SafeDelete(mDifficultyFrame);
     for (MenuButton*& button : mDifficultyButtons)
-        Free(button);
-    Free(mDifficultyPanel);
+        SafeDelete(button);
+    SafeDelete(mDifficultyPanel);
 }
 
 Label* CampaignSelectScreen::GetResultLabel(int index) const
@@ -308,12 +296,7 @@ void CampaignSelectScreen::ResetSlots(bool reopen)
         gServer->SendLobbyData(false);
         return;
     }
-    for (int slot = 1; slot < Server::kNumSlots; ++slot)
-    {
-        if (!gServer->IsPlayerSlot(slot))
-            gServer->OpenSlot(slot);
-    }
-    gServer->CleanUpPlayerList();
+    HostStart::ReopenSlots(*gServer);
     if (mAdvanceMap)
     {
         if (gMapSelect != nullptr)

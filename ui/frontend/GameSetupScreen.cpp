@@ -19,6 +19,7 @@
 #include "game/core/session/SessionProtocol.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MainMenu.h"
+#include "ui/frontend/SafeDelete.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/PlayerSlotWidget.h"
 #include "ui/frontend/UILayers.h"
@@ -56,15 +57,6 @@ std::string ShortLevelText(int level)
     return Text(kShortLevels[level >= 0 && level < 5 ? level : 0], kTextFrontEnd);
 }
 
-void ApplyImage(VX::Widget* widget, const ImageRect* image)
-{
-    if (widget == nullptr || image == nullptr || image->mTexture == nullptr)
-        return;
-    widget->SetTexture(image->mTexture);
-    widget->SetTextureRect(image->mX, image->mY, image->mX + image->mWidth, image->mY + image->mHeight);
-    widget->SetTextureMode(5);
-}
-
 int MapPlayers()
 {
     return gMapSelect != nullptr ? gMapSelect->GetCurrentFamilies() : 2;
@@ -77,12 +69,6 @@ void SendShortToServer(uint8_t id, uint8_t value)
     const std::vector<char> bytes = SessionProtocol::ShortMessage(id, value);
     VX::gNetwork->SendToServer(VX::Network::MT_GAME_DATA, bytes.data(), static_cast<unsigned int>(bytes.size()), true,
                                0);
-}
-
-template <typename T> void Free(T*& pointer)
-{
-    delete pointer;
-    pointer = nullptr;
 }
 
 template <typename T> void FreeAll(std::vector<T*>& widgets)
@@ -167,21 +153,21 @@ bool GameSetupScreen::Init(bool skirmish)
     mPanelBackground->SetSize(256, 128);
     mPanelBackground->SetColor(kLightBlue);
     mPanelBackground->Disable();
-    ApplyImage(mPanelBackground, mPanelImage);
+    mPanelImage->ApplyTo(mPanelBackground);
     mPanel->SetChildPosition(mPanelBackground, 0, 200, 0);
 
     mLogo = new VX::Widget(mRoot);
     mLogo->SetSize(117, 27);
     mLogo->SetColor(kWhite);
     mLogo->Disable();
-    ApplyImage(mLogo, mLogoImage);
+    mLogoImage->ApplyTo(mLogo);
     mRoot->SetChildPosition(mLogo, -140, -40, -2);
 
     if (gServer != nullptr)
     {
         mStartButton = new MenuButton(mPanel, true, kGreen, kWhite);
         mStartButton->SetSize(32, 32);
-        ApplyImage(mStartButton, mAcceptImage);
+        mAcceptImage->ApplyTo(mStartButton);
         mStartButton->SetCallback(&GameSetupScreen::OnStart, this);
         mPanel->SetChildPosition(mStartButton, 141, 211, -1);
         mStartButton->SetColor(kGreen);
@@ -203,18 +189,18 @@ bool GameSetupScreen::Init(bool skirmish)
 void GameSetupScreen::Destroy()
 {
     ClearRows();
-    Free(mPanelImage);
-    Free(mRowLeftImage);
-    Free(mRowCenterImage);
-    Free(mRowRightImage);
-    Free(mAcceptImage);
-    Free(mLogoImage);
-    Free(mStartButton);
-    Free(mPanelBackground);
-    Free(mLogo);
-    Free(mRows);
-    Free(mPanel);
-    Free(mRoot);
+    SafeDelete(mPanelImage);
+    SafeDelete(mRowLeftImage);
+    SafeDelete(mRowCenterImage);
+    SafeDelete(mRowRightImage);
+    SafeDelete(mAcceptImage);
+    SafeDelete(mLogoImage);
+    SafeDelete(mStartButton);
+    SafeDelete(mPanelBackground);
+    SafeDelete(mLogo);
+    SafeDelete(mRows);
+    SafeDelete(mPanel);
+    SafeDelete(mRoot);
 }
 
 void GameSetupScreen::ClearRows()
@@ -262,7 +248,7 @@ MenuButton* GameSetupScreen::MakeRowButton(ImageRect* image, int width, int x, i
     MenuButton* button = new MenuButton(mRows, true, kRowButton, kRowButtonHover);
     button->SetColor(kRowButton);
     button->SetSize(width, 16);
-    ApplyImage(button, image);
+    image->ApplyTo(button);
     mRows->SetChildPosition(button, x, y, z);
     if (enabled)
         button->SetCallback(&GameSetupScreen::OnStart, this);
@@ -566,13 +552,6 @@ void GameSetupScreen::ResetSlots(bool reopen)
     if (gServer == nullptr)
         return;
     if (reopen)
-    {
-        for (int slot = 1; slot < Server::kNumSlots; ++slot)
-        {
-            if (!gServer->IsPlayerSlot(slot))
-                gServer->OpenSlot(slot);
-        }
-        gServer->CleanUpPlayerList();
-    }
+        HostStart::ReopenSlots(*gServer);
     gServer->SendLobbyData(false);
 }

@@ -18,6 +18,7 @@
 #include "game/core/session/SessionProtocol.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MainMenu.h"
+#include "ui/frontend/SafeDelete.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/UILayers.h"
@@ -76,20 +77,6 @@ double Now()
     return VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0;
 }
 
-void ApplyImage(VX::Widget* widget, const ImageRect* image)
-{
-    if (widget == nullptr || image == nullptr || image->mTexture == nullptr)
-        return;
-    widget->SetTexture(image->mTexture);
-    widget->SetTextureRect(image->mX, image->mY, image->mX + image->mWidth, image->mY + image->mHeight);
-    widget->SetTextureMode(5);
-}
-
-template <typename T> void Free(T*& pointer)
-{
-    delete pointer;
-    pointer = nullptr;
-}
 } // namespace
 
 SavegameDialog::SavegameDialog()
@@ -174,7 +161,7 @@ void SavegameDialog::Show(int mode)
     mBackground->SetSize(782, 275);
     mBackground->SetColor(kWhite);
     mBackground->Disable();
-    ApplyImage(mBackground, mBackgroundImage);
+    mBackgroundImage->ApplyTo(mBackground);
     mRoot->SetChildPosition(mBackground, 0, 0, 0);
 
     mCaption = new Label(mRoot);
@@ -199,7 +186,7 @@ void SavegameDialog::Show(int mode)
         MenuButton* button = new MenuButton(mRoot, true, scheme.entryNormal, scheme.entryHover);
         button->SetSize(530, 26);
         button->SetColor(scheme.entryNormal);
-        ApplyImage(button, mBarImage);
+        mBarImage->ApplyTo(button);
         button->SetCallback(&SavegameDialog::OnClick, this);
         button->SetVisible(false);
         mRoot->SetChildPosition(button, 20, y, -2);
@@ -252,7 +239,7 @@ void SavegameDialog::Show(int mode)
         button->SetColor(kWhite);
         button->SetText(texts.GetText(recipe.text, kTextFrontEnd));
         button->SetSize(111, 28);
-        ApplyImage(button, mButtonImage);
+        mButtonImage->ApplyTo(button);
         button->SetCallback(&SavegameDialog::OnClick, this);
         mRoot->SetChildPosition(button, 650, recipe.y, -1);
         *recipe.button = button;
@@ -280,21 +267,21 @@ void SavegameDialog::Hide()
         gMainMenu->GetContentArea()->SetVisible(true);
     for (int k = 0; k < ENTRIES; ++k)
     {
-        Free(mEntryButtons[k]);
-        Free(mEntryLabels[k]);
-        Free(mEntryImages[k]);
+        SafeDelete(mEntryButtons[k]);
+        SafeDelete(mEntryLabels[k]);
+        SafeDelete(mEntryImages[k]);
         mEntrySlots[k] = -1;
     }
-    Free(mBackButton);
-    Free(mStartButton);
-    Free(mPreview);
-    Free(mCaption);
-    Free(mTitle);
-    Free(mBackground);
-    Free(mRoot);
-    Free(mBarImage);
-    Free(mBackgroundImage);
-    Free(mButtonImage);
+    SafeDelete(mBackButton);
+    SafeDelete(mStartButton);
+    SafeDelete(mPreview);
+    SafeDelete(mCaption);
+    SafeDelete(mTitle);
+    SafeDelete(mBackground);
+    SafeDelete(mRoot);
+    SafeDelete(mBarImage);
+    SafeDelete(mBackgroundImage);
+    SafeDelete(mButtonImage);
     mSelected = -1;
     mMode = MODE_HIDDEN;
     mLastClickTime = 0.0;
@@ -341,7 +328,8 @@ void SavegameDialog::ClickEntry(int k)
     if (mPreview != nullptr)
     {
         mPreview->SetTexture(nullptr);
-        ApplyImage(mPreview, mEntryImages[k]);
+        if (mEntryImages[k] != nullptr)
+            mEntryImages[k]->ApplyTo(mPreview);
     }
     if (isDouble)
         Start();

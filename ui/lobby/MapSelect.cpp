@@ -20,6 +20,7 @@
 #include "game/core/session/SessionProtocol.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/MainMenu.h"
+#include "ui/frontend/SafeDelete.h"
 #include "ui/frontend/MenuButton.h"
 
 MapSelect* gMapSelect = nullptr;
@@ -46,15 +47,6 @@ std::string Text(const std::string& key, int category)
     return LocaleTable::Get().GetText(key, category);
 }
 
-void ApplyImage(VX::Widget* widget, const ImageRect* image)
-{
-    if (widget == nullptr || image == nullptr || image->mTexture == nullptr)
-        return;
-    widget->SetTexture(image->mTexture);
-    widget->SetTextureRect(image->mX, image->mY, image->mX + image->mWidth, image->mY + image->mHeight);
-    widget->SetTextureMode(5);
-}
-
 VX::IniFile* ProfileIni()
 {
     return gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
@@ -65,11 +57,6 @@ SinglePlayerProfile* Campaign()
     return gProfile != nullptr ? gProfile->GetSinglePlayerProfile() : nullptr;
 }
 
-template <typename T> void Free(T*& pointer)
-{
-    delete pointer;
-    pointer = nullptr;
-}
 } // namespace
 
 MapSelect::MapSelect()
@@ -108,14 +95,14 @@ bool MapSelect::Init(int mode, bool computerSlotMapsOnly)
     mPreviousArrow = new MenuButton(mPane, true, kCaptionBlue, kHoverBeige);
     mPreviousArrow->SetSize(24, 63);
     mPreviousArrow->SetColor(kCaptionBlue);
-    ApplyImage(mPreviousArrow, mLeftArrowImage);
+    mLeftArrowImage->ApplyTo(mPreviousArrow);
     mPreviousArrow->SetCallback(&MapSelect::OnArrowClicked, this);
     mPane->SetChildPosition(mPreviousArrow, pictureX - 28, pictureY + 32, -1);
     mPreviousArrow->SetVisible(host);
     mNextArrow = new MenuButton(mPane, true, kCaptionBlue, kHoverBeige);
     mNextArrow->SetSize(24, 63);
     mNextArrow->SetColor(kCaptionBlue);
-    ApplyImage(mNextArrow, mRightArrowImage);
+    mRightArrowImage->ApplyTo(mNextArrow);
     mNextArrow->SetCallback(&MapSelect::OnArrowClicked, this);
     mPane->SetChildPosition(mNextArrow, pictureX + 260, pictureY + 32, -1);
     mNextArrow->SetVisible(host);
@@ -192,21 +179,21 @@ void MapSelect::Destroy()
 {
     if (gMapSelect == this)
         gMapSelect = nullptr;
-    Free(mLeftArrowImage);
-    Free(mRightArrowImage);
-    Free(mPictureImage);
+    SafeDelete(mLeftArrowImage);
+    SafeDelete(mRightArrowImage);
+    SafeDelete(mPictureImage);
     for (int line = 0; line < 5; ++line)
     {
-        Free(mCaptions[line]);
-        Free(mValues[line]);
+        SafeDelete(mCaptions[line]);
+        SafeDelete(mValues[line]);
     }
-    Free(mTextBox);
-    Free(mMissingLabel);
-    Free(mPreviousArrow);
-    Free(mNextArrow);
-    Free(mPicture);
-    Free(mPlaceholder);
-    Free(mPane);
+    SafeDelete(mTextBox);
+    SafeDelete(mMissingLabel);
+    SafeDelete(mPreviousArrow);
+    SafeDelete(mNextArrow);
+    SafeDelete(mPicture);
+    SafeDelete(mPlaceholder);
+    SafeDelete(mPane);
     mMaps.clear();
 }
 
@@ -417,11 +404,11 @@ bool MapSelect::OnMapData(const std::string& announced)
     VX::IniFile::Close(gMapIniFile);
     gMapIniFile = mCurrentMap >= 0 ? VX::IniFile::Open(name) : nullptr;
 
-    Free(mPictureImage);
+    SafeDelete(mPictureImage);
     if (mCurrentMap < 0)
     {
         mPictureImage = new ImageRect("data/user_interface/preplay/map/mappic.png", 0, 0, 256, 128);
-        ApplyImage(mPlaceholder, mPictureImage);
+        mPictureImage->ApplyTo(mPlaceholder);
         if (mPlaceholder != nullptr)
             mPlaceholder->SetVisible(true);
         if (mMissingLabel != nullptr)
@@ -445,7 +432,7 @@ bool MapSelect::OnMapData(const std::string& announced)
         {
             mPicture->SetColor(kWhite);
             mPicture->SetTexture(nullptr);
-            ApplyImage(mPicture, mPictureImage);
+            mPictureImage->ApplyTo(mPicture);
         }
     }
 

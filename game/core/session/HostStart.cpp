@@ -77,3 +77,13 @@ void HostStart::Run(Server& server, void (*reportGameStarted)())
     Poll();
     server.Go();
 }
+
+void HostStart::ReopenSlots(Server& server)
+{
+    for (int k = 1; k < Server::kNumSlots; ++k)
+    {
+        if (!server.IsPlayerSlot(k))
+            server.OpenSlot(k);
+    }
+    server.CleanUpPlayerList();
+}

@@ -21,4 +21,7 @@ public:
     // Kicks, fills, sends and starts. reportGameStarted runs between the last
     // lobby data and the start signal (the online listing's part); may be null.
     static void Run(Server& server, void (*reportGameStarted)());
+    // Back in the lobby after a game: every slot but the host's that holds no
+    // human player is open again, so computer opponents are chosen anew.
+    static void ReopenSlots(Server& server);
 };

@@ -267,6 +267,13 @@ TEST_F(LobbyScreensTest, HostStartMakesComputersOfTheMapsFreeSlotsOnly)
             EXPECT_EQ(!computer, gServer->IsAvailable(k));
         }
         EXPECT_TRUE(gServer->IsStarted());
+        // Back from the game the computers' slots are open again, the host keeps its own.
+        screen->ResetSlots(true);
+        Poll();
+        EXPECT_TRUE(gServer->IsPlayerSlot(0));
+        for (int k = 1; k < Server::kNumSlots; ++k)
+            EXPECT_TRUE(gServer->IsAvailable(k)) << k;
+        EXPECT_EQ(8, gMainMenu->GetGameSetupScreen()->GetRowCount());
         // Leaving the lobby ends the session for the next case.
         gMainMenu->SetSkipSessionConfirmation(true);
         MainMenu::PrePlayButtonCallback(MainMenu::BTN_PROFILE, 3);

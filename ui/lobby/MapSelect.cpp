@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/core/FileManager.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Network.h"
 #include "engine/core/System.h"
@@ -210,16 +209,12 @@ void MapSelect::LoadMapList(int mode, bool computerSlotMapsOnly)
                    list->GetIntValue(section, "LevelID", -1));
         VX::IniFile::Close(list);
     }
+    // The custom maps the launcher found under "Custom/" at start-up, the
+    // same list their identities come from.
     if (mode == MODE_MULTIPLAYER)
     {
-        std::vector<std::string> files;
-        FileManager::GetFileList("Custom/", files, true);
-        for (const std::string& path : files)
-        {
-            const size_t slash = path.find_last_of('/');
-            if (path.substr(slash == std::string::npos ? 0 : slash + 1) == "map.ini")
-                AddMap(path, mode, computerSlotMapsOnly, -1);
-        }
+        for (const CustomMapInfo& custom : gCustomMaps)
+            AddMap(custom.mMapIniPath, mode, computerSlotMapsOnly, -1);
     }
     VX::IniFile* profile = ProfileIni();
     const int stored = profile != nullptr ? profile->GetIntValue("Profile", mode == MODE_MULTIPLAYER

@@ -514,6 +514,31 @@ TEST_F(LobbyScreensTest, SavegameDialogOffersTheStartAndTheNewestFiveStartingPoi
     }
 }
 
+TEST_F(LobbyScreensTest, ADoubleClickStartsOnlyWhenBothClicksHitTheSameEntry)
+{
+    MainMenu::PrePlayButtonCallback(MainMenu::BTN_SINGLEPLAYER, 0);
+    Poll();
+    ASSERT_NE(nullptr, gServer);
+    std::filesystem::create_directories(gSaveGameStore.GetSaveFolder());
+    for (int slot = 1; slot <= 2; ++slot)
+    {
+        Archive ar(gSaveGameStore.GetSlotPath(slot), Archive::MODE_STORE);
+        ar << SaveGameStore::kTag << SaveGameStore::kVersion << std::string("Point") << std::string("none.png");
+        ASSERT_TRUE(ar.Close());
+    }
+    gSavegameDialog.Show(SavegameDialog::MODE_CAMPAIGN);
+    ASSERT_TRUE(gSavegameDialog.IsShown());
+    // The engine timer stands still here: every pair of clicks is quick enough.
+    SavegameDialog::OnClick(gSavegameDialog.GetEntryButton(1), &gSavegameDialog);
+    EXPECT_TRUE(gSavegameDialog.IsShown());
+    EXPECT_EQ(1, gSavegameDialog.GetSelected());
+    SavegameDialog::OnClick(gSavegameDialog.GetEntryButton(1), &gSavegameDialog);
+    EXPECT_FALSE(gSavegameDialog.IsShown());
+    EXPECT_TRUE(gServer->IsStarted());
+    EXPECT_TRUE(mGame->IsLoading());
+    EXPECT_EQ(gSaveGameStore.GetSlotPath(1), mGame->mLoadFileName);
+}
+
 TEST_F(LobbyScreensTest, RestartWithoutSavegamesAsksFirst)
 {
     gSavegameDialog.Show(SavegameDialog::MODE_RESTART);

@@ -380,7 +380,7 @@ TEST_F(WorldStepTest, FinishedDynamicInTheLastSlotShrinksAndInAnInnerSlotLeavesA
     EXPECT_EQ(dynamics[0], nullptr);
     Dynamic* next = new TraceDynamic("d", false);
     mWorld->AddDeterministicDynamic(next);
-    EXPECT_EQ(next->mSlot, 0);
+    EXPECT_EQ(next->mIndex, 0);
 }
 
 TEST_F(WorldStepTest, NewspaperBoysGoOutBetweenEightAndEightOnlyWhenNoneIsLeft)

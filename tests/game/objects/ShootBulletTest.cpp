@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "engine/render/Vec3f.h"
+#include "game/characters/Character.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/map/sight/SightSeams.h"
+#include "game/map/tiles/Tile.h"
+#include "game/objects/BloodParticleSystem.h"
+#include "game/objects/ShootBullet.h"
+#include "game/objects/Vehicle.h"
+#include "game/players/LocalPlayer.h"
+#include "tests/game/core/WorldTestSupport.h"
+
+namespace
+{
+// Every generator's state, to see which ones a shot drew.
+std::vector<uint32_t> GeneratorStates()
+{
+    std::vector<uint32_t> states;
+    for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+    {
+        states.push_back(DeterministicRandom::GetSyncGenerator(i).mWord0);
+        states.push_back(DeterministicRandom::GetSyncGenerator(i).mWord1);
+    }
+    return states;
+}
+
+// A victim that notes who is credited with each hit.
+class Victim : public Character
+{
+public:
+    Victim() : Character(GUNMAN) {}
+    bool TakeHit(int damage, int attacker) override
+    {
+        mAttackers.push_back(attacker);
+        return Character::TakeHit(damage, attacker);
+    }
+    std::vector<int> mAttackers;
+};
+
+// A 10 x 10 city of open street (tiles of 5 units) in a running World, seen
+// by the local player's family 0 unless a test hides a cell.
+class ShootBulletTest : public WorldTestSupport::WorldFixture
+{
+protected:
+    ShootBulletTest() : mMap(10, 10) {}
+
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        UseMap(WorldTestSupport::PlainMap());
+        mWorld->Init(true, false);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+            {
+                mTiles.push_back(std::make_unique<Tile>());
+                At(x, y)->mTile = mTiles.back().get();
+                At(x, y)->AddViewer(0);
+            }
+        mSavedMap = gMap;
+        gMap = &mMap;
+        mSavedLocal = gLocalPlayer;
+        mLocal.SetFamily(0);
+        gLocalPlayer = &mLocal;
+        gRandomGeneral.Seed(77);
+    }
+    void TearDown() override
+    {
+        for (Character* character : mCharacters)
+        {
+            if (character->GetCurrentElement() != nullptr)
+                character->GetCurrentElement()->RemoveCharacter(character);
+            delete character;
+        }
+        gVehicles.clear();
+        gLocalPlayer = mSavedLocal;
+        gMap = mSavedMap;
+        SightSeams::ClearBuildingShapes();
+        WorldFixture::TearDown();
+    }
+    MapElement* At(int x, int y) { return mMap.GetElementTilePos(VX::Vec2i(x, y)); }
+    Character* Put(ECharacterType type, float x, float z) { return Place(new Character(type), x, z); }
+    Character* Place(Character* character, float x, float z)
+    {
+        character->InitType();
+        character->SetPos(x, z);
+        mCharacters.push_back(character);
+        return character;
+    }
+    BloodParticleSystem& Blood() { return *mWorld->GetBloodParticleSystem(); }
+    size_t BloodCount() { return Blood().GetParticleList(0).size(); }
+
+    Map mMap;
+    Map* mSavedMap = nullptr;
+    LocalPlayer mLocal;
+    LocalPlayer* mSavedLocal = nullptr;
+    std::vector<std::unique_ptr<Tile>> mTiles;
+    std::vector<Character*> mCharacters;
+};
+} // namespace
+
+// The line's miss distance at the victim's top, on the ground plane, scales the
+// damage: a shot falling at 4 in 3 (direction (0.6, -0.8)) passes the top of a
+// victim it meets at ground distance g by 0.64 g.
+TEST_F(ShootBulletTest, DamageFallsWithTheMissDistanceAndPastTwoUnitsTheBulletDoesNothing)
+{
+    struct Case
+    {
+        float miss;
+        int damage;
+        bool effects;
+    };
+    const Case cases[] = {{0.0f, 20, true}, {1.0f, 10, true}, {2.0f, 0, true}, {2.01f, 0, false}};
+    for (const Case& c : cases)
+    {
+        Character* victim = nullptr;
+        VX::Vec3f from, to;
+        if (c.miss == 0.0f)
+        {
+            victim = Put(GUNMAN, 20.0f, 2.5f);
+            from = VX::Vec3f(2.5f, 1.0f, 2.5f);
+            to = VX::Vec3f(47.5f, 1.0f, 2.5f);
+        }
+        else
+        {
+            const float ground = c.miss / 0.64f;
+            victim = Put(GUNMAN, 2.5f + ground, 2.5f);
+            // Meets the victim 1.0 above the ground.
+            from = VX::Vec3f(2.5f, 1.0f + ground * 4.0f / 3.0f, 2.5f);
+            to = VX::Vec3f(from.x + 12.0f, from.y - 16.0f, 2.5f);
+        }
+        const int before = victim->GetHitPoints();
+        const size_t blood = BloodCount();
+        ShootBullet(5, from, to, 20.0f, nullptr, nullptr, nullptr, -1);
+        EXPECT_EQ(before - victim->GetHitPoints(), c.damage) << "miss " << c.miss;
+        EXPECT_EQ(BloodCount() - blood, c.effects ? 4u : 0u) << "miss " << c.miss;
+        victim->GetCurrentElement()->RemoveCharacter(victim);
+    }
+}
+
+TEST_F(ShootBulletTest, BloodGrowsWithTheDamageAndChildrenDoNotBleed)
+{
+    struct Case
+    {
+        ECharacterType type;
+        float damage;
+        size_t particles;
+        float growth;
+    };
+    const Case cases[] = {
+        {GUNMAN, 10.0f, 4, 3.0f}, {GUNMAN, 20.0f, 4, 4.0f}, {GUNMAN, 100.0f, 4, 5.0f},
+        {BOYLAWYER, 20.0f, 0, 0.0f}, {GIRLSEDUCTRESS, 20.0f, 0, 0.0f}, {BOYENFORCER, 20.0f, 0, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Character* victim = Put(c.type, 20.0f, 2.5f);
+        Blood().GetParticleList(0).clear();
+        const int before = victim->GetHitPoints();
+        ShootBullet(5, VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(47.5f, 1.0f, 2.5f), c.damage, nullptr, nullptr, nullptr,
+                    -1);
+        EXPECT_EQ(before - victim->GetHitPoints(), static_cast<int>(c.damage)) << c.type;
+        ASSERT_EQ(BloodCount(), c.particles) << c.type;
+        int i = 0;
+        for (const QuadObject::Particle& p : Blood().GetParticleList(0))
+        {
+            EXPECT_EQ(p.mGrowth, c.growth);
+            EXPECT_FLOAT_EQ(p.mPosition.x, 20.0f);
+            EXPECT_FLOAT_EQ(p.mPosition.y, 1.0f + 0.03f * float(i));
+            EXPECT_FLOAT_EQ(p.mVelocity.x, 4.0f);
+            EXPECT_FLOAT_EQ(p.mVelocity.y, -0.4f * float(i));
+            EXPECT_EQ(p.mSize, 0.0f);
+            ++i;
+        }
+        EXPECT_EQ(victim->GetVisual().mHitDirection.x, 1.0f);
+        victim->GetCurrentElement()->RemoveCharacter(victim);
+    }
+}
+
+TEST_F(ShootBulletTest, UnseenHitsDealTheSameDamageWithoutEffectsOrDraws)
+{
+    Character* seen = Put(GUNMAN, 20.0f, 2.5f);
+    ShootBullet(5, VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(47.5f, 1.0f, 2.5f), 30.0f, nullptr, nullptr, nullptr, -1);
+    const int seenDamage = seen->GetDamage();
+    seen->GetCurrentElement()->RemoveCharacter(seen);
+    const size_t blood = BloodCount();
+
+    Character* hidden = Put(GUNMAN, 20.0f, 2.5f);
+    hidden->GetCurrentElement()->RemoveViewer(0);
+    const std::vector<uint32_t> states = GeneratorStates();
+    ShootBullet(5, VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(47.5f, 1.0f, 2.5f), 30.0f, nullptr, nullptr, nullptr, -1);
+    EXPECT_EQ(hidden->GetDamage(), seenDamage);
+    EXPECT_EQ(seenDamage, 30);
+    EXPECT_EQ(BloodCount(), blood);
+    EXPECT_EQ(GeneratorStates(), states);
+}
+
+TEST_F(ShootBulletTest, VehicleGunKillsAreCreditedToOnePassengerDrawnInLockstep)
+{
+    struct Case
+    {
+        std::vector<int> seats;
+        int hitPoints; // the victim's before the shot
+        bool draws;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{-1, 41, 42, -1, 43}, 10, true, "killed, three passengers"},
+        {{-1, -1}, 10, false, "killed, an empty vehicle"},
+        {{41, 42, 43}, 100, false, "survives"},
+    };
+    for (const Case& c : cases)
+    {
+        Vehicle* gun = new Vehicle(0);
+        gun->SetSeats(c.seats);
+        gVehicles.assign(1, gun);
+        Victim* victim = new Victim();
+        Place(victim, 20.0f, 2.5f);
+        victim->SetDamage(victim->GetMaxHitPoints() - c.hitPoints);
+
+        // The draw the credit must take, on a copy of the generator.
+        DeterministicRandom expected = gRandomGeneral;
+        std::vector<int> attackers;
+        if (c.draws)
+        {
+            const int k = static_cast<int>((expected.NextFloat() - 0.00001f) * 3.0f);
+            attackers.push_back(41 + k);
+        }
+        const int before = victim->GetDamage();
+        ShootBullet(-1, VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(47.5f, 1.0f, 2.5f), 20.0f, nullptr, nullptr, nullptr,
+                    0);
+        EXPECT_EQ(gRandomGeneral.mWord0, expected.mWord0) << c.what;
+        EXPECT_EQ(gRandomGeneral.mWord1, expected.mWord1) << c.what;
+        // Without a shooter the shot is plain damage; the credit is a hit of 1.
+        EXPECT_EQ(victim->mAttackers, attackers) << c.what;
+        EXPECT_EQ(victim->GetDamage() - before, c.draws ? 21 : 20) << c.what;
+        victim->GetCurrentElement()->RemoveCharacter(victim);
+        gVehicles.clear();
+        delete gun;
+    }
+}
+
+TEST_F(ShootBulletTest, VehiclesTakeTheFullDamageAndMissedShotsTouchNothing)
+{
+    // A car across the line, 3.5 units aside of its centre: it still takes it all.
+    Vehicle* car = new Vehicle(0);
+    car->SetPosition(VX::Vec2f(20.0f, 3.5f));
+    gVehicles.assign(1, car);
+    mMap.GetElement(VX::Vec2f(20.0f, 3.5f))->AddVehicle(car);
+    ShootBullet(5, VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(47.5f, 1.0f, 2.5f), 35.7f, nullptr, nullptr, nullptr, -1);
+    EXPECT_EQ(car->GetDamage(), 35);
+    mMap.GetElement(VX::Vec2f(20.0f, 3.5f))->RemoveVehicle(car);
+    gVehicles.clear();
+    delete car;
+
+    // Nothing in the way and the point beyond: no damage to anybody, nothing drawn.
+    const std::vector<uint32_t> states = GeneratorStates();
+    const size_t blood = BloodCount();
+    struct Case
+    {
+        VX::Vec3f to;
+        const char* what;
+    };
+    const Case cases[] = {
+        {VX::Vec3f(47.5f, 1.0f, 2.5f), "free flight"},
+        {VX::Vec3f(-2.0f, 1.0f, 2.5f), "towards x below 0"},
+        {VX::Vec3f(2.5f, 1.0f, 0.0f), "to z of 0"},
+    };
+    for (const Case& c : cases)
+        ShootBullet(5, VX::Vec3f(2.5f, 1.0f, 2.5f), c.to, 20.0f, nullptr, nullptr, nullptr, -1);
+    EXPECT_EQ(GeneratorStates(), states);
+    EXPECT_EQ(BloodCount(), blood);
+}

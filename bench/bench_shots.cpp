@@ -167,19 +167,15 @@ void BM_ShootBulletStep(benchmark::State& state)
     BloodParticleSystem* blood = g_pWorld->GetBloodParticleSystem();
     double shooting = 0.0, bare = 0.0;
     int hits = 0;
-    for (auto _ : state)
-    {
-        for (std::unique_ptr<Character>& unit : city.GetCrowd())
-            unit->SetDamage(0);
-        blood->GetParticleList(0).clear();
-
-        auto start = std::chrono::steady_clock::now();
+    bool shootFirst = true;
+    auto shoot = [&]() {
+        const auto start = std::chrono::steady_clock::now();
         for (const Shot& shot : city.GetShots())
             ShootBullet(shot.mShooter, shot.mFrom, shot.mTo, 10.0f, nullptr, nullptr, nullptr, -1);
-        const double step = Seconds(start);
-        shooting += step;
-
-        start = std::chrono::steady_clock::now();
+        return Seconds(start);
+    };
+    auto query = [&]() {
+        const auto start = std::chrono::steady_clock::now();
         hits = 0;
         for (const Shot& shot : city.GetShots())
         {
@@ -189,7 +185,27 @@ void BM_ShootBulletStep(benchmark::State& state)
             hits += map.TestLineOfFire(shot.mFrom, shot.mTo, hitCharacter, hitVehicle, hitPoint, nullptr, nullptr,
                                        nullptr) && hitCharacter != nullptr;
         }
-        bare += Seconds(start);
+        return Seconds(start);
+    };
+    for (auto _ : state)
+    {
+        for (std::unique_ptr<Character>& unit : city.GetCrowd())
+            unit->SetDamage(0);
+        blood->GetParticleList(0).clear();
+        // Turn about, so that neither side always finds the caches warmed by the other.
+        double step = 0.0;
+        if (shootFirst)
+        {
+            step = shoot();
+            bare += query();
+        }
+        else
+        {
+            bare += query();
+            step = shoot();
+        }
+        shootFirst = !shootFirst;
+        shooting += step;
         state.SetIterationTime(step);
     }
     state.counters["vs_line_of_fire"] = bare > 0.0 ? shooting / bare : 0.0;
@@ -229,9 +245,6 @@ void BM_ParticleFrame(benchmark::State& state)
             smoke->QuadObject::Render(context);
         }
     }
-    state.counters["ns_per_particle"] = benchmark::Counter(
-        static_cast<double>(kSystems * kPerSystem), benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
     state.counters["ns_per_particle"] = benchmark::Counter(
         static_cast<double>(kSystems) * kPerSystem,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

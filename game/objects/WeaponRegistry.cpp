@@ -21,7 +21,7 @@ VX::RenderObject* WeaponRegistry::GetWeaponModel(int weapon)
     return gWeaponProperties[weapon].mWeaponModel;
 }
 
-SceneObject* WeaponRegistry::CreateAttackModelObject(int weapon)
+WeaponAttackModelObject* WeaponRegistry::CreateAttackModelObject(int weapon)
 {
     if (weapon < 0 || weapon >= WEAPON_COUNT)
         return nullptr;

@@ -4,7 +4,7 @@
 
 #include "game/objects/WeaponProperties.h"
 
-class SceneObject;
+class WeaponAttackModelObject;
 
 namespace VX
 {
@@ -23,9 +23,10 @@ public:
     static EWeapon GetWeapon(const std::string& name);
     // The hand-held model, shared with the weapon's record; null when none.
     static VX::RenderObject* GetWeaponModel(int weapon);
-    // What flashes when the weapon fires, owned by the caller: a muzzle flash
-    // on the weapon's attack model, or null for a weapon without one. The
-    // sprays make their particles through an emitter of the character's
-    // visual, which this does not make yet: they get null as well.
-    static SceneObject* CreateAttackModelObject(int weapon);
+    // What flashes when the weapon fires, owned by the caller, who tells it of
+    // each shot and asks it every frame: a muzzle flash on the weapon's attack
+    // model, or null for a weapon without one. The sprays' emitter (a flash
+    // without a model, made by the character's visual) does not exist yet:
+    // the sprays get null as well.
+    static WeaponAttackModelObject* CreateAttackModelObject(int weapon);
 };

@@ -165,8 +165,7 @@ TEST_F(WeaponPropertiesTest, OnlyWeaponsWithAnAttackModelFlashAndTheFlashLastsUn
         EXPECT_EQ(WeaponRegistry::CreateAttackModelObject(weapon), nullptr) << GetWeaponName(weapon);
     EXPECT_EQ(WeaponRegistry::GetWeaponModel(WEAPON_BASEBALLBAT), gWeaponProperties[WEAPON_BASEBALLBAT].mWeaponModel);
 
-    SceneObject* made = WeaponRegistry::CreateAttackModelObject(WEAPON_HANDGUN);
-    WeaponAttackModelObject* flash = dynamic_cast<WeaponAttackModelObject*>(made);
+    WeaponAttackModelObject* flash = WeaponRegistry::CreateAttackModelObject(WEAPON_HANDGUN);
     ASSERT_NE(flash, nullptr);
     EXPECT_EQ(flash->GetRenderObject(), gWeaponProperties[WEAPON_HANDGUN].mAttackModel);
 
@@ -192,6 +191,6 @@ TEST_F(WeaponPropertiesTest, OnlyWeaponsWithAnAttackModelFlashAndTheFlashLastsUn
     }
     gSceneRenderer = nullptr;
     // Deleting the flash leaves the weapon's model alone.
-    delete made;
+    delete flash;
     EXPECT_NE(gWeaponProperties[WEAPON_HANDGUN].mAttackModel->GetNumVertices(), 0);
 }

@@ -10,13 +10,15 @@ class Character;
 class BulletTracerManager
 {
 public:
+    virtual ~BulletTracerManager() = default;
+
     static void Clear() {}
     static void Update() {}
     static void Render() {}
 
     // A streak from the shooter's gun to the point, and one between two points.
-    void AddTracer(Character*, const VX::Vec3f&) {}
-    void AddTracerFromPoint(const VX::Vec3f&, const VX::Vec3f&) {}
+    virtual void AddTracer(Character*, const VX::Vec3f&) {}
+    virtual void AddTracerFromPoint(const VX::Vec3f&, const VX::Vec3f&) {}
 };
 
 extern BulletTracerManager* gBulletTracers;

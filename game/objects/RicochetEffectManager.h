@@ -8,11 +8,13 @@
 class RicochetEffectManager
 {
 public:
+    virtual ~RicochetEffectManager() = default;
+
     static void Update() {}
     static void Render() {}
 
     // Sparks where a bullet struck, flying back towards the shooter.
-    void AddRicochet(const VX::Vec3f&, const VX::Vec3f&) {}
+    virtual void AddRicochet(const VX::Vec3f&, const VX::Vec3f&) {}
 };
 
 extern RicochetEffectManager* gRicochetEffects;

@@ -14,6 +14,8 @@
 #include "game/map/sight/SightSeams.h"
 #include "game/map/tiles/Tile.h"
 #include "game/objects/BloodParticleSystem.h"
+#include "game/objects/BulletTracerManager.h"
+#include "game/objects/RicochetEffectManager.h"
 #include "game/objects/ShootBullet.h"
 #include "game/objects/Vehicle.h"
 #include "game/players/LocalPlayer.h"
@@ -46,6 +48,29 @@ public:
     std::vector<int> mAttackers;
 };
 
+// What the shots asked of the tracers and ricochets.
+class EffectLog : public BulletTracerManager, public RicochetEffectManager
+{
+public:
+    void AddTracer(Character* shooter, const VX::Vec3f& end) override
+    {
+        mTracers.push_back(end);
+        mShooters.push_back(shooter);
+    }
+    void AddTracerFromPoint(const VX::Vec3f&, const VX::Vec3f& end) override
+    {
+        mTracers.push_back(end);
+        mShooters.push_back(nullptr);
+    }
+    void AddRicochet(const VX::Vec3f& point, const VX::Vec3f& back) override
+    {
+        mRicochets.push_back(point);
+        mBacks.push_back(back);
+    }
+    std::vector<VX::Vec3f> mTracers, mRicochets, mBacks;
+    std::vector<Character*> mShooters;
+};
+
 // A 10 x 10 city of open street (tiles of 5 units) in a running World, seen
 // by the local player's family 0 unless a test hides a cell.
 class ShootBulletTest : public WorldTestSupport::WorldFixture
@@ -71,9 +96,13 @@ protected:
         mLocal.SetFamily(0);
         gLocalPlayer = &mLocal;
         gRandomGeneral.Seed(77);
+        gBulletTracers = &mEffects;
+        gRicochetEffects = &mEffects;
     }
     void TearDown() override
     {
+        gBulletTracers = nullptr;
+        gRicochetEffects = nullptr;
         for (Character* character : mCharacters)
         {
             if (character->GetCurrentElement() != nullptr)
@@ -104,6 +133,7 @@ protected:
     LocalPlayer* mSavedLocal = nullptr;
     std::vector<std::unique_ptr<Tile>> mTiles;
     std::vector<Character*> mCharacters;
+    EffectLog mEffects;
 };
 } // namespace
 
@@ -247,34 +277,91 @@ TEST_F(ShootBulletTest, VehicleGunKillsAreCreditedToOnePassengerDrawnInLockstep)
     }
 }
 
-TEST_F(ShootBulletTest, VehiclesTakeTheFullDamageAndMissedShotsTouchNothing)
+// Where the tracer ends and whether a ricochet flies, by what the shot met.
+TEST_F(ShootBulletTest, TracersEndWhereTheShotEndedAndRicochetsFlyFromWallsAndVehicles)
 {
-    // A car across the line, 3.5 units aside of its centre: it still takes it all.
-    Vehicle* car = new Vehicle(0);
-    car->SetPosition(VX::Vec2f(20.0f, 3.5f));
-    gVehicles.assign(1, car);
-    mMap.GetElement(VX::Vec2f(20.0f, 3.5f))->AddVehicle(car);
-    ShootBullet(5, VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(47.5f, 1.0f, 2.5f), 35.7f, nullptr, nullptr, nullptr, -1);
-    EXPECT_EQ(car->GetDamage(), 35);
-    mMap.GetElement(VX::Vec2f(20.0f, 3.5f))->RemoveVehicle(car);
-    gVehicles.clear();
-    delete car;
+    // A wall along tile column 6 (x 30 to 35) with a character behind it.
+    Building* wall = new Building(EBuildingType::NONE, VX::Vec2i(6, 0));
+    for (int y = 0; y < 10; ++y)
+        At(6, y)->mBuilding = wall;
+    SightSeams::SetBuildingShape(wall, 0, VX::Vec2i(1, 10));
+    Character* behind = Put(GUNMAN, 40.0f, 2.5f);
+    Character* shooter = Put(GUNMAN, 2.5f, 7.5f);
+    const int shooterId = 5;
+    // Stands in the line only for the cases that hit it.
+    Character* hit = Put(GUNMAN, 47.5f, 47.5f);
 
-    // Nothing in the way and the point beyond: no damage to anybody, nothing drawn.
-    const std::vector<uint32_t> states = GeneratorStates();
-    const size_t blood = BloodCount();
     struct Case
     {
-        VX::Vec3f to;
+        VX::Vec3f from, to;
+        int shooter;
+        bool vehicle;
+        bool character;
+        size_t tracers, ricochets;
+        float endX; // the tracer's end
         const char* what;
     };
     const Case cases[] = {
-        {VX::Vec3f(47.5f, 1.0f, 2.5f), "free flight"},
-        {VX::Vec3f(-2.0f, 1.0f, 2.5f), "towards x below 0"},
-        {VX::Vec3f(2.5f, 1.0f, 0.0f), "to z of 0"},
+        {VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(47.5f, 1.0f, 2.5f), shooterId, false, false, 1, 1, 29.97f, "wall"},
+        {VX::Vec3f(2.5f, 1.0f, 17.5f), VX::Vec3f(22.5f, 1.0f, 17.5f), shooterId, false, false, 1, 0, 22.5f, "free"},
+        {VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(22.5f, 1.0f, 2.5f), -1, false, true, 0, 0, 0.0f, "no shooter"},
+        {VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(22.5f, 1.0f, 2.5f), shooterId, false, true, 1, 0, 21.75f, "hit"},
+        {VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(22.5f, 1.0f, 2.5f), -1, true, false, 1, 1, 19.1f, "car"},
+        // The map stops shots at its edge; only a shot it does not follow at
+        // all flies free to a point off the map, and that shows nothing.
+        {VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(-2.0f, 1.0f, 2.5f), shooterId, false, false, 1, 1, 0.03f, "edge"},
+        {VX::Vec3f(-3.0f, 1.0f, 2.5f), VX::Vec3f(-1.0f, 1.0f, 2.5f), shooterId, false, false, 0, 0, 0.0f, "x < 0"},
+        {VX::Vec3f(2.5f, 1.0f, -3.0f), VX::Vec3f(2.5f, 1.0f, 0.0f), shooterId, false, false, 0, 0, 0.0f, "z = 0"},
     };
     for (const Case& c : cases)
-        ShootBullet(5, VX::Vec3f(2.5f, 1.0f, 2.5f), c.to, 20.0f, nullptr, nullptr, nullptr, -1);
+    {
+        mEffects = EffectLog();
+        Vehicle* car = nullptr;
+        if (c.vehicle)
+        {
+            car = new Vehicle(0);
+            car->SetPosition(VX::Vec2f(20.0f, 3.5f));
+            gVehicles.assign(1, car);
+            mMap.GetElement(car->GetPosition())->AddVehicle(car);
+        }
+        if (c.character)
+            hit->SetPos(20.0f, 2.5f);
+        const int behindDamage = behind->GetDamage();
+        ShootBullet(c.shooter, c.from, c.to, 35.7f, nullptr, nullptr, nullptr, -1);
+        EXPECT_EQ(behind->GetDamage(), behindDamage) << c.what;
+        ASSERT_EQ(mEffects.mTracers.size(), c.tracers) << c.what;
+        EXPECT_EQ(mEffects.mRicochets.size(), c.ricochets) << c.what;
+        if (c.tracers > 0)
+        {
+            EXPECT_NEAR(mEffects.mTracers[0].x, c.endX, 0.01f) << c.what;
+            EXPECT_EQ(mEffects.mShooters[0], c.shooter >= 0 ? Character::FromID(c.shooter) : nullptr) << c.what;
+        }
+        if (c.ricochets > 0)
+        {
+            EXPECT_NEAR(mEffects.mRicochets[0].x, c.endX, 0.01f) << c.what;
+            EXPECT_LT(mEffects.mBacks[0].x * (c.to.x - c.from.x), 0.0f) << c.what << ": back towards the shooter";
+        }
+        if (car != nullptr)
+        {
+            // A vehicle takes it all, however far from its centre the line passes.
+            EXPECT_EQ(car->GetDamage(), 35) << c.what;
+            mMap.GetElement(car->GetPosition())->RemoveVehicle(car);
+            gVehicles.clear();
+            delete car;
+        }
+        hit->SetPos(47.5f, 47.5f);
+    }
+    (void)shooter;
+
+    // Shots where this machine's player does not look leave nothing to see.
+    mEffects = EffectLog();
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            At(x, y)->RemoveViewer(0);
+    const std::vector<uint32_t> states = GeneratorStates();
+    ShootBullet(shooterId, VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(47.5f, 1.0f, 2.5f), 20.0f, nullptr, nullptr, nullptr,
+                -1);
+    EXPECT_TRUE(mEffects.mTracers.empty());
+    EXPECT_TRUE(mEffects.mRicochets.empty());
     EXPECT_EQ(GeneratorStates(), states);
-    EXPECT_EQ(BloodCount(), blood);
 }

@@ -765,3 +765,34 @@ TEST(GameStartProcessesTest, AFireFightSeenDifferentlyByTwoMachinesStaysInStepAn
         ASSERT_EQ(replayed[i], recorded[i]) << "the replay breaks at step line " << i;
     EXPECT_EQ(FightOf(replay.output[0])[0], hostFight[0]);
 }
+
+// The same fire fight played twice in sequence by one machine, the second
+// time drawn every frame with its blood: every step's synchronisation values,
+// digest and damage are those of the first, undrawn game.
+TEST(GameStartProcessesTest, AFireFightPlayedTwiceTheSecondTimeDrawnIsTheSameAtEveryStep)
+{
+    TestSupport::TempFolder folder("city_fight_twice");
+    PrepareCityFolder();
+    SessionTest::PeerRun run = SessionTest::RunPeers({"host 200 0 map=city.ini fight twice drawn"});
+    const std::string& output = run.output[0];
+    ASSERT_EQ(run.status[0], 0) << output;
+    const size_t second = output.find("\nGAME 2\n");
+    ASSERT_NE(second, std::string::npos) << output;
+    const std::string first = output.substr(0, second);
+    const std::string again = output.substr(second);
+    const std::vector<std::string> firstSteps = StepsOf(first);
+    ASSERT_GE(firstSteps.size(), 200u) << output;
+    const std::vector<std::string> againSteps = StepsOf(again);
+    ASSERT_EQ(againSteps.size(), firstSteps.size()) << output;
+    for (size_t i = 0; i < firstSteps.size(); ++i)
+        ASSERT_EQ(againSteps[i], firstSteps[i]) << "the drawn game parts at step line " << i;
+    ASSERT_EQ(DigestsOf(again), DigestsOf(first));
+    const std::vector<int> fight = FightOf(first);
+    ASSERT_EQ(fight.size(), 3u) << output;
+    EXPECT_GT(fight[0], 0);
+    // Some shots were at cells this machine sees, most were not.
+    EXPECT_GT(fight[2], 0);
+    EXPECT_LT(fight[2], fight[1]);
+    EXPECT_EQ(FightOf(again), fight);
+    EXPECT_GE(std::atoi(SessionTest::PeerLines(again, "DRAWN")[0].c_str()), 30);
+}

@@ -17,6 +17,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "game/characters/CharacterProperties.h"
+#include "game/characters/CommandBase.h"
 #include "game/core/FileCrc.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LauncherInterface.h"
@@ -380,6 +381,7 @@ bool Launcher::RunLoadingStages()
     LoadDynamicResources();
     UpdateLoaderBar(10, "INITIALIZING ITEMS...");
     UpdateLoaderBar(20, "INITIALIZING CHARACTERS...");
+    CommandBase::HandOut();
     UpdateLoaderBar(30, "INITIALIZING WEAPONS...");
     WeaponRegistry::Initialize();
     UpdateLoaderBar(40, "INITIALIZING UI MARKERS...");

@@ -722,7 +722,7 @@ std::vector<int> FightOf(const std::string& output)
 TEST(GameStartProcessesTest, AFireFightSeenDifferentlyByTwoMachinesStaysInStepAndReplays)
 {
     TestSupport::TempFolder folder("city_fight");
-    PrepareCityFolder();
+    SessionTest::PrepareCityFolder();
     SessionTest::PeerRun run = SessionTest::RunPeers(
         {"host 240 1 map=city.ini fight record=fight.rec", "join 240 Alice map=city.ini fight"});
     for (size_t i = 0; i < run.output.size(); ++i)
@@ -772,7 +772,7 @@ TEST(GameStartProcessesTest, AFireFightSeenDifferentlyByTwoMachinesStaysInStepAn
 TEST(GameStartProcessesTest, AFireFightPlayedTwiceTheSecondTimeDrawnIsTheSameAtEveryStep)
 {
     TestSupport::TempFolder folder("city_fight_twice");
-    PrepareCityFolder();
+    SessionTest::PrepareCityFolder();
     SessionTest::PeerRun run = SessionTest::RunPeers({"host 200 0 map=city.ini fight twice drawn"});
     const std::string& output = run.output[0];
     ASSERT_EQ(run.status[0], 0) << output;

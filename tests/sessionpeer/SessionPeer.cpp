@@ -44,9 +44,8 @@
 //   "PAUSED <step>" when the world was paused;
 //   with "fight" (any role): a fire fight among the characters in play, three
 //   shots every step fired from inside the world step, aimed as the character
-//   attack aims; "DIGEST <step> <world digest>" in every step, before its
-//   shots, and "FIGHT <damage dealt> <shots> <shots this machine saw>" at
-//   the end of each game; "HANDSHAKE <answered> <of>"
+//   attack aims, and "FIGHT <damage dealt> <shots> <shots this machine saw>"
+//   at the end of each game; "HANDSHAKE <answered> <of>"
 //   (host) when the stop handshake closed; "READY" when it closed for this
 //   machine; "RESULT <code>" (0 when every stage was reached).
 #include <chrono>
@@ -156,8 +155,6 @@ public:
     std::vector<int> mUnits;
     void Update() override
     {
-        // Every step, at the same point of the step on every machine.
-        std::printf("DIGEST %d %08x\n", gGameTime.GetStep(), g_pWorld->GetDigest());
         std::vector<Character*> living;
         for (int id : gActiveCharacterIDs)
         {

@@ -12,6 +12,7 @@
 #include "editor/EditorLauncher.h"
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
+#include "tests/editor/EditorGameFolder.h"
 #include "tests/support/TempFolder.h"
 
 namespace EditorTest
@@ -27,13 +28,7 @@ protected:
 
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        const std::string game = TARNWICK_GAME_DIR;
-        fs::create_directory_symlink(game + "/data", "data");
-        fs::copy(game + "/Renderers", "Renderers", fs::copy_options::recursive);
-        fs::copy(game + "/config", "config", fs::copy_options::recursive);
-        TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-        setenv("TARNWICK_PROGRAM_DIR", mFolder.Path().c_str(), 1);
+        LayOutGameFolder(mFolder, "RendererNull.so");
         sClock = 0.0;
         VX::Timer::SetClockSource(&Clock);
         EditorDocument::SetAutoSaveClock(0.0);

@@ -15,6 +15,7 @@
 #include "game/map/EditorState.h"
 #include "platform/input/ScriptedInput.h"
 #include "tests/editor/EditorRunDriver.h"
+#include "tests/editor/EditorGameFolder.h"
 #include "tests/support/TempFolder.h"
 
 using namespace EditorTest;
@@ -72,15 +73,9 @@ public:
 
 TEST(EditorHeadlessRun, MousePicksTopModeAndNoBuildingsThenTheConsoleQuits)
 {
-    namespace fs = std::filesystem;
     TestSupport::TempFolder folder("editorrun");
-    const std::string game = TARNWICK_GAME_DIR;
-    fs::create_directory_symlink(game + "/data", "data");
-    fs::copy(game + "/Renderers", "Renderers", fs::copy_options::recursive);
-    fs::copy(game + "/config", "config", fs::copy_options::recursive);
-    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
+    LayOutGameFolder(folder, "RendererNull.so");
     TestSupport::WriteFile("editor.vxscript", "console.echo editor script ran\n");
-    setenv("TARNWICK_PROGRAM_DIR", folder.Path().c_str(), 1);
 
     DrivenEditor editor;
     EditorShell::Install(&editor);

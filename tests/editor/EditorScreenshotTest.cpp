@@ -28,6 +28,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "tests/editor/EditorRunDriver.h"
 #include "tests/support/GlScreenshot.h"
+#include "tests/editor/EditorGameFolder.h"
 #include "tests/support/TempFolder.h"
 
 using namespace EditorTest;
@@ -116,14 +117,8 @@ TEST(EditorScreenshotTest, BarsTextsAndStreetsOfANewMap)
 {
     if (!TestSupport::GlScreenshot::HaveDisplay())
         GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-    namespace fs = std::filesystem;
     TestSupport::TempFolder folder("editorshot");
-    const std::string game = TARNWICK_GAME_DIR;
-    fs::create_directory_symlink(game + "/data", "data");
-    fs::copy(game + "/Renderers", "Renderers", fs::copy_options::recursive);
-    fs::copy(game + "/config", "config", fs::copy_options::recursive);
-    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererOGL.so\n");
-    setenv("TARNWICK_PROGRAM_DIR", folder.Path().c_str(), 1);
+    LayOutGameFolder(folder, "RendererOGL.so");
 
     PhotographedEditor editor;
     EditorShell::Install(&editor);

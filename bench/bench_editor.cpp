@@ -11,8 +11,10 @@
 #include "editor/EditorDocument.h"
 #include "editor/EditorMainPanel.h"
 #include "editor/EditorMapGrid.h"
+#include "editor/EditorModeBar.h"
 #include "editor/EditorViewport.h"
 #include "editor/StatusFrame.h"
+#include "engine/ui/Container.h"
 #include "game/map/tiles/TileEngine.h"
 
 namespace
@@ -24,7 +26,12 @@ bool StartEditorDocument()
         return true;
     if (!BenchSupport::StartNullRendererInGameCopy("bench_editor"))
         return false;
+    // The interface as the launcher builds it, under a root the screen's size.
+    gRootContainer = new Container(nullptr, true);
+    gRootContainer->SetSize(1024, 768);
     new EditorDocument();
+    gEditorModeBar.Init();
+    gEditorMainPanel.Init();
     EditorViewport::Create();
     started = true;
     return true;
@@ -69,6 +76,8 @@ void BM_EditorFrameWork100(benchmark::State& state)
         return;
     }
     gEditorDocument->NewMap(100, 100);
+    // Top mode: the frame switches every building tile's top.
+    gEditorModeBar.SelectModeAt(1);
     for (auto _ : state)
     {
         EditorViewport::Get()->Update();

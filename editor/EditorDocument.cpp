@@ -116,6 +116,9 @@ EditorDocument::~EditorDocument()
         gTileObjectCatalog = nullptr;
     }
     gEditorMapGrid.Clear();
+    // The map ini stays open for the whole map, up to the program's end.
+    VX::IniFile::Close(gMapIniFile);
+    gMapIniFile = nullptr;
     if (gEditorState == this)
         gEditorState = nullptr;
     if (gEditorDocument == this)

@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "editor/EditorDocument.h"
+#include "editor/EditorLauncher.h"
 #include "editor/EditorMainPanel.h"
 #include "editor/EditorModeBar.h"
 #include "editor/EditorShell.h"
 #include "editor/EditorViewport.h"
+#include "editor/StatusFrame.h"
+#include "engine/render/RtsCamera.h"
+#include "engine/ui/Container.h"
 #include "engine/ui/DropDownList.h"
 #include "game/core/GameMain.h"
+#include "game/core/GameTime.h"
 #include "game/map/EditorState.h"
 #include "platform/input/ScriptedInput.h"
 #include "tests/editor/EditorRunDriver.h"
@@ -42,7 +48,17 @@ public:
         EditorRunDriver& d = *mDriver;
         DropDownList* modes = gEditorModeBar.GetModeList();
         DropDownList* views = gEditorMainPanel.GetViewList();
-        d.mOnFrame = [this]() {
+        d.mOnFrame = [this, &d]() {
+            if (d.mFrames == 1)
+            {
+                // The loop's start: the clock stopped at eight in the morning
+                // with 64 ms steps, no edge scrolling, the welcome shown.
+                mStartedRight = gGameTime.GetSpeed() == 0.0f && gGameTime.GetStepLength() == 64 &&
+                                std::fabs(gGameTime.GetHourOfDay() - 8.0f) < 0.01f &&
+                                !EditorLauncher::GetCamera()->mEdgeScrolling &&
+                                StatusFrame::Get().GetText() == "Welcome to Kelvo." &&
+                                gEditorMainPanel.GetPanel()->IsVisible();
+            }
             mSawTopMode = mSawTopMode || (EditorViewport::Get() && EditorViewport::Get()->GetMode() == 2);
             mSawNoBuildings = mSawNoBuildings || EditorState::RenderMode() == EditorState::RENDER_NO_BUILDINGS;
         };
@@ -63,6 +79,7 @@ public:
     }
 
     std::unique_ptr<EditorRunDriver> mDriver;
+    bool mStartedRight = false;
     bool mSawTopMode = false;
     bool mSawNoBuildings = false;
     int mFrames = 0;
@@ -90,6 +107,7 @@ TEST(EditorHeadlessRun, MousePicksTopModeAndNoBuildingsThenTheConsoleQuits)
 
     EXPECT_EQ(0, code);
     EXPECT_EQ("", editor.mGaveUpAt) << "the run waited in vain";
+    EXPECT_TRUE(editor.mStartedRight);
     EXPECT_TRUE(editor.mSawTopMode);
     EXPECT_TRUE(editor.mSawNoBuildings);
     ASSERT_FALSE(editor.mDone.empty());

@@ -110,8 +110,16 @@ TEST_F(EditorLauncherTest, PanelTextsFollowTheDocumentAndTheMap)
     ASSERT_TRUE(StartEditor());
     gEditorDocument->SetModified(true);
     EXPECT_EQ("Map Name :: unnamed.kvl*", Text(gEditorMainPanel.GetNameLabel()));
+    // The same value again refreshes nothing.
+    gEditorMainPanel.GetNameLabel()->SetText("untouched");
+    gEditorDocument->SetModified(true);
+    EXPECT_EQ("untouched", Text(gEditorMainPanel.GetNameLabel()));
     gEditorDocument->SetModified(false);
     EXPECT_EQ("Map Name :: unnamed.kvl", Text(gEditorMainPanel.GetNameLabel()));
+    // Any edit marks the map modified.
+    gEditorMapGrid.GetCell(3, 3)->Apply(true);
+    EXPECT_EQ("Map Name :: unnamed.kvl*", Text(gEditorMainPanel.GetNameLabel()));
+    gEditorDocument->SetModified(false);
 
     int width = 0, height = 0;
     gRenderer->GetScreenSize(&width, &height);

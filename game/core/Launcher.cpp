@@ -29,6 +29,9 @@
 #include "game/core/World.h"
 #include "game/core/session/Server.h"
 #include "game/families/BusinessProperties.h"
+#include "game/objects/DynamicResources.h"
+#include "game/objects/WeaponProperties.h"
+#include "game/objects/WeaponRegistry.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/sight/SeekCoverMap.h"
@@ -371,20 +374,23 @@ void Launcher::ShowStartupLogos(VX::Widget*& logoWidget, VX::Widget*& loaderWidg
 
 bool Launcher::RunLoadingStages()
 {
-    // The stages of the dynamic objects, items, characters, weapons, markers,
-    // status names and character properties load nothing here; each stage is
-    // announced all the same.
+    // The stages of the items, characters, markers and status names load
+    // nothing here; each stage is announced all the same. What the dynamic
+    // objects' loading reports does not stop the start.
     UpdateLoaderBar(0, "INITIALIZING DYNAMICS...");
+    LoadDynamicResources();
     UpdateLoaderBar(10, "INITIALIZING ITEMS...");
     UpdateLoaderBar(20, "INITIALIZING CHARACTERS...");
     CommandBase::HandOut();
     UpdateLoaderBar(30, "INITIALIZING WEAPONS...");
+    WeaponRegistry::Initialize();
     UpdateLoaderBar(40, "INITIALIZING UI MARKERS...");
     UpdateLoaderBar(50, "INITIALIZING CHARACTERSTATUS...");
     UpdateLoaderBar(60, "INITIALIZING CHARACTER PROPERTIES...");
     LoadCharacterProperties();
 
     UpdateLoaderBar(70, "INITIALIZING PROPERTIES...");
+    LoadWeaponProperties();
     if (!BusinessProperties::Load(g_pWorld))
         return false;
 
@@ -525,6 +531,9 @@ void Launcher::Destroy()
     if (g_pWorld)
         g_pWorld->Clear();
     UnloadCharacterProperties();
+    FreeWeaponProperties();
+    WeaponRegistry::Deinitialize();
+    FreeDynamicResources();
     if (gLauncherInterface)
     {
         static const LauncherInterface::EPanel order[] = {

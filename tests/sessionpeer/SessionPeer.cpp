@@ -41,7 +41,11 @@
 //   "CAPOS <angle> <status>" of the capos of families 0 to 3 after "FINAL";
 //   "SCRIPTS <ids>" the deterministic scripts still running at the end, and
 //     "TAGS <tag>|<tag>..." the world tags the scripts defined;
-//   "PAUSED <step>" when the world was paused; "HANDSHAKE <answered> <of>"
+//   "PAUSED <step>" when the world was paused;
+//   with "fight" (any role): a fire fight among the characters in play, three
+//   shots every step fired from inside the world step, aimed as the character
+//   attack aims, and "FIGHT <damage dealt> <shots> <shots this machine saw>"
+//   at the end of each game; "HANDSHAKE <answered> <of>"
 //   (host) when the stop handshake closed; "READY" when it closed for this
 //   machine; "RESULT <code>" (0 when every stage was reached).
 #include <chrono>
@@ -83,8 +87,14 @@
 #include "game/map/logic/Map.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
+#include "game/characters/Character.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/map/logic/MapElement.h"
 #include "game/missions/CoreScriptLibrary.h"
 #include "game/missions/ScriptManager.h"
+#include "game/objects/Dynamic.h"
+#include "game/objects/ShootBullet.h"
+#include "game/players/LocalPlayer.h"
 
 using Clock = std::chrono::steady_clock;
 using VX::Network;
@@ -111,6 +121,77 @@ std::vector<char> gLastLobby;
 std::set<uint32_t> gReadyAnswers;
 // The game now playing is drawn every loop.
 bool gDrawFrames = false;
+bool gFight = false;
+int gShots = 0;
+int gShotsSeen = 0;
+
+// The fire fight of "fight": a lockstep dynamic, so its shots happen inside
+// the world step on every machine alike. Shooter, target and the aim's
+// scatter come from the characters' generator, as a character's attack draws
+// them; whether this machine sees the target is only counted.
+class FireFight : public Dynamic
+{
+public:
+    // The families' units see the cells they stand on: a stand-in for the
+    // characters' own sight, the same on every machine, so that each machine's
+    // player sees the shots at its own family's units and not the others'.
+    FireFight()
+    {
+        for (int family = 0; family < Family::kNumFamilies; ++family)
+        {
+            std::vector<Character*> units = gFamilies[family].GetSoldiers();
+            if (gFamilies[family].GetCapo() != nullptr)
+                units.push_back(gFamilies[family].GetCapo());
+            for (Character* unit : units)
+            {
+                if (unit->GetCurrentElement() == nullptr)
+                    continue;
+                unit->GetCurrentElement()->AddViewer(family);
+                mUnits.push_back(unit->GetID());
+            }
+        }
+    }
+    // The families' units; every step's first shot is at one of them.
+    std::vector<int> mUnits;
+    void Update() override
+    {
+        std::vector<Character*> living;
+        for (int id : gActiveCharacterIDs)
+        {
+            Character* character = Character::FromID(id);
+            if (character != nullptr && character->GetHitPoints() > 0)
+                living.push_back(character);
+        }
+        if (living.size() < 2)
+            return;
+        for (int shot = 0; shot < 3; ++shot)
+        {
+            const uint32_t pick = gRandomCharacters.NextInt();
+            const size_t shooterAt = pick % living.size();
+            const size_t offset = 1 + (pick >> 16) % (living.size() - 1);
+            Character* shooter = living[shooterAt];
+            Character* target = living[(shooterAt + offset) % living.size()];
+            Character* unit = mUnits.empty() ? nullptr : Character::FromID(mUnits[(pick >> 8) % mUnits.size()]);
+            if (shot == 0 && unit != nullptr && unit != shooter)
+                target = unit;
+            VX::Vec3f from, aim;
+            shooter->GetTopPos(from);
+            target->GetTopPos(aim);
+            // Past the target to twice its distance, scattered by 0.1 of the range.
+            const float spread = from.Dist(aim) * 10.0f * 0.01f;
+            const float z = (gRandomCharacters.NextFloat() - 0.5f) * 2.0f * spread;
+            const float y = (gRandomCharacters.NextFloat() - 0.8f) * 0.5f * spread;
+            const float x = (gRandomCharacters.NextFloat() - 0.5f) * 2.0f * spread;
+            const VX::Vec3f to(2.0f * aim.x - from.x + x, 2.0f * aim.y - from.y + y, 2.0f * aim.z - from.z + z);
+            ++gShots;
+            const MapElement* element = target->GetCurrentElement();
+            if (gLocalPlayer != nullptr && element != nullptr && element->IsVisibleTo(gLocalPlayer->GetFamilyIndex()))
+                ++gShotsSeen;
+            ShootBullet(shooter->GetID(), from, to, 6.0f, nullptr, target, nullptr, -1);
+        }
+    }
+};
+
 // The local script this machine starts with each game; empty for none.
 std::string gLocalScript;
 
@@ -379,6 +460,15 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
     gLinesSeen.clear();
     gCapoOrdersUntil = capoOrders ? steps - 30 : -1;
     g_pWorld->SetStepSentCallback(NoteStepSent);
+    gShots = 0;
+    gShotsSeen = 0;
+    int damageBefore = 0;
+    if (gFight)
+    {
+        for (int id : gActiveCharacterIDs)
+            damageBefore += Character::FromID(id) != nullptr ? Character::FromID(id)->GetDamage() : 0;
+        g_pWorld->AddDeterministicDynamic(new FireFight());
+    }
     if (gMap != nullptr)
         std::printf("CITY %d %d\n", gMap->GetWidth(), gMap->GetHeight());
     if (gTileEngine != nullptr)
@@ -400,6 +490,13 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
     const bool reached = PlayTo(game, steps, orders, forgePause, deadline);
     if (gDrawFrames && gTileEngine != nullptr)
         std::printf("DRAWN %d\n", gTileEngine->mRenderStamp);
+    if (gFight)
+    {
+        int damage = -damageBefore;
+        for (int id : gActiveCharacterIDs)
+            damage += Character::FromID(id) != nullptr ? Character::FromID(id)->GetDamage() : 0;
+        std::printf("FIGHT %d %d %d\n", damage, gShots, gShotsSeen);
+    }
     std::printf("FINAL %d %08x", gGameTime.GetStep(), g_pWorld->GetDigest());
     for (int f = 0; f < kFamiliesShown; ++f)
         std::printf(" %d/%d", gFamilies[f].mCurrentAmmoPool, gFamilies[f].mAutoAttack ? 1 : 0);
@@ -618,6 +715,7 @@ int main(int argc, char** argv)
     VX::Network::RegisterNetworkCarrier(&VX::DirectPlayNetworkImpl::Instance());
     if (!VX::Network::Initialize() || !VX::gNetwork->SetCarrier(VX::Network::CARRIER_NETWORK))
         return 65;
+    gFight = Option(argc, argv, "fight") != nullptr;
     const char* city = Option(argc, argv, "map=");
     TileObjectCatalog* catalog = nullptr;
     if (city != nullptr)

@@ -24,6 +24,9 @@
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/PlayerSetup.h"
+#include "game/core/Profile.h"
+#include "game/core/ProfileExchange.h"
+#include "game/core/ProfileStore.h"
 #include "game/core/SaveGameStore.h"
 #include "game/core/Archive.h"
 #include "game/core/World.h"
@@ -1059,7 +1062,9 @@ void Game::HandleGameData(Network::Player* player, const char* data, unsigned in
         mAllReady = true;
         break;
     case SessionProtocol::MSG_PROFILE:
-        // Received profiles are not stored.
+        // The other players' files stay beside this machine's own; the host's
+        // server keeps its own copy for the ranking.
+        gProfileExchange.StoreReceivedProfile(data, size, false);
         break;
     case SessionProtocol::MSG_MAP:
         // This machine keeps no list of its maps, so it answers that it does
@@ -1108,9 +1113,9 @@ void Game::HandleLobbyData(const char* data, unsigned int size)
         setups.push_back(setup);
     }
 
-    // An empty statistics text keeps the last hall-of-fame results.
+    // Lobby data without a ranking keeps the last one.
     if (!lobby.statistics.empty())
-        mHallOfFameResults = lobby.statistics;
+        mHallOfFameResults = ProfileStore::DecodeHallOfFame(lobby.statistics.data(), lobby.statistics.size());
 
     // Every machine derives the same session seed from the host's.
     mSessionSeed = static_cast<int32_t>(DeterministicRandom::SessionSeed(static_cast<uint32_t>(lobby.seed)));
@@ -1142,8 +1147,9 @@ void Game::HandleNickKnown(Network::Player* player)
         return;
     if (player->id == VX::gNetwork->GetPlayerID())
     {
-        // A joining machine asks to be accepted; it sends no profile file or
-        // boss choice.
+        // A joining machine asks to be accepted first; then every machine,
+        // the host's own included, hands in its highscore file for the
+        // ranking and announces its boss.
         if (gServer == nullptr)
         {
             DataPacker request;
@@ -1151,10 +1157,15 @@ void Game::HandleNickKnown(Network::Player* player)
             VX::gNetwork->SendToServer(Network::MT_GAME_DATA, reinterpret_cast<const char*>(request.GetData()),
                                        static_cast<unsigned int>(request.GetSize()), true, 0);
         }
+        gProfileExchange.SendLocalProfileToHost();
+        gProfileExchange.SendLocalProfileToAll();
+        SendProfileHero();
         return;
     }
     if (gServer != nullptr)
         VX::System::CPrint("%s", WithName(SessionText("%s joined your game"), player->nick).c_str());
+    // A player who joins later learns this machine's highscores too.
+    gProfileExchange.SendLocalProfileToPlayer(player->id);
 }
 
 void Game::HandleSessionEnd(Network::Message event, const char* data, unsigned int size)

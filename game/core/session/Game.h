@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Network.h"
+#include "game/core/HallOfFameResults.h"
 
 class Label;
 namespace VX
@@ -74,8 +75,8 @@ public:
     int mLocalSlot = 0;
     int32_t mMusicState = -1;
     std::string mPassword;
-    // The statistics text of the last lobby data, for the hall of fame.
-    std::string mHallOfFameResults;
+    // The host's ranking from the last lobby data that carried one.
+    HallOfFameResults mHallOfFameResults;
     int32_t mSessionSeed = 0;
     std::string mDayMusic;
     std::string mNightMusic;

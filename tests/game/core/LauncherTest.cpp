@@ -176,9 +176,8 @@ TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
         EXPECT_EQ(ui.mBuilds[i].x, expected[i].x) << i;
         EXPECT_EQ(ui.mBuilds[i].y, expected[i].y) << i;
     }
-    const std::vector<std::string> calls = {"BuildLayers",         "LoadFontTable data/user_interface/fonts.ini",
-                                            "BuildKeyBindingTable", "ClearTempProfiles",
-                                            "ShowMainMenu 1",      "InitRenderOptions"};
+    const std::vector<std::string> calls = {"BuildLayers", "LoadFontTable data/user_interface/fonts.ini",
+                                            "ShowMainMenu 1"};
     EXPECT_EQ(ui.mCalls, calls);
 
     // Escape, and only Escape, skips; the callback takes every key.

@@ -224,3 +224,21 @@ TEST(ProfileStoreEncodingTest, BrokenBytesDecodeAsAnEmptyList)
     const std::string longer = good + "trailing";
     EXPECT_EQ(ProfileStore::DecodeHallOfFame(longer.data(), longer.size()).size(), 2u);
 }
+
+// The rivals delivered with the game rank in the sample city's hall of fame
+// for a new player: signed, named as highscore files, under the city's name.
+TEST(ProfileStoreContentTest, TheDeliveredRivalsRankInTheSampleCity)
+{
+    ProfileStore store;
+    store.Load(std::string(TARNWICK_GAME_DIR) + "/profiles/default/", "0.pro");
+    ASSERT_EQ(store.GetFileCount(), 2u);
+    const std::vector<HallOfFameRow> victories = store.Query(kMap, 0, 4, {});
+    ASSERT_EQ(victories.size(), 2u);
+    EXPECT_EQ(victories[0].name, "Rosa Calvetti");
+    EXPECT_GT(victories[0].value, victories[1].value);
+    EXPECT_GT(victories[1].gamesPlayed, 0);
+    const std::vector<HallOfFameRow> times = store.Query(kMap, 1, 1, {});
+    ASSERT_EQ(times.size(), 1u);
+    EXPECT_GT(times[0].value, 0);
+    EXPECT_GT(times[0].date, 0);
+}

@@ -5,7 +5,8 @@
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
 //   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]]
-//   sessionpeer join <steps> <nick> [forge] [map=<ini>]
+//                    [home=<folder>] [profile]
+//   sessionpeer join <steps> <nick> [forge] [map=<ini>] [home=<folder>] [profile]
 //   sessionpeer replay <steps> <file>
 // "clientstops": a client, not the host, ends the game. "forge": this client
 // sends a pause flag to everyone during the game and, at its end, asks for the
@@ -17,6 +18,10 @@
 // host plays it again, as a restart does, from the same lobby data; "drawn":
 // that second game is drawn every loop, as the game's own loop draws frames,
 // so whatever the drawing does must leave the steps as the undrawn game had them.
+// "home": the machine works in that folder (its own profiles and settings).
+// "profile": the machine plays through a player profile named after its nick,
+// whose skirmish highscore file it hands to the host on joining; the host
+// starts only once every player's file has arrived.
 // Output:
 //   "STEP <step> <six synchronisation values> <world digest>" for each step the
 //     host (or the replay) contributes, the digest taken once the step is done;
@@ -28,9 +33,16 @@
 //     frame count;
 //   "PAUSED <step>" when the world was paused; "HANDSHAKE <answered> <of>"
 //   (host) when the stop handshake closed; "READY" when it closed for this
-//   machine; "RESULT <code>" (0 when every stage was reached).
+//   machine; "RESULT <code>" (0 when every stage was reached);
+//   with "profile": "TEMP <names>" (host) the received highscore files in
+//   profiles/temp/ at the start; "RANKING <category>:<rank>/<name>/<value>/<games>
+//   ..." the ranking this machine decoded from the host's last lobby data
+//   before the start (categories 0 and 4); "PLAYED <n>" the games played on
+//   the map in this machine's highscore file once the game has ended.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -50,8 +62,11 @@
 #include "game/core/DataPacker.h"
 #include "game/core/FamilyMessageSender.h"
 #include "game/core/GameTime.h"
+#include "game/core/KeyBindingTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Player.h"
+#include "game/core/Profile.h"
+#include "game/core/ProfileStore.h"
 #include "game/core/TimeStepCommandSet.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
@@ -87,6 +102,41 @@ std::vector<char> gLastLobby;
 std::set<uint32_t> gReadyAnswers;
 // The game now playing is drawn every loop.
 bool gDrawFrames = false;
+// The machine plays through a profile.
+bool gWithProfile = false;
+
+// The highscore files the host has received, by name.
+std::vector<std::string> ReceivedFiles()
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(GetProfilesTempFolder(), error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void PrintRanking(const Game& game)
+{
+    std::printf("RANKING");
+    for (const HallOfFameCategory& category : game.mHallOfFameResults)
+    {
+        if (category.category != 0 && category.category != 4)
+            continue;
+        for (const HallOfFameRow& row : category.rows)
+            std::printf(" %d:%d/%s/%d/%d", category.category, row.rank, row.name.c_str(), row.value, row.gamesPlayed);
+    }
+    std::printf(" (%d categories)\n", static_cast<int>(game.mHallOfFameResults.size()));
+}
+
+void PrintGamesPlayed()
+{
+    if (!gWithProfile || gProfile == nullptr || gMapIniFile == nullptr)
+        return;
+    VX::IniFile* file = VX::IniFile::Open(gProfile->GetCurrentHiscoreFileName(), true);
+    std::printf("PLAYED %d\n", file->GetIntValue(gMapIniFile->GetFileName(), "NumGamesPlayed", 0));
+    VX::IniFile::Close(file);
+}
 
 bool Before(Clock::time_point deadline)
 {
@@ -346,6 +396,19 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
         Pump();
     if (result == 0 && !ClientsAccepted(*server, clients))
         result = 3;
+    // Every player's highscore file, the host's own among them.
+    while (result == 0 && gWithProfile && Before(deadline) &&
+           ReceivedFiles().size() < static_cast<size_t>(clients + 1))
+        Pump();
+    if (result == 0 && gWithProfile)
+    {
+        std::printf("TEMP");
+        for (const std::string& name : ReceivedFiles())
+            std::printf(" %s", name.c_str());
+        std::printf("\n");
+        if (ReceivedFiles().size() < static_cast<size_t>(clients + 1))
+            result = 7;
+    }
     if (result == 0)
     {
         server->BlockClientJoin(true);
@@ -354,6 +417,8 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
         // The host's own client hears the lobby data before the start signal.
         while (Before(deadline) && !game.mStartSignal)
             Pump();
+        if (gWithProfile)
+            PrintRanking(game);
         if (recordFile != nullptr)
         {
             // The lobby data the game starts from: its seed and its players.
@@ -371,6 +436,8 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
         }
         if (result == 0 && !WaitAllReady(game, deadline))
             result = 5;
+        if (result == 0)
+            PrintGamesPlayed();
         if (result == 0 && twice)
         {
             // As Game::Run starts a game again after the handshake.
@@ -411,6 +478,8 @@ int Join(Game& game, int steps, const std::string& nick, bool forge, Clock::time
         result = 3;
     if (result != 0)
         return result;
+    if (gWithProfile)
+        PrintRanking(game);
     if (!PlayGame(game, steps, true, forge, deadline))
         result = 4;
     if (result == 0 && forge)
@@ -424,6 +493,8 @@ int Join(Game& game, int steps, const std::string& nick, bool forge, Clock::time
     }
     if (result == 0 && !WaitAllReady(game, deadline))
         result = 5;
+    if (result == 0)
+        PrintGamesPlayed();
     VX::gNetwork->TerminateSession();
     return result;
 }
@@ -475,6 +546,9 @@ int main(int argc, char** argv)
     // Every wait is for an event; the deadline only ends a run that has
     // already failed, so it is generous for a crowded machine.
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(150);
+    const char* home = Option(argc, argv, "home=");
+    if (home != nullptr && chdir(home) != 0)
+        return 68;
 
     VX::Timer::Initialize();
     VX::Network::RegisterNetworkCarrier(&VX::DirectPlayNetworkImpl::Instance());
@@ -506,6 +580,17 @@ int main(int argc, char** argv)
     World* world = new World();
     g_pWorld = world;
     Game* game = new Game();
+    gWithProfile = Option(argc, argv, "profile") != nullptr;
+    PROFILE* profile = nullptr;
+    if (gWithProfile)
+    {
+        gKeyBindingTable.Init();
+        profile = new PROFILE();
+        profile->Init();
+        gProfile = profile;
+        profile->SetName(role == "host" ? "Boss" : argv[3]);
+        profile->SelectHiscoreFile(false);
+    }
 
     int result = 64;
     if (role == "host")
@@ -523,6 +608,12 @@ int main(int argc, char** argv)
     delete game;
     delete world;
     g_pWorld = nullptr;
+    if (profile != nullptr)
+    {
+        gProfile = nullptr;
+        profile->Close();
+        delete profile;
+    }
     VX::IniFile::Close(gMapIniFile);
     gMapIniFile = nullptr;
     if (catalog != nullptr)

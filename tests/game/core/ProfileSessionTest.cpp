@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/IniFile.h"
+#include "tests/game/core/SessionTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+namespace
+{
+const char* const kCity = "map=data/maps/samplecity/samplecity.ini";
+
+// A machine's own folder: the game's data, the null renderer, settings that
+// draw no random seed, and the rivals delivered with the game. Its profiles
+// are its own.
+void PrepareHome(const std::string& home)
+{
+    namespace fs = std::filesystem;
+    const fs::path game(TARNWICK_GAME_DIR);
+    fs::create_directories(home + "/Renderers");
+    fs::create_directory_symlink(game / "data", home + "/data");
+    fs::copy_file(game / "Renderers" / "RendererNull.so", home + "/Renderers/RendererNull.so");
+    fs::create_directories(home + "/profiles/default");
+    fs::copy(game / "profiles" / "default", home + "/profiles/default");
+    TestSupport::WriteFile(home + "/config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
+    TestSupport::WriteFile(home + "/config/rk.ini",
+                           TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/config/rk.ini") +
+                               "\n[Server]\nRandomRandom=0\n");
+}
+
+int IdentOf(const std::string& home)
+{
+    VX::IniFile* user = VX::IniFile::Open(home + "/config/user.ini");
+    const int ident = user->GetIntValue("Player", "Ident", 0);
+    VX::IniFile::Close(user);
+    return ident;
+}
+} // namespace
+
+// A host and a client, each a process with a profile of its own, on
+// 127.0.0.1: the client's skirmish highscore file lands in the host's
+// received files beside the host's own, the host ranks them with the rivals
+// delivered with the game, both machines decode the same ranking from the
+// host's lobby data, and after a game on the sample city each machine's file
+// holds one game played on the city.
+TEST(ProfileSessionProcessesTest, HighscoreFilesTravelToTheHostAndEveryMachineSeesItsRanking)
+{
+    TestSupport::TempFolder folder("profile_peers");
+    PrepareHome("host");
+    PrepareHome("client");
+    SessionTest::PeerRun run = SessionTest::RunPeers({std::string("host 300 1 home=host profile ") + kCity,
+                                                      std::string("join 300 Alice home=client profile ") + kCity});
+    for (size_t i = 0; i < run.output.size(); ++i)
+    {
+        EXPECT_EQ(run.status[i], 0) << "machine " << i << ":\n" << run.output[i];
+        EXPECT_EQ(run.output[i].find("out of sync"), std::string::npos) << run.output[i];
+    }
+    const int host = IdentOf("host");
+    const int client = IdentOf("client");
+    ASSERT_GT(host, 0);
+    ASSERT_GT(client, 0);
+    const std::string hostFile = std::to_string(host) + "_hiscore0.pro";
+    const std::string clientFile = std::to_string(client) + "_hiscore0.pro";
+
+    const std::vector<std::string> temp = SessionTest::PeerLines(run.output[0], "TEMP");
+    ASSERT_EQ(temp.size(), 1u) << run.output[0];
+    EXPECT_NE(temp[0].find(clientFile), std::string::npos) << temp[0];
+    EXPECT_NE(temp[0].find(hostFile), std::string::npos) << temp[0];
+    // The file sent after the game replaced the one sent on joining.
+    EXPECT_EQ(TestSupport::ReadFile("host/profiles/temp/" + clientFile),
+              TestSupport::ReadFile("client/profiles/" + clientFile));
+    // The client keeps the host's file beside its own.
+    EXPECT_TRUE(TestSupport::FileExists("client/profiles/" + hostFile));
+
+    const std::vector<std::string> hostRanking = SessionTest::PeerLines(run.output[0], "RANKING");
+    const std::vector<std::string> clientRanking = SessionTest::PeerLines(run.output[1], "RANKING");
+    ASSERT_EQ(hostRanking.size(), 1u) << run.output[0];
+    ASSERT_EQ(clientRanking.size(), 1u) << run.output[1];
+    EXPECT_EQ(clientRanking[0], hostRanking[0]);
+    // Victories: the rivals first, then the two players with none, in the
+    // order of the host's files (ties keep it).
+    EXPECT_NE(hostRanking[0].find("0:1/Rosa Calvetti/9/14 0:2/Otto Brannock/2/6 0:3/"), std::string::npos)
+        << hostRanking[0];
+    EXPECT_NE(hostRanking[0].find("/Alice/0/0"), std::string::npos) << hostRanking[0];
+    EXPECT_NE(hostRanking[0].find("/Boss/0/0"), std::string::npos) << hostRanking[0];
+    EXPECT_NE(hostRanking[0].find("(51 categories)"), std::string::npos) << hostRanking[0];
+
+    for (size_t i = 0; i < run.output.size(); ++i)
+        EXPECT_EQ(SessionTest::PeerLines(run.output[i], "PLAYED"), std::vector<std::string>({"1"}))
+            << "machine " << i << ":\n" << run.output[i];
+    VX::IniFile* file = VX::IniFile::Open("client/profiles/" + clientFile, true);
+    EXPECT_EQ(file->GetIntValue("data/maps/samplecity/samplecity.ini", "NumGamesPlayed", 0), 1);
+    EXPECT_EQ(file->GetValue("Profile", "Name", ""), "Alice");
+    VX::IniFile::Close(file);
+}

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -11,7 +12,14 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/Network.h"
 #include "engine/core/System.h"
+#include "game/characters/Character.h"
+#include "game/core/GameStatistics.h"
+#include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
+#include "game/core/ProfileStore.h"
+#include "game/core/World.h"
+#include "game/families/Family.h"
+#include "game/players/LocalPlayer.h"
 #include "game/core/session/SessionProtocol.h"
 
 ProfileExchange gProfileExchange;
@@ -167,5 +175,158 @@ void ProfileExchange::ClearReceivedProfiles()
 
 void ProfileExchange::UpdateLocalProfile()
 {
-    // Filled in with the game statistics.
+    if (gProfile == nullptr)
+        return;
+    const std::string path = gProfile->GetCurrentHiscoreFileName();
+    if (path.empty())
+        return;
+    VX::IniFile* file = VX::IniFile::Open(path, true);
+    if (file == nullptr)
+        return;
+    AddGameResult(*file, CollectGameResult());
+    VX::IniFile::Close(file);
+    SendProfileFile(path, SEND_TO_HOST, 0);
+}
+
+ProfileExchange::GameResult ProfileExchange::CollectGameResult()
+{
+    GameResult result;
+    result.section = gMapIniFile != nullptr ? gMapIniFile->GetFileName() : std::string();
+    result.slot = gLocalPlayer != nullptr ? gLocalPlayer->GetFamilyIndex()
+                                          : g_pWorld != nullptr ? g_pWorld->GetLocalPlayerNumber() : 0;
+    const bool family = result.slot >= 0 && result.slot < Family::kNumFamilies;
+    // The families count no kills of their own yet.
+    result.killCount = 0;
+    for (int f = 0; f < Family::kNumFamilies; ++f)
+    {
+        const Character* boss = gFamilies[f].GetCapo();
+        if (boss == nullptr)
+            continue;
+        ++result.present;
+        const bool defeated = boss->GetHitPoints() < 1 || gFamilies[f].IsSafehouseLossExpired();
+        if (defeated && f != result.slot)
+            ++result.beaten;
+    }
+    if (family)
+    {
+        result.state = gFamilies[result.slot].GetResult();
+        result.stateTime = gFamilies[result.slot].GetResultTime();
+    }
+    for (int c = 0; c < kNumCategories; ++c)
+        result.stats[c] = gGameStatistics.GetStat(result.slot, c);
+    for (int s = 0; s < kNumSlots; ++s)
+        result.bossDeathTime[s] = gGameStatistics.GetBossDeathTime(s);
+    result.now = static_cast<int>(std::time(nullptr));
+    return result;
+}
+
+namespace
+{
+int Stored(VX::IniFile& file, const std::string& section, const std::string& key)
+{
+    return file.GetIntValue(section, key, 0);
+}
+
+void Add(VX::IniFile& file, const std::string& section, const std::string& key, int amount)
+{
+    file.SetValue(section, key, Stored(file, section, key) + amount);
+}
+
+void KeepLarger(VX::IniFile& file, const std::string& section, const std::string& key, int value)
+{
+    if (value > Stored(file, section, key))
+        file.SetValue(section, key, value);
+}
+
+// A new time goes into its place among the four shortest, and each time it
+// displaces moves down a slot with its date; an empty slot passes -1 on.
+void InsertBestTime(VX::IniFile& file, const std::string& section, const std::string& key, int time, int date)
+{
+    int t = time;
+    int d = date;
+    for (int j = 1; j <= 4; ++j)
+    {
+        const std::string slot = key + std::to_string(j);
+        const std::string dateKey = key + "Date" + std::to_string(j);
+        const int old = file.GetIntValue(section, slot, -1);
+        const int oldDate = file.GetIntValue(section, dateKey, 0);
+        if ((t != -1 && t < old) || old == -1)
+        {
+            file.SetValue(section, dateKey, d);
+            file.SetValue(section, slot, t);
+            t = old;
+            d = oldDate;
+        }
+    }
+}
+
+// Per-game peaks of the family's business, then of its units.
+const int kFamilyMaxima[] = {24, 25, 26, 27, 6, 7};
+const int kUnitMaxima[] = {10, 13, 12, 11, 14, 15, 16, 37, 38, 39, 40, 41, 42, 43,
+                           44, 45, 46, 48, 49, 17, 18, 19, 20, 47, 50, 23, 21, 22};
+// Added up when the game's value is positive: what was won, then what was lost.
+const int kGameSums[] = {8, 9, 28};
+const int kLossSums[] = {34, 35, 36};
+// Counted once per game in which they are positive.
+const int kCounters[] = {31, 32, 33};
+} // namespace
+
+void ProfileExchange::AddGameResult(VX::IniFile& file, const GameResult& result)
+{
+    const std::string& s = result.section;
+    Add(file, s, "NumGamesPlayed", 1);
+    Add(file, s, "TotalKills", result.killCount);
+    KeepLarger(file, s, "TotalKillsPrGame", result.killCount);
+
+    // A victory needs somebody to beat.
+    if (result.state == 2 && result.present > 1)
+    {
+        Add(file, s, "NumVictoryWon", 1);
+        InsertBestTime(file, s, "BestTimesVictory", result.stateTime, result.now);
+        // Perfect: the player's own units killed the boss of every beaten rival.
+        if (result.stats[8] == result.beaten)
+        {
+            Add(file, s, "NumPerfectWon", 1);
+            InsertBestTime(file, s, "BestTimesPerfectVictory", result.stateTime, result.now);
+        }
+    }
+    for (int c : kFamilyMaxima)
+        KeepLarger(file, s, ProfileStore::GetCategoryKey(c), result.stats[c]);
+    for (int c : kGameSums)
+    {
+        if (result.stats[c] > 0)
+            Add(file, s, ProfileStore::GetCategoryKey(c), result.stats[c]);
+    }
+
+    // The first boss to die: the earliest death, the lowest slot on equal times.
+    int first = -1;
+    for (int slot = 0; slot < kNumSlots; ++slot)
+    {
+        const int time = result.bossDeathTime[slot];
+        if (time > 0 && (first < 0 || time < result.bossDeathTime[first]))
+            first = slot;
+    }
+    if (first >= 0 && first == result.slot)
+        Add(file, s, "FirstToDie", 1);
+
+    // The quickest the local boss has died on the map; a game it survived
+    // leaves the figure alone.
+    const int death = result.slot >= 0 && result.slot < kNumSlots ? result.bossDeathTime[result.slot] : 0;
+    const int fastest = Stored(file, s, "FastestDeath");
+    if (death > 0 && (fastest <= 0 || death < fastest))
+        file.SetValue(s, "FastestDeath", death);
+
+    for (int c : kCounters)
+    {
+        if (result.stats[c] > 0)
+            Add(file, s, ProfileStore::GetCategoryKey(c), 1);
+    }
+    for (int c : kLossSums)
+    {
+        if (result.stats[c] > 0)
+            Add(file, s, ProfileStore::GetCategoryKey(c), result.stats[c]);
+    }
+    for (int c : kUnitMaxima)
+        KeepLarger(file, s, ProfileStore::GetCategoryKey(c), result.stats[c]);
+    file.SetValue("Profile", "Timestamp", result.now);
 }

@@ -3,6 +3,11 @@
 #include <cstddef>
 #include <string>
 
+namespace VX
+{
+class IniFile;
+}
+
 // The highscore files between the machines of a game, and the end-of-game
 // update that adds the local player's results to the current one. Each player
 // sends its current highscore file when it joins and after every game; the
@@ -18,11 +23,39 @@ public:
         SEND_TO_ALL = 2
     };
 
+    static const int kNumCategories = 51;
+    static const int kNumSlots = 10;
+
+    // What one game leaves for the local player's highscore file.
+    struct GameResult
+    {
+        // The map's section: the name of the map ini the game was started with.
+        std::string section;
+        int killCount = 0;
+        // Families with a boss, and those of them other than the local one
+        // that were beaten.
+        int present = 0;
+        int beaten = 0;
+        // The local family's game-over state (2 won) and its game time in ms.
+        int state = 0;
+        int stateTime = -1;
+        int slot = 0;
+        // The game's value of each category for the local slot.
+        int stats[kNumCategories] = {};
+        int bossDeathTime[kNumSlots] = {};
+        // Seconds since 1970.
+        int now = 0;
+    };
+
     virtual ~ProfileExchange() = default;
 
     // Adds the game's results to the current highscore file under the map's
     // section and sends the file to the host.
     void UpdateLocalProfile();
+    // The running game's result for the local family.
+    static GameResult CollectGameResult();
+    // Adds one game's result to a highscore file.
+    static void AddGameResult(VX::IniFile& file, const GameResult& result);
     // Sends the file as game message 14: its base name with a 0 byte, then its
     // bytes as they are. A file that does not open is not sent.
     void SendProfileFile(const std::string& path, int mode, unsigned long playerId);

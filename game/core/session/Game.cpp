@@ -21,6 +21,7 @@
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
+#include "game/core/KeyBindingTable.h"
 #include "game/core/Launcher.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
@@ -323,6 +324,9 @@ void Game::StartGame()
     const float zoomMin = UserFloat(user, "Camera", "ZoomMin", 0.16f);
     const float zoomMax = UserFloat(user, "Camera", "ZoomMax", 0.5f);
 
+    // The profile's keys, as the player last set them.
+    gKeyBindingTable.LoadFromProfile();
+
     // The five game-wide generators; the tile engine's own is new with it.
     DeterministicRandom::SeedGame(static_cast<uint32_t>(mSessionSeed));
 
@@ -543,6 +547,18 @@ void Game::SetUpCamera(VX::IniFile* user, float pitchMin, float pitchMax, float 
     gRtsCamera->SetRotateSpeedY(inverted("RotInvertY") ? -rotation : rotation);
 }
 
+void Game::RecordStatistics()
+{
+    // Once a game: its figures go into the profile's highscore file, which
+    // then travels to the host and the other players. A game whose session
+    // was lost has no end to record.
+    if (mStatisticsRecorded || mAborted)
+        return;
+    mStatisticsRecorded = true;
+    gProfileExchange.UpdateLocalProfile();
+    gProfileExchange.SendLocalProfileToAll();
+}
+
 void Game::CarryOutHeldStops()
 {
     std::vector<uint8_t> held;
@@ -654,10 +670,7 @@ void Game::Run()
         // Leaving on one's own, before the host ends the game, is resigning it.
         if (!mLeave && !mAborted && g_pWorld != nullptr)
             gGameStatistics.CountFinishedGame(g_pWorld->GetLocalPlayerNumber());
-        // The finished game counts as recorded once; no profile stores its
-        // figures.
-        if (!mStatisticsRecorded && !mAborted)
-            mStatisticsRecorded = true;
+        RecordStatistics();
 
         // A leaving machine waits until the host says every player is ready.
         if (mLeave)
@@ -929,9 +942,7 @@ void Game::StopGame()
     if (gServer != nullptr)
         gServer->StopRecording();
 
-    // The game counts as recorded once; no profile stores its figures.
-    if (!mStatisticsRecorded && !mAborted)
-        mStatisticsRecorded = true;
+    RecordStatistics();
     // The figures have been read for the profile by now.
     gGameStatistics.Reset();
 

@@ -105,6 +105,8 @@ private:
     // A stop (message 2) as the client callback carries it out.
     void CarryOutStop(uint8_t restart);
     void CarryOutHeldStops();
+    // Adds the game's figures to the profile once per game and hands them round.
+    void RecordStatistics();
     void QuitWhenStepsPlayed();
     void HandleGameData(VX::Network::Player* player, const char* data, unsigned int size);
     void HandleLobbyData(const char* data, unsigned int size);

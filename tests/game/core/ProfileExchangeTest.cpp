@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "engine/core/IniFile.h"
@@ -127,4 +129,220 @@ TEST_F(ProfileExchangeTest, ClearingRemovesEveryReceivedFileAndNothingElse)
     EXPECT_FALSE(TestSupport::FileExists("profiles/temp/deeper/2_hiscore0.pro"));
     EXPECT_TRUE(TestSupport::FileExists("profiles/3_hiscore0.pro"));
     EXPECT_TRUE(TestSupport::FileExists(PROFILE::GetProfileFileName(mProfile->GetIdent())));
+}
+
+namespace
+{
+const char* const kCity = "data/maps/samplecity/samplecity.ini";
+const char* const kOther = "data/maps/other/other.ini";
+
+// A game's result on the city for slot 1: a second family present, nothing counted.
+ProfileExchange::GameResult Game(int now = 1000)
+{
+    ProfileExchange::GameResult result;
+    result.section = kCity;
+    result.slot = 1;
+    result.present = 2;
+    result.now = now;
+    return result;
+}
+
+ProfileExchange::GameResult Victory(int time, int now)
+{
+    ProfileExchange::GameResult result = Game(now);
+    result.state = 2;
+    result.stateTime = time;
+    result.beaten = 1;
+    return result;
+}
+
+class HighscoreUpdateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { mFile = VX::IniFile::Open("profiles/1_hiscore0.pro", true); }
+    void TearDown() override { VX::IniFile::Close(mFile); }
+    int Get(const std::string& key, const char* section = kCity) { return mFile->GetIntValue(section, key, -99); }
+    std::vector<int> Times(const std::string& key)
+    {
+        std::vector<int> values;
+        for (int k = 1; k <= 4; ++k)
+            values.push_back(Get(key + std::to_string(k)));
+        return values;
+    }
+
+    TestSupport::TempFolder mFolder{"highscoreupdate"};
+    VX::IniFile* mFile = nullptr;
+};
+} // namespace
+
+TEST_F(HighscoreUpdateTest, AFirstVictoryFillsTheFirstSlotAndMarksTheOthersEmpty)
+{
+    ProfileExchange::AddGameResult(*mFile, Victory(150000, 500));
+    EXPECT_EQ(Get("NumGamesPlayed"), 1);
+    EXPECT_EQ(Get("NumVictoryWon"), 1);
+    EXPECT_EQ(Times("BestTimesVictory"), std::vector<int>({150000, -1, -1, -1}));
+    EXPECT_EQ(Get("BestTimesVictoryDate1"), 500);
+    EXPECT_EQ(mFile->GetIntValue("Profile", "Timestamp", 0), 500);
+}
+
+TEST_F(HighscoreUpdateTest, ANewTimeTakesItsPlaceAndTheSlowerOnesMoveDownWithTheirDates)
+{
+    struct Case
+    {
+        std::vector<int> before;
+        int time;
+        std::vector<int> after;
+        std::vector<int> dates;
+    } cases[] = {
+        // An empty slot passes -1 on with the date it never had.
+        {{100000, 200000, -1, -1}, 150000, {100000, 150000, 200000, -1}, {1, 9, 2, 0}},
+        {{100000, 200000, -1, -1}, 50000, {50000, 100000, 200000, -1}, {9, 1, 2, 0}},
+        {{100000, 200000, -1, -1}, 300000, {100000, 200000, 300000, -1}, {1, 2, 9, 0}},
+        {{10, 20, 30, 40}, 50, {10, 20, 30, 40}, {1, 2, 3, 4}},
+        {{10, 20, 30, 40}, 15, {10, 15, 20, 30}, {1, 9, 2, 3}},
+        // An equal time goes in after the one already there.
+        {{10, 20, 30, 40}, 20, {10, 20, 20, 30}, {1, 2, 9, 3}},
+    };
+    for (const Case& c : cases)
+    {
+        mFile->DeleteSection(kCity);
+        for (int k = 1; k <= 4; ++k)
+        {
+            mFile->SetValue(kCity, "BestTimesVictory" + std::to_string(k), c.before[k - 1]);
+            if (c.before[k - 1] != -1)
+                mFile->SetValue(kCity, "BestTimesVictoryDate" + std::to_string(k), k);
+        }
+        ProfileExchange::AddGameResult(*mFile, Victory(c.time, 9));
+        EXPECT_EQ(Times("BestTimesVictory"), c.after) << c.time;
+        EXPECT_EQ(Times("BestTimesVictoryDate"), c.dates) << c.time;
+    }
+}
+
+TEST_F(HighscoreUpdateTest, VictoriesCountOnlyAgainstSomebodyAndArePerfectWhenEveryBeatenBossFellToThePlayer)
+{
+    struct Case
+    {
+        const char* what;
+        int state;
+        int present;
+        int beaten;
+        int bossesKilled;
+        int victories;
+        int perfect;
+    } cases[] = {
+        {"won against one rival, killing its boss", 2, 2, 1, 1, 1, 1},
+        {"won against two, one boss killed by others", 2, 3, 2, 1, 1, 0},
+        {"won with nobody else present", 2, 1, 0, 0, 0, 0},
+        {"lost", 1, 2, 0, 0, 0, 0},
+        {"still running", 0, 2, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        mFile->DeleteSection(kCity);
+        ProfileExchange::GameResult result = Game();
+        result.state = c.state;
+        result.stateTime = 60000;
+        result.present = c.present;
+        result.beaten = c.beaten;
+        result.stats[8] = c.bossesKilled;
+        ProfileExchange::AddGameResult(*mFile, result);
+        EXPECT_EQ(Get("NumGamesPlayed"), 1) << c.what;
+        EXPECT_EQ(std::max(Get("NumVictoryWon"), 0), c.victories) << c.what;
+        EXPECT_EQ(std::max(Get("NumPerfectWon"), 0), c.perfect) << c.what;
+        EXPECT_EQ(Get("BestTimesPerfectVictory1"), c.perfect ? 60000 : -99) << c.what;
+    }
+}
+
+TEST_F(HighscoreUpdateTest, PeaksKeepTheLargestGameSumsAddUpAndCountersCountGames)
+{
+    ProfileExchange::GameResult first = Game();
+    first.stats[24] = 5000;  // MoneyEarned
+    first.stats[19] = 4;     // Gunman
+    first.stats[9] = 2;      // UnderBossesKilled
+    first.stats[34] = 3;     // MafiosiLost
+    first.stats[31] = 1;     // ResignedGames
+    first.stats[32] = 2;     // KilledByPolice: once a game
+    first.killCount = 7;
+    ProfileExchange::AddGameResult(*mFile, first);
+    ProfileExchange::GameResult second = Game();
+    second.stats[24] = 3000;
+    second.stats[19] = 6;
+    second.stats[9] = 1;
+    second.stats[34] = -1;   // a query's "none" adds nothing
+    second.stats[32] = 1;
+    second.killCount = 4;
+    ProfileExchange::AddGameResult(*mFile, second);
+    EXPECT_EQ(Get("NumGamesPlayed"), 2);
+    EXPECT_EQ(Get("MoneyEarned"), 5000) << "a per-game peak";
+    EXPECT_EQ(Get("Gunman"), 6);
+    EXPECT_EQ(Get("UnderBossesKilled"), 3);
+    EXPECT_EQ(Get("MafiosiLost"), 3);
+    EXPECT_EQ(Get("ResignedGames"), 1);
+    EXPECT_EQ(Get("KilledByPolice"), 2);
+    EXPECT_EQ(Get("TotalKills"), 11);
+    EXPECT_EQ(Get("TotalKillsPrGame"), 7);
+}
+
+TEST_F(HighscoreUpdateTest, TheFirstBossToDieIsTheEarliestAndTheLowestSlotOnATie)
+{
+    struct Case
+    {
+        std::vector<int> deaths;
+        int firstToDie;
+        int fastest;
+    } cases[] = {
+        {{0, 5000, 9000}, 1, 5000},
+        {{4000, 5000, 0}, 0, 5000},
+        {{5000, 5000, 0}, 0, 5000},
+        {{0, 5000, 5000}, 1, 5000},
+        {{3000, 0, 0}, 0, -99},
+        {{0, 0, 0}, 0, -99},
+    };
+    for (const Case& c : cases)
+    {
+        mFile->DeleteSection(kCity);
+        ProfileExchange::GameResult result = Game();
+        for (size_t s = 0; s < c.deaths.size(); ++s)
+            result.bossDeathTime[s] = c.deaths[s];
+        ProfileExchange::AddGameResult(*mFile, result);
+        EXPECT_EQ(std::max(Get("FirstToDie"), 0), c.firstToDie) << c.deaths[0] << " " << c.deaths[1];
+        EXPECT_EQ(Get("FastestDeath"), c.fastest) << c.deaths[0] << " " << c.deaths[1];
+    }
+    // The quickest death stays.
+    ProfileExchange::GameResult later = Game();
+    later.bossDeathTime[1] = 8000;
+    ProfileExchange::AddGameResult(*mFile, later);
+    later.bossDeathTime[1] = 2000;
+    ProfileExchange::AddGameResult(*mFile, later);
+    later.bossDeathTime[1] = 0;
+    ProfileExchange::AddGameResult(*mFile, later);
+    EXPECT_EQ(Get("FastestDeath"), 2000);
+}
+
+TEST_F(HighscoreUpdateTest, EveryMapKeepsItsOwnSection)
+{
+    ProfileExchange::AddGameResult(*mFile, Victory(90000, 1));
+    ProfileExchange::GameResult other = Victory(70000, 2);
+    other.section = kOther;
+    ProfileExchange::AddGameResult(*mFile, other);
+    ProfileExchange::AddGameResult(*mFile, other);
+    EXPECT_EQ(Get("NumGamesPlayed"), 1);
+    EXPECT_EQ(Get("NumGamesPlayed", kOther), 2);
+    EXPECT_EQ(Get("BestTimesVictory1"), 90000);
+    EXPECT_EQ(Get("BestTimesVictory1", kOther), 70000);
+    EXPECT_EQ(Get("BestTimesVictory2", kOther), 70000);
+}
+
+// Signed and read back as the ranking reads it.
+TEST_F(HighscoreUpdateTest, TheUpdatedFileIsSignedAndRanks)
+{
+    ProfileExchange::AddGameResult(*mFile, Victory(90000, 1));
+    VX::IniFile::Close(mFile);
+    mFile = nullptr;
+    std::string text = TestSupport::ReadFile("profiles/1_hiscore0.pro");
+    EXPECT_NE(text.find("SIGN"), std::string::npos);
+    text[text.find("NumVictoryWon") + 16] = '7';
+    TestSupport::WriteFile("profiles/1_hiscore0.pro", text);
+    mFile = VX::IniFile::Open("profiles/1_hiscore0.pro", true);
+    EXPECT_EQ(Get("NumVictoryWon"), -99) << "a changed file reads as empty";
 }

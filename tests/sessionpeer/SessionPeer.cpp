@@ -5,7 +5,7 @@
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
 //   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]]
-//                    [home=<folder>] [profile]
+//                    [home=<folder>] [profile] [kills]
 //   sessionpeer join <steps> <nick> [forge] [map=<ini>] [home=<folder>] [profile]
 //   sessionpeer replay <steps> <file>
 // "clientstops": a client, not the host, ends the game. "forge": this client
@@ -21,7 +21,11 @@
 // "home": the machine works in that folder (its own profiles and settings).
 // "profile": the machine plays through a player profile named after its nick,
 // whose skirmish highscore file it hands to the host on joining; the host
-// starts only once every player's file has arrived.
+// starts only once every player's file has arrived; with "twice", the second
+// game starts from the lobby data of the first, ranking included, as a replay
+// does. "kills": a street girl of family 0 and four gunmen of family 1 join
+// the game at step 20, and the street girl is credited with killing one of the
+// gunmen at each of the steps 40, 60, 80 and 100.
 // Output:
 //   "STEP <step> <six synchronisation values> <world digest>" for each step the
 //     host (or the replay) contributes, the digest taken once the step is done;
@@ -38,7 +42,9 @@
 //   profiles/temp/ at the start; "RANKING <category>:<rank>/<name>/<value>/<games>
 //   ..." the ranking this machine decoded from the host's last lobby data
 //   before the start (categories 0 and 4); "PLAYED <n>" the games played on
-//   the map in this machine's highscore file once the game has ended.
+//   the map in this machine's highscore file once the game has ended;
+//   with "kills": "HOLDERS <step> <type>/<value> ..." after each STEP line, the
+//   record holders of families 0 and 1.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -59,8 +65,11 @@
 #include "engine/core/Timer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererFactory.h"
+#include "game/characters/Character.h"
+#include "game/units/Mafioso.h"
 #include "game/core/DataPacker.h"
 #include "game/core/FamilyMessageSender.h"
+#include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
 #include "game/core/KeyBindingTable.h"
 #include "game/core/MapIniFile.h"
@@ -104,6 +113,78 @@ std::set<uint32_t> gReadyAnswers;
 bool gDrawFrames = false;
 // The machine plays through a profile.
 bool gWithProfile = false;
+// Kills are credited at fixed steps.
+bool gWithKills = false;
+const int kKillSteps[] = {40, 60, 80, 100};
+
+// The family's units in the order of their ids.
+std::vector<Character*> UnitsOf(int family)
+{
+    std::vector<Character*> units;
+    for (int id : gActiveCharacterIDs)
+    {
+        Character* character = Character::FromID(id);
+        if (character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO &&
+            static_cast<Mafioso*>(character)->GetFamilyIndex() == family)
+            units.push_back(character);
+    }
+    std::sort(units.begin(), units.end(),
+              [](const Character* a, const Character* b) { return a->GetID() < b->GetID(); });
+    return units;
+}
+
+// The kill of the step, if it has one: the first street girl of family 0
+// kills the next unit of family 1.
+void CreditKill(int step)
+{
+    // The cast, made between the same two steps of every game: a street girl
+    // of family 0 and four gunmen of family 1.
+    if (step == kKillSteps[0] - 20)
+    {
+        const ECharacterType types[] = {STREETGIRL, GUNMAN, GUNMAN, GUNMAN, GUNMAN};
+        for (int i = 0; i < 5; ++i)
+        {
+            Character* unit =
+                g_pWorld->ActivateCharacter(types[i], nullptr, false, static_cast<ECharacterType>(-1), -1);
+            if (unit != nullptr && unit->GetCharacterClass() == Character::CLASS_MAFIOSO)
+                static_cast<Mafioso*>(unit)->SetFamilyIndex(i == 0 ? 0 : 1);
+        }
+        return;
+    }
+    int kill = -1;
+    for (int i = 0; i < 4; ++i)
+        kill = kKillSteps[i] == step ? i : kill;
+    if (kill < 0)
+        return;
+    const Character* killer = nullptr;
+    for (const Character* unit : UnitsOf(0))
+    {
+        if (killer == nullptr && unit->GetType() == STREETGIRL)
+            killer = unit;
+    }
+    const std::vector<Character*> victims = UnitsOf(1);
+    if (killer == nullptr || static_cast<size_t>(kill) >= victims.size())
+    {
+        std::printf("KILL %d missing (%d and %d units)\n", step, static_cast<int>(UnitsOf(0).size()),
+                    static_cast<int>(victims.size()));
+        return;
+    }
+    gGameStatistics.ReportKill(victims[static_cast<size_t>(kill)]->GetID(), killer->GetID());
+    std::printf("KILL %d %d\n", step, killer->GetID());
+}
+
+void PrintHolders(int step)
+{
+    std::printf("HOLDERS %d", step);
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        std::vector<std::pair<int, int>> holders;
+        gGameStatistics.GetHighscoreHolders(slot, holders);
+        for (const std::pair<int, int>& holder : holders)
+            std::printf(" %d:%d/%d", slot, holder.first, holder.second);
+    }
+    std::printf("\n");
+}
 
 // The highscore files the host has received, by name.
 std::vector<std::string> ReceivedFiles()
@@ -163,6 +244,8 @@ void PrintStep(const char* data, unsigned int size)
     for (int i = 0; i < 6; ++i)
         std::printf(" %d", in.ReadInt());
     std::printf(" %08x\n", g_pWorld->GetDigest());
+    if (gWithKills)
+        PrintHolders(step);
 }
 
 // The host's server as it is, watched: its own step contributions are printed
@@ -258,9 +341,15 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
     int lastOrder = -1;
     bool finalOrders = false;
     bool pauseForged = false;
+    int credited = -1;
     while (Before(deadline) && gGameTime.GetStep() < steps && !game.mQuit && !game.mLeave)
     {
         const int step = gGameTime.GetStep();
+        if (gWithKills && step != credited)
+        {
+            credited = step;
+            CreditKill(step);
+        }
         Player* own = g_pWorld->GetPlayer(family);
         if (orders && own != nullptr && step / 10 != lastOrder && step < steps - 30)
         {
@@ -289,7 +378,11 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
             std::printf("PAUSED %d\n", step);
             return false;
         }
-        if (step < steps - 60)
+        // Kills fall between two steps, so every step is played on its own,
+        // fast-forward as the pre-simulation runs.
+        if (gWithKills)
+            g_pWorld->SetFastForward(true);
+        if (step < steps - 60 && !gWithKills)
             game.Update();
         else
         {
@@ -381,6 +474,7 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
 {
     Server* server = new Server();
     int result = 0;
+    std::vector<char> firstLobby;
     if (!server->Host(SessionName().c_str(), false))
         result = 2;
     VX::gNetwork->SetServerCallback(WatchingServerCallback);
@@ -419,6 +513,7 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
             Pump();
         if (gWithProfile)
             PrintRanking(game);
+        firstLobby = gLastLobby;
         if (recordFile != nullptr)
         {
             // The lobby data the game starts from: its seed and its players.
@@ -445,6 +540,14 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
             game.mRestart = false;
             game.mAllReady = false;
             std::printf("GAME 2\n");
+            if (gWithProfile)
+            {
+                // The first game's lobby data again: the ranking the host
+                // made since from the new figures is not this game's.
+                VX::gNetwork->NotifyClient(Network::EV_GAME_DATA, VX::gNetwork->GetHostingPlayer(), firstLobby.data(),
+                                           static_cast<unsigned int>(firstLobby.size()));
+                PrintRanking(game);
+            }
             gDrawFrames = drawn;
             if (!PlayGame(game, steps, true, false, deadline))
                 result = 4;
@@ -581,6 +684,7 @@ int main(int argc, char** argv)
     g_pWorld = world;
     Game* game = new Game();
     gWithProfile = Option(argc, argv, "profile") != nullptr;
+    gWithKills = Option(argc, argv, "kills") != nullptr;
     PROFILE* profile = nullptr;
     if (gWithProfile)
     {

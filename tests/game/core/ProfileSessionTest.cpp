@@ -95,3 +95,66 @@ TEST(ProfileSessionProcessesTest, HighscoreFilesTravelToTheHostAndEveryMachineSe
     EXPECT_EQ(file->GetValue("Profile", "Name", ""), "Alice");
     VX::IniFile::Close(file);
 }
+
+namespace
+{
+std::vector<std::string> LinesOf(const std::string& output, const std::string& word)
+{
+    return SessionTest::PeerLines(output, word);
+}
+} // namespace
+
+// The same game on the sample city played twice in a row from the same lobby
+// data, ranking included, with the same kills: every step draws the same
+// synchronisation values and leaves the same record holders. A street girl's
+// third kill beats the best street girl of the delivered rivals (two kills),
+// so the record, and the speech it plays from a synchronised generator,
+// follow the host's ranking, not a file of this machine.
+TEST(ProfileSessionProcessesTest, TheSameGameWithTheSameRankingAndKillsIsTheSameAtEveryStep)
+{
+    TestSupport::TempFolder folder("profile_twice");
+    PrepareHome("host");
+    SessionTest::PeerRun run =
+        SessionTest::RunPeers({std::string("host 300 0 home=host profile kills twice ") + kCity});
+    const std::string& output = run.output[0];
+    ASSERT_EQ(run.status[0], 0) << output;
+    const size_t second = output.find("\nGAME 2\n");
+    ASSERT_NE(second, std::string::npos) << output;
+    const std::string one = output.substr(0, second);
+    const std::string two = output.substr(second);
+
+    const std::vector<std::string> rankings = LinesOf(output, "RANKING");
+    ASSERT_EQ(rankings.size(), 2u) << output;
+    EXPECT_EQ(rankings[1], rankings[0]);
+    EXPECT_EQ(LinesOf(one, "KILL"), std::vector<std::string>(LinesOf(two, "KILL")));
+    ASSERT_EQ(LinesOf(one, "KILL").size(), 4u) << one;
+    for (const std::string& kill : LinesOf(one, "KILL"))
+        EXPECT_EQ(kill.find("missing"), std::string::npos) << kill;
+
+    const std::vector<std::string> steps1 = LinesOf(one, "STEP");
+    const std::vector<std::string> steps2 = LinesOf(two, "STEP");
+    const std::vector<std::string> holders1 = LinesOf(one, "HOLDERS");
+    const std::vector<std::string> holders2 = LinesOf(two, "HOLDERS");
+    ASSERT_GE(steps1.size(), 300u) << one;
+    ASSERT_EQ(steps2.size(), steps1.size()) << output;
+    ASSERT_EQ(holders1.size(), steps1.size());
+    ASSERT_EQ(holders2.size(), holders1.size());
+    for (size_t i = 0; i < steps1.size(); ++i)
+    {
+        ASSERT_EQ(steps2[i], steps1[i]) << "step line " << i;
+        ASSERT_EQ(holders2[i], holders1[i]) << "holders line " << i;
+    }
+
+    // No record after the second kill (the ranking's best is two), one after
+    // the third, held by the street girl (type 3) with three kills, then four.
+    auto holdersAt = [&holders1](int step) {
+        for (const std::string& line : holders1)
+            if (line.compare(0, std::to_string(step).size() + 1, std::to_string(step) + " ") == 0 ||
+                line == std::to_string(step))
+                return line;
+        return std::string("<none>");
+    };
+    EXPECT_EQ(holdersAt(70), "70");
+    EXPECT_EQ(holdersAt(90), "90 0:3/3");
+    EXPECT_EQ(holdersAt(150), "150 0:3/4");
+}

@@ -99,21 +99,8 @@ int ProfileStore::GetRowCount(int category)
 
 bool ProfileStore::HasGamesPlayed(int category)
 {
-    switch (category)
-    {
-    case 0:
-    case 2:
-    case 4:
-    case 8:
-    case 9:
-    case 24:
-    case 25:
-    case 26:
-    case 27:
-        return true;
-    default:
-        return false;
-    }
+    // The many-row categories and the perfect victories show the games played.
+    return GetRowCount(category) > 1 || category == 2;
 }
 
 std::vector<HallOfFameRow> ProfileStore::Query(const std::string& section, int category, int count,

@@ -4,9 +4,9 @@
 // game through the stop handshake and prints what the others must agree on;
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
-//   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]]
+//   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]] [local=<script>]
 //                    [home=<folder>] [profile] [kills]
-//   sessionpeer join <steps> <nick> [forge] [map=<ini>] [home=<folder>] [profile]
+//   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [home=<folder>] [profile]
 //   sessionpeer replay <steps> <file>
 // "clientstops": a client, not the host, ends the game. "forge": this client
 // sends a pause flag to everyone during the game and, at its end, asks for the
@@ -26,6 +26,8 @@
 // does. "kills": a street girl of family 0 and four gunmen of family 1 join
 // the game at step 20, and the street girl is credited with killing one of the
 // gunmen at each of the steps 40, 60, 80 and 100.
+// "local": this machine starts that script in its local script engine once
+// the game has started.
 // Output:
 //   "STEP <step> <six synchronisation values> <world digest>" for each step the
 //     host (or the replay) contributes, the digest taken once the step is done;
@@ -35,6 +37,8 @@
 //     generated top> <windows levels filled>"; "GAME 2" before the second
 //     game of "twice"; "DRAWN <frames>" after a drawn game, the tile engine's
 //     frame count;
+//   "SCRIPTS <ids>" the deterministic scripts still running at the end, and
+//     "TAGS <tag>|<tag>..." the world tags the scripts defined;
 //   "PAUSED <step>" when the world was paused; "HANDSHAKE <answered> <of>"
 //   (host) when the stop handshake closed; "READY" when it closed for this
 //   machine; "RESULT <code>" (0 when every stage was reached);
@@ -85,6 +89,8 @@
 #include "game/map/logic/Map.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
+#include "game/missions/CoreScriptLibrary.h"
+#include "game/missions/ScriptManager.h"
 
 using Clock = std::chrono::steady_clock;
 using VX::Network;
@@ -111,6 +117,8 @@ std::vector<char> gLastLobby;
 std::set<uint32_t> gReadyAnswers;
 // The game now playing is drawn every loop.
 bool gDrawFrames = false;
+// The local script this machine starts with each game; empty for none.
+std::string gLocalScript;
 // The machine plays through a profile.
 bool gWithProfile = false;
 // Kills are credited at fixed steps.
@@ -421,12 +429,24 @@ bool PlayGame(Game& game, int steps, bool orders, bool forgePause, Clock::time_p
         }
         std::printf("TOPS %d %d\n", tops, windows);
     }
+    if (!gLocalScript.empty())
+        gScriptManager.StartLocalScript(gLocalScript, {});
     const bool reached = PlayTo(game, steps, orders, forgePause, deadline);
     if (gDrawFrames && gTileEngine != nullptr)
         std::printf("DRAWN %d\n", gTileEngine->mRenderStamp);
     std::printf("FINAL %d %08x", gGameTime.GetStep(), g_pWorld->GetDigest());
     for (int f = 0; f < kFamiliesShown; ++f)
         std::printf(" %d/%d", gFamilies[f].mCurrentAmmoPool, gFamilies[f].mAutoAttack ? 1 : 0);
+    std::printf("\n");
+    std::printf("SCRIPTS");
+    for (int id = 0; id < 64; ++id)
+    {
+        if (gScriptManager.IsScriptAlive(id))
+            std::printf(" %d", id);
+    }
+    std::printf("\nTAGS ");
+    for (size_t i = 0; i < gWorldScriptTags.size(); ++i)
+        std::printf("%s%s", i == 0 ? "" : "|", gWorldScriptTags[i].c_str());
     std::printf("\n");
     std::fflush(stdout);
     return reached;
@@ -680,6 +700,8 @@ int main(int argc, char** argv)
             return 67;
         }
     }
+    if (const char* script = Option(argc, argv, "local="))
+        gLocalScript = script;
     World* world = new World();
     g_pWorld = world;
     Game* game = new Game();

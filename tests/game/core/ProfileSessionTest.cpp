@@ -12,22 +12,17 @@ namespace
 {
 const char* const kCity = "map=data/maps/samplecity/samplecity.ini";
 
-// A machine's own folder: the game's data, the null renderer, settings that
-// draw no random seed, and the rivals delivered with the game. Its profiles
-// are its own.
+// A machine's own folder: the sample city as the peers load it, and the
+// rivals delivered with the game. Its profiles are its own.
 void PrepareHome(const std::string& home)
 {
     namespace fs = std::filesystem;
-    const fs::path game(TARNWICK_GAME_DIR);
-    fs::create_directories(home + "/Renderers");
-    fs::create_directory_symlink(game / "data", home + "/data");
-    fs::copy_file(game / "Renderers" / "RendererNull.so", home + "/Renderers/RendererNull.so");
+    const fs::path previous = fs::current_path();
     fs::create_directories(home + "/profiles/default");
-    fs::copy(game / "profiles" / "default", home + "/profiles/default");
-    TestSupport::WriteFile(home + "/config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-    TestSupport::WriteFile(home + "/config/rk.ini",
-                           TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/config/rk.ini") +
-                               "\n[Server]\nRandomRandom=0\n");
+    fs::current_path(home);
+    SessionTest::PrepareCityFolder();
+    fs::current_path(previous);
+    fs::copy(fs::path(TARNWICK_GAME_DIR) / "profiles" / "default", home + "/profiles/default");
 }
 
 int IdentOf(const std::string& home)

@@ -23,7 +23,10 @@
 #include "game/core/LauncherInterface.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
+#include "game/core/KeyBindingTable.h"
 #include "game/core/Profile.h"
+#include "game/core/ProfileExchange.h"
+#include "game/core/RenderOptions.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/core/SpeechEventManager.h"
 #include "game/core/World.h"
@@ -240,12 +243,11 @@ bool Launcher::Init()
         delete gProfile;
         gProfile = nullptr;
     }
-    if (gLauncherInterface)
-        gLauncherInterface->BuildKeyBindingTable();
+    gKeyBindingTable.Init();
     gProfile = new PROFILE();
     gProfile->Init();
-    if (gLauncherInterface)
-        gLauncherInterface->ClearTempProfiles();
+    // Highscore files received in an earlier run rank nobody now.
+    gProfileExchange.ClearReceivedProfiles();
 
     // The mouse crosses any screen as it crosses one 1024 pixels wide.
     if (gRenderer && VX::gSystem)
@@ -309,10 +311,8 @@ bool Launcher::Init()
     }
     gSoundCuePlayer.LoadVolumes();
     if (gLauncherInterface)
-    {
         gLauncherInterface->BuildPanel(LauncherInterface::CHARACTER_PORTRAIT, 0, 0);
-        gLauncherInterface->InitRenderOptions();
-    }
+    gRenderOptions.Init();
     ReadMapIni();
     return true;
 }
@@ -557,11 +557,9 @@ void Launcher::Destroy()
         delete gProfile;
         gProfile = nullptr;
     }
+    gRenderOptions.Destroy();
     if (gLauncherInterface)
-    {
-        gLauncherInterface->DestroyRenderOptions();
         gLauncherInterface->FreeFontTable();
-    }
     if (mCursorTexture && VX::gTextureManager)
         VX::gTextureManager->DestroyTexture(mCursorTexture);
     mCursorTexture = nullptr;

@@ -63,7 +63,6 @@ const int32_t gFamilyColours[World::kNumStartPositions] = {
     (176 << 16) | (174 << 8) | 132, (174 << 16) | (69 << 8) | 135,
 };
 const VX::RenderColor gInterfaceColour(230, 235, 200, 255);
-int gDelayCommandsKey = -1;
 
 namespace
 {

@@ -246,5 +246,3 @@ extern const int32_t gFamilyColours[World::kNumStartPositions];
 // The text colour the interface shares with the world's labels.
 extern const VX::RenderColor gInterfaceColour;
 
-// The key code bound to the "Delay Commands" action; -1 while no key is bound.
-extern int gDelayCommandsKey;

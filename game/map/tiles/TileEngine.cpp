@@ -16,7 +16,7 @@
 #include "game/core/MapIniFile.h"
 #include "engine/core/IniFile.h"
 #include "game/map/EditorState.h"
-#include "game/map/RenderOptionFlags.h"
+#include "game/core/RenderOptions.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/buildings/Street.h"
 #include "game/map/buildings/StreetTextureRenderObject.h"
@@ -317,7 +317,7 @@ float TileEngine::ApplyDaylight()
 {
     Daylight::Light light = Daylight::Compute(mDaylightTables, gGameTime.GetHourOfDay(), gGameTime.GetDay());
     mSunDirection = light.mDirection;
-    bool castShadows = gRenderOptionFlags.mShadows && (!light.mNight || gRenderOptionFlags.mNightShadows);
+    bool castShadows = gRenderOptions.GetShadows() && (!light.mNight || gRenderOptions.GetNightShadows());
     if (gSceneRenderer != nullptr)
         gSceneRenderer->AddLight(&mSunDirection, true, &light.mColour, &light.mSecondColour, 1.0f, 0.0f, 0.0f,
                                  castShadows);
@@ -349,7 +349,7 @@ void TileEngine::Render(const RtsCamera& camera)
     camera.GetVisibleTiles(polygon, mLowestTileHeight, 18.0f);
     RenderArea(camera, polygon, false);
     // A sun on the horizon (or none) would shift the area to infinity.
-    if (gRenderOptionFlags.mShadows && mSunDirection.y != 0.0f)
+    if (gRenderOptions.GetShadows() && mSunDirection.y != 0.0f)
     {
         float k = 18.0f / mSunDirection.y;
         for (VX::Vec2f& p : polygon)

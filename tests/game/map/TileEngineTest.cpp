@@ -7,8 +7,8 @@
 #include "engine/render/TextureManager.h"
 #include "game/core/Archive.h"
 #include "game/core/GameTime.h"
+#include "game/core/RenderOptions.h"
 #include "game/core/World.h"
-#include "game/map/RenderOptionFlags.h"
 #include "game/map/buildings/StreetTextureRenderObject.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/tiles/Tile.h"
@@ -93,7 +93,7 @@ TEST_F(TileEngineTest, RenderAreaDrawsInsideTheMarginsAndLightPostsJustBeyond)
 {
     std::vector<RecordingTile*> tiles = FillRecording(10, 10);
     RtsCamera camera;
-    gRenderOptionFlags.mShadows = true;
+    gRenderOptions.SetShadows(true);
     // The polygon grows by 3 and centres pass within 3 more: a left edge at
     // 18.4999 draws the centres from 12.5 on (the expansion is exact only to a
     // few millionths). On the right, 30 draws up to 36; the outer polygon (5

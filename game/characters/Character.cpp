@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/VXMath.h"
+#include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/LocomotionController.h"
 #include "game/core/DeterministicRandom.h"
@@ -266,7 +267,9 @@ void Character::InitType()
         mNumBullets = shots;
         mRemainingBullets = shots;
     }
-    // The animation state is set once the animation sets exist.
+    // The looks follow the state from the first frame on.
+    if (CharacterAnim* set = CharacterAnim::GetCharacterAnim(VisualType))
+        mVisual.mAnimState = set->GetState(GetAnimState(State));
 }
 
 void Character::SetName(const std::string& name)
@@ -378,12 +381,12 @@ void Character::ResetStateChangeTime()
 
 void Character::Render(bool force)
 {
-    // The body, the markers and the spoken line are drawn once the character
-    // models and the speech exist.
-    if (force)
-        return;
-    mLastDrawnStep = gGameTime.GetStep();
-    gVisibleCharacters.push_back(this);
+    if (!force)
+    {
+        mLastDrawnStep = gGameTime.GetStep();
+        gVisibleCharacters.push_back(this);
+    }
+    mVisual.Render(force);
 }
 
 void Character::GetBounds(VX::Vec3f& boxMin, VX::Vec3f& boxMax, VX::Vec3f& sphereCentre, float& radius) const

@@ -114,10 +114,20 @@ bool FaceInside(const VX::RenderObjectFace& face, int numVertices)
 }
 } // namespace
 
+namespace
+{
+// Sets loaded on first use by a program that never shuts the launcher down
+// (a tool, a test) go with the program.
+struct RegistryAtExit
+{
+    ~RegistryAtExit() { CharacterAnim::DeinitCharacters(); }
+} sRegistryAtExit;
+} // namespace
+
 bool CharacterAnim::InitCharacters()
 {
-    for (CharacterAnim*& set : mCharacters)
-        set = nullptr;
+    // Starting again frees what an earlier start loaded.
+    DeinitCharacters();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "bench/BenchCity.h"
 #include "bench/BenchGameFolder.h"
 #include "engine/core/Timer.h"
+#include "engine/render/CameraMatrices.h"
 #include "engine/render/SceneRenderContext.h"
 #include "engine/render/SceneRenderer.h"
 #include "game/characters/Character.h"
@@ -97,10 +98,22 @@ struct Crowd
         }
         mScene.reset(new SceneRenderer());
         gSceneRenderer = mScene.get();
-        VX::Matrix view;
-        view.Translate(-20.0f, -60.0f, -20.0f);
-        mScene->SetCamera(view, 1.2f, 1.0f, 1000.0f);
         return true;
+    }
+
+    // One frame: the characters queue themselves, the scene poses and draws them.
+    void Frame()
+    {
+        gGameTime.MarkStep();
+        mScene->BeginFrame();
+        // High over the drawn block, looking down on it.
+        mScene->SetCamera(VX::MakeViewMatrix(VX::Vec3f(20.0f, 45.0f, 55.0f), VX::Vec3f(1.0f, 1.0f, 1.0f), 0.0f,
+                                             0.9f, 0.0f),
+                          0.6f, 1.0f, 1000.0f);
+        gVisibleCharacters.clear();
+        for (auto& c : mCharacters)
+            c->Render(false);
+        mScene->Render(float(gGameTime.GetRenderTime()) * 0.001f);
     }
     ~Crowd()
     {
@@ -122,15 +135,10 @@ void BM_CharacterPass(benchmark::State& state)
         return;
     }
     gRenderOptionFlags.mCharacterCastShadows = false;
+    // The engine objects are made on the first frame that draws them.
+    crowd.Frame();
     for (auto _ : state)
-    {
-        gGameTime.MarkStep();
-        crowd.mScene->BeginFrame();
-        gVisibleCharacters.clear();
-        for (auto& c : crowd.mCharacters)
-            c->Render(false);
-        crowd.mScene->Render(float(gGameTime.GetRenderTime()) * 0.001f);
-    }
+        crowd.Frame();
     state.counters["characters"] = kCrowd;
     state.counters["queued"] = benchmark::Counter(double(crowd.mScene->GetEntries().size()));
     gRenderOptionFlags.mCharacterCastShadows = true;

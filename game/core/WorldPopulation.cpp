@@ -5,6 +5,7 @@
 #include "game/characters/CharacterFactory.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/CharacterMessageSender.h"
+#include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
 #include "game/core/Player.h"
 #include "game/core/MapIniFile.h"
@@ -149,6 +150,8 @@ void World::DeActivateCharacter(int id, bool queueRespawn)
     // The destructor moves the id from the active ids to the free ids.
     delete character;
     gCharacterTable[static_cast<size_t>(id)] = nullptr;
+    // The id is free for the next character, which starts without its scores.
+    gGameStatistics.ForgetCharacter(id);
 }
 
 Civilian* World::ActivateCivilian(const VX::Vec2f& position, Business* business)

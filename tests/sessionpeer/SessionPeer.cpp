@@ -4,8 +4,8 @@
 // game through the stop handshake and prints what the others must agree on;
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
-//   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]]
-//   sessionpeer join <steps> <nick> [forge] [map=<ini>]
+//   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]] [local=<script>]
+//   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>]
 //   sessionpeer replay <steps> <file>
 // "clientstops": a client, not the host, ends the game. "forge": this client
 // sends a pause flag to everyone during the game and, at its end, asks for the
@@ -17,6 +17,8 @@
 // host plays it again, as a restart does, from the same lobby data; "drawn":
 // that second game is drawn every loop, as the game's own loop draws frames,
 // so whatever the drawing does must leave the steps as the undrawn game had them.
+// "local": this machine starts that script in its local script engine once
+// the game has started.
 // Output:
 //   "STEP <step> <six synchronisation values> <world digest>" for each step the
 //     host (or the replay) contributes, the digest taken once the step is done;
@@ -26,6 +28,8 @@
 //     generated top> <windows levels filled>"; "GAME 2" before the second
 //     game of "twice"; "DRAWN <frames>" after a drawn game, the tile engine's
 //     frame count;
+//   "SCRIPTS <ids>" the deterministic scripts still running at the end, and
+//     "TAGS <tag>|<tag>..." the world tags the scripts defined;
 //   "PAUSED <step>" when the world was paused; "HANDSHAKE <answered> <of>"
 //   (host) when the stop handshake closed; "READY" when it closed for this
 //   machine; "RESULT <code>" (0 when every stage was reached).
@@ -61,6 +65,8 @@
 #include "game/map/logic/Map.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
+#include "game/missions/CoreScriptLibrary.h"
+#include "game/missions/ScriptManager.h"
 
 using Clock = std::chrono::steady_clock;
 using VX::Network;
@@ -87,6 +93,8 @@ std::vector<char> gLastLobby;
 std::set<uint32_t> gReadyAnswers;
 // The game now playing is drawn every loop.
 bool gDrawFrames = false;
+// The local script this machine starts with each game; empty for none.
+std::string gLocalScript;
 
 bool Before(Clock::time_point deadline)
 {
@@ -278,12 +286,24 @@ bool PlayGame(Game& game, int steps, bool orders, bool forgePause, Clock::time_p
         }
         std::printf("TOPS %d %d\n", tops, windows);
     }
+    if (!gLocalScript.empty())
+        gScriptManager.StartLocalScript(gLocalScript, {});
     const bool reached = PlayTo(game, steps, orders, forgePause, deadline);
     if (gDrawFrames && gTileEngine != nullptr)
         std::printf("DRAWN %d\n", gTileEngine->mRenderStamp);
     std::printf("FINAL %d %08x", gGameTime.GetStep(), g_pWorld->GetDigest());
     for (int f = 0; f < kFamiliesShown; ++f)
         std::printf(" %d/%d", gFamilies[f].mCurrentAmmoPool, gFamilies[f].mAutoAttack ? 1 : 0);
+    std::printf("\n");
+    std::printf("SCRIPTS");
+    for (int id = 0; id < 64; ++id)
+    {
+        if (gScriptManager.IsScriptAlive(id))
+            std::printf(" %d", id);
+    }
+    std::printf("\nTAGS ");
+    for (size_t i = 0; i < gWorldScriptTags.size(); ++i)
+        std::printf("%s%s", i == 0 ? "" : "|", gWorldScriptTags[i].c_str());
     std::printf("\n");
     std::fflush(stdout);
     return reached;
@@ -503,6 +523,8 @@ int main(int argc, char** argv)
             return 67;
         }
     }
+    if (const char* script = Option(argc, argv, "local="))
+        gLocalScript = script;
     World* world = new World();
     g_pWorld = world;
     Game* game = new Game();

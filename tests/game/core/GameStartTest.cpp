@@ -22,6 +22,7 @@
 #include "game/characters/Character.h"
 #include "game/core/Archive.h"
 #include "game/core/GameConsoleCommands.h"
+#include "game/core/GameStatistics.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/PlayerSetup.h"
@@ -270,6 +271,21 @@ TEST_F(GameStartTest, LoadingMarksShowTheLocalisedWordWithThePercentage)
 
 // The stop frees what the start built; the navigation grid stays until the
 // next start builds it again, and the catalogue keeps the map's objects.
+// The statistics of a game know its map from the start and are gone after the stop.
+TEST_F(GameStartTest, TheStatisticsTakeTheMapAtTheStartAndForgetTheGameAtTheStop)
+{
+    UseMap("");
+    NewGame();
+    gGameStatistics.Reset();
+    mGame->StartGame();
+    EXPECT_EQ(gGameStatistics.GetGameSection(), "map.ini");
+    gGameStatistics.AddMoneyEarned(0, 500);
+    gGameStatistics.SetCharacterScore(3, 1, 4);
+    mGame->StopGame();
+    EXPECT_EQ(gGameStatistics.GetGameSection(), "");
+    EXPECT_EQ(gGameStatistics.GetStat(0, 24), 0);
+}
+
 TEST_F(GameStartTest, TheStopFreesThePerGameObjectsButKeepsTheNavigationGrid)
 {
     UseMap("");

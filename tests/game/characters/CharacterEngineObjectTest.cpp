@@ -11,6 +11,7 @@
 #include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterAnimState.h"
 #include "game/characters/CharacterEngineObject.h"
+#include "game/characters/ShadowBlobObject.h"
 #include "game/core/GameTime.h"
 #include "tests/engine/render/RecordingRenderer.h"
 #include "tests/game/characters/FigureFixture.h"
@@ -315,4 +316,20 @@ TEST_F(CharacterEngineObjectTest, SocketFixUpPutsTheRightAngleFirstAndSwapsOnlyE
         }
         EXPECT_TRUE(object->GetShadowVolume()) << "the body casts the shadow without a shadow model";
     }
+}
+
+TEST_F(CharacterEngineObjectTest, ShadowBlobDarkensThenDrawsItsSecondPartNormally)
+{
+    DrawRecorder renderer;
+    VX::RenderObject* blob = new VX::RenderObject();
+    VX::RenderObject* ring = new VX::RenderObject();
+    ShadowBlobObject object(blob, ring);
+    SceneRenderContext context;
+    object.Render(context);
+    ASSERT_EQ(2u, renderer.mCalls.size());
+    EXPECT_EQ(blob, renderer.mCalls[0].object);
+    EXPECT_EQ(ring, renderer.mCalls[1].object);
+    ASSERT_EQ(2u, renderer.mBlends.size());
+    EXPECT_EQ(std::make_pair(0, 8), renderer.mBlends[0]);
+    EXPECT_EQ(std::make_pair(2, 4), renderer.mBlends[1]) << "restored before the second part";
 }

@@ -57,6 +57,7 @@ struct Crowd
     std::vector<std::unique_ptr<Tile>> mTiles;
     std::vector<std::unique_ptr<Character>> mCharacters;
     std::unique_ptr<SceneRenderer> mScene;
+    int mStep = 100;
 
     bool Build()
     {
@@ -104,6 +105,8 @@ struct Crowd
     // One frame: the characters queue themselves, the scene poses and draws them.
     void Frame()
     {
+        // Every frame a step later, so every drawn character is posed anew.
+        gGameTime.SyncToStep(++mStep);
         gGameTime.MarkStep();
         mScene->BeginFrame();
         // High over the drawn block, looking down on it.

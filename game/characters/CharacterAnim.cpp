@@ -1,5 +1,6 @@
 #include "game/characters/CharacterAnim.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -295,7 +296,9 @@ CharacterAnim::CharacterAnim(const char* path)
         const char* rest = attackFrames.c_str();
         for (int i = 0; i < numAttacks; ++i)
         {
-            state->mAttackFrames[size_t(i)] = std::atoi(rest);
+            // As atoi reads it, but a number beyond int saturates instead of being undefined.
+            long value = std::strtol(rest, nullptr, 10);
+            state->mAttackFrames[size_t(i)] = int(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value);
             const char* semicolon = std::strchr(rest, ';');
             rest = semicolon ? semicolon + 1 : rest + std::strlen(rest);
         }

@@ -113,7 +113,9 @@ TEST_F(CharacterAnimTest, TimesComeFromFramesAndTruncate)
                                               "[ATTACK]\nfile=rise.vta\nstartframe=4\nattackframes=10;20;30;\n"
                                               "[BAT]\nfile=rise.vta\nattackframes=5;12\nlooping=0\n"
                                               "[HANDS]\nfile=rise.vta\nfps=48\nbloodframe=10\nmorphtime=0.25\n"
-                                              "[IDLE]\nfile=still.vta\n");
+                                              "[IDLE]\nfile=still.vta\n"
+                                              "[THROW]\nfile=rise.vta\nstartframe=-2147483647\n"
+                                              "attackframes=99999999999;-5;\n");
     const CharacterAnimState* attack = set->GetState(14);
     ASSERT_TRUE(attack);
     ASSERT_EQ(3, attack->mNumAttacks);
@@ -142,6 +144,13 @@ TEST_F(CharacterAnimTest, TimesComeFromFramesAndTruncate)
     ASSERT_TRUE(idle);
     EXPECT_FLOAT_EQ(24.0f, idle->mRate);
     EXPECT_EQ(0, idle->mDuration);
+
+    // Frame numbers beyond int saturate, and so do the times made from them.
+    const CharacterAnimState* thrown = set->GetState(33);
+    ASSERT_TRUE(thrown);
+    EXPECT_EQ(2147483647, thrown->mAttackFrames[0]);
+    EXPECT_EQ(2147483647, thrown->GetAttackTime(0));
+    EXPECT_EQ(2147483647, thrown->GetAttackTime(1));
 }
 
 TEST_F(CharacterAnimTest, SocketsAndWeaponWindow)
@@ -151,12 +160,13 @@ TEST_F(CharacterAnimTest, SocketsAndWeaponWindow)
              "[SHOOTHANDGUN]\nfile=rise.vta\nsockets=2\nattackoffset=1\nweapon=HANDGUN\n"
              "[SHOOTMACHINEGUN]\nfile=rise.vta\nsocketstartframe=0\nsocketendframe=12\nweapon=TOMMYGUN\n"
              "[THROW]\nfile=rise.vta\nsockets=3\nattackoffset=-1\n"
+             "[SHOOT2HANDGUN]\nfile=rise.vta\nsockets=2\nattackoffset=2147483647\n"
              "[HANDS]\nfile=rise.vta\n");
     struct Case
     {
         int state, attack, socket;
     };
-    const Case sockets[] = {{16, 0, 1}, {16, 1, 0}, {16, 2, 1}, {33, 0, 2}, {33, 1, 0}, {30, 5, 0}};
+    const Case sockets[] = {{16, 0, 1}, {16, 1, 0}, {16, 2, 1}, {33, 0, 2}, {33, 1, 0}, {30, 5, 0}, {22, 1, 0}, {22, 2, 1}};
     for (const Case& c : sockets)
         EXPECT_EQ(c.socket, set->GetState(c.state)->GetSocket(c.attack)) << c.state << " attack " << c.attack;
 

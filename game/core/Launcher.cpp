@@ -18,6 +18,7 @@
 #include "engine/ui/Label.h"
 #include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterProperties.h"
+#include "game/characters/CommandBase.h"
 #include "game/core/FileCrc.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LauncherInterface.h"
@@ -381,6 +382,7 @@ bool Launcher::RunLoadingStages()
     // to the gunman's when it is first asked for.
     CharacterAnim::InitCharacters();
     CharacterAnim::LoadBasicTypes();
+    CommandBase::HandOut();
     UpdateLoaderBar(30, "INITIALIZING WEAPONS...");
     UpdateLoaderBar(40, "INITIALIZING UI MARKERS...");
     UpdateLoaderBar(50, "INITIALIZING CHARACTERSTATUS...");

@@ -5,7 +5,8 @@
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
 //   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]] [local=<script>]
-//   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>]
+//                    [orders]
+//   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders]
 //   sessionpeer replay <steps> <file>
 // "clientstops": a client, not the host, ends the game. "forge": this client
 // sends a pause flag to everyone during the game and, at its end, asks for the
@@ -17,6 +18,11 @@
 // host plays it again, as a restart does, from the same lobby data; "drawn":
 // that second game is drawn every loop, as the game's own loop draws frames,
 // so whatever the drawing does must leave the steps as the undrawn game had them.
+// "orders": every five steps this machine also orders its family's capo about
+// (moves where it stands and where it finds no route, facings, stops, talks
+// of the speech events, a move to a point that is no number), so that orders
+// and the lines they make a character say travel through the lockstep. Every
+// machine loads the speech events from the current folder's data.
 // "local": this machine starts that script in its local script engine once
 // the game has started.
 // Output:
@@ -28,6 +34,11 @@
 //     generated top> <windows levels filled>"; "GAME 2" before the second
 //     game of "twice"; "DRAWN <frames>" after a drawn game, the tile engine's
 //     frame count;
+//   "DIGEST <step> <world digest>" on every machine for every step it takes,
+//     once the step's orders are executed and its contribution is sent;
+//   "LINE <step> <character> <event> <argument> <sample> <duration>" whenever
+//     a character's speech line is a new one at that point;
+//   "CAPOS <angle> <status>" of the capos of families 0 to 3 after "FINAL";
 //   "SCRIPTS <ids>" the deterministic scripts still running at the end, and
 //     "TAGS <tag>|<tag>..." the world tags the scripts defined;
 //   "PAUSED <step>" when the world was paused; "HANDSHAKE <answered> <of>"
@@ -38,6 +49,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -51,11 +64,16 @@
 #include "engine/core/Timer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererFactory.h"
+#include "game/characters/Character.h"
+#include "game/characters/CharacterSpeech.h"
+#include "game/characters/CommandBase.h"
+#include "game/core/CharacterMessageSender.h"
 #include "game/core/DataPacker.h"
 #include "game/core/FamilyMessageSender.h"
 #include "game/core/GameTime.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Player.h"
+#include "game/core/SpeechEventManager.h"
 #include "game/core/TimeStepCommandSet.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
@@ -150,6 +168,86 @@ int WatchingClientCallback(Network::Message event, Network::Player* player, cons
     if (event == Network::EV_GAME_DATA && data != nullptr && size >= 1 && data[0] == 6)
         gLastLobby.assign(data, data + size);
     return Game::ClientNetworkCallback(event, player, data, size);
+}
+
+// The capo's orders of the family for the k-th time: they go round eight
+// kinds, taking the speech events the characters raise in turn.
+void SendCapoOrders(int family, int k)
+{
+    Player* own = g_pWorld->GetPlayer(family);
+    const Character* capo = gFamilies[family].GetCapo();
+    if (own == nullptr || capo == nullptr)
+        return;
+    CharacterMessageSender& sender = own->GetCharacterSender();
+    const int id = capo->GetID();
+    // Death last: a line of its priority silences the others for good.
+    const int events[] = {5, 6, 95, 32, 48, 7};
+    const Character* rival = gFamilies[(family + 1) % kFamiliesShown].GetCapo();
+    // Nothing moves a character between the order and its step: where it
+    // stands now is where it stands then.
+    const VX::Vec2f here = capo->GetPos();
+    switch (k % 8)
+    {
+    case 0:
+        sender.SendMoveTo(id, here, k & 1);
+        break;
+    case 1:
+        sender.SendMoveTo(id, VX::Vec2f(here.x + 3.0f, here.y), 0);
+        break;
+    case 2:
+        sender.SendOrder(id, Character::ORDER_FACE_180 + (k / 8) % 4, 0, 0);
+        break;
+    case 3:
+        sender.SendFloatOrder14(id, 0.25f * static_cast<float>(k % 25), 0);
+        break;
+    case 4:
+        sender.SendTalk(id, events[(k / 8) % 6], rival != nullptr ? rival->GetID() : -1);
+        break;
+    case 5:
+        sender.SendOrder(id, Character::ORDER_STOP, 0, 0);
+        break;
+    case 6:
+        // An argument no character has.
+        sender.SendTalk(id, events[(k / 8 + 1) % 6], 5000);
+        break;
+    default:
+        sender.SendMoveTo(id, VX::Vec2f(std::numeric_limits<float>::quiet_NaN(), here.y), 0);
+        break;
+    }
+}
+
+// Capo orders are given before this step; -1 for none.
+int gCapoOrdersUntil = -1;
+// The speech line each character was last seen with: (event, start time).
+std::map<int, std::pair<int, int>> gLinesSeen;
+
+// After each step's contribution has gone: what the game itself notes, then
+// the digest and the new lines, on every machine alike.
+void NoteStepSent()
+{
+    if (gGame != nullptr)
+        gGame->SetCommandSetTime();
+    const int step = gGameTime.GetStep();
+    // Given in the step, as a computer player gives its orders: every fifth
+    // step, however many steps a loop of the game takes.
+    if (gGame != nullptr && step < gCapoOrdersUntil && step % 5 == 0)
+        SendCapoOrders(gGame->mLocalSlot, step / 5);
+    std::printf("DIGEST %d %08x\n", step, g_pWorld->GetDigest());
+    for (int id : gActiveCharacterIDs)
+    {
+        const Character* character = Character::FromID(id);
+        const CharacterSpeech* speech = character != nullptr ? character->GetSpeech() : nullptr;
+        const SpeechLine* line = speech != nullptr ? speech->GetLine() : nullptr;
+        if (line == nullptr)
+            continue;
+        const std::pair<int, int> seen(line->mEventID, line->mStartTime);
+        auto known = gLinesSeen.find(id);
+        if (known != gLinesSeen.end() && known->second == seen)
+            continue;
+        gLinesSeen[id] = seen;
+        std::printf("LINE %d %d %d %d %s %d\n", step, id, line->mEventID, line->mArgument, line->mSample.c_str(),
+                    line->mDuration);
+    }
 }
 
 void SendToServer(const std::vector<char>& bytes)
@@ -257,6 +355,14 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
         if (gDrawFrames && gRenderer != nullptr && gRenderer->BeginFrame())
         {
             game.Render();
+            // No unit marks what it sees on the map yet, so the world's
+            // drawing reaches none of them; drawn as remembered ones, every
+            // character starts its new line as a seen one would.
+            for (int id : gActiveCharacterIDs)
+            {
+                if (Character* character = Character::FromID(id))
+                    character->Render(true);
+            }
             gRenderer->EndFrame();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -266,10 +372,13 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
 
 // Starts the game as Game::Run does before its loops, every step running as
 // soon as its orders are in, plays it to the step and prints the final line.
-bool PlayGame(Game& game, int steps, bool orders, bool forgePause, Clock::time_point deadline)
+bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePause, Clock::time_point deadline)
 {
     game.mPreSimulationSteps = steps + 100;
     game.StartGame();
+    gLinesSeen.clear();
+    gCapoOrdersUntil = capoOrders ? steps - 30 : -1;
+    g_pWorld->SetStepSentCallback(NoteStepSent);
     if (gMap != nullptr)
         std::printf("CITY %d %d\n", gMap->GetWidth(), gMap->GetHeight());
     if (gTileEngine != nullptr)
@@ -294,6 +403,15 @@ bool PlayGame(Game& game, int steps, bool orders, bool forgePause, Clock::time_p
     std::printf("FINAL %d %08x", gGameTime.GetStep(), g_pWorld->GetDigest());
     for (int f = 0; f < kFamiliesShown; ++f)
         std::printf(" %d/%d", gFamilies[f].mCurrentAmmoPool, gFamilies[f].mAutoAttack ? 1 : 0);
+    std::printf("\nCAPOS");
+    for (int f = 0; f < kFamiliesShown; ++f)
+    {
+        const Character* capo = gFamilies[f].GetCapo();
+        if (capo != nullptr)
+            std::printf(" %.4f/%d", capo->GetAngle(), capo->GetStatus());
+        else
+            std::printf(" -");
+    }
     std::printf("\n");
     std::printf("SCRIPTS");
     for (int id = 0; id < 64; ++id)
@@ -347,7 +465,7 @@ void WriteMapIni()
 }
 
 int Host(Game& game, int steps, int clients, bool clientStops, const char* recordFile, bool twice, bool drawn,
-         Clock::time_point deadline)
+         bool capoOrders, Clock::time_point deadline)
 {
     Server* server = new Server();
     int result = 0;
@@ -381,7 +499,7 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
             lobby.write(gLastLobby.data(), static_cast<std::streamsize>(gLastLobby.size()));
             server->StartRecording(recordFile);
         }
-        if (!PlayGame(game, steps, true, false, deadline))
+        if (!PlayGame(game, steps, true, capoOrders, false, deadline))
             result = 4;
         if (result == 0 && !clientStops)
         {
@@ -399,7 +517,7 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
             game.mAllReady = false;
             std::printf("GAME 2\n");
             gDrawFrames = drawn;
-            if (!PlayGame(game, steps, true, false, deadline))
+            if (!PlayGame(game, steps, true, capoOrders, false, deadline))
                 result = 4;
             if (result == 0)
             {
@@ -420,7 +538,7 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
     return result;
 }
 
-int Join(Game& game, int steps, const std::string& nick, bool forge, Clock::time_point deadline)
+int Join(Game& game, int steps, const std::string& nick, bool forge, bool capoOrders, Clock::time_point deadline)
 {
     int result = 0;
     if (!JoinSession(nick, deadline))
@@ -431,7 +549,7 @@ int Join(Game& game, int steps, const std::string& nick, bool forge, Clock::time
         result = 3;
     if (result != 0)
         return result;
-    if (!PlayGame(game, steps, true, forge, deadline))
+    if (!PlayGame(game, steps, true, capoOrders, forge, deadline))
         result = 4;
     if (result == 0 && forge)
     {
@@ -478,7 +596,7 @@ int Replay(Game& game, int steps, const std::string& file, Clock::time_point dea
         VX::gNetwork->NotifyClient(Network::EV_GAME_DATA, VX::gNetwork->GetHostingPlayer(), lobby.data(),
                                    static_cast<unsigned int>(lobby.size()));
         server->PlayRecording(file.c_str());
-        if (!PlayGame(game, steps, false, false, deadline))
+        if (!PlayGame(game, steps, false, false, false, deadline))
             result = 4;
     }
     delete server;
@@ -523,6 +641,10 @@ int main(int argc, char** argv)
             return 67;
         }
     }
+    // What the launcher's loading does before any game: the order blocks and
+    // the speech events.
+    CommandBase::HandOut();
+    gSpeechEventManager.Init();
     if (const char* script = Option(argc, argv, "local="))
         gLocalScript = script;
     World* world = new World();
@@ -533,9 +655,10 @@ int main(int argc, char** argv)
     if (role == "host")
         result = Host(*game, steps, std::atoi(argv[3]), Option(argc, argv, "clientstops") != nullptr,
                       Option(argc, argv, "record="), Option(argc, argv, "twice") != nullptr,
-                      Option(argc, argv, "drawn") != nullptr, deadline);
+                      Option(argc, argv, "drawn") != nullptr, Option(argc, argv, "orders") != nullptr, deadline);
     else if (role == "join")
-        result = Join(*game, steps, argv[3], Option(argc, argv, "forge") != nullptr, deadline);
+        result = Join(*game, steps, argv[3], Option(argc, argv, "forge") != nullptr,
+                      Option(argc, argv, "orders") != nullptr, deadline);
     else if (role == "replay")
         result = Replay(*game, steps, argv[3], deadline);
     std::printf("RESULT %d\n", result);
@@ -554,6 +677,7 @@ int main(int argc, char** argv)
         gTileObjectCatalog = nullptr;
         VX::RendererFactory::CleanUpRenderer();
     }
+    gSpeechEventManager.Clear();
     VX::Network::Deinitialize();
     VX::Timer::Deinitialize();
     return result;

@@ -26,6 +26,7 @@
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/PlayerSetup.h"
+#include "game/core/SpeechEventManager.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
@@ -269,8 +270,21 @@ TEST_F(GameStartTest, LoadingMarksShowTheLocalisedWordWithThePercentage)
     mGame->StopGame();
 }
 
-// The stop frees what the start built; the navigation grid stays until the
-// next start builds it again, and the catalogue keeps the map's objects.
+// The pools are shared by every speaker: counts left by the last game (a
+// line never given back) would let this machine's units speak less, and so
+// draw otherwise, than a machine that starts fresh.
+TEST_F(GameStartTest, TheSpeechPoolsStartEmptyWhateverTheLastGameLeft)
+{
+    for (int pool = 0; pool < SpeechEventManager::kPoolCount; ++pool)
+        gSpeechEventManager.AcquirePool(pool);
+    UseMap("");
+    NewGame();
+    mGame->StartGame();
+    for (int pool = 0; pool < SpeechEventManager::kPoolCount; ++pool)
+        EXPECT_EQ(gSpeechEventManager.GetPoolCount(pool), 0) << "pool " << pool;
+    gSpeechEventManager.ResetPools();
+}
+
 // The statistics of a game know its map from the start and are gone after the stop.
 TEST_F(GameStartTest, TheStatisticsTakeTheMapAtTheStartAndForgetTheGameAtTheStop)
 {
@@ -286,6 +300,8 @@ TEST_F(GameStartTest, TheStatisticsTakeTheMapAtTheStartAndForgetTheGameAtTheStop
     EXPECT_EQ(gGameStatistics.GetStat(0, 24), 0);
 }
 
+// The stop frees what the start built; the navigation grid stays until the
+// next start builds it again, and the catalogue keeps the map's objects.
 TEST_F(GameStartTest, TheStopFreesThePerGameObjectsButKeepsTheNavigationGrid)
 {
     UseMap("");
@@ -611,22 +627,6 @@ TEST_F(SkirmishTest, AStopThatArrivesWhileLoadingIsCarriedOutWhenTheStartEnds)
 
 namespace
 {
-// The sample city as the peers load it: the game folder's data, the null
-// renderer, the shipped settings with the lobby seed fixed, and the city's own
-// map ini.
-void PrepareCityFolder()
-{
-    namespace fs = std::filesystem;
-    const fs::path game(TARNWICK_GAME_DIR);
-    fs::create_directory_symlink(game / "data", "data");
-    fs::create_directories("Renderers");
-    fs::copy_file(game / "Renderers" / "RendererNull.so", "Renderers/RendererNull.so");
-    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-    TestSupport::WriteFile("config/rk.ini", TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/config/rk.ini") +
-                                                "\n[Server]\nRandomRandom=0\n");
-    TestSupport::WriteFile("city.ini", TestSupport::ReadFile((game / "data/maps/samplecity/samplecity.ini").string()));
-}
-
 // Each "STEP" line's step, six synchronisation values and digest, of one game.
 std::vector<std::string> StepsOf(const std::string& output)
 {
@@ -639,7 +639,7 @@ std::vector<std::string> StepsOf(const std::string& output)
 TEST(GameStartProcessesTest, HostAndClientPlayTheSampleCityInStep)
 {
     TestSupport::TempFolder folder("city_peers");
-    PrepareCityFolder();
+    SessionTest::PrepareCityFolder();
     SessionTest::PeerRun run = SessionTest::RunPeers({"host 300 1 map=city.ini", "join 300 Alice map=city.ini"});
     for (size_t i = 0; i < run.output.size(); ++i)
     {
@@ -665,7 +665,7 @@ TEST(GameStartProcessesTest, HostAndClientPlayTheSampleCityInStep)
 TEST(GameStartProcessesTest, OneGamePlayedTwiceIsTheSameAtEveryStep)
 {
     TestSupport::TempFolder folder("city_twice");
-    PrepareCityFolder();
+    SessionTest::PrepareCityFolder();
     SessionTest::PeerRun run = SessionTest::RunPeers({"host 300 0 map=city.ini twice drawn"});
     const std::string& output = run.output[0];
     ASSERT_EQ(run.status[0], 0) << output;

@@ -121,9 +121,12 @@ bool MenuDriver::MoveTo(int x, int y)
         return false;
     const float dx = float(x) - gInput->mMouseX;
     const float dy = float(y) - gInput->mMouseY;
-    if (std::fabs(dx) < 0.5f && std::fabs(dy) < 0.5f)
+    // Each step of the device moves the pointer by the mouse's sensitivity
+    // (the profile's speed): the nearest the pointer gets is half of that.
+    const float sensitivity = std::fabs(gInput->mMouseSensitivity) > 0.01f ? gInput->mMouseSensitivity : 1.0f;
+    const float close = std::max(0.5f, std::fabs(sensitivity) * 0.5f + 0.01f);
+    if (std::fabs(dx) <= close && std::fabs(dy) <= close)
         return true;
-    const float sensitivity = gInput->mMouseSensitivity > 0.0f ? gInput->mMouseSensitivity : 1.0f;
     mPointer.move(x, y, int(std::lround(dx / sensitivity)), int(std::lround(dy / sensitivity)));
     return false;
 }

@@ -337,7 +337,6 @@ TEST_F(BuildingObjectTest, HeightsMirrorAndGroundTag)
     EXPECT_EQ(mirror->mItems.size(), 2u);
     TakeQueued();
 
-    const bool mirrors = gRenderOptions.GetMirrors();
     gRenderOptions.SetMirrors(false);
     BuildingObject* plain = Build(ShopModel());
     EXPECT_EQ(dynamic_cast<MirrorObject*>(plain->mReflectionPart), nullptr);
@@ -420,6 +419,7 @@ TEST_F(BuildingObjectTest, CharactersInsideAreDrawnIntoTheShopMirror)
     EXPECT_EQ(2u, mirror->mItems.back().mObjects.size());
 
     // Without mirrors nothing is reflected.
+    const bool mirrors = gRenderOptions.GetMirrors();
     gRenderOptions.SetMirrors(false);
     Build(ShopModel(), "ShopSize=1 1\n");
     BuildingTile plain;

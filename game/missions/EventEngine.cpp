@@ -68,6 +68,43 @@ int CountGraphSections(const std::string& text)
     return count;
 }
 
+// The keys of a section (and of its namesakes, which the ini reader joins)
+// in the order the file has them: the ini reader lists them sorted, but a
+// node's edges are candidates in file order. Lines are split as the reader
+// splits them.
+std::vector<std::string> KeysInFileOrder(const std::string& text, const std::string& section)
+{
+    std::vector<std::string> keys;
+    bool inSection = false;
+    size_t pos = 0;
+    while (pos < text.size())
+    {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (line.empty())
+            continue;
+        if (line[0] == '[')
+        {
+            const size_t close = line.find(']');
+            inSection = line.compare(1, close == std::string::npos ? line.size() - 1 : close - 1, section) == 0;
+            continue;
+        }
+        const size_t keyEnd = line.find_first_of("\t =");
+        if (!inSection || keyEnd == std::string::npos || keyEnd == 0)
+            continue;
+        const std::string key = line.substr(0, keyEnd);
+        bool seen = false;
+        for (const std::string& known : keys)
+            seen = seen || known == key;
+        if (!seen)
+            keys.push_back(key);
+    }
+    return keys;
+}
+
 // A weight must be a plain decimal number: no hexadecimal, infinity or
 // "not a number", which would make every share meaningless.
 bool ReadWeight(const std::string& text, float& weight)
@@ -173,7 +210,7 @@ void EventEngine::parse()
         sections.push_back(section);
         mNodes.emplace_back(section, new EventNode(this, section));
     }
-    const bool parsed = ParseNodes(*ini, sections) && FindRoot();
+    const bool parsed = ParseNodes(*ini, text, sections) && FindRoot();
     VX::IniFile::Close(ini);
     if (!parsed)
     {
@@ -183,7 +220,7 @@ void EventEngine::parse()
     mLoaded = true;
 }
 
-bool EventEngine::ParseNodes(VX::IniFile& ini, const std::vector<std::string>& sections)
+bool EventEngine::ParseNodes(VX::IniFile& ini, const std::string& text, const std::vector<std::string>& sections)
 {
     const char* file = mFileName.c_str();
     for (const std::string& section : sections)
@@ -216,15 +253,10 @@ bool EventEngine::ParseNodes(VX::IniFile& ini, const std::vector<std::string>& s
         node->SetDescription(description);
         node->SetExtraArguments(ini.GetValue(section, "ExtraArguments", ""));
 
-        std::vector<std::string> keys;
-        ini.SetupPropertyIteration(section);
-        for (std::string key = ini.NextProperty(); !key.empty(); key = ini.NextProperty())
+        for (const std::string& name : KeysInFileOrder(text, section))
         {
-            if (!IsNodeKey(key))
-                keys.push_back(key);
-        }
-        for (const std::string& name : keys)
-        {
+            if (IsNodeKey(name))
+                continue;
             const char* edge = name.c_str();
             if (FindEdge(name) != nullptr)
             {

@@ -87,7 +87,7 @@ public:
 
 private:
     void parse();
-    bool ParseNodes(VX::IniFile& ini, const std::vector<std::string>& sections);
+    bool ParseNodes(VX::IniFile& ini, const std::string& text, const std::vector<std::string>& sections);
     bool FindRoot();
     void ClearContracts();
     bool IsInHistory(const std::string& edgeName) const;

@@ -55,6 +55,7 @@ protected:
             family.Reset();
         VX::IniFile::Close(gMapIniFile);
         gMapIniFile = nullptr;
+        gGameTime.SetStep(0);
         ScriptTest::ScriptFixture::TearDown();
     }
 

@@ -6,7 +6,7 @@
 // time whatever the others do.
 //   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]] [local=<script>]
 //   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>]
-//   sessionpeer replay <steps> <file>
+//   sessionpeer replay <steps> <file> [graph=<ini>]
 // "clientstops": a client, not the host, ends the game. "forge": this client
 // sends a pause flag to everyone during the game and, at its end, asks for the
 // stop and repeats its ready answer. "record": the host records its step
@@ -18,7 +18,11 @@
 // that second game is drawn every loop, as the game's own loop draws frames,
 // so whatever the drawing does must leave the steps as the undrawn game had them.
 // "local": this machine starts that script in its local script engine once
-// the game has started.
+// the game has started. "graph": the map's bosses offer that mission graph;
+// families 0 and 1 get a boss of their own (boss mode 2) and, after every
+// twentieth step, their players talk to the boss and answer its dialog, as
+// the boss's unit and the dialog's order will, between the same two steps
+// on every machine and in the replay.
 // Output:
 //   "STEP <step> <six synchronisation values> <world digest>" for each step the
 //     host (or the replay) contributes, the digest taken once the step is done;
@@ -30,6 +34,9 @@
 //     frame count;
 //   "SCRIPTS <ids>" the deterministic scripts still running at the end, and
 //     "TAGS <tag>|<tag>..." the world tags the scripts defined;
+//   "WALK <step> <family> <node> [war] <edge><+|->...": with "graph", after
+//     each talk, the node each talking family's graph stands on and the
+//     edges it took; "GRAPH <family> ..." the same at the end;
 //   "PAUSED <step>" when the world was paused; "HANDSHAKE <answered> <of>"
 //   (host) when the stop handshake closed; "READY" when it closed for this
 //   machine; "RESULT <code>" (0 when every stage was reached).
@@ -66,6 +73,9 @@
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/missions/CoreScriptLibrary.h"
+#include "game/missions/EventEngine.h"
+#include "game/missions/EventNode.h"
+#include "game/missions/MissionManager.h"
 #include "game/missions/ScriptManager.h"
 
 using Clock = std::chrono::steady_clock;
@@ -95,6 +105,9 @@ std::set<uint32_t> gReadyAnswers;
 bool gDrawFrames = false;
 // The local script this machine starts with each game; empty for none.
 std::string gLocalScript;
+std::string gBossGraph;
+const int kTalkingFamilies = 2;
+const int kTalkEvery = 20;
 
 bool Before(Clock::time_point deadline)
 {
@@ -206,6 +219,47 @@ bool EveryoneReached(int steps)
     return false;
 }
 
+void PrintGraph(const char* head, int family)
+{
+    const EventEngine* engine = gMissionManager.getMission(family);
+    std::printf("%s %d", head, family);
+    if (engine == nullptr)
+    {
+        std::printf(" none\n");
+        return;
+    }
+    std::printf(" %s%s", engine->GetCurrentNode() ? engine->GetCurrentNode()->GetName().c_str() : "-",
+                engine->IsHalted() ? " war" : "");
+    for (const auto& entry : engine->GetHistory())
+        std::printf(" %s%c", entry.first.c_str(), entry.second == 1 ? '+' : '-');
+    std::printf("\n");
+}
+
+// Between two steps, the same on every machine: the talking families' players
+// talk to their bosses and answer the dialog.
+void TalkToTheBosses(int step)
+{
+    if (gBossGraph.empty() || step == 0 || step % kTalkEvery != 0)
+        return;
+    for (int family = 0; family < kTalkingFamilies; ++family)
+    {
+        if (gFamilies[family].mBossMode != 3)
+            gFamilies[family].SetBossMode(2);
+        gMissionManager.GetMissionStatus(family);
+        gMissionManager.MissionResponse(family, 0);
+        const std::string head = "WALK " + std::to_string(step);
+        PrintGraph(head.c_str(), family);
+    }
+}
+
+void PrintGraphs()
+{
+    if (gBossGraph.empty())
+        return;
+    for (int family = 0; family < kTalkingFamilies; ++family)
+        PrintGraph("GRAPH", family);
+}
+
 // Plays to the step. A machine that gives orders orders its own family every
 // ten steps, and last a pool and auto attack of its own that differ from a
 // new family's; the last steps go one at a time, so that every machine stops
@@ -247,11 +301,15 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
             std::printf("PAUSED %d\n", step);
             return false;
         }
-        if (step < steps - 60)
+        if (step < steps - 60 && gBossGraph.empty())
             game.Update();
         else
         {
+            // One step at most, so that the talks come between the same two
+            // steps everywhere.
             g_pWorld->Update();
+            if (gGameTime.GetStep() != step)
+                TalkToTheBosses(gGameTime.GetStep());
             VX::gNetwork->Poll();
         }
         if (gDrawFrames && gRenderer != nullptr && gRenderer->BeginFrame())
@@ -305,6 +363,7 @@ bool PlayGame(Game& game, int steps, bool orders, bool forgePause, Clock::time_p
     for (size_t i = 0; i < gWorldScriptTags.size(); ++i)
         std::printf("%s%s", i == 0 ? "" : "|", gWorldScriptTags[i].c_str());
     std::printf("\n");
+    PrintGraphs();
     std::fflush(stdout);
     return reached;
 }
@@ -341,7 +400,10 @@ void WriteMapIni()
     const std::string own = "sessionpeer_map.ini." + std::to_string(getpid());
     {
         std::ofstream map(own, std::ios::trunc);
-        map << "[Logic]\nSetup=\nInternationalPool=?\nNumPlayers=4\n[AIPlayers]\nDisabled=1\n";
+        map << "[Logic]\nSetup=\nInternationalPool=?\nNumPlayers=4\n";
+        if (!gBossGraph.empty())
+            map << "BossGraph=" << gBossGraph << "\n";
+        map << "[AIPlayers]\nDisabled=1\n";
     }
     std::rename(own.c_str(), "sessionpeer_map.ini");
 }
@@ -500,6 +562,8 @@ int main(int argc, char** argv)
     VX::Network::RegisterNetworkCarrier(&VX::DirectPlayNetworkImpl::Instance());
     if (!VX::Network::Initialize() || !VX::gNetwork->SetCarrier(VX::Network::CARRIER_NETWORK))
         return 65;
+    if (const char* graph = Option(argc, argv, "graph="))
+        gBossGraph = graph;
     const char* city = Option(argc, argv, "map=");
     TileObjectCatalog* catalog = nullptr;
     if (city != nullptr)

@@ -3,6 +3,7 @@
 #include "engine/core/VXMath.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterFactory.h"
+#include "game/characters/CharacterSpeech.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/CharacterMessageSender.h"
 #include "game/core/GameStatistics.h"
@@ -70,6 +71,7 @@ Character* World::ActivateCharacter(ECharacterType type, Business* business, boo
         gCharacterTable.resize(static_cast<size_t>(id) + 1, nullptr);
     gCharacterTable[static_cast<size_t>(id)] = character;
     character->SetID(id);
+    character->AttachSpeech(new CharacterSpeech(id));
 
     // Somewhere on the pavement first, then at the business if there is one.
     SetRandomPos(character);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/characters/Character.h"
+#include "game/characters/CharacterSpeech.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
@@ -203,6 +204,21 @@ TEST_F(WorldPopulationTest, LeavingPlayWithAnEmptyOrStrangeIdChangesNothing)
     EXPECT_EQ(DrawsSince(before, gRandomGeneral), 0);
     EXPECT_EQ(mWorld->GetActivationCounter(), 1);
     EXPECT_EQ(gActiveCharacterIDs.size(), 1u);
+}
+
+// Every character that comes into play can speak, as itself: the component
+// finds its speaker by the id it was given.
+TEST_F(WorldPopulationTest, ACharacterComesIntoPlayWithItsSpeech)
+{
+    StartWorld();
+    for (ECharacterType type : {GUNMAN, CIVILIAN_MALE, PELNO})
+    {
+        Character* character = Activate(type);
+        ASSERT_NE(character, nullptr);
+        ASSERT_NE(character->GetSpeech(), nullptr) << GetCharacterTypeName(type);
+        EXPECT_EQ(character->GetSpeech()->GetOwnerID(), character->GetID());
+        EXPECT_EQ(character->GetSpeech()->GetCurrentLine(), -1);
+    }
 }
 
 TEST_F(WorldPopulationTest, ASpouseOrUnitLeavingPlayLeavesItsFamily)

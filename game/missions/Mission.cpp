@@ -200,7 +200,7 @@ void Mission::Serialize(Archive& archive)
 {
     archive << mReserved << mCompleted << FamilyIndex(mFamily) << mGiverId << static_cast<int>(mMarkers.size());
     for (const auto& entry : mMarkers)
-        archive << entry.first << entry.second->mSlot;
+        archive << entry.first << entry.second->mIndex;
     archive << mClosed << mAccepted << mEnded;
 }
 

@@ -350,6 +350,7 @@ TEST_F(BuildingObjectTest, HeightsMirrorAndGroundTag)
     EXPECT_EQ(bytes[1], 23);
     EXPECT_EQ(bytes[2], 3);
     EXPECT_EQ(bytes[3], 255);
+    gRenderOptions.SetMirrors(mirrors);
 }
 
 TEST_F(BuildingObjectTest, HugeOrEmptyShopSizeGivesNoGrid)
@@ -420,6 +421,7 @@ TEST_F(BuildingObjectTest, CharactersInsideAreDrawnIntoTheShopMirror)
     EXPECT_EQ(2u, mirror->mItems.back().mObjects.size());
 
     // Without mirrors nothing is reflected.
+    const bool mirrors = gRenderOptions.GetMirrors();
     gRenderOptions.SetMirrors(false);
     Build(ShopModel(), "ShopSize=1 1\n");
     BuildingTile plain;

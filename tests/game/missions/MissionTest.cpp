@@ -155,7 +155,7 @@ TEST_F(MissionTest, MarkersAreReusedAndRemovedOnReset)
     BuildingMarker* marker = mission.GetMarkers().at(2);
     EXPECT_EQ(marker->mBuilding, gBuildings[2]);
     EXPECT_EQ(marker->mFamily, &gFamilies[0]);
-    EXPECT_EQ(mWorld->GetVisualDynamics()[static_cast<size_t>(marker->mSlot)], marker);
+    EXPECT_EQ(mWorld->GetVisualDynamics()[static_cast<size_t>(marker->mIndex)], marker);
     mission.HideBuildingMarker(2);
     EXPECT_EQ(marker->mBuilding, nullptr);
     EXPECT_FALSE(marker->IsFinished());
@@ -188,8 +188,8 @@ TEST_F(MissionTest, TheSavedRecordRoundTrips)
     mission.ShowBuildingMarker(0);
     mission.HandleResponse(0);
     mission.SetCompleted();
-    const int slot0 = mission.GetMarkers().at(0)->mSlot;
-    const int slot2 = mission.GetMarkers().at(2)->mSlot;
+    const int slot0 = mission.GetMarkers().at(0)->mIndex;
+    const int slot2 = mission.GetMarkers().at(2)->mIndex;
 
     Archive out;
     mission.Serialize(out);
@@ -201,7 +201,7 @@ TEST_F(MissionTest, TheSavedRecordRoundTrips)
     copy.ShowBuildingMarker(1);
     BuildingMarker* dropped = copy.GetMarkers().at(1);
     WorldTestSupport::Bytes record;
-    record.I(0).B(1).I(3).I(12).I(4).I(0).I(slot0).I(2).I(slot2).I(1).I(other->mSlot).I(5).I(999).B(1).B(1).B(2);
+    record.I(0).B(1).I(3).I(12).I(4).I(0).I(slot0).I(2).I(slot2).I(1).I(other->mIndex).I(5).I(999).B(1).B(1).B(2);
     Archive in(record.Get().data(), static_cast<int>(record.Get().size()));
     copy.DeSerialize(in);
     EXPECT_TRUE(in.IsAtEnd());

@@ -337,7 +337,6 @@ TEST_F(BuildingObjectTest, HeightsMirrorAndGroundTag)
     EXPECT_EQ(mirror->mItems.size(), 2u);
     TakeQueued();
 
-    const bool mirrors = gRenderOptions.GetMirrors();
     gRenderOptions.SetMirrors(false);
     BuildingObject* plain = Build(ShopModel());
     EXPECT_EQ(dynamic_cast<MirrorObject*>(plain->mReflectionPart), nullptr);

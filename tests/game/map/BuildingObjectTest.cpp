@@ -349,7 +349,6 @@ TEST_F(BuildingObjectTest, HeightsMirrorAndGroundTag)
     EXPECT_EQ(bytes[1], 23);
     EXPECT_EQ(bytes[2], 3);
     EXPECT_EQ(bytes[3], 255);
-    gRenderOptions.SetMirrors(mirrors);
 }
 
 TEST_F(BuildingObjectTest, HugeOrEmptyShopSizeGivesNoGrid)

@@ -96,7 +96,7 @@ protected:
             VX::IniFile::Close(gMapIniFile);
         gMapIniFile = nullptr;
         for (Family& family : gFamilies)
-            family.Reset();
+            family.Init();
         gDelayCommandsKey = -1;
         gTopsStayUp = false;
         gFollowCamera = false;

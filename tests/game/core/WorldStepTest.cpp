@@ -246,7 +246,7 @@ TEST_F(WorldStepTest, LostSafehouseEndsTheGameOnlyWhileItsCheckIsOn)
     {
         StartGame(3);
         mWorld->SetCheckSafeHouseLost(check);
-        gFamilies[1].SetSafehouseLostTime(gGameTime.GetTime() - 300001);
+        gFamilies[1].mSafehouseLostTime = gGameTime.GetTime() - 300001;
         ASSERT_TRUE(StepWithHostPacket());
         EXPECT_EQ(gFamilies[1].GetResult(), check ? 1 : 0);
         if (check)

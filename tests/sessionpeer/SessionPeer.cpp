@@ -5,8 +5,9 @@
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
 //   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]]
-//   sessionpeer join <steps> <nick> [forge] [map=<ini>]
-//   sessionpeer replay <steps> <file>
+//                    [computers=<n>] [families]
+//   sessionpeer join <steps> <nick> [forge] [map=<ini>] [families]
+//   sessionpeer replay <steps> <file> [map=<ini>] [families]
 // "clientstops": a client, not the host, ends the game. "forge": this client
 // sends a pause flag to everyone during the game and, at its end, asks for the
 // stop and repeats its ready answer. "record": the host records its step
@@ -17,6 +18,11 @@
 // host plays it again, as a restart does, from the same lobby data; "drawn":
 // that second game is drawn every loop, as the game's own loop draws frames,
 // so whatever the drawing does must leave the steps as the undrawn game had them.
+// "computers": that many computer slots instead of one. "families": the city's
+// business properties are read, so its buildings exist, and at fixed steps
+// every machine has the families take buildings, watch one another, earn
+// money, draw wanted levels and change boss mode, the way the family orders
+// will; every step runs on its own and is followed by its digest.
 // Output:
 //   "STEP <step> <six synchronisation values> <world digest>" for each step the
 //     host (or the replay) contributes, the digest taken once the step is done;
@@ -26,6 +32,9 @@
 //     generated top> <windows levels filled>"; "GAME 2" before the second
 //     game of "twice"; "DRAWN <frames>" after a drawn game, the tile engine's
 //     frame count;
+//   "DIGEST <step> <world digest>" after each step of a "families" game, and
+//     at its end "FAMILY <slot> <boss mode> <owned> <money> <wanted> <members>
+//     <others seen>";
 //   "PAUSED <step>" when the world was paused; "HANDSHAKE <answered> <of>"
 //   (host) when the stop handshake closed; "READY" when it closed for this
 //   machine; "RESULT <code>" (0 when every stage was reached).
@@ -56,7 +65,10 @@
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
+#include "game/families/Building.h"
+#include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
+#include "game/units/Mafioso.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"
 #include "game/map/objects/TileObjectCatalog.h"
@@ -87,6 +99,8 @@ std::vector<char> gLastLobby;
 std::set<uint32_t> gReadyAnswers;
 // The game now playing is drawn every loop.
 bool gDrawFrames = false;
+// The families' scenario plays in this game.
+bool gFamilyScenario = false;
 
 bool Before(Clock::time_point deadline)
 {
@@ -198,6 +212,104 @@ bool EveryoneReached(int steps)
     return false;
 }
 
+// The mafiosi of a family, in id order.
+std::vector<Mafioso*> UnitsOf(int slot)
+{
+    std::vector<Mafioso*> units;
+    for (int id = 0; id < static_cast<int>(gCharacterTable.size()); ++id)
+    {
+        Character* character = gCharacterTable[static_cast<size_t>(id)];
+        if (character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO &&
+            static_cast<Mafioso*>(character)->GetFamilyIndex() == slot)
+            units.push_back(static_cast<Mafioso*>(character));
+    }
+    return units;
+}
+
+// What the families do at the step about to run; the same on every machine,
+// as an order executed in that step would be.
+void PlayFamilyScenario(int step)
+{
+    const int families = std::min<int>(4, static_cast<int>(g_pWorld->GetPlayers().size()));
+    if (step == 20)
+    {
+        // Each family takes the building of the next family's start, one of
+        // its own kind in building order, and the next family's boss walks in.
+        for (int f = 0; f < families; ++f)
+        {
+            const int count = static_cast<int>(gBuildings.size());
+            if (count == 0)
+                continue;
+            Building* building = gBuildings[static_cast<size_t>((f * 3 + 1) % count)];
+            if (building->GetOwner() != nullptr)
+                continue;
+            building->SetOwner(&gFamilies[f]);
+            gFamilies[f].AddBuilding(building);
+            Character* guest = gFamilies[(f + 1) % families].GetCapo();
+            if (guest != nullptr)
+            {
+                VX::Vec2i tile;
+                building->LocalTileToWorldTile(tile, VX::Vec2i(0, 0));
+                guest->SetPos(tile.x * 5.0f + 2.5f, tile.y * 5.0f + 2.5f);
+            }
+        }
+    }
+    if (step == 40)
+    {
+        // Two families come under an overlord, their units with them.
+        for (int f = 0; f < 2 && f < families; ++f)
+        {
+            gFamilies[f].SetBossMode(1);
+            for (Mafioso* unit : UnitsOf(f))
+                if (unit != gFamilies[f].GetCapo())
+                    unit->SetNPCBossControlled(true);
+            // The family sees its own units where they stand.
+            for (Mafioso* unit : UnitsOf(f))
+                gFamilies[f].AddVisibleCharacter(unit);
+        }
+    }
+    if (step % 25 == 0 && step > 0)
+    {
+        for (int f = 0; f < families; ++f)
+            gFamilies[f].AddMoney(100 * (f + 1), (step / 25) % 2 == 0, false);
+        gFamilies[(step / 25) % families].AddWantedLevel(60);
+    }
+    if (step == 150)
+    {
+        // The overlords are gone: their units join, stay or leave by the draw.
+        for (int f = 0; f < 2 && f < families; ++f)
+            gFamilies[f].SetBossMode(0);
+    }
+    if (step == 220 && families > 3)
+    {
+        Building* lost = gFamilies[3].GetOwnedBuilding(0);
+        if (lost != nullptr)
+        {
+            gFamilies[3].RemoveBuilding(lost);
+            lost->SetOwner(nullptr);
+        }
+        gFamilies[2].UseMoney(250, false);
+    }
+}
+
+void PrintFamilies()
+{
+    for (int f = 0; f < 4; ++f)
+    {
+        const Family& family = gFamilies[f];
+        int others = 0;
+        for (const auto& seen : family.mVisibleCharacterIds)
+        {
+            const Character* character = Character::FromID(seen.first);
+            if (character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO &&
+                static_cast<const Mafioso*>(character)->GetFamilyIndex() != f)
+                ++others;
+        }
+        std::printf("FAMILY %d %d %d %d %d %d %d\n", f, family.GetBossMode(), family.GetNumOwnedBuildings(),
+                    family.GetMoney(), family.GetWantedLevel(), static_cast<int>(family.mMemberIds.size()), others);
+    }
+}
+
 // Plays to the step. A machine that gives orders orders its own family every
 // ten steps, and last a pool and auto attack of its own that differ from a
 // new family's; the last steps go one at a time, so that every machine stops
@@ -208,6 +320,7 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
     int lastOrder = -1;
     bool finalOrders = false;
     bool pauseForged = false;
+    int scenarioStep = -1;
     while (Before(deadline) && gGameTime.GetStep() < steps && !game.mQuit && !game.mLeave)
     {
         const int step = gGameTime.GetStep();
@@ -239,11 +352,17 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
             std::printf("PAUSED %d\n", step);
             return false;
         }
-        if (step < steps - 60)
+        if (gFamilyScenario && step != scenarioStep)
+        {
+            scenarioStep = step;
+            PlayFamilyScenario(step);
+        }
+        if (step < steps - 60 && !gFamilyScenario)
             game.Update();
         else
         {
-            g_pWorld->Update();
+            if (g_pWorld->Update() && gFamilyScenario)
+                std::printf("DIGEST %d %08x\n", gGameTime.GetStep(), g_pWorld->GetDigest());
             VX::gNetwork->Poll();
         }
         if (gDrawFrames && gRenderer != nullptr && gRenderer->BeginFrame())
@@ -281,6 +400,8 @@ bool PlayGame(Game& game, int steps, bool orders, bool forgePause, Clock::time_p
     const bool reached = PlayTo(game, steps, orders, forgePause, deadline);
     if (gDrawFrames && gTileEngine != nullptr)
         std::printf("DRAWN %d\n", gTileEngine->mRenderStamp);
+    if (gFamilyScenario)
+        PrintFamilies();
     std::printf("FINAL %d %08x", gGameTime.GetStep(), g_pWorld->GetDigest());
     for (int f = 0; f < kFamiliesShown; ++f)
         std::printf(" %d/%d", gFamilies[f].mCurrentAmmoPool, gFamilies[f].mAutoAttack ? 1 : 0);
@@ -326,8 +447,8 @@ void WriteMapIni()
     std::rename(own.c_str(), "sessionpeer_map.ini");
 }
 
-int Host(Game& game, int steps, int clients, bool clientStops, const char* recordFile, bool twice, bool drawn,
-         Clock::time_point deadline)
+int Host(Game& game, int steps, int clients, int computers, bool clientStops, const char* recordFile, bool twice,
+         bool drawn, Clock::time_point deadline)
 {
     Server* server = new Server();
     int result = 0;
@@ -338,8 +459,9 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
     VX::gNetwork->ChangeNick("Boss");
     for (int k = 1; k <= clients; ++k)
         server->OpenSlot(k);
-    server->ComputerSlot(clients + 1, "Computer");
-    for (int k = clients + 2; k < Server::kNumSlots; ++k)
+    for (int k = clients + 1; k <= clients + computers; ++k)
+        server->ComputerSlot(k, "Computer");
+    for (int k = clients + computers + 1; k < Server::kNumSlots; ++k)
         server->CloseSlot(k);
     server->BlockClientJoin(false);
     while (result == 0 && Before(deadline) && !ClientsAccepted(*server, clients))
@@ -503,13 +625,18 @@ int main(int argc, char** argv)
             return 67;
         }
     }
+    gFamilyScenario = Option(argc, argv, "families") != nullptr;
+    if (gFamilyScenario && !BusinessProperties::Load(nullptr))
+        return 68;
     World* world = new World();
     g_pWorld = world;
     Game* game = new Game();
 
     int result = 64;
     if (role == "host")
-        result = Host(*game, steps, std::atoi(argv[3]), Option(argc, argv, "clientstops") != nullptr,
+        result = Host(*game, steps, std::atoi(argv[3]),
+                      Option(argc, argv, "computers=") != nullptr ? std::atoi(Option(argc, argv, "computers=")) : 1,
+                      Option(argc, argv, "clientstops") != nullptr,
                       Option(argc, argv, "record="), Option(argc, argv, "twice") != nullptr,
                       Option(argc, argv, "drawn") != nullptr, deadline);
     else if (role == "join")
@@ -525,6 +652,7 @@ int main(int argc, char** argv)
     g_pWorld = nullptr;
     VX::IniFile::Close(gMapIniFile);
     gMapIniFile = nullptr;
+    BusinessProperties::Clear();
     if (catalog != nullptr)
     {
         catalog->Free();

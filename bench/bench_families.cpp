@@ -42,8 +42,8 @@ void BM_FamilyWalk(benchmark::State& state)
     for (int i = 0; i < kVisible; ++i)
     {
         units.emplace_back(new Mafioso(GUNMAN));
-        // Every third id of the table, as a crowd's ids spread out.
-        const int id = (i * 3) % 3000;
+        // Ids spread over the table as a crowd's are, with gaps.
+        const int id = i + i / 2;
         units.back()->SetID(id);
         gCharacterTable[static_cast<size_t>(id)] = units.back().get();
         family.AddVisibleCharacter(units.back().get());

@@ -214,6 +214,30 @@ TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
     EXPECT_TRUE(VX::System::Destroy());
 }
 
+// A business properties file that names no business type of the game stops
+// the start-up, with the reader's console line.
+TEST(Launcher, InitFailsOnAnUnknownBusinessType)
+{
+    EngineFolder folder;
+    std::filesystem::create_directories("data/user_interface");
+    std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/data/user_interface/cursor_default.png",
+                               "data/user_interface/cursor_default.png");
+    TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n");
+    TestSupport::WriteFile("data/text/businessproperties/a.ini", "[FRONT]\nBusinessType=PAWN_SHOP\n");
+    TestSupport::WriteFile("data/text/businessproperties/b.ini", "[FRONT]\nBusinessType=CANDY_STORE\n");
+    ASSERT_TRUE(VX::System::Initialize("Renderers/"));
+    RecordingLauncherInterface ui;
+    Launcher launcher;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(launcher.Init());
+    const std::string lines = testing::internal::GetCapturedStdout();
+    EXPECT_NE(lines.find("BusinessProperties: BusinessType not found"), std::string::npos) << lines;
+    EXPECT_EQ(g_pWorld, nullptr) << "the start-up stops before the world";
+    launcher.Destroy();
+    EXPECT_FALSE(BusinessProperties::IsLoaded());
+    EXPECT_TRUE(VX::System::Destroy());
+}
+
 namespace
 {
 // A clock that moves on by a millisecond whenever it is read.

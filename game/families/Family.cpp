@@ -74,6 +74,16 @@ int& Mark(std::vector<int>& marks, int id)
     return marks[static_cast<size_t>(id)];
 }
 
+int WalkKey(std::map<int, int>::const_iterator it)
+{
+    return it->first;
+}
+
+int WalkKey(std::set<int>::const_iterator it)
+{
+    return *it;
+}
+
 Mafioso* AsMafioso(Character* character)
 {
     return character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO
@@ -633,18 +643,7 @@ bool Family::RemoveBuilding(Building* building)
     }
     if (!mDissolved)
         FamilyStatistics::AddBuildingLost(mIndex);
-    int width = 0;
-    int depth = 0;
-    Footprint(*building, width, depth);
-    for (int y = 0; y < depth; ++y)
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            MapElement* cell = BuildingCell(*building, x, y);
-            if (cell != nullptr && IsSlot(mIndex))
-                cell->RemoveViewer(mIndex);
-        }
-    }
+    UnwatchBuilding(building);
     return true;
 }
 
@@ -664,18 +663,7 @@ bool Family::RemoveExtortedBuilding(Building* building)
         return true;
     MarkMinimap();
     RemoveAll(mExtortedBuildings, building);
-    int width = 0;
-    int depth = 0;
-    Footprint(*building, width, depth);
-    for (int y = 0; y < depth; ++y)
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            MapElement* cell = BuildingCell(*building, x, y);
-            if (cell != nullptr && IsSlot(mIndex))
-                cell->RemoveViewer(mIndex);
-        }
-    }
+    UnwatchBuilding(building);
     return true;
 }
 
@@ -736,6 +724,24 @@ void Family::WatchBuilding(Building* building)
         MapElement* cell = BuildingCell(*building, x, depth);
         if (cell != nullptr)
             cell->SetExplored(mIndex);
+    }
+}
+
+void Family::UnwatchBuilding(Building* building)
+{
+    if (!IsSlot(mIndex))
+        return;
+    int width = 0;
+    int depth = 0;
+    Footprint(*building, width, depth);
+    for (int y = 0; y < depth; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            MapElement* cell = BuildingCell(*building, x, y);
+            if (cell != nullptr)
+                cell->RemoveViewer(mIndex);
+        }
     }
 }
 
@@ -814,93 +820,82 @@ void Family::RemoveVehicle(const Vehicle* vehicle)
 
 void Family::BeginCharacterIteration()
 {
-    mIterationPass = -1;
-    mCharacterIterationActive = true;
-    mCharacterNextId = INT_MIN;
-    mIterationStamp = gFamilyIterationStamp;
-    ++gFamilyIterationStamp;
-    if (mVisibleCharacterIds.empty())
-    {
-        mCharacterIterationActive = false;
-        ++mIterationPass;
-    }
+    BeginWalk(mCharacterNextId, mCharacterIterationActive, mVisibleCharacterIds.empty());
 }
 
 Character* Family::NextCharacter()
 {
-    while (mCharacterIterationActive)
+    int id = 0;
+    while (NextWalkId(mVisibleCharacterIds, mCharacterNextId, mCharacterIterationActive, id))
     {
-        auto it = mVisibleCharacterIds.lower_bound(mCharacterNextId);
-        if (it == mVisibleCharacterIds.end())
-        {
-            mCharacterIterationActive = false;
-            ++mIterationPass;
-            break;
-        }
-        const int id = it->first;
-        if (id == INT_MAX)
-        {
-            mCharacterIterationActive = false;
-            ++mIterationPass;
-        }
-        else
-            mCharacterNextId = id + 1;
         Character* character = Character::FromID(id);
-        if (character == nullptr)
-            continue;
-        int& stamp = Mark(sCharacterStamps, id);
-        if (stamp != mIterationStamp)
-        {
-            stamp = mIterationStamp;
+        if (character != nullptr && TakeStamp(sCharacterStamps, id))
             return character;
-        }
     }
     return nullptr;
 }
 
 void Family::BeginVehicleIteration()
 {
-    mIterationPass = -1;
-    mVehicleIterationActive = true;
-    mVehicleNextId = INT_MIN;
-    mIterationStamp = gFamilyIterationStamp;
-    ++gFamilyIterationStamp;
-    if (mKnownVehicleIds.empty())
-    {
-        mVehicleIterationActive = false;
-        ++mIterationPass;
-    }
+    BeginWalk(mVehicleNextId, mVehicleIterationActive, mKnownVehicleIds.empty());
 }
 
 Vehicle* Family::NextVehicle()
 {
-    while (mVehicleIterationActive)
+    int id = 0;
+    while (NextWalkId(mKnownVehicleIds, mVehicleNextId, mVehicleIterationActive, id))
     {
-        auto it = mKnownVehicleIds.lower_bound(mVehicleNextId);
-        if (it == mKnownVehicleIds.end())
-        {
-            mVehicleIterationActive = false;
-            ++mIterationPass;
-            break;
-        }
-        const int id = *it;
-        if (id == INT_MAX)
-        {
-            mVehicleIterationActive = false;
-            ++mIterationPass;
-        }
-        else
-            mVehicleNextId = id + 1;
-        if (id < 0 || static_cast<size_t>(id) >= gVehicles.size() || gVehicles[static_cast<size_t>(id)] == nullptr)
-            continue;
-        int& stamp = Mark(sVehicleStamps, id);
-        if (stamp != mIterationStamp)
-        {
-            stamp = mIterationStamp;
-            return gVehicles[static_cast<size_t>(id)];
-        }
+        Vehicle* vehicle = id >= 0 && static_cast<size_t>(id) < gVehicles.size() ? gVehicles[static_cast<size_t>(id)]
+                                                                                  : nullptr;
+        if (vehicle != nullptr && TakeStamp(sVehicleStamps, id))
+            return vehicle;
     }
     return nullptr;
+}
+
+void Family::BeginWalk(int& nextId, bool& active, bool empty)
+{
+    mIterationPass = -1;
+    active = true;
+    nextId = INT_MIN;
+    mIterationStamp = gFamilyIterationStamp;
+    ++gFamilyIterationStamp;
+    if (empty)
+    {
+        active = false;
+        ++mIterationPass;
+    }
+}
+
+template <class Ids> bool Family::NextWalkId(const Ids& ids, int& nextId, bool& active, int& id)
+{
+    if (!active)
+        return false;
+    auto it = ids.lower_bound(nextId);
+    if (it == ids.end())
+    {
+        active = false;
+        ++mIterationPass;
+        return false;
+    }
+    id = WalkKey(it);
+    if (id == INT_MAX)
+    {
+        active = false;
+        ++mIterationPass;
+    }
+    else
+        nextId = id + 1;
+    return true;
+}
+
+bool Family::TakeStamp(std::vector<int>& stamps, int id) const
+{
+    int& stamp = Mark(stamps, id);
+    if (stamp == mIterationStamp)
+        return false;
+    stamp = mIterationStamp;
+    return true;
 }
 
 void Family::ResetIterationMarks()

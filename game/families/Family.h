@@ -259,6 +259,12 @@ private:
     // Applies a loaded visibility mode by the rule that sets it.
     void ApplyVisibilityMode(int mode);
     void ShowMessage(const char* key) const;
+    void UnwatchBuilding(Building* building);
+    // The steps the character and the vehicle walk share: the next id of the
+    // set not yet taken, and the stamp that marks what this walk took.
+    void BeginWalk(int& nextId, bool& active, bool empty);
+    template <class Ids> bool NextWalkId(const Ids& ids, int& nextId, bool& active, int& id);
+    bool TakeStamp(std::vector<int>& stamps, int id) const;
 
     Character* mCapo;
     Character* mConsigliere;

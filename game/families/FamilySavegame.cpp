@@ -117,21 +117,12 @@ public:
         return list;
     }
 
-    std::set<int> ReadIdSet(const char* what)
+    template <class Ids> Ids ReadIds(const char* what)
     {
-        std::set<int> ids;
+        Ids ids;
         const int count = Count(4, what);
         for (int i = 0; i < count; ++i)
-            ids.insert(Int(what));
-        return ids;
-    }
-
-    std::list<int> ReadIdList(const char* what)
-    {
-        std::list<int> ids;
-        const int count = Count(4, what);
-        for (int i = 0; i < count; ++i)
-            ids.push_back(Int(what));
+            ids.insert(ids.end(), Int(what));
         return ids;
     }
 
@@ -219,7 +210,7 @@ void Family::DeSerialize(Archive& archive)
         count = in.Int("the infiltration counts");
     std::list<Building*> owned = in.ReadBuildings("owned buildings");
     std::list<Building*> extorted = in.ReadBuildings("extorted buildings");
-    std::set<int> controlled = in.ReadIdSet("controlled characters");
+    std::set<int> controlled = in.ReadIds<std::set<int>>("controlled characters");
     Character* spouse = in.ReadCharacter("the spouse");
     std::set<int> shared;
     const int sharedCount = in.Count(4, "shared exploration slots");
@@ -283,7 +274,7 @@ void Family::DeSerialize(Archive& archive)
     Character* roster[kRosterSize];
     for (Character*& entry : roster)
         entry = in.ReadCharacter("the roster");
-    std::set<int> visible = in.ReadIdSet("visible characters");
+    std::set<int> visible = in.ReadIds<std::set<int>>("visible characters");
     const int visibilityMode = in.Int("the visibility mode");
     if (visibilityMode < 0 || visibilityMode > 2)
         in.Fail("a visibility mode of " + std::to_string(visibilityMode));
@@ -293,7 +284,7 @@ void Family::DeSerialize(Archive& archive)
         in.Fail("an ammunition grade of " + std::to_string(ammoPool));
     const bool autoAttack = in.Bool("the auto attack");
     const int favorProspect = in.Int("the favour prospect");
-    std::list<int> superUnits = in.ReadIdList("super units");
+    std::list<int> superUnits = in.ReadIds<std::list<int>>("super units");
     if (superUnits.size() > static_cast<size_t>(kMaxSuperUnits))
         in.Fail("more than 8 super units");
     in.Need(AmmoPools::kPoolCount * 4, "the supplies");

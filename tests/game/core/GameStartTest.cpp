@@ -600,21 +600,7 @@ TEST_F(SkirmishTest, AStopThatArrivesWhileLoadingIsCarriedOutWhenTheStartEnds)
 
 namespace
 {
-// The sample city as the peers load it: the game folder's data, the null
-// renderer, the shipped settings with the lobby seed fixed, and the city's own
-// map ini.
-void PrepareCityFolder()
-{
-    namespace fs = std::filesystem;
-    const fs::path game(TARNWICK_GAME_DIR);
-    fs::create_directory_symlink(game / "data", "data");
-    fs::create_directories("Renderers");
-    fs::copy_file(game / "Renderers" / "RendererNull.so", "Renderers/RendererNull.so");
-    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-    TestSupport::WriteFile("config/rk.ini", TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/config/rk.ini") +
-                                                "\n[Server]\nRandomRandom=0\n");
-    TestSupport::WriteFile("city.ini", TestSupport::ReadFile((game / "data/maps/samplecity/samplecity.ini").string()));
-}
+using SessionTest::PrepareCityFolder;
 
 // Each "STEP" line's step, six synchronisation values and digest, of one game.
 std::vector<std::string> StepsOf(const std::string& output)

@@ -127,13 +127,22 @@ TEST(Launcher, NoCustomMapsGiveAnEmptyList)
     EXPECT_TRUE(gCustomMaps.empty());
 }
 
-TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
+namespace
 {
-    EngineFolder folder;
+// The cursor the launcher loads, and the developer switch that skips the logos.
+void PrepareLauncherData()
+{
     std::filesystem::create_directories("data/user_interface");
     std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/data/user_interface/cursor_default.png",
                                "data/user_interface/cursor_default.png");
     TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n");
+}
+} // namespace
+
+TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
+{
+    EngineFolder folder;
+    PrepareLauncherData();
     TestSupport::WriteFile("Custom/m/map.ini", "[Maps]\n");
     ASSERT_TRUE(VX::System::Initialize("Renderers/"));
     RecordingLauncherInterface ui;
@@ -219,10 +228,7 @@ TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
 TEST(Launcher, InitFailsOnAnUnknownBusinessType)
 {
     EngineFolder folder;
-    std::filesystem::create_directories("data/user_interface");
-    std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/data/user_interface/cursor_default.png",
-                               "data/user_interface/cursor_default.png");
-    TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n");
+    PrepareLauncherData();
     TestSupport::WriteFile("data/text/businessproperties/a.ini", "[FRONT]\nBusinessType=PAWN_SHOP\n");
     TestSupport::WriteFile("data/text/businessproperties/b.ini", "[FRONT]\nBusinessType=CANDY_STORE\n");
     ASSERT_TRUE(VX::System::Initialize("Renderers/"));

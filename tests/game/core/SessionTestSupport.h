@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <list>
 #include <map>
@@ -489,6 +490,22 @@ inline PeerRun RunPeers(const std::vector<std::string>& arguments)
     for (size_t i = 0; i < arguments.size(); ++i)
         run.output[i] = TestSupport::ReadFile("peer" + std::to_string(i) + ".log");
     return run;
+}
+
+// The sample city as the peers load it: the game folder's data, the null
+// renderer, the shipped settings with the lobby seed fixed, and the city's own
+// map ini as city.ini, all in the current folder.
+inline void PrepareCityFolder()
+{
+    namespace fs = std::filesystem;
+    const fs::path game(TARNWICK_GAME_DIR);
+    fs::create_directory_symlink(game / "data", "data");
+    fs::create_directories("Renderers");
+    fs::copy_file(game / "Renderers" / "RendererNull.so", "Renderers/RendererNull.so");
+    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
+    TestSupport::WriteFile("config/rk.ini", TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/config/rk.ini") +
+                                                "\n[Server]\nRandomRandom=0\n");
+    TestSupport::WriteFile("city.ini", TestSupport::ReadFile((game / "data/maps/samplecity/samplecity.ini").string()));
 }
 
 // The lines of a peer's output that begin with the word, the word cut off.

@@ -5,7 +5,7 @@
 // headless. Every machine and the replay agree on the world at every step.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,26 +18,10 @@ const size_t kSteps = 300;
 // The first step runs inside the game's start, before the loop that prints.
 const size_t kDigests = kSteps - 1;
 
-// The sample city as the peers load it: the game folder's data, the null
-// renderer, the shipped settings with the lobby seed fixed, and the city's
-// own map ini.
-void PrepareCityFolder()
-{
-    namespace fs = std::filesystem;
-    const fs::path game(TARNWICK_GAME_DIR);
-    fs::create_directory_symlink(game / "data", "data");
-    fs::create_directories("Renderers");
-    fs::copy_file(game / "Renderers" / "RendererNull.so", "Renderers/RendererNull.so");
-    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-    TestSupport::WriteFile("config/rk.ini", TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/config/rk.ini") +
-                                                "\n[Server]\nRandomRandom=0\n");
-    TestSupport::WriteFile("city.ini", TestSupport::ReadFile((game / "data/maps/samplecity/samplecity.ini").string()));
-}
-
 TEST(FamilyProcessesTest, FourFamiliesStayAlikeOnEveryMachineAndInTheReplay)
 {
     TestSupport::TempFolder folder("family_peers");
-    PrepareCityFolder();
+    SessionTest::PrepareCityFolder();
     SessionTest::PeerRun run = SessionTest::RunPeers(
         {"host 300 1 map=city.ini computers=2 families record=families.rec", "join 300 Alice map=city.ini families"});
     for (size_t i = 0; i < run.output.size(); ++i)
@@ -88,5 +72,33 @@ TEST(FamilyProcessesTest, FourFamiliesStayAlikeOnEveryMachineAndInTheReplay)
     for (size_t i = 0; i < kDigests; ++i)
         ASSERT_EQ(replayedDigests[i], host[i]) << "the replay's world parts at digest line " << i;
     EXPECT_EQ(SessionTest::PeerLines(replay.output[0], "FAMILY"), families);
+}
+} // namespace
+
+namespace
+{
+// The same families' game, started again after its end as a restart does:
+// nothing of the first game's families is left over in the second.
+TEST(FamilyProcessesTest, TheFamiliesGamePlayedTwiceIsTheSameAtEveryStep)
+{
+    TestSupport::TempFolder folder("family_twice");
+    SessionTest::PrepareCityFolder();
+    SessionTest::PeerRun run = SessionTest::RunPeers({"host 300 0 map=city.ini computers=3 families twice"});
+    const std::string& output = run.output[0];
+    ASSERT_EQ(run.status[0], 0) << output;
+    const size_t second = output.find("\nGAME 2\n");
+    ASSERT_NE(second, std::string::npos) << output;
+    const std::vector<std::string> first = SessionTest::PeerLines(output.substr(0, second), "DIGEST");
+    const std::vector<std::string> again = SessionTest::PeerLines(output.substr(second), "DIGEST");
+    ASSERT_GE(first.size(), kDigests) << output;
+    ASSERT_EQ(again.size(), first.size()) << output;
+    for (size_t i = 0; i < first.size(); ++i)
+        ASSERT_EQ(again[i], first[i]) << "digest line " << i;
+    const std::vector<std::string> steps = SessionTest::PeerLines(output.substr(0, second), "STEP");
+    EXPECT_EQ(SessionTest::PeerLines(output.substr(second), "STEP"), steps);
+    const std::vector<std::string> families = SessionTest::PeerLines(output, "FAMILY");
+    ASSERT_EQ(families.size(), 8u) << output;
+    EXPECT_EQ(std::vector<std::string>(families.begin() + 4, families.end()),
+              std::vector<std::string>(families.begin(), families.begin() + 4));
 }
 } // namespace

@@ -92,7 +92,8 @@ bool Building::ExecuteMessage(Message& message)
             return false;
         // The sale price is half the business cost; without a business there is
         // nothing to pay, and the building is released.
-        mOwner->mOwnedBuildings.remove(this);
+        // The family stops watching it as it lets it go.
+        mOwner->RemoveBuilding(this);
         mOwner = nullptr;
         return true;
     }

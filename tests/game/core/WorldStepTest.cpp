@@ -302,6 +302,7 @@ TEST_F(WorldStepTest, ForgedFamilyAndBuildingOrdersAreDropped)
     // The owner's own sale goes through.
     ASSERT_TRUE(StepWithHostPacket({{0, Message::KIND_BUILDING, static_cast<int16_t>(id), Bytes().I(1).B(0).I(0).Get()}}));
     EXPECT_EQ(building->GetOwner(), nullptr);
+    EXPECT_EQ(gFamilies[0].GetNumOwnedBuildings(), 0);
 }
 
 TEST_F(WorldStepTest, VehicleOrdersRunOnlyForTheOwner)

@@ -634,11 +634,14 @@ std::vector<std::string> LuaEngine::RunOneShotScript(const std::string& fileName
         {
             size_t length = 0;
             const char* s = lua_tolstring(state, index, &length);
-            results.push_back(std::string(s, length));
+            // "?" is what a caller's own conversion makes of anything else:
+            // it is left out like those values.
+            if (!(length == 1 && s[0] == '?'))
+                results.push_back(std::string(s, length));
             break;
         }
         default:
-            break; // "?" is left out
+            break;
         }
     }
     lua_close(state);
@@ -782,6 +785,23 @@ void LuaEngine::KillScript(int id)
             mScripts.erase(it);
             return;
         }
+    }
+}
+
+void LuaEngine::StopAllScripts()
+{
+    // The script being resumed is closed by the update once it has returned.
+    std::list<RunningScript>::iterator it = mScripts.begin();
+    while (it != mScripts.end())
+    {
+        if (it->mId == mResumingId && mResumingId >= 0)
+        {
+            mResumingKilled = true;
+            ++it;
+            continue;
+        }
+        lua_close(it->mState);
+        it = mScripts.erase(it);
     }
 }
 

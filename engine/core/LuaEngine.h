@@ -60,6 +60,9 @@ public:
     void Update();
     bool IsScriptAlive(int id) const;
     void KillScript(int id);
+    // Closes every running script; ids go on counting from where they were.
+    void StopAllScripts();
+    int GetScriptCount() const { return static_cast<int>(mScripts.size()); }
 
     // Handlers of the console commands "sys.luascript" and "sys.luastring". A
     // line that a sandboxed script issued starts a sandboxed script.

@@ -1762,6 +1762,25 @@ double Log(double x)
     return LogDouble(x);
 }
 
+double Log10(double x)
+{
+    // The powers of ten up to 1e22 are exact doubles; their logarithm is the
+    // integer, which the scaled logarithm may miss by an ulp.
+    double power = 1.0;
+    for (int k = 0; k <= 22; ++k, power *= 10.0)
+    {
+        if (x == power)
+            return k;
+    }
+    double l = Log(x);
+    if (l != l || l == 0.0 || l - l != 0.0)
+        return l;
+    // 1/ln 10 split so that the high part times l is nearly exact.
+    const double kInvLn10Hi = 0x1.bcb7b1526e50ep-2;
+    const double kInvLn10Lo = 0x1.95355baaafad3p-57;
+    return l * kInvLn10Hi + l * kInvLn10Lo;
+}
+
 float Pow(float x, float y)
 {
     return float(PowSingle(x, y));

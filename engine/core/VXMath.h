@@ -72,6 +72,11 @@ double Exp(double x);
 float Log(float x);
 double Log(double x);
 
+// Base-10 logarithm: Log scaled by 1/ln 10 in two parts; exact for the powers
+// of ten that a double holds exactly (Log10(1000) = 3). Error: <= 1 ulp.
+// Specials as Log.
+double Log10(double x);
+
 // x^y. Error: double <= 0.55 ulp (subnormal results <= 1 ulp), float <= 0.501 ulp. The C99 cases:
 // Pow(x, +-0) = 1 and Pow(1, y) = 1 even for NaN; Pow(-1, +-infinity) = 1;
 // x < 0 with a non-integer y gives NaN; Pow(+-0, y) is +-infinity for odd

@@ -1,12 +1,16 @@
 #include "game/characters/Character.h"
 
 #include <algorithm>
+#include <cmath>
 #include <locale>
 #include <sstream>
 
 #include "engine/core/VXMath.h"
+#include "game/characters/CharacterFunction.h"
 #include "game/characters/CharacterProperties.h"
+#include "game/characters/CharacterSpeech.h"
 #include "game/characters/LocomotionController.h"
+#include "game/core/Command.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/core/World.h"
@@ -82,6 +86,24 @@ void RemoveAll(std::list<int>& ids, int id)
 {
     ids.remove(id);
 }
+
+// The usual search of a move order: pavement and road.
+const int kSearchPavementAndRoad = 3;
+const float kUsualArrivalRadius = 1.0f;
+
+bool IsChildType(ECharacterType type)
+{
+    return type == BOYLAWYER || type == GIRLSEDUCTRESS || type == BOYENFORCER;
+}
+
+// A coordinate or an angle a peer sent: NaN or infinity would reach the
+// position or the facing and every conversion of them to a cell or a
+// direction sector, and so would a finite value past any map.
+bool IsOrderFloat(float value)
+{
+    return std::isfinite(value) && value >= -Character::kOrderCoordinateLimit &&
+           value <= Character::kOrderCoordinateLimit;
+}
 } // namespace
 
 Character::Character()
@@ -120,7 +142,9 @@ Character::~Character()
                              gVisibleCharacters.end());
     // Out of its cell: the cell's list must never hold a deleted character.
     SetPos(-10.0f, -10.0f);
-    // The attached abilities come with the character functions; none is attached yet.
+    for (CharacterFunction* function : mFunctions)
+        delete function;
+    mFunctions.clear();
     if (mID >= 0)
     {
         // Every entry goes, so that a damaged list cannot hand the id out twice;
@@ -134,47 +158,170 @@ Character::~Character()
     }
     delete mLocomotion;
     mLocomotion = nullptr;
+    delete mSpeech;
+    mSpeech = nullptr;
     // The visual leaves the selected characters when it is destroyed.
     mVisual.SetVisible(false);
 }
 
 bool Character::DispatchCommand(Command& command)
 {
-    // No character function can be attached yet, so the class chain has the order.
+    for (CharacterFunction* function : mFunctions)
+        function->CancelAction();
+    for (CharacterFunction* function : mFunctions)
+    {
+        if (function->HandleCommand(command))
+            return true;
+        // The next reader starts at the opcode again, and a refusal that read
+        // past the end must not fail the next reader's reads.
+        command.mPayload.Rewind();
+    }
     return HandleCommand(command);
 }
 
-bool Character::HandleCommand(Command&)
+bool Character::HandleCommand(Command& command)
+{
+    DataPacker& payload = command.mPayload;
+    const int opcode = payload.ReadInt();
+    const int mode = payload.ReadInt();
+    // Every read that ran past the end of a short order gave a 0: such an
+    // order is refused alike on every machine, never carried out with zeros.
+    if (payload.HasFailed())
+        return false;
+    switch (opcode)
+    {
+    case ORDER_MOVE:
+    {
+        const float x = payload.ReadFloat();
+        const float y = payload.ReadFloat();
+        if (payload.HasFailed() || !IsOrderFloat(x) || !IsOrderFloat(y))
+            return false;
+        ResetStateChangeTime();
+        if (!MoveTo(x, y, (mode & 1) != 0, false, kSearchPavementAndRoad, kUsualArrivalRadius, false))
+            return false;
+        mStatus = kStatusMoving;
+        PlaySpeech(kMoveSpeechEvent, -1);
+        return true;
+    }
+    case ORDER_FACE_180:
+        return Face(kPi);
+    case ORDER_FACE_0:
+        return Face(0.0f);
+    case ORDER_FACE_270:
+        return Face(3.0f * kPi / 2.0f);
+    case ORDER_FACE_90:
+        return Face(kPi / 2.0f);
+    case ORDER_FACE_ANGLE:
+    {
+        const float angle = payload.ReadFloat();
+        if (payload.HasFailed() || !IsOrderFloat(angle))
+            return false;
+        return Face(angle);
+    }
+    case ORDER_STOP:
+        MoveTo(mPos.x, mPos.y, false, false, kSearchPavementAndRoad, kUsualArrivalRadius, false);
+        mStatus = kStatusMoving;
+        return true;
+    case ORDER_TALK:
+    {
+        const int argument = payload.ReadInt();
+        if (payload.HasFailed())
+            return false;
+        PlaySpeech(mode, argument);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool Character::Face(float angle)
+{
+    if (State == ECharacterState::INOFFICE)
+        return false;
+    TurnTo(angle, false);
+    UpdateAnimState(true);
+    return true;
+}
+
+bool Character::QueryBusinessCommand(int kind, Business* business, int defaultCommand, int* command)
+{
+    for (CharacterFunction* function : mFunctions)
+    {
+        if (function->QueryBusinessCommand(kind, business, defaultCommand, command))
+            return true;
+    }
+    return ClassQueryBusinessCommand(kind, business, defaultCommand, command);
+}
+
+bool Character::QueryVehicleCommand(Vehicle* vehicle, int defaultCommand, int* command)
+{
+    return ClassQueryVehicleCommand(vehicle, defaultCommand, command);
+}
+
+bool Character::QueryCharacterCommand(Character* target, int defaultCommand, int* command)
+{
+    for (CharacterFunction* function : mFunctions)
+    {
+        if (function->QueryCharacterCommand(target, defaultCommand, command))
+            return true;
+    }
+    return ClassQueryCharacterCommand(target, defaultCommand, command);
+}
+
+bool Character::QueryItemCommand(Item* item, int defaultCommand, int* command)
+{
+    for (CharacterFunction* function : mFunctions)
+    {
+        if (function->QueryItemCommand(item, defaultCommand, command))
+            return true;
+    }
+    return ClassQueryItemCommand(item, defaultCommand, command);
+}
+
+bool Character::CanTargetVehicle(Vehicle* vehicle, int command, bool forced)
+{
+    return ClassCanTargetVehicle(vehicle, command, forced);
+}
+
+bool Character::CanTargetCharacter(Character* target, int command, bool forced)
+{
+    if (target != nullptr && IsChildType(target->GetType()))
+        return false;
+    for (CharacterFunction* function : mFunctions)
+    {
+        if (function->CanTargetCharacter(target, command, forced))
+            return true;
+    }
+    return ClassCanTargetCharacter(target, command, forced);
+}
+
+bool Character::ClassQueryBusinessCommand(int, Business*, int, int*)
 {
     return false;
 }
 
-bool Character::QueryBusinessCommand(int, Business*, int, int*)
+bool Character::ClassQueryVehicleCommand(Vehicle*, int, int*)
 {
     return false;
 }
 
-bool Character::QueryVehicleCommand(Vehicle*, int, int*)
+bool Character::ClassQueryCharacterCommand(Character*, int, int*)
 {
     return false;
 }
 
-bool Character::QueryCharacterCommand(Character*, int, int*)
+bool Character::ClassQueryItemCommand(Item*, int, int*)
 {
     return false;
 }
 
-bool Character::QueryItemCommand(Item*, int, int*)
+bool Character::ClassCanTargetVehicle(Vehicle*, int, bool)
 {
     return false;
 }
 
-bool Character::CanTargetVehicle(Vehicle*, int, bool)
-{
-    return false;
-}
-
-bool Character::CanTargetCharacter(Character*, int, bool)
+bool Character::ClassCanTargetCharacter(Character*, int, bool)
 {
     return false;
 }
@@ -212,7 +359,10 @@ Building* Character::GetFortifiedBuilding(Character*)
 
 int Character::SumFunctionValues()
 {
-    return 0;
+    int sum = 0;
+    for (CharacterFunction* function : mFunctions)
+        sum += function->GetLoot();
+    return sum;
 }
 
 const char* Character::GetDefaultName()
@@ -248,6 +398,40 @@ int Character::GetAnimState(ECharacterState)
 
 void Character::Update()
 {
+    // Lines and cooldowns end first, so that what the step raises can be said.
+    if (mSpeech != nullptr)
+        mSpeech->Update();
+}
+
+bool Character::MoveTo(float x, float y, bool run, bool, int, float arrivalRadius, bool)
+{
+    mForceMoveTo = false;
+    mLocomotion->SetArrivalRadius(arrivalRadius);
+    mRunOrdered = run;
+    // Exactly where it stands: it stops, and is there.
+    if (x == mPos.x && y == mPos.y)
+    {
+        mLocomotion->Stop();
+        return true;
+    }
+    // Routes through the city are not asked for yet: nothing else is reachable.
+    return false;
+}
+
+ECharacterState Character::UpdateAnimState(bool turn)
+{
+    // No animation sets are loaded, so only the turn shows.
+    if (turn)
+        mLocomotion->SetTargetAngle(mAngle, false);
+    return State;
+}
+
+void Character::AttachSpeech(CharacterSpeech* speech)
+{
+    if (speech == mSpeech)
+        return;
+    delete mSpeech;
+    mSpeech = speech;
 }
 
 void Character::InitType()
@@ -378,12 +562,14 @@ void Character::ResetStateChangeTime()
 
 void Character::Render(bool force)
 {
-    // The body, the markers and the spoken line are drawn once the character
-    // models and the speech exist.
-    if (force)
-        return;
-    mLastDrawnStep = gGameTime.GetStep();
-    gVisibleCharacters.push_back(this);
+    // The body and the markers are drawn once the character models exist.
+    if (!force)
+    {
+        mLastDrawnStep = gGameTime.GetStep();
+        gVisibleCharacters.push_back(this);
+    }
+    if (mSpeech != nullptr)
+        mSpeech->ShowLine();
 }
 
 void Character::GetBounds(VX::Vec3f& boxMin, VX::Vec3f& boxMax, VX::Vec3f& sphereCentre, float& radius) const
@@ -399,9 +585,10 @@ int Character::GetVisualRange() const
     return GetProperties()->mVisualRange;
 }
 
-void Character::PlaySpeech(int, int)
+void Character::PlaySpeech(int event, int argument)
 {
-    // Without a speech component there is nothing to say.
+    if (mSpeech != nullptr)
+        mSpeech->PlayEvent(event, argument);
 }
 
 bool Character::IsLocalPlayerSoldier() const

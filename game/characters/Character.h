@@ -52,7 +52,7 @@ public:
         CLASS_OTHER = 3,
     };
     // The status shown to the player while idle.
-    static const int kStatusIdling = 3;
+    static constexpr int kStatusIdling = 3;
     // Moves shorter than this are drawn as motion, longer ones as a jump.
     static constexpr float kInterpolationLimit = 10.0f;
 
@@ -66,17 +66,59 @@ public:
     Character(const Character&) = delete;
     Character& operator=(const Character&) = delete;
 
+    // The base class's own orders (the opcodes every class shares).
+    enum EBaseOrder
+    {
+        ORDER_MOVE = 0,
+        // Facing orders by the angle they turn to, in degrees.
+        ORDER_FACE_180 = 10,
+        ORDER_FACE_0 = 11,
+        ORDER_FACE_270 = 12,
+        ORDER_FACE_90 = 13,
+        ORDER_FACE_ANGLE = 14,
+        ORDER_STOP = 17,
+        ORDER_TALK = 54,
+    };
+    // The status shown while a move order is carried out.
+    static constexpr int kStatusMoving = 0;
+    // The speech event of an accepted move order.
+    static constexpr int kMoveSpeechEvent = 32;
+    // The farthest point a move order may name, in world units on either axis.
+    static constexpr float kOrderCoordinateLimit = 1.0e6f;
+
     // The virtual operations in their fixed order.
+    // A new order cancels what every ability is doing; then the abilities, in
+    // the order they were attached, may take it, and the class's own
+    // HandleCommand has it last.
     bool DispatchCommand(Command& command) override;
     virtual void Serialize(Archive&) {}
     virtual void DeSerialize(Archive&) {}
+    // Reads the opcode and the mode word, then acts by opcode; false leaves
+    // the order to nobody.
     virtual bool HandleCommand(Command& command);
-    virtual bool QueryBusinessCommand(int kind, Business* business, int defaultCommand, int* command);
-    virtual bool QueryVehicleCommand(Vehicle* vehicle, int defaultCommand, int* command);
-    virtual bool QueryCharacterCommand(Character* target, int defaultCommand, int* command);
-    virtual bool QueryItemCommand(Item* item, int defaultCommand, int* command);
-    virtual bool CanTargetVehicle(Vehicle* vehicle, int command, bool forced);
-    virtual bool CanTargetCharacter(Character* target, int command, bool forced);
+
+    // The right-click queries: which order a click would give. The abilities
+    // answer first (the first true wins), then the class through its virtual
+    // answer below; vehicles are asked of the class only. They run on this
+    // machine alone and change nothing.
+    bool QueryBusinessCommand(int kind, Business* business, int defaultCommand, int* command);
+    bool QueryVehicleCommand(Vehicle* vehicle, int defaultCommand, int* command);
+    bool QueryCharacterCommand(Character* target, int defaultCommand, int* command);
+    bool QueryItemCommand(Item* item, int defaultCommand, int* command);
+    bool CanTargetVehicle(Vehicle* vehicle, int command, bool forced);
+    // A child is never a target, whatever the abilities say.
+    bool CanTargetCharacter(Character* target, int command, bool forced);
+
+protected:
+    // The class's answers to the right-click queries.
+    virtual bool ClassQueryBusinessCommand(int kind, Business* business, int defaultCommand, int* command);
+    virtual bool ClassQueryVehicleCommand(Vehicle* vehicle, int defaultCommand, int* command);
+    virtual bool ClassQueryCharacterCommand(Character* target, int defaultCommand, int* command);
+    virtual bool ClassQueryItemCommand(Item* item, int defaultCommand, int* command);
+    virtual bool ClassCanTargetVehicle(Vehicle* vehicle, int command, bool forced);
+    virtual bool ClassCanTargetCharacter(Character* target, int command, bool forced);
+
+public:
     virtual int GetCharacterClass() const { return CLASS_OTHER; }
     virtual bool TakeHit(int damage, int attacker);
     virtual void HearNoise(int kind, float x, float y, int source);
@@ -98,6 +140,22 @@ public:
 
     // The per-step turn; a character may leave play during it.
     virtual void Update();
+
+    // Sends the character to a point: true when it has a route there (or is
+    // there already), false when it found none and stays as it was.
+    bool MoveTo(float x, float y, bool run, bool snapInside, int searchMode, float arrivalRadius, bool ignoreAccess);
+    // Shows the animation of the current state; with turn the character faces
+    // its angle at once. Returns the state.
+    ECharacterState UpdateAnimState(bool turn);
+    int GetStatus() const { return mStatus; }
+    bool IsRunOrdered() const { return mRunOrdered; }
+
+    // The speech component, which the World attaches when the character comes
+    // into play; owned.
+    void AttachSpeech(CharacterSpeech* speech);
+    CharacterSpeech* GetSpeech() const { return mSpeech; }
+    // The abilities in the order they were attached; owned.
+    const std::vector<CharacterFunction*>& GetFunctions() const { return mFunctions; }
 
     // The common tail of every unit class constructor.
     void InitType();
@@ -202,6 +260,8 @@ public:
 
 protected:
     void CopySpeeds();
+    // A facing order: at once, unless the character sits in its office.
+    bool Face(float angle);
 
     int mCharacterActionID;
     int mActionFamilyID;

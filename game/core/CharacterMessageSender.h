@@ -38,8 +38,9 @@ public:
     void ExecuteTakeOverBuilding(int target, int building, bool flag);
     void SendDialogOrder(int opcode, int a, int target, int b);
 
-    // The first of the 100 opcodes that the take-over character function was
-    // given at program start; -1 while no such function is registered.
+    // The first of the 100 opcodes of the family soldier's own orders, which
+    // the take-over order is one of; handed out at program start
+    // (CommandBase::HandOut), -1 until then.
     static void SetTakeOverOpcodeBase(int base) { sTakeOverOpcodeBase = base; }
     static int GetTakeOverOpcodeBase() { return sTakeOverOpcodeBase; }
 

@@ -94,6 +94,12 @@ void DataPacker::SetReadPos(int position)
     mReadPos = position;
 }
 
+void DataPacker::Rewind()
+{
+    mReadPos = 0;
+    mFailed = false;
+}
+
 void DataPacker::Clear()
 {
     mBytes.clear();

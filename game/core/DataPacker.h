@@ -33,6 +33,10 @@ public:
     // Kept within 0..size. The failure flag is not cleared by moving.
     void SetReadPos(int position);
     bool HasFailed() const { return mFailed; }
+    // Back to the first byte for the next reader, with the failure flag
+    // cleared: a reader that ran past the end and gave up leaves nothing
+    // behind for the one after it.
+    void Rewind();
     void Clear();
 
 private:

@@ -17,6 +17,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "game/characters/CharacterProperties.h"
+#include "game/characters/CommandBase.h"
 #include "game/core/FileCrc.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LauncherInterface.h"
@@ -376,6 +377,7 @@ bool Launcher::RunLoadingStages()
     UpdateLoaderBar(0, "INITIALIZING DYNAMICS...");
     UpdateLoaderBar(10, "INITIALIZING ITEMS...");
     UpdateLoaderBar(20, "INITIALIZING CHARACTERS...");
+    CommandBase::HandOut();
     UpdateLoaderBar(30, "INITIALIZING WEAPONS...");
     UpdateLoaderBar(40, "INITIALIZING UI MARKERS...");
     UpdateLoaderBar(50, "INITIALIZING CHARACTERSTATUS...");

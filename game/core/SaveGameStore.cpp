@@ -17,6 +17,7 @@
 #include "game/core/LocaleTable.h"
 #include "game/core/Profile.h"
 #include "game/core/World.h"
+#include "game/missions/CoreScriptLibrary.h"
 #include "game/core/session/Game.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
@@ -392,9 +393,11 @@ bool SaveGameStore::WriteState(Archive& archive)
     // No meaning is given to the world's flag byte.
     archive << gGameTime.GetHourOfDay() << char(0) << kFinalMarker;
 
-    // The world-state tags that the scripts set; their store comes with the
-    // script library, until then a save holds none.
-    archive << 0;
+    // The world-state tags that the scripts set, each with the value 1 (a
+    // defined tag) that the section's pairs carry.
+    archive << static_cast<int>(gWorldScriptTags.size());
+    for (const std::string& tag : gWorldScriptTags)
+        archive << tag << 1;
 
     if (mOverrun)
         VX::System::CPrint("SaveGameStore::WriteState(): a record ran past the end of its section");
@@ -701,9 +704,10 @@ void SaveGameStore::ReadWorldTags(Archive& archive)
     const int tags = archive.ReadCount(8);
     for (int i = 0; i < tags; ++i)
     {
-        // The script library keeps the tags once it lands; until then they are read past.
-        archive.ReadString();
+        std::string tag = archive.ReadString();
         Need(archive, 4, "world-state tags");
         archive.ReadInt();
+        if (std::find(gWorldScriptTags.begin(), gWorldScriptTags.end(), tag) == gWorldScriptTags.end())
+            gWorldScriptTags.push_back(tag);
     }
 }

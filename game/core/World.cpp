@@ -29,6 +29,7 @@
 #include "game/map/logic/Map.h"
 #include "game/missions/InternationalConnectionsManager.h"
 #include "game/missions/MissionManager.h"
+#include "game/missions/CoreScriptLibrary.h"
 #include "game/missions/ScriptManager.h"
 #include "game/objects/BloodParticleSystem.h"
 #include "game/objects/BulletTracerManager.h"
@@ -204,6 +205,9 @@ void World::Init(bool newWorld, bool loadingSavedGame)
     BulletTracerManager::Clear();
     AIDebugOverlay::Create();
     gScriptManager.Init();
+    // The scripts' named values and world tags start empty with every game;
+    // a loaded game reads its tags back afterwards.
+    ClearScriptStores();
     mCivilianSpawnQueue.clear();
     NewspaperBoy::ClearHeadlines();
 

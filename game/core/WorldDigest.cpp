@@ -2,8 +2,10 @@
 #include <list>
 
 #include "game/characters/Character.h"
+#include "game/characters/CharacterSpeech.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
+#include "game/core/SpeechEventManager.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
@@ -127,6 +129,29 @@ void AddFamily(Digest& digest, const Family& family)
     for (int id : family.mControlledCharacterIds)
         digest.Add(static_cast<int32_t>(id));
 }
+// The line a character speaks and its cooldowns: what it may say next
+// depends on them. The sound and the words on screen are this machine's own.
+void AddSpeech(Digest& digest, const CharacterSpeech* speech)
+{
+    digest.Add(speech != nullptr);
+    if (speech == nullptr)
+        return;
+    const SpeechLine* line = speech->GetLine();
+    digest.Add(line != nullptr);
+    if (line != nullptr)
+    {
+        digest.Add(static_cast<int32_t>(line->mEventID));
+        digest.Add(static_cast<int32_t>(line->mArgument));
+        digest.Add(static_cast<int32_t>(line->mStartTime));
+        digest.Add(static_cast<int32_t>(line->mDuration));
+        digest.Add(line->mFinished);
+    }
+    for (const RecentSpeechEvent& recent : speech->GetRecentEvents())
+    {
+        digest.Add(static_cast<int32_t>(recent.mEventID));
+        digest.Add(static_cast<int32_t>(recent.mTime));
+    }
+}
 } // namespace
 
 uint32_t World::GetDigest() const
@@ -163,7 +188,12 @@ uint32_t World::GetDigest() const
         digest.Add(character->GetAngle());
         digest.Add(static_cast<int32_t>(character->GetVisualType()));
         digest.Add(static_cast<int32_t>(character->GetCurrentWeaponIndex()));
+        digest.Add(static_cast<int32_t>(character->GetStatus()));
+        AddSpeech(digest, character->GetSpeech());
     }
+    // The speech pools are shared by every speaker and decide who may speak next.
+    for (int pool = 0; pool < SpeechEventManager::kPoolCount; ++pool)
+        digest.Add(static_cast<int32_t>(gSpeechEventManager.GetPoolCount(pool)));
     for (const VX::Vec2f& position : mCivilianSpawnQueue)
     {
         digest.Add(position.x);

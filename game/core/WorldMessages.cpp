@@ -121,7 +121,7 @@ void World::ExecuteMessage(Message* message, bool)
             ExecuteFamilyOrder(*message);
             break;
         case Message::KIND_SCRIPT:
-            gScriptManager.ExecuteMessage(*message->mCommand);
+            gScriptManager.ExecuteMessage(*message);
             break;
         default:
             break;

@@ -3,8 +3,10 @@
 #include "engine/core/VXMath.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterFactory.h"
+#include "game/characters/CharacterSpeech.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/CharacterMessageSender.h"
+#include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
 #include "game/core/Player.h"
 #include "game/core/MapIniFile.h"
@@ -70,6 +72,7 @@ Character* World::ActivateCharacter(ECharacterType type, Business* business, boo
     gCharacterTable[static_cast<size_t>(id)] = character;
     character->SetID(id);
     Family::ResetCharacterMark(id);
+    character->AttachSpeech(new CharacterSpeech(id));
 
     // Somewhere on the pavement first, then at the business if there is one.
     SetRandomPos(character);
@@ -158,6 +161,8 @@ void World::DeActivateCharacter(int id, bool queueRespawn)
     // The destructor moves the id from the active ids to the free ids.
     delete character;
     gCharacterTable[static_cast<size_t>(id)] = nullptr;
+    // The id is free for the next character, which starts without its scores.
+    gGameStatistics.ForgetCharacter(id);
 }
 
 Civilian* World::ActivateCivilian(const VX::Vec2f& position, Business* business)

@@ -10,6 +10,7 @@
 #include "engine/render/Vec2i.h"
 #include "game/characters/Character.h"
 #include "game/core/Command.h"
+#include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
@@ -20,7 +21,6 @@
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/FamilyPanels.h"
-#include "game/families/FamilyStatistics.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/Tile.h"
@@ -597,7 +597,7 @@ void Family::AddMoney(int amount, bool toSavings, bool ignoreBossMode)
         mSavings = ClampedSum(mSavings, amount);
     else
         mCash = ClampedSum(mCash, amount);
-    FamilyStatistics::AddMoneyEarned(mIndex, amount);
+    gGameStatistics.AddMoneyEarned(mIndex, amount);
 }
 
 // ---------------------------------------------------------------------------
@@ -619,7 +619,7 @@ bool Family::AddBuilding(Building* building)
     }
     AddBusinessTypes(building->GetBusiness());
     WatchBuilding(building);
-    FamilyStatistics::RecordBuildingsOwned(mIndex, static_cast<int>(mOwnedBuildings.size()));
+    gGameStatistics.RecordBuildingsOwned(mIndex, static_cast<int>(mOwnedBuildings.size()));
     return true;
 }
 
@@ -642,7 +642,7 @@ bool Family::RemoveBuilding(Building* building)
         }
     }
     if (!mDissolved)
-        FamilyStatistics::AddBuildingLost(mIndex);
+        gGameStatistics.AddBuildingLost(mIndex);
     UnwatchBuilding(building);
     return true;
 }
@@ -1155,7 +1155,7 @@ void Family::PayBounty(Family* placer, Family* killer, Character* character)
     {
         if (killer != nullptr)
         {
-            FamilyStatistics::AddBountyCollected(killer->mIndex);
+            gGameStatistics.AddBountyCollected(killer->mIndex);
             const int cost = character->GetContractCost();
             int payment = cost;
             if (killer->mBossMode == 1 || killer->mBossMode == 3)
@@ -1165,7 +1165,7 @@ void Family::PayBounty(Family* placer, Family* killer, Character* character)
             if (payment != 0)
             {
                 killer->mCash = ClampedSum(killer->mCash, payment);
-                FamilyStatistics::AddMoneyEarned(killer->mIndex, payment);
+                gGameStatistics.AddMoneyEarned(killer->mIndex, payment);
             }
             if (killer->IsLocalFamily() && mode == 1 && cost > 0 && gFamilyPanels != nullptr)
             {

@@ -4,9 +4,9 @@
 // game through the stop handshake and prints what the others must agree on;
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
-//   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]]
-//                    [computers=<n>] [families]
-//   sessionpeer join <steps> <nick> [forge] [map=<ini>] [families]
+//   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]] [local=<script>]
+//                    [orders] [computers=<n>] [families]
+//   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [families]
 //   sessionpeer replay <steps> <file> [map=<ini>] [families]
 // "clientstops": a client, not the host, ends the game. "forge": this client
 // sends a pause flag to everyone during the game and, at its end, asks for the
@@ -21,8 +21,15 @@
 // "computers": that many computer slots instead of one. "families": the city's
 // business properties are read, so its buildings exist, and at fixed steps
 // every machine has the families take buildings, watch one another, earn
-// money, draw wanted levels and change boss mode, the way the family orders
-// will; every step runs on its own and is followed by its digest.
+// money, draw wanted levels and change boss mode, inside the step as the
+// family orders will.
+// "orders": every five steps this machine also orders its family's capo about
+// (moves where it stands and where it finds no route, facings, stops, talks
+// of the speech events, a move to a point that is no number), so that orders
+// and the lines they make a character say travel through the lockstep. Every
+// machine loads the speech events from the current folder's data.
+// "local": this machine starts that script in its local script engine once
+// the game has started.
 // Output:
 //   "STEP <step> <six synchronisation values> <world digest>" for each step the
 //     host (or the replay) contributes, the digest taken once the step is done;
@@ -32,9 +39,15 @@
 //     generated top> <windows levels filled>"; "GAME 2" before the second
 //     game of "twice"; "DRAWN <frames>" after a drawn game, the tile engine's
 //     frame count;
-//   "DIGEST <step> <world digest>" after each step of a "families" game, and
-//     at its end "FAMILY <slot> <boss mode> <owned> <money> <wanted> <members>
-//     <others seen>";
+//   "DIGEST <step> <world digest>" on every machine for every step it takes,
+//     once the step's orders are executed and its contribution is sent;
+//   "LINE <step> <character> <event> <argument> <sample> <duration>" whenever
+//     a character's speech line is a new one at that point;
+//   "CAPOS <angle> <status>" of the capos of families 0 to 3 after "FINAL";
+//   "SCRIPTS <ids>" the deterministic scripts still running at the end, and
+//     "TAGS <tag>|<tag>..." the world tags the scripts defined;
+//   "FAMILY <slot> <boss mode> <owned> <money> <wanted> <members> <others
+//     seen>" for families 0 to 3 before "FINAL" of a "families" game;
 //   "PAUSED <step>" when the world was paused; "HANDSHAKE <answered> <of>"
 //   (host) when the stop handshake closed; "READY" when it closed for this
 //   machine; "RESULT <code>" (0 when every stage was reached).
@@ -43,6 +56,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -56,11 +71,16 @@
 #include "engine/core/Timer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererFactory.h"
+#include "game/characters/Character.h"
+#include "game/characters/CharacterSpeech.h"
+#include "game/characters/CommandBase.h"
+#include "game/core/CharacterMessageSender.h"
 #include "game/core/DataPacker.h"
 #include "game/core/FamilyMessageSender.h"
 #include "game/core/GameTime.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Player.h"
+#include "game/core/SpeechEventManager.h"
 #include "game/core/TimeStepCommandSet.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
@@ -73,6 +93,8 @@
 #include "game/map/logic/Map.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
+#include "game/missions/CoreScriptLibrary.h"
+#include "game/missions/ScriptManager.h"
 
 using Clock = std::chrono::steady_clock;
 using VX::Network;
@@ -101,6 +123,8 @@ std::set<uint32_t> gReadyAnswers;
 bool gDrawFrames = false;
 // The families' scenario plays in this game.
 bool gFamilyScenario = false;
+// The local script this machine starts with each game; empty for none.
+std::string gLocalScript;
 
 bool Before(Clock::time_point deadline)
 {
@@ -158,60 +182,54 @@ int WatchingClientCallback(Network::Message event, Network::Player* player, cons
     return Game::ClientNetworkCallback(event, player, data, size);
 }
 
-void SendToServer(const std::vector<char>& bytes)
+// The capo's orders of the family for the k-th time: they go round eight
+// kinds, taking the speech events the characters raise in turn.
+void SendCapoOrders(int family, int k)
 {
-    VX::gNetwork->SendToServer(Network::MT_GAME_DATA, bytes.data(), static_cast<unsigned int>(bytes.size()), true, 0);
-}
-
-bool JoinSession(const std::string& nick, Clock::time_point deadline)
-{
-    VX::gNetwork->ChangeNick(nick);
-    while (Before(deadline))
+    Player* own = g_pWorld->GetPlayer(family);
+    const Character* capo = gFamilies[family].GetCapo();
+    if (own == nullptr || capo == nullptr)
+        return;
+    CharacterMessageSender& sender = own->GetCharacterSender();
+    const int id = capo->GetID();
+    // Death last: a line of its priority silences the others for good.
+    const int events[] = {5, 6, 95, 32, 48, 7};
+    const Character* rival = gFamilies[(family + 1) % kFamiliesShown].GetCapo();
+    // Nothing moves a character between the order and its step: where it
+    // stands now is where it stands then.
+    const VX::Vec2f here = capo->GetPos();
+    switch (k % 8)
     {
-        unsigned count = VX::gNetwork->EnumHosts("127.0.0.1");
-        for (unsigned i = 0; i < count; ++i)
-        {
-            std::string name, address;
-            unsigned long players = 0, maxPlayers = 0;
-            if (VX::gNetwork->GetHostData(int(i), name, address, players, maxPlayers) && name == SessionName())
-            {
-                if (!VX::gNetwork->Connect(i))
-                    return false;
-                // The session learns the nick once this machine is in it.
-                VX::gNetwork->ChangeNick(nick);
-                return true;
-            }
-        }
-        // A query that found nothing has waited already; one that could not
-        // be sent has not.
-        if (count == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    case 0:
+        sender.SendMoveTo(id, here, k & 1);
+        break;
+    case 1:
+        sender.SendMoveTo(id, VX::Vec2f(here.x + 3.0f, here.y), 0);
+        break;
+    case 2:
+        sender.SendOrder(id, Character::ORDER_FACE_180 + (k / 8) % 4, 0, 0);
+        break;
+    case 3:
+        sender.SendFloatOrder14(id, 0.25f * static_cast<float>(k % 25), 0);
+        break;
+    case 4:
+        sender.SendTalk(id, events[(k / 8) % 6], rival != nullptr ? rival->GetID() : -1);
+        break;
+    case 5:
+        sender.SendOrder(id, Character::ORDER_STOP, 0, 0);
+        break;
+    case 6:
+        // An argument no character has.
+        sender.SendTalk(id, events[(k / 8 + 1) % 6], 5000);
+        break;
+    default:
+        sender.SendMoveTo(id, VX::Vec2f(std::numeric_limits<float>::quiet_NaN(), here.y), 0);
+        break;
     }
-    return false;
 }
 
-bool ClientsAccepted(Server& server, int clients)
-{
-    for (int k = 1; k <= clients; ++k)
-    {
-        if (!server.GetPlayerInfo(k)->mAccepted)
-            return false;
-    }
-    return true;
-}
-
-// The host's packet for the last step played has come: every machine has
-// contributed it, so every machine has reached the last step.
-bool EveryoneReached(int steps)
-{
-    for (const TimeStepCommandSet* set : g_pWorld->GetOpenCommandSets())
-    {
-        if (set->mStep == steps - 1)
-            return set->mArrived;
-    }
-    return false;
-}
-
+// Capo orders are given before this step; -1 for none.
+int gCapoOrdersUntil = -1;
 // The mafiosi of a family, in id order.
 std::vector<Mafioso*> UnitsOf(int slot)
 {
@@ -310,6 +328,94 @@ void PrintFamilies()
     }
 }
 
+// The speech line each character was last seen with: (event, start time).
+std::map<int, std::pair<int, int>> gLinesSeen;
+
+// After each step's contribution has gone: what the game itself notes, then
+// the digest and the new lines, on every machine alike.
+void NoteStepSent()
+{
+    if (gGame != nullptr)
+        gGame->SetCommandSetTime();
+    const int step = gGameTime.GetStep();
+    // Given in the step, as a computer player gives its orders: every fifth
+    // step, however many steps a loop of the game takes.
+    if (gGame != nullptr && step < gCapoOrdersUntil && step % 5 == 0)
+        SendCapoOrders(gGame->mLocalSlot, step / 5);
+    if (gFamilyScenario)
+        PlayFamilyScenario(step);
+    std::printf("DIGEST %d %08x\n", step, g_pWorld->GetDigest());
+    for (int id : gActiveCharacterIDs)
+    {
+        const Character* character = Character::FromID(id);
+        const CharacterSpeech* speech = character != nullptr ? character->GetSpeech() : nullptr;
+        const SpeechLine* line = speech != nullptr ? speech->GetLine() : nullptr;
+        if (line == nullptr)
+            continue;
+        const std::pair<int, int> seen(line->mEventID, line->mStartTime);
+        auto known = gLinesSeen.find(id);
+        if (known != gLinesSeen.end() && known->second == seen)
+            continue;
+        gLinesSeen[id] = seen;
+        std::printf("LINE %d %d %d %d %s %d\n", step, id, line->mEventID, line->mArgument, line->mSample.c_str(),
+                    line->mDuration);
+    }
+}
+
+void SendToServer(const std::vector<char>& bytes)
+{
+    VX::gNetwork->SendToServer(Network::MT_GAME_DATA, bytes.data(), static_cast<unsigned int>(bytes.size()), true, 0);
+}
+
+bool JoinSession(const std::string& nick, Clock::time_point deadline)
+{
+    VX::gNetwork->ChangeNick(nick);
+    while (Before(deadline))
+    {
+        unsigned count = VX::gNetwork->EnumHosts("127.0.0.1");
+        for (unsigned i = 0; i < count; ++i)
+        {
+            std::string name, address;
+            unsigned long players = 0, maxPlayers = 0;
+            if (VX::gNetwork->GetHostData(int(i), name, address, players, maxPlayers) && name == SessionName())
+            {
+                if (!VX::gNetwork->Connect(i))
+                    return false;
+                // The session learns the nick once this machine is in it.
+                VX::gNetwork->ChangeNick(nick);
+                return true;
+            }
+        }
+        // A query that found nothing has waited already; one that could not
+        // be sent has not.
+        if (count == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+bool ClientsAccepted(Server& server, int clients)
+{
+    for (int k = 1; k <= clients; ++k)
+    {
+        if (!server.GetPlayerInfo(k)->mAccepted)
+            return false;
+    }
+    return true;
+}
+
+// The host's packet for the last step played has come: every machine has
+// contributed it, so every machine has reached the last step.
+bool EveryoneReached(int steps)
+{
+    for (const TimeStepCommandSet* set : g_pWorld->GetOpenCommandSets())
+    {
+        if (set->mStep == steps - 1)
+            return set->mArrived;
+    }
+    return false;
+}
+
 // Plays to the step. A machine that gives orders orders its own family every
 // ten steps, and last a pool and auto attack of its own that differ from a
 // new family's; the last steps go one at a time, so that every machine stops
@@ -320,7 +426,6 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
     int lastOrder = -1;
     bool finalOrders = false;
     bool pauseForged = false;
-    int scenarioStep = -1;
     while (Before(deadline) && gGameTime.GetStep() < steps && !game.mQuit && !game.mLeave)
     {
         const int step = gGameTime.GetStep();
@@ -352,22 +457,24 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
             std::printf("PAUSED %d\n", step);
             return false;
         }
-        if (gFamilyScenario && step != scenarioStep)
-        {
-            scenarioStep = step;
-            PlayFamilyScenario(step);
-        }
-        if (step < steps - 60 && !gFamilyScenario)
+        if (step < steps - 60)
             game.Update();
         else
         {
-            if (g_pWorld->Update() && gFamilyScenario)
-                std::printf("DIGEST %d %08x\n", gGameTime.GetStep(), g_pWorld->GetDigest());
+            g_pWorld->Update();
             VX::gNetwork->Poll();
         }
         if (gDrawFrames && gRenderer != nullptr && gRenderer->BeginFrame())
         {
             game.Render();
+            // No unit marks what it sees on the map yet, so the world's
+            // drawing reaches none of them; drawn as remembered ones, every
+            // character starts its new line as a seen one would.
+            for (int id : gActiveCharacterIDs)
+            {
+                if (Character* character = Character::FromID(id))
+                    character->Render(true);
+            }
             gRenderer->EndFrame();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -377,10 +484,13 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
 
 // Starts the game as Game::Run does before its loops, every step running as
 // soon as its orders are in, plays it to the step and prints the final line.
-bool PlayGame(Game& game, int steps, bool orders, bool forgePause, Clock::time_point deadline)
+bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePause, Clock::time_point deadline)
 {
     game.mPreSimulationSteps = steps + 100;
     game.StartGame();
+    gLinesSeen.clear();
+    gCapoOrdersUntil = capoOrders ? steps - 30 : -1;
+    g_pWorld->SetStepSentCallback(NoteStepSent);
     if (gMap != nullptr)
         std::printf("CITY %d %d\n", gMap->GetWidth(), gMap->GetHeight());
     if (gTileEngine != nullptr)
@@ -397,6 +507,8 @@ bool PlayGame(Game& game, int steps, bool orders, bool forgePause, Clock::time_p
         }
         std::printf("TOPS %d %d\n", tops, windows);
     }
+    if (!gLocalScript.empty())
+        gScriptManager.StartLocalScript(gLocalScript, {});
     const bool reached = PlayTo(game, steps, orders, forgePause, deadline);
     if (gDrawFrames && gTileEngine != nullptr)
         std::printf("DRAWN %d\n", gTileEngine->mRenderStamp);
@@ -405,6 +517,25 @@ bool PlayGame(Game& game, int steps, bool orders, bool forgePause, Clock::time_p
     std::printf("FINAL %d %08x", gGameTime.GetStep(), g_pWorld->GetDigest());
     for (int f = 0; f < kFamiliesShown; ++f)
         std::printf(" %d/%d", gFamilies[f].mCurrentAmmoPool, gFamilies[f].mAutoAttack ? 1 : 0);
+    std::printf("\nCAPOS");
+    for (int f = 0; f < kFamiliesShown; ++f)
+    {
+        const Character* capo = gFamilies[f].GetCapo();
+        if (capo != nullptr)
+            std::printf(" %.4f/%d", capo->GetAngle(), capo->GetStatus());
+        else
+            std::printf(" -");
+    }
+    std::printf("\n");
+    std::printf("SCRIPTS");
+    for (int id = 0; id < 64; ++id)
+    {
+        if (gScriptManager.IsScriptAlive(id))
+            std::printf(" %d", id);
+    }
+    std::printf("\nTAGS ");
+    for (size_t i = 0; i < gWorldScriptTags.size(); ++i)
+        std::printf("%s%s", i == 0 ? "" : "|", gWorldScriptTags[i].c_str());
     std::printf("\n");
     std::fflush(stdout);
     return reached;
@@ -448,7 +579,7 @@ void WriteMapIni()
 }
 
 int Host(Game& game, int steps, int clients, int computers, bool clientStops, const char* recordFile, bool twice,
-         bool drawn, Clock::time_point deadline)
+         bool drawn, bool capoOrders, Clock::time_point deadline)
 {
     Server* server = new Server();
     int result = 0;
@@ -483,7 +614,7 @@ int Host(Game& game, int steps, int clients, int computers, bool clientStops, co
             lobby.write(gLastLobby.data(), static_cast<std::streamsize>(gLastLobby.size()));
             server->StartRecording(recordFile);
         }
-        if (!PlayGame(game, steps, true, false, deadline))
+        if (!PlayGame(game, steps, true, capoOrders, false, deadline))
             result = 4;
         if (result == 0 && !clientStops)
         {
@@ -501,7 +632,7 @@ int Host(Game& game, int steps, int clients, int computers, bool clientStops, co
             game.mAllReady = false;
             std::printf("GAME 2\n");
             gDrawFrames = drawn;
-            if (!PlayGame(game, steps, true, false, deadline))
+            if (!PlayGame(game, steps, true, capoOrders, false, deadline))
                 result = 4;
             if (result == 0)
             {
@@ -522,7 +653,7 @@ int Host(Game& game, int steps, int clients, int computers, bool clientStops, co
     return result;
 }
 
-int Join(Game& game, int steps, const std::string& nick, bool forge, Clock::time_point deadline)
+int Join(Game& game, int steps, const std::string& nick, bool forge, bool capoOrders, Clock::time_point deadline)
 {
     int result = 0;
     if (!JoinSession(nick, deadline))
@@ -533,7 +664,7 @@ int Join(Game& game, int steps, const std::string& nick, bool forge, Clock::time
         result = 3;
     if (result != 0)
         return result;
-    if (!PlayGame(game, steps, true, forge, deadline))
+    if (!PlayGame(game, steps, true, capoOrders, forge, deadline))
         result = 4;
     if (result == 0 && forge)
     {
@@ -580,7 +711,7 @@ int Replay(Game& game, int steps, const std::string& file, Clock::time_point dea
         VX::gNetwork->NotifyClient(Network::EV_GAME_DATA, VX::gNetwork->GetHostingPlayer(), lobby.data(),
                                    static_cast<unsigned int>(lobby.size()));
         server->PlayRecording(file.c_str());
-        if (!PlayGame(game, steps, false, false, deadline))
+        if (!PlayGame(game, steps, false, false, false, deadline))
             result = 4;
     }
     delete server;
@@ -628,6 +759,12 @@ int main(int argc, char** argv)
     gFamilyScenario = Option(argc, argv, "families") != nullptr;
     if (gFamilyScenario && !BusinessProperties::Load(nullptr))
         return 68;
+    // What the launcher's loading does before any game: the order blocks and
+    // the speech events.
+    CommandBase::HandOut();
+    gSpeechEventManager.Init();
+    if (const char* script = Option(argc, argv, "local="))
+        gLocalScript = script;
     World* world = new World();
     g_pWorld = world;
     Game* game = new Game();
@@ -638,9 +775,10 @@ int main(int argc, char** argv)
                       Option(argc, argv, "computers=") != nullptr ? std::atoi(Option(argc, argv, "computers=")) : 1,
                       Option(argc, argv, "clientstops") != nullptr,
                       Option(argc, argv, "record="), Option(argc, argv, "twice") != nullptr,
-                      Option(argc, argv, "drawn") != nullptr, deadline);
+                      Option(argc, argv, "drawn") != nullptr, Option(argc, argv, "orders") != nullptr, deadline);
     else if (role == "join")
-        result = Join(*game, steps, argv[3], Option(argc, argv, "forge") != nullptr, deadline);
+        result = Join(*game, steps, argv[3], Option(argc, argv, "forge") != nullptr,
+                      Option(argc, argv, "orders") != nullptr, deadline);
     else if (role == "replay")
         result = Replay(*game, steps, argv[3], deadline);
     std::printf("RESULT %d\n", result);
@@ -660,6 +798,7 @@ int main(int argc, char** argv)
         gTileObjectCatalog = nullptr;
         VX::RendererFactory::CleanUpRenderer();
     }
+    gSpeechEventManager.Clear();
     VX::Network::Deinitialize();
     VX::Timer::Deinitialize();
     return result;

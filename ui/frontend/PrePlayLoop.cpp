@@ -6,6 +6,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Container.h"
 #include "game/core/Launcher.h"
+#include "game/missions/FrontEndRequests.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/UILayers.h"
@@ -45,11 +46,11 @@ bool PrePlayLoop::Run()
     // No game-setup or campaign-select screen opens from the menus, so there
     // are no slots to reset. A game that ended with the credits shows them
     // on the way back.
-    if (mShowCreditsOnReturn)
+    if (gFrontEndRequests.mShowCreditsAfterGame)
     {
         gMainMenu->SetSkipSessionConfirmation(true);
         MainMenu::PrePlayButtonCallback(MainMenu::BTN_OPTIONS, 3);
-        mShowCreditsOnReturn = false;
+        gFrontEndRequests.mShowCreditsAfterGame = false;
     }
 
     // One frame per pass: an answered network notice reopens Join Game, the

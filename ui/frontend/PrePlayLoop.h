@@ -19,8 +19,6 @@ public:
 
     // Left by the session code after a network game broke off.
     MessageDialog* mNetworkNotice = nullptr;
-    // Set by a script that ends the game with the credits.
-    bool mShowCreditsOnReturn = false;
 
 private:
     int mState = 0;

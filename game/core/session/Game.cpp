@@ -19,6 +19,7 @@
 #include "game/characters/Character.h"
 #include "game/core/DataPacker.h"
 #include "game/core/DeterministicRandom.h"
+#include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
 #include "game/core/Launcher.h"
 #include "game/core/LocaleTable.h"
@@ -345,6 +346,7 @@ void Game::StartGame()
     BulletTracerManager::Clear();
     delete gVisibilityMap;
     gVisibilityMap = new VisibilityMap();
+    gGameStatistics.StartGame(gMapIniFile != nullptr ? gMapIniFile->GetFileName() : std::string());
     delete gRtsCamera;
     gRtsCamera = new RtsCamera();
     gSpeechEventManager.ResetPools();
@@ -646,6 +648,9 @@ void Game::Run()
                 Update();
             QuitWhenStepsPlayed();
         }
+        // Leaving on one's own, before the host ends the game, is resigning it.
+        if (!mLeave && !mAborted && g_pWorld != nullptr)
+            gGameStatistics.CountFinishedGame(g_pWorld->GetLocalPlayerNumber());
         // The finished game counts as recorded once; no profile stores its
         // figures.
         if (!mStatisticsRecorded && !mAborted)
@@ -924,6 +929,8 @@ void Game::StopGame()
     // The game counts as recorded once; no profile stores its figures.
     if (!mStatisticsRecorded && !mAborted)
         mStatisticsRecorded = true;
+    // The figures have been read for the profile by now.
+    gGameStatistics.Reset();
 
     // The world empties. The catalogue keeps the map's objects until the next
     // start has taken what it shares with this one.

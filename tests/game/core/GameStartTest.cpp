@@ -22,9 +22,11 @@
 #include "game/characters/Character.h"
 #include "game/core/Archive.h"
 #include "game/core/GameConsoleCommands.h"
+#include "game/core/GameStatistics.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/PlayerSetup.h"
+#include "game/core/SpeechEventManager.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
@@ -266,6 +268,36 @@ TEST_F(GameStartTest, LoadingMarksShowTheLocalisedWordWithThePercentage)
     EXPECT_EQ(marks, std::vector<int>({10, 20, 40, 50, 60, 70, 80, 90})) << lines;
     EXPECT_EQ(mGame->mLoadingStatus, "Lade %s%n%d 90%");
     mGame->StopGame();
+}
+
+// The pools are shared by every speaker: counts left by the last game (a
+// line never given back) would let this machine's units speak less, and so
+// draw otherwise, than a machine that starts fresh.
+TEST_F(GameStartTest, TheSpeechPoolsStartEmptyWhateverTheLastGameLeft)
+{
+    for (int pool = 0; pool < SpeechEventManager::kPoolCount; ++pool)
+        gSpeechEventManager.AcquirePool(pool);
+    UseMap("");
+    NewGame();
+    mGame->StartGame();
+    for (int pool = 0; pool < SpeechEventManager::kPoolCount; ++pool)
+        EXPECT_EQ(gSpeechEventManager.GetPoolCount(pool), 0) << "pool " << pool;
+    gSpeechEventManager.ResetPools();
+}
+
+// The statistics of a game know its map from the start and are gone after the stop.
+TEST_F(GameStartTest, TheStatisticsTakeTheMapAtTheStartAndForgetTheGameAtTheStop)
+{
+    UseMap("");
+    NewGame();
+    gGameStatistics.Reset();
+    mGame->StartGame();
+    EXPECT_EQ(gGameStatistics.GetGameSection(), "map.ini");
+    gGameStatistics.AddMoneyEarned(0, 500);
+    gGameStatistics.SetCharacterScore(3, 1, 4);
+    mGame->StopGame();
+    EXPECT_EQ(gGameStatistics.GetGameSection(), "");
+    EXPECT_EQ(gGameStatistics.GetStat(0, 24), 0);
 }
 
 // The stop frees what the start built; the navigation grid stays until the
@@ -600,8 +632,6 @@ TEST_F(SkirmishTest, AStopThatArrivesWhileLoadingIsCarriedOutWhenTheStartEnds)
 
 namespace
 {
-using SessionTest::PrepareCityFolder;
-
 // Each "STEP" line's step, six synchronisation values and digest, of one game.
 std::vector<std::string> StepsOf(const std::string& output)
 {
@@ -614,7 +644,7 @@ std::vector<std::string> StepsOf(const std::string& output)
 TEST(GameStartProcessesTest, HostAndClientPlayTheSampleCityInStep)
 {
     TestSupport::TempFolder folder("city_peers");
-    PrepareCityFolder();
+    SessionTest::PrepareCityFolder();
     SessionTest::PeerRun run = SessionTest::RunPeers({"host 300 1 map=city.ini", "join 300 Alice map=city.ini"});
     for (size_t i = 0; i < run.output.size(); ++i)
     {
@@ -640,7 +670,7 @@ TEST(GameStartProcessesTest, HostAndClientPlayTheSampleCityInStep)
 TEST(GameStartProcessesTest, OneGamePlayedTwiceIsTheSameAtEveryStep)
 {
     TestSupport::TempFolder folder("city_twice");
-    PrepareCityFolder();
+    SessionTest::PrepareCityFolder();
     SessionTest::PeerRun run = SessionTest::RunPeers({"host 300 0 map=city.ini twice drawn"});
     const std::string& output = run.output[0];
     ASSERT_EQ(run.status[0], 0) << output;

@@ -21,6 +21,7 @@
 #include "game/objects/Vehicle.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/PopulationTestSupport.h"
+#include "game/missions/CoreScriptLibrary.h"
 #include "tests/game/core/WorldTestSupport.h"
 
 using namespace WorldTestSupport;
@@ -159,6 +160,28 @@ TEST_F(SaveGameStoreTest, SmallSaveHasHeaderEmptySectionsAndMarkers)
     EXPECT_EQ(ReadBytes(Slot(1)), Expected());
     EXPECT_FALSE(TestSupport::FileExists(Slot(1) + ".part"));
     EXPECT_EQ(mStore.GetSaveCount(), 1);
+}
+
+// The scripts' world tags end the save, each with the value of a defined tag,
+// and a load gives them back to the world that a game start emptied.
+TEST_F(SaveGameStoreTest, WorldTagsAreSavedAndReadBack)
+{
+    gWorldScriptTags = {"docks taken", ""};
+    SmallSave();
+    std::vector<uint8_t> expected = Expected();
+    expected.resize(expected.size() - 4);
+    Bytes tags;
+    tags.I(2);
+    Str(tags, "docks taken").I(1);
+    Str(tags, "").I(1);
+    const std::vector<uint8_t> tail = tags.Get();
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(ReadBytes(Slot(1)), expected);
+
+    gWorldScriptTags.clear();
+    ASSERT_TRUE(mStore.Load(Slot(1)));
+    EXPECT_EQ(gWorldScriptTags, (std::vector<std::string>{"docks taken", ""}));
+    gWorldScriptTags.clear();
 }
 
 TEST_F(SaveGameStoreTest, FolderNamesProfileDifficultyAndLevel)

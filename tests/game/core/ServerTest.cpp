@@ -195,6 +195,28 @@ TEST_F(ServerTest, ClientsGiveOrdersForTheirOwnFamilyOnly)
     EXPECT_EQ(families, (std::vector<int>{1, 0, 3}));
 }
 
+// A script start names no target, so only its issuing family says whose it
+// is: a client that claims another family's start has it dropped.
+TEST_F(ServerTest, AClientsScriptStartForAnotherFamilyIsDropped)
+{
+    HostForClients();
+    Join(kAlice, "Alice", false); // slot 1, family 1
+    MessageRecord own = Record(1, 6);
+    own.kind = Message::KIND_SCRIPT;
+    own.targetId = 0;
+    MessageRecord forged = own;
+    forged.family = 0;
+    MessageRecord none = own;
+    none.family = 57005;
+    mCarrier->FromClient(kAlice, Contribution(0, 1, kSync, {forged, own, none}));
+    mCarrier->FromClient(1, Contribution(0, 1, kSync));
+    std::vector<HostStep> steps = HostSteps();
+    ASSERT_EQ(steps.size(), 1u);
+    ASSERT_EQ(steps[0].records.size(), 1u);
+    EXPECT_EQ(steps[0].records[0].family, 1);
+    EXPECT_EQ(steps[0].records[0].kind, Message::KIND_SCRIPT);
+}
+
 TEST_F(ServerTest, OrdersBeyondTheSizeFigureAreDroppedAndTheRestArrive)
 {
     HostForClients();

@@ -492,9 +492,10 @@ inline PeerRun RunPeers(const std::vector<std::string>& arguments)
     return run;
 }
 
-// The sample city as the peers load it: the game folder's data, the null
-// renderer, the shipped settings with the lobby seed fixed, and the city's own
-// map ini as city.ini, all in the current folder.
+// The sample city as the peers load it, in the current folder: the game
+// folder's data (its voices and speech events among it), the null renderer,
+// the shipped settings with the lobby seed fixed, and the city's own map ini
+// as "city.ini".
 inline void PrepareCityFolder()
 {
     namespace fs = std::filesystem;

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "game/characters/Character.h"
+#include "game/characters/CharacterSpeech.h"
 #include "game/core/DeterministicRandom.h"
+#include "game/core/GameStatistics.h"
+#include "game/core/GameTime.h"
 #include "game/core/World.h"
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
@@ -203,6 +206,21 @@ TEST_F(WorldPopulationTest, LeavingPlayWithAnEmptyOrStrangeIdChangesNothing)
     EXPECT_EQ(gActiveCharacterIDs.size(), 1u);
 }
 
+// Every character that comes into play can speak, as itself: the component
+// finds its speaker by the id it was given.
+TEST_F(WorldPopulationTest, ACharacterComesIntoPlayWithItsSpeech)
+{
+    StartWorld();
+    for (ECharacterType type : {GUNMAN, CIVILIAN_MALE, PELNO})
+    {
+        Character* character = Activate(type);
+        ASSERT_NE(character, nullptr);
+        ASSERT_NE(character->GetSpeech(), nullptr) << GetCharacterTypeName(type);
+        EXPECT_EQ(character->GetSpeech()->GetOwnerID(), character->GetID());
+        EXPECT_EQ(character->GetSpeech()->GetCurrentLine(), -1);
+    }
+}
+
 TEST_F(WorldPopulationTest, ASpouseOrUnitLeavingPlayLeavesItsFamily)
 {
     StartWorld();
@@ -214,6 +232,40 @@ TEST_F(WorldPopulationTest, ASpouseOrUnitLeavingPlayLeavesItsFamily)
     mWorld->DeActivateCharacter(unit->GetID(), false);
     EXPECT_EQ(gFamilies[2].GetSpouse(), nullptr);
     EXPECT_TRUE(gFamilies[2].GetSoldiers().empty());
+}
+
+// The statistics read the world's own families: the capo is the boss whose
+// death is timed, and a character leaving play takes its record with it.
+TEST_F(WorldPopulationTest, TheStatisticsCountAKilledBossAndForgetACharacterLeavingPlay)
+{
+    StartWorld();
+    gGameStatistics.Reset();
+    gGameTime.SetStep(100);
+    Mafioso* killer = dynamic_cast<Mafioso*>(Activate(GUNMAN));
+    Mafioso* soldier = dynamic_cast<Mafioso*>(Activate(HENCHMAN));
+    Mafioso* boss = dynamic_cast<Mafioso*>(Activate(GUNMAN));
+    ASSERT_NE(killer, nullptr);
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_NE(boss, nullptr);
+    killer->SetFamilyIndex(0);
+    soldier->SetFamilyIndex(1);
+    boss->SetFamilyIndex(1);
+    gFamilies[1].SetCapo(boss);
+
+    gGameStatistics.ReportKill(soldier->GetID(), killer->GetID());
+    gGameStatistics.ReportKill(boss->GetID(), killer->GetID());
+    EXPECT_EQ(gGameStatistics.GetStat(0, 9), 1);
+    EXPECT_EQ(gGameStatistics.GetStat(0, 8), 1);
+    EXPECT_EQ(gGameStatistics.GetStat(0, 19), 2);
+    EXPECT_EQ(gGameStatistics.GetStat(1, 34), 2);
+    EXPECT_EQ(gGameStatistics.GetBossDeathTime(1), gGameTime.GetTime());
+    EXPECT_GT(gGameStatistics.GetBossDeathTime(1), 0);
+    const int killerId = killer->GetID();
+    EXPECT_TRUE(gGameStatistics.IsHighscoreHolder(killerId, GUNMAN));
+
+    mWorld->DeActivateCharacter(killerId, false);
+    EXPECT_FALSE(gGameStatistics.IsHighscoreHolder(killerId, GUNMAN));
+    gGameStatistics.Reset();
 }
 
 TEST_F(WorldPopulationTest, TheThreeThousandAndFirstActivationFails)

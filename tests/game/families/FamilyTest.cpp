@@ -8,6 +8,7 @@
 
 #include "game/characters/Character.h"
 #include "game/core/DeterministicRandom.h"
+#include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
@@ -41,21 +42,22 @@ TEST_F(FamilyTest, MoneyComesFromCashFirstAndFollowsTheBossMode)
         bool result;
         int cashAfter;
         int savingsAfter;
+        int earned; // the money-earned statistic's growth
     };
     const Case cases[] = {
-        {"cash first, then savings", 30, 200, 0, true, 100, false, false, true, 0, 130},
-        {"savings only", 30, 200, 0, true, 100, true, false, true, 30, 100},
-        {"not enough takes nothing", 30, 50, 0, true, 100, false, false, false, 30, 50},
-        {"savings only, not enough", 300, 50, 0, true, 100, true, false, false, 300, 50},
-        {"all the cash", 100, 0, 0, true, 100, false, false, true, 0, 0},
-        {"counters near the limit compare in 64 bits", INT_MAX - 1, 10, 0, true, INT_MAX, false, false, true, 0, 9},
-        {"partial halves, truncating", 0, 0, 2, false, 15, false, false, true, 7, 0},
-        {"partial halves a loss toward zero", 0, 0, 2, false, -15, false, false, true, -7, 0},
-        {"all pays nothing", 0, 0, 1, false, 15, false, false, true, 0, 0},
-        {"war pays nothing", 0, 0, 3, false, 15, true, false, true, 0, 0},
-        {"the override pays in full", 0, 0, 1, false, 15, true, true, true, 0, 15},
-        {"no boss pays in full", 5, 0, 0, false, 15, false, false, true, 20, 0},
-        {"a counter stops at its limit", INT_MAX - 5, 0, 0, false, 100, false, false, true, INT_MAX, 0},
+        {"cash first, then savings", 30, 200, 0, true, 100, false, false, true, 0, 130, 0},
+        {"savings only", 30, 200, 0, true, 100, true, false, true, 30, 100, 0},
+        {"not enough takes nothing", 30, 50, 0, true, 100, false, false, false, 30, 50, 0},
+        {"savings only, not enough", 300, 50, 0, true, 100, true, false, false, 300, 50, 0},
+        {"all the cash", 100, 0, 0, true, 100, false, false, true, 0, 0, 0},
+        {"counters near the limit compare in 64 bits", INT_MAX - 1, 10, 0, true, INT_MAX, false, false, true, 0, 9, 0},
+        {"partial halves, truncating", 0, 0, 2, false, 15, false, false, true, 7, 0, 7},
+        {"partial halves a loss toward zero", 0, 0, 2, false, -15, false, false, true, -7, 0, -7},
+        {"all pays nothing", 0, 0, 1, false, 15, false, false, true, 0, 0, 0},
+        {"war pays nothing", 0, 0, 3, false, 15, true, false, true, 0, 0, 0},
+        {"the override pays in full", 0, 0, 1, false, 15, true, true, true, 0, 15, 15},
+        {"no boss pays in full", 5, 0, 0, false, 15, false, false, true, 20, 0, 15},
+        {"a counter stops at its limit", INT_MAX - 5, 0, 0, false, 100, false, false, true, INT_MAX, 0, 100},
     };
     StartGame();
     for (const Case& c : cases)
@@ -65,6 +67,7 @@ TEST_F(FamilyTest, MoneyComesFromCashFirstAndFollowsTheBossMode)
         family.mCash = c.cash;
         family.mSavings = c.savings;
         family.mBossMode = c.bossMode;
+        const int earnedBefore = Stat(1, GameStatistics::CAT_MONEY_EARNED);
         bool result = true;
         if (c.use)
             result = family.UseMoney(c.amount, c.flag);
@@ -73,6 +76,7 @@ TEST_F(FamilyTest, MoneyComesFromCashFirstAndFollowsTheBossMode)
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(family.mCash, c.cashAfter);
         EXPECT_EQ(family.mSavings, c.savingsAfter);
+        EXPECT_EQ(Stat(1, GameStatistics::CAT_MONEY_EARNED) - earnedBefore, c.earned);
     }
 }
 
@@ -232,6 +236,9 @@ TEST_F(FamilyTest, BountiesArePaidByModeAndBossMode)
         Family& killer = c.killerPlaced ? placer : gFamilies[0];
         killer.mCash = 0;
         killer.mBossMode = c.killerBossMode;
+        const int slot = killer.mIndex;
+        const int collectedBefore = Stat(slot, GameStatistics::CAT_CONTRACTS_COMPLETED);
+        const int earnedBefore = Stat(slot, GameStatistics::CAT_MONEY_EARNED);
         Mafioso* target = Unit();
         target->SetContractMode(c.contractMode);
         target->SetContractFamily(&placer);
@@ -239,6 +246,9 @@ TEST_F(FamilyTest, BountiesArePaidByModeAndBossMode)
         Family::PayBounty(&placer, c.noKiller ? nullptr : &killer, target);
         EXPECT_EQ(killer.mCash, c.noKiller ? 0 : c.paid);
         EXPECT_EQ(target->GetContractMode(), c.modeAfter);
+        const bool collected = !c.noKiller && (c.contractMode == 1 || (c.contractMode == 2 && c.killerPlaced));
+        EXPECT_EQ(Stat(slot, GameStatistics::CAT_CONTRACTS_COMPLETED) - collectedBefore, collected ? 1 : 0);
+        EXPECT_EQ(Stat(slot, GameStatistics::CAT_MONEY_EARNED) - earnedBefore, c.noKiller ? 0 : c.paid);
         EXPECT_EQ(target->GetContractCost(), 0);
         EXPECT_EQ(target->GetContractFamily(), nullptr);
         EXPECT_EQ(mPanels.mMessages, c.message ? std::vector<std::string>{"Bounty paid: $15!"}
@@ -660,6 +670,7 @@ TEST_F(FamilyTest, SafehousesKeepTheFirstAsMainAndCountDownWhenTheLastIsLost)
     EXPECT_EQ(mPanels.mMessages,
               std::vector<std::string>({"You've taken a safehouse!", "You've taken a safehouse!"}));
     EXPECT_EQ(family.mBusinessTypes.size(), 3u);
+    EXPECT_EQ(Stat(0, GameStatistics::CAT_BUSINESSES_OWNED_PEAK), 3);
 
     family.RemoveBuilding(first);
     EXPECT_EQ(family.mSafehouseLostTime, -1) << "one safehouse is left";
@@ -672,7 +683,13 @@ TEST_F(FamilyTest, SafehousesKeepTheFirstAsMainAndCountDownWhenTheLastIsLost)
     EXPECT_FALSE(family.IsSafehouseLossExpired());
     gGameTime.SetStep(11 + 300000 / World::kStepLength);
     EXPECT_TRUE(family.IsSafehouseLossExpired());
+    EXPECT_EQ(Stat(0, GameStatistics::CAT_BUSINESSES_LOST), 2);
+    family.mDissolved = true;
+    family.RemoveBuilding(shop);
+    EXPECT_EQ(Stat(0, GameStatistics::CAT_BUSINESSES_LOST), 2) << "a dissolved family loses nothing more";
+    family.mDissolved = false;
     family.AddBuilding(second);
+    EXPECT_EQ(Stat(0, GameStatistics::CAT_BUSINESSES_OWNED_PEAK), 3) << "the peak stays";
     EXPECT_EQ(mPanels.mCalls.back(), "stop");
     EXPECT_EQ(family.mSafehouseLostTime, -1);
     EXPECT_GE(mPanels.mMinimapMarks, 5);

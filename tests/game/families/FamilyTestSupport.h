@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/characters/Character.h"
+#include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/World.h"
@@ -42,6 +43,7 @@ protected:
     void SetUp() override
     {
         WorldFixture::SetUp();
+        gGameStatistics.Reset();
         gFamilyPanels = &mPanels;
         // The shipped texts, which the family shows its player.
         std::filesystem::create_directories("data");
@@ -53,6 +55,7 @@ protected:
     void TearDown() override
     {
         gFamilyPanels = nullptr;
+        gGameStatistics.Reset();
         LocaleTable::Get().Clear();
         mWorld->SetHosting(false, false);
         WorldFixture::TearDown();
@@ -87,6 +90,8 @@ protected:
         const int target = gFamilyLastSecond + 1001;
         gGameTime.SetStep((target + World::kStepLength - 1) / World::kStepLength);
     }
+
+    static int Stat(int slot, int category) { return gGameStatistics.GetStat(slot, category); }
 
     RecordingPanels mPanels;
 };

@@ -1,0 +1,125 @@
+#include "game/core/GameStatisticsWorld.h"
+
+#include "engine/core/System.h"
+#include "game/characters/Character.h"
+#include "game/characters/CharacterProperties.h"
+#include "game/core/GameTime.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/PlayerSetup.h"
+#include "game/core/TypeNames.h"
+#include "game/core/World.h"
+#include "game/core/session/Server.h"
+#include "game/families/Family.h"
+#include "game/units/Mafioso.h"
+
+namespace
+{
+int FamilySlotOf(const Character* character)
+{
+    if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
+        return -1;
+    const Mafioso* mafioso = dynamic_cast<const Mafioso*>(character);
+    if (mafioso == nullptr)
+        return -1;
+    const int slot = mafioso->GetFamilyIndex();
+    return slot >= 0 && slot < Family::kNumFamilies ? slot : -1;
+}
+}
+
+bool GameStatisticsWorld::FindCharacter(int id, Facts& facts)
+{
+    Character* character = Character::FromID(id);
+    if (character == nullptr)
+        return false;
+    facts = Facts();
+    facts.mID = id;
+    facts.mClass = character->GetCharacterClass();
+    facts.mType = static_cast<int>(character->GetType());
+    facts.mHitPoints = character->GetHitPoints();
+    facts.mName = character->GetName();
+    facts.mFamilySlot = FamilySlotOf(character);
+    if (facts.mFamilySlot >= 0)
+    {
+        // Every unit a family holds counts as a full member soldier until the
+        // units know their recruitment state and rank; the family's capo is
+        // its boss.
+        facts.mMemberState = 1;
+        facts.mIsSoldier = true;
+        facts.mRank = gFamilies[facts.mFamilySlot].GetCapo() == character ? 2 : 0;
+    }
+    return true;
+}
+
+bool GameStatisticsWorld::IsAlly(int killerID, int victimID)
+{
+    const int killer = FamilySlotOf(Character::FromID(killerID));
+    const int victim = FamilySlotOf(Character::FromID(victimID));
+    if (killer < 0 || victim < 0)
+        return false;
+    return killer == victim || gFamilies[killer].IsAllied(victim);
+}
+
+int GameStatisticsWorld::GetCapoID(int slot)
+{
+    if (slot < 0 || slot >= Family::kNumFamilies || gFamilies[slot].GetCapo() == nullptr)
+        return -1;
+    return gFamilies[slot].GetCapo()->GetID();
+}
+
+std::string GameStatisticsWorld::GetPlayerName(int slot)
+{
+    if (g_pWorld == nullptr || slot < 0 || slot >= static_cast<int>(g_pWorld->GetPlayerSetups().size()))
+        return std::string();
+    return g_pWorld->GetPlayerSetups()[static_cast<size_t>(slot)].mName;
+}
+
+int GameStatisticsWorld::GetLocalSlot()
+{
+    return g_pWorld != nullptr ? g_pWorld->GetLocalPlayerNumber() : -1;
+}
+
+bool GameStatisticsWorld::IsSinglePlayerGame()
+{
+    return gServer != nullptr && gServer->IsSinglePlayerGame();
+}
+
+int GameStatisticsWorld::GetTime()
+{
+    return gGameTime.GetTime();
+}
+
+std::string GameStatisticsWorld::GetText(const std::string& key, int category)
+{
+    return LocaleTable::Get().GetText(key, category);
+}
+
+std::string GameStatisticsWorld::GetTypeDisplayName(int type)
+{
+    if (type < 0 || type >= CHARACTER_TYPE_COUNT)
+        return std::string();
+    std::string name = gCharacterProperties[type].mUIName;
+    if (name.empty())
+        name = GetCharacterTypeName(static_cast<ECharacterType>(type));
+    return LocaleTable::Get().GetText(name, 5);
+}
+
+void GameStatisticsWorld::PostMessage(const std::string& text)
+{
+    // The on-screen message list belongs to the interface; the console shows
+    // the line meanwhile.
+    VX::System::CPrint("%s", text.c_str());
+}
+
+void GameStatisticsWorld::PlaySpeech(int characterID, int event, int argument)
+{
+    Character* character = Character::FromID(characterID);
+    if (character != nullptr)
+        character->PlaySpeech(event, argument);
+}
+
+std::vector<GameStatisticsWorld::RankingTop> GameStatisticsWorld::GetRankingTops()
+{
+    // The decoded ranking of the lobby data is not kept yet: no category has an
+    // all-time best.
+    return std::vector<RankingTop>();
+}

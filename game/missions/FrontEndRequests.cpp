@@ -1,0 +1,3 @@
+#include "game/missions/FrontEndRequests.h"
+
+FrontEndRequests gFrontEndRequests;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "game/characters/Character.h"
+#include "game/core/World.h"
+
+namespace CharacterTableSupport
+{
+// Deletes the characters a test put into the character table and empties the
+// table and the id lists, as a world's end does.
+inline void DeleteCharacters()
+{
+    for (Character*& character : gCharacterTable)
+    {
+        delete character;
+        character = nullptr;
+    }
+    gCharacterTable.clear();
+    gActiveCharacterIDs.clear();
+    gFreeCharacterIDs.clear();
+}
+} // namespace CharacterTableSupport

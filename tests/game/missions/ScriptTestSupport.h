@@ -1,0 +1,123 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Console.h"
+#include "game/missions/CoreScriptLibrary.h"
+#include "game/missions/ScriptInterface.h"
+#include "game/missions/ScriptManager.h"
+#include "game/players/LocalPlayer.h"
+#include "tests/support/TempFolder.h"
+
+namespace ScriptTest
+{
+typedef std::vector<std::string> Lines;
+
+// What the scripts asked of the interface, one line a request.
+class RecordingInterface : public ScriptInterface
+{
+public:
+    void ShowSplashScreen(const std::string& image, const std::string& headline, const std::string& text,
+                          const std::string& sound, int characterType) override
+    {
+        mRequests.push_back("splash " + image + "|" + headline + "|" + text + "|" + sound + "|" +
+                            std::to_string(characterType));
+    }
+    void SetGoal(const std::string& text) override { mRequests.push_back("goal " + text); }
+    void AddOnScreenMessage(const std::string& text) override { mRequests.push_back("message " + text); }
+    void AddMinimapAlert(float x, float z) override
+    {
+        mRequests.push_back("alert " + std::to_string(int(x)) + " " + std::to_string(int(z)));
+    }
+    void ShowMinimap(bool show) override { mRequests.push_back(show ? "minimap on" : "minimap off"); }
+    void StartVisualTimer(int milliseconds, int mode) override
+    {
+        mRequests.push_back("timer " + std::to_string(milliseconds) + " " + std::to_string(mode));
+    }
+    void StopVisualTimer() override { mRequests.push_back("timer off"); }
+
+    Lines mRequests;
+};
+
+// The two engines in a folder of their own, with the game's list of the
+// scripts an order may start, a console that keeps its lines, and the
+// interface requests recorded.
+class ScriptFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mFolder.reset(new TestSupport::TempFolder("scripts"));
+        mConsole.reset(new VX::Console());
+        TestSupport::WriteFile("data/lua/kind5scripts.txt", "# listed\ndata/lua/general/spawntaskforce.lua\n");
+        TestSupport::WriteFile("data/lua/general/spawntaskforce.lua",
+                               "rk.definewstag('started ' .. rk.gettimestep() .. ' ' .. (arg and arg[0] or '-'))\n");
+        gScriptManager.Init();
+        ScriptInterface::Install(&mInterface);
+        delete gLocalPlayer;
+        gLocalPlayer = new LocalPlayer();
+    }
+
+    void TearDown() override
+    {
+        gScriptManager.Destroy();
+        ScriptInterface::Install(nullptr);
+        ClearScriptStores();
+        delete gLocalPlayer;
+        gLocalPlayer = nullptr;
+        VX::gConsole = nullptr;
+        mConsole.reset();
+        mFolder.reset();
+    }
+
+    // Runs the source once in the deterministic engine, or the local one, as
+    // a script that came with the game.
+    Lines Call(const std::string& source, LuaLibraryFunc extra = nullptr)
+    {
+        TestSupport::WriteFile("data/lua/test/call.lua", source);
+        return gScriptManager.CallScript("data/lua/test/call.lua", {}, extra);
+    }
+
+    // The error text of the statements, or "no error".
+    std::string Raised(const std::string& statements, LuaLibraryFunc extra = nullptr)
+    {
+        Lines results = Call("local ok, e = pcall(function() " + statements +
+                                 " end)\nif ok then return 'no error' end\nreturn tostring(e)\n",
+                             extra);
+        return results.empty() ? "(no result)" : results[0];
+    }
+
+    // Runs the source as a local script until it ends (a few updates).
+    void RunLocal(const std::string& source)
+    {
+        TestSupport::WriteFile("data/lua/test/local.lua", source);
+        gScriptManager.StartLocalScript("data/lua/test/local.lua", {});
+        for (int i = 0; i < 3; ++i)
+            gScriptManager.Update();
+    }
+
+    size_t Mark() const { return mConsole->mLines.size(); }
+    Lines LinesSince(size_t mark) const
+    {
+        Lines lines;
+        for (size_t i = mark; i < mConsole->mLines.size(); ++i)
+            lines.push_back(mConsole->mLines[i].mText);
+        return lines;
+    }
+    static bool AnyHas(const Lines& lines, const std::string& text)
+    {
+        for (const std::string& line : lines)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<TestSupport::TempFolder> mFolder;
+    std::unique_ptr<VX::Console> mConsole;
+    RecordingInterface mInterface;
+};
+} // namespace ScriptTest

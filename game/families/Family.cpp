@@ -20,9 +20,13 @@
 #include "game/core/orders/OrderReader.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
+#include "game/families/BusinessProperties.h"
 #include "game/families/FamilyPanels.h"
+#include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
+#include "game/map/objects/TileObjectCatalog.h"
+#include "game/map/objects/TileObjectDef.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/Vehicle.h"
@@ -187,6 +191,34 @@ MapElement* BuildingCell(const Building& building, int x, int y)
     return gMap->GetElementTilePos(world);
 }
 
+// What the city's buildings produce, front and back: the business each
+// building's tile objects stand for, by its properties.
+std::vector<int> ProducedResources()
+{
+    std::vector<int> produced;
+    if (gTileEngine == nullptr)
+        return produced;
+    for (const Building* building : gBuildings)
+    {
+        Tile* tile = building != nullptr ? gTileEngine->GetTile(building->GetRootTile()) : nullptr;
+        if (tile == nullptr || tile->mKind != 1)
+            continue;
+        const int front = static_cast<BuildingTile*>(tile)->mLevelObjects[0];
+        const TileObjectDef* definition = TileObjectCatalog::FindDefinition(front);
+        for (int object : {front, definition != nullptr ? definition->mBackId : -1})
+        {
+            int level = 0;
+            EBusinessType type;
+            if (!BusinessProperties::FindByTileID(object, level, type))
+                continue;
+            const BusinessLevelProperties* properties = BusinessProperties::Find(type, level);
+            if (properties != nullptr)
+                produced.push_back(properties->mProductionType);
+        }
+    }
+    return produced;
+}
+
 bool IsSlot(int index)
 {
     return index >= 0 && index < Family::kNumFamilies;
@@ -282,9 +314,7 @@ void Family::Init()
     mRespect = 200;
     mAbilityStartTime = CurrentTime();
 
-    // The goods the city's businesses produce are read from the business
-    // records once they exist; until then no goods are available.
-    mResources.Reset();
+    mResources.Reset(ProducedResources());
 
     mCapoXPLimit = kNoCapoXPLimit;
     mArmorFactor = 1.0f;

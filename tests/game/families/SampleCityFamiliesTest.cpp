@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "game/core/ResourceManager.h"
 #include "game/core/TypeNames.h"
 #include "game/families/Building.h"
 #include "game/families/BusinessProperties.h"
@@ -74,6 +75,12 @@ TEST_F(SampleCityFamiliesTest, EveryBuildingOfTheCityIsMadeFromItsProperties)
         EXPECT_NE(BusinessProperties::Find(type, 0)->mName, "NoName") << static_cast<int>(type);
     }
     EXPECT_TRUE(BusinessProperties::HasCornerVariant(EBusinessType::PAWN_SHOP));
+
+    // A new game's families know which goods the city's businesses produce.
+    gFamilies[1].Init();
+    EXPECT_TRUE(gFamilies[1].mResources.IsResourceAvailable(FOOD)) << "the restaurant";
+    EXPECT_TRUE(gFamilies[1].mResources.IsResourceAvailable(STOLEN_GOODS)) << "the pawn shops";
+    EXPECT_FALSE(gFamilies[1].mResources.IsResourceAvailable(LIQUOR));
     EXPECT_TRUE(BusinessProperties::Find(EBusinessType::POLICESTATION_FRONT, 0)->mNPCBuilding);
 }
 

@@ -268,6 +268,10 @@ void BuildingTile::Render(int stamp, float lampIntensity, bool shadowPass)
     if (stamp == mRenderStamp)
         return;
     mRenderStamp = stamp;
+    // The editor's ground-only and no-buildings views leave the buildings out.
+    const int mode = EditorState::RenderMode();
+    if (mode == EditorState::RENDER_GROUND_ONLY || mode == EditorState::RENDER_NO_BUILDINGS)
+        return;
     if (gTileEngine != nullptr)
         gTileEngine->ReportRenderedHeight(mHeight);
     mReflectionIndex = -1;

@@ -233,12 +233,18 @@ void MarkMinimap()
 
 Family::Family() : mIndex(-1)
 {
-    Init();
+    // The records are built before the game clock is: they start at time 0.
+    InitAt(0);
 }
 
 Family::~Family() = default;
 
 void Family::Init()
+{
+    InitAt(CurrentTime());
+}
+
+void Family::InitAt(int now)
 {
     mAmmoPools.Clear();
     gFamilyLastSecond = 0;
@@ -312,7 +318,7 @@ void Family::Init()
     mAbilityFactor = 1.0f;
     mStealthFactor = 1.0f;
     mRespect = 200;
-    mAbilityStartTime = CurrentTime();
+    mAbilityStartTime = now;
 
     mResources.Reset(ProducedResources());
 

@@ -253,6 +253,7 @@ public:
     int mIterationStamp;
 
 private:
+    void InitAt(int now);
     // A new roster number for an appointee that has none, while any are left.
     void GiveRosterNumber(Character* character);
     void JoinAsRank(Character* character, int rank);

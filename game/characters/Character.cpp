@@ -326,11 +326,26 @@ bool Character::ClassCanTargetCharacter(Character*, int, bool)
     return false;
 }
 
-bool Character::TakeHit(int, int)
+bool Character::TakeHit(int damage, int attacker)
 {
-    // Damage is dealt by the fighting rules, which are not written yet: a hit
-    // changes nothing and kills only the dead.
+    // The rest of the fighting rules (experience, kill records, relations,
+    // contracts) come with the character's attack.
+    miAttackerID = attacker;
+    return AddDamage(damage);
+}
+
+bool Character::AddDamage(int amount)
+{
+    mDamage += amount;
     return GetHitPoints() <= 0;
+}
+
+void Character::GetTopPos(VX::Vec3f& top) const
+{
+    VX::Vec3f boxMin, boxMax, centre;
+    float radius = 0.0f;
+    GetBounds(boxMin, boxMax, centre, radius);
+    top = VX::Vec3f(mPos.x, boxMax.y - 0.3f, mPos.y);
 }
 
 void Character::HearNoise(int, float, float, int)

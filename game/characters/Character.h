@@ -177,6 +177,11 @@ public:
 
     int GetDamage() const { return mDamage; }
     void SetDamage(int damage) { mDamage = damage; }
+    // Damage without an attacker; true when it killed. The family's armour
+    // does not soften it yet.
+    bool AddDamage(int amount);
+    // Where shots at the character aim: the top of its figure, 0.3 below the crown.
+    void GetTopPos(VX::Vec3f& top) const;
     int GetMaxHitPoints() const;
     // 0 or less is dead.
     int GetHitPoints() const { return GetMaxHitPoints() - mDamage; }

@@ -30,6 +30,9 @@ public:
     // to the current logical position within one step.
     VX::Vec2f mStepPos;
     VX::Vec2f mStepVel;
+    // The ground-plane direction of the last bullet that hit, and when (game ms).
+    VX::Vec2f mHitDirection;
+    int mHitTime = 0;
 
 private:
     Character* mOwner;

@@ -484,8 +484,8 @@ TEST_F(CharacterSpeechTest, ANewLineEndsThePreviousWordsAndTheWordsForgetTheirSp
     // The world lets a finished one go as its step does: out of its slot and
     // deleted. Only then does the speech forget it.
     EXPECT_EQ(SpeechOf(speaker).GetText(), words);
-    ASSERT_GE(words->mSlot, 0);
-    const_cast<std::vector<Dynamic*>&>(mWorld->GetVisualDynamics())[static_cast<size_t>(words->mSlot)] = nullptr;
+    ASSERT_GE(words->mIndex, 0);
+    const_cast<std::vector<Dynamic*>&>(mWorld->GetVisualDynamics())[static_cast<size_t>(words->mIndex)] = nullptr;
     delete words;
     EXPECT_EQ(SpeechOf(speaker).GetText(), nullptr);
 

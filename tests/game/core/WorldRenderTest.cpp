@@ -13,6 +13,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
+#include "game/core/KeyBindingTable.h"
 #include "game/core/GameConsoleCommands.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
@@ -97,7 +98,8 @@ protected:
         gMapIniFile = nullptr;
         for (Family& family : gFamilies)
             family.Init();
-        gDelayCommandsKey = -1;
+        gKeyBindingTable.GetBinding(KeyBindingTable::GENERAL_DELAY)->mCurrentKey = -1;
+        gKeyBindingTable.GetBinding(KeyBindingTable::STATS)->mCurrentKey = -1;
         gTopsStayUp = false;
         gFollowCamera = false;
         gGameTime.SetStep(0);
@@ -167,7 +169,7 @@ TEST_F(WorldRenderTest, PauseLabelSaysPausedOrIssueCommands)
         {true, false, paused, true},
         {true, true, paused, true},
     };
-    gDelayCommandsKey = KEY_DELAY;
+    gKeyBindingTable.GetBinding(KeyBindingTable::GENERAL_DELAY)->mCurrentKey = KEY_DELAY;
     for (const Case& c : cases)
     {
         g_pWorld->SetPaused(c.mPaused);
@@ -192,6 +194,7 @@ TEST_F(WorldRenderTest, StatisticsShowWhileTabIsHeldUnlessTheConsoleIsDown)
 {
     RecordingPanels panels;
     gWorldRenderPanels = &panels;
+    gKeyBindingTable.GetBinding(KeyBindingTable::STATS)->mCurrentKey = KEY_TAB;
     Hold(KEY_TAB, true);
     g_pWorld->Render();
     VX::System::KeyFunc(KEY_CONSOLE);

@@ -93,7 +93,7 @@ TEST_F(BuildingObjectTest, RenderStepsFollowTheSwitches)
         shop->ShowDoorHighlight(c.mHighlight);
         if (c.mHidden)
             shop->HideDoor();
-        gRenderOptionFlags.mBuildingCastShadows = c.mCast;
+        gRenderOptions.SetBuildingCastShadows(c.mCast);
         shop->Render(mWorld, nullptr, false);
         std::vector<std::pair<const void*, int>> expected;
         for (const auto& e : c.mExpected)
@@ -335,7 +335,7 @@ TEST_F(BuildingObjectTest, HeightsMirrorAndGroundTag)
     EXPECT_EQ(mirror->mItems.size(), 2u);
     TakeQueued();
 
-    gRenderOptionFlags.mMirrors = false;
+    gRenderOptions.SetMirrors(false);
     BuildingObject* plain = Build(ShopModel());
     EXPECT_EQ(dynamic_cast<MirrorObject*>(plain->mReflectionPart), nullptr);
     ASSERT_NE(plain->GetGroundObject(), nullptr);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/VXMath.h"
+#include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterFunction.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterSpeech.h"
@@ -465,7 +466,9 @@ void Character::InitType()
         mNumBullets = shots;
         mRemainingBullets = shots;
     }
-    // The animation state is set once the animation sets exist.
+    // The looks follow the state from the first frame on.
+    if (CharacterAnim* set = CharacterAnim::GetCharacterAnim(VisualType))
+        mVisual.mAnimState = set->GetState(GetAnimState(State));
 }
 
 void Character::SetName(const std::string& name)
@@ -577,12 +580,13 @@ void Character::ResetStateChangeTime()
 
 void Character::Render(bool force)
 {
-    // The body and the markers are drawn once the character models exist.
     if (!force)
     {
         mLastDrawnStep = gGameTime.GetStep();
         gVisibleCharacters.push_back(this);
     }
+    // The body first, then the spoken line above it.
+    mVisual.Render(force);
     if (mSpeech != nullptr)
         mSpeech->ShowLine();
 }

@@ -203,8 +203,12 @@ public:
     bool IsMoving() const;
 
     float GetAngle() const { return mAngle; }
-    // Only the locomotion sets the facing.
-    void SetAngle(float angle) { mAngle = angle; }
+    // Only the locomotion sets the facing; the visual draws the turn over the step.
+    void SetAngle(float angle)
+    {
+        mVisual.SetStepAngle(mAngle, angle);
+        mAngle = angle;
+    }
     VX::Vec2f GetDirection() const;
     int GetDirectionIndex() const;
     void TurnTo(float angle, bool smooth);
@@ -231,13 +235,12 @@ public:
     // Drawing and speech are local to this machine. Draws the character for
     // this frame: as one the local family sees (false), which records the step
     // and puts it on the list of drawn characters, or as one it only remembers
-    // (true). The visual holds no models, so no body is queued.
+    // (true); the visual queues the body.
     void Render(bool force);
-    // What the drawing shows of the character. Until the visual smooths them,
-    // the drawn position is the logical one on the ground and the facing is the
-    // character's own.
-    virtual VX::Vec3f GetRenderPos() const { return VX::Vec3f(mPos.x, 0.0f, mPos.y); }
-    virtual float GetRenderAngle() const { return mAngle; }
+    // What the drawing shows of the character: the visual's smoothed position
+    // on the ground and its facing between two steps.
+    virtual VX::Vec3f GetRenderPos() const { return mVisual.GetRenderPos(); }
+    virtual float GetRenderAngle() const { return mVisual.GetRenderAngle(); }
     // The bounds of the character's body in its own frame (box, then sphere);
     // until animation sets are loaded, every character is a standing figure.
     virtual void GetBounds(VX::Vec3f& boxMin, VX::Vec3f& boxMax, VX::Vec3f& sphereCentre, float& radius) const;
@@ -264,6 +267,8 @@ public:
     static Character* FromID(int id);
 
 protected:
+    // The visual reads the state clock, the paralysis and the target it draws.
+    friend class CharacterVisual;
     void CopySpeeds();
     // A facing order: at once, unless the character sits in its office.
     bool Face(float angle);

@@ -16,6 +16,7 @@
 #include "engine/render/TextureManager.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
+#include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CommandBase.h"
 #include "game/core/FileCrc.h"
@@ -374,13 +375,18 @@ void Launcher::ShowStartupLogos(VX::Widget*& logoWidget, VX::Widget*& loaderWidg
 
 bool Launcher::RunLoadingStages()
 {
-    // The stages of the items, characters, markers and status names load
-    // nothing here; each stage is announced all the same. What the dynamic
-    // objects' loading reports does not stop the start.
+    // The stages of the items, markers and status names load nothing here;
+    // each stage is announced all the same. What the dynamic objects' loading
+    // reports does not stop the start.
     UpdateLoaderBar(0, "INITIALIZING DYNAMICS...");
     LoadDynamicResources();
     UpdateLoaderBar(10, "INITIALIZING ITEMS...");
     UpdateLoaderBar(20, "INITIALIZING CHARACTERS...");
+    // The animation sets are lockstep data (attack times, socket heights), so
+    // every machine loads them, headless too; a type without a set falls back
+    // to the gunman's when it is first asked for.
+    CharacterAnim::InitCharacters();
+    CharacterAnim::LoadBasicTypes();
     CommandBase::HandOut();
     UpdateLoaderBar(30, "INITIALIZING WEAPONS...");
     WeaponRegistry::Initialize();
@@ -530,6 +536,8 @@ void Launcher::Destroy()
         VX::gNetwork->TerminateSession();
     if (g_pWorld)
         g_pWorld->Clear();
+    // After the characters: their engine objects point into the sets.
+    CharacterAnim::DeinitCharacters();
     UnloadCharacterProperties();
     FreeWeaponProperties();
     WeaponRegistry::Deinitialize();

@@ -35,6 +35,7 @@ public:
     void SetShotsLighting(bool on) { SetFlag(mShotsLighting, on); }
     void SetMirrors(bool on) { SetFlag(mMirrors, on); }
     void SetCharacterCastShadows(bool on) { SetFlag(mCharacterCastShadows, on); }
+    void SetCharacterReceiveShadows(bool on) { SetFlag(mCharacterReceiveShadows, on); }
     // Clamped to 0..1 and handed to the particle systems.
     void SetParticleQuotient(float quotient);
     // 1 full, 2 half, 4 quarter size; models loaded afterwards take the textures

@@ -117,7 +117,7 @@ void HitCharacter(Character& hit, int shooterIndex, const VX::Vec3f& from, const
         hit.AddDamage(static_cast<int>(effective));
     CreditPassenger(hit, firingVehicleIndex);
 
-    hit.GetVisual().mHitDirection = VX::Vec2f(v.x, v.z);
+    hit.GetVisual().mHitDir = VX::Vec2f(v.x, v.z);
     hit.GetVisual().mHitTime = gGameTime.GetTime();
 
     if (!SeenHere(hit.GetCurrentElement()))

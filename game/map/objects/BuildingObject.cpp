@@ -504,3 +504,14 @@ bool BuildingObject::PickLayers(const VX::Vec3f& start, const VX::Vec3f& directi
     distance = nearest < dBody ? nearest : dBody;
     return true;
 }
+
+MirrorObject* BuildingObject::GetMirror() const
+{
+    return mReflectionsOn && mReflectionPart ? static_cast<MirrorObject*>(mReflectionPart) : nullptr;
+}
+
+int BuildingObject::GetReflectionIndex() const
+{
+    MirrorObject* mirror = GetMirror();
+    return mirror ? int(mirror->mItems.size()) - 1 : -1;
+}

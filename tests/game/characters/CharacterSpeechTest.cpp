@@ -473,11 +473,12 @@ TEST_F(CharacterSpeechTest, ANewLineEndsThePreviousWordsAndTheWordsForgetTheirSp
     WordNotification* words = SpeechOf(speaker).GetText();
     ASSERT_NE(words, nullptr);
     EXPECT_FALSE(words->IsFinished());
-    speaker->SetPos(5.0f, 6.0f);
+    // The words follow the drawn speaker; a jump is drawn at its end at once.
+    speaker->SetPos(15.0f, 16.0f);
     words->Update();
-    EXPECT_FLOAT_EQ(words->GetPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(words->GetPosition().x, 15.0f);
     EXPECT_FLOAT_EQ(words->GetPosition().y, WordNotification::kHeight);
-    EXPECT_FLOAT_EQ(words->GetPosition().z, 6.0f);
+    EXPECT_FLOAT_EQ(words->GetPosition().z, 16.0f);
 
     speaker->PlaySpeech(8, -1);
     EXPECT_TRUE(words->IsFinished());

@@ -209,7 +209,7 @@ TEST_F(ShootBulletTest, BloodGrowsWithTheDamageAndChildrenDoNotBleed)
             EXPECT_EQ(p.mSize, 0.0f);
             ++i;
         }
-        EXPECT_EQ(victim->GetVisual().mHitDirection.x, 1.0f);
+        EXPECT_EQ(victim->GetVisual().mHitDir.x, 1.0f);
         victim->GetCurrentElement()->RemoveCharacter(victim);
     }
 }

@@ -539,8 +539,8 @@ void Launcher::Destroy()
     // After the characters: their engine objects point into the sets.
     CharacterAnim::DeinitCharacters();
     UnloadCharacterProperties();
-    FreeWeaponProperties();
     WeaponRegistry::Deinitialize();
+    FreeWeaponProperties();
     FreeDynamicResources();
     if (gLauncherInterface)
     {

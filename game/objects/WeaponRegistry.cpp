@@ -1,7 +1,18 @@
 #include "game/objects/WeaponRegistry.h"
 
 #include "engine/core/System.h"
+#include "game/characters/CharacterEngineObject.h"
 #include "game/objects/WeaponAttackModelObject.h"
+
+void WeaponRegistry::Initialize()
+{
+    CharacterEngineObject::sWeaponModel = &WeaponRegistry::GetWeaponModel;
+}
+
+void WeaponRegistry::Deinitialize()
+{
+    CharacterEngineObject::sWeaponModel = nullptr;
+}
 
 EWeapon WeaponRegistry::GetWeapon(const std::string& name)
 {

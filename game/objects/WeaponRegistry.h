@@ -16,8 +16,10 @@ class RenderObject;
 class WeaponRegistry
 {
 public:
-    static void Initialize() {}
-    static void Deinitialize() {}
+    // Hands the characters' engine objects the weapon models to draw in
+    // their hands, and takes them back.
+    static void Initialize();
+    static void Deinitialize();
 
     // Exactly as written (case matters); an unknown name prints a line and is NONE.
     static EWeapon GetWeapon(const std::string& name);

@@ -6,6 +6,7 @@
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/VXOWriter.h"
+#include "game/characters/CharacterEngineObject.h"
 #include "game/core/TypeNames.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/WeaponAttackModelObject.h"
@@ -193,4 +194,22 @@ TEST_F(WeaponPropertiesTest, OnlyWeaponsWithAnAttackModelFlashAndTheFlashLastsUn
     // Deleting the flash leaves the weapon's model alone.
     delete flash;
     EXPECT_NE(gWeaponProperties[WEAPON_HANDGUN].mAttackModel->GetNumVertices(), 0);
+}
+
+TEST_F(WeaponPropertiesTest, CharactersDrawTheLoadedModelsInTheirHandsOnlyWhileTheRegistryIsUp)
+{
+    WriteModel("bat.vxo", {"weapon"});
+    Weapon("BASEBALLBAT", "[Properties]\nObject=bat.vxo\n");
+    LoadWeaponProperties();
+    ASSERT_NE(gWeaponProperties[WEAPON_BASEBALLBAT].mWeaponModel, nullptr);
+
+    WeaponRegistry::Initialize();
+    ASSERT_NE(CharacterEngineObject::sWeaponModel, nullptr);
+    EXPECT_EQ(CharacterEngineObject::sWeaponModel(WEAPON_BASEBALLBAT), gWeaponProperties[WEAPON_BASEBALLBAT].mWeaponModel);
+    EXPECT_EQ(CharacterEngineObject::sWeaponModel(WEAPON_HANDGUN), nullptr);
+    EXPECT_EQ(CharacterEngineObject::sWeaponModel(-1), nullptr);
+
+    // Once the records are freed no character may reach into them.
+    WeaponRegistry::Deinitialize();
+    EXPECT_EQ(CharacterEngineObject::sWeaponModel, nullptr);
 }

@@ -347,9 +347,13 @@ void EditorDocument::AutoSave()
     sAutoSaveClock = now;
     const std::string fileName = mFileName;
     mFileName = RecoverFileName(fileName);
-    // The message follows the write, so a failed one is heard.
+    // The message follows the write, so a failed one is heard. The recover file
+    // is not the map's own file: the map stays as modified as it was.
+    const bool modified = mModified;
     const bool saved = Save(false);
     mFileName = fileName;
+    if (modified)
+        SetModified(true);
     ShowMessage(std::string(saved ? "Auto saved..." : "Auto save failed!"), 5.0);
 }
 

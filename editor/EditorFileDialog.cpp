@@ -102,7 +102,11 @@ std::vector<EditorFileDialog::Entry> EditorFileDialog::ListFolder(const std::str
         else if (EndsWith(Lower(name), ending))
             files.push_back(Entry{name, false});
     }
-    auto byName = [](const Entry& a, const Entry& b) { return a.mName < b.mName; };
+    // As a person reads them: case does not split the list.
+    auto byName = [](const Entry& a, const Entry& b) {
+        const std::string la = Lower(a.mName), lb = Lower(b.mName);
+        return la != lb ? la < lb : a.mName < b.mName;
+    };
     std::sort(folders.begin(), folders.end(), byName);
     std::sort(files.begin(), files.end(), byName);
     std::vector<Entry> entries;

@@ -319,6 +319,11 @@ bool EditorMapFile::Read(const std::string& fileName, Contents& contents, std::s
         statusMessage = kNotFound;
         return false;
     }
+    return Read(ar, fileName, contents, statusMessage);
+}
+
+bool EditorMapFile::Read(Archive& ar, const std::string& fileName, Contents& contents, std::string& statusMessage)
+{
     std::string magic;
     if (!ReadBoundedString(ar, 4, magic) || magic != kMagic)
     {

@@ -52,6 +52,8 @@ public:
     // The whole .kvl checked into contents. statusMessage is what the map maker
     // is shown when it fails.
     static bool Read(const std::string& fileName, Contents& contents, std::string& statusMessage);
+    // The same from an archive open for loading; fileName places the map ini.
+    static bool Read(Archive& ar, const std::string& fileName, Contents& contents, std::string& statusMessage);
 
     // The stored map ini name moved into the folder of the .kvl ('/' and '\' both
     // separate folders: older files carry '\'). A .kvl without a folder keeps a

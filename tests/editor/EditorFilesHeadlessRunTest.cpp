@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -190,4 +191,113 @@ TEST(EditorFilesHeadlessRun, NewMapSavedLoadedSavedAgainEditedAndSavedOnExit)
     const std::string closing = "TARNWICK quit properly! \n";
     ASSERT_GE(log.size(), closing.size());
     EXPECT_EQ(closing, log.substr(log.size() - closing.size()));
+}
+
+namespace
+{
+// A .kvl of all streets written field by field as the file lays them out.
+std::string StreetsKvl(int width, int height, const std::string& ini)
+{
+    std::string out;
+    auto i32 = [&out](int32_t v) {
+        for (int b = 0; b < 4; ++b)
+            out.push_back(char(uint32_t(v) >> (8 * b)));
+    };
+    auto f32 = [&i32](float f) {
+        int32_t v = 0;
+        std::memcpy(&v, &f, 4);
+        i32(v);
+    };
+    i32(4);
+    out += "KMAP";
+    i32(int32_t(ini.size()));
+    out += ini;
+    i32(width);
+    i32(height);
+    out.append(size_t(width * height), '\0');
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            out.push_back('\0');
+            i32(-1);
+            i32(x);
+            i32(y);
+            f32(x * 5.0f + 2.5f);
+            f32(y * 5.0f + 2.5f);
+            for (int s = 0; s < 10; ++s)
+            {
+                i32(s == 0 ? 5001 : -1);
+                for (int v = 0; v < 4; ++v)
+                    f32(0.0f);
+            }
+            f32(0.0f);
+            i32(0);
+            for (int v : {-1, -1, 0, -1, -1, -1, -1, -1, -1, 0, -1, -1, -1})
+                i32(v);
+            out.append(10, '\0');
+        }
+    i32(0);
+    i32(0);
+    return out;
+}
+
+// Looks at the first frame of the loop, then quits.
+class StartedEditor : public EditorShell
+{
+public:
+    void Run(const char* mapFile) override
+    {
+        EditorRunDriver driver(gRootContainer);
+        driver.mOnFrame = [this] {
+            if (mWidth >= 0)
+                return;
+            mWidth = gEditorMapGrid.GetWidth();
+            mHeight = gEditorMapGrid.GetHeight();
+            mName = gEditorDocument->GetFileName();
+            mModified = gEditorDocument->IsModified();
+            VX::gSystem->Quit();
+        };
+        EditorShell::Run(mapFile);
+    }
+    int mWidth = -1;
+    int mHeight = -1;
+    std::string mName;
+    bool mModified = true;
+};
+} // namespace
+
+TEST(EditorFilesHeadlessRun, TheMapNamedOnTheCommandLineIsLoadedOnceTheEditorRuns)
+{
+    TestSupport::TempFolder folder("editorstartmap");
+    LayOutGameFolder(folder, "RendererNull.so");
+    fs::create_directories("maps");
+    fs::copy_file("data/maps/little_italy/basemap.ini", "maps/basemap.ini");
+    TestSupport::WriteFile("maps/start.kvl", StreetsKvl(7, 3, "maps/basemap.ini"));
+    TestSupport::WriteFile("maps/broken.kvl", StreetsKvl(7, 3, "maps/basemap.ini").substr(0, 500));
+    struct Case
+    {
+        const char* file;
+        int width, height;
+        const char* name;
+    };
+    // A file that fails keeps the new map, under the new map's name.
+    const Case cases[] = {{"maps/start.kvl", 7, 3, "maps/start.kvl"}, {"maps/broken.kvl", 15, 15, "unnamed.kvl"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        StartedEditor editor;
+        EditorShell::Install(&editor);
+        PlatformInput::ScriptedInput::Reset();
+        char program[] = "tarnwick";
+        std::string file = c.file;
+        char* argv[] = {program, &file[0], nullptr};
+        const int code = GameMain(2, argv);
+        EditorShell::Install(nullptr);
+        EXPECT_EQ(0, code);
+        EXPECT_EQ(c.width, editor.mWidth);
+        EXPECT_EQ(c.height, editor.mHeight);
+        EXPECT_EQ(c.name, editor.mName);
+        EXPECT_FALSE(editor.mModified);
+    }
+    unsetenv("TARNWICK_PROGRAM_DIR");
 }

@@ -396,6 +396,7 @@ void EditorDocument::Render()
 
 bool EditorDocument::Save(bool exportMap)
 {
+    mExportFailure.clear();
     if (!EditorMapFile::WriteFile(mFileName, mMapIniName))
         return false;
     // Only a map that is on disk may pass for saved, and only what was saved is exported.
@@ -403,7 +404,10 @@ bool EditorDocument::Save(bool exportMap)
     {
         std::string failed;
         if (!EditorMapFile::Export(mFileName, mKeepTimeStamp, failed))
-            ShowMessage("ERROR: Export file not written: " + failed, 10.0);
+        {
+            mExportFailure = "ERROR: Export file not written: " + failed;
+            ShowMessage(mExportFailure, 10.0);
+        }
     }
     if (mModified)
         SetModified(false);

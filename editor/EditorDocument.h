@@ -71,6 +71,9 @@ public:
     void SetFileName(const std::string& name) { mFileName = name; }
     const std::string& GetMapIniName() const { return mMapIniName; }
     void SetMapIniName(const std::string& name) { mMapIniName = name; }
+    // What the last save told of an export file it could not write; empty when
+    // the export was whole or not asked for.
+    const std::string& GetExportFailure() const { return mExportFailure; }
     // The editor map that the command line named, kept for the start.
     const std::string& GetStartMapFile() const { return mStartMapFile; }
 
@@ -96,6 +99,7 @@ private:
     void RenderVisibilityMarks();
 
     std::string mStartMapFile;
+    std::string mExportFailure;
     EditorOriginMarker* mOriginMarker;
 
     static double sAutoSaveClock;

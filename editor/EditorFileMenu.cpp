@@ -289,7 +289,9 @@ void EditorFileMenu::FinishFileDialog()
     {
         gEditorDocument->mNamed = true;
         gEditorMainPanel.RefreshMapName();
-        ShowStatus("Map saved as '" + files.GetPath() + "'");
+        // A missing export file stays the message: the game would not find it.
+        if (gEditorDocument->GetExportFailure().empty())
+            ShowStatus("Map saved as '" + files.GetPath() + "'");
     }
     else
     {

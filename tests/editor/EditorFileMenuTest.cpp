@@ -86,6 +86,17 @@ TEST_F(EditorFileMenuTest, TheFirstSaveAsksForANameAndLaterLeftClicksSaveAtOnce)
     EXPECT_EQ(EditorFileMenu::PENDING_NONE, gEditorFileMenu.GetPending());
 }
 
+TEST_F(EditorFileMenuTest, AnExportThatFailsStaysTheMessageOfTheSaveDialog)
+{
+    MakeSmallMap();
+    fs::create_directories("maps/harbour.rkm/inside");
+    Click(gEditorFileMenu.GetSaveButton());
+    Files().EnterFolder("maps");
+    Choose("harbour");
+    EXPECT_TRUE(fs::exists("maps/harbour.kvl"));
+    EXPECT_EQ("ERROR: Export file not written: " + (fs::current_path() / "maps" / "harbour.rkm").string(), Status());
+}
+
 TEST_F(EditorFileMenuTest, AQuickSaveThatFailsIsReportedAndTheMarkStays)
 {
     MakeSmallMap();

@@ -148,8 +148,8 @@ void EditorFileDialog::Build()
     mNameBox->SetAlignment(1);
     mNameBox->SetSize(kWidth - 110, 15);
     mContainer->SetChildPosition(mNameBox, 95, 276, -3);
-    mOkButton = MakeButton(mContainer, "OK", kWidth - 170, 302, OnOk);
-    mCancelButton = MakeButton(mContainer, "Cancel", kWidth - 90, 302, OnCancel);
+    mOkButton = MakeButton(mContainer, "OK", kWidth - 170, 302, OnButton);
+    mCancelButton = MakeButton(mContainer, "Cancel", kWidth - 90, 302, OnButton);
     mNameBox->SetDefaultButton(mOkButton);
     mContainer->SetVisible(false);
 }
@@ -160,14 +160,7 @@ void EditorFileDialog::Destroy()
     mQuestion = nullptr;
     if (mContainer != nullptr && gRootContainer != nullptr && gRootContainer->GetCapture() == mContainer)
         gRootContainer->SetCapture(mPreviousCapture);
-    if (mContainer != nullptr)
-    {
-        std::vector<VX::Widget*> children;
-        for (const auto& node : mContainer->GetChildren())
-            children.push_back(node.child);
-        for (VX::Widget* child : children)
-            delete child;
-    }
+    DeleteChildWidgets(mContainer);
     delete mContainer;
     mContainer = nullptr;
     mBackground = nullptr;
@@ -341,16 +334,11 @@ int EditorFileDialog::TakeResult()
     return result;
 }
 
-void EditorFileDialog::OnOk(Button* button, void*)
+void EditorFileDialog::OnButton(Button* button, void*)
 {
-    if (button != nullptr)
-        button->SetColor(gEditorStyle.buttonColour);
-    Get().Accept();
-}
-
-void EditorFileDialog::OnCancel(Button* button, void*)
-{
-    if (button != nullptr)
-        button->SetColor(gEditorStyle.buttonColour);
-    Get().Cancel();
+    EditorButtonReleased(button);
+    if (button != nullptr && button == Get().mOkButton)
+        Get().Accept();
+    else
+        Get().Cancel();
 }

@@ -87,8 +87,7 @@ private:
     void Build();
     void Refill();
     void Finish(int result);
-    static void OnOk(Button* button, void* userData);
-    static void OnCancel(Button* button, void* userData);
+    static void OnButton(Button* button, void* userData);
 
     Container* mContainer = nullptr;
     VX::Widget* mBackground = nullptr;

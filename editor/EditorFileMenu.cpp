@@ -136,8 +136,7 @@ void EditorFileMenu::OnClick(Button* button, void*)
 
 void EditorFileMenu::OnButtonClick(int mouseButton, Button* button)
 {
-    if (button != nullptr)
-        button->SetColor(gEditorStyle.buttonColour);
+    EditorButtonReleased(button);
     // One step at a time: a dialog or question that is open is answered first.
     if (mPending != PENDING_NONE || gEditorDocument == nullptr || button == nullptr)
         return;

@@ -1,7 +1,6 @@
 #include "editor/NewMapDialog.h"
 
 #include <cstdlib>
-#include <vector>
 
 #include "editor/EditorDocument.h"
 #include "editor/EditorFileDialog.h"
@@ -81,8 +80,8 @@ void NewMapDialog::Create()
         mContainer->SetChildPosition(button, x, 70, -3);
         return button;
     };
-    mSelectButton = makeButton("Select map-inifile", 30, 130, OnSelect);
-    mCancelButton = makeButton("Cancel", 190, 70, OnCancel);
+    mSelectButton = makeButton("Select map-inifile", 30, 130, OnButton);
+    mCancelButton = makeButton("Cancel", 190, 70, OnButton);
     mWidthBox->SetDefaultButton(mSelectButton);
     mHeightBox->SetDefaultButton(mSelectButton);
     mContainer->SetVisible(false);
@@ -93,11 +92,7 @@ void NewMapDialog::Destroy()
     if (mContainer != nullptr)
     {
         Show(false);
-        std::vector<VX::Widget*> children;
-        for (const auto& node : mContainer->GetChildren())
-            children.push_back(node.child);
-        for (VX::Widget* child : children)
-            delete child;
+        DeleteChildWidgets(mContainer);
     }
     delete mContainer;
     mContainer = nullptr;
@@ -184,16 +179,11 @@ void NewMapDialog::Update()
         gRootContainer->SetFocus(nullptr);
 }
 
-void NewMapDialog::OnSelect(Button* button, void*)
+void NewMapDialog::OnButton(Button* button, void*)
 {
-    if (button != nullptr)
-        button->SetColor(gEditorStyle.buttonColour);
-    Get().SelectMapIni();
-}
-
-void NewMapDialog::OnCancel(Button* button, void*)
-{
-    if (button != nullptr)
-        button->SetColor(gEditorStyle.buttonColour);
-    Get().Show(false);
+    EditorButtonReleased(button);
+    if (button != nullptr && button == Get().mSelectButton)
+        Get().SelectMapIni();
+    else
+        Get().Show(false);
 }

@@ -46,8 +46,7 @@ public:
     static NewMapDialog& Get();
 
 private:
-    static void OnSelect(Button* button, void* userData);
-    static void OnCancel(Button* button, void* userData);
+    static void OnButton(Button* button, void* userData);
 
     Container* mContainer = nullptr;
     VX::Widget* mBackground = nullptr;

@@ -261,6 +261,7 @@ void Profile()
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Write("profile.pro", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
+
 // A small editor map: a building of two cells and streets, with no helpers.
 void EditorMap()
 {
@@ -268,12 +269,16 @@ void EditorMap()
     gEditorMapGrid.Create(3, 2);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
+        {
+            gEditorMapGrid.SetCellKind(VX::Vec2i(x, y), x < 2 && y == 0 ? EditorMapGrid::CELL_BUILDING
+                                                                          : EditorMapGrid::CELL_STREET);
             if (EditorMapCell* cell = gEditorMapGrid.GetCell(x, y))
             {
                 cell->Reset();
                 cell->SetPosition(x, y);
                 cell->mSlotObject[0] = 5001;
             }
+        }
     gEditorMapGrid.GetCell(0, 0)->mIsBuilding = true;
     gEditorMapGrid.GetCell(0, 0)->mBuildingObject = 0;
     gEditorMapGrid.GetCell(1, 0)->mIsBuilding = true;

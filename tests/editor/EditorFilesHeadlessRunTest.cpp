@@ -21,6 +21,7 @@
 #include "game/core/GameMain.h"
 #include "platform/input/ScriptedInput.h"
 #include "tests/editor/EditorGameFolder.h"
+#include "tests/editor/EditorProgramRun.h"
 #include "tests/editor/EditorRunDriver.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/MenuButton.h"
@@ -161,14 +162,7 @@ TEST(EditorFilesHeadlessRun, NewMapSavedLoadedSavedAgainEditedAndSavedOnExit)
     fs::copy_file("data/maps/little_italy/basemap.ini", "maps/basemap.ini");
 
     FilesEditor editor;
-    EditorShell::Install(&editor);
-    PlatformInput::ScriptedInput::Reset();
-    char program[] = "tarnwick";
-    char option[] = "-editor";
-    char* argv[] = {program, option, nullptr};
-    const int code = GameMain(2, argv);
-    EditorShell::Install(nullptr);
-    PlatformInput::ScriptedInput::Reset();
+    const int code = RunEditorProgram(editor, "-editor");
     unsetenv("TARNWICK_PROGRAM_DIR");
 
     EXPECT_EQ(0, code);
@@ -286,13 +280,7 @@ TEST(EditorFilesHeadlessRun, TheMapNamedOnTheCommandLineIsLoadedOnceTheEditorRun
     {
         SCOPED_TRACE(c.file);
         StartedEditor editor;
-        EditorShell::Install(&editor);
-        PlatformInput::ScriptedInput::Reset();
-        char program[] = "tarnwick";
-        std::string file = c.file;
-        char* argv[] = {program, &file[0], nullptr};
-        const int code = GameMain(2, argv);
-        EditorShell::Install(nullptr);
+        const int code = RunEditorProgram(editor, c.file);
         EXPECT_EQ(0, code);
         EXPECT_EQ(c.width, editor.mWidth);
         EXPECT_EQ(c.height, editor.mHeight);

@@ -33,6 +33,7 @@
 #include "tests/editor/EditorRunDriver.h"
 #include "tests/support/GlScreenshot.h"
 #include "tests/editor/EditorGameFolder.h"
+#include "tests/editor/EditorProgramRun.h"
 #include "tests/support/TempFolder.h"
 
 using namespace EditorTest;
@@ -125,14 +126,7 @@ TEST(EditorScreenshotTest, BarsTextsAndStreetsOfANewMap)
     LayOutGameFolder(folder, "RendererOGL.so");
 
     PhotographedEditor editor;
-    EditorShell::Install(&editor);
-    PlatformInput::ScriptedInput::Reset();
-    char program[] = "tarnwick";
-    char option[] = "-editor";
-    char* argv[] = {program, option, nullptr};
-    const int code = GameMain(2, argv);
-    EditorShell::Install(nullptr);
-    PlatformInput::ScriptedInput::Reset();
+    const int code = RunEditorProgram(editor, "-editor");
     unsetenv("TARNWICK_PROGRAM_DIR");
 
     ASSERT_EQ(0, code);
@@ -232,14 +226,7 @@ TEST(EditorScreenshotTest, TheFileDialogOverTheEditor)
     TestSupport::WriteFile("harbour.kvl", "x");
 
     DialogEditor editor;
-    EditorShell::Install(&editor);
-    PlatformInput::ScriptedInput::Reset();
-    char program[] = "tarnwick";
-    char option[] = "-editor";
-    char* argv[] = {program, option, nullptr};
-    const int code = GameMain(2, argv);
-    EditorShell::Install(nullptr);
-    PlatformInput::ScriptedInput::Reset();
+    const int code = RunEditorProgram(editor, "-editor");
     unsetenv("TARNWICK_PROGRAM_DIR");
 
     ASSERT_EQ(0, code);

@@ -16,7 +16,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ProgressBar.h"
 #include "game/core/LocaleTable.h"
-#include "game/map/RenderOptionFlags.h"
+#include "game/core/RenderOptions.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/players/LocalPlayer.h"
@@ -161,13 +161,8 @@ void EditorLauncher::DeleteLoadingScreen()
 bool EditorLauncher::CreateEditor()
 {
     gSceneRenderer = new SceneRenderer();
-    // The render options' own object comes with the profiles; meanwhile the
-    // map draws with the switches of their file.
-    if (VX::IniFile* options = VX::IniFile::Open("config/renderoptions.ini"))
-    {
-        gRenderOptionFlags.Read(*options);
-        VX::IniFile::Close(options);
-    }
+    // The map draws with the player's display and detail settings.
+    gRenderOptions.Init();
     gVisibilityMap = new VisibilityMap();
     sCamera = new RtsCamera();
     gLocalPlayer = new LocalPlayer();
@@ -212,6 +207,7 @@ bool EditorLauncher::CreateEditor()
 
 void EditorLauncher::Destroy()
 {
+    gRenderOptions.Destroy();
     delete gSceneRenderer;
     gSceneRenderer = nullptr;
     if (gVisibilityMap)

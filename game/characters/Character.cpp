@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/VXMath.h"
+#include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterFunction.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterSpeech.h"
@@ -326,11 +327,26 @@ bool Character::ClassCanTargetCharacter(Character*, int, bool)
     return false;
 }
 
-bool Character::TakeHit(int, int)
+bool Character::TakeHit(int damage, int attacker)
 {
-    // Damage is dealt by the fighting rules, which are not written yet: a hit
-    // changes nothing and kills only the dead.
+    // The rest of the fighting rules (experience, kill records, relations,
+    // contracts) come with the character's attack.
+    miAttackerID = attacker;
+    return AddDamage(damage);
+}
+
+bool Character::AddDamage(int amount)
+{
+    mDamage += amount;
     return GetHitPoints() <= 0;
+}
+
+void Character::GetTopPos(VX::Vec3f& top) const
+{
+    VX::Vec3f boxMin, boxMax, centre;
+    float radius = 0.0f;
+    GetBounds(boxMin, boxMax, centre, radius);
+    top = VX::Vec3f(mPos.x, boxMax.y - 0.3f, mPos.y);
 }
 
 void Character::HearNoise(int, float, float, int)
@@ -450,7 +466,9 @@ void Character::InitType()
         mNumBullets = shots;
         mRemainingBullets = shots;
     }
-    // The animation state is set once the animation sets exist.
+    // The looks follow the state from the first frame on.
+    if (CharacterAnim* set = CharacterAnim::GetCharacterAnim(VisualType))
+        mVisual.mAnimState = set->GetState(GetAnimState(State));
 }
 
 void Character::SetName(const std::string& name)
@@ -562,12 +580,13 @@ void Character::ResetStateChangeTime()
 
 void Character::Render(bool force)
 {
-    // The body and the markers are drawn once the character models exist.
     if (!force)
     {
         mLastDrawnStep = gGameTime.GetStep();
         gVisibleCharacters.push_back(this);
     }
+    // The body first, then the spoken line above it.
+    mVisual.Render(force);
     if (mSpeech != nullptr)
         mSpeech->ShowLine();
 }

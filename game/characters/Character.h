@@ -177,6 +177,11 @@ public:
 
     int GetDamage() const { return mDamage; }
     void SetDamage(int damage) { mDamage = damage; }
+    // Damage without an attacker; true when it killed. The family's armour
+    // does not soften it yet.
+    bool AddDamage(int amount);
+    // Where shots at the character aim: the top of its figure, 0.3 below the crown.
+    void GetTopPos(VX::Vec3f& top) const;
     int GetMaxHitPoints() const;
     // 0 or less is dead.
     int GetHitPoints() const { return GetMaxHitPoints() - mDamage; }
@@ -190,8 +195,12 @@ public:
     bool IsMoving() const;
 
     float GetAngle() const { return mAngle; }
-    // Only the locomotion sets the facing.
-    void SetAngle(float angle) { mAngle = angle; }
+    // Only the locomotion sets the facing; the visual draws the turn over the step.
+    void SetAngle(float angle)
+    {
+        mVisual.SetStepAngle(mAngle, angle);
+        mAngle = angle;
+    }
     VX::Vec2f GetDirection() const;
     int GetDirectionIndex() const;
     void TurnTo(float angle, bool smooth);
@@ -218,13 +227,12 @@ public:
     // Drawing and speech are local to this machine. Draws the character for
     // this frame: as one the local family sees (false), which records the step
     // and puts it on the list of drawn characters, or as one it only remembers
-    // (true). The visual holds no models, so no body is queued.
+    // (true); the visual queues the body.
     void Render(bool force);
-    // What the drawing shows of the character. Until the visual smooths them,
-    // the drawn position is the logical one on the ground and the facing is the
-    // character's own.
-    virtual VX::Vec3f GetRenderPos() const { return VX::Vec3f(mPos.x, 0.0f, mPos.y); }
-    virtual float GetRenderAngle() const { return mAngle; }
+    // What the drawing shows of the character: the visual's smoothed position
+    // on the ground and its facing between two steps.
+    virtual VX::Vec3f GetRenderPos() const { return mVisual.GetRenderPos(); }
+    virtual float GetRenderAngle() const { return mVisual.GetRenderAngle(); }
     // The bounds of the character's body in its own frame (box, then sphere);
     // until animation sets are loaded, every character is a standing figure.
     virtual void GetBounds(VX::Vec3f& boxMin, VX::Vec3f& boxMax, VX::Vec3f& sphereCentre, float& radius) const;
@@ -234,6 +242,13 @@ public:
     int GetLastDrawnStep() const { return mLastDrawnStep; }
     void SetLastDrawnStep(int step) { mLastDrawnStep = step; }
     void PlaySpeech(int event, int argument);
+    // No contract on the character any more: none open, no family, no price.
+    void ClearContract()
+    {
+        mContractMode = 0;
+        ContractFamily = nullptr;
+        mContractCost = 0;
+    }
     bool IsLocalPlayerSoldier() const;
     bool SittingChangesAttackAnim();
 
@@ -251,6 +266,8 @@ public:
     static Character* FromID(int id);
 
 protected:
+    // The visual reads the state clock, the paralysis and the target it draws.
+    friend class CharacterVisual;
     void CopySpeeds();
     // A facing order: at once, unless the character sits in its office.
     bool Face(float angle);

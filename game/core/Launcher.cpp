@@ -16,6 +16,7 @@
 #include "engine/render/TextureManager.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
+#include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CommandBase.h"
 #include "game/core/FileCrc.h"
@@ -23,12 +24,18 @@
 #include "game/core/LauncherInterface.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
+#include "game/core/KeyBindingTable.h"
 #include "game/core/Profile.h"
+#include "game/core/ProfileExchange.h"
+#include "game/core/RenderOptions.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/core/SpeechEventManager.h"
 #include "game/core/World.h"
 #include "game/core/session/Server.h"
 #include "game/families/BusinessProperties.h"
+#include "game/objects/DynamicResources.h"
+#include "game/objects/WeaponProperties.h"
+#include "game/objects/WeaponRegistry.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/sight/SeekCoverMap.h"
@@ -237,12 +244,11 @@ bool Launcher::Init()
         delete gProfile;
         gProfile = nullptr;
     }
-    if (gLauncherInterface)
-        gLauncherInterface->BuildKeyBindingTable();
+    gKeyBindingTable.Init();
     gProfile = new PROFILE();
     gProfile->Init();
-    if (gLauncherInterface)
-        gLauncherInterface->ClearTempProfiles();
+    // Highscore files received in an earlier run rank nobody now.
+    gProfileExchange.ClearReceivedProfiles();
 
     // The mouse crosses any screen as it crosses one 1024 pixels wide.
     if (gRenderer && VX::gSystem)
@@ -306,10 +312,8 @@ bool Launcher::Init()
     }
     gSoundCuePlayer.LoadVolumes();
     if (gLauncherInterface)
-    {
         gLauncherInterface->BuildPanel(LauncherInterface::CHARACTER_PORTRAIT, 0, 0);
-        gLauncherInterface->InitRenderOptions();
-    }
+    gRenderOptions.Init();
     ReadMapIni();
     return true;
 }
@@ -371,20 +375,28 @@ void Launcher::ShowStartupLogos(VX::Widget*& logoWidget, VX::Widget*& loaderWidg
 
 bool Launcher::RunLoadingStages()
 {
-    // The stages of the dynamic objects, items, characters, weapons, markers,
-    // status names and character properties load nothing here; each stage is
-    // announced all the same.
+    // The stages of the items, markers and status names load nothing here;
+    // each stage is announced all the same. What the dynamic objects' loading
+    // reports does not stop the start.
     UpdateLoaderBar(0, "INITIALIZING DYNAMICS...");
+    LoadDynamicResources();
     UpdateLoaderBar(10, "INITIALIZING ITEMS...");
     UpdateLoaderBar(20, "INITIALIZING CHARACTERS...");
+    // The animation sets are lockstep data (attack times, socket heights), so
+    // every machine loads them, headless too; a type without a set falls back
+    // to the gunman's when it is first asked for.
+    CharacterAnim::InitCharacters();
+    CharacterAnim::LoadBasicTypes();
     CommandBase::HandOut();
     UpdateLoaderBar(30, "INITIALIZING WEAPONS...");
+    WeaponRegistry::Initialize();
     UpdateLoaderBar(40, "INITIALIZING UI MARKERS...");
     UpdateLoaderBar(50, "INITIALIZING CHARACTERSTATUS...");
     UpdateLoaderBar(60, "INITIALIZING CHARACTER PROPERTIES...");
     LoadCharacterProperties();
 
     UpdateLoaderBar(70, "INITIALIZING PROPERTIES...");
+    LoadWeaponProperties();
     if (!BusinessProperties::Load(g_pWorld))
         return false;
 
@@ -524,7 +536,12 @@ void Launcher::Destroy()
         VX::gNetwork->TerminateSession();
     if (g_pWorld)
         g_pWorld->Clear();
+    // After the characters: their engine objects point into the sets.
+    CharacterAnim::DeinitCharacters();
     UnloadCharacterProperties();
+    WeaponRegistry::Deinitialize();
+    FreeWeaponProperties();
+    FreeDynamicResources();
     if (gLauncherInterface)
     {
         static const LauncherInterface::EPanel order[] = {
@@ -548,11 +565,9 @@ void Launcher::Destroy()
         delete gProfile;
         gProfile = nullptr;
     }
+    gRenderOptions.Destroy();
     if (gLauncherInterface)
-    {
-        gLauncherInterface->DestroyRenderOptions();
         gLauncherInterface->FreeFontTable();
-    }
     if (mCursorTexture && VX::gTextureManager)
         VX::gTextureManager->DestroyTexture(mCursorTexture);
     mCursorTexture = nullptr;

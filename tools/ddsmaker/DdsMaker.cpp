@@ -6,8 +6,8 @@
 //
 // Usage: ddsmaker <user_interface folder> [<pavement noise .dds>]
 
+#include "DdsWriter.h"
 #include "PngWriter.h"
-#include <squish.h>
 
 #include <cmath>
 #include <cstdint>
@@ -15,9 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/ByteOrder.h"
-
-using OS::ByteOrder;
 
 namespace
 {
@@ -50,45 +47,9 @@ private:
     std::vector<uint8_t> mPixels; // RGBA bytes, rows top to bottom
 };
 
-// The top level only: the game reads no mip levels.
 bool WriteDxt3Dds(const Image& image, const std::string& path)
 {
-    int blockBytes = squish::GetStorageRequirements(image.Width(), image.Height(), squish::kDxt3);
-    std::vector<uint8_t> blocks(static_cast<size_t>(blockBytes));
-    squish::CompressImage(image.Data(), image.Width(), image.Height(), image.Width() * 4, blocks.data(),
-                          squish::kDxt3 | squish::kColourIterativeClusterFit);
-
-    std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
-    ByteOrder::PutLE32(out, 124);            // header size
-    ByteOrder::PutLE32(out, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000); // caps, height, width, pixel format, linear size
-    ByteOrder::PutLE32(out, uint32_t(image.Height()));
-    ByteOrder::PutLE32(out, uint32_t(image.Width()));
-    ByteOrder::PutLE32(out, uint32_t(blockBytes)); // linear size of the top level
-    ByteOrder::PutLE32(out, 0);              // depth
-    ByteOrder::PutLE32(out, 0);              // mip levels
-    for (int i = 0; i < 11; ++i)
-        ByteOrder::PutLE32(out, 0);          // reserved
-    ByteOrder::PutLE32(out, 32);             // pixel format size
-    ByteOrder::PutLE32(out, 0x4);            // four-character code follows
-    out.insert(out.end(), {'D', 'X', 'T', '3'});
-    for (int i = 0; i < 5; ++i)
-        ByteOrder::PutLE32(out, 0);          // bit counts and masks
-    ByteOrder::PutLE32(out, 0x1000);         // a plain texture
-    for (int i = 0; i < 4; ++i)
-        ByteOrder::PutLE32(out, 0);
-    out.insert(out.end(), blocks.begin(), blocks.end());
-
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-    {
-        std::fprintf(stderr, "ddsmaker: cannot write %s\n", path.c_str());
-        return false;
-    }
-    bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    written = std::fclose(file) == 0 && written;
-    if (!written)
-        std::fprintf(stderr, "ddsmaker: failed writing %s\n", path.c_str());
-    return written;
+    return DdsWriter::Write(path, image.Width(), image.Height(), image.Data(), "ddsmaker");
 }
 
 bool WritePng(const Image& image, const std::string& path)

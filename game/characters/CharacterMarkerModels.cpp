@@ -51,10 +51,20 @@ VX::RenderObject* LoadLayer(const char* file, const char* layer)
     return object;
 }
 
+// The marker's colour is its first surface's third colour. The markers drawn
+// unlit take it as their first colour too: the OpenGL module draws an unlit
+// surface in its first colour, and a ring or sign would otherwise show the
+// model's colour (or black) whatever the family.
+void SetUnlitColour(VX::RenderObjectSurface* surface, const VX::RenderColor& colour)
+{
+    surface->mColor3 = colour;
+    surface->mColor1 = colour;
+}
+
 void SetColour3(VX::RenderObject* object, const VX::RenderColor& colour)
 {
     if (object && !object->GetSurfaces().empty())
-        object->GetSurfaces()[0]->mColor3 = colour;
+        SetUnlitColour(object->GetSurfaces()[0], colour);
 }
 
 // A marker drawn as it is, in one colour on its first surface.
@@ -68,7 +78,7 @@ SceneObject* Plain(const char* file, const char* layer, const VX::RenderColor& c
     return new SceneObject(object, nullptr);
 }
 
-void LoadRings(SceneObject** rings, const char* file, bool blackRim)
+void LoadRings(SceneObject** rings, const char* file)
 {
     for (int k = 0; k < CharacterMarkerModels::kNumColours; ++k)
     {
@@ -81,12 +91,10 @@ void LoadRings(SceneObject** rings, const char* file, bool blackRim)
             if (!object->GetSurfaces().empty())
             {
                 VX::RenderObjectSurface* surface = object->GetSurfaces()[0];
+                // Full inside a building (unlit), dark outside (lit: the first
+                // colour is the lit one, the third the ambient share).
                 if (full)
-                {
-                    surface->mColor3 = c;
-                    if (blackRim)
-                        surface->mColor1 = VX::RenderColor(0, 0, 0, 255);
-                }
+                    SetUnlitColour(surface, c);
                 else
                 {
                     surface->mColor3 = VX::RenderColor(uint8_t(c.r / 3), uint8_t(c.g / 3), uint8_t(c.b / 3), 255);
@@ -134,9 +142,9 @@ bool CharacterMarkerModels::Load()
     }
     else
         VX::System::CPrint("Error loading Stun_stars.vxo");
-    LoadRings(sTeamRings[RINGS_PLAIN], "characters/team_color/team_color.vxo", true);
-    LoadRings(sTeamRings[RINGS_NPC_BOSS], "characters/team_color/team_color_s.vxo", false);
-    LoadRings(sTeamRings[RINGS_WORKERS], "characters/team_color/team_color_s2.vxo", false);
+    LoadRings(sTeamRings[RINGS_PLAIN], "characters/team_color/team_color.vxo");
+    LoadRings(sTeamRings[RINGS_NPC_BOSS], "characters/team_color/team_color_s.vxo");
+    LoadRings(sTeamRings[RINGS_WORKERS], "characters/team_color/team_color_s2.vxo");
     sTrophy = Plain("Characters/trophy/trophy.vxo", nullptr, kWhite);
     sBribedEye = Plain("Characters/eye/eye.vxo", nullptr, kWhite);
     sSpeech = Plain("Characters/speak/speak.vxo", nullptr, kWhite);

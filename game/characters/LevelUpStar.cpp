@@ -31,8 +31,12 @@ VX::RenderObject* LoadStar(VX::VXO* model, const VX::RenderColor& colour)
     VX::RenderObject* object = model->MakeRenderObject(0, nullptr);
     if (!object)
         return nullptr;
+    // The pass draws unlit, which the OpenGL module does in the first colour.
     if (!object->GetSurfaces().empty())
+    {
         object->GetSurfaces()[0]->mColor3 = colour;
+        object->GetSurfaces()[0]->mColor1 = colour;
+    }
     object->Upload(false, false);
     return object;
 }
@@ -176,7 +180,9 @@ void LevelUpStar::Render(SceneRenderContext& context)
         context.mStack.GetTop().Translate(at.x, at.y + 2.2f, at.z);
 
         const float r = Ratio(*character, stamina);
-        mBar->GetSurfaces()[1]->mColor3 = FillColour(r, character->GetVisual().IsVisible(), stamina);
+        const VX::RenderColor fillColour = FillColour(r, character->GetVisual().IsVisible(), stamina);
+        mBar->GetSurfaces()[1]->mColor3 = fillColour;
+        mBar->GetSurfaces()[1]->mColor1 = fillColour;
         // The view's right and up axes in the bar's frame: the bar faces the camera.
         const float* m = context.mStack.GetTop().m;
         const VX::Vec3f right(m[0], m[4], m[8]), up(m[1], m[5], m[9]);

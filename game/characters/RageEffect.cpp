@@ -16,7 +16,11 @@ RageEffect::RageEffect()
     if (!mInside)
         return;
     if (!mInside->GetSurfaces().empty())
+    {
+        // Drawn unlit: the OpenGL module takes the first colour there.
         mInside->GetSurfaces()[0]->mColor3 = VX::RenderColor(255, 255, 255, 20);
+        mInside->GetSurfaces()[0]->mColor1 = VX::RenderColor(255, 255, 255, 20);
+    }
     mInside->Upload(false, false);
 }
 

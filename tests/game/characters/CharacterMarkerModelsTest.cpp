@@ -4,7 +4,6 @@
 
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneObject.h"
-#include "engine/render/VXO.h"
 #include "game/characters/CharacterEngineObject.h"
 #include "game/characters/CharacterMarkerModels.h"
 #include "game/characters/RageEffect.h"
@@ -61,14 +60,6 @@ TEST_F(CharacterMarkerModelsTest, TeamRingsAreDarkOutsideAndFullInsideInTheTenCo
 {
     MarkerFixture::WriteAllMarkers();
     ASSERT_TRUE(CharacterMarkerModels::Load());
-    // The model's own first colour, which the two other sets keep.
-    VX::VXO* model = VX::VXO::Load("data/models/general/characters/team_color/team_color_s.vxo", nullptr);
-    ASSERT_NE(model, nullptr);
-    VX::RenderObject* plain = model->MakeRenderObject(0, nullptr);
-    const VX::RenderColor modelFirst = plain->GetSurfaces()[0]->mColor1;
-    delete plain;
-    delete model;
-
     struct Case
     {
         int k;
@@ -86,16 +77,16 @@ TEST_F(CharacterMarkerModelsTest, TeamRingsAreDarkOutsideAndFullInsideInTheTenCo
         {8, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}},
         {9, {255, 255, 255, 255}, {85, 85, 85, 255}, {170, 170, 170, 255}},
     };
-    const VX::RenderColor black(0, 0, 0, 255);
     for (const Case& c : cases)
     {
         using M = CharacterMarkerModels;
-        EXPECT_TRUE(HasColours(M::Ring(M::RINGS_PLAIN, c.k, true), black, c.full)) << "plain full " << c.k;
+        // Full rings are drawn unlit: the colour is their first colour too.
+        EXPECT_TRUE(HasColours(M::Ring(M::RINGS_PLAIN, c.k, true), c.full, c.full)) << "plain full " << c.k;
         EXPECT_TRUE(HasColours(M::Ring(M::RINGS_PLAIN, c.k, false), c.darkFirst, c.dark)) << "plain dark " << c.k;
         EXPECT_EQ(M::sTeamRings[M::RINGS_PLAIN][2 * c.k], M::Ring(M::RINGS_PLAIN, c.k, false));
         for (int set : {M::RINGS_NPC_BOSS, M::RINGS_WORKERS})
         {
-            EXPECT_TRUE(HasColours(M::Ring(set, c.k, true), modelFirst, c.full)) << "set " << set << " " << c.k;
+            EXPECT_TRUE(HasColours(M::Ring(set, c.k, true), c.full, c.full)) << "set " << set << " " << c.k;
             EXPECT_TRUE(HasColours(M::Ring(set, c.k, false), c.darkFirst, c.dark)) << "set " << set << " " << c.k;
         }
     }

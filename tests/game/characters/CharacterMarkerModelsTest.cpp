@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneObject.h"
@@ -129,7 +130,11 @@ TEST_F(CharacterMarkerModelsTest, AMissingModelLeavesOnlyItsMarkerOut)
 {
     MarkerFixture::WriteAllMarkers(false);
     std::filesystem::remove("data/models/general/characters/character_shadow/character_shadow.vxo");
+    testing::internal::CaptureStdout();
     ASSERT_TRUE(CharacterMarkerModels::Load());
+    const std::string lines = testing::internal::GetCapturedStdout();
+    // Only the stun stars report.
+    EXPECT_EQ(lines, "Error loading Stun_stars.vxo\n");
     EXPECT_EQ(CharacterMarkerModels::sStunStars, nullptr);
     EXPECT_EQ(CharacterMarkerModels::sShadow, nullptr);
     EXPECT_NE(CharacterMarkerModels::sTrophy, nullptr);

@@ -78,7 +78,7 @@ void BM_MarkersAndOverlayOfAFrame(benchmark::State& state)
     pass.reset();
     CharacterMarkerModels::Unload();
     for (Family& family : gFamilies)
-        family.Reset();
+        family.Init();
     VX::Timer::Deinitialize();
     VX::RendererFactory::CleanUpRenderer();
 }

@@ -98,6 +98,12 @@ public:
             {
                 camera->Set(camera->GetPosition(), 0.0f, 0.8f, 0.0f, 1.2f);
                 camera->LookAt(VX::Vec3f(37.5f, 0.0f, 37.5f));
+                // Held there: no easing back to the old zoom and no edge
+                // scrolling from wherever the pointer sits, however long a
+                // frame of a loaded machine takes.
+                camera->mZoomTarget = camera->mZoom;
+                camera->mYawTarget = camera->mYaw;
+                camera->mEdgeScrolling = false;
             }
             if (mShot.mWidth > 0 || driver.mFrames < 8 || !gEditorModeBar.GetBar()->IsVisible())
                 return;

@@ -17,6 +17,7 @@
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/PrePlayLoop.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/options/SoundOptions.h"
 
 namespace
 {
@@ -72,7 +73,8 @@ MainMenu::MainMenu()
       mBlueStrip(nullptr), mChatStrip(nullptr), mPanels(), mBackdropTexture(nullptr), mGreenImage(nullptr),
       mBlueImage(nullptr), mChatImage(nullptr), mConfirmation(nullptr), mReDispatching(false), mPendingMenu(0),
       mPendingButton(0), mConfirmationCallback(nullptr), mCallbackUserData(nullptr), mUnavailableNotice(nullptr),
-      mCursorTexture(nullptr), mMultiplayerGreyed(false), mLastTime(0.0)
+      mCursorTexture(nullptr), mMultiplayerGreyed(false), mLastTime(0.0), mDetailOptions(nullptr),
+      mDisplayOptions(nullptr), mSoundOptions(nullptr)
 {
 }
 
@@ -270,8 +272,7 @@ bool MainMenu::BuildMenu()
 
 void MainMenu::DestroyMenu()
 {
-    // No pre-play screen opens from this menu, so only its own boxes and
-    // widgets are freed.
+    CloseOptionScreens();
     delete mUnavailableNotice;
     mUnavailableNotice = nullptr;
     delete mConfirmation;
@@ -396,6 +397,10 @@ void MainMenu::Update()
         delete mQuitQuestion;
         mQuitQuestion = nullptr;
     }
+
+    // The open option screen follows its sliders and polls its own boxes.
+    if (mSoundOptions)
+        mSoundOptions->Update();
 
     // The "not available" notice closes once answered.
     if (mUnavailableNotice && mUnavailableNotice->mResult >= 0)

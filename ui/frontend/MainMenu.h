@@ -4,10 +4,13 @@
 
 class Button;
 class Container;
+class DetailOptionsScreen;
+class DisplayOptionsScreen;
 class ImageRect;
 class Label;
 class MenuButtonPanel;
 class MessageDialog;
+class SoundOptions;
 namespace VX
 {
 class Texture;
@@ -65,6 +68,10 @@ public:
     // The "not available" notice of a screen that cannot open, or null.
     MessageDialog* GetUnavailableNotice() const { return mUnavailableNotice; }
     Button* GetGlobalChatButton() const { return mGlobalChatButton; }
+    // The open option screen of each kind, or null.
+    DetailOptionsScreen* GetDetailOptions() const { return mDetailOptions; }
+    DisplayOptionsScreen* GetDisplayOptions() const { return mDisplayOptions; }
+    SoundOptions* GetSoundOptions() const { return mSoundOptions; }
     void SetSkipSessionConfirmation(bool skip) { mSkipSessionConfirmation = skip; }
     bool GetSkipSessionConfirmation() const { return mSkipSessionConfirmation; }
 
@@ -76,6 +83,10 @@ private:
     void ShowUnavailable();
     MessageDialog* ShowFrontEndBox(const char* key, int kind);
     void Dispatch(int menu, int button);
+    // False when an open option screen holds changes: the question is asked.
+    bool OptionScreensMayClose();
+    void CloseOptionScreens();
+    void OpenOptionScreen(int button);
     void TextureStrip(VX::Widget* strip, ImageRect* image);
 
     Container* mContentArea;
@@ -108,6 +119,9 @@ private:
     VX::Texture* mCursorTexture;
     bool mMultiplayerGreyed;
     double mLastTime;
+    DetailOptionsScreen* mDetailOptions;
+    DisplayOptionsScreen* mDisplayOptions;
+    SoundOptions* mSoundOptions;
 };
 
 extern MainMenu* gMainMenu;

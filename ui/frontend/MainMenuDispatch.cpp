@@ -7,6 +7,7 @@
 #include "game/core/LocaleTable.h"
 #include "ui/frontend/MenuButtonPanel.h"
 #include "ui/frontend/MessageDialog.h"
+#include "ui/options/SoundOptions.h"
 
 void MainMenu::PrePlayButtonCallback(int menu, int button)
 {
@@ -26,13 +27,19 @@ void MainMenu::Dispatch(int menu, int button)
     mPendingMenu = menu;
     mPendingButton = button;
 
-    // No option or game-setup screen opens from this menu, so there are no
-    // unsaved changes or hosted session to confirm leaving, and no open screen
-    // to close before the next one.
+    // An option screen with unapplied changes asks before it closes; the
+    // accepted question repeats this press without asking again.
+    if (!mReDispatching && !OptionScreensMayClose())
+        return;
+
+    // No game-setup screen opens from this menu, so there is no hosted
+    // session to confirm leaving.
     mSkipSessionConfirmation = false;
     for (MenuButtonPanel* panel : mPanels)
         panel->Deselect();
     mGlobalChatButton->SetVisible(false);
+    if (!mQuitRequested)
+        CloseOptionScreens();
 
     // The chosen panel is selected and its title shown; every screen behind it
     // answers with the "not available" notice, and Quit asks first.
@@ -88,7 +95,7 @@ void MainMenu::Dispatch(int menu, int button)
             break;
         case 2:
             SetTitleText("SOUND", 783);
-            ShowUnavailable();
+            OpenOptionScreen(button);
             break;
         case 3:
             mTitle->SetText("");
@@ -105,5 +112,39 @@ void MainMenu::Dispatch(int menu, int button)
         break;
     default:
         break;
+    }
+}
+
+bool MainMenu::OptionScreensMayClose()
+{
+    void* userData = nullptr;
+    void (*callback)(int, void*) = nullptr;
+    std::string question;
+    if (mSoundOptions && !mSoundOptions->CanLeave(&userData, &callback, &question))
+    {
+        ShowConfirm(question);
+        mConfirmationCallback = callback;
+        mCallbackUserData = userData;
+        return false;
+    }
+    return true;
+}
+
+void MainMenu::CloseOptionScreens()
+{
+    if (mSoundOptions)
+    {
+        mSoundOptions->Destroy();
+        delete mSoundOptions;
+        mSoundOptions = nullptr;
+    }
+}
+
+void MainMenu::OpenOptionScreen(int button)
+{
+    if (button == 2)
+    {
+        mSoundOptions = new SoundOptions();
+        mSoundOptions->Build();
     }
 }

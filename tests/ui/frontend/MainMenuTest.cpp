@@ -152,7 +152,7 @@ TEST_F(MainMenuTest, DispatchLeadsToTheQuitQuestionOrTheNoticeOfAnUnbuiltScreen)
         {MainMenu::BTN_LAN, 1, "MULTIPLAYER", true, false},
         {MainMenu::BTN_OPTIONS, 0, "DISPLAY", true, false},
         {MainMenu::BTN_OPTIONS, 1, "GRAPHICS", true, false},
-        {MainMenu::BTN_OPTIONS, 2, "SOUND", true, false},
+        {MainMenu::BTN_OPTIONS, 2, "SOUND", false, false},
         {MainMenu::BTN_OPTIONS, 3, "", true, false},
         {MainMenu::BTN_OPTIONS, 4, nullptr, false, true},
     };
@@ -174,7 +174,7 @@ TEST_F(MainMenuTest, DispatchLeadsToTheQuitQuestionOrTheNoticeOfAnUnbuiltScreen)
             EXPECT_EQ(nullptr, gMainMenu->GetQuitQuestion());
             gMainMenu->GetUnavailableNotice()->mResult = 0;
         }
-        else
+        else if (c.quitQuestion)
         {
             gMainMenu->GetQuitQuestion()->mResult = 1;
         }

@@ -17,6 +17,7 @@
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/PrePlayLoop.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/options/DetailOptionsScreen.h"
 #include "ui/options/SoundOptions.h"
 
 namespace
@@ -399,6 +400,8 @@ void MainMenu::Update()
     }
 
     // The open option screen follows its sliders and polls its own boxes.
+    if (mDetailOptions)
+        mDetailOptions->Update();
     if (mSoundOptions)
         mSoundOptions->Update();
 

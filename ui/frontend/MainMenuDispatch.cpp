@@ -7,6 +7,7 @@
 #include "game/core/LocaleTable.h"
 #include "ui/frontend/MenuButtonPanel.h"
 #include "ui/frontend/MessageDialog.h"
+#include "ui/options/DetailOptionsScreen.h"
 #include "ui/options/SoundOptions.h"
 
 void MainMenu::PrePlayButtonCallback(int menu, int button)
@@ -91,7 +92,7 @@ void MainMenu::Dispatch(int menu, int button)
             break;
         case 1:
             SetTitleText("GRAPHICS", 783);
-            ShowUnavailable();
+            OpenOptionScreen(button);
             break;
         case 2:
             SetTitleText("SOUND", 783);
@@ -120,7 +121,14 @@ bool MainMenu::OptionScreensMayClose()
     void* userData = nullptr;
     void (*callback)(int, void*) = nullptr;
     std::string question;
-    if (mSoundOptions && !mSoundOptions->CanLeave(&userData, &callback, &question))
+    // Only one screen is open at a time; the order is the one the players
+    // have always seen when several could be.
+    bool mayClose = true;
+    if (mDetailOptions && mayClose)
+        mayClose = mDetailOptions->CanLeave(&userData, &callback, &question);
+    if (mSoundOptions && mayClose)
+        mayClose = mSoundOptions->CanLeave(&userData, &callback, &question);
+    if (!mayClose)
     {
         ShowConfirm(question);
         mConfirmationCallback = callback;
@@ -132,6 +140,12 @@ bool MainMenu::OptionScreensMayClose()
 
 void MainMenu::CloseOptionScreens()
 {
+    if (mDetailOptions)
+    {
+        mDetailOptions->Destroy();
+        delete mDetailOptions;
+        mDetailOptions = nullptr;
+    }
     if (mSoundOptions)
     {
         mSoundOptions->Destroy();
@@ -142,7 +156,12 @@ void MainMenu::CloseOptionScreens()
 
 void MainMenu::OpenOptionScreen(int button)
 {
-    if (button == 2)
+    if (button == 1)
+    {
+        mDetailOptions = new DetailOptionsScreen();
+        mDetailOptions->Build();
+    }
+    else if (button == 2)
     {
         mSoundOptions = new SoundOptions();
         mSoundOptions->Build();

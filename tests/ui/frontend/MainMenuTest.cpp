@@ -151,7 +151,7 @@ TEST_F(MainMenuTest, DispatchLeadsToTheQuitQuestionOrTheNoticeOfAnUnbuiltScreen)
         {MainMenu::BTN_LAN, 0, "JOIN GAME", true, false},
         {MainMenu::BTN_LAN, 1, "MULTIPLAYER", true, false},
         {MainMenu::BTN_OPTIONS, 0, "DISPLAY", true, false},
-        {MainMenu::BTN_OPTIONS, 1, "GRAPHICS", true, false},
+        {MainMenu::BTN_OPTIONS, 1, "GRAPHICS", false, false},
         {MainMenu::BTN_OPTIONS, 2, "SOUND", false, false},
         {MainMenu::BTN_OPTIONS, 3, "", true, false},
         {MainMenu::BTN_OPTIONS, 4, nullptr, false, true},

@@ -7,6 +7,7 @@
 #include "engine/core/Sound.h"
 #include "engine/ui/Container.h"
 #include "game/core/LocaleTable.h"
+#include "game/core/RenderOptions.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/PrePlayLoop.h"
@@ -27,6 +28,9 @@ void OptionsFixture::SetUp()
     TestSupport::WriteFile("fonts.ini", "[Options]\nTexts=16 Test\n");
     gFontTable = FontTable::Load("fonts.ini");
     StartInput();
+    mSavedRenderOptions = gRenderOptions;
+    gRenderOptions = RenderOptions();
+    gRenderOptions.Init();
     Sound::UseDevice(&mDevice);
     ASSERT_TRUE(Sound::Initialize());
     UILayers::Create();
@@ -41,6 +45,8 @@ void OptionsFixture::TearDown()
 {
     MainMenu::Destroy();
     UILayers::Destroy();
+    gRenderOptions.Destroy();
+    gRenderOptions = mSavedRenderOptions;
     Sound::Deinitialize();
     Sound::UseDevice(nullptr);
     delete gFontTable;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/core/RenderOptions.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/engine/ui/UiTestFixture.h"
 
@@ -28,5 +29,6 @@ protected:
     static std::string ReadIni(const std::string& file, const std::string& section, const std::string& key);
 
     PlatformSound::RecordingSoundDevice mDevice;
+    RenderOptions mSavedRenderOptions;
 };
 } // namespace OptionsTest

@@ -18,6 +18,7 @@
 #include "ui/frontend/PrePlayLoop.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/options/DetailOptionsScreen.h"
+#include "ui/options/DisplayOptionsScreen.h"
 #include "ui/options/SoundOptions.h"
 
 namespace
@@ -402,6 +403,8 @@ void MainMenu::Update()
     // The open option screen follows its sliders and polls its own boxes.
     if (mDetailOptions)
         mDetailOptions->Update();
+    if (mDisplayOptions)
+        mDisplayOptions->Update();
     if (mSoundOptions)
         mSoundOptions->Update();
 

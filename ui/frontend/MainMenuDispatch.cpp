@@ -8,6 +8,7 @@
 #include "ui/frontend/MenuButtonPanel.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/options/DetailOptionsScreen.h"
+#include "ui/options/DisplayOptionsScreen.h"
 #include "ui/options/SoundOptions.h"
 
 void MainMenu::PrePlayButtonCallback(int menu, int button)
@@ -42,8 +43,9 @@ void MainMenu::Dispatch(int menu, int button)
     if (!mQuitRequested)
         CloseOptionScreens();
 
-    // The chosen panel is selected and its title shown; every screen behind it
-    // answers with the "not available" notice, and Quit asks first.
+    // The chosen panel is selected and its title shown; the option screens
+    // open, every other screen behind it answers with the "not available"
+    // notice, and Quit asks first.
     LocaleTable& texts = LocaleTable::Get();
     switch (menu)
     {
@@ -88,7 +90,7 @@ void MainMenu::Dispatch(int menu, int button)
         {
         case 0:
             SetTitleText("DISPLAY", 783);
-            ShowUnavailable();
+            OpenOptionScreen(button);
             break;
         case 1:
             SetTitleText("GRAPHICS", 783);
@@ -126,6 +128,8 @@ bool MainMenu::OptionScreensMayClose()
     bool mayClose = true;
     if (mDetailOptions && mayClose)
         mayClose = mDetailOptions->CanLeave(&userData, &callback, &question);
+    if (mDisplayOptions && mayClose)
+        mayClose = mDisplayOptions->CanLeave(&userData, &callback, &question);
     if (mSoundOptions && mayClose)
         mayClose = mSoundOptions->CanLeave(&userData, &callback, &question);
     if (!mayClose)
@@ -146,6 +150,12 @@ void MainMenu::CloseOptionScreens()
         delete mDetailOptions;
         mDetailOptions = nullptr;
     }
+    if (mDisplayOptions)
+    {
+        mDisplayOptions->Destroy();
+        delete mDisplayOptions;
+        mDisplayOptions = nullptr;
+    }
     if (mSoundOptions)
     {
         mSoundOptions->Destroy();
@@ -156,7 +166,12 @@ void MainMenu::CloseOptionScreens()
 
 void MainMenu::OpenOptionScreen(int button)
 {
-    if (button == 1)
+    if (button == 0)
+    {
+        mDisplayOptions = new DisplayOptionsScreen();
+        mDisplayOptions->Build();
+    }
+    else if (button == 1)
     {
         mDetailOptions = new DetailOptionsScreen();
         mDetailOptions->Build();

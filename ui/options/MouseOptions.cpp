@@ -1,6 +1,5 @@
 #include "ui/options/MouseOptions.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,15 +39,6 @@ int ClampStep(int step) { return step < 0 ? 0 : step >= kSpeedSteps ? kSpeedStep
 MouseOptions::MouseOptions() : panel(nullptr), backgroundWidget(nullptr), backgroundImage(nullptr), heading(nullptr) {}
 
 MouseOptions::~MouseOptions() {}
-
-int MouseOptions::ProfileNumber()
-{
-    if (!gProfile)
-        return -1;
-    const std::vector<int> idents = gProfile->GetIdentList();
-    auto it = std::find(idents.begin(), idents.end(), gProfile->GetIdent());
-    return it == idents.end() ? -1 : int(it - idents.begin()) + 1;
-}
 
 bool MouseOptions::Build()
 {
@@ -97,9 +87,9 @@ void MouseOptions::LoadOrSave(bool load)
         invertDragRow.SetTicked(0, invertDrag == 1);
         if (heading)
         {
-            const std::string name = profile ? profile->GetValue("Profile", "Name", "noname") : std::string("noname");
             heading->SetText(LocaleTable::Get().GetText("Mouse settings for profile", 7) + " " +
-                             std::to_string(ProfileNumber()) + ": " + name);
+                             std::to_string(OptionScreenParts::ProfileNumber()) + ": " +
+                             OptionScreenParts::ProfileName());
         }
     }
     else if (profile)

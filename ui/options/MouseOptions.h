@@ -34,10 +34,6 @@ public:
     static void OnChanged(int step, void* page);
     static void OnChecked(Button* button, void* page);
 
-    // The 1-based place of the current profile in the profile list, -1 when
-    // it is not listed.
-    static int ProfileNumber();
-
     OptionSlider& GetScrollRow() { return scrollRow; }
     OptionSlider& GetDragRow() { return dragRow; }
     OptionSlider& GetRotationRow() { return rotationRow; }

@@ -1,9 +1,14 @@
 #include "ui/options/OptionScreenParts.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/IniFile.h"
 #include "engine/core/System.h"
 #include "engine/ui/Container.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
+#include "game/core/Profile.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
@@ -89,4 +94,19 @@ MessageDialog* ShowText(const std::string& text, int kind)
 }
 
 MessageDialog* ShowQuestion(const char* key, int kind) { return ShowText(LocaleTable::Get().GetText(key, 7), kind); }
+
+int ProfileNumber()
+{
+    if (!gProfile)
+        return -1;
+    const std::vector<int> idents = gProfile->GetIdentList();
+    auto it = std::find(idents.begin(), idents.end(), gProfile->GetIdent());
+    return it == idents.end() ? -1 : int(it - idents.begin()) + 1;
+}
+
+std::string ProfileName()
+{
+    VX::IniFile* profile = gProfile ? gProfile->GetIniFile() : nullptr;
+    return profile ? profile->GetValue("Profile", "Name", "noname") : std::string("noname");
+}
 } // namespace OptionScreenParts

@@ -33,4 +33,8 @@ void ShowPending(MenuButton* discardButton, MenuButton* applyButton, bool pendin
 MessageDialog* ShowQuestion(const char* key, int kind);
 // As ShowQuestion for a text that is already localised.
 MessageDialog* ShowText(const std::string& text, int kind);
+// The 1-based place of the current profile in the profile list, -1 when it
+// is not listed; and its name ("noname" when it has none).
+int ProfileNumber();
+std::string ProfileName();
 } // namespace OptionScreenParts

@@ -3,11 +3,14 @@
 #include <string>
 
 class Button;
+class CampaignSelectScreen;
 class Container;
 class DetailOptionsScreen;
 class DisplayOptionsScreen;
+class GameSetupScreen;
 class ImageRect;
 class Label;
+class MapSelect;
 class MenuButtonPanel;
 class MessageDialog;
 class SoundOptions;
@@ -72,6 +75,10 @@ public:
     DetailOptionsScreen* GetDetailOptions() const { return mDetailOptions; }
     DisplayOptionsScreen* GetDisplayOptions() const { return mDisplayOptions; }
     SoundOptions* GetSoundOptions() const { return mSoundOptions; }
+    // The open pre-play screens; null while closed.
+    GameSetupScreen* GetGameSetupScreen() const { return mGameSetupScreen; }
+    CampaignSelectScreen* GetCampaignSelectScreen() const { return mCampaignSelectScreen; }
+    MapSelect* GetMapSelect() const { return mMapSelect; }
     void SetSkipSessionConfirmation(bool skip) { mSkipSessionConfirmation = skip; }
     bool GetSkipSessionConfirmation() const { return mSkipSessionConfirmation; }
 
@@ -87,6 +94,12 @@ private:
     bool OptionScreensMayClose();
     void CloseOptionScreens();
     void OpenOptionScreen(int button);
+    void CloseScreens();
+    // The profile's name as the session's nick.
+    static std::string HostNick();
+    // A hosted single-player or skirmish session on the loop-back carrier;
+    // false, with the failure line, when it could not be hosted.
+    bool HostLoopBack(bool singlePlayer, const char* failure);
     void TextureStrip(VX::Widget* strip, ImageRect* image);
 
     Container* mContentArea;
@@ -118,6 +131,9 @@ private:
     MessageDialog* mUnavailableNotice;
     VX::Texture* mCursorTexture;
     bool mMultiplayerGreyed;
+    GameSetupScreen* mGameSetupScreen;
+    CampaignSelectScreen* mCampaignSelectScreen;
+    MapSelect* mMapSelect;
     double mLastTime;
     DetailOptionsScreen* mDetailOptions;
     DisplayOptionsScreen* mDisplayOptions;

@@ -303,10 +303,5 @@ void DetailOptionsScreen::Destroy()
     applyButton = nullptr;
     delete separator;
     separator = nullptr;
-    delete backgroundWidget;
-    backgroundWidget = nullptr;
-    delete backgroundImage;
-    backgroundImage = nullptr;
-    delete panel;
-    panel = nullptr;
+    OptionScreenParts::DestroyPanel(&panel, &backgroundWidget, &backgroundImage);
 }

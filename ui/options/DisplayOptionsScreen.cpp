@@ -392,10 +392,5 @@ void DisplayOptionsScreen::Destroy()
     discardButton = nullptr;
     delete applyButton;
     applyButton = nullptr;
-    delete backgroundWidget;
-    backgroundWidget = nullptr;
-    delete backgroundImage;
-    backgroundImage = nullptr;
-    delete panel;
-    panel = nullptr;
+    OptionScreenParts::DestroyPanel(&panel, &backgroundWidget, &backgroundImage);
 }

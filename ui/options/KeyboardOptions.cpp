@@ -471,7 +471,7 @@ void KeyboardOptions::Destroy()
     if (gFrontEndLayer && captureBox && gFrontEndLayer->GetCapture() == captureBox)
         gFrontEndLayer->SetCapture(nullptr);
     ClearRows();
-    for (ImageRect** image : {&backgroundImage, &trackImage, &upImage, &downImage, &buttonImage})
+    for (ImageRect** image : {&trackImage, &upImage, &downImage, &buttonImage})
     {
         delete *image;
         *image = nullptr;
@@ -482,8 +482,5 @@ void KeyboardOptions::Destroy()
     list = nullptr;
     delete scrollBar;
     scrollBar = nullptr;
-    delete backgroundWidget;
-    backgroundWidget = nullptr;
-    delete panel;
-    panel = nullptr;
+    OptionScreenParts::DestroyPanel(&panel, &backgroundWidget, &backgroundImage);
 }

@@ -130,10 +130,5 @@ void MouseOptions::Destroy()
     invertDragRow.Destroy();
     delete heading;
     heading = nullptr;
-    delete backgroundWidget;
-    backgroundWidget = nullptr;
-    delete backgroundImage;
-    backgroundImage = nullptr;
-    delete panel;
-    panel = nullptr;
+    OptionScreenParts::DestroyPanel(&panel, &backgroundWidget, &backgroundImage);
 }

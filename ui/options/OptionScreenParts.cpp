@@ -51,6 +51,16 @@ void BuildPanel(Container* parent, Container** panel, VX::Widget** backgroundWid
     (*panel)->SetChildPosition(*backgroundWidget, 0, 0, 0);
 }
 
+void DestroyPanel(Container** panel, VX::Widget** backgroundWidget, ImageRect** backgroundImage)
+{
+    delete *backgroundWidget;
+    *backgroundWidget = nullptr;
+    delete *backgroundImage;
+    *backgroundImage = nullptr;
+    delete *panel;
+    *panel = nullptr;
+}
+
 MenuButton* MakeButton(Container* panel, ImageRect* buttonImage, const char* caption, ButtonCallback callback,
                        void* userData, int x, int y)
 {

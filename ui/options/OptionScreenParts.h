@@ -23,6 +23,8 @@ namespace OptionScreenParts
 Container* ContentArea(const char* caller);
 // Creates panel, background picture and widget; the panel stands at (4, 120).
 void BuildPanel(Container* parent, Container** panel, VX::Widget** backgroundWidget, ImageRect** backgroundImage);
+// Deletes what BuildPanel made, the panel last.
+void DestroyPanel(Container** panel, VX::Widget** backgroundWidget, ImageRect** backgroundImage);
 // A 111 x 28 button on the button picture with a localised caption.
 MenuButton* MakeButton(Container* panel, ImageRect* buttonImage, const char* caption, ButtonCallback callback,
                        void* userData, int x, int y);

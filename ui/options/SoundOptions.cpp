@@ -248,10 +248,5 @@ void SoundOptions::Destroy()
     discardButton = nullptr;
     delete applyButton;
     applyButton = nullptr;
-    delete backgroundWidget;
-    backgroundWidget = nullptr;
-    delete backgroundImage;
-    backgroundImage = nullptr;
-    delete panel;
-    panel = nullptr;
+    OptionScreenParts::DestroyPanel(&panel, &backgroundWidget, &backgroundImage);
 }

@@ -23,16 +23,6 @@ protected:
         MainMenu::PrePlayButtonCallback(MainMenu::BTN_OPTIONS, 1);
         return gMainMenu->GetDetailOptions();
     }
-    // A press on the track beside the thumb steps it once towards the press.
-    static void StepRow(OptionSlider& row, bool right)
-    {
-        Slider* slider = row.GetSlider();
-        int sx = 0, sy = 0;
-        slider->GetAbsolutePosition(&sx, &sy);
-        int tx = 0, ty = 0;
-        slider->GetChildPosition(reinterpret_cast<VX::Widget*>(slider->GetThumb()), &tx, &ty);
-        ClickAt(right ? sx + tx + 40 + 2 : sx + tx - 2, sy + 5);
-    }
     static bool IsRed(OptionSlider& row)
     {
         VX::RenderColor c = reinterpret_cast<VX::Widget*>(row.GetSlider()->GetThumb())->GetColor();

@@ -48,15 +48,6 @@ protected:
         MainMenu::PrePlayButtonCallback(MainMenu::BTN_OPTIONS, 0);
         return gMainMenu->GetDisplayOptions();
     }
-    static void StepRow(OptionSlider& row, bool right)
-    {
-        Slider* slider = row.GetSlider();
-        int sx = 0, sy = 0;
-        slider->GetAbsolutePosition(&sx, &sy);
-        int tx = 0, ty = 0;
-        slider->GetChildPosition(reinterpret_cast<VX::Widget*>(slider->GetThumb()), &tx, &ty);
-        ClickAt(right ? sx + tx + 40 + 2 : sx + tx - 2, sy + 5);
-    }
     std::unique_ptr<OptionsTest::DisplayModeRenderer> mRenderer;
 };
 } // namespace

@@ -22,23 +22,13 @@ namespace
 const int KEY_ESCAPE = 1, KEY_5 = 6, KEY_TAB = 15, KEY_W = 17, KEY_T = 20, KEY_A = 30, KEY_D = 32, KEY_L = 38,
           KEY_SPACE = 57, KEY_F1 = 59;
 
-class KeyboardOptionsTest : public OptionsTest::OptionsFixture
+class KeyboardOptionsTest : public OptionsTest::ProfilePageFixture
 {
 protected:
-    void SetUp() override
-    {
-        OptionsTest::OptionsFixture::SetUp();
-        gKeyBindingTable.Init();
-        gProfile = new PROFILE();
-        gProfile->Init();
-        ASSERT_GT(gProfile->GetIdent(), 0);
-    }
     void TearDown() override
     {
         gKeyboardOptions.Destroy();
-        delete gProfile;
-        gProfile = nullptr;
-        OptionsTest::OptionsFixture::TearDown();
+        OptionsTest::ProfilePageFixture::TearDown();
     }
     static KeyboardOptions& Page() { return gKeyboardOptions; }
     int RowOf(int action)
@@ -79,15 +69,6 @@ protected:
         dialog->mResult = result;
         Frame();
         gKeyboardOptions.Update();
-    }
-    std::string Stored(const char* key)
-    {
-        VX::IniFile* file = VX::IniFile::Open(PROFILE::GetProfileFileName(gProfile->GetIdent()), true);
-        if (!file)
-            return "<no file>";
-        std::string value = file->GetValue("KeyConfig", key, "<none>");
-        VX::IniFile::Close(file);
-        return value;
     }
     std::string KeyText(int action) { return Page().GetKeyLabels()[size_t(RowOf(action))]->GetText(); }
 };
@@ -184,8 +165,8 @@ TEST_F(KeyboardOptionsTest, AClashInTheGroupAsksAndOkTakesTheKeyAndSavesBoth)
     EXPECT_EQ(-1, gKeyBindingTable.GetCurrentKey(KeyBindingTable::CHARACTER_SET_DIRECTION_UP));
     EXPECT_EQ("W", KeyText(KeyBindingTable::CHARACTER_SET_DIRECTION_LEFT));
     EXPECT_EQ("UNASSIGNED", KeyText(KeyBindingTable::CHARACTER_SET_DIRECTION_UP));
-    EXPECT_EQ("17", Stored("Character_SetDirectionLeft"));
-    EXPECT_EQ("-1", Stored("Character_SetDirectionUp"));
+    EXPECT_EQ("17", Stored("KeyConfig", "Character_SetDirectionLeft"));
+    EXPECT_EQ("-1", Stored("KeyConfig", "Character_SetDirectionUp"));
     // The vehicle's use of W is another group's.
     EXPECT_EQ(KEY_W, gKeyBindingTable.GetCurrentKey(KeyBindingTable::VEHICLE_UP));
 
@@ -222,7 +203,7 @@ TEST_F(KeyboardOptionsTest, ClashesFollowTheGroups)
     Press(KEY_A);
     EXPECT_EQ(nullptr, Page().GetConflictDialog());
     EXPECT_EQ(KEY_A, gKeyBindingTable.GetCurrentKey(KeyBindingTable::GENERAL_PAUSE));
-    EXPECT_EQ("30", Stored("General_Pause"));
+    EXPECT_EQ("30", Stored("KeyConfig", "General_Pause"));
 
     // A character action on T, which the general Telephone holds, asks.
     ClickRow(KeyBindingTable::CHARACTER_MEDKIT);
@@ -245,8 +226,8 @@ TEST_F(KeyboardOptionsTest, AHiddenTeamKeyIsNamedAndCleared)
         << Page().GetConflictDialog()->GetTextLabel()->GetText();
     Answer(Page().GetConflictDialog(), 0);
     EXPECT_EQ(-1, gKeyBindingTable.GetCurrentKey(KeyBindingTable::GENERAL_TEAM0));
-    EXPECT_EQ("-1", Stored("General_Team0"));
-    EXPECT_EQ(std::to_string(KEY_L), Stored("General_Telephone"));
+    EXPECT_EQ("-1", Stored("KeyConfig", "General_Team0"));
+    EXPECT_EQ(std::to_string(KEY_L), Stored("KeyConfig", "General_Telephone"));
 }
 
 TEST_F(KeyboardOptionsTest, DefaultKeysAsksAndOkRestoresAndSavesEveryDefault)
@@ -254,7 +235,7 @@ TEST_F(KeyboardOptionsTest, DefaultKeysAsksAndOkRestoresAndSavesEveryDefault)
     ASSERT_TRUE(Page().Build());
     ClickRow(KeyBindingTable::CHARACTER_RELOAD);
     Press(KEY_L);
-    EXPECT_EQ("38", Stored("Character_Reload"));
+    EXPECT_EQ("38", Stored("KeyConfig", "Character_Reload"));
 
     Page().GetList()->SetScrollPosition(0.0f);
     Click(Page().GetDefaultKeysButton());
@@ -266,7 +247,7 @@ TEST_F(KeyboardOptionsTest, DefaultKeysAsksAndOkRestoresAndSavesEveryDefault)
     Click(Page().GetDefaultKeysButton());
     Answer(Page().GetDefaultsDialog(), 0);
     EXPECT_EQ(19, gKeyBindingTable.GetCurrentKey(KeyBindingTable::CHARACTER_RELOAD));
-    EXPECT_EQ("19", Stored("Character_Reload"));
+    EXPECT_EQ("19", Stored("KeyConfig", "Character_Reload"));
     EXPECT_EQ("R", KeyText(KeyBindingTable::CHARACTER_RELOAD));
     EXPECT_EQ("Keybindings for profile 1:  Unnamed", Page().GetHeading()->GetText());
 }

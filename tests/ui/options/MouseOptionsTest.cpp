@@ -15,32 +15,13 @@
 
 namespace
 {
-class MouseOptionsTest : public OptionsTest::OptionsFixture
+class MouseOptionsTest : public OptionsTest::ProfilePageFixture
 {
 protected:
-    void SetUp() override
-    {
-        OptionsTest::OptionsFixture::SetUp();
-        gKeyBindingTable.Init();
-        gProfile = new PROFILE();
-        gProfile->Init();
-        ASSERT_GT(gProfile->GetIdent(), 0);
-    }
     void TearDown() override
     {
         gMouseOptions.Destroy();
-        delete gProfile;
-        gProfile = nullptr;
-        OptionsTest::OptionsFixture::TearDown();
-    }
-    std::string Stored(const char* key)
-    {
-        VX::IniFile* file = VX::IniFile::Open(PROFILE::GetProfileFileName(gProfile->GetIdent()), true);
-        if (!file)
-            return "<no file>";
-        std::string value = file->GetValue("Mouse", key, "<none>");
-        VX::IniFile::Close(file);
-        return value;
+        OptionsTest::ProfilePageFixture::TearDown();
     }
     void WriteMouse(const std::string& lines)
     {
@@ -55,19 +36,6 @@ protected:
             file->SetValue("Mouse", line.substr(0, eq), std::stoi(line.substr(eq + 1)));
             start = end == std::string::npos ? lines.size() : end + 1;
         }
-    }
-    // Drags a row's thumb to a step as a person does.
-    static void DragTo(OptionSlider& row, int step)
-    {
-        Slider* slider = row.GetSlider();
-        int tx = 0, ty = 0;
-        Centre(reinterpret_cast<VX::Widget*>(slider->GetThumb()), &tx, &ty);
-        int sx = 0, sy = 0;
-        slider->GetAbsolutePosition(&sx, &sy);
-        MoveTo(tx, ty);
-        gRootContainer->OnMouseDown(0, tx, ty);
-        MoveTo(sx + int(float(step) * slider->GetStepWidth()) + 20, ty);
-        gRootContainer->OnMouseUp(0, sx + int(float(step) * slider->GetStepWidth()) + 20, ty);
     }
 };
 } // namespace
@@ -101,17 +69,17 @@ TEST_F(MouseOptionsTest, SensitivitySetsTheMouseFactorAndEveryChangeIsStoredAtOn
         DragTo(gMouseOptions.GetSensitivityRow(), c.step);
         EXPECT_EQ(c.step, gMouseOptions.GetSensitivityRow().GetValue());
         EXPECT_FLOAT_EQ(c.factor, gInput->mMouseSensitivity) << c.step;
-        EXPECT_EQ(std::to_string(c.step), Stored("Sensitivity"));
+        EXPECT_EQ(std::to_string(c.step), Stored("Mouse", "Sensitivity"));
     }
     DragTo(gMouseOptions.GetScrollRow(), 3);
-    EXPECT_EQ("3", Stored("Scroll"));
+    EXPECT_EQ("3", Stored("Mouse", "Scroll"));
 
     // "Invert Y": one click writes 1, a second writes 0.
     Click(gMouseOptions.GetInvertRotationRow().GetMarks()[1]);
-    EXPECT_EQ("1", Stored("RotInvertY"));
-    EXPECT_EQ("0", Stored("RotInvertX"));
+    EXPECT_EQ("1", Stored("Mouse", "RotInvertY"));
+    EXPECT_EQ("0", Stored("Mouse", "RotInvertX"));
     Click(gMouseOptions.GetInvertRotationRow().GetMarks()[1]);
-    EXPECT_EQ("0", Stored("RotInvertY"));
+    EXPECT_EQ("0", Stored("Mouse", "RotInvertY"));
 }
 
 TEST_F(MouseOptionsTest, OddStoredValuesShowWithinTheRowsAndTheNextChangeWritesThemClean)
@@ -123,10 +91,10 @@ TEST_F(MouseOptionsTest, OddStoredValuesShowWithinTheRowsAndTheNextChangeWritesT
     EXPECT_EQ("100 %", gMouseOptions.GetScrollRow().GetValueText()->GetText());
     EXPECT_EQ("5 %", gMouseOptions.GetDragRow().GetValueText()->GetText());
     DragTo(gMouseOptions.GetRotationRow(), 4);
-    EXPECT_EQ("0", Stored("RotInvertX"));
-    EXPECT_EQ("1", Stored("DragInvert"));
-    EXPECT_EQ("19", Stored("Scroll"));
-    EXPECT_EQ("0", Stored("Drag"));
+    EXPECT_EQ("0", Stored("Mouse", "RotInvertX"));
+    EXPECT_EQ("1", Stored("Mouse", "DragInvert"));
+    EXPECT_EQ("19", Stored("Mouse", "Scroll"));
+    EXPECT_EQ("0", Stored("Mouse", "Drag"));
 }
 
 TEST_F(MouseOptionsTest, AProfileMissingFromTheListShowsMinusOne)

@@ -6,12 +6,16 @@
 #include "engine/core/Input.h"
 #include "engine/core/Sound.h"
 #include "engine/ui/Container.h"
+#include "engine/ui/Slider.h"
+#include "game/core/KeyBindingTable.h"
+#include "game/core/Profile.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/RenderOptions.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/PrePlayLoop.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/options/OptionSlider.h"
 
 namespace OptionsTest
 {
@@ -96,6 +100,56 @@ std::string OptionsFixture::ReadIni(const std::string& file, const std::string& 
         return "<no file>";
     std::string value = ini->GetValue(section, key, "<none>");
     VX::IniFile::Close(ini);
+    return value;
+}
+
+void OptionsFixture::StepRow(OptionSlider& row, bool right)
+{
+    Slider* slider = row.GetSlider();
+    int sx = 0, sy = 0;
+    slider->GetAbsolutePosition(&sx, &sy);
+    int tx = 0, ty = 0;
+    slider->GetChildPosition(reinterpret_cast<VX::Widget*>(slider->GetThumb()), &tx, &ty);
+    ClickAt(right ? sx + tx + 40 + 2 : sx + tx - 2, sy + 5);
+}
+
+void OptionsFixture::DragTo(OptionSlider& row, int step)
+{
+    Slider* slider = row.GetSlider();
+    int tx = 0, ty = 0;
+    Centre(reinterpret_cast<VX::Widget*>(slider->GetThumb()), &tx, &ty);
+    int sx = 0, sy = 0;
+    slider->GetAbsolutePosition(&sx, &sy);
+    const int target = sx + int(float(step) * slider->GetStepWidth()) + 20;
+    MoveTo(tx, ty);
+    gRootContainer->OnMouseDown(0, tx, ty);
+    MoveTo(target, ty);
+    gRootContainer->OnMouseUp(0, target, ty);
+}
+
+void ProfilePageFixture::SetUp()
+{
+    OptionsFixture::SetUp();
+    gKeyBindingTable.Init();
+    gProfile = new PROFILE();
+    gProfile->Init();
+    ASSERT_GT(gProfile->GetIdent(), 0);
+}
+
+void ProfilePageFixture::TearDown()
+{
+    delete gProfile;
+    gProfile = nullptr;
+    OptionsFixture::TearDown();
+}
+
+std::string ProfilePageFixture::Stored(const char* section, const char* key)
+{
+    VX::IniFile* file = VX::IniFile::Open(PROFILE::GetProfileFileName(gProfile->GetIdent()), true);
+    if (!file)
+        return "<no file>";
+    std::string value = file->GetValue(section, key, "<none>");
+    VX::IniFile::Close(file);
     return value;
 }
 } // namespace OptionsTest

@@ -6,6 +6,8 @@
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/engine/ui/UiTestFixture.h"
 
+class OptionSlider;
+
 namespace OptionsTest
 {
 // The main menu built on the null renderer with the interface texts, the rows'
@@ -27,8 +29,23 @@ protected:
     // Runs the menu's frame once.
     static void Frame();
     static std::string ReadIni(const std::string& file, const std::string& section, const std::string& key);
+    // A press on a row's track beside the thumb: one step towards the press.
+    static void StepRow(OptionSlider& row, bool right);
+    // Press on a row's thumb, drag it to a step, let go.
+    static void DragTo(OptionSlider& row, int step);
 
     PlatformSound::RecordingSoundDevice mDevice;
     RenderOptions mSavedRenderOptions;
+};
+
+// The same with a fresh current profile and its key bindings, for the
+// profile menu's pages.
+class ProfilePageFixture : public OptionsFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A value of the current profile's file, read from the disk.
+    static std::string Stored(const char* section, const char* key);
 };
 } // namespace OptionsTest

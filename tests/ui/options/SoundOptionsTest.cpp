@@ -21,21 +21,6 @@ protected:
         MainMenu::PrePlayButtonCallback(MainMenu::BTN_OPTIONS, 2);
         return gMainMenu->GetSoundOptions();
     }
-    // Drags a row's thumb to a step as a person does: press on the thumb,
-    // move, release.
-    static void DragTo(OptionSlider& row, int step)
-    {
-        Slider* slider = row.GetSlider();
-        int tx = 0, ty = 0;
-        Centre(reinterpret_cast<VX::Widget*>(slider->GetThumb()), &tx, &ty);
-        int sx = 0, sy = 0;
-        slider->GetAbsolutePosition(&sx, &sy);
-        const int target = sx + int(float(step) * slider->GetStepWidth()) + 20;
-        MoveTo(tx, ty);
-        gRootContainer->OnMouseDown(0, tx, ty);
-        MoveTo(target, ty);
-        gRootContainer->OnMouseUp(0, target, ty);
-    }
     int StreamOpens() const { return mDevice.CountCalls("StreamOpen data/streams/preplay.ogg"); }
 };
 } // namespace

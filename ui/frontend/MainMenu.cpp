@@ -20,6 +20,9 @@
 #include "ui/frontend/PrePlayLoop.h"
 #include "ui/frontend/SavegameDialog.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/options/DetailOptionsScreen.h"
+#include "ui/options/DisplayOptionsScreen.h"
+#include "ui/options/SoundOptions.h"
 
 namespace
 {
@@ -76,7 +79,8 @@ MainMenu::MainMenu()
       mBlueImage(nullptr), mChatImage(nullptr), mConfirmation(nullptr), mReDispatching(false), mPendingMenu(0),
       mPendingButton(0), mConfirmationCallback(nullptr), mCallbackUserData(nullptr), mUnavailableNotice(nullptr),
       mCursorTexture(nullptr), mMultiplayerGreyed(false), mGameSetupScreen(nullptr),
-      mCampaignSelectScreen(nullptr), mMapSelect(nullptr), mLastTime(0.0)
+      mCampaignSelectScreen(nullptr), mMapSelect(nullptr), mLastTime(0.0), mDetailOptions(nullptr),
+      mDisplayOptions(nullptr), mSoundOptions(nullptr)
 {
 }
 
@@ -280,6 +284,7 @@ void MainMenu::DestroyMenu()
 {
     // The open screens go first: they hang in the content area.
     CloseScreens();
+    CloseOptionScreens();
     gSavegameDialog.Hide();
     delete gSavegameDialog.TakeRestartQuestion();
     delete mUnavailableNotice;
@@ -410,6 +415,14 @@ void MainMenu::Update()
         delete mQuitQuestion;
         mQuitQuestion = nullptr;
     }
+
+    // The open option screen follows its sliders and polls its own boxes.
+    if (mDetailOptions)
+        mDetailOptions->Update();
+    if (mDisplayOptions)
+        mDisplayOptions->Update();
+    if (mSoundOptions)
+        mSoundOptions->Update();
 
     // The "not available" notice closes once answered.
     if (mUnavailableNotice && mUnavailableNotice->mResult >= 0)

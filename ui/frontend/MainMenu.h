@@ -5,12 +5,15 @@
 class Button;
 class CampaignSelectScreen;
 class Container;
+class DetailOptionsScreen;
+class DisplayOptionsScreen;
 class GameSetupScreen;
 class ImageRect;
 class Label;
 class MapSelect;
 class MenuButtonPanel;
 class MessageDialog;
+class SoundOptions;
 namespace VX
 {
 class Texture;
@@ -68,6 +71,10 @@ public:
     // The "not available" notice of a screen that cannot open, or null.
     MessageDialog* GetUnavailableNotice() const { return mUnavailableNotice; }
     Button* GetGlobalChatButton() const { return mGlobalChatButton; }
+    // The open option screen of each kind, or null.
+    DetailOptionsScreen* GetDetailOptions() const { return mDetailOptions; }
+    DisplayOptionsScreen* GetDisplayOptions() const { return mDisplayOptions; }
+    SoundOptions* GetSoundOptions() const { return mSoundOptions; }
     // The open pre-play screens; null while closed.
     GameSetupScreen* GetGameSetupScreen() const { return mGameSetupScreen; }
     CampaignSelectScreen* GetCampaignSelectScreen() const { return mCampaignSelectScreen; }
@@ -83,6 +90,10 @@ private:
     void ShowUnavailable();
     MessageDialog* ShowFrontEndBox(const char* key, int kind);
     void Dispatch(int menu, int button);
+    // False when an open option screen holds changes: the question is asked.
+    bool OptionScreensMayClose();
+    void CloseOptionScreens();
+    void OpenOptionScreen(int button);
     void CloseScreens();
     // The profile's name as the session's nick.
     static std::string HostNick();
@@ -124,6 +135,9 @@ private:
     CampaignSelectScreen* mCampaignSelectScreen;
     MapSelect* mMapSelect;
     double mLastTime;
+    DetailOptionsScreen* mDetailOptions;
+    DisplayOptionsScreen* mDisplayOptions;
+    SoundOptions* mSoundOptions;
 };
 
 extern MainMenu* gMainMenu;

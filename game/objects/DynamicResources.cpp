@@ -3,6 +3,7 @@
 #include "game/objects/BlessCurseParticleSystem.h"
 #include "game/objects/BloodParticleSystem.h"
 #include "game/objects/SmokeParticleSystem.h"
+#include "game/objects/StunHitEffect.h"
 
 namespace
 {
@@ -31,7 +32,7 @@ bool LoadDynamicResources()
         NothingToLoad,                            // move-to marker frames
         NothingToLoad,                            // building explosions and time bombs
         NothingToLoad,                            // debris models
-        NothingToLoad,                            // the stun-hit texture
+        StunHitEffect::LoadResources,             // the stun-hit texture
         NothingToLoad,                            // door bombs
         NothingToLoad,                            // rocket models
     };
@@ -59,7 +60,7 @@ void FreeDynamicResources()
         BlessCurseParticleSystem::FreeResources,
         NothingToFree,                            // move-to marker frames
         NothingToFree,                            // debris models
-        NothingToFree,                            // the stun-hit texture
+        StunHitEffect::FreeResources,             // the stun-hit texture
         NothingToFree,                            // door bombs
         NothingToFree,                            // rocket models
         NothingToFree,                            // money notification extras and word notifications

@@ -2,8 +2,10 @@
 
 #include "game/objects/BlessCurseParticleSystem.h"
 #include "game/objects/BloodParticleSystem.h"
+#include "game/objects/MoneyNotification.h"
 #include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/StunHitEffect.h"
+#include "game/objects/WordNotification.h"
 
 namespace
 {
@@ -16,6 +18,12 @@ bool NothingToLoad()
 void NothingToFree()
 {
 }
+
+void FreeNotificationFonts()
+{
+    MoneyNotification::FreeResources();
+    WordNotification::FreeResources();
+}
 } // namespace
 
 bool LoadDynamicResources()
@@ -23,7 +31,7 @@ bool LoadDynamicResources()
     typedef bool (*Loader)();
     // The order the kinds have always loaded in; a failure stops the rest.
     static const Loader loaders[] = {
-        NothingToLoad,                            // money notifications
+        MoneyNotification::ClearTexture,          // money notifications
         NothingToLoad,                            // dynamite, grenade explosions and soot
         NothingToLoad,                            // gas grenades
         SmokeParticleSystem::LoadResources,       // smoke texture
@@ -43,7 +51,8 @@ bool LoadDynamicResources()
     }
     // The money notification extras and the word notifications load last;
     // what they report does not matter.
-    NothingToLoad();
+    MoneyNotification::LoadResources();
+    WordNotification::LoadResources();
     return true;
 }
 
@@ -63,7 +72,7 @@ void FreeDynamicResources()
         StunHitEffect::FreeResources,             // the stun-hit texture
         NothingToFree,                            // door bombs
         NothingToFree,                            // rocket models
-        NothingToFree,                            // money notification extras and word notifications
+        FreeNotificationFonts,                    // money notification extras and word notifications
     };
     for (Freer freer : freers)
         freer();

@@ -1,6 +1,5 @@
 #include "game/objects/MoneyNotification.h"
 
-#include "engine/ui/FontManager.h"
 #include "game/core/Archive.h"
 
 TW_IMPLEMENT_SERIAL(MoneyNotification, Serializable, 1)
@@ -9,9 +8,7 @@ Font* MoneyNotification::sFont = nullptr;
 
 namespace
 {
-const float kFadeInRate = 3300.0f;
 const float kFadeOutRate = 390.0f;
-const float kFullyIn = 400.0f;
 } // namespace
 
 MoneyNotification::MoneyNotification()
@@ -50,31 +47,20 @@ bool MoneyNotification::ClearTexture()
 
 bool MoneyNotification::LoadResources()
 {
-    FreeResources();
-    sFont = FontManager::GetFont("Palatino Linotype", 28, false, false);
+    LoadFont(sFont);
     return true;
 }
 
 void MoneyNotification::FreeResources()
 {
-    if (sFont != nullptr)
-        FontManager::ReleaseFont(sFont);
-    sFont = nullptr;
+    ReleaseFont(sFont);
 }
 
 void MoneyNotification::Update()
 {
     const float dt = AdvanceClock();
-    if (!mFadingOut)
-    {
-        mAlpha += dt * kFadeInRate;
-        if (mAlpha > kFullyIn)
-            mFadingOut = true;
-    }
-    else
-    {
+    if (!FadeIn(dt))
         mAlpha -= dt * kFadeOutRate;
-    }
     // One unit a second, in both phases.
     mPosition.y += dt;
 }

@@ -41,6 +41,29 @@ float NotificationBase::AdvanceClock()
     return dt;
 }
 
+bool NotificationBase::FadeIn(float dt)
+{
+    if (mFadingOut)
+        return false;
+    mAlpha += dt * 3300.0f;
+    if (mAlpha > 400.0f)
+        mFadingOut = true;
+    return true;
+}
+
+void NotificationBase::LoadFont(Font*& font)
+{
+    ReleaseFont(font);
+    font = FontManager::GetFont("Palatino Linotype", 28, false, false);
+}
+
+void NotificationBase::ReleaseFont(Font*& font)
+{
+    if (font != nullptr)
+        FontManager::ReleaseFont(font);
+    font = nullptr;
+}
+
 void NotificationBase::AddLine(const std::string& text, const VX::RenderColor& colour)
 {
     mLines.push_back(text);

@@ -56,4 +56,10 @@ public:
 protected:
     // Seconds since the last call by the marked time; the first call gives 0.
     float AdvanceClock();
+    // Fades in until fully there, then marks the fade-out phase; true while
+    // fading in.
+    bool FadeIn(float dt);
+    // A kind's class-wide font, the face every notification is written in.
+    static void LoadFont(Font*& font);
+    static void ReleaseFont(Font*& font);
 };

@@ -1,6 +1,5 @@
 #include "game/objects/WordNotification.h"
 
-#include "engine/ui/FontManager.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterSpeech.h"
 #include "game/core/Archive.h"
@@ -12,9 +11,7 @@ Font* WordNotification::sFont = nullptr;
 
 namespace
 {
-const float kFadeInRate = 3300.0f;
 const float kFadeOutRate = 1000.0f;
-const float kFullyIn = 400.0f;
 } // namespace
 
 WordNotification::WordNotification()
@@ -96,16 +93,9 @@ void WordNotification::Update()
 {
     const int now = gGameTime.GetRenderTime();
     const float dt = AdvanceClock();
-    if (!mFadingOut)
-    {
-        mAlpha += dt * kFadeInRate;
-        if (mAlpha > kFullyIn)
-            mFadingOut = true;
-    }
-    else if (now - mStartTime > mDuration * 100)
-    {
+    // Held at full strength until a tenth of a second per character has passed.
+    if (!FadeIn(dt) && now - mStartTime > mDuration * 100)
         mAlpha -= dt * kFadeOutRate;
-    }
     // The id may be taken by another character once the speaker is gone:
     // from then on the words stay where they were.
     Character* speaker = Character::FromID(mSpeakerId);
@@ -117,16 +107,13 @@ void WordNotification::Update()
 
 bool WordNotification::LoadResources()
 {
-    FreeResources();
-    sFont = FontManager::GetFont("Palatino Linotype", 28, false, false);
+    LoadFont(sFont);
     return true;
 }
 
 void WordNotification::FreeResources()
 {
-    if (sFont != nullptr)
-        FontManager::ReleaseFont(sFont);
-    sFont = nullptr;
+    ReleaseFont(sFont);
 }
 
 void WordNotification::RestoreFont()

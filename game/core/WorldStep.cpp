@@ -210,7 +210,7 @@ bool World::Update()
         gWorldPanels->UpdateVisualTimer();
         gWorldPanels->UpdateBuyWeaponsPanel();
     }
-    Family::UpdateFamilies();
+    Family::UpdateAll();
     if (mContractManager != nullptr)
         mContractManager->Update();
 
@@ -228,8 +228,7 @@ bool World::Update()
 
     if (gLocalPlayer != nullptr)
         gLocalPlayer->UpdateDirectControl();
-    for (Family& family : gFamilies)
-        family.UpdateKillLeader();
+    Family::UpdateKillLeader();
 
     StopProfiler("World::Update");
     return true;

@@ -181,3 +181,20 @@ TEST_F(BulletTracerManagerTest, ClearDropsTracersAndCasings)
     EXPECT_TRUE(mTracers.GetTracers().empty());
     EXPECT_TRUE(mTracers.GetCasings().empty());
 }
+
+// A shot that ends where it starts has no direction: its casing and smoke are
+// still thrown, without a single NaN.
+TEST_F(BulletTracerManagerTest, AShotOfNoLengthStartsWithoutNaN)
+{
+    Mark(10);
+    mTracers.Update();
+    mTracers.AddTracerFromPoint(VX::Vec3f(3.0f, 1.0f, 3.0f), VX::Vec3f(3.0f, 1.0f, 3.0f));
+    Mark(20);
+    mTracers.Update();
+    ASSERT_EQ(mTracers.GetTracers().size(), 1u);
+    EXPECT_TRUE(mTracers.GetTracers()[0].mStarted);
+    EXPECT_TRUE(std::isfinite(mTracers.GetTracers()[0].mFrom.x));
+    ASSERT_EQ(mTracers.GetCasings().size(), 1u);
+    EXPECT_TRUE(std::isfinite(mTracers.GetCasings()[0].mVelocity.x));
+    EXPECT_TRUE(std::isfinite(mTracers.GetCasings()[0].mVelocity.y));
+}

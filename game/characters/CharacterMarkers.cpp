@@ -90,7 +90,7 @@ int CharacterMarkers::FamilyColourIndex(const Family* family)
     if (!family)
         return -1;
     for (int k = 0; k < World::kNumStartPositions && k < 8; ++k)
-        if (gFamilyColours[k] == family->mColour)
+        if (gFamilyColours[k] == family->mColor)
             return k;
     return -1;
 }

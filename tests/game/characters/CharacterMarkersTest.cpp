@@ -115,7 +115,7 @@ protected:
     {
         mSavedCast = gRenderOptions.GetCharacterCastShadows();
         for (Family& family : gFamilies)
-            family.Reset();
+            family.Init();
         mWorld.reset(new World());
         g_pWorld = mWorld.get();
         // The local player on start position 3 (colour 3), a rival on 5.
@@ -139,7 +139,7 @@ protected:
         g_pWorld = nullptr;
         mWorld.reset();
         for (Family& family : gFamilies)
-            family.Reset();
+            family.Init();
         for (bool& taken : gStartPositionTaken)
             taken = false;
     }
@@ -359,6 +359,6 @@ TEST_F(CharacterMarkersTest, TheColourIndexIsTheWorldsColourOfTheFamily)
     EXPECT_EQ(CharacterMarkers::FamilyColourIndex(&gFamilies[1]), 5);
     EXPECT_EQ(CharacterMarkers::FamilyColourIndex(nullptr), -1);
     Family stranger;
-    stranger.mColour = 0x123456;
+    stranger.mColor = 0x123456;
     EXPECT_EQ(CharacterMarkers::FamilyColourIndex(&stranger), -1);
 }

@@ -365,8 +365,10 @@ void World::Render()
 
     // Tracers, ricochets, then the scene itself.
     VX::Timer::StartSection("World/gSceneRenderer->RenderFrame");
-    BulletTracerManager::Render();
-    RicochetEffectManager::Render();
+    if (gBulletTracers != nullptr)
+        gBulletTracers->QueueForDrawing();
+    if (gRicochetEffects != nullptr)
+        gRicochetEffects->QueueForDrawing();
     if (gSceneRenderer != nullptr)
         gSceneRenderer->Render(renderSeconds);
     VX::Timer::StopSection("World/gSceneRenderer->RenderFrame");

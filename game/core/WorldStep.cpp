@@ -187,8 +187,10 @@ bool World::Update()
     UpdateDynamics(mVisualDynamics);
     StopProfiler("World::Update Dynamics");
 
-    BulletTracerManager::Update();
-    RicochetEffectManager::Update();
+    if (gBulletTracers != nullptr)
+        gBulletTracers->Update();
+    if (gRicochetEffects != nullptr)
+        gRicochetEffects->Update();
 
     UpdateTelephone();
 

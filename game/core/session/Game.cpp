@@ -53,6 +53,7 @@
 #include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/BulletTracerManager.h"
+#include "game/objects/RicochetEffectManager.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/players/LocalPlayer.h"
 
@@ -352,7 +353,10 @@ void Game::StartGame()
     gHelperManager = new HelperManager();
     delete gTilePicker;
     gTilePicker = new TilePicker();
-    BulletTracerManager::Clear();
+    delete gBulletTracers;
+    gBulletTracers = new BulletTracerManager();
+    delete gRicochetEffects;
+    gRicochetEffects = new RicochetEffectManager();
     delete gVisibilityMap;
     gVisibilityMap = new VisibilityMap();
     gGameStatistics.StartGame(gMapIniFile != nullptr ? gMapIniFile->GetFileName() : std::string());
@@ -970,6 +974,10 @@ void Game::StopGame()
     gHelperManager = nullptr;
     delete gTilePicker;
     gTilePicker = nullptr;
+    delete gBulletTracers;
+    gBulletTracers = nullptr;
+    delete gRicochetEffects;
+    gRicochetEffects = nullptr;
     delete gVisibilityMap;
     gVisibilityMap = nullptr;
     delete gRtsCamera;

@@ -60,6 +60,8 @@ spec() {
       =t:maps/tileobjects/ground_general.ini =f:user_interface/fonts.ini \
       =p:text/speech/01.ini =p:text/speech/02.ini ;;
     fuzz_console) echo 8192 ../startup.vxscript ;;
+    fuzz_characterini) echo 8192 characters/gunman/character.ini characters/streetcop/character.ini \
+      characters/newspaperboy/character.ini ;;
     *) echo 16384 "@$1" ;;
   esac
 }

@@ -116,13 +116,15 @@ void RenderObject::Render()
 RenderObjectSurface* RenderObject::FindOrAddSurface(const RenderObjectSurface& like)
 {
     for (RenderObjectSurface* surface : mSurfaces)
-        if (surface->mTexture == like.mTexture && SameColour(surface->mColor1, like.mColor1) &&
+        if (surface->mTexture == like.mTexture && surface->mNamesTexture == like.mNamesTexture &&
+            SameColour(surface->mColor1, like.mColor1) &&
             SameColour(surface->mColor2, like.mColor2) && SameColour(surface->mColor3, like.mColor3))
             return surface;
     Texture* texture = like.mTexture;
     if (texture && gTextureManager)
         texture = gTextureManager->CopyTexture(texture);
     RenderObjectSurface* surface = new RenderObjectSurface(texture, like.mColor1, like.mColor2, like.mColor3);
+    surface->mNamesTexture = like.mNamesTexture;
     mSurfaces.push_back(surface);
     return surface;
 }

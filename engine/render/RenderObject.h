@@ -38,6 +38,9 @@ public:
     RenderColor mColor1;
     RenderColor mColor2;
     RenderColor mColor3;
+    // Whether the model's material names a texture, loaded or not: what the
+    // game decides from a surface must not depend on a machine's textures.
+    bool mNamesTexture = false;
 };
 
 // The engine's mesh: four parallel vertex arrays of one capacity and a list of

@@ -312,6 +312,7 @@ RenderObject* VXO::MakeRenderObject(int index, TextureNameCallback callback)
             RenderColor colour3(ChannelByte(red * f[6] * 255.0f), ChannelByte(green * f[6] * 255.0f),
                                 ChannelByte(blue * f[6] * 255.0f), alpha);
             surface = new RenderObjectSurface(texture, colour1, colour2, colour3);
+            surface->mNamesTexture = !material.mTextureName.empty();
             // Opaque surfaces are drawn first (the newest in front), transparent
             // ones last in the order they were made.
             std::vector<RenderObjectSurface*>& surfaces = object->mSurfaces;

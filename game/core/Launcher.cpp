@@ -16,6 +16,7 @@
 #include "engine/render/TextureManager.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
+#include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CommandBase.h"
 #include "game/core/FileCrc.h"
@@ -371,13 +372,17 @@ void Launcher::ShowStartupLogos(VX::Widget*& logoWidget, VX::Widget*& loaderWidg
 
 bool Launcher::RunLoadingStages()
 {
-    // The stages of the dynamic objects, items, characters, weapons, markers,
-    // status names and character properties load nothing here; each stage is
-    // announced all the same.
+    // The stages of the dynamic objects, items, weapons, markers and status
+    // names load nothing here; each stage is announced all the same.
     UpdateLoaderBar(0, "INITIALIZING DYNAMICS...");
     UpdateLoaderBar(10, "INITIALIZING ITEMS...");
     UpdateLoaderBar(20, "INITIALIZING CHARACTERS...");
     CommandBase::HandOut();
+    // The animation sets are lockstep data (attack times, socket heights), so
+    // every machine loads them, headless too; a type without a set falls back
+    // to the gunman's when it is first asked for.
+    CharacterAnim::InitCharacters();
+    CharacterAnim::LoadBasicTypes();
     UpdateLoaderBar(30, "INITIALIZING WEAPONS...");
     UpdateLoaderBar(40, "INITIALIZING UI MARKERS...");
     UpdateLoaderBar(50, "INITIALIZING CHARACTERSTATUS...");
@@ -524,6 +529,8 @@ void Launcher::Destroy()
         VX::gNetwork->TerminateSession();
     if (g_pWorld)
         g_pWorld->Clear();
+    // After the characters: their engine objects point into the sets.
+    CharacterAnim::DeinitCharacters();
     UnloadCharacterProperties();
     if (gLauncherInterface)
     {

@@ -13,14 +13,26 @@
 //   cylinder <material> radius=r height=h [segments=n] [at=]    smooth sides
 //   plane <material> size=x,z [at=] [repeat=u,v]                facing up
 //   figure skin=<m> body=<m> legs=<m> [height=h] [at=] [turn=]  jointed figure
+//          [hands=<m>] [skirt=<m>] [hat=<m>]
+//            hands: a triangle below each sleeve, the right hand first, each
+//            with its right-angle corner first: the weapon sockets
 //   animation <name> keyframes=n duration=seconds [swing=degrees]
 //            the figure's limbs swinging about hips and shoulders, written as
 //            <model>_<name>.vta for the model's single layer
+//   animation <name> duration=seconds  followed by key lines: a keyed pose
+//   key time=seconds [legs=l,r] [arms=l,r] [fall=degrees] [drop=units]
+//            joint angles in degrees, forward positive; fall tips the whole
+//            figure backwards about its heels, drop lowers it by that share
+//            of its height (sitting)
+//   picture <file> colour=r,g,b [detail=r,g,b] [pattern=plain|stripes|buttons|belt|check]
+//            a small texture, written under the output folder
+//   import <file>           reads another description (relative to this one)
 // Boxes, prisms and cylinders stand on their base at 'at'; 'turn' turns them
-// about the vertical axis.
+// about the vertical axis. A model name may hold folders ("man/man").
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -31,6 +43,7 @@
 #include "engine/render/Vec3f.h"
 #include "engine/render/VXOWriter.h"
 #include "engine/render/VertexAnimationWriter.h"
+#include "PngWriter.h"
 
 namespace
 {
@@ -47,6 +60,18 @@ struct Limb
     Vec3f mPivot;
     Vec3f mAxis; // unit length: the figure's sideways direction
     float mSign = 1.0f;
+    // 0 left leg, 1 right leg, 2 left arm, 3 right arm (the figure faces -z,
+    // so its right is +x).
+    int mJoint = 0;
+};
+
+// Joint angles of a keyed pose at one time.
+struct Key
+{
+    float mTime = 0.0f;
+    float mJoints[4] = {0, 0, 0, 0};
+    float mFall = 0.0f;
+    float mDrop = 0.0f;
 };
 
 struct Animation
@@ -55,6 +80,15 @@ struct Animation
     int mKeyframes = 2;
     float mDuration = 1.0f;
     float mSwing = 30.0f;
+    std::vector<Key> mKeys; // empty: the plain swing
+};
+
+struct Picture
+{
+    std::string mFile;
+    float mColour[3] = {1, 1, 1};
+    float mDetail[3] = {0, 0, 0};
+    std::string mPattern = "plain";
 };
 
 struct Model
@@ -64,7 +98,11 @@ struct Model
     std::map<std::string, int> mMaterialIndex;
     std::vector<Limb> mLimbs;
     std::vector<Animation> mAnimations;
+    float mFigureDepth = 0.0f; // the torso's depth: the heels' line lies half of it behind
+    float mFigureHeight = 0.0f;
 };
+
+std::vector<Picture> gPictures;
 
 struct Placement
 {
@@ -247,7 +285,13 @@ void AddPlane(LayerBuilder& builder, int material, float sizeX, float sizeZ, flo
 
 // Legs, torso, head and arms as boxes; legs swing about the hips and arms about
 // the shoulders, each arm against the leg on its side.
-void AddFigure(Model& model, LayerBuilder& builder, int skin, int body, int legs, float h, const Placement& place)
+struct FigureExtras
+{
+    int hands = -1, skirt = -1, hat = -1;
+};
+
+void AddFigure(Model& model, LayerBuilder& builder, int skin, int body, int legs, float h, const Placement& place,
+               const FigureExtras& extras, VX::VXOWriter::Layer& layer)
 {
     struct Part
     {
@@ -256,6 +300,11 @@ void AddFigure(Model& model, LayerBuilder& builder, int skin, int body, int legs
         float sign; // 0: does not move
     };
     const float hip = 0.48f * h, shoulder = 0.78f * h;
+    model.mFigureDepth = 0.22f * h; // the hat, the deepest part
+    model.mFigureHeight = h;
+    // The hands' corners, kept for the faces written after every part.
+    int hand[2][3] = {{-1, -1, -1}, {-1, -1, -1}};
+    int joint = 0;
     const Part parts[] = {
         {legs, {0.13f * h, hip, 0.13f * h}, {-0.075f * h, 0, 0}, {-0.075f * h, hip, 0}, 1.0f},
         {legs, {0.13f * h, hip, 0.13f * h}, {0.075f * h, 0, 0}, {0.075f * h, hip, 0}, -1.0f},
@@ -277,9 +326,52 @@ void AddFigure(Model& model, LayerBuilder& builder, int skin, int body, int legs
         limb.mPivot = place.Apply(part.pivot);
         limb.mAxis = place.ApplyDir(Vec3f(1, 0, 0));
         limb.mSign = part.sign;
+        bool isArm = part.base.y > 0.0f && part.sign != 0.0f;
+        if (isArm && extras.hands >= 0)
+        {
+            // A right-angled triangle below the sleeve, right angle first: for
+            // the right hand the second corner lies inwards and the third up
+            // the arm, for the left hand the other way round, so each socket's
+            // forward axis runs down the arm and its normal faces up when aimed.
+            const float d = 0.07f * h, y = shoulder - 0.41f * h;
+            const float x = part.base.x;
+            const float in = x > 0 ? -d : d;
+            Vec3f a(x, y, 0), side(x + in, y, 0), up(x, y + d, 0);
+            int slot = x > 0 ? 0 : 1;
+            hand[slot][0] = builder.AddVertex(place.Apply(a), 0.5f, 0.5f);
+            hand[slot][1] = builder.AddVertex(place.Apply(slot == 0 ? side : up), 0.0f, 0.5f);
+            hand[slot][2] = builder.AddVertex(place.Apply(slot == 0 ? up : side), 0.5f, 0.0f);
+            limb.mGroupCount = builder.GroupCount() - limb.mFirstGroup;
+        }
         if (part.sign != 0.0f)
+        {
+            limb.mJoint = joint++;
             model.mLimbs.push_back(limb);
+        }
     }
+    if (extras.skirt >= 0)
+    {
+        Placement at = place;
+        at.mAt = place.Apply(Vec3f(0, hip - 0.2f * h, 0));
+        AddBox(builder, extras.skirt, Vec3f(0.34f * h, 0.22f * h, 0.2f * h), at);
+    }
+    if (extras.hat >= 0)
+    {
+        Placement at = place;
+        at.mAt = place.Apply(Vec3f(0, 0.97f * h, 0));
+        AddBox(builder, extras.hat, Vec3f(0.2f * h, 0.06f * h, 0.22f * h), at);
+    }
+    // Right hand first: socket 0 is the right hand.
+    for (auto& corners : hand)
+        if (corners[0] >= 0)
+        {
+            VX::VXOWriter::Face face;
+            face.mMaterial = extras.hands;
+            face.mA = uint16_t(corners[0]);
+            face.mB = uint16_t(corners[1]);
+            face.mC = uint16_t(corners[2]);
+            layer.mFaces.push_back(face);
+        }
 }
 
 bool ParseFloats(const std::string& text, float* out, int count)
@@ -397,6 +489,33 @@ private:
     bool Command(std::vector<Model>& models, const std::string& command, const std::vector<std::string>& words,
                  std::string& error)
     {
+        if (command == "import")
+        {
+            if (words.size() != 1)
+                return (error = "import needs one file", false);
+            std::string path = (std::filesystem::path(mFile).parent_path() / words[0]).string();
+            Parser nested(path);
+            if (!nested.Run(models))
+                return (error = "in the imported '" + words[0] + "'", false);
+            return true;
+        }
+        if (command == "picture")
+        {
+            if (words.size() != 1)
+                return (error = "picture needs one file", false);
+            Picture picture;
+            picture.mFile = words[0];
+            if (!Get("colour", picture.mColour, 3, true, error) || !Get("detail", picture.mDetail, 3, false, error))
+                return false;
+            std::string pattern = GetText("pattern");
+            if (!pattern.empty())
+                picture.mPattern = pattern;
+            if (picture.mPattern != "plain" && picture.mPattern != "stripes" && picture.mPattern != "buttons" &&
+                picture.mPattern != "belt" && picture.mPattern != "check")
+                return (error = "unknown pattern '" + picture.mPattern + "'", false);
+            gPictures.push_back(picture);
+            return true;
+        }
         if (command == "model")
         {
             if (words.size() != 1)
@@ -440,16 +559,40 @@ private:
             writer.mLayers.back().mName = name;
             return true;
         }
+        if (command == "key")
+        {
+            if (model.mAnimations.empty() || !words.empty())
+                return (error = "a key follows its animation and takes options only", false);
+            Animation& animation = model.mAnimations.back();
+            Key key;
+            float legs[2] = {0, 0}, arms[2] = {0, 0};
+            if (!Get("time", &key.mTime, 1, true, error) || !Get("legs", legs, 2, false, error) ||
+                !Get("arms", arms, 2, false, error) || !Get("fall", &key.mFall, 1, false, error) ||
+                !Get("drop", &key.mDrop, 1, false, error))
+                return false;
+            if (!(key.mTime >= 0 && key.mTime <= animation.mDuration) ||
+                (!animation.mKeys.empty() && !(key.mTime > animation.mKeys.back().mTime)))
+                return (error = "key times rise within the animation's duration", false);
+            key.mJoints[0] = legs[0];
+            key.mJoints[1] = legs[1];
+            key.mJoints[2] = arms[0];
+            key.mJoints[3] = arms[1];
+            animation.mKeys.push_back(key);
+            return true;
+        }
         if (command == "animation")
         {
             if (words.size() != 1)
                 return (error = "animation needs one name", false);
             Animation animation;
             animation.mName = words[0];
-            float keyframes = 2;
-            if (!Get("keyframes", &keyframes, 1, true, error) || !Get("duration", &animation.mDuration, 1, true, error) ||
+            // Without keyframes= the animation is keyed: its key lines follow.
+            float keyframes = -1;
+            if (!Get("keyframes", &keyframes, 1, false, error) || !Get("duration", &animation.mDuration, 1, true, error) ||
                 !Get("swing", &animation.mSwing, 1, false, error))
                 return false;
+            if (keyframes < 0)
+                keyframes = 2; // keyed: the key lines decide the frames
             if (keyframes < 1 || keyframes > 1000 || !(animation.mDuration > 0))
                 return (error = "an animation has 1 to 1000 keyframes and a positive duration", false);
             animation.mKeyframes = int(keyframes);
@@ -471,7 +614,15 @@ private:
                 return false;
             if (writer.mLayers.size() != 1 || !model.mLimbs.empty())
                 return (error = "a figure is the only figure of a one-layer model", false);
-            AddFigure(model, builder, skin, body, legs, height, place);
+            FigureExtras extras;
+            for (auto option : {std::make_pair("hands", &extras.hands), std::make_pair("skirt", &extras.skirt),
+                                std::make_pair("hat", &extras.hat)})
+            {
+                std::string name = GetText(option.first);
+                if (!name.empty() && !GetMaterial(model, name, *option.second, error))
+                    return false;
+            }
+            AddFigure(model, builder, skin, body, legs, height, place, extras, writer.mLayers.back());
             return true;
         }
         if (words.size() != 1)
@@ -516,6 +667,75 @@ private:
     std::map<std::string, bool> mUsed;
 };
 
+// p turned by angle about the axis k through pivot (Rodrigues' rotation).
+Vec3f Turn(const Vec3f& p, const Vec3f& pivot, const Vec3f& k, float angle)
+{
+    float c = VX::Cos(angle), s = VX::Sin(angle);
+    Vec3f r(p.x - pivot.x, p.y - pivot.y, p.z - pivot.z);
+    Vec3f kr;
+    kr.Cross(k, r);
+    float along = k.Dot(r) * (1 - c);
+    return Vec3f(pivot.x + r.x * c + kr.x * s + k.x * along, pivot.y + r.y * c + kr.y * s + k.y * along,
+                 pivot.z + r.z * c + kr.z * s + k.z * along);
+}
+
+// The keys' angles at time t, straight between neighbouring keys and held
+// before the first and after the last.
+Key KeyAt(const std::vector<Key>& keys, float t)
+{
+    if (t <= keys.front().mTime)
+        return keys.front();
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (t <= keys[i].mTime)
+        {
+            const Key &a = keys[i - 1], &b = keys[i];
+            float u = (t - a.mTime) / (b.mTime - a.mTime);
+            Key key;
+            key.mTime = t;
+            for (int j = 0; j < 4; ++j)
+                key.mJoints[j] = a.mJoints[j] + (b.mJoints[j] - a.mJoints[j]) * u;
+            key.mFall = a.mFall + (b.mFall - a.mFall) * u;
+            key.mDrop = a.mDrop + (b.mDrop - a.mDrop) * u;
+            return key;
+        }
+    return keys.back();
+}
+
+// Frames at 15 a second (numbered at 30), so limbs turn smoothly between keys.
+VX::VertexAnimationWriter MakeKeyedAnimation(const Model& model, const Animation& animation,
+                                             const std::vector<int>& firstOfGroup,
+                                             const std::vector<const Limb*>& limbOfGroup)
+{
+    const VX::VXOWriter::Layer& layer = model.mWriter.mLayers[0];
+    VX::VertexAnimationWriter writer;
+    int count = int(VX::Round(animation.mDuration * 15.0f)) + 1;
+    if (count < 2)
+        count = 2;
+    const Vec3f sideways(1, 0, 0);
+    const Vec3f heels(0, 0, model.mFigureDepth / 2);
+    for (int k = 0; k < count; ++k)
+    {
+        VX::VertexAnimationWriter::Keyframe keyframe;
+        keyframe.mTime = animation.mDuration * float(k) / float(count - 1);
+        keyframe.mFrameNumber = int(VX::Round(keyframe.mTime * 30.0f));
+        Key key = KeyAt(animation.mKeys, keyframe.mTime);
+        key.mDrop *= model.mFigureHeight;
+        for (size_t g = 0; g < firstOfGroup.size(); ++g)
+        {
+            const VX::VXOWriter::Vertex& v = layer.mVertices[size_t(firstOfGroup[g])];
+            Vec3f p(v.mX, v.mY, v.mZ);
+            if (const Limb* limb = limbOfGroup[g])
+                p = Turn(p, limb->mPivot, limb->mAxis, key.mJoints[limb->mJoint] * kPi / 180.0f);
+            p.y -= key.mDrop;
+            // Forward is -z, so a positive turn about +x tips the head backwards.
+            p = Turn(p, Vec3f(heels.x, heels.y - key.mDrop, heels.z), sideways, key.mFall * kPi / 180.0f);
+            keyframe.mPositions.push_back(p);
+        }
+        writer.mKeyframes.push_back(keyframe);
+    }
+    return writer;
+}
+
 // The pose of keyframe k: every limb turned about the sideways axis through its
 // joint; the distinct vertices are the first copies of the layer's groups.
 VX::VertexAnimationWriter MakeAnimation(const Model& model, const Animation& animation)
@@ -535,6 +755,8 @@ VX::VertexAnimationWriter MakeAnimation(const Model& model, const Animation& ani
             limbOfGroup[size_t(g)] = &limb;
 
     VX::VertexAnimationWriter writer;
+    if (!animation.mKeys.empty())
+        return MakeKeyedAnimation(model, animation, firstOfGroup, limbOfGroup);
     const int count = animation.mKeyframes;
     for (int k = 0; k < count; ++k)
     {
@@ -568,6 +790,39 @@ VX::VertexAnimationWriter MakeAnimation(const Model& model, const Animation& ani
     return writer;
 }
 
+// 16 x 16 pixels: enough for flat-shaded figures, and the patterns read at a distance.
+bool WritePicture(const Picture& picture, const std::string& folder)
+{
+    const int size = 16;
+    std::vector<uint8_t> rgba(size_t(size * size * 4));
+    auto byte = [](float f) { return uint8_t(f <= 0 ? 0 : f >= 1 ? 255 : int(f * 255.0f + 0.5f)); };
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            bool detail = false;
+            if (picture.mPattern == "stripes")
+                detail = x % 4 == 0;
+            else if (picture.mPattern == "buttons")
+                detail = x >= 7 && x <= 8 && y % 5 == 2;
+            else if (picture.mPattern == "belt")
+                detail = y >= 12 && y <= 13;
+            else if (picture.mPattern == "check")
+                detail = ((x / 4) + (y / 4)) % 2 == 1;
+            // A slight shade towards the bottom keeps flat faces from looking printed.
+            float shade = 1.0f - 0.12f * float(y) / float(size - 1);
+            const float* c = detail ? picture.mDetail : picture.mColour;
+            uint8_t* p = &rgba[size_t((y * size + x) * 4)];
+            p[0] = byte(c[0] * shade);
+            p[1] = byte(c[1] * shade);
+            p[2] = byte(c[2] * shade);
+            p[3] = 255;
+        }
+    std::filesystem::path path = std::filesystem::path(folder) / picture.mFile;
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    return PngWriter::Write(path.string(), size, size, rgba.data(), "modelmaker");
+}
+
 bool WriteModel(const Model& model, const std::string& folder)
 {
     std::string reason;
@@ -577,6 +832,8 @@ bool WriteModel(const Model& model, const std::string& folder)
         return false;
     }
     std::string base = folder + "/" + model.mName;
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(base).parent_path(), ignored);
     if (!VX::VXOWriter::SaveFile(base + ".vxo", model.mWriter.WriteModel()) ||
         !VX::VXOWriter::SaveFile(base + ".clone", model.mWriter.WriteClones()))
     {
@@ -621,6 +878,9 @@ int main(int argc, char** argv)
     }
     for (const Model& model : models)
         if (!WriteModel(model, argv[1]))
+            return 1;
+    for (const Picture& picture : gPictures)
+        if (!WritePicture(picture, argv[1]))
             return 1;
     return 0;
 }

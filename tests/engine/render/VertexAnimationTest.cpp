@@ -244,3 +244,60 @@ TEST_F(VertexAnimationTest, OurToolsFigureWalksFromItsRestPose)
     EXPECT_GT(body->mPositions[0].Dist(rest[0]), 0.2f);
     EXPECT_NEAR(body->mPositions[0].Dist(hip), rest[0].Dist(hip), 0.002f);
 }
+
+TEST_F(VertexAnimationTest, OurToolsKeyedFigureHasSocketHandsTexturesAndFolders)
+{
+    TestSupport::WriteFile("poses/arms.poses", "animation aim duration=1\n"
+                                               "key time=0\n"
+                                               "key time=1 arms=0,90 fall=90\n");
+    TestSupport::WriteFile("figure.txt", "picture man/man_01_coat.png colour=1,0,0 detail=0,0,1 pattern=stripes\n"
+                                         "model man/man\n"
+                                         "material skin colour=1,0.8,0.7 texture=man_skin.png\n"
+                                         "material hands colour=1,0.8,0.7\n"
+                                         "layer body\n"
+                                         "figure skin=skin body=skin legs=skin hands=hands height=2\n"
+                                         "import poses/arms.poses\n");
+    std::string command = std::string("'") + TARNWICK_BINARY_DIR + "/tools/modelmaker/modelmaker' out figure.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(TestSupport::FileExists("out/man/man_01_coat.png"));
+    std::unique_ptr<VX::VXO> model(VX::VXO::Load("out/man/man.vxo", "out/man/man.clone"));
+    std::unique_ptr<VertexAnimation> aim(VertexAnimation::Load("out/man/man_aim.vta", "out/man/man.clone"));
+    ASSERT_TRUE(model && aim);
+    std::unique_ptr<RenderObject> body(model->MakeRenderObject(0, [](const std::string&) {
+        return std::string("notexturetest");
+    }));
+    // The hands are the only surface whose material names no texture: two
+    // triangles, the right hand (+x) first, each with its right angle first.
+    const VX::RenderObjectSurface* hands = nullptr;
+    for (const VX::RenderObjectSurface* surface : body->GetSurfaces())
+        if (!surface->mNamesTexture)
+        {
+            EXPECT_EQ(hands, nullptr);
+            hands = surface;
+        }
+    ASSERT_TRUE(hands);
+    ASSERT_EQ(hands->mFaces.size(), 2u);
+    const Vec3f* p = body->mPositions;
+    for (int i = 0; i < 2; ++i)
+    {
+        const VX::RenderObjectFace& f = hands->mFaces[size_t(i)];
+        Vec3f ab(p[f.b].x - p[f.a].x, p[f.b].y - p[f.a].y, p[f.b].z - p[f.a].z);
+        Vec3f ac(p[f.c].x - p[f.a].x, p[f.c].y - p[f.a].y, p[f.c].z - p[f.a].z);
+        EXPECT_NEAR(ab.Dot(ac), 0.0f, 1e-5f) << "socket " << i;
+        EXPECT_EQ(p[f.a].x > 0, i == 0) << "socket " << i;
+    }
+    // Keyed: frames at 15 a second, numbered at 30.
+    EXPECT_EQ(aim->GetNumKeyframes(), 16);
+    EXPECT_NEAR(aim->GetFrameRate(), 30.0f, 1e-3f);
+    // At the end the right arm points forward (-z) and the figure lies on its
+    // back: the right hand is up above the ground, the head lies behind (+z).
+    const int rightHand = hands->mFaces[0].a;
+    const float restY = p[rightHand].y;
+    aim->Apply(body.get(), 1.0f, true);
+    Vec3f top(0, -1000, 0);
+    for (int i = 0; i < body->GetNumVertices(); ++i)
+        if (p[i].z > top.z || top.y == -1000)
+            top = p[i];
+    EXPECT_GT(top.z, 1.5f) << "the head lies behind the heels";
+    EXPECT_GT(p[rightHand].y, restY * 0.5f) << "the aimed arm points up from the lying body";
+}

@@ -1,0 +1,411 @@
+#include "game/characters/CharacterAnim.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "engine/core/IniFile.h"
+#include "engine/core/System.h"
+#include "engine/render/RenderObject.h"
+#include "engine/render/VXO.h"
+#include "engine/render/VertexAnimation.h"
+#include "game/characters/CharacterAnimState.h"
+#include "game/characters/CharacterProperties.h"
+
+CharacterAnim* CharacterAnim::mCharacters[CHARACTER_TYPE_COUNT] = {};
+
+namespace
+{
+const char* const kCharactersIni = "data/characters/characters.ini";
+
+// The states whose socket height aims the shots.
+const char* const kAimedStates[] = {
+    "ATTACK", "SHOOTHANDGUN", "SHOOTMACHINEGUN", "SHOOT2MACHINEGUN", "SHOOT2HANDGUN", "HANDS", "BAT", "THROW",
+    "THROW_SITTING", "ATTACK_SITTING", "SHOOTHANDGUN_SITTING", "SHOOT2HANDGUN_SITTING", "SHOOTMACHINEGUN_SITTING",
+    "SHOOT2MACHINEGUN_SITTING", "ATTACK_DETERIORATED", "SHOOTHANDGUN_DETERIORATED", "SHOOTMACHINEGUN_DETERIORATED",
+    "ATTACK_SITTING_DETERIORATED", "SHOOTHANDGUN_SITTING_DETERIORATED", "SHOOTMACHINEGUN_SITTING_DETERIORATED"};
+
+bool IsAimedState(int id)
+{
+    for (const char* name : kAimedStates)
+        if (GetAnimationState(name) == id)
+            return true;
+    return false;
+}
+
+// The measuring poses need positions only: no texture is loaded for them.
+std::string NoTexture(const std::string&)
+{
+    return "notexturetest";
+}
+
+// The weapon registry's name lookup: case-sensitive, 0 for an unknown name.
+int ResolveWeapon(const std::string& name)
+{
+    int index = GetWeaponIDByName(name);
+    if (index >= 0)
+        return index;
+    VX::System::CPrint("Unknown weapon '%s'?", name.c_str());
+    return 0;
+}
+
+// A file name of a state: "data/..." as written, anything else under animpath.
+std::string StateFile(const std::string& animPath, const std::string& file)
+{
+    if (file.empty() || file.compare(0, 5, "data/") == 0)
+        return file;
+    return animPath + file;
+}
+
+// The corner of a triangle closest to a right angle: 0 a, 2 b, 1 c.
+int RightAngleCorner(const VX::Vec3f& a, const VX::Vec3f& b, const VX::Vec3f& c)
+{
+    auto dot = [](const VX::Vec3f& p, const VX::Vec3f& q, const VX::Vec3f& r) {
+        // (q - p) . (r - p)
+        return std::fabs((q.x - p.x) * (r.x - p.x) + (q.y - p.y) * (r.y - p.y) + (q.z - p.z) * (r.z - p.z));
+    };
+    float da = dot(a, b, c), db = dot(b, c, a), dc = dot(c, a, b);
+    if (da <= db && da <= dc)
+        return 0;
+    if (db <= da && db <= dc)
+        return 2;
+    return 1;
+}
+
+// Back to the model's own positions, so every state is measured from the same start.
+void ResetPose(VX::RenderObject* object, const VX::VXO* model)
+{
+    const VX::VXO::Layer& layer = model->GetLayer(0);
+    VX::Vec3f* p = object->GetPositions();
+    for (int i = 0; i < object->GetNumVertices() && i < int(layer.mVertices.size()); ++i)
+        p[i] = layer.mVertices[size_t(i)].mPosition;
+}
+
+bool FaceInside(const VX::RenderObjectFace& face, int numVertices)
+{
+    return face.a < numVertices && face.b < numVertices && face.c < numVertices;
+}
+} // namespace
+
+bool CharacterAnim::InitCharacters()
+{
+    for (CharacterAnim*& set : mCharacters)
+        set = nullptr;
+    return true;
+}
+
+void CharacterAnim::DeinitCharacters()
+{
+    for (CharacterAnim*& set : mCharacters)
+    {
+        delete set;
+        set = nullptr;
+    }
+}
+
+bool CharacterAnim::LoadBasicTypes()
+{
+    ECharacterType types[] = {CIVILIAN_MALE,   CIVILIAN_FEMALE, STREETCOP, HOODLUMLEADER, NPCSTOREMANAGER,
+                              NEWSPAPERBOY,    GUNMAN,          STREETGIRL, BOUNCER,      HENCHMAN};
+    return LoadCharacterArray(types, int(sizeof(types) / sizeof(types[0])));
+}
+
+bool CharacterAnim::LoadCharacterArray(ECharacterType* types, int count)
+{
+    VX::IniFile* ini = VX::IniFile::Open(kCharactersIni);
+    bool result = true;
+    for (int i = 0; i < count; ++i)
+    {
+        int type = int(types[i]);
+        if (type < 0 || type >= CHARACTER_TYPE_COUNT)
+        {
+            result = false;
+            continue;
+        }
+        std::string section = GetCharacterTypeName(types[i]);
+        std::string name = ini ? ini->GetValue(section, "name", "") : std::string();
+        (void)name;
+        std::string path = ini ? ini->GetValue(section, "path", "") : std::string();
+        if (path.empty())
+        {
+            result = false;
+            continue;
+        }
+        if (mCharacters[type])
+            continue;
+        mCharacters[type] = new CharacterAnim((path + "character.ini").c_str());
+    }
+    if (ini)
+        VX::IniFile::Close(ini);
+    return result;
+}
+
+void CharacterAnim::FreeCharacterArray(ECharacterType* types, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        int type = int(types[i]);
+        if (type < 0 || type >= CHARACTER_TYPE_COUNT)
+            continue;
+        delete mCharacters[type];
+        mCharacters[type] = nullptr;
+    }
+}
+
+CharacterAnim* CharacterAnim::GetLoaded(int type)
+{
+    return type >= 0 && type < CHARACTER_TYPE_COUNT ? mCharacters[type] : nullptr;
+}
+
+CharacterAnim* CharacterAnim::GetCharacterAnim(int type)
+{
+    if (type >= 0 && type < CHARACTER_TYPE_COUNT)
+    {
+        if (!mCharacters[type])
+        {
+            ECharacterType wanted = ECharacterType(type);
+            LoadCharacterArray(&wanted, 1);
+        }
+        if (mCharacters[type])
+            return mCharacters[type];
+    }
+    if (!mCharacters[GUNMAN])
+    {
+        ECharacterType fallback = GUNMAN;
+        LoadCharacterArray(&fallback, 1);
+    }
+    return mCharacters[GUNMAN];
+}
+
+int CharacterAnim::GetStateID(const std::string& name)
+{
+    int id = GetAnimationState(name);
+    return id >= 0 && id < kNumStates ? id : -1;
+}
+
+CharacterAnim::CharacterAnim(const char* path)
+{
+    std::string iniPath = path ? path : "";
+    VX::IniFile* ini = VX::IniFile::Open(iniPath);
+    if (!ini)
+        return;
+    std::string animPath;
+    std::string explodeFile;
+    // One render object serves every state's measuring poses.
+    std::unique_ptr<VX::RenderObject> pose;
+    ini->SetupSectionIteration();
+    for (std::string section = ini->NextSection(); !section.empty(); section = ini->NextSection())
+    {
+        if (section == "GENERAL")
+        {
+            animPath = ini->GetValue(section, "animpath", "");
+            std::string objectFile = ini->GetValue(section, "objectfile", "");
+            explodeFile = ini->GetValue(section, "explodefile", "");
+            std::string shadowFile = ini->GetValue(section, "shadowfile", "");
+            mSwapSockets = ini->GetIntValue(section, "swapsockets", 0) != 0;
+            mWeaponFire = ResolveWeapon(ini->GetValue(section, "weaponfire", "NONE"));
+            mNumTextures = ini->GetIntValue(section, "numtextures", 1);
+            mNumPoorTextures = ini->GetIntValue(section, "numpoortextures", 0);
+            // A second GENERAL section replaces the models rather than leaking them.
+            delete mShadowModel;
+            mShadowModel = shadowFile.empty() ? nullptr : VX::VXO::Load(shadowFile.c_str(), nullptr);
+            delete mBodyModel;
+            mBodyModel = VX::VXO::Load(objectFile.c_str(), explodeFile.empty() ? nullptr : explodeFile.c_str());
+            DetermineSocketRotation();
+            pose.reset(mBodyModel ? mBodyModel->MakeRenderObject(0, NoTexture) : nullptr);
+            continue;
+        }
+        int id = GetStateID(section);
+        if (id < 0)
+        {
+            VX::System::CPrint("unrecognized state in character.ini %s: %s", iniPath.c_str(), section.c_str());
+            continue;
+        }
+        mStateNames[id] = section;
+        std::string file = StateFile(animPath, ini->GetValue(section, "file", ""));
+        std::string shadowFile = StateFile(animPath, ini->GetValue(section, "shadowfile", ""));
+        float fps = ini->GetFloatValue(section, "fps", 24.0f);
+        bool looping = ini->GetIntValue(section, "looping", 1) != 0;
+        int cycles = ini->GetIntValue(section, "cycles", -1);
+        int startFrame = ini->GetIntValue(section, "startframe", 0);
+        std::string attackFrames = ini->GetValue(section, "attackframes", "");
+        int socketStart = ini->GetIntValue(section, "socketstartframe", -10000);
+        int socketEnd = ini->GetIntValue(section, "socketendframe", 10000);
+        std::string weapon = ini->GetValue(section, "weapon", "NONE");
+
+        int numAttacks = 0;
+        for (char c : attackFrames)
+            numAttacks += c == ';';
+        std::unique_ptr<CharacterAnimState> state(new CharacterAnimState(numAttacks));
+        state->mAnimation =
+            VertexAnimation::Load(file.c_str(), explodeFile.empty() ? nullptr : explodeFile.c_str());
+        if (!state->mAnimation)
+        {
+            VX::System::CPrintUser("Could not open animation file: %s", file.c_str());
+            continue;
+        }
+        if (!shadowFile.empty())
+        {
+            state->mShadowAnimation = VertexAnimation::Load(shadowFile.c_str(), nullptr);
+            if (!state->mShadowAnimation)
+                VX::System::CPrintUser("Could not open shadow animation file: %s", shadowFile.c_str());
+        }
+        state->mSocketStartFrame = float(socketStart);
+        state->mSocketEndFrame = float(socketEnd);
+        state->mStartFrame = startFrame;
+        state->mLooping = looping;
+        state->mCycles = cycles;
+        const char* rest = attackFrames.c_str();
+        for (int i = 0; i < numAttacks; ++i)
+        {
+            state->mAttackFrames[size_t(i)] = std::atoi(rest);
+            const char* semicolon = std::strchr(rest, ';');
+            rest = semicolon ? semicolon + 1 : rest + std::strlen(rest);
+        }
+        state->mWeapon = ResolveWeapon(weapon);
+        if (mStates[id])
+        {
+            VX::System::CPrintUser("CharacterAnim: Duplicate state found in %s : '%s'", iniPath.c_str(),
+                                   section.c_str());
+            delete mStates[id];
+            mStates[id] = nullptr;
+        }
+        state->mSockets = ini->GetIntValue(section, "sockets", 0);
+        state->mAttackOffset = ini->GetIntValue(section, "attackoffset", 0);
+        state->mBloodOffset = VX::Vec3f(-ini->GetFloatValue(section, "bloodx", 0.0f), 0.0f,
+                                        ini->GetFloatValue(section, "bloodz", -1.2f));
+        state->mBloodFrame = ini->GetIntValue(section, "bloodframe", 50);
+        float morphTime = ini->GetFloatValue(section, "morphtime", 0.1f);
+        state->mBlendTime = int(std::isfinite(morphTime) && std::fabs(morphTime) < 2.0e6f ? morphTime * 1000.0f : 0.0f);
+        std::string camera = ini->GetValue(section, "crwcampos", "");
+        // Without a usable rate every time would be infinite: the state is left out.
+        if (!state->ComputeTimes(fps))
+        {
+            VX::System::CPrintUser("CharacterAnim: state '%s' in %s needs a positive fps", section.c_str(),
+                                   iniPath.c_str());
+            continue;
+        }
+        MeasureState(id, state.get(), camera, pose.get());
+        mStates[id] = state.release();
+    }
+    VX::IniFile::Close(ini);
+}
+
+CharacterAnim::~CharacterAnim()
+{
+    for (CharacterAnimState*& state : mStates)
+    {
+        delete state;
+        state = nullptr;
+    }
+    delete mBodyModel;
+    delete mShadowModel;
+}
+
+void CharacterAnim::MeasureState(int id, CharacterAnimState* state, const std::string& cameraText,
+                                 VX::RenderObject* pose)
+{
+    VX::Vec3f min, max;
+    const int die = GetAnimationState("DIE"), dieSitting = GetAnimationState("DIE_SITTING");
+    if (pose)
+    {
+        ResetPose(pose, mBodyModel);
+        state->Apply(pose, id == die || id == dieSitting ? 1000000 : 100, 0, 1.0f, nullptr, 0);
+        pose->CalcAABB(min, max);
+    }
+    state->mBoundsMin = min;
+    state->mBoundsMax = max;
+    VX::Vec3f half((max.x - min.x) / 2, (max.y - min.y) / 2, (max.z - min.z) / 2);
+    state->mBoundsCenter = VX::Vec3f(min.x + half.x, min.y + half.y, min.z + half.z);
+    state->mBoundsRadius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
+    state->mCameraPos = VX::Vec3f(0.0f, (max.y - min.y) * 0.81f, (max.z + min.z) * 0.5f + 1.6f);
+    if (!cameraText.empty())
+    {
+        float x = 0, y = 0, z = 0;
+        if (std::sscanf(cameraText.c_str(), "%f %f %f", &x, &y, &z) == 3)
+            state->mCameraPos = VX::Vec3f(x, y, z);
+    }
+    if (!pose)
+        return;
+    // The top vertex from the reference pose, before the socket pose replaces it.
+    float top = -10000.0f;
+    const VX::Vec3f* positions = pose->GetPositions();
+    for (int i = 0; i < pose->GetNumVertices(); ++i)
+        if (positions[i].y > top)
+        {
+            top = positions[i].y;
+            state->mTopVertex = i;
+        }
+    if (IsAimedState(id))
+    {
+        ResetPose(pose, mBodyModel);
+        state->Apply(pose, 0, 0, 1.0f, nullptr, 0);
+        const VX::RenderObjectSurface* sockets = FindSocketSurface(pose);
+        const VX::Vec3f* p = pose->GetPositions();
+        const int n = pose->GetNumVertices();
+        float sum = 0.0f;
+        int corners = 0;
+        if (sockets)
+            for (const VX::RenderObjectFace& face : sockets->mFaces)
+            {
+                if (!FaceInside(face, n))
+                    continue;
+                sum += p[face.a].y + p[face.b].y + p[face.c].y;
+                corners += 3;
+            }
+        state->mSocketHeight = corners > 0 ? sum / float(corners) : 0.0f;
+    }
+}
+
+VX::RenderObjectSurface* CharacterAnim::FindSocketSurface(VX::RenderObject* object)
+{
+    if (!object)
+        return nullptr;
+    for (VX::RenderObjectSurface* surface : object->GetSurfaces())
+        if (!surface->mNamesTexture)
+            return surface;
+    return nullptr;
+}
+
+void CharacterAnim::DetermineSocketRotation()
+{
+    mSocketRotation[0] = mSocketRotation[1] = 0;
+    if (!mBodyModel)
+        return;
+    std::unique_ptr<VX::RenderObject> object(mBodyModel->MakeRenderObject(0, NoTexture));
+    VX::RenderObjectSurface* sockets = FindSocketSurface(object.get());
+    if (!sockets)
+        return;
+    const VX::Vec3f* p = object->GetPositions();
+    bool first = true;
+    for (const VX::RenderObjectFace& face : sockets->mFaces)
+    {
+        if (!FaceInside(face, object->GetNumVertices()))
+            continue;
+        mSocketRotation[first ? 0 : 1] = RightAngleCorner(p[face.a], p[face.b], p[face.c]);
+        first = false;
+    }
+}
+
+CharacterAnimState* CharacterAnim::GetState(int id) const
+{
+    if (HasState(id))
+        return mStates[id];
+    for (CharacterAnimState* state : mStates)
+        if (state)
+            return state;
+    return nullptr;
+}
+
+bool CharacterAnim::HasState(int id) const
+{
+    return id >= 0 && id < kNumStates && mStates[id] != nullptr;
+}
+
+CharacterEngineObject* CharacterAnim::MakeCharacterEngineObject(int, bool) const
+{
+    // The engine object comes with the drawing of characters.
+    return nullptr;
+}

@@ -16,6 +16,7 @@
 #include "engine/render/TextureManager.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
+#include "game/characters/Character.h"
 #include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CommandBase.h"
@@ -386,6 +387,7 @@ bool Launcher::RunLoadingStages()
     UpdateLoaderBar(30, "INITIALIZING WEAPONS...");
     UpdateLoaderBar(40, "INITIALIZING UI MARKERS...");
     UpdateLoaderBar(50, "INITIALIZING CHARACTERSTATUS...");
+    InitCharacterStatusNames();
     UpdateLoaderBar(60, "INITIALIZING CHARACTER PROPERTIES...");
     LoadCharacterProperties();
 

@@ -37,6 +37,7 @@ public:
     const VX::Vec2f& GetWorkPlace() const { return mWorkPlace; }
 
     void SetControllingCharacter(Mafioso* controller) { mControllingCharacter = controller; }
+    Mafioso* GetControllingCharacter() const { return mControllingCharacter; }
     // Game time at which the mafioso entered its state 3; -1 while not in it.
     void SetState3Since(int time) { mState3Since = time; }
 

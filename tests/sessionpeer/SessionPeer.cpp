@@ -25,6 +25,10 @@
 // machine loads the speech events from the current folder's data.
 // "local": this machine starts that script in its local script engine once
 // the game has started.
+// "fight" (with "map"): the host sends its family's bouncer running across the
+// city to family 1's bouncer; once it stands within 1.5 of it, every machine
+// arms both with their fists and has the first attack the second, which
+// fights back, until one of them dies, lies, fades and is taken out of play.
 // Output:
 //   "STEP <step> <six synchronisation values> <world digest>" for each step the
 //     host (or the replay) contributes, the digest taken once the step is done;
@@ -41,12 +45,17 @@
 //   "CAPOS <angle> <status>" of the capos of families 0 to 3 after "FINAL";
 //   "SCRIPTS <ids>" the deterministic scripts still running at the end, and
 //     "TAGS <tag>|<tag>..." the world tags the scripts defined;
+//   "CHARS <step> <digest>" on every machine for every step: every character's
+//     id, position, angle, state and damage; with "fight" also "ARRIVED
+//     <step> <distance walked>", "DIED <step> <id>", "FADING <step> <id>" and
+//     "REMOVED <step> <id>";
 //   "PAUSED <step>" when the world was paused; "HANDSHAKE <answered> <of>"
 //   (host) when the stop handshake closed; "READY" when it closed for this
 //   machine; "RESULT <code>" (0 when every stage was reached).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -64,7 +73,11 @@
 #include "engine/core/Timer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererFactory.h"
+#include "game/characters/AnimationStates.h"
 #include "game/characters/Character.h"
+#include "game/characters/CharacterAnim.h"
+#include "game/characters/CharacterProperties.h"
+#include "game/characters/CharacterSeams.h"
 #include "game/characters/CharacterSpeech.h"
 #include "game/characters/CommandBase.h"
 #include "game/core/CharacterMessageSender.h"
@@ -79,6 +92,7 @@
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
+#include "game/units/Mafioso.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"
 #include "game/map/objects/TileObjectCatalog.h"
@@ -218,6 +232,127 @@ void SendCapoOrders(int family, int k)
 
 // Capo orders are given before this step; -1 for none.
 int gCapoOrdersUntil = -1;
+
+// The fight across the city; see "fight" above.
+struct Fight
+{
+    bool mOn = false;
+    VX::Vec2f mStart;
+    int mStage = 0;
+    int mDead = -1;
+    int mA = -1;
+    int mB = -1;
+};
+Fight gFight;
+
+uint32_t CharactersDigest()
+{
+    uint32_t value = 2166136261u;
+    auto add = [&value](uint32_t word) {
+        for (int i = 0; i < 4; ++i)
+        {
+            value ^= (word >> (8 * i)) & 0xFFu;
+            value *= 16777619u;
+        }
+    };
+    auto bits = [](float f) {
+        uint32_t word = 0;
+        std::memcpy(&word, &f, sizeof word);
+        return word;
+    };
+    for (int id : gActiveCharacterIDs)
+    {
+        const Character* character = Character::FromID(id);
+        if (character == nullptr)
+            continue;
+        add(static_cast<uint32_t>(id));
+        add(bits(character->GetPos().x));
+        add(bits(character->GetPos().y));
+        add(bits(character->GetAngle()));
+        add(static_cast<uint32_t>(character->GetState()));
+        add(static_cast<uint32_t>(character->GetDamage()));
+    }
+    return value;
+}
+
+// Runs on every machine after every step, from lockstep state only.
+void StepFight(int step)
+{
+    // The bouncers: a capo's death would end the game.
+    auto bouncer = [](int family) -> Character* {
+        for (int id : gActiveCharacterIDs)
+        {
+            Character* unit = Character::FromID(id);
+            if (unit != nullptr && unit->GetType() == BOUNCER &&
+                static_cast<Mafioso*>(unit)->GetFamilyIndex() == family)
+                return unit;
+        }
+        return nullptr;
+    };
+    Character* a = gFight.mStage < 2 ? bouncer(0) : Character::FromID(gFight.mA);
+    Character* b = gFight.mStage < 2 ? bouncer(1) : Character::FromID(gFight.mB);
+    switch (gFight.mStage)
+    {
+    case 0:
+        if (a == nullptr || b == nullptr)
+            return;
+        gFight.mStart = a->GetPos();
+        // Only the host gives the order; it reaches every machine by the lockstep.
+        if (gGame != nullptr && gGame->mLocalSlot == 0)
+        {
+            const VX::Vec2f goal(b->GetPos().x + 1.0f, b->GetPos().y);
+            g_pWorld->GetPlayer(0)->GetCharacterSender().SendMoveTo(a->GetID(), goal, 1);
+        }
+        gFight.mStage = 1;
+        break;
+    case 1:
+        if (a == nullptr || b == nullptr || a->GetPos().Dist(b->GetPos()) > 1.5f)
+            return;
+        std::printf("ARRIVED %d %.1f\n", step, a->GetPos().Dist(gFight.mStart));
+        for (Character* capo : {a, b})
+            capo->SetCurrentWeapon(0);
+        a->AttackCharacter(b->GetID());
+        gFight.mA = a->GetID();
+        gFight.mB = b->GetID();
+        gFight.mStage = 2;
+        break;
+    case 2:
+        for (Character* capo : {a, b})
+        {
+            if (capo != nullptr && capo->GetHitPoints() <= 0 && capo->GetState() == ECharacterState::DYING)
+            {
+                gFight.mDead = capo->GetID();
+                std::printf("DIED %d %d\n", step, gFight.mDead);
+                gFight.mStage = 3;
+            }
+        }
+        break;
+    case 3:
+    {
+        const Character* body = Character::FromID(gFight.mDead);
+        if (body == nullptr)
+        {
+            std::printf("REMOVED %d %d\n", step, gFight.mDead);
+            gFight.mStage = 5;
+        }
+        else if (body->GetDrawnOpacity() < 1.0f)
+        {
+            std::printf("FADING %d %d\n", step, gFight.mDead);
+            gFight.mStage = 4;
+        }
+        break;
+    }
+    case 4:
+        if (Character::FromID(gFight.mDead) == nullptr)
+        {
+            std::printf("REMOVED %d %d\n", step, gFight.mDead);
+            gFight.mStage = 5;
+        }
+        break;
+    default:
+        break;
+    }
+}
 // The speech line each character was last seen with: (event, start time).
 std::map<int, std::pair<int, int>> gLinesSeen;
 
@@ -232,7 +367,10 @@ void NoteStepSent()
     // step, however many steps a loop of the game takes.
     if (gGame != nullptr && step < gCapoOrdersUntil && step % 5 == 0)
         SendCapoOrders(gGame->mLocalSlot, step / 5);
+    if (gFight.mOn)
+        StepFight(step);
     std::printf("DIGEST %d %08x\n", step, g_pWorld->GetDigest());
+    std::printf("CHARS %d %08x\n", step, CharactersDigest());
     for (int id : gActiveCharacterIDs)
     {
         const Character* character = Character::FromID(id);
@@ -628,6 +766,24 @@ int main(int argc, char** argv)
         catalog = new TileObjectCatalog();
         gTileObjectCatalog = catalog;
         gMapIniFile = VX::IniFile::Open(city);
+        // What the launcher loads for the city's characters: their tuning
+        // and their animation sets, whose times decide when blows fall.
+        LoadCharacterProperties();
+        CharacterAnim::InitCharacters();
+        CharacterAnim::LoadBasicTypes();
+        if (Option(argc, argv, "fight") != nullptr)
+        {
+            gFight.mOn = true;
+            WeaponRecord fist;
+            fist.mDamage = 40.0f;
+            fist.mRange = 20.0f;
+            fist.mAccuracy = 10.0f;
+            fist.mAmmoPool = 3;
+            fist.mAttackState = ANIM_HANDS;
+            fist.mWeaponType = WEAPON_HIT;
+            // A fist's blow, as the weapon records will give it.
+            CharacterSeams::SetWeapon(GetWeaponIDByName("FIST"), fist);
+        }
     }
     else
     {

@@ -97,11 +97,6 @@ bool SightSeams::VehicleIntersectRay(Vehicle*, const VX::Vec3f&, const VX::Vec3f
     return false;
 }
 
-float SightSeams::GetCharacterTopHeight(const Character*, float groundHeight)
-{
-    return groundHeight + kStandingHeight;
-}
-
 VX::Vec2f SightSeams::GetDoorPoint(const Building* building)
 {
     return building->LocalToWorld(VX::Vec2f(2.5f, 2.5f));

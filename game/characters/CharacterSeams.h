@@ -1,0 +1,103 @@
+#pragma once
+
+#include "engine/render/Vec2f.h"
+#include "engine/render/Vec3f.h"
+
+class Building;
+class Character;
+class Family;
+class Vehicle;
+
+// The weapon kinds a weapon record names; the values are those of weapons.ini.
+enum EWeaponType : int
+{
+    WEAPON_BULLET = 0,
+    WEAPON_BAZOOKA = 1,
+    WEAPON_DYNAMITE = 2,
+    WEAPON_CLUSTERBOMB = 3,
+    WEAPON_GRENADE = 4,
+    WEAPON_HIT = 8,
+    WEAPON_HIT_PARALYZE = 9,
+    WEAPON_HIT_POISON = 10,
+    WEAPON_ACIDSPRAY = 11,
+    WEAPON_PEPPERSPRAY = 12,
+    WEAPON_SEDUCE = 13,
+    WEAPON_GASGRENADE = 15,
+    WEAPON_NONE = 16,
+};
+
+// What the fighting reads of one weapon.
+struct WeaponRecord
+{
+    float mDamage = 0.0f;
+    // Tenths of a world unit.
+    float mRange = 0.0f;
+    // An inaccuracy percentage: 0 never misses.
+    float mAccuracy = 0.0f;
+    // 0, 1 and 2 are the three bullet grades.
+    int mAmmoPool = 0;
+    int mAmmoUsage = 0;
+    int mCycles = 1;
+    // An animation state; ATTACK when the set lacks it.
+    int mAttackState = 14;
+    EWeaponType mWeaponType = WEAPON_NONE;
+};
+
+// What walking and fighting ask of the objects, families and interface that
+// have no rules of their own yet, answered in one place with the least that
+// holds: weapons are the records installed here (none by default), bullets and
+// projectiles resolve nothing, families are never invincible and take armour
+// at face value, vehicles are boxes of a car's size, a building's door line is
+// the edge of its footprint, and the local notices are console lines.
+class CharacterSeams
+{
+public:
+    // Weapon ids are those of the weapon name table; 0 is no weapon.
+    static void SetWeapon(int id, const WeaponRecord& record);
+    static void ClearWeapons();
+    // Null for no weapon or one without a record.
+    static const WeaponRecord* GetWeapon(int id);
+
+    // A bullet from the shooter: nothing resolves it, it is only counted.
+    static void FireBullet(int shooterId, const VX::Vec3f& from, const VX::Vec3f& aim, float damage,
+                           Family* shooterFamily, Character* target, Building* building, int vehicle);
+    // A rocket, dynamite, grenade or gas grenade: nothing flies, it is only counted.
+    static void LaunchProjectile(int kind, int shooterId, const VX::Vec3f& from, const VX::Vec3f& aim, float damage);
+    static int GetBulletCount() { return sBullets; }
+    static int GetProjectileCount() { return sProjectiles; }
+
+    // Families: invincibility, armour factor, kills, bounties and the time of
+    // the last fight.
+    static void SetInvincible(int familyIndex, bool invincible);
+    static bool IsInvincible(const Family* family);
+    static float GetArmorFactor(const Family* family);
+    static void AddKill(Family* family);
+    static int GetKills(int familyIndex);
+    static void PayBounty(Family* contract, Family* to, const Character* victim);
+    static void SetUnderAttack(Family* family);
+    static int GetUnderAttackTime(int familyIndex);
+
+    // Vehicles: the collision box (widened by 0.5) or the body, and the nearer end.
+    static bool VehicleContainsPoint(const Vehicle* vehicle, const VX::Vec2f& point, bool widened);
+    static VX::Vec2f VehicleNearerEnd(const Vehicle* vehicle, const VX::Vec2f& point);
+    static bool IsVehicleWrecked(const Vehicle* vehicle);
+    static VX::Vec3f GetVehicleAimPoint(const Vehicle* vehicle);
+    static VX::Vec2f GetVehicleVelocity(const Vehicle* vehicle);
+
+    // The outer side of a building's door line.
+    static bool IsOutsideDoor(const Building* building, const VX::Vec2f& point);
+
+    // This machine's notices: a minimap marker and an on-screen message.
+    static void AddMinimapMarker(const VX::Vec2f& point);
+    static void AddMessage(const char* text);
+
+    // Everything back as for a new game.
+    static void Reset();
+
+    static constexpr float kCarLength = 4.4f;
+    static constexpr float kCarWidth = 1.8f;
+
+private:
+    static int sBullets;
+    static int sProjectiles;
+};

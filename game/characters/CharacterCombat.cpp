@@ -427,7 +427,7 @@ void Character::UpdateAttack()
     }
     if (target != nullptr && target->GetMafiosoFamily() != nullptr)
     {
-        const int family = target->GetMafiosoFamily()->mIndex;
+        const int family = static_cast<const Mafioso*>(target)->GetFamilyIndex();
         if (mActionFamilyID == -1)
             mActionFamilyID = family;
         else if (mActionFamilyID != family)

@@ -1,6 +1,7 @@
 #include "game/characters/CharacterSeams.h"
 
 #include <cmath>
+#include <cstddef>
 #include <map>
 
 #include "engine/core/System.h"
@@ -23,6 +24,16 @@ int sUnderAttackTime[Family::kNumFamilies] = {-1, -1, -1, -1, -1, -1, -1, -1};
 bool IsFamilyIndex(int index)
 {
     return index >= 0 && index < Family::kNumFamilies;
+}
+
+// The record's slot, by its place among the eight: what it says of itself
+// may not be set yet.
+int SlotOf(const Family* family)
+{
+    if (family == nullptr)
+        return -1;
+    const ptrdiff_t slot = family - gFamilies;
+    return slot >= 0 && slot < Family::kNumFamilies ? static_cast<int>(slot) : -1;
 }
 
 // The point in the vehicle's own frame: x along its heading, y across.
@@ -70,7 +81,8 @@ void CharacterSeams::SetInvincible(int familyIndex, bool invincible)
 
 bool CharacterSeams::IsInvincible(const Family* family)
 {
-    return family != nullptr && IsFamilyIndex(family->mIndex) && sInvincible[family->mIndex];
+    const int slot = SlotOf(family);
+    return slot >= 0 && sInvincible[slot];
 }
 
 float CharacterSeams::GetArmorFactor(const Family* family)
@@ -80,8 +92,9 @@ float CharacterSeams::GetArmorFactor(const Family* family)
 
 void CharacterSeams::AddKill(Family* family)
 {
-    if (family != nullptr && IsFamilyIndex(family->mIndex))
-        ++sKills[family->mIndex];
+    const int slot = SlotOf(family);
+    if (slot >= 0)
+        ++sKills[slot];
 }
 
 int CharacterSeams::GetKills(int familyIndex)
@@ -96,8 +109,9 @@ void CharacterSeams::PayBounty(Family*, Family*, const Character*)
 
 void CharacterSeams::SetUnderAttack(Family* family)
 {
-    if (family != nullptr && IsFamilyIndex(family->mIndex))
-        sUnderAttackTime[family->mIndex] = gGameTime.GetTime();
+    const int slot = SlotOf(family);
+    if (slot >= 0)
+        sUnderAttackTime[slot] = gGameTime.GetTime();
 }
 
 int CharacterSeams::GetUnderAttackTime(int familyIndex)

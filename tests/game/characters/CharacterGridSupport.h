@@ -13,6 +13,7 @@
 #include "game/characters/PathFollower.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
+#include "game/core/World.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathGrid.h"
@@ -70,6 +71,7 @@ protected:
         gMap = nullptr;
         CharacterAnim::DeinitCharacters();
         gGameTime.SetStep(0);
+        gCharacterTable.clear();
     }
 
     void Build(const std::vector<std::string>& rows)
@@ -90,6 +92,16 @@ protected:
     TestSupport::TempFolder mFolder{"chargrid"};
     Map* mMap = nullptr;
 };
+
+// Puts the character into the world's table under the id (not owned: the
+// fixture empties the table).
+inline void Register(Character* character, int id)
+{
+    if (gCharacterTable.size() <= static_cast<size_t>(id))
+        gCharacterTable.resize(static_cast<size_t>(id) + 1, nullptr);
+    gCharacterTable[static_cast<size_t>(id)] = character;
+    character->SetID(id);
+}
 
 // A character of the type, complete as the factory makes it, standing at (x, y).
 template <typename T = Character>

@@ -13,6 +13,7 @@
 
 int CharacterSeams::sBullets = 0;
 int CharacterSeams::sProjectiles = 0;
+VX::Vec3f CharacterSeams::sLastAim(0.0f, 0.0f, 0.0f);
 
 namespace
 {
@@ -63,9 +64,11 @@ const WeaponRecord* CharacterSeams::GetWeapon(int id)
     return id > 0 && found != sWeapons.end() ? &found->second : nullptr;
 }
 
-void CharacterSeams::FireBullet(int, const VX::Vec3f&, const VX::Vec3f&, float, Family*, Character*, Building*, int)
+void CharacterSeams::FireBullet(int, const VX::Vec3f&, const VX::Vec3f& aim, float, Family*, Character*, Building*,
+                                int)
 {
     ++sBullets;
+    sLastAim = aim;
 }
 
 void CharacterSeams::LaunchProjectile(int, int, const VX::Vec3f&, const VX::Vec3f&, float)

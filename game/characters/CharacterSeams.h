@@ -64,6 +64,7 @@ public:
     // A rocket, dynamite, grenade or gas grenade: nothing flies, it is only counted.
     static void LaunchProjectile(int kind, int shooterId, const VX::Vec3f& from, const VX::Vec3f& aim, float damage);
     static int GetBulletCount() { return sBullets; }
+    static const VX::Vec3f& GetLastBulletAim() { return sLastAim; }
     static int GetProjectileCount() { return sProjectiles; }
 
     // Families: invincibility, armour factor, kills, bounties and the time of
@@ -100,4 +101,5 @@ public:
 private:
     static int sBullets;
     static int sProjectiles;
+    static VX::Vec3f sLastAim;
 };

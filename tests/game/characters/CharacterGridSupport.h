@@ -48,6 +48,8 @@ protected:
                                "[GUNMAN]\npath=data/characters/gunman/\n[BOUNCER]\npath=data/characters/bouncer/\n"
                                "[CIVILIAN_MALE]\npath=data/characters/runner/\n"
                                "[STREETGIRL]\npath=data/characters/walker/\n");
+        // Sets an earlier test loaded go first: starting the registry drops them.
+        CharacterAnim::DeinitCharacters();
         CharacterAnim::InitCharacters();
         for (ECharacterType type : {GUNMAN, BOUNCER, CIVILIAN_MALE, STREETGIRL})
             CharacterAnim::GetCharacterAnim(type);

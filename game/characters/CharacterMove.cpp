@@ -31,18 +31,6 @@ VX::Vec2i LocalTile(const BuildingFloorPlan& plan, const VX::Vec2f& world)
     const VX::Vec2i tile = local->GetTilePos(point);
     return VX::Vec2i(Clamp(tile.x, 0, local->GetWidth() - 1), Clamp(tile.y, 0, local->GetHeight() - 1));
 }
-
-void StartProfiler(const char* name)
-{
-    if (VX::gTimer != nullptr)
-        VX::gTimer->StartProfiler(name);
-}
-
-void StopProfiler(const char* name)
-{
-    if (VX::gTimer != nullptr)
-        VX::gTimer->StopProfiler(name);
-}
 } // namespace
 
 bool Character::MoveTo(float x, float y, bool run, bool snapInside, int searchMode, float arrivalRadius,
@@ -154,9 +142,11 @@ bool Character::MoveTo(float x, float y, bool run, bool snapInside, int searchMo
 
     const bool soldier = cls == CLASS_MAFIOSO && static_cast<const Mafioso*>(this)->GetMafiosoType() == kMafiosoSoldierKind;
     std::vector<VX::Vec2f> route;
-    StartProfiler("GetPath");
+    if (VX::gTimer != nullptr)
+        VX::gTimer->StartProfiler("GetPath");
     const bool found = mPathFinderUser.FindPath(route, mPos, target, run || soldier, true);
-    StopProfiler("GetPath");
+    if (VX::gTimer != nullptr)
+        VX::gTimer->StopProfiler("GetPath");
     if (!found)
         return false;
     mPath.swap(route);

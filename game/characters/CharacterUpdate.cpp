@@ -25,11 +25,8 @@ std::vector<int> gDeadCharacterIDs;
 
 namespace
 {
-const int kStatusMoving = 0;
 const int kStatusAttacking = 2;
 const int kStatusDead = 4;
-const int kSpeechAttack = 5;
-const int kSpeechHit = 6;
 const int kSpeechDeath = 7;
 const int kSpeechOutOfBreath = 95;
 const double kTwoPi = 6.283185307179586;

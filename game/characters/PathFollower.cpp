@@ -51,6 +51,20 @@ const int kMafiosoSoldierKind = 1;
 
 PathFinder* sLocalFinder = nullptr;
 
+// The first car of the point's cell whose box (widened) or body holds the point.
+const Vehicle* VehicleAt(const VX::Vec2f& p, bool widened)
+{
+    const MapElement* element = gMap != nullptr ? gMap->GetElement(p) : nullptr;
+    if (element == nullptr)
+        return nullptr;
+    for (const Vehicle* vehicle : element->mVehicles)
+    {
+        if (CharacterSeams::VehicleContainsPoint(vehicle, p, widened))
+            return vehicle;
+    }
+    return nullptr;
+}
+
 VX::Vec2f Towards(const VX::Vec2f& a, const VX::Vec2f& b, float distance)
 {
     const float length = a.Dist(b);
@@ -572,39 +586,16 @@ bool PathFollower::CanEnter(const VX::Vec2f& p) const
 
 bool PathFollower::IsVehicleAt(const VX::Vec2f& p) const
 {
-    const MapElement* element = gMap != nullptr ? gMap->GetElement(p) : nullptr;
-    if (element == nullptr)
-        return false;
-    for (const Vehicle* vehicle : element->mVehicles)
-    {
-        if (CharacterSeams::VehicleContainsPoint(vehicle, p, true))
-            return true;
-    }
-    return false;
+    return VehicleAt(p, true) != nullptr;
 }
 
 bool PathFollower::IsInVehicleBody(const VX::Vec2f& p) const
 {
-    const MapElement* element = gMap != nullptr ? gMap->GetElement(p) : nullptr;
-    if (element == nullptr)
-        return false;
-    for (const Vehicle* vehicle : element->mVehicles)
-    {
-        if (CharacterSeams::VehicleContainsPoint(vehicle, p, false))
-            return true;
-    }
-    return false;
+    return VehicleAt(p, false) != nullptr;
 }
 
 VX::Vec2f PathFollower::MoveOutOfVehicle(const VX::Vec2f& p) const
 {
-    const MapElement* element = gMap != nullptr ? gMap->GetElement(p) : nullptr;
-    if (element == nullptr)
-        return p;
-    for (const Vehicle* vehicle : element->mVehicles)
-    {
-        if (CharacterSeams::VehicleContainsPoint(vehicle, p, true))
-            return CharacterSeams::VehicleNearerEnd(vehicle, p);
-    }
-    return p;
+    const Vehicle* vehicle = VehicleAt(p, true);
+    return vehicle != nullptr ? CharacterSeams::VehicleNearerEnd(vehicle, p) : p;
 }

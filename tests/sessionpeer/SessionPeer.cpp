@@ -197,8 +197,8 @@ void SendCapoOrders(int family, int k)
     // Death last: a line of its priority silences the others for good.
     const int events[] = {5, 6, 95, 32, 48, 7};
     const Character* rival = gFamilies[(family + 1) % kFamiliesShown].GetCapo();
-    // Nothing moves a character between the order and its step: where it
-    // stands now is where it stands then.
+    // Where it stands when the order is given: a capo still walking from an
+    // earlier move is elsewhere by the order's step, and walks again.
     const VX::Vec2f here = capo->GetPos();
     switch (k % 8)
     {

@@ -25,6 +25,7 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathFinder.h"
 #include "game/objects/Vehicle.h"
+#include "game/objects/WeaponProperties.h"
 
 namespace
 {
@@ -99,13 +100,13 @@ private:
         std::filesystem::current_path(here);
         gCharacterProperties[GUNMAN].mAvailableWeapons = {kFist};
         gCharacterProperties[GUNMAN].mHitPoints = 1000000000;
-        WeaponRecord fist;
-        fist.mWeaponType = WEAPON_HIT;
+        WeaponProperties fist;
+        fist.mWeaponType = WEAPONTYPE_HIT;
         fist.mDamage = 5.0f;
         fist.mRange = 20.0f;
         fist.mAmmoPool = 3;
         fist.mAttackState = ANIM_HANDS;
-        CharacterSeams::SetWeapon(kFist, fist);
+        gWeaponProperties[kFist] = fist;
         gGameTime.SetStepLength(kStepLength);
         gGameTime.SetStep(1000);
         mReady = true;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <list>
 #include <string>
 #include <vector>
@@ -17,7 +18,11 @@
 #include "game/core/FamilyMessageSender.h"
 #include "game/core/Message.h"
 #include "game/core/Player.h"
+#include "engine/core/IniFile.h"
+#include "fuzz/FuzzSupport.h"
 #include "game/core/Profile.h"
+#include "game/core/ProfileExchange.h"
+#include "game/core/ProfileStore.h"
 #include "game/core/ResourceManager.h"
 #include "game/core/SinglePlayerProfile.h"
 #include "game/core/TimeStepCommandSet.h"
@@ -258,6 +263,37 @@ void Profile()
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Write("profile.pro", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
+// The ranking the host puts into its lobby data, over a few highscore files of
+// our own, and the messages that carry such a file from machine to machine.
+void Highscores(bool message)
+{
+    FuzzSupport::EnterScratchFolder("seedmaker");
+    const char* const map = "data/maps/samplecity/samplecity.ini";
+    const char* const files[] = {"profiles/temp/1_hiscore0.pro", "profiles/temp/2_hiscore0.pro"};
+    const char* const contents[] = {
+        "[Profile]\nName=Aldo\nUniqueID=4\n[data/maps/samplecity/samplecity.ini]\nNumGamesPlayed=3\n"
+        "NumVictoryWon=2\nBestTimesVictory1=90000\nBestTimesVictoryDate1=1765000000\nTotalKills=40\n",
+        "[Profile]\nName=Bice\n[data/maps/samplecity/samplecity.ini]\nNumGamesPlayed=1\nBossesKilled=2\n"};
+    for (int i = 0; i < 2; ++i)
+    {
+        FuzzSupport::WriteFile(files[i], contents[i]);
+        VX::IniFile::Sign(files[i]);
+    }
+    if (!message)
+    {
+        const std::string bytes = ProfileStore::BuildHallOfFame(0, map, {4}, "0.pro");
+        Write("ranking", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        return;
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        std::ifstream in(files[i], std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string name = std::string(files[i]).substr(std::string("profiles/temp/").size());
+        const std::string sent = ProfileExchange::BuildProfileMessage(name, bytes);
+        Write("message" + std::to_string(i), reinterpret_cast<const uint8_t*>(sent.data()), sent.size());
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -290,6 +326,10 @@ int main(int argc, char** argv)
         Session(false);
     else if (format == "fuzz_profile")
         Profile();
+    else if (format == "fuzz_halloffame")
+        Highscores(false);
+    else if (format == "fuzz_receivedprofile")
+        Highscores(true);
     else
     {
         std::fprintf(stderr, "seedmaker: no seeds for %s\n", argv[1]);

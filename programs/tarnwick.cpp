@@ -1,4 +1,6 @@
-// The game's executable: the interface installs itself, then the entry runs.
+// The game's executable: the interface and the map editor install themselves,
+// then the entry runs.
+#include "editor/EditorShell.h"
 #include "game/core/GameMain.h"
 #include "ui/InterfaceShell.h"
 
@@ -6,7 +8,10 @@ int main(int argc, char** argv)
 {
     InterfaceShell shell;
     InterfaceShell::Install(&shell);
+    EditorShell editor;
+    EditorShell::Install(&editor);
     int code = GameMain(argc, argv);
+    EditorShell::Install(nullptr);
     InterfaceShell::Install(nullptr);
     return code;
 }

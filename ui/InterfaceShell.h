@@ -19,12 +19,8 @@ public:
     void DestroyLayers() override;
     void LoadFontTable(const char* fileName) override;
     void FreeFontTable() override;
-    void BuildKeyBindingTable() override {}
-    void ClearTempProfiles() override {}
     bool BuildPanel(EPanel panel, int x, int y) override;
     void DestroyPanel(EPanel panel) override;
-    void InitRenderOptions() override {}
-    void DestroyRenderOptions() override {}
     void ShowMainMenu(bool show) override;
     bool PrePlayLoop() override;
     // There is no server browser: never open.

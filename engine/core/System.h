@@ -78,6 +78,8 @@ public:
     void COpenToSandbox(const std::string& name);
     // Runs the line at once, on behalf of whoever runs the current line.
     void ExecuteCommand(const std::string& line);
+    // Queues the line; the frame's pump runs one queued line per frame.
+    void QueueCommand(const std::string& line);
     // Runs the line on behalf of a sandboxed script: the commands that run code
     // start it sandboxed, and a console script it starts queues its lines as
     // sandboxed lines.

@@ -250,6 +250,11 @@ void System::ExecuteCommand(const std::string& line)
     mConsole->Execute(line);
 }
 
+void System::QueueCommand(const std::string& line)
+{
+    mCommandQueue.push_back(QueuedCommand{line, mCommandSandboxed});
+}
+
 void System::ExecuteSandboxedCommand(const std::string& line)
 {
     RunLine(line, true);

@@ -9,8 +9,48 @@
 namespace VX
 {
 
+namespace
+{
+struct ViewArea
+{
+    bool mSet = false;
+    int mLeft = 0;
+    int mTop = 0;
+    int mWidth = 0;
+    int mHeight = 0;
+};
+ViewArea sViewArea;
+} // namespace
+
+void SetViewArea(int left, int top, int width, int height)
+{
+    sViewArea.mSet = true;
+    sViewArea.mLeft = left;
+    sViewArea.mTop = top;
+    sViewArea.mWidth = width;
+    sViewArea.mHeight = height;
+}
+
+void ClearViewArea()
+{
+    sViewArea = ViewArea();
+}
+
+bool GetViewArea(int* left, int* top, int* width, int* height)
+{
+    if (!sViewArea.mSet)
+        return false;
+    *left = sViewArea.mLeft;
+    *top = sViewArea.mTop;
+    *width = sViewArea.mWidth;
+    *height = sViewArea.mHeight;
+    return true;
+}
+
 float GetSurfaceAspect()
 {
+    if (sViewArea.mSet && sViewArea.mWidth > 0 && sViewArea.mHeight > 0)
+        return float(sViewArea.mWidth) / float(sViewArea.mHeight);
     int width = 0, height = 0;
     if (gRenderer)
         gRenderer->GetSurfaceSize(&width, &height);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 
+#include "engine/render/ParticleAllocator.h"
 #include "engine/render/RenderColor.h"
 #include "engine/render/SceneObject.h"
 #include "engine/render/Vec3f.h"
@@ -31,7 +32,7 @@ public:
         float mGrowth = 0.0f; // size per second while alive
         float mAlpha = 0.0f;  // 0 to 1
     };
-    typedef std::list<Particle> ParticleList;
+    typedef std::list<Particle, ParticleAllocator<Particle>> ParticleList;
 
     enum
     {

@@ -145,11 +145,11 @@ VX::Vec3f RtsCamera::Pick(const VX::Vec2i& screenPoint) const
     const VX::Vec3f topLeft = eyeToWorld.Transform(VX::Vec3f(x, -y, -100.0f));
     const VX::Vec3f topRight = eyeToWorld.Transform(VX::Vec3f(-x, -y, -100.0f));
     const VX::Vec3f bottomLeft = eyeToWorld.Transform(VX::Vec3f(x, y, -100.0f));
-    int width = 0, height = 0;
-    if (gRenderer)
+    int left = 0, top = 0, width = 0, height = 0;
+    if (!VX::GetViewArea(&left, &top, &width, &height) && gRenderer)
         gRenderer->GetSurfaceSize(&width, &height);
-    const float u = width > 0 ? float(screenPoint.x) / float(width) : 0.5f;
-    const float w = height > 0 ? float(screenPoint.y) / float(height) : 0.5f;
+    const float u = width > 0 ? float(screenPoint.x - left) / float(width) : 0.5f;
+    const float w = height > 0 ? float(screenPoint.y - top) / float(height) : 0.5f;
     VX::Vec3f p = Along(Along(topLeft, Minus(topRight, topLeft), u), Minus(bottomLeft, topLeft), w);
     VX::Vec3f direction = Minus(p, mPosition);
     direction.Normalize();

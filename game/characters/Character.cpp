@@ -111,8 +111,7 @@ Character::Character()
       mRemainingBullets(0), StateBeforeReload(ECharacterState::IDLING), mFortified(false), miStateChangeTime(-1),
       mSitting(false), mSpeaking(false), mRunOrdered(false), mSightX(-1), mSightY(-1), mSightSector(12),
       mSightAltList(false), mDeteriorated(false), mHumanFamily(false),
-      mLastDrawnStep(gGameTime.GetStep()), mAnimState(0), mAnimStateRecord(nullptr), mDrawnPreviousAngle(kPi / 2.0f),
-      mDrawnTurnRate(0.0f), mDrawnOpacity(1.0f)
+      mLastDrawnStep(gGameTime.GetStep()), mAnimState(0), mAnimStateRecord(nullptr)
 {
     mVisual.SetOwner(this);
     mLocomotion = new LocomotionController(this);
@@ -320,6 +319,11 @@ bool Character::ClassCanTargetCharacter(Character*, int, bool)
 }
 
 
+void Character::GetTopPos(VX::Vec3f& top) const
+{
+    top = GetTopPos();
+}
+
 void Character::HearNoise(int, float, float, int)
 {
 }
@@ -514,12 +518,13 @@ void Character::ResetStateChangeTime()
 
 void Character::Render(bool force)
 {
-    // The body and the markers are drawn once the character models exist.
     if (!force)
     {
         mLastDrawnStep = gGameTime.GetStep();
         gVisibleCharacters.push_back(this);
     }
+    // The body first, then the spoken line above it.
+    mVisual.Render(force);
     if (mSpeech != nullptr)
         mSpeech->ShowLine();
 }

@@ -25,7 +25,7 @@ class Item;
 class LocomotionController;
 class MapElement;
 class PathFollower;
-struct WeaponRecord;
+struct WeaponProperties;
 class Vehicle;
 struct CharacterProperties;
 
@@ -183,11 +183,11 @@ public:
     int GetDeathTime() const { return miDeathTime; }
     // What the drawing shows of the last turn and the fade of a body; never
     // read by the simulation.
-    float GetDrawnPreviousAngle() const { return mDrawnPreviousAngle; }
-    float GetDrawnTurnRate() const { return mDrawnTurnRate; }
-    float GetDrawnOpacity() const { return mDrawnOpacity; }
+    float GetDrawnTurnRate() const { return mVisual.mTurnRate; }
+    float GetDrawnOpacity() const { return mVisual.mOpacity; }
 
     // Fighting: targets, weapons, the attack step, damage and its credit.
+    // Damage without an attacker, softened by the armour; true when it killed.
     bool AddDamage(int amount);
     void AttackCharacter(int index);
     void AttackVehicle(int index);
@@ -205,6 +205,7 @@ public:
     bool HasExplosiveWeapon();
     void GetMagazine(int* size, int* left, int* spare) const;
     VX::Vec3f GetFirePos();
+    // The top of the figure, 0.3 below the crown of its current pose.
     VX::Vec3f GetTopPos() const;
     bool CanFireAt(const VX::Vec3f& point, Character* target);
     bool CanShootAtPos(const VX::Vec3f& point);
@@ -253,6 +254,8 @@ public:
 
     int GetDamage() const { return mDamage; }
     void SetDamage(int damage) { mDamage = damage; }
+    // Where shots at the character aim: GetTopPos into a point.
+    void GetTopPos(VX::Vec3f& top) const;
     int GetMaxHitPoints() const;
     // 0 or less is dead.
     int GetHitPoints() const { return GetMaxHitPoints() - mDamage; }
@@ -266,8 +269,12 @@ public:
     bool IsMoving() const;
 
     float GetAngle() const { return mAngle; }
-    // Only the locomotion sets the facing.
-    void SetAngle(float angle) { mAngle = angle; }
+    // Only the locomotion sets the facing; the visual draws the turn over the step.
+    void SetAngle(float angle)
+    {
+        mVisual.SetStepAngle(mAngle, angle);
+        mAngle = angle;
+    }
     VX::Vec2f GetDirection() const;
     int GetDirectionIndex() const;
     void TurnTo(float angle, bool smooth);
@@ -294,13 +301,12 @@ public:
     // Drawing and speech are local to this machine. Draws the character for
     // this frame: as one the local family sees (false), which records the step
     // and puts it on the list of drawn characters, or as one it only remembers
-    // (true). The visual holds no models, so no body is queued.
+    // (true); the visual queues the body.
     void Render(bool force);
-    // What the drawing shows of the character. Until the visual smooths them,
-    // the drawn position is the logical one on the ground and the facing is the
-    // character's own.
-    virtual VX::Vec3f GetRenderPos() const { return VX::Vec3f(mPos.x, 0.0f, mPos.y); }
-    virtual float GetRenderAngle() const { return mAngle; }
+    // What the drawing shows of the character: the visual's smoothed position
+    // on the ground and its facing between two steps.
+    virtual VX::Vec3f GetRenderPos() const { return mVisual.GetRenderPos(); }
+    virtual float GetRenderAngle() const { return mVisual.GetRenderAngle(); }
     // The bounds of the character's body in its own frame (box, then sphere);
     // until animation sets are loaded, every character is a standing figure.
     virtual void GetBounds(VX::Vec3f& boxMin, VX::Vec3f& boxMax, VX::Vec3f& sphereCentre, float& radius) const;
@@ -331,12 +337,14 @@ public:
 
 protected:
     friend class PathFollower;
+    // The visual reads the state clock, the paralysis and the target it draws.
+    friend class CharacterVisual;
     void CopySpeeds();
     // The weapon record of GetCurrentWeapon (target); null without one.
-    const WeaponRecord* GetWeaponRecord(Character* target);
+    const WeaponProperties* GetWeaponProperties(Character* target);
     int GetAttackAnimState();
     int ApplyWoundedAndSitting(int anim, bool query, bool* walkingDeteriorated, bool* standsUp);
-    bool FamilyHasAmmo(const WeaponRecord& weapon, int pool) const;
+    bool FamilyHasAmmo(const WeaponProperties& weapon, int pool) const;
     Family* GetMafiosoFamily() const;
     bool IsNPCBossControlled() const;
     void UpdatePoison();
@@ -420,9 +428,6 @@ protected:
     int mLastDrawnStep;
     int mAnimState;
     const CharacterAnimState* mAnimStateRecord;
-    float mDrawnPreviousAngle;
-    float mDrawnTurnRate;
-    float mDrawnOpacity;
 };
 
 // The status texts the interface shows, by status id; filled at start-up.

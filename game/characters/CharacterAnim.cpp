@@ -1,5 +1,6 @@
 #include "game/characters/CharacterAnim.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +10,11 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
 #include "engine/render/RenderObject.h"
+#include "engine/render/ShadowVolume.h"
 #include "engine/render/VXO.h"
 #include "engine/render/VertexAnimation.h"
 #include "game/characters/CharacterAnimState.h"
+#include "game/characters/CharacterEngineObject.h"
 #include "game/characters/CharacterProperties.h"
 
 CharacterAnim* CharacterAnim::mCharacters[CHARACTER_TYPE_COUNT] = {};
@@ -83,16 +86,49 @@ void ResetPose(VX::RenderObject* object, const VX::VXO* model)
         p[i] = layer.mVertices[size_t(i)].mPosition;
 }
 
+// The variant suffix the texture-name callback puts in; one at a time.
+std::string sTextureSuffix;
+
+// "dir/man_coat.png" with suffix "01" is "dir/man_01_coat.png"; a name
+// without "_" stays as it is.
+std::string VariantTextureName(const std::string& name)
+{
+    size_t last = name.rfind('_');
+    if (last == std::string::npos)
+        return name;
+    return name.substr(0, last) + "_" + sTextureSuffix + name.substr(last);
+}
+
+// The corners in the orders of the socket fix-up.
+void Rotate(VX::RenderObjectFace& face, bool toSecond)
+{
+    VX::RenderObjectFace old = face;
+    if (toSecond)
+        face = VX::RenderObjectFace(old.b, old.c, old.a);
+    else
+        face = VX::RenderObjectFace(old.c, old.a, old.b);
+}
+
 bool FaceInside(const VX::RenderObjectFace& face, int numVertices)
 {
     return face.a < numVertices && face.b < numVertices && face.c < numVertices;
 }
 } // namespace
 
+namespace
+{
+// Sets loaded on first use by a program that never shuts the launcher down
+// (a tool, a test) go with the program.
+struct RegistryAtExit
+{
+    ~RegistryAtExit() { CharacterAnim::DeinitCharacters(); }
+} sRegistryAtExit;
+} // namespace
+
 bool CharacterAnim::InitCharacters()
 {
-    for (CharacterAnim*& set : mCharacters)
-        set = nullptr;
+    // Starting again frees what an earlier start loaded.
+    DeinitCharacters();
     return true;
 }
 
@@ -260,7 +296,9 @@ CharacterAnim::CharacterAnim(const char* path)
         const char* rest = attackFrames.c_str();
         for (int i = 0; i < numAttacks; ++i)
         {
-            state->mAttackFrames[size_t(i)] = std::atoi(rest);
+            // As atoi reads it, but a number beyond int saturates instead of being undefined.
+            long value = std::strtol(rest, nullptr, 10);
+            state->mAttackFrames[size_t(i)] = int(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value);
             const char* semicolon = std::strchr(rest, ';');
             rest = semicolon ? semicolon + 1 : rest + std::strlen(rest);
         }
@@ -404,8 +442,52 @@ bool CharacterAnim::HasState(int id) const
     return id >= 0 && id < kNumStates && mStates[id] != nullptr;
 }
 
-CharacterEngineObject* CharacterAnim::MakeCharacterEngineObject(int, bool) const
+std::string CharacterAnim::TextureSuffix(int variant, bool poor) const
 {
-    // The engine object comes with the drawing of characters.
-    return nullptr;
+    char text[32] = "";
+    if (poor && variant >= 0 && mNumPoorTextures > 0)
+    {
+        int c = int((long long)(variant) * 19 % mNumPoorTextures);
+        std::snprintf(text, sizeof(text), c < 10 ? "poor_0%d" : "poor_%d", c);
+    }
+    else if (mNumTextures >= 2 && variant >= 0)
+    {
+        int c = int((long long)(variant) * 19 % mNumTextures);
+        if (c != 0)
+            std::snprintf(text, sizeof(text), c < 10 ? "0%d" : "%d", c);
+    }
+    return text;
+}
+
+CharacterEngineObject* CharacterAnim::MakeCharacterEngineObject(int variant, bool poor) const
+{
+    if (!mBodyModel)
+        return nullptr;
+    sTextureSuffix = TextureSuffix(variant, poor);
+    VX::RenderObject* object =
+        mBodyModel->MakeRenderObject(0, sTextureSuffix.empty() ? nullptr : VariantTextureName);
+    if (!object)
+        return nullptr;
+    VX::RenderObjectSurface* sockets = FindSocketSurface(object);
+    if (sockets && (mSwapSockets || mSocketRotation[0] != 0 || mSocketRotation[1] != 0))
+    {
+        std::vector<VX::RenderObjectFace>& faces = sockets->mFaces;
+        // Every fix-up looks only at triangles the model has.
+        if (!faces.empty() && mSocketRotation[0] != 0)
+            Rotate(faces[0], mSocketRotation[0] == 2);
+        if (faces.size() >= 2 && mSocketRotation[1] != 0)
+            Rotate(faces[1], mSocketRotation[0] == 1);
+        if (faces.size() >= 2 && mSwapSockets)
+            std::swap(faces[0], faces[1]);
+    }
+    ShadowVolume* volume = nullptr;
+    if (mShadowModel)
+    {
+        std::unique_ptr<VX::RenderObject> shadow(mShadowModel->MakeRenderObject(0, NoTexture));
+        if (shadow)
+            volume = new ShadowVolume(shadow.get());
+    }
+    else
+        volume = new ShadowVolume(object);
+    return new CharacterEngineObject(object, volume);
 }

@@ -45,6 +45,9 @@ public:
     // A new engine object owned by the caller; null without a model.
     CharacterEngineObject* MakeCharacterEngineObject(int variant, bool poor) const;
 
+    // The texture variant's suffix ("01", "poor_00"), empty for the model's own.
+    std::string TextureSuffix(int variant, bool poor) const;
+
     // The hand sockets: the first surface whose material names no texture.
     static VX::RenderObjectSurface* FindSocketSurface(VX::RenderObject* object);
 

@@ -36,13 +36,17 @@ bool CharacterAnimState::ComputeTimes(float fps)
 {
     if (!(fps > 0.0f) || !std::isfinite(fps))
         return false;
-    mFps = fps;
     // A one-frame animation has no rate of its own (0 frames in 0 s): it is
     // played as written.
     float ownRate = mAnimation ? mAnimation->GetFrameRate() : 0.0f;
     if (!(ownRate > 0.0f) || !std::isfinite(ownRate))
         ownRate = 1.0f;
-    mRate = fps / ownRate;
+    const float rate = fps / ownRate;
+    // A rate beyond float would make every pose time infinite.
+    if (!std::isfinite(rate) || !(rate > 0.0f))
+        return false;
+    mFps = fps;
+    mRate = rate;
     float seconds = mAnimation ? mAnimation->GetDuration() : 0.0f;
     mDuration = TruncToInt(double(seconds) * 1000.0 / double(mRate));
     mStartTime = float(mStartFrame) / fps;
@@ -50,7 +54,7 @@ bool CharacterAnimState::ComputeTimes(float fps)
     mSocketEndTime = (mSocketEndFrame - float(mStartFrame)) / fps;
     mBloodTime = TruncToInt(double(mBloodFrame) * 1000.0 / double(fps));
     for (int i = 0; i < mNumAttacks; ++i)
-        mAttackTimes[size_t(i)] = TruncToInt(double(mAttackFrames[size_t(i)] - mStartFrame) * 1000.0 / double(fps));
+        mAttackTimes[size_t(i)] = TruncToInt((double(mAttackFrames[size_t(i)]) - double(mStartFrame)) * 1000.0 / double(fps));
     return true;
 }
 
@@ -66,8 +70,8 @@ int CharacterAnimState::GetSocket(int n) const
     if (mSockets <= 0)
         return 0;
     // A negative offset must not give a negative socket.
-    int socket = int((long long)(n) + mAttackOffset) % mSockets;
-    return socket < 0 ? socket + mSockets : socket;
+    long long socket = ((long long)(n) + mAttackOffset) % mSockets;
+    return int(socket < 0 ? socket + mSockets : socket);
 }
 
 int CharacterAnimState::GetWeaponAt(int t) const

@@ -12,6 +12,7 @@
 #include "game/characters/CharacterAnimState.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterSeams.h"
+#include "game/objects/WeaponProperties.h"
 #include "game/characters/LocomotionController.h"
 #include "game/core/AmmoPools.h"
 #include "game/core/CameraShake.h"
@@ -47,8 +48,8 @@ Vehicle* VehicleByID(int id)
 
 bool IsExplosive(EWeaponType type)
 {
-    return type == WEAPON_BAZOOKA || type == WEAPON_DYNAMITE || type == WEAPON_CLUSTERBOMB || type == WEAPON_GRENADE ||
-           type == WEAPON_GASGRENADE;
+    return type == WEAPONTYPE_BAZOOKA || type == WEAPONTYPE_DYNAMITE || type == WEAPONTYPE_CLUSTERBOMB || type == WEAPONTYPE_GRENADE ||
+           type == WEAPONTYPE_GASGRENADE;
 }
 
 float Distance(const VX::Vec3f& a, const VX::Vec3f& b)
@@ -95,7 +96,7 @@ bool Character::IsNPCBossControlled() const
     return controller != nullptr && controller->GetVisualType() == NPCBOSS;
 }
 
-bool Character::FamilyHasAmmo(const WeaponRecord& weapon, int pool) const
+bool Character::FamilyHasAmmo(const WeaponProperties& weapon, int pool) const
 {
     const Family* family = GetMafiosoFamily();
     if (family == nullptr || weapon.mAmmoUsage <= 0)
@@ -111,7 +112,7 @@ bool Character::FamilyHasAmmo(const WeaponRecord& weapon, int pool) const
     return family->mAmmoPools.Has(pool, weapon.mAmmoUsage);
 }
 
-const WeaponRecord* Character::GetWeaponRecord(Character* target)
+const WeaponProperties* Character::GetWeaponProperties(Character* target)
 {
     return CharacterSeams::GetWeapon(GetCurrentWeapon(target));
 }
@@ -270,7 +271,7 @@ int Character::GetTypeWeapon() const
 void Character::SetCurrentWeapon(int index)
 {
     mCurrentWeaponIndex = index;
-    const WeaponRecord* weapon = GetWeaponRecord(nullptr);
+    const WeaponProperties* weapon = GetWeaponProperties(nullptr);
     const int magazine = weapon != nullptr && weapon->mAmmoUsage >= 1 ? weapon->mCycles : kUnlimitedShots;
     if (magazine != mNumBullets)
     {
@@ -281,21 +282,21 @@ void Character::SetCurrentWeapon(int index)
 
 float Character::GetWeaponRange()
 {
-    const WeaponRecord* weapon = GetWeaponRecord(nullptr);
+    const WeaponProperties* weapon = GetWeaponProperties(nullptr);
     return weapon != nullptr ? weapon->mRange * 0.1f : 0.0f;
 }
 
 bool Character::HasRangedWeapon()
 {
-    const WeaponRecord* weapon = GetWeaponRecord(nullptr);
-    return weapon != nullptr && (weapon->mWeaponType == WEAPON_BULLET || weapon->mWeaponType == WEAPON_BAZOOKA ||
-                                 weapon->mWeaponType == WEAPON_DYNAMITE || weapon->mWeaponType == WEAPON_CLUSTERBOMB ||
-                                 weapon->mWeaponType == WEAPON_GRENADE);
+    const WeaponProperties* weapon = GetWeaponProperties(nullptr);
+    return weapon != nullptr && (weapon->mWeaponType == WEAPONTYPE_BULLET || weapon->mWeaponType == WEAPONTYPE_BAZOOKA ||
+                                 weapon->mWeaponType == WEAPONTYPE_DYNAMITE || weapon->mWeaponType == WEAPONTYPE_CLUSTERBOMB ||
+                                 weapon->mWeaponType == WEAPONTYPE_GRENADE);
 }
 
 bool Character::HasExplosiveWeapon()
 {
-    const WeaponRecord* weapon = GetWeaponRecord(nullptr);
+    const WeaponProperties* weapon = GetWeaponProperties(nullptr);
     return weapon != nullptr && IsExplosive(weapon->mWeaponType);
 }
 
@@ -332,7 +333,7 @@ bool Character::CanFireAt(const VX::Vec3f& point, Character* target)
 {
     if (GetHitPoints() <= 0 || gMap == nullptr)
         return false;
-    const WeaponRecord* weapon = GetWeaponRecord(target);
+    const WeaponProperties* weapon = GetWeaponProperties(target);
     const float range = weapon != nullptr ? weapon->mRange * 0.1f : 0.0f;
     if (mPos.Dist(VX::Vec2f(point.x, point.z)) > range)
         return false;
@@ -358,10 +359,10 @@ bool Character::CanFireAt(const VX::Vec3f& point, Character* target)
             return false;
     }
     VX::Vec3f aim = point;
-    const EWeaponType kind = weapon != nullptr ? weapon->mWeaponType : WEAPON_NONE;
-    if (kind == WEAPON_DYNAMITE || kind == WEAPON_GRENADE || kind == WEAPON_GASGRENADE)
+    const EWeaponType kind = weapon != nullptr ? weapon->mWeaponType : WEAPONTYPE_NONE;
+    if (kind == WEAPONTYPE_DYNAMITE || kind == WEAPONTYPE_GRENADE || kind == WEAPONTYPE_GASGRENADE)
         aim.y += Distance(fire, aim);
-    if (kind == WEAPON_DYNAMITE || kind == WEAPON_GRENADE || kind == WEAPON_GASGRENADE || kind == WEAPON_BAZOOKA)
+    if (kind == WEAPONTYPE_DYNAMITE || kind == WEAPONTYPE_GRENADE || kind == WEAPONTYPE_GASGRENADE || kind == WEAPONTYPE_BAZOOKA)
     {
         // A throw's arc only meets what stands near the thrower.
         const float length = Distance(fire, aim);
@@ -377,12 +378,12 @@ bool Character::CanFireAt(const VX::Vec3f& point, Character* target)
 
 bool Character::CanShootAtPos(const VX::Vec3f& point)
 {
-    return GetWeaponRecord(nullptr) != nullptr && CanFireAt(point, nullptr);
+    return GetWeaponProperties(nullptr) != nullptr && CanFireAt(point, nullptr);
 }
 
 bool Character::CanShootAt(Character* target)
 {
-    return target != nullptr && target->GetHitPoints() > 0 && GetWeaponRecord(target) != nullptr &&
+    return target != nullptr && target->GetHitPoints() > 0 && GetWeaponProperties(target) != nullptr &&
            CanFireAt(target->GetTopPos(), target);
 }
 
@@ -407,7 +408,7 @@ void Character::UpdateAttack()
         CancelOrders(false);
         return;
     }
-    const WeaponRecord* weapon = GetWeaponRecord(target);
+    const WeaponProperties* weapon = GetWeaponProperties(target);
     const int weaponId = GetCurrentWeapon(target);
     if (weapon == nullptr || (mActionKind == ACTION_CHARACTER && target == nullptr))
     {
@@ -415,7 +416,7 @@ void Character::UpdateAttack()
         return;
     }
     if (mActionKind == ACTION_VEHICLE &&
-        (vehicle == nullptr || weapon->mWeaponType > WEAPON_GRENADE || CharacterSeams::IsVehicleWrecked(vehicle)))
+        (vehicle == nullptr || weapon->mWeaponType > WEAPONTYPE_GRENADE || CharacterSeams::IsVehicleWrecked(vehicle)))
     {
         CancelOrders(false);
         return;
@@ -515,6 +516,7 @@ void Character::UpdateAttack()
     {
         miStateStartTime += cycle;
         miLastAttackNum = 0;
+        mVisual.mAttackCount = 0;
         if (usage > 0 && mRemainingBullets <= 0)
             NextState = ECharacterState::RELOADING;
     }
@@ -522,7 +524,7 @@ void Character::UpdateAttack()
 
 void Character::Shoot(int weaponId, float damage, float inaccuracy)
 {
-    const WeaponRecord* weapon = CharacterSeams::GetWeapon(weaponId);
+    const WeaponProperties* weapon = CharacterSeams::GetWeapon(weaponId);
     if (weapon == nullptr)
         return;
     Character* target = mActionKind == ACTION_CHARACTER ? FromID(mCharacterActionID) : nullptr;
@@ -545,7 +547,7 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
 
     switch (weapon->mWeaponType)
     {
-    case WEAPON_BULLET:
+    case WEAPONTYPE_BULLET:
     {
         MakeNoise(0, 25);
         const float r1 = gRandomCharacters.NextFloat();
@@ -559,7 +561,7 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
                                    target != nullptr ? GetFortifiedBuilding(target) : nullptr, -1);
         break;
     }
-    case WEAPON_BAZOOKA:
+    case WEAPONTYPE_BAZOOKA:
     {
         VX::Vec3f aim = LeadAim(point, velocity, 400.0f, 0.1f, from, 3.0f, 4.0f);
         const float length = Distance(from, aim);
@@ -571,7 +573,7 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
         CharacterSeams::LaunchProjectile(weapon->mWeaponType, mID, launch, aim, damage);
         break;
     }
-    case WEAPON_DYNAMITE:
+    case WEAPONTYPE_DYNAMITE:
     {
         const float a = mAngle + pi / 5.0f;
         const VX::Vec3f launch(from.x + 0.7f * VX::Cos(a), from.y + 1.0f, from.z + 0.7f * VX::Sin(a));
@@ -579,8 +581,8 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
                                          LeadAim(point, velocity, 1500.0f, 0.0f, launch, 3.0f, 5.0f), damage);
         break;
     }
-    case WEAPON_CLUSTERBOMB:
-    case WEAPON_GRENADE:
+    case WEAPONTYPE_CLUSTERBOMB:
+    case WEAPONTYPE_GRENADE:
     {
         const float a = mAngle + pi / 5.0f;
         const VX::Vec3f launch(mPos.x + 0.3f * VX::Cos(a), GroundHeight() + 2.3f, mPos.y + 0.3f * VX::Sin(a));
@@ -588,7 +590,7 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
         CharacterSeams::LaunchProjectile(weapon->mWeaponType, mID, launch, aim, damage);
         break;
     }
-    case WEAPON_GASGRENADE:
+    case WEAPONTYPE_GASGRENADE:
     {
         const float a = mAngle + pi / 10.0f;
         const VX::Vec3f launch(from.x + VX::Cos(a), from.y, from.z + VX::Sin(a));
@@ -596,12 +598,12 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
         CharacterSeams::LaunchProjectile(weapon->mWeaponType, mID, launch, aim, damage);
         break;
     }
-    case WEAPON_HIT:
+    case WEAPONTYPE_HIT:
         MakeNoise(1, 10);
         if (Lands(inaccuracy) && target != nullptr)
             target->TakeHit(static_cast<int>(damage), mID);
         break;
-    case WEAPON_HIT_PARALYZE:
+    case WEAPONTYPE_HIT_PARALYZE:
         MakeNoise(1, 10);
         if (target != nullptr)
             target->TakeHit(static_cast<int>(damage), mID);
@@ -614,7 +616,7 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
                 gCameraShake.Add(0.05f, 50);
         }
         break;
-    case WEAPON_HIT_POISON:
+    case WEAPONTYPE_HIT_POISON:
         if (Lands(inaccuracy) && target != nullptr)
         {
             target->mPoisonDamage = damage;
@@ -625,17 +627,18 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
             CancelOrders(true);
         }
         break;
-    case WEAPON_ACIDSPRAY:
-    case WEAPON_PEPPERSPRAY:
+    case WEAPONTYPE_ACIDSPRAY:
+    case WEAPONTYPE_PEPPERSPRAY:
         MakeNoise(1, 10);
         if (Lands(inaccuracy) && target != nullptr)
         {
-            if (weapon->mWeaponType == WEAPON_ACIDSPRAY)
+            if (weapon->mWeaponType == WEAPONTYPE_ACIDSPRAY)
                 target->TakeHit(static_cast<int>(damage), mID);
             target->Paralyze(5000);
         }
+        mVisual.mAcidSpray = weapon->mWeaponType == WEAPONTYPE_ACIDSPRAY;
         break;
-    case WEAPON_SEDUCE:
+    case WEAPONTYPE_SEDUCE:
         if (Lands(inaccuracy) && target != nullptr)
         {
             const float strength = damage / (1.0f + 0.02f * inaccuracy);
@@ -704,7 +707,7 @@ void Character::Paralyze(int duration)
     miParalyzeUntilTime = now + duration;
     mSpeed = VX::Vec2f(0.0f, 0.0f);
     mVisual.mStepVel = VX::Vec2f(0.0f, 0.0f);
-    mDrawnTurnRate = 0.0f;
+    mVisual.mTurnRate = 0.0f;
 }
 
 bool Character::IsParalyzed() const

@@ -2,13 +2,14 @@
 
 #include <cmath>
 #include <cstddef>
-#include <map>
 
 #include "engine/core/System.h"
 #include "engine/core/VXMath.h"
 #include "game/core/GameTime.h"
 #include "game/families/Family.h"
 #include "game/map/sight/SightSeams.h"
+#include "game/objects/ShootBullet.h"
+#include "game/objects/WeaponProperties.h"
 #include "game/objects/Vehicle.h"
 
 int CharacterSeams::sBullets = 0;
@@ -17,7 +18,6 @@ VX::Vec3f CharacterSeams::sLastAim(0.0f, 0.0f, 0.0f);
 
 namespace
 {
-std::map<int, WeaponRecord> sWeapons;
 bool sInvincible[Family::kNumFamilies] = {};
 int sKills[Family::kNumFamilies] = {};
 int sUnderAttackTime[Family::kNumFamilies] = {-1, -1, -1, -1, -1, -1, -1, -1};
@@ -47,28 +47,17 @@ VX::Vec2f ToVehicleFrame(const Vehicle* vehicle, const VX::Vec2f& point)
 }
 } // namespace
 
-void CharacterSeams::SetWeapon(int id, const WeaponRecord& record)
+const WeaponProperties* CharacterSeams::GetWeapon(int id)
 {
-    if (id > 0)
-        sWeapons[id] = record;
+    return id > 0 && id < WEAPON_COUNT ? &gWeaponProperties[id] : nullptr;
 }
 
-void CharacterSeams::ClearWeapons()
-{
-    sWeapons.clear();
-}
-
-const WeaponRecord* CharacterSeams::GetWeapon(int id)
-{
-    auto found = sWeapons.find(id);
-    return id > 0 && found != sWeapons.end() ? &found->second : nullptr;
-}
-
-void CharacterSeams::FireBullet(int, const VX::Vec3f&, const VX::Vec3f& aim, float, Family*, Character*, Building*,
-                                int)
+void CharacterSeams::FireBullet(int shooterId, const VX::Vec3f& from, const VX::Vec3f& aim, float damage,
+                                Family* shooterFamily, Character* target, Building* building, int vehicle)
 {
     ++sBullets;
     sLastAim = aim;
+    ShootBullet(shooterId, from, aim, damage, shooterFamily, target, building, vehicle);
 }
 
 void CharacterSeams::LaunchProjectile(int, int, const VX::Vec3f&, const VX::Vec3f&, float)

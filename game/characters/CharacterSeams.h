@@ -7,58 +7,21 @@ class Building;
 class Character;
 class Family;
 class Vehicle;
-
-// The weapon kinds a weapon record names; the values are those of weapons.ini.
-enum EWeaponType : int
-{
-    WEAPON_BULLET = 0,
-    WEAPON_BAZOOKA = 1,
-    WEAPON_DYNAMITE = 2,
-    WEAPON_CLUSTERBOMB = 3,
-    WEAPON_GRENADE = 4,
-    WEAPON_HIT = 8,
-    WEAPON_HIT_PARALYZE = 9,
-    WEAPON_HIT_POISON = 10,
-    WEAPON_ACIDSPRAY = 11,
-    WEAPON_PEPPERSPRAY = 12,
-    WEAPON_SEDUCE = 13,
-    WEAPON_GASGRENADE = 15,
-    WEAPON_NONE = 16,
-};
-
-// What the fighting reads of one weapon.
-struct WeaponRecord
-{
-    float mDamage = 0.0f;
-    // Tenths of a world unit.
-    float mRange = 0.0f;
-    // An inaccuracy percentage: 0 never misses.
-    float mAccuracy = 0.0f;
-    // 0, 1 and 2 are the three bullet grades.
-    int mAmmoPool = 0;
-    int mAmmoUsage = 0;
-    int mCycles = 1;
-    // An animation state; ATTACK when the set lacks it.
-    int mAttackState = 14;
-    EWeaponType mWeaponType = WEAPON_NONE;
-};
+struct WeaponProperties;
 
 // What walking and fighting ask of the objects, families and interface that
 // have no rules of their own yet, answered in one place with the least that
-// holds: weapons are the records installed here (none by default), bullets and
-// projectiles resolve nothing, families are never invincible and take armour
-// at face value, vehicles are boxes of a car's size, a building's door line is
-// the edge of its footprint, and the local notices are console lines.
+// holds: projectiles resolve nothing, families are never invincible and take
+// armour at face value, vehicles are boxes of a car's size, a building's door
+// line is the edge of its footprint, and the local notices are console lines.
+// Bullets go to the shot resolution, counted on the way.
 class CharacterSeams
 {
 public:
-    // Weapon ids are those of the weapon name table; 0 is no weapon.
-    static void SetWeapon(int id, const WeaponRecord& record);
-    static void ClearWeapons();
-    // Null for no weapon or one without a record.
-    static const WeaponRecord* GetWeapon(int id);
+    // The record of a weapon id; null for 0 (no weapon) and ids outside the table.
+    static const WeaponProperties* GetWeapon(int id);
 
-    // A bullet from the shooter: nothing resolves it, it is only counted.
+    // A bullet from the shooter, settled by the shot resolution.
     static void FireBullet(int shooterId, const VX::Vec3f& from, const VX::Vec3f& aim, float damage,
                            Family* shooterFamily, Character* target, Building* building, int vehicle);
     // A rocket, dynamite, grenade or gas grenade: nothing flies, it is only counted.

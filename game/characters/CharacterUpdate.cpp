@@ -10,6 +10,7 @@
 #include "game/characters/CharacterFunction.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterSeams.h"
+#include "game/objects/WeaponProperties.h"
 #include "game/characters/CharacterSpeech.h"
 #include "game/characters/LocomotionController.h"
 #include "game/core/DeterministicRandom.h"
@@ -160,7 +161,7 @@ bool Character::IsDeteriorated() const
 int Character::GetAttackAnimState()
 {
     Character* target = mActionKind == ACTION_CHARACTER ? FromID(mCharacterActionID) : nullptr;
-    const WeaponRecord* weapon = GetWeaponRecord(target);
+    const WeaponProperties* weapon = GetWeaponProperties(target);
     if (weapon != nullptr && SetHas(GetAnimSet(), weapon->mAttackState))
         return weapon->mAttackState;
     return ANIM_ATTACK;
@@ -180,7 +181,7 @@ int Character::GetAnimState(ECharacterState state)
                           : state == ECharacterState::RUNNING ? ANIM_RUN
                                                               : ANIM_IDLE;
         Character* target = mActionKind == ACTION_CHARACTER ? FromID(mCharacterActionID) : nullptr;
-        const WeaponRecord* weapon = GetWeaponRecord(target);
+        const WeaponProperties* weapon = GetWeaponProperties(target);
         if (weapon != nullptr &&
             (weapon->mAttackState == ANIM_SHOOT2MACHINEGUN || weapon->mAttackState == ANIM_SHOOT2HANDGUN))
         {
@@ -288,6 +289,7 @@ ECharacterState Character::UpdateAnimState(bool turn)
     mAnimState = ChooseAnimState(State);
     const CharacterAnim* set = GetAnimSet();
     mAnimStateRecord = set != nullptr ? set->GetState(mAnimState) : nullptr;
+    mVisual.mAnimState = mAnimStateRecord;
     if (turn)
         mLocomotion->SetTargetAngle(mAngle, false);
     return State;
@@ -316,7 +318,7 @@ bool Character::SetState(ECharacterState newState)
 
     if (newState == ECharacterState::RELOADING)
     {
-        const WeaponRecord* weapon = GetWeaponRecord(FromID(mCharacterActionID));
+        const WeaponProperties* weapon = GetWeaponProperties(FromID(mCharacterActionID));
         if (weapon != nullptr && GetMafiosoFamily() != nullptr && !IsNPCBossControlled() && weapon->mAmmoUsage > 0 &&
             !FamilyHasAmmo(*weapon, weapon->mAmmoPool))
             return false;
@@ -333,7 +335,7 @@ bool Character::SetState(ECharacterState newState)
             if (mActionKind == ACTION_CHARACTER)
             {
                 Character* target = FromID(mCharacterActionID);
-                valid = target != nullptr && target->GetHitPoints() > 0 && GetWeaponRecord(target) != nullptr &&
+                valid = target != nullptr && target->GetHitPoints() > 0 && GetWeaponProperties(target) != nullptr &&
                         CanFireAt(target->GetTopPos(), target);
                 if (!valid)
                     mCharacterActionID = -1;
@@ -343,7 +345,7 @@ bool Character::SetState(ECharacterState newState)
                 const Vehicle* vehicle = mVehicleActionID >= 0 && mVehicleActionID < static_cast<int>(gVehicles.size())
                                              ? gVehicles[static_cast<size_t>(mVehicleActionID)]
                                              : nullptr;
-                valid = vehicle != nullptr && GetWeaponRecord(nullptr) != nullptr &&
+                valid = vehicle != nullptr && GetWeaponProperties(nullptr) != nullptr &&
                         CanFireAt(CharacterSeams::GetVehicleAimPoint(vehicle), nullptr);
                 if (!valid)
                     mVehicleActionID = -1;
@@ -391,6 +393,7 @@ bool Character::SetState(ECharacterState newState)
     if (!moves)
         mLocomotion->Stop();
     miLastAttackNum = 0;
+    mVisual.ResetAnimation();
     miStateStartTime = now;
     UpdateAnimState(true);
     return true;
@@ -523,7 +526,9 @@ bool Character::UpdateDead()
         return false;
     const int t = now - miDeathTime - kBodyLyingTime;
     if (t > 0)
-        mDrawnOpacity = 1.0f - static_cast<float>(t) * 0.001f;
+    {
+        mVisual.mOpacity = 1.0f - static_cast<float>(t) * 0.001f;
+    }
     if (t > kBodyFadeTime)
     {
         if (g_pWorld != nullptr)
@@ -549,7 +554,7 @@ void Character::Update()
             // Held: nothing moves and the state's clock stands still.
             mSpeed = VX::Vec2f(0.0f, 0.0f);
             mVisual.mStepVel = VX::Vec2f(0.0f, 0.0f);
-            mDrawnTurnRate = 0.0f;
+            mVisual.mTurnRate = 0.0f;
             miStateStartTime = now - miParalyzeStateTime;
             return;
         }

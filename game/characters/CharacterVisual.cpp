@@ -1,10 +1,56 @@
 #include "game/characters/CharacterVisual.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/core/IniFile.h"
+#include "engine/core/VXMath.h"
+#include "engine/render/RtsCamera.h"
+#include "engine/render/SceneRenderer.h"
+#include "game/characters/Character.h"
+#include "game/characters/CharacterAnim.h"
+#include "game/characters/CharacterAnimState.h"
+#include "game/characters/CharacterEngineObject.h"
+#include "game/core/GameTime.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/RenderOptions.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/families/Family.h"
+#include "game/map/buildings/BuildingTile.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/map/sight/SightSeams.h"
+#include "game/map/tiles/Tile.h"
+#include "game/map/tiles/TileEngine.h"
+#include "game/units/Mafioso.h"
 
 std::vector<Character*> gSelectedCharacters;
 
-CharacterVisual::CharacterVisual() : mOwner(nullptr), mSelected(false)
+namespace
+{
+const float kPi = 3.14159265358979f;
+// A tile of the city map is this wide.
+const float kTileSize = 5.0f;
+// A fade runs over this many steps.
+const float kFadeSteps = 5.0f;
+
+int StepTime()
+{
+    return gGameTime.GetStep() * gGameTime.GetStepLength();
+}
+
+bool IsState(const Character* c, ECharacterState state)
+{
+    return c->GetState() == state;
+}
+} // namespace
+
+CharacterVisual::CharacterVisual()
+    : mHitTime(-1), mAnimSpeed(1.0f), mDrawn(true), mStepAngle(0.0f), mTurnRate(0.0f), mOpacity(1.0f),
+      mAnimState(nullptr), mAttackCount(0), mAcidSpray(false), mLastLeanTime(0), mFirstShownStep(-1),
+      mOwner(nullptr), mEngineObject(nullptr), mSelected(false), mHighlighted(false)
 {
 }
 
@@ -14,6 +60,7 @@ CharacterVisual::~CharacterVisual()
     // walks the list every frame.
     if (mSelected)
         SetVisible(false);
+    delete mEngineObject;
 }
 
 void CharacterVisual::SetVisible(bool selected)
@@ -29,4 +76,313 @@ void CharacterVisual::SetVisible(bool selected)
     auto it = std::find(gSelectedCharacters.begin(), gSelectedCharacters.end(), mOwner);
     if (it != gSelectedCharacters.end())
         gSelectedCharacters.erase(it);
+}
+
+void CharacterVisual::SetStepAngle(float oldAngle, float newAngle)
+{
+    const float stepLength = float(gGameTime.GetStepLength());
+    // The short way round, so a facing across the wrap does not spin.
+    float change = newAngle - oldAngle;
+    while (change > kPi)
+        change -= 2.0f * kPi;
+    while (change < -kPi)
+        change += 2.0f * kPi;
+    mStepAngle = oldAngle;
+    mTurnRate = stepLength > 0.0f ? change / stepLength : 0.0f;
+}
+
+VX::Vec2f CharacterVisual::RawRenderPos() const
+{
+    const float t = float(gGameTime.GetRenderTime() - StepTime());
+    return VX::Vec2f(mStepPos.x + t * mStepVel.x + 0.3f * mLean.x, mStepPos.y + t * mStepVel.y + 0.3f * mLean.y);
+}
+
+VX::Vec3f CharacterVisual::GetRenderPos() const
+{
+    VX::Vec2f p = RawRenderPos();
+    float height = 0.0f;
+    if (gMap)
+        if (MapElement* element = gMap->GetElement(p))
+            if (element->mTile)
+                height = element->mTile->GetHeightAt(VX::Vec3f(p.x, 0.0f, p.y));
+    return VX::Vec3f(p.x, height, p.y);
+}
+
+float CharacterVisual::GetRenderAngle() const
+{
+    const float t = float(gGameTime.GetRenderTime() - StepTime());
+    return -(mStepAngle + t * mTurnRate) - kPi / 2.0f;
+}
+
+bool CharacterVisual::IsPoor(int variant, int poorPercentage)
+{
+    if (variant <= 0)
+        return false;
+    return int((long long)(variant) * 29 % 256) < int((long long)(poorPercentage) * 256 / 100);
+}
+
+void CharacterVisual::CreateEngineObject()
+{
+    delete mEngineObject;
+    mEngineObject = nullptr;
+    if (!mOwner)
+        return;
+    int percentage = gMapIniFile ? gMapIniFile->GetIntValue("Environment", "PoorPercentage", 20) : 20;
+    const int variant = mOwner->GetVariantID();
+    if (CharacterAnim* set = CharacterAnim::GetCharacterAnim(mOwner->GetVisualType()))
+        mEngineObject = set->MakeCharacterEngineObject(variant, IsPoor(variant, percentage));
+}
+
+void CharacterVisual::ResetAnimation()
+{
+    mAttackCount = 0;
+    if (!mEngineObject)
+        return;
+    mEngineObject->mFireSocket = -1;
+    mEngineObject->mFireTime = -1;
+    mEngineObject->mLastShadowTime = -1;
+}
+
+int CharacterVisual::GetCycleTime() const
+{
+    return mAnimState ? mAnimState->GetCycleTime() : 524287;
+}
+
+void CharacterVisual::FocusCamera()
+{
+    if (!mOwner || !gMap)
+        return;
+    const float x = mOwner->GetPosX(), y = mOwner->GetPosY();
+    if (x < 0.0f || y < 0.0f || x > float(gMap->GetWidth()) * kTileSize || y > float(gMap->GetHeight()) * kTileSize)
+        return;
+    if (gRtsCamera)
+        gRtsCamera->LookAt(VX::Vec3f(x, 1.0f, y));
+    // Every soldier counts as available until soldiers tell otherwise.
+    const Mafioso* mafioso = mOwner->GetCharacterClass() == Character::CLASS_MAFIOSO
+                                 ? static_cast<const Mafioso*>(mOwner)
+                                 : nullptr;
+    if (mafioso && mafioso->GetHitPoints() > 0)
+        SetVisible(true);
+}
+
+bool CharacterVisual::IsSelectableByLocalPlayer(bool ignoreAvailability) const
+{
+    if (!mOwner || mOwner->GetCharacterClass() != Character::CLASS_MAFIOSO || mOwner->GetHitPoints() <= 0)
+        return false;
+    const Mafioso* mafioso = static_cast<const Mafioso*>(mOwner);
+    const int local = g_pWorld ? g_pWorld->GetLocalPlayerNumber() : -1;
+    const Mafioso* controller = mafioso->GetControllingCharacter();
+    if (local >= 0 && (mafioso->GetFamilyIndex() == local || (controller && controller->GetFamilyIndex() == local)))
+    {
+        // Availability (busy in a building, carried off) is the soldier's to
+        // tell; until then every soldier is available.
+        (void)ignoreAvailability;
+        return mafioso->GetMafiosoType() == 1;
+    }
+    if (mOwner->GetType() == NPCSTOREMANAGER && local >= 0 && local < Family::kNumFamilies)
+    {
+        const Business* business = mafioso->GetWorkPlaceBusiness();
+        const Building* building = business ? business->GetBuilding() : nullptr;
+        const Family* family = &gFamilies[local];
+        return building && (building->GetOwner() == family || building->GetExtortioner() == family);
+    }
+    return false;
+}
+
+VX::Vec2f CharacterVisual::CrowdLean(const VX::Vec3f& at) const
+{
+    VX::Vec2f lean(0.0f, 0.0f);
+    if (!gMap)
+        return lean;
+    const VX::Vec2i from = gMap->GetTilePos(VX::Vec2f(at.x - 0.5f, at.z - 0.5f));
+    const VX::Vec2i to = gMap->GetTilePos(VX::Vec2f(at.x + 0.5f, at.z + 0.5f));
+    for (int y = from.y; y <= to.y; ++y)
+        for (int x = from.x; x <= to.x; ++x)
+        {
+            const MapElement* element = gMap->GetElementTilePos(VX::Vec2i(x, y));
+            if (!element)
+                continue;
+            for (const Character* other : element->mCharacters)
+            {
+                VX::Vec2f q = other->GetVisual().RawRenderPos();
+                const float dx = q.x - at.x, dz = q.y - at.z;
+                const float r = std::sqrt(dx * dx + dz * dz);
+                if (!(r < 0.5f))
+                    continue;
+                const float w = 1.0f / (r * r + 0.1f), c = VX::Cos(r * kPi);
+                lean.x -= w * c * dx;
+                lean.y -= w * c * dz;
+            }
+        }
+    if (IsState(mOwner, ECharacterState::WALKING) || IsState(mOwner, ECharacterState::RUNNING))
+        lean = VX::Vec2f(lean.x * 1.3f, lean.y * 1.3f);
+    if (IsState(mOwner, ECharacterState::DYING) || IsState(mOwner, ECharacterState::INOFFICE))
+        lean = VX::Vec2f(0.0f, 0.0f);
+    const float length = std::sqrt(lean.x * lean.x + lean.y * lean.y);
+    if (length > 1.0f)
+        lean = VX::Vec2f(lean.x / length, lean.y / length);
+    return lean;
+}
+
+void CharacterVisual::Render(bool force)
+{
+    if (!mOwner || !gMap)
+        return;
+    MapElement* element = gMap->GetElement(mOwner->GetPos());
+    if (!element)
+        return;
+    const int step = gGameTime.GetStep();
+    if (!force)
+    {
+        if (!element->mTile || !element->mTile->IsRenderedThisFrame())
+            return;
+        // Back in view after a gap: fades in rather than popping up.
+        if (mLastShownStep < 0 || step - mLastShownStep >= 2)
+            mFirstShownStep = step;
+        mLastShownStep = step;
+    }
+    if (!mEngineObject)
+        CreateEngineObject();
+
+    VX::Vec3f pos = GetRenderPos();
+    VX::Vec2f lean = CrowdLean(pos);
+    const int now = gGameTime.GetRenderTime();
+    const float e = std::min(float(now - mLastLeanTime) * 0.002f, 1.0f);
+    mLastLeanTime = now;
+    mLean = VX::Vec2f((1.0f - e) * mLean.x + e * lean.x, (1.0f - e) * mLean.y + e * lean.y);
+
+    const bool inside = element->mBuilding && !SightSeams::IsPointOutside(element->mBuilding, pos);
+    VX::Matrix world;
+    world.Translate(pos.x, pos.y, pos.z);
+    if (std::fabs(mLean.y) > 0.01f)
+        world.RotateX(mLean.y * 0.1f);
+    if (std::fabs(mLean.x) > 0.01f)
+        world.RotateZ(mLean.x * -0.1f);
+    if (mHitTime >= 0)
+    {
+        const float a = float(now - mHitTime) * 0.006f;
+        float amplitude = (1.0f - VX::Sin(a)) * 0.07f;
+        if (a > kPi / 2.0f)
+        {
+            amplitude = 0.0f;
+            mHitTime = -1;
+        }
+        world.RotateX(amplitude * mHitDir.y);
+        world.RotateZ(-(amplitude * mHitDir.x));
+    }
+    const float angle = GetRenderAngle();
+    world.RotateY(angle);
+    if (mEngineObject)
+        mEngineObject->SetAlpha(mOpacity);
+    Draw(world, gSceneRenderer, true, inside, pos, angle);
+    // Seen through the shop window: the building draws it into its mirror.
+    if (inside && mDrawn && mEngineObject && element->mTile && element->mTile->mKind == 1)
+        static_cast<BuildingTile*>(element->mTile)->RenderInMirror(mEngineObject, world);
+}
+
+float CharacterVisual::FadeFactor() const
+{
+    const int step = gGameTime.GetStep();
+    const float stepLength = float(gGameTime.GetStepLength());
+    const float now = float(gGameTime.GetRenderTime());
+    if (!(stepLength > 0.0f))
+        return 1.0f;
+    float f = 1.0f;
+    const int lastDrawn = mOwner ? mOwner->GetLastDrawnStep() : step;
+    if (step - lastDrawn >= 2)
+        f = 1.0f - std::min(1.0f, (now - stepLength * float(lastDrawn)) / (kFadeSteps * stepLength));
+    const float in = std::min(1.0f, (now - stepLength * float(mFirstShownStep)) / (kFadeSteps * stepLength));
+    return std::max(0.0f, std::min(f, in));
+}
+
+bool CharacterVisual::Draw(const VX::Matrix& world, SceneRenderer* scene, bool full, bool insideBuilding,
+                           const VX::Vec3f& pos, float angle)
+{
+    (void)pos;
+    (void)angle;
+    if (!mAnimState || !mEngineObject || !mOwner)
+        return false;
+    CharacterEngineObject& object = *mEngineObject;
+    object.SetAnimState(mAnimState);
+    const int now = gGameTime.GetRenderTime();
+
+    const float e = float(mOwner->miParalyzeUntilTime - now) * 0.005f;
+    if (e >= 0.0f)
+    {
+        // Stands still and shakes; the tilt turns while the paralysis lasts.
+        const float amplitude = std::min(e, 0.5f);
+        mHitDir = VX::Vec2f(amplitude * VX::Cos(e), amplitude * VX::Sin(e));
+        mHitTime = now;
+        object.mFireSocket = -1;
+        object.mFireTime = -1;
+    }
+    else
+        object.mAnimTime = int(float(now - mOwner->miStateStartTime) * mAnimSpeed);
+
+    bool fadeShadow = false;
+    if (full)
+    {
+        const float f = FadeFactor();
+        if (f < 1.0f)
+        {
+            object.SetAlpha(f * mOpacity);
+            fadeShadow = gRenderOptions.GetCharacterCastShadows();
+        }
+    }
+
+    const bool cast = gRenderOptions.GetCharacterCastShadows();
+    const bool receive = gRenderOptions.GetCharacterReceiveShadows();
+    int queue = 0;
+    bool shadow = false;
+    if (object.GetAlpha() >= 0.99f)
+    {
+        queue = insideBuilding ? 0 : (receive && !cast ? 2 : 1);
+        shadow = !insideBuilding && cast;
+    }
+    else
+    {
+        queue = insideBuilding ? 3 : 4;
+        shadow = !insideBuilding && fadeShadow;
+    }
+    mDrawn = scene ? scene->AddObject(&object, &world, queue, shadow, false) : false;
+
+    const int t = object.mAnimTime;
+    int weapon = mAnimState->GetWeaponAt(t);
+    if (weapon != 0)
+    {
+        const ECharacterState state = mOwner->GetState();
+        if (state == ECharacterState::WALKING || state == ECharacterState::RUNNING ||
+            state == ECharacterState::IDLING || state == ECharacterState::ATTACKING ||
+            state == ECharacterState::RELOADING)
+        {
+            Character* target =
+                mOwner->mActionKind == ACTION_CHARACTER ? Character::FromID(mOwner->mCharacterActionID) : nullptr;
+            // A soldier without the ammunition for a thrown weapon shows none:
+            // that rule comes with the soldiers' ammunition.
+            if (int current = mOwner->GetCurrentWeapon(target))
+                weapon = current;
+        }
+        object.SetWeapon(weapon);
+    }
+
+    // One attack moment a frame. The weapon registry's shot effects (flash,
+    // spray) and their fire sound come with it.
+    if (t >= mAnimState->GetAttackTime(mAttackCount))
+    {
+        object.mFireSocket = mAnimState->GetSocket(mAttackCount);
+        object.mFireTime = t;
+        ++mAttackCount;
+    }
+    // Without a running effect the shot is over at once.
+    object.mFireSocket = -1;
+
+    if (mDrawn && mOwner->GetState() == ECharacterState::DYING && t > mAnimState->mBloodTime)
+        object.mBloodScale = std::min(float(t - mAnimState->mBloodTime) * 0.0003f, 1.2f);
+    else
+        object.mBloodScale = 0.0f;
+
+    if (!mDrawn || mOwner->GetHitPoints() <= 0)
+        return mDrawn;
+    // The markers and the selected characters' overlays come with the marker models.
+    return mDrawn;
 }

@@ -103,9 +103,9 @@ void PathFollower::TurnTo(float angle, bool smooth)
     mSpeedFactor = 1.0f;
     if (!smooth)
     {
-        mOwner->mAngle = angle;
-        mOwner->mDrawnPreviousAngle = angle;
-        mOwner->mDrawnTurnRate = 0.0f;
+        mOwner->SetAngle(angle);
+        mOwner->mVisual.mStepAngle = angle;
+        mOwner->mVisual.mTurnRate = 0.0f;
         mLastTurnTime = now;
         return;
     }
@@ -125,9 +125,9 @@ void PathFollower::TurnTo(float angle, bool smooth)
     if ((d > 0.0 && step > d) || (d < 0.0 && step < d))
         step = d;
     const float previous = mOwner->mAngle;
-    mOwner->mDrawnPreviousAngle = previous;
-    mOwner->mAngle = static_cast<float>(VX::Fmod(static_cast<double>(previous) + step, kTwoPi));
-    mOwner->mDrawnTurnRate = static_cast<float>(
+    // The visual draws the turn over the step.
+    mOwner->SetAngle(static_cast<float>(VX::Fmod(static_cast<double>(previous) + step, kTwoPi)));
+    mOwner->mVisual.mTurnRate = static_cast<float>(
         (VX::Fmod(static_cast<double>(mOwner->mAngle) - static_cast<double>(previous) + kWrapOffset, kTwoPi) - kPi) /
         static_cast<double>(dt));
     mLastTurnTime = now;

@@ -104,6 +104,9 @@ public:
     // Reads a u32 element count and refuses it (Archive::Error) when even
     // elementBytes per element could not fit into what is left of the file.
     int ReadCount(int elementBytes);
+    // Ends the load: one console line from the reporting function, then Error.
+    // Owners call it for a record of theirs that makes no sense.
+    [[noreturn]] void Fail(const char* function, const std::string& detail);
 
     void WriteObject(Serializable* object);
     // Reads a class tag. Returns the class of a new object, or null for an object
@@ -156,8 +159,6 @@ private:
     uint32_t ReadTagValue(uint16_t tag);
     void WriteIndexTag(uint32_t index, bool isClass);
     void Flush();
-    // Ends the load: one console line from the reporting function, then Error.
-    [[noreturn]] void Fail(const char* function, const std::string& detail);
 
     // Store: pointer (object or class record) -> index. Load: index -> entry.
     std::unordered_map<const void*, uint32_t> mStoreMap;

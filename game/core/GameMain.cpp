@@ -9,6 +9,7 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
 #include "engine/render/RendererFactory.h"
+#include "game/core/EditorInterface.h"
 #include "game/core/GameConsoleCommands.h"
 #include "game/core/Launcher.h"
 #include "game/core/LauncherInterface.h"
@@ -123,23 +124,25 @@ void ReportFailedEngineStart(VX::System::EStartFailure failure)
     }
 }
 
-// This program has no map editor launcher: it never starts.
-bool EditorLauncherInit()
+int RunEditor(const StartOptions& options)
 {
-    return false;
-}
-
-int RunEditor(const StartOptions&)
-{
-    // The editor's start-up script runs before its launcher, which fails.
+    // The document first: the start-up script and the launcher find the
+    // program in editor mode.
+    if (gEditorInterface)
+        gEditorInterface->CreateDocument();
     VX::gSystem->ExecuteScript("editor.vxscript");
-    if (!EditorLauncherInit())
+    if (!gEditorInterface || !gEditorInterface->InitLauncher())
     {
         VX::System::CPrint("Error Initializing EditorLauncher");
+        if (gEditorInterface)
+            gEditorInterface->DeleteDocument();
         VX::System::FatalErrorExit();
         ReportFailedStart("the map editor's launcher failed");
         return 1;
     }
+    gEditorInterface->Run(options.mHasMapFile ? options.mMapFile.c_str() : nullptr);
+    gEditorInterface->DestroyLauncher();
+    gEditorInterface->DeleteDocument();
     return 0;
 }
 

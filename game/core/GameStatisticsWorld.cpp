@@ -8,6 +8,7 @@
 #include "game/core/PlayerSetup.h"
 #include "game/core/TypeNames.h"
 #include "game/core/World.h"
+#include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
@@ -119,7 +120,18 @@ void GameStatisticsWorld::PlaySpeech(int characterID, int event, int argument)
 
 std::vector<GameStatisticsWorld::RankingTop> GameStatisticsWorld::GetRankingTops()
 {
-    // The decoded ranking of the lobby data is not kept yet: no category has an
-    // all-time best.
-    return std::vector<RankingTop>();
+    // The ranking every machine decoded from the same bytes of the host's
+    // lobby data: never a local file, which differs between machines.
+    std::vector<RankingTop> tops;
+    if (gGame == nullptr)
+        return tops;
+    for (const HallOfFameCategory& category : gGame->mHallOfFameResults)
+    {
+        RankingTop top;
+        top.mCategory = category.category;
+        top.mEmpty = category.rows.empty();
+        top.mValue = top.mEmpty ? 0 : category.rows.front().value;
+        tops.push_back(top);
+    }
+    return tops;
 }

@@ -25,12 +25,18 @@
 #include "game/core/LauncherInterface.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
+#include "game/core/KeyBindingTable.h"
 #include "game/core/Profile.h"
+#include "game/core/ProfileExchange.h"
+#include "game/core/RenderOptions.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/core/SpeechEventManager.h"
 #include "game/core/World.h"
 #include "game/core/session/Server.h"
 #include "game/families/BusinessProperties.h"
+#include "game/objects/DynamicResources.h"
+#include "game/objects/WeaponProperties.h"
+#include "game/objects/WeaponRegistry.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/sight/SeekCoverMap.h"
@@ -239,12 +245,11 @@ bool Launcher::Init()
         delete gProfile;
         gProfile = nullptr;
     }
-    if (gLauncherInterface)
-        gLauncherInterface->BuildKeyBindingTable();
+    gKeyBindingTable.Init();
     gProfile = new PROFILE();
     gProfile->Init();
-    if (gLauncherInterface)
-        gLauncherInterface->ClearTempProfiles();
+    // Highscore files received in an earlier run rank nobody now.
+    gProfileExchange.ClearReceivedProfiles();
 
     // The mouse crosses any screen as it crosses one 1024 pixels wide.
     if (gRenderer && VX::gSystem)
@@ -308,10 +313,8 @@ bool Launcher::Init()
     }
     gSoundCuePlayer.LoadVolumes();
     if (gLauncherInterface)
-    {
         gLauncherInterface->BuildPanel(LauncherInterface::CHARACTER_PORTRAIT, 0, 0);
-        gLauncherInterface->InitRenderOptions();
-    }
+    gRenderOptions.Init();
     ReadMapIni();
     return true;
 }
@@ -373,18 +376,21 @@ void Launcher::ShowStartupLogos(VX::Widget*& logoWidget, VX::Widget*& loaderWidg
 
 bool Launcher::RunLoadingStages()
 {
-    // The stages of the dynamic objects, items, weapons, markers and status
-    // names load nothing here; each stage is announced all the same.
+    // The stages of the items, markers and status names load nothing here;
+    // each stage is announced all the same. What the dynamic objects' loading
+    // reports does not stop the start.
     UpdateLoaderBar(0, "INITIALIZING DYNAMICS...");
+    LoadDynamicResources();
     UpdateLoaderBar(10, "INITIALIZING ITEMS...");
     UpdateLoaderBar(20, "INITIALIZING CHARACTERS...");
-    CommandBase::HandOut();
     // The animation sets are lockstep data (attack times, socket heights), so
     // every machine loads them, headless too; a type without a set falls back
     // to the gunman's when it is first asked for.
     CharacterAnim::InitCharacters();
     CharacterAnim::LoadBasicTypes();
+    CommandBase::HandOut();
     UpdateLoaderBar(30, "INITIALIZING WEAPONS...");
+    WeaponRegistry::Initialize();
     UpdateLoaderBar(40, "INITIALIZING UI MARKERS...");
     UpdateLoaderBar(50, "INITIALIZING CHARACTERSTATUS...");
     InitCharacterStatusNames();
@@ -392,6 +398,7 @@ bool Launcher::RunLoadingStages()
     LoadCharacterProperties();
 
     UpdateLoaderBar(70, "INITIALIZING PROPERTIES...");
+    LoadWeaponProperties();
     if (!BusinessProperties::Load(g_pWorld))
         return false;
 
@@ -534,6 +541,9 @@ void Launcher::Destroy()
     // After the characters: their engine objects point into the sets.
     CharacterAnim::DeinitCharacters();
     UnloadCharacterProperties();
+    WeaponRegistry::Deinitialize();
+    FreeWeaponProperties();
+    FreeDynamicResources();
     if (gLauncherInterface)
     {
         static const LauncherInterface::EPanel order[] = {
@@ -557,11 +567,9 @@ void Launcher::Destroy()
         delete gProfile;
         gProfile = nullptr;
     }
+    gRenderOptions.Destroy();
     if (gLauncherInterface)
-    {
-        gLauncherInterface->DestroyRenderOptions();
         gLauncherInterface->FreeFontTable();
-    }
     if (mCursorTexture && VX::gTextureManager)
         VX::gTextureManager->DestroyTexture(mCursorTexture);
     mCursorTexture = nullptr;

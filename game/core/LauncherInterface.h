@@ -48,15 +48,9 @@ public:
     // The font-style table of "data/user_interface/fonts.ini".
     virtual void LoadFontTable(const char* fileName) = 0;
     virtual void FreeFontTable() = 0;
-    // The key-binding table and the temporary profiles of the profile menus.
-    virtual void BuildKeyBindingTable() = 0;
-    virtual void ClearTempProfiles() = 0;
     // x, y place the panel in the root container (negative from the far edge).
     virtual bool BuildPanel(EPanel panel, int x, int y) = 0;
     virtual void DestroyPanel(EPanel panel) = 0;
-    // The render options of "config/renderoptions.ini".
-    virtual void InitRenderOptions() = 0;
-    virtual void DestroyRenderOptions() = 0;
 
     virtual void ShowMainMenu(bool show) = 0;
     // The front end's menus, frame by frame: true when the player starts a

@@ -1,15 +1,25 @@
 #include "game/core/Profile.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "engine/core/File.h"
+#include "engine/core/FileManager.h"
 #include "engine/core/IniFile.h"
+#include "engine/core/Input.h"
+#include "engine/core/Network.h"
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
+#include "game/core/KeyBindingTable.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/SinglePlayerProfile.h"
+#include "game/core/session/SessionProtocol.h"
 
 PROFILE* gProfile = nullptr;
 
@@ -66,6 +76,7 @@ void PROFILE::Close()
     mIniFile = nullptr;
     delete mSinglePlayerProfile;
     mSinglePlayerProfile = nullptr;
+    mHiscoreFileName.clear();
 }
 
 int PROFILE::CreateNewIdent()
@@ -114,20 +125,143 @@ void PROFILE::SetIdent(int ident)
     VX::IniFile::Close(mIniFile);
     mIniFile = VX::IniFile::Open(GetProfileFileName(ident), true);
 
+    SelectHiscoreFile(true);
+    gKeyBindingTable.LoadFromProfile(mIniFile);
+
     VX::IniFile* user = VX::IniFile::Open(kUserIni, false);
     if (!user || !user->SetValue("Player", "Ident", ident))
         VX::System::CPrint("PROFILE::SetIdent(): could not record profile %d in '%s'", ident, kUserIni);
     VX::IniFile::Close(user);
+
+    const int sensitivity = mIniFile != nullptr ? mIniFile->GetIntValue("Mouse", "Sensitivity", 10) : 10;
+    if (gInput != nullptr)
+        gInput->mMouseSensitivity = MouseFactor(sensitivity);
+}
+
+float PROFILE::MouseFactor(int sensitivity)
+{
+    // The floor keeps the mouse moving; a negative factor (a hand-written
+    // setting) stays, and turns the mouse round.
+    const float factor = (static_cast<float>(sensitivity) + 1.0f) * 0.05f * 3.5f;
+    return std::fabs(factor) < 0.05f ? 0.05f : factor;
+}
+
+void PROFILE::DeleteIdent(int ident)
+{
+    std::remove(GetProfileFileName(ident).c_str());
+    for (int n = 0; n < 4; ++n)
+        std::remove(GetHiscoreFileName(ident, n).c_str());
+}
+
+std::vector<int> PROFILE::GetIdentList()
+{
+    std::vector<std::string> files;
+    FileManager::GetFileList(GetProfilesFolder(), files, false);
+    std::vector<std::pair<int, int>> profiles; // ident, timestamp
+    for (const std::string& path : files)
+    {
+        if (path.find("hiscore") != std::string::npos)
+            continue;
+        const size_t slash = path.rfind('/');
+        const size_t begin = slash == std::string::npos ? 0 : slash + 1;
+        const size_t extension = path.rfind(".pro");
+        // Only main profile files name a profile: a stray file of another
+        // kind would be listed as a profile that cannot be selected.
+        if (extension == std::string::npos || extension < begin || extension + 4 != path.size())
+            continue;
+        const int ident = std::atoi(path.substr(begin, extension - begin).c_str());
+        if (ident <= 0)
+            continue;
+        VX::IniFile* file = VX::IniFile::Open(path, true);
+        const int timestamp = file != nullptr ? file->GetIntValue("Profile", "Timestamp", 0) : 0;
+        VX::IniFile::Close(file);
+        profiles.emplace_back(ident, timestamp);
+    }
+    // Equal timestamps keep the listing's order.
+    std::stable_sort(profiles.begin(), profiles.end(),
+                     [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.second < b.second; });
+    std::vector<int> idents;
+    for (const std::pair<int, int>& profile : profiles)
+        idents.push_back(profile.first);
+    return idents;
+}
+
+void PROFILE::SetName(const std::string& name)
+{
+    if (mIniFile != nullptr)
+        mIniFile->SetValue("Profile", "Name", name);
+    if (mIdent <= 0)
+        return;
+    for (int n = 0; n < 4; ++n)
+    {
+        VX::IniFile* hiscore = VX::IniFile::Open(GetHiscoreFileName(mIdent, n), true);
+        if (hiscore != nullptr)
+            hiscore->SetValue("Profile", "Name", name);
+        VX::IniFile::Close(hiscore);
+    }
+}
+
+void PROFILE::SetSinglePlayerDifficulty(int difficulty)
+{
+    if (difficulty < 1 || difficulty > 3)
+        return;
+    if (mIniFile != nullptr)
+        mIniFile->SetValue("Profile", "SinglePlayerDifficulty", difficulty);
+    SelectHiscoreFile(true);
+}
+
+void PROFILE::SelectHiscoreFile(bool campaign)
+{
+    int n = 0;
+    if (campaign)
+    {
+        const int difficulty = mIniFile != nullptr ? mIniFile->GetIntValue("Profile", "SinglePlayerDifficulty", 2) : 2;
+        n = difficulty >= 1 && difficulty <= 3 ? difficulty : 1;
+    }
+    mHiscoreFileName = GetHiscoreFileName(mIdent, n);
+}
+
+int PROFILE::HeroBossType(int hero)
+{
+    static const int kBossTypes[4] = {5, 9, 10, 8};
+    return hero >= 0 && hero <= 3 ? kBossTypes[hero] : kBossTypes[0];
+}
+
+void SendProfileHero()
+{
+    if (gProfile == nullptr || VX::gNetwork == nullptr)
+        return;
+    VX::IniFile* profile = gProfile->GetIniFile();
+    const int hero = profile != nullptr ? profile->GetIntValue("Profile", "Hero", 0) : 0;
+    const std::vector<char> message =
+        SessionProtocol::ShortMessage(SessionProtocol::MSG_BOSS, static_cast<uint8_t>(PROFILE::HeroBossType(hero)));
+    VX::gNetwork->SendToServer(VX::Network::MT_GAME_DATA, message.data(), static_cast<unsigned int>(message.size()),
+                               true, 0);
+}
+
+const char* GetProfilesFolder()
+{
+    return "profiles/";
+}
+
+const char* GetProfilesTempFolder()
+{
+    return "profiles/temp/";
+}
+
+const char* GetProfilesDefaultFolder()
+{
+    return "profiles/default/";
 }
 
 std::string PROFILE::GetProfileFileName(int ident)
 {
-    return "profiles/" + std::to_string(ident) + ".pro";
+    return GetProfilesFolder() + std::to_string(ident) + ".pro";
 }
 
 std::string PROFILE::GetHiscoreFileName(int ident, int n)
 {
     if (n < 0 || n > 3)
         n = 1;
-    return "profiles/" + std::to_string(ident) + "_hiscore" + std::to_string(n) + ".pro";
+    return GetProfilesFolder() + std::to_string(ident) + "_hiscore" + std::to_string(n) + ".pro";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class SinglePlayerProfile;
 namespace VX
@@ -10,8 +11,8 @@ class IniFile;
 
 // The current player profile: its ident, its main file "profiles/<ident>.pro"
 // (a signed ini file, always opened with the signature required, so a file whose
-// trailer does not match reads as empty) and its campaign progress. The screens,
-// highscore files and key bindings of the profile menus build on this.
+// trailer does not match reads as empty), its campaign progress and the one of
+// its four highscore files that the current game's statistics go to.
 class PROFILE
 {
 public:
@@ -27,9 +28,21 @@ public:
     void Close();
     // Creates the files of a new profile and returns its ident; does not select it.
     int CreateNewIdent();
-    // Makes the profile current and records it in "config/user.ini"; ignored for
-    // idents of 0 or less.
+    // Makes the profile current: its file, its campaign highscore file, its key
+    // bindings, "config/user.ini" and the mouse speed; ignored for idents of 0
+    // or less.
     void SetIdent(int ident);
+    // Deletes the five files of the profile; the current selection stays.
+    void DeleteIdent(int ident);
+    // The idents of every main profile file, the oldest (by Profile/Timestamp) first.
+    std::vector<int> GetIdentList();
+    // Renames the current profile in its main file and its four highscore files.
+    void SetName(const std::string& name);
+    // 1 to 3: stored, and the campaign highscore file of that difficulty selected.
+    void SetSinglePlayerDifficulty(int difficulty);
+    // The skirmish and multiplayer file, or the campaign file of the difficulty.
+    void SelectHiscoreFile(bool campaign);
+    std::string GetCurrentHiscoreFileName() const { return mHiscoreFileName; }
 
     int GetIdent() const { return mIdent; }
     VX::IniFile* GetIniFile() const { return mIniFile; }
@@ -37,12 +50,25 @@ public:
 
     static std::string GetProfileFileName(int ident);
     static std::string GetHiscoreFileName(int ident, int n);
+    // The mouse speed factor of a profile's Mouse/Sensitivity.
+    static float MouseFactor(int sensitivity);
+    // The boss character type that announces a profile's hero; a hero outside
+    // 0 to 3 is announced as the first, as the screens show it.
+    static int HeroBossType(int hero);
 
 private:
     VX::IniFile* mIniFile = nullptr;
     SinglePlayerProfile* mSinglePlayerProfile = nullptr;
     int mIdent = -1;
+    std::string mHiscoreFileName;
 };
+
+// Sends the current profile's hero to the host (game message 11).
+void SendProfileHero();
+
+const char* GetProfilesFolder();
+const char* GetProfilesTempFolder();
+const char* GetProfilesDefaultFolder();
 
 // The current profile, from the launcher's start to its end.
 extern PROFILE* gProfile;

@@ -32,6 +32,7 @@
 #include "game/missions/MissionManager.h"
 #include "game/missions/CoreScriptLibrary.h"
 #include "game/missions/ScriptManager.h"
+#include "game/map/tiles/TileEngine.h"
 #include "game/objects/BloodParticleSystem.h"
 #include "game/objects/BulletTracerManager.h"
 #include "game/objects/Dynamic.h"
@@ -63,7 +64,6 @@ const int32_t gFamilyColours[World::kNumStartPositions] = {
     (176 << 16) | (174 << 8) | 132, (174 << 16) | (69 << 8) | 135,
 };
 const VX::RenderColor gInterfaceColour(230, 235, 200, 255);
-int gDelayCommandsKey = -1;
 
 namespace
 {
@@ -101,6 +101,17 @@ float MapFloat(const char* section, const char* key, float defaultValue)
     return gMapIniFile->GetFloatValue(section, key, defaultValue);
 }
 
+// Where each kind of listed object keeps its slot number.
+int& SlotOf(Item* item)
+{
+    return item->mSlot;
+}
+
+int& SlotOf(Dynamic* dynamic)
+{
+    return dynamic->mIndex;
+}
+
 // Puts the object into the first empty slot, else appends it; the slot index.
 template <class T>
 int AddToSlots(std::vector<T*>& slots, T* object)
@@ -110,14 +121,14 @@ int AddToSlots(std::vector<T*>& slots, T* object)
         if (slots[i] == nullptr)
         {
             slots[i] = object;
-            object->mSlot = static_cast<int>(i);
-            return object->mSlot;
+            SlotOf(object) = static_cast<int>(i);
+            return SlotOf(object);
         }
     }
     slots.push_back(object);
-    object->mSlot = static_cast<int>(slots.size() - 1);
+    SlotOf(object) = static_cast<int>(slots.size() - 1);
     VX::ResetFPU();
-    return object->mSlot;
+    return SlotOf(object);
 }
 
 template <class T>
@@ -188,16 +199,16 @@ void World::Init(bool newWorld, bool loadingSavedGame)
     // Particle systems.
     mBloodParticleSystem = new BloodParticleSystem();
     AddVisualDynamic(mBloodParticleSystem);
-    mSmokeParticleSystem = new SmokeParticleSystem(-3.0f, 1.0f, 6.0f, VX::RenderColor(140, 140, 140, 50), 0);
+    mSmokeParticleSystem = new SmokeParticleSystem();
     AddVisualDynamic(mSmokeParticleSystem);
-    mSmokeParticleSystem->mEmission = false;
-    mSmokeParticleSystem->mRate = 0.08f;
-    mSmokeParticleSystem->mSize = 0.5f;
-    mSmokeParticleSystem->mLifetime = -1.0f;
-    mSmokeParticleSystem->mColour = VX::RenderColor(140, 140, 140, 50);
+    mSmokeParticleSystem->mRemoveWhenEmpty = false;
+    mSmokeParticleSystem->mParticleLifetime = 0.08f;
+    mSmokeParticleSystem->mFadeRate = 0.5f;
+    mSmokeParticleSystem->mGravity = -1.0f;
+    mSmokeParticleSystem->mParticleColor = VX::RenderColor(140, 140, 140, 50);
     if (VX::gTextureManager != nullptr)
         mBulletTexture = VX::gTextureManager->LoadTexture(kBulletTexture);
-    mSmokeParticleSystem->mSecondQuadTexture = mBulletTexture;
+    mSmokeParticleSystem->SetQuadTexture(mBulletTexture, 1);
 
     // Effects, scripts, queues.
     BulletTracerManager::Clear();
@@ -589,6 +600,13 @@ void World::Clear()
     DeleteAll(mVisualDynamics);
     mBloodParticleSystem = nullptr;
     mSmokeParticleSystem = nullptr;
+    // The street steam went with the visual list; the next game's first frame
+    // makes its own.
+    if (gTileEngine != nullptr && gTileEngine->mSmokeHandedToWorld)
+    {
+        gTileEngine->mSmoke = nullptr;
+        gTileEngine->mSmokeHandedToWorld = false;
+    }
     DeleteAll(mPlayers);
 
     // The local player.

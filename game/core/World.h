@@ -18,6 +18,7 @@ class Business;
 class Character;
 class Civilian;
 class DataPacker;
+class BloodParticleSystem;
 class Dynamic;
 class Family;
 class InternationalConnectionsManager;
@@ -152,6 +153,10 @@ public:
     int GetLocalPlayerNumber() const { return mLocalPlayerNumber; }
     const std::vector<Dynamic*>& GetDeterministicDynamics() const { return mDeterministicDynamics; }
     const std::vector<Dynamic*>& GetVisualDynamics() const { return mVisualDynamics; }
+    // The shared systems of the running game that hits bleed and sparks smoke
+    // into; null while no game runs.
+    BloodParticleSystem* GetBloodParticleSystem() const { return mBloodParticleSystem; }
+    SmokeParticleSystem* GetSmokeParticleSystem() const { return mSmokeParticleSystem; }
     const std::vector<Item*>& GetItems() const { return mItems; }
     const std::deque<Message*>& GetMessageQueue() const { return mMessageQueue; }
     const std::list<TimeStepCommandSet*>& GetOpenCommandSets() const { return mOpenCommandSets; }
@@ -193,7 +198,7 @@ private:
     int32_t mCommandDelay;
     int32_t mLag;
     bool mWaiting;
-    Dynamic* mBloodParticleSystem;
+    BloodParticleSystem* mBloodParticleSystem;
     SmokeParticleSystem* mSmokeParticleSystem;
     VX::Texture* mBulletTexture;
     std::deque<VX::Vec2f> mCivilianSpawnQueue;
@@ -242,5 +247,3 @@ extern const int32_t gFamilyColours[World::kNumStartPositions];
 // The text colour the interface shares with the world's labels.
 extern const VX::RenderColor gInterfaceColour;
 
-// The key code bound to the "Delay Commands" action; -1 while no key is bound.
-extern int gDelayCommandsKey;

@@ -154,6 +154,7 @@ uint32_t World::GetDigest() const
         digest.Add(vehicle->GetDirection());
         digest.Add(vehicle->GetPosition().x);
         digest.Add(vehicle->GetPosition().y);
+        digest.Add(static_cast<int32_t>(vehicle->GetDamage()));
     }
     digest.Add(mMaxTraffic);
     digest.Add(mCurrentTraffic);

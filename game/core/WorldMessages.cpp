@@ -4,6 +4,7 @@
 #include "engine/core/Network.h"
 #include "engine/core/System.h"
 #include "game/characters/Character.h"
+#include "game/core/KeyBindingTable.h"
 #include "game/core/Command.h"
 #include "game/core/DataPacker.h"
 #include "game/core/DeterministicRandom.h"
@@ -147,7 +148,8 @@ void World::SendMessages()
     // A long queue goes out over several steps: beyond the first orders only
     // half of the rest travels now. While the "Delay Commands" key is down the
     // local player's orders stay queued.
-    bool held = gDelayCommandsKey >= 0 && gInput != nullptr && gInput->IsKeyDown(gDelayCommandsKey);
+    const int delayKey = gKeyBindingTable.GetCurrentKey(KeyBindingTable::GENERAL_DELAY);
+    bool held = delayKey >= 0 && gInput != nullptr && gInput->IsKeyDown(delayKey);
     int n = static_cast<int>(mMessageQueue.size());
     if (!held && n > kMessagesPerStepBeforeHalving)
         n = kMessagesPerStepBeforeHalving + (n - kMessagesPerStepBeforeHalving) / 2;

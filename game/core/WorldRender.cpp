@@ -18,6 +18,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
+#include "game/core/KeyBindingTable.h"
 #include "game/core/CameraShake.h"
 #include "game/core/GameConsoleCommands.h"
 #include "game/core/GameTime.h"
@@ -48,7 +49,6 @@ namespace
 const float kPi = 3.14159265358979f;
 const int kTextCategoryIngameUI = 8;
 // DirectInput key codes.
-const int KEY_TAB = 15;
 const int KEY_RSHIFT = 54;
 const int KEY_RCONTROL = 157;
 // A remembered character not seen for more steps than this is forgotten.
@@ -200,7 +200,7 @@ void World::Render()
     if (mPauseLabel != nullptr)
     {
         LocaleTable& texts = LocaleTable::Get();
-        if (!mPaused && KeyDown(gDelayCommandsKey))
+        if (!mPaused && KeyDown(gKeyBindingTable.GetCurrentKey(KeyBindingTable::GENERAL_DELAY)))
         {
             mPauseLabel->SetText(texts.GetText("Issue Commands", kTextCategoryIngameUI));
             mPauseLabel->SetVisible(true);
@@ -216,13 +216,14 @@ void World::Render()
             gRootContainer->SetChildPosition(mPauseLabel, -(12 + labelWidth), -26, -10);
     }
 
-    // The minimap, and the statistics screen while Tab is held outside the
-    // console.
+    // The minimap, and the statistics screen while its key (Tab unless the
+    // profile binds another) is held outside the console.
     if (gWorldRenderPanels != nullptr)
     {
         gWorldRenderPanels->UpdateMinimap();
         const bool consoleDown = VX::gSystem != nullptr && VX::gSystem->CIsDown();
-        gWorldRenderPanels->ShowStatsScreen(KeyDown(KEY_TAB) && !consoleDown);
+        gWorldRenderPanels->ShowStatsScreen(KeyDown(gKeyBindingTable.GetCurrentKey(KeyBindingTable::STATS)) &&
+                                             !consoleDown);
     }
 
     // The whole screen is the viewport.

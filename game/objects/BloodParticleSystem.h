@@ -1,9 +1,23 @@
 #pragma once
 
-#include "game/objects/Dynamic.h"
+#include "game/objects/RKParticleSystem.h"
 
-// The blood particles of hits. It holds and draws no particles; it never
-// finishes, so the world keeps it for the whole game.
-class BloodParticleSystem : public Dynamic
+namespace VX
 {
+class Texture;
+}
+
+// The spurts of blood of hits.
+class BloodParticleSystem : public RKParticleSystem
+{
+    TW_DECLARE_SERIAL(BloodParticleSystem)
+
+public:
+    BloodParticleSystem();
+
+    // The textures every system of this kind shares. Loading reports success
+    // also when a file is missing: the particles are then drawn untextured.
+    static bool LoadResources();
+    static void FreeResources();
+    static VX::Texture* sTextures[1];
 };

@@ -1,18 +1,30 @@
 #pragma once
 
-// A dynamic object: projectiles, explosions, particle systems, notifications.
-// The world keeps each in a slot of one of its two vectors (lockstep or eye only).
-class Dynamic
+#include "game/core/Serializable.h"
+
+// A short-lived object of the world: projectiles, bombs, debris, explosions,
+// particle systems, notifications and markers. The world keeps each in a slot
+// of one of its two lists: the lockstep list, stepped alike on every machine,
+// whose objects may change the game and draw only the synchronised
+// generators; or the visual list, whose objects only show and draw the local
+// generator.
+class Dynamic : public Serializable
 {
+    TW_DECLARE_SERIAL(Dynamic)
+
 public:
     Dynamic() = default;
-    virtual ~Dynamic() = default;
+    ~Dynamic() override = default;
 
-    virtual void Update() {}
-    // True once the object has done its work; the world then deletes it.
+    void Serialize(Archive& archive) override;
+    void DeSerialize(Archive& archive) override;
+    // True once the world may delete the object; asked after every Update.
     virtual bool IsFinished() const { return false; }
-    // Queues the object for drawing; the kinds of dynamic objects draw themselves.
+    // One world step.
+    virtual void Update() {}
+    // Queues the object for drawing in this frame.
     virtual void Render() {}
 
-    int mSlot = -1;
+    // The slot of the list that holds the object; -1 until a list takes it.
+    int mIndex = -1;
 };

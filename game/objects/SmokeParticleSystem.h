@@ -1,29 +1,24 @@
 #pragma once
 
-#include "engine/render/RenderColor.h"
-#include "game/objects/Dynamic.h"
+#include "game/objects/RKParticleSystem.h"
 
 namespace VX
 {
 class Texture;
 }
 
-// The particles of rising smoke. Holds the settings the world and the tile
-// engine give it; it emits and draws no particles.
-class SmokeParticleSystem : public Dynamic
+// The particles of rising smoke: exhausts, wrecks, rockets, explosions,
+// chimneys and street steam. Its creator sets the colour and whether it goes once empty.
+class SmokeParticleSystem : public RKParticleSystem
 {
-public:
-    SmokeParticleSystem(float tuning0, float tuning1, float tuning2, const VX::RenderColor& colour, unsigned char flag)
-        : mTuning{tuning0, tuning1, tuning2}, mColour(colour), mFlag(flag)
-    {
-    }
+    TW_DECLARE_SERIAL(SmokeParticleSystem)
 
-    float mTuning[3];
-    VX::RenderColor mColour;
-    unsigned char mFlag;
-    bool mEmission = true;
-    float mRate = 0.0f;
-    float mSize = 0.0f;
-    float mLifetime = 0.0f;
-    VX::Texture* mSecondQuadTexture = nullptr;
+public:
+    SmokeParticleSystem();
+
+    // The textures every system of this kind shares. Loading reports success
+    // also when a file is missing: the particles are then drawn untextured.
+    static bool LoadResources();
+    static void FreeResources();
+    static VX::Texture* sTextures[1];
 };

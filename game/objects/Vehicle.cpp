@@ -16,6 +16,35 @@ bool Vehicle::DispatchCommand(Command&)
     return false;
 }
 
+int Vehicle::TakeDamage(int amount, bool)
+{
+    if (mDestructionState != 0)
+        return 0;
+    int damage = amount;
+    if (mDamage + damage >= mDamageLimit)
+    {
+        damage = mDamageLimit - mDamage;
+        mDestructionState = 1;
+    }
+    mDamage += damage;
+    return damage;
+}
+
+int Vehicle::GetNumPassengers() const
+{
+    int count = 0;
+    for (int seat : mSeats)
+        count += seat != -1 ? 1 : 0;
+    return count;
+}
+
+int Vehicle::NextSeat()
+{
+    if (mSeatCursor >= mSeats.size())
+        return -2;
+    return mSeats[mSeatCursor++];
+}
+
 void Vehicle::InitPhysics()
 {
     // A vehicle has no physics: a new vehicle stands still.

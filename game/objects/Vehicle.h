@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/render/Vec2f.h"
@@ -29,6 +30,21 @@ public:
     bool IsFinished() const { return mFinished; }
     void SetFinished(bool finished) { mFinished = finished; }
 
+    // Damage from a shot or a collision; what was applied. A vehicle takes at
+    // most its damage limit, then starts to be destroyed and takes no more.
+    // Armour is 1.0 until the vehicle types give it.
+    int TakeDamage(int amount, bool collision);
+    int GetDamage() const { return mDamage; }
+    int GetDamageLimit() const { return mDamageLimit; }
+    int GetDestructionState() const { return mDestructionState; }
+
+    // Seats hold character ids, -1 when empty.
+    void SetSeats(const std::vector<int>& seats) { mSeats = seats; }
+    int GetNumPassengers() const;
+    void BeginSeatIteration() { mSeatCursor = 0; }
+    // The next seat's character id or -1; -2 after the last seat.
+    int NextSeat();
+
     void InitPhysics();
     void SetDirection(float direction) { mDirection = direction; }
     void SetPosition(const VX::Vec2f& position) { mPosition = position; }
@@ -47,6 +63,11 @@ protected:
     bool mFinished;
     float mDirection;
     VX::Vec2f mPosition;
+    std::vector<int> mSeats;
+    size_t mSeatCursor = 0;
+    int mDamageLimit = 1000;
+    int mDamage = 0;
+    int mDestructionState = 0;
 };
 
 // The vehicle table, indexed by vehicle id; a slot can be empty.

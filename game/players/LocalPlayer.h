@@ -11,6 +11,10 @@ public:
     // Direct control of the selected character or vehicle, once per step;
     // nothing is selected, so it does nothing.
     void UpdateDirectControl() {}
+    // What the key bindings ask to tell the shared keys apart: no vehicle is
+    // ever under direct control and nothing is selected.
+    bool IsControllingVehicle() const { return false; }
+    bool HasSelection() const { return false; }
     // Shows or hides the in-game interface ("ui.toggleui").
     void ToggleInterface() { mInterfaceVisible = !mInterfaceVisible; }
     bool IsInterfaceVisible() const { return mInterfaceVisible; }

@@ -1,9 +1,10 @@
 # Runs the real program headless in a game folder of its own, one start after
 # the other (the single-instance lock): a normal start must run its start-up
-# script and quit properly; starts that fail (the editor, a system.ini that
+# script and quit properly; starts that fail (a system.ini that
 # chooses no renderer, a missing or empty data folder) must exit non-zero
-# without the closing line and say on standard error what to mend; a console
-# log that cannot be written is said once.
+# without the closing line and say on standard error what to mend; the editor
+# starts and quits from its script, and fails without its loading screen; a
+# console log that cannot be written is said once.
 #
 # cmake -DGAME_DIR=<build/game> -DWORK=<scratch folder> -P TarnwickHeadlessRun.cmake
 
@@ -64,12 +65,23 @@ if(NOT exited MATCHES "^ExitedProperly *= *1$")
   message(FATAL_ERROR "config/system.ini has ${exited}")
 endif()
 
-# The editor is not part of this program yet: its launcher fails.
+# The map editor: its start-up script runs, and a quit from it ends the
+# editor's loop properly.
+file(WRITE ${game}/editor.vxscript "console.echo editor script ran\nsys.quit\n")
+file(REMOVE ${game}/console.log)
+run_program(0 -Editor)
+expect_in("${log}" "\neditor script ran\n")
+expect_in("${log}" "TARNWICK quit properly! \n")
+
+# Without the loading screen's backdrop the editor's launcher fails.
+file(RENAME ${game}/data/user_interface/menu/bg.dds ${WORK}/bg.dds.away)
 file(REMOVE ${game}/console.log)
 run_program(1 -Editor)
 expect_in("${log}" "Error Initializing EditorLauncher\n")
 expect_no_closing_line("the editor's failed start")
 expect_in("${err}" "TARNWICK could not start: the map editor's launcher failed.\n")
+file(RENAME ${WORK}/bg.dds.away ${game}/data/user_interface/menu/bg.dds)
+file(REMOVE ${game}/editor.vxscript)
 
 # A system.ini that names no module: of two modules nobody can choose headless.
 string(ASCII 1 255 junk)

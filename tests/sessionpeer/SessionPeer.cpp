@@ -5,8 +5,8 @@
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
 //   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]] [local=<script>]
-//                    [orders]
-//   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders]
+//                    [orders] [home=<folder>] [profile] [kills]
+//   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile]
 //   sessionpeer replay <steps> <file>
 // "clientstops": a client, not the host, ends the game. "forge": this client
 // sends a pause flag to everyone during the game and, at its end, asks for the
@@ -23,9 +23,17 @@
 // of the speech events, a move to a point that is no number), so that orders
 // and the lines they make a character say travel through the lockstep. Every
 // machine loads the speech events from the current folder's data.
+// "home": the machine works in that folder (its own profiles and settings).
+// "profile": the machine plays through a player profile named after its nick,
+// whose skirmish highscore file it hands to the host on joining; the host
+// starts only once every player's file has arrived; with "twice", the second
+// game starts from the lobby data of the first, ranking included, as a replay
+// does. "kills": a street girl of family 0 and four gunmen of family 1 join
+// the game at step 20, and the street girl is credited with killing one of the
+// gunmen at each of the steps 40, 60, 80 and 100.
 // "local": this machine starts that script in its local script engine once
 // the game has started.
-// "fight" (with "map"): the host sends its family's bouncer running across the
+// "brawl" (with "map"): the host sends its family's bouncer running across the
 // city to family 1's bouncer; once it stands within 1.5 of it, every machine
 // arms both with their fists and has the first attack the second, which
 // fights back, until one of them dies, lies, fades and is taken out of play.
@@ -46,14 +54,27 @@
 //   "SCRIPTS <ids>" the deterministic scripts still running at the end, and
 //     "TAGS <tag>|<tag>..." the world tags the scripts defined;
 //   "CHARS <step> <digest>" on every machine for every step: every character's
-//     id, position, angle, state and damage; with "fight" also "ARRIVED
+//     id, position, angle, state and damage; with "brawl" also "ARRIVED
 //     <step> <distance walked>", "DIED <step> <id>", "FADING <step> <id>" and
 //     "REMOVED <step> <id>";
-//   "PAUSED <step>" when the world was paused; "HANDSHAKE <answered> <of>"
+//   "PAUSED <step>" when the world was paused;
+//   with "fight" (any role): a fire fight among the characters in play, three
+//   shots every step fired from inside the world step, aimed as the character
+//   attack aims, and "FIGHT <damage dealt> <shots> <shots this machine saw>"
+//   at the end of each game; "HANDSHAKE <answered> <of>"
 //   (host) when the stop handshake closed; "READY" when it closed for this
-//   machine; "RESULT <code>" (0 when every stage was reached).
+//   machine; "RESULT <code>" (0 when every stage was reached);
+//   with "profile": "TEMP <names>" (host) the received highscore files in
+//   profiles/temp/ at the start; "RANKING <category>:<rank>/<name>/<value>/<games>
+//   ..." the ranking this machine decoded from the host's last lobby data
+//   before the start (categories 0 and 4); "PLAYED <n>" the games played on
+//   the map in this machine's highscore file once the game has ended;
+//   with "kills": "HOLDERS <step> <type>/<value> ..." after each STEP line, the
+//   record holders of families 0 and 1.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -73,19 +94,23 @@
 #include "engine/core/Timer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererFactory.h"
-#include "game/characters/AnimationStates.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/characters/CharacterSeams.h"
+#include "game/objects/WeaponProperties.h"
 #include "game/characters/CharacterSpeech.h"
 #include "game/characters/CommandBase.h"
 #include "game/core/CharacterMessageSender.h"
+#include "game/units/Mafioso.h"
 #include "game/core/DataPacker.h"
 #include "game/core/FamilyMessageSender.h"
+#include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
+#include "game/core/KeyBindingTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Player.h"
+#include "game/core/Profile.h"
+#include "game/core/ProfileStore.h"
 #include "game/core/SpeechEventManager.h"
 #include "game/core/TimeStepCommandSet.h"
 #include "game/core/World.h"
@@ -97,8 +122,14 @@
 #include "game/map/logic/Map.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
+#include "game/characters/Character.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/map/logic/MapElement.h"
 #include "game/missions/CoreScriptLibrary.h"
 #include "game/missions/ScriptManager.h"
+#include "game/objects/Dynamic.h"
+#include "game/objects/ShootBullet.h"
+#include "game/players/LocalPlayer.h"
 
 using Clock = std::chrono::steady_clock;
 using VX::Network;
@@ -125,8 +156,186 @@ std::vector<char> gLastLobby;
 std::set<uint32_t> gReadyAnswers;
 // The game now playing is drawn every loop.
 bool gDrawFrames = false;
+bool gFight = false;
+int gShots = 0;
+int gShotsSeen = 0;
+
+// The fire fight of "fight": a lockstep dynamic, so its shots happen inside
+// the world step on every machine alike. Shooter, target and the aim's
+// scatter come from the characters' generator, as a character's attack draws
+// them; whether this machine sees the target is only counted.
+class FireFight : public Dynamic
+{
+public:
+    // The families' units see the cells they stand on: a stand-in for the
+    // characters' own sight, the same on every machine, so that each machine's
+    // player sees the shots at its own family's units and not the others'.
+    FireFight()
+    {
+        for (int family = 0; family < Family::kNumFamilies; ++family)
+        {
+            std::vector<Character*> units = gFamilies[family].GetSoldiers();
+            if (gFamilies[family].GetCapo() != nullptr)
+                units.push_back(gFamilies[family].GetCapo());
+            for (Character* unit : units)
+            {
+                if (unit->GetCurrentElement() == nullptr)
+                    continue;
+                unit->GetCurrentElement()->AddViewer(family);
+                mUnits.push_back(unit->GetID());
+            }
+        }
+    }
+    // The families' units; every step's first shot is at one of them.
+    std::vector<int> mUnits;
+    void Update() override
+    {
+        std::vector<Character*> living;
+        for (int id : gActiveCharacterIDs)
+        {
+            Character* character = Character::FromID(id);
+            if (character != nullptr && character->GetHitPoints() > 0)
+                living.push_back(character);
+        }
+        if (living.size() < 2)
+            return;
+        for (int shot = 0; shot < 3; ++shot)
+        {
+            const uint32_t pick = gRandomCharacters.NextInt();
+            const size_t shooterAt = pick % living.size();
+            const size_t offset = 1 + (pick >> 16) % (living.size() - 1);
+            Character* shooter = living[shooterAt];
+            Character* target = living[(shooterAt + offset) % living.size()];
+            Character* unit = mUnits.empty() ? nullptr : Character::FromID(mUnits[(pick >> 8) % mUnits.size()]);
+            if (shot == 0 && unit != nullptr && unit != shooter)
+                target = unit;
+            VX::Vec3f from, aim;
+            shooter->GetTopPos(from);
+            target->GetTopPos(aim);
+            // Past the target to twice its distance, scattered by 0.1 of the range.
+            const float spread = from.Dist(aim) * 10.0f * 0.01f;
+            const float z = (gRandomCharacters.NextFloat() - 0.5f) * 2.0f * spread;
+            const float y = (gRandomCharacters.NextFloat() - 0.8f) * 0.5f * spread;
+            const float x = (gRandomCharacters.NextFloat() - 0.5f) * 2.0f * spread;
+            const VX::Vec3f to(2.0f * aim.x - from.x + x, 2.0f * aim.y - from.y + y, 2.0f * aim.z - from.z + z);
+            ++gShots;
+            const MapElement* element = target->GetCurrentElement();
+            if (gLocalPlayer != nullptr && element != nullptr && element->IsVisibleTo(gLocalPlayer->GetFamilyIndex()))
+                ++gShotsSeen;
+            ShootBullet(shooter->GetID(), from, to, 6.0f, nullptr, target, nullptr, -1);
+        }
+    }
+};
+
 // The local script this machine starts with each game; empty for none.
 std::string gLocalScript;
+// The machine plays through a profile.
+bool gWithProfile = false;
+// Kills are credited at fixed steps.
+bool gWithKills = false;
+const int kKillSteps[] = {40, 60, 80, 100};
+
+// The family's units in the order of their ids.
+std::vector<Character*> UnitsOf(int family)
+{
+    std::vector<Character*> units;
+    for (int id : gActiveCharacterIDs)
+    {
+        Character* character = Character::FromID(id);
+        if (character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO &&
+            static_cast<Mafioso*>(character)->GetFamilyIndex() == family)
+            units.push_back(character);
+    }
+    std::sort(units.begin(), units.end(),
+              [](const Character* a, const Character* b) { return a->GetID() < b->GetID(); });
+    return units;
+}
+
+// The kill of the step, if it has one: the first street girl of family 0
+// kills the next unit of family 1.
+void CreditKill(int step)
+{
+    // The cast, made between the same two steps of every game: a street girl
+    // of family 0 and four gunmen of family 1.
+    if (step == kKillSteps[0] - 20)
+    {
+        const ECharacterType types[] = {STREETGIRL, GUNMAN, GUNMAN, GUNMAN, GUNMAN};
+        for (int i = 0; i < 5; ++i)
+        {
+            Character* unit =
+                g_pWorld->ActivateCharacter(types[i], nullptr, false, static_cast<ECharacterType>(-1), -1);
+            if (unit != nullptr && unit->GetCharacterClass() == Character::CLASS_MAFIOSO)
+                static_cast<Mafioso*>(unit)->SetFamilyIndex(i == 0 ? 0 : 1);
+        }
+        return;
+    }
+    int kill = -1;
+    for (int i = 0; i < 4; ++i)
+        kill = kKillSteps[i] == step ? i : kill;
+    if (kill < 0)
+        return;
+    const Character* killer = nullptr;
+    for (const Character* unit : UnitsOf(0))
+    {
+        if (killer == nullptr && unit->GetType() == STREETGIRL)
+            killer = unit;
+    }
+    const std::vector<Character*> victims = UnitsOf(1);
+    if (killer == nullptr || static_cast<size_t>(kill) >= victims.size())
+    {
+        std::printf("KILL %d missing (%d and %d units)\n", step, static_cast<int>(UnitsOf(0).size()),
+                    static_cast<int>(victims.size()));
+        return;
+    }
+    gGameStatistics.ReportKill(victims[static_cast<size_t>(kill)]->GetID(), killer->GetID());
+    std::printf("KILL %d %d\n", step, killer->GetID());
+}
+
+void PrintHolders(int step)
+{
+    std::printf("HOLDERS %d", step);
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        std::vector<std::pair<int, int>> holders;
+        gGameStatistics.GetHighscoreHolders(slot, holders);
+        for (const std::pair<int, int>& holder : holders)
+            std::printf(" %d:%d/%d", slot, holder.first, holder.second);
+    }
+    std::printf("\n");
+}
+
+// The highscore files the host has received, by name.
+std::vector<std::string> ReceivedFiles()
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(GetProfilesTempFolder(), error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void PrintRanking(const Game& game)
+{
+    std::printf("RANKING");
+    for (const HallOfFameCategory& category : game.mHallOfFameResults)
+    {
+        if (category.category != 0 && category.category != 4)
+            continue;
+        for (const HallOfFameRow& row : category.rows)
+            std::printf(" %d:%d/%s/%d/%d", category.category, row.rank, row.name.c_str(), row.value, row.gamesPlayed);
+    }
+    std::printf(" (%d categories)\n", static_cast<int>(game.mHallOfFameResults.size()));
+}
+
+void PrintGamesPlayed()
+{
+    if (!gWithProfile || gProfile == nullptr || gMapIniFile == nullptr)
+        return;
+    VX::IniFile* file = VX::IniFile::Open(gProfile->GetCurrentHiscoreFileName(), true);
+    std::printf("PLAYED %d\n", file->GetIntValue(gMapIniFile->GetFileName(), "NumGamesPlayed", 0));
+    VX::IniFile::Close(file);
+}
 
 bool Before(Clock::time_point deadline)
 {
@@ -153,6 +362,8 @@ void PrintStep(const char* data, unsigned int size)
     for (int i = 0; i < 6; ++i)
         std::printf(" %d", in.ReadInt());
     std::printf(" %08x\n", g_pWorld->GetDigest());
+    if (gWithKills)
+        PrintHolders(step);
 }
 
 // The host's server as it is, watched: its own step contributions are printed
@@ -233,8 +444,8 @@ void SendCapoOrders(int family, int k)
 // Capo orders are given before this step; -1 for none.
 int gCapoOrdersUntil = -1;
 
-// The fight across the city; see "fight" above.
-struct Fight
+// The brawl across the city; see "brawl" above.
+struct Brawl
 {
     bool mOn = false;
     VX::Vec2f mStart;
@@ -243,7 +454,7 @@ struct Fight
     int mA = -1;
     int mB = -1;
 };
-Fight gFight;
+Brawl gBrawl;
 
 uint32_t CharactersDigest()
 {
@@ -276,7 +487,7 @@ uint32_t CharactersDigest()
 }
 
 // Runs on every machine after every step, from lockstep state only.
-void StepFight(int step)
+void StepBrawl(int step)
 {
     // The bouncers: a capo's death would end the game.
     auto bouncer = [](int family) -> Character* {
@@ -289,64 +500,64 @@ void StepFight(int step)
         }
         return nullptr;
     };
-    Character* a = gFight.mStage < 2 ? bouncer(0) : Character::FromID(gFight.mA);
-    Character* b = gFight.mStage < 2 ? bouncer(1) : Character::FromID(gFight.mB);
-    switch (gFight.mStage)
+    Character* a = gBrawl.mStage < 2 ? bouncer(0) : Character::FromID(gBrawl.mA);
+    Character* b = gBrawl.mStage < 2 ? bouncer(1) : Character::FromID(gBrawl.mB);
+    switch (gBrawl.mStage)
     {
     case 0:
         if (a == nullptr || b == nullptr)
             return;
-        gFight.mStart = a->GetPos();
+        gBrawl.mStart = a->GetPos();
         // Only the host gives the order; it reaches every machine by the lockstep.
         if (gGame != nullptr && gGame->mLocalSlot == 0)
         {
             const VX::Vec2f goal(b->GetPos().x + 1.0f, b->GetPos().y);
             g_pWorld->GetPlayer(0)->GetCharacterSender().SendMoveTo(a->GetID(), goal, 1);
         }
-        gFight.mStage = 1;
+        gBrawl.mStage = 1;
         break;
     case 1:
         if (a == nullptr || b == nullptr || a->GetPos().Dist(b->GetPos()) > 1.5f)
             return;
-        std::printf("ARRIVED %d %.1f\n", step, a->GetPos().Dist(gFight.mStart));
+        std::printf("ARRIVED %d %.1f\n", step, a->GetPos().Dist(gBrawl.mStart));
         for (Character* capo : {a, b})
             capo->SetCurrentWeapon(0);
         a->AttackCharacter(b->GetID());
-        gFight.mA = a->GetID();
-        gFight.mB = b->GetID();
-        gFight.mStage = 2;
+        gBrawl.mA = a->GetID();
+        gBrawl.mB = b->GetID();
+        gBrawl.mStage = 2;
         break;
     case 2:
         for (Character* capo : {a, b})
         {
             if (capo != nullptr && capo->GetHitPoints() <= 0 && capo->GetState() == ECharacterState::DYING)
             {
-                gFight.mDead = capo->GetID();
-                std::printf("DIED %d %d\n", step, gFight.mDead);
-                gFight.mStage = 3;
+                gBrawl.mDead = capo->GetID();
+                std::printf("DIED %d %d\n", step, gBrawl.mDead);
+                gBrawl.mStage = 3;
             }
         }
         break;
     case 3:
     {
-        const Character* body = Character::FromID(gFight.mDead);
+        const Character* body = Character::FromID(gBrawl.mDead);
         if (body == nullptr)
         {
-            std::printf("REMOVED %d %d\n", step, gFight.mDead);
-            gFight.mStage = 5;
+            std::printf("REMOVED %d %d\n", step, gBrawl.mDead);
+            gBrawl.mStage = 5;
         }
         else if (body->GetDrawnOpacity() < 1.0f)
         {
-            std::printf("FADING %d %d\n", step, gFight.mDead);
-            gFight.mStage = 4;
+            std::printf("FADING %d %d\n", step, gBrawl.mDead);
+            gBrawl.mStage = 4;
         }
         break;
     }
     case 4:
-        if (Character::FromID(gFight.mDead) == nullptr)
+        if (Character::FromID(gBrawl.mDead) == nullptr)
         {
-            std::printf("REMOVED %d %d\n", step, gFight.mDead);
-            gFight.mStage = 5;
+            std::printf("REMOVED %d %d\n", step, gBrawl.mDead);
+            gBrawl.mStage = 5;
         }
         break;
     default:
@@ -367,8 +578,8 @@ void NoteStepSent()
     // step, however many steps a loop of the game takes.
     if (gGame != nullptr && step < gCapoOrdersUntil && step % 5 == 0)
         SendCapoOrders(gGame->mLocalSlot, step / 5);
-    if (gFight.mOn)
-        StepFight(step);
+    if (gBrawl.mOn)
+        StepBrawl(step);
     std::printf("DIGEST %d %08x\n", step, g_pWorld->GetDigest());
     std::printf("CHARS %d %08x\n", step, CharactersDigest());
     for (int id : gActiveCharacterIDs)
@@ -452,9 +663,15 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
     int lastOrder = -1;
     bool finalOrders = false;
     bool pauseForged = false;
+    int credited = -1;
     while (Before(deadline) && gGameTime.GetStep() < steps && !game.mQuit && !game.mLeave)
     {
         const int step = gGameTime.GetStep();
+        if (gWithKills && step != credited)
+        {
+            credited = step;
+            CreditKill(step);
+        }
         Player* own = g_pWorld->GetPlayer(family);
         if (orders && own != nullptr && step / 10 != lastOrder && step < steps - 30)
         {
@@ -483,7 +700,11 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
             std::printf("PAUSED %d\n", step);
             return false;
         }
-        if (step < steps - 60)
+        // Kills fall between two steps, so every step is played on its own,
+        // fast-forward as the pre-simulation runs.
+        if (gWithKills)
+            g_pWorld->SetFastForward(true);
+        if (step < steps - 60 && !gWithKills)
             game.Update();
         else
         {
@@ -517,6 +738,15 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
     gLinesSeen.clear();
     gCapoOrdersUntil = capoOrders ? steps - 30 : -1;
     g_pWorld->SetStepSentCallback(NoteStepSent);
+    gShots = 0;
+    gShotsSeen = 0;
+    int damageBefore = 0;
+    if (gFight)
+    {
+        for (int id : gActiveCharacterIDs)
+            damageBefore += Character::FromID(id) != nullptr ? Character::FromID(id)->GetDamage() : 0;
+        g_pWorld->AddDeterministicDynamic(new FireFight());
+    }
     if (gMap != nullptr)
         std::printf("CITY %d %d\n", gMap->GetWidth(), gMap->GetHeight());
     if (gTileEngine != nullptr)
@@ -538,6 +768,13 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
     const bool reached = PlayTo(game, steps, orders, forgePause, deadline);
     if (gDrawFrames && gTileEngine != nullptr)
         std::printf("DRAWN %d\n", gTileEngine->mRenderStamp);
+    if (gFight)
+    {
+        int damage = -damageBefore;
+        for (int id : gActiveCharacterIDs)
+            damage += Character::FromID(id) != nullptr ? Character::FromID(id)->GetDamage() : 0;
+        std::printf("FIGHT %d %d %d\n", damage, gShots, gShotsSeen);
+    }
     std::printf("FINAL %d %08x", gGameTime.GetStep(), g_pWorld->GetDigest());
     for (int f = 0; f < kFamiliesShown; ++f)
         std::printf(" %d/%d", gFamilies[f].mCurrentAmmoPool, gFamilies[f].mAutoAttack ? 1 : 0);
@@ -607,6 +844,7 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
 {
     Server* server = new Server();
     int result = 0;
+    std::vector<char> firstLobby;
     if (!server->Host(SessionName().c_str(), false))
         result = 2;
     VX::gNetwork->SetServerCallback(WatchingServerCallback);
@@ -622,6 +860,19 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
         Pump();
     if (result == 0 && !ClientsAccepted(*server, clients))
         result = 3;
+    // Every player's highscore file, the host's own among them.
+    while (result == 0 && gWithProfile && Before(deadline) &&
+           ReceivedFiles().size() < static_cast<size_t>(clients + 1))
+        Pump();
+    if (result == 0 && gWithProfile)
+    {
+        std::printf("TEMP");
+        for (const std::string& name : ReceivedFiles())
+            std::printf(" %s", name.c_str());
+        std::printf("\n");
+        if (ReceivedFiles().size() < static_cast<size_t>(clients + 1))
+            result = 7;
+    }
     if (result == 0)
     {
         server->BlockClientJoin(true);
@@ -630,6 +881,9 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
         // The host's own client hears the lobby data before the start signal.
         while (Before(deadline) && !game.mStartSignal)
             Pump();
+        if (gWithProfile)
+            PrintRanking(game);
+        firstLobby = gLastLobby;
         if (recordFile != nullptr)
         {
             // The lobby data the game starts from: its seed and its players.
@@ -647,6 +901,8 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
         }
         if (result == 0 && !WaitAllReady(game, deadline))
             result = 5;
+        if (result == 0)
+            PrintGamesPlayed();
         if (result == 0 && twice)
         {
             // As Game::Run starts a game again after the handshake.
@@ -654,6 +910,14 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
             game.mRestart = false;
             game.mAllReady = false;
             std::printf("GAME 2\n");
+            if (gWithProfile)
+            {
+                // The first game's lobby data again: the ranking the host
+                // made since from the new figures is not this game's.
+                VX::gNetwork->NotifyClient(Network::EV_GAME_DATA, VX::gNetwork->GetHostingPlayer(), firstLobby.data(),
+                                           static_cast<unsigned int>(firstLobby.size()));
+                PrintRanking(game);
+            }
             gDrawFrames = drawn;
             if (!PlayGame(game, steps, true, capoOrders, false, deadline))
                 result = 4;
@@ -687,6 +951,8 @@ int Join(Game& game, int steps, const std::string& nick, bool forge, bool capoOr
         result = 3;
     if (result != 0)
         return result;
+    if (gWithProfile)
+        PrintRanking(game);
     if (!PlayGame(game, steps, true, capoOrders, forge, deadline))
         result = 4;
     if (result == 0 && forge)
@@ -700,6 +966,8 @@ int Join(Game& game, int steps, const std::string& nick, bool forge, bool capoOr
     }
     if (result == 0 && !WaitAllReady(game, deadline))
         result = 5;
+    if (result == 0)
+        PrintGamesPlayed();
     VX::gNetwork->TerminateSession();
     return result;
 }
@@ -751,11 +1019,15 @@ int main(int argc, char** argv)
     // Every wait is for an event; the deadline only ends a run that has
     // already failed, so it is generous for a crowded machine.
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(150);
+    const char* home = Option(argc, argv, "home=");
+    if (home != nullptr && chdir(home) != 0)
+        return 68;
 
     VX::Timer::Initialize();
     VX::Network::RegisterNetworkCarrier(&VX::DirectPlayNetworkImpl::Instance());
     if (!VX::Network::Initialize() || !VX::gNetwork->SetCarrier(VX::Network::CARRIER_NETWORK))
         return 65;
+    gFight = Option(argc, argv, "fight") != nullptr;
     const char* city = Option(argc, argv, "map=");
     TileObjectCatalog* catalog = nullptr;
     if (city != nullptr)
@@ -771,18 +1043,13 @@ int main(int argc, char** argv)
         LoadCharacterProperties();
         CharacterAnim::InitCharacters();
         CharacterAnim::LoadBasicTypes();
-        if (Option(argc, argv, "fight") != nullptr)
+        if (Option(argc, argv, "brawl") != nullptr)
         {
-            gFight.mOn = true;
-            WeaponRecord fist;
-            fist.mDamage = 40.0f;
-            fist.mRange = 20.0f;
-            fist.mAccuracy = 10.0f;
-            fist.mAmmoPool = 3;
-            fist.mAttackState = ANIM_HANDS;
-            fist.mWeaponType = WEAPON_HIT;
-            // A fist's blow, as the weapon records will give it.
-            CharacterSeams::SetWeapon(GetWeaponIDByName("FIST"), fist);
+            gBrawl.mOn = true;
+            // The shipped fists, made ten times as hard so that a fight
+            // ends within the run.
+            LoadWeaponProperties();
+            gWeaponProperties[WEAPON_FIST].mDamage *= 10.0f;
         }
     }
     else
@@ -806,6 +1073,18 @@ int main(int argc, char** argv)
     World* world = new World();
     g_pWorld = world;
     Game* game = new Game();
+    gWithProfile = Option(argc, argv, "profile") != nullptr;
+    gWithKills = Option(argc, argv, "kills") != nullptr;
+    PROFILE* profile = nullptr;
+    if (gWithProfile)
+    {
+        gKeyBindingTable.Init();
+        profile = new PROFILE();
+        profile->Init();
+        gProfile = profile;
+        profile->SetName(role == "host" ? "Boss" : argv[3]);
+        profile->SelectHiscoreFile(false);
+    }
 
     int result = 64;
     if (role == "host")
@@ -824,8 +1103,17 @@ int main(int argc, char** argv)
     delete game;
     delete world;
     g_pWorld = nullptr;
+    if (profile != nullptr)
+    {
+        gProfile = nullptr;
+        profile->Close();
+        delete profile;
+    }
     VX::IniFile::Close(gMapIniFile);
     gMapIniFile = nullptr;
+    if (gBrawl.mOn)
+        FreeWeaponProperties();
+    CharacterAnim::DeinitCharacters();
     if (catalog != nullptr)
     {
         catalog->Free();

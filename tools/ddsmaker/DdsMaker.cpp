@@ -1,12 +1,13 @@
 // Draws the main menu's pictures: the backdrop as a DXT3 DDS file (the texture
 // manager reads a DDS twin before any PNG, and DXT3 keeps its alpha), and the
-// button and strip images as PNG files; and the pavement noise of the street
+// button and strip images as PNG files; the map editor's loading picture, bars,
+// status strip and file-menu frame; and the pavement noise of the street
 // dirt, a DXT3 DDS twin of the ".tga" name the city asks for.
 //
 // Usage: ddsmaker <user_interface folder> [<pavement noise .dds>]
 
+#include "DdsWriter.h"
 #include "PngWriter.h"
-#include <squish.h>
 
 #include <cmath>
 #include <cstdint>
@@ -14,9 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/ByteOrder.h"
-
-using OS::ByteOrder;
 
 namespace
 {
@@ -49,45 +47,9 @@ private:
     std::vector<uint8_t> mPixels; // RGBA bytes, rows top to bottom
 };
 
-// The top level only: the game reads no mip levels.
 bool WriteDxt3Dds(const Image& image, const std::string& path)
 {
-    int blockBytes = squish::GetStorageRequirements(image.Width(), image.Height(), squish::kDxt3);
-    std::vector<uint8_t> blocks(static_cast<size_t>(blockBytes));
-    squish::CompressImage(image.Data(), image.Width(), image.Height(), image.Width() * 4, blocks.data(),
-                          squish::kDxt3 | squish::kColourIterativeClusterFit);
-
-    std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
-    ByteOrder::PutLE32(out, 124);            // header size
-    ByteOrder::PutLE32(out, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000); // caps, height, width, pixel format, linear size
-    ByteOrder::PutLE32(out, uint32_t(image.Height()));
-    ByteOrder::PutLE32(out, uint32_t(image.Width()));
-    ByteOrder::PutLE32(out, uint32_t(blockBytes)); // linear size of the top level
-    ByteOrder::PutLE32(out, 0);              // depth
-    ByteOrder::PutLE32(out, 0);              // mip levels
-    for (int i = 0; i < 11; ++i)
-        ByteOrder::PutLE32(out, 0);          // reserved
-    ByteOrder::PutLE32(out, 32);             // pixel format size
-    ByteOrder::PutLE32(out, 0x4);            // four-character code follows
-    out.insert(out.end(), {'D', 'X', 'T', '3'});
-    for (int i = 0; i < 5; ++i)
-        ByteOrder::PutLE32(out, 0);          // bit counts and masks
-    ByteOrder::PutLE32(out, 0x1000);         // a plain texture
-    for (int i = 0; i < 4; ++i)
-        ByteOrder::PutLE32(out, 0);
-    out.insert(out.end(), blocks.begin(), blocks.end());
-
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-    {
-        std::fprintf(stderr, "ddsmaker: cannot write %s\n", path.c_str());
-        return false;
-    }
-    bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    written = std::fclose(file) == 0 && written;
-    if (!written)
-        std::fprintf(stderr, "ddsmaker: failed writing %s\n", path.c_str());
-    return written;
+    return DdsWriter::Write(path, image.Width(), image.Height(), image.Data(), "ddsmaker");
 }
 
 bool WritePng(const Image& image, const std::string& path)
@@ -219,6 +181,80 @@ Image DrawPavementNoise()
     return image;
 }
 
+// The map editor's loading picture: a drafting sheet with a street grid, blocks
+// and a ruler band, in the blue of a blueprint.
+Image DrawEditorPicture()
+{
+    const int w = 512, h = 256;
+    Image image(w, h);
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+        {
+            bool street = (x % 64) < 10 || (y % 64) < 10;
+            bool fine = (x % 16) == 0 || (y % 16) == 0;
+            bool block = !street && Hash(uint32_t(x / 64) * 53 + uint32_t(y / 64) * 7) % 3 != 0 && (x % 64) > 14 &&
+                         (y % 64) > 14 && (x % 64) < 60 && (y % 64) < 60;
+            bool rim = x < 3 || y < 3 || x >= w - 3 || y >= h - 3;
+            Rgba c{18, 44, 92, 255};
+            if (fine)
+                c = {32, 66, 122, 255};
+            if (street)
+                c = {70, 110, 170, 255};
+            if (block)
+                c = {150, 185, 225, 255};
+            if (rim)
+                c = {220, 235, 250, 255};
+            image.Set(x, y, c);
+        }
+    }
+    return image;
+}
+
+// A bar's steel gradient of the given height, darkest at the far edge from the
+// screen's middle; the widgets stretch it across the screen.
+void DrawBarGradient(Image& image, int top, int height, bool darkAtTop)
+{
+    for (int y = 0; y < height; ++y)
+    {
+        float f = float(y) / float(height > 1 ? height - 1 : 1);
+        if (!darkAtTop)
+            f = 1.0f - f;
+        float shade = 30.0f + 40.0f * f;
+        bool rim = darkAtTop ? y == height - 1 : y == 0;
+        Rgba c = rim ? Rgba{140, 160, 180, 255} : Rgba{Clamp(shade), Clamp(shade + 8), Clamp(shade + 18), 255};
+        for (int x = 0; x < image.Width(); ++x)
+            image.Set(x, top + y, c);
+    }
+}
+
+// The editor's two bars in one image: rows 0 to 47 the mode bar at the top of
+// the screen, rows 48 to 182 the main panel at the bottom.
+Image DrawEditorBars()
+{
+    Image image(4, 183);
+    DrawBarGradient(image, 0, 48, true);
+    DrawBarGradient(image, 48, 135, false);
+    return image;
+}
+
+// A dark plate with a light rim, for the editor's status strip and file menu.
+Image DrawEditorFrame(int width, int height, int usedWidth, int usedHeight)
+{
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            bool rim = x == 0 || y == 0 || x == usedWidth - 1 || y == usedHeight - 1;
+            float shade = 22.0f + 10.0f * float(y) / float(usedHeight);
+            Rgba c = rim ? Rgba{110, 130, 150, 255} : Rgba{Clamp(shade), Clamp(shade + 6), Clamp(shade + 14), 230};
+            image.Set(x, y, c);
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -235,6 +271,10 @@ int main(int argc, char** argv)
     ok = WritePng(DrawStrip(328, {20, 120, 60, 0}, 110), folder + "/preplay/bg-green.png") && ok;
     ok = WritePng(DrawStrip(146, {20, 70, 140, 0}, 120), folder + "/preplay/bg-blue.png") && ok;
     ok = WritePng(DrawStrip(476, {10, 20, 40, 0}, 170), folder + "/chat/chat_bg.png") && ok;
+    ok = WritePng(DrawEditorPicture(), folder + "/menu/editor.png") && ok;
+    ok = WritePng(DrawEditorBars(), folder + "/editor/topbottom2.png") && ok;
+    ok = WriteDxt3Dds(DrawEditorFrame(1024, 32, 896, 18), folder + "/editor/statusframe.dds") && ok;
+    ok = WriteDxt3Dds(DrawEditorFrame(256, 64, 141, 42), folder + "/editor/filemenuframe.dds") && ok;
     if (argc == 3)
         ok = WriteDxt3Dds(DrawPavementNoise(), argv[2]) && ok;
     return ok ? 0 : 1;

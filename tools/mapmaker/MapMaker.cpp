@@ -1,5 +1,6 @@
 // mapmaker GAMEDIR DESCRIPTION OUTPUT.rkm WORKDIR
 // mapmaker derive GAMEDIR TILEMAP ACCESSORIES WORKDIR (see DerivedMaps.h)
+// mapmaker highscores RIVALS MAPSECTION OUTDIR (see DefaultHighscores.h)
 //
 // Writes a tile map file from a city description (content/maps/*/...txt) through
 // the game's own writers: TileEngine::Save, HelperManager::Store and the closing
@@ -27,6 +28,7 @@
 #include "game/map/tiles/TileEngine.h"
 #include "editor/VisibilityCalculator.h"
 #include "tools/mapmaker/CityObjects.h"
+#include "tools/mapmaker/DefaultHighscores.h"
 #include "tools/mapmaker/DerivedMaps.h"
 #include "tools/mapmaker/WorkFolder.h"
 
@@ -275,10 +277,13 @@ int main(int argc, char** argv)
 {
     if (argc >= 2 && std::string(argv[1]) == "derive")
         return MakeDerivedMaps(argc - 2, argv + 2);
+    if (argc >= 2 && std::string(argv[1]) == "highscores")
+        return MakeDefaultHighscores(argc - 2, argv + 2);
     if (argc != 5)
     {
         std::cerr << "usage: mapmaker GAMEDIR DESCRIPTION OUTPUT.rkm WORKDIR\n"
-                     "       mapmaker derive GAMEDIR TILEMAP ACCESSORIES WORKDIR\n";
+                     "       mapmaker derive GAMEDIR TILEMAP ACCESSORIES WORKDIR\n"
+                     "       mapmaker highscores RIVALS MAPSECTION OUTDIR\n";
         return 2;
     }
     fs::path gameDir = fs::absolute(argv[1]);

@@ -1,41 +1,110 @@
 #include "ui/frontend/ModelPreview.h"
 
+#include "engine/core/Timer.h"
+#include "engine/render/Matrix.h"
+#include "engine/render/RenderColor.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/render/Vec3f.h"
+#include "game/characters/CharacterAnim.h"
+#include "game/characters/CharacterAnimState.h"
+#include "game/characters/CharacterEngineObject.h"
+
+namespace
+{
+const float kPi = 3.14159265358979f;
+}
 
 ModelPreview::ModelPreview(Container* parent, float fieldOfView, bool withDefaultModel)
-    : ViewportWidget(parent, fieldOfView), mHasAnimationSet(false), mHasState(false), mWeapon(0), mCloseUp(true)
+    : ViewportWidget(parent, fieldOfView), mAnimationSet(nullptr), mModel(nullptr), mState(nullptr), mWeapon(0),
+      mCloseUp(true)
 {
     if (withDefaultModel)
         SetModel(7, "IDLE2", 9);
 }
 
-ModelPreview::~ModelPreview() = default;
+ModelPreview::~ModelPreview()
+{
+    delete mModel;
+}
 
 bool ModelPreview::SetModel(int characterType, const std::string& stateName, int weapon)
 {
-    // The weapon is kept and the state forgotten even when no model is found.
-    mHasState = false;
+    delete mModel;
+    mModel = nullptr;
     mWeapon = weapon;
     if (characterType == -1)
+    {
+        // The set of an earlier type stays: the background is still drawn.
+        mState = nullptr;
         return false;
-    // No character type has an animation set, so no model and no state is found.
-    (void)stateName;
-    return false;
+    }
+    mAnimationSet = CharacterAnim::GetCharacterAnim(characterType);
+    if (!mAnimationSet)
+        return false;
+    mModel = mAnimationSet->MakeCharacterEngineObject(0, false);
+    if (!mModel)
+    {
+        mAnimationSet = nullptr;
+        mState = nullptr;
+        return false;
+    }
+    if (!SetAnimState(stateName))
+        SetAnimState("IDLE");
+    return true;
 }
 
 bool ModelPreview::SetAnimState(const std::string& stateName)
 {
-    (void)stateName;
-    mHasState = false;
-    return false;
+    mState = nullptr;
+    if (!mAnimationSet || !mModel)
+        return false;
+    int id = CharacterAnim::GetStateID(stateName);
+    if (id < 0 || !mAnimationSet->HasState(id))
+        return false;
+    mState = mAnimationSet->GetState(id);
+    mModel->SetAnimState(mState);
+    return true;
 }
 
 void ModelPreview::Draw(int x, int y)
 {
-    if (!mHasAnimationSet || !gRenderer)
+    if (!mAnimationSet || !gRenderer)
         return;
     DrawBackground(x, y);
+    if (!mState || !mModel)
+        return;
+    int screenWidth = 0, screenHeight = 0;
+    gRenderer->GetScreenSize(&screenWidth, &screenHeight);
+    gRenderer->SetViewport(x, screenHeight - y - mHeight, mWidth, mHeight);
+    const VX::Vec3f& c = mState->mBoundsCenter;
+    VX::Matrix camera;
+    if (mCloseUp)
+    {
+        camera.Translate(-c.x, 0.85f - c.y, -c.z - 0.4f);
+        camera.RotateY(kPi);
+        camera.RotateX(kPi / 10.0f);
+    }
+    else
+    {
+        camera.Translate(-c.x, -c.y, -c.z);
+        camera.RotateY(kPi);
+    }
+    SceneRenderer scene;
+    scene.BeginFrame();
+    const VX::Vec3f sun(0.0f, 1.0f, 0.0f);
+    const VX::RenderColor white(255, 255, 255, 255);
+    scene.AddLight(&sun, true, &white, &white, 1.0f, 0.0f, 0.0f, false);
+    scene.SetCamera(camera, mFieldOfView, 0.01f, 10.0f);
+    // Wall-clock time from a state start of 0.
+    mModel->mAnimTime = VX::gTimer ? int(VX::gTimer->GetTime() * 1000.0) : 0;
+    mModel->SetWeapon(mWeapon);
+    const VX::Matrix identity;
+    scene.AddObject(mModel, &identity, 0, false, false);
+    scene.Render(0.0f);
+    gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
+    gRenderer->SetMatrix(&identity, Renderer::MATRIX_PROJECTION);
+    gRenderer->SetViewport(0, 0, screenWidth, screenHeight);
 }
 
 void ModelPreview::DrawBackground(int x, int y)

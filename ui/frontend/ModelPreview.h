@@ -4,9 +4,12 @@
 
 #include "ui/frontend/ViewportWidget.h"
 
+class CharacterAnim;
+class CharacterAnimState;
+class CharacterEngineObject;
+
 // One character model of a given type, animation state and weapon on a plain
-// background. No character type has an animation set, so a preview never
-// finds one and draws nothing.
+// background; the animation runs on wall-clock time.
 class ModelPreview : public ViewportWidget
 {
 public:
@@ -18,7 +21,9 @@ public:
     bool SetModel(int characterType, const std::string& stateName, int weapon);
     bool SetAnimState(const std::string& stateName);
 
-    bool HasAnimationSet() const { return mHasAnimationSet; }
+    bool HasAnimationSet() const { return mAnimationSet != nullptr; }
+    CharacterEngineObject* GetModel() const { return mModel; }
+    const CharacterAnimState* GetState() const { return mState; }
     bool GetCloseUp() const { return mCloseUp; }
     void SetCloseUp(bool closeUp) { mCloseUp = closeUp; }
     int GetWeapon() const { return mWeapon; }
@@ -27,8 +32,9 @@ private:
     // Background fill over the viewport held by the widget's rectangle.
     void DrawBackground(int x, int y);
 
-    bool mHasAnimationSet;
-    bool mHasState;
+    CharacterAnim* mAnimationSet;
+    CharacterEngineObject* mModel;
+    const CharacterAnimState* mState;
     int mWeapon;
     bool mCloseUp;
 };

@@ -21,10 +21,14 @@
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
+#include "game/core/KeyBindingTable.h"
 #include "game/core/Launcher.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/PlayerSetup.h"
+#include "game/core/Profile.h"
+#include "game/core/ProfileExchange.h"
+#include "game/core/ProfileStore.h"
 #include "game/core/SaveGameStore.h"
 #include "game/core/Archive.h"
 #include "game/core/World.h"
@@ -320,6 +324,9 @@ void Game::StartGame()
     const float zoomMin = UserFloat(user, "Camera", "ZoomMin", 0.16f);
     const float zoomMax = UserFloat(user, "Camera", "ZoomMax", 0.5f);
 
+    // The profile's keys, as the player last set them.
+    gKeyBindingTable.LoadFromProfile();
+
     // The five game-wide generators; the tile engine's own is new with it.
     DeterministicRandom::SeedGame(static_cast<uint32_t>(mSessionSeed));
 
@@ -540,6 +547,18 @@ void Game::SetUpCamera(VX::IniFile* user, float pitchMin, float pitchMax, float 
     gRtsCamera->SetRotateSpeedY(inverted("RotInvertY") ? -rotation : rotation);
 }
 
+void Game::RecordStatistics()
+{
+    // Once a game: its figures go into the profile's highscore file, which
+    // then travels to the host and the other players. A game whose session
+    // was lost has no end to record.
+    if (mStatisticsRecorded || mAborted)
+        return;
+    mStatisticsRecorded = true;
+    gProfileExchange.UpdateLocalProfile();
+    gProfileExchange.SendLocalProfileToAll();
+}
+
 void Game::CarryOutHeldStops()
 {
     std::vector<uint8_t> held;
@@ -651,10 +670,7 @@ void Game::Run()
         // Leaving on one's own, before the host ends the game, is resigning it.
         if (!mLeave && !mAborted && g_pWorld != nullptr)
             gGameStatistics.CountFinishedGame(g_pWorld->GetLocalPlayerNumber());
-        // The finished game counts as recorded once; no profile stores its
-        // figures.
-        if (!mStatisticsRecorded && !mAborted)
-            mStatisticsRecorded = true;
+        RecordStatistics();
 
         // A leaving machine waits until the host says every player is ready.
         if (mLeave)
@@ -926,9 +942,7 @@ void Game::StopGame()
     if (gServer != nullptr)
         gServer->StopRecording();
 
-    // The game counts as recorded once; no profile stores its figures.
-    if (!mStatisticsRecorded && !mAborted)
-        mStatisticsRecorded = true;
+    RecordStatistics();
     // The figures have been read for the profile by now.
     gGameStatistics.Reset();
 
@@ -1066,7 +1080,9 @@ void Game::HandleGameData(Network::Player* player, const char* data, unsigned in
         mAllReady = true;
         break;
     case SessionProtocol::MSG_PROFILE:
-        // Received profiles are not stored.
+        // The other players' files stay beside this machine's own; the host's
+        // server keeps its own copy for the ranking.
+        gProfileExchange.StoreReceivedProfile(data, size, false);
         break;
     case SessionProtocol::MSG_MAP:
         // This machine keeps no list of its maps, so it answers that it does
@@ -1115,9 +1131,9 @@ void Game::HandleLobbyData(const char* data, unsigned int size)
         setups.push_back(setup);
     }
 
-    // An empty statistics text keeps the last hall-of-fame results.
+    // Lobby data without a ranking keeps the last one.
     if (!lobby.statistics.empty())
-        mHallOfFameResults = lobby.statistics;
+        mHallOfFameResults = ProfileStore::DecodeHallOfFame(lobby.statistics.data(), lobby.statistics.size());
 
     // Every machine derives the same session seed from the host's.
     mSessionSeed = static_cast<int32_t>(DeterministicRandom::SessionSeed(static_cast<uint32_t>(lobby.seed)));
@@ -1149,8 +1165,9 @@ void Game::HandleNickKnown(Network::Player* player)
         return;
     if (player->id == VX::gNetwork->GetPlayerID())
     {
-        // A joining machine asks to be accepted; it sends no profile file or
-        // boss choice.
+        // A joining machine asks to be accepted first; then every machine,
+        // the host's own included, hands in its highscore file for the
+        // ranking and announces its boss.
         if (gServer == nullptr)
         {
             DataPacker request;
@@ -1158,10 +1175,15 @@ void Game::HandleNickKnown(Network::Player* player)
             VX::gNetwork->SendToServer(Network::MT_GAME_DATA, reinterpret_cast<const char*>(request.GetData()),
                                        static_cast<unsigned int>(request.GetSize()), true, 0);
         }
+        gProfileExchange.SendLocalProfileToHost();
+        gProfileExchange.SendLocalProfileToAll();
+        SendProfileHero();
         return;
     }
     if (gServer != nullptr)
         VX::System::CPrint("%s", WithName(SessionText("%s joined your game"), player->nick).c_str());
+    // A player who joins later learns this machine's highscores too.
+    gProfileExchange.SendLocalProfileToPlayer(player->id);
 }
 
 void Game::HandleSessionEnd(Network::Message event, const char* data, unsigned int size)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Network.h"
+#include "game/core/HallOfFameResults.h"
 
 class Label;
 namespace VX
@@ -74,8 +75,8 @@ public:
     int mLocalSlot = 0;
     int32_t mMusicState = -1;
     std::string mPassword;
-    // The statistics text of the last lobby data, for the hall of fame.
-    std::string mHallOfFameResults;
+    // The host's ranking from the last lobby data that carried one.
+    HallOfFameResults mHallOfFameResults;
     int32_t mSessionSeed = 0;
     std::string mDayMusic;
     std::string mNightMusic;
@@ -104,6 +105,8 @@ private:
     // A stop (message 2) as the client callback carries it out.
     void CarryOutStop(uint8_t restart);
     void CarryOutHeldStops();
+    // Adds the game's figures to the profile once per game and hands them round.
+    void RecordStatistics();
     void QuitWhenStepsPlayed();
     void HandleGameData(VX::Network::Player* player, const char* data, unsigned int size);
     void HandleLobbyData(const char* data, unsigned int size);

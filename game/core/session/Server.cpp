@@ -15,6 +15,9 @@
 #include "game/core/MapIniFile.h"
 #include "game/core/Message.h"
 #include "game/core/Player.h"
+#include "game/core/Profile.h"
+#include "game/core/ProfileExchange.h"
+#include "game/core/ProfileStore.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/core/World.h"
 #include "game/core/session/SessionProtocol.h"
@@ -382,6 +385,28 @@ void Server::CleanUpPlayerList()
     }
 }
 
+namespace
+{
+// The ranking of the highscore files for the map about to be played, encoded
+// for the lobby data; empty while no map is chosen. The files are read anew
+// for every lobby update, so a file that just arrived ranks at once.
+std::string BuildLobbyRanking(bool singlePlayer)
+{
+    if (gMapIniFile == nullptr)
+        return std::string();
+    const std::vector<int> ids = ProfileStore::GetUniqueIDs(0, nullptr);
+    const char* filter = "0.pro";
+    if (singlePlayer)
+    {
+        VX::IniFile* profile = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
+        const int difficulty = profile != nullptr ? profile->GetIntValue("Profile", "SinglePlayerDifficulty", 2) : 2;
+        static const char* const kFilters[] = {"1.pro", "2.pro", "3.pro"};
+        filter = difficulty >= 1 && difficulty <= 3 ? kFilters[difficulty - 1] : nullptr;
+    }
+    return ProfileStore::BuildHallOfFame(singlePlayer ? 1 : 0, gMapIniFile->GetFileName(), ids, filter);
+}
+} // namespace
+
 void Server::SendLobbyData(bool sync)
 {
     // The game-setup screen's lobby marker is reset by the screen itself,
@@ -411,8 +436,7 @@ void Server::SendLobbyData(bool sync)
         out.accepted = slot.mAccepted;
         out.computerLevel = slot.mComputerLevel;
     }
-    // The statistics text comes from the profile store, which keeps no
-    // hall-of-fame figures: the text stays empty.
+    lobby.statistics = BuildLobbyRanking(mSinglePlayer);
     DataPacker packet;
     SessionProtocol::WriteLobbyData(packet, lobby);
     SendToAll(packet, sync);
@@ -614,8 +638,13 @@ void Server::HandleGameData(Network::Player* player, const char* data, unsigned 
         HandleReadyAnswer(player);
         break;
     case SessionProtocol::MSG_PROFILE:
-        // Stored as a temporary profile by the profile exchange of the
-        // profiles screens; the lobby data follows in any case.
+        // Only a player that took a slot and was accepted ranks in this game:
+        // a machine that failed the join must leave nothing behind.
+        if (IsHostPlayer(player) || (k >= 0 && mSlots[k].mAccepted))
+            gProfileExchange.StoreReceivedProfile(data, size, true);
+        else
+            VX::System::CPrint("Server::ServerNetworkCallback(): highscore file from %s refused",
+                               player != nullptr ? player->nick.c_str() : "?");
         SendLobbyData(false);
         break;
     case SessionProtocol::MSG_MAP:

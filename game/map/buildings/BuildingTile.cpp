@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "engine/core/System.h"
+#include "engine/render/MirrorObject.h"
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneObject.h"
 #include "game/core/Archive.h"
@@ -115,6 +116,30 @@ void BuildingTile::GetShopSize(int id, int& w, int& h) const
     TileObjectDef* definition = TileObjectCatalog::FindDefinition(id);
     w = definition != nullptr ? definition->mShopSizeWidth : 1;
     h = definition != nullptr ? definition->mShopSizeHeight : 1;
+}
+
+void BuildingTile::RenderInMirror(SceneObject* object, const VX::Matrix& m)
+{
+    BuildingTile* root = Root();
+    if (root != this)
+    {
+        root->RenderInMirror(object, m);
+        return;
+    }
+    BuildingObject* building = dynamic_cast<BuildingObject*>(TileObjectCatalog::FindObject(mLevelObjects[0]));
+    MirrorObject* mirror = building ? building->GetMirror() : nullptr;
+    if (!object || !mirror)
+        return;
+    if (mReflectionIndex < 0)
+        mReflectionIndex = building->GetReflectionIndex();
+    if (mReflectionIndex < 0)
+        return;
+    // The mirror is queued with the object matrix: the character goes in
+    // relative to it.
+    VX::Matrix inverse, relative;
+    GetInverseObjectMatrix(inverse);
+    relative.Multiply(inverse, m);
+    mirror->AddToItem(object, &relative, unsigned(mReflectionIndex));
 }
 
 void BuildingTile::GetObjectMatrix(VX::Matrix& out)
@@ -268,6 +293,10 @@ void BuildingTile::Render(int stamp, float lampIntensity, bool shadowPass)
     if (stamp == mRenderStamp)
         return;
     mRenderStamp = stamp;
+    // The editor's ground-only and no-buildings views leave the buildings out.
+    const int mode = EditorState::RenderMode();
+    if (mode == EditorState::RENDER_GROUND_ONLY || mode == EditorState::RENDER_NO_BUILDINGS)
+        return;
     if (gTileEngine != nullptr)
         gTileEngine->ReportRenderedHeight(mHeight);
     mReflectionIndex = -1;
@@ -311,6 +340,9 @@ void BuildingTile::Render(int stamp, float lampIntensity, bool shadowPass)
                 building->ShowCeiling(false);
         }
         ground->Render(m, this, false);
+        if (BuildingObject* building = dynamic_cast<BuildingObject*>(ground))
+            if (building->GetMirror())
+                mReflectionIndex = building->GetReflectionIndex();
     }
     if (mNoBack)
         m.RotateY(kPi);

@@ -23,6 +23,8 @@ struct TopPiece
 
 // A tile that carries (part of) a building. The root tile of a building holds its
 // objects; the other tiles link to it as their owner and pass queries on.
+class SceneObject;
+
 class BuildingTile : public Tile
 {
 public:
@@ -85,6 +87,10 @@ public:
     // whose ground object is not loaded or lacks the layer.
     VX::RenderObject* GetGroundLayer(VX::Matrix& out);
     VX::RenderObject* GetDropShadowLayer(VX::Matrix& out);
+
+    // Draws a character standing inside the building into the shop floor's
+    // mirror, with its world matrix m.
+    void RenderInMirror(SceneObject* object, const VX::Matrix& m);
 
     void GetObjectMatrix(VX::Matrix& out);
     void GetInverseObjectMatrix(VX::Matrix& out);

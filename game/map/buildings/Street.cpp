@@ -1,5 +1,7 @@
 #include "game/map/buildings/Street.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <ostream>
 
@@ -129,7 +131,10 @@ void Street::Render(int stamp, float lampIntensity, bool shadowPass)
         if (source != nullptr)
             RenderAccessory(source->mAccessories[record.mSlot], stamp, source, shadowPass);
     }
-    for (int i = 0; i < mAccessoryCount; ++i)
+    // The editor's ground-only view keeps the ground piece alone.
+    const int count = EditorState::RenderMode() == EditorState::RENDER_GROUND_ONLY ? std::min(mAccessoryCount, 1)
+                                                                                    : mAccessoryCount;
+    for (int i = 0; i < count; ++i)
         RenderAccessory(mAccessories[i], stamp, this, shadowPass);
 }
 

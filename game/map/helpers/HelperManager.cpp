@@ -10,6 +10,7 @@
 #include "engine/render/SceneObject.h"
 #include "engine/render/VXO.h"
 #include "engine/ui/FontManager.h"
+#include "game/map/EditorState.h"
 #include "game/core/Archive.h"
 #include "game/core/World.h"
 #include "game/map/helpers/HelperObject.h"
@@ -318,15 +319,16 @@ void HelperManager::RemoveInTilesOfCurrentLayer(const VX::Vec2i& first, const VX
 
 void HelperManager::AddToCurrentLayer(const HelperObject& helper)
 {
-    // The editor document's modified mark is the editor's; it sets it itself.
     if (HelperLayer* layer = GetLayer(mCurrentLayer))
         layer->AddObject(helper);
+    EditorState::MarkModified();
 }
 
 void HelperManager::RemoveFromCurrentLayer(HelperObject* helper)
 {
     if (HelperLayer* layer = GetLayer(mCurrentLayer))
         layer->RemoveObject(helper);
+    EditorState::MarkModified();
 }
 
 std::vector<HelperObject*>* HelperManager::GetCurrentLayerObjects() const

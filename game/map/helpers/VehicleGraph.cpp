@@ -4,6 +4,7 @@
 
 #include "engine/core/System.h"
 #include "game/core/Archive.h"
+#include "game/map/EditorState.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
 #include "game/map/helpers/VehicleGraphConnection.h"
@@ -351,8 +352,10 @@ void VehicleGraph::BeginEndChange(VehicleGraphConnection* connection, bool start
 
 void VehicleGraph::ShowStatus(const char* text)
 {
-    // CPrintUser lines show on the screen for ten seconds.
-    VX::System::CPrintUser("%s", text);
+    // The editor's status line when it runs; else CPrintUser lines show on the
+    // screen for ten seconds.
+    if (!EditorState::ShowStatus(text, 10.0))
+        VX::System::CPrintUser("%s", text);
 }
 
 void VehicleGraph::Update()

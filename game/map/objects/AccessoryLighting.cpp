@@ -1,7 +1,7 @@
 #include "game/map/objects/AccessoryLighting.h"
 
 #include "engine/render/Vec2i.h"
-#include "game/map/RenderOptionFlags.h"
+#include "game/core/RenderOptions.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
 
@@ -24,5 +24,5 @@ float AccessoryLighting::HashValue(const Tile* owner)
 bool AccessoryLighting::IsLampOn(const Tile* owner)
 {
     float lamp = gTileEngine != nullptr ? gTileEngine->mLampIntensity : 0.0f;
-    return lamp + HashValue(owner) * 0.05f > 0.4f && gRenderOptionFlags.mLightPostLighting;
+    return lamp + HashValue(owner) * 0.05f > 0.4f && gRenderOptions.GetLightPostLighting();
 }

@@ -14,7 +14,7 @@
 #include "engine/render/TextureManager.h"
 #include "engine/render/VXO.h"
 #include "game/core/GameTime.h"
-#include "game/map/RenderOptionFlags.h"
+#include "game/core/RenderOptions.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
 #include "game/map/helpers/TilePicker.h"
@@ -67,7 +67,7 @@ BuildingObject::BuildingObject(const std::string& fileName, int objectId, bool m
         return;
     if (mirrored)
         TileObjectCatalog::MirrorModel(*mSourceModel);
-    mReflectionsOn = gRenderOptionFlags.mMirrors;
+    mReflectionsOn = gRenderOptions.GetMirrors();
     LoadLayers();
     if (mInsideHeightObject)
     {
@@ -341,7 +341,7 @@ void BuildingObject::Render(const VX::Matrix& world, Tile*, bool shadowPass)
     if (mShowCeiling)
         Queue(mCeilingPart, world, 1, false, false);
     Queue(mWindowsPart, world, 3, false, false);
-    if (gRenderOptionFlags.mBuildingCastShadows)
+    if (gRenderOptions.GetBuildingCastShadows())
         Queue(mOutsideShadowPart, world, 5, true, false);
 
     const int stamp = gTileEngine ? gTileEngine->mRenderStamp : 0;
@@ -503,4 +503,15 @@ bool BuildingObject::PickLayers(const VX::Vec3f& start, const VX::Vec3f& directi
     float nearest = dWork < dOperate ? dWork : dOperate;
     distance = nearest < dBody ? nearest : dBody;
     return true;
+}
+
+MirrorObject* BuildingObject::GetMirror() const
+{
+    return mReflectionsOn && mReflectionPart ? static_cast<MirrorObject*>(mReflectionPart) : nullptr;
+}
+
+int BuildingObject::GetReflectionIndex() const
+{
+    MirrorObject* mirror = GetMirror();
+    return mirror ? int(mirror->mItems.size()) - 1 : -1;
 }

@@ -13,6 +13,8 @@ class BlendStateObject;
 // from it on demand, and turns the model's named layers into drawn parts,
 // highlight overlays, pick geometry, height samples, a door line for the
 // building logic and a fog-of-war shape.
+class MirrorObject;
+
 class BuildingObject : public TileObject
 {
 public:
@@ -26,6 +28,10 @@ public:
 
     void BuildHeightGrid(int shopWidth, int shopHeight) override;
     void Render(const VX::Matrix& world, Tile* owner, bool shadowPass) override;
+    // The shop floor's mirror when reflections were on as the object was
+    // built, else null; its reflection of this frame, -1 before the first.
+    MirrorObject* GetMirror() const;
+    int GetReflectionIndex() const;
     SceneObject* GetBoundsObject() override;
 
     void ShowInside(bool show) { mShowInside = show; }

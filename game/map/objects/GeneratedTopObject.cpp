@@ -2,7 +2,7 @@
 
 #include "engine/render/Matrix.h"
 #include "engine/render/SceneObject.h"
-#include "game/map/RenderOptionFlags.h"
+#include "game/core/RenderOptions.h"
 #include "game/map/helpers/TilePicker.h"
 
 GeneratedTopObject::GeneratedTopObject(SceneObject* bodyPart, SceneObject* pickPart)
@@ -21,8 +21,8 @@ void GeneratedTopObject::Render(const VX::Matrix& world, Tile*, bool shadowPass)
         return;
     // A top outside the view may still throw its shadow into it.
     bool asShadow = shadowPass || IsCulled(mBodyPart, world);
-    int pass = asShadow ? 5 : gRenderOptionFlags.mBuildingReceiveShadows ? 2 : 1;
-    Queue(mBodyPart, world, pass, gRenderOptionFlags.mBuildingCastShadows, asShadow);
+    int pass = asShadow ? 5 : gRenderOptions.GetBuildingReceiveShadows() ? 2 : 1;
+    Queue(mBodyPart, world, pass, gRenderOptions.GetBuildingCastShadows(), asShadow);
 }
 
 bool GeneratedTopObject::Pick(const VX::Vec3f& start, const VX::Vec3f& direction, const VX::Matrix& worldToLocal,

@@ -9,7 +9,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/ShadowVolume.h"
 #include "engine/render/VXO.h"
-#include "game/map/RenderOptionFlags.h"
+#include "game/core/RenderOptions.h"
 #include "game/map/objects/AccessoryLighting.h"
 #include "game/map/objects/DropShadowObject.h"
 #include "game/map/tiles/TileEngine.h"
@@ -47,7 +47,7 @@ void LightPostObject::Render(const VX::Matrix& world, Tile* owner, bool shadowPa
 {
     if (!AccessoryLighting::IsLampOn(owner))
     {
-        Queue(mUnlitPart, world, shadowPass ? 5 : 2, gRenderOptionFlags.mBuildingCastShadows, false);
+        Queue(mUnlitPart, world, shadowPass ? 5 : 2, gRenderOptions.GetBuildingCastShadows(), false);
         return;
     }
     if (!mLitPart)

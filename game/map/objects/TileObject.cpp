@@ -10,7 +10,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/ShadowVolume.h"
 #include "engine/render/VXO.h"
-#include "game/map/RenderOptionFlags.h"
+#include "game/core/RenderOptions.h"
 #include "game/map/tiles/TileEngine.h"
 
 TileObject::TileObject() = default;
@@ -64,7 +64,7 @@ void TileObject::Render(const VX::Matrix& world, Tile*, bool shadowPass)
     if (shadowPass && (!mBodyPart || !mBodyPart->GetShadowVolume()))
         return;
     if (mBodyPart)
-        Queue(mBodyPart, world, shadowPass ? 5 : 2, gRenderOptionFlags.mBuildingCastShadows,
+        Queue(mBodyPart, world, shadowPass ? 5 : 2, gRenderOptions.GetBuildingCastShadows(),
               mCloseShadows || shadowPass);
     if (mGlassPart)
         Queue(mGlassPart, world, 4, false, mCloseShadows);

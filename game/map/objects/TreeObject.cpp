@@ -4,7 +4,7 @@
 #include "engine/render/AlphaTestObject.h"
 #include "engine/render/Matrix.h"
 #include "game/core/GameTime.h"
-#include "game/map/RenderOptionFlags.h"
+#include "game/core/RenderOptions.h"
 #include "game/map/objects/AccessoryLighting.h"
 #include "game/map/objects/AlphaObject.h"
 
@@ -32,5 +32,5 @@ void TreeObject::Render(const VX::Matrix& world, Tile* owner, bool shadowPass)
         .RotateY(heading)
         .RotateX(static_cast<float>(VX::Sin(t * 0.0019) * 0.005))
         .RotateZ(static_cast<float>(VX::Sin(t * 0.0017 + double(e) * kPi) * 0.005));
-    Queue(mBodyPart, matrix, shadowPass ? 5 : 2, gRenderOptionFlags.mTreeCastShadows, shadowPass || mCloseShadows);
+    Queue(mBodyPart, matrix, shadowPass ? 5 : 2, gRenderOptions.GetTreeCastShadows(), shadowPass || mCloseShadows);
 }

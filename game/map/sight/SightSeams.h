@@ -36,7 +36,8 @@ public:
     // corner, on the inner side of the cut edge.
     static bool IsPointOutside(const Building* building, const VX::Vec3f& point);
 
-    // A vehicle hull's ray test; no vehicle has a hull, so nothing is hit.
+    // A vehicle hull's ray test: until vehicles have models, every hull is the
+    // same box about the vehicle's position and heading. t along direction.
     static bool VehicleIntersectRay(Vehicle* vehicle, const VX::Vec3f& origin, const VX::Vec3f& direction, float* t);
 
     // The first end of the building's door segment: buildings know no doors,

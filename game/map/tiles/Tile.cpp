@@ -8,6 +8,7 @@
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneObject.h"
 #include "game/core/Archive.h"
+#include "game/map/EditorState.h"
 #include "game/map/buildings/Street.h"
 #include "game/map/objects/TileObject.h"
 #include "game/map/objects/TileObjectCatalog.h"
@@ -51,8 +52,20 @@ void Tile::GetFrameMatrix(VX::Matrix& out) const
 
 void Tile::Render(int, float, bool)
 {
-    // The editor's marker models belong to the editor document, which draws them
-    // itself; outside the editor a bare tile draws nothing.
+    // The editor's marker models belong to the editor document; outside the
+    // editor a bare tile draws nothing.
+    if (!EditorState::IsEditorRunning())
+        return;
+    VX::Matrix m;
+    m.Translate(mPosition.x, mHeight + 1.5f, mPosition.y);
+    m.RotateY(FrameTurn(mRotation));
+    for (int marker : mEditorMarkers)
+    {
+        if (marker == -1)
+            continue;
+        if (TileObject* model = EditorState::MarkerModel(marker))
+            model->Render(m, this, false);
+    }
 }
 
 void Tile::RenderLightPosts(int) {}

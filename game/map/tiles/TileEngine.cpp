@@ -12,10 +12,11 @@
 #include "engine/render/SceneRenderer.h"
 #include "game/core/Archive.h"
 #include "game/core/GameTime.h"
+#include "game/core/World.h"
 #include "game/core/MapIniFile.h"
 #include "engine/core/IniFile.h"
 #include "game/map/EditorState.h"
-#include "game/map/RenderOptionFlags.h"
+#include "game/core/RenderOptions.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/buildings/Street.h"
 #include "game/map/buildings/StreetTextureRenderObject.h"
@@ -28,6 +29,7 @@
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileFreeSpaceGrid.h"
 #include "game/map/tiles/TopGenerator.h"
+#include "game/objects/SmokeParticleSystem.h"
 
 TileEngine* gTileEngine = nullptr;
 SceneRenderer* gSceneRenderer = nullptr;
@@ -296,10 +298,10 @@ int TileEngine::GetFrameTime() const
     return mFrameTime < 62 ? mFrameTime : 62;
 }
 
-void TileEngine::EmitSmoke(const VX::Vec3f&, const VX::Vec3f&, float, int)
+void TileEngine::EmitSmoke(const VX::Vec3f& position, const VX::Vec3f& velocity, float growth, int list)
 {
-    // Nothing creates the smoke effect (mSmoke stays null), so there is
-    // nothing to emit into.
+    if (mSmoke != nullptr)
+        mSmoke->Emit(position, velocity, growth, list);
 }
 
 void TileEngine::LoadDaylight()
@@ -315,7 +317,7 @@ float TileEngine::ApplyDaylight()
 {
     Daylight::Light light = Daylight::Compute(mDaylightTables, gGameTime.GetHourOfDay(), gGameTime.GetDay());
     mSunDirection = light.mDirection;
-    bool castShadows = gRenderOptionFlags.mShadows && (!light.mNight || gRenderOptionFlags.mNightShadows);
+    bool castShadows = gRenderOptions.GetShadows() && (!light.mNight || gRenderOptions.GetNightShadows());
     if (gSceneRenderer != nullptr)
         gSceneRenderer->AddLight(&mSunDirection, true, &light.mColour, &light.mSecondColour, 1.0f, 0.0f, 0.0f,
                                  castShadows);
@@ -325,7 +327,18 @@ float TileEngine::ApplyDaylight()
 void TileEngine::Render(const RtsCamera& camera)
 {
     mLowestRenderedHeight = 1000.0f;
-    // The smoke effect is created here once the particle effects exist.
+    // The street steam of a game: made at its first frame, then the world's.
+    if (mSmoke == nullptr && !mSmokeHandedToWorld && !EditorState::IsEditorRunning() && g_pWorld != nullptr)
+    {
+        mSmoke = new SmokeParticleSystem();
+        mSmoke->mGravity = -2.0f;
+        mSmoke->mFadeRate = 0.8f;
+        mSmoke->mSpread = 4.0f;
+        mSmoke->mParticleColor = VX::RenderColor(200, 200, 200, 10);
+        mSmoke->mRemoveWhenEmpty = false;
+        g_pWorld->AddVisualDynamic(mSmoke);
+        mSmokeHandedToWorld = true;
+    }
     ++mRenderStamp;
     // The step mark, not the clock: animated objects move with what the frame
     // shows, which stands still while the game is paused.
@@ -336,7 +349,7 @@ void TileEngine::Render(const RtsCamera& camera)
     camera.GetVisibleTiles(polygon, mLowestTileHeight, 18.0f);
     RenderArea(camera, polygon, false);
     // A sun on the horizon (or none) would shift the area to infinity.
-    if (gRenderOptionFlags.mShadows && mSunDirection.y != 0.0f)
+    if (gRenderOptions.GetShadows() && mSunDirection.y != 0.0f)
     {
         float k = 18.0f / mSunDirection.y;
         for (VX::Vec2f& p : polygon)

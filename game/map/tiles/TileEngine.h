@@ -59,9 +59,8 @@ public:
     // objects jump.
     int GetFrameTime() const;
 
-    // Hands one steam particle to mSmoke. There is no smoke effect, so there
-    // is nothing to hand it to.
-    void EmitSmoke(const VX::Vec3f& position, const VX::Vec3f& velocity, float size, int flags);
+    // Hands one steam particle to mSmoke, once the first frame has made it.
+    void EmitSmoke(const VX::Vec3f& position, const VX::Vec3f& velocity, float growth, int list);
 
     int CreateFogOfWar();
     void CreateStreetTextures();

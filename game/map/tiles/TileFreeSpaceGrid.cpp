@@ -3,8 +3,10 @@
 #include "engine/core/VXMath.h"
 #include "engine/render/Matrix.h"
 #include "engine/render/RenderObject.h"
+#include "game/map/EditorState.h"
 #include "game/map/objects/TileObject.h"
 #include "game/map/objects/TileObjectCatalog.h"
+#include "game/map/tiles/TileEngine.h"
 
 namespace
 {
@@ -135,8 +137,32 @@ bool TileFreeSpaceGrid::FindFreeLayout(int maxLevel, uint8_t value, int& level, 
     return hasBlocked;
 }
 
-void TileFreeSpaceGrid::DrawLayout(const VX::Vec3f&, const VX::Vec2i&) const
+void TileFreeSpaceGrid::DrawLayout(const VX::Vec3f& corner, const VX::Vec2i& tilePos) const
 {
     // The overlay draws the editor's marker models, which live in the editor
     // document; without an editor there is nothing to draw with.
+    if (!EditorState::IsEditorRunning() || gTileEngine == nullptr)
+        return;
+    int level = 0;
+    std::vector<uint8_t> cells;
+    if (!gTileEngine->FindTileFreeLayout(4, 1, level, cells, tilePos) || level <= 0)
+        return;
+    const float block = 5.0f / float(level);
+    const float scale = 16.0f / float(level) - 0.2f;
+    for (int bz = 0; bz < level; ++bz)
+    {
+        for (int bx = 0; bx < level; ++bx)
+        {
+            const size_t index = size_t(bx) + size_t(bz) * size_t(level);
+            if (index >= cells.size())
+                continue;
+            TileObject* model = EditorState::MarkerModel(cells[index] == 255 ? 4 : 5);
+            if (model == nullptr)
+                continue;
+            VX::Matrix m;
+            m.Translate(corner.x + (float(bx) + 0.5f) * block, 0.5f, corner.z + (float(bz) + 0.5f) * block);
+            m.Scale(scale, 1.0f, scale);
+            model->Render(m, nullptr, false);
+        }
+    }
 }

@@ -317,3 +317,36 @@ TEST_F(RtsCameraTest, ProjectionAndViewMatricesFollowTheirDefinitions)
 }
 
 } // namespace
+
+// A 3D view between two bars (the map editor's) has its own aspect: the
+// projection and the picks follow it while it is set, and the whole surface
+// again after.
+TEST_F(RtsCameraTest, ViewAreaSetsTheAspectAndThePicksOfTheViewBetweenBars)
+{
+    RtsCamera camera;
+    camera.Set({3, 25, 4}, 0.4f, 0.8f, 0.0f, 0.4f);
+    const int top = 48, height = 768 - 183;
+    const float aspect = 1024.0f / float(height);
+    VX::SetViewArea(0, top, 1024, height);
+    EXPECT_FLOAT_EQ(aspect, VX::GetSurfaceAspect());
+    const VX::Matrix projection = VX::MakePerspectiveMatrix(0.5f, 2.0f, 500.0f);
+    EXPECT_NEAR(aspect, projection.m[5] / projection.m[0], 1e-4f);
+    const int points[][2] = {{512, top + height / 2}, {0, top}, {1023, top + height - 1}, {200, 700}};
+    for (const auto& p : points)
+    {
+        VX::Vec3f ray = camera.Pick(VX::Vec2i(p[0], p[1]));
+        const float t = std::tan(camera.GetViewWidth());
+        VX::Vec3f eyeSpace((2.0f * float(p[0]) / 1024.0f - 1.0f) * aspect * t,
+                           (1.0f - 2.0f * float(p[1] - top) / float(height)) * t, -1.0f);
+        VX::Matrix toWorld;
+        camera.GetViewMatrix().AffineInverse(toWorld);
+        VX::Vec3f expected = toWorld.TransformDir(eyeSpace);
+        expected.Normalize();
+        ExpectNear(ray, expected, 1e-3f, "pixel " + std::to_string(p[0]) + "," + std::to_string(p[1]));
+    }
+    VX::ClearViewArea();
+    EXPECT_FLOAT_EQ(1024.0f / 768.0f, VX::GetSurfaceAspect());
+    int left = -1, areaTop = -1, width = -1, areaHeight = -1;
+    EXPECT_FALSE(VX::GetViewArea(&left, &areaTop, &width, &areaHeight));
+    EXPECT_EQ(-1, width);
+}

@@ -19,22 +19,6 @@
 namespace
 {
 
-// Where a world point lands on the screen, in pixels from the bottom-left.
-bool Project(const VX::Matrix& projection, const VX::Matrix& view, const VX::Vec3f& p, int width, int height,
-             int* x, int* y)
-{
-    VX::Matrix m;
-    m.Multiply(projection, view);
-    float clip[4];
-    for (int r = 0; r < 4; ++r)
-        clip[r] = m.m[r] * p.x + m.m[4 + r] * p.y + m.m[8 + r] * p.z + m.m[12 + r];
-    if (clip[3] <= 0.0f)
-        return false;
-    *x = int((clip[0] / clip[3] + 1.0f) * 0.5f * float(width));
-    *y = int((clip[1] / clip[3] + 1.0f) * 0.5f * float(height));
-    return *x >= 0 && *x < width && *y >= 0 && *y < height;
-}
-
 // A box standing on the ground under a low sun, with a lit glass pane, a puff of
 // smoke and a polished floor that mirrors the box, drawn by the OpenGL module
 // and read back from the frame buffer. Needs a display (xvfb-run -a).

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Matrix.h"
 #include "engine/render/RenderObject.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererFactory.h"
@@ -112,3 +113,19 @@ public:
     std::vector<std::string>* mLog;
     std::string mName;
 };
+
+// Where a world point lands on the screen, in pixels from the bottom-left.
+inline bool Project(const VX::Matrix& projection, const VX::Matrix& view, const VX::Vec3f& p, int width, int height,
+             int* x, int* y)
+{
+    VX::Matrix m;
+    m.Multiply(projection, view);
+    float clip[4];
+    for (int r = 0; r < 4; ++r)
+        clip[r] = m.m[r] * p.x + m.m[4 + r] * p.y + m.m[8 + r] * p.z + m.m[12 + r];
+    if (clip[3] <= 0.0f)
+        return false;
+    *x = int((clip[0] / clip[3] + 1.0f) * 0.5f * float(width));
+    *y = int((clip[1] / clip[3] + 1.0f) * 0.5f * float(height));
+    return *x >= 0 && *x < width && *y >= 0 && *y < height;
+}

@@ -11,82 +11,14 @@
 #include "engine/render/VertexAnimationWriter.h"
 #include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterAnimState.h"
+#include "tests/game/characters/FigureFixture.h"
 #include "tests/support/TempFolder.h"
 
 using TestSupport::WriteFile;
 
 namespace
 {
-// A body quad two units tall (textured) and two socket triangles (untextured):
-// the first with its right angle at its second corner, the second at its third.
-const VX::Vec3f kCorners[10] = {
-    {-0.5f, 0, 0}, {0.5f, 0, 0}, {0.5f, 2, 0}, {-0.5f, 1.5f, 0},  // body
-    {0, 1, 0},     {1, 1, 0},    {1, 2, 0},                         // right angle at (1, 1)
-    {1, 0.5f, 1},  {0, 0.5f, 2}, {0, 0.5f, 1},                      // right angle at (0, 0.5, 1)
-};
-
-void WriteFixtureModel(const std::string& base, int sockets = 2)
-{
-    VX::VXOWriter writer;
-    VX::VXOWriter::Material body;
-    body.mName = "body";
-    body.mF[3] = 1.0f;
-    body.mTextureName = "fig_body.png";
-    VX::VXOWriter::Material hands;
-    hands.mName = "hands";
-    hands.mF[3] = 1.0f;
-    writer.mMaterials = {body, hands};
-    writer.mLayers.emplace_back();
-    VX::VXOWriter::Layer& layer = writer.mLayers.back();
-    layer.mName = "body";
-    for (const VX::Vec3f& p : kCorners)
-    {
-        VX::VXOWriter::Vertex v;
-        v.mX = p.x;
-        v.mY = p.y;
-        v.mZ = p.z;
-        layer.mVertices.push_back(v);
-        layer.mCloneGroups.push_back(1);
-    }
-    auto face = [&](int material, int a, int b, int c) {
-        VX::VXOWriter::Face f;
-        f.mMaterial = material;
-        f.mA = uint16_t(a);
-        f.mB = uint16_t(b);
-        f.mC = uint16_t(c);
-        layer.mFaces.push_back(f);
-    };
-    face(0, 0, 1, 2);
-    face(0, 0, 2, 3);
-    if (sockets >= 1)
-        face(1, 4, 5, 6);
-    if (sockets >= 2)
-        face(1, 7, 8, 9);
-    std::string reason;
-    ASSERT_TRUE(writer.Check(reason)) << reason;
-    ASSERT_TRUE(VX::VXOWriter::SaveFile(base + ".vxo", writer.WriteModel()));
-    ASSERT_TRUE(VX::VXOWriter::SaveFile(base + ".clone", writer.WriteClones()));
-}
-
-// Rises by one unit over one second, 24 frames: at its own rate 24.
-// With frames = 1 it is a single still frame.
-void WriteRise(const std::string& path, int frames = 2)
-{
-    VX::VertexAnimationWriter writer;
-    for (int k = 0; k < frames; ++k)
-    {
-        VX::VertexAnimationWriter::Keyframe key;
-        key.mTime = float(k);
-        key.mFrameNumber = 24 * k;
-        for (const VX::Vec3f& p : kCorners)
-            key.mPositions.push_back(VX::Vec3f(p.x, p.y + float(k), p.z));
-        writer.mKeyframes.push_back(key);
-    }
-    float scale = writer.ChooseScale();
-    std::string reason;
-    ASSERT_TRUE(writer.Check(scale, reason)) << reason;
-    ASSERT_TRUE(VX::VXOWriter::SaveFile(path, writer.Write(scale)));
-}
+using namespace FigureFixture;
 
 const char* const kGeneral = "[GENERAL]\nanimpath=anims/\nobjectfile=fig.vxo\nexplodefile=fig.clone\n";
 
@@ -181,7 +113,9 @@ TEST_F(CharacterAnimTest, TimesComeFromFramesAndTruncate)
                                               "[ATTACK]\nfile=rise.vta\nstartframe=4\nattackframes=10;20;30;\n"
                                               "[BAT]\nfile=rise.vta\nattackframes=5;12\nlooping=0\n"
                                               "[HANDS]\nfile=rise.vta\nfps=48\nbloodframe=10\nmorphtime=0.25\n"
-                                              "[IDLE]\nfile=still.vta\n");
+                                              "[IDLE]\nfile=still.vta\n"
+                                              "[THROW]\nfile=rise.vta\nstartframe=-2147483647\n"
+                                              "attackframes=99999999999;-5;\n");
     const CharacterAnimState* attack = set->GetState(14);
     ASSERT_TRUE(attack);
     ASSERT_EQ(3, attack->mNumAttacks);
@@ -210,6 +144,13 @@ TEST_F(CharacterAnimTest, TimesComeFromFramesAndTruncate)
     ASSERT_TRUE(idle);
     EXPECT_FLOAT_EQ(24.0f, idle->mRate);
     EXPECT_EQ(0, idle->mDuration);
+
+    // Frame numbers beyond int saturate, and so do the times made from them.
+    const CharacterAnimState* thrown = set->GetState(33);
+    ASSERT_TRUE(thrown);
+    EXPECT_EQ(2147483647, thrown->mAttackFrames[0]);
+    EXPECT_EQ(2147483647, thrown->GetAttackTime(0));
+    EXPECT_EQ(2147483647, thrown->GetAttackTime(1));
 }
 
 TEST_F(CharacterAnimTest, SocketsAndWeaponWindow)
@@ -219,12 +160,13 @@ TEST_F(CharacterAnimTest, SocketsAndWeaponWindow)
              "[SHOOTHANDGUN]\nfile=rise.vta\nsockets=2\nattackoffset=1\nweapon=HANDGUN\n"
              "[SHOOTMACHINEGUN]\nfile=rise.vta\nsocketstartframe=0\nsocketendframe=12\nweapon=TOMMYGUN\n"
              "[THROW]\nfile=rise.vta\nsockets=3\nattackoffset=-1\n"
+             "[SHOOT2HANDGUN]\nfile=rise.vta\nsockets=2\nattackoffset=2147483647\n"
              "[HANDS]\nfile=rise.vta\n");
     struct Case
     {
         int state, attack, socket;
     };
-    const Case sockets[] = {{16, 0, 1}, {16, 1, 0}, {16, 2, 1}, {33, 0, 2}, {33, 1, 0}, {30, 5, 0}};
+    const Case sockets[] = {{16, 0, 1}, {16, 1, 0}, {16, 2, 1}, {33, 0, 2}, {33, 1, 0}, {30, 5, 0}, {22, 1, 0}, {22, 2, 1}};
     for (const Case& c : sockets)
         EXPECT_EQ(c.socket, set->GetState(c.state)->GetSocket(c.attack)) << c.state << " attack " << c.attack;
 

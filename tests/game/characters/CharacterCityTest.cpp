@@ -3,6 +3,7 @@
 // points at them (the cells, the viewer counts, the selection) must agree with
 // the characters in play after every step. Played twice from the same seed,
 // the synchronised generators and the world's digest agree at every step.
+// Drawn at 60 or at 5 frames a second, or not at all, the steps end alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,9 @@
 #include <vector>
 
 #include "engine/core/IniFile.h"
+#include "engine/render/Matrix.h"
+#include "engine/render/SceneRenderer.h"
+#include "game/characters/CharacterAnim.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterVisual.h"
@@ -200,7 +204,27 @@ protected:
         ASSERT_EQ(selected, mSelected);
     }
 
-    std::vector<Record> Play()
+    // Draws every character in play, the way the world's drawing pass does:
+    // the ones on drawn tiles and those fading out, then the scene.
+    void DrawFrame()
+    {
+        gGameTime.MarkStep();
+        mScene.BeginFrame();
+        VX::Matrix view;
+        view.Translate(-60.0f, -80.0f, -50.0f);
+        mScene.SetCamera(view, 1.2f, 1.0f, 1000.0f);
+        for (int id : gActiveCharacterIDs)
+        {
+            Character* character = Character::FromID(id);
+            character->Render(false);
+            character->Render(true);
+        }
+        mScene.Render(float(gGameTime.GetRenderTime()) * 0.001f);
+        mFramesDrawn += 1;
+    }
+
+    // framesPerStep frames after every stepsPerFrame-th step; 0 draws none.
+    std::vector<Record> Play(int framesPerStep = 0, int stepsPerFrame = 1)
     {
         std::vector<Record> records;
         LoadCity();
@@ -268,6 +292,9 @@ protected:
             ExpectConsistent(step);
             if (HasFatalFailure())
                 return records;
+            if (framesPerStep > 0 && step % stepsPerFrame == 0)
+                for (int frame = 0; frame < framesPerStep; ++frame)
+                    DrawFrame();
             mMostInPlay = std::max(mMostInPlay, gActiveCharacterIDs.size());
             mMostSelected = std::max(mMostSelected, gSelectedCharacters.size());
             for (int id : gActiveCharacterIDs)
@@ -296,6 +323,8 @@ protected:
     }
 
     std::unique_ptr<World> mWorld;
+    SceneRenderer mScene;
+    int mFramesDrawn = 0;
     std::set<int> mSelected;
     size_t mMostInPlay = 0;
     size_t mMostSelected = 0;
@@ -318,4 +347,31 @@ TEST_F(CharacterCityTest, ComingAndGoingKeepsCellsSightAndSelectionInStepAndPlay
     EXPECT_GT(mMostInPlay, 100u);
     EXPECT_GT(mMostSelected, 20u);
     EXPECT_GT(mCharactersSeen, 1000);
+}
+
+TEST_F(CharacterCityTest, DrawingAtAnyFrameRateLeavesTheStepsAsTheyWere)
+{
+    // 60 frames a second against 5, at the game's step length: four frames
+    // after every step, or one after every third.
+    gSceneRenderer = &mScene;
+    const std::vector<Record> fast = Play(4, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const int fastFrames = mFramesDrawn;
+    const std::vector<Record> slow = Play(1, 3);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<Record> none = Play();
+    gSceneRenderer = nullptr;
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(4 * kSteps, fastFrames);
+    ASSERT_EQ(fast.size(), static_cast<size_t>(kSteps));
+    ASSERT_EQ(slow.size(), fast.size());
+    ASSERT_EQ(none.size(), fast.size());
+    for (size_t step = 0; step < fast.size(); ++step)
+    {
+        ASSERT_TRUE(fast[step] == slow[step]) << "apart from step " << step;
+        ASSERT_TRUE(fast[step] == none[step]) << "apart from step " << step;
+    }
+    // The frames did draw: the sets are loaded and bodies were queued.
+    EXPECT_NE(CharacterAnim::GetLoaded(GUNMAN), nullptr);
+    EXPECT_GT(mScene.GetEntries().size(), 0u);
 }

@@ -46,14 +46,14 @@ protected:
     static void Arm(Character& character, EWeaponType type, float damage, float range, int usage = 0,
                     int attackState = ANIM_SHOOTMACHINEGUN)
     {
-        WeaponRecord weapon;
+        WeaponProperties weapon;
         weapon.mWeaponType = type;
         weapon.mDamage = damage;
         weapon.mRange = range;
         weapon.mAmmoUsage = usage;
         weapon.mCycles = 30;
         weapon.mAttackState = attackState;
-        CharacterSeams::SetWeapon(kWeapon, weapon);
+        CharacterGridSupport::SetWeapon(kWeapon, weapon);
         character.SetCurrentWeapon(0);
     }
     std::vector<int> mWeapons;
@@ -173,7 +173,7 @@ TEST_F(CharacterCombatTest, FireNeedsHitPointsRangeAmmunitionAndCellsUnderBothEn
         gFamilies[3].Reset();
         for (int grade = 0; grade < 3; ++grade)
             gFamilies[3].mAmmoPools.Add(grade, c.stock);
-        Arm(*shooter, WEAPON_BULLET, 10.0f, c.range, c.usage);
+        Arm(*shooter, WEAPONTYPE_BULLET, 10.0f, c.range, c.usage);
         if (c.dead)
             shooter->SetDamage(shooter->GetMaxHitPoints());
         EXPECT_EQ(shooter->CanFireAt(VX::Vec3f(c.x, 1.0f, 7.5f), nullptr), c.result);
@@ -188,7 +188,7 @@ TEST_F(CharacterCombatTest, BulletsAimPastTheTargetAndScatterByThreeDrawsInTheir
     std::unique_ptr<Character> target(Make(GUNMAN, 17.5f, 7.5f));
     Register(shooter.get(), 0);
     Register(target.get(), 1);
-    Arm(*shooter, WEAPON_BULLET, 10.0f, 300.0f);
+    Arm(*shooter, WEAPONTYPE_BULLET, 10.0f, 300.0f);
     shooter->AttackCharacter(1);
     const VX::Vec3f from = shooter->GetFirePos();
     const VX::Vec3f to = target->GetTopPos();
@@ -227,7 +227,7 @@ TEST_F(CharacterCombatTest, AnAttackEndsWithoutTheShotWhenTheFamilyCannotPayForI
     gFamilies[4].Reset();
     gFamilies[4].mCurrentAmmoPool = 0;
     gFamilies[4].mAmmoPools.Add(0, 1);
-    Arm(*shooter, WEAPON_BULLET, 10.0f, 300.0f, 1);
+    Arm(*shooter, WEAPONTYPE_BULLET, 10.0f, 300.0f, 1);
     shooter->AttackCharacter(1);
     ASSERT_TRUE(shooter->SetState(ECharacterState::ATTACKING));
     const CharacterAnimState* state = shooter->GetCurrentAnimStateRecord();
@@ -249,13 +249,13 @@ TEST_F(CharacterCombatTest, BlowsFallOnTheAttackMomentsUntilTheTargetDiesAndTheA
     std::unique_ptr<Character> target(Make(GUNMAN, 8.5f, 7.5f));
     Register(boxer.get(), 0);
     Register(target.get(), 1);
-    WeaponRecord fist;
-    fist.mWeaponType = WEAPON_HIT;
+    WeaponProperties fist;
+    fist.mWeaponType = WEAPONTYPE_HIT;
     fist.mDamage = 30.0f;
     fist.mRange = 20.0f;
     fist.mAmmoPool = 3;
     fist.mAttackState = ANIM_HANDS;
-    CharacterSeams::SetWeapon(kWeapon, fist);
+    CharacterGridSupport::SetWeapon(kWeapon, fist);
     boxer->SetCurrentWeapon(0);
     int magazine = 0;
     boxer->GetMagazine(&magazine, nullptr, nullptr);

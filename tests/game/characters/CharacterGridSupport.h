@@ -17,6 +17,7 @@
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathGrid.h"
+#include "game/objects/WeaponProperties.h"
 #include "tests/support/TempFolder.h"
 
 namespace CharacterGridSupport
@@ -57,14 +58,16 @@ protected:
         gGameTime.SetStep(100);
         gRandomCharacters.Seed(12345u);
         CharacterSeams::Reset();
-        CharacterSeams::ClearWeapons();
+        for (int i = 0; i < WEAPON_COUNT; ++i)
+            mWeapons[i] = gWeaponProperties[i];
         for (Family& family : gFamilies)
             family.Reset();
     }
 
     void TearDown() override
     {
-        CharacterSeams::ClearWeapons();
+        for (int i = 0; i < WEAPON_COUNT; ++i)
+            gWeaponProperties[i] = mWeapons[i];
         CharacterSeams::Reset();
         PathFollower::FreeLocalFinder();
         gPathGrid.Clear();
@@ -92,8 +95,16 @@ protected:
     static void Tick(int steps = 1) { gGameTime.SetStep(gGameTime.GetStep() + steps); }
 
     TestSupport::TempFolder mFolder{"chargrid"};
+    // The weapon records as the test found them: tests write their own.
+    WeaponProperties mWeapons[WEAPON_COUNT];
     Map* mMap = nullptr;
 };
+
+// A weapon record of the test's own (the fixture restores the table).
+inline void SetWeapon(int id, const WeaponProperties& record)
+{
+    gWeaponProperties[id] = record;
+}
 
 // Puts the character into the world's table under the id (not owned: the
 // fixture empties the table).

@@ -473,19 +473,20 @@ TEST_F(CharacterSpeechTest, ANewLineEndsThePreviousWordsAndTheWordsForgetTheirSp
     WordNotification* words = SpeechOf(speaker).GetText();
     ASSERT_NE(words, nullptr);
     EXPECT_FALSE(words->IsFinished());
-    speaker->SetPos(5.0f, 6.0f);
+    // The words follow the drawn speaker; a jump is drawn at its end at once.
+    speaker->SetPos(15.0f, 16.0f);
     words->Update();
-    EXPECT_FLOAT_EQ(words->GetPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(words->GetPosition().x, 15.0f);
     EXPECT_FLOAT_EQ(words->GetPosition().y, WordNotification::kHeight);
-    EXPECT_FLOAT_EQ(words->GetPosition().z, 6.0f);
+    EXPECT_FLOAT_EQ(words->GetPosition().z, 16.0f);
 
     speaker->PlaySpeech(8, -1);
     EXPECT_TRUE(words->IsFinished());
     // The world lets a finished one go as its step does: out of its slot and
     // deleted. Only then does the speech forget it.
     EXPECT_EQ(SpeechOf(speaker).GetText(), words);
-    ASSERT_GE(words->mSlot, 0);
-    const_cast<std::vector<Dynamic*>&>(mWorld->GetVisualDynamics())[static_cast<size_t>(words->mSlot)] = nullptr;
+    ASSERT_GE(words->mIndex, 0);
+    const_cast<std::vector<Dynamic*>&>(mWorld->GetVisualDynamics())[static_cast<size_t>(words->mIndex)] = nullptr;
     delete words;
     EXPECT_EQ(SpeechOf(speaker).GetText(), nullptr);
 

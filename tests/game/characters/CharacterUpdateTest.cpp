@@ -25,13 +25,13 @@ protected:
         Build({"....", "....", "...."});
         mWeapons = gCharacterProperties[GUNMAN].mAvailableWeapons;
         gCharacterProperties[GUNMAN].mAvailableWeapons = {kMachineGun, kShotgun};
-        WeaponRecord gun;
+        WeaponProperties gun;
         gun.mAttackState = ANIM_SHOOTMACHINEGUN;
-        gun.mWeaponType = WEAPON_BULLET;
+        gun.mWeaponType = WEAPONTYPE_BULLET;
         gun.mRange = 300.0f;
-        CharacterSeams::SetWeapon(kMachineGun, gun);
+        CharacterGridSupport::SetWeapon(kMachineGun, gun);
         gun.mAttackState = ANIM_SHOOTSHOTGUN;
-        CharacterSeams::SetWeapon(kShotgun, gun);
+        CharacterGridSupport::SetWeapon(kShotgun, gun);
     }
     void TearDown() override
     {
@@ -110,12 +110,12 @@ TEST_F(CharacterUpdateTest, AnAttackWithAnEmptyMagazineTurnsIntoAReloadAndComesB
     std::unique_ptr<Character> unit(Make(GUNMAN, 7.5f, 7.5f));
     unit->SetCurrentWeapon(0);
     unit->SetAttackTarget(VX::Vec3f(9.0f, 0.0f, 7.5f));
-    WeaponRecord grenade;
-    grenade.mWeaponType = WEAPON_GRENADE;
+    WeaponProperties grenade;
+    grenade.mWeaponType = WEAPONTYPE_GRENADE;
     grenade.mAmmoUsage = 1;
     grenade.mCycles = 1;
     grenade.mAttackState = ANIM_THROW;
-    CharacterSeams::SetWeapon(kMachineGun, grenade);
+    CharacterGridSupport::SetWeapon(kMachineGun, grenade);
     unit->SetCurrentWeapon(0);
     int size = 0, left = 0, spare = 0;
     unit->GetMagazine(&size, &left, &spare);
@@ -281,10 +281,10 @@ TEST_F(CharacterUpdateTest, PoisonBitesOncePerSecondAndAnInvincibleFamilyOnlyFee
         CharacterGridSupport::Register(victim.get(), 0);
         CharacterGridSupport::Register(poisoner.get(), 1);
         CharacterSeams::SetInvincible(1, invincible);
-        WeaponRecord poison;
-        poison.mWeaponType = WEAPON_HIT_POISON;
+        WeaponProperties poison;
+        poison.mWeaponType = WEAPONTYPE_HIT_POISON;
         poison.mDamage = 7.0f;
-        CharacterSeams::SetWeapon(kMachineGun, poison);
+        CharacterGridSupport::SetWeapon(kMachineGun, poison);
         poisoner->SetCurrentWeapon(0);
         poisoner->AttackCharacter(victim->GetID());
         gGameTime.SetStep(15 * 20 + 1);

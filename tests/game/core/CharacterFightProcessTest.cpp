@@ -44,7 +44,7 @@ TEST(CharacterFightProcessTest, AWalkAcrossTheCityAndAFightToTheDeathKeepTwoMach
     const int kStepLength = 64;
     TestSupport::TempFolder folder("fightpeers");
     SessionTest::PrepareCityFolder();
-    PeerRun session = RunPeers({"host 800 1 map=city.ini fight", "join 800 Alice map=city.ini fight"});
+    PeerRun session = RunPeers({"host 800 1 map=city.ini brawl", "join 800 Alice map=city.ini brawl"});
     for (size_t i = 0; i < session.output.size(); ++i)
     {
         ASSERT_EQ(session.status[i], 0) << "machine " << i << ":\n" << session.output[i];

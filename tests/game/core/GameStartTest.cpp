@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -686,4 +687,112 @@ TEST(GameStartProcessesTest, OneGamePlayedTwiceIsTheSameAtEveryStep)
     ASSERT_EQ(drawn.size(), 1u) << output;
     EXPECT_GE(std::atoi(drawn[0].c_str()), 30) << "the drawn game drew frames";
     EXPECT_TRUE(SessionTest::PeerLines(output.substr(0, second), "DRAWN").empty());
+}
+
+namespace
+{
+// The "DIGEST" lines of one machine, by step.
+std::map<int, std::string> DigestsOf(const std::string& output)
+{
+    std::map<int, std::string> digests;
+    for (const std::string& line : SessionTest::PeerLines(output, "DIGEST"))
+        digests[std::atoi(line.c_str())] = line.substr(line.find(' ') + 1);
+    return digests;
+}
+
+// damage, shots and shots seen of the "FIGHT" line.
+std::vector<int> FightOf(const std::string& output)
+{
+    const std::vector<std::string> lines = SessionTest::PeerLines(output, "FIGHT");
+    std::vector<int> values;
+    if (lines.size() != 1)
+        return values;
+    std::istringstream in(lines[0]);
+    int v = 0;
+    while (in >> v)
+        values.push_back(v);
+    return values;
+}
+} // namespace
+
+// A fire fight on the sample city, shots settled inside the world step, played
+// by a host and a client that see different parts of the city: the bullets
+// that one machine draws blood for and the other does not deal the same
+// damage on both, step for step; the host's recording replays it exactly.
+TEST(GameStartProcessesTest, AFireFightSeenDifferentlyByTwoMachinesStaysInStepAndReplays)
+{
+    TestSupport::TempFolder folder("city_fight");
+    SessionTest::PrepareCityFolder();
+    SessionTest::PeerRun run = SessionTest::RunPeers(
+        {"host 240 1 map=city.ini fight record=fight.rec", "join 240 Alice map=city.ini fight"});
+    for (size_t i = 0; i < run.output.size(); ++i)
+    {
+        ASSERT_EQ(run.status[i], 0) << "machine " << i << ":\n" << run.output[i];
+        EXPECT_EQ(run.output[i].find("out of sync"), std::string::npos) << run.output[i];
+    }
+    const std::map<int, std::string> host = DigestsOf(run.output[0]);
+    const std::map<int, std::string> client = DigestsOf(run.output[1]);
+    size_t common = 0;
+    for (const auto& entry : host)
+    {
+        const auto other = client.find(entry.first);
+        if (other == client.end())
+            continue;
+        ++common;
+        ASSERT_EQ(other->second, entry.second) << "the machines part at step " << entry.first;
+    }
+    EXPECT_GE(common, 230u);
+
+    const std::vector<int> hostFight = FightOf(run.output[0]);
+    const std::vector<int> clientFight = FightOf(run.output[1]);
+    ASSERT_EQ(hostFight.size(), 3u) << run.output[0];
+    ASSERT_EQ(clientFight.size(), 3u) << run.output[1];
+    EXPECT_GT(hostFight[0], 0) << "the bullets hit";
+    EXPECT_EQ(clientFight[0], hostFight[0]);
+    EXPECT_EQ(clientFight[1], hostFight[1]);
+    // Each machine drew some of the shots and missed others.
+    EXPECT_GT(hostFight[2] + clientFight[2], 0);
+    EXPECT_NE(hostFight[2], clientFight[2]);
+    EXPECT_EQ(SessionTest::PeerLines(run.output[1], "FINAL"), SessionTest::PeerLines(run.output[0], "FINAL"));
+
+    SessionTest::PeerRun replay = SessionTest::RunPeers({"replay 240 fight.rec map=city.ini fight"});
+    ASSERT_EQ(replay.status[0], 0) << replay.output[0];
+    const std::vector<std::string> recorded = StepsOf(run.output[0]);
+    const std::vector<std::string> replayed = StepsOf(replay.output[0]);
+    ASSERT_GE(recorded.size(), 240u) << run.output[0];
+    ASSERT_EQ(replayed.size(), recorded.size()) << replay.output[0];
+    for (size_t i = 0; i < recorded.size(); ++i)
+        ASSERT_EQ(replayed[i], recorded[i]) << "the replay breaks at step line " << i;
+    EXPECT_EQ(FightOf(replay.output[0])[0], hostFight[0]);
+}
+
+// The same fire fight played twice in sequence by one machine, the second
+// time drawn every frame with its blood: every step's synchronisation values,
+// digest and damage are those of the first, undrawn game.
+TEST(GameStartProcessesTest, AFireFightPlayedTwiceTheSecondTimeDrawnIsTheSameAtEveryStep)
+{
+    TestSupport::TempFolder folder("city_fight_twice");
+    SessionTest::PrepareCityFolder();
+    SessionTest::PeerRun run = SessionTest::RunPeers({"host 200 0 map=city.ini fight twice drawn"});
+    const std::string& output = run.output[0];
+    ASSERT_EQ(run.status[0], 0) << output;
+    const size_t second = output.find("\nGAME 2\n");
+    ASSERT_NE(second, std::string::npos) << output;
+    const std::string first = output.substr(0, second);
+    const std::string again = output.substr(second);
+    const std::vector<std::string> firstSteps = StepsOf(first);
+    ASSERT_GE(firstSteps.size(), 200u) << output;
+    const std::vector<std::string> againSteps = StepsOf(again);
+    ASSERT_EQ(againSteps.size(), firstSteps.size()) << output;
+    for (size_t i = 0; i < firstSteps.size(); ++i)
+        ASSERT_EQ(againSteps[i], firstSteps[i]) << "the drawn game parts at step line " << i;
+    ASSERT_EQ(DigestsOf(again), DigestsOf(first));
+    const std::vector<int> fight = FightOf(first);
+    ASSERT_EQ(fight.size(), 3u) << output;
+    EXPECT_GT(fight[0], 0);
+    // Some shots were at cells this machine sees, most were not.
+    EXPECT_GT(fight[2], 0);
+    EXPECT_LT(fight[2], fight[1]);
+    EXPECT_EQ(FightOf(again), fight);
+    EXPECT_GE(std::atoi(SessionTest::PeerLines(again, "DRAWN")[0].c_str()), 30);
 }

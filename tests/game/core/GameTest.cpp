@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "game/core/GameStatisticsWorld.h"
+#include "game/core/ProfileStore.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/FamilyMessageSender.h"
 #include "game/core/Player.h"
@@ -19,10 +21,12 @@ class GameTest : public SessionFixture
 protected:
     // Lobby data as a host would send it: the given nicks in the first
     // slots (computers where the flag says so), the rest empty.
-    static std::vector<char> Lobby(int32_t seed, const std::vector<std::pair<std::string, bool>>& slots)
+    static std::vector<char> Lobby(int32_t seed, const std::vector<std::pair<std::string, bool>>& slots,
+                                   const std::string& ranking = std::string())
     {
         SessionProtocol::LobbyData lobby;
         lobby.seed = seed;
+        lobby.statistics = ranking;
         for (size_t k = 0; k < slots.size(); ++k)
         {
             lobby.slots[k].nick = slots[k].first;
@@ -164,6 +168,40 @@ TEST_F(GameTest, LobbyDataBuildsTheSetupListLocalFamilyAndSeed)
     FromPlayer(1, Lobby(77, {{"Boss", false}, {"Alice", false}}));
     EXPECT_EQ(mWorld->GetPlayerSetups().size(), 2u);
     EXPECT_EQ(mGame->mSessionSeed, 77);
+}
+
+// The host's ranking travels in the lobby data; every machine keeps the list
+// it decodes, and the statistics of the next game take each category's best
+// from it, never from a file of their own.
+TEST_F(GameTest, LobbyDataCarriesTheHostsRankingForTheNextGame)
+{
+    ClientOfRemoteHost();
+    HallOfFameRow best;
+    best.rank = 1;
+    best.name = "Rosa";
+    best.value = 12;
+    HallOfFameResults ranking;
+    for (int c = 0; c < 51; ++c)
+        ranking.push_back(HallOfFameCategory{c, c == 19 ? std::vector<HallOfFameRow>{best} : std::vector<HallOfFameRow>()});
+    FromPlayer(1, Lobby(0, {{"Boss", false}, {"Alice", false}}, ProfileStore::EncodeHallOfFame(ranking)));
+    ASSERT_EQ(mGame->mHallOfFameResults.size(), 51u);
+    ASSERT_EQ(mGame->mHallOfFameResults[19].rows.size(), 1u);
+    EXPECT_EQ(mGame->mHallOfFameResults[19].rows[0].name, "Rosa");
+    EXPECT_EQ(mGame->mHallOfFameResults[19].rows[0].value, 12);
+
+    GameStatisticsWorld world;
+    const std::vector<GameStatisticsWorld::RankingTop> tops = world.GetRankingTops();
+    ASSERT_EQ(tops.size(), 51u);
+    EXPECT_EQ(tops[19].mCategory, 19);
+    EXPECT_FALSE(tops[19].mEmpty);
+    EXPECT_EQ(tops[19].mValue, 12);
+    EXPECT_TRUE(tops[18].mEmpty);
+
+    // Lobby data without a ranking keeps the last one; a broken one is empty.
+    FromPlayer(1, Lobby(0, {{"Boss", false}, {"Alice", false}}));
+    EXPECT_EQ(mGame->mHallOfFameResults.size(), 51u);
+    FromPlayer(1, Lobby(0, {{"Boss", false}, {"Alice", false}}, std::string("\x33\x00\x00\x00\x01", 5)));
+    EXPECT_TRUE(mGame->mHallOfFameResults.empty());
 }
 
 TEST_F(GameTest, HostOnlyMessagesAreObeyedFromTheHostOnly)

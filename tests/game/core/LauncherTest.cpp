@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "engine/core/File.h"
+#include "engine/core/IniFile.h"
 #include "engine/core/Input.h"
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/Container.h"
+#include "game/core/KeyBindingTable.h"
+#include "game/core/RenderOptions.h"
 #include "game/core/FileCrc.h"
 #include "game/core/Launcher.h"
 #include "game/core/LauncherLogoEffects.h"
@@ -135,6 +138,9 @@ TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
                                "data/user_interface/cursor_default.png");
     TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n");
     TestSupport::WriteFile("Custom/m/map.ini", "[Maps]\n");
+    // Left from an earlier run's game; the start clears it.
+    TestSupport::WriteFile("profiles/temp/5_hiscore0.pro", "old");
+    TestSupport::WriteFile("config/renderoptions.ini", "[TileEngine]\nMirrors=0\n");
     ASSERT_TRUE(VX::System::Initialize("Renderers/"));
     RecordingLauncherInterface ui;
     gLauncherSkip = false;
@@ -145,6 +151,14 @@ TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
     EXPECT_NE(g_pWorld, nullptr);
     EXPECT_NE(gProfile, nullptr);
     ASSERT_EQ(gCustomMaps.size(), 1u);
+    // The key table is built and holds the new profile's keys; the received
+    // highscore files are gone; the render options are read.
+    ASSERT_NE(gKeyBindingTable.GetBinding(KeyBindingTable::STATS), nullptr);
+    EXPECT_EQ(gKeyBindingTable.GetBinding(KeyBindingTable::STATS)->mName, "Stats");
+    EXPECT_EQ(gKeyBindingTable.GetCurrentKey(KeyBindingTable::STATS), 15);
+    EXPECT_FALSE(TestSupport::FileExists("profiles/temp/5_hiscore0.pro"));
+    EXPECT_FALSE(gRenderOptions.GetMirrors());
+    gRenderOptions.SetMirrors(true);
 
     // The checked builds first, in order and in place (a 1024 x 768 root).
     int w = 0, h = 0;
@@ -176,9 +190,8 @@ TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
         EXPECT_EQ(ui.mBuilds[i].x, expected[i].x) << i;
         EXPECT_EQ(ui.mBuilds[i].y, expected[i].y) << i;
     }
-    const std::vector<std::string> calls = {"BuildLayers",         "LoadFontTable data/user_interface/fonts.ini",
-                                            "BuildKeyBindingTable", "ClearTempProfiles",
-                                            "ShowMainMenu 1",      "InitRenderOptions"};
+    const std::vector<std::string> calls = {"BuildLayers", "LoadFontTable data/user_interface/fonts.ini",
+                                            "ShowMainMenu 1"};
     EXPECT_EQ(ui.mCalls, calls);
 
     // Escape, and only Escape, skips; the callback takes every key.
@@ -209,6 +222,10 @@ TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
     EXPECT_EQ(g_pWorld, nullptr);
     EXPECT_EQ(gProfile, nullptr);
     EXPECT_EQ(gInput->mKeyCallback, nullptr);
+    // The changed option was written when the options went.
+    VX::IniFile* options = VX::IniFile::Open("config/renderoptions.ini");
+    EXPECT_EQ(options->GetIntValue("TileEngine", "Mirrors", -1), 1);
+    VX::IniFile::Close(options);
     EXPECT_EQ(ui.mCalls.back(), "DestroyLayers");
     EXPECT_EQ(ui.mDestroyed.size(), size_t(L::PANEL_COUNT));
     EXPECT_TRUE(VX::System::Destroy());

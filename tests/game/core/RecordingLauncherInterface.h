@@ -24,8 +24,6 @@ public:
     void DestroyLayers() override { mCalls.push_back("DestroyLayers"); }
     void LoadFontTable(const char* file) override { mCalls.push_back(std::string("LoadFontTable ") + file); }
     void FreeFontTable() override { mCalls.push_back("FreeFontTable"); }
-    void BuildKeyBindingTable() override { mCalls.push_back("BuildKeyBindingTable"); }
-    void ClearTempProfiles() override { mCalls.push_back("ClearTempProfiles"); }
     bool BuildPanel(EPanel panel, int x, int y) override
     {
         mBuilds.push_back({panel, x, y});
@@ -34,8 +32,6 @@ public:
         return panel != mFailBuild;
     }
     void DestroyPanel(EPanel panel) override { mDestroyed.push_back(panel); }
-    void InitRenderOptions() override { mCalls.push_back("InitRenderOptions"); }
-    void DestroyRenderOptions() override { mCalls.push_back("DestroyRenderOptions"); }
     void ShowMainMenu(bool show) override { mCalls.push_back(show ? "ShowMainMenu 1" : "ShowMainMenu 0"); }
     bool PrePlayLoop() override
     {

@@ -5,6 +5,10 @@
 #include "platform/sound/RecordingSoundDevice.h"
 
 #include "game/core/FamilyMessageSender.h"
+#include "game/core/KeyBindingTable.h"
+#include "game/core/Profile.h"
+#include "game/core/ProfileExchange.h"
+#include "game/core/ProfileStore.h"
 #include "game/core/Message.h"
 #include "game/families/Family.h"
 #include "game/core/Player.h"
@@ -642,3 +646,60 @@ TEST_F(ServerTest, APlayerLeavingARunningGameLeavesItsFamilyToTheComputer)
     EXPECT_GE(gGameTime.GetStep(), before + 40);
 }
 } // namespace
+
+// Only a player that was accepted hands in a highscore file for the ranking,
+// and each file that arrives is ranked in the lobby data that follows it.
+TEST_F(ServerTest, AcceptedPlayersHighscoreFilesRankInTheNextLobbyData)
+{
+    HostForClients();
+    mCarrier->AddClient(kAlice, "Alice", false);
+    Join(kBob, "Bob", false);
+    const std::string file = "[Profile]\nName=Bob\n[map.ini]\nNumVictoryWon=3\n";
+    TestSupport::WriteFile("signed.pro", file);
+    VX::IniFile::Sign("signed.pro");
+    const std::string bytes = TestSupport::ReadFile("signed.pro");
+    auto message = [&bytes](const std::string& name) {
+        const std::string text = ProfileExchange::BuildProfileMessage(name, bytes);
+        return std::vector<char>(text.begin(), text.end());
+    };
+
+    const size_t lobbies = mCarrier->SentToAll(SessionProtocol::MSG_LOBBY).size();
+    mCarrier->FromClient(kAlice, message("2_hiscore0.pro"));
+    EXPECT_FALSE(TestSupport::FileExists("profiles/temp/2_hiscore0.pro")) << "Alice never asked to join";
+    mCarrier->FromClient(kBob, message("3_hiscore0.pro"));
+    EXPECT_EQ(TestSupport::ReadFile("profiles/temp/3_hiscore0.pro"), bytes);
+
+    const std::vector<std::vector<char>> sent = mCarrier->SentToAll(SessionProtocol::MSG_LOBBY);
+    ASSERT_EQ(sent.size(), lobbies + 2) << "lobby data follows each file";
+    DataPacker in;
+    in.WriteBytes(sent.back().data() + 1, static_cast<int>(sent.back().size() - 1));
+    SessionProtocol::LobbyData lobby;
+    ASSERT_TRUE(SessionProtocol::ReadLobbyData(in, lobby));
+    const HallOfFameResults ranking = ProfileStore::DecodeHallOfFame(lobby.statistics.data(), lobby.statistics.size());
+    ASSERT_EQ(ranking.size(), 51u);
+    ASSERT_EQ(ranking[0].rows.size(), 1u);
+    EXPECT_EQ(ranking[0].rows[0].name, "Bob");
+    EXPECT_EQ(ranking[0].rows[0].value, 3);
+}
+
+// The host's own machine hands in its file and announces its hero as a
+// joining player does: its file ranks from the host's received files.
+TEST_F(ServerTest, TheHostsOwnFileAndHeroReachItsServer)
+{
+    gKeyBindingTable.Init();
+    PROFILE profile;
+    profile.Init();
+    gProfile = &profile;
+    profile.GetIniFile()->SetValue("Profile", "Hero", 2);
+    profile.SelectHiscoreFile(false);
+    mGame = new Game();
+    HostForClients();
+    for (int i = 0; i < 3; ++i)
+        VX::gNetwork->Poll();
+    const std::string name = std::to_string(profile.GetIdent()) + "_hiscore0.pro";
+    EXPECT_EQ(TestSupport::ReadFile("profiles/temp/" + name), TestSupport::ReadFile("profiles/" + name));
+    EXPECT_EQ(mServer->GetPlayerInfo(0)->mBossType, 10) << "hero 2 is announced as its boss type";
+    delete mGame;
+    mGame = nullptr;
+    gProfile = nullptr;
+}

@@ -13,6 +13,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
+#include "game/core/KeyBindingTable.h"
 #include "game/core/GameConsoleCommands.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
@@ -97,7 +98,8 @@ protected:
         gMapIniFile = nullptr;
         for (Family& family : gFamilies)
             family.Reset();
-        gDelayCommandsKey = -1;
+        gKeyBindingTable.GetBinding(KeyBindingTable::GENERAL_DELAY)->mCurrentKey = -1;
+        gKeyBindingTable.GetBinding(KeyBindingTable::STATS)->mCurrentKey = -1;
         gTopsStayUp = false;
         gFollowCamera = false;
         gGameTime.SetStep(0);
@@ -167,7 +169,7 @@ TEST_F(WorldRenderTest, PauseLabelSaysPausedOrIssueCommands)
         {true, false, paused, true},
         {true, true, paused, true},
     };
-    gDelayCommandsKey = KEY_DELAY;
+    gKeyBindingTable.GetBinding(KeyBindingTable::GENERAL_DELAY)->mCurrentKey = KEY_DELAY;
     for (const Case& c : cases)
     {
         g_pWorld->SetPaused(c.mPaused);
@@ -192,6 +194,7 @@ TEST_F(WorldRenderTest, StatisticsShowWhileTabIsHeldUnlessTheConsoleIsDown)
 {
     RecordingPanels panels;
     gWorldRenderPanels = &panels;
+    gKeyBindingTable.GetBinding(KeyBindingTable::STATS)->mCurrentKey = KEY_TAB;
     Hold(KEY_TAB, true);
     g_pWorld->Render();
     VX::System::KeyFunc(KEY_CONSOLE);
@@ -308,11 +311,13 @@ TEST_F(WorldRenderTest, EyeViewLooksFromTheFirstSeenCharacterAndKeepsTopsUp)
     g_pWorld->Render();
     ASSERT_NE(gRtsCamera, mCamera.get());
     ASSERT_EQ(gRtsCamera, gWorldRenderState.mEyeCamera);
+    // The eye looks along the drawn facing, the one the visual turns over the step.
+    const float a = figure->GetRenderAngle();
     const VX::Vec3f eye = gRtsCamera->GetPosition();
-    EXPECT_NEAR(eye.x, 40.0f + 3.0f * std::sin(0.5f), 1e-2f);
+    EXPECT_NEAR(eye.x, 40.0f + 3.0f * std::sin(a), 1e-2f);
     EXPECT_NEAR(eye.y, 14.0f, 1e-2f);
-    EXPECT_NEAR(eye.z, 60.0f + 3.0f * std::cos(0.5f), 1e-2f);
-    EXPECT_NEAR(gRtsCamera->mYaw, 0.5f, 1e-5f);
+    EXPECT_NEAR(eye.z, 60.0f + 3.0f * std::cos(a), 1e-2f);
+    EXPECT_NEAR(gRtsCamera->mYaw, a, 1e-5f);
     EXPECT_TRUE(gTopsStayUp);
     EXPECT_FLOAT_EQ(gWorldRenderState.mNearPlane, 0.5f);
     EXPECT_FLOAT_EQ(gWorldRenderState.mFarPlane, static_cast<float>(figure->GetVisualRange()));

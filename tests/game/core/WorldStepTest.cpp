@@ -380,7 +380,7 @@ TEST_F(WorldStepTest, FinishedDynamicInTheLastSlotShrinksAndInAnInnerSlotLeavesA
     EXPECT_EQ(dynamics[0], nullptr);
     Dynamic* next = new TraceDynamic("d", false);
     mWorld->AddDeterministicDynamic(next);
-    EXPECT_EQ(next->mSlot, 0);
+    EXPECT_EQ(next->mIndex, 0);
 }
 
 TEST_F(WorldStepTest, NewspaperBoysGoOutBetweenEightAndEightOnlyWhenNoneIsLeft)
@@ -719,4 +719,69 @@ TEST_F(WorldTrafficTest, SameGameTwiceGivesTheSameSyncValuesAtEveryStep)
     EXPECT_EQ(first, second);
     // The civilians' generators moved with the spawning, not only with the packets.
     EXPECT_GT(Civilian::GetCount(), 0);
+}
+
+namespace
+{
+// A dynamic that adds another to its own list the first time it is stepped,
+// as a detonation adds its debris.
+class SpawningDynamic : public Dynamic
+{
+public:
+    explicit SpawningDynamic(World& world) : mWorld(world) {}
+    void Update() override
+    {
+        gTrace.push_back("spawner");
+        if (!mSpawned)
+            mWorld.AddDeterministicDynamic(new TraceDynamic("spawned", false));
+        mSpawned = true;
+    }
+    World& mWorld;
+    bool mSpawned = false;
+};
+
+// Notes when it is drawn; done at its first step.
+class OneStepDynamic : public TraceDynamic
+{
+public:
+    OneStepDynamic() : TraceDynamic("once", true) {}
+    void Render() override { gTrace.push_back("drawn once"); }
+};
+} // namespace
+
+TEST_F(WorldStepTest, DynamicsAddedDuringThePassAreSteppedAtTheEndInTheSamePass)
+{
+    StartGame(1);
+    mWorld->AddDeterministicDynamic(new TraceDynamic("gap", true));
+    mWorld->AddDeterministicDynamic(new SpawningDynamic(*mWorld));
+    gTrace.clear();
+    ASSERT_TRUE(StepWithHostPacket());
+    // The first slot was freed before the spawner ran, so the new one took it
+    // and waits for the next pass.
+    EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "spawned"), 0);
+    EXPECT_EQ(mWorld->GetDeterministicDynamics()[0]->mIndex, 0);
+
+    // With no free slot the new one lands at the end and is stepped at once.
+    mWorld->AddDeterministicDynamic(new TraceDynamic("filler", false));
+    SpawningDynamic* second = new SpawningDynamic(*mWorld);
+    mWorld->AddDeterministicDynamic(second);
+    const size_t before = mWorld->GetDeterministicDynamics().size();
+    gTrace.clear();
+    ASSERT_TRUE(StepWithHostPacket());
+    ASSERT_EQ(mWorld->GetDeterministicDynamics().size(), before + 1);
+    EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "spawned"), 2);
+    EXPECT_EQ(mWorld->GetDeterministicDynamics().back()->mIndex, static_cast<int>(before));
+}
+
+TEST_F(WorldStepTest, ADynamicFinishedAtItsFirstStepIsDeletedThenAndNeverDrawn)
+{
+    StartGame(1);
+    mWorld->AddVisualDynamic(new OneStepDynamic());
+    const size_t visuals = mWorld->GetVisualDynamics().size();
+    gTrace.clear();
+    ASSERT_TRUE(StepWithHostPacket());
+    EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "once"), 1);
+    EXPECT_EQ(mWorld->GetVisualDynamics().size(), visuals - 1);
+    mWorld->Render();
+    EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "drawn once"), 0);
 }

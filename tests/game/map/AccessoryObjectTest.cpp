@@ -7,7 +7,7 @@
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/map/EditorState.h"
-#include "game/map/RenderOptionFlags.h"
+#include "game/core/RenderOptions.h"
 #include "game/map/objects/AccessoryLighting.h"
 #include "game/map/objects/AdditiveObject.h"
 #include "game/map/objects/AdditiveSceneObject.h"
@@ -167,7 +167,7 @@ TEST_F(AccessoryObjectTest, LampsComeOnStreetByStreetAboveTheThreshold)
                           {second, 0.365f, true, false}, {first, 2.0f, false, false}, {first, 0.0f, true, false}};
     for (const Case& c : cases)
     {
-        gRenderOptionFlags.mLightPostLighting = c.option;
+        gRenderOptions.SetLightPostLighting(c.option);
         mEngine.mLampIntensity = c.lamp;
         EXPECT_EQ(AccessoryLighting::IsLampOn(c.owner), c.on) << c.lamp;
         std::vector<Queued> queued = Draw(POST, c.owner, c.lamp, false);
@@ -175,7 +175,7 @@ TEST_F(AccessoryObjectTest, LampsComeOnStreetByStreetAboveTheThreshold)
         EXPECT_EQ(PassOf(queued, post->mDropShadowPart), c.on ? 3 : -1) << c.lamp;
         EXPECT_EQ(PassOf(queued, post->mUnlitPart), c.on ? -1 : 2) << c.lamp;
     }
-    gRenderOptionFlags.mLightPostLighting = true;
+    gRenderOptions.SetLightPostLighting(true);
 }
 
 TEST_F(AccessoryObjectTest, ALitLampAddsItsPointLightInBothPasses)
@@ -203,10 +203,10 @@ TEST_F(AccessoryObjectTest, ALitLampAddsItsPointLightInBothPasses)
         EXPECT_EQ(PassOf(queued, post->mLitPart), shadowPass ? -1 : 2);
     }
     // The unlit post casts shadows as buildings do.
-    gRenderOptionFlags.mBuildingCastShadows = false;
+    gRenderOptions.SetBuildingCastShadows(false);
     std::vector<Queued> queued = Draw(POST, owner, 0.0f, true);
     EXPECT_EQ(PassOf(queued, post->mUnlitPart), -1);
-    gRenderOptionFlags.mBuildingCastShadows = true;
+    gRenderOptions.SetBuildingCastShadows(true);
     queued = Draw(POST, owner, 0.0f, true);
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_TRUE(queued[0].mCasts);
@@ -247,9 +247,9 @@ TEST_F(AccessoryObjectTest, TreesTakeSizeAndHeadingFromTheTileHash)
     EXPECT_NEAR(turned.m[10], -w, 1e-5f);
     mScene->BeginFrame();
     // Shadows follow the option; the shadow pass asks for close shadows.
-    gRenderOptionFlags.mTreeCastShadows = false;
+    gRenderOptions.SetTreeCastShadows(false);
     EXPECT_TRUE(Draw(TREE, origin, 0.0f, true).empty());
-    gRenderOptionFlags.mTreeCastShadows = true;
+    gRenderOptions.SetTreeCastShadows(true);
     queued = Draw(TREE, origin, 0.0f, true);
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_TRUE(queued[0].mCasts);
@@ -329,9 +329,9 @@ TEST_F(AccessoryObjectTest, SignsHangOnBuildingsOnlyAndGlowsShineAtNight)
     std::vector<Queued> queued = Draw(GLOW, street, 2.0f, false);
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].mPass, 3);
-    gRenderOptionFlags.mLightPostLighting = false;
+    gRenderOptions.SetLightPostLighting(false);
     EXPECT_TRUE(Draw(GLOW, street, 2.0f, false).empty());
-    gRenderOptionFlags.mLightPostLighting = true;
+    gRenderOptions.SetLightPostLighting(true);
 
     // Fences in the lit pass casting shadows; the drop shadow first, unlit.
     EXPECT_TRUE(Draw(FENCE, street, 0.0f, true).empty());

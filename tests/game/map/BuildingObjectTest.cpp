@@ -6,6 +6,8 @@
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneObject.h"
 #include "game/core/GameTime.h"
+#include "game/core/RenderOptions.h"
+#include "game/map/buildings/BuildingTile.h"
 #include "game/map/objects/BuildingObject.h"
 #include "game/map/helpers/TilePicker.h"
 #include "tests/game/map/TileObjectFixture.h"
@@ -93,7 +95,7 @@ TEST_F(BuildingObjectTest, RenderStepsFollowTheSwitches)
         shop->ShowDoorHighlight(c.mHighlight);
         if (c.mHidden)
             shop->HideDoor();
-        gRenderOptionFlags.mBuildingCastShadows = c.mCast;
+        gRenderOptions.SetBuildingCastShadows(c.mCast);
         shop->Render(mWorld, nullptr, false);
         std::vector<std::pair<const void*, int>> expected;
         for (const auto& e : c.mExpected)
@@ -335,7 +337,7 @@ TEST_F(BuildingObjectTest, HeightsMirrorAndGroundTag)
     EXPECT_EQ(mirror->mItems.size(), 2u);
     TakeQueued();
 
-    gRenderOptionFlags.mMirrors = false;
+    gRenderOptions.SetMirrors(false);
     BuildingObject* plain = Build(ShopModel());
     EXPECT_EQ(dynamic_cast<MirrorObject*>(plain->mReflectionPart), nullptr);
     ASSERT_NE(plain->GetGroundObject(), nullptr);
@@ -374,4 +376,56 @@ TEST_F(BuildingObjectTest, LayerWithoutSurfacesLeavesTheLightAlone)
     gGameTime.SetHourOfDay(23.0f);
     EXPECT_TRUE(shop->IsShopLightOn());
     gGameTime.SetHourOfDay(12.0f);
+}
+
+TEST_F(BuildingObjectTest, CharactersInsideAreDrawnIntoTheShopMirror)
+{
+    BuildingObject* shop = Build(ShopModel(), "ShopSize=1 1\n");
+    MirrorObject* mirror = shop->GetMirror();
+    ASSERT_NE(mirror, nullptr);
+    BuildingTile root, part;
+    root.mLevelObjects[0] = 0;
+    root.SetPosition(VX::Vec2f(12.5f, 7.5f));
+    part.SetOwner(&root);
+    SceneObject character;
+    VX::Matrix at;
+    at.Translate(13.0f, 0.0f, 8.0f);
+    at.RotateY(0.5f);
+
+    // Drawing the tile takes the mirror's reflection of this frame.
+    mEngine.mRenderStamp = 7;
+    root.Render(7, 1.0f, false);
+    TakeQueued();
+    ASSERT_GE(root.mReflectionIndex, 0);
+    EXPECT_EQ(int(mirror->mItems.size()) - 1, root.mReflectionIndex);
+
+    // A character on another tile of the building goes in through the root,
+    // placed relative to the building.
+    part.RenderInMirror(&character, at);
+    ASSERT_EQ(1u, mirror->mItems.back().mObjects.size());
+    EXPECT_EQ(&character, mirror->mItems.back().mObjects[0]);
+    VX::Matrix object, back;
+    root.GetObjectMatrix(object);
+    back.Multiply(object, mirror->mItems.back().mMatrices[0]);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(at.m[i], back.m[i], 1e-4f) << i;
+
+    // A tile not drawn this frame finds the mirror's current reflection itself.
+    BuildingTile unseen;
+    unseen.mLevelObjects[0] = 0;
+    unseen.mReflectionIndex = -1;
+    unseen.RenderInMirror(&character, at);
+    EXPECT_EQ(int(mirror->mItems.size()) - 1, unseen.mReflectionIndex);
+    EXPECT_EQ(2u, mirror->mItems.back().mObjects.size());
+
+    // Without mirrors nothing is reflected.
+    const bool mirrors = gRenderOptions.GetMirrors();
+    gRenderOptions.SetMirrors(false);
+    Build(ShopModel(), "ShopSize=1 1\n");
+    BuildingTile plain;
+    plain.mLevelObjects[0] = 0;
+    plain.mReflectionIndex = -1;
+    plain.RenderInMirror(&character, at);
+    EXPECT_EQ(-1, plain.mReflectionIndex);
+    gRenderOptions.SetMirrors(mirrors);
 }

@@ -5,7 +5,7 @@
 #include "engine/core/IniFile.h"
 #include "game/core/GameTime.h"
 #include "game/core/MapIniFile.h"
-#include "game/map/RenderOptionFlags.h"
+#include "game/core/RenderOptions.h"
 #include "game/map/tiles/Daylight.h"
 #include "game/map/tiles/TileEngine.h"
 #include "tests/game/map/TileObjectFixture.h"
@@ -152,8 +152,8 @@ TEST_F(DaylightEngineTest, TheMapNamesItsFileAndShadowsAreCastByDayOnly)
     gMapIniFile = nullptr;
     ASSERT_EQ(engine->mDaylightTables.size(), 2u);
 
-    gRenderOptionFlags.mShadows = true;
-    gRenderOptionFlags.mNightShadows = false;
+    gRenderOptions.SetShadows(true);
+    gRenderOptions.SetNightShadows(false);
     struct Case
     {
         float hour;
@@ -172,7 +172,7 @@ TEST_F(DaylightEngineTest, TheMapNamesItsFileAndShadowsAreCastByDayOnly)
         EXPECT_FLOAT_EQ(light.mConstant, 1.0f);
         EXPECT_FLOAT_EQ(engine->mSunDirection.y, light.mPosition.y);
     }
-    gRenderOptionFlags.mNightShadows = true;
+    gRenderOptions.SetNightShadows(true);
     gGameTime.SetHourOfDay(2.0f);
     mScene->BeginFrame();
     engine->ApplyDaylight();

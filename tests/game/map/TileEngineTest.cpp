@@ -7,11 +7,13 @@
 #include "engine/render/TextureManager.h"
 #include "game/core/Archive.h"
 #include "game/core/GameTime.h"
-#include "game/map/RenderOptionFlags.h"
+#include "game/core/RenderOptions.h"
+#include "game/core/World.h"
 #include "game/map/buildings/StreetTextureRenderObject.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
+#include "game/objects/SmokeParticleSystem.h"
 #include "renderers/RendererNull/RendererNullRecording.h"
 #include "tests/game/map/TileMapTestSupport.h"
 
@@ -91,7 +93,7 @@ TEST_F(TileEngineTest, RenderAreaDrawsInsideTheMarginsAndLightPostsJustBeyond)
 {
     std::vector<RecordingTile*> tiles = FillRecording(10, 10);
     RtsCamera camera;
-    gRenderOptionFlags.mShadows = true;
+    gRenderOptions.SetShadows(true);
     // The polygon grows by 3 and centres pass within 3 more: a left edge at
     // 18.4999 draws the centres from 12.5 on (the expansion is exact only to a
     // few millionths). On the right, 30 draws up to 36; the outer polygon (5
@@ -438,4 +440,36 @@ TEST_F(TileEngineFogTest, TheStreetDirtIsQueuedLikeTheFogWhileReady)
     EXPECT_TRUE(mEngine.mStreetTextures->mReady);
     mEngine.ClearMap();
     EXPECT_EQ(mEngine.mStreetTextures, nullptr);
+}
+
+// The street steam is made at a game's first frame and then belongs to the
+// world: the world's end takes it away, the next game's first frame makes a
+// new one, and the gratings' particles go into it.
+TEST_F(TileEngineTest, TheFirstFrameOfAGameHandsItsSteamToTheWorldWhichEndsIt)
+{
+    FillRecording(2, 2);
+    RtsCamera camera;
+    World world;
+    g_pWorld = &world;
+    mEngine.Render(camera);
+    ASSERT_NE(mEngine.mSmoke, nullptr);
+    EXPECT_TRUE(mEngine.mSmokeHandedToWorld);
+    ASSERT_EQ(world.GetVisualDynamics().size(), 1u);
+    EXPECT_EQ(world.GetVisualDynamics()[0], static_cast<Dynamic*>(mEngine.mSmoke));
+    EXPECT_EQ(mEngine.mSmoke->mGravity, -2.0f);
+    EXPECT_EQ(mEngine.mSmoke->mFadeRate, 0.8f);
+    EXPECT_EQ(mEngine.mSmoke->mSpread, 4.0f);
+    EXPECT_EQ(mEngine.mSmoke->mParticleColor.a, 10);
+    EXPECT_FALSE(mEngine.mSmoke->mRemoveWhenEmpty);
+    mEngine.EmitSmoke(VX::Vec3f(1.0f, 0.0f, 1.0f), VX::Vec3f(0.0f, 0.0f, 0.0f), 1.0f, 0);
+    EXPECT_EQ(mEngine.mSmoke->GetParticleList(0).size(), 1u);
+    mEngine.Render(camera);
+    EXPECT_EQ(world.GetVisualDynamics().size(), 1u) << "one steam per game";
+
+    world.Clear();
+    EXPECT_EQ(mEngine.mSmoke, nullptr);
+    mEngine.Render(camera);
+    EXPECT_NE(mEngine.mSmoke, nullptr);
+    world.Clear();
+    g_pWorld = nullptr;
 }

@@ -16,7 +16,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/VXOWriter.h"
 #include "game/map/EditorState.h"
-#include "game/map/RenderOptionFlags.h"
+#include "game/core/RenderOptions.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
 #include "tests/support/TempFolder.h"
@@ -121,7 +121,7 @@ protected:
         TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
         VX::RendererFactory::SetSearchPath("Renderers/");
         ASSERT_TRUE(VX::RendererFactory::InitializeRenderer(true));
-        gRenderOptionFlags = RenderOptionFlags();
+        gRenderOptions = RenderOptions();
         mScene.reset(new SceneRenderer());
         // Looking straight down on the origin from 100 units up.
         VX::Matrix view(true);
@@ -142,7 +142,7 @@ protected:
         gTileEngine = nullptr;
         mScene.reset();
         VX::RendererFactory::CleanUpRenderer();
-        gRenderOptionFlags = RenderOptionFlags();
+        gRenderOptions = RenderOptions();
     }
 
     std::vector<Queued> TakeQueued()

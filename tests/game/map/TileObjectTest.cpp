@@ -74,7 +74,7 @@ TEST_F(TileObjectTest, PlainObjectLayersGivePartsPassesAndShadows)
         ModelBuilder model;
         for (const char* layer : c.mLayers)
             model.Square(layer);
-        gRenderOptionFlags.mBuildingCastShadows = c.mCastOption;
+        gRenderOptions.SetBuildingCastShadows(c.mCastOption);
         TileObject* object = Build(model, c.mEntry);
         ASSERT_NE(object, nullptr);
         object->Render(mWorld, nullptr, c.mShadowPass);
@@ -123,8 +123,8 @@ TEST_F(TileObjectTest, PickTransformsTheRayAndIgnoresSwitches)
     world.AffineInverse(toLocal);
     for (int variant = 0; variant < 3; ++variant)
     {
-        gRenderOptionFlags.mBuildingCastShadows = variant != 1;
-        gRenderOptionFlags.mMirrors = variant != 2;
+        gRenderOptions.SetBuildingCastShadows(variant != 1);
+        gRenderOptions.SetMirrors(variant != 2);
         FakeEditor editor;
         gEditorState = variant == 2 ? &editor : nullptr;
         float distance = 0;
@@ -224,8 +224,8 @@ TEST_F(TileObjectTest, GeneratedObjectsQueueTheirFixedPasses)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mName);
-        gRenderOptionFlags.mBuildingReceiveShadows = c.mReceive;
-        gRenderOptionFlags.mBuildingCastShadows = c.mCast;
+        gRenderOptions.SetBuildingReceiveShadows(c.mReceive);
+        gRenderOptions.SetBuildingCastShadows(c.mCast);
         c.mObject->Render(*c.mWorld, nullptr, c.mShadowPass);
         std::vector<Queued> queued = TakeQueued();
         ASSERT_EQ(queued.size(), c.mQueued.size());

@@ -1,0 +1,394 @@
+#include "editor/EditorDocument.h"
+
+#include "editor/EditorLauncher.h"
+#include "editor/EditorMainPanel.h"
+#include "editor/EditorMapGrid.h"
+#include "editor/EditorModeBar.h"
+#include "editor/EditorOriginMarker.h"
+#include "editor/EditorViewport.h"
+#include "editor/StatusFrame.h"
+#include "engine/core/IniFile.h"
+#include "engine/core/System.h"
+#include "engine/core/Timer.h"
+#include "engine/render/CameraMatrices.h"
+#include "engine/render/Matrix.h"
+#include "engine/render/RenderObject.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RtsCamera.h"
+#include "engine/render/SceneObject.h"
+#include "engine/render/SceneRenderer.h"
+#include "game/core/GameTime.h"
+#include "game/core/MapIniFile.h"
+#include "game/map/helpers/HelperManager.h"
+#include "game/map/objects/TileObjectCatalog.h"
+#include "game/map/tiles/TileEngine.h"
+#include "game/map/tiles/TileFreeSpaceGrid.h"
+
+EditorDocument* gEditorDocument = nullptr;
+double EditorDocument::sAutoSaveClock = 0.0;
+
+namespace
+{
+const char* const kDefaultMapIni = "Data/Maps/little_italy/basemap.ini";
+const double kAutoSaveSeconds = 40.0;
+// The 3D view spares the main panel at the bottom and the mode bar at the top.
+const int kMainPanelHeight = 135;
+const int kModeBarHeight = 48;
+
+struct MarkerShape
+{
+    bool mDiamond;
+    float mSize;   // a square's side, a diamond's width
+    float mHeight; // a diamond's height
+    VX::RenderColor mColour;
+};
+
+const MarkerShape kMarkerShapes[EditorDocument::NUM_MARKER_MODELS] = {
+    {false, 5.0f, 0.0f, VX::RenderColor(255, 30, 20, 128)},  {false, 5.0f, 0.0f, VX::RenderColor(30, 60, 255, 128)},
+    {true, 1.0f, 3.0f, VX::RenderColor(0, 255, 0, 128)},     {true, 1.0f, 3.0f, VX::RenderColor(255, 255, 0, 128)},
+    {false, 0.3125f, 0.0f, VX::RenderColor(255, 0, 0, 50)},  {false, 0.3125f, 0.0f, VX::RenderColor(0, 255, 0, 50)},
+    {false, 5.0f, 0.0f, VX::RenderColor(255, 10, 10, 200)},
+};
+
+// A flat-shaded, vertex-coloured mesh of the given corners and triangles.
+VX::RenderObject* BuildMesh(const std::vector<VX::Vec3f>& corners, const std::vector<int>& triangles,
+                            const VX::RenderColor& colour)
+{
+    VX::RenderObject* mesh = new VX::RenderObject(int(corners.size()));
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        mesh->GetPositions()[i] = corners[i];
+        if (mesh->GetNormals() != nullptr)
+            mesh->GetNormals()[i] = VX::Vec3f(0.0f, 1.0f, 0.0f);
+        if (mesh->GetColors() != nullptr)
+            mesh->GetColors()[i] = colour;
+    }
+    VX::RenderObjectSurface* surface = new VX::RenderObjectSurface(nullptr, colour, colour, colour);
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+        surface->mFaces.push_back(VX::RenderObjectFace(triangles[i], triangles[i + 1], triangles[i + 2]));
+    mesh->GetSurfaces().push_back(surface);
+    mesh->SetNormalsEnabled(false);
+    mesh->SetTextureCoordsEnabled(false);
+    mesh->SetColorsEnabled(true);
+    // Without a renderer (tools, tests) the mesh is drawn from its arrays.
+    if (gRenderer != nullptr)
+        mesh->Upload(false, false);
+    return mesh;
+}
+
+bool EndsInExtension(const std::string& name)
+{
+    const size_t separator = name.find_last_of("/\\");
+    const size_t start = separator == std::string::npos ? 0 : separator + 1;
+    return name.size() >= start + 4 && name[name.size() - 4] == '.';
+}
+} // namespace
+
+EditorDocument::EditorDocument()
+    : mFileName("unnamed.kvl"), mKeepTimeStamp(false), mLoading(false), mNamed(false), mModified(false),
+      mWaypointMode(false), mVisibilityView(false), mFreeSpaceTile(-1, -1), mRenderMode(RENDER_NORMAL),
+      mOriginMarker(new EditorOriginMarker())
+{
+    gGameTime.Reset();
+    CreateMarkerModels();
+    gEditorDocument = this;
+    gEditorState = this;
+}
+
+EditorDocument::~EditorDocument()
+{
+    for (GeometryTileObject* model : mMarkerModels)
+        delete model;
+    mMarkerModels.clear();
+    delete mOriginMarker;
+    if (gTileEngine != nullptr)
+    {
+        gTileEngine->ClearMap();
+        delete gTileEngine;
+        gTileEngine = nullptr;
+    }
+    delete gHelperManager;
+    gHelperManager = nullptr;
+    if (gTileObjectCatalog != nullptr)
+    {
+        ReleaseTileObjects();
+        delete gTileObjectCatalog;
+        gTileObjectCatalog = nullptr;
+    }
+    gEditorMapGrid.Clear();
+    // The map ini stays open for the whole map, up to the program's end.
+    VX::IniFile::Close(gMapIniFile);
+    gMapIniFile = nullptr;
+    if (gEditorState == this)
+        gEditorState = nullptr;
+    if (gEditorDocument == this)
+        gEditorDocument = nullptr;
+}
+
+void EditorDocument::CreateMarkerModels()
+{
+    while (mMarkerModels.size() > size_t(NUM_MARKER_MODELS))
+    {
+        delete mMarkerModels.back();
+        mMarkerModels.pop_back();
+    }
+    mMarkerModels.resize(NUM_MARKER_MODELS, nullptr);
+    for (int index : {2, 3, 0, 1, 4, 5, 6})
+        BuildMarkerModel(index);
+}
+
+void EditorDocument::BuildMarkerModel(int index)
+{
+    if (index < 0 || size_t(index) >= mMarkerModels.size())
+        return;
+    const MarkerShape& shape = kMarkerShapes[index];
+    const float s = shape.mSize / 2.0f;
+    std::vector<VX::Vec3f> corners;
+    std::vector<int> triangles;
+    if (shape.mDiamond)
+    {
+        const float h = shape.mHeight / 2.0f;
+        corners = {VX::Vec3f(-s, h, -s), VX::Vec3f(-s, h, s),        VX::Vec3f(s, h, s),
+                   VX::Vec3f(s, h, -s),  VX::Vec3f(0.0f, 0.0f, 0.0f), VX::Vec3f(0.0f, shape.mHeight, 0.0f)};
+        triangles = {0, 1, 5, 1, 2, 5, 2, 3, 5, 3, 0, 5, 1, 0, 4, 2, 1, 4, 3, 2, 4, 0, 3, 4};
+    }
+    else
+    {
+        corners = {VX::Vec3f(-s, 0.0f, -s), VX::Vec3f(-s, 0.0f, s), VX::Vec3f(s, 0.0f, s), VX::Vec3f(s, 0.0f, -s)};
+        triangles = {0, 1, 2, 0, 2, 3};
+    }
+    delete mMarkerModels[size_t(index)];
+    // The models are the document's own: the catalogue, which each new map
+    // frees with all it holds, never sees them.
+    mMarkerModels[size_t(index)] =
+        new GeometryTileObject(new SceneObject(BuildMesh(corners, triangles, shape.mColour), nullptr), 3);
+}
+
+GeometryTileObject* EditorDocument::GetMarkerModel(int index) const
+{
+    if (index < 0 || size_t(index) >= mMarkerModels.size())
+        return nullptr;
+    return mMarkerModels[size_t(index)];
+}
+
+void EditorDocument::ShowMessage(const char* text, double seconds)
+{
+    StatusFrame::Get().Show(text ? text : "", seconds);
+}
+
+void EditorDocument::ShowMessage(const std::string& text, double seconds)
+{
+    StatusFrame::Get().Show(text, seconds);
+}
+
+void EditorDocument::SetModified(bool modified)
+{
+    if (modified == mModified)
+        return;
+    mModified = modified;
+    gEditorMainPanel.RefreshMapName();
+}
+
+void EditorDocument::ReadMapIni(int width, int height)
+{
+    if (gTileEngine != nullptr)
+    {
+        gTileEngine->ClearMap();
+        delete gTileEngine;
+    }
+    delete gHelperManager;
+    gTileEngine = nullptr;
+    gHelperManager = nullptr;
+
+    if (gTileObjectCatalog != nullptr)
+    {
+        ReleaseTileObjects();
+        delete gTileObjectCatalog;
+        gTileObjectCatalog = nullptr;
+    }
+
+    if (mMapIniName.empty())
+    {
+        VX::IniFile* user = VX::IniFile::Open("config/user.ini");
+        mMapIniName = user ? user->GetValue("Startup", "MapIniFile", kDefaultMapIni) : kDefaultMapIni;
+        VX::IniFile::Close(user);
+    }
+
+    VX::IniFile::Close(gMapIniFile);
+    gMapIniFile = VX::IniFile::Open(mMapIniName);
+    gEditorMainPanel.SetIniFileText(mMapIniName);
+
+    gTileEngine = new TileEngine();
+    gTileEngine->AllocateGrid(width, height);
+
+    gHelperManager = new HelperManager();
+    gHelperManager->mVisible = true;
+
+    gTileObjectCatalog = new TileObjectCatalog();
+    auto mapText = [](const char* key) {
+        return gMapIniFile ? gMapIniFile->GetValue("TileObjects", key, "") : std::string();
+    };
+    gTileObjectCatalog->LoadMapCatalogs(mapText("StreetAccessoriesArea"), mapText("StreetAccessoriesMap"),
+                                        mapText("GroundArea"), mapText("GroundMap"));
+
+    gEditorMapGrid.Clear();
+    gEditorMapGrid.Create(width, height);
+
+    if (RtsCamera* camera = EditorLauncher::GetCamera())
+        camera->SetLimits(0.0f, 0.0f, float(width) * 5.0f, float(height) * 5.0f);
+}
+
+void EditorDocument::NewMap(int width, int height)
+{
+    ReadMapIni(width, height);
+    gEditorMapGrid.Reset();
+    gEditorModeBar.RebuildPanels();
+}
+
+TileObject* EditorDocument::LoadTileObject(int id)
+{
+    if (gTileObjectCatalog == nullptr)
+        return nullptr;
+    if (TileObject* object = gTileObjectCatalog->GetObject(id))
+        return object;
+    if (!gTileObjectCatalog->AcquireObject(id))
+        return nullptr;
+    return gTileObjectCatalog->GetObject(id);
+}
+
+void EditorDocument::ReleaseTileObjects()
+{
+    if (gTileObjectCatalog == nullptr)
+        return;
+    for (int id = 0; id < TileObjectCatalog::NUM_DEFINITIONS; ++id)
+    {
+        const TileObjectSlot* slot = gTileObjectCatalog->GetSlot(id);
+        while (slot != nullptr && slot->mLoaded)
+        {
+            gTileObjectCatalog->ReleaseObject(id);
+            slot = gTileObjectCatalog->GetSlot(id);
+        }
+    }
+}
+
+std::string EditorDocument::RecoverFileName(const std::string& fileName)
+{
+    const std::string base = EndsInExtension(fileName) ? fileName.substr(0, fileName.size() - 4) : fileName;
+    return base + "_recover.kvl";
+}
+
+void EditorDocument::Run(const char* mapFile)
+{
+    // The files come later: the editor opens on the new map the launcher made,
+    // and keeps the named one for when it can load it.
+    mStartMapFile = mapFile ? mapFile : "";
+    gGameTime.SetSpeed(0.0f);
+    gGameTime.SetHourOfDay(8.0f);
+    gEditorModeBar.Show(true);
+    gEditorMainPanel.Show(true);
+    gGameTime.SetStep(0);
+    gGameTime.SetStepLength(64);
+    if (RtsCamera* camera = EditorLauncher::GetCamera())
+        camera->mEdgeScrolling = false;
+    ShowMessage(std::string("Welcome to Kelvo."), 10.0);
+    mWaypointMode = false;
+    if (EditorViewport* viewport = EditorViewport::Get())
+        viewport->OnMouseDown(1, 0, 0);
+    while (VX::gSystem && VX::gSystem->Update() && !VX::gSystem->WantsToQuit())
+    {
+        Update();
+        gEditorMainPanel.RefreshMapSize();
+    }
+}
+
+void EditorDocument::AdvanceClock()
+{
+    if (gGameTime.IsStepDue())
+        gGameTime.SetStep(gGameTime.GetStep() + 1);
+    gGameTime.MarkStep();
+}
+
+void EditorDocument::Update()
+{
+    AdvanceClock();
+    if (gRenderer != nullptr && gRenderer->BeginFrame())
+    {
+        gRenderer->Clear(Renderer::CLEAR_COLOR | Renderer::CLEAR_DEPTH, VX::RenderColor(0, 0, 0, 0));
+        Render();
+        if (VX::gSystem)
+            VX::gSystem->UIDraw();
+        gRenderer->EndFrame();
+    }
+    AutoSave();
+    StatusFrame::Get().Update();
+}
+
+void EditorDocument::AutoSave()
+{
+    const double now = VX::gTimer ? VX::gTimer->GetTime() : 0.0;
+    if (now - sAutoSaveClock <= kAutoSaveSeconds)
+        return;
+    sAutoSaveClock = now;
+    const std::string fileName = mFileName;
+    mFileName = RecoverFileName(fileName);
+    // The message follows the write, so a failed one is heard.
+    const bool saved = Save(false);
+    mFileName = fileName;
+    ShowMessage(std::string(saved ? "Auto saved..." : "Auto save failed!"), 5.0);
+}
+
+void EditorDocument::Render()
+{
+    AdvanceClock();
+    RtsCamera* camera = EditorLauncher::GetCamera();
+    if (gRenderer == nullptr || gSceneRenderer == nullptr || camera == nullptr)
+        return;
+    int width = 0, height = 0;
+    gRenderer->GetScreenSize(&width, &height);
+    const int viewHeight = height - kMainPanelHeight - kModeBarHeight;
+    gRenderer->SetViewport(0, kMainPanelHeight, width, viewHeight);
+    // The projection and the picks follow the view between the bars.
+    VX::SetViewArea(0, kModeBarHeight, width, viewHeight);
+
+    gSceneRenderer->BeginFrame();
+    gSceneRenderer->SetCamera(camera->GetViewMatrix(), camera->GetViewWidth(), 2.0f, 500.0f);
+    if (EditorViewport* viewport = EditorViewport::Get())
+        viewport->PrepareFrame();
+    if (gTileEngine != nullptr)
+        gTileEngine->Render(*camera);
+    VX::Matrix identity;
+    gSceneRenderer->AddObject(mOriginMarker, &identity, 0, false, false);
+    if (mFreeSpaceTile.x != -1)
+    {
+        TileFreeSpaceGrid grid(16);
+        grid.DrawLayout(VX::Vec3f(float(mFreeSpaceTile.x) * 5.0f, 0.0f, float(mFreeSpaceTile.y) * 5.0f),
+                        mFreeSpaceTile);
+    }
+    gSceneRenderer->Render(float(gGameTime.GetRenderTime()) * 0.001f);
+
+    VX::ClearViewArea();
+    gRenderer->SetViewport(0, 0, width, height);
+    gRenderer->GetScreenSize(&width, &height);
+    if (VX::gSystem)
+        VX::gSystem->SetMouseScale(float(width) / 1024.0f);
+}
+
+bool EditorDocument::Save(bool)
+{
+    // Editor maps have no writer yet: the auto-save says once that it wrote
+    // nothing, and every save reports failure.
+    if (!mSaveSeamReported)
+    {
+        mSaveSeamReported = true;
+        VX::System::CPrint("EditorDocument::Save(): editor maps cannot be written yet; %s was not written",
+                           mFileName.c_str());
+    }
+    return false;
+}
+
+bool EditorDocument::Load()
+{
+    VX::System::CPrint("EditorDocument::Load(): editor maps cannot be read yet; %s was not loaded", mFileName.c_str());
+    ShowMessage(std::string("ERROR: File not found!!"), 10.0);
+    return false;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/render/Vec2i.h"
+#include "game/map/EditorState.h"
+#include "game/map/objects/GeometryTileObject.h"
+
+class EditorOriginMarker;
+
+// The map editor's application object and document: the program is the editor
+// while it exists. It holds the map-wide state (file names, modified mark, view
+// switches), makes the per-map engine objects anew for each map, runs the
+// editor's loop, draws and auto-saves it frame by frame, and owns the marker
+// models that the editor draws over the map.
+class EditorDocument : public EditorState
+{
+public:
+    enum
+    {
+        NUM_MARKER_MODELS = 7
+    };
+
+    EditorDocument();
+    ~EditorDocument() override;
+    EditorDocument(const EditorDocument&) = delete;
+    EditorDocument& operator=(const EditorDocument&) = delete;
+
+    // What the city map asks of the editor.
+    bool HasDocument() const override { return true; }
+    int GetRenderMode() const override { return mRenderMode; }
+    GeometryTileObject* GetMarkerModel(int index) const override;
+    void ShowMessage(const char* text, double seconds) override;
+    void SetModified(bool modified) override;
+
+    void CreateMarkerModels();
+    void ShowMessage(const std::string& text, double seconds);
+    // Replaces every per-map object by an empty map of the size.
+    void ReadMapIni(int width, int height);
+    void NewMap(int width, int height);
+    TileObject* LoadTileObject(int id);
+    void ReleaseTileObjects();
+
+    void Run(const char* mapFile);
+    void Update();
+    void Render();
+    bool Save(bool exportMap);
+    bool Load();
+
+    // The name the auto-save writes under: the file name with its extension
+    // (a dot and three characters after the last folder separator) replaced by
+    // "_recover.kvl", or with that appended when it has none.
+    static std::string RecoverFileName(const std::string& fileName);
+    // The engine time of the last auto-save; 0 at program start.
+    static double GetAutoSaveClock() { return sAutoSaveClock; }
+    static void SetAutoSaveClock(double seconds) { sAutoSaveClock = seconds; }
+
+    bool IsModified() const { return mModified; }
+    void SetRenderMode(int mode) { mRenderMode = mode; }
+    const std::string& GetFileName() const { return mFileName; }
+    void SetFileName(const std::string& name) { mFileName = name; }
+    const std::string& GetMapIniName() const { return mMapIniName; }
+    void SetMapIniName(const std::string& name) { mMapIniName = name; }
+    // The editor map that the command line named, kept for the start.
+    const std::string& GetStartMapFile() const { return mStartMapFile; }
+
+    std::string mFileName;
+    std::string mMapIniName;
+    bool mKeepTimeStamp;
+    bool mLoading;
+    bool mNamed;
+    bool mModified;
+    bool mWaypointMode;
+    bool mVisibilityView;
+    VX::Vec2i mFreeSpaceTile;
+    std::vector<GeometryTileObject*> mMarkerModels;
+    int mRenderMode;
+
+private:
+    void AdvanceClock();
+    void AutoSave();
+    void BuildMarkerModel(int index);
+
+    std::string mStartMapFile;
+    EditorOriginMarker* mOriginMarker;
+    bool mSaveSeamReported = false;
+
+    static double sAutoSaveClock;
+};
+
+// The program's one editor document; null outside the editor.
+extern EditorDocument* gEditorDocument;

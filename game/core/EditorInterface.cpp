@@ -1,0 +1,3 @@
+#include "game/core/EditorInterface.h"
+
+EditorInterface* gEditorInterface = nullptr;

@@ -1,0 +1,83 @@
+#include "game/objects/DoorExplosion.h"
+
+#include "engine/render/Vec2f.h"
+#include "game/core/Archive.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/World.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/objects/SmokeParticleSystem.h"
+
+TW_IMPLEMENT_SERIAL(DoorExplosion, Serializable, 1)
+
+std::vector<VX::Texture*> DoorExplosion::sFrames;
+
+DoorExplosion::DoorExplosion()
+{
+    mFrames = sFrames;
+}
+
+DoorExplosion::DoorExplosion(const VX::Vec3f& position, Character*)
+{
+    mFrames = sFrames;
+    mPosition = position;
+    mFrameRate = 35.0f;
+    mSize = 1.5f;
+    const MapElement* element = gMap != nullptr ? gMap->GetElement(VX::Vec2f(position.x, position.z)) : nullptr;
+    mLightIntensity = element != nullptr && element->mBuilding != nullptr ? 0.0f : 255.0f;
+
+    SmokeParticleSystem* smoke = new SmokeParticleSystem();
+    smoke->mParticleLifetime = 1.5f;
+    smoke->mRemoveWhenEmpty = true;
+    smoke->mFadeRate = 0.03f;
+    smoke->mSpread = 15.0f;
+    smoke->mGravity = -0.5f;
+    smoke->mFadeAlpha = 1;
+    smoke->mParticleColor = VX::RenderColor(70, 70, 70, 35);
+    for (int i = 0; i < 60; ++i)
+    {
+        const float r1 = gRandomLocal.NextFloat();
+        const float r2 = gRandomLocal.NextFloat();
+        const float r3 = gRandomLocal.NextFloat();
+        const float r4 = gRandomLocal.NextFloat();
+        const float r5 = gRandomLocal.NextFloat();
+        smoke->Emit(VX::Vec3f(position.x + 3.0f * r5 - 1.5f, position.y + r4 + 0.5f, position.z + 3.0f * r3 - 1.5f),
+                    VX::Vec3f(2.0f * r2 - 1.0f, -1.0f, 2.0f * r1 - 1.0f), 1.0f, 0);
+    }
+    // The seven pieces of debris of a blown door belong to the door bomb,
+    // which throws them from the lockstep generator.
+    if (g_pWorld != nullptr)
+        g_pWorld->AddVisualDynamic(smoke);
+    else
+        delete smoke;
+}
+
+void DoorExplosion::Advance(float dt)
+{
+    mLightIntensity -= 256.0f * dt;
+    VisualEffect::Advance(dt);
+}
+
+bool DoorExplosion::IsFinished() const
+{
+    if (mFrames.empty())
+        return mLightIntensity <= 0.0f;
+    return VisualEffect::IsFinished();
+}
+
+void DoorExplosion::Render()
+{
+    ExplosionDraw(*this, mLightIntensity);
+}
+
+void DoorExplosion::Serialize(Archive& archive)
+{
+    VisualEffect::Serialize(archive);
+    archive << mLightIntensity;
+}
+
+void DoorExplosion::DeSerialize(Archive& archive)
+{
+    VisualEffect::DeSerialize(archive);
+    mLightIntensity = archive.ReadFloat();
+}

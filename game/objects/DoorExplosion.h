@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include "game/objects/VisualEffect.h"
+
+class Character;
+
+// The flash and smoke of a blown door. Outdoors it lights the street for a
+// moment; a door blown inside a building gives no flash.
+class DoorExplosion : public VisualEffect
+{
+    TW_DECLARE_SERIAL(DoorExplosion)
+
+public:
+    DoorExplosion();
+    DoorExplosion(const VX::Vec3f& position, Character* owner);
+
+    // The light dies down by 256 a second while the sequence plays.
+    void Advance(float dt) override;
+    // A door explosion without frames is over once its light is out, rather
+    // than waiting in the list for the end of the game.
+    bool IsFinished() const override;
+    void Render() override;
+    using VisualEffect::Render;
+
+    void Serialize(Archive& archive) override;
+    void DeSerialize(Archive& archive) override;
+
+    float mLightIntensity = 0.0f;
+
+    // The frames every door explosion plays; none are drawn for it yet.
+    static std::vector<VX::Texture*> sFrames;
+};

@@ -1,0 +1,69 @@
+#include "game/objects/DynamicResources.h"
+
+#include "game/objects/BlessCurseParticleSystem.h"
+#include "game/objects/BloodParticleSystem.h"
+#include "game/objects/SmokeParticleSystem.h"
+
+namespace
+{
+// A kind whose objects the game does not make yet has nothing to load.
+bool NothingToLoad()
+{
+    return true;
+}
+
+void NothingToFree()
+{
+}
+} // namespace
+
+bool LoadDynamicResources()
+{
+    typedef bool (*Loader)();
+    // The order the kinds have always loaded in; a failure stops the rest.
+    static const Loader loaders[] = {
+        NothingToLoad,                            // money notifications
+        NothingToLoad,                            // dynamite, grenade explosions and soot
+        NothingToLoad,                            // gas grenades
+        SmokeParticleSystem::LoadResources,       // smoke texture
+        BloodParticleSystem::LoadResources,       // blood texture
+        BlessCurseParticleSystem::LoadResources,  // bless and curse textures
+        NothingToLoad,                            // move-to marker frames
+        NothingToLoad,                            // building explosions and time bombs
+        NothingToLoad,                            // debris models
+        NothingToLoad,                            // the stun-hit texture
+        NothingToLoad,                            // door bombs
+        NothingToLoad,                            // rocket models
+    };
+    for (Loader loader : loaders)
+    {
+        if (!loader())
+            return false;
+    }
+    // The money notification extras and the word notifications load last;
+    // what they report does not matter.
+    NothingToLoad();
+    return true;
+}
+
+void FreeDynamicResources()
+{
+    typedef void (*Freer)();
+    static const Freer freers[] = {
+        NothingToFree,                            // building explosions and time bombs
+        NothingToFree,                            // dynamite, grenade explosions and soot
+        NothingToFree,                            // gas grenades
+        SmokeParticleSystem::FreeResources,
+        BloodParticleSystem::FreeResources,
+        NothingToFree,                            // money notifications
+        BlessCurseParticleSystem::FreeResources,
+        NothingToFree,                            // move-to marker frames
+        NothingToFree,                            // debris models
+        NothingToFree,                            // the stun-hit texture
+        NothingToFree,                            // door bombs
+        NothingToFree,                            // rocket models
+        NothingToFree,                            // money notification extras and word notifications
+    };
+    for (Freer freer : freers)
+        freer();
+}

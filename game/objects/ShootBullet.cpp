@@ -1,0 +1,188 @@
+#include "game/objects/ShootBullet.h"
+
+#include "engine/core/System.h"
+#include "engine/render/Vec2f.h"
+#include "game/characters/Character.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameTime.h"
+#include "game/core/World.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/objects/BloodParticleSystem.h"
+#include "game/objects/BulletTracerManager.h"
+#include "game/objects/RicochetEffectManager.h"
+#include "game/objects/Vehicle.h"
+#include "game/players/LocalPlayer.h"
+
+BulletTracerManager* gBulletTracers = nullptr;
+RicochetEffectManager* gRicochetEffects = nullptr;
+
+namespace
+{
+// A tracer that ends at a character stops this short of the aim point.
+const float kTracerShortening = 0.75f;
+
+int LocalSlot()
+{
+    return gLocalPlayer != nullptr ? gLocalPlayer->GetFamilyIndex() : -1;
+}
+
+// Effects are made only where this machine's player sees: what differs
+// between machines must stay out of the step.
+bool SeenHere(const MapElement* element)
+{
+    return element != nullptr && element->IsVisibleTo(LocalSlot());
+}
+
+const MapElement* ElementAt(const VX::Vec3f& point)
+{
+    return gMap != nullptr ? gMap->GetElement(VX::Vec2f(point.x, point.z)) : nullptr;
+}
+
+Character* Shooter(int shooterIndex)
+{
+    return shooterIndex >= 0 ? Character::FromID(shooterIndex) : nullptr;
+}
+
+void Tracer(int shooterIndex, const VX::Vec3f& from, const VX::Vec3f& end)
+{
+    if (gBulletTracers == nullptr)
+        return;
+    if (shooterIndex >= 0)
+        gBulletTracers->AddTracer(Shooter(shooterIndex), end);
+    else
+        gBulletTracers->AddTracerFromPoint(from, end);
+}
+
+void Ricochet(const VX::Vec3f& from, const VX::Vec3f& point)
+{
+    if (gRicochetEffects != nullptr)
+        gRicochetEffects->AddRicochet(point, VX::Vec3f(from.x - point.x, from.y - point.y, from.z - point.z));
+}
+
+bool IsChildType(ECharacterType type)
+{
+    return type == BOYLAWYER || type == GIRLSEDUCTRESS || type == BOYENFORCER;
+}
+
+// The passenger of a vehicle gun that made a kill gets the credit; which one
+// is drawn in lockstep.
+void CreditPassenger(Character& victim, int firingVehicleIndex)
+{
+    if (firingVehicleIndex < 0 || static_cast<size_t>(firingVehicleIndex) >= gVehicles.size())
+        return;
+    Vehicle* vehicle = gVehicles[static_cast<size_t>(firingVehicleIndex)];
+    if (vehicle == nullptr || victim.GetHitPoints() > 0)
+        return;
+    const int passengers = vehicle->GetNumPassengers();
+    if (passengers < 1)
+        return;
+    const float r = gRandomGeneral.NextFloat();
+    const int k = static_cast<int>((r - 0.00001f) * static_cast<float>(passengers));
+    vehicle->BeginSeatIteration();
+    int occupied = 0;
+    for (int seat = vehicle->NextSeat(); seat != -2; seat = vehicle->NextSeat())
+    {
+        if (seat == -1)
+            continue;
+        if (occupied == k)
+        {
+            victim.TakeHit(1, seat);
+            return;
+        }
+        ++occupied;
+    }
+}
+
+void HitCharacter(Character& hit, int shooterIndex, const VX::Vec3f& from, const VX::Vec3f& to, float damage,
+                  int firingVehicleIndex, float tracerLength)
+{
+    VX::Vec3f top;
+    hit.GetTopPos(top);
+    const VX::Vec3f d(top.x - from.x, top.y - from.y, top.z - from.z);
+    VX::Vec3f v(to.x - from.x, to.y - from.y, to.z - from.z);
+    v.Normalize();
+
+    // How far the line passes the character's top on the ground plane.
+    const float o = v.x * d.x + v.z * d.z;
+    const float miss = VX::Vec2f(d.x, d.z).Dist(VX::Vec2f(o * v.x, o * v.z));
+    const float factor = 1.0f - 0.5f * miss;
+    if (factor < 0.0f)
+        return;
+
+    const float effective = factor * damage;
+    if (shooterIndex >= 0)
+        hit.TakeHit(static_cast<int>(effective), shooterIndex);
+    else
+        hit.AddDamage(static_cast<int>(effective));
+    CreditPassenger(hit, firingVehicleIndex);
+
+    hit.GetVisual().mHitDir = VX::Vec2f(v.x, v.z);
+    hit.GetVisual().mHitTime = gGameTime.GetTime();
+
+    if (!SeenHere(hit.GetCurrentElement()))
+        return;
+    float growth = 0.2f * effective;
+    if (growth < 3.0f)
+        growth = 3.0f;
+    if (growth > 5.0f)
+        growth = 5.0f;
+    const float height = d.Len() * v.y + from.y;
+    BloodParticleSystem* blood = g_pWorld != nullptr ? g_pWorld->GetBloodParticleSystem() : nullptr;
+    if (!IsChildType(hit.GetType()) && blood != nullptr)
+    {
+        for (int i = 0; i < 4; ++i)
+            blood->Emit(VX::Vec3f(hit.GetPosX(), height + 0.03f * float(i), hit.GetPosY()),
+                        VX::Vec3f(4.0f * v.x, -0.4f * float(i), 4.0f * v.z), growth, 0);
+    }
+    if (shooterIndex >= 0)
+        Tracer(shooterIndex, from,
+               VX::Vec3f(from.x + tracerLength * v.x, from.y + tracerLength * v.y, from.z + tracerLength * v.z));
+    VX::ResetFPU();
+}
+} // namespace
+
+void ShootBullet(int shooterIndex, const VX::Vec3f& from, const VX::Vec3f& to, float damage, Family* shooterFamily,
+                 Character* target, Building* ignoredBuilding, int firingVehicleIndex)
+{
+    const float tracerLength = from.Dist(to) - kTracerShortening;
+    VX::Vec3f hitPoint(-1.0f, -1.0f, -1.0f);
+    Character* hitCharacter = nullptr;
+    Vehicle* hitVehicle = nullptr;
+    const bool hit = gMap != nullptr && gMap->TestLineOfFire(from, to, hitCharacter, hitVehicle, hitPoint,
+                                                             shooterFamily, target, ignoredBuilding);
+    if (hit)
+    {
+        if (hitCharacter != nullptr)
+        {
+            HitCharacter(*hitCharacter, shooterIndex, from, to, damage, firingVehicleIndex, tracerLength);
+            return;
+        }
+        if (hitVehicle == nullptr)
+            return;
+        if (SeenHere(ElementAt(hitPoint)))
+        {
+            Tracer(shooterIndex, from, hitPoint);
+            Ricochet(from, hitPoint);
+            VX::ResetFPU();
+        }
+        // Armour is the vehicle's; how close the line passed does not matter.
+        hitVehicle->TakeDamage(static_cast<int>(damage), false);
+        return;
+    }
+
+    // A hit point left negative means the bullet flew free; otherwise an
+    // obstacle stopped it there.
+    const bool flewFree = hitPoint.x < 0.0f || hitPoint.z < 0.0f;
+    if (flewFree)
+        hitPoint = to;
+    if (hitPoint.x <= 0.0f || hitPoint.z <= 0.0f)
+        return;
+    if (SeenHere(ElementAt(hitPoint)))
+    {
+        if (!flewFree)
+            Ricochet(from, hitPoint);
+        Tracer(shooterIndex, from, hitPoint);
+        VX::ResetFPU();
+    }
+}

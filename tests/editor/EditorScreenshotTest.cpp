@@ -1,0 +1,180 @@
+// The editor as a person sees it after start, drawn by the OpenGL module under
+// a virtual X server and read back from the frame: both bars, the panel's
+// texts, the status strip and the new map's streets between the bars. The
+// picture is kept as build/editor.png for the README. Without a display the
+// test skips.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PngWriter.h"
+#include "editor/EditorLauncher.h"
+#include "editor/EditorMainPanel.h"
+#include "editor/EditorModeBar.h"
+#include "editor/EditorShell.h"
+#include "editor/StatusFrame.h"
+#include "engine/core/System.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RtsCamera.h"
+#include "engine/render/Vec3f.h"
+#include "engine/ui/Container.h"
+#include "engine/ui/Label.h"
+#include "game/core/GameMain.h"
+#include "platform/input/ScriptedInput.h"
+#include "tests/editor/EditorRunDriver.h"
+#include "tests/support/GlScreenshot.h"
+#include "tests/editor/EditorGameFolder.h"
+#include "tests/support/TempFolder.h"
+
+using namespace EditorTest;
+
+namespace
+{
+struct Shot
+{
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<unsigned char> mRgba; // bottom row first, as GL reads it
+
+    // y counts from the top of the screen.
+    const unsigned char* At(int x, int y) const
+    {
+        return &mRgba[(size_t(mHeight - 1 - y) * size_t(mWidth) + size_t(x)) * 4];
+    }
+    // Pixels in the rectangle (top-left inclusive, bottom-right exclusive) that pass.
+    template <class Test>
+    int Count(int x0, int y0, int x1, int y1, Test test) const
+    {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += test(At(x, y)) ? 1 : 0;
+        return count;
+    }
+    bool WritePng(const std::string& path) const
+    {
+        std::vector<uint8_t> topDown(mRgba.size());
+        const size_t row = size_t(mWidth) * 4;
+        for (int y = 0; y < mHeight; ++y)
+            std::copy_n(&mRgba[size_t(mHeight - 1 - y) * row], row, &topDown[size_t(y) * row]);
+        for (size_t i = 3; i < topDown.size(); i += 4)
+            topDown[i] = 255;
+        return PngWriter::Write(path, mWidth, mHeight, topDown.data(), "EditorScreenshotTest");
+    }
+};
+
+bool White(const unsigned char* p)
+{
+    return p[0] > 200 && p[1] > 200 && p[2] > 200;
+}
+
+bool Lit(const unsigned char* p)
+{
+    return p[0] + p[1] + p[2] > 30;
+}
+
+// The editor's first frames with the camera drawn back to its widest view, so
+// the whole new map shows; one frame is kept once its texts are in place, and
+// then the program is asked to quit, as "sys.quit" does.
+class PhotographedEditor : public EditorShell
+{
+public:
+    void Run(const char* mapFile) override
+    {
+        EditorRunDriver driver(gRootContainer);
+        driver.mOnFrame = [this, &driver]() {
+            RtsCamera* camera = EditorLauncher::GetCamera();
+            if (driver.mFrames == 3 && camera)
+            {
+                camera->Set(camera->GetPosition(), 0.0f, 0.8f, 0.0f, 1.2f);
+                camera->LookAt(VX::Vec3f(37.5f, 0.0f, 37.5f));
+            }
+            if (mShot.mWidth > 0 || driver.mFrames < 8 || !gEditorModeBar.GetBar()->IsVisible())
+                return;
+            gRenderer->GetScreenSize(&mShot.mWidth, &mShot.mHeight);
+            mShot.mRgba.resize(size_t(mShot.mWidth) * size_t(mShot.mHeight) * 4);
+            mRead = TestSupport::GlScreenshot::ReadCurrentFrame(mShot.mWidth, mShot.mHeight, mShot.mRgba.data());
+            mSizeText = gEditorMainPanel.GetSizeLabel()->GetText();
+            mSizeWidth = gEditorMainPanel.GetSizeLabel()->GetTextWidth();
+            VX::gSystem->Quit();
+        };
+        EditorShell::Run(mapFile);
+    }
+
+    Shot mShot;
+    bool mRead = false;
+    std::string mSizeText;
+    int mSizeWidth = 0;
+};
+} // namespace
+
+TEST(EditorScreenshotTest, BarsTextsAndStreetsOfANewMap)
+{
+    if (!TestSupport::GlScreenshot::HaveDisplay())
+        GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+    TestSupport::TempFolder folder("editorshot");
+    LayOutGameFolder(folder, "RendererOGL.so");
+
+    PhotographedEditor editor;
+    EditorShell::Install(&editor);
+    PlatformInput::ScriptedInput::Reset();
+    char program[] = "tarnwick";
+    char option[] = "-editor";
+    char* argv[] = {program, option, nullptr};
+    const int code = GameMain(2, argv);
+    EditorShell::Install(nullptr);
+    PlatformInput::ScriptedInput::Reset();
+    unsetenv("TARNWICK_PROGRAM_DIR");
+
+    ASSERT_EQ(0, code);
+    ASSERT_TRUE(editor.mRead);
+    const Shot& shot = editor.mShot;
+    const int w = shot.mWidth, h = shot.mHeight;
+    ASSERT_GT(w, 600);
+    ASSERT_GT(h, 400);
+    EXPECT_TRUE(shot.WritePng(std::string(TARNWICK_BINARY_DIR) + "/editor.png"));
+
+    // Both bars are their steel across the whole width.
+    const int barWidth = w - 240; // right of the lists, left of the size line
+    auto steel = [](const unsigned char* p) { return p[2] > 30 && p[2] >= p[0]; };
+    EXPECT_GT(shot.Count(120, 30, 120 + barWidth / 2, 40, steel), barWidth / 2 * 10 * 9 / 10);
+    EXPECT_GT(shot.Count(w / 2 - 100, h - 60, w / 2 + 100, h - 40, steel), 200 * 20 * 9 / 10);
+    // The map name and the ini line, the right-aligned size line and the
+    // status strip's welcome are white text on the bars.
+    EXPECT_GT(shot.Count(5, h - 135 + 5, 260, h - 135 + 22, White), 40);
+    EXPECT_GT(shot.Count(5, h - 135 + 30, 360, h - 135 + 47, White), 40);
+    EXPECT_EQ("Map Size :: 15 x 15", editor.mSizeText);
+    EXPECT_GT(shot.Count(w - 10 - editor.mSizeWidth, h - 135 + 5, w - 10, h - 135 + 22, White), 20);
+    EXPECT_EQ(0, shot.Count(w - 9, h - 135 + 5, w, h - 135 + 22, White));
+    EXPECT_GT(shot.Count(7 + 6, h - 7 - 18, 7 + 200, h - 7, White), 20);
+    // The mode list shows "  Tile Mode" at the top.
+    EXPECT_GT(shot.Count(10, 7, 110, 25, White), 20);
+    // Between the bars the 15 x 15 map of pavement lies in the middle of the
+    // view, lit, with the dark beyond its edges around it.
+    const int top = 48, bottom = h - 135;
+    EXPECT_TRUE(Lit(shot.At(w / 2, (top + bottom) / 2)));
+    const int inside = shot.Count(w / 2 - 40, (top + bottom) / 2 - 40, w / 2 + 40, (top + bottom) / 2 + 40, Lit);
+    EXPECT_GT(inside, 80 * 80 * 95 / 100);
+    const int lit = shot.Count(0, top, w, bottom, Lit);
+    EXPECT_GT(lit, w * (bottom - top) / 10);
+    EXPECT_LT(lit, w * (bottom - top) * 9 / 10);
+    // The view is not squashed: the map's lit part is about as wide as it is
+    // deep on the screen (the camera looks down at a slant, so somewhat less deep).
+    int left = w, right = 0, upper = bottom, lower = top;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < w; ++x)
+            if (Lit(shot.At(x, y)))
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                upper = std::min(upper, y);
+                lower = std::max(lower, y);
+            }
+    EXPECT_GT(right - left, 0);
+    EXPECT_GT(lower - upper, (right - left) / 4);
+}

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/IniFile.h"
+#include "engine/core/Input.h"
+#include "engine/core/System.h"
+#include "game/core/KeyBindingTable.h"
+#include "game/core/Profile.h"
+#include "tests/engine/core/EngineFolder.h"
+#include "tests/support/TempFolder.h"
+
+namespace
+{
+// A profile file signed as the game signs it.
+void WriteProfile(const std::string& path, const std::string& text)
+{
+    TestSupport::WriteFile(path, text);
+    VX::IniFile::Sign(path);
+}
+
+std::string Read(const std::string& path, const std::string& section, const std::string& key)
+{
+    VX::IniFile* file = VX::IniFile::Open(path, true);
+    std::string value = file->GetValue(section, key, "<none>");
+    VX::IniFile::Close(file);
+    return value;
+}
+
+class ProfileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gKeyBindingTable.Init();
+        mProfile.reset(new PROFILE());
+        mProfile->Init();
+        ASSERT_GT(mProfile->GetIdent(), 0);
+    }
+    void TearDown() override { mProfile.reset(); }
+
+    TestSupport::TempFolder mFolder{"profile"};
+    std::unique_ptr<PROFILE> mProfile;
+};
+} // namespace
+
+TEST_F(ProfileTest, SelectingAProfileTakesItsCampaignFileKeysAndSettings)
+{
+    WriteProfile("profiles/77.pro", "[Profile]\nSinglePlayerDifficulty=3\n[KeyConfig]\nStats=59\n");
+    mProfile->SetIdent(77);
+    EXPECT_EQ(mProfile->GetIdent(), 77);
+    EXPECT_EQ(mProfile->GetCurrentHiscoreFileName(), "profiles/77_hiscore3.pro");
+    EXPECT_EQ(gKeyBindingTable.GetCurrentKey(KeyBindingTable::STATS), 59);
+    VX::IniFile* user = VX::IniFile::Open("config/user.ini");
+    EXPECT_EQ(user->GetIntValue("Player", "Ident", 0), 77);
+    VX::IniFile::Close(user);
+
+    // Zero and negative idents change nothing.
+    mProfile->SetIdent(0);
+    mProfile->SetIdent(-4);
+    EXPECT_EQ(mProfile->GetIdent(), 77);
+}
+
+TEST_F(ProfileTest, TheHighscoreFileFollowsTheGameKindAndTheDifficulty)
+{
+    const int ident = mProfile->GetIdent();
+    const std::string base = "profiles/" + std::to_string(ident);
+    struct Case
+    {
+        const char* difficulty;
+        bool campaign;
+        const char* suffix;
+    } cases[] = {
+        {"3", true, "_hiscore3.pro"}, {"1", true, "_hiscore1.pro"}, {"2", true, "_hiscore2.pro"},
+        {"7", true, "_hiscore1.pro"}, {"0", true, "_hiscore1.pro"}, {"3", false, "_hiscore0.pro"},
+        {"7", false, "_hiscore0.pro"},
+    };
+    for (const Case& c : cases)
+    {
+        mProfile->GetIniFile()->SetValue("Profile", "SinglePlayerDifficulty", c.difficulty);
+        mProfile->SelectHiscoreFile(c.campaign);
+        EXPECT_EQ(mProfile->GetCurrentHiscoreFileName(), base + c.suffix)
+            << "difficulty " << c.difficulty << " campaign " << c.campaign;
+    }
+    EXPECT_EQ(PROFILE::GetHiscoreFileName(5, 9), "profiles/5_hiscore1.pro");
+    EXPECT_EQ(PROFILE::GetHiscoreFileName(5, -1), "profiles/5_hiscore1.pro");
+
+    // Setting the difficulty selects that campaign file; values outside 1..3 are ignored.
+    mProfile->SetSinglePlayerDifficulty(3);
+    EXPECT_EQ(mProfile->GetCurrentHiscoreFileName(), base + "_hiscore3.pro");
+    mProfile->SelectHiscoreFile(false);
+    mProfile->SetSinglePlayerDifficulty(4);
+    mProfile->SetSinglePlayerDifficulty(0);
+    EXPECT_EQ(mProfile->GetCurrentHiscoreFileName(), base + "_hiscore0.pro");
+    EXPECT_EQ(mProfile->GetIniFile()->GetIntValue("Profile", "SinglePlayerDifficulty", 0), 3);
+}
+
+TEST_F(ProfileTest, TheIdentListHoldsMainProfilesOldestFirst)
+{
+    const int own = mProfile->GetIdent();
+    WriteProfile("profiles/30.pro", "[Profile]\nTimestamp=300\n");
+    WriteProfile("profiles/10.pro", "[Profile]\nTimestamp=100\n");
+    WriteProfile("profiles/20.pro", "[Profile]\nTimestamp=200\n");
+    // Equal stamps keep the listing's (sorted) order.
+    WriteProfile("profiles/41.pro", "[Profile]\nTimestamp=200\n");
+    WriteProfile("profiles/123_hiscore0.pro", "[Profile]\nTimestamp=50\n");
+    WriteProfile("profiles/temp/5.pro", "[Profile]\nTimestamp=1\n");
+    WriteProfile("profiles/default/6.pro", "[Profile]\nTimestamp=1\n");
+    TestSupport::WriteFile("profiles/notes.txt", "not a profile");
+    // A file whose trailer does not match reads as stamp 0, the oldest.
+    TestSupport::WriteFile("profiles/50.pro", "[Profile]\nTimestamp=999\n");
+    mProfile->GetIniFile()->SetValue("Profile", "Timestamp", 250);
+
+    const std::vector<int> expected = {50, 10, 20, 41, own, 30};
+    EXPECT_EQ(mProfile->GetIdentList(), expected);
+}
+
+TEST_F(ProfileTest, RenamingAndDeletingReachAllFiveFiles)
+{
+    const int own = mProfile->GetIdent();
+    mProfile->SetName("Vittoria");
+    EXPECT_EQ(mProfile->GetIniFile()->GetValue("Profile", "Name", ""), "Vittoria");
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(Read(PROFILE::GetHiscoreFileName(own, n), "Profile", "Name"), "Vittoria") << n;
+
+    const int other = mProfile->CreateNewIdent();
+    ASSERT_NE(other, own);
+    EXPECT_TRUE(TestSupport::FileExists(PROFILE::GetProfileFileName(other)));
+    mProfile->DeleteIdent(other);
+    EXPECT_FALSE(TestSupport::FileExists(PROFILE::GetProfileFileName(other)));
+    for (int n = 0; n < 4; ++n)
+        EXPECT_FALSE(TestSupport::FileExists(PROFILE::GetHiscoreFileName(other, n))) << n;
+    // Deleting files that are gone already changes nothing; the selection stays.
+    mProfile->DeleteIdent(other);
+    EXPECT_EQ(mProfile->GetIdent(), own);
+    EXPECT_TRUE(TestSupport::FileExists(PROFILE::GetProfileFileName(own)));
+}
+
+TEST(ProfileMouseTest, TheMouseFactorFollowsTheSensitivityWithAFloor)
+{
+    struct Case
+    {
+        int sensitivity;
+        float factor;
+    } cases[] = {{0, 0.175f}, {10, 1.925f}, {-1, 0.05f}, {20, 3.675f}, {-5, -0.7f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(PROFILE::MouseFactor(c.sensitivity), c.factor) << c.sensitivity;
+}
+
+TEST(ProfileMouseTest, SelectingAProfileSetsTheInputsMouseSpeed)
+{
+    EngineFolder folder;
+    ASSERT_TRUE(VX::System::Initialize("Renderers/"));
+    ASSERT_NE(gInput, nullptr);
+    WriteProfile("profiles/8.pro", "[Mouse]\nSensitivity=0\n");
+    WriteProfile("profiles/9.pro", "[Profile]\nName=x\n");
+    {
+        PROFILE profile;
+        profile.SetIdent(8);
+        EXPECT_FLOAT_EQ(gInput->mMouseSensitivity, 0.175f);
+        profile.SetIdent(9);
+        EXPECT_FLOAT_EQ(gInput->mMouseSensitivity, 1.925f) << "the default sensitivity is 10";
+    }
+    VX::System::Destroy();
+}
+
+TEST(ProfileHeroTest, TheHeroIsAnnouncedAsItsBossType)
+{
+    struct Case
+    {
+        int hero;
+        int type;
+    } cases[] = {{0, 5}, {1, 9}, {2, 10}, {3, 8}, {4, 5}, {-1, 5}, {99, 5}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PROFILE::HeroBossType(c.hero), c.type) << c.hero;
+}

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "game/map/EditorState.h"
+#include "game/map/buildings/BuildingTile.h"
+#include "game/map/buildings/Street.h"
+#include "game/map/objects/TileObject.h"
+#include "tests/game/map/TileObjectFixture.h"
+
+using namespace TileObjectFixtures;
+
+namespace
+{
+// The editor's answers the map draws by: a view mode and one marker model.
+struct ModedEditor : EditorState
+{
+    bool HasDocument() const override { return true; }
+    int GetRenderMode() const override { return mMode; }
+    TileObject* GetMarkerModel(int index) const override { return index == 2 ? mMarker : nullptr; }
+    int mMode = 0;
+    TileObject* mMarker = nullptr;
+};
+
+class EditorRenderModeTest : public TileObjectFixture
+{
+};
+} // namespace
+
+TEST_F(EditorRenderModeTest, ViewModesLeaveOutBuildingsOrAllButTheGround)
+{
+    mEngine.AllocateGrid(2, 1);
+    const int ground = mEngine.CreateColouredQuad(5.0f, 10, 20, 30, 255, 3);
+    const int lamp = mEngine.CreateColouredQuad(1.0f, 200, 200, 0, 255, 3);
+    const int house = mEngine.CreateColouredQuad(5.0f, 90, 60, 40, 255, 3);
+    Street* street = mEngine.CreateStreetTile(VX::Vec2i(0, 0));
+    street->SetAccessory(0, ground, 0.0f, 0.0f, 0.0f);
+    street->SetAccessory(1, lamp, 1.0f, 1.0f, 0.0f);
+    BuildingTile* building = mEngine.CreateBuildingTile(VX::Vec2i(1, 0));
+    building->SetPosition(VX::Vec2f(7.5f, 2.5f));
+    building->SetLevelObject(house, 0);
+
+    ModedEditor editor;
+    struct Case
+    {
+        bool editorRuns;
+        int mode;
+        size_t street, building; // objects each queues
+    };
+    const Case cases[] = {
+        {false, 2, 2, 1}, // outside the editor its mode means nothing
+        {true, EditorState::RENDER_NORMAL, 2, 1},
+        {true, EditorState::RENDER_GROUND_ONLY, 1, 0},
+        {true, EditorState::RENDER_NO_BUILDINGS, 2, 0},
+    };
+    int stamp = 100;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "editor " << c.editorRuns << ", mode " << c.mode);
+        editor.mMode = c.mode;
+        gEditorState = c.editorRuns ? &editor : nullptr;
+        TakeQueued();
+        street->Render(++stamp, 0.0f, false);
+        std::vector<Queued> queued = TakeQueued();
+        EXPECT_EQ(c.street, queued.size());
+        building->Render(++stamp, 0.0f, false);
+        EXPECT_EQ(c.building, TakeQueued().size());
+    }
+    gEditorState = nullptr;
+}
+
+TEST_F(EditorRenderModeTest, TilesDrawTheEditorsMarkerModelsTheyName)
+{
+    mEngine.AllocateGrid(1, 1);
+    const int marker = mEngine.CreateColouredQuad(5.0f, 255, 30, 20, 128, 3);
+    Street* street = mEngine.CreateStreetTile(VX::Vec2i(0, 0));
+    street->mEditorMarkers[3] = 2; // the editor has model 2
+    street->mEditorMarkers[4] = 5; // and no model 5
+    ModedEditor editor;
+    editor.mMarker = mCatalog->GetObject(marker);
+    ASSERT_NE(nullptr, editor.mMarker);
+    const std::pair<bool, size_t> cases[] = {{false, 0}, {true, 1}};
+    int stamp = 10;
+    for (const auto& c : cases)
+    {
+        gEditorState = c.first ? &editor : nullptr;
+        TakeQueued();
+        street->Render(++stamp, 0.0f, false);
+        std::vector<Queued> queued = TakeQueued();
+        ASSERT_EQ(c.second, queued.size()) << c.first;
+    }
+    gEditorState = nullptr;
+}

@@ -1,0 +1,129 @@
+// effectart: draws the particle pictures of the world's effects (smoke, blood,
+// the bullet streak, the bless and curse sparkles) as DXT3 DDS files. Where the
+// game asks for a ".tga" name, the texture manager reads the DDS twin drawn here.
+//
+// Usage: effectart <effect_textures folder>
+
+#include "DdsWriter.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+const int kSize = 64;
+
+struct Rgba
+{
+    float r, g, b, a; // 0 to 1
+};
+
+uint8_t Byte(float v)
+{
+    return uint8_t(v <= 0.0f ? 0 : v >= 1.0f ? 255 : int(v * 255.0f + 0.5f));
+}
+
+uint32_t Hash(uint32_t x)
+{
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x;
+}
+
+// A little value noise, so puffs are not perfect discs.
+float Noise(float x, float y)
+{
+    const int ix = int(std::floor(x)), iy = int(std::floor(y));
+    const float fx = x - float(ix), fy = y - float(iy);
+    auto corner = [](int cx, int cy) { return float(Hash(uint32_t(cx * 73856093) ^ uint32_t(cy * 19349663)) & 0xFFFF) / 65535.0f; };
+    const float top = corner(ix, iy) * (1 - fx) + corner(ix + 1, iy) * fx;
+    const float bottom = corner(ix, iy + 1) * (1 - fx) + corner(ix + 1, iy + 1) * fx;
+    return top * (1 - fy) + bottom * fy;
+}
+
+// Draws a picture from a function of the point (-1 .. 1 on both axes).
+bool Draw(const std::string& path, const std::function<Rgba(float, float)>& shade)
+{
+    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+    {
+        for (int x = 0; x < kSize; ++x)
+        {
+            const float u = (float(x) + 0.5f) / kSize * 2.0f - 1.0f;
+            const float v = (float(y) + 0.5f) / kSize * 2.0f - 1.0f;
+            const Rgba c = shade(u, v);
+            uint8_t* p = &pixels[(size_t(y) * kSize + size_t(x)) * 4];
+            p[0] = Byte(c.r);
+            p[1] = Byte(c.g);
+            p[2] = Byte(c.b);
+            p[3] = Byte(c.a);
+        }
+    }
+    return DdsWriter::Write(path, kSize, kSize, pixels.data(), "effectart");
+}
+
+float Falloff(float d)
+{
+    return d >= 1.0f ? 0.0f : (1.0f - d * d) * (1.0f - d * d);
+}
+
+Rgba Smoke(float u, float v)
+{
+    const float d = std::sqrt(u * u + v * v);
+    const float n = 0.6f + 0.4f * Noise(u * 4.0f + 9.0f, v * 4.0f + 3.0f);
+    return {1.0f, 1.0f, 1.0f, Falloff(d) * n};
+}
+
+Rgba Blood(float u, float v)
+{
+    // A droplet, heavier below, with a darker rim.
+    const float d = std::sqrt(u * u + (v - 0.1f) * (v - 0.1f) * 1.4f);
+    const float n = 0.75f + 0.25f * Noise(u * 6.0f + 1.0f, v * 6.0f + 5.0f);
+    const float core = 1.0f - 0.4f * d;
+    return {0.9f * core, 0.08f * core, 0.06f * core, d < 0.85f ? n : Falloff((d - 0.85f) / 0.15f) * n};
+}
+
+Rgba Bullet(float u, float v)
+{
+    // A hot streak along u, brightest in its middle.
+    const float across = std::fabs(v) * 6.0f;
+    const float along = 1.0f - std::fabs(u);
+    const float a = across >= 1.0f ? 0.0f : (1.0f - across) * along;
+    return {1.0f, 0.92f, 0.6f + 0.4f * (1.0f - across), a};
+}
+
+Rgba Star(float u, float v, float r, float g, float b)
+{
+    // Four rays and a soft glow.
+    const float d = std::sqrt(u * u + v * v);
+    const float rays = std::fmax(Falloff(std::fabs(u) * 5.0f) * Falloff(std::fabs(v)),
+                                 Falloff(std::fabs(v) * 5.0f) * Falloff(std::fabs(u)));
+    const float glow = Falloff(d * 1.6f);
+    const float a = std::fmin(1.0f, rays + glow);
+    const float white = Falloff(d * 3.0f);
+    return {r + (1 - r) * white, g + (1 - g) * white, b + (1 - b) * white, a};
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: effectart <effect_textures folder>\n");
+        return 2;
+    }
+    const std::string particles = std::string(argv[1]) + "/particles/";
+    bool ok = Draw(particles + "emission_0000.dds", Smoke);
+    ok = Draw(particles + "blood.dds", Blood) && ok;
+    ok = Draw(particles + "bullet.dds", Bullet) && ok;
+    ok = Draw(particles + "Bless/Bless.dds", [](float u, float v) { return Star(u, v, 1.0f, 0.85f, 0.3f); }) && ok;
+    ok = Draw(particles + "Curse/Curse.dds", [](float u, float v) { return Star(u, v, 0.55f, 0.2f, 0.8f); }) && ok;
+    return ok ? 0 : 1;
+}

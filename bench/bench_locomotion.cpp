@@ -22,6 +22,7 @@
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/core/World.h"
+#include "game/map/logic/CostPatch.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathFinder.h"
 #include "game/objects/Vehicle.h"
@@ -185,7 +186,6 @@ void BM_CharacterUpdate(benchmark::State& state)
     }
     state.counters["walking"] = walking;
     state.counters["fighting"] = fighting;
-    state.counters["blows"] = static_cast<double>(CharacterSeams::GetBulletCount());
     for (Character* character : walkers)
         delete character;
     for (Character* character : fighters)
@@ -274,15 +274,38 @@ void BM_LocalReplan(benchmark::State& state)
         state.PauseTiming();
         Blocked blocked = MakeBlocked(lcg, reachable);
         state.ResumeTiming();
+        PathFollower* follower = blocked.mUnit->GetLocomotion()->GetFollower();
+        const VX::Vec2f waypoint = follower->mWaypoint;
         const auto start = std::chrono::steady_clock::now();
-        const bool ok = blocked.mUnit->GetLocomotion()->GetFollower()->Repath();
+        const bool ok = follower->Repath();
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         micros.push_back(us);
         found += ok ? 1 : 0;
-        const double expanded = PathFollower::GetLocalFinder()->GetExpandedCount();
-        nodes += expanded;
-        runNanos += us * 1000.0;
+        // The search alone, over the same patches: what a node costs.
+        const VX::Vec2i a = WorldToPathCell(blocked.mUnit->GetPos());
+        const VX::Vec2i b = WorldToPathCell(waypoint);
+        const int n = PathGrid::kCellsPerTile;
+        const VX::Vec2i low(std::max(0, (std::min(a.x, b.x) - 4) / n) * n, std::max(0, (std::min(a.y, b.y) - 4) / n) * n);
+        const VX::Vec2i high(std::min(kTiles - 1, (std::max(a.x, b.x) + 4) / n) * n,
+                             std::min(kTiles - 1, (std::max(a.y, b.y) + 4) / n) * n);
+        std::vector<CostPatch*> patches;
+        follower->BuildObstaclePatches(low, high, patches);
+        gPathGrid.ApplyOverlay(patches, low, high);
+        VX::Vec2i start2, goal2;
+        PathFinder* finder = PathFollower::GetLocalFinder();
+        const CostPatch* from = gPathGrid.GetCostPatch(a);
+        const CostPatch* to = gPathGrid.GetCostPatch(b);
+        if (from != nullptr && to != nullptr && gPathGrid.FindNearestWalkableCell(from->GetCellCorner(a), start2) &&
+            gPathGrid.FindNearestWalkableCell(to->GetCellCorner(b), goal2) &&
+            finder->Search(start2, goal2, true, false))
+        {
+            const auto run = std::chrono::steady_clock::now();
+            finder->Run(true);
+            runNanos += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - run).count();
+            nodes += finder->GetExpandedCount();
+        }
+        gPathGrid.RemoveOverlay();
         Release(blocked);
         state.ResumeTiming();
     }
@@ -291,7 +314,7 @@ void BM_LocalReplan(benchmark::State& state)
     state.counters["median_us"] = Percentile(micros, 0.5);
     state.counters["found"] = found;
     state.counters["nodes"] = micros.empty() ? 0.0 : nodes / static_cast<double>(micros.size());
-    state.counters["ns_per_node"] = perNode;
+    state.counters["search_ns_per_node"] = perNode;
     state.counters["run_ns_per_node"] = baseline;
     state.counters["ratio"] = baseline > 0.0 ? perNode / baseline : 0.0;
 }

@@ -316,6 +316,13 @@ public:
     int GetLastDrawnStep() const { return mLastDrawnStep; }
     void SetLastDrawnStep(int step) { mLastDrawnStep = step; }
     void PlaySpeech(int event, int argument);
+    // No contract on the character any more: none open, no family, no price.
+    void ClearContract()
+    {
+        mContractMode = 0;
+        ContractFamily = nullptr;
+        mContractCost = 0;
+    }
     bool IsLocalPlayerSoldier() const;
     bool SittingChangesAttackAnim();
 

@@ -1,5 +1,7 @@
 #include "game/core/ImageRect.h"
 
+#include "engine/ui/Widget.h"
+
 #include "engine/render/TextureManager.h"
 
 ImageRect::ImageRect(const std::string& textureName, int x, int y, int width, int height)
@@ -18,4 +20,13 @@ ImageRect::~ImageRect()
 {
     if (mTexture && VX::gTextureManager)
         VX::gTextureManager->DestroyTexture(mTexture);
+}
+
+void ImageRect::ApplyTo(VX::Widget* widget) const
+{
+    if (widget == nullptr || mTexture == nullptr)
+        return;
+    widget->SetTexture(mTexture);
+    widget->SetTextureRect(mX, mY, mX + mWidth, mY + mHeight);
+    widget->SetTextureMode(5);
 }

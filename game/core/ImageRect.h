@@ -5,6 +5,7 @@
 namespace VX
 {
 class Texture;
+class Widget;
 }
 
 // A picture and the pixel rectangle of it that a widget shows. The texture is
@@ -18,6 +19,9 @@ public:
     ImageRect(VX::Texture* texture, int x, int y, int width, int height);
     ~ImageRect();
     ImageRect(const ImageRect&) = delete;
+    // The widget shows the rectangle stretched over it; without a texture it
+    // keeps what it had.
+    void ApplyTo(VX::Widget* widget) const;
     ImageRect& operator=(const ImageRect&) = delete;
 
     VX::Texture* mTexture;

@@ -18,6 +18,7 @@
 #include "game/core/Profile.h"
 #include "game/core/World.h"
 #include "game/missions/CoreScriptLibrary.h"
+#include "game/missions/MissionManager.h"
 #include "game/core/session/Game.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
@@ -316,10 +317,10 @@ bool SaveGameStore::WriteState(Archive& archive)
         FixedSection record(archive, kFamilySection, mOverrun);
     archive << kFamiliesEnd;
 
-    // Hint lines and the mission graph come with the pause menu and the
-    // missions.
+    // Hint lines come with the pause menu.
     archive << 0 << kHintsEnd;
-    archive << char(0) << kMissionEnd;
+    gMissionManager.WriteSavedPosition(archive);
+    archive << kMissionEnd;
 
     {
         FixedSection record(archive, kCameraSection, mOverrun);
@@ -603,17 +604,9 @@ void SaveGameStore::ReadRelatives(Archive& archive)
 
 void SaveGameStore::ReadMissionGraph(Archive& archive)
 {
-    if (ReadByte(archive) != 1)
-        return;
-    // The mission graph comes with the missions; its position is read and dropped.
-    archive.ReadString();
-    const int entries = archive.ReadCount(8);
-    for (int i = 0; i < entries; ++i)
-    {
-        archive.ReadString();
-        Need(archive, 4, "mission graph");
-        archive.ReadInt();
-    }
+    // The graphs of the new world are loaded by now: family 0's goes back to
+    // where it stood.
+    gMissionManager.ReadSavedPosition(archive);
 }
 
 void SaveGameStore::ReadCamera(Archive& archive)

@@ -7,7 +7,7 @@
 //   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]] [local=<script>]
 //                    [orders] [home=<folder>] [profile] [kills]
 //   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile]
-//   sessionpeer replay <steps> <file>
+//   sessionpeer replay <steps> <file> [graph=<ini>]
 // "clientstops": a client, not the host, ends the game. "forge": this client
 // sends a pause flag to everyone during the game and, at its end, asks for the
 // stop and repeats its ready answer. "record": the host records its step
@@ -32,7 +32,11 @@
 // the game at step 20, and the street girl is credited with killing one of the
 // gunmen at each of the steps 40, 60, 80 and 100.
 // "local": this machine starts that script in its local script engine once
-// the game has started.
+// the game has started. "graph": the map's bosses offer that mission graph;
+// families 0 and 1 get a boss of their own (boss mode 2) and, after every
+// twentieth step, their players talk to the boss and answer its dialog, as
+// the boss's unit and the dialog's order will, between the same two steps
+// on every machine and in the replay.
 // "brawl" (with "map"): the host sends its family's bouncer running across the
 // city to family 1's bouncer; once it stands within 1.5 of it, every machine
 // arms both with their fists and has the first attack the second, which
@@ -57,6 +61,9 @@
 //     id, position, angle, state and damage; with "brawl" also "ARRIVED
 //     <step> <distance walked>", "DIED <step> <id>", "FADING <step> <id>" and
 //     "REMOVED <step> <id>";
+//   "WALK <step> <family> <node> [war] <edge><+|->...": with "graph", after
+//     each talk, the node each talking family's graph stands on and the
+//     edges it took; "GRAPH <family> ..." the same at the end;
 //   "PAUSED <step>" when the world was paused;
 //   with "fight" (any role): a fire fight among the characters in play, three
 //   shots every step fired from inside the world step, aimed as the character
@@ -126,6 +133,9 @@
 #include "game/core/DeterministicRandom.h"
 #include "game/map/logic/MapElement.h"
 #include "game/missions/CoreScriptLibrary.h"
+#include "game/missions/EventEngine.h"
+#include "game/missions/EventNode.h"
+#include "game/missions/MissionManager.h"
 #include "game/missions/ScriptManager.h"
 #include "game/objects/Dynamic.h"
 #include "game/objects/ShootBullet.h"
@@ -229,6 +239,9 @@ public:
 
 // The local script this machine starts with each game; empty for none.
 std::string gLocalScript;
+std::string gBossGraph;
+const int kTalkingFamilies = 2;
+const int kTalkEvery = 20;
 // The machine plays through a profile.
 bool gWithProfile = false;
 // Kills are credited at fixed steps.
@@ -653,6 +666,47 @@ bool EveryoneReached(int steps)
     return false;
 }
 
+void PrintGraph(const char* head, int family)
+{
+    const EventEngine* engine = gMissionManager.getMission(family);
+    std::printf("%s %d", head, family);
+    if (engine == nullptr)
+    {
+        std::printf(" none\n");
+        return;
+    }
+    std::printf(" %s%s", engine->GetCurrentNode() ? engine->GetCurrentNode()->GetName().c_str() : "-",
+                engine->IsHalted() ? " war" : "");
+    for (const auto& entry : engine->GetHistory())
+        std::printf(" %s%c", entry.first.c_str(), entry.second == 1 ? '+' : '-');
+    std::printf("\n");
+}
+
+// Between two steps, the same on every machine: the talking families' players
+// talk to their bosses and answer the dialog.
+void TalkToTheBosses(int step)
+{
+    if (gBossGraph.empty() || step == 0 || step % kTalkEvery != 0)
+        return;
+    for (int family = 0; family < kTalkingFamilies; ++family)
+    {
+        if (gFamilies[family].mBossMode != 3)
+            gFamilies[family].SetBossMode(2);
+        gMissionManager.GetMissionStatus(family);
+        gMissionManager.MissionResponse(family, 0);
+        const std::string head = "WALK " + std::to_string(step);
+        PrintGraph(head.c_str(), family);
+    }
+}
+
+void PrintGraphs()
+{
+    if (gBossGraph.empty())
+        return;
+    for (int family = 0; family < kTalkingFamilies; ++family)
+        PrintGraph("GRAPH", family);
+}
+
 // Plays to the step. A machine that gives orders orders its own family every
 // ten steps, and last a pool and auto attack of its own that differ from a
 // new family's; the last steps go one at a time, so that every machine stops
@@ -704,11 +758,15 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
         // fast-forward as the pre-simulation runs.
         if (gWithKills)
             g_pWorld->SetFastForward(true);
-        if (step < steps - 60 && !gWithKills)
+        if (step < steps - 60 && !gWithKills && gBossGraph.empty())
             game.Update();
         else
         {
+            // One step at most, so that the talks come between the same two
+            // steps everywhere.
             g_pWorld->Update();
+            if (gGameTime.GetStep() != step)
+                TalkToTheBosses(gGameTime.GetStep());
             VX::gNetwork->Poll();
         }
         if (gDrawFrames && gRenderer != nullptr && gRenderer->BeginFrame())
@@ -798,6 +856,7 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
     for (size_t i = 0; i < gWorldScriptTags.size(); ++i)
         std::printf("%s%s", i == 0 ? "" : "|", gWorldScriptTags[i].c_str());
     std::printf("\n");
+    PrintGraphs();
     std::fflush(stdout);
     return reached;
 }
@@ -834,7 +893,10 @@ void WriteMapIni()
     const std::string own = "sessionpeer_map.ini." + std::to_string(getpid());
     {
         std::ofstream map(own, std::ios::trunc);
-        map << "[Logic]\nSetup=\nInternationalPool=?\nNumPlayers=4\n[AIPlayers]\nDisabled=1\n";
+        map << "[Logic]\nSetup=\nInternationalPool=?\nNumPlayers=4\n";
+        if (!gBossGraph.empty())
+            map << "BossGraph=" << gBossGraph << "\n";
+        map << "[AIPlayers]\nDisabled=1\n";
     }
     std::rename(own.c_str(), "sessionpeer_map.ini");
 }
@@ -1027,6 +1089,8 @@ int main(int argc, char** argv)
     VX::Network::RegisterNetworkCarrier(&VX::DirectPlayNetworkImpl::Instance());
     if (!VX::Network::Initialize() || !VX::gNetwork->SetCarrier(VX::Network::CARRIER_NETWORK))
         return 65;
+    if (const char* graph = Option(argc, argv, "graph="))
+        gBossGraph = graph;
     gFight = Option(argc, argv, "fight") != nullptr;
     const char* city = Option(argc, argv, "map=");
     TileObjectCatalog* catalog = nullptr;

@@ -12,10 +12,13 @@
 #include "engine/ui/Label.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
+#include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/FontTable.h"
+#include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/MenuButtonPanel.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/PrePlayLoop.h"
+#include "ui/frontend/SavegameDialog.h"
 #include "ui/frontend/UILayers.h"
 
 namespace
@@ -72,7 +75,8 @@ MainMenu::MainMenu()
       mBlueStrip(nullptr), mChatStrip(nullptr), mPanels(), mBackdropTexture(nullptr), mGreenImage(nullptr),
       mBlueImage(nullptr), mChatImage(nullptr), mConfirmation(nullptr), mReDispatching(false), mPendingMenu(0),
       mPendingButton(0), mConfirmationCallback(nullptr), mCallbackUserData(nullptr), mUnavailableNotice(nullptr),
-      mCursorTexture(nullptr), mMultiplayerGreyed(false), mLastTime(0.0)
+      mCursorTexture(nullptr), mMultiplayerGreyed(false), mGameSetupScreen(nullptr),
+      mCampaignSelectScreen(nullptr), mMapSelect(nullptr), mLastTime(0.0)
 {
 }
 
@@ -262,16 +266,22 @@ bool MainMenu::BuildMenu()
     mGreenStrip->SetVisible(true);
     mBlueStrip->SetVisible(true);
     mChatStrip->SetVisible(false);
-    // A menu built after the opening has run shows the steady layout.
+    // A menu built after the opening has run shows the steady layout, without
+    // the opening's white flash over it.
     if (sOpeningState == 4)
+    {
+        mFlash->SetVisible(false);
         EndOpening();
+    }
     return true;
 }
 
 void MainMenu::DestroyMenu()
 {
-    // No pre-play screen opens from this menu, so only its own boxes and
-    // widgets are freed.
+    // The open screens go first: they hang in the content area.
+    CloseScreens();
+    gSavegameDialog.Hide();
+    delete gSavegameDialog.TakeRestartQuestion();
     delete mUnavailableNotice;
     mUnavailableNotice = nullptr;
     delete mConfirmation;
@@ -347,6 +357,10 @@ void MainMenu::Update()
         mConfirmationCallback = nullptr;
         mCallbackUserData = nullptr;
     }
+
+    // The host's per-frame lobby work.
+    if (mGameSetupScreen)
+        mGameSetupScreen->UpdateHost();
 
     // The opening runs on the time since the last frame.
     double now = VX::gTimer ? VX::gTimer->GetTime() : 0.0;

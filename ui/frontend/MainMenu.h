@@ -3,9 +3,12 @@
 #include <string>
 
 class Button;
+class CampaignSelectScreen;
 class Container;
+class GameSetupScreen;
 class ImageRect;
 class Label;
+class MapSelect;
 class MenuButtonPanel;
 class MessageDialog;
 namespace VX
@@ -65,6 +68,10 @@ public:
     // The "not available" notice of a screen that cannot open, or null.
     MessageDialog* GetUnavailableNotice() const { return mUnavailableNotice; }
     Button* GetGlobalChatButton() const { return mGlobalChatButton; }
+    // The open pre-play screens; null while closed.
+    GameSetupScreen* GetGameSetupScreen() const { return mGameSetupScreen; }
+    CampaignSelectScreen* GetCampaignSelectScreen() const { return mCampaignSelectScreen; }
+    MapSelect* GetMapSelect() const { return mMapSelect; }
     void SetSkipSessionConfirmation(bool skip) { mSkipSessionConfirmation = skip; }
     bool GetSkipSessionConfirmation() const { return mSkipSessionConfirmation; }
 
@@ -76,6 +83,12 @@ private:
     void ShowUnavailable();
     MessageDialog* ShowFrontEndBox(const char* key, int kind);
     void Dispatch(int menu, int button);
+    void CloseScreens();
+    // The profile's name as the session's nick.
+    static std::string HostNick();
+    // A hosted single-player or skirmish session on the loop-back carrier;
+    // false, with the failure line, when it could not be hosted.
+    bool HostLoopBack(bool singlePlayer, const char* failure);
     void TextureStrip(VX::Widget* strip, ImageRect* image);
 
     Container* mContentArea;
@@ -107,6 +120,9 @@ private:
     MessageDialog* mUnavailableNotice;
     VX::Texture* mCursorTexture;
     bool mMultiplayerGreyed;
+    GameSetupScreen* mGameSetupScreen;
+    CampaignSelectScreen* mCampaignSelectScreen;
+    MapSelect* mMapSelect;
     double mLastTime;
 };
 

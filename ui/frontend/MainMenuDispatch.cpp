@@ -2,11 +2,19 @@
 
 #include "ui/frontend/MainMenu.h"
 
+#include "engine/core/IniFile.h"
+#include "engine/core/Network.h"
+#include "engine/core/System.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "game/core/LocaleTable.h"
+#include "game/core/Profile.h"
+#include "game/core/session/Server.h"
+#include "ui/frontend/CampaignSelectScreen.h"
+#include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/MenuButtonPanel.h"
 #include "ui/frontend/MessageDialog.h"
+#include "ui/lobby/MapSelect.h"
 
 void MainMenu::PrePlayButtonCallback(int menu, int button)
 {
@@ -26,13 +34,19 @@ void MainMenu::Dispatch(int menu, int button)
     mPendingMenu = menu;
     mPendingButton = button;
 
-    // No option or game-setup screen opens from this menu, so there are no
-    // unsaved changes or hosted session to confirm leaving, and no open screen
-    // to close before the next one.
+    // Leaving a lobby ends its session: the player confirms that first.
+    if (!mReDispatching && !mSkipSessionConfirmation && mGameSetupScreen)
+    {
+        ShowConfirm("Quit current session?");
+        return;
+    }
+
     mSkipSessionConfirmation = false;
     for (MenuButtonPanel* panel : mPanels)
         panel->Deselect();
     mGlobalChatButton->SetVisible(false);
+    if (!mQuitRequested)
+        CloseScreens();
 
     // The chosen panel is selected and its title shown; every screen behind it
     // answers with the "not available" notice, and Quit asks first.
@@ -47,17 +61,26 @@ void MainMenu::Dispatch(int menu, int button)
         break;
     case BTN_SINGLEPLAYER:
         mPanels[BTN_SINGLEPLAYER]->Select();
-        // Campaign and skirmish host their session only together with their
-        // screens: a hosted session without its screen would never be ended.
         if (button == 0)
         {
             SetTitleText("SINGLEPLAYER", 783);
-            ShowUnavailable();
+            if (!HostLoopBack(true, "MainMenu::PrePlayButtonCallback() case BTN_SINGLEPLAYER: Hosting failed."))
+                break;
+            mCampaignSelectScreen = new CampaignSelectScreen();
+            mCampaignSelectScreen->Init();
+            mMapSelect = new MapSelect();
+            mMapSelect->Init(MapSelect::MODE_SINGLE_PLAYER, false);
         }
         else if (button == 1)
         {
             SetTitleText("SKIRMISH", 783);
-            ShowUnavailable();
+            if (!HostLoopBack(false,
+                              "MainMenu::PrePlayButtonCallback() case BTN_SINGLEPLAYER: (Skirmish) Hosting failed."))
+                break;
+            mGameSetupScreen = new GameSetupScreen();
+            mGameSetupScreen->Init(true);
+            mMapSelect = new MapSelect();
+            mMapSelect->Init(MapSelect::MODE_MULTIPLAYER, true);
         }
         break;
     case BTN_LAN:
@@ -106,4 +129,63 @@ void MainMenu::Dispatch(int menu, int button)
     default:
         break;
     }
+}
+
+void MainMenu::CloseScreens()
+{
+    // The hosting Server's destructor ends the session; ending it a second
+    // time would report the loop-back session as lost.
+    if (mGameSetupScreen)
+    {
+        mGameSetupScreen->Destroy();
+        delete mGameSetupScreen;
+        mGameSetupScreen = nullptr;
+        delete gServer;
+        gServer = nullptr;
+    }
+    if (mCampaignSelectScreen)
+    {
+        mCampaignSelectScreen->Destroy();
+        delete mCampaignSelectScreen;
+        mCampaignSelectScreen = nullptr;
+        delete gServer;
+        gServer = nullptr;
+    }
+    if (mMapSelect)
+    {
+        mMapSelect->Destroy();
+        delete mMapSelect;
+        mMapSelect = nullptr;
+    }
+}
+
+std::string MainMenu::HostNick()
+{
+    VX::IniFile* profile = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
+    std::string nick = profile != nullptr ? profile->GetValue("Profile", "Name", "NotFound") : "NotFound";
+    return nick.empty() ? "_" : nick;
+}
+
+bool MainMenu::HostLoopBack(bool singlePlayer, const char* failure)
+{
+    if (VX::gNetwork == nullptr)
+    {
+        VX::System::CPrint("%s", failure);
+        return false;
+    }
+    VX::gNetwork->SetCarrier(VX::Network::CARRIER_LOOPBACK);
+    const std::string nick = HostNick();
+    Server* server = new Server();
+    if (!server->Host(nick.c_str(), singlePlayer))
+    {
+        delete server;
+        gServer = nullptr;
+        VX::System::CPrint("%s", failure);
+        return false;
+    }
+    // Nothing polls the network before the screen opens the slots: the host's
+    // own player takes slot 0 when its nick arrives.
+    server->SetMaxNumClients(1);
+    VX::gNetwork->ChangeNick(nick);
+    return true;
 }

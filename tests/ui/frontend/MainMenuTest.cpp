@@ -134,7 +134,7 @@ TEST_F(MainMenuTest, SteadyLayoutAtTheScreenSize)
     EXPECT_EQ(H / 2 - 300, y);
 }
 
-TEST_F(MainMenuTest, DispatchLeadsToTheQuitQuestionOrTheNoticeOfAnUnbuiltScreen)
+TEST_F(MainMenuTest, DispatchLeadsToTheQuitQuestionTheNoticeOfAnUnbuiltScreenOrAFailedHosting)
 {
     struct Case
     {
@@ -146,8 +146,10 @@ TEST_F(MainMenuTest, DispatchLeadsToTheQuitQuestionOrTheNoticeOfAnUnbuiltScreen)
     const Case cases[] = {
         {MainMenu::BTN_PROFILE, 0, "PROFILE", true, false},
         {MainMenu::BTN_PROFILE, 1, "PROFILE", true, false},
-        {MainMenu::BTN_SINGLEPLAYER, 0, "SINGLEPLAYER", true, false},
-        {MainMenu::BTN_SINGLEPLAYER, 1, "SKIRMISH", true, false},
+        // Without a network transport the campaign and the skirmish cannot
+        // host: the title shows over an empty content area.
+        {MainMenu::BTN_SINGLEPLAYER, 0, "SINGLEPLAYER", false, false},
+        {MainMenu::BTN_SINGLEPLAYER, 1, "SKIRMISH", false, false},
         {MainMenu::BTN_LAN, 0, "JOIN GAME", true, false},
         {MainMenu::BTN_LAN, 1, "MULTIPLAYER", true, false},
         {MainMenu::BTN_OPTIONS, 0, "DISPLAY", true, false},
@@ -174,9 +176,14 @@ TEST_F(MainMenuTest, DispatchLeadsToTheQuitQuestionOrTheNoticeOfAnUnbuiltScreen)
             EXPECT_EQ(nullptr, gMainMenu->GetQuitQuestion());
             gMainMenu->GetUnavailableNotice()->mResult = 0;
         }
-        else
+        else if (c.quitQuestion)
         {
             gMainMenu->GetQuitQuestion()->mResult = 1;
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, gMainMenu->GetGameSetupScreen());
+            EXPECT_EQ(nullptr, gMainMenu->GetCampaignSelectScreen());
         }
         gMainMenu->Update();
         EXPECT_EQ(nullptr, gMainMenu->GetUnavailableNotice());

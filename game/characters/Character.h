@@ -260,6 +260,14 @@ public:
     // 0 or less is dead.
     int GetHitPoints() const { return GetMaxHitPoints() - mDamage; }
     int GetLevel() const { return mLevel; }
+    // The bounty on the character: 0 none, 1 open to any killer, 2 only for the
+    // family that placed it, 3 paid or closed; the placing family and the sum.
+    int GetContractMode() const { return mContractMode; }
+    void SetContractMode(int mode) { mContractMode = mode; }
+    Family* GetContractFamily() const { return ContractFamily; }
+    void SetContractFamily(Family* family) { ContractFamily = family; }
+    int GetContractCost() const { return mContractCost; }
+    void SetContractCost(int cost) { mContractCost = cost; }
 
     float GetPosX() const { return mPos.x; }
     float GetPosY() const { return mPos.y; }
@@ -353,7 +361,7 @@ protected:
     int ApplyWoundedAndSitting(int anim, bool query, bool* walkingDeteriorated, bool* standsUp);
     bool FamilyHasAmmo(const WeaponProperties& weapon, int pool) const;
     Family* GetMafiosoFamily() const;
-    bool IsNPCBossControlled() const;
+    bool IsUnderNPCBoss() const;
     void UpdatePoison();
     void UpdateStamina();
     void FaceActionTarget();

@@ -88,12 +88,9 @@ Family* Character::GetMafiosoFamily() const
     return index >= 0 && index < Family::kNumFamilies ? &gFamilies[index] : nullptr;
 }
 
-bool Character::IsNPCBossControlled() const
+bool Character::IsUnderNPCBoss() const
 {
-    if (GetCharacterClass() != CLASS_MAFIOSO)
-        return false;
-    const Mafioso* controller = static_cast<const Mafioso*>(this)->GetControllingCharacter();
-    return controller != nullptr && controller->GetVisualType() == NPCBOSS;
+    return GetCharacterClass() == CLASS_MAFIOSO && static_cast<const Mafioso*>(this)->IsNPCBossControlled();
 }
 
 bool Character::FamilyHasAmmo(const WeaponProperties& weapon, int pool) const
@@ -337,7 +334,7 @@ bool Character::CanFireAt(const VX::Vec3f& point, Character* target)
     const float range = weapon != nullptr ? weapon->mRange * 0.1f : 0.0f;
     if (mPos.Dist(VX::Vec2f(point.x, point.z)) > range)
         return false;
-    if (weapon != nullptr && !IsNPCBossControlled() && !FamilyHasAmmo(*weapon, weapon->mAmmoPool))
+    if (weapon != nullptr && !IsUnderNPCBoss() && !FamilyHasAmmo(*weapon, weapon->mAmmoPool))
         return false;
     const VX::Vec3f fire = GetFirePos();
     const MapElement* fromCell = gMap->GetElement(VX::Vec2f(fire.x, fire.z));
@@ -440,7 +437,7 @@ void Character::UpdateAttack()
     int pool = weapon->mAmmoPool;
     const int usage = weapon->mAmmoUsage;
     Family* family = GetMafiosoFamily();
-    const bool npcControlled = IsNPCBossControlled();
+    const bool npcControlled = IsUnderNPCBoss();
     if (family != nullptr)
     {
         CharacterSeams::SetUnderAttack(family);
@@ -643,7 +640,7 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
         {
             const float strength = damage / (1.0f + 0.02f * inaccuracy);
             const Family* before = target->GetMafiosoFamily();
-            const bool npcControlled = target->IsNPCBossControlled();
+            const bool npcControlled = target->IsUnderNPCBoss();
             if (!target->TryConvert(static_cast<int>(strength), mID))
             {
                 target->TakeHit(0, mID);

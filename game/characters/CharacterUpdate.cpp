@@ -319,7 +319,7 @@ bool Character::SetState(ECharacterState newState)
     if (newState == ECharacterState::RELOADING)
     {
         const WeaponProperties* weapon = GetWeaponProperties(FromID(mCharacterActionID));
-        if (weapon != nullptr && GetMafiosoFamily() != nullptr && !IsNPCBossControlled() && weapon->mAmmoUsage > 0 &&
+        if (weapon != nullptr && GetMafiosoFamily() != nullptr && !IsUnderNPCBoss() && weapon->mAmmoUsage > 0 &&
             !FamilyHasAmmo(*weapon, weapon->mAmmoPool))
             return false;
         const bool keepsIdle = State == ECharacterState::RELOADING || State == ECharacterState::HEALING ||

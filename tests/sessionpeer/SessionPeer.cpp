@@ -5,9 +5,10 @@
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
 //   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]] [local=<script>]
-//                    [orders] [home=<folder>] [profile] [kills]
+//                    [orders] [home=<folder>] [profile] [kills] [computers=<n>] [families]
 //   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile]
-//   sessionpeer replay <steps> <file> [graph=<ini>]
+//                    [families]
+//   sessionpeer replay <steps> <file> [graph=<ini>] [map=<ini>] [families]
 // "clientstops": a client, not the host, ends the game. "forge": this client
 // sends a pause flag to everyone during the game and, at its end, asks for the
 // stop and repeats its ready answer. "record": the host records its step
@@ -18,6 +19,11 @@
 // host plays it again, as a restart does, from the same lobby data; "drawn":
 // that second game is drawn every loop, as the game's own loop draws frames,
 // so whatever the drawing does must leave the steps as the undrawn game had them.
+// "computers": that many computer slots instead of one. "families": the city's
+// business properties are read, so its buildings exist, and at fixed steps
+// every machine has the families take buildings, watch one another, earn
+// money, draw wanted levels and change boss mode, inside the step as the
+// family orders will.
 // "orders": every five steps this machine also orders its family's capo about
 // (moves where it stands and where it finds no route, facings, stops, talks
 // of the speech events, a move to a point that is no number), so that orders
@@ -61,6 +67,8 @@
 //     id, position, angle, state and damage; with "brawl" also "ARRIVED
 //     <step> <distance walked>", "DIED <step> <id>", "FADING <step> <id>" and
 //     "REMOVED <step> <id>";
+//   "FAMILY <slot> <boss mode> <owned> <money> <wanted> <members> <others
+//     seen>" for families 0 to 3 before "FINAL" of a "families" game;
 //   "WALK <step> <family> <node> [war] <edge><+|->...": with "graph", after
 //     each talk, the node each talking family's graph stands on and the
 //     edges it took; "GRAPH <family> ..." the same at the end;
@@ -123,6 +131,8 @@
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
+#include "game/families/Building.h"
+#include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
 #include "game/map/buildings/BuildingTile.h"
@@ -166,6 +176,8 @@ std::vector<char> gLastLobby;
 std::set<uint32_t> gReadyAnswers;
 // The game now playing is drawn every loop.
 bool gDrawFrames = false;
+// The families' scenario plays in this game.
+bool gFamilyScenario = false;
 bool gFight = false;
 int gShots = 0;
 int gShotsSeen = 0;
@@ -184,7 +196,7 @@ public:
     {
         for (int family = 0; family < Family::kNumFamilies; ++family)
         {
-            std::vector<Character*> units = gFamilies[family].GetSoldiers();
+            std::vector<Character*> units(gFamilies[family].GetSoldiers().begin(), gFamilies[family].GetSoldiers().end());
             if (gFamilies[family].GetCapo() != nullptr)
                 units.push_back(gFamilies[family].GetCapo());
             for (Character* unit : units)
@@ -577,6 +589,90 @@ void StepBrawl(int step)
         break;
     }
 }
+// What the families do at the step about to run; the same on every machine,
+// as an order executed in that step would be.
+void PlayFamilyScenario(int step)
+{
+    const int families = std::min<int>(4, static_cast<int>(g_pWorld->GetPlayers().size()));
+    if (step == 20)
+    {
+        // Each family takes the building of the next family's start, one of
+        // its own kind in building order, and the next family's boss walks in.
+        for (int f = 0; f < families; ++f)
+        {
+            const int count = static_cast<int>(gBuildings.size());
+            if (count == 0)
+                continue;
+            Building* building = gBuildings[static_cast<size_t>((f * 3 + 1) % count)];
+            if (building->GetOwner() != nullptr)
+                continue;
+            building->SetOwner(&gFamilies[f]);
+            gFamilies[f].AddBuilding(building);
+            Character* guest = gFamilies[(f + 1) % families].GetCapo();
+            if (guest != nullptr)
+            {
+                VX::Vec2i tile;
+                building->LocalTileToWorldTile(tile, VX::Vec2i(0, 0));
+                guest->SetPos(tile.x * 5.0f + 2.5f, tile.y * 5.0f + 2.5f);
+            }
+        }
+    }
+    if (step == 40)
+    {
+        // Two families come under an overlord, their units with them.
+        for (int f = 0; f < 2 && f < families; ++f)
+        {
+            gFamilies[f].SetBossMode(1);
+            for (Character* unit : UnitsOf(f))
+                if (unit != gFamilies[f].GetCapo())
+                    static_cast<Mafioso*>(unit)->SetNPCBossControlled(true);
+            // The family sees its own units where they stand.
+            for (Character* unit : UnitsOf(f))
+                gFamilies[f].AddVisibleCharacter(unit);
+        }
+    }
+    if (step % 25 == 0 && step > 0)
+    {
+        for (int f = 0; f < families; ++f)
+            gFamilies[f].AddMoney(100 * (f + 1), (step / 25) % 2 == 0, false);
+        gFamilies[(step / 25) % families].AddWantedLevel(60);
+    }
+    if (step == 150)
+    {
+        // The overlords are gone: their units join, stay or leave by the draw.
+        for (int f = 0; f < 2 && f < families; ++f)
+            gFamilies[f].SetBossMode(0);
+    }
+    if (step == 220 && families > 3)
+    {
+        Building* lost = gFamilies[3].GetOwnedBuilding(0);
+        if (lost != nullptr)
+        {
+            gFamilies[3].RemoveBuilding(lost);
+            lost->SetOwner(nullptr);
+        }
+        gFamilies[2].UseMoney(250, false);
+    }
+}
+
+void PrintFamilies()
+{
+    for (int f = 0; f < 4; ++f)
+    {
+        const Family& family = gFamilies[f];
+        int others = 0;
+        for (const auto& seen : family.mVisibleCharacterIds)
+        {
+            const Character* character = Character::FromID(seen.first);
+            if (character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO &&
+                static_cast<const Mafioso*>(character)->GetFamilyIndex() != f)
+                ++others;
+        }
+        std::printf("FAMILY %d %d %d %d %d %d %d\n", f, family.GetBossMode(), family.GetNumOwnedBuildings(),
+                    family.GetMoney(), family.GetWantedLevel(), static_cast<int>(family.mMemberIds.size()), others);
+    }
+}
+
 // The speech line each character was last seen with: (event, start time).
 std::map<int, std::pair<int, int>> gLinesSeen;
 
@@ -593,6 +689,8 @@ void NoteStepSent()
         SendCapoOrders(gGame->mLocalSlot, step / 5);
     if (gBrawl.mOn)
         StepBrawl(step);
+    if (gFamilyScenario)
+        PlayFamilyScenario(step);
     std::printf("DIGEST %d %08x\n", step, g_pWorld->GetDigest());
     std::printf("CHARS %d %08x\n", step, CharactersDigest());
     for (int id : gActiveCharacterIDs)
@@ -826,6 +924,8 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
     const bool reached = PlayTo(game, steps, orders, forgePause, deadline);
     if (gDrawFrames && gTileEngine != nullptr)
         std::printf("DRAWN %d\n", gTileEngine->mRenderStamp);
+    if (gFamilyScenario)
+        PrintFamilies();
     if (gFight)
     {
         int damage = -damageBefore;
@@ -901,8 +1001,8 @@ void WriteMapIni()
     std::rename(own.c_str(), "sessionpeer_map.ini");
 }
 
-int Host(Game& game, int steps, int clients, bool clientStops, const char* recordFile, bool twice, bool drawn,
-         bool capoOrders, Clock::time_point deadline)
+int Host(Game& game, int steps, int clients, int computers, bool clientStops, const char* recordFile, bool twice,
+         bool drawn, bool capoOrders, Clock::time_point deadline)
 {
     Server* server = new Server();
     int result = 0;
@@ -914,8 +1014,9 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
     VX::gNetwork->ChangeNick("Boss");
     for (int k = 1; k <= clients; ++k)
         server->OpenSlot(k);
-    server->ComputerSlot(clients + 1, "Computer");
-    for (int k = clients + 2; k < Server::kNumSlots; ++k)
+    for (int k = clients + 1; k <= clients + computers; ++k)
+        server->ComputerSlot(k, "Computer");
+    for (int k = clients + computers + 1; k < Server::kNumSlots; ++k)
         server->CloseSlot(k);
     server->BlockClientJoin(false);
     while (result == 0 && Before(deadline) && !ClientsAccepted(*server, clients))
@@ -1128,6 +1229,9 @@ int main(int argc, char** argv)
             return 67;
         }
     }
+    gFamilyScenario = Option(argc, argv, "families") != nullptr;
+    if (gFamilyScenario && !BusinessProperties::Load(nullptr))
+        return 68;
     // What the launcher's loading does before any game: the order blocks and
     // the speech events.
     CommandBase::HandOut();
@@ -1152,7 +1256,9 @@ int main(int argc, char** argv)
 
     int result = 64;
     if (role == "host")
-        result = Host(*game, steps, std::atoi(argv[3]), Option(argc, argv, "clientstops") != nullptr,
+        result = Host(*game, steps, std::atoi(argv[3]),
+                      Option(argc, argv, "computers=") != nullptr ? std::atoi(Option(argc, argv, "computers=")) : 1,
+                      Option(argc, argv, "clientstops") != nullptr,
                       Option(argc, argv, "record="), Option(argc, argv, "twice") != nullptr,
                       Option(argc, argv, "drawn") != nullptr, Option(argc, argv, "orders") != nullptr, deadline);
     else if (role == "join")
@@ -1178,6 +1284,7 @@ int main(int argc, char** argv)
     if (gBrawl.mOn)
         FreeWeaponProperties();
     CharacterAnim::DeinitCharacters();
+    BusinessProperties::Clear();
     if (catalog != nullptr)
     {
         catalog->Free();

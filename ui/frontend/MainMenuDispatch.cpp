@@ -9,6 +9,7 @@
 #include "engine/ui/Label.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/Profile.h"
+#include "game/core/ProfileExchange.h"
 #include "game/core/session/Server.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/GameSetupScreen.h"
@@ -61,9 +62,13 @@ void MainMenu::Dispatch(int menu, int button)
         break;
     case BTN_SINGLEPLAYER:
         mPanels[BTN_SINGLEPLAYER]->Select();
+        // Rivals' highscore files from an earlier lobby rank no game of this one.
+        gProfileExchange.ClearReceivedProfiles();
         if (button == 0)
         {
             SetTitleText("SINGLEPLAYER", 783);
+            if (gProfile)
+                gProfile->SelectHiscoreFile(true);
             if (!HostLoopBack(true, "MainMenu::PrePlayButtonCallback() case BTN_SINGLEPLAYER: Hosting failed."))
                 break;
             mCampaignSelectScreen = new CampaignSelectScreen();
@@ -74,6 +79,8 @@ void MainMenu::Dispatch(int menu, int button)
         else if (button == 1)
         {
             SetTitleText("SKIRMISH", 783);
+            if (gProfile)
+                gProfile->SelectHiscoreFile(false);
             if (!HostLoopBack(false,
                               "MainMenu::PrePlayButtonCallback() case BTN_SINGLEPLAYER: (Skirmish) Hosting failed."))
                 break;

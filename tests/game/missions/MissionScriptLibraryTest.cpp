@@ -52,7 +52,7 @@ protected:
             delete building;
         gBuildings.clear();
         for (Family& family : gFamilies)
-            family.Reset();
+            family.Init();
         VX::IniFile::Close(gMapIniFile);
         gMapIniFile = nullptr;
         gGameTime.SetStep(0);

@@ -66,7 +66,7 @@ protected:
         g_pWorld = nullptr;
         mWorld.reset();
         for (Family& family : gFamilies)
-            family.Reset();
+            family.Init();
         ScriptTest::ScriptFixture::TearDown();
     }
 

@@ -14,6 +14,7 @@
 #include "game/core/GameMain.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/PlayerSetup.h"
+#include "game/core/Profile.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "platform/input/ScriptedInput.h"
@@ -56,6 +57,8 @@ struct StartedGame
     bool taken = false;
     std::string mapIni;
     std::vector<PlayerSetup> setups;
+    // Where this game's results go in the profile.
+    std::string hiscoreFile;
 };
 
 void TakeStartedGame(MenuDriver& driver, StartedGame& game)
@@ -66,6 +69,7 @@ void TakeStartedGame(MenuDriver& driver, StartedGame& game)
         game.taken = true;
         game.mapIni = gMapIniFile != nullptr ? gMapIniFile->GetFileName() : std::string();
         game.setups = g_pWorld->GetPlayerSetups();
+        game.hiscoreFile = gProfile != nullptr ? gProfile->GetCurrentHiscoreFileName() : std::string();
         return true;
     });
 }
@@ -127,6 +131,8 @@ void ExpectSkirmishPlayed(int code, DrivenShell& shell, const StartedGame& start
                                                       << StepsOf(*shell.mDriver);
     ASSERT_TRUE(started.taken);
     EXPECT_EQ("data/maps/samplecity/samplecity.ini", started.mapIni);
+    // A skirmish counts in the profile's multiplayer highscores.
+    EXPECT_NE(std::string::npos, started.hiscoreFile.find("_hiscore0.pro")) << started.hiscoreFile;
     // The map has room for four families: the host and slots 1 to 3.
     ASSERT_EQ(4u, started.setups.size());
     EXPECT_FALSE(started.setups[0].mIsComputer);
@@ -212,6 +218,8 @@ TEST_F(LobbyHeadlessRun, CampaignAcceptWithoutSavegamesPlaysTheFirstLevel)
     ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
                                                       << StepsOf(*shell.mDriver);
     ASSERT_TRUE(started.taken);
+    // A campaign counts in the highscores of the profile's difficulty (normal by default).
+    EXPECT_NE(std::string::npos, started.hiscoreFile.find("_hiscore2.pro")) << started.hiscoreFile;
     // Level 0 of the campaign list, with the computer families the map has room for.
     EXPECT_EQ("data/maps/samplecity/samplecity.ini", started.mapIni);
     ASSERT_EQ(4u, started.setups.size());

@@ -170,7 +170,7 @@ TEST_F(CharacterCombatTest, FireNeedsHitPointsRangeAmmunitionAndCellsUnderBothEn
         SCOPED_TRACE(c.what);
         std::unique_ptr<Mafioso> shooter(Make<Mafioso>(GUNMAN, 7.5f, 7.5f));
         shooter->SetFamilyIndex(3);
-        gFamilies[3].Reset();
+        gFamilies[3].Init();
         for (int grade = 0; grade < 3; ++grade)
             gFamilies[3].mAmmoPools.Add(grade, c.stock);
         Arm(*shooter, WEAPONTYPE_BULLET, 10.0f, c.range, c.usage);
@@ -179,7 +179,7 @@ TEST_F(CharacterCombatTest, FireNeedsHitPointsRangeAmmunitionAndCellsUnderBothEn
         EXPECT_EQ(shooter->CanFireAt(VX::Vec3f(c.x, 1.0f, 7.5f), nullptr), c.result);
         EXPECT_EQ(shooter->CanShootAtPos(VX::Vec3f(c.x, 1.0f, 7.5f)), c.result);
     }
-    gFamilies[3].Reset();
+    gFamilies[3].Init();
 }
 
 TEST_F(CharacterCombatTest, BulletsAimPastTheTargetAndScatterByThreeDrawsInTheirOrder)
@@ -224,7 +224,7 @@ TEST_F(CharacterCombatTest, AnAttackEndsWithoutTheShotWhenTheFamilyCannotPayForI
     Register(shooter.get(), 0);
     Register(target.get(), 1);
     shooter->SetFamilyIndex(4);
-    gFamilies[4].Reset();
+    gFamilies[4].Init();
     gFamilies[4].mCurrentAmmoPool = 0;
     gFamilies[4].mAmmoPools.Add(0, 1);
     Arm(*shooter, WEAPONTYPE_BULLET, 10.0f, 300.0f, 1);
@@ -240,7 +240,7 @@ TEST_F(CharacterCombatTest, AnAttackEndsWithoutTheShotWhenTheFamilyCannotPayForI
     EXPECT_EQ(gFamilies[4].mAmmoPools.Get(0), 0);
     EXPECT_EQ(shooter->GetActionKind(), ACTION_NONE) << "the attack ends";
     EXPECT_EQ(shooter->GetNextState(), ECharacterState::IDLING);
-    gFamilies[4].Reset();
+    gFamilies[4].Init();
 }
 
 TEST_F(CharacterCombatTest, BlowsFallOnTheAttackMomentsUntilTheTargetDiesAndTheAttackEnds)

@@ -61,7 +61,7 @@ protected:
         for (int i = 0; i < WEAPON_COUNT; ++i)
             mWeapons[i] = gWeaponProperties[i];
         for (Family& family : gFamilies)
-            family.Reset();
+            family.Init();
     }
 
     void TearDown() override

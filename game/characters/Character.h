@@ -354,6 +354,9 @@ protected:
     friend class PathFollower;
     // The visual reads the state clock, the paralysis and the target it draws.
     friend class CharacterVisual;
+    // The markers and the health bars read the modifiers, signs and stamina.
+    friend class CharacterMarkers;
+    friend class LevelUpStar;
     void CopySpeeds();
     // The weapon record of GetCurrentWeapon (target); null without one.
     const WeaponProperties* GetWeaponProperties(Character* target);

@@ -2,6 +2,7 @@
 
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
+#include "game/characters/CharacterInspector.h"
 #include "game/characters/Character.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
@@ -202,9 +203,9 @@ bool World::Update()
     }
     gSoundCuePlayer.Update();
     gMissionManager.Update();
+    gCharacterInspector.Update();
     if (gWorldPanels != nullptr)
     {
-        gWorldPanels->UpdateCharacterInspector();
         gWorldPanels->UpdateVisualTimer();
         gWorldPanels->UpdateBuyWeaponsPanel();
     }

@@ -1,3 +1,4 @@
+#include "game/characters/LevelUpStar.h"
 #include "game/core/session/Game.h"
 
 #include <algorithm>
@@ -357,6 +358,8 @@ void Game::StartGame()
     gGameStatistics.StartGame(gMapIniFile != nullptr ? gMapIniFile->GetFileName() : std::string());
     delete gRtsCamera;
     gRtsCamera = new RtsCamera();
+    delete gLevelUpStar;
+    gLevelUpStar = new LevelUpStar();
     gSpeechEventManager.ResetPools();
     ShowLoadingProgress(10);
 
@@ -959,6 +962,8 @@ void Game::StopGame()
     // stays until the next start builds it again.
     delete gSceneRenderer;
     gSceneRenderer = nullptr;
+    delete gLevelUpStar;
+    gLevelUpStar = nullptr;
     delete gTileEngine;
     gTileEngine = nullptr;
     delete gHelperManager;

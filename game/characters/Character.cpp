@@ -27,8 +27,6 @@ namespace
 {
 const float kPi = 3.14159265358979f;
 const int kNoWeapon = 0;
-// A weapon without ammunition never reloads.
-const int kUnlimitedShots = 10000;
 const char* const kPlaceholderName = "Vito Marenzi";
 const ECharacterType kNoType = static_cast<ECharacterType>(-1);
 // A standing figure: 0.8 wide and deep, 1.8 tall, the sphere around its middle.
@@ -97,14 +95,6 @@ bool IsChildType(ECharacterType type)
     return type == BOYLAWYER || type == GIRLSEDUCTRESS || type == BOYENFORCER;
 }
 
-// A coordinate or an angle a peer sent: NaN or infinity would reach the
-// position or the facing and every conversion of them to a cell or a
-// direction sector, and so would a finite value past any map.
-bool IsOrderFloat(float value)
-{
-    return std::isfinite(value) && value >= -Character::kOrderCoordinateLimit &&
-           value <= Character::kOrderCoordinateLimit;
-}
 } // namespace
 
 Character::Character()
@@ -121,7 +111,7 @@ Character::Character()
       mRemainingBullets(0), StateBeforeReload(ECharacterState::IDLING), mFortified(false), miStateChangeTime(-1),
       mSitting(false), mSpeaking(false), mRunOrdered(false), mSightX(-1), mSightY(-1), mSightSector(12),
       mSightAltList(false), mDeteriorated(false), mHumanFamily(false),
-      mLastDrawnStep(gGameTime.GetStep())
+      mLastDrawnStep(gGameTime.GetStep()), mAnimState(0), mAnimStateRecord(nullptr)
 {
     mVisual.SetOwner(this);
     mLocomotion = new LocomotionController(this);
@@ -135,6 +125,7 @@ Character::Character(ECharacterType type) : Character()
 
 Character::~Character()
 {
+    ForgetStepping(this);
     mbActive = false;
     // A pick result or the drawn list holding the character would point at
     // freed memory until the next frame.
@@ -195,7 +186,7 @@ bool Character::HandleCommand(Command& command)
     {
         const float x = payload.ReadFloat();
         const float y = payload.ReadFloat();
-        if (payload.HasFailed() || !IsOrderFloat(x) || !IsOrderFloat(y))
+        if (payload.HasFailed() || !Character::IsOrderFloat(x) || !Character::IsOrderFloat(y))
             return false;
         ResetStateChangeTime();
         if (!MoveTo(x, y, (mode & 1) != 0, false, kSearchPavementAndRoad, kUsualArrivalRadius, false))
@@ -215,7 +206,7 @@ bool Character::HandleCommand(Command& command)
     case ORDER_FACE_ANGLE:
     {
         const float angle = payload.ReadFloat();
-        if (payload.HasFailed() || !IsOrderFloat(angle))
+        if (payload.HasFailed() || !Character::IsOrderFloat(angle))
             return false;
         return Face(angle);
     }
@@ -327,26 +318,10 @@ bool Character::ClassCanTargetCharacter(Character*, int, bool)
     return false;
 }
 
-bool Character::TakeHit(int damage, int attacker)
-{
-    // The rest of the fighting rules (experience, kill records, relations,
-    // contracts) come with the character's attack.
-    miAttackerID = attacker;
-    return AddDamage(damage);
-}
-
-bool Character::AddDamage(int amount)
-{
-    mDamage += amount;
-    return GetHitPoints() <= 0;
-}
 
 void Character::GetTopPos(VX::Vec3f& top) const
 {
-    VX::Vec3f boxMin, boxMax, centre;
-    float radius = 0.0f;
-    GetBounds(boxMin, boxMax, centre, radius);
-    top = VX::Vec3f(mPos.x, boxMax.y - 0.3f, mPos.y);
+    top = GetTopPos();
 }
 
 void Character::HearNoise(int, float, float, int)
@@ -406,41 +381,9 @@ void Character::AddCombatXP(float amount)
     miCombatXP += amount;
 }
 
-int Character::GetAnimState(ECharacterState)
-{
-    // No animation sets are loaded, so every state shows the first animation.
-    return 0;
-}
 
-void Character::Update()
-{
-    // Lines and cooldowns end first, so that what the step raises can be said.
-    if (mSpeech != nullptr)
-        mSpeech->Update();
-}
 
-bool Character::MoveTo(float x, float y, bool run, bool, int, float arrivalRadius, bool)
-{
-    mForceMoveTo = false;
-    mLocomotion->SetArrivalRadius(arrivalRadius);
-    mRunOrdered = run;
-    // Exactly where it stands: it stops, and is there.
-    if (x == mPos.x && y == mPos.y)
-    {
-        mLocomotion->Stop();
-        return true;
-    }
-    // Routes through the city are not asked for yet: nothing else is reachable.
-    return false;
-}
 
-ECharacterState Character::UpdateAnimState(bool turn)
-{
-    // No animation sets are loaded, so only the turn shows.
-    if (turn)
-        mLocomotion->SetTargetAngle(mAngle, false);
-    return State;
-}
 
 void Character::AttachSpeech(CharacterSpeech* speech)
 {
@@ -459,16 +402,11 @@ void Character::InitType()
         mName = GetDefaultName();
     CopySpeeds();
     mLocomotion->SetTargetAngle(mAngle, false);
-    // No weapon record tells of ammunition yet, so no weapon uses any.
-    const int shots = kUnlimitedShots;
-    if (shots != mNumBullets)
-    {
-        mNumBullets = shots;
-        mRemainingBullets = shots;
-    }
-    // The looks follow the state from the first frame on.
-    if (CharacterAnim* set = CharacterAnim::GetCharacterAnim(VisualType))
-        mVisual.mAnimState = set->GetState(GetAnimState(State));
+    // The set is loaded when the first character of the type comes into
+    // play, alike on every machine, never by a later frame.
+    CharacterAnim::GetCharacterAnim(VisualType);
+    SetCurrentWeapon(mCurrentWeaponIndex);
+    UpdateAnimState(true);
 }
 
 void Character::SetName(const std::string& name)
@@ -616,10 +554,13 @@ bool Character::IsLocalPlayerSoldier() const
     return false;
 }
 
-bool Character::SittingChangesAttackAnim()
+
+bool Character::IsOrderFloat(float value)
 {
-    // Without the animation sets the sitting and standing attacks are alike.
-    return false;
+    // NaN or infinity would reach the position or the facing and every
+    // conversion of them to a cell or a direction sector, and so would a
+    // finite value past any map.
+    return std::isfinite(value) && value >= -kOrderCoordinateLimit && value <= kOrderCoordinateLimit;
 }
 
 Character* Character::FromID(int id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,8 @@
 class Archive;
 class Building;
 class Business;
+class CharacterAnim;
+class CharacterAnimState;
 class CharacterFunction;
 class CharacterSpeech;
 class Command;
@@ -21,6 +24,8 @@ class Family;
 class Item;
 class LocomotionController;
 class MapElement;
+class PathFollower;
+struct WeaponProperties;
 class Vehicle;
 struct CharacterProperties;
 
@@ -147,6 +152,78 @@ public:
     // Shows the animation of the current state; with turn the character faces
     // its angle at once. Returns the state.
     ECharacterState UpdateAnimState(bool turn);
+
+    // The only way a state changes; false leaves State as it was.
+    bool SetState(ECharacterState newState);
+    ECharacterState GetNextState() const { return NextState; }
+    void SetNextState(ECharacterState state) { NextState = state; }
+    // The animation a state plays, refined as the fire position reads it
+    // (no side effects) or as it is played (may stand the character up).
+    int QueryAnimState(ECharacterState state);
+    int ChooseAnimState(ECharacterState state);
+    bool IsDeteriorated() const;
+    // The animation set of the visual type; null while none is loaded.
+    CharacterAnim* GetAnimSet() const;
+    int GetCurrentAnimState() const { return mAnimState; }
+    const CharacterAnimState* GetCurrentAnimStateRecord() const { return mAnimStateRecord; }
+    LocomotionController* GetLocomotion() const { return mLocomotion; }
+    const std::vector<VX::Vec2f>& GetPath() const { return mPath; }
+    const VX::Vec2f& GetSpeed() const { return mSpeed; }
+    float GetStamina() const { return mStamina; }
+    void SetStamina(float stamina) { mStamina = stamina; }
+    void SetLevel(int level) { mLevel = level; }
+    bool IsForceMoveTo() const { return mForceMoveTo; }
+    void SetForceMoveTo(bool force) { mForceMoveTo = force; }
+    bool IsSitting() const { return mSitting; }
+    void SetSitting(bool sitting) { mSitting = sitting; }
+    void SetFortified(bool fortified) { mFortified = fortified; }
+    void SetHasSack(bool sack) { mHasSack = sack; }
+    bool IsWalkingDeteriorated() const { return mWalkingDeteriorated; }
+    int GetStateStartTime() const { return miStateStartTime; }
+    int GetDeathTime() const { return miDeathTime; }
+    // What the drawing shows of the last turn and the fade of a body; never
+    // read by the simulation.
+    float GetDrawnTurnRate() const { return mVisual.mTurnRate; }
+    float GetDrawnOpacity() const { return mVisual.mOpacity; }
+
+    // Fighting: targets, weapons, the attack step, damage and its credit.
+    // Damage without an attacker, softened by the armour; true when it killed.
+    bool AddDamage(int amount);
+    void AttackCharacter(int index);
+    void AttackVehicle(int index);
+    void SetAttackTarget(const VX::Vec3f& point);
+    void CancelOrders(bool clearPlannedAttack);
+    EActionKind GetActionKind() const { return mActionKind; }
+    int GetCharacterActionID() const { return mCharacterActionID; }
+    int GetVehicleActionID() const { return mVehicleActionID; }
+    int GetActionFamilyID() const { return mActionFamilyID; }
+    int GetAttackerID() const { return miAttackerID; }
+    int GetTypeWeapon() const;
+    void SetCurrentWeapon(int index);
+    float GetWeaponRange();
+    bool HasRangedWeapon();
+    bool HasExplosiveWeapon();
+    void GetMagazine(int* size, int* left, int* spare) const;
+    VX::Vec3f GetFirePos();
+    // The top of the figure, 0.3 below the crown of its current pose.
+    VX::Vec3f GetTopPos() const;
+    bool CanFireAt(const VX::Vec3f& point, Character* target);
+    bool CanShootAtPos(const VX::Vec3f& point);
+    bool CanShootAt(Character* target);
+    void UpdateAttack();
+    void Shoot(int weapon, float damage, float inaccuracy);
+    void MakeNoise(int kind, int radius);
+    void Paralyze(int duration);
+    bool IsParalyzed() const;
+    float GetCombatXP() const { return miCombatXP; }
+    bool IsPoisoned() const;
+    float GetArmorModifier() const { return mArmorModifier; }
+    void SetArmorModifier(float modifier, int endTime)
+    {
+        mArmorModifier = modifier;
+        mArmorModificationEndTime = endTime;
+    }
+    void SetAmmoModifier(float modifier) { mAmmoModifier = modifier; }
     int GetStatus() const { return mStatus; }
     bool IsRunOrdered() const { return mRunOrdered; }
 
@@ -177,10 +254,7 @@ public:
 
     int GetDamage() const { return mDamage; }
     void SetDamage(int damage) { mDamage = damage; }
-    // Damage without an attacker; true when it killed. The family's armour
-    // does not soften it yet.
-    bool AddDamage(int amount);
-    // Where shots at the character aim: the top of its figure, 0.3 below the crown.
+    // Where shots at the character aim: GetTopPos into a point.
     void GetTopPos(VX::Vec3f& top) const;
     int GetMaxHitPoints() const;
     // 0 or less is dead.
@@ -272,14 +346,33 @@ public:
     // The character of an id from an order, a file or a script: null outside
     // the table and for a free id.
     static Character* FromID(int id);
+    // A coordinate or an angle from a peer, a script or unit code that a
+    // position or a facing may take.
+    static bool IsOrderFloat(float value);
 
 protected:
+    friend class PathFollower;
     // The visual reads the state clock, the paralysis and the target it draws.
     friend class CharacterVisual;
     // The markers and the health bars read the modifiers, signs and stamina.
     friend class CharacterMarkers;
     friend class LevelUpStar;
     void CopySpeeds();
+    // The weapon record of GetCurrentWeapon (target); null without one.
+    const WeaponProperties* GetWeaponProperties(Character* target);
+    int GetAttackAnimState();
+    int ApplyWoundedAndSitting(int anim, bool query, bool* walkingDeteriorated, bool* standsUp);
+    bool FamilyHasAmmo(const WeaponProperties& weapon, int pool) const;
+    Family* GetMafiosoFamily() const;
+    bool IsUnderNPCBoss() const;
+    void UpdatePoison();
+    void UpdateStamina();
+    void FaceActionTarget();
+    bool UpdateDead();
+    void RunPostUpdates();
+    float GroundHeight() const;
+    // The character stepping now is deleted: its step must stop.
+    static void ForgetStepping(const Character* character);
     // A facing order: at once, unless the character sits in its office.
     bool Face(float angle);
 
@@ -351,7 +444,15 @@ protected:
     bool mDeteriorated;
     bool mHumanFamily;
     int mLastDrawnStep;
+    int mAnimState;
+    const CharacterAnimState* mAnimStateRecord;
 };
+
+// The status texts the interface shows, by status id; filled at start-up.
+extern std::map<int, std::string> CharacterStatusNames;
+void InitCharacterStatusNames();
+// The ids of the characters that died, in the order they died.
+extern std::vector<int> gDeadCharacterIDs;
 
 // The characters drawn as seen ones in the last frame, in drawing order; the
 // follow camera and the eye view take the first. Only the drawing writes and

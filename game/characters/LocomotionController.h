@@ -1,24 +1,39 @@
 #pragma once
 
-class Character;
+#include "engine/render/Vec2f.h"
 
-// Moves and turns its character. Only the immediate turn exists so far; the
-// smooth turn and the path following come with the steering.
+class Character;
+class PathFollower;
+
+// Moves and turns its character: the handle through which the character's
+// update, move orders and behaviour reach its path follower.
 class LocomotionController
 {
 public:
     explicit LocomotionController(Character* owner);
+    ~LocomotionController();
+    LocomotionController(const LocomotionController&) = delete;
+    LocomotionController& operator=(const LocomotionController&) = delete;
 
-    // Without smoothing the character faces the angle at once; a smooth turn
-    // does the same until the steering turns it gradually.
+    void AdvanceWaypoint();
+    void Steer();
+    // Sends the owner to a free point near it; false when it stands within 0.3
+    // of one already, else the move order's answer.
+    bool MoveToFreePoint();
     void SetTargetAngle(float angle, bool smooth);
-    // The distance at which the goal counts as reached.
-    void SetArrivalRadius(float radius) { mArrivalRadius = radius; }
-    float GetArrivalRadius() const { return mArrivalRadius; }
-    // Ends the walk; nothing walks a character yet, so there is nothing to end.
-    void Stop() {}
+    void Stop();
+    bool IsStopped() const;
+    bool IsAtTarget() const;
+    void SetArrivalRadius(float radius);
+    float GetArrivalRadius() const;
+    void SetMoving(bool moving);
+    void SetLastPosition(const VX::Vec2f& position);
+    void SetTarget(const VX::Vec2f& target);
+    // The owner walks a route planned within the last ms milliseconds.
+    bool IsMovingOnRecentPath(int ms) const;
+
+    PathFollower* GetFollower() const { return mFollower; }
 
 private:
-    Character* mOwner;
-    float mArrivalRadius = 1.0f;
+    PathFollower* mFollower;
 };

@@ -16,6 +16,7 @@
 #include "engine/render/TextureManager.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
+#include "game/characters/Character.h"
 #include "game/characters/CharacterInspector.h"
 #include "game/characters/CharacterMarkerModels.h"
 #include "game/characters/CharacterAnim.h"
@@ -395,6 +396,7 @@ bool Launcher::RunLoadingStages()
     UpdateLoaderBar(40, "INITIALIZING UI MARKERS...");
     CharacterMarkerModels::Load();
     UpdateLoaderBar(50, "INITIALIZING CHARACTERSTATUS...");
+    InitCharacterStatusNames();
     UpdateLoaderBar(60, "INITIALIZING CHARACTER PROPERTIES...");
     LoadCharacterProperties();
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
+#include "game/characters/CharacterSeams.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/core/Archive.h"
 #include "game/core/GameConsoleCommands.h"
@@ -570,6 +571,9 @@ void World::ClearCharacterTables()
     gCharacterTable.clear();
     gActiveCharacterIDs.clear();
     gFreeCharacterIDs.clear();
+    gDeadCharacterIDs.clear();
+    // A new game starts without kills, fights or shots of the last one.
+    CharacterSeams::Reset();
 }
 
 void World::Clear()

@@ -94,6 +94,7 @@ public:
     // current, so that the World never looks into the session itself.
     // This machine's entry in the player set-up list, taken by the next Init.
     void SetLocalSlot(int slot) { mLocalSlot = slot; }
+    int GetLocalSlot() const { return mLocalSlot; }
     // This machine hosts the session (computer players think only there), and
     // whether the hosted game is single-player.
     void SetHosting(bool hosting, bool singlePlayer);

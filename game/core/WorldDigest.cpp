@@ -189,6 +189,9 @@ uint32_t World::GetDigest() const
         digest.Add(static_cast<int32_t>(character->GetVisualType()));
         digest.Add(static_cast<int32_t>(character->GetCurrentWeaponIndex()));
         digest.Add(static_cast<int32_t>(character->GetStatus()));
+        digest.Add(static_cast<int32_t>(character->GetState()));
+        digest.Add(static_cast<int32_t>(character->GetDamage()));
+        digest.Add(character->GetStamina());
         AddSpeech(digest, character->GetSpeech());
     }
     // The speech pools are shared by every speaker and decide who may speak next.

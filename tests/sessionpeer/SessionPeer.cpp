@@ -43,6 +43,10 @@
 // twentieth step, their players talk to the boss and answer its dialog, as
 // the boss's unit and the dialog's order will, between the same two steps
 // on every machine and in the replay.
+// "brawl" (with "map"): the host sends its family's bouncer running across the
+// city to family 1's bouncer; once it stands within 1.5 of it, every machine
+// arms both with their fists and has the first attack the second, which
+// fights back, until one of them dies, lies, fades and is taken out of play.
 // Output:
 //   "STEP <step> <six synchronisation values> <world digest>" for each step the
 //     host (or the replay) contributes, the digest taken once the step is done;
@@ -59,6 +63,10 @@
 //   "CAPOS <angle> <status>" of the capos of families 0 to 3 after "FINAL";
 //   "SCRIPTS <ids>" the deterministic scripts still running at the end, and
 //     "TAGS <tag>|<tag>..." the world tags the scripts defined;
+//   "CHARS <step> <digest>" on every machine for every step: every character's
+//     id, position, angle, state and damage; with "brawl" also "ARRIVED
+//     <step> <distance walked>", "DIED <step> <id>", "FADING <step> <id>" and
+//     "REMOVED <step> <id>";
 //   "FAMILY <slot> <boss mode> <owned> <money> <wanted> <members> <others
 //     seen>" for families 0 to 3 before "FINAL" of a "families" game;
 //   "WALK <step> <family> <node> [war] <edge><+|->...": with "graph", after
@@ -83,6 +91,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -101,6 +110,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererFactory.h"
 #include "game/characters/Character.h"
+#include "game/characters/CharacterAnim.h"
+#include "game/characters/CharacterProperties.h"
+#include "game/objects/WeaponProperties.h"
 #include "game/characters/CharacterSpeech.h"
 #include "game/characters/CommandBase.h"
 #include "game/core/CharacterMessageSender.h"
@@ -421,8 +433,8 @@ void SendCapoOrders(int family, int k)
     // Death last: a line of its priority silences the others for good.
     const int events[] = {5, 6, 95, 32, 48, 7};
     const Character* rival = gFamilies[(family + 1) % kFamiliesShown].GetCapo();
-    // Nothing moves a character between the order and its step: where it
-    // stands now is where it stands then.
+    // Where it stands when the order is given: a capo still walking from an
+    // earlier move is elsewhere by the order's step, and walks again.
     const VX::Vec2f here = capo->GetPos();
     switch (k % 8)
     {
@@ -456,6 +468,127 @@ void SendCapoOrders(int family, int k)
 
 // Capo orders are given before this step; -1 for none.
 int gCapoOrdersUntil = -1;
+
+// The brawl across the city; see "brawl" above.
+struct Brawl
+{
+    bool mOn = false;
+    VX::Vec2f mStart;
+    int mStage = 0;
+    int mDead = -1;
+    int mA = -1;
+    int mB = -1;
+};
+Brawl gBrawl;
+
+uint32_t CharactersDigest()
+{
+    uint32_t value = 2166136261u;
+    auto add = [&value](uint32_t word) {
+        for (int i = 0; i < 4; ++i)
+        {
+            value ^= (word >> (8 * i)) & 0xFFu;
+            value *= 16777619u;
+        }
+    };
+    auto bits = [](float f) {
+        uint32_t word = 0;
+        std::memcpy(&word, &f, sizeof word);
+        return word;
+    };
+    for (int id : gActiveCharacterIDs)
+    {
+        const Character* character = Character::FromID(id);
+        if (character == nullptr)
+            continue;
+        add(static_cast<uint32_t>(id));
+        add(bits(character->GetPos().x));
+        add(bits(character->GetPos().y));
+        add(bits(character->GetAngle()));
+        add(static_cast<uint32_t>(character->GetState()));
+        add(static_cast<uint32_t>(character->GetDamage()));
+    }
+    return value;
+}
+
+// Runs on every machine after every step, from lockstep state only.
+void StepBrawl(int step)
+{
+    // The bouncers: a capo's death would end the game.
+    auto bouncer = [](int family) -> Character* {
+        for (int id : gActiveCharacterIDs)
+        {
+            Character* unit = Character::FromID(id);
+            if (unit != nullptr && unit->GetType() == BOUNCER &&
+                static_cast<Mafioso*>(unit)->GetFamilyIndex() == family)
+                return unit;
+        }
+        return nullptr;
+    };
+    Character* a = gBrawl.mStage < 2 ? bouncer(0) : Character::FromID(gBrawl.mA);
+    Character* b = gBrawl.mStage < 2 ? bouncer(1) : Character::FromID(gBrawl.mB);
+    switch (gBrawl.mStage)
+    {
+    case 0:
+        if (a == nullptr || b == nullptr)
+            return;
+        gBrawl.mStart = a->GetPos();
+        // Only the host gives the order; it reaches every machine by the lockstep.
+        if (gGame != nullptr && gGame->mLocalSlot == 0)
+        {
+            const VX::Vec2f goal(b->GetPos().x + 1.0f, b->GetPos().y);
+            g_pWorld->GetPlayer(0)->GetCharacterSender().SendMoveTo(a->GetID(), goal, 1);
+        }
+        gBrawl.mStage = 1;
+        break;
+    case 1:
+        if (a == nullptr || b == nullptr || a->GetPos().Dist(b->GetPos()) > 1.5f)
+            return;
+        std::printf("ARRIVED %d %.1f\n", step, a->GetPos().Dist(gBrawl.mStart));
+        for (Character* capo : {a, b})
+            capo->SetCurrentWeapon(0);
+        a->AttackCharacter(b->GetID());
+        gBrawl.mA = a->GetID();
+        gBrawl.mB = b->GetID();
+        gBrawl.mStage = 2;
+        break;
+    case 2:
+        for (Character* capo : {a, b})
+        {
+            if (capo != nullptr && capo->GetHitPoints() <= 0 && capo->GetState() == ECharacterState::DYING)
+            {
+                gBrawl.mDead = capo->GetID();
+                std::printf("DIED %d %d\n", step, gBrawl.mDead);
+                gBrawl.mStage = 3;
+            }
+        }
+        break;
+    case 3:
+    {
+        const Character* body = Character::FromID(gBrawl.mDead);
+        if (body == nullptr)
+        {
+            std::printf("REMOVED %d %d\n", step, gBrawl.mDead);
+            gBrawl.mStage = 5;
+        }
+        else if (body->GetDrawnOpacity() < 1.0f)
+        {
+            std::printf("FADING %d %d\n", step, gBrawl.mDead);
+            gBrawl.mStage = 4;
+        }
+        break;
+    }
+    case 4:
+        if (Character::FromID(gBrawl.mDead) == nullptr)
+        {
+            std::printf("REMOVED %d %d\n", step, gBrawl.mDead);
+            gBrawl.mStage = 5;
+        }
+        break;
+    default:
+        break;
+    }
+}
 // What the families do at the step about to run; the same on every machine,
 // as an order executed in that step would be.
 void PlayFamilyScenario(int step)
@@ -554,9 +687,12 @@ void NoteStepSent()
     // step, however many steps a loop of the game takes.
     if (gGame != nullptr && step < gCapoOrdersUntil && step % 5 == 0)
         SendCapoOrders(gGame->mLocalSlot, step / 5);
+    if (gBrawl.mOn)
+        StepBrawl(step);
     if (gFamilyScenario)
         PlayFamilyScenario(step);
     std::printf("DIGEST %d %08x\n", step, g_pWorld->GetDigest());
+    std::printf("CHARS %d %08x\n", step, CharactersDigest());
     for (int id : gActiveCharacterIDs)
     {
         const Character* character = Character::FromID(id);
@@ -1067,6 +1203,19 @@ int main(int argc, char** argv)
         catalog = new TileObjectCatalog();
         gTileObjectCatalog = catalog;
         gMapIniFile = VX::IniFile::Open(city);
+        // What the launcher loads for the city's characters: their tuning
+        // and their animation sets, whose times decide when blows fall.
+        LoadCharacterProperties();
+        CharacterAnim::InitCharacters();
+        CharacterAnim::LoadBasicTypes();
+        if (Option(argc, argv, "brawl") != nullptr)
+        {
+            gBrawl.mOn = true;
+            // The shipped fists, made ten times as hard so that a fight
+            // ends within the run.
+            LoadWeaponProperties();
+            gWeaponProperties[WEAPON_FIST].mDamage *= 10.0f;
+        }
     }
     else
     {
@@ -1132,6 +1281,9 @@ int main(int argc, char** argv)
     }
     VX::IniFile::Close(gMapIniFile);
     gMapIniFile = nullptr;
+    if (gBrawl.mOn)
+        FreeWeaponProperties();
+    CharacterAnim::DeinitCharacters();
     BusinessProperties::Clear();
     if (catalog != nullptr)
     {

@@ -380,7 +380,7 @@ int FireCell(Map& map, const VX::Vec2i& cell, FireOutputs& out, Family* family, 
             g = element->mTile->GetHeightAt(VX::Vec3f(character->GetPos().x, 0.0f, character->GetPos().y));
         if (h > g)
         {
-            if (h < g + 2.5f && SightSeams::GetCharacterTopHeight(character, g) > h - 0.3f && dist < nearestCharacter)
+            if (h < g + 2.5f && character->GetTopPos().y > h - 0.3f && dist < nearestCharacter)
             {
                 nearestCharacter = dist;
                 out.mCharacter = character;

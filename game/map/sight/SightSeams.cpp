@@ -139,11 +139,6 @@ bool SightSeams::VehicleIntersectRay(Vehicle* vehicle, const VX::Vec3f& origin, 
     return true;
 }
 
-float SightSeams::GetCharacterTopHeight(const Character*, float groundHeight)
-{
-    return groundHeight + kStandingHeight;
-}
-
 VX::Vec2f SightSeams::GetDoorPoint(const Building* building)
 {
     return building->LocalToWorld(VX::Vec2f(2.5f, 2.5f));

@@ -18,8 +18,8 @@ class Vehicle;
 // What sight, fire and cover need to know of buildings, characters and
 // vehicles, answered in one place. Each answer is the least that holds for
 // the objects there are: buildings are unrotated rectangles
-// without a cut corner unless a shape was registered, vehicles have no visual
-// hull to hit, and characters stand a fixed height tall.
+// without a cut corner unless a shape was registered, and vehicles have no
+// visual hull to hit.
 class SightSeams
 {
 public:
@@ -39,8 +39,6 @@ public:
     // A vehicle hull's ray test: until vehicles have models, every hull is the
     // same box about the vehicle's position and heading. t along direction.
     static bool VehicleIntersectRay(Vehicle* vehicle, const VX::Vec3f& origin, const VX::Vec3f& direction, float* t);
-    // The height of a character's top point above the ground it stands on.
-    static float GetCharacterTopHeight(const Character* character, float groundHeight);
 
     // The first end of the building's door segment: buildings know no doors,
     // so it is the centre of the building's root tile.

@@ -264,8 +264,10 @@ TEST_F(FireFixture, CharacterHitsFollowDistanceSideAndHeight)
         {20.0f, 3.2f, 1.0f, 100, false, "0.7 aside"},
         {2.7f, 2.5f, 1.0f, 100, false, "nearer than 0.3"},
         {20.0f, 2.5f, 2.5f, 100, false, "shot 2.5 above the ground"},
-        {20.0f, 2.5f, 2.4f, 100, false, "above the head's reach"},
-        {20.0f, 2.5f, 2.0f, 100, true, "just within the head"},
+        // A character without an animation set has its top point 1.0 above
+        // the ground; a shot hits within 0.3 above it.
+        {20.0f, 2.5f, 1.35f, 100, false, "above the head's reach"},
+        {20.0f, 2.5f, 1.25f, 100, true, "just within the head"},
         {20.0f, 2.5f, 1.0f, 0, false, "dead"},
         {1.0f, 2.5f, 1.0f, 100, false, "behind the shooter"},
     };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <list>
 #include <memory>
 #include <vector>
@@ -276,8 +278,9 @@ TEST_F(ShootBulletTest, VehicleGunKillsAreCreditedToOnePassengerDrawnInLockstep)
         EXPECT_EQ(gRandomGeneral.mWord0, expected.mWord0) << c.what;
         EXPECT_EQ(gRandomGeneral.mWord1, expected.mWord1) << c.what;
         // Without a shooter the shot is plain damage; the credit is a hit of 1.
+        // Damage stops at the hit points: the dead take no more.
         EXPECT_EQ(victim->mAttackers, attackers) << c.what;
-        EXPECT_EQ(victim->GetDamage() - before, c.draws ? 21 : 20) << c.what;
+        EXPECT_EQ(victim->GetDamage() - before, std::min(c.hitPoints, 20)) << c.what;
         victim->GetCurrentElement()->RemoveCharacter(victim);
         gVehicles.clear();
         delete gun;

@@ -1,0 +1,718 @@
+// A character's fighting: targets, weapons, the attack step, shots by weapon
+// kind, damage with armour, kills and their credit, noise and paralysis.
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "engine/core/VXMath.h"
+#include "game/characters/AnimationStates.h"
+#include "game/characters/Character.h"
+#include "game/characters/CharacterAnim.h"
+#include "game/characters/CharacterAnimState.h"
+#include "game/characters/CharacterProperties.h"
+#include "game/characters/CharacterSeams.h"
+#include "game/objects/WeaponProperties.h"
+#include "game/characters/LocomotionController.h"
+#include "game/core/AmmoPools.h"
+#include "game/core/CameraShake.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameStatistics.h"
+#include "game/core/GameTime.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/families/Family.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/map/sight/SightSeams.h"
+#include "game/map/sight/VisibilityMap.h"
+#include "game/map/tiles/Tile.h"
+#include "game/objects/Vehicle.h"
+#include "game/units/Mafioso.h"
+
+namespace
+{
+const int kUnlimitedShots = 10000;
+const int kSpeechAttack = 5;
+const int kSpeechHit = 6;
+const int kBulletGrades = 3;
+const int kNoNextAttack = 1000000;
+const int kNoCycle = 10000000;
+const float kFallbackHeight = 1.0f;
+const float kThrowTestLength = 4.0f;
+
+Vehicle* VehicleByID(int id)
+{
+    return id >= 0 && id < static_cast<int>(gVehicles.size()) ? gVehicles[static_cast<size_t>(id)] : nullptr;
+}
+
+bool IsExplosive(EWeaponType type)
+{
+    return type == WEAPONTYPE_BAZOOKA || type == WEAPONTYPE_DYNAMITE || type == WEAPONTYPE_CLUSTERBOMB || type == WEAPONTYPE_GRENADE ||
+           type == WEAPONTYPE_GASGRENADE;
+}
+
+float Distance(const VX::Vec3f& a, const VX::Vec3f& b)
+{
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    const float dz = b.z - a.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// An attempt that can miss lands when a draw beats the inaccuracy.
+bool Lands(float inaccuracy)
+{
+    return gRandomCharacters.NextFloat() * 100.0f > inaccuracy;
+}
+
+// The point moved by velocity x lead, at a height; the target itself when
+// that lies too near the launch point.
+VX::Vec3f LeadAim(const VX::Vec3f& target, const VX::Vec2f& velocity, float lead, float height,
+                  const VX::Vec3f& launch, float nearest, float near)
+{
+    VX::Vec3f aim(target.x + lead * velocity.x, height, target.z + lead * velocity.y);
+    const VX::Vec3f plain(target.x, height, target.z);
+    const float toAim = Distance(launch, aim);
+    if (toAim < nearest || (toAim < near && toAim < Distance(launch, plain)))
+        aim = plain;
+    return aim;
+}
+} // namespace
+
+Family* Character::GetMafiosoFamily() const
+{
+    if (GetCharacterClass() != CLASS_MAFIOSO)
+        return nullptr;
+    const int index = static_cast<const Mafioso*>(this)->GetFamilyIndex();
+    return index >= 0 && index < Family::kNumFamilies ? &gFamilies[index] : nullptr;
+}
+
+bool Character::IsUnderNPCBoss() const
+{
+    return GetCharacterClass() == CLASS_MAFIOSO && static_cast<const Mafioso*>(this)->IsNPCBossControlled();
+}
+
+bool Character::FamilyHasAmmo(const WeaponProperties& weapon, int pool) const
+{
+    const Family* family = GetMafiosoFamily();
+    if (family == nullptr || weapon.mAmmoUsage <= 0)
+        return true;
+    if (pool >= 0 && pool < kBulletGrades)
+    {
+        // The three bullet grades count together.
+        int total = 0;
+        for (int grade = 0; grade < kBulletGrades; ++grade)
+            total += family->mAmmoPools.Get(grade);
+        return total >= weapon.mAmmoUsage;
+    }
+    return family->mAmmoPools.Has(pool, weapon.mAmmoUsage);
+}
+
+const WeaponProperties* Character::GetWeaponProperties(Character* target)
+{
+    return CharacterSeams::GetWeapon(GetCurrentWeapon(target));
+}
+
+float Character::GroundHeight() const
+{
+    const MapElement* element = mCurrentElement;
+    if (element == nullptr || element->mTile == nullptr)
+        return 0.0f;
+    return element->mTile->GetHeightAt(VX::Vec3f(mPos.x, 0.0f, mPos.y));
+}
+
+bool Character::TakeHit(int damage, int attacker)
+{
+    miAttackerID = attacker;
+    Character* source = FromID(attacker);
+    if (attacker > -1 && source != nullptr)
+    {
+        const int left = GetHitPoints();
+        source->AddCombatXP(static_cast<float>(damage < left ? damage : (left > 0 ? left : 0)));
+    }
+    const bool killed = AddDamage(damage);
+    if (!killed)
+    {
+        if (source != nullptr && source->GetCharacterClass() == CLASS_MAFIOSO)
+        {
+            mVehicleActionID = -1;
+            mCharacterActionID = attacker;
+            mActionFamilyID = static_cast<Mafioso*>(source)->GetFamilyIndex();
+            mActionKind = ACTION_CHARACTER;
+            NextState = ECharacterState::ATTACKING;
+            ResetStateChangeTime();
+        }
+        return false;
+    }
+    if (attacker > -1)
+        gGameStatistics.ReportKill(mID, attacker);
+    if (source != nullptr && source->GetMafiosoFamily() != nullptr)
+    {
+        // A unit under another's control kills for its controller.
+        Character* credited = source;
+        Mafioso* controller = static_cast<Mafioso*>(source)->GetControllingCharacter();
+        if (controller != nullptr && controller->GetMafiosoFamily() != nullptr)
+            credited = controller;
+        Family* family = credited->GetMafiosoFamily();
+        const Family* victimFamily = GetMafiosoFamily();
+        const bool allied =
+            victimFamily != nullptr && (victimFamily == family || family->IsAllied(victimFamily->mIndex));
+        if (!allied)
+            CharacterSeams::AddKill(family);
+        if (mContractMode != 0)
+            CharacterSeams::PayBounty(ContractFamily, source->GetMafiosoFamily(), this);
+    }
+    return true;
+}
+
+bool Character::AddDamage(int amount)
+{
+    if (amount == 0)
+        return false;
+    PlaySpeech(kSpeechHit, -1);
+    int damage = amount;
+    if (GetCharacterClass() == CLASS_MAFIOSO)
+    {
+        const float armor = GetProperties()->GetArmor(mLevel);
+        const Family* family = GetMafiosoFamily();
+        if (family != nullptr)
+        {
+            // In the written order, in float, truncated once.
+            const float posture =
+                static_cast<float>(mSitting ? gSittingArmorMultiplier : gStandingArmorMultiplier);
+            const float fortified = mFortified ? static_cast<float>(gFortifyingArmorMultiplier) / 100.0f : 1.0f;
+            damage = static_cast<int>(static_cast<float>(amount) * armor * mArmorModifier / 100.0f *
+                                      CharacterSeams::GetArmorFactor(family) * posture / 100.0f * fortified);
+        }
+        else
+        {
+            damage = static_cast<int>(armor * mArmorModifier / 100.0f * static_cast<float>(amount));
+        }
+    }
+    miLastDamageTime = gGameTime.GetTime();
+    const int hitPoints = GetMaxHitPoints();
+    if (mDamage + damage >= hitPoints)
+    {
+        mDamage = hitPoints;
+        return true;
+    }
+    mDamage += damage;
+    return false;
+}
+
+void Character::AttackCharacter(int index)
+{
+    mCharacterActionID = index;
+    mVehicleActionID = -1;
+    mActionFamilyID = -1;
+    const Character* target = FromID(index);
+    if (target != nullptr && target->GetCharacterClass() == CLASS_MAFIOSO)
+        mActionFamilyID = static_cast<const Mafioso*>(target)->GetFamilyIndex();
+    mActionKind = ACTION_CHARACTER;
+    NextState = ECharacterState::ATTACKING;
+}
+
+void Character::AttackVehicle(int index)
+{
+    if (VehicleByID(index) == nullptr)
+        return;
+    mVehicleActionID = index;
+    mCharacterActionID = -1;
+    mActionFamilyID = -1;
+    mActionKind = ACTION_VEHICLE;
+    NextState = ECharacterState::ATTACKING;
+}
+
+void Character::SetAttackTarget(const VX::Vec3f& point)
+{
+    mCharacterActionID = -1;
+    mVehicleActionID = -1;
+    mActionFamilyID = -1;
+    mActionPosition = point;
+    mActionKind = ACTION_POSITION;
+    NextState = ECharacterState::ATTACKING;
+}
+
+void Character::CancelOrders(bool clearPlannedAttack)
+{
+    mActionKind = ACTION_NONE;
+    mCharacterActionID = -1;
+    mVehicleActionID = -1;
+    mActionFamilyID = -1;
+    bool moving = false;
+    if (GetCharacterClass() == CLASS_MAFIOSO)
+    {
+        const Mafioso* mafioso = static_cast<const Mafioso*>(this);
+        if (mafioso->GetWorkPlaceBusiness() == nullptr)
+            moving = mLocomotion->MoveToFreePoint();
+        // A soldier's planned attacks, which clearPlannedAttack forgets too,
+        // come with the soldier class.
+        (void)clearPlannedAttack;
+    }
+    if (!moving)
+    {
+        NextState = ECharacterState::IDLING;
+        ResetStateChangeTime();
+    }
+}
+
+int Character::GetTypeWeapon() const
+{
+    const std::vector<int>& weapons = GetProperties()->mAvailableWeapons;
+    if (mCurrentWeaponIndex < 0 || static_cast<size_t>(mCurrentWeaponIndex) >= weapons.size())
+        return 0;
+    return weapons[static_cast<size_t>(mCurrentWeaponIndex)];
+}
+
+void Character::SetCurrentWeapon(int index)
+{
+    mCurrentWeaponIndex = index;
+    const WeaponProperties* weapon = GetWeaponProperties(nullptr);
+    const int magazine = weapon != nullptr && weapon->mAmmoUsage >= 1 ? weapon->mCycles : kUnlimitedShots;
+    if (magazine != mNumBullets)
+    {
+        mNumBullets = magazine;
+        mRemainingBullets = magazine;
+    }
+}
+
+float Character::GetWeaponRange()
+{
+    const WeaponProperties* weapon = GetWeaponProperties(nullptr);
+    return weapon != nullptr ? weapon->mRange * 0.1f : 0.0f;
+}
+
+bool Character::HasRangedWeapon()
+{
+    const WeaponProperties* weapon = GetWeaponProperties(nullptr);
+    return weapon != nullptr && (weapon->mWeaponType == WEAPONTYPE_BULLET || weapon->mWeaponType == WEAPONTYPE_BAZOOKA ||
+                                 weapon->mWeaponType == WEAPONTYPE_DYNAMITE || weapon->mWeaponType == WEAPONTYPE_CLUSTERBOMB ||
+                                 weapon->mWeaponType == WEAPONTYPE_GRENADE);
+}
+
+bool Character::HasExplosiveWeapon()
+{
+    const WeaponProperties* weapon = GetWeaponProperties(nullptr);
+    return weapon != nullptr && IsExplosive(weapon->mWeaponType);
+}
+
+void Character::GetMagazine(int* size, int* left, int* spare) const
+{
+    if (size != nullptr)
+        *size = mNumBullets > 0 ? mNumBullets : 0;
+    if (left != nullptr)
+        *left = mRemainingBullets > 0 ? mRemainingBullets : 0;
+    if (spare != nullptr)
+        *spare = -1;
+}
+
+VX::Vec3f Character::GetFirePos()
+{
+    if (mAnimStateRecord == nullptr || mCurrentElement == nullptr)
+        return VX::Vec3f(mPos.x, kFallbackHeight, mPos.y);
+    const CharacterAnim* set = GetAnimSet();
+    const int attack = QueryAnimState(ECharacterState::ATTACKING);
+    const CharacterAnimState* state = set != nullptr && set->HasState(attack) ? set->GetState(attack) : nullptr;
+    const float height = state != nullptr && state->mSocketHeight != 0.0f ? state->mSocketHeight
+                                                                          : 0.9f * mAnimStateRecord->mBoundsMax.y;
+    return VX::Vec3f(mPos.x, GroundHeight() + height, mPos.y);
+}
+
+VX::Vec3f Character::GetTopPos() const
+{
+    if (mAnimStateRecord == nullptr || mCurrentElement == nullptr)
+        return VX::Vec3f(mPos.x, kFallbackHeight, mPos.y);
+    return VX::Vec3f(mPos.x, GroundHeight() + mAnimStateRecord->mBoundsMax.y - 0.3f, mPos.y);
+}
+
+bool Character::CanFireAt(const VX::Vec3f& point, Character* target)
+{
+    if (GetHitPoints() <= 0 || gMap == nullptr)
+        return false;
+    const WeaponProperties* weapon = GetWeaponProperties(target);
+    const float range = weapon != nullptr ? weapon->mRange * 0.1f : 0.0f;
+    if (mPos.Dist(VX::Vec2f(point.x, point.z)) > range)
+        return false;
+    if (weapon != nullptr && !IsUnderNPCBoss() && !FamilyHasAmmo(*weapon, weapon->mAmmoPool))
+        return false;
+    const VX::Vec3f fire = GetFirePos();
+    const MapElement* fromCell = gMap->GetElement(VX::Vec2f(fire.x, fire.z));
+    const MapElement* toCell = gMap->GetElement(VX::Vec2f(point.x, point.z));
+    if (fromCell == nullptr || toCell == nullptr)
+        return false;
+    Building* own = GetFortifiedBuilding(target);
+    const Building* a = fromCell->mBuilding;
+    const Building* b = toCell->mBuilding;
+    if (a != nullptr && b != nullptr)
+    {
+        if (a != b)
+            return false;
+    }
+    else if (a != nullptr || b != nullptr)
+    {
+        const Building* one = a != nullptr ? a : b;
+        if (one != own && SightSeams::IsPointOutside(one, fire) != SightSeams::IsPointOutside(one, point))
+            return false;
+    }
+    VX::Vec3f aim = point;
+    const EWeaponType kind = weapon != nullptr ? weapon->mWeaponType : WEAPONTYPE_NONE;
+    if (kind == WEAPONTYPE_DYNAMITE || kind == WEAPONTYPE_GRENADE || kind == WEAPONTYPE_GASGRENADE)
+        aim.y += Distance(fire, aim);
+    if (kind == WEAPONTYPE_DYNAMITE || kind == WEAPONTYPE_GRENADE || kind == WEAPONTYPE_GASGRENADE || kind == WEAPONTYPE_BAZOOKA)
+    {
+        // A throw's arc only meets what stands near the thrower.
+        const float length = Distance(fire, aim);
+        if (length > kThrowTestLength)
+        {
+            const float share = kThrowTestLength / length;
+            aim = VX::Vec3f(fire.x + (aim.x - fire.x) * share, fire.y + (aim.y - fire.y) * share,
+                            fire.z + (aim.z - fire.z) * share);
+        }
+    }
+    return gMap->HasLineOfSight(fire, aim, own);
+}
+
+bool Character::CanShootAtPos(const VX::Vec3f& point)
+{
+    return GetWeaponProperties(nullptr) != nullptr && CanFireAt(point, nullptr);
+}
+
+bool Character::CanShootAt(Character* target)
+{
+    return target != nullptr && target->GetHitPoints() > 0 && GetWeaponProperties(target) != nullptr &&
+           CanFireAt(target->GetTopPos(), target);
+}
+
+void Character::UpdateAttack()
+{
+    const int now = gGameTime.GetTime();
+    Character* target = nullptr;
+    Vehicle* vehicle = nullptr;
+    switch (mActionKind)
+    {
+    case ACTION_CHARACTER:
+        target = FromID(mCharacterActionID);
+        if (target == this)
+            target = nullptr;
+        break;
+    case ACTION_VEHICLE:
+        vehicle = VehicleByID(mVehicleActionID);
+        break;
+    case ACTION_POSITION:
+        break;
+    default:
+        CancelOrders(false);
+        return;
+    }
+    const WeaponProperties* weapon = GetWeaponProperties(target);
+    const int weaponId = GetCurrentWeapon(target);
+    if (weapon == nullptr || (mActionKind == ACTION_CHARACTER && target == nullptr))
+    {
+        CancelOrders(false);
+        return;
+    }
+    if (mActionKind == ACTION_VEHICLE &&
+        (vehicle == nullptr || weapon->mWeaponType > WEAPONTYPE_GRENADE || CharacterSeams::IsVehicleWrecked(vehicle)))
+    {
+        CancelOrders(false);
+        return;
+    }
+    if (mActionKind == ACTION_POSITION && (!IsExplosive(weapon->mWeaponType)))
+    {
+        CancelOrders(false);
+        return;
+    }
+    if (target != nullptr && target->GetMafiosoFamily() != nullptr)
+    {
+        const int family = static_cast<const Mafioso*>(target)->GetFamilyIndex();
+        if (mActionFamilyID == -1)
+            mActionFamilyID = family;
+        else if (mActionFamilyID != family)
+        {
+            CancelOrders(true);
+            return;
+        }
+    }
+    int pool = weapon->mAmmoPool;
+    const int usage = weapon->mAmmoUsage;
+    Family* family = GetMafiosoFamily();
+    const bool npcControlled = IsUnderNPCBoss();
+    if (family != nullptr)
+    {
+        CharacterSeams::SetUnderAttack(family);
+        if (pool < kBulletGrades && usage > 0 && !npcControlled)
+            pool = family->mCurrentAmmoPool;
+        if (!family->mAmmoPools.Has(pool, usage))
+        {
+            CancelOrders(true);
+            return;
+        }
+    }
+    VX::Vec3f aimPoint = mActionPosition;
+    if (target != nullptr)
+    {
+        aimPoint = target->GetTopPos();
+        if (target->GetHitPoints() <= 0 || !CanFireAt(aimPoint, target))
+        {
+            CancelOrders(false);
+            return;
+        }
+    }
+    else if (vehicle != nullptr)
+    {
+        aimPoint = CharacterSeams::GetVehicleAimPoint(vehicle);
+        if (!CanFireAt(aimPoint, nullptr))
+        {
+            CancelOrders(false);
+            return;
+        }
+    }
+    FaceTowards(aimPoint.x - mPos.x, aimPoint.z - mPos.y, false);
+
+    const int magazine = usage > 0 ? weapon->mCycles : kUnlimitedShots;
+    if (magazine != mNumBullets)
+    {
+        mNumBullets = magazine;
+        mRemainingBullets = magazine;
+    }
+    const int elapsed = now - miStateStartTime;
+    PlaySpeech(kSpeechAttack, -1);
+
+    const CharacterAnimState* state = mAnimStateRecord;
+    while (state != nullptr && elapsed >= state->GetAttackTime(miLastAttackNum))
+    {
+        ++miLastAttackNum;
+        const float grade = pool >= 0 && pool < kBulletGrades ? 1.0f + 0.5f * static_cast<float>(pool) : 1.0f;
+        const float damage = weapon->mDamage * grade * mAmmoModifier;
+        float inaccuracy = weapon->mAccuracy * GetProperties()->GetAccuracy(mLevel) / 100.0f;
+        if (mSitting)
+            inaccuracy = inaccuracy * static_cast<float>(gSittingAccuracyMultiplier) / 100.0f;
+        if (mFortified)
+            inaccuracy = inaccuracy * static_cast<float>(gFortifyingAccuracyMultiplier) / 100.0f;
+        if (target != nullptr)
+            inaccuracy *= target->GetEvasionFactor();
+        if (mRemainingBullets > 0)
+        {
+            // No shot leaves a family that could not pay for it.
+            if (family != nullptr && !npcControlled && !family->mAmmoPools.Take(pool, usage))
+            {
+                CancelOrders(true);
+                return;
+            }
+            Shoot(weaponId, damage, inaccuracy);
+            if (state->GetAttackTime(miLastAttackNum) > kNoNextAttack)
+                mRemainingBullets -= usage;
+        }
+        // A shot that ended the attack (a poisoning) fires no more.
+        if (mActionKind == ACTION_NONE)
+            return;
+    }
+    const int cycle = state != nullptr ? state->GetCycleTime() : kNoCycle;
+    if (elapsed > cycle)
+    {
+        miStateStartTime += cycle;
+        miLastAttackNum = 0;
+        mVisual.mAttackCount = 0;
+        if (usage > 0 && mRemainingBullets <= 0)
+            NextState = ECharacterState::RELOADING;
+    }
+}
+
+void Character::Shoot(int weaponId, float damage, float inaccuracy)
+{
+    const WeaponProperties* weapon = CharacterSeams::GetWeapon(weaponId);
+    if (weapon == nullptr)
+        return;
+    Character* target = mActionKind == ACTION_CHARACTER ? FromID(mCharacterActionID) : nullptr;
+    const Vehicle* vehicle = mActionKind == ACTION_VEHICLE ? VehicleByID(mVehicleActionID) : nullptr;
+    const VX::Vec3f from = GetFirePos();
+    VX::Vec3f point = mActionPosition;
+    VX::Vec2f velocity(0.0f, 0.0f);
+    if (target != nullptr)
+    {
+        point = target->GetTopPos();
+        velocity = target->mSpeed;
+    }
+    else if (vehicle != nullptr)
+    {
+        point = VX::Vec3f(vehicle->GetPosition().x, 0.8f, vehicle->GetPosition().y);
+        velocity = CharacterSeams::GetVehicleVelocity(vehicle);
+    }
+    const float scatter = Distance(point, from) * inaccuracy * 0.01f;
+    const float pi = 3.14159265358979f;
+
+    switch (weapon->mWeaponType)
+    {
+    case WEAPONTYPE_BULLET:
+    {
+        MakeNoise(0, 25);
+        const float r1 = gRandomCharacters.NextFloat();
+        const float r2 = gRandomCharacters.NextFloat();
+        const float r3 = gRandomCharacters.NextFloat();
+        // Aimed past the target, scattering low more often than high.
+        const VX::Vec3f aim(from.x + 2.0f * (point.x - from.x) + 2.0f * (r3 - 0.5f) * scatter,
+                            from.y + 2.0f * (point.y - from.y) + 0.5f * (r2 - 0.8f) * scatter,
+                            from.z + 2.0f * (point.z - from.z) + 2.0f * (r1 - 0.5f) * scatter);
+        CharacterSeams::FireBullet(mID, from, aim, damage, GetMafiosoFamily(), target,
+                                   target != nullptr ? GetFortifiedBuilding(target) : nullptr, -1);
+        break;
+    }
+    case WEAPONTYPE_BAZOOKA:
+    {
+        VX::Vec3f aim = LeadAim(point, velocity, 400.0f, 0.1f, from, 3.0f, 4.0f);
+        const float length = Distance(from, aim);
+        const VX::Vec3f launch = length > 0.0f ? VX::Vec3f(from.x + (aim.x - from.x) / length,
+                                                           from.y + (aim.y - from.y) / length,
+                                                           from.z + (aim.z - from.z) / length)
+                                               : from;
+        MakeNoise(2, 20);
+        CharacterSeams::LaunchProjectile(weapon->mWeaponType, mID, launch, aim, damage);
+        break;
+    }
+    case WEAPONTYPE_DYNAMITE:
+    {
+        const float a = mAngle + pi / 5.0f;
+        const VX::Vec3f launch(from.x + 0.7f * VX::Cos(a), from.y + 1.0f, from.z + 0.7f * VX::Sin(a));
+        CharacterSeams::LaunchProjectile(weapon->mWeaponType, mID, launch,
+                                         LeadAim(point, velocity, 1500.0f, 0.0f, launch, 3.0f, 5.0f), damage);
+        break;
+    }
+    case WEAPONTYPE_CLUSTERBOMB:
+    case WEAPONTYPE_GRENADE:
+    {
+        const float a = mAngle + pi / 5.0f;
+        const VX::Vec3f launch(mPos.x + 0.3f * VX::Cos(a), GroundHeight() + 2.3f, mPos.y + 0.3f * VX::Sin(a));
+        const VX::Vec3f aim(point.x + 1500.0f * velocity.x, 0.0f, point.z + 1500.0f * velocity.y);
+        CharacterSeams::LaunchProjectile(weapon->mWeaponType, mID, launch, aim, damage);
+        break;
+    }
+    case WEAPONTYPE_GASGRENADE:
+    {
+        const float a = mAngle + pi / 10.0f;
+        const VX::Vec3f launch(from.x + VX::Cos(a), from.y, from.z + VX::Sin(a));
+        const VX::Vec3f aim(point.x + 1500.0f * velocity.x, 0.0f, point.z + 1500.0f * velocity.y);
+        CharacterSeams::LaunchProjectile(weapon->mWeaponType, mID, launch, aim, damage);
+        break;
+    }
+    case WEAPONTYPE_HIT:
+        MakeNoise(1, 10);
+        if (Lands(inaccuracy) && target != nullptr)
+            target->TakeHit(static_cast<int>(damage), mID);
+        break;
+    case WEAPONTYPE_HIT_PARALYZE:
+        MakeNoise(1, 10);
+        if (target != nullptr)
+            target->TakeHit(static_cast<int>(damage), mID);
+        if (Lands(inaccuracy) && target != nullptr)
+        {
+            target->Paralyze(1000);
+            // The shake and the stars are this machine's own.
+            const int slot = g_pWorld != nullptr ? g_pWorld->GetLocalSlot() : -1;
+            if (mCurrentElement != nullptr && mCurrentElement->IsVisibleTo(slot))
+                gCameraShake.Add(0.05f, 50);
+        }
+        break;
+    case WEAPONTYPE_HIT_POISON:
+        if (Lands(inaccuracy) && target != nullptr)
+        {
+            target->mPoisonDamage = damage;
+            target->miPoisonerID = mID;
+            target->miPoisonUntilTime = gGameTime.GetTime() + 15000;
+            target->Paralyze(15000);
+            target->TakeHit(static_cast<int>(damage), mID);
+            CancelOrders(true);
+        }
+        break;
+    case WEAPONTYPE_ACIDSPRAY:
+    case WEAPONTYPE_PEPPERSPRAY:
+        MakeNoise(1, 10);
+        if (Lands(inaccuracy) && target != nullptr)
+        {
+            if (weapon->mWeaponType == WEAPONTYPE_ACIDSPRAY)
+                target->TakeHit(static_cast<int>(damage), mID);
+            target->Paralyze(5000);
+        }
+        mVisual.mAcidSpray = weapon->mWeaponType == WEAPONTYPE_ACIDSPRAY;
+        break;
+    case WEAPONTYPE_SEDUCE:
+        if (Lands(inaccuracy) && target != nullptr)
+        {
+            const float strength = damage / (1.0f + 0.02f * inaccuracy);
+            const Family* before = target->GetMafiosoFamily();
+            const bool npcControlled = target->IsUnderNPCBoss();
+            if (!target->TryConvert(static_cast<int>(strength), mID))
+            {
+                target->TakeHit(0, mID);
+            }
+            else if (before != nullptr && g_pWorld != nullptr && before->mIndex == g_pWorld->GetLocalSlot() &&
+                     !npcControlled)
+            {
+                const CharacterProperties* properties = GetCharacterProperties(target->GetType());
+                char text[160];
+                std::snprintf(text, sizeof text, "Your %s has been seduced!",
+                              properties != nullptr ? properties->mUIName.c_str() : "");
+                CharacterSeams::AddMessage(text);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Character::MakeNoise(int kind, int radius)
+{
+    if (gMap == nullptr || gVisibilityMap == nullptr || gMap->GetTileSize() <= 0.0f)
+        return;
+    const VX::Vec2i tile = gMap->GetTilePos(mPos);
+    const int range = static_cast<int>(static_cast<float>(radius) / gMap->GetTileSize());
+    const Building* own = mCurrentElement != nullptr ? mCurrentElement->mBuilding : nullptr;
+    // The cells first: a listener may ask the map in turn.
+    std::vector<VX::Vec2i> tiles;
+    gVisibilityMap->BeginQuery(tile.x, tile.y, 0, range, true, false);
+    while (gVisibilityMap->HasNext())
+        tiles.push_back(gVisibilityMap->Next());
+    const int localSlot = g_pWorld != nullptr ? g_pWorld->GetLocalSlot() : -1;
+    const Family* ownFamily = GetMafiosoFamily();
+    bool marker = ownFamily != nullptr && ownFamily->mIndex == localSlot;
+    for (const VX::Vec2i& cell : tiles)
+    {
+        const MapElement* element = gMap->GetElementTilePos(cell);
+        if (element == nullptr || element->mBuilding != own)
+            continue;
+        const std::vector<Character*> listeners(element->mCharacters.begin(), element->mCharacters.end());
+        for (Character* listener : listeners)
+        {
+            if (listener == this || listener->GetHitPoints() <= 0)
+                continue;
+            listener->HearNoise(kind, mPos.x, mPos.y, mID);
+            const Family* family = listener->GetMafiosoFamily();
+            if (family != nullptr && family->mIndex == localSlot)
+                marker = true;
+        }
+    }
+    if (marker)
+        CharacterSeams::AddMinimapMarker(mPos);
+}
+
+void Character::Paralyze(int duration)
+{
+    const int now = gGameTime.GetTime();
+    if (!IsParalyzed())
+        miParalyzeStateTime = now - miStateStartTime;
+    miParalyzeUntilTime = now + duration;
+    mSpeed = VX::Vec2f(0.0f, 0.0f);
+    mVisual.mStepVel = VX::Vec2f(0.0f, 0.0f);
+    mVisual.mTurnRate = 0.0f;
+}
+
+bool Character::IsParalyzed() const
+{
+    return miParalyzeUntilTime > gGameTime.GetTime();
+}
+
+bool Character::IsPoisoned() const
+{
+    return miPoisonUntilTime > gGameTime.GetTime();
+}

@@ -1,0 +1,159 @@
+// The move order: where a character is sent, and the route it gets there by.
+
+#include "game/characters/Character.h"
+#include "game/characters/LocomotionController.h"
+#include "game/characters/PathFollower.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/World.h"
+#include "engine/core/Timer.h"
+#include "game/map/logic/BuildingFloorPlan.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/map/logic/PathGrid.h"
+#include "game/units/Mafioso.h"
+
+namespace
+{
+const int kMafiosoSoldierKind = 1;
+const float kRunStamina = 0.3f;
+
+int Clamp(int value, int low, int high)
+{
+    return value < low ? low : (value > high ? high : value);
+}
+
+// The cell of a floor plan's local map under a world point, clamped into it.
+VX::Vec2i LocalTile(const BuildingFloorPlan& plan, const VX::Vec2f& world)
+{
+    const Map* local = plan.GetLocalMap();
+    VX::Vec2f point;
+    plan.WorldToLocal(point, world);
+    const VX::Vec2i tile = local->GetTilePos(point);
+    return VX::Vec2i(Clamp(tile.x, 0, local->GetWidth() - 1), Clamp(tile.y, 0, local->GetHeight() - 1));
+}
+} // namespace
+
+bool Character::MoveTo(float x, float y, bool run, bool snapInside, int searchMode, float arrivalRadius,
+                       bool ignoreAccess)
+{
+    // Scripts and unit code name points too: one that is no place refuses the
+    // order before anything changes.
+    if (!IsOrderFloat(x) || !IsOrderFloat(y))
+        return false;
+    mForceMoveTo = false;
+    mLocomotion->SetArrivalRadius(arrivalRadius);
+    mRunOrdered = run;
+    if (x == mPos.x && y == mPos.y)
+    {
+        mLocomotion->Stop();
+        return true;
+    }
+
+    const int cls = GetCharacterClass();
+    int mode = searchMode;
+    if (!ignoreAccess && cls == CLASS_CIVILIAN)
+        mode |= AMS_NOT_BLOCK_A;
+    else if (!ignoreAccess && cls == CLASS_MAFIOSO)
+        mode |= AMS_NOT_BLOCK_B;
+
+    VX::Vec2f target(x, y);
+    enum
+    {
+        ROUTE,
+        INSIDE,
+        CITY
+    } next = ROUTE;
+    VX::Vec2i tile(0, 0);
+    const MapElement* element = nullptr;
+    if (gMap != nullptr)
+    {
+        tile = gMap->GetTilePos(target);
+        const bool onMap = target.x >= 0.0f && target.y >= 0.0f && tile.x < gMap->GetWidth() && tile.y < gMap->GetHeight();
+        if (!onMap)
+        {
+            next = CITY;
+            // The nearest open tile is searched for from the map's edge.
+            tile = VX::Vec2i(Clamp(tile.x, 0, gMap->GetWidth() - 1), Clamp(tile.y, 0, gMap->GetHeight() - 1));
+            if (target.x < 0.0f)
+                tile.x = 0;
+            if (target.y < 0.0f)
+                tile.y = 0;
+        }
+        else
+        {
+            element = gMap->GetElementTilePos(tile);
+            next = snapInside ? INSIDE : ROUTE;
+            if (!ignoreAccess && element != nullptr)
+            {
+                if (element->mCost <= 0 && element->mBuilding == nullptr)
+                {
+                    VX::Vec2f walkable;
+                    if (gPathGrid.FindNearestWalkablePos(target.x, target.y, walkable))
+                    {
+                        target = walkable;
+                        tile = gMap->GetTilePos(target);
+                        element = gMap->GetElementTilePos(tile);
+                    }
+                }
+                uint32_t mask = 0;
+                if (element != nullptr && element->mFloorPlan != nullptr && element->mFloorPlan->GetLocalMap() != nullptr)
+                {
+                    const Map* local = element->mFloorPlan->GetLocalMap();
+                    mask = local->GetAccessMask(LocalTile(*element->mFloorPlan, target));
+                }
+                else if (gMap->IsLegal(tile))
+                {
+                    mask = gMap->GetAccessMask(tile);
+                }
+                if ((cls == CLASS_CIVILIAN && (mask & AM_BLOCK_A) != 0) ||
+                    (cls == CLASS_MAFIOSO && (mask & AM_BLOCK_B) != 0))
+                    next = INSIDE;
+            }
+        }
+        if (next == INSIDE)
+        {
+            const BuildingFloorPlan* plan = element != nullptr ? element->mFloorPlan : nullptr;
+            if (plan == nullptr || plan->GetLocalMap() == nullptr)
+            {
+                next = CITY;
+            }
+            else
+            {
+                const VX::Vec2i localTile = LocalTile(*plan, target);
+                const VX::Vec2i nearest = plan->GetLocalMap()->GetNearestAccesible(localTile, mode);
+                if (nearest != localTile)
+                    plan->LocalToWorld(target, plan->GetLocalMap()->TilePos2DonCoords(nearest, true));
+            }
+        }
+        if (next == CITY)
+        {
+            const VX::Vec2i nearest = gMap->GetNearestAccesible(tile, mode);
+            if (nearest != tile || !(target.x >= 0.0f && target.y >= 0.0f && gMap->GetTilePos(target) == tile))
+            {
+                const VX::Vec2f corner = gMap->TilePos2DonCoords(nearest, false);
+                const float size = gMap->GetTileSize();
+                // Two statements: x's fraction is drawn first.
+                const float fx = gRandomCharacters.NextFloat();
+                const float fy = gRandomCharacters.NextFloat();
+                target = VX::Vec2f(corner.x + fx * size, corner.y + fy * size);
+            }
+        }
+    }
+
+    const bool soldier = cls == CLASS_MAFIOSO && static_cast<const Mafioso*>(this)->GetMafiosoType() == kMafiosoSoldierKind;
+    std::vector<VX::Vec2f> route;
+    if (VX::gTimer != nullptr)
+        VX::gTimer->StartProfiler("GetPath");
+    const bool found = mPathFinderUser.FindPath(route, mPos, target, run || soldier, true);
+    if (VX::gTimer != nullptr)
+        VX::gTimer->StopProfiler("GetPath");
+    if (!found)
+        return false;
+    mPath.swap(route);
+    mLocomotion->SetMoving(true);
+    mLocomotion->SetLastPosition(mPos);
+    mLocomotion->SetTarget(target);
+    NextState = run && (mStamina > kRunStamina || State == ECharacterState::RUNNING) ? ECharacterState::RUNNING
+                                                                                      : ECharacterState::WALKING;
+    return true;
+}

@@ -1,0 +1,174 @@
+#include "game/characters/CharacterSeams.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "engine/core/System.h"
+#include "engine/core/VXMath.h"
+#include "game/core/GameTime.h"
+#include "game/families/Family.h"
+#include "game/map/sight/SightSeams.h"
+#include "game/objects/ShootBullet.h"
+#include "game/objects/WeaponProperties.h"
+#include "game/objects/Vehicle.h"
+
+int CharacterSeams::sBullets = 0;
+int CharacterSeams::sProjectiles = 0;
+VX::Vec3f CharacterSeams::sLastAim(0.0f, 0.0f, 0.0f);
+
+namespace
+{
+bool sInvincible[Family::kNumFamilies] = {};
+int sKills[Family::kNumFamilies] = {};
+int sUnderAttackTime[Family::kNumFamilies] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+bool IsFamilyIndex(int index)
+{
+    return index >= 0 && index < Family::kNumFamilies;
+}
+
+// The record's slot, by its place among the eight: what it says of itself
+// may not be set yet.
+int SlotOf(const Family* family)
+{
+    if (family == nullptr)
+        return -1;
+    const ptrdiff_t slot = family - gFamilies;
+    return slot >= 0 && slot < Family::kNumFamilies ? static_cast<int>(slot) : -1;
+}
+
+// The point in the vehicle's own frame: x along its heading, y across.
+VX::Vec2f ToVehicleFrame(const Vehicle* vehicle, const VX::Vec2f& point)
+{
+    const float c = VX::Cos(vehicle->GetDirection());
+    const float s = VX::Sin(vehicle->GetDirection());
+    const VX::Vec2f d(point.x - vehicle->GetPosition().x, point.y - vehicle->GetPosition().y);
+    return VX::Vec2f(d.x * c + d.y * s, -d.x * s + d.y * c);
+}
+} // namespace
+
+const WeaponProperties* CharacterSeams::GetWeapon(int id)
+{
+    return id > 0 && id < WEAPON_COUNT ? &gWeaponProperties[id] : nullptr;
+}
+
+void CharacterSeams::FireBullet(int shooterId, const VX::Vec3f& from, const VX::Vec3f& aim, float damage,
+                                Family* shooterFamily, Character* target, Building* building, int vehicle)
+{
+    ++sBullets;
+    sLastAim = aim;
+    ShootBullet(shooterId, from, aim, damage, shooterFamily, target, building, vehicle);
+}
+
+void CharacterSeams::LaunchProjectile(int, int, const VX::Vec3f&, const VX::Vec3f&, float)
+{
+    ++sProjectiles;
+}
+
+void CharacterSeams::SetInvincible(int familyIndex, bool invincible)
+{
+    if (IsFamilyIndex(familyIndex))
+        sInvincible[familyIndex] = invincible;
+}
+
+bool CharacterSeams::IsInvincible(const Family* family)
+{
+    const int slot = SlotOf(family);
+    return slot >= 0 && sInvincible[slot];
+}
+
+float CharacterSeams::GetArmorFactor(const Family* family)
+{
+    return IsInvincible(family) ? 0.0f : 1.0f;
+}
+
+void CharacterSeams::AddKill(Family* family)
+{
+    const int slot = SlotOf(family);
+    if (slot >= 0)
+        ++sKills[slot];
+}
+
+int CharacterSeams::GetKills(int familyIndex)
+{
+    return IsFamilyIndex(familyIndex) ? sKills[familyIndex] : 0;
+}
+
+void CharacterSeams::PayBounty(Family*, Family*, const Character*)
+{
+    // No family keeps money yet, so a contract pays nothing.
+}
+
+void CharacterSeams::SetUnderAttack(Family* family)
+{
+    const int slot = SlotOf(family);
+    if (slot >= 0)
+        sUnderAttackTime[slot] = gGameTime.GetTime();
+}
+
+int CharacterSeams::GetUnderAttackTime(int familyIndex)
+{
+    return IsFamilyIndex(familyIndex) ? sUnderAttackTime[familyIndex] : -1;
+}
+
+bool CharacterSeams::VehicleContainsPoint(const Vehicle* vehicle, const VX::Vec2f& point, bool widened)
+{
+    if (vehicle == nullptr)
+        return false;
+    const float margin = widened ? 0.5f : 0.0f;
+    const VX::Vec2f local = ToVehicleFrame(vehicle, point);
+    return std::fabs(local.x) <= 0.5f * kCarLength + margin && std::fabs(local.y) <= 0.5f * kCarWidth + margin;
+}
+
+VX::Vec2f CharacterSeams::VehicleNearerEnd(const Vehicle* vehicle, const VX::Vec2f& point)
+{
+    const VX::Vec2f& centre = vehicle->GetPosition();
+    const float half = 0.5f * kCarLength;
+    const VX::Vec2f along(VX::Cos(vehicle->GetDirection()) * half, VX::Sin(vehicle->GetDirection()) * half);
+    const VX::Vec2f front(centre.x + along.x, centre.y + along.y);
+    const VX::Vec2f back(centre.x - along.x, centre.y - along.y);
+    return point.Dist(front) <= point.Dist(back) ? front : back;
+}
+
+bool CharacterSeams::IsVehicleWrecked(const Vehicle* vehicle)
+{
+    return vehicle == nullptr || vehicle->IsFinished();
+}
+
+VX::Vec3f CharacterSeams::GetVehicleAimPoint(const Vehicle* vehicle)
+{
+    return VX::Vec3f(vehicle->GetPosition().x, 0.8f, vehicle->GetPosition().y);
+}
+
+VX::Vec2f CharacterSeams::GetVehicleVelocity(const Vehicle*)
+{
+    // Without physics no vehicle moves.
+    return VX::Vec2f(0.0f, 0.0f);
+}
+
+bool CharacterSeams::IsOutsideDoor(const Building* building, const VX::Vec2f& point)
+{
+    return SightSeams::IsPointOutside(building, VX::Vec3f(point.x, 0.0f, point.y));
+}
+
+void CharacterSeams::AddMinimapMarker(const VX::Vec2f& point)
+{
+    VX::System::CPrint("CharacterSeams::AddMinimapMarker(): noise at %.1f %.1f", point.x, point.y);
+}
+
+void CharacterSeams::AddMessage(const char* text)
+{
+    VX::System::CPrint("CharacterSeams::AddMessage(): %s", text != nullptr ? text : "");
+}
+
+void CharacterSeams::Reset()
+{
+    sBullets = 0;
+    sProjectiles = 0;
+    for (int i = 0; i < Family::kNumFamilies; ++i)
+    {
+        sInvincible[i] = false;
+        sKills[i] = 0;
+        sUnderAttackTime[i] = -1;
+    }
+}

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "game/characters/AnimationStates.h"
+#include "game/characters/CharacterAnimState.h"
+#include "game/characters/CharacterProperties.h"
+#include "game/units/Mafioso.h"
+#include "tests/game/characters/CharacterGridSupport.h"
+
+using CharacterGridSupport::CharacterGridTest;
+using CharacterGridSupport::Make;
+using CharacterGridSupport::Register;
+
+namespace
+{
+const int kWeapon = 5;
+
+class CharacterCombatTest : public CharacterGridTest
+{
+protected:
+    void SetUp() override
+    {
+        CharacterGridTest::SetUp();
+        Build({"......", "......", "......"});
+        mWeapons = gCharacterProperties[GUNMAN].mAvailableWeapons;
+        mArmor = gCharacterProperties[GUNMAN].mArmor[2];
+        gCharacterProperties[GUNMAN].mAvailableWeapons = {kWeapon};
+        mMultipliers[0] = gSittingArmorMultiplier;
+        mMultipliers[1] = gStandingArmorMultiplier;
+        mMultipliers[2] = gFortifyingArmorMultiplier;
+        gSittingArmorMultiplier = 100;
+        gStandingArmorMultiplier = 100;
+        gFortifyingArmorMultiplier = 100;
+    }
+    void TearDown() override
+    {
+        gCharacterProperties[GUNMAN].mAvailableWeapons = mWeapons;
+        gCharacterProperties[GUNMAN].mArmor[2] = mArmor;
+        gSittingArmorMultiplier = mMultipliers[0];
+        gStandingArmorMultiplier = mMultipliers[1];
+        gFortifyingArmorMultiplier = mMultipliers[2];
+        CharacterGridTest::TearDown();
+    }
+    static void Arm(Character& character, EWeaponType type, float damage, float range, int usage = 0,
+                    int attackState = ANIM_SHOOTMACHINEGUN)
+    {
+        WeaponProperties weapon;
+        weapon.mWeaponType = type;
+        weapon.mDamage = damage;
+        weapon.mRange = range;
+        weapon.mAmmoUsage = usage;
+        weapon.mCycles = 30;
+        weapon.mAttackState = attackState;
+        CharacterGridSupport::SetWeapon(kWeapon, weapon);
+        character.SetCurrentWeapon(0);
+    }
+    std::vector<int> mWeapons;
+    float mArmor = 100.0f;
+    int mMultipliers[3] = {100, 100, 100};
+};
+} // namespace
+
+TEST_F(CharacterCombatTest, DamageTakesArmourPostureFortificationAndTheFamilyInTheirOrder)
+{
+    struct Case
+    {
+        bool mafioso;
+        int family;
+        float armor;  // level 2
+        float modifier;
+        bool sitting;
+        bool fortified;
+        bool invincible;
+        int amount;
+        int damage;
+        const char* what;
+    };
+    const Case cases[] = {
+        {false, -1, 50.0f, 0.5f, false, false, false, 33, 33, "a plain character takes it all"},
+        {true, -1, 50.0f, 1.0f, false, false, false, 33, 16, "a mafioso without a family: trunc(0.5 x 33)"},
+        {true, -1, 50.0f, 0.5f, false, false, false, 33, 8, "and its modifier"},
+        {true, 0, 50.0f, 1.0f, false, false, false, 33, 13, "standing: 33 x 50 / 100 x 80 / 100"},
+        {true, 0, 50.0f, 1.0f, true, false, false, 33, 9, "sitting: x 60 / 100"},
+        {true, 0, 50.0f, 1.0f, false, true, false, 33, 6, "fortified: x 50 / 100 more"},
+        {true, 0, 70.0f, 0.9f, true, true, false, 10, 1, "all of them, truncated once"},
+        {true, 0, 100.0f, 1.0f, false, false, true, 50, 0, "an invincible family"},
+    };
+    gStandingArmorMultiplier = 80;
+    gSittingArmorMultiplier = 60;
+    gFortifyingArmorMultiplier = 50;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gCharacterProperties[GUNMAN].mArmor[2] = c.armor;
+        std::unique_ptr<Character> unit(c.mafioso ? Make<Mafioso>(GUNMAN, 7.5f, 7.5f) : Make(GUNMAN, 7.5f, 7.5f));
+        if (c.mafioso)
+            static_cast<Mafioso*>(unit.get())->SetFamilyIndex(c.family);
+        CharacterSeams::SetInvincible(0, c.invincible);
+        unit->SetLevel(2);
+        unit->SetArmorModifier(c.modifier, gGameTime.GetTime() + 1000);
+        unit->SetSitting(c.sitting);
+        unit->SetFortified(c.fortified);
+        EXPECT_FALSE(unit->AddDamage(c.amount));
+        EXPECT_EQ(unit->GetDamage(), c.damage);
+        EXPECT_FALSE(unit->AddDamage(0)) << "nothing";
+        EXPECT_EQ(unit->GetDamage(), c.damage);
+    }
+    CharacterSeams::SetInvincible(0, false);
+    // The last blow: the damage reaches the hit points and stays there.
+    std::unique_ptr<Character> unit(Make(GUNMAN, 7.5f, 7.5f));
+    EXPECT_TRUE(unit->AddDamage(unit->GetMaxHitPoints() + 50));
+    EXPECT_EQ(unit->GetHitPoints(), 0);
+}
+
+TEST_F(CharacterCombatTest, AHitRecordsItsAttackerCapsTheExperienceAndAMafiosoIsFoughtBack)
+{
+    std::unique_ptr<Character> victim(Make(GUNMAN, 7.5f, 7.5f));
+    std::unique_ptr<Mafioso> attacker(Make<Mafioso>(GUNMAN, 8.0f, 7.5f));
+    attacker->SetFamilyIndex(2);
+    Register(victim.get(), 0);
+    Register(attacker.get(), 1);
+    EXPECT_FALSE(victim->TakeHit(0, 1));
+    EXPECT_EQ(victim->GetAttackerID(), 1);
+    EXPECT_EQ(victim->GetDamage(), 0);
+    EXPECT_EQ(victim->GetActionKind(), ACTION_CHARACTER);
+    EXPECT_EQ(victim->GetCharacterActionID(), 1);
+    EXPECT_EQ(victim->GetActionFamilyID(), 2);
+    EXPECT_EQ(victim->GetNextState(), ECharacterState::ATTACKING);
+
+    victim->SetDamage(victim->GetMaxHitPoints() - 10);
+    EXPECT_TRUE(victim->TakeHit(40, 1));
+    EXPECT_FLOAT_EQ(attacker->GetCombatXP(), 10.0f) << "no more than the hit points that were left";
+    EXPECT_EQ(CharacterSeams::GetKills(2), 1);
+    // A hit on the dead still reports a kill: the vehicle's gun credits its passengers so.
+    EXPECT_TRUE(victim->TakeHit(5, 1));
+    EXPECT_EQ(CharacterSeams::GetKills(2), 2);
+
+    // No credit for a kill among allies.
+    std::unique_ptr<Mafioso> ally(Make<Mafioso>(GUNMAN, 9.0f, 7.5f));
+    ally->SetFamilyIndex(2);
+    ally->SetDamage(ally->GetMaxHitPoints() - 1);
+    EXPECT_TRUE(ally->TakeHit(ally->GetMaxHitPoints(), 1));
+    EXPECT_EQ(CharacterSeams::GetKills(2), 2);
+}
+
+TEST_F(CharacterCombatTest, FireNeedsHitPointsRangeAmmunitionAndCellsUnderBothEnds)
+{
+    struct Case
+    {
+        float x;           // the target point's
+        float range;       // tenths of a unit
+        int usage;
+        int stock;         // of the bullet grades, each
+        bool dead;
+        bool result;
+        const char* what;
+    };
+    const Case cases[] = {
+        {12.5f, 100.0f, 0, 0, false, true, "within 10 units"},
+        {20.0f, 100.0f, 0, 0, false, false, "12.5 away"},
+        {12.5f, 100.0f, 0, 0, true, false, "a dead shooter"},
+        {12.5f, 100.0f, 3, 1, false, true, "the three grades count together"},
+        {12.5f, 100.0f, 4, 1, false, false, "too little ammunition"},
+        {-2.0f, 200.0f, 0, 0, false, false, "no cell under the target"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Mafioso> shooter(Make<Mafioso>(GUNMAN, 7.5f, 7.5f));
+        shooter->SetFamilyIndex(3);
+        gFamilies[3].Init();
+        for (int grade = 0; grade < 3; ++grade)
+            gFamilies[3].mAmmoPools.Add(grade, c.stock);
+        Arm(*shooter, WEAPONTYPE_BULLET, 10.0f, c.range, c.usage);
+        if (c.dead)
+            shooter->SetDamage(shooter->GetMaxHitPoints());
+        EXPECT_EQ(shooter->CanFireAt(VX::Vec3f(c.x, 1.0f, 7.5f), nullptr), c.result);
+        EXPECT_EQ(shooter->CanShootAtPos(VX::Vec3f(c.x, 1.0f, 7.5f)), c.result);
+    }
+    gFamilies[3].Init();
+}
+
+TEST_F(CharacterCombatTest, BulletsAimPastTheTargetAndScatterByThreeDrawsInTheirOrder)
+{
+    std::unique_ptr<Character> shooter(Make(GUNMAN, 7.5f, 7.5f));
+    std::unique_ptr<Character> target(Make(GUNMAN, 17.5f, 7.5f));
+    Register(shooter.get(), 0);
+    Register(target.get(), 1);
+    Arm(*shooter, WEAPONTYPE_BULLET, 10.0f, 300.0f);
+    shooter->AttackCharacter(1);
+    const VX::Vec3f from = shooter->GetFirePos();
+    const VX::Vec3f to = target->GetTopPos();
+    EXPECT_GT(from.y, 1.0f) << "the socket of the shipped attack";
+    EXPECT_GT(to.y, from.y) << "the top of the shipped pose";
+    struct Case
+    {
+        float inaccuracy;
+    };
+    for (const Case c : {Case{0.0f}, Case{20.0f}, Case{100.0f}})
+    {
+        SCOPED_TRACE(c.inaccuracy);
+        DeterministicRandom draws = gRandomCharacters;
+        shooter->Shoot(kWeapon, 10.0f, c.inaccuracy);
+        const float r1 = draws.NextFloat();
+        const float r2 = draws.NextFloat();
+        const float r3 = draws.NextFloat();
+        const float dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
+        const float scatter = std::sqrt(dx * dx + dy * dy + dz * dz) * c.inaccuracy * 0.01f;
+        const VX::Vec3f& aim = CharacterSeams::GetLastBulletAim();
+        EXPECT_FLOAT_EQ(aim.x, from.x + 2.0f * dx + 2.0f * (r3 - 0.5f) * scatter);
+        EXPECT_FLOAT_EQ(aim.y, from.y + 2.0f * dy + 0.5f * (r2 - 0.8f) * scatter);
+        EXPECT_FLOAT_EQ(aim.z, from.z + 2.0f * dz + 2.0f * (r1 - 0.5f) * scatter);
+    }
+    EXPECT_EQ(CharacterSeams::GetBulletCount(), 3);
+}
+
+TEST_F(CharacterCombatTest, AnAttackEndsWithoutTheShotWhenTheFamilyCannotPayForIt)
+{
+    // The machine gun falls three times a cycle; the family has one round.
+    std::unique_ptr<Mafioso> shooter(Make<Mafioso>(GUNMAN, 7.5f, 7.5f));
+    std::unique_ptr<Character> target(Make(GUNMAN, 12.5f, 7.5f));
+    Register(shooter.get(), 0);
+    Register(target.get(), 1);
+    shooter->SetFamilyIndex(4);
+    gFamilies[4].Init();
+    gFamilies[4].mCurrentAmmoPool = 0;
+    gFamilies[4].mAmmoPools.Add(0, 1);
+    Arm(*shooter, WEAPONTYPE_BULLET, 10.0f, 300.0f, 1);
+    shooter->AttackCharacter(1);
+    ASSERT_TRUE(shooter->SetState(ECharacterState::ATTACKING));
+    const CharacterAnimState* state = shooter->GetCurrentAnimStateRecord();
+    ASSERT_NE(state, nullptr);
+    ASSERT_GE(state->mNumAttacks, 2);
+    // Past the second attack moment in one step.
+    Tick(state->GetAttackTime(1) / CharacterGridSupport::kStepLength + 1);
+    shooter->UpdateAttack();
+    EXPECT_EQ(CharacterSeams::GetBulletCount(), 1) << "one round, one shot";
+    EXPECT_EQ(gFamilies[4].mAmmoPools.Get(0), 0);
+    EXPECT_EQ(shooter->GetActionKind(), ACTION_NONE) << "the attack ends";
+    EXPECT_EQ(shooter->GetNextState(), ECharacterState::IDLING);
+    gFamilies[4].Init();
+}
+
+TEST_F(CharacterCombatTest, BlowsFallOnTheAttackMomentsUntilTheTargetDiesAndTheAttackEnds)
+{
+    std::unique_ptr<Character> boxer(Make(GUNMAN, 7.5f, 7.5f));
+    std::unique_ptr<Character> target(Make(GUNMAN, 8.5f, 7.5f));
+    Register(boxer.get(), 0);
+    Register(target.get(), 1);
+    WeaponProperties fist;
+    fist.mWeaponType = WEAPONTYPE_HIT;
+    fist.mDamage = 30.0f;
+    fist.mRange = 20.0f;
+    fist.mAmmoPool = 3;
+    fist.mAttackState = ANIM_HANDS;
+    CharacterGridSupport::SetWeapon(kWeapon, fist);
+    boxer->SetCurrentWeapon(0);
+    int magazine = 0;
+    boxer->GetMagazine(&magazine, nullptr, nullptr);
+    EXPECT_EQ(magazine, 10000) << "a fist needs no ammunition";
+    boxer->AttackCharacter(1);
+    int steps = 0;
+    while (target->GetHitPoints() > 0 && steps < 2000)
+    {
+        Tick();
+        ++steps;
+        boxer->Update();
+        target->Update();
+    }
+    ASSERT_LE(target->GetHitPoints(), 0);
+    EXPECT_EQ(boxer->GetCurrentAnimState(), ANIM_HANDS);
+    // The attack ends once the state's change delay has passed.
+    for (int i = 0; i < 60 && boxer->GetState() == ECharacterState::ATTACKING; ++i)
+    {
+        Tick();
+        boxer->Update();
+        target->Update();
+    }
+    EXPECT_EQ(target->GetState(), ECharacterState::DYING);
+    EXPECT_EQ(boxer->GetState(), ECharacterState::IDLING) << "nobody left to hit";
+    EXPECT_EQ(boxer->GetActionKind(), ACTION_NONE);
+    boxer->GetMagazine(&magazine, nullptr, nullptr);
+    EXPECT_EQ(magazine, 10000) << "and it never empties";
+}

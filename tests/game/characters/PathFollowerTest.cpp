@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "game/characters/PathFollower.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/map/logic/MapElement.h"
+#include "game/map/sight/SightSeams.h"
+#include "game/objects/Vehicle.h"
+#include "tests/game/characters/CharacterGridSupport.h"
+
+using CharacterGridSupport::CharacterGridTest;
+using CharacterGridSupport::Make;
+
+namespace
+{
+class PathFollowerTest : public CharacterGridTest
+{
+protected:
+    // Walking from where it stands towards the point, already facing it.
+    void StartWalking(Character& character, const VX::Vec2f& waypoint)
+    {
+        ASSERT_TRUE(character.SetState(ECharacterState::WALKING));
+        PathFollower* follower = character.GetLocomotion()->GetFollower();
+        follower->mIsMoving = true;
+        follower->mWaypoint = waypoint;
+        follower->mArrivalRadius = 0.1f;
+        const VX::Vec2f d(waypoint.x - character.GetPosX(), waypoint.y - character.GetPosY());
+        character.FaceTowards(d.x, d.y, false);
+    }
+};
+
+// A closed business door.
+class ClosedShop : public Business
+{
+public:
+    explicit ClosedShop(Building* building) : Business(building, static_cast<EBusinessType>(0)) {}
+    bool IsDoorClosed() const override { return mClosed; }
+    bool mClosed = true;
+};
+} // namespace
+
+TEST_F(PathFollowerTest, TurnsAtTheRateTheDifferenceAllowsAndSlowsWhileTurning)
+{
+    struct Case
+    {
+        float from;
+        float to;
+        int dt;
+        float angle;       // after the turn
+        float speedFactor;
+        float rate;        // the drawn turn per ms
+        const char* what;
+    };
+    const double pi = 3.141592653589793;
+    const Case cases[] = {
+        // d = -pi: the difference counts as 0.4 pi, the unit stands while turning.
+        {0.0f, 3.14159265f, 64, static_cast<float>(-1.2566371 * 0.009 * 64), 0.0f,
+         static_cast<float>(-1.2566371 * 0.009), "a turn of pi"},
+        {0.0f, 0.5f, 64, 0.288f, static_cast<float>(1.0 - 0.5 * 0.381971878598747), 0.0045f, "a small turn"},
+        // 2000 ms count as 1000: the turn ends, at half the rate 2000 ms would give.
+        {0.0f, 1.0f, 2000, 1.0f, static_cast<float>(1.0 - 0.381971878598747), 0.001f, "a step of 2000 ms"},
+        {0.1f, 6.2f, 64, static_cast<float>(0.1 - (2 * pi - 6.1) * 0.009 * 64),
+         static_cast<float>(1.0 - (2 * pi - 6.1) * 0.381971878598747), static_cast<float>(-(2 * pi - 6.1) * 0.009),
+         "across 0"},
+        {1.0f, 1.0f, 0, 1.0f, 1.0f, 0.0f, "no time"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Character> unit(Make(GUNMAN, 10.0f, 10.0f));
+        PathFollower* follower = unit->GetLocomotion()->GetFollower();
+        follower->TurnTo(c.from, false);
+        follower->mLastTurnTime = gGameTime.GetTime() - c.dt;
+        follower->TurnTo(c.to, true);
+        EXPECT_NEAR(unit->GetAngle(), c.angle, 1e-5f);
+        EXPECT_NEAR(follower->mSpeedFactor, c.speedFactor, 1e-5f);
+        if (c.rate != 0.0f)
+        {
+            EXPECT_NEAR(unit->GetDrawnTurnRate(), c.rate, 1e-6f);
+        }
+    }
+}
+
+TEST_F(PathFollowerTest, AWaypointCloserThanTwoTenthsGivesWayToTheNextInTheSameStep)
+{
+    Build({"....", "....", "....", "...."});
+    std::unique_ptr<Character> unit(Make(GUNMAN, 10.0f, 10.0f));
+    StartWalking(*unit, VX::Vec2f(10.19f, 10.0f));
+    PathFollower* follower = unit->GetLocomotion()->GetFollower();
+    const_cast<std::vector<VX::Vec2f>&>(unit->GetPath()).push_back(VX::Vec2f(15.0f, 10.0f));
+    unit->GetLocomotion()->AdvanceWaypoint();
+    EXPECT_EQ(follower->mWaypoint.x, 15.0f);
+    EXPECT_TRUE(unit->GetPath().empty());
+    // A little more than 0.2 away is not reached yet.
+    follower->mWaypoint = VX::Vec2f(10.21f, 10.0f);
+    unit->GetLocomotion()->AdvanceWaypoint();
+    EXPECT_EQ(follower->mWaypoint.x, 10.21f);
+}
+
+TEST_F(PathFollowerTest, AUnitWalkingIntoAWallSlidesAlongItWestAsWellAsEast)
+{
+    // Row 3 is a wall; the unit walks just above it, diagonally into it.
+    Build({"........", "........", "........", "########", "........"});
+    for (float west : {-1.0f, 1.0f})
+    {
+        SCOPED_TRACE(west < 0.0f ? "west" : "east");
+        std::unique_ptr<Character> unit(Make(GUNMAN, 20.0f, 14.9f));
+        StartWalking(*unit, VX::Vec2f(20.0f + 10.0f * west, 24.9f));
+        for (int i = 0; i < 5; ++i)
+        {
+            Tick();
+            unit->GetLocomotion()->Steer();
+        }
+        EXPECT_LT(unit->GetPosY(), 15.0f) << "never into the wall";
+        EXPECT_GT((unit->GetPosX() - 20.0f) * west, 0.2f) << "slid along it";
+        EXPECT_TRUE(unit->GetLocomotion()->GetFollower()->mIsMoving);
+    }
+}
+
+TEST_F(PathFollowerTest, AClosedDoorRefusesTheStepAcrossItsLine)
+{
+    Build({"....", "....", "....", "...."});
+    Building* shop = new Building(static_cast<EBuildingType>(0), VX::Vec2i(2, 1));
+    ClosedShop* business = new ClosedShop(shop);
+    shop->SetBusiness(business);
+    mMap->GetElementTilePos(VX::Vec2i(2, 1))->mBuilding = shop;
+    for (bool closed : {true, false})
+    {
+        SCOPED_TRACE(closed ? "closed" : "open");
+        business->mClosed = closed;
+        std::unique_ptr<Character> unit(Make(GUNMAN, 9.9f, 7.5f));
+        StartWalking(*unit, VX::Vec2f(12.5f, 7.5f));
+        const_cast<std::vector<VX::Vec2f>&>(unit->GetPath()).push_back(VX::Vec2f(14.0f, 7.5f));
+        for (int i = 0; i < 3; ++i)
+        {
+            Tick();
+            unit->GetLocomotion()->Steer();
+        }
+        if (closed)
+        {
+            EXPECT_LT(unit->GetPosX(), 10.0f) << "it stays outside";
+            EXPECT_TRUE(unit->GetLocomotion()->IsStopped());
+            EXPECT_TRUE(unit->GetPath().empty());
+            EXPECT_EQ(unit->GetNextState(), ECharacterState::IDLING);
+        }
+        else
+        {
+            EXPECT_GT(unit->GetPosX(), 10.0f);
+            EXPECT_FALSE(unit->GetLocomotion()->IsStopped());
+        }
+    }
+    mMap->GetElementTilePos(VX::Vec2i(2, 1))->mBuilding = nullptr;
+    Building::DeleteAll();
+}
+
+TEST_F(PathFollowerTest, AnUnseenUnitWalksThroughAParkedCarAfterTheFirstBlockedStep)
+{
+    Build({"......", "......", "......"});
+    Vehicle car(0);
+    car.SetPosition(VX::Vec2f(13.0f, 7.5f));
+    MapElement* element = mMap->GetElementTilePos(VX::Vec2i(2, 1));
+    element->AddVehicle(&car);
+    std::unique_ptr<Character> unit(Make(GUNMAN, 10.25f, 7.5f));
+    StartWalking(*unit, VX::Vec2f(20.0f, 7.5f));
+    Tick();
+    unit->GetLocomotion()->Steer();
+    EXPECT_EQ(unit->GetPosX(), 10.25f) << "the car's box stops the first step";
+    for (int i = 0; i < 200 && unit->GetPosX() < 17.0f; ++i)
+    {
+        Tick();
+        unit->GetLocomotion()->AdvanceWaypoint();
+        unit->GetLocomotion()->Steer();
+    }
+    EXPECT_GE(unit->GetPosX(), 17.0f) << "past the car";
+    element->RemoveVehicle(&car);
+}
+
+TEST_F(PathFollowerTest, AReplanAtTheMapsCornerFindsItsWayInsideTheGrid)
+{
+    Build({"....", "....", "...."});
+    std::unique_ptr<Character> unit(Make(GUNMAN, 0.2f, 0.2f));
+    StartWalking(*unit, VX::Vec2f(3.0f, 0.3f));
+    PathFollower* follower = unit->GetLocomotion()->GetFollower();
+    ASSERT_TRUE(follower->Repath());
+    EXPECT_FALSE(gPathGrid.IsOverlayActive()) << "the patches are removed again";
+    EXPECT_NEAR(follower->mWaypoint.x, 0.2f, 1.0f);
+}
+
+TEST_F(PathFollowerTest, AFreePointIsTheUnitsOwnWhereItCanStand)
+{
+    Build({"...", "...", "..."});
+    std::unique_ptr<Character> unit(Make(GUNMAN, 7.5f, 7.5f));
+    const DeterministicRandom before = gRandomCharacters;
+    const VX::Vec2f free = unit->GetLocomotion()->GetFollower()->FindFreePointNear(VX::Vec2f(7.5f, 7.5f));
+    EXPECT_EQ(free.x, 7.5f);
+    EXPECT_EQ(gRandomCharacters.mWord0, before.mWord0) << "nothing drawn";
+    EXPECT_FALSE(unit->GetLocomotion()->MoveToFreePoint());
+}

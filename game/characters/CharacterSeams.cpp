@@ -18,23 +18,10 @@ VX::Vec3f CharacterSeams::sLastAim(0.0f, 0.0f, 0.0f);
 
 namespace
 {
-bool sInvincible[Family::kNumFamilies] = {};
-int sKills[Family::kNumFamilies] = {};
-int sUnderAttackTime[Family::kNumFamilies] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
 bool IsFamilyIndex(int index)
 {
     return index >= 0 && index < Family::kNumFamilies;
-}
-
-// The record's slot, by its place among the eight: what it says of itself
-// may not be set yet.
-int SlotOf(const Family* family)
-{
-    if (family == nullptr)
-        return -1;
-    const ptrdiff_t slot = family - gFamilies;
-    return slot >= 0 && slot < Family::kNumFamilies ? static_cast<int>(slot) : -1;
 }
 
 // The point in the vehicle's own frame: x along its heading, y across.
@@ -68,47 +55,45 @@ void CharacterSeams::LaunchProjectile(int, int, const VX::Vec3f&, const VX::Vec3
 void CharacterSeams::SetInvincible(int familyIndex, bool invincible)
 {
     if (IsFamilyIndex(familyIndex))
-        sInvincible[familyIndex] = invincible;
+        gFamilies[familyIndex].mInvincible = invincible;
 }
 
 bool CharacterSeams::IsInvincible(const Family* family)
 {
-    const int slot = SlotOf(family);
-    return slot >= 0 && sInvincible[slot];
+    return family != nullptr && family->IsInvincible();
 }
 
 float CharacterSeams::GetArmorFactor(const Family* family)
 {
-    return IsInvincible(family) ? 0.0f : 1.0f;
+    return family != nullptr ? family->GetArmorFactor() : 1.0f;
 }
 
 void CharacterSeams::AddKill(Family* family)
 {
-    const int slot = SlotOf(family);
-    if (slot >= 0)
-        ++sKills[slot];
+    if (family != nullptr)
+        family->AddKill();
 }
 
 int CharacterSeams::GetKills(int familyIndex)
 {
-    return IsFamilyIndex(familyIndex) ? sKills[familyIndex] : 0;
+    return IsFamilyIndex(familyIndex) ? gFamilies[familyIndex].GetKillCount() : 0;
 }
 
-void CharacterSeams::PayBounty(Family*, Family*, const Character*)
+void CharacterSeams::PayBounty(Family* contract, Family* to, const Character* victim)
 {
-    // No family keeps money yet, so a contract pays nothing.
+    if (contract != nullptr && to != nullptr)
+        Family::PayBounty(contract, to, const_cast<Character*>(victim));
 }
 
 void CharacterSeams::SetUnderAttack(Family* family)
 {
-    const int slot = SlotOf(family);
-    if (slot >= 0)
-        sUnderAttackTime[slot] = gGameTime.GetTime();
+    if (family != nullptr)
+        family->SetUnderAttack();
 }
 
 int CharacterSeams::GetUnderAttackTime(int familyIndex)
 {
-    return IsFamilyIndex(familyIndex) ? sUnderAttackTime[familyIndex] : -1;
+    return IsFamilyIndex(familyIndex) ? gFamilies[familyIndex].mLastAttackTime : -1;
 }
 
 bool CharacterSeams::VehicleContainsPoint(const Vehicle* vehicle, const VX::Vec2f& point, bool widened)
@@ -165,10 +150,4 @@ void CharacterSeams::Reset()
 {
     sBullets = 0;
     sProjectiles = 0;
-    for (int i = 0; i < Family::kNumFamilies; ++i)
-    {
-        sInvincible[i] = false;
-        sKills[i] = 0;
-        sUnderAttackTime[i] = -1;
-    }
 }

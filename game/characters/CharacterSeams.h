@@ -9,12 +9,11 @@ class Family;
 class Vehicle;
 struct WeaponProperties;
 
-// What walking and fighting ask of the objects, families and interface that
-// have no rules of their own yet, answered in one place with the least that
-// holds: projectiles resolve nothing, families are never invincible and take
-// armour at face value, vehicles are boxes of a car's size, a building's door
-// line is the edge of its footprint, and the local notices are console lines.
-// Bullets go to the shot resolution, counted on the way.
+// What walking and fighting ask of the objects, families and interface, in
+// one place: families answer for their invincibility, armour, kills, bounties
+// and fights; projectiles resolve nothing, vehicles are boxes of a car's size,
+// a building's door line is the edge of its footprint, and the local notices
+// are console lines. Bullets go to the shot resolution, counted on the way.
 class CharacterSeams
 {
 public:
@@ -30,8 +29,8 @@ public:
     static const VX::Vec3f& GetLastBulletAim() { return sLastAim; }
     static int GetProjectileCount() { return sProjectiles; }
 
-    // Families: invincibility, armour factor, kills, bounties and the time of
-    // the last fight.
+    // Families (by the records in gFamilies): invincibility, armour factor,
+    // kills, bounties and the time of the last fight.
     static void SetInvincible(int familyIndex, bool invincible);
     static bool IsInvincible(const Family* family);
     static float GetArmorFactor(const Family* family);

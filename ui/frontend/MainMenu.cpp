@@ -12,10 +12,12 @@
 #include "engine/ui/Label.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
+#include "ui/frontend/CreditsScreen.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MenuButtonPanel.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/PrePlayLoop.h"
+#include "ui/frontend/ProfileMenu.h"
 #include "ui/frontend/UILayers.h"
 
 namespace
@@ -72,7 +74,8 @@ MainMenu::MainMenu()
       mBlueStrip(nullptr), mChatStrip(nullptr), mPanels(), mBackdropTexture(nullptr), mGreenImage(nullptr),
       mBlueImage(nullptr), mChatImage(nullptr), mConfirmation(nullptr), mReDispatching(false), mPendingMenu(0),
       mPendingButton(0), mConfirmationCallback(nullptr), mCallbackUserData(nullptr), mUnavailableNotice(nullptr),
-      mCursorTexture(nullptr), mMultiplayerGreyed(false), mLastTime(0.0)
+      mCursorTexture(nullptr), mMultiplayerGreyed(false), mLastTime(0.0),
+      mProfileMenu(nullptr), mCreditsScreen(nullptr)
 {
 }
 
@@ -270,8 +273,7 @@ bool MainMenu::BuildMenu()
 
 void MainMenu::DestroyMenu()
 {
-    // No pre-play screen opens from this menu, so only its own boxes and
-    // widgets are freed.
+    CloseScreens();
     delete mUnavailableNotice;
     mUnavailableNotice = nullptr;
     delete mConfirmation;
@@ -397,6 +399,13 @@ void MainMenu::Update()
         mQuitQuestion = nullptr;
     }
 
+    // The open screens, in the order the dispatch closes them.
+    if (mProfileMenu)
+        mProfileMenu->Update();
+    // Last: Escape in the credits replaces them with the profile menu.
+    if (mCreditsScreen)
+        mCreditsScreen->Update();
+
     // The "not available" notice closes once answered.
     if (mUnavailableNotice && mUnavailableNotice->mResult >= 0)
     {
@@ -487,8 +496,9 @@ void MainMenu::EndOpening()
     for (int i = 0; i < PANEL_COUNT; ++i)
         if (i != BTN_LAN || !mMultiplayerGreyed)
             mPanels[i]->Enable();
-    // The opening ends on the plain menu, no panel open.
     SteadyLayout();
+    // The opening ends on the profile menu.
+    PrePlayButtonCallback(BTN_PROFILE, 0);
 }
 
 void MainMenu::SteadyLayout()

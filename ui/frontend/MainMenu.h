@@ -3,11 +3,13 @@
 #include <string>
 
 class Button;
+class CreditsScreen;
 class Container;
 class ImageRect;
 class Label;
 class MenuButtonPanel;
 class MessageDialog;
+class ProfileMenu;
 namespace VX
 {
 class Texture;
@@ -65,6 +67,8 @@ public:
     // The "not available" notice of a screen that cannot open, or null.
     MessageDialog* GetUnavailableNotice() const { return mUnavailableNotice; }
     Button* GetGlobalChatButton() const { return mGlobalChatButton; }
+    ProfileMenu* GetProfileMenu() const { return mProfileMenu; }
+    CreditsScreen* GetCreditsScreen() const { return mCreditsScreen; }
     void SetSkipSessionConfirmation(bool skip) { mSkipSessionConfirmation = skip; }
     bool GetSkipSessionConfirmation() const { return mSkipSessionConfirmation; }
 
@@ -76,6 +80,8 @@ private:
     void ShowUnavailable();
     MessageDialog* ShowFrontEndBox(const char* key, int kind);
     void Dispatch(int menu, int button);
+    // Closes the pre-play screen of the last dispatch.
+    void CloseScreens();
     void TextureStrip(VX::Widget* strip, ImageRect* image);
 
     Container* mContentArea;
@@ -108,6 +114,8 @@ private:
     VX::Texture* mCursorTexture;
     bool mMultiplayerGreyed;
     double mLastTime;
+    ProfileMenu* mProfileMenu;
+    CreditsScreen* mCreditsScreen;
 };
 
 extern MainMenu* gMainMenu;

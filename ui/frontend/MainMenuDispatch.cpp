@@ -6,11 +6,31 @@
 #include "engine/ui/Label.h"
 #include "game/core/LocaleTable.h"
 #include "ui/frontend/MenuButtonPanel.h"
+#include "engine/core/Input.h"
+#include "ui/frontend/CreditsScreen.h"
 #include "ui/frontend/MessageDialog.h"
+#include "ui/frontend/ProfileMenu.h"
+#include "game/core/Profile.h"
 
 void MainMenu::PrePlayButtonCallback(int menu, int button)
 {
     gMainMenu->Dispatch(menu, button);
+}
+
+void MainMenu::CloseScreens()
+{
+    if (mProfileMenu)
+    {
+        mProfileMenu->Destroy();
+        delete mProfileMenu;
+        mProfileMenu = nullptr;
+    }
+    if (mCreditsScreen)
+    {
+        mCreditsScreen->Destroy();
+        delete mCreditsScreen;
+        mCreditsScreen = nullptr;
+    }
 }
 
 void MainMenu::Dispatch(int menu, int button)
@@ -27,12 +47,14 @@ void MainMenu::Dispatch(int menu, int button)
     mPendingButton = button;
 
     // No option or game-setup screen opens from this menu, so there are no
-    // unsaved changes or hosted session to confirm leaving, and no open screen
-    // to close before the next one.
+    // unsaved changes or hosted session to confirm leaving. The open screen
+    // closes before the next one opens; the quit question opens over it.
     mSkipSessionConfirmation = false;
     for (MenuButtonPanel* panel : mPanels)
         panel->Deselect();
     mGlobalChatButton->SetVisible(false);
+    if (!mQuitRequested)
+        CloseScreens();
 
     // The chosen panel is selected and its title shown; every screen behind it
     // answers with the "not available" notice, and Quit asks first.
@@ -42,8 +64,13 @@ void MainMenu::Dispatch(int menu, int button)
     case BTN_PROFILE:
         SetTitleText("PROFILE", 788);
         mPanels[BTN_PROFILE]->Select();
+        if (button == 1 && gProfile)
+            gProfile->SetIdent(gProfile->CreateNewIdent());
         if (button == 0 || button == 1)
-            ShowUnavailable();
+        {
+            mProfileMenu = new ProfileMenu();
+            mProfileMenu->Init();
+        }
         break;
     case BTN_SINGLEPLAYER:
         mPanels[BTN_SINGLEPLAYER]->Select();
@@ -91,8 +118,10 @@ void MainMenu::Dispatch(int menu, int button)
             ShowUnavailable();
             break;
         case 3:
+            // Space held while choosing CREDITS picks the list of handles.
             mTitle->SetText("");
-            ShowUnavailable();
+            mCreditsScreen = new CreditsScreen();
+            mCreditsScreen->Init(gInput && gInput->IsKeyDown(57));
             break;
         case 4:
             mQuitRequested = false;

@@ -59,7 +59,7 @@ protected:
         for (int size : {15, 17, 18, 19, 20, 23, 24, 26, 29})
         {
             WriteFace("Impact", size, 10.0f);
-            WriteFace("Times New Roman", size, 8.0f);
+            WriteFace("TimesNewRoman", size, 8.0f);
         }
         std::filesystem::create_directories("data/user_interface/menu");
         std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/data/user_interface/menu/bg.dds",

@@ -21,6 +21,7 @@
 namespace
 {
 const int kKeyEscape = 1;
+const std::string kPictureFolder = "data/user_interface/credits/";
 const VX::RenderColor kBlack(0, 0, 0, 255);
 const VX::RenderColor kClear(0, 0, 0, 0);
 const VX::RenderColor kCream(230, 235, 200, 255);
@@ -84,9 +85,12 @@ void CreditsScreen::Init(bool handles)
         VX::gSystem->SetMouseScale(0.0f);
 
     std::vector<std::string> files;
-    FileManager::GetFileList("data/user_interface/credits/", files, false);
+    FileManager::GetFileList(kPictureFolder, files, false);
     for (const std::string& file : files)
-        mPictures.push_back(new ImageRect(file, 0, 0, 512, 512));
+    {
+        const std::string path = file.find('/') == std::string::npos ? kPictureFolder + file : file;
+        mPictures.push_back(new ImageRect(path, 0, 0, 512, 512));
+    }
 
     mRoot = new CreditsRoot(gFrontEndLayer);
     mRoot->SetSize(W, H);

@@ -242,7 +242,7 @@ void HeroSelectScreen::Init(Container* parent)
     mHeroName->SetTextColor(kRed);
     mHeroName->SetAlignment(2);
     mHeroName->SetSize(185, 50);
-    mHeroContainer->SetChildPosition(mHeroName, 225, 30, -3);
+    mHeroContainer->SetChildPosition(mHeroName, 225, 30, -4);
     mHeroTextBackground = MakePicture(mHeroContainer, mImages[2], 252, 234, 255, 12, -2);
     mHeroDescription = MakeLabel(mHeroContainer, "", kLightBlue, 17, 0, 4);
     mHeroDescription->SetSize(252, 200);
@@ -317,7 +317,8 @@ void HeroSelectScreen::Refresh()
             mAttributes[2 * i + 1]->SetText("");
     }
     mHeroDescription->SetSize(225, 144);
-    mHeroContainer->SetChildPosition(mHeroName, 225 - mHeroName->GetTextWidth(), 30, -3);
+    // In front of the model, which shares its corner.
+    mHeroContainer->SetChildPosition(mHeroName, 225 - mHeroName->GetTextWidth(), 30, -4);
     if (known)
         mHeroModel->SetModel(kHeroes[hero].modelType, kHeroes[hero].state, kHeroes[hero].weapon);
     else

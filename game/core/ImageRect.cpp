@@ -1,6 +1,7 @@
 #include "game/core/ImageRect.h"
 
 #include "engine/render/TextureManager.h"
+#include "engine/ui/Widget.h"
 
 ImageRect::ImageRect(const std::string& textureName, int x, int y, int width, int height)
     : mTexture(nullptr), mX(x), mY(y), mWidth(width), mHeight(height)
@@ -18,4 +19,15 @@ ImageRect::~ImageRect()
 {
     if (mTexture && VX::gTextureManager)
         VX::gTextureManager->DestroyTexture(mTexture);
+}
+
+void ImageRect::ApplyTo(VX::Widget* widget) const
+{
+    if (!widget)
+        return;
+    widget->SetTexture(mTexture);
+    if (!mTexture)
+        return;
+    widget->SetTextureRect(mX, mY, mX + mWidth, mY + mHeight);
+    widget->SetTextureMode(5);
 }

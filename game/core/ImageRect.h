@@ -5,6 +5,7 @@
 namespace VX
 {
 class Texture;
+class Widget;
 }
 
 // A picture and the pixel rectangle of it that a widget shows. The texture is
@@ -19,6 +20,10 @@ public:
     ~ImageRect();
     ImageRect(const ImageRect&) = delete;
     ImageRect& operator=(const ImageRect&) = delete;
+
+    // Gives the widget the picture, its rectangle stretched over the widget;
+    // a picture that did not load leaves the widget untextured.
+    void ApplyTo(VX::Widget* widget) const;
 
     VX::Texture* mTexture;
     int mX;

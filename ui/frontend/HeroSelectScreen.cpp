@@ -66,15 +66,6 @@ const char* const kAttributeCaptions[4] = {"Best Weapon:", "Primary Skill:", "Se
 
 const char* const kFolder = "data/user_interface/preplay/profileview/";
 
-void ApplyImage(VX::Widget* widget, ImageRect* image)
-{
-    if (!image || !image->mTexture)
-        return;
-    widget->SetTexture(image->mTexture);
-    widget->SetTextureRect(image->mX, image->mY, image->mX + image->mWidth, image->mY + image->mHeight);
-    widget->SetTextureMode(5);
-}
-
 Label* MakeLabel(Container* parent, const std::string& text, VX::RenderColor colour, int size, int outline,
                  int alignment)
 {
@@ -92,7 +83,8 @@ VX::Widget* MakePicture(Container* parent, ImageRect* image, int width, int heig
     VX::Widget* widget = new VX::Widget(parent);
     widget->SetSize(width, height);
     widget->SetColor(kWhite);
-    ApplyImage(widget, image);
+    if (image)
+        image->ApplyTo(widget);
     parent->SetChildPosition(widget, x, y, z);
     return widget;
 }
@@ -259,7 +251,7 @@ void HeroSelectScreen::Init(Container* parent)
     {
         MenuButton* arrow = new MenuButton(mHeroContainer, true, mArrowColour, kCream);
         arrow->SetSize(24, 64);
-        ApplyImage(arrow, mImages[i]);
+        mImages[i]->ApplyTo(arrow);
         arrow->SetColor(mArrowFadedColour);
         arrow->SetCallback(&HeroSelectScreen::OnButton, this);
         mHeroContainer->SetChildPosition(arrow, i == 0 ? 21 : 209, 170, -4);

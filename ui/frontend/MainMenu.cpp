@@ -265,9 +265,13 @@ bool MainMenu::BuildMenu()
     mGreenStrip->SetVisible(true);
     mBlueStrip->SetVisible(true);
     mChatStrip->SetVisible(false);
-    // A menu built after the opening has run shows the steady layout.
+    // A menu built after the opening has run shows the steady layout, without
+    // the opening's white flash over it.
     if (sOpeningState == 4)
+    {
+        mFlash->SetVisible(false);
         EndOpening();
+    }
     return true;
 }
 

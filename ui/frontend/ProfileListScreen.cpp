@@ -29,15 +29,6 @@ const VX::RenderColor kGreen(0, 255, 0, 255);
 const VX::RenderColor kCloseRed(150, 11, 0, 255);
 const int kCardX[ProfileListScreen::CARD_COUNT] = {32, 273, 514};
 
-void ApplyImage(VX::Widget* widget, ImageRect* image)
-{
-    if (!image || !image->mTexture)
-        return;
-    widget->SetTexture(image->mTexture);
-    widget->SetTextureRect(image->mX, image->mY, image->mX + image->mWidth, image->mY + image->mHeight);
-    widget->SetTextureMode(5);
-}
-
 // Every level of the campaign list is a challenge when its map gives the capos
 // no experience to earn, else a conquest.
 struct CampaignLevel
@@ -107,7 +98,7 @@ void ProfileListScreen::Init(Container* parent)
     {
         MenuButton* arrow = new MenuButton(mRoot, true, kLightBlue, kCream);
         arrow->SetSize(24, 64);
-        ApplyImage(arrow, images[i]);
+        images[i]->ApplyTo(arrow);
         arrow->SetCallback(&ProfileListScreen::OnClick, this);
         arrow->SetColor(mDimmedArrowColour);
         mRoot->SetChildPosition(arrow, arrowX[i], 30, -3);

@@ -18,16 +18,6 @@ const VX::RenderColor kBlack(0, 0, 0, 255);
 const VX::RenderColor kClear(0, 0, 0, 0);
 const char* const kFolder = "data/user_interface/preplay/profileview/";
 
-void ApplyImage(VX::Widget* widget, ImageRect* image)
-{
-    widget->SetTexture(image ? image->mTexture : nullptr);
-    if (image && image->mTexture)
-    {
-        widget->SetTextureRect(image->mX, image->mY, image->mX + image->mWidth, image->mY + image->mHeight);
-        widget->SetTextureMode(5);
-    }
-}
-
 template <typename T> void SafeDelete(T*& pointer)
 {
     delete pointer;
@@ -71,7 +61,7 @@ void ProfileStatsView::Init()
     mCloseButton = new MenuButton(this, true, kCloseRed, kCream);
     mCloseButton->SetSize(16, 16);
     mCloseButton->SetColor(kCloseRed);
-    ApplyImage(mCloseButton, mCloseImage);
+    mCloseImage->ApplyTo(mCloseButton);
     SetChildPosition(mCloseButton, 212, 18, -30);
 
     mPicture = new VX::Widget(this);
@@ -181,7 +171,7 @@ void ProfileStatsView::SetHero(int hero)
 {
     if (hero < 0 || hero > 3 || !mPicture)
         return;
-    ApplyImage(mPicture, mHeroImages[hero]);
+    mHeroImages[hero]->ApplyTo(mPicture);
 }
 
 void ProfileStatsView::SetState(int state)
@@ -227,6 +217,6 @@ void ProfileStatsView::ShowBorder(ImageRect* image, VX::RenderColor colour)
 {
     if (!mBorder)
         return;
-    ApplyImage(mBorder, image);
+    image->ApplyTo(mBorder);
     mBorder->SetColor(colour);
 }

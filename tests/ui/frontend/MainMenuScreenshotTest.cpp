@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,20 +67,8 @@ TEST(MainMenuScreenshotTest, SteadyMenuShowsBackdropAndColumns)
     const unsigned char* button = at(width / 2 + 132 + 4, 6 + 4);
     EXPECT_GT(button[0] + button[1] + button[2], 40);
 
-    std::ofstream out(std::string(TARNWICK_BINARY_DIR) + "/main_menu.tga", std::ios::binary);
-    unsigned char header[18] = {};
-    header[2] = 2;
-    header[12] = (unsigned char)(width & 0xFF);
-    header[13] = (unsigned char)(width >> 8);
-    header[14] = (unsigned char)(height & 0xFF);
-    header[15] = (unsigned char)(height >> 8);
-    header[16] = 32;
-    out.write(reinterpret_cast<const char*>(header), sizeof(header));
-    for (size_t i = 0; i < pixels.size(); i += 4)
-    {
-        unsigned char bgra[4] = {pixels[i + 2], pixels[i + 1], pixels[i], 255};
-        out.write(reinterpret_cast<const char*>(bgra), 4);
-    }
+    TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/main_menu.tga", width, height,
+                                        pixels.data());
 
     MainMenu::Destroy();
     UILayers::Destroy();

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,20 +130,8 @@ protected:
     }
     void Save(const char* name) const
     {
-        std::ofstream out(std::string(TARNWICK_BINARY_DIR) + "/" + name, std::ios::binary);
-        unsigned char header[18] = {};
-        header[2] = 2;
-        header[12] = (unsigned char)(mWidth & 0xFF);
-        header[13] = (unsigned char)(mWidth >> 8);
-        header[14] = (unsigned char)(mHeight & 0xFF);
-        header[15] = (unsigned char)(mHeight >> 8);
-        header[16] = 32;
-        out.write(reinterpret_cast<const char*>(header), sizeof(header));
-        for (size_t i = 0; i < mPixels.size(); i += 4)
-        {
-            unsigned char bgra[4] = {mPixels[i + 2], mPixels[i + 1], mPixels[i], 255};
-            out.write(reinterpret_cast<const char*>(bgra), 4);
-        }
+        TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/" + name, mWidth, mHeight,
+                                            mPixels.data());
     }
 
     std::unique_ptr<TestSupport::GlScreenshot> mShot;

@@ -26,7 +26,9 @@
 #include "engine/render/Vec3f.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
+#include "game/core/World.h"
 #include "game/families/Building.h"
+#include "game/families/Family.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
@@ -292,8 +294,20 @@ VX::Vec2f Towards(const VX::Vec2f& from, Lcg& random, float low, float high)
 class Crowd
 {
 public:
-    Crowd()
+    // Registered, each mafioso takes its id in the character table, so the
+    // cells it enters and leaves report it to the four families by that id
+    // (an unregistered one reports as no character).
+    explicit Crowd(bool registered = false) : mRegistered(registered)
     {
+        if (registered)
+        {
+            gCharacterTable.assign(3000, nullptr);
+            for (int slot = 0; slot < kFamilies; ++slot)
+            {
+                gFamilies[slot].Init();
+                gFamilies[slot].mIndex = slot;
+            }
+        }
         Map& map = SightCity::Get().GetMap();
         Lcg random(1234567);
         mWatchers.resize(kCharacters);
@@ -303,6 +317,11 @@ public:
             watcher.mSlot = i % kFamilies;
             watcher.mMafioso.reset(new Mafioso(GUNMAN));
             watcher.mMafioso->SetFamilyIndex(watcher.mSlot);
+            if (registered)
+            {
+                watcher.mMafioso->SetID(i);
+                gCharacterTable[static_cast<size_t>(i)] = watcher.mMafioso.get();
+            }
             const VX::Vec2f p = SightCity::Get().RandomStreetPoint(random);
             // The mafioso enters the cell under it.
             watcher.mMafioso->SetPos(p.x, p.y);
@@ -316,6 +335,22 @@ public:
     {
         for (Watcher& watcher : mWatchers)
             Unwatch(watcher);
+        if (mRegistered)
+        {
+            for (Watcher& watcher : mWatchers)
+                watcher.mMafioso->SetID(-1);
+            gCharacterTable.clear();
+            for (Family& family : gFamilies)
+                family.Init();
+        }
+    }
+
+    size_t CountVisible() const
+    {
+        size_t visible = 0;
+        for (int slot = 0; slot < kFamilies; ++slot)
+            visible += gFamilies[slot].mVisibleCharacterIds.size();
+        return visible;
     }
 
     // One step's sight work; returns the lines that were clear, so the
@@ -430,6 +465,7 @@ private:
         }
     }
 
+    bool mRegistered;
     std::vector<Watcher> mWatchers;
     std::vector<StepSet> mSteps;
 };
@@ -449,6 +485,28 @@ void BM_SightStep(benchmark::State& state)
     }
     state.counters["clear_lines"] = clear;
     state.counters["area_tiles"] = static_cast<double>(crowd.CountAreaTiles()) / kCharacters;
+}
+
+// The same step with the four families told by id what their cells gain and
+// lose, and their once-a-step update: the family side is the difference from
+// BM_SightStep and must stay under 1/128 of a 64 ms step (0.5 ms).
+void BM_SightStepWithFamilies(benchmark::State& state)
+{
+    if (!CheckCity(state))
+        return;
+    Crowd crowd(true);
+    int set = 0;
+    int clear = 0;
+    for (auto _ : state)
+    {
+        clear = crowd.Step(set);
+        Family::UpdateAll();
+        Family::UpdateKillLeader();
+        benchmark::DoNotOptimize(clear);
+        set = (set + 1) % kStepSets;
+    }
+    state.counters["clear_lines"] = clear;
+    state.counters["visible_per_family"] = static_cast<double>(crowd.CountVisible()) / kFamilies;
 }
 
 // The characters' own sight areas (Character::UpdateVisibleArea): 2,000
@@ -696,6 +754,7 @@ BENCHMARK(BM_CoverGeneration)->UseManualTime()->Iterations(1)->Unit(benchmark::k
 BENCHMARK(BM_ScmLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SightStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SightStepWithFamilies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CharacterSightAreas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindCover)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FogPhase)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);

@@ -51,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     store.Load(kFile);
     city.mWorld.Clear();
     for (Family& family : gFamilies)
-        family.Reset();
+        family.Init();
     return 0;
 }

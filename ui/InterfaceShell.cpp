@@ -1,6 +1,7 @@
 #include "ui/InterfaceShell.h"
 
 #include "ui/frontend/FontTable.h"
+#include "ui/frontend/FrontEndLobby.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/PrePlayLoop.h"
 #include "ui/frontend/UILayers.h"
@@ -16,6 +17,7 @@
 void InterfaceShell::Install(InterfaceShell* shell)
 {
     gLauncherInterface = shell;
+    FrontEndLobby::Install(shell != nullptr);
 }
 
 void InterfaceShell::BuildLayers()

@@ -50,7 +50,10 @@ void LoopBackNetworkImpl::ResetSession()
 {
     ++mSessionGeneration;
     Network* network = gNetwork;
-    if (network)
+    // Only a session that stands can be lost: ending one that has ended
+    // already (a carrier switch after the host left) must not tell the
+    // players that they lost their connection.
+    if (network && (mHost || mClient))
         network->NotifyBoth(Network::EV_SESSION_LOST, nullptr, nullptr, 0);
 
     mHostInbox.clear();

@@ -186,6 +186,14 @@ public:
     // 0 or less is dead.
     int GetHitPoints() const { return GetMaxHitPoints() - mDamage; }
     int GetLevel() const { return mLevel; }
+    // The bounty on the character: 0 none, 1 open to any killer, 2 only for the
+    // family that placed it, 3 paid or closed; the placing family and the sum.
+    int GetContractMode() const { return mContractMode; }
+    void SetContractMode(int mode) { mContractMode = mode; }
+    Family* GetContractFamily() const { return ContractFamily; }
+    void SetContractFamily(Family* family) { ContractFamily = family; }
+    int GetContractCost() const { return mContractCost; }
+    void SetContractCost(int cost) { mContractCost = cost; }
 
     float GetPosX() const { return mPos.x; }
     float GetPosY() const { return mPos.y; }
@@ -242,6 +250,13 @@ public:
     int GetLastDrawnStep() const { return mLastDrawnStep; }
     void SetLastDrawnStep(int step) { mLastDrawnStep = step; }
     void PlaySpeech(int event, int argument);
+    // No contract on the character any more: none open, no family, no price.
+    void ClearContract()
+    {
+        mContractMode = 0;
+        ContractFamily = nullptr;
+        mContractCost = 0;
+    }
     bool IsLocalPlayerSoldier() const;
     bool SittingChangesAttackAnim();
 

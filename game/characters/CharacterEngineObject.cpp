@@ -10,6 +10,8 @@
 #include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterAnimState.h"
 #include "game/core/GameTime.h"
+#include "game/objects/WeaponAttackModelObject.h"
+#include "game/objects/WeaponRegistry.h"
 
 CharacterEngineObject::WeaponModelLookup CharacterEngineObject::sWeaponModel = nullptr;
 VX::RenderObject* CharacterEngineObject::sBloodModel = nullptr;
@@ -67,7 +69,7 @@ void CharacterEngineObject::SetWeapon(int weapon)
     delete mWeaponEffect;
     mWeaponEffect = nullptr;
     mWeapon = weapon;
-    // The shot effects are the weapon registry's; none is made before it is there.
+    mWeaponEffect = WeaponRegistry::CreateAttackModelObject(weapon);
 }
 
 void CharacterEngineObject::SetAlpha(float alpha)
@@ -152,6 +154,9 @@ void CharacterEngineObject::DrawWeapons(SceneRenderContext& context)
         if (face.a >= n || face.b >= n || face.c >= n)
             continue;
         VX::Matrix socket = SocketMatrix(p[face.a], p[face.b], p[face.c], i == 0);
+        // The frame of the shot: its effect leaves from this hand.
+        if (i == mFireSocket && mWeaponEffect && mFireTime == mAnimTime)
+            mWeaponEffect->mModelMatrix = socket;
         VX::Matrix world;
         world.Multiply(context.mStack.GetTop(), socket);
         if (gRenderer)

@@ -8,6 +8,7 @@ namespace VX
 class RenderObject;
 }
 class CharacterAnimState;
+class WeaponAttackModelObject;
 
 // A character on screen: owns its render object and shadow volume, poses them
 // from the current animation state with a cross-fade from the one before,
@@ -51,7 +52,7 @@ public:
     int mFireTime = -65246;
     int mWeapon = 0;
     // The weapon registry's shot effect of mWeapon (muzzle flash or spray), owned.
-    SceneObject* mWeaponEffect = nullptr;
+    WeaponAttackModelObject* mWeaponEffect = nullptr;
     float mAlpha = 1.0f;
     float mBloodScale = 0.0f;
     int mAnimTime = 0;

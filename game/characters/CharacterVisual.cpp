@@ -14,6 +14,7 @@
 #include "game/core/GameTime.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/RenderOptions.h"
+#include "game/core/SoundCuePlayer.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
@@ -24,6 +25,8 @@
 #include "game/map/sight/SightSeams.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
+#include "game/objects/WeaponAttackModelObject.h"
+#include "game/objects/WeaponProperties.h"
 #include "game/units/Mafioso.h"
 
 std::vector<Character*> gSelectedCharacters;
@@ -298,7 +301,6 @@ float CharacterVisual::FadeFactor() const
 bool CharacterVisual::Draw(const VX::Matrix& world, SceneRenderer* scene, bool full, bool insideBuilding,
                            const VX::Vec3f& pos, float angle)
 {
-    (void)pos;
     (void)angle;
     if (!mAnimState || !mEngineObject || !mOwner)
         return false;
@@ -365,16 +367,22 @@ bool CharacterVisual::Draw(const VX::Matrix& world, SceneRenderer* scene, bool f
         object.SetWeapon(weapon);
     }
 
-    // One attack moment a frame. The weapon registry's shot effects (flash,
-    // spray) and their fire sound come with it.
+    // One attack moment a frame: the hand it leaves from, the shot's sound and its flash or spray.
     if (t >= mAnimState->GetAttackTime(mAttackCount))
     {
         object.mFireSocket = mAnimState->GetSocket(mAttackCount);
         object.mFireTime = t;
+        if (object.mWeaponEffect)
+        {
+            if (weapon > 0 && weapon < WEAPON_COUNT && gWeaponProperties[weapon].mSound)
+                gSoundCuePlayer.Play(gWeaponProperties[weapon].mSound, CUE_COMBAT, pos, false, true);
+            object.mWeaponEffect->SetShot(mAcidSpray ? 1 : 0, t, world, 0);
+        }
         ++mAttackCount;
     }
-    // Without a running effect the shot is over at once.
-    object.mFireSocket = -1;
+    // The effect runs while it says so; without one the shot is over at once.
+    if (!(mDrawn && object.mWeaponEffect && object.mFireSocket >= 0 && object.mWeaponEffect->QueueIfFlashing(t)))
+        object.mFireSocket = -1;
 
     if (mDrawn && mOwner->GetState() == ECharacterState::DYING && t > mAnimState->mBloodTime)
         object.mBloodScale = std::min(float(t - mAnimState->mBloodTime) * 0.0003f, 1.2f);

@@ -15,6 +15,7 @@
 #include "game/core/Player.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
+#include "game/core/session/HostStart.h"
 #include "game/core/session/Server.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/tiles/TileEngine.h"
@@ -143,7 +144,6 @@ void CheatCommand(const std::string& argument)
 }
 
 const int kSkirmishComputerLevel = 3;
-const int kTextCategorySession = 7;
 
 // The host's nick as the front end's hosting takes it: the profile's name.
 std::string HostNick()
@@ -230,23 +230,19 @@ bool StartSkirmish(const std::string& mapIni, int steps)
         VX::System::CPrint("StartSkirmish(): Hosting failed.");
         return false;
     }
+    // As the skirmish screen opens them: every slot open, a normal computer
+    // chosen for each, before the host's own player takes slot 0.
+    for (int k = 0; k < Server::kNumSlots; ++k)
+    {
+        server->OpenSlot(k);
+        server->SetComputer(k, kSkirmishComputerLevel);
+    }
     server->SetMaxNumClients(1);
     VX::gNetwork->ChangeNick(nick);
     VX::gNetwork->Poll();
 
-    // The start button: a computer in every further slot the map has.
-    int numPlayers = gMapIniFile->GetIntValue("Logic", "NumPlayers", 2);
-    numPlayers = std::min(std::max(numPlayers, 2), static_cast<int>(Server::kNumSlots));
-    const std::string computer = LocaleTable::Get().GetText("Normal Computer", kTextCategorySession);
-    for (int k = 1; k < numPlayers; ++k)
-    {
-        server->SetComputer(k, kSkirmishComputerLevel);
-        server->ComputerSlot(k, computer);
-    }
-    server->CleanUpPlayerList();
-    server->SendLobbyData(false);
-    VX::gNetwork->Poll();
-    server->Go();
+    // The start button's work.
+    HostStart::Run(*server, nullptr);
     gGame->mQuitAfterSteps = steps;
     return true;
 }

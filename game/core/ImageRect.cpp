@@ -1,7 +1,8 @@
 #include "game/core/ImageRect.h"
 
-#include "engine/render/TextureManager.h"
 #include "engine/ui/Widget.h"
+
+#include "engine/render/TextureManager.h"
 
 ImageRect::ImageRect(const std::string& textureName, int x, int y, int width, int height)
     : mTexture(nullptr), mX(x), mY(y), mWidth(width), mHeight(height)
@@ -23,11 +24,9 @@ ImageRect::~ImageRect()
 
 void ImageRect::ApplyTo(VX::Widget* widget) const
 {
-    if (!widget)
+    if (widget == nullptr || mTexture == nullptr)
         return;
     widget->SetTexture(mTexture);
-    if (!mTexture)
-        return;
     widget->SetTextureRect(mX, mY, mX + mWidth, mY + mHeight);
     widget->SetTextureMode(5);
 }

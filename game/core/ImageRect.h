@@ -19,11 +19,10 @@ public:
     ImageRect(VX::Texture* texture, int x, int y, int width, int height);
     ~ImageRect();
     ImageRect(const ImageRect&) = delete;
-    ImageRect& operator=(const ImageRect&) = delete;
-
-    // Gives the widget the picture, its rectangle stretched over the widget;
-    // a picture that did not load leaves the widget untextured.
+    // The widget shows the rectangle stretched over it; without a texture it
+    // keeps what it had.
     void ApplyTo(VX::Widget* widget) const;
+    ImageRect& operator=(const ImageRect&) = delete;
 
     VX::Texture* mTexture;
     int mX;

@@ -579,7 +579,7 @@ void Launcher::Destroy()
     }
     gPathGrid.Clear();
     // The business properties name tile objects, so they go before the catalog.
-    BusinessProperties::Free();
+    BusinessProperties::Clear();
     if (gTileObjectCatalog)
     {
         gTileObjectCatalog->Free();

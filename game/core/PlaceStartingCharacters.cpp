@@ -36,13 +36,13 @@ void JoinFamily(Character* character, int family)
 {
     Mafioso* mafioso = dynamic_cast<Mafioso*>(character);
     if (mafioso != nullptr)
-        mafioso->SetFamilyIndex(family);
+        mafioso->SetFamily(&gFamilies[family]);
 }
 
 void GiveBuilding(Building* building, Family& family)
 {
     building->SetOwner(&family);
-    family.mOwnedBuildings.push_back(building);
+    family.AddBuilding(building);
 }
 
 // The orders travel through the lockstep, so only the host sends them; every
@@ -61,6 +61,13 @@ void OrderInto(CharacterMessageSender* sender, const Character* character, const
         sender->SendOrderEx(character->GetID(), kOrderEnterBuilding, building->GetId(), 1, 0);
 }
 
+void MarkOverlordsUnit(Character* unit, const Family& family)
+{
+    Mafioso* mafioso = dynamic_cast<Mafioso*>(unit);
+    if (mafioso != nullptr && family.GetBossMode() == 1)
+        mafioso->SetNPCBossControlled(true);
+}
+
 // A unit of the family's safehouse or residential crew. Null when no id was free.
 Character* AddUnit(ECharacterType type, Family& family, bool computer, const VX::Vec2f& position)
 {
@@ -70,6 +77,8 @@ Character* AddUnit(ECharacterType type, Family& family, bool computer, const VX:
     if (!computer)
         unit->SetHumanFamily(true);
     family.AddSoldier(unit);
+    // Under an overlord the crew is his until he is gone.
+    MarkOverlordsUnit(unit, family);
     PutAt(unit, position);
     return unit;
 }
@@ -167,6 +176,7 @@ void PlaceStartingCharacters(const char* name, int family, const VX::Vec2f& star
             office->SetHumanFamily(true);
         }
         record.SetBossMode(1);
+        MarkOverlordsUnit(office, record);
     }
 
     // The safehouse becomes the family's; the office holder goes in by its door.

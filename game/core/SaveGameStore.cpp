@@ -18,6 +18,7 @@
 #include "game/core/Profile.h"
 #include "game/core/World.h"
 #include "game/missions/CoreScriptLibrary.h"
+#include "game/missions/MissionManager.h"
 #include "game/core/session/Game.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
@@ -111,6 +112,44 @@ bool IsFamilyUnit(const Character* character)
     if (character == gFamilies[0].GetSpouse() || type == kSpouseType)
         return false;
     return true;
+}
+
+// The lieutenant slot the unit holds in its family, -1 for none.
+int LieutenantSlot(const Mafioso& unit)
+{
+    const int family = unit.GetFamilyIndex();
+    if (family < 0 || family >= Family::kNumFamilies)
+        return -1;
+    for (int slot = 0; slot < Family::kNumCapoSottos; ++slot)
+    {
+        if (gFamilies[family].GetCapoSotto(slot) == &unit)
+            return slot;
+    }
+    return -1;
+}
+
+// A loaded unit takes its place in its family again; the unit records of the
+// unit classes will carry the rest of what a unit is.
+void RejoinFamily(Mafioso* unit, int family, int rank, int slot, bool npcBoss)
+{
+    if (family < 0 || family >= Family::kNumFamilies)
+        return;
+    Family& record = gFamilies[family];
+    unit->SetNPCBossControlled(npcBoss);
+    if (unit->GetMemberKind() == 2)
+        record.AddWorker(unit);
+    else if (unit->GetMemberKind() == 0)
+        record.AddAssociate(unit);
+    else if (rank == 2)
+        record.SetCapo(unit);
+    else if (rank == 3)
+        record.SetConsigliere(unit);
+    else if (rank == 4 && slot >= 0 && slot < Family::kNumCapoSottos)
+        record.SetCapoSotto(slot, unit);
+    else if (rank == 5)
+        record.AddSoldier(unit);
+    else
+        unit->SetFamily(&record);
 }
 
 int ProfileIdent()
@@ -294,6 +333,10 @@ bool SaveGameStore::WriteState(Archive& archive)
         archive << static_cast<int>(character->GetType());
         FixedSection record(archive, kUnitSection, mOverrun);
         archive << static_cast<int>(character->GetVisualType()) << unit->GetMafiosoType();
+        // Where the unit stands in its family, so that the family's own
+        // section finds its boss again (the boss's name is stored there).
+        archive << unit->GetFamilyIndex() << unit->GetRank() << LieutenantSlot(*unit)
+                << static_cast<int>(unit->IsNPCBossControlled() ? 1 : 0);
     }
     archive << none << kUnitsEnd;
 
@@ -311,15 +354,14 @@ bool SaveGameStore::WriteState(Archive& archive)
         archive << none;
     archive << kRelativesEnd;
 
-    // The family records come with the families' money and members.
-    for (int family = 0; family < Family::kNumFamilies; ++family)
-        FixedSection record(archive, kFamilySection, mOverrun);
+    for (const Family& family : gFamilies)
+        family.StoreSavegameBlock(archive);
     archive << kFamiliesEnd;
 
-    // Hint lines and the mission graph come with the pause menu and the
-    // missions.
+    // Hint lines come with the pause menu.
     archive << 0 << kHintsEnd;
-    archive << char(0) << kMissionEnd;
+    gMissionManager.WriteSavedPosition(archive);
+    archive << kMissionEnd;
 
     {
         FixedSection record(archive, kCameraSection, mOverrun);
@@ -450,7 +492,6 @@ bool SaveGameStore::ReadState(Archive& archive)
 
 void SaveGameStore::ReadRecords(Archive& archive)
 {
-    // The family's unit slots come with the families' members.
     ReadBuildings(archive);
     archive.ReadInt();
     ReadVehicles(archive);
@@ -459,8 +500,11 @@ void SaveGameStore::ReadRecords(Archive& archive)
     archive.ReadInt();
     ReadRelatives(archive);
     archive.ReadInt();
-    for (int family = 0; family < Family::kNumFamilies; ++family)
-        SkipBytes(archive, kFamilySection);
+    for (Family& family : gFamilies)
+    {
+        if (!family.LoadSavegameBlock(archive))
+            throw Archive::Error("a family's section holds bad data");
+    }
     Need(archive, 4, "families");
     archive.ReadInt();
     // The pause menu's hint lines come with the in-game interface.
@@ -558,6 +602,10 @@ void SaveGameStore::ReadUnits(Archive& archive)
         {
             Character* character = g_pWorld->ActivateCharacter(static_cast<ECharacterType>(type), nullptr, false,
                                                                static_cast<ECharacterType>(visualType), value);
+            const int family = archive.ReadInt();
+            const int rank = archive.ReadInt();
+            const int slot = archive.ReadInt();
+            const bool npcBoss = archive.ReadInt() != 0;
             // A type that gives no mafioso is no family unit: it leaves again.
             if (character != nullptr && character->GetCharacterClass() != Character::CLASS_MAFIOSO)
             {
@@ -565,6 +613,8 @@ void SaveGameStore::ReadUnits(Archive& archive)
                                    type);
                 g_pWorld->DeActivateCharacter(character->GetID(), false);
             }
+            else if (character != nullptr)
+                RejoinFamily(static_cast<Mafioso*>(character), family, rank, slot, npcBoss);
             // The unit record comes with the character core.
         }
         section.SkipToEnd();
@@ -603,17 +653,9 @@ void SaveGameStore::ReadRelatives(Archive& archive)
 
 void SaveGameStore::ReadMissionGraph(Archive& archive)
 {
-    if (ReadByte(archive) != 1)
-        return;
-    // The mission graph comes with the missions; its position is read and dropped.
-    archive.ReadString();
-    const int entries = archive.ReadCount(8);
-    for (int i = 0; i < entries; ++i)
-    {
-        archive.ReadString();
-        Need(archive, 4, "mission graph");
-        archive.ReadInt();
-    }
+    // The graphs of the new world are loaded by now: family 0's goes back to
+    // where it stood.
+    gMissionManager.ReadSavedPosition(archive);
 }
 
 void SaveGameStore::ReadCamera(Archive& archive)

@@ -192,7 +192,10 @@ void World::Init(bool newWorld, bool loadingSavedGame)
     // Families and character tables.
     VX::ResetFPU();
     for (Family& family : gFamilies)
-        family.Reset();
+        family.Init();
+    // Every machine starts each game's walks alike, whatever the last game did.
+    gFamilyIterationStamp = 0;
+    Family::ResetIterationMarks();
     ClearCharacterTables();
 
     // Particle systems.
@@ -235,7 +238,7 @@ void World::Init(bool newWorld, bool loadingSavedGame)
         {
             gFamilies[k].mIndex = k;
             for (int j = 0; j < Family::kNumFamilies; ++j)
-                gFamilies[k].mAlliances[j] = j == k;
+                gFamilies[k].mAllied[j] = j == k;
         }
 
         if (!loadingSavedGame)
@@ -365,7 +368,8 @@ void World::AddPlayer(const char* name, bool createStartUnits, bool isLocalPlaye
     {
         gStartPositionTaken[p] = true;
         gFamilies[k].mStartPosition = p;
-        gFamilies[k].mColour = gFamilyColours[p];
+        gFamilies[k].mColorIndex = p;
+        gFamilies[k].mColor = gFamilyColours[p];
     }
     else
     {
@@ -373,7 +377,8 @@ void World::AddPlayer(const char* name, bool createStartUnits, bool isLocalPlaye
         VX::System::CPrint("World::AddPlayer(): no free start position for player %d", k);
         p = 0;
         gFamilies[k].mStartPosition = p;
-        gFamilies[k].mColour = gFamilyColours[p];
+        gFamilies[k].mColorIndex = p;
+        gFamilies[k].mColor = gFamilyColours[p];
     }
 
     if (isLocalPlayer)

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <list>
 
 #include "game/characters/Character.h"
 #include "game/characters/CharacterSpeech.h"
@@ -41,12 +42,32 @@ private:
     uint32_t mValue = 2166136261u;
 };
 
+void AddCharacters(Digest& digest, const std::list<Character*>& characters)
+{
+    digest.Add(static_cast<int32_t>(characters.size()));
+    for (const Character* character : characters)
+        digest.Add(static_cast<int32_t>(character != nullptr ? character->GetID() : -1));
+}
+
+void AddIds(Digest& digest, const std::list<int>& ids)
+{
+    digest.Add(static_cast<int32_t>(ids.size()));
+    for (int id : ids)
+        digest.Add(static_cast<int32_t>(id));
+}
+
+int32_t IdOf(const Character* character)
+{
+    return character != nullptr ? character->GetID() : -1;
+}
+
 void AddFamily(Digest& digest, const Family& family)
 {
     digest.Add(static_cast<int32_t>(family.mIndex));
     digest.Add(static_cast<int32_t>(family.mStartPosition));
-    digest.Add(static_cast<int32_t>(family.mColour));
-    for (bool allied : family.mAlliances)
+    digest.Add(static_cast<int32_t>(family.mColorIndex));
+    digest.Add(static_cast<int32_t>(family.mColor));
+    for (bool allied : family.mAllied)
         digest.Add(allied);
     digest.Add(static_cast<int32_t>(family.mResult));
     digest.Add(static_cast<int32_t>(family.mResultTime));
@@ -55,24 +76,58 @@ void AddFamily(Digest& digest, const Family& family)
     digest.Add(family.mAutoAttack);
     for (int i = 0; i < AmmoPools::kPoolCount; ++i)
         digest.Add(static_cast<int32_t>(family.mAmmoPools.Get(i)));
+    for (int type = 0; type < ResourceManager::kCountEntries; ++type)
+        digest.Add(static_cast<int32_t>(family.mResources.Get(type)));
+    digest.Add(static_cast<int32_t>(family.mSavings));
+    digest.Add(static_cast<int32_t>(family.mCash));
+    digest.Add(static_cast<int32_t>(family.mWantedLevel));
+    digest.Add(family.mWantedDamped);
+    digest.Add(static_cast<int32_t>(family.mRespect));
+    digest.Add(static_cast<int32_t>(family.mKillCount));
+    digest.Add(family.mInvincible);
+    digest.Add(family.mArmorFactor);
+    digest.Add(family.mCapoXPLimit);
+    digest.Add(family.mAbilityActive);
+    digest.Add(family.mAbilityFactor);
+    digest.Add(static_cast<int32_t>(family.mSafehouseLostTime));
+    digest.Add(static_cast<int32_t>(family.mLastAttackTime));
+    digest.Add(static_cast<int32_t>(family.mVisibilityMode));
+    digest.Add(static_cast<int32_t>(family.mFavorProspectId));
     digest.Add(static_cast<int32_t>(family.mOwnedBuildings.size()));
     for (const Building* building : family.mOwnedBuildings)
         digest.Add(static_cast<int32_t>(building != nullptr ? building->GetId() : -1));
-    digest.Add(static_cast<int32_t>(family.GetCapo() != nullptr ? family.GetCapo()->GetID() : -1));
-    digest.Add(static_cast<int32_t>(family.GetSpouse() != nullptr ? family.GetSpouse()->GetID() : -1));
-    digest.Add(static_cast<int32_t>(family.GetSoldiers().size()));
-    for (const Character* soldier : family.GetSoldiers())
-        digest.Add(static_cast<int32_t>(soldier->GetID()));
-    digest.Add(static_cast<int32_t>(family.GetWorkers().size()));
-    for (const Character* worker : family.GetWorkers())
-        digest.Add(static_cast<int32_t>(worker->GetID()));
+    digest.Add(static_cast<int32_t>(family.mExtortedBuildings.size()));
+    for (const Building* building : family.mExtortedBuildings)
+        digest.Add(static_cast<int32_t>(building != nullptr ? building->GetId() : -1));
+    for (const auto& type : family.mBusinessTypes)
+    {
+        digest.Add(static_cast<int32_t>(type.first));
+        digest.Add(static_cast<int32_t>(type.second));
+    }
+    digest.Add(IdOf(family.GetCapo()));
+    digest.Add(IdOf(family.GetConsigliere()));
+    for (int slot = 0; slot < Family::kNumCapoSottos; ++slot)
+        digest.Add(IdOf(family.GetCapoSotto(slot)));
+    digest.Add(IdOf(family.GetSpouse()));
+    digest.Add(static_cast<int32_t>(family.mRosterCount));
+    for (const Character* entry : family.mRoster)
+        digest.Add(IdOf(entry));
+    AddCharacters(digest, family.GetSoldiers());
+    AddCharacters(digest, family.GetWorkers());
+    AddCharacters(digest, family.GetAssociates());
+    AddCharacters(digest, family.mChildren);
+    AddIds(digest, family.mMemberIds);
+    AddIds(digest, family.mSuperUnitIds);
+    AddIds(digest, family.mLeavingIds);
     for (const auto& seen : family.mVisibleCharacterIds)
     {
         digest.Add(static_cast<int32_t>(seen.first));
         digest.Add(static_cast<int32_t>(seen.second));
     }
-    for (int vehicle : family.mVehicleIds)
+    for (int vehicle : family.mKnownVehicleIds)
         digest.Add(static_cast<int32_t>(vehicle));
+    for (int id : family.mControlledCharacterIds)
+        digest.Add(static_cast<int32_t>(id));
 }
 // The line a character speaks and its cooldowns: what it may say next
 // depends on them. The sound and the words on screen are this machine's own.
@@ -111,6 +166,10 @@ uint32_t World::GetDigest() const
     }
     for (const Family& family : gFamilies)
         AddFamily(digest, family);
+    digest.Add(static_cast<int32_t>(gFamilyLastSecond));
+    digest.Add(gFamilyFirstUpdateDone);
+    digest.Add(static_cast<int32_t>(gContractStartTime));
+    digest.Add(static_cast<int32_t>(Family::GetKillLeader()));
 
     // Characters in activation order, the order every machine steps them in.
     digest.Add(mActivationCounter);

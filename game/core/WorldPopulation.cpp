@@ -71,6 +71,7 @@ Character* World::ActivateCharacter(ECharacterType type, Business* business, boo
         gCharacterTable.resize(static_cast<size_t>(id) + 1, nullptr);
     gCharacterTable[static_cast<size_t>(id)] = character;
     character->SetID(id);
+    Family::ResetCharacterMark(id);
     character->AttachSpeech(new CharacterSpeech(id));
 
     // Somewhere on the pavement first, then at the business if there is one.
@@ -139,10 +140,18 @@ void World::DeActivateCharacter(int id, bool queueRespawn)
 
     --mActivationCounter;
 
-    // The character may not stay behind as a family's capo, spouse or unit: the
-    // winning criteria and the family rules read them every step.
+    // A bounty on the character is settled; nobody collects it here.
+    if (character->GetContractMode() == 1 || character->GetContractMode() == 2)
+        Family::PayBounty(character->GetContractFamily(), nullptr, character);
+
+    // The character may not stay behind in any family's roles or lists: the
+    // winning criteria and the family rules read them every step, and a
+    // family other than its own may hold it too (a roster entry, a spouse).
+    Mafioso* member = dynamic_cast<Mafioso*>(character);
+    if (member != nullptr && member->GetFamily() != nullptr)
+        member->GetFamily()->RemoveCharacter(character);
     for (Family& family : gFamilies)
-        family.RemoveCharacter(character);
+        family.ForgetLeavingCharacter(character);
     for (Building* building : gBuildings)
     {
         if (building != nullptr && building->GetBusiness() != nullptr)
@@ -306,7 +315,7 @@ void World::SpawnNPCs()
 
 void World::PlaceGang(Building& building, Business& business)
 {
-    const BusinessProperties* properties = BusinessProperties::Find(business.GetType(), 0);
+    const BusinessLevelProperties* properties = BusinessProperties::Find(business.GetType(), 0);
     if (properties == nullptr || properties->mMaxHoodlums <= 0)
         return;
     const int h = properties->mMaxHoodlums;
@@ -374,6 +383,7 @@ Vehicle* World::ActivateVehicle(EVehicleType type, float direction, const VX::Ve
         if (gVehicles[slot] == nullptr && VehicleSpotAvailable(static_cast<int>(slot)))
         {
             vehicle = new DrivableVehicle(type, static_cast<int>(slot));
+            Family::ResetVehicleMark(static_cast<int>(slot));
             gVehicles[slot] = vehicle;
             break;
         }
@@ -381,6 +391,7 @@ Vehicle* World::ActivateVehicle(EVehicleType type, float direction, const VX::Ve
     if (vehicle == nullptr)
     {
         vehicle = new DrivableVehicle(type, static_cast<int>(gVehicles.size()));
+        Family::ResetVehicleMark(static_cast<int>(gVehicles.size()));
         gVehicles.push_back(vehicle);
         mSpotTimes.push_back(-1);
     }

@@ -289,7 +289,7 @@ void World::Render()
     VX::Timer::StartSection("World/vehicle->Render");
     if (family != nullptr)
     {
-        for (int id : family->mVehicleIds)
+        for (int id : family->mKnownVehicleIds)
         {
             if (id >= 0 && id < static_cast<int>(gVehicles.size()) && gVehicles[static_cast<size_t>(id)] != nullptr)
                 gVehicles[static_cast<size_t>(id)]->UpdateVisual();

@@ -208,7 +208,7 @@ bool World::Update()
         gWorldPanels->UpdateVisualTimer();
         gWorldPanels->UpdateBuyWeaponsPanel();
     }
-    Family::UpdateFamilies();
+    Family::UpdateAll();
     if (mContractManager != nullptr)
         mContractManager->Update();
 
@@ -226,8 +226,7 @@ bool World::Update()
 
     if (gLocalPlayer != nullptr)
         gLocalPlayer->UpdateDirectControl();
-    for (Family& family : gFamilies)
-        family.UpdateKillLeader();
+    Family::UpdateKillLeader();
 
     StopProfiler("World::Update");
     return true;

@@ -44,8 +44,15 @@ void Building::LocalTileToWorldTile(VX::Vec2i& out, const VX::Vec2i& local) cons
 {
     const Tile* root = gTileEngine != nullptr ? gTileEngine->GetTile(mTile) : nullptr;
     const int rotation = root != nullptr ? root->GetRotation() : 0;
+    // The building's own grid starts at the far corner of its back part, which
+    // lies behind the front's root tile, away from the door.
+    VX::Vec2i front(0, 0);
+    VX::Vec2i back(0, 0);
+    if (gTileEngine != nullptr)
+        gTileEngine->GetBuildingSizes(mTile, front, back);
+    const int row = local.y - back.y;
     // A point just inside the local tile, so the turn lands inside the world tile.
-    VX::Vec2f local5(5.0f * static_cast<float>(local.x) + 0.1f, 5.0f * static_cast<float>(local.y) + 0.1f);
+    VX::Vec2f local5(5.0f * static_cast<float>(local.x) + 0.1f, 5.0f * static_cast<float>(row) + 0.1f);
     VX::Vec2f world = BuildingFloorPlan::LocalToWorldAt(mTile, rotation, local5);
     out = VX::Vec2i(static_cast<int>(std::floor(world.x * 0.2f)), static_cast<int>(std::floor(world.y * 0.2f)));
 }
@@ -85,7 +92,8 @@ bool Building::ExecuteMessage(Message& message)
             return false;
         // The sale price is half the business cost; without a business there is
         // nothing to pay, and the building is released.
-        mOwner->mOwnedBuildings.remove(this);
+        // The family stops watching it as it lets it go.
+        mOwner->RemoveBuilding(this);
         mOwner = nullptr;
         return true;
     }

@@ -1,102 +1,715 @@
 #include "game/families/Family.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 
+#include "engine/core/IniFile.h"
+#include "engine/core/System.h"
+#include "engine/render/Vec2i.h"
+#include "game/characters/Character.h"
 #include "game/core/Command.h"
+#include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/Profile.h"
+#include "game/core/World.h"
 #include "game/core/orders/FamilyOrders.h"
 #include "game/core/orders/OrderReader.h"
 #include "game/families/Building.h"
-#include "game/characters/Character.h"
+#include "game/families/Business.h"
+#include "game/families/BusinessProperties.h"
+#include "game/families/FamilyPanels.h"
+#include "game/map/buildings/BuildingTile.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/map/objects/TileObjectCatalog.h"
+#include "game/map/objects/TileObjectDef.h"
+#include "game/map/tiles/Tile.h"
+#include "game/map/tiles/TileEngine.h"
 #include "game/objects/Vehicle.h"
+#include "game/units/Mafioso.h"
 
 Family gFamilies[Family::kNumFamilies];
+FamilyPanels* gFamilyPanels = nullptr;
+
+int gFamilyIterationStamp = 0;
+int gFamilyLastSecond = 0;
+bool gFamilyFirstUpdateDone = false;
+int gContractStartTime = -1;
 
 namespace
 {
-const int kSafehouseLossLimit = 300000;
 const int kAmmunitionGrades = 3;
+const int kSafehouseLossLimit = 300000;
+const int kSafehouseMessageDelay = 10;
+const int kUnderAttackTime = 6000;
+const int kContractCooldown = 60000;
+const int kAbilityTime = 7000;
+const int kKillLeaderPeriod = 60000;
+const int kUnseenSteps = 2;
+const int kTextCategory = 3;
+const int kSavegameBlock = 200;
+const int kRankCapo = 2;
+const int kRankConsigliere = 3;
+const int kRankLieutenant = 4;
+const int kRankSoldier = 5;
+const int kMemberAssociate = 0;
+const int kMemberSoldier = 1;
+const int kMemberWorker = 2;
+const float kNoCapoXPLimit = 1000000000.0f;
+const float kBossModeThreshold = 0.7f;
+const int kTileLeftOutOfFullVision = -2;
+
+int sKillLeader = -1;
+int sKillLeaderTime = 0;
+
+// Walk stamps and first-seen steps by id: -1 until a walk or a sighting.
+std::vector<int> sCharacterStamps;
+std::vector<int> sFirstSeenSteps;
+std::vector<int> sVehicleStamps;
+
+int& Mark(std::vector<int>& marks, int id)
+{
+    if (static_cast<size_t>(id) >= marks.size())
+        marks.resize(static_cast<size_t>(id) + 1, -1);
+    return marks[static_cast<size_t>(id)];
 }
 
-Family::Family()
+int WalkKey(std::map<int, int>::const_iterator it)
 {
-    mIndex = 0;
-    Reset();
+    return it->first;
 }
 
-void Family::Reset()
+int WalkKey(std::set<int>::const_iterator it)
 {
-    mStartPosition = -1;
-    mColour = 0;
-    for (bool& allied : mAlliances)
+    return *it;
+}
+
+Mafioso* AsMafioso(Character* character)
+{
+    return character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO
+               ? static_cast<Mafioso*>(character)
+               : nullptr;
+}
+
+const Mafioso* AsMafioso(const Character* character)
+{
+    return character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO
+               ? static_cast<const Mafioso*>(character)
+               : nullptr;
+}
+
+int MemberKind(const Character* character)
+{
+    const Mafioso* mafioso = AsMafioso(character);
+    return mafioso != nullptr ? mafioso->GetMemberKind() : -1;
+}
+
+int Rank(const Character* character)
+{
+    const Mafioso* mafioso = AsMafioso(character);
+    return mafioso != nullptr ? mafioso->GetRank() : 0;
+}
+
+template <class T> void RemoveAll(std::list<T>& list, const T& value)
+{
+    list.remove(value);
+}
+
+// Adds without leaving the 32-bit range: a counter stops at its limit.
+int ClampedSum(int a, int b)
+{
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    if (sum > INT_MAX)
+        return INT_MAX;
+    if (sum < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(sum);
+}
+
+int CurrentTime()
+{
+    return gGameTime.GetTime();
+}
+
+std::string Text(const char* key)
+{
+    return LocaleTable::Get().GetText(key, kTextCategory);
+}
+
+int MapLogicInt(const char* key, int fallback)
+{
+    return gMapIniFile != nullptr ? gMapIniFile->GetIntValue("Logic", key, fallback) : fallback;
+}
+
+float MapLogicFloat(const char* key, float fallback)
+{
+    return gMapIniFile != nullptr ? gMapIniFile->GetFloatValue("Logic", key, fallback) : fallback;
+}
+
+int ProfileInt(const char* key, int fallback)
+{
+    VX::IniFile* ini = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
+    return ini != nullptr ? ini->GetIntValue("Profile", key, fallback) : fallback;
+}
+
+int NumPlayerSetups()
+{
+    return g_pWorld != nullptr ? static_cast<int>(g_pWorld->GetPlayerSetups().size()) : 0;
+}
+
+bool IsComputerSlot(int index)
+{
+    if (g_pWorld == nullptr || index < 0 || index >= NumPlayerSetups())
+        return false;
+    return g_pWorld->GetPlayerSetups()[static_cast<size_t>(index)].mIsComputer;
+}
+
+// The building's footprint in tiles: front width, front and back depth.
+void Footprint(const Building& building, int& width, int& depth)
+{
+    width = 0;
+    depth = 0;
+    if (gTileEngine == nullptr)
+        return;
+    VX::Vec2i front;
+    VX::Vec2i back;
+    gTileEngine->GetBuildingSizes(building.GetRootTile(), front, back);
+    width = front.x;
+    depth = front.y + back.y;
+}
+
+MapElement* BuildingCell(const Building& building, int x, int y)
+{
+    if (gMap == nullptr)
+        return nullptr;
+    VX::Vec2i world;
+    building.LocalTileToWorldTile(world, VX::Vec2i(x, y));
+    return gMap->GetElementTilePos(world);
+}
+
+// What the city's buildings produce, front and back: the business each
+// building's tile objects stand for, by its properties.
+std::vector<int> ProducedResources()
+{
+    std::vector<int> produced;
+    if (gTileEngine == nullptr)
+        return produced;
+    for (const Building* building : gBuildings)
+    {
+        Tile* tile = building != nullptr ? gTileEngine->GetTile(building->GetRootTile()) : nullptr;
+        if (tile == nullptr || tile->mKind != 1)
+            continue;
+        const int front = static_cast<BuildingTile*>(tile)->mLevelObjects[0];
+        const TileObjectDef* definition = TileObjectCatalog::FindDefinition(front);
+        for (int object : {front, definition != nullptr ? definition->mBackId : -1})
+        {
+            int level = 0;
+            EBusinessType type;
+            if (!BusinessProperties::FindByTileID(object, level, type))
+                continue;
+            const BusinessLevelProperties* properties = BusinessProperties::Find(type, level);
+            if (properties != nullptr)
+                produced.push_back(properties->mProductionType);
+        }
+    }
+    return produced;
+}
+
+bool IsSlot(int index)
+{
+    return index >= 0 && index < Family::kNumFamilies;
+}
+
+void MarkMinimap()
+{
+    if (gFamilyPanels != nullptr)
+        gFamilyPanels->MarkMinimapChanged();
+}
+} // namespace
+
+Family::Family() : mIndex(-1)
+{
+    // The records are built before the game clock is: they start at time 0.
+    InitAt(0);
+}
+
+Family::~Family() = default;
+
+void Family::Init()
+{
+    InitAt(CurrentTime());
+}
+
+void Family::InitAt(int now)
+{
+    mAmmoPools.Clear();
+    gFamilyLastSecond = 0;
+
+    for (Character*& entry : mRoster)
+        entry = nullptr;
+    for (int& counter : mExtraCounters)
+        counter = 0;
+    for (bool& flag : mCapoTypeFlags)
+        flag = true;
+    for (int& count : mInfiltrationCounts)
+        count = 0;
+    for (bool& allied : mAllied)
         allied = false;
-    if (mIndex >= 0 && mIndex < kNumFamilies)
-        mAlliances[mIndex] = true;
+    mAbilityActive = false;
+    mSpouse = nullptr;
+
+    mOwnedBuildings.clear();
+    mExtortedBuildings.clear();
+    mControlledCharacterIds.clear();
+    mSharedExplorationSlots.clear();
+    mChildren.clear();
+    mRememberedCharacterIds.clear();
+    mBusinessTypes.clear();
+    mVisibleCharacterIds.clear();
+    mKnownVehicleIds.clear();
+    mSoldiers.clear();
+    mWorkers.clear();
+    mAssociates.clear();
+    mSuperUnitIds.clear();
+    mMemberIds.clear();
+    mLeavingIds.clear();
+    mCharacterNextId = 0;
+    mCharacterIterationActive = false;
+    mVehicleNextId = 0;
+    mVehicleIterationActive = false;
+    mIterationPass = 0;
+    mIterationStamp = 0;
+    mInvincible = false;
+    mWantedDamped = false;
+
+    mStartPosition = -1;
+    mColorIndex = -1;
+    mColor = 0;
+    mSavings = 0;
+    mCash = 0;
+    mExtraValue = 0;
+    mIndex = -1;
+    mExtraIds[0] = -1;
+    mExtraIds[1] = -1;
+    mVisibilityMode = 0;
+    // The first once-a-second pass makes it 0.
+    mWantedLevel = -1;
+    mCapo = nullptr;
+    mConsigliere = nullptr;
+    for (Character*& lieutenant : mCapoSottos)
+        lieutenant = nullptr;
+    mRosterCount = 0;
+    mBossMode = 0;
+    mSafehouseLostTime = -1;
+    mLastAttackTime = -1000000;
+    mDissolved = false;
     mResult = 0;
     mResultTime = 0;
     mResultText.clear();
-    mBossMode = 0;
+    mKillCount = 0;
     mCurrentAmmoPool = 0;
-    mAutoAttack = false;
-    mAmmoPools.Clear();
-    mOwnedBuildings.clear();
-    mVisibleCharacterIds.clear();
-    mRememberedCharacterIds.clear();
-    mVehicleIds.clear();
-    mCapo = nullptr;
-    mSpouse = nullptr;
-    mSoldiers.clear();
-    mWorkers.clear();
-    mSafehouseLost = false;
-    mSafehouseLostTime = 0;
+    mAutoAttack = true;
+    mFavorProspectId = -1;
+
+    mAbilityFactor = 1.0f;
+    mStealthFactor = 1.0f;
+    mRespect = 200;
+    mAbilityStartTime = now;
+
+    mResources.Reset(ProducedResources());
+
+    mCapoXPLimit = kNoCapoXPLimit;
+    mArmorFactor = 1.0f;
+    gContractStartTime = -1;
+    gFamilyFirstUpdateDone = false;
+    sKillLeader = -1;
+    sKillLeaderTime = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Roles and members
+
+Character* Family::GetCapoSotto(int slot) const
+{
+    return slot >= 0 && slot < kNumCapoSottos ? mCapoSottos[slot] : nullptr;
+}
+
+void Family::GiveRosterNumber(Character* character)
+{
+    Mafioso* mafioso = AsMafioso(character);
+    if (mafioso == nullptr || mafioso->GetRosterNumber() != -1 || mRosterCount >= kRosterSize)
+        return;
+    mafioso->SetRosterNumber(mRosterCount);
+    mRoster[mRosterCount] = character;
+    ++mRosterCount;
+}
+
+void Family::JoinAsRank(Character* character, int rank)
+{
+    Mafioso* mafioso = AsMafioso(character);
+    if (mafioso == nullptr)
+        return;
+    if (rank != 0)
+        mafioso->SetRank(rank);
+    mafioso->SetFamily(this);
+}
+
+void Family::SetCapo(Character* capo)
+{
+    GiveRosterNumber(capo);
+    mCapo = capo;
+    JoinAsRank(capo, kRankCapo);
+    if (capo != nullptr && capo->GetType() >= 0 && capo->GetType() < kNumCapoTypeFlags)
+        mCapoTypeFlags[capo->GetType()] = true;
+}
+
+void Family::SetConsigliere(Character* consigliere)
+{
+    GiveRosterNumber(consigliere);
+    mConsigliere = consigliere;
+    JoinAsRank(consigliere, kRankConsigliere);
+}
+
+void Family::SetCapoSotto(int slot, Character* lieutenant)
+{
+    if (slot < 0 || slot >= kNumCapoSottos)
+        return;
+    GiveRosterNumber(lieutenant);
+    mCapoSottos[slot] = lieutenant;
+    JoinAsRank(lieutenant, kRankLieutenant);
 }
 
 void Family::AddSoldier(Character* soldier)
 {
-    if (soldier != nullptr)
-        mSoldiers.push_back(soldier);
+    if (soldier == nullptr)
+        return;
+    mSoldiers.push_back(soldier);
+    JoinAsRank(soldier, kRankSoldier);
 }
 
 void Family::AddWorker(Character* worker)
 {
-    if (worker != nullptr)
-        mWorkers.push_back(worker);
+    if (worker == nullptr)
+        return;
+    mWorkers.push_back(worker);
+    JoinAsRank(worker, 0);
 }
 
-void Family::RemoveCharacter(const Character* character)
+void Family::AddAssociate(Character* associate)
+{
+    if (associate == nullptr)
+        return;
+    mAssociates.push_back(associate);
+    JoinAsRank(associate, 0);
+}
+
+Character* Family::RemoveCharacter(Character* character)
+{
+    if (character == nullptr)
+        return nullptr;
+    switch (MemberKind(character))
+    {
+    case kMemberSoldier:
+    {
+        RemoveMember(character, true);
+        RemoveAll(mSuperUnitIds, character->GetID());
+        if (mFavorProspectId == character->GetID())
+            mFavorProspectId = -1;
+        switch (Rank(character))
+        {
+        case kRankCapo:
+        {
+            Character* former = mCapo;
+            mCapo = nullptr;
+            return former;
+        }
+        case kRankConsigliere:
+        {
+            Character* former = mConsigliere;
+            mConsigliere = nullptr;
+            return former;
+        }
+        case kRankLieutenant:
+            for (Character*& lieutenant : mCapoSottos)
+            {
+                if (lieutenant == character)
+                {
+                    lieutenant = nullptr;
+                    return character;
+                }
+            }
+            return nullptr;
+        case kRankSoldier:
+            RemoveAll(mSoldiers, character);
+            return character;
+        default:
+            return nullptr;
+        }
+    }
+    case kMemberWorker:
+        RemoveAll(mWorkers, character);
+        return character;
+    case kMemberAssociate:
+        RemoveAll(mAssociates, character);
+        return character;
+    default:
+        return nullptr;
+    }
+}
+
+void Family::ForgetLeavingCharacter(const Character* character)
 {
     if (character == nullptr)
         return;
-    if (mCapo == character)
+    Character* target = const_cast<Character*>(character);
+    if (mCapo == target)
         mCapo = nullptr;
-    if (mSpouse == character)
+    if (mConsigliere == target)
+        mConsigliere = nullptr;
+    for (Character*& lieutenant : mCapoSottos)
+    {
+        if (lieutenant == target)
+            lieutenant = nullptr;
+    }
+    if (mSpouse == target)
         mSpouse = nullptr;
-    mSoldiers.erase(std::remove(mSoldiers.begin(), mSoldiers.end(), character), mSoldiers.end());
-    mWorkers.erase(std::remove(mWorkers.begin(), mWorkers.end(), character), mWorkers.end());
+    // The number stays used: numbers are never handed out again.
+    for (Character*& entry : mRoster)
+    {
+        if (entry == target)
+            entry = nullptr;
+    }
+    RemoveAll(mSoldiers, target);
+    RemoveAll(mWorkers, target);
+    RemoveAll(mAssociates, target);
+    RemoveAll(mChildren, target);
 }
 
-void Family::MakeAlliance(int a, int b)
+bool Family::PromoteToRank(Character* character)
 {
-    if (a < 0 || a >= kNumFamilies || b < 0 || b >= kNumFamilies)
-        return;
-    gFamilies[a].mAlliances[b] = true;
-    gFamilies[b].mAlliances[a] = true;
-}
-
-bool Family::IsAllied(int familyIndex) const
-{
-    if (familyIndex < 0 || familyIndex >= kNumFamilies)
+    Mafioso* mafioso = AsMafioso(character);
+    if (mafioso == nullptr || mafioso->GetMemberKind() != kMemberSoldier || !mafioso->IsFamilySoldier())
         return false;
-    return mAlliances[familyIndex];
+    if (mafioso->GetRank() == kRankSoldier)
+    {
+        for (Character*& lieutenant : mCapoSottos)
+        {
+            if (lieutenant != nullptr)
+                continue;
+            RemoveCharacter(character);
+            GiveRosterNumber(character);
+            lieutenant = character;
+            JoinAsRank(character, kRankLieutenant);
+            return true;
+        }
+    }
+    const int rank = mafioso->GetRank();
+    if ((rank == kRankLieutenant || rank == kRankConsigliere) && mCapo == nullptr)
+    {
+        bool holdsRole = mConsigliere == character;
+        for (Character* lieutenant : mCapoSottos)
+            holdsRole = holdsRole || lieutenant == character;
+        if (holdsRole)
+        {
+            RemoveCharacter(character);
+            SetCapo(character);
+            return true;
+        }
+    }
+    return false;
 }
 
-void Family::EndGame(bool won, const std::string& text)
+int Family::GetMemberCapacity() const
 {
-    if (mResult != 0)
+    int capacity = 0;
+    const Mafioso* capo = AsMafioso(mCapo);
+    if (capo != nullptr && !capo->IsNPCBossControlled())
+        capacity += capo->GetMemberCapacity();
+    for (const Character* character : mCapoSottos)
+    {
+        const Mafioso* lieutenant = AsMafioso(character);
+        if (lieutenant != nullptr && !lieutenant->IsNPCBossControlled())
+            capacity += lieutenant->GetMemberCapacity();
+    }
+    return capacity;
+}
+
+bool Family::CanAddMember() const
+{
+    return static_cast<int>(mMemberIds.size()) < GetMemberCapacity();
+}
+
+void Family::AddMember(Character* character)
+{
+    if (character != nullptr && CanAddMember())
+        mMemberIds.push_back(character->GetID());
+}
+
+void Family::RemoveMember(Character* character, bool erase)
+{
+    if (character == nullptr)
         return;
-    mResult = won ? 2 : 1;
-    mResultTime = gGameTime.GetTime();
-    mResultText = text;
+    auto found = std::find(mMemberIds.begin(), mMemberIds.end(), character->GetID());
+    if (found == mMemberIds.end())
+        return;
+    if (erase)
+        mMemberIds.erase(found);
+    else
+        *found = -1;
+}
+
+void Family::AddSuperUnitMember(Character* character)
+{
+    if (character != nullptr && CanAddSuperUnit())
+        mSuperUnitIds.push_back(character->GetID());
+}
+
+bool Family::HasFreeFamilySeat() const
+{
+    if (mBossMode != 0 || !mChildren.empty())
+        return false;
+    int filled = mConsigliere != nullptr ? 1 : 0;
+    for (int slot = 0; slot < 3; ++slot)
+        filled += mCapoSottos[slot] != nullptr ? 1 : 0;
+    return filled < 3;
+}
+
+// ---------------------------------------------------------------------------
+// Money
+
+int Family::GetMoney() const
+{
+    const int64_t sum = static_cast<int64_t>(mCash) + mSavings;
+    return static_cast<int>(std::max<int64_t>(INT_MIN, std::min<int64_t>(INT_MAX, sum)));
+}
+
+bool Family::HasMoney(int amount, bool firstCounterOnly) const
+{
+    if (firstCounterOnly)
+        return mSavings >= amount;
+    return static_cast<int64_t>(mCash) + mSavings >= amount;
+}
+
+bool Family::UseMoney(int amount, bool savingsOnly)
+{
+    if (savingsOnly)
+    {
+        if (amount <= mSavings)
+        {
+            mSavings = ClampedSum(mSavings, -amount);
+            return true;
+        }
+    }
+    else if (static_cast<int64_t>(amount) <= static_cast<int64_t>(mCash) + mSavings)
+    {
+        if (amount <= mCash)
+            mCash = ClampedSum(mCash, -amount);
+        else
+        {
+            mSavings = static_cast<int>(static_cast<int64_t>(mSavings) - (static_cast<int64_t>(amount) - mCash));
+            mCash = 0;
+        }
+        return true;
+    }
+    if (IsLocalFamily())
+        ShowMessage("We're low on cash!");
+    return false;
+}
+
+void Family::AddMoney(int amount, bool toSavings, bool ignoreBossMode)
+{
+    if (!ignoreBossMode)
+    {
+        if (mBossMode == 1 || mBossMode == 3)
+            return;
+        if (mBossMode == 2)
+            amount = static_cast<int>(static_cast<int64_t>(amount) * 50 / 100);
+    }
+    if (toSavings)
+        mSavings = ClampedSum(mSavings, amount);
+    else
+        mCash = ClampedSum(mCash, amount);
+    gGameStatistics.AddMoneyEarned(mIndex, amount);
+}
+
+// ---------------------------------------------------------------------------
+// Buildings
+
+bool Family::AddBuilding(Building* building)
+{
+    if (building == nullptr)
+        return true;
+    MarkMinimap();
+    mOwnedBuildings.push_back(building);
+    if (building->GetBusinessKind() == EBusinessKind::SAFEHOUSE)
+    {
+        if (CurrentTime() > kSafehouseMessageDelay && IsLocalFamily())
+            ShowMessage("You've taken a safehouse!");
+        if (mSafehouseLostTime != -1 && IsLocalFamily() && gFamilyPanels != nullptr)
+            gFamilyPanels->StopCountdown();
+        mSafehouseLostTime = -1;
+    }
+    AddBusinessTypes(building->GetBusiness());
+    WatchBuilding(building);
+    gGameStatistics.RecordBuildingsOwned(mIndex, static_cast<int>(mOwnedBuildings.size()));
+    return true;
+}
+
+bool Family::RemoveBuilding(Building* building)
+{
+    if (building == nullptr)
+        return true;
+    MarkMinimap();
+    RemoveBusinessTypes(building->GetBusiness());
+    RemoveAll(mOwnedBuildings, building);
+    if (building->GetBusinessKind() == EBusinessKind::SAFEHOUSE && mResult == 0 && GetSafehouse() == nullptr)
+    {
+        mSafehouseLostTime = CurrentTime();
+        if (IsLocalFamily())
+        {
+            if (!mDissolved)
+                ShowMessage("You've lost your main safehouse!");
+            if (gFamilyPanels != nullptr)
+                gFamilyPanels->StartCountdown(kSafehouseLossLimit);
+        }
+    }
+    if (!mDissolved)
+        gGameStatistics.AddBuildingLost(mIndex);
+    UnwatchBuilding(building);
+    return true;
+}
+
+bool Family::AddExtortedBuilding(Building* building)
+{
+    if (building == nullptr)
+        return true;
+    MarkMinimap();
+    mExtortedBuildings.push_back(building);
+    WatchBuilding(building);
+    return true;
+}
+
+bool Family::RemoveExtortedBuilding(Building* building)
+{
+    if (building == nullptr)
+        return true;
+    MarkMinimap();
+    RemoveAll(mExtortedBuildings, building);
+    UnwatchBuilding(building);
+    return true;
+}
+
+Building* Family::GetOwnedBuilding(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(mOwnedBuildings.size()))
+        return nullptr;
+    auto it = mOwnedBuildings.begin();
+    std::advance(it, index);
+    return *it;
 }
 
 Building* Family::GetSafehouse() const
@@ -109,11 +722,552 @@ Building* Family::GetSafehouse() const
     return nullptr;
 }
 
+VX::Vec2f Family::GetHomePosition() const
+{
+    const Building* safehouse = GetSafehouse();
+    if (safehouse != nullptr)
+        return safehouse->LocalToWorld(VX::Vec2f(5.0f, 10.0f));
+    if (mCapo == nullptr)
+    {
+        if (gMap == nullptr)
+            return VX::Vec2f(0.0f, 0.0f);
+        return gMap->TilePos2DonCoords(VX::Vec2i(gMap->GetWidth() / 2, gMap->GetHeight() / 2), false);
+    }
+    // A driving capo is where the vehicle is; the soldiers drive no vehicles
+    // yet, so the capo's own position is the vehicle's.
+    return mCapo->GetPos();
+}
+
+void Family::WatchBuilding(Building* building)
+{
+    if (building == nullptr || !IsSlot(mIndex))
+        return;
+    int width = 0;
+    int depth = 0;
+    Footprint(*building, width, depth);
+    for (int y = 0; y < depth; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            MapElement* cell = BuildingCell(*building, x, y);
+            if (cell != nullptr)
+                cell->AddViewer(mIndex);
+        }
+    }
+    // The row in front of the footprint is explored, not watched.
+    for (int x = 0; x < width; ++x)
+    {
+        MapElement* cell = BuildingCell(*building, x, depth);
+        if (cell != nullptr)
+            cell->SetExplored(mIndex);
+    }
+}
+
+void Family::UnwatchBuilding(Building* building)
+{
+    if (!IsSlot(mIndex))
+        return;
+    int width = 0;
+    int depth = 0;
+    Footprint(*building, width, depth);
+    for (int y = 0; y < depth; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            MapElement* cell = BuildingCell(*building, x, y);
+            if (cell != nullptr)
+                cell->RemoveViewer(mIndex);
+        }
+    }
+}
+
+void Family::AddBusinessTypes(Business* business)
+{
+    if (business == nullptr)
+        return;
+    // A business has no separate back part yet: its front type is its only key.
+    const int key = static_cast<int>(business->GetType());
+    auto found = mBusinessTypes.find(key);
+    if (found == mBusinessTypes.end())
+        mBusinessTypes[key] = 0;
+    else if (found->second < 0)
+        found->second = 0;
+}
+
+void Family::RemoveBusinessTypes(Business* business)
+{
+    if (business == nullptr)
+        return;
+    auto found = mBusinessTypes.find(static_cast<int>(business->GetType()));
+    if (found != mBusinessTypes.end() && found->second <= 0)
+        found->second = 0;
+}
+
 bool Family::IsSafehouseLossExpired() const
 {
-    if (!mSafehouseLost)
+    return mSafehouseLostTime != -1 && CurrentTime() - mSafehouseLostTime > kSafehouseLossLimit;
+}
+
+// ---------------------------------------------------------------------------
+// Vision
+
+void Family::AddVisibleCharacter(Character* character)
+{
+    if (character == nullptr)
+        return;
+    const int id = character->GetID();
+    mRememberedCharacterIds.erase(id);
+    const bool inserted = mVisibleCharacterIds.emplace(id, gGameTime.GetStep()).second;
+    if (inserted && id >= 0 && gGameTime.GetStep() - character->GetLastDrawnStep() > kUnseenSteps)
+        Mark(sFirstSeenSteps, id) = gGameTime.GetStep();
+}
+
+void Family::RemoveVisibleCharacter(const Character* character)
+{
+    if (character == nullptr)
+        return;
+    mVisibleCharacterIds.erase(character->GetID());
+    mRememberedCharacterIds.insert(character->GetID());
+}
+
+void Family::AddControlledCharacter(const Character* character)
+{
+    if (character != nullptr)
+        mControlledCharacterIds.insert(character->GetID());
+}
+
+void Family::ForgetCharacter(const Character* character)
+{
+    if (character != nullptr)
+        mControlledCharacterIds.erase(character->GetID());
+}
+
+void Family::AddVehicle(const Vehicle* vehicle)
+{
+    if (vehicle != nullptr)
+        mKnownVehicleIds.insert(vehicle->GetID());
+}
+
+void Family::RemoveVehicle(const Vehicle* vehicle)
+{
+    if (vehicle != nullptr)
+        mKnownVehicleIds.erase(vehicle->GetID());
+}
+
+void Family::BeginCharacterIteration()
+{
+    BeginWalk(mCharacterNextId, mCharacterIterationActive, mVisibleCharacterIds.empty());
+}
+
+Character* Family::NextCharacter()
+{
+    int id = 0;
+    while (NextWalkId(mVisibleCharacterIds, mCharacterNextId, mCharacterIterationActive, id))
+    {
+        Character* character = Character::FromID(id);
+        if (character != nullptr && TakeStamp(sCharacterStamps, id))
+            return character;
+    }
+    return nullptr;
+}
+
+void Family::BeginVehicleIteration()
+{
+    BeginWalk(mVehicleNextId, mVehicleIterationActive, mKnownVehicleIds.empty());
+}
+
+Vehicle* Family::NextVehicle()
+{
+    int id = 0;
+    while (NextWalkId(mKnownVehicleIds, mVehicleNextId, mVehicleIterationActive, id))
+    {
+        Vehicle* vehicle = id >= 0 && static_cast<size_t>(id) < gVehicles.size() ? gVehicles[static_cast<size_t>(id)]
+                                                                                  : nullptr;
+        if (vehicle != nullptr && TakeStamp(sVehicleStamps, id))
+            return vehicle;
+    }
+    return nullptr;
+}
+
+void Family::BeginWalk(int& nextId, bool& active, bool empty)
+{
+    mIterationPass = -1;
+    active = true;
+    nextId = INT_MIN;
+    mIterationStamp = gFamilyIterationStamp;
+    ++gFamilyIterationStamp;
+    if (empty)
+    {
+        active = false;
+        ++mIterationPass;
+    }
+}
+
+template <class Ids> bool Family::NextWalkId(const Ids& ids, int& nextId, bool& active, int& id)
+{
+    if (!active)
         return false;
-    return gGameTime.GetTime() - mSafehouseLostTime > kSafehouseLossLimit;
+    auto it = ids.lower_bound(nextId);
+    if (it == ids.end())
+    {
+        active = false;
+        ++mIterationPass;
+        return false;
+    }
+    id = WalkKey(it);
+    if (id == INT_MAX)
+    {
+        active = false;
+        ++mIterationPass;
+    }
+    else
+        nextId = id + 1;
+    return true;
+}
+
+bool Family::TakeStamp(std::vector<int>& stamps, int id) const
+{
+    int& stamp = Mark(stamps, id);
+    if (stamp == mIterationStamp)
+        return false;
+    stamp = mIterationStamp;
+    return true;
+}
+
+void Family::ResetIterationMarks()
+{
+    sCharacterStamps.clear();
+    sFirstSeenSteps.clear();
+    sVehicleStamps.clear();
+}
+
+void Family::ResetCharacterMark(int characterId)
+{
+    if (characterId < 0)
+        return;
+    Mark(sCharacterStamps, characterId) = -1;
+    Mark(sFirstSeenSteps, characterId) = -1;
+}
+
+void Family::ResetVehicleMark(int vehicleId)
+{
+    if (vehicleId >= 0)
+        Mark(sVehicleStamps, vehicleId) = -1;
+}
+
+int Family::GetFirstSeenStep(int characterId)
+{
+    if (characterId < 0 || static_cast<size_t>(characterId) >= sFirstSeenSteps.size())
+        return -1;
+    return sFirstSeenSteps[static_cast<size_t>(characterId)];
+}
+
+// ---------------------------------------------------------------------------
+// Alliances and other state
+
+void Family::MakeAlliance(int a, int b)
+{
+    if (!IsSlot(a) || !IsSlot(b))
+        return;
+    gFamilies[a].mAllied[b] = true;
+    gFamilies[b].mAllied[a] = true;
+}
+
+void Family::BreakAlliance(int a, int b)
+{
+    if (!IsSlot(a) || !IsSlot(b))
+        return;
+    gFamilies[a].mAllied[b] = false;
+    gFamilies[b].mAllied[a] = false;
+}
+
+bool Family::IsAllied(int familyIndex) const
+{
+    return IsSlot(familyIndex) && mAllied[familyIndex];
+}
+
+void Family::GetAllies(std::vector<int>& out) const
+{
+    out.clear();
+    for (int i = 0; i < kNumFamilies; ++i)
+    {
+        if (mAllied[i] && i != mIndex)
+            out.push_back(i);
+    }
+}
+
+bool Family::IsAIControlled() const
+{
+    return IsComputerSlot(mIndex);
+}
+
+bool Family::IsLocalFamily() const
+{
+    return g_pWorld != nullptr && mIndex >= 0 && g_pWorld->GetLocalPlayerNumber() == mIndex;
+}
+
+void Family::SetUnderAttack()
+{
+    mLastAttackTime = CurrentTime();
+}
+
+bool Family::IsUnderAttack() const
+{
+    return CurrentTime() < ClampedSum(mLastAttackTime, kUnderAttackTime);
+}
+
+void Family::ShowMessage(const char* key) const
+{
+    if (gFamilyPanels != nullptr)
+        gFamilyPanels->AddMessage(Text(key));
+}
+
+// ---------------------------------------------------------------------------
+// Standing
+
+void Family::UpdateAll()
+{
+    const int now = CurrentTime();
+    const int players = std::min(NumPlayerSetups(), static_cast<int>(kNumFamilies));
+
+    // 1. The difficulty's armour and the capo's experience limit, once a game.
+    if (!gFamilyFirstUpdateDone)
+    {
+        gFamilyFirstUpdateDone = true;
+        float armor = 1.0f;
+        if (g_pWorld != nullptr && g_pWorld->IsSinglePlayerHost())
+        {
+            const int difficulty = ProfileInt("SinglePlayerDifficulty", 2);
+            if (difficulty == 1)
+                armor = MapLogicFloat("ArmorEasy", 0.3f);
+            else if (difficulty == 2)
+                armor = MapLogicFloat("ArmorNormal", 1.0f);
+            else if (difficulty == 3)
+                armor = MapLogicFloat("ArmorHard", 1.5f);
+        }
+        for (int i = 0; i < players; ++i)
+        {
+            Family& family = gFamilies[i];
+            if (family.IsAIControlled() || family.mCapo == nullptr)
+                continue;
+            const Mafioso* capo = AsMafioso(family.mCapo);
+            const float experience = capo != nullptr ? capo->GetCombatXP() : 0.0f;
+            family.mArmorFactor = armor;
+            family.mCapoXPLimit = static_cast<float>(MapLogicInt("MaxCapoXP", 1000000)) + experience;
+        }
+    }
+
+    // 2. Once a second; a late pass catches up one second per step.
+    if (static_cast<int64_t>(now) - gFamilyLastSecond > 1000)
+    {
+        gFamilyLastSecond += 1000;
+        for (int i = 0; i < players; ++i)
+        {
+            Family& family = gFamilies[i];
+            family.mWantedLevel = family.mWantedLevel - 4 <= 0 ? 0 : family.mWantedLevel - 4;
+            const int cap = family.GetRespectCap();
+            family.mRespect = family.mRespect + 1 < cap ? family.mRespect + 1 : cap;
+            if (family.mCapo != nullptr && family.mAbilityActive && now - family.mAbilityStartTime > kAbilityTime)
+            {
+                family.mAbilityActive = false;
+                if (family.mCapo->GetType() == THIEF)
+                    family.mAbilityFactor = 1.0f;
+            }
+        }
+    }
+
+    // 3. The bosses that leave their family.
+    for (Family& family : gFamilies)
+    {
+        std::list<int> leaving;
+        leaving.swap(family.mLeavingIds);
+        for (int id : leaving)
+        {
+            Character* character = id >= 0 ? Character::FromID(id) : nullptr;
+            if (character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO)
+                TurnIntoProspect(character);
+        }
+    }
+
+    // 4. The contract cooldown.
+    if (gContractStartTime != -1 && static_cast<int64_t>(now) - gContractStartTime > kContractCooldown)
+    {
+        if (gFamilyPanels != nullptr)
+            gFamilyPanels->SetContractTimerActive(false);
+        gContractStartTime = -1;
+    }
+}
+
+int Family::GetWantedLevel() const
+{
+    return IsComputerSlot(mIndex) ? 0 : mWantedLevel;
+}
+
+void Family::SetWantedLevel(int value)
+{
+    mWantedLevel = std::max(0, std::min(value, kMaxWantedLevel));
+}
+
+void Family::AddWantedLevel(int amount)
+{
+    const int added = mWantedDamped ? amount >> 2 : amount;
+    mWantedLevel = std::min(ClampedSum(mWantedLevel, added), kMaxWantedLevel);
+}
+
+int Family::GetRespectTier() const
+{
+    if (mRespect < 100)
+        return 0;
+    if (mRespect < 600)
+        return 1;
+    if (mRespect < 900)
+        return 2;
+    return 3;
+}
+
+int Family::GetRespectCap() const
+{
+    const int64_t count =
+        static_cast<int64_t>(mSoldiers.size()) + static_cast<int64_t>(mWorkers.size()) + mAssociates.size();
+    return static_cast<int>(std::min<int64_t>(200 + count * 800 / 50, kMaxRespect));
+}
+
+void Family::ReduceRespect(int amount)
+{
+    mRespect = std::max(ClampedSum(mRespect, -amount), 0);
+}
+
+void Family::RaiseRespect(int amount)
+{
+    mRespect = std::min(ClampedSum(mRespect, amount), GetRespectCap());
+}
+
+void Family::SetBossMode(int mode)
+{
+    if (mode == mBossMode)
+        return;
+    if (mode != 0)
+    {
+        mBossMode = mode;
+        return;
+    }
+
+    // The overlord is gone: his units may join the family, or leave it.
+    BeginCharacterIteration();
+    for (Character* character = NextCharacter(); character != nullptr; character = NextCharacter())
+    {
+        Mafioso* mafioso = AsMafioso(character);
+        if (mafioso == nullptr || mafioso->GetMemberKind() != kMemberSoldier || mafioso->GetFamily() != this ||
+            !mafioso->IsNPCBossControlled())
+            continue;
+        const float threshold = character->GetType() == NPCBOSS ? -1.0f : kBossModeThreshold;
+        const float r = gRandomGeneral.NextFloat();
+        if (!(r < threshold))
+            continue;
+        const int capacity = GetMemberCapacity();
+        if (mCapo != nullptr && static_cast<int>(mMemberIds.size()) < capacity)
+        {
+            mafioso->SetNPCBossControlled(false);
+            mafioso->CancelOrders(true);
+            if (static_cast<int>(mMemberIds.size()) < GetMemberCapacity())
+                mMemberIds.push_back(character->GetID());
+        }
+        else if (mafioso->GetRank() == kRankSoldier)
+            mLeavingIds.push_back(character->GetID());
+    }
+
+    if (IsLocalFamily() && !(g_pWorld != nullptr && g_pWorld->IsSinglePlayerHost()) && mCapo != nullptr &&
+        mCapo->GetHitPoints() > 0)
+        ShowMessage("Lorvanzo is dead! You are the Boss now!");
+    mBossMode = 0;
+}
+
+void Family::PayBounty(Family* placer, Family* killer, Character* character)
+{
+    if (character == nullptr)
+        return;
+    const int mode = character->GetContractMode();
+    if (mode == 1 || (mode == 2 && killer == placer))
+    {
+        if (killer != nullptr)
+        {
+            gGameStatistics.AddBountyCollected(killer->mIndex);
+            const int cost = character->GetContractCost();
+            int payment = cost;
+            if (killer->mBossMode == 1 || killer->mBossMode == 3)
+                payment = 0;
+            else if (killer->mBossMode == 2)
+                payment = static_cast<int>(static_cast<int64_t>(cost) * 50 / 100);
+            if (payment != 0)
+            {
+                killer->mCash = ClampedSum(killer->mCash, payment);
+                gGameStatistics.AddMoneyEarned(killer->mIndex, payment);
+            }
+            if (killer->IsLocalFamily() && mode == 1 && cost > 0 && gFamilyPanels != nullptr)
+            {
+                char line[128];
+                std::snprintf(line, sizeof line, Text("Bounty paid: $%d!").c_str(), cost);
+                gFamilyPanels->AddMessage(line);
+            }
+        }
+        character->SetContractMode(3);
+    }
+    character->SetContractFamily(nullptr);
+    character->SetContractCost(0);
+}
+
+void Family::TurnIntoProspect(Character* character)
+{
+    if (character == nullptr || g_pWorld == nullptr)
+        return;
+    if (character->GetHitPoints() > 0)
+    {
+        Character* prospect = g_pWorld->ActivateCharacter(PROSPECT, nullptr, false, character->GetType(),
+                                                          character->GetVariantID());
+        // The prospect stands where the boss's man stood; it has no move
+        // orders of its own yet, so it stays there.
+        if (prospect != nullptr)
+            prospect->SetPos(character->GetPosX(), character->GetPosY());
+    }
+    g_pWorld->DeActivateCharacter(character->GetID(), false);
+}
+
+void Family::UpdateKillLeader()
+{
+    const int now = CurrentTime();
+    if (static_cast<int64_t>(now) - sKillLeaderTime < kKillLeaderPeriod)
+        return;
+    sKillLeaderTime += kKillLeaderPeriod;
+    int leader = -1;
+    int best = 0;
+    bool unique = false;
+    for (int i = 0; i < kNumFamilies; ++i)
+    {
+        const int kills = gFamilies[i].mKillCount;
+        if (kills > best)
+        {
+            best = kills;
+            leader = i;
+            unique = true;
+        }
+        else if (kills == best && best > 0)
+            unique = false;
+    }
+    sKillLeader = unique ? leader : -1;
+}
+
+int Family::GetKillLeader()
+{
+    return sKillLeader;
+}
+
+void Family::EndGame(bool won, const std::string& text)
+{
+    if (mResult != 0)
+        return;
+    mResult = won ? 2 : 1;
+    mResultTime = CurrentTime();
+    mResultText = text;
 }
 
 bool Family::ExecuteOrder(Command& command)
@@ -143,43 +1297,32 @@ bool Family::ExecuteOrder(Command& command)
     return false;
 }
 
-void Family::UpdateFamilies()
+void Family::ApplyVisibilityMode(int mode)
 {
-    // The families have no per-step rules (standing, boss modes, bounty): a
-    // step leaves the records as they are.
-}
-
-void Family::UpdateKillLeader()
-{
-    // No kills are counted, so there is no leader to record.
-}
-
-void Family::AddVisibleCharacter(const Character* character)
-{
-    if (character == nullptr)
+    mVisibilityMode = mode;
+    if (mode == 0 || gMap == nullptr || !IsSlot(mIndex))
         return;
-    mRememberedCharacterIds.erase(character->GetID());
-    mVisibleCharacterIds.emplace(character->GetID(), gGameTime.GetTime());
+    for (int y = 0; y < gMap->GetHeight(); ++y)
+    {
+        for (int x = 0; x < gMap->GetWidth(); ++x)
+        {
+            MapElement* cell = gMap->GetElementTilePos(VX::Vec2i(x, y));
+            if (cell == nullptr)
+                continue;
+            // Mode 1 leaves out what full-map vision never shows.
+            if (mode == 1 && cell->mTile != nullptr && cell->mTile->mReserved == kTileLeftOutOfFullVision)
+                continue;
+            cell->AddViewer(mIndex);
+        }
+    }
 }
 
-void Family::RemoveVisibleCharacter(const Character* character)
+int StringHash(const char* text)
 {
-    if (character == nullptr)
-        return;
-    mVisibleCharacterIds.erase(character->GetID());
-    mRememberedCharacterIds.insert(character->GetID());
-}
-
-void Family::AddVehicle(const Vehicle* vehicle)
-{
-    if (vehicle == nullptr)
-        return;
-    mVehicleIds.insert(vehicle->GetID());
-}
-
-void Family::RemoveVehicle(const Vehicle* vehicle)
-{
-    if (vehicle == nullptr)
-        return;
-    mVehicleIds.erase(vehicle->GetID());
+    uint32_t h = 0;
+    if (text == nullptr)
+        return 0;
+    for (const char* c = text; *c != 0; ++c)
+        h = h * 13u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*c)));
+    return static_cast<int>(h);
 }

@@ -34,10 +34,11 @@ void PrintNotFound(const std::string& name)
 }
 } // namespace
 
+// The mission graphs may outlive it at the program's end and kill their
+// scripts then: the engines are gone and their pointers with them.
 ScriptManager::~ScriptManager()
 {
-    delete mDeterministicEngine;
-    delete mLocalEngine;
+    Destroy();
 }
 
 void ScriptManager::Init()

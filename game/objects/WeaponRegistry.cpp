@@ -2,6 +2,7 @@
 
 #include "engine/core/System.h"
 #include "game/characters/CharacterEngineObject.h"
+#include "game/characters/SprayEmitter.h"
 #include "game/objects/WeaponAttackModelObject.h"
 
 void WeaponRegistry::Initialize()
@@ -39,5 +40,7 @@ WeaponAttackModelObject* WeaponRegistry::CreateAttackModelObject(int weapon)
     VX::RenderObject* model = gWeaponProperties[weapon].mAttackModel;
     if (model != nullptr)
         return new WeaponAttackModelObject(model);
+    if (weapon == WEAPON_PEPPERSPRAY || weapon == WEAPON_ACIDSPRAY)
+        return new SprayEmitter();
     return nullptr;
 }

@@ -25,10 +25,8 @@ public:
     static EWeapon GetWeapon(const std::string& name);
     // The hand-held model, shared with the weapon's record; null when none.
     static VX::RenderObject* GetWeaponModel(int weapon);
-    // What flashes when the weapon fires, owned by the caller, who tells it of
+    // What shows when the weapon fires, owned by the caller, who tells it of
     // each shot and asks it every frame: a muzzle flash on the weapon's attack
-    // model, or null for a weapon without one. The sprays' emitter (a flash
-    // without a model, made by the character's visual) does not exist yet:
-    // the sprays get null as well.
+    // model, the spray's cloud for the two sprays without one, else null.
     static WeaponAttackModelObject* CreateAttackModelObject(int weapon);
 };

@@ -14,7 +14,10 @@ public:
     // The work kind: a business's worker is of kind 2.
     static const int kWorker = 2;
 
-    explicit Mafioso(ECharacterType type, int mafiosoType = 0);
+    // The soldier classes' member kind.
+    static const int kSoldier = 1;
+
+    explicit Mafioso(ECharacterType type, int mafiosoType = kSoldier);
 
     int GetCharacterClass() const override { return CLASS_MAFIOSO; }
 
@@ -26,6 +29,29 @@ public:
     int GetFamilyIndex() const { return mFamilyIndex; }
     void SetFamilyIndex(int familyIndex) { mFamilyIndex = familyIndex; }
     int GetMafiosoType() const { return mMafiosoType; }
+
+    // What the family records keep of their units until the unit classes hold
+    // it themselves: the family, the rank (2 capo, 3 consigliere, 4
+    // lieutenant, 5 soldier; 0 for none), the roster number, the overlord's
+    // hold on the unit, how many members it commands as a leader and whether
+    // it is one of the family's own relatives or named characters.
+    Family* GetFamily() const { return mFamily; }
+    void SetFamily(Family* family);
+    int GetRank() const { return mRank; }
+    void SetRank(int rank) { mRank = rank; }
+    // 1 for the soldier classes, 2 for business workers, 0 for other family
+    // characters.
+    int GetMemberKind() const { return mMafiosoType; }
+    int GetRosterNumber() const { return mRosterNumber; }
+    void SetRosterNumber(int number) { mRosterNumber = number; }
+    bool IsNPCBossControlled() const { return mNPCBossControlled; }
+    void SetNPCBossControlled(bool controlled) { mNPCBossControlled = controlled; }
+    int GetMemberCapacity() const;
+    void SetMemberCapacity(int capacity) { mMemberCapacity = capacity; }
+    bool IsFamilySoldier() const;
+    // Drops the path and, with the flag, the attack target.
+    void CancelOrders(bool clearTargets);
+    float GetCombatXP() const { return miCombatXP; }
 
     // Remembers the recruiting family and the point the recruit heads for.
     void BeginRecruitment(Family* family, const VX::Vec2f& point);
@@ -43,6 +69,11 @@ public:
 
 private:
     int mFamilyIndex;
+    Family* mFamily;
+    int mRank;
+    int mRosterNumber;
+    bool mNPCBossControlled;
+    int mMemberCapacity;
     Mafioso* mControllingCharacter;
     int mState3Since;
     int mMafiosoType;

@@ -5,9 +5,10 @@
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
 //   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]] [local=<script>]
-//                    [orders] [home=<folder>] [profile] [kills]
+//                    [orders] [home=<folder>] [profile] [kills] [computers=<n>] [families]
 //   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile]
-//   sessionpeer replay <steps> <file>
+//                    [families]
+//   sessionpeer replay <steps> <file> [graph=<ini>] [map=<ini>] [families]
 // "clientstops": a client, not the host, ends the game. "forge": this client
 // sends a pause flag to everyone during the game and, at its end, asks for the
 // stop and repeats its ready answer. "record": the host records its step
@@ -18,6 +19,11 @@
 // host plays it again, as a restart does, from the same lobby data; "drawn":
 // that second game is drawn every loop, as the game's own loop draws frames,
 // so whatever the drawing does must leave the steps as the undrawn game had them.
+// "computers": that many computer slots instead of one. "families": the city's
+// business properties are read, so its buildings exist, and at fixed steps
+// every machine has the families take buildings, watch one another, earn
+// money, draw wanted levels and change boss mode, inside the step as the
+// family orders will.
 // "orders": every five steps this machine also orders its family's capo about
 // (moves where it stands and where it finds no route, facings, stops, talks
 // of the speech events, a move to a point that is no number), so that orders
@@ -32,7 +38,11 @@
 // the game at step 20, and the street girl is credited with killing one of the
 // gunmen at each of the steps 40, 60, 80 and 100.
 // "local": this machine starts that script in its local script engine once
-// the game has started.
+// the game has started. "graph": the map's bosses offer that mission graph;
+// families 0 and 1 get a boss of their own (boss mode 2) and, after every
+// twentieth step, their players talk to the boss and answer its dialog, as
+// the boss's unit and the dialog's order will, between the same two steps
+// on every machine and in the replay.
 // Output:
 //   "STEP <step> <six synchronisation values> <world digest>" for each step the
 //     host (or the replay) contributes, the digest taken once the step is done;
@@ -49,6 +59,11 @@
 //   "CAPOS <angle> <status>" of the capos of families 0 to 3 after "FINAL";
 //   "SCRIPTS <ids>" the deterministic scripts still running at the end, and
 //     "TAGS <tag>|<tag>..." the world tags the scripts defined;
+//   "FAMILY <slot> <boss mode> <owned> <money> <wanted> <members> <others
+//     seen>" for families 0 to 3 before "FINAL" of a "families" game;
+//   "WALK <step> <family> <node> [war] <edge><+|->...": with "graph", after
+//     each talk, the node each talking family's graph stands on and the
+//     edges it took; "GRAPH <family> ..." the same at the end;
 //   "PAUSED <step>" when the world was paused;
 //   with "fight" (any role): a fire fight among the characters in play, three
 //   shots every step fired from inside the world step, aimed as the character
@@ -104,7 +119,10 @@
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
+#include "game/families/Building.h"
+#include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
+#include "game/units/Mafioso.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"
 #include "game/map/objects/TileObjectCatalog.h"
@@ -113,6 +131,9 @@
 #include "game/core/DeterministicRandom.h"
 #include "game/map/logic/MapElement.h"
 #include "game/missions/CoreScriptLibrary.h"
+#include "game/missions/EventEngine.h"
+#include "game/missions/EventNode.h"
+#include "game/missions/MissionManager.h"
 #include "game/missions/ScriptManager.h"
 #include "game/objects/Dynamic.h"
 #include "game/objects/ShootBullet.h"
@@ -143,6 +164,8 @@ std::vector<char> gLastLobby;
 std::set<uint32_t> gReadyAnswers;
 // The game now playing is drawn every loop.
 bool gDrawFrames = false;
+// The families' scenario plays in this game.
+bool gFamilyScenario = false;
 bool gFight = false;
 int gShots = 0;
 int gShotsSeen = 0;
@@ -161,7 +184,7 @@ public:
     {
         for (int family = 0; family < Family::kNumFamilies; ++family)
         {
-            std::vector<Character*> units = gFamilies[family].GetSoldiers();
+            std::vector<Character*> units(gFamilies[family].GetSoldiers().begin(), gFamilies[family].GetSoldiers().end());
             if (gFamilies[family].GetCapo() != nullptr)
                 units.push_back(gFamilies[family].GetCapo());
             for (Character* unit : units)
@@ -216,6 +239,9 @@ public:
 
 // The local script this machine starts with each game; empty for none.
 std::string gLocalScript;
+std::string gBossGraph;
+const int kTalkingFamilies = 2;
+const int kTalkEvery = 20;
 // The machine plays through a profile.
 bool gWithProfile = false;
 // Kills are credited at fixed steps.
@@ -430,6 +456,90 @@ void SendCapoOrders(int family, int k)
 
 // Capo orders are given before this step; -1 for none.
 int gCapoOrdersUntil = -1;
+// What the families do at the step about to run; the same on every machine,
+// as an order executed in that step would be.
+void PlayFamilyScenario(int step)
+{
+    const int families = std::min<int>(4, static_cast<int>(g_pWorld->GetPlayers().size()));
+    if (step == 20)
+    {
+        // Each family takes the building of the next family's start, one of
+        // its own kind in building order, and the next family's boss walks in.
+        for (int f = 0; f < families; ++f)
+        {
+            const int count = static_cast<int>(gBuildings.size());
+            if (count == 0)
+                continue;
+            Building* building = gBuildings[static_cast<size_t>((f * 3 + 1) % count)];
+            if (building->GetOwner() != nullptr)
+                continue;
+            building->SetOwner(&gFamilies[f]);
+            gFamilies[f].AddBuilding(building);
+            Character* guest = gFamilies[(f + 1) % families].GetCapo();
+            if (guest != nullptr)
+            {
+                VX::Vec2i tile;
+                building->LocalTileToWorldTile(tile, VX::Vec2i(0, 0));
+                guest->SetPos(tile.x * 5.0f + 2.5f, tile.y * 5.0f + 2.5f);
+            }
+        }
+    }
+    if (step == 40)
+    {
+        // Two families come under an overlord, their units with them.
+        for (int f = 0; f < 2 && f < families; ++f)
+        {
+            gFamilies[f].SetBossMode(1);
+            for (Character* unit : UnitsOf(f))
+                if (unit != gFamilies[f].GetCapo())
+                    static_cast<Mafioso*>(unit)->SetNPCBossControlled(true);
+            // The family sees its own units where they stand.
+            for (Character* unit : UnitsOf(f))
+                gFamilies[f].AddVisibleCharacter(unit);
+        }
+    }
+    if (step % 25 == 0 && step > 0)
+    {
+        for (int f = 0; f < families; ++f)
+            gFamilies[f].AddMoney(100 * (f + 1), (step / 25) % 2 == 0, false);
+        gFamilies[(step / 25) % families].AddWantedLevel(60);
+    }
+    if (step == 150)
+    {
+        // The overlords are gone: their units join, stay or leave by the draw.
+        for (int f = 0; f < 2 && f < families; ++f)
+            gFamilies[f].SetBossMode(0);
+    }
+    if (step == 220 && families > 3)
+    {
+        Building* lost = gFamilies[3].GetOwnedBuilding(0);
+        if (lost != nullptr)
+        {
+            gFamilies[3].RemoveBuilding(lost);
+            lost->SetOwner(nullptr);
+        }
+        gFamilies[2].UseMoney(250, false);
+    }
+}
+
+void PrintFamilies()
+{
+    for (int f = 0; f < 4; ++f)
+    {
+        const Family& family = gFamilies[f];
+        int others = 0;
+        for (const auto& seen : family.mVisibleCharacterIds)
+        {
+            const Character* character = Character::FromID(seen.first);
+            if (character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO &&
+                static_cast<const Mafioso*>(character)->GetFamilyIndex() != f)
+                ++others;
+        }
+        std::printf("FAMILY %d %d %d %d %d %d %d\n", f, family.GetBossMode(), family.GetNumOwnedBuildings(),
+                    family.GetMoney(), family.GetWantedLevel(), static_cast<int>(family.mMemberIds.size()), others);
+    }
+}
+
 // The speech line each character was last seen with: (event, start time).
 std::map<int, std::pair<int, int>> gLinesSeen;
 
@@ -444,6 +554,8 @@ void NoteStepSent()
     // step, however many steps a loop of the game takes.
     if (gGame != nullptr && step < gCapoOrdersUntil && step % 5 == 0)
         SendCapoOrders(gGame->mLocalSlot, step / 5);
+    if (gFamilyScenario)
+        PlayFamilyScenario(step);
     std::printf("DIGEST %d %08x\n", step, g_pWorld->GetDigest());
     for (int id : gActiveCharacterIDs)
     {
@@ -516,6 +628,47 @@ bool EveryoneReached(int steps)
     return false;
 }
 
+void PrintGraph(const char* head, int family)
+{
+    const EventEngine* engine = gMissionManager.getMission(family);
+    std::printf("%s %d", head, family);
+    if (engine == nullptr)
+    {
+        std::printf(" none\n");
+        return;
+    }
+    std::printf(" %s%s", engine->GetCurrentNode() ? engine->GetCurrentNode()->GetName().c_str() : "-",
+                engine->IsHalted() ? " war" : "");
+    for (const auto& entry : engine->GetHistory())
+        std::printf(" %s%c", entry.first.c_str(), entry.second == 1 ? '+' : '-');
+    std::printf("\n");
+}
+
+// Between two steps, the same on every machine: the talking families' players
+// talk to their bosses and answer the dialog.
+void TalkToTheBosses(int step)
+{
+    if (gBossGraph.empty() || step == 0 || step % kTalkEvery != 0)
+        return;
+    for (int family = 0; family < kTalkingFamilies; ++family)
+    {
+        if (gFamilies[family].mBossMode != 3)
+            gFamilies[family].SetBossMode(2);
+        gMissionManager.GetMissionStatus(family);
+        gMissionManager.MissionResponse(family, 0);
+        const std::string head = "WALK " + std::to_string(step);
+        PrintGraph(head.c_str(), family);
+    }
+}
+
+void PrintGraphs()
+{
+    if (gBossGraph.empty())
+        return;
+    for (int family = 0; family < kTalkingFamilies; ++family)
+        PrintGraph("GRAPH", family);
+}
+
 // Plays to the step. A machine that gives orders orders its own family every
 // ten steps, and last a pool and auto attack of its own that differ from a
 // new family's; the last steps go one at a time, so that every machine stops
@@ -567,11 +720,15 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
         // fast-forward as the pre-simulation runs.
         if (gWithKills)
             g_pWorld->SetFastForward(true);
-        if (step < steps - 60 && !gWithKills)
+        if (step < steps - 60 && !gWithKills && gBossGraph.empty())
             game.Update();
         else
         {
+            // One step at most, so that the talks come between the same two
+            // steps everywhere.
             g_pWorld->Update();
+            if (gGameTime.GetStep() != step)
+                TalkToTheBosses(gGameTime.GetStep());
             VX::gNetwork->Poll();
         }
         if (gDrawFrames && gRenderer != nullptr && gRenderer->BeginFrame())
@@ -631,6 +788,8 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
     const bool reached = PlayTo(game, steps, orders, forgePause, deadline);
     if (gDrawFrames && gTileEngine != nullptr)
         std::printf("DRAWN %d\n", gTileEngine->mRenderStamp);
+    if (gFamilyScenario)
+        PrintFamilies();
     if (gFight)
     {
         int damage = -damageBefore;
@@ -661,6 +820,7 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
     for (size_t i = 0; i < gWorldScriptTags.size(); ++i)
         std::printf("%s%s", i == 0 ? "" : "|", gWorldScriptTags[i].c_str());
     std::printf("\n");
+    PrintGraphs();
     std::fflush(stdout);
     return reached;
 }
@@ -697,13 +857,16 @@ void WriteMapIni()
     const std::string own = "sessionpeer_map.ini." + std::to_string(getpid());
     {
         std::ofstream map(own, std::ios::trunc);
-        map << "[Logic]\nSetup=\nInternationalPool=?\nNumPlayers=4\n[AIPlayers]\nDisabled=1\n";
+        map << "[Logic]\nSetup=\nInternationalPool=?\nNumPlayers=4\n";
+        if (!gBossGraph.empty())
+            map << "BossGraph=" << gBossGraph << "\n";
+        map << "[AIPlayers]\nDisabled=1\n";
     }
     std::rename(own.c_str(), "sessionpeer_map.ini");
 }
 
-int Host(Game& game, int steps, int clients, bool clientStops, const char* recordFile, bool twice, bool drawn,
-         bool capoOrders, Clock::time_point deadline)
+int Host(Game& game, int steps, int clients, int computers, bool clientStops, const char* recordFile, bool twice,
+         bool drawn, bool capoOrders, Clock::time_point deadline)
 {
     Server* server = new Server();
     int result = 0;
@@ -715,8 +878,9 @@ int Host(Game& game, int steps, int clients, bool clientStops, const char* recor
     VX::gNetwork->ChangeNick("Boss");
     for (int k = 1; k <= clients; ++k)
         server->OpenSlot(k);
-    server->ComputerSlot(clients + 1, "Computer");
-    for (int k = clients + 2; k < Server::kNumSlots; ++k)
+    for (int k = clients + 1; k <= clients + computers; ++k)
+        server->ComputerSlot(k, "Computer");
+    for (int k = clients + computers + 1; k < Server::kNumSlots; ++k)
         server->CloseSlot(k);
     server->BlockClientJoin(false);
     while (result == 0 && Before(deadline) && !ClientsAccepted(*server, clients))
@@ -890,6 +1054,8 @@ int main(int argc, char** argv)
     VX::Network::RegisterNetworkCarrier(&VX::DirectPlayNetworkImpl::Instance());
     if (!VX::Network::Initialize() || !VX::gNetwork->SetCarrier(VX::Network::CARRIER_NETWORK))
         return 65;
+    if (const char* graph = Option(argc, argv, "graph="))
+        gBossGraph = graph;
     gFight = Option(argc, argv, "fight") != nullptr;
     const char* city = Option(argc, argv, "map=");
     TileObjectCatalog* catalog = nullptr;
@@ -914,6 +1080,9 @@ int main(int argc, char** argv)
             return 67;
         }
     }
+    gFamilyScenario = Option(argc, argv, "families") != nullptr;
+    if (gFamilyScenario && !BusinessProperties::Load(nullptr))
+        return 68;
     // What the launcher's loading does before any game: the order blocks and
     // the speech events.
     CommandBase::HandOut();
@@ -938,7 +1107,9 @@ int main(int argc, char** argv)
 
     int result = 64;
     if (role == "host")
-        result = Host(*game, steps, std::atoi(argv[3]), Option(argc, argv, "clientstops") != nullptr,
+        result = Host(*game, steps, std::atoi(argv[3]),
+                      Option(argc, argv, "computers=") != nullptr ? std::atoi(Option(argc, argv, "computers=")) : 1,
+                      Option(argc, argv, "clientstops") != nullptr,
                       Option(argc, argv, "record="), Option(argc, argv, "twice") != nullptr,
                       Option(argc, argv, "drawn") != nullptr, Option(argc, argv, "orders") != nullptr, deadline);
     else if (role == "join")
@@ -961,6 +1132,7 @@ int main(int argc, char** argv)
     }
     VX::IniFile::Close(gMapIniFile);
     gMapIniFile = nullptr;
+    BusinessProperties::Clear();
     if (catalog != nullptr)
     {
         catalog->Free();

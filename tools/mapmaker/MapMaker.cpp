@@ -27,6 +27,7 @@
 #include "game/map/objects/TileObjectDef.h"
 #include "game/map/tiles/TileEngine.h"
 #include "editor/VisibilityCalculator.h"
+#include "PngWriter.h"
 #include "tools/mapmaker/CityObjects.h"
 #include "tools/mapmaker/DefaultHighscores.h"
 #include "tools/mapmaker/DerivedMaps.h"
@@ -79,6 +80,13 @@ public:
         if (!good)
             std::cerr << "mapmaker: line " << number << " is wrong: " << line << "\n";
         return good;
+    }
+
+    // True for a tile a road runs over.
+    bool IsRoad(int x, int y) const
+    {
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(mEngine.mWidth) + static_cast<size_t>(x);
+        return at < mRoads.size() && mRoads[at];
     }
 
     bool Finish()
@@ -134,6 +142,8 @@ private:
             if (tile == nullptr || tile->mKind != 0)
                 return false;
             static_cast<Street*>(tile)->SetAccessory(0, id, 0.0f, 0.0f, 0.0f);
+            mRoads.resize(static_cast<size_t>(mEngine.mWidth) * static_cast<size_t>(mEngine.mHeight), false);
+            mRoads[static_cast<size_t>(p.y) * static_cast<size_t>(mEngine.mWidth) + static_cast<size_t>(p.x)] = true;
         }
         return true;
     }
@@ -270,7 +280,44 @@ private:
     TileEngine& mEngine;
     HelperManager& mHelpers;
     int mGround = -1;
+    std::vector<bool> mRoads;
 };
+
+// The city seen from above for the lobby's map pane, 256 x 128: roads dark,
+// pavement light, buildings in brick, every tile stretched over its share of
+// the picture, inside a thin brass frame.
+bool WriteLobbyPicture(const TileEngine& engine, const CityBuilder& builder, const std::string& path)
+{
+    const int width = 256;
+    const int height = 128;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int tx = x * engine.mWidth / width;
+            const int ty = y * engine.mHeight / height;
+            const Tile* tile = engine.mTiles[static_cast<size_t>(ty) * static_cast<size_t>(engine.mWidth) +
+                                             static_cast<size_t>(tx)];
+            uint8_t r = 150, g = 150, b = 140;
+            if (tile != nullptr && tile->mKind != 0)
+            {
+                // Every building's tiles a shade apart, so blocks read as blocks.
+                const int shade = ((tx * 7 + ty * 3) % 3) * 12;
+                r = static_cast<uint8_t>(140 + shade);
+                g = static_cast<uint8_t>(70 + shade / 2);
+                b = 50;
+            }
+            else if (builder.IsRoad(tx, ty))
+                r = g = b = 55;
+            const bool frame = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
+            uint8_t* out = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+            out[0] = frame ? 182 : r;
+            out[1] = frame ? 146 : g;
+            out[2] = frame ? 74 : b;
+            out[3] = 255;
+        }
+    return PngWriter::Write(path, width, height, pixels.data(), "mapmaker");
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -342,6 +389,11 @@ int main(int argc, char** argv)
                 std::cerr << "mapmaker: cannot write " << sight << "\n";
                 result = 1;
             }
+            fs::path picture = output;
+            picture.replace_extension();
+            picture += "_lobby.png";
+            if (result == 0 && !WriteLobbyPicture(engine, builder, picture.string()))
+                result = 1;
         }
     }
     MapMakerWork::StopRenderer();

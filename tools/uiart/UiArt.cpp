@@ -2,10 +2,11 @@
 // steel border with a brass inner line and a soft inner shadow. Every piece is
 // made from one profile across the border, so corners and edges meet cleanly
 // and the edges tile along their length. Also the picture a savegame shows
-// when its checkpoint names none: the city's skyline at dusk. And the
-// pictures of the profile screens (card borders, hero portraits, arrows,
-// panels and shadows), the portraits of the super units and the credits'
-// slides.
+// when its checkpoint names none: the city's skyline at dusk. And the panels,
+// bars, arrows and buttons of the lobby, the campaign screen, the map pane and
+// the savegame dialog, the pictures of the profile screens (card borders,
+// hero portraits, panels and shadows), the portraits of the super units and
+// the credits' slides.
 //
 // Usage: uiart <output folder>
 
@@ -152,9 +153,84 @@ Image Skyline()
     return image;
 }
 
+// A plain panel: a vertical gradient from top to bottom inside a frame of the
+// border profile, `frame` pixels wide (0 for none). Light panels stay light so
+// that the colour a widget gives them tints them.
+Image Panel(int width, int height, Rgba top, Rgba bottom, int frame)
+{
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int t = height > 1 ? y * 255 / (height - 1) : 0;
+            Rgba c{uint8_t(top.r + (bottom.r - top.r) * t / 255), uint8_t(top.g + (bottom.g - top.g) * t / 255),
+                   uint8_t(top.b + (bottom.b - top.b) * t / 255), uint8_t(top.a + (bottom.a - top.a) * t / 255)};
+            const int edge = std::min(std::min(x, y), std::min(width - 1 - x, height - 1 - y));
+            if (edge < frame)
+                c = Profile(edge * BORDER / frame);
+            image.Set(x, y, c);
+        }
+    return image;
+}
+
+// An arrow of the map pane, pointing left or right, white on clear so that
+// the button's colour shows.
+Image Arrow(bool left)
+{
+    const int width = 24;
+    const int height = 63;
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int dy = y < height / 2 ? height / 2 - y : y - height / 2;
+            const int reach = (left ? width - 1 - x : x) * (height / 2) / (width - 1);
+            const bool inside = dy <= reach && x > 1 && x < width - 2;
+            image.Set(x, y, inside ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0});
+        }
+    return image;
+}
+
+// The accept button: a white tick on a ring, clear around it.
+Image Tick()
+{
+    const int size = 32;
+    Image image(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const int dx = x - 16;
+            const int dy = y - 16;
+            const int d2 = dx * dx + dy * dy;
+            Rgba c{0, 0, 0, 0};
+            if (d2 <= 15 * 15)
+                c = Rgba{60, 60, 60, 200};
+            if (d2 <= 15 * 15 && d2 >= 12 * 12)
+                c = Rgba{255, 255, 255, 255};
+            // The tick: a short stroke down to (13, 22), a long one up to (23, 10).
+            const bool shortStroke = x >= 8 && x <= 13 && y - (x + 9) >= -2 && y - (x + 9) <= 1;
+            const bool longStroke = x >= 13 && x <= 23 && (y + (x * 6) / 5) >= 36 && (y + (x * 6) / 5) <= 39;
+            if (shortStroke || longStroke)
+                c = Rgba{255, 255, 255, 255};
+            image.Set(x, y, c);
+        }
+    return image;
+}
+
+// Our mark for the lobby's corner, 117 x 27: a dark plate, the brass line and
+// a row of lit windows, as on the savegame picture.
+Image CornerMark()
+{
+    Image image = Panel(117, 27, Rgba{30, 32, 40, 230}, Rgba{14, 14, 20, 230}, 3);
+    for (int x = 10; x < 107; x += 6)
+        for (int y = 10; y < 17; ++y)
+            for (int w = 0; w < 3; ++w)
+                image.Set(x + w, y, ((x / 6) % 3) != 0 ? Rgba{236, 196, 96, 255} : Rgba{60, 60, 70, 255});
+    return image;
+}
 
 // A rounded panel: fill inside a border line, transparent outside the corners.
-Image Panel(int width, int height, Rgba fill, Rgba line, int lineWidth, int radius)
+Image RoundPanel(int width, int height, Rgba fill, Rgba line, int lineWidth, int radius)
 {
     Image image(width, height);
     for (int y = 0; y < height; ++y)
@@ -183,22 +259,6 @@ Image Shadow(int width, int height, int soft, int darkest)
             const int edge = std::min(std::min(x, y), std::min(width - 1 - x, height - 1 - y));
             const int a = edge >= soft ? darkest : darkest * edge / soft;
             image.Set(x, y, Rgba{0, 0, 0, uint8_t(a)});
-        }
-    return image;
-}
-
-// A white arrow head (the widgets tint it) on a transparent ground.
-Image Arrow(int width, int height, bool pointsLeft)
-{
-    Image image(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const int ax = pointsLeft ? x : width - 1 - x;
-            const int half = height / 2;
-            const int reach = std::abs(y - half) * (width - 4) / half;
-            const bool inside = ax >= 2 + reach && ax < width - 2;
-            image.Set(x, y, inside ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0});
         }
     return image;
 }
@@ -335,35 +395,58 @@ int main(int argc, char** argv)
     if (!Skyline().WritePng(folder + "/SavegameDialog/SaveGameImages/savegame_file_dummy.png"))
         return 1;
 
+    // The lobby, the campaign screen, the map pane and the savegame dialog.
+    const Rgba light{235, 235, 235, 255};
+    const Rgba lighter{255, 255, 255, 255};
+    const Rgba dusk{24, 28, 40, 235};
+    const Rgba night{10, 12, 18, 235};
+    const Piece lobby[] = {
+        {"preplay/multiplayer/createmp_rightwindow.png", Panel(256, 128, lighter, light, 4)},
+        {"preplay/multiplayer/createmp_centerwindow.png", Panel(256, 128, dusk, night, 4)},
+        {"preplay/map/mappic.png", Panel(256, 128, Rgba{90, 90, 96, 255}, Rgba{50, 50, 56, 255}, 4)},
+        {"preplay/Player_Name_Bck_Over_left.png", Panel(15, 16, lighter, light, 1)},
+        {"preplay/Player_Name_Bck_Over_center.png", Panel(70, 16, lighter, light, 1)},
+        {"preplay/Player_Name_Bck_Over_right.png", Panel(23, 16, lighter, light, 1)},
+        {"preplay/button_accept.png", Tick()},
+        {"preplay/powered_by_tarnwick.png", CornerMark()},
+        {"preplay/arrowleft.png", Arrow(true)},
+        {"preplay/arrowright.png", Arrow(false)},
+        {"preplay/profileview/profileborder.png", Panel(256, 128, dusk, night, 4)},
+        {"preplay/singleplayer/campaignselect_standard.png", Panel(203, 30, lighter, light, 2)},
+        {"SavegameDialog/savegame_greenbg.png", Panel(782, 275, Rgba{10, 40, 14, 235}, Rgba{4, 16, 6, 235}, 6)},
+        {"SavegameDialog/savegame_bluebg.png", Panel(782, 275, Rgba{8, 30, 44, 235}, Rgba{4, 12, 20, 235}, 6)},
+        {"SavegameDialog/savegame_whitebar.png", Panel(589, 26, lighter, light, 1)},
+        {"SavegameDialog/savegame_greenbutton.png", Panel(111, 28, Rgba{20, 70, 26, 255}, Rgba{8, 36, 12, 255}, 2)},
+        {"SavegameDialog/savegame_bluebutton.png", Panel(111, 28, Rgba{16, 56, 76, 255}, Rgba{6, 24, 36, 255}, 2)},
+    };
+    for (const Piece& piece : lobby)
+        if (!piece.image.WritePng(folder + "/" + piece.name))
+            return 1;
+
     const Rgba clearDark{10, 14, 22, 200};
     const Rgba brass = Profile(5);
     const std::string view = folder + "/preplay/profileview/";
     const Piece profilePieces[] = {
         // The card borders are white where the screen tints them.
-        {"profileborder.png", Panel(256, 128, Rgba{20, 24, 34, 190}, Rgba{255, 255, 255, 255}, 2, 8)},
-        {"profilebordermouseover.png", Panel(256, 128, Rgba{26, 34, 48, 210}, Rgba{255, 255, 255, 255}, 3, 8)},
-        {"profilehighlightborder.png", Panel(256, 128, Rgba{40, 56, 74, 230}, Rgba{255, 255, 255, 255}, 4, 8)},
+        {"profilebordermouseover.png", RoundPanel(256, 128, Rgba{26, 34, 48, 210}, Rgba{255, 255, 255, 255}, 3, 8)},
+        {"profilehighlightborder.png", RoundPanel(256, 128, Rgba{40, 56, 74, 230}, Rgba{255, 255, 255, 255}, 4, 8)},
         {"pic_pelno.png", Portrait(64, Rgba{150, 110, 60, 255}, Rgba{200, 40, 30, 255}, true)},
         {"pic_tusky.png", Portrait(64, Rgba{90, 120, 150, 255}, Rgba{230, 230, 230, 255}, false)},
         {"pic_dorsio.png", Portrait(64, Rgba{80, 140, 90, 255}, Rgba{40, 40, 40, 255}, true)},
         {"pic_tevaro.png", Portrait(64, Rgba{140, 80, 130, 255}, Rgba{182, 146, 74, 255}, true)},
         {"profileclosewindow2.png", Cross(16)},
-        {"inputfield.png", Panel(230, 28, Rgba{8, 12, 18, 235}, brass, 2, 4)},
+        {"inputfield.png", RoundPanel(230, 28, Rgba{8, 12, 18, 235}, brass, 2, 4)},
         {"inputfieldTransparent.png", Shadow(256, 59, 12, 150)},
         {"UnlockedCharactersTransparent.png", Shadow(256, 178, 14, 150)},
-        {"UnlockedCharactersBackground.png", Panel(230, 152, clearDark, brass, 2, 6)},
+        {"UnlockedCharactersBackground.png", RoundPanel(230, 152, clearDark, brass, 2, 6)},
         {"HeroTransparentBG.png", Shadow(512, 254, 16, 150)},
-        {"HeroBackground.png", Panel(230, 234, Rgba{30, 30, 38, 255}, brass, 3, 6)},
-        {"HeroTextBackground.png", Panel(252, 234, clearDark, brass, 2, 6)},
+        {"HeroBackground.png", RoundPanel(230, 234, Rgba{30, 30, 38, 255}, brass, 3, 6)},
+        {"HeroTextBackground.png", RoundPanel(252, 234, clearDark, brass, 2, 6)},
         {"toggledifficulty.png", Bar(149, 16)},
     };
     for (const Piece& piece : profilePieces)
         if (!piece.image.WritePng(view + piece.name))
             return 1;
-    if (!Arrow(24, 63, true).WritePng(folder + "/preplay/arrowleft.png") ||
-        !Arrow(24, 63, false).WritePng(folder + "/preplay/arrowright.png"))
-        return 1;
-
     // The super units' portraits, by character type name.
     struct Unit
     {

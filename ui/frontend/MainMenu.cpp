@@ -12,12 +12,15 @@
 #include "engine/ui/Label.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
+#include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/CreditsScreen.h"
 #include "ui/frontend/FontTable.h"
+#include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/MenuButtonPanel.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/PrePlayLoop.h"
 #include "ui/frontend/ProfileMenu.h"
+#include "ui/frontend/SavegameDialog.h"
 #include "ui/frontend/UILayers.h"
 
 namespace
@@ -74,8 +77,9 @@ MainMenu::MainMenu()
       mBlueStrip(nullptr), mChatStrip(nullptr), mPanels(), mBackdropTexture(nullptr), mGreenImage(nullptr),
       mBlueImage(nullptr), mChatImage(nullptr), mConfirmation(nullptr), mReDispatching(false), mPendingMenu(0),
       mPendingButton(0), mConfirmationCallback(nullptr), mCallbackUserData(nullptr), mUnavailableNotice(nullptr),
-      mCursorTexture(nullptr), mMultiplayerGreyed(false), mLastTime(0.0),
-      mProfileMenu(nullptr), mCreditsScreen(nullptr)
+      mCursorTexture(nullptr), mMultiplayerGreyed(false), mGameSetupScreen(nullptr),
+      mCampaignSelectScreen(nullptr), mMapSelect(nullptr), mLastTime(0.0), mProfileMenu(nullptr),
+      mCreditsScreen(nullptr)
 {
 }
 
@@ -277,7 +281,10 @@ bool MainMenu::BuildMenu()
 
 void MainMenu::DestroyMenu()
 {
+    // The open screens go first: they hang in the content area.
     CloseScreens();
+    gSavegameDialog.Hide();
+    delete gSavegameDialog.TakeRestartQuestion();
     delete mUnavailableNotice;
     mUnavailableNotice = nullptr;
     delete mConfirmation;
@@ -353,6 +360,10 @@ void MainMenu::Update()
         mConfirmationCallback = nullptr;
         mCallbackUserData = nullptr;
     }
+
+    // The host's per-frame lobby work.
+    if (mGameSetupScreen)
+        mGameSetupScreen->UpdateHost();
 
     // The opening runs on the time since the last frame.
     double now = VX::gTimer ? VX::gTimer->GetTime() : 0.0;

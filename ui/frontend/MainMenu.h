@@ -4,9 +4,12 @@
 
 class Button;
 class CreditsScreen;
+class CampaignSelectScreen;
 class Container;
+class GameSetupScreen;
 class ImageRect;
 class Label;
+class MapSelect;
 class MenuButtonPanel;
 class MessageDialog;
 class ProfileMenu;
@@ -69,6 +72,10 @@ public:
     Button* GetGlobalChatButton() const { return mGlobalChatButton; }
     ProfileMenu* GetProfileMenu() const { return mProfileMenu; }
     CreditsScreen* GetCreditsScreen() const { return mCreditsScreen; }
+    // The open pre-play screens; null while closed.
+    GameSetupScreen* GetGameSetupScreen() const { return mGameSetupScreen; }
+    CampaignSelectScreen* GetCampaignSelectScreen() const { return mCampaignSelectScreen; }
+    MapSelect* GetMapSelect() const { return mMapSelect; }
     void SetSkipSessionConfirmation(bool skip) { mSkipSessionConfirmation = skip; }
     bool GetSkipSessionConfirmation() const { return mSkipSessionConfirmation; }
 
@@ -80,8 +87,13 @@ private:
     void ShowUnavailable();
     MessageDialog* ShowFrontEndBox(const char* key, int kind);
     void Dispatch(int menu, int button);
-    // Closes the pre-play screen of the last dispatch.
+    // Closes the pre-play screens of the last dispatch.
     void CloseScreens();
+    // The profile's name as the session's nick.
+    static std::string HostNick();
+    // A hosted single-player or skirmish session on the loop-back carrier;
+    // false, with the failure line, when it could not be hosted.
+    bool HostLoopBack(bool singlePlayer, const char* failure);
     void TextureStrip(VX::Widget* strip, ImageRect* image);
 
     Container* mContentArea;
@@ -113,6 +125,9 @@ private:
     MessageDialog* mUnavailableNotice;
     VX::Texture* mCursorTexture;
     bool mMultiplayerGreyed;
+    GameSetupScreen* mGameSetupScreen;
+    CampaignSelectScreen* mCampaignSelectScreen;
+    MapSelect* mMapSelect;
     double mLastTime;
     ProfileMenu* mProfileMenu;
     CreditsScreen* mCreditsScreen;

@@ -2,35 +2,27 @@
 
 #include "ui/frontend/MainMenu.h"
 
+#include "engine/core/IniFile.h"
+#include "engine/core/Input.h"
+#include "engine/core/Network.h"
+#include "engine/core/System.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "game/core/LocaleTable.h"
-#include "ui/frontend/MenuButtonPanel.h"
-#include "engine/core/Input.h"
+#include "game/core/Profile.h"
+#include "game/core/ProfileExchange.h"
+#include "game/core/session/Server.h"
+#include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/CreditsScreen.h"
+#include "ui/frontend/GameSetupScreen.h"
+#include "ui/frontend/MenuButtonPanel.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/ProfileMenu.h"
-#include "game/core/Profile.h"
+#include "ui/lobby/MapSelect.h"
 
 void MainMenu::PrePlayButtonCallback(int menu, int button)
 {
     gMainMenu->Dispatch(menu, button);
-}
-
-void MainMenu::CloseScreens()
-{
-    if (mProfileMenu)
-    {
-        mProfileMenu->Destroy();
-        delete mProfileMenu;
-        mProfileMenu = nullptr;
-    }
-    if (mCreditsScreen)
-    {
-        mCreditsScreen->Destroy();
-        delete mCreditsScreen;
-        mCreditsScreen = nullptr;
-    }
 }
 
 void MainMenu::Dispatch(int menu, int button)
@@ -46,9 +38,13 @@ void MainMenu::Dispatch(int menu, int button)
     mPendingMenu = menu;
     mPendingButton = button;
 
-    // No option or game-setup screen opens from this menu, so there are no
-    // unsaved changes or hosted session to confirm leaving. The open screen
-    // closes before the next one opens; the quit question opens over it.
+    // Leaving a lobby ends its session: the player confirms that first.
+    if (!mReDispatching && !mSkipSessionConfirmation && mGameSetupScreen)
+    {
+        ShowConfirm("Quit current session?");
+        return;
+    }
+
     mSkipSessionConfirmation = false;
     for (MenuButtonPanel* panel : mPanels)
         panel->Deselect();
@@ -74,17 +70,32 @@ void MainMenu::Dispatch(int menu, int button)
         break;
     case BTN_SINGLEPLAYER:
         mPanels[BTN_SINGLEPLAYER]->Select();
-        // Campaign and skirmish host their session only together with their
-        // screens: a hosted session without its screen would never be ended.
+        // Rivals' highscore files from an earlier lobby rank no game of this one.
+        gProfileExchange.ClearReceivedProfiles();
         if (button == 0)
         {
             SetTitleText("SINGLEPLAYER", 783);
-            ShowUnavailable();
+            if (gProfile)
+                gProfile->SelectHiscoreFile(true);
+            if (!HostLoopBack(true, "MainMenu::PrePlayButtonCallback() case BTN_SINGLEPLAYER: Hosting failed."))
+                break;
+            mCampaignSelectScreen = new CampaignSelectScreen();
+            mCampaignSelectScreen->Init();
+            mMapSelect = new MapSelect();
+            mMapSelect->Init(MapSelect::MODE_SINGLE_PLAYER, false);
         }
         else if (button == 1)
         {
             SetTitleText("SKIRMISH", 783);
-            ShowUnavailable();
+            if (gProfile)
+                gProfile->SelectHiscoreFile(false);
+            if (!HostLoopBack(false,
+                              "MainMenu::PrePlayButtonCallback() case BTN_SINGLEPLAYER: (Skirmish) Hosting failed."))
+                break;
+            mGameSetupScreen = new GameSetupScreen();
+            mGameSetupScreen->Init(true);
+            mMapSelect = new MapSelect();
+            mMapSelect->Init(MapSelect::MODE_MULTIPLAYER, true);
         }
         break;
     case BTN_LAN:
@@ -135,4 +146,75 @@ void MainMenu::Dispatch(int menu, int button)
     default:
         break;
     }
+}
+
+void MainMenu::CloseScreens()
+{
+    if (mProfileMenu)
+    {
+        mProfileMenu->Destroy();
+        delete mProfileMenu;
+        mProfileMenu = nullptr;
+    }
+    // The hosting Server's destructor ends the session; ending it a second
+    // time would report the loop-back session as lost.
+    if (mGameSetupScreen)
+    {
+        mGameSetupScreen->Destroy();
+        delete mGameSetupScreen;
+        mGameSetupScreen = nullptr;
+        delete gServer;
+        gServer = nullptr;
+    }
+    if (mCampaignSelectScreen)
+    {
+        mCampaignSelectScreen->Destroy();
+        delete mCampaignSelectScreen;
+        mCampaignSelectScreen = nullptr;
+        delete gServer;
+        gServer = nullptr;
+    }
+    if (mMapSelect)
+    {
+        mMapSelect->Destroy();
+        delete mMapSelect;
+        mMapSelect = nullptr;
+    }
+    if (mCreditsScreen)
+    {
+        mCreditsScreen->Destroy();
+        delete mCreditsScreen;
+        mCreditsScreen = nullptr;
+    }
+}
+
+std::string MainMenu::HostNick()
+{
+    VX::IniFile* profile = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
+    std::string nick = profile != nullptr ? profile->GetValue("Profile", "Name", "NotFound") : "NotFound";
+    return nick.empty() ? "_" : nick;
+}
+
+bool MainMenu::HostLoopBack(bool singlePlayer, const char* failure)
+{
+    if (VX::gNetwork == nullptr)
+    {
+        VX::System::CPrint("%s", failure);
+        return false;
+    }
+    VX::gNetwork->SetCarrier(VX::Network::CARRIER_LOOPBACK);
+    const std::string nick = HostNick();
+    Server* server = new Server();
+    if (!server->Host(nick.c_str(), singlePlayer))
+    {
+        delete server;
+        gServer = nullptr;
+        VX::System::CPrint("%s", failure);
+        return false;
+    }
+    // Nothing polls the network before the screen opens the slots: the host's
+    // own player takes slot 0 when its nick arrives.
+    server->SetMaxNumClients(1);
+    VX::gNetwork->ChangeNick(nick);
+    return true;
 }

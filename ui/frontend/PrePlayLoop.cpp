@@ -7,6 +7,8 @@
 #include "engine/ui/Container.h"
 #include "game/core/Launcher.h"
 #include "game/missions/FrontEndRequests.h"
+#include "ui/frontend/CampaignSelectScreen.h"
+#include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/UILayers.h"
@@ -43,9 +45,14 @@ bool PrePlayLoop::Run()
         RestartMenuMusic();
     sFirstPass = false;
 
-    // No game-setup or campaign-select screen opens from the menus, so there
-    // are no slots to reset. A game that ended with the credits shows them
-    // on the way back.
+    // A hosted game has just ended: its screens reopen the computer slots
+    // and send the lobby (and the campaign the map) again.
+    if (GameSetupScreen* setup = gMainMenu->GetGameSetupScreen())
+        setup->ResetSlots(true);
+    if (CampaignSelectScreen* campaign = gMainMenu->GetCampaignSelectScreen())
+        campaign->ResetSlots(true);
+
+    // A game that ended with the credits shows them on the way back.
     if (gFrontEndRequests.mShowCreditsAfterGame)
     {
         gMainMenu->SetSkipSessionConfirmation(true);

@@ -32,6 +32,7 @@
 #include "game/core/SaveGameStore.h"
 #include "game/core/Archive.h"
 #include "game/core/World.h"
+#include "game/core/session/LobbyInterface.h"
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
 #include "game/families/Family.h"
@@ -1085,10 +1086,14 @@ void Game::HandleGameData(Network::Player* player, const char* data, unsigned in
         gProfileExchange.StoreReceivedProfile(data, size, false);
         break;
     case SessionProtocol::MSG_MAP:
-        // This machine keeps no list of its maps, so it answers that it does
-        // not have the map.
-        SendToServer(SessionProtocol::ShortMessage(SessionProtocol::MSG_HAS_MAP, 0), false);
+    {
+        // The map selection decides whether this machine has the map; the
+        // answer lets the host hold the start until everyone has it.
+        const std::string name = SessionProtocol::TextOf(data + 1, size - 1);
+        const bool found = gLobbyInterface != nullptr && gLobbyInterface->OnMapData(name);
+        SendToServer(SessionProtocol::ShortMessage(SessionProtocol::MSG_HAS_MAP, found ? 1 : 0), false);
         break;
+    }
     default:
         VX::System::CPrint("unrecognized message id: %d", id);
         break;
@@ -1107,13 +1112,27 @@ void Game::HandleLobbyData(const char* data, unsigned int size)
         VX::System::CPrint("Game::ClientNetworkCallback(): broken lobby data dropped");
         return;
     }
+    // This machine's own lobby slot: on the host the one its transport id
+    // holds, on a client the human slot with its nick.
+    const std::string nick = VX::gNetwork != nullptr ? VX::gNetwork->GetNick() : std::string();
+    mLobbySlot = -1;
+    if (gServer != nullptr)
+        mLobbySlot = gServer->FindSlot(VX::gNetwork != nullptr ? VX::gNetwork->GetLocalPlayer() : nullptr);
+    for (int k = 0; k < SessionProtocol::kNumSlots && mLobbySlot < 0 && gServer == nullptr; ++k)
+    {
+        const SessionProtocol::LobbySlot& slot = lobby.slots[k];
+        if (!slot.nick.empty() && !slot.closedOrComputer && slot.nick == nick)
+            mLobbySlot = k;
+    }
+    if (gLobbyInterface != nullptr)
+        gLobbyInterface->OnLobbyData(lobby);
+
     if (g_pWorld == nullptr)
         return;
     std::vector<PlayerSetup>& setups = g_pWorld->GetPlayerSetups();
     setups.clear();
 
     // Families follow the slots that carry a nick.
-    const std::string nick = VX::gNetwork != nullptr ? VX::gNetwork->GetNick() : std::string();
     for (int k = 0; k < SessionProtocol::kNumSlots; ++k)
     {
         const SessionProtocol::LobbySlot& slot = lobby.slots[k];

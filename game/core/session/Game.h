@@ -90,6 +90,8 @@ public:
     int mUnlockNoticeStep = -1;
     // The start signal arrived; the front end starts the game on it.
     bool mStartSignal = false;
+    // This machine's lobby slot in the last lobby data; -1 for none.
+    int mLobbySlot = -1;
     // The lobby slot of each family, from the last lobby data (-1 for none).
     int mFamilyOfSlot[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     // Steps to play past the pre-simulation before the program quits; 0 plays on.

@@ -20,6 +20,7 @@
 #include "game/core/ProfileStore.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/core/World.h"
+#include "game/core/session/LobbyInterface.h"
 #include "game/core/session/SessionProtocol.h"
 #include "game/core/session/TimeStep.h"
 #include "game/families/Family.h"
@@ -51,6 +52,11 @@ std::string SessionText(const char* key)
 double Now()
 {
     return VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0;
+}
+
+bool IsHeroBossType(int type)
+{
+    return type == 5 || type == 8 || type == 9 || type == 10;
 }
 
 bool ValidSlot(int k)
@@ -331,6 +337,13 @@ void Server::Kick(Network::Player* player, const std::string& reason)
     VX::gNetwork->KickPlayer(player, reason);
 }
 
+void Server::KickSlot(int k, const std::string& reason)
+{
+    if (!ValidSlot(k) || mSlots[k].mNetworkPlayerId == 0xFFFFFFFFu || VX::gNetwork == nullptr)
+        return;
+    Kick(VX::gNetwork->GetPlayer(mSlots[k].mNetworkPlayerId), reason);
+}
+
 void Server::MoveSlot(int from, int to)
 {
     bool setup = mSlots[to].mSetup;
@@ -518,8 +531,9 @@ void Server::HandlePlayerJoined(Network::Player* player)
     }
     else
         Kick(player, "No free slots");
-    // A joining player is not sent the chosen map (message 15): the host keeps
-    // no map selection to send.
+    // The newcomer has not seen the chosen map yet.
+    if (mParticipants > 1 && gLobbyInterface != nullptr)
+        gLobbyInterface->OnPlayerJoined();
 }
 
 void Server::HandleNickKnown(Network::Player* player, const char* data, unsigned int size)
@@ -625,12 +639,14 @@ void Server::HandleGameData(Network::Player* player, const char* data, unsigned 
         HandleStartPosition(player, data, size);
         break;
     case SessionProtocol::MSG_BOSS:
-        if (k >= 0 && hasByte)
+        // Only the four heroes lead a family: any other character type as a
+        // boss would give a player a unit the lobby never offers.
+        if (k >= 0 && hasByte && IsHeroBossType(byte))
             mSlots[k].mBossType = byte;
         SendLobbyData(false);
         break;
     case SessionProtocol::MSG_TEAM:
-        if (k >= 0 && hasByte)
+        if (k >= 0 && hasByte && byte >= 0 && byte < kNumSlots)
             mSlots[k].mTeam = byte;
         SendLobbyData(false);
         break;
@@ -648,13 +664,21 @@ void Server::HandleGameData(Network::Player* player, const char* data, unsigned 
         SendLobbyData(false);
         break;
     case SessionProtocol::MSG_MAP:
+        // The host's own map selection chooses the map; a client's
+        // announcement would re-choose it for everyone.
+        if (!IsHostPlayer(player))
+        {
+            VX::System::CPrint("Server::ServerNetworkCallback(): map announcement from %s refused",
+                               player != nullptr ? player->nick.c_str() : "?");
+            break;
+        }
         if (VX::gNetwork != nullptr)
             VX::gNetwork->SendToAll(Network::MT_GAME_DATA, data, size, false, 0);
         break;
     case SessionProtocol::MSG_HAS_MAP:
+        // The lobby data that follows settles the start button on the host.
         if (k >= 0 && hasByte)
-            mSlots[k].mHasMap = byte;
-        UpdateStartButton();
+            mSlots[k].mHasMap = byte != 0 ? 1 : 0;
         SendLobbyData(false);
         break;
     case SessionProtocol::MSG_JOIN:
@@ -664,12 +688,6 @@ void Server::HandleGameData(Network::Player* player, const char* data, unsigned 
         break;
     }
     KickUnacceptedPlayers();
-}
-
-void Server::UpdateStartButton()
-{
-    // The start button lives on the game-setup screen of the lobby; the
-    // screen reads the has-map answers from the lobby data it receives.
 }
 
 void Server::HandleJoinRequest(Network::Player* player, const char* data, unsigned int size)

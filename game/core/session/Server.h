@@ -80,6 +80,9 @@ public:
     int FindSlot(const VX::Network::Player* player) const;
     // The family a slot plays: families follow the slots that carry a nick.
     int GetFamilyOfSlot(int k) const;
+    // Kicks the player whose transport id the slot holds; a slot without one
+    // (open, closed or a computer's) is passed over, as is the host's own.
+    void KickSlot(int k, const std::string& reason);
     // Kicks the joining players whose join request has not come in time.
     void KickUnacceptedPlayers();
 
@@ -126,7 +129,6 @@ private:
     void OpenHandshake();
     void CloseHandshakeWhenComplete();
     bool IsParticipant(const VX::Network::Player* player) const;
-    void UpdateStartButton();
     void DeleteOpenSteps();
     void OfferOpenSteps();
     void Kick(VX::Network::Player* player, const std::string& reason);

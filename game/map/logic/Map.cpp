@@ -183,7 +183,8 @@ void Map::InitBuildings()
             if (def == nullptr || def->mBackId == -1)
                 continue;
             EBusinessType business;
-            if (!BusinessProperties::FindBusinessTypeByObject(id, business))
+            int level = 0;
+            if (!BusinessProperties::FindByTileID(id, level, business))
                 continue;
             EBuildingType type = BuildingTypeForBusiness(business);
             if (type == EBuildingType::NONE)

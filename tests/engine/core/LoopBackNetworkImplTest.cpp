@@ -257,6 +257,18 @@ TEST_F(LoopBackNetworkImplTest, TerminateSessionReportsTheLossAndDropsRecordsAnd
     ASSERT_NE(Net().GetLocalPlayer(), nullptr);
 }
 
+TEST_F(LoopBackNetworkImplTest, EndingAnEndedSessionOrSwitchingCarriersAfterwardsReportsNoSecondLoss)
+{
+    HostAndConnect();
+    Net().TerminateSession();
+    EXPECT_EQ(gHeard.size(), 2u);
+    gHeard.clear();
+    Net().TerminateSession();
+    ASSERT_TRUE(Net().SetCarrier(Network::CARRIER_LOOPBACK));
+    Net().Poll();
+    EXPECT_TRUE(gHeard.empty());
+}
+
 TEST_F(LoopBackNetworkImplTest, NickChangeReachesBothInboxesAndRenamesTheSender)
 {
     struct Case

@@ -95,7 +95,7 @@ protected:
         mWorld.reset();
         UnloadCharacterProperties();
         for (Family& family : gFamilies)
-            family.Reset();
+            family.Init();
         gGameTime.SetStep(0);
         SampleCityFixture::TearDown();
     }

@@ -11,6 +11,7 @@
 #include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterAnimState.h"
 #include "game/characters/CharacterEngineObject.h"
+#include "game/objects/WeaponAttackModelObject.h"
 #include "game/characters/ShadowBlobObject.h"
 #include "game/core/GameTime.h"
 #include "tests/engine/render/RecordingRenderer.h"
@@ -199,6 +200,20 @@ TEST_F(CharacterEngineObjectTest, WeaponsSitInTheSocketsOnlyInTheWindowAndWhenOp
         EXPECT_EQ(0.0f, m.m[3]);
         EXPECT_EQ(1.0f, m.m[15]);
     }
+
+    // In the frame of a shot its effect takes the firing hand's frame; later frames leave it.
+    WeaponAttackModelObject* effect = new WeaponAttackModelObject(nullptr);
+    object->mWeaponEffect = effect;
+    object->mFireSocket = 1;
+    object->mFireTime = 30;
+    renderer.mCalls.clear();
+    Pose(*object, 30);
+    ASSERT_EQ(3u, renderer.mCalls.size());
+    for (int k = 0; k < 16; ++k)
+        EXPECT_NEAR(renderer.mCalls[1].world.m[k], effect->mModelMatrix.m[k], 1e-5f) << k;
+    effect->mModelMatrix.m[12] = 99.0f;
+    Pose(*object, 40);
+    EXPECT_EQ(99.0f, effect->mModelMatrix.m[12]);
 
     // A state naming five sockets draws only at the model's two.
     object->SetAnimState(State("THROW"));

@@ -69,7 +69,7 @@ protected:
         for (int i = 0; i < Family::kNumFamilies; ++i)
         {
             gFamilies[i].mIndex = i;
-            gFamilies[i].Reset();
+            gFamilies[i].Init();
         }
         mSavedGunman = gCharacterProperties[GUNMAN];
         // 14 / 5: two tiles.
@@ -86,7 +86,7 @@ protected:
         gVisibilityMap = nullptr;
         gCharacterProperties[GUNMAN] = mSavedGunman;
         for (Family& family : gFamilies)
-            family.Reset();
+            family.Init();
     }
 
     int Viewers(int x, int y) { return mMap.GetElementTilePos(VX::Vec2i(x, y))->mViewers[kSlot]; }

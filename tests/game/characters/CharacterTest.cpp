@@ -48,7 +48,7 @@ protected:
         for (int i = 0; i < Family::kNumFamilies; ++i)
         {
             gFamilies[i].mIndex = i;
-            gFamilies[i].Reset();
+            gFamilies[i].Init();
         }
     }
 
@@ -63,7 +63,7 @@ protected:
         gFreeCharacterIDs.clear();
         gSelectedCharacters.clear();
         for (Family& family : gFamilies)
-            family.Reset();
+            family.Init();
     }
 
     CharacterProperties mSavedGunman;

@@ -17,6 +17,7 @@
 #include "game/families/Family.h"
 #include "game/core/RenderOptions.h"
 #include "game/map/logic/Map.h"
+#include "game/objects/WeaponAttackModelObject.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/characters/FigureFixture.h"
 #include "tests/support/TempFolder.h"
@@ -235,6 +236,82 @@ TEST_F(CharacterVisualTest, TheQueueFollowsOpacityBuildingAndShadowOptions)
                 << "queue " << q << " opacity " << c.opacity << (c.inside ? " inside" : "");
         EXPECT_EQ(c.shadow ? 1u : 0u, scene.GetShadowCasters().size()) << c.opacity;
     }
+}
+
+namespace
+{
+// A shot effect that counts what the visual tells it.
+class RecordingEffect : public WeaponAttackModelObject
+{
+public:
+    RecordingEffect() : WeaponAttackModelObject(nullptr) {}
+    void SetShot(int kind, int shotTime, const VX::Matrix& attachment, int extra) override
+    {
+        ++mShots;
+        WeaponAttackModelObject::SetShot(kind, shotTime, attachment, extra);
+    }
+    bool QueueIfFlashing(int now) override
+    {
+        ++mAsked;
+        return mFlashing;
+    }
+    int mShots = 0;
+    int mAsked = 0;
+    bool mFlashing = true;
+};
+} // namespace
+
+TEST_F(CharacterVisualTest, EachAttackMomentFiresTheWeaponsEffectWhichRunsWhileItSaysSo)
+{
+    Figure figure;
+    figure.SetPos(7.5f, 7.5f);
+    CharacterVisual& visual = figure.GetVisual();
+    visual.CreateEngineObject();
+    CharacterEngineObject* object = visual.GetEngineObject();
+    SceneRenderer scene;
+    scene.BeginFrame();
+    VX::Matrix view;
+    view.Translate(0.0f, 0.0f, -20.0f);
+    scene.SetCamera(view, 0.6f, 1.0f, 100.0f);
+    VX::Matrix world;
+    world.Translate(7.5f, 0.0f, 7.5f);
+    const int now = gGameTime.GetRenderTime();
+
+    // The handgun of the state, with an effect of the test's in its place.
+    object->SetWeapon(3);
+    RecordingEffect* effect = new RecordingEffect();
+    object->mWeaponEffect = effect;
+    visual.mAnimState = State("SHOOTHANDGUN");
+    figure.Set(ECharacterState::ATTACKING, now - 100);
+    visual.ResetAnimation();
+    visual.mAcidSpray = true;
+    visual.Draw(world, &scene, true, false, VX::Vec3f(7.5f, 0.0f, 7.5f), 0.0f);
+    ASSERT_TRUE(visual.mDrawn);
+    EXPECT_EQ(effect->mShots, 1);
+    EXPECT_EQ(effect->mShotTime, 100);
+    EXPECT_EQ(effect->mKind, 1) << "the acid flag goes with the shot";
+    EXPECT_EQ(effect->mAttachment.m[12], 7.5f) << "from where the character stands";
+    EXPECT_EQ(effect->mAsked, 1);
+    EXPECT_EQ(object->mFireSocket, 0) << "still firing while the effect runs";
+
+    // No new moment: the effect is asked again, and once it is done the shot is over.
+    effect->mFlashing = false;
+    visual.Draw(world, &scene, true, false, VX::Vec3f(7.5f, 0.0f, 7.5f), 0.0f);
+    EXPECT_EQ(effect->mShots, 1);
+    EXPECT_EQ(effect->mAsked, 2);
+    EXPECT_EQ(object->mFireSocket, -1);
+
+    // The next moment fires again; without an effect a moment is over at once.
+    figure.Set(ECharacterState::ATTACKING, now - 170);
+    effect->mFlashing = true;
+    visual.Draw(world, &scene, true, false, VX::Vec3f(7.5f, 0.0f, 7.5f), 0.0f);
+    EXPECT_EQ(effect->mShots, 2);
+    delete object->mWeaponEffect;
+    object->mWeaponEffect = nullptr;
+    visual.ResetAnimation();
+    visual.Draw(world, &scene, true, false, VX::Vec3f(7.5f, 0.0f, 7.5f), 0.0f);
+    EXPECT_EQ(visual.mAttackCount, 1);
+    EXPECT_EQ(object->mFireSocket, -1);
 }
 
 TEST_F(CharacterVisualTest, DrawingDrivesAnimationShotsBloodAndFades)

@@ -48,7 +48,7 @@ protected:
         delete gLocalPlayer;
         gLocalPlayer = nullptr;
         for (Family& family : gFamilies)
-            family.Reset();
+            family.Init();
         VX::System::Destroy();
         mFolder.reset();
     }

@@ -371,6 +371,9 @@ TEST_F(GameStartTest, AStateFileWrittenByTheGameLoadsIntoTheNextStart)
     mGame->StartGame();
     gRtsCamera->Set(VX::Vec3f(30.0f, 22.0f, 20.0f), 0.4f, 0.9f, 0.0f, 0.31f);
     ASSERT_TRUE(Game::SaveGame("state.sav"));
+    const size_t saved = gActiveCharacterIDs.size();
+    ASSERT_NE(gFamilies[0].GetCapo(), nullptr);
+    const std::string boss = gFamilies[0].GetCapo()->GetName();
     mGame->StopGame();
 
     NewGame();
@@ -378,7 +381,9 @@ TEST_F(GameStartTest, AStateFileWrittenByTheGameLoadsIntoTheNextStart)
     mGame->SetLoadFileName("state.sav");
     mGame->StartGame();
     EXPECT_FALSE(mGame->IsLoading());
-    EXPECT_EQ(gFamilies[0].GetCapo(), nullptr) << "a loaded game places no start units";
+    EXPECT_LE(gActiveCharacterIDs.size(), saved) << "a loaded game places no start units of its own";
+    ASSERT_NE(gFamilies[0].GetCapo(), nullptr) << "the saved boss leads the family again";
+    EXPECT_EQ(gFamilies[0].GetCapo()->GetName(), std::string("NoName")) << "named after the profile (" << boss << ")";
     EXPECT_NEAR(gRtsCamera->mYaw, 0.4f, 1e-5f);
     EXPECT_NEAR(gRtsCamera->mZoom, 0.31f, 1e-5f);
     mGame->StopGame();

@@ -130,13 +130,22 @@ TEST(Launcher, NoCustomMapsGiveAnEmptyList)
     EXPECT_TRUE(gCustomMaps.empty());
 }
 
-TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
+namespace
 {
-    EngineFolder folder;
+// The cursor the launcher loads, and the developer switch that skips the logos.
+void PrepareLauncherData()
+{
     std::filesystem::create_directories("data/user_interface");
     std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/data/user_interface/cursor_default.png",
                                "data/user_interface/cursor_default.png");
     TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n");
+}
+} // namespace
+
+TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
+{
+    EngineFolder folder;
+    PrepareLauncherData();
     TestSupport::WriteFile("Custom/m/map.ini", "[Maps]\n");
     // Left from an earlier run's game; the start clears it.
     TestSupport::WriteFile("profiles/temp/5_hiscore0.pro", "old");
@@ -228,6 +237,27 @@ TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
     VX::IniFile::Close(options);
     EXPECT_EQ(ui.mCalls.back(), "DestroyLayers");
     EXPECT_EQ(ui.mDestroyed.size(), size_t(L::PANEL_COUNT));
+    EXPECT_TRUE(VX::System::Destroy());
+}
+
+// A business properties file that names no business type of the game stops
+// the start-up, with the reader's console line.
+TEST(Launcher, InitFailsOnAnUnknownBusinessType)
+{
+    EngineFolder folder;
+    PrepareLauncherData();
+    TestSupport::WriteFile("data/text/businessproperties/a.ini", "[FRONT]\nBusinessType=PAWN_SHOP\n");
+    TestSupport::WriteFile("data/text/businessproperties/b.ini", "[FRONT]\nBusinessType=CANDY_STORE\n");
+    ASSERT_TRUE(VX::System::Initialize("Renderers/"));
+    RecordingLauncherInterface ui;
+    Launcher launcher;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(launcher.Init());
+    const std::string lines = testing::internal::GetCapturedStdout();
+    EXPECT_NE(lines.find("BusinessProperties: BusinessType not found"), std::string::npos) << lines;
+    EXPECT_EQ(g_pWorld, nullptr) << "the start-up stops before the world";
+    launcher.Destroy();
+    EXPECT_FALSE(BusinessProperties::IsLoaded());
     EXPECT_TRUE(VX::System::Destroy());
 }
 

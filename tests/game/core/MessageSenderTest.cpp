@@ -31,7 +31,7 @@ protected:
         g_pWorld = nullptr;
         mWorld.reset();
         for (Family& family : gFamilies)
-            family.Reset();
+            family.Init();
     }
 
     std::unique_ptr<World> mWorld;

@@ -94,6 +94,20 @@ protected:
         ASSERT_TRUE(mStore.AutoSave(7, "Docks", ""));
     }
 
+    // A family of this save owns nothing and has no boss: its section holds
+    // its standing and settings, padded to 200 bytes.
+    static void FamilySection(Bytes& b, const Family& family)
+    {
+        for (int pool = 0; pool < 6 + 1 + 9; ++pool)
+            b.I(0);
+        b.I(family.GetBossMode());
+        for (bool allied : family.mAllied)
+            b.I(allied ? 1 : 0);
+        b.I(family.mWantedLevel).I(family.GetRespect()).F(family.mCapoXPLimit).I(-1);
+        b.I(family.GetCurrentAmmoPool()).F(family.mArmorFactor);
+        Zeros(b, 200 - (16 + 1 + 8 + 6) * 4);
+    }
+
     std::vector<uint8_t> Expected()
     {
         Bytes b;
@@ -105,7 +119,9 @@ protected:
         b.I(-1).I(0x0FEDEABC);              // vehicles
         b.I(-1).I(0x0FEDEABD);              // family units
         b.I(-1).I(-1).I(-1).I(-1).I(0x0FEDEABA); // spouse, three children
-        Zeros(b, 8 * 200).I(0x04401AB3);    // families
+        for (const Family& family : gFamilies)
+            FamilySection(b, family);
+        b.I(0x04401AB3);                    // families
         b.I(0).I(0x0FEDEABB);               // hint lines
         b.B(0).I(0x0FEDEAB8);               // mission graph
         const VX::Vec3f position = gRtsCamera->GetPosition();
@@ -323,7 +339,7 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     // A new game of the same map, prepared for the load.
     mWorld->Clear();
     for (Family& family : gFamilies)
-        family.Reset();
+        family.Init();
     mMap->Get().GetElementTilePos(VX::Vec2i(0, 1))->mExplored[0] = false;
     gRtsCamera->Set(VX::Vec3f(1.0f, 22.0f, 1.0f), 0.0f, 0.8f, 0.0f, 0.3f);
     gGameTime.SetHourOfDay(20.0f);
@@ -410,7 +426,7 @@ TEST_F(SaveGameStoreTest, MalformedSavesEndWithAConsoleLine)
         {"no end value after a vehicle", endless, false, "inside the vehicles"},
         {"cut in the units", cut(vehicles + 10), false, "inside the family units"},
         {"cut in the relatives", cut(families - 10), false, "inside the"},
-        {"cut in the families", cut(families + 700), false, "inside the skipped record"},
+        {"cut in the families", cut(families + 700), false, "ends inside family 3's section"},
         {"cut in the camera", cut(camera + 30), false, "inside the camera"},
         {"cut in the explored flags", cut(explored + 20), false, "runs past the end"},
         {"cut at the hour", cut(int(golden.size()) - 10), false, "hour of day"},

@@ -524,4 +524,17 @@ inline std::vector<std::string> PeerLines(const std::string& output, const std::
     }
     return lines;
 }
+
+// The replay steps as the recorded game did: the host's STEP line of every
+// one of the steps, synchronisation values and digest alike.
+inline void ExpectReplayedSteps(const std::string& recordedOutput, const std::string& replayedOutput, int steps)
+{
+    const std::vector<std::string> recorded = PeerLines(recordedOutput, "STEP");
+    const std::vector<std::string> replayed = PeerLines(replayedOutput, "STEP");
+    ASSERT_EQ(recorded.size(), static_cast<size_t>(steps)) << recordedOutput;
+    ASSERT_EQ(replayed.size(), static_cast<size_t>(steps)) << replayedOutput;
+    for (int step = 0; step < steps; ++step)
+        ASSERT_EQ(replayed[static_cast<size_t>(step)], recorded[static_cast<size_t>(step)])
+            << "the replay breaks at step " << step;
+}
 } // namespace SessionTest

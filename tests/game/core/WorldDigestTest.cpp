@@ -50,7 +50,14 @@ TEST_F(WorldDigestTest, FollowsWhatTheLockstepKeepsAlike)
     };
     const Case cases[] = {
         {"ammunition pool chosen", [] { gFamilies[1].mCurrentAmmoPool = 2; }, true},
-        {"auto attack", [] { gFamilies[0].mAutoAttack = true; }, true},
+        {"auto attack", [] { gFamilies[0].mAutoAttack = false; }, true},
+        {"money earned", [] { gFamilies[1].AddMoney(15, false, true); }, true},
+        {"respect lost", [] { gFamilies[1].ReduceRespect(1); }, true},
+        {"wanted level", [] { gFamilies[0].AddWantedLevel(10); }, true},
+        {"boss mode", [] { gFamilies[1].SetBossMode(3); }, true},
+        {"a member counted", [] { gFamilies[0].mMemberIds.push_back(7); }, true},
+        {"a boss leaving", [] { gFamilies[0].mLeavingIds.push_back(7); }, true},
+        {"the contract cooldown", [] { gContractStartTime = 5; }, true},
         {"supply counter", [] { gFamilies[1].mAmmoPools.Add(4, 1); }, true},
         {"a capo moves", [] { gFamilies[0].GetCapo()->SetPos(3.0f, 4.0f); }, true},
         {"a generator draws", [] { gRandomCivilians.NextInt(); }, true},

@@ -42,7 +42,7 @@ protected:
 
     void TearDown() override
     {
-        BusinessProperties::Free();
+        BusinessProperties::Clear();
         mWorld->SetHosting(false, false);
         WorldFixture::TearDown();
     }
@@ -320,7 +320,7 @@ TEST_F(WorldPopulationTest, GangsOfUnownedBusinesses)
     {
         SCOPED_TRACE(c.name);
         StartWorld("[Logic]\nSetup=\nInternationalPool=?\nNumCivilians=0\nNumVehicles=0\n");
-        BusinessProperties properties;
+        BusinessLevelProperties properties;
         properties.mMaxHoodlums = c.maxHoodlums;
         properties.mHoodlumType = c.hoodlumType;
         BusinessProperties::Add(type, 0, properties);
@@ -376,7 +376,7 @@ TEST_F(WorldPopulationTest, GangsOfUnownedBusinesses)
         EXPECT_EQ(types, expectedTypes);
         EXPECT_EQ(looks, expectedLooks);
         mWorld->Clear();
-        BusinessProperties::Free();
+        BusinessProperties::Clear();
     }
 }
 
@@ -496,7 +496,7 @@ protected:
         AddBusinessBuilding(EBusinessKind::RESTAURANT, VX::Vec2i(30, 30), EBusinessType::GARAGE);
         AddBusinessBuilding(EBusinessKind::RESTAURANT, VX::Vec2i(40, 30), EBusinessType::GARAGE)
             ->SetOwner(&gFamilies[2]);
-        BusinessProperties gang;
+        BusinessLevelProperties gang;
         gang.mMaxHoodlums = 9;
         BusinessProperties::Add(EBusinessType::GARAGE, 0, gang);
 
@@ -525,7 +525,7 @@ protected:
         EXPECT_EQ(gFamilies[1].mOwnedBuildings.size(), 2u);
         EXPECT_EQ(gFamilies[2].mOwnedBuildings.size(), 0u) << "no free safehouse left: a simple start";
         EndGame();
-        BusinessProperties::Free();
+        BusinessProperties::Clear();
         gGameTime.SetStep(0);
         mWorld->SetHosting(false, false);
         return records;
@@ -614,7 +614,7 @@ TEST_F(WorldPopulationTest, WorkersAreHiredOnlyWithAPlaceAndOneCollectorPerBusin
     Character* collector = business->GetCollector();
     ASSERT_NE(collector, nullptr);
     EXPECT_EQ(mWorld->GetMessageQueue().size(), 0u) << "the collector's order is carried out at once";
-    Mafioso* dancer = dynamic_cast<Mafioso*>(family.GetWorkers()[1]);
+    Mafioso* dancer = dynamic_cast<Mafioso*>(*std::next(family.GetWorkers().begin()));
     EXPECT_EQ(XY(dancer->GetWorkPlace()), XY(VX::Vec2f(7.0f, 8.0f)));
     EXPECT_EQ(dancer->GetWorkPlaceBusiness(), business);
 

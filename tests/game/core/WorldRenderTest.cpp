@@ -97,7 +97,7 @@ protected:
             VX::IniFile::Close(gMapIniFile);
         gMapIniFile = nullptr;
         for (Family& family : gFamilies)
-            family.Reset();
+            family.Init();
         gKeyBindingTable.GetBinding(KeyBindingTable::GENERAL_DELAY)->mCurrentKey = -1;
         gKeyBindingTable.GetBinding(KeyBindingTable::STATS)->mCurrentKey = -1;
         gTopsStayUp = false;

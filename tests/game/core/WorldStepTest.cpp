@@ -246,7 +246,7 @@ TEST_F(WorldStepTest, LostSafehouseEndsTheGameOnlyWhileItsCheckIsOn)
     {
         StartGame(3);
         mWorld->SetCheckSafeHouseLost(check);
-        gFamilies[1].SetSafehouseLostTime(gGameTime.GetTime() - 300001);
+        gFamilies[1].mSafehouseLostTime = gGameTime.GetTime() - 300001;
         ASSERT_TRUE(StepWithHostPacket());
         EXPECT_EQ(gFamilies[1].GetResult(), check ? 1 : 0);
         if (check)
@@ -302,6 +302,7 @@ TEST_F(WorldStepTest, ForgedFamilyAndBuildingOrdersAreDropped)
     // The owner's own sale goes through.
     ASSERT_TRUE(StepWithHostPacket({{0, Message::KIND_BUILDING, static_cast<int16_t>(id), Bytes().I(1).B(0).I(0).Get()}}));
     EXPECT_EQ(building->GetOwner(), nullptr);
+    EXPECT_EQ(gFamilies[0].GetNumOwnedBuildings(), 0);
 }
 
 TEST_F(WorldStepTest, VehicleOrdersRunOnlyForTheOwner)

@@ -39,7 +39,7 @@ TEST_F(WorldTest, InitFromMapIniSetsUpPlayersPositionsColoursRulesAndTakesOneSte
     {
         EXPECT_EQ(gFamilies[k].mIndex, k);
         EXPECT_EQ(gFamilies[k].mStartPosition, expectedPositions[k]);
-        EXPECT_EQ(gFamilies[k].mColour, gFamilyColours[expectedPositions[k]]);
+        EXPECT_EQ(gFamilies[k].mColor, gFamilyColours[expectedPositions[k]]);
         EXPECT_EQ(mWorld->GetPlayer(k)->GetFamily(), &gFamilies[k]);
     }
     EXPECT_EQ(gFamilyColours[1], (0 << 16) | (50 << 8) | 194);

@@ -144,7 +144,7 @@ protected:
         for (Family& family : gFamilies)
         {
             family.mIndex = 0;
-            family.Reset();
+            family.Init();
         }
         CloseMap();
         gGameTime.SetStep(0);
@@ -158,7 +158,7 @@ protected:
         mWorld->Clear();
         mWorld->GetPlayerSetups().clear();
         for (Family& family : gFamilies)
-            family.Reset();
+            family.Init();
         gGameTime.SetStep(0);
     }
 

@@ -27,7 +27,7 @@ protected:
         for (int i = 0; i < Family::kNumFamilies; ++i)
         {
             gFamilies[i].mIndex = i;
-            gFamilies[i].Reset();
+            gFamilies[i].Init();
         }
         mSavedLocal = gLocalPlayer;
         mSavedEngine = gTileEngine;
@@ -46,7 +46,7 @@ protected:
         gTileEngine = mSavedEngine;
         gLocalPlayer = mSavedLocal;
         for (Family& family : gFamilies)
-            family.Reset();
+            family.Init();
     }
 
     static const int kLocal = 2;

@@ -322,14 +322,14 @@ TEST_F(FireFixture, AlliesAreSparedButOwnFamilyOnlyWhenAlliedWithItself)
     Put(&own, 30.0f, 2.5f);
 
     // A family record starts allied with itself; take that away first.
-    shooterFamily.mAlliances[0] = false;
-    shooterFamily.mAlliances[3] = true;
+    shooterFamily.mAllied[0] = false;
+    shooterFamily.mAllied[3] = true;
     Shot s = Fire(P(2.5f, 2.5f), P(47.5f, 2.5f), &shooterFamily, &shooter);
     EXPECT_EQ(s.character, &own);
     // Without a family given nobody is spared.
     s = Fire(P(2.5f, 2.5f), P(47.5f, 2.5f), nullptr, &shooter);
     EXPECT_EQ(s.character, &ally);
-    shooterFamily.mAlliances[0] = true;
+    shooterFamily.mAllied[0] = true;
     s = Fire(P(2.5f, 2.5f), P(47.5f, 2.5f), &shooterFamily, &shooter);
     EXPECT_FALSE(s.hit);
     At(4, 0)->mCharacters.clear();

@@ -72,13 +72,9 @@ TEST(ScriptSessionTest, AStartByOrderRunsAlikeOnEveryMachineAndInTheReplay)
 
     PeerRun replay = RunPeers({"replay 200 session.rec"});
     ASSERT_EQ(replay.status[0], 0) << replay.output[0];
-    const std::vector<std::string> recorded = PeerLines(run.output[0], "STEP");
-    const std::vector<std::string> replayed = PeerLines(replay.output[0], "STEP");
-    ASSERT_EQ(recorded.size(), static_cast<size_t>(kSteps)) << run.output[0];
-    ASSERT_EQ(replayed.size(), static_cast<size_t>(kSteps)) << replay.output[0];
-    for (int step = 0; step < kSteps; ++step)
-        ASSERT_EQ(replayed[static_cast<size_t>(step)], recorded[static_cast<size_t>(step)])
-            << "the replay breaks at step " << step;
+    SessionTest::ExpectReplayedSteps(run.output[0], replay.output[0], kSteps);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(PeerLines(replay.output[0], "TAGS"), (std::vector<std::string>{tags[0]}));
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/render/Matrix.h"
@@ -7,6 +8,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/VXOWriter.h"
 #include "game/characters/CharacterEngineObject.h"
+#include "game/characters/SprayEmitter.h"
 #include "game/core/TypeNames.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/WeaponAttackModelObject.h"
@@ -160,10 +162,15 @@ TEST_F(WeaponPropertiesTest, OnlyWeaponsWithAnAttackModelFlashAndTheFlashLastsUn
     Weapon("BASEBALLBAT", "[Properties]\nObject=bat.vxo\n");
     LoadWeaponProperties();
 
-    // A bat has no flash; the sprays' emitter belongs to the character's visual.
-    const EWeapon none[] = {WEAPON_BASEBALLBAT, WEAPON_PEPPERSPRAY, WEAPON_ACIDSPRAY, WEAPON_NONE};
+    // A bat has no flash; the sprays without an attack model blow a cloud instead.
+    const EWeapon none[] = {WEAPON_BASEBALLBAT, WEAPON_NONE, WEAPON_KNIFE};
     for (EWeapon weapon : none)
         EXPECT_EQ(WeaponRegistry::CreateAttackModelObject(weapon), nullptr) << GetWeaponName(weapon);
+    for (EWeapon weapon : {WEAPON_PEPPERSPRAY, WEAPON_ACIDSPRAY})
+    {
+        std::unique_ptr<WeaponAttackModelObject> spray(WeaponRegistry::CreateAttackModelObject(weapon));
+        EXPECT_NE(dynamic_cast<SprayEmitter*>(spray.get()), nullptr) << GetWeaponName(weapon);
+    }
     EXPECT_EQ(WeaponRegistry::GetWeaponModel(WEAPON_BASEBALLBAT), gWeaponProperties[WEAPON_BASEBALLBAT].mWeaponModel);
 
     WeaponAttackModelObject* flash = WeaponRegistry::CreateAttackModelObject(WEAPON_HANDGUN);

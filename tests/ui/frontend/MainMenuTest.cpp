@@ -136,7 +136,7 @@ TEST_F(MainMenuTest, SteadyLayoutAtTheScreenSize)
     EXPECT_EQ(H / 2 - 300, y);
 }
 
-TEST_F(MainMenuTest, DispatchLeadsToTheQuitQuestionOrTheNoticeOfAnUnbuiltScreen)
+TEST_F(MainMenuTest, DispatchLeadsToTheQuitQuestionTheNoticeOfAnUnbuiltScreenOrAFailedHosting)
 {
     struct Case
     {
@@ -150,8 +150,10 @@ TEST_F(MainMenuTest, DispatchLeadsToTheQuitQuestionOrTheNoticeOfAnUnbuiltScreen)
     const Case cases[] = {
         {MainMenu::BTN_PROFILE, 0, "PROFILE", false, false, true},
         {MainMenu::BTN_PROFILE, 1, "PROFILE", false, false, true},
-        {MainMenu::BTN_SINGLEPLAYER, 0, "SINGLEPLAYER", true, false},
-        {MainMenu::BTN_SINGLEPLAYER, 1, "SKIRMISH", true, false},
+        // Without a network transport the campaign and the skirmish cannot
+        // host: the title shows over an empty content area.
+        {MainMenu::BTN_SINGLEPLAYER, 0, "SINGLEPLAYER", false, false},
+        {MainMenu::BTN_SINGLEPLAYER, 1, "SKIRMISH", false, false},
         {MainMenu::BTN_LAN, 0, "JOIN GAME", true, false},
         {MainMenu::BTN_LAN, 1, "MULTIPLAYER", true, false},
         {MainMenu::BTN_OPTIONS, 0, "DISPLAY", true, false},
@@ -184,6 +186,11 @@ TEST_F(MainMenuTest, DispatchLeadsToTheQuitQuestionOrTheNoticeOfAnUnbuiltScreen)
         else if (c.quitQuestion)
         {
             gMainMenu->GetQuitQuestion()->mResult = 1;
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, gMainMenu->GetGameSetupScreen());
+            EXPECT_EQ(nullptr, gMainMenu->GetCampaignSelectScreen());
         }
         gMainMenu->Update();
         EXPECT_EQ(nullptr, gMainMenu->GetUnavailableNotice());

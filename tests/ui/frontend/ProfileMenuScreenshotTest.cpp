@@ -161,19 +161,19 @@ TEST_F(ProfileMenuScreenshotTest, GeneralPageShowsThreeCardsAndTheHeroPanel)
     // Its hero picture (the first hero's warm ground) at (174, 540).
     const unsigned char* hero = At(174 + 4, 540 + 4);
     EXPECT_GT(hero[0], hero[2] + 15);
-    // The third card's plain border is a light line on its right edge, with
-    // the darker card inside it.
-    const unsigned char* plain = At(626 + 254, 494 + 64);
-    const unsigned char* inside = At(626 + 240, 494 + 110);
-    EXPECT_GT(plain[0], 100);
-    EXPECT_GT(plain[0] + plain[1] + plain[2], inside[0] + inside[1] + inside[2] + 150);
-    // The names are drawn in green in the first card's name row.
-    int green = 0;
-    for (int y = 494 + 15; y < 494 + 45; ++y)
-        for (int x = 144 + 60; x < 144 + 220; ++x)
-            if (At(x, y)[1] > 200 && At(x, y)[0] < 100)
-                ++green;
-    EXPECT_GT(green, 20);
+    // The names are drawn in green in the name rows of the first and the
+    // third card, and nowhere below the cards.
+    auto green = [this](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (At(x, y)[1] > 200 && At(x, y)[0] < 100 && At(x, y)[2] < 100)
+                    ++count;
+        return count;
+    };
+    EXPECT_GT(green(144 + 60, 494 + 15, 144 + 220, 494 + 45), 20);
+    EXPECT_GT(green(626 + 60, 494 + 15, 626 + 220, 494 + 45), 20);
+    EXPECT_EQ(0, green(144, 494 + 140, 880, 768));
 
     // The hero panel: the picture frame's brass line at (399, 211), and the
     // name of the first hero in red inside the panel.

@@ -1,0 +1,3 @@
+#include "game/core/session/LobbyInterface.h"
+
+LobbyInterface* gLobbyInterface = nullptr;

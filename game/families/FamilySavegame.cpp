@@ -1,0 +1,505 @@
+// The family record's two stored forms: the full record and the savegame's
+// fixed section (block 200).
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/IniFile.h"
+#include "engine/core/System.h"
+#include "game/characters/Character.h"
+#include "game/core/Archive.h"
+#include "game/core/ArchiveBlock.h"
+#include "game/core/Profile.h"
+#include "game/core/TypeNames.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/families/Family.h"
+#include "game/units/Mafioso.h"
+
+namespace
+{
+const int kSavegameBlockSize = 200;
+const int kSavedPools = 6;
+const int kFirstResource = 1;
+const int kLastResource = 9;
+
+int IdOf(const Character* character)
+{
+    return character != nullptr ? character->GetID() : -1;
+}
+
+// Reads the full record's values with every count and id checked against the
+// bytes left and the world's tables; the first bad value ends the read.
+class RecordReader
+{
+public:
+    explicit RecordReader(Archive& archive) : mArchive(archive) {}
+
+    [[noreturn]] void Fail(const std::string& what)
+    {
+        VX::System::CPrint("Family::DeSerialize(): %s", what.c_str());
+        throw Archive::Error("Family::DeSerialize(): " + what);
+    }
+
+    void Need(int bytes, const char* what)
+    {
+        if (mArchive.GetBytesLeft() < bytes)
+            Fail(std::string("the record ends inside ") + what);
+    }
+
+    int Int(const char* what)
+    {
+        Need(4, what);
+        return mArchive.ReadInt();
+    }
+
+    float Float(const char* what)
+    {
+        Need(4, what);
+        return mArchive.ReadFloat();
+    }
+
+    bool Bool(const char* what)
+    {
+        Need(1, what);
+        int8_t value = 0;
+        mArchive.Read(&value, 1);
+        return value > 0;
+    }
+
+    // A count whose elements must still fit into what is left.
+    int Count(int elementBytes, const char* what)
+    {
+        const int64_t count = static_cast<uint32_t>(Int(what));
+        if (count > mArchive.GetBytesLeft() / elementBytes)
+            Fail("a count of " + std::to_string(count) + " " + what + " runs past the end of the record");
+        return static_cast<int>(count);
+    }
+
+    Character* CharacterOf(int id, const char* what)
+    {
+        if (id == -1)
+            return nullptr;
+        Character* character = Character::FromID(id);
+        if (character == nullptr)
+            Fail(std::string("no character ") + std::to_string(id) + " for " + what);
+        return character;
+    }
+
+    Character* ReadCharacter(const char* what) { return CharacterOf(Int(what), what); }
+
+    std::list<Character*> ReadCharacters(const char* what)
+    {
+        std::list<Character*> list;
+        const int count = Count(4, what);
+        for (int i = 0; i < count; ++i)
+        {
+            Character* character = ReadCharacter(what);
+            if (character == nullptr)
+                Fail(std::string("an empty entry among the ") + what);
+            list.push_back(character);
+        }
+        return list;
+    }
+
+    std::list<Building*> ReadBuildings(const char* what)
+    {
+        std::list<Building*> list;
+        const int count = Count(4, what);
+        for (int i = 0; i < count; ++i)
+        {
+            const int id = Int(what);
+            if (id < 0 || static_cast<size_t>(id) >= gBuildings.size() || gBuildings[static_cast<size_t>(id)] == nullptr)
+                Fail("no building " + std::to_string(id) + " for the " + what);
+            list.push_back(gBuildings[static_cast<size_t>(id)]);
+        }
+        return list;
+    }
+
+    template <class Ids> Ids ReadIds(const char* what)
+    {
+        Ids ids;
+        const int count = Count(4, what);
+        for (int i = 0; i < count; ++i)
+            ids.insert(ids.end(), Int(what));
+        return ids;
+    }
+
+private:
+    Archive& mArchive;
+};
+
+void WriteBuildings(Archive& archive, const std::list<Building*>& buildings)
+{
+    archive << static_cast<int>(buildings.size());
+    for (const Building* building : buildings)
+        archive << (building != nullptr ? building->GetId() : -1);
+}
+
+void WriteCharacters(Archive& archive, const std::list<Character*>& characters)
+{
+    archive << static_cast<int>(characters.size());
+    for (const Character* character : characters)
+        archive << IdOf(character);
+}
+
+template <class Container> void WriteIds(Archive& archive, const Container& ids)
+{
+    archive << static_cast<int>(ids.size());
+    for (int id : ids)
+        archive << id;
+}
+
+std::string ProfileName()
+{
+    VX::IniFile* ini = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
+    return ini != nullptr ? ini->GetValue("Profile", "Name", "NoName") : std::string("NoName");
+}
+} // namespace
+
+void Family::Serialize(Archive& archive)
+{
+    for (int count : mInfiltrationCounts)
+        archive << count;
+    WriteBuildings(archive, mOwnedBuildings);
+    WriteBuildings(archive, mExtortedBuildings);
+    WriteIds(archive, mControlledCharacterIds);
+    archive << IdOf(mSpouse);
+    archive << static_cast<unsigned int>(mSharedExplorationSlots.size());
+    for (int slot : mSharedExplorationSlots)
+        archive << slot;
+    archive << static_cast<int>(mBusinessTypes.size());
+    for (const auto& pair : mBusinessTypes)
+        archive << pair.first << pair.second;
+    archive << static_cast<Serializable*>(&mResources);
+    WriteCharacters(archive, mChildren);
+    archive << IdOf(mCapo) << IdOf(mConsigliere);
+    for (const Character* lieutenant : mCapoSottos)
+        archive << IdOf(lieutenant);
+    WriteCharacters(archive, mSoldiers);
+    WriteCharacters(archive, mWorkers);
+    WriteCharacters(archive, mAssociates);
+    for (bool flag : mCapoTypeFlags)
+        archive << flag;
+    archive << mInvincible << mWantedDamped << mAbilityActive;
+    archive << static_cast<unsigned int>(mColor) << mColorIndex << mSavings << mCash << mAbilityStartTime;
+    for (int counter : mExtraCounters)
+        archive << counter;
+    archive << mAbilityFactor;
+    archive << mIndex << mExtraIds[0] << mExtraIds[1] << gFamilyIterationStamp << mIterationPass << mIterationStamp;
+    archive << mWantedLevel << mRespect << mRosterCount << mExtraValue << mBossMode << mSafehouseLostTime;
+    for (const Character* entry : mRoster)
+        archive << IdOf(entry);
+    archive << static_cast<int>(mVisibleCharacterIds.size());
+    for (const auto& seen : mVisibleCharacterIds)
+        archive << seen.first;
+    archive << mVisibilityMode;
+    archive << mKillCount << mCurrentAmmoPool;
+    archive << mAutoAttack;
+    archive << mFavorProspectId;
+    WriteIds(archive, mSuperUnitIds);
+    mAmmoPools.Store(archive);
+}
+
+void Family::DeSerialize(Archive& archive)
+{
+    RecordReader in(archive);
+    int infiltration[kNumFamilies];
+    for (int& count : infiltration)
+        count = in.Int("the infiltration counts");
+    std::list<Building*> owned = in.ReadBuildings("owned buildings");
+    std::list<Building*> extorted = in.ReadBuildings("extorted buildings");
+    std::set<int> controlled = in.ReadIds<std::set<int>>("controlled characters");
+    Character* spouse = in.ReadCharacter("the spouse");
+    std::set<int> shared;
+    const int sharedCount = in.Count(4, "shared exploration slots");
+    for (int i = 0; i < sharedCount; ++i)
+    {
+        const int slot = in.Int("shared exploration slots");
+        if (slot < 0 || slot >= kNumFamilies)
+            in.Fail("a shared exploration slot " + std::to_string(slot) + " outside 0 to 7");
+        shared.insert(slot);
+    }
+    std::map<int, int> businessTypes;
+    const int typeCount = in.Count(8, "business types");
+    for (int i = 0; i < typeCount; ++i)
+    {
+        const int key = in.Int("business types");
+        businessTypes[key] = in.Int("business types");
+    }
+    ResourceManager* resources = archive.ReadObjectAs<ResourceManager>(&ResourceManager::classResourceManager);
+    ResourceManager readResources = resources != nullptr ? *resources : ResourceManager();
+    delete resources;
+    std::list<Character*> children = in.ReadCharacters("children");
+    Character* capo = in.ReadCharacter("the capo");
+    Character* consigliere = in.ReadCharacter("the consigliere");
+    Character* lieutenants[kNumCapoSottos];
+    for (Character*& lieutenant : lieutenants)
+        lieutenant = in.ReadCharacter("a lieutenant");
+    std::list<Character*> soldiers = in.ReadCharacters("soldiers");
+    std::list<Character*> workers = in.ReadCharacters("workers");
+    std::list<Character*> associates = in.ReadCharacters("associates");
+    bool capoTypeFlags[kNumCapoTypeFlags];
+    for (bool& flag : capoTypeFlags)
+        flag = in.Bool("the capo type flags");
+    const bool invincible = in.Bool("the invincibility");
+    const bool wantedDamped = in.Bool("the damped wanted level");
+    const bool abilityActive = in.Bool("the capo ability");
+    const int color = in.Int("the colour");
+    const int colorIndex = in.Int("the colour index");
+    const int savings = in.Int("the savings");
+    const int cash = in.Int("the cash");
+    const int abilityStartTime = in.Int("the ability time");
+    int extraCounters[3];
+    for (int& counter : extraCounters)
+        counter = in.Int("the extra counters");
+    const float abilityFactor = in.Float("the ability factor");
+    const int index = in.Int("the slot");
+    if (index < -1 || index >= kNumFamilies)
+        in.Fail("a slot " + std::to_string(index) + " outside -1 to 7");
+    const int extraId0 = in.Int("the extra ids");
+    const int extraId1 = in.Int("the extra ids");
+    const int sharedStamp = in.Int("the walk stamps");
+    const int iterationPass = in.Int("the walk stamps");
+    const int iterationStamp = in.Int("the walk stamps");
+    const int wantedLevel = in.Int("the wanted level");
+    const int respect = in.Int("the respect");
+    const int rosterCount = in.Int("the roster count");
+    if (rosterCount < 0 || rosterCount > kRosterSize)
+        in.Fail("a roster count of " + std::to_string(rosterCount));
+    const int extraValue = in.Int("the extra value");
+    const int bossMode = in.Int("the boss mode");
+    const int safehouseLostTime = in.Int("the safehouse time");
+    Character* roster[kRosterSize];
+    for (Character*& entry : roster)
+        entry = in.ReadCharacter("the roster");
+    std::set<int> visible = in.ReadIds<std::set<int>>("visible characters");
+    const int visibilityMode = in.Int("the visibility mode");
+    if (visibilityMode < 0 || visibilityMode > 2)
+        in.Fail("a visibility mode of " + std::to_string(visibilityMode));
+    const int killCount = in.Int("the kill count");
+    const int ammoPool = in.Int("the ammunition grade");
+    if (ammoPool < 0 || ammoPool > 2)
+        in.Fail("an ammunition grade of " + std::to_string(ammoPool));
+    const bool autoAttack = in.Bool("the auto attack");
+    const int favorProspect = in.Int("the favour prospect");
+    std::list<int> superUnits = in.ReadIds<std::list<int>>("super units");
+    if (superUnits.size() > static_cast<size_t>(kMaxSuperUnits))
+        in.Fail("more than 8 super units");
+    in.Need(AmmoPools::kPoolCount * 4, "the supplies");
+    AmmoPools pools;
+    pools.Load(archive);
+
+    // Everything was read: the record takes it.
+    for (int i = 0; i < kNumFamilies; ++i)
+        mInfiltrationCounts[i] = infiltration[i];
+    mIndex = index;
+    mOwnedBuildings.clear();
+    mExtortedBuildings.clear();
+    mControlledCharacterIds = controlled;
+    mSpouse = spouse;
+    mSharedExplorationSlots = shared;
+    mBusinessTypes = businessTypes;
+    mResources = readResources;
+    mChildren = children;
+    mCapo = capo;
+    mConsigliere = consigliere;
+    for (int i = 0; i < kNumCapoSottos; ++i)
+        mCapoSottos[i] = lieutenants[i];
+    mSoldiers = soldiers;
+    mWorkers = workers;
+    mAssociates = associates;
+    for (int i = 0; i < kNumCapoTypeFlags; ++i)
+        mCapoTypeFlags[i] = capoTypeFlags[i];
+    mInvincible = invincible;
+    mWantedDamped = wantedDamped;
+    mAbilityActive = abilityActive;
+    mColor = color;
+    mColorIndex = colorIndex;
+    mSavings = savings;
+    mCash = cash;
+    mAbilityStartTime = abilityStartTime;
+    for (int i = 0; i < 3; ++i)
+        mExtraCounters[i] = extraCounters[i];
+    mAbilityFactor = abilityFactor;
+    mExtraIds[0] = extraId0;
+    mExtraIds[1] = extraId1;
+    gFamilyIterationStamp = sharedStamp;
+    mIterationPass = iterationPass;
+    mIterationStamp = iterationStamp;
+    mWantedLevel = wantedLevel;
+    mRespect = respect;
+    mRosterCount = rosterCount;
+    mExtraValue = extraValue;
+    mBossMode = bossMode;
+    mSafehouseLostTime = safehouseLostTime;
+    for (int i = 0; i < kRosterSize; ++i)
+        mRoster[i] = roster[i];
+    mVisibleCharacterIds.clear();
+    for (int id : visible)
+        mVisibleCharacterIds.emplace(id, 0);
+    mKillCount = killCount;
+    mCurrentAmmoPool = ammoPool;
+    mAutoAttack = autoAttack;
+    mFavorProspectId = favorProspect;
+    mSuperUnitIds = superUnits;
+    mAmmoPools = pools;
+    for (Building* building : owned)
+    {
+        mOwnedBuildings.push_back(building);
+        WatchBuilding(building);
+    }
+    for (Building* building : extorted)
+    {
+        mExtortedBuildings.push_back(building);
+        WatchBuilding(building);
+    }
+    ApplyVisibilityMode(visibilityMode);
+}
+
+void Family::StoreSavegameBlock(Archive& archive) const
+{
+    ArchiveBlock block(archive, kSavegameBlockSize);
+    for (int pool = 0; pool < kSavedPools; ++pool)
+        archive << mAmmoPools.Get(pool);
+    // The amounts the telephone offers hold back come with the offers.
+    archive << (mSavings > 0 ? mSavings : 0);
+    for (int type = kFirstResource; type <= kLastResource; ++type)
+        archive << mResources.Get(type);
+    archive << mBossMode;
+    for (bool allied : mAllied)
+        archive << (allied ? 1 : 0);
+    if (mCapo != nullptr)
+    {
+        // Cut to what the section holds: a longer name would push the rest of
+        // the record past the section's end, where the reader never looks.
+        std::string name = mCapo->GetName();
+        if (name.size() > static_cast<size_t>(kMaxSavedNameLength))
+            name.resize(static_cast<size_t>(kMaxSavedNameLength));
+        archive << name;
+    }
+    archive << mWantedLevel << mRespect << mCapoXPLimit;
+    const Building* safehouse = GetSafehouse();
+    archive << (safehouse != nullptr ? safehouse->GetId() : -1);
+    archive << mCurrentAmmoPool << mArmorFactor;
+    block.SkipToEnd();
+}
+
+bool Family::LoadSavegameBlock(Archive& archive)
+{
+    if (archive.GetBytesLeft() < kSavegameBlockSize)
+    {
+        VX::System::CPrint("Family::LoadSavegameBlock(): the data ends inside family %d's section", mIndex);
+        return false;
+    }
+    const int sectionEnd = archive.GetPosition() + kSavegameBlockSize;
+    ArchiveBlock block(archive, kSavegameBlockSize);
+    auto left = [&]() { return sectionEnd - archive.GetPosition(); };
+    auto fail = [&](const char* what) {
+        VX::System::CPrint("Family::LoadSavegameBlock(): family %d: %s", mIndex, what);
+        block.SkipToEnd();
+        return false;
+    };
+
+    int pools[kSavedPools];
+    for (int& pool : pools)
+        pool = archive.ReadInt();
+    const int money = archive.ReadInt();
+    int resources[kLastResource + 1] = {};
+    for (int type = kFirstResource; type <= kLastResource; ++type)
+        resources[type] = archive.ReadInt();
+    const int bossMode = archive.ReadInt();
+    if (bossMode < 0 || bossMode > 3)
+        return fail("a boss mode outside 0 to 3");
+    bool allied[kNumFamilies];
+    for (bool& flag : allied)
+        flag = archive.ReadInt() != 0;
+    std::string name;
+    const bool hasName = mCapo != nullptr;
+    if (hasName)
+    {
+        const int length = archive.ReadInt();
+        // The name and the fields after it must fit the section.
+        if (length < 0 || length > left() - 24)
+            return fail("the capo's name runs past the section");
+        name.resize(static_cast<size_t>(length));
+        if (length > 0)
+            archive.Read(&name[0], length);
+    }
+    const int wantedLevel = archive.ReadInt();
+    const int respect = archive.ReadInt();
+    const float capoXPLimit = archive.ReadFloat();
+    const int safehouseId = archive.ReadInt();
+    const int ammoPool = archive.ReadInt();
+    const float armorFactor = archive.ReadFloat();
+    if (ammoPool < 0 || ammoPool > 2)
+        return fail("an ammunition grade outside 0 to 2");
+    block.SkipToEnd();
+
+    // 1. Supplies, money, goods, boss mode, alliances.
+    for (int pool = 0; pool < kSavedPools; ++pool)
+        mAmmoPools.Add(pool, pools[pool]);
+    mSavings = money;
+    for (int type = kFirstResource; type <= kLastResource; ++type)
+        mResources.Add(type, resources[type]);
+    SetBossMode(bossMode);
+    for (int i = 0; i < kNumFamilies; ++i)
+        mAllied[i] = allied[i];
+
+    // 2. The first family's boss carries the player's name.
+    if (hasName && mCapo != nullptr)
+        mCapo->SetName(mIndex == 0 ? ProfileName() : name);
+
+    // 3. The members are counted again from the soldiers, in their order.
+    std::vector<int> withoutRoom;
+    for (Character* soldier : mSoldiers)
+    {
+        const Mafioso* mafioso = soldier != nullptr && soldier->GetCharacterClass() == Character::CLASS_MAFIOSO
+                                     ? static_cast<const Mafioso*>(soldier)
+                                     : nullptr;
+        if (mafioso == nullptr || mafioso->IsFamilySoldier() || mafioso->IsNPCBossControlled())
+            continue;
+        if (IsSuperUnitType(soldier->GetType()))
+        {
+            if (CanAddSuperUnit())
+                mSuperUnitIds.push_back(soldier->GetID());
+            continue;
+        }
+        if (soldier->GetID() == mFavorProspectId)
+            continue;
+        if (CanAddMember())
+            mMemberIds.push_back(soldier->GetID());
+        else
+            withoutRoom.push_back(soldier->GetID());
+    }
+    if (g_pWorld != nullptr)
+    {
+        for (int id : withoutRoom)
+            g_pWorld->DeActivateCharacter(id, false);
+    }
+
+    // 4. Standing.
+    mWantedLevel = wantedLevel;
+    mRespect = respect;
+    mCapoXPLimit = capoXPLimit;
+
+    // 5. The saved main safehouse heads the list again; an id outside the
+    // building table names nothing.
+    if (safehouseId >= 0 && static_cast<size_t>(safehouseId) < gBuildings.size())
+    {
+        Building* safehouse = gBuildings[static_cast<size_t>(safehouseId)];
+        if (safehouse != nullptr && safehouse->GetOwner() == this &&
+            std::find(mOwnedBuildings.begin(), mOwnedBuildings.end(), safehouse) != mOwnedBuildings.end())
+        {
+            mOwnedBuildings.remove(safehouse);
+            mOwnedBuildings.push_front(safehouse);
+        }
+    }
+
+    // 6. The loaded armour and limit stand: the first update must not replace them.
+    mCurrentAmmoPool = ammoPool;
+    mArmorFactor = armorFactor;
+    gFamilyFirstUpdateDone = true;
+    return true;
+}

@@ -1,0 +1,233 @@
+#include "game/missions/Mission.h"
+
+#include <cstdint>
+
+#include "game/characters/Character.h"
+#include "game/core/Archive.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/TypeNames.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/families/Family.h"
+#include "game/missions/EventEngine.h"
+#include "game/missions/EventNode.h"
+#include "game/missions/OfferDialog.h"
+#include "game/missions/ScriptIds.h"
+#include "game/objects/BuildingMarker.h"
+#include "game/units/Mafioso.h"
+
+namespace
+{
+const int kTextCategoryIngameUI = 8;
+const int kTextCategoryMissionShortDescription = 13;
+// The answer of the offer dialog travels as this family order.
+const int kMissionAnswerOrder = 38;
+const int kFirstOfferSpeech = 1;
+const int kLaterOfferSpeech = 3;
+
+std::string Localised(const std::string& key, int category)
+{
+    return LocaleTable::Get().GetText(key, category);
+}
+
+int FamilyIndex(const Family* family)
+{
+    if (family == nullptr)
+        return -1;
+    const std::ptrdiff_t index = family - gFamilies;
+    return index >= 0 && index < Family::kNumFamilies ? static_cast<int>(index) : -1;
+}
+
+Character* CharacterById(int id)
+{
+    if (id < 0 || static_cast<size_t>(id) >= gCharacterTable.size())
+        return nullptr;
+    return gCharacterTable[static_cast<size_t>(id)];
+}
+
+bool ReadFlag(Archive& archive)
+{
+    int8_t value = 0;
+    if (archive.Read(&value, 1) != 1)
+        throw Archive::Error("the data ends inside a mission flag");
+    return value > 0;
+}
+} // namespace
+
+Mission::Mission(EventNode* node, int kind)
+    : mIsFirstMission(false), mReserved(0), mCompleted(false), mFamily(nullptr), mGiverId(-1), mEnded(false),
+      mClosed(false), mAccepted(false), mMissionKind(kind), mNode(node)
+{
+    if (node != nullptr && node->GetEngine() != nullptr)
+        mFamily = node->GetEngine()->GetFamily();
+    mGiverId = FindGiver(mFamily);
+}
+
+Mission::~Mission() = default;
+
+int Mission::FindGiver(const Family* family)
+{
+    const int index = FamilyIndex(family);
+    if (index < 0)
+        return -1;
+    int giver = -1;
+    for (size_t id = 0; id < gCharacterTable.size(); ++id)
+    {
+        const Character* character = gCharacterTable[id];
+        if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO ||
+            character->GetType() != NPCBOSS)
+            continue;
+        if (static_cast<const Mafioso*>(character)->GetFamilyIndex() == index)
+            giver = static_cast<int>(id);
+    }
+    return giver;
+}
+
+void Mission::HandleResponse(int answer)
+{
+    if (!mAccepted)
+    {
+        mAccepted = true;
+        StartMission();
+        return;
+    }
+    if (mCompleted)
+    {
+        EndMission();
+        mClosed = true;
+        return;
+    }
+    MissionResponse(answer);
+}
+
+void Mission::UpdateMissionStatus()
+{
+    if (mAccepted)
+        GetMissionStatus();
+    else
+        GetOfferStatus();
+}
+
+void Mission::SetEnded(bool alsoWar)
+{
+    mEnded = true;
+    if (alsoWar && mNode != nullptr && mNode->GetEngine() != nullptr)
+        mNode->GetEngine()->SetWarMode();
+}
+
+void Mission::ShowBuildingMarker(int buildingId)
+{
+    if (buildingId < 0 || static_cast<size_t>(buildingId) >= gBuildings.size())
+        return;
+    Building* building = gBuildings[static_cast<size_t>(buildingId)];
+    auto found = mMarkers.find(buildingId);
+    if (found != mMarkers.end())
+    {
+        found->second->mBuilding = building;
+        return;
+    }
+    if (g_pWorld == nullptr)
+        return;
+    BuildingMarker* marker = new BuildingMarker(building, mFamily);
+    mMarkers[buildingId] = marker;
+    g_pWorld->AddVisualDynamic(marker);
+}
+
+void Mission::HideBuildingMarker(int buildingId)
+{
+    auto found = mMarkers.find(buildingId);
+    if (found != mMarkers.end())
+        found->second->mBuilding = nullptr;
+}
+
+void Mission::ResetMarkersAndDescription()
+{
+    for (auto& entry : mMarkers)
+    {
+        entry.second->mBuilding = nullptr;
+        entry.second->mRemoved = true;
+    }
+    mMarkers.clear();
+    if (mNode != nullptr && mNode->GetEngine() != nullptr)
+        mNode->GetEngine()->SetDescription(Localised("I need to talk to you.", kTextCategoryMissionShortDescription),
+                                           " ", " ");
+}
+
+void Mission::ShowOfferDialog(const std::string& text, const std::string& firstButton, bool clearSpeech)
+{
+    OfferDialog* dialog = OfferDialog::Get();
+    const int family = FamilyIndex(mFamily);
+    if (dialog == nullptr || family < 0 || family != GetLocalScriptFamily())
+        return;
+    if (!dialog->Begin(kMissionAnswerOrder, -1))
+        return;
+    dialog->SetHeadline(Localised("Lorvanzo", kTextCategoryIngameUI),
+                        Localised(GetDescription(), kTextCategoryIngameUI));
+    dialog->SetMainText(text);
+    dialog->SetButtons(Localised(firstButton, kTextCategoryIngameUI), "");
+    if (mGiverId != -1)
+        dialog->SetPortrait(mGiverId);
+    dialog->Show();
+    if (clearSpeech)
+        dialog->ClearPendingSpeech();
+}
+
+void Mission::PlayGiverSpeech(int speechEvent)
+{
+    if (mFamily == nullptr || mGiverId == -1)
+        return;
+    Character* giver = CharacterById(mGiverId);
+    Character* capo = mFamily->GetCapo();
+    if (giver == nullptr || capo == nullptr)
+        return;
+    giver->PlaySpeech(speechEvent, capo->GetID());
+}
+
+void Mission::ShowCloseDialog(const std::string& text, int speechEvent)
+{
+    ShowOfferDialog(text, "Ok", false);
+    if (speechEvent >= 0)
+        PlayGiverSpeech(speechEvent);
+}
+
+void Mission::ShowOkCloseDialog(const std::string& text, const std::string&)
+{
+    PlayGiverSpeech(mIsFirstMission ? kFirstOfferSpeech : kLaterOfferSpeech);
+    ShowOfferDialog(text, "I'm on it!", true);
+}
+
+void Mission::Serialize(Archive& archive)
+{
+    archive << mReserved << mCompleted << FamilyIndex(mFamily) << mGiverId << static_cast<int>(mMarkers.size());
+    for (const auto& entry : mMarkers)
+        archive << entry.first << entry.second->mIndex;
+    archive << mClosed << mAccepted << mEnded;
+}
+
+void Mission::DeSerialize(Archive& archive)
+{
+    ResetMarkersAndDescription();
+    mReserved = archive.ReadInt();
+    mCompleted = ReadFlag(archive);
+    const int family = archive.ReadInt();
+    mFamily = family >= 0 && family < Family::kNumFamilies ? &gFamilies[family] : nullptr;
+    mGiverId = archive.ReadInt();
+    const int count = archive.ReadCount(8);
+    for (int i = 0; i < count; ++i)
+    {
+        const int buildingId = archive.ReadInt();
+        const int slot = archive.ReadInt();
+        // A slot names whatever sits there now: only a building marker counts.
+        if (g_pWorld == nullptr || slot < 0)
+            continue;
+        const std::vector<Dynamic*>& visuals = g_pWorld->GetVisualDynamics();
+        if (static_cast<size_t>(slot) >= visuals.size())
+            continue;
+        BuildingMarker* marker = dynamic_cast<BuildingMarker*>(visuals[static_cast<size_t>(slot)]);
+        if (marker != nullptr)
+            mMarkers[buildingId] = marker;
+    }
+    mClosed = ReadFlag(archive);
+    mAccepted = ReadFlag(archive);
+    mEnded = ReadFlag(archive);
+}

@@ -1,0 +1,69 @@
+#include "tests/platform/support/SdlEventQueue.h"
+
+#include <SDL.h>
+
+namespace TestSupport
+{
+namespace SdlEventQueue
+{
+namespace
+{
+SDL_Window* Window()
+{
+    return SDL_GL_GetCurrentWindow();
+}
+} // namespace
+
+bool HasWindow()
+{
+    return Window() != nullptr;
+}
+
+bool TakeFocus()
+{
+    SDL_Window* window = Window();
+    if (window == nullptr)
+        return false;
+    if (SDL_GetKeyboardFocus() == window)
+        return true;
+    SDL_RaiseWindow(window);
+    SDL_SetWindowInputFocus(window);
+    SDL_PumpEvents();
+    return SDL_GetKeyboardFocus() == window;
+}
+
+void PushMouseMotion(int x, int y, int dx, int dy)
+{
+    SDL_Window* window = Window();
+    SDL_Event event = {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+    event.motion.which = 0;
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.xrel = dx;
+    event.motion.yrel = dy;
+    event.motion.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&event);
+}
+
+void PushMouseButton(int button, bool down, int x, int y)
+{
+    static const Uint8 buttons[3] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
+    if (button < 0 || button > 2)
+        return;
+    SDL_Window* window = Window();
+    SDL_Event event = {};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+    event.button.which = 0;
+    event.button.button = buttons[button];
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    event.button.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&event);
+}
+} // namespace SdlEventQueue
+} // namespace TestSupport

@@ -1,0 +1,241 @@
+#include "tests/support/MenuDriver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/core/Input.h"
+#include "engine/core/System.h"
+#include "engine/ui/Container.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/ListBox.h"
+#include "engine/ui/ListBoxItem.h"
+#include "platform/input/ScriptedInput.h"
+
+namespace TestSupport
+{
+namespace
+{
+double Seconds()
+{
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+template <typename Visit> VX::Widget* Walk(Container* container, Visit visit)
+{
+    if (container == nullptr || !container->IsVisible())
+        return nullptr;
+    for (const auto& node : container->GetChildren())
+    {
+        VX::Widget* child = node.child;
+        if (!child->IsVisible())
+            continue;
+        if (visit(child))
+            return child;
+        if (Container* inner = dynamic_cast<Container*>(child))
+        {
+            if (VX::Widget* found = Walk(inner, visit))
+                return found;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+MenuDriver::MenuDriver(Container* root, double deadlineSeconds)
+    : VX::Widget(root), mNext(0), mDeadline(deadlineSeconds), mStart(Seconds()), mTargetX(0), mTargetY(0), mPhase(0)
+{
+    SetVisible(true);
+    Disable();
+    mPointer.move = [](int, int, int dx, int dy) { PlatformInput::ScriptedInput::MoveMouse(dx, dy); };
+    mPointer.button = [](int button, bool down, int, int) {
+        if (down)
+            PlatformInput::ScriptedInput::PressMouseButton(button);
+        else
+            PlatformInput::ScriptedInput::ReleaseMouseButton(button);
+    };
+}
+
+bool MenuDriver::IsShown(VX::Widget* widget)
+{
+    for (VX::Widget* walk = widget; walk != nullptr; walk = walk->GetParent())
+    {
+        if (!walk->IsVisible())
+            return false;
+    }
+    return widget != nullptr;
+}
+
+VX::Widget* MenuDriver::FindByCaption(const std::string& caption)
+{
+    return Walk(gRootContainer, [&caption](VX::Widget* widget) {
+        Label* label = dynamic_cast<Label*>(widget);
+        return label != nullptr && widget->IsEnabled() && label->GetText() == caption && IsShown(widget);
+    });
+}
+
+ListBox* MenuDriver::FindListWithItem(const std::string& itemText, int* rowIndex)
+{
+    ListBox* found = nullptr;
+    Walk(gRootContainer, [&](VX::Widget* widget) {
+        ListBox* list = dynamic_cast<ListBox*>(widget);
+        if (list == nullptr || !IsShown(widget))
+            return false;
+        const ListBox::ItemList& items = list->GetItems();
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            if (items[i]->text == itemText)
+            {
+                *rowIndex = static_cast<int>(i) - std::max(0, list->GetTopRow());
+                found = list;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+void MenuDriver::Add(const std::string& what, std::function<bool()> run)
+{
+    mSteps.push_back(Step{what, std::move(run)});
+}
+
+void MenuDriver::WaitFor(const std::string& what, Condition condition)
+{
+    Add(what, condition);
+}
+
+void MenuDriver::Do(const std::string& what, std::function<void()> action)
+{
+    Add(what, [action]() {
+        action();
+        return true;
+    });
+}
+
+bool MenuDriver::MoveTo(int x, int y)
+{
+    if (gInput == nullptr)
+        return false;
+    const float dx = float(x) - gInput->mMouseX;
+    const float dy = float(y) - gInput->mMouseY;
+    // Each step of the device moves the pointer by the mouse's sensitivity
+    // (the profile's speed): the nearest the pointer gets is half of that.
+    const float sensitivity = std::fabs(gInput->mMouseSensitivity) > 0.01f ? gInput->mMouseSensitivity : 1.0f;
+    const float close = std::max(0.5f, std::fabs(sensitivity) * 0.5f + 0.01f);
+    if (std::fabs(dx) <= close && std::fabs(dy) <= close)
+        return true;
+    mPointer.move(x, y, int(std::lround(dx / sensitivity)), int(std::lround(dy / sensitivity)));
+    return false;
+}
+
+void MenuDriver::AddClickAt(const std::string& what, std::function<bool(int*, int*)> target, bool click)
+{
+    // Each phase takes a frame of its own: the input reads a press where the
+    // pointer was when the frame began.
+    Add(what, [this, target, click]() {
+        switch (mPhase)
+        {
+        case 0:
+            if (!target(&mTargetX, &mTargetY))
+                return false;
+            mPhase = 1;
+            return false;
+        case 1:
+            if (!MoveTo(mTargetX, mTargetY))
+                return false;
+            mPhase = click ? 2 : 4;
+            return false;
+        case 2:
+            mPointer.button(0, true, mTargetX, mTargetY);
+            mPhase = 3;
+            return false;
+        case 3:
+            mPointer.button(0, false, mTargetX, mTargetY);
+            mPhase = 4;
+            return false;
+        default:
+            mPhase = 0;
+            return true;
+        }
+    });
+}
+
+void MenuDriver::Click(const std::string& what, Finder finder)
+{
+    AddClickAt("click " + what,
+               [finder](int* x, int* y) {
+                   VX::Widget* widget = finder();
+                   if (widget == nullptr || !IsShown(widget) || !widget->IsEnabled())
+                       return false;
+                   int w = 0, h = 0;
+                   widget->GetAbsolutePosition(x, y);
+                   widget->GetSize(&w, &h);
+                   *x += w / 2;
+                   *y += h / 2;
+                   return true;
+               },
+               true);
+}
+
+void MenuDriver::Hover(const std::string& what, Finder finder)
+{
+    AddClickAt("hover " + what,
+               [finder](int* x, int* y) {
+                   VX::Widget* widget = finder();
+                   if (widget == nullptr || !IsShown(widget))
+                       return false;
+                   int w = 0, h = 0;
+                   widget->GetAbsolutePosition(x, y);
+                   widget->GetSize(&w, &h);
+                   *x += w / 2;
+                   *y += h / 2;
+                   return true;
+               },
+               false);
+}
+
+void MenuDriver::ClickCaption(const std::string& caption)
+{
+    Click("\"" + caption + "\"", [caption]() { return FindByCaption(caption); });
+}
+
+void MenuDriver::ClickListItem(const std::string& itemText)
+{
+    AddClickAt("click list item \"" + itemText + "\"",
+               [itemText](int* x, int* y) {
+                   int row = 0;
+                   ListBox* list = FindListWithItem(itemText, &row);
+                   if (list == nullptr || row < 0 || row >= list->GetVisibleRows() || list->GetRowHeight() <= 0)
+                       return false;
+                   int w = 0, h = 0;
+                   list->GetAbsolutePosition(x, y);
+                   list->GetSize(&w, &h);
+                   *x += std::max(1, w / 2);
+                   *y += row * list->GetRowHeight() + list->GetRowHeight() / 2;
+                   return true;
+               },
+               true);
+}
+
+void MenuDriver::Draw(int, int)
+{
+    if (IsFinished() || !mFailure.empty())
+        return;
+    if (Seconds() - mStart > mDeadline)
+    {
+        mFailure = "stuck at step " + std::to_string(mNext + 1) + ": " + mSteps[mNext].what;
+        if (VX::gSystem != nullptr)
+            VX::gSystem->Quit();
+        return;
+    }
+    if (mSteps[mNext].run())
+    {
+        mLog.push_back(mSteps[mNext].what);
+        ++mNext;
+    }
+}
+
+} // namespace TestSupport

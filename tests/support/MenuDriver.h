@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Widget.h"
+
+class Container;
+class ListBox;
+
+namespace TestSupport
+{
+
+// Plays the player's part in a running program: a widget in the root
+// container that, once per drawn frame, takes the next step of its script.
+// It finds widgets by their caption (or by a test's own lookup), moves the
+// mouse onto them and clicks them through the scripted input devices, so
+// every press and release takes the same road as a real mouse's. Each step
+// waits on its condition; a script that does not get through by the deadline
+// stops the program and says which step it was stuck on.
+class MenuDriver : public VX::Widget
+{
+public:
+    typedef std::function<bool()> Condition;
+    typedef std::function<VX::Widget*()> Finder;
+
+    // Where the driver's pointer moves and clicks go: by default the scripted
+    // mouse; a window's own event queue when a test sets one. x, y are the
+    // pointer's new place, dx, dy the move that takes it there.
+    struct Pointer
+    {
+        std::function<void(int x, int y, int dx, int dy)> move;
+        std::function<void(int button, bool down, int x, int y)> button;
+    };
+
+    MenuDriver(Container* root, double deadlineSeconds);
+    void SetPointer(const Pointer& pointer) { mPointer = pointer; }
+
+    // Waits until the condition holds.
+    void WaitFor(const std::string& what, Condition condition);
+    // Moves onto the widget the finder returns (waiting for it to show),
+    // then presses and releases the left button over it.
+    void Click(const std::string& what, Finder finder);
+    void ClickCaption(const std::string& caption);
+    // Moves onto the widget without clicking (menus that open on hover).
+    void Hover(const std::string& what, Finder finder);
+    // Clicks the row of an open list whose text is itemText.
+    void ClickListItem(const std::string& itemText);
+    // Runs once, at its turn.
+    void Do(const std::string& what, std::function<void()> action);
+
+    bool IsFinished() const { return mNext >= mSteps.size(); }
+    const std::string& GetFailure() const { return mFailure; }
+    // Every step taken, in order, for the test's messages.
+    const std::vector<std::string>& GetLog() const { return mLog; }
+
+    // The shown, enabled widget whose caption is the text, or null.
+    static VX::Widget* FindByCaption(const std::string& caption);
+    // The shown list that holds a row with the text, or null.
+    static ListBox* FindListWithItem(const std::string& itemText, int* rowIndex);
+    // The widget and every container above it are visible.
+    static bool IsShown(VX::Widget* widget);
+
+    void Draw(int x, int y) override;
+    bool HitTest(int, int) override { return false; }
+
+private:
+    struct Step
+    {
+        std::string what;
+        std::function<bool()> run;
+    };
+    void Add(const std::string& what, std::function<bool()> run);
+    // Moves the pointer towards (x, y); true once it is there.
+    bool MoveTo(int x, int y);
+    void AddClickAt(const std::string& what, std::function<bool(int*, int*)> target, bool click);
+
+    std::vector<Step> mSteps;
+    size_t mNext;
+    double mDeadline;
+    double mStart;
+    std::string mFailure;
+    std::vector<std::string> mLog;
+    int mTargetX;
+    int mTargetY;
+    int mPhase;
+    Pointer mPointer;
+};
+
+} // namespace TestSupport

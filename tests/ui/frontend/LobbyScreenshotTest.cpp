@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/IniFile.h"
+#include "engine/core/Network.h"
+#include "engine/render/Matrix.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureManager.h"
+#include "engine/ui/Container.h"
+#include "engine/ui/FontManager.h"
+#include "game/core/Archive.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/Profile.h"
+#include "game/core/SaveGameStore.h"
+#include "game/core/session/Game.h"
+#include "game/core/session/Server.h"
+#include "tests/support/GlScreenshot.h"
+#include "ui/frontend/CampaignSelectScreen.h"
+#include "ui/frontend/FontTable.h"
+#include "ui/frontend/FrontEndLobby.h"
+#include "ui/frontend/GameSetupScreen.h"
+#include "ui/frontend/MainMenu.h"
+#include "ui/frontend/SavegameDialog.h"
+#include "ui/frontend/UILayers.h"
+
+// The lobby, the campaign screen and the savegame dialog drawn by the OpenGL
+// module at 1024 x 768 over the shipped pictures and read back from the frame.
+// Needs a display (xvfb-run -a).
+namespace
+{
+struct Rgb
+{
+    int r, g, b;
+};
+
+class LobbyScreenshotTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!TestSupport::GlScreenshot::HaveDisplay())
+            GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+        mShot.reset(new TestSupport::GlScreenshot("lobbyshot"));
+        std::filesystem::create_directory_symlink(std::string(TARNWICK_GAME_DIR) + "/data", "data");
+        ASSERT_TRUE(mShot->Start());
+        VX::TextureManager::Initialize();
+        FontManager::SetBasePath("data/fonts/ansi");
+        FontManager::SetTextScale(1.0f);
+        LocaleTable::Get().SetLanguage("english");
+        gFontTable = FontTable::Load("data/user_interface/fonts.ini");
+        gRootContainer = new Container(nullptr, true);
+        gRootContainer->SetRelativeSize(1.0f, 1.0f);
+        mProfile.reset(new PROFILE());
+        mProfile->Init();
+        gProfile = mProfile.get();
+        ASSERT_TRUE(VX::Network::Initialize());
+        UILayers::Create();
+        ASSERT_TRUE(MainMenu::Build());
+        MainMenu::Show(true);
+        MainMenu::SkipOpening();
+        mGame = new Game();
+        FrontEndLobby::Install(true);
+        gRenderer->GetScreenSize(&mWidth, &mHeight);
+        ASSERT_EQ(1024, mWidth);
+        ASSERT_EQ(768, mHeight);
+        mStarted = true;
+    }
+    void TearDown() override
+    {
+        if (!mStarted)
+        {
+            if (mShot)
+                mShot->Finish();
+            return;
+        }
+        FrontEndLobby::Install(false);
+        MainMenu::Destroy();
+        delete mGame;
+        gGame = nullptr;
+        VX::IniFile::Close(gMapIniFile);
+        gMapIniFile = nullptr;
+        UILayers::Destroy();
+        VX::Network::Deinitialize();
+        gProfile = nullptr;
+        mProfile->Close();
+        mProfile.reset();
+        delete gFontTable;
+        gFontTable = nullptr;
+        delete gRootContainer;
+        gRootContainer = nullptr;
+        VX::TextureManager::Deinitialize();
+        mShot->Finish();
+    }
+    void Open(int menu, int button)
+    {
+        MainMenu::PrePlayButtonCallback(menu, button);
+        for (int i = 0; i < 6; ++i)
+            VX::gNetwork->Poll();
+        gMainMenu->Update();
+    }
+    void Draw()
+    {
+        mPixels.assign(size_t(mWidth) * size_t(mHeight) * 4, 0);
+        ASSERT_TRUE(gRenderer->BeginFrame());
+        gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 0));
+        Renderer::SetDefaultStates(gRenderer);
+        gRenderer->SetRenderState(0, 0);
+        VX::Matrix identity;
+        gRenderer->SetMatrix(&identity, Renderer::MATRIX_PROJECTION);
+        gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
+        gRootContainer->Draw(0, 0);
+        mShot->ReadPixels(mWidth, mHeight, mPixels.data());
+        gRenderer->EndFrame();
+    }
+    Rgb At(int x, int y) const
+    {
+        const unsigned char* p = &mPixels[(size_t(mHeight - 1 - y) * size_t(mWidth) + size_t(x)) * 4];
+        return Rgb{p[0], p[1], p[2]};
+    }
+    static int Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+    std::unique_ptr<TestSupport::GlScreenshot> mShot;
+    std::unique_ptr<PROFILE> mProfile;
+    Game* mGame = nullptr;
+    std::vector<unsigned char> mPixels;
+    int mWidth = 0;
+    int mHeight = 0;
+    bool mStarted = false;
+};
+} // namespace
+
+TEST_F(LobbyScreenshotTest, SetupScreenShowsItsBluePanelAndRows)
+{
+    Open(MainMenu::BTN_SINGLEPLAYER, 1);
+    ASSERT_NE(nullptr, gMainMenu->GetGameSetupScreen());
+    ASSERT_EQ(8, gMainMenu->GetGameSetupScreen()->GetRowCount());
+    Draw();
+    // The panel's picture spans (638, 496) to (894, 624), tinted light blue,
+    // above its rows and left of the start button.
+    const Rgb inside = At(660, 510);
+    EXPECT_LT(inside.r, 90);
+    EXPECT_GT(inside.g, 150);
+    EXPECT_GT(inside.b, 200);
+    const Rgb nearEnd = At(885, 505);
+    EXPECT_GT(nearEnd.b, 200);
+    EXPECT_LT(nearEnd.r, 90);
+    // Just outside it the menu shows through.
+    EXPECT_GT(Distance(inside, At(630, 510)), 120);
+    EXPECT_GT(Distance(inside, At(660, 490)), 120);
+    // Row 0's team button left of its number: the dark row colour over the bar.
+    const Rgb row = At(638 + 15 + 2, 296 + 47 + 200 + 3);
+    EXPECT_LT(row.r + row.g + row.b, 200);
+}
+
+TEST_F(LobbyScreenshotTest, CampaignScreenShowsItsDifficultiesAndResults)
+{
+    Open(MainMenu::BTN_SINGLEPLAYER, 0);
+    ASSERT_NE(nullptr, gMainMenu->GetCampaignSelectScreen());
+    Draw();
+    // The difficulty panel at (117, 496): EASY green, HARD red, on their bars.
+    const Rgb easy = At(117 + 35 + 5, 496 + 15 + 3);
+    EXPECT_GT(easy.g, 150);
+    EXPECT_LT(easy.r, 90);
+    const Rgb hard = At(117 + 35 + 5, 496 + 85 + 3);
+    EXPECT_GT(hard.r, 150);
+    EXPECT_LT(hard.g, 90);
+    // Beside the buttons the dark frame picture.
+    const Rgb frame = At(117 + 20, 496 + 64);
+    EXPECT_LT(frame.r + frame.g + frame.b, 150);
+    // Outside the panel, not the button's green.
+    EXPECT_GT(Distance(easy, At(110, 496 + 18)), 120);
+    // The results panel at (652, 496) holds the accept button at (848, 576).
+    const Rgb accept = At(652 + 196 + 16, 496 + 80 + 2);
+    EXPECT_GT(accept.g, 150);
+    EXPECT_LT(accept.r, 90);
+}
+
+TEST_F(LobbyScreenshotTest, SavegameDialogShowsItsEntriesOverTheGreenBackground)
+{
+    Open(MainMenu::BTN_SINGLEPLAYER, 0);
+    ASSERT_NE(nullptr, gServer);
+    std::filesystem::create_directories(gSaveGameStore.GetSaveFolder());
+    {
+        Archive ar(gSaveGameStore.GetSlotPath(1), Archive::MODE_STORE);
+        ar << SaveGameStore::kTag << SaveGameStore::kVersion << std::string("Start from the beginning")
+           << std::string("data/user_interface/SavegameDialog/SaveGameImages/savegame_file_dummy.png");
+        ASSERT_TRUE(ar.Close());
+    }
+    gSavegameDialog.Show(SavegameDialog::MODE_CAMPAIGN);
+    ASSERT_TRUE(gSavegameDialog.IsShown());
+    int x = 0, y = 0;
+    gSavegameDialog.GetRoot()->GetAbsolutePosition(&x, &y);
+    EXPECT_EQ(116, x);
+    EXPECT_EQ(194, y);
+    Draw();
+    // The dark green background right of the entries, below the caption.
+    const Rgb background = At(116 + 580, 194 + 240);
+    EXPECT_GT(background.g, background.r);
+    EXPECT_GT(background.g, background.b);
+    EXPECT_LT(background.r + background.g + background.b, 150);
+    // The first entry's bar, tinted its dark green.
+    const Rgb entry = At(116 + 20 + 400, 194 + 81 + 13);
+    EXPECT_GT(entry.g, entry.r);
+    // The preview shows the selected savegame's skyline picture, not the background.
+    EXPECT_GT(Distance(At(116 + 620 + 75, 194 + 17 + 20), background), 40);
+    // Outside the dialog the menu's content area is hidden: no green panel.
+    const Rgb outside = At(100, 194 + 240);
+    EXPECT_GT(Distance(outside, background), 30);
+    gSavegameDialog.Hide();
+}

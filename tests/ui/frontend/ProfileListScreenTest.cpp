@@ -230,3 +230,16 @@ TEST_F(ProfileListScreenTest, CardsShowTheCampaignAndMultiplayerRecordOfTheirFil
     EXPECT_EQ("0 / 2", empty->GetValue(2)->GetText());
     EXPECT_EQ("0 / 0", empty->GetValue(4)->GetText());
 }
+
+TEST_F(ProfileListScreenTest, ASecondCloseClickWhileTheQuestionIsOpenKeepsTheFirstQuestion)
+{
+    // Answering one box must not leave another open behind it, unanswerable.
+    Open(3, 0);
+    AskToDelete(0);
+    MessageDialog* first = mList->GetDeleteQuestion();
+    Click(mList->GetCard(1)->GetCloseButton());
+    EXPECT_EQ(first, mList->GetDeleteQuestion());
+    EXPECT_EQ(mIdents[0], mList->GetPendingDelete());
+    Answer(1);
+    EXPECT_EQ(3u, mList->GetIdents().size());
+}

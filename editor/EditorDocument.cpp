@@ -1,12 +1,18 @@
 #include "editor/EditorDocument.h"
 
+#include <algorithm>
+
+#include "editor/EditorConsoleCommands.h"
+#include "editor/EditorFileMenu.h"
 #include "editor/EditorLauncher.h"
 #include "editor/EditorMainPanel.h"
+#include "editor/EditorMapFile.h"
 #include "editor/EditorMapGrid.h"
 #include "editor/EditorModeBar.h"
 #include "editor/EditorOriginMarker.h"
 #include "editor/EditorViewport.h"
 #include "editor/StatusFrame.h"
+#include "editor/VisibilityCalculator.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
@@ -19,6 +25,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "game/core/GameTime.h"
 #include "game/core/MapIniFile.h"
+#include "game/map/buildings/BuildingTile.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
@@ -86,7 +93,7 @@ bool EndsInExtension(const std::string& name)
 
 EditorDocument::EditorDocument()
     : mFileName("unnamed.kvl"), mKeepTimeStamp(false), mLoading(false), mNamed(false), mModified(false),
-      mWaypointMode(false), mVisibilityView(false), mFreeSpaceTile(-1, -1), mRenderMode(RENDER_NORMAL),
+      mWaypointMode(false), mVisibilityView(false), mFreeSpaceTile(-1, -1), mRenderMode(RENDER_NORMAL), mVisibilityTile(0, 0),
       mOriginMarker(new EditorOriginMarker())
 {
     gGameTime.Reset();
@@ -279,9 +286,11 @@ std::string EditorDocument::RecoverFileName(const std::string& fileName)
 
 void EditorDocument::Run(const char* mapFile)
 {
-    // The files come later: the editor opens on the new map the launcher made,
-    // and keeps the named one for when it can load it.
     mStartMapFile = mapFile ? mapFile : "";
+    EditorConsoleCommands::Register();
+    // Closing the window asks as Exit Kelvo does.
+    if (VX::gSystem)
+        VX::gSystem->SetCloseHandler(EditorFileMenu::OnCloseRequest);
     gGameTime.SetSpeed(0.0f);
     gGameTime.SetHourOfDay(8.0f);
     gEditorModeBar.Show(true);
@@ -294,11 +303,17 @@ void EditorDocument::Run(const char* mapFile)
     mWaypointMode = false;
     if (EditorViewport* viewport = EditorViewport::Get())
         viewport->OnMouseDown(1, 0, 0);
+    // The editor opens on the new map; a map the command line named replaces it
+    // when it loads, and a failed load keeps the new one.
+    if (!mStartMapFile.empty())
+        LoadFile(mStartMapFile);
     while (VX::gSystem && VX::gSystem->Update() && !VX::gSystem->WantsToQuit())
     {
         Update();
         gEditorMainPanel.RefreshMapSize();
     }
+    if (VX::gSystem)
+        VX::gSystem->SetCloseHandler(nullptr);
 }
 
 void EditorDocument::AdvanceClock()
@@ -319,6 +334,7 @@ void EditorDocument::Update()
             VX::gSystem->UIDraw();
         gRenderer->EndFrame();
     }
+    gEditorFileMenu.Update();
     AutoSave();
     StatusFrame::Get().Update();
 }
@@ -331,9 +347,13 @@ void EditorDocument::AutoSave()
     sAutoSaveClock = now;
     const std::string fileName = mFileName;
     mFileName = RecoverFileName(fileName);
-    // The message follows the write, so a failed one is heard.
+    // The message follows the write, so a failed one is heard. The recover file
+    // is not the map's own file: the map stays as modified as it was.
+    const bool modified = mModified;
     const bool saved = Save(false);
     mFileName = fileName;
+    if (modified)
+        SetModified(true);
     ShowMessage(std::string(saved ? "Auto saved..." : "Auto save failed!"), 5.0);
 }
 
@@ -358,6 +378,7 @@ void EditorDocument::Render()
         gTileEngine->Render(*camera);
     VX::Matrix identity;
     gSceneRenderer->AddObject(mOriginMarker, &identity, 0, false, false);
+    RenderVisibilityMarks();
     if (mFreeSpaceTile.x != -1)
     {
         TileFreeSpaceGrid grid(16);
@@ -373,22 +394,138 @@ void EditorDocument::Render()
         VX::gSystem->SetMouseScale(float(width) / 1024.0f);
 }
 
-bool EditorDocument::Save(bool)
+bool EditorDocument::Save(bool exportMap)
 {
-    // Editor maps have no writer yet: the auto-save says once that it wrote
-    // nothing, and every save reports failure.
-    if (!mSaveSeamReported)
+    mExportFailure.clear();
+    if (!EditorMapFile::WriteFile(mFileName, mMapIniName))
+        return false;
+    // Only a map that is on disk may pass for saved, and only what was saved is exported.
+    if (exportMap)
     {
-        mSaveSeamReported = true;
-        VX::System::CPrint("EditorDocument::Save(): editor maps cannot be written yet; %s was not written",
-                           mFileName.c_str());
+        std::string failed;
+        if (!EditorMapFile::Export(mFileName, mKeepTimeStamp, failed))
+        {
+            mExportFailure = "ERROR: Export file not written: " + failed;
+            ShowMessage(mExportFailure, 10.0);
+        }
     }
+    if (mModified)
+        SetModified(false);
+    return true;
+}
+
+bool EditorDocument::LoadFile(const std::string& fileName)
+{
+    const std::string previous = mFileName;
+    mFileName = fileName;
+    if (Load())
+        return true;
+    mFileName = previous;
     return false;
+}
+
+void EditorDocument::CalculateVisibility()
+{
+    gEditorMapGrid.ApplyBlockedTiles();
+    mVisibility.reset();
+    if (gTileEngine == nullptr)
+        return;
+    const int width = gEditorMapGrid.GetWidth(), height = gEditorMapGrid.GetHeight();
+    if (size_t(width) * size_t(height) != gTileEngine->mTiles.size())
+        return;
+    mVisibility.reset(new VisibilityCalculator(gTileEngine->mTiles.data(), width, height));
+    if (mVisibilityView)
+        mVisibility->ShowFrom(mVisibilityTile.x, mVisibilityTile.y);
+}
+
+void EditorDocument::ToggleVisibilityView()
+{
+    mVisibilityView = !mVisibilityView;
+    if (mVisibility == nullptr)
+        return;
+    if (mVisibilityView)
+        mVisibility->ShowFrom(mVisibilityTile.x, mVisibilityTile.y);
+    else
+        mVisibility->ShowFrom(-1, -1);
+}
+
+void EditorDocument::RenderVisibilityMarks()
+{
+    if (!mVisibilityView || mVisibility == nullptr)
+        return;
+    // The calculation may be of a map that has grown, shrunk or been replaced
+    // since: only cells of the map as it is now are marked.
+    const int width = std::min(mVisibility->GetWidth(), gEditorMapGrid.GetWidth());
+    const int height = std::min(mVisibility->GetHeight(), gEditorMapGrid.GetHeight());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            int model = mVisibility->GetFirstMark(x, y) == 0 ? 0 : -1;
+            if (model < 0 && mVisibility->GetSecondMark(x, y) == 1)
+                model = 1;
+            GeometryTileObject* marker = GetMarkerModel(model);
+            if (marker == nullptr)
+                continue;
+            VX::Matrix world;
+            world.Translate(float(x) * 5.0f + 2.5f, 0.05f, float(y) * 5.0f + 2.5f);
+            marker->Render(world, nullptr, false);
+        }
 }
 
 bool EditorDocument::Load()
 {
-    VX::System::CPrint("EditorDocument::Load(): editor maps cannot be read yet; %s was not loaded", mFileName.c_str());
-    ShowMessage(std::string("ERROR: File not found!!"), 10.0);
-    return false;
+    mLoading = true;
+    EditorMapFile::Contents contents;
+    std::string message;
+    if (!EditorMapFile::Read(mFileName, contents, message))
+    {
+        mLoading = false;
+        ShowMessage(message, 10.0);
+        VX::System::CPrint("%s", message.c_str());
+        return false;
+    }
+
+    mMapIniName = contents.mMapIniName;
+    const int width = contents.mWidth, height = contents.mHeight;
+    ReadMapIni(width, height);
+    delete gHelperManager;
+    gHelperManager = contents.mHelpers.release();
+
+    gEditorMapGrid.SetCurrentLayer(0);
+    for (int i = 0; i < width * height; ++i)
+    {
+        const VX::Vec2i pos(i % width, i / width);
+        if (contents.mKinds[size_t(i)] > 0)
+        {
+            gEditorMapGrid.SetCellKind(pos, EditorMapGrid::CELL_BUILDING);
+            gTileEngine->CreateBuildingTile(pos);
+        }
+        else
+        {
+            gEditorMapGrid.SetCellKind(pos, EditorMapGrid::CELL_STREET);
+            gTileEngine->CreateStreetTile(pos);
+        }
+    }
+    gEditorMapGrid.SetCurrentLayer(0);
+    for (int i = 0; i < width * height; ++i)
+        if (EditorMapCell* cell = gEditorMapGrid.GetCell(i % width, i / width))
+            *cell = contents.mCells[size_t(i)];
+    gEditorMapGrid.SetCurrentLayer(0);
+
+    for (int i = 0; i < width * height; ++i)
+    {
+        EditorMapCell* cell = gEditorMapGrid.GetCell(i % width, i / width);
+        if (cell == nullptr)
+            continue;
+        cell->Apply(false);
+        if (cell->mIsBuilding && cell->mTopWall == -1 && cell->mRoof == -1)
+            if (BuildingTile* tile = dynamic_cast<BuildingTile*>(gTileEngine->GetTile(cell->mGridPos)))
+                gTileEngine->GenerateTop(tile, false);
+    }
+    gEditorModeBar.RebuildPanels();
+    gTileEngine->GenerateAllTops(false);
+    if (mModified)
+        SetModified(false);
+    mLoading = false;
+    return true;
 }

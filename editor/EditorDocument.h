@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "game/map/objects/GeometryTileObject.h"
 
 class EditorOriginMarker;
+class VisibilityCalculator;
 
 // The map editor's application object and document: the program is the editor
 // while it exists. It holds the map-wide state (file names, modified mark, view
@@ -47,6 +49,13 @@ public:
     void Render();
     bool Save(bool exportMap);
     bool Load();
+    // Loads the named map; on failure the file name before it stays, so the next
+    // save never writes over the file that failed.
+    bool LoadFile(const std::string& fileName);
+    // Applies the cells and the blocked tiles and replaces the calculation.
+    void CalculateVisibility();
+    // On: what the current visibility tile sees; off: no marks.
+    void ToggleVisibilityView();
 
     // The name the auto-save writes under: the file name with its extension
     // (a dot and three characters after the last folder separator) replaced by
@@ -62,6 +71,9 @@ public:
     void SetFileName(const std::string& name) { mFileName = name; }
     const std::string& GetMapIniName() const { return mMapIniName; }
     void SetMapIniName(const std::string& name) { mMapIniName = name; }
+    // What the last save told of an export file it could not write; empty when
+    // the export was whole or not asked for.
+    const std::string& GetExportFailure() const { return mExportFailure; }
     // The editor map that the command line named, kept for the start.
     const std::string& GetStartMapFile() const { return mStartMapFile; }
 
@@ -76,15 +88,19 @@ public:
     VX::Vec2i mFreeSpaceTile;
     std::vector<GeometryTileObject*> mMarkerModels;
     int mRenderMode;
+    // The last "calcvis" and the cell whose view it shows.
+    std::unique_ptr<VisibilityCalculator> mVisibility;
+    VX::Vec2i mVisibilityTile;
 
 private:
     void AdvanceClock();
     void AutoSave();
     void BuildMarkerModel(int index);
+    void RenderVisibilityMarks();
 
     std::string mStartMapFile;
+    std::string mExportFailure;
     EditorOriginMarker* mOriginMarker;
-    bool mSaveSeamReported = false;
 
     static double sAutoSaveClock;
 };

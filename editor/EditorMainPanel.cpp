@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "editor/EditorDocument.h"
+#include "editor/EditorFileMenu.h"
 #include "editor/EditorStyle.h"
 #include "editor/StatusFrame.h"
 #include "engine/render/TextureManager.h"
@@ -36,7 +37,8 @@ bool EditorMainPanel::Init()
     if (gRootContainer)
         gRootContainer->GetSize(&w, &h);
     mWidth = w;
-    // The file menu shares the band; it comes with the file dialogs.
+    // The file menu shares the band, in front of it.
+    gEditorFileMenu.Init();
     mBackgroundTexture =
         VX::gTextureManager ? VX::gTextureManager->LoadTexture("data/user_interface/editor/topbottom2.png") : nullptr;
 
@@ -97,6 +99,7 @@ bool EditorMainPanel::Init()
 
 void EditorMainPanel::Destroy()
 {
+    gEditorFileMenu.Destroy();
     StatusFrame::Get().Destroy();
     delete mNameLabel;
     mNameLabel = nullptr;
@@ -125,6 +128,7 @@ void EditorMainPanel::Show(bool show)
 {
     if (mPanel)
         mPanel->SetVisible(show);
+    gEditorFileMenu.Show(show);
     StatusFrame::Get().SetVisible(show);
 }
 

@@ -1,6 +1,9 @@
 #include "editor/EditorStyle.h"
 
+#include <vector>
+
 #include "engine/ui/Button.h"
+#include "engine/ui/Container.h"
 
 const EditorStyle gEditorStyle;
 
@@ -17,4 +20,21 @@ void EditorButtonPressed(Button*, void* userData)
 {
     if (Button* button = static_cast<Button*>(userData))
         button->SetColor(gEditorStyle.pressedColour);
+}
+
+void EditorButtonReleased(Button* button)
+{
+    if (button != nullptr)
+        button->SetColor(gEditorStyle.buttonColour);
+}
+
+void DeleteChildWidgets(Container* container)
+{
+    if (container == nullptr)
+        return;
+    std::vector<VX::Widget*> children;
+    for (const auto& node : container->GetChildren())
+        children.push_back(node.child);
+    for (VX::Widget* child : children)
+        delete child;
 }

@@ -5,6 +5,7 @@
 #include "engine/render/RenderColor.h"
 
 class Button;
+class Container;
 
 // The look every editor panel and dialog shares: one font, the button, list and
 // text colours and the columns of the top bar. Fixed for the whole run.
@@ -38,3 +39,8 @@ extern const EditorStyle gEditorStyle;
 // button shows the pressed colour until its click handler puts the rest colour
 // back.
 void EditorButtonPressed(Button* button, void* userData);
+// What every click handler does first: the button gets its rest colour back.
+void EditorButtonReleased(Button* button);
+// Frees the widgets a dialog built into its container (a container leaves its
+// children to whoever made them).
+void DeleteChildWidgets(Container* container);

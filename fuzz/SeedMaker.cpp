@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditorMapCell.h"
+#include "editor/EditorMapFile.h"
+#include "editor/EditorMapGrid.h"
 #include "fuzz/FuzzSession.h"
 #include "game/core/AmmoPools.h"
 #include "game/core/Archive.h"
@@ -294,6 +297,33 @@ void Highscores(bool message)
         Write("message" + std::to_string(i), reinterpret_cast<const uint8_t*>(sent.data()), sent.size());
     }
 }
+
+// A small editor map: a building of two cells and streets, with no helpers.
+void EditorMap()
+{
+    FuzzSupport::EnterScratchFolder("seedmaker");
+    gEditorMapGrid.Create(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+        {
+            gEditorMapGrid.SetCellKind(VX::Vec2i(x, y), x < 2 && y == 0 ? EditorMapGrid::CELL_BUILDING
+                                                                          : EditorMapGrid::CELL_STREET);
+            if (EditorMapCell* cell = gEditorMapGrid.GetCell(x, y))
+            {
+                cell->Reset();
+                cell->SetPosition(x, y);
+                cell->mSlotObject[0] = 5001;
+            }
+        }
+    gEditorMapGrid.GetCell(0, 0)->mIsBuilding = true;
+    gEditorMapGrid.GetCell(0, 0)->mBuildingObject = 0;
+    gEditorMapGrid.GetCell(1, 0)->mIsBuilding = true;
+    gEditorMapGrid.GetCell(1, 0)->mOwner = VX::Vec2i(0, 0);
+    Archive out;
+    EditorMapFile::Write(out, "maps/basemap.ini");
+    Write("small.kvl", out.GetStoredBytes());
+    gEditorMapGrid.Clear();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -330,6 +360,8 @@ int main(int argc, char** argv)
         Highscores(false);
     else if (format == "fuzz_receivedprofile")
         Highscores(true);
+    else if (format == "fuzz_kvl")
+        EditorMap();
     else
     {
         std::fprintf(stderr, "seedmaker: no seeds for %s\n", argv[1]);

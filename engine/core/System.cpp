@@ -205,12 +205,17 @@ void System::ReadKeyBindings(IniFile& ini)
     }
 }
 
+void System::RequestClose()
+{
+    if (mCloseHandler == nullptr || !mCloseHandler())
+        mQuitRequested = true;
+}
+
 bool System::Update()
 {
-    // Closing the window ends the program as "sys.quit" does; keyboard and
-    // mouse events stay queued for the input layer.
+    // Keyboard and mouse events stay queued for the input layer.
     if (OS::TakeWindowEvents())
-        mQuitRequested = true;
+        RequestClose();
     // A second copy of the program asking for our window.
     if (gInstanceLock.PollRaiseRequest() && gRenderer)
         OS::RaiseWindow(gRenderer->GetWindowHandle());

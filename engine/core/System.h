@@ -47,6 +47,12 @@ public:
 
     void Quit(bool quit = true) { mQuitRequested = quit; }
     bool WantsToQuit() const { return mQuitRequested; }
+    // Closing the window: the close handler, when one is set, decides (true: it
+    // took the request, the program goes on for now); without one the program
+    // quits as "sys.quit" does.
+    typedef bool (*CloseHandler)();
+    void SetCloseHandler(CloseHandler handler) { mCloseHandler = handler; }
+    void RequestClose();
 
     void SetMouseTexture(Texture* texture, float scale, int hotX, int hotY);
     void SetMouseScale(float scale) { mMouseScale = scale; }
@@ -121,6 +127,7 @@ private:
     float mMouseScale = 1.0f;
     float mInterfaceScale = 1.0f;
     bool mQuitRequested = false;
+    CloseHandler mCloseHandler = nullptr;
     bool mFullscreenSwitchPending = false;
     void (*mMouseRenderFunc)(float x, float y) = nullptr;
     bool mMouseCursorShown = false;

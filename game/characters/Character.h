@@ -276,6 +276,9 @@ public:
 protected:
     // The visual reads the state clock, the paralysis and the target it draws.
     friend class CharacterVisual;
+    // The markers and the health bars read the modifiers, signs and stamina.
+    friend class CharacterMarkers;
+    friend class LevelUpStar;
     void CopySpeeds();
     // A facing order: at once, unless the character sits in its office.
     bool Face(float angle);

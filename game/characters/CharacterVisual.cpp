@@ -11,6 +11,8 @@
 #include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterAnimState.h"
 #include "game/characters/CharacterEngineObject.h"
+#include "game/characters/CharacterMarkers.h"
+#include "game/characters/LevelUpStar.h"
 #include "game/core/GameTime.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/RenderOptions.h"
@@ -63,6 +65,9 @@ CharacterVisual::~CharacterVisual()
     // walks the list every frame.
     if (mSelected)
         SetVisible(false);
+    // The sparkle belongs to the world, which would keep it for the rest of the game.
+    if (mOwner)
+        CharacterMarkers::EndBlessCurse(*mOwner);
     delete mEngineObject;
 }
 
@@ -301,7 +306,6 @@ float CharacterVisual::FadeFactor() const
 bool CharacterVisual::Draw(const VX::Matrix& world, SceneRenderer* scene, bool full, bool insideBuilding,
                            const VX::Vec3f& pos, float angle)
 {
-    (void)angle;
     if (!mAnimState || !mEngineObject || !mOwner)
         return false;
     CharacterEngineObject& object = *mEngineObject;
@@ -389,8 +393,16 @@ bool CharacterVisual::Draw(const VX::Matrix& world, SceneRenderer* scene, bool f
     else
         object.mBloodScale = 0.0f;
 
-    if (!mDrawn || mOwner->GetHitPoints() <= 0)
+    if (mOwner->GetHitPoints() <= 0)
+    {
+        // Only the markers keep the sparkle going, and they stop with death.
+        CharacterMarkers::EndBlessCurse(*mOwner);
         return mDrawn;
-    // The markers and the selected characters' overlays come with the marker models.
+    }
+    if (!mDrawn)
+        return mDrawn;
+    CharacterMarkers::Draw(*mOwner, scene, full, insideBuilding, pos, angle);
+    if (mSelected && full && gLevelUpStar)
+        gLevelUpStar->AddCharacter(mOwner);
     return mDrawn;
 }

@@ -6,6 +6,7 @@
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec3f.h"
 
+class BlessCurseParticleSystem;
 class Character;
 class CharacterAnimState;
 class CharacterEngineObject;
@@ -81,6 +82,8 @@ public:
     int mFirstShownStep;
     // The last step at which the character was drawn as a seen one.
     int mLastShownStep = -1;
+    // The sparkle of a bless or curse while it lasts; the world owns it.
+    BlessCurseParticleSystem* mBlessCurse = nullptr;
 
 private:
     VX::Vec2f CrowdLean(const VX::Vec3f& at) const;

@@ -1,3 +1,4 @@
+#include "game/characters/CharacterInspector.h"
 #include "game/core/GameConsoleCommands.h"
 
 #include <algorithm>
@@ -81,6 +82,12 @@ void ToggleUICommand(const std::string&)
 {
     if (LocalPlayerInGame())
         gLocalPlayer->ToggleInterface();
+}
+
+// A developer's view of the first selected unit's members.
+void InspectorCommand(const std::string&)
+{
+    gCharacterInspector.SetVisible(!gCharacterInspector.IsVisible());
 }
 
 void FollowCamCommand(const std::string&)
@@ -300,6 +307,7 @@ void RegisterGameCommands()
         return;
     VX::gSystem->CAddCommand("map.pathmap", "show the pathmap visually", PathMapCommand);
     VX::gSystem->CAddCommand("ui.toggleui", "turn the user interface on/off", ToggleUICommand);
+    VX::gSystem->CAddCommand("ui.inspector", "shows or hides the character inspector", InspectorCommand);
     VX::gSystem->CAddCommand("ui.followcam", "toggles the followcam on/off", FollowCamCommand);
     VX::gSystem->CAddCommand("net.status", "shows latency and ping times to other players", NetStatusCommand);
     VX::gSystem->CAddCommand("net.join", "join a server directly by entering it's IP address and possible password",

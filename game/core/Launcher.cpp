@@ -16,6 +16,8 @@
 #include "engine/render/TextureManager.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
+#include "game/characters/CharacterInspector.h"
+#include "game/characters/CharacterMarkerModels.h"
 #include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CommandBase.h"
@@ -391,6 +393,7 @@ bool Launcher::RunLoadingStages()
     UpdateLoaderBar(30, "INITIALIZING WEAPONS...");
     WeaponRegistry::Initialize();
     UpdateLoaderBar(40, "INITIALIZING UI MARKERS...");
+    CharacterMarkerModels::Load();
     UpdateLoaderBar(50, "INITIALIZING CHARACTERSTATUS...");
     UpdateLoaderBar(60, "INITIALIZING CHARACTER PROPERTIES...");
     LoadCharacterProperties();
@@ -442,7 +445,7 @@ bool Launcher::BuildPanels()
         if (!gLauncherInterface->BuildPanel(p.panel, p.x, p.y))
             return false;
     gLauncherInterface->BuildPanel(LauncherInterface::IN_GAME_LOBBY, 0, 0);
-    gLauncherInterface->BuildPanel(LauncherInterface::CHARACTER_INSPECTOR, 0, 0);
+    gCharacterInspector.Init();
     gLauncherInterface->BuildPanel(LauncherInterface::TELEPHONE_VIEW, 0, 0);
     gLauncherInterface->BuildPanel(LauncherInterface::TELEPHONE_PORTRAIT, 0, 0);
     gLauncherInterface->BuildPanel(LauncherInterface::INFORMATION_DIALOG, 0, 0);
@@ -538,6 +541,7 @@ void Launcher::Destroy()
         g_pWorld->Clear();
     // After the characters: their engine objects point into the sets.
     CharacterAnim::DeinitCharacters();
+    CharacterMarkerModels::Unload();
     UnloadCharacterProperties();
     WeaponRegistry::Deinitialize();
     FreeWeaponProperties();
@@ -557,7 +561,13 @@ void Launcher::Destroy()
             LauncherInterface::ON_SCREEN_MESSAGE_LIST, LauncherInterface::PAUSE_MENU,
         };
         for (LauncherInterface::EPanel panel : order)
-            gLauncherInterface->DestroyPanel(panel);
+        {
+            // The inspector is the game's own panel, gone in the same slot.
+            if (panel == LauncherInterface::CHARACTER_INSPECTOR)
+                gCharacterInspector.Destroy();
+            else
+                gLauncherInterface->DestroyPanel(panel);
+        }
     }
     if (gProfile)
     {

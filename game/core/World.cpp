@@ -213,7 +213,8 @@ void World::Init(bool newWorld, bool loadingSavedGame)
     mSmokeParticleSystem->SetQuadTexture(mBulletTexture, 1);
 
     // Effects, scripts, queues.
-    BulletTracerManager::Clear();
+    if (gBulletTracers != nullptr)
+        gBulletTracers->Clear();
     AIDebugOverlay::Create();
     gScriptManager.Init();
     // The scripts' named values and world tags start empty with every game;

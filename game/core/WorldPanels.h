@@ -38,7 +38,6 @@ public:
     virtual void UpdateFunctionBar() = 0;
     virtual void UpdateCharacterInfoPanel() = 0;
     virtual void UpdateOnScreenMessages() = 0;
-    virtual void UpdateCharacterInspector() = 0;
     virtual void UpdateVisualTimer() = 0;
     virtual void UpdateBuyWeaponsPanel() = 0;
 };

@@ -2,6 +2,7 @@
 #include "engine/core/System.h"
 #include "engine/core/VXMath.h"
 #include "game/characters/Character.h"
+#include "game/characters/CharacterMarkers.h"
 #include "game/characters/CharacterFactory.h"
 #include "game/characters/CharacterSpeech.h"
 #include "game/core/DeterministicRandom.h"
@@ -111,6 +112,8 @@ void World::DeActivateCharacter(int id, bool queueRespawn)
 
     // A character out of play is never among the selected ones.
     character->GetVisual().SetVisible(false);
+    // Nor does its sparkle stay in the world's visual dynamics.
+    CharacterMarkers::EndBlessCurse(*character);
 
     // A respawn draws a building without an owner, else a residential one;
     // a civilian queues its spawn point once one is found.

@@ -17,6 +17,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
+#include "game/characters/LevelUpStar.h"
 #include "game/characters/Character.h"
 #include "game/core/KeyBindingTable.h"
 #include "game/core/CameraShake.h"
@@ -347,6 +348,9 @@ void World::Render()
         }
     }
     VX::Timer::StopSection("World/character->Render");
+    // The bars and stars over the characters just drawn.
+    if (gLevelUpStar != nullptr)
+        gLevelUpStar->AddToScene();
 
     // The pick under the mouse, unless the unlock notice or the pause menu is up.
     const bool unlockNotice = gWorldRenderPanels != nullptr && gWorldRenderPanels->IsUnlockNoticeOpen();
@@ -361,8 +365,10 @@ void World::Render()
 
     // Tracers, ricochets, then the scene itself.
     VX::Timer::StartSection("World/gSceneRenderer->RenderFrame");
-    BulletTracerManager::Render();
-    RicochetEffectManager::Render();
+    if (gBulletTracers != nullptr)
+        gBulletTracers->QueueForDrawing();
+    if (gRicochetEffects != nullptr)
+        gRicochetEffects->QueueForDrawing();
     if (gSceneRenderer != nullptr)
         gSceneRenderer->Render(renderSeconds);
     VX::Timer::StopSection("World/gSceneRenderer->RenderFrame");

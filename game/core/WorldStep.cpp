@@ -2,6 +2,7 @@
 
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
+#include "game/characters/CharacterInspector.h"
 #include "game/characters/Character.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
@@ -186,8 +187,10 @@ bool World::Update()
     UpdateDynamics(mVisualDynamics);
     StopProfiler("World::Update Dynamics");
 
-    BulletTracerManager::Update();
-    RicochetEffectManager::Update();
+    if (gBulletTracers != nullptr)
+        gBulletTracers->Update();
+    if (gRicochetEffects != nullptr)
+        gRicochetEffects->Update();
 
     UpdateTelephone();
 
@@ -202,9 +205,9 @@ bool World::Update()
     }
     gSoundCuePlayer.Update();
     gMissionManager.Update();
+    gCharacterInspector.Update();
     if (gWorldPanels != nullptr)
     {
-        gWorldPanels->UpdateCharacterInspector();
         gWorldPanels->UpdateVisualTimer();
         gWorldPanels->UpdateBuyWeaponsPanel();
     }

@@ -1,22 +1,53 @@
 #pragma once
 
+#include "engine/render/Vec2f.h"
 #include "game/objects/Dynamic.h"
 
 class Building;
 class Family;
+class SceneObject;
 
-// The marker a mission shows over a building for one family. It draws and
-// alerts nothing yet; it keeps what a mission sets on it, and the World
-// deletes it at its next update once it is removed.
+// The marker a mission shows one family's player over a building: a pulsing
+// model above the door and a minimap alert there every second step. Markers
+// of other families exist on every machine but show nothing there. The World
+// deletes one at its next update once it is removed.
 class BuildingMarker : public Dynamic
 {
+    TW_DECLARE_SERIAL(BuildingMarker)
+
 public:
-    BuildingMarker(Building* building, Family* family) : mBuilding(building), mFamily(family) {}
+    // Where the in-game panels take a minimap alert (world x, z). None is
+    // installed until they are built: alerts then show nowhere.
+    typedef void (*MinimapAlert)(const VX::Vec2f& point);
+    static void SetMinimapAlert(MinimapAlert alert);
+
+    BuildingMarker();
+    BuildingMarker(Building* building, Family* family);
+    ~BuildingMarker() override;
+    BuildingMarker(const BuildingMarker&) = delete;
+    BuildingMarker& operator=(const BuildingMarker&) = delete;
 
     bool IsFinished() const override { return mRemoved; }
+    // The minimap alert, for the local player's own family only.
+    void Update() override;
+    // The model over the door, pulsing by real time so it goes on in a pause.
+    void Render() override;
 
-    // None while hidden: a hidden marker shows nothing and keeps its slot.
-    Building* mBuilding;
-    Family* mFamily;
+    void Serialize(Archive& archive) override;
+    void DeSerialize(Archive& archive) override;
+
+    // The model's size at t seconds of real time: 0.9 to 1.3.
+    static float PulseAt(double seconds);
+    // The turn of the model for the building's corner kind, before the tile's.
+    static float BaseTurn(int cornerType);
+
     bool mRemoved = false;
+    SceneObject* mModel = nullptr;
+    // None while hidden: a hidden marker shows nothing and keeps its slot.
+    Building* mBuilding = nullptr;
+    Family* mFamily = nullptr;
+    int mLastAlertStep = -1;
+
+private:
+    bool IsShownHere() const;
 };

@@ -2,7 +2,10 @@
 
 #include "game/objects/BlessCurseParticleSystem.h"
 #include "game/objects/BloodParticleSystem.h"
+#include "game/objects/MoneyNotification.h"
 #include "game/objects/SmokeParticleSystem.h"
+#include "game/objects/StunHitEffect.h"
+#include "game/objects/WordNotification.h"
 
 namespace
 {
@@ -15,6 +18,12 @@ bool NothingToLoad()
 void NothingToFree()
 {
 }
+
+void FreeNotificationFonts()
+{
+    MoneyNotification::FreeResources();
+    WordNotification::FreeResources();
+}
 } // namespace
 
 bool LoadDynamicResources()
@@ -22,7 +31,7 @@ bool LoadDynamicResources()
     typedef bool (*Loader)();
     // The order the kinds have always loaded in; a failure stops the rest.
     static const Loader loaders[] = {
-        NothingToLoad,                            // money notifications
+        MoneyNotification::ClearTexture,          // money notifications
         NothingToLoad,                            // dynamite, grenade explosions and soot
         NothingToLoad,                            // gas grenades
         SmokeParticleSystem::LoadResources,       // smoke texture
@@ -31,7 +40,7 @@ bool LoadDynamicResources()
         NothingToLoad,                            // move-to marker frames
         NothingToLoad,                            // building explosions and time bombs
         NothingToLoad,                            // debris models
-        NothingToLoad,                            // the stun-hit texture
+        StunHitEffect::LoadResources,             // the stun-hit texture
         NothingToLoad,                            // door bombs
         NothingToLoad,                            // rocket models
     };
@@ -42,7 +51,8 @@ bool LoadDynamicResources()
     }
     // The money notification extras and the word notifications load last;
     // what they report does not matter.
-    NothingToLoad();
+    MoneyNotification::LoadResources();
+    WordNotification::LoadResources();
     return true;
 }
 
@@ -59,10 +69,10 @@ void FreeDynamicResources()
         BlessCurseParticleSystem::FreeResources,
         NothingToFree,                            // move-to marker frames
         NothingToFree,                            // debris models
-        NothingToFree,                            // the stun-hit texture
+        StunHitEffect::FreeResources,             // the stun-hit texture
         NothingToFree,                            // door bombs
         NothingToFree,                            // rocket models
-        NothingToFree,                            // money notification extras and word notifications
+        FreeNotificationFonts,                    // money notification extras and word notifications
     };
     for (Freer freer : freers)
         freer();

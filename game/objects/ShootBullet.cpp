@@ -14,9 +14,6 @@
 #include "game/objects/Vehicle.h"
 #include "game/players/LocalPlayer.h"
 
-BulletTracerManager* gBulletTracers = nullptr;
-RicochetEffectManager* gRicochetEffects = nullptr;
-
 namespace
 {
 // A tracer that ends at a character stops this short of the aim point.

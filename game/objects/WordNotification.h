@@ -2,33 +2,38 @@
 
 #include <string>
 
-#include "engine/render/Vec3f.h"
-#include "game/objects/Dynamic.h"
+#include "game/objects/NotificationBase.h"
 
 class Character;
 
-// The words a unit speaks, floating over it: a visual dynamic object that
-// follows its speaker by id, holds a tenth of a second for every character of
-// the text and is gone then, or once its speaker's next line tells it to end.
-// It only holds the text and where it stands; nothing draws it yet.
-class WordNotification : public Dynamic
+// The words a unit speaks, floating over it on top of everything: it follows
+// its speaker by id, holds a tenth of a second for every character of the
+// text and then fades, or ends at once when the speaker's next line tells it.
+class WordNotification : public NotificationBase
 {
-public:
-    // Above the speaker's drawn position.
-    static constexpr float kHeight = 2.6f;
+    TW_DECLARE_SERIAL(WordNotification)
 
-    // The line length limit of the text's lines; -1 for none.
+public:
+    WordNotification();
+    // The text breaks at every backslash-n pair and, with a maximum line
+    // length other than -1, at the last blank that keeps a line within it.
     WordNotification(Character* speaker, const std::string& text, int maximumLineLength);
     // Clears the speech's pointer when the speaker still exists and still
     // points here.
     ~WordNotification() override;
-    WordNotification(const WordNotification&) = delete;
-    WordNotification& operator=(const WordNotification&) = delete;
+
+    static bool LoadResources();
+    static void FreeResources();
 
     void Update() override;
-    bool IsFinished() const override;
+    void RestoreFont() override;
+    void Serialize(Archive& archive) override;
+    void DeSerialize(Archive& archive) override;
     // The speaker has started another line.
-    void End() { mEnded = true; }
+    void End() { mDismissed = 1; }
+
+    // The lines a text breaks into, as the constructor breaks it.
+    static std::vector<std::string> BreakLines(std::string text, int maximumLineLength);
 
     int GetSpeakerId() const { return mSpeakerId; }
     const std::string& GetText() const { return mText; }
@@ -36,13 +41,14 @@ public:
     int GetDuration() const { return mDuration; }
     const VX::Vec3f& GetPosition() const { return mPosition; }
 
+    int mSpeakerId = -1;
+    int mDuration = 0;
+    int mStartTime = 0;
+
 private:
     void Follow(const Character& speaker);
 
-    int mSpeakerId;
+    // Only for the speech's checks; the drawn text is in the lines.
     std::string mText;
-    int mDuration;
-    int mStartTime;
-    bool mEnded = false;
-    VX::Vec3f mPosition;
+    static Font* sFont;
 };

@@ -22,6 +22,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "tests/editor/EditorRunDriver.h"
 #include "tests/editor/EditorGameFolder.h"
+#include "tests/editor/EditorProgramRun.h"
 #include "tests/support/TempFolder.h"
 
 using namespace EditorTest;
@@ -95,14 +96,7 @@ TEST(EditorHeadlessRun, MousePicksTopModeAndNoBuildingsThenTheConsoleQuits)
     TestSupport::WriteFile("editor.vxscript", "console.echo editor script ran\n");
 
     DrivenEditor editor;
-    EditorShell::Install(&editor);
-    PlatformInput::ScriptedInput::Reset();
-    char program[] = "tarnwick";
-    char option[] = "-Editor";
-    char* argv[] = {program, option, nullptr};
-    int code = GameMain(2, argv);
-    EditorShell::Install(nullptr);
-    PlatformInput::ScriptedInput::Reset();
+    int code = RunEditorProgram(editor, "-Editor");
     unsetenv("TARNWICK_PROGRAM_DIR");
 
     EXPECT_EQ(0, code);

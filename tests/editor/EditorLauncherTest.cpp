@@ -214,11 +214,10 @@ TEST_F(EditorLauncherTest, StatusMessagesLastTheirTimeAndTheLastOneCounts)
     }
 }
 
-TEST_F(EditorLauncherTest, AutoSaveRunsEveryFortySecondsAndSaysItWroteNothing)
+TEST_F(EditorLauncherTest, AutoSaveWritesTheRecoverFileEveryFortySecondsAndKeepsTheMapModified)
 {
     ASSERT_TRUE(StartEditor());
     gEditorDocument->SetModified(true);
-    testing::internal::CaptureStdout();
     const double frames[] = {10.0, 40.0, 40.5, 60.0, 81.0};
     std::vector<std::string> texts;
     for (double at : frames)
@@ -227,21 +226,26 @@ TEST_F(EditorLauncherTest, AutoSaveRunsEveryFortySecondsAndSaysItWroteNothing)
         gEditorDocument->Update();
         texts.push_back(StatusFrame::Get().GetText());
     }
-    const std::string lines = testing::internal::GetCapturedStdout();
     EXPECT_EQ("", texts[0]);
     EXPECT_EQ("", texts[1]);
-    EXPECT_EQ("Auto save failed!", texts[2]);
+    EXPECT_EQ("Auto saved...", texts[2]);
     // Its five seconds are over; the next one is forty seconds after it.
     EXPECT_EQ("", texts[3]);
-    EXPECT_EQ("Auto save failed!", texts[4]);
+    EXPECT_EQ("Auto saved...", texts[4]);
     EXPECT_DOUBLE_EQ(81.0, EditorDocument::GetAutoSaveClock());
-    // The file name is the map's again; a failed save leaves the map modified.
+    EXPECT_TRUE(std::filesystem::exists("unnamed_recover.kvl"));
+    // The map's own file is not written: the map stays modified under its name.
+    EXPECT_FALSE(std::filesystem::exists("unnamed.kvl"));
     EXPECT_EQ("unnamed.kvl", gEditorDocument->GetFileName());
     EXPECT_TRUE(gEditorDocument->IsModified());
-    const std::string said = "EditorDocument::Save(): editor maps cannot be written yet; unnamed_recover.kvl";
-    const size_t first = lines.find(said);
-    ASSERT_NE(std::string::npos, first) << lines;
-    EXPECT_EQ(std::string::npos, lines.find(said, first + 1));
+
+    // A recover file that cannot be written is heard.
+    gEditorDocument->SetFileName("no/such/folder/map.kvl");
+    sClock = 122.0;
+    gEditorDocument->Update();
+    EXPECT_EQ("Auto save failed!", StatusFrame::Get().GetText());
+    EXPECT_EQ("no/such/folder/map.kvl", gEditorDocument->GetFileName());
+    EXPECT_TRUE(gEditorDocument->IsModified());
 }
 
 TEST_F(EditorLauncherTest, MapIniNameComesFromUserIniOnlyWhileUnset)

@@ -1,8 +1,8 @@
 // The editor as a person sees it after start, drawn by the OpenGL module under
 // a virtual X server and read back from the frame: both bars, the panel's
 // texts, the status strip and the new map's streets between the bars. The
-// picture is kept as build/editor.png for the README. Without a display the
-// test skips.
+// picture is kept as build/editor.png for the README; the file dialog over
+// the editor as build/editor_filedialog.png. Without a display the tests skip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "PngWriter.h"
+#include "editor/EditorFileDialog.h"
+#include "editor/EditorFileMenu.h"
 #include "editor/EditorLauncher.h"
 #include "editor/EditorMainPanel.h"
 #include "editor/EditorModeBar.h"
@@ -22,13 +24,16 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/RtsCamera.h"
 #include "engine/render/Vec3f.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Container.h"
+#include "engine/ui/EditBox.h"
 #include "engine/ui/Label.h"
 #include "game/core/GameMain.h"
 #include "platform/input/ScriptedInput.h"
 #include "tests/editor/EditorRunDriver.h"
 #include "tests/support/GlScreenshot.h"
 #include "tests/editor/EditorGameFolder.h"
+#include "tests/editor/EditorProgramRun.h"
 #include "tests/support/TempFolder.h"
 
 using namespace EditorTest;
@@ -93,6 +98,12 @@ public:
             {
                 camera->Set(camera->GetPosition(), 0.0f, 0.8f, 0.0f, 1.2f);
                 camera->LookAt(VX::Vec3f(37.5f, 0.0f, 37.5f));
+                // Held there: no easing back to the old zoom and no edge
+                // scrolling from wherever the pointer sits, however long a
+                // frame of a loaded machine takes.
+                camera->mZoomTarget = camera->mZoom;
+                camera->mYawTarget = camera->mYaw;
+                camera->mEdgeScrolling = false;
             }
             if (mShot.mWidth > 0 || driver.mFrames < 8 || !gEditorModeBar.GetBar()->IsVisible())
                 return;
@@ -121,14 +132,7 @@ TEST(EditorScreenshotTest, BarsTextsAndStreetsOfANewMap)
     LayOutGameFolder(folder, "RendererOGL.so");
 
     PhotographedEditor editor;
-    EditorShell::Install(&editor);
-    PlatformInput::ScriptedInput::Reset();
-    char program[] = "tarnwick";
-    char option[] = "-editor";
-    char* argv[] = {program, option, nullptr};
-    const int code = GameMain(2, argv);
-    EditorShell::Install(nullptr);
-    PlatformInput::ScriptedInput::Reset();
+    const int code = RunEditorProgram(editor, "-editor");
     unsetenv("TARNWICK_PROGRAM_DIR");
 
     ASSERT_EQ(0, code);
@@ -177,4 +181,79 @@ TEST(EditorScreenshotTest, BarsTextsAndStreetsOfANewMap)
             }
     EXPECT_GT(right - left, 0);
     EXPECT_GT(lower - upper, (right - left) / 4);
+}
+
+namespace
+{
+// The save dialog of the file menu over the editor, a few frames after Save Map
+// was clicked, with one name typed.
+class DialogEditor : public EditorShell
+{
+public:
+    void Run(const char* mapFile) override
+    {
+        EditorRunDriver driver(gRootContainer);
+        driver.mOnFrame = [this, &driver]() {
+            EditorFileDialog& files = EditorFileDialog::Get();
+            if (driver.mFrames == 3)
+            {
+                gEditorFileMenu.OnButtonClick(0, gEditorFileMenu.GetSaveButton());
+                files.GetNameBox()->SetText("harbour");
+            }
+            if (mShot.mWidth > 0 || driver.mFrames < 8 || !files.IsShown())
+                return;
+            gRenderer->GetScreenSize(&mShot.mWidth, &mShot.mHeight);
+            mShot.mRgba.resize(size_t(mShot.mWidth) * size_t(mShot.mHeight) * 4);
+            mRead = TestSupport::GlScreenshot::ReadCurrentFrame(mShot.mWidth, mShot.mHeight, mShot.mRgba.data());
+            files.GetContainer()->GetAbsolutePosition(&mX, &mY);
+            files.GetContainer()->GetSize(&mW, &mH);
+            files.GetOkButton()->GetAbsolutePosition(&mOkX, &mOkY);
+            mEntries = files.GetEntries().size();
+            files.Cancel();
+            VX::gSystem->Quit();
+        };
+        EditorShell::Run(mapFile);
+    }
+
+    Shot mShot;
+    bool mRead = false;
+    int mX = 0, mY = 0, mW = 0, mH = 0, mOkX = 0, mOkY = 0;
+    size_t mEntries = 0;
+};
+} // namespace
+
+TEST(EditorScreenshotTest, TheFileDialogOverTheEditor)
+{
+    if (!TestSupport::GlScreenshot::HaveDisplay())
+        GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+    TestSupport::TempFolder folder("editordialogshot");
+    LayOutGameFolder(folder, "RendererOGL.so");
+    std::filesystem::create_directories("maps");
+    TestSupport::WriteFile("harbour.kvl", "x");
+
+    DialogEditor editor;
+    const int code = RunEditorProgram(editor, "-editor");
+    unsetenv("TARNWICK_PROGRAM_DIR");
+
+    ASSERT_EQ(0, code);
+    ASSERT_TRUE(editor.mRead);
+    const Shot& shot = editor.mShot;
+    EXPECT_TRUE(shot.WritePng(std::string(TARNWICK_BINARY_DIR) + "/editor_filedialog.png"));
+    ASSERT_GT(editor.mW, 300);
+    ASSERT_LE(editor.mX + editor.mW, shot.mWidth);
+    ASSERT_LE(editor.mY + editor.mH, shot.mHeight);
+    // The folders and the map are listed: the parent, config, data, maps,
+    // Renderers and harbour.kvl at least.
+    EXPECT_GE(editor.mEntries, 5u);
+    // The title and the typed name are white text on the dialog, the list's
+    // entries light text on the list.
+    EXPECT_GT(shot.Count(editor.mX + 10, editor.mY + 8, editor.mX + 300, editor.mY + 25, White), 30);
+    auto light = [](const unsigned char* p) { return p[0] > 100 && p[1] > 100 && p[2] > 100; };
+    EXPECT_GT(shot.Count(editor.mX + 10, editor.mY + 48, editor.mX + 200, editor.mY + 268, light), 150);
+    EXPECT_GT(shot.Count(editor.mX + 95, editor.mY + 276, editor.mX + editor.mW - 10, editor.mY + 292, White), 20);
+    // The OK button in the editor's button colour.
+    auto button = [](const unsigned char* p) {
+        return std::abs(p[0] - 67) < 12 && std::abs(p[1] - 81) < 12 && std::abs(p[2] - 93) < 12;
+    };
+    EXPECT_GT(shot.Count(editor.mOkX, editor.mOkY, editor.mOkX + 70, editor.mOkY + 16, button), 70 * 16 / 3);
 }

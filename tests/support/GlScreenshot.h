@@ -29,7 +29,8 @@ public:
     // The same read-back for a module some other fixture started; false when
     // no GL library is loaded.
     static bool ReadCurrentFrame(int width, int height, void* rgba);
-    // Keeps read pixels (bottom row first, RGBA) as an uncompressed TGA file.
+    // Writes RGBA pixels read back bottom row first as an uncompressed TGA
+    // (which is stored bottom row first too).
     static bool WriteTga(const std::string& path, int width, int height, const unsigned char* rgba);
     // Lets go of the GL library and shuts the module down.
     void Finish();

@@ -1,5 +1,6 @@
 // effectart: draws the particle pictures of the world's effects (smoke, blood,
-// the bullet streak, the bless and curse sparkles) as DXT3 DDS files. Where the
+// the bullet streak, ricochet chips, the stun-hit stars, the bless and curse
+// sparkles) as DXT3 DDS files. Where the
 // game asks for a ".tga" name, the texture manager reads the DDS twin drawn here.
 //
 // Usage: effectart <effect_textures folder>
@@ -110,6 +111,24 @@ Rgba Star(float u, float v, float r, float g, float b)
     const float white = Falloff(d * 3.0f);
     return {r + (1 - r) * white, g + (1 - g) * white, b + (1 - b) * white, a};
 }
+Rgba Ricochet(float u, float v)
+{
+    // A white-hot chip with a short orange glow.
+    const float d = std::sqrt(u * u + v * v);
+    const float core = Falloff(d * 2.2f);
+    const float glow = Falloff(d) * 0.6f;
+    return {1.0f, 0.75f + 0.25f * core, 0.35f + 0.65f * core, std::fmin(1.0f, core + glow)};
+}
+
+Rgba StunHit(float u, float v)
+{
+    // Three yellow stars in a row; the quad is four times wider than high, so
+    // the stars are drawn narrow here to come out round.
+    const float cell = (u + 1.0f) * 1.5f;
+    const float local = (cell - std::floor(cell) - 0.5f) * 2.0f * 4.0f / 3.0f;
+    const Rgba star = Star(local, v, 1.0f, 0.9f, 0.15f);
+    return {star.r, star.g, star.b, star.a};
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,6 +142,8 @@ int main(int argc, char** argv)
     bool ok = Draw(particles + "emission_0000.dds", Smoke);
     ok = Draw(particles + "blood.dds", Blood) && ok;
     ok = Draw(particles + "bullet.dds", Bullet) && ok;
+    ok = Draw(particles + "ricochet.dds", Ricochet) && ok;
+    ok = Draw(particles + "STUNHIT.dds", StunHit) && ok;
     ok = Draw(particles + "Bless/Bless.dds", [](float u, float v) { return Star(u, v, 1.0f, 0.85f, 0.3f); }) && ok;
     ok = Draw(particles + "Curse/Curse.dds", [](float u, float v) { return Star(u, v, 0.55f, 0.2f, 0.8f); }) && ok;
     return ok ? 0 : 1;

@@ -12,6 +12,8 @@
 //   prism <material> radius=r height=h [sides=n] [at=] [turn=]  flat sides
 //   cylinder <material> radius=r height=h [segments=n] [at=]    smooth sides
 //   plane <material> size=x,z [at=] [repeat=u,v]                facing up
+//   ring <material> radius=r width=w [segments=n] [at=]         flat, facing up
+//   star <material> radius=r [inner=r] [points=n] [at=] [turn=] upright, both sides
 //   figure skin=<m> body=<m> legs=<m> [height=h] [at=] [turn=]  jointed figure
 //          [hands=<m>] [skirt=<m>] [hat=<m>]
 //            hands: a triangle below each sleeve, the right hand first, each
@@ -281,6 +283,48 @@ void AddPlane(LayerBuilder& builder, int material, float sizeX, float sizeZ, flo
         index[k] = builder.AddVertex(place.Apply(Vec3f(corners[k][0] * sizeX, 0, corners[k][1] * sizeZ)),
                                      (corners[k][0] + 0.5f) * repeatU, (corners[k][1] + 0.5f) * repeatV);
     builder.AddQuad(material, index[0], index[1], index[2], index[3], Vec3f(0, 1, 0));
+}
+
+// A flat band between radius - width and radius, lying at height 0 (the
+// marker rings under a character's feet).
+void AddRing(LayerBuilder& builder, int material, float radius, float width, int segments, const Placement& place)
+{
+    const float inner = radius - width;
+    std::vector<int> outside, in;
+    for (int j = 0; j < segments; ++j)
+    {
+        const float angle = 2 * kPi * float(j) / float(segments);
+        const float c = VX::Cos(angle), s = VX::Sin(angle);
+        outside.push_back(builder.AddVertex(place.Apply(Vec3f(radius * c, 0, radius * s)), float(j) / float(segments), 0));
+        in.push_back(builder.AddVertex(place.Apply(Vec3f(inner * c, 0, inner * s)), float(j) / float(segments), 1));
+    }
+    for (int j = 0; j < segments; ++j)
+    {
+        const size_t a = size_t(j), b = size_t((j + 1) % segments);
+        builder.AddQuad(material, outside[a], outside[b], in[b], in[a], Vec3f(0, 1, 0));
+    }
+}
+
+// A flat star standing upright in the x-y plane, its centre at height radius
+// above 'at', seen from the front and the back.
+void AddStar(LayerBuilder& builder, int material, float radius, float inner, int points, const Placement& place)
+{
+    for (float side : {1.0f, -1.0f})
+    {
+        const Vec3f outward = place.ApplyDir(Vec3f(0, 0, side));
+        const int centre = builder.AddVertex(place.Apply(Vec3f(0, radius, 0)), 0.5f, 0.5f);
+        std::vector<int> rim;
+        for (int j = 0; j < 2 * points; ++j)
+        {
+            const float angle = kPi / 2 + kPi * float(j) / float(points);
+            const float r = (j % 2) ? inner : radius;
+            const float x = r * VX::Cos(angle), y = r * VX::Sin(angle);
+            rim.push_back(builder.AddVertex(place.Apply(Vec3f(x, radius + y, 0)), 0.5f + x / (2 * radius),
+                                            0.5f - y / (2 * radius)));
+        }
+        for (size_t j = 0; j < rim.size(); ++j)
+            builder.AddTriangle(material, centre, rim[j], rim[(j + 1) % rim.size()], outward);
+    }
 }
 
 // Legs, torso, head and arms as boxes; legs swing about the hips and arms about
@@ -648,6 +692,30 @@ private:
             if (sides < 3 || sides > 64)
                 return (error = "3 to 64 sides", false);
             AddPrism(builder, material, radius, height, int(sides), place, smooth);
+            return true;
+        }
+        if (command == "ring")
+        {
+            float radius = 0, width = 0, segments = 24;
+            if (!Get("radius", &radius, 1, true, error) || !Get("width", &width, 1, true, error) ||
+                !Get("segments", &segments, 1, false, error))
+                return false;
+            if (segments < 3 || segments > 128 || !(radius > 0) || !(width > 0) || width > radius)
+                return (error = "a ring has 3 to 128 segments and a width within its radius", false);
+            AddRing(builder, material, radius, width, int(segments), place);
+            return true;
+        }
+        if (command == "star")
+        {
+            float radius = 0, inner = -1, points = 5;
+            if (!Get("radius", &radius, 1, true, error) || !Get("inner", &inner, 1, false, error) ||
+                !Get("points", &points, 1, false, error))
+                return false;
+            if (inner < 0)
+                inner = radius * 0.45f;
+            if (points < 3 || points > 32 || !(radius > 0) || !(inner > 0) || inner > radius)
+                return (error = "a star has 3 to 32 points and an inner radius within its radius", false);
+            AddStar(builder, material, radius, inner, int(points), place);
             return true;
         }
         if (command == "plane")

@@ -364,6 +364,54 @@ Image Slide(int size, Rgba top, Rgba bottom, uint32_t seed)
     return image;
 }
 
+// An option panel's face: a vertical dusk gradient inside a one-pixel rim, with a
+// second, darker rim just inside it.
+Image RimmedPanel(int width, int height, Rgba top, Rgba bottom, Rgba rim)
+{
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+    {
+        const int t = height > 1 ? y * 255 / (height - 1) : 0;
+        Rgba c{uint8_t(top.r + (bottom.r - top.r) * t / 255), uint8_t(top.g + (bottom.g - top.g) * t / 255),
+               uint8_t(top.b + (bottom.b - top.b) * t / 255), uint8_t(top.a + (bottom.a - top.a) * t / 255)};
+        for (int x = 0; x < width; ++x)
+        {
+            const bool outer = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+            const bool inner = x == 1 || y == 1 || x == width - 2 || y == height - 2;
+            image.Set(x, y, outer ? rim : inner ? Rgba{0, 0, 0, 200} : c);
+        }
+    }
+    return image;
+}
+
+// The green bar between rows: bright in the middle two lines.
+Image GreenBar(int width, int height)
+{
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const bool core = y > 0 && y < height - 1;
+            image.Set(x, y, core ? Rgba{0, 220, 0, 255} : Rgba{0, 110, 0, 160});
+        }
+    return image;
+}
+
+// A scroll arrow: a green triangle on a dark square, pointing up or down.
+Image ScrollArrow(bool up)
+{
+    const int width = 20;
+    const int height = 23;
+    Image image = RimmedPanel(width, height, Rgba{30, 34, 40, 255}, Rgba{16, 18, 22, 255}, Rgba{0, 120, 0, 255});
+    for (int row = 0; row < 8; ++row)
+    {
+        const int y = up ? 7 + row : 15 - row;
+        for (int x = 10 - row; x <= 9 + row; ++x)
+            image.Set(x, y, Rgba{0, 230, 0, 255});
+    }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -477,5 +525,20 @@ int main(int argc, char** argv)
     if (!Slide(512, Rgba{12, 16, 48, 255}, Rgba{120, 60, 70, 255}, 0x1A2B3C4Du).WritePng(folder + "/credits/slide01.png") ||
         !Slide(512, Rgba{6, 10, 24, 255}, Rgba{40, 70, 110, 255}, 0x0BADCAFEu).WritePng(folder + "/credits/slide02.png"))
         return 1;
+    // The option screens and the scrolling lists of the front end.
+    const Piece screens[] = {
+        {"Options/options_background.png",
+         RimmedPanel(782, 256, Rgba{22, 26, 34, 235}, Rgba{8, 10, 14, 235}, Profile(5))},
+        {"Options/options_genericfield.png",
+         RimmedPanel(599, 26, Rgba{34, 40, 50, 220}, Rgba{18, 22, 28, 220}, Rgba{0, 96, 0, 255})},
+        {"Options/options_button.png", RimmedPanel(111, 28, Rgba{40, 46, 40, 255}, Rgba{14, 18, 14, 255}, Rgba{0, 200, 0, 255})},
+        {"Options/options_4pixelsgreenbar.png", GreenBar(601, 4)},
+        {"preplay/joingame/scrollbg.png", RimmedPanel(20, 267, Rgba{12, 14, 18, 255}, Rgba{24, 28, 34, 255}, Rgba{0, 96, 0, 255})},
+        {"preplay/joingame/arrowup.png", ScrollArrow(true)},
+        {"preplay/joingame/arrowdown.png", ScrollArrow(false)},
+    };
+    for (const Piece& piece : screens)
+        if (!piece.image.WritePng(folder + "/" + piece.name))
+            return 1;
     return 0;
 }

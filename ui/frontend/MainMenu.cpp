@@ -22,6 +22,9 @@
 #include "ui/frontend/ProfileMenu.h"
 #include "ui/frontend/SavegameDialog.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/options/DetailOptionsScreen.h"
+#include "ui/options/DisplayOptionsScreen.h"
+#include "ui/options/SoundOptions.h"
 
 namespace
 {
@@ -78,8 +81,8 @@ MainMenu::MainMenu()
       mBlueImage(nullptr), mChatImage(nullptr), mConfirmation(nullptr), mReDispatching(false), mPendingMenu(0),
       mPendingButton(0), mConfirmationCallback(nullptr), mCallbackUserData(nullptr), mUnavailableNotice(nullptr),
       mCursorTexture(nullptr), mMultiplayerGreyed(false), mGameSetupScreen(nullptr),
-      mCampaignSelectScreen(nullptr), mMapSelect(nullptr), mLastTime(0.0), mProfileMenu(nullptr),
-      mCreditsScreen(nullptr)
+      mCampaignSelectScreen(nullptr), mMapSelect(nullptr), mLastTime(0.0), mDetailOptions(nullptr),
+      mDisplayOptions(nullptr), mSoundOptions(nullptr), mProfileMenu(nullptr), mCreditsScreen(nullptr)
 {
 }
 
@@ -283,6 +286,7 @@ void MainMenu::DestroyMenu()
 {
     // The open screens go first: they hang in the content area.
     CloseScreens();
+    CloseOptionScreens();
     gSavegameDialog.Hide();
     delete gSavegameDialog.TakeRestartQuestion();
     delete mUnavailableNotice;
@@ -414,6 +418,13 @@ void MainMenu::Update()
         mQuitQuestion = nullptr;
     }
 
+    // The open option screen follows its sliders and polls its own boxes.
+    if (mDetailOptions)
+        mDetailOptions->Update();
+    if (mDisplayOptions)
+        mDisplayOptions->Update();
+    if (mSoundOptions)
+        mSoundOptions->Update();
     // The open screens, in the order the dispatch closes them.
     if (mProfileMenu)
         mProfileMenu->Update();

@@ -6,12 +6,15 @@ class Button;
 class CreditsScreen;
 class CampaignSelectScreen;
 class Container;
+class DetailOptionsScreen;
+class DisplayOptionsScreen;
 class GameSetupScreen;
 class ImageRect;
 class Label;
 class MapSelect;
 class MenuButtonPanel;
 class MessageDialog;
+class SoundOptions;
 class ProfileMenu;
 namespace VX
 {
@@ -70,6 +73,10 @@ public:
     // The "not available" notice of a screen that cannot open, or null.
     MessageDialog* GetUnavailableNotice() const { return mUnavailableNotice; }
     Button* GetGlobalChatButton() const { return mGlobalChatButton; }
+    // The open option screen of each kind, or null.
+    DetailOptionsScreen* GetDetailOptions() const { return mDetailOptions; }
+    DisplayOptionsScreen* GetDisplayOptions() const { return mDisplayOptions; }
+    SoundOptions* GetSoundOptions() const { return mSoundOptions; }
     ProfileMenu* GetProfileMenu() const { return mProfileMenu; }
     CreditsScreen* GetCreditsScreen() const { return mCreditsScreen; }
     // The open pre-play screens; null while closed.
@@ -87,6 +94,10 @@ private:
     void ShowUnavailable();
     MessageDialog* ShowFrontEndBox(const char* key, int kind);
     void Dispatch(int menu, int button);
+    // False when an open option screen holds changes: the question is asked.
+    bool OptionScreensMayClose();
+    void CloseOptionScreens();
+    void OpenOptionScreen(int button);
     // Closes the pre-play screens of the last dispatch.
     void CloseScreens();
     // The profile's name as the session's nick.
@@ -129,6 +140,9 @@ private:
     CampaignSelectScreen* mCampaignSelectScreen;
     MapSelect* mMapSelect;
     double mLastTime;
+    DetailOptionsScreen* mDetailOptions;
+    DisplayOptionsScreen* mDisplayOptions;
+    SoundOptions* mSoundOptions;
     ProfileMenu* mProfileMenu;
     CreditsScreen* mCreditsScreen;
 };

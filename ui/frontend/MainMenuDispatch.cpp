@@ -18,6 +18,9 @@
 #include "ui/frontend/MenuButtonPanel.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/ProfileMenu.h"
+#include "ui/options/DetailOptionsScreen.h"
+#include "ui/options/DisplayOptionsScreen.h"
+#include "ui/options/SoundOptions.h"
 #include "ui/lobby/MapSelect.h"
 
 void MainMenu::PrePlayButtonCallback(int menu, int button)
@@ -38,6 +41,11 @@ void MainMenu::Dispatch(int menu, int button)
     mPendingMenu = menu;
     mPendingButton = button;
 
+    // An option screen with unapplied changes asks before it closes; the
+    // accepted question repeats this press without asking again.
+    if (!mReDispatching && !OptionScreensMayClose())
+        return;
+
     // Leaving a lobby ends its session: the player confirms that first.
     if (!mReDispatching && !mSkipSessionConfirmation && mGameSetupScreen)
     {
@@ -50,10 +58,14 @@ void MainMenu::Dispatch(int menu, int button)
         panel->Deselect();
     mGlobalChatButton->SetVisible(false);
     if (!mQuitRequested)
+    {
         CloseScreens();
+        CloseOptionScreens();
+    }
 
-    // The chosen panel is selected and its title shown; every screen behind it
-    // answers with the "not available" notice, and Quit asks first.
+    // The chosen panel is selected and its title shown; the option screens
+    // open, every other screen behind it answers with the "not available"
+    // notice, and Quit asks first.
     LocaleTable& texts = LocaleTable::Get();
     switch (menu)
     {
@@ -118,15 +130,15 @@ void MainMenu::Dispatch(int menu, int button)
         {
         case 0:
             SetTitleText("DISPLAY", 783);
-            ShowUnavailable();
+            OpenOptionScreen(button);
             break;
         case 1:
             SetTitleText("GRAPHICS", 783);
-            ShowUnavailable();
+            OpenOptionScreen(button);
             break;
         case 2:
             SetTitleText("SOUND", 783);
-            ShowUnavailable();
+            OpenOptionScreen(button);
             break;
         case 3:
             // Space held while choosing CREDITS picks the list of handles.
@@ -145,6 +157,71 @@ void MainMenu::Dispatch(int menu, int button)
         break;
     default:
         break;
+    }
+}
+
+bool MainMenu::OptionScreensMayClose()
+{
+    void* userData = nullptr;
+    void (*callback)(int, void*) = nullptr;
+    std::string question;
+    // Only one screen is open at a time; the order is the one the players
+    // have always seen when several could be.
+    bool mayClose = true;
+    if (mDetailOptions && mayClose)
+        mayClose = mDetailOptions->CanLeave(&userData, &callback, &question);
+    if (mDisplayOptions && mayClose)
+        mayClose = mDisplayOptions->CanLeave(&userData, &callback, &question);
+    if (mSoundOptions && mayClose)
+        mayClose = mSoundOptions->CanLeave(&userData, &callback, &question);
+    if (!mayClose)
+    {
+        ShowConfirm(question);
+        mConfirmationCallback = callback;
+        mCallbackUserData = userData;
+        return false;
+    }
+    return true;
+}
+
+void MainMenu::CloseOptionScreens()
+{
+    if (mDetailOptions)
+    {
+        mDetailOptions->Destroy();
+        delete mDetailOptions;
+        mDetailOptions = nullptr;
+    }
+    if (mDisplayOptions)
+    {
+        mDisplayOptions->Destroy();
+        delete mDisplayOptions;
+        mDisplayOptions = nullptr;
+    }
+    if (mSoundOptions)
+    {
+        mSoundOptions->Destroy();
+        delete mSoundOptions;
+        mSoundOptions = nullptr;
+    }
+}
+
+void MainMenu::OpenOptionScreen(int button)
+{
+    if (button == 0)
+    {
+        mDisplayOptions = new DisplayOptionsScreen();
+        mDisplayOptions->Build();
+    }
+    else if (button == 1)
+    {
+        mDetailOptions = new DetailOptionsScreen();
+        mDetailOptions->Build();
+    }
+    else if (button == 2)
+    {
+        mSoundOptions = new SoundOptions();
+        mSoundOptions->Build();
     }
 }
 

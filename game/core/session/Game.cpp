@@ -1,3 +1,4 @@
+#include "game/characters/LevelUpStar.h"
 #include "game/core/session/Game.h"
 
 #include <algorithm>
@@ -52,6 +53,7 @@
 #include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/BulletTracerManager.h"
+#include "game/objects/RicochetEffectManager.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/players/LocalPlayer.h"
 
@@ -351,12 +353,17 @@ void Game::StartGame()
     gHelperManager = new HelperManager();
     delete gTilePicker;
     gTilePicker = new TilePicker();
-    BulletTracerManager::Clear();
+    delete gBulletTracers;
+    gBulletTracers = new BulletTracerManager();
+    delete gRicochetEffects;
+    gRicochetEffects = new RicochetEffectManager();
     delete gVisibilityMap;
     gVisibilityMap = new VisibilityMap();
     gGameStatistics.StartGame(gMapIniFile != nullptr ? gMapIniFile->GetFileName() : std::string());
     delete gRtsCamera;
     gRtsCamera = new RtsCamera();
+    delete gLevelUpStar;
+    gLevelUpStar = new LevelUpStar();
     gSpeechEventManager.ResetPools();
     ShowLoadingProgress(10);
 
@@ -959,12 +966,18 @@ void Game::StopGame()
     // stays until the next start builds it again.
     delete gSceneRenderer;
     gSceneRenderer = nullptr;
+    delete gLevelUpStar;
+    gLevelUpStar = nullptr;
     delete gTileEngine;
     gTileEngine = nullptr;
     delete gHelperManager;
     gHelperManager = nullptr;
     delete gTilePicker;
     gTilePicker = nullptr;
+    delete gBulletTracers;
+    gBulletTracers = nullptr;
+    delete gRicochetEffects;
+    gRicochetEffects = nullptr;
     delete gVisibilityMap;
     gVisibilityMap = nullptr;
     delete gRtsCamera;

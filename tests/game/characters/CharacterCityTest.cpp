@@ -20,7 +20,13 @@
 #include "game/characters/CharacterAnim.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
+#include "game/characters/CharacterInspector.h"
+#include "game/characters/CharacterInspectorView.h"
+#include "game/characters/CharacterMarkerModels.h"
 #include "game/characters/CharacterVisual.h"
+#include "game/characters/LevelUpStar.h"
+#include "game/characters/RageEffect.h"
+#include "engine/ui/Container.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/core/MapIniFile.h"
@@ -71,6 +77,23 @@ struct Record
     bool operator==(const Record& o) const
     {
         return digest == o.digest && std::equal(sync, sync + DeterministicRandom::kSyncCount, o.sync);
+    }
+};
+
+// The signs and modifiers that the abilities and contracts will set, reached
+// the way a unit class reaches them.
+struct MarkedState : Character
+{
+    static void Mark(Character& c, uint32_t what, int now)
+    {
+        float Character::*armour = &MarkedState::mArmorModifier;
+        float Character::*ammo = &MarkedState::mAmmoModifier;
+        int Character::*contract = &MarkedState::mContractMode;
+        int Character::*paralysed = &MarkedState::miParalyzeUntilTime;
+        c.*armour = what == 0 ? 1.5f : what == 1 ? 0.5f : 1.0f;
+        c.*ammo = what == 2 ? 1.5f : 1.0f;
+        c.*contract = what == 3 ? 1 : 0;
+        c.*paralysed = what == 4 ? now + 400 : -1;
     }
 };
 
@@ -213,13 +236,36 @@ protected:
         VX::Matrix view;
         view.Translate(-60.0f, -80.0f, -50.0f);
         mScene.SetCamera(view, 1.2f, 1.0f, 1000.0f);
+        // A frame of 30 ms: the sparkle emits two particles a character.
+        if (mDecorate && gTileEngine != nullptr)
+            gTileEngine->mFrameTime = 30;
         for (int id : gActiveCharacterIDs)
         {
             Character* character = Character::FromID(id);
+            if (mDecorate)
+                character->GetVisual().SetHighlighted(true);
             character->Render(false);
             character->Render(true);
         }
+        if (mDecorate && gLevelUpStar != nullptr)
+        {
+            mOverlaid += gLevelUpStar->GetCharacters().size();
+            gLevelUpStar->AddToScene();
+        }
+        if (mDecorate)
+            for (const SceneRenderer::SceneEntry& entry : mScene.GetEntries())
+                mMarkersQueued += entry.mObject == static_cast<SceneObject*>(CharacterMarkerModels::sRage) ||
+                                  entry.mObject == CharacterMarkerModels::sStunStars ||
+                                  entry.mObject == CharacterMarkerModels::sContract ||
+                                  entry.mObject == CharacterMarkerModels::sHighlightEnemy;
         mScene.Render(float(gGameTime.GetRenderTime()) * 0.001f);
+        if (mDecorate && gCharacterInspector.mView != nullptr)
+        {
+            // A click on every line in turn folds and unfolds the groups.
+            gCharacterInspector.mView->OnMouseUp(0, 5, (mFramesDrawn * 15) % 300);
+            for (const std::string& line : gCharacterInspector.mView->mLines)
+                mInspectedLines += !line.empty();
+        }
         mFramesDrawn += 1;
     }
 
@@ -281,6 +327,12 @@ protected:
                 }
                 Look(character);
             }
+            // Signs and modifiers for the markers, on this run and its twin alike.
+            if (mMarked)
+                for (int id : gActiveCharacterIDs)
+                    MarkedState::Mark(*Character::FromID(id), script.Below(6), step * gGameTime.GetStepLength());
+            if (mDecorate)
+                gCharacterInspector.Update();
             // And some leave play, selected or not.
             const int leaving = static_cast<int>(script.Below(7));
             for (int i = 0; i < leaving && !gActiveCharacterIDs.empty(); ++i)
@@ -329,6 +381,12 @@ protected:
     size_t mMostInPlay = 0;
     size_t mMostSelected = 0;
     int mCharactersSeen = 0;
+    // Signs and modifiers set; markers, overlay and inspector shown and clicked.
+    bool mMarked = false;
+    bool mDecorate = false;
+    size_t mOverlaid = 0;
+    int mMarkersQueued = 0;
+    int mInspectedLines = 0;
 };
 } // namespace
 
@@ -374,4 +432,46 @@ TEST_F(CharacterCityTest, DrawingAtAnyFrameRateLeavesTheStepsAsTheyWere)
     // The frames did draw: the sets are loaded and bodies were queued.
     EXPECT_NE(CharacterAnim::GetLoaded(GUNMAN), nullptr);
     EXPECT_GT(mScene.GetEntries().size(), 0u);
+}
+
+TEST_F(CharacterCityTest, MarkersOverlayAndInspectorLeaveTheStepsAsTheyWere)
+{
+    gSceneRenderer = &mScene;
+    ASSERT_TRUE(CharacterMarkerModels::Load());
+    ASSERT_NE(CharacterMarkerModels::sRage, nullptr) << "the marker models are made with the game";
+    LevelUpStar pass;
+    gLevelUpStar = &pass;
+    Container root(nullptr, false);
+    root.SetSize(1024, 768);
+    Container* savedRoot = gRootContainer;
+    gRootContainer = &root;
+    gCharacterInspector.Init();
+    gCharacterInspector.SetVisible(true);
+
+    mMarked = true;
+    mDecorate = true;
+    const std::vector<Record> shown = Play(2, 1);
+    mDecorate = false;
+    const bool drawnOk = !HasFatalFailure();
+    const int frames = mFramesDrawn;
+    const std::vector<Record> hidden = Play();
+
+    gCharacterInspector.Destroy();
+    gRootContainer = savedRoot;
+    gLevelUpStar = nullptr;
+    gSceneRenderer = nullptr;
+    CharacterMarkerModels::Unload();
+    ASSERT_TRUE(drawnOk);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(frames, 2 * kSteps);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(kSteps));
+    ASSERT_EQ(hidden.size(), shown.size());
+    for (size_t step = 0; step < shown.size(); ++step)
+        ASSERT_TRUE(shown[step] == hidden[step]) << "apart from step " << step;
+    // The drawing did show them: bars over the selected, lines in the inspector.
+    EXPECT_GT(mOverlaid, 100u);
+    EXPECT_GT(mMarkersQueued, 1000);
+    EXPECT_GT(mInspectedLines, 1000);
+    EXPECT_FALSE(gCharacterInspector.mExpandedGroups.empty()) << "the clicks unfolded groups";
+    gCharacterInspector.mExpandedGroups.clear();
 }

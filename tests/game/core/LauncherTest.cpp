@@ -13,6 +13,9 @@
 #include "engine/core/Timer.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/Container.h"
+#include "game/characters/CharacterEngineObject.h"
+#include "game/characters/CharacterInspector.h"
+#include "game/characters/CharacterMarkerModels.h"
 #include "game/core/KeyBindingTable.h"
 #include "game/core/RenderOptions.h"
 #include "game/core/FileCrc.h"
@@ -184,7 +187,6 @@ TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
         {L::HELP_BAR, 5, -18},
         {L::VISUAL_TIMER, 975, 450},
         {L::IN_GAME_LOBBY, 0, 0},
-        {L::CHARACTER_INSPECTOR, 0, 0},
         {L::TELEPHONE_VIEW, 0, 0},
         {L::TELEPHONE_PORTRAIT, 0, 0},
         {L::INFORMATION_DIALOG, 0, 0},
@@ -202,6 +204,18 @@ TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
     const std::vector<std::string> calls = {"BuildLayers", "LoadFontTable data/user_interface/fonts.ini",
                                             "ShowMainMenu 1"};
     EXPECT_EQ(ui.mCalls, calls);
+    // The character inspector is the game's own panel: built hidden on the right.
+    ASSERT_NE(gCharacterInspector.mPanel, nullptr);
+    EXPECT_FALSE(gCharacterInspector.mPanel->IsVisible());
+    int px = 0, py = 0, pw = 0, ph = 0;
+    gRootContainer->GetChildPosition(gCharacterInspector.mPanel, &px, &py);
+    gCharacterInspector.mPanel->GetSize(&pw, &ph);
+    EXPECT_EQ(px, w - 190);
+    EXPECT_EQ(py, 222);
+    EXPECT_EQ(pw, 180);
+    EXPECT_EQ(ph, h - 327);
+    // The marker models are loaded by now (the blood pool goes to the dying).
+    EXPECT_EQ(CharacterEngineObject::sBloodModel, CharacterMarkerModels::sBlood);
 
     // Escape, and only Escape, skips; the callback takes every key.
     ASSERT_NE(gInput->mKeyCallback, nullptr);
@@ -236,7 +250,12 @@ TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
     EXPECT_EQ(options->GetIntValue("TileEngine", "Mirrors", -1), 1);
     VX::IniFile::Close(options);
     EXPECT_EQ(ui.mCalls.back(), "DestroyLayers");
-    EXPECT_EQ(ui.mDestroyed.size(), size_t(L::PANEL_COUNT));
+    // Every panel but the inspector, which the game destroys itself.
+    EXPECT_EQ(ui.mDestroyed.size(), size_t(L::PANEL_COUNT) - 1);
+    EXPECT_EQ(gCharacterInspector.mPanel, nullptr);
+    EXPECT_EQ(gCharacterInspector.mView, nullptr);
+    EXPECT_EQ(CharacterEngineObject::sBloodModel, nullptr);
+    EXPECT_EQ(CharacterMarkerModels::sShadow, nullptr);
     EXPECT_TRUE(VX::System::Destroy());
 }
 

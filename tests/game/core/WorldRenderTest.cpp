@@ -390,7 +390,6 @@ TEST_F(WorldRenderTest, WithoutTheInputOverlayTheFramePicksUnderTheMouse)
         void UpdateFunctionBar() override {}
         void UpdateCharacterInfoPanel() override {}
         void UpdateOnScreenMessages() override {}
-        void UpdateCharacterInspector() override {}
         void UpdateVisualTimer() override {}
         void UpdateBuyWeaponsPanel() override {}
     } pauseMenu;

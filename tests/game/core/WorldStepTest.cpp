@@ -91,7 +91,6 @@ public:
     void UpdateFunctionBar() override { gTrace.push_back("FunctionBar"); }
     void UpdateCharacterInfoPanel() override { gTrace.push_back("CharacterInfoPanel"); }
     void UpdateOnScreenMessages() override { gTrace.push_back("OnScreenMessages"); }
-    void UpdateCharacterInspector() override { gTrace.push_back("CharacterInspector"); }
     void UpdateVisualTimer() override { gTrace.push_back("VisualTimer"); }
     void UpdateBuyWeaponsPanel() override { gTrace.push_back("BuyWeaponsPanel"); }
 };
@@ -190,7 +189,7 @@ TEST_F(WorldStepTest, StepRunsItsPartsInTheFixedOrder)
     expected.insert(expected.end(), characters.begin(), characters.end());
     for (const char* part : {"building", "item", "deterministic", "visual", "TelephoneView off", "Portrait off",
                              "LeaderBar", "ResourceBar", "AmmoBar", "FunctionBar", "CharacterInfoPanel",
-                             "OnScreenMessages", "CharacterInspector", "VisualTimer", "BuyWeaponsPanel"})
+                             "OnScreenMessages", "VisualTimer", "BuyWeaponsPanel"})
         expected.push_back(part);
     EXPECT_EQ(gTrace, expected);
     EXPECT_EQ(gFamilies[0].GetResult(), 1);

@@ -8,6 +8,8 @@
 #include "game/objects/BloodParticleSystem.h"
 #include "game/objects/DoorExplosion.h"
 #include "game/objects/Dynamic.h"
+#include "game/objects/MoneyNotification.h"
+#include "game/objects/WordNotification.h"
 #include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/VisualEffect.h"
 
@@ -28,6 +30,9 @@ TEST(DynamicTest, EveryKindTravelsThroughTheObjectStreamUnderItsOwnName)
         {new BlessCurseParticleSystem(), "BlessCurseParticleSystem"},
         {new VisualEffect(), "VisualEffect"},
         {new DoorExplosion(), "DoorExplosion"},
+        {new NotificationBase(), "NotificationBase"},
+        {new MoneyNotification(), "MoneyNotification"},
+        {new WordNotification(), "WordNotification"},
     };
     for (const Case& c : cases)
     {

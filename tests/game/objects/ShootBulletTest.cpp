@@ -67,6 +67,13 @@ public:
         mRicochets.push_back(point);
         mBacks.push_back(back);
     }
+    void Reset()
+    {
+        mTracers.clear();
+        mRicochets.clear();
+        mBacks.clear();
+        mShooters.clear();
+    }
     std::vector<VX::Vec3f> mTracers, mRicochets, mBacks;
     std::vector<Character*> mShooters;
 };
@@ -315,7 +322,7 @@ TEST_F(ShootBulletTest, TracersEndWhereTheShotEndedAndRicochetsFlyFromWallsAndVe
     };
     for (const Case& c : cases)
     {
-        mEffects = EffectLog();
+        mEffects.Reset();
         Vehicle* car = nullptr;
         if (c.vehicle)
         {
@@ -354,7 +361,7 @@ TEST_F(ShootBulletTest, TracersEndWhereTheShotEndedAndRicochetsFlyFromWallsAndVe
     (void)shooter;
 
     // Shots where this machine's player does not look leave nothing to see.
-    mEffects = EffectLog();
+    mEffects.Reset();
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             At(x, y)->RemoveViewer(0);

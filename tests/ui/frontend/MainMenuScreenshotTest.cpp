@@ -67,8 +67,8 @@ TEST(MainMenuScreenshotTest, SteadyMenuShowsBackdropAndColumns)
     const unsigned char* button = at(width / 2 + 132 + 4, 6 + 4);
     EXPECT_GT(button[0] + button[1] + button[2], 40);
 
-    TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/main_menu.tga", width, height,
-                                        pixels.data());
+    EXPECT_TRUE(TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/main_menu.tga", width, height,
+                                                    pixels.data()));
 
     MainMenu::Destroy();
     UILayers::Destroy();

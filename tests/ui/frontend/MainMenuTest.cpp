@@ -156,9 +156,9 @@ TEST_F(MainMenuTest, DispatchLeadsToTheQuitQuestionTheNoticeOfAnUnbuiltScreenOrA
         {MainMenu::BTN_SINGLEPLAYER, 1, "SKIRMISH", false, false},
         {MainMenu::BTN_LAN, 0, "JOIN GAME", true, false},
         {MainMenu::BTN_LAN, 1, "MULTIPLAYER", true, false},
-        {MainMenu::BTN_OPTIONS, 0, "DISPLAY", true, false},
-        {MainMenu::BTN_OPTIONS, 1, "GRAPHICS", true, false},
-        {MainMenu::BTN_OPTIONS, 2, "SOUND", true, false},
+        {MainMenu::BTN_OPTIONS, 0, "DISPLAY", false, false},
+        {MainMenu::BTN_OPTIONS, 1, "GRAPHICS", false, false},
+        {MainMenu::BTN_OPTIONS, 2, "SOUND", false, false},
         {MainMenu::BTN_OPTIONS, 3, "", false, false, false, true},
         // The quit question opens over the open screen.
         {MainMenu::BTN_OPTIONS, 4, nullptr, false, true, false, true},

@@ -1,0 +1,146 @@
+#include "game/objects/BuildingMarker.h"
+
+#include <memory>
+
+#include "engine/core/System.h"
+#include "engine/core/Timer.h"
+#include "engine/core/VXMath.h"
+#include "engine/render/Matrix.h"
+#include "engine/render/RenderObject.h"
+#include "engine/render/SceneObject.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/VXO.h"
+#include "game/core/Archive.h"
+#include "game/core/GameTime.h"
+#include "game/families/Building.h"
+#include "game/families/Family.h"
+#include "game/map/sight/SightSeams.h"
+#include "game/map/tiles/Tile.h"
+#include "game/map/tiles/TileEngine.h"
+#include "game/players/LocalPlayer.h"
+
+TW_IMPLEMENT_SERIAL(BuildingMarker, Serializable, 1)
+
+namespace
+{
+const char* const kModelFile = "Data/Models/General/Buildings/Building_marker/Building_marker.vxo";
+const float kPi = 3.14159265f;
+const float kHangHeight = 3.0f;
+
+BuildingMarker::MinimapAlert gMinimapAlert = nullptr;
+
+SceneObject* LoadModel()
+{
+    std::unique_ptr<VX::VXO> model(VX::VXO::Load(kModelFile, nullptr));
+    VX::RenderObject* object = model != nullptr ? model->MakeRenderObject(0, nullptr) : nullptr;
+    if (object == nullptr)
+    {
+        VX::System::CPrint("Error loading %s", kModelFile);
+        return nullptr;
+    }
+    return new SceneObject(object, nullptr);
+}
+
+int FamilyIndexOf(const Family* family)
+{
+    for (int i = 0; i < Family::kNumFamilies; ++i)
+        if (family == &gFamilies[i])
+            return i;
+    return -1;
+}
+} // namespace
+
+void BuildingMarker::SetMinimapAlert(MinimapAlert alert)
+{
+    gMinimapAlert = alert;
+}
+
+BuildingMarker::BuildingMarker() : mModel(LoadModel())
+{
+}
+
+BuildingMarker::BuildingMarker(Building* building, Family* family)
+    : mModel(LoadModel()), mBuilding(building), mFamily(family)
+{
+}
+
+BuildingMarker::~BuildingMarker()
+{
+    delete mModel;
+}
+
+bool BuildingMarker::IsShownHere() const
+{
+    return mBuilding != nullptr && mFamily != nullptr && gLocalPlayer != nullptr &&
+           FamilyIndexOf(mFamily) == gLocalPlayer->GetFamilyIndex();
+}
+
+void BuildingMarker::Update()
+{
+    if (!IsShownHere())
+        return;
+    const int step = gGameTime.GetStep();
+    if (step < mLastAlertStep + 2)
+        return;
+    // Buildings know only the first end of their door line so far: the alert
+    // then sits on it.
+    const VX::Vec2f door = SightSeams::GetDoorPoint(mBuilding);
+    if (gMinimapAlert != nullptr)
+        gMinimapAlert(door);
+    mLastAlertStep = step;
+}
+
+float BuildingMarker::PulseAt(double seconds)
+{
+    return VX::Sin(float(seconds * 5.0)) * 0.2f + 1.1f;
+}
+
+float BuildingMarker::BaseTurn(int cornerType)
+{
+    if (cornerType == 1)
+        return 3.926991f;
+    if (cornerType == 2)
+        return 2.3561945f;
+    return kPi;
+}
+
+void BuildingMarker::Render()
+{
+    if (!IsShownHere() || mModel == nullptr || gSceneRenderer == nullptr)
+        return;
+    const VX::Vec2f door = SightSeams::GetDoorPoint(mBuilding);
+    int quarterTurns = 0;
+    if (gTileEngine != nullptr)
+    {
+        const Tile* tile = gTileEngine->GetTile(mBuilding->GetRootTile());
+        if (tile != nullptr)
+            quarterTurns = tile->GetRotation();
+    }
+    const float scale = PulseAt(VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0);
+    VX::Matrix world;
+    world.Translate(door.x, kHangHeight, door.y);
+    world.RotateY(BaseTurn(SightSeams::GetCornerType(mBuilding)) + float(quarterTurns) * kPi / 2.0f);
+    world.Scale(scale, scale, scale);
+    gSceneRenderer->AddObject(mModel, &world, 0, false, false);
+}
+
+void BuildingMarker::Serialize(Archive& archive)
+{
+    Dynamic::Serialize(archive);
+    archive << mRemoved << (mBuilding != nullptr ? mBuilding->GetId() : -1) << FamilyIndexOf(mFamily);
+}
+
+void BuildingMarker::DeSerialize(Archive& archive)
+{
+    Dynamic::DeSerialize(archive);
+    int8_t flag = 0;
+    archive.Read(&flag, 1);
+    mRemoved = flag > 0;
+    // Ids and indices outside their tables name nothing.
+    const int building = archive.ReadInt();
+    const int family = archive.ReadInt();
+    mBuilding = building >= 0 && static_cast<size_t>(building) < gBuildings.size()
+                    ? gBuildings[static_cast<size_t>(building)]
+                    : nullptr;
+    mFamily = family >= 0 && family < Family::kNumFamilies ? &gFamilies[family] : nullptr;
+}

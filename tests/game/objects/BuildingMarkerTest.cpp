@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/render/Vec2f.h"
+#include "game/core/Archive.h"
+#include "game/core/GameTime.h"
+#include "game/families/Building.h"
+#include "game/families/Family.h"
+#include "game/objects/BuildingMarker.h"
+#include "game/players/LocalPlayer.h"
+
+namespace
+{
+std::vector<VX::Vec2f>& Alerts()
+{
+    static std::vector<VX::Vec2f> alerts;
+    return alerts;
+}
+
+void NoteAlert(const VX::Vec2f& point)
+{
+    Alerts().push_back(point);
+}
+
+class BuildingMarkerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Building::DeleteAll();
+        new Building(EBuildingType::NONE, VX::Vec2i(2, 3));
+        mSavedLocal = gLocalPlayer;
+        mLocal.SetFamily(2);
+        gLocalPlayer = &mLocal;
+        Alerts().clear();
+        BuildingMarker::SetMinimapAlert(&NoteAlert);
+    }
+    void TearDown() override
+    {
+        BuildingMarker::SetMinimapAlert(nullptr);
+        gLocalPlayer = mSavedLocal;
+        gGameTime.SetStep(0);
+        Building::DeleteAll();
+    }
+    // The steps of 0 .. 6 at which the marker raised an alert.
+    std::vector<int> AlertSteps(BuildingMarker& marker)
+    {
+        std::vector<int> steps;
+        for (int step = 0; step <= 6; ++step)
+        {
+            gGameTime.SetStep(step);
+            const size_t before = Alerts().size();
+            marker.Update();
+            if (Alerts().size() > before)
+                steps.push_back(step);
+        }
+        return steps;
+    }
+    LocalPlayer mLocal;
+    LocalPlayer* mSavedLocal = nullptr;
+};
+} // namespace
+
+// Only the local player's own family sees a marker: its alerts come every
+// second step; another family's, a hidden one's or one without a family's
+// never.
+TEST_F(BuildingMarkerTest, AlertsEverySecondStepOnlyForTheLocalFamily)
+{
+    struct Case
+    {
+        Building* building;
+        Family* family;
+        std::vector<int> steps;
+        const char* what;
+    };
+    const Case cases[] = {
+        {gBuildings[0], &gFamilies[2], {1, 3, 5}, "own family"},
+        {gBuildings[0], &gFamilies[3], {}, "another family"},
+        {nullptr, &gFamilies[2], {}, "hidden"},
+        {gBuildings[0], nullptr, {}, "no family"},
+    };
+    for (const Case& c : cases)
+    {
+        BuildingMarker marker(c.building, c.family);
+        EXPECT_EQ(AlertSteps(marker), c.steps) << c.what;
+        marker.Render(); // nothing to queue into, and no crash without a model
+    }
+}
+
+TEST_F(BuildingMarkerTest, PulsesBetweenNineAndThirteenTenthsAndTurnsByCornerKind)
+{
+    float low = 10.0f, high = 0.0f;
+    for (int i = 0; i <= 1257; ++i)
+    {
+        const float s = BuildingMarker::PulseAt(i * 0.001);
+        low = std::min(low, s);
+        high = std::max(high, s);
+    }
+    EXPECT_NEAR(low, 0.9f, 1e-3f);
+    EXPECT_NEAR(high, 1.3f, 1e-3f);
+    EXPECT_NEAR(BuildingMarker::PulseAt(0.0), BuildingMarker::PulseAt(2.0 * 3.14159265 / 5.0), 1e-4f) << "period";
+    EXPECT_FLOAT_EQ(BuildingMarker::BaseTurn(1), 3.926991f);
+    EXPECT_FLOAT_EQ(BuildingMarker::BaseTurn(2), 2.3561945f);
+    EXPECT_FLOAT_EQ(BuildingMarker::BaseTurn(0), 3.14159265f);
+}
+
+// The stored form names the building and the family by number; numbers
+// outside their tables read back as none.
+TEST_F(BuildingMarkerTest, SavedFormKeepsBuildingAndFamilyAndReadsStrangeNumbersAsNone)
+{
+    BuildingMarker marker(gBuildings[0], &gFamilies[5]);
+    marker.mRemoved = true;
+    Archive out;
+    out.WriteObject(&marker);
+    Archive in(out.GetStoredBytes().data(), static_cast<int>(out.GetStoredBytes().size()));
+    std::unique_ptr<BuildingMarker> back(in.ReadObjectAs<BuildingMarker>(nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->mBuilding, gBuildings[0]);
+    EXPECT_EQ(back->mFamily, &gFamilies[5]);
+    EXPECT_TRUE(back->mRemoved);
+
+    struct Case
+    {
+        int building, family;
+    };
+    const Case cases[] = {{1, 8}, {-1, -1}, {1000000, -7}};
+    for (const Case& c : cases)
+    {
+        Archive bad;
+        bad << 0 << false << c.building << c.family;
+        Archive badIn(bad.GetStoredBytes().data(), static_cast<int>(bad.GetStoredBytes().size()));
+        BuildingMarker loaded(gBuildings[0], &gFamilies[0]);
+        loaded.DeSerialize(badIn);
+        EXPECT_EQ(loaded.mBuilding, nullptr) << c.building;
+        EXPECT_EQ(loaded.mFamily, nullptr) << c.family;
+    }
+}

@@ -98,23 +98,3 @@ void GlScreenshot::Finish()
 }
 
 } // namespace TestSupport
-
-bool TestSupport::GlScreenshot::WriteTga(const std::string& path, int width, int height, const unsigned char* rgba)
-{
-    std::ofstream out(path, std::ios::binary);
-    unsigned char header[18] = {};
-    header[2] = 2;
-    header[12] = (unsigned char)(width & 0xFF);
-    header[13] = (unsigned char)(width >> 8);
-    header[14] = (unsigned char)(height & 0xFF);
-    header[15] = (unsigned char)(height >> 8);
-    header[16] = 32;
-    out.write(reinterpret_cast<const char*>(header), sizeof(header));
-    const size_t bytes = size_t(width) * size_t(height) * 4;
-    for (size_t i = 0; i < bytes; i += 4)
-    {
-        unsigned char bgra[4] = {rgba[i + 2], rgba[i + 1], rgba[i], 255};
-        out.write(reinterpret_cast<const char*>(bgra), 4);
-    }
-    return bool(out);
-}

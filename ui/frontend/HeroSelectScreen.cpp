@@ -15,6 +15,7 @@
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/ModelPreview.h"
 #include "ui/frontend/ProfileListScreen.h"
+#include "ui/frontend/ProfileMenu.h"
 
 namespace
 {
@@ -128,8 +129,7 @@ void HeroNameEditBox::OnKeyDown(int key, bool shift, bool ctrl, bool alt)
         gProfile->SetName(GetText());
     if (gProfileListScreen)
         gProfileListScreen->RefreshSelectedCard();
-    // The keyboard and mouse pages show the profile as well; they rebuild here
-    // once the profile menu has them.
+    ProfileMenu::RefreshOptionPages();
 }
 
 HeroSelectScreen::HeroSelectScreen()

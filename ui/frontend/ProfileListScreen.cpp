@@ -15,6 +15,7 @@
 #include "ui/frontend/HeroSelectScreen.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/MessageDialog.h"
+#include "ui/frontend/ProfileMenu.h"
 #include "ui/frontend/ProfileStatsView.h"
 #include "ui/frontend/UILayers.h"
 
@@ -309,10 +310,9 @@ void ProfileListScreen::Click(Button* clicked)
 
 void ProfileListScreen::RefreshProfilePages()
 {
-    // The keyboard and mouse pages read the profile too; they refresh here
-    // once the profile menu has them.
     if (gHeroSelectScreen)
         gHeroSelectScreen->Refresh();
+    ProfileMenu::RefreshOptionPages();
 }
 
 void ProfileListScreen::DeleteProfile(int ident)

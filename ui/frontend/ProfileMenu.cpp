@@ -10,6 +10,8 @@
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/ProfileListScreen.h"
+#include "ui/options/KeyboardOptions.h"
+#include "ui/options/MouseOptions.h"
 
 namespace
 {
@@ -61,8 +63,8 @@ void ProfileMenu::Init()
 
     gHeroSelectScreen->Init(mRoot);
     gProfileListScreen->Init(mRoot);
-    // The mouse and keyboard pages are built here once they exist; until then
-    // their tabs open an empty page above the card strip.
+    gKeyboardOptions.Build();
+    gMouseOptions.Build();
     ShowPage(PAGE_GENERAL);
 }
 
@@ -74,6 +76,8 @@ void ProfileMenu::Destroy()
         tab->SetTexture(nullptr);
     delete mTabImage;
     mTabImage = nullptr;
+    gMouseOptions.Destroy();
+    gKeyboardOptions.Destroy();
     gProfileListScreen->Destroy();
     gHeroSelectScreen->Destroy();
     for (MenuButton*& tab : mTabs)
@@ -90,6 +94,18 @@ void ProfileMenu::Update()
     if (!mRoot)
         return;
     gProfileListScreen->Update();
+    if (gKeyboardOptions.GetPanel())
+        gKeyboardOptions.Update();
+    if (gMouseOptions.GetPanel())
+        gMouseOptions.Update();
+}
+
+void ProfileMenu::RefreshOptionPages()
+{
+    if (gKeyboardOptions.GetPanel())
+        gKeyboardOptions.BuildList();
+    if (gMouseOptions.GetPanel())
+        gMouseOptions.LoadOrSave(true);
 }
 
 void ProfileMenu::ShowPage(int page)
@@ -111,6 +127,10 @@ void ProfileMenu::ShowPage(int page)
         gHeroSelectScreen->Show();
     else
         gHeroSelectScreen->Hide();
+    if (Container* keys = gKeyboardOptions.GetPanel())
+        keys->SetVisible(page == PAGE_KEYBOARD);
+    if (Container* mouse = gMouseOptions.GetPanel())
+        mouse->SetVisible(page == PAGE_MOUSE);
 }
 
 void ProfileMenu::OnTab(Button*, void* userData)

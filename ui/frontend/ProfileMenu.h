@@ -28,6 +28,9 @@ public:
     void Update();
     void ShowPage(int page);
     static void OnTab(Button* clicked, void* userData);
+    // The keyboard and mouse pages show the current profile: they follow a
+    // change of profile or of its name.
+    static void RefreshOptionPages();
 
     int GetPage() const { return mPage; }
     Container* GetRoot() const { return mRoot; }

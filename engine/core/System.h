@@ -56,6 +56,7 @@ public:
 
     void SetMouseTexture(Texture* texture, float scale, int hotX, int hotY);
     void SetMouseScale(float scale) { mMouseScale = scale; }
+    float GetMouseScale() const { return mMouseScale; }
     // The factor by which the 2D layer scales with the screen; the game view
     // sets it to the screen width over 1024 every frame.
     void SetInterfaceScale(float scale) { mInterfaceScale = scale; }

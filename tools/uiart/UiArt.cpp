@@ -4,7 +4,9 @@
 // and the edges tile along their length. Also the picture a savegame shows
 // when its checkpoint names none: the city's skyline at dusk. And the panels,
 // bars, arrows and buttons of the lobby, the campaign screen, the map pane and
-// the savegame dialog.
+// the savegame dialog, the pictures of the profile screens (card borders,
+// hero portraits, panels and shadows), the portraits of the super units and
+// the credits' slides.
 //
 // Usage: uiart <output folder>
 
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -226,6 +229,141 @@ Image CornerMark()
     return image;
 }
 
+// A rounded panel: fill inside a border line, transparent outside the corners.
+Image RoundPanel(int width, int height, Rgba fill, Rgba line, int lineWidth, int radius)
+{
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int dx = x < radius ? radius - x : (x >= width - radius ? x - (width - 1 - radius) : 0);
+            const int dy = y < radius ? radius - y : (y >= height - radius ? y - (height - 1 - radius) : 0);
+            if (dx * dx + dy * dy > radius * radius)
+            {
+                image.Set(x, y, Rgba{0, 0, 0, 0});
+                continue;
+            }
+            const int edge = std::min(std::min(x, y), std::min(width - 1 - x, height - 1 - y));
+            image.Set(x, y, edge < lineWidth ? line : fill);
+        }
+    return image;
+}
+
+// A soft shadow: black, darkest in the middle, fading to nothing at the rim.
+Image Shadow(int width, int height, int soft, int darkest)
+{
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int edge = std::min(std::min(x, y), std::min(width - 1 - x, height - 1 - y));
+            const int a = edge >= soft ? darkest : darkest * edge / soft;
+            image.Set(x, y, Rgba{0, 0, 0, uint8_t(a)});
+        }
+    return image;
+}
+
+// A white cross for the cards' close button.
+Image Cross(int size)
+{
+    Image image(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const bool on = std::abs(x - y) <= 1 || std::abs(x + y - (size - 1)) <= 1;
+            const bool rim = x == 0 || y == 0 || x == size - 1 || y == size - 1;
+            image.Set(x, y, on || rim ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0});
+        }
+    return image;
+}
+
+// A head-and-shoulders silhouette on a coloured ground, with a hat band of
+// the second colour: the portraits of heroes and super units.
+Image Portrait(int size, Rgba ground, Rgba band, bool hat)
+{
+    Image image(size, size);
+    const float s = float(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float fx = (float(x) + 0.5f) / s - 0.5f;
+            const float fy = (float(y) + 0.5f) / s;
+            const int shade = 40 + y * 60 / size;
+            Rgba c{uint8_t(ground.r * shade / 100), uint8_t(ground.g * shade / 100), uint8_t(ground.b * shade / 100), 255};
+            const float hx = fx, hy = fy - 0.42f;
+            const bool head = hx * hx + hy * hy * 0.8f < 0.028f;
+            const bool shoulders = fy > 0.68f && fx * fx < (fy - 0.6f) * 0.55f;
+            const bool brim = hat && fy > 0.25f && fy < 0.3f && fx * fx < 0.06f;
+            const bool crown = hat && fy > 0.12f && fy <= 0.25f && fx * fx < 0.022f;
+            if (head || shoulders)
+                c = Rgba{24, 22, 26, 255};
+            if (brim || crown)
+                c = Rgba{16, 14, 18, 255};
+            if (hat && fy > 0.21f && fy <= 0.25f && fx * fx < 0.022f)
+                c = band;
+            if (x == 0 || y == 0 || x == size - 1 || y == size - 1)
+                c = Rgba{182, 146, 74, 255};
+            image.Set(x, y, c);
+        }
+    return image;
+}
+
+// A horizontal bar for the difficulty: white (tinted by the screen) with a
+// darker middle stripe.
+Image Bar(int width, int height)
+{
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int edge = std::min(std::min(x, y), std::min(width - 1 - x, height - 1 - y));
+            const uint8_t v = edge == 0 ? 120 : uint8_t(255 - std::abs(y - height / 2) * 12);
+            image.Set(x, y, Rgba{v, v, v, 255});
+        }
+    return image;
+}
+
+// A slide of the credits: a city by night under a sky of the given colours,
+// with a moon; every seed gives another street.
+Image Slide(int size, Rgba top, Rgba bottom, uint32_t seed)
+{
+    Image image(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const int t = y * 255 / (size - 1);
+            image.Set(x, y, Rgba{uint8_t((top.r * (255 - t) + bottom.r * t) / 255),
+                                 uint8_t((top.g * (255 - t) + bottom.g * t) / 255),
+                                 uint8_t((top.b * (255 - t) + bottom.b * t) / 255), 255});
+        }
+    const int mx = size * 3 / 4, my = size / 5, mr = size / 14;
+    for (int y = my - mr; y <= my + mr; ++y)
+        for (int x = mx - mr; x <= mx + mr; ++x)
+            if ((x - mx) * (x - mx) + (y - my) * (y - my) <= mr * mr)
+                image.Set(x, y, Rgba{236, 226, 190, 255});
+    uint32_t state = seed;
+    auto next = [&state](int below) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 8) % uint32_t(below));
+    };
+    int x = 0;
+    while (x < size)
+    {
+        const int houseWidth = size / 16 + next(size / 10);
+        const int top = size / 3 + next(size / 3);
+        for (int yy = top; yy < size; ++yy)
+            for (int xx = x; xx < x + houseWidth && xx < size; ++xx)
+            {
+                const bool window = (xx - x) % 8 >= 3 && (xx - x) % 8 <= 5 && (yy - top) % 12 >= 4 &&
+                                    (yy - top) % 12 <= 8 && xx < x + houseWidth - 3;
+                const bool lit = window && ((xx / 8 * 7 + yy / 12 * 13) % 3 != 0);
+                image.Set(xx, yy, lit ? Rgba{236, 196, 96, 255} : Rgba{14, 14, 20, 255});
+            }
+        x += houseWidth + 2;
+    }
+    return image;
+}
+
 // An option panel's face: a vertical dusk gradient inside a one-pixel rim, with a
 // second, darker rim just inside it.
 Image RimmedPanel(int width, int height, Rgba top, Rgba bottom, Rgba rim)
@@ -273,7 +411,6 @@ Image ScrollArrow(bool up)
     }
     return image;
 }
-
 
 } // namespace
 
@@ -333,6 +470,61 @@ int main(int argc, char** argv)
     for (const Piece& piece : lobby)
         if (!piece.image.WritePng(folder + "/" + piece.name))
             return 1;
+
+    const Rgba clearDark{10, 14, 22, 200};
+    const Rgba brass = Profile(5);
+    const std::string view = folder + "/preplay/profileview/";
+    const Piece profilePieces[] = {
+        // The card borders are white where the screen tints them.
+        {"profilebordermouseover.png", RoundPanel(256, 128, Rgba{26, 34, 48, 210}, Rgba{255, 255, 255, 255}, 3, 8)},
+        {"profilehighlightborder.png", RoundPanel(256, 128, Rgba{40, 56, 74, 230}, Rgba{255, 255, 255, 255}, 4, 8)},
+        {"pic_pelno.png", Portrait(64, Rgba{150, 110, 60, 255}, Rgba{200, 40, 30, 255}, true)},
+        {"pic_tusky.png", Portrait(64, Rgba{90, 120, 150, 255}, Rgba{230, 230, 230, 255}, false)},
+        {"pic_dorsio.png", Portrait(64, Rgba{80, 140, 90, 255}, Rgba{40, 40, 40, 255}, true)},
+        {"pic_tevaro.png", Portrait(64, Rgba{140, 80, 130, 255}, Rgba{182, 146, 74, 255}, true)},
+        {"profileclosewindow2.png", Cross(16)},
+        {"inputfield.png", RoundPanel(230, 28, Rgba{8, 12, 18, 235}, brass, 2, 4)},
+        {"inputfieldTransparent.png", Shadow(256, 59, 12, 150)},
+        {"UnlockedCharactersTransparent.png", Shadow(256, 178, 14, 150)},
+        {"UnlockedCharactersBackground.png", RoundPanel(230, 152, clearDark, brass, 2, 6)},
+        {"HeroTransparentBG.png", Shadow(512, 254, 16, 150)},
+        {"HeroBackground.png", RoundPanel(230, 234, Rgba{30, 30, 38, 255}, brass, 3, 6)},
+        {"HeroTextBackground.png", RoundPanel(252, 234, clearDark, brass, 2, 6)},
+        {"toggledifficulty.png", Bar(149, 16)},
+    };
+    for (const Piece& piece : profilePieces)
+        if (!piece.image.WritePng(view + piece.name))
+            return 1;
+    // The super units' portraits, by character type name.
+    struct Unit
+    {
+        const char* name;
+        Rgba ground, band;
+        bool hat;
+    };
+    const Unit units[] = {
+        {"SNIPER", {70, 110, 70, 255}, {20, 20, 20, 255}, true},
+        {"STOREMANAGER", {150, 130, 80, 255}, {90, 60, 30, 255}, false},
+        {"THIEF", {60, 60, 90, 255}, {20, 20, 20, 255}, true},
+        {"INFILTRATOR", {90, 90, 100, 255}, {200, 200, 200, 255}, true},
+        {"ASSASSIN", {120, 30, 30, 255}, {10, 10, 10, 255}, true},
+        {"BOMBER", {170, 110, 30, 255}, {220, 60, 20, 255}, false},
+        {"SUPERBOUNCER", {80, 80, 80, 255}, {230, 230, 230, 255}, false},
+        {"BODYGUARD", {40, 60, 110, 255}, {182, 146, 74, 255}, true},
+        {"SUPERNINJA", {30, 30, 40, 255}, {200, 30, 30, 255}, false},
+        {"BLACKWIDOW", {110, 40, 110, 255}, {10, 10, 10, 255}, true},
+        {"BAZOOKAUNIT", {100, 110, 60, 255}, {60, 70, 30, 255}, true},
+        {"BUSINESSMAN", {60, 110, 130, 255}, {182, 146, 74, 255}, true},
+    };
+    for (const Unit& unit : units)
+        if (!Portrait(32, unit.ground, unit.band, unit.hat)
+                 .WritePng(folder + "/functionbar/Character_Icons_32x32/" + unit.name + ".png"))
+            return 1;
+
+    // The credits' slides, shown in the order of their names.
+    if (!Slide(512, Rgba{12, 16, 48, 255}, Rgba{120, 60, 70, 255}, 0x1A2B3C4Du).WritePng(folder + "/credits/slide01.png") ||
+        !Slide(512, Rgba{6, 10, 24, 255}, Rgba{40, 70, 110, 255}, 0x0BADCAFEu).WritePng(folder + "/credits/slide02.png"))
+        return 1;
     // The option screens and the scrolling lists of the front end.
     const Piece screens[] = {
         {"Options/options_background.png",

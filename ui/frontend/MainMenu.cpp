@@ -13,11 +13,13 @@
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
 #include "ui/frontend/CampaignSelectScreen.h"
+#include "ui/frontend/CreditsScreen.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/MenuButtonPanel.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/PrePlayLoop.h"
+#include "ui/frontend/ProfileMenu.h"
 #include "ui/frontend/SavegameDialog.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/options/DetailOptionsScreen.h"
@@ -80,7 +82,7 @@ MainMenu::MainMenu()
       mPendingButton(0), mConfirmationCallback(nullptr), mCallbackUserData(nullptr), mUnavailableNotice(nullptr),
       mCursorTexture(nullptr), mMultiplayerGreyed(false), mGameSetupScreen(nullptr),
       mCampaignSelectScreen(nullptr), mMapSelect(nullptr), mLastTime(0.0), mDetailOptions(nullptr),
-      mDisplayOptions(nullptr), mSoundOptions(nullptr)
+      mDisplayOptions(nullptr), mSoundOptions(nullptr), mProfileMenu(nullptr), mCreditsScreen(nullptr)
 {
 }
 
@@ -423,6 +425,12 @@ void MainMenu::Update()
         mDisplayOptions->Update();
     if (mSoundOptions)
         mSoundOptions->Update();
+    // The open screens, in the order the dispatch closes them.
+    if (mProfileMenu)
+        mProfileMenu->Update();
+    // Last: Escape in the credits replaces them with the profile menu.
+    if (mCreditsScreen)
+        mCreditsScreen->Update();
 
     // The "not available" notice closes once answered.
     if (mUnavailableNotice && mUnavailableNotice->mResult >= 0)
@@ -514,8 +522,9 @@ void MainMenu::EndOpening()
     for (int i = 0; i < PANEL_COUNT; ++i)
         if (i != BTN_LAN || !mMultiplayerGreyed)
             mPanels[i]->Enable();
-    // The opening ends on the plain menu, no panel open.
     SteadyLayout();
+    // The opening ends on the profile menu.
+    PrePlayButtonCallback(BTN_PROFILE, 0);
 }
 
 void MainMenu::SteadyLayout()

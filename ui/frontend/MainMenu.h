@@ -3,6 +3,7 @@
 #include <string>
 
 class Button;
+class CreditsScreen;
 class CampaignSelectScreen;
 class Container;
 class DetailOptionsScreen;
@@ -14,6 +15,7 @@ class MapSelect;
 class MenuButtonPanel;
 class MessageDialog;
 class SoundOptions;
+class ProfileMenu;
 namespace VX
 {
 class Texture;
@@ -75,6 +77,8 @@ public:
     DetailOptionsScreen* GetDetailOptions() const { return mDetailOptions; }
     DisplayOptionsScreen* GetDisplayOptions() const { return mDisplayOptions; }
     SoundOptions* GetSoundOptions() const { return mSoundOptions; }
+    ProfileMenu* GetProfileMenu() const { return mProfileMenu; }
+    CreditsScreen* GetCreditsScreen() const { return mCreditsScreen; }
     // The open pre-play screens; null while closed.
     GameSetupScreen* GetGameSetupScreen() const { return mGameSetupScreen; }
     CampaignSelectScreen* GetCampaignSelectScreen() const { return mCampaignSelectScreen; }
@@ -94,6 +98,7 @@ private:
     bool OptionScreensMayClose();
     void CloseOptionScreens();
     void OpenOptionScreen(int button);
+    // Closes the pre-play screens of the last dispatch.
     void CloseScreens();
     // The profile's name as the session's nick.
     static std::string HostNick();
@@ -138,6 +143,8 @@ private:
     DetailOptionsScreen* mDetailOptions;
     DisplayOptionsScreen* mDisplayOptions;
     SoundOptions* mSoundOptions;
+    ProfileMenu* mProfileMenu;
+    CreditsScreen* mCreditsScreen;
 };
 
 extern MainMenu* gMainMenu;

@@ -3,6 +3,7 @@
 #include "ui/frontend/MainMenu.h"
 
 #include "engine/core/IniFile.h"
+#include "engine/core/Input.h"
 #include "engine/core/Network.h"
 #include "engine/core/System.h"
 #include "engine/ui/Button.h"
@@ -12,9 +13,11 @@
 #include "game/core/ProfileExchange.h"
 #include "game/core/session/Server.h"
 #include "ui/frontend/CampaignSelectScreen.h"
+#include "ui/frontend/CreditsScreen.h"
 #include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/MenuButtonPanel.h"
 #include "ui/frontend/MessageDialog.h"
+#include "ui/frontend/ProfileMenu.h"
 #include "ui/options/DetailOptionsScreen.h"
 #include "ui/options/DisplayOptionsScreen.h"
 #include "ui/options/SoundOptions.h"
@@ -69,8 +72,13 @@ void MainMenu::Dispatch(int menu, int button)
     case BTN_PROFILE:
         SetTitleText("PROFILE", 788);
         mPanels[BTN_PROFILE]->Select();
+        if (button == 1 && gProfile)
+            gProfile->SetIdent(gProfile->CreateNewIdent());
         if (button == 0 || button == 1)
-            ShowUnavailable();
+        {
+            mProfileMenu = new ProfileMenu();
+            mProfileMenu->Init();
+        }
         break;
     case BTN_SINGLEPLAYER:
         mPanels[BTN_SINGLEPLAYER]->Select();
@@ -133,8 +141,10 @@ void MainMenu::Dispatch(int menu, int button)
             OpenOptionScreen(button);
             break;
         case 3:
+            // Space held while choosing CREDITS picks the list of handles.
             mTitle->SetText("");
-            ShowUnavailable();
+            mCreditsScreen = new CreditsScreen();
+            mCreditsScreen->Init(gInput && gInput->IsKeyDown(57));
             break;
         case 4:
             mQuitRequested = false;
@@ -217,6 +227,12 @@ void MainMenu::OpenOptionScreen(int button)
 
 void MainMenu::CloseScreens()
 {
+    if (mProfileMenu)
+    {
+        mProfileMenu->Destroy();
+        delete mProfileMenu;
+        mProfileMenu = nullptr;
+    }
     // The hosting Server's destructor ends the session; ending it a second
     // time would report the loop-back session as lost.
     if (mGameSetupScreen)
@@ -240,6 +256,12 @@ void MainMenu::CloseScreens()
         mMapSelect->Destroy();
         delete mMapSelect;
         mMapSelect = nullptr;
+    }
+    if (mCreditsScreen)
+    {
+        mCreditsScreen->Destroy();
+        delete mCreditsScreen;
+        mCreditsScreen = nullptr;
     }
 }
 

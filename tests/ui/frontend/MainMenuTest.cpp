@@ -13,6 +13,8 @@
 #include "ui/frontend/MenuButtonPanel.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/PrePlayLoop.h"
+#include "ui/frontend/ProfileMenu.h"
+#include "ui/frontend/CreditsScreen.h"
 #include "ui/frontend/UILayers.h"
 
 namespace
@@ -142,10 +144,12 @@ TEST_F(MainMenuTest, DispatchLeadsToTheQuitQuestionTheNoticeOfAnUnbuiltScreenOrA
         const char* title;
         bool notice;
         bool quitQuestion;
+        bool profileMenu = false;
+        bool credits = false;
     };
     const Case cases[] = {
-        {MainMenu::BTN_PROFILE, 0, "PROFILE", true, false},
-        {MainMenu::BTN_PROFILE, 1, "PROFILE", true, false},
+        {MainMenu::BTN_PROFILE, 0, "PROFILE", false, false, true},
+        {MainMenu::BTN_PROFILE, 1, "PROFILE", false, false, true},
         // Without a network transport the campaign and the skirmish cannot
         // host: the title shows over an empty content area.
         {MainMenu::BTN_SINGLEPLAYER, 0, "SINGLEPLAYER", false, false},
@@ -155,8 +159,9 @@ TEST_F(MainMenuTest, DispatchLeadsToTheQuitQuestionTheNoticeOfAnUnbuiltScreenOrA
         {MainMenu::BTN_OPTIONS, 0, "DISPLAY", false, false},
         {MainMenu::BTN_OPTIONS, 1, "GRAPHICS", false, false},
         {MainMenu::BTN_OPTIONS, 2, "SOUND", false, false},
-        {MainMenu::BTN_OPTIONS, 3, "", true, false},
-        {MainMenu::BTN_OPTIONS, 4, nullptr, false, true},
+        {MainMenu::BTN_OPTIONS, 3, "", false, false, false, true},
+        // The quit question opens over the open screen.
+        {MainMenu::BTN_OPTIONS, 4, nullptr, false, true, false, true},
     };
     for (const Case& c : cases)
     {
@@ -169,6 +174,8 @@ TEST_F(MainMenuTest, DispatchLeadsToTheQuitQuestionTheNoticeOfAnUnbuiltScreenOrA
         EXPECT_TRUE(gMainMenu->GetPanel(c.menu)->IsSelected());
         EXPECT_EQ(c.notice, gMainMenu->GetUnavailableNotice() != nullptr);
         EXPECT_EQ(c.quitQuestion, gMainMenu->GetQuitQuestion() != nullptr);
+        EXPECT_EQ(c.profileMenu, gMainMenu->GetProfileMenu() != nullptr);
+        EXPECT_EQ(c.credits, gMainMenu->GetCreditsScreen() != nullptr);
         // Nothing else is dispatched while the notice is open.
         if (c.notice)
         {

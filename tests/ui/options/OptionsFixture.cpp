@@ -13,6 +13,7 @@
 #include "game/core/RenderOptions.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MainMenu.h"
+#include "ui/frontend/ProfileMenu.h"
 #include "ui/frontend/PrePlayLoop.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/options/OptionSlider.h"
@@ -43,6 +44,10 @@ void OptionsFixture::SetUp()
     MainMenu::SkipOpening();
     gPrePlayLoop.SetState(0);
     Frame();
+    // The opening ends in the profile menu; these tests build their pages on
+    // the bare menu themselves.
+    if (ProfileMenu* menu = gMainMenu->GetProfileMenu())
+        menu->Destroy();
 }
 
 void OptionsFixture::TearDown()

@@ -197,7 +197,7 @@ int EditorMainPanel::GetViewMode() const
 
 void EditorMainPanel::OnIniButtonClick(Button*, void* userData)
 {
-    // The button stays hidden: changing a map's ini comes with the map files.
+    // The button stays hidden and changes no map's ini.
     if (Button* button = static_cast<Button*>(userData))
         button->SetColor(gEditorStyle.buttonColour);
 }

@@ -6,9 +6,8 @@
 // The editor's 3D view as a widget at the back of the root container: every
 // mouse event no panel takes reaches it. Each frame it drives the mode panels,
 // follows the view list into the document's render mode and lets the camera
-// take its keys and the mouse. Picking, the cell cursor, the mode keys and the
-// editing itself come with the editing modes; until then the hover cell is
-// reported as outside the map.
+// take its keys and the mouse. It picks no cell and edits nothing: the hover
+// cell is reported as outside the map.
 class EditorViewport : public VX::Widget
 {
 public:

@@ -31,7 +31,7 @@ Button* TopStyleDialog::GetStyleButton(int style) const
 
 void TopStyleDialog::ChooseStyle(int style)
 {
-    // The city look that makes tops by style comes with the building tops.
+    // No city look makes tops by style in this editor: the choice is only reported.
     if (style >= 0 && style < NUM_STYLES)
         VX::System::CPrint("TopStyleDialog::ChooseStyle(): the %s tops cannot be generated in this editor yet",
                            kStyleNames[style]);

@@ -246,8 +246,7 @@ void Character::CancelOrders(bool clearPlannedAttack)
         const Mafioso* mafioso = static_cast<const Mafioso*>(this);
         if (mafioso->GetWorkPlaceBusiness() == nullptr)
             moving = mLocomotion->MoveToFreePoint();
-        // A soldier's planned attacks, which clearPlannedAttack forgets too,
-        // come with the soldier class.
+        // No soldier plans attacks, so clearPlannedAttack has nothing to forget.
         (void)clearPlannedAttack;
     }
     if (!moving)

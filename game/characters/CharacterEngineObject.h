@@ -40,7 +40,7 @@ public:
     // The socket frame of triangle a, b, c: rows s, n, f and the corner a.
     static VX::Matrix SocketMatrix(const VX::Vec3f& a, const VX::Vec3f& b, const VX::Vec3f& c, bool first);
 
-    // Installed by the weapon registry and the marker models; until then no
+    // Installed by the weapon registry and the marker models; without them no
     // weapon is drawn in the hands and no blood pool under the dying.
     static WeaponModelLookup sWeaponModel;
     static VX::RenderObject* sBloodModel;

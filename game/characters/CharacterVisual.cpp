@@ -182,8 +182,7 @@ bool CharacterVisual::IsSelectableByLocalPlayer(bool ignoreAvailability) const
     const Mafioso* controller = mafioso->GetControllingCharacter();
     if (local >= 0 && (mafioso->GetFamilyIndex() == local || (controller && controller->GetFamilyIndex() == local)))
     {
-        // Availability (busy in a building, carried off) is the soldier's to
-        // tell; until then every soldier is available.
+        // Every soldier counts as available: soldiers keep no busy state.
         (void)ignoreAvailability;
         return mafioso->GetMafiosoType() == 1;
     }
@@ -363,8 +362,8 @@ bool CharacterVisual::Draw(const VX::Matrix& world, SceneRenderer* scene, bool f
         {
             Character* target =
                 mOwner->mActionKind == ACTION_CHARACTER ? Character::FromID(mOwner->mCharacterActionID) : nullptr;
-            // A soldier without the ammunition for a thrown weapon shows none:
-            // that rule comes with the soldiers' ammunition.
+            // Soldiers keep no ammunition of their own, so a thrown weapon
+            // always shows.
             if (int current = mOwner->GetCurrentWeapon(target))
                 weapon = current;
         }

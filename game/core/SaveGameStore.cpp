@@ -358,7 +358,7 @@ bool SaveGameStore::WriteState(Archive& archive)
         family.StoreSavegameBlock(archive);
     archive << kFamiliesEnd;
 
-    // Hint lines come with the pause menu.
+    // No hint lines are kept: the count is 0.
     archive << 0 << kHintsEnd;
     gMissionManager.WriteSavedPosition(archive);
     archive << kMissionEnd;

@@ -363,7 +363,7 @@ void Family::StoreSavegameBlock(Archive& archive) const
     ArchiveBlock block(archive, kSavegameBlockSize);
     for (int pool = 0; pool < kSavedPools; ++pool)
         archive << mAmmoPools.Get(pool);
-    // The amounts the telephone offers hold back come with the offers.
+    // No telephone offer holds money back, so all the savings are stored.
     archive << (mSavings > 0 ? mSavings : 0);
     for (int type = kFirstResource; type <= kLastResource; ++type)
         archive << mResources.Get(type);

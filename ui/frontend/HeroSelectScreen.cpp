@@ -172,8 +172,7 @@ void HeroSelectScreen::Init(Container* parent)
     mImages[7] = new ImageRect(folder + "inputfieldTransparent.png", 0, 0, 256, 59);
     mImages[8] = new ImageRect(folder + "toggledifficulty.png", 0, 0, 149, 16);
     mInputFieldImage = new ImageRect(folder + "inputfield.png", 0, 0, 230, 28);
-    // The in-game function bar shares its portrait atlas once it exists; until
-    // then the page packs the portraits itself.
+    // The page packs the super units' portraits into an atlas of its own.
     mIcons = new IconTextureHandler();
     mIcons->AssembleTexture("data/user_interface/functionbar/Character_Icons_32x32/");
 

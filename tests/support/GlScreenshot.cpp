@@ -7,7 +7,11 @@
 
 #include <cstdlib>
 
+#include "engine/render/Matrix.h"
+#include "engine/render/RenderColor.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/RendererFactory.h"
+#include "engine/ui/Container.h"
 #include "tests/support/RendererModule.h"
 
 namespace TestSupport
@@ -95,6 +99,22 @@ void GlScreenshot::Finish()
     mGl = nullptr;
     mReadPixels = nullptr;
     VX::RendererFactory::CleanUpRenderer();
+}
+
+bool GlScreenshot::DrawRoot(int width, int height, unsigned char* rgba) const
+{
+    if (!gRenderer || !gRootContainer || !gRenderer->BeginFrame())
+        return false;
+    gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 0));
+    Renderer::SetDefaultStates(gRenderer);
+    gRenderer->SetRenderState(0, 0);
+    VX::Matrix identity;
+    gRenderer->SetMatrix(&identity, Renderer::MATRIX_PROJECTION);
+    gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
+    gRootContainer->Draw(0, 0);
+    ReadPixels(width, height, rgba);
+    gRenderer->EndFrame();
+    return true;
 }
 
 } // namespace TestSupport

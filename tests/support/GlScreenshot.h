@@ -26,6 +26,9 @@ public:
     bool Start();
     // RGBA bytes of the frame buffer's bottom-left width x height pixels.
     void ReadPixels(int width, int height, void* rgba) const;
+    // One frame of the interface's root container on a cleared screen, read
+    // back into rgba (width x height x 4 bytes); false when no frame began.
+    bool DrawRoot(int width, int height, unsigned char* rgba) const;
     // The same read-back for a module some other fixture started; false when
     // no GL library is loaded.
     static bool ReadCurrentFrame(int width, int height, void* rgba);

@@ -42,16 +42,7 @@ TEST(MainMenuScreenshotTest, SteadyMenuShowsBackdropAndColumns)
     int width = 0, height = 0;
     gRenderer->GetScreenSize(&width, &height);
     std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
-    ASSERT_TRUE(gRenderer->BeginFrame());
-    gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 0));
-    Renderer::SetDefaultStates(gRenderer);
-    gRenderer->SetRenderState(0, 0);
-    VX::Matrix identity;
-    gRenderer->SetMatrix(&identity, Renderer::MATRIX_PROJECTION);
-    gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
-    gRootContainer->Draw(0, 0);
-    shot.ReadPixels(width, height, pixels.data());
-    gRenderer->EndFrame();
+    ASSERT_TRUE(shot.DrawRoot(width, height, pixels.data()));
 
     // The backdrop fills the screen: hardly a black pixel in the middle band.
     auto at = [&](int x, int y) { return &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4]; };

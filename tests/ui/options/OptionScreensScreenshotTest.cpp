@@ -82,16 +82,7 @@ TEST(OptionScreensScreenshotTest, EachScreenShowsItsPanelAndRows)
         SCOPED_TRACE(s.name);
         s.open();
         gMainMenu->Update();
-        ASSERT_TRUE(gRenderer->BeginFrame());
-        gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 0));
-        Renderer::SetDefaultStates(gRenderer);
-        gRenderer->SetRenderState(0, 0);
-        VX::Matrix identity;
-        gRenderer->SetMatrix(&identity, Renderer::MATRIX_PROJECTION);
-        gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
-        gRootContainer->Draw(0, 0);
-        shot.ReadPixels(width, height, pixels.data());
-        gRenderer->EndFrame();
+        ASSERT_TRUE(shot.DrawRoot(width, height, pixels.data()));
         EXPECT_TRUE(TestSupport::GlScreenshot::WriteTga(
             std::string(TARNWICK_BINARY_DIR) + "/options_" + s.name + ".tga", width, height, pixels.data()));
 

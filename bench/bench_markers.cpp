@@ -38,7 +38,7 @@ void BM_MarkersAndOverlayOfAFrame(benchmark::State& state)
     gGameTime.MarkStep();
     CharacterMarkerModels::Load();
     for (int k = 0; k < Family::kNumFamilies; ++k)
-        gFamilies[k].mColour = gFamilyColours[k];
+        gFamilies[k].mColor = gFamilyColours[k];
     std::unique_ptr<LevelUpStar> pass(new LevelUpStar());
     gLevelUpStar = pass.get();
     std::vector<std::unique_ptr<Mafioso>> units;

@@ -36,6 +36,8 @@ void EditorBoxOutline::Render(SceneRenderContext& context)
         points[2 * i + 1] = corners[edges[i][1]];
         colours[2 * i] = colours[2 * i + 1] = mColour;
     }
+    // In its own colour, not in the texture of the object drawn before.
+    gRenderer->SetTexture(nullptr, 0);
     gRenderer->DrawLines(points, colours, 12);
 }
 

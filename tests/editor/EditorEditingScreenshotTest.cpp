@@ -18,12 +18,10 @@
 #include "editor/EditorModeBar.h"
 #include "editor/EditorShell.h"
 #include "editor/EditorViewport.h"
-#include "engine/core/Input.h"
 #include "engine/core/System.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RtsCamera.h"
 #include "engine/ui/Container.h"
-#include "platform/input/ScriptedInput.h"
 #include "tests/editor/EditorGameFolder.h"
 #include "tests/editor/EditorProgramRun.h"
 #include "tests/editor/EditorRunDriver.h"
@@ -92,10 +90,12 @@ public:
         EditorRunDriver d(gRootContainer);
         auto always = [] { return true; };
         auto frames = std::make_shared<int>(0);
+        // The window's own mouse does not move under the virtual server: the
+        // viewport is told where the pointer is, as the input layer tells it.
         auto pointAt = [](const VX::Vec2i& cell) {
             int x = 0, y = 0;
             ScreenPointOverCell(cell, x, y);
-            PlatformInput::ScriptedInput::MoveMouse(x - int(gInput->mMouseX), y - int(gInput->mMouseY));
+            EditorViewport::Get()->OnMouseMove(x, y);
         };
         d.Add("a shop placed and selected", [] { return gEditorModeBar.GetBar()->IsVisible(); }, [pointAt] {
             RtsCamera* camera = EditorLauncher::GetCamera();

@@ -328,6 +328,57 @@ TEST_F(EditorViewportTest, HomeAndEndReplaceABuildingByItsLevels)
     viewport->SelectCell(VX::Vec2i(9, 9), 0);
     Key(KEY_HOME);
     EXPECT_FALSE(gEditorMapGrid.GetCell(9, 9)->mIsBuilding);
+
+    // The shared catalogue's two levels of a shop front: Home goes up, End
+    // down, and the selection stays on the building at its cell.
+    EditorCellBrush brush;
+    brush.SetObject(40);
+    brush.mRotation = 1;
+    brush.Place(*gEditorMapGrid.GetCell(8, 3), 0);
+    ASSERT_EQ(40, gEditorMapGrid.GetCell(8, 3)->mBuildingObject);
+    viewport->SelectCell(VX::Vec2i(8, 3), 0);
+    const int steps[][2] = {{KEY_HOME, 41}, {KEY_HOME, 41}, {207, 40}, {207, 40}};
+    for (const auto& step : steps)
+    {
+        Key(step[0]);
+        ASSERT_NE(nullptr, viewport->GetSelectedCell());
+        EXPECT_EQ(step[1], viewport->GetSelectedCell()->mBuildingObject) << step[0];
+        EXPECT_EQ(1, viewport->GetSelectedCell()->mRotation);
+    }
+    EXPECT_EQ(16, BuildingCells());
+}
+
+TEST_F(EditorViewportTest, AHeldButtonFillsTheFirstFreeSlotAndAFullCellRefuses)
+{
+    gEditorDocument->NewMap(6, 6);
+    EditorCellBrush* brush = new EditorCellBrush();
+    brush->SetObject(EDIT_KIOSK);
+    viewport->SetBrush(brush);
+    viewport->SetToolState(EditorViewport::TOOL_PLACING);
+    EditorMapCell* cell = gEditorMapGrid.GetCell(2, 2);
+    cell->SetSlot(EDIT_SECOND, 0.0f, 0.0f, 0.0f, 0.0f, 1);
+    cell->Apply(true);
+    viewport->OnMouseDown(0, 100, 100);
+    // Frame after frame over the same cell: the same slot, not a new one each time.
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        PickDownAt(12.5f, 12.5f, true);
+        viewport->UpdateTileMode();
+    }
+    cell = gEditorMapGrid.GetCell(2, 2);
+    EXPECT_EQ(EDIT_KIOSK, cell->GetSlotObject(2));
+    EXPECT_EQ(-1, cell->GetSlotObject(3));
+    EXPECT_EQ(2, viewport->GetSelectedSlot());
+    // A cell whose ten slots hold other objects takes nothing and says so.
+    for (int slot = 0; slot < EditorMapCell::NUM_SLOTS; ++slot)
+        cell->SetSlot(EDIT_SECOND, 0.0f, 0.0f, 0.0f, 0.0f, slot);
+    cell->Apply(true);
+    PickDownAt(12.5f, 12.5f, true);
+    viewport->UpdateTileMode();
+    viewport->OnMouseUp(0, 100, 100);
+    for (int slot = 0; slot < EditorMapCell::NUM_SLOTS; ++slot)
+        EXPECT_EQ(EDIT_SECOND, gEditorMapGrid.GetCell(2, 2)->GetSlotObject(slot));
+    EXPECT_NE(std::string::npos, TestSupport::ReadFile("console.log").find("No empty slot found in current tile"));
 }
 
 TEST_F(EditorViewportTest, TopModeNudgesPiecesButNotTheBuilding)

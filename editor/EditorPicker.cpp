@@ -57,6 +57,24 @@ void GridSize(int& width, int& height)
     }
 }
 
+// The ray moved into an object's frame: the segment from the origin to ten
+// directions along, through the inverse of the frame, its direction made unit.
+bool RayInFrame(const VX::Matrix& frame, const VX::Vec3f& origin, const VX::Vec3f& direction, VX::Vec3f& localOrigin,
+                VX::Vec3f& localDirection)
+{
+    VX::Matrix toLocal;
+    frame.AffineInverse(toLocal);
+    localOrigin = toLocal.Transform(origin);
+    const VX::Vec3f far(origin.x + 10.0f * direction.x, origin.y + 10.0f * direction.y,
+                        origin.z + 10.0f * direction.z);
+    const VX::Vec3f localFar = toLocal.Transform(far);
+    localDirection = VX::Vec3f(localFar.x - localOrigin.x, localFar.y - localOrigin.y, localFar.z - localOrigin.z);
+    if (!(localDirection.Len() > 0.0f))
+        return false;
+    localDirection.Normalize();
+    return true;
+}
+
 bool InGrid(const VX::Vec2i& pos)
 {
     int width = 0, height = 0;
@@ -353,17 +371,11 @@ void EditorPicker::TestHelpers()
         SceneObject* part = model ? model->GetBoundsObject() : nullptr;
         if (part == nullptr || part->GetRenderObject() == nullptr)
             continue;
-        VX::Matrix frame, toLocal;
+        VX::Matrix frame;
         helper->GetMatrix(frame);
-        frame.AffineInverse(toLocal);
-        const VX::Vec3f localOrigin = toLocal.Transform(mOrigin);
-        const VX::Vec3f far(mOrigin.x + 10.0f * mDirection.x, mOrigin.y + 10.0f * mDirection.y,
-                            mOrigin.z + 10.0f * mDirection.z);
-        const VX::Vec3f localFar = toLocal.Transform(far);
-        VX::Vec3f localDirection(localFar.x - localOrigin.x, localFar.y - localOrigin.y, localFar.z - localOrigin.z);
-        if (!(localDirection.Len() > 0.0f))
+        VX::Vec3f localOrigin, localDirection;
+        if (!RayInFrame(frame, mOrigin, mDirection, localOrigin, localDirection))
             continue;
-        localDirection.Normalize();
         ++mObjectsTested;
         float distance = 0.0f;
         if (part->IntersectRay(localOrigin, localDirection, &distance, 0.0f, kNothing) && distance < mBestDistance)
@@ -381,16 +393,9 @@ bool EditorPicker::HitObject(int objectId, const VX::Matrix& frame, float& dista
     if (part == nullptr || part->GetRenderObject() == nullptr)
         return false;
     ++mObjectsTested;
-    VX::Matrix toLocal;
-    frame.AffineInverse(toLocal);
-    const VX::Vec3f localOrigin = toLocal.Transform(mOrigin);
-    const VX::Vec3f far(mOrigin.x + 10.0f * mDirection.x, mOrigin.y + 10.0f * mDirection.y,
-                        mOrigin.z + 10.0f * mDirection.z);
-    const VX::Vec3f localFar = toLocal.Transform(far);
-    VX::Vec3f localDirection(localFar.x - localOrigin.x, localFar.y - localOrigin.y, localFar.z - localOrigin.z);
-    if (!(localDirection.Len() > 0.0f))
+    VX::Vec3f localOrigin, localDirection;
+    if (!RayInFrame(frame, mOrigin, mDirection, localOrigin, localDirection))
         return false;
-    localDirection.Normalize();
     float t = 0.0f;
     if (!part->IntersectRay(localOrigin, localDirection, &t, 0.0f, kNothing) || !(t < mBestDistance))
         return false;

@@ -19,6 +19,7 @@
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
+#include "game/map/helpers/VehicleGraph.h"
 #include "game/map/tiles/TileEngine.h"
 #include "tests/editor/EditorEditingFixture.h"
 #include "tests/support/TempFolder.h"
@@ -470,4 +471,42 @@ TEST_F(EditorViewportTest, TheRayGoesThroughTheViewBetweenTheBars)
     EXPECT_NEAR(looked.x, gEditorPicker->GetGroundPoint().x, 0.3f);
     EXPECT_NEAR(looked.z, gEditorPicker->GetGroundPoint().z, 0.3f);
     VX::ClearViewArea();
+}
+
+TEST_F(EditorViewportTest, AGrabbedWaypointIsTheVehicleGraphsSelectionToo)
+{
+    Key(KEY_3);
+    viewport->Update();
+    const int graph = 5;
+    ASSERT_EQ(gVehicleGraph, gHelperManager->GetLayer(graph));
+    gHelperManager->mCurrentLayer = graph;
+    HelperObject waypoint;
+    waypoint.mDefinition = gHelperManager->GetHelperDefinitionIndex(graph, 0);
+    waypoint.mPosition = VX::Vec3f(12.0f, 0.0f, 14.0f);
+    gHelperManager->AddToCurrentLayer(waypoint);
+    ASSERT_EQ(1u, gHelperManager->GetCurrentLayerObjects()->size());
+    HelperObject* placed = gHelperManager->GetCurrentLayerObjects()->front();
+    gHelperManager->Render();
+    PickDownAt(12.0f, 14.0f);
+    ASSERT_EQ(placed, gEditorPicker->GetHitHelper());
+    viewport->OnMouseDown(0, 100, 100);
+    viewport->OnMouseUp(0, 100, 100);
+    EXPECT_EQ(placed, viewport->GetGrabbedHelper());
+    EXPECT_EQ(placed, gVehicleGraph->mSelected);
+    // Deleted, it is neither's any more.
+    Key(KEY_DELETE);
+    EXPECT_TRUE(gHelperManager->GetCurrentLayerObjects()->empty());
+    EXPECT_EQ(nullptr, viewport->GetGrabbedHelper());
+    EXPECT_EQ(nullptr, gVehicleGraph->mSelected);
+    // A helper of another layer is never the graph's.
+    gHelperManager->mCurrentLayer = 0;
+    HelperObject start;
+    start.mDefinition = gHelperManager->GetHelperDefinitionIndex(0, 0);
+    start.mPosition = VX::Vec3f(22.0f, 0.0f, 24.0f);
+    gHelperManager->AddToCurrentLayer(start);
+    PickDownAt(22.0f, 24.0f);
+    viewport->OnMouseDown(0, 100, 100);
+    viewport->OnMouseUp(0, 100, 100);
+    EXPECT_NE(nullptr, viewport->GetGrabbedHelper());
+    EXPECT_EQ(nullptr, gVehicleGraph->mSelected);
 }

@@ -58,16 +58,18 @@ bool StartCity()
     sCamera->SetLimits(0.0f, 0.0f, 500.0f, 500.0f);
     sCamera->SetPitchRange(0.1f, 1.5707964f);
     sCamera->SetZoomRange(0.16f, 1.2f);
-    sCamera->Set(VX::Vec3f(10.0f, 30.0f, 10.0f), 0.785f, 0.1f, 0.0f, 1.2f);
+    // Below the height of the tallest objects the walk runs from the ground
+    // point all the way back to the camera: across the whole map.
+    sCamera->Set(VX::Vec3f(2.0f, 17.5f, 2.0f), 0.785f, 0.1f, 0.0f, 1.2f);
     started = true;
     return true;
 }
 
-// Rays from the camera over the whole map, nearly level, towards its far corner.
+// Rays from the camera across the whole map, nearly level, towards its far corner.
 VX::Vec3f Ray(int i)
 {
     const VX::Vec3f eye = sCamera->GetPosition();
-    VX::Vec3f target(480.0f - 3.0f * float(i % 40), 0.0f, 480.0f - 5.0f * float(i % 17));
+    VX::Vec3f target(495.0f - 3.0f * float(i % 40), 0.0f, 495.0f - 5.0f * float(i % 17));
     VX::Vec3f d(target.x - eye.x, target.y - eye.y, target.z - eye.z);
     d.Normalize();
     return d;

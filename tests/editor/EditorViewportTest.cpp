@@ -405,6 +405,31 @@ TEST_F(EditorViewportTest, TopModeNudgesPiecesButNotTheBuilding)
         EXPECT_EQ(before.GetSlotOffsetX(slot), cell->GetSlotOffsetX(slot));
         EXPECT_EQ(before.GetSlotSecondValue(slot), cell->GetSlotSecondValue(slot));
     }
+
+    // A piece on the roof, picked from above: face 1 moves along x, Up and
+    // Down lift it, Shift takes whole units.
+    cell->SetSlot(EDIT_KIOSK, 0.0f, 10.0f, 0.0f, 0.0f, 1);
+    cell->Apply(false);
+    PickDownAt(17.5f, 32.5f);
+    viewport->OnMouseDown(0, 100, 100);
+    viewport->OnMouseUp(0, 100, 100);
+    ASSERT_EQ(1, viewport->GetTopPiece());
+    struct Step
+    {
+        int key;
+        bool shift;
+        float x, y;
+    };
+    const Step steps[] = {{KEY_LEFT, false, -0.1f, 10.0f},  {KEY_LEFT, true, -1.1f, 10.0f},
+                          {KEY_RIGHT, false, -1.0f, 10.0f}, {KEY_UP, false, -1.0f, 10.1f},
+                          {KEY_DOWN, true, -1.0f, 9.1f}};
+    for (const Step& step : steps)
+    {
+        Key(step.key, step.shift);
+        EXPECT_NEAR(step.x, viewport->GetTopCell()->GetSlotOffsetX(1), 1e-5f) << step.key;
+        EXPECT_NEAR(step.y, viewport->GetTopCell()->GetSlotSecondValue(1), 1e-5f) << step.key;
+        EXPECT_EQ(0.0f, viewport->GetTopCell()->GetSlotOffsetZ(1));
+    }
 }
 
 TEST_F(EditorViewportTest, HelperKeysCarryTypesAndDeleteTheGrabbedHelper)

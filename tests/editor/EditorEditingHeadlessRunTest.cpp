@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +27,6 @@
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/tiles/TileEngine.h"
 #include "platform/input/ScriptedInput.h"
-#include "tests/editor/EditorGameFolder.h"
 #include "tests/editor/EditorProgramRun.h"
 #include "tests/editor/EditorRunDriver.h"
 #include "tests/editor/EditorScreenPoint.h"
@@ -37,6 +38,21 @@ using PlatformInput::ScriptedInput::MoveMouse;
 
 namespace
 {
+// The game's data as the built folder has it, but with an instant-start script
+// of our own, which the main menu runs at the end of its opening.
+void LayOutDataWithInstantStart(const std::string& script)
+{
+    const fs::path game = TARNWICK_GAME_DIR "/data";
+    fs::create_directories("data/lua/dev");
+    for (const fs::directory_entry& entry : fs::directory_iterator(game))
+        if (entry.path().filename() != "lua")
+            fs::create_directory_symlink(entry.path(), fs::path("data") / entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(game / "lua"))
+        if (entry.path().filename() != "dev")
+            fs::create_directory_symlink(entry.path(), fs::path("data/lua") / entry.path().filename());
+    TestSupport::WriteFile("data/lua/dev/instantstart.lua", script);
+}
+
 enum
 {
     KEY_J = 36,
@@ -180,7 +196,11 @@ public:
 TEST(EditorEditingHeadlessRun, AShopAndARoadArePlacedWithTheMouseAndSurviveSaveAndLoad)
 {
     TestSupport::TempFolder folder("editorediting");
-    LayOutGameFolder(folder, "RendererNull.so");
+    LayOutDataWithInstantStart("vx.consolecommand(\"game.skirmish maps/again.ini 60\")\n");
+    fs::copy(TARNWICK_GAME_DIR "/Renderers", "Renderers", fs::copy_options::recursive);
+    fs::copy(TARNWICK_GAME_DIR "/config", "config", fs::copy_options::recursive);
+    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
+    setenv("TARNWICK_PROGRAM_DIR", folder.Path().c_str(), 1);
     fs::create_directory("maps");
     // A map's ini lies beside it.
     TestSupport::WriteFile("maps/basemap.ini", "[TileObjects]\nStreetAccessoriesArea=\n");
@@ -219,4 +239,21 @@ TEST(EditorEditingHeadlessRun, AShopAndARoadArePlacedWithTheMouseAndSurviveSaveA
     EXPECT_EQ(SHOP_CORNER, shopObject);
     EXPECT_EQ(1, shopTurn);
     EXPECT_EQ(SHOP_BACK, backObject);
+
+    // And a game plays on it, as a player starts one after editing.
+    TestSupport::WriteFile("maps/again.ini", "[Maps]\nTileMap=maps/again.rkm\n"
+                                             "[Lobby]\nType=SKIRMISH\nName=Edited\nAutoAddComputerSlots=1\n"
+                                             "[Logic]\nNumPlayers=2\nSetup=\n"
+                                             "[Startup]\nSimulationSteps=16\nSplashDelay=0\n");
+    TestSupport::WriteFile("config/user.ini", "[Startup]\nInstantStart=1\nSplashDelay=0\n");
+    TestSupport::WriteFile("config/rk.ini", TestSupport::ReadFile("config/rk.ini") + "\n[UI]\nDev=1\n");
+    fs::remove("console.log");
+    setenv("TARNWICK_PROGRAM_DIR", folder.Path().c_str(), 1);
+    const std::string command = "timeout 600 " TARNWICK_GAME_DIR "/tarnwick > game.out 2>&1";
+    const int status = std::system(command.c_str());
+    unsetenv("TARNWICK_PROGRAM_DIR");
+    const std::string log = TestSupport::ReadFile("console.log");
+    EXPECT_EQ(0, WIFEXITED(status) ? WEXITSTATUS(status) : -1) << TestSupport::ReadFile("game.out") << log;
+    EXPECT_EQ(std::string::npos, log.find("ERROR AT GAMESTART")) << log;
+    EXPECT_NE(std::string::npos, log.find("Game::Run(): 60 steps played past the pre-simulation, quitting\n")) << log;
 }

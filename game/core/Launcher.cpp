@@ -37,6 +37,7 @@
 #include "game/core/session/Server.h"
 #include "game/families/BusinessProperties.h"
 #include "game/objects/DynamicResources.h"
+#include "game/objects/VehicleModel.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/objects/WeaponRegistry.h"
 #include "game/map/logic/PathGrid.h"
@@ -548,6 +549,7 @@ void Launcher::Destroy()
     WeaponRegistry::Deinitialize();
     FreeWeaponProperties();
     FreeDynamicResources();
+    FreeVehicleModels();
     if (gLauncherInterface)
     {
         static const LauncherInterface::EPanel order[] = {

@@ -8,6 +8,7 @@
 
 #include "game/core/Command.h"
 #include "game/core/DeterministicRandom.h"
+#include "game/map/sight/VisibilityMap.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/objects/VehicleTestSupport.h"
@@ -235,4 +236,84 @@ TEST_F(DrivableVehicleTest, LeaveOrdersPutThePassengersDownAndClearTheSelection)
     EXPECT_EQ(gSelectedVehicle, nullptr);
 }
 
+} // namespace
+
+namespace
+{
+// A visibility map of an open square: from every tile each other tile up to
+// four tiles away is visible (the query yields the tile itself first).
+std::string OpenVisibility(int size)
+{
+    std::string out;
+    auto putInt = [&out](int v) {
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+    };
+    std::vector<VX::Vec2i> offsets;
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx)
+            if (dx * dx + dy * dy <= 16 && (dx != 0 || dy != 0))
+                offsets.push_back(VX::Vec2i(dx, dy));
+    putInt(size);
+    putInt(size);
+    for (int i = 0; i < size * size; ++i)
+    {
+        out += static_cast<char>(offsets.size() & 0xFF);
+        out += static_cast<char>((offsets.size() >> 8) & 0xFF);
+        for (const VX::Vec2i& o : offsets)
+        {
+            out += static_cast<char>(static_cast<int8_t>(o.x));
+            out += static_cast<char>(static_cast<int8_t>(o.y));
+        }
+    }
+    return out;
+}
+
+int Viewers(int x, int y, int slot)
+{
+    return gMap->GetElementTilePos(VX::Vec2i(x, y))->mViewers[slot];
+}
+
+// The owner sees 4 tiles around a point 5 behind the car, while somebody is
+// inside; an empty car, or one that changed hands, gives that sight up.
+TEST_F(DrivableVehicleTest, TheOwnerSeesAroundTheCarWhileSomebodyIsInside)
+{
+    UseMap(std::vector<std::string>(12, std::string(12, 'r')));
+    TestSupport::WriteFile("open.vis", OpenVisibility(12));
+    VisibilityMap visibility;
+    ASSERT_TRUE(visibility.Load("open.vis"));
+    gVisibilityMap = &visibility;
+
+    DrivableVehicle* car = ArmedCar("", 1, &gFamilies[2]);
+    // At (12.5, 12.5) facing +x: the eye is at (7.5, 12.5), tile (1, 2).
+    car->MovementStep(0.0f, false);
+    EXPECT_TRUE(car->IsSightRegistered());
+    EXPECT_EQ(car->GetLastSightTile(), VX::Vec2i(1, 2));
+    EXPECT_EQ(Viewers(1, 2, 2), 1);
+    EXPECT_EQ(Viewers(5, 2, 2), 1) << "four tiles on";
+    EXPECT_EQ(Viewers(6, 2, 2), 0);
+    car->MovementStep(0.0f, false);
+    EXPECT_EQ(Viewers(1, 2, 2), 1) << "the same sight is not counted twice";
+
+    // Everybody out: the sight is withdrawn at the next movement step.
+    std::vector<int> none(car->GetNumSeats(), -1);
+    car->SetSeats(none);
+    car->MovementStep(0.0f, false);
+    EXPECT_EQ(car->GetLastSightTile(), VX::Vec2i(-1, -1));
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            ASSERT_EQ(Viewers(x, y, 2), 0) << x << "," << y;
+
+    // Somebody inside again, then the car is taken by another family.
+    none[0] = mInserted[0];
+    car->SetSeats(none);
+    car->MovementStep(0.0f, false);
+    EXPECT_EQ(Viewers(1, 2, 2), 1);
+    car->SetFamily(&gFamilies[3]);
+    EXPECT_EQ(Viewers(1, 2, 2), 0) << "the old owner's sight goes with the car";
+    car->MovementStep(0.0f, false);
+    EXPECT_EQ(Viewers(1, 2, 3), 1);
+    car->SetFamily(nullptr);
+    gVisibilityMap = nullptr;
+}
 } // namespace

@@ -131,7 +131,6 @@ protected:
     void Take(int building)
     {
         gBuildings[static_cast<size_t>(building)]->SetOwner(&gFamilies[0]);
-        gFamilies[0].mOwnedBuildings.push_back(gBuildings[static_cast<size_t>(building)]);
     }
 
     EventEngine& Graph() const { return *gMissionManager.getMission(0); }

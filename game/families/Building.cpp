@@ -85,6 +85,12 @@ Building::Building(EBuildingType type, const VX::Vec2i& tile)
     gBuildings.push_back(this);
     if (gTileEngine != nullptr)
         gTileEngine->GetBuildingSizes(tile, mFrontSize, mBackSize);
+    // A building the tile engine gives no size still stands on its root tile.
+    if (mFrontSize.x <= 0 || mFrontSize.y <= 0)
+    {
+        mFrontSize = VX::Vec2i(1, 1);
+        mBackSize = VX::Vec2i(0, 0);
+    }
     BuildLocalMap("", "", false);
     CreateBusiness(type);
 }
@@ -410,7 +416,7 @@ void Building::UpdateRules()
         mExtortioner = nullptr;
         mBusiness->DismissCollector();
     }
-    if (mBusiness->GetBusinessKind() != EBusinessKind::SAFEHOUSE)
+    if (mBusinessKind != EBusinessKind::SAFEHOUSE)
     {
         if (mOwner != nullptr)
         {
@@ -458,10 +464,9 @@ void Building::UpdateStoreManagers()
         properties != nullptr ? properties->mStoreManagerType : static_cast<ECharacterType>(-1);
     const bool priestly = manager == PRIEST || manager == BLACKPRIEST;
     const bool allowed = MapIniInt("NoStoreManagers", 0) == 0 && g_pWorld != nullptr && manager != -1;
-    if ((first > 0.997f || step < 2) && allowed && !priestly &&
-        mBusiness->GetBusinessKind() != EBusinessKind::SAFEHOUSE)
+    if ((first > 0.997f || step < 2) && allowed && !priestly && mBusinessKind != EBusinessKind::SAFEHOUSE)
         g_pWorld->ActivateCharacter(NPCSTOREMANAGER, mBusiness, false, manager, -1);
-    if ((second > 0.999f || step < 2) && allowed && priestly && mBusiness->GetBusinessKind() == EBusinessKind::CHURCH)
+    if ((second > 0.999f || step < 2) && allowed && priestly && mBusinessKind == EBusinessKind::CHURCH)
         g_pWorld->ActivateCharacter(PRIEST, mBusiness, false, manager, -1);
 }
 

@@ -23,6 +23,7 @@
 #include "game/families/Family.h"
 #include "game/families/ResidentialBusiness.h"
 #include "game/families/SafehouseBusiness.h"
+#include "game/map/helpers/TilePicker.h"
 #include "game/map/logic/BuildingFloorPlan.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
@@ -115,6 +116,7 @@ void Business::Init()
 
 Business::~Business()
 {
+    TilePicker::ForgetBusiness(this);
     if (mBuilding != nullptr && BusinessVisitorRegistry::IsActive())
         gBusinessVisitors.Unregister(mBuilding->GetId());
     if (--sLiveCount == 0)

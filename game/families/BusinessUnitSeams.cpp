@@ -174,7 +174,12 @@ Family* BusinessUnitSeams::GetFamily(const Character* character)
 {
     if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
         return nullptr;
-    return static_cast<const Mafioso*>(character)->GetFamily();
+    const Mafioso* mafioso = static_cast<const Mafioso*>(character);
+    if (mafioso->GetFamily() != nullptr)
+        return mafioso->GetFamily();
+    // A unit placed with its slot alone belongs to that slot's family.
+    const int index = mafioso->GetFamilyIndex();
+    return index >= 0 && index < Family::kNumFamilies ? &gFamilies[index] : nullptr;
 }
 
 void BusinessUnitSeams::SetFamily(Character* character, Family* family)

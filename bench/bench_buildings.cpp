@@ -14,6 +14,7 @@
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/core/GameTime.h"
+#include "game/core/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/BusinessProperties.h"

@@ -102,7 +102,7 @@ Building::~Building()
     // A retired business still held by staff goes with the building too.
     delete mOldBusiness;
     mOldBusiness = nullptr;
-    if (gMap != nullptr && mFloorPlan != nullptr)
+    if (gMap != nullptr)
     {
         for (int column = 0; column < mFrontSize.x; ++column)
         {
@@ -113,6 +113,9 @@ Building::~Building()
                 MapElement* element = gMap->GetElementTilePos(world);
                 if (element != nullptr && element->mFloorPlan == mFloorPlan)
                     element->mFloorPlan = nullptr;
+                // No cell points at a building that is gone.
+                if (element != nullptr && element->mBuilding == this)
+                    element->mBuilding = nullptr;
             }
         }
     }

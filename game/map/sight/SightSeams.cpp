@@ -192,4 +192,8 @@ bool SightSeams::HasSeparateBack(const Building* building)
     return shape != nullptr && shape->mSeparateBack;
 }
 
-void SightSeams::UpdateFamilySight(Mafioso*, const VX::Vec2i&) {}
+void SightSeams::UpdateFamilySight(Mafioso* mafioso, const VX::Vec2i& tile)
+{
+    if (mafioso != nullptr)
+        mafioso->UpdateFamilySight(tile, mafioso->GetDirectionIndex(), true, false);
+}

@@ -345,12 +345,12 @@ TEST_F(WorldStepTest, MafiosoUnderAnotherFamilysControlRefusesItsOwnFamilyForAWh
     ASSERT_TRUE(StepWithHostPacket(fromOwnFamily));
     EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "order 5"), 0);
 
-    unit->SetState3Since(gGameTime.GetTime());
+    unit->SetControlledIdleSince(gGameTime.GetTime());
     gTrace.clear();
     ASSERT_TRUE(StepWithHostPacket(fromOwnFamily));
     EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "order 5"), 0);
 
-    unit->SetState3Since(gGameTime.GetTime() - 500);
+    unit->SetControlledIdleSince(gGameTime.GetTime() - 500);
     gTrace.clear();
     ASSERT_TRUE(StepWithHostPacket(fromOwnFamily));
     EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "order 5"), 1);
@@ -358,7 +358,7 @@ TEST_F(WorldStepTest, MafiosoUnderAnotherFamilysControlRefusesItsOwnFamilyForAWh
     unit->SetControllingCharacter(nullptr);
 
     // The controlling character's family is obeyed at once.
-    unit->SetState3Since(-1);
+    unit->SetControlledIdleSince(-1);
     TraceCharacter* other = new TraceCharacter();
     other->SetControllingCharacter(controller);
     int otherId = Insert(other);

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "game/characters/CharacterProperties.h"
+#include "game/core/Command.h"
+#include "game/core/DataPacker.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameTime.h"
+#include "game/families/Building.h"
+#include "game/families/Family.h"
+#include "game/units/Mafioso.h"
+#include "game/units/Soldier.h"
+#include "game/units/UnitItemSeams.h"
+#include "game/units/family/FamilySoldier.h"
+#include "tests/game/characters/CharacterGridSupport.h"
+
+using CharacterGridSupport::CharacterGridTest;
+using CharacterGridSupport::Make;
+using CharacterGridSupport::Register;
+
+namespace
+{
+Command Order(std::initializer_list<int> words)
+{
+    Command command;
+    for (int word : words)
+        command.mPayload.WriteInt(word);
+    command.mPayload.SetReadPos(0);
+    return command;
+}
+
+class SoldierTest : public CharacterGridTest
+{
+protected:
+    void SetUp() override
+    {
+        CharacterGridTest::SetUp();
+        Build({"..........", "..........", "..........", "..........", ".........."});
+        UnitItemSeams::Reset();
+    }
+    void TearDown() override
+    {
+        mUnits.clear();
+        UnitItemSeams::Reset();
+        CharacterGridTest::TearDown();
+    }
+    template <typename T = Soldier> T* Unit(ECharacterType type, float x, float y, int family)
+    {
+        T* unit = Make<T>(type, x, y);
+        Register(unit, static_cast<int>(mUnits.size()));
+        if (family >= 0)
+            gFamilies[family].AddSoldier(unit);
+        mUnits.emplace_back(unit);
+        return unit;
+    }
+    std::vector<std::unique_ptr<Character>> mUnits;
+};
+} // namespace
+
+// Who a unit obeys, by the road the order came and the control over it.
+TEST_F(SoldierTest, AcceptsOrdersOnlyFromFamiliesTheRoadAndTheControlAllow)
+{
+    struct Case
+    {
+        int unitFamily;
+        bool controlled;  // a unit of family 2 controls it
+        int idleFor;      // ms idle under control, -1 not idle
+        int from;
+        bool fromSteps;
+        bool accepted;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, false, -1, 0, true, true, "own family through the steps"},
+        {0, false, -1, 1, true, false, "another family through the steps"},
+        {0, false, -1, 1, false, true, "another family at once (a script)"},
+        {-1, false, -1, 1, true, true, "a family-less unit takes any order"},
+        {0, true, -1, 2, true, true, "the controller's family"},
+        {0, true, 499, 0, true, false, "own family after 499 ms idle"},
+        {0, true, 500, 0, true, true, "own family after 500 ms idle"},
+        {0, true, -1, 1, true, false, "a third family under control"},
+    };
+    Soldier* controller = Unit(INFILTRATOR, 1.0f, 1.0f, 2);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Soldier* unit = Unit(GUNMAN, 2.0f, 2.0f, c.unitFamily);
+        unit->SetControllingCharacter(c.controlled ? controller : nullptr);
+        // Under control the controller's family gave the last order.
+        unit->SetOrderFamily(c.controlled ? 2 : c.unitFamily);
+        unit->SetControlledIdleSince(c.idleFor >= 0 ? gGameTime.GetTime() - c.idleFor : -1);
+        EXPECT_EQ(unit->AcceptsOrderFrom(c.from, c.fromSteps), c.accepted);
+    }
+}
+
+TEST_F(SoldierTest, CombatExperienceRisesOneLevelPerGainAndStopsAtTheLastAndTheCapoCap)
+{
+    struct Case
+    {
+        int level;
+        float before;
+        float gain;
+        bool capo;
+        float cap;
+        int levelAfter;
+        float after;
+        const char* what;
+    };
+    const Case cases[] = {
+        {2, 9000.0f, 2000.0f, false, 0.0f, 2, 10000.0f, "the last level stops at its need"},
+        {0, 0.0f, 7000.0f, false, 0.0f, 1, 7000.0f, "one level at most per gain"},
+        {1, 7000.0f, 0.0f, false, 0.0f, 2, 7000.0f, "the next gain, even 0, takes the next"},
+        {0, 900.0f, 500.0f, true, 1000.0f, 0, 1000.0f, "the capo is cut at the cap"},
+        {0, 1000.0f, 500.0f, true, 1000.0f, 0, 1000.0f, "a capo at the cap gains nothing"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gFamilies[0].Init();
+        Soldier* unit = Unit(GUNMAN, 2.0f, 2.0f, 0);
+        if (c.capo)
+        {
+            gFamilies[0].SetCapo(unit);
+            gFamilies[0].mCapoXPLimit = c.cap;
+        }
+        unit->SetLevel(c.level);
+        unit->AddCombatXP(c.before - unit->GetCombatXP());
+        unit->SetLevel(c.level);
+        unit->AddCombatXP(c.gain);
+        EXPECT_EQ(unit->GetLevel(), c.levelAfter);
+        EXPECT_FLOAT_EQ(unit->GetCombatXP(), c.after);
+    }
+    // Without a family experience grows and the level stays.
+    Soldier* loner = Unit(GUNMAN, 3.0f, 3.0f, -1);
+    loner->AddCombatXP(20000.0f);
+    EXPECT_EQ(loner->GetLevel(), 0);
+    EXPECT_FLOAT_EQ(loner->GetCombatXP(), 20000.0f);
+}
+
+// A crate draw: the chance float first, the kind and the count only below it.
+TEST_F(SoldierTest, DeathCrateDrawsTheChanceFirstAndTheKindAndCountOnlyBelowIt)
+{
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u})
+    {
+        SCOPED_TRACE(seed);
+        gRandomGeneral.Seed(seed);
+        DeterministicRandom copy = gRandomGeneral;
+        const float chance = copy.NextFloat();
+        const size_t before = UnitItemSeams::GetPlacedCrates().size();
+        Soldier* unit = Unit(GUNMAN, 2.0f, 2.0f, -1);
+        unit->OnDeath();
+        if (chance > 0.3f)
+        {
+            EXPECT_EQ(UnitItemSeams::GetPlacedCrates().size(), before);
+            EXPECT_EQ(gRandomGeneral.NextInt(), copy.NextInt()) << "one draw only";
+            continue;
+        }
+        ASSERT_EQ(UnitItemSeams::GetPlacedCrates().size(), before + 1);
+        const unsigned k = copy.NextInt() % 5u;
+        const int bases[5] = {40, 35, 25, 20, 7};
+        const int count = static_cast<int>(copy.NextFloat() * static_cast<float>(bases[k]) + 5.0f);
+        const UnitItemSeams::Crate& crate = UnitItemSeams::GetPlacedCrates().back();
+        EXPECT_EQ(crate.mLifetime, 30000);
+        for (unsigned i = 0; i < 6; ++i)
+            EXPECT_EQ(crate.mContents[i], i == k ? count : 0);
+        EXPECT_EQ(gRandomGeneral.NextInt(), copy.NextInt()) << "three draws";
+    }
+}
+
+TEST_F(SoldierTest, MedicKitsHealFiftyDamageInTwoTicksForTwoKits)
+{
+    Soldier* unit = Unit(GUNMAN, 2.0f, 2.0f, 0);
+    gFamilies[0].mAmmoPools.Add(3, 5);
+    Command undamaged = Order({20, 0});
+    EXPECT_FALSE(unit->DispatchCommand(undamaged));
+    EXPECT_EQ(gFamilies[0].mAmmoPools.Get(3), 5) << "no kit for an undamaged unit";
+
+    unit->SetDamage(50);
+    Command kit = Order({20, 0});
+    ASSERT_TRUE(unit->DispatchCommand(kit));
+    EXPECT_EQ(gFamilies[0].mAmmoPools.Get(3), 4);
+    std::vector<int> damage;
+    for (int step = 0; step < 60 && unit->GetDamage() > 0; ++step)
+    {
+        Tick();
+        unit->Update();
+        if (damage.empty() || damage.back() != unit->GetDamage())
+            damage.push_back(unit->GetDamage());
+    }
+    EXPECT_EQ(damage, (std::vector<int>{50, 20, 0}));
+    EXPECT_EQ(gFamilies[0].mAmmoPools.Get(3), 3) << "one at the start, one at the tick that left damage";
+}
+
+TEST_F(SoldierTest, FortifiedSoldierFiresThroughItsBuildingWithinThirtySixDegrees)
+{
+    Building* building = new Building(EBuildingType(0), VX::Vec2i(0, 0));
+    mMap->GetElementTilePos(VX::Vec2i(1, 1))->mBuilding = building;
+    Soldier* unit = Unit(GUNMAN, 7.5f, 7.5f, 0);
+    Soldier* target = Unit(GUNMAN, 7.5f, 7.5f, 1);
+    unit->SetFortifyDir(0);
+    unit->SetFortified(true);
+    struct Case
+    {
+        float degrees;
+        bool through;
+    };
+    for (const Case& c : {Case{30.0f, true}, Case{-30.0f, true}, Case{40.0f, false}, Case{-40.0f, false},
+                          Case{180.0f, false}})
+    {
+        SCOPED_TRACE(c.degrees);
+        const float a = c.degrees * 3.14159265f / 180.0f;
+        target->SetPos(7.5f + 10.0f * std::cos(a), 7.5f + 10.0f * std::sin(a));
+        EXPECT_EQ(unit->GetFortifiedBuilding(target), c.through ? building : nullptr);
+    }
+    unit->SetFortified(false);
+    target->SetPos(17.5f, 7.5f);
+    EXPECT_EQ(unit->GetFortifiedBuilding(target), nullptr) << "only while fortified";
+    mMap->GetElementTilePos(VX::Vec2i(1, 1))->mBuilding = nullptr;
+    Building::DeleteAll();
+}
+
+// Every order a soldier takes or refuses, with what the refusal leaves.
+TEST_F(SoldierTest, OrdersAreTakenOrRefusedAndUncheckedSlotsAndBuildingsRefuse)
+{
+    Soldier* unit = Unit(GUNMAN, 2.0f, 2.0f, 0);
+    Soldier* enemy = Unit(GUNMAN, 30.0f, 20.0f, 1);
+    Soldier* friendUnit = Unit(GUNMAN, 12.0f, 12.0f, 0);
+    gCharacterProperties[GUNMAN].mAvailableWeapons = {0};
+    struct Case
+    {
+        std::initializer_list<int> words;
+        bool taken;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{30, 0}, true, "toggle auto-attack"},
+        {{31, 0}, true, "auto-attack"},
+        {{32, 0}, true, "hold fire"},
+        {{16, 0}, false, "stealth is not taken further"},
+        {{23, 0}, false, "the other stealth order"},
+        {{24, 0}, true, "crouch"},
+        {{25, 0}, true, "stand up"},
+        {{21, 0}, true, "reload"},
+        {{27, 0, 5}, false, "a weapon slot outside the list"},
+        {{27, 0, -1}, false, "a negative weapon slot"},
+        {{5, 0, 9999}, false, "work at a building outside the array"},
+        {{7, 0, 9999}, false, "fortify a building outside the array"},
+        {{2903, 0, -3}, false, "fortify a negative building"},
+        {{1, 0, 9999}, false, "attack nobody"},
+        {{2901, 0, enemy->GetID()}, false, "follow another family's unit"},
+        {{28, 0}, false, "primary attack without a secondary one"},
+        {{29, 0}, false, "secondary attack without one"},
+        {{4, 0, 77}, false, "pick up a missing item"},
+        {{2901, 0, friendUnit->GetID()}, true, "follow an own unit"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Command command = Order(c.words);
+        EXPECT_EQ(unit->DispatchCommand(command), c.taken);
+    }
+    EXPECT_EQ(unit->GetFollowingCharacterID(), friendUnit->GetID());
+}
+
+TEST_F(SoldierTest, UnforcedAttacksSpareAlliesAndBystandersUnlessTheRulesMarkThem)
+{
+    gCharacterProperties[GUNMAN].mAvailableWeapons = {5};
+    WeaponProperties pistol;
+    pistol.mWeaponType = WEAPONTYPE_BULLET;
+    pistol.mRange = 200.0f;
+    CharacterGridSupport::SetWeapon(5, pistol);
+    Soldier* unit = Unit(GUNMAN, 2.0f, 2.0f, 0);
+    unit->SetCurrentWeapon(0);
+    Soldier* own = Unit(GUNMAN, 3.0f, 3.0f, 0);
+    Soldier* enemy = Unit(GUNMAN, 4.0f, 4.0f, 1);
+    Character* civilian = Make<Character>(CIVILIAN_MALE, 5.0f, 5.0f);
+    Register(civilian, 50);
+    mUnits.emplace_back(civilian);
+    struct Case
+    {
+        Character* target;
+        int command;
+        bool forced;
+        int bossMode;
+        bool ownUnderBoss;
+        bool can;
+        const char* what;
+    };
+    const Case cases[] = {
+        {enemy, 1, false, 0, false, true, "an enemy"},
+        {enemy, 2900, false, 0, false, true, "an enemy by the soldier's own opcode"},
+        {enemy, 0, false, 0, false, false, "not a move order"},
+        {own, 1, false, 0, false, false, "an own unit"},
+        {own, 1, true, 0, false, true, "an own unit by force"},
+        {own, 1, false, 3, true, true, "an overlord's unit in war"},
+        {own, 1, false, 1, true, false, "an overlord's unit in peace"},
+        {civilian, 1, false, 0, false, false, "a bystander"},
+        {civilian, 1, true, 0, false, true, "a bystander by force"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gFamilies[0].mBossMode = c.bossMode;
+        own->SetNPCBossControlled(c.ownUnderBoss);
+        EXPECT_EQ(unit->CanTargetCharacter(c.target, c.command, c.forced), c.can);
+    }
+    civilian->SetContractMode(1);
+    EXPECT_TRUE(unit->CanTargetCharacter(civilian, 1, false)) << "a bystander with a contract out on him";
+}
+
+TEST_F(SoldierTest, DefaultNamesDrawOnceInTheFirstInitTypeOnly)
+{
+    gRandomCharacters.Seed(7u);
+    DeterministicRandom copy = gRandomCharacters;
+    std::unique_ptr<Soldier> unit(new Soldier(GUNMAN));
+    copy.NextInt();
+    EXPECT_EQ(gRandomCharacters.NextInt(), copy.NextInt()) << "one draw for two InitType calls";
+    EXPECT_STRNE(unit->GetName(), "");
+}

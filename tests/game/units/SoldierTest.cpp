@@ -319,3 +319,85 @@ TEST_F(SoldierTest, DefaultNamesDrawOnceInTheFirstInitTypeOnly)
     EXPECT_EQ(gRandomCharacters.NextInt(), copy.NextInt()) << "one draw for two InitType calls";
     EXPECT_STRNE(unit->GetName(), "");
 }
+
+// The scan comes every 5 to 8 steps by one draw, and not at all for a unit
+// that holds its fire or whose family has auto-attack off.
+TEST_F(SoldierTest, TargetScansArePacedByOneDrawAndSkippedOnHoldFire)
+{
+    gCharacterProperties[GUNMAN].mAvailableWeapons = {5};
+    WeaponProperties pistol;
+    pistol.mWeaponType = WEAPONTYPE_BULLET;
+    pistol.mRange = 200.0f;
+    CharacterGridSupport::SetWeapon(5, pistol);
+    Soldier* unit = Unit(GUNMAN, 2.0f, 2.0f, 0);
+    unit->SetCurrentWeapon(0);
+    unit->SetState(ECharacterState::IDLING);
+    unit->SetNextState(ECharacterState::NONE);
+    gFamilies[0].mAutoAttack = true;
+    gRandomCharacters.Seed(99u);
+    DeterministicRandom copy = gRandomCharacters;
+    const int step = gGameTime.GetStep();
+    unit->ScanForTargets();
+    const int next = step + 5 + static_cast<int>(copy.NextInt() % 4u);
+    EXPECT_EQ(unit->GetNextEnemyWatchStep(), next);
+    for (int s = step + 1; s <= next; ++s)
+    {
+        gGameTime.SetStep(s);
+        unit->ScanForTargets();
+    }
+    EXPECT_EQ(gRandomCharacters.NextInt(), copy.NextInt()) << "no draw before the next scan is due";
+
+    struct Case
+    {
+        bool holdFire;
+        bool autoAttack;
+        bool npcBoss;
+        bool scans;
+        const char* what;
+    };
+    const Case cases[] = {
+        {true, true, false, false, "hold fire"},
+        {false, false, false, false, "the family's auto-attack off"},
+        {false, false, true, true, "an overlord's unit scans whatever the family says"},
+        {false, true, false, true, "auto-attack on"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gGameTime.SetStep(gGameTime.GetStep() + 20);
+        unit->SetWillAutoAttack(!c.holdFire);
+        gFamilies[0].mAutoAttack = c.autoAttack;
+        unit->SetNPCBossControlled(c.npcBoss);
+        const int before = unit->GetNextEnemyWatchStep();
+        unit->ScanForTargets();
+        EXPECT_EQ(unit->GetNextEnemyWatchStep() != before, c.scans);
+    }
+}
+
+TEST_F(SoldierTest, LawyersRecruitAnywhereOthersOnlyInTheirFamilysBuildings)
+{
+    Character* prospect = Make<Character>(PROSPECT, 3.0f, 3.0f);
+    Register(prospect, 40);
+    mUnits.emplace_back(prospect);
+    struct Case
+    {
+        ECharacterType type;
+        ECharacterType prospectLooks;
+        float distance;
+        bool can;
+        const char* what;
+    };
+    const Case cases[] = {
+        {LAWYER, GUNMAN, 2.0f, true, "a lawyer on the street"},
+        {LAWYER, COLLECTER, 2.0f, false, "a lawyer and a collector's looks"},
+        {LAWYER, GUNMAN, 10.5f, false, "too far"},
+        {PELNO, GUNMAN, 2.0f, false, "anyone else needs an owned building"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FamilySoldier* recruiter = Unit<FamilySoldier>(c.type, 3.0f + c.distance, 3.0f, 0);
+        prospect->SetVisualType(c.prospectLooks);
+        EXPECT_EQ(recruiter->CanRecruit(prospect), c.can);
+    }
+}

@@ -17,14 +17,14 @@ using SessionTest::RunPeers;
 // Soldiers of two families meet with auto-attack on and fight by themselves:
 // after every step both machines hold the same synchronisation values, the
 // same world and the same position, damage, experience and level of every
-// unit. The host's order for the other family's capo, forged in its own
+// unit, and the host's recording replays to the same steps. The host's order for the other family's capo, forged in its own
 // family's name, is dropped on both: the capo stays where it stood.
 TEST(FamilyWarProcessTest, SoldiersFightByThemselvesAlikeOnTwoMachinesAndAForgedOrderIsDroppedOnBoth)
 {
     const int kSteps = 400;
     TestSupport::TempFolder folder("warpeers");
     SessionTest::PrepareCityFolder();
-    PeerRun session = RunPeers({"host 400 1 map=city.ini war", "join 400 Alice map=city.ini war"});
+    PeerRun session = RunPeers({"host 400 1 map=city.ini war record=war.rec", "join 400 Alice map=city.ini war"});
     for (size_t i = 0; i < session.output.size(); ++i)
     {
         ASSERT_EQ(session.status[i], 0) << "machine " << i << ":\n" << session.output[i];
@@ -62,6 +62,20 @@ TEST(FamilyWarProcessTest, SoldiersFightByThemselvesAlikeOnTwoMachinesAndAForged
     }
     EXPECT_GT(damage, 0) << host;
     EXPECT_GT(experience, 0.0f) << host;
+
+    // The recording replays to the same steps, the fight included.
+    PeerRun replay = RunPeers({"replay 400 war.rec map=city.ini war"});
+    ASSERT_EQ(replay.status[0], 0) << replay.output[0];
+    for (const char* word : {"STEP", "UNITS"})
+    {
+        SCOPED_TRACE(word);
+        const std::vector<std::string> recorded = PeerLines(host, word);
+        const std::vector<std::string> replayed = PeerLines(replay.output[0], word);
+        ASSERT_FALSE(recorded.empty());
+        ASSERT_GE(replayed.size(), recorded.size()) << replay.output[0];
+        for (size_t step = 0; step < recorded.size(); ++step)
+            ASSERT_EQ(replayed[step], recorded[step]) << "the replay breaks at line " << step;
+    }
 
     // The forged order moved nobody.
     const std::vector<std::string> forged = PeerLines(host, "FORGED");

@@ -9,6 +9,8 @@
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/characters/LocomotionController.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
@@ -399,5 +401,50 @@ TEST_F(SoldierTest, LawyersRecruitAnywhereOthersOnlyInTheirFamilysBuildings)
         FamilySoldier* recruiter = Unit<FamilySoldier>(c.type, 3.0f + c.distance, 3.0f, 0);
         prospect->SetVisualType(c.prospectLooks);
         EXPECT_EQ(recruiter->CanRecruit(prospect), c.can);
+    }
+}
+
+namespace
+{
+class DoorBusiness : public Business
+{
+public:
+    DoorBusiness(Building* building, bool closed) : Business(building, EBusinessType(0)), mClosed(closed) {}
+    bool IsDoorClosed() const override { return mClosed; }
+    bool mClosed;
+};
+} // namespace
+
+// A pursued unit out of sight behind a closed door ends the pursuit; behind
+// an open one the soldier plans its next move after it.
+TEST_F(SoldierTest, APursuitEndsAtAClosedDoorAndGoesOnThroughAnOpenOne)
+{
+    gCharacterProperties[GUNMAN].mAvailableWeapons = {5};
+    WeaponProperties pistol;
+    pistol.mWeaponType = WEAPONTYPE_BULLET;
+    pistol.mRange = 20.0f;
+    CharacterGridSupport::SetWeapon(5, pistol);
+    for (bool closed : {true, false})
+    {
+        SCOPED_TRACE(closed ? "closed door" : "open door");
+        Building* building = new Building(EBuildingType(0), VX::Vec2i(8, 0));
+        building->SetBusiness(new DoorBusiness(building, closed));
+        for (int y = 0; y < 5; ++y)
+            mMap->GetElementTilePos(VX::Vec2i(8, y))->mBuilding = building;
+        Soldier* hunter = Unit(GUNMAN, 2.5f, 12.5f, 0);
+        hunter->SetCurrentWeapon(0);
+        Soldier* prey = Unit(GUNMAN, 40.0f, 12.5f, 1);
+        Command attack = Order({1, 1, prey->GetID()});
+        ASSERT_TRUE(hunter->DispatchCommand(attack));
+        ASSERT_EQ(hunter->GetWillAttackCharacterID(), prey->GetID());
+        // The prey has slipped inside; the hunter stands where its run ended.
+        prey->SetPos(42.5f, 12.5f);
+        hunter->GetLocomotion()->Stop();
+        hunter->SetPos(20.0f, 12.5f);
+        hunter->Think();
+        EXPECT_EQ(hunter->GetWillAttackCharacterID(), closed ? -1 : prey->GetID());
+        for (int y = 0; y < 5; ++y)
+            mMap->GetElementTilePos(VX::Vec2i(8, y))->mBuilding = nullptr;
+        Building::DeleteAll();
     }
 }

@@ -448,3 +448,39 @@ TEST_F(SoldierTest, APursuitEndsAtAClosedDoorAndGoesOnThroughAnOpenOne)
         Building::DeleteAll();
     }
 }
+
+// A follower plans a new move only when the followed unit has moved more
+// than 2, more than a fifth of the distance between them, and is beyond 4.
+TEST_F(SoldierTest, AFollowerMovesOnlyWhenTheFollowedUnitMovedFarEnough)
+{
+    struct Case
+    {
+        float followerX;
+        float moved;
+        bool replans;
+        const char* what;
+    };
+    const Case cases[] = {
+        {2.5f, 6.0f, true, "20 apart, moved 6"},
+        {2.5f, 1.5f, false, "moved less than 2"},
+        {2.5f, 3.5f, false, "moved less than a fifth of the distance"},
+        {19.0f, -2.5f, false, "moved 2.5 to within 4"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Soldier* leader = Unit(GUNMAN, 22.5f, 12.5f, 0);
+        Soldier* follower = Unit(GUNMAN, c.followerX, 12.5f, 0);
+        Command follow = Order({2901, 0, leader->GetID()});
+        ASSERT_TRUE(follower->DispatchCommand(follow));
+        follower->GetLocomotion()->Stop();
+        const size_t before = follower->GetPath().size();
+        const VX::Vec2f lastBefore = before > 0 ? follower->GetPath().back() : VX::Vec2f(-1.0f, -1.0f);
+        leader->SetPos(22.5f + c.moved, 12.5f);
+        follower->Think();
+        const bool replanned = !follower->GetPath().empty() &&
+                               (before == 0 || follower->GetPath().back().Dist(lastBefore) > 0.01f);
+        EXPECT_EQ(replanned, c.replans);
+        EXPECT_EQ(follower->GetFollowingCharacterID(), leader->GetID());
+    }
+}

@@ -1,9 +1,10 @@
-// The soldiers' think in a lockstep step on the path benchmark's city: 500
+// The soldiers' share of a lockstep step on the path benchmark's city: 500
 // idle soldiers of four families watch the streets with their target scans
-// while 100 of them pursue an enemy across the city. The step's share is
-// held to 2 ms (1/32 of a 64 ms step); the path finder's time inside the
-// route requests the pursuit makes is timed and counted apart, each request
-// held to the path benchmark's bar.
+// while 100 of them pursue an enemy across the city. Each soldier takes its
+// whole step, so that the pursuers walk and re-plan as they would in play.
+// The step's share is held to 2 ms (1/32 of a 64 ms step); the path
+// finder's time inside the route requests the pursuit makes is timed and
+// counted apart, each request held to the path benchmark's bar.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -222,7 +223,7 @@ void BM_SoldierThinkStep(benchmark::State& state)
     {
         gGameTime.SetStep(gGameTime.GetStep() + 1);
         for (std::unique_ptr<Soldier>& soldier : scene.GetSoldiers())
-            soldier->Think();
+            soldier->Update();
         ++steps;
     }
     VX::Timer::SetClockSource(nullptr);

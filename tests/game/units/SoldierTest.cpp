@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -483,4 +484,65 @@ TEST_F(SoldierTest, AFollowerMovesOnlyWhenTheFollowedUnitMovedFarEnough)
         EXPECT_EQ(replanned, c.replans);
         EXPECT_EQ(follower->GetFollowingCharacterID(), leader->GetID());
     }
+}
+
+TEST_F(SoldierTest, HitsCreditAnotherFamilysAttackerAndShootingOwnOverlordUnitsMeansWar)
+{
+    struct Case
+    {
+        int attackerFamily;
+        bool victimUnderBoss;
+        int bossMode;
+        int damage;
+        float xp;
+        int bossModeAfter;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, false, 0, 30, 30.0f, 0, "another family's attacker gains the damage"},
+        {0, false, 0, 30, 0.0f, 0, "an own unit gains nothing"},
+        {1, false, 0, 500, 100.0f, 0, "no more than the hit points left"},
+        {0, true, 1, 10, 0.0f, 3, "the player's unit shoots the overlord's: war"},
+        {0, true, 2, 10, 0.0f, 3, "the same in partial boss mode"},
+        {0, true, 0, 10, 0.0f, 0, "without an overlord nothing changes"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gFamilies[0].mBossMode = c.bossMode;
+        Soldier* victim = Unit(GUNMAN, 2.0f, 2.0f, 0);
+        victim->SetNPCBossControlled(c.victimUnderBoss);
+        Soldier* attacker = Unit(GUNMAN, 4.0f, 2.0f, c.attackerFamily);
+        const int left = victim->GetHitPoints();
+        victim->TakeHit(c.damage, attacker->GetID());
+        EXPECT_FLOAT_EQ(attacker->GetCombatXP(), std::min(c.xp, static_cast<float>(left)));
+        EXPECT_EQ(gFamilies[0].GetBossMode(), c.bossModeAfter);
+    }
+}
+
+TEST_F(SoldierTest, EightBodyguardsStandOnTheRingAndANinthIsRefused)
+{
+    Soldier* boss = Unit(GUNMAN, 20.0f, 12.5f, 0);
+    std::vector<Soldier*> guards;
+    for (int i = 0; i < 4; ++i)
+    {
+        guards.push_back(Unit(GUNMAN, 20.0f, 12.5f, 0));
+        ASSERT_TRUE(boss->AddBodyguard(guards.back()));
+        EXPECT_EQ(guards.back()->GetProtectedCharacterID(), boss->GetID());
+    }
+    const VX::Vec2f expected[4] = {{21.4f, 12.5f}, {20.0f, 13.9f}, {18.6f, 12.5f}, {20.0f, 11.1f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const VX::Vec2f at = boss->GetBodyguardPosition(guards[static_cast<size_t>(i)]);
+        EXPECT_NEAR(at.x, expected[i].x, 1e-4f) << i;
+        EXPECT_NEAR(at.y, expected[i].y, 1e-4f) << i;
+    }
+    EXPECT_EQ(boss->GetNumFreeBodyguards(), 4);
+    for (int i = 4; i < 8; ++i)
+        ASSERT_TRUE(boss->AddBodyguard(Unit(GUNMAN, 20.0f, 12.5f, 0)));
+    EXPECT_FALSE(boss->AddBodyguard(Unit(GUNMAN, 20.0f, 12.5f, 0)));
+    EXPECT_EQ(boss->GetFreeBodyguardSlots(), 0);
+    boss->RemoveBodyguard(guards[0]);
+    EXPECT_EQ(guards[0]->GetProtectedCharacterID(), -1);
+    EXPECT_EQ(boss->GetNumFreeBodyguards(), 1);
 }

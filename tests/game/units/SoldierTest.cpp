@@ -15,7 +15,10 @@
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
+#include "game/units/UnitBusinessSeams.h"
 #include "game/units/UnitItemSeams.h"
+#include "game/map/logic/BuildingFloorPlan.h"
+#include "game/map/logic/MapElement.h"
 #include "game/units/family/FamilySoldier.h"
 #include "tests/game/characters/CharacterGridSupport.h"
 
@@ -545,4 +548,60 @@ TEST_F(SoldierTest, EightBodyguardsStandOnTheRingAndANinthIsRefused)
     boss->RemoveBodyguard(guards[0]);
     EXPECT_EQ(guards[0]->GetProtectedCharacterID(), -1);
     EXPECT_EQ(boss->GetNumFreeBodyguards(), 1);
+}
+
+// The capo collects a business's two revenues while he stands within 2 of
+// his family's building's reference point, and only without an overlord or
+// at war; the money is paid whatever the boss mode would take of it.
+TEST_F(SoldierTest, TheCapoCollectsRevenueNearHisBuildingsPointOnlyWithoutAnOverlordOrAtWar)
+{
+    Building* building = new Building(EBuildingType(0), VX::Vec2i(2, 1));
+    Business* business = new Business(building, EBusinessType(0));
+    building->SetBusiness(business);
+    building->SetExtortioner(&gFamilies[0]);
+    BuildingFloorPlan plan(new Map(2, 2), VX::Vec2i(2, 1), false);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 10; ++x)
+        {
+            mMap->GetElementTilePos(VX::Vec2i(x, y))->mBuilding = building;
+            mMap->GetElementTilePos(VX::Vec2i(x, y))->mFloorPlan = &plan;
+        }
+    VX::Vec2f reference;
+    plan.LocalToWorld(reference, mMap->TilePos2DonCoords(plan.GetTilePos(), false));
+    struct Case
+    {
+        float distance;
+        int bossMode;
+        bool collects;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1.9f, 0, true, "1.9 away without an overlord"},
+        {1.9f, 3, true, "at war"},
+        {1.9f, 1, false, "under an overlord"},
+        {1.9f, 2, false, "under a partial overlord"},
+        {2.1f, 0, false, "2.1 away"},
+    };
+    FamilySoldier* capo = Unit<FamilySoldier>(PELNO, reference.x, reference.y, -1);
+    gFamilies[0].SetCapo(capo);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gFamilies[0].mBossMode = c.bossMode;
+        capo->SetPos(reference.x + c.distance, reference.y);
+        UnitBusinessSeams::AddRevenue(business, 100, 40);
+        const int before = gFamilies[0].GetMoney();
+        capo->Think();
+        EXPECT_EQ(gFamilies[0].GetMoney() - before, c.collects ? 140 : 0);
+        UnitBusinessSeams::TakeRevenue(business);
+        UnitBusinessSeams::TakeSecondRevenue(business);
+    }
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 10; ++x)
+        {
+            mMap->GetElementTilePos(VX::Vec2i(x, y))->mBuilding = nullptr;
+            mMap->GetElementTilePos(VX::Vec2i(x, y))->mFloorPlan = nullptr;
+        }
+    Building::DeleteAll();
+    UnitBusinessSeams::Reset();
 }

@@ -99,6 +99,10 @@ public:
     bool WillAutoAttack() const { return mWillAutoAttack; }
     void SetWillAutoAttack(bool on) { mWillAutoAttack = on; }
     int GetLastHealingTime() const { return mLastHealingTime; }
+    // Whether a computer family's unit manager may lend the unit out; set for
+    // every unit from its creation, changed by the scripts.
+    bool IsAvailableToUnitManager() const { return mAvailableToUnitManager; }
+    void SetAvailableToUnitManager(bool available) { mAvailableToUnitManager = available; }
 
     bool IsAlly(Character* other) const;
     bool IsRegularSoldier() const;
@@ -180,4 +184,5 @@ protected:
     int mProtectedCharacterID;
     VX::Vec2f mWorkPlace;
     int mWorkValue;
+    bool mAvailableToUnitManager = true;
 };

@@ -120,7 +120,7 @@ Soldier::Soldier(ECharacterType type)
       FortifyBusiness(nullptr), mFortifyDir(4), mImpersonatedNonMafioso(false), mImpersonatedProspect(false),
       mFollowingCharacterID(-1), mFollowingCharactersLastPosition(0.0f, 0.0f), mFollowingProspect(false),
       mSecondaryAttack(false), mEnterVehicleState(-1), mVehicleID(-1), mVehicleEntryPos(0.0f, 0.0f),
-      mAttackVehicleLastSeenPos(0.0f, 0.0f), mPickupItemID(-1), mAvailableToUnitManager(true)
+      mAttackVehicleLastSeenPos(0.0f, 0.0f), mPickupItemID(-1)
 {
     mRank = 5;
     InitType();

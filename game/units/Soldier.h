@@ -146,5 +146,4 @@ protected:
     VX::Vec2f mVehicleEntryPos;
     VX::Vec2f mAttackVehicleLastSeenPos;
     int mPickupItemID;
-    bool mAvailableToUnitManager;
 };

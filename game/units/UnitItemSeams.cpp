@@ -1,6 +1,8 @@
 #include "game/units/UnitItemSeams.h"
 
-#include "engine/core/System.h"
+#include "game/core/World.h"
+#include "game/objects/AmmoCrate.h"
+#include "game/objects/Item.h"
 
 std::vector<UnitItemSeams::Crate> UnitItemSeams::sCrates;
 
@@ -12,17 +14,22 @@ void UnitItemSeams::PlaceAmmoCrate(const VX::Vec2f& position, int lifetime, cons
     for (int i = 0; i < 6; ++i)
         crate.mContents[i] = contents[i];
     sCrates.push_back(crate);
-    VX::System::CPrint("UnitItemSeams::PlaceAmmoCrate(): no crate item yet; %d %d %d %d %d %d at %.1f %.1f kept",
-                       contents[0], contents[1], contents[2], contents[3], contents[4], contents[5], position.x,
-                       position.y);
+    if (g_pWorld == nullptr)
+        return;
+    AmmoCrate* item = new AmmoCrate(position, lifetime);
+    item->SetContents(contents[0], contents[1], contents[2], contents[3], contents[4], contents[5]);
+    g_pWorld->AddItem(item);
 }
 
-int UnitItemSeams::GetItemKind(const Item*)
+int UnitItemSeams::GetItemKind(const Item* item)
 {
-    return -1;
+    return item != nullptr ? item->mKind : -1;
 }
 
-bool UnitItemSeams::PickUp(Item*, Character*)
+bool UnitItemSeams::PickUp(Item* item, Character* picker)
 {
-    return false;
+    if (item == nullptr || item->mKind == TIMEBOMB)
+        return false;
+    item->OnPickUp(picker);
+    return true;
 }

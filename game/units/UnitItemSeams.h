@@ -7,10 +7,9 @@
 class Character;
 class Item;
 
-// What the soldiers ask of the pick-up items until the item kinds exist: a
-// crate placed where a soldier died, the kind of an item and its pick-up.
-// The crates placed are kept in order (what a crate would hold and where);
-// no item kind is known yet, so nothing can be picked up.
+// What the soldiers ask of the pick-up items: a crate placed where a soldier
+// died, the kind of an item and its pick-up. The crates placed are also kept
+// in order (what each held and where), for this machine's own checks.
 class UnitItemSeams
 {
 public:
@@ -23,9 +22,9 @@ public:
 
     static void PlaceAmmoCrate(const VX::Vec2f& position, int lifetime, const int contents[6]);
     static const std::vector<Crate>& GetPlacedCrates() { return sCrates; }
-    // 0 time bomb, 1 money bag, 2 crate, 3 scripted; -1 while unknown.
+    // 0 time bomb, 1 money bag, 2 crate, 3 scripted; -1 for no item.
     static int GetItemKind(const Item* item);
-    // False when the item gives nothing and must stay where it lies.
+    // False for what cannot be picked up (a time bomb's dynamite), which stays.
     static bool PickUp(Item* item, Character* picker);
     static void Reset() { sCrates.clear(); }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/System.h"
+#include "game/core/OnScreenMessages.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/units/UnitPanels.h"
 
@@ -25,10 +26,8 @@ void Keep(std::vector<std::string>& notices, const std::string& line)
 void UnitNotices::AddMessage(const std::string& text)
 {
     Keep(sNotices, "message " + text);
-    if (gUnitPanels != nullptr)
-        gUnitPanels->AddMessage(text);
-    else
-        VX::System::CPrint("%s", text.c_str());
+    // The same list the items' and the families' lines go to.
+    OnScreenMessages::Add(text);
 }
 
 void UnitNotices::ShowBuyWeaponsPanel(int dealerId)

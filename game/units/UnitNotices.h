@@ -5,8 +5,8 @@
 
 #include "engine/render/Vec2f.h"
 
-// The one road by which the units tell the local player something: through
-// the installed UnitPanels, or, without an interface, to the console. Every
+// The one road by which the units tell the local player something: lines
+// through OnScreenMessages, the rest through the installed UnitPanels. Every
 // notice is also kept, in order, until Clear: this machine's record of what
 // its player was told, which never feeds back into the simulation.
 class UnitNotices

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/characters/CommandBase.h"
 #include "game/units/Mafioso.h"
 
 class Vehicle;
@@ -13,7 +14,7 @@ class Soldier : public Mafioso
 {
 public:
     // The soldier's own orders, from its command base.
-    static const int kCommandBase = 2900;
+    static constexpr int kCommandBase = CommandBase::Get(CommandBase::SOLDIER);
     static const int ORDER_ATTACK_CHARACTER = 1;
     static const int ORDER_ATTACK_OWN = kCommandBase + 0;
     static const int ORDER_FOLLOW = kCommandBase + 1;

@@ -14,7 +14,7 @@ class Archive;
 class FamilySoldier : public Soldier
 {
 public:
-    static const int kCommandBase = 2800;
+    static constexpr int kCommandBase = CommandBase::Get(CommandBase::FAMILYSOLDIER);
 
     explicit FamilySoldier(ECharacterType type);
     ~FamilySoldier() override;

@@ -597,7 +597,7 @@ void Soldier::UpdateVehiclePursuit()
         gVisibilityMap->IsVisible(gMap->GetTilePos(mPos), gMap->GetTilePos(p)))
     {
         mAttackVehicleLastSeenPos = p;
-        if (CanShootAtPos(CharacterSeams::GetVehicleAimPoint(vehicle)))
+        if (CanShootAtPos(CharacterSeams::GetVehicleAimPoint(vehicle, GetFirePos())))
         {
             if (State == ECharacterState::ATTACKING || State == ECharacterState::RELOADING)
                 return;
@@ -787,7 +787,7 @@ bool Soldier::ScanVehicle(Vehicle* v)
         return false;
     if (mpFamily != nullptr && (owner == mpFamily || mpFamily->IsAllied(owner->mIndex)))
         return false;
-    if (!CanShootAtPos(CharacterSeams::GetVehicleAimPoint(v)))
+    if (!CanShootAtPos(CharacterSeams::GetVehicleAimPoint(v, GetFirePos())))
         return false;
     AttackVehicle(v->GetID());
     return true;

@@ -288,7 +288,7 @@ bool Soldier::VehicleOrder(Command& command, int mode)
     {
         Family* owner = OwnerOf(vehicle);
         mWillAttackFamilyID = owner != nullptr ? owner->mIndex : -1;
-        const bool shoots = CanShootAtPos(CharacterSeams::GetVehicleAimPoint(vehicle));
+        const bool shoots = CanShootAtPos(CharacterSeams::GetVehicleAimPoint(vehicle, GetFirePos()));
         ResetStateChangeTime();
         mStatus = kStatusAttacking;
         if (mFortified && shoots)

@@ -13,6 +13,7 @@
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/objects/Ballistic.h"
+#include "game/objects/Debris.h"
 #include "game/objects/Dynamite.h"
 #include "game/objects/Grenade.h"
 #include "game/objects/Rocket.h"
@@ -486,6 +487,115 @@ TEST_F(BallisticTest, ATimeBombShowsItsDynamiteUntilItGoesOffAndEndsInARuin)
     Archive badIn(bad.data(), static_cast<int>(bad.size()));
     testing::internal::CaptureStdout();
     EXPECT_THROW(badIn.ReadObjectAs<TimeBomb>(nullptr), Archive::Error);
+    testing::internal::GetCapturedStdout();
+}
+} // namespace
+
+namespace
+{
+// How many draws took the generator from one state to the other.
+int DrawsBetween(DeterministicRandom from, const DeterministicRandom& to)
+{
+    for (int n = 0; n < 16; ++n)
+    {
+        if (from.mWord0 == to.mWord0 && from.mWord1 == to.mWord1)
+            return n;
+        from.NextInt();
+    }
+    return -1;
+}
+
+TEST_F(BallisticTest, EachDebrisKindDrawsItsFuseAndSpinInItsOrder)
+{
+    struct Case
+    {
+        int kind;
+        int draws;
+        float fuseLow, fuseHigh;
+        float restitution;
+        bool detonatesOnImpact;
+    };
+    const Case cases[] = {
+        {Debris::BUILDING_1, 4, 17.5f, 22.5f, 0.8f, false}, {Debris::BUILDING_2, 4, 17.5f, 22.5f, 0.8f, false},
+        {Debris::BUILDING_3, 4, 17.5f, 22.5f, 0.8f, false}, {Debris::HANDGRENADE, 4, 2.5f, 4.5f, 0.7f, true},
+        {Debris::SPARK, 5, 15.4f, 17.4f, 0.8f, true},
+    };
+    const VX::Vec3f velocity(3.0f, 4.0f, -3.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        DeterministicRandom copy = gRandomWeapons;
+        const DeterministicRandom before = gRandomWeapons;
+        Debris piece(nullptr, c.kind, VX::Vec3f(7.5f, 1.0f, 7.5f), velocity);
+        EXPECT_EQ(DrawsBetween(before, gRandomWeapons), c.draws);
+        const float r1 = copy.NextFloat(), r2 = copy.NextFloat(), r3 = copy.NextFloat(), r4 = copy.NextFloat();
+        EXPECT_GE(piece.mFuseTime, c.fuseLow);
+        EXPECT_LT(piece.mFuseTime, c.fuseHigh);
+        EXPECT_FLOAT_EQ(piece.mRestitution, c.restitution);
+        EXPECT_EQ(piece.mDetonateOnImpact, c.detonatesOnImpact);
+        EXPECT_FLOAT_EQ(piece.mStartSpeedSquared, 34.0f);
+        EXPECT_FLOAT_EQ(piece.mDamageDelay, 1e7f) << "debris never hurts";
+        // Spin: yaw, pitch, roll.
+        if (c.kind == Debris::BUILDING_3)
+        {
+            EXPECT_FLOAT_EQ(piece.mSpin[1], 2 * r2 - 1);
+            EXPECT_FLOAT_EQ(piece.mSpin[0], 2 * r3 - 1);
+            EXPECT_FLOAT_EQ(piece.mSpin[2], 16 * r4 - 8);
+        }
+        else if (c.kind == Debris::SPARK)
+        {
+            EXPECT_FLOAT_EQ(piece.mSpin[1], 0.0f);
+            EXPECT_FLOAT_EQ(piece.mSpin[0], 0.0f);
+            EXPECT_FLOAT_EQ(piece.mSpin[2], 6 * r4 - 3);
+            EXPECT_FLOAT_EQ(piece.mAngles[1], 1.5707964f);
+            EXPECT_NEAR(piece.mAngles[0], -0.7853982f, 1e-6f) << "lying along its path";
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(piece.mSpin[1], 6 * r2 - 3);
+            EXPECT_FLOAT_EQ(piece.mSpin[0], 6 * r3 - 3);
+            EXPECT_FLOAT_EQ(piece.mSpin[2], 6 * r4 - 3);
+        }
+        const float fuse = c.kind == Debris::HANDGRENADE ? 2 * r1 + 2.5f : 5 * r1 + 17.5f;
+        if (c.kind != Debris::SPARK)
+        {
+            EXPECT_FLOAT_EQ(piece.mFuseTime, fuse) << "the fuse is drawn first";
+        }
+    }
+}
+
+TEST_F(BallisticTest, DebrisAtRestStopsTurningAndGrenadeBitsEndAtTheirFirstBounce)
+{
+    Debris resting(nullptr, Debris::BUILDING_1, VX::Vec3f(7.5f, 0.0f, 7.5f), VX::Vec3f(0, 0, 0));
+    gGameTime.SetStep(1);
+    resting.Update();
+    for (float spin : resting.mSpin)
+        EXPECT_EQ(spin, 0.0f);
+    EXPECT_FALSE(resting.IsFinished());
+
+    gGameTime.SetStep(0);
+    Debris bit(nullptr, Debris::HANDGRENADE, VX::Vec3f(7.5f, 0.05f, 7.5f), VX::Vec3f(1, -2, 0));
+    gGameTime.SetStep(1);
+    bit.Update();
+    EXPECT_TRUE(bit.mDetonated);
+    EXPECT_TRUE(bit.IsFinished()) << "deleted in the step after it lands";
+
+    // A stored piece comes back with its kind; a kind that does not exist ends the load.
+    Archive out;
+    out.WriteObject(&bit);
+    std::vector<uint8_t> bytes = out.GetStoredBytes();
+    {
+        Archive in(bytes.data(), static_cast<int>(bytes.size()));
+        std::unique_ptr<Debris> back(in.ReadObjectAs<Debris>(nullptr));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->mKind, Debris::HANDGRENADE);
+        EXPECT_TRUE(back->mDone);
+    }
+    const int badKind = 5;
+    std::memcpy(&bytes[bytes.size() - 13], &badKind, 4);
+    Archive bad(bytes.data(), static_cast<int>(bytes.size()));
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(bad.ReadObjectAs<Debris>(nullptr), Archive::Error);
     testing::internal::GetCapturedStdout();
 }
 } // namespace

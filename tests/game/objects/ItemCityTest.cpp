@@ -26,6 +26,7 @@
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/objects/AmmoCrate.h"
+#include "game/objects/Debris.h"
 #include "game/objects/Dynamite.h"
 #include "game/objects/Grenade.h"
 #include "game/objects/Rocket.h"
@@ -143,6 +144,7 @@ protected:
         // The shipped models, as the launcher loads them.
         EXPECT_TRUE(Item::LoadResources());
         EXPECT_NE(AmmoCrate::GetModel(), nullptr);
+        EXPECT_TRUE(Debris::LoadResources());
         Load();
         EXPECT_NE(gMap, nullptr);
         if (gMap == nullptr)
@@ -248,6 +250,7 @@ protected:
         gMapIniFile = nullptr;
         MapLoader::Unload();
         Item::FreeResources();
+        Debris::FreeResources();
         for (Family& family : gFamilies)
             family.Init();
         gGameTime.SetStep(0);

@@ -226,6 +226,22 @@ VX::Vec3f Ballistic::SpreadAim(const VX::Vec3f& aim, float spread)
     return spreadAim;
 }
 
+void Ballistic::ThrowWithFuse(const VX::Vec3f& start, const VX::Vec3f& aim, float spread, float fuseScale,
+                              float fuseOffset, float landingMargin)
+{
+    mPosition = start;
+    const VX::Vec3f target = SpreadAim(aim, spread);
+    mFuseTime = gRandomWeapons.NextFloat() * fuseScale + fuseOffset;
+    VX::Vec3f v(target.x - start.x, target.y - start.y, target.z - start.z);
+    float t = Length(v) * 0.2f;
+    if (t > mFuseTime - landingMargin)
+        t = mFuseTime - landingMargin;
+    if (t > 0.0f)
+        v = Scaled(v, 1.0f / t);
+    v.y += t * mGravity * 0.4f;
+    mVelocity = v;
+}
+
 void Ballistic::Update()
 {
     // 1. The time since the last step.

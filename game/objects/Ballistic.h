@@ -77,6 +77,11 @@ protected:
     // Aims from the start at the point, each axis spread by (r - 0.5) x spread,
     // z first, then y, then x.
     VX::Vec3f SpreadAim(const VX::Vec3f& aim, float spread);
+    // A throw: from the start towards the spread aim, then a fuse of
+    // fuseScale x r + fuseOffset seconds (r the fourth draw); the flight takes
+    // 0.2 s a unit, cut to end landingMargin seconds before the fuse.
+    void ThrowWithFuse(const VX::Vec3f& start, const VX::Vec3f& aim, float spread, float fuseScale, float fuseOffset,
+                       float landingMargin);
 
 private:
     bool TestObstacles(const VX::Vec3f& oldPosition, const VX::Vec2i& oldCell, float dt, bool hit);

@@ -1,7 +1,5 @@
 #include "game/objects/Grenade.h"
 
-#include <cmath>
-
 #include "game/characters/Character.h"
 #include "game/core/Archive.h"
 #include "game/core/DeterministicRandom.h"
@@ -26,17 +24,8 @@ Grenade::Grenade() : Ballistic(), mSplitCount(0)
 
 void Grenade::Throw(const VX::Vec3f& start, const VX::Vec3f& aim, float spread)
 {
-    mPosition = start;
-    const VX::Vec3f target = SpreadAim(aim, spread);
-    mFuseTime = (gRandomWeapons.NextFloat() + 1.0f) * 2.0f;
-    VX::Vec3f v(target.x - start.x, target.y - start.y, target.z - start.z);
-    float t = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) * 0.2f;
-    if (t > mFuseTime - kThrowCapBeforeFuse)
-        t = mFuseTime - kThrowCapBeforeFuse;
-    if (t > 0.0f)
-        v = VX::Vec3f(v.x / t, v.y / t, v.z / t);
-    v.y += t * mGravity * 0.4f;
-    mVelocity = v;
+    // (r + 1) x 2 seconds.
+    ThrowWithFuse(start, aim, spread, 2.0f, 2.0f, kThrowCapBeforeFuse);
 }
 
 void Grenade::Detonate()

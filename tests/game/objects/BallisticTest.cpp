@@ -15,6 +15,7 @@
 #include "game/objects/Ballistic.h"
 #include "game/objects/Debris.h"
 #include "game/objects/Dynamite.h"
+#include "game/objects/GasGrenade.h"
 #include "game/objects/Grenade.h"
 #include "game/objects/Rocket.h"
 #include "game/objects/TimeBomb.h"
@@ -597,5 +598,84 @@ TEST_F(BallisticTest, DebrisAtRestStopsTurningAndGrenadeBitsEndAtTheirFirstBounc
     testing::internal::CaptureStdout();
     EXPECT_THROW(bad.ReadObjectAs<Debris>(nullptr), Archive::Error);
     testing::internal::GetCapturedStdout();
+}
+} // namespace
+
+namespace
+{
+// A character whose paralysis the test reads.
+class Breather : public Mafioso
+{
+public:
+    Breather(ECharacterType type, float x, float z) : Mafioso(type)
+    {
+        InitType();
+        SetPos(x, z);
+    }
+    int ParalysedUntil() const { return miParalyzeUntilTime; }
+};
+
+TEST_F(BallisticTest, GasParalysesAnewEachPulseButNotTheImmuneNorThoseBehindWalls)
+{
+    AddBuilding(3, 2);
+    struct Case
+    {
+        const char* name;
+        ECharacterType type;
+        float x, z;
+        bool paralysed;
+    };
+    const Case cases[] = {
+        {"next to it", GUNMAN, 12.5f, 13.0f, true},
+        {"five units off", GUNMAN, 12.5f, 17.4f, true},
+        {"out of reach", GUNMAN, 12.5f, 19.5f, false},
+        {"behind a wall", GUNMAN, 15.5f, 12.5f, false},
+        {"immune", TEVARO, 12.0f, 12.5f, false},
+        {"immune too", DORSIO, 12.0f, 12.0f, false},
+        {"and a thief", THIEF, 13.0f, 12.0f, false},
+    };
+    std::vector<Breather*> people;
+    for (const Case& c : cases)
+    {
+        people.push_back(new Breather(c.type, c.x, c.z));
+        WorldTestSupport::Insert(people.back());
+    }
+    people[0]->SetDamage(0);
+    GasGrenade* gas = new GasGrenade(nullptr, 0);
+    gas->mPosition = VX::Vec3f(12.5f, 0.0f, 12.5f);
+    gas->mVelocity = VX::Vec3f(0.0f, -1.0f, 0.0f);
+    mWorld->AddDeterministicDynamic(gas);
+
+    // Well into a game, as any throw is.
+    int step = 1000;
+    gGameTime.SetStep(step);
+    gas->mLastUpdateTime = gGameTime.GetTime() * 0.001f;
+    std::vector<int> pulses;
+    int burst = -1;
+    while (!gas->IsFinished() && step < 1400)
+    {
+        gGameTime.SetStep(++step);
+        const int before = people[0]->ParalysedUntil();
+        const DeterministicRandom general = gRandomGeneral;
+        gas->Update();
+        if (burst < 0 && gas->mDetonated)
+            burst = gGameTime.GetTime();
+        if (people[0]->ParalysedUntil() != before)
+        {
+            pulses.push_back(gGameTime.GetTime());
+            const int duration = people[0]->ParalysedUntil() - gGameTime.GetTime();
+            EXPECT_GE(duration, 1000);
+            EXPECT_LT(duration, 2000);
+            EXPECT_EQ(DrawsBetween(general, gRandomGeneral), 2) << "one draw for each of the two in the gas";
+        }
+    }
+    ASSERT_TRUE(gas->IsFinished());
+    ASSERT_GE(pulses.size(), 11u);
+    EXPECT_EQ(pulses.front(), burst + 64) << "the first pulse comes the step after the burst";
+    for (size_t i = 1; i < pulses.size(); ++i)
+        EXPECT_EQ(pulses[i] - pulses[i - 1], 704) << "the first step after 700 ms";
+    EXPECT_GT(pulses.back() - pulses.front(), 8000 - 704);
+    for (size_t i = 0; i < people.size(); ++i)
+        EXPECT_EQ(people[i]->ParalysedUntil() > 0, i < 2) << cases[i].name;
 }
 } // namespace

@@ -2,7 +2,7 @@
 // host packets: two crates and a bag lie their 30 seconds and go at the first
 // step after; a family unit takes a third crate inside the step, as the
 // soldiers' pick-up does, and its family's pools grow. A cluster grenade,
-// dynamite and a rocket fly, split and go off meanwhile. Played twice in a row,
+// dynamite, a gas grenade and a rocket fly, split and go off meanwhile. Played twice in a row,
 // the synchronisation values and the world digest agree at every step.
 #include <gtest/gtest.h>
 
@@ -28,6 +28,7 @@
 #include "game/objects/AmmoCrate.h"
 #include "game/objects/Debris.h"
 #include "game/objects/Dynamite.h"
+#include "game/objects/GasGrenade.h"
 #include "game/objects/Grenade.h"
 #include "game/objects/Rocket.h"
 #include "game/objects/MoneyBag.h"
@@ -205,6 +206,9 @@ protected:
         Rocket* rocket = new Rocket(picker);
         rocket->Launch(VX::Vec3f(cx, 1.5f, cz), VX::Vec3f(cx + 30.0f, 0.5f, cz - 30.0f), 2.0f);
         world.AddDeterministicDynamic(rocket);
+        GasGrenade* gas = new GasGrenade(picker, 0);
+        gas->Throw(VX::Vec3f(cx, 1.5f, cz), VX::Vec3f(cx - 4.0f, 0.0f, cz + 1.0f), 1.0f);
+        world.AddDeterministicDynamic(gas);
 
         testing::internal::CaptureStdout();
         for (int i = 0; i < kSteps; ++i)
@@ -284,7 +288,7 @@ TEST_F(ItemCityTest, ItemsExpireOnTimeAndAPickUpInTheStepFillsThePoolsAlikeTwice
 
     // The cluster split into three; everything went off and was gone ten
     // seconds after.
-    EXPECT_EQ(first.mostThrown, 6);
+    EXPECT_EQ(first.mostThrown, 7);
     EXPECT_EQ(first.thrownLeft, 0);
 
     const Play second = PlayOnce();

@@ -679,3 +679,60 @@ TEST_F(BallisticTest, GasParalysesAnewEachPulseButNotTheImmuneNorThoseBehindWall
         EXPECT_EQ(people[i]->ParalysedUntil() > 0, i < 2) << cases[i].name;
 }
 } // namespace
+
+namespace
+{
+// Near the ground a rocket goes off next to the first enemy within 1.0 of
+// it; its owner and the owner's family are passed by, even once the owner
+// is gone.
+TEST_F(BallisticTest, RocketGoesOffOnceNextToAnEnemyButPassesItsOwnSide)
+{
+    struct Case
+    {
+        const char* name;
+        int family;   // of the one standing by the rocket's path
+        float height; // of the rocket
+        bool ownerGone;
+        bool goesOff;
+    };
+    const Case cases[] = {
+        {"an enemy", 1, 1.0f, false, true},
+        {"a family member", 0, 1.0f, false, false},
+        {"high above an enemy", 1, 3.5f, false, false},
+        {"a family member of an owner who is gone", 0, 1.0f, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                At(x, y)->mCharacters.clear();
+        Unit* owner = new Unit(&gFamilies[0], 2.5f, 2.5f);
+        const int ownerId = WorldTestSupport::Insert(owner);
+        Unit* first = new Unit(&gFamilies[c.family], 12.6f, 12.5f);
+        WorldTestSupport::Insert(first);
+        Unit* second = new Unit(&gFamilies[c.family], 12.4f, 12.7f);
+        WorldTestSupport::Insert(second);
+        gGameTime.SetStep(0);
+        Rocket rocket(owner);
+        EXPECT_EQ(rocket.mOwnerID, ownerId);
+        if (c.ownerGone)
+        {
+            gCharacterTable[size_t(ownerId)] = nullptr;
+            At(0, 0)->mCharacters.clear();
+            delete owner;
+        }
+        rocket.mPosition = VX::Vec3f(12.5f, c.height, 12.5f);
+        rocket.mVelocity = VX::Vec3f(0.0f, 0.0f, 0.0f);
+        rocket.mGravity = 0.0f;
+        rocket.mCollideWithGround = false;
+        gGameTime.SetStep(1);
+        rocket.Update();
+        EXPECT_EQ(rocket.mDetonated, c.goesOff);
+        if (c.goesOff)
+        {
+            EXPECT_FLOAT_EQ(rocket.mDetonationTime, 0.064f);
+        }
+    }
+}
+} // namespace

@@ -10,7 +10,6 @@
 #include "engine/render/Matrix.h"
 #include "engine/render/SceneRenderer.h"
 #include "game/characters/Character.h"
-#include "game/characters/CharacterSeams.h"
 #include "game/core/Archive.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameStatistics.h"
@@ -36,7 +35,6 @@ const int kFirstSegmentTestID = 2000000000;
 // The tile's test of a building's solid.
 const int kSolidTestMode = 64;
 const float kFinishedAfter = 10.0f;
-const float kVehicleHeight = 1.6f;
 const int kQueueUnlit = 0;
 const int kQueueLit = 2;
 
@@ -80,40 +78,6 @@ VX::Vec2i CellOf(const VX::Vec3f& p)
     return gMap != nullptr ? gMap->GetTilePos(VX::Vec2f(p.x, p.z)) : VX::Vec2i(0, 0);
 }
 
-// A vehicle is a car-sized box on the ground, along its heading, until its
-// visuals give its shape: where the ray first enters it, along the unit
-// direction.
-bool RayHitsVehicle(const Vehicle* vehicle, const VX::Vec3f& origin, const VX::Vec3f& u, float* t)
-{
-    const float c = VX::Cos(vehicle->GetDirection());
-    const float s = VX::Sin(vehicle->GetDirection());
-    const VX::Vec2f at = vehicle->GetPosition();
-    const float rx = origin.x - at.x, rz = origin.z - at.y;
-    // In the box's frame: length along its heading, height, width across.
-    const float o[3] = {rx * c + rz * s, origin.y - kVehicleHeight * 0.5f, rz * c - rx * s};
-    const float d[3] = {u.x * c + u.z * s, u.y, u.z * c - u.x * s};
-    const float half[3] = {CharacterSeams::kCarLength * 0.5f, kVehicleHeight * 0.5f, CharacterSeams::kCarWidth * 0.5f};
-    float enter = -1e30f, leave = 1e30f;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        if (d[axis] == 0.0f)
-        {
-            if (o[axis] < -half[axis] || o[axis] > half[axis])
-                return false;
-            continue;
-        }
-        float a = (-half[axis] - o[axis]) / d[axis];
-        float b = (half[axis] - o[axis]) / d[axis];
-        if (a > b)
-            std::swap(a, b);
-        enter = a > enter ? a : enter;
-        leave = b < leave ? b : leave;
-    }
-    if (enter > leave || leave < 0.0f)
-        return false;
-    *t = enter;
-    return true;
-}
 } // namespace
 
 Ballistic::Ballistic()
@@ -347,7 +311,7 @@ bool Ballistic::BounceOffTilesAndVehicles(const VX::Vec3f& oldPosition, MapEleme
         if (struck)
             break;
         float t = -1.0f;
-        if (vehicle != nullptr && RayHitsVehicle(vehicle, oldPosition, u, &t) && t >= 0.0f && t < length)
+        if (vehicle != nullptr && vehicle->GetVisuals().IntersectRay(oldPosition, u, t) && t >= 0.0f && t < length)
             struck = true;
     }
     if (!struck)
@@ -397,7 +361,9 @@ void Ballistic::Explode(const VX::Vec3f& position, float radius, float damage)
         {
             if (vehicle == nullptr || !damagedVehicles.insert(vehicle->GetID()).second)
                 continue;
-            const float dist = Length(Sum(CharacterSeams::GetVehicleAimPoint(vehicle), Scaled(at, -1.0f)));
+            VX::Vec3f aim;
+            vehicle->GetAimPoint(aim, at);
+            const float dist = Length(Sum(aim, Scaled(at, -1.0f)));
             const float d = (radius - dist) * damage / radius;
             if (d > 0.0f)
                 vehicle->TakeDamage(static_cast<int>(4.0f * d), false);

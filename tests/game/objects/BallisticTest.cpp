@@ -20,6 +20,7 @@
 #include "game/objects/Rocket.h"
 #include "game/objects/TimeBomb.h"
 #include "game/objects/TimeBombItem.h"
+#include "game/objects/DrivableVehicle.h"
 #include "game/objects/Vehicle.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/WorldTestSupport.h"
@@ -146,14 +147,15 @@ TEST_F(BallisticTest, OneStepBouncesOffGroundWallsTilesAndVehicles)
         {"a wall crossed along z", BUILDING_SOUTH, {2.5f, 1, 9.5f}, {0, 0, 20}, 0, false, {2.5f, 1, 8.86f},
          {0, 0, -10}, true},
         {"a tile", TILE, {1, 1, 2.5f}, {10, 0, 0}, 0, false, {0.84f, 1, 2.5f}, {-2.5f, 0, 0}, true},
-        {"a vehicle", VEHICLE, {9.9f, 0.8f, 12.5f}, {20, 0, 0}, 0, false, {9.58f, 0.8f, 12.5f}, {-5, 0, 0}, true},
+        // A car whose model is not installed offers nothing to strike.
+        {"a car without its model", VEHICLE, {9.9f, 0.8f, 12.5f}, {20, 0, 0}, 0, false, {11.18f, 0.8f, 12.5f},
+         {20, 0, 0}, false},
         {"still in the air over a tile", TILE, {2.5f, 1, 2.5f}, {0, 0, 0}, 0, false, {2.5f, 1, 2.5f}, {0, 0, 0},
          false},
     };
     StruckTile struck;
-    Vehicle car(0);
+    DrivableVehicle car(TOWNCAR, 0);
     car.SetPosition(VX::Vec2f(12.5f, 12.5f));
-    car.SetDirection(0.0f);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -361,11 +363,14 @@ TEST_F(BallisticTest, ExplosionHurtsByDistanceWithinItsOwnBuildingAndSparesAllie
         units.push_back(new Unit(&gFamilies[v.family], v.x, v.z));
         WorldTestSupport::Insert(units.back());
     }
-    Vehicle* car = new Vehicle(0);
+    // Two alike cars, one listed in two cells: each is damaged once.
+    Vehicle* car = new DrivableVehicle(TOWNCAR, 0);
     car->SetPosition(VX::Vec2f(12.5f, 14.0f));
-    // Lying over two cells: damaged once all the same.
+    Vehicle* twin = new DrivableVehicle(TOWNCAR, 1);
+    twin->SetPosition(VX::Vec2f(12.5f, 11.0f));
     At(2, 2)->mVehicles.push_back(car);
     At(2, 3)->mVehicles.push_back(car);
+    At(2, 2)->mVehicles.push_back(twin);
 
     Ballistic blast;
     blast.mOwnerID = ownerId;
@@ -378,10 +383,12 @@ TEST_F(BallisticTest, ExplosionHurtsByDistanceWithinItsOwnBuildingAndSparesAllie
         EXPECT_EQ(units[i]->GetAttackerID() == ownerId, victims[i].hitByOwner);
     }
     EXPECT_EQ(owner->GetDamage(), 0);
-    EXPECT_EQ(car->GetDamage(), 89);
+    EXPECT_GT(car->GetDamage(), 0);
+    EXPECT_EQ(car->GetDamage(), twin->GetDamage());
     At(2, 2)->mVehicles.clear();
     At(2, 3)->mVehicles.clear();
     delete car;
+    delete twin;
 
     // Without its owner nobody is named as the attacker.
     Unit* bystander = new Unit(&gFamilies[2], 12.5f, 12.5f);

@@ -668,24 +668,33 @@ void PlayFamilyScenario(int step)
     const int families = std::min<int>(4, static_cast<int>(g_pWorld->GetPlayers().size()));
     if (step == 20)
     {
-        // Each family takes the building of the next family's start, one of
-        // its own kind in building order, and the next family's boss walks in.
+        // Each family takes the first building from its own place in building
+        // order that nobody holds (it keeps it only while one of its own is
+        // inside), and one of the next family's units walks into the family's
+        // first building, its safehouse, and stays.
         for (int f = 0; f < families; ++f)
         {
             const int count = static_cast<int>(gBuildings.size());
             if (count == 0)
                 continue;
-            Building* building = gBuildings[static_cast<size_t>((f * 3 + 1) % count)];
-            if (building->GetOwner() != nullptr)
-                continue;
-            building->SetOwner(&gFamilies[f]);
-            gFamilies[f].AddBuilding(building);
-            Character* guest = gFamilies[(f + 1) % families].GetCapo();
-            if (guest != nullptr)
+            for (int i = 0; i < count; ++i)
+            {
+                Building* building = gBuildings[static_cast<size_t>((f * 3 + 1 + i) % count)];
+                if (building->GetOwner() == nullptr && building->GetExtortioner() == nullptr)
+                {
+                    building->SetOwner(&gFamilies[f]);
+                    break;
+                }
+            }
+            const std::vector<Character*> next = UnitsOf((f + 1) % families);
+            Character* guest = next.empty() ? nullptr : next.front();
+            Building* home = gFamilies[f].GetOwnedBuilding(0);
+            if (guest != nullptr && home != nullptr)
             {
                 VX::Vec2i tile;
-                building->LocalTileToWorldTile(tile, VX::Vec2i(0, 0));
+                home->LocalTileToWorldTile(tile, VX::Vec2i(0, 0));
                 guest->SetPos(tile.x * 5.0f + 2.5f, tile.y * 5.0f + 2.5f);
+                guest->CancelOrders(true);
             }
         }
     }
@@ -717,7 +726,7 @@ void PlayFamilyScenario(int step)
     }
     if (step == 220 && families > 3)
     {
-        Building* lost = gFamilies[3].GetOwnedBuilding(0);
+        Building* lost = gFamilies[3].GetOwnedBuilding(gFamilies[3].GetNumOwnedBuildings() - 1);
         if (lost != nullptr)
         {
             gFamilies[3].RemoveBuilding(lost);

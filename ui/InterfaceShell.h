@@ -26,4 +26,6 @@ public:
     // There is no server browser: never open.
     bool IsJoinGameScreenOpen() override { return false; }
     void ConnectToServer(const std::string&) override {}
+    void CheckOnlineServiceForHost() override;
+    std::string GetHostPassword() override;
 };

@@ -108,6 +108,11 @@ private:
     // A hosted single-player or skirmish session on the loop-back carrier;
     // false, with the failure line, when it could not be hosted.
     bool HostLoopBack(bool singlePlayer, const char* failure);
+    // CREATE GAME: a session on the network carrier with the game set-up,
+    // the map selection and the create-game panel beside it.
+    void HostNetworkGame();
+    // Shows what is open now, before a step that blocks the frame loop.
+    static void DrawOneFrame();
     void TextureStrip(VX::Widget* strip, ImageRect* image);
 
     Container* mContentArea;

@@ -11,6 +11,7 @@
 #include "game/characters/Character.h"
 #include "game/core/DataPacker.h"
 #include "game/core/DeterministicRandom.h"
+#include "game/core/LauncherInterface.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Message.h"
@@ -185,8 +186,9 @@ bool Server::Host(const char* name, bool singlePlayer)
     if (mParticipants != 0)
         VX::gNetwork->SetMaxPlayers(mParticipants);
     mJoinBlocked = true;
-    // The online-service availability check belongs to the online glue, which
-    // answers "unavailable" on this platform: local-network games work without it.
+    // The answer does not matter: local-network games work without the service.
+    if (!singlePlayer && gLauncherInterface != nullptr)
+        gLauncherInterface->CheckOnlineServiceForHost();
     return true;
 }
 
@@ -693,7 +695,7 @@ void Server::HandleGameData(Network::Player* player, const char* data, unsigned 
 void Server::HandleJoinRequest(Network::Player* player, const char* data, unsigned int size)
 {
     // The game-creation screen holds the password; without it the password is empty.
-    const std::string password;
+    const std::string password = gLauncherInterface != nullptr ? gLauncherInterface->GetHostPassword() : std::string();
     switch (SessionProtocol::CheckJoinRequest(data, size, password))
     {
     case SessionProtocol::JOIN_WRONG_VERSION:

@@ -155,7 +155,8 @@ TEST_F(MainMenuTest, DispatchLeadsToTheQuitQuestionTheNoticeOfAnUnbuiltScreenOrA
         {MainMenu::BTN_SINGLEPLAYER, 0, "SINGLEPLAYER", false, false},
         {MainMenu::BTN_SINGLEPLAYER, 1, "SKIRMISH", false, false},
         {MainMenu::BTN_LAN, 0, "JOIN GAME", true, false},
-        {MainMenu::BTN_LAN, 1, "MULTIPLAYER", true, false},
+        // CREATE GAME cannot host either.
+        {MainMenu::BTN_LAN, 1, "MULTIPLAYER", false, false},
         {MainMenu::BTN_OPTIONS, 0, "DISPLAY", false, false},
         {MainMenu::BTN_OPTIONS, 1, "GRAPHICS", false, false},
         {MainMenu::BTN_OPTIONS, 2, "SOUND", false, false},

@@ -14,6 +14,7 @@
 #include "ui/ingame/VisualTimer.h"
 #include "ui/ingame/WinLose.h"
 #include "ui/lobby/CreateGameScreen.h"
+#include "ui/lobby/JoinGameScreen.h"
 #include "ui/lobby/OnlineReporting.h"
 
 void InterfaceShell::Install(InterfaceShell* shell)
@@ -126,4 +127,14 @@ void InterfaceShell::CheckOnlineServiceForHost()
 std::string InterfaceShell::GetHostPassword()
 {
     return gCreateGameScreen != nullptr ? gCreateGameScreen->GetPassword() : std::string();
+}
+
+bool InterfaceShell::IsJoinGameScreenOpen()
+{
+    return gJoinGameScreen != nullptr;
+}
+
+void InterfaceShell::ConnectToServer(const std::string& address)
+{
+    ::ConnectToServer(address);
 }

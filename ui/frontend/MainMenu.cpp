@@ -23,6 +23,7 @@
 #include "ui/frontend/SavegameDialog.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/lobby/CreateGameScreen.h"
+#include "ui/lobby/JoinGameScreen.h"
 #include "ui/options/DetailOptionsScreen.h"
 #include "ui/options/DisplayOptionsScreen.h"
 #include "ui/options/SoundOptions.h"
@@ -371,6 +372,8 @@ void MainMenu::Update()
         mGameSetupScreen->UpdateHost();
     if (gCreateGameScreen)
         gCreateGameScreen->Update();
+    if (gJoinGameScreen)
+        gJoinGameScreen->Update();
 
     // The opening runs on the time since the last frame.
     double now = VX::gTimer ? VX::gTimer->GetTime() : 0.0;

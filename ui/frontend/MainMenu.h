@@ -57,6 +57,8 @@ public:
     void ShowConfirm(std::string text);
     static void OnGlobalChatClicked(Button* button, void* userData);
     static void PrePlayButtonCallback(int menu, int button);
+    // The join sequence builds the client's lobby on this menu.
+    friend bool ConnectToServer(const std::string& address);
 
     // The opening animation runs once per program run: 3 before its first
     // frame, 0 flash, 1 bars, 2 slide, 4 done.

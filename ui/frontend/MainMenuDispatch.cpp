@@ -25,6 +25,7 @@
 #include "ui/options/DisplayOptionsScreen.h"
 #include "ui/options/SoundOptions.h"
 #include "ui/lobby/CreateGameScreen.h"
+#include "ui/lobby/JoinGameScreen.h"
 #include "ui/lobby/MapSelect.h"
 
 void MainMenu::PrePlayButtonCallback(int menu, int button)
@@ -123,7 +124,11 @@ void MainMenu::Dispatch(int menu, int button)
             SetTitleText("JOIN GAME", 783);
             mGlobalChatButton->SetText(texts.GetText("Global Chat", 7));
             mGlobalChatButton->SetSize(128, 32);
-            ShowUnavailable();
+            MessageDialog* notice = ShowFrontEndBox("Initializing Network...", MessageDialog::KIND_NOTICE);
+            DrawOneFrame();
+            gJoinGameScreen = new JoinGameScreen();
+            gJoinGameScreen->Init();
+            delete notice;
         }
         else if (button == 1)
         {
@@ -266,6 +271,12 @@ void MainMenu::CloseScreens()
         mCampaignSelectScreen = nullptr;
         delete gServer;
         gServer = nullptr;
+    }
+    if (gJoinGameScreen)
+    {
+        gJoinGameScreen->Destroy();
+        delete gJoinGameScreen;
+        gJoinGameScreen = nullptr;
     }
     // Destroying the panel withdraws a standing announcement.
     if (gCreateGameScreen)

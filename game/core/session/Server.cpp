@@ -545,6 +545,22 @@ void Server::HandleNickKnown(Network::Player* player, const char* data, unsigned
     int k = FindSlot(player);
     if (k < 0)
     {
+        // Two machines under one name would take one family: every new
+        // profile is called the same until its player renames it.
+        const std::string nick = data != nullptr && size > 0 ? SessionProtocol::TextOf(data, size) : player->nick;
+        for (int j = 0; j < kNumSlots; ++j)
+        {
+            if (!mSlots[j].mOpen && mSlots[j].mNetworkPlayerId != 0xFFFFFFFFu && mSlots[j].mNick == nick)
+            {
+                std::string reason =
+                    SessionText("A player named %s is already in this game. Choose another profile name.");
+                const size_t at = reason.find("%s");
+                if (at != std::string::npos)
+                    reason.replace(at, 2, nick);
+                Kick(player, reason);
+                return;
+            }
+        }
         for (int j = 0; j < kNumSlots && k < 0; ++j)
         {
             if (mSlots[j].mOpen)

@@ -209,11 +209,21 @@ uint32_t World::GetDigest() const
         if (vehicle == nullptr)
             continue;
         digest.Add(static_cast<int32_t>(vehicle->GetID()));
-        digest.Add(vehicle->IsFinished());
-        digest.Add(vehicle->GetDirection());
+        digest.Add(vehicle->IsRemoved());
+        digest.Add(vehicle->GetHeading());
         digest.Add(vehicle->GetPosition().x);
         digest.Add(vehicle->GetPosition().y);
         digest.Add(static_cast<int32_t>(vehicle->GetDamage()));
+        const VehiclePhysics& physics = vehicle->GetPhysics();
+        digest.Add(physics.mEngineSpeed);
+        digest.Add(physics.mSteerAngle);
+        digest.Add(physics.mVelocity.x);
+        digest.Add(physics.mVelocity.y);
+        digest.Add(physics.mAngularVelocity);
+        digest.Add(physics.mHeight);
+        digest.Add(static_cast<int32_t>(physics.mFlightState));
+        digest.Add(static_cast<int32_t>(vehicle->GetDestructionState()));
+        digest.Add(static_cast<int32_t>(vehicle->GetNumPassengers()));
     }
     digest.Add(mMaxTraffic);
     digest.Add(mCurrentTraffic);
@@ -234,7 +244,18 @@ uint32_t World::GetDigest() const
         {
             digest.Add(static_cast<int32_t>(business->GetGangSize()));
             digest.Add(static_cast<int32_t>(business->GetHoodlumTimer()));
+            digest.Add(static_cast<int32_t>(business->GetRevenue()));
+            digest.Add(static_cast<int32_t>(business->GetDoorState()));
+            digest.Add(static_cast<int32_t>(business->GetNumWorkers()));
+            digest.Add(static_cast<int32_t>(business->GetArrivingWorkers().size()));
+            digest.Add(static_cast<int32_t>(business->GetWorkerRequests().size()));
+            digest.Add(static_cast<int32_t>(business->GetHoodlumId()));
         }
+        const Family* extortioner = building->GetExtortioner();
+        digest.Add(static_cast<int32_t>(extortioner != nullptr ? extortioner->mIndex : -1));
+        digest.Add(static_cast<int32_t>(building->GetBuildingType()));
+        digest.Add(building->IsBackBuilt());
+        digest.Add(building->IsRebuildPending());
     }
 
     // The objects that step in lockstep, by the slots they hold.

@@ -6,6 +6,7 @@
 #include "engine/core/VXMath.h"
 #include "engine/render/Vec3f.h"
 #include "game/families/Building.h"
+#include "game/families/Business.h"
 #include "game/core/World.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
@@ -14,11 +15,6 @@
 
 namespace
 {
-// The hull every vehicle has until vehicle models give their own: a box
-// around the body, in metres.
-const float kVehicleHalfWidth = 0.9f;
-const float kVehicleHalfLength = 2.2f;
-const float kVehicleHeight = 1.6f;
 
 struct Shape
 {
@@ -26,6 +22,8 @@ struct Shape
     VX::Vec2i mFootprint = VX::Vec2i(1, 1);
     int mBackDepth = 0;
     bool mSeparateBack = false;
+    bool mRegistered = false;
+    bool mBackRegistered = false;
 };
 
 // Keyed by building id, so the order of look-ups never depends on addresses.
@@ -51,6 +49,7 @@ void SightSeams::SetBuildingShape(const Building* building, int cornerType, cons
     Shape& shape = Shapes()[building->GetId()];
     shape.mCornerType = cornerType;
     shape.mFootprint = footprint;
+    shape.mRegistered = true;
 }
 
 void SightSeams::ClearBuildingShapes()
@@ -61,13 +60,21 @@ void SightSeams::ClearBuildingShapes()
 int SightSeams::GetCornerType(const Building* building)
 {
     const Shape* shape = FindShape(building);
-    return shape != nullptr ? shape->mCornerType : 0;
+    if (shape != nullptr && shape->mRegistered)
+        return shape->mCornerType;
+    return building != nullptr ? building->GetCornerType() : 0;
 }
 
 VX::Vec2i SightSeams::GetFootprint(const Building* building)
 {
     const Shape* shape = FindShape(building);
-    return shape != nullptr ? shape->mFootprint : VX::Vec2i(1, 1);
+    if (shape != nullptr && shape->mRegistered)
+        return shape->mFootprint;
+    VX::Vec2i footprint(1, 1);
+    if (building != nullptr)
+        building->GetFootprint(footprint);
+    // A building the tile engine gives no size still stands on its root tile.
+    return footprint.x > 0 && footprint.y > 0 ? footprint : VX::Vec2i(1, 1);
 }
 
 VX::Vec2f SightSeams::LocalToWorld(const Building* building, const VX::Vec2f& local)
@@ -77,13 +84,16 @@ VX::Vec2f SightSeams::LocalToWorld(const Building* building, const VX::Vec2f& lo
 
 VX::Vec2f SightSeams::WorldToLocal(const Building* building, const VX::Vec2f& world)
 {
-    return world - building->LocalToWorld(VX::Vec2f(0.0f, 0.0f));
+    return building->WorldToLocal(world);
 }
 
 bool SightSeams::IsPointOutside(const Building* building, const VX::Vec3f& point)
 {
     if (building == nullptr || gMap == nullptr)
         return true;
+    const Shape* shape = FindShape(building);
+    if (shape == nullptr || !shape->mRegistered)
+        return building->IsPointOutside(VX::Vec2f(point.x, point.z));
     const MapElement* element = gMap->GetElement(VX::Vec2f(point.x, point.z));
     if (element == nullptr || element->mBuilding != building)
         return true;
@@ -101,52 +111,18 @@ bool SightSeams::IsPointOutside(const Building* building, const VX::Vec3f& point
     return local.y - (d - 5.0f) > w - local.x;
 }
 
-bool SightSeams::VehicleIntersectRay(Vehicle* vehicle, const VX::Vec3f& origin, const VX::Vec3f& direction, float* t)
-{
-    if (vehicle == nullptr)
-        return false;
-    // Into the vehicle's frame: its position at the origin, its heading along +z.
-    const float heading = vehicle->GetDirection();
-    const float c = VX::Cos(heading);
-    const float s = VX::Sin(heading);
-    const float ox = origin.x - vehicle->GetPosition().x;
-    const float oz = origin.z - vehicle->GetPosition().y;
-    const float o[3] = {c * ox - s * oz, origin.y, s * ox + c * oz};
-    const float d[3] = {c * direction.x - s * direction.z, direction.y, s * direction.x + c * direction.z};
-    const float lo[3] = {-kVehicleHalfWidth, 0.0f, -kVehicleHalfLength};
-    const float hi[3] = {kVehicleHalfWidth, kVehicleHeight, kVehicleHalfLength};
-    // The slab test: where the ray is inside all three pairs of planes.
-    float enter = -1.0e30f;
-    float leave = 1.0e30f;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        if (d[axis] == 0.0f)
-        {
-            if (o[axis] < lo[axis] || o[axis] > hi[axis])
-                return false;
-            continue;
-        }
-        float a = (lo[axis] - o[axis]) / d[axis];
-        float b = (hi[axis] - o[axis]) / d[axis];
-        if (a > b)
-            std::swap(a, b);
-        enter = std::max(enter, a);
-        leave = std::min(leave, b);
-    }
-    if (enter > leave || leave < 0.0f)
-        return false;
-    *t = enter >= 0.0f ? enter : 0.0f;
-    return true;
-}
-
 VX::Vec2f SightSeams::GetDoorPoint(const Building* building)
 {
-    return building->LocalToWorld(VX::Vec2f(2.5f, 2.5f));
+    // Without a door line (no loaded building object) the root tile's centre.
+    VX::Vec2f a;
+    VX::Vec2f b;
+    building->GetDoorSegment(a, b);
+    return a;
 }
 
-Family* SightSeams::GetExtortioner(const Building*)
+Family* SightSeams::GetExtortioner(const Building* building)
 {
-    return nullptr;
+    return building != nullptr ? building->GetExtortioner() : nullptr;
 }
 
 std::vector<Character*> SightSeams::GetFamilyCharacters(const Family* family)
@@ -173,14 +149,24 @@ void SightSeams::SetBuildingBack(const Building* building, int backDepth, bool s
     Shape& shape = Shapes()[building->GetId()];
     shape.mBackDepth = backDepth;
     shape.mSeparateBack = separateBack;
+    shape.mBackRegistered = true;
 }
 
 void SightSeams::GetSizes(const Building* building, int& width, int& frontDepth, int& backDepth)
 {
     const Shape* shape = FindShape(building);
-    Shape fallback;
-    if (shape == nullptr)
-        shape = &fallback;
+    if (shape == nullptr || (!shape->mRegistered && !shape->mBackRegistered))
+    {
+        VX::Vec2i footprint = GetFootprint(building);
+        VX::Vec2i front(0, 0);
+        VX::Vec2i back(0, 0);
+        if (building != nullptr)
+            building->GetSizes(front, back);
+        width = footprint.x;
+        backDepth = back.y;
+        frontDepth = footprint.y - back.y;
+        return;
+    }
     width = shape->mFootprint.x;
     backDepth = shape->mBackDepth;
     frontDepth = shape->mFootprint.y - shape->mBackDepth;
@@ -189,7 +175,10 @@ void SightSeams::GetSizes(const Building* building, int& width, int& frontDepth,
 bool SightSeams::HasSeparateBack(const Building* building)
 {
     const Shape* shape = FindShape(building);
-    return shape != nullptr && shape->mSeparateBack;
+    if (shape != nullptr && shape->mBackRegistered)
+        return shape->mSeparateBack;
+    const Business* business = building != nullptr ? building->GetBusiness() : nullptr;
+    return business != nullptr && business->HasSeparateBack() && !building->IsBackBuilt();
 }
 
 void SightSeams::UpdateFamilySight(Mafioso*, const VX::Vec2i&) {}

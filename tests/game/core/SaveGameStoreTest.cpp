@@ -344,6 +344,9 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     gRtsCamera->Set(VX::Vec3f(1.0f, 22.0f, 1.0f), 0.0f, 0.8f, 0.0f, 0.3f);
     gGameTime.SetHourOfDay(20.0f);
     mWorld->Init(true, true);
+    // The map's buildings are made again, as the map's load makes them.
+    Building* again = AddBusinessBuilding(EBusinessKind::SAFEHOUSE, VX::Vec2i(2, 1));
+    mMap->Get().GetElementTilePos(VX::Vec2i(2, 1))->mBuilding = again;
     mWorld->SetMaxCivilians(-5);
     mStore.Clear();
     bool loaded = false;
@@ -356,7 +359,7 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     {
         const DrivableVehicle* drivable = dynamic_cast<const DrivableVehicle*>(vehicle);
         if (drivable != nullptr && drivable->GetType() == VIPER && vehicle->GetPosition().x == 7.0f &&
-            vehicle->GetPosition().y == 3.0f && vehicle->GetDirection() == 1.5f)
+            vehicle->GetPosition().y == 3.0f && vehicle->GetHeading() == 1.5f)
             ++vipers;
     }
     EXPECT_EQ(vipers, 1);

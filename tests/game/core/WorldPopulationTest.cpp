@@ -430,7 +430,7 @@ TEST_F(WorldPopulationTest, AWreckFreesItsSlotForTrafficTwentySecondsLater)
     for (int i = 0; i < 8; ++i)
         ASSERT_EQ(mWorld->ActivateVehicle(TOWNCAR, 0.0f, VX::Vec2f(10.0f, 10.0f))->GetID(), i);
     EXPECT_EQ(mWorld->ActivateVehicle(TOWNCAR, 0.0f, VX::Vec2f(-6.0f, 10.0f)), nullptr) << "off the map";
-    gVehicles[7]->SetFinished(true);
+    gVehicles[7]->SetRemoved(true);
     ASSERT_TRUE(StepWithHostPacket());
     EXPECT_EQ(gVehicles[7], nullptr);
     EXPECT_EQ(mWorld->GetCurrentTraffic(), -1) << "every vehicle counts, traffic or not";
@@ -521,8 +521,10 @@ protected:
             records.push_back(record);
         }
         EXPECT_GT(gActiveCharacterIDs.size(), 40u);
-        EXPECT_EQ(gFamilies[0].mOwnedBuildings.size(), 2u);
-        EXPECT_EQ(gFamilies[1].mOwnedBuildings.size(), 2u);
+        // Each keeps its safehouse; the residence is let go on the third step,
+        // its henchmen standing beyond a building of one tile.
+        EXPECT_EQ(gFamilies[0].mOwnedBuildings.size(), 1u);
+        EXPECT_EQ(gFamilies[1].mOwnedBuildings.size(), 1u);
         EXPECT_EQ(gFamilies[2].mOwnedBuildings.size(), 0u) << "no free safehouse left: a simple start";
         EndGame();
         BusinessProperties::Clear();

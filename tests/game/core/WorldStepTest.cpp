@@ -19,6 +19,7 @@
 #include "game/units/Civilian.h"
 #include "game/units/Mafioso.h"
 #include "game/units/NewspaperBoy.h"
+#include "tests/game/core/PopulationTestSupport.h"
 #include "tests/game/core/WorldTestSupport.h"
 
 using WorldTestSupport::Bytes;
@@ -277,9 +278,16 @@ TEST_F(WorldStepTest, RunningUntilTheLastResultIsThreeSecondsOld)
 TEST_F(WorldStepTest, ForgedFamilyAndBuildingOrdersAreDropped)
 {
     StartGame(3);
+    // A small city, so that one of the family's own can stand inside and keep
+    // the building the family's.
+    PopulationTestSupport::ScopedMap city(8, 8);
     Building* building = new Building(EBuildingType::NONE, VX::Vec2i(0, 0));
+    city.Get().GetElementTilePos(VX::Vec2i(0, 0))->mBuilding = building;
     building->SetOwner(&gFamilies[0]);
-    gFamilies[0].mOwnedBuildings.push_back(building);
+    Character* keeper = mWorld->ActivateCharacter(GUNMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
+    ASSERT_NE(keeper, nullptr);
+    static_cast<Mafioso*>(keeper)->SetFamily(&gFamilies[0]);
+    keeper->SetPos(2.5f, 2.5f);
     const int id = building->GetId();
     std::vector<HostRecord> records = {
         // Family 1 sets family 2's ammunition grade: dropped.

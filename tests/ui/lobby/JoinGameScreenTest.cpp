@@ -9,6 +9,7 @@
 #include "game/core/Launcher.h"
 #include "game/families/Family.h"
 #include "tests/engine/ui/UiTestFixture.h"
+#include "tests/ui/lobby/LobbyLanguage.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/UILayers.h"
@@ -38,6 +39,7 @@ protected:
     void SetUp() override
     {
         UiFixture::SetUp();
+        ASSERT_TRUE(LobbyTest::UseEnglish());
         UILayers::Create();
         gJoinGameScreen = new JoinGameScreen();
         mScreen = gJoinGameScreen;
@@ -206,4 +208,22 @@ TEST_F(JoinGameScreenTest, AnOnlineRefreshEndsAtOnceWithNoEntry)
     mScreen->Update();
     EXPECT_FALSE(mScreen->IsUpdating());
     EXPECT_TRUE(mScreen->GetRows().empty());
+}
+
+TEST_F(JoinGameScreenTest, AnOpenMessageBoxEndsTheFrameUntilItIsClosed)
+{
+    mScreen->Init();
+    ASSERT_TRUE(mScreen->IsUpdating());
+    gJoinMessageDialog = MessageDialog::Show("Server full!", MessageDialog::KIND_OK, UILayers::GetLayer(0), "Test", 16,
+                                             "Test", 16, VX::RenderColor(0, 210, 255, 255),
+                                             VX::RenderColor(230, 235, 200, 255), VX::RenderColor(255, 255, 255, 255));
+    mScreen->OnButton(JoinGameScreen::BTN_REFRESH_ONLINE);
+    mScreen->Update();
+    EXPECT_TRUE(mScreen->IsUpdating()) << "no think while the box is open";
+    gJoinMessageDialog->mResult = 0;
+    mScreen->Update();
+    EXPECT_EQ(gJoinMessageDialog, nullptr);
+    EXPECT_TRUE(mScreen->IsUpdating()) << "the frame that deletes the box does nothing else";
+    mScreen->Update();
+    EXPECT_FALSE(mScreen->IsUpdating());
 }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "engine/core/Console.h"
 #include "game/families/Family.h"
 #include "platform/online/QueryReporter.h"
 #include "platform/online/ServerSearch.h"
+#include "tests/support/TempFolder.h"
+#include "tests/ui/lobby/LobbyLanguage.h"
 #include "ui/lobby/OnlineReporting.h"
 
 namespace
@@ -18,6 +21,8 @@ class OnlineReportingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        mFolder.reset(new TestSupport::TempFolder("reporting"));
+        ASSERT_TRUE(LobbyTest::UseEnglish());
         SetReportedHostName("Little Italy");
         SetReportedGameVersion("1.4.0");
         SetReportedMapName("Uptown - Docks");
@@ -33,7 +38,9 @@ protected:
     {
         StopOnlineReporting();
         SetOnlineAddErrorHandler(nullptr);
+        mFolder.reset();
     }
+    std::unique_ptr<TestSupport::TempFolder> mFolder;
 };
 
 int sWithdrawals = 0;

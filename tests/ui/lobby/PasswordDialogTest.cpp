@@ -5,6 +5,7 @@
 #include "engine/ui/EditBox.h"
 #include "game/families/Family.h"
 #include "tests/engine/ui/UiTestFixture.h"
+#include "tests/ui/lobby/LobbyLanguage.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/UILayers.h"
@@ -33,6 +34,7 @@ protected:
     {
         UiFixture::SetUp();
         StartInput();
+        ASSERT_TRUE(LobbyTest::UseEnglish());
         UILayers::Create();
         mDialog = new PasswordDialog();
         gPasswordDialog = mDialog;

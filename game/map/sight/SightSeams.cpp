@@ -181,4 +181,8 @@ bool SightSeams::HasSeparateBack(const Building* building)
     return business != nullptr && business->HasSeparateBack() && !building->IsBackBuilt();
 }
 
-void SightSeams::UpdateFamilySight(Mafioso*, const VX::Vec2i&) {}
+void SightSeams::UpdateFamilySight(Mafioso* mafioso, const VX::Vec2i& tile)
+{
+    if (mafioso != nullptr)
+        mafioso->UpdateFamilySight(tile, mafioso->GetDirectionIndex(), true, false);
+}

@@ -322,6 +322,8 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     Character* unit = mWorld->ActivateCharacter(GUNMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
     ASSERT_NE(unit, nullptr);
     static_cast<Mafioso*>(unit)->SetFamilyIndex(0);
+    // Without a rank the unit is no soldier that needs room under a leader.
+    static_cast<Mafioso*>(unit)->SetRank(0);
     Character* dead = mWorld->ActivateCharacter(HENCHMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
     static_cast<Mafioso*>(dead)->SetFamilyIndex(0);
     dead->SetDamage(dead->GetMaxHitPoints());

@@ -8,11 +8,14 @@
 #include "ui/ingame/AmmoBar.h"
 #include "ui/ingame/CharacterInfoPanel.h"
 #include "ui/ingame/FunctionBar.h"
+#include "ui/ingame/CursorManager.h"
 #include "ui/ingame/HelpBar.h"
+#include "ui/ingame/InGamePanels.h"
 #include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/NPCDialog.h"
 #include "ui/ingame/VisualTimer.h"
 #include "ui/ingame/WinLose.h"
+#include "ui/ingame/WorldInputOverlay.h"
 
 void InterfaceShell::Install(InterfaceShell* shell)
 {
@@ -57,13 +60,17 @@ bool InterfaceShell::BuildPanel(EPanel panel, int x, int y)
     case CHARACTER_INFO_PANEL:
         return CharacterInfoPanel::Init(x, y);
     case FUNCTION_BAR:
-        return FunctionBar::Build(x, y);
+        return FunctionBar::Init(x, y);
     case AMMO_BAR:
         return AmmoBar::Init(x, y);
     case HELP_BAR:
-        return HelpBar::Build(x, y);
+        return HelpBar::Init(x, y);
     case VISUAL_TIMER:
         return VisualTimer::Build(x, y);
+    case WORLD_INPUT_OVERLAY:
+        WorldInputOverlay::Init();
+        InGamePanels::Install();
+        return gWorldInputOverlay != nullptr;
     default:
         // The unchecked panels are not built: false.
         return false;
@@ -101,6 +108,10 @@ void InterfaceShell::DestroyPanel(EPanel panel)
     case VISUAL_TIMER:
         VisualTimer::Destroy();
         break;
+    case WORLD_INPUT_OVERLAY:
+        InGamePanels::Uninstall();
+        WorldInputOverlay::Destroy();
+        break;
     default:
         break;
     }
@@ -109,6 +120,21 @@ void InterfaceShell::DestroyPanel(EPanel panel)
 void InterfaceShell::ShowMainMenu(bool show)
 {
     MainMenu::Show(show);
+}
+
+void InterfaceShell::ShowLayer(int layer)
+{
+    UILayers::ShowLayer(layer);
+}
+
+void InterfaceShell::InitCursor()
+{
+    CursorManager::Init();
+}
+
+void InterfaceShell::DestroyCursor()
+{
+    CursorManager::Destroy();
 }
 
 bool InterfaceShell::PrePlayLoop()

@@ -8,7 +8,7 @@
 // in-game interface, the front end and the options, and runs the pre-play
 // loop. The program installs one before the entry runs. The key bindings,
 // the temporary profiles, the render options and the server browser do
-// nothing here; the checked panels exist as empty, hidden containers.
+// nothing here.
 class InterfaceShell : public LauncherInterface
 {
 public:
@@ -23,6 +23,9 @@ public:
     void DestroyPanel(EPanel panel) override;
     void ShowMainMenu(bool show) override;
     bool PrePlayLoop() override;
+    void ShowLayer(int layer) override;
+    void InitCursor() override;
+    void DestroyCursor() override;
     // There is no server browser: never open.
     bool IsJoinGameScreenOpen() override { return false; }
     void ConnectToServer(const std::string&) override {}

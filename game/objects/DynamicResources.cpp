@@ -6,6 +6,7 @@
 #include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/StunHitEffect.h"
 #include "game/objects/WordNotification.h"
+#include "game/players/MoveToMarker.h"
 
 namespace
 {
@@ -37,7 +38,7 @@ bool LoadDynamicResources()
         SmokeParticleSystem::LoadResources,       // smoke texture
         BloodParticleSystem::LoadResources,       // blood texture
         BlessCurseParticleSystem::LoadResources,  // bless and curse textures
-        NothingToLoad,                            // move-to marker frames
+        LoadMoveToMarkerFrames,                   // move-to marker frames
         NothingToLoad,                            // building explosions and time bombs
         NothingToLoad,                            // debris models
         StunHitEffect::LoadResources,             // the stun-hit texture
@@ -67,7 +68,7 @@ void FreeDynamicResources()
         BloodParticleSystem::FreeResources,
         NothingToFree,                            // money notifications
         BlessCurseParticleSystem::FreeResources,
-        NothingToFree,                            // move-to marker frames
+        FreeMoveToMarkerFrames,                   // move-to marker frames
         NothingToFree,                            // debris models
         StunHitEffect::FreeResources,             // the stun-hit texture
         NothingToFree,                            // door bombs

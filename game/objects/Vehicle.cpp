@@ -1,6 +1,7 @@
 #include "game/objects/Vehicle.h"
 
 #include "game/map/helpers/TilePicker.h"
+#include "game/players/LocalPlayer.h"
 
 std::vector<Vehicle*> gVehicles;
 
@@ -9,6 +10,8 @@ Vehicle::Vehicle(int id) : mID(id), mFinished(false), mDirection(0.0f) {}
 Vehicle::~Vehicle()
 {
     TilePicker::ForgetVehicle(this);
+    if (gHumanPlayer != nullptr)
+        gHumanPlayer->RemoveFromControlGroups(mID, ControlGroup::VEHICLE);
 }
 
 bool Vehicle::DispatchCommand(Command&)

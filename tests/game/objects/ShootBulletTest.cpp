@@ -101,9 +101,9 @@ protected:
             }
         mSavedMap = gMap;
         gMap = &mMap;
-        mSavedLocal = gLocalPlayer;
+        mSavedLocal = gHumanPlayer;
         mLocal.SetFamily(0);
-        gLocalPlayer = &mLocal;
+        gHumanPlayer = &mLocal;
         gRandomGeneral.Seed(77);
         gBulletTracers = &mEffects;
         gRicochetEffects = &mEffects;
@@ -119,7 +119,7 @@ protected:
             delete character;
         }
         gVehicles.clear();
-        gLocalPlayer = mSavedLocal;
+        gHumanPlayer = mSavedLocal;
         gMap = mSavedMap;
         SightSeams::ClearBuildingShapes();
         WorldFixture::TearDown();

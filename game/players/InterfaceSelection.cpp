@@ -1,0 +1,36 @@
+#include "game/players/InterfaceSelection.h"
+
+#include "game/characters/Character.h"
+#include "game/characters/CharacterVisual.h"
+
+Vehicle* gSelectedVehicle = nullptr;
+Building* gSelectedBuilding = nullptr;
+
+void DeselectAllCharacters()
+{
+    // Deselecting takes the character out of the list, so the list is walked
+    // from a copy.
+    const std::vector<Character*> selected = gSelectedCharacters;
+    for (Character* character : selected)
+    {
+        if (character != nullptr)
+            character->GetVisual().SetSelected(false);
+    }
+    gSelectedCharacters.clear();
+}
+
+void SelectVehicle(Vehicle* vehicle)
+{
+    DeselectAllCharacters();
+    gSelectedVehicle = vehicle;
+}
+
+void ClearSelectedVehicle()
+{
+    gSelectedVehicle = nullptr;
+}
+
+void SetSelectedBuilding(Building* building)
+{
+    gSelectedBuilding = building;
+}

@@ -20,6 +20,7 @@
 #include "game/core/session/Server.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/tiles/TileEngine.h"
+#include "game/players/AIDebugOverlay.h"
 #include "game/players/LocalPlayer.h"
 
 bool gFollowCamera = false;
@@ -93,6 +94,15 @@ void InspectorCommand(const std::string&)
 void FollowCamCommand(const std::string&)
 {
     gFollowCamera = !gFollowCamera;
+}
+
+// The computer players' notes over their units: "ai.debug" switches them,
+// "ai.debug 0" and "ai.debug 1" set them.
+void AIDebugCommand(const std::string& argument)
+{
+    const bool on = argument.empty() ? !AIDebugOverlay::IsEnabled() : std::atoi(argument.c_str()) != 0;
+    AIDebugOverlay::SetEnabled(on);
+    VX::System::CPrint("AI debug overlay %s", on ? "on" : "off");
 }
 
 void NetStatusCommand(const std::string&)
@@ -309,6 +319,8 @@ void RegisterGameCommands()
     VX::gSystem->CAddCommand("ui.toggleui", "turn the user interface on/off", ToggleUICommand);
     VX::gSystem->CAddCommand("ui.inspector", "shows or hides the character inspector", InspectorCommand);
     VX::gSystem->CAddCommand("ui.followcam", "toggles the followcam on/off", FollowCamCommand);
+    VX::gSystem->CAddCommand("ai.debug", "ai.debug [0|1]: shows the computer players' notes over their units",
+                             AIDebugCommand);
     VX::gSystem->CAddCommand("net.status", "shows latency and ping times to other players", NetStatusCommand);
     VX::gSystem->CAddCommand("net.join", "join a server directly by entering it's IP address and possible password",
                              NetJoinCommand);

@@ -37,6 +37,7 @@
 #include "game/core/session/Server.h"
 #include "game/families/BusinessProperties.h"
 #include "game/objects/DynamicResources.h"
+#include "game/objects/Item.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/objects/WeaponRegistry.h"
 #include "game/map/logic/PathGrid.h"
@@ -378,12 +379,12 @@ void Launcher::ShowStartupLogos(VX::Widget*& logoWidget, VX::Widget*& loaderWidg
 
 bool Launcher::RunLoadingStages()
 {
-    // The stages of the items, markers and status names load nothing here;
-    // each stage is announced all the same. What the dynamic objects' loading
-    // reports does not stop the start.
+    // What the dynamic objects' and the items' loading reports does not stop
+    // the start: a missing model only leaves its objects undrawn.
     UpdateLoaderBar(0, "INITIALIZING DYNAMICS...");
     LoadDynamicResources();
     UpdateLoaderBar(10, "INITIALIZING ITEMS...");
+    Item::LoadResources();
     UpdateLoaderBar(20, "INITIALIZING CHARACTERS...");
     // The animation sets are lockstep data (attack times, socket heights), so
     // every machine loads them, headless too; a type without a set falls back
@@ -548,6 +549,7 @@ void Launcher::Destroy()
     WeaponRegistry::Deinitialize();
     FreeWeaponProperties();
     FreeDynamicResources();
+    Item::FreeResources();
     if (gLauncherInterface)
     {
         static const LauncherInterface::EPanel order[] = {

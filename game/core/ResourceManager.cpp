@@ -76,12 +76,12 @@ ResourceManager::ResourceManager() : mCounts(kCountEntries, 0)
 
 int ResourceManager::Get(int id) const
 {
-    return IsGoods(id) ? mCounts[static_cast<size_t>(id)] : 0;
+    return IsCounted(id) ? mCounts[static_cast<size_t>(id)] : 0;
 }
 
 bool ResourceManager::Has(int id, int amount) const
 {
-    return IsGoods(id) && mCounts[static_cast<size_t>(id)] >= amount;
+    return IsCounted(id) && mCounts[static_cast<size_t>(id)] >= amount;
 }
 
 bool ResourceManager::Take(int id, int amount)
@@ -95,7 +95,7 @@ bool ResourceManager::Take(int id, int amount)
 
 void ResourceManager::Add(int id, int amount)
 {
-    if (!IsGoods(id))
+    if (!IsCounted(id))
         return;
     int32_t& count = mCounts[static_cast<size_t>(id)];
     count = Clamped(int64_t(count) + amount);

@@ -31,8 +31,10 @@ const char* GetResourceUnitName(int id);
 
 // A family's stock of goods, and which goods any business of the current city
 // produces at all (so that the resource bar and the scripts show only those).
-// Ids outside 1 to 9 name no goods: they read as 0, are never in stock and
-// cannot be added or taken, whatever a data file or a peer's order asks.
+// The counts run from 0 to 9; ids 0 and 2 name no goods but are counted, so
+// that an order that costs "nothing" (id 0, amount 0) goes through. Ids
+// outside 0 to 9 read as 0, are never in stock and cannot be added or taken,
+// whatever a data file or a peer's order asks; only 1 to 9 can be available.
 class ResourceManager : public Serializable
 {
     TW_DECLARE_SERIAL(ResourceManager)
@@ -61,6 +63,7 @@ public:
 
 private:
     static bool IsGoods(int id) { return id >= 1 && id < kCountEntries; }
+    static bool IsCounted(int id) { return id >= 0 && id < kCountEntries; }
 
     std::vector<int32_t> mCounts;
     bool mAvailable[kCountEntries - 1];

@@ -104,7 +104,7 @@ float MapFloat(const char* section, const char* key, float defaultValue)
 // Where each kind of listed object keeps its slot number.
 int& SlotOf(Item* item)
 {
-    return item->mSlot;
+    return item->mWorldIndex;
 }
 
 int& SlotOf(Dynamic* dynamic)

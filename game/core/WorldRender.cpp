@@ -303,7 +303,7 @@ void World::Render()
     for (Item* item : mItems)
     {
         if (item != nullptr)
-            item->Render();
+            item->Draw();
     }
     VX::Timer::StopSection("World/item->Render");
 

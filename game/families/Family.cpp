@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -1293,8 +1294,51 @@ bool Family::ExecuteOrder(Command& command)
         mAutoAttack = on != 0;
         return true;
     }
+    if (order.GetOpcode() == FamilyOrders::AI_ORDER)
+        return ExecuteAIOrder(order);
     // No other family order is handled: it is declined.
     return false;
+}
+
+bool Family::ExecuteAIOrder(OrderReader& order)
+{
+    int32_t resource = 0;
+    int32_t amount = 0;
+    int32_t recruitType = -1;
+    int32_t money = 0;
+    int32_t pool = 0;
+    int32_t poolAmount = 0;
+    float experience = 0.0f;
+    if (!order.Int(resource) || !order.Int(amount) || !order.Int(recruitType) || !order.Int(money) || !order.Int(pool) ||
+        !order.Int(poolAmount) || !order.Float(experience))
+        return false;
+    // Only a computer player's family gets what this order grants.
+    if (!IsComputerSlot(mIndex))
+    {
+        VX::System::CPrint("rejected AI player command");
+        return false;
+    }
+    Building* safehouse = GetSafehouse();
+    if (safehouse == nullptr)
+        return false;
+    // A negative price would hand out goods.
+    if (amount < 0 || !mResources.Take(resource, amount))
+        return false;
+    if (recruitType >= 0 && recruitType < CHARACTER_TYPE_COUNT && g_pWorld != nullptr)
+    {
+        Character* recruit =
+            g_pWorld->RecruitCharacter(static_cast<ECharacterType>(recruitType), safehouse->GetBusiness(), this, false);
+        const Mafioso* mafioso = AsMafioso(recruit);
+        if (mafioso != nullptr && mafioso->GetMemberKind() == kMemberSoldier)
+            AddSuperUnitMember(recruit);
+    }
+    if (money != 0)
+        AddMoney(money, false, true);
+    if (poolAmount != 0 && pool >= 0 && pool < AmmoPools::kPoolCount)
+        mAmmoPools.Add(pool, poolAmount);
+    if (experience > 0.0f && std::isfinite(experience) && mCapo != nullptr)
+        mCapo->AddCombatXP(experience);
+    return true;
 }
 
 void Family::ApplyVisibilityMode(int mode)

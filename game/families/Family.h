@@ -18,6 +18,7 @@ class Business;
 class Character;
 class Command;
 class Mafioso;
+class OrderReader;
 class Vehicle;
 
 // One family record per player slot: the player's money, supplies and goods,
@@ -254,6 +255,9 @@ public:
 
 private:
     void InitAt(int now);
+    // The computer player's grant: resources paid, a unit, money, supplies
+    // and the capo's experience.
+    bool ExecuteAIOrder(OrderReader& order);
     // A new roster number for an appointee that has none, while any are left.
     void GiveRosterNumber(Character* character);
     void JoinAsRank(Character* character, int rank);

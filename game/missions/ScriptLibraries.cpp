@@ -6,6 +6,7 @@
 #include "engine/core/VXMath.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
+#include "game/missions/CharacterCommandScriptLibrary.h"
 #include "game/missions/CoreScriptLibrary.h"
 #include "game/missions/SoundScriptLibrary.h"
 #include "game/missions/UiScriptLibrary.h"
@@ -180,4 +181,5 @@ void RegisterDeterministicScriptLibraries(lua_State* state)
     RegisterCoreScriptLibrary(state, true);
     RegisterSoundScriptLibrary(state, true);
     RegisterUtilScriptLibrary(state);
+    RegisterCharacterCommandScriptLibrary(state);
 }

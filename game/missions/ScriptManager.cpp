@@ -112,7 +112,11 @@ void ScriptManager::Update()
 void ScriptManager::StartLocalScript(const std::string& name, const std::vector<std::string>& arguments)
 {
     if (!mLocalEngine)
+    {
+        VX::System::CPrint("ScriptManager::StartLocalScript(): no local script engine runs, '%s' does not start",
+                           name.c_str());
         return;
+    }
     if (!IsScriptName(name))
     {
         PrintNotFound(name);

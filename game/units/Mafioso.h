@@ -67,6 +67,11 @@ public:
     // Game time at which the mafioso entered its state 3; -1 while not in it.
     void SetState3Since(int time) { mState3Since = time; }
 
+    // Whether a computer family's unit manager may lend the unit out; set for
+    // every unit from its creation, changed by the scripts.
+    bool IsAvailableToUnitManager() const { return mAvailableToUnitManager; }
+    void SetAvailableToUnitManager(bool available) { mAvailableToUnitManager = available; }
+
 private:
     int mFamilyIndex;
     Family* mFamily;
@@ -82,4 +87,5 @@ private:
     Business* mWorkBusiness;
     VX::Vec2f mWorkPlace;
     int mWorkValue;
+    bool mAvailableToUnitManager = true;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -288,4 +290,70 @@ TEST(EditorFilesHeadlessRun, TheMapNamedOnTheCommandLineIsLoadedOnceTheEditorRun
         EXPECT_FALSE(editor.mModified);
     }
     unsetenv("TARNWICK_PROGRAM_DIR");
+}
+
+namespace
+{
+// The game's data as the built folder has it, but with an instant-start
+// script of our own: the main menu's InstantStart runs it at the end of its
+// opening. Everything else links to the built data, which stays untouched.
+void LayOutDataWithInstantStart(const std::string& script)
+{
+    const fs::path game = TARNWICK_GAME_DIR "/data";
+    fs::create_directories("data/lua/dev");
+    for (const fs::directory_entry& entry : fs::directory_iterator(game))
+        if (entry.path().filename() != "lua")
+            fs::create_directory_symlink(entry.path(), fs::path("data") / entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(game / "lua"))
+        if (entry.path().filename() != "dev")
+            fs::create_directory_symlink(entry.path(), fs::path("data/lua") / entry.path().filename());
+    TestSupport::WriteFile("data/lua/dev/instantstart.lua", script);
+}
+} // namespace
+
+// The map the editor saved and exported is a city the game plays: the menu's
+// instant start opens a skirmish on it, and the game plays 300 steps past its
+// pre-simulation before the program quits.
+TEST(EditorFilesHeadlessRun, TheExportedMapPlaysASkirmishOf300Steps)
+{
+    TestSupport::TempFolder folder("editorexportplay");
+    LayOutDataWithInstantStart("vx.consolecommand(\"game.skirmish maps/city.ini 300\")\n");
+    fs::copy(TARNWICK_GAME_DIR "/Renderers", "Renderers", fs::copy_options::recursive);
+    fs::copy(TARNWICK_GAME_DIR "/config", "config", fs::copy_options::recursive);
+    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
+    setenv("TARNWICK_PROGRAM_DIR", folder.Path().c_str(), 1);
+    fs::create_directories("maps");
+    fs::copy_file("data/maps/little_italy/basemap.ini", "maps/basemap.ini");
+
+    FilesEditor editor;
+    ASSERT_EQ(0, RunEditorProgram(editor, "-editor"));
+    ASSERT_EQ("", editor.mGaveUpAt) << "the editor's run waited in vain";
+    ASSERT_TRUE(fs::exists("maps/city.rkm"));
+    ASSERT_TRUE(fs::exists("maps/city.vis"));
+
+    // The export is the map's tile map; its visibility lies beside it.
+    TestSupport::WriteFile("maps/city.ini", "[Maps]\nTileMap=maps/city.rkm\n"
+                                            "[Lobby]\nType=SKIRMISH\nName=City\nAutoAddComputerSlots=1\n"
+                                            "[Logic]\nNumPlayers=2\nSetup=\n"
+                                            "[Startup]\nSimulationSteps=16\nSplashDelay=0\n");
+    TestSupport::WriteFile("config/user.ini", "[Startup]\nInstantStart=1\nSplashDelay=0\n");
+    const std::string settings = TestSupport::ReadFile("config/rk.ini");
+    TestSupport::WriteFile("config/rk.ini", settings + "\n[UI]\nDev=1\n");
+    fs::remove("console.log");
+
+    // The game runs as its own program, as a player starts it after editing:
+    // the editor's run stopped this process's game clock.
+    const std::string command = "timeout 600 " TARNWICK_GAME_DIR "/tarnwick > game.out 2>&1";
+    const int status = std::system(command.c_str());
+    unsetenv("TARNWICK_PROGRAM_DIR");
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+
+    const std::string log = TestSupport::ReadFile("console.log");
+    EXPECT_EQ(0, code) << TestSupport::ReadFile("game.out") << log;
+    EXPECT_EQ(std::string::npos, log.find("ERROR AT GAMESTART")) << log;
+    EXPECT_EQ(std::string::npos, log.find("did not load")) << log;
+    EXPECT_EQ(std::string::npos, log.find("out of sync")) << log;
+    EXPECT_NE(std::string::npos, log.find("Game::Run(): 300 steps played past the pre-simulation, quitting\n"))
+        << log;
+    EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly! \n"));
 }

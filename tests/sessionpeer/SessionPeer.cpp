@@ -5,8 +5,8 @@
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
 //   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]] [local=<script>]
-//                    [orders] [home=<folder>] [profile] [kills] [computers=<n>] [families]
-//   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile]
+//                    [orders] [home=<folder>] [profile] [kills] [computers=<n>] [families] [ai]
+//   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile] [ai]
 //                    [families]
 //   sessionpeer replay <steps> <file> [graph=<ini>] [map=<ini>] [families]
 // "clientstops": a client, not the host, ends the game. "forge": this client
@@ -90,7 +90,10 @@
 //   before the start (categories 0 and 4); "PLAYED <n>" the games played on
 //   the map in this machine's highscore file once the game has ended;
 //   with "kills": "HOLDERS <step> <type>/<value> ..." after each STEP line, the
-//   record holders of families 0 and 1.
+//   record holders of families 0 and 1;
+//   with "ai": "AI <slot> <computer player here> <pool> <bullets> <medkits>
+//   <money> <soldiers away from home> <has a safehouse>" for families 0 to 3
+//   before "FINAL".
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -153,6 +156,7 @@
 #include "game/missions/MissionManager.h"
 #include "game/missions/ScriptManager.h"
 #include "game/objects/Dynamic.h"
+#include "game/players/AIPlayer.h"
 #include "game/objects/ShootBullet.h"
 #include "game/map/helpers/TilePicker.h"
 #include "game/players/InterfaceSelection.h"
@@ -187,6 +191,8 @@ bool gDrawFrames = false;
 // The families' scenario plays in this game.
 bool gFamilyScenario = false;
 bool gFight = false;
+// "ai": the computer players' families are shown after "FINAL".
+bool gShowComputers = false;
 int gShots = 0;
 int gShotsSeen = 0;
 
@@ -696,6 +702,27 @@ void PlayFamilyScenario(int step)
     }
 }
 
+// Each family of slots 0 to 3: whether this machine holds a computer player
+// for it, its ammunition pool, its normal bullets and medkits, its money, and
+// how many of its soldiers stand more than 20 from home.
+void PrintComputers()
+{
+    for (int f = 0; f < kFamiliesShown; ++f)
+    {
+        const Family& family = gFamilies[f];
+        const bool thinking = dynamic_cast<AIPlayer*>(g_pWorld->GetPlayer(f)) != nullptr;
+        int away = 0;
+        for (const Character* soldier : family.GetSoldiers())
+        {
+            if (soldier != nullptr && soldier->GetPos().Dist(family.GetHomePosition()) > 20.0f)
+                ++away;
+        }
+        std::printf("AI %d %d %d %d %d %d %d %d\n", f, thinking ? 1 : 0, family.GetCurrentAmmoPool(),
+                    family.mAmmoPools.Get(0), family.mAmmoPools.Get(3), family.GetMoney(), away,
+                    family.GetSafehouse() != nullptr ? 1 : 0);
+    }
+}
+
 void PrintFamilies()
 {
     for (int f = 0; f < 4; ++f)
@@ -970,6 +997,8 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
         std::printf("DRAWN %d\n", gTileEngine->mRenderStamp);
     if (gFamilyScenario)
         PrintFamilies();
+    if (gShowComputers)
+        PrintComputers();
     if (gFight)
     {
         int damage = -damageBefore;
@@ -1244,6 +1273,7 @@ int main(int argc, char** argv)
         gBossGraph = graph;
     gFight = Option(argc, argv, "fight") != nullptr;
     gClicks = Option(argc, argv, "clicks") != nullptr;
+    gShowComputers = Option(argc, argv, "ai") != nullptr;
     const char* city = Option(argc, argv, "map=");
     TileObjectCatalog* catalog = nullptr;
     if (city != nullptr)

@@ -3,10 +3,10 @@
 // made from one profile across the border, so corners and edges meet cleanly
 // and the edges tile along their length. Also the picture a savegame shows
 // when its checkpoint names none: the city's skyline at dusk. And the panels,
-// bars, arrows and buttons of the lobby, the campaign screen, the map pane and
-// the savegame dialog, the pictures of the profile screens (card borders,
-// hero portraits, panels and shadows), the portraits of the super units and
-// the credits' slides.
+// bars, arrows and buttons of the lobby, the campaign screen, the map pane,
+// the savegame dialog and the hall of fame, the pictures of the profile
+// screens (card borders, hero portraits, panels and shadows), the portraits of
+// the super units and the credits' slides.
 //
 // Usage: uiart <output folder>
 
@@ -412,6 +412,44 @@ Image ScrollArrow(bool up)
     return image;
 }
 
+// The hall of shame's picture: a grey headstone with a dark cross under a
+// blood-red dusk, the grave of every record nobody wants.
+Image Headstone(int width, int height)
+{
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int t = y * 255 / (height - 1);
+            image.Set(x, y, Rgba{uint8_t(110 - 80 * t / 255), uint8_t(20 - 10 * t / 255), uint8_t(24 - 12 * t / 255),
+                                 235});
+        }
+    const int left = width / 6, right = width - 1 - width / 6;
+    const int top = height / 5, ground = height - height / 8;
+    const int cx = width / 2, radius = (right - left) / 2;
+    for (int y = top; y < ground; ++y)
+        for (int x = left; x <= right; ++x)
+        {
+            // A rounded top above a straight shaft.
+            const int dy = top + radius - y;
+            if (dy > 0 && (x - cx) * (x - cx) + dy * dy > radius * radius)
+                continue;
+            const bool rim = x - left < 2 || right - x < 2;
+            image.Set(x, y, rim ? Rgba{80, 84, 92, 255} : Rgba{140, 144, 150, 255});
+        }
+    const int crossTop = top + radius / 2, crossBottom = top + radius * 3;
+    for (int y = crossTop; y < crossBottom && y < ground; ++y)
+        for (int x = cx - 2; x <= cx + 2; ++x)
+            image.Set(x, y, Rgba{30, 30, 36, 255});
+    for (int y = crossTop + radius / 2; y < crossTop + radius / 2 + 5; ++y)
+        for (int x = cx - radius / 2; x <= cx + radius / 2; ++x)
+            image.Set(x, y, Rgba{30, 30, 36, 255});
+    for (int y = ground; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.Set(x, y, Rgba{28, 34, 22, 255});
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -538,6 +576,15 @@ int main(int argc, char** argv)
         {"preplay/joingame/arrowdown.png", ScrollArrow(false)},
     };
     for (const Piece& piece : screens)
+        if (!piece.image.WritePng(folder + "/" + piece.name))
+            return 1;
+    // The hall of fame's boxes and the hall of shame's picture.
+    const Piece hiscore[] = {
+        {"preplay/hiscore/Hiscore_back2.png", RimmedPanel(369, 128, dusk, night, Rgba{0, 120, 170, 255})},
+        {"preplay/hiscore/killsnskillsback2.png", RimmedPanel(369, 256, dusk, night, Rgba{0, 120, 170, 255})},
+        {"preplay/hiscore/shame.png", Headstone(89, 214)},
+    };
+    for (const Piece& piece : hiscore)
         if (!piece.image.WritePng(folder + "/" + piece.name))
             return 1;
     return 0;

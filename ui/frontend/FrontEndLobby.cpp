@@ -1,6 +1,7 @@
 #include "ui/frontend/FrontEndLobby.h"
 
 #include "ui/frontend/GameSetupScreen.h"
+#include "ui/frontend/HallOfFameMenu.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/lobby/MapSelect.h"
 
@@ -25,6 +26,13 @@ bool FrontEndLobby::OnMapData(const std::string& name)
 {
     // Without a map pane there is no list to find the map in.
     return gMapSelect != nullptr && gMapSelect->OnMapData(name);
+}
+
+void FrontEndLobby::OnHallOfFame(const HallOfFameResults& results)
+{
+    // A menu opened later starts empty: it belongs to the next lobby.
+    if (gHallOfFameMenu != nullptr)
+        gHallOfFameMenu->SetResults(results);
 }
 
 void FrontEndLobby::OnPlayerJoined()

@@ -3,7 +3,8 @@
 #include "game/core/session/LobbyInterface.h"
 
 // The front end's side of the session's lobby messages: the lobby data goes
-// to the open game-setup screen, the map announcements to the map pane.
+// to the open game-setup screen, its ranking to the hall of fame, the map
+// announcements to the map pane.
 class FrontEndLobby : public LobbyInterface
 {
 public:
@@ -12,5 +13,6 @@ public:
 
     void OnLobbyData(const SessionProtocol::LobbyData& lobby) override;
     bool OnMapData(const std::string& name) override;
+    void OnHallOfFame(const HallOfFameResults& results) override;
     void OnPlayerJoined() override;
 };

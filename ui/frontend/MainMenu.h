@@ -100,6 +100,9 @@ private:
     void OpenOptionScreen(int button);
     // Closes the pre-play screens of the last dispatch.
     void CloseScreens();
+    // The hall of fame beside a new game's set-up: context 1 beside the
+    // game-setup screen, 0 beside the campaign selection.
+    void OpenHallOfFame(int context);
     // The profile's name as the session's nick.
     static std::string HostNick();
     // A hosted single-player or skirmish session on the loop-back carrier;

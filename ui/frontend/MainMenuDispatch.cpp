@@ -15,6 +15,7 @@
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/CreditsScreen.h"
 #include "ui/frontend/GameSetupScreen.h"
+#include "ui/frontend/HallOfFameMenu.h"
 #include "ui/frontend/MenuButtonPanel.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/ProfileMenu.h"
@@ -93,6 +94,7 @@ void MainMenu::Dispatch(int menu, int button)
                 break;
             mCampaignSelectScreen = new CampaignSelectScreen();
             mCampaignSelectScreen->Init();
+            OpenHallOfFame(0);
             mMapSelect = new MapSelect();
             mMapSelect->Init(MapSelect::MODE_SINGLE_PLAYER, false);
         }
@@ -106,6 +108,7 @@ void MainMenu::Dispatch(int menu, int button)
                 break;
             mGameSetupScreen = new GameSetupScreen();
             mGameSetupScreen->Init(true);
+            OpenHallOfFame(1);
             mMapSelect = new MapSelect();
             mMapSelect->Init(MapSelect::MODE_MULTIPLAYER, true);
         }
@@ -251,6 +254,12 @@ void MainMenu::CloseScreens()
         delete gServer;
         gServer = nullptr;
     }
+    if (gHallOfFameMenu)
+    {
+        gHallOfFameMenu->Destroy();
+        delete gHallOfFameMenu;
+        gHallOfFameMenu = nullptr;
+    }
     if (mMapSelect)
     {
         mMapSelect->Destroy();
@@ -263,6 +272,18 @@ void MainMenu::CloseScreens()
         delete mCreditsScreen;
         mCreditsScreen = nullptr;
     }
+}
+
+void MainMenu::OpenHallOfFame(int context)
+{
+    // A menu of an earlier lobby would show that lobby's ranking.
+    if (gHallOfFameMenu)
+    {
+        gHallOfFameMenu->Destroy();
+        delete gHallOfFameMenu;
+    }
+    gHallOfFameMenu = new HallOfFameMenu();
+    gHallOfFameMenu->Init(context, HallOfFameMenu::PAGE_COMBAT);
 }
 
 std::string MainMenu::HostNick()

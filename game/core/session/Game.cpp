@@ -1153,6 +1153,14 @@ void Game::HandleLobbyData(const char* data, unsigned int size)
     if (gLobbyInterface != nullptr)
         gLobbyInterface->OnLobbyData(lobby);
 
+    // Lobby data without a ranking keeps the last one.
+    if (!lobby.statistics.empty())
+    {
+        mHallOfFameResults = ProfileStore::DecodeHallOfFame(lobby.statistics.data(), lobby.statistics.size());
+        if (gLobbyInterface != nullptr)
+            gLobbyInterface->OnHallOfFame(mHallOfFameResults);
+    }
+
     if (g_pWorld == nullptr)
         return;
     std::vector<PlayerSetup>& setups = g_pWorld->GetPlayerSetups();
@@ -1175,10 +1183,6 @@ void Game::HandleLobbyData(const char* data, unsigned int size)
         mFamilyOfSlot[k] = static_cast<int>(setups.size());
         setups.push_back(setup);
     }
-
-    // Lobby data without a ranking keeps the last one.
-    if (!lobby.statistics.empty())
-        mHallOfFameResults = ProfileStore::DecodeHallOfFame(lobby.statistics.data(), lobby.statistics.size());
 
     // Every machine derives the same session seed from the host's.
     mSessionSeed = static_cast<int32_t>(DeterministicRandom::SessionSeed(static_cast<uint32_t>(lobby.seed)));

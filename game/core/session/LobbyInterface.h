@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/core/HallOfFameResults.h"
+
 namespace SessionProtocol
 {
 struct LobbyData;
@@ -24,6 +26,9 @@ public:
     // Every machine: the host announced a map (message 15). True when this
     // machine has that map and made it the current map.
     virtual bool OnMapData(const std::string& name) = 0;
+    // Every machine: a lobby data message carried a ranking, decoded; the
+    // hall of fame beside the set-up screens shows it.
+    virtual void OnHallOfFame(const HallOfFameResults& results) = 0;
     // The host: another player joined; the chosen map is announced again so
     // that the newcomer sees it.
     virtual void OnPlayerJoined() = 0;

@@ -468,14 +468,14 @@ bool TilePicker::TestItems(const VX::Vec3f& o, const VX::Vec3f& d)
     const int localSlot = ExplorationSeams::GetLocalSlot();
     for (Item* item : g_pWorld->GetItems())
     {
-        if (item == nullptr || item->mSceneObject == nullptr || item->mSceneObject->GetRenderObject() == nullptr)
+        if (item == nullptr || item->GetRenderObject() == nullptr)
             continue;
         const VX::Vec3f& p = item->mPosition;
         const MapElement* element = gMap->GetElement(VX::Vec2f(p.x, p.z));
         if (element == nullptr || !element->IsVisibleTo(localSlot))
             continue;
         mCurrentItem = item;
-        SceneObject* object = item->mSceneObject;
+        SceneObject* object = item;
         VX::Vec3f centre;
         float radius = 0.0f;
         object->CalcBoundingSphere(&centre, &radius);

@@ -18,6 +18,7 @@
 #include "game/map/logic/PathGrid.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
+#include "game/players/AIDebugOverlay.h"
 #include "game/players/LocalPlayer.h"
 #include "tests/engine/core/EngineFolder.h"
 #include "tests/game/core/RecordingLauncherInterface.h"
@@ -79,6 +80,7 @@ TEST_F(GameConsoleCommandsTest, EveryCommandIsRegisteredWithItsHelpText)
         {"net.join", "join a server directly by entering it's IP address and possible password"},
         {"render.bigcity", "toggles if tops should stay up"},
         {"cheat", "cheat <cheat code>"},
+        {"ai.debug", "ai.debug [0|1]: shows the computer players' notes over their units"},
     };
     for (const auto& e : expected)
     {
@@ -119,6 +121,21 @@ TEST_F(GameConsoleCommandsTest, TogglesFlipAndTwiceRestore)
     BigCityCommand("");
     EXPECT_NE(gTopsStayUp, tops);
     BigCityCommand("");
+}
+
+TEST_F(GameConsoleCommandsTest, AIDebugSwitchesOrSetsTheOverlaysFlag)
+{
+    ASSERT_FALSE(AIDebugOverlay::IsEnabled());
+    struct Case
+    {
+        const char* line;
+        bool on;
+    } cases[] = {{"ai.debug", true}, {"ai.debug", false}, {"ai.debug 1", true}, {"ai.debug 1", true}, {"ai.debug 0", false}};
+    for (const Case& c : cases)
+    {
+        Run(c.line);
+        EXPECT_EQ(c.on, AIDebugOverlay::IsEnabled()) << c.line;
+    }
 }
 
 namespace

@@ -48,7 +48,7 @@ TEST(ResourceManagerTest, TakeOnlyWhatIsInStock)
 TEST(ResourceManagerTest, IdsWithoutGoodsAreRefused)
 {
     ResourceManager stock;
-    for (int id : {0, 10, -1, 48, INT_MIN, INT_MAX})
+    for (int id : {10, -1, 48, INT_MIN, INT_MAX})
     {
         stock.Add(id, 7);
         EXPECT_EQ(0, stock.Get(id)) << id;
@@ -56,6 +56,13 @@ TEST(ResourceManagerTest, IdsWithoutGoodsAreRefused)
         EXPECT_FALSE(stock.Take(id, 0)) << id;
         EXPECT_FALSE(stock.IsResourceAvailable(id)) << id;
     }
+    // Id 0 is counted though it names no goods: a price of nothing is paid.
+    EXPECT_TRUE(stock.Take(0, 0));
+    EXPECT_TRUE(stock.Has(0, 0));
+    EXPECT_FALSE(stock.Take(0, 1));
+    EXPECT_FALSE(stock.IsResourceAvailable(0));
+    stock.Reset({0});
+    EXPECT_FALSE(stock.IsResourceAvailable(0));
 }
 
 TEST(ResourceManagerTest, ResetMarksProducedGoodsAndEmptiesTheStock)

@@ -120,7 +120,7 @@ TEST_F(WorldTest, ItemsTakeTheFirstEmptySlotAndRemovalLeavesOthersAlone)
     Item* stranger = new Item();
     mWorld->RemoveItem(stranger);  // not in the vector: left alone
     EXPECT_EQ(mWorld->AddItem(stranger), 3);
-    EXPECT_EQ(stranger->mSlot, 3);
+    EXPECT_EQ(stranger->mWorldIndex, 3);
     Item* last = new Item();
     EXPECT_EQ(mWorld->AddItem(last), 5);
 }

@@ -465,9 +465,8 @@ TEST_F(TilePickerTest, NearerItemIsPickedAndARemovedItemDropsOut)
     auto place = [&](float z) {
         Item* item = new Item();
         item->mPosition = VX::Vec3f(52.5f, 0.0f, z);
-        item->mSceneObject = new SceneObject(
-            MakeBox(VX::Vec3f(-0.5f, 0.0f, -0.5f), VX::Vec3f(0.5f, 1.0f, 0.5f), VX::RenderColor(255, 255, 255, 255)),
-            nullptr);
+        item->mRenderObject =
+            MakeBox(VX::Vec3f(-0.5f, 0.0f, -0.5f), VX::Vec3f(0.5f, 1.0f, 0.5f), VX::RenderColor(255, 255, 255, 255));
         world.AddItem(item);
         return item;
     };

@@ -25,6 +25,8 @@
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/FrontEndLobby.h"
 #include "ui/frontend/GameSetupScreen.h"
+#include "ui/frontend/HallOfFameCombatPage.h"
+#include "ui/frontend/HallOfFameMenu.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/MessageDialog.h"
@@ -546,4 +548,42 @@ TEST_F(LobbyScreensTest, RestartWithoutSavegamesAsksFirst)
     std::unique_ptr<MessageDialog> question(gSavegameDialog.TakeRestartQuestion());
     ASSERT_NE(nullptr, question);
     EXPECT_EQ("Are you sure you want to RESTART this game?", question->GetTextLabel()->GetText());
+}
+
+// The hall of fame stands beside every new game's set-up; the host ranks the
+// highscore files it holds for the chosen map (a rival's that arrived, and its
+// own), and the ranking reaches the menu through the session's own lobby data.
+TEST_F(LobbyScreensTest, TheHallOfFameBesideTheSetupShowsTheHostsRankingForTheMap)
+{
+    ASSERT_NE(nullptr, OpenSkirmish());
+    ASSERT_NE(nullptr, gHallOfFameMenu);
+    ASSERT_NE(nullptr, gHallOfFameMenu->GetCombatPage());
+    ASSERT_NE(nullptr, gMapIniFile);
+    const std::string local = gProfile->GetIniFile()->GetValue("Profile", "Name", "NotFound");
+    const std::string section = "[" + gMapIniFile->GetFileName() + "]\n";
+    TestSupport::WriteFile("profiles/temp/1_hiscore0.pro",
+                           "[Profile]\nName=Rival\n" + section + "BossesKilled=9\nNumGamesPlayed=4\n");
+    VX::IniFile::Sign("profiles/temp/1_hiscore0.pro");
+    gServer->SendLobbyData(false);
+    Poll();
+
+    const HallOfFameTables& tables = gHallOfFameMenu->GetCombatPage()->GetTables();
+    const std::vector<Label*>& names = tables.GetRows(0, HallOfFameTables::COLUMN_NAME);
+    ASSERT_EQ(4u, names.size());
+    EXPECT_EQ("Rival", names[0]->GetText());
+    EXPECT_EQ(local, names[1]->GetText());
+    EXPECT_TRUE(SameColour(VX::RenderColor(230, 235, 200, 255), names[1]->GetTextColor()));
+    EXPECT_EQ("9", tables.GetRows(0, HallOfFameTables::COLUMN_VALUE)[0]->GetText());
+    EXPECT_EQ("0", tables.GetRows(0, HallOfFameTables::COLUMN_VALUE)[1]->GetText());
+    EXPECT_EQ("-", names[2]->GetText());
+
+    // Leaving the lobby takes the menu; the campaign opens a new, empty one.
+    gMainMenu->SetSkipSessionConfirmation(true);
+    MainMenu::PrePlayButtonCallback(MainMenu::BTN_PROFILE, 0);
+    EXPECT_EQ(nullptr, gHallOfFameMenu);
+    MainMenu::PrePlayButtonCallback(MainMenu::BTN_SINGLEPLAYER, 0);
+    ASSERT_NE(nullptr, gHallOfFameMenu);
+    EXPECT_EQ(HallOfFameMenu::PAGE_COMBAT, gHallOfFameMenu->GetPage());
+    EXPECT_TRUE(gHallOfFameMenu->GetResults().empty());
+    EXPECT_EQ("-", gHallOfFameMenu->GetCombatPage()->GetTables().GetRows(0, HallOfFameTables::COLUMN_NAME)[0]->GetText());
 }

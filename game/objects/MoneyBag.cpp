@@ -1,0 +1,103 @@
+#include "game/objects/MoneyBag.h"
+
+#include "engine/render/Matrix.h"
+#include "engine/render/SceneRenderer.h"
+#include "game/characters/Character.h"
+#include "game/core/Archive.h"
+#include "game/core/GameTime.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/OnScreenMessages.h"
+#include "game/core/SoundCuePlayer.h"
+#include "game/core/World.h"
+#include "game/families/Family.h"
+#include "game/map/tiles/TileEngine.h"
+#include "game/players/LocalPlayer.h"
+#include "game/units/Mafioso.h"
+
+TW_IMPLEMENT_SERIAL(MoneyBag, Item, 1)
+
+VX::RenderObject* MoneyBag::sModel = nullptr;
+
+namespace
+{
+const char* const kModelFile = "data/models/general/items/briefcase/briefcase.vxo";
+const char* const kFoundSound = "data/sound/fx/logo_slam2.wav";
+const char* const kFoundMoney = "You found $ %d!";
+const int kOnScreenCategory = 3;
+// The bag lies on its side, a little above the ground.
+const float kLift = 0.075f;
+const float kHalfPi = 1.57079633f;
+} // namespace
+
+MoneyBag::MoneyBag() : Item(MONEYBAG), mAmount(0), mCreationTime(gGameTime.GetTime())
+{
+    mPosition = VX::Vec3f(0.0f, 0.0f, 0.0f);
+    mRenderObject = sModel;
+}
+
+MoneyBag::MoneyBag(int amount, const VX::Vec2f& groundPosition)
+    : Item(MONEYBAG), mAmount(amount), mCreationTime(gGameTime.GetTime())
+{
+    SetPosition(groundPosition);
+    mRenderObject = sModel;
+}
+
+MoneyBag::~MoneyBag()
+{
+    // The model is every bag's.
+    mRenderObject = nullptr;
+}
+
+void MoneyBag::Update()
+{
+    if (mCreationTime + kLifetime < gGameTime.GetTime() && g_pWorld != nullptr)
+        g_pWorld->RemoveItem(this);
+}
+
+void MoneyBag::Draw()
+{
+    int queue = 0;
+    if (mRenderObject == nullptr || gSceneRenderer == nullptr || !IsSeenHere(queue))
+        return;
+    VX::Matrix world;
+    world.Translate(mPosition.x, mPosition.y + kLift, mPosition.z);
+    world.RotateZ(-kHalfPi);
+    gSceneRenderer->AddObject(this, &world, queue, false, false);
+}
+
+void MoneyBag::OnPickUp(Character* character)
+{
+    if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
+        return;
+    const Mafioso* unit = dynamic_cast<const Mafioso*>(character);
+    Family* family = unit != nullptr ? unit->GetFamily() : nullptr;
+    if (family == nullptr)
+        return;
+    family->AddMoney(mAmount, true, true);
+    if (gHumanPlayer == nullptr || gHumanPlayer->GetFamilyIndex() != family->mIndex)
+        return;
+    OnScreenMessages::Add(LocaleTable::Format(LocaleTable::Get().GetText(kFoundMoney, kOnScreenCategory), mAmount));
+    gSoundCuePlayer.PlaySample(kFoundSound);
+}
+
+void MoneyBag::Serialize(Archive& archive)
+{
+    Item::Serialize(archive);
+    archive << mAmount;
+}
+
+void MoneyBag::DeSerialize(Archive& archive)
+{
+    Item::DeSerialize(archive);
+    mAmount = archive.ReadInt();
+}
+
+bool MoneyBag::LoadModel()
+{
+    return LoadSharedModel(kModelFile, sModel);
+}
+
+void MoneyBag::FreeModel()
+{
+    FreeSharedModel(sModel);
+}

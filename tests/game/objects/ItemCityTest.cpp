@@ -1,0 +1,264 @@
+// Items lying in the sample city, in a world stepped through the lockstep's
+// host packets: two crates and a bag lie their 30 seconds and go at the first
+// step after; a family unit takes a third crate inside the step, as the
+// soldiers' pick-up does, and its family's pools grow. Played twice in a row,
+// the synchronisation values and the world digest agree at every step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/IniFile.h"
+#include "game/core/DataPacker.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameTime.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/OnScreenMessages.h"
+#include "game/core/PlayerSetup.h"
+#include "game/core/TimeStepCommandSet.h"
+#include "game/core/World.h"
+#include "game/families/Family.h"
+#include "game/map/logic/Map.h"
+#include "game/objects/AmmoCrate.h"
+#include "game/objects/MoneyBag.h"
+#include "game/players/LocalPlayer.h"
+#include "game/units/Mafioso.h"
+#include "tests/game/core/WorldTestSupport.h"
+#include "tests/game/map/SampleCityFixture.h"
+
+namespace
+{
+const int kSteps = 520;
+const int kPickStep = 40;
+
+struct StepRecord
+{
+    int step;
+    std::array<uint32_t, 2 * DeterministicRandom::kSyncCount> generators;
+    uint32_t digest;
+    bool operator==(const StepRecord& o) const
+    {
+        return step == o.step && generators == o.generators && digest == o.digest;
+    }
+};
+
+// A family unit that, at its step, takes the item it stands at as a
+// soldier's pick-up does: the item's pick-up, then its removal.
+class Picker : public Mafioso
+{
+public:
+    Picker(Family* family, const VX::Vec2f& at, int pickStep) : Mafioso(GUNMAN), mPickStep(pickStep)
+    {
+        InitType();
+        SetFamily(family);
+        SetPos(at.x, at.y);
+    }
+    void Update() override
+    {
+        if (gGameTime.GetStep() != mPickStep)
+            return;
+        for (Item* item : g_pWorld->GetItems())
+        {
+            if (item == nullptr || item->mKind < MONEYBAG)
+                continue;
+            const float dx = item->mPosition.x - GetPosX();
+            const float dz = item->mPosition.z - GetPosY();
+            if (dx * dx + dz * dz > 1.0f)
+                continue;
+            item->OnPickUp(this);
+            g_pWorld->RemoveItem(item);
+            ++mTaken;
+            return;
+        }
+    }
+    int mPickStep;
+    int mTaken = 0;
+};
+
+// What the items saw as the time of each step.
+class Clock : public Item
+{
+public:
+    Clock() : Item(TIMEBOMB) {}
+    void Update() override { mTimes.push_back(gGameTime.GetTime()); }
+    std::vector<int> mTimes;
+};
+
+struct Play
+{
+    std::vector<StepRecord> steps;
+    std::vector<int> times;  // game time the items saw, per step
+    int crateGone = -1;      // first step without the 30-second crate
+    int bagGone = -1;
+    int scriptCrateGone = -1;
+    int crateExpiry = 0;
+    int bagMade = 0;
+    int poolsBefore[6] = {};
+    int poolsAfter[6] = {};
+    int taken = 0;
+    std::vector<std::string> lines;
+};
+
+class ItemCityTest : public TestSupport::SampleCityFixture
+{
+protected:
+    ItemCityTest() : SampleCityFixture("item_city") {}
+
+    void TearDown() override
+    {
+        OnScreenMessages::ClearUnshownLines();
+        SampleCityFixture::TearDown();
+    }
+
+    bool StepWithHostPacket(World& world)
+    {
+        const int due = gGameTime.GetStep() - world.GetCommandDelay();
+        for (TimeStepCommandSet* set : world.GetOpenCommandSets())
+        {
+            if (set->mStep <= due && !set->mArrived)
+            {
+                DataPacker packet = WorldTestSupport::HostPacket(set->mStep, 1, 0, {});
+                world.ReceiveMessages(&packet);
+                break;
+            }
+        }
+        world.SetFastForward(true);
+        return world.Update();
+    }
+
+    Play PlayOnce()
+    {
+        Play play;
+        // The shipped models, as the launcher loads them.
+        EXPECT_TRUE(Item::LoadResources());
+        EXPECT_NE(AmmoCrate::GetModel(), nullptr);
+        Load();
+        EXPECT_NE(gMap, nullptr);
+        if (gMap == nullptr)
+            return play;
+        TestSupport::WriteFile("itemcity.ini", std::string(WorldTestSupport::PlainMap()) + "[AIPlayers]\nDisabled=1\n");
+        gMapIniFile = VX::IniFile::Open("itemcity.ini", false);
+        World world;
+        g_pWorld = &world;
+        gGameTime.SetStep(0);
+        for (Family& family : gFamilies)
+            family.Init();
+        world.GetPlayerSetups().push_back(PlayerSetup("Anna", 5, false, 0, -1, 0));
+        world.GetPlayerSetups().push_back(PlayerSetup("Bert", 5, false, 0, -1, 1));
+        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+            DeterministicRandom::GetSyncGenerator(i).Reset();
+        DeterministicRandom::SeedGame(2026);
+        const std::string savedLanguage = LocaleTable::Get().GetLanguage();
+        LocaleTable::Get().SetLanguage("english");
+        // The world deletes the controller when the game ends.
+        delete gHumanPlayer;
+        gHumanPlayer = new LocalPlayer();
+        testing::internal::CaptureStdout();
+        world.Init(true, false);
+        testing::internal::GetCapturedStdout();
+        gHumanPlayer->SetFamily(0);
+
+        // Items in the middle of the city, on whatever lies there.
+        const float cx = 2.5f + 5.0f * (gMap->GetWidth() / 2);
+        const float cz = 2.5f + 5.0f * (gMap->GetHeight() / 2);
+        AmmoCrate* crate = new AmmoCrate(VX::Vec2f(cx, cz), 30000);
+        crate->SetContents(0, 0, 0, 9, 0, 0);
+        MoneyBag* bag = new MoneyBag(700, VX::Vec2f(cx + 5.0f, cz));
+        AmmoCrate* scriptCrate = new AmmoCrate(VX::Vec2f(cx - 5.0f, cz), -1);
+        scriptCrate->SetContents(25, 0, 4, 0, 0, 1);
+        AmmoCrate* fresh = new AmmoCrate(VX::Vec2f(cx, cz + 5.0f), -1);
+        const int crateSlot = world.AddItem(crate);
+        const int bagSlot = world.AddItem(bag);
+        const int scriptSlot = world.AddItem(scriptCrate);
+        world.AddItem(fresh);
+        Clock* clock = new Clock();
+        world.AddItem(clock);
+        play.crateExpiry = crate->GetExpiryTime();
+        play.bagMade = bag->GetCreationTime();
+        Picker* picker = new Picker(&gFamilies[0], VX::Vec2f(cx - 5.3f, cz + 0.4f), kPickStep);
+        WorldTestSupport::Insert(picker);
+        for (int pool = 0; pool < 6; ++pool)
+            play.poolsBefore[pool] = gFamilies[0].mAmmoPools.Get(pool);
+
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < kSteps; ++i)
+        {
+            if (!StepWithHostPacket(world))
+                break;
+            StepRecord record{gGameTime.GetStep(), {}, world.GetDigest()};
+            for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
+            {
+                record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
+                record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
+            }
+            play.steps.push_back(record);
+            const std::vector<Item*>& items = world.GetItems();
+            if (play.crateGone < 0 && items[size_t(crateSlot)] != crate)
+                play.crateGone = static_cast<int>(play.steps.size()) - 1;
+            if (play.bagGone < 0 && items[size_t(bagSlot)] != bag)
+                play.bagGone = static_cast<int>(play.steps.size()) - 1;
+            if (play.scriptCrateGone < 0 && items[size_t(scriptSlot)] != scriptCrate)
+                play.scriptCrateGone = static_cast<int>(play.steps.size()) - 1;
+        }
+        testing::internal::GetCapturedStdout();
+        play.times = clock->mTimes;
+        play.taken = picker->mTaken;
+        for (int pool = 0; pool < 6; ++pool)
+            play.poolsAfter[pool] = gFamilies[0].mAmmoPools.Get(pool);
+        play.lines = OnScreenMessages::GetUnshownLines();
+        OnScreenMessages::ClearUnshownLines();
+        EXPECT_NE(std::find(world.GetItems().begin(), world.GetItems().end(), fresh), world.GetItems().end())
+            << "a crate without a lifetime is still there";
+
+        world.Clear();
+        g_pWorld = nullptr;
+        LocaleTable::Get().SetLanguage(savedLanguage);
+        VX::IniFile::Close(gMapIniFile);
+        gMapIniFile = nullptr;
+        MapLoader::Unload();
+        Item::FreeResources();
+        for (Family& family : gFamilies)
+            family.Init();
+        gGameTime.SetStep(0);
+        return play;
+    }
+};
+
+TEST_F(ItemCityTest, ItemsExpireOnTimeAndAPickUpInTheStepFillsThePoolsAlikeTwice)
+{
+    const Play first = PlayOnce();
+    ASSERT_EQ(first.steps.size(), static_cast<size_t>(kSteps));
+    ASSERT_EQ(first.times.size(), first.steps.size()) << "the items are stepped once every step";
+
+    // The crate and the bag go at the first step whose time is past their 30 seconds.
+    ASSERT_GT(first.crateGone, 0);
+    EXPECT_LE(first.times[size_t(first.crateGone - 1)], first.crateExpiry);
+    EXPECT_GT(first.times[size_t(first.crateGone)], first.crateExpiry);
+    ASSERT_GT(first.bagGone, 0);
+    EXPECT_LE(first.times[size_t(first.bagGone - 1)], first.bagMade + 30000);
+    EXPECT_GT(first.times[size_t(first.bagGone)], first.bagMade + 30000);
+
+    // The unit took the lasting crate in the step it meant to, and its family got it.
+    EXPECT_EQ(first.taken, 1);
+    ASSERT_GE(first.scriptCrateGone, 0);
+    EXPECT_EQ(first.steps[size_t(first.scriptCrateGone)].step, kPickStep);
+    const int given[6] = {25, 0, 4, 0, 0, 1};
+    for (int pool = 0; pool < 6; ++pool)
+        EXPECT_EQ(first.poolsAfter[pool] - first.poolsBefore[pool], given[pool]) << pool;
+    EXPECT_EQ(first.lines, (std::vector<std::string>{"YOU GOT 25 BULLETS!", "YOU GOT 4 EXPLOSIVE BULLETS!",
+                                                     "YOU GOT 1 POISON!"}));
+
+    const Play second = PlayOnce();
+    ASSERT_EQ(second.steps.size(), first.steps.size());
+    for (size_t i = 0; i < first.steps.size(); ++i)
+        ASSERT_TRUE(first.steps[i] == second.steps[i]) << "apart at step " << first.steps[i].step;
+    EXPECT_EQ(second.crateGone, first.crateGone);
+    EXPECT_EQ(second.bagGone, first.bagGone);
+    EXPECT_NE(first.steps.front().digest, first.steps[size_t(first.crateGone)].digest);
+}
+} // namespace

@@ -1,0 +1,95 @@
+#include "game/characters/CharacterProperties.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/families/Building.h"
+#include "tests/game/players/AITestSupport.h"
+
+namespace
+{
+using AITestSupport::AIFixture;
+
+class AIDeterminismTest : public AIFixture
+{
+protected:
+    void TearDown() override
+    {
+        gCharacterProperties[STREETGIRL].mRunSpeed = mSavedRunSpeed;
+        AIFixture::TearDown();
+    }
+    int mSavedRunSpeed = gCharacterProperties[STREETGIRL].mRunSpeed;
+};
+
+struct Snapshot
+{
+    uint32_t words[DeterministicRandom::kSyncCount][2];
+    uint32_t digest;
+
+    static Snapshot Take()
+    {
+        Snapshot s;
+        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+        {
+            s.words[i][0] = DeterministicRandom::GetSyncGenerator(i).mWord0;
+            s.words[i][1] = DeterministicRandom::GetSyncGenerator(i).mWord1;
+        }
+        s.digest = g_pWorld->GetDigest();
+        return s;
+    }
+    bool operator==(const Snapshot& o) const
+    {
+        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+        {
+            if (words[i][0] != o.words[i][0] || words[i][1] != o.words[i][1])
+                return false;
+        }
+        return digest == o.digest;
+    }
+};
+
+// Everything a computer player does in its turn is to post orders: the
+// synchronised generators and the world it reads stay as they were, so a
+// machine without it runs the same world.
+TEST_F(AIDeterminismTest, ThinkingChangesNothingButTheQueueOfOrders)
+{
+    TestSupport::WriteFile("data/text/aisettings/normal.ini",
+                           "[IntelligenceManager]\nMinSoldiers=0\nMaxTeamSize=2\nSeeCharacterChance=0.5\n");
+    StartHostedGame(4, 2, "[Startup]\nSimulationSteps=0\n");
+    UseCity({0, 1, 2, 3});
+    gCharacterProperties[STREETGIRL].mRunSpeed = 410;
+    for (int family = 0; family < 4; ++family)
+    {
+        Building* safehouse = new Building(EBuildingType::NONE, VX::Vec2i(family * 10, 4));
+        safehouse->SetBusinessKind(EBusinessKind::SAFEHOUSE);
+        gFamilies[family].AddBuilding(safehouse);
+        Mafioso* capo = Unit(PELNO);
+        capo->SetPos(40.0f + 40.0f * family, 40.0f);
+        gFamilies[family].SetCapo(capo);
+        for (int i = 0; i < 4; ++i)
+        {
+            Soldier(family, VX::Vec2f(42.0f + 40.0f * family + 2.0f * i, 44.0f), i % 2 == 0 ? STREETGIRL : GUNMAN);
+        }
+    }
+    // Every family sees every character.
+    for (int id : gActiveCharacterIDs)
+    {
+        for (int family = 0; family < 4; ++family)
+            gFamilies[family].AddVisibleCharacter(Character::FromID(id));
+    }
+    DeterministicRandom::SeedGame(1234);
+    const DeterministicRandom localBefore = gRandomLocal;
+    const size_t before = Queued();
+    for (int step = 120; step < 120 + 4 * 200; ++step)
+    {
+        gGameTime.SetStep(step);
+        const Snapshot was = Snapshot::Take();
+        for (int slot : {2, 3})
+            Computer(slot)->Update();
+        ASSERT_TRUE(was == Snapshot::Take()) << "step " << step;
+    }
+    EXPECT_GT(Queued(), before) << "the computer players gave orders";
+    EXPECT_FALSE(localBefore.mWord0 == gRandomLocal.mWord0 && localBefore.mWord1 == gRandomLocal.mWord1)
+        << "they drew from their own generator";
+    EXPECT_FALSE(Computer(2)->GetIntelligenceManager().GetSquads().empty());
+    EXPECT_FALSE(Computer(2)->GetIntelligenceManager().GetSeenCharacters().empty());
+}
+
+} // namespace

@@ -250,6 +250,8 @@ void EditorDocument::NewMap(int width, int height)
     ReadMapIni(width, height);
     gEditorMapGrid.Reset();
     gEditorModeBar.RebuildPanels();
+    if (EditorViewport* viewport = EditorViewport::Get())
+        viewport->ForgetMap();
 }
 
 TileObject* EditorDocument::LoadTileObject(int id)
@@ -523,6 +525,8 @@ bool EditorDocument::Load()
                 gTileEngine->GenerateTop(tile, false);
     }
     gEditorModeBar.RebuildPanels();
+    if (EditorViewport* viewport = EditorViewport::Get())
+        viewport->ForgetMap();
     gTileEngine->GenerateAllTops(false);
     if (mModified)
         SetModified(false);

@@ -4,10 +4,13 @@
 
 #include "editor/EditorLauncher.h"
 #include "engine/core/System.h"
+#include "engine/render/Matrix.h"
+#include "game/map/EditorState.h"
 #include "engine/render/RtsCamera.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
+#include "game/map/objects/TileObject.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
 #include "game/map/tiles/TileEngine.h"
@@ -377,4 +380,80 @@ void EditorMapGrid::RemoveBuilding(const VX::Vec2i& pos)
     ClearFootprint(first);
     if (!IsNone(second))
         ClearFootprint(second);
+}
+
+bool EditorMapGrid::CheckFootprint(const VX::Vec2i& pos, const EditorMapCell& brush, int rotation, bool draw) const
+{
+    bool free = true;
+    auto check = [&](const VX::Vec2i& main, int object) {
+        for (const VX::Vec2i& at : GetFootprint(main, object, rotation))
+        {
+            const EditorMapCell* cell = GetCell(at);
+            if (cell == nullptr || !cell->mIsBuilding)
+                continue;
+            free = false;
+            if (draw)
+                DrawCursor(at);
+        }
+    };
+    check(pos, brush.mBuildingObject);
+    const int backId = BackIdOf(brush.mBuildingObject);
+    if (backId >= 0)
+    {
+        int backWidth = 0, backDepth = 0;
+        GetFootprintSize(backId, backWidth, backDepth);
+        VX::Vec2i back;
+        TileEngine::RotateOffset(back, pos, rotation, VX::Vec2i(0, -backDepth));
+        check(back, backId);
+    }
+    return free;
+}
+
+void EditorMapGrid::PlaceBuilding(const EditorMapCell& brush)
+{
+    EditorCellLayer* layer = GetLayer();
+    if (layer == nullptr)
+        return;
+    EditorMapCell main(brush);
+    main.mOwner = VX::Vec2i(-1, -1);
+    layer->PlaceCell(main, 0);
+    EditorMapCell part(brush);
+    part.mBuildingObject = -1;
+    part.mOwner = brush.mGridPos;
+    const std::vector<VX::Vec2i> cells = GetFootprint(brush.mGridPos, brush.mBuildingObject, brush.mRotation);
+    for (size_t k = 1; k < cells.size(); ++k)
+    {
+        part.SetPosition(cells[k].x, cells[k].y);
+        layer->PlaceCell(part, 0);
+    }
+}
+
+void EditorMapGrid::PlaceBuildingWithAnnex(const EditorMapCell& brush)
+{
+    PlaceBuilding(brush);
+    const int backId = BackIdOf(brush.mBuildingObject);
+    if (backId < 0)
+        return;
+    int backWidth = 0, backDepth = 0;
+    GetFootprintSize(backId, backWidth, backDepth);
+    EditorMapCell back(brush);
+    VX::Vec2i at;
+    TileEngine::RotateOffset(at, brush.mGridPos, brush.mRotation, VX::Vec2i(0, -backDepth));
+    back.SetPosition(at.x, at.y);
+    back.mBuildingObject = backId;
+    for (int i = 0; i < EditorMapCell::NUM_SLOTS; ++i)
+        back.ClearSlot(i);
+    back.mTopWall = back.mRoof = back.mWindows = back.mFireStair = back.mShopWall = -1;
+    back.mWallCount = back.mStairCount = 0;
+    PlaceBuilding(back);
+}
+
+void EditorMapGrid::DrawCursor(const VX::Vec2i& pos) const
+{
+    TileObject* marker = EditorState::MarkerModel(0);
+    if (marker == nullptr)
+        return;
+    VX::Matrix world;
+    world.Translate(5.0f * float(pos.x) + 2.5f, 5.0f, 5.0f * float(pos.y) + 2.5f);
+    marker->Render(world, nullptr, false);
 }

@@ -55,6 +55,16 @@ public:
     void RemoveBuilding(const VX::Vec2i& pos);
     // The building of the cell alone becomes pavement.
     void ClearFootprint(const VX::Vec2i& pos);
+    // True when no cell of the brush's building at pos with the turn, nor of
+    // its back building, is a building cell; with draw the cells in the way
+    // show the cursor marker. Cells outside the map count as free.
+    bool CheckFootprint(const VX::Vec2i& pos, const EditorMapCell& brush, int rotation, bool draw) const;
+    // The main cell from the brush, the rest of its footprint naming it as
+    // their owner; building cells already there stay.
+    void PlaceBuilding(const EditorMapCell& brush);
+    // The building and, behind it, the back building its catalogue entry names.
+    void PlaceBuildingWithAnnex(const EditorMapCell& brush);
+    void DrawCursor(const VX::Vec2i& pos) const;
 
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }

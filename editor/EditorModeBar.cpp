@@ -4,6 +4,7 @@
 
 #include "editor/EditorEmptyPanel.h"
 #include "editor/EditorStyle.h"
+#include "editor/EditorTileBrowser.h"
 #include "engine/render/TextureManager.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/DropDownList.h"
@@ -11,7 +12,7 @@
 EditorModeBar gEditorModeBar;
 
 EditorModeBar::EditorModeBar()
-    : mHelperPanel(new EditorEmptyPanel()), mTilePanel(new EditorEmptyPanel()), mTopPanel(new EditorEmptyPanel())
+    : mHelperPanel(new EditorEmptyPanel()), mTilePanel(new EditorTileBrowser()), mTopPanel(new EditorEmptyPanel())
 {
 }
 
@@ -88,11 +89,13 @@ void EditorModeBar::Show(bool show)
 
 void EditorModeBar::RebuildPanels()
 {
-    for (EditorEmptyPanel* panel : {mHelperPanel, mTilePanel, mTopPanel})
+    for (EditorEmptyPanel* panel : {mHelperPanel, mTopPanel})
     {
         panel->Destroy();
         panel->Init();
     }
+    mTilePanel->Destroy();
+    mTilePanel->Init();
     SelectModeAt(0);
 }
 

@@ -4,6 +4,7 @@ class Container;
 class DropDownList;
 class EditorEmptyPanel;
 class EditorModePanel;
+class EditorTileBrowser;
 namespace VX
 {
 class Texture;
@@ -48,7 +49,7 @@ public:
 
     DropDownList* GetModeList() const { return mModeList; }
     Container* GetBar() const { return mBar; }
-    EditorEmptyPanel* GetTilePanel() const { return mTilePanel; }
+    EditorTileBrowser* GetTilePanel() const { return mTilePanel; }
     EditorEmptyPanel* GetTopPanel() const { return mTopPanel; }
     EditorEmptyPanel* GetHelperPanel() const { return mHelperPanel; }
 
@@ -58,7 +59,7 @@ private:
     VX::Widget* mBackground = nullptr;
     VX::Texture* mBackgroundTexture = nullptr;
     EditorEmptyPanel* mHelperPanel;
-    EditorEmptyPanel* mTilePanel;
+    EditorTileBrowser* mTilePanel;
     EditorEmptyPanel* mTopPanel;
 };
 

@@ -10,6 +10,7 @@
 #include "editor/EditorMainPanel.h"
 #include "editor/EditorMapGrid.h"
 #include "editor/EditorModeBar.h"
+#include "editor/EditorTileBrowser.h"
 #include "editor/StatusFrame.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RtsCamera.h"
@@ -173,7 +174,7 @@ TEST_F(EditorLauncherTest, ModeListSelectsByPositionAndAnswersWithValues)
     gEditorModeBar.SelectModeAt(2);
     gEditorDocument->Update();
     EXPECT_EQ(1, gEditorModeBar.GetHelperPanel()->GetUpdates());
-    EXPECT_EQ(0, gEditorModeBar.GetTilePanel()->GetUpdates());
+    EXPECT_FALSE(gEditorModeBar.GetTilePanel()->GetGroupSelector()->IsVisible());
     EXPECT_EQ(0, gEditorModeBar.GetTopPanel()->GetUpdates());
     // A new map builds the panels anew and returns to tile mode.
     gEditorDocument->NewMap(4, 4);

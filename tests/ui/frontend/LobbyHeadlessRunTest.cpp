@@ -17,6 +17,7 @@
 #include "game/core/Profile.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
+#include "game/core/session/Server.h"
 #include "platform/input/ScriptedInput.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/GlScreenshot.h"
@@ -25,6 +26,8 @@
 #include "ui/InterfaceShell.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/GameSetupScreen.h"
+#include "ui/frontend/HallOfFameCombatPage.h"
+#include "ui/frontend/HallOfFameMenu.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
 
@@ -262,6 +265,63 @@ TEST_F(LobbyHeadlessRun, LeavingTheLobbyEndsItsSessionWithoutConnectionLost)
     const std::string log = TestSupport::ReadFile("console.log");
     EXPECT_EQ(std::string::npos, log.find("Connection lost!")) << log;
     EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
+}
+
+// Beside the skirmish's set-up the hall of fame shows the host's ranking for
+// the chosen map: a rival's highscore file that arrived and the player's own,
+// the player's row in cream; its tabs answer clicks through the input layer.
+TEST_F(LobbyHeadlessRun, TheHallOfFameBesideTheSkirmishShowsTheRankingAndAnswersItsTabs)
+{
+    std::string local;
+    std::string seen;
+    DrivenShell shell([&local, &seen](MenuDriver& driver) {
+        OpenSinglePlayerItem(driver, "SKIRMISH");
+        driver.WaitFor("the lobby", LobbyShown);
+        driver.WaitFor("the hall of fame on COMBAT", []() {
+            return gHallOfFameMenu != nullptr && gHallOfFameMenu->GetCombatPage() != nullptr;
+        });
+        // Choosing SKIRMISH cleared the received files: the rival's arrives now.
+        driver.Do("a rival's highscore file arrives", [&local]() {
+            local = gProfile->GetIniFile()->GetValue("Profile", "Name", "NotFound");
+            const std::string path = "profiles/temp/77_hiscore0.pro";
+            TestSupport::WriteFile(path, "[Profile]\nName=Rival\n[" + gMapIniFile->GetFileName() +
+                                             "]\nBossesKilled=9\nNumGamesPlayed=4\n");
+            VX::IniFile::Sign(path);
+            gServer->SendLobbyData(false);
+        });
+        driver.WaitFor("both rows on the COMBAT page, the player's in cream", [&local, &seen]() {
+            HallOfFameCombatPage* page = gHallOfFameMenu != nullptr ? gHallOfFameMenu->GetCombatPage() : nullptr;
+            if (page == nullptr)
+                return false;
+            const std::vector<Label*>& names = page->GetTables().GetRows(0, HallOfFameTables::COLUMN_NAME);
+            seen.clear();
+            for (Label* name : names)
+                seen += name->GetText() + "|";
+            // The player's name is cut to the column ("Unnamed" reads "Unname...").
+            const VX::RenderColor own = names.size() == 4 ? names[1]->GetTextColor() : VX::RenderColor();
+            return names.size() == 4 && names[0]->GetText() == "Rival" &&
+                   names[1]->GetText().compare(0, 4, local.substr(0, 4)) == 0 && names[2]->GetText() == "-" &&
+                   own.r == 230 && own.g == 235 && own.b == 200;
+        });
+        driver.ClickCaption("HALL OF SHAME");
+        driver.WaitFor("the HALL OF SHAME page", []() {
+            return gHallOfFameMenu != nullptr && gHallOfFameMenu->GetShamePage() != nullptr &&
+                   gHallOfFameMenu->GetCombatPage() == nullptr;
+        });
+        driver.Hover("the OPTIONS column", []() { return MenuDriver::FindByCaption("OPTIONS"); });
+        driver.ClickCaption("QUIT");
+        // Quitting from the lobby asks about the session only, and OK quits.
+        driver.WaitFor("the session question", []() { return gMainMenu->GetConfirmation() != nullptr; });
+        driver.ClickCaption("OK");
+    });
+    const int code = Run(shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver) << "the boss kills' names: " << seen
+                                                      << " (the player is " << local << ")";
+    EXPECT_TRUE(shell.mDriver->IsFinished());
+    EXPECT_EQ(nullptr, gHallOfFameMenu) << "the menu's teardown takes it";
 }
 
 // The same skirmish in a window of the OpenGL module under a virtual X server:

@@ -21,7 +21,7 @@ const int kTiles = 64;
 const int kCellsPerTile = PathGrid::kCellsPerTile;
 const int kCells = kTiles * kCellsPerTile;
 const int kBlock = 8;
-const int kRoadCost = 3;
+const int kRoadCost = 4;
 
 // A fixed generator of our own, so the city and the queries are the same on
 // every machine and every run.

@@ -25,6 +25,7 @@
 #include "game/map/logic/CostPatch.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathFinder.h"
+#include "game/objects/DrivableVehicle.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/WeaponProperties.h"
 
@@ -217,7 +218,10 @@ Blocked MakeBlocked(Lcg& lcg, bool reachable)
     blocked.mUnit.reset(new Character(GUNMAN));
     blocked.mUnit->InitType();
     blocked.mUnit->SetPos(at.x, at.y);
-    blocked.mCar.reset(new Vehicle(0));
+    blocked.mCar.reset(new DrivableVehicle(TOWNCAR, 0));
+    // A saloon's body, 4.4 by 1.8, without reading its type's files.
+    const float body[4] = {-2.2f, 2.2f, -0.9f, 0.9f};
+    std::copy(body, body + 4, blocked.mCar->GetPhysics().mBody);
     blocked.mCar->SetPosition(VX::Vec2f(at.x + 4.5f, at.y));
     blocked.mElement = gMap->GetElement(blocked.mCar->GetPosition());
     if (blocked.mElement != nullptr)

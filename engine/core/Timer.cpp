@@ -84,6 +84,7 @@ void Timer::StopProfiler(const char* name)
         return;
     std::vector<double>& samples = it->second;
     samples.back() = t - samples.back();
+    mLastSectionTimes[it->first] = samples.back();
     if (samples.size() > kMaxSamples)
     {
         double sum = 0.0;
@@ -92,6 +93,12 @@ void Timer::StopProfiler(const char* name)
         double mean = sum / double(samples.size());
         samples.assign(1, mean);
     }
+}
+
+double Timer::GetLastSectionTime(const std::string& name) const
+{
+    auto it = mLastSectionTimes.find(name);
+    return it == mLastSectionTimes.end() ? -1.0 : it->second;
 }
 
 void Timer::StartSection(const char* name)

@@ -24,6 +24,9 @@ public:
     static void StartSection(const char* name);
     static void StopSection(const char* name);
     void ReportProfilers();
+    // The length in seconds of the section's last closed run; -1 when it was
+    // never closed.
+    double GetLastSectionTime(const std::string& name) const;
     void EnableProfiler(bool on);
     bool IsProfilerEnabled() const { return mProfilerEnabled; }
 
@@ -39,6 +42,7 @@ private:
     double Now() const;
 
     std::map<std::string, std::vector<double>> mProfilerSections;
+    std::map<std::string, double> mLastSectionTimes;
     double mStartTime;
     bool mProfilerEnabled;
 };

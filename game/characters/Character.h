@@ -126,6 +126,9 @@ protected:
 public:
     virtual int GetCharacterClass() const { return CLASS_OTHER; }
     virtual bool TakeHit(int damage, int attacker);
+    // A shot was fired nearby (kind), from the point, by the shooter (-1 for
+    // none); a character that takes no notice does nothing.
+    virtual void NoticeShot(int kind, const VX::Vec2f& position, int shooterId);
     virtual void HearNoise(int kind, float x, float y, int source);
     virtual bool TryConvert(int strength, int converter);
     virtual void Think() {}

@@ -122,6 +122,8 @@ float Character::GroundHeight() const
     return element->mTile->GetHeightAt(VX::Vec3f(mPos.x, 0.0f, mPos.y));
 }
 
+void Character::NoticeShot(int, const VX::Vec2f&, int) {}
+
 bool Character::TakeHit(int damage, int attacker)
 {
     miAttackerID = attacker;
@@ -460,7 +462,7 @@ void Character::UpdateAttack()
     }
     else if (vehicle != nullptr)
     {
-        aimPoint = CharacterSeams::GetVehicleAimPoint(vehicle);
+        aimPoint = CharacterSeams::GetVehicleAimPoint(vehicle, GetFirePos());
         if (!CanFireAt(aimPoint, nullptr))
         {
             CancelOrders(false);

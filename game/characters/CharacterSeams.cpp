@@ -24,14 +24,6 @@ bool IsFamilyIndex(int index)
     return index >= 0 && index < Family::kNumFamilies;
 }
 
-// The point in the vehicle's own frame: x along its heading, y across.
-VX::Vec2f ToVehicleFrame(const Vehicle* vehicle, const VX::Vec2f& point)
-{
-    const float c = VX::Cos(vehicle->GetDirection());
-    const float s = VX::Sin(vehicle->GetDirection());
-    const VX::Vec2f d(point.x - vehicle->GetPosition().x, point.y - vehicle->GetPosition().y);
-    return VX::Vec2f(d.x * c + d.y * s, -d.x * s + d.y * c);
-}
 } // namespace
 
 const WeaponProperties* CharacterSeams::GetWeapon(int id)
@@ -100,35 +92,31 @@ bool CharacterSeams::VehicleContainsPoint(const Vehicle* vehicle, const VX::Vec2
 {
     if (vehicle == nullptr)
         return false;
-    const float margin = widened ? 0.5f : 0.0f;
-    const VX::Vec2f local = ToVehicleFrame(vehicle, point);
-    return std::fabs(local.x) <= 0.5f * kCarLength + margin && std::fabs(local.y) <= 0.5f * kCarWidth + margin;
+    return widened ? vehicle->ContainsPoint(point.x, point.y) : vehicle->IsInBody(point.x, point.y);
 }
 
 VX::Vec2f CharacterSeams::VehicleNearerEnd(const Vehicle* vehicle, const VX::Vec2f& point)
 {
-    const VX::Vec2f& centre = vehicle->GetPosition();
-    const float half = 0.5f * kCarLength;
-    const VX::Vec2f along(VX::Cos(vehicle->GetDirection()) * half, VX::Sin(vehicle->GetDirection()) * half);
-    const VX::Vec2f front(centre.x + along.x, centre.y + along.y);
-    const VX::Vec2f back(centre.x - along.x, centre.y - along.y);
-    return point.Dist(front) <= point.Dist(back) ? front : back;
+    return vehicle->GetNearerEnd(point);
 }
 
 bool CharacterSeams::IsVehicleWrecked(const Vehicle* vehicle)
 {
-    return vehicle == nullptr || vehicle->IsFinished();
+    return vehicle == nullptr || vehicle->GetDamage() >= vehicle->GetDamageLimit();
 }
 
-VX::Vec3f CharacterSeams::GetVehicleAimPoint(const Vehicle* vehicle)
+VX::Vec3f CharacterSeams::GetVehicleAimPoint(const Vehicle* vehicle, const VX::Vec3f& from)
 {
-    return VX::Vec3f(vehicle->GetPosition().x, 0.8f, vehicle->GetPosition().y);
+    VX::Vec3f point;
+    vehicle->GetAimPoint(point, from);
+    return point;
 }
 
-VX::Vec2f CharacterSeams::GetVehicleVelocity(const Vehicle*)
+VX::Vec2f CharacterSeams::GetVehicleVelocity(const Vehicle* vehicle)
 {
-    // Without physics no vehicle moves.
-    return VX::Vec2f(0.0f, 0.0f);
+    VX::Vec3f velocity;
+    vehicle->GetVelocity(velocity);
+    return VX::Vec2f(velocity.x, velocity.y);
 }
 
 bool CharacterSeams::IsOutsideDoor(const Building* building, const VX::Vec2f& point)

@@ -11,7 +11,7 @@ struct WeaponProperties;
 
 // What walking and fighting ask of the objects, families and interface, in
 // one place: families answer for their invincibility, armour, kills, bounties
-// and fights; projectiles resolve nothing, vehicles are boxes of a car's size,
+// and fights; projectiles resolve nothing, vehicles answer for their own shape,
 // a building's door line is the edge of its footprint, and the local notices
 // are console lines. Bullets go to the shot resolution, counted on the way.
 class CharacterSeams
@@ -44,7 +44,7 @@ public:
     static bool VehicleContainsPoint(const Vehicle* vehicle, const VX::Vec2f& point, bool widened);
     static VX::Vec2f VehicleNearerEnd(const Vehicle* vehicle, const VX::Vec2f& point);
     static bool IsVehicleWrecked(const Vehicle* vehicle);
-    static VX::Vec3f GetVehicleAimPoint(const Vehicle* vehicle);
+    static VX::Vec3f GetVehicleAimPoint(const Vehicle* vehicle, const VX::Vec3f& from);
     static VX::Vec2f GetVehicleVelocity(const Vehicle* vehicle);
 
     // The outer side of a building's door line.
@@ -56,9 +56,6 @@ public:
 
     // Everything back as for a new game.
     static void Reset();
-
-    static constexpr float kCarLength = 4.4f;
-    static constexpr float kCarWidth = 1.8f;
 
 private:
     static int sBullets;

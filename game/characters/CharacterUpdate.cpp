@@ -346,7 +346,7 @@ bool Character::SetState(ECharacterState newState)
                                              ? gVehicles[static_cast<size_t>(mVehicleActionID)]
                                              : nullptr;
                 valid = vehicle != nullptr && GetWeaponProperties(nullptr) != nullptr &&
-                        CanFireAt(CharacterSeams::GetVehicleAimPoint(vehicle), nullptr);
+                        CanFireAt(CharacterSeams::GetVehicleAimPoint(vehicle, GetFirePos()), nullptr);
                 if (!valid)
                     mVehicleActionID = -1;
             }

@@ -66,6 +66,9 @@ public:
 
     VX::Vec2f mHitDir;
     int mHitTime;
+    // How hard the last blow threw the character; a car that runs one over
+    // sets 5.0.
+    float mImpact = 1.0f;
     float mAnimSpeed;
     bool mDrawn;
     // The position at the last step and the velocity (per ms) that carries it

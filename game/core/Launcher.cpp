@@ -38,6 +38,7 @@
 #include "game/families/BusinessProperties.h"
 #include "game/objects/DynamicResources.h"
 #include "game/objects/Item.h"
+#include "game/objects/VehicleModel.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/objects/WeaponRegistry.h"
 #include "game/map/logic/PathGrid.h"
@@ -549,6 +550,7 @@ void Launcher::Destroy()
     WeaponRegistry::Deinitialize();
     FreeWeaponProperties();
     FreeDynamicResources();
+    FreeVehicleModels();
     Item::FreeResources();
     if (gLauncherInterface)
     {

@@ -311,14 +311,14 @@ bool SaveGameStore::WriteState(Archive& archive)
     }
     archive << VX::Vec2i(-1, -1) << kBuildingsEnd;
 
-    // Vehicles take no damage yet; the vehicles' own records come with them.
+    // A destroyed vehicle is not stored: it would only burn out again.
     for (Vehicle* vehicle : gVehicles)
     {
-        const DrivableVehicle* drivable = dynamic_cast<const DrivableVehicle*>(vehicle);
-        if (drivable == nullptr || vehicle->IsFinished())
+        if (vehicle == nullptr || vehicle->IsRemoved() || vehicle->GetDamage() >= vehicle->GetDamageLimit())
             continue;
-        archive << static_cast<int>(drivable->GetType()) << vehicle->GetDirection() << vehicle->GetPosition();
+        archive << static_cast<int>(vehicle->GetType()) << vehicle->GetHeading() << vehicle->GetPosition();
         FixedSection record(archive, kVehicleSection, mOverrun);
+        vehicle->Save(archive);
     }
     archive << none << kVehiclesEnd;
 
@@ -572,14 +572,18 @@ void SaveGameStore::ReadVehicles(Archive& archive)
         VX::Vec2f position;
         position.x = archive.ReadFloat();
         position.y = archive.ReadFloat();
+        Vehicle* vehicle = nullptr;
         if (type < 0 || type >= VEHICLE_TYPE_COUNT)
             VX::System::CPrint("SaveGameStore::ReadState(): vehicle type %d is unknown, its record is skipped", type);
         else if (g_pWorld == nullptr ||
-                 g_pWorld->ActivateVehicle(static_cast<EVehicleType>(type), heading, position) == nullptr)
+                 (vehicle = g_pWorld->ActivateVehicle(static_cast<EVehicleType>(type), heading, position)) == nullptr)
             VX::System::CPrint("SaveGameStore::ReadState(): no vehicle of type %d at (%g, %g), its record is skipped",
                                type, position.x, position.y);
-        // The vehicle's own record comes with the vehicles.
-        SkipBytes(archive, kVehicleSection);
+        Need(archive, kVehicleSection, "vehicles");
+        if (vehicle != nullptr)
+            vehicle->Load(archive);
+        else
+            SkipBytes(archive, kVehicleSection);
     }
 }
 

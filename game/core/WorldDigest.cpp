@@ -209,11 +209,21 @@ uint32_t World::GetDigest() const
         if (vehicle == nullptr)
             continue;
         digest.Add(static_cast<int32_t>(vehicle->GetID()));
-        digest.Add(vehicle->IsFinished());
-        digest.Add(vehicle->GetDirection());
+        digest.Add(vehicle->IsRemoved());
+        digest.Add(vehicle->GetHeading());
         digest.Add(vehicle->GetPosition().x);
         digest.Add(vehicle->GetPosition().y);
         digest.Add(static_cast<int32_t>(vehicle->GetDamage()));
+        const VehiclePhysics& physics = vehicle->GetPhysics();
+        digest.Add(physics.mEngineSpeed);
+        digest.Add(physics.mSteerAngle);
+        digest.Add(physics.mVelocity.x);
+        digest.Add(physics.mVelocity.y);
+        digest.Add(physics.mAngularVelocity);
+        digest.Add(physics.mHeight);
+        digest.Add(static_cast<int32_t>(physics.mFlightState));
+        digest.Add(static_cast<int32_t>(vehicle->GetDestructionState()));
+        digest.Add(static_cast<int32_t>(vehicle->GetNumPassengers()));
     }
     digest.Add(mMaxTraffic);
     digest.Add(mCurrentTraffic);

@@ -18,6 +18,7 @@
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/objects/DrivableVehicle.h"
+#include "game/objects/VehiclePlacement.h"
 #include "game/units/Civilian.h"
 #include "game/units/Mafioso.h"
 
@@ -398,8 +399,8 @@ Vehicle* World::ActivateVehicle(EVehicleType type, float direction, const VX::Ve
         gVehicles.push_back(vehicle);
         mSpotTimes.push_back(-1);
     }
-    vehicle->InitPhysics();
-    vehicle->SetDirection(direction);
+    vehicle->Activate();
+    vehicle->SetHeading(direction);
     vehicle->SetPosition(position);
     return vehicle;
 }
@@ -452,7 +453,7 @@ void World::UpdateVehicles()
     for (size_t slot = 0; slot < gVehicles.size(); ++slot)
     {
         Vehicle* vehicle = gVehicles[slot];
-        if (vehicle == nullptr || !vehicle->IsFinished())
+        if (vehicle == nullptr || !vehicle->IsRemoved())
             continue;
         gVehicles[slot] = nullptr;
         --mCurrentTraffic;

@@ -293,7 +293,7 @@ void World::Render()
         for (int id : family->mKnownVehicleIds)
         {
             if (id >= 0 && id < static_cast<int>(gVehicles.size()) && gVehicles[static_cast<size_t>(id)] != nullptr)
-                gVehicles[static_cast<size_t>(id)]->UpdateVisual();
+                gVehicles[static_cast<size_t>(id)]->UpdateVisuals();
         }
     }
     VX::Timer::StopSection("World/vehicle->Render");

@@ -1,17 +1,175 @@
 #include "game/objects/Vehicle.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "engine/core/IniFile.h"
+#include "engine/core/System.h"
+#include "engine/core/VXMath.h"
+#include "engine/render/Matrix.h"
+#include "game/characters/Character.h"
+#include "game/characters/CharacterVisual.h"
+#include "game/core/Archive.h"
+#include "game/core/ArchiveBlock.h"
+#include "game/core/CameraShake.h"
+#include "game/core/GameTime.h"
+#include "game/core/World.h"
+#include "game/families/Family.h"
 #include "game/map/helpers/TilePicker.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/objects/VehicleSeams.h"
 #include "game/players/LocalPlayer.h"
+#include "game/units/Mafioso.h"
 
 std::vector<Vehicle*> gVehicles;
+Vehicle* gSelectedVehicle = nullptr;
 
-Vehicle::Vehicle(int id) : mID(id), mFinished(false), mDirection(0.0f) {}
+namespace
+{
+const int kRepairInterval = 1000;
+const int kRepairStep = 15;
+const int kVehiclePartsResource = 6;
+const int kBurnTime = 10000;
+const int kWreckRestTime = 20000;
+const int kWreckFadeTime = 5000;
+// What the explosion gives every soldier it puts down: nobody survives it.
+const int kExplosionDamage = 100000;
+// The cells are at most one tile apart along an edge of the outline.
+const float kCellStep = 5.0f;
+
+Character* CharacterByID(int id)
+{
+    if (id < 0 || static_cast<size_t>(id) >= gCharacterTable.size())
+        return nullptr;
+    return gCharacterTable[static_cast<size_t>(id)];
+}
+
+// Only soldiers ride in vehicles; anything else in a seat cannot be put down.
+Mafioso* SoldierInSeat(int id)
+{
+    Character* character = CharacterByID(id);
+    if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
+        return nullptr;
+    Mafioso* mafioso = static_cast<Mafioso*>(character);
+    return mafioso->GetMafiosoType() == Mafioso::kSoldier ? mafioso : nullptr;
+}
+
+int LocalSlot()
+{
+    return gHumanPlayer != nullptr ? gHumanPlayer->GetFamilyIndex() : -1;
+}
+} // namespace
+
+Vehicle::Vehicle(EVehicleType type, int id)
+    : mIterationStamp(-1), mId(id), mType(type), mVisuals(this), mSeatCursor(0), mPhysics(this),
+      mDestructionState(0), mArmor(1.0f), mSpareParts(200.0f), mCollisionArmor(1.0f), mDamageLimit(1000), mDamage(0),
+      mStateTime(0), mLastRepairTime(0), mRemoved(false)
+{
+}
 
 Vehicle::~Vehicle()
 {
+    LeaveCells();
+    if (gSelectedVehicle == this)
+        gSelectedVehicle = nullptr;
     TilePicker::ForgetVehicle(this);
-    if (gHumanPlayer != nullptr)
-        gHumanPlayer->RemoveFromControlGroups(mID, ControlGroup::VEHICLE);
+}
+
+void Vehicle::UpdateVisuals()
+{
+    mVisuals.Update(&mPhysics, nullptr, false);
+}
+
+void Vehicle::PhysicsStep(float dt)
+{
+    UpdateDestruction();
+    UpdateRepair();
+    mPhysics.Step(dt);
+}
+
+void Vehicle::MovementStep(float dt, bool force)
+{
+    if (force)
+        mPhysics.UpdateOutlines();
+    if (force || mPhysics.HasMoved())
+        CoverCells();
+
+    // SetPos moves a character between cell lists, so the characters are
+    // gathered before any of them is pushed.
+    std::vector<Character*> underneath;
+    for (auto& covered : mCoveredElements)
+        for (Character* character : covered.second->mCharacters)
+            underneath.push_back(character);
+    for (Character* character : underneath)
+        mPhysics.CollideCharacter(character);
+
+    if (gMap != nullptr &&
+        (force || gMap->GetTilePos(mPhysics.mPosition) != gMap->GetTilePos(mPhysics.mPreviousPosition)))
+        mPhysics.BuildStaticCollision();
+
+    mVisuals.Step(mPhysics.mEngineSpeed, dt);
+}
+
+void Vehicle::LeaveCells()
+{
+    // The cells belong to the map they were taken on; once that map is gone
+    // (or another one loaded) there is nothing left to leave.
+    if (gMap != nullptr && gMap == mCoveredMap)
+        for (auto& covered : mCoveredElements)
+            covered.second->RemoveVehicle(this);
+    mCoveredElements.clear();
+    mCoveredMap = nullptr;
+}
+
+void Vehicle::CoverCells()
+{
+    if (gMap != mCoveredMap)
+        LeaveCells();
+    std::map<int, MapElement*> cells;
+    if (gMap != nullptr)
+    {
+        auto add = [&cells](const VX::Vec2f& point) {
+            MapElement* element = gMap->GetElement(point);
+            if (element == nullptr)
+                return;
+            const VX::Vec2i tile = gMap->GetTilePos(point);
+            cells[tile.x + tile.y * gMap->GetWidth()] = element;
+        };
+        for (int i = 0; i < 4; ++i)
+        {
+            const VX::Vec2f& a = mPhysics.mOuterBox[i];
+            const VX::Vec2f& b = mPhysics.mOuterBox[(i + 1) % 4];
+            VX::Vec2f along(b.x - a.x, b.y - a.y);
+            const float length = along.Len();
+            add(a);
+            if (length > 0.0f)
+            {
+                along = VX::Vec2f(along.x / length, along.y / length);
+                for (float d = kCellStep; length - d >= 0.0f; d += kCellStep)
+                    add(VX::Vec2f(a.x + along.x * d, a.y + along.y * d));
+            }
+        }
+        add(mPhysics.mPosition);
+    }
+    for (auto& covered : mCoveredElements)
+        if (cells.count(covered.first) == 0)
+            covered.second->RemoveVehicle(this);
+    for (auto& cell : cells)
+        if (mCoveredElements.count(cell.first) == 0)
+            cell.second->AddVehicle(this);
+    mCoveredElements.swap(cells);
+    mCoveredMap = gMap;
+}
+
+void Vehicle::LoadTypeProperties(VX::IniFile*) {}
+
+void Vehicle::OnPassengerAdded(int) {}
+
+void Vehicle::Deactivate()
+{
+    mPhysics.mMass *= 0.2f;
 }
 
 bool Vehicle::DispatchCommand(Command&)
@@ -19,18 +177,82 @@ bool Vehicle::DispatchCommand(Command&)
     return false;
 }
 
-int Vehicle::TakeDamage(int amount, bool)
+void Vehicle::SetFamily(Family*) {}
+
+void Vehicle::Activate()
 {
-    if (mDestructionState != 0)
-        return 0;
-    int damage = amount;
-    if (mDamage + damage >= mDamageLimit)
-    {
-        damage = mDamageLimit - mDamage;
-        mDestructionState = 1;
-    }
-    mDamage += damage;
-    return damage;
+    LoadProperties();
+    MovementStep(0.0f, true);
+}
+
+void Vehicle::LoadProperties()
+{
+    std::string name = GetVehicleTypeName(mType);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+    VX::IniFile* file = VX::IniFile::Open("data/text/vehicleproperties/" + name + ".ini", false);
+    mSeats.assign(static_cast<size_t>(std::max(0, file->GetIntValue("GameLogic", "CharacterSpots", 0))), -1);
+    mLeftDoor = VX::Vec2f(-file->GetFloatValue("GameLogic", "LeftDoorPosX", 0.0f),
+                          file->GetFloatValue("GameLogic", "LeftDoorPosY", 0.0f));
+    mRightDoor = VX::Vec2f(-file->GetFloatValue("GameLogic", "RightDoorPosX", 0.0f),
+                           file->GetFloatValue("GameLogic", "RightDoorPosY", 0.0f));
+    mArmor = file->GetFloatValue("GameLogic", "Armor", 1.0f);
+    mCollisionArmor = file->GetFloatValue("GameLogic", "CollisionArmor", 1.0f);
+    mSpareParts = file->GetFloatValue("GameLogic", "NumVehicleSpareParts", 200.0f);
+    LoadTypeProperties(file);
+    mVisuals.LoadProperties(mType);
+    mPhysics.LoadProperties(file);
+    VX::IniFile::Close(file);
+    mPhysics.mWheelBase = mVisuals.GetWheelBase();
+}
+
+void Vehicle::SetPosition(const VX::Vec2f& position)
+{
+    mPhysics.SetPosition(position.x, position.y);
+    MovementStep(0.0f, true);
+}
+
+void Vehicle::SetHeading(float heading)
+{
+    mPhysics.SetHeading(heading);
+}
+
+void Vehicle::Reset()
+{
+    mPhysics.Reset();
+    mVisuals.Clear();
+    mSeats.clear();
+    mSeatCursor = 0;
+    mDamageLimit = 1000;
+    mDamage = 0;
+    mArmor = 1.0f;
+    mCollisionArmor = 1.0f;
+    mSpareParts = 200.0f;
+    mDestructionState = 0;
+}
+
+const VX::Vec2f& Vehicle::GetPosition(VX::Vec2f& out) const
+{
+    out = mPhysics.mPosition;
+    return out;
+}
+
+void Vehicle::GetVelocity(VX::Vec3f& out) const
+{
+    const float ms = static_cast<float>(gGameTime.GetStepLength());
+    if (ms <= 0.0f)
+        return;
+    out.x = (mPhysics.mPosition.x - mPhysics.mPreviousPosition.x) / ms;
+    out.y = (mPhysics.mPosition.y - mPhysics.mPreviousPosition.y) / ms;
+}
+
+bool Vehicle::HasFreeSeat() const
+{
+    return std::find(mSeats.begin(), mSeats.end(), -1) != mSeats.end();
+}
+
+bool Vehicle::HasPassengers() const
+{
+    return GetNumPassengers() > 0;
 }
 
 int Vehicle::GetNumPassengers() const
@@ -41,6 +263,11 @@ int Vehicle::GetNumPassengers() const
     return count;
 }
 
+int Vehicle::GetSeat(int seat) const
+{
+    return seat >= 0 && seat < GetNumSeats() ? mSeats[static_cast<size_t>(seat)] : -1;
+}
+
 int Vehicle::NextSeat()
 {
     if (mSeatCursor >= mSeats.size())
@@ -48,19 +275,335 @@ int Vehicle::NextSeat()
     return mSeats[mSeatCursor++];
 }
 
-void Vehicle::InitPhysics()
+bool Vehicle::AddPassenger(int characterId)
 {
-    // A vehicle has no physics: a new vehicle stands still.
+    if (std::find(mSeats.begin(), mSeats.end(), characterId) != mSeats.end())
+        return true;
+    auto seat = std::find(mSeats.begin(), mSeats.end(), -1);
+    if (seat == mSeats.end())
+        return false;
+    *seat = characterId;
+    OnPassengerAdded(characterId);
+    return true;
+}
+
+bool Vehicle::IsDoorUsable(const VX::Vec2f& door) const
+{
+    if (gMap == nullptr)
+        return true;
+    MapElement* element = gMap->GetElement(door);
+    if (element == nullptr)
+        return true;
+    if (!gMap->IsAccesible(gMap->GetTilePos(door), AMS_PAVEMENT | AMS_ROAD))
+        return false;
+    for (const Vehicle* vehicle : element->mVehicles)
+        if (vehicle->ContainsPoint(door.x, door.y))
+            return false;
+    return true;
+}
+
+bool Vehicle::RemovePassenger(int seat, bool selectCharacter)
+{
+    if (seat < 0 || seat >= GetNumSeats())
+        return false;
+    VX::Vec2f left;
+    VX::Vec2f right;
+    LocalToWorld(left, mLeftDoor);
+    LocalToWorld(right, mRightDoor);
+    VX::Vec2f door = seat % 2 == 0 ? left : right;
+    if (!IsDoorUsable(door))
+    {
+        door = seat % 2 == 0 ? right : left;
+        if (!IsDoorUsable(door))
+            return false;
+    }
+    const int id = mSeats[static_cast<size_t>(seat)];
+    Mafioso* soldier = SoldierInSeat(id);
+    if (soldier == nullptr)
+        return false;
+    mSeats[static_cast<size_t>(seat)] = -1;
+    VehicleSeams::LeaveVehicle(soldier, door);
+    if (selectCharacter && gSelectedVehicle == this && soldier->GetFamilyIndex() == LocalSlot() &&
+        soldier->GetFamilyIndex() >= 0)
+        soldier->GetVisual().Show(true);
+    return true;
+}
+
+bool Vehicle::ContainsPoint(float x, float y) const
+{
+    return mPhysics.IsInOuterBox(x, y);
+}
+
+bool Vehicle::IsInBody(float x, float y) const
+{
+    return mPhysics.IsInBodyBox(x, y);
+}
+
+VX::Vec2f Vehicle::GetNearerEnd(const VX::Vec2f& point) const
+{
+    const float middle = (mPhysics.mBody[2] + mPhysics.mBody[3]) * 0.5f;
+    VX::Vec2f front;
+    VX::Vec2f back;
+    LocalToWorld(front, VX::Vec2f(mPhysics.mBody[1], middle));
+    LocalToWorld(back, VX::Vec2f(mPhysics.mBody[0], middle));
+    return point.DistSquared(front) <= point.DistSquared(back) ? front : back;
+}
+
+bool Vehicle::IsAtPassengerDoor(const VX::Vec2f& point) const
+{
+    const float reach = kDoorWidth * 0.5f;
+    for (size_t seat = 0; seat < mSeats.size(); ++seat)
+    {
+        if (mSeats[seat] == -1)
+            continue;
+        VX::Vec2f door;
+        LocalToWorld(door, seat % 2 == 0 ? mLeftDoor : mRightDoor);
+        if (point.DistSquared(door) <= reach * reach)
+            return true;
+    }
+    return false;
+}
+
+void Vehicle::LocalToWorld(VX::Vec2f& out, const VX::Vec2f& local) const
+{
+    VX::Matrix frame;
+    frame.Translate(mPhysics.mPosition.x, 0.0f, mPhysics.mPosition.y).RotateY(-mPhysics.mHeading);
+    const VX::Vec3f world = frame.Transform(VX::Vec3f(local.x, 0.0f, local.y));
+    out = VX::Vec2f(world.x, world.z);
+}
+
+void Vehicle::GetNearestDoor(VX::Vec2f& out, const VX::Vec2f& from) const
+{
+    VX::Vec2f left;
+    VX::Vec2f right;
+    LocalToWorld(left, mLeftDoor);
+    LocalToWorld(right, mRightDoor);
+    out = from.DistSquared(left) < from.DistSquared(right) ? left : right;
+}
+
+bool Vehicle::GetExitPosition(const VX::Vec2f& from, VX::Vec2f& out) const
+{
+    VX::Vec2f left;
+    VX::Vec2f right;
+    LocalToWorld(left, mLeftDoor);
+    LocalToWorld(right, mRightDoor);
+    const bool leftFirst = from.DistSquared(left) < from.DistSquared(right);
+    const VX::Vec2f doors[2] = {leftFirst ? left : right, leftFirst ? right : left};
+    for (const VX::Vec2f& door : doors)
+    {
+        if (IsDoorUsable(door))
+        {
+            out = door;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Vehicle::GetAimPoint(VX::Vec3f& out, const VX::Vec3f& from) const
+{
+    const VX::Vec3f centre(mPhysics.mPosition.x, 0.9f, mPhysics.mPosition.y);
+    VX::Vec3f direction(centre.x - from.x, centre.y - from.y, centre.z - from.z);
+    direction.Normalize();
+    float t = 0.0f;
+    if (mVisuals.IntersectRay(from, direction, t))
+    {
+        const float back = t > 0.11f ? t - 0.1f : t;
+        out = VX::Vec3f(from.x + direction.x * back, from.y + direction.y * back, from.z + direction.z * back);
+        return;
+    }
+    out = centre;
+}
+
+int Vehicle::TakeDamage(int amount, bool collision)
+{
+    if (mDestructionState != 0)
+        return 0;
+    float factor = 1.0f;
+    Family* owner = GetKind() == KIND_DRIVABLE ? GetFamily() : nullptr;
+    if (owner != nullptr)
+    {
+        factor = owner->GetArmorFactor();
+        if (!collision && owner->mIndex == LocalSlot())
+            VehicleSeams::AddMinimapMarker(mPhysics.mPosition);
+    }
+    int damage = static_cast<int>(static_cast<float>(amount) * (collision ? mCollisionArmor : mArmor) * factor);
+    if (mDamage + damage >= mDamageLimit)
+    {
+        damage = mDamageLimit - mDamage;
+        mDestructionState = 1;
+    }
+    mDamage += damage;
+    return damage;
+}
+
+void Vehicle::UpdateRepair()
+{
+    const int now = gGameTime.GetTime();
+    if (now - mLastRepairTime < kRepairInterval)
+        return;
+    mLastRepairTime = now;
+    if (mDamage <= 0 || mDamage >= mDamageLimit)
+        return;
+    const int amount = std::min(mDamage, kRepairStep);
+    const int parts = static_cast<int>(VX::Ceil(static_cast<float>(amount) * mSpareParts * 0.001f));
+    if (parts <= 0)
+    {
+        mDamage -= amount;
+        return;
+    }
+    Family* owner = GetKind() == KIND_DRIVABLE ? GetFamily() : nullptr;
+    if (owner == nullptr || !owner->mResources.Take(kVehiclePartsResource, parts))
+        return;
+    mDamage -= amount;
+}
+
+void Vehicle::UpdateDestruction()
+{
+    const int now = gGameTime.GetTime();
+    switch (mDestructionState)
+    {
+    case 1:
+        mStateTime = now + kBurnTime;
+        mDestructionState = 2;
+        break;
+    case 2:
+        if (now >= mStateTime)
+        {
+            Explode();
+            mDestructionState = 3;
+        }
+        break;
+    case 3:
+        if (mPhysics.mFlightState == 2)
+        {
+            mStateTime = now + kWreckRestTime;
+            mDestructionState = 4;
+        }
+        break;
+    case 4:
+        if (now > mStateTime)
+        {
+            mStateTime = now + kWreckFadeTime;
+            mDestructionState = 5;
+        }
+        break;
+    case 5:
+        if (now > mStateTime)
+        {
+            LeaveCells();
+            mRemoved = true;
+            mDestructionState = 6;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Vehicle::Explode()
+{
+    for (size_t seat = 0; seat < mSeats.size(); ++seat)
+    {
+        const int id = mSeats[seat];
+        if (id == -1)
+            continue;
+        Mafioso* soldier = SoldierInSeat(id);
+        if (soldier != nullptr && !RemovePassenger(static_cast<int>(seat), false))
+        {
+            // Both doors blocked: the soldier is put down beside the car all the
+            // same, so that no unit is left seated in a wreck that will vanish.
+            mSeats[seat] = -1;
+            VX::Vec2f door;
+            LocalToWorld(door, seat % 2 == 0 ? mLeftDoor : mRightDoor);
+            VX::Vec2i tile = gMap != nullptr ? gMap->GetNearestAccesible(gMap->GetTilePos(door), AMS_ANY)
+                                             : VX::Vec2i(0, 0);
+            VehicleSeams::LeaveVehicle(soldier, gMap != nullptr ? gMap->TilePos2DonCoords(tile, false) : door);
+        }
+        if (soldier != nullptr)
+            soldier->AddDamage(kExplosionDamage);
+        mSeats[seat] = -1;
+    }
+    const MapElement* element = gMap != nullptr ? gMap->GetElement(mPhysics.mPosition) : nullptr;
+    if (element != nullptr && element->IsVisibleTo(LocalSlot()))
+        gCameraShake.Add(0.12f, 700);
+    mPhysics.Launch();
+    Deactivate();
+}
+
+void Vehicle::Save(Archive& archive) const
+{
+    ArchiveBlock block(archive, kSaveBlockSize);
+    const int damage = mDamage;
+    const int limit = mDamageLimit;
+    int owner = -1;
+    if (GetKind() == KIND_DRIVABLE && GetFamily() != nullptr)
+        owner = GetFamily()->mIndex;
+    const int groups = VehicleSeams::GetControlGroupBits(mId);
+    archive << damage << limit << owner << groups;
+    block.SkipToEnd();
+}
+
+void Vehicle::Load(Archive& archive)
+{
+    ArchiveBlock block(archive, kSaveBlockSize);
+    if (archive.GetBytesLeft() < 16)
+    {
+        block.SkipToEnd();
+        return;
+    }
+    const int damage = archive.ReadInt();
+    const int limit = archive.ReadInt();
+    const int owner = archive.ReadInt();
+    const int groups = archive.ReadInt();
+    block.SkipToEnd();
+
+    mDamageLimit = std::max(1, limit);
+    mDamage = std::min(std::max(0, damage), mDamageLimit);
+    if (GetKind() == KIND_DRIVABLE)
+    {
+        if (owner >= 0 && owner < Family::kNumFamilies)
+            SetFamily(&gFamilies[owner]);
+        else if (owner != -1)
+            VX::System::CPrint("Vehicle::Load(): owner %d of vehicle %d is no family, the vehicle has no owner",
+                               owner, mId);
+    }
+    for (int group = 0; group <= 9; ++group)
+        if ((groups & (1 << group)) != 0)
+            VehicleSeams::AddToControlGroup(mId, group);
 }
 
 void Vehicle::UpdateAll()
 {
-    // Without vehicle physics nothing moves a vehicle.
+    const float dt = static_cast<float>(gGameTime.GetStepLength()) * 0.001f;
+    for (Vehicle* vehicle : gVehicles)
+        if (vehicle != nullptr && !vehicle->mRemoved)
+            vehicle->PhysicsStep(dt);
+    VehiclePhysics::ResolveCollisions();
+    for (size_t i = 0; i < gVehicles.size(); ++i)
+    {
+        Vehicle* vehicle = gVehicles[i];
+        if (vehicle != nullptr && !vehicle->mRemoved)
+            vehicle->MovementStep(dt, false);
+    }
 }
 
-bool FindFreeVehicleSpot(const VX::Vec2f&, VX::Vec2f&, float&, bool)
+void SelectVehicle(Vehicle* vehicle)
 {
-    // The search reads no road cells, so it finds no spot where a vehicle
-    // could stand.
-    return false;
+    if (vehicle == nullptr || vehicle->GetPhysics().mFlightState != 0)
+        return;
+    gSelectedVehicle = vehicle;
+    while (!gSelectedCharacters.empty())
+    {
+        Character* character = gSelectedCharacters.back();
+        const size_t before = gSelectedCharacters.size();
+        character->GetVisual().Show(false);
+        if (gSelectedCharacters.size() == before)
+            gSelectedCharacters.pop_back();
+    }
+}
+
+void ClearSelectedVehicle()
+{
+    gSelectedVehicle = nullptr;
 }

@@ -1,20 +1,38 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <vector>
 
 #include "engine/render/Vec2f.h"
+#include "engine/render/Vec3f.h"
+#include "game/core/TypeNames.h"
+#include "game/objects/VehiclePhysics.h"
+#include "game/objects/VehicleVisuals.h"
 
+class Archive;
 class Command;
+class Family;
+class Map;
+class MapElement;
 
-// A vehicle of the city. This holds what the world's tables, its traffic and
-// its order dispatch use; a vehicle has no physics, damage or visuals.
+namespace VX
+{
+class IniFile;
+}
+
+// A car of the city: identity and type, seats and doors, damage with the
+// repair from spare parts and the destruction sequence, the map cells it
+// covers, and its physics and visual parts. Everything a vehicle does to the
+// world runs in the lockstep step and draws only the synchronised generators.
 class Vehicle
 {
 public:
-    explicit Vehicle(int id);
-    // The pick result forgets the vehicle.
+    Vehicle(EVehicleType type, int id);
+    // The cells and the pick result forget the vehicle.
     virtual ~Vehicle();
+    Vehicle(const Vehicle&) = delete;
+    Vehicle& operator=(const Vehicle&) = delete;
 
     // What GetKind answers; only drivable vehicles take orders.
     enum EVehicleKind
@@ -22,56 +40,133 @@ public:
         KIND_VEHICLE = 0,
         KIND_DRIVABLE = 1,
     };
-    virtual int GetKind() const { return KIND_VEHICLE; }
+
+    // Once per rendered frame for the vehicles the local family knows.
+    virtual void UpdateVisuals();
+    // Once per step, dt in seconds: destruction, repair, then the physics.
+    virtual void PhysicsStep(float dt);
+    // Once per step after the collision pass: the covered cells, the
+    // characters under the car, the walls around it and the visual state.
+    virtual void MovementStep(float dt, bool force);
+    virtual int GetKind() const = 0;
+    virtual void LoadTypeProperties(VX::IniFile* file);
+    virtual void OnPassengerAdded(int characterId);
+    // The explosion: the wreck gets lighter, so it flies.
+    virtual void Deactivate();
     // A vehicle order (message kind 1); false when nothing took it.
     virtual bool DispatchCommand(Command& command);
+    // The owner; only a drivable vehicle has one.
+    virtual Family* GetFamily() const { return nullptr; }
+    virtual void SetFamily(Family* family);
 
-    int GetID() const { return mID; }
-    bool IsFinished() const { return mFinished; }
-    void SetFinished(bool finished) { mFinished = finished; }
+    // Creation: properties, then a forced movement step.
+    void Activate();
+    void LoadProperties();
+    void SetPosition(const VX::Vec2f& position);
+    void SetHeading(float heading);
+    void Reset();
 
-    // Damage from a shot or a collision; what was applied. A vehicle takes at
-    // most its damage limit, then starts to be destroyed and takes no more.
-    // Armour is 1.0 until the vehicle types give it.
+    int GetID() const { return mId; }
+    EVehicleType GetType() const { return mType; }
+    const VX::Vec2f& GetPosition() const { return mPhysics.mPosition; }
+    const VX::Vec2f& GetPosition(VX::Vec2f& out) const;
+    float GetHeading() const { return mPhysics.mHeading; }
+    // Ground velocity per ms in the first two components; the third is left.
+    void GetVelocity(VX::Vec3f& out) const;
+    bool IsRemoved() const { return mRemoved; }
+    // Only for a vehicle taken out of play at once; a wreck gets there by itself.
+    void SetRemoved(bool removed) { mRemoved = removed; }
+
+    // Seats hold character ids, -1 when empty; even seats use the left door.
+    bool HasFreeSeat() const;
+    bool HasPassengers() const;
+    int GetNumPassengers() const;
+    void SetSeats(const std::vector<int>& seats) { mSeats = seats; }
+    int GetNumSeats() const { return static_cast<int>(mSeats.size()); }
+    int GetSeat(int seat) const;
+    void BeginSeatIteration() { mSeatCursor = 0; }
+    // The next seat's character id or -1; -2 after the last seat.
+    int NextSeat();
+    bool AddPassenger(int characterId);
+    // False, and the occupant stays, when neither door is usable or the
+    // occupant is no soldier.
+    bool RemovePassenger(int seat, bool selectCharacter);
+
+    // Inside the widened outline, or inside the body box.
+    bool ContainsPoint(float x, float y) const;
+    bool IsInBody(float x, float y) const;
+    // Of the two ends of the body along the heading, the one nearer the point.
+    VX::Vec2f GetNearerEnd(const VX::Vec2f& point) const;
+    // Within half a door width of the door of an occupied seat.
+    bool IsAtPassengerDoor(const VX::Vec2f& point) const;
+    bool IsBurning() const { return mDestructionState == 2; }
+    void LocalToWorld(VX::Vec2f& out, const VX::Vec2f& local) const;
+    void GetNearestDoor(VX::Vec2f& out, const VX::Vec2f& from) const;
+    bool GetExitPosition(const VX::Vec2f& from, VX::Vec2f& out) const;
+    void GetAimPoint(VX::Vec3f& out, const VX::Vec3f& from) const;
+
+    // Damage from a shot (collision false) or a crash; what was applied.
     int TakeDamage(int amount, bool collision);
     int GetDamage() const { return mDamage; }
     int GetDamageLimit() const { return mDamageLimit; }
     int GetDestructionState() const { return mDestructionState; }
+    int GetStateTime() const { return mStateTime; }
 
-    // Seats hold character ids, -1 when empty.
-    void SetSeats(const std::vector<int>& seats) { mSeats = seats; }
-    int GetNumPassengers() const;
-    void BeginSeatIteration() { mSeatCursor = 0; }
-    // The next seat's character id or -1; -2 after the last seat.
-    int NextSeat();
+    // The vehicle's own 40-byte savegame block.
+    void Save(Archive& archive) const;
+    void Load(Archive& archive);
 
-    void InitPhysics();
-    void SetDirection(float direction) { mDirection = direction; }
-    void SetPosition(const VX::Vec2f& position) { mPosition = position; }
-    float GetDirection() const { return mDirection; }
-    const VX::Vec2f& GetPosition() const { return mPosition; }
+    VehiclePhysics& GetPhysics() { return mPhysics; }
+    const VehiclePhysics& GetPhysics() const { return mPhysics; }
+    VehicleVisuals& GetVisuals() { return mVisuals; }
+    const VehicleVisuals& GetVisuals() const { return mVisuals; }
+    const std::map<int, MapElement*>& GetCoveredElements() const { return mCoveredElements; }
 
-    // Once per frame: the drawn position and model follow the vehicle. A
-    // vehicle has no visual, so nothing is drawn.
-    virtual void UpdateVisual() {}
-
-    // Runs once per step over gVehicles; without physics no vehicle moves.
+    // Every step over gVehicles: physics, one collision pass, movement.
     static void UpdateAll();
 
+    static const int kSaveBlockSize = 40;
+    // How far from a door's point a passenger counts as standing at it.
+    static constexpr float kDoorWidth = 1.0f;
+
+    int mIterationStamp;
+
 protected:
-    int mID;
-    bool mFinished;
-    float mDirection;
-    VX::Vec2f mPosition;
+    void UpdateDestruction();
+    void UpdateRepair();
+    void Explode();
+    bool IsDoorUsable(const VX::Vec2f& door) const;
+    void CoverCells();
+    void LeaveCells();
+
+    int mId;
+    EVehicleType mType;
+    VehicleVisuals mVisuals;
     std::vector<int> mSeats;
-    size_t mSeatCursor = 0;
-    int mDamageLimit = 1000;
-    int mDamage = 0;
-    int mDestructionState = 0;
+    size_t mSeatCursor;
+    VX::Vec2f mLeftDoor;
+    VX::Vec2f mRightDoor;
+    VehiclePhysics mPhysics;
+    int mDestructionState;
+    // Keyed by cell index, so the order is the map's and never an address's.
+    std::map<int, MapElement*> mCoveredElements;
+    const Map* mCoveredMap = nullptr;
+    float mArmor;
+    float mSpareParts;
+    float mCollisionArmor;
+    int mDamageLimit;
+    int mDamage;
+    int mStateTime;
+    int mLastRepairTime;
+    bool mRemoved;
 };
 
 // The vehicle table, indexed by vehicle id; a slot can be empty.
 extern std::vector<Vehicle*> gVehicles;
+// The vehicle the local player has selected, or null.
+extern Vehicle* gSelectedVehicle;
 
-// A road cell near the point where a vehicle fits, with the road's direction.
-bool FindFreeVehicleSpot(const VX::Vec2f& near, VX::Vec2f& spot, float& direction, bool flag);
+// A vehicle on its wheels becomes the selection and every selected character
+// is deselected.
+void SelectVehicle(Vehicle* vehicle);
+void ClearSelectedVehicle();

@@ -446,7 +446,11 @@ void AIIntelligenceManager::WatchVehicles(int now)
         {
             if (!IsVisible(vehicle->GetPosition()) || !IsIntact(*vehicle))
                 continue;
-            mVehicles[vehicle->GetID()] = {vehicle->GetID(), now, VehicleOwner(*vehicle), vehicle->GetPosition().x,
+            // A known vehicle keeps the owner it was first noted with, so
+            // that a change of hands is seen below and forgotten.
+            auto known = mVehicles.find(vehicle->GetID());
+            const int owner = known != mVehicles.end() ? known->second.mOwner : VehicleOwner(*vehicle);
+            mVehicles[vehicle->GetID()] = {vehicle->GetID(), now, owner, vehicle->GetPosition().x,
                                            vehicle->GetPosition().y};
         }
     }

@@ -3,7 +3,6 @@
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
 
-Vehicle* gSelectedVehicle = nullptr;
 Building* gSelectedBuilding = nullptr;
 
 void DeselectAllCharacters()
@@ -17,17 +16,6 @@ void DeselectAllCharacters()
             character->GetVisual().SetSelected(false);
     }
     gSelectedCharacters.clear();
-}
-
-void SelectVehicle(Vehicle* vehicle)
-{
-    DeselectAllCharacters();
-    gSelectedVehicle = vehicle;
-}
-
-void ClearSelectedVehicle()
-{
-    gSelectedVehicle = nullptr;
 }
 
 void SetSelectedBuilding(Building* building)

@@ -52,6 +52,14 @@
 // city to family 1's bouncer; once it stands within 1.5 of it, every machine
 // arms both with their fists and has the first attack the second, which
 // fights back, until one of them dies, lies, fades and is taken out of play.
+// "cars" (with "map"): family 0's town car and a parked truck stand on the
+// city's east-west road; the host drives the car by its orders into the truck
+// and then, steering right from step 60 to 100, into the pavement's edge,
+// braking and reversing after that; at step 200 every machine wrecks the
+// car, which burns, flies, rests, fades and frees its slot; 290 and 315 steps
+// after that every machine brings a new car into play (ids "EARLY" and
+// "REUSED"). Every step prints "CAR <step> <state> <flight> <x> <z> <heading>
+// <damage> <truck damage>" while the car lives, then "FREED <step>".
 // Output:
 //   "STEP <step> <six synchronisation values> <world digest>" for each step the
 //     host (or the replay) contributes, the digest taken once the step is done;
@@ -156,6 +164,9 @@
 #include "game/missions/MissionManager.h"
 #include "game/missions/ScriptManager.h"
 #include "game/objects/Dynamic.h"
+#include "game/objects/Vehicle.h"
+#include "game/objects/VehicleModel.h"
+#include "game/core/VehicleMessageSender.h"
 #include "game/players/AIPlayer.h"
 #include "game/objects/ShootBullet.h"
 #include "game/map/helpers/TilePicker.h"
@@ -528,6 +539,61 @@ struct Brawl
 };
 Brawl gBrawl;
 
+struct Cars
+{
+    bool mOn = false;
+    int mCar = -1;
+    int mTruck = -1;
+    int mFreed = -1;
+};
+Cars gCars;
+const int kCarWreckStep = 200;
+
+// Runs on every machine after every step, from lockstep state only.
+void StepCars(int step)
+{
+    if (gCars.mCar < 0)
+    {
+        Vehicle* car = g_pWorld->ActivateVehicle(TOWNCAR, 0.0f, VX::Vec2f(25.0f, 47.0f));
+        Vehicle* truck = g_pWorld->ActivateVehicle(TRUCK, 0.0f, VX::Vec2f(45.0f, 47.0f));
+        if (car == nullptr || truck == nullptr)
+            return;
+        car->SetFamily(&gFamilies[0]);
+        gCars.mCar = car->GetID();
+        gCars.mTruck = truck->GetID();
+        return;
+    }
+    Vehicle* car = gCars.mCar < static_cast<int>(gVehicles.size()) ? gVehicles[static_cast<size_t>(gCars.mCar)] : nullptr;
+    Vehicle* truck = gVehicles[static_cast<size_t>(gCars.mTruck)];
+    if (car != nullptr && gCars.mFreed < 0)
+    {
+        // Only the host drives; its orders reach every machine by the lockstep.
+        if (gGame != nullptr && gGame->mLocalSlot == 0 && step < kCarWreckStep)
+        {
+            VehicleMessageSender& sender = g_pWorld->GetPlayer(0)->GetVehicleSender();
+            sender.SendDriveKey(gCars.mCar, step <= 100 ? 2 : 3);
+            if (step > 60 && step <= 100)
+                sender.SendDriveKey(gCars.mCar, 1);
+        }
+        if (step == kCarWreckStep)
+            car->TakeDamage(1000, false);
+        std::printf("CAR %d %d %d %.4f %.4f %.4f %d %d\n", step, car->GetDestructionState(),
+                    car->GetPhysics().mFlightState, car->GetPosition().x, car->GetPosition().y, car->GetHeading(),
+                    car->GetDamage(), truck != nullptr ? truck->GetDamage() : -1);
+        return;
+    }
+    if (gCars.mFreed < 0)
+    {
+        gCars.mFreed = step;
+        std::printf("FREED %d\n", step);
+    }
+    if (step == gCars.mFreed + 290 || step == gCars.mFreed + 315)
+    {
+        Vehicle* next = g_pWorld->ActivateVehicle(MINI, 0.0f, VX::Vec2f(25.0f, 47.0f));
+        std::printf("%s %d %d\n", step == gCars.mFreed + 290 ? "EARLY" : "REUSED", step, next != nullptr ? next->GetID() : -1);
+    }
+}
+
 uint32_t CharactersDigest()
 {
     uint32_t value = 2166136261u;
@@ -759,6 +825,8 @@ void NoteStepSent()
         ClickNearTheCapo(gGame->mLocalSlot, step / 7);
     if (gBrawl.mOn)
         StepBrawl(step);
+    if (gCars.mOn)
+        StepCars(step);
     if (gFamilyScenario)
         PlayFamilyScenario(step);
     std::printf("DIGEST %d %08x\n", step, g_pWorld->GetDigest());
@@ -962,6 +1030,7 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
     game.mPreSimulationSteps = steps + 100;
     game.StartGame();
     gLinesSeen.clear();
+    gCars = Cars{gCars.mOn, -1, -1, -1};
     gCapoOrdersUntil = capoOrders ? steps - 30 : -1;
     gClicksUntil = gClicks ? steps - 30 : -1;
     g_pWorld->SetStepSentCallback(NoteStepSent);
@@ -1289,6 +1358,7 @@ int main(int argc, char** argv)
         LoadCharacterProperties();
         CharacterAnim::InitCharacters();
         CharacterAnim::LoadBasicTypes();
+        gCars.mOn = Option(argc, argv, "cars") != nullptr;
         if (Option(argc, argv, "brawl") != nullptr)
         {
             gBrawl.mOn = true;
@@ -1365,6 +1435,7 @@ int main(int argc, char** argv)
     if (gBrawl.mOn)
         FreeWeaponProperties();
     CharacterAnim::DeinitCharacters();
+    FreeVehicleModels();
     BusinessProperties::Clear();
     if (catalog != nullptr)
     {

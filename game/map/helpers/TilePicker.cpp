@@ -416,7 +416,7 @@ void TilePicker::TestTile(const VX::Vec2i& tile, const VX::Vec3f& o, const VX::V
                 continue;
             mCurrentVehicle = vehicle;
             float t = 0.0f;
-            if (SightSeams::VehicleIntersectRay(vehicle, o, d, &t))
+            if (vehicle->GetVisuals().IntersectShadow(o, d, t))
                 RecordHit(PICK_VEHICLE, t);
         }
     }

@@ -13,6 +13,7 @@
 #include "game/map/sight/SightSeams.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/helpers/TilePicker.h"
+#include "game/objects/Vehicle.h"
 #include "game/units/Mafioso.h"
 
 namespace
@@ -221,7 +222,7 @@ bool SightCellLetsThrough(Map& map, const VX::Vec2i& cell)
     for (Vehicle* vehicle : element->mVehicles)
     {
         float t = -1.0f;
-        if (SightSeams::VehicleIntersectRay(vehicle, gQuery.mOrigin, gQuery.mDirection, &t))
+        if (vehicle->GetVisuals().IntersectRay(gQuery.mOrigin, gQuery.mDirection, t))
             return !(t >= 0.0f && t < gQuery.mLength);
     }
     return true;
@@ -353,7 +354,7 @@ int FireCell(Map& map, const VX::Vec2i& cell, FireOutputs& out, Family* family, 
     for (Vehicle* vehicle : element->mVehicles)
     {
         float t = -1.0f;
-        if (SightSeams::VehicleIntersectRay(vehicle, origin, d, &t) && t > 0.0f && t < nearestVehicle)
+        if (vehicle->GetVisuals().IntersectRay(origin, d, t) && t > 0.0f && t < nearestVehicle)
         {
             nearestVehicle = t;
             out.mVehicle = vehicle;

@@ -14,11 +14,6 @@
 
 namespace
 {
-// The hull every vehicle has until vehicle models give their own: a box
-// around the body, in metres.
-const float kVehicleHalfWidth = 0.9f;
-const float kVehicleHalfLength = 2.2f;
-const float kVehicleHeight = 1.6f;
 
 struct Shape
 {
@@ -99,44 +94,6 @@ bool SightSeams::IsPointOutside(const Building* building, const VX::Vec3f& point
     if (kind == 2)
         return local.y - (d - 5.0f) > local.x;
     return local.y - (d - 5.0f) > w - local.x;
-}
-
-bool SightSeams::VehicleIntersectRay(Vehicle* vehicle, const VX::Vec3f& origin, const VX::Vec3f& direction, float* t)
-{
-    if (vehicle == nullptr)
-        return false;
-    // Into the vehicle's frame: its position at the origin, its heading along +z.
-    const float heading = vehicle->GetDirection();
-    const float c = VX::Cos(heading);
-    const float s = VX::Sin(heading);
-    const float ox = origin.x - vehicle->GetPosition().x;
-    const float oz = origin.z - vehicle->GetPosition().y;
-    const float o[3] = {c * ox - s * oz, origin.y, s * ox + c * oz};
-    const float d[3] = {c * direction.x - s * direction.z, direction.y, s * direction.x + c * direction.z};
-    const float lo[3] = {-kVehicleHalfWidth, 0.0f, -kVehicleHalfLength};
-    const float hi[3] = {kVehicleHalfWidth, kVehicleHeight, kVehicleHalfLength};
-    // The slab test: where the ray is inside all three pairs of planes.
-    float enter = -1.0e30f;
-    float leave = 1.0e30f;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        if (d[axis] == 0.0f)
-        {
-            if (o[axis] < lo[axis] || o[axis] > hi[axis])
-                return false;
-            continue;
-        }
-        float a = (lo[axis] - o[axis]) / d[axis];
-        float b = (hi[axis] - o[axis]) / d[axis];
-        if (a > b)
-            std::swap(a, b);
-        enter = std::max(enter, a);
-        leave = std::min(leave, b);
-    }
-    if (enter > leave || leave < 0.0f)
-        return false;
-    *t = enter >= 0.0f ? enter : 0.0f;
-    return true;
 }
 
 VX::Vec2f SightSeams::GetDoorPoint(const Building* building)

@@ -18,8 +18,7 @@ class Vehicle;
 // What sight, fire and cover need to know of buildings, characters and
 // vehicles, answered in one place. Each answer is the least that holds for
 // the objects there are: buildings are unrotated rectangles
-// without a cut corner unless a shape was registered, and vehicles have no
-// visual hull to hit.
+// without a cut corner unless a shape was registered.
 class SightSeams
 {
 public:
@@ -35,10 +34,6 @@ public:
     // True unless the point stands on a cell of the building and, for a cut
     // corner, on the inner side of the cut edge.
     static bool IsPointOutside(const Building* building, const VX::Vec3f& point);
-
-    // A vehicle hull's ray test: until vehicles have models, every hull is the
-    // same box about the vehicle's position and heading. t along direction.
-    static bool VehicleIntersectRay(Vehicle* vehicle, const VX::Vec3f& origin, const VX::Vec3f& direction, float* t);
 
     // The first end of the building's door segment: buildings know no doors,
     // so it is the centre of the building's root tile.

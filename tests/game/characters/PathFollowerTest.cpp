@@ -9,6 +9,7 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/sight/SightSeams.h"
 #include "game/objects/Vehicle.h"
+#include "game/objects/DrivableVehicle.h"
 #include "tests/game/characters/CharacterGridSupport.h"
 
 using CharacterGridSupport::CharacterGridTest;
@@ -159,7 +160,10 @@ TEST_F(PathFollowerTest, AClosedDoorRefusesTheStepAcrossItsLine)
 TEST_F(PathFollowerTest, AnUnseenUnitWalksThroughAParkedCarAfterTheFirstBlockedStep)
 {
     Build({"......", "......", "......"});
-    Vehicle car(0);
+    DrivableVehicle car(TOWNCAR, 0);
+    // A saloon's body, 4.4 by 1.8.
+    const float body[4] = {-2.2f, 2.2f, -0.9f, 0.9f};
+    std::copy(body, body + 4, car.GetPhysics().mBody);
     car.SetPosition(VX::Vec2f(13.0f, 7.5f));
     MapElement* element = mMap->GetElementTilePos(VX::Vec2i(2, 1));
     element->AddVehicle(&car);

@@ -356,7 +356,7 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     {
         const DrivableVehicle* drivable = dynamic_cast<const DrivableVehicle*>(vehicle);
         if (drivable != nullptr && drivable->GetType() == VIPER && vehicle->GetPosition().x == 7.0f &&
-            vehicle->GetPosition().y == 3.0f && vehicle->GetDirection() == 1.5f)
+            vehicle->GetPosition().y == 3.0f && vehicle->GetHeading() == 1.5f)
             ++vipers;
     }
     EXPECT_EQ(vipers, 1);

@@ -430,7 +430,7 @@ TEST_F(WorldPopulationTest, AWreckFreesItsSlotForTrafficTwentySecondsLater)
     for (int i = 0; i < 8; ++i)
         ASSERT_EQ(mWorld->ActivateVehicle(TOWNCAR, 0.0f, VX::Vec2f(10.0f, 10.0f))->GetID(), i);
     EXPECT_EQ(mWorld->ActivateVehicle(TOWNCAR, 0.0f, VX::Vec2f(-6.0f, 10.0f)), nullptr) << "off the map";
-    gVehicles[7]->SetFinished(true);
+    gVehicles[7]->SetRemoved(true);
     ASSERT_TRUE(StepWithHostPacket());
     EXPECT_EQ(gVehicles[7], nullptr);
     EXPECT_EQ(mWorld->GetCurrentTraffic(), -1) << "every vehicle counts, traffic or not";

@@ -14,6 +14,7 @@
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/Vehicle.h"
+#include "game/objects/DrivableVehicle.h"
 #include "game/players/LocalPlayer.h"
 
 namespace
@@ -74,7 +75,7 @@ TEST_F(ExplorationTest, FamilyKeepsSeeingACellUntilItsLastViewerLeaves)
     MapElement element;
     Character gunman(GUNMAN);
     gunman.SetID(17);
-    Vehicle car(4);
+    DrivableVehicle car(TOWNCAR, 4);
     element.AddCharacter(&gunman);
     element.AddVehicle(&car);
     Family& family = gFamilies[kOther];
@@ -109,7 +110,7 @@ TEST_F(ExplorationTest, UnitsCrossingAWatchedCellAreToldToEveryWatchingFamily)
     element.AddViewer(kOther);
     Character gunman(GUNMAN);
     gunman.SetID(40);
-    Vehicle car(9);
+    DrivableVehicle car(TOWNCAR, 9);
 
     element.AddCharacter(&gunman);
     element.AddVehicle(&car);

@@ -17,6 +17,7 @@
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/Item.h"
 #include "game/objects/Vehicle.h"
+#include "game/objects/DrivableVehicle.h"
 #include "game/players/LocalPlayer.h"
 #include "tests/engine/render/SceneTestSupport.h"
 
@@ -442,7 +443,7 @@ TEST_F(TilePickerTest, ObjectsLeavingPlayDropOutOfTheResult)
     EXPECT_EQ(mPicker.GetResult().mCharacter, nullptr);
     EXPECT_EQ(mPicker.GetResult().mCharacterDistance, -1.0f);
 
-    Vehicle* car = new Vehicle(3);
+    Vehicle* car = new DrivableVehicle(TOWNCAR, 3);
     mPicker.GetResult().mVehicle = car;
     mPicker.GetResult().mVehicleDistance = 4.0f;
     delete car;

@@ -12,6 +12,7 @@
 #include "game/missions/FrontEndRequests.h"
 #include "game/missions/ScriptIds.h"
 #include "game/objects/Vehicle.h"
+#include "game/objects/DrivableVehicle.h"
 #include "tests/game/missions/ScriptTestSupport.h"
 
 using namespace ScriptTest;
@@ -92,7 +93,7 @@ TEST_F(CoreScriptLibraryTest, IdsTravelAsSignedDecimalTextAndBack)
 TEST_F(CoreScriptLibraryTest, ChecksRaiseTheirMessages)
 {
     gVehicles.assign(5, nullptr);
-    gVehicles[3] = new Vehicle(3);
+    gVehicles[3] = new DrivableVehicle(TOWNCAR, 3);
     gVehicles[3]->SetPosition(VX::Vec2f(12.5f, -4.0f));
     struct Case
     {

@@ -20,8 +20,11 @@
 #include "game/objects/RicochetEffectManager.h"
 #include "game/objects/ShootBullet.h"
 #include "game/objects/Vehicle.h"
+#include "game/objects/DrivableVehicle.h"
 #include "game/players/LocalPlayer.h"
 #include "tests/game/core/WorldTestSupport.h"
+#include "tests/game/objects/VehicleTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace
 {
@@ -257,7 +260,7 @@ TEST_F(ShootBulletTest, VehicleGunKillsAreCreditedToOnePassengerDrawnInLockstep)
     };
     for (const Case& c : cases)
     {
-        Vehicle* gun = new Vehicle(0);
+        Vehicle* gun = new DrivableVehicle(TOWNCAR, 0);
         gun->SetSeats(c.seats);
         gVehicles.assign(1, gun);
         Victim* victim = new Victim();
@@ -327,12 +330,19 @@ TEST_F(ShootBulletTest, TracersEndWhereTheShotEndedAndRicochetsFlyFromWallsAndVe
     {
         mEffects.Reset();
         Vehicle* car = nullptr;
+        std::unique_ptr<TestSupport::TempFolder> folder;
         if (c.vehicle)
         {
-            car = new Vehicle(0);
-            car->SetPosition(VX::Vec2f(20.0f, 3.5f));
+            // A car of our own test model, turned so that its length runs
+            // across the shot: its side is at x = 19.1.
+            folder.reset(new TestSupport::TempFolder("shotcar"));
+            VehicleTest::WriteCarModel("data/models/testcar.vxo");
+            VehicleTest::WriteCarType("TOWNCAR", VehicleTest::kFourSeats);
+            car = new DrivableVehicle(TOWNCAR, 0);
             gVehicles.assign(1, car);
-            mMap.GetElement(car->GetPosition())->AddVehicle(car);
+            car->Activate();
+            car->SetHeading(1.5707964f);
+            car->SetPosition(VX::Vec2f(20.0f, 3.5f));
         }
         if (c.character)
             hit->SetPos(20.0f, 2.5f);
@@ -355,9 +365,9 @@ TEST_F(ShootBulletTest, TracersEndWhereTheShotEndedAndRicochetsFlyFromWallsAndVe
         {
             // A vehicle takes it all, however far from its centre the line passes.
             EXPECT_EQ(car->GetDamage(), 35) << c.what;
-            mMap.GetElement(car->GetPosition())->RemoveVehicle(car);
             gVehicles.clear();
             delete car;
+            FreeVehicleModels();
         }
         hit->SetPos(47.5f, 47.5f);
     }

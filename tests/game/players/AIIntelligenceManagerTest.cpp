@@ -1,7 +1,9 @@
+#include <functional>
 #include <map>
 
 #include "game/characters/CharacterProperties.h"
 #include "game/families/Building.h"
+#include "game/objects/DrivableVehicle.h"
 #include "game/players/AIIntelligenceManager.h"
 #include "tests/game/players/AITestSupport.h"
 
@@ -204,6 +206,54 @@ TEST_F(AIIntelligenceManagerTest, TargetsOutOfSightOrNeverTrackedHaveNoTime)
     EXPECT_FLOAT_EQ(52.5f, Intelligence().GetLastSighting(target->GetID()).mX);
     Intelligence().ForgetTarget(target->GetID());
     EXPECT_EQ(-1, Intelligence().GetLastSighting(target->GetID()).mCharacter);
+}
+
+// Vehicles in sight are noted with their owner; one that changes hands, is
+// wrecked or is not seen again for 20 s is forgotten.
+TEST_F(AIIntelligenceManagerTest, VehiclesAreForgottenWhenTheyChangeHandsOrBreak)
+{
+    Start("");
+    UseCity({1});
+    struct Case
+    {
+        const char* what;
+        std::function<void(DrivableVehicle&)> change;
+        int thinkAfter;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"unchanged", [](DrivableVehicle&) {}, 8, true},
+        {"changed hands", [](DrivableVehicle& v) { v.SetFamily(&gFamilies[2]); }, 8, false},
+        {"wrecked", [](DrivableVehicle& v) { v.TakeDamage(v.GetDamageLimit(), false); }, 8, false},
+        {"out of sight for 20 s", [](DrivableVehicle& v) { gFamilies[1].RemoveVehicle(&v); }, 330, false},
+        {"out of sight for 19 s", [](DrivableVehicle& v) { gFamilies[1].RemoveVehicle(&v); }, 290, true},
+    };
+    int step = 200;
+    for (const Case& c : cases)
+    {
+        step += 8;
+        const int id = static_cast<int>(gVehicles.size());
+        DrivableVehicle* vehicle = new DrivableVehicle(TOWNCAR, id);
+        gVehicles.push_back(vehicle);
+        vehicle->SetPosition(VX::Vec2f(52.5f, 52.5f));
+        vehicle->SetFamily(&gFamilies[0]);
+        gFamilies[1].AddVehicle(vehicle);
+        Think(step);
+        const AIIntelligenceManager::VehicleSighting seen = Intelligence().GetVehicleSighting(id);
+        ASSERT_EQ(id, seen.mVehicle) << c.what;
+        EXPECT_EQ(0, seen.mOwner) << c.what;
+        EXPECT_EQ(1u, Intelligence().GetHostileVehicles().size()) << c.what;
+        c.change(*vehicle);
+        step += c.thinkAfter;
+        Think(step);
+        EXPECT_EQ(c.kept, Intelligence().GetVehicleSighting(id).mVehicle == id) << c.what;
+        gFamilies[1].RemoveVehicle(vehicle);
+        gVehicles[static_cast<size_t>(id)] = nullptr;
+        delete vehicle;
+        step += 400;
+        Think(step);
+    }
+    EXPECT_EQ(-1, Intelligence().GetVehicleSighting(0).mTime) << "never seen gives time -1";
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Container.h"
-#include "game/objects/Vehicle.h"
+#include "game/objects/DrivableVehicle.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
 #include "ui/ingame/FunctionBar.h"
@@ -119,7 +119,7 @@ TEST_F(FunctionBarTest, SoldierLayoutsFollowTheirStances)
 TEST_F(FunctionBarTest, AVehicleShowsLeaveAllFramesAndOneButtonPerSeat)
 {
     Mafioso* driver = AddSoldier(0, 10.0f, 10.0f);
-    Vehicle* vehicle = new Vehicle(0);
+    Vehicle* vehicle = new DrivableVehicle(TOWNCAR, 0);
     gVehicles.push_back(vehicle);
     vehicle->SetSeats({driver->GetID(), -1});
     SelectVehicle(vehicle);
@@ -176,7 +176,7 @@ TEST_F(FunctionBarTest, KeysAndButtonsSendTheOrdersOfTheMode)
 {
     Mafioso* a = AddSoldier(0, 10.0f, 10.0f);
     Mafioso* b = AddSoldier(0, 12.0f, 10.0f);
-    Vehicle* vehicle = new Vehicle(0);
+    Vehicle* vehicle = new DrivableVehicle(TOWNCAR, 0);
     gVehicles.push_back(vehicle);
     vehicle->SetSeats({a->GetID(), b->GetID()});
     struct Case

@@ -1,0 +1,104 @@
+#include "game/objects/VehicleModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/core/System.h"
+#include "engine/render/RenderObject.h"
+#include "engine/render/SceneObject.h"
+#include "engine/render/VXO.h"
+
+std::map<std::string, VehicleModel*> gVehicleModels;
+
+namespace
+{
+// The centre of a layer's bounding box; false when the model has no such layer.
+bool LayerCentre(const VX::VXO& model, const char* name, VX::Vec3f& centre)
+{
+    const int index = model.NameToID(name);
+    if (index < 0 || model.GetLayer(index).mVertices.empty())
+        return false;
+    const std::vector<VX::VXO::Vertex>& vertices = model.GetLayer(index).mVertices;
+    VX::Vec3f lo = vertices[0].mPosition;
+    VX::Vec3f hi = lo;
+    for (const VX::VXO::Vertex& v : vertices)
+    {
+        lo = VX::Vec3f(std::min(lo.x, v.mPosition.x), std::min(lo.y, v.mPosition.y), std::min(lo.z, v.mPosition.z));
+        hi = VX::Vec3f(std::max(hi.x, v.mPosition.x), std::max(hi.y, v.mPosition.y), std::max(hi.z, v.mPosition.z));
+    }
+    centre = VX::Vec3f((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f);
+    return true;
+}
+
+float MeanRadius(const VX::VXO& model, const char* name, const VX::Vec3f& centre)
+{
+    const int index = model.NameToID(name);
+    if (index < 0 || model.GetLayer(index).mVertices.empty())
+        return 0.0f;
+    const std::vector<VX::VXO::Vertex>& vertices = model.GetLayer(index).mVertices;
+    float sum = 0.0f;
+    for (const VX::VXO::Vertex& v : vertices)
+    {
+        const float dx = v.mPosition.x - centre.x;
+        const float dy = v.mPosition.y - centre.y;
+        sum += std::sqrt(dx * dx + dy * dy);
+    }
+    return sum / static_cast<float>(vertices.size());
+}
+} // namespace
+
+VehicleModel::~VehicleModel()
+{
+    delete mDayBody;
+    delete mShadowMesh;
+    delete mBulletMesh;
+}
+
+VehicleModel* VehicleModel::Load(const std::string& file)
+{
+    std::unique_ptr<VX::VXO> vxo(VX::VXO::Load(file.c_str(), nullptr));
+    if (!vxo)
+    {
+        VX::System::CPrint("Could not open object: %s", file.c_str());
+        return nullptr;
+    }
+    VehicleModel* model = new VehicleModel();
+    // No texture is loaded: these meshes are for tests, not for drawing.
+    VX::RenderObject* day = vxo->MakeRenderObject("day", nullptr);
+    if (day != nullptr)
+        model->mDayBody = new SceneObject(day, nullptr);
+    model->mShadowMesh = vxo->MakeRenderObject("shadow", nullptr);
+    model->mBulletMesh = vxo->MakeRenderObject("collisionbullets", nullptr);
+    model->mHasRearWheels = LayerCentre(*vxo, "rearwheels", model->mRearWheelCentre);
+    model->mHasFrontLeftWheel = LayerCentre(*vxo, "frontwheelleft", model->mFrontLeftWheelCentre);
+    model->mHasFrontRightWheel = LayerCentre(*vxo, "frontwheelright", model->mFrontRightWheelCentre);
+    if (model->mHasFrontRightWheel)
+        model->mFrontRightWheelRadius = MeanRadius(*vxo, "frontwheelright", model->mFrontRightWheelCentre);
+    const VX::Vec3f& rear = model->mRearWheelCentre;
+    const VX::Vec3f& left = model->mFrontLeftWheelCentre;
+    const VX::Vec3f& right = model->mFrontRightWheelCentre;
+    model->mWheelContacts[0] = VX::Vec3f(rear.x, 0.1f, left.z);
+    model->mWheelContacts[1] = VX::Vec3f(rear.x, 0.1f, right.z);
+    model->mWheelContacts[2] = VX::Vec3f(left.x, 0.1f, left.z);
+    model->mWheelContacts[3] = VX::Vec3f(right.x, 0.1f, right.z);
+    return model;
+}
+
+VehicleModel* GetVehicleModel(const std::string& file)
+{
+    auto found = gVehicleModels.find(file);
+    if (found != gVehicleModels.end())
+        return found->second;
+    VehicleModel* model = VehicleModel::Load(file);
+    if (model != nullptr)
+        gVehicleModels[file] = model;
+    return model;
+}
+
+void FreeVehicleModels()
+{
+    for (auto& entry : gVehicleModels)
+        delete entry.second;
+    gVehicleModels.clear();
+}

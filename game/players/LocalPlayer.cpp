@@ -254,9 +254,12 @@ void LocalPlayer::OnLeftClick(int, int, bool)
         }
     }
 
+    // An empty car answers no orders, so only one with somebody inside is
+    // taken into the selection.
     Vehicle* vehicle = pick != nullptr ? pick->mVehicle : nullptr;
-    // Vehicles carry no owning family yet, so none is the local family's.
-    (void)vehicle;
+    const Family* family = vehicle != nullptr ? vehicle->GetFamily() : nullptr;
+    if (family != nullptr && family == mFamily && vehicle->HasPassengers())
+        SelectVehicle(vehicle);
 
     // A click on empty ground clears the selection.
     DeselectAllCharacters();

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/core/Player.h"
+#include "game/objects/DrivableVehicle.h"
+#include "game/objects/VehicleSeams.h"
 #include "game/players/ContextActionTable.h"
 #include "tests/game/players/LocalPlayerFixture.h"
 
@@ -408,4 +410,57 @@ TEST_F(LocalPlayerTest, ACharacterThatIsDeletedLeavesItsGroups)
     std::vector<int> groups;
     gHumanPlayer->GetControlGroups(id, 0, groups);
     EXPECT_TRUE(groups.empty());
+}
+
+// Only a car of the player's own family with somebody inside becomes the
+// selection; any other click on a car deselects the characters as empty
+// ground does.
+TEST_F(LocalPlayerTest, ALeftClickSelectsAnOwnCarOnlyWithSomebodyInside)
+{
+    TestSoldier* soldier = AddSoldier(0, 12.0f, 12.0f);
+    struct Case
+    {
+        const char* what;
+        int family;
+        bool driver;
+        bool selected;
+    };
+    const Case cases[] = {
+        {"own car with a driver", 0, true, true},
+        {"own empty car", 0, false, false},
+        {"a rival's car with a driver", 1, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DrivableVehicle car(TOWNCAR, 0);
+        car.SetFamily(&gFamilies[c.family]);
+        car.SetSeats({c.driver ? soldier->GetID() : -1, -1});
+        Select(soldier);
+        PointAt(20.0f, 20.0f);
+        gTilePicker->GetResult().mVehicle = &car;
+        gHumanPlayer->OnLeftClick(0, 0, false);
+        EXPECT_EQ(gSelectedVehicle, c.selected ? &car : nullptr);
+        EXPECT_TRUE(gSelectedCharacters.empty());
+        gFamilies[c.family].RemoveVehicle(&car);
+    }
+    EXPECT_EQ(gSelectedVehicle, nullptr) << "a deleted car is no longer the selection";
+}
+
+// A saved car keeps its groups as bits; a car that is deleted leaves them.
+TEST_F(LocalPlayerTest, ACarsControlGroupsAreSavedAsBitsAndLeftWhenItIsDeleted)
+{
+    std::vector<int> groups;
+    {
+        DrivableVehicle car(TOWNCAR, 4);
+        VehicleSeams::AddToControlGroup(4, 3);
+        VehicleSeams::AddToControlGroup(4, 5);
+        // A character's group takes no car.
+        gHumanPlayer->AddToControlGroup(8, ControlGroup::CHARACTERS, 6);
+        VehicleSeams::AddToControlGroup(4, 6);
+        EXPECT_EQ(VehicleSeams::GetControlGroupBits(4), (1 << 3) | (1 << 5));
+    }
+    gHumanPlayer->GetControlGroups(4, ControlGroup::VEHICLE, groups);
+    EXPECT_TRUE(groups.empty());
+    EXPECT_EQ(VehicleSeams::GetControlGroupBits(4), 0);
 }

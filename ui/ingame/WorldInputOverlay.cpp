@@ -390,8 +390,10 @@ void WorldInputOverlay::FindContextAction()
     {
         if (gSelectedVehicle != nullptr)
         {
-            // Firing from the vehicle needs its doors, which vehicles do not
-            // have yet: no action.
+            // The passengers shoot out of the doors of their seats.
+            const VX::Vec2f ground(pick->mSurfacePoint.x, pick->mSurfacePoint.z);
+            if (gSelectedVehicle->IsAtPassengerDoor(ground))
+                action = ContextActionTable::ATTACK;
         }
         else
         {

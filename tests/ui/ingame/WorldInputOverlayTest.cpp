@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/ui/Container.h"
+#include "game/objects/DrivableVehicle.h"
 #include "game/players/ContextActionTable.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
@@ -254,5 +255,46 @@ TEST_F(WorldInputOverlayTest, APendingContractOverARivalShowsPutOutContractWithN
         EXPECT_EQ(HelpBar::IsVisible(), c.action == 0);
     }
     HelpBar::Destroy();
+    CursorManager::Destroy();
+}
+
+// With the own car selected, a passenger's door under the cursor offers the
+// attack of firing from the car; anywhere else nothing.
+TEST_F(WorldInputOverlayTest, ASelectedCarOffersTheAttackAtAnOccupiedDoorOnly)
+{
+    CursorManager::Init();
+    Mafioso* driver = AddSoldier(0, 20.0f, 20.0f);
+    DrivableVehicle car(TOWNCAR, 0);
+    car.SetPosition(VX::Vec2f(30.0f, 30.0f));
+    VX::Vec2f door;
+    car.GetNearestDoor(door, VX::Vec2f(30.0f, 20.0f));
+    struct Case
+    {
+        const char* name;
+        bool occupied;
+        VX::Vec2f ground;
+        int action;
+    };
+    const Case cases[] = {
+        {"at the passenger's door", true, door, ContextActionTable::ATTACK},
+        {"beside the car", true, VX::Vec2f(30.0f, 24.0f), -1},
+        {"at the door of an empty car", false, door, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        car.SetSeats({c.occupied ? driver->GetID() : -1, c.occupied ? driver->GetID() : -1});
+        SelectVehicle(&car);
+        TilePickResult& pick = gTilePicker->GetResult();
+        pick.Clear();
+        pick.mSurfacePoint = VX::Vec3f(c.ground.x, 0.0f, c.ground.y);
+        gWorldInputOverlay->OnMouseMove(100, 100);
+        gInput->mMouseX = 100.0f;
+        gInput->mMouseY = 100.0f;
+        gWorldInputOverlay->Update();
+        EXPECT_EQ(gWorldInputTarget.mCursorAction, c.action);
+        EXPECT_EQ(CursorManager::GetCurrentIcon(), c.action);
+    }
+    ClearSelectedVehicle();
     CursorManager::Destroy();
 }

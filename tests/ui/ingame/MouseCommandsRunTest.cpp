@@ -284,7 +284,9 @@ bool ChooseTwo(Play& play)
             continue;
         for (const OnScreen& b : all)
         {
-            if (!b.soldier || b.character == a.character)
+            // The first is the nearer to the eye, lower on the screen: the
+            // other's body cannot stand in front of it.
+            if (!b.soldier || b.character == a.character || b.y >= a.y)
                 continue;
             const int x0 = std::min(a.x, b.x) - 12, x1 = std::max(a.x, b.x) + 12;
             const int y0 = std::min(a.y, b.y) - 12, y1 = std::max(a.y, b.y) + 12;

@@ -4,6 +4,8 @@
 #include "game/units/Civilian.h"
 #include "game/units/Mafioso.h"
 #include "game/units/NewspaperBoy.h"
+#include "game/units/Soldier.h"
+#include "game/units/family/FamilySoldier.h"
 
 namespace
 {
@@ -15,8 +17,11 @@ Character* CreateByClass(ECharacterType type)
     // The unit classes are those the world's own rules count: the family
     // units, the civilians and the newspaper boys. Every other type is a plain
     // character.
-    if ((type >= GUNMAN && type <= STREETGIRL) || (type >= PELNO && type <= PELNO_2))
-        return new Mafioso(type);
+    // The named bosses belong to the boss's household.
+    if (type >= PELNO && type <= PELNO_2)
+        return new FamilySoldier(type);
+    if (type >= GUNMAN && type <= STREETGIRL)
+        return new Soldier(type);
     // The businesses' staff, from the lawyer's boy to the prostitute.
     if (type >= BOYLAWYER && type <= PROSTITUTE)
         return new Mafioso(type, Mafioso::kWorker);

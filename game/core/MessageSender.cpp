@@ -31,5 +31,5 @@ void MessageSender::ExecuteNow(int targetId, Command* command)
         delete message;
         return;
     }
-    g_pWorld->ExecuteMessage(message, false);
+    g_pWorld->ExecuteMessage(message, true);
 }

@@ -42,7 +42,6 @@ void JoinFamily(Character* character, int family)
 void GiveBuilding(Building* building, Family& family)
 {
     building->SetOwner(&family);
-    family.AddBuilding(building);
 }
 
 // The orders travel through the lockstep, so only the host sends them; every

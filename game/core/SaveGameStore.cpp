@@ -307,7 +307,7 @@ bool SaveGameStore::WriteState(Archive& archive)
         if (building == nullptr)
             continue;
         archive << building->GetRootTile();
-        FixedSection record(archive, kBuildingSection, mOverrun);
+        building->Store(archive);
     }
     archive << VX::Vec2i(-1, -1) << kBuildingsEnd;
 
@@ -554,8 +554,8 @@ void SaveGameStore::ReadBuildings(Archive& archive)
         const MapElement* element = gMap != nullptr ? gMap->GetElementTilePos(VX::Vec2i(x, y)) : nullptr;
         if (element == nullptr || element->mBuilding == nullptr)
             throw StopReading();
-        // The building's own record comes with the buildings and businesses.
-        SkipBytes(archive, kBuildingSection);
+        Need(archive, kBuildingSection, "buildings");
+        element->mBuilding->Load(archive);
     }
 }
 

@@ -33,6 +33,7 @@
 #include "game/missions/CoreScriptLibrary.h"
 #include "game/missions/ScriptManager.h"
 #include "game/map/tiles/TileEngine.h"
+#include "game/units/UnitBusinessSeams.h"
 #include "game/objects/BloodParticleSystem.h"
 #include "game/objects/BulletTracerManager.h"
 #include "game/objects/Dynamic.h"
@@ -598,6 +599,7 @@ void World::Clear()
 
     // Buildings and vehicles.
     Building::DeleteAll();
+    UnitBusinessSeams::Reset();
     DeleteAll(gVehicles);
 
     // Items, dynamics and players.

@@ -124,7 +124,7 @@ public:
     // Orders.
     void QueueMessage(Message* message, bool urgent);
     // Hands the message to its target and deletes it. The flag has no effect.
-    void ExecuteMessage(Message* message, bool flag);
+    void ExecuteMessage(Message* message, bool atOnce);
     void SendMessages();
     void ReceiveMessages(DataPacker* packet);
     bool GotMessages();
@@ -158,6 +158,8 @@ public:
     BloodParticleSystem* GetBloodParticleSystem() const { return mBloodParticleSystem; }
     SmokeParticleSystem* GetSmokeParticleSystem() const { return mSmokeParticleSystem; }
     const std::vector<Item*>& GetItems() const { return mItems; }
+    // Null outside a game.
+    InternationalConnectionsManager* GetContractManager() const { return mContractManager; }
     const std::deque<Message*>& GetMessageQueue() const { return mMessageQueue; }
     const std::list<TimeStepCommandSet*>& GetOpenCommandSets() const { return mOpenCommandSets; }
     int GetCommandDelay() const { return mCommandDelay; }

@@ -244,7 +244,18 @@ uint32_t World::GetDigest() const
         {
             digest.Add(static_cast<int32_t>(business->GetGangSize()));
             digest.Add(static_cast<int32_t>(business->GetHoodlumTimer()));
+            digest.Add(static_cast<int32_t>(business->GetRevenue()));
+            digest.Add(static_cast<int32_t>(business->GetDoorState()));
+            digest.Add(static_cast<int32_t>(business->GetNumWorkers()));
+            digest.Add(static_cast<int32_t>(business->GetArrivingWorkers().size()));
+            digest.Add(static_cast<int32_t>(business->GetWorkerRequests().size()));
+            digest.Add(static_cast<int32_t>(business->GetHoodlumId()));
         }
+        const Family* extortioner = building->GetExtortioner();
+        digest.Add(static_cast<int32_t>(extortioner != nullptr ? extortioner->mIndex : -1));
+        digest.Add(static_cast<int32_t>(building->GetBuildingType()));
+        digest.Add(building->IsBackBuilt());
+        digest.Add(building->IsRebuildPending());
     }
 
     // The objects that step in lockstep, by the slots they hold.

@@ -43,7 +43,7 @@ bool ReadBuildingOrderFamily(const Command& command, int& family)
     return true;
 }
 
-void ExecuteCharacterOrder(Message& message)
+void ExecuteCharacterOrder(Message& message, bool atOnce)
 {
     Character* character = Character::FromID(message.mTargetId);
     if (character == nullptr)
@@ -51,7 +51,7 @@ void ExecuteCharacterOrder(Message& message)
     if (character->GetCharacterClass() == Character::CLASS_MAFIOSO)
     {
         Mafioso* mafioso = dynamic_cast<Mafioso*>(character);
-        if (mafioso != nullptr && !mafioso->AcceptsOrdersFrom(message.mFamily))
+        if (mafioso != nullptr && !mafioso->AcceptsOrderFrom(message.mFamily, !atOnce))
             return;
     }
     character->SetOrderFamily(message.mFamily);
@@ -100,7 +100,9 @@ void ExecuteFamilyOrder(Message& message)
 }
 } // namespace
 
-void World::ExecuteMessage(Message* message, bool)
+// atOnce: the order is executed where it is given (a script, the unit loader),
+// not taken from a step's traffic.
+void World::ExecuteMessage(Message* message, bool atOnce)
 {
     if (message == nullptr)
         return;
@@ -110,7 +112,7 @@ void World::ExecuteMessage(Message* message, bool)
         switch (message->mKind)
         {
         case Message::KIND_CHARACTER:
-            ExecuteCharacterOrder(*message);
+            ExecuteCharacterOrder(*message, atOnce);
             break;
         case Message::KIND_VEHICLE:
             ExecuteVehicleOrder(*message);

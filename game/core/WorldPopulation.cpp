@@ -207,7 +207,7 @@ Character* World::RecruitCharacter(ECharacterType type, Business* business, Fami
     Character* character = ActivateCharacter(type, business, false, kNoVisualType, -1);
     Mafioso* mafioso = dynamic_cast<Mafioso*>(character);
     if (mafioso != nullptr && business != nullptr)
-        mafioso->BeginRecruitment(family, business->GetRecruitPoint(secondPoint));
+        mafioso->SetRecruitedBy(family, business->GetRecruitPoint(secondPoint));
     return character;
 }
 

@@ -644,6 +644,12 @@ bool Family::AddBuilding(Building* building)
 {
     if (building == nullptr)
         return true;
+    // A building is owned once, however many callers report it.
+    for (const Building* owned : mOwnedBuildings)
+    {
+        if (owned == building)
+            return true;
+    }
     MarkMinimap();
     mOwnedBuildings.push_back(building);
     if (building->GetBusinessKind() == EBusinessKind::SAFEHOUSE)
@@ -655,6 +661,8 @@ bool Family::AddBuilding(Building* building)
         mSafehouseLostTime = -1;
     }
     AddBusinessTypes(building->GetBusiness());
+    if (building->GetBusiness() != nullptr)
+        building->GetBusiness()->OnAcquired();
     WatchBuilding(building);
     gGameStatistics.RecordBuildingsOwned(mIndex, static_cast<int>(mOwnedBuildings.size()));
     return true;
@@ -665,6 +673,8 @@ bool Family::RemoveBuilding(Building* building)
     if (building == nullptr)
         return true;
     MarkMinimap();
+    if (building->GetBusiness() != nullptr)
+        building->GetBusiness()->OnLost();
     RemoveBusinessTypes(building->GetBusiness());
     RemoveAll(mOwnedBuildings, building);
     if (building->GetBusinessKind() == EBusinessKind::SAFEHOUSE && mResult == 0 && GetSafehouse() == nullptr)

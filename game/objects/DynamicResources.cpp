@@ -2,6 +2,7 @@
 
 #include "game/objects/BlessCurseParticleSystem.h"
 #include "game/objects/BloodParticleSystem.h"
+#include "game/objects/Debris.h"
 #include "game/objects/MoneyNotification.h"
 #include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/StunHitEffect.h"
@@ -40,7 +41,7 @@ bool LoadDynamicResources()
         BlessCurseParticleSystem::LoadResources,  // bless and curse textures
         LoadMoveToMarkerFrames,                   // move-to marker frames
         NothingToLoad,                            // building explosions and time bombs
-        NothingToLoad,                            // debris models
+        Debris::LoadResources,                    // debris models
         StunHitEffect::LoadResources,             // the stun-hit texture
         NothingToLoad,                            // door bombs
         NothingToLoad,                            // rocket models
@@ -69,7 +70,7 @@ void FreeDynamicResources()
         NothingToFree,                            // money notifications
         BlessCurseParticleSystem::FreeResources,
         FreeMoveToMarkerFrames,                   // move-to marker frames
-        NothingToFree,                            // debris models
+        Debris::FreeResources,                    // debris models
         StunHitEffect::FreeResources,             // the stun-hit texture
         NothingToFree,                            // door bombs
         NothingToFree,                            // rocket models

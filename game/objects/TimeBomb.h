@@ -1,25 +1,42 @@
 #pragma once
 
-#include "game/objects/Dynamic.h"
+#include "engine/render/Vec2f.h"
+#include "game/objects/Ballistic.h"
 
+class Character;
 class TimeBombItem;
 
-// A bomb a bomber plants in a building; the dynamite that shows it is a
-// TimeBombItem in the world's items. It is a lockstep object: it ends alike
-// on every machine.
-class TimeBomb : public Dynamic
+// A bomb a bomber plants in a building. It lies where it was put, shown by
+// its dynamite in the world's items, until its fuse runs out; a building that
+// falls before that takes the bomb with it unexploded.
+class TimeBomb : public Ballistic
 {
     TW_DECLARE_SERIAL(TimeBomb)
 
 public:
-    TimeBomb() = default;
-    ~TimeBomb() override = default;
+    // The class registry's bomb: no owner, no item.
+    TimeBomb();
+    // Lays its dynamite into the world's items at the point.
+    TimeBomb(const Character* owner, const VX::Vec2f& groundPosition, float fuseSeconds);
+    // Takes its dynamite out of the world when it still shows.
+    ~TimeBomb() override;
 
     bool IsFinished() const override { return mFinished; }
+    void Update() override;
+    void Detonate() override;
     // Ends the bomb early; the world deletes it after its next step.
     void Finish() { mFinished = true; }
 
+    // The Ballistic record, then the two flags and the item's slot (-1 for none).
+    void Serialize(Archive& archive) override;
+    // The slot must hold a time bomb's dynamite, or the load ends.
+    void DeSerialize(Archive& archive) override;
+
     // The item that shows the bomb; the world's items own it.
-    TimeBombItem* mItem = nullptr;
-    bool mFinished = false;
+    TimeBombItem* mItem;
+    bool mFinished;
+    bool mInteriorCleared;
+
+private:
+    void RemoveItem();
 };

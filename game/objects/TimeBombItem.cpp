@@ -29,6 +29,9 @@ TimeBombItem::~TimeBombItem()
 {
     // The model is every bomb's.
     mRenderObject = nullptr;
+    // The bomb outlives its dynamite when a game ends.
+    if (mBomb != nullptr && mBomb->mItem == this)
+        mBomb->mItem = nullptr;
 }
 
 void TimeBombItem::SaveLinks(Archive& archive)

@@ -3,8 +3,6 @@
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
 
-Building* gSelectedBuilding = nullptr;
-
 void DeselectAllCharacters()
 {
     // Deselecting takes the character out of the list, so the list is walked
@@ -16,9 +14,4 @@ void DeselectAllCharacters()
             character->GetVisual().SetSelected(false);
     }
     gSelectedCharacters.clear();
-}
-
-void SetSelectedBuilding(Building* building)
-{
-    gSelectedBuilding = building;
 }

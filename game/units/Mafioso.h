@@ -1,90 +1,187 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/render/Vec2i.h"
 #include "game/characters/Character.h"
 
 class Business;
 class Family;
 
-// A family unit. This holds the order-acceptance rule the world applies to
-// every order for a mafioso, its work kind and its place of work; it has no
-// behaviour of its own beyond that.
+// The kind of family unit a class makes.
+enum class EMafiosoType : int
+{
+    Bloodfamily = 0,
+    Soldier = 1,
+    Worker = 2,
+    Storemanager = 3,
+};
+
+// Where a unit stands in a business.
+enum EWorkPlaceType : int
+{
+    WORKPLACE_NONE = 0,
+    WORKPLACE_GOON = 1,
+    WORKPLACE_WORK = 2,
+    WORKPLACE_SNIPER = 3,
+};
+
+// Every unit that can belong to a family: its soldiers, relatives and business
+// workers. It holds the family membership, another family's control of the
+// unit, the work place, the bodyguard ring, medic-kit healing, conversion, the
+// alliance test and the family's sight through the unit. All of it is lockstep
+// state.
 class Mafioso : public Character
 {
 public:
-    // The work kind: a business's worker is of kind 2.
-    static const int kWorker = 2;
-
-    // The soldier classes' member kind.
+    // The kinds as ints, for code that compares GetMafiosoType with them.
+    static const int kBloodfamily = 0;
     static const int kSoldier = 1;
+    static const int kWorker = 2;
+    static const int kMaxBodyguards = 8;
+    // Own-family orders wait this long after another family's control ends.
+    static const int kControlledIdleDelay = 500;
 
     explicit Mafioso(ECharacterType type, int mafiosoType = kSoldier);
+    Mafioso(ECharacterType type, EMafiosoType mafiosoType);
+    ~Mafioso() override;
 
     int GetCharacterClass() const override { return CLASS_MAFIOSO; }
+    bool HandleCommand(Command& command) override;
+    bool TakeHit(int damage, int attacker) override;
+    void HearNoise(int kind, float x, float y, int source) override;
+    bool TryConvert(int strength, int converter) override;
+    void Think() override;
+    void PostUpdate() override;
+    const char* GetDefaultName() override;
+    float GetEvasionFactor() override;
+    void GetDebugProperties(DebugPropertyList& list) override;
+    void OnDeath() override;
 
-    // Without a controlling character every family's order is taken; with one,
-    // the controlling character's family, the family that commanded it last,
-    // and its own family once it has been in state 3 for 500 ms of game time.
-    bool AcceptsOrdersFrom(int familyIndex) const;
+    // Work places: the base class takes none and gives none up.
+    virtual bool AssignWorkPlace(Business* business, int kind, VX::Vec2f* outPosition);
+    virtual bool LeaveWorkPlace();
+    virtual bool CanBeAttackedBy(Character* attacker);
+    // A soldier kind gives up its fortify spot; others hold none.
+    virtual bool StopFortifying() { return false; }
+    // The boss's relatives and the named characters answer true.
+    virtual bool IsFamilySoldier() const { return false; }
+
+    // Whether an order from the family may run. With fromSteps the order came
+    // through the step traffic (a player's or a peer's): then a unit of a
+    // family takes it only from its own family, or, under another's control,
+    // from a family the control allows. Orders executed at once (scripts, the
+    // unit loader) and units without a family keep the plain rule.
+    bool AcceptsOrderFrom(int familyIndex) const;
+    bool AcceptsOrderFrom(int familyIndex, bool fromSteps) const;
 
     int GetFamilyIndex() const { return mFamilyIndex; }
-    void SetFamilyIndex(int familyIndex) { mFamilyIndex = familyIndex; }
+    // For code that places a unit in a family without the role operations.
+    void SetFamilyIndex(int familyIndex);
     int GetMafiosoType() const { return mMafiosoType; }
-
-    // What the family records keep of their units until the unit classes hold
-    // it themselves: the family, the rank (2 capo, 3 consigliere, 4
-    // lieutenant, 5 soldier; 0 for none), the roster number, the overlord's
-    // hold on the unit, how many members it commands as a leader and whether
-    // it is one of the family's own relatives or named characters.
-    Family* GetFamily() const { return mFamily; }
+    int GetMemberKind() const { return mMafiosoType; }
+    Family* GetFamily() const { return mpFamily; }
     void SetFamily(Family* family);
+    int GetTaskForceIndex() const { return mTaskForceIndex; }
+    void SetTaskForceIndex(int index) { mTaskForceIndex = index; }
+
+    // What the family records keep of every unit: the rank (2 capo, 3
+    // consigliere, 4 lieutenant, 5 soldier; 0 for none), the roster number
+    // and the members it commands as a leader.
     int GetRank() const { return mRank; }
     void SetRank(int rank) { mRank = rank; }
-    // 1 for the soldier classes, 2 for business workers, 0 for other family
-    // characters.
-    int GetMemberKind() const { return mMafiosoType; }
     int GetRosterNumber() const { return mRosterNumber; }
     void SetRosterNumber(int number) { mRosterNumber = number; }
-    bool IsNPCBossControlled() const { return mNPCBossControlled; }
-    void SetNPCBossControlled(bool controlled) { mNPCBossControlled = controlled; }
     int GetMemberCapacity() const;
     void SetMemberCapacity(int capacity) { mMemberCapacity = capacity; }
-    bool IsFamilySoldier() const;
-    // Drops the path and, with the flag, the attack target.
-    void CancelOrders(bool clearTargets);
-    float GetCombatXP() const { return miCombatXP; }
-
-    // Remembers the recruiting family and the point the recruit heads for.
-    void BeginRecruitment(Family* family, const VX::Vec2f& point);
-    Family* GetRecruitingFamily() const { return mRecruitingFamily; }
-    const VX::Vec2f& GetRecruitPoint() const { return mRecruitPoint; }
-    // Remembers the work place; nothing walks the worker there.
-    bool GoToWorkPlace(Business* business, const VX::Vec2f& position, int value);
-    Business* GetWorkPlaceBusiness() const { return mWorkBusiness; }
-    const VX::Vec2f& GetWorkPlace() const { return mWorkPlace; }
-
-    void SetControllingCharacter(Mafioso* controller) { mControllingCharacter = controller; }
-    Mafioso* GetControllingCharacter() const { return mControllingCharacter; }
-    // Game time at which the mafioso entered its state 3; -1 while not in it.
-    void SetState3Since(int time) { mState3Since = time; }
-
+    bool IsNPCBossControlled() const { return mNPCBossControlled; }
+    void SetNPCBossControlled(bool controlled) { mNPCBossControlled = controlled; }
+    bool WillAutoAttack() const { return mWillAutoAttack; }
+    void SetWillAutoAttack(bool on) { mWillAutoAttack = on; }
+    int GetLastHealingTime() const { return mLastHealingTime; }
     // Whether a computer family's unit manager may lend the unit out; set for
     // every unit from its creation, changed by the scripts.
     bool IsAvailableToUnitManager() const { return mAvailableToUnitManager; }
     void SetAvailableToUnitManager(bool available) { mAvailableToUnitManager = available; }
 
-private:
+    bool IsAlly(Character* other) const;
+    bool IsRegularSoldier() const;
+    bool ChangeFamily(Family* family);
+    void SetRecruitedBy(Family* family, const VX::Vec2f& rallyPoint);
+    Family* GetRecruitingFamily() const { return SpawnFamily; }
+    const VX::Vec2f& GetRecruitPoint() const { return mSpawnRallyPoint; }
+    int GetLoyalty() const;
+
+    // The business workers' place the world reserves for them.
+    bool GoToWorkPlace(Business* business, const VX::Vec2f& position, int value);
+    Business* GetWorkPlaceBusiness() const { return WorkBusiness; }
+    const VX::Vec2f& GetWorkPlace() const { return mWorkPlace; }
+    int GetWorkPlaceType() const { return WorkPlaceType; }
+    bool IsWorking() const { return mbWorking; }
+    bool IsWorkRunAway() const { return mbWorkRunAway; }
+    void SetWorkRunAway(bool away) { mbWorkRunAway = away; }
+
+    Mafioso* GetControllingCharacter() const { return ControllingCharacter; }
+    void SetControllingCharacter(Mafioso* controller);
+    int GetControlledIdleSince() const { return mControlledIdleSince; }
+    void SetControlledIdleSince(int time) { mControlledIdleSince = time; }
+    Building* GetControllerMarkedBuilding() const { return mControllerMarkedBuilding; }
+
+    // The bodyguard ring: at most eight, each standing on the circle.
+    bool AddBodyguard(Character* bodyguard);
+    void RemoveBodyguard(Character* bodyguard);
+    int GetNumFreeBodyguards() const;
+    int GetFreeBodyguardSlots() const { return GetNumFreeBodyguards(); }
+    VX::Vec2f GetBodyguardPosition(Character* bodyguard) const;
+    const std::vector<int>& GetBodyguards() const { return mBodyguards; }
+    // The unit this one guards, -1 for none.
+    int GetProtectedCharacterID() const { return mProtectedCharacterID; }
+
+    // Moves the family's sight to the tile; (-1, -1) takes it off the map.
+    void UpdateFamilySight(VX::Vec2i tile, int sector, bool force, bool altList);
+
+protected:
+    // The family index of a character that is a mafioso, -1 otherwise.
+    static int FamilyIndexOf(const Character* character);
+    static Mafioso* AsMafiosoOf(Character* character);
+    void MarkControllerBuilding(Building* building, int slot);
+    void UnmarkControllerBuilding();
+    void SetProtectedCharacterID(int id) { mProtectedCharacterID = id; }
+
+    int mTaskForceIndex;
     int mFamilyIndex;
-    Family* mFamily;
+    bool mNPCBossControlled;
+    bool mWillAutoAttack;
+    int mLastHealingTime;
+    Business* WorkBusiness;
+    int WorkPlaceType;
+    int mWorkDir;
+    bool mbWorking;
+    bool mbRunWhileExecutingCommand;
+    int mMafiosoType;
+    Family* mpFamily;
+    Mafioso* ControllingCharacter;
+    Building* mControllerMarkedBuilding;
+    // The slot the marked building was marked for.
+    int mControllerMarkedSlot;
+    std::vector<int> mBodyguards;
+    Family* SpawnFamily;
+    VX::Vec2f mSpawnRallyPoint;
+    int mInformerID;
+    VX::Vec2f mAttackTargetLastSeenPos;
+    VX::Vec2f mAttackMoveTarget;
+    int mNextEnemyWatchStep;
+    int mLastRevenueTime;
+    int mPatrolState;
+    VX::Vec2f mPatrolPos1;
+    VX::Vec2f mPatrolPos2;
+    bool mbWorkRunAway;
+    int mControlledIdleSince;
+
     int mRank;
     int mRosterNumber;
-    bool mNPCBossControlled;
     int mMemberCapacity;
-    Mafioso* mControllingCharacter;
-    int mState3Since;
-    int mMafiosoType;
-    Family* mRecruitingFamily;
-    VX::Vec2f mRecruitPoint;
-    Business* mWorkBusiness;
+    int mProtectedCharacterID;
     VX::Vec2f mWorkPlace;
     int mWorkValue;
     bool mAvailableToUnitManager = true;

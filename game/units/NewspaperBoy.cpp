@@ -1,6 +1,20 @@
 #include "game/units/NewspaperBoy.h"
 
+#include <algorithm>
+
+#include "game/core/GameTime.h"
+
 int NewspaperBoy::sCount = 0;
+std::vector<NewspaperBoy::Headline> NewspaperBoy::sHeadlines;
+
+namespace
+{
+// The heap keeps the smallest priority on top.
+bool Later(const NewspaperBoy::Headline& a, const NewspaperBoy::Headline& b)
+{
+    return a.mPriority > b.mPriority;
+}
+} // namespace
 
 NewspaperBoy::NewspaperBoy() : Character(NEWSPAPERBOY), mPostAngle(0.0f)
 {
@@ -19,7 +33,21 @@ void NewspaperBoy::SetPost(float angle, const VX::Vec2f& post)
     mPost = post;
 }
 
+void NewspaperBoy::AddHeadline(int headline, int priority, int duration)
+{
+    Headline entry;
+    entry.mPriority = priority;
+    entry.mExpiry = gGameTime.GetTime() + duration;
+    entry.mHeadline = headline;
+    sHeadlines.push_back(entry);
+    std::push_heap(sHeadlines.begin(), sHeadlines.end(), Later);
+}
+
 void NewspaperBoy::ClearHeadlines()
 {
-    // Nothing queues headlines, so there are none to clear.
+    while (!sHeadlines.empty())
+    {
+        std::pop_heap(sHeadlines.begin(), sHeadlines.end(), Later);
+        sHeadlines.pop_back();
+    }
 }

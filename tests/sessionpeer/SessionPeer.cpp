@@ -52,6 +52,11 @@
 // city to family 1's bouncer; once it stands within 1.5 of it, every machine
 // arms both with their fists and has the first attack the second, which
 // fights back, until one of them dies, lies, fades and is taken out of play.
+// "war" (with "map"): at step 30 every machine brings three soldiers of
+// family 1 to family 0's soldiers, arms them all and turns both families'
+// auto-attack on; they find and fight one another by themselves. At step 40
+// the host orders family 1's capo away in family 0's name, which every
+// machine must drop.
 // "cars" (with "map"): family 0's town car and a parked truck stand on the
 // city's east-west road; the host drives the car by its orders into the truck
 // and then, steering right from step 60 to 100, into the pavement's edge,
@@ -80,6 +85,10 @@
 //     id, position, angle, state and damage; with "brawl" also "ARRIVED
 //     <step> <distance walked>", "DIED <step> <id>", "FADING <step> <id>" and
 //     "REMOVED <step> <id>";
+//   with "war": "UNITS <step> <digest>" of every family unit's id, position,
+//     damage, experience and level on every machine for every step,
+//     "FORGED <step> <x> <y>" of family 1's capo at steps 40 and 120, and
+//     "WAR <damage> <experience> <levels>" summed over the units every 50 steps;
 //   "FAMILY <slot> <boss mode> <owned> <money> <wanted> <members> <others
 //     seen>" for families 0 to 3 before "FINAL" of a "families" game;
 //   "WALK <step> <family> <node> [war] <edge><+|->...": with "graph", after
@@ -702,6 +711,119 @@ void StepBrawl(int step)
         break;
     }
 }
+// The war of two families; see "war" above.
+struct War
+{
+    bool mOn = false;
+    int mCapo = -1;
+};
+War gWar;
+
+uint32_t UnitsDigest()
+{
+    uint32_t value = 2166136261u;
+    auto add = [&value](uint32_t word) {
+        for (int i = 0; i < 4; ++i)
+        {
+            value ^= (word >> (8 * i)) & 0xFFu;
+            value *= 16777619u;
+        }
+    };
+    auto bits = [](float f) {
+        uint32_t word = 0;
+        std::memcpy(&word, &f, sizeof word);
+        return word;
+    };
+    for (int id : gActiveCharacterIDs)
+    {
+        const Character* character = Character::FromID(id);
+        if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
+            continue;
+        add(static_cast<uint32_t>(id));
+        add(bits(character->GetPos().x));
+        add(bits(character->GetPos().y));
+        add(static_cast<uint32_t>(character->GetDamage()));
+        add(bits(character->GetCombatXP()));
+        add(static_cast<uint32_t>(character->GetLevel()));
+    }
+    return value;
+}
+
+// The family's soldiers that are not its capo, in id order, at most n.
+std::vector<Character*> Fighters(int family, size_t n)
+{
+    std::vector<Character*> fighters;
+    for (Character* unit : UnitsOf(family))
+    {
+        if (unit != gFamilies[family].GetCapo() && static_cast<Mafioso*>(unit)->GetMafiosoType() == Mafioso::kSoldier &&
+            fighters.size() < n)
+            fighters.push_back(unit);
+    }
+    return fighters;
+}
+
+void PrintWar();
+
+// Runs on every machine after every step, from lockstep state only.
+void StepWar(int step)
+{
+    if (step == 30)
+    {
+        const std::vector<Character*> ours = Fighters(0, 3);
+        const std::vector<Character*> theirs = Fighters(1, 3);
+        if (ours.empty() || theirs.empty())
+            return;
+        const VX::Vec2f at = ours[0]->GetPos();
+        for (size_t i = 0; i < theirs.size(); ++i)
+            theirs[i]->SetPos(at.x + 3.0f, at.y + static_cast<float>(i));
+        for (const std::vector<Character*>* side : {&ours, &theirs})
+            for (Character* unit : *side)
+            {
+                unit->SetCurrentWeapon(0);
+                static_cast<Mafioso*>(unit)->SetWillAutoAttack(true);
+            }
+        for (int family = 0; family < 2; ++family)
+        {
+            gFamilies[family].mAutoAttack = true;
+            for (int pool = 0; pool < 3; ++pool)
+                gFamilies[family].mAmmoPools.Add(pool, 1000);
+        }
+    }
+    if (step == 40)
+    {
+        Character* capo = gFamilies[1].GetCapo();
+        gWar.mCapo = capo != nullptr ? capo->GetID() : -1;
+        // Only the host forges; every machine must drop what arrives.
+        if (capo != nullptr && gGame != nullptr && gGame->mLocalSlot == 0)
+            g_pWorld->GetPlayer(0)->GetCharacterSender().SendMoveTo(
+                capo->GetID(), VX::Vec2f(capo->GetPos().x + 20.0f, capo->GetPos().y), 1);
+    }
+    if (step == 40 || step == 120)
+    {
+        const Character* capo = Character::FromID(gWar.mCapo);
+        if (capo != nullptr)
+            std::printf("FORGED %d %.3f %.3f\n", step, capo->GetPos().x, capo->GetPos().y);
+    }
+    std::printf("UNITS %d %08x\n", step, UnitsDigest());
+    if (step % 50 == 0)
+        PrintWar();
+}
+
+void PrintWar()
+{
+    int damage = 0;
+    float experience = 0.0f;
+    int levels = 0;
+    for (int family = 0; family < 2; ++family)
+        for (const Character* unit : UnitsOf(family))
+        {
+            damage += unit->GetDamage();
+            experience += unit->GetCombatXP();
+            levels += unit->GetLevel();
+        }
+    std::printf("WAR %d %.0f %d\n", damage, experience, levels);
+}
+
 // What the families do at the step about to run; the same on every machine,
 // as an order executed in that step would be.
 void PlayFamilyScenario(int step)
@@ -709,24 +831,33 @@ void PlayFamilyScenario(int step)
     const int families = std::min<int>(4, static_cast<int>(g_pWorld->GetPlayers().size()));
     if (step == 20)
     {
-        // Each family takes the building of the next family's start, one of
-        // its own kind in building order, and the next family's boss walks in.
+        // Each family takes the first building from its own place in building
+        // order that nobody holds (it keeps it only while one of its own is
+        // inside), and one of the next family's units walks into the family's
+        // first building, its safehouse, and stays.
         for (int f = 0; f < families; ++f)
         {
             const int count = static_cast<int>(gBuildings.size());
             if (count == 0)
                 continue;
-            Building* building = gBuildings[static_cast<size_t>((f * 3 + 1) % count)];
-            if (building->GetOwner() != nullptr)
-                continue;
-            building->SetOwner(&gFamilies[f]);
-            gFamilies[f].AddBuilding(building);
-            Character* guest = gFamilies[(f + 1) % families].GetCapo();
-            if (guest != nullptr)
+            for (int i = 0; i < count; ++i)
+            {
+                Building* building = gBuildings[static_cast<size_t>((f * 3 + 1 + i) % count)];
+                if (building->GetOwner() == nullptr && building->GetExtortioner() == nullptr)
+                {
+                    building->SetOwner(&gFamilies[f]);
+                    break;
+                }
+            }
+            const std::vector<Character*> next = UnitsOf((f + 1) % families);
+            Character* guest = next.empty() ? nullptr : next.front();
+            Building* home = gFamilies[f].GetOwnedBuilding(0);
+            if (guest != nullptr && home != nullptr)
             {
                 VX::Vec2i tile;
-                building->LocalTileToWorldTile(tile, VX::Vec2i(0, 0));
+                home->LocalTileToWorldTile(tile, VX::Vec2i(0, 0));
                 guest->SetPos(tile.x * 5.0f + 2.5f, tile.y * 5.0f + 2.5f);
+                guest->CancelOrders(true);
             }
         }
     }
@@ -758,7 +889,7 @@ void PlayFamilyScenario(int step)
     }
     if (step == 220 && families > 3)
     {
-        Building* lost = gFamilies[3].GetOwnedBuilding(0);
+        Building* lost = gFamilies[3].GetOwnedBuilding(gFamilies[3].GetNumOwnedBuildings() - 1);
         if (lost != nullptr)
         {
             gFamilies[3].RemoveBuilding(lost);
@@ -825,6 +956,8 @@ void NoteStepSent()
         ClickNearTheCapo(gGame->mLocalSlot, step / 7);
     if (gBrawl.mOn)
         StepBrawl(step);
+    if (gWar.mOn)
+        StepWar(step);
     if (gCars.mOn)
         StepCars(step);
     if (gFamilyScenario)
@@ -1358,10 +1491,11 @@ int main(int argc, char** argv)
         LoadCharacterProperties();
         CharacterAnim::InitCharacters();
         CharacterAnim::LoadBasicTypes();
+        gWar.mOn = Option(argc, argv, "war") != nullptr;
         gCars.mOn = Option(argc, argv, "cars") != nullptr;
-        if (Option(argc, argv, "brawl") != nullptr)
+        if (Option(argc, argv, "brawl") != nullptr || gWar.mOn)
         {
-            gBrawl.mOn = true;
+            gBrawl.mOn = !gWar.mOn;
             // The shipped fists, made ten times as hard so that a fight
             // ends within the run.
             LoadWeaponProperties();
@@ -1432,7 +1566,7 @@ int main(int argc, char** argv)
     }
     VX::IniFile::Close(gMapIniFile);
     gMapIniFile = nullptr;
-    if (gBrawl.mOn)
+    if (gBrawl.mOn || gWar.mOn)
         FreeWeaponProperties();
     CharacterAnim::DeinitCharacters();
     FreeVehicleModels();

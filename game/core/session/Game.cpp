@@ -1,6 +1,8 @@
 #include "game/characters/LevelUpStar.h"
 #include "game/core/session/Game.h"
 #include "game/core/LauncherInterface.h"
+#include "game/families/Building.h"
+#include "game/families/BusinessVisitorRegistry.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -320,6 +322,7 @@ void Game::StartGame()
     mStatisticsRecorded = false;
     mSavedCapture = nullptr;
     World::StartUpdating();
+    gBusinessVisitors.Clear();
 
     // The player's camera ranges; the settings stay open for the camera set-up.
     VX::IniFile* user = VX::IniFile::Open("config/user.ini");
@@ -972,6 +975,8 @@ void Game::StopGame()
     World::StartUpdating();
     if (g_pWorld != nullptr)
         g_pWorld->Clear();
+    gBusinessVisitors.Clear();
+    SetSelectedBuilding(nullptr);
     if (gTileObjectCatalog != nullptr)
         gTileObjectCatalog->QueueReleaseAll();
 

@@ -11,6 +11,7 @@
 #include "game/characters/Character.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
+#include "game/families/Business.h"
 #include "game/map/EditorState.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
@@ -67,17 +68,16 @@ int FloorToTile(float value)
     return ToTile(VX::Floor(value));
 }
 
-// The business in a building. Buildings hold no business until the business
-// kinds exist, so every building hit designates none.
-Business* BusinessOfBuilding(const Building*)
+// The business in a building.
+Business* BusinessOfBuilding(const Building* building)
 {
-    return nullptr;
+    return building != nullptr ? building->GetBusiness() : nullptr;
 }
 
-// The building a business stands in; none while no business exists.
-const Building* BuildingOfBusiness(const Business*)
+// The building a business stands in.
+const Building* BuildingOfBusiness(const Business* business)
 {
-    return nullptr;
+    return business != nullptr ? business->GetBuilding() : nullptr;
 }
 
 // Whether a world point lies on the building's footprint, in its own frame.

@@ -23,6 +23,9 @@ const int kSegmentFlags = PICK_SIGHT_LINE;
 const float kNoCandidate = 100000.0f;
 const float kNoWall = 1e8f;
 const int kFirstTestID = 1000000000;
+// The flying objects' tile tests take the ids from 2000000000 up; the two
+// ranges must never meet, or a tile would skip a test as already done.
+const int kLastTestID = 1999999999;
 
 // The state of the one running query; queries never nest.
 struct QueryState
@@ -137,8 +140,9 @@ int ClampCount(double n)
 int Map::NextLineOfSightTestID()
 {
     // Wrapping to the start keeps the ids above every stamp the picker writes
-    // into the same tile field.
-    mLineOfSightTestID = mLineOfSightTestID == INT_MAX ? kFirstTestID : mLineOfSightTestID + 1;
+    // into the same tile field, and below the flying objects' ids.
+    mLineOfSightTestID =
+        mLineOfSightTestID >= kLastTestID || mLineOfSightTestID < kFirstTestID ? kFirstTestID : mLineOfSightTestID + 1;
     return mLineOfSightTestID;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/VXMath.h"
 #include "engine/render/Vec3f.h"
 #include "game/families/Building.h"
+#include "game/families/Business.h"
 #include "game/core/World.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
@@ -21,6 +22,8 @@ struct Shape
     VX::Vec2i mFootprint = VX::Vec2i(1, 1);
     int mBackDepth = 0;
     bool mSeparateBack = false;
+    bool mRegistered = false;
+    bool mBackRegistered = false;
 };
 
 // Keyed by building id, so the order of look-ups never depends on addresses.
@@ -46,6 +49,7 @@ void SightSeams::SetBuildingShape(const Building* building, int cornerType, cons
     Shape& shape = Shapes()[building->GetId()];
     shape.mCornerType = cornerType;
     shape.mFootprint = footprint;
+    shape.mRegistered = true;
 }
 
 void SightSeams::ClearBuildingShapes()
@@ -56,13 +60,21 @@ void SightSeams::ClearBuildingShapes()
 int SightSeams::GetCornerType(const Building* building)
 {
     const Shape* shape = FindShape(building);
-    return shape != nullptr ? shape->mCornerType : 0;
+    if (shape != nullptr && shape->mRegistered)
+        return shape->mCornerType;
+    return building != nullptr ? building->GetCornerType() : 0;
 }
 
 VX::Vec2i SightSeams::GetFootprint(const Building* building)
 {
     const Shape* shape = FindShape(building);
-    return shape != nullptr ? shape->mFootprint : VX::Vec2i(1, 1);
+    if (shape != nullptr && shape->mRegistered)
+        return shape->mFootprint;
+    VX::Vec2i footprint(1, 1);
+    if (building != nullptr)
+        building->GetFootprint(footprint);
+    // A building the tile engine gives no size still stands on its root tile.
+    return footprint.x > 0 && footprint.y > 0 ? footprint : VX::Vec2i(1, 1);
 }
 
 VX::Vec2f SightSeams::LocalToWorld(const Building* building, const VX::Vec2f& local)
@@ -72,13 +84,16 @@ VX::Vec2f SightSeams::LocalToWorld(const Building* building, const VX::Vec2f& lo
 
 VX::Vec2f SightSeams::WorldToLocal(const Building* building, const VX::Vec2f& world)
 {
-    return world - building->LocalToWorld(VX::Vec2f(0.0f, 0.0f));
+    return building->WorldToLocal(world);
 }
 
 bool SightSeams::IsPointOutside(const Building* building, const VX::Vec3f& point)
 {
     if (building == nullptr || gMap == nullptr)
         return true;
+    const Shape* shape = FindShape(building);
+    if (shape == nullptr || !shape->mRegistered)
+        return building->IsPointOutside(VX::Vec2f(point.x, point.z));
     const MapElement* element = gMap->GetElement(VX::Vec2f(point.x, point.z));
     if (element == nullptr || element->mBuilding != building)
         return true;
@@ -98,12 +113,16 @@ bool SightSeams::IsPointOutside(const Building* building, const VX::Vec3f& point
 
 VX::Vec2f SightSeams::GetDoorPoint(const Building* building)
 {
-    return building->LocalToWorld(VX::Vec2f(2.5f, 2.5f));
+    // Without a door line (no loaded building object) the root tile's centre.
+    VX::Vec2f a;
+    VX::Vec2f b;
+    building->GetDoorSegment(a, b);
+    return a;
 }
 
-Family* SightSeams::GetExtortioner(const Building*)
+Family* SightSeams::GetExtortioner(const Building* building)
 {
-    return nullptr;
+    return building != nullptr ? building->GetExtortioner() : nullptr;
 }
 
 std::vector<Character*> SightSeams::GetFamilyCharacters(const Family* family)
@@ -130,14 +149,24 @@ void SightSeams::SetBuildingBack(const Building* building, int backDepth, bool s
     Shape& shape = Shapes()[building->GetId()];
     shape.mBackDepth = backDepth;
     shape.mSeparateBack = separateBack;
+    shape.mBackRegistered = true;
 }
 
 void SightSeams::GetSizes(const Building* building, int& width, int& frontDepth, int& backDepth)
 {
     const Shape* shape = FindShape(building);
-    Shape fallback;
-    if (shape == nullptr)
-        shape = &fallback;
+    if (shape == nullptr || (!shape->mRegistered && !shape->mBackRegistered))
+    {
+        VX::Vec2i footprint = GetFootprint(building);
+        VX::Vec2i front(0, 0);
+        VX::Vec2i back(0, 0);
+        if (building != nullptr)
+            building->GetSizes(front, back);
+        width = footprint.x;
+        backDepth = back.y;
+        frontDepth = footprint.y - back.y;
+        return;
+    }
     width = shape->mFootprint.x;
     backDepth = shape->mBackDepth;
     frontDepth = shape->mFootprint.y - shape->mBackDepth;
@@ -146,7 +175,14 @@ void SightSeams::GetSizes(const Building* building, int& width, int& frontDepth,
 bool SightSeams::HasSeparateBack(const Building* building)
 {
     const Shape* shape = FindShape(building);
-    return shape != nullptr && shape->mSeparateBack;
+    if (shape != nullptr && shape->mBackRegistered)
+        return shape->mSeparateBack;
+    const Business* business = building != nullptr ? building->GetBusiness() : nullptr;
+    return business != nullptr && business->HasSeparateBack() && !building->IsBackBuilt();
 }
 
-void SightSeams::UpdateFamilySight(Mafioso*, const VX::Vec2i&) {}
+void SightSeams::UpdateFamilySight(Mafioso* mafioso, const VX::Vec2i& tile)
+{
+    if (mafioso != nullptr)
+        mafioso->UpdateFamilySight(tile, mafioso->GetDirectionIndex(), true, false);
+}

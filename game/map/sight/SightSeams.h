@@ -16,9 +16,8 @@ class Mafioso;
 class Vehicle;
 
 // What sight, fire and cover need to know of buildings, characters and
-// vehicles, answered in one place. Each answer is the least that holds for
-// the objects there are: buildings are unrotated rectangles
-// without a cut corner unless a shape was registered.
+// vehicles, answered in one place. Buildings answer for themselves unless a
+// shape was registered for them here.
 class SightSeams
 {
 public:
@@ -35,10 +34,9 @@ public:
     // corner, on the inner side of the cut edge.
     static bool IsPointOutside(const Building* building, const VX::Vec3f& point);
 
-    // The first end of the building's door segment: buildings know no doors,
-    // so it is the centre of the building's root tile.
+    // The first end of the building's door segment.
     static VX::Vec2f GetDoorPoint(const Building* building);
-    // Nobody extorts a building: always null.
+    // The family extorting the building, or null.
     static Family* GetExtortioner(const Building* building);
     // The family's own characters in activation order: its mafiosi in play.
     static std::vector<Character*> GetFamilyCharacters(const Family* family);

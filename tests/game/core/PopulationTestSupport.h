@@ -8,6 +8,8 @@
 #include "game/core/DeterministicRandom.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
+#include "game/families/ResidentialBusiness.h"
+#include "game/families/SafehouseBusiness.h"
 #include "game/map/logic/Map.h"
 
 namespace PopulationTestSupport
@@ -40,6 +42,11 @@ public:
                  const VX::Vec2f& localPoint)
         : Business(building, type), mHasDoor(hasDoor), mDoor(door), mLocalPoint(localPoint)
     {
+    }
+    ~TestBusiness() override
+    {
+        gSafehouseBusinesses.remove(this);
+        gResidentialBusinesses.remove(this);
     }
 
     bool GetEntrance(VX::Vec2f& position, int& heading) const override
@@ -84,7 +91,13 @@ inline Building* AddBusinessBuilding(EBusinessKind kind, const VX::Vec2i& tile,
     Building* building = new Building(EBuildingType::NONE, tile);
     building->SetBusinessKind(kind);
     VX::Vec2f door(tile.x * 5.0f + 2.5f, tile.y * 5.0f + 5.0f);
-    building->SetBusiness(new TestBusiness(building, type, true, door, localPoint));
+    TestBusiness* business = new TestBusiness(building, type, true, door, localPoint);
+    building->SetBusiness(business);
+    // The nearest-safehouse and nearest-residence searches walk these lists.
+    if (kind == EBusinessKind::SAFEHOUSE)
+        gSafehouseBusinesses.push_back(business);
+    else if (kind == EBusinessKind::RESIDENTIAL)
+        gResidentialBusinesses.push_back(business);
     return building;
 }
 

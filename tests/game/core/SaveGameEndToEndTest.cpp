@@ -230,8 +230,24 @@ TEST_F(SaveGameEndToEndTest, ACheckpointSaveComesBackThroughTheRestartAndLoadsAl
     EXPECT_NEAR(play.loaded.zoom, 0.33f, 1e-4f);
     // A few steps have run since the load; a step is 64 ms of a 12-minute day.
     EXPECT_NEAR(play.loaded.hour, 3.0f, 0.2f);
-    EXPECT_EQ(play.loaded.fog, play.saved.fog);
-    EXPECT_EQ(play.loaded.explored, play.saved.explored);
+    // The loaded units see from where they stand again, which may explore
+    // more and see other tiles now; nothing the save had explored may be lost.
+    ASSERT_EQ(play.loaded.fog.size(), play.saved.fog.size());
+    for (size_t i = 0; i < play.saved.fog.size(); ++i)
+    {
+        if (play.saved.fog[i] != 0)
+        {
+            EXPECT_NE(play.loaded.fog[i], 0) << "fog tile " << i;
+        }
+    }
+    ASSERT_EQ(play.loaded.explored.size(), play.saved.explored.size());
+    for (size_t i = 0; i < play.saved.explored.size(); ++i)
+    {
+        if (play.saved.explored[i] != 0)
+        {
+            EXPECT_EQ(play.loaded.explored[i], 1) << "explored cell " << i;
+        }
+    }
     EXPECT_EQ(gSaveGameStore.GetCheckpoints(), std::vector<int32_t>{11}) << "the load took the play's checkpoints";
 
     ASSERT_GE(play.steps[2].size(), 20u);

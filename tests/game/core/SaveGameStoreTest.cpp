@@ -322,6 +322,8 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     Character* unit = mWorld->ActivateCharacter(GUNMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
     ASSERT_NE(unit, nullptr);
     static_cast<Mafioso*>(unit)->SetFamilyIndex(0);
+    // Without a rank the unit is no soldier that needs room under a leader.
+    static_cast<Mafioso*>(unit)->SetRank(0);
     Character* dead = mWorld->ActivateCharacter(HENCHMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
     static_cast<Mafioso*>(dead)->SetFamilyIndex(0);
     dead->SetDamage(dead->GetMaxHitPoints());
@@ -344,6 +346,9 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     gRtsCamera->Set(VX::Vec3f(1.0f, 22.0f, 1.0f), 0.0f, 0.8f, 0.0f, 0.3f);
     gGameTime.SetHourOfDay(20.0f);
     mWorld->Init(true, true);
+    // The map's buildings are made again, as the map's load makes them.
+    Building* again = AddBusinessBuilding(EBusinessKind::SAFEHOUSE, VX::Vec2i(2, 1));
+    mMap->Get().GetElementTilePos(VX::Vec2i(2, 1))->mBuilding = again;
     mWorld->SetMaxCivilians(-5);
     mStore.Clear();
     bool loaded = false;

@@ -521,8 +521,10 @@ protected:
             records.push_back(record);
         }
         EXPECT_GT(gActiveCharacterIDs.size(), 40u);
-        EXPECT_EQ(gFamilies[0].mOwnedBuildings.size(), 2u);
-        EXPECT_EQ(gFamilies[1].mOwnedBuildings.size(), 2u);
+        // Each keeps its safehouse; the residence is let go on the third step,
+        // its henchmen standing beyond a building of one tile.
+        EXPECT_EQ(gFamilies[0].mOwnedBuildings.size(), 1u);
+        EXPECT_EQ(gFamilies[1].mOwnedBuildings.size(), 1u);
         EXPECT_EQ(gFamilies[2].mOwnedBuildings.size(), 0u) << "no free safehouse left: a simple start";
         EndGame();
         BusinessProperties::Clear();

@@ -8,6 +8,9 @@
 #include "game/core/LocaleTable.h"
 #include "game/core/Message.h"
 #include "game/core/Player.h"
+#include "game/missions/InternationalConnectionsManager.h"
+#include "game/units/NewspaperBoy.h"
+#include "game/units/family/FamilySoldier.h"
 #include "game/core/WorldPanels.h"
 #include "game/core/session/Server.h"
 #include "game/map/helpers/HelperLayer.h"
@@ -19,6 +22,7 @@
 #include "game/units/Civilian.h"
 #include "game/units/Mafioso.h"
 #include "game/units/NewspaperBoy.h"
+#include "tests/game/core/PopulationTestSupport.h"
 #include "tests/game/core/WorldTestSupport.h"
 
 using WorldTestSupport::Bytes;
@@ -277,9 +281,16 @@ TEST_F(WorldStepTest, RunningUntilTheLastResultIsThreeSecondsOld)
 TEST_F(WorldStepTest, ForgedFamilyAndBuildingOrdersAreDropped)
 {
     StartGame(3);
+    // A small city, so that one of the family's own can stand inside and keep
+    // the building the family's.
+    PopulationTestSupport::ScopedMap city(8, 8);
     Building* building = new Building(EBuildingType::NONE, VX::Vec2i(0, 0));
+    city.Get().GetElementTilePos(VX::Vec2i(0, 0))->mBuilding = building;
     building->SetOwner(&gFamilies[0]);
-    gFamilies[0].mOwnedBuildings.push_back(building);
+    Character* keeper = mWorld->ActivateCharacter(GUNMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
+    ASSERT_NE(keeper, nullptr);
+    static_cast<Mafioso*>(keeper)->SetFamily(&gFamilies[0]);
+    keeper->SetPos(2.5f, 2.5f);
     const int id = building->GetId();
     std::vector<HostRecord> records = {
         // Family 1 sets family 2's ammunition grade: dropped.
@@ -345,12 +356,12 @@ TEST_F(WorldStepTest, MafiosoUnderAnotherFamilysControlRefusesItsOwnFamilyForAWh
     ASSERT_TRUE(StepWithHostPacket(fromOwnFamily));
     EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "order 5"), 0);
 
-    unit->SetState3Since(gGameTime.GetTime());
+    unit->SetControlledIdleSince(gGameTime.GetTime());
     gTrace.clear();
     ASSERT_TRUE(StepWithHostPacket(fromOwnFamily));
     EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "order 5"), 0);
 
-    unit->SetState3Since(gGameTime.GetTime() - 500);
+    unit->SetControlledIdleSince(gGameTime.GetTime() - 500);
     gTrace.clear();
     ASSERT_TRUE(StepWithHostPacket(fromOwnFamily));
     EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "order 5"), 1);
@@ -358,7 +369,7 @@ TEST_F(WorldStepTest, MafiosoUnderAnotherFamilysControlRefusesItsOwnFamilyForAWh
     unit->SetControllingCharacter(nullptr);
 
     // The controlling character's family is obeyed at once.
-    unit->SetState3Since(-1);
+    unit->SetControlledIdleSince(-1);
     TraceCharacter* other = new TraceCharacter();
     other->SetControllingCharacter(controller);
     int otherId = Insert(other);
@@ -784,4 +795,90 @@ TEST_F(WorldStepTest, ADynamicFinishedAtItsFirstStepIsDeletedThenAndNeverDrawn)
     EXPECT_EQ(mWorld->GetVisualDynamics().size(), visuals - 1);
     mWorld->Render();
     EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "drawn once"), 0);
+}
+
+// An order from the steps' traffic runs for a unit of a family only when its
+// own family sent it: a peer that names another family's unit is ignored on
+// every machine. The same order given at once (a script, the unit loader)
+// keeps the plain rule, and a unit without a family obeys anyone.
+TEST_F(WorldStepTest, StepOrdersForAnotherFamilysUnitAreDroppedAndOrdersAtOnceAreNot)
+{
+    StartGame(2);
+    TraceCharacter* unit = new TraceCharacter();
+    unit->SetFamilyIndex(0);
+    const int id = Insert(unit);
+    TraceCharacter* loner = new TraceCharacter();
+    const int lonerId = Insert(loner);
+    struct Case
+    {
+        int from;
+        int target;
+        int opcode;
+        int expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, id, 7, 0, "another family's order through the steps"},
+        {0, id, 8, 1, "its own family's order through the steps"},
+        {1, lonerId, 9, 1, "any family's order for a family-less unit"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gTrace.clear();
+        ASSERT_TRUE(StepWithHostPacket(
+            {{static_cast<int8_t>(c.from), Message::KIND_CHARACTER, static_cast<int16_t>(c.target), Bytes().I(c.opcode).Get()}}));
+        EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "order " + std::to_string(c.opcode)), c.expected);
+    }
+    gTrace.clear();
+    g_pWorld->GetPlayer(1)->GetCharacterSender().ExecuteOrder(id, 12, 0, 0);
+    EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "order 12"), 1) << "an order executed at once";
+}
+
+// A capo's death tells every other player and makes the news; the last capo
+// in play makes only the news, and a death in the first steps neither.
+TEST_F(WorldStepTest, CapoDeathsTellTheOtherPlayersAndTheNewsUnlessLastOrEarly)
+{
+    StartGame(3);
+    struct Case
+    {
+        int step;
+        bool otherCapo;
+        int lines;
+        int headlines;
+        const char* what;
+    };
+    const Case cases[] = {
+        {50, true, 2, 1, "two other players are told"},
+        {50, false, 0, 1, "the last capo: the news only"},
+        {2, true, 0, 0, "step 2: nothing"},
+    };
+    InternationalConnectionsManager* icm = mWorld->GetContractManager();
+    ASSERT_NE(icm, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (Family& family : gFamilies)
+            family.Init();
+        icm->Clear();
+        NewspaperBoy::ClearHeadlines();
+        gGameTime.SetStep(c.step);
+        FamilySoldier* capo = new FamilySoldier(PELNO);
+        Insert(capo);
+        gFamilies[0].SetCapo(capo);
+        FamilySoldier* rival = new FamilySoldier(PELNO);
+        Insert(rival);
+        if (c.otherCapo)
+            gFamilies[1].SetCapo(rival);
+        capo->OnDeath();
+        EXPECT_EQ(static_cast<int>(icm->GetInfoLines().size()), c.lines);
+        for (const InternationalConnectionsManager::InfoLine& line : icm->GetInfoLines())
+            EXPECT_NE(line.mFamily, 0) << "not the dead capo's own family";
+        ASSERT_EQ(static_cast<int>(NewspaperBoy::GetHeadlines().size()), c.headlines);
+        if (c.headlines > 0)
+        {
+            EXPECT_EQ(NewspaperBoy::GetHeadlines()[0].mHeadline, 73);
+            EXPECT_EQ(NewspaperBoy::GetHeadlines()[0].mPriority, 10);
+        }
+    }
 }

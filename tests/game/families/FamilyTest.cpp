@@ -382,6 +382,8 @@ TEST_F(FamilyTest, RemoveCharacterGoesByMemberKindThenRank)
     Mafioso* worker = Unit(DANCER);
     Mafioso* associate = Unit(PELNO_1);
     Mafioso* stranger = Unit();
+    // A soldier starts at rank 5; this one holds no rank at all.
+    stranger->SetRank(0);
     family.SetCapo(capo);
     family.AddSoldier(soldier);
     family.AddWorker(worker);
@@ -457,6 +459,8 @@ TEST_F(FamilyTest, TheEndOfTheOverlordDrawsOncePerUnitAndSortsThemOut)
     family.AddSoldier(free);
     family.AddVisibleCharacter(free);
     Mafioso* stranger = Unit();
+    // A soldier starts at rank 5; this one holds no rank at all.
+    stranger->SetRank(0);
     gFamilies[1].AddSoldier(stranger);
     stranger->SetNPCBossControlled(true);
     family.AddVisibleCharacter(stranger);

@@ -95,13 +95,13 @@ bool IsReached(const std::vector<bool>& seen, const Map& map, int x, int y)
 void ExpectPlacesReachable(const BuildingFloorPlan& plan)
 {
     const Map& map = *plan.GetLocalMap();
-    const FloorPlace& door = plan.GetEntrance();
-    const std::vector<bool> seen = Reachable(map, VX::Vec2i(door.mX, door.mY));
+    // From the door, the marked cell: every place and the store manager's.
+    const std::vector<bool> seen = Reachable(map, plan.GetFlaggedCell());
     for (const FloorPlace& place : plan.GetWorkerPlaces())
         EXPECT_TRUE(IsReached(seen, map, place.mX, place.mY)) << "worker place " << place.mX << "," << place.mY;
     for (const FloorPlace& place : plan.GetFortifyPlaces())
         EXPECT_TRUE(IsReached(seen, map, place.mX, place.mY)) << "fortify place " << place.mX << "," << place.mY;
-    EXPECT_TRUE(IsReached(seen, map, plan.GetFlaggedCell().x, plan.GetFlaggedCell().y));
+    EXPECT_TRUE(IsReached(seen, map, plan.GetEntrance().mX, plan.GetEntrance().mY));
 }
 
 struct PartCase
@@ -185,15 +185,16 @@ TEST(FloorPlanContentTest, ShopHasStreetDoorAndEveryPlaceIsReachableFromIt)
     ASSERT_NE(local, nullptr);
     BuildingFloorPlan plan(local, VX::Vec2i(4, 4), false);
 
-    // The door is in the street wall (the last row) and faces the street.
+    // The door (the marked cell) is in the street wall, the last row; the
+    // store manager's till is in the front and faces the street.
     EXPECT_EQ(plan.GetFlags() & 3, 3);
-    EXPECT_EQ(plan.GetEntrance().mY, local->GetHeight() - 1);
+    EXPECT_EQ(plan.GetFlaggedCell().y, local->GetHeight() - 1);
     EXPECT_EQ(CostFlagsToDirection(plan.GetEntrance().mFlags), 4);
     EXPECT_EQ(plan.GetEntryCellA(), VX::Vec2i(plan.GetEntrance().mX, plan.GetEntrance().mY));
     // Staff in both parts, defenders in both parts, and a till of its own.
     EXPECT_EQ(plan.GetWorkerPlaces().size(), 4u);
     EXPECT_EQ(plan.GetFortifyPlaces().size(), 4u);
-    EXPECT_GE(plan.GetFlaggedCell().y, 2 * kCells);
+    EXPECT_GE(plan.GetEntrance().mY, 2 * kCells);
     ExpectPlacesReachable(plan);
 
     // Only the door and the passage between the parts break the outer walls.
@@ -218,12 +219,12 @@ TEST(FloorPlanContentTest, EveryBusinessHasAStreetDoorAPassageAndPlacesReachable
         ASSERT_NE(local, nullptr);
         BuildingFloorPlan plan(local, VX::Vec2i(4, 4), false);
         const int last = local->GetHeight() - 1;
-        EXPECT_EQ(plan.GetFlags() & 3, 3) << "a door and staff places";
-        EXPECT_EQ(plan.GetEntrance().mY, last);
-        EXPECT_EQ(CostFlagsToDirection(plan.GetEntrance().mFlags), 4) << "the door faces the street";
+        EXPECT_EQ(plan.GetFlags() & 3, 3) << "a store manager's place and staff places";
+        EXPECT_EQ(plan.GetFlaggedCell().y, last) << "the door, the marked cell, is in the street wall";
+        EXPECT_EQ(CostFlagsToDirection(plan.GetEntrance().mFlags), 4) << "the store manager faces the street";
         EXPECT_GE(plan.GetWorkerPlaces().size(), 2u);
         EXPECT_GE(plan.GetFortifyPlaces().size(), 2u);
-        EXPECT_GE(plan.GetFlaggedCell().y, 2 * kCells) << "the marked cell is in the front";
+        EXPECT_GE(plan.GetEntrance().mY, 2 * kCells) << "the store manager is in the front";
         ExpectPlacesReachable(plan);
         // The outer walls are shut but for the street door, and the parts meet
         // only through the passage, which the door reaches.
@@ -239,7 +240,7 @@ TEST(FloorPlanContentTest, EveryBusinessHasAStreetDoorAPassageAndPlacesReachable
             EXPECT_LT(local->GetCost(VX::Vec2i(0, y)), 1) << y;
             EXPECT_LT(local->GetCost(VX::Vec2i(local->GetWidth() - 1, y)), 1) << y;
         }
-        const std::vector<bool> seen = Reachable(*local, VX::Vec2i(plan.GetEntrance().mX, plan.GetEntrance().mY));
+        const std::vector<bool> seen = Reachable(*local, plan.GetFlaggedCell());
         int passage = 0;
         for (int x = 0; x < local->GetWidth(); ++x)
             passage += IsReached(seen, *local, x, 2 * kCells - 1) && IsReached(seen, *local, x, 2 * kCells) ? 1 : 0;
@@ -299,7 +300,7 @@ TEST(FloorPlanContentTest, CornerShopLoadedMirroredKeepsItsCutCornerShut)
     }
     EXPECT_GT(outsideCells, 20);
 
-    EXPECT_EQ(plan.GetEntrance().mY, local->GetHeight() - 1);
+    EXPECT_EQ(plan.GetFlaggedCell().y, local->GetHeight() - 1);
     EXPECT_EQ(CostFlagsToDirection(plan.GetEntrance().mFlags), 4);
     // Mirroring turns the diagonal windows' direction 2 into 6.
     int diagonal = 0;

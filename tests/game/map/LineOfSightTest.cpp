@@ -160,13 +160,16 @@ TEST_F(SightFixture, SightIntoACutCornerBuildingSeesOnlyFromTheSameSide)
     EXPECT_FLOAT_EQ(t, -12.5f);
 }
 
-TEST(LineOfSightTest, QueryIdWrapsBeforeOverflow)
+TEST(LineOfSightTest, QueryIdWrapsBelowTheFlyingObjectsIds)
 {
     int saved = Map::mLineOfSightTestID;
-    Map::mLineOfSightTestID = INT_MAX - 1;
-    EXPECT_EQ(Map::NextLineOfSightTestID(), INT_MAX);
+    Map::mLineOfSightTestID = 1999999998;
+    EXPECT_EQ(Map::NextLineOfSightTestID(), 1999999999);
     EXPECT_EQ(Map::NextLineOfSightTestID(), 1000000000);
     EXPECT_EQ(Map::NextLineOfSightTestID(), 1000000001);
+    // Never into their range, nor past the largest int.
+    Map::mLineOfSightTestID = INT_MAX;
+    EXPECT_EQ(Map::NextLineOfSightTestID(), 1000000000);
     Map::mLineOfSightTestID = saved;
 }
 

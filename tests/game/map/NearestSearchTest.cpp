@@ -79,7 +79,9 @@ protected:
 
 TEST_F(BuildingSearchFixture, FiltersAndOrderPickTheBuilding)
 {
-    // Doors at the root tiles' centres: x = 12.5, 22.5, 32.5, 42.5; from (2.5, 2.5).
+    // A building without a building object stands on its root tile alone; its
+    // door is at local (2.5, 7.5) facing +y, so the door line's first end is
+    // at x = 12.5, 22.5, 32.5, 42.5, y = 7.0; measured from (2.5, 7.0).
     EBusinessKind k1 = static_cast<EBusinessKind>(1);
     EBusinessKind k2 = static_cast<EBusinessKind>(2);
     EBuildingType t3 = static_cast<EBuildingType>(3);
@@ -88,7 +90,7 @@ TEST_F(BuildingSearchFixture, FiltersAndOrderPickTheBuilding)
     Building* b = Make(2, k2, t4, &mOwner);
     Building* c = Make(6, k1, t4, nullptr);
     Building* d = Make(8, k2, t3, &mOwner);
-    const VX::Vec2f pos(2.5f, 2.5f);
+    const VX::Vec2f pos(2.5f, 7.0f);
     struct Case
     {
         int kind, type;
@@ -105,7 +107,7 @@ TEST_F(BuildingSearchFixture, FiltersAndOrderPickTheBuilding)
     EXPECT_EQ(FindNearestOwnedBuilding(pos, 0, -1), b);
     EXPECT_EQ(FindNearestOwnedBuilding(pos, 0, 3), d);
     EXPECT_EQ(FindNearestOwnedBuilding(pos, 1, -1), nullptr);
-    // Nobody extorts a building: asking for an extortioner finds none.
+    // No building here is extorted: asking for an extortioner finds none.
     EXPECT_EQ(FindNearestBuilding(pos, 0, -1, nullptr, &mOwner), nullptr);
 
     // The range includes a door exactly at its end; list order is kept.

@@ -10,6 +10,8 @@
 #include "engine/render/RtsCamera.h"
 #include "engine/render/SceneObject.h"
 #include "game/characters/Character.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
 #include "game/core/World.h"
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/logic/Map.h"
@@ -370,12 +372,15 @@ TEST_F(TilePickerTest, HeldEntriesLeaveTheirKindsOutOfLaterTilesMasks)
 
 TEST_F(TilePickerTest, HeldBuildingBodyLeavesBuildingAndCharactersOut)
 {
-    int business = 0;
-    At(10, 7)->mReports = {{PICK_BUILDING, 5.0f, reinterpret_cast<Business*>(&business)}};
+    // The held business's building stands elsewhere, so no tile here lies
+    // on its footprint.
+    Building* elsewhere = new Building(EBuildingType::PAWN_SHOP, VX::Vec2i(1, 1));
+    At(10, 7)->mReports = {{PICK_BUILDING, 5.0f, elsewhere->GetBusiness()}};
     PickDown();
     ASSERT_EQ(At(10, 9)->mMasks.size(), 1u);
-    // No business knows its building yet, so no tile lies on its footprint.
     EXPECT_EQ(At(10, 9)->mMasks[0], 63 & ~PICK_BUILDING & ~PICK_CHARACTER);
+    At(10, 7)->mReports.clear();
+    Building::DeleteAll();
 }
 
 TEST_F(TilePickerTest, NearestSurfaceGivesTheSurfacePointElseTheGroundPoint)

@@ -128,10 +128,17 @@ protected:
         mDialog.mRequests.clear();
     }
 
+    // The family takes the building with one of its gunmen inside, who keeps
+    // it the family's.
     void Take(int building)
     {
-        gBuildings[static_cast<size_t>(building)]->SetOwner(&gFamilies[0]);
-        gFamilies[0].mOwnedBuildings.push_back(gBuildings[static_cast<size_t>(building)]);
+        Building* taken = gBuildings[static_cast<size_t>(building)];
+        taken->SetOwner(&gFamilies[0]);
+        Mafioso* keeper = new Mafioso(GUNMAN);
+        keeper->SetFamily(&gFamilies[0]);
+        WorldTestSupport::Insert(keeper);
+        const VX::Vec2i tile = taken->GetRootTile();
+        keeper->SetPos(tile.x * 5.0f + 2.5f, tile.y * 5.0f + 2.5f);
     }
 
     EventEngine& Graph() const { return *gMissionManager.getMission(0); }

@@ -1,7 +1,8 @@
 // Items lying in the sample city, in a world stepped through the lockstep's
 // host packets: two crates and a bag lie their 30 seconds and go at the first
 // step after; a family unit takes a third crate inside the step, as the
-// soldiers' pick-up does, and its family's pools grow. Played twice in a row,
+// soldiers' pick-up does, and its family's pools grow. A cluster grenade,
+// dynamite, a gas grenade and a rocket fly, split and go off meanwhile. Played twice in a row,
 // the synchronisation values and the world digest agree at every step.
 #include <gtest/gtest.h>
 
@@ -25,6 +26,11 @@
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/objects/AmmoCrate.h"
+#include "game/objects/Debris.h"
+#include "game/objects/Dynamite.h"
+#include "game/objects/GasGrenade.h"
+#include "game/objects/Grenade.h"
+#include "game/objects/Rocket.h"
 #include "game/objects/MoneyBag.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
@@ -101,6 +107,8 @@ struct Play
     int poolsBefore[6] = {};
     int poolsAfter[6] = {};
     int taken = 0;
+    int thrownLeft = -1;
+    int mostThrown = 0;
     std::vector<std::string> lines;
 };
 
@@ -137,6 +145,7 @@ protected:
         // The shipped models, as the launcher loads them.
         EXPECT_TRUE(Item::LoadResources());
         EXPECT_NE(AmmoCrate::GetModel(), nullptr);
+        EXPECT_TRUE(Debris::LoadResources());
         Load();
         EXPECT_NE(gMap, nullptr);
         if (gMap == nullptr)
@@ -185,6 +194,22 @@ protected:
         for (int pool = 0; pool < 6; ++pool)
             play.poolsBefore[pool] = gFamilies[0].mAmmoPools.Get(pool);
 
+        // Things thrown across the street at the same time, each drawing its
+        // spread, fuse and splinters from the lockstep's generator.
+        Grenade* cluster = new Grenade();
+        cluster->mSplitCount = 1;
+        cluster->Throw(VX::Vec3f(cx, 1.5f, cz), VX::Vec3f(cx + 12.0f, 0.0f, cz + 7.0f), 3.0f);
+        world.AddDeterministicDynamic(cluster);
+        Dynamite* stick = new Dynamite();
+        stick->Throw(VX::Vec3f(cx, 1.5f, cz), VX::Vec3f(cx - 9.0f, 0.0f, cz - 4.0f), 3.0f);
+        world.AddDeterministicDynamic(stick);
+        Rocket* rocket = new Rocket(picker);
+        rocket->Launch(VX::Vec3f(cx, 1.5f, cz), VX::Vec3f(cx + 30.0f, 0.5f, cz - 30.0f), 2.0f);
+        world.AddDeterministicDynamic(rocket);
+        GasGrenade* gas = new GasGrenade(picker, 0);
+        gas->Throw(VX::Vec3f(cx, 1.5f, cz), VX::Vec3f(cx - 4.0f, 0.0f, cz + 1.0f), 1.0f);
+        world.AddDeterministicDynamic(gas);
+
         testing::internal::CaptureStdout();
         for (int i = 0; i < kSteps; ++i)
         {
@@ -197,6 +222,10 @@ protected:
                 record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
             }
             play.steps.push_back(record);
+            int thrown = 0;
+            for (Dynamic* dynamic : world.GetDeterministicDynamics())
+                thrown += dynamic != nullptr;
+            play.mostThrown = std::max(play.mostThrown, thrown);
             const std::vector<Item*>& items = world.GetItems();
             if (play.crateGone < 0 && items[size_t(crateSlot)] != crate)
                 play.crateGone = static_cast<int>(play.steps.size()) - 1;
@@ -206,6 +235,9 @@ protected:
                 play.scriptCrateGone = static_cast<int>(play.steps.size()) - 1;
         }
         testing::internal::GetCapturedStdout();
+        play.thrownLeft = 0;
+        for (Dynamic* dynamic : world.GetDeterministicDynamics())
+            play.thrownLeft += dynamic != nullptr;
         play.times = clock->mTimes;
         play.taken = picker->mTaken;
         for (int pool = 0; pool < 6; ++pool)
@@ -222,6 +254,7 @@ protected:
         gMapIniFile = nullptr;
         MapLoader::Unload();
         Item::FreeResources();
+        Debris::FreeResources();
         for (Family& family : gFamilies)
             family.Init();
         gGameTime.SetStep(0);
@@ -252,6 +285,11 @@ TEST_F(ItemCityTest, ItemsExpireOnTimeAndAPickUpInTheStepFillsThePoolsAlikeTwice
         EXPECT_EQ(first.poolsAfter[pool] - first.poolsBefore[pool], given[pool]) << pool;
     EXPECT_EQ(first.lines, (std::vector<std::string>{"YOU GOT 25 BULLETS!", "YOU GOT 4 EXPLOSIVE BULLETS!",
                                                      "YOU GOT 1 POISON!"}));
+
+    // The cluster split into three; everything went off and was gone ten
+    // seconds after.
+    EXPECT_EQ(first.mostThrown, 7);
+    EXPECT_EQ(first.thrownLeft, 0);
 
     const Play second = PlayOnce();
     ASSERT_EQ(second.steps.size(), first.steps.size());

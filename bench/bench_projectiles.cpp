@@ -1,0 +1,136 @@
+// Flying things. On the bench city, 1,000 pieces of rubble and 50 grenades
+// and sticks of dynamite, half of them in flight and bouncing off streets,
+// walls and shops, half lying at rest, each stepped once per world step:
+// "ns_per_object" is the average time of one object's step (bar 2,000).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchCity.h"
+#include "engine/core/IniFile.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameTime.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/World.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/objects/Debris.h"
+#include "game/objects/Dynamite.h"
+#include "game/objects/Grenade.h"
+
+namespace
+{
+using BenchCity::Lcg;
+
+const int kDebris = 1000;
+const int kProjectiles = 50;
+const float kTile = 5.0f;
+
+class ProjectileCity
+{
+public:
+    static ProjectileCity& Get()
+    {
+        static ProjectileCity city;
+        return city;
+    }
+    bool IsReady() const { return mReady; }
+    const std::string& GetError() const { return mError; }
+    std::vector<std::unique_ptr<Ballistic>>& GetObjects() { return mObjects; }
+
+private:
+    ProjectileCity()
+    {
+        const std::filesystem::path work = std::filesystem::temp_directory_path() / "tarnwick_bench_projectiles";
+        std::filesystem::create_directories(work / "data/maps/bench");
+        std::filesystem::current_path(work);
+        std::ofstream("data/maps/bench/map.ini")
+            << "[Logic]\nSetup=\nInternationalPool=?\nNumCivilians=0\nNumVehicles=0\n";
+        gMapIniFile = VX::IniFile::Open("data/maps/bench/map.ini", false);
+        mWorld.reset(new World());
+        g_pWorld = mWorld.get();
+        mWorld->Init(true, false);
+        gGameTime.SetStepLength(World::kStepLength);
+        gGameTime.SetStep(0);
+        mReady = Build();
+    }
+
+    bool Build()
+    {
+        mMap.reset(new Map(BenchCity::kTiles, BenchCity::kTiles));
+        gMap = mMap.get();
+        BenchCity::Builder builder(*mMap);
+        if (!builder.Build())
+        {
+            mError = builder.GetError();
+            return false;
+        }
+        gRandomWeapons.Seed(1357);
+        Lcg random(97531);
+        const float low = kTile, high = kTile * (BenchCity::kTiles - 1);
+        for (int i = 0; i < kDebris + kProjectiles; ++i)
+        {
+            const VX::Vec3f at(random.Between(low, high), 0.0f, random.Between(low, high));
+            const bool flying = i % 2 == 0;
+            const VX::Vec3f velocity = flying ? VX::Vec3f(random.Between(-12.0f, 12.0f), random.Between(2.0f, 9.0f),
+                                                          random.Between(-12.0f, 12.0f))
+                                              : VX::Vec3f(0.0f, 0.0f, 0.0f);
+            Ballistic* object = nullptr;
+            if (i < kDebris)
+                object = new Debris(nullptr, i % Debris::HANDGRENADE, VX::Vec3f(at.x, flying ? 3.0f : 0.0f, at.z),
+                                    velocity);
+            else if (i % 4 < 2)
+                object = new Grenade();
+            else
+                object = new Dynamite();
+            if (i >= kDebris)
+            {
+                object->mPosition = VX::Vec3f(at.x, flying ? 2.0f : 0.0f, at.z);
+                object->mVelocity = velocity;
+            }
+            // Nothing goes off while it is measured.
+            object->mFuseTime = 1e8f;
+            object->mRestitution = 0.95f;
+            mObjects.emplace_back(object);
+        }
+        return true;
+    }
+
+    std::unique_ptr<World> mWorld;
+    std::unique_ptr<Map> mMap;
+    std::vector<std::unique_ptr<Ballistic>> mObjects;
+    std::string mError;
+    bool mReady = false;
+};
+
+void BM_ProjectileStep(benchmark::State& state)
+{
+    ProjectileCity& city = ProjectileCity::Get();
+    if (!city.IsReady())
+    {
+        state.SkipWithError(city.GetError().c_str());
+        return;
+    }
+    std::vector<std::unique_ptr<Ballistic>>& objects = city.GetObjects();
+    int step = gGameTime.GetStep();
+    double seconds = 0.0;
+    long long updates = 0;
+    for (auto _ : state)
+    {
+        gGameTime.SetStep(++step);
+        const auto start = std::chrono::steady_clock::now();
+        for (std::unique_ptr<Ballistic>& object : objects)
+            object->Update();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        updates += static_cast<long long>(objects.size());
+    }
+    state.counters["ns_per_object"] = updates > 0 ? seconds * 1e9 / static_cast<double>(updates) : 0.0;
+}
+BENCHMARK(BM_ProjectileStep)->Unit(benchmark::kMicrosecond);
+} // namespace

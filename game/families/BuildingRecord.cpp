@@ -1,0 +1,139 @@
+#include <string>
+#include <vector>
+
+#include "game/characters/Character.h"
+#include "game/core/Archive.h"
+#include "game/core/ArchiveBlock.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/families/BusinessUnitSeams.h"
+#include "game/families/Family.h"
+
+// The savegame record: owner, extortioner, share, back built, revenue,
+// demolished, workers, collector, hoodlum, door closed, station value, in a
+// block of its own.
+
+namespace
+{
+int SlotOf(const Family* family)
+{
+    return family != nullptr ? family->mIndex : -1;
+}
+
+bool ReadFlag(Archive& archive)
+{
+    uint8_t value = 0;
+    if (archive.Read(&value, 1) != 1)
+        archive.Fail("Building::Load", "the record is cut short");
+    return value > 0;
+}
+} // namespace
+
+void Building::Store(Archive& archive)
+{
+    ArchiveBlock block(archive, kRecordTag);
+    const Business* business = mBusiness;
+    const int revenue = business != nullptr ? business->GetRevenue() : 0;
+    const bool demolished = business != nullptr && business->GetBusinessKind() == EBusinessKind::DEMOLISHED;
+    const int workers = business != nullptr ? business->GetNumWorkers() : 0;
+    const bool collector = business != nullptr && business->GetCollector() != nullptr;
+    const bool hoodlum = business != nullptr && business->GetHoodlumId() != -1;
+    const bool closed = business != nullptr && business->IsDoorClosed();
+    // The station's officer losses are its own; a plain station has lost none.
+    const int station = business != nullptr && business->GetBusinessKind() == EBusinessKind::POLICESTATION ? 0 : -1;
+    archive << SlotOf(mOwner) << SlotOf(mExtortioner) << mExtortionShare << mBackBuilt << revenue << demolished
+            << workers << collector << hoodlum << closed << station;
+    block.SkipToEnd();
+}
+
+Family* Building::FamilyFromIndex(Archive& archive, int index) const
+{
+    if (index < -1 || index >= Family::kNumFamilies)
+        archive.Fail("Building::Load", "a family index outside -1 to 7: " + std::to_string(index));
+    return index == -1 ? nullptr : &gFamilies[index];
+}
+
+void Building::Load(Archive& archive)
+{
+    ArchiveBlock block(archive, kRecordTag);
+    // 1. The owner.
+    Family* owner = FamilyFromIndex(archive, archive.ReadInt());
+    if (owner != nullptr)
+    {
+        HoodlumLeaves();
+        EndExtortion(owner);
+        if (mOwner != owner)
+        {
+            mOwner = owner;
+            owner->AddBuilding(this);
+        }
+    }
+    // 2. The extortioner and its share.
+    Family* extortioner = FamilyFromIndex(archive, archive.ReadInt());
+    const float share = archive.ReadFloat();
+    if (extortioner != nullptr)
+    {
+        HoodlumLeaves();
+        EndExtortion(nullptr);
+        if (mOwner == nullptr && mExtortioner == nullptr)
+        {
+            mExtortioner = extortioner;
+            mExtortionShare = share;
+            extortioner->AddExtortedBuilding(this);
+        }
+    }
+    // 3. The back.
+    if (ReadFlag(archive))
+        FinishBackConstruction();
+    // 4. The revenue.
+    const int revenue = archive.ReadInt();
+    if (mBusiness != nullptr)
+        mBusiness->SetRevenue(revenue);
+    // 5. A demolished site: who stands there leaves, but the named bosses.
+    if (ReadFlag(archive))
+    {
+        std::vector<Character*> inside;
+        CollectCharactersOnFootprint(inside);
+        std::vector<int> leaving;
+        for (const Character* character : inside)
+        {
+            if (!BusinessUnitSeams::IsNamedBoss(character))
+                leaving.push_back(character->GetID());
+        }
+        if (g_pWorld != nullptr)
+        {
+            for (int id : leaving)
+                g_pWorld->DeActivateCharacter(id, false);
+        }
+        Demolish();
+    }
+    // 6 and 7. Workers and the collector, for the owner, else the extortioner.
+    const int workers = archive.ReadInt();
+    const bool collector = ReadFlag(archive);
+    Family* family = mOwner != nullptr ? mOwner : mExtortioner;
+    if (workers < 0)
+        archive.Fail("Building::Load", "a negative worker count");
+    if (mBusiness != nullptr && g_pWorld != nullptr && family != nullptr)
+    {
+        int spots = mBusiness->GetNumWorkSpots();
+        spots = spots < Business::kMaxSpots ? spots : Business::kMaxSpots;
+        const int count = workers < spots ? workers : spots;
+        const ECharacterType type = mBusiness->GetWorkerType();
+        for (int i = 0; i < count && type != -1; ++i)
+        {
+            if (g_pWorld->RecruitWorker(type, mBusiness, family, nullptr) == nullptr)
+                break;
+        }
+        if (collector)
+            g_pWorld->RecruitWorker(COLLECTER, mBusiness, family, nullptr);
+    }
+    // 8. Whether the world places hoodlums here.
+    mHoodlumsWanted = ReadFlag(archive);
+    // 9. The door.
+    if (ReadFlag(archive) && mOwner != nullptr && mBusiness != nullptr)
+        mBusiness->CloseDoor();
+    // 10. The station value has no station to keep it yet.
+    archive.ReadInt();
+    block.SkipToEnd();
+}

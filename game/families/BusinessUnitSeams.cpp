@@ -1,0 +1,189 @@
+#include "game/families/BusinessUnitSeams.h"
+
+#include <set>
+
+#include "game/characters/Character.h"
+#include "game/characters/CharacterProperties.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/families/Family.h"
+#include "game/map/logic/MapElement.h"
+#include "game/units/Mafioso.h"
+
+namespace
+{
+// Ordered by id, so nothing depends on addresses.
+std::set<int>& Bound()
+{
+    static std::set<int> bound;
+    return bound;
+}
+
+Building* StandingIn(const Character* character)
+{
+    const MapElement* element = character != nullptr ? character->GetCurrentElement() : nullptr;
+    return element != nullptr ? element->mBuilding : nullptr;
+}
+} // namespace
+
+void BusinessUnitSeams::WalkTo(Character* character, const VX::Vec2f& point, int mode, bool run)
+{
+    if (character == nullptr)
+        return;
+    character->MoveTo(point.x, point.y, run, false, mode, 1.0f, false);
+}
+
+void BusinessUnitSeams::WalkToBusinessDoor(Character* civilian)
+{
+    Building* building = StandingIn(civilian);
+    if (building == nullptr)
+        return;
+    civilian->SetSitting(false);
+    VX::Vec2f door;
+    building->GetDoorPosition(door);
+    WalkTo(civilian, door, 4, false);
+}
+
+void BusinessUnitSeams::StopVisit(Character* visitor)
+{
+    if (visitor != nullptr)
+        visitor->SetSitting(false);
+}
+
+void BusinessUnitSeams::HoodlumLeaveBusiness(Character* hoodlum, Business* business)
+{
+    if (hoodlum == nullptr || business == nullptr)
+        return;
+    business->TakeRevenue();
+    if (business->GetHoodlumId() == hoodlum->GetID())
+    {
+        VX::Vec2f unused;
+        business->SetHoodlum(nullptr, unused);
+    }
+    if (business->GetBuilding() != nullptr)
+    {
+        VX::Vec2f door;
+        business->GetBuilding()->GetDoorPosition(door);
+        WalkTo(hoodlum, door, 4, false);
+    }
+}
+
+void BusinessUnitSeams::LeaveWork(Character* worker, Building* building)
+{
+    if (worker == nullptr || building == nullptr)
+        return;
+    WalkTo(worker, building->LocalToWorld(VX::Vec2f(5.0f, 1.0f)), 4, false);
+}
+
+void BusinessUnitSeams::StopFortifying(Character* soldier, Business* business)
+{
+    if (soldier == nullptr)
+        return;
+    soldier->SetFortified(false);
+    if (business != nullptr)
+        business->RemoveFortifier(soldier);
+}
+
+void BusinessUnitSeams::CancelFavor(Character*) {}
+
+bool BusinessUnitSeams::IsBound(int id)
+{
+    return Bound().count(id) != 0;
+}
+
+void BusinessUnitSeams::SetBound(int id, bool bound)
+{
+    if (bound)
+        Bound().insert(id);
+    else
+        Bound().erase(id);
+}
+
+void BusinessUnitSeams::ClearBindings()
+{
+    Bound().clear();
+}
+
+Character* BusinessUnitSeams::JoinFamily(Character* prospect, Family* family, bool pay, Business* business, bool back)
+{
+    if (prospect == nullptr || family == nullptr || g_pWorld == nullptr)
+        return nullptr;
+    const ECharacterType type = prospect->GetVisualType();
+    if (pay)
+    {
+        const CharacterProperties* properties = GetCharacterProperties(type);
+        const int cost = properties != nullptr ? properties->mRecruitCost : 0;
+        if (!family->UseMoney(cost, false))
+            return nullptr;
+    }
+    Character* recruit = g_pWorld->RecruitCharacter(type, business, family, back);
+    if (recruit == nullptr)
+        return nullptr;
+    SetBound(prospect->GetID(), false);
+    g_pWorld->DeActivateCharacter(prospect->GetID(), false);
+    return recruit;
+}
+
+bool BusinessUnitSeams::IsRecruitableFor(Character* prospect, Family* family)
+{
+    if (prospect == nullptr || family == nullptr || IsBound(prospect->GetID()))
+        return false;
+    Building* building = StandingIn(prospect);
+    if (building == nullptr || building->GetBusiness() == nullptr)
+        return false;
+    if (building->GetOwner() != family && building->GetExtortioner() != family)
+        return false;
+    // The back rows are the first ones of the building's own frame.
+    VX::Vec2i front(0, 0);
+    VX::Vec2i backSize(0, 0);
+    building->GetSizes(front, backSize);
+    const VX::Vec2f local = building->WorldToLocal(prospect->GetPos());
+    const bool back = local.y < 5.0f * static_cast<float>(backSize.y);
+    return building->GetBusiness()->CanRecruit(prospect->GetVisualType(), back);
+}
+
+float BusinessUnitSeams::GetRevenueFactor(const Family* family)
+{
+    const Character* capo = family != nullptr ? family->GetCapo() : nullptr;
+    if (!IsNamedBoss(capo))
+        return 1.0f;
+    static const float kFactors[6] = {1.1f, 1.2f, 1.4f, 1.6f, 1.9f, 2.2f};
+    const int level = capo->GetLevel();
+    return level >= 1 && level <= 6 ? kFactors[level - 1] : 1.0f;
+}
+
+void BusinessUnitSeams::LeaveHook(Character*) {}
+
+bool BusinessUnitSeams::IsSoldier(const Character* character)
+{
+    if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
+        return false;
+    return static_cast<const Mafioso*>(character)->GetMafiosoType() == Mafioso::kSoldier;
+}
+
+bool BusinessUnitSeams::IsNamedBoss(const Character* character)
+{
+    if (!IsSoldier(character))
+        return false;
+    const ECharacterType type = character->GetType();
+    return type >= BLACKBOSS && type <= SICILIANBOSS;
+}
+
+Family* BusinessUnitSeams::GetFamily(const Character* character)
+{
+    if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
+        return nullptr;
+    const Mafioso* mafioso = static_cast<const Mafioso*>(character);
+    if (mafioso->GetFamily() != nullptr)
+        return mafioso->GetFamily();
+    // A unit placed with its slot alone belongs to that slot's family.
+    const int index = mafioso->GetFamilyIndex();
+    return index >= 0 && index < Family::kNumFamilies ? &gFamilies[index] : nullptr;
+}
+
+void BusinessUnitSeams::SetFamily(Character* character, Family* family)
+{
+    if (character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO)
+        static_cast<Mafioso*>(character)->SetFamily(family);
+}

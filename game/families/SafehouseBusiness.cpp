@@ -1,0 +1,18 @@
+#include "game/families/SafehouseBusiness.h"
+
+std::list<Business*> gSafehouseBusinesses;
+
+SafehouseBusiness::SafehouseBusiness(EBusinessType front, EBusinessType back) : Business(front, back)
+{
+    gSafehouseBusinesses.push_back(this);
+}
+
+SafehouseBusiness::~SafehouseBusiness()
+{
+    gSafehouseBusinesses.remove(this);
+}
+
+const std::list<Business*>* SafehouseBusiness::GetKindList() const
+{
+    return &gSafehouseBusinesses;
+}

@@ -1,0 +1,108 @@
+#include "game/objects/Rocket.h"
+
+#include <cmath>
+#include <vector>
+
+#include "game/characters/Character.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameTime.h"
+#include "game/core/World.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/objects/SmokeParticleSystem.h"
+#include "game/units/Mafioso.h"
+
+namespace
+{
+// The rocket covers 20 units a second.
+const float kFlightTimePerUnit = 0.05f;
+const float kFuseHeight = 3.0f;
+const float kFuseDistance = 1.0f;
+
+int FamilyIndexOf(const Character* character)
+{
+    const Mafioso* unit = dynamic_cast<const Mafioso*>(character);
+    return unit != nullptr ? unit->GetFamilyIndex() : -1;
+}
+} // namespace
+
+Rocket::Rocket(const Character* owner) : Ballistic(), mOwnerFamily(FamilyIndexOf(owner)), mTrail(nullptr)
+{
+    mOwnerID = owner != nullptr ? owner->GetID() : -1;
+    mDamage = 200.0f;
+    mRadius = 7.0f;
+    mDamageDelay = 0.0f;
+    mRestitution = 0.5f;
+    mCollideWithObstacles = true;
+    mDetonateOnImpact = true;
+}
+
+Rocket::~Rocket()
+{
+    // The trail fades out on its own once the rocket is gone.
+    if (mTrail != nullptr)
+        mTrail->mRemoveWhenEmpty = true;
+}
+
+void Rocket::Launch(const VX::Vec3f& start, const VX::Vec3f& aim, float spread)
+{
+    mPosition = start;
+    const VX::Vec3f target = SpreadAim(aim, spread);
+    VX::Vec3f v(target.x - start.x, target.y - start.y, target.z - start.z);
+    const float t = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) * kFlightTimePerUnit;
+    if (t > 0.0f)
+        v = VX::Vec3f(v.x / t, v.y / t, v.z / t);
+    v.y += t * mGravity * 0.5f;
+    mVelocity = v;
+    if (g_pWorld == nullptr)
+        return;
+    mTrail = new SmokeParticleSystem();
+    mTrail->mRemoveWhenEmpty = false;
+    mTrail->mGravity = 0.0f;
+    mTrail->mFadeRate = 1.0f;
+    mTrail->mSpread = 6.0f;
+    mTrail->mParticleLifetime = 0.1f;
+    mTrail->mParticleColor = VX::RenderColor(0, 0, 0, 30);
+    g_pWorld->AddVisualDynamic(mTrail);
+}
+
+void Rocket::Update()
+{
+    if (!mDetonated)
+    {
+        if (mTrail != nullptr)
+        {
+            mTrail->Emit(mPosition, VX::Vec3f(0.0f, 0.0f, 0.0f), 5.0f, 0);
+            for (int i = 0; i < 16; ++i)
+            {
+                const float x = gRandomLocal.NextFloat() - 0.5f;
+                const float y = gRandomLocal.NextFloat() - 0.5f;
+                const float z = gRandomLocal.NextFloat() - 0.5f;
+                mTrail->Emit(VX::Vec3f(mPosition.x + x, mPosition.y + y, mPosition.z + z), VX::Vec3f(0.0f, 0.0f, 0.0f),
+                             5.0f, 0);
+            }
+        }
+        const MapElement* element =
+            mPosition.y < kFuseHeight && gMap != nullptr ? gMap->GetElement(VX::Vec2f(mPosition.x, mPosition.z))
+                                                         : nullptr;
+        if (element != nullptr)
+        {
+            for (const Character* character : element->mCharacters)
+            {
+                if (character->GetID() == mOwnerID || character->GetHitPoints() <= 0)
+                    continue;
+                if (mOwnerFamily != -1 && FamilyIndexOf(character) == mOwnerFamily)
+                    continue;
+                const float dx = character->GetPosX() - mPosition.x;
+                const float dy = 1.0f - mPosition.y;
+                const float dz = character->GetPosY() - mPosition.z;
+                if (dx * dx + dy * dy + dz * dz < kFuseDistance * kFuseDistance)
+                {
+                    DetonateNow(static_cast<float>(gGameTime.GetTime()) * 0.001f);
+                    break;
+                }
+            }
+        }
+    }
+    Ballistic::Update();
+}

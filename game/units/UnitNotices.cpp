@@ -1,0 +1,83 @@
+#include "game/units/UnitNotices.h"
+
+#include <cstdio>
+
+#include "engine/core/System.h"
+#include "game/core/OnScreenMessages.h"
+#include "game/core/SoundCuePlayer.h"
+#include "game/units/UnitPanels.h"
+
+UnitPanels* gUnitPanels = nullptr;
+std::vector<std::string> UnitNotices::sNotices;
+
+namespace
+{
+// The kept record is for this machine's own checks; a long game must not grow it for ever.
+const size_t kMaxKept = 1024;
+
+void Keep(std::vector<std::string>& notices, const std::string& line)
+{
+    if (notices.size() >= kMaxKept)
+        notices.erase(notices.begin());
+    notices.push_back(line);
+}
+} // namespace
+
+void UnitNotices::AddMessage(const std::string& text)
+{
+    Keep(sNotices, "message " + text);
+    // The same list the items' and the families' lines go to.
+    OnScreenMessages::Add(text);
+}
+
+void UnitNotices::ShowBuyWeaponsPanel(int dealerId)
+{
+    Keep(sNotices, "weapons " + std::to_string(dealerId));
+    if (gUnitPanels != nullptr)
+        gUnitPanels->ShowBuyWeaponsPanel(dealerId);
+}
+
+void UnitNotices::UpdateLeaderBar()
+{
+    Keep(sNotices, "leaderbar");
+    if (gUnitPanels != nullptr)
+        gUnitPanels->UpdateLeaderBar();
+}
+
+void UnitNotices::AddMinimapMarker(const VX::Vec2f& position)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "marker %.1f %.1f", position.x, position.y);
+    Keep(sNotices, line);
+    if (gUnitPanels != nullptr)
+        gUnitPanels->AddMinimapMarker(position);
+}
+
+void UnitNotices::PlaySample(const std::string& file)
+{
+    Keep(sNotices, "sample " + file);
+    gSoundCuePlayer.PlaySample(file);
+}
+
+std::vector<std::string> UnitNotices::GetMessages()
+{
+    std::vector<std::string> messages;
+    for (const std::string& notice : sNotices)
+    {
+        if (notice.compare(0, 8, "message ") == 0)
+            messages.push_back(notice.substr(8));
+    }
+    return messages;
+}
+
+void UnitNotices::HideInformationDialog()
+{
+    Keep(sNotices, "dialog hidden");
+    if (gUnitPanels != nullptr)
+        gUnitPanels->HideInformationDialog();
+}
+
+int UnitNotices::GetRecruitBuildingID(const Character*)
+{
+    return -1;
+}

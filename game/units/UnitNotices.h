@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/render/Vec2f.h"
+
+// The one road by which the units tell the local player something: lines
+// through OnScreenMessages, the rest through the installed UnitPanels. Every
+// notice is also kept, in order, until Clear: this machine's record of what
+// its player was told, which never feeds back into the simulation.
+class UnitNotices
+{
+public:
+    static void AddMessage(const std::string& text);
+    static void ShowBuyWeaponsPanel(int dealerId);
+    static void UpdateLeaderBar();
+    static void AddMinimapMarker(const VX::Vec2f& position);
+    static void PlaySample(const std::string& file);
+    static void HideInformationDialog();
+    // The building a prospect waits in to be recruited; -1 while prospects
+    // keep none.
+    static int GetRecruitBuildingID(const class Character* prospect);
+
+    // What was shown, as "message <text>", "weapons <dealer>", "leaderbar",
+    // "marker <x> <y>" and "sample <file>".
+    static const std::vector<std::string>& GetNotices() { return sNotices; }
+    static std::vector<std::string> GetMessages();
+    static void Clear() { sNotices.clear(); }
+
+private:
+    static std::vector<std::string> sNotices;
+};

@@ -1,0 +1,349 @@
+#include "game/units/family/FamilySoldier.h"
+
+#include "game/characters/LocomotionController.h"
+#include "game/core/Archive.h"
+#include "game/core/GameTime.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/families/Family.h"
+#include "game/map/logic/BuildingFloorPlan.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/map/tiles/Tile.h"
+#include "game/missions/InternationalConnectionsManager.h"
+#include "game/objects/MoneyNotification.h"
+#include "game/units/NewspaperBoy.h"
+#include "game/units/UnitBusinessSeams.h"
+#include "game/units/UnitNotices.h"
+
+namespace
+{
+const int kSearchPavementAndRoad = 3;
+const int kSearchAny = 16;
+const int kStatusWorking = 1;
+const int kHeadlineFamilyDeath = 73;
+const int kHeadlinePriority = 10;
+const int kHeadlineDuration = 10000;
+const int kLocaleNotices = 2;
+const float kRevenueReach = 2.0f;
+} // namespace
+
+FamilySoldier* AsFamilySoldier(Character* character)
+{
+    if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
+        return nullptr;
+    Mafioso* unit = static_cast<Mafioso*>(character);
+    if (unit->GetMafiosoType() != Mafioso::kSoldier || !unit->IsFamilySoldier())
+        return nullptr;
+    return static_cast<FamilySoldier*>(unit);
+}
+
+FamilySoldier::FamilySoldier(ECharacterType type)
+    : Soldier(type), miMateState(-1), miPreMatePosition(0.0f, 0.0f), mHomeBuilding(nullptr), mTalkToNPCBossID(-1),
+      mTalkToNPCBossState(-1), mTaxCollectorID(-1), mReserved(-1), mWeddingState(-1), mWeddingPriestID(-1),
+      mTakeOverPending(false)
+{
+}
+
+FamilySoldier::~FamilySoldier() = default;
+
+float FamilySoldier::GetInfluenceRadius() const
+{
+    if (GetHitPoints() < 0)
+        return 0.0f;
+    if (State == ECharacterState::INOFFICE)
+        return 50.0f;
+    if (mRank == 2)
+        return 15.0f;
+    if (mRank == 4)
+        return 10.0f;
+    return 0.0f;
+}
+
+int FamilySoldier::GetControlCapacity() const
+{
+    if (mRank == 2)
+    {
+        const int mode = mpFamily != nullptr ? mpFamily->GetBossMode() : 0;
+        if (mode == 0)
+            return 12;
+        return mode == 1 ? 4 : 6;
+    }
+    return mRank == 4 ? 2 : 0;
+}
+
+bool FamilySoldier::CanRecruit(Character* prospect)
+{
+    if (prospect == nullptr || prospect->GetHitPoints() <= 0 || prospect->GetPos().DistSquared(mPos) > 100.0f)
+        return false;
+    MapElement* there = gMap != nullptr ? gMap->GetElement(prospect->GetPos()) : nullptr;
+    if (there == nullptr || prospect->GetType() != PROSPECT)
+        return false;
+    Building* here = mCurrentElement != nullptr ? mCurrentElement->mBuilding : nullptr;
+    if (there->mBuilding != here)
+        return false;
+    if (Type == LAWYER && prospect->GetVisualType() != COLLECTER)
+        return true;
+    // No prospect waits in a building to be recruited yet: without its
+    // recruiting building only the lawyer's rule can hold.
+    if (here == nullptr || mpFamily == nullptr)
+        return false;
+    if (UnitNotices::GetRecruitBuildingID(prospect) < 0)
+        return false;
+    return here->GetOwner() == mpFamily || here->GetExtortioner() == mpFamily;
+}
+
+// ---------------------------------------------------------------------------
+// Per step
+
+void FamilySoldier::Think()
+{
+    UpdateMating();
+    if (mpFamily != nullptr && CanBePromoted())
+        mpFamily->PromoteToRank(this);
+    UpdateTakeOver();
+    UpdateWedding();
+    UpdateTaxCollector();
+    CollectRevenue();
+    Soldier::Think();
+}
+
+void FamilySoldier::UpdateMating()
+{
+    switch (miMateState)
+    {
+    case -1:
+    case 2:
+        return;
+    case 0:
+        if (!mLocomotion->IsStopped())
+            return;
+        if (mLocomotion->IsAtTarget())
+            miMateState = 1;
+        else
+            EndMating();
+        return;
+    case 1:
+    {
+        NextState = ECharacterState::IDLING;
+        Character* wife = mpFamily != nullptr ? mpFamily->GetSpouse() : nullptr;
+        if (wife == nullptr)
+            return;
+        const bool wifeHidden = wife->GetPosX() == -10.0f && wife->GetPosY() == -10.0f;
+        if (wife->GetPos().Dist(mPos) >= 3.0f && !wifeHidden)
+            return;
+        miPreMatePosition = mPos;
+        miMateState = 2;
+        SetPos(-10.0f, -10.0f);
+        mVisual.Show(false);
+        UpdateFamilySight(VX::Vec2i(-10, -10), GetDirectionIndex(), false, false);
+        return;
+    }
+    default:
+        miMateState = -1;
+        return;
+    }
+}
+
+void FamilySoldier::EndMating()
+{
+    if (miMateState < 2)
+    {
+        MoveTo(mPos.x, mPos.y, false, false, kSearchPavementAndRoad, 1.0f, false);
+    }
+    else
+    {
+        SetPos(miPreMatePosition.x, miPreMatePosition.y);
+        MapElement* element = gMap != nullptr ? gMap->GetElement(mPos) : nullptr;
+        if (element != nullptr && element->mFloorPlan != nullptr)
+        {
+            VX::Vec2f local;
+            element->mFloorPlan->WorldToLocal(local, mPos);
+            local.y += 4.0f;
+            VX::Vec2f world;
+            element->mFloorPlan->LocalToWorld(world, local);
+            MoveTo(world.x, world.y, false, false, kSearchPavementAndRoad, 1.0f, false);
+        }
+    }
+    miMateState = -1;
+    mStatus = kStatusIdling;
+}
+
+void FamilySoldier::UpdateTakeOver()
+{
+    if (!mTakeOverPending || !mLocomotion->IsStopped())
+        return;
+    Building* building = mCurrentElement != nullptr ? mCurrentElement->mBuilding : nullptr;
+    Business* business = building != nullptr ? building->GetBusiness() : nullptr;
+    if (business != nullptr && UnitBusinessSeams::GetStoreManager(business) == nullptr && mpFamily != nullptr)
+    {
+        if (building->GetOwner() != mpFamily)
+        {
+            if (building->GetOwner() != nullptr)
+                building->GetOwner()->RemoveBuilding(building);
+            building->SetOwner(mpFamily);
+            mpFamily->AddBuilding(building);
+        }
+        VX::Vec2f point;
+        if (AssignWorkPlace(business, WORKPLACE_GOON, &point))
+        {
+            MoveTo(point.x, point.y, mbRunWhileExecutingCommand, false, kSearchAny, 1.0f, true);
+            mForceMoveTo = true;
+            mStatus = kStatusWorking;
+        }
+    }
+    mTakeOverPending = false;
+}
+
+void FamilySoldier::UpdateWedding()
+{
+    if (mWeddingState == 0)
+    {
+        Character* wife = mpFamily != nullptr ? mpFamily->GetSpouse() : nullptr;
+        if (wife == nullptr)
+        {
+            mWeddingState = -1;
+            return;
+        }
+        if (!mLocomotion->IsStopped() || !wife->GetLocomotion()->IsStopped())
+            return;
+        mWeddingState = mLocomotion->IsAtTarget() && wife->GetLocomotion()->IsAtTarget() ? 1 : -1;
+        return;
+    }
+    if (mWeddingState != 1)
+        return;
+    mWeddingState = -1;
+    Character* priest = FromID(mWeddingPriestID);
+    Character* wife = mpFamily != nullptr ? mpFamily->GetSpouse() : nullptr;
+    if (priest == nullptr || priest->GetType() != PRIEST || priest->GetHitPoints() <= 0 || wife == nullptr)
+        return;
+    mLocomotion->Stop();
+    FaceTowards(priest->GetPosX() - mPos.x, priest->GetPosY() - mPos.y, false);
+    wife->GetLocomotion()->Stop();
+    wife->FaceTowards(priest->GetPosX() - wife->GetPosX(), priest->GetPosY() - wife->GetPosY(), false);
+    // The priest's side of the wedding belongs to the priest's class, which
+    // starts it when it exists; the couple stand facing him until then.
+}
+
+void FamilySoldier::UpdateTaxCollector()
+{
+    if (mTaxCollectorID == -1)
+        return;
+    Character* chief = FromID(mTaxCollectorID);
+    if (chief != nullptr && chief->GetActionKind() == ACTION_NONE && chief->GetHitPoints() > 0)
+        return;
+    mTaxCollectorID = -1;
+    if (mpFamily != nullptr && mpFamily->IsLocalFamily())
+        UnitNotices::HideInformationDialog();
+}
+
+void FamilySoldier::CollectRevenue()
+{
+    if (mRank != 2 || mpFamily == nullptr || (mpFamily->GetBossMode() != 0 && mpFamily->GetBossMode() != 3))
+        return;
+    MapElement* element = mCurrentElement;
+    if (element == nullptr || element->mFloorPlan == nullptr || element->mBuilding == nullptr)
+        return;
+    Building* building = element->mBuilding;
+    if (building->GetOwner() != mpFamily && building->GetExtortioner() != mpFamily)
+        return;
+    const BuildingFloorPlan* plan = element->mFloorPlan;
+    VX::Vec2f reference;
+    plan->LocalToWorld(reference, gMap->TilePos2DonCoords(plan->GetTilePos(), false));
+    Business* business = building->GetBusiness();
+    if (mPos.Dist(reference) >= kRevenueReach || business == nullptr)
+        return;
+    const int r1 = UnitBusinessSeams::TakeRevenue(business);
+    const int r2 = UnitBusinessSeams::TakeSecondRevenue(business);
+    mpFamily->AddMoney(r1, true, true);
+    mpFamily->AddMoney(r2, false, true);
+    if (mpFamily->IsLocalFamily() && (r1 > 0 || r2 > 0) && g_pWorld != nullptr)
+    {
+        const float height = element->mTile != nullptr ? element->mTile->GetHeightAt(VX::Vec3f(mPos.x, 0.0f, mPos.y))
+                                                       : 0.0f;
+        g_pWorld->AddVisualDynamic(new MoneyNotification(VX::Vec3f(mPos.x, height + 1.5f, mPos.y), r1, r2, 0.0f));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Death, record, debugging
+
+void FamilySoldier::OnDeath()
+{
+    if (mRosterNumber >= 0)
+    {
+        UnitNotices::UpdateLeaderBar();
+        if (mpFamily != nullptr && mRosterNumber < Family::kRosterSize && mpFamily->mRoster[mRosterNumber] == this)
+            mpFamily->mRoster[mRosterNumber] = nullptr;
+    }
+    if (mRank == 2 && gGameTime.GetStep() > 2)
+    {
+        int withCapo = 0;
+        bool onlyThis = false;
+        for (int f = 0; f < Family::kNumFamilies; ++f)
+        {
+            if (gFamilies[f].GetCapo() != nullptr)
+            {
+                ++withCapo;
+                onlyThis = gFamilies[f].GetCapo() == this;
+            }
+        }
+        InternationalConnectionsManager* icm = g_pWorld != nullptr ? g_pWorld->GetContractManager() : nullptr;
+        if (!(withCapo == 1 && onlyThis) && icm != nullptr)
+        {
+            const std::string text =
+                LocaleTable::Format(LocaleTable::Get().GetText("%s just died!", kLocaleNotices), mName.c_str());
+            const int players = static_cast<int>(g_pWorld->GetPlayers().size());
+            for (int i = 0; i < players; ++i)
+            {
+                if (i != mFamilyIndex)
+                    icm->AddInfoLine(i, text, "", InternationalConnectionsManager::kUnitNoticeSource);
+            }
+        }
+        NewspaperBoy::AddHeadline(kHeadlineFamilyDeath, kHeadlinePriority, kHeadlineDuration);
+    }
+    Soldier::OnDeath();
+}
+
+void FamilySoldier::Serialize(Archive& archive)
+{
+    archive << miMateState << miPreMatePosition << mRosterNumber << mTalkToNPCBossID << mTalkToNPCBossState
+            << mReserved << mTaxCollectorID << (mHomeBuilding != nullptr ? mHomeBuilding->GetId() : -1)
+            << mTakeOverPending;
+}
+
+void FamilySoldier::DeSerialize(Archive& archive)
+{
+    miMateState = archive.ReadInt();
+    miPreMatePosition.x = archive.ReadFloat();
+    miPreMatePosition.y = archive.ReadFloat();
+    mRosterNumber = archive.ReadInt();
+    mTalkToNPCBossID = archive.ReadInt();
+    mTalkToNPCBossState = archive.ReadInt();
+    mReserved = archive.ReadInt();
+    mTaxCollectorID = archive.ReadInt();
+    const int building = archive.ReadInt();
+    mHomeBuilding = building >= 0 && building < static_cast<int>(gBuildings.size())
+                        ? gBuildings[static_cast<size_t>(building)]
+                        : nullptr;
+    unsigned char flag = 0;
+    archive.Read(&flag, 1);
+    mTakeOverPending = flag > 0;
+}
+
+void FamilySoldier::GetDebugProperties(DebugPropertyList& list)
+{
+    Soldier::GetDebugProperties(list);
+    list.emplace_back("{", "FamilySoldier");
+    list.emplace_back("iMateState", std::to_string(miMateState));
+    list.emplace_back("iPreMatePosition", std::to_string(miPreMatePosition.x) + ", " + std::to_string(miPreMatePosition.y));
+    list.emplace_back("iCapoBarPosition", std::to_string(mRosterNumber));
+    list.emplace_back("SpawnBuilding", std::to_string(mHomeBuilding != nullptr ? mHomeBuilding->GetId() : -1));
+    list.emplace_back("TalkToNPCBossID", std::to_string(mTalkToNPCBossID));
+    list.emplace_back("TalkToNPCBossState", std::to_string(mTalkToNPCBossState));
+    if (mpFamily != nullptr)
+        list.emplace_back("mpFamily->GetWantedLevel()", std::to_string(mpFamily->GetWantedLevel()));
+    list.emplace_back("}", "FamilySoldier");
+}

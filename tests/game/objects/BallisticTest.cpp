@@ -1,0 +1,745 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/Archive.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/families/Family.h"
+#include "game/objects/Ballistic.h"
+#include "game/objects/Debris.h"
+#include "game/objects/Dynamite.h"
+#include "game/objects/GasGrenade.h"
+#include "game/objects/Grenade.h"
+#include "game/objects/Rocket.h"
+#include "game/objects/TimeBomb.h"
+#include "game/objects/TimeBombItem.h"
+#include "game/objects/DrivableVehicle.h"
+#include "game/objects/Vehicle.h"
+#include "game/units/Mafioso.h"
+#include "tests/game/core/WorldTestSupport.h"
+#include "tests/game/objects/EffectsTestCity.h"
+
+namespace
+{
+const float kDt = 0.064f;
+
+// A tile whose solid is struck half a unit along every test.
+class StruckTile : public Tile
+{
+public:
+    bool IntersectSegment(const VX::Vec3f&, const VX::Vec3f&, float* distance, int testId, int flags, float,
+                          float) override
+    {
+        mIds.push_back(testId);
+        mFlags = flags;
+        *distance = 0.5f;
+        return true;
+    }
+    std::vector<int> mIds;
+    int mFlags = 0;
+};
+
+class Unit : public Mafioso
+{
+public:
+    Unit(Family* family, float x, float z) : Mafioso(GUNMAN)
+    {
+        InitType();
+        SetFamily(family);
+        SetPos(x, z);
+    }
+};
+
+// The 4 x 4 street city of the effects, stepped 64 ms at a time.
+class BallisticTest : public EffectsTestCity::Fixture
+{
+protected:
+    void SetUp() override
+    {
+        EffectsTestCity::Fixture::SetUp();
+        mWorld.reset(new World());
+        g_pWorld = mWorld.get();
+        for (int i = 0; i < Family::kNumFamilies; ++i)
+        {
+            gFamilies[i].Init();
+            gFamilies[i].mIndex = i;
+        }
+        gGameTime.SetStepLength(64);
+        gGameTime.SetStep(0);
+        gRandomWeapons.Seed(99);
+        // Character ids, as a new game hands them out.
+        gCharacterTable.assign(64, nullptr);
+        gFreeCharacterIDs.clear();
+        for (int id = 0; id < 64; ++id)
+            gFreeCharacterIDs.push_back(id);
+    }
+    void TearDown() override
+    {
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+            {
+                At(x, y)->mCharacters.clear();
+                At(x, y)->mVehicles.clear();
+            }
+        gHumanPlayer = nullptr;
+        mWorld->Clear();
+        g_pWorld = nullptr;
+        mWorld.reset();
+        for (Family& family : gFamilies)
+            family.Init();
+        EffectsTestCity::Fixture::TearDown();
+    }
+    // The world's buildings own it.
+    Building* AddBuilding(int x, int y)
+    {
+        Building* building = new Building(EBuildingType::NONE, VX::Vec2i(x, y));
+        At(x, y)->mBuilding = building;
+        return building;
+    }
+
+    std::unique_ptr<World> mWorld;
+};
+
+void ExpectNear(const VX::Vec3f& a, const VX::Vec3f& b, const std::string& what)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
+}
+
+TEST_F(BallisticTest, OneStepBouncesOffGroundWallsTilesAndVehicles)
+{
+    enum EWorld
+    {
+        OPEN,
+        BUILDING_AHEAD,   // a building on cell (2, 0)
+        OWN_BUILDING,     // the projectile starts in the building on cell (1, 0)
+        BUILDING_SOUTH,   // a building on cell (0, 2)
+        TILE,             // cell (0, 0)'s tile is struck
+        VEHICLE,          // a car on cell (2, 2), along x
+    };
+    struct Case
+    {
+        const char* name;
+        EWorld world;
+        VX::Vec3f position, velocity;
+        float gravity;
+        bool mayLeave;
+        VX::Vec3f expectedPosition, expectedVelocity;
+        bool bounced;
+    };
+    const Case cases[] = {
+        {"at rest on the ground", OPEN, {2.5f, 0, 2.5f}, {0, 0, 0}, 9.81f, false, {2.5f, 0, 2.5f}, {0, 0, 0}, true},
+        {"off the map", OPEN, {19.5f, 1, 2.5f}, {20, 0, 0}, 0, false, {18.86f, 1, 2.5f}, {-10, 0, 0}, true},
+        {"into a building", BUILDING_AHEAD, {9.5f, 1, 2.5f}, {20, 0, 0}, 0, false, {8.86f, 1, 2.5f}, {-10, 0, 0},
+         true},
+        {"out of its own building", OWN_BUILDING, {9.5f, 1, 2.5f}, {20, 0, 0}, 0, true, {10.78f, 1, 2.5f},
+         {20, 0, 0}, false},
+        {"kept in by its walls", OWN_BUILDING, {9.5f, 1, 2.5f}, {20, 0, 0}, 0, false, {8.86f, 1, 2.5f},
+         {-10, 0, 0}, true},
+        {"a wall crossed along z", BUILDING_SOUTH, {2.5f, 1, 9.5f}, {0, 0, 20}, 0, false, {2.5f, 1, 8.86f},
+         {0, 0, -10}, true},
+        {"a tile", TILE, {1, 1, 2.5f}, {10, 0, 0}, 0, false, {0.84f, 1, 2.5f}, {-2.5f, 0, 0}, true},
+        // A car whose model is not installed offers nothing to strike.
+        {"a car without its model", VEHICLE, {9.9f, 0.8f, 12.5f}, {20, 0, 0}, 0, false, {11.18f, 0.8f, 12.5f},
+         {20, 0, 0}, false},
+        {"still in the air over a tile", TILE, {2.5f, 1, 2.5f}, {0, 0, 0}, 0, false, {2.5f, 1, 2.5f}, {0, 0, 0},
+         false},
+    };
+    StruckTile struck;
+    DrivableVehicle car(TOWNCAR, 0);
+    car.SetPosition(VX::Vec2f(12.5f, 12.5f));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+            {
+                At(x, y)->mBuilding = nullptr;
+                At(x, y)->mVehicles.clear();
+            }
+        At(0, 0)->mTile = c.world == TILE ? &struck : mTiles[0].get();
+        if (c.world == BUILDING_AHEAD)
+            AddBuilding(2, 0);
+        if (c.world == OWN_BUILDING)
+            AddBuilding(1, 0);
+        if (c.world == BUILDING_SOUTH)
+            AddBuilding(0, 2);
+        if (c.world == VEHICLE)
+            At(2, 2)->mVehicles.push_back(&car);
+        struck.mIds.clear();
+
+        gGameTime.SetStep(0);
+        Ballistic b;
+        b.mPosition = c.position;
+        b.mVelocity = c.velocity;
+        b.mGravity = c.gravity;
+        b.mCollideWithObstacles = c.world != OPEN || c.gravity == 0.0f;
+        b.mRestitution = c.gravity == 0.0f ? 0.5f : 0.0f;
+        b.mMayLeaveBuilding = c.mayLeave;
+        b.mDetonateOnImpact = true;
+        gGameTime.SetStep(1);
+        b.Update();
+        ExpectNear(b.mPosition, c.expectedPosition, "position");
+        ExpectNear(b.mVelocity, c.expectedVelocity, "velocity");
+        EXPECT_EQ(b.mDetonated, c.bounced) << "a bounce sets off what goes off at impact";
+        EXPECT_FALSE(std::isnan(b.mDrawVelocity.x) || std::isnan(b.mDrawVelocity.y));
+        if (c.world == TILE && c.bounced)
+        {
+            ASSERT_EQ(struck.mIds.size(), 1u);
+            EXPECT_EQ(struck.mFlags, 64);
+            EXPECT_GE(struck.mIds[0], 2000000000);
+        }
+        if (c.world == TILE && !c.bounced)
+        {
+            EXPECT_TRUE(struck.mIds.empty()) << "nothing to test along without a direction";
+        }
+    }
+    At(0, 0)->mTile = mTiles[0].get();
+}
+
+TEST_F(BallisticTest, SegmentTestIdsWrapBackWithoutOverflow)
+{
+    const int saved = Ballistic::sSegmentTestID;
+    Ballistic::sSegmentTestID = INT_MAX - 1;
+    EXPECT_EQ(Ballistic::NextSegmentTestID(), INT_MAX);
+    EXPECT_EQ(Ballistic::NextSegmentTestID(), 2000000000);
+    EXPECT_EQ(Ballistic::NextSegmentTestID(), 2000000001);
+    Ballistic::sSegmentTestID = saved;
+}
+
+// The three offsets come in the order z, y, x; dynamite and grenades draw
+// their fuse fourth and land before it.
+TEST_F(BallisticTest, ThrowsDrawTheirSpreadAndFuseAndArriveBeforeTheFuse)
+{
+    struct Case
+    {
+        const char* kind;
+        VX::Vec3f aim;
+        float spread;
+    };
+    const Case cases[] = {
+        {"dynamite", {2.5f, 1.0f, 2.5f}, 0.0f},   // at the start point
+        {"dynamite", {17.5f, 0.0f, 17.5f}, 2.0f},
+        {"dynamite", {500.0f, 0.0f, 2.5f}, 0.0f}, // far beyond the fuse
+        {"grenade", {17.5f, 0.0f, 2.5f}, 1.0f},
+        {"grenade", {500.0f, 0.0f, 2.5f}, 0.0f},
+        {"rocket", {17.5f, 0.5f, 12.5f}, 1.0f},
+        {"rocket", {2.5f, 1.0f, 2.5f}, 0.0f},
+    };
+    const VX::Vec3f start(2.5f, 1.0f, 2.5f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.kind) + " to " + std::to_string(c.aim.x));
+        const DeterministicRandom startState = gRandomWeapons;
+        DeterministicRandom before = gRandomWeapons;
+        const float rz = before.NextFloat(), ry = before.NextFloat(), rx = before.NextFloat();
+        const float fuseDraw = before.NextFloat();
+        const VX::Vec3f aim(c.aim.x + (rx - 0.5f) * c.spread, c.aim.y + (ry - 0.5f) * c.spread,
+                            c.aim.z + (rz - 0.5f) * c.spread);
+        const std::string kind = c.kind;
+        std::unique_ptr<Ballistic> b;
+        float fuse = 0.0f, cap = 0.0f;
+        if (kind == "dynamite")
+        {
+            Dynamite* d = new Dynamite();
+            d->Throw(start, c.aim, c.spread);
+            b.reset(d);
+            fuse = fuseDraw * 0.5f + 1.7f;
+            cap = 0.2f;
+        }
+        else if (kind == "grenade")
+        {
+            Grenade* g = new Grenade();
+            g->Throw(start, c.aim, c.spread);
+            b.reset(g);
+            fuse = (fuseDraw + 1.0f) * 2.0f;
+            cap = 0.4f;
+        }
+        else
+        {
+            Rocket* r = new Rocket(nullptr);
+            r->Launch(start, c.aim, c.spread);
+            b.reset(r);
+        }
+        ExpectNear(b->mPosition, start, "starts where it is thrown from");
+        const float dx = aim.x - start.x, dz = aim.z - start.z;
+        const float distance = std::sqrt(dx * dx + (aim.y - start.y) * (aim.y - start.y) + dz * dz);
+        if (kind == "rocket")
+        {
+            DeterministicRandom three = startState;
+            for (int i = 0; i < 3; ++i)
+                three.NextFloat();
+            EXPECT_EQ(gRandomWeapons.mWord0, three.mWord0) << "three draws, no fuse";
+            // 20 units a second, along an arc that ends at the aimed point.
+            const float t = distance * 0.05f;
+            if (t > 0.0f)
+            {
+                EXPECT_NEAR(start.x + b->mVelocity.x * t, aim.x, 1e-3f);
+                EXPECT_NEAR(start.z + b->mVelocity.z * t, aim.z, 1e-3f);
+                EXPECT_NEAR(start.y + b->mVelocity.y * t - 0.5f * 9.81f * t * t, aim.y, 1e-3f);
+            }
+            else
+            {
+                ExpectNear(b->mVelocity, VX::Vec3f(0, 0, 0), "aimed at its start it just drops");
+            }
+            continue;
+        }
+        EXPECT_FLOAT_EQ(b->mFuseTime, fuse);
+        EXPECT_EQ(gRandomWeapons.mWord0, before.mWord0) << "four draws, no more";
+        EXPECT_EQ(gRandomWeapons.mWord1, before.mWord1);
+        float t = distance * 0.2f;
+        if (t > fuse - cap)
+            t = fuse - cap;
+        if (distance == 0.0f)
+        {
+            ExpectNear(b->mVelocity, VX::Vec3f(0, 0, 0), "aimed at its start it just drops");
+            continue;
+        }
+        // Over the ground it reaches the aimed point when the flight ends,
+        // before the fuse does.
+        EXPECT_NEAR(start.x + b->mVelocity.x * t, aim.x, 1e-2f);
+        EXPECT_NEAR(start.z + b->mVelocity.z * t, aim.z, 1e-2f);
+        EXPECT_LE(t, fuse - cap + 1e-5f);
+    }
+}
+
+TEST_F(BallisticTest, ASplittingGrenadeMakesThreeChildrenFromItsOwnDraws)
+{
+    Grenade cluster;
+    cluster.mSplitCount = 1;
+    cluster.mPosition = VX::Vec3f(7.5f, 0.0f, 7.5f);
+    DeterministicRandom expected = gRandomWeapons;
+    cluster.Detonate();
+    ASSERT_EQ(mWorld->GetDeterministicDynamics().size(), 3u);
+    for (Dynamic* dynamic : mWorld->GetDeterministicDynamics())
+    {
+        Grenade* child = dynamic_cast<Grenade*>(dynamic);
+        ASSERT_NE(child, nullptr);
+        const float r1 = expected.NextFloat(), r2 = expected.NextFloat(), r3 = expected.NextFloat();
+        const float r4 = expected.NextFloat();
+        ExpectNear(child->mPosition, VX::Vec3f(7.5f, 0.1f, 7.5f), "raised off the ground");
+        ExpectNear(child->mVelocity, VX::Vec3f((r3 - 0.5f) * 4.0f, r2 * 2.0f + 5.0f, (r1 - 0.5f) * 4.0f), "thrown");
+        EXPECT_FLOAT_EQ(child->mFuseTime, r4 * 0.2f + 0.9f);
+        EXPECT_EQ(child->mSplitCount, 0);
+        EXPECT_EQ(child->mOwnerID, -1);
+    }
+    EXPECT_EQ(gRandomWeapons.mWord0, expected.mWord0);
+    // A child does not split again.
+    dynamic_cast<Grenade*>(mWorld->GetDeterministicDynamics()[0])->Detonate();
+    EXPECT_EQ(mWorld->GetDeterministicDynamics().size(), 3u);
+}
+
+TEST_F(BallisticTest, ExplosionHurtsByDistanceWithinItsOwnBuildingAndSparesAlliesTheHit)
+{
+    AddBuilding(3, 2);
+    Unit* owner = new Unit(&gFamilies[0], 2.5f, 12.5f);
+    const int ownerId = WorldTestSupport::Insert(owner);
+    struct Victim
+    {
+        const char* name;
+        int family;
+        float x, z;
+        int damage;      // taken
+        bool hitByOwner; // the hit names the owner as its attacker
+    };
+    const Victim victims[] = {
+        {"at the centre", 1, 12.5f, 12.5f, 30, true},
+        {"four units away", 1, 12.5f, 16.5f, 10, true},
+        {"beyond the radius", 1, 12.5f, 19.0f, 0, false},
+        {"inside a building", 1, 17.5f, 12.4f, 0, false},
+        {"an ally", 0, 12.5f, 9.5f, 15, false},
+    };
+    std::vector<Unit*> units;
+    for (const Victim& v : victims)
+    {
+        units.push_back(new Unit(&gFamilies[v.family], v.x, v.z));
+        WorldTestSupport::Insert(units.back());
+    }
+    // Two alike cars, one listed in two cells: each is damaged once.
+    Vehicle* car = new DrivableVehicle(TOWNCAR, 0);
+    car->SetPosition(VX::Vec2f(12.5f, 14.0f));
+    Vehicle* twin = new DrivableVehicle(TOWNCAR, 1);
+    twin->SetPosition(VX::Vec2f(12.5f, 11.0f));
+    At(2, 2)->mVehicles.push_back(car);
+    At(2, 3)->mVehicles.push_back(car);
+    At(2, 2)->mVehicles.push_back(twin);
+
+    Ballistic blast;
+    blast.mOwnerID = ownerId;
+    blast.mPosition = VX::Vec3f(12.5f, 1.0f, 12.5f);
+    blast.Explode(blast.mPosition, 6.0f, 30.0f);
+    for (size_t i = 0; i < units.size(); ++i)
+    {
+        SCOPED_TRACE(victims[i].name);
+        EXPECT_EQ(units[i]->GetDamage(), victims[i].damage);
+        EXPECT_EQ(units[i]->GetAttackerID() == ownerId, victims[i].hitByOwner);
+    }
+    EXPECT_EQ(owner->GetDamage(), 0);
+    EXPECT_GT(car->GetDamage(), 0);
+    EXPECT_EQ(car->GetDamage(), twin->GetDamage());
+    At(2, 2)->mVehicles.clear();
+    At(2, 3)->mVehicles.clear();
+    delete car;
+    delete twin;
+
+    // Without its owner nobody is named as the attacker.
+    Unit* bystander = new Unit(&gFamilies[2], 12.5f, 12.5f);
+    WorldTestSupport::Insert(bystander);
+    Ballistic ownerless;
+    ownerless.mPosition = VX::Vec3f(12.5f, 1.0f, 12.5f);
+    ownerless.Explode(ownerless.mPosition, 6.0f, 30.0f);
+    EXPECT_EQ(bystander->GetDamage(), 30);
+    EXPECT_NE(bystander->GetAttackerID(), ownerId);
+}
+
+TEST_F(BallisticTest, ExplosionsOfRadiusZeroHarmNobody)
+{
+    Unit victim(&gFamilies[1], 12.5f, 12.5f);
+    Ballistic b;
+    b.mPosition = VX::Vec3f(12.5f, 1.0f, 12.5f);
+    b.Explode(b.mPosition, 0.0f, 1000.0f);
+    EXPECT_EQ(victim.GetDamage(), 0);
+}
+
+TEST_F(BallisticTest, ProjectileRecordsTravelFieldByField)
+{
+    Grenade g;
+    g.mIndex = 4;
+    g.mPosition = VX::Vec3f(1.0f, 2.0f, 3.0f);
+    g.mVelocity = VX::Vec3f(-1.0f, 0.5f, 7.0f);
+    g.mAngles[1] = 0.25f;
+    g.mSpin[2] = 3.0f;
+    g.mDetonated = true;
+    g.mDetonationTime = 12.5f;
+    g.mMayLeaveBuilding = true;
+    g.mOwnerID = 17;
+    g.mSplitCount = 1;
+    Archive out;
+    out.WriteObject(&g);
+    const std::vector<uint8_t>& bytes = out.GetStoredBytes();
+    // Tag and class record, mIndex, the 106 bytes of the projectile and the split count.
+    const size_t head = 6 + std::string("Grenade").size();
+    ASSERT_EQ(bytes.size(), head + 4 + 106 + 4);
+    Archive in(bytes.data(), static_cast<int>(bytes.size()));
+    std::unique_ptr<Grenade> back(in.ReadObjectAs<Grenade>(nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->mIndex, 4);
+    ExpectNear(back->mPosition, g.mPosition, "position");
+    ExpectNear(back->mVelocity, g.mVelocity, "velocity");
+    EXPECT_FLOAT_EQ(back->mAngles[1], 0.25f);
+    EXPECT_FLOAT_EQ(back->mSpin[2], 3.0f);
+    EXPECT_TRUE(back->mDetonated);
+    EXPECT_TRUE(back->mMayLeaveBuilding);
+    EXPECT_TRUE(back->mCollideWithObstacles);
+    EXPECT_EQ(back->mOwnerID, 17);
+    EXPECT_EQ(back->mSplitCount, 1);
+    EXPECT_EQ(back->mModel, nullptr);
+
+    // A rocket saves as a plain projectile.
+    Rocket rocket(nullptr);
+    EXPECT_EQ(rocket.GetRuntimeClass(), &Ballistic::classBallistic);
+}
+
+TEST_F(BallisticTest, ATimeBombShowsItsDynamiteUntilItGoesOffAndEndsInARuin)
+{
+    TimeBomb* bomb = new TimeBomb(nullptr, VX::Vec2f(7.5f, 2.5f), 1.0f);
+    mWorld->AddDeterministicDynamic(bomb);
+    ASSERT_NE(bomb->mItem, nullptr);
+    TimeBombItem* dynamite = bomb->mItem;
+    EXPECT_EQ(mWorld->GetItems()[size_t(dynamite->mWorldIndex)], dynamite);
+    EXPECT_EQ(dynamite->GetBomb(), bomb);
+
+    // The fuse runs out: the dynamite goes, the bomb stays for its damage.
+    for (int step = 1; step <= 16 && !bomb->mDetonated; ++step)
+    {
+        gGameTime.SetStep(step);
+        bomb->Update();
+    }
+    EXPECT_TRUE(bomb->mDetonated);
+    EXPECT_EQ(bomb->mItem, nullptr);
+    for (Item* item : mWorld->GetItems())
+        EXPECT_EQ(item, nullptr);
+
+    // A bomb whose building has fallen ends without going off.
+    Building* ruin = AddBuilding(2, 2);
+    ruin->SetBusinessKind(EBusinessKind::DEMOLISHED);
+    TimeBomb* late = new TimeBomb(nullptr, VX::Vec2f(12.5f, 12.5f), 5.0f);
+    mWorld->AddDeterministicDynamic(late);
+    late->Update();
+    EXPECT_TRUE(late->IsFinished());
+    EXPECT_FALSE(late->mDetonated);
+
+    // A stored bomb names its dynamite's slot, and only such a slot is taken back.
+    TimeBomb* shown = new TimeBomb(nullptr, VX::Vec2f(2.5f, 2.5f), 5.0f);
+    mWorld->AddDeterministicDynamic(shown);
+    Archive out;
+    out.WriteObject(shown);
+    const std::vector<uint8_t> good = out.GetStoredBytes();
+    Archive in(good.data(), static_cast<int>(good.size()));
+    std::unique_ptr<TimeBomb> back(in.ReadObjectAs<TimeBomb>(nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->mItem, shown->mItem);
+    back->mItem = nullptr;
+
+    std::vector<uint8_t> bad = good;
+    const int wrongSlot = 9;
+    std::memcpy(&bad[bad.size() - 4], &wrongSlot, 4);
+    Archive badIn(bad.data(), static_cast<int>(bad.size()));
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(badIn.ReadObjectAs<TimeBomb>(nullptr), Archive::Error);
+    testing::internal::GetCapturedStdout();
+}
+} // namespace
+
+namespace
+{
+// How many draws took the generator from one state to the other.
+int DrawsBetween(DeterministicRandom from, const DeterministicRandom& to)
+{
+    for (int n = 0; n < 16; ++n)
+    {
+        if (from.mWord0 == to.mWord0 && from.mWord1 == to.mWord1)
+            return n;
+        from.NextInt();
+    }
+    return -1;
+}
+
+TEST_F(BallisticTest, EachDebrisKindDrawsItsFuseAndSpinInItsOrder)
+{
+    struct Case
+    {
+        int kind;
+        int draws;
+        float fuseLow, fuseHigh;
+        float restitution;
+        bool detonatesOnImpact;
+    };
+    const Case cases[] = {
+        {Debris::BUILDING_1, 4, 17.5f, 22.5f, 0.8f, false}, {Debris::BUILDING_2, 4, 17.5f, 22.5f, 0.8f, false},
+        {Debris::BUILDING_3, 4, 17.5f, 22.5f, 0.8f, false}, {Debris::HANDGRENADE, 4, 2.5f, 4.5f, 0.7f, true},
+        {Debris::SPARK, 5, 15.4f, 17.4f, 0.8f, true},
+    };
+    const VX::Vec3f velocity(3.0f, 4.0f, -3.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        DeterministicRandom copy = gRandomWeapons;
+        const DeterministicRandom before = gRandomWeapons;
+        Debris piece(nullptr, c.kind, VX::Vec3f(7.5f, 1.0f, 7.5f), velocity);
+        EXPECT_EQ(DrawsBetween(before, gRandomWeapons), c.draws);
+        const float r1 = copy.NextFloat(), r2 = copy.NextFloat(), r3 = copy.NextFloat(), r4 = copy.NextFloat();
+        EXPECT_GE(piece.mFuseTime, c.fuseLow);
+        EXPECT_LT(piece.mFuseTime, c.fuseHigh);
+        EXPECT_FLOAT_EQ(piece.mRestitution, c.restitution);
+        EXPECT_EQ(piece.mDetonateOnImpact, c.detonatesOnImpact);
+        EXPECT_FLOAT_EQ(piece.mStartSpeedSquared, 34.0f);
+        EXPECT_FLOAT_EQ(piece.mDamageDelay, 1e7f) << "debris never hurts";
+        // Spin: yaw, pitch, roll.
+        if (c.kind == Debris::BUILDING_3)
+        {
+            EXPECT_FLOAT_EQ(piece.mSpin[1], 2 * r2 - 1);
+            EXPECT_FLOAT_EQ(piece.mSpin[0], 2 * r3 - 1);
+            EXPECT_FLOAT_EQ(piece.mSpin[2], 16 * r4 - 8);
+        }
+        else if (c.kind == Debris::SPARK)
+        {
+            EXPECT_FLOAT_EQ(piece.mSpin[1], 0.0f);
+            EXPECT_FLOAT_EQ(piece.mSpin[0], 0.0f);
+            EXPECT_FLOAT_EQ(piece.mSpin[2], 6 * r4 - 3);
+            EXPECT_FLOAT_EQ(piece.mAngles[1], 1.5707964f);
+            EXPECT_NEAR(piece.mAngles[0], -0.7853982f, 1e-6f) << "lying along its path";
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(piece.mSpin[1], 6 * r2 - 3);
+            EXPECT_FLOAT_EQ(piece.mSpin[0], 6 * r3 - 3);
+            EXPECT_FLOAT_EQ(piece.mSpin[2], 6 * r4 - 3);
+        }
+        const float fuse = c.kind == Debris::HANDGRENADE ? 2 * r1 + 2.5f : 5 * r1 + 17.5f;
+        if (c.kind != Debris::SPARK)
+        {
+            EXPECT_FLOAT_EQ(piece.mFuseTime, fuse) << "the fuse is drawn first";
+        }
+    }
+}
+
+TEST_F(BallisticTest, DebrisAtRestStopsTurningAndGrenadeBitsEndAtTheirFirstBounce)
+{
+    Debris resting(nullptr, Debris::BUILDING_1, VX::Vec3f(7.5f, 0.0f, 7.5f), VX::Vec3f(0, 0, 0));
+    gGameTime.SetStep(1);
+    resting.Update();
+    for (float spin : resting.mSpin)
+        EXPECT_EQ(spin, 0.0f);
+    EXPECT_FALSE(resting.IsFinished());
+
+    gGameTime.SetStep(0);
+    Debris bit(nullptr, Debris::HANDGRENADE, VX::Vec3f(7.5f, 0.05f, 7.5f), VX::Vec3f(1, -2, 0));
+    gGameTime.SetStep(1);
+    bit.Update();
+    EXPECT_TRUE(bit.mDetonated);
+    EXPECT_TRUE(bit.IsFinished()) << "deleted in the step after it lands";
+
+    // A stored piece comes back with its kind; a kind that does not exist ends the load.
+    Archive out;
+    out.WriteObject(&bit);
+    std::vector<uint8_t> bytes = out.GetStoredBytes();
+    {
+        Archive in(bytes.data(), static_cast<int>(bytes.size()));
+        std::unique_ptr<Debris> back(in.ReadObjectAs<Debris>(nullptr));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->mKind, Debris::HANDGRENADE);
+        EXPECT_TRUE(back->mDone);
+    }
+    const int badKind = 5;
+    std::memcpy(&bytes[bytes.size() - 13], &badKind, 4);
+    Archive bad(bytes.data(), static_cast<int>(bytes.size()));
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(bad.ReadObjectAs<Debris>(nullptr), Archive::Error);
+    testing::internal::GetCapturedStdout();
+}
+} // namespace
+
+namespace
+{
+// A character whose paralysis the test reads.
+class Breather : public Mafioso
+{
+public:
+    Breather(ECharacterType type, float x, float z) : Mafioso(type)
+    {
+        InitType();
+        SetPos(x, z);
+    }
+    int ParalysedUntil() const { return miParalyzeUntilTime; }
+};
+
+TEST_F(BallisticTest, GasParalysesAnewEachPulseButNotTheImmuneNorThoseBehindWalls)
+{
+    AddBuilding(3, 2);
+    struct Case
+    {
+        const char* name;
+        ECharacterType type;
+        float x, z;
+        bool paralysed;
+    };
+    const Case cases[] = {
+        {"next to it", GUNMAN, 12.5f, 13.0f, true},
+        {"five units off", GUNMAN, 12.5f, 17.4f, true},
+        {"out of reach", GUNMAN, 12.5f, 19.5f, false},
+        {"behind a wall", GUNMAN, 15.5f, 12.5f, false},
+        {"immune", TEVARO, 12.0f, 12.5f, false},
+        {"immune too", DORSIO, 12.0f, 12.0f, false},
+        {"and a thief", THIEF, 13.0f, 12.0f, false},
+    };
+    std::vector<Breather*> people;
+    for (const Case& c : cases)
+    {
+        people.push_back(new Breather(c.type, c.x, c.z));
+        WorldTestSupport::Insert(people.back());
+    }
+    people[0]->SetDamage(0);
+    GasGrenade* gas = new GasGrenade(nullptr, 0);
+    gas->mPosition = VX::Vec3f(12.5f, 0.0f, 12.5f);
+    gas->mVelocity = VX::Vec3f(0.0f, -1.0f, 0.0f);
+    mWorld->AddDeterministicDynamic(gas);
+
+    // Well into a game, as any throw is.
+    int step = 1000;
+    gGameTime.SetStep(step);
+    gas->mLastUpdateTime = gGameTime.GetTime() * 0.001f;
+    std::vector<int> pulses;
+    int burst = -1;
+    while (!gas->IsFinished() && step < 1400)
+    {
+        gGameTime.SetStep(++step);
+        const int before = people[0]->ParalysedUntil();
+        const DeterministicRandom general = gRandomGeneral;
+        gas->Update();
+        if (burst < 0 && gas->mDetonated)
+            burst = gGameTime.GetTime();
+        if (people[0]->ParalysedUntil() != before)
+        {
+            pulses.push_back(gGameTime.GetTime());
+            const int duration = people[0]->ParalysedUntil() - gGameTime.GetTime();
+            EXPECT_GE(duration, 1000);
+            EXPECT_LT(duration, 2000);
+            EXPECT_EQ(DrawsBetween(general, gRandomGeneral), 2) << "one draw for each of the two in the gas";
+        }
+    }
+    ASSERT_TRUE(gas->IsFinished());
+    ASSERT_GE(pulses.size(), 11u);
+    EXPECT_EQ(pulses.front(), burst + 64) << "the first pulse comes the step after the burst";
+    for (size_t i = 1; i < pulses.size(); ++i)
+        EXPECT_EQ(pulses[i] - pulses[i - 1], 704) << "the first step after 700 ms";
+    EXPECT_GT(pulses.back() - pulses.front(), 8000 - 704);
+    for (size_t i = 0; i < people.size(); ++i)
+        EXPECT_EQ(people[i]->ParalysedUntil() > 0, i < 2) << cases[i].name;
+}
+} // namespace
+
+namespace
+{
+// Near the ground a rocket goes off next to the first enemy within 1.0 of
+// it; its owner and the owner's family are passed by, even once the owner
+// is gone.
+TEST_F(BallisticTest, RocketGoesOffOnceNextToAnEnemyButPassesItsOwnSide)
+{
+    struct Case
+    {
+        const char* name;
+        int family;   // of the one standing by the rocket's path
+        float height; // of the rocket
+        bool ownerGone;
+        bool goesOff;
+    };
+    const Case cases[] = {
+        {"an enemy", 1, 1.0f, false, true},
+        {"a family member", 0, 1.0f, false, false},
+        {"high above an enemy", 1, 3.5f, false, false},
+        {"a family member of an owner who is gone", 0, 1.0f, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                At(x, y)->mCharacters.clear();
+        Unit* owner = new Unit(&gFamilies[0], 2.5f, 2.5f);
+        const int ownerId = WorldTestSupport::Insert(owner);
+        Unit* first = new Unit(&gFamilies[c.family], 12.6f, 12.5f);
+        WorldTestSupport::Insert(first);
+        Unit* second = new Unit(&gFamilies[c.family], 12.4f, 12.7f);
+        WorldTestSupport::Insert(second);
+        gGameTime.SetStep(0);
+        Rocket rocket(owner);
+        EXPECT_EQ(rocket.mOwnerID, ownerId);
+        if (c.ownerGone)
+        {
+            gCharacterTable[size_t(ownerId)] = nullptr;
+            At(0, 0)->mCharacters.clear();
+            delete owner;
+        }
+        rocket.mPosition = VX::Vec3f(12.5f, c.height, 12.5f);
+        rocket.mVelocity = VX::Vec3f(0.0f, 0.0f, 0.0f);
+        rocket.mGravity = 0.0f;
+        rocket.mCollideWithGround = false;
+        gGameTime.SetStep(1);
+        rocket.Update();
+        EXPECT_EQ(rocket.mDetonated, c.goesOff);
+        if (c.goesOff)
+        {
+            EXPECT_FLOAT_EQ(rocket.mDetonationTime, 0.064f);
+        }
+    }
+}
+} // namespace

@@ -1,0 +1,607 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "game/characters/CharacterProperties.h"
+#include "game/core/Command.h"
+#include "game/core/DataPacker.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameTime.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/characters/LocomotionController.h"
+#include "game/families/Family.h"
+#include "game/units/Mafioso.h"
+#include "game/units/Soldier.h"
+#include "game/units/UnitBusinessSeams.h"
+#include "game/units/UnitItemSeams.h"
+#include "game/map/logic/BuildingFloorPlan.h"
+#include "game/map/logic/MapElement.h"
+#include "game/units/family/FamilySoldier.h"
+#include "tests/game/characters/CharacterGridSupport.h"
+
+using CharacterGridSupport::CharacterGridTest;
+using CharacterGridSupport::Make;
+using CharacterGridSupport::Register;
+
+namespace
+{
+Command Order(std::initializer_list<int> words)
+{
+    Command command;
+    for (int word : words)
+        command.mPayload.WriteInt(word);
+    command.mPayload.SetReadPos(0);
+    return command;
+}
+
+class SoldierTest : public CharacterGridTest
+{
+protected:
+    void SetUp() override
+    {
+        CharacterGridTest::SetUp();
+        Build({"..........", "..........", "..........", "..........", ".........."});
+        UnitItemSeams::Reset();
+    }
+    void TearDown() override
+    {
+        mUnits.clear();
+        UnitItemSeams::Reset();
+        CharacterGridTest::TearDown();
+    }
+    template <typename T = Soldier> T* Unit(ECharacterType type, float x, float y, int family)
+    {
+        T* unit = Make<T>(type, x, y);
+        Register(unit, static_cast<int>(mUnits.size()));
+        if (family >= 0)
+            gFamilies[family].AddSoldier(unit);
+        mUnits.emplace_back(unit);
+        return unit;
+    }
+    std::vector<std::unique_ptr<Character>> mUnits;
+};
+} // namespace
+
+// Who a unit obeys, by the road the order came and the control over it.
+TEST_F(SoldierTest, AcceptsOrdersOnlyFromFamiliesTheRoadAndTheControlAllow)
+{
+    struct Case
+    {
+        int unitFamily;
+        bool controlled;  // a unit of family 2 controls it
+        int idleFor;      // ms idle under control, -1 not idle
+        int from;
+        bool fromSteps;
+        bool accepted;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, false, -1, 0, true, true, "own family through the steps"},
+        {0, false, -1, 1, true, false, "another family through the steps"},
+        {0, false, -1, 1, false, true, "another family at once (a script)"},
+        {-1, false, -1, 1, true, true, "a family-less unit takes any order"},
+        {0, true, -1, 2, true, true, "the controller's family"},
+        {0, true, 499, 0, true, false, "own family after 499 ms idle"},
+        {0, true, 500, 0, true, true, "own family after 500 ms idle"},
+        {0, true, -1, 1, true, false, "a third family under control"},
+    };
+    Soldier* controller = Unit(INFILTRATOR, 1.0f, 1.0f, 2);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Soldier* unit = Unit(GUNMAN, 2.0f, 2.0f, c.unitFamily);
+        unit->SetControllingCharacter(c.controlled ? controller : nullptr);
+        // Under control the controller's family gave the last order.
+        unit->SetOrderFamily(c.controlled ? 2 : c.unitFamily);
+        unit->SetControlledIdleSince(c.idleFor >= 0 ? gGameTime.GetTime() - c.idleFor : -1);
+        EXPECT_EQ(unit->AcceptsOrderFrom(c.from, c.fromSteps), c.accepted);
+    }
+}
+
+TEST_F(SoldierTest, CombatExperienceRisesOneLevelPerGainAndStopsAtTheLastAndTheCapoCap)
+{
+    struct Case
+    {
+        int level;
+        float before;
+        float gain;
+        bool capo;
+        float cap;
+        int levelAfter;
+        float after;
+        const char* what;
+    };
+    const Case cases[] = {
+        {2, 9000.0f, 2000.0f, false, 0.0f, 2, 10000.0f, "the last level stops at its need"},
+        {0, 0.0f, 7000.0f, false, 0.0f, 1, 7000.0f, "one level at most per gain"},
+        {1, 7000.0f, 0.0f, false, 0.0f, 2, 7000.0f, "the next gain, even 0, takes the next"},
+        {0, 900.0f, 500.0f, true, 1000.0f, 0, 1000.0f, "the capo is cut at the cap"},
+        {0, 1000.0f, 500.0f, true, 1000.0f, 0, 1000.0f, "a capo at the cap gains nothing"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gFamilies[0].Init();
+        Soldier* unit = Unit(GUNMAN, 2.0f, 2.0f, 0);
+        if (c.capo)
+        {
+            gFamilies[0].SetCapo(unit);
+            gFamilies[0].mCapoXPLimit = c.cap;
+        }
+        unit->SetLevel(c.level);
+        unit->AddCombatXP(c.before - unit->GetCombatXP());
+        unit->SetLevel(c.level);
+        unit->AddCombatXP(c.gain);
+        EXPECT_EQ(unit->GetLevel(), c.levelAfter);
+        EXPECT_FLOAT_EQ(unit->GetCombatXP(), c.after);
+    }
+    // Without a family experience grows and the level stays.
+    Soldier* loner = Unit(GUNMAN, 3.0f, 3.0f, -1);
+    loner->AddCombatXP(20000.0f);
+    EXPECT_EQ(loner->GetLevel(), 0);
+    EXPECT_FLOAT_EQ(loner->GetCombatXP(), 20000.0f);
+}
+
+// A crate draw: the chance float first, the kind and the count only below it.
+TEST_F(SoldierTest, DeathCrateDrawsTheChanceFirstAndTheKindAndCountOnlyBelowIt)
+{
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u})
+    {
+        SCOPED_TRACE(seed);
+        gRandomGeneral.Seed(seed);
+        DeterministicRandom copy = gRandomGeneral;
+        const float chance = copy.NextFloat();
+        const size_t before = UnitItemSeams::GetPlacedCrates().size();
+        Soldier* unit = Unit(GUNMAN, 2.0f, 2.0f, -1);
+        unit->OnDeath();
+        if (chance > 0.3f)
+        {
+            EXPECT_EQ(UnitItemSeams::GetPlacedCrates().size(), before);
+            EXPECT_EQ(gRandomGeneral.NextInt(), copy.NextInt()) << "one draw only";
+            continue;
+        }
+        ASSERT_EQ(UnitItemSeams::GetPlacedCrates().size(), before + 1);
+        const unsigned k = copy.NextInt() % 5u;
+        const int bases[5] = {40, 35, 25, 20, 7};
+        const int count = static_cast<int>(copy.NextFloat() * static_cast<float>(bases[k]) + 5.0f);
+        const UnitItemSeams::Crate& crate = UnitItemSeams::GetPlacedCrates().back();
+        EXPECT_EQ(crate.mLifetime, 30000);
+        for (unsigned i = 0; i < 6; ++i)
+            EXPECT_EQ(crate.mContents[i], i == k ? count : 0);
+        EXPECT_EQ(gRandomGeneral.NextInt(), copy.NextInt()) << "three draws";
+    }
+}
+
+TEST_F(SoldierTest, MedicKitsHealFiftyDamageInTwoTicksForTwoKits)
+{
+    Soldier* unit = Unit(GUNMAN, 2.0f, 2.0f, 0);
+    gFamilies[0].mAmmoPools.Add(3, 5);
+    Command undamaged = Order({20, 0});
+    EXPECT_FALSE(unit->DispatchCommand(undamaged));
+    EXPECT_EQ(gFamilies[0].mAmmoPools.Get(3), 5) << "no kit for an undamaged unit";
+
+    unit->SetDamage(50);
+    Command kit = Order({20, 0});
+    ASSERT_TRUE(unit->DispatchCommand(kit));
+    EXPECT_EQ(gFamilies[0].mAmmoPools.Get(3), 4);
+    std::vector<int> damage;
+    for (int step = 0; step < 60 && unit->GetDamage() > 0; ++step)
+    {
+        Tick();
+        unit->Update();
+        if (damage.empty() || damage.back() != unit->GetDamage())
+            damage.push_back(unit->GetDamage());
+    }
+    EXPECT_EQ(damage, (std::vector<int>{50, 20, 0}));
+    EXPECT_EQ(gFamilies[0].mAmmoPools.Get(3), 3) << "one at the start, one at the tick that left damage";
+}
+
+TEST_F(SoldierTest, FortifiedSoldierFiresThroughItsBuildingWithinThirtySixDegrees)
+{
+    Building* building = new Building(EBuildingType(0), VX::Vec2i(0, 0));
+    mMap->GetElementTilePos(VX::Vec2i(1, 1))->mBuilding = building;
+    Soldier* unit = Unit(GUNMAN, 7.5f, 7.5f, 0);
+    Soldier* target = Unit(GUNMAN, 7.5f, 7.5f, 1);
+    unit->SetFortifyDir(0);
+    unit->SetFortified(true);
+    struct Case
+    {
+        float degrees;
+        bool through;
+    };
+    for (const Case& c : {Case{30.0f, true}, Case{-30.0f, true}, Case{40.0f, false}, Case{-40.0f, false},
+                          Case{180.0f, false}})
+    {
+        SCOPED_TRACE(c.degrees);
+        const float a = c.degrees * 3.14159265f / 180.0f;
+        target->SetPos(7.5f + 10.0f * std::cos(a), 7.5f + 10.0f * std::sin(a));
+        EXPECT_EQ(unit->GetFortifiedBuilding(target), c.through ? building : nullptr);
+    }
+    unit->SetFortified(false);
+    target->SetPos(17.5f, 7.5f);
+    EXPECT_EQ(unit->GetFortifiedBuilding(target), nullptr) << "only while fortified";
+    mMap->GetElementTilePos(VX::Vec2i(1, 1))->mBuilding = nullptr;
+    Building::DeleteAll();
+}
+
+// Every order a soldier takes or refuses, with what the refusal leaves.
+TEST_F(SoldierTest, OrdersAreTakenOrRefusedAndUncheckedSlotsAndBuildingsRefuse)
+{
+    Soldier* unit = Unit(GUNMAN, 2.0f, 2.0f, 0);
+    Soldier* enemy = Unit(GUNMAN, 30.0f, 20.0f, 1);
+    Soldier* friendUnit = Unit(GUNMAN, 12.0f, 12.0f, 0);
+    gCharacterProperties[GUNMAN].mAvailableWeapons = {0};
+    struct Case
+    {
+        std::initializer_list<int> words;
+        bool taken;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{30, 0}, true, "toggle auto-attack"},
+        {{31, 0}, true, "auto-attack"},
+        {{32, 0}, true, "hold fire"},
+        {{16, 0}, false, "stealth is not taken further"},
+        {{23, 0}, false, "the other stealth order"},
+        {{24, 0}, true, "crouch"},
+        {{25, 0}, true, "stand up"},
+        {{21, 0}, true, "reload"},
+        {{27, 0, 5}, false, "a weapon slot outside the list"},
+        {{27, 0, -1}, false, "a negative weapon slot"},
+        {{5, 0, 9999}, false, "work at a building outside the array"},
+        {{7, 0, 9999}, false, "fortify a building outside the array"},
+        {{2903, 0, -3}, false, "fortify a negative building"},
+        {{1, 0, 9999}, false, "attack nobody"},
+        {{2901, 0, enemy->GetID()}, false, "follow another family's unit"},
+        {{28, 0}, false, "primary attack without a secondary one"},
+        {{29, 0}, false, "secondary attack without one"},
+        {{4, 0, 77}, false, "pick up a missing item"},
+        {{2901, 0, friendUnit->GetID()}, true, "follow an own unit"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Command command = Order(c.words);
+        EXPECT_EQ(unit->DispatchCommand(command), c.taken);
+    }
+    EXPECT_EQ(unit->GetFollowingCharacterID(), friendUnit->GetID());
+}
+
+TEST_F(SoldierTest, UnforcedAttacksSpareAlliesAndBystandersUnlessTheRulesMarkThem)
+{
+    gCharacterProperties[GUNMAN].mAvailableWeapons = {5};
+    WeaponProperties pistol;
+    pistol.mWeaponType = WEAPONTYPE_BULLET;
+    pistol.mRange = 200.0f;
+    CharacterGridSupport::SetWeapon(5, pistol);
+    Soldier* unit = Unit(GUNMAN, 2.0f, 2.0f, 0);
+    unit->SetCurrentWeapon(0);
+    Soldier* own = Unit(GUNMAN, 3.0f, 3.0f, 0);
+    Soldier* enemy = Unit(GUNMAN, 4.0f, 4.0f, 1);
+    Character* civilian = Make<Character>(CIVILIAN_MALE, 5.0f, 5.0f);
+    Register(civilian, 50);
+    mUnits.emplace_back(civilian);
+    struct Case
+    {
+        Character* target;
+        int command;
+        bool forced;
+        int bossMode;
+        bool ownUnderBoss;
+        bool can;
+        const char* what;
+    };
+    const Case cases[] = {
+        {enemy, 1, false, 0, false, true, "an enemy"},
+        {enemy, 2900, false, 0, false, true, "an enemy by the soldier's own opcode"},
+        {enemy, 0, false, 0, false, false, "not a move order"},
+        {own, 1, false, 0, false, false, "an own unit"},
+        {own, 1, true, 0, false, true, "an own unit by force"},
+        {own, 1, false, 3, true, true, "an overlord's unit in war"},
+        {own, 1, false, 1, true, false, "an overlord's unit in peace"},
+        {civilian, 1, false, 0, false, false, "a bystander"},
+        {civilian, 1, true, 0, false, true, "a bystander by force"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gFamilies[0].mBossMode = c.bossMode;
+        own->SetNPCBossControlled(c.ownUnderBoss);
+        EXPECT_EQ(unit->CanTargetCharacter(c.target, c.command, c.forced), c.can);
+    }
+    civilian->SetContractMode(1);
+    EXPECT_TRUE(unit->CanTargetCharacter(civilian, 1, false)) << "a bystander with a contract out on him";
+}
+
+TEST_F(SoldierTest, DefaultNamesDrawOnceInTheFirstInitTypeOnly)
+{
+    gRandomCharacters.Seed(7u);
+    DeterministicRandom copy = gRandomCharacters;
+    std::unique_ptr<Soldier> unit(new Soldier(GUNMAN));
+    copy.NextInt();
+    EXPECT_EQ(gRandomCharacters.NextInt(), copy.NextInt()) << "one draw for two InitType calls";
+    EXPECT_STRNE(unit->GetName(), "");
+}
+
+// The scan comes every 5 to 8 steps by one draw, and not at all for a unit
+// that holds its fire or whose family has auto-attack off.
+TEST_F(SoldierTest, TargetScansArePacedByOneDrawAndSkippedOnHoldFire)
+{
+    gCharacterProperties[GUNMAN].mAvailableWeapons = {5};
+    WeaponProperties pistol;
+    pistol.mWeaponType = WEAPONTYPE_BULLET;
+    pistol.mRange = 200.0f;
+    CharacterGridSupport::SetWeapon(5, pistol);
+    Soldier* unit = Unit(GUNMAN, 2.0f, 2.0f, 0);
+    unit->SetCurrentWeapon(0);
+    unit->SetState(ECharacterState::IDLING);
+    unit->SetNextState(ECharacterState::NONE);
+    gFamilies[0].mAutoAttack = true;
+    gRandomCharacters.Seed(99u);
+    DeterministicRandom copy = gRandomCharacters;
+    const int step = gGameTime.GetStep();
+    unit->ScanForTargets();
+    const int next = step + 5 + static_cast<int>(copy.NextInt() % 4u);
+    EXPECT_EQ(unit->GetNextEnemyWatchStep(), next);
+    for (int s = step + 1; s <= next; ++s)
+    {
+        gGameTime.SetStep(s);
+        unit->ScanForTargets();
+    }
+    EXPECT_EQ(gRandomCharacters.NextInt(), copy.NextInt()) << "no draw before the next scan is due";
+
+    struct Case
+    {
+        bool holdFire;
+        bool autoAttack;
+        bool npcBoss;
+        bool scans;
+        const char* what;
+    };
+    const Case cases[] = {
+        {true, true, false, false, "hold fire"},
+        {false, false, false, false, "the family's auto-attack off"},
+        {false, false, true, true, "an overlord's unit scans whatever the family says"},
+        {false, true, false, true, "auto-attack on"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gGameTime.SetStep(gGameTime.GetStep() + 20);
+        unit->SetWillAutoAttack(!c.holdFire);
+        gFamilies[0].mAutoAttack = c.autoAttack;
+        unit->SetNPCBossControlled(c.npcBoss);
+        const int before = unit->GetNextEnemyWatchStep();
+        unit->ScanForTargets();
+        EXPECT_EQ(unit->GetNextEnemyWatchStep() != before, c.scans);
+    }
+}
+
+TEST_F(SoldierTest, LawyersRecruitAnywhereOthersOnlyInTheirFamilysBuildings)
+{
+    Character* prospect = Make<Character>(PROSPECT, 3.0f, 3.0f);
+    Register(prospect, 40);
+    mUnits.emplace_back(prospect);
+    struct Case
+    {
+        ECharacterType type;
+        ECharacterType prospectLooks;
+        float distance;
+        bool can;
+        const char* what;
+    };
+    const Case cases[] = {
+        {LAWYER, GUNMAN, 2.0f, true, "a lawyer on the street"},
+        {LAWYER, COLLECTER, 2.0f, false, "a lawyer and a collector's looks"},
+        {LAWYER, GUNMAN, 10.5f, false, "too far"},
+        {PELNO, GUNMAN, 2.0f, false, "anyone else needs an owned building"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FamilySoldier* recruiter = Unit<FamilySoldier>(c.type, 3.0f + c.distance, 3.0f, 0);
+        prospect->SetVisualType(c.prospectLooks);
+        EXPECT_EQ(recruiter->CanRecruit(prospect), c.can);
+    }
+}
+
+namespace
+{
+class DoorBusiness : public Business
+{
+public:
+    DoorBusiness(Building* building, bool closed) : Business(building, EBusinessType(0)), mClosed(closed) {}
+    bool IsDoorClosed() const override { return mClosed; }
+    bool mClosed;
+};
+} // namespace
+
+// A pursued unit out of sight behind a closed door ends the pursuit; behind
+// an open one the soldier plans its next move after it.
+TEST_F(SoldierTest, APursuitEndsAtAClosedDoorAndGoesOnThroughAnOpenOne)
+{
+    gCharacterProperties[GUNMAN].mAvailableWeapons = {5};
+    WeaponProperties pistol;
+    pistol.mWeaponType = WEAPONTYPE_BULLET;
+    pistol.mRange = 20.0f;
+    CharacterGridSupport::SetWeapon(5, pistol);
+    for (bool closed : {true, false})
+    {
+        SCOPED_TRACE(closed ? "closed door" : "open door");
+        Building* building = new Building(EBuildingType(0), VX::Vec2i(8, 0));
+        building->SetBusiness(new DoorBusiness(building, closed));
+        for (int y = 0; y < 5; ++y)
+            mMap->GetElementTilePos(VX::Vec2i(8, y))->mBuilding = building;
+        Soldier* hunter = Unit(GUNMAN, 2.5f, 12.5f, 0);
+        hunter->SetCurrentWeapon(0);
+        Soldier* prey = Unit(GUNMAN, 40.0f, 12.5f, 1);
+        Command attack = Order({1, 1, prey->GetID()});
+        ASSERT_TRUE(hunter->DispatchCommand(attack));
+        ASSERT_EQ(hunter->GetWillAttackCharacterID(), prey->GetID());
+        // The prey has slipped inside; the hunter stands where its run ended.
+        prey->SetPos(42.5f, 12.5f);
+        hunter->GetLocomotion()->Stop();
+        hunter->SetPos(20.0f, 12.5f);
+        hunter->Think();
+        EXPECT_EQ(hunter->GetWillAttackCharacterID(), closed ? -1 : prey->GetID());
+        for (int y = 0; y < 5; ++y)
+            mMap->GetElementTilePos(VX::Vec2i(8, y))->mBuilding = nullptr;
+        Building::DeleteAll();
+    }
+}
+
+// A follower plans a new move only when the followed unit has moved more
+// than 2, more than a fifth of the distance between them, and is beyond 4.
+TEST_F(SoldierTest, AFollowerMovesOnlyWhenTheFollowedUnitMovedFarEnough)
+{
+    struct Case
+    {
+        float followerX;
+        float moved;
+        bool replans;
+        const char* what;
+    };
+    const Case cases[] = {
+        {2.5f, 6.0f, true, "20 apart, moved 6"},
+        {2.5f, 1.5f, false, "moved less than 2"},
+        {2.5f, 3.5f, false, "moved less than a fifth of the distance"},
+        {19.0f, -2.5f, false, "moved 2.5 to within 4"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Soldier* leader = Unit(GUNMAN, 22.5f, 12.5f, 0);
+        Soldier* follower = Unit(GUNMAN, c.followerX, 12.5f, 0);
+        Command follow = Order({2901, 0, leader->GetID()});
+        ASSERT_TRUE(follower->DispatchCommand(follow));
+        follower->GetLocomotion()->Stop();
+        const size_t before = follower->GetPath().size();
+        const VX::Vec2f lastBefore = before > 0 ? follower->GetPath().back() : VX::Vec2f(-1.0f, -1.0f);
+        leader->SetPos(22.5f + c.moved, 12.5f);
+        follower->Think();
+        const bool replanned = !follower->GetPath().empty() &&
+                               (before == 0 || follower->GetPath().back().Dist(lastBefore) > 0.01f);
+        EXPECT_EQ(replanned, c.replans);
+        EXPECT_EQ(follower->GetFollowingCharacterID(), leader->GetID());
+    }
+}
+
+TEST_F(SoldierTest, HitsCreditAnotherFamilysAttackerAndShootingOwnOverlordUnitsMeansWar)
+{
+    struct Case
+    {
+        int attackerFamily;
+        bool victimUnderBoss;
+        int bossMode;
+        int damage;
+        float xp;
+        int bossModeAfter;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, false, 0, 30, 30.0f, 0, "another family's attacker gains the damage"},
+        {0, false, 0, 30, 0.0f, 0, "an own unit gains nothing"},
+        {1, false, 0, 500, 100.0f, 0, "no more than the hit points left"},
+        {0, true, 1, 10, 0.0f, 3, "the player's unit shoots the overlord's: war"},
+        {0, true, 2, 10, 0.0f, 3, "the same in partial boss mode"},
+        {0, true, 0, 10, 0.0f, 0, "without an overlord nothing changes"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gFamilies[0].mBossMode = c.bossMode;
+        Soldier* victim = Unit(GUNMAN, 2.0f, 2.0f, 0);
+        victim->SetNPCBossControlled(c.victimUnderBoss);
+        Soldier* attacker = Unit(GUNMAN, 4.0f, 2.0f, c.attackerFamily);
+        const int left = victim->GetHitPoints();
+        victim->TakeHit(c.damage, attacker->GetID());
+        EXPECT_FLOAT_EQ(attacker->GetCombatXP(), std::min(c.xp, static_cast<float>(left)));
+        EXPECT_EQ(gFamilies[0].GetBossMode(), c.bossModeAfter);
+    }
+}
+
+TEST_F(SoldierTest, EightBodyguardsStandOnTheRingAndANinthIsRefused)
+{
+    Soldier* boss = Unit(GUNMAN, 20.0f, 12.5f, 0);
+    std::vector<Soldier*> guards;
+    for (int i = 0; i < 4; ++i)
+    {
+        guards.push_back(Unit(GUNMAN, 20.0f, 12.5f, 0));
+        ASSERT_TRUE(boss->AddBodyguard(guards.back()));
+        EXPECT_EQ(guards.back()->GetProtectedCharacterID(), boss->GetID());
+    }
+    const VX::Vec2f expected[4] = {{21.4f, 12.5f}, {20.0f, 13.9f}, {18.6f, 12.5f}, {20.0f, 11.1f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const VX::Vec2f at = boss->GetBodyguardPosition(guards[static_cast<size_t>(i)]);
+        EXPECT_NEAR(at.x, expected[i].x, 1e-4f) << i;
+        EXPECT_NEAR(at.y, expected[i].y, 1e-4f) << i;
+    }
+    EXPECT_EQ(boss->GetNumFreeBodyguards(), 4);
+    for (int i = 4; i < 8; ++i)
+        ASSERT_TRUE(boss->AddBodyguard(Unit(GUNMAN, 20.0f, 12.5f, 0)));
+    EXPECT_FALSE(boss->AddBodyguard(Unit(GUNMAN, 20.0f, 12.5f, 0)));
+    EXPECT_EQ(boss->GetFreeBodyguardSlots(), 0);
+    boss->RemoveBodyguard(guards[0]);
+    EXPECT_EQ(guards[0]->GetProtectedCharacterID(), -1);
+    EXPECT_EQ(boss->GetNumFreeBodyguards(), 1);
+}
+
+// The capo collects a business's two revenues while he stands within 2 of
+// his family's building's reference point, and only without an overlord or
+// at war; the money is paid whatever the boss mode would take of it.
+TEST_F(SoldierTest, TheCapoCollectsRevenueNearHisBuildingsPointOnlyWithoutAnOverlordOrAtWar)
+{
+    Building* building = new Building(EBuildingType(0), VX::Vec2i(2, 1));
+    Business* business = new Business(building, EBusinessType(0));
+    building->SetBusiness(business);
+    building->SetExtortioner(&gFamilies[0]);
+    BuildingFloorPlan plan(new Map(2, 2), VX::Vec2i(2, 1), false);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 10; ++x)
+        {
+            mMap->GetElementTilePos(VX::Vec2i(x, y))->mBuilding = building;
+            mMap->GetElementTilePos(VX::Vec2i(x, y))->mFloorPlan = &plan;
+        }
+    VX::Vec2f reference;
+    plan.LocalToWorld(reference, mMap->TilePos2DonCoords(plan.GetTilePos(), false));
+    struct Case
+    {
+        float distance;
+        int bossMode;
+        bool collects;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1.9f, 0, true, "1.9 away without an overlord"},
+        {1.9f, 3, true, "at war"},
+        {1.9f, 1, false, "under an overlord"},
+        {1.9f, 2, false, "under a partial overlord"},
+        {2.1f, 0, false, "2.1 away"},
+    };
+    FamilySoldier* capo = Unit<FamilySoldier>(PELNO, reference.x, reference.y, -1);
+    gFamilies[0].SetCapo(capo);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gFamilies[0].mBossMode = c.bossMode;
+        capo->SetPos(reference.x + c.distance, reference.y);
+        UnitBusinessSeams::AddRevenue(business, 100, 40);
+        const int before = gFamilies[0].GetMoney();
+        capo->Think();
+        EXPECT_EQ(gFamilies[0].GetMoney() - before, c.collects ? 140 : 0);
+        UnitBusinessSeams::TakeRevenue(business);
+        UnitBusinessSeams::TakeSecondRevenue(business);
+    }
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 10; ++x)
+        {
+            mMap->GetElementTilePos(VX::Vec2i(x, y))->mBuilding = nullptr;
+            mMap->GetElementTilePos(VX::Vec2i(x, y))->mFloorPlan = nullptr;
+        }
+    Building::DeleteAll();
+    UnitBusinessSeams::Reset();
+}

@@ -78,7 +78,7 @@ void BM_EffectsFrame(benchmark::State& state)
     gMap = &map;
     LocalPlayer local;
     local.SetFamily(0);
-    gLocalPlayer = &local;
+    gHumanPlayer = &local;
 
     BulletTracerManager tracers;
     RicochetEffectManager ricochets;
@@ -122,7 +122,7 @@ void BM_EffectsFrame(benchmark::State& state)
     state.counters["tracers"] = static_cast<double>(tracers.GetTracers().size());
     state.counters["fragments"] = static_cast<double>(ricochets.GetFragments().size());
 
-    gLocalPlayer = nullptr;
+    gHumanPlayer = nullptr;
     gMap = nullptr;
     VX::Timer::Deinitialize();
     VX::Timer::SetClockSource(nullptr);

@@ -67,7 +67,7 @@ struct Scene
                 element->mTile = street;
                 element->mViewers[0] = 1;
             }
-        gLocalPlayer = &mPlayer;
+        gHumanPlayer = &mPlayer;
         mPlayer.SetFamily(0);
         gTilePicker = &mPicker;
         mCamera.mPosition = VX::Vec3f(160.0f, 40.0f, 100.0f);
@@ -96,7 +96,7 @@ struct Scene
                 mMap.GetElementTilePos(VX::Vec2i(x, y))->mCharacters.clear();
         gTilePicker = nullptr;
         gRtsCamera = nullptr;
-        gLocalPlayer = nullptr;
+        gHumanPlayer = nullptr;
         gMap = nullptr;
         mEngine.ClearMap();
         gTileEngine = nullptr;
@@ -164,7 +164,7 @@ void BM_WorldFrameWithTwoThousandCharactersInView(benchmark::State& state)
         World world;
         g_pWorld = &world;
         // The world deletes its local player when it is cleared.
-        gLocalPlayer = new LocalPlayer();
+        gHumanPlayer = new LocalPlayer();
         world.GetPlayerSetups().push_back(PlayerSetup("boss", 5, false, 0, -1, 0));
         world.Init(true, false);
         for (const std::unique_ptr<Character>& figure : scene.mFigures)

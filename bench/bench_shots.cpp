@@ -81,7 +81,7 @@ private:
         g_pWorld = mWorld.get();
         mWorld->Init(true, false);
         mLocal.SetFamily(0);
-        gLocalPlayer = &mLocal;
+        gHumanPlayer = &mLocal;
         mReady = Build();
     }
 

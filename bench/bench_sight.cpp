@@ -643,7 +643,7 @@ void BM_FogPhase(benchmark::State& state)
     gMap = &map;
     LocalPlayer local;
     local.SetFamily(0);
-    gLocalPlayer = &local;
+    gHumanPlayer = &local;
     VX::Timer::SetClockSource(&FogRealClock);
     VX::Timer::Initialize();
     FogOfWarRenderObject::SetStepMarkSource(&FogGameClock);
@@ -708,7 +708,7 @@ void BM_FogPhase(benchmark::State& state)
     FogOfWarRenderObject::ResetRefreshPhase();
     VX::Timer::Deinitialize();
     VX::Timer::SetClockSource(nullptr);
-    gLocalPlayer = nullptr;
+    gHumanPlayer = nullptr;
     gMap = savedMap;
 }
 

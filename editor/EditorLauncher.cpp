@@ -165,7 +165,7 @@ bool EditorLauncher::CreateEditor()
     gRenderOptions.Init();
     gVisibilityMap = new VisibilityMap();
     sCamera = new RtsCamera();
-    gLocalPlayer = new LocalPlayer();
+    gHumanPlayer = new LocalPlayer();
 
     float pitchMin = kDefaultPitchMin, pitchMax = kDefaultPitchMax;
     float zoomMin = kDefaultZoomMin, zoomMax = kDefaultZoomMax;
@@ -216,8 +216,8 @@ void EditorLauncher::Destroy()
     gVisibilityMap = nullptr;
     delete sCamera;
     sCamera = nullptr;
-    delete gLocalPlayer;
-    gLocalPlayer = nullptr;
+    delete gHumanPlayer;
+    gHumanPlayer = nullptr;
     EditorViewport::Destroy();
     gEditorModeBar.Destroy();
     gEditorMainPanel.Destroy();

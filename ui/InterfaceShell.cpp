@@ -8,11 +8,14 @@
 #include "ui/ingame/AmmoBar.h"
 #include "ui/ingame/CharacterInfoPanel.h"
 #include "ui/ingame/FunctionBar.h"
+#include "ui/ingame/CursorManager.h"
 #include "ui/ingame/HelpBar.h"
+#include "ui/ingame/InGamePanels.h"
 #include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/NPCDialog.h"
 #include "ui/ingame/VisualTimer.h"
 #include "ui/ingame/WinLose.h"
+#include "ui/ingame/WorldInputOverlay.h"
 #include "ui/lobby/CreateGameScreen.h"
 #include "ui/lobby/JoinGameScreen.h"
 #include "ui/lobby/OnlineReporting.h"
@@ -60,13 +63,17 @@ bool InterfaceShell::BuildPanel(EPanel panel, int x, int y)
     case CHARACTER_INFO_PANEL:
         return CharacterInfoPanel::Init(x, y);
     case FUNCTION_BAR:
-        return FunctionBar::Build(x, y);
+        return FunctionBar::Init(x, y);
     case AMMO_BAR:
         return AmmoBar::Init(x, y);
     case HELP_BAR:
-        return HelpBar::Build(x, y);
+        return HelpBar::Init(x, y);
     case VISUAL_TIMER:
         return VisualTimer::Build(x, y);
+    case WORLD_INPUT_OVERLAY:
+        WorldInputOverlay::Init();
+        InGamePanels::Install();
+        return gWorldInputOverlay != nullptr;
     default:
         // The unchecked panels are not built: false.
         return false;
@@ -104,6 +111,10 @@ void InterfaceShell::DestroyPanel(EPanel panel)
     case VISUAL_TIMER:
         VisualTimer::Destroy();
         break;
+    case WORLD_INPUT_OVERLAY:
+        InGamePanels::Uninstall();
+        WorldInputOverlay::Destroy();
+        break;
     default:
         break;
     }
@@ -112,6 +123,21 @@ void InterfaceShell::DestroyPanel(EPanel panel)
 void InterfaceShell::ShowMainMenu(bool show)
 {
     MainMenu::Show(show);
+}
+
+void InterfaceShell::ShowLayer(int layer)
+{
+    UILayers::ShowLayer(layer);
+}
+
+void InterfaceShell::InitCursor()
+{
+    CursorManager::Init();
+}
+
+void InterfaceShell::DestroyCursor()
+{
+    CursorManager::Destroy();
 }
 
 bool InterfaceShell::PrePlayLoop()

@@ -7,8 +7,7 @@
 // The interface's side of the launcher: builds and frees the panels of the
 // in-game interface, the front end and the options, and runs the pre-play
 // loop. The program installs one before the entry runs. The key bindings,
-// the temporary profiles and the render options do
-// nothing here; the checked panels exist as empty, hidden containers.
+// the temporary profiles and the render options do nothing here.
 class InterfaceShell : public LauncherInterface
 {
 public:
@@ -23,6 +22,9 @@ public:
     void DestroyPanel(EPanel panel) override;
     void ShowMainMenu(bool show) override;
     bool PrePlayLoop() override;
+    void ShowLayer(int layer) override;
+    void InitCursor() override;
+    void DestroyCursor() override;
     bool IsJoinGameScreenOpen() override;
     void ConnectToServer(const std::string& address) override;
     void CheckOnlineServiceForHost() override;

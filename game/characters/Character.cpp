@@ -20,6 +20,7 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/sight/VisibilityMap.h"
+#include "game/players/LocalPlayer.h"
 
 std::vector<Character*> gVisibleCharacters;
 
@@ -130,6 +131,9 @@ Character::~Character()
     // A pick result or the drawn list holding the character would point at
     // freed memory until the next frame.
     TilePicker::ForgetCharacter(this);
+    // A control group must not name a character that is gone.
+    if (gHumanPlayer != nullptr)
+        gHumanPlayer->RemoveFromControlGroups(mID, ControlGroup::CHARACTERS);
     gVisibleCharacters.erase(std::remove(gVisibleCharacters.begin(), gVisibleCharacters.end(), this),
                              gVisibleCharacters.end());
     // Out of its cell: the cell's list must never hold a deleted character.

@@ -33,6 +33,8 @@ public:
     void SetVisible(bool selected);
     void Show(bool selected) { SetVisible(selected); }
     bool IsVisible() const { return mSelected; }
+    void SetSelected(bool selected) { SetVisible(selected); }
+    bool IsSelected() const { return mSelected; }
     void SetHighlighted(bool highlighted) { mHighlighted = highlighted; }
     bool IsHighlighted() const { return mHighlighted; }
 

@@ -59,17 +59,17 @@ const CheatCode kCheatCodes[] = {
 
 bool LocalPlayerInGame()
 {
-    return gLocalPlayer && g_pWorld && g_pWorld->IsInitialized();
+    return gHumanPlayer && g_pWorld && g_pWorld->IsInitialized();
 }
 
 // The player record of the local player's family: it holds the family's
 // message sender.
 Player* LocalPlayerRecord()
 {
-    if (!gLocalPlayer || !g_pWorld || gLocalPlayer->GetFamilyIndex() < 0)
+    if (!gHumanPlayer || !g_pWorld || !gHumanPlayer->IsBound())
         return nullptr;
     for (Player* player : g_pWorld->GetPlayers())
-        if (player && player->GetFamilyIndex() == gLocalPlayer->GetFamilyIndex())
+        if (player && player->GetFamilyIndex() == gHumanPlayer->GetFamilyIndex())
             return player;
     return nullptr;
 }
@@ -82,7 +82,7 @@ void PathMapCommand(const std::string&)
 void ToggleUICommand(const std::string&)
 {
     if (LocalPlayerInGame())
-        gLocalPlayer->ToggleInterface();
+        gHumanPlayer->ToggleInterface();
 }
 
 // A developer's view of the first selected unit's members.

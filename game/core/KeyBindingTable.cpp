@@ -137,8 +137,8 @@ void KeyBindingTable::ResetToDefaults()
 
 int KeyBindingTable::FindAction(int key)
 {
-    const bool vehicle = gLocalPlayer != nullptr && gLocalPlayer->IsControllingVehicle();
-    const bool selection = gLocalPlayer != nullptr && gLocalPlayer->HasSelection();
+    const bool vehicle = gHumanPlayer != nullptr && gHumanPlayer->IsControllingVehicle();
+    const bool selection = gHumanPlayer != nullptr && gHumanPlayer->HasSelection();
     return FindAction(key, vehicle, selection);
 }
 

@@ -57,6 +57,12 @@ public:
     // game, false when the player quits.
     virtual bool PrePlayLoop() = 0;
 
+    // The game's loop shows layer 1 (the HUD) while a game runs and layer 0
+    // (the front end) after it, and shows the in-game cursor meanwhile.
+    virtual void ShowLayer(int /*layer*/) {}
+    virtual void InitCursor() {}
+    virtual void DestroyCursor() {}
+
     // The join-game screen of the server browser: whether it is open, and its
     // connect operation, which reports "Connecting to server..." and the outcome.
     virtual bool IsJoinGameScreenOpen() = 0;

@@ -192,7 +192,7 @@ ProfileExchange::GameResult ProfileExchange::CollectGameResult()
 {
     GameResult result;
     result.section = gMapIniFile != nullptr ? gMapIniFile->GetFileName() : std::string();
-    result.slot = gLocalPlayer != nullptr ? gLocalPlayer->GetFamilyIndex()
+    result.slot = gHumanPlayer != nullptr && gHumanPlayer->IsBound() ? gHumanPlayer->GetFamilyIndex()
                                           : g_pWorld != nullptr ? g_pWorld->GetLocalPlayerNumber() : 0;
     const bool family = result.slot >= 0 && result.slot < Family::kNumFamilies;
     // The families count no kills of their own yet.

@@ -247,8 +247,8 @@ void World::Init(bool newWorld, bool loadingSavedGame)
         if (!loadingSavedGame)
             SpawnNPCs();
 
-        if (gLocalPlayer != nullptr)
-            gLocalPlayer->SetFamily(-1);
+        if (gHumanPlayer != nullptr)
+            gHumanPlayer->SetFamily(-1);
         mLocalPlayerNumber = -1;
 
         for (bool& taken : gStartPositionTaken)
@@ -386,8 +386,8 @@ void World::AddPlayer(const char* name, bool createStartUnits, bool isLocalPlaye
 
     if (isLocalPlayer)
     {
-        if (gLocalPlayer != nullptr)
-            gLocalPlayer->SetFamily(k);
+        if (gHumanPlayer != nullptr)
+            gHumanPlayer->SetFamily(k);
         mLocalPlayerNumber = k;
     }
 
@@ -457,7 +457,7 @@ void World::RestorePreservedMessages()
 
 void World::TurnCameraToLocalCapo()
 {
-    const int local = gLocalPlayer != nullptr ? gLocalPlayer->GetFamilyIndex() : -1;
+    const int local = gHumanPlayer != nullptr ? gHumanPlayer->GetFamilyIndex() : -1;
     if (gRtsCamera == nullptr || local < 0 || local >= Family::kNumFamilies)
         return;
     const Character* capo = gFamilies[local].GetCapo();
@@ -618,8 +618,8 @@ void World::Clear()
     DeleteAll(mPlayers);
 
     // The local player.
-    delete gLocalPlayer;
-    gLocalPlayer = nullptr;
+    delete gHumanPlayer;
+    gHumanPlayer = nullptr;
     mLocalPlayerNumber = -1;
 
     // The counters of the lockstep.

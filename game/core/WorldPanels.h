@@ -40,6 +40,12 @@ public:
     virtual void UpdateOnScreenMessages() = 0;
     virtual void UpdateVisualTimer() = 0;
     virtual void UpdateBuyWeaponsPanel() = 0;
+
+    // The function bar as the local player's controller drives it: a left
+    // click in the game view hides it until the next update, and the function
+    // keys that no key binding takes run its buttons.
+    virtual void HideFunctionBar() {}
+    virtual void OnFunctionKey(int /*key*/) {}
 };
 
 // Null while no in-game interface is built.

@@ -15,6 +15,9 @@ public:
     virtual bool IsUnlockNoticeOpen() = 0;
     // Hover highlight, cursor and the pick under the mouse.
     virtual void UpdateWorldInputOverlay() = 0;
+    // The rubber band's area in pixels of a 1024 x 768 screen; a left release
+    // above 10 ends a band rather than clicking.
+    virtual long long GetDragArea() { return 0; }
 };
 
 // Null while no in-game interface is built.

@@ -227,8 +227,8 @@ bool World::Update()
     }
     StopProfiler("World::Update Players");
 
-    if (gLocalPlayer != nullptr)
-        gLocalPlayer->UpdateDirectControl();
+    if (gHumanPlayer != nullptr)
+        gHumanPlayer->UpdateDirectControl();
     Family::UpdateKillLeader();
 
     StopProfiler("World::Update");

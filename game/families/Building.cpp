@@ -739,7 +739,7 @@ bool Building::IsVisibleToLocalPlayer()
         return mVisibleCached;
     mVisibleStep = step;
     mVisibleCached = false;
-    const int slot = gLocalPlayer != nullptr ? gLocalPlayer->GetFamilyIndex() : -1;
+    const int slot = gHumanPlayer != nullptr ? gHumanPlayer->GetFamilyIndex() : -1;
     if (gMap == nullptr)
         return false;
     for (int column = 0; column < mFrontSize.x && !mVisibleCached; ++column)

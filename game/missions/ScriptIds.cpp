@@ -153,5 +153,5 @@ bool CheckRequiredParams(lua_State* state, int count)
 
 int GetLocalScriptFamily()
 {
-    return gLocalPlayer ? gLocalPlayer->GetFamilyIndex() : -1;
+    return gHumanPlayer != nullptr && gHumanPlayer->IsBound() ? gHumanPlayer->GetFamilyIndex() : -1;
 }

@@ -66,7 +66,7 @@ void AmmoCrate::OnPickUp(Character* character)
         family->mAmmoPools.Add(i, mContents[i]);
         ++granted;
     }
-    if (gLocalPlayer == nullptr || gLocalPlayer->GetFamilyIndex() != family->mIndex)
+    if (gHumanPlayer == nullptr || gHumanPlayer->GetFamilyIndex() != family->mIndex)
         return;
     gSoundCuePlayer.PlaySample(kRewardSound);
     LocaleTable& texts = LocaleTable::Get();

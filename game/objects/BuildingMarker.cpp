@@ -71,8 +71,8 @@ BuildingMarker::~BuildingMarker()
 
 bool BuildingMarker::IsShownHere() const
 {
-    return mBuilding != nullptr && mFamily != nullptr && gLocalPlayer != nullptr &&
-           FamilyIndexOf(mFamily) == gLocalPlayer->GetFamilyIndex();
+    return mBuilding != nullptr && mFamily != nullptr && gHumanPlayer != nullptr &&
+           FamilyIndexOf(mFamily) == gHumanPlayer->GetFamilyIndex();
 }
 
 void BuildingMarker::Update()

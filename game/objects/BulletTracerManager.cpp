@@ -32,10 +32,10 @@ const float kFireHeight = 1.3f;
 
 bool SeenHere(const VX::Vec3f& point)
 {
-    if (gMap == nullptr || gLocalPlayer == nullptr)
+    if (gMap == nullptr || gHumanPlayer == nullptr)
         return false;
     const MapElement* element = gMap->GetElement(VX::Vec2f(point.x, point.z));
-    return element != nullptr && element->IsVisibleTo(gLocalPlayer->GetFamilyIndex());
+    return element != nullptr && element->IsVisibleTo(gHumanPlayer->GetFamilyIndex());
 }
 
 VX::Vec3f Along(const VX::Vec3f& from, const VX::Vec3f& e, float s)

@@ -315,7 +315,7 @@ void DrivableVehicle::AlertNearbyCharacters(int kind, int radius)
     std::vector<VX::Vec2i> cells;
     while (gVisibilityMap->HasNext())
         cells.push_back(gVisibilityMap->Next());
-    const int local = gLocalPlayer != nullptr ? gLocalPlayer->GetFamilyIndex() : -1;
+    const int local = gHumanPlayer != nullptr ? gHumanPlayer->GetFamilyIndex() : -1;
     bool alertLocal = false;
     for (const VX::Vec2i& cell : cells)
     {

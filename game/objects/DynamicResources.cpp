@@ -7,6 +7,7 @@
 #include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/StunHitEffect.h"
 #include "game/objects/WordNotification.h"
+#include "game/players/MoveToMarker.h"
 
 namespace
 {
@@ -38,7 +39,7 @@ bool LoadDynamicResources()
         SmokeParticleSystem::LoadResources,       // smoke texture
         BloodParticleSystem::LoadResources,       // blood texture
         BlessCurseParticleSystem::LoadResources,  // bless and curse textures
-        NothingToLoad,                            // move-to marker frames
+        LoadMoveToMarkerFrames,                   // move-to marker frames
         NothingToLoad,                            // building explosions and time bombs
         Debris::LoadResources,                    // debris models
         StunHitEffect::LoadResources,             // the stun-hit texture
@@ -68,7 +69,7 @@ void FreeDynamicResources()
         BloodParticleSystem::FreeResources,
         NothingToFree,                            // money notifications
         BlessCurseParticleSystem::FreeResources,
-        NothingToFree,                            // move-to marker frames
+        FreeMoveToMarkerFrames,                   // move-to marker frames
         Debris::FreeResources,                    // debris models
         StunHitEffect::FreeResources,             // the stun-hit texture
         NothingToFree,                            // door bombs

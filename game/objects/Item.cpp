@@ -77,10 +77,10 @@ void Item::SetPosition(const VX::Vec2f& groundPosition)
 
 bool Item::IsSeenHere(int& queue) const
 {
-    if (gLocalPlayer == nullptr)
+    if (gHumanPlayer == nullptr)
         return false;
     const MapElement* element = ElementUnder(mPosition.x, mPosition.z);
-    if (element == nullptr || !element->IsVisibleTo(gLocalPlayer->GetFamilyIndex()))
+    if (element == nullptr || !element->IsVisibleTo(gHumanPlayer->GetFamilyIndex()))
         return false;
     queue = element->mBuilding != nullptr ? kQueueUnlit : kQueueLitShadowed;
     return true;

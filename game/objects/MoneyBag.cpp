@@ -74,7 +74,7 @@ void MoneyBag::OnPickUp(Character* character)
     if (family == nullptr)
         return;
     family->AddMoney(mAmount, true, true);
-    if (gLocalPlayer == nullptr || gLocalPlayer->GetFamilyIndex() != family->mIndex)
+    if (gHumanPlayer == nullptr || gHumanPlayer->GetFamilyIndex() != family->mIndex)
         return;
     OnScreenMessages::Add(LocaleTable::Format(LocaleTable::Get().GetText(kFoundMoney, kOnScreenCategory), mAmount));
     gSoundCuePlayer.PlaySample(kFoundSound);

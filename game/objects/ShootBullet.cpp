@@ -21,7 +21,7 @@ const float kTracerShortening = 0.75f;
 
 int LocalSlot()
 {
-    return gLocalPlayer != nullptr ? gLocalPlayer->GetFamilyIndex() : -1;
+    return gHumanPlayer != nullptr && gHumanPlayer->IsBound() ? gHumanPlayer->GetFamilyIndex() : -1;
 }
 
 // Effects are made only where this machine's player sees: what differs

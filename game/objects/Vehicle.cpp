@@ -58,7 +58,7 @@ Mafioso* SoldierInSeat(int id)
 
 int LocalSlot()
 {
-    return gLocalPlayer != nullptr ? gLocalPlayer->GetFamilyIndex() : -1;
+    return gHumanPlayer != nullptr ? gHumanPlayer->GetFamilyIndex() : -1;
 }
 } // namespace
 

@@ -1,3 +1,496 @@
 #include "game/players/LocalPlayer.h"
 
-LocalPlayer* gLocalPlayer = nullptr;
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/core/VXMath.h"
+#include "engine/render/Vec2f.h"
+#include "game/characters/Character.h"
+#include "game/characters/CharacterProperties.h"
+#include "game/characters/CharacterSeams.h"
+#include "game/characters/CharacterVisual.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/KeyBindingTable.h"
+#include "game/core/Player.h"
+#include "game/core/World.h"
+#include "game/core/WorldPanels.h"
+#include "game/core/WorldRenderPanels.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/families/Family.h"
+#include "game/map/helpers/TilePicker.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/map/logic/PathGrid.h"
+#include "game/objects/Vehicle.h"
+#include "game/objects/WeaponProperties.h"
+#include "game/players/ContextActionTable.h"
+#include "game/players/InterfaceSelection.h"
+#include "game/players/MoveToMarker.h"
+#include "game/players/WorldInputTarget.h"
+#include "game/units/Mafioso.h"
+
+LocalPlayer* gHumanPlayer = nullptr;
+WorldInputTarget gWorldInputTarget;
+
+namespace
+{
+const float kPi = 3.14159265358979f;
+// DirectInput key codes.
+const int KEY_LCONTROL = 29;
+const int KEY_LSHIFT = 42;
+const int KEY_F1 = 59;
+const int KEY_F10 = 68;
+const int KEY_F11 = 87;
+const int KEY_F12 = 88;
+// Order opcodes of the right click.
+const int OPCODE_CHARACTER = 1;
+const int OPCODE_VEHICLE = 3;
+const int OPCODE_ITEM = 4;
+const int OPCODE_ENTRANCE_THIRD = 6;
+const int OPCODE_DOOR = 7;
+const int OPCODE_ENTRANCE_SECOND = 18;
+// The business query kinds of the three entrance picks.
+const int QUERY_DOOR = 1;
+const int QUERY_SECOND = 5;
+const int QUERY_THIRD = 6;
+// The contract a right or left click puts out on a character.
+const int kContractSum = 20000;
+const int kContractTime = 60;
+const int kContractKind = 3;
+// Distance between neighbours of a scattered group, in world units.
+const float kSpreadPerUnit = 0.4f;
+const int kScatterAttempts = 8;
+
+bool KeyDown(int code)
+{
+    return gInput != nullptr && gInput->IsKeyDown(code);
+}
+
+Mafioso* AsMafioso(Character* character)
+{
+    if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
+        return nullptr;
+    return static_cast<Mafioso*>(character);
+}
+
+// A Mafioso of member kind soldier: the units a right click orders.
+Mafioso* AsSoldier(Character* character)
+{
+    Mafioso* mafioso = AsMafioso(character);
+    return mafioso != nullptr && mafioso->GetMafiosoType() == Mafioso::kSoldier ? mafioso : nullptr;
+}
+
+bool IsLocalFamilySoldier(Character* character, int localFamily)
+{
+    const Mafioso* soldier = AsSoldier(character);
+    return soldier != nullptr && soldier->GetFamilyIndex() == localFamily;
+}
+
+// A plain soldier: not one of the family's own named members.
+bool IsRegularSoldier(const Mafioso& soldier)
+{
+    return !soldier.IsFamilySoldier();
+}
+
+} // namespace
+
+bool LocalPlayer::SoldierHasAmmo(Mafioso& soldier)
+{
+    const Family* family = soldier.GetFamily();
+    if (soldier.IsNPCBossControlled() || family == nullptr)
+        return true;
+    const WeaponProperties* weapon = CharacterSeams::GetWeapon(soldier.GetCurrentWeapon(nullptr));
+    if (weapon == nullptr || weapon->mAmmoUsage <= 0)
+        return true;
+    return family->mAmmoPools.Has(weapon->mAmmoPool, weapon->mAmmoUsage);
+}
+
+namespace
+{
+// A unit that cannot tire always runs.
+bool AlwaysRuns(Mafioso& soldier)
+{
+    if (!IsRegularSoldier(soldier))
+        return false;
+    const int level = soldier.GetLevel();
+    if (level < 0 || level > 5)
+        return true;
+    const CharacterProperties* properties = soldier.GetProperties();
+    return properties != nullptr && properties->GetStaminaDecrease(level) == 0.0f;
+}
+
+Item* ItemById(int id)
+{
+    if (g_pWorld == nullptr || id < 0 || id >= static_cast<int>(g_pWorld->GetItems().size()))
+        return nullptr;
+    return g_pWorld->GetItems()[static_cast<size_t>(id)];
+}
+
+Building* BuildingById(int id)
+{
+    if (id < 0 || id >= static_cast<int>(gBuildings.size()))
+        return nullptr;
+    return gBuildings[static_cast<size_t>(id)];
+}
+
+// The building a point lies in, or null on the street.
+Building* BuildingAt(const VX::Vec2f& point)
+{
+    const MapElement* element = gMap != nullptr ? gMap->GetElement(point) : nullptr;
+    return element != nullptr ? element->mBuilding : nullptr;
+}
+
+bool IsWalkable(const VX::Vec2f& point)
+{
+    return gPathGrid.IsCellWalkable(WorldToPathCell(point));
+}
+
+const TilePickResult* Pick()
+{
+    return gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
+}
+
+// The ground point (x, z) under the mouse.
+VX::Vec2f GroundPoint()
+{
+    const TilePickResult* pick = Pick();
+    if (pick == nullptr)
+        return VX::Vec2f(0.0f, 0.0f);
+    return VX::Vec2f(pick->mSurfacePoint.x, pick->mSurfacePoint.z);
+}
+} // namespace
+
+LocalPlayer::LocalPlayer()
+    : mPendingContract(false), mFamily(nullptr), mFamilyIndex(kUnbound), mCharacterSender(nullptr),
+      mFamilySender(nullptr), mBuildingSender(nullptr), mVehicleSender(nullptr), mInterfaceVisible(true),
+      mRallyMarker(nullptr), mLastGroupKey(0), mLastGroupKeyTime(-1000.0), mRememberedPanels()
+{
+}
+
+LocalPlayer::~LocalPlayer()
+{
+    for (ControlGroup& group : mGroups)
+        group.mIds.clear();
+}
+
+void LocalPlayer::SetFamily(int familyIndex)
+{
+    // The world's set-up unbinds with -1; no family record lies outside 0 to 7.
+    if (familyIndex < 0 || familyIndex >= Family::kNumFamilies)
+    {
+        mFamilyIndex = kUnbound;
+        mFamily = nullptr;
+        mCharacterSender = nullptr;
+        mFamilySender = nullptr;
+        mBuildingSender = nullptr;
+        mVehicleSender = nullptr;
+        return;
+    }
+    mFamilyIndex = familyIndex;
+    mFamily = &gFamilies[familyIndex];
+    Player* player = g_pWorld != nullptr ? g_pWorld->GetPlayer(familyIndex) : nullptr;
+    mCharacterSender = player != nullptr ? &player->GetCharacterSender() : nullptr;
+    mFamilySender = player != nullptr ? &player->GetFamilySender() : nullptr;
+    mBuildingSender = player != nullptr ? &player->GetBuildingSender() : nullptr;
+    mVehicleSender = player != nullptr ? &player->GetVehicleSender() : nullptr;
+}
+
+bool LocalPlayer::ServePendingContract()
+{
+    if (!mPendingContract)
+        return false;
+    mPendingContract = false;
+    const TilePickResult* pick = Pick();
+    Character* target = pick != nullptr ? pick->mCharacter : nullptr;
+    if (target == nullptr || target->GetContractMode() == 1 || target->GetContractMode() == 2)
+        return true;
+    const Mafioso* mafioso = AsMafioso(target);
+    if (mafioso != nullptr && mafioso->GetFamilyIndex() == mFamilyIndex)
+        return true;
+    if (mFamilySender != nullptr)
+        mFamilySender->SendSetContract(target->GetID(), kContractSum, kContractTime, kContractKind);
+    return true;
+}
+
+void LocalPlayer::OnLeftClick(int, int, bool)
+{
+    ClearSelectedVehicle();
+    if (ServePendingContract())
+        return;
+
+    // The next interface update shows the bar again for the new selection.
+    if (gWorldPanels != nullptr)
+        gWorldPanels->HideFunctionBar();
+
+    // A release that ended a rubber band selects nothing more.
+    if (gWorldRenderPanels != nullptr && gWorldRenderPanels->GetDragArea() > 10)
+    {
+        SetSelectedBuilding(nullptr);
+        return;
+    }
+
+    const TilePickResult* pick = Pick();
+    Character* clicked = pick != nullptr ? pick->mCharacter : nullptr;
+    if (clicked != nullptr && clicked->GetVisual().IsSelectableByLocalPlayer(true))
+    {
+        // A store manager is never added with Shift: it is selected alone.
+        const bool shift = KeyDown(KEY_LSHIFT) && clicked->GetType() != NPCSTOREMANAGER;
+        if (!shift)
+        {
+            DeselectAllCharacters();
+            clicked->GetVisual().SetSelected(true);
+        }
+        else
+        {
+            if (gSelectedCharacters.size() == 1 && !IsLocalFamilySoldier(gSelectedCharacters.front(), mFamilyIndex))
+                DeselectAllCharacters();
+            clicked->GetVisual().SetSelected(!clicked->GetVisual().IsSelected());
+        }
+        if (!gSelectedCharacters.empty())
+        {
+            SetSelectedBuilding(nullptr);
+            return;
+        }
+    }
+
+    // An empty car answers no orders, so only one with somebody inside is
+    // taken into the selection.
+    Vehicle* vehicle = pick != nullptr ? pick->mVehicle : nullptr;
+    const Family* family = vehicle != nullptr ? vehicle->GetFamily() : nullptr;
+    if (family != nullptr && family == mFamily && vehicle->HasPassengers())
+        SelectVehicle(vehicle);
+
+    // A click on empty ground clears the selection.
+    DeselectAllCharacters();
+}
+
+void LocalPlayer::OnOrderClick(int, int, bool doubleClick)
+{
+    int mode = 0;
+    if (doubleClick)
+        mode |= 1;
+    if (KeyDown(KEY_LCONTROL))
+        mode |= 2;
+    if (KeyDown(KEY_LSHIFT))
+        mode |= 4;
+    if (ServePendingContract())
+        return;
+
+    const int count = static_cast<int>(gSelectedCharacters.size());
+    const float spread = count > 1 ? kSpreadPerUnit * static_cast<float>(count - 1) : 0.0f;
+    // This machine's generator: the point it gives travels inside the order,
+    // so every machine moves the soldiers alike.
+    const float angle = gRandomLocal.NextFloat() * kPi;
+
+    VX::Vec2f target = GroundPoint();
+    if (!IsWalkable(target))
+    {
+        VX::Vec2f nearest;
+        if (gPathGrid.FindNearestWalkablePos(target.x, target.y, nearest))
+            target = nearest;
+    }
+
+    // Orders may change the selection through the world only in a later step,
+    // but the list is copied so that nothing here depends on it.
+    const std::vector<Character*> selected = gSelectedCharacters;
+    for (int i = 0; i < count; ++i)
+        OrderCharacter(selected[static_cast<size_t>(i)], i, mode, spread, angle, target.x, target.y, doubleClick);
+}
+
+void LocalPlayer::OrderCharacter(Character* character, int index, int mode, float spread, float angle,
+                                 float targetX, float targetZ, bool doubleClick)
+{
+    Mafioso* soldier = AsSoldier(character);
+    if (soldier == nullptr || mCharacterSender == nullptr)
+        return;
+    int m = mode;
+    if (AlwaysRuns(*soldier))
+        m |= 1;
+    const int id = soldier->GetID();
+    const bool ctrl = KeyDown(KEY_LCONTROL);
+    const WorldInputTarget& hovered = gWorldInputTarget;
+    const int action = hovered.mCursorAction;
+    const TilePickResult* pick = Pick();
+
+    if (!IsOutOfRangeAction(action))
+    {
+        // An item.
+        if (hovered.mHoveredItemId >= 0)
+        {
+            Item* item = ItemById(hovered.mHoveredItemId);
+            int command = -1;
+            if (item != nullptr && soldier->QueryItemCommand(item, OPCODE_ITEM, &command))
+            {
+                mCharacterSender->SendOrder(id, OPCODE_ITEM, hovered.mHoveredItemId, m);
+                return;
+            }
+        }
+
+        // Another character.
+        Character* other = Character::FromID(hovered.mHoveredCharacterId);
+        if (hovered.mHoveredCharacterId >= 0 && other != nullptr && other != character)
+        {
+            int command = -1;
+            const bool queried = soldier->QueryCharacterCommand(other, OPCODE_CHARACTER, &command) &&
+                                 command == action && !ctrl;
+            if (queried || (soldier->CanTargetCharacter(other, OPCODE_CHARACTER, ctrl) &&
+                            action == ContextActionTable::ATTACK))
+            {
+                mCharacterSender->SendOrder(id, OPCODE_CHARACTER, other->GetID(), m);
+                return;
+            }
+        }
+
+        // A vehicle.
+        Vehicle* vehicle = pick != nullptr ? pick->mVehicle : nullptr;
+        if (vehicle != nullptr)
+        {
+            int command = -1;
+            const bool queried =
+                soldier->QueryVehicleCommand(vehicle, OPCODE_VEHICLE, &command) && command == action && !ctrl;
+            if (queried ||
+                (soldier->CanTargetVehicle(vehicle, OPCODE_VEHICLE, ctrl) && action == ContextActionTable::ATTACK))
+            {
+                mCharacterSender->SendOrder(id, OPCODE_VEHICLE, vehicle->GetID(), m);
+                return;
+            }
+        }
+
+        // An entrance: the door first, then the second and the third.
+        const struct
+        {
+            int mBuildingId;
+            int mKind;
+            int mOpcode;
+        } entrances[] = {{hovered.mDoorBuildingId, QUERY_DOOR, OPCODE_DOOR},
+                         {hovered.mSecondBuildingId, QUERY_SECOND, OPCODE_ENTRANCE_SECOND},
+                         {hovered.mThirdBuildingId, QUERY_THIRD, OPCODE_ENTRANCE_THIRD}};
+        for (const auto& entrance : entrances)
+        {
+            Building* building = BuildingById(entrance.mBuildingId);
+            if (building == nullptr)
+                continue;
+            int command = -1;
+            if (soldier->QueryBusinessCommand(entrance.mKind, building->GetBusiness(), entrance.mOpcode, &command) &&
+                command == action)
+            {
+                mCharacterSender->SendOrderEx(id, entrance.mOpcode, building->GetId(), m, 0);
+                return;
+            }
+        }
+
+        // The ground itself, with an explosive weapon in range.
+        const bool noTarget = (pick == nullptr || (pick->mCharacter == nullptr && pick->mVehicle == nullptr)) &&
+                              hovered.mDoorBuildingId < 0 && hovered.mSecondBuildingId < 0 &&
+                              hovered.mThirdBuildingId < 0;
+        const VX::Vec2f ground = GroundPoint();
+        if (noTarget && soldier->HasExplosiveWeapon() && soldier->GetPos().Dist(ground) < soldier->GetWeaponRange() &&
+            LocalPlayer::SoldierHasAmmo(*soldier) && action == ContextActionTable::ATTACK)
+        {
+            mCharacterSender->SendMoveTo(id, ground, m);
+            return;
+        }
+    }
+
+    if (!ContextActionFallsBackToMove(action) && !IsOutOfRangeAction(action))
+        return;
+    MoveCharacter(character, index, m, spread, angle, targetX, targetZ, doubleClick);
+}
+
+void LocalPlayer::MoveCharacter(Character* character, int index, int mode, float spread, float angle,
+                                float targetX, float targetZ, bool doubleClick)
+{
+    const VX::Vec2f target(targetX, targetZ);
+    // The group stays on the side of the wall the point lies on.
+    const Building* targetBuilding = BuildingAt(target);
+    VX::Vec2f point = target;
+    bool accepted = false;
+    for (int attempt = 0; attempt < kScatterAttempts && !accepted; ++attempt)
+    {
+        const float u1 = gRandomLocal.NextFloat();
+        const float u2 = gRandomLocal.NextFloat();
+        VX::Vec2f candidate;
+        if (index == 0)
+            candidate = VX::Vec2f(target.x + spread * VX::Cos(angle), target.y + spread * VX::Sin(angle));
+        else if (index == 1)
+            candidate =
+                VX::Vec2f(target.x + spread * VX::Cos(angle + kPi), target.y + spread * VX::Sin(angle + kPi));
+        else
+            candidate = VX::Vec2f(target.x + (u2 - 0.5f) * spread, target.y + (u1 - 0.5f) * spread);
+        if (IsWalkable(candidate) && BuildingAt(candidate) == targetBuilding)
+        {
+            point = candidate;
+            accepted = true;
+        }
+    }
+    if (!doubleClick && g_pWorld != nullptr)
+        g_pWorld->AddVisualDynamic(new MoveToMarker(point, false));
+    mCharacterSender->SendMoveTo(character->GetID(), point, mode);
+}
+
+void LocalPlayer::OnHotKey(int key)
+{
+    const int action = gKeyBindingTable.FindAction(key);
+    if (action != -1)
+        return;
+    const bool functionKey = (key >= KEY_F1 && key <= KEY_F10) || key == KEY_F11 || key == KEY_F12;
+    if (functionKey && gWorldPanels != nullptr)
+        gWorldPanels->OnFunctionKey(key);
+}
+
+void LocalPlayer::UpdateRallyPointMarker(bool second)
+{
+    if (mRallyMarker != nullptr)
+    {
+        // Without its loop the marker plays out and the world deletes it.
+        mRallyMarker->mLoop = false;
+        mRallyMarker = nullptr;
+    }
+    Building* building = gSelectedBuilding;
+    if (building == nullptr || mFamily == nullptr || building->GetOwner() != mFamily || g_pWorld == nullptr)
+        return;
+    Business* business = building->GetBusiness();
+    // Businesses do not recruit yet, so none has a rally point to show.
+    (void)business;
+    (void)second;
+}
+
+void LocalPlayer::AddToControlGroup(int id, int kind, int group)
+{
+    if (group < 0 || group >= kGroupCount)
+        return;
+    ControlGroup& target = mGroups[group];
+    if (!target.mIds.empty() && target.mKind != kind)
+        return;
+    target.mIds.insert(id);
+    target.mKind = kind;
+}
+
+void LocalPlayer::RemoveFromControlGroups(int id, int kind)
+{
+    for (ControlGroup& group : mGroups)
+    {
+        if (group.mKind == kind)
+            group.mIds.erase(id);
+    }
+}
+
+void LocalPlayer::GetControlGroups(int id, int kind, std::vector<int>& out) const
+{
+    for (int g = 0; g < kGroupCount; ++g)
+    {
+        if (mGroups[g].mKind == kind && mGroups[g].mIds.count(id) != 0)
+            out.push_back(g);
+    }
+}
+
+bool LocalPlayer::IsControllingVehicle() const
+{
+    return gSelectedVehicle != nullptr;
+}
+
+bool LocalPlayer::HasSelection() const
+{
+    return !gSelectedCharacters.empty();
+}

@@ -1,28 +1,118 @@
 #pragma once
 
-// The local player's controller. It holds the family it is bound to and
-// whether the in-game interface shows; it selects nothing and gives no orders.
+#include <set>
+#include <vector>
+
+class BuildingMessageSender;
+class Character;
+class CharacterMessageSender;
+class Family;
+class FamilyMessageSender;
+class Mafioso;
+class MoveToMarker;
+class VehicleMessageSender;
+
+// One of the ten control groups: character ids or one vehicle's id, never both.
+struct ControlGroup
+{
+    enum EKind
+    {
+        CHARACTERS = 0,
+        VEHICLE = 1,
+    };
+    int mKind = CHARACTERS;
+    std::set<int> mIds;
+};
+
+// The human player's controller: turns clicks in the game view into orders
+// for the family this machine plays. It never changes the world itself:
+// every order leaves through the family's message senders and so takes the
+// lockstep road like any other. It holds the control groups and shows the
+// move-to and rally-point markers, which are this machine's visuals only.
 class LocalPlayer
 {
 public:
-    // Binds the controller to the family; -1 for none.
-    void SetFamily(int familyIndex) { mFamilyIndex = familyIndex; }
+    // The family index while no family is bound.
+    static constexpr int kUnbound = 57005;
+    static constexpr int kGroupCount = 10;
+
+    LocalPlayer();
+    virtual ~LocalPlayer();
+    LocalPlayer(const LocalPlayer&) = delete;
+    LocalPlayer& operator=(const LocalPlayer&) = delete;
+
+    // Binds the controller to the family of the slot this machine plays and
+    // to that slot's senders. An index outside 0 to 7 unbinds it.
+    void SetFamily(int familyIndex);
     int GetFamilyIndex() const { return mFamilyIndex; }
-    // Direct control of the selected character or vehicle, once per step;
-    // nothing is selected, so it does nothing.
-    void UpdateDirectControl() {}
-    // What the key bindings ask to tell the shared keys apart: no vehicle is
-    // ever under direct control and nothing is selected.
-    bool IsControllingVehicle() const { return false; }
-    bool HasSelection() const { return false; }
+    bool IsBound() const { return mFamily != nullptr; }
+    Family* GetFamily() const { return mFamily; }
+    CharacterMessageSender* GetCharacterSender() const { return mCharacterSender; }
+    FamilyMessageSender* GetFamilySender() const { return mFamilySender; }
+    BuildingMessageSender* GetBuildingSender() const { return mBuildingSender; }
+    VehicleMessageSender* GetVehicleSender() const { return mVehicleSender; }
+
+    // A left release in the game view: selects what was clicked.
+    void OnLeftClick(int x, int y, bool doubleClick);
+    // A right release in the game view: orders the selected soldiers. The
+    // target is what the overlay found under the mouse in this frame.
+    void OnOrderClick(int x, int y, bool doubleClick);
+    // A key press in the game view.
+    void OnHotKey(int key);
+
+    // The next click of either button picks the contract's target.
+    void SetPendingContract(bool pending) { mPendingContract = pending; }
+    bool IsContractPending() const { return mPendingContract; }
+
+    // The business code calls this when the local family's business gets a
+    // new rally point.
+    void UpdateRallyPointMarker(bool second);
+    MoveToMarker* GetRallyMarker() const { return mRallyMarker; }
+
+    // Group numbers outside 0 to 9 are ignored; a group keeps one kind.
+    void AddToControlGroup(int id, int kind, int group);
+    void RemoveFromControlGroups(int id, int kind);
+    // Appends, in ascending order, the groups of that kind that hold the id.
+    void GetControlGroups(int id, int kind, std::vector<int>& out) const;
+    const ControlGroup& GetControlGroup(int group) const { return mGroups[group]; }
+
+    // Whether the soldier's family holds the ammunition of one use of its
+    // weapon; a boss-controlled unit, one without a family and one whose
+    // weapon takes none always have it.
+    static bool SoldierHasAmmo(Mafioso& soldier);
+
+    // Direct control of the selected vehicle, once per world step.
+    virtual void UpdateDirectControl() {}
+    // What the key bindings ask to tell the shared keys apart.
+    bool IsControllingVehicle() const;
+    bool HasSelection() const;
     // Shows or hides the in-game interface ("ui.toggleui").
     void ToggleInterface() { mInterfaceVisible = !mInterfaceVisible; }
     bool IsInterfaceVisible() const { return mInterfaceVisible; }
 
 private:
-    int mFamilyIndex = -1;
-    bool mInterfaceVisible = true;
+    // Serves a pending contract with this click; true when the click is used up.
+    bool ServePendingContract();
+    void OrderCharacter(Character* character, int index, int mode, float spread, float angle, float targetX,
+                        float targetZ, bool doubleClick);
+    void MoveCharacter(Character* character, int index, int mode, float spread, float angle, float targetX,
+                       float targetZ, bool doubleClick);
+
+    ControlGroup mGroups[kGroupCount];
+    bool mPendingContract;
+    Family* mFamily;
+    int mFamilyIndex;
+    CharacterMessageSender* mCharacterSender;
+    FamilyMessageSender* mFamilySender;
+    BuildingMessageSender* mBuildingSender;
+    VehicleMessageSender* mVehicleSender;
+    bool mInterfaceVisible;
+    MoveToMarker* mRallyMarker;
+    int mLastGroupKey;
+    double mLastGroupKeyTime;
+    bool mRememberedPanels[8];
 };
 
-// Constructed once per game; the World deletes it when the game ends.
-extern LocalPlayer* gLocalPlayer;
+// Made by the game start before the world is set up and deleted by the world
+// when the game is torn down; null while no game runs.
+extern LocalPlayer* gHumanPlayer;

@@ -29,6 +29,11 @@
 // of the speech events, a move to a point that is no number), so that orders
 // and the lines they make a character say travel through the lockstep. Every
 // machine loads the speech events from the current folder's data.
+// "clicks": every seventh step this machine's player right-clicks the ground
+// a few units from its capo with the capo selected, every other click a
+// double one, as the game view hands a click to the controller; each
+// machine draws its local generator differently first. Prints "CLICKS
+// <family> <orders given> <distance the capo moved>" after "CAPOS".
 // "home": the machine works in that folder (its own profiles and settings).
 // "profile": the machine plays through a player profile named after its nick,
 // whose skirmish highscore file it hands to the host on joining; the host
@@ -173,7 +178,10 @@
 #include "game/core/VehicleMessageSender.h"
 #include "game/players/AIPlayer.h"
 #include "game/objects/ShootBullet.h"
+#include "game/map/helpers/TilePicker.h"
+#include "game/players/InterfaceSelection.h"
 #include "game/players/LocalPlayer.h"
+#include "game/players/WorldInputTarget.h"
 
 using Clock = std::chrono::steady_clock;
 using VX::Network;
@@ -268,7 +276,7 @@ public:
             const VX::Vec3f to(2.0f * aim.x - from.x + x, 2.0f * aim.y - from.y + y, 2.0f * aim.z - from.z + z);
             ++gShots;
             const MapElement* element = target->GetCurrentElement();
-            if (gLocalPlayer != nullptr && element != nullptr && element->IsVisibleTo(gLocalPlayer->GetFamilyIndex()))
+            if (gHumanPlayer != nullptr && element != nullptr && element->IsVisibleTo(gHumanPlayer->GetFamilyIndex()))
                 ++gShotsSeen;
             ShootBullet(shooter->GetID(), from, to, 6.0f, nullptr, target, nullptr, -1);
         }
@@ -494,6 +502,39 @@ void SendCapoOrders(int family, int k)
 
 // Capo orders are given before this step; -1 for none.
 int gCapoOrdersUntil = -1;
+
+// "clicks": right clicks of this machine's player on the ground near its capo.
+bool gClicks = false;
+int gClicksUntil = -1;
+int gClickOrders = 0;
+VX::Vec2f gCapoStart(-1.0f, -1.0f);
+
+// One right click of the local player with its capo selected, on the ground
+// a few units from where the capo stands, every other one a double click.
+// Each machine first draws its local generator a different number of times:
+// the scatter draws it, and only the point carried in the order may count.
+void ClickNearTheCapo(int family, int k)
+{
+    Character* capo = gFamilies[family].GetCapo();
+    if (gHumanPlayer == nullptr || gTilePicker == nullptr || capo == nullptr)
+        return;
+    if (gCapoStart.x < 0.0f)
+        gCapoStart = capo->GetPos();
+    for (int i = 0; i <= family; ++i)
+        gRandomLocal.NextFloat();
+    DeselectAllCharacters();
+    capo->GetVisual().SetSelected(true);
+    // Onwards along x, so that the capo ends up away from where it began.
+    const float dx = 3.0f;
+    const float dz = (k % 2 == 0) ? 2.0f : -2.0f;
+    TilePickResult& pick = gTilePicker->GetResult();
+    pick.Clear();
+    pick.mSurfacePoint = VX::Vec3f(capo->GetPosX() + dx, 0.0f, capo->GetPosY() + dz);
+    gWorldInputTarget.Clear();
+    const size_t before = g_pWorld->GetMessageQueue().size();
+    gHumanPlayer->OnOrderClick(0, 0, k % 2 == 1);
+    gClickOrders += static_cast<int>(g_pWorld->GetMessageQueue().size() - before);
+}
 
 // The brawl across the city; see "brawl" above.
 struct Brawl
@@ -911,6 +952,8 @@ void NoteStepSent()
     // step, however many steps a loop of the game takes.
     if (gGame != nullptr && step < gCapoOrdersUntil && step % 5 == 0)
         SendCapoOrders(gGame->mLocalSlot, step / 5);
+    if (gClicks && gGame != nullptr && step < gClicksUntil && step % 7 == 3)
+        ClickNearTheCapo(gGame->mLocalSlot, step / 7);
     if (gBrawl.mOn)
         StepBrawl(step);
     if (gWar.mOn)
@@ -1122,6 +1165,7 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
     gLinesSeen.clear();
     gCars = Cars{gCars.mOn, -1, -1, -1};
     gCapoOrdersUntil = capoOrders ? steps - 30 : -1;
+    gClicksUntil = gClicks ? steps - 30 : -1;
     g_pWorld->SetStepSentCallback(NoteStepSent);
     gShots = 0;
     gShotsSeen = 0;
@@ -1177,6 +1221,12 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
             std::printf(" -");
     }
     std::printf("\n");
+    if (gClicks && gGame != nullptr)
+    {
+        const Character* capo = gFamilies[gGame->mLocalSlot].GetCapo();
+        const float moved = capo != nullptr && gCapoStart.x >= 0.0f ? capo->GetPos().Dist(gCapoStart) : 0.0f;
+        std::printf("CLICKS %d %d %.2f\n", gGame->mLocalSlot, gClickOrders, moved);
+    }
     std::printf("SCRIPTS");
     for (int id = 0; id < 64; ++id)
     {
@@ -1424,6 +1474,7 @@ int main(int argc, char** argv)
     if (const char* graph = Option(argc, argv, "graph="))
         gBossGraph = graph;
     gFight = Option(argc, argv, "fight") != nullptr;
+    gClicks = Option(argc, argv, "clicks") != nullptr;
     gShowComputers = Option(argc, argv, "ai") != nullptr;
     const char* city = Option(argc, argv, "map=");
     TileObjectCatalog* catalog = nullptr;

@@ -131,11 +131,11 @@ bool MenuDriver::MoveTo(int x, int y)
     return false;
 }
 
-void MenuDriver::AddClickAt(const std::string& what, std::function<bool(int*, int*)> target, bool click)
+void MenuDriver::AddClickAt(const std::string& what, std::function<bool(int*, int*)> target, bool click, int button)
 {
     // Each phase takes a frame of its own: the input reads a press where the
     // pointer was when the frame began.
-    Add(what, [this, target, click]() {
+    Add(what, [this, target, click, button]() {
         switch (mPhase)
         {
         case 0:
@@ -149,12 +149,52 @@ void MenuDriver::AddClickAt(const std::string& what, std::function<bool(int*, in
             mPhase = click ? 2 : 4;
             return false;
         case 2:
+            mPointer.button(button, true, mTargetX, mTargetY);
+            mPhase = 3;
+            return false;
+        case 3:
+            mPointer.button(button, false, mTargetX, mTargetY);
+            mPhase = 4;
+            return false;
+        default:
+            mPhase = 0;
+            return true;
+        }
+    });
+}
+
+void MenuDriver::ClickAt(const std::string& what, std::function<bool(int*, int*)> target, int button)
+{
+    AddClickAt("click " + what, std::move(target), true, button);
+}
+
+void MenuDriver::DragBetween(const std::string& what, std::function<bool(int*, int*, int*, int*)> target)
+{
+    Add("drag " + what, [this, target]() {
+        switch (mPhase)
+        {
+        case 0:
+            if (!target(&mTargetX, &mTargetY, &mDragEndX, &mDragEndY))
+                return false;
+            mPhase = 1;
+            return false;
+        case 1:
+            if (!MoveTo(mTargetX, mTargetY))
+                return false;
+            mPhase = 2;
+            return false;
+        case 2:
             mPointer.button(0, true, mTargetX, mTargetY);
             mPhase = 3;
             return false;
         case 3:
-            mPointer.button(0, false, mTargetX, mTargetY);
+            if (!MoveTo(mDragEndX, mDragEndY))
+                return false;
             mPhase = 4;
+            return false;
+        case 4:
+            mPointer.button(0, false, mDragEndX, mDragEndY);
+            mPhase = 5;
             return false;
         default:
             mPhase = 0;

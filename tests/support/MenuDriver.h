@@ -49,6 +49,12 @@ public:
     void ClickListItem(const std::string& itemText);
     // Runs once, at its turn.
     void Do(const std::string& what, std::function<void()> action);
+    // Presses and releases the button (0 left, 1 right) at the point the
+    // target gives once it gives one.
+    void ClickAt(const std::string& what, std::function<bool(int*, int*)> target, int button);
+    // Presses the left button at the first point, moves to the second with
+    // the button held, and releases it there.
+    void DragBetween(const std::string& what, std::function<bool(int*, int*, int*, int*)> target);
 
     bool IsFinished() const { return mNext >= mSteps.size(); }
     const std::string& GetFailure() const { return mFailure; }
@@ -74,7 +80,7 @@ private:
     void Add(const std::string& what, std::function<bool()> run);
     // Moves the pointer towards (x, y); true once it is there.
     bool MoveTo(int x, int y);
-    void AddClickAt(const std::string& what, std::function<bool(int*, int*)> target, bool click);
+    void AddClickAt(const std::string& what, std::function<bool(int*, int*)> target, bool click, int button = 0);
 
     std::vector<Step> mSteps;
     size_t mNext;
@@ -84,6 +90,8 @@ private:
     std::vector<std::string> mLog;
     int mTargetX;
     int mTargetY;
+    int mDragEndX = 0;
+    int mDragEndY = 0;
     int mPhase;
     Pointer mPointer;
 };

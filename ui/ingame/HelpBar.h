@@ -1,20 +1,31 @@
 #pragma once
 
-#include "engine/ui/Container.h"
+#include <string>
 
-// The help line at the bottom of the game screen. It has no contents: it is an
-// empty, hidden container at its place, so that the start-up that requires it
-// goes on.
-class HelpBar : public Container
+class Container;
+class Label;
+
+// The help line near the lower left corner: one line of yellow text that says
+// what the mouse points at, the context action in the game view or the
+// tooltip of a hovered HUD button.
+class HelpBar
 {
 public:
-    // Places the single panel in the root container; x, y negative count from
-    // the far edge. False without a root container.
-    static bool Build(int x, int y);
+    // Builds the line in the HUD layer; x, y negative count from the far edge.
+    static bool Init(int x, int y);
     static void Destroy();
+    // An empty text hides the line, any other shows it.
+    static void SetText(const std::string& text);
+    static std::string GetText();
+    static void Show(bool show);
+    static bool IsVisible();
+    static Label* GetLabel();
 
 private:
-    explicit HelpBar(Container* parent);
+    HelpBar() = default;
+
+    Container* mRoot = nullptr;
+    Label* mText = nullptr;
 };
 
 extern HelpBar* gHelpBar;

@@ -1,5 +1,6 @@
 #include "game/characters/LevelUpStar.h"
 #include "game/core/session/Game.h"
+#include "game/core/LauncherInterface.h"
 #include "game/families/Building.h"
 #include "game/families/BusinessVisitorRegistry.h"
 
@@ -337,8 +338,8 @@ void Game::StartGame()
     DeterministicRandom::SeedGame(static_cast<uint32_t>(mSessionSeed));
 
     // A fresh local player and scene renderer for this game.
-    delete gLocalPlayer;
-    gLocalPlayer = new LocalPlayer();
+    delete gHumanPlayer;
+    gHumanPlayer = new LocalPlayer();
     delete gSceneRenderer;
     gSceneRenderer = new SceneRenderer();
 
@@ -594,6 +595,13 @@ void Game::Run()
     if (!IsReadyToStartGame())
         return;
 
+    // The HUD layer and the in-game cursor for as long as the game runs.
+    if (gLauncherInterface != nullptr)
+    {
+        gLauncherInterface->InitCursor();
+        gLauncherInterface->ShowLayer(1);
+    }
+
     // A fresh session; the lag notice waits for the first step traffic.
     mLeave = false;
     mQuit = false;
@@ -700,6 +708,11 @@ void Game::Run()
     // What the last start built is freed.
     if (!mStopped)
         StopGame();
+    if (gLauncherInterface != nullptr)
+    {
+        gLauncherInterface->DestroyCursor();
+        gLauncherInterface->ShowLayer(0);
+    }
 }
 
 void Game::QuitWhenStepsPlayed()
@@ -757,9 +770,9 @@ void Game::Update()
 
 void Game::UpdateMusic()
 {
-    if (gLocalPlayer == nullptr)
+    if (gHumanPlayer == nullptr)
         return;
-    const int familyIndex = gLocalPlayer->GetFamilyIndex();
+    const int familyIndex = gHumanPlayer->GetFamilyIndex();
     if (familyIndex < 0 || familyIndex >= Family::kNumFamilies)
         return;
     const Character* boss = gFamilies[familyIndex].GetCapo();

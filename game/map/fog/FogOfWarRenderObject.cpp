@@ -52,7 +52,7 @@ int ClampExtent(int64_t value)
 
 bool IsVisibleToLocalPlayer(const MapElement& element)
 {
-    return gLocalPlayer != nullptr && element.IsVisibleTo(gLocalPlayer->GetFamilyIndex());
+    return gHumanPlayer != nullptr && element.IsVisibleTo(gHumanPlayer->GetFamilyIndex());
 }
 
 } // namespace

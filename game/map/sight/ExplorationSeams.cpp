@@ -9,7 +9,7 @@ bool ExplorationSeams::mFogChanged = false;
 
 int ExplorationSeams::GetLocalSlot()
 {
-    return gLocalPlayer != nullptr ? gLocalPlayer->GetFamilyIndex() : -1;
+    return gHumanPlayer != nullptr && gHumanPlayer->IsBound() ? gHumanPlayer->GetFamilyIndex() : -1;
 }
 
 bool ExplorationSeams::RevealFogTile(const VX::Vec2i& tile, int value)

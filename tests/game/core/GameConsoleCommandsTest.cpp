@@ -46,8 +46,8 @@ protected:
             delete g_pWorld;
             g_pWorld = nullptr;
         }
-        delete gLocalPlayer;
-        gLocalPlayer = nullptr;
+        delete gHumanPlayer;
+        gHumanPlayer = nullptr;
         for (Family& family : gFamilies)
             family.Init();
         VX::System::Destroy();
@@ -61,7 +61,7 @@ protected:
     void StartLocalPlayer()
     {
         g_pWorld = new World();
-        gLocalPlayer = new LocalPlayer();
+        gHumanPlayer = new LocalPlayer();
         g_pWorld->GetPlayerSetups().push_back(PlayerSetup("boss", 0, false, 0, -1, 0));
         g_pWorld->AddPlayer("boss", false, true, false);
     }
@@ -207,7 +207,7 @@ TEST_F(GameConsoleCommandsTest, ToggleUIActsOnlyInAnInitialisedWorld)
     StartLocalPlayer();
     ASSERT_FALSE(g_pWorld->IsInitialized());
     Run("ui.toggleui");
-    EXPECT_TRUE(gLocalPlayer->IsInterfaceVisible());
+    EXPECT_TRUE(gHumanPlayer->IsInterfaceVisible());
 }
 
 TEST_F(GameConsoleCommandsTest, NetStatusBeforeAGamePrintsNoLatency)

@@ -316,7 +316,7 @@ TEST_F(GameStartTest, TheStopFreesThePerGameObjectsButKeepsTheNavigationGrid)
     EXPECT_EQ(gMap->GetWidth(), kWidth);
     EXPECT_EQ(gMap->GetHeight(), kHeight);
     EXPECT_NE(gRoomMap, nullptr);
-    EXPECT_NE(gLocalPlayer, nullptr);
+    EXPECT_NE(gHumanPlayer, nullptr);
     EXPECT_TRUE(mWorld->IsInitialized());
     EXPECT_FALSE(mGame->mStopped);
 
@@ -330,7 +330,7 @@ TEST_F(GameStartTest, TheStopFreesThePerGameObjectsButKeepsTheNavigationGrid)
     EXPECT_EQ(gRtsCamera, nullptr);
     EXPECT_EQ(gMap, nullptr);
     EXPECT_EQ(gRoomMap, nullptr);
-    EXPECT_EQ(gLocalPlayer, nullptr);
+    EXPECT_EQ(gHumanPlayer, nullptr);
     EXPECT_EQ(gPathGrid.GetWidth(), kWidth);
     EXPECT_EQ(gPathGrid.GetHeight(), kHeight);
 }

@@ -72,7 +72,7 @@ protected:
         ASSERT_NE(mRecording, nullptr);
         TestSupport::WriteFile("data/maps/test/map.ini", WorldTestSupport::PlainMap());
         gMapIniFile = VX::IniFile::Open("data/maps/test/map.ini", false);
-        gLocalPlayer = new LocalPlayer();
+        gHumanPlayer = new LocalPlayer();
         g_pWorld = new World();
         g_pWorld->GetPlayerSetups().push_back(PlayerSetup("boss", 5, false, 0, -1, 0));
         g_pWorld->Init(true, false);

@@ -30,9 +30,9 @@ protected:
             gFamilies[i].mIndex = i;
             gFamilies[i].Init();
         }
-        mSavedLocal = gLocalPlayer;
+        mSavedLocal = gHumanPlayer;
         mSavedEngine = gTileEngine;
-        gLocalPlayer = &mLocal;
+        gHumanPlayer = &mLocal;
         mLocal.SetFamily(kLocal);
         gTileEngine = &mEngine;
         mEngine.AllocateGrid(8, 8);
@@ -45,7 +45,7 @@ protected:
     void TearDown() override
     {
         gTileEngine = mSavedEngine;
-        gLocalPlayer = mSavedLocal;
+        gHumanPlayer = mSavedLocal;
         for (Family& family : gFamilies)
             family.Init();
     }

@@ -50,7 +50,7 @@ protected:
     {
         StartFogClocks();
         mLocal.SetFamily(0);
-        gLocalPlayer = &mLocal;
+        gHumanPlayer = &mLocal;
         gMap = &mMap;
         ASSERT_EQ(mFog.Init(4, 4), 0);
         mFog.ResetBuildingMask();
@@ -58,7 +58,7 @@ protected:
     void TearDown() override
     {
         gMap = nullptr;
-        gLocalPlayer = nullptr;
+        gHumanPlayer = nullptr;
         FogOfWarRenderObject::SetStepMarkSource(nullptr);
         FogOfWarRenderObject::ResetRefreshPhase();
         VX::Timer::Deinitialize();
@@ -452,7 +452,7 @@ TEST_F(FogBuildingTest, UpscalingGivesThePixelByPixelPassesAroundABuilding)
     gMap = &map;
     LocalPlayer local;
     local.SetFamily(0);
-    gLocalPlayer = &local;
+    gHumanPlayer = &local;
 
     FogOfWarRenderObject& fog = *mEngine.mFog;
     // The building is revealed from (2, 4); seen and unseen ground around it.
@@ -492,7 +492,7 @@ TEST_F(FogBuildingTest, UpscalingGivesThePixelByPixelPassesAroundABuilding)
     }
     EXPECT_EQ(checked, 11);
 
-    gLocalPlayer = nullptr;
+    gHumanPlayer = nullptr;
     gMap = nullptr;
     FogOfWarRenderObject::SetStepMarkSource(nullptr);
     FogOfWarRenderObject::ResetRefreshPhase();

@@ -106,11 +106,11 @@ protected:
             }
         mSavedMap = gMap;
         mSavedEngine = gTileEngine;
-        mSavedPlayer = gLocalPlayer;
+        mSavedPlayer = gHumanPlayer;
         gMap = &mMap;
         gTileEngine = &mEngine;
         gTilePicker = &mPicker;
-        gLocalPlayer = &mPlayer;
+        gHumanPlayer = &mPlayer;
         mPlayer.SetFamily(0);
         mCamera.mPosition = VX::Vec3f(52.5f, 10.0f, 32.5f);
         mCamera.mYaw = kPi;
@@ -125,7 +125,7 @@ protected:
         gTilePicker = nullptr;
         gMap = mSavedMap;
         gTileEngine = mSavedEngine;
-        gLocalPlayer = mSavedPlayer;
+        gHumanPlayer = mSavedPlayer;
     }
 
     ProbeTile* At(int x, int y) { return static_cast<ProbeTile*>(mEngine.GetTile(VX::Vec2i(x, y))); }

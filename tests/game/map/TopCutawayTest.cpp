@@ -34,12 +34,12 @@ protected:
         // No tables: the generator only has to exist.
         mEngine.mTopGenerator = new TopGenerator();
         mSavedMap = gMap;
-        mSavedPlayer = gLocalPlayer;
+        mSavedPlayer = gHumanPlayer;
         gMap = &mMap;
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x)
                 mMap.GetElementTilePos(VX::Vec2i(x, y))->mViewers[0] = 0;
-        gLocalPlayer = &mPlayer;
+        gHumanPlayer = &mPlayer;
         mPlayer.SetFamily(0);
         gTopsStayUp = false;
     }
@@ -50,7 +50,7 @@ protected:
         mEngine.mTopGenerator = nullptr;
         gTopsStayUp = false;
         gMap = mSavedMap;
-        gLocalPlayer = mSavedPlayer;
+        gHumanPlayer = mSavedPlayer;
         TileObjectFixture::TearDown();
     }
 

@@ -256,7 +256,7 @@ TEST_F(CoreScriptLibraryTest, SpKeysAndWorldTags)
 
 TEST_F(CoreScriptLibraryTest, MessagesAndObjectivesShowOnlyForTheLocalFamily)
 {
-    gLocalPlayer->SetFamily(2);
+    gHumanPlayer->SetFamily(2);
     Call("rk.onscreenmessage(rk.stringtouserdata('536870914'), 'Mine %1')\n"
          "rk.onscreenmessage(rk.stringtouserdata('536870913'), 'Theirs')\n"
          "rk.setobjective(rk.stringtouserdata('536870914'), 'Take the docks')\n"
@@ -275,7 +275,7 @@ TEST_F(CoreScriptLibraryTest, DeterministicStartsAtOnceAndLocalStartsByOrder)
 
     World world;
     g_pWorld = &world;
-    gLocalPlayer->SetFamily(1);
+    gHumanPlayer->SetFamily(1);
     RunLocal("rk.startdeterministicscript('data/lua/general/spawntaskforce.lua', 'x')\n");
     ASSERT_EQ(world.GetMessageQueue().size(), 1u);
     EXPECT_EQ(world.GetMessageQueue().front()->mKind, Message::KIND_SCRIPT);

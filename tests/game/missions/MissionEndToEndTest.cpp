@@ -74,16 +74,16 @@ protected:
         mCamera.reset(new RtsCamera());
         gRtsCamera = mCamera.get();
         OfferDialog::Install(&mDialog);
-        delete gLocalPlayer;
-        gLocalPlayer = new LocalPlayer();
-        gLocalPlayer->SetFamily(0);
+        delete gHumanPlayer;
+        gHumanPlayer = new LocalPlayer();
+        gHumanPlayer->SetFamily(0);
     }
 
     void TearDown() override
     {
         OfferDialog::Install(nullptr);
-        delete gLocalPlayer;
-        gLocalPlayer = nullptr;
+        delete gHumanPlayer;
+        gHumanPlayer = nullptr;
         gRtsCamera = nullptr;
         mCamera.reset();
         mMap.reset();
@@ -112,9 +112,9 @@ protected:
         for (Building* building : gBuildings)
             mMap->Get().GetElementTilePos(building->GetRootTile())->mBuilding = building;
         // This machine plays family 0.
-        if (gLocalPlayer == nullptr)
-            gLocalPlayer = new LocalPlayer();
-        gLocalPlayer->SetFamily(0);
+        if (gHumanPlayer == nullptr)
+            gHumanPlayer = new LocalPlayer();
+        gHumanPlayer->SetFamily(0);
         for (Building* building : gBuildings)
             building->SetOwner(nullptr);
         for (Family& family : gFamilies)

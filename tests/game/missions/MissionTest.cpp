@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         GraphFixture::SetUp();
-        gLocalPlayer->SetFamily(0);
+        gHumanPlayer->SetFamily(0);
         gCharacterTable.assign(64, nullptr);
         gFreeCharacterIDs.clear();
         for (int id = 63; id >= 0; --id)
@@ -263,7 +263,7 @@ TEST_F(MissionTest, TheOfferDialogOpensForTheLocalFamilyOnly)
     // Another machine's family: no dialog here.
     mDialog.mFree = true;
     mDialog.mRequests.clear();
-    gLocalPlayer->SetFamily(1);
+    gHumanPlayer->SetFamily(1);
     mission.ShowCloseDialog("Not yours", 1);
     mission.ShowOkCloseDialog("Not yours", "");
     EXPECT_TRUE(mDialog.mRequests.empty());

@@ -63,7 +63,7 @@ TEST_F(ScriptManagerTest, AStartByOrderHasTheGoldenBytesAndTheLocalFamily)
     } cases[] = {{3, 3}, {-1, 57005}};
     for (const Case& c : cases)
     {
-        gLocalPlayer->SetFamily(c.localFamily);
+        gHumanPlayer->SetFamily(c.localFamily);
         ScriptManager::SendStartDeterministicScript(kTaskForce, {"-1073741819", "Delay: 5"});
         ASSERT_EQ(mWorld->GetMessageQueue().size(), 1u);
         Message* message = mWorld->GetMessageQueue().front();

@@ -58,8 +58,8 @@ protected:
                                "rk.definewstag('started ' .. rk.gettimestep() .. ' ' .. (arg and arg[0] or '-'))\n");
         gScriptManager.Init();
         ScriptInterface::Install(&mInterface);
-        delete gLocalPlayer;
-        gLocalPlayer = new LocalPlayer();
+        delete gHumanPlayer;
+        gHumanPlayer = new LocalPlayer();
     }
 
     void TearDown() override
@@ -67,8 +67,8 @@ protected:
         gScriptManager.Destroy();
         ScriptInterface::Install(nullptr);
         ClearScriptStores();
-        delete gLocalPlayer;
-        gLocalPlayer = nullptr;
+        delete gHumanPlayer;
+        gHumanPlayer = nullptr;
         VX::gConsole = nullptr;
         mConsole.reset();
         mFolder.reset();

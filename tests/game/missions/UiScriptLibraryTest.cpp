@@ -82,7 +82,7 @@ TEST_F(UiScriptLibraryTest, TheCameraFollowsTheScript)
 
 TEST_F(UiScriptLibraryTest, PlayUiSoundChecksTheFamilyEvenWhenItIsNotLocal)
 {
-    gLocalPlayer->SetFamily(0);
+    gHumanPlayer->SetFamily(0);
     EXPECT_NE(Raised("sound.playuisound(rk.stringtouserdata('536870920'), 'a.wav')")
                   .find("CheckValidFamily(): id '8' is invallid."),
               std::string::npos);

@@ -88,7 +88,7 @@ protected:
                 At(x, y)->mCharacters.clear();
                 At(x, y)->mVehicles.clear();
             }
-        gLocalPlayer = nullptr;
+        gHumanPlayer = nullptr;
         mWorld->Clear();
         g_pWorld = nullptr;
         mWorld.reset();

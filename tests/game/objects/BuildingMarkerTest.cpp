@@ -32,16 +32,16 @@ protected:
     {
         Building::DeleteAll();
         new Building(EBuildingType::NONE, VX::Vec2i(2, 3));
-        mSavedLocal = gLocalPlayer;
+        mSavedLocal = gHumanPlayer;
         mLocal.SetFamily(2);
-        gLocalPlayer = &mLocal;
+        gHumanPlayer = &mLocal;
         Alerts().clear();
         BuildingMarker::SetMinimapAlert(&NoteAlert);
     }
     void TearDown() override
     {
         BuildingMarker::SetMinimapAlert(nullptr);
-        gLocalPlayer = mSavedLocal;
+        gHumanPlayer = mSavedLocal;
         gGameTime.SetStep(0);
         Building::DeleteAll();
     }

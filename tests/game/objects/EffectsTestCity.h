@@ -74,9 +74,9 @@ protected:
             }
         mSavedMap = gMap;
         gMap = &mMap;
-        mSavedLocal = gLocalPlayer;
+        mSavedLocal = gHumanPlayer;
         mLocal.SetFamily(0);
-        gLocalPlayer = &mLocal;
+        gHumanPlayer = &mLocal;
         gRandomLocal.Seed(5);
     }
     void TearDown() override
@@ -84,7 +84,7 @@ protected:
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
                 At(x, y)->mBuilding = nullptr;
-        gLocalPlayer = mSavedLocal;
+        gHumanPlayer = mSavedLocal;
         gMap = mSavedMap;
         MarkedTime::Fixture::TearDown();
     }

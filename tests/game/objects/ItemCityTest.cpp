@@ -165,12 +165,12 @@ protected:
         const std::string savedLanguage = LocaleTable::Get().GetLanguage();
         LocaleTable::Get().SetLanguage("english");
         // The world deletes the controller when the game ends.
-        delete gLocalPlayer;
-        gLocalPlayer = new LocalPlayer();
+        delete gHumanPlayer;
+        gHumanPlayer = new LocalPlayer();
         testing::internal::CaptureStdout();
         world.Init(true, false);
         testing::internal::GetCapturedStdout();
-        gLocalPlayer->SetFamily(0);
+        gHumanPlayer->SetFamily(0);
 
         // Items in the middle of the city, on whatever lies there.
         const float cx = 2.5f + 5.0f * (gMap->GetWidth() / 2);

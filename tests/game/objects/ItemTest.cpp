@@ -144,7 +144,7 @@ protected:
         Sound::Deinitialize();
         Sound::UseDevice(nullptr);
         // The controller is the city's, not the world's to delete.
-        gLocalPlayer = nullptr;
+        gHumanPlayer = nullptr;
         mWorld->Clear();
         g_pWorld = nullptr;
         mWorld.reset();

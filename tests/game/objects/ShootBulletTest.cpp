@@ -104,9 +104,9 @@ protected:
             }
         mSavedMap = gMap;
         gMap = &mMap;
-        mSavedLocal = gLocalPlayer;
+        mSavedLocal = gHumanPlayer;
         mLocal.SetFamily(0);
-        gLocalPlayer = &mLocal;
+        gHumanPlayer = &mLocal;
         gRandomGeneral.Seed(77);
         gBulletTracers = &mEffects;
         gRicochetEffects = &mEffects;
@@ -122,7 +122,7 @@ protected:
             delete character;
         }
         gVehicles.clear();
-        gLocalPlayer = mSavedLocal;
+        gHumanPlayer = mSavedLocal;
         gMap = mSavedMap;
         SightSeams::ClearBuildingShapes();
         WorldFixture::TearDown();

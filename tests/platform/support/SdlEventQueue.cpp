@@ -24,12 +24,24 @@ bool TakeFocus()
     SDL_Window* window = Window();
     if (window == nullptr)
         return false;
+    SDL_PumpEvents();
     if (SDL_GetKeyboardFocus() == window)
         return true;
-    SDL_RaiseWindow(window);
-    SDL_SetWindowInputFocus(window);
-    SDL_PumpEvents();
-    return SDL_GetKeyboardFocus() == window;
+    // SDL hands the window the focus a while after the X server's focus
+    // event, and every new request starts that while again: asking on every
+    // frame could keep the focus from ever arriving. The request is only
+    // repeated when the first one was plainly lost.
+    static SDL_Window* asked = nullptr;
+    static Uint32 askedAt = 0;
+    const Uint32 now = SDL_GetTicks();
+    if (asked != window || now - askedAt > 2000)
+    {
+        asked = window;
+        askedAt = now;
+        SDL_RaiseWindow(window);
+        SDL_SetWindowInputFocus(window);
+    }
+    return false;
 }
 
 void PushMouseMotion(int x, int y, int dx, int dy)

@@ -12,6 +12,8 @@ namespace SdlEventQueue
 bool HasWindow();
 // Asks the window system for the keyboard focus (the input devices are
 // acquired only while the window has it); true once the window has it.
+// Called until it answers true: it asks again only when an earlier request
+// went unanswered for two seconds.
 bool TakeFocus();
 void PushMouseMotion(int x, int y, int dx, int dy);
 // Buttons 0 left, 1 right, 2 middle.

@@ -1,0 +1,153 @@
+#include "game/players/ContextActionTable.h"
+
+#include "game/characters/Character.h"
+#include "game/characters/CharacterProperties.h"
+#include "game/characters/CharacterVisual.h"
+#include "game/core/LocaleTable.h"
+#include "game/map/helpers/TilePicker.h"
+#include "game/players/LocalPlayer.h"
+#include "game/units/Mafioso.h"
+
+namespace
+{
+const int kTooltipCategory = 4;
+const int kCharacterTypeCategory = 5;
+// What blessing costs per unit, in dollars.
+const int kBlessCostPerUnit = 200;
+
+// The priorities are not sorted by row: "Hire" ranks above the five rows
+// before it, "Steal" to "Pick up crate", and candidates are compared by
+// priority alone.
+const ContextAction kRows[ContextActionTable::kRowCount] = {
+    {"Put out contract", 340, 0, "putoutcontract"},
+    {"Out of range to talk", 330, 3, "notalk"},
+    {"Talk", 320, 0, "talk"},
+    {"Buy weapons", 310, 0, "talk"},
+    {"Attack", 300, 0, "attack"},
+    {"In office", 290, 1, "inoffice"},
+    {"Collect money", 280, 1, "collect"},
+    {"Mate", 270, 0, "mate"},
+    {"Fortify", 260, 0, "fortify"},
+    {"Bodyguard", 250, 1, "bodyguard"},
+    {"Place C4", 240, 0, "placec4"},
+    {"Place timebomb", 230, 0, "placetimebomb"},
+    {"Pick up body", 220, 0, "pickupbody"},
+    {"Drop body", 210, 0, "dropbody"},
+    {"Impersonate", 200, 0, "impersonate"},
+    {"Pick lock", 190, 0, "picklock"},
+    {"Steal", 180, 0, "steal"},
+    {"Pickup money", 170, 0, "pickupmoney"},
+    {"Deliver money", 160, 0, "delivermoney"},
+    {"Disarm bomb", 150, 0, "disarmbomb"},
+    {"Pick up crate", 145, 0, "pickupcrate"},
+    {"Hire", 185, 0, "hire"},
+    {"Bribe civilian - Cost: $1000", 130, 0, "bribe"},
+    {"Follow", 110, 1, "follow"},
+    {"Goto", 100, 1, "goto"},
+    {"Marry", 95, 0, "marry"},
+    {"Engage", 94, 0, "engage"},
+    {"Bless", 90, 0, "bless"},
+    {"Heal", 80, 1, "heal"},
+    {"Work", 70, 1, "work"},
+    {"Get blessing", 60, 1, "getblessing"},
+    {"Enter vehicle", 50, 1, "entervehicle"},
+    {"Steal vehicle", 50, 1, "steal_car"},
+    {"Place carbomb", 40, 1, "placecarbomb"},
+    {"Grab mole", 30, 1, "grabmole"},
+    {"Gamble", 20, 1, "gamble"},
+    {"Press ctrl to force attack", 10, 1, "noattack"},
+    {"Unable to attack", 9, 1, "noattack"},
+};
+
+std::string Tooltip(const std::string& key)
+{
+    return LocaleTable::Get().GetText(key, kTooltipCategory);
+}
+
+std::string HireText()
+{
+    const Character* hovered = gTilePicker != nullptr ? gTilePicker->GetResult().mCharacter : nullptr;
+    if (hovered != nullptr && hovered->GetCharacterClass() == Character::CLASS_MAFIOSO && gHumanPlayer != nullptr &&
+        gHumanPlayer->IsBound() &&
+        static_cast<const Mafioso*>(hovered)->GetFamilyIndex() == gHumanPlayer->GetFamilyIndex())
+        return Tooltip("Make part of group");
+    std::string name;
+    int cost = 0;
+    if (hovered != nullptr)
+    {
+        const int type = static_cast<int>(hovered->GetVisualType());
+        if (type >= 0 && type < CHARACTER_TYPE_COUNT)
+        {
+            const CharacterProperties& properties = gCharacterProperties[type];
+            name = LocaleTable::Get().GetText(properties.mUIName, kCharacterTypeCategory);
+            cost = properties.mRecruitCost;
+        }
+    }
+    // The localised text is only ever a template filled in by Format, never a
+    // printf format of its own.
+    return LocaleTable::Format(Tooltip("Hire %s - Cost: $%d"), name, cost);
+}
+
+std::string BlessText()
+{
+    int unblessed = 0;
+    for (const Character* character : gSelectedCharacters)
+    {
+        if (character != nullptr && character->GetArmorModifier() >= 1.0f)
+            ++unblessed;
+    }
+    const int selected = static_cast<int>(gSelectedCharacters.size());
+    if (unblessed == 0 && selected >= 2)
+        return Tooltip("Your units are allready blessed!");
+    if (unblessed == 0 && selected == 1)
+        return Tooltip("Your unit is allready blessed!");
+    if (unblessed >= 2)
+        return LocaleTable::Format(Tooltip("For $%d your units will be blessed! (increases health)"),
+                                   kBlessCostPerUnit * unblessed);
+    return LocaleTable::Format(Tooltip("For $%d your unit will be blessed! (increases health)"),
+                               kBlessCostPerUnit * unblessed);
+}
+} // namespace
+
+const ContextAction* ContextActionTable::GetRow(int row)
+{
+    if (row < 0 || row >= kRowCount)
+        return nullptr;
+    return &kRows[row];
+}
+
+int GetContextActionPriority(int row)
+{
+    const ContextAction* action = ContextActionTable::GetRow(row);
+    return action != nullptr ? action->mPriority : 0;
+}
+
+bool ContextActionFallsBackToMove(int row)
+{
+    const ContextAction* action = ContextActionTable::GetRow(row);
+    return action == nullptr || action->mKind == 1;
+}
+
+bool IsOutOfRangeAction(int row)
+{
+    const ContextAction* action = ContextActionTable::GetRow(row);
+    return action == nullptr || action->mKind == 3;
+}
+
+std::string TargetIconNames(int row)
+{
+    const ContextAction* action = ContextActionTable::GetRow(row);
+    return action != nullptr ? action->mIconName : "";
+}
+
+std::string ContextActionTexts(int row)
+{
+    const ContextAction* action = ContextActionTable::GetRow(row);
+    if (action == nullptr)
+        return "";
+    if (row == ContextActionTable::HIRE)
+        return HireText();
+    if (row == ContextActionTable::BLESS)
+        return BlessText();
+    return Tooltip(action->mTextKey);
+}

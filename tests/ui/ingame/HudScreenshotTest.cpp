@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/core/Timer.h"
+#include "engine/render/Matrix.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureManager.h"
+#include "engine/ui/Container.h"
+#include "engine/ui/FontManager.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/PlayerSetup.h"
+#include "game/core/World.h"
+#include "game/families/Family.h"
+#include "game/players/ContextActionTable.h"
+#include "game/players/InterfaceSelection.h"
+#include "game/players/LocalPlayer.h"
+#include "game/units/Mafioso.h"
+#include "tests/support/GlScreenshot.h"
+#include "ui/frontend/FontTable.h"
+#include "ui/frontend/UILayers.h"
+#include "ui/ingame/CursorManager.h"
+#include "ui/ingame/FunctionBar.h"
+#include "ui/ingame/HelpBar.h"
+#include "ui/ingame/InGamePanels.h"
+#include "ui/ingame/WorldInputOverlay.h"
+
+namespace
+{
+struct Rgb
+{
+    int r, g, b;
+};
+
+// The game view's HUD on the OpenGL module with our own pictures: one soldier
+// selected, a band being dragged, the cursor with the attack icon, the help
+// line and the function bar, drawn in one frame and read back.
+class HudScreenshotTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!TestSupport::GlScreenshot::HaveDisplay())
+            GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+        mShot.reset(new TestSupport::GlScreenshot("hudshot"));
+        std::filesystem::create_directory_symlink(std::string(TARNWICK_GAME_DIR) + "/data", "data");
+        ASSERT_TRUE(mShot->Start());
+        VX::Timer::Initialize();
+        VX::TextureManager::Initialize();
+        FontManager::SetBasePath("data/fonts/ansi");
+        FontManager::SetTextScale(1.0f);
+        LocaleTable::Get().SetLanguage("english");
+        gFontTable = FontTable::Load("data/user_interface/fonts.ini");
+        gRootContainer = new Container(nullptr, true);
+        gRootContainer->SetRelativeSize(1.0f, 1.0f);
+        UILayers::Create();
+        UILayers::ShowLayer(1);
+        ASSERT_TRUE(Input::Initalize());
+        gRenderer->GetScreenSize(&mWidth, &mHeight);
+        mStarted = true;
+
+        mWorld.reset(new World());
+        g_pWorld = mWorld.get();
+        gHumanPlayer = new LocalPlayer();
+        mWorld->GetPlayerSetups().push_back(PlayerSetup("boss", 5, false, 0, 0, 0));
+        mWorld->AddPlayer("boss", false, true, false);
+        ASSERT_TRUE(HelpBar::Init(5, -18));
+        ASSERT_TRUE(FunctionBar::Init(5, -73));
+        WorldInputOverlay::Init();
+        InGamePanels::Install();
+        CursorManager::Init();
+    }
+    void TearDown() override
+    {
+        if (!mStarted)
+        {
+            if (mShot)
+                mShot->Finish();
+            return;
+        }
+        DeselectAllCharacters();
+        if (mSoldier != nullptr)
+        {
+            gCharacterTable[0] = nullptr;
+            delete mSoldier;
+        }
+        CursorManager::Destroy();
+        InGamePanels::Uninstall();
+        WorldInputOverlay::Destroy();
+        FunctionBar::Destroy();
+        HelpBar::Destroy();
+        mWorld->Clear();
+        g_pWorld = nullptr;
+        mWorld.reset();
+        for (Family& family : gFamilies)
+            family.Init();
+        Input::Deinitialize();
+        UILayers::Destroy();
+        delete gFontTable;
+        gFontTable = nullptr;
+        delete gRootContainer;
+        gRootContainer = nullptr;
+        VX::TextureManager::Deinitialize();
+        VX::Timer::Deinitialize();
+        mShot->Finish();
+    }
+
+    void Draw()
+    {
+        mPixels.assign(size_t(mWidth) * size_t(mHeight) * 4, 0);
+        ASSERT_TRUE(gRenderer->BeginFrame());
+        gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 0));
+        Renderer::SetDefaultStates(gRenderer);
+        gRenderer->SetRenderState(0, 0);
+        VX::Matrix identity;
+        gRenderer->SetMatrix(&identity, Renderer::MATRIX_PROJECTION);
+        gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
+        gRootContainer->Draw(0, 0);
+        // As the engine draws it, after the widget tree.
+        CursorManager::DrawCursor(0.0f, 0.0f);
+        mShot->ReadPixels(mWidth, mHeight, mPixels.data());
+        gRenderer->EndFrame();
+    }
+    Rgb At(int x, int y) const
+    {
+        const unsigned char* p = &mPixels[(size_t(mHeight - 1 - y) * size_t(mWidth) + size_t(x)) * 4];
+        return Rgb{p[0], p[1], p[2]};
+    }
+    static bool Near(Rgb a, Rgb b, int tolerance)
+    {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= tolerance;
+    }
+    // Whether some pixel of the rectangle is near the colour.
+    bool AnyIn(int x0, int y0, int x1, int y1, Rgb colour, int tolerance) const
+    {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (Near(At(x, y), colour, tolerance))
+                    return true;
+        return false;
+    }
+
+    std::unique_ptr<TestSupport::GlScreenshot> mShot;
+    std::unique_ptr<World> mWorld;
+    Mafioso* mSoldier = nullptr;
+    std::vector<unsigned char> mPixels;
+    int mWidth = 0;
+    int mHeight = 0;
+    bool mStarted = false;
+};
+} // namespace
+
+TEST_F(HudScreenshotTest, BandCursorTargetIconHelpLineAndFunctionBarShowAtTheirPixels)
+{
+    mSoldier = new Mafioso(GUNMAN, Mafioso::kSoldier);
+    mSoldier->SetFamily(&gFamilies[0]);
+    gCharacterTable.assign(1, mSoldier);
+    mSoldier->SetID(0);
+    mSoldier->GetVisual().SetSelected(true);
+    FunctionBar::Update();
+    ASSERT_TRUE(FunctionBar::IsVisible());
+
+    // A band from (200, 200) to (500, 400); the camera is not needed to draw it.
+    gWorldInputOverlay->OnMouseMove(200, 200);
+    gWorldInputOverlay->OnMouseDown(0, 200, 200);
+    gWorldInputOverlay->OnMouseMove(500, 400);
+    gWorldInputOverlay->Update();
+    ASSERT_TRUE(gWorldInputOverlay->IsDragging());
+    gInput->mMouseX = 600.0f;
+    gInput->mMouseY = 300.0f;
+    CursorManager::SetTargetIcon(ContextActionTable::ATTACK);
+    HelpBar::SetText(ContextActionTexts(ContextActionTable::ATTACK));
+    Draw();
+
+    // The band's outline, light grey at 90 of 255 over black; its inside is clear.
+    const Rgb band{84, 84, 84};
+    EXPECT_TRUE(Near(At(350, 201), band, 30)) << At(350, 201).r;
+    EXPECT_TRUE(Near(At(201, 300), band, 30)) << At(201, 300).r;
+    EXPECT_TRUE(Near(At(350, 300), Rgb{0, 0, 0}, 10));
+
+    // The arrow's tip is black, its inside white; the icon 3 pixels right of
+    // and below it starts with the cream rim of our icons, which the target
+    // icons draw at 230 of 255 over the black.
+    EXPECT_TRUE(Near(At(600, 300), Rgb{0, 0, 0}, 30));
+    EXPECT_TRUE(Near(At(601, 312), Rgb{255, 255, 255}, 30));
+    EXPECT_TRUE(Near(At(605, 305), Rgb{207, 212, 180}, 40)) << At(605, 305).r;
+    // Without an action the icon is gone and the arrow alone remains.
+    CursorManager::SetTargetIcon(-1);
+    Draw();
+    EXPECT_TRUE(Near(At(605, 305), Rgb{0, 0, 0}, 10)) << At(605, 305).r;
+
+    // The help line's yellow letters on the bottom line.
+    EXPECT_TRUE(AnyIn(5, mHeight - 18, 120, mHeight - 2, Rgb{255, 250, 0}, 60));
+
+    // The function bar's first slot (the medkit) and its fifth (attack)
+    // after the gap, each framed by the cream rim.
+    const int slotY = mHeight - 73 + 20;
+    EXPECT_TRUE(Near(At(5 + 2, slotY + 2), Rgb{230, 235, 200}, 40)) << At(5 + 2, slotY + 2).r;
+    EXPECT_TRUE(Near(At(5 + 165 + 2, slotY + 2), Rgb{230, 235, 200}, 40));
+    // The gap between the fourth and the fifth slot stays clear.
+    EXPECT_TRUE(Near(At(5 + 140, slotY + 16), Rgb{0, 0, 0}, 10));
+}

@@ -1,0 +1,244 @@
+// hudart: draws the pictures of the game view's HUD: the mouse cursor, the
+// nine frames of the move-to marker, the cursor's target icons, the function
+// bar's icons and overlays, and a 32 x 32 portrait for every character type
+// that the interface art does not draw itself.
+//
+// Usage: hudart <data folder>
+
+#include "DdsWriter.h"
+#include "PngWriter.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kTool = "hudart";
+
+struct Colour
+{
+    uint8_t r, g, b, a;
+};
+
+class Image
+{
+public:
+    Image(int width, int height) : mWidth(width), mHeight(height), mPixels(size_t(width) * height * 4, 0) {}
+
+    void Put(int x, int y, Colour c)
+    {
+        if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
+            return;
+        uint8_t* p = &mPixels[(size_t(y) * mWidth + x) * 4];
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        p[3] = c.a;
+    }
+
+    void Fill(int x0, int y0, int x1, int y1, Colour c)
+    {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                Put(x, y, c);
+    }
+
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    const uint8_t* Data() const { return mPixels.data(); }
+
+private:
+    int mWidth;
+    int mHeight;
+    std::vector<uint8_t> mPixels;
+};
+
+uint32_t Hash(const std::string& text)
+{
+    uint32_t h = 2166136261u;
+    for (char c : text)
+    {
+        h ^= uint8_t(c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+// A 3 x 5 pixel font of the capitals and digits, one row of three bits per
+// line, enough to letter an icon with the first letters of its name.
+const uint16_t* Glyph(char c)
+{
+    static const uint16_t kLetters[26][5] = {
+        {7, 5, 7, 5, 5}, {6, 5, 6, 5, 6}, {7, 4, 4, 4, 7}, {6, 5, 5, 5, 6}, {7, 4, 6, 4, 7}, {7, 4, 6, 4, 4},
+        {7, 4, 5, 5, 7}, {5, 5, 7, 5, 5}, {7, 2, 2, 2, 7}, {1, 1, 1, 5, 7}, {5, 5, 6, 5, 5}, {4, 4, 4, 4, 7},
+        {5, 7, 7, 5, 5}, {7, 5, 5, 5, 5}, {7, 5, 5, 5, 7}, {7, 5, 7, 4, 4}, {7, 5, 5, 7, 1}, {7, 5, 6, 5, 5},
+        {7, 4, 7, 1, 7}, {7, 2, 2, 2, 2}, {5, 5, 5, 5, 7}, {5, 5, 5, 5, 2}, {5, 5, 7, 7, 5}, {5, 5, 2, 5, 5},
+        {5, 5, 2, 2, 2}, {7, 1, 2, 4, 7}};
+    static const uint16_t kBlank[5] = {0, 0, 0, 0, 0};
+    if (c >= 'a' && c <= 'z')
+        c = char(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z')
+        return kLetters[c - 'A'];
+    return kBlank;
+}
+
+void Letter(Image& image, const std::string& text, int x, int y, int scale, Colour colour)
+{
+    for (char c : text)
+    {
+        const uint16_t* rows = Glyph(c);
+        for (int r = 0; r < 5; ++r)
+            for (int b = 0; b < 3; ++b)
+                if (rows[r] & (4 >> b))
+                    image.Fill(x + b * scale, y + r * scale, x + (b + 1) * scale, y + (r + 1) * scale, colour);
+        x += 4 * scale;
+    }
+}
+
+// The first letters of a name's words ("pick_up_body" gives "PUB"), at most three.
+std::string Initials(const std::string& name)
+{
+    std::string out;
+    bool start = true;
+    for (char c : name)
+    {
+        if (c == '_' || c == ' ')
+        {
+            start = true;
+            continue;
+        }
+        if (start && out.size() < 3)
+            out += c;
+        start = false;
+    }
+    if (out.size() < 2 && name.size() > 1)
+        out += name[1];
+    return out;
+}
+
+// A 32 x 32 plate of a colour drawn from the name with a light rim and the
+// name's initials, so that every icon can be told apart at a glance.
+Image Plate(const std::string& name, uint8_t alpha)
+{
+    Image image(32, 32);
+    const uint32_t h = Hash(name);
+    const Colour fill{uint8_t(60 + (h & 0x7F)), uint8_t(60 + ((h >> 8) & 0x7F)), uint8_t(60 + ((h >> 16) & 0x7F)),
+                      alpha};
+    image.Fill(1, 1, 31, 31, Colour{230, 235, 200, alpha});
+    image.Fill(3, 3, 29, 29, fill);
+    const std::string initials = Initials(name);
+    const int width = int(initials.size()) * 8 - 2;
+    Letter(image, initials, (32 - width) / 2, 11, 2, Colour{255, 255, 255, 255});
+    return image;
+}
+
+bool WritePng(const std::string& path, const Image& image)
+{
+    return PngWriter::Write(path, image.Width(), image.Height(), image.Data(), kTool);
+}
+
+bool WriteDds(const std::string& path, const Image& image)
+{
+    return DdsWriter::Write(path, image.Width(), image.Height(), image.Data(), kTool);
+}
+
+// The arrow: white with a black outline, its tip at the top-left corner.
+Image Cursor()
+{
+    Image image(32, 32);
+    for (int y = 0; y < 20; ++y)
+    {
+        const int width = y < 14 ? y * 2 / 3 + 1 : 10 - (y - 14);
+        for (int x = 0; x <= width; ++x)
+        {
+            const bool edge = x == 0 || x == width || y == 19;
+            image.Put(x, y, edge ? Colour{0, 0, 0, 255} : Colour{255, 255, 255, 255});
+        }
+    }
+    return image;
+}
+
+// One frame of the marker: a ring that shrinks and fades over the nine frames.
+Image MarkerFrame(int frame)
+{
+    Image image(64, 64);
+    const float radius = 28.0f - 2.5f * float(frame);
+    const uint8_t alpha = uint8_t(255 - frame * 22);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const float d = std::sqrt((x - 31.5f) * (x - 31.5f) + (y - 31.5f) * (y - 31.5f));
+            if (std::fabs(d - radius) < 2.5f)
+                image.Put(x, y, Colour{255, 255, 255, alpha});
+        }
+    return image;
+}
+
+// The function bar's overlays: a red bar across for "disabled", a clear
+// picture for "empty".
+Image Overlay(bool disabled)
+{
+    Image image(32, 32);
+    if (disabled)
+        for (int i = 2; i < 30; ++i)
+            image.Fill(i - 2, i - 2, i + 2, i + 2, Colour{255, 0, 0, 200});
+    return image;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <data folder>\n", kTool);
+        return 2;
+    }
+    const std::string data = argv[1];
+    const std::string ui = data + "/user_interface/";
+    bool ok = WriteDds(ui + "cursor_default.dds", Cursor());
+    for (int frame = 0; frame < 9; ++frame)
+    {
+        char name[64];
+        std::snprintf(name, sizeof name, "/effect_textures/move_to/move_to_%2.2d.dds", frame);
+        ok = WriteDds(data + name, MarkerFrame(frame)) && ok;
+    }
+
+    const char* const targetIcons[] = {
+        "putoutcontract", "notalk",        "talk",         "attack",     "inoffice",    "collect",
+        "mate",           "fortify",       "bodyguard",    "placec4",    "placetimebomb", "pickupbody",
+        "dropbody",       "impersonate",   "picklock",     "steal",      "pickupmoney", "delivermoney",
+        "disarmbomb",     "pickupcrate",   "hire",         "bribe",      "follow",      "goto",
+        "marry",          "engage",        "bless",        "heal",       "work",        "getblessing",
+        "entervehicle",   "steal_car",     "placecarbomb", "grabmole",   "gamble",      "noattack",
+        "default"};
+    for (const char* icon : targetIcons)
+        ok = WritePng(ui + "targeticons/" + icon + ".png", Plate(icon, 230)) && ok;
+
+    const char* const barIcons[] = {"med_kit",   "reload",     "sit",     "stand",    "sit_slash_stand",
+                                    "primaryattack", "secondaryattack", "primary_slash_secondaryattack",
+                                    "attack",    "hold_fire",  "attack_hold", "lock_door", "frame",
+                                    "liquor",    "matresses",  "contract",    "contract_disabled",
+                                    "vehicle_leave_all"};
+    for (const char* icon : barIcons)
+        ok = WritePng(ui + "functionbar/" + icon + ".png", Plate(icon, 255)) && ok;
+    ok = WritePng(ui + "functionbar/overlays/disabled.png", Overlay(true)) && ok;
+    ok = WritePng(ui + "functionbar/overlays/empty.png", Overlay(false)) && ok;
+
+    // The super units' portraits come from the interface art; every other
+    // type gets a plate here.
+    const char* const portraits[] = {
+        "GUNMAN", "HENCHMAN", "BOUNCER", "STREETGIRL", "NPCSTOREMANAGER", "PELNO", "PELNO_1", "PELNO_2",
+        "FAMILYHENCHMAN", "LAWYER", "SEDUCTRESS", "NPCBOSS", "CHIEFOFPOLICE", "CONSTRUCTIONWORKER", "HOODLUM",
+        "HOODLUMLEADER", "STREETCOP", "FBIAGENT", "PRIEST", "CIVILIAN_FEMALE", "CIVILIAN_MALE", "PROSPECT",
+        "NEWSPAPERBOY", "SPOUSE", "BOYLAWYER", "GIRLSEDUCTRESS", "BOYENFORCER", "DISTILLER", "CROUPIER", "DANCER",
+        "LOANSHARK", "COLLECTER", "NINJA", "TEVARO", "TUSKY", "DORSIO", "BLACKBOSS", "CHINESEBOSS",
+        "COLUMBIANBOSS", "JAPANESEBOSS", "JEWISHBOSS", "RUSSIANBOSS", "SICILIANBOSS", "SPOUSESEDUCTIVE",
+        "SPOUSEINTELLECTUAL", "SPOUSESPORTY", "BLACKPRIEST", "RECEPTIONIST", "HEAVYSTOREMANAGER", "PROSTITUTE",
+        "SECURITYGUARD", "FAKECOP", "rip", "default"};
+    for (const char* portrait : portraits)
+        ok = WritePng(ui + "functionbar/Character_Icons_32x32/" + portrait + ".png", Plate(portrait, 255)) && ok;
+    return ok ? 0 : 1;
+}

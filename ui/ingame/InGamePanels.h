@@ -1,0 +1,41 @@
+#pragma once
+
+#include "game/core/WorldPanels.h"
+#include "game/core/WorldRenderPanels.h"
+
+// The in-game interface as the world's step and drawing reach it: the
+// interface installs one of these while its panels are built. Panels this
+// game does not have yet answer as absent ones do.
+class InGamePanels : public WorldPanels, public WorldRenderPanels
+{
+public:
+    // Installs the panels for the world; Uninstall removes them again.
+    static void Install();
+    static void Uninstall();
+
+    bool IsPauseMenuVisible() override { return false; }
+    void HandlePendingChoice() override {}
+    void ShowPauseMenu(bool) override {}
+    int GetWinLoseState() override { return WINLOSE_HIDDEN; }
+    void UpdateWinLose() override {}
+    void ShowTelephoneView(bool) override {}
+    void UpdateTelephoneView() override {}
+    void ShowTelephonePortrait(bool) override {}
+    void UpdateTelephonePortrait() override {}
+    void UpdateLeaderBar() override {}
+    void UpdateResourceBar() override {}
+    void UpdateAmmoBar() override {}
+    void UpdateFunctionBar() override;
+    void UpdateCharacterInfoPanel() override {}
+    void UpdateOnScreenMessages() override {}
+    void UpdateVisualTimer() override {}
+    void UpdateBuyWeaponsPanel() override {}
+    void HideFunctionBar() override;
+    void OnFunctionKey(int key) override;
+
+    void UpdateMinimap() override {}
+    void ShowStatsScreen(bool) override {}
+    bool IsUnlockNoticeOpen() override { return false; }
+    void UpdateWorldInputOverlay() override;
+    long long GetDragArea() override;
+};

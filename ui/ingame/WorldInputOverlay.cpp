@@ -1,0 +1,540 @@
+#include "ui/ingame/WorldInputOverlay.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/core/Timer.h"
+#include "engine/render/RtsCamera.h"
+#include "engine/render/Vec2i.h"
+#include "engine/render/Vec3f.h"
+#include "engine/ui/Container.h"
+#include "engine/ui/WidgetDraw.h"
+#include "game/characters/Character.h"
+#include "game/characters/CharacterVisual.h"
+#include "game/core/KeyBindingTable.h"
+#include "game/core/World.h"
+#include "game/core/WorldPanels.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/families/Family.h"
+#include "game/map/helpers/TilePicker.h"
+#include "game/objects/Item.h"
+#include "game/players/ContextActionTable.h"
+#include "game/players/InterfaceSelection.h"
+#include "game/players/LocalPlayer.h"
+#include "game/players/WorldInputTarget.h"
+#include "game/units/Mafioso.h"
+#include "ui/frontend/UILayers.h"
+#include "ui/ingame/CursorManager.h"
+#include "ui/ingame/HelpBar.h"
+
+WorldInputOverlay* gWorldInputOverlay = nullptr;
+
+namespace
+{
+// The key callback the overlay took over; keys outside a running game still
+// reach it, so the launcher's logos can be skipped while the overlay exists.
+InputKeyCallback sPreviousKeyCallback = nullptr;
+
+// DirectInput key codes.
+const int KEY_ESCAPE = 1;
+const int KEY_RETURN = 28;
+const int KEY_LCONTROL = 29;
+const int KEY_LSHIFT = 42;
+// Behind every other child of the HUD layer.
+const int kOverlayDepth = 2147483646;
+// Two releases of one button closer than this are a double click, in seconds.
+const double kDoubleClickTime = 0.4;
+// The band's outline: 3 pixels at 1024 wide.
+const float kBandThickness = 0.0029296875f;
+// The pixels of a 1024 x 768 screen.
+const long long kReferencePixels = 786432;
+// Order opcodes and business query kinds the hover asks about.
+const int OPCODE_CHARACTER = 1;
+const int OPCODE_VEHICLE = 3;
+const int OPCODE_ITEM = 4;
+const int OPCODE_ENTRANCE_THIRD = 6;
+const int OPCODE_DOOR = 7;
+const int OPCODE_ENTRANCE_SECOND = 18;
+const int QUERY_DOOR = 1;
+const int QUERY_SECOND = 5;
+const int QUERY_THIRD = 6;
+
+bool KeyDown(int code)
+{
+    return gInput != nullptr && code >= 0 && gInput->IsKeyDown(code);
+}
+
+double Now()
+{
+    return VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0;
+}
+
+int LocalFamilyIndex()
+{
+    return gHumanPlayer != nullptr && gHumanPlayer->IsBound() ? gHumanPlayer->GetFamilyIndex() : -1;
+}
+
+bool IsMafiosoOf(const Character* character, int family)
+{
+    return character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO &&
+           static_cast<const Mafioso*>(character)->GetFamilyIndex() == family;
+}
+
+// A candidate row replaces the current one only with a strictly higher priority.
+void Offer(int& action, int candidate)
+{
+    if (GetContextActionPriority(candidate) > GetContextActionPriority(action))
+        action = candidate;
+}
+
+int ItemIndex(const Item* item)
+{
+    if (g_pWorld == nullptr || item == nullptr)
+        return -1;
+    const std::vector<Item*>& items = g_pWorld->GetItems();
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        if (items[i] == item)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The front part's entry when there is one, else the back part's.
+const TilePickEntry& Nearer(const TilePickEntry& front, const TilePickEntry& back)
+{
+    return front.mBusiness != nullptr ? front : back;
+}
+
+// One side plane of the band's volume through the camera: its normal points
+// into the volume.
+struct Plane
+{
+    VX::Vec3f mNormal;
+    float mDistance;
+    bool Inside(const VX::Vec3f& p) const
+    {
+        return mNormal.x * p.x + mNormal.y * p.y + mNormal.z * p.z >= mDistance;
+    }
+};
+
+VX::Vec3f Cross(const VX::Vec3f& a, const VX::Vec3f& b)
+{
+    return VX::Vec3f(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+float Dot(const VX::Vec3f& a, const VX::Vec3f& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+} // namespace
+
+WorldInputOverlay::WorldInputOverlay(Container* parent)
+    : VX::Widget(parent), mMoved(false), mMouseX(0), mMouseY(0), mInputSuspended(false), mLastLeftRelease(-1000.0),
+      mLastRightRelease(-1000.0), mDragging(false), mDragStartX(0), mDragStartY(0), mDragEndX(0), mDragEndY(0)
+{
+}
+
+void WorldInputOverlay::Init()
+{
+    Destroy();
+    if (gHudLayer == nullptr)
+        return;
+    gWorldInputOverlay = new WorldInputOverlay(gHudLayer);
+    gHudLayer->SetChildPosition(gWorldInputOverlay, 0, 0, kOverlayDepth);
+    gWorldInputOverlay->SetRelativeSize(1.0f, 1.0f);
+    gWorldInputOverlay->SetColor(VX::RenderColor(0, 0, 0, 0));
+    gWorldInputOverlay->SetTextColor(VX::RenderColor(0, 0, 0, 0));
+    gWorldInputTarget.Clear();
+    if (gInput != nullptr)
+    {
+        sPreviousKeyCallback = gInput->mKeyCallback;
+        gInput->mKeyCallback = &WorldInputOverlay::OnKey;
+    }
+}
+
+void WorldInputOverlay::Destroy()
+{
+    if (gWorldInputOverlay == nullptr)
+        return;
+    if (gInput != nullptr && gInput->mKeyCallback == &WorldInputOverlay::OnKey)
+        gInput->mKeyCallback = sPreviousKeyCallback;
+    sPreviousKeyCallback = nullptr;
+    Container* parent = gWorldInputOverlay->GetParent();
+    if (parent != nullptr && parent->GetCapture() == gWorldInputOverlay)
+        parent->SetCapture(nullptr);
+    delete gWorldInputOverlay;
+    gWorldInputOverlay = nullptr;
+}
+
+void WorldInputOverlay::OnMouseMove(int x, int y)
+{
+    mMouseX = x;
+    mMouseY = y;
+    mMoved = true;
+}
+
+void WorldInputOverlay::OnMouseDown(int button, int x, int y)
+{
+    if (mInputSuspended || button != 0)
+        return;
+    SetSelectedBuilding(nullptr);
+    mDragStartX = mDragEndX = x;
+    mDragStartY = mDragEndY = y;
+    mDragging = true;
+    if (!KeyDown(KEY_LSHIFT))
+        DeselectAllCharacters();
+    if (gHudLayer != nullptr)
+        gHudLayer->SetCapture(this);
+}
+
+void WorldInputOverlay::OnMouseUp(int button, int x, int y)
+{
+    if (mInputSuspended)
+        return;
+    const double t = Now();
+    if (button == 0)
+    {
+        if (gHudLayer != nullptr && gHudLayer->GetCapture() == this)
+            gHudLayer->SetCapture(nullptr);
+        const bool doubleClick = t - mLastLeftRelease < kDoubleClickTime;
+        mLastLeftRelease = t;
+        if (gHumanPlayer != nullptr)
+            gHumanPlayer->OnLeftClick(x, y, doubleClick);
+        mDragging = false;
+    }
+    else if (button == 1)
+    {
+        const bool doubleClick = t - mLastRightRelease < kDoubleClickTime;
+        mLastRightRelease = t;
+        if (gHumanPlayer != nullptr)
+            gHumanPlayer->OnOrderClick(x, y, doubleClick);
+    }
+}
+
+long long WorldInputOverlay::GetDragArea() const
+{
+    int width = 0, height = 0;
+    VX::WidgetDraw::GetScreenSize(&width, &height);
+    if (width <= 0 || height <= 0)
+        return 0;
+    // Wide enough that no screen and no drag overflows.
+    const long long dx = static_cast<long long>(mDragStartX) - mDragEndX;
+    const long long dy = static_cast<long long>(mDragStartY) - mDragEndY;
+    const long long area = dx * dy * kReferencePixels / (static_cast<long long>(width) * height);
+    return area < 0 ? -area : area;
+}
+
+void WorldInputOverlay::UpdateRubberBand()
+{
+    mDragEndX = mMouseX;
+    mDragEndY = mMouseY;
+    if (mDragEndX == mDragStartX && mDragEndY == mDragStartY)
+        return;
+    if (gRtsCamera == nullptr)
+        return;
+
+    // The corners go round the screen rectangle in one order, whichever way
+    // the band was dragged, so that the planes' normals all face inwards.
+    const int left = mDragStartX < mDragEndX ? mDragStartX : mDragEndX;
+    const int right = mDragStartX < mDragEndX ? mDragEndX : mDragStartX;
+    const int top = mDragStartY < mDragEndY ? mDragStartY : mDragEndY;
+    const int bottom = mDragStartY < mDragEndY ? mDragEndY : mDragStartY;
+    const VX::Vec2i corners[4] = {VX::Vec2i(left, top), VX::Vec2i(right, top), VX::Vec2i(right, bottom),
+                                  VX::Vec2i(left, bottom)};
+    const VX::Vec3f eye = gRtsCamera->GetPosition();
+    VX::Vec3f rays[4];
+    VX::Vec3f centre(0.0f, 0.0f, 0.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        const VX::Vec3f direction = gRtsCamera->Pick(corners[i]);
+        rays[i] = VX::Vec3f(10.0f * direction.x, 10.0f * direction.y, 10.0f * direction.z);
+        centre = VX::Vec3f(centre.x + rays[i].x, centre.y + rays[i].y, centre.z + rays[i].z);
+    }
+    Plane planes[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        VX::Vec3f normal = Cross(rays[i], rays[(i + 1) % 4]);
+        // The handedness of the screen's axes decides the sign; the ray
+        // through the band's middle settles it.
+        if (Dot(normal, centre) < 0.0f)
+            normal = VX::Vec3f(-normal.x, -normal.y, -normal.z);
+        planes[i].mNormal = normal;
+        planes[i].mDistance = Dot(normal, eye);
+    }
+
+    const int local = LocalFamilyIndex();
+    if (local < 0)
+        return;
+    const bool force = KeyDown(gKeyBindingTable.GetCurrentKey(KeyBindingTable::GENERAL_FORCE_SELECT));
+    const bool shift = KeyDown(KEY_LSHIFT);
+    Family& family = gFamilies[local];
+    family.BeginCharacterIteration();
+    for (Character* character = family.NextCharacter(); character != nullptr; character = family.NextCharacter())
+    {
+        if (!character->GetVisual().IsSelectableByLocalPlayer(force))
+            continue;
+        const VX::Vec3f at = character->GetRenderPos();
+        const VX::Vec3f raised(at.x, at.y + 1.0f, at.z);
+        bool inside = true;
+        for (const Plane& plane : planes)
+            inside = inside && plane.Inside(raised);
+        // Store managers are picked one at a time, never by a band.
+        if (inside && character->GetType() != NPCSTOREMANAGER)
+            character->GetVisual().SetSelected(true);
+        else if (!shift)
+            character->GetVisual().SetSelected(false);
+    }
+}
+
+void WorldInputOverlay::Draw(int, int)
+{
+    if (!mDragging)
+        return;
+    int width = 0, height = 0;
+    VX::WidgetDraw::GetScreenSize(&width, &height);
+    if (width <= 0 || height <= 0)
+        return;
+    const int left = mDragStartX < mDragEndX ? mDragStartX : mDragEndX;
+    const int right = mDragStartX < mDragEndX ? mDragEndX : mDragStartX;
+    const int top = mDragStartY < mDragEndY ? mDragStartY : mDragEndY;
+    const int bottom = mDragStartY < mDragEndY ? mDragEndY : mDragStartY;
+    const int thickness = static_cast<int>(kBandThickness * static_cast<float>(width) + 0.5f);
+    const VX::RenderColor colour(240, 240, 240, 90);
+    const int w = right - left;
+    const int h = bottom - top;
+    VX::WidgetDraw::Rect(left, top, w, thickness, colour);
+    VX::WidgetDraw::Rect(left, bottom - thickness, w, thickness, colour);
+    VX::WidgetDraw::Rect(left, top, thickness, h, colour);
+    VX::WidgetDraw::Rect(right - thickness, top, thickness, h, colour);
+}
+
+void WorldInputOverlay::PickUnderMouse()
+{
+    if (gTilePicker == nullptr || gRtsCamera == nullptr)
+        return;
+    gTilePicker->GetResult().Clear();
+    gTilePicker->Pick(*gRtsCamera, gRtsCamera->Pick(VX::Vec2i(mMouseX, mMouseY)));
+}
+
+void WorldInputOverlay::Update()
+{
+    // 1. Nothing is targeted until this frame's search says so.
+    CursorManager::SetTargetIcon(-1);
+    gWorldInputTarget.Clear();
+
+    // 2. The camera may use the mouse unless a band is drawn.
+    if (gRtsCamera != nullptr)
+    {
+        gRtsCamera->mEnabled = !mDragging;
+        gRtsCamera->Update();
+    }
+
+    // 3. A fresh pick along the ray through the mouse.
+    PickUnderMouse();
+
+    // 4. The band ends when something else took the capture.
+    if (mDragging)
+    {
+        if (gHudLayer == nullptr || gHudLayer->GetCapture() != this)
+            mDragging = false;
+        else
+            UpdateRubberBand();
+    }
+
+    // 5. While the camera follows the mouse, clicks mean nothing here.
+    if (gRtsCamera != nullptr && gRtsCamera->mEnabled && gRtsCamera->mScrollState != 0)
+    {
+        mInputSuspended = true;
+        if (gInput != nullptr)
+        {
+            mMouseX = static_cast<int>(gInput->mMouseX);
+            mMouseY = static_cast<int>(gInput->mMouseY);
+        }
+        mMoved = true;
+        return;
+    }
+    mInputSuspended = false;
+
+    // 6. The mouse is over another widget.
+    if (!mMoved && gInput != nullptr &&
+        (static_cast<int>(gInput->mMouseX) != mMouseX || static_cast<int>(gInput->mMouseY) != mMouseY))
+        return;
+
+    // 7. to 13.
+    mMoved = false;
+    FindContextAction();
+}
+
+void WorldInputOverlay::FindContextAction()
+{
+    int action = -1;
+    const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
+    Character* hovered = pick != nullptr ? pick->mCharacter : nullptr;
+    const int local = LocalFamilyIndex();
+
+    // 8. A pending contract names a living rival without one.
+    if (gHumanPlayer != nullptr && gHumanPlayer->IsContractPending() && hovered != nullptr &&
+        hovered->GetHitPoints() > 0 && hovered->GetContractMode() != 1 && hovered->GetContractMode() != 2 &&
+        !IsMafiosoOf(hovered, local))
+        action = ContextActionTable::PUT_OUT_CONTRACT;
+
+    // 9. Last frame's highlight goes; this frame's search may set it again.
+    if (hovered != nullptr)
+        hovered->GetVisual().SetHighlighted(false);
+
+    // 10. and 11.
+    if (!mDragging && pick != nullptr && (!gSelectedCharacters.empty() || gSelectedVehicle != nullptr))
+    {
+        if (gSelectedVehicle != nullptr)
+        {
+            // The passengers shoot out of the doors of their seats.
+            const VX::Vec2f ground(pick->mSurfacePoint.x, pick->mSurfacePoint.z);
+            if (gSelectedVehicle->IsAtPassengerDoor(ground))
+                action = ContextActionTable::ATTACK;
+        }
+        else
+        {
+            // 12.
+            const bool ctrl = KeyDown(KEY_LCONTROL);
+            bool found = false;
+            const std::vector<Character*> selected = gSelectedCharacters;
+            if (hovered != nullptr)
+            {
+                for (Character* s : selected)
+                {
+                    if (s == nullptr || s == hovered)
+                        continue;
+                    int command = -1;
+                    if (s->CanTargetCharacter(hovered, OPCODE_CHARACTER, ctrl))
+                    {
+                        found = true;
+                        Offer(action, ContextActionTable::ATTACK);
+                    }
+                    else if (!ctrl && s->QueryCharacterCommand(hovered, OPCODE_CHARACTER, &command))
+                        Offer(action, command);
+                }
+                if (action != -1 && action != ContextActionTable::FORCE_ATTACK_HINT &&
+                    action != ContextActionTable::UNABLE_TO_ATTACK)
+                {
+                    gWorldInputTarget.mHoveredCharacterId = hovered->GetID();
+                    found = true;
+                    hovered->GetVisual().SetHighlighted(true);
+                }
+            }
+            if (pick->mVehicle != nullptr)
+            {
+                for (Character* s : selected)
+                {
+                    if (s == nullptr)
+                        continue;
+                    int command = -1;
+                    if (s->CanTargetVehicle(pick->mVehicle, OPCODE_VEHICLE, ctrl))
+                    {
+                        found = true;
+                        Offer(action, ContextActionTable::ATTACK);
+                    }
+                    else if (!ctrl && s->QueryVehicleCommand(pick->mVehicle, OPCODE_VEHICLE, &command))
+                        Offer(action, command);
+                }
+            }
+            if (!found)
+            {
+                bool done = false;
+                // An item.
+                if (pick->mItem != nullptr)
+                {
+                    for (Character* s : selected)
+                    {
+                        int command = -1;
+                        if (s != nullptr && s->QueryItemCommand(pick->mItem, OPCODE_ITEM, &command))
+                            Offer(action, command);
+                    }
+                    if (action != -1)
+                    {
+                        gWorldInputTarget.mHoveredItemId = ItemIndex(pick->mItem);
+                        done = true;
+                    }
+                }
+                // The entrances: the door, then the third, then the second.
+                const struct
+                {
+                    const TilePickEntry* mEntry;
+                    int mKind;
+                    int mOpcode;
+                    int* mBuildingId;
+                } entrances[] = {
+                    {&Nearer(pick->mBuildingFront, pick->mBuildingBack), QUERY_DOOR, OPCODE_DOOR,
+                     &gWorldInputTarget.mDoorBuildingId},
+                    {&Nearer(pick->mOperateFront, pick->mOperateBack), QUERY_THIRD, OPCODE_ENTRANCE_THIRD,
+                     &gWorldInputTarget.mThirdBuildingId},
+                    {&Nearer(pick->mWorkZoneFront, pick->mWorkZoneBack), QUERY_SECOND, OPCODE_ENTRANCE_SECOND,
+                     &gWorldInputTarget.mSecondBuildingId},
+                };
+                for (const auto& entrance : entrances)
+                {
+                    if (done)
+                        break;
+                    Business* business = entrance.mEntry->mBusiness;
+                    if (business == nullptr || business->GetBuilding() == nullptr)
+                        continue;
+                    for (Character* s : selected)
+                    {
+                        int command = -1;
+                        if (s != nullptr && s->QueryBusinessCommand(entrance.mKind, business, entrance.mOpcode, &command))
+                            Offer(action, command);
+                    }
+                    if (action != -1)
+                    {
+                        *entrance.mBuildingId = business->GetBuilding()->GetId();
+                        done = true;
+                    }
+                }
+                // The ground, with Ctrl, for a soldier that can blast it.
+                if (!done && ctrl)
+                {
+                    const VX::Vec2f ground(pick->mSurfacePoint.x, pick->mSurfacePoint.z);
+                    for (Character* s : selected)
+                    {
+                        if (s == nullptr || s->GetCharacterClass() != Character::CLASS_MAFIOSO)
+                            continue;
+                        if (s->HasExplosiveWeapon() && s->GetPos().Dist(ground) < s->GetWeaponRange() &&
+                            LocalPlayer::SoldierHasAmmo(*static_cast<Mafioso*>(s)))
+                        {
+                            Offer(action, ContextActionTable::ATTACK);
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // 13.
+    gWorldInputTarget.mCursorAction = action;
+    CursorManager::SetTargetIcon(action);
+    HelpBar::SetText(ContextActionTexts(action));
+}
+
+bool WorldInputOverlay::OnKey(int key)
+{
+    if (g_pWorld == nullptr || !g_pWorld->IsRunning())
+        return sPreviousKeyCallback != nullptr && sPreviousKeyCallback(key);
+    const bool pauseMenu = gWorldPanels != nullptr && gWorldPanels->IsPauseMenuVisible();
+    if (key == KEY_ESCAPE)
+    {
+        if (gWorldPanels != nullptr)
+            gWorldPanels->ShowPauseMenu(!pauseMenu);
+        return true;
+    }
+    if (key == KEY_RETURN)
+    {
+        // The chat line is not part of this game yet: Return opens nothing.
+        return true;
+    }
+    if (!pauseMenu && gHumanPlayer != nullptr)
+        gHumanPlayer->OnHotKey(key);
+    return true;
+}

@@ -93,7 +93,7 @@ function(tw_add_test_suite name dir)
   file(MAKE_DIRECTORY ${work})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${work})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "TARNWICK_HEADLESS=1;ALSOFT_DRIVERS=null;TARNWICK_LOCK_DIR=${work}/lock;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp"
+    ENVIRONMENT "TARNWICK_HEADLESS=1;ALSOFT_DRIVERS=null;TARNWICK_LOCK_DIR=${work}/lock;TARNWICK_DISCOVERY_ADDRESS=127.0.0.1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp"
     TIMEOUT 900)
   if(ARG_RESOURCE_LOCK)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")

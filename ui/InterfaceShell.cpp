@@ -13,6 +13,9 @@
 #include "ui/ingame/NPCDialog.h"
 #include "ui/ingame/VisualTimer.h"
 #include "ui/ingame/WinLose.h"
+#include "ui/lobby/CreateGameScreen.h"
+#include "ui/lobby/JoinGameScreen.h"
+#include "ui/lobby/OnlineReporting.h"
 
 void InterfaceShell::Install(InterfaceShell* shell)
 {
@@ -114,4 +117,24 @@ void InterfaceShell::ShowMainMenu(bool show)
 bool InterfaceShell::PrePlayLoop()
 {
     return gPrePlayLoop.Run();
+}
+
+void InterfaceShell::CheckOnlineServiceForHost()
+{
+    ::CheckOnlineServiceForHost();
+}
+
+std::string InterfaceShell::GetHostPassword()
+{
+    return gCreateGameScreen != nullptr ? gCreateGameScreen->GetPassword() : std::string();
+}
+
+bool InterfaceShell::IsJoinGameScreenOpen()
+{
+    return gJoinGameScreen != nullptr;
+}
+
+void InterfaceShell::ConnectToServer(const std::string& address)
+{
+    ::ConnectToServer(address);
 }

@@ -7,7 +7,7 @@
 // The interface's side of the launcher: builds and frees the panels of the
 // in-game interface, the front end and the options, and runs the pre-play
 // loop. The program installs one before the entry runs. The key bindings,
-// the temporary profiles, the render options and the server browser do
+// the temporary profiles and the render options do
 // nothing here; the checked panels exist as empty, hidden containers.
 class InterfaceShell : public LauncherInterface
 {
@@ -23,7 +23,8 @@ public:
     void DestroyPanel(EPanel panel) override;
     void ShowMainMenu(bool show) override;
     bool PrePlayLoop() override;
-    // There is no server browser: never open.
-    bool IsJoinGameScreenOpen() override { return false; }
-    void ConnectToServer(const std::string&) override {}
+    bool IsJoinGameScreenOpen() override;
+    void ConnectToServer(const std::string& address) override;
+    void CheckOnlineServiceForHost() override;
+    std::string GetHostPassword() override;
 };

@@ -77,7 +77,9 @@ void EditBox::OnKeyDown(int key, bool, bool, bool)
     default:
     {
         const char c = gInput ? gInput->ScanCodeToChar(key) : 0;
-        if (c != 0 && !std::iscntrl(static_cast<unsigned char>(c)) && mFont && GetTextWidth() < mWidth)
+        // The width limit is that of what the box shows.
+        const int shownWidth = mMasked ? int(mFont ? mFont->GetTextWidth(GetShownText()) : 0) : GetTextWidth();
+        if (c != 0 && !std::iscntrl(static_cast<unsigned char>(c)) && mFont && shownWidth < mWidth)
         {
             mText.insert(size_t(mCaret), 1, c);
             ++mCaret;
@@ -91,14 +93,18 @@ void EditBox::OnKeyDown(int key, bool, bool, bool)
         mKeyCallback(mText, key);
 }
 
+std::string EditBox::GetShownText() const
+{
+    return mMasked ? std::string(mText.size(), '*') : mText;
+}
+
 void EditBox::Draw(int x, int y)
 {
     VX::Widget::Draw(x, y);
     if (!mFont)
         return;
     mFont->BeginText();
-    const std::string plain = mText;
-    std::string shown = mText;
+    std::string shown = GetShownText();
     const double t = VX::gTimer ? VX::gTimer->GetTime() : 0.0;
     if (mFocused && std::sin(8.0 * t) > 0.0)
         shown.insert(size_t(std::min<int>(std::max(mCaret, 0), int(shown.size()))), 1, '|');

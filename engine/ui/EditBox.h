@@ -27,6 +27,11 @@ public:
     virtual void SetDefaultButton(VX::Widget* button) { mDefaultButton = button; }
 
     void SetKeyCallback(EditBoxKeyCallback callback) { mKeyCallback = callback; }
+    // A masked box shows one '*' per typed character (passwords).
+    void SetMasked(bool masked) { mMasked = masked; }
+    bool IsMasked() const { return mMasked; }
+    // What the box shows of its text, masked or not.
+    std::string GetShownText() const;
     bool IsFocused() const { return mFocused; }
     bool IsHovered() const { return mHovered; }
     int GetCaret() const { return mCaret; }
@@ -37,4 +42,5 @@ protected:
     bool mHovered;
     VX::Widget* mDefaultButton;
     int mCaret;
+    bool mMasked = false;
 };

@@ -61,6 +61,12 @@ public:
     // connect operation, which reports "Connecting to server..." and the outcome.
     virtual bool IsJoinGameScreenOpen() = 0;
     virtual void ConnectToServer(const std::string& address) = 0;
+
+    // The hosting side of the lobby: the online availability check every
+    // hosted network session runs, and the password a joiner must send (the
+    // create-game screen's; empty while it does not exist).
+    virtual void CheckOnlineServiceForHost() {}
+    virtual std::string GetHostPassword() { return std::string(); }
 };
 
 // Null until the interface installs itself.

@@ -23,7 +23,9 @@
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/PlayerSlotWidget.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/lobby/CreateGameScreen.h"
 #include "ui/lobby/MapSelect.h"
+#include "ui/lobby/OnlineReporting.h"
 
 namespace
 {
@@ -180,9 +182,11 @@ bool GameSetupScreen::Init(bool skirmish)
             gServer->SetComputer(slot, skirmish ? 3 : 0);
         }
     }
-    // The game-setup chat line and the online listing's version report
-    // belong to the chat and the online glue, which are not part of this
-    // platform's front end.
+    // The game-setup chat line belongs to the chat, which this platform's
+    // front end does not have.
+    char version[16];
+    std::snprintf(version, sizeof version, "%d.%d.%d", 1, 4, 0);
+    SetReportedGameVersion(version);
     return true;
 }
 
@@ -205,6 +209,8 @@ void GameSetupScreen::Destroy()
 
 void GameSetupScreen::ClearRows()
 {
+    for (int slot = 0; slot < Server::kNumSlots; ++slot)
+        SetReportedPlayerName("", slot);
     FreeAll(mTeamLists);
     FreeAll(mKindLists);
     FreeAll(mHeroLists);
@@ -365,7 +371,7 @@ void GameSetupScreen::UpdateFromLobbyData(const LobbyRecord& record)
     mTeamLists.push_back(teamList);
     mKindLists.push_back(kindList);
     mHeroLists.push_back(heroList);
-    // The online listing's player names belong to the online glue.
+    SetReportedPlayerName(record.mName, row);
 }
 
 GameSetupScreen::LobbyRecord GameSetupScreen::RecordOf(const SessionProtocol::LobbyData& lobby, int slot)
@@ -445,8 +451,10 @@ void GameSetupScreen::OnStart(Button* clicked, void* userData)
         if (gServer == nullptr)
             return;
         Launcher::PlayUISound(0);
-        // The create-game screen's announcing state and the online listing
-        // belong to the online glue, which this platform does not have.
+        // A started game takes no more joiners from the server lists.
+        if (gCreateGameScreen != nullptr)
+            gCreateGameScreen->OnAction(CreateGameScreen::ACTION_WITHDRAW);
+        StopOnlineReporting();
         HostStart::Run(*gServer, nullptr);
         return;
     }
@@ -544,7 +552,11 @@ void GameSetupScreen::UpdateHost()
         return;
     // A joining player that never asks to be accepted must not hold a slot.
     gServer->KickUnacceptedPlayers();
-    // The online listing's player count belongs to the online glue.
+    if (!gServer->IsSinglePlayerGame() && IsOnlineReportingStarted())
+    {
+        SetReportedNumPlayers(gServer->GetNumParticipants());
+        ProcessOnlineReporting();
+    }
 }
 
 void GameSetupScreen::ResetSlots(bool reopen)

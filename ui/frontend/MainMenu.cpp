@@ -22,6 +22,8 @@
 #include "ui/frontend/ProfileMenu.h"
 #include "ui/frontend/SavegameDialog.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/lobby/CreateGameScreen.h"
+#include "ui/lobby/JoinGameScreen.h"
 #include "ui/options/DetailOptionsScreen.h"
 #include "ui/options/DisplayOptionsScreen.h"
 #include "ui/options/SoundOptions.h"
@@ -368,6 +370,10 @@ void MainMenu::Update()
     // The host's per-frame lobby work.
     if (mGameSetupScreen)
         mGameSetupScreen->UpdateHost();
+    if (gCreateGameScreen)
+        gCreateGameScreen->Update();
+    if (gJoinGameScreen)
+        gJoinGameScreen->Update();
 
     // The opening runs on the time since the last frame.
     double now = VX::gTimer ? VX::gTimer->GetTime() : 0.0;

@@ -57,6 +57,8 @@ public:
     void ShowConfirm(std::string text);
     static void OnGlobalChatClicked(Button* button, void* userData);
     static void PrePlayButtonCallback(int menu, int button);
+    // The join sequence builds the client's lobby on this menu.
+    friend bool ConnectToServer(const std::string& address);
 
     // The opening animation runs once per program run: 3 before its first
     // frame, 0 flash, 1 bars, 2 slide, 4 done.
@@ -108,6 +110,11 @@ private:
     // A hosted single-player or skirmish session on the loop-back carrier;
     // false, with the failure line, when it could not be hosted.
     bool HostLoopBack(bool singlePlayer, const char* failure);
+    // CREATE GAME: a session on the network carrier with the game set-up,
+    // the map selection and the create-game panel beside it.
+    void HostNetworkGame();
+    // Shows what is open now, before a step that blocks the frame loop.
+    static void DrawOneFrame();
     void TextureStrip(VX::Widget* strip, ImageRect* image);
 
     Container* mContentArea;

@@ -6,6 +6,8 @@
 #include "engine/core/Input.h"
 #include "engine/core/Network.h"
 #include "engine/core/System.h"
+#include "engine/core/Timer.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "game/core/LocaleTable.h"
@@ -22,6 +24,8 @@
 #include "ui/options/DetailOptionsScreen.h"
 #include "ui/options/DisplayOptionsScreen.h"
 #include "ui/options/SoundOptions.h"
+#include "ui/lobby/CreateGameScreen.h"
+#include "ui/lobby/JoinGameScreen.h"
 #include "ui/lobby/MapSelect.h"
 
 void MainMenu::PrePlayButtonCallback(int menu, int button)
@@ -115,12 +119,26 @@ void MainMenu::Dispatch(int menu, int button)
         break;
     case BTN_LAN:
         mPanels[BTN_LAN]->Select();
-        if (button == 0 || button == 1)
+        if (button == 0)
         {
-            SetTitleText(button == 0 ? "JOIN GAME" : "MULTIPLAYER", 783);
+            SetTitleText("JOIN GAME", 783);
             mGlobalChatButton->SetText(texts.GetText("Global Chat", 7));
             mGlobalChatButton->SetSize(128, 32);
-            ShowUnavailable();
+            MessageDialog* notice = ShowFrontEndBox("Initializing Network...", MessageDialog::KIND_NOTICE);
+            DrawOneFrame();
+            gJoinGameScreen = new JoinGameScreen();
+            gJoinGameScreen->Init();
+            delete notice;
+        }
+        else if (button == 1)
+        {
+            SetTitleText("MULTIPLAYER", 783);
+            mGlobalChatButton->SetText(texts.GetText("Global Chat", 7));
+            mGlobalChatButton->SetSize(128, 32);
+            gProfileExchange.ClearReceivedProfiles();
+            if (gProfile)
+                gProfile->SelectHiscoreFile(false);
+            HostNetworkGame();
         }
         else
         {
@@ -254,6 +272,19 @@ void MainMenu::CloseScreens()
         delete gServer;
         gServer = nullptr;
     }
+    if (gJoinGameScreen)
+    {
+        gJoinGameScreen->Destroy();
+        delete gJoinGameScreen;
+        gJoinGameScreen = nullptr;
+    }
+    // Destroying the panel withdraws a standing announcement.
+    if (gCreateGameScreen)
+    {
+        gCreateGameScreen->Destroy();
+        delete gCreateGameScreen;
+        gCreateGameScreen = nullptr;
+    }
     if (gHallOfFameMenu)
     {
         gHallOfFameMenu->Destroy();
@@ -315,4 +346,67 @@ bool MainMenu::HostLoopBack(bool singlePlayer, const char* failure)
     server->SetMaxNumClients(1);
     VX::gNetwork->ChangeNick(nick);
     return true;
+}
+
+void MainMenu::HostNetworkGame()
+{
+    const char* const failure = "MainMenu::PrePlayButtonCallback() case BTN_LAN: Hosting failed.";
+    MessageDialog* notice = ShowFrontEndBox("Initializing Network...", MessageDialog::KIND_NOTICE);
+    DrawOneFrame();
+    const std::string nick = HostNick();
+    Server* server = nullptr;
+    if (VX::gNetwork != nullptr && VX::gNetwork->SetCarrier(VX::Network::CARRIER_NETWORK))
+    {
+        server = new Server();
+        if (!server->Host(nick.c_str(), false))
+        {
+            delete server;
+            server = nullptr;
+        }
+    }
+    if (server == nullptr)
+    {
+        gServer = nullptr;
+        delete notice;
+        VX::System::CPrint("%s", failure);
+        return;
+    }
+    mGameSetupScreen = new GameSetupScreen();
+    mGameSetupScreen->Init(false);
+    OpenHallOfFame(1);
+    mMapSelect = new MapSelect();
+    mMapSelect->Init(MapSelect::MODE_MULTIPLAYER, true);
+    gCreateGameScreen = new CreateGameScreen();
+    gCreateGameScreen->Init();
+
+    // The host's own player arrives through the session; a session that never
+    // delivers it is given up rather than waited on for ever.
+    const double giveUp = (VX::gTimer ? VX::gTimer->GetTime() : 0.0) + 5.0;
+    while (gServer != nullptr && gServer->GetNumParticipants() < 1)
+    {
+        VX::gNetwork->Poll();
+        if (gServer->GetNumParticipants() >= 1)
+            break;
+        if (!VX::gTimer || VX::gTimer->GetTime() >= giveUp || (VX::gSystem && !VX::gSystem->Update()))
+        {
+            delete notice;
+            CloseScreens();
+            VX::System::CPrint("%s", failure);
+            return;
+        }
+    }
+    delete notice;
+    gServer->SetMaxNumClients(1);
+    VX::gNetwork->ChangeNick(nick);
+}
+
+void MainMenu::DrawOneFrame()
+{
+    if (gRenderer && gRenderer->BeginFrame())
+    {
+        gRenderer->Clear(1, VX::RenderColor(0, 0, 0, 0));
+        if (VX::gSystem)
+            VX::gSystem->UIDraw();
+        gRenderer->EndFrame();
+    }
 }

@@ -11,6 +11,7 @@
 #include "game/characters/Character.h"
 #include "game/core/DataPacker.h"
 #include "game/core/DeterministicRandom.h"
+#include "game/core/LauncherInterface.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Message.h"
@@ -185,8 +186,9 @@ bool Server::Host(const char* name, bool singlePlayer)
     if (mParticipants != 0)
         VX::gNetwork->SetMaxPlayers(mParticipants);
     mJoinBlocked = true;
-    // The online-service availability check belongs to the online glue, which
-    // answers "unavailable" on this platform: local-network games work without it.
+    // The answer does not matter: local-network games work without the service.
+    if (!singlePlayer && gLauncherInterface != nullptr)
+        gLauncherInterface->CheckOnlineServiceForHost();
     return true;
 }
 
@@ -543,6 +545,22 @@ void Server::HandleNickKnown(Network::Player* player, const char* data, unsigned
     int k = FindSlot(player);
     if (k < 0)
     {
+        // Two machines under one name would take one family: every new
+        // profile is called the same until its player renames it.
+        const std::string nick = data != nullptr && size > 0 ? SessionProtocol::TextOf(data, size) : player->nick;
+        for (int j = 0; j < kNumSlots; ++j)
+        {
+            if (!mSlots[j].mOpen && mSlots[j].mNetworkPlayerId != 0xFFFFFFFFu && mSlots[j].mNick == nick)
+            {
+                std::string reason =
+                    SessionText("A player named %s is already in this game. Choose another profile name.");
+                const size_t at = reason.find("%s");
+                if (at != std::string::npos)
+                    reason.replace(at, 2, nick);
+                Kick(player, reason);
+                return;
+            }
+        }
         for (int j = 0; j < kNumSlots && k < 0; ++j)
         {
             if (mSlots[j].mOpen)
@@ -693,7 +711,7 @@ void Server::HandleGameData(Network::Player* player, const char* data, unsigned 
 void Server::HandleJoinRequest(Network::Player* player, const char* data, unsigned int size)
 {
     // The game-creation screen holds the password; without it the password is empty.
-    const std::string password;
+    const std::string password = gLauncherInterface != nullptr ? gLauncherInterface->GetHostPassword() : std::string();
     switch (SessionProtocol::CheckJoinRequest(data, size, password))
     {
     case SessionProtocol::JOIN_WRONG_VERSION:

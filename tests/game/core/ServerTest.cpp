@@ -282,6 +282,17 @@ TEST_F(ServerTest, EveryDifferingValueSoundsTheAlarmOnTheHost)
     EXPECT_EQ(sound.device.CountCalls(alarm), 2) << "one alarm for each of the two values that differ";
 }
 
+TEST_F(ServerTest, AJoinerUnderANameASlotHoldsIsRefusedBeforeTakingASlot)
+{
+    HostForClients();
+    Join(kAlice, "Boss", false);
+    EXPECT_EQ(KicksWith("A player named Boss is already in this game. Choose another profile name."), 1);
+    EXPECT_EQ(mServer->FindSlot(VX::gNetwork->GetPlayer(kAlice)), -1);
+    EXPECT_TRUE(mServer->GetPlayerInfo(1)->mOpen) << "the slot stays free";
+    Join(kBob, "Bob", false);
+    EXPECT_EQ(mServer->FindSlot(VX::gNetwork->GetPlayer(kBob)), 1);
+}
+
 TEST_F(ServerTest, AStepOnlyTheHostContributedIsNeverOutOfSync)
 {
     HostForClients();

@@ -154,8 +154,9 @@ TEST_F(MainMenuTest, DispatchLeadsToTheQuitQuestionTheNoticeOfAnUnbuiltScreenOrA
         // host: the title shows over an empty content area.
         {MainMenu::BTN_SINGLEPLAYER, 0, "SINGLEPLAYER", false, false},
         {MainMenu::BTN_SINGLEPLAYER, 1, "SKIRMISH", false, false},
-        {MainMenu::BTN_LAN, 0, "JOIN GAME", true, false},
-        {MainMenu::BTN_LAN, 1, "MULTIPLAYER", true, false},
+        // JOIN GAME opens the server browser; CREATE GAME cannot host.
+        {MainMenu::BTN_LAN, 0, "JOIN GAME", false, false},
+        {MainMenu::BTN_LAN, 1, "MULTIPLAYER", false, false},
         {MainMenu::BTN_OPTIONS, 0, "DISPLAY", false, false},
         {MainMenu::BTN_OPTIONS, 1, "GRAPHICS", false, false},
         {MainMenu::BTN_OPTIONS, 2, "SOUND", false, false},

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/online/OnlineDatagram.h"
+
+namespace Online
+{
+
+// The hosting side of the server query: a UDP socket on the first free port
+// of the query range that answers each browser's query with the hosted game's
+// keys. It reads its socket only inside Process, so the answers are always
+// built on the caller's thread from the caller's current state.
+class QueryReporter
+{
+public:
+    typedef std::function<std::vector<OnlineDatagram::Key>()> KeySource;
+
+    static constexpr uint16_t kBasePort = 26900;
+    static constexpr uint16_t kRangeSize = 101; // 26900 to 27000
+
+    // The query range: TARNWICK_QUERY_PORT moves its first port when set.
+    static void QueryPortRange(uint16_t& first, uint16_t& last);
+
+    QueryReporter() = default;
+    ~QueryReporter();
+    QueryReporter(const QueryReporter&) = delete;
+    QueryReporter& operator=(const QueryReporter&) = delete;
+
+    // Binds the first free port of first..last; false when none is free.
+    bool Start(uint16_t first, uint16_t last, uint64_t instanceId);
+    void Stop();
+    bool IsStarted() const { return mSocket >= 0; }
+    uint16_t GetPort() const { return mPort; }
+    uint64_t GetInstanceId() const { return mInstanceId; }
+
+    // Answers every query waiting on the socket; malformed datagrams are
+    // dropped unanswered. Returns the number of queries answered.
+    int Process(const KeySource& keys);
+
+private:
+    int mSocket = -1;
+    uint16_t mPort = 0;
+    uint64_t mInstanceId = 0;
+};
+
+} // namespace Online

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "engine/ui/Label.h"
+#include "game/core/Launcher.h"
+#include "game/families/Family.h"
+#include "tests/engine/ui/UiTestFixture.h"
+#include "tests/ui/lobby/LobbyLanguage.h"
+#include "ui/frontend/MenuButton.h"
+#include "ui/frontend/MessageDialog.h"
+#include "ui/frontend/UILayers.h"
+#include "ui/lobby/JoinGameScreen.h"
+#include "ui/lobby/OnlineReporting.h"
+
+namespace
+{
+
+Online::ServerSearch::Entry Server(const std::string& name, int players, int max, const std::string& version,
+                                   const std::string& map = "Uptown", int crc = 0)
+{
+    Online::ServerSearch::Entry entry;
+    entry.values["hostname"] = name;
+    entry.values["numplayers"] = std::to_string(players);
+    if (max >= 0)
+        entry.values["maxplayers"] = std::to_string(max);
+    entry.values["gamever"] = version;
+    entry.values["mapname"] = map;
+    entry.values["mapcrc"] = std::to_string(crc);
+    return entry;
+}
+
+class JoinGameScreenTest : public UiTest::UiFixture
+{
+protected:
+    void SetUp() override
+    {
+        UiFixture::SetUp();
+        ASSERT_TRUE(LobbyTest::UseEnglish());
+        UILayers::Create();
+        gJoinGameScreen = new JoinGameScreen();
+        mScreen = gJoinGameScreen;
+    }
+    void TearDown() override
+    {
+        delete gJoinMessageDialog;
+        gJoinMessageDialog = nullptr;
+        mScreen->Destroy();
+        delete mScreen;
+        gJoinGameScreen = nullptr;
+        StopOnlineReporting();
+        gCustomMaps.clear();
+        UILayers::Destroy();
+        UiFixture::TearDown();
+    }
+    // Runs the screen's frames while this machine's own game answers, until the search ends.
+    void SearchWhileHosting()
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (mScreen->IsUpdating() && std::chrono::steady_clock::now() < giveUp)
+        {
+            ProcessOnlineReporting();
+            mScreen->Update();
+        }
+        ASSERT_FALSE(mScreen->IsUpdating());
+    }
+
+    JoinGameScreen* mScreen = nullptr;
+};
+
+} // namespace
+
+TEST_F(JoinGameScreenTest, FindsTheAnnouncedGameAsAGreenRowAndListsItsPlayers)
+{
+    SetReportedHostName("Little Italy");
+    SetReportedGameVersion(JoinGameScreen::VersionText());
+    SetReportedMapName("Uptown");
+    SetReportedMaxPlayers(4);
+    SetReportedPasswordHash(0);
+    SetReportedPlayerName("Sal", 0);
+    SetReportedPlayerName("Rosa", 1);
+    SetReportedNumPlayers(2);
+    ASSERT_TRUE(StartOnlineReporting(false));
+
+    mScreen->Init();
+    EXPECT_TRUE(mScreen->IsUpdating());
+    SearchWhileHosting();
+    ASSERT_EQ(mScreen->GetRows().size(), 1u);
+    EXPECT_TRUE(mScreen->GetRows()[0].green);
+    EXPECT_TRUE(mScreen->GetRows()[0].joinable);
+    EXPECT_EQ(mScreen->GetRows()[0].labels[0]->GetText(), "Little Italy");
+    EXPECT_EQ(mScreen->GetRows()[0].labels[3]->GetText(), "2 / 4");
+    EXPECT_FALSE(mScreen->GetJoinButton()->IsEnabled());
+
+    // The info pane asks the host again and waits: the host answers from
+    // another thread here because this test is both machines.
+    std::atomic<bool> done(false);
+    std::thread host([&] {
+        while (!done)
+            ProcessOnlineReporting();
+    });
+    mScreen->OnRowClicked(0);
+    done = true;
+    host.join();
+    EXPECT_TRUE(mScreen->GetJoinButton()->IsEnabled());
+    ASSERT_EQ(mScreen->GetPlayerLabels().size(), 2u);
+    EXPECT_EQ(mScreen->GetPlayerLabels()[1]->GetText(), "Rosa");
+}
+
+TEST_F(JoinGameScreenTest, RowsAreColouredAndJoinableByCountsVersionAndCustomMap)
+{
+    mScreen->Init();
+    mScreen->StopUpdate();
+    gCustomMaps.push_back({"Custom/harbour/map.ini", 4242u});
+    struct Case
+    {
+        Online::ServerSearch::Entry entry;
+        bool green;
+        bool joinable;
+    };
+    const std::string v = JoinGameScreen::VersionText();
+    const Case cases[] = {
+        {Server("a open", 1, 4, v), true, true},
+        {Server("b full", 4, 4, v), false, false},
+        {Server("c over full", 5, 4, v), true, false},
+        {Server("d old", 1, 4, "1.3.9"), false, false},
+        {Server("e custom here", 1, 4, v, "custom_4242", 4242), true, true},
+        {Server("f custom missing", 1, 4, v, "custom_77", 77), false, false},
+    };
+    std::vector<Online::ServerSearch::Entry>& entries = mScreen->GetSearch().GetEntries();
+    entries.clear();
+    for (const Case& c : cases)
+        entries.push_back(c.entry);
+    entries.push_back(Server("g no size", 1, -1, v));
+    mScreen->FillServerList();
+    ASSERT_EQ(mScreen->GetRows().size(), 6u) << "an answer without maxplayers is dropped";
+    EXPECT_EQ(entries.size(), 6u);
+    for (size_t i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(cases[i].entry.values.at("hostname"));
+        EXPECT_EQ(mScreen->GetRows()[i].green, cases[i].green);
+        EXPECT_EQ(mScreen->GetRows()[i].joinable, cases[i].joinable);
+    }
+
+    // A red row after a green one leaves JOIN enabled; JOIN still refuses it.
+    mScreen->OnRowClicked(0);
+    EXPECT_TRUE(mScreen->GetJoinButton()->IsEnabled());
+    mScreen->OnRowClicked(1);
+    EXPECT_TRUE(mScreen->GetJoinButton()->IsEnabled());
+    EXPECT_EQ(mScreen->GetSelectedRow(), 1);
+}
+
+TEST_F(JoinGameScreenTest, SortsByTheClickedColumnAndFlipsOnASecondClick)
+{
+    mScreen->Init();
+    mScreen->StopUpdate();
+    const std::string v = JoinGameScreen::VersionText();
+    std::vector<Online::ServerSearch::Entry>& entries = mScreen->GetSearch().GetEntries();
+    entries = {Server("docks", 3, 4, v), Server("Bronx", 1, 4, v), Server("harbour", 2, 4, v)};
+    mScreen->FillServerList();
+    EXPECT_EQ(mScreen->GetRows()[0].labels[0]->GetText(), "Bronx") << "names sort without case";
+    EXPECT_EQ(mScreen->GetRows()[2].labels[0]->GetText(), "harbour");
+    mScreen->SetSortColumn(0);
+    mScreen->FillServerList();
+    EXPECT_EQ(mScreen->GetRows()[0].labels[0]->GetText(), "harbour");
+    mScreen->SetSortColumn(3);
+    EXPECT_TRUE(mScreen->IsSortAscending());
+    mScreen->FillServerList();
+    EXPECT_EQ(mScreen->GetRows()[0].labels[3]->GetText(), "1 / 4");
+}
+
+TEST_F(JoinGameScreenTest, TheInfoPaneShowsNoMoreNamesThanTheAnswerCarries)
+{
+    mScreen->Init();
+    mScreen->StopUpdate();
+    Online::ServerSearch::Entry liar = Server("liar", 200, 300, JoinGameScreen::VersionText());
+    liar.values["player_0"] = "Sal";
+    liar.values["player_1"] = "Rosa";
+    for (int p = 0; p < 12; ++p)
+        liar.values["player_" + std::to_string(p)] = "X";
+    Online::ServerSearch::Entry two = Server("two", 5, 8, JoinGameScreen::VersionText());
+    two.values["player_0"] = "Sal";
+    two.values["player_1"] = "Rosa";
+    mScreen->GetSearch().GetEntries() = {liar, two};
+    mScreen->FillServerList();
+    mScreen->OnRowClicked(0);
+    EXPECT_EQ(mScreen->GetPlayerLabels().size(), 8u) << "at most the session's eight slots";
+    mScreen->OnRowClicked(1);
+    EXPECT_EQ(mScreen->GetPlayerLabels().size(), 2u) << "no more than the reported names";
+}
+
+TEST_F(JoinGameScreenTest, MapNamesOfSeveralPartsShowTheirTwoEnds)
+{
+    EXPECT_EQ(JoinGameScreen::ShownMapName("Uptown"), "Uptown");
+    EXPECT_EQ(JoinGameScreen::ShownMapName("Uptown - Docks"), "Uptown - Docks");
+    EXPECT_EQ(JoinGameScreen::ShownMapName("a - b - c"), "a - c");
+}
+
+TEST_F(JoinGameScreenTest, AnOnlineRefreshEndsAtOnceWithNoEntry)
+{
+    mScreen->Init();
+    mScreen->StopUpdate();
+    mScreen->OnButton(JoinGameScreen::BTN_REFRESH_ONLINE);
+    EXPECT_TRUE(mScreen->IsUpdating());
+    mScreen->Update();
+    EXPECT_FALSE(mScreen->IsUpdating());
+    EXPECT_TRUE(mScreen->GetRows().empty());
+}
+
+TEST_F(JoinGameScreenTest, AnOpenMessageBoxEndsTheFrameUntilItIsClosed)
+{
+    mScreen->Init();
+    ASSERT_TRUE(mScreen->IsUpdating());
+    gJoinMessageDialog = MessageDialog::Show("Server full!", MessageDialog::KIND_OK, UILayers::GetLayer(0), "Test", 16,
+                                             "Test", 16, VX::RenderColor(0, 210, 255, 255),
+                                             VX::RenderColor(230, 235, 200, 255), VX::RenderColor(255, 255, 255, 255));
+    mScreen->OnButton(JoinGameScreen::BTN_REFRESH_ONLINE);
+    mScreen->Update();
+    EXPECT_TRUE(mScreen->IsUpdating()) << "no think while the box is open";
+    gJoinMessageDialog->mResult = 0;
+    mScreen->Update();
+    EXPECT_EQ(gJoinMessageDialog, nullptr);
+    EXPECT_TRUE(mScreen->IsUpdating()) << "the frame that deletes the box does nothing else";
+    mScreen->Update();
+    EXPECT_FALSE(mScreen->IsUpdating());
+}

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/core/Console.h"
+#include "game/families/Family.h"
+#include "platform/online/QueryReporter.h"
+#include "platform/online/ServerSearch.h"
+#include "tests/support/TempFolder.h"
+#include "tests/ui/lobby/LobbyLanguage.h"
+#include "ui/lobby/OnlineReporting.h"
+
+namespace
+{
+
+// A game as the host's lobby reports it: three of eight slots taken.
+class OnlineReportingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mFolder.reset(new TestSupport::TempFolder("reporting"));
+        ASSERT_TRUE(LobbyTest::UseEnglish());
+        SetReportedHostName("Little Italy");
+        SetReportedGameVersion("1.4.0");
+        SetReportedMapName("Uptown - Docks");
+        SetReportedMaxPlayers(4);
+        SetReportedMapCrc(0);
+        SetReportedPasswordHash(StringHash("abc"));
+        const char* names[] = {"Sal", "Vinnie", "Rosa", "Ghost3", "Ghost4", "Ghost5", "Ghost6", "Ghost7"};
+        for (int slot = 0; slot < 8; ++slot)
+            SetReportedPlayerName(names[slot], slot);
+        SetReportedNumPlayers(3);
+    }
+    void TearDown() override
+    {
+        StopOnlineReporting();
+        SetOnlineAddErrorHandler(nullptr);
+        mFolder.reset();
+    }
+    std::unique_ptr<TestSupport::TempFolder> mFolder;
+};
+
+int sWithdrawals = 0;
+void CountWithdrawal()
+{
+    ++sWithdrawals;
+    StopOnlineReporting();
+}
+
+} // namespace
+
+TEST_F(OnlineReportingTest, ServerKeysAnswerByIdWithNumbersAsDecimalText)
+{
+    struct Case
+    {
+        int id;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {1, "Little Italy"}, {3, "1.4.0"}, {4, "0"}, {5, "Uptown - Docks"}, {6, ""}, {8, "3"},
+        {9, "0"}, {10, "4"}, {11, ""}, {12, "0"}, {19, "17766"}, {30, "0"}, {2, ""}, {7, ""}, {99, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReportedServerKey(c.id), c.answer) << "key " << c.id;
+    SetReportedPasswordHash(0);
+    EXPECT_EQ(ReportedServerKey(19), "0");
+    SetReportedPasswordHash(StringHash("a much longer password than that"));
+    EXPECT_EQ(ReportedServerKey(19), std::to_string(StringHash("a much longer password than that")));
+    EXPECT_LT(StringHash("a much longer password than that"), 0) << "a wrapped hash travels signed";
+}
+
+TEST_F(OnlineReportingTest, PlayerKeysAnswerOnlyBelowThePlayerCount)
+{
+    struct Case
+    {
+        int id;
+        int slot;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {21, 0, "Sal"}, {21, 2, "Rosa"}, {21, 3, ""}, {21, 7, ""}, {21, 8, ""}, {21, -1, ""},
+        {22, 1, "0"},   {24, 1, "0"},    {25, 1, "0"}, {26, 1, "0"}, {23, 1, ""}, {22, 3, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReportedPlayerKey(c.id, c.slot), c.answer) << "key " << c.id << " slot " << c.slot;
+}
+
+TEST_F(OnlineReportingTest, ALocalAnnouncementIsFoundOnLoopBackWithThreePlayers)
+{
+    ASSERT_TRUE(StartOnlineReporting(false));
+    uint16_t first = 0;
+    uint16_t last = 0;
+    Online::QueryReporter::QueryPortRange(first, last);
+    EXPECT_EQ(GetOnlineReportingPort(), first);
+
+    Online::ServerSearch search;
+    ASSERT_TRUE(search.Start({"127.0.0.1"}, first, last, 1000));
+    bool finished = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!finished && std::chrono::steady_clock::now() < giveUp)
+    {
+        ProcessOnlineReporting();
+        search.Think(finished);
+    }
+    ASSERT_EQ(search.GetEntries().size(), 1u);
+    const Online::ServerSearch::Entry& entry = search.GetEntries()[0];
+    EXPECT_EQ(entry.GetString("hostname", ""), "Little Italy");
+    EXPECT_EQ(entry.GetInt("numplayers", -1), 3);
+    EXPECT_EQ(entry.GetInt("maxplayers", -1), 4);
+    EXPECT_EQ(entry.GetInt("password", 0), 17766);
+    EXPECT_EQ(entry.GetString("gamever", "0.0"), "1.4.0");
+    EXPECT_EQ(entry.GetString("player_0", "Player"), "Sal");
+    EXPECT_EQ(entry.GetString("player_2", "Player"), "Rosa");
+    EXPECT_EQ(entry.values.count("player_3"), 0u) << "slots 3 to 7 are not listed";
+
+    StopOnlineReporting();
+    EXPECT_FALSE(IsOnlineReportingStarted());
+    EXPECT_FALSE(search.UpdateEntry(0, 300)) << "a withdrawn game answers no more";
+}
+
+TEST_F(OnlineReportingTest, APublicAnnouncementIsWithdrawnByTheFirstPassWithTheRedLine)
+{
+    VX::Console console;
+    VX::Console* previous = VX::gConsole;
+    VX::gConsole = &console;
+    sWithdrawals = 0;
+    SetOnlineAddErrorHandler(CountWithdrawal);
+
+    ASSERT_TRUE(StartOnlineReporting(true));
+    EXPECT_TRUE(IsOnlineReportingStarted()) << "the announcement's own steps come first";
+    EXPECT_EQ(sWithdrawals, 0);
+    ProcessOnlineReporting();
+    EXPECT_EQ(sWithdrawals, 1);
+    EXPECT_FALSE(IsOnlineReportingStarted());
+    ProcessOnlineReporting();
+    EXPECT_EQ(sWithdrawals, 1);
+
+    VX::gConsole = previous;
+    bool found = false;
+    for (const VX::ConsoleLine& line : console.mLines)
+        if (line.mText == "Server no longer listed: The online service is not available")
+        {
+            found = true;
+            EXPECT_EQ(line.mColour.r, 255);
+            EXPECT_EQ(line.mColour.g, 0);
+        }
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(IsOnlineServiceAvailable());
+}

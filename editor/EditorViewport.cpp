@@ -102,6 +102,23 @@ void GrownBounds(TileObject& object, VX::Vec3f& minimum, VX::Vec3f& maximum)
     maximum = VX::Vec3f(maximum.x + 0.1f, maximum.y + 0.1f, maximum.z + 0.1f);
 }
 
+// Draws the outline round a catalogue object placed by `matrix`; false for an
+// object the catalogue does not hold.
+bool OutlineCatalogObject(EditorBoxOutline* outline, const VX::Matrix& matrix, int object,
+                          const VX::RenderColor& colour)
+{
+    TileObject* loaded = TileObjectCatalog::FindObject(object);
+    if (loaded == nullptr)
+        return false;
+    VX::Vec3f minimum, maximum;
+    GrownBounds(*loaded, minimum, maximum);
+    outline->SetBox(minimum, maximum);
+    outline->SetColour(colour);
+    if (gSceneRenderer != nullptr)
+        gSceneRenderer->AddObject(outline, &matrix, 0, false, false);
+    return true;
+}
+
 bool InCurrentLayer(const HelperObject* helper)
 {
     std::vector<HelperObject*>* objects = gHelperManager ? gHelperManager->GetCurrentLayerObjects() : nullptr;
@@ -474,16 +491,7 @@ bool EditorViewport::OutlineCellObject(EditorBoxOutline* outline, VX::Matrix& ma
         object = cell.GetSlotObject(slot);
         EditorPicker::SlotMatrix(cell, slot, matrix);
     }
-    TileObject* loaded = TileObjectCatalog::FindObject(object);
-    if (loaded == nullptr)
-        return false;
-    VX::Vec3f minimum, maximum;
-    GrownBounds(*loaded, minimum, maximum);
-    outline->SetBox(minimum, maximum);
-    outline->SetColour(colour);
-    if (gSceneRenderer != nullptr)
-        gSceneRenderer->AddObject(outline, &matrix, 0, false, false);
-    return true;
+    return OutlineCatalogObject(outline, matrix, object, colour);
 }
 
 bool EditorViewport::OutlineTopObject(EditorBoxOutline* outline, VX::Matrix& matrix, const EditorMapCell& cell,
@@ -506,16 +514,7 @@ bool EditorViewport::OutlineTopObject(EditorBoxOutline* outline, VX::Matrix& mat
         object = top->mId;
         matrix = top->mMatrix;
     }
-    TileObject* loaded = TileObjectCatalog::FindObject(object);
-    if (loaded == nullptr)
-        return false;
-    VX::Vec3f minimum, maximum;
-    GrownBounds(*loaded, minimum, maximum);
-    outline->SetBox(minimum, maximum);
-    outline->SetColour(colour);
-    if (gSceneRenderer != nullptr)
-        gSceneRenderer->AddObject(outline, &matrix, 0, false, false);
-    return true;
+    return OutlineCatalogObject(outline, matrix, object, colour);
 }
 
 bool EditorViewport::OutlineHelper(EditorBoxOutline* outline, VX::Matrix& matrix, const HelperObject& helper,

@@ -583,6 +583,28 @@ void Building::GetFootprint(VX::Vec2i& out) const
     out = VX::Vec2i(mFrontSize.x, mFrontSize.y + mBackSize.y);
 }
 
+void Building::GetTileFootprint(int& width, int& depth) const
+{
+    width = 0;
+    depth = 0;
+    if (gTileEngine == nullptr)
+        return;
+    VX::Vec2i front;
+    VX::Vec2i back;
+    gTileEngine->GetBuildingSizes(mTilePos, front, back);
+    width = front.x;
+    depth = front.y + back.y;
+}
+
+MapElement* Building::GetTileElement(int x, int y) const
+{
+    if (gMap == nullptr)
+        return nullptr;
+    VX::Vec2i world;
+    LocalTileToWorldTile(world, VX::Vec2i(x, y));
+    return gMap->GetElementTilePos(world);
+}
+
 int Building::GetCornerType() const
 {
     const BuildingTile* tile = BuildingTileAt(mTilePos);

@@ -13,6 +13,7 @@ class BuildingFloorPlan;
 class Business;
 class Character;
 class Family;
+class MapElement;
 class Message;
 
 // The game-logic side of one building of the city: its business, tiles, local
@@ -86,6 +87,12 @@ public:
         mBackSize = back;
     }
     void GetFootprint(VX::Vec2i& out) const;
+    // The footprint the tile engine gives the root tile as it stands now,
+    // not the sizes kept above; 0 by 0 without a tile engine or a building
+    // tile there.
+    void GetTileFootprint(int& width, int& depth) const;
+    // The map element under a building-local tile; null without a map.
+    MapElement* GetTileElement(int x, int y) const;
     int GetCornerType() const;
     int GetRotation() const;
     VX::Vec2f LocalToWorld(const VX::Vec2f& local) const;

@@ -169,29 +169,6 @@ bool IsComputerSlot(int index)
     return g_pWorld->GetPlayerSetups()[static_cast<size_t>(index)].mIsComputer;
 }
 
-// The building's footprint in tiles: front width, front and back depth.
-void Footprint(const Building& building, int& width, int& depth)
-{
-    width = 0;
-    depth = 0;
-    if (gTileEngine == nullptr)
-        return;
-    VX::Vec2i front;
-    VX::Vec2i back;
-    gTileEngine->GetBuildingSizes(building.GetRootTile(), front, back);
-    width = front.x;
-    depth = front.y + back.y;
-}
-
-MapElement* BuildingCell(const Building& building, int x, int y)
-{
-    if (gMap == nullptr)
-        return nullptr;
-    VX::Vec2i world;
-    building.LocalTileToWorldTile(world, VX::Vec2i(x, y));
-    return gMap->GetElementTilePos(world);
-}
-
 // What the city's buildings produce, front and back: the business each
 // building's tile objects stand for, by its properties.
 std::vector<int> ProducedResources()
@@ -755,12 +732,12 @@ void Family::WatchBuilding(Building* building)
         return;
     int width = 0;
     int depth = 0;
-    Footprint(*building, width, depth);
+    building->GetTileFootprint(width, depth);
     for (int y = 0; y < depth; ++y)
     {
         for (int x = 0; x < width; ++x)
         {
-            MapElement* cell = BuildingCell(*building, x, y);
+            MapElement* cell = building->GetTileElement(x, y);
             if (cell != nullptr)
                 cell->AddViewer(mIndex);
         }
@@ -768,7 +745,7 @@ void Family::WatchBuilding(Building* building)
     // The row in front of the footprint is explored, not watched.
     for (int x = 0; x < width; ++x)
     {
-        MapElement* cell = BuildingCell(*building, x, depth);
+        MapElement* cell = building->GetTileElement(x, depth);
         if (cell != nullptr)
             cell->SetExplored(mIndex);
     }
@@ -780,12 +757,12 @@ void Family::UnwatchBuilding(Building* building)
         return;
     int width = 0;
     int depth = 0;
-    Footprint(*building, width, depth);
+    building->GetTileFootprint(width, depth);
     for (int y = 0; y < depth; ++y)
     {
         for (int x = 0; x < width; ++x)
         {
-            MapElement* cell = BuildingCell(*building, x, y);
+            MapElement* cell = building->GetTileElement(x, y);
             if (cell != nullptr)
                 cell->RemoveViewer(mIndex);
         }

@@ -15,7 +15,6 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathFinder.h"
-#include "game/map/tiles/TileEngine.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/objects/Vehicle.h"
 #include "game/players/AIPlayer.h"
@@ -74,28 +73,6 @@ int VehicleOwner(const Vehicle& vehicle)
         return -1;
     const Family* family = static_cast<const DrivableVehicle&>(vehicle).GetFamily();
     return family != nullptr ? family->mIndex : -1;
-}
-
-void Footprint(const Building& building, int& width, int& depth)
-{
-    width = 0;
-    depth = 0;
-    if (gTileEngine == nullptr)
-        return;
-    VX::Vec2i front;
-    VX::Vec2i back;
-    gTileEngine->GetBuildingSizes(building.GetRootTile(), front, back);
-    width = front.x;
-    depth = front.y + back.y;
-}
-
-MapElement* BuildingCell(const Building& building, int x, int y)
-{
-    if (gMap == nullptr)
-        return nullptr;
-    VX::Vec2i tile;
-    building.LocalTileToWorldTile(tile, VX::Vec2i(x, y));
-    return gMap->GetElementTilePos(tile);
 }
 } // namespace
 
@@ -359,9 +336,9 @@ void AIIntelligenceManager::WatchBuildings(int now)
             continue;
         int width = 0;
         int depth = 0;
-        Footprint(*building, width, depth);
-        const MapElement* left = BuildingCell(*building, 0, depth - 1);
-        const MapElement* right = BuildingCell(*building, width - 1, depth - 1);
+        building->GetTileFootprint(width, depth);
+        const MapElement* left = building->GetTileElement(0, depth - 1);
+        const MapElement* right = building->GetTileElement(width - 1, depth - 1);
         if (!((left != nullptr && left->IsVisibleTo(slot)) || (right != nullptr && right->IsVisibleTo(slot))))
             continue;
         BuildingRecord& record = mBuildings[i];
@@ -374,7 +351,7 @@ void AIIntelligenceManager::WatchBuildings(int now)
         {
             for (int x = 0; x < width; ++x)
             {
-                const MapElement* cell = BuildingCell(*building, x, y);
+                const MapElement* cell = building->GetTileElement(x, y);
                 if (cell == nullptr)
                     continue;
                 for (const Character* character : cell->mCharacters)

@@ -52,47 +52,9 @@ const int kLocaleMessages = 3;
 const int kLocaleUINames = 5;
 const float kFortifyArc = kPi / 5.0f;
 
-Vehicle* VehicleAt(int id)
-{
-    return id >= 0 && id < static_cast<int>(gVehicles.size()) ? gVehicles[static_cast<size_t>(id)] : nullptr;
-}
-
-Item* ItemAt(int id)
-{
-    if (g_pWorld == nullptr || id < 0 || id >= static_cast<int>(g_pWorld->GetItems().size()))
-        return nullptr;
-    return g_pWorld->GetItems()[static_cast<size_t>(id)];
-}
-
 bool IsWrecked(const Vehicle* vehicle)
 {
     return vehicle->GetDamage() >= vehicle->GetDamageLimit();
-}
-
-// The owner's family of a drivable vehicle, null for others and for none.
-Family* OwnerOf(Vehicle* vehicle)
-{
-    if (vehicle == nullptr || vehicle->GetKind() != Vehicle::KIND_DRIVABLE)
-        return nullptr;
-    return static_cast<DrivableVehicle*>(vehicle)->GetFamily();
-}
-
-bool HasFreeSeat(Vehicle* vehicle)
-{
-    vehicle->BeginSeatIteration();
-    for (int seat = vehicle->NextSeat(); seat != -2; seat = vehicle->NextSeat())
-    {
-        if (seat == -1)
-            return true;
-    }
-    return false;
-}
-
-Mafioso* AsUnit(Character* character)
-{
-    return character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO
-               ? static_cast<Mafioso*>(character)
-               : nullptr;
 }
 
 float DistSquared(const VX::Vec2f& a, const VX::Vec2f& b)
@@ -113,6 +75,32 @@ bool NoCratesOnDeath()
     return gMapIniFile != nullptr && gMapIniFile->GetIntValue("Logic", "NoCratesOnDeath", 0) != 0;
 }
 } // namespace
+
+Vehicle* Soldier::VehicleAt(int id)
+{
+    return id >= 0 && id < static_cast<int>(gVehicles.size()) ? gVehicles[static_cast<size_t>(id)] : nullptr;
+}
+
+Item* Soldier::ItemAt(int id)
+{
+    if (g_pWorld == nullptr || id < 0 || id >= static_cast<int>(g_pWorld->GetItems().size()))
+        return nullptr;
+    return g_pWorld->GetItems()[static_cast<size_t>(id)];
+}
+
+Family* Soldier::OwnerOf(Vehicle* vehicle)
+{
+    if (vehicle == nullptr || vehicle->GetKind() != Vehicle::KIND_DRIVABLE)
+        return nullptr;
+    return static_cast<DrivableVehicle*>(vehicle)->GetFamily();
+}
+
+Mafioso* Soldier::AsUnit(Character* character)
+{
+    return character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO
+               ? static_cast<Mafioso*>(character)
+               : nullptr;
+}
 
 Soldier::Soldier(ECharacterType type)
     : Mafioso(type, kSoldier), mWillAttackCharacterID(-1), mWillAttackFamilyID(-1), mWillAttackVehicleID(-1),
@@ -231,7 +219,7 @@ bool Soldier::EnterVehicle(int vehicleIndex)
 {
     Vehicle* vehicle = VehicleAt(vehicleIndex);
     if (vehicle == nullptr || vehicle->GetKind() != Vehicle::KIND_DRIVABLE || OwnerOf(vehicle) != mpFamily ||
-        mpFamily == nullptr || !HasFreeSeat(vehicle))
+        mpFamily == nullptr || !vehicle->HasFreeSeat())
         return false;
     mVehicleID = vehicleIndex;
     mEnterVehicleState = 0;

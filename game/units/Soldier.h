@@ -92,6 +92,14 @@ public:
     static float GetCrateChance();
 
 protected:
+    // The lookups of the orders and of the step alike; null when the id or
+    // the character names none.
+    static Vehicle* VehicleAt(int id);
+    static Item* ItemAt(int id);
+    // The owner's family of a drivable vehicle, null for others and for none.
+    static Family* OwnerOf(Vehicle* vehicle);
+    static Mafioso* AsUnit(Character* character);
+
     bool ClassQueryBusinessCommand(int kind, Business* business, int defaultCommand, int* command) override;
     bool ClassQueryVehicleCommand(Vehicle* vehicle, int defaultCommand, int* command) override;
     bool ClassQueryCharacterCommand(Character* target, int defaultCommand, int* command) override;

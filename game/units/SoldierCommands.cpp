@@ -42,47 +42,10 @@ const int kCursorPriest = 27;
 const int kCursorItem = 20;
 const int kCursorVehicle = 31;
 
-Vehicle* VehicleAt(int id)
-{
-    return id >= 0 && id < static_cast<int>(gVehicles.size()) ? gVehicles[static_cast<size_t>(id)] : nullptr;
-}
-
-Family* OwnerOf(Vehicle* vehicle)
-{
-    if (vehicle == nullptr || vehicle->GetKind() != Vehicle::KIND_DRIVABLE)
-        return nullptr;
-    return static_cast<DrivableVehicle*>(vehicle)->GetFamily();
-}
-
-bool HasFreeSeat(Vehicle* vehicle)
-{
-    vehicle->BeginSeatIteration();
-    for (int seat = vehicle->NextSeat(); seat != -2; seat = vehicle->NextSeat())
-    {
-        if (seat == -1)
-            return true;
-    }
-    return false;
-}
-
-Mafioso* AsUnit(Character* character)
-{
-    return character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO
-               ? static_cast<Mafioso*>(character)
-               : nullptr;
-}
-
 // The building of a work or fortify order: one of the world's buildings.
 Building* BuildingAt(int id)
 {
     return id >= 0 && id < static_cast<int>(gBuildings.size()) ? gBuildings[static_cast<size_t>(id)] : nullptr;
-}
-
-Item* ItemAt(int id)
-{
-    if (g_pWorld == nullptr || id < 0 || id >= static_cast<int>(g_pWorld->GetItems().size()))
-        return nullptr;
-    return g_pWorld->GetItems()[static_cast<size_t>(id)];
 }
 } // namespace
 
@@ -309,7 +272,7 @@ bool Soldier::VehicleOrder(Command& command, int mode)
         return true;
     }
     if (vehicle->GetKind() == Vehicle::KIND_DRIVABLE && mpFamily != nullptr && OwnerOf(vehicle) == mpFamily &&
-        HasFreeSeat(vehicle))
+        vehicle->HasFreeSeat())
     {
         mVehicleID = id;
         mEnterVehicleState = 0;
@@ -436,7 +399,7 @@ bool Soldier::ClassQueryBusinessCommand(int kind, Business* business, int comman
 bool Soldier::ClassQueryVehicleCommand(Vehicle* vehicle, int command, int* cursor)
 {
     if (command != ORDER_VEHICLE || vehicle == nullptr || vehicle->GetKind() != Vehicle::KIND_DRIVABLE ||
-        mpFamily == nullptr || OwnerOf(vehicle) != mpFamily || !HasFreeSeat(vehicle))
+        mpFamily == nullptr || OwnerOf(vehicle) != mpFamily || !vehicle->HasFreeSeat())
         return false;
     if (cursor != nullptr)
         *cursor = kCursorVehicle;

@@ -8,7 +8,6 @@
 #include "game/core/LocaleTable.h"
 #include "ui/frontend/HallOfFameRecordRow.h"
 #include "ui/frontend/HallOfFameStyle.h"
-#include "ui/frontend/MainMenu.h"
 #include "ui/frontend/SafeDelete.h"
 
 namespace
@@ -69,15 +68,7 @@ void HallOfFameKillsPage::Build(int)
     Destroy();
     mBoxImage = new ImageRect("data/user_interface/preplay/hiscore/killsnskillsback2.png", 0, 0, 369, 256);
 
-    Container* area = gMainMenu != nullptr ? gMainMenu->GetContentArea() : nullptr;
-    int width = 800, height = 600;
-    if (area != nullptr)
-        area->GetSize(&width, &height);
-    mRoot = new Container(area, true);
-    mRoot->SetSize(width, height);
-    mRoot->SetColor(HallOfFameStyle::kClear);
-    if (area != nullptr)
-        area->SetChildPosition(mRoot, 0, 0, -2);
+    mRoot = HallOfFameStyle::CreatePageRoot();
 
     mLeftBox = new VX::Widget(mRoot);
     mRightBox = new VX::Widget(mRoot);
@@ -114,10 +105,9 @@ void HallOfFameKillsPage::FillRows(HallOfFameResults results)
         {
             if (row.value <= 0)
                 continue;
-            const bool local = row.name == HallOfFameStyle::LocalPlayerName();
             const char* word = category.category == GameStatistics::CAT_SEDUCTRESS ? "seductions" : "kills";
             AddRow(UnitText(category.category), row.name, std::to_string(row.value) + " " + texts.GetText(word, 7),
-                   column, local ? HallOfFameStyle::kLocalColour : HallOfFameStyle::kRowColour);
+                   column, HallOfFameStyle::RowColourFor(row.name));
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "engine/render/RenderColor.h"
 
+class Container;
 class Label;
 
 // The looks the four hall-of-fame pages share, so that a headline or a row of
@@ -24,4 +25,9 @@ void ApplyRowStyle(Label* label, const char* font, VX::RenderColor colour);
 // The profile's player name, which marks the rows of this machine's player;
 // "NotFound" without a profile or a name.
 std::string LocalPlayerName();
+// The row colour of a player's name: the local player's own rows stand out.
+VX::RenderColor RowColourFor(const std::string& name);
+// A clear page root over the whole content area of the front end, 800 by 600
+// without one.
+Container* CreatePageRoot();
 } // namespace HallOfFameStyle

@@ -5,7 +5,6 @@
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
 #include "ui/frontend/HallOfFameStyle.h"
-#include "ui/frontend/MainMenu.h"
 #include "ui/frontend/SafeDelete.h"
 
 namespace
@@ -43,15 +42,7 @@ void HallOfFameTables::Build(int)
     Destroy();
     mBoxImage = new ImageRect("data/user_interface/preplay/hiscore/Hiscore_back2.png", 0, 0, 369, 128);
 
-    Container* area = gMainMenu != nullptr ? gMainMenu->GetContentArea() : nullptr;
-    int width = 800, height = 600;
-    if (area != nullptr)
-        area->GetSize(&width, &height);
-    mRoot = new Container(area, true);
-    mRoot->SetSize(width, height);
-    mRoot->SetColor(HallOfFameStyle::kClear);
-    if (area != nullptr)
-        area->SetChildPosition(mRoot, 0, 0, -2);
+    mRoot = HallOfFameStyle::CreatePageRoot();
 
     for (int t = 0; t < TABLE_COUNT; ++t)
     {

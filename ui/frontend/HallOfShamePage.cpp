@@ -6,7 +6,6 @@
 #include "game/core/LocaleTable.h"
 #include "ui/frontend/HallOfFameRecordRow.h"
 #include "ui/frontend/HallOfFameStyle.h"
-#include "ui/frontend/MainMenu.h"
 #include "ui/frontend/SafeDelete.h"
 
 namespace
@@ -44,15 +43,7 @@ void HallOfShamePage::Build(int)
     mBoxImage = new ImageRect("data/user_interface/preplay/hiscore/killsnskillsback2.png", 0, 0, 369, 256);
     mShameImage = new ImageRect("data/user_interface/preplay/hiscore/shame.png", 0, 0, 89, 214);
 
-    Container* area = gMainMenu != nullptr ? gMainMenu->GetContentArea() : nullptr;
-    int width = 800, height = 600;
-    if (area != nullptr)
-        area->GetSize(&width, &height);
-    mRoot = new Container(area, true);
-    mRoot->SetSize(width, height);
-    mRoot->SetColor(HallOfFameStyle::kClear);
-    if (area != nullptr)
-        area->SetChildPosition(mRoot, 0, 0, -2);
+    mRoot = HallOfFameStyle::CreatePageRoot();
 
     mBox = new VX::Widget(mRoot);
     mBox->SetSize(369, 267);
@@ -82,9 +73,8 @@ void HallOfShamePage::FillRows(HallOfFameResults results)
         {
             if (row.value <= 0)
                 continue;
-            const bool local = row.name == HallOfFameStyle::LocalPlayerName();
             AddRow(texts.GetText(key, 7), row.name, std::to_string(row.value),
-                   local ? HallOfFameStyle::kLocalColour : HallOfFameStyle::kRowColour);
+                   HallOfFameStyle::RowColourFor(row.name));
         }
     }
 }

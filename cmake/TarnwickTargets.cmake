@@ -62,6 +62,20 @@ function(tw_add_layer_check)
   add_custom_target(tw_check_layers DEPENDS ${stamp})
 endfunction()
 
+# The first port of a query range of its own for each test run: a test that
+# announces a game on 127.0.0.1 would otherwise be found by the network search
+# of another suite CTest runs at the same time.
+function(tw_next_query_port out)
+  get_property(count GLOBAL PROPERTY TW_QUERY_PORT_COUNT)
+  if(NOT count)
+    set(count 0)
+  endif()
+  math(EXPR port "20000 + 101 * ${count}")
+  math(EXPR count "${count} + 1")
+  set_property(GLOBAL PROPERTY TW_QUERY_PORT_COUNT ${count})
+  set(${out} ${port} PARENT_SCOPE)
+endfunction()
+
 # tw_add_test_suite(NAME DIR LAYER lib [LIBS ...] [RESOURCE_LOCK lock]): one test
 # executable for a subsystem's tests under tests/DIR, run by CTest from a
 # scratch folder of its own. It links the layer it tests (and so sees that
@@ -92,8 +106,9 @@ function(tw_add_test_suite name dir)
   set(work ${CMAKE_BINARY_DIR}/testwork/${name})
   file(MAKE_DIRECTORY ${work})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${work})
+  tw_next_query_port(query_port)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "TARNWICK_HEADLESS=1;ALSOFT_DRIVERS=null;TARNWICK_LOCK_DIR=${work}/lock;TARNWICK_DISCOVERY_ADDRESS=127.0.0.1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp"
+    ENVIRONMENT "TARNWICK_HEADLESS=1;ALSOFT_DRIVERS=null;TARNWICK_LOCK_DIR=${work}/lock;TARNWICK_DISCOVERY_ADDRESS=127.0.0.1;TARNWICK_QUERY_PORT=${query_port};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp"
     TIMEOUT 900)
   if(ARG_RESOURCE_LOCK)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")

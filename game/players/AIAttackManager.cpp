@@ -285,27 +285,38 @@ bool AIAttackManager::SearchBuilding()
             building->GetOwner() == nullptr || building->GetOwner()->mIndex != owner ||
             mBuildingOperations.count(index) != 0)
             continue;
-        VX::Vec2i footprint;
-        building->GetFootprint(footprint);
-        const VX::Vec2f centre = building->LocalToWorld(VX::Vec2f(footprint.x * 2.5f, footprint.y * 2.5f));
-        const float s = intelligence.EstimateStrength(centre, 20.0f) + 2.0f;
-        const float d = DistanceToHome(centre);
-        const float k = building->GetBusinessKind() == EBusinessKind::SAFEHOUSE ? mSettings[SAFEHOUSE_EXTRA_PRIO] : 1.0f;
-        const float b = mSettings[DIST_TO_SAFEHOUSE_BONUS];
-        const float n = static_cast<float>(mOwner->GetUnitManager().GetUnitCount());
-        const float priority = Clamp(k * (b + 1.0f) / (d + b), mSettings[MIN_BUILDING_PRIO], mSettings[MAX_BUILDING_PRIO]) *
-                               mSettings[BUILDING_SCALE] * (n * mSettings[BUILDING_BOOST_PER_SOLDIER] + 1.0f);
-        const float minStrength = s * RandomFactor(mSettings[BUILDING_LOWER], mSettings[BUILDING_UPPER]);
-        std::unique_ptr<AIOperation> operation(new AIOperation(mOwner, AIOperation::COMBAT_BUILDING, index, priority,
-                                                               0.7f, minStrength, s * mSettings[BUILDING_MAX],
-                                                               std::min(s * 0.1f, 0.9f), 1000.0f));
-        if (!Keep(operation))
-            continue;
-        mBuildingOperations[index] = std::move(operation);
-        return true;
+        if (AttackBuilding(index))
+            return true;
     }
     return false;
 }
+
+bool AIAttackManager::AttackBuilding(int index)
+{
+    Building* building = index >= 0 && static_cast<size_t>(index) < gBuildings.size() ? gBuildings[index] : nullptr;
+    if (building == nullptr || mBuildingOperations.count(index) != 0)
+        return false;
+    AIIntelligenceManager& intelligence = mOwner->GetIntelligenceManager();
+    VX::Vec2i footprint;
+    building->GetFootprint(footprint);
+    const VX::Vec2f centre = building->LocalToWorld(VX::Vec2f(footprint.x * 2.5f, footprint.y * 2.5f));
+    const float s = intelligence.EstimateStrength(centre, 20.0f) + 2.0f;
+    const float d = DistanceToHome(centre);
+    const float k = building->GetBusinessKind() == EBusinessKind::SAFEHOUSE ? mSettings[SAFEHOUSE_EXTRA_PRIO] : 1.0f;
+    const float b = mSettings[DIST_TO_SAFEHOUSE_BONUS];
+    const float n = static_cast<float>(mOwner->GetUnitManager().GetUnitCount());
+    const float priority = Clamp(k * (b + 1.0f) / (d + b), mSettings[MIN_BUILDING_PRIO], mSettings[MAX_BUILDING_PRIO]) *
+                           mSettings[BUILDING_SCALE] * (n * mSettings[BUILDING_BOOST_PER_SOLDIER] + 1.0f);
+    const float minStrength = s * RandomFactor(mSettings[BUILDING_LOWER], mSettings[BUILDING_UPPER]);
+    std::unique_ptr<AIOperation> operation(new AIOperation(mOwner, AIOperation::COMBAT_BUILDING, index, priority, 0.7f,
+                                                           minStrength, s * mSettings[BUILDING_MAX],
+                                                           std::min(s * 0.1f, 0.9f), 1000.0f));
+    if (!Keep(operation))
+        return false;
+    mBuildingOperations[index] = std::move(operation);
+    return true;
+}
+
 
 bool AIAttackManager::AttackPerson(int characterId, bool urgent)
 {

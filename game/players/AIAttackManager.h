@@ -44,6 +44,8 @@ public:
     void Update();
     // A person operation against the character; false when none was made.
     bool AttackPerson(int characterId, bool urgent);
+    // A building operation against the building; false when none was made.
+    bool AttackBuilding(int buildingIndex);
 
     float GetSetting(const std::string& key) const;
     int GetFamilySoldierTimer() const { return mFamilySoldierTimer; }

@@ -59,6 +59,9 @@ public:
     const VX::Vec2f& GetTargetPosition() const { return mTargetPosition; }
 
     int GetKind() const { return mKind; }
+    float GetPriority() const { return mPriority; }
+    float GetMaxDistance() const { return mMaxDistance; }
+    int GetEnemyFamily() const { return mEnemyFamily; }
     int GetState() const { return mState; }
     float GetAbortStrength() const { return mAbortStrength; }
     const std::deque<VX::Vec2f>& GetRoute() const { return mRoute; }

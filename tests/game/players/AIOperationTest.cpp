@@ -4,6 +4,8 @@
 
 #include "game/characters/CharacterProperties.h"
 #include "game/core/GameTime.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
 #include "tests/game/players/AIOperationTestSupport.h"
 
 namespace
@@ -313,6 +315,42 @@ TEST_F(AIOperationTest, FightersChangeModeOnFixedInputs)
             ASSERT_EQ(1u, orders.size());
             EXPECT_EQ(c.opcode, orders[0].mOpcode);
         }
+    }
+}
+
+// Before a closed door the squad first asks for a bomber, thief or bazooka
+// unit at 1.1 times its priority; without one the operation gives up.
+TEST_F(AIOperationTest, AClosedDoorNeedsASpecialistFirst)
+{
+    for (bool closed : {false, true})
+    {
+        SCOPED_TRACE(closed);
+        std::vector<Mafioso*> units = Squad({GUNMAN, GUNMAN}, VX::Vec2f(50, 50));
+        Building* target = new Building(EBuildingType::NONE, VX::Vec2i(closed ? 30 : 20, 20));
+        target->SetSizes(VX::Vec2i(2, 2), VX::Vec2i(0, 0));
+        gFamilies[0].AddBuilding(target);
+        ASSERT_NE(nullptr, target->GetBusiness());
+        if (closed)
+            target->GetBusiness()->CloseDoor();
+        std::unique_ptr<AIOperation> operation(new AIOperation(mAI, AIOperation::COMBAT_BUILDING, target->GetId(), 1.0f,
+                                                               0.5f, 0.0f, 6.0f, 0.2f, 1000.0f));
+        ASSERT_FALSE(operation->HasFailed());
+        VX::Vec2f a;
+        VX::Vec2f b;
+        target->GetDoorSegment(a, b);
+        EXPECT_FLOAT_EQ(a.x + 4.0f * (a.x - b.x), operation->GetTargetPosition().x) << "outside the door";
+        EXPECT_FLOAT_EQ(a.y + 4.0f * (a.y - b.y), operation->GetTargetPosition().y);
+        EXPECT_EQ(closed, operation->IsDoorClosed());
+        operation->Think();
+        EXPECT_EQ(closed, operation->HasFailed()) << "no specialist to be had";
+        if (!closed)
+        {
+            EXPECT_EQ(AIOperation::STATE_MARCH, operation->GetState());
+        }
+        operation.reset();
+        for (Mafioso* unit : units)
+            unit->SetDamage(unit->GetMaxHitPoints());
+        Record();
     }
 }
 

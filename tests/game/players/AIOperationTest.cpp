@@ -6,6 +6,7 @@
 #include "game/core/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
+#include "game/objects/DrivableVehicle.h"
 #include "tests/game/players/AIOperationTestSupport.h"
 
 namespace
@@ -350,6 +351,67 @@ TEST_F(AIOperationTest, AClosedDoorNeedsASpecialistFirst)
         operation.reset();
         for (Mafioso* unit : units)
             unit->SetDamage(unit->GetMaxHitPoints());
+        Record();
+    }
+}
+
+// A vehicle is a target while it is seen, drivable, another family's and
+// carries someone; units in range open fire on it.
+TEST_F(AIOperationTest, VehiclesAreFoughtWhileSeenHostileAndManned)
+{
+    struct Case
+    {
+        const char* what;
+        bool seen;
+        int owner;
+        bool manned;
+        bool formed;
+    } cases[] = {
+        {"seen, a rival's, manned", true, 0, true, true},
+        {"never seen", false, 0, true, false},
+        {"the family's own", true, 1, true, false},
+        {"nobody inside", true, 0, false, false},
+    };
+    int step = gGameTime.GetStep();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<Mafioso*> units = Squad({GUNMAN, GUNMAN}, VX::Vec2f(50, 50));
+        Mafioso* driver = Soldier(0, VX::Vec2f(60, 50));
+        const int id = static_cast<int>(gVehicles.size());
+        DrivableVehicle* vehicle = new DrivableVehicle(TOWNCAR, id);
+        gVehicles.push_back(vehicle);
+        vehicle->SetPosition(VX::Vec2f(60.0f, 52.5f));
+        vehicle->SetFamily(&gFamilies[c.owner]);
+        // One seat, with the driver in it or empty.
+        vehicle->SetSeats({c.manned ? driver->GetID() : -1});
+        if (c.seen)
+        {
+            gFamilies[1].AddVehicle(vehicle);
+            gGameTime.SetStep(step += 16);
+            mAI->GetIntelligenceManager().Update();
+        }
+        {
+            std::unique_ptr<AIOperation> operation(
+                new AIOperation(mAI, AIOperation::COMBAT_VEHICLE, id, 1.0f, 0.5f, 0.0f, 6.0f, 0.2f, 1000.0f));
+            EXPECT_EQ(!c.formed, operation->HasFailed());
+            if (c.formed)
+            {
+                const size_t before = Queued();
+                ASSERT_TRUE(ThinkUntil(*operation, AIOperation::STATE_CLOSE_IN));
+                int fire = 0;
+                for (const Order& order : AITestSupport::OrdersSince(before))
+                    fire += order.mOpcode == 3 ? 1 : 0;
+                EXPECT_EQ(2, fire) << "both fire at the car in range";
+            }
+        }
+        if (c.seen)
+            gFamilies[1].RemoveVehicle(vehicle);
+        gVehicles[static_cast<size_t>(id)] = nullptr;
+        delete vehicle;
+        for (Mafioso* unit : units)
+            unit->SetDamage(unit->GetMaxHitPoints());
+        driver->SetDamage(driver->GetMaxHitPoints());
         Record();
     }
 }

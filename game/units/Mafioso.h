@@ -99,6 +99,8 @@ public:
     bool WillAutoAttack() const { return mWillAutoAttack; }
     void SetWillAutoAttack(bool on) { mWillAutoAttack = on; }
     int GetLastHealingTime() const { return mLastHealingTime; }
+    // A healer standing by the unit takes over from the medic kit.
+    void ResetHealingTime() { mLastHealingTime = -1; }
     // Whether a computer family's unit manager may lend the unit out; set for
     // every unit from its creation, changed by the scripts.
     bool IsAvailableToUnitManager() const { return mAvailableToUnitManager; }

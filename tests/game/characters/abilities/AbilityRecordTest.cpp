@@ -8,6 +8,7 @@
 #include "game/characters/Character.h"
 #include "game/characters/abilities/Blesser.h"
 #include "game/characters/abilities/BodyCarrier.h"
+#include "game/characters/abilities/Burglar.h"
 #include "game/characters/abilities/Curser.h"
 #include "game/characters/abilities/Deployer.h"
 #include "game/characters/abilities/Healer.h"
@@ -84,6 +85,17 @@ std::vector<Form> Forms()
              EXPECT_EQ(dynamic_cast<BodyCarrier&>(f).GetCarriedBodyID(), -1);
          },
          "BodyCarrier"},
+        {&Burglar::classBurglar,
+         {3, 0, 0, 0, 2, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 50, 0, 0, 0, 0xff, 0xff, 0xff, 0xff,
+          0, 0, 0, 0},
+         [](CharacterFunction& f) {
+             Burglar& burglar = dynamic_cast<Burglar&>(f);
+             EXPECT_EQ(burglar.GetState(), 2);
+             EXPECT_EQ(burglar.GetBuilding(), nullptr);
+             EXPECT_EQ(burglar.GetCarriedMoney(), 50);
+             EXPECT_EQ(burglar.GetDroppedBagID(), -1);
+         },
+         "Burglar"},
         {&Deployer::classDeployer, {3, 0, 0, 0}, [](CharacterFunction&) {}, "Deployer"},
         {&Rager::classRager, {3, 0, 0, 0, 0x10, 0x27, 0, 0, 1},
          [](CharacterFunction& f) {
@@ -143,6 +155,12 @@ TEST_F(AbilityRecordTest, ACharacterIdOutsideTheTableFailsTheReadAndMinusOneStay
          "a carried body past the table"},
         {&BodyCarrier::classBodyCarrier, {3, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}, false,
          "no bodies"},
+        {&Burglar::classBurglar, {3, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0, 0xff, 0xff,
+                                  0xff, 0xff, 0, 0, 0, 0},
+         true, "a building outside the list"},
+        {&Burglar::classBurglar, {3, 0, 0, 0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 2, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff,
+                                  0xff, 0xff, 0, 0, 0, 0},
+         true, "an item slot outside the world's"},
     };
     for (const Case& c : cases)
     {

@@ -101,6 +101,8 @@ public:
     int GetLastHealingTime() const { return mLastHealingTime; }
     // A healer standing by the unit takes over from the medic kit.
     void ResetHealingTime() { mLastHealingTime = -1; }
+    // Whether the current order asked to run.
+    bool IsRunningOrder() const { return mbRunWhileExecutingCommand; }
     // Whether a computer family's unit manager may lend the unit out; set for
     // every unit from its creation, changed by the scripts.
     bool IsAvailableToUnitManager() const { return mAvailableToUnitManager; }

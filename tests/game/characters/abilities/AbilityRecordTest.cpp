@@ -12,6 +12,7 @@
 #include "game/characters/abilities/Curser.h"
 #include "game/characters/abilities/Deployer.h"
 #include "game/characters/abilities/Healer.h"
+#include "game/characters/abilities/Impersonate.h"
 #include "game/characters/abilities/Rager.h"
 #include "game/core/Archive.h"
 #include "game/core/World.h"
@@ -97,6 +98,15 @@ std::vector<Form> Forms()
          },
          "Burglar"},
         {&Deployer::classDeployer, {3, 0, 0, 0}, [](CharacterFunction&) {}, "Deployer"},
+        {&Impersonate::classImpersonate,
+         {3, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         [](CharacterFunction& f) {
+             Impersonate& impersonate = dynamic_cast<Impersonate&>(f);
+             EXPECT_EQ(impersonate.GetAllowedTypes(), (std::vector<int>{0, 1}));
+             EXPECT_EQ(impersonate.GetStep(), 1);
+             EXPECT_EQ(impersonate.GetTargetID(), 5);
+         },
+         "Impersonate"},
         {&Rager::classRager, {3, 0, 0, 0, 0x10, 0x27, 0, 0, 1},
          [](CharacterFunction& f) {
              EXPECT_EQ(dynamic_cast<Rager&>(f).GetRageStartTime(), 10000);
@@ -155,6 +165,7 @@ TEST_F(AbilityRecordTest, ACharacterIdOutsideTheTableFailsTheReadAndMinusOneStay
          "a carried body past the table"},
         {&BodyCarrier::classBodyCarrier, {3, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}, false,
          "no bodies"},
+        {&Impersonate::classImpersonate, {3, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f}, true, "a count past the record"},
         {&Burglar::classBurglar, {3, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0, 0xff, 0xff,
                                   0xff, 0xff, 0, 0, 0, 0},
          true, "a building outside the list"},

@@ -648,6 +648,16 @@ void Building::GetDoorPosition(VX::Vec2f& out) const
     out = LocalToWorld(local);
 }
 
+void Building::GetSpot(VX::Vec2f& out, bool first) const
+{
+    if (first || mBusiness == nullptr)
+    {
+        GetDoorPosition(out);
+        return;
+    }
+    out = LocalToWorld(mBusiness->GetLocalPoint());
+}
+
 int Building::GetEntranceHeading() const
 {
     if (mFloorPlan == nullptr || mFloorPlan->GetLocalMap() == nullptr)

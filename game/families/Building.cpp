@@ -650,12 +650,10 @@ void Building::GetDoorPosition(VX::Vec2f& out) const
 
 void Building::GetSpot(VX::Vec2f& out, bool first) const
 {
-    if (first || mBusiness == nullptr)
-    {
-        GetDoorPosition(out);
-        return;
-    }
-    out = LocalToWorld(mBusiness->GetLocalPoint());
+    // Both spots are the entrance until the floor plans mark spots of their
+    // own: a point the walks can reach from the street.
+    (void)first;
+    GetDoorPosition(out);
 }
 
 int Building::GetEntranceHeading() const

@@ -179,6 +179,7 @@ public:
     void SetForceMoveTo(bool force) { mForceMoveTo = force; }
     bool IsSitting() const { return mSitting; }
     void SetSitting(bool sitting) { mSitting = sitting; }
+    bool IsFortified() const { return mFortified; }
     void SetFortified(bool fortified) { mFortified = fortified; }
     void SetHasSack(bool sack) { mHasSack = sack; }
     bool IsWalkingDeteriorated() const { return mWalkingDeteriorated; }

@@ -6,6 +6,7 @@
 #include "game/core/Archive.h"
 #include "game/families/Family.h"
 #include "game/map/logic/MapElement.h"
+#include "game/objects/DrivableVehicle.h"
 #include "game/units/police/FbiAgent.h"
 #include "tests/game/units/police/PoliceTestSupport.h"
 
@@ -178,6 +179,60 @@ TEST_F(StreetCopTest, AChaseEndsByTheGiveUpRules)
             EXPECT_EQ(cop->GetChaseCharacterID(), -1);
             EXPECT_EQ(cop->GetTargetLastSeenStep(), 100000000);
         }
+    }
+}
+
+// A chase of a car ends when the car is gone, wrecked or empty, 300 steps
+// unseen, or at the last-seen spot with the car 2 or more away.
+TEST_F(StreetCopTest, AChaseOfACarEndsByItsOwnGiveUpRules)
+{
+    struct Case
+    {
+        bool remove;
+        bool wreck;
+        bool empty;
+        int unseenFor;
+        float carDistance;  // with the cop at the last-seen spot
+        bool over;
+        const char* what;
+    };
+    const Case cases[] = {
+        {false, false, false, 0, 1.9f, false, "at the spot, the car 1.9 away"},
+        {false, false, false, 0, 2.0f, true, "at the spot, the car 2 away"},
+        {true, false, false, 0, 1.0f, true, "the car is gone"},
+        {false, true, false, 0, 1.0f, true, "the car is a wreck"},
+        {false, false, true, 0, 1.0f, true, "nobody in the car"},
+        {false, false, false, 301, 1.0f, true, "unseen for 301 steps"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Restart();
+        MakeCity();
+        const VX::Vec2f at(60.0f, 60.0f);
+        StreetCop* cop = AddCop(at);
+        Mafioso* driver = AddMafioso(1, VX::Vec2f(90.0f, 90.0f));
+        ASSERT_NE(cop, nullptr);
+        const int id = static_cast<int>(gVehicles.size());
+        DrivableVehicle* car = new DrivableVehicle(TOWNCAR, id);
+        gVehicles.push_back(car);
+        car->SetPosition(VX::Vec2f(at.x + c.carDistance, at.y));
+        car->SetFamily(&gFamilies[1]);
+        if (!c.empty)
+            car->SetSeats({driver->GetID()});
+        cop->StartChase(id, true);
+        ASSERT_EQ(cop->GetChaseVehicleID(), id);
+        cop->SetTargetLastSeenPos(at);
+        cop->SetTargetLastSeenStep(gGameTime.GetStep() - c.unseenFor);
+        if (c.wreck)
+            car->TakeDamage(car->GetDamageLimit() + 10, false);
+        if (c.remove)
+        {
+            gVehicles[static_cast<size_t>(id)] = nullptr;
+            delete car;
+        }
+        cop->UpdateWork();
+        EXPECT_EQ(cop->GetWorkState(), c.over ? StreetCop::CHASE_OVER : StreetCop::CHASING);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "game/characters/CharacterProperties.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
+#include "game/core/World.h"
 #include "game/families/Family.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/sight/VisibilityMap.h"

@@ -511,11 +511,22 @@ void PlayWithTheMouse(MenuDriver& driver, Play& play)
                     " selected " + std::to_string(gSelectedCharacters.size());
         return HoldMarkers(true) > 0;
     });
-    // Its first pictures are faint: it loops until a frame shows the ring.
+    // Its first pictures are faint: it loops until a frame shows the ring
+    // where a marker stands.
     driver.WaitFor("the marker on the screen", [&play]() {
         int width = 0, height = 0;
-        play.brightAfter = BrightAround(ReadFrame(&width, &height), width, height, play.targetX, play.targetY);
-        play.seen = "markers " + std::to_string(HoldMarkers(true));
+        const std::vector<unsigned char> frame = ReadFrame(&width, &height);
+        HoldMarkers(true);
+        play.seen = "target at " + std::to_string(play.targetX) + "," + std::to_string(play.targetY);
+        for (Dynamic* dynamic : g_pWorld->GetVisualDynamics())
+            if (MoveToMarker* marker = dynamic_cast<MoveToMarker*>(dynamic))
+            {
+                int x = 0, y = 0;
+                if (!ScreenPointOf(marker->mPosition, &x, &y))
+                    continue;
+                play.brightAfter = std::max(play.brightAfter, BrightAround(frame, width, height, x, y));
+                play.seen += ", marker at " + std::to_string(x) + "," + std::to_string(y);
+            }
         return play.brightAfter > play.brightBefore;
     });
     driver.Do("let the markers play out", []() { HoldMarkers(false); });

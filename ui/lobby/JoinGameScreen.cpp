@@ -141,7 +141,8 @@ void JoinGameScreen::Init()
         button->SetText(Text(place.caption));
         button->SetTextColor(kBlue);
         button->SetCallback(&JoinGameScreen::OnButtonClicked, reinterpret_cast<void*>(static_cast<intptr_t>(place.id)));
-        mScreen->SetChildPosition(button, place.x, place.y, -3);
+        // The button column keeps its distance from the right edge.
+        mScreen->SetChildPosition(button, w + place.x, place.y, -3);
         mButtons.push_back(button);
         if (place.id == BTN_JOIN)
             mJoinButton = button;

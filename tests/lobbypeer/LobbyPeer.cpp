@@ -202,8 +202,7 @@ void FindAndJoin(MenuDriver& driver, const std::string& password)
         return gJoinGameScreen != nullptr && !gJoinGameScreen->GetRows().empty() ? gJoinGameScreen->GetRows()[0].button
                                                                                  : nullptr;
     };
-    driver.Click("the row", row);
-    driver.Click("the row again", row);
+    driver.DoubleClick("the row", row);
     if (!password.empty())
     {
         driver.WaitFor("the password dialog", []() { return gPasswordDialog != nullptr; });

@@ -524,6 +524,21 @@ TEST_F(BallisticTest, ATimeBombShowsItsDynamiteUntilItGoesOffAndEndsInARuin)
     testing::internal::GetCapturedStdout();
 }
 
+TEST_F(BallisticTest, ARocketWithoutItsModelSaysSoAndFailsItsLoading)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Rocket::LoadResources());
+    const std::string lines = testing::internal::GetCapturedStdout();
+    EXPECT_NE(lines.find("Error loading Data/Models/General/Items/Weapons/rocket.vxo (allocation error)"),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(Rocket::sModel, nullptr);
+    // The kinds whose files are missing stay without them and go on.
+    EXPECT_TRUE(Dynamite::LoadResources());
+    EXPECT_EQ(Dynamite::sModel, nullptr);
+    Dynamite::FreeResources();
+}
+
 // Empties the world's lists; the local player is the fixture's own.
 void ClearWorld(World& world)
 {

@@ -29,7 +29,14 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/objects/BuildingExplosion.h"
+#include "engine/render/RenderObject.h"
+#include "engine/render/SceneObject.h"
 #include "game/objects/Debris.h"
+#include "game/objects/DoorBomb.h"
+#include "game/objects/Dynamite.h"
+#include "game/objects/GasGrenade.h"
+#include "game/objects/GrenadeExplosion.h"
+#include "game/objects/Rocket.h"
 #include "game/objects/TimeBomb.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
@@ -262,6 +269,35 @@ protected:
         return play;
     }
 };
+
+TEST_F(TimeBombCityTest, TheShippedBlastModelsAndPicturesLoad)
+{
+    EXPECT_TRUE(Dynamite::LoadResources());
+    EXPECT_TRUE(GasGrenade::LoadResources());
+    EXPECT_TRUE(DoorBomb::LoadResources());
+    testing::internal::CaptureStdout();
+    const bool rocket = Rocket::LoadResources();
+    const std::string lines = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(rocket) << lines;
+    EXPECT_NE(Dynamite::sModel, nullptr);
+    EXPECT_NE(GasGrenade::sModel, nullptr);
+    EXPECT_NE(DoorBomb::sModel, nullptr);
+    ASSERT_NE(Rocket::sModel, nullptr);
+    ASSERT_NE(Rocket::sGlow, nullptr);
+    ASSERT_FALSE(Rocket::sGlow->mRenderObject->mSurfaces.empty());
+    EXPECT_EQ(Rocket::sGlow->mRenderObject->mSurfaces[0]->mColor3.a, 30);
+    EXPECT_EQ(GrenadeExplosion::sFrames.size(), static_cast<size_t>(GrenadeExplosion::kFrameCount));
+    // A stick lies on the ground as high as its model is round.
+    Dynamite stick;
+    EXPECT_EQ(stick.mModel, Dynamite::sModel);
+    EXPECT_GT(stick.mModelHeight, 0.0f);
+    Rocket::FreeResources();
+    DoorBomb::FreeResources();
+    GasGrenade::FreeResources();
+    Dynamite::FreeResources();
+    EXPECT_EQ(Rocket::sModel, nullptr);
+    EXPECT_TRUE(GrenadeExplosion::sFrames.empty());
+}
 
 TEST_F(TimeBombCityTest, ABombBringsTheBuildingDownAndClearsItAlikeTwice)
 {

@@ -435,6 +435,40 @@ TEST_F(BallisticTest, ExplosionsOfRadiusZeroHarmNobody)
     EXPECT_EQ(victim.GetDamage(), 0);
 }
 
+TEST_F(BallisticTest, SurvivorsAreThrownBackFromTheBlastButNotOneStandingRightAtIt)
+{
+    gGameTime.SetStep(30);
+    struct Case
+    {
+        const char* name;
+        float x, z;
+        VX::Vec2f push;
+        int time;
+    };
+    const Case cases[] = {
+        {"east of it", 14.5f, 12.5f, VX::Vec2f(3.0f, 0.0f), 30 * 64},
+        {"north-west of it", 11.5f, 11.5f, VX::Vec2f(-2.1213203f, -2.1213203f), 30 * 64},
+        {"right at it", 12.5f, 12.5f, VX::Vec2f(0.0f, 0.0f), -1},
+    };
+    std::vector<Unit*> units;
+    for (const Case& c : cases)
+    {
+        units.push_back(new Unit(&gFamilies[1], c.x, c.z));
+        WorldTestSupport::Insert(units.back());
+    }
+    Ballistic blast;
+    blast.mPosition = VX::Vec3f(12.5f, 1.0f, 12.5f);
+    blast.Explode(blast.mPosition, 6.0f, 30.0f);
+    for (size_t i = 0; i < units.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_GT(units[i]->GetDamage(), 0);
+        EXPECT_NEAR(units[i]->mPushVelocity.x, cases[i].push.x, 1e-5f);
+        EXPECT_NEAR(units[i]->mPushVelocity.y, cases[i].push.y, 1e-5f);
+        EXPECT_EQ(units[i]->mPushStartTime, cases[i].time);
+    }
+}
+
 TEST_F(BallisticTest, ProjectileRecordsTravelFieldByField)
 {
     Grenade g;

@@ -1,6 +1,7 @@
 // effectart: draws the particle pictures of the world's effects (smoke, blood,
 // the bullet streak, ricochet chips, the stun-hit stars, the bless and curse
-// sparkles) as DXT3 DDS files. Where the
+// sparkles, the fire and car-explosion frames and the blast's ground ring) as
+// DXT3 DDS files. Where the
 // game asks for a ".tga" name, the texture manager reads the DDS twin drawn here.
 //
 // Usage: effectart <effect_textures folder>
@@ -129,6 +130,59 @@ Rgba StunHit(float u, float v)
     const Rgba star = Star(local, v, 1.0f, 0.9f, 0.15f);
     return {star.r, star.g, star.b, star.a};
 }
+
+// A tongue of flame licking upwards (v grows downwards); t in 0 .. 1 moves
+// the flicker on, so the frames run as a loop.
+Rgba Fire(float u, float v, float t)
+{
+    const float lift = (1.0f - v) * 0.5f; // 0 at the bottom, 1 at the top
+    const float sway = 0.15f * std::sin(6.2831853f * (t + lift * 0.7f)) * lift;
+    const float width = 0.75f * (1.0f - lift) + 0.08f;
+    const float across = std::fabs(u - sway) / width;
+    const float n = Noise(u * 5.0f + 11.0f, v * 4.0f + t * 12.0f);
+    const float a = across >= 1.0f ? 0.0f : Falloff(across) * (1.0f - lift * lift) * (0.55f + 0.45f * n);
+    const float heat = std::fmin(1.0f, (1.0f - across) * (1.0f - lift) * 1.6f);
+    return {1.0f, 0.35f + 0.6f * heat, 0.05f + 0.5f * heat * heat, a};
+}
+
+// A fireball at frame t (0 .. 1): it swells white-yellow, reddens and
+// breaks up into dark smoke that fades away.
+Rgba Blast(float u, float v, float t)
+{
+    const float d = std::sqrt(u * u + v * v) / (0.45f + 0.55f * std::sqrt(t));
+    const float n = 0.6f + 0.4f * Noise(u * 5.0f + t * 3.0f + 2.0f, v * 5.0f - t * 2.0f + 7.0f);
+    const float heat = std::fmax(0.0f, 1.0f - t * 1.4f) * (1.0f - std::fmin(1.0f, d));
+    const float smoke = std::fmin(1.0f, t * 1.5f);
+    const float r = (1.0f - smoke) * 1.0f + smoke * 0.18f + heat * 0.5f;
+    const float g = (1.0f - smoke) * 0.55f + smoke * 0.15f + heat * 0.6f;
+    const float b = (1.0f - smoke) * 0.15f + smoke * 0.13f + heat * 0.5f;
+    return {r, g, b, Falloff(d) * n * (1.0f - t * t)};
+}
+
+// The blast's ring on the ground: a bright band near the edge, soft inside.
+Rgba GroundRing(float u, float v)
+{
+    const float d = std::sqrt(u * u + v * v);
+    const float band = Falloff(std::fabs(d - 0.8f) * 6.0f);
+    const float inside = d < 0.8f ? 0.25f * (d / 0.8f) : 0.0f;
+    return {1.0f, 0.85f, 0.6f, std::fmin(1.0f, band + inside)};
+}
+
+// count frames named by format and the frame number, each a function of its
+// place in the sequence.
+bool DrawFrames(const std::string& folder, const char* format, int count,
+                const std::function<Rgba(float, float, float)>& shade)
+{
+    bool ok = true;
+    for (int i = 0; i < count; ++i)
+    {
+        char name[64];
+        std::snprintf(name, sizeof name, format, i);
+        const float t = count > 1 ? float(i) / float(count - 1) : 0.0f;
+        ok = Draw(folder + name, [&](float u, float v) { return shade(u, v, t); }) && ok;
+    }
+    return ok;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -145,6 +199,11 @@ int main(int argc, char** argv)
     ok = Draw(particles + "ricochet.dds", Ricochet) && ok;
     ok = Draw(particles + "STUNHIT.dds", StunHit) && ok;
     ok = Draw(particles + "Bless/Bless.dds", [](float u, float v) { return Star(u, v, 1.0f, 0.85f, 0.3f); }) && ok;
+    const std::string root = std::string(argv[1]) + "/";
+    ok = DrawFrames(root + "fire/", "fire_%2.2d.dds", 15, [](float u, float v, float t) { return Fire(u, v, t); }) && ok;
+    ok = Draw(root + "car_explosion/shockwave_ground.dds", GroundRing) && ok;
+    ok = DrawFrames(root + "car_explosion/shockwave/", "%2.2d.dds", 25, Blast) && ok;
+    ok = DrawFrames(root + "car_explosion/explosion/", "car_explosion_%2.2d.dds", 37, Blast) && ok;
     ok = Draw(particles + "Curse/Curse.dds", [](float u, float v) { return Star(u, v, 0.55f, 0.2f, 0.8f); }) && ok;
     return ok ? 0 : 1;
 }

@@ -427,9 +427,8 @@ TEST_F(WorldPopulationTest, AWreckFreesItsSlotForTrafficTwentySecondsLater)
     AddSetup("Anna", -1, 0);
     AddSetup("Bruno", -1, 1);
     mWorld->Init(true, false);
-    // Apart, so that no two touch: a touch throws sparks from the same generator.
     for (int i = 0; i < 8; ++i)
-        ASSERT_EQ(mWorld->ActivateVehicle(TOWNCAR, 0.0f, VX::Vec2f(10.0f + 10.0f * i, 10.0f))->GetID(), i);
+        ASSERT_EQ(mWorld->ActivateVehicle(TOWNCAR, 0.0f, VX::Vec2f(10.0f, 10.0f))->GetID(), i);
     EXPECT_EQ(mWorld->ActivateVehicle(TOWNCAR, 0.0f, VX::Vec2f(-6.0f, 10.0f)), nullptr) << "off the map";
     gVehicles[7]->SetRemoved(true);
     ASSERT_TRUE(StepWithHostPacket());
@@ -437,7 +436,7 @@ TEST_F(WorldPopulationTest, AWreckFreesItsSlotForTrafficTwentySecondsLater)
     EXPECT_EQ(mWorld->GetCurrentTraffic(), -1) << "every vehicle counts, traffic or not";
     const int wrecked = gGameTime.GetTime();
 
-    Vehicle* early = mWorld->ActivateVehicle(MINI, 0.0f, VX::Vec2f(10.0f, 40.0f));
+    Vehicle* early = mWorld->ActivateVehicle(MINI, 0.0f, VX::Vec2f(10.0f, 10.0f));
     EXPECT_EQ(early->GetID(), 8) << "slot 7 is not available yet";
 
     // Each step draws one synchronisation value; the traffic passes, one a
@@ -457,7 +456,7 @@ TEST_F(WorldPopulationTest, AWreckFreesItsSlotForTrafficTwentySecondsLater)
     }
     EXPECT_GE(pointSteps, 1);
     EXPECT_LE(pointSteps, 2);
-    Vehicle* late = mWorld->ActivateVehicle(MINI, 0.0f, VX::Vec2f(10.0f, 70.0f));
+    Vehicle* late = mWorld->ActivateVehicle(MINI, 0.0f, VX::Vec2f(10.0f, 10.0f));
     EXPECT_EQ(late->GetID(), 7);
 }
 

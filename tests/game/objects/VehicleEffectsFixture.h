@@ -73,11 +73,27 @@ inline void WriteDrawnCarModel(const std::string& path)
     VehicleTest::AddBox(model, "collisioncar", VX::Vec3f(-2.2f, 0.0f, -0.9f), VX::Vec3f(2.2f, 1.5f, 0.9f));
     VehicleTest::AddBox(model, "collisiontires", VX::Vec3f(-1.7f, 0.0f, -0.94f), VX::Vec3f(1.7f, 0.6f, 0.94f));
     VehicleTest::AddBox(model, "collisionbullets", VX::Vec3f(-2.2f, 0.3f, -0.9f), VX::Vec3f(2.2f, 1.5f, 0.9f));
-    for (const char* part : {"exploded", "damage", "fire", "selectionlow", "selectionhigh"})
+    for (const char* part : {"exploded", "damage", "fire", "selectionlow", "selectionhigh", "night", "light", "lightcar"})
         VehicleTest::AddBox(model, part, VX::Vec3f(-2.0f, 0.0f, -0.8f), VX::Vec3f(2.0f, 1.0f, 0.8f));
+    // The overlay's soot is a picture, even where none loads.
+    VX::VXOWriter::Material soot;
+    soot.mName = "soot";
+    soot.mTextureName = "soot.png";
+    model.mMaterials.push_back(soot);
+    for (VX::VXOWriter::Layer& layer : model.mLayers)
+        if (layer.mName == "damage")
+            for (auto& face : layer.mFaces)
+                face.mMaterial = 1;
     std::string reason;
     ASSERT_TRUE(model.Check(reason)) << reason;
     ASSERT_TRUE(VX::VXOWriter::SaveFile(path, model.WriteModel()));
+
+    VX::VXOWriter gun;
+    gun.mMaterials.push_back(m);
+    VehicleTest::AddBox(gun, "weapon", VX::Vec3f(-0.1f, -0.1f, -0.8f), VX::Vec3f(0.1f, 0.1f, 0.1f));
+    VehicleTest::AddBox(gun, "attack", VX::Vec3f(-0.15f, -0.15f, -1.3f), VX::Vec3f(0.15f, 0.15f, -0.8f));
+    ASSERT_TRUE(gun.Check(reason)) << reason;
+    ASSERT_TRUE(VX::VXOWriter::SaveFile("data/models/general/items/weapons/car_gun.vxo", gun.WriteModel()));
 }
 
 class Fixture : public VehicleTest::VehicleFixture
@@ -89,6 +105,12 @@ protected:
     {
         VehicleFixture::SetUp();
         WriteDrawnCarModel("data/models/testcar.vxo");
+        // One gun, at the back window, firing backwards.
+        VehicleTest::WriteCarType("TOWNCAR",
+                                  std::string(VehicleTest::kFourSeats) +
+                                      "FiringPosition1=(PosX=1.2, PosY=1.1, PosZ=0.0, Dir=180, Arc=140, Damage=10, "
+                                      "ShotDelayMs=500)\n",
+                                  VehicleTest::kSlowEngine);
         Now() = 10.0;
         VX::Timer::SetClockSource(Clock);
         VX::Timer::Initialize();

@@ -5,8 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Matrix.h"
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneObject.h"
+#include "engine/render/SceneRenderer.h"
+#include "game/map/tiles/TileEngine.h"
+#include "game/objects/ChaseCamera.h"
+#include "game/objects/VehicleModel.h"
+#include "game/objects/WeaponAttackModelObject.h"
+#include "engine/render/RtsCamera.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/objects/Debris.h"
@@ -49,8 +56,170 @@ protected:
         return n;
     }
 
+    // A scene looking at the middle of the street from 30 units away.
+    SceneRenderer& Scene()
+    {
+        mScene.BeginFrame();
+        VX::Matrix view;
+        view.Translate(-12.5f, 0.0f, -40.0f);
+        mScene.SetCamera(view, 0.8f, 1.0f, 100.0f);
+        gSceneRenderer = &mScene;
+        return mScene;
+    }
+    void TearDown() override
+    {
+        gSceneRenderer = nullptr;
+        Fixture::TearDown();
+    }
+    // The queue the object was queued in, -1 when it was not.
+    int QueueOf(const SceneObject* object) const
+    {
+        for (int q = 0; q < SceneRenderer::NUM_QUEUES; ++q)
+            for (uint16_t index : mScene.GetQueue(q))
+                if (mScene.GetEntries()[index].mObject == object)
+                    return q;
+        return -1;
+    }
+    // The render time becomes the given milliseconds on a clock of its own.
+    void MarkAt(int milliseconds)
+    {
+        Now() = 100.0 + (milliseconds + 0.25) / 1000.0;
+        gGameTime.MarkStep();
+    }
+
+    SceneRenderer mScene;
     static constexpr float kDt = 0.064f;
 };
+
+TEST_F(VehicleVisualsTest, EachPartIsQueuedWhereItBelongsByDayNightDamageAndFlight)
+{
+    DrivableVehicle* car = Car(VX::Vec2f(12.5f, 12.5f));
+    car->SetFamily(&gFamilies[0]);
+    gFamilies[0].mColorIndex = 3;
+    const VehicleModel* model = car->GetVisuals().GetModel();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->mNightBody, nullptr);
+    ASSERT_NE(model->mWreck, nullptr);
+    ASSERT_NE(car->GetVisuals().GetDamageObject(), nullptr);
+    EXPECT_EQ(model->mLowRings[3]->mRenderObject->mSurfaces[0]->mColor1.r, 25) << "slot 3's green";
+    EXPECT_EQ(model->mLowRings[3]->mRenderObject->mSurfaces[0]->mColor1.g, 146);
+
+    struct Case
+    {
+        const char* name;
+        float hour;
+        bool passengers;
+        bool selected;
+        int damage;
+        int flight;
+        int day, night, lamps, beams, lowRing, highRing, wheels, overlay, wreck;
+    };
+    const Case cases[] = {
+        {"parked by day", 12.0f, false, false, 0, 0, 2, -1, -1, -1, 3, -1, 2, -1, -1},
+        {"selected", 12.0f, false, true, 0, 0, 2, -1, -1, -1, -1, 3, 2, -1, -1},
+        {"empty at night", 23.0f, false, false, 0, 0, 2, -1, -1, -1, 3, -1, 2, -1, -1},
+        {"driven at night", 23.0f, true, false, 0, 0, -1, 2, 3, 3, 3, -1, 2, -1, -1},
+        {"damaged", 12.0f, false, false, 500, 0, 2, -1, -1, -1, 3, -1, 2, 4, -1},
+        {"thrown", 12.0f, false, false, 500, 1, -1, -1, -1, -1, 3, -1, -1, -1, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gGameTime.SetHourOfDay(c.hour);
+        car->SetSeats({c.passengers ? 5 : -1, -1, -1, -1});
+        if (c.damage > car->GetDamage())
+            car->TakeDamage(c.damage - car->GetDamage(), false);
+        car->GetPhysics().mFlightState = c.flight;
+        Scene();
+        car->GetVisuals().Update(&car->GetPhysics(), c.passengers ? car->GetFamily() : &gFamilies[0], c.selected);
+        EXPECT_EQ(QueueOf(model->mDayBody), c.day);
+        EXPECT_EQ(QueueOf(model->mNightBody), c.night);
+        EXPECT_EQ(QueueOf(model->mLitBody), c.lamps);
+        EXPECT_EQ(QueueOf(model->mLightCones), c.beams);
+        EXPECT_EQ(QueueOf(model->mLowRings[3]), c.lowRing);
+        EXPECT_EQ(QueueOf(model->mHighRings[3]), c.highRing);
+        EXPECT_EQ(QueueOf(model->mRearWheels), c.wheels);
+        EXPECT_EQ(QueueOf(model->mFrontLeftWheelObject), c.wheels);
+        EXPECT_EQ(QueueOf(car->GetVisuals().GetDamageObject()), c.overlay);
+        EXPECT_EQ(QueueOf(model->mWreck), c.wreck);
+        EXPECT_EQ(mScene.GetLights().size(), c.beams >= 0 ? 1u : 0u) << "the headlamps light the street";
+    }
+    EXPECT_EQ(car->GetVisuals().GetDamageObject()->mRenderObject->mSurfaces[0]->mColor1.a, 127)
+        << "the overlay shows half the damage limit";
+}
+
+// A gun shows its flash for 50 ms of marked time after its shot and then
+// keeps facing where it shot.
+TEST_F(VehicleVisualsTest, AGunFlashesForFiftyMillisecondsAndKeepsItsAim)
+{
+    ASSERT_NE(gCarGunObject, nullptr);
+    ASSERT_NE(gCarGunFlash, nullptr);
+    gGameTime.SetStepLength(1000000);
+    Now() = 100.0;
+    gGameTime.SyncToStep(0);
+    DrivableVehicle* car = Car(VX::Vec2f(12.5f, 12.5f));
+    car->SetSeats({5, -1, -1, -1});
+    MarkAt(1000);
+    car->GetVisuals().ShowMuzzleFlash(0, VX::Vec2f(2.5f, 12.5f));
+    struct Case
+    {
+        int at;
+        bool flash;
+    };
+    const Case cases[] = {{1049, true}, {1050, false}, {1200, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.at);
+        MarkAt(c.at);
+        Scene();
+        car->GetVisuals().Update(&car->GetPhysics(), nullptr, false);
+        EXPECT_EQ(QueueOf(gCarGunObject), 4);
+        EXPECT_EQ(QueueOf(gCarGunFlash), c.flash ? 3 : -1);
+        EXPECT_EQ(car->GetVisuals().GetGunAims()[0].mTime, c.flash ? 1000 : -1);
+        // The barrel (-z of the gun) points at the target, west of the car.
+        const VX::Matrix* gun = nullptr;
+        for (const SceneRenderer::SceneEntry& entry : mScene.GetEntries())
+            if (entry.mObject == gCarGunObject)
+                gun = &entry.mWorld;
+        ASSERT_NE(gun, nullptr);
+        const VX::Vec3f barrel = gun->TransformDir(VX::Vec3f(0.0f, 0.0f, -1.0f));
+        EXPECT_NEAR(barrel.x, -1.0f, 1e-4f);
+        EXPECT_NEAR(barrel.z, 0.0f, 1e-4f);
+    }
+}
+
+// With a car selected the camera trails it and the player loses panning;
+// without one the controls come back.
+TEST_F(VehicleVisualsTest, TheChaseCameraFollowsTheSelectedCarAndGivesTheControlsBack)
+{
+    RtsCamera camera;
+    camera.SetLimits(0.0f, 0.0f, 100.0f, 100.0f);
+    RtsCamera* saved = gRtsCamera;
+    gRtsCamera = &camera;
+    ResetChaseCamera();
+    DrivableVehicle* car = Car(VX::Vec2f(12.5f, 12.5f));
+    EXPECT_FALSE(UpdateChaseCamera());
+    EXPECT_TRUE(camera.mEdgeScrolling && camera.mSpacePanning && camera.mYawControl);
+
+    gSelectedVehicle = car;
+    for (bool free : {false, true})
+    {
+        SCOPED_TRACE(free);
+        gVehicleCameraFreeRotation = free;
+        EXPECT_TRUE(UpdateChaseCamera());
+        EXPECT_FALSE(camera.mEdgeScrolling);
+        EXPECT_FALSE(camera.mSpacePanning);
+        EXPECT_EQ(camera.mYawControl, free);
+        const VX::Vec3f looked = camera.GetPointAtHeight(0.0f);
+        EXPECT_NEAR(looked.x, 12.5f, 0.2f) << "a parked car is picked up where it stands";
+        EXPECT_NEAR(looked.z, 12.5f, 0.2f);
+    }
+    gVehicleCameraFreeRotation = false;
+    gSelectedVehicle = nullptr;
+    EXPECT_FALSE(UpdateChaseCamera());
+    EXPECT_TRUE(camera.mEdgeScrolling && camera.mSpacePanning && camera.mYawControl);
+    gRtsCamera = saved;
+}
 
 TEST_F(VehicleVisualsTest, ContactsCrashOrScrapeAndThrowSparksByTheirStrength)
 {

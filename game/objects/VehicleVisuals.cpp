@@ -214,8 +214,10 @@ void VehicleVisuals::LoadProperties(EVehicleType type)
     const DrivableVehicle* drivable = mVehicle != nullptr && mVehicle->GetKind() == Vehicle::KIND_DRIVABLE
                                           ? dynamic_cast<const DrivableVehicle*>(mVehicle)
                                           : nullptr;
+    // Idle, facing (0, 0): a time of 0 would flash every gun of a car made
+    // in the game's first 50 ms.
     if (drivable != nullptr)
-        mGunAims.assign(drivable->GetFiringPositions().size(), GunAim{0, 0.0f, 0.0f});
+        mGunAims.assign(drivable->GetFiringPositions().size(), GunAim{-1, 0.0f, 0.0f});
     mFireFrames.clear();
     if (mFireObject != nullptr)
     {

@@ -17,6 +17,7 @@
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/objects/Debris.h"
+#include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/VehicleExplosionEffect.h"
 #include "game/objects/VehicleVisuals.h"
 #include "tests/game/objects/VehicleEffectsFixture.h"
@@ -369,5 +370,37 @@ TEST_F(VehicleVisualsTest, TheWreckFadesOutOverFiveSecondsFromItsLastState)
         EXPECT_LE(alpha(), c.high);
     }
     EXPECT_EQ(car->GetVisuals().GetWreckFadeEnd(), 100 * 64 + 5000) << "the fade starts once";
+}
+} // namespace
+
+namespace
+{
+// Damage smoke by the damage fraction over one frame of 62 ms: none up to
+// 0.3, twice the rate from 0.7, and the flames at the limit.
+TEST_F(VehicleVisualsTest, DamageSmokeThickensWithTheDamageAndTheLimitShowsTheFlames)
+{
+    TileEngine engine;
+    engine.mFrameTime = 62;
+    TileEngine* savedEngine = gTileEngine;
+    gTileEngine = &engine;
+    struct Case
+    {
+        int damage;
+        size_t particles;
+        bool flames;
+    };
+    const Case cases[] = {{300, 0, false}, {500, 10, false}, {700, 28, false}, {1000, 40, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.damage);
+        DrivableVehicle* car = Car(VX::Vec2f(12.5f, 2.5f + 5.0f * static_cast<float>(gVehicles.size())));
+        car->TakeDamage(c.damage, false);
+        Scene();
+        car->GetVisuals().Update(&car->GetPhysics(), nullptr, false);
+        ASSERT_NE(car->GetVisuals().GetDamageSmoke(), nullptr);
+        EXPECT_EQ(car->GetVisuals().GetDamageSmoke()->GetParticleList(0).size(), c.particles);
+        EXPECT_EQ(QueueOf(car->GetVisuals().GetFireObject()), c.flames ? 3 : -1);
+    }
+    gTileEngine = savedEngine;
 }
 } // namespace

@@ -18,6 +18,7 @@
 #include "engine/core/Timer.h"
 #include "engine/render/RendererFactory.h"
 #include "engine/render/SceneRenderContext.h"
+#include "engine/render/Matrix.h"
 #include "engine/render/SceneRenderer.h"
 #include "game/core/GameTime.h"
 #include "game/core/World.h"
@@ -95,6 +96,11 @@ void BM_EffectsFrame(benchmark::State& state)
     g_pWorld = &world;
     SceneRenderer scene;
     gSceneRenderer = &scene;
+    // Looking down on the middle of the cars, so none is culled.
+    VX::Matrix view;
+    view.RotateX(1.5707964f);
+    view.Translate(-45.0f, -120.0f, -40.0f);
+    scene.SetCamera(view, 1.0f, 1.0f, 400.0f);
     TileEngine engine;
     engine.mFrameTime = 16;
     gTileEngine = &engine;
@@ -170,6 +176,7 @@ void BM_EffectsFrame(benchmark::State& state)
         benchmark::Counter(1.0e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["tracers"] = static_cast<double>(tracers.GetTracers().size());
     state.counters["fragments"] = static_cast<double>(ricochets.GetFragments().size());
+    state.counters["car_parts_queued"] = static_cast<double>(scene.GetEntries().size());
 
     for (Vehicle*& car : gVehicles)
         delete car;

@@ -35,11 +35,11 @@
 #include "game/players/MoveToMarker.h"
 #include "game/players/WorldInputTarget.h"
 #include "game/units/Mafioso.h"
+#include "game/objects/ChaseCamera.h"
 #include "game/units/Soldier.h"
 
 LocalPlayer* gHumanPlayer = nullptr;
 WorldInputTarget gWorldInputTarget;
-bool gVehicleCameraFreeRotation = false;
 int gBossDetailViewId = -1;
 
 namespace

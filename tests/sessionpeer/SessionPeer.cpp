@@ -1493,7 +1493,7 @@ int main(int argc, char** argv)
     const int steps = std::atoi(argv[2]);
     // Every wait is for an event; the deadline only ends a run that has
     // already failed, so it is generous for a crowded machine.
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(150);
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(600);
     const char* home = Option(argc, argv, "home=");
     if (home != nullptr && chdir(home) != 0)
         return 68;

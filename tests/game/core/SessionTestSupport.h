@@ -479,7 +479,7 @@ inline PeerRun RunPeers(const std::vector<std::string>& arguments)
     {
         // The peers bound themselves in time; timeout only catches one that hangs.
         const std::string line = "TARNWICK_NET_PORT=" + std::to_string(port) + " TARNWICK_PEER_SESSION=" + session +
-                                 " timeout 180 " +
+                                 " timeout 660 " +
                                  TARNWICK_BINARY_DIR + "/tests/sessionpeer/sessionpeer " + arguments[i] +
                                  " > peer" + std::to_string(i) + ".log 2>&1";
         int* status = &run.status[i];

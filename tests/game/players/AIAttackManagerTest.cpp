@@ -3,6 +3,7 @@
 
 #include "game/core/GameTime.h"
 #include "game/families/Building.h"
+#include "game/objects/DrivableVehicle.h"
 #include "tests/game/players/AIOperationTestSupport.h"
 
 namespace
@@ -154,6 +155,40 @@ TEST_F(AIAttackManagerTest, ABuildingOperationReplannedDuringTheWalkOfItsRoute)
         for (const AIUnitRecord* record : squad->mUnits)
             EXPECT_FLOAT_EQ(0.0f, record->mPriority) << "freed";
     }
+}
+
+// Unlike the person and building searches, one vehicle search may send
+// squads after every rival car it knows of.
+TEST_F(AIAttackManagerTest, OneVehicleSearchGoesAfterEveryRivalCar)
+{
+    Squad({GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN}, VX::Vec2f(50, 50));
+    std::vector<DrivableVehicle*> cars;
+    for (int i = 0; i < 2; ++i)
+    {
+        Mafioso* driver = Soldier(0, VX::Vec2f(100.0f + 50.0f * i, 50));
+        DrivableVehicle* car = new DrivableVehicle(TOWNCAR, static_cast<int>(gVehicles.size()));
+        gVehicles.push_back(car);
+        car->SetPosition(VX::Vec2f(100.0f + 50.0f * i, 52.5f));
+        car->SetFamily(&gFamilies[0]);
+        car->SetSeats({driver->GetID()});
+        gFamilies[1].AddVehicle(car);
+        cars.push_back(car);
+    }
+    Notice();
+    UpdateAt(gGameTime.GetStep() + 4);
+    EXPECT_EQ(2u, Attack().GetVehicleOperations().size());
+    UpdateAt(gGameTime.GetStep() + 4);
+    EXPECT_EQ(2u, Attack().GetVehicleOperations().size()) << "one operation a car";
+    for (DrivableVehicle* car : cars)
+    {
+        gFamilies[1].RemoveVehicle(car);
+        gVehicles[static_cast<size_t>(car->GetID())] = nullptr;
+    }
+    // The operations find their cars gone at their next think.
+    UpdateAt(gGameTime.GetStep() + 4);
+    EXPECT_TRUE(Attack().GetVehicleOperations().empty());
+    for (DrivableVehicle* car : cars)
+        delete car;
 }
 
 } // namespace

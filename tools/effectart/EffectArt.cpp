@@ -1,7 +1,8 @@
 // effectart: draws the particle pictures of the world's effects (smoke, blood,
 // the bullet streak, ricochet chips, the stun-hit stars, the bless and curse
-// sparkles), the frames of a grenade's blast and of the fire bursting out of a
-// blown-up building, and the soot a blast leaves, as DXT3 DDS files. Where the
+// sparkles), the frames of a grenade's, a building's and a car's blast and of
+// a burning car's flames, the soot a blast leaves and the ring a car's blast
+// sweeps over the ground, as DXT3 DDS files. Where the
 // game asks for a ".tga" name, the texture manager reads the DDS twin drawn here.
 //
 // Usage: effectart <effect_textures folder>
@@ -130,6 +131,30 @@ Rgba StunHit(float u, float v)
     const Rgba star = Star(local, v, 1.0f, 0.9f, 0.15f);
     return {star.r, star.g, star.b, star.a};
 }
+
+// A tongue of flame licking upwards (v grows downwards); t in 0 .. 1 moves
+// the flicker on, so the frames run as a loop.
+Rgba Fire(float u, float v, float t)
+{
+    const float lift = (1.0f - v) * 0.5f; // 0 at the bottom, 1 at the top
+    const float sway = 0.15f * std::sin(6.2831853f * (t + lift * 0.7f)) * lift;
+    const float width = 0.75f * (1.0f - lift) + 0.08f;
+    const float across = std::fabs(u - sway) / width;
+    const float n = Noise(u * 5.0f + 11.0f, v * 4.0f + t * 12.0f);
+    const float a = across >= 1.0f ? 0.0f : Falloff(across) * (1.0f - lift * lift) * (0.55f + 0.45f * n);
+    const float heat = std::fmin(1.0f, (1.0f - across) * (1.0f - lift) * 1.6f);
+    return {1.0f, 0.35f + 0.6f * heat, 0.05f + 0.5f * heat * heat, a};
+}
+
+// The blast's ring on the ground: a bright band near the edge, soft inside.
+Rgba GroundRing(float u, float v)
+{
+    const float d = std::sqrt(u * u + v * v);
+    const float band = Falloff(std::fabs(d - 0.8f) * 6.0f);
+    const float inside = d < 0.8f ? 0.25f * (d / 0.8f) : 0.0f;
+    return {1.0f, 0.85f, 0.6f, std::fmin(1.0f, band + inside)};
+}
+
 // One frame of a fireball at phase t (0 just lit, 1 gone): a white-hot core
 // that swells and cools through yellow and orange into thin grey smoke.
 // seed varies the billows between the two burst sequences.
@@ -192,5 +217,15 @@ int main(int argc, char** argv)
     ok = DrawSequence(effects + "Shop_explosion/Shop_explosion_%02d.dds", 32, 11.0f) && ok;
     ok = DrawSequence(effects + "Shop_explosion_01/Shop_explosion_%02d.dds", 35, 23.0f) && ok;
     ok = Draw(effects + "Grenade_soot/Grenade_soot_64.dds", Soot) && ok;
+    for (int i = 0; i < 15; ++i)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "fire/fire_%02d.dds", i);
+        const float t = float(i) / 15.0f;
+        ok = Draw(effects + name, [t](float u, float v) { return Fire(u, v, t); }) && ok;
+    }
+    ok = Draw(effects + "car_explosion/shockwave_ground.dds", GroundRing) && ok;
+    ok = DrawSequence(effects + "car_explosion/shockwave/%02d.dds", 25, 37.0f) && ok;
+    ok = DrawSequence(effects + "car_explosion/explosion/car_explosion_%02d.dds", 37, 51.0f) && ok;
     return ok ? 0 : 1;
 }

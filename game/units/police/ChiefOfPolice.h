@@ -102,6 +102,7 @@ public:
     const VX::Vec2f& GetWalkTarget() const { return mWalkTarget; }
     void SetWalkTarget(const VX::Vec2f& target) { mWalkTarget = target; }
     int GetRunStartTime() const { return mRunStartTime; }
+    void SetRunStartTime(int time) { mRunStartTime = time; }
     bool IsImpatienceDue() const { return mImpatienceDue; }
     int GetNextEnemyWatchStep() const { return mNextEnemyWatchStep; }
     void SetNextEnemyWatchStep(int step) { mNextEnemyWatchStep = step; }

@@ -499,6 +499,56 @@ TEST_F(ChiefOfPoliceTest, ANoiseTurnsHimOnItsMaker)
     EXPECT_EQ(chief->GetCharacterActionID(), gunman->GetID());
 }
 
+// What the inspector shows of the police: the groups after the Character's,
+// their entries in order.
+TEST_F(ChiefOfPoliceTest, TheInspectorShowsTheChiefsAndTheCopsGroups)
+{
+    ChiefOfPolice* chief = AddChief(InStation());
+    StreetCop* cop = AddCop(InStation(6.0f, 12.0f));
+    ASSERT_NE(chief, nullptr);
+    ASSERT_NE(cop, nullptr);
+    auto keysOf = [](Character* character, const std::string& group) {
+        DebugPropertyList list;
+        character->GetDebugProperties(list);
+        std::vector<std::string> keys;
+        bool inside = false;
+        for (const auto& entry : list)
+        {
+            if (entry.first == "{" && entry.second == group)
+                inside = true;
+            else if (entry.first == "}" && entry.second == group)
+                inside = false;
+            else if (inside)
+                keys.push_back(entry.first);
+        }
+        return keys;
+    };
+    EXPECT_EQ(keysOf(chief, "Official"), std::vector<std::string>{});
+    EXPECT_EQ(keysOf(chief, "ChiefOfPolice"),
+              (std::vector<std::string>{"NextEnemyWatchStep", "PoliceStationID", "CopWorkState",
+                                        "VisitedBuildings.size()", "BodyguardIDs.size()", "FamilyOppressed",
+                                        "BuildingOppressed", "Talking"}));
+    EXPECT_EQ(keysOf(cop, "StreetCop"),
+              (std::vector<std::string>{"NextEnemyWatchStep", "NextJobCycleStep", "PoliceStationID", "WorkState",
+                                        "BetweenJobs", "JobCycle", "ChaseCharacterID", "TargetLastSeenPos",
+                                        "RunHome", "FollowCopID"}));
+}
+
+// A driver's noise makes him run for 15 s, then walk again.
+TEST_F(ChiefOfPoliceTest, ADriversNoiseMakesHimRunForFifteenSeconds)
+{
+    ChiefOfPolice* chief = AddChief(InStation());
+    ASSERT_NE(chief, nullptr);
+    chief->SetRunStartTime(Now());
+    ASSERT_TRUE(chief->SetState(ECharacterState::WALKING));
+    chief->Think();
+    EXPECT_EQ(chief->GetState(), ECharacterState::RUNNING);
+    Advance(15000 / gGameTime.GetStepLength() + 1);
+    chief->Think();
+    EXPECT_EQ(chief->GetState(), ECharacterState::WALKING);
+    EXPECT_EQ(chief->GetRunStartTime(), -1);
+}
+
 // A fallen chief frees his station's slot for 180 s and makes the news.
 TEST_F(ChiefOfPoliceTest, AFallenChiefFreesHisSlot)
 {

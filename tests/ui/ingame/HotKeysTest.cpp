@@ -9,6 +9,7 @@
 #include "game/core/Message.h"
 #include "game/core/WorldPanels.h"
 #include "game/map/logic/Map.h"
+#include "game/objects/DrivableVehicle.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
@@ -280,5 +281,33 @@ TEST_F(HotKeysTest, TogglingTwiceRestoresExactlyThePanelsThatShowed)
     EXPECT_FALSE(mPanels.mPortraitHidden);
     EXPECT_EQ(mPanels.mShown, std::vector<int>({WorldPanels::HUD_FUNCTION_BAR, WorldPanels::HUD_AMMO_BAR,
                                                 WorldPanels::HUD_TELEPHONE_VIEW}));
+}
+TEST_F(HotKeysTest, HeldSteeringKeysGoOutUrgentlyEveryStepWhileAVehicleIsSelected)
+{
+    Mafioso* driver = AddSoldier(0, 10.0f, 10.0f);
+    Vehicle* vehicle = new DrivableVehicle(TOWNCAR, 0);
+    gVehicles.push_back(vehicle);
+    vehicle->SetSeats({driver->GetID(), -1});
+    Hold(gKeyBindingTable.GetCurrentKey(KeyBindingTable::VEHICLE_LEFT), true);
+    Hold(gKeyBindingTable.GetCurrentKey(KeyBindingTable::VEHICLE_UP), true);
+    gHumanPlayer->UpdateDirectControl();
+    EXPECT_TRUE(Queue().empty()) << "no vehicle selected";
+
+    SelectVehicle(vehicle);
+    gHumanPlayer->UpdateDirectControl();
+    std::vector<Message*> queue = Queue();
+    ASSERT_EQ(queue.size(), 2u);
+    // Each goes to the front: the later key stands first.
+    EXPECT_EQ(PayloadOf(queue[0]->mCommand), Bytes().I(50).B(2).Get());
+    EXPECT_EQ(PayloadOf(queue[1]->mCommand), Bytes().I(50).B(0).Get());
+    EXPECT_EQ(queue[0]->mTargetId, vehicle->GetID());
+    gHumanPlayer->UpdateDirectControl();
+    EXPECT_EQ(Queue().size(), 4u);
+    Hold(gKeyBindingTable.GetCurrentKey(KeyBindingTable::VEHICLE_LEFT), false);
+    Hold(gKeyBindingTable.GetCurrentKey(KeyBindingTable::VEHICLE_UP), false);
+
+    ClearSelectedVehicle();
+    gVehicles.pop_back();
+    delete vehicle;
 }
 } // namespace

@@ -27,6 +27,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathGrid.h"
+#include "game/objects/ChaseCamera.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/WeaponProperties.h"
@@ -39,7 +40,6 @@
 
 LocalPlayer* gHumanPlayer = nullptr;
 WorldInputTarget gWorldInputTarget;
-bool gVehicleCameraFreeRotation = false;
 int gBossDetailViewId = -1;
 
 namespace

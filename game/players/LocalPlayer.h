@@ -128,7 +128,5 @@ private:
 // when the game is torn down; null while no game runs.
 extern LocalPlayer* gHumanPlayer;
 
-// The vehicle-follow camera turns freely (the vehicle key flips it).
-extern bool gVehicleCameraFreeRotation;
 // The character whose stats window is open, -1 for none.
 extern int gBossDetailViewId;

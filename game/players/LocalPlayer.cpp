@@ -27,6 +27,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathGrid.h"
+#include "game/objects/ChaseCamera.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/WeaponProperties.h"
@@ -107,6 +108,13 @@ bool IsLocalFamilySoldier(Character* character, int localFamily)
 {
     const Mafioso* soldier = AsSoldier(character);
     return soldier != nullptr && soldier->GetFamilyIndex() == localFamily;
+}
+
+// A soldier of the family that takes orders: its businesses' store managers
+// are the family's too, but they keep their shops.
+bool IsOwnFightingSoldier(Character* character, int localFamily)
+{
+    return IsLocalFamilySoldier(character, localFamily) && character->GetType() != NPCSTOREMANAGER;
 }
 
 // A plain soldier: not one of the family's own named members.
@@ -265,7 +273,7 @@ void LocalPlayer::OnLeftClick(int, int, bool)
         }
         else
         {
-            if (gSelectedCharacters.size() == 1 && !IsLocalFamilySoldier(gSelectedCharacters.front(), mFamilyIndex))
+            if (gSelectedCharacters.size() == 1 && !IsOwnFightingSoldier(gSelectedCharacters.front(), mFamilyIndex))
                 DeselectAllCharacters();
             clicked->GetVisual().SetSelected(!clicked->GetVisual().IsSelected());
         }
@@ -580,7 +588,7 @@ void LocalPlayer::TurnSelected(int direction)
     mFamily->BeginCharacterIteration();
     while (Character* character = mFamily->NextCharacter())
     {
-        if (character->GetVisual().IsSelected() && character->IsLocalPlayerSoldier())
+        if (character->GetVisual().IsSelected() && IsOwnFightingSoldier(character, mFamilyIndex))
             mCharacterSender->SendFloatOrder14(character->GetID(), angle, mode);
     }
 }
@@ -606,7 +614,7 @@ void LocalPlayer::OnGroupKey(int g)
             group.mIds.insert(gSelectedVehicle->GetID());
             return;
         }
-        if (gSelectedCharacters.size() == 1 && !gSelectedCharacters.front()->IsLocalPlayerSoldier())
+        if (gSelectedCharacters.size() == 1 && !IsOwnFightingSoldier(gSelectedCharacters.front(), mFamilyIndex))
             return;
         for (Character* character : gSelectedCharacters)
             group.mIds.insert(character->GetID());

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
+#include "game/players/LocalPlayer.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/UILayers.h"
 
@@ -40,7 +41,7 @@ void HelpBar::SetText(const std::string& text)
     if (gHelpBar == nullptr)
         return;
     gHelpBar->mText->SetText(text);
-    gHelpBar->mRoot->SetVisible(!text.empty());
+    gHelpBar->mRoot->SetVisible(!text.empty() && (gHumanPlayer == nullptr || gHumanPlayer->IsInterfaceVisible()));
 }
 
 std::string HelpBar::GetText()
@@ -50,6 +51,9 @@ std::string HelpBar::GetText()
 
 void HelpBar::Show(bool show)
 {
+    // A hidden interface stays hidden whatever asks for the line.
+    if (show && gHumanPlayer != nullptr && !gHumanPlayer->IsInterfaceVisible())
+        return;
     if (gHelpBar != nullptr)
         gHelpBar->mRoot->SetVisible(show);
 }

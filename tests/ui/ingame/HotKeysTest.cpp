@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Sound.h"
+#include "game/core/KeyBindingTable.h"
+#include "game/core/Message.h"
+#include "game/core/WorldPanels.h"
+#include "game/map/logic/Map.h"
+#include "game/objects/DrivableVehicle.h"
+#include "platform/sound/RecordingSoundDevice.h"
+#include "tests/game/core/WorldTestSupport.h"
+#include "tests/ui/ingame/InGameUiFixture.h"
+
+using InGameUiTesting::Clock;
+using InGameUiTesting::InGameUiTest;
+using WorldTestSupport::Bytes;
+using WorldTestSupport::PayloadOf;
+
+namespace
+{
+const float kPi = 3.14159265358979f;
+const int KEY_LCONTROL = 29;
+
+// Panels that only say what they were asked.
+class RecordingPanels : public WorldPanels
+{
+public:
+    bool IsPauseMenuVisible() override { return false; }
+    void HandlePendingChoice() override {}
+    void ShowPauseMenu(bool) override {}
+    int GetWinLoseState() override { return WINLOSE_HIDDEN; }
+    void UpdateWinLose() override {}
+    void ShowTelephoneView(bool) override {}
+    void UpdateTelephoneView() override {}
+    void ShowTelephonePortrait(bool) override {}
+    void UpdateTelephonePortrait() override {}
+    void UpdateLeaderBar() override {}
+    void UpdateResourceBar() override {}
+    void UpdateAmmoBar() override {}
+    void UpdateFunctionBar() override {}
+    void UpdateCharacterInfoPanel() override {}
+    void UpdateOnScreenMessages() override {}
+    void UpdateVisualTimer() override {}
+    void UpdateBuyWeaponsPanel() override {}
+    bool IsHudPanelVisible(int panel) override { return mVisible[panel]; }
+    void ShowHudPanel(int panel, bool show) override
+    {
+        mVisible[panel] = show;
+        mShown.push_back(show ? panel : -1 - panel);
+    }
+    void SetTelephonePortraitHidden(bool hidden) override { mPortraitHidden = hidden; }
+
+    bool mVisible[HUD_PANEL_COUNT] = {};
+    std::vector<int> mShown;
+    bool mPortraitHidden = false;
+};
+
+// The keys at their default bindings, a strategy camera, a map of 20 x 20
+// tiles and a recording sound device.
+class HotKeysTest : public InGameUiTest
+{
+protected:
+    void SetUp() override
+    {
+        InGameUiTest::SetUp();
+        gKeyBindingTable.Init();
+        gKeyBindingTable.ResetToDefaults();
+        UseCamera(VX::Vec3f(50.0f, 0.0f, 50.0f));
+        mMap.reset(new Map(20, 20));
+        gMap = mMap.get();
+        Sound::UseDevice(&mDevice);
+        ASSERT_TRUE(Sound::Initialize());
+    }
+    void TearDown() override
+    {
+        Sound::Deinitialize();
+        Sound::UseDevice(nullptr);
+        gMap = nullptr;
+        mMap.reset();
+        if (gWorldPanels == &mPanels)
+            gWorldPanels = nullptr;
+        InGameUiTest::TearDown();
+    }
+
+    static void Press(int action) { gHumanPlayer->OnHotKey(gKeyBindingTable.GetCurrentKey(action)); }
+    static void PressGroup(int g) { Press(KeyBindingTable::GENERAL_TEAM0 + g); }
+
+    std::unique_ptr<Map> mMap;
+    PlatformSound::RecordingSoundDevice mDevice;
+    RecordingPanels mPanels;
+};
+
+struct RotationCase
+{
+    float yaw;
+    int action;
+    float target;
+};
+
+TEST_F(HotKeysTest, RotationTurnsToTheNeighbouringQuarter)
+{
+    const RotationCase cases[] = {
+        {0.0f, KeyBindingTable::GENERAL_ROTATE_CLOCKWISE, -kPi / 2.0f},
+        {0.0f, KeyBindingTable::GENERAL_ROTATE_COUNTER_CLOCKWISE, kPi / 2.0f},
+        {0.3f, KeyBindingTable::GENERAL_ROTATE_CLOCKWISE, 0.0f},
+        {0.3f, KeyBindingTable::GENERAL_ROTATE_COUNTER_CLOCKWISE, kPi / 2.0f},
+        {kPi, KeyBindingTable::GENERAL_ROTATE_CLOCKWISE, kPi / 2.0f},
+    };
+    for (const RotationCase& c : cases)
+    {
+        SCOPED_TRACE(c.yaw);
+        gRtsCamera->mYaw = c.yaw;
+        Press(c.action);
+        EXPECT_NEAR(gRtsCamera->mYawTarget, c.target, 1e-4f);
+    }
+}
+
+struct VolumeCase
+{
+    int before;
+    int action;
+    int after;
+};
+
+TEST_F(HotKeysTest, VolumeStepsByTwentyThreeWithinItsRange)
+{
+    const VolumeCase cases[] = {
+        {250, KeyBindingTable::GENERAL_VOLUME_UP, 255},
+        {100, KeyBindingTable::GENERAL_VOLUME_UP, 123},
+        {10, KeyBindingTable::GENERAL_VOLUME_DOWN, 0},
+        {100, KeyBindingTable::GENERAL_VOLUME_DOWN, 77},
+    };
+    for (const VolumeCase& c : cases)
+    {
+        Sound::SetMasterVolume(c.before);
+        Press(c.action);
+        EXPECT_EQ(Sound::GetMasterVolume(), c.after) << c.before;
+    }
+}
+
+TEST_F(HotKeysTest, CtrlDefinesAGroupATapSelectsItAndASecondTapCentresOnIt)
+{
+    Mafioso* a = AddSoldier(0, 10.0f, 10.0f);
+    Mafioso* b = AddSoldier(0, 20.0f, 30.0f);
+    Mafioso* other = AddSoldier(0, 60.0f, 60.0f);
+    a->GetVisual().SetSelected(true);
+    b->GetVisual().SetSelected(true);
+    Hold(KEY_LCONTROL, true);
+    PressGroup(1);
+    Hold(KEY_LCONTROL, false);
+    EXPECT_EQ(gHumanPlayer->GetControlGroup(1).mIds, std::set<int>({a->GetID(), b->GetID()}));
+    // Defining leaves the tap data alone.
+    EXPECT_EQ(gHumanPlayer->GetLastGroupKeyTime(), -1000.0);
+
+    DeselectAllCharacters();
+    other->GetVisual().SetSelected(true);
+    const VX::Vec3f before = gRtsCamera->GetPosition();
+    PressGroup(1);
+    EXPECT_EQ(std::set<Character*>(gSelectedCharacters.begin(), gSelectedCharacters.end()),
+              std::set<Character*>({a, b}));
+    EXPECT_EQ(gRtsCamera->GetPosition().x, before.x);
+
+    Clock() += 0.3;
+    PressGroup(1);
+    RtsCamera expected(*gRtsCamera);
+    expected.LookAt(VX::Vec3f(15.0f, 1.0f, 20.0f));
+    EXPECT_NEAR(gRtsCamera->GetPosition().x, expected.GetPosition().x, 1e-3f);
+    EXPECT_NEAR(gRtsCamera->GetPosition().z, expected.GetPosition().z, 1e-3f);
+}
+
+TEST_F(HotKeysTest, AnotherGroupKeyBetweenOrALateSecondTapDoesNotCentre)
+{
+    Mafioso* a = AddSoldier(0, 10.0f, 10.0f);
+    gHumanPlayer->AddToControlGroup(a->GetID(), ControlGroup::CHARACTERS, 1);
+    const float gaps[] = {0.5f, 0.1f};
+    for (float gap : gaps)
+    {
+        PressGroup(1);
+        if (gap < 0.4f)
+            PressGroup(2);
+        const VX::Vec3f before = gRtsCamera->GetPosition();
+        Clock() += gap;
+        PressGroup(1);
+        EXPECT_EQ(gRtsCamera->GetPosition().x, before.x) << gap;
+        Clock() += 10.0;
+    }
+}
+
+TEST_F(HotKeysTest, DefiningWithNothingOrWithAStoreManagerLeavesTheGroupEmpty)
+{
+    Mafioso* soldier = AddSoldier(0, 10.0f, 10.0f);
+    // One soldier of the family alone is a group.
+    soldier->GetVisual().SetSelected(true);
+    Hold(KEY_LCONTROL, true);
+    PressGroup(4);
+    Hold(KEY_LCONTROL, false);
+    EXPECT_EQ(gHumanPlayer->GetControlGroup(4).mIds, std::set<int>({soldier->GetID()}));
+    DeselectAllCharacters();
+    gHumanPlayer->AddToControlGroup(soldier->GetID(), ControlGroup::CHARACTERS, 3);
+    Hold(KEY_LCONTROL, true);
+    PressGroup(3);
+    EXPECT_TRUE(gHumanPlayer->GetControlGroup(3).mIds.empty());
+    Mafioso* manager = AddSoldier(0, 12.0f, 10.0f, NPCSTOREMANAGER);
+    manager->GetVisual().SetSelected(true);
+    PressGroup(3);
+    Hold(KEY_LCONTROL, false);
+    EXPECT_TRUE(gHumanPlayer->GetControlGroup(3).mIds.empty());
+}
+
+struct BulletCase
+{
+    int current;
+    int stock[3];
+    int sent;
+};
+
+TEST_F(HotKeysTest, TheBulletKeyTakesTheNextGradeWithStock)
+{
+    const BulletCase cases[] = {
+        {0, {5, 5, 5}, 1},
+        {0, {5, 0, 5}, 2},
+        {2, {5, 5, 5}, 0},
+        {1, {0, 5, 0}, -1},
+        {0, {0, 0, 0}, -1},
+    };
+    Family& family = gFamilies[0];
+    for (const BulletCase& c : cases)
+    {
+        SCOPED_TRACE(c.current);
+        family.mAmmoPools.Clear();
+        for (int g = 0; g < 3; ++g)
+            family.mAmmoPools.Add(g, c.stock[g]);
+        family.mCurrentAmmoPool = c.current;
+        const size_t before = Queue().size();
+        Press(KeyBindingTable::GENERAL_BULLET_TYPE);
+        const std::vector<Message*> queue = Queue();
+        if (c.sent < 0)
+        {
+            EXPECT_EQ(queue.size(), before);
+            continue;
+        }
+        ASSERT_EQ(queue.size(), before + 1);
+        EXPECT_EQ(PayloadOf(queue.back()->mCommand), Bytes().I(40).I(c.sent).Get());
+    }
+}
+
+TEST_F(HotKeysTest, TurningSendsTheAngleLessTheCameraYawWithTheModeBits)
+{
+    Mafioso* a = AddSoldier(0, 10.0f, 10.0f);
+    AddSoldier(0, 14.0f, 10.0f);
+    Mafioso* rival = AddSoldier(1, 18.0f, 10.0f);
+    a->GetVisual().SetSelected(true);
+    gFamilies[1].mVisibleCharacterIds[rival->GetID()] = 1;
+    gRtsCamera->mYaw = 0.5f;
+    Hold(KEY_LCONTROL, true);
+    Press(KeyBindingTable::CHARACTER_SET_DIRECTION_LEFT);
+    Hold(KEY_LCONTROL, false);
+    const std::vector<Message*> queue = Queue();
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0]->mTargetId, a->GetID());
+    EXPECT_EQ(PayloadOf(queue[0]->mCommand), Bytes().I(14).I(2).F(kPi - 0.5f).Get());
+}
+
+TEST_F(HotKeysTest, TogglingTwiceRestoresExactlyThePanelsThatShowed)
+{
+    gWorldPanels = &mPanels;
+    mPanels.mVisible[WorldPanels::HUD_FUNCTION_BAR] = true;
+    mPanels.mVisible[WorldPanels::HUD_AMMO_BAR] = true;
+    mPanels.mVisible[WorldPanels::HUD_TELEPHONE_RING] = true;
+    gHumanPlayer->ToggleInterface();
+    EXPECT_FALSE(gHumanPlayer->IsInterfaceVisible());
+    EXPECT_TRUE(mPanels.mPortraitHidden);
+    for (int panel : {WorldPanels::HUD_FUNCTION_BAR, WorldPanels::HUD_AMMO_BAR, WorldPanels::HUD_HELP_BAR})
+        EXPECT_FALSE(mPanels.mVisible[panel]) << panel;
+    mPanels.mShown.clear();
+    gHumanPlayer->ToggleInterface();
+    EXPECT_TRUE(gHumanPlayer->IsInterfaceVisible());
+    EXPECT_FALSE(mPanels.mPortraitHidden);
+    EXPECT_EQ(mPanels.mShown, std::vector<int>({WorldPanels::HUD_FUNCTION_BAR, WorldPanels::HUD_AMMO_BAR,
+                                                WorldPanels::HUD_TELEPHONE_VIEW}));
+}
+TEST_F(HotKeysTest, HeldSteeringKeysGoOutUrgentlyEveryStepWhileAVehicleIsSelected)
+{
+    Mafioso* driver = AddSoldier(0, 10.0f, 10.0f);
+    Vehicle* vehicle = new DrivableVehicle(TOWNCAR, 0);
+    gVehicles.push_back(vehicle);
+    vehicle->SetSeats({driver->GetID(), -1});
+    Hold(gKeyBindingTable.GetCurrentKey(KeyBindingTable::VEHICLE_LEFT), true);
+    Hold(gKeyBindingTable.GetCurrentKey(KeyBindingTable::VEHICLE_UP), true);
+    gHumanPlayer->UpdateDirectControl();
+    EXPECT_TRUE(Queue().empty()) << "no vehicle selected";
+
+    SelectVehicle(vehicle);
+    gHumanPlayer->UpdateDirectControl();
+    std::vector<Message*> queue = Queue();
+    ASSERT_EQ(queue.size(), 2u);
+    // Each goes to the front: the later key stands first.
+    EXPECT_EQ(PayloadOf(queue[0]->mCommand), Bytes().I(50).B(2).Get());
+    EXPECT_EQ(PayloadOf(queue[1]->mCommand), Bytes().I(50).B(0).Get());
+    EXPECT_EQ(queue[0]->mTargetId, vehicle->GetID());
+    gHumanPlayer->UpdateDirectControl();
+    EXPECT_EQ(Queue().size(), 4u);
+    Hold(gKeyBindingTable.GetCurrentKey(KeyBindingTable::VEHICLE_LEFT), false);
+    Hold(gKeyBindingTable.GetCurrentKey(KeyBindingTable::VEHICLE_UP), false);
+
+    ClearSelectedVehicle();
+    gVehicles.pop_back();
+    delete vehicle;
+}
+} // namespace

@@ -1,7 +1,8 @@
-// The shot and notification effects of one drawn frame through the null
-// renderer: 300 live tracers with their casings and muzzle smoke, 100
-// ricochets' fragments and sparks, and 200 floating notifications with their
-// text, each updated and drawn. The bar is 2 ms a frame (1/32 of a step):
+// The shot, car and notification effects of one drawn frame through the null
+// renderer: 50 cars queued with their rings, lit bodies and guns and their
+// exhaust and damage smoke emitted, 300 live tracers with their casings and
+// muzzle smoke, 100 ricochets' fragments and sparks, and 200 floating
+// notifications with their text, each updated and drawn. The bar is 2 ms a frame (1/32 of a step):
 // "ms_per_frame".
 
 #include <benchmark/benchmark.h>
@@ -17,14 +18,22 @@
 #include "engine/core/Timer.h"
 #include "engine/render/RendererFactory.h"
 #include "engine/render/SceneRenderContext.h"
+#include "engine/render/Matrix.h"
+#include "engine/render/SceneRenderer.h"
 #include "game/core/GameTime.h"
+#include "game/core/World.h"
+#include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/Tile.h"
+#include "game/map/tiles/TileEngine.h"
 #include "game/objects/BulletTracerManager.h"
+#include "game/objects/DrivableVehicle.h"
 #include "game/objects/DynamicResources.h"
 #include "game/objects/MoneyNotification.h"
+#include "game/objects/RKParticleSystem.h"
 #include "game/objects/RicochetEffectManager.h"
+#include "game/objects/VehicleResources.h"
 #include "game/objects/WordNotification.h"
 #include "game/players/LocalPlayer.h"
 
@@ -34,6 +43,7 @@ const int kTiles = 20;
 const int kTracers = 300;
 const int kRicochets = 100;
 const int kNotifications = 200;
+const int kCars = 50;
 
 long long gFakeMilliseconds = 0;
 double FakeClock()
@@ -57,6 +67,7 @@ void BM_EffectsFrame(benchmark::State& state)
         return;
     }
     LoadDynamicResources();
+    LoadVehicleResources();
     VX::Timer::SetClockSource(&FakeClock);
     VX::Timer::Initialize();
     gGameTime.SetStepLength(1000000);
@@ -79,6 +90,33 @@ void BM_EffectsFrame(benchmark::State& state)
     LocalPlayer local;
     local.SetFamily(0);
     gHumanPlayer = &local;
+
+    // The cars: each with a driver and a gunner, half of them smoking.
+    World world;
+    g_pWorld = &world;
+    SceneRenderer scene;
+    gSceneRenderer = &scene;
+    // Looking down on the middle of the cars, so none is culled.
+    VX::Matrix view;
+    view.RotateX(1.5707964f);
+    view.Translate(-45.0f, -120.0f, -40.0f);
+    scene.SetCamera(view, 1.0f, 1.0f, 400.0f);
+    TileEngine engine;
+    engine.mFrameTime = 16;
+    gTileEngine = &engine;
+    gFamilies[0].mColorIndex = 0;
+    for (int i = 0; i < kCars; ++i)
+    {
+        DrivableVehicle* car = new DrivableVehicle(TOWNCAR, i);
+        gVehicles.push_back(car);
+        car->Activate();
+        car->SetPosition(VX::Vec2f(5.0f + float(i % 10) * 9.0f, 5.0f + float(i / 10) * 15.0f));
+        car->SetFamily(&gFamilies[0]);
+        car->SetSeats({i + 1, i + 1001, -1, -1});
+        if (i % 2 == 0)
+            car->TakeDamage(500, false);
+        car->GetVisuals().ShowMuzzleFlash(0, VX::Vec2f(50.0f, 50.0f));
+    }
 
     BulletTracerManager tracers;
     RicochetEffectManager ricochets;
@@ -105,8 +143,25 @@ void BM_EffectsFrame(benchmark::State& state)
     ricochets.Update();
 
     SceneRenderContext context;
+    int frames = 0;
     for (auto _ : state)
     {
+        // The clouds are stepped by the world, which this frame does not
+        // run: now and then they are emptied, off the clock.
+        if (++frames % 64 == 0)
+        {
+            state.PauseTiming();
+            for (Dynamic* dynamic : world.GetVisualDynamics())
+                if (auto* system = dynamic_cast<RKParticleSystem*>(dynamic))
+                {
+                    system->GetParticleList(0).clear();
+                    system->GetParticleList(1).clear();
+                }
+            state.ResumeTiming();
+        }
+        scene.BeginFrame();
+        for (Vehicle* car : gVehicles)
+            car->UpdateVisuals();
         tracers.Update();
         ricochets.Update();
         tracers.Render(context);
@@ -121,7 +176,17 @@ void BM_EffectsFrame(benchmark::State& state)
         benchmark::Counter(1.0e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["tracers"] = static_cast<double>(tracers.GetTracers().size());
     state.counters["fragments"] = static_cast<double>(ricochets.GetFragments().size());
+    state.counters["car_parts_queued"] = static_cast<double>(scene.GetEntries().size());
 
+    for (Vehicle*& car : gVehicles)
+        delete car;
+    gVehicles.clear();
+    for (Dynamic* dynamic : world.GetVisualDynamics())
+        delete dynamic;
+    g_pWorld = nullptr;
+    gSceneRenderer = nullptr;
+    gTileEngine = nullptr;
+    FreeVehicleResources();
     gHumanPlayer = nullptr;
     gMap = nullptr;
     VX::Timer::Deinitialize();

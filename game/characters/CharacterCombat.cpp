@@ -27,6 +27,7 @@
 #include "game/map/sight/SightSeams.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/Tile.h"
+#include "game/objects/StunHitEffect.h"
 #include "game/objects/Vehicle.h"
 #include "game/units/Mafioso.h"
 
@@ -611,7 +612,10 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
             // The shake and the stars are this machine's own.
             const int slot = g_pWorld != nullptr ? g_pWorld->GetLocalSlot() : -1;
             if (mCurrentElement != nullptr && mCurrentElement->IsVisibleTo(slot))
+            {
                 gCameraShake.Add(0.05f, 50);
+                g_pWorld->AddVisualDynamic(new StunHitEffect(target));
+            }
         }
         break;
     case WEAPONTYPE_HIT_POISON:

@@ -40,6 +40,7 @@
 #include "game/objects/Item.h"
 #include "game/objects/VehicleModel.h"
 #include "game/objects/WeaponProperties.h"
+#include "game/objects/VehicleResources.h"
 #include "game/objects/WeaponRegistry.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/objects/TileObjectCatalog.h"
@@ -395,6 +396,7 @@ bool Launcher::RunLoadingStages()
     CommandBase::HandOut();
     UpdateLoaderBar(30, "INITIALIZING WEAPONS...");
     WeaponRegistry::Initialize();
+    LoadVehicleResources();
     UpdateLoaderBar(40, "INITIALIZING UI MARKERS...");
     CharacterMarkerModels::Load();
     UpdateLoaderBar(50, "INITIALIZING CHARACTERSTATUS...");
@@ -550,7 +552,7 @@ void Launcher::Destroy()
     WeaponRegistry::Deinitialize();
     FreeWeaponProperties();
     FreeDynamicResources();
-    FreeVehicleModels();
+    FreeVehicleResources();
     Item::FreeResources();
     if (gLauncherInterface)
     {

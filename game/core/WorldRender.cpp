@@ -40,6 +40,7 @@
 #include "game/objects/Dynamic.h"
 #include "game/objects/Item.h"
 #include "game/objects/RicochetEffectManager.h"
+#include "game/objects/ChaseCamera.h"
 #include "game/objects/Vehicle.h"
 #include "game/players/AIDebugOverlay.h"
 
@@ -248,8 +249,8 @@ void World::Render()
     // The eye view, while its keys are held.
     UpdateEyeView(first);
 
-    // The scene's frame begins. No vehicle can be selected, so the driving
-    // camera never takes over.
+    // The chase camera follows the selected car, then the scene's frame begins.
+    UpdateChaseCamera();
     if (gSceneRenderer != nullptr)
         gSceneRenderer->BeginFrame();
 

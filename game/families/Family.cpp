@@ -17,6 +17,7 @@
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
 #include "game/core/World.h"
+#include "game/core/WorldPanels.h"
 #include "game/core/orders/FamilyOrders.h"
 #include "game/core/orders/OrderReader.h"
 #include "game/families/Building.h"
@@ -32,6 +33,7 @@
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/Vehicle.h"
 #include "game/units/Mafioso.h"
+#include "game/units/police/ChiefOfPolice.h"
 
 Family gFamilies[Family::kNumFamilies];
 FamilyPanels* gFamilyPanels = nullptr;
@@ -1256,6 +1258,9 @@ void Family::EndGame(bool won, const std::string& text)
     mResult = won ? 2 : 1;
     mResultTime = CurrentTime();
     mResultText = text;
+    // Only this machine's player sees the banner; it changes nothing in the world.
+    if (gWorldPanels != nullptr && IsLocalFamily())
+        gWorldPanels->ShowWinLose(won, text);
 }
 
 bool Family::ExecuteOrder(Command& command)
@@ -1283,6 +1288,20 @@ bool Family::ExecuteOrder(Command& command)
     }
     if (order.GetOpcode() == FamilyOrders::AI_ORDER)
         return ExecuteAIOrder(order);
+    if (order.GetOpcode() == FamilyOrders::ANSWER_CHIEF_OF_POLICE)
+    {
+        int32_t answer = 0;
+        int32_t chiefId = -1;
+        if (!order.Int(answer) || !order.Int(chiefId))
+            return false;
+        // The family answers for itself: the chief ignores any family but the
+        // one he waits for.
+        ChiefOfPolice* chief = ChiefOfPolice::AsChief(Character::FromID(chiefId));
+        if (chief == nullptr)
+            return false;
+        chief->Answer(this, answer != 0);
+        return true;
+    }
     // No other family order is handled: it is declined.
     return false;
 }

@@ -82,11 +82,17 @@ void BuildingMarker::Update()
     const int step = gGameTime.GetStep();
     if (step < mLastAlertStep + 2)
         return;
-    // Buildings know only the first end of their door line so far: the alert
-    // then sits on it.
-    const VX::Vec2f door = SightSeams::GetDoorPoint(mBuilding);
+    // Two units in from the door line's second end, towards its first.
+    VX::Vec2f a;
+    VX::Vec2f b;
+    mBuilding->GetDoorSegment(a, b);
+    VX::Vec2f along(a.x - b.x, a.y - b.y);
+    const float length = along.Len();
+    if (length > 0.0f)
+        along = VX::Vec2f(along.x / length, along.y / length);
+    const VX::Vec2f alert(b.x + 2.0f * along.x, b.y + 2.0f * along.y);
     if (gMinimapAlert != nullptr)
-        gMinimapAlert(door);
+        gMinimapAlert(alert);
     mLastAlertStep = step;
 }
 

@@ -12,6 +12,7 @@
 #include "game/core/Command.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
+#include "game/core/SoundCuePlayer.h"
 #include "game/core/World.h"
 #include "game/core/orders/OrderReader.h"
 #include "game/core/orders/VehicleOrders.h"
@@ -20,6 +21,7 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/objects/ShootBullet.h"
+#include "game/objects/VehicleResources.h"
 #include "game/objects/VehicleSeams.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
@@ -300,6 +302,8 @@ bool DrivableVehicle::Fire(const VX::Vec2f& target)
             break;
         mFamily->mAmmoPools.Take(ammo, 1);
         mVisuals.ShowMuzzleFlash(index, target);
+        if (SoundSample* shot = GetCarGunSound())
+            gSoundCuePlayer.Play(shot, CUE_COMBAT, origin, false, true);
         AlertNearbyCharacters(0, 30);
     }
     return true;

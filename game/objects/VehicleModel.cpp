@@ -6,10 +6,16 @@
 
 #include "engine/core/System.h"
 #include "engine/render/RenderObject.h"
+#include "engine/render/RenderColor.h"
 #include "engine/render/SceneObject.h"
+#include "engine/render/ShadowVolume.h"
 #include "engine/render/VXO.h"
 
 std::map<std::string, VehicleModel*> gVehicleModels;
+
+const unsigned char gFamilyColors[VehicleModel::kSlots][3] = {
+    {194, 2, 2}, {0, 50, 194}, {193, 104, 11}, {25, 146, 0}, {96, 145, 184}, {64, 0, 98}, {176, 174, 132}, {174, 69, 135},
+};
 
 namespace
 {
@@ -31,6 +37,53 @@ bool LayerCentre(const VX::VXO& model, const char* name, VX::Vec3f& centre)
     return true;
 }
 
+SceneObject* Part(VX::VXO& model, const char* name)
+{
+    if (model.NameToID(name) < 0)
+        return nullptr;
+    VX::RenderObject* object = model.MakeRenderObject(name, nullptr);
+    return object != nullptr ? new SceneObject(object, nullptr) : nullptr;
+}
+
+// A body with the shadow of the "shadow" part, or of its own shape.
+SceneObject* Body(VX::VXO& model, const char* name)
+{
+    if (model.NameToID(name) < 0)
+        return nullptr;
+    VX::RenderObject* object = model.MakeRenderObject(name, nullptr);
+    if (object == nullptr)
+        return nullptr;
+    ShadowVolume* shadow = nullptr;
+    if (model.NameToID("shadow") >= 0)
+    {
+        std::unique_ptr<VX::RenderObject> shape(model.MakeRenderObject("shadow", nullptr));
+        if (shape != nullptr)
+            shadow = new ShadowVolume(shape.get());
+    }
+    else
+        shadow = new ShadowVolume(object);
+    return new SceneObject(object, shadow);
+}
+
+// The light cones and lit windows glow softly.
+void Glow(SceneObject* part)
+{
+    if (part == nullptr || part->mRenderObject->mSurfaces.empty())
+        return;
+    VX::RenderObjectSurface* surface = part->mRenderObject->mSurfaces[0];
+    surface->mColor1 = VX::RenderColor(90, 90, 90, 50);
+    surface->mColor3 = VX::RenderColor(90, 90, 90, 50);
+}
+
+void Paint(SceneObject* ring, int slot)
+{
+    if (ring == nullptr || ring->mRenderObject->mSurfaces.empty())
+        return;
+    const VX::RenderColor colour(gFamilyColors[slot][0], gFamilyColors[slot][1], gFamilyColors[slot][2], 255);
+    VX::RenderObjectSurface* surface = ring->mRenderObject->mSurfaces[0];
+    surface->mColor1 = surface->mColor2 = surface->mColor3 = colour;
+}
+
 float MeanRadius(const VX::VXO& model, const char* name, const VX::Vec3f& centre)
 {
     const int index = model.NameToID(name);
@@ -50,6 +103,18 @@ float MeanRadius(const VX::VXO& model, const char* name, const VX::Vec3f& centre
 
 VehicleModel::~VehicleModel()
 {
+    delete mNightBody;
+    delete mLightCones;
+    delete mLitBody;
+    delete mRearWheels;
+    delete mFrontLeftWheelObject;
+    delete mFrontRightWheelObject;
+    for (int slot = 0; slot < kSlots; ++slot)
+    {
+        delete mLowRings[slot];
+        delete mHighRings[slot];
+    }
+    delete mWreck;
     delete mDayBody;
     delete mShadowMesh;
     delete mBulletMesh;
@@ -64,10 +129,25 @@ VehicleModel* VehicleModel::Load(const std::string& file)
         return nullptr;
     }
     VehicleModel* model = new VehicleModel();
-    // No texture is loaded: these meshes are for tests, not for drawing.
-    VX::RenderObject* day = vxo->MakeRenderObject("day", nullptr);
-    if (day != nullptr)
-        model->mDayBody = new SceneObject(day, nullptr);
+    // The simulation reads the day body's sphere and the two meshes, which
+    // come from the vertices alone, whatever textures a machine has.
+    model->mDayBody = Body(*vxo, "day");
+    model->mNightBody = Body(*vxo, "night");
+    model->mLightCones = Part(*vxo, "light");
+    Glow(model->mLightCones);
+    model->mLitBody = Part(*vxo, "lightcar");
+    Glow(model->mLitBody);
+    model->mRearWheels = Part(*vxo, "rearwheels");
+    model->mFrontLeftWheelObject = Part(*vxo, "frontwheelleft");
+    model->mFrontRightWheelObject = Part(*vxo, "frontwheelright");
+    for (int slot = 0; slot < kSlots; ++slot)
+    {
+        model->mLowRings[slot] = Part(*vxo, "selectionlow");
+        Paint(model->mLowRings[slot], slot);
+        model->mHighRings[slot] = Part(*vxo, "selectionhigh");
+        Paint(model->mHighRings[slot], slot);
+    }
+    model->mWreck = Part(*vxo, "exploded");
     model->mShadowMesh = vxo->MakeRenderObject("shadow", nullptr);
     model->mBulletMesh = vxo->MakeRenderObject("collisionbullets", nullptr);
     model->mHasRearWheels = LayerCentre(*vxo, "rearwheels", model->mRearWheelCentre);

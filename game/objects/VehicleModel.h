@@ -18,6 +18,8 @@ class RenderObject;
 class VehicleModel
 {
 public:
+    static const int kSlots = 8;
+
     VehicleModel() = default;
     ~VehicleModel();
     VehicleModel(const VehicleModel&) = delete;
@@ -26,7 +28,18 @@ public:
     // Null, with "Could not open object: <file>", when the file does not load.
     static VehicleModel* Load(const std::string& file);
 
+    // What is drawn: the bodies with their shadows, the lights, the wheels,
+    // the rings of each player slot's colour and the wreck. Any may be null.
     SceneObject* mDayBody = nullptr;
+    SceneObject* mNightBody = nullptr;
+    SceneObject* mLightCones = nullptr;
+    SceneObject* mLitBody = nullptr;
+    SceneObject* mRearWheels = nullptr;
+    SceneObject* mFrontLeftWheelObject = nullptr;
+    SceneObject* mFrontRightWheelObject = nullptr;
+    SceneObject* mLowRings[kSlots] = {};
+    SceneObject* mHighRings[kSlots] = {};
+    SceneObject* mWreck = nullptr;
     VX::RenderObject* mShadowMesh = nullptr;
     VX::RenderObject* mBulletMesh = nullptr;
     bool mHasRearWheels = false;
@@ -43,6 +56,9 @@ public:
     VX::Vec3f mLightPos;
     VX::Vec3f mSmokePos;
 };
+
+// The player slots' colours (red, green, blue) of the cars' rings.
+extern const unsigned char gFamilyColors[VehicleModel::kSlots][3];
 
 // One record per model file name, made on first use and never reloaded.
 extern std::map<std::string, VehicleModel*> gVehicleModels;

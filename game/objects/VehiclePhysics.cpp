@@ -670,7 +670,10 @@ bool VehiclePhysics::IsInBox(const VX::Vec2f box[4], float x, float y)
         if (cross != 0.0f)
             previous = cross;
     }
-    return true;
+    // On every edge's line at once is only possible for a box without area
+    // (a car without a model): such a box holds no point, or it would touch
+    // every wall and car in every round of the collision pass.
+    return previous != 0.0f;
 }
 
 float VehiclePhysics::NearestEdge(const VX::Vec2f box[4], const VX::Vec2f& p, VX::Vec2f& normal)

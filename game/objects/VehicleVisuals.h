@@ -2,19 +2,29 @@
 
 #include <vector>
 
+#include "engine/render/Matrix.h"
+#include "engine/render/RenderColor.h"
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec3f.h"
 #include "game/core/TypeNames.h"
 
 class Family;
+class SceneObject;
+class SmokeParticleSystem;
+class SoundSample;
 class Vehicle;
 class VehicleModel;
 class VehiclePhysics;
 
-// What a car looks like: its shared model, the turning wheels and the body's
-// pitch, the aim of its guns, and the ray tests of shots and sight against
-// its shape. It only reads the simulation; the ray tests use the current
-// position and heading, never the drawn ones, so every machine agrees.
+// What a car looks like and sounds like: its shared model by day and night
+// with its lights, the turning and steering wheels, the body leaning in
+// curves and pitching with the throttle, the owner's ring, the damage
+// overlay, the fire, the tumbling and fading wreck, the mounted guns and
+// their flashes, four clouds of particles, and the engine, skid, scrape,
+// crash and fire sounds. It only reads the simulation, except that the step
+// starts the explosion, the crash and the sparks of impacts, which are
+// lockstep; the ray tests use the current position and heading, never the
+// drawn ones, so every machine agrees.
 class VehicleVisuals
 {
 public:
@@ -24,6 +34,11 @@ public:
         float mX = 0.0f;
         float mZ = 0.0f;
     };
+    struct FireSurfaceState
+    {
+        int mTime = 0;
+        int mCounter = 0;
+    };
 
     explicit VehicleVisuals(Vehicle* owner);
     virtual ~VehicleVisuals();
@@ -32,10 +47,12 @@ public:
 
     void LoadProperties(EVehicleType type);
     void LoadModels(EVehicleType type);
+    // Hands the particle clouds to the world to fade and stops the sounds.
     void Clear();
-    // Per rendered frame; a car has nothing drawn of it yet.
+    // Per rendered frame: queues the car and emits the frame's particles.
     void Update(VehiclePhysics* physics, Family* family, bool selected);
-    // Per step: wheel angle and pitch follow the engine speed.
+    // Per step: wheels and pitch, the explosion and the crash, impacts, the
+    // fire frames and the engine and scrape sounds.
     void Step(float engineSpeed, float dt);
     bool IntersectRay(const VX::Vec3f& from, const VX::Vec3f& direction, float& t) const;
     bool IntersectShadow(const VX::Vec3f& from, const VX::Vec3f& direction, float& t) const;
@@ -49,12 +66,36 @@ public:
     float GetWheelCircumference() const { return mWheelCircumference; }
     float GetExhaustRate() const { return mExhaustRate; }
     const std::vector<GunAim>& GetGunAims() const { return mGunAims; }
+    SmokeParticleSystem* GetExhaust() const { return mExhaust; }
+    SmokeParticleSystem* GetSkidDust() const { return mSkidDust; }
+    SmokeParticleSystem* GetCrashDust() const { return mCrashDust; }
+    SmokeParticleSystem* GetDamageSmoke() const { return mDamageSmoke; }
+    SceneObject* GetDamageObject() const { return mDamageObject; }
+    SceneObject* GetFireObject() const { return mFireObject; }
+    SceneObject* GetWreckCopy() const { return mWreckCopy; }
+    int GetWreckFadeEnd() const { return mWreckFadeEnd; }
+    int GetEngineChannel() const { return mEngineChannel; }
+    int GetScrapeChannel() const { return mScrapeChannel; }
+    int GetSkidChannel() const { return mSkidChannel; }
+    int GetFireChannel() const { return mFireChannel; }
+    const std::vector<FireSurfaceState>& GetFireFrames() const { return mFireFrames; }
 
 private:
     bool IntersectMesh(const void* mesh, const VX::Vec3f& from, const VX::Vec3f& direction, float& t) const;
+    void QueueWheels(const VX::Matrix& m, float wheelAngle);
+    void QueueBody(const VX::Matrix& m, bool night);
+    void QueueWreck(VX::Matrix m, float height);
+    void QueueGuns(float x, float height, float z, float heading);
+    void EmitSmoke(const VX::Matrix& m, float x, float z, float f);
+    void EmitSkidDust(const VX::Matrix& m, float x, float z, float f);
+    void PlayContacts();
+    void AnimateFire();
+    void UpdateSounds(float engineSpeed);
 
     Vehicle* mVehicle;
     VehicleModel* mModel;
+    SceneObject* mDamageObject;
+    SmokeParticleSystem* mExhaust;
     VX::Vec3f mExhaustPos;
     float mExhaustRate;
     bool mExhaustVertical;
@@ -67,6 +108,23 @@ private:
     float mPreviousWheelAngle;
     float mLastEngineSpeed;
     float mWreckPhase;
+    SmokeParticleSystem* mSkidDust;
+    SmokeParticleSystem* mCrashDust;
+    SmokeParticleSystem* mDamageSmoke;
     int mLastFlightState;
     std::vector<GunAim> mGunAims;
+    int mWreckFadeEnd;
+    SceneObject* mWreckCopy;
+    SceneObject* mFireObject;
+    int mEngineChannel;
+    int mScrapeChannel;
+    int mSkidChannel;
+    int mFireChannel;
+    SoundSample* mEngineSound;
+    std::vector<FireSurfaceState> mFireFrames;
+    // This step's light impacts: whether there was one and how loud.
+    bool mScrapeThisStep;
+    int mScrapeVolume;
+    // Once the smoke is that of a burnt-out car its fade stays slow.
+    bool mSmokeSettled;
 };

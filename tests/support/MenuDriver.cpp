@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Input.h"
 #include "engine/core/System.h"
@@ -264,14 +265,18 @@ void MenuDriver::Draw(int, int)
         return;
     if (Seconds() - mStart > mDeadline)
     {
-        mFailure = "stuck at step " + std::to_string(mNext + 1) + ": " + mSteps[mNext].what;
+        mFailure = "stuck at step " + std::to_string(mNext + 1) + ": " + mSteps[mNext].what + " (deadline " +
+                   std::to_string(static_cast<int>(mDeadline)) + " s)";
         if (VX::gSystem != nullptr)
             VX::gSystem->Quit();
         return;
     }
     if (mSteps[mNext].run())
     {
-        mLog.push_back(mSteps[mNext].what);
+        // When each step got through tells a slow run from a stuck one.
+        char at[32];
+        std::snprintf(at, sizeof(at), " (at %.1f s)", Seconds() - mStart);
+        mLog.push_back(mSteps[mNext].what + at);
         ++mNext;
     }
 }

@@ -6,6 +6,10 @@
 #include "game/characters/AnimationStates.h"
 #include "game/characters/CharacterAnimState.h"
 #include "game/characters/CharacterProperties.h"
+#include "game/core/World.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/objects/StunHitEffect.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/characters/CharacterGridSupport.h"
 
@@ -283,4 +287,44 @@ TEST_F(CharacterCombatTest, BlowsFallOnTheAttackMomentsUntilTheTargetDiesAndTheA
     EXPECT_EQ(boxer->GetActionKind(), ACTION_NONE);
     boxer->GetMagazine(&magazine, nullptr, nullptr);
     EXPECT_EQ(magazine, 10000) << "and it never empties";
+}
+
+// A paralysing blow that lands shows the stun sign over its target and shakes
+// the camera, but only where this machine's player sees the attacker.
+TEST_F(CharacterCombatTest, ALandingStunBlowShowsItsSignOnlyWhereTheAttackerIsSeen)
+{
+    std::unique_ptr<Character> boxer(Make(GUNMAN, 7.5f, 7.5f));
+    std::unique_ptr<Character> target(Make(GUNMAN, 8.5f, 7.5f));
+    Register(boxer.get(), 0);
+    Register(target.get(), 1);
+    WeaponProperties stick;
+    stick.mWeaponType = WEAPONTYPE_HIT_PARALYZE;
+    stick.mDamage = 5.0f;
+    stick.mRange = 20.0f;
+    stick.mAmmoPool = 3;
+    stick.mAttackState = ANIM_HANDS;
+    CharacterGridSupport::SetWeapon(kWeapon, stick);
+    boxer->SetCurrentWeapon(0);
+    boxer->AttackCharacter(1);
+    World world;
+    g_pWorld = &world;
+    world.SetLocalSlot(2);
+    for (bool seen : {false, true})
+    {
+        SCOPED_TRACE(seen);
+        if (seen)
+        {
+            gMap->GetElement(VX::Vec2f(7.5f, 7.5f))->AddViewer(2);
+        }
+        const size_t before = world.GetVisualDynamics().size();
+        boxer->Shoot(kWeapon, 5.0f, 0.0f);
+        EXPECT_EQ(world.GetVisualDynamics().size() - before, seen ? 1u : 0u);
+        if (seen)
+        {
+            EXPECT_NE(dynamic_cast<StunHitEffect*>(world.GetVisualDynamics().back()), nullptr);
+        }
+    }
+    for (Dynamic* dynamic : world.GetVisualDynamics())
+        delete dynamic;
+    g_pWorld = nullptr;
 }

@@ -90,6 +90,21 @@ TEST_F(BuildingMarkerTest, AlertsEverySecondStepOnlyForTheLocalFamily)
     }
 }
 
+// The alert sits two units from the door line's second end, towards the first.
+TEST_F(BuildingMarkerTest, TheAlertSitsTwoUnitsInFromTheDoorLinesSecondEnd)
+{
+    BuildingMarker marker(gBuildings[0], &gFamilies[2]);
+    gGameTime.SetStep(4);
+    marker.Update();
+    ASSERT_EQ(Alerts().size(), 1u);
+    VX::Vec2f a;
+    VX::Vec2f b;
+    gBuildings[0]->GetDoorSegment(a, b);
+    ASSERT_GT(a.Dist(b), 0.0f);
+    EXPECT_NEAR(Alerts()[0].Dist(b), 2.0f, 1e-4f);
+    EXPECT_NEAR(Alerts()[0].Dist(a), 2.0f - a.Dist(b), 1e-4f) << "on the line, beyond the first end";
+}
+
 TEST_F(BuildingMarkerTest, PulsesBetweenNineAndThirteenTenthsAndTurnsByCornerKind)
 {
     float low = 10.0f, high = 0.0f;

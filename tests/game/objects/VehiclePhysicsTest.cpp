@@ -30,6 +30,27 @@ protected:
     }
 };
 
+// A box without area, as a car without a model has, holds no point; a real
+// box holds its inside and its edges.
+TEST(VehicleBoxTest, ABoxWithoutAreaHoldsNothing)
+{
+    const VX::Vec2f point[4] = {VX::Vec2f(10, 10), VX::Vec2f(10, 10), VX::Vec2f(10, 10), VX::Vec2f(10, 10)};
+    const VX::Vec2f line[4] = {VX::Vec2f(0, 10), VX::Vec2f(20, 10), VX::Vec2f(20, 10), VX::Vec2f(0, 10)};
+    const VX::Vec2f box[4] = {VX::Vec2f(0, 0), VX::Vec2f(4, 0), VX::Vec2f(4, 2), VX::Vec2f(0, 2)};
+    struct Case
+    {
+        const VX::Vec2f* box;
+        float x, y;
+        bool inside;
+    };
+    const Case cases[] = {
+        {point, 10, 10, false}, {point, 50, -3, false}, {line, 5, 10, false}, {line, 5, 11, false},
+        {box, 2, 1, true},      {box, 4, 1, true},      {box, 5, 1, false},   {box, 8, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VehiclePhysics::IsInBox(c.box, c.x, c.y), c.inside) << c.x << " " << c.y;
+}
+
 TEST_F(VehiclePhysicsTest, EngineSpeedFollowsTheControls)
 {
     struct Case

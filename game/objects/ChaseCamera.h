@@ -1,0 +1,13 @@
+#pragma once
+
+// Set by the hot key that lets the player turn the camera freely while the
+// chase camera follows a car; false at start.
+extern bool gVehicleCameraFreeRotation;
+
+// Per rendered frame: while the local player has a car selected, the
+// strategy camera follows it smoothly, looking ahead in proportion to its
+// speed and turning behind it unless the player turns it; without one it
+// gives the player the camera's controls back. True while it steers the camera.
+bool UpdateChaseCamera();
+// Forgets the smoothing, so the next car is picked up where it is.
+void ResetChaseCamera();

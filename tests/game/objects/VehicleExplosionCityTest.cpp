@@ -1,0 +1,216 @@
+// A wrecked car burns out and blows up in the sample city beside another car
+// and two units, in a world stepped through the lockstep's host packets.
+// Played twice in a row, once where this machine's player sees the street
+// and once where it does not: the blast's damage, its debris, the
+// synchronisation values and the world digest agree at every step, and only
+// what is drawn differs.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/IniFile.h"
+#include "game/core/DataPacker.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameTime.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/PlayerSetup.h"
+#include "game/core/TimeStepCommandSet.h"
+#include "game/core/World.h"
+#include "game/families/Family.h"
+#include "game/map/MapLoader.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/objects/Debris.h"
+#include "game/objects/SmokeParticleSystem.h"
+#include "game/objects/Vehicle.h"
+#include "game/objects/VehicleResources.h"
+#include "game/players/LocalPlayer.h"
+#include "game/units/Mafioso.h"
+#include "tests/game/core/WorldTestSupport.h"
+#include "tests/game/map/SampleCityFixture.h"
+
+namespace
+{
+const int kSteps = 260;
+
+struct StepRecord
+{
+    int step;
+    std::array<uint32_t, 2 * DeterministicRandom::kSyncCount> generators;
+    uint32_t digest;
+    int wreckState;
+    int neighbourDamage;
+    int hitPoints[2];
+    int debris;
+    bool operator==(const StepRecord& o) const
+    {
+        return step == o.step && generators == o.generators && digest == o.digest && wreckState == o.wreckState &&
+               neighbourDamage == o.neighbourDamage && hitPoints[0] == o.hitPoints[0] &&
+               hitPoints[1] == o.hitPoints[1] && debris == o.debris;
+    }
+};
+
+struct Play
+{
+    std::vector<StepRecord> steps;
+    // Steps at which the landing's dust cloud was in the world.
+    int dustSteps = 0;
+};
+
+// A unit that only stands there.
+class Bystander : public Mafioso
+{
+public:
+    Bystander(Family* family, const VX::Vec2f& at) : Mafioso(GUNMAN)
+    {
+        InitType();
+        SetFamily(family);
+        SetPos(at.x, at.y);
+    }
+    void Update() override {}
+};
+
+class VehicleExplosionCityTest : public TestSupport::SampleCityFixture
+{
+protected:
+    VehicleExplosionCityTest() : SampleCityFixture("vehicle_explosion_city") {}
+
+    bool StepWithHostPacket(World& world)
+    {
+        const int due = gGameTime.GetStep() - world.GetCommandDelay();
+        for (TimeStepCommandSet* set : world.GetOpenCommandSets())
+        {
+            if (set->mStep <= due && !set->mArrived)
+            {
+                DataPacker packet = WorldTestSupport::HostPacket(set->mStep, 1, 0, {});
+                world.ReceiveMessages(&packet);
+                break;
+            }
+        }
+        world.SetFastForward(true);
+        return world.Update();
+    }
+
+    Play PlayOnce(bool seen)
+    {
+        Play play;
+        EXPECT_TRUE(Debris::LoadResources());
+        EXPECT_TRUE(LoadVehicleResources());
+        Load();
+        EXPECT_NE(gMap, nullptr);
+        if (gMap == nullptr)
+            return play;
+        TestSupport::WriteFile("carcity.ini", std::string(WorldTestSupport::PlainMap()) + "[AIPlayers]\nDisabled=1\n");
+        gMapIniFile = VX::IniFile::Open("carcity.ini", false);
+        World world;
+        g_pWorld = &world;
+        gGameTime.SetStep(0);
+        for (Family& family : gFamilies)
+            family.Init();
+        world.GetPlayerSetups().push_back(PlayerSetup("Anna", 5, false, 0, -1, 0));
+        world.GetPlayerSetups().push_back(PlayerSetup("Bert", 5, false, 0, -1, 1));
+        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+            DeterministicRandom::GetSyncGenerator(i).Reset();
+        DeterministicRandom::SeedGame(2027);
+        const std::string savedLanguage = LocaleTable::Get().GetLanguage();
+        LocaleTable::Get().SetLanguage("english");
+        delete gHumanPlayer;
+        gHumanPlayer = new LocalPlayer();
+        testing::internal::CaptureStdout();
+        world.Init(true, false);
+        testing::internal::GetCapturedStdout();
+
+        // The wreck in the middle of the city, the other car 5 along the
+        // street, a unit on each side.
+        const float cx = 2.5f + 5.0f * (gMap->GetWidth() / 2);
+        const float cz = 2.5f + 5.0f * (gMap->GetHeight() / 2);
+        Vehicle* wreck = world.ActivateVehicle(TOWNCAR, 0.0f, VX::Vec2f(cx, cz));
+        Vehicle* neighbour = world.ActivateVehicle(TOWNCAR, 0.0f, VX::Vec2f(cx + 6.0f, cz));
+        EXPECT_NE(wreck, nullptr);
+        EXPECT_NE(neighbour, nullptr);
+        if (wreck == nullptr || neighbour == nullptr)
+            return play;
+        Bystander* units[2] = {new Bystander(&gFamilies[1], VX::Vec2f(cx, cz - 3.0f)),
+                               new Bystander(&gFamilies[1], VX::Vec2f(cx - 1.0f, cz + 4.0f))};
+        for (Bystander* unit : units)
+            WorldTestSupport::Insert(unit);
+        wreck->TakeDamage(1000, false);
+
+        // The first family sees the whole street, alike on every machine;
+        // this machine's player either leads it or leads a family that sees
+        // nothing there.
+        gHumanPlayer->SetFamily(seen ? 0 : 7);
+        for (int y = -4; y <= 4; ++y)
+                for (int x = -4; x <= 4; ++x)
+                if (MapElement* element = gMap->GetElement(VX::Vec2f(cx + 5.0f * x, cz + 5.0f * y)))
+                    element->AddViewer(0);
+
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < kSteps; ++i)
+        {
+            if (!StepWithHostPacket(world))
+                break;
+            StepRecord record{gGameTime.GetStep(), {}, world.GetDigest(), wreck->GetDestructionState(),
+                              neighbour->GetDamage(), {units[0]->GetHitPoints(), units[1]->GetHitPoints()}, 0};
+            for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
+            {
+                record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
+                record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
+            }
+            for (Dynamic* dynamic : world.GetDeterministicDynamics())
+                record.debris += dynamic_cast<Debris*>(dynamic) != nullptr ? 1 : 0;
+            for (Dynamic* dynamic : world.GetVisualDynamics())
+            {
+                const auto* cloud = dynamic_cast<SmokeParticleSystem*>(dynamic);
+                if (cloud != nullptr && cloud->mParticleColor.r == 100 && cloud->mParticleColor.a == 15)
+                {
+                    ++play.dustSteps;
+                    break;
+                }
+            }
+            play.steps.push_back(record);
+        }
+        testing::internal::GetCapturedStdout();
+
+        world.Clear();
+        g_pWorld = nullptr;
+        LocaleTable::Get().SetLanguage(savedLanguage);
+        VX::IniFile::Close(gMapIniFile);
+        gMapIniFile = nullptr;
+        MapLoader::Unload();
+        FreeVehicleResources();
+        Debris::FreeResources();
+        for (Family& family : gFamilies)
+            family.Init();
+        gGameTime.SetStep(0);
+        return play;
+    }
+};
+
+TEST_F(VehicleExplosionCityTest, TheBlastIsTheSameWhetherOrNotThisPlayerSeesIt)
+{
+    const Play seen = PlayOnce(true);
+    ASSERT_EQ(seen.steps.size(), static_cast<size_t>(kSteps));
+    const StepRecord& last = seen.steps.back();
+    // It burnt, blew up and came to rest; its blast reached the car and both units.
+    EXPECT_GE(last.wreckState, 4);
+    EXPECT_GT(last.neighbourDamage, 0);
+    EXPECT_LT(last.hitPoints[0], seen.steps.front().hitPoints[0]);
+    EXPECT_LT(last.hitPoints[1], seen.steps.front().hitPoints[1]);
+    int mostDebris = 0;
+    for (const StepRecord& record : seen.steps)
+        mostDebris = std::max(mostDebris, record.debris);
+    EXPECT_GE(mostDebris, 60) << "forty from the blast and twenty from the landing";
+
+    const Play unseen = PlayOnce(false);
+    ASSERT_EQ(unseen.steps.size(), seen.steps.size());
+    for (size_t i = 0; i < seen.steps.size(); ++i)
+        ASSERT_TRUE(seen.steps[i] == unseen.steps[i]) << "apart at step " << seen.steps[i].step;
+    EXPECT_GT(seen.dustSteps, 0);
+    EXPECT_EQ(unseen.dustSteps, 0) << "only a seen landing raises dust";
+}
+} // namespace

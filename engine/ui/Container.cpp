@@ -1,5 +1,6 @@
 #include "engine/ui/Container.h"
 
+#include <iterator>
 #include <vector>
 
 Container* gRootContainer = nullptr;
@@ -23,16 +24,54 @@ int Container::GetKind() { return VX::WIDGET_KIND_CONTAINER; }
 
 Container::ChildList::iterator Container::FindChildNode(VX::Widget* child)
 {
-    for (ChildList::iterator it = mChildren.begin(); it != mChildren.end(); ++it)
-        if (it->child == child)
-            return it;
+    // From both ends: a widget just added sits at or near the back.
+    ChildList::iterator front = mChildren.begin();
+    ChildList::iterator back = mChildren.end();
+    while (front != back)
+    {
+        if (front->child == child)
+            return front;
+        --back;
+        if (back == front)
+            break;
+        if (back->child == child)
+            return back;
+        ++front;
+    }
     return mChildren.end();
 }
 
-void Container::SortByZ()
+void Container::PlaceAtDepth(ChildList::iterator it, int z, bool firstAmongEquals)
 {
-    // std::list::sort is stable: equal depths keep their insertion order.
-    mChildren.sort([](const ChildNode& a, const ChildNode& b) { return a.z < b.z; });
+    // The list stays sorted by depth, equal depths in the order a stable sort
+    // of the whole list would leave them: a node that moves deeper comes
+    // before its new equals, one that moves up or is new comes after them.
+    // Moving one node keeps a screen of many rows from sorting them all anew
+    // for each row it adds.
+    // The place is looked for from both ends at once, so that a node that
+    // belongs near either end is found in a few steps.
+    it->z = z;
+    ChildList moved;
+    moved.splice(moved.end(), mChildren, it);
+    auto before = [z, firstAmongEquals](const ChildNode& node) { return firstAmongEquals ? node.z < z : node.z <= z; };
+    ChildList::iterator front = mChildren.begin();
+    ChildList::iterator back = mChildren.end();
+    while (front != back)
+    {
+        if (!before(*front))
+        {
+            back = front;
+            break;
+        }
+        ++front;
+        if (front == back)
+            break;
+        ChildList::iterator previous = std::prev(back);
+        if (before(*previous))
+            break;
+        back = previous;
+    }
+    mChildren.splice(back, moved);
 }
 
 void Container::GetEffectivePosition(ChildNode& node, int* x, int* y)
@@ -59,7 +98,7 @@ void Container::AddChild(VX::Widget* child, int x, int y)
     node.fy = 0.0f;
     node.hovered = false;
     mChildren.push_back(node);
-    SortByZ();
+    PlaceAtDepth(std::prev(mChildren.end()), node.z, false);
 }
 
 void Container::RemoveChild(VX::Widget* child)
@@ -99,10 +138,7 @@ void Container::SetChildPosition(VX::Widget* child, int x, int y, int z)
     it->x = x;
     it->y = y;
     if (it->z != z)
-    {
-        it->z = z;
-        SortByZ();
-    }
+        PlaceAtDepth(it, z, z > it->z);
 }
 
 void Container::SetChildRelativePosition(VX::Widget* child, float fx, float fy, int z)
@@ -114,10 +150,7 @@ void Container::SetChildRelativePosition(VX::Widget* child, float fx, float fy, 
     it->fx = fx;
     it->fy = fy;
     if (it->z != z)
-    {
-        it->z = z;
-        SortByZ();
-    }
+        PlaceAtDepth(it, z, z > it->z);
     UpdateChildPositions();
 }
 

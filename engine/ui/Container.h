@@ -66,7 +66,8 @@ protected:
     ChildList mChildren;
 
 private:
-    void SortByZ();
+    // Sets the node's depth and moves it to its place in the list.
+    void PlaceAtDepth(ChildList::iterator it, int z, bool firstAmongEquals);
     // Where events and drawing place a child: resolved from the far edges,
     // except scroll areas, which keep their stored position.
     void GetEffectivePosition(ChildNode& node, int* x, int* y);

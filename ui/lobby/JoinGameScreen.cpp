@@ -32,6 +32,8 @@
 
 JoinGameScreen* gJoinGameScreen = nullptr;
 MessageDialog* gJoinMessageDialog = nullptr;
+int gOnlinePlayers = 0;
+int gOnlineServers = 0;
 
 namespace
 {
@@ -49,6 +51,7 @@ const int kKeyF5 = 63;
 // A full update of one entry waits this long for its host.
 const uint32_t kEntryUpdateMs = 3000;
 bool sF5WasDown = false;
+JoinGameScreen::ServerCountSource sServerCounts;
 
 std::string Text(const char* key, int category = 7)
 {
@@ -126,8 +129,15 @@ std::string JoinGameScreen::ShownMapName(const std::string& reported)
     return Text(reported.substr(0, first).c_str(), 9) + " - " + Text(reported.substr(last + 3).c_str(), 9);
 }
 
+void JoinGameScreen::SetServerCountSource(ServerCountSource source)
+{
+    sServerCounts = std::move(source);
+}
+
 void JoinGameScreen::Init()
 {
+    gOnlinePlayers = 0;
+    gOnlineServers = 0;
     Container* root = UILayers::GetLayer(0);
     int w = 0, h = 0;
     if (gRenderer)
@@ -396,8 +406,40 @@ void JoinGameScreen::Update()
         return;
     }
     sF5WasDown = f5;
+    if (mStatus != nullptr)
+    {
+        std::string status;
+        if (gOnlinePlayers != 0 || gOnlineServers != 0)
+        {
+            // The translation is a format with two numbers; it is filled in
+            // here, so a stray conversion in a language file prints as text.
+            status = Text("%d players online - %d servers");
+            for (int value : {gOnlinePlayers, gOnlineServers})
+            {
+                const size_t at = status.find("%d");
+                if (at != std::string::npos)
+                    status.replace(at, 2, std::to_string(value));
+            }
+        }
+        mStatus->SetText(status);
+        int w = 0, h = 0;
+        if (gRenderer)
+            gRenderer->GetScreenSize(&w, &h);
+        if (mScreen != nullptr)
+            mScreen->SetChildPosition(mStatus, w / 2 - mStatus->GetTextWidth() / 2, 350, -3);
+    }
     if (!mUpdating)
+    {
+        // The list's own count stands for games the chat does not see.
+        int hosting = 0, members = 0;
+        if (sServerCounts && sServerCounts(hosting, members))
+        {
+            const int listed = static_cast<int>(mSearch.GetEntries().size());
+            gOnlinePlayers = std::max(listed, members);
+            gOnlineServers = std::max(listed, hosting);
+        }
         return;
+    }
     bool finished = false;
     if (!mOnline)
         mSearch.Think(finished);

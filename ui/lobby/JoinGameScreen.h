@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ public:
     void OnAbort();
 
     bool IsUpdating() const { return mUpdating; }
+    // The last update asked the online list.
+    bool IsOnline() const { return mOnline; }
     int GetSelectedRow() const { return mSelectedRow; }
     const std::vector<Row>& GetRows() const { return mRows; }
     const std::vector<Label*>& GetPlayerLabels() const { return mPlayerLabels; }
@@ -75,6 +78,13 @@ public:
     // Moves the list to the scroll bar's position.
     void OnScroll(float position);
     bool IsSortAscending() const { return mSortAscending; }
+
+    // The lobby chat's counts of its room: members hosting a game and all
+    // members; false while the chat is not connected to its lobby room. No
+    // chat client is installed yet, so the counts keep their values.
+    typedef std::function<bool(int& hosting, int& members)> ServerCountSource;
+    static void SetServerCountSource(ServerCountSource source);
+    Label* GetStatusLabel() const { return mStatus; }
 
     // What the row shows of a reported map name: a name of the form
     // "area - ... - map" shows both ends localised.

@@ -1152,16 +1152,16 @@ void Game::HandleLobbyData(const char* data, unsigned int size)
         VX::System::CPrint("Game::ClientNetworkCallback(): broken lobby data dropped");
         return;
     }
-    // This machine's own lobby slot: on the host the one its transport id
-    // holds, on a client the human slot with its nick.
-    const std::string nick = VX::gNetwork != nullptr ? VX::gNetwork->GetNick() : std::string();
+    // This machine's own lobby slot: the human slot its transport id holds.
+    // Names would not do: every new profile is called the same.
     mLobbySlot = -1;
     if (gServer != nullptr)
         mLobbySlot = gServer->FindSlot(VX::gNetwork != nullptr ? VX::gNetwork->GetLocalPlayer() : nullptr);
+    const uint32_t ownId = VX::gNetwork != nullptr ? VX::gNetwork->GetPlayerID() : 0xFFFFFFFFu;
     for (int k = 0; k < SessionProtocol::kNumSlots && mLobbySlot < 0 && gServer == nullptr; ++k)
     {
         const SessionProtocol::LobbySlot& slot = lobby.slots[k];
-        if (!slot.nick.empty() && !slot.closedOrComputer && slot.nick == nick)
+        if (!slot.nick.empty() && !slot.closedOrComputer && ownId != 0xFFFFFFFFu && slot.networkPlayerId == ownId)
             mLobbySlot = k;
     }
     if (gLobbyInterface != nullptr)
@@ -1189,7 +1189,7 @@ void Game::HandleLobbyData(const char* data, unsigned int size)
             continue;
         PlayerSetup setup(slot.nick, slot.bossType, slot.closedOrComputer, slot.computerLevel,
                           slot.startPosition - 1, slot.team);
-        if (!setup.mIsComputer && slot.nick == nick)
+        if (!setup.mIsComputer && k == mLobbySlot)
         {
             mLocalSlot = static_cast<int>(setups.size());
             g_pWorld->SetLocalSlot(mLocalSlot);

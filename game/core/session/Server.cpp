@@ -450,6 +450,7 @@ void Server::SendLobbyData(bool sync)
         out.setup = slot.mSetup;
         out.accepted = slot.mAccepted;
         out.computerLevel = slot.mComputerLevel;
+        out.networkPlayerId = slot.mNetworkPlayerId;
     }
     lobby.statistics = BuildLobbyRanking(mSinglePlayer);
     DataPacker packet;

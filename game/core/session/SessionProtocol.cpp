@@ -51,6 +51,7 @@ bool ReadSlot(DataPacker& in, LobbySlot& slot)
     slot.setup = in.ReadByte() > 0;
     slot.accepted = in.ReadByte() > 0;
     slot.computerLevel = ReadInt8(in);
+    slot.networkPlayerId = static_cast<uint32_t>(in.ReadInt());
     return !in.HasFailed();
 }
 } // namespace
@@ -232,6 +233,7 @@ void WriteLobbyData(DataPacker& out, const LobbyData& lobby)
         WriteFlag(out, slot.setup);
         WriteFlag(out, slot.accepted);
         WriteInt8(out, slot.computerLevel);
+        out.WriteInt(static_cast<int32_t>(slot.networkPlayerId));
     }
     out.WriteInt(static_cast<int32_t>(lobby.statistics.size()));
     out.WriteBytes(lobby.statistics.data(), static_cast<int>(lobby.statistics.size()));

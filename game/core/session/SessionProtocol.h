@@ -93,6 +93,8 @@ struct LobbySlot
     bool setup = true;
     bool accepted = false;
     int computerLevel = 1;
+    // The transport id of the machine that holds the slot; 0xFFFFFFFF for none.
+    uint32_t networkPlayerId = 0xFFFFFFFFu;
 };
 
 struct LobbyData

@@ -21,8 +21,10 @@ class GameTest : public SessionFixture
 protected:
     // Lobby data as a host would send it: the given nicks in the first
     // slots (computers where the flag says so), the rest empty.
+    // A human slot named as this machine is held by this machine's transport
+    // id unless ownSlot names another; the other human slots by other ids.
     static std::vector<char> Lobby(int32_t seed, const std::vector<std::pair<std::string, bool>>& slots,
-                                   const std::string& ranking = std::string())
+                                   const std::string& ranking = std::string(), int ownSlot = -1)
     {
         SessionProtocol::LobbyData lobby;
         lobby.seed = seed;
@@ -33,6 +35,10 @@ protected:
             lobby.slots[k].closedOrComputer = slots[k].second;
             lobby.slots[k].startPosition = static_cast<int32_t>(k) + 1;
             lobby.slots[k].team = static_cast<int>(k);
+            const bool own = ownSlot >= 0 ? static_cast<int>(k) == ownSlot
+                                          : slots[k].first == VX::gNetwork->GetNick();
+            if (!slots[k].second && !slots[k].first.empty())
+                lobby.slots[k].networkPlayerId = own ? VX::gNetwork->GetPlayerID() : 1000u + static_cast<uint32_t>(k);
         }
         DataPacker packet;
         SessionProtocol::WriteLobbyData(packet, lobby);
@@ -168,6 +174,20 @@ TEST_F(GameTest, LobbyDataBuildsTheSetupListLocalFamilyAndSeed)
     FromPlayer(1, Lobby(77, {{"Boss", false}, {"Alice", false}}));
     EXPECT_EQ(mWorld->GetPlayerSetups().size(), 2u);
     EXPECT_EQ(mGame->mSessionSeed, 77);
+}
+
+// Two machines under one name (every new profile is called the same) each
+// play the family of the slot their own transport id holds.
+TEST_F(GameTest, TheLocalFamilyIsTheSlotOfThisMachinesNetworkIdNotOfItsName)
+{
+    ClientOfRemoteHost();
+    const std::string nick = VX::gNetwork->GetNick();
+    FromPlayer(1, Lobby(0, {{nick, false}, {nick, false}, {"Computer", true}}, std::string(), 1));
+    EXPECT_EQ(mGame->mLobbySlot, 1);
+    EXPECT_EQ(mGame->mLocalSlot, 1);
+    FromPlayer(1, Lobby(0, {{"Computer", true}, {nick, false}, {nick, false}}, std::string(), 2));
+    EXPECT_EQ(mGame->mLobbySlot, 2);
+    EXPECT_EQ(mGame->mLocalSlot, 2);
 }
 
 // The host's ranking travels in the lobby data; every machine keeps the list

@@ -130,18 +130,21 @@ TEST(SessionProtocolTest, LobbyDataHasItsLayoutAndReadsBack)
     lobby.slots[0].team = 0;
     lobby.slots[0].accepted = true;
     lobby.slots[0].computerLevel = 0;
+    lobby.slots[0].networkPlayerId = 0x0A0B0C0Du;
     lobby.statistics = "figures";
     DataPacker packet;
     WriteLobbyData(packet, lobby);
 
-    // An empty nick makes a 17-byte slot record.
-    const int expectedSize = 1 + 4 + (4 + 5 + 12) + 7 * 17 + 4 + 7;
+    // An empty nick makes a 21-byte slot record.
+    const int expectedSize = 1 + 4 + (4 + 5 + 16) + 7 * 21 + 4 + 7;
     ASSERT_EQ(packet.GetSize(), expectedSize);
     const std::vector<uint8_t> bytes = Bytes(packet);
-    const std::vector<uint8_t> firstSlot = {5, 0, 0, 0, 'B', 'o', 's', 's', 0, 0, 0, 3, 0, 0, 0, 1, 9, 0, 1, 1, 0};
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 5, bytes.begin() + 5 + 21), firstSlot);
-    const std::vector<uint8_t> emptySlot = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 1, 0, 1};
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 26, bytes.begin() + 43), emptySlot);
+    const std::vector<uint8_t> firstSlot = {5, 0, 0, 0, 'B', 'o', 's', 's', 0,   0,   0,   3,   0,
+                                            0, 0, 1, 9, 0,   1,   1,   0,   0x0D, 0x0C, 0x0B, 0x0A};
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 5, bytes.begin() + 5 + 25), firstSlot);
+    const std::vector<uint8_t> emptySlot = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 1, 0, 1,
+                                            0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 30, bytes.begin() + 51), emptySlot);
 
     DataPacker body = PacketAfterId(packet);
     LobbyData read;
@@ -151,6 +154,8 @@ TEST(SessionProtocolTest, LobbyDataHasItsLayoutAndReadsBack)
     EXPECT_EQ(read.slots[0].startPosition, 3);
     EXPECT_EQ(read.slots[0].bossType, 9);
     EXPECT_TRUE(read.slots[0].accepted);
+    EXPECT_EQ(read.slots[0].networkPlayerId, 0x0A0B0C0Du);
+    EXPECT_EQ(read.slots[1].networkPlayerId, 0xFFFFFFFFu);
     EXPECT_EQ(read.slots[1].team, -1);
     EXPECT_EQ(read.statistics, "figures");
 }

@@ -5,7 +5,9 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/Input.h"
 #include "engine/ui/Label.h"
+#include "platform/input/ScriptedInput.h"
 #include "game/core/Launcher.h"
 #include "game/families/Family.h"
 #include "tests/engine/ui/UiTestFixture.h"
@@ -226,4 +228,97 @@ TEST_F(JoinGameScreenTest, AnOpenMessageBoxEndsTheFrameUntilItIsClosed)
     EXPECT_TRUE(mScreen->IsUpdating()) << "the frame that deletes the box does nothing else";
     mScreen->Update();
     EXPECT_FALSE(mScreen->IsUpdating());
+}
+
+// F5 refreshes the list of the last update's kind when it is released, and
+// never while an update runs.
+TEST_F(JoinGameScreenTest, F5RefreshesTheLastKindOfListOnItsRelease)
+{
+    StartInput();
+    const int kF5 = 63;
+    mScreen->Init();
+    auto frame = [this](bool press, bool release) {
+        // The refresh let go of the devices; the frame takes them back first,
+        // as a frame of the program does before the player's keys arrive.
+        gInput->Update();
+        if (press)
+            PlatformInput::ScriptedInput::PressKey(kF5);
+        if (release)
+            PlatformInput::ScriptedInput::ReleaseKey(kF5);
+        gInput->Update();
+        mScreen->Update();
+    };
+    struct Case
+    {
+        const char* what;
+        bool online;   // the update before the key was an online one
+        bool updating; // an update still runs while the key goes down and up
+        bool refreshes;
+    };
+    const Case cases[] = {
+        {"after a LAN search", false, false, true},
+        {"after an online update", true, false, true},
+        {"while a LAN search runs", false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mScreen->OnButton(c.online ? JoinGameScreen::BTN_REFRESH_ONLINE : JoinGameScreen::BTN_REFRESH_LAN);
+        if (!c.updating)
+        {
+            if (c.online)
+                mScreen->Update();
+            else
+                mScreen->StopUpdate();
+        }
+        ASSERT_EQ(mScreen->IsUpdating(), c.updating);
+        frame(true, false);
+        EXPECT_EQ(mScreen->IsUpdating(), c.updating) << "nothing happens while the key is down";
+        frame(false, true);
+        if (c.refreshes)
+        {
+            EXPECT_TRUE(mScreen->IsUpdating());
+            EXPECT_EQ(mScreen->IsOnline(), c.online);
+        }
+        mScreen->StopUpdate();
+        // A release that was ignored does not act later either.
+        frame(false, false);
+        EXPECT_FALSE(mScreen->IsUpdating());
+    }
+}
+
+// The status line counts the lobby chat's room, never fewer than the list
+// holds; without a connected chat the counts keep their values.
+TEST_F(JoinGameScreenTest, TheStatusLineCountsTheChatRoomAndTheList)
+{
+    mScreen->Init();
+    mScreen->StopUpdate();
+    const std::string v = JoinGameScreen::VersionText();
+    mScreen->GetSearch().GetEntries() = {Server("a", 1, 4, v), Server("b", 1, 4, v), Server("c", 1, 4, v)};
+    mScreen->Update();
+    EXPECT_EQ(mScreen->GetStatusLabel()->GetText(), "") << "no chat: no counts";
+    struct Case
+    {
+        int hosting, members;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1, 10, "10 players online - 3 servers"},
+        {5, 2, "3 players online - 5 servers"},
+    };
+    for (const Case& c : cases)
+    {
+        JoinGameScreen::SetServerCountSource([c](int& hosting, int& members) {
+            hosting = c.hosting;
+            members = c.members;
+            return true;
+        });
+        mScreen->Update(); // takes the counts
+        mScreen->Update(); // shows them
+        EXPECT_EQ(mScreen->GetStatusLabel()->GetText(), c.shown);
+    }
+    JoinGameScreen::SetServerCountSource([](int&, int&) { return false; });
+    mScreen->Update();
+    EXPECT_EQ(mScreen->GetStatusLabel()->GetText(), "3 players online - 5 servers") << "the last counts stay";
+    JoinGameScreen::SetServerCountSource(nullptr);
 }

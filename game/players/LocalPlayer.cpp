@@ -32,6 +32,7 @@
 
 LocalPlayer* gHumanPlayer = nullptr;
 WorldInputTarget gWorldInputTarget;
+bool gVehicleCameraFreeRotation = false;
 
 namespace
 {

@@ -2,6 +2,9 @@
 // and sticks of dynamite, half of them in flight and bouncing off streets,
 // walls and shops, half lying at rest, each stepped once per world step:
 // "ns_per_object" is the average time of one object's step (bar 2,000).
+// Then the step that blows up a 4 x 4 building: its damage, smoke, bursts and
+// rubble made, "us_per_rubble" a piece of rubble's share of it without the
+// building's own demolition (bar 10), which "demolish_us" times apart.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +23,8 @@
 #include "game/core/World.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
+#include "game/families/Building.h"
+#include "game/objects/BuildingExplosion.h"
 #include "game/objects/Debris.h"
 #include "game/objects/Dynamite.h"
 #include "game/objects/Grenade.h"
@@ -133,4 +138,54 @@ void BM_ProjectileStep(benchmark::State& state)
     state.counters["ns_per_object"] = updates > 0 ? seconds * 1e9 / static_cast<double>(updates) : 0.0;
 }
 BENCHMARK(BM_ProjectileStep)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildingExplosion(benchmark::State& state)
+{
+    ProjectileCity& city = ProjectileCity::Get();
+    if (!city.IsReady())
+    {
+        state.SkipWithError(city.GetError().c_str());
+        return;
+    }
+    // A 4 x 4 building in a street of its own; its pieces go as soon as they
+    // are made, so every round starts alike.
+    Map* cityMap = gMap;
+    World* cityWorld = g_pWorld;
+    Map street(12, 12);
+    gMap = &street;
+    const VX::Vec2i root(4, 4);
+    Building* building = new Building(EBuildingType::RESTAURANT_1, root);
+    building->SetSizes(VX::Vec2i(4, 4), VX::Vec2i(0, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            street.GetElementTilePos(VX::Vec2i(root.x + x, root.y + y))->mBuilding = building;
+    g_pWorld = nullptr;
+    const VX::Vec3f bomb(5.0f * root.x + 10.0f, 0.0f, 5.0f * root.y + 10.0f);
+    const int rubble = BuildingExplosion::RubbleCount(4, 4, 0);
+    double blowing = 0.0;
+    double demolishing = 0.0;
+    long long rounds = 0;
+    for (auto _ : state)
+    {
+        auto start = std::chrono::steady_clock::now();
+        BuildingExplosion* blast = new BuildingExplosion(bomb, building, nullptr);
+        blowing += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        delete blast;
+        start = std::chrono::steady_clock::now();
+        building->Demolish();
+        demolishing += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++rounds;
+    }
+    g_pWorld = cityWorld;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            street.GetElementTilePos(VX::Vec2i(root.x + x, root.y + y))->mBuilding = nullptr;
+    gMap = cityMap;
+    if (rounds > 0)
+    {
+        state.counters["us_per_rubble"] = (blowing - demolishing) * 1e6 / static_cast<double>(rounds * rubble);
+        state.counters["demolish_us"] = demolishing * 1e6 / static_cast<double>(rounds);
+    }
+}
+BENCHMARK(BM_BuildingExplosion)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -13,6 +13,8 @@
 #include "ui/ingame/InGamePanels.h"
 #include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/NPCDialog.h"
+#include "ui/ingame/OnScreenMessageList.h"
+#include "ui/ingame/ResourceBar.h"
 #include "ui/ingame/VisualTimer.h"
 #include "ui/ingame/WinLose.h"
 #include "ui/ingame/WorldInputOverlay.h"
@@ -57,7 +59,7 @@ bool InterfaceShell::BuildPanel(EPanel panel, int x, int y)
     case NPC_DIALOG:
         return NPCDialog::Build(x, y);
     case WIN_LOSE:
-        return WinLose::Build(x, y);
+        return WinLose::Init(x, y);
     case LEADER_BAR:
         return LeaderBar::Build(x, y);
     case CHARACTER_INFO_PANEL:
@@ -69,7 +71,11 @@ bool InterfaceShell::BuildPanel(EPanel panel, int x, int y)
     case HELP_BAR:
         return HelpBar::Init(x, y);
     case VISUAL_TIMER:
-        return VisualTimer::Build(x, y);
+        return VisualTimer::Init(x, y);
+    case ON_SCREEN_MESSAGE_LIST:
+        // The launcher's two numbers are the base line and the line count,
+        // not a place: the list always starts at the left edge.
+        return OnScreenMessageList::Init(0, x, y, 1);
     case WORLD_INPUT_OVERLAY:
         WorldInputOverlay::Init();
         InGamePanels::Install();
@@ -110,6 +116,12 @@ void InterfaceShell::DestroyPanel(EPanel panel)
         break;
     case VISUAL_TIMER:
         VisualTimer::Destroy();
+        break;
+    case ON_SCREEN_MESSAGE_LIST:
+        OnScreenMessageList::Destroy();
+        break;
+    case RESOURCE_BAR:
+        ResourceBar::Destroy();
         break;
     case WORLD_INPUT_OVERLAY:
         InGamePanels::Uninstall();

@@ -366,6 +366,12 @@ public:
     // position or a facing may take.
     static bool IsOrderFloat(float value);
 
+    // The knock-back of the last blast that left it standing: units a second
+    // on the ground plane away from the blast, and when it came (game ms; -1
+    // never).
+    VX::Vec2f mPushVelocity = VX::Vec2f(0.0f, 0.0f);
+    int mPushStartTime = -1;
+
 protected:
     friend class PathFollower;
     // The visual reads the state clock, the paralysis and the target it draws.

@@ -648,6 +648,14 @@ void Building::GetDoorPosition(VX::Vec2f& out) const
     out = LocalToWorld(local);
 }
 
+void Building::GetSpot(VX::Vec2f& out, bool first) const
+{
+    // Both spots are the entrance until the floor plans mark spots of their
+    // own: a point the walks can reach from the street.
+    (void)first;
+    GetDoorPosition(out);
+}
+
 int Building::GetEntranceHeading() const
 {
     if (mFloorPlan == nullptr || mFloorPlan->GetLocalMap() == nullptr)

@@ -99,6 +99,8 @@ public:
     VX::Vec2f WorldToLocal(const VX::Vec2f& world) const;
     void LocalTileToWorldTile(VX::Vec2i& out, const VX::Vec2i& local) const;
     void GetDoorPosition(VX::Vec2f& out) const;
+    // The building's two stored points, where units deliver and wait.
+    void GetSpot(VX::Vec2f& out, bool first) const;
     // The direction code of the entrance cell turned with the building.
     int GetEntranceHeading() const;
     void GetDoorSegment(VX::Vec2f& a, VX::Vec2f& b) const;

@@ -17,6 +17,7 @@
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
 #include "game/core/World.h"
+#include "game/core/WorldPanels.h"
 #include "game/core/orders/FamilyOrders.h"
 #include "game/core/orders/OrderReader.h"
 #include "game/families/Building.h"
@@ -1257,6 +1258,9 @@ void Family::EndGame(bool won, const std::string& text)
     mResult = won ? 2 : 1;
     mResultTime = CurrentTime();
     mResultText = text;
+    // Only this machine's player sees the banner; it changes nothing in the world.
+    if (gWorldPanels != nullptr && IsLocalFamily())
+        gWorldPanels->ShowWinLose(won, text);
 }
 
 bool Family::ExecuteOrder(Command& command)

@@ -79,6 +79,20 @@ VX::Vec2i CellOf(const VX::Vec3f& p)
     return gMap != nullptr ? gMap->GetTilePos(VX::Vec2f(p.x, p.z)) : VX::Vec2i(0, 0);
 }
 
+// A survivor is thrown back from the blast; one standing right at it has no
+// way to be thrown and stays.
+void Push(Character* victim, const VX::Vec3f& blast)
+{
+    if (victim->GetHitPoints() <= 0)
+        return;
+    const float dx = victim->GetPosX() - blast.x;
+    const float dz = victim->GetPosY() - blast.z;
+    const float length = std::sqrt(dx * dx + dz * dz);
+    if (!(length > 0.0f))
+        return;
+    victim->mPushVelocity = VX::Vec2f(dx / length * 3.0f, dz / length * 3.0f);
+    victim->mPushStartTime = gGameTime.GetTime();
+}
 } // namespace
 
 Ballistic::Ballistic()
@@ -402,6 +416,7 @@ void Ballistic::Explode(const VX::Vec3f& position, float radius, float damage)
             {
                 if (victim->AddDamage(amount))
                     gGameStatistics.ReportKill(victim->GetID(), -1);
+                Push(victim, at);
                 continue;
             }
             const Mafioso* ownerUnit = dynamic_cast<const Mafioso*>(owner);
@@ -425,6 +440,7 @@ void Ballistic::Explode(const VX::Vec3f& position, float radius, float damage)
             {
                 victim->TakeHit(amount, owner->GetID());
             }
+            Push(victim, at);
         }
     }
 }

@@ -4,14 +4,15 @@ class AIPlayer;
 
 // Decides which business a computer family goes for next. It holds its
 // settings and the two needs that the resource keeper and the money manager
-// set every think; choosing businesses and guarding them waits for the
-// economy and defence play, so its update does nothing yet.
+// set every think, and has the defence manager guard the family's buildings;
+// choosing businesses to take waits for the economy play.
 class AIBusinessManager
 {
 public:
     void Init(AIPlayer& owner) { mOwner = &owner; }
     void LoadSettings();
-    void Update() {}
+    // Guards the owned buildings, the safehouse the more the more units there are.
+    void Update();
 
     float GetArmsNeed() const { return mArmsNeed; }
     void SetArmsNeed(float need) { mArmsNeed = need; }

@@ -24,6 +24,7 @@
 #include "game/units/Soldier.h"
 
 AIOperation::PathSearch AIOperation::sPathSearch = &AIOperation::SearchPath;
+AIOperation::SearchProbe* AIOperation::sProbe = nullptr;
 
 namespace
 {
@@ -860,6 +861,16 @@ void AIOperation::Engage()
     }
 }
 
+bool AIOperation::FindCover(Character& soldier, VX::Vec2f& out, float radius, bool avoidFullCover)
+{
+    if (sProbe != nullptr)
+        sProbe->Begin(SearchProbe::COVER);
+    const bool found = gSeekCoverMap.FindCover(&soldier, out, radius, avoidFullCover);
+    if (sProbe != nullptr)
+        sProbe->End(SearchProbe::COVER);
+    return found;
+}
+
 bool AIOperation::HasMedkit() const
 {
     const Family* family = mOwner->GetFamily();
@@ -916,7 +927,7 @@ void AIOperation::Fight(AISquadMember& member, Character& s, int target)
         if (IsBusyMoving(s))
             break;
         VX::Vec2f cover;
-        if (gSeekCoverMap.FindCover(&s, cover, 8.0f, false))
+        if (FindCover(s, cover, 8.0f, false))
         {
             sender.SendMoveTo(id, cover, 1);
             member.mMode = 3;
@@ -953,7 +964,7 @@ void AIOperation::Fight(AISquadMember& member, Character& s, int target)
     case 6:
     {
         VX::Vec2f cover;
-        if (!IsBusyMoving(s) && gSeekCoverMap.FindCover(&s, cover, 6.0f, true))
+        if (!IsBusyMoving(s) && FindCover(s, cover, 6.0f, true))
             sender.SendMoveTo(id, cover, 1);
         member.mMode = 7;
         break;
@@ -978,7 +989,7 @@ bool AIOperation::CareOnTheWay(AISquadMember& member, Character& s)
     case 1:
     {
         VX::Vec2f cover;
-        if (!IsBusyMoving(s) && gSeekCoverMap.FindCover(&s, cover, 0.0f, false))
+        if (!IsBusyMoving(s) && FindCover(s, cover, 0.0f, false))
             sender.SendMoveTo(id, cover, 1);
         member.mMode = 2;
         break;
@@ -1085,11 +1096,18 @@ void AIOperation::FightVehicle(AISquadMember& member, Character& s, Vehicle& veh
         break;
     }
     case 1:
+    {
         if (IsBusyMoving(s))
             break;
-        sender.SendMoveTo(id, FindFiringSpot(s, vehicle), 1);
+        if (sProbe != nullptr)
+            sProbe->Begin(SearchProbe::FIRING_SPOT);
+        const VX::Vec2f spot = FindFiringSpot(s, vehicle);
+        if (sProbe != nullptr)
+            sProbe->End(SearchProbe::FIRING_SPOT);
+        sender.SendMoveTo(id, spot, 1);
         member.mMode = member.mNextMode;
         break;
+    }
     case 2:
         sender.SendOrder(id, 24, -1, 0);
         member.mMode = member.mNextMode;

@@ -84,6 +84,21 @@ public:
     typedef bool (*PathSearch)(PathFinderUser& user, std::vector<VX::Vec2f>& out, const VX::Vec2f& from,
                                const VX::Vec2f& to);
     static PathSearch sPathSearch;
+
+    // Lets a benchmark time the cover and firing-spot searches; null in a game.
+    class SearchProbe
+    {
+    public:
+        enum ESearch
+        {
+            COVER,
+            FIRING_SPOT,
+        };
+        virtual ~SearchProbe() = default;
+        virtual void Begin(ESearch search) = 0;
+        virtual void End(ESearch search) = 0;
+    };
+    static SearchProbe* sProbe;
     static bool SearchPath(PathFinderUser& user, std::vector<VX::Vec2f>& out, const VX::Vec2f& from,
                            const VX::Vec2f& to);
 
@@ -110,6 +125,7 @@ private:
     bool IsGoodSpot(Character& soldier, Vehicle& vehicle, const VX::Vec2f& spot) const;
     VX::Vec2f FindFiringSpot(Character& soldier, Vehicle& vehicle) const;
     bool HasMedkit() const;
+    static bool FindCover(Character& soldier, VX::Vec2f& out, float radius, bool avoidFullCover);
     Building* TargetBuilding() const;
     Vehicle* TargetVehicle() const;
     AISquadMember* FirstSpecialist(AIOperationSquad& squad);

@@ -3,6 +3,11 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/core/Network.h"
+#include "engine/core/Sound.h"
+#include "engine/core/System.h"
+#include "engine/core/Timer.h"
+#include "engine/render/RtsCamera.h"
 #include "engine/core/VXMath.h"
 #include "engine/render/Vec2f.h"
 #include "game/characters/Character.h"
@@ -22,6 +27,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathGrid.h"
+#include "game/objects/DrivableVehicle.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/players/ContextActionTable.h"
@@ -29,17 +35,21 @@
 #include "game/players/MoveToMarker.h"
 #include "game/players/WorldInputTarget.h"
 #include "game/units/Mafioso.h"
+#include "game/units/Soldier.h"
 
 LocalPlayer* gHumanPlayer = nullptr;
 WorldInputTarget gWorldInputTarget;
 bool gVehicleCameraFreeRotation = false;
+int gBossDetailViewId = -1;
 
 namespace
 {
 const float kPi = 3.14159265358979f;
 // DirectInput key codes.
 const int KEY_LCONTROL = 29;
+const int KEY_RCONTROL = 157;
 const int KEY_LSHIFT = 42;
+const int KEY_RSHIFT = 54;
 const int KEY_F1 = 59;
 const int KEY_F10 = 68;
 const int KEY_F11 = 87;
@@ -62,6 +72,11 @@ const int kContractKind = 3;
 // Distance between neighbours of a scattered group, in world units.
 const float kSpreadPerUnit = 0.4f;
 const int kScatterAttempts = 8;
+const float kQuarterTurn = kPi / 2.0f;
+const int kVolumeStep = 23;
+const int kAmmoGrades = 3;
+// The same group key again within this many seconds centres the camera.
+const double kDoubleTapSeconds = 0.4;
 
 bool KeyDown(int code)
 {
@@ -80,6 +95,12 @@ Mafioso* AsSoldier(Character* character)
 {
     Mafioso* mafioso = AsMafioso(character);
     return mafioso != nullptr && mafioso->GetMafiosoType() == Mafioso::kSoldier ? mafioso : nullptr;
+}
+
+bool IsDrivingSoldier(Mafioso* mafioso)
+{
+    const Soldier* soldier = dynamic_cast<Soldier*>(mafioso);
+    return soldier != nullptr && soldier->IsDriving();
 }
 
 bool IsLocalFamilySoldier(Character* character, int localFamily)
@@ -433,11 +454,230 @@ void LocalPlayer::MoveCharacter(Character* character, int index, int mode, float
 void LocalPlayer::OnHotKey(int key)
 {
     const int action = gKeyBindingTable.FindAction(key);
-    if (action != -1)
+    if (action == -1)
+    {
+        const bool functionKey = (key >= KEY_F1 && key <= KEY_F10) || key == KEY_F11 || key == KEY_F12;
+        if (functionKey && gWorldPanels != nullptr)
+            gWorldPanels->OnFunctionKey(key);
         return;
-    const bool functionKey = (key >= KEY_F1 && key <= KEY_F10) || key == KEY_F11 || key == KEY_F12;
-    if (functionKey && gWorldPanels != nullptr)
-        gWorldPanels->OnFunctionKey(key);
+    }
+    if (gSelectedVehicle != nullptr && action == KeyBindingTable::VEHICLE_TOGGLE_FREE)
+    {
+        gVehicleCameraFreeRotation = !gVehicleCameraFreeRotation;
+        return;
+    }
+    switch (action)
+    {
+    case KeyBindingTable::GENERAL_ROTATE_CLOCKWISE:
+        if (gRtsCamera != nullptr)
+            gRtsCamera->SetYawTarget(VX::Floor(gRtsCamera->mYaw / kQuarterTurn - 0.01f) * kQuarterTurn);
+        break;
+    case KeyBindingTable::GENERAL_ROTATE_COUNTER_CLOCKWISE:
+        if (gRtsCamera != nullptr)
+            gRtsCamera->SetYawTarget(VX::Ceil(gRtsCamera->mYaw / kQuarterTurn + 0.01f) * kQuarterTurn);
+        break;
+    case KeyBindingTable::GENERAL_VOLUME_UP:
+    case KeyBindingTable::GENERAL_VOLUME_DOWN:
+    {
+        const int step = action == KeyBindingTable::GENERAL_VOLUME_UP ? kVolumeStep : -kVolumeStep;
+        int volume = Sound::GetMasterVolume() + step;
+        volume = volume < 0 ? 0 : (volume > 255 ? 255 : volume);
+        Sound::SetMasterVolume(volume);
+        VX::System::CPrint("System volume: %d", volume);
+        break;
+    }
+    case KeyBindingTable::GENERAL_TELEPHONE:
+        if (gWorldPanels != nullptr && !gWorldPanels->HasInputCapture())
+            gWorldPanels->OpenTelephone();
+        break;
+    case KeyBindingTable::GENERAL_PELNO_DETAIL_VIEW:
+        if (gBossDetailViewId >= 0)
+            gBossDetailViewId = -1;
+        else if (mFamily != nullptr && mFamily->GetCapo() != nullptr)
+            gBossDetailViewId = mFamily->GetCapo()->GetID();
+        break;
+    case KeyBindingTable::GENERAL_BULLET_TYPE:
+        NextAmmoPool();
+        break;
+    case KeyBindingTable::GENERAL_PAUSE:
+        // A pause would hold every other player's game too.
+        if (VX::gNetwork != nullptr && VX::gNetwork->GetNumPlayers() == 1 && g_pWorld != nullptr &&
+            g_pWorld->IsRunning())
+            g_pWorld->SetPaused(!g_pWorld->IsPaused());
+        break;
+    case KeyBindingTable::GENERAL_MOVE_TO_LAST_ACTION:
+    {
+        const VX::Vec2f last = gWorldPanels != nullptr ? gWorldPanels->GetLastMarkerPosition() : VX::Vec2f(-1, -1);
+        if (last.x >= 0.0f && gRtsCamera != nullptr)
+            gRtsCamera->LookAt(VX::Vec3f(last.x, 1.0f, last.y));
+        break;
+    }
+    case KeyBindingTable::GENERAL_MOVE_TO_MAIN_SAFEHOUSE:
+        if (mFamily != nullptr && gRtsCamera != nullptr)
+        {
+            const VX::Vec2f home = mFamily->GetHomePosition();
+            if (home.x >= 0.0f)
+                gRtsCamera->LookAt(VX::Vec3f(home.x, 1.0f, home.y));
+        }
+        break;
+    case KeyBindingTable::CHARACTER_SET_DIRECTION_LEFT:
+    case KeyBindingTable::CHARACTER_SET_DIRECTION_RIGHT:
+    case KeyBindingTable::CHARACTER_SET_DIRECTION_UP:
+    case KeyBindingTable::CHARACTER_SET_DIRECTION_DOWN:
+        TurnSelected(action - KeyBindingTable::CHARACTER_SET_DIRECTION_LEFT);
+        break;
+    case KeyBindingTable::CHARACTER_MEDKIT:
+        if (gWorldPanels != nullptr)
+            gWorldPanels->RunFunctionCommand(WorldPanels::FUNCTION_MEDKIT);
+        break;
+    case KeyBindingTable::CHARACTER_RELOAD:
+        if (gWorldPanels != nullptr)
+            gWorldPanels->RunFunctionCommand(WorldPanels::FUNCTION_RELOAD);
+        break;
+    case KeyBindingTable::CHARACTER_SIT_STAND:
+        if (gWorldPanels != nullptr)
+            gWorldPanels->RunFunctionCommand(WorldPanels::FUNCTION_SIT_STAND);
+        break;
+    case KeyBindingTable::CHARACTER_TOGGLE_SECONDARY_ATTACK:
+        if (gWorldPanels != nullptr)
+            gWorldPanels->RunFunctionCommand(WorldPanels::FUNCTION_SECONDARY_ATTACK);
+        break;
+    default:
+        if (action >= KeyBindingTable::GENERAL_TEAM0 && action <= KeyBindingTable::GENERAL_TEAM9)
+            OnGroupKey(action - KeyBindingTable::GENERAL_TEAM0);
+        break;
+    }
+}
+
+void LocalPlayer::NextAmmoPool()
+{
+    if (mFamily == nullptr || mFamilySender == nullptr)
+        return;
+    const int current = mFamily->GetCurrentAmmoPool();
+    int pool = (current + 1) % kAmmoGrades;
+    // Empty grades are passed over, at most twice.
+    if (mFamily->mAmmoPools.Get(pool) == 0)
+        pool = (pool + 1) % kAmmoGrades;
+    if (mFamily->mAmmoPools.Get(pool) == 0)
+        pool = (pool + 1) % kAmmoGrades;
+    if (pool != current)
+        mFamilySender->SendSetAmmoPool(pool);
+}
+
+void LocalPlayer::TurnSelected(int direction)
+{
+    static const float kAngles[4] = {kPi, 0.0f, 3.0f * kPi / 2.0f, kPi / 2.0f};
+    if (mFamily == nullptr || mCharacterSender == nullptr || direction < 0 || direction > 3)
+        return;
+    const float angle = kAngles[direction] - (gRtsCamera != nullptr ? gRtsCamera->mYaw : 0.0f);
+    int mode = 0;
+    if (KeyDown(KEY_LCONTROL))
+        mode |= 2;
+    if (KeyDown(KEY_LSHIFT))
+        mode |= 4;
+    if (KeyDown(KEY_RSHIFT))
+        mode |= 8;
+    mFamily->BeginCharacterIteration();
+    while (Character* character = mFamily->NextCharacter())
+    {
+        if (character->GetVisual().IsSelected() && character->IsLocalPlayerSoldier())
+            mCharacterSender->SendFloatOrder14(character->GetID(), angle, mode);
+    }
+}
+
+double LocalPlayer::Now()
+{
+    return VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0;
+}
+
+void LocalPlayer::OnGroupKey(int g)
+{
+    if (g < 0 || g >= kGroupCount)
+        return;
+    ControlGroup& group = mGroups[g];
+    if (KeyDown(KEY_LCONTROL) || KeyDown(KEY_RCONTROL))
+    {
+        // Defining leaves the double-tap data alone.
+        group.mIds.clear();
+        group.mKind = ControlGroup::CHARACTERS;
+        if (gSelectedVehicle != nullptr)
+        {
+            group.mKind = ControlGroup::VEHICLE;
+            group.mIds.insert(gSelectedVehicle->GetID());
+            return;
+        }
+        if (gSelectedCharacters.size() == 1 && !gSelectedCharacters.front()->IsLocalPlayerSoldier())
+            return;
+        for (Character* character : gSelectedCharacters)
+            group.mIds.insert(character->GetID());
+        return;
+    }
+
+    const double now = Now();
+    if (g == mLastGroupKey && now < mLastGroupKeyTime + kDoubleTapSeconds)
+    {
+        if (group.mKind == ControlGroup::CHARACTERS)
+            CentreOnGroup(group);
+    }
+    else
+        SelectGroup(group);
+    mLastGroupKey = g;
+    mLastGroupKeyTime = now;
+}
+
+void LocalPlayer::CentreOnGroup(const ControlGroup& group)
+{
+    float sumX = 0.0f, sumZ = 0.0f;
+    int count = 0;
+    for (int id : group.mIds)
+    {
+        Character* member = AsSoldier(Character::FromID(id));
+        if (member == nullptr || !member->GetVisual().IsSelected())
+            continue;
+        sumX += member->GetPos().x;
+        sumZ += member->GetPos().y;
+        ++count;
+    }
+    if (count == 0 || gRtsCamera == nullptr || gMap == nullptr)
+        return;
+    const float x = sumX / float(count), z = sumZ / float(count);
+    if (x >= 0.0f && x <= float(gMap->GetWidth()) * 5.0f && z >= 0.0f && z <= float(gMap->GetHeight()) * 5.0f)
+        gRtsCamera->LookAt(VX::Vec3f(x, 1.0f, z));
+}
+
+void LocalPlayer::SelectGroup(const ControlGroup& group)
+{
+    SetSelectedBuilding(nullptr);
+    DeselectAllCharacters();
+    if (group.mKind == ControlGroup::VEHICLE)
+    {
+        if (group.mIds.empty())
+            return;
+        const int id = *group.mIds.begin();
+        if (id < 0 || id >= static_cast<int>(gVehicles.size()))
+            return;
+        Vehicle* vehicle = gVehicles[static_cast<size_t>(id)];
+        if (vehicle != nullptr && dynamic_cast<DrivableVehicle*>(vehicle) != nullptr && vehicle->HasPassengers())
+            SelectVehicle(vehicle);
+        return;
+    }
+    // The ids are kept in ascending order.
+    for (int id : group.mIds)
+    {
+        if (gSelectedVehicle != nullptr)
+            ClearSelectedVehicle();
+        Mafioso* soldier = AsSoldier(Character::FromID(id));
+        if (soldier == nullptr)
+            continue;
+        const Mafioso* controller = soldier->GetControllingCharacter();
+        const bool ours = soldier->GetFamilyIndex() == mFamilyIndex ||
+                          (controller != nullptr && controller->GetFamilyIndex() == mFamilyIndex);
+        if (!ours)
+            continue;
+        soldier->GetVisual().SetSelected(true);
+        if (IsDrivingSoldier(soldier))
+            soldier->GetVisual().SetSelected(false);
+    }
 }
 
 void LocalPlayer::UpdateRallyPointMarker(bool second)
@@ -494,4 +734,63 @@ bool LocalPlayer::IsControllingVehicle() const
 bool LocalPlayer::HasSelection() const
 {
     return !gSelectedCharacters.empty();
+}
+
+void LocalPlayer::UpdateDirectControl()
+{
+    Vehicle* vehicle = gSelectedVehicle;
+    if (vehicle == nullptr || mVehicleSender == nullptr)
+        return;
+    static const int kSteering[4] = {KeyBindingTable::VEHICLE_LEFT, KeyBindingTable::VEHICLE_RIGHT,
+                                     KeyBindingTable::VEHICLE_UP, KeyBindingTable::VEHICLE_DOWN};
+    for (int k = 0; k < 4; ++k)
+    {
+        const int key = gKeyBindingTable.GetCurrentKey(kSteering[k]);
+        if (key >= 0 && KeyDown(key))
+            mVehicleSender->SendDriveKey(vehicle->GetID(), static_cast<uint8_t>(k));
+    }
+    // Held, it fires again every step.
+    const bool rightHeld = gInput != nullptr && (gInput->mMouseButtons & (1 << 1)) != 0;
+    if (!rightHeld)
+        return;
+    const VX::Vec2f point = GroundPoint();
+    if (vehicle->IsAtPassengerDoor(point))
+        mVehicleSender->SendFireAt(vehicle->GetID(), point);
+}
+
+void LocalPlayer::ToggleInterface()
+{
+    mInterfaceVisible = !mInterfaceVisible;
+    WorldPanels* panels = gWorldPanels;
+    if (panels == nullptr)
+        return;
+    // The remembered panels, in the order of the flags: the telephone's ring
+    // indicator stands for the telephone view.
+    static const int kRemembered[kRememberedPanels] = {
+        WorldPanels::HUD_MINIMAP,      WorldPanels::HUD_LEADER_BAR, WorldPanels::HUD_CHARACTER_INFO_PANEL,
+        WorldPanels::HUD_HELP_BAR,     WorldPanels::HUD_FUNCTION_BAR, WorldPanels::HUD_AMMO_BAR,
+        WorldPanels::HUD_RESOURCE_BAR, WorldPanels::HUD_TELEPHONE_RING};
+    if (!mInterfaceVisible)
+    {
+        for (int i = 0; i < kRememberedPanels; ++i)
+            mRememberedPanels[i] = panels->IsHudPanelVisible(kRemembered[i]);
+        panels->SetTelephonePortraitHidden(true);
+        static const int kHidden[] = {WorldPanels::HUD_MINIMAP,       WorldPanels::HUD_LEADER_BAR,
+                                      WorldPanels::HUD_CHARACTER_INFO_PANEL, WorldPanels::HUD_HELP_BAR,
+                                      WorldPanels::HUD_FUNCTION_BAR,  WorldPanels::HUD_AMMO_BAR,
+                                      WorldPanels::HUD_RESOURCE_BAR,  WorldPanels::HUD_TELEPHONE_VIEW,
+                                      WorldPanels::HUD_TELEPHONE_PORTRAIT};
+        for (int panel : kHidden)
+            panels->ShowHudPanel(panel, false);
+        return;
+    }
+    for (int i = 0; i < kRememberedPanels; ++i)
+    {
+        if (!mRememberedPanels[i])
+            continue;
+        const int panel = kRemembered[i] == WorldPanels::HUD_TELEPHONE_RING ? WorldPanels::HUD_TELEPHONE_VIEW : kRemembered[i];
+        panels->ShowHudPanel(panel, true);
+    }
+    // The portrait shows itself again on its own.
+    panels->SetTelephonePortraitHidden(false);
 }

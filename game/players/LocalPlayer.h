@@ -81,16 +81,26 @@ public:
     // weapon takes none always have it.
     static bool SoldierHasAmmo(Mafioso& soldier);
 
-    // Direct control of the selected vehicle, once per world step.
-    virtual void UpdateDirectControl() {}
+    // Direct control of the selected vehicle, once per world step: it reads
+    // this machine's keys and posts urgent orders, nothing else.
+    virtual void UpdateDirectControl();
     // What the key bindings ask to tell the shared keys apart.
     bool IsControllingVehicle() const;
     bool HasSelection() const;
-    // Shows or hides the in-game interface ("ui.toggleui").
-    void ToggleInterface() { mInterfaceVisible = !mInterfaceVisible; }
+    // Shows or hides the in-game interface ("ui.toggleui"): hiding remembers
+    // which panels showed, showing brings back exactly those.
+    void ToggleInterface();
     bool IsInterfaceVisible() const { return mInterfaceVisible; }
+    int GetLastGroupKey() const { return mLastGroupKey; }
+    double GetLastGroupKeyTime() const { return mLastGroupKeyTime; }
 
 private:
+    static double Now();
+    void OnGroupKey(int group);
+    void CentreOnGroup(const ControlGroup& group);
+    void SelectGroup(const ControlGroup& group);
+    void NextAmmoPool();
+    void TurnSelected(int direction);
     // Serves a pending contract with this click; true when the click is used up.
     bool ServePendingContract();
     void OrderCharacter(Character* character, int index, int mode, float spread, float angle, float targetX,
@@ -110,9 +120,15 @@ private:
     MoveToMarker* mRallyMarker;
     int mLastGroupKey;
     double mLastGroupKeyTime;
-    bool mRememberedPanels[8];
+    static const int kRememberedPanels = 8;
+    bool mRememberedPanels[kRememberedPanels];
 };
 
 // Made by the game start before the world is set up and deleted by the world
 // when the game is torn down; null while no game runs.
 extern LocalPlayer* gHumanPlayer;
+
+// The vehicle-follow camera turns freely (the vehicle key flips it).
+extern bool gVehicleCameraFreeRotation;
+// The character whose stats window is open, -1 for none.
+extern int gBossDetailViewId;

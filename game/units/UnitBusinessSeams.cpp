@@ -173,21 +173,30 @@ void UnitBusinessSeams::AddRevenue(Business* business, int front, int second)
 
 int UnitBusinessSeams::TakeRevenue(Business* business)
 {
-    Record* record = Find(business);
-    if (record == nullptr)
+    if (business == nullptr)
         return 0;
-    const int revenue = record->mRevenue;
-    record->mRevenue = 0;
+    // What the business earned itself, and what was put by for it here.
+    int revenue = business->TakeRevenue();
+    Record* record = Find(business);
+    if (record != nullptr)
+    {
+        revenue += record->mRevenue;
+        record->mRevenue = 0;
+    }
     return revenue;
 }
 
 int UnitBusinessSeams::TakeSecondRevenue(Business* business)
 {
-    Record* record = Find(business);
-    if (record == nullptr)
+    if (business == nullptr)
         return 0;
-    const int revenue = record->mSecondRevenue;
-    record->mSecondRevenue = 0;
+    int revenue = business->TakeSecondRevenue();
+    Record* record = Find(business);
+    if (record != nullptr)
+    {
+        revenue += record->mSecondRevenue;
+        record->mSecondRevenue = 0;
+    }
     return revenue;
 }
 

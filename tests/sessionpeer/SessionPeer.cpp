@@ -8,7 +8,7 @@
 //                    [orders] [home=<folder>] [profile] [kills] [computers=<n>] [families] [ai]
 //   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile] [ai]
 //                    [families]
-//   sessionpeer replay <steps> <file> [graph=<ini>] [map=<ini>] [families]
+//   sessionpeer replay <steps> <file> [graph=<ini>] [map=<ini>] [families] [ai] [armed]
 // "clientstops": a client, not the host, ends the game. "forge": this client
 // sends a pause flag to everyone during the game and, at its end, asks for the
 // stop and repeats its ready answer. "record": the host records its step
@@ -19,6 +19,8 @@
 // host plays it again, as a restart does, from the same lobby data; "drawn":
 // that second game is drawn every loop, as the game's own loop draws frames,
 // so whatever the drawing does must leave the steps as the undrawn game had them.
+// "armed" (with "map"): the shipped weapon properties are loaded, so that
+// units fire with their real weapons.
 // "computers": that many computer slots instead of one. "families": the city's
 // business properties are read, so its buildings exist, and at fixed steps
 // every machine has the families take buildings, watch one another, earn
@@ -108,7 +110,9 @@
 //   the map in this machine's highscore file once the game has ended;
 //   with "kills": "HOLDERS <step> <type>/<value> ..." after each STEP line, the
 //   record holders of families 0 and 1;
-//   with "ai": "AI <slot> <computer player here> <pool> <bullets> <medkits>
+//   with "ai": "OPS <slot> <operations formed> <counter-attacks>" for each
+//   computer player on this machine, "HURT <hit points lost by the units of
+//   families 0 to 3> <kills of families 0 to 3>", and "AI <slot> <computer player here> <pool> <bullets> <medkits>
 //   <money> <soldiers away from home> <has a safehouse>" for families 0 to 3
 //   before "FINAL".
 #include <algorithm>
@@ -213,6 +217,8 @@ bool gFamilyScenario = false;
 bool gFight = false;
 // "ai": the computer players' families are shown after "FINAL".
 bool gShowComputers = false;
+// "armed": the shipped weapon properties are loaded.
+bool gArmed = false;
 int gShots = 0;
 int gShotsSeen = 0;
 
@@ -918,6 +924,31 @@ void PrintComputers()
                     family.mAmmoPools.Get(0), family.mAmmoPools.Get(3), family.GetMoney(), away,
                     family.GetSafehouse() != nullptr ? 1 : 0);
     }
+    // What the computer players here have fought, and the hit points every
+    // family's units have lost (the units still in play).
+    for (int f = 0; f < kFamiliesShown; ++f)
+    {
+        AIPlayer* computer = dynamic_cast<AIPlayer*>(g_pWorld->GetPlayer(f));
+        if (computer != nullptr)
+            std::printf("OPS %d %d %d\n", f, computer->GetAttackManager().GetOperationsFormed(),
+                        computer->GetDefenceManager().GetCounterAttacksLaunched());
+    }
+    int damage[kFamiliesShown] = {};
+    for (int id : gActiveCharacterIDs)
+    {
+        const Character* character = Character::FromID(id);
+        if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
+            continue;
+        const int f = static_cast<const Mafioso*>(character)->GetFamilyIndex();
+        if (f >= 0 && f < kFamiliesShown)
+            damage[f] += character->GetDamage();
+    }
+    std::printf("HURT");
+    for (int f = 0; f < kFamiliesShown; ++f)
+        std::printf(" %d", damage[f]);
+    for (int f = 0; f < kFamiliesShown; ++f)
+        std::printf(" %d", gFamilies[f].GetKillCount());
+    std::printf("\n");
 }
 
 void PrintFamilies()
@@ -1476,6 +1507,7 @@ int main(int argc, char** argv)
     gFight = Option(argc, argv, "fight") != nullptr;
     gClicks = Option(argc, argv, "clicks") != nullptr;
     gShowComputers = Option(argc, argv, "ai") != nullptr;
+    gArmed = Option(argc, argv, "armed") != nullptr;
     const char* city = Option(argc, argv, "map=");
     TileObjectCatalog* catalog = nullptr;
     if (city != nullptr)
@@ -1500,6 +1532,11 @@ int main(int argc, char** argv)
             // ends within the run.
             LoadWeaponProperties();
             gWeaponProperties[WEAPON_FIST].mDamage *= 10.0f;
+        }
+        else if (gArmed)
+        {
+            // The units fight with the shipped weapons, as in a game.
+            LoadWeaponProperties();
         }
     }
     else
@@ -1566,7 +1603,7 @@ int main(int argc, char** argv)
     }
     VX::IniFile::Close(gMapIniFile);
     gMapIniFile = nullptr;
-    if (gBrawl.mOn || gWar.mOn)
+    if (gBrawl.mOn || gWar.mOn || gArmed)
         FreeWeaponProperties();
     CharacterAnim::DeinitCharacters();
     FreeVehicleModels();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Input.h"
 #include "engine/core/System.h"
@@ -131,17 +132,19 @@ bool MenuDriver::MoveTo(int x, int y)
     return false;
 }
 
-void MenuDriver::AddClickAt(const std::string& what, std::function<bool(int*, int*)> target, bool click, int button)
+void MenuDriver::AddClickAt(const std::string& what, std::function<bool(int*, int*)> target, bool click, int button,
+                            int presses)
 {
     // Each phase takes a frame of its own: the input reads a press where the
     // pointer was when the frame began.
-    Add(what, [this, target, click, button]() {
+    Add(what, [this, target, click, button, presses]() {
         switch (mPhase)
         {
         case 0:
             if (!target(&mTargetX, &mTargetY))
                 return false;
             mPhase = 1;
+            mPressesLeft = presses;
             return false;
         case 1:
             if (!MoveTo(mTargetX, mTargetY))
@@ -154,13 +157,33 @@ void MenuDriver::AddClickAt(const std::string& what, std::function<bool(int*, in
             return false;
         case 3:
             mPointer.button(button, false, mTargetX, mTargetY);
-            mPhase = 4;
+            mPhase = --mPressesLeft > 0 ? 2 : 4;
             return false;
         default:
             mPhase = 0;
             return true;
         }
     });
+}
+
+std::function<bool(int*, int*)> MenuDriver::CentreOf(Finder finder, bool enabledOnly)
+{
+    return [finder, enabledOnly](int* x, int* y) {
+        VX::Widget* widget = finder();
+        if (widget == nullptr || !IsShown(widget) || (enabledOnly && !widget->IsEnabled()))
+            return false;
+        int w = 0, h = 0;
+        widget->GetAbsolutePosition(x, y);
+        widget->GetSize(&w, &h);
+        *x += w / 2;
+        *y += h / 2;
+        return true;
+    };
+}
+
+void MenuDriver::DoubleClick(const std::string& what, Finder finder)
+{
+    AddClickAt("double click " + what, CentreOf(finder, true), true, 0, 2);
 }
 
 void MenuDriver::ClickAt(const std::string& what, std::function<bool(int*, int*)> target, int button)
@@ -205,36 +228,12 @@ void MenuDriver::DragBetween(const std::string& what, std::function<bool(int*, i
 
 void MenuDriver::Click(const std::string& what, Finder finder)
 {
-    AddClickAt("click " + what,
-               [finder](int* x, int* y) {
-                   VX::Widget* widget = finder();
-                   if (widget == nullptr || !IsShown(widget) || !widget->IsEnabled())
-                       return false;
-                   int w = 0, h = 0;
-                   widget->GetAbsolutePosition(x, y);
-                   widget->GetSize(&w, &h);
-                   *x += w / 2;
-                   *y += h / 2;
-                   return true;
-               },
-               true);
+    AddClickAt("click " + what, CentreOf(finder, true), true);
 }
 
 void MenuDriver::Hover(const std::string& what, Finder finder)
 {
-    AddClickAt("hover " + what,
-               [finder](int* x, int* y) {
-                   VX::Widget* widget = finder();
-                   if (widget == nullptr || !IsShown(widget))
-                       return false;
-                   int w = 0, h = 0;
-                   widget->GetAbsolutePosition(x, y);
-                   widget->GetSize(&w, &h);
-                   *x += w / 2;
-                   *y += h / 2;
-                   return true;
-               },
-               false);
+    AddClickAt("hover " + what, CentreOf(finder, false), false);
 }
 
 void MenuDriver::ClickCaption(const std::string& caption)
@@ -266,14 +265,18 @@ void MenuDriver::Draw(int, int)
         return;
     if (Seconds() - mStart > mDeadline)
     {
-        mFailure = "stuck at step " + std::to_string(mNext + 1) + ": " + mSteps[mNext].what;
+        mFailure = "stuck at step " + std::to_string(mNext + 1) + ": " + mSteps[mNext].what + " (deadline " +
+                   std::to_string(static_cast<int>(mDeadline)) + " s)";
         if (VX::gSystem != nullptr)
             VX::gSystem->Quit();
         return;
     }
     if (mSteps[mNext].run())
     {
-        mLog.push_back(mSteps[mNext].what);
+        // When each step got through tells a slow run from a stuck one.
+        char at[32];
+        std::snprintf(at, sizeof(at), " (at %.1f s)", Seconds() - mStart);
+        mLog.push_back(mSteps[mNext].what + at);
         ++mNext;
     }
 }

@@ -43,6 +43,8 @@ public:
     // then presses and releases the left button over it.
     void Click(const std::string& what, Finder finder);
     void ClickCaption(const std::string& caption);
+    // Two presses and releases in four frames on end, without moving between.
+    void DoubleClick(const std::string& what, Finder finder);
     // Moves onto the widget without clicking (menus that open on hover).
     void Hover(const std::string& what, Finder finder);
     // Clicks the row of an open list whose text is itemText.
@@ -80,7 +82,9 @@ private:
     void Add(const std::string& what, std::function<bool()> run);
     // Moves the pointer towards (x, y); true once it is there.
     bool MoveTo(int x, int y);
-    void AddClickAt(const std::string& what, std::function<bool(int*, int*)> target, bool click, int button = 0);
+    void AddClickAt(const std::string& what, std::function<bool(int*, int*)> target, bool click, int button = 0,
+                    int presses = 1);
+    static std::function<bool(int*, int*)> CentreOf(Finder finder, bool enabledOnly);
 
     std::vector<Step> mSteps;
     size_t mNext;
@@ -93,6 +97,7 @@ private:
     int mDragEndX = 0;
     int mDragEndY = 0;
     int mPhase;
+    int mPressesLeft = 0;
     Pointer mPointer;
 };
 

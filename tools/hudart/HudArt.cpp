@@ -1,7 +1,8 @@
 // hudart: draws the pictures of the game view's HUD: the mouse cursor, the
 // nine frames of the move-to marker, the cursor's target icons, the function
-// bar's icons and overlays, and a 32 x 32 portrait for every character type
-// that the interface art does not draw itself.
+// bar's icons and overlays, a 32 x 32 portrait for every character type
+// that the interface art does not draw itself, the ammunition and resource
+// bars' icons and the end-of-game banner's pictures.
 //
 // Usage: hudart <data folder>
 
@@ -189,6 +190,28 @@ Image Overlay(bool disabled)
 }
 } // namespace
 
+// The frame that marks the chosen bullet grade: a light rim, clear inside.
+Image GradeMarker()
+{
+    Image image(42, 46);
+    image.Fill(0, 0, 42, 46, Colour{255, 255, 255, 255});
+    image.Fill(3, 3, 39, 43, Colour{0, 0, 0, 0});
+    return image;
+}
+
+// The large end-of-game picture: a dark plate with a coloured band and the
+// word in big letters.
+Image Banner(const std::string& word, Colour band)
+{
+    Image image(512, 128);
+    image.Fill(0, 0, 512, 128, Colour{20, 20, 20, 230});
+    image.Fill(0, 20, 512, 108, band);
+    const int scale = 8;
+    const int width = int(word.size()) * 4 * scale - scale;
+    Letter(image, word, (512 - width) / 2, 44, scale, Colour{255, 255, 255, 255});
+    return image;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -240,5 +263,17 @@ int main(int argc, char** argv)
         "SECURITYGUARD", "FAKECOP", "rip", "default"};
     for (const char* portrait : portraits)
         ok = WritePng(ui + "functionbar/Character_Icons_32x32/" + portrait + ".png", Plate(portrait, 255)) && ok;
+
+    const char* const ammoIcons[] = {"money", "medkit", "timebomb", "cyanide", "bullethi", "bulletmid", "bulletlo",
+                                     "default"};
+    for (const char* icon : ammoIcons)
+        ok = WritePng(ui + "ammobar/" + icon + ".png", Plate(icon, 255)) && ok;
+    ok = WritePng(ui + "ammobar/ammomarker.png", GradeMarker()) && ok;
+    const char* const resourceIcons[] = {"Q_food",      "housing",  "liquor",      "jewellery", "stolen_goods",
+                                         "Spare_parts", "antiques", "information", "exp_cloth", "default"};
+    for (const char* icon : resourceIcons)
+        ok = WritePng(ui + "resourcebar/" + icon + ".png", Plate(icon, 255)) && ok;
+    ok = WritePng(ui + "winlose/winlarge.png", Banner("WIN", Colour{40, 150, 40, 255})) && ok;
+    ok = WritePng(ui + "winlose/loselarge.png", Banner("LOST", Colour{170, 30, 30, 255})) && ok;
     return ok ? 0 : 1;
 }

@@ -229,6 +229,26 @@ Image CornerMark()
     return image;
 }
 
+// The server list's mark of a game with a password, 18 x 9: a brass key
+// lying on its side, its bow on the left, clear around it.
+Image Key()
+{
+    Image image(18, 9);
+    const Rgba brass{214, 176, 84, 255};
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 18; ++x)
+        {
+            const int dx = x - 4;
+            const int dy = y - 4;
+            const int d2 = dx * dx + dy * dy;
+            const bool bow = d2 <= 16 && d2 >= 4;
+            const bool shaft = x >= 8 && x <= 16 && y >= 3 && y <= 4;
+            const bool bits = (x == 13 || x == 16) && y >= 5 && y <= 7;
+            image.Set(x, y, bow || shaft || bits ? brass : Rgba{0, 0, 0, 0});
+        }
+    return image;
+}
+
 // A rounded panel: fill inside a border line, transparent outside the corners.
 Image RoundPanel(int width, int height, Rgba fill, Rgba line, int lineWidth, int radius)
 {
@@ -576,6 +596,23 @@ int main(int argc, char** argv)
         {"preplay/joingame/arrowdown.png", ScrollArrow(false)},
     };
     for (const Piece& piece : screens)
+        if (!piece.image.WritePng(folder + "/" + piece.name))
+            return 1;
+    // The server browser, its progress box and the create-game panel; light
+    // pictures are tinted by the colour their widget gives them.
+    const Rgba browserRim{0, 120, 170, 255};
+    const Piece browser[] = {
+        {"preplay/joingame/serverlist_bg.png", RimmedPanel(768, 267, dusk, night, browserRim)},
+        {"preplay/joingame/buttonsbg.png", RimmedPanel(315, 128, dusk, night, browserRim)},
+        {"preplay/joingame/serverinfo.png", RimmedPanel(447, 128, dusk, night, browserRim)},
+        {"preplay/joingame/updatingbg.png", RimmedPanel(256, 99, Rgba{16, 20, 30, 245}, night, Rgba{0, 200, 0, 255})},
+        {"preplay/joingame/key.png", Key()},
+        {"preplay/multiplayer/createmp_leftwindow.png", Panel(212, 128, lighter, light, 4)},
+        {"preplay/multiplayer/createmp_smallbutton.png",
+         RimmedPanel(85, 23, Rgba{34, 40, 50, 255}, Rgba{14, 16, 22, 255}, Rgba{0, 160, 0, 255})},
+        {"preplay/Player_Name_Bck_Over.png", Panel(116, 16, lighter, light, 1)},
+    };
+    for (const Piece& piece : browser)
         if (!piece.image.WritePng(folder + "/" + piece.name))
             return 1;
     // The hall of fame's boxes and the hall of shame's picture.

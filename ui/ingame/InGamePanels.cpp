@@ -1,6 +1,14 @@
 #include "ui/ingame/InGamePanels.h"
 
+#include "engine/ui/Container.h"
+#include "ui/frontend/UILayers.h"
+#include "ui/ingame/AmmoBar.h"
 #include "ui/ingame/FunctionBar.h"
+#include "ui/ingame/HelpBar.h"
+#include "ui/ingame/OnScreenMessageList.h"
+#include "ui/ingame/ResourceBar.h"
+#include "ui/ingame/VisualTimer.h"
+#include "ui/ingame/WinLose.h"
 #include "ui/ingame/WorldInputOverlay.h"
 
 namespace
@@ -12,6 +20,7 @@ void InGamePanels::Install()
 {
     gWorldPanels = &sPanels;
     gWorldRenderPanels = &sPanels;
+    gFamilyPanels = &sPanels;
 }
 
 void InGamePanels::Uninstall()
@@ -20,6 +29,8 @@ void InGamePanels::Uninstall()
         gWorldPanels = nullptr;
     if (gWorldRenderPanels == &sPanels)
         gWorldRenderPanels = nullptr;
+    if (gFamilyPanels == &sPanels)
+        gFamilyPanels = nullptr;
 }
 
 void InGamePanels::UpdateFunctionBar()
@@ -46,4 +57,145 @@ void InGamePanels::UpdateWorldInputOverlay()
 long long InGamePanels::GetDragArea()
 {
     return gWorldInputOverlay != nullptr ? gWorldInputOverlay->GetDragArea() : 0;
+}
+
+int InGamePanels::GetWinLoseState()
+{
+    return WinLose::GetState();
+}
+
+void InGamePanels::UpdateWinLose()
+{
+    WinLose::Update();
+}
+
+void InGamePanels::UpdateResourceBar()
+{
+    ResourceBar::Update();
+}
+
+void InGamePanels::UpdateAmmoBar()
+{
+    AmmoBar::Update();
+}
+
+void InGamePanels::UpdateOnScreenMessages()
+{
+    OnScreenMessageList::Update();
+}
+
+void InGamePanels::UpdateVisualTimer()
+{
+    VisualTimer::Update();
+}
+
+void InGamePanels::RunFunctionCommand(int command)
+{
+    switch (command)
+    {
+    case FUNCTION_MEDKIT:
+        FunctionBar::UseMedKit();
+        break;
+    case FUNCTION_RELOAD:
+        FunctionBar::Reload();
+        break;
+    case FUNCTION_SIT_STAND:
+        FunctionBar::ToggleSitStand();
+        break;
+    case FUNCTION_SECONDARY_ATTACK:
+        FunctionBar::ToggleSecondaryAttack();
+        break;
+    default:
+        break;
+    }
+}
+
+void InGamePanels::ShowWinLose(bool won, const std::string& text)
+{
+    WinLose::Show(won, text);
+}
+
+void InGamePanels::StartGamePanels()
+{
+    ResourceBar::Init();
+    WinLose::Hide();
+}
+
+void InGamePanels::StopGamePanels()
+{
+    OnScreenMessageList::Clear();
+    VisualTimer::Stop();
+}
+
+bool InGamePanels::IsHudPanelVisible(int panel)
+{
+    switch (panel)
+    {
+    case HUD_HELP_BAR:
+        return HelpBar::IsVisible();
+    case HUD_FUNCTION_BAR:
+        return FunctionBar::IsVisible();
+    case HUD_AMMO_BAR:
+        return AmmoBar::IsVisible();
+    case HUD_RESOURCE_BAR:
+        return ResourceBar::IsVisible();
+    default:
+        // The minimap, the leader bar, the character info panel and the
+        // telephone have no pictures of their own yet.
+        return false;
+    }
+}
+
+void InGamePanels::ShowHudPanel(int panel, bool show)
+{
+    switch (panel)
+    {
+    case HUD_HELP_BAR:
+        HelpBar::Show(show);
+        break;
+    case HUD_FUNCTION_BAR:
+        FunctionBar::Show(show);
+        break;
+    case HUD_AMMO_BAR:
+        AmmoBar::Show(show);
+        break;
+    case HUD_RESOURCE_BAR:
+        ResourceBar::Show(show);
+        break;
+    case HUD_TELEPHONE_VIEW:
+        ShowTelephoneView(show);
+        break;
+    case HUD_TELEPHONE_PORTRAIT:
+        ShowTelephonePortrait(show);
+        break;
+    default:
+        break;
+    }
+}
+
+bool InGamePanels::HasInputCapture()
+{
+    return gHudLayer != nullptr && gHudLayer->HasCapture();
+}
+
+void InGamePanels::AddMessage(const std::string& text)
+{
+    // Through the game's one road, so a list that is not built leaves the
+    // line on the console.
+    OnScreenMessages::Add(text);
+}
+
+void InGamePanels::StartCountdown(int duration)
+{
+    VisualTimer::Start(duration, VisualTimer::MODE_COUNTDOWN);
+}
+
+void InGamePanels::StopCountdown()
+{
+    VisualTimer::Stop();
+}
+
+void InGamePanels::SetContractTimerActive(bool active)
+{
+    FunctionBar::SetTimerActive(active);
 }

@@ -2,11 +2,12 @@
 
 #include "game/core/WorldPanels.h"
 #include "game/core/WorldRenderPanels.h"
+#include "game/families/FamilyPanels.h"
 
 // The in-game interface as the world's step and drawing reach it: the
 // interface installs one of these while its panels are built. Panels this
 // game does not have yet answer as absent ones do.
-class InGamePanels : public WorldPanels, public WorldRenderPanels
+class InGamePanels : public WorldPanels, public WorldRenderPanels, public FamilyPanels
 {
 public:
     // Installs the panels for the world; Uninstall removes them again.
@@ -16,22 +17,35 @@ public:
     bool IsPauseMenuVisible() override { return false; }
     void HandlePendingChoice() override {}
     void ShowPauseMenu(bool) override {}
-    int GetWinLoseState() override { return WINLOSE_HIDDEN; }
-    void UpdateWinLose() override {}
+    int GetWinLoseState() override;
+    void UpdateWinLose() override;
     void ShowTelephoneView(bool) override {}
     void UpdateTelephoneView() override {}
     void ShowTelephonePortrait(bool) override {}
     void UpdateTelephonePortrait() override {}
     void UpdateLeaderBar() override {}
-    void UpdateResourceBar() override {}
-    void UpdateAmmoBar() override {}
+    void UpdateResourceBar() override;
+    void UpdateAmmoBar() override;
     void UpdateFunctionBar() override;
     void UpdateCharacterInfoPanel() override {}
-    void UpdateOnScreenMessages() override {}
-    void UpdateVisualTimer() override {}
+    void UpdateOnScreenMessages() override;
+    void UpdateVisualTimer() override;
     void UpdateBuyWeaponsPanel() override {}
     void HideFunctionBar() override;
     void OnFunctionKey(int key) override;
+    void RunFunctionCommand(int command) override;
+    void ShowWinLose(bool won, const std::string& text) override;
+    void StartGamePanels() override;
+    void StopGamePanels() override;
+    bool IsHudPanelVisible(int panel) override;
+    void ShowHudPanel(int panel, bool show) override;
+    bool HasInputCapture() override;
+
+    void AddMessage(const std::string& text) override;
+    void StartCountdown(int duration) override;
+    void StopCountdown() override;
+    void MarkMinimapChanged() override {}
+    void SetContractTimerActive(bool active) override;
 
     void UpdateMinimap() override {}
     void ShowStatsScreen(bool) override {}

@@ -1,19 +1,61 @@
 #pragma once
 
-#include "engine/ui/Container.h"
+#include <string>
 
-// The win/lose banner at the end of a game. It has no contents: it is an empty,
-// hidden container at its place, so that the start-up that requires it goes on.
-class WinLose : public Container
+class Container;
+class ImageRect;
+class Label;
+class SoundSample;
+
+namespace VX
+{
+class Widget;
+} // namespace VX
+
+// The banner that drops onto the middle of the HUD when the local family wins
+// or loses: the end text slams in, a second later the large picture, each with
+// a sound and a camera shake, and a few seconds later it goes away. While it
+// shows, the HUD layer's mouse capture is the banner's and the message list
+// keeps no lines.
+class WinLose
 {
 public:
-    // Places the single panel in the root container; x, y negative count from
-    // the far edge. False without a root container.
-    static bool Build(int x, int y);
+    enum EState
+    {
+        STATE_HIDDEN = 0,
+        STATE_WON = 1,
+        STATE_LOST = 2,
+        STATE_SLAMMED = 3,
+    };
+
+    // The banner at (x - 30, y) in the HUD layer, hidden; replaces an earlier one.
+    static bool Init(int x, int y);
     static void Destroy();
+    static void Show(bool won, const std::string& text);
+    static void Hide();
+    static bool IsVisible();
+    static int GetState();
+    // Once per world step; times are the engine timer's real seconds.
+    static void Update();
+
+    static Container* GetBanner();
+    static VX::Widget* GetPicture();
+    static Label* GetText();
 
 private:
-    explicit WinLose(Container* parent);
+    WinLose() = default;
+    void ReleaseCapture();
+
+    SoundSample* mFirstSlam = nullptr;
+    SoundSample* mSecondSlam = nullptr;
+    Container* mBanner = nullptr;
+    VX::Widget* mPicture = nullptr;
+    Label* mText = nullptr;
+    ImageRect* mLoseImage = nullptr;
+    ImageRect* mWinImage = nullptr;
+    int mState = STATE_HIDDEN;
+    double mShownAt = 0.0;
+    double mSlammedAt = 0.0;
 };
 
 extern WinLose* gWinLose;

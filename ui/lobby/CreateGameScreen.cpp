@@ -84,8 +84,13 @@ void CreateGameScreen::Init()
     mPanel = new Container(parent, true);
     mPanel->SetSize(212, 128);
     mPanel->SetColor(kClear);
+    // The panel keeps its place above the bottom edge whatever the screen's height.
     if (parent != nullptr)
-        parent->SetChildPosition(mPanel, 15, -188, -5);
+    {
+        int parentWidth = 0, parentHeight = 0;
+        parent->GetSize(&parentWidth, &parentHeight);
+        parent->SetChildPosition(mPanel, 15, parentHeight - 188, -5);
+    }
     mBackground = new VX::Widget(mPanel);
     mBackground->SetRelativeSize(1.0f, 1.0f);
     mBackground->SetColor(kBlue);

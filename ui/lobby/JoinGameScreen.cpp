@@ -13,6 +13,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ScrollArea.h"
+#include "engine/ui/ScrollBar.h"
+#include "game/core/ImageRect.h"
 #include "game/core/Launcher.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/Profile.h"
@@ -66,6 +69,40 @@ double Now()
 
 // The session is the only peer whose players the info pane may show.
 const int kMaxShownPlayers = 8;
+
+const char* const kPictureFolder = "data/user_interface/preplay/";
+enum EImage
+{
+    IMAGE_LIST,
+    IMAGE_BUTTONS,
+    IMAGE_INFO,
+    IMAGE_KEY,
+    IMAGE_TRACK,
+    IMAGE_UP,
+    IMAGE_DOWN,
+    IMAGE_LOGO,
+    IMAGE_PROGRESS
+};
+struct ImageFile
+{
+    const char* file;
+    int width, height;
+};
+// The service's logo place shows our own mark.
+const ImageFile kImageFiles[] = {
+    {"joingame/serverlist_bg.png", 768, 267}, {"joingame/buttonsbg.png", 315, 128},
+    {"joingame/serverinfo.png", 447, 128},    {"joingame/key.png", 18, 9},
+    {"joingame/scrollbg.png", 20, 267},       {"joingame/arrowup.png", 20, 23},
+    {"joingame/arrowdown.png", 20, 23},       {"powered_by_tarnwick.png", 117, 27},
+    {"joingame/updatingbg.png", 256, 99},
+};
+
+void ShowImage(VX::Widget* widget, const ImageRect* image)
+{
+    widget->SetColor(VX::RenderColor(255, 255, 255, 255));
+    if (image != nullptr)
+        image->ApplyTo(widget);
+}
 } // namespace
 
 JoinGameScreen::~JoinGameScreen()
@@ -101,6 +138,13 @@ void JoinGameScreen::Init()
     if (root != nullptr)
         root->SetChildPosition(mScreen, 0, 0, -2);
 
+    for (const ImageFile& file : kImageFiles)
+        mImages.push_back(new ImageRect(std::string(kPictureFolder) + file.file, 0, 0, file.width, file.height));
+    Picture(mScreen, mImages[IMAGE_LIST], w / 2 - 384, 103, -1);
+    Picture(mScreen, mImages[IMAGE_BUTTONS], w - 325, 412, -1);
+    Picture(mScreen, mImages[IMAGE_INFO], w / 2 - 384, 412, -1);
+    Picture(mScreen, mImages[IMAGE_LOGO], w - 140, h - 40, -1);
+
     const char* headers[] = {"SERVER NAME", "MAP NAME", "VERSION", "PLAYERS", "PING", "P/W"};
     const int headerX[] = {-360, -185, 92, 176, 255, 326};
     for (int i = 0; i < 6; ++i)
@@ -113,10 +157,28 @@ void JoinGameScreen::Init()
         mScreen->SetChildPosition(header, w / 2 + headerX[i], 107, -3);
         mHeaders.push_back(header);
     }
-    mList = new Container(mScreen, false);
-    mList->SetSize(720, 218);
+    mScrollBar = new ScrollBar(mScreen);
+    mScrollBar->SetTrackOffset(23);
+    mScrollBar->SetTrackLength(244 - 23);
+    mScrollBar->SetSize(20, 267);
+    mScreen->SetChildPosition(mScrollBar, w / 2 + 364, 103, -3);
+    mScrollBar->mThumb->SetColor(kGreen);
+    ShowImage(mScrollBar->mTrack, mImages[IMAGE_TRACK]);
+    mScrollBar->mUpButton->SetSize(20, 23);
+    ShowImage(mScrollBar->mUpButton, mImages[IMAGE_UP]);
+    mScrollBar->SetChildPosition(mScrollBar->mUpButton, 0, 0, -1);
+    mScrollBar->mDownButton->SetSize(20, 23);
+    ShowImage(mScrollBar->mDownButton, mImages[IMAGE_DOWN]);
+    mScrollBar->SetChildPosition(mScrollBar->mDownButton, 0, 244, -1);
+    mScrollBar->SetCallback(&JoinGameScreen::OnScrollBar, nullptr);
+    mScrollBar->SetPosition(0.0f);
+
+    mList = new ScrollArea(mScreen);
+    mList->SetSize(720, 20);
     mList->SetColor(kClear);
     mScreen->SetChildPosition(mList, w / 2 - 361, 127, -3);
+    mList->SetViewSize(720, 218);
+    mList->ResetScroll();
 
     mStatus = new Label(mScreen);
     mStatus->SetFont("Arial", 16, 0, kBlack);
@@ -141,7 +203,8 @@ void JoinGameScreen::Init()
         button->SetText(Text(place.caption));
         button->SetTextColor(kBlue);
         button->SetCallback(&JoinGameScreen::OnButtonClicked, reinterpret_cast<void*>(static_cast<intptr_t>(place.id)));
-        mScreen->SetChildPosition(button, place.x, place.y, -3);
+        // The button column keeps its distance from the right edge.
+        mScreen->SetChildPosition(button, w + place.x, place.y, -3);
         mButtons.push_back(button);
         if (place.id == BTN_JOIN)
             mJoinButton = button;
@@ -193,6 +256,14 @@ void JoinGameScreen::Destroy()
     delete mVersionLabel;
     delete mPlayersCaption;
     delete mList;
+    delete mScrollBar;
+    mScrollBar = nullptr;
+    for (VX::Widget* picture : mPictures)
+        delete picture;
+    mPictures.clear();
+    for (ImageRect* image : mImages)
+        delete image;
+    mImages.clear();
     delete mScreen;
     mStatus = mVersionLabel = mPlayersCaption = nullptr;
     mList = nullptr;
@@ -219,7 +290,12 @@ void JoinGameScreen::ShowProgress(const char* key)
         gRenderer->GetScreenSize(&w, &h);
     mProgress = new Container(root, true);
     mProgress->SetSize(256, 99);
-    mProgress->SetColor(VX::RenderColor(0, 0, 0, 200));
+    mProgress->SetColor(kClear);
+    mProgressBackground = new VX::Widget(mProgress);
+    mProgressBackground->SetSize(256, 99);
+    mProgressBackground->Disable();
+    ShowImage(mProgressBackground, mImages.size() > IMAGE_PROGRESS ? mImages[IMAGE_PROGRESS] : nullptr);
+    mProgress->SetChildPosition(mProgressBackground, 0, 0, 0);
     mProgressLabel = new Label(mProgress);
     mProgressLabel->SetFont("Impact", 19, 0, kBlack);
     mProgressLabel->SetTextColor(kBlue);
@@ -249,6 +325,8 @@ void JoinGameScreen::HideProgress()
         root->SetCapture(nullptr);
     delete mAbortButton;
     delete mProgressLabel;
+    delete mProgressBackground;
+    mProgressBackground = nullptr;
     delete mProgress;
     mAbortButton = nullptr;
     mProgressLabel = nullptr;
@@ -339,6 +417,7 @@ void JoinGameScreen::ClearRows()
     {
         for (Label* label : row.labels)
             delete label;
+        delete row.key;
         delete row.button;
     }
     mRows.clear();
@@ -426,6 +505,14 @@ void JoinGameScreen::FillServerList()
             mList->SetChildPosition(label, columnX[c], y, -10);
             row.labels.push_back(label);
         }
+        if (e.GetInt("password", 0) != 0)
+        {
+            row.key = new VX::Widget(mList);
+            row.key->SetSize(18, 9);
+            row.key->Disable();
+            ShowImage(row.key, mImages.size() > IMAGE_KEY ? mImages[IMAGE_KEY] : nullptr);
+            mList->SetChildPosition(row.key, 690, y + 3, -10);
+        }
         const int rowNumber = static_cast<int>(mRows.size());
         row.button = new MenuButton(mList, true, kClear, kRowHover);
         row.button->SetSize(720, 20);
@@ -436,7 +523,37 @@ void JoinGameScreen::FillServerList()
         y += 20;
         ++i;
     }
-    mList->SetSize(720, 20 * static_cast<int>(mRows.size()) + 20);
+    const int height = 20 * static_cast<int>(mRows.size()) + 20;
+    mList->SetSize(720, height);
+    if (mScrollBar != nullptr)
+    {
+        mScrollBar->SetThumbSize(218.0f / static_cast<float>(height));
+        mScrollBar->SetPosition(0.0f);
+    }
+    mList->SetScrollPosition(0.0f);
+}
+
+void JoinGameScreen::OnScroll(float position)
+{
+    if (mList != nullptr)
+        mList->SetScrollPosition(position);
+}
+
+void JoinGameScreen::OnScrollBar(float position, void*)
+{
+    if (gJoinGameScreen != nullptr)
+        gJoinGameScreen->OnScroll(position);
+}
+
+VX::Widget* JoinGameScreen::Picture(Container* parent, ImageRect* image, int x, int y, int z)
+{
+    VX::Widget* picture = new VX::Widget(parent);
+    picture->SetSize(image->mWidth, image->mHeight);
+    picture->Disable();
+    ShowImage(picture, image);
+    parent->SetChildPosition(picture, x, y, z);
+    mPictures.push_back(picture);
+    return picture;
 }
 
 void JoinGameScreen::OnRowClicked(int row)

@@ -7,8 +7,11 @@
 
 class Button;
 class Container;
+class ImageRect;
 class Label;
 class MenuButton;
+class ScrollArea;
+class ScrollBar;
 namespace VX
 {
 class Widget;
@@ -33,6 +36,8 @@ public:
     {
         MenuButton* button = nullptr;
         std::vector<Label*> labels;
+        // Only a game with a password has one.
+        VX::Widget* key = nullptr;
         bool joinable = false;
         bool green = false;
         std::string shownMap;
@@ -65,6 +70,10 @@ public:
     MenuButton* GetJoinButton() const { return mJoinButton; }
     Online::ServerSearch& GetSearch() { return mSearch; }
     int GetSortColumn() const { return mSortColumn; }
+    ScrollBar* GetScrollBar() const { return mScrollBar; }
+    ScrollArea* GetList() const { return mList; }
+    // Moves the list to the scroll bar's position.
+    void OnScroll(float position);
     bool IsSortAscending() const { return mSortAscending; }
 
     // What the row shows of a reported map name: a name of the form
@@ -77,6 +86,8 @@ private:
     static void OnRowButton(Button* button, void* userData);
     static void OnHeaderButton(Button* button, void* userData);
     static void OnAbortButton(Button* button, void* userData);
+    static void OnScrollBar(float position, void* userData);
+    VX::Widget* Picture(Container* parent, ImageRect* image, int x, int y, int z);
     void ShowMessage(const char* key);
     void ShowProgress(const char* key);
     void HideProgress();
@@ -84,7 +95,13 @@ private:
     void Join();
 
     Container* mScreen = nullptr;
-    Container* mList = nullptr;
+    ScrollArea* mList = nullptr;
+    ScrollBar* mScrollBar = nullptr;
+    // The list's, the buttons' and the info pane's backgrounds, the
+    // password key, the scroll bar's track and arrows, the logo and the
+    // progress box's background, in that order.
+    std::vector<ImageRect*> mImages;
+    std::vector<VX::Widget*> mPictures;
     Label* mStatus = nullptr;
     Label* mVersionLabel = nullptr;
     Label* mPlayersCaption = nullptr;
@@ -92,6 +109,7 @@ private:
     std::vector<MenuButton*> mButtons;
     MenuButton* mJoinButton = nullptr;
     Container* mProgress = nullptr;
+    VX::Widget* mProgressBackground = nullptr;
     Label* mProgressLabel = nullptr;
     MenuButton* mAbortButton = nullptr;
     std::vector<Row> mRows;

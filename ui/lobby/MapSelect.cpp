@@ -21,6 +21,7 @@
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/SafeDelete.h"
 #include "ui/frontend/MenuButton.h"
+#include "ui/lobby/OnlineReporting.h"
 
 MapSelect* gMapSelect = nullptr;
 
@@ -464,8 +465,19 @@ bool MapSelect::OnMapData(const std::string& announced)
             profile->SetValue("Profile", "LastPlayedMultiMap", mCurrentMap);
         SetValue(4, " " + Text(record.mSetup, kTextMap), false);
     }
-    // The online listing's map name and player count belong to the online
-    // glue, which this platform does not have.
+    // The host's announcement lists the chosen map by its unlocalised keys;
+    // the server browser localises both halves.
+    if (gServer != nullptr)
+    {
+        if (custom)
+        {
+            SetReportedMapName("custom - " + record.mName);
+            SetReportedMapCrc(static_cast<int>(identity));
+        }
+        else
+            SetReportedMapName(record.mArea + " - " + record.mName);
+        SetReportedMaxPlayers(std::atoi(record.mFamilies.c_str()));
+    }
     return true;
 }
 

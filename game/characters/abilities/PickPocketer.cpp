@@ -1,9 +1,8 @@
 #include "game/characters/abilities/PickPocketer.h"
 
-#include <cstring>
-
 #include "game/characters/Character.h"
 #include "game/characters/abilities/PriestActs.h"
+#include "game/characters/abilities/Skimmer.h"
 #include "game/characters/abilities/TargetedAbility.h"
 #include "game/core/Archive.h"
 #include "game/core/Command.h"
@@ -50,10 +49,9 @@ void PickPocketer::DeSerialize(Archive& archive)
     if (archive.Read(&run, 1) != 1)
         archive.Fail("PickPocketer::DeSerialize", "the record ends early");
     mRun = run != 0;
-    Serializable* linked = archive.ReadObject(nullptr);
-    CharacterFunction* skimmer = dynamic_cast<CharacterFunction*>(linked);
-    if (linked != nullptr &&
-        (skimmer == nullptr || std::strcmp(skimmer->GetRuntimeClass()->mClassName, "Skimmer") != 0))
+    Serializable* linked = archive.ReadObject(&Skimmer::classSkimmer);
+    Skimmer* skimmer = dynamic_cast<Skimmer*>(linked);
+    if (linked != nullptr && skimmer == nullptr)
         archive.Fail("PickPocketer::DeSerialize", "the linked object is no skimmer");
     mLinkedSkimmer = skimmer;
 }
@@ -126,6 +124,11 @@ int PickPocketer::FindNextVictim() const
 
 void PickPocketer::Update()
 {
+    if (mLinkedSkimmer != nullptr && mCarriedMoney > 0)
+    {
+        mLinkedSkimmer->AddSecondRevenue(mCarriedMoney);
+        mCarriedMoney = 0;
+    }
     Character* victim = Character::FromID(mTargetID);
     if ((mStep == 1 || mStep == 2 || mStep == 3) && !IsVictim(victim))
     {

@@ -6,6 +6,8 @@
 // The thief's light fingers: ordered onto a civilian or an official, he walks
 // up, takes 10 to 49 from the victim's pockets and moves on by himself to the
 // next passer-by near the first one. The cash stays with him.
+class Skimmer;
+
 class PickPocketer : public CharacterFunction
 {
     TW_DECLARE_SERIAL(PickPocketer)
@@ -16,8 +18,11 @@ public:
     static constexpr float kExperience = 50.0f;
 
     PickPocketer() = default;
-    // The thief links no skimmer; the link stays empty.
-    explicit PickPocketer(Character* owner) : CharacterFunction(owner) {}
+    // A linked skimmer takes over the stolen cash; the thief links none.
+    explicit PickPocketer(Character* owner, Skimmer* linked = nullptr)
+        : CharacterFunction(owner), mLinkedSkimmer(linked)
+    {
+    }
 
     // The owner's id, the cash, the victim, the step, the safehouse, the
     // start time, the first victim's place, the run flag, then the linked
@@ -35,6 +40,7 @@ public:
     int GetTargetID() const { return mTargetID; }
     int GetStep() const { return mStep; }
     int GetCarriedMoney() const { return mCarriedMoney; }
+    void SetCarriedMoney(int money) { mCarriedMoney = money; }
 
 private:
     static bool IsVictim(const Character* character);
@@ -46,6 +52,5 @@ private:
     int mSafehouseID = -1;
     VX::Vec2f mTargetPos{0.0f, 0.0f};
     bool mRun = false;
-    // A skimmer that would take over the cash; no unit links one.
-    CharacterFunction* mLinkedSkimmer = nullptr;
+    Skimmer* mLinkedSkimmer = nullptr;
 };

@@ -36,6 +36,7 @@
 #include "game/core/SaveGameStore.h"
 #include "game/core/Archive.h"
 #include "game/core/World.h"
+#include "game/core/WorldPanels.h"
 #include "game/core/session/LobbyInterface.h"
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
@@ -468,6 +469,11 @@ void Game::StartGame()
             g_pWorld->Update();
     }
     ShowLoadingProgress(90);
+
+    // The resource bar's rows follow this map and this family; no banner of
+    // the last game shows.
+    if (gWorldPanels != nullptr)
+        gWorldPanels->StartGamePanels();
 
     // No music position or sound of the front end carries into the game; the
     // stops held back during the start are carried out now that it is done.
@@ -967,6 +973,9 @@ void Game::StopGame()
         gServer->StopRecording();
 
     RecordStatistics();
+    // No line or clock of this game shows in the next.
+    if (gWorldPanels != nullptr)
+        gWorldPanels->StopGamePanels();
     // The figures have been read for the profile by now.
     gGameStatistics.Reset();
 

@@ -547,16 +547,24 @@ void Server::HandleNickKnown(Network::Player* player, const char* data, unsigned
     {
         // Two machines under one name would take one family: every new
         // profile is called the same until its player renames it.
+        // The carrier makes a joiner's nick unique by appending underscores
+        // to a taken one, so "Unnamed_" is the profile name "Unnamed".
         const std::string nick = data != nullptr && size > 0 ? SessionProtocol::TextOf(data, size) : player->nick;
+        std::string profileName = nick;
         for (int j = 0; j < kNumSlots; ++j)
         {
-            if (!mSlots[j].mOpen && mSlots[j].mNetworkPlayerId != 0xFFFFFFFFu && mSlots[j].mNick == nick)
+            const PlayerInfo& held = mSlots[j];
+            const bool taken = !held.mOpen && held.mNetworkPlayerId != 0xFFFFFFFFu && !held.mNick.empty() &&
+                               nick.compare(0, held.mNick.size(), held.mNick) == 0 &&
+                               nick.find_first_not_of('_', held.mNick.size()) == std::string::npos;
+            if (taken)
             {
+                profileName = held.mNick;
                 std::string reason =
                     SessionText("A player named %s is already in this game. Choose another profile name.");
                 const size_t at = reason.find("%s");
                 if (at != std::string::npos)
-                    reason.replace(at, 2, nick);
+                    reason.replace(at, 2, profileName);
                 Kick(player, reason);
                 return;
             }

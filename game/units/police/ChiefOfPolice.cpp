@@ -57,6 +57,15 @@ Mafioso* AsUnit(Character* character)
                : nullptr;
 }
 
+// How far out of a door a walk across the city starts.
+const float kDoorStep = 1.5f;
+
+Building* BuildingAt(const VX::Vec2f& point)
+{
+    MapElement* element = gMap != nullptr ? gMap->GetElement(point) : nullptr;
+    return element != nullptr ? element->mBuilding : nullptr;
+}
+
 Building* BuildingOfId(int id)
 {
     return id >= 0 && id < static_cast<int>(gBuildings.size()) ? gBuildings[static_cast<size_t>(id)] : nullptr;
@@ -353,7 +362,7 @@ void ChiefOfPolice::UpdateGoingToSafehouse()
     if (State == ECharacterState::IDLING && mPos.DistSquared(mWalkTarget) > 4.0f)
     {
         BreakDoorNear(BuildingOppressed);
-        if (!MoveTo(mWalkTarget.x, mWalkTarget.y, false, true, AMS_BUILDING, kArrival, false))
+        if (!WalkTo(mWalkTarget, true))
         {
             mCopWorkState = CHOOSING_BUILDING;
             return;
@@ -406,7 +415,25 @@ void ChiefOfPolice::UpdateWaiting()
 
 void ChiefOfPolice::WalkHome()
 {
-    MoveTo(mHomePos.x, mHomePos.y, false, false, AMS_BUILDING, kArrival, false);
+    WalkTo(mHomePos, false);
+}
+
+bool ChiefOfPolice::WalkTo(const VX::Vec2f& target, bool snap)
+{
+    if (MoveTo(target.x, target.y, false, snap, AMS_BUILDING, kArrival, false))
+        return true;
+    // The way across the city starts at the door of the building he is in:
+    // he walks out first and goes on from the street.
+    Building* here = GetCurrentBuilding();
+    if (here == nullptr || here == BuildingAt(target) || here->GetBusiness() == nullptr)
+        return false;
+    VX::Vec2f door;
+    int heading = 0;
+    if (!here->GetBusiness()->GetEntrance(door, heading))
+        return false;
+    const float angle = static_cast<float>(heading) * kPi / 8.0f;
+    const VX::Vec2f outside(door.x + kDoorStep * VX::Cos(angle), door.y + kDoorStep * VX::Sin(angle));
+    return MoveTo(outside.x, outside.y, false, true, AMS_PAVEMENT | AMS_ROAD, kArrival, false);
 }
 
 void ChiefOfPolice::UpdateOppressing()
@@ -493,7 +520,7 @@ void ChiefOfPolice::UpdateGoingToBuilding()
         BreakDoorNear(BuildingOppressed);
         if (GetCurrentBuilding() != BuildingOppressed)
             BreakDoorNear(GetCurrentBuilding());
-        if (!MoveTo(mWalkTarget.x, mWalkTarget.y, false, true, AMS_BUILDING, kArrival, false))
+        if (!WalkTo(mWalkTarget, true))
         {
             mCopWorkState = CHOOSING_BUILDING;
             return;

@@ -120,6 +120,9 @@ private:
     void UpdateGoingToBuilding();
     void UpdateReturning();
     void WalkHome();
+    // A walk to the point, out of the door of the building he stands in
+    // first when the way starts there; false without either.
+    bool WalkTo(const VX::Vec2f& target, bool snap);
     void BreakDoorNear(Building* building);
     void Notify(const char* text) const;
     bool IsRaidCop(Character* character) const;

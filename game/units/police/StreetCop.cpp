@@ -445,8 +445,11 @@ void StreetCop::UpdateCharacterChase(int step)
 void StreetCop::UpdateVehicleChase(int step)
 {
     Vehicle* target = VehicleFromID(mChaseVehicleID);
+    // A car's damage stops at its limit: one that reached it is being
+    // destroyed, and chasing a wreck ends as chasing a car beyond repair.
     if (target == nullptr || target->GetKind() != Vehicle::KIND_DRIVABLE ||
-        target->GetDamage() > target->GetDamageLimit() || mTargetLastSeenStep < step - kChaseMemorySteps ||
+        target->GetDamage() > target->GetDamageLimit() || target->GetDestructionState() != 0 ||
+        mTargetLastSeenStep < step - kChaseMemorySteps ||
         (mPos.DistSquared(mTargetLastSeenPos) < 1.0f && target->GetPosition().DistSquared(mPos) >= 4.0f) ||
         target->GetNumPassengers() == 0)
     {

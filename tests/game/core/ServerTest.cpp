@@ -291,6 +291,14 @@ TEST_F(ServerTest, AJoinerUnderANameASlotHoldsIsRefusedBeforeTakingASlot)
     EXPECT_TRUE(mServer->GetPlayerInfo(1)->mOpen) << "the slot stays free";
     Join(kBob, "Bob", false);
     EXPECT_EQ(mServer->FindSlot(VX::gNetwork->GetPlayer(kBob)), 1);
+    // The carrier made a second "Bob" unique as "Bob__": the same profile name.
+    const uint32_t kCarol = 4;
+    Join(kCarol, "Bob__", false);
+    EXPECT_EQ(KicksWith("A player named Bob is already in this game. Choose another profile name."), 1);
+    EXPECT_EQ(mServer->FindSlot(VX::gNetwork->GetPlayer(kCarol)), -1);
+    const uint32_t kDave = 5;
+    Join(kDave, "Bobby", false);
+    EXPECT_EQ(mServer->FindSlot(VX::gNetwork->GetPlayer(kDave)), 2) << "another name that begins alike joins";
 }
 
 TEST_F(ServerTest, AStepOnlyTheHostContributedIsNeverOutOfSync)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <cmath>
@@ -12,7 +13,16 @@
 #include "game/core/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
+#include "engine/core/VXMath.h"
+#include "game/core/CameraShake.h"
+#include "game/families/Business.h"
 #include "game/objects/Ballistic.h"
+#include "game/objects/BuildingExplosion.h"
+#include "game/objects/DoorBomb.h"
+#include "game/objects/DoorExplosion.h"
+#include "game/objects/GasGrenadeExplosion.h"
+#include "game/objects/SmokeParticleSystem.h"
+#include "game/objects/Soot.h"
 #include "game/objects/Debris.h"
 #include "game/objects/Dynamite.h"
 #include "game/objects/GasGrenade.h"
@@ -425,6 +435,40 @@ TEST_F(BallisticTest, ExplosionsOfRadiusZeroHarmNobody)
     EXPECT_EQ(victim.GetDamage(), 0);
 }
 
+TEST_F(BallisticTest, SurvivorsAreThrownBackFromTheBlastButNotOneStandingRightAtIt)
+{
+    gGameTime.SetStep(30);
+    struct Case
+    {
+        const char* name;
+        float x, z;
+        VX::Vec2f push;
+        int time;
+    };
+    const Case cases[] = {
+        {"east of it", 14.5f, 12.5f, VX::Vec2f(3.0f, 0.0f), 30 * 64},
+        {"north-west of it", 11.5f, 11.5f, VX::Vec2f(-2.1213203f, -2.1213203f), 30 * 64},
+        {"right at it", 12.5f, 12.5f, VX::Vec2f(0.0f, 0.0f), -1},
+    };
+    std::vector<Unit*> units;
+    for (const Case& c : cases)
+    {
+        units.push_back(new Unit(&gFamilies[1], c.x, c.z));
+        WorldTestSupport::Insert(units.back());
+    }
+    Ballistic blast;
+    blast.mPosition = VX::Vec3f(12.5f, 1.0f, 12.5f);
+    blast.Explode(blast.mPosition, 6.0f, 30.0f);
+    for (size_t i = 0; i < units.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_GT(units[i]->GetDamage(), 0);
+        EXPECT_NEAR(units[i]->mPushVelocity.x, cases[i].push.x, 1e-5f);
+        EXPECT_NEAR(units[i]->mPushVelocity.y, cases[i].push.y, 1e-5f);
+        EXPECT_EQ(units[i]->mPushStartTime, cases[i].time);
+    }
+}
+
 TEST_F(BallisticTest, ProjectileRecordsTravelFieldByField)
 {
     Grenade g;
@@ -512,6 +556,432 @@ TEST_F(BallisticTest, ATimeBombShowsItsDynamiteUntilItGoesOffAndEndsInARuin)
     testing::internal::CaptureStdout();
     EXPECT_THROW(badIn.ReadObjectAs<TimeBomb>(nullptr), Archive::Error);
     testing::internal::GetCapturedStdout();
+}
+
+TEST_F(BallisticTest, ARocketWithoutItsModelSaysSoAndFailsItsLoading)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Rocket::LoadResources());
+    const std::string lines = testing::internal::GetCapturedStdout();
+    EXPECT_NE(lines.find("Error loading Data/Models/General/Items/Weapons/rocket.vxo (allocation error)"),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(Rocket::sModel, nullptr);
+    // The kinds whose files are missing stay without them and go on.
+    EXPECT_TRUE(Dynamite::LoadResources());
+    EXPECT_EQ(Dynamite::sModel, nullptr);
+    Dynamite::FreeResources();
+}
+
+// Empties the world's lists; the local player is the fixture's own.
+void ClearWorld(World& world)
+{
+    LocalPlayer* local = gHumanPlayer;
+    gHumanPlayer = nullptr;
+    world.Clear();
+    gHumanPlayer = local;
+}
+
+// What a lockstep object of the kind made in the world's lists.
+template <typename T>
+std::vector<T*> Made(const std::vector<Dynamic*>& dynamics)
+{
+    std::vector<T*> found;
+    for (Dynamic* dynamic : dynamics)
+        if (T* object = dynamic_cast<T*>(dynamic))
+            found.push_back(object);
+    return found;
+}
+
+TEST_F(BallisticTest, ABlastLightsOnlyTheStreetThrowsFiveBitsAndShakesOnlyWhatIsSeen)
+{
+    struct Case
+    {
+        const char* name;
+        VX::Vec3f at;
+        bool seen;
+        float light;
+    };
+    const Case cases[] = {
+        {"in the street, seen", VX::Vec3f(12.5f, 0.5f, 12.5f), true, 255.0f},
+        {"in a building", VX::Vec3f(7.5f, 0.5f, 7.5f), true, 0.0f},
+        {"in the street, unseen", VX::Vec3f(17.5f, 0.5f, 2.5f), false, 255.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClearWorld(*mWorld);
+        AddBuilding(1, 1);
+        gCameraShake.Reset();
+        if (!c.seen)
+            At(3, 0)->RemoveViewer(0);
+        DeterministicRandom expected = gRandomWeapons;
+        GrenadeExplosion::Blast(c.at, nullptr, nullptr);
+        const std::vector<GrenadeExplosion*> blasts = Made<GrenadeExplosion>(mWorld->GetVisualDynamics());
+        ASSERT_EQ(blasts.size(), 1u);
+        EXPECT_FLOAT_EQ(blasts[0]->mLightIntensity, c.light);
+        ExpectNear(blasts[0]->mPosition, VX::Vec3f(c.at.x, c.at.y + 0.9f, c.at.z), "a little above the point");
+        EXPECT_EQ(Made<Soot>(mWorld->GetVisualDynamics()).size(), 1u);
+        EXPECT_EQ(Made<SmokeParticleSystem>(mWorld->GetVisualDynamics()).size(), 1u);
+        EXPECT_EQ(gCameraShake.mRequests.empty(), !c.seen);
+        // Each bit draws its angle and speed before its own fuse and spin.
+        const std::vector<Debris*> bits = Made<Debris>(mWorld->GetDeterministicDynamics());
+        ASSERT_EQ(bits.size(), static_cast<size_t>(GrenadeExplosion::kDebrisCount));
+        for (const Debris* bit : bits)
+        {
+            const float a = 6.2831855f * expected.NextFloat();
+            const float up = 6.0f * expected.NextFloat() + 2.0f;
+            ExpectNear(bit->mVelocity, VX::Vec3f(3.0f * VX::Cos(a), up, 3.0f * VX::Sin(a)), "thrown");
+            EXPECT_EQ(bit->mKind, Debris::HANDGRENADE);
+            for (int draw = 0; draw < 4; ++draw)
+                expected.NextFloat();
+        }
+        EXPECT_EQ(gRandomWeapons.mWord0, expected.mWord0);
+        if (!c.seen)
+            At(3, 0)->AddViewer(0);
+    }
+}
+
+TEST_F(BallisticTest, SootLiesSevenSecondsThenFadesOutByTwelve)
+{
+    gGameTime.SetStepLength(1000);
+    gGameTime.SetStep(0);
+    Soot soot(VX::Vec3f(12.5f, 3.0f, 12.5f));
+    EXPECT_NEAR(soot.mPosition.y, 0.12f, 1e-6f) << "just above the ground under it";
+    EXPECT_EQ(soot.mOrientation, GROUND);
+    struct Moment
+    {
+        int second;
+        float fadeAfterASecond;
+        bool finished;
+    };
+    // At each whole second the mark is advanced by one second.
+    const Moment moments[] = {{6, 1.0f, false}, {7, 1.0f, false}, {8, 0.8f, false},
+                              {11, 0.2f, false}, {12, 0.0f, true}};
+    float fade = 1.0f;
+    int second = 0;
+    for (const Moment& m : moments)
+    {
+        SCOPED_TRACE(m.second);
+        for (; second < m.second; ++second)
+        {
+            gGameTime.SetStep(second + 1);
+            soot.Advance(1.0f);
+            fade = soot.mFade;
+        }
+        EXPECT_NEAR(fade, m.fadeAfterASecond, 1e-5f);
+        EXPECT_EQ(soot.IsFinished(), m.finished);
+    }
+}
+
+TEST_F(BallisticTest, ADoorBombWaitsItsFuseThenBlowsInOnlyAClosedDoor)
+{
+    struct Case
+    {
+        const char* name;
+        int before;
+        int after;
+    };
+    const Case cases[] = {
+        {"closed", Business::DOOR_CLOSED, Business::DOOR_DESTROYED},
+        {"open", Business::DOOR_OPEN, Business::DOOR_OPEN},
+        {"already blown in", Business::DOOR_DESTROYED, Business::DOOR_DESTROYED},
+    };
+    Building* building = nullptr;
+    int step = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClearWorld(*mWorld);
+        building = AddBuilding(1, 1);
+        if (c.before != Business::DOOR_OPEN)
+            building->GetBusiness()->CloseDoor();
+        if (c.before == Business::DOOR_DESTROYED)
+            building->GetBusiness()->DestroyDoor();
+        ASSERT_EQ(building->GetBusiness()->GetDoorState(), c.before);
+        DeterministicRandom expected = gRandomWeapons;
+        DoorBomb* bomb = new DoorBomb(9.5f, 1.0f, 12.4f, building, nullptr);
+        mWorld->AddDeterministicDynamic(bomb);
+        const float fuse = static_cast<float>((expected.NextInt() & 7u) + 3u);
+        EXPECT_FLOAT_EQ(bomb->mFuseTime, fuse);
+        // It hangs where it is fixed, without a number going wrong.
+        const float start = static_cast<float>(gGameTime.GetTime()) * 0.001f;
+        while (!bomb->mDetonated && step < 100000)
+        {
+            gGameTime.SetStep(++step);
+            bomb->Update();
+            ASSERT_FALSE(std::isnan(bomb->mPosition.x));
+            ExpectNear(bomb->mPosition, VX::Vec3f(9.5f, 1.0f, 12.4f), "fixed");
+        }
+        EXPECT_NEAR(bomb->mDetonationTime - start, fuse, 0.065f);
+        EXPECT_EQ(building->GetBusiness()->GetDoorState(), c.after);
+        EXPECT_EQ(Made<DoorExplosion>(mWorld->GetVisualDynamics()).size(), 1u);
+        // Seven splinters, each drawing its angle and speed first.
+        const std::vector<Debris*> splinters = Made<Debris>(mWorld->GetDeterministicDynamics());
+        ASSERT_EQ(splinters.size(), 7u);
+        for (const Debris* splinter : splinters)
+        {
+            const float a = expected.NextFloat() * 6.2831855f;
+            const float g = expected.NextFloat();
+            ExpectNear(splinter->mVelocity, VX::Vec3f(3.0f * VX::Cos(a), 6.0f * g + 2.0f, 3.0f * VX::Sin(a)),
+                       "thrown");
+            for (int draw = 0; draw < 4; ++draw)
+                expected.NextFloat();
+        }
+        EXPECT_EQ(gRandomWeapons.mWord0, expected.mWord0);
+    }
+
+    // The stored bomb names its building first; a building that does not
+    // exist ends the load.
+    DoorBomb stored(9.5f, 1.0f, 12.4f, building, nullptr);
+    Archive out;
+    out.WriteObject(&stored);
+    std::vector<uint8_t> bytes = out.GetStoredBytes();
+    {
+        Archive in(bytes.data(), static_cast<int>(bytes.size()));
+        std::unique_ptr<DoorBomb> back(in.ReadObjectAs<DoorBomb>(nullptr));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->mBuilding, building);
+        EXPECT_FLOAT_EQ(back->mFuseTime, stored.mFuseTime);
+    }
+    const int id = building->GetId();
+    const int wrong = 4000;
+    auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(&id),
+                          reinterpret_cast<const uint8_t*>(&id) + 4);
+    ASSERT_NE(at, bytes.end());
+    std::memcpy(&*at, &wrong, 4);
+    Archive badIn(bytes.data(), static_cast<int>(bytes.size()));
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(badIn.ReadObjectAs<DoorBomb>(nullptr), Archive::Error);
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(BallisticTest, AGasCloudKeepsToItsBuildingOrItsStreetAndEndsOnceGoneAndDark)
+{
+    Building* building = AddBuilding(1, 1);
+    GasGrenadeExplosion street(VX::Vec3f(12.5f, 0.9f, 12.5f));
+    GasGrenadeExplosion room(VX::Vec3f(7.5f, 0.9f, 7.5f));
+    EXPECT_FLOAT_EQ(street.mLightIntensity, 255.0f);
+    EXPECT_FLOAT_EQ(room.mLightIntensity, 0.0f);
+    EXPECT_EQ(room.mBuilding, building);
+    struct Point
+    {
+        float x, z;
+        bool inStreetCloud, inRoomCloud;
+    };
+    const Point points[] = {
+        {12.5f, 12.5f, true, false}, // street
+        {7.5f, 7.5f, false, true},   // the building
+        {7.9f, 7.1f, false, true},   // elsewhere in the building's cell: no shared answer
+        {12.5f, 40.0f, false, false}, // beyond the box
+        {-6.0f, 12.5f, false, false}, // off the map
+    };
+    for (const Point& p : points)
+    {
+        SCOPED_TRACE(testing::Message() << "at " << p.x << ", " << p.z);
+        EXPECT_EQ(street.InArea(p.x, p.z), p.inStreetCloud);
+        EXPECT_EQ(room.InArea(p.x, p.z), p.inRoomCloud);
+        // Asked again, from the cache.
+        EXPECT_EQ(street.InArea(p.x, p.z), p.inStreetCloud);
+    }
+
+    // Three layers of thirty puffs each, in the world's visual list.
+    ASSERT_NE(street.mSmoke[0], nullptr);
+    for (SmokeParticleSystem* smoke : street.mSmoke)
+        EXPECT_EQ(smoke->GetParticleList(0).size() + smoke->GetParticleList(1).size(), 30u);
+    // A puff that would reach into a building shrinks instead.
+    AddBuilding(3, 2);
+    QuadObject::Particle& puff = street.mSmoke[0]->GetParticleList(0).front();
+    puff.mPosition = VX::Vec3f(14.4f, 1.0f, 12.6f);
+    puff.mSize = 1.0f;
+    QuadObject::Particle& free = street.mSmoke[0]->GetParticleList(0).back();
+    free.mPosition = VX::Vec3f(13.0f, 1.0f, 14.0f);
+    free.mSize = 1.0f;
+    street.Advance(0.01f);
+    EXPECT_FLOAT_EQ(puff.mSize, 0.5f);
+    EXPECT_FLOAT_EQ(free.mSize, 1.0f);
+
+    // Once its smoke is gone the cloud lets its systems end, and ends itself
+    // when its light is out.
+    for (SmokeParticleSystem* smoke : street.mSmoke)
+        for (int list = 0; list < 2; ++list)
+            smoke->GetParticleList(list).clear();
+    SmokeParticleSystem* first = street.mSmoke[0];
+    street.Advance(0.01f);
+    EXPECT_FALSE(street.mActive);
+    EXPECT_TRUE(first->mRemoveWhenEmpty);
+    EXPECT_FALSE(street.IsFinished()) << "still lit";
+    street.Advance(1.0f);
+    EXPECT_TRUE(street.IsFinished());
+}
+
+TEST_F(BallisticTest, ABuildingExplosionKillsInsideHurtsTheRingOnceAndLeavesASinkingRuin)
+{
+    Building* building = AddBuilding(1, 1);
+    building->SetSizes(VX::Vec2i(2, 2), VX::Vec2i(0, 0));
+    for (int y = 1; y <= 2; ++y)
+        for (int x = 1; x <= 2; ++x)
+            At(x, y)->mBuilding = building;
+    AddBuilding(3, 1);
+
+    Unit* inside = new Unit(&gFamilies[1], 7.5f, 7.5f);
+    Unit* ring = new Unit(&gFamilies[1], 2.5f, 2.5f);
+    Unit* next = new Unit(&gFamilies[1], 17.5f, 7.5f);
+    for (Unit* unit : {inside, ring, next})
+        WorldTestSupport::Insert(unit);
+    Unit twin(&gFamilies[1], -50.0f, -50.0f);
+    twin.AddDamage(450);
+    // A well-armoured car, so that a second blow would show.
+    class ArmouredCar : public DrivableVehicle
+    {
+    public:
+        explicit ArmouredCar(int id) : DrivableVehicle(TOWNCAR, id) { mArmor = 0.1f; }
+    };
+    Vehicle* car = new ArmouredCar(0);
+    car->SetPosition(VX::Vec2f(2.5f, 5.0f));
+    At(0, 0)->mVehicles.push_back(car);
+    At(0, 1)->mVehicles.push_back(car);
+    ArmouredCar carTwin(1);
+    carTwin.TakeDamage(1000, false);
+    ASSERT_LT(2 * carTwin.GetDamage(), carTwin.GetDamageLimit());
+
+    const Business* business = building->GetBusiness();
+    DeterministicRandom expected = gRandomWeapons;
+    gGameTime.SetStep(10);
+    BuildingExplosion* blast = new BuildingExplosion(VX::Vec3f(7.5f, 0.0f, 7.5f), building, nullptr);
+    mWorld->AddDeterministicDynamic(blast);
+    At(0, 0)->mVehicles.clear();
+    At(0, 1)->mVehicles.clear();
+
+    EXPECT_LE(inside->GetHitPoints(), 0) << "everyone inside dies";
+    EXPECT_EQ(ring->GetDamage(), twin.GetDamage()) << "the ring takes 450";
+    EXPECT_EQ(next->GetDamage(), 0) << "the next building is spared";
+    EXPECT_EQ(car->GetDamage(), carTwin.GetDamage()) << "once, though in two cells";
+    EXPECT_NE(building->GetBusiness(), business) << "the business made way for a site";
+
+    // Smoke leaves through the seven sides that face open ground: none into
+    // the next building.
+    ASSERT_EQ(blast->mOpenSides.size(), 7u);
+    int eastward = 0;
+    for (const BuildingExplosion::OpenSide& side : blast->mOpenSides)
+    {
+        EXPECT_NEAR(std::sqrt(side.mDirection.x * side.mDirection.x + side.mDirection.z * side.mDirection.z), 1.35f,
+                    1e-5f);
+        if (side.mDirection.x > 0.0f)
+        {
+            ++eastward;
+            EXPECT_EQ(side.mCell.x, 2);
+            EXPECT_EQ(side.mCell.y, 2);
+        }
+    }
+    EXPECT_EQ(eastward, 1);
+
+    // The rubble of a 2 x 2 building, each piece's kind and flight drawn
+    // before its own fuse and spin.
+    const std::vector<Debris*> rubble = Made<Debris>(mWorld->GetDeterministicDynamics());
+    ASSERT_EQ(rubble.size(), static_cast<size_t>(BuildingExplosion::RubbleCount(2, 2, 0)));
+    EXPECT_EQ(rubble.size(), 70u);
+    const int kind = static_cast<int>(expected.NextInt() % 3u);
+    const float r1 = expected.NextFloat(), r2 = expected.NextFloat(), r3 = expected.NextFloat();
+    const float speed = 0.8f * (kind == 0 ? 0.8f : kind == 1 ? 1.2f : 2.0f);
+    EXPECT_EQ(rubble[0]->mKind, kind);
+    ExpectNear(rubble[0]->mVelocity,
+               VX::Vec3f((18.0f * r3 - 9.0f) * speed, (4.0f * std::pow(r2, 8.0f) + 1.5f) * speed,
+                         (12.0f * std::pow(r1, 8.0f) + 7.0f) * speed),
+               "thrown");
+
+    // Fire bursts at 0, 200, 400 and 600 ms; the ruin sinks until it is two
+    // units below its top, e^(0.0006 t) - 1 = 4.3 some 2.78 s after the
+    // collapse begins at 0.9 s.
+    const int t0 = gGameTime.GetTime();
+    int step = 10;
+    while (!blast->IsFinished() && step < 1000)
+    {
+        gGameTime.SetStep(++step);
+        blast->Update();
+    }
+    const int took = gGameTime.GetTime() - t0;
+    EXPECT_GE(took, 900 + 2779);
+    EXPECT_LE(took, 900 + 2779 + 64);
+    EXPECT_EQ(blast->mNextBurstTime, t0 + 600);
+    EXPECT_TRUE(blast->mCollapseSoundPlayed);
+    delete car;
+}
+
+TEST_F(BallisticTest, ThreeSecondsAfterTheBlastTheRuinIsClearedButForTheFamilysCapos)
+{
+    Building* building = AddBuilding(1, 1);
+    const Business* business = building->GetBusiness();
+    Unit* owner = new Unit(&gFamilies[0], 7.5f, 7.5f);
+    WorldTestSupport::Insert(owner);
+    TimeBomb* bomb = new TimeBomb(owner, VX::Vec2f(7.5f, 7.5f), 0.1f);
+    mWorld->AddDeterministicDynamic(bomb);
+    int step = 0;
+    while (!bomb->mDetonated)
+    {
+        gGameTime.SetStep(++step);
+        bomb->Update();
+    }
+    EXPECT_NE(building->GetBusiness(), business);
+    EXPECT_LE(owner->GetHitPoints(), 0) << "the bomber died in his own blast";
+    EXPECT_FLOAT_EQ(owner->GetCombatXP(), 150.0f);
+    EXPECT_EQ(Made<BuildingExplosion>(mWorld->GetDeterministicDynamics()).size(), 1u);
+
+    // Who is in the ruin when it is cleared.
+    class Member : public Unit
+    {
+    public:
+        Member(ECharacterType type, int rank, bool familySoldier, bool bossControlled, bool dead)
+            : Unit(&gFamilies[1], 7.5f, 7.5f), mFamilySoldier(familySoldier)
+        {
+            Type = type;
+            SetRank(rank);
+            SetNPCBossControlled(bossControlled);
+            if (dead)
+                AddDamage(100000);
+        }
+        bool IsFamilySoldier() const override { return mFamilySoldier; }
+        bool mFamilySoldier;
+    };
+    struct Case
+    {
+        const char* name;
+        ECharacterType type;
+        int rank;
+        bool familySoldier, bossControlled, dead, stays;
+    };
+    const Case cases[] = {
+        {"a living lawyer", BOYLAWYER, 0, false, false, false, false},
+        {"a living seductress", GIRLSEDUCTRESS, 0, false, false, false, false},
+        {"a living enforcer", BOYENFORCER, 0, false, false, false, false},
+        {"a living gunman", GUNMAN, 5, false, false, false, true},
+        {"a dead capo", GUNMAN, 2, true, false, true, true},
+        {"a dead lieutenant", GUNMAN, 4, true, false, true, true},
+        {"a dead soldier", GUNMAN, 5, true, false, true, false},
+        {"a dead capo of the overlord", GUNMAN, 2, true, true, true, false},
+        {"a dead hired capo", GUNMAN, 2, false, false, true, false},
+    };
+    std::vector<int> ids;
+    for (const Case& c : cases)
+        ids.push_back(WorldTestSupport::Insert(new Member(c.type, c.rank, c.familySoldier, c.bossControlled, c.dead)));
+    const int ownerId = owner->GetID();
+
+    const int blastTime = gGameTime.GetTime();
+    while (gGameTime.GetTime() - blastTime <= 3000)
+    {
+        EXPECT_FALSE(bomb->mInteriorCleared);
+        gGameTime.SetStep(++step);
+        bomb->Update();
+    }
+    EXPECT_TRUE(bomb->mInteriorCleared);
+    EXPECT_TRUE(bomb->IsFinished());
+    EXPECT_EQ(bomb->mOwnerID, -1) << "the dead owner is forgotten";
+    EXPECT_EQ(gCharacterTable[static_cast<size_t>(ownerId)], nullptr);
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(gCharacterTable[static_cast<size_t>(ids[i])] != nullptr, cases[i].stays);
+    }
 }
 } // namespace
 

@@ -6,7 +6,19 @@
 #include "game/core/Archive.h"
 #include "game/objects/BlessCurseParticleSystem.h"
 #include "game/objects/BloodParticleSystem.h"
+#include "game/objects/Ballistic.h"
+#include "game/objects/BuildingExplosion.h"
+#include "game/objects/Debris.h"
+#include "game/objects/DoorBomb.h"
 #include "game/objects/DoorExplosion.h"
+#include "game/objects/Dynamite.h"
+#include "game/objects/Explosion.h"
+#include "game/objects/GasGrenade.h"
+#include "game/objects/GasGrenadeExplosion.h"
+#include "game/objects/Grenade.h"
+#include "game/objects/GrenadeExplosion.h"
+#include "game/objects/Soot.h"
+#include "game/objects/TimeBomb.h"
 #include "game/objects/Dynamic.h"
 #include "game/objects/MoneyNotification.h"
 #include "game/objects/WordNotification.h"
@@ -33,6 +45,18 @@ TEST(DynamicTest, EveryKindTravelsThroughTheObjectStreamUnderItsOwnName)
         {new NotificationBase(), "NotificationBase"},
         {new MoneyNotification(), "MoneyNotification"},
         {new WordNotification(), "WordNotification"},
+        {new Ballistic(), "Ballistic"},
+        {new Debris(), "Debris"},
+        {new DoorBomb(), "DoorBomb"},
+        {new Dynamite(), "Dynamite"},
+        {new Grenade(), "Grenade"},
+        {new GasGrenade(), "GasGrenade"},
+        {new TimeBomb(), "TimeBomb"},
+        {new BuildingExplosion(), "BuildingExplosion"},
+        {new Explosion(), "Explosion"},
+        {new GrenadeExplosion(), "GrenadeExplosion"},
+        {new Soot(), "Soot"},
+        {new GasGrenadeExplosion(), "GasGrenadeExplosion"},
     };
     for (const Case& c : cases)
     {

@@ -29,7 +29,15 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/objects/BuildingExplosion.h"
+#include "engine/render/RenderObject.h"
+#include "engine/render/SceneObject.h"
 #include "game/objects/Debris.h"
+#include "game/objects/DoorBomb.h"
+#include "game/objects/Dynamite.h"
+#include "game/objects/GasGrenade.h"
+#include "game/objects/Grenade.h"
+#include "game/objects/GrenadeExplosion.h"
+#include "game/objects/Rocket.h"
 #include "game/objects/TimeBomb.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
@@ -262,6 +270,90 @@ protected:
         return play;
     }
 };
+
+TEST_F(TimeBombCityTest, AProjectileAcrossACutCornerIsMirroredAboutTheDoorLine)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(BusinessProperties::Load(nullptr));
+    testing::internal::GetCapturedStdout();
+    Load();
+    ASSERT_NE(gMap, nullptr);
+    Building* corner = nullptr;
+    for (Building* building : gBuildings)
+        if (building != nullptr && building->GetCornerType() != 0 && corner == nullptr)
+            corner = building;
+    ASSERT_NE(corner, nullptr) << "the sample city has a corner shop";
+    VX::Vec2i front, back;
+    corner->GetSizes(front, back);
+    const float w = 5.0f * static_cast<float>(front.x);
+    const float d = 5.0f * static_cast<float>(front.y + back.y);
+    // Both points lie in the corner's cell, either side of its cut: the far
+    // front corner (type 1) or the near one (type 2).
+    const bool far = corner->GetCornerType() == 1;
+    const VX::Vec2f street = corner->LocalToWorld(VX::Vec2f(far ? w - 2.0f : 2.0f, d - 2.0f));
+    const VX::Vec2f inside = corner->LocalToWorld(VX::Vec2f(far ? w - 3.0f : 3.0f, d - 3.0f));
+    ASSERT_TRUE(corner->IsPointOutside(street));
+    ASSERT_FALSE(corner->IsPointOutside(inside));
+    ASSERT_EQ(gMap->GetElement(street), gMap->GetElement(inside));
+
+    gGameTime.SetStepLength(64);
+    gGameTime.SetStep(0);
+    Grenade grenade;
+    grenade.mRestitution = 1.0f;
+    grenade.mGravity = 0.0f;
+    grenade.mCollideWithGround = false;
+    grenade.mPosition = VX::Vec3f(street.x, 20.0f, street.y);
+    const float speed = 1.5f / 0.064f;
+    const VX::Vec2f towards((inside.x - street.x) / 1.4142135f, (inside.y - street.y) / 1.4142135f);
+    grenade.mVelocity = VX::Vec3f(towards.x * speed, 0.0f, towards.y * speed);
+    gGameTime.SetStep(1);
+    grenade.Update();
+
+    VX::Vec2f a, b;
+    corner->GetDoorSegment(a, b);
+    VX::Vec2f n(b.x - a.x, b.y - a.y);
+    const float length = n.Len();
+    ASSERT_GT(length, 0.0f);
+    n = VX::Vec2f(n.x / length, n.y / length);
+    const float along = towards.x * speed * n.x + towards.y * speed * n.y;
+    const VX::Vec2f mirrored(towards.x * speed - 2.0f * along * n.x, towards.y * speed - 2.0f * along * n.y);
+    EXPECT_NEAR(grenade.mVelocity.x, mirrored.x, 1e-3f);
+    EXPECT_NEAR(grenade.mVelocity.z, mirrored.y, 1e-3f);
+    // Back where it was, then on along the mirrored velocity.
+    EXPECT_NEAR(grenade.mPosition.x, street.x + mirrored.x * 0.064f, 1e-3f);
+    EXPECT_NEAR(grenade.mPosition.z, street.y + mirrored.y * 0.064f, 1e-3f);
+    BusinessProperties::Clear();
+    MapLoader::Unload();
+}
+
+TEST_F(TimeBombCityTest, TheShippedBlastModelsAndPicturesLoad)
+{
+    EXPECT_TRUE(Dynamite::LoadResources());
+    EXPECT_TRUE(GasGrenade::LoadResources());
+    EXPECT_TRUE(DoorBomb::LoadResources());
+    testing::internal::CaptureStdout();
+    const bool rocket = Rocket::LoadResources();
+    const std::string lines = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(rocket) << lines;
+    EXPECT_NE(Dynamite::sModel, nullptr);
+    EXPECT_NE(GasGrenade::sModel, nullptr);
+    EXPECT_NE(DoorBomb::sModel, nullptr);
+    ASSERT_NE(Rocket::sModel, nullptr);
+    ASSERT_NE(Rocket::sGlow, nullptr);
+    ASSERT_FALSE(Rocket::sGlow->mRenderObject->mSurfaces.empty());
+    EXPECT_EQ(Rocket::sGlow->mRenderObject->mSurfaces[0]->mColor3.a, 30);
+    EXPECT_EQ(GrenadeExplosion::sFrames.size(), static_cast<size_t>(GrenadeExplosion::kFrameCount));
+    // A stick lies on the ground as high as its model is round.
+    Dynamite stick;
+    EXPECT_EQ(stick.mModel, Dynamite::sModel);
+    EXPECT_GT(stick.mModelHeight, 0.0f);
+    Rocket::FreeResources();
+    DoorBomb::FreeResources();
+    GasGrenade::FreeResources();
+    Dynamite::FreeResources();
+    EXPECT_EQ(Rocket::sModel, nullptr);
+    EXPECT_TRUE(GrenadeExplosion::sFrames.empty());
+}
 
 TEST_F(TimeBombCityTest, ABombBringsTheBuildingDownAndClearsItAlikeTwice)
 {

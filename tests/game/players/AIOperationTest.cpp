@@ -4,6 +4,9 @@
 
 #include "game/characters/CharacterProperties.h"
 #include "game/core/GameTime.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/objects/DrivableVehicle.h"
 #include "tests/game/players/AIOperationTestSupport.h"
 
 namespace
@@ -313,6 +316,103 @@ TEST_F(AIOperationTest, FightersChangeModeOnFixedInputs)
             ASSERT_EQ(1u, orders.size());
             EXPECT_EQ(c.opcode, orders[0].mOpcode);
         }
+    }
+}
+
+// Before a closed door the squad first asks for a bomber, thief or bazooka
+// unit at 1.1 times its priority; without one the operation gives up.
+TEST_F(AIOperationTest, AClosedDoorNeedsASpecialistFirst)
+{
+    for (bool closed : {false, true})
+    {
+        SCOPED_TRACE(closed);
+        std::vector<Mafioso*> units = Squad({GUNMAN, GUNMAN}, VX::Vec2f(50, 50));
+        Building* target = new Building(EBuildingType::NONE, VX::Vec2i(closed ? 30 : 20, 20));
+        target->SetSizes(VX::Vec2i(2, 2), VX::Vec2i(0, 0));
+        gFamilies[0].AddBuilding(target);
+        ASSERT_NE(nullptr, target->GetBusiness());
+        if (closed)
+            target->GetBusiness()->CloseDoor();
+        std::unique_ptr<AIOperation> operation(new AIOperation(mAI, AIOperation::COMBAT_BUILDING, target->GetId(), 1.0f,
+                                                               0.5f, 0.0f, 6.0f, 0.2f, 1000.0f));
+        ASSERT_FALSE(operation->HasFailed());
+        VX::Vec2f a;
+        VX::Vec2f b;
+        target->GetDoorSegment(a, b);
+        EXPECT_FLOAT_EQ(a.x + 4.0f * (a.x - b.x), operation->GetTargetPosition().x) << "outside the door";
+        EXPECT_FLOAT_EQ(a.y + 4.0f * (a.y - b.y), operation->GetTargetPosition().y);
+        EXPECT_EQ(closed, operation->IsDoorClosed());
+        operation->Think();
+        EXPECT_EQ(closed, operation->HasFailed()) << "no specialist to be had";
+        if (!closed)
+        {
+            EXPECT_EQ(AIOperation::STATE_MARCH, operation->GetState());
+        }
+        operation.reset();
+        for (Mafioso* unit : units)
+            unit->SetDamage(unit->GetMaxHitPoints());
+        Record();
+    }
+}
+
+// A vehicle is a target while it is seen, drivable, another family's and
+// carries someone; units in range open fire on it.
+TEST_F(AIOperationTest, VehiclesAreFoughtWhileSeenHostileAndManned)
+{
+    struct Case
+    {
+        const char* what;
+        bool seen;
+        int owner;
+        bool manned;
+        bool formed;
+    } cases[] = {
+        {"seen, a rival's, manned", true, 0, true, true},
+        {"never seen", false, 0, true, false},
+        {"the family's own", true, 1, true, false},
+        {"nobody inside", true, 0, false, false},
+    };
+    int step = gGameTime.GetStep();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<Mafioso*> units = Squad({GUNMAN, GUNMAN}, VX::Vec2f(50, 50));
+        Mafioso* driver = Soldier(0, VX::Vec2f(60, 50));
+        const int id = static_cast<int>(gVehicles.size());
+        DrivableVehicle* vehicle = new DrivableVehicle(TOWNCAR, id);
+        gVehicles.push_back(vehicle);
+        vehicle->SetPosition(VX::Vec2f(60.0f, 52.5f));
+        vehicle->SetFamily(&gFamilies[c.owner]);
+        // One seat, with the driver in it or empty.
+        vehicle->SetSeats({c.manned ? driver->GetID() : -1});
+        if (c.seen)
+        {
+            gFamilies[1].AddVehicle(vehicle);
+            gGameTime.SetStep(step += 16);
+            mAI->GetIntelligenceManager().Update();
+        }
+        {
+            std::unique_ptr<AIOperation> operation(
+                new AIOperation(mAI, AIOperation::COMBAT_VEHICLE, id, 1.0f, 0.5f, 0.0f, 6.0f, 0.2f, 1000.0f));
+            EXPECT_EQ(!c.formed, operation->HasFailed());
+            if (c.formed)
+            {
+                const size_t before = Queued();
+                ASSERT_TRUE(ThinkUntil(*operation, AIOperation::STATE_CLOSE_IN));
+                int fire = 0;
+                for (const Order& order : AITestSupport::OrdersSince(before))
+                    fire += order.mOpcode == 3 ? 1 : 0;
+                EXPECT_EQ(2, fire) << "both fire at the car in range";
+            }
+        }
+        if (c.seen)
+            gFamilies[1].RemoveVehicle(vehicle);
+        gVehicles[static_cast<size_t>(id)] = nullptr;
+        delete vehicle;
+        for (Mafioso* unit : units)
+            unit->SetDamage(unit->GetMaxHitPoints());
+        driver->SetDamage(driver->GetMaxHitPoints());
+        Record();
     }
 }
 

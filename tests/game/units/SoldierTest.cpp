@@ -703,6 +703,14 @@ TEST_F(SoldierTest, TheCapoCollectsRevenueNearHisBuildingsPointOnlyWithoutAnOver
         UnitBusinessSeams::TakeRevenue(business);
         UnitBusinessSeams::TakeSecondRevenue(business);
     }
+    // What the business earned itself is his too.
+    gFamilies[0].mBossMode = 0;
+    capo->SetPos(reference.x + 1.0f, reference.y);
+    business->SetRevenue(250);
+    const int before = gFamilies[0].GetMoney();
+    capo->Think();
+    EXPECT_EQ(gFamilies[0].GetMoney() - before, 250);
+    EXPECT_EQ(business->GetRevenue(), 0);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 10; ++x)
         {

@@ -20,6 +20,8 @@
 #include "game/core/SaveGameStore.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
+#include "game/families/Family.h"
+#include "engine/ui/EditBox.h"
 #include "tests/support/GlScreenshot.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/FontTable.h"
@@ -28,6 +30,10 @@
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/SavegameDialog.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/lobby/CreateGameScreen.h"
+#include "ui/lobby/JoinGameScreen.h"
+#include "ui/lobby/OnlineReporting.h"
+#include "ui/lobby/PasswordDialog.h"
 
 // The lobby, the campaign screen and the savegame dialog drawn by the OpenGL
 // module at 1024 x 768 over the shipped pictures and read back from the frame.
@@ -204,4 +210,113 @@ TEST_F(LobbyScreenshotTest, SavegameDialogShowsItsEntriesOverTheGreenBackground)
     const Rgb outside = At(100, 194 + 240);
     EXPECT_GT(Distance(outside, background), 30);
     gSavegameDialog.Hide();
+}
+
+// The create-game panel above the bottom left corner: its picture tinted blue,
+// the dark boxes, and the two buttons with their green captions.
+TEST_F(LobbyScreenshotTest, CreateGamePanelShowsItsBoxesAndButtonsAboveTheBottomEdge)
+{
+    gCreateGameScreen = new CreateGameScreen();
+    gCreateGameScreen->Init();
+    int x = 0, y = 0;
+    gCreateGameScreen->GetPanel()->GetAbsolutePosition(&x, &y);
+    EXPECT_EQ(15, x);
+    EXPECT_EQ(768 - 188, y);
+    Draw();
+    const Rgb panel = At(x + 203, y + 60);
+    EXPECT_LT(panel.r, 90);
+    EXPECT_GT(panel.g, 150);
+    EXPECT_GT(panel.b, 200);
+    // The password box's background, tinted dark.
+    const Rgb box = At(x + 20, y + 70);
+    EXPECT_LT(box.r + box.g + box.b, 200);
+    EXPECT_GT(Distance(panel, box), 200);
+    // The LAN button's caption pulses green on its dark picture.
+    bool green = false;
+    for (int bx = x + 112; bx < x + 197; ++bx)
+        for (int by = y + 93; by < y + 116; ++by)
+        {
+            const Rgb c = At(bx, by);
+            green = green || (c.g > 60 && c.r < 40 && c.b < 40 && c.g > c.r + 40);
+        }
+    EXPECT_TRUE(green);
+    EXPECT_GT(Distance(panel, At(x - 8, y + 60)), 120) << "outside the panel the menu shows";
+    gCreateGameScreen->Destroy();
+    delete gCreateGameScreen;
+    gCreateGameScreen = nullptr;
+}
+
+// The browser after a search that found this machine's own announced game
+// with a password: one green row with its key, on the list's dark picture.
+TEST_F(LobbyScreenshotTest, BrowserShowsTheFoundGameAsAGreenRowWithItsKey)
+{
+    SetReportedHostName("Little Italy");
+    SetReportedGameVersion(JoinGameScreen::VersionText());
+    SetReportedMapName("Uptown");
+    SetReportedMaxPlayers(4);
+    SetReportedPasswordHash(StringHash("abc"));
+    SetReportedNumPlayers(1);
+    ASSERT_TRUE(StartOnlineReporting(false));
+    gJoinGameScreen = new JoinGameScreen();
+    gJoinGameScreen->Init();
+    for (int frame = 0; frame < 100000 && gJoinGameScreen->IsUpdating(); ++frame)
+    {
+        ProcessOnlineReporting();
+        gJoinGameScreen->Update();
+    }
+    ASSERT_EQ(1u, gJoinGameScreen->GetRows().size());
+    Draw();
+    const int listX = 512 - 361;
+    const int rowY = 127 + 20;
+    int greenText = 0;
+    for (int px = listX; px < listX + 140; ++px)
+        for (int py = rowY; py < rowY + 18; ++py)
+        {
+            const Rgb c = At(px, py);
+            greenText += c.g > 180 && c.r < 80 && c.b < 80 ? 1 : 0;
+        }
+    EXPECT_GT(greenText, 20) << "the server name in green";
+    // The key in its column, brass on the dark list.
+    const Rgb key = At(listX + 690 + 14, rowY + 3 + 4);
+    EXPECT_GT(key.r, 150);
+    EXPECT_GT(key.r, key.b + 60);
+    // Below the rows the list's dark picture.
+    const Rgb list = At(listX + 300, 127 + 180);
+    EXPECT_LT(list.r + list.g + list.b, 150);
+    // The scroll bar's green thumb fills its track: one row fits the list.
+    const Rgb thumb = At(512 + 364 + 10, 103 + 100);
+    EXPECT_GT(thumb.g, 150);
+    EXPECT_LT(thumb.r, 90);
+    gJoinGameScreen->Destroy();
+    delete gJoinGameScreen;
+    gJoinGameScreen = nullptr;
+    StopOnlineReporting();
+}
+
+// The password dialog in the middle of the screen, its typed text masked.
+TEST_F(LobbyScreenshotTest, PasswordDialogShowsItsFrameInTheMiddleOfTheScreen)
+{
+    PasswordDialog dialog;
+    gPasswordDialog = &dialog;
+    dialog.Init(StringHash("abc"));
+    int x = 0, y = 0;
+    dialog.GetContainer()->GetAbsolutePosition(&x, &y);
+    EXPECT_EQ(512 - 230, x);
+    EXPECT_EQ(384 - 77, y);
+    Draw();
+    // The typing itself goes through the input layer in the two-process run.
+    dialog.GetField()->SetText("abc");
+    EXPECT_EQ("***", dialog.GetField()->GetShownText());
+    Draw();
+    // The masked text appears in the white field text over the entry box.
+    int white = 0;
+    for (int px = x + 30; px < x + 80; ++px)
+        for (int py = y + 60; py < y + 85; ++py)
+        {
+            const Rgb c = At(px, py);
+            white += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
+        }
+    EXPECT_GT(white, 5);
+    // The window differs from the menu around it.
+    EXPECT_GT(Distance(At(x + 230, y + 140), At(x - 20, y + 140)), 30);
 }

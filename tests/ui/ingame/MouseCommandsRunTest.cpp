@@ -128,7 +128,7 @@ public:
     {
         if (!mDriver)
         {
-            mDriver.reset(new MenuDriver(gRootContainer, 150.0));
+            mDriver.reset(new MenuDriver(gRootContainer, 300.0));
             gRootContainer->SetChildPosition(mDriver.get(), 0, 0, -1000000);
             mScript(*mDriver);
         }
@@ -254,6 +254,7 @@ struct Play
     int brightBefore = 0;
     int brightAfter = 0;
     int quitAfter = 0;
+    int lookTries = 0;
     std::string seen;
 };
 
@@ -313,16 +314,19 @@ bool ChooseTwo(Play& play)
             return true;
         }
     }
-    // Nobody suitable in view: the camera goes to the family's first soldier.
+    // Nobody suitable in view: the camera goes to the next of the family's
+    // soldiers, one a try, so that a soldier standing alone does not hold it.
+    std::vector<Character*> soldiers;
     for (int id : gActiveCharacterIDs)
     {
         Character* c = Character::FromID(id);
-        if (c != nullptr && c->GetVisual().IsSelectableByLocalPlayer(false))
-        {
-            gRtsCamera->LookAt(c->GetRenderPos());
-            break;
-        }
+        if (c != nullptr && c->GetVisual().IsSelectableByLocalPlayer(false) &&
+            c->GetCharacterClass() == Character::CLASS_MAFIOSO &&
+            static_cast<Mafioso*>(c)->GetMafiosoType() == Mafioso::kSoldier)
+            soldiers.push_back(c);
     }
+    if (!soldiers.empty())
+        gRtsCamera->LookAt(soldiers[static_cast<size_t>(play.lookTries++) % soldiers.size()]->GetRenderPos());
     return false;
 }
 
@@ -361,6 +365,7 @@ bool ChooseTarget(Play& play)
     return false;
 }
 
+// The frame in hand: the world and every panel are drawn before the driver.
 std::vector<unsigned char> ReadFrame(int* width, int* height)
 {
     VX::WidgetDraw::GetScreenSize(width, height);
@@ -369,17 +374,24 @@ std::vector<unsigned char> ReadFrame(int* width, int* height)
     return rgba;
 }
 
-// Near-white pixels around the screen point (rows are read bottom first).
+// The pixel at a screen point (rows are read bottom first); null off the frame.
+const unsigned char* PixelAt(const std::vector<unsigned char>& rgba, int width, int height, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= width || y >= height || rgba.size() < size_t(width) * size_t(height) * 4)
+        return nullptr;
+    return &rgba[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4];
+}
+
+// Near-white pixels around the screen point, as far as the rings of two
+// soldiers sent there reach.
 int BrightAround(const std::vector<unsigned char>& rgba, int width, int height, int cx, int cy)
 {
     int count = 0;
-    for (int y = cy - 24; y <= cy + 24; ++y)
-        for (int x = cx - 24; x <= cx + 24; ++x)
+    for (int y = cy - 48; y <= cy + 48; ++y)
+        for (int x = cx - 48; x <= cx + 48; ++x)
         {
-            if (x < 0 || y < 0 || x >= width || y >= height)
-                continue;
-            const unsigned char* p = &rgba[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4];
-            count += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+            const unsigned char* p = PixelAt(rgba, width, height, x, y);
+            count += p != nullptr && p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
         }
     return count;
 }
@@ -389,12 +401,17 @@ std::set<Character*> Selected()
     return std::set<Character*>(gSelectedCharacters.begin(), gSelectedCharacters.end());
 }
 
-int MarkerCount()
+// Sets every move marker to loop (held) or to play out; their number.
+int HoldMarkers(bool hold)
 {
     int count = 0;
     if (g_pWorld != nullptr)
         for (Dynamic* dynamic : g_pWorld->GetVisualDynamics())
-            count += dynamic_cast<MoveToMarker*>(dynamic) != nullptr ? 1 : 0;
+            if (MoveToMarker* marker = dynamic_cast<MoveToMarker*>(dynamic))
+            {
+                marker->mLoop = hold;
+                ++count;
+            }
     return count;
 }
 
@@ -449,17 +466,26 @@ void PlayWithTheMouse(MenuDriver& driver, Play& play)
     driver.WaitFor("both selected", [&play]() {
         return Selected() == std::set<Character*>({play.first, play.second});
     });
-    driver.WaitFor("the function bar for the two", [&play]() {
+    driver.WaitFor("the function bar for the two", []() {
+        return FunctionBar::IsVisible() && FunctionBar::GetButton(0) != nullptr;
+    });
+    // A frame later the window shows it.
+    driver.WaitFor("the function bar on the screen", [&play]() {
         if (!FunctionBar::IsVisible() || FunctionBar::GetButton(0) == nullptr)
             return false;
         int width = 0, height = 0, x = 0, y = 0;
         const std::vector<unsigned char> rgba = ReadFrame(&width, &height);
+        // The bar stands in a layer that counts negative places from the
+        // far edge.
         FunctionBar::GetButton(0)->GetAbsolutePosition(&x, &y);
-        x += 2;
-        y += 2;
-        const unsigned char* p = &rgba[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4];
+        x = x < 0 ? x + width : x;
+        y = y < 0 ? y + height : y;
+        const unsigned char* p = PixelAt(rgba, width, height, x + 2, y + 2);
         // The cream rim of the first slot's icon.
-        play.functionBarRim = std::abs(p[0] - 230) + std::abs(p[1] - 235) + std::abs(p[2] - 200) <= 40;
+        play.functionBarRim = p != nullptr && std::abs(p[0] - 230) + std::abs(p[1] - 235) + std::abs(p[2] - 200) <= 40;
+        play.seen = "first slot at " + std::to_string(x) + "," + std::to_string(y) + " shows " +
+                    (p != nullptr ? std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2])
+                                  : std::string("nothing"));
         return true;
     });
 
@@ -475,13 +501,35 @@ void PlayWithTheMouse(MenuDriver& driver, Play& play)
         *y = play.targetY;
         return true;
     }, 1);
+    // The ring plays for well under a second of frames; a loaded machine
+    // draws few frames in that, so the test holds it until it is read.
     driver.WaitFor("the marker where they go", [&play]() {
-        if (MarkerCount() == 0)
-            return false;
-        int width = 0, height = 0;
-        play.brightAfter = BrightAround(ReadFrame(&width, &height), width, height, play.targetX, play.targetY);
-        return true;
+        const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
+        play.seen = "mouse " + std::to_string(gInput->mMouseX) + "," + std::to_string(gInput->mMouseY) + " for " +
+                    std::to_string(play.targetX) + "," + std::to_string(play.targetY) + " pick " +
+                    std::to_string(pick != nullptr && pick->mCharacter != nullptr ? pick->mCharacter->GetID() : -1) +
+                    " selected " + std::to_string(gSelectedCharacters.size());
+        return HoldMarkers(true) > 0;
     });
+    // Its first pictures are faint: it loops until a frame shows the ring
+    // where a marker stands.
+    driver.WaitFor("the marker on the screen", [&play]() {
+        int width = 0, height = 0;
+        const std::vector<unsigned char> frame = ReadFrame(&width, &height);
+        HoldMarkers(true);
+        play.seen = "target at " + std::to_string(play.targetX) + "," + std::to_string(play.targetY);
+        for (Dynamic* dynamic : g_pWorld->GetVisualDynamics())
+            if (MoveToMarker* marker = dynamic_cast<MoveToMarker*>(dynamic))
+            {
+                int x = 0, y = 0;
+                if (!ScreenPointOf(marker->mPosition, &x, &y))
+                    continue;
+                play.brightAfter = std::max(play.brightAfter, BrightAround(frame, width, height, x, y));
+                play.seen += ", marker at " + std::to_string(x) + "," + std::to_string(y);
+            }
+        return play.brightAfter > play.brightBefore;
+    });
+    driver.Do("let the markers play out", []() { HoldMarkers(false); });
     driver.Do("play 40 steps more, then quit", [&play]() {
         play.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 40;
         gGame->mQuitAfterSteps = play.quitAfter;
@@ -532,7 +580,7 @@ std::vector<Move> RecordedMoves(const std::string& file)
     return moves;
 }
 
-class MouseCommandsScreenshotTest : public ::testing::Test
+class MouseCommandsRunTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -545,7 +593,9 @@ protected:
         fs::create_directory_symlink(game + "/data", "data");
         fs::copy(game + "/Renderers", "Renderers", fs::copy_options::recursive);
         fs::copy(game + "/config", "config", fs::copy_options::recursive);
-        TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n");
+        // Each lobby update draws a new seed from the clock, and one may come
+        // after the start; the replay must start from the seed the game had.
+        TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n[Server]\nRandomRandom=0\n");
         TestSupport::WriteFile("config/user.ini", "[Startup]\nSplashDelay=0\n");
         setenv("TARNWICK_PROGRAM_DIR", mFolder->Path().c_str(), 1);
         PlatformInput::ScriptedInput::Reset();
@@ -580,10 +630,7 @@ protected:
 };
 } // namespace
 
-// Off until the family's own characters give sight in a running game: the
-// picker and the band only take characters on tiles the family sees, and no
-// character marks its sight yet, so no click finds a soldier.
-TEST_F(MouseCommandsScreenshotTest, DISABLED_ClickBandAndRightClickCommandTheSoldiersAndTheRecordingReplaysAlike)
+TEST_F(MouseCommandsRunTest, ClickBandAndRightClickCommandTheSoldiersAndTheRecordingReplaysAlike)
 {
     Lockstep played;
     gLockstep = &played;
@@ -595,8 +642,8 @@ TEST_F(MouseCommandsScreenshotTest, DISABLED_ClickBandAndRightClickCommandTheSol
     EXPECT_EQ(0, code);
     ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
                                                       << StepsOf(*shell.mDriver) << "the family: " << play.seen;
-    EXPECT_TRUE(play.functionBarRim) << "the function bar's first slot is not where the bar stands";
-    EXPECT_GT(play.brightAfter, play.brightBefore) << "no marker shows at the clicked ground";
+    EXPECT_TRUE(play.functionBarRim) << "the function bar's first slot is not where the bar stands: " << play.seen;
+    EXPECT_GT(play.brightAfter, play.brightBefore) << "no marker shows at the clicked ground: " << play.seen;
 
     // The right click's orders travelled in the step packets: each soldier
     // goes to its side of the clicked ground, walking.

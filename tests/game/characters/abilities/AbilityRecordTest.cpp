@@ -14,6 +14,7 @@
 #include "game/characters/abilities/Healer.h"
 #include "game/characters/abilities/Impersonate.h"
 #include "game/characters/abilities/Rager.h"
+#include "game/characters/abilities/Skimmer.h"
 #include "game/core/Archive.h"
 #include "game/core/World.h"
 #include "tests/game/characters/CharacterTableSupport.h"
@@ -107,6 +108,18 @@ std::vector<Form> Forms()
              EXPECT_EQ(impersonate.GetTargetID(), 5);
          },
          "Impersonate"},
+        {&Skimmer::classSkimmer,
+         Join(Join({3, 0, 0, 0, 1, 2, 0, 0, 0}, std::vector<uint8_t>(20, 0xff)),
+              {100, 0, 0, 0, 50, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0}),
+         [](CharacterFunction& f) {
+             Skimmer& skimmer = dynamic_cast<Skimmer&>(f);
+             EXPECT_TRUE(skimmer.IsActive());
+             EXPECT_EQ(skimmer.GetStep(), 2);
+             EXPECT_EQ(skimmer.GetSafehouseID(), -1);
+             EXPECT_EQ(skimmer.GetCollectedRevenue(), 100);
+             EXPECT_EQ(skimmer.GetCollectedSecondRevenue(), 50);
+         },
+         "Skimmer"},
         {&Rager::classRager, {3, 0, 0, 0, 0x10, 0x27, 0, 0, 1},
          [](CharacterFunction& f) {
              EXPECT_EQ(dynamic_cast<Rager&>(f).GetRageStartTime(), 10000);

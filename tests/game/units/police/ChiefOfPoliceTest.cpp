@@ -7,6 +7,7 @@
 #include <cmath>
 #include <list>
 
+#include "game/core/Archive.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/orders/FamilyOrders.h"
 #include "game/core/orders/OrderWriter.h"
@@ -439,6 +440,63 @@ TEST_F(ChiefOfPoliceTest, TheBountyIsPaidOnTheKillAndAHitCostsWantedLevel)
     EXPECT_TRUE(chief->IsAlarmed());
     EXPECT_TRUE(chief->TakeHit(chief->GetMaxHitPoints(), killer->GetID()));
     EXPECT_EQ(gFamilies[1].mCash, 500);
+}
+
+// The chief's record comes back whole; a record whose list count runs past
+// its end stops the load instead of reading on.
+TEST_F(ChiefOfPoliceTest, TheRecordComesBackAndADamagedOneStopsTheLoad)
+{
+    ChiefOfPolice* chief = AddChief(InStation());
+    ASSERT_NE(chief, nullptr);
+    chief->AddBodyguardID(5);
+    chief->AddBodyguardID(9);
+    chief->SetOppressed(&gFamilies[1], mShop);
+    chief->SetCopWorkState(ChiefOfPolice::OPPRESSING);
+    chief->SetHomePos(VX::Vec2f(3.0f, 4.0f));
+    chief->StartRaid(mShop);
+    Archive out;
+    chief->Serialize(out);
+    std::vector<uint8_t> bytes = out.GetStoredBytes();
+
+    ChiefOfPolice* copy = AddChief(InStation());
+    {
+        Archive in(bytes.data(), static_cast<int>(bytes.size()));
+        copy->DeSerialize(in);
+    }
+    EXPECT_EQ(copy->GetBodyguardIDs(), (std::vector<int>{5, 9}));
+    EXPECT_EQ(copy->GetFamilyOppressed(), &gFamilies[1]);
+    EXPECT_EQ(copy->GetBuildingOppressed(), mShop);
+    EXPECT_EQ(copy->GetRaidBuilding(), mShop);
+    EXPECT_EQ(copy->GetRaidCopIDs(), chief->GetRaidCopIDs());
+    EXPECT_EQ(copy->GetCopWorkState(), ChiefOfPolice::OPPRESSING);
+    EXPECT_EQ(copy->GetRaidPrice(), 20000);
+    EXPECT_FLOAT_EQ(copy->GetHomePos().y, 4.0f);
+
+    // The bodyguard count (after five ints) claims a million entries.
+    bytes[20] = 0x40;
+    bytes[21] = 0x42;
+    bytes[22] = 0x0F;
+    Archive damaged(bytes.data(), static_cast<int>(bytes.size()));
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(copy->DeSerialize(damaged), Archive::Error);
+    testing::internal::GetCapturedStdout();
+}
+
+// Noises from a family's unit raise its wanted level and turn him on it; a
+// driver only makes him run for 15 s.
+TEST_F(ChiefOfPoliceTest, ANoiseTurnsHimOnItsMaker)
+{
+    ChiefOfPolice* chief = AddChief(InStation());
+    ASSERT_NE(chief, nullptr);
+    Mafioso* gunman = AddMafioso(1, InStation(6.0f, 12.0f));
+    gFamilies[1].SetWantedLevel(10);
+    chief->HearNoise(0, 0.0f, 0.0f, -1);
+    EXPECT_FALSE(chief->IsAlarmed());
+    chief->HearNoise(0, 0.0f, 0.0f, gunman->GetID());
+    EXPECT_EQ(gFamilies[1].GetWantedLevel(), 30);
+    EXPECT_TRUE(chief->IsAlarmed());
+    EXPECT_EQ(chief->GetActionKind(), ACTION_CHARACTER);
+    EXPECT_EQ(chief->GetCharacterActionID(), gunman->GetID());
 }
 
 // A fallen chief frees his station's slot for 180 s and makes the news.

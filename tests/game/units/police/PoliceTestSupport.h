@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/families/PoliceStationBusiness.h"
+#include "game/map/logic/Map.h"
+#include "game/map/sight/VisibilityMap.h"
 #include "game/units/UnitNotices.h"
 #include "game/units/police/ChiefOfPolice.h"
 #include "game/units/police/StreetCop.h"
@@ -68,6 +71,8 @@ protected:
 
     void TearDown() override
     {
+        gVisibilityMap = nullptr;
+        mVisibility.reset();
         LocaleTable::Get().SetLanguage(mSavedLanguage);
         UnitNotices::Clear();
         BuildingFixture::TearDown();
@@ -131,6 +136,42 @@ protected:
         MakeCity();
     }
 
+    // A sight map in which every tile sees every other within the range, as
+    // an open square would.
+    void OpenSight(int range)
+    {
+        const int width = gMap->GetWidth();
+        const int height = gMap->GetHeight();
+        std::string bytes;
+        auto put32 = [&bytes](int v) {
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(static_cast<char>(static_cast<uint32_t>(v) >> (8 * i)));
+        };
+        put32(width);
+        put32(height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                VisibilityMap::OffsetList list;
+                for (int dy = -range; dy <= range; ++dy)
+                    for (int dx = -range; dx <= range; ++dx)
+                        if ((dx != 0 || dy != 0) && dx * dx + dy * dy <= range * range &&
+                            gMap->IsLegal(VX::Vec2i(x + dx, y + dy)))
+                            VisibilityMap::InsertSorted(list, VX::Vec2i(dx, dy));
+                bytes.push_back(static_cast<char>(list.size() & 0xFF));
+                bytes.push_back(static_cast<char>(list.size() >> 8));
+                for (const VX::Vec2i& offset : list)
+                {
+                    bytes.push_back(static_cast<char>(static_cast<int8_t>(offset.x)));
+                    bytes.push_back(static_cast<char>(static_cast<int8_t>(offset.y)));
+                }
+            }
+        TestSupport::WriteFile("open.vis", bytes);
+        mVisibility.reset(new VisibilityMap());
+        ASSERT_TRUE(mVisibility->Load("open.vis"));
+        gVisibilityMap = mVisibility.get();
+    }
+
     // The clock moved on by whole steps.
     static void Advance(int steps) { gGameTime.SetStep(gGameTime.GetStep() + steps); }
     static int Now() { return gGameTime.GetTime(); }
@@ -143,6 +184,7 @@ protected:
     static std::vector<std::string> Messages() { return UnitNotices::GetMessages(); }
 
     std::string mSavedLanguage;
+    std::unique_ptr<VisibilityMap> mVisibility;
     static constexpr ECharacterType kNoType = static_cast<ECharacterType>(-1);
     Building* mStationBuilding = nullptr;
     Building* mSafehouse = nullptr;

@@ -6,6 +6,7 @@
 #include "game/core/Archive.h"
 #include "game/families/Family.h"
 #include "game/map/logic/MapElement.h"
+#include "game/objects/DrivableVehicle.h"
 #include "game/units/police/FbiAgent.h"
 #include "tests/game/units/police/PoliceTestSupport.h"
 
@@ -181,6 +182,60 @@ TEST_F(StreetCopTest, AChaseEndsByTheGiveUpRules)
     }
 }
 
+// A chase of a car ends when the car is gone, wrecked or empty, 300 steps
+// unseen, or at the last-seen spot with the car 2 or more away.
+TEST_F(StreetCopTest, AChaseOfACarEndsByItsOwnGiveUpRules)
+{
+    struct Case
+    {
+        bool remove;
+        bool wreck;
+        bool empty;
+        int unseenFor;
+        float carDistance;  // with the cop at the last-seen spot
+        bool over;
+        const char* what;
+    };
+    const Case cases[] = {
+        {false, false, false, 0, 1.9f, false, "at the spot, the car 1.9 away"},
+        {false, false, false, 0, 2.0f, true, "at the spot, the car 2 away"},
+        {true, false, false, 0, 1.0f, true, "the car is gone"},
+        {false, true, false, 0, 1.0f, true, "the car is a wreck"},
+        {false, false, true, 0, 1.0f, true, "nobody in the car"},
+        {false, false, false, 301, 1.0f, true, "unseen for 301 steps"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Restart();
+        MakeCity();
+        const VX::Vec2f at(60.0f, 60.0f);
+        StreetCop* cop = AddCop(at);
+        Mafioso* driver = AddMafioso(1, VX::Vec2f(90.0f, 90.0f));
+        ASSERT_NE(cop, nullptr);
+        const int id = static_cast<int>(gVehicles.size());
+        DrivableVehicle* car = new DrivableVehicle(TOWNCAR, id);
+        gVehicles.push_back(car);
+        car->SetPosition(VX::Vec2f(at.x + c.carDistance, at.y));
+        car->SetFamily(&gFamilies[1]);
+        if (!c.empty)
+            car->SetSeats({driver->GetID()});
+        cop->StartChase(id, true);
+        ASSERT_EQ(cop->GetChaseVehicleID(), id);
+        cop->SetTargetLastSeenPos(at);
+        cop->SetTargetLastSeenStep(gGameTime.GetStep() - c.unseenFor);
+        if (c.wreck)
+            car->TakeDamage(car->GetDamageLimit() + 10, false);
+        if (c.remove)
+        {
+            gVehicles[static_cast<size_t>(id)] = nullptr;
+            delete car;
+        }
+        cop->UpdateWork();
+        EXPECT_EQ(cop->GetWorkState(), c.over ? StreetCop::CHASE_OVER : StreetCop::CHASING);
+    }
+}
+
 // A computer family's unit is only shot at; a human family's unit that was
 // seen elsewhere is run after.
 TEST_F(StreetCopTest, ACopRunsAfterAHumanFamilysUnitButNotAComputerFamilysOne)
@@ -322,6 +377,86 @@ TEST_F(StreetCopTest, AWatchAndAJobCycleDrawInTheirPinnedOrder)
     EXPECT_EQ(cop->GetWorkState(), pause > 0.91f ? StreetCop::RETURNING_HOME : StreetCop::CHASE_OVER);
     EXPECT_EQ(gRandomCivilians.mWord0, expected.mWord0);
     EXPECT_EQ(gRandomCharacters.mWord0, characters.mWord0) << "no other generator";
+}
+
+// Each watch draws its next step, then one float per family unit it sees
+// until one is chased at the chance of its family's wanted level; a
+// computer family's units read no wanted level and are never chased so.
+TEST_F(StreetCopTest, TheWatchDrawsOnePerSuspectAndChasesByTheWantedLevel)
+{
+    struct Case
+    {
+        bool computer;
+        int wanted;
+        const char* what;
+    };
+    const Case cases[] = {{false, 999, "a wanted family"}, {true, 999, "a computer family"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RestartWithPlayers(c.computer);
+        OpenSight(6);
+        gFamilies[1].SetWantedLevel(c.wanted);
+        StreetCop* cop = AddCop(VX::Vec2f(62.5f, 92.5f));
+        ASSERT_NE(cop, nullptr);
+        cop->TurnTo(0.0f, false);
+        cop->SetWorkState(StreetCop::AT_STATION);
+        AddMafioso(1, VX::Vec2f(72.5f, 92.5f));
+        AddMafioso(1, VX::Vec2f(67.5f, 92.5f));
+        AddMafioso(-1, VX::Vec2f(67.5f, 92.5f));
+        gRandomCivilians.Seed(99u);
+        int chasedAfter = -1;
+        for (int watch = 0; watch < 100 && chasedAfter < 0; ++watch)
+        {
+            cop->SetNextEnemyWatchStep(gGameTime.GetStep() - 1);
+            cop->SetNextState(ECharacterState::NONE);
+            // A walking cop at home draws nothing for its work.
+            cop->SetNextJobCycleStep(gGameTime.GetStep() + 5000);
+            ASSERT_TRUE(cop->MoveTo(5.0f, 5.0f, false, false, AMS_PAVEMENT, 1.0f, false));
+            cop->SetNextState(ECharacterState::NONE);
+            DeterministicRandom expected = gRandomCivilians;
+            const int step = gGameTime.GetStep();
+            cop->Think();
+            ASSERT_EQ(cop->GetNextEnemyWatchStep(), step + 45 + static_cast<int>(expected.NextInt() & 7u));
+            bool chased = false;
+            for (int suspect = 0; suspect < 2 && !chased; ++suspect)
+                chased = static_cast<float>(gFamilies[1].GetWantedLevel()) * 0.0005f > expected.NextFloat();
+            EXPECT_EQ(gRandomCivilians.mWord0, expected.mWord0) << "watch " << watch;
+            EXPECT_EQ(cop->GetWorkState() == StreetCop::CHASING, chased) << "watch " << watch;
+            if (chased)
+                chasedAfter = watch;
+            Advance(1);
+        }
+        EXPECT_EQ(chasedAfter >= 0, !c.computer);
+    }
+}
+
+// A family unit inside the police station is caught without a draw, and
+// the station calls its street officers home.
+TEST_F(StreetCopTest, AFamilyUnitInTheStationIsChasedAtOnceAndRaisesTheAlarm)
+{
+    OpenSight(6);
+    StreetCop* cop = AddCop(InStation(5.0f, 12.0f));
+    StreetCop* outside = AddCop(VX::Vec2f(100.0f, 100.0f));
+    ASSERT_NE(cop, nullptr);
+    cop->SetPoliceStationID(mStationBuilding->GetId());
+    outside->SetWorkState(StreetCop::PATROLLING);
+    mStation->RegisterOfficer(0, outside->GetID());
+    Mafioso* intruder = AddMafioso(1, InStation(5.5f, 12.5f));
+    gFamilies[1].SetWantedLevel(0);
+    cop->SetNextEnemyWatchStep(gGameTime.GetStep() - 1);
+    cop->SetNextState(ECharacterState::NONE);
+    cop->SetNextJobCycleStep(gGameTime.GetStep() + 5000);
+    ASSERT_TRUE(cop->MoveTo(100.0f, 5.0f, false, false, AMS_PAVEMENT, 1.0f, false));
+    cop->SetNextState(ECharacterState::NONE);
+    DeterministicRandom expected = gRandomCivilians;
+    Advance(1);
+    cop->Think();
+    expected.NextInt();
+    EXPECT_EQ(gRandomCivilians.mWord0, expected.mWord0) << "the watch's own draw only";
+    EXPECT_EQ(cop->GetChaseCharacterID(), intruder->GetID());
+    EXPECT_EQ(outside->GetWorkState(), StreetCop::RETURNING_HOME);
+    EXPECT_TRUE(outside->IsRunHome());
 }
 
 // Noises and hits start chases and raise the family's wanted level; a

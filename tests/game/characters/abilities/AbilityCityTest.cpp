@@ -1,0 +1,305 @@
+// The abilities at work in the sample city, on gunmen standing in for the
+// unit classes that will carry them, in a world stepped through the
+// lockstep's host packets: a thief robs an unowned shop, a collector skims
+// one of its family's shops and carries the takings, a priest curses an
+// enemy and a store manager heals a wounded unit. Played twice in a row, the
+// synchronisation values and the world digest agree at every step.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/IniFile.h"
+#include "game/characters/abilities/Burglar.h"
+#include "game/characters/abilities/Curser.h"
+#include "game/characters/abilities/Healer.h"
+#include "game/characters/abilities/Skimmer.h"
+#include "game/core/Command.h"
+#include "game/core/DataPacker.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameTime.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/OnScreenMessages.h"
+#include "game/core/PlayerSetup.h"
+#include "game/core/TimeStepCommandSet.h"
+#include "game/core/World.h"
+#include "game/characters/CharacterProperties.h"
+#include "game/objects/WeaponProperties.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/families/BusinessProperties.h"
+#include "game/families/Family.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/PathGrid.h"
+#include "game/characters/LocomotionController.h"
+#include "game/players/LocalPlayer.h"
+#include "game/units/Soldier.h"
+#include "tests/game/core/WorldTestSupport.h"
+#include "tests/game/map/SampleCityFixture.h"
+
+namespace
+{
+const int kSteps = 900;
+const int kPistol = 5;
+
+struct StepRecord
+{
+    int step;
+    std::array<uint32_t, 2 * DeterministicRandom::kSyncCount> generators;
+    uint32_t digest;
+    bool operator==(const StepRecord& o) const
+    {
+        return step == o.step && generators == o.generators && digest == o.digest;
+    }
+};
+
+struct Play
+{
+    std::vector<StepRecord> steps;
+    bool ready = false;
+    int robbedFrom = 0;     // the robbed shop's revenue taken
+    int skimmed = 0;        // the skimmed shop's revenue taken
+    int carried = 0;        // the most cash the collector held, in hand or in its bag
+    float mostCursed = 1.0f;
+    int healed = 0;
+};
+
+Command Order(std::initializer_list<int> words)
+{
+    Command command;
+    for (int word : words)
+        command.mPayload.WriteInt(word);
+    command.mPayload.SetReadPos(0);
+    return command;
+}
+
+class AbilityCityTest : public TestSupport::SampleCityFixture
+{
+protected:
+    AbilityCityTest() : SampleCityFixture("ability_city") {}
+
+    void TearDown() override
+    {
+        OnScreenMessages::ClearUnshownLines();
+        SampleCityFixture::TearDown();
+    }
+
+    static bool StepWithHostPacket(World& world)
+    {
+        const int due = gGameTime.GetStep() - world.GetCommandDelay();
+        for (TimeStepCommandSet* set : world.GetOpenCommandSets())
+        {
+            if (set->mStep <= due && !set->mArrived)
+            {
+                DataPacker packet = WorldTestSupport::HostPacket(set->mStep, 1, 0, {});
+                world.ReceiveMessages(&packet);
+                break;
+            }
+        }
+        world.SetFastForward(true);
+        return world.Update();
+    }
+
+    // A gunman of the family on a walkable point near the position.
+    static Soldier* StandIn(int family, const VX::Vec2f& near)
+    {
+        Soldier* unit = new Soldier(GUNMAN);
+        unit->InitType();
+        VX::Vec2f at = near;
+        if (!gPathGrid.IsCellWalkable(WorldToPathCell(at)))
+        {
+            for (float r = 1.0f; r < 15.0f; r += 1.0f)
+            {
+                bool found = false;
+                for (int k = 0; k < 8 && !found; ++k)
+                {
+                    const VX::Vec2f p(near.x + r * static_cast<float>((k % 3) - 1), near.y + r * static_cast<float>((k / 3) - 1));
+                    if (gPathGrid.IsCellWalkable(WorldToPathCell(p)))
+                    {
+                        at = p;
+                        found = true;
+                    }
+                }
+                if (found)
+                    break;
+            }
+        }
+        unit->SetPos(at.x, at.y);
+        WorldTestSupport::Insert(unit);
+        gFamilies[family].AddSoldier(unit);
+        unit->SetWillAutoAttack(false);
+        unit->SetCurrentWeapon(0);
+        return unit;
+    }
+
+    Play PlayOnce()
+    {
+        Play play;
+        // The stand-ins carry a pistol of range 10.
+        const std::vector<int> savedWeapons = gCharacterProperties[GUNMAN].mAvailableWeapons;
+        const WeaponProperties savedPistol = gWeaponProperties[kPistol];
+        gCharacterProperties[GUNMAN].mAvailableWeapons = {kPistol};
+        WeaponProperties pistol;
+        pistol.mWeaponType = WEAPONTYPE_BULLET;
+        pistol.mRange = 100.0f;
+        gWeaponProperties[kPistol] = pistol;
+        // The city's buildings get their businesses from the tables.
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(BusinessProperties::Load(nullptr));
+        testing::internal::GetCapturedStdout();
+        Load();
+        EXPECT_NE(gMap, nullptr);
+        if (gMap == nullptr)
+            return play;
+        TestSupport::WriteFile("abilitycity.ini", std::string(WorldTestSupport::PlainMap()) + "[AIPlayers]\nDisabled=1\n");
+        gMapIniFile = VX::IniFile::Open("abilitycity.ini", false);
+        World world;
+        g_pWorld = &world;
+        gGameTime.SetStep(0);
+        for (Family& family : gFamilies)
+            family.Init();
+        world.GetPlayerSetups().push_back(PlayerSetup("Anna", 5, false, 0, -1, 0));
+        world.GetPlayerSetups().push_back(PlayerSetup("Bert", 5, false, 0, -1, 1));
+        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+            DeterministicRandom::GetSyncGenerator(i).Reset();
+        DeterministicRandom::SeedGame(2027);
+        const std::string savedLanguage = LocaleTable::Get().GetLanguage();
+        LocaleTable::Get().SetLanguage("english");
+        delete gHumanPlayer;
+        gHumanPlayer = new LocalPlayer();
+        testing::internal::CaptureStdout();
+        world.Init(true, false);
+        testing::internal::GetCapturedStdout();
+        gHumanPlayer->SetFamily(0);
+
+        // Two unowned businesses, one to rob and one for family 0 to skim,
+        // and a safehouse for family 0, in building order.
+        Business* robbed = nullptr;
+        Business* skimmed = nullptr;
+        Building* safehouse = nullptr;
+        for (Building* building : gBuildings)
+        {
+            Business* business = building != nullptr ? building->GetBusiness() : nullptr;
+            if (business == nullptr || building->GetOwner() != nullptr)
+                continue;
+            const EBusinessKind kind = business->GetBusinessKind();
+            if (kind == EBusinessKind::SAFEHOUSE && safehouse == nullptr)
+                safehouse = building;
+            else if (kind != EBusinessKind::SAFEHOUSE && kind != EBusinessKind::RESIDENTIAL &&
+                     kind != EBusinessKind::POLICESTATION && kind != EBusinessKind::ARMSDEALER &&
+                     BusinessProperties::Find(business->GetFrontType(), 0) != nullptr)
+            {
+                if (robbed == nullptr)
+                    robbed = business;
+                else if (skimmed == nullptr)
+                    skimmed = business;
+            }
+        }
+        EXPECT_NE(robbed, nullptr);
+        EXPECT_NE(skimmed, nullptr);
+        EXPECT_NE(safehouse, nullptr);
+        if (robbed == nullptr || skimmed == nullptr || safehouse == nullptr)
+        {
+            world.Clear();
+            g_pWorld = nullptr;
+            MapLoader::Unload();
+            BusinessProperties::Clear();
+            return play;
+        }
+        if (safehouse->GetOwner() != &gFamilies[0])
+            safehouse->SetOwner(&gFamilies[0]);
+        skimmed->GetBuilding()->SetOwner(&gFamilies[0]);
+        robbed->SetRevenue(2000);
+        robbed->SetLastTheftTime(-100000);
+        skimmed->SetRevenue(900);
+
+        VX::Vec2f door;
+        robbed->GetBuilding()->GetDoorPosition(door);
+        Soldier* thief = StandIn(0, door + VX::Vec2f(3.0f, 0.0f));
+        thief->AttachFunction(new Burglar(thief));
+        skimmed->GetBuilding()->GetDoorPosition(door);
+        Soldier* collector = StandIn(0, door + VX::Vec2f(3.0f, 0.0f));
+        Skimmer* skimmer = new Skimmer(collector);
+        collector->AttachFunction(skimmer);
+        const VX::Vec2f middle(2.5f + 5.0f * (gMap->GetWidth() / 2), 2.5f + 5.0f * (gMap->GetHeight() / 2));
+        Soldier* priest = StandIn(0, middle);
+        priest->AttachFunction(new Curser(priest));
+        Soldier* enemy = StandIn(1, middle + VX::Vec2f(6.0f, 0.0f));
+        Soldier* medic = StandIn(0, middle + VX::Vec2f(0.0f, 6.0f));
+        medic->AttachFunction(new Healer(medic));
+        Soldier* patient = StandIn(0, middle + VX::Vec2f(-6.0f, 6.0f));
+        patient->SetDamage(20);
+
+        const int money = gFamilies[0].GetMoney();
+        Command rob = Order({1301, 1, robbed->GetBuilding()->GetId()});
+        EXPECT_TRUE(thief->DispatchCommand(rob));
+        Command skim = Order({2001, 0, skimmed->GetBuilding()->GetId()});
+        EXPECT_TRUE(collector->DispatchCommand(skim));
+        Command curse = Order({1401, 1, enemy->GetID()});
+        EXPECT_TRUE(priest->DispatchCommand(curse));
+        Command heal = Order({1601, 1, patient->GetID()});
+        EXPECT_TRUE(medic->DispatchCommand(heal));
+        play.ready = true;
+
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < kSteps; ++i)
+        {
+            if (!StepWithHostPacket(world))
+                break;
+            StepRecord record{gGameTime.GetStep(), {}, world.GetDigest()};
+            for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
+            {
+                record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
+                record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
+            }
+            play.steps.push_back(record);
+            const int held = skimmer->GetLoot() + (skimmer->GetDroppedBagID() >= 0 ? 900 : 0);
+            if (held > play.carried)
+                play.carried = held;
+            if (enemy->GetArmorModifier() > play.mostCursed)
+                play.mostCursed = enemy->GetArmorModifier();
+        }
+        testing::internal::GetCapturedStdout();
+        play.robbedFrom = 2000 - robbed->GetRevenue();
+        play.skimmed = 900 - skimmed->GetRevenue();
+        EXPECT_GE(gFamilies[0].GetMoney() - money, play.robbedFrom) << "the stolen cash went to the family";
+        play.healed = 20 - patient->GetDamage();
+
+        world.Clear();
+        g_pWorld = nullptr;
+        LocaleTable::Get().SetLanguage(savedLanguage);
+        VX::IniFile::Close(gMapIniFile);
+        gMapIniFile = nullptr;
+        MapLoader::Unload();
+        BusinessProperties::Clear();
+        for (Family& family : gFamilies)
+            family.Init();
+        gGameTime.SetStep(0);
+        gCharacterProperties[GUNMAN].mAvailableWeapons = savedWeapons;
+        gWeaponProperties[kPistol] = savedPistol;
+        return play;
+    }
+};
+
+TEST_F(AbilityCityTest, RobbingSkimmingCursingAndHealingPlayTheSameTwice)
+{
+    const Play first = PlayOnce();
+    ASSERT_TRUE(first.ready);
+    ASSERT_EQ(first.steps.size(), static_cast<size_t>(kSteps));
+    EXPECT_GT(first.robbedFrom, 0) << "the thief robbed the shop";
+    EXPECT_EQ(first.skimmed, 900) << "the collector took the shop's revenue";
+    EXPECT_EQ(first.carried, 900) << "and carries it";
+    EXPECT_GT(first.mostCursed, 1.0f) << "the enemy was cursed";
+    EXPECT_EQ(first.healed, 20) << "the patient was healed";
+
+    const Play second = PlayOnce();
+    ASSERT_EQ(second.steps.size(), first.steps.size());
+    for (size_t i = 0; i < first.steps.size(); ++i)
+        ASSERT_TRUE(first.steps[i] == second.steps[i]) << "apart at step " << first.steps[i].step;
+    EXPECT_EQ(second.robbedFrom, first.robbedFrom);
+    EXPECT_EQ(second.carried, first.carried);
+}
+} // namespace

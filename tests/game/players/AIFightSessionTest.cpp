@@ -1,0 +1,101 @@
+// Computer families fight over the lockstep, in processes of their own: the
+// host and a second machine play the sample city, slots 2 and 3 computer
+// players thinking on the host alone; then the host's recording is replayed
+// in a third process. Every machine and the replay agree at every step.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/game/core/SessionTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+namespace
+{
+const int kSteps = 3000;
+
+std::map<int, std::string> DigestsOf(const std::string& output)
+{
+    std::map<int, std::string> digests;
+    for (const std::string& line : SessionTest::PeerLines(output, "DIGEST"))
+    {
+        std::istringstream in(line);
+        int step = 0;
+        std::string digest;
+        in >> step >> digest;
+        digests[step] = digest;
+    }
+    return digests;
+}
+
+TEST(AIFightSessionTest, ComputerFamiliesFightAlikeOnEveryMachineAndInTheReplay)
+{
+    TestSupport::TempFolder folder("ai_fight");
+    SessionTest::PrepareCityFolder();
+    std::string city = TestSupport::ReadFile("city.ini");
+    const size_t at = city.find("SimulationSteps=300");
+    ASSERT_NE(std::string::npos, at);
+    city.replace(at, std::string("SimulationSteps=300").size(), "SimulationSteps=0");
+    TestSupport::WriteFile("city.ini", city);
+
+    SessionTest::PeerRun run = SessionTest::RunPeers({"host 3000 1 map=city.ini computers=2 ai families armed record=ai.rec",
+                                                      "join 3000 Alice map=city.ini ai families armed"});
+    for (size_t i = 0; i < run.output.size(); ++i)
+    {
+        ASSERT_EQ(0, run.status[i]) << "machine " << i << ":\n" << run.output[i];
+        EXPECT_EQ(std::string::npos, run.output[i].find("out of sync")) << run.output[i];
+    }
+    // The host compares the synchronisation values of every step; the world
+    // digests agree every 100 steps.
+    const std::vector<std::string> steps = SessionTest::PeerLines(run.output[0], "STEP");
+    ASSERT_GE(steps.size(), static_cast<size_t>(kSteps));
+    const std::map<int, std::string> host = DigestsOf(run.output[0]);
+    const std::map<int, std::string> client = DigestsOf(run.output[1]);
+    for (int step = 100; step < kSteps; step += 100)
+    {
+        ASSERT_TRUE(host.count(step) != 0 && client.count(step) != 0) << step;
+        ASSERT_EQ(host.at(step), client.at(step)) << "step " << step;
+    }
+    EXPECT_EQ(SessionTest::PeerLines(run.output[0], "FINAL"), SessionTest::PeerLines(run.output[1], "FINAL"));
+
+    // Each computer family formed an operation, reported by the host alone.
+    const std::vector<std::string> operations = SessionTest::PeerLines(run.output[0], "OPS");
+    ASSERT_EQ(2u, operations.size()) << run.output[0];
+    for (const std::string& line : operations)
+    {
+        std::istringstream in(line);
+        int slot = -1, formed = 0, counters = 0;
+        in >> slot >> formed >> counters;
+        EXPECT_TRUE(slot == 2 || slot == 3) << line;
+        EXPECT_GE(formed + counters, 1) << "family " << slot << " fought";
+    }
+    EXPECT_TRUE(SessionTest::PeerLines(run.output[1], "OPS").empty()) << "no computer player on the client";
+    // Some unit was hit or killed, alike on both machines.
+    const std::vector<std::string> hurt = SessionTest::PeerLines(run.output[0], "HURT");
+    ASSERT_EQ(1u, hurt.size());
+    EXPECT_EQ(hurt, SessionTest::PeerLines(run.output[1], "HURT"));
+    std::istringstream in(hurt[0]);
+    int total = 0;
+    for (int f = 0, lost = 0; f < 8 && in >> lost; ++f)
+        total += lost;
+    EXPECT_GT(total, 0) << hurt[0];
+
+    // The recording, replayed headless in a third process.
+    SessionTest::PeerRun replay = SessionTest::RunPeers({"replay 3000 ai.rec map=city.ini ai families armed"});
+    ASSERT_EQ(0, replay.status[0]) << replay.output[0];
+    const std::vector<std::string> replayed = SessionTest::PeerLines(replay.output[0], "STEP");
+    ASSERT_GE(replayed.size(), static_cast<size_t>(kSteps));
+    for (int i = 0; i < kSteps; ++i)
+        ASSERT_EQ(steps[static_cast<size_t>(i)], replayed[static_cast<size_t>(i)]) << "the replay parts at step " << i;
+    const std::map<int, std::string> again = DigestsOf(replay.output[0]);
+    for (int step = 100; step < kSteps; step += 100)
+    {
+        ASSERT_TRUE(again.count(step) != 0) << step;
+        ASSERT_EQ(host.at(step), again.at(step)) << "the replay's world parts at step " << step;
+    }
+    EXPECT_EQ(hurt, SessionTest::PeerLines(replay.output[0], "HURT"));
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+// The chief of police's evenings in the sample city, headless, in a world
+// stepped through the lockstep's host packets. From 16:50 he gathers his
+// guards, walks to the safehouse his station watches and waits; the family
+// refuses through its own order and is oppressed, and he walks home. On the
+// next evening the family pays and he goes home at once. Played twice in a
+// row, the synchronisation values and the world digest agree at every step,
+// and so do the family's wanted level and money.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/IniFile.h"
+#include "game/core/DataPacker.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameTime.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/Message.h"
+#include "game/core/OnScreenMessages.h"
+#include "game/core/PlayerSetup.h"
+#include "game/core/TimeStepCommandSet.h"
+#include "game/core/World.h"
+#include "game/core/orders/FamilyOrders.h"
+#include "game/characters/CharacterProperties.h"
+#include "game/families/Building.h"
+#include "game/families/BusinessProperties.h"
+#include "game/families/Family.h"
+#include "game/families/PoliceStationBusiness.h"
+#include "game/map/MapLoader.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/players/LocalPlayer.h"
+#include "game/units/UnitNotices.h"
+#include "game/units/police/ChiefOfPolice.h"
+#include "game/units/police/StreetCop.h"
+#include "tests/game/core/WorldTestSupport.h"
+#include "tests/game/map/SampleCityFixture.h"
+
+namespace
+{
+// Two evenings' worth of steps at most (64 ms a step).
+const int kStepLimit = 6000;
+const float kTenToFive = 16.0f + 50.0f / 60.0f;
+
+struct StepRecord
+{
+    int step;
+    std::array<uint32_t, 2 * DeterministicRandom::kSyncCount> generators;
+    uint32_t digest;
+    bool operator==(const StepRecord& o) const
+    {
+        return step == o.step && generators == o.generators && digest == o.digest;
+    }
+};
+
+struct Play
+{
+    std::vector<StepRecord> steps;
+    std::vector<int> states;  // the chief's work state at each step
+    std::vector<int> wantedLevels;
+    int refusedAt = -1;
+    int paidAt = -1;
+    int homeAfterRefusal = -1;
+    int homeAfterPaying = -1;
+    int wantedBefore = 0;
+    int wantedAfterRefusal = -1;  // at the step after the refusal
+    int wantedAfter = 0;
+    int moneyBeforePaying = 0;
+    int moneyAfter = 0;
+    int guardsMost = 0;
+    int family = -1;
+    bool chiefInStation = false;
+    std::vector<std::string> notices;
+};
+
+class PoliceCityTest : public TestSupport::SampleCityFixture
+{
+protected:
+    PoliceCityTest() : SampleCityFixture("police_city") {}
+
+    void TearDown() override
+    {
+        OnScreenMessages::ClearUnshownLines();
+        UnitNotices::Clear();
+        SampleCityFixture::TearDown();
+    }
+
+    bool Step(World& world, const std::vector<WorldTestSupport::HostRecord>& records)
+    {
+        const int due = gGameTime.GetStep() - world.GetCommandDelay();
+        for (TimeStepCommandSet* set : world.GetOpenCommandSets())
+        {
+            if (set->mStep <= due && !set->mArrived)
+            {
+                DataPacker packet = WorldTestSupport::HostPacket(set->mStep, 1, 0, records);
+                world.ReceiveMessages(&packet);
+                break;
+            }
+        }
+        world.SetFastForward(true);
+        return world.Update();
+    }
+
+    // The family's answer to the chief, as its player's dialog sends it.
+    static WorldTestSupport::HostRecord Answer(int family, int answer, int chief)
+    {
+        WorldTestSupport::Bytes bytes;
+        bytes.I(FamilyOrders::ANSWER_CHIEF_OF_POLICE).I(answer).I(chief);
+        return WorldTestSupport::HostRecord{static_cast<int8_t>(family), static_cast<int8_t>(Message::KIND_FAMILY),
+                                            static_cast<int16_t>(family), bytes.Get()};
+    }
+
+    Play PlayOnce(bool answerOrders = true)
+    {
+        Play play;
+        // The city's buildings are made from the shipped business properties,
+        // its people from the shipped character properties.
+        testing::internal::CaptureStdout();
+        const bool properties = BusinessProperties::Load(nullptr);
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(properties);
+        LoadCharacterProperties();
+        Load();
+        EXPECT_NE(gMap, nullptr);
+        if (gMap == nullptr)
+            return play;
+        TestSupport::WriteFile("policecity.ini",
+                               std::string(WorldTestSupport::PlainMap()) + "[AIPlayers]\nDisabled=1\n");
+        gMapIniFile = VX::IniFile::Open("policecity.ini", false);
+        World world;
+        g_pWorld = &world;
+        gGameTime.SetStep(0);
+        for (Family& family : gFamilies)
+            family.Init();
+        world.GetPlayerSetups().push_back(PlayerSetup("Anna", 5, false, 0, -1, 0));
+        world.GetPlayerSetups().push_back(PlayerSetup("Bert", 5, false, 0, -1, 1));
+        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+            DeterministicRandom::GetSyncGenerator(i).Reset();
+        DeterministicRandom::SeedGame(1700);
+        const std::string savedLanguage = LocaleTable::Get().GetLanguage();
+        LocaleTable::Get().SetLanguage("english");
+        delete gHumanPlayer;
+        gHumanPlayer = new LocalPlayer();
+        testing::internal::CaptureStdout();
+        world.Init(true, false);
+        testing::internal::GetCapturedStdout();
+        gHumanPlayer->SetFamily(0);
+
+        // The station and the safehouse of its first slot, linked at the start.
+        PoliceStationBusiness* station = nullptr;
+        for (Building* building : gBuildings)
+            if (station == nullptr && PoliceStationBusiness::OfBuilding(building->GetId()) != nullptr)
+                station = PoliceStationBusiness::OfBuilding(building->GetId());
+        EXPECT_NE(station, nullptr);
+        const int safehouseId = station != nullptr ? station->GetGuardedSafehouse(0) : -1;
+        EXPECT_GE(safehouseId, 0) << "the city links its station to a safehouse";
+        Family* family = station != nullptr && safehouseId >= 0
+                             ? gBuildings[static_cast<size_t>(safehouseId)]->GetOwner()
+                             : nullptr;
+        EXPECT_NE(family, nullptr);
+        if (family == nullptr)
+            return Finish(world, play, savedLanguage);
+        play.family = family->mIndex;
+        family->SetWantedLevel(100);
+        family->mCash = 1000;
+        family->mSavings = 5000;
+
+        // The station's chief, as the station brings him into play.
+        ChiefOfPolice* chief = ChiefOfPolice::AsChief(
+            world.ActivateCharacter(CHIEFOFPOLICE, station, true, static_cast<ECharacterType>(-1), -1));
+        EXPECT_NE(chief, nullptr);
+        if (chief == nullptr)
+            return Finish(world, play, savedLanguage);
+        chief->SetPoliceStationID(station->GetBuilding()->GetId());
+        chief->SetStationSlot(0);
+        station->SetChiefId(0, chief->GetID());
+        const VX::Vec2f post = station->GetBuilding()->LocalToWorld(VX::Vec2f(8.0f, 6.0f));
+        EXPECT_TRUE(chief->MoveTo(post.x, post.y, false, false, AMS_BUILDING, 1.0f, false));
+        const int chiefId = chief->GetID();
+        gGameTime.SetHourOfDay(kTenToFive);
+
+        play.wantedBefore = family->GetWantedLevel();
+        bool secondEvening = false;
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < kStepLimit; ++i)
+        {
+            std::vector<WorldTestSupport::HostRecord> records;
+            chief = ChiefOfPolice::AsChief(Character::FromID(chiefId));
+            if (chief == nullptr)
+                break;
+            const bool waiting = chief->GetCopWorkState() == ChiefOfPolice::WAITING_IN_SAFEHOUSE;
+            if (answerOrders && waiting && !secondEvening && play.refusedAt < 0)
+            {
+                records.push_back(Answer(play.family, 1, chiefId));
+                play.refusedAt = gGameTime.GetStep();
+            }
+            if (answerOrders && waiting && secondEvening && play.paidAt < 0)
+            {
+                play.moneyBeforePaying = family->GetMoney();
+                records.push_back(Answer(play.family, 0, chiefId));
+                play.paidAt = gGameTime.GetStep();
+            }
+            if (!Step(world, records))
+                break;
+            chief = ChiefOfPolice::AsChief(Character::FromID(chiefId));
+            if (chief == nullptr)
+                break;
+            StepRecord record{gGameTime.GetStep(), {}, world.GetDigest()};
+            for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
+            {
+                record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
+                record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
+            }
+            play.steps.push_back(record);
+            play.states.push_back(chief->GetCopWorkState());
+            if (play.refusedAt >= 0 && play.wantedAfterRefusal < 0)
+                play.wantedAfterRefusal = family->GetWantedLevel();
+            play.wantedLevels.push_back(family->GetWantedLevel());
+            play.guardsMost = std::max(play.guardsMost, static_cast<int>(chief->GetBodyguardIDs().size()));
+            const bool home = chief->GetCopWorkState() == ChiefOfPolice::AT_STATION;
+            if (home && play.refusedAt >= 0 && play.homeAfterRefusal < 0)
+            {
+                play.homeAfterRefusal = gGameTime.GetStep();
+                // The next evening, ten minutes before five.
+                gGameTime.SetHourOfDay(kTenToFive);
+                secondEvening = true;
+            }
+            if (home && play.paidAt >= 0 && play.homeAfterPaying < 0)
+            {
+                play.homeAfterPaying = gGameTime.GetStep();
+                break;
+            }
+        }
+        testing::internal::GetCapturedStdout();
+        play.wantedAfter = family->GetWantedLevel();
+        play.moneyAfter = family->GetMoney();
+        chief = ChiefOfPolice::AsChief(Character::FromID(chiefId));
+        play.chiefInStation = chief != nullptr && chief->GetCurrentElement() != nullptr &&
+                              chief->GetCurrentElement()->mBuilding == station->GetBuilding();
+        play.notices = UnitNotices::GetNotices();
+        return Finish(world, play, savedLanguage);
+    }
+
+    Play Finish(World& world, Play& play, const std::string& savedLanguage)
+    {
+        UnitNotices::Clear();
+        world.Clear();
+        g_pWorld = nullptr;
+        LocaleTable::Get().SetLanguage(savedLanguage);
+        VX::IniFile::Close(gMapIniFile);
+        gMapIniFile = nullptr;
+        MapLoader::Unload();
+        UnloadCharacterProperties();
+        BusinessProperties::Clear();
+        for (Family& f : gFamilies)
+            f.Init();
+        gGameTime.SetStep(0);
+        return play;
+    }
+};
+
+TEST_F(PoliceCityTest, TheChiefIsRefusedOneEveningAndPaidTheNextAlikeTwice)
+{
+    const Play first = PlayOnce();
+    ASSERT_GE(first.family, 0);
+    ASSERT_GE(first.refusedAt, 0) << "he never waited in the safehouse";
+    EXPECT_EQ(first.guardsMost, 4);
+    ASSERT_GE(first.homeAfterRefusal, 0) << "he never came home after the refusal";
+    ASSERT_GE(first.paidAt, 0) << "he never came the second evening";
+    ASSERT_GE(first.homeAfterPaying, 0) << "he never came home after he was paid";
+    EXPECT_TRUE(first.chiefInStation);
+    EXPECT_EQ(first.wantedBefore, 100);
+    EXPECT_EQ(first.wantedAfterRefusal, 999) << "the refusal cost 1000, capped";
+    EXPECT_EQ(first.moneyAfter, first.moneyBeforePaying - 3000);
+    // He oppressed the family between the refusal and his walk home.
+    bool oppressed = false;
+    for (int state : first.states)
+        oppressed = oppressed || state == ChiefOfPolice::OPPRESSING;
+    EXPECT_TRUE(oppressed);
+
+    const Play second = PlayOnce();
+    ASSERT_EQ(second.steps.size(), first.steps.size());
+    for (size_t i = 0; i < first.steps.size(); ++i)
+        ASSERT_TRUE(first.steps[i] == second.steps[i]) << "apart at step " << first.steps[i].step;
+    EXPECT_EQ(second.states, first.states);
+    EXPECT_EQ(second.wantedLevels, first.wantedLevels);
+    EXPECT_EQ(second.wantedAfter, first.wantedAfter);
+    EXPECT_EQ(second.moneyAfter, first.moneyAfter);
+    EXPECT_EQ(second.refusedAt, first.refusedAt);
+    EXPECT_EQ(second.paidAt, first.paidAt);
+}
+} // namespace

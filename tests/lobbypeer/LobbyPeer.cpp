@@ -1,0 +1,336 @@
+// One player of a local-network game, as a real program process: the menu
+// driver clicks and types through the input layer from the main menu on.
+//   lobbypeer host <signals> [password=<text>]
+//   lobbypeer join <signals> <name> [password=<text>] [window]
+//   lobbypeer twin <signals> [password=<text>]
+// The host creates the game, announces it on the local network (with the
+// password typed into its box) and starts it once the player has joined and
+// the twin has been refused; the player finds it in the browser, double
+// clicks its row, types the password key by key and joins; the twin, whose
+// profile name is the host's, tries the same once the player is in and must
+// be refused. The player plays 300 steps, the host until the player has
+// left; both write one line a step (the
+// step and the world's digest) to "steps.txt"; the twin writes the kick
+// notice to "refused.txt". The processes meet through marker files in the
+// signals folder. "window": the clicks are SDL events for the OpenGL window.
+// Prints "DRIVER done" when the script ran through, else where it stuck.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/IniFile.h"
+#include "engine/core/System.h"
+#include "engine/ui/Container.h"
+#include "engine/ui/EditBox.h"
+#include "engine/ui/Label.h"
+#include "game/core/GameMain.h"
+#include "game/core/GameTime.h"
+#include "game/core/Profile.h"
+#include "game/core/World.h"
+#include "game/core/session/Game.h"
+#include "platform/input/ScriptedInput.h"
+#include "tests/platform/support/SdlEventQueue.h"
+#include "tests/support/MenuDriver.h"
+#include "tests/support/TempFolder.h"
+#include "ui/InterfaceShell.h"
+#include "ui/frontend/GameSetupScreen.h"
+#include "ui/frontend/MainMenu.h"
+#include "ui/frontend/MenuButton.h"
+#include "ui/lobby/CreateGameScreen.h"
+#include "ui/lobby/JoinGameScreen.h"
+#include "ui/lobby/PasswordDialog.h"
+
+namespace
+{
+using TestSupport::MenuDriver;
+
+std::string gSignals;
+FILE* gSteps = nullptr;
+
+bool Signalled(const std::string& name)
+{
+    return std::filesystem::exists(gSignals + "/" + name);
+}
+
+void Signal(const std::string& name)
+{
+    TestSupport::WriteFile(gSignals + "/" + name + ".part", "1");
+    std::filesystem::rename(gSignals + "/" + name + ".part", gSignals + "/" + name);
+}
+
+// Notes the world's digest at each new step it sees drawn; the two machines'
+// notes must agree wherever both saw the same step.
+class StepNotes : public VX::Widget
+{
+public:
+    explicit StepNotes(Container* root) : VX::Widget(root)
+    {
+        SetVisible(true);
+        Disable();
+    }
+    void Draw(int, int) override
+    {
+        if (gSteps == nullptr || g_pWorld == nullptr || !g_pWorld->IsInitialized() || gGameTime.GetStep() == mLast)
+            return;
+        mLast = gGameTime.GetStep();
+        std::fprintf(gSteps, "%d %08x\n", mLast, g_pWorld->GetDigest());
+    }
+    bool HitTest(int, int) override { return false; }
+
+private:
+    int mLast = -1;
+};
+
+// DirectInput scan codes of the letters a password may hold here.
+int ScanCode(char c)
+{
+    static const char* const rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static const int firsts[] = {0x10, 0x1E, 0x2C};
+    for (int r = 0; r < 3; ++r)
+    {
+        const char* at = std::strchr(rows[r], c);
+        if (at != nullptr)
+            return firsts[r] + static_cast<int>(at - rows[r]);
+    }
+    return 0;
+}
+
+// Key by key, one frame each.
+void Type(MenuDriver& driver, const std::string& text)
+{
+    for (char c : text)
+    {
+        const int code = ScanCode(c);
+        driver.Do(std::string("press ") + c, [code]() { PlatformInput::ScriptedInput::PressKey(code); });
+        driver.Do(std::string("release ") + c, [code]() { PlatformInput::ScriptedInput::ReleaseKey(code); });
+    }
+}
+
+class DrivenShell : public InterfaceShell
+{
+public:
+    explicit DrivenShell(std::function<void(MenuDriver&)> script) : mScript(std::move(script)) {}
+    bool PrePlayLoop() override
+    {
+        if (!mDriver)
+        {
+            mDriver.reset(new MenuDriver(gRootContainer, 150.0));
+            mNotes.reset(new StepNotes(gRootContainer));
+            mScript(*mDriver);
+        }
+        return InterfaceShell::PrePlayLoop();
+    }
+    std::function<void(MenuDriver&)> mScript;
+    std::unique_ptr<MenuDriver> mDriver;
+    std::unique_ptr<StepNotes> mNotes;
+};
+
+GameSetupScreen* Lobby()
+{
+    return gMainMenu != nullptr ? gMainMenu->GetGameSetupScreen() : nullptr;
+}
+
+// The set-up's rows show the two names (cut to their column).
+bool LobbyShowsTwoPlayers(const std::string& host, const std::string& player)
+{
+    GameSetupScreen* screen = Lobby();
+    if (screen == nullptr || screen->GetRowCount() < 2)
+        return false;
+    auto shows = [](Label* label, const std::string& name) {
+        return label != nullptr && !name.empty() && label->GetText().compare(0, 4, name.substr(0, 4)) == 0;
+    };
+    return shows(screen->GetNameLabel(0), host) && shows(screen->GetNameLabel(1), player);
+}
+
+void OpenMultiplayerItem(MenuDriver& driver, const char* item)
+{
+    driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
+    driver.Hover("the MULTIPLAYER column", []() { return MenuDriver::FindByCaption("MULTIPLAYER"); });
+    driver.ClickCaption(item);
+}
+
+std::string ProfileName()
+{
+    return gProfile != nullptr ? gProfile->GetIniFile()->GetValue("Profile", "Name", "NotFound") : std::string();
+}
+
+void HostScript(MenuDriver& driver, const std::string& password)
+{
+    OpenMultiplayerItem(driver, "CREATE GAME");
+    driver.WaitFor("the create-game panel", []() {
+        return gCreateGameScreen != nullptr && gCreateGameScreen->GetLanButton() != nullptr && Lobby() != nullptr;
+    });
+    if (!password.empty())
+    {
+        driver.Click("the password box", []() { return gCreateGameScreen->GetPasswordBox(); });
+        Type(driver, password);
+        driver.WaitFor("the password in its box", [password]() { return gCreateGameScreen->GetPassword() == password; });
+    }
+    driver.ClickCaption("LAN");
+    driver.WaitFor("the game announced", []() { return gCreateGameScreen != nullptr && gCreateGameScreen->IsAnnounced(); });
+    driver.Do("tell the others", []() { Signal("announced"); });
+    driver.WaitFor("the player in the set-up",
+                   []() { return LobbyShowsTwoPlayers(ProfileName(), TestSupport::ReadFile(gSignals + "/name")); });
+    driver.WaitFor("the twin refused", []() { return Signalled("refused"); });
+    driver.WaitFor("still two players", []() {
+        GameSetupScreen* screen = Lobby();
+        return screen != nullptr && LobbyShowsTwoPlayers(ProfileName(), TestSupport::ReadFile(gSignals + "/name")) &&
+               screen->GetStartButton() != nullptr && screen->GetStartButton()->IsEnabled();
+    });
+    driver.Click("START", []() { return Lobby() != nullptr ? Lobby()->GetStartButton() : nullptr; });
+    driver.WaitFor("the game runs", []() { return g_pWorld != nullptr && g_pWorld->IsInitialized(); });
+    // The host plays on until the player has played its steps: a host that
+    // left first would leave a slower player short of them.
+    driver.WaitFor("the player has played its 300 steps", []() { return Signalled("played"); });
+    driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+}
+
+// JOIN GAME, the announced game's row double clicked, the password typed.
+void FindAndJoin(MenuDriver& driver, const std::string& password)
+{
+    driver.WaitFor("the game announced", []() { return Signalled("announced"); });
+    OpenMultiplayerItem(driver, "JOIN GAME");
+    driver.WaitFor("one green row", []() {
+        return gJoinGameScreen != nullptr && !gJoinGameScreen->IsUpdating() && gJoinGameScreen->GetRows().size() == 1 &&
+               gJoinGameScreen->GetRows()[0].green;
+    });
+    auto row = []() -> VX::Widget* {
+        return gJoinGameScreen != nullptr && !gJoinGameScreen->GetRows().empty() ? gJoinGameScreen->GetRows()[0].button
+                                                                                 : nullptr;
+    };
+    driver.DoubleClick("the row", row);
+    if (!password.empty())
+    {
+        driver.WaitFor("the password dialog", []() { return gPasswordDialog != nullptr; });
+        Type(driver, password);
+        driver.Click("OK", []() { return gPasswordDialog != nullptr ? gPasswordDialog->GetOkButton() : nullptr; });
+    }
+}
+
+void JoinScript(MenuDriver& driver, const std::string& name, const std::string& password, bool window)
+{
+    if (window)
+        driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    driver.Do("name the profile", [name]() {
+        gProfile->SetName(name);
+        TestSupport::WriteFile(gSignals + "/name", name);
+    });
+    FindAndJoin(driver, password);
+    driver.WaitFor("both players in the set-up", []() {
+        return gJoinGameScreen == nullptr && LobbyShowsTwoPlayers(TestSupport::ReadFile(gSignals + "/hostname"), ProfileName());
+    });
+    driver.Do("play 300 steps, then quit", []() {
+        gGame->mQuitAfterSteps = 300;
+        Signal("joined");
+    });
+    driver.WaitFor("the game runs", []() { return g_pWorld != nullptr && g_pWorld->IsInitialized(); });
+}
+
+void TwinScript(MenuDriver& driver, const std::string& password)
+{
+    driver.WaitFor("the player joined", []() { return Signalled("joined"); });
+    FindAndJoin(driver, password);
+    driver.WaitFor("the kick notice", []() {
+        const std::string log = TestSupport::ReadFile("console.log");
+        return log.find("You were kicked from the game") != std::string::npos;
+    });
+    driver.Do("tell the host, then quit", []() {
+        const std::string log = TestSupport::ReadFile("console.log");
+        const size_t at = log.find("You were kicked from the game");
+        const size_t lineEnd = log.find('\n', log.find('\n', at) + 1);
+        TestSupport::WriteFile("refused.txt", log.substr(at, lineEnd == std::string::npos ? std::string::npos : lineEnd - at));
+        Signal("refused");
+        VX::gSystem->Quit();
+    });
+}
+
+std::string Option(int argc, char** argv, const std::string& prefix)
+{
+    for (int i = 3; i < argc; ++i)
+    {
+        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0)
+            return argv[i] + prefix.size();
+    }
+    return std::string();
+}
+
+bool Flag(int argc, char** argv, const char* flag)
+{
+    for (int i = 3; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], flag) == 0)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: lobbypeer host|join|twin <signals> ...\n");
+        return 2;
+    }
+    const std::string role = argv[1];
+    gSignals = argv[2];
+    const std::string password = Option(argc, argv, "password=");
+    const bool window = Flag(argc, argv, "window");
+    std::function<void(MenuDriver&)> script;
+    if (role == "host")
+        script = [password](MenuDriver& driver) {
+            driver.Do("note the host's name", []() { TestSupport::WriteFile(gSignals + "/hostname", ProfileName()); });
+            HostScript(driver, password);
+        };
+    else if (role == "join" && argc >= 4)
+    {
+        const std::string name = argv[3];
+        script = [name, password, window](MenuDriver& driver) { JoinScript(driver, name, password, window); };
+    }
+    else if (role == "twin")
+        script = [password](MenuDriver& driver) { TwinScript(driver, password); };
+    else
+    {
+        std::fprintf(stderr, "lobbypeer: unknown role %s\n", role.c_str());
+        return 2;
+    }
+    DrivenShell shell([script, window](MenuDriver& driver) {
+        if (window)
+        {
+            MenuDriver::Pointer sdl;
+            sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
+            sdl.button = [](int button, bool down, int x, int y) {
+                TestSupport::SdlEventQueue::PushMouseButton(button, down, x, y);
+            };
+            driver.SetPointer(sdl);
+        }
+        script(driver);
+    });
+    if (role != "twin")
+        gSteps = std::fopen("steps.txt", "w");
+    InterfaceShell::Install(&shell);
+    char program[] = "tarnwick";
+    char* args[] = {program, nullptr};
+    const int code = GameMain(1, args);
+    InterfaceShell::Install(nullptr);
+    if (gSteps != nullptr)
+        std::fclose(gSteps);
+    if (role == "join")
+        Signal("played");
+    if (!shell.mDriver || !shell.mDriver->GetFailure().empty() || !shell.mDriver->IsFinished())
+    {
+        std::printf("DRIVER %s\n", shell.mDriver ? shell.mDriver->GetFailure().c_str() : "never ran");
+        if (shell.mDriver)
+        {
+            for (const std::string& step : shell.mDriver->GetLog())
+                std::printf("  after %s\n", step.c_str());
+        }
+        return code != 0 ? code : 1;
+    }
+    std::printf("DRIVER done\n");
+    return code;
+}

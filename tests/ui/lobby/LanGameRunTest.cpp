@@ -1,0 +1,172 @@
+// A local-network game between real program processes on 127.0.0.1, each in
+// a game folder of its own with its own instance lock, played through the
+// menus by the menu driver (tests/lobbypeer): the host creates and announces
+// the game, the player finds it, double clicks it, types the password and
+// joins, a twin with the host's profile name is refused, and the player plays
+// 300 steps of the host's game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/GlScreenshot.h"
+#include "tests/support/TempFolder.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+struct Peer
+{
+    std::string folder;
+    std::string arguments;
+    std::string renderer = "RendererNull.so";
+    int status = -1;
+    std::string output;
+};
+
+void PrepareFolder(const Peer& peer)
+{
+    const std::string game = TARNWICK_GAME_DIR;
+    fs::create_directories(peer.folder);
+    fs::create_directory_symlink(game + "/data", peer.folder + "/data");
+    fs::copy(game + "/Renderers", peer.folder + "/Renderers", fs::copy_options::recursive);
+    fs::copy(game + "/config", peer.folder + "/config", fs::copy_options::recursive);
+    TestSupport::WriteFile(peer.folder + "/config/rk.ini", "[UI]\nDev=1\n");
+    TestSupport::WriteFile(peer.folder + "/config/user.ini", "[Startup]\nSplashDelay=0\n");
+    TestSupport::WriteFile(peer.folder + "/config/system.ini",
+                           "[RendererFactory]\nUsedRendererDLL=Renderers\\" + peer.renderer + "\n");
+}
+
+// Every peer at once, each bounded in time by itself; the session port is
+// drawn so that another run on this machine keeps to its own.
+void RunPeers(std::vector<Peer>& peers)
+{
+    std::random_device random;
+    const int port = 24000 + static_cast<int>(random() % 20000);
+    std::vector<std::thread> machines;
+    for (Peer& peer : peers)
+    {
+        PrepareFolder(peer);
+        const std::string line = "cd " + peer.folder + " && TARNWICK_PROGRAM_DIR=" + peer.folder +
+                                 " TARNWICK_LOCK_DIR=" + peer.folder + "/lock TARNWICK_NET_PORT=" +
+                                 std::to_string(port) + " timeout 240 " + TARNWICK_BINARY_DIR +
+                                 "/tests/lobbypeer/lobbypeer " + peer.arguments + " > peer.log 2>&1";
+        Peer* self = &peer;
+        machines.emplace_back([line, self] { self->status = std::system(line.c_str()); });
+    }
+    for (std::thread& machine : machines)
+        machine.join();
+    for (Peer& peer : peers)
+        peer.output = TestSupport::ReadFile(peer.folder + "/peer.log");
+}
+
+// step -> digest, as the peer wrote them.
+std::map<int, std::string> Steps(const std::string& folder)
+{
+    std::map<int, std::string> steps;
+    std::istringstream in(TestSupport::ReadFile(folder + "/steps.txt"));
+    int step = 0;
+    std::string digest;
+    while (in >> step >> digest)
+        steps[step] = digest;
+    return steps;
+}
+
+std::string Tail(const std::string& text)
+{
+    return text.size() > 6000 ? text.substr(text.size() - 6000) : text;
+}
+
+struct LanRun
+{
+    const char* name;
+    const char* password;
+    // The player's program draws with the OpenGL module and is clicked
+    // through SDL's event queue.
+    bool window;
+};
+
+void PlayLanGame(const LanRun& run)
+{
+    TestSupport::TempFolder work(std::string("langame-") + run.name);
+    const std::string root = work.Path();
+    const std::string signals = root + "/signals";
+    fs::create_directories(signals);
+    const std::string password = run.password[0] != '\0' ? std::string(" password=") + run.password : "";
+    std::vector<Peer> peers(3);
+    peers[0].folder = root + "/host";
+    peers[0].arguments = "host " + signals + password;
+    peers[1].folder = root + "/player";
+    peers[1].arguments = "join " + signals + " Rosa" + password + (run.window ? " window" : "");
+    if (run.window)
+        peers[1].renderer = "RendererOGL.so";
+    peers[2].folder = root + "/twin";
+    peers[2].arguments = "twin " + signals + password;
+    RunPeers(peers);
+
+    const char* const roles[] = {"host", "player", "twin"};
+    for (size_t i = 0; i < peers.size(); ++i)
+    {
+        EXPECT_EQ(peers[i].status, 0) << roles[i] << ":\n" << Tail(peers[i].output);
+        EXPECT_NE(peers[i].output.find("DRIVER done"), std::string::npos) << roles[i] << ":\n" << Tail(peers[i].output);
+    }
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const std::string log = TestSupport::ReadFile(peers[i].folder + "/console.log");
+        EXPECT_EQ(log.find("out of sync"), std::string::npos) << roles[i] << ":\n" << Tail(log);
+    }
+    const std::string playerLog = TestSupport::ReadFile(peers[1].folder + "/console.log");
+    EXPECT_NE(playerLog.find("Game::Run(): 300 steps played past the pre-simulation, quitting"), std::string::npos)
+        << Tail(playerLog);
+
+    // Both machines played the same steps of the same world.
+    const std::map<int, std::string> host = Steps(peers[0].folder);
+    const std::map<int, std::string> player = Steps(peers[1].folder);
+    ASSERT_FALSE(host.empty());
+    ASSERT_FALSE(player.empty());
+    int compared = 0;
+    for (const auto& step : player)
+    {
+        auto other = host.find(step.first);
+        if (other == host.end())
+            continue;
+        ++compared;
+        ASSERT_EQ(other->second, step.second) << "the worlds differ at step " << step.first;
+    }
+    // A frame may play more than one step, so each machine saw most of the
+    // 300, not all; every step's six values the host compared itself.
+    EXPECT_GE(compared, 100);
+    EXPECT_GE(host.rbegin()->first, player.rbegin()->first) << "the host played on until the player had played";
+
+    // The twin has the host's name: the host refused it before giving it a slot.
+    const std::string hostName = TestSupport::ReadFile(signals + "/hostname");
+    ASSERT_FALSE(hostName.empty());
+    EXPECT_NE(TestSupport::ReadFile(peers[2].folder + "/refused.txt")
+                  .find("A player named " + hostName +
+                        " is already in this game. Choose another profile name."),
+              std::string::npos)
+        << TestSupport::ReadFile(peers[2].folder + "/refused.txt");
+}
+} // namespace
+
+TEST(LanGameRunTest, APlayerFindsJoinsWithThePasswordAndPlaysTheHostsGame)
+{
+    PlayLanGame(LanRun{"password", "abc", false});
+}
+
+class LanGameScreenshotTest : public ::testing::Test
+{
+};
+
+TEST_F(LanGameScreenshotTest, APlayerInTheGlWindowJoinsThroughSdlClicks)
+{
+    if (!TestSupport::GlScreenshot::HaveDisplay())
+        GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+    PlayLanGame(LanRun{"window", "", true});
+}

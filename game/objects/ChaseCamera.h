@@ -1,7 +1,7 @@
 #pragma once
 
-// Set by the hot key that lets the player turn the camera freely while the
-// chase camera follows a car; false at start.
+// Set by the local player's hot key that lets the camera turn freely while
+// the chase camera follows a car; false at start (defined with the player).
 extern bool gVehicleCameraFreeRotation;
 
 // Per rendered frame: while the local player has a car selected, the

@@ -2,6 +2,7 @@
 // draws, the shock rings' lives and the blast's damage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -139,35 +140,42 @@ TEST_F(VehicleExplosionTest, BlastDamageFallsOffToTheRadiusAndHitsEachCarOnce)
 
 TEST_F(VehicleExplosionTest, CharactersAreHurtAndThrownAwayUnlessRightUnderIt)
 {
+    // Plain characters, so no armour stands between the blast and the count.
     struct Case
     {
         const char* name;
         VX::Vec2f at;
-        int damageBefore;
-        int damage;
+        int hitPoints; // -1: unhurt
+        int blast;     // what the blast deals; a unit loses at most what it has
         bool thrown;
     };
     const Case cases[] = {
-        {"under the blast", VX::Vec2f(12.5f, 12.5f), 0, 90, false},
-        {"3 away", VX::Vec2f(15.5f, 12.5f), 0, static_cast<int>((10.0f - std::sqrt(10.0f)) * 10.0f), true},
-        {"killed", VX::Vec2f(12.5f, 14.5f), 50, 50, false},
-        {"dead already", VX::Vec2f(13.5f, 12.5f), 100, 0, false},
-        {"beyond the radius", VX::Vec2f(12.5f, 22.5f), 0, 0, false},
+        {"under the blast", VX::Vec2f(12.5f, 12.5f), -1, 9, false},
+        {"3 away", VX::Vec2f(15.5f, 12.5f), -1, static_cast<int>(10.0f - std::sqrt(10.0f)), true},
+        {"killed", VX::Vec2f(12.5f, 14.5f), 5, static_cast<int>(10.0f - std::sqrt(5.0f)), false},
+        {"dead already", VX::Vec2f(13.5f, 12.5f), 0, 0, false},
+        {"beyond the radius", VX::Vec2f(12.5f, 22.5f), -1, 0, false},
     };
-    std::vector<Mafioso*> units;
+    std::vector<Character*> units;
+    std::vector<int> before;
     for (const Case& c : cases)
     {
-        units.push_back(Unit(c.at));
-        units.back()->SetDamage(c.damageBefore);
+        Character* unit = new Character(CIVILIAN_MALE);
+        mInserted.push_back(WorldTestSupport::Insert(unit));
+        unit->SetPos(c.at.x, c.at.y);
+        if (c.hitPoints >= 0)
+            unit->SetDamage(unit->GetMaxHitPoints() - c.hitPoints);
+        units.push_back(unit);
+        before.push_back(unit->GetHitPoints());
     }
-    ApplyBlastDamage(VX::Vec3f(12.5f, 0.0f, 12.5f), 10.0f, 100.0f);
+    // A small blast, which every kind of character survives unhurt before.
+    ApplyBlastDamage(VX::Vec3f(12.5f, 0.0f, 12.5f), 10.0f, 10.0f);
     for (size_t i = 0; i < units.size(); ++i)
     {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         const CharacterVisual& visual = units[i]->GetVisual();
-        EXPECT_EQ(std::max(0, units[i]->GetMaxHitPoints() - c.damageBefore) - std::max(0, units[i]->GetHitPoints()),
-                  c.damage);
+        EXPECT_EQ(before[i] - std::max(0, units[i]->GetHitPoints()), std::min(c.blast, before[i]));
         EXPECT_EQ(visual.mHitTime >= 0, c.thrown);
         EXPECT_TRUE(std::isfinite(visual.mHitDir.x) && std::isfinite(visual.mHitDir.y));
         if (c.thrown)

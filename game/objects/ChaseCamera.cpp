@@ -8,6 +8,8 @@
 #include "game/core/GameTime.h"
 #include "game/objects/Vehicle.h"
 
+bool gVehicleCameraFreeRotation = false;
+
 namespace
 {
 const float kTwoPi = 6.2831855f;

@@ -36,7 +36,6 @@
 #include "game/players/MoveToMarker.h"
 #include "game/players/WorldInputTarget.h"
 #include "game/units/Mafioso.h"
-#include "game/objects/ChaseCamera.h"
 #include "game/units/Soldier.h"
 
 LocalPlayer* gHumanPlayer = nullptr;

@@ -11,6 +11,8 @@ const OrderTable& FamilyOrders::Table()
                                       {CHEAT, "Cheat", "i|i"},
                                       {SET_AMMO_POOL, "SetAmmoPool", "i"},
                                       {SET_AUTO_ATTACK, "SetAutoAttack", "i"},
+                                      // The button pressed on a prospect's request.
+                                      {FAVOR_ANSWER, "FavorAnswer", "i"},
                                       {AI_ORDER, "AIOrder", "iiiiiif"},
                                       // Character, sum, time, kind.
                                       {SET_CONTRACT, "SetContract", "iiii"},

@@ -13,6 +13,7 @@
 #include "engine/core/VXMath.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/LocomotionController.h"
+#include "game/characters/CharacterFactory.h"
 #include "game/core/Archive.h"
 #include "game/core/Command.h"
 #include "game/core/DeterministicRandom.h"
@@ -543,4 +544,84 @@ TEST_F(CivilianTest, ChooseVisualTypeWeighsTheBuildingsAround)
             << look.first;
     // The shop's revenue adds a collector's weight when it counts: 12 of 56.
     EXPECT_GT(everywhere[COLLECTER], near[COLLECTER]);
+}
+
+// The saved record: sixteen fields in their order, 70 bytes, read back into
+// the same record; a family index from the file outside the eight is none.
+TEST_F(CivilianTest, TheRecordRoundTripsAndRefusesAStrayFamily)
+{
+    TestCivilian* civilian = AddCivilian(VX::Vec2f(30.0f, 30.0f));
+    civilian->SetIdleProbability(0.5f);
+    civilian->SetHomeSpot(VX::Vec2f(12.5f, 7.25f));
+    civilian->SetBribeFamily(&gFamilies[3]);
+    civilian->mReservedBuildingID = 4;
+    Archive out;
+    civilian->Serialize(out);
+    ASSERT_EQ(out.GetStoredBytes().size(), 70u);
+    TestCivilian copy;
+    Archive in(out.GetStoredBytes().data(), static_cast<int>(out.GetStoredBytes().size()));
+    copy.DeSerialize(in);
+    EXPECT_FLOAT_EQ(copy.GetIdleProbability(), 0.5f);
+    EXPECT_FLOAT_EQ(copy.GetHomeSpot().y, 7.25f);
+    EXPECT_EQ(copy.GetReservedBuildingID(), 4);
+    EXPECT_EQ(copy.GetBribeFamily(), &gFamilies[3]);
+    Archive again;
+    copy.Serialize(again);
+    EXPECT_EQ(again.GetStoredBytes(), out.GetStoredBytes());
+    copy.mReservedBuildingID = -1;
+
+    std::vector<uint8_t> stray = out.GetStoredBytes();
+    // The bribing family is the last int.
+    stray[66] = 9;
+    Archive bad(stray.data(), static_cast<int>(stray.size()));
+    TestCivilian other;
+    other.DeSerialize(bad);
+    EXPECT_EQ(other.GetBribeFamily(), nullptr);
+    other.mReservedBuildingID = -1;
+    civilian->mReservedBuildingID = -1;
+}
+
+// The factory's civilian rows make their classes, and every one of them
+// counts as a civilian while it lives.
+TEST_F(CivilianTest, TheFactoryMakesEveryCivilianClassAndEachIsCounted)
+{
+    struct Case
+    {
+        ECharacterType type;
+        ECharacterType look;
+        bool beauty;
+        bool prospect;
+        bool boy;
+    };
+    const Case cases[] = {
+        {CONSTRUCTIONWORKER, static_cast<ECharacterType>(-1), false, false, false},
+        {CIVILIAN_FEMALE, static_cast<ECharacterType>(-1), false, false, false},
+        {CIVILIAN_MALE, static_cast<ECharacterType>(-1), false, false, false},
+        {static_cast<ECharacterType>(49), SPOUSESEDUCTIVE, true, false, false},
+        {PROSPECT, THIEF, false, true, false},
+        {NEWSPAPERBOY, static_cast<ECharacterType>(-1), false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        const int civilians = gNumCivilians;
+        const int boys = gNumNewspaperBoys;
+        Character* character = CreateCharacter(c.type, 0, c.look);
+        ASSERT_NE(dynamic_cast<Civilian*>(character), nullptr);
+        EXPECT_EQ(character->GetCharacterClass(), Character::CLASS_CIVILIAN);
+        EXPECT_EQ(character->GetType(), c.type);
+        EXPECT_EQ(dynamic_cast<CivilianBeauty*>(character) != nullptr, c.beauty);
+        EXPECT_EQ(dynamic_cast<Prospect*>(character) != nullptr, c.prospect);
+        EXPECT_EQ(dynamic_cast<NewspaperBoy*>(character) != nullptr, c.boy);
+        const ECharacterType look = c.look != static_cast<ECharacterType>(-1) ? c.look : c.type;
+        if (c.type != CIVILIAN_FEMALE && c.type != CIVILIAN_MALE)
+        {
+            EXPECT_EQ(character->GetVisualType(), look);
+        }
+        EXPECT_EQ(gNumCivilians, civilians + 1);
+        EXPECT_EQ(gNumNewspaperBoys, boys + (c.boy ? 1 : 0));
+        delete character;
+        EXPECT_EQ(gNumCivilians, civilians);
+        EXPECT_EQ(gNumNewspaperBoys, boys);
+    }
 }

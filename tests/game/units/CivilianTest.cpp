@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -624,4 +625,93 @@ TEST_F(CivilianTest, TheFactoryMakesEveryCivilianClassAndEachIsCounted)
         EXPECT_EQ(gNumCivilians, civilians);
         EXPECT_EQ(gNumNewspaperBoys, boys);
     }
+}
+
+namespace
+{
+class TestBoy : public NewspaperBoy
+{
+public:
+    using NewspaperBoy::State;
+};
+} // namespace
+
+// The boy at his stand: his own headline about the nearest owned safehouse's
+// family first, then the 0.01 draw to go home, and only when it fails the
+// 0.004 draw to shout the top of the queue.
+TEST_F(CivilianTest, NewspaperBoyMakesHisHeadlineThenDrawsHomeThenShout)
+{
+    gGameTime.SetHourOfDay(12.0f);
+    Building* safehouse = PopulationTestSupport::AddBusinessBuilding(EBusinessKind::SAFEHOUSE, VX::Vec2i(3, 3));
+    safehouse->SetOwner(&gFamilies[2]);
+    gFamilies[2].SetWantedLevel(700);
+    struct Case
+    {
+        const char* what;
+        bool home;
+        bool shout;
+        int draws;
+    };
+    const Case cases[] = {
+        {"goes home", true, false, 1},
+        {"shouts", false, true, 2},
+        {"stays quiet", false, false, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NewspaperBoy::ClearHeadlines();
+        TestBoy* boy = new TestBoy();
+        WorldTestSupport::Insert(boy);
+        const VX::Vec2f stand(60.0f, 60.0f);
+        boy->SetPos(stand.x, stand.y);
+        boy->SetStand(1.0f, stand);
+        boy->State = ECharacterState::IDLING;
+        gRandomCivilians.Seed(SeedWhere([&](DeterministicRandom& r) {
+            const float first = r.NextFloat();
+            if (c.home)
+                return first < 0.01f;
+            const float second = r.NextFloat();
+            return first >= 0.01f && (second < 0.004f) == c.shout;
+        }));
+        const DeterministicRandom before = gRandomCivilians;
+        boy->Think();
+        EXPECT_EQ(DrawsSince(before, gRandomCivilians), c.draws);
+        EXPECT_EQ(boy->IsDeactivating(), c.home);
+        EXPECT_EQ(boy->GetLastShoutTime(), c.shout ? gGameTime.GetTime() : 0);
+        ASSERT_EQ(NewspaperBoy::GetHeadlines().size(), 1u) << "his own headline, kept after the shout";
+        EXPECT_EQ(NewspaperBoy::GetHeadlines()[0].mHeadline, 82) << "wanted level 600 or more";
+        EXPECT_FLOAT_EQ(boy->GetStandAngle(), 4.712389f - 1.0f);
+        mWorld->DeActivateCharacter(boy->GetID(), false);
+    }
+    // Without an owned safehouse he makes nothing up.
+    safehouse->SetOwner(nullptr);
+    NewspaperBoy::ClearHeadlines();
+    TestBoy* boy = new TestBoy();
+    WorldTestSupport::Insert(boy);
+    boy->SetPos(60.0f, 60.0f);
+    boy->Think();
+    EXPECT_TRUE(NewspaperBoy::GetHeadlines().empty());
+    mWorld->DeActivateCharacter(boy->GetID(), false);
+}
+
+// A prospect who joins pays only once his unit is there: with no character
+// id left nothing is taken; with one he leaves play for a unit of his look.
+TEST_F(CivilianTest, JoiningPaysOnlyOnceTheUnitIsThere)
+{
+    Family& family = gFamilies[1];
+    family.AddMoney(50000, false, true);
+    const int money = family.GetMoney();
+    Prospect* prospect = static_cast<Prospect*>(AddProspect(BOUNCER, VX::Vec2f(40.0f, 40.0f)));
+    const std::list<int> free = gFreeCharacterIDs;
+    gFreeCharacterIDs.clear();
+    EXPECT_EQ(prospect->JoinFamily(&family, true), nullptr);
+    EXPECT_EQ(family.GetMoney(), money);
+    gFreeCharacterIDs = free;
+    const int id = prospect->GetID();
+    Character* unit = prospect->JoinFamily(&family, true);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->GetType(), BOUNCER);
+    EXPECT_EQ(family.GetMoney(), money - GetCharacterProperties(BOUNCER)->mRecruitCost);
+    EXPECT_EQ(Character::FromID(id), nullptr);
 }

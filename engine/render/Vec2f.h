@@ -22,6 +22,7 @@ public:
 
     Vec2f operator+(const Vec2f& p) const { return Vec2f(x + p.x, y + p.y); }
     Vec2f operator-(const Vec2f& p) const { return Vec2f(x - p.x, y - p.y); }
+    Vec2f operator*(float f) const { return Vec2f(x * f, y * f); }
 };
 
 } // namespace VX

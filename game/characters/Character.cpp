@@ -160,6 +160,12 @@ Character::~Character()
     mVisual.SetVisible(false);
 }
 
+void Character::AttachFunction(CharacterFunction* function)
+{
+    if (function != nullptr)
+        mFunctions.push_back(function);
+}
+
 bool Character::DispatchCommand(Command& command)
 {
     for (CharacterFunction* function : mFunctions)

@@ -179,6 +179,7 @@ public:
     void SetForceMoveTo(bool force) { mForceMoveTo = force; }
     bool IsSitting() const { return mSitting; }
     void SetSitting(bool sitting) { mSitting = sitting; }
+    bool IsFortified() const { return mFortified; }
     void SetFortified(bool fortified) { mFortified = fortified; }
     void SetHasSack(bool sack) { mHasSack = sack; }
     bool IsWalkingDeteriorated() const { return mWalkingDeteriorated; }
@@ -238,6 +239,18 @@ public:
     CharacterSpeech* GetSpeech() const { return mSpeech; }
     // The abilities in the order they were attached; owned.
     const std::vector<CharacterFunction*>& GetFunctions() const { return mFunctions; }
+    // A unit class's constructor attaches its abilities in the order they are
+    // consulted; the character owns them from then on.
+    void AttachFunction(CharacterFunction* function);
+
+    // What the abilities change of the character beyond the orders.
+    void SetStatus(int status) { mStatus = status; }
+    int GetArmorModificationEndTime() const { return mArmorModificationEndTime; }
+    float GetAmmoModifier() const { return mAmmoModifier; }
+    bool IsDeployed() const { return mIsDeployed; }
+    void SetDeployed(bool deployed) { mIsDeployed = deployed; }
+    bool HasSack() const { return mHasSack; }
+    void SetDeathTime(int time) { miDeathTime = time; }
 
     // The common tail of every unit class constructor.
     void InitType();

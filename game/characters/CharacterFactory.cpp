@@ -9,6 +9,9 @@
 #include "game/units/civilians/Prospect.h"
 #include "game/units/Soldier.h"
 #include "game/units/family/FamilySoldier.h"
+#include "game/units/police/ChiefOfPolice.h"
+#include "game/units/police/FbiAgent.h"
+#include "game/units/police/StreetCop.h"
 
 namespace
 {
@@ -18,7 +21,7 @@ const int kSpouseCandidate = 49;
 Character* CreateByClass(ECharacterType type, ECharacterType visualType)
 {
     // The unit classes are those the world's own rules count: the family
-    // units, the civilians and the newspaper boys. Every other type is a plain
+    // units, the civilians, the newspaper boys and the police. Every other type is a plain
     // character.
     // The named bosses belong to the boss's household.
     if (type >= PELNO && type <= PELNO_2)
@@ -40,6 +43,12 @@ Character* CreateByClass(ECharacterType type, ECharacterType visualType)
         return new NewspaperBoy();
     if (type == CONSTRUCTIONWORKER)
         return new ConstructionWorker();
+    if (type == STREETCOP)
+        return new StreetCop();
+    if (type == FBIAGENT)
+        return new FbiAgent();
+    if (type == CHIEFOFPOLICE)
+        return new ChiefOfPolice();
     Character* character = new Character(type);
     character->InitType();
     return character;

@@ -1,6 +1,7 @@
 // The per-step update of a character, its states and the animations they play.
 
 #include <map>
+#include <vector>
 
 #include "engine/core/VXMath.h"
 #include "game/characters/AnimationStates.h"
@@ -40,6 +41,28 @@ const float kStaminaScale = 0.00001f;
 // The character stepping now, forgotten when it is deleted: a character that
 // leaves play during its own step must touch nothing afterwards.
 Character* sStepping = nullptr;
+// The characters whose step a nested one interrupted (a character brought
+// into play steps at once, maybe inside another's think), innermost last; a
+// null entry is one that left play meanwhile.
+std::vector<Character*> sInterruptedSteppers;
+
+// The character stepping for the length of its Update; the interrupted one
+// steps on afterwards, unless it left play.
+struct SteppingScope
+{
+    explicit SteppingScope(Character* self)
+    {
+        sInterruptedSteppers.push_back(sStepping);
+        sStepping = self;
+    }
+    ~SteppingScope()
+    {
+        sStepping = sInterruptedSteppers.back();
+        sInterruptedSteppers.pop_back();
+    }
+    SteppingScope(const SteppingScope&) = delete;
+    SteppingScope& operator=(const SteppingScope&) = delete;
+};
 
 struct AnimPair
 {
@@ -540,7 +563,7 @@ bool Character::UpdateDead()
 
 void Character::Update()
 {
-    sStepping = this;
+    SteppingScope stepping(this);
     const int now = gGameTime.GetTime();
     // Lines and cooldowns end first, so that what the step raises can be said.
     if (mSpeech != nullptr)
@@ -613,12 +636,13 @@ void Character::Update()
     }
     mLocomotion->Steer();
     RunPostUpdates();
-    if (sStepping == this)
-        sStepping = nullptr;
 }
 
 void Character::ForgetStepping(const Character* character)
 {
     if (sStepping == character)
         sStepping = nullptr;
+    for (Character*& interrupted : sInterruptedSteppers)
+        if (interrupted == character)
+            interrupted = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"
+#include "game/objects/Ballistic.h"
 #include "game/objects/Vehicle.h"
 
 namespace
@@ -260,7 +261,17 @@ uint32_t World::GetDigest() const
 
     // The objects that step in lockstep, by the slots they hold.
     for (const Dynamic* dynamic : mDeterministicDynamics)
+    {
         digest.Add(dynamic != nullptr);
+        // Where each flying thing is decides whom it hits.
+        const Ballistic* flying = dynamic_cast<const Ballistic*>(dynamic);
+        if (flying == nullptr)
+            continue;
+        digest.Add(flying->mPosition.x);
+        digest.Add(flying->mPosition.y);
+        digest.Add(flying->mPosition.z);
+        digest.Add(flying->mDetonated);
+    }
     for (const Item* item : mItems)
         digest.Add(item != nullptr);
     return digest.Value();

@@ -7,6 +7,7 @@
 #include "game/families/DemolishedBusiness.h"
 #include "game/families/FactoryBusiness.h"
 #include "game/families/MuseumBusiness.h"
+#include "game/families/PoliceStationBusiness.h"
 #include "game/families/ResidentialBusiness.h"
 #include "game/families/RestaurantBusiness.h"
 #include "game/families/SafehouseBusiness.h"
@@ -75,15 +76,6 @@ protected:
     const BusinessClassRow& mRow;
 };
 
-// A plain business of the police station's kind, until the station has its
-// officers and chiefs.
-class PlainPoliceStation : public TypedBusiness<Business>
-{
-public:
-    using TypedBusiness<Business>::TypedBusiness;
-    EBusinessKind GetBusinessKind() const override { return EBusinessKind::POLICESTATION; }
-};
-
 // The test building builds its back at once.
 class TestBuildingBusiness : public TypedBusiness<Business>
 {
@@ -117,7 +109,7 @@ Business* BusinessCatalog::Create(EBuildingType type)
     switch (row->mBase)
     {
     case R::BASE_POLICESTATION:
-        return new PlainPoliceStation(*row);
+        return new PoliceStationBusiness(row->mFront, row->mBack);
     case R::BASE_GENERAL:
         return new TestBuildingBusiness(*row);
     case R::BASE_ARMSDEALER:

@@ -33,6 +33,7 @@
 #include "game/units/civilians/Prospect.h"
 #include "game/objects/Vehicle.h"
 #include "game/units/Mafioso.h"
+#include "game/units/police/ChiefOfPolice.h"
 
 Family gFamilies[Family::kNumFamilies];
 FamilyPanels* gFamilyPanels = nullptr;
@@ -1292,6 +1293,20 @@ bool Family::ExecuteOrder(Command& command)
     }
     if (order.GetOpcode() == FamilyOrders::AI_ORDER)
         return ExecuteAIOrder(order);
+    if (order.GetOpcode() == FamilyOrders::ANSWER_CHIEF_OF_POLICE)
+    {
+        int32_t answer = 0;
+        int32_t chiefId = -1;
+        if (!order.Int(answer) || !order.Int(chiefId))
+            return false;
+        // The family answers for itself: the chief ignores any family but the
+        // one he waits for.
+        ChiefOfPolice* chief = ChiefOfPolice::AsChief(Character::FromID(chiefId));
+        if (chief == nullptr)
+            return false;
+        chief->Answer(this, answer != 0);
+        return true;
+    }
     // No other family order is handled: it is declined.
     return false;
 }

@@ -37,6 +37,7 @@ const int kSolidTestMode = 64;
 const float kFinishedAfter = 10.0f;
 const int kQueueUnlit = 0;
 const int kQueueLit = 2;
+const int kQueueGlow = 3;
 
 float Now()
 {
@@ -96,14 +97,15 @@ int Ballistic::NextSegmentTestID()
     return sSegmentTestID;
 }
 
-Building* Ballistic::SolidBuildingAt(const MapElement* element, const VX::Vec3f&)
+Building* Ballistic::SolidBuildingAt(const MapElement* element, const VX::Vec3f& point)
 {
-    // A building's solid fills its cells until the buildings give their shape.
+    // A ruin stops nothing; the cut corner of a corner building is street.
     if (element == nullptr || element->mBuilding == nullptr)
         return nullptr;
-    if (element->mBuilding->GetBusinessKind() == EBusinessKind::DEMOLISHED)
+    Building* building = element->mBuilding;
+    if (building->GetBusinessKind() == EBusinessKind::DEMOLISHED || building->IsPointOutside(VX::Vec2f(point.x, point.z)))
         return nullptr;
-    return element->mBuilding;
+    return building;
 }
 
 void Ballistic::Serialize(Archive& archive)
@@ -273,7 +275,23 @@ bool Ballistic::TestObstacles(const VX::Vec3f& oldPosition, const VX::Vec2i& old
     if (wall)
     {
         mPosition = Sum(mPosition, Scaled(mVelocity, -dt));
-        if (newCell.x != oldCell.x)
+        if (newElement == oldElement && (oldBuilding != nullptr || newBuilding != nullptr))
+        {
+            // Across the cut corner of a corner building, whose wall runs
+            // along the door line: mirror the ground velocity about it.
+            const Building* corner = oldBuilding != nullptr ? oldBuilding : newBuilding;
+            VX::Vec2f a;
+            VX::Vec2f b;
+            corner->GetDoorSegment(a, b);
+            VX::Vec2f n(b.x - a.x, b.y - a.y);
+            const float length = n.Len();
+            if (length > 0.0f)
+                n = VX::Vec2f(n.x / length, n.y / length);
+            const float along = mVelocity.x * n.x + mVelocity.z * n.y;
+            mVelocity.x -= 2.0f * along * n.x;
+            mVelocity.z -= 2.0f * along * n.y;
+        }
+        else if (newCell.x != oldCell.x)
             mVelocity.x = -mVelocity.x;
         else
             mVelocity.z = -mVelocity.z;
@@ -413,6 +431,11 @@ void Ballistic::Explode(const VX::Vec3f& position, float radius, float damage)
 
 void Ballistic::Render()
 {
+    RenderFacing(mAngles, mSpin);
+}
+
+void Ballistic::RenderFacing(const float angles[3], const float spin[3])
+{
     if (mModel == nullptr || mDetonated || gSceneRenderer == nullptr)
         return;
     const float t = static_cast<float>(gGameTime.GetRenderTime()) * 0.001f - mLastUpdateTime;
@@ -422,10 +445,44 @@ void Ballistic::Render()
         drawn.y = ground + mModelHeight;
     VX::Matrix world;
     world.Translate(drawn.x, drawn.y, drawn.z);
-    world.RotateY(mAngles[0] + t * mSpin[0]);
-    world.RotateX(mAngles[1] + t * mSpin[1]);
-    world.RotateZ(mAngles[2] + t * mSpin[2]);
+    world.RotateY(angles[0] + t * spin[0]);
+    world.RotateX(angles[1] + t * spin[1]);
+    world.RotateZ(angles[2] + t * spin[2]);
     const MapElement* element = gMap != nullptr ? gMap->GetElement(VX::Vec2f(drawn.x, drawn.z)) : nullptr;
-    gSceneRenderer->AddObject(mModel, &world, element != nullptr && element->mBuilding != nullptr ? kQueueUnlit : kQueueLit,
-                              false, false);
+    const int pass = element != nullptr && element->mBuilding != nullptr ? kQueueUnlit : kQueueLit;
+    gSceneRenderer->AddObject(mModel, &world, pass, false, false);
+    if (mGlow == nullptr)
+        return;
+    // The glow flickers alike on every projectile, and swells in over its
+    // first tenth of a second.
+    static float sFlicker = 0.0f;
+    sFlicker = (gRandomLocal.NextFloat() + 0.75f) * 0.1f + sFlicker * 0.9f;
+    const float age = static_cast<float>(gGameTime.GetRenderTime()) * 0.001f - mCreationTime;
+    const float size = age < 0.1f ? 10.0f * age : 1.0f;
+    const float s = 0.5f * size * sFlicker;
+    world.Scale(s, 0.5f, s);
+    gSceneRenderer->AddObject(mGlow, &world, kQueueGlow, false, false);
+}
+
+void Ballistic::FlightFacing(float pitchRate, bool yawWhenStill, float angles[3], float spin[3]) const
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        angles[i] = mAngles[i];
+        spin[i] = mSpin[i];
+    }
+    VX::Vec3f d = mDrawVelocity;
+    const float m = Length(d);
+    if (m != 0.0f)
+    {
+        d = Scaled(d, 1.0f / m);
+        spin[1] = -15.0f;
+        angles[1] = m > 0.5f ? static_cast<float>(gGameTime.GetTime()) * pitchRate : 0.0f;
+    }
+    else
+    {
+        spin[1] = 0.0f;
+    }
+    if (m != 0.0f || yawWhenStill)
+        angles[0] = -VX::Vec2f(d.x, d.z).GetAngle();
 }

@@ -39,7 +39,8 @@ public:
     static int NextSegmentTestID();
     static int sSegmentTestID;
 
-    // What the explosion damages with: the world's own, or a test's.
+    // The building whose solid holds the point under the element: none on
+    // the street, in a ruin or on a corner building's cut-off corner.
     static Building* SolidBuildingAt(const MapElement* element, const VX::Vec3f& point);
 
     float mGravity;
@@ -72,6 +73,13 @@ public:
     int mOwnerID;
 
 protected:
+    // The model at the drawn position, turned by these angles and spins
+    // rather than the stored ones; the glow with it.
+    void RenderFacing(const float angles[3], const float spin[3]);
+    // The angles of a model that faces its flight and spins about its pitch
+    // at pitchRate radians per game millisecond while it moves; a still one
+    // keeps its yaw unless yawWhenStill.
+    void FlightFacing(float pitchRate, bool yawWhenStill, float angles[3], float spin[3]) const;
     // The fuse or impact did it: once.
     void DetonateNow(float now);
     // Aims from the start at the point, each axis spread by (r - 0.5) x spread,

@@ -1,23 +1,30 @@
 #include "game/objects/DoorExplosion.h"
 
+#include "engine/core/VXMath.h"
 #include "engine/render/Vec2f.h"
 #include "game/core/Archive.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/World.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
+#include "game/objects/Debris.h"
 #include "game/objects/SmokeParticleSystem.h"
 
 TW_IMPLEMENT_SERIAL(DoorExplosion, Serializable, 1)
 
 std::vector<VX::Texture*> DoorExplosion::sFrames;
 
+namespace
+{
+const int kSplinters = 7;
+} // namespace
+
 DoorExplosion::DoorExplosion()
 {
     mFrames = sFrames;
 }
 
-DoorExplosion::DoorExplosion(const VX::Vec3f& position, Character*)
+DoorExplosion::DoorExplosion(const VX::Vec3f& position, Character* owner)
 {
     mFrames = sFrames;
     mPosition = position;
@@ -44,12 +51,24 @@ DoorExplosion::DoorExplosion(const VX::Vec3f& position, Character*)
         smoke->Emit(VX::Vec3f(position.x + 3.0f * r5 - 1.5f, position.y + r4 + 0.5f, position.z + 3.0f * r3 - 1.5f),
                     VX::Vec3f(2.0f * r2 - 1.0f, -1.0f, 2.0f * r1 - 1.0f), 1.0f, 0);
     }
-    // The seven pieces of debris of a blown door belong to the door bomb,
-    // which throws them from the lockstep generator.
     if (g_pWorld != nullptr)
         g_pWorld->AddVisualDynamic(smoke);
     else
         delete smoke;
+    // The door's splinters are lockstep objects: the bomb that made this
+    // flash goes off on every machine, and the splinters draw the lockstep's
+    // generator.
+    for (int i = 0; i < kSplinters; ++i)
+    {
+        const float a = gRandomWeapons.NextFloat() * 6.2831855f;
+        const float g = gRandomWeapons.NextFloat();
+        Debris* splinter = new Debris(owner, Debris::HANDGRENADE, position,
+                                      VX::Vec3f(3.0f * VX::Cos(a), 6.0f * g + 2.0f, 3.0f * VX::Sin(a)));
+        if (g_pWorld != nullptr)
+            g_pWorld->AddDeterministicDynamic(splinter);
+        else
+            delete splinter;
+    }
 }
 
 void DoorExplosion::Advance(float dt)

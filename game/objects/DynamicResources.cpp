@@ -2,8 +2,13 @@
 
 #include "game/objects/BlessCurseParticleSystem.h"
 #include "game/objects/BloodParticleSystem.h"
+#include "game/objects/BuildingExplosion.h"
 #include "game/objects/Debris.h"
+#include "game/objects/DoorBomb.h"
+#include "game/objects/Dynamite.h"
+#include "game/objects/GasGrenade.h"
 #include "game/objects/MoneyNotification.h"
+#include "game/objects/Rocket.h"
 #include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/StunHitEffect.h"
 #include "game/objects/WordNotification.h"
@@ -11,12 +16,6 @@
 
 namespace
 {
-// A kind whose objects the game does not make yet has nothing to load.
-bool NothingToLoad()
-{
-    return true;
-}
-
 void NothingToFree()
 {
 }
@@ -34,17 +33,17 @@ bool LoadDynamicResources()
     // The order the kinds have always loaded in; a failure stops the rest.
     static const Loader loaders[] = {
         MoneyNotification::ClearTexture,          // money notifications
-        NothingToLoad,                            // dynamite, grenade explosions and soot
-        NothingToLoad,                            // gas grenades
+        Dynamite::LoadResources,                  // dynamite, grenade explosions and soot
+        GasGrenade::LoadResources,                // gas grenades
         SmokeParticleSystem::LoadResources,       // smoke texture
         BloodParticleSystem::LoadResources,       // blood texture
         BlessCurseParticleSystem::LoadResources,  // bless and curse textures
         LoadMoveToMarkerFrames,                   // move-to marker frames
-        NothingToLoad,                            // building explosions and time bombs
+        BuildingExplosion::LoadResources,         // building explosions and time bombs
         Debris::LoadResources,                    // debris models
         StunHitEffect::LoadResources,             // the stun-hit texture
-        NothingToLoad,                            // door bombs
-        NothingToLoad,                            // rocket models
+        DoorBomb::LoadResources,                  // door bombs
+        Rocket::LoadResources,                    // rocket models
     };
     for (Loader loader : loaders)
     {
@@ -62,18 +61,18 @@ void FreeDynamicResources()
 {
     typedef void (*Freer)();
     static const Freer freers[] = {
-        NothingToFree,                            // building explosions and time bombs
-        NothingToFree,                            // dynamite, grenade explosions and soot
-        NothingToFree,                            // gas grenades
+        BuildingExplosion::FreeResources,         // building explosions and time bombs
+        Dynamite::FreeResources,                  // dynamite, grenade explosions and soot
+        GasGrenade::FreeResources,                // gas grenades
         SmokeParticleSystem::FreeResources,
         BloodParticleSystem::FreeResources,
-        NothingToFree,                            // money notifications
+        NothingToFree,                            // money notifications: nothing of their own
         BlessCurseParticleSystem::FreeResources,
         FreeMoveToMarkerFrames,                   // move-to marker frames
         Debris::FreeResources,                    // debris models
         StunHitEffect::FreeResources,             // the stun-hit texture
-        NothingToFree,                            // door bombs
-        NothingToFree,                            // rocket models
+        DoorBomb::FreeResources,                  // door bombs
+        Rocket::FreeResources,                    // rocket models
         FreeNotificationFonts,                    // money notification extras and word notifications
     };
     for (Freer freer : freers)

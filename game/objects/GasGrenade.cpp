@@ -3,21 +3,32 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Sound.h"
 #include "game/characters/Character.h"
 #include "game/core/Archive.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
+#include "game/core/SoundCuePlayer.h"
+#include "game/core/World.h"
 #include "game/core/TypeNames.h"
 #include "game/families/Building.h"
 #include "game/map/logic/BuildingFloorPlan.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/sight/VisibilityMap.h"
+#include "game/objects/GasGrenadeExplosion.h"
+#include "game/objects/GrenadeExplosion.h"
+#include "game/objects/SharedSceneModel.h"
 
 TW_IMPLEMENT_SERIAL(GasGrenade, Serializable, 1)
 
+SceneObject* GasGrenade::sModel = nullptr;
+SoundSample* GasGrenade::sSound = nullptr;
+
 namespace
 {
+const char* const kModelFile = "data/models/general/items/weapons/gasgrenade.vxo";
+const char* const kSoundFile = "data/sound/fx/gasgrenade.wav";
 const int kPulseInterval = 700;
 const int kGasDuration = 8000;
 const float kGasRadius = 6.0f;
@@ -38,6 +49,7 @@ GasGrenade::GasGrenade()
     mCollideWithObstacles = true;
     mDetonateOnImpact = true;
     mModelHeight = 0.2f;
+    mModel = sModel;
 }
 
 GasGrenade::GasGrenade(const Character* owner, int value) : GasGrenade()
@@ -71,6 +83,41 @@ void GasGrenade::Update()
         }
     }
     Ballistic::Update();
+}
+
+void GasGrenade::Detonate()
+{
+    GrenadeExplosion::ShakeIfSeen(mPosition);
+    GasGrenadeExplosion* cloud = new GasGrenadeExplosion(VX::Vec3f(mPosition.x, mPosition.y + 0.9f, mPosition.z));
+    if (g_pWorld != nullptr)
+        g_pWorld->AddVisualDynamic(cloud);
+    else
+        delete cloud;
+    if (sSound != nullptr)
+        gSoundCuePlayer.Play(sSound, CUE_COMBAT, mPosition, false, true);
+}
+
+void GasGrenade::Render()
+{
+    float angles[3];
+    float spin[3];
+    FlightFacing(-0.015f, false, angles, spin);
+    RenderFacing(angles, spin);
+}
+
+bool GasGrenade::LoadResources()
+{
+    FreeResources();
+    sModel = SharedSceneModel::Load(kModelFile);
+    sSound = Sound::LoadSound(kSoundFile, true);
+    return true;
+}
+
+void GasGrenade::FreeResources()
+{
+    SharedSceneModel::Free(sModel);
+    Sound::FreeSound(sSound);
+    sSound = nullptr;
 }
 
 void GasGrenade::Pulse()

@@ -4,6 +4,7 @@
 
 class Character;
 class MapElement;
+class SoundSample;
 
 // A thrown gas grenade: it bursts at its first bounce and for 8 seconds
 // paralyses, pulse by pulse, every character near it in its own building or
@@ -21,6 +22,9 @@ public:
     bool IsFinished() const override { return mFinished; }
     // The gas, then the flight.
     void Update() override;
+    // The burst: the cloud and its sound; the gas follows from the next step.
+    void Detonate() override;
+    void Render() override;
 
     // The Ballistic record, then the value; the gas itself is not stored.
     void Serialize(Archive& archive) override;
@@ -28,6 +32,13 @@ public:
 
     // One pulse: who stands in the gas now is paralysed for 1 to 2 s.
     void Pulse();
+
+    // Its model and sound; whatever does not load stays empty, and loading
+    // succeeds.
+    static bool LoadResources();
+    static void FreeResources();
+    static SceneObject* sModel;
+    static SoundSample* sSound;
 
     int mValue;
     bool mFinished;

@@ -4,6 +4,9 @@
 #include "game/core/Archive.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/World.h"
+#include "game/objects/Dynamite.h"
+#include "game/objects/GasGrenade.h"
+#include "game/objects/GrenadeExplosion.h"
 
 TW_IMPLEMENT_SERIAL(Grenade, Serializable, 1)
 
@@ -20,6 +23,7 @@ Grenade::Grenade() : Ballistic(), mSplitCount(0)
     mRestitution = 0.5f;
     mCollideWithObstacles = true;
     mModelHeight = 0.2f;
+    mModel = GasGrenade::sModel;
 }
 
 void Grenade::Throw(const VX::Vec3f& start, const VX::Vec3f& aim, float spread)
@@ -28,11 +32,25 @@ void Grenade::Throw(const VX::Vec3f& start, const VX::Vec3f& aim, float spread)
     ThrowWithFuse(start, aim, spread, 2.0f, 2.0f, kThrowCapBeforeFuse);
 }
 
+void Grenade::Render()
+{
+    float angles[3];
+    float spin[3];
+    FlightFacing(-0.015f, false, angles, spin);
+    RenderFacing(angles, spin);
+}
+
 void Grenade::Detonate()
+{
+    Character* ownerCharacter = mOwnerID != -1 ? Character::FromID(mOwnerID) : nullptr;
+    Split(ownerCharacter != nullptr ? mOwnerID : -1);
+    GrenadeExplosion::Blast(mPosition, ownerCharacter, Dynamite::sSound);
+}
+
+void Grenade::Split(int owner)
 {
     if (mSplitCount < 1 || g_pWorld == nullptr)
         return;
-    const int owner = mOwnerID != -1 && Character::FromID(mOwnerID) != nullptr ? mOwnerID : -1;
     for (int i = 0; i < 3; ++i)
     {
         Grenade* child = new Grenade();

@@ -3,17 +3,29 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/System.h"
+#include "engine/render/RenderObject.h"
+#include "engine/render/SceneObject.h"
+#include "engine/render/VXO.h"
 #include "game/characters/Character.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/core/World.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
+#include "game/objects/DoorBomb.h"
+#include "game/objects/GrenadeExplosion.h"
+#include "game/objects/SharedSceneModel.h"
 #include "game/objects/SmokeParticleSystem.h"
 #include "game/units/Mafioso.h"
 
+SceneObject* Rocket::sModel = nullptr;
+SceneObject* Rocket::sGlow = nullptr;
+
 namespace
 {
+const char* const kModelFile = "Data/Models/General/Items/Weapons/rocket.vxo";
+const uint8_t kGlowAlpha = 30;
 // The rocket covers 20 units a second.
 const float kFlightTimePerUnit = 0.05f;
 const float kFuseHeight = 3.0f;
@@ -35,6 +47,8 @@ Rocket::Rocket(const Character* owner) : Ballistic(), mOwnerFamily(FamilyIndexOf
     mRestitution = 0.5f;
     mCollideWithObstacles = true;
     mDetonateOnImpact = true;
+    mModel = sModel;
+    mGlow = sGlow;
 }
 
 Rocket::~Rocket()
@@ -105,4 +119,56 @@ void Rocket::Update()
         }
     }
     Ballistic::Update();
+}
+
+void Rocket::Detonate()
+{
+    GrenadeExplosion::Blast(mPosition, mOwnerID != -1 ? Character::FromID(mOwnerID) : nullptr, DoorBomb::sSound);
+}
+
+void Rocket::Render()
+{
+    float angles[3];
+    float spin[3];
+    FlightFacing(-0.012f, true, angles, spin);
+    RenderFacing(angles, spin);
+}
+
+bool Rocket::LoadResources()
+{
+    FreeResources();
+    VX::VXO* model = VX::VXO::Load(kModelFile, nullptr);
+    if (model == nullptr)
+    {
+        VX::System::CPrint("Error loading %s (allocation error)", kModelFile);
+        return false;
+    }
+    VX::RenderObject* weapon = model->MakeRenderObject("weapon", nullptr);
+    if (weapon == nullptr)
+    {
+        delete model;
+        VX::System::CPrint("Error generating renderobject for %s (layer error - 1)", kModelFile);
+        return false;
+    }
+    VX::RenderObject* glow = model->MakeRenderObject("attack", nullptr);
+    delete model;
+    if (glow == nullptr)
+    {
+        delete weapon;
+        VX::System::CPrint("Error generating renderobject for %s (layer error - 2)", kModelFile);
+        return false;
+    }
+    if (!glow->mSurfaces.empty())
+        glow->mSurfaces[0]->mColor3.a = kGlowAlpha;
+    weapon->Upload(false, false);
+    glow->Upload(false, false);
+    sModel = new SceneObject(weapon, nullptr);
+    sGlow = new SceneObject(glow, nullptr);
+    return true;
+}
+
+void Rocket::FreeResources()
+{
+    SharedSceneModel::Free(sModel);
+    SharedSceneModel::Free(sGlow);
 }

@@ -18,6 +18,17 @@ public:
 
     void Launch(const VX::Vec3f& start, const VX::Vec3f& aim, float spread);
     void Update() override;
+    // The blast, with the door bomb's sound; the damage lands in the next step.
+    void Detonate() override;
+    // Nose first along the flight, spinning about its length.
+    void Render() override;
+
+    // The "weapon" layer of the rocket's model, and its "attack" layer as the
+    // glow; a missing file or layer is reported and fails the loading.
+    static bool LoadResources();
+    static void FreeResources();
+    static SceneObject* sModel;
+    static SceneObject* sGlow;
 
     // The family of the owner at the launch; -1 for none.
     int mOwnerFamily;

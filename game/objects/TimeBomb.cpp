@@ -6,18 +6,55 @@
 
 #include "game/characters/Character.h"
 #include "game/core/Archive.h"
+#include "game/core/GameStatistics.h"
+#include "game/core/GameTime.h"
+#include "game/core/SoundCuePlayer.h"
 #include "game/core/TypeNames.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
+#include "game/objects/BuildingExplosion.h"
 #include "game/objects/TimeBombItem.h"
+#include "game/units/Mafioso.h"
+#include "game/units/NewspaperBoy.h"
 
 TW_IMPLEMENT_SERIAL(TimeBomb, Serializable, 1)
 
 namespace
 {
 const float kOwnerExperience = 150.0f;
+const float kClearAfter = 3.0f;
+const int kHeadline = 76;
+const int kHeadlinePriority = 1;
+const int kHeadlineFor = 10000;
+const int kRankCapo = 2;
+const int kRankLieutenant = 4;
+
+Building* BuildingUnder(const VX::Vec3f& position)
+{
+    const MapElement* element = gMap != nullptr ? gMap->GetElement(VX::Vec2f(position.x, position.z)) : nullptr;
+    return element != nullptr ? element->mBuilding : nullptr;
+}
+
+// The bodies of a family's capo and lieutenants stay in the ruin for the
+// family to mourn; everyone else's are taken away.
+bool BodyStays(const Character* character)
+{
+    const Mafioso* unit = character->GetCharacterClass() == Character::CLASS_MAFIOSO
+                              ? dynamic_cast<const Mafioso*>(character)
+                              : nullptr;
+    if (unit == nullptr || unit->GetMafiosoType() != Mafioso::kSoldier || !unit->IsFamilySoldier() ||
+        unit->IsNPCBossControlled())
+        return false;
+    return unit->GetRank() == kRankCapo || unit->GetRank() == kRankLieutenant;
+}
+
+// Those who work in a blown-up business leave with the bodies.
+bool LeavesRuin(ECharacterType type)
+{
+    return type == BOYLAWYER || type == GIRLSEDUCTRESS || type == BOYENFORCER;
+}
 
 bool StandsInRuin(const VX::Vec3f& position)
 {
@@ -41,6 +78,8 @@ TimeBomb::TimeBomb(const Character* owner, const VX::Vec2f& groundPosition, floa
     mDamage = 0.0f;
     mRadius = 0.0f;
     mDamageDelay = 0.5f;
+    if (BuildingExplosion::sTickSound != nullptr)
+        gSoundCuePlayer.Play(BuildingExplosion::sTickSound, CUE_COMBAT, mPosition, false, true);
     if (g_pWorld != nullptr)
     {
         mItem = new TimeBombItem(this, groundPosition);
@@ -73,19 +112,71 @@ void TimeBomb::RemoveItem()
 
 void TimeBomb::Update()
 {
-    if (!mDetonated && StandsInRuin(mPosition))
-        mFinished = true;
+    if (!mDetonated)
+    {
+        if (StandsInRuin(mPosition))
+            mFinished = true;
+    }
+    else if (!mInteriorCleared && static_cast<float>(gGameTime.GetTime()) * 0.001f - mDetonationTime > kClearAfter)
+    {
+        ClearInterior();
+    }
     Ballistic::Update();
+}
+
+void TimeBomb::ClearInterior()
+{
+    mInteriorCleared = true;
+    Building* building = BuildingUnder(mPosition);
+    if (building != nullptr && g_pWorld != nullptr && gMap != nullptr)
+    {
+        VX::Vec2i footprint;
+        building->GetFootprint(footprint);
+        for (int i = 0; i < footprint.x; ++i)
+        {
+            for (int j = 0; j < footprint.y; ++j)
+            {
+                VX::Vec2i cell;
+                building->LocalTileToWorldTile(cell, VX::Vec2i(i, j));
+                MapElement* element = gMap->GetElementTilePos(cell);
+                if (element == nullptr)
+                    continue;
+                // Taking a character out of the world takes it out of the cell.
+                const std::vector<Character*> characters(element->mCharacters.begin(), element->mCharacters.end());
+                for (Character* character : characters)
+                {
+                    if (character->GetID() == mOwnerID)
+                        mOwnerID = -1;
+                    const bool alive = character->GetHitPoints() > 0;
+                    if (alive ? LeavesRuin(character->GetType()) : !BodyStays(character))
+                        g_pWorld->DeActivateCharacter(character->GetID(), true);
+                }
+            }
+        }
+    }
+    mFinished = true;
 }
 
 void TimeBomb::Detonate()
 {
+    // 1. A ruin has nothing left to blow up.
     if (StandsInRuin(mPosition))
         return;
+    // 2. and 3.
     RemoveItem();
     Character* owner = mOwnerID != -1 ? Character::FromID(mOwnerID) : nullptr;
     if (owner != nullptr)
         owner->AddCombatXP(kOwnerExperience);
+    // 4. The building goes.
+    Building* building = BuildingUnder(mPosition);
+    if (building != nullptr && g_pWorld != nullptr)
+        g_pWorld->AddDeterministicDynamic(new BuildingExplosion(mPosition, building, owner));
+    // 5. to 7.
+    NewspaperBoy::AddHeadline(kHeadline, kHeadlinePriority, kHeadlineFor);
+    if (BuildingExplosion::sExplosionSound != nullptr)
+        gSoundCuePlayer.Play(BuildingExplosion::sExplosionSound, CUE_COMBAT, mPosition, false, true);
+    if (owner != nullptr)
+        gGameStatistics.AddSkillCount(owner->GetID());
 }
 
 void TimeBomb::Serialize(Archive& archive)

@@ -6,9 +6,10 @@
 class Character;
 class TimeBombItem;
 
-// A bomb a bomber plants in a building. It lies where it was put, shown by
-// its dynamite in the world's items, until its fuse runs out; a building that
-// falls before that takes the bomb with it unexploded.
+// A bomb a bomber plants in a building. It ticks where it was put, shown by
+// its dynamite in the world's items, until its fuse runs out and blows the
+// building up; a building that falls before that takes the bomb with it
+// unexploded.
 class TimeBomb : public Ballistic
 {
     TW_DECLARE_SERIAL(TimeBomb)
@@ -39,4 +40,7 @@ public:
 
 private:
     void RemoveItem();
+    // Three seconds after the blast: the bodies and the business's staff go,
+    // a family's capo and lieutenants stay where they fell.
+    void ClearInterior();
 };

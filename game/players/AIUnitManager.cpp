@@ -157,8 +157,10 @@ void AIUnitManager::FindCandidates(AIUnitHolder* holder, const VX::Vec2f& positi
     for (auto& entry : mRecords)
     {
         AIUnitRecord* record = entry.second;
-        if (!(priority - record->mPriority > 0.0f) || record->mHolderId == holder->mHolderId ||
-            !holder->AcceptsUnit(*record))
+        // A holder without an id yet holds nothing: a free unit's -1 is no
+        // sign that it is the holder's already.
+        if (!(priority - record->mPriority > 0.0f) ||
+            (holder->mHolderId != -1 && record->mHolderId == holder->mHolderId) || !holder->AcceptsUnit(*record))
             continue;
         const Character* character = Character::FromID(record->mCharacterId);
         if (character == nullptr)

@@ -99,6 +99,10 @@ public:
     bool WillAutoAttack() const { return mWillAutoAttack; }
     void SetWillAutoAttack(bool on) { mWillAutoAttack = on; }
     int GetLastHealingTime() const { return mLastHealingTime; }
+    // A healer standing by the unit takes over from the medic kit.
+    void ResetHealingTime() { mLastHealingTime = -1; }
+    // Whether the current order asked to run.
+    bool IsRunningOrder() const { return mbRunWhileExecutingCommand; }
     // Whether a computer family's unit manager may lend the unit out; set for
     // every unit from its creation, changed by the scripts.
     bool IsAvailableToUnitManager() const { return mAvailableToUnitManager; }

@@ -86,6 +86,12 @@ public:
     bool IsInStealthMode() const { return mInStealthMode; }
     void SetInStealthMode(bool on) { mInStealthMode = on; }
     bool IsSecondaryAttack() const { return mSecondaryAttack; }
+    // A unit that sits down to fight from its place gives up its pursuits.
+    void ForgetAttackTargets()
+    {
+        mWillAttackCharacterID = -1;
+        mWillAttackVehicleID = -1;
+    }
 
     // The chance of a crate at death for this game; the difficulty comes
     // from the current profile in a single-player game.

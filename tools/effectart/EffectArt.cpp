@@ -1,6 +1,7 @@
 // effectart: draws the particle pictures of the world's effects (smoke, blood,
 // the bullet streak, ricochet chips, the stun-hit stars, the bless and curse
-// sparkles) as DXT3 DDS files. Where the
+// sparkles), the frames of a grenade's blast and of the fire bursting out of a
+// blown-up building, and the soot a blast leaves, as DXT3 DDS files. Where the
 // game asks for a ".tga" name, the texture manager reads the DDS twin drawn here.
 //
 // Usage: effectart <effect_textures folder>
@@ -43,7 +44,7 @@ float Noise(float x, float y)
 {
     const int ix = int(std::floor(x)), iy = int(std::floor(y));
     const float fx = x - float(ix), fy = y - float(iy);
-    auto corner = [](int cx, int cy) { return float(Hash(uint32_t(cx * 73856093) ^ uint32_t(cy * 19349663)) & 0xFFFF) / 65535.0f; };
+    auto corner = [](int cx, int cy) { return float(Hash(uint32_t(cx) * 73856093u ^ uint32_t(cy) * 19349663u) & 0xFFFF) / 65535.0f; };
     const float top = corner(ix, iy) * (1 - fx) + corner(ix + 1, iy) * fx;
     const float bottom = corner(ix, iy + 1) * (1 - fx) + corner(ix + 1, iy + 1) * fx;
     return top * (1 - fy) + bottom * fy;
@@ -129,6 +130,46 @@ Rgba StunHit(float u, float v)
     const Rgba star = Star(local, v, 1.0f, 0.9f, 0.15f);
     return {star.r, star.g, star.b, star.a};
 }
+// One frame of a fireball at phase t (0 just lit, 1 gone): a white-hot core
+// that swells and cools through yellow and orange into thin grey smoke.
+// seed varies the billows between the two burst sequences.
+Rgba Fireball(float u, float v, float t, float seed)
+{
+    const float d = std::sqrt(u * u + v * v);
+    const float radius = 0.35f + 0.6f * std::sqrt(t);
+    const float billow = 0.75f + 0.25f * Noise(u * 5.0f + seed + t * 3.0f, v * 5.0f - seed);
+    const float edge = d / (radius * billow);
+    if (edge >= 1.0f)
+        return {0.0f, 0.0f, 0.0f, 0.0f};
+    const float heat = (1.0f - t) * (1.0f - edge * 0.7f);
+    const float r = std::fmin(1.0f, 0.35f + 1.6f * heat);
+    const float g = std::fmin(1.0f, 0.3f + 1.2f * heat * heat);
+    const float b = std::fmin(1.0f, 0.28f + 0.9f * heat * heat * heat);
+    const float alpha = Falloff(edge) * (t < 0.7f ? 1.0f : (1.0f - t) / 0.3f);
+    return {r, g, b, alpha};
+}
+
+Rgba Soot(float u, float v)
+{
+    // A dark splash, ragged at its rim.
+    const float d = std::sqrt(u * u + v * v) / (0.8f + 0.2f * Noise(u * 6.0f + 2.0f, v * 6.0f + 7.0f));
+    return {0.05f, 0.04f, 0.04f, Falloff(d) * 0.9f};
+}
+
+bool DrawSequence(const std::string& format, int count, float seed)
+{
+    bool ok = true;
+    for (int i = 0; i < count; ++i)
+    {
+        char number[16];
+        std::snprintf(number, sizeof number, "%02d", i);
+        std::string name = format;
+        name.replace(name.find("%02d"), 4, number);
+        const float t = float(i) / float(count - 1);
+        ok = Draw(name, [t, seed](float u, float v) { return Fireball(u, v, t, seed); }) && ok;
+    }
+    return ok;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -146,5 +187,10 @@ int main(int argc, char** argv)
     ok = Draw(particles + "STUNHIT.dds", StunHit) && ok;
     ok = Draw(particles + "Bless/Bless.dds", [](float u, float v) { return Star(u, v, 1.0f, 0.85f, 0.3f); }) && ok;
     ok = Draw(particles + "Curse/Curse.dds", [](float u, float v) { return Star(u, v, 0.55f, 0.2f, 0.8f); }) && ok;
+    const std::string effects = std::string(argv[1]) + "/";
+    ok = DrawSequence(effects + "grenade/grenade_%02d.dds", 20, 0.0f) && ok;
+    ok = DrawSequence(effects + "Shop_explosion/Shop_explosion_%02d.dds", 32, 11.0f) && ok;
+    ok = DrawSequence(effects + "Shop_explosion_01/Shop_explosion_%02d.dds", 35, 23.0f) && ok;
+    ok = Draw(effects + "Grenade_soot/Grenade_soot_64.dds", Soot) && ok;
     return ok ? 0 : 1;
 }

@@ -21,6 +21,8 @@ const OrderTable& CharacterOrders::Table()
                                       {USE_PRIMARY_WEAPON, "UsePrimaryWeapon", kOrderLayout},
                                       {USE_SECONDARY_WEAPON, "UseSecondaryWeapon", kOrderLayout},
                                       {TOGGLE_AUTO_ATTACK, "ToggleAutoAttack", kOrderLayout},
+                                      // To the chief of police: mode, building, paying family.
+                                      {BUY_RAID, "BuyRaid", "iii"},
                                       {TALK, "Talk", "ii"},
                                   });
     return table;

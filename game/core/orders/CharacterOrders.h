@@ -23,6 +23,7 @@ enum EOpcode
     USE_PRIMARY_WEAPON = 28,
     USE_SECONDARY_WEAPON = 29,
     TOGGLE_AUTO_ATTACK = 30,
+    BUY_RAID = 45,
     TALK = 54,
 };
 

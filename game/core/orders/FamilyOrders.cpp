@@ -9,6 +9,8 @@ const OrderTable& FamilyOrders::Table()
                                   {
                                       // The cheat's argument is left off when it is -1.
                                       {CHEAT, "Cheat", "i|i"},
+                                      // Answer (0 pays), the chief's character id.
+                                      {ANSWER_CHIEF_OF_POLICE, "AnswerChiefOfPolice", "ii"},
                                       {SET_AMMO_POOL, "SetAmmoPool", "i"},
                                       {SET_AUTO_ATTACK, "SetAutoAttack", "i"},
                                       // The button pressed on a prospect's request.

@@ -8,6 +8,7 @@ namespace FamilyOrders
 enum EOpcode
 {
     CHEAT = 34,
+    ANSWER_CHIEF_OF_POLICE = 39,
     SET_AMMO_POOL = 40,
     SET_AUTO_ATTACK = 43,
     FAVOR_ANSWER = 44,

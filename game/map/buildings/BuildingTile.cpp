@@ -5,6 +5,7 @@
 
 #include "engine/core/System.h"
 #include "engine/render/MirrorObject.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneObject.h"
 #include "game/core/Archive.h"
@@ -605,4 +606,56 @@ void BuildingTile::BuildFogGeometry(const VX::Vec2f& texelScale)
     }
     fog->Upload(false, true);
     mFogGeometry = fog;
+}
+
+SceneObject* BuildingTile::GetEntireBuildingGeometry(VX::Matrix& out)
+{
+    GetObjectMatrix(out);
+    if (mOwner != nullptr || mLevelObjects[0] < 0)
+        return nullptr;
+    VX::RenderObject* whole = new VX::RenderObject();
+    if (BuildingObject* ground = dynamic_cast<BuildingObject*>(TileObjectCatalog::FindObject(mLevelObjects[0])))
+    {
+        ground->SelectWall(mShopWall);
+        if (SceneObject* wall = ground->GetSelectedWall())
+            whole->Add(wall->mRenderObject, false, nullptr);
+    }
+    VX::Matrix top;
+    top.Translate(0.0f, mTopOffset, 0.0f);
+    if (mNoBack)
+        top.RotateY(kPi);
+    for (int level = 2; level <= 3; ++level)
+    {
+        const TileObject* object = TileObjectCatalog::FindObject(mLevelObjects[level]);
+        if (object != nullptr && object->mBodyPart != nullptr)
+            whole->Add(object->mBodyPart->mRenderObject, false, &top);
+    }
+    // The pieces' matrices place them in the world; the whole stands in the
+    // ground object's frame.
+    VX::Matrix inverse;
+    GetInverseObjectMatrix(inverse);
+    for (const TopPiece& piece : mTopPieces)
+    {
+        const TileObject* object = piece.mId >= 0 ? TileObjectCatalog::FindObject(piece.mId) : nullptr;
+        if (object == nullptr)
+            continue;
+        const SceneObject* part = object->mBodyPart != nullptr ? object->mBodyPart : object->mGlassPart;
+        if (part == nullptr)
+            continue;
+        VX::Matrix placed;
+        placed.Multiply(inverse, piece.mMatrix);
+        whole->Add(part->mRenderObject, false, &placed);
+    }
+    if (whole->GetNumVertices() == 0)
+    {
+        delete whole;
+        VX::System::CPrint("In: 'GetEntireBuildingGeometry' no objects... ");
+        return nullptr;
+    }
+    whole->SetNormalsEnabled(true);
+    whole->SetTextureCoordsEnabled(true);
+    // Without a renderer (a headless world) the arrays are drawn as they are.
+    if (VX::gRenderer != nullptr)
+        whole->Upload(false, false);
+    return new SceneObject(whole, nullptr);
 }

@@ -88,6 +88,13 @@ public:
     VX::RenderObject* GetGroundLayer(VX::Matrix& out);
     VX::RenderObject* GetDropShadowLayer(VX::Matrix& out);
 
+    // The whole building as one new object for the one that blows it up:
+    // the selected wall layer, the generated top and its windows, and the top
+    // pieces, in the ground object's frame (written to out). The caller owns
+    // it. Null on a tile that is not a root, or has no ground object, or
+    // nothing to show.
+    SceneObject* GetEntireBuildingGeometry(VX::Matrix& out);
+
     // Draws a character standing inside the building into the shop floor's
     // mirror, with its world matrix m.
     void RenderInMirror(SceneObject* object, const VX::Matrix& m);

@@ -50,6 +50,8 @@ public:
     // is selected yet. Other numbers are refused.
     void SelectWall(int index);
     void GetAvailableWalls(std::vector<int>& walls) const;
+    // The selected wall layer; null when none is.
+    SceneObject* GetSelectedWall() const { return IsWallSelected() ? mWalls[mWallIndex] : nullptr; }
     void GetDoor(VX::Vec3f& direction, VX::Vec3f& position) const;
     VX::RenderObject* GetGroundObject() const;
     VX::RenderObject* GetMiscDropShadow() const { return mDropShadowLayer; }

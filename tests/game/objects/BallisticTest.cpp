@@ -17,6 +17,7 @@
 #include "game/objects/Dynamite.h"
 #include "game/objects/GasGrenade.h"
 #include "game/objects/Grenade.h"
+#include "game/objects/GrenadeExplosion.h"
 #include "game/objects/Rocket.h"
 #include "game/objects/TimeBomb.h"
 #include "game/objects/TimeBombItem.h"
@@ -318,10 +319,12 @@ TEST_F(BallisticTest, ASplittingGrenadeMakesThreeChildrenFromItsOwnDraws)
     cluster.mPosition = VX::Vec3f(7.5f, 0.0f, 7.5f);
     DeterministicRandom expected = gRandomWeapons;
     cluster.Detonate();
-    ASSERT_EQ(mWorld->GetDeterministicDynamics().size(), 3u);
-    for (Dynamic* dynamic : mWorld->GetDeterministicDynamics())
+    // The three children first, then the blast's five bits of casing.
+    const std::vector<Dynamic*> made = mWorld->GetDeterministicDynamics();
+    ASSERT_EQ(made.size(), 3u + GrenadeExplosion::kDebrisCount);
+    for (size_t i = 0; i < 3; ++i)
     {
-        Grenade* child = dynamic_cast<Grenade*>(dynamic);
+        Grenade* child = dynamic_cast<Grenade*>(made[i]);
         ASSERT_NE(child, nullptr);
         const float r1 = expected.NextFloat(), r2 = expected.NextFloat(), r3 = expected.NextFloat();
         const float r4 = expected.NextFloat();
@@ -331,10 +334,23 @@ TEST_F(BallisticTest, ASplittingGrenadeMakesThreeChildrenFromItsOwnDraws)
         EXPECT_EQ(child->mSplitCount, 0);
         EXPECT_EQ(child->mOwnerID, -1);
     }
+    for (size_t i = 3; i < made.size(); ++i)
+    {
+        const Debris* bit = dynamic_cast<const Debris*>(made[i]);
+        ASSERT_NE(bit, nullptr);
+        EXPECT_EQ(bit->mKind, Debris::HANDGRENADE);
+        // Its angle and speed, then its own fuse and spin.
+        for (int draw = 0; draw < 6; ++draw)
+            expected.NextFloat();
+    }
     EXPECT_EQ(gRandomWeapons.mWord0, expected.mWord0);
-    // A child does not split again.
-    dynamic_cast<Grenade*>(mWorld->GetDeterministicDynamics()[0])->Detonate();
-    EXPECT_EQ(mWorld->GetDeterministicDynamics().size(), 3u);
+    // A child does not split again: it only blasts.
+    dynamic_cast<Grenade*>(made[0])->Detonate();
+    int grenades = 0;
+    for (Dynamic* dynamic : mWorld->GetDeterministicDynamics())
+        grenades += dynamic_cast<Grenade*>(dynamic) != nullptr;
+    EXPECT_EQ(grenades, 3);
+    EXPECT_EQ(mWorld->GetDeterministicDynamics().size(), 3u + 2u * GrenadeExplosion::kDebrisCount);
 }
 
 TEST_F(BallisticTest, ExplosionHurtsByDistanceWithinItsOwnBuildingAndSparesAlliesTheHit)

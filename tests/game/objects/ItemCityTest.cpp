@@ -30,6 +30,7 @@
 #include "game/objects/Dynamite.h"
 #include "game/objects/GasGrenade.h"
 #include "game/objects/Grenade.h"
+#include "game/objects/GrenadeExplosion.h"
 #include "game/objects/Rocket.h"
 #include "game/objects/MoneyBag.h"
 #include "game/players/LocalPlayer.h"
@@ -109,6 +110,7 @@ struct Play
     int taken = 0;
     int thrownLeft = -1;
     int mostThrown = 0;
+    int bitsThrown = 0;
     std::vector<std::string> lines;
 };
 
@@ -223,8 +225,13 @@ protected:
             }
             play.steps.push_back(record);
             int thrown = 0;
+            const float now = static_cast<float>(gGameTime.GetTime()) * 0.001f;
             for (Dynamic* dynamic : world.GetDeterministicDynamics())
-                thrown += dynamic != nullptr;
+            {
+                const Debris* bit = dynamic_cast<const Debris*>(dynamic);
+                thrown += dynamic != nullptr && bit == nullptr;
+                play.bitsThrown += bit != nullptr && bit->mSpawnTime == now;
+            }
             play.mostThrown = std::max(play.mostThrown, thrown);
             const std::vector<Item*>& items = world.GetItems();
             if (play.crateGone < 0 && items[size_t(crateSlot)] != crate)
@@ -287,8 +294,10 @@ TEST_F(ItemCityTest, ItemsExpireOnTimeAndAPickUpInTheStepFillsThePoolsAlikeTwice
                                                      "YOU GOT 1 POISON!"}));
 
     // The cluster split into three; everything went off and was gone ten
-    // seconds after.
+    // seconds after. The cluster, its three children, the stick and the
+    // rocket each threw the five bits of a blast.
     EXPECT_EQ(first.mostThrown, 7);
+    EXPECT_EQ(first.bitsThrown, 6 * GrenadeExplosion::kDebrisCount);
     EXPECT_EQ(first.thrownLeft, 0);
 
     const Play second = PlayOnce();

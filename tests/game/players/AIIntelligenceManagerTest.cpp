@@ -39,6 +39,14 @@ protected:
         return OrdersSince(before);
     }
 
+    // The manager's own turn alone: the attack manager of the same think
+    // tracks, forgets and draws on its own account.
+    void ThinkIntelligence(int step)
+    {
+        gGameTime.SetStep(step + ((1 - step) & 3));
+        Intelligence().Update();
+    }
+
     // Fast units explore: the street girls of these tests run at 410.
     void FastStreetGirls() { gCharacterProperties[STREETGIRL].mRunSpeed = 410; }
 
@@ -68,7 +76,7 @@ TEST_F(AIIntelligenceManagerTest, EnemiesInSightAreNoticedByChanceOneDrawEach)
     int noticedEnemy = 0;
     for (int step = 200; step < 200 + 16 * 40; step += 16)
     {
-        Think(step);
+        ThinkIntelligence(step);
         ++checks;
         for (const auto& entry : byId)
         {
@@ -201,7 +209,7 @@ TEST_F(AIIntelligenceManagerTest, TargetsOutOfSightOrNeverTrackedHaveNoTime)
     EXPECT_EQ(-1, Intelligence().GetLastSighting(target->GetID()).mTime) << "out of sight";
     EXPECT_EQ(target->GetID(), Intelligence().GetLastSighting(target->GetID()).mCharacter);
     mMap.GetElementTilePos(VX::Vec2i(10, 10))->AddViewer(1);
-    Think(200);
+    ThinkIntelligence(200);
     EXPECT_EQ(gGameTime.GetTime(), Intelligence().GetLastSighting(target->GetID()).mTime);
     EXPECT_FLOAT_EQ(52.5f, Intelligence().GetLastSighting(target->GetID()).mX);
     Intelligence().ForgetTarget(target->GetID());

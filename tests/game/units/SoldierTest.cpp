@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "game/characters/CharacterProperties.h"
@@ -9,10 +10,15 @@
 #include "game/core/DataPacker.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
+#include "game/core/KeyBindingTable.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/Profile.h"
+#include "engine/core/IniFile.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/characters/LocomotionController.h"
 #include "game/families/Family.h"
+#include "game/units/Civilian.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
 #include "game/units/UnitBusinessSeams.h"
@@ -21,47 +27,16 @@
 #include "game/map/logic/MapElement.h"
 #include "game/units/family/FamilySoldier.h"
 #include "tests/game/characters/CharacterGridSupport.h"
+#include "tests/game/units/UnitGridSupport.h"
 
-using CharacterGridSupport::CharacterGridTest;
 using CharacterGridSupport::Make;
 using CharacterGridSupport::Register;
+using UnitGridSupport::Order;
 
 namespace
 {
-Command Order(std::initializer_list<int> words)
+class SoldierTest : public UnitGridSupport::UnitGridTest
 {
-    Command command;
-    for (int word : words)
-        command.mPayload.WriteInt(word);
-    command.mPayload.SetReadPos(0);
-    return command;
-}
-
-class SoldierTest : public CharacterGridTest
-{
-protected:
-    void SetUp() override
-    {
-        CharacterGridTest::SetUp();
-        Build({"..........", "..........", "..........", "..........", ".........."});
-        UnitItemSeams::Reset();
-    }
-    void TearDown() override
-    {
-        mUnits.clear();
-        UnitItemSeams::Reset();
-        CharacterGridTest::TearDown();
-    }
-    template <typename T = Soldier> T* Unit(ECharacterType type, float x, float y, int family)
-    {
-        T* unit = Make<T>(type, x, y);
-        Register(unit, static_cast<int>(mUnits.size()));
-        if (family >= 0)
-            gFamilies[family].AddSoldier(unit);
-        mUnits.emplace_back(unit);
-        return unit;
-    }
-    std::vector<std::unique_ptr<Character>> mUnits;
 };
 } // namespace
 
@@ -145,25 +120,89 @@ TEST_F(SoldierTest, CombatExperienceRisesOneLevelPerGainAndStopsAtTheLastAndTheC
     EXPECT_FLOAT_EQ(loner->GetCombatXP(), 20000.0f);
 }
 
-// A crate draw: the chance float first, the kind and the count only below it.
-TEST_F(SoldierTest, DeathCrateDrawsTheChanceFirstAndTheKindAndCountOnlyBelowIt)
+// The local player hears of a level only after the game's second step, with
+// the reward sample after the line; a computer family's units level silently.
+// A capo reaching the cap is told once, the cut gain being above 0.
+TEST_F(SoldierTest, LevelAndCapMessagesGoOnlyToTheLocalFamilyAfterTheSecondStep)
 {
-    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u})
+    MakeWorld();
+    const std::string savedGunman = gCharacterProperties[GUNMAN].mUIName;
+    const std::string savedPelno = gCharacterProperties[PELNO].mUIName;
+    gCharacterProperties[GUNMAN].mUIName = "Gunman";
+    gCharacterProperties[PELNO].mUIName = "Pelno";
+    const std::string reward = "sample data/sound/fx/reward.wav";
+    struct Case
+    {
+        ECharacterType type;
+        int family;
+        int step;
+        bool capo;
+        float before;
+        float gain;
+        std::vector<std::string> notices;
+        const char* what;
+    };
+    const Case cases[] = {
+        {GUNMAN, 0, 1, false, 0.0f, 1500.0f, {}, "the local family during the first two steps"},
+        {GUNMAN, 0, 2, false, 0.0f, 1500.0f, {"message Gunman gained a level", reward}, "the local family after them"},
+        {GUNMAN, 1, 50, false, 0.0f, 1500.0f, {}, "a computer family"},
+        {PELNO, 0, 50, true, 900.0f, 500.0f, {"message Pelno has reached maximum XP for this level!"},
+         "the local capo reaching the cap"},
+        {PELNO, 0, 50, true, 1000.0f, 500.0f, {}, "the local capo already at the cap"},
+        {PELNO, 1, 50, true, 900.0f, 500.0f, {}, "another family's capo"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gGameTime.SetStep(c.step);
+        Soldier* unit = Unit(c.type, 2.0f, 2.0f, c.family);
+        if (c.capo)
+        {
+            gFamilies[c.family].SetCapo(unit);
+            gFamilies[c.family].mCapoXPLimit = 1000.0f;
+        }
+        unit->AddCombatXP(c.before);
+        UnitNotices::Clear();
+        unit->AddCombatXP(c.gain);
+        EXPECT_EQ(UnitNotices::GetNotices(), c.notices);
+        if (!c.capo)
+        {
+            EXPECT_EQ(unit->GetLevel(), 1) << "the level rises silent or not";
+        }
+        gFamilies[c.family].SetCapo(nullptr);
+    }
+    gCharacterProperties[GUNMAN].mUIName = savedGunman;
+    gCharacterProperties[PELNO].mUIName = savedPelno;
+}
+
+namespace
+{
+// Dies once for each seed and checks the crate draws against a copy of the
+// generator: the chance float always, the kind and the count only when a
+// crate comes. Answers how many crates came.
+int ExpectCrateDraws(float chance, bool noCrates, const std::function<Soldier*()>& makeUnit)
+{
+    int crates = 0;
+    for (uint32_t seed = 1; seed <= 100; ++seed)
     {
         SCOPED_TRACE(seed);
         gRandomGeneral.Seed(seed);
         DeterministicRandom copy = gRandomGeneral;
-        const float chance = copy.NextFloat();
+        const float draw = copy.NextFloat();
         const size_t before = UnitItemSeams::GetPlacedCrates().size();
-        Soldier* unit = Unit(GUNMAN, 2.0f, 2.0f, -1);
-        unit->OnDeath();
-        if (chance > 0.3f)
+        makeUnit()->OnDeath();
+        if (draw > chance || noCrates)
         {
             EXPECT_EQ(UnitItemSeams::GetPlacedCrates().size(), before);
             EXPECT_EQ(gRandomGeneral.NextInt(), copy.NextInt()) << "one draw only";
             continue;
         }
-        ASSERT_EQ(UnitItemSeams::GetPlacedCrates().size(), before + 1);
+        ++crates;
+        if (UnitItemSeams::GetPlacedCrates().size() != before + 1)
+        {
+            ADD_FAILURE() << "no crate below the chance";
+            continue;
+        }
         const unsigned k = copy.NextInt() % 5u;
         const int bases[5] = {40, 35, 25, 20, 7};
         const int count = static_cast<int>(copy.NextFloat() * static_cast<float>(bases[k]) + 5.0f);
@@ -173,6 +212,74 @@ TEST_F(SoldierTest, DeathCrateDrawsTheChanceFirstAndTheKindAndCountOnlyBelowIt)
             EXPECT_EQ(crate.mContents[i], i == k ? count : 0);
         EXPECT_EQ(gRandomGeneral.NextInt(), copy.NextInt()) << "three draws";
     }
+    return crates;
+}
+} // namespace
+
+// A crate draw: the chance float first, the kind and the count only below it.
+TEST_F(SoldierTest, DeathCrateDrawsTheChanceFirstAndTheKindAndCountOnlyBelowIt)
+{
+    const int crates = ExpectCrateDraws(0.3f, false, [this] { return Unit(GUNMAN, 2.0f, 2.0f, -1); });
+    EXPECT_GT(crates, 0);
+    EXPECT_LT(crates, 100);
+}
+
+// The map can forbid the crates and a single-player game takes its chance
+// from the profile's difficulty; the chance float is drawn in every case.
+TEST_F(SoldierTest, DeathCrateDrawsFollowTheMapKeyAndTheSinglePlayerDifficulty)
+{
+    MakeWorld();
+    gKeyBindingTable.Init();
+    std::unique_ptr<PROFILE> profile(new PROFILE());
+    profile->Init();
+    VX::IniFile* savedMap = gMapIniFile;
+    TestSupport::WriteFile("crates_map.ini", "[Logic]\nNoCratesOnDeath=0\n");
+    VX::IniFile* map = VX::IniFile::Open("crates_map.ini");
+    ASSERT_NE(map, nullptr);
+    gMapIniFile = map;
+    struct Case
+    {
+        bool hosting;
+        bool singlePlayer;
+        bool withProfile;
+        int difficulty;  // 0 leaves the profile's own value
+        bool noCrates;
+        float chance;
+        const char* what;
+    };
+    const Case cases[] = {
+        {false, false, true, 1, false, 0.3f, "a joined game ignores the profile"},
+        {true, false, true, 1, false, 0.3f, "a multiplayer host ignores it too"},
+        {true, true, true, 1, false, 0.4f, "single player, easy"},
+        {true, true, true, 2, false, 0.2f, "single player, normal"},
+        {true, true, true, 3, false, 0.1f, "single player, hard"},
+        {true, true, false, 0, false, 0.2f, "single player without a profile: normal"},
+        {false, false, true, 0, true, 0.3f, "the map's key forbids crates"},
+        {true, true, true, 1, true, 0.4f, "the key also in single player"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        g_pWorld->SetHosting(c.hosting, c.singlePlayer);
+        gProfile = c.withProfile ? profile.get() : nullptr;
+        if (c.difficulty > 0)
+            profile->GetIniFile()->SetValue("Profile", "SinglePlayerDifficulty", c.difficulty);
+        map->SetValue("Logic", "NoCratesOnDeath", c.noCrates ? 1 : 0);
+        EXPECT_FLOAT_EQ(Soldier::GetCrateChance(), c.chance);
+        const int crates = ExpectCrateDraws(c.chance, c.noCrates, [this] { return Unit(GUNMAN, 2.0f, 2.0f, -1); });
+        if (c.noCrates)
+        {
+            EXPECT_EQ(crates, 0);
+        }
+        else
+        {
+            EXPECT_GT(crates, 0);
+        }
+    }
+    gProfile = nullptr;
+    gMapIniFile = savedMap;
+    VX::IniFile::Close(map);
+    profile.reset();
 }
 
 TEST_F(SoldierTest, MedicKitsHealFiftyDamageInTwoTicksForTwoKits)
@@ -602,6 +709,100 @@ TEST_F(SoldierTest, TheCapoCollectsRevenueNearHisBuildingsPointOnlyWithoutAnOver
             mMap->GetElementTilePos(VX::Vec2i(x, y))->mBuilding = nullptr;
             mMap->GetElementTilePos(VX::Vec2i(x, y))->mFloorPlan = nullptr;
         }
+    Building::DeleteAll();
+    UnitBusinessSeams::Reset();
+}
+
+// The right-click queries write the cursor the controller compares and
+// answer whether the order would be taken; they change nothing in the
+// soldier and draw nothing.
+TEST_F(SoldierTest, QueriesWriteTheirCursorAndChangeAndDrawNothing)
+{
+    Soldier* unit = Unit(GUNMAN, 2.0f, 2.0f, 0);
+    Soldier* own = Unit(GUNMAN, 12.0f, 2.0f, 0);
+    Soldier* enemy = Unit(GUNMAN, 22.0f, 2.0f, 1);
+    Character* civilian = Make<Civilian>(CIVILIAN_MALE, 5.0f, 5.0f);
+    Register(civilian, 50);
+    mUnits.emplace_back(civilian);
+    Building* ownBuilding = new Building(EBuildingType(0), VX::Vec2i(0, 0));
+    Business* ownBusiness = new Business(ownBuilding, EBusinessType(0));
+    ownBuilding->SetBusiness(ownBusiness);
+    ownBuilding->SetOwner(&gFamilies[0]);
+    Building* bareBuilding = new Building(EBuildingType(0), VX::Vec2i(4, 0));
+    Business* bareBusiness = new Business(bareBuilding, EBusinessType(0));
+    bareBuilding->SetBusiness(bareBusiness);
+    bareBuilding->SetOwner(&gFamilies[0]);
+    Building* rivalBuilding = new Building(EBuildingType(0), VX::Vec2i(8, 0));
+    Business* rivalBusiness = new Business(rivalBuilding, EBusinessType(0));
+    rivalBuilding->SetBusiness(rivalBusiness);
+    rivalBuilding->SetOwner(&gFamilies[1]);
+    UnitBusinessSeams::AddFortifySpot(ownBusiness, VX::Vec2f(3.0f, 3.0f), 4);
+    UnitBusinessSeams::AddFortifySpot(rivalBusiness, VX::Vec2f(43.0f, 3.0f), 4);
+
+    gRandomCharacters.Seed(31u);
+    DeterministicRandom copy = gRandomCharacters;
+    DebugPropertyList before;
+    unit->GetDebugProperties(before);
+
+    struct CharacterCase
+    {
+        Character* target;
+        int command;
+        bool taken;
+        const char* what;
+    };
+    const CharacterCase characters[] = {
+        {own, 2901, true, "follow an own unit"},
+        {civilian, 2901, true, "follow a civilian"},
+        {enemy, 2901, false, "follow another family's unit"},
+        {own, 2900, false, "the soldier's attack opcode"},
+        {enemy, 1, false, "a plain attack is no query of the soldier's"},
+    };
+    for (const CharacterCase& c : characters)
+    {
+        SCOPED_TRACE(c.what);
+        int cursor = -1;
+        EXPECT_EQ(unit->QueryCharacterCommand(c.target, c.command, &cursor), c.taken);
+        EXPECT_EQ(cursor, 23);
+    }
+
+    struct BusinessCase
+    {
+        int kind;
+        Business* business;
+        int command;
+        bool canFortify;
+        bool taken;
+        int cursor;
+        const char* what;
+    };
+    const BusinessCase businesses[] = {
+        {1, ownBusiness, 7, true, true, 8, "fortify an own business with a spot"},
+        {1, ownBusiness, 2903, true, true, 8, "the soldier's fortify opcode"},
+        {1, ownBusiness, 7, false, false, 8, "a unit that cannot fortify"},
+        {1, bareBusiness, 7, true, false, 8, "a business without spots"},
+        {1, rivalBusiness, 7, true, false, -1, "another family's business"},
+        {2, ownBusiness, 7, true, false, -1, "another kind of query"},
+        {1, ownBusiness, 5, true, false, -1, "another order"},
+    };
+    for (const BusinessCase& c : businesses)
+    {
+        SCOPED_TRACE(c.what);
+        unit->SetCanFortify(c.canFortify);
+        int cursor = -1;
+        EXPECT_EQ(unit->QueryBusinessCommand(c.kind, c.business, c.command, &cursor), c.taken);
+        EXPECT_EQ(cursor, c.cursor);
+    }
+    unit->SetCanFortify(false);
+
+    int cursor = -1;
+    EXPECT_FALSE(unit->QueryItemCommand(nullptr, 4, &cursor));
+    EXPECT_EQ(cursor, -1);
+
+    DebugPropertyList after;
+    unit->GetDebugProperties(after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(gRandomCharacters.NextInt(), copy.NextInt()) << "no draw";
     Building::DeleteAll();
     UnitBusinessSeams::Reset();
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "game/characters/abilities/TargetedAbility.h"
+
+// The store manager's care: ordered onto a wounded unit of his own family,
+// he walks up, heals it a hit point at a time, and goes on by himself to the
+// nearest wounded family unit near the first patient.
+class Healer : public TargetedAbility
+{
+    TW_DECLARE_SERIAL(Healer)
+
+public:
+    static constexpr int kHealOrder = 1601;
+    static constexpr int kStatusHealing = 11;
+
+    Healer() = default;
+    explicit Healer(Character* owner) : TargetedAbility(owner) {}
+
+    // The fields of the walk, then the least hit points a patient needs.
+    void Serialize(Archive& archive) override;
+    void DeSerialize(Archive& archive) override;
+    bool HandleCommand(Command& command) override;
+    bool QueryCharacterCommand(Character* target, int command, int* cursor) override;
+    void Update() override;
+
+    // The next patient, -1 for none.
+    int FindNextPatient() const;
+    int GetPatientMinHitPoints() const { return mPatientMinHitPoints; }
+
+private:
+    bool IsPatient(const Character* character) const;
+
+    int mPatientMinHitPoints = 1;
+};

@@ -1,0 +1,74 @@
+#include "game/characters/abilities/Rager.h"
+
+#include "game/characters/Character.h"
+#include "game/core/Archive.h"
+#include "game/core/Command.h"
+#include "game/core/GameTime.h"
+
+TW_IMPLEMENT_SERIAL(Rager, Serializable, 1)
+
+namespace
+{
+const int kLongestRage = 2999999;
+const int kLastHitPoints = 10;
+const int kCostEvery = 5;
+} // namespace
+
+void Rager::Serialize(Archive& archive)
+{
+    CharacterFunction::Serialize(archive);
+    archive << mRageStartTime << mRaging;
+}
+
+void Rager::DeSerialize(Archive& archive)
+{
+    CharacterFunction::DeSerialize(archive);
+    mRageStartTime = archive.ReadInt();
+    unsigned char raging = 0;
+    if (archive.Read(&raging, 1) != 1)
+        archive.Fail("Rager::DeSerialize", "the record ends early");
+    mRaging = raging != 0;
+}
+
+void Rager::EndRage()
+{
+    mRaging = false;
+    mRageStartTime = kCalm;
+    mOwner->SetAmmoModifier(1.0f);
+}
+
+bool Rager::HandleCommand(Command& command)
+{
+    const int opcode = command.mPayload.ReadInt();
+    if (opcode != kRageOrder)
+    {
+        command.mPayload.Rewind();
+        return false;
+    }
+    if (!mRaging)
+    {
+        mRaging = true;
+        mRageStartTime = gGameTime.GetTime();
+        mOwner->SetAmmoModifier(2.0f);
+        return true;
+    }
+    EndRage();
+    // Calming down leaves the order to the next reader.
+    command.mPayload.Rewind();
+    return false;
+}
+
+void Rager::Update()
+{
+    if (!mRaging)
+        return;
+    if (gGameTime.GetTime() - mRageStartTime > kLongestRage || mOwner->GetHitPoints() <= kLastHitPoints)
+    {
+        EndRage();
+        return;
+    }
+    // The step number against the start time in ms, so the cost falls on
+    // every fifth step counted from that number.
+    if ((gGameTime.GetStep() - mRageStartTime) % kCostEvery == 0)
+        mOwner->SetDamage(mOwner->GetDamage() + 1);
+}

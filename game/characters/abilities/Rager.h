@@ -1,0 +1,33 @@
+#pragma once
+
+#include "game/characters/CharacterFunction.h"
+
+// A rage that doubles the damage of the unit's shots while it slowly costs
+// the unit hit points; it ends by order, after a long while, or when the unit
+// is down to its last ten hit points.
+class Rager : public CharacterFunction
+{
+    TW_DECLARE_SERIAL(Rager)
+
+public:
+    static constexpr int kRageOrder = 16;
+    static constexpr int kCalm = -100000;
+
+    Rager() = default;
+    explicit Rager(Character* owner) : CharacterFunction(owner) {}
+
+    // The owner's id, the rage's start, the raging flag.
+    void Serialize(Archive& archive) override;
+    void DeSerialize(Archive& archive) override;
+    bool HandleCommand(Command& command) override;
+    void Update() override;
+
+    bool IsRaging() const { return mRaging; }
+    int GetRageStartTime() const { return mRageStartTime; }
+
+private:
+    void EndRage();
+
+    int mRageStartTime = kCalm;
+    bool mRaging = false;
+};

@@ -1,0 +1,66 @@
+#include "game/characters/abilities/TargetedAbility.h"
+
+#include <string>
+
+#include "game/characters/Character.h"
+#include "game/core/Archive.h"
+#include "game/core/World.h"
+
+namespace
+{
+const int kSearchPavementAndRoad = 3;
+}
+
+int ReadAbilityCharacterId(Archive& archive, const char* function)
+{
+    const int id = archive.ReadInt();
+    if (id != -1 && (id < 0 || id >= static_cast<int>(gCharacterTable.size())))
+        archive.Fail(function, "character id " + std::to_string(id) + " outside the table");
+    return id;
+}
+
+void TargetedAbility::Serialize(Archive& archive)
+{
+    CharacterFunction::Serialize(archive);
+    archive << mTargetID << mStep << mStartTime << mTargetPos << mRun << mSearchTime;
+}
+
+void TargetedAbility::DeSerialize(Archive& archive)
+{
+    CharacterFunction::DeSerialize(archive);
+    mTargetID = ReadAbilityCharacterId(archive, "TargetedAbility::DeSerialize");
+    mStep = archive.ReadInt();
+    mStartTime = archive.ReadInt();
+    mTargetPos.x = archive.ReadFloat();
+    mTargetPos.y = archive.ReadFloat();
+    unsigned char run = 0;
+    if (archive.Read(&run, 1) != 1)
+        archive.Fail("TargetedAbility::DeSerialize", "the record ends early");
+    mRun = run != 0;
+    mSearchTime = archive.ReadInt();
+}
+
+void TargetedAbility::CancelAction()
+{
+    mTargetID = -1;
+    mStep = -1;
+}
+
+void TargetedAbility::Begin(Character* target, int mode, int status)
+{
+    mRun = (mode & 1) != 0;
+    mTargetID = target->GetID();
+    mStep = 0;
+    mTargetPos = target->GetPos();
+    mOwner->SetStatus(status);
+}
+
+void TargetedAbility::WalkToTarget(Character* target)
+{
+    mOwner->MoveTo(target->GetPosX(), target->GetPosY(), mRun, false, kSearchPavementAndRoad, 1.0f, false);
+}
+
+float TargetedAbility::Distance(const Character* a, const Character* b)
+{
+    return a->GetPos().Dist(b->GetPos());
+}

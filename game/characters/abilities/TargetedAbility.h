@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/render/Vec2f.h"
+#include "game/characters/CharacterFunction.h"
+
+class Archive;
+
+// The walk-and-act scheme the blessing, the curse and the healing share: an
+// order names a target, the owner walks up to it, acts, and may then look
+// for the next one near the first target's place. This class holds the
+// fields and their saved form; each ability drives the steps.
+class TargetedAbility : public CharacterFunction
+{
+public:
+    TargetedAbility() = default;
+    explicit TargetedAbility(Character* owner) : CharacterFunction(owner) {}
+
+    // The owner's id, then the target, the step, the start time, the first
+    // target's place, the run flag and the last empty search's time.
+    void Serialize(Archive& archive) override;
+    void DeSerialize(Archive& archive) override;
+    void CancelAction() override;
+
+    int GetTargetID() const { return mTargetID; }
+    int GetStep() const { return mStep; }
+    int GetStartTime() const { return mStartTime; }
+    const VX::Vec2f& GetTargetPos() const { return mTargetPos; }
+    bool IsRunning() const { return mRun; }
+    int GetSearchTime() const { return mSearchTime; }
+
+protected:
+    // Takes the accepted order: the target, its place and the run bit.
+    void Begin(Character* target, int mode, int status);
+    // The first walk: to the target's place as it is now.
+    void WalkToTarget(Character* target);
+    static float Distance(const Character* a, const Character* b);
+
+    int mTargetID = -1;
+    int mStep = -1;
+    int mStartTime = -1;
+    VX::Vec2f mTargetPos{0.0f, 0.0f};
+    bool mRun = false;
+    int mSearchTime = 0;
+};
+
+// A character id read from a saved ability: -1 for none, or an index inside
+// the character table; anything else ends the load.
+int ReadAbilityCharacterId(Archive& archive, const char* function);

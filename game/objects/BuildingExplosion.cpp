@@ -1,0 +1,637 @@
+#include "game/objects/BuildingExplosion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Sound.h"
+#include "engine/core/SoundSample.h"
+#include "engine/core/VXMath.h"
+#include "engine/render/SceneObject.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/TextureManager.h"
+#include "engine/render/Vec2f.h"
+#include "game/characters/Character.h"
+#include "game/core/Archive.h"
+#include "game/core/CameraShake.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameTime.h"
+#include "game/core/RenderOptions.h"
+#include "game/core/SoundCuePlayer.h"
+#include "game/core/TypeNames.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/map/buildings/BuildingTile.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/map/tiles/TileEngine.h"
+#include "game/objects/Debris.h"
+#include "game/objects/Explosion.h"
+#include "game/objects/SmokeParticleSystem.h"
+#include "game/objects/Vehicle.h"
+
+TW_IMPLEMENT_SERIAL(BuildingExplosion, Serializable, 1)
+
+SoundSample* BuildingExplosion::sCollapseSound = nullptr;
+SoundSample* BuildingExplosion::sExplosionSound = nullptr;
+SoundSample* BuildingExplosion::sTickSound = nullptr;
+
+namespace
+{
+const float kTileSize = 5.0f;
+const int kSmokeEvery = 100;
+const int kBurstEvery = 200;
+const int kBurstsFor = 700;
+const int kCollapseAfter = 900;
+const float kSinkRate = 0.0006f;
+const float kAboveTops = 2.3f;
+const float kSideSmoke = 1.35f;
+const int kFirstSmokePasses = 25;
+const int kRuinSmokePasses = 3;
+const int kRubblePerThirdOfCells = 70;
+const int kCornerRubblePerThirdOfCells = 100;
+const float kCornerTurn = 1.2566f;
+const float kRubbleHeight = 3.0f;
+const float kBlastHeight = 2.0f;
+const float kDrift = 3.5f;
+const float kTwoPi = 6.2831855f;
+const EBuildingType kPoliceStation = static_cast<EBuildingType>(9);
+const char* const kCollapseFile = "data/sound/fx/building_collapse.wav";
+const char* const kExplosionFile = "data/sound/fx/explosion.wav";
+const char* const kTickFile = "data/sound/fx/bomb_tik.wav";
+const char* const kShortFrames = "data/effect_textures/Shop_explosion/Shop_explosion_%2.2d.tga";
+const char* const kLongFrames = "data/effect_textures/Shop_explosion_01/Shop_explosion_%2.2d.tga";
+
+// A building-local ground vector in the world, the building turned by its
+// tile's quarter turns as its floor plan is.
+VX::Vec3f Turned(const VX::Vec3f& local, int rotation)
+{
+    switch (rotation & 3)
+    {
+    case 1:
+        return VX::Vec3f(local.z, local.y, -local.x);
+    case 2:
+        return VX::Vec3f(-local.x, local.y, -local.z);
+    case 3:
+        return VX::Vec3f(-local.z, local.y, local.x);
+    default:
+        return local;
+    }
+}
+
+float Eighth(float r)
+{
+    const float r2 = r * r;
+    const float r4 = r2 * r2;
+    return r4 * r4;
+}
+
+BuildingTile* BuildingTileAtCell(const VX::Vec2i& cell)
+{
+    Tile* tile = gTileEngine != nullptr ? gTileEngine->GetTile(cell) : nullptr;
+    return tile != nullptr && tile->mKind == 1 ? static_cast<BuildingTile*>(tile) : nullptr;
+}
+
+uint8_t Channel(int value)
+{
+    return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+bool ReadFlag(Archive& archive)
+{
+    char byte = 0;
+    if (archive.Read(&byte, 1) != 1)
+        archive.Fail("BuildingExplosion::DeSerialize", "the record ends early");
+    return static_cast<signed char>(byte) > 0;
+}
+
+VX::Vec3f ReadVector(Archive& archive)
+{
+    const float x = archive.ReadFloat();
+    const float y = archive.ReadFloat();
+    const float z = archive.ReadFloat();
+    return VX::Vec3f(x, y, z);
+}
+
+void Play(SoundSample* sound, const VX::Vec3f& at)
+{
+    if (sound != nullptr)
+        gSoundCuePlayer.Play(sound, CUE_COMBAT, at, false, true);
+}
+} // namespace
+
+BuildingExplosion::BuildingExplosion()
+    : mPosition(0.0f, 0.0f, 0.0f), mStartTime(0), mNextSmokeTime(0), mNextBurstTime(0), mCollapseTime(0),
+      mBuilding(nullptr), mFinished(true), mSmoke(nullptr), mGeometry{nullptr, nullptr}, mHighTop(kAboveTops),
+      mLowTop(kAboveTops), mCornerType(0), mCollapseSoundPlayed(false), mLightCentre(0.0f, 0.0f, 0.0f), mOwnerID(-1),
+      mCameraShaken(false), mWidth(0), mDepth(0)
+{
+}
+
+BuildingExplosion::BuildingExplosion(const VX::Vec3f& position, Building* building, Character* owner)
+    : BuildingExplosion()
+{
+    mPosition = position;
+    mBuilding = building;
+    mFinished = false;
+    mOwnerID = owner != nullptr ? owner->GetID() : -1;
+    if (building == nullptr)
+    {
+        mFinished = true;
+        return;
+    }
+    VX::Vec2i footprint;
+    building->GetFootprint(footprint);
+    mWidth = footprint.x;
+    mDepth = footprint.y;
+    const VX::Vec2f centre = building->LocalToWorld(VX::Vec2f(5.0f, 10.0f));
+    mLightCentre = VX::Vec3f(centre.x, 5.0f, centre.y);
+
+    // 1. The smoke of the ruin.
+    mSmoke = new SmokeParticleSystem();
+    mSmoke->mRemoveWhenEmpty = false;
+    mSmoke->mFadeRate = 0.04f;
+    mSmoke->mParticleLifetime = 1.3f;
+    mSmoke->mSpread = 9.5f;
+    mSmoke->mGravity = -0.7f;
+    mSmoke->mFadeAlpha = 1;
+    // 2. Where it can get out.
+    FindOpenSides();
+    // 3.
+    if (g_pWorld != nullptr)
+    {
+        g_pWorld->AddVisualDynamic(mSmoke);
+    }
+    else
+    {
+        delete mSmoke;
+        mSmoke = nullptr;
+    }
+    SpawnBlasts();
+    // 4. The first cloud.
+    for (int pass = 0; pass < kFirstSmokePasses; ++pass)
+        for (const OpenSide& side : mOpenSides)
+            EmitSmoke(mSmoke, kTileSize * static_cast<float>(side.mCell.x), kTileSize * static_cast<float>(side.mCell.y),
+                      VX::Vec3f(side.mDirection.x * 0.6f, side.mDirection.y * 0.6f, side.mDirection.z * 0.6f));
+    // 5. The shape of the old building.
+    mCornerType = building->GetCornerType();
+    TakeGeometry();
+    // 6. The rubble, from the lockstep's generator.
+    ThrowRubble(owner);
+    // 7. Everyone inside dies; the ring of cells around is hurt.
+    for (int y = -1; y <= mDepth; ++y)
+        for (int x = -1; x <= mWidth; ++x)
+            DamageCell(VX::Vec2i(x, y), x >= 0 && x < mWidth && y >= 0 && y < mDepth);
+    // 8.
+    building->Demolish();
+    if (gSelectedBuilding == building)
+        SetSelectedBuilding(nullptr);
+    // 9.
+    const int now = gGameTime.GetTime();
+    mStartTime = now;
+    mNextSmokeTime = now;
+    mNextBurstTime = now;
+    mCollapseTime = now + kCollapseAfter;
+}
+
+BuildingExplosion::~BuildingExplosion()
+{
+    for (SceneObject*& geometry : mGeometry)
+    {
+        delete geometry;
+        geometry = nullptr;
+    }
+    // The world deletes its visual list after its lockstep list; while the
+    // smoke is still there it fades out on its own.
+    if (mSmoke != nullptr && g_pWorld != nullptr)
+    {
+        const std::vector<Dynamic*>& visuals = g_pWorld->GetVisualDynamics();
+        if (std::find(visuals.begin(), visuals.end(), static_cast<Dynamic*>(mSmoke)) != visuals.end())
+            mSmoke->mRemoveWhenEmpty = true;
+    }
+    mSmoke = nullptr;
+}
+
+int BuildingExplosion::RubbleCount(int width, int depth, int cornerType)
+{
+    const int perThird = cornerType == 0 ? kRubblePerThirdOfCells : kCornerRubblePerThirdOfCells;
+    return (width * depth / 3) * perThird;
+}
+
+float BuildingExplosion::SinkAt(int now) const
+{
+    return VX::Exp(kSinkRate * static_cast<float>(now - mCollapseTime)) - 1.0f;
+}
+
+void BuildingExplosion::FindOpenSides()
+{
+    struct Side
+    {
+        int mCount;
+        VX::Vec2i mFirstOutside;
+        VX::Vec2i mInwards;
+        VX::Vec2i mAlong;
+        VX::Vec3f mOut;
+    };
+    const Side sides[] = {
+        {mDepth, VX::Vec2i(-1, 0), VX::Vec2i(1, 0), VX::Vec2i(0, 1), VX::Vec3f(-1.0f, 0.0f, 0.0f)},
+        {mDepth, VX::Vec2i(mWidth, 0), VX::Vec2i(-1, 0), VX::Vec2i(0, 1), VX::Vec3f(1.0f, 0.0f, 0.0f)},
+        {mWidth, VX::Vec2i(0, -1), VX::Vec2i(0, 1), VX::Vec2i(1, 0), VX::Vec3f(0.0f, 0.0f, -1.0f)},
+        {mWidth, VX::Vec2i(0, mDepth), VX::Vec2i(0, -1), VX::Vec2i(1, 0), VX::Vec3f(0.0f, 0.0f, 1.0f)},
+    };
+    const int rotation = mBuilding->GetRotation();
+    for (const Side& side : sides)
+    {
+        const VX::Vec3f out = Turned(side.mOut, rotation);
+        for (int i = 0; i < side.mCount; ++i)
+        {
+            const VX::Vec2i outside(side.mFirstOutside.x + i * side.mAlong.x, side.mFirstOutside.y + i * side.mAlong.y);
+            VX::Vec2i world;
+            mBuilding->LocalTileToWorldTile(world, outside);
+            const MapElement* element = gMap != nullptr ? gMap->GetElementTilePos(world) : nullptr;
+            if (element == nullptr ||
+                (element->mBuilding != nullptr && element->mBuilding->GetBusinessKind() != EBusinessKind::DEMOLISHED))
+                continue;
+            OpenSide open;
+            mBuilding->LocalTileToWorldTile(open.mCell,
+                                            VX::Vec2i(outside.x + side.mInwards.x, outside.y + side.mInwards.y));
+            open.mDirection = VX::Vec3f(out.x * kSideSmoke, out.y * kSideSmoke, out.z * kSideSmoke);
+            mOpenSides.push_back(open);
+        }
+    }
+}
+
+void BuildingExplosion::TakeGeometry()
+{
+    BuildingTile* parts[2] = {BuildingTileAtCell(mBuilding->GetRootTile()), nullptr};
+    VX::Vec2i front;
+    VX::Vec2i back;
+    mBuilding->GetSizes(front, back);
+    if (back.y > 0)
+    {
+        VX::Vec2i backCell;
+        mBuilding->LocalTileToWorldTile(backCell, VX::Vec2i(0, 0));
+        parts[1] = BuildingTileAtCell(backCell);
+    }
+    bool any = false;
+    for (int i = 0; i < 2; ++i)
+    {
+        if (parts[i] == nullptr)
+            continue;
+        mGeometry[i] = parts[i]->GetEntireBuildingGeometry(mGeometryMatrix[i]);
+        const float top = parts[i]->GetTopHeight() + kAboveTops;
+        mHighTop = any ? std::max(mHighTop, top) : top;
+        mLowTop = any ? std::min(mLowTop, top) : top;
+        any = true;
+    }
+}
+
+void BuildingExplosion::ThrowRubble(Character* owner)
+{
+    static const float kSpeed[3] = {0.8f, 1.2f, 2.0f};
+    static const float kAhead[3] = {0.1f, 0.2f, 1.8f};
+    const int count = RubbleCount(mWidth, mDepth, mCornerType);
+    // A corner building bursts off its middle, towards its cut corner.
+    VX::Vec2f centreLocal(2.5f * static_cast<float>(mWidth), 2.5f * static_cast<float>(mDepth));
+    float turn = 0.0f;
+    if (mCornerType == 1)
+    {
+        centreLocal.x -= kTileSize;
+        turn = kCornerTurn;
+    }
+    else if (mCornerType == 2)
+    {
+        centreLocal.x += kTileSize;
+        turn = -kCornerTurn;
+    }
+    const float c = VX::Cos(turn);
+    const float s = VX::Sin(turn);
+    const VX::Vec2f centre = mBuilding->LocalToWorld(centreLocal);
+    const int rotation = mBuilding->GetRotation();
+    for (int i = 0; i < count; ++i)
+    {
+        const int kind = static_cast<int>(gRandomWeapons.NextInt() % 3u);
+        const float r1 = gRandomWeapons.NextFloat();
+        const float r2 = gRandomWeapons.NextFloat();
+        const float r3 = gRandomWeapons.NextFloat();
+        const float speed = 0.8f * kSpeed[kind];
+        const VX::Vec3f local((18.0f * r3 - 9.0f) * speed, (4.0f * Eighth(r2) + 1.5f) * speed,
+                              (12.0f * Eighth(r1) + 7.0f) * speed);
+        const VX::Vec3f cornered(local.x * c - local.z * s, local.y, local.x * s + local.z * c);
+        const VX::Vec3f velocity = Turned(cornered, rotation);
+        const float length =
+            std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z);
+        const float ahead = length > 0.0f ? kAhead[kind] / length : 0.0f;
+        const VX::Vec3f start(centre.x + velocity.x * ahead, kRubbleHeight + velocity.y * ahead,
+                              centre.y + velocity.z * ahead);
+        Debris* piece = new Debris(owner, kind, start, velocity);
+        if (g_pWorld != nullptr)
+            g_pWorld->AddDeterministicDynamic(piece);
+        else
+            delete piece;
+    }
+}
+
+void BuildingExplosion::DamageCell(const VX::Vec2i& local, bool deadly)
+{
+    if (mBuilding == nullptr || gMap == nullptr)
+        return;
+    VX::Vec2i world;
+    mBuilding->LocalTileToWorldTile(world, local);
+    MapElement* element = gMap->GetElementTilePos(world);
+    if (element == nullptr || (element->mBuilding != nullptr && element->mBuilding != mBuilding))
+        return;
+    // A hit can take a character out of the cell: walk a copy.
+    const std::vector<Character*> characters(element->mCharacters.begin(), element->mCharacters.end());
+    for (Character* character : characters)
+        character->AddDamage(deadly ? 100000 : 450);
+    const std::vector<Vehicle*> vehicles(element->mVehicles.begin(), element->mVehicles.end());
+    for (Vehicle* vehicle : vehicles)
+    {
+        if (vehicle == nullptr ||
+            std::find(mDamagedVehicles.begin(), mDamagedVehicles.end(), vehicle->GetID()) != mDamagedVehicles.end())
+            continue;
+        mDamagedVehicles.push_back(vehicle->GetID());
+        vehicle->TakeDamage(1000, false);
+    }
+}
+
+void BuildingExplosion::AddBlast(const VX::Vec2f& local, const VX::Vec3f& localDrift)
+{
+    Explosion* blast = new Explosion();
+    const VX::Vec2f at = mBuilding->LocalToWorld(local);
+    blast->mPosition = VX::Vec3f(at.x, kBlastHeight, at.y);
+    blast->mFrames = (gRandomLocal.NextInt() & 1u) != 0 ? Explosion::sShortFrames : Explosion::sLongFrames;
+    blast->mSize = 3.0f;
+    blast->mFrameRate = 27.5f + 2.5f * gRandomLocal.NextFloat();
+    if ((gRandomLocal.NextInt() & 7u) >= 6u)
+        blast->mFrameRate -= 5.0f;
+    blast->mAdditive = 1;
+    blast->mFramePosition = 8.0f * gRandomLocal.NextFloat();
+    blast->mRotation = kTwoPi * gRandomLocal.NextFloat();
+    blast->mSpinSpeed = 0.1f * gRandomLocal.NextFloat() - 0.05f;
+    blast->mDrift = Turned(localDrift, mBuilding->GetRotation());
+    blast->mWobble = 7.5f;
+    blast->mRise = -0.7f;
+    blast->SetColor(VX::RenderColor(255, 255, 255, 192));
+    if (g_pWorld != nullptr)
+        g_pWorld->AddVisualDynamic(blast);
+    else
+        delete blast;
+}
+
+void BuildingExplosion::SpawnBlasts()
+{
+    if (mBuilding == nullptr)
+        return;
+    const float width = kTileSize * static_cast<float>(mWidth);
+    const float depth = kTileSize * static_cast<float>(mDepth);
+    if (mBuilding->GetBuildingType() == kPoliceStation)
+    {
+        for (int i = 0; i < (5 * mDepth) / 2; ++i)
+            AddBlast(VX::Vec2f(width - 1.0f, 2.0f * static_cast<float>(i) + 1.0f), VX::Vec3f(kDrift, 0.0f, 0.0f));
+    }
+    if (mCornerType == 0)
+    {
+        for (int i = 0; i < (5 * mWidth) / 2; ++i)
+            AddBlast(VX::Vec2f(2.0f * static_cast<float>(i) + 1.0f, depth - 1.0f), VX::Vec3f(0.0f, 0.0f, kDrift));
+        return;
+    }
+    // The cut corner is at the back wall's far end (type 1) or near end
+    // (type 2): two blasts on the back wall next to it, a row along the cut
+    // and one along the side wall, each drifting out of its wall.
+    const bool far = mCornerType == 1;
+    auto mirrored = [&](float x) { return far ? x : width - x; };
+    const float side = far ? 1.0f : -1.0f;
+    const float diagonal = kDrift * 0.70710677f;
+    for (int i = 0; i < 2; ++i)
+        AddBlast(VX::Vec2f(mirrored(width - 7.0f - 2.0f * static_cast<float>(i)), depth - 1.0f),
+                 VX::Vec3f(0.0f, 0.0f, kDrift));
+    for (float t = 1.0f; t < kTileSize; t += 2.0f)
+        AddBlast(VX::Vec2f(mirrored(width - kTileSize + t - 0.7f), depth - t - 0.7f),
+                 VX::Vec3f(side * diagonal, 0.0f, diagonal));
+    for (float y = 1.0f; y < depth - kTileSize; y += 2.0f)
+        AddBlast(VX::Vec2f(mirrored(width - 1.0f), y), VX::Vec3f(side * kDrift, 0.0f, 0.0f));
+}
+
+void BuildingExplosion::EmitSmoke(SmokeParticleSystem* smoke, float x, float z, const VX::Vec3f& velocity)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        const int g = static_cast<int>(gRandomLocal.NextInt() & 127u);
+        const int k1 = static_cast<int>(gRandomLocal.NextInt() & 7u);
+        const int k2 = static_cast<int>(gRandomLocal.NextInt() & 7u);
+        const float rx = gRandomLocal.NextFloat();
+        const float rz = gRandomLocal.NextFloat();
+        if (smoke == nullptr)
+            continue;
+        smoke->AddParticle(VX::Vec3f(x + 5.0f * rx, 1.0f, z + 5.0f * rz),
+                           VX::Vec3f(2.0f * velocity.x, 2.0f * velocity.y, 2.0f * velocity.z), 1.2f, 3.0f, 0.3f,
+                           VX::RenderColor(Channel(g), Channel(g - k1 + 3), Channel(g - k2 + 3), 35), 0, 0.0f, 0.0f,
+                           1.0f, 1.0f);
+    }
+}
+
+void BuildingExplosion::Update()
+{
+    if (mFinished || mBuilding == nullptr)
+    {
+        mFinished = true;
+        return;
+    }
+    const int now = gGameTime.GetTime();
+    const float sink = SinkAt(now);
+    // 1. Smoke every 100 ms; once the ruin is low enough it smokes all over.
+    if (now >= mNextSmokeTime + kSmokeEvery)
+    {
+        for (const OpenSide& side : mOpenSides)
+            EmitSmoke(mSmoke, kTileSize * static_cast<float>(side.mCell.x), kTileSize * static_cast<float>(side.mCell.y),
+                      VX::Vec3f(side.mDirection.x * 0.6f, side.mDirection.y * 0.6f, side.mDirection.z * 0.6f));
+        if (sink >= mLowTop - 12.0f)
+        {
+            if (mSmoke != nullptr)
+                mSmoke->mSpread = 6.5f;
+            for (int pass = 0; pass < kRuinSmokePasses; ++pass)
+            {
+                for (int x = 0; x < mWidth; ++x)
+                {
+                    for (int y = 0; y < mDepth; ++y)
+                    {
+                        VX::Vec2i cell;
+                        mBuilding->LocalTileToWorldTile(cell, VX::Vec2i(x, y));
+                        // Drawn on every machine, smoke shown or not.
+                        const float rise = gRandomWeapons.NextFloat() * 0.5f;
+                        EmitSmoke(mSmoke, kTileSize * static_cast<float>(cell.x), kTileSize * static_cast<float>(cell.y),
+                                  VX::Vec3f(0.0f, rise, 0.0f));
+                    }
+                }
+            }
+        }
+        if (now >= mCollapseTime && !mCollapseSoundPlayed)
+        {
+            Play(sCollapseSound, mPosition);
+            mCollapseSoundPlayed = true;
+        }
+        mNextSmokeTime += kSmokeEvery;
+    }
+    // 2. Fire out of the walls for the first 0.7 s.
+    if (now <= mStartTime + kBurstsFor && now >= mNextBurstTime + kBurstEvery)
+    {
+        SpawnBlasts();
+        mNextBurstTime += kBurstEvery;
+    }
+    // 3.
+    if (sink >= mHighTop + 2.0f)
+        mFinished = true;
+}
+
+void BuildingExplosion::Render()
+{
+    if (gSceneRenderer == nullptr || mBuilding == nullptr)
+        return;
+    const int now = gGameTime.GetRenderTime();
+    // 1. The ruin glows orange and dies down.
+    const float f = 1.0f - 0.0007f * static_cast<float>(now - mStartTime);
+    if (f > 0.1f)
+    {
+        const VX::RenderColor colour(Channel(static_cast<int>(f * 255.0f)), Channel(static_cast<int>(f * 183.0f)),
+                                     Channel(static_cast<int>(f * 80.0f)), 255);
+        const VX::RenderColor black(0, 0, 0, 255);
+        gSceneRenderer->AddLight(&mLightCentre, false, &colour, &black, 0.1f, 0.0f, 0.001f, false);
+    }
+    // 2.
+    if (!mCameraShaken)
+    {
+        gCameraShake.Add(0.2f, 5000);
+        mCameraShaken = true;
+    }
+    // 3. The old building, shuddering while it sinks.
+    const int pass = gRenderOptions.GetBuildingReceiveShadows() ? 2 : 1;
+    for (int i = 0; i < 2; ++i)
+    {
+        if (mGeometry[i] == nullptr)
+            continue;
+        VX::Matrix world = mGeometryMatrix[i];
+        if (now >= mCollapseTime)
+        {
+            const float t = static_cast<float>(now) * 0.001f;
+            VX::Matrix moved;
+            moved.Translate(0.105f * VX::Sin(14.0f * t), -SinkAt(now), 0.105f * VX::Sin(17.0f * t + 7.0f));
+            world.Multiply(moved, mGeometryMatrix[i]);
+        }
+        gSceneRenderer->AddObject(mGeometry[i], &world, pass, gRenderOptions.GetBuildingCastShadows(), false);
+    }
+}
+
+void BuildingExplosion::Serialize(Archive& archive)
+{
+    Dynamic::Serialize(archive);
+    archive << mPosition << mStartTime << mNextSmokeTime << mNextBurstTime << mCollapseTime << mFinished << mHighTop
+            << mLowTop << mCollapseSoundPlayed << mLightCentre << mCornerType << mOwnerID
+            << (mBuilding != nullptr ? mBuilding->GetId() : -1) << (mSmoke != nullptr ? mSmoke->mIndex : -1);
+    archive << static_cast<int>(mOpenSides.size());
+    for (const OpenSide& side : mOpenSides)
+        archive << side.mCell << side.mDirection;
+    archive << mCameraShaken;
+}
+
+void BuildingExplosion::DeSerialize(Archive& archive)
+{
+    Dynamic::DeSerialize(archive);
+    mPosition = ReadVector(archive);
+    mStartTime = archive.ReadInt();
+    mNextSmokeTime = archive.ReadInt();
+    mNextBurstTime = archive.ReadInt();
+    mCollapseTime = archive.ReadInt();
+    mFinished = ReadFlag(archive);
+    mHighTop = archive.ReadFloat();
+    mLowTop = archive.ReadFloat();
+    mCollapseSoundPlayed = ReadFlag(archive);
+    mLightCentre = ReadVector(archive);
+    mCornerType = archive.ReadInt();
+    mOwnerID = archive.ReadInt();
+    if (mOwnerID < -1)
+        archive.Fail("BuildingExplosion::DeSerialize", "an owner id below -1");
+    const int building = archive.ReadInt();
+    mBuilding = nullptr;
+    if (building != -1)
+    {
+        if (building < 0 || building >= static_cast<int>(gBuildings.size()) ||
+            gBuildings[static_cast<size_t>(building)] == nullptr)
+            archive.Fail("BuildingExplosion::DeSerialize", "building " + std::to_string(building) + " does not exist");
+        mBuilding = gBuildings[static_cast<size_t>(building)];
+    }
+    const int smoke = archive.ReadInt();
+    mSmoke = nullptr;
+    if (smoke != -1)
+    {
+        const std::vector<Dynamic*>* visuals = g_pWorld != nullptr ? &g_pWorld->GetVisualDynamics() : nullptr;
+        SmokeParticleSystem* found = nullptr;
+        if (visuals != nullptr && smoke >= 0 && smoke < static_cast<int>(visuals->size()))
+            found = dynamic_cast<SmokeParticleSystem*>((*visuals)[static_cast<size_t>(smoke)]);
+        if (found == nullptr)
+            archive.Fail("BuildingExplosion::DeSerialize", "visual slot " + std::to_string(smoke) + " holds no smoke");
+        mSmoke = found;
+    }
+    // A cell is two ints, a direction three floats.
+    const int sides = archive.ReadCount(20);
+    mOpenSides.assign(static_cast<size_t>(sides), OpenSide());
+    for (OpenSide& side : mOpenSides)
+    {
+        side.mCell.x = archive.ReadInt();
+        side.mCell.y = archive.ReadInt();
+        side.mDirection = ReadVector(archive);
+    }
+    mCameraShaken = ReadFlag(archive);
+    for (SceneObject*& geometry : mGeometry)
+    {
+        delete geometry;
+        geometry = nullptr;
+    }
+    mWidth = 0;
+    mDepth = 0;
+    if (mBuilding != nullptr)
+    {
+        VX::Vec2i footprint;
+        mBuilding->GetFootprint(footprint);
+        mWidth = footprint.x;
+        mDepth = footprint.y;
+        const float high = mHighTop;
+        const float low = mLowTop;
+        TakeGeometry();
+        mHighTop = high;
+        mLowTop = low;
+    }
+}
+
+bool BuildingExplosion::LoadResources()
+{
+    FreeResources();
+    Explosion::sShortFrames = LoadTextureSequence(kShortFrames, 32);
+    Explosion::sLongFrames = LoadTextureSequence(kLongFrames, 35);
+    sCollapseSound = Sound::LoadSound(kCollapseFile, true);
+    sExplosionSound = Sound::LoadSound(kExplosionFile, true);
+    sTickSound = Sound::LoadSound(kTickFile, true);
+    if (sExplosionSound != nullptr)
+        sExplosionSound->SetMinMaxDistance(30.0f, 10000.0f);
+    if (sTickSound != nullptr)
+        sTickSound->SetMinMaxDistance(30.0f, 1000.0f);
+    return sCollapseSound != nullptr && sExplosionSound != nullptr && sTickSound != nullptr;
+}
+
+void BuildingExplosion::FreeResources()
+{
+    for (std::vector<VX::Texture*>* frames : {&Explosion::sShortFrames, &Explosion::sLongFrames})
+    {
+        if (VX::gTextureManager != nullptr)
+            for (VX::Texture* frame : *frames)
+                if (frame != nullptr)
+                    VX::gTextureManager->DestroyTexture(frame);
+        frames->clear();
+    }
+    for (SoundSample** sound : {&sCollapseSound, &sExplosionSound, &sTickSound})
+    {
+        Sound::FreeSound(*sound);
+        *sound = nullptr;
+    }
+}

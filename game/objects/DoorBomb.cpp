@@ -1,0 +1,97 @@
+#include "game/objects/DoorBomb.h"
+
+#include <string>
+
+#include "engine/core/Sound.h"
+#include "game/characters/Character.h"
+#include "game/core/Archive.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/SoundCuePlayer.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/objects/DoorExplosion.h"
+#include "game/objects/GrenadeExplosion.h"
+#include "game/objects/SharedSceneModel.h"
+
+TW_IMPLEMENT_SERIAL(DoorBomb, Serializable, 1)
+
+SceneObject* DoorBomb::sModel = nullptr;
+SoundSample* DoorBomb::sSound = nullptr;
+
+namespace
+{
+const char* const kModelFile = "data/models/general/items/weapons/dynamite_one_stick.vxo";
+const char* const kSoundFile = "data/sound/fx/grenade.wav";
+} // namespace
+
+DoorBomb::DoorBomb() : Ballistic(), mBuilding(nullptr)
+{
+    mDamage = 100.0f;
+    mRadius = 2.0f;
+    mRestitution = 0.5f;
+    mDamageDelay = 0.0f;
+    mCollideWithObstacles = true;
+    mGravity = 0.0f;
+    mModel = sModel;
+    mModelHeight = SharedSceneModel::Radius(sModel);
+}
+
+DoorBomb::DoorBomb(float x, float y, float z, Building* building, Character* owner) : DoorBomb()
+{
+    mOwnerID = owner != nullptr ? owner->GetID() : -1;
+    mPosition = VX::Vec3f(x, y, z);
+    mBuilding = building;
+    // 3 to 10 seconds.
+    mFuseTime = static_cast<float>((gRandomWeapons.NextInt() & 7u) + 3u);
+}
+
+void DoorBomb::Detonate()
+{
+    Character* owner = mOwnerID != -1 ? Character::FromID(mOwnerID) : nullptr;
+    GrenadeExplosion::ShakeIfSeen(mPosition);
+    DoorExplosion* flash = new DoorExplosion(mPosition, owner);
+    if (g_pWorld != nullptr)
+        g_pWorld->AddVisualDynamic(flash);
+    else
+        delete flash;
+    if (sSound != nullptr)
+        gSoundCuePlayer.Play(sSound, CUE_COMBAT, mPosition, false, true);
+    if (mBuilding != nullptr && mBuilding->GetBusiness() != nullptr)
+        mBuilding->GetBusiness()->DestroyDoor();
+}
+
+void DoorBomb::Serialize(Archive& archive)
+{
+    archive << (mBuilding != nullptr ? mBuilding->GetId() : -1);
+    Ballistic::Serialize(archive);
+}
+
+void DoorBomb::DeSerialize(Archive& archive)
+{
+    const int id = archive.ReadInt();
+    mBuilding = nullptr;
+    if (id != -1)
+    {
+        if (id < 0 || id >= static_cast<int>(gBuildings.size()) || gBuildings[static_cast<size_t>(id)] == nullptr)
+            archive.Fail("DoorBomb::DeSerialize", "building " + std::to_string(id) + " does not exist");
+        else
+            mBuilding = gBuildings[static_cast<size_t>(id)];
+    }
+    Ballistic::DeSerialize(archive);
+}
+
+bool DoorBomb::LoadResources()
+{
+    FreeResources();
+    sModel = SharedSceneModel::Load(kModelFile);
+    sSound = Sound::LoadSound(kSoundFile, true);
+    return true;
+}
+
+void DoorBomb::FreeResources()
+{
+    SharedSceneModel::Free(sModel);
+    Sound::FreeSound(sSound);
+    sSound = nullptr;
+}

@@ -1,0 +1,141 @@
+#include "game/objects/GrenadeExplosion.h"
+
+#include "engine/core/VXMath.h"
+#include "engine/render/Vec2f.h"
+#include "game/characters/Character.h"
+#include "game/core/Archive.h"
+#include "game/core/CameraShake.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/SoundCuePlayer.h"
+#include "game/core/World.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/objects/Debris.h"
+#include "game/objects/SmokeParticleSystem.h"
+#include "game/objects/Soot.h"
+#include "game/players/LocalPlayer.h"
+
+TW_IMPLEMENT_SERIAL(GrenadeExplosion, Serializable, 1)
+
+std::vector<VX::Texture*> GrenadeExplosion::sFrames;
+
+namespace
+{
+const float kTwoPi = 6.2831855f;
+const int kSmokeParticles = 60;
+
+bool InsideBuilding(const VX::Vec3f& point)
+{
+    const MapElement* element = gMap != nullptr ? gMap->GetElement(VX::Vec2f(point.x, point.z)) : nullptr;
+    return element != nullptr && element->mBuilding != nullptr;
+}
+
+void Hand(Dynamic* dynamic, bool deterministic)
+{
+    if (g_pWorld == nullptr)
+    {
+        delete dynamic;
+        return;
+    }
+    if (deterministic)
+        g_pWorld->AddDeterministicDynamic(dynamic);
+    else
+        g_pWorld->AddVisualDynamic(dynamic);
+}
+} // namespace
+
+GrenadeExplosion::GrenadeExplosion() : mLightIntensity(0.0f)
+{
+    mFrames = sFrames;
+}
+
+GrenadeExplosion::GrenadeExplosion(const VX::Vec3f& position, Character* owner)
+{
+    // 1. and 2. The frames, and the flash that a room swallows.
+    mFrames = sFrames;
+    mFrameRate = 35.0f;
+    mSize = 1.3f;
+    mPosition = position;
+    mLightIntensity = InsideBuilding(position) ? 0.0f : 255.0f;
+
+    // 3. and 4. A grey burst of smoke, its shade this machine's own.
+    SmokeParticleSystem* smoke = new SmokeParticleSystem();
+    smoke->mRemoveWhenEmpty = true;
+    smoke->mFadeRate = 0.03f;
+    smoke->mParticleLifetime = 1.5f;
+    smoke->mSpread = 15.0f;
+    smoke->mGravity = -0.5f;
+    smoke->mFadeAlpha = 1;
+    const int grey = static_cast<int>((gRandomLocal.NextFloat() - 0.75f) * 45.0f + 70.0f);
+    smoke->mParticleColor = VX::RenderColor(static_cast<uint8_t>(grey), static_cast<uint8_t>(grey),
+                                            static_cast<uint8_t>(grey), 25);
+    for (int i = 0; i < kSmokeParticles; ++i)
+    {
+        const float r1 = gRandomLocal.NextFloat();
+        const float r2 = gRandomLocal.NextFloat();
+        const float r3 = gRandomLocal.NextFloat();
+        const float r4 = gRandomLocal.NextFloat();
+        const float r5 = gRandomLocal.NextFloat();
+        smoke->Emit(VX::Vec3f(position.x + 3.0f * r5 - 1.5f, position.y + r4 + 0.5f, position.z + 3.0f * r3 - 1.5f),
+                    VX::Vec3f(2.0f * r2 - 1.0f, -1.0f, 2.0f * r1 - 1.0f), 1.0f, 0);
+    }
+
+    // 5. The casing's bits: lockstep objects, from the lockstep's generator.
+    for (int i = 0; i < kDebrisCount; ++i)
+    {
+        const float a = kTwoPi * gRandomWeapons.NextFloat();
+        const float up = 6.0f * gRandomWeapons.NextFloat() + 2.0f;
+        const VX::Vec3f velocity(3.0f * VX::Cos(a), up, 3.0f * VX::Sin(a));
+        Hand(new Debris(owner, Debris::HANDGRENADE, position, velocity), true);
+    }
+
+    // 6.
+    Hand(smoke, false);
+    Hand(new Soot(position), false);
+}
+
+void GrenadeExplosion::ShakeIfSeen(const VX::Vec3f& point)
+{
+    const MapElement* element = gMap != nullptr ? gMap->GetElement(VX::Vec2f(point.x, point.z)) : nullptr;
+    const int slot = gHumanPlayer != nullptr ? gHumanPlayer->GetFamilyIndex() : -1;
+    if (element != nullptr && element->IsVisibleTo(slot))
+        gCameraShake.Add(0.1f, 100);
+}
+
+void GrenadeExplosion::Blast(const VX::Vec3f& point, Character* owner, SoundSample* sound)
+{
+    ShakeIfSeen(point);
+    Hand(new GrenadeExplosion(VX::Vec3f(point.x, point.y + 0.9f, point.z), owner), false);
+    if (sound != nullptr)
+        gSoundCuePlayer.Play(sound, CUE_COMBAT, point, false, true);
+}
+
+void GrenadeExplosion::Advance(float dt)
+{
+    mLightIntensity -= 256.0f * dt;
+    VisualEffect::Advance(dt);
+}
+
+bool GrenadeExplosion::IsFinished() const
+{
+    if (mFrames.empty())
+        return !(mLightIntensity > 0.0f);
+    return VisualEffect::IsFinished();
+}
+
+void GrenadeExplosion::Render()
+{
+    ExplosionDraw(*this, mLightIntensity);
+}
+
+void GrenadeExplosion::Serialize(Archive& archive)
+{
+    VisualEffect::Serialize(archive);
+    archive << mLightIntensity;
+}
+
+void GrenadeExplosion::DeSerialize(Archive& archive)
+{
+    VisualEffect::DeSerialize(archive);
+    mLightIntensity = archive.ReadFloat();
+}

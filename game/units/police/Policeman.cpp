@@ -1,0 +1,3 @@
+#include "game/units/police/Policeman.h"
+
+Policeman::~Policeman() = default;

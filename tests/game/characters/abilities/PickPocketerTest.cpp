@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "game/characters/abilities/PickPocketer.h"
+#include "game/core/Archive.h"
+#include "game/core/Command.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameTime.h"
+#include "game/families/Family.h"
+#include "game/units/Civilian.h"
+#include "tests/game/characters/abilities/AbilityGridSupport.h"
+
+using UnitGridSupport::Order;
+
+namespace
+{
+class PickPocketerTest : public AbilityGridSupport::AbilityGridTest
+{
+protected:
+    Soldier* Thief(float x, float y)
+    {
+        Soldier* thief = Armed(x, y, 0);
+        mPicker = new PickPocketer(thief);
+        thief->AttachFunction(mPicker);
+        return thief;
+    }
+    Character* Passer(float x, float y)
+    {
+        Character* passer = CharacterGridSupport::Make<Civilian>(CIVILIAN_MALE, x, y);
+        CharacterGridSupport::Register(passer, static_cast<int>(mUnits.size()));
+        mUnits.emplace_back(passer);
+        return passer;
+    }
+
+    PickPocketer* mPicker = nullptr;
+};
+} // namespace
+
+TEST_F(PickPocketerTest, OnlyLivingCiviliansAndOfficialsArePickedAndNotByForce)
+{
+    Soldier* thief = Thief(2.5f, 2.5f);
+    Character* civilian = Passer(5.0f, 2.5f);
+    Character* official = CharacterGridSupport::Make<Character>(CIVILIAN_MALE, 6.0f, 2.5f);
+    CharacterGridSupport::Register(official, static_cast<int>(mUnits.size()));
+    mUnits.emplace_back(official);
+    Character* dead = Passer(7.0f, 2.5f);
+    dead->SetDamage(dead->GetMaxHitPoints());
+    Soldier* mobster = Armed(8.0f, 2.5f, 1);
+    struct Case
+    {
+        int opcode;
+        int mode;
+        Character* target;
+        bool taken;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1801, 0, civilian, true, "a civilian"},
+        {1, 0, official, true, "an official by the plain opcode"},
+        {1801, 2, civilian, false, "forced"},
+        {1801, 0, dead, false, "a dead civilian"},
+        {1801, 0, mobster, false, "a family unit"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mPicker->CancelAction();
+        Command order = Order({c.opcode, c.mode, c.target->GetID()});
+        EXPECT_EQ(mPicker->HandleCommand(order), c.taken);
+        EXPECT_EQ(mPicker->GetStep(), c.taken ? 2 : 0);
+        if (c.taken)
+        {
+            EXPECT_EQ(thief->GetStatus(), PickPocketer::kStatusPicking);
+        }
+        else
+        {
+            EXPECT_EQ(order.mPayload.ReadInt(), c.opcode) << "rewound";
+        }
+    }
+    int cursor = -1;
+    EXPECT_FALSE(mPicker->QueryCharacterCommand(mobster, 1801, &cursor));
+    EXPECT_EQ(cursor, 16);
+}
+
+// Next to the victim: one float of the characters' generator (the noise
+// test), 50 experience; after the act's cycle one int gives 10 to 49.
+TEST_F(PickPocketerTest, TheTheftDrawsTheNoiseFloatThenTheAmountAndPaysExperience)
+{
+    for (uint32_t seed : {1u, 2u, 3u, 4u})
+    {
+        SCOPED_TRACE(seed);
+        Soldier* thief = Thief(12.5f, 12.5f);
+        Character* victim = Passer(12.7f, 12.5f);
+        Command order = Order({1801, 0, victim->GetID()});
+        ASSERT_TRUE(thief->DispatchCommand(order));
+        gRandomCharacters.Seed(seed);
+        DeterministicRandom copy = gRandomCharacters;
+        const float xp = thief->GetCombatXP();
+        mPicker->Update();
+        ASSERT_EQ(mPicker->GetStep(), 3);
+        EXPECT_EQ(thief->GetNextState(), ECharacterState::STEALING);
+        copy.NextFloat();
+        EXPECT_FLOAT_EQ(thief->GetCombatXP() - xp, 50.0f);
+        const int cycle = thief->GetVisual().GetCycleTime();
+        const int start = gGameTime.GetTime();
+        while (gGameTime.GetTime() - start <= cycle)
+        {
+            mPicker->Update();
+            EXPECT_EQ(mPicker->GetStep(), 3);
+            Tick();
+        }
+        const int before = mPicker->GetCarriedMoney();
+        mPicker->Update();
+        EXPECT_EQ(mPicker->GetCarriedMoney() - before, static_cast<int>(copy.NextInt() % 40u) + 10);
+        EXPECT_EQ(mPicker->GetLoot(), mPicker->GetCarriedMoney());
+        EXPECT_EQ(gRandomCharacters.NextInt(), copy.NextInt()) << "two draws";
+        thief->SetPos(-30.0f, -30.0f);
+        victim->SetPos(-40.0f, -40.0f);
+    }
+}
+
+// The next victim: a passer-by the family sees, not the last victim, within
+// 60 of the first victim's place and nearer than 40 to the thief, the
+// nearest first and a tie the earlier.
+TEST_F(PickPocketerTest, TheNextVictimIsTheNearestPasserByNearTheFirst)
+{
+    Soldier* thief = Thief(2.5f, 12.5f);
+    Character* first = Passer(3.0f, 12.5f);
+    Character* farOff = Passer(45.0f, 12.5f);       // 42.5 from the thief
+    Character* tieA = Passer(12.5f, 17.5f);         // both 11.18 from the thief
+    Character* tieB = Passer(12.5f, 7.5f);
+    Character* nearer = Passer(2.5f, 20.0f);        // 7.5
+    for (Character* seen : {first, farOff, tieA, tieB})
+        gFamilies[0].AddVisibleCharacter(seen);
+    Command order = Order({1801, 0, first->GetID()});
+    ASSERT_TRUE(thief->DispatchCommand(order));
+    EXPECT_EQ(mPicker->FindNextVictim(), tieA->GetID()) << "the last victim is skipped, a tie keeps the earlier";
+    gFamilies[0].AddVisibleCharacter(nearer);
+    EXPECT_EQ(mPicker->FindNextVictim(), nearer->GetID());
+    nearer->SetDamage(nearer->GetMaxHitPoints());
+    EXPECT_EQ(mPicker->FindNextVictim(), tieA->GetID()) << "the dead are no victims";
+}
+
+TEST_F(PickPocketerTest, ItsRecordKeepsTheFieldsAndAnEmptyLink)
+{
+    Soldier* thief = Thief(2.5f, 12.5f);
+    Character* victim = Passer(3.0f, 12.5f);
+    Command order = Order({1801, 1, victim->GetID()});
+    ASSERT_TRUE(thief->DispatchCommand(order));
+    Archive out;
+    mPicker->Serialize(out);
+    const std::vector<uint8_t> bytes = out.GetStoredBytes();
+    PickPocketer loaded;
+    Archive in(bytes.data(), static_cast<int>(bytes.size()));
+    loaded.DeSerialize(in);
+    EXPECT_EQ(loaded.GetOwner(), thief);
+    EXPECT_EQ(loaded.GetTargetID(), victim->GetID());
+    EXPECT_EQ(loaded.GetStep(), 2);
+    Archive again;
+    loaded.Serialize(again);
+    EXPECT_EQ(again.GetStoredBytes(), bytes);
+    // Owner, cash, victim, step, safehouse, start (ints), the place (two
+    // floats), the run flag and the null reference.
+    ASSERT_GE(bytes.size(), 6u * 4u + 8u + 1u);
+    EXPECT_EQ(bytes[6 * 4 + 8], 1u) << "running";
+}

@@ -1,0 +1,298 @@
+// A time bomb planted in a building of the sample city, in a world stepped
+// through the lockstep's host packets: the blast kills everyone inside, hurts
+// the one standing at the wall, leaves the building a ruin and throws its
+// rubble; three seconds later the bodies are gone, but for the family capo's.
+// Played twice in a row, the synchronisation values and the world digest
+// agree at every step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/IniFile.h"
+#include "game/characters/CharacterProperties.h"
+#include "game/core/DataPacker.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameTime.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/PlayerSetup.h"
+#include "game/core/TimeStepCommandSet.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/families/BusinessProperties.h"
+#include "game/families/BusinessVisitorRegistry.h"
+#include "game/families/Family.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/objects/BuildingExplosion.h"
+#include "game/objects/Debris.h"
+#include "game/objects/TimeBomb.h"
+#include "game/players/LocalPlayer.h"
+#include "game/units/Mafioso.h"
+#include "game/units/NewspaperBoy.h"
+#include "tests/game/core/WorldTestSupport.h"
+#include "tests/game/map/SampleCityFixture.h"
+
+namespace
+{
+const int kSteps = 200;
+const float kFuse = 1.0f;
+
+struct StepRecord
+{
+    int step;
+    std::array<uint32_t, 2 * DeterministicRandom::kSyncCount> generators;
+    uint32_t digest;
+    bool operator==(const StepRecord& o) const
+    {
+        return step == o.step && generators == o.generators && digest == o.digest;
+    }
+};
+
+// A unit that stands where it is put: only the blast moves anything here.
+class Bystander : public Mafioso
+{
+public:
+    Bystander(ECharacterType type, Family* family, const VX::Vec2f& at, bool familySoldier = false)
+        : Mafioso(type), mFamilySoldier(familySoldier)
+    {
+        InitType();
+        SetFamily(family);
+        SetPos(at.x, at.y);
+    }
+    void Update() override {}
+    bool IsFamilySoldier() const override { return mFamilySoldier; }
+    bool mFamilySoldier;
+};
+
+struct Play
+{
+    std::vector<StepRecord> steps;
+    int blastStep = -1;        // the step the building went
+    int clearedStep = -1;      // the step the bodies went
+    int explosionGone = -1;    // the step the ruin stopped sinking
+    int rubble = 0;            // pieces made in the blast's step
+    int expectedRubble = -1;
+    bool demolished = false;
+    bool insideDeadAtBlast = false;
+    int ringDamage = -1;       // what the unit at the wall took, after its armour
+    bool bodiesGone = false;
+    bool capoStays = false;
+    bool headline = false;
+};
+
+class TimeBombCityTest : public TestSupport::SampleCityFixture
+{
+protected:
+    TimeBombCityTest() : SampleCityFixture("time_bomb_city") {}
+
+    bool StepWithHostPacket(World& world)
+    {
+        const int due = gGameTime.GetStep() - world.GetCommandDelay();
+        for (TimeStepCommandSet* set : world.GetOpenCommandSets())
+        {
+            if (set->mStep <= due && !set->mArrived)
+            {
+                DataPacker packet = WorldTestSupport::HostPacket(set->mStep, 1, 0, {});
+                world.ReceiveMessages(&packet);
+                break;
+            }
+        }
+        world.SetFastForward(true);
+        return world.Update();
+    }
+
+    // The first ordinary building of at least 2 x 2 cells with a street cell
+    // at its left wall.
+    static Building* PickBuilding(VX::Vec2i& street)
+    {
+        for (Building* building : gBuildings)
+        {
+            if (building == nullptr || building->GetBusinessKind() == EBusinessKind::DEMOLISHED ||
+                building->GetCornerType() != 0 || building->GetBuildingType() == static_cast<EBuildingType>(9))
+                continue;
+            VX::Vec2i footprint;
+            building->GetFootprint(footprint);
+            if (footprint.x < 2 || footprint.y < 2)
+                continue;
+            building->LocalTileToWorldTile(street, VX::Vec2i(-1, 0));
+            const MapElement* element = gMap->GetElementTilePos(street);
+            if (element != nullptr && element->mBuilding == nullptr)
+                return building;
+        }
+        return nullptr;
+    }
+
+    static VX::Vec2f CellCentre(const VX::Vec2i& cell)
+    {
+        return VX::Vec2f(5.0f * static_cast<float>(cell.x) + 2.5f, 5.0f * static_cast<float>(cell.y) + 2.5f);
+    }
+
+    Play PlayOnce()
+    {
+        Play play;
+        EXPECT_TRUE(Debris::LoadResources());
+        // The buildings take their kinds from the business properties.
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(BusinessProperties::Load(nullptr));
+        LoadCharacterProperties();
+        testing::internal::GetCapturedStdout();
+        Load();
+        EXPECT_NE(gMap, nullptr);
+        if (gMap == nullptr)
+            return play;
+        TestSupport::WriteFile("timebombcity.ini",
+                               std::string(WorldTestSupport::PlainMap()) + "[AIPlayers]\nDisabled=1\n");
+        gMapIniFile = VX::IniFile::Open("timebombcity.ini", false);
+        World world;
+        g_pWorld = &world;
+        gGameTime.SetStep(0);
+        for (Family& family : gFamilies)
+            family.Init();
+        NewspaperBoy::ClearHeadlines();
+        world.GetPlayerSetups().push_back(PlayerSetup("Anna", 5, false, 0, -1, 0));
+        world.GetPlayerSetups().push_back(PlayerSetup("Bert", 5, false, 0, -1, 1));
+        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+            DeterministicRandom::GetSyncGenerator(i).Reset();
+        DeterministicRandom::SeedGame(2027);
+        const std::string savedLanguage = LocaleTable::Get().GetLanguage();
+        LocaleTable::Get().SetLanguage("english");
+        delete gHumanPlayer;
+        gHumanPlayer = new LocalPlayer();
+        testing::internal::CaptureStdout();
+        world.Init(true, false);
+        testing::internal::GetCapturedStdout();
+        gHumanPlayer->SetFamily(0);
+
+        VX::Vec2i streetCell;
+        Building* building = PickBuilding(streetCell);
+        EXPECT_NE(building, nullptr) << "the sample city has a plain building by a street";
+        if (building == nullptr)
+            return play;
+        VX::Vec2i footprint;
+        building->GetFootprint(footprint);
+        play.expectedRubble = BuildingExplosion::RubbleCount(footprint.x, footprint.y, 0);
+        VX::Vec2i first, second;
+        building->LocalTileToWorldTile(first, VX::Vec2i(0, 0));
+        building->LocalTileToWorldTile(second, VX::Vec2i(1, 1));
+
+        // The bomber and a guest inside, the family's capo in the back, and
+        // a passer-by at the wall.
+        Bystander* bomber = new Bystander(GUNMAN, &gFamilies[0], CellCentre(first));
+        Bystander* lawyer = new Bystander(BOYLAWYER, &gFamilies[1], CellCentre(second));
+        Bystander* capo = new Bystander(GUNMAN, &gFamilies[1], CellCentre(second), true);
+        capo->SetRank(2);
+        Bystander* passer = new Bystander(GUNMAN, &gFamilies[1], CellCentre(streetCell));
+        const int ringBefore = passer->GetDamage();
+        for (Character* unit : std::vector<Character*>{bomber, lawyer, capo, passer})
+            WorldTestSupport::Insert(unit);
+        const int bomberId = bomber->GetID(), lawyerId = lawyer->GetID(), capoId = capo->GetID();
+
+        const VX::Vec2f at = CellCentre(second);
+        TimeBomb* bomb = new TimeBomb(bomber, at, kFuse);
+        world.AddDeterministicDynamic(bomb);
+        const int bombSlot = bomb->mIndex;
+
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < kSteps; ++i)
+        {
+            if (!StepWithHostPacket(world))
+                break;
+            StepRecord record{gGameTime.GetStep(), {}, world.GetDigest()};
+            for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
+            {
+                record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
+                record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
+            }
+            play.steps.push_back(record);
+            const int index = static_cast<int>(play.steps.size()) - 1;
+            const std::vector<Dynamic*>& dynamics = world.GetDeterministicDynamics();
+            const bool exploding = std::any_of(dynamics.begin(), dynamics.end(), [](Dynamic* d) {
+                return dynamic_cast<BuildingExplosion*>(d) != nullptr;
+            });
+            if (play.blastStep < 0 && exploding)
+            {
+                play.blastStep = index;
+                play.demolished = building->GetBusinessKind() == EBusinessKind::DEMOLISHED;
+                play.insideDeadAtBlast = bomber->GetHitPoints() <= 0 && lawyer->GetHitPoints() <= 0 &&
+                                         capo->GetHitPoints() <= 0;
+                play.ringDamage = passer->GetDamage() - ringBefore;
+                const float now = static_cast<float>(gGameTime.GetTime()) * 0.001f;
+                for (Dynamic* dynamic : dynamics)
+                {
+                    const Debris* piece = dynamic_cast<const Debris*>(dynamic);
+                    play.rubble += piece != nullptr && piece->mSpawnTime == now && piece->mKind < Debris::HANDGRENADE;
+                }
+                const std::vector<NewspaperBoy::Headline>& headlines = NewspaperBoy::GetHeadlines();
+                play.headline = std::any_of(headlines.begin(), headlines.end(),
+                                            [](const NewspaperBoy::Headline& h) { return h.mHeadline == 76; });
+            }
+            const bool bombThere = dynamics.size() > static_cast<size_t>(bombSlot) &&
+                                   dynamics[static_cast<size_t>(bombSlot)] == bomb;
+            if (play.blastStep >= 0 && play.clearedStep < 0 && !bombThere)
+            {
+                play.clearedStep = index;
+                play.bodiesGone = gCharacterTable[static_cast<size_t>(bomberId)] == nullptr &&
+                                  gCharacterTable[static_cast<size_t>(lawyerId)] == nullptr;
+                play.capoStays = gCharacterTable[static_cast<size_t>(capoId)] == capo;
+            }
+            if (play.blastStep >= 0 && play.explosionGone < 0 && !exploding)
+                play.explosionGone = index;
+        }
+        testing::internal::GetCapturedStdout();
+
+        world.Clear();
+        g_pWorld = nullptr;
+        NewspaperBoy::ClearHeadlines();
+        LocaleTable::Get().SetLanguage(savedLanguage);
+        VX::IniFile::Close(gMapIniFile);
+        gMapIniFile = nullptr;
+        MapLoader::Unload();
+        Debris::FreeResources();
+        gBusinessVisitors.Clear();
+        BusinessProperties::Clear();
+        UnloadCharacterProperties();
+        for (Family& family : gFamilies)
+            family.Init();
+        gGameTime.SetStep(0);
+        return play;
+    }
+};
+
+TEST_F(TimeBombCityTest, ABombBringsTheBuildingDownAndClearsItAlikeTwice)
+{
+    const Play first = PlayOnce();
+    ASSERT_EQ(first.steps.size(), static_cast<size_t>(kSteps));
+
+    // The fuse of a second runs out in the sixteenth step of 64 ms.
+    ASSERT_GE(first.blastStep, 0);
+    EXPECT_EQ(first.blastStep, 15);
+    EXPECT_TRUE(first.demolished);
+    EXPECT_TRUE(first.insideDeadAtBlast) << "everyone inside dies";
+    EXPECT_GT(first.ringDamage, 0) << "the one at the wall is hurt";
+    EXPECT_GT(first.expectedRubble, 0);
+    EXPECT_EQ(first.rubble, first.expectedRubble);
+    EXPECT_TRUE(first.headline);
+
+    // Three seconds on, the bodies go but the capo's, and the bomb with them.
+    ASSERT_GT(first.clearedStep, first.blastStep);
+    EXPECT_GE((first.clearedStep - first.blastStep) * 64, 3000);
+    EXPECT_LE((first.clearedStep - first.blastStep) * 64, 3000 + 2 * 64);
+    EXPECT_TRUE(first.bodiesGone);
+    EXPECT_TRUE(first.capoStays);
+    // The ruin sinks for a few seconds and is gone well inside the run.
+    EXPECT_GT(first.explosionGone, first.blastStep);
+
+    const Play second = PlayOnce();
+    ASSERT_EQ(second.steps.size(), first.steps.size());
+    for (size_t i = 0; i < first.steps.size(); ++i)
+        ASSERT_TRUE(first.steps[i] == second.steps[i]) << "apart at step " << first.steps[i].step;
+    EXPECT_EQ(second.blastStep, first.blastStep);
+    EXPECT_EQ(second.clearedStep, first.clearedStep);
+    EXPECT_EQ(second.explosionGone, first.explosionGone);
+}
+} // namespace

@@ -1,0 +1,159 @@
+#include <memory>
+#include <vector>
+
+#include "game/core/GameTime.h"
+#include "game/families/Building.h"
+#include "tests/game/players/AIOperationTestSupport.h"
+
+namespace
+{
+using AITestSupport::AIOperationFixture;
+
+class AIAttackManagerTest : public AIOperationFixture
+{
+protected:
+    std::string Settings() const override
+    {
+        return "SeeCharacterChance=1\n[AttackManager]\nFamilySoldierPriority=2\n";
+    }
+
+    AIAttackManager& Attack() { return mAI->GetAttackManager(); }
+
+    // An enemy soldier in sight, noticed by the intelligence manager.
+    Mafioso* Enemy(const VX::Vec2f& at, ECharacterType type = GUNMAN)
+    {
+        Mafioso* enemy = Soldier(0, at, type);
+        gFamilies[1].AddVisibleCharacter(enemy);
+        return enemy;
+    }
+
+    void Notice()
+    {
+        gGameTime.SetStep(gGameTime.GetStep() + 16);
+        mAI->GetIntelligenceManager().Update();
+    }
+
+    void UpdateAt(int step)
+    {
+        gGameTime.SetStep(step);
+        Attack().Update();
+    }
+};
+
+TEST_F(AIAttackManagerTest, SearchTimersAreStaggeredBySlot)
+{
+    for (int slot : {1, 2, 3})
+    {
+        const AIAttackManager& attack = Computer(slot)->GetAttackManager();
+        EXPECT_EQ(3 * slot + 123, attack.GetFamilySoldierTimer()) << slot;
+        EXPECT_EQ(2 * (398 - slot), attack.GetBuildingTimer()) << slot;
+        EXPECT_EQ(3 * slot + 666, attack.GetPersonTimer()) << slot;
+        EXPECT_EQ(7 * slot + 1337, attack.GetVehicleTimer()) << slot;
+        EXPECT_EQ(11 * slot + 313, attack.GetMoleTimer()) << slot;
+    }
+}
+
+// A rival soldier within 10 of one already targeted is not attacked apart.
+TEST_F(AIAttackManagerTest, PersonsTenApartAreOneTarget)
+{
+    Squad({GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN}, VX::Vec2f(50, 50));
+    Mafioso* first = Enemy(VX::Vec2f(150, 150));
+    Mafioso* near = Enemy(VX::Vec2f(159.9f, 150));
+    Mafioso* apart = Enemy(VX::Vec2f(150, 160.5f));
+    Notice();
+    EXPECT_TRUE(Attack().AttackPerson(first->GetID(), false));
+    EXPECT_FALSE(Attack().AttackPerson(first->GetID(), false)) << "one operation a target";
+    EXPECT_FALSE(Attack().AttackPerson(near->GetID(), false));
+    EXPECT_TRUE(Attack().AttackPerson(apart->GetID(), true));
+    EXPECT_FALSE(Attack().AttackPerson(4000, false)) << "no such character";
+    ASSERT_EQ(2u, Attack().GetPersonOperations().size());
+    EXPECT_FLOAT_EQ(1000.0f, Attack().GetPersonOperations().at(first->GetID()).mOperation->GetMaxDistance())
+        << "the settings' reach";
+    EXPECT_FLOAT_EQ(10000.0f, Attack().GetPersonOperations().at(apart->GetID()).mOperation->GetMaxDistance())
+        << "urgent: any distance";
+}
+
+// The search runs 3742 ms after the last one; an operation that ends moves
+// the timer 4000 ms back, so the next search comes at once.
+TEST_F(AIAttackManagerTest, AnEndedPersonOperationBringsTheNextSearchForward)
+{
+    Squad({GUNMAN, GUNMAN, GUNMAN}, VX::Vec2f(50, 50));
+    Mafioso* enemy = Enemy(VX::Vec2f(150, 150));
+    Notice();
+    int step = gGameTime.GetStep() + 1;
+    UpdateAt(step);
+    ASSERT_EQ(1u, Attack().GetPersonOperations().size()) << "the search found the soldier";
+    const int searched = Attack().GetPersonTimer();
+    EXPECT_EQ(gGameTime.GetTime(), searched);
+    UpdateAt(step += 4);
+    EXPECT_EQ(searched, Attack().GetPersonTimer()) << "no search yet";
+    enemy->SetDamage(enemy->GetMaxHitPoints());
+    UpdateAt(step += 4);
+    EXPECT_TRUE(Attack().GetPersonOperations().empty());
+    EXPECT_EQ(gGameTime.GetTime(), Attack().GetPersonTimer()) << "searched again at once";
+}
+
+TEST_F(AIAttackManagerTest, ARivalCapoGetsOnePointThreeTimesTheFamilyPriority)
+{
+    Squad({GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN}, VX::Vec2f(50, 50));
+    // Within the 80 that family-soldier operations reach.
+    Mafioso* capo = Enemy(VX::Vec2f(100, 50), PELNO);
+    capo->SetRank(2);
+    Mafioso* relative = Enemy(VX::Vec2f(50, 110), PELNO_1);
+    relative->SetRank(3);
+    Notice();
+    ASSERT_EQ(2u, mAI->GetIntelligenceManager().GetSeenFamilySoldiers(0).size());
+    UpdateAt(gGameTime.GetStep() + 40);
+    const auto& operations = Attack().GetFamilySoldierOperations();
+    ASSERT_EQ(2u, operations.size());
+    EXPECT_FLOAT_EQ(2.6f, operations.at(capo->GetID()).mOperation->GetPriority());
+    EXPECT_FLOAT_EQ(2.0f, operations.at(relative->GetID()).mOperation->GetPriority());
+    EXPECT_EQ(2, Attack().GetOperationsFormed());
+}
+
+// Way points running along x from the start, whatever the goal: the first
+// search gives a long way, every later one a short one.
+int gSearches = 0;
+bool LongThenShortPath(PathFinderUser&, std::vector<VX::Vec2f>& out, const VX::Vec2f& from, const VX::Vec2f&)
+{
+    const int points = gSearches++ == 0 ? 200 : 2;
+    out.clear();
+    for (int i = points; i >= 1; --i)
+        out.push_back(VX::Vec2f(from.x + 25.0f * i, from.y));
+    return true;
+}
+
+// Threats along a building operation's route free its units and let it
+// think again while the route is walked; that think plans a new, shorter
+// route, and the walk goes on over the route as it was.
+TEST_F(AIAttackManagerTest, ABuildingOperationReplannedDuringTheWalkOfItsRoute)
+{
+    std::vector<Mafioso*> units = Squad({GUNMAN, GUNMAN, GUNMAN, GUNMAN}, VX::Vec2f(20, 20));
+    Building* target = new Building(EBuildingType::NONE, VX::Vec2i(40, 50));
+    target->SetSizes(VX::Vec2i(2, 2), VX::Vec2i(0, 0));
+    gFamilies[0].AddBuilding(target);
+    ASSERT_TRUE(Attack().AttackBuilding(target->GetId()));
+    // Enemies by the first three way points: the leader's place, then 70
+    // and 95 (45 is the way point nearest the leader, never kept).
+    for (float x : {20.0f, 70.0f, 95.0f})
+    {
+        Enemy(VX::Vec2f(x, 21.0f));
+        Enemy(VX::Vec2f(x, 19.0f));
+    }
+    Notice();
+    gSearches = 0;
+    AIOperation::sPathSearch = &LongThenShortPath;
+    UpdateAt(gGameTime.GetStep() + 1);
+    ASSERT_EQ(1u, Attack().GetBuildingOperations().size());
+    const AIOperation& operation = *Attack().GetBuildingOperations().begin()->second;
+    EXPECT_GE(gSearches, 2) << "planned, then planned again on the way";
+    EXPECT_LT(operation.GetRoute().size(), 10u);
+    EXPECT_FALSE(Attack().GetPersonOperations().empty()) << "the nearest threat is attacked";
+    for (const auto& squad : operation.GetSquads())
+    {
+        for (const AIUnitRecord* record : squad->mUnits)
+            EXPECT_FLOAT_EQ(0.0f, record->mPriority) << "freed";
+    }
+}
+
+} // namespace

@@ -20,7 +20,7 @@
 #include "game/core/GameTime.h"
 #include "game/core/World.h"
 #include "game/families/Family.h"
-#include "game/units/Civilian.h"
+#include "game/units/civilians/Civilian.h"
 #include "game/units/Soldier.h"
 
 namespace

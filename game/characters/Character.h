@@ -220,6 +220,8 @@ public:
     void Paralyze(int duration);
     bool IsParalyzed() const;
     float GetCombatXP() const { return miCombatXP; }
+    // A unit that joins at a level starts with that level's experience.
+    void SetCombatXP(float xp) { miCombatXP = xp; }
     bool IsPoisoned() const;
     float GetArmorModifier() const { return mArmorModifier; }
     void SetArmorModifier(float modifier, int endTime)

@@ -1,9 +1,12 @@
 #include "game/characters/CharacterFactory.h"
 
 #include "game/characters/Character.h"
-#include "game/units/Civilian.h"
+#include "game/units/civilians/Civilian.h"
+#include "game/units/civilians/CivilianBeauty.h"
+#include "game/units/civilians/ConstructionWorker.h"
 #include "game/units/Mafioso.h"
-#include "game/units/NewspaperBoy.h"
+#include "game/units/civilians/NewspaperBoy.h"
+#include "game/units/civilians/Prospect.h"
 #include "game/units/Soldier.h"
 #include "game/units/family/FamilySoldier.h"
 #include "game/units/police/ChiefOfPolice.h"
@@ -15,7 +18,7 @@ namespace
 // The civilian beauty who may become a spouse; the type table has no name for it.
 const int kSpouseCandidate = 49;
 
-Character* CreateByClass(ECharacterType type)
+Character* CreateByClass(ECharacterType type, ECharacterType visualType)
 {
     // The unit classes are those the world's own rules count: the family
     // units, the civilians, the newspaper boys and the police. Every other type is a plain
@@ -28,10 +31,18 @@ Character* CreateByClass(ECharacterType type)
     // The businesses' staff, from the lawyer's boy to the prostitute.
     if (type >= BOYLAWYER && type <= PROSTITUTE)
         return new Mafioso(type, Mafioso::kWorker);
-    if (type == CIVILIAN_FEMALE || type == CIVILIAN_MALE || type == kSpouseCandidate || type == PROSPECT)
+    // The civilians; the beauty and the prospect take their looks when made,
+    // since the beauty's price and the prospect's random look depend on them.
+    if (type == CIVILIAN_FEMALE || type == CIVILIAN_MALE)
         return new Civilian(type);
+    if (type == kSpouseCandidate)
+        return new CivilianBeauty(visualType);
+    if (type == PROSPECT)
+        return new Prospect(visualType);
     if (type == NEWSPAPERBOY)
         return new NewspaperBoy();
+    if (type == CONSTRUCTIONWORKER)
+        return new ConstructionWorker();
     if (type == STREETCOP)
         return new StreetCop();
     if (type == FBIAGENT)
@@ -46,13 +57,13 @@ Character* CreateByClass(ECharacterType type)
 // The types whose class takes the looks it is given; the others ignore them.
 bool TakesVisualType(int type)
 {
-    return type == 4 || type == 14 || type == 38 || type == 43 || type == 49 || type == 50 || type == 52;
+    return type == 4 || type == 14 || type == 38 || type == 43 || type == 52;
 }
 } // namespace
 
 Character* CreateCharacter(ECharacterType type, int variantID, ECharacterType visualType)
 {
-    Character* character = CreateByClass(type);
+    Character* character = CreateByClass(type, visualType);
     character->SetVariantID(variantID);
     if (TakesVisualType(type))
         character->SetVisualType(visualType);

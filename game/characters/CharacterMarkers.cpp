@@ -16,10 +16,14 @@
 #include "game/core/GameTime.h"
 #include "game/core/RenderOptions.h"
 #include "game/core/World.h"
+#include "game/families/Building.h"
 #include "game/families/Family.h"
+#include "game/map/logic/MapElement.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/BlessCurseParticleSystem.h"
 #include "game/units/Mafioso.h"
+#include "game/units/civilians/Civilian.h"
+#include "game/units/civilians/Prospect.h"
 
 namespace
 {
@@ -28,13 +32,12 @@ const int kQueueOpaqueUnlit = 0;
 const int kQueueTranslucentUnlit = 3;
 const int kQueueTranslucentLit = 4;
 
-// Until the prospects and bribed civilians carry their records, no character
-// is a family's favour prospect, a bribed civilian, a prospect for hire or one
-// asking for a favour; no mafioso is under an NPC boss's control and none
-// without a family belongs to a group.
-bool IsFavourProspectOf(const Character&, const Family*)
+// No mafioso is under an NPC boss's control yet and none without a family
+// belongs to a group.
+// The unit that joined a family through its last favour keeps the slot.
+bool IsFavourProspectOf(const Character& c, const Family* family)
 {
-    return false;
+    return family != nullptr && c.GetID() >= 0 && family->mFavorProspectId == c.GetID();
 }
 bool IsNPCBossControlled(const Mafioso&)
 {
@@ -44,17 +47,27 @@ int UnaffiliatedGroup(const Mafioso&)
 {
     return -1;
 }
-int BribeFamily(const Character&)
+int BribeFamily(const Character& c)
 {
-    return -1;
+    const Civilian* civilian = dynamic_cast<const Civilian*>(&c);
+    const Family* family = civilian != nullptr ? civilian->GetBribeFamily() : nullptr;
+    return family != nullptr ? family->mIndex : -1;
 }
-bool ProspectForHireHere(const Character&)
+// Waiting in a seat of a business the local family owns or extorts.
+bool ProspectForHireHere(const Character& c, const Family* local)
 {
-    return false;
+    const Prospect* prospect = dynamic_cast<const Prospect*>(&c);
+    const MapElement* element = c.GetCurrentElement();
+    if (prospect == nullptr || local == nullptr || prospect->GetRecruitBuildingID() < 0 || element == nullptr ||
+        element->mBuilding == nullptr)
+        return false;
+    return element->mBuilding->GetOwner() == local || element->mBuilding->GetExtortioner() == local;
 }
-bool ProspectAsksFavour(const Character&)
+bool ProspectAsksFavour(const Character& c)
 {
-    return false;
+    const Prospect* prospect = dynamic_cast<const Prospect*>(&c);
+    return prospect != nullptr && (prospect->GetFavorCycle() == Prospect::FS_ASKINGFORFAVOR ||
+                                   prospect->GetFavorCycle() == Prospect::FS_WAITINGFORFAVOR);
 }
 
 Family* FamilyOf(int index)
@@ -282,7 +295,7 @@ void CharacterMarkers::Draw(Character& c, SceneRenderer* scene, bool full, bool 
             QueueSign(scene, CharacterMarkerModels::sBribedEye, base, 2.5f, angle);
         if (c.GetType() == PROSPECT)
         {
-            if (ProspectForHireHere(c))
+            if (ProspectForHireHere(c, local))
                 QueueSign(scene, CharacterMarkerModels::sForHire, base, 2.5f, u);
             if (ProspectAsksFavour(c))
                 QueueSign(scene, CharacterMarkerModels::sSpeech, base, 2.5f, u);

@@ -43,7 +43,7 @@
 #include "game/players/AIDebugOverlay.h"
 #include "game/players/AIPlayer.h"
 #include "game/players/LocalPlayer.h"
-#include "game/units/NewspaperBoy.h"
+#include "game/units/civilians/NewspaperBoy.h"
 
 TW_IMPLEMENT_SERIAL(World, Serializable, 1)
 

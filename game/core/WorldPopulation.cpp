@@ -19,7 +19,8 @@
 #include "game/map/logic/Map.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/objects/VehiclePlacement.h"
-#include "game/units/Civilian.h"
+#include "game/units/civilians/Civilian.h"
+#include "game/units/civilians/Prospect.h"
 #include "game/units/Mafioso.h"
 
 namespace
@@ -177,9 +178,8 @@ Civilian* World::ActivateCivilian(const VX::Vec2f& position, Business* business)
     if (r >= 0.2f)
     {
         type = PROSPECT;
-        // The prospect takes any looks: nothing picks its unit type from the
-        // businesses nearby.
-        visualType = kNoVisualType;
+        // The look follows what the businesses around the point recruit.
+        visualType = Prospect::ChooseVisualType(position);
     }
     else
     {

@@ -12,10 +12,12 @@
 #include "game/core/World.h"
 #include "game/core/WorldPanels.h"
 #include "game/families/Building.h"
+#include "game/families/Business.h"
 #include "game/families/Family.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
+#include "game/map/logic/MapElement.h"
 #include "game/missions/InternationalConnectionsManager.h"
 #include "game/missions/MissionManager.h"
 #include "game/missions/ScriptManager.h"
@@ -24,8 +26,8 @@
 #include "game/objects/Item.h"
 #include "game/objects/RicochetEffectManager.h"
 #include "game/players/LocalPlayer.h"
-#include "game/units/Civilian.h"
-#include "game/units/NewspaperBoy.h"
+#include "game/units/civilians/Civilian.h"
+#include "game/units/civilians/NewspaperBoy.h"
 
 WorldPanels* gWorldPanels = nullptr;
 
@@ -295,7 +297,7 @@ int World::GetNumWantedCivilians() const
 
 void World::SpawnCivilians()
 {
-    int count = Civilian::GetCount();
+    int count = gNumCivilians;
     float draw = gRandomCharacters.NextFloat();
     int wanted = GetNumWantedCivilians();
     // With no civilians at all the ratio is infinite: one comes whenever one is wanted.
@@ -314,7 +316,7 @@ void World::SpawnCivilians()
 void World::UpdateNewspaperBoys()
 {
     float hour = gGameTime.GetHourOfDay();
-    if (NewspaperBoy::GetCount() != 0 || !(hour > 8.0f) || !(hour < 20.0f))
+    if (gNumNewspaperBoys != 0 || !(hour > 8.0f) || !(hour < 20.0f))
         return;
     HelperLayer* layer = gHelperManager != nullptr ? gHelperManager->FindLayer("NewspaperboyPositions") : nullptr;
     if (layer == nullptr)
@@ -326,8 +328,12 @@ void World::UpdateNewspaperBoys()
         if (boy == nullptr)
             continue;
         VX::Vec2f post(helper->mPosition.x, helper->mPosition.z);
-        // The boy starts at his post, not at a residential door.
-        boy->SetPos(post.x, post.y);
+        // He comes out of the nearest residential door and walks to his stand.
+        Business* home = FindNearestResidentialBusiness(post, false, false);
+        VX::Vec2f start = post;
+        if (home != nullptr && home->GetBuilding() != nullptr)
+            home->GetBuilding()->GetDoorPosition(start);
+        boy->SetPos(start.x, start.y);
         float angle = helper->mRotation;
         // Brought into [0, 2 pi) without transcendental calls: the step must not
         // depend on the machine's maths library.
@@ -335,7 +341,8 @@ void World::UpdateNewspaperBoys()
             angle += kTwoPi;
         while (angle >= kTwoPi)
             angle -= kTwoPi;
-        boy->SetPost(angle, post);
+        boy->SetStand(angle, post);
+        boy->MoveTo(post.x, post.y, false, true, AMS_PAVEMENT | AMS_ROAD, 1.0f, false);
     }
 }
 

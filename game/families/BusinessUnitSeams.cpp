@@ -10,6 +10,8 @@
 #include "game/families/Family.h"
 #include "game/map/logic/MapElement.h"
 #include "game/units/Mafioso.h"
+#include "game/units/civilians/Civilian.h"
+#include "game/units/civilians/Prospect.h"
 
 namespace
 {
@@ -36,6 +38,12 @@ void BusinessUnitSeams::WalkTo(Character* character, const VX::Vec2f& point, int
 
 void BusinessUnitSeams::WalkToBusinessDoor(Character* civilian)
 {
+    if (Civilian* visitor = dynamic_cast<Civilian*>(civilian))
+    {
+        visitor->SetSitting(false);
+        visitor->WalkToBusinessDoor();
+        return;
+    }
     Building* building = StandingIn(civilian);
     if (building == nullptr)
         return;
@@ -49,6 +57,8 @@ void BusinessUnitSeams::StopVisit(Character* visitor)
 {
     if (visitor != nullptr)
         visitor->SetSitting(false);
+    if (Civilian* civilian = dynamic_cast<Civilian*>(visitor))
+        civilian->CancelVisit();
 }
 
 void BusinessUnitSeams::HoodlumLeaveBusiness(Character* hoodlum, Business* business)
@@ -85,15 +95,26 @@ void BusinessUnitSeams::StopFortifying(Character* soldier, Business* business)
         business->RemoveFortifier(soldier);
 }
 
-void BusinessUnitSeams::CancelFavor(Character*) {}
+void BusinessUnitSeams::CancelFavor(Character* prospect)
+{
+    if (Prospect* asking = dynamic_cast<Prospect*>(prospect))
+        asking->CancelFavor();
+}
 
 bool BusinessUnitSeams::IsBound(int id)
 {
+    if (const Prospect* prospect = dynamic_cast<const Prospect*>(Character::FromID(id)))
+        return prospect->IsBeingAdRecruited();
     return Bound().count(id) != 0;
 }
 
 void BusinessUnitSeams::SetBound(int id, bool bound)
 {
+    if (Prospect* prospect = dynamic_cast<Prospect*>(Character::FromID(id)))
+    {
+        prospect->SetBeingAdRecruited(bound);
+        return;
+    }
     if (bound)
         Bound().insert(id);
     else
@@ -109,6 +130,11 @@ Character* BusinessUnitSeams::JoinFamily(Character* prospect, Family* family, bo
 {
     if (prospect == nullptr || family == nullptr || g_pWorld == nullptr)
         return nullptr;
+    if (Prospect* joining = dynamic_cast<Prospect*>(prospect))
+    {
+        joining->SetBeingAdRecruited(false);
+        return joining->JoinFamily(family, pay);
+    }
     const ECharacterType type = prospect->GetVisualType();
     if (pay)
     {
@@ -129,6 +155,8 @@ bool BusinessUnitSeams::IsRecruitableFor(Character* prospect, Family* family)
 {
     if (prospect == nullptr || family == nullptr || IsBound(prospect->GetID()))
         return false;
+    if (Prospect* waiting = dynamic_cast<Prospect*>(prospect))
+        return waiting->IsNearFamilyMember(family, 0);
     Building* building = StandingIn(prospect);
     if (building == nullptr || building->GetBusiness() == nullptr)
         return false;

@@ -26,9 +26,10 @@ public:
     // A worker leaves its spot for building-local (5, 1).
     static void LeaveWork(Character* worker, Building* building);
     static void StopFortifying(Character* soldier, Business* business);
-    // Prospects have no favour cycle yet: nothing to cancel.
+    // A prospect's favour request ends.
     static void CancelFavor(Character* prospect);
-    // A prospect tied to a business is not free for any family.
+    // A prospect tied to a business is not free for any family; the prospect
+    // keeps the tie, other characters are kept here by id.
     static bool IsBound(int id);
     static void SetBound(int id, bool bound);
     static void ClearBindings();

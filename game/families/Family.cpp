@@ -31,6 +31,7 @@
 #include "game/map/objects/TileObjectDef.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
+#include "game/units/civilians/Prospect.h"
 #include "game/objects/Vehicle.h"
 #include "game/units/Mafioso.h"
 #include "game/units/police/ChiefOfPolice.h"
@@ -1286,6 +1287,14 @@ bool Family::ExecuteOrder(Command& command)
         mAutoAttack = on != 0;
         return true;
     }
+    if (order.GetOpcode() == FamilyOrders::FAVOR_ANSWER)
+    {
+        int32_t button = 0;
+        if (!order.Int(button))
+            return false;
+        AnswerFavor(button);
+        return true;
+    }
     if (order.GetOpcode() == FamilyOrders::AI_ORDER)
         return ExecuteAIOrder(order);
     if (order.GetOpcode() == FamilyOrders::ANSWER_CHIEF_OF_POLICE)
@@ -1304,6 +1313,25 @@ bool Family::ExecuteOrder(Command& command)
     }
     // No other family order is handled: it is declined.
     return false;
+}
+
+void Family::AnswerFavor(int button)
+{
+    // The slot may name a unit that joined through the last favour, or
+    // nobody: only a prospect takes the answer.
+    Prospect* prospect = dynamic_cast<Prospect*>(Character::FromID(mFavorProspectId));
+    if (prospect == nullptr)
+    {
+        mFavorProspectId = -1;
+        return;
+    }
+    if (button == 0)
+    {
+        prospect->AcceptFavor();
+        return;
+    }
+    prospect->CancelFavor();
+    mFavorProspectId = -1;
 }
 
 bool Family::ExecuteAIOrder(OrderReader& order)

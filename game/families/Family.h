@@ -258,6 +258,9 @@ private:
     // The computer player's grant: resources paid, a unit, money, supplies
     // and the capo's experience.
     bool ExecuteAIOrder(OrderReader& order);
+    // The answer to the favour the prospect in the favour slot asks: button
+    // 0 accepts, any other refuses.
+    void AnswerFavor(int button);
     // A new roster number for an appointee that has none, while any are left.
     void GiveRosterNumber(Character* character);
     void JoinAsRank(Character* character, int rank);

@@ -4,7 +4,7 @@
 
 #include "game/core/GameTime.h"
 #include "game/families/Building.h"
-#include "game/units/NewspaperBoy.h"
+#include "game/units/civilians/NewspaperBoy.h"
 #include "game/units/police/StreetCop.h"
 
 namespace

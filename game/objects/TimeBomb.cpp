@@ -17,7 +17,7 @@
 #include "game/objects/BuildingExplosion.h"
 #include "game/objects/TimeBombItem.h"
 #include "game/units/Mafioso.h"
-#include "game/units/NewspaperBoy.h"
+#include "game/units/civilians/NewspaperBoy.h"
 
 TW_IMPLEMENT_SERIAL(TimeBomb, Serializable, 1)
 

@@ -6,6 +6,7 @@
 #include "game/core/OnScreenMessages.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/units/UnitPanels.h"
+#include "game/units/civilians/Prospect.h"
 
 UnitPanels* gUnitPanels = nullptr;
 std::vector<std::string> UnitNotices::sNotices;
@@ -77,7 +78,14 @@ void UnitNotices::HideInformationDialog()
         gUnitPanels->HideInformationDialog();
 }
 
-int UnitNotices::GetRecruitBuildingID(const Character*)
+bool UnitNotices::ShowInformationDialog(const InformationDialogRequest& request)
 {
-    return -1;
+    Keep(sNotices, "dialog " + request.mMainText);
+    return gUnitPanels != nullptr && gUnitPanels->ShowInformationDialog(request);
+}
+
+int UnitNotices::GetRecruitBuildingID(const Character* prospect)
+{
+    const Prospect* waiting = dynamic_cast<const Prospect*>(prospect);
+    return waiting != nullptr ? waiting->GetRecruitBuildingID() : -1;
 }

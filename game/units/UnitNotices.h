@@ -18,12 +18,13 @@ public:
     static void AddMinimapMarker(const VX::Vec2f& position);
     static void PlaySample(const std::string& file);
     static void HideInformationDialog();
-    // The building a prospect waits in to be recruited; -1 while prospects
-    // keep none.
+    // Puts the question to the local player; false when no dialog took it.
+    static bool ShowInformationDialog(const struct InformationDialogRequest& request);
+    // The building a prospect waits in to be recruited; -1 for none.
     static int GetRecruitBuildingID(const class Character* prospect);
 
     // What was shown, as "message <text>", "weapons <dealer>", "leaderbar",
-    // "marker <x> <y>" and "sample <file>".
+    // "marker <x> <y>", "sample <file>" and "dialog <main text>".
     static const std::vector<std::string>& GetNotices() { return sNotices; }
     static std::vector<std::string> GetMessages();
     static void Clear() { sNotices.clear(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/render/Vec2f.h"
 
@@ -9,6 +10,20 @@
 // leader bar's refresh, minimap markers and the information dialog. The interface lives above the game and installs its
 // implementation here when it builds its panels (UnitNotices routes through
 // it); while none is installed the notices go to the console.
+// A question the information dialog puts to the local player: its texts, the
+// live portrait (-1 for none) and the family order each button sends with
+// the answer value and the button's index.
+struct InformationDialogRequest
+{
+    int mAnswerCommand = -1;
+    int mAnswerValue = 0;
+    std::string mHeadline;
+    std::string mSecondHeadline;
+    std::string mMainText;
+    std::vector<std::string> mButtons;
+    int mPortraitCharacter = -1;
+};
+
 class UnitPanels
 {
 public:
@@ -18,6 +33,8 @@ public:
     virtual void UpdateLeaderBar() = 0;
     virtual void AddMinimapMarker(const VX::Vec2f& position) = 0;
     virtual void HideInformationDialog() = 0;
+    // False when the dialog is showing another question already.
+    virtual bool ShowInformationDialog(const InformationDialogRequest&) { return false; }
 };
 
 // Null while no in-game interface is built.

@@ -110,6 +110,9 @@
 //   the map in this machine's highscore file once the game has ended;
 //   with "kills": "HOLDERS <step> <type>/<value> ..." after each STEP line, the
 //   record holders of families 0 and 1;
+//   with "people" (loads the business properties): "PEOPLE <civilians
+//     counted> <civilians in play> <money and respect of families 0 to 3>"
+//     before "FINAL";
 //   with "ai": "OPS <slot> <operations formed> <counter-attacks>" for each
 //   computer player on this machine, "HURT <hit points lost by the units of
 //   families 0 to 3> <kills of families 0 to 3>", and "AI <slot> <computer player here> <pool> <bullets> <medkits>
@@ -162,6 +165,7 @@
 #include "game/core/session/Server.h"
 #include "game/families/Building.h"
 #include "game/families/BusinessProperties.h"
+#include "game/units/civilians/Civilian.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
 #include "game/map/buildings/BuildingTile.h"
@@ -214,6 +218,7 @@ std::set<uint32_t> gReadyAnswers;
 bool gDrawFrames = false;
 // The families' scenario plays in this game.
 bool gFamilyScenario = false;
+bool gPeople = false;
 bool gFight = false;
 // "ai": the computer players' families are shown after "FINAL".
 bool gShowComputers = false;
@@ -951,6 +956,22 @@ void PrintComputers()
     std::printf("\n");
 }
 
+// The city's people: the civilians the class counts and those in play.
+void PrintPeople()
+{
+    int inPlay = 0;
+    for (int id : gActiveCharacterIDs)
+    {
+        const Character* character = Character::FromID(id);
+        if (character != nullptr && character->GetCharacterClass() == Character::CLASS_CIVILIAN)
+            ++inPlay;
+    }
+    std::printf("PEOPLE %d %d", gNumCivilians, inPlay);
+    for (int f = 0; f < 4; ++f)
+        std::printf(" %d/%d", gFamilies[f].GetMoney(), gFamilies[f].GetRespect());
+    std::printf("\n");
+}
+
 void PrintFamilies()
 {
     for (int f = 0; f < 4; ++f)
@@ -1230,6 +1251,8 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
         std::printf("DRAWN %d\n", gTileEngine->mRenderStamp);
     if (gFamilyScenario)
         PrintFamilies();
+    if (gPeople)
+        PrintPeople();
     if (gShowComputers)
         PrintComputers();
     if (gFight)
@@ -1552,7 +1575,8 @@ int main(int argc, char** argv)
         }
     }
     gFamilyScenario = Option(argc, argv, "families") != nullptr;
-    if (gFamilyScenario && !BusinessProperties::Load(nullptr))
+    gPeople = Option(argc, argv, "people") != nullptr;
+    if ((gFamilyScenario || gPeople) && !BusinessProperties::Load(nullptr))
         return 68;
     // What the launcher's loading does before any game: the order blocks and
     // the speech events.

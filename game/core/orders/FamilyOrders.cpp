@@ -13,6 +13,8 @@ const OrderTable& FamilyOrders::Table()
                                       {ANSWER_CHIEF_OF_POLICE, "AnswerChiefOfPolice", "ii"},
                                       {SET_AMMO_POOL, "SetAmmoPool", "i"},
                                       {SET_AUTO_ATTACK, "SetAutoAttack", "i"},
+                                      // The button pressed on a prospect's request.
+                                      {FAVOR_ANSWER, "FavorAnswer", "i"},
                                       {AI_ORDER, "AIOrder", "iiiiiif"},
                                       // Character, sum, time, kind.
                                       {SET_CONTRACT, "SetContract", "iiii"},

@@ -11,6 +11,7 @@ enum EOpcode
     ANSWER_CHIEF_OF_POLICE = 39,
     SET_AMMO_POOL = 40,
     SET_AUTO_ATTACK = 43,
+    FAVOR_ANSWER = 44,
     AI_ORDER = 48,
     SET_CONTRACT = 49,
 };

@@ -62,6 +62,11 @@ public:
     int GetRotation() const { return mRotation; }
     void SetOwner(Tile* owner) { mOwner = owner; }
     Tile* GetOwner() { return mOwner != nullptr ? mOwner : this; }
+    const Tile* GetOwner() const { return mOwner != nullptr ? mOwner : this; }
+    // A flag byte kept on the root of the owner chain (the building's root
+    // tile); clear until the tile engine sets it.
+    void SetRootFlag(bool flag) { const_cast<Tile*>(GetOwner())->mRootFlag = flag; }
+    bool GetRootFlag() const { return GetOwner()->mRootFlag; }
     VX::Vec2i& RotateOffset(VX::Vec2i& out, const VX::Vec2i& offset) const;
     bool IsRenderedThisFrame() const;
     VX::RenderObject* CollectFogGeometry(int stamp);
@@ -94,6 +99,7 @@ public:
     std::vector<TileForeignObject> mForeignObjects;
     VX::RenderObject* mFogGeometry;
     int mReserved;
+    bool mRootFlag = false;
     // The owner position as read from a map file; the engine links it once every
     // tile of the grid is read, because an owner may come later in grid order.
     VX::Vec2i mLoadedOwnerPos;

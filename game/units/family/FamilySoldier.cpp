@@ -14,7 +14,7 @@
 #include "game/map/tiles/Tile.h"
 #include "game/missions/InternationalConnectionsManager.h"
 #include "game/objects/MoneyNotification.h"
-#include "game/units/NewspaperBoy.h"
+#include "game/units/civilians/NewspaperBoy.h"
 #include "game/units/UnitBusinessSeams.h"
 #include "game/units/UnitNotices.h"
 

@@ -19,7 +19,7 @@
 #include "game/map/logic/PathFinder.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/units/Mafioso.h"
-#include "game/units/NewspaperBoy.h"
+#include "game/units/civilians/NewspaperBoy.h"
 #include "game/units/Soldier.h"
 #include "game/units/UnitNotices.h"
 #include "game/units/police/StreetCop.h"

@@ -20,7 +20,7 @@
 #include "game/core/World.h"
 #include "game/families/Family.h"
 #include "game/objects/BlessCurseParticleSystem.h"
-#include "game/units/Civilian.h"
+#include "game/units/civilians/Civilian.h"
 #include "game/units/Mafioso.h"
 #include "tests/engine/render/RecordingRenderer.h"
 

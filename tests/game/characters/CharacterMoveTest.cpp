@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "game/map/logic/MapElement.h"
-#include "game/units/Civilian.h"
+#include "game/units/civilians/Civilian.h"
 #include "tests/game/characters/CharacterGridSupport.h"
 
 using CharacterGridSupport::CharacterGridTest;

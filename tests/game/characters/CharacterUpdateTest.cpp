@@ -4,7 +4,7 @@
 
 #include "game/characters/AnimationStates.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/units/Civilian.h"
+#include "game/units/civilians/Civilian.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/characters/CharacterGridSupport.h"
 

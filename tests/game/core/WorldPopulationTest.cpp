@@ -13,7 +13,7 @@
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
 #include "game/objects/Vehicle.h"
-#include "game/units/Civilian.h"
+#include "game/units/civilians/Civilian.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/PopulationTestSupport.h"
 #include "tests/game/core/WorldTestSupport.h"

@@ -9,7 +9,7 @@
 #include "game/core/Message.h"
 #include "game/core/Player.h"
 #include "game/missions/InternationalConnectionsManager.h"
-#include "game/units/NewspaperBoy.h"
+#include "game/units/civilians/NewspaperBoy.h"
 #include "game/units/family/FamilySoldier.h"
 #include "game/core/WorldPanels.h"
 #include "game/core/session/Server.h"
@@ -19,9 +19,9 @@
 #include "game/objects/Dynamic.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/objects/Item.h"
-#include "game/units/Civilian.h"
+#include "game/units/civilians/Civilian.h"
 #include "game/units/Mafioso.h"
-#include "game/units/NewspaperBoy.h"
+#include "game/units/civilians/NewspaperBoy.h"
 #include "tests/game/core/PopulationTestSupport.h"
 #include "tests/game/core/WorldTestSupport.h"
 
@@ -155,13 +155,13 @@ TEST_F(WorldStepTest, ACivilianComesWhenTheShortfallBeatsTheDraw)
             DeterministicRandom predicted = gRandomCharacters;
             float draw = predicted.NextFloat();
             bool expected = c.present == 0 ? c.wanted > 0 : (c.wanted - c.present) / float(c.present) > draw;
-            int before = Civilian::GetCount();
+            int before = gNumCivilians;
             mWorld->SpawnCivilians();
-            EXPECT_EQ(Civilian::GetCount() - before, expected ? 1 : 0) << c.present << "/" << c.wanted;
+            EXPECT_EQ(gNumCivilians - before, expected ? 1 : 0) << c.present << "/" << c.wanted;
             // Drawn exactly once every time: the draw is shared by every machine.
             EXPECT_EQ(gRandomCharacters.mWord0, predicted.mWord0);
             EXPECT_EQ(gRandomCharacters.mWord1, predicted.mWord1);
-            while (Civilian::GetCount() > before)
+            while (gNumCivilians > before)
                 mWorld->DeActivateCharacter(gActiveCharacterIDs.back(), false);
         }
         for (int id : ids)
@@ -415,11 +415,11 @@ TEST_F(WorldStepTest, NewspaperBoysGoOutBetweenEightAndEightOnlyWhenNoneIsLeft)
     {
         gGameTime.SetHourOfDay(c.hour);
         ASSERT_TRUE(StepWithHostPacket());
-        EXPECT_EQ(NewspaperBoy::GetCount(), c.boys) << c.hour;
+        EXPECT_EQ(gNumNewspaperBoys, c.boys) << c.hour;
     }
     // With boys out, no more come.
     ASSERT_TRUE(StepWithHostPacket());
-    EXPECT_EQ(NewspaperBoy::GetCount(), 2);
+    EXPECT_EQ(gNumNewspaperBoys, 2);
     gHelperManager = nullptr;
 }
 
@@ -729,7 +729,7 @@ TEST_F(WorldTrafficTest, SameGameTwiceGivesTheSameSyncValuesAtEveryStep)
     ASSERT_EQ(first.size(), 6u * 41u);
     EXPECT_EQ(first, second);
     // The civilians' generators moved with the spawning, not only with the packets.
-    EXPECT_GT(Civilian::GetCount(), 0);
+    EXPECT_GT(gNumCivilians, 0);
 }
 
 namespace

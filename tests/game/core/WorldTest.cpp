@@ -8,7 +8,7 @@
 #include "game/map/logic/Map.h"
 #include "game/objects/Item.h"
 #include "game/players/AIPlayer.h"
-#include "game/units/Civilian.h"
+#include "game/units/civilians/Civilian.h"
 #include "tests/game/core/WorldTestSupport.h"
 
 using WorldTestSupport::PlainMap;
@@ -53,8 +53,9 @@ TEST_F(WorldTest, InitFromMapIniSetsUpPlayersPositionsColoursRulesAndTakesOneSte
     EXPECT_FALSE(mWorld->GetChildrenGrowUp());
     EXPECT_TRUE(mWorld->GetWifeEngagement());
     EXPECT_EQ(mWorld->GetLocalPlayerNumber(), 0);
-    // The civilians wanted at 10:00: 95 percent of 40, and one construction worker.
-    EXPECT_EQ(Civilian::GetCount(), 38);
+    // The civilians wanted at 10:00: 95 percent of 40, and one construction
+    // worker, who counts as a civilian too.
+    EXPECT_EQ(gNumCivilians, 39);
     // The immediate step ran.
     EXPECT_EQ(gGameTime.GetStep(), 1);
     EXPECT_NEAR(gGameTime.GetHourOfDay(), 10.0f, 0.1f);
@@ -64,7 +65,7 @@ TEST_F(WorldTest, InitFromMapIniSetsUpPlayersPositionsColoursRulesAndTakesOneSte
     EXPECT_FALSE(mWorld->IsInitialized());
     EXPECT_TRUE(mWorld->GetPlayers().empty());
     EXPECT_TRUE(gActiveCharacterIDs.empty());
-    EXPECT_EQ(Civilian::GetCount(), 0);
+    EXPECT_EQ(gNumCivilians, 0);
     EXPECT_EQ(mWorld->GetActivationCounter(), 0);
     EXPECT_EQ(mWorld->GetCommandDelay(), 1);
     EXPECT_EQ(mWorld->GetLag(), 1);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/families/PoliceStationBusiness.h"
-#include "game/units/NewspaperBoy.h"
+#include "game/units/civilians/NewspaperBoy.h"
 #include "tests/game/units/police/PoliceTestSupport.h"
 
 using PoliceTestSupport::PoliceFixture;

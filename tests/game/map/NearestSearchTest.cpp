@@ -10,7 +10,7 @@
 #include "game/map/logic/PathFinder.h"
 #include "game/map/sight/NearestSearch.h"
 #include "game/map/sight/SpiralCharacterCursor.h"
-#include "game/units/Civilian.h"
+#include "game/units/civilians/Civilian.h"
 #include "game/units/Mafioso.h"
 
 TEST(NearestSearchTest, EstimateIsOctileWithoutARoomMap)

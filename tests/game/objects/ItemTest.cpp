@@ -24,7 +24,7 @@
 #include "game/objects/ScriptedItem.h"
 #include "game/objects/TimeBomb.h"
 #include "game/objects/TimeBombItem.h"
-#include "game/units/Civilian.h"
+#include "game/units/civilians/Civilian.h"
 #include "game/units/Mafioso.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/engine/render/RecordingRenderer.h"

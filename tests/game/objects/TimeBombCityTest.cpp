@@ -41,7 +41,7 @@
 #include "game/objects/TimeBomb.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
-#include "game/units/NewspaperBoy.h"
+#include "game/units/civilians/NewspaperBoy.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
 

@@ -18,7 +18,7 @@
 #include "game/families/Business.h"
 #include "game/characters/LocomotionController.h"
 #include "game/families/Family.h"
-#include "game/units/Civilian.h"
+#include "game/units/civilians/Civilian.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
 #include "game/units/UnitBusinessSeams.h"

@@ -6,7 +6,7 @@
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/families/Family.h"
-#include "game/units/Civilian.h"
+#include "game/units/civilians/Civilian.h"
 #include "tests/game/characters/abilities/AbilityGridSupport.h"
 
 using UnitGridSupport::Order;

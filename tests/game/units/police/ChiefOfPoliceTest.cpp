@@ -13,7 +13,7 @@
 #include "game/core/orders/OrderWriter.h"
 #include "game/families/Business.h"
 #include "game/map/logic/MapElement.h"
-#include "game/units/NewspaperBoy.h"
+#include "game/units/civilians/NewspaperBoy.h"
 #include "tests/game/units/police/PoliceTestSupport.h"
 
 using PoliceTestSupport::Order;

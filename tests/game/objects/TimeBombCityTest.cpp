@@ -147,6 +147,12 @@ protected:
         // The buildings take their kinds from the business properties.
         testing::internal::CaptureStdout();
         EXPECT_TRUE(BusinessProperties::Load(nullptr));
+        // The suite's other tests count on the files' defaults: kept, and put back.
+        const std::vector<CharacterProperties> savedProperties(std::begin(gCharacterProperties),
+                                                               std::end(gCharacterProperties));
+        const int savedMultipliers[5] = {gSittingAccuracyMultiplier, gSittingArmorMultiplier,
+                                         gStandingArmorMultiplier, gFortifyingAccuracyMultiplier,
+                                         gFortifyingArmorMultiplier};
         LoadCharacterProperties();
         testing::internal::GetCapturedStdout();
         Load();
@@ -264,6 +270,12 @@ protected:
         gBusinessVisitors.Clear();
         BusinessProperties::Clear();
         UnloadCharacterProperties();
+        std::copy(savedProperties.begin(), savedProperties.end(), std::begin(gCharacterProperties));
+        gSittingAccuracyMultiplier = savedMultipliers[0];
+        gSittingArmorMultiplier = savedMultipliers[1];
+        gStandingArmorMultiplier = savedMultipliers[2];
+        gFortifyingAccuracyMultiplier = savedMultipliers[3];
+        gFortifyingArmorMultiplier = savedMultipliers[4];
         for (Family& family : gFamilies)
             family.Init();
         gGameTime.SetStep(0);

@@ -39,7 +39,6 @@
 
 LocalPlayer* gHumanPlayer = nullptr;
 WorldInputTarget gWorldInputTarget;
-bool gVehicleCameraFreeRotation = false;
 int gBossDetailViewId = -1;
 
 namespace

@@ -12,7 +12,6 @@ namespace
 {
 const int kForcedBit = 2;
 const float kSearchRadius = 20.0f;
-const int kSearchPause = 300;
 } // namespace
 
 bool Curser::CanTargetCharacter(Character* target, int command, bool forced)
@@ -101,22 +100,10 @@ void Curser::Update()
         mStep = 3;
         return;
     case 3:
-    {
-        const int next = FindNextTarget();
-        if (next >= 0)
-        {
-            mTargetID = next;
-            mStep = 0;
-            return;
-        }
-        mOwner->SetNextState(ECharacterState::IDLING);
-        mStep = 4;
-        mSearchTime = now;
+        TakeNextTarget(FindNextTarget(), now);
         return;
-    }
     case 4:
-        if (now - mSearchTime > kSearchPause)
-            mStep = 3;
+        WaitBeforeSearching(now);
         return;
     default:
         return;

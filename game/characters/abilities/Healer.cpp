@@ -17,7 +17,6 @@ const int kForcedBit = 2;
 const float kReach = 2.0f;
 const int kTickLength = 101;
 const float kSearchRadius = 20.0f;
-const int kSearchPause = 300;
 } // namespace
 
 void Healer::Serialize(Archive& archive)
@@ -135,22 +134,10 @@ void Healer::Update()
         return;
     }
     case 3:
-    {
-        const int next = FindNextPatient();
-        if (next >= 0)
-        {
-            mTargetID = next;
-            mStep = 0;
-            return;
-        }
-        mOwner->SetNextState(ECharacterState::IDLING);
-        mStep = 4;
-        mSearchTime = now;
+        TakeNextTarget(FindNextPatient(), now);
         return;
-    }
     case 4:
-        if (now - mSearchTime > kSearchPause)
-            mStep = 3;
+        WaitBeforeSearching(now);
         return;
     default:
         return;

@@ -64,3 +64,23 @@ float TargetedAbility::Distance(const Character* a, const Character* b)
 {
     return a->GetPos().Dist(b->GetPos());
 }
+
+void TargetedAbility::TakeNextTarget(int next, int now)
+{
+    if (next >= 0)
+    {
+        mTargetID = next;
+        mStep = 0;
+        return;
+    }
+    mOwner->SetNextState(ECharacterState::IDLING);
+    mStep = 4;
+    mSearchTime = now;
+}
+
+void TargetedAbility::WaitBeforeSearching(int now)
+{
+    const int searchPause = 300;
+    if (now - mSearchTime > searchPause)
+        mStep = 3;
+}

@@ -34,6 +34,11 @@ protected:
     // The first walk: to the target's place as it is now.
     void WalkToTarget(Character* target);
     static float Distance(const Character* a, const Character* b);
+    // The search steps after an act: the next target found near the first
+    // one's place (next >= 0) starts the walk again; none idles the owner
+    // and looks again once 300 ms have passed.
+    void TakeNextTarget(int next, int now);
+    void WaitBeforeSearching(int now);
 
     int mTargetID = -1;
     int mStep = -1;

@@ -431,6 +431,29 @@ void Character::SetVisualType(ECharacterType type)
     CopySpeeds();
 }
 
+float Character::MatchStride(float factor, int baseWalkSpeed, int baseRunSpeed)
+{
+    if (State == ECharacterState::WALKING || State == ECharacterState::RUNNING)
+    {
+        const float rate = mVisual.mAnimSpeed;
+        if (rate != factor)
+        {
+            // The stride goes on where it was at the old rate.
+            const int now = gGameTime.GetTime();
+            miStateStartTime = now - static_cast<int>(static_cast<float>(now - miStateStartTime) * rate / factor);
+            mVisual.mAnimSpeed = factor;
+        }
+    }
+    else
+    {
+        mVisual.mAnimSpeed = 1.0f;
+        factor = 1.0f;
+    }
+    mWalkSpeed = static_cast<int>(static_cast<float>(baseWalkSpeed) * factor);
+    mRunSpeed = static_cast<int>(static_cast<float>(baseRunSpeed) * factor);
+    return factor;
+}
+
 void Character::CopySpeeds()
 {
     const CharacterProperties* properties = GetProperties();

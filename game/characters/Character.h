@@ -200,6 +200,7 @@ public:
     EActionKind GetActionKind() const { return mActionKind; }
     int GetCharacterActionID() const { return mCharacterActionID; }
     int GetVehicleActionID() const { return mVehicleActionID; }
+    const VX::Vec3f& GetActionPosition() const { return mActionPosition; }
     int GetActionFamilyID() const { return mActionFamilyID; }
     int GetAttackerID() const { return miAttackerID; }
     int GetTypeWeapon() const;
@@ -382,6 +383,11 @@ protected:
     friend class CharacterMarkers;
     friend class LevelUpStar;
     void CopySpeeds();
+    // A follower matching its leader: walks and runs at its own speeds times
+    // the factor, its stride drawn at that rate and kept in phase when the
+    // rate changes. Outside walking and running it goes at its own pace;
+    // returns the factor it took.
+    float MatchStride(float factor, int baseWalkSpeed, int baseRunSpeed);
     // The weapon record of GetCurrentWeapon (target); null without one.
     const WeaponProperties* GetWeaponProperties(Character* target);
     int GetAttackAnimState();

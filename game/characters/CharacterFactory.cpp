@@ -7,27 +7,83 @@
 #include "game/units/Mafioso.h"
 #include "game/units/civilians/NewspaperBoy.h"
 #include "game/units/civilians/Prospect.h"
-#include "game/units/Soldier.h"
 #include "game/units/family/FamilySoldier.h"
 #include "game/units/police/ChiefOfPolice.h"
 #include "game/units/police/FbiAgent.h"
 #include "game/units/police/StreetCop.h"
+#include "game/units/soldiers/Assassin.h"
+#include "game/units/soldiers/BazookaUnit.h"
+#include "game/units/soldiers/BlackWidow.h"
+#include "game/units/soldiers/Bodyguard.h"
+#include "game/units/soldiers/Bomber.h"
+#include "game/units/soldiers/Bouncer.h"
+#include "game/units/soldiers/Businessman.h"
+#include "game/units/soldiers/FakeCop.h"
+#include "game/units/soldiers/Gunman.h"
+#include "game/units/soldiers/Henchman.h"
+#include "game/units/soldiers/Infiltrator.h"
+#include "game/units/soldiers/Ninja.h"
+#include "game/units/soldiers/Sniper.h"
+#include "game/units/soldiers/StoreManager.h"
+#include "game/units/soldiers/Streetgirl.h"
+#include "game/units/soldiers/SuperBouncer.h"
+#include "game/units/soldiers/SuperNinja.h"
+#include "game/units/soldiers/Thief.h"
 
 namespace
 {
 // The civilian beauty who may become a spouse; the type table has no name for it.
 const int kSpouseCandidate = 49;
 
+// The family's recruitable soldiers, by type; null for a type without a
+// soldier class of its own.
+Character* CreateSoldier(ECharacterType type)
+{
+    switch (type)
+    {
+    case HENCHMAN: return new Henchman();
+    case BOUNCER: return new Bouncer();
+    case STREETGIRL: return new Streetgirl();
+    case ASSASSIN: return new Assassin();
+    case BOMBER: return new Bomber();
+    case SNIPER: return new Sniper();
+    case THIEF: return new Thief();
+    case INFILTRATOR: return new Infiltrator();
+    case STOREMANAGER: return new StoreManager();
+    case SUPERBOUNCER: return new SuperBouncer();
+    case BODYGUARD: return new Bodyguard();
+    case BLACKWIDOW: return new BlackWidow();
+    case BAZOOKAUNIT: return new BazookaUnit();
+    case NINJA: return new Ninja();
+    case SUPERNINJA: return new SuperNinja();
+    case BUSINESSMAN: return new Businessman();
+    case FAKECOP: return new FakeCop();
+    default: return nullptr;
+    }
+}
+
+// The types the gunman plays: his own, the named bosses' men, the guards,
+// the black priest, the receptionist, the heavy store manager, the spouses'
+// looks and every value outside the table. They all come out as gunmen.
+bool PlayedByGunman(int type)
+{
+    return type == GUNMAN || type == PELNO_1 || type == PELNO_2 || (type >= BLACKBOSS && type <= SICILIANBOSS) ||
+           type == SECURITYGUARD || (type >= BLACKPRIEST && type <= HEAVYSTOREMANAGER) ||
+           (type >= SPOUSESEDUCTIVE && type <= SPOUSESPORTY) || type < 0 || type >= CHARACTER_TYPE_COUNT;
+}
+
 Character* CreateByClass(ECharacterType type, ECharacterType visualType)
 {
+    if (PlayedByGunman(type))
+        return new Gunman();
+    if (Character* soldier = CreateSoldier(type))
+        return soldier;
     // The unit classes are those the world's own rules count: the family
     // units, the civilians, the newspaper boys and the police. Every other type is a plain
     // character.
     // The named bosses belong to the boss's household.
-    if (type >= PELNO && type <= PELNO_2)
+    if (type == PELNO)
         return new FamilySoldier(type);
-    if (type >= GUNMAN && type <= STREETGIRL)
-        return new Soldier(type);
     // The businesses' staff, from the lawyer's boy to the prostitute.
     if (type >= BOYLAWYER && type <= PROSTITUTE)
         return new Mafioso(type, Mafioso::kWorker);

@@ -89,6 +89,8 @@ public:
     EBusinessType GetBackType() const { return mBackType; }
     bool IsSetUp() const { return mSetUp; }
     float GetBoost() const { return mBoost; }
+    // A businessman's lift of the takings, added and later taken back.
+    void AddBoost(float amount) { mBoost += amount; }
 
     // Staff.
     void RequestWorker();

@@ -51,8 +51,8 @@ public:
 
     virtual bool HasSecondaryAttack() const { return false; }
     virtual bool IsUnoccupied() const { return !mbWorking && !mFortified; }
-    int GetRevealStealth() const;
-    int GetStealth() const;
+    virtual int GetRevealStealth() const;
+    virtual int GetStealth() const;
     // Named bosses level through six levels; everyone else through three.
     virtual bool IsNamedBoss() const { return false; }
 

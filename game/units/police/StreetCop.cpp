@@ -566,25 +566,7 @@ void StreetCop::FollowCop()
 
 void StreetCop::SetFollowSpeeds(float factor)
 {
-    if (State == ECharacterState::WALKING || State == ECharacterState::RUNNING)
-    {
-        const float rate = mVisual.mAnimSpeed;
-        if (rate != factor)
-        {
-            // The stride goes on where it was at the old rate.
-            const int now = gGameTime.GetTime();
-            miStateStartTime = now - static_cast<int>(static_cast<float>(now - miStateStartTime) * rate / factor);
-            mVisual.mAnimSpeed = factor;
-        }
-    }
-    else
-    {
-        mVisual.mAnimSpeed = 1.0f;
-        factor = 1.0f;
-    }
-    mFollowSpeedFactor = factor;
-    mWalkSpeed = static_cast<int>(static_cast<float>(mBaseWalkSpeed) * factor);
-    mRunSpeed = static_cast<int>(static_cast<float>(mBaseRunSpeed) * factor);
+    mFollowSpeedFactor = MatchStride(factor, mBaseWalkSpeed, mBaseRunSpeed);
 }
 
 bool StreetCop::TakeHit(int damage, int attacker)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "game/units/Soldier.h"
+
+// The bazooka unit: fires the bazooka, or its second weapon in the secondary
+// attack, whatever it aims at.
+class BazookaUnit : public Soldier
+{
+public:
+    static const int kPrimaryWeapon = 33;
+    static const int kSecondaryWeapon = 36;
+
+    BazookaUnit();
+
+    int GetCurrentWeapon(Character* target) override;
+    bool HasSecondaryAttack() const override { return true; }
+};

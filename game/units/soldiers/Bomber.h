@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/render/Vec2f.h"
+#include "game/characters/CommandBase.h"
+#include "game/units/Soldier.h"
+
+class Item;
+class TimeBomb;
+
+// The family's explosives expert: plants a time bomb at the entrance of a
+// building the family does not own, disarms a planted one, and blows in a
+// closed door with a door charge. Each is a small machine of the think; every
+// new order stops the first two. The bomb costs the family ammunition; the
+// times go by the bomber's level.
+class Bomber : public Soldier
+{
+public:
+    static constexpr int kCommandBase = CommandBase::Get(CommandBase::BOMBER);
+    static const int ORDER_TIME_BOMB = kCommandBase + 1;
+    static const int ORDER_DISARM = kCommandBase + 2;
+    static const int ORDER_DOOR_CHARGE = kCommandBase + 3;
+    // The interface's building and item orders that lead to the same actions.
+    static const int ORDER_BREAK_DOOR = 18;
+    // The right-click command values.
+    static const int kDoorChargeCommand = 10;
+    static const int kTimeBombCommand = 11;
+    static const int kDisarmCommand = 19;
+    // A bomb costs this much of this pool.
+    static const int kBombPool = 4;
+    static const int kBombCost = 10;
+    static const int kStatusPlacing = 21;
+    static const int kLevels = 3;
+
+    Bomber();
+
+    void Serialize(Archive& archive) override;
+    void DeSerialize(Archive& archive) override;
+    bool HandleCommand(Command& command) override;
+    void Think() override;
+    int GetCurrentWeapon(Character* target) override;
+    bool HasSecondaryAttack() const override { return true; }
+
+    bool IsPlacingBomb() const { return mPlacingBomb; }
+    int GetPlaceBombState() const { return mPlaceBombState; }
+    bool IsDisarmingBomb() const { return mDisarmingBomb; }
+    int GetDisarmState() const { return mDisarmState; }
+    int GetDoorChargeState() const { return mDoorChargeState; }
+    int GetDoorChargeBuilding() const { return mDoorChargeBuilding; }
+    const VX::Vec2f& GetBombPos() const { return mBombPos; }
+    TimeBomb* GetPlacedBomb() const { return mPlacedBomb; }
+    // The placing and disarming times of a level; a level above the tables'
+    // takes their last entry.
+    int GetPlaceBombTime(int level) const { return mPlaceBombTime[TableLevel(level)]; }
+    int GetDisarmBombTime(int level) const { return mDisarmBombTime[TableLevel(level)]; }
+
+protected:
+    bool ClassQueryBusinessCommand(int kind, Business* business, int defaultCommand, int* command) override;
+    bool ClassQueryItemCommand(Item* item, int defaultCommand, int* command) override;
+
+private:
+    static int TableLevel(int level) { return level < 0 ? 0 : (level >= kLevels ? kLevels - 1 : level); }
+    void UpdatePlacing();
+    void UpdateDisarming();
+    void UpdateDoorCharge();
+    void ResetDoorCharge();
+
+    TimeBomb* mPlacedBomb;
+    VX::Vec2f mBombPos;
+    bool mPlacingBomb;
+    int mPlaceBombState;
+    int mPlaceBombStart;
+    int mDisarmItemIndex;
+    // Compared with the slot's item only, never used through.
+    Item* mDisarmItem;
+    bool mDisarmingBomb;
+    int mDisarmState;
+    int mDisarmStart;
+    int mDoorChargeState;
+    int mDoorChargeBuilding;
+    int mDoorChargeStart;
+    VX::Vec2f mDoorChargePos;
+    int mPlaceBombTime[kLevels];
+    int mDisarmBombTime[kLevels];
+};

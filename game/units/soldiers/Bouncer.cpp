@@ -1,0 +1,7 @@
+#include "game/units/soldiers/Bouncer.h"
+
+Bouncer::Bouncer() : Soldier(BOUNCER)
+{
+    Type = BOUNCER;
+    InitType();
+}

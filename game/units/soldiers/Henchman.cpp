@@ -1,0 +1,23 @@
+#include "game/units/soldiers/Henchman.h"
+
+#include "game/core/Archive.h"
+#include "game/units/soldiers/SoldierRecord.h"
+
+Henchman::Henchman() : Soldier(HENCHMAN), mHenchmanFlag(false)
+{
+    mCanFortify = true;
+    Type = HENCHMAN;
+    InitType();
+}
+
+void Henchman::Serialize(Archive& archive)
+{
+    Soldier::Serialize(archive);
+    archive << mHenchmanFlag;
+}
+
+void Henchman::DeSerialize(Archive& archive)
+{
+    Soldier::DeSerialize(archive);
+    mHenchmanFlag = SoldierRecord::ReadFlag(archive);
+}

@@ -1,0 +1,30 @@
+#include "game/units/soldiers/SoldierRecord.h"
+
+#include <cstdint>
+
+#include "game/core/Archive.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+
+namespace SoldierRecord
+{
+bool ReadFlag(Archive& archive)
+{
+    int8_t value = 0;
+    if (archive.Read(&value, 1) != 1)
+        archive.Fail("SoldierRecord::ReadFlag", "the record ends early");
+    return value > 0;
+}
+
+Building* BuildingAt(int index)
+{
+    return index >= 0 && index < static_cast<int>(gBuildings.size()) ? gBuildings[static_cast<size_t>(index)] : nullptr;
+}
+
+Item* ItemAt(int index)
+{
+    if (g_pWorld == nullptr || index < 0 || index >= static_cast<int>(g_pWorld->GetItems().size()))
+        return nullptr;
+    return g_pWorld->GetItems()[static_cast<size_t>(index)];
+}
+} // namespace SoldierRecord

@@ -1,0 +1,7 @@
+#include "game/units/soldiers/Streetgirl.h"
+
+Streetgirl::Streetgirl() : Soldier(STREETGIRL)
+{
+    Type = STREETGIRL;
+    InitType();
+}

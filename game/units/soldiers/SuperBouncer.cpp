@@ -1,0 +1,7 @@
+#include "game/units/soldiers/SuperBouncer.h"
+
+SuperBouncer::SuperBouncer()
+{
+    Type = SUPERBOUNCER;
+    InitType();
+}

@@ -1,0 +1,3 @@
+#include "game/units/soldiers/SuperNinja.h"
+
+SuperNinja::SuperNinja() : Ninja(SUPERNINJA) {}

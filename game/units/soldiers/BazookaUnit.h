@@ -7,8 +7,8 @@
 class BazookaUnit : public Soldier
 {
 public:
-    static const int kPrimaryWeapon = 33;
-    static const int kSecondaryWeapon = 36;
+    static constexpr int kPrimaryWeapon = 33;
+    static constexpr int kSecondaryWeapon = 36;
 
     BazookaUnit();
 

@@ -16,20 +16,20 @@ class Bomber : public Soldier
 {
 public:
     static constexpr int kCommandBase = CommandBase::Get(CommandBase::BOMBER);
-    static const int ORDER_TIME_BOMB = kCommandBase + 1;
-    static const int ORDER_DISARM = kCommandBase + 2;
-    static const int ORDER_DOOR_CHARGE = kCommandBase + 3;
+    static constexpr int ORDER_TIME_BOMB = kCommandBase + 1;
+    static constexpr int ORDER_DISARM = kCommandBase + 2;
+    static constexpr int ORDER_DOOR_CHARGE = kCommandBase + 3;
     // The interface's building and item orders that lead to the same actions.
-    static const int ORDER_BREAK_DOOR = 18;
+    static constexpr int ORDER_BREAK_DOOR = 18;
     // The right-click command values.
-    static const int kDoorChargeCommand = 10;
-    static const int kTimeBombCommand = 11;
-    static const int kDisarmCommand = 19;
+    static constexpr int kDoorChargeCommand = 10;
+    static constexpr int kTimeBombCommand = 11;
+    static constexpr int kDisarmCommand = 19;
     // A bomb costs this much of this pool.
-    static const int kBombPool = 4;
-    static const int kBombCost = 10;
-    static const int kStatusPlacing = 21;
-    static const int kLevels = 3;
+    static constexpr int kBombPool = 4;
+    static constexpr int kBombCost = 10;
+    static constexpr int kStatusPlacing = 21;
+    static constexpr int kLevels = 3;
 
     Bomber();
 

@@ -18,12 +18,12 @@ class Businessman : public Soldier
 public:
     // His orders are the lawyer's: the bribe is its block's second order.
     static constexpr int kCommandBase = CommandBase::Get(CommandBase::LAWYER);
-    static const int ORDER_BRIBE = kCommandBase + 2;
-    static const int kBribeCommand = 22;
-    static const int kStatusFollowing = 6;
-    static const int kSpeechInShop = 53;
+    static constexpr int ORDER_BRIBE = kCommandBase + 2;
+    static constexpr int kBribeCommand = 22;
+    static constexpr int kStatusFollowing = 6;
+    static constexpr int kSpeechInShop = 53;
     // The boosts are refreshed this often, in ms: every step.
-    static const int kBoostInterval = 20;
+    static constexpr int kBoostInterval = 20;
 
     Businessman();
     // Takes back every boost he added.

@@ -15,8 +15,8 @@ public:
     // bodyguard order is the shared character order.
     static constexpr int kCommandBase = CommandBase::Get(CommandBase::GUNMAN);
     // The right-click command value of the bodyguard order.
-    static const int kBodyguardCommand = 9;
-    static const int kStatusBodyguarding = 18;
+    static constexpr int kBodyguardCommand = 9;
+    static constexpr int kStatusBodyguarding = 18;
 
     Gunman();
     // Leaves the ring of the unit he guards.

@@ -8,7 +8,7 @@
 class Ninja : public Soldier
 {
 public:
-    static const int kSecondaryWeapon = 39;
+    static constexpr int kSecondaryWeapon = 39;
 
     Ninja();
 

@@ -16,19 +16,19 @@ class Thief : public Soldier
 {
 public:
     static constexpr int kCommandBase = CommandBase::Get(CommandBase::THIEF);
-    static const int ORDER_BREAK_DOOR = kCommandBase + 1;
+    static constexpr int ORDER_BREAK_DOOR = kCommandBase + 1;
     // The interface's door, safe and vehicle orders.
-    static const int ORDER_DOOR = 18;
-    static const int ORDER_SAFE = 6;
+    static constexpr int ORDER_DOOR = 18;
+    static constexpr int ORDER_SAFE = 6;
     // The right-click command values.
-    static const int kBreakDoorCommand = 15;
-    static const int kStealSafeCommand = 16;
-    static const int kStealVehicleCommand = 32;
-    static const int kSecondaryWeapon = 42;
-    static const int kSpeechDoorOpen = 93;
+    static constexpr int kBreakDoorCommand = 15;
+    static constexpr int kStealSafeCommand = 16;
+    static constexpr int kStealVehicleCommand = 32;
+    static constexpr int kSecondaryWeapon = 42;
+    static constexpr int kSpeechDoorOpen = 93;
     // The time at the safe, in ms: the take comes only after more than this.
-    static const int kSafeTime = 15000;
-    static const int kLiquor = 3;
+    static constexpr int kSafeTime = 15000;
+    static constexpr int kLiquor = 3;
 
     Thief();
 

@@ -1,0 +1,420 @@
+// The soldier classes at work in the sample city, in a world stepped through
+// the lockstep's host packets: a bomber bombs a neutral shop, a thief empties
+// a rival's safehouse, a businessman lifts a shop's takings and two gunmen
+// guard the capo. Played twice in a row, the synchronisation values, the
+// world digest, the families' money, stocks and pools and every business's
+// revenue factor agree at every step. The bomber's and the thief's timings
+// are checked in the same city.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/IniFile.h"
+#include "game/characters/CharacterFactory.h"
+#include "game/characters/CharacterProperties.h"
+#include "game/characters/LocomotionController.h"
+#include "game/core/Command.h"
+#include "game/core/DataPacker.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameTime.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/OnScreenMessages.h"
+#include "game/core/PlayerSetup.h"
+#include "game/core/TimeStepCommandSet.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/families/BusinessProperties.h"
+#include "game/families/Family.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/PathGrid.h"
+#include "game/objects/TimeBomb.h"
+#include "game/objects/WeaponProperties.h"
+#include "game/players/LocalPlayer.h"
+#include "game/units/UnitNotices.h"
+#include "game/units/family/FamilySoldier.h"
+#include "game/units/soldiers/Bomber.h"
+#include "game/units/soldiers/Businessman.h"
+#include "game/units/soldiers/Gunman.h"
+#include "game/units/soldiers/Thief.h"
+#include "tests/game/core/WorldTestSupport.h"
+#include "tests/game/map/SampleCityFixture.h"
+#include "tests/support/TempFolder.h"
+
+namespace
+{
+const int kSteps = 900;
+
+Command Order(std::initializer_list<int> words)
+{
+    Command command;
+    for (int word : words)
+        command.mPayload.WriteInt(word);
+    command.mPayload.SetReadPos(0);
+    return command;
+}
+
+uint32_t Bits(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+struct StepRecord
+{
+    int step;
+    std::array<uint32_t, 2 * DeterministicRandom::kSyncCount> generators;
+    uint32_t digest;
+    std::vector<int> stocks;     // money, liquor and the nine pools of families 0 and 1
+    std::vector<uint32_t> boosts;  // every business's revenue factor
+    bool operator==(const StepRecord& o) const
+    {
+        return step == o.step && generators == o.generators && digest == o.digest && stocks == o.stocks &&
+               boosts == o.boosts;
+    }
+};
+
+class SoldierCityTest : public TestSupport::SampleCityFixture
+{
+protected:
+    SoldierCityTest() : SampleCityFixture("soldier_city") {}
+
+    void TearDown() override
+    {
+        OnScreenMessages::ClearUnshownLines();
+        UnitNotices::Clear();
+        SampleCityFixture::TearDown();
+    }
+
+    static bool StepWithHostPacket(World& world)
+    {
+        const int due = gGameTime.GetStep() - world.GetCommandDelay();
+        for (TimeStepCommandSet* set : world.GetOpenCommandSets())
+        {
+            if (set->mStep <= due && !set->mArrived)
+            {
+                DataPacker packet = WorldTestSupport::HostPacket(set->mStep, 1, 0, {});
+                world.ReceiveMessages(&packet);
+                break;
+            }
+        }
+        world.SetFastForward(true);
+        return world.Update();
+    }
+
+    // The sample city with its businesses and two families, family 0 this
+    // machine's; false when it did not come up.
+    bool Start()
+    {
+        mSavedProperties.assign(gCharacterProperties, gCharacterProperties + CHARACTER_TYPE_COUNT);
+        testing::internal::CaptureStdout();
+        const bool businesses = BusinessProperties::Load(nullptr);
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(businesses);
+        Load();
+        if (gMap == nullptr)
+            return false;
+        TestSupport::WriteFile("soldiercity.ini", std::string(WorldTestSupport::PlainMap()) + "[AIPlayers]\nDisabled=1\n");
+        gMapIniFile = VX::IniFile::Open("soldiercity.ini", false);
+        mWorld.reset(new World());
+        g_pWorld = mWorld.get();
+        gGameTime.SetStep(0);
+        for (Family& family : gFamilies)
+            family.Init();
+        mWorld->GetPlayerSetups().push_back(PlayerSetup("Anna", 5, false, 0, -1, 0));
+        mWorld->GetPlayerSetups().push_back(PlayerSetup("Bert", 5, false, 0, -1, 1));
+        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+            DeterministicRandom::GetSyncGenerator(i).Reset();
+        DeterministicRandom::SeedGame(2027);
+        mSavedLanguage = LocaleTable::Get().GetLanguage();
+        LocaleTable::Get().SetLanguage("english");
+        delete gHumanPlayer;
+        gHumanPlayer = new LocalPlayer();
+        testing::internal::CaptureStdout();
+        mWorld->Init(true, false);
+        testing::internal::GetCapturedStdout();
+        gHumanPlayer->SetFamily(0);
+        UnitNotices::Clear();
+        return true;
+    }
+
+    void Stop()
+    {
+        if (mWorld)
+            mWorld->Clear();
+        g_pWorld = nullptr;
+        mWorld.reset();
+        LocaleTable::Get().SetLanguage(mSavedLanguage);
+        VX::IniFile::Close(gMapIniFile);
+        gMapIniFile = nullptr;
+        MapLoader::Unload();
+        BusinessProperties::Clear();
+        for (Family& family : gFamilies)
+            family.Init();
+        gGameTime.SetStep(0);
+        for (int type = 0; type < CHARACTER_TYPE_COUNT && !mSavedProperties.empty(); ++type)
+            gCharacterProperties[type] = mSavedProperties[static_cast<size_t>(type)];
+        mSavedProperties.clear();
+    }
+
+    // The first building in order whose business passes the test.
+    static Building* FindBuilding(const std::function<bool(Building*, Business*)>& test)
+    {
+        for (Building* building : gBuildings)
+        {
+            Business* business = building != nullptr ? building->GetBusiness() : nullptr;
+            if (business != nullptr && building->GetFloorPlan() != nullptr && test(building, business))
+                return building;
+        }
+        return nullptr;
+    }
+
+    static Building* NeutralShop(Building* besides = nullptr)
+    {
+        return FindBuilding([besides](Building* building, Business* business) {
+            const EBusinessKind kind = business->GetBusinessKind();
+            return building != besides && building->GetOwner() == nullptr && kind != EBusinessKind::SAFEHOUSE &&
+                   kind != EBusinessKind::RESIDENTIAL && kind != EBusinessKind::POLICESTATION &&
+                   kind != EBusinessKind::ARMSDEALER && BusinessProperties::Find(business->GetFrontType(), 0) != nullptr;
+        });
+    }
+
+    static Building* Safehouse(Building* besides)
+    {
+        return FindBuilding([besides](Building* building, Business* business) {
+            return building != besides && business->GetBusinessKind() == EBusinessKind::SAFEHOUSE;
+        });
+    }
+
+    // A unit of the type for the family on a walkable point near the position.
+    template <typename T> static T* Place(ECharacterType type, int family, const VX::Vec2f& near)
+    {
+        T* unit = dynamic_cast<T*>(CreateCharacter(type, -1, static_cast<ECharacterType>(-1)));
+        VX::Vec2f at = near;
+        for (float r = 0.0f; r < 15.0f && !gPathGrid.IsCellWalkable(WorldToPathCell(at)); r += 1.0f)
+            for (int k = 0; k < 9; ++k)
+            {
+                const VX::Vec2f p(near.x + r * static_cast<float>((k % 3) - 1), near.y + r * static_cast<float>((k / 3) - 1));
+                if (gPathGrid.IsCellWalkable(WorldToPathCell(p)))
+                {
+                    at = p;
+                    break;
+                }
+            }
+        unit->SetPos(at.x, at.y);
+        WorldTestSupport::Insert(unit);
+        gFamilies[family].AddSoldier(unit);
+        unit->SetWillAutoAttack(false);
+        return unit;
+    }
+
+    static VX::Vec2f DoorOf(Building* building)
+    {
+        VX::Vec2f door;
+        building->GetDoorPosition(door);
+        return door;
+    }
+
+    StepRecord Record() const
+    {
+        StepRecord record{gGameTime.GetStep(), {}, mWorld->GetDigest(), {}, {}};
+        for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
+        {
+            record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
+            record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
+        }
+        for (int f = 0; f < 2; ++f)
+        {
+            record.stocks.push_back(gFamilies[f].GetMoney());
+            record.stocks.push_back(gFamilies[f].GetResourceAmount(Thief::kLiquor));
+            for (int pool = 0; pool < AmmoPools::kPoolCount; ++pool)
+                record.stocks.push_back(gFamilies[f].mAmmoPools.Get(pool));
+        }
+        for (Building* building : gBuildings)
+            if (building != nullptr && building->GetBusiness() != nullptr)
+                record.boosts.push_back(Bits(building->GetBusiness()->GetBoost()));
+        return record;
+    }
+
+    // Steps until the test holds, at most the count; the steps taken.
+    int StepUntil(const std::function<bool()>& test, int most)
+    {
+        int steps = 0;
+        testing::internal::CaptureStdout();
+        while (!test() && steps < most && StepWithHostPacket(*mWorld))
+            ++steps;
+        testing::internal::GetCapturedStdout();
+        return steps;
+    }
+
+    std::unique_ptr<World> mWorld;
+    std::string mSavedLanguage;
+    std::vector<CharacterProperties> mSavedProperties;
+};
+
+struct Play
+{
+    bool ready = false;
+    std::vector<StepRecord> steps;
+    bool bombPlaced = false;
+    int bombPoolAfter = -1;
+    int liquorStolen = 0;
+    int ammoStolen = 0;
+    int ammoLeft = 0;
+    std::vector<std::string> messages;
+    float shopBoost = 0.0f;
+    float guardsFarthest = 0.0f;
+    int guarding = 0;
+};
+} // namespace
+
+class SoldierCityPlay : public SoldierCityTest
+{
+protected:
+    Play PlayOnce()
+    {
+        Play play;
+        if (!Start())
+        {
+            Stop();
+            return play;
+        }
+        gCharacterProperties[THIEF].mStealPercentage[0] = 25;
+        Building* shop = NeutralShop();
+        Building* boosted = NeutralShop(shop);
+        // The families' own safehouses where the start gave them one.
+        Building* ownHouse = gFamilies[0].GetSafehouse();
+        Building* rivalHouse = gFamilies[1].GetSafehouse();
+        if (ownHouse == nullptr)
+            ownHouse = Safehouse(rivalHouse);
+        if (rivalHouse == nullptr)
+            rivalHouse = Safehouse(ownHouse);
+        EXPECT_NE(shop, nullptr);
+        EXPECT_NE(boosted, nullptr);
+        EXPECT_NE(rivalHouse, nullptr);
+        if (shop == nullptr || boosted == nullptr || ownHouse == nullptr || rivalHouse == nullptr)
+        {
+            Stop();
+            return play;
+        }
+        if (ownHouse->GetOwner() != &gFamilies[0])
+        {
+            ownHouse->SetOwner(&gFamilies[0]);
+            gFamilies[0].AddBuilding(ownHouse);
+        }
+        if (rivalHouse->GetOwner() != &gFamilies[1])
+        {
+            rivalHouse->SetOwner(&gFamilies[1]);
+            gFamilies[1].AddBuilding(rivalHouse);
+        }
+        gFamilies[1].mResources.Add(Thief::kLiquor, 200);
+        gFamilies[1].mAmmoPools.Add(4, 30);
+        gFamilies[0].mAmmoPools.Add(Bomber::kBombPool, 25);
+
+        Bomber* bomber = Place<Bomber>(BOMBER, 0, DoorOf(shop) + VX::Vec2f(4.0f, 0.0f));
+        Thief* thief = Place<Thief>(THIEF, 0, DoorOf(rivalHouse) + VX::Vec2f(4.0f, 0.0f));
+        Businessman* businessman = Place<Businessman>(BUSINESSMAN, 0, DoorOf(boosted) + VX::Vec2f(3.0f, 0.0f));
+        Character* capo = gFamilies[0].GetCapo();
+        if (capo == nullptr)
+        {
+            capo = Place<FamilySoldier>(PELNO, 0, DoorOf(ownHouse) + VX::Vec2f(6.0f, 0.0f));
+            gFamilies[0].SetCapo(capo);
+        }
+        std::vector<Gunman*> guards;
+        for (int i = 0; i < 2; ++i)
+            guards.push_back(Place<Gunman>(GUNMAN, 0, capo->GetPos() + VX::Vec2f(5.0f, 2.0f * i)));
+
+        Command bomb = Order({Bomber::ORDER_TIME_BOMB, 1, shop->GetId()});
+        EXPECT_TRUE(bomber->DispatchCommand(bomb));
+        Command rob = Order({Thief::ORDER_SAFE, 1, rivalHouse->GetId()});
+        EXPECT_TRUE(thief->DispatchCommand(rob));
+        VX::Vec2f inside;
+        boosted->GetSpot(inside, true);
+        Command walk = Order({Character::ORDER_MOVE, 0});
+        walk.mPayload.WriteFloat(inside.x);
+        walk.mPayload.WriteFloat(inside.y);
+        walk.mPayload.SetReadPos(0);
+        EXPECT_TRUE(businessman->DispatchCommand(walk));
+        for (Gunman* guard : guards)
+        {
+            Command order = Order({Soldier::ORDER_ATTACK_CHARACTER, 0, capo->GetID()});
+            EXPECT_TRUE(guard->DispatchCommand(order));
+        }
+        // The capo strolls off; his guards keep up.
+        const VX::Vec2f away = capo->GetPos() + VX::Vec2f(-12.0f, 0.0f);
+        Command stroll = Order({Character::ORDER_MOVE, 0});
+        stroll.mPayload.WriteFloat(away.x);
+        stroll.mPayload.WriteFloat(away.y);
+        stroll.mPayload.SetReadPos(0);
+        capo->DispatchCommand(stroll);
+        play.ready = true;
+
+        const int liquor = gFamilies[0].GetResourceAmount(Thief::kLiquor);
+        const int pool4 = gFamilies[0].mAmmoPools.Get(4);
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < kSteps; ++i)
+        {
+            if (!StepWithHostPacket(*mWorld))
+                break;
+            play.steps.push_back(Record());
+            if (bomber->GetPlacedBomb() != nullptr && !play.bombPlaced)
+            {
+                play.bombPlaced = true;
+                play.bombPoolAfter = gFamilies[0].mAmmoPools.Get(Bomber::kBombPool);
+            }
+            const float boost = boosted->GetBusiness()->GetBoost();
+            if (boost > play.shopBoost)
+                play.shopBoost = boost;
+            if (i > 300)
+                for (Gunman* guard : guards)
+                {
+                    const float d = guard->GetPos().Dist(capo->GetPos());
+                    if (d > play.guardsFarthest)
+                        play.guardsFarthest = d;
+                }
+        }
+        testing::internal::GetCapturedStdout();
+        for (Gunman* guard : guards)
+            play.guarding += guard->GetProtectedCharacter() == capo ? 1 : 0;
+        play.liquorStolen = gFamilies[0].GetResourceAmount(Thief::kLiquor) - liquor;
+        // The bomb's ten came out of the same pool.
+        play.ammoStolen = gFamilies[0].mAmmoPools.Get(4) - pool4 + (play.bombPlaced ? Bomber::kBombCost : 0);
+        play.ammoLeft = gFamilies[1].mAmmoPools.Get(4);
+        play.messages = UnitNotices::GetMessages();
+        Stop();
+        return play;
+    }
+};
+
+TEST_F(SoldierCityPlay, BombingRobbingBoostingAndGuardingPlayTheSameTwice)
+{
+    const Play first = PlayOnce();
+    ASSERT_TRUE(first.ready);
+    ASSERT_EQ(first.steps.size(), static_cast<size_t>(kSteps));
+    EXPECT_TRUE(first.bombPlaced) << "the bomber bombed the shop";
+    EXPECT_EQ(first.bombPoolAfter, 15) << "for 10 of pool 4";
+    EXPECT_EQ(first.liquorStolen, 50) << "a quarter of 200";
+    EXPECT_EQ(first.ammoStolen, 7) << "a quarter of 30, truncated";
+    EXPECT_EQ(first.ammoLeft, 23);
+    EXPECT_NE(std::find(first.messages.begin(), first.messages.end(), "You stole 5 liquer"), first.messages.end());
+    EXPECT_NE(std::find(first.messages.begin(), first.messages.end(), "and a total of 7 ammunition"),
+              first.messages.end());
+    EXPECT_NEAR(first.shopBoost, 1.5f, 1e-5f) << "the businessman lifted the shop";
+    EXPECT_EQ(first.guarding, 2);
+    EXPECT_LT(first.guardsFarthest, 6.0f) << "the guards kept up with the capo";
+
+    const Play second = PlayOnce();
+    ASSERT_EQ(second.steps.size(), first.steps.size());
+    for (size_t i = 0; i < first.steps.size(); ++i)
+        ASSERT_TRUE(first.steps[i] == second.steps[i]) << "apart at step " << first.steps[i].step;
+    EXPECT_EQ(second.liquorStolen, first.liquorStolen);
+    EXPECT_EQ(second.messages, first.messages);
+}

@@ -44,6 +44,8 @@ public:
     int GetPlaceBombState() const { return mPlaceBombState; }
     bool IsDisarmingBomb() const { return mDisarmingBomb; }
     int GetDisarmState() const { return mDisarmState; }
+    int GetPlaceBombStart() const { return mPlaceBombStart; }
+    int GetDisarmStart() const { return mDisarmStart; }
     int GetDoorChargeState() const { return mDoorChargeState; }
     int GetDoorChargeBuilding() const { return mDoorChargeBuilding; }
     const VX::Vec2f& GetBombPos() const { return mBombPos; }

@@ -43,6 +43,7 @@ public:
     int GetBlowupDoorState() const { return mBlowupDoorState; }
     int GetBlowupDoorBuilding() const { return mBlowupDoorBuilding; }
     int GetStealFromSafeState() const { return mStealFromSafeState; }
+    int GetStealFromSafeStart() const { return mStealFromSafeStart; }
     int GetStealFromSafeBuilding() const { return mStealFromSafeBuilding; }
     int GetStealVehicleState() const { return mStealVehicleState; }
     int GetStealVehicleID() const { return mStealVehicleID; }

@@ -36,6 +36,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/objects/TimeBomb.h"
+#include "game/objects/TimeBombItem.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/UnitNotices.h"
@@ -417,4 +418,238 @@ TEST_F(SoldierCityPlay, BombingRobbingBoostingAndGuardingPlayTheSameTwice)
         ASSERT_TRUE(first.steps[i] == second.steps[i]) << "apart at step " << first.steps[i].step;
     EXPECT_EQ(second.liquorStolen, first.liquorStolen);
     EXPECT_EQ(second.messages, first.messages);
+}
+
+// The placing time by level: the key's one value for every level, else 5000,
+// 3000 and 1000; a level above 2 takes the level-2 time. The bomb comes at
+// the first step more than that time after the placing began.
+TEST_F(SoldierCityTest, BombIsPlacedAfterTheTimeOfTheLevel)
+{
+    struct Case
+    {
+        const char* key;
+        int level;
+        int time;
+    };
+    for (const Case& c : {Case{"", 0, 5000}, Case{"", 2, 1000}, Case{"", 5, 1000}, Case{"PlaceBombTime=2000\n", 0, 2000},
+                          Case{"PlaceBombTime=2000\n", 1, 2000}})
+    {
+        SCOPED_TRACE(std::string(c.key) + std::to_string(c.level));
+        ASSERT_TRUE(Start());
+        VX::IniFile* ini = nullptr;
+        if (c.key[0] != '\0')
+        {
+            TestSupport::WriteFile("BOMBER.ini", std::string("[Specials]\n") + c.key);
+            ini = VX::IniFile::Open("BOMBER.ini");
+            gCharacterProperties[BOMBER].mIniFile = ini;
+        }
+        Building* shop = NeutralShop();
+        ASSERT_NE(shop, nullptr);
+        gFamilies[0].mAmmoPools.Add(Bomber::kBombPool, 10);
+        Bomber* bomber = Place<Bomber>(BOMBER, 0, DoorOf(shop) + VX::Vec2f(4.0f, 0.0f));
+        bomber->SetLevel(c.level);
+        EXPECT_EQ(bomber->GetPlaceBombTime(c.level), c.time);
+        EXPECT_EQ(bomber->GetDisarmBombTime(c.level), c.key[0] != '\0' ? 5000 - 2000 * (c.level < 2 ? c.level : 2)
+                                                                         : c.time)
+            << "the other key keeps its defaults";
+        int cursor = -1;
+        EXPECT_TRUE(bomber->QueryBusinessCommand(0, shop->GetBusiness(), Bomber::ORDER_TIME_BOMB, &cursor));
+        EXPECT_EQ(cursor, Bomber::kTimeBombCommand);
+        Command bomb = Order({Bomber::ORDER_TIME_BOMB, 0, shop->GetId()});
+        ASSERT_TRUE(bomber->DispatchCommand(bomb));
+        EXPECT_EQ(bomber->GetStatus(), Bomber::kStatusPlacing);
+        StepUntil([&] { return bomber->GetPlaceBombState() == 2; }, 400);
+        ASSERT_EQ(bomber->GetPlaceBombState(), 2);
+        EXPECT_EQ(bomber->GetNextState() == ECharacterState::PLACING_BOMB ||
+                      bomber->GetState() == ECharacterState::PLACING_BOMB,
+                  true);
+        const int start = bomber->GetPlaceBombStart();
+        EXPECT_EQ(gFamilies[0].mAmmoPools.Get(Bomber::kBombPool), 10) << "nothing taken before the end";
+        int lastWithout = gGameTime.GetTime();
+        StepUntil(
+            [&] {
+                if (bomber->GetPlacedBomb() == nullptr)
+                    lastWithout = gGameTime.GetTime();
+                return bomber->GetPlacedBomb() != nullptr;
+            },
+            400);
+        ASSERT_NE(bomber->GetPlacedBomb(), nullptr);
+        EXPECT_GT(gGameTime.GetTime() - start, c.time);
+        EXPECT_LE(lastWithout - start, c.time);
+        EXPECT_EQ(gFamilies[0].mAmmoPools.Get(Bomber::kBombPool), 0);
+        StepUntil([&] { return !bomber->IsPlacingBomb(); }, 10);
+        EXPECT_EQ(bomber->GetStatus(), Character::kStatusIdling);
+        Stop();
+        if (ini != nullptr)
+            VX::IniFile::Close(ini);
+    }
+}
+
+// Without the ammunition nothing is placed and nothing taken, and the bomber
+// still steps aside; a second order while he walks cancels the placing.
+TEST_F(SoldierCityTest, NoAmmunitionPlacesNothingAndASecondOrderCancels)
+{
+    ASSERT_TRUE(Start());
+    Building* shop = NeutralShop();
+    ASSERT_NE(shop, nullptr);
+    gFamilies[0].mAmmoPools.Add(Bomber::kBombPool, 9);
+    Bomber* bomber = Place<Bomber>(BOMBER, 0, DoorOf(shop) + VX::Vec2f(4.0f, 0.0f));
+    int cursor = -1;
+    EXPECT_FALSE(bomber->QueryBusinessCommand(0, shop->GetBusiness(), Bomber::ORDER_TIME_BOMB, &cursor) &&
+                 cursor == Bomber::kTimeBombCommand)
+        << "no bomb cursor without 10 in pool 4";
+    Command bomb = Order({Bomber::ORDER_TIME_BOMB, 0, shop->GetId()});
+    ASSERT_TRUE(bomber->DispatchCommand(bomb));
+    StepUntil([&] { return bomber->GetPlaceBombState() == 3; }, 600);
+    ASSERT_EQ(bomber->GetPlaceBombState(), 3);
+    EXPECT_EQ(bomber->GetPlacedBomb(), nullptr);
+    EXPECT_EQ(gFamilies[0].mAmmoPools.Get(Bomber::kBombPool), 9);
+    const float near = bomber->GetPos().Dist(bomber->GetBombPos());
+    StepUntil([] { return false; }, 60);
+    EXPECT_GT(bomber->GetPos().Dist(bomber->GetBombPos()), near + 1.0f) << "he steps aside all the same";
+
+    gFamilies[0].mAmmoPools.Add(Bomber::kBombPool, 10);
+    Command again = Order({Bomber::ORDER_TIME_BOMB, 0, shop->GetId()});
+    ASSERT_TRUE(bomber->DispatchCommand(again));
+    StepUntil([] { return false; }, 2);
+    Command reload = Order({Soldier::ORDER_RELOAD, 0});
+    bomber->DispatchCommand(reload);
+    EXPECT_FALSE(bomber->IsPlacingBomb());
+    StepUntil([] { return false; }, 300);
+    EXPECT_EQ(bomber->GetPlacedBomb(), nullptr);
+    EXPECT_EQ(gFamilies[0].mAmmoPools.Get(Bomber::kBombPool), 19);
+    Stop();
+}
+
+// An index outside the world's arrays, or a building without floor, is no
+// target: the order is the soldier's and nothing is read past the arrays.
+TEST_F(SoldierCityTest, UncheckedBuildingAndItemIndexesAreNoTargets)
+{
+    ASSERT_TRUE(Start());
+    Bomber* bomber = Place<Bomber>(BOMBER, 0, DoorOf(NeutralShop()) + VX::Vec2f(4.0f, 0.0f));
+    const int buildings = static_cast<int>(gBuildings.size());
+    const int items = static_cast<int>(mWorld->GetItems().size());
+    for (int opcode : {Soldier::ORDER_FORTIFY, Soldier::ORDER_WORK, Bomber::ORDER_TIME_BOMB})
+        for (int index : {-1, -100000, buildings, buildings + 5})
+        {
+            SCOPED_TRACE(std::to_string(opcode) + " " + std::to_string(index));
+            Command order = Order({opcode, 0, index});
+            bomber->DispatchCommand(order);
+            EXPECT_FALSE(bomber->IsPlacingBomb());
+            EXPECT_EQ(bomber->GetDoorChargeState(), 0);
+        }
+    for (int opcode : {Soldier::ORDER_ITEM, Bomber::ORDER_DISARM})
+        for (int index : {-1, items, items + 1000})
+        {
+            SCOPED_TRACE(std::to_string(opcode) + " " + std::to_string(index));
+            Command order = Order({opcode, 0, index});
+            bomber->DispatchCommand(order);
+            EXPECT_FALSE(bomber->IsDisarmingBomb());
+        }
+    StepUntil([] { return false; }, 5);
+    Stop();
+}
+
+// The door charge on the family's own building arms beside the soldier's
+// handling, and stops as soon as the door is open or gone.
+TEST_F(SoldierCityTest, DoorChargeStopsWhenTheDoorIsNoLongerClosed)
+{
+    ASSERT_TRUE(Start());
+    Building* own = gFamilies[0].GetSafehouse();
+    ASSERT_NE(own, nullptr);
+    Bomber* bomber = Place<Bomber>(BOMBER, 0, DoorOf(own) + VX::Vec2f(5.0f, 0.0f));
+    Command bomb = Order({Bomber::ORDER_TIME_BOMB, 0, own->GetId()});
+    bomber->DispatchCommand(bomb);
+    EXPECT_FALSE(bomber->IsPlacingBomb()) << "no bomb in the family's own building";
+    EXPECT_EQ(bomber->GetDoorChargeState(), 1);
+    EXPECT_EQ(bomber->GetDoorChargeBuilding(), own->GetId());
+    if (own->GetBusiness()->IsDoorClosed())
+    {
+        StepUntil([] { return false; }, 1);
+        own->GetBusiness()->DestroyDoor();
+    }
+    StepUntil([] { return false; }, 1);
+    EXPECT_EQ(bomber->GetDoorChargeState(), 0);
+    EXPECT_EQ(bomber->GetDoorChargeBuilding(), -1);
+    Stop();
+}
+
+// A bomb planted by one bomber is disarmed by another after his disarming
+// time; then he is idle and his machine rests.
+TEST_F(SoldierCityTest, DisarmingEndsTheBombAndLeavesTheBomberIdle)
+{
+    ASSERT_TRUE(Start());
+    Building* shop = NeutralShop();
+    ASSERT_NE(shop, nullptr);
+    gFamilies[1].mAmmoPools.Add(Bomber::kBombPool, 10);
+    Bomber* planter = Place<Bomber>(BOMBER, 1, DoorOf(shop) + VX::Vec2f(4.0f, 0.0f));
+    planter->SetLevel(2);
+    Command bomb = Order({Bomber::ORDER_TIME_BOMB, 0, shop->GetId()});
+    ASSERT_TRUE(planter->DispatchCommand(bomb));
+    StepUntil([&] { return planter->GetPlacedBomb() != nullptr; }, 400);
+    TimeBomb* placed = planter->GetPlacedBomb();
+    ASSERT_NE(placed, nullptr);
+    ASSERT_NE(placed->mItem, nullptr);
+    Bomber* defuser = Place<Bomber>(BOMBER, 0, planter->GetBombPos() + VX::Vec2f(0.5f, 0.0f));
+    defuser->SetLevel(2);
+    int cursor = -1;
+    EXPECT_TRUE(defuser->QueryItemCommand(placed->mItem, Bomber::ORDER_DISARM, &cursor));
+    EXPECT_EQ(cursor, Bomber::kDisarmCommand);
+    Command disarm = Order({Bomber::ORDER_DISARM, 0, placed->mItem->mWorldIndex});
+    ASSERT_TRUE(defuser->DispatchCommand(disarm));
+    const int placedAt = gGameTime.GetTime();
+    StepUntil([&] { return !defuser->IsDisarmingBomb(); }, 200);
+    EXPECT_LT(gGameTime.GetTime() - placedAt, 10000) << "before the bomb went off";
+    EXPECT_FALSE(defuser->IsDisarmingBomb());
+    EXPECT_EQ(defuser->GetDisarmState(), 3) << "disarmed, not lost on the way";
+    EXPECT_EQ(defuser->GetStatus(), Character::kStatusIdling);
+    Stop();
+}
+
+// A quarter of 200 liquor and 30 of pool 4 at level 0, reported as 5 and 7;
+// an order at 14,999 ms ends the robbery without a transfer.
+TEST_F(SoldierCityTest, SafeIsEmptiedOnlyAfterFifteenSeconds)
+{
+    for (bool interrupted : {true, false})
+    {
+        SCOPED_TRACE(interrupted);
+        ASSERT_TRUE(Start());
+        gCharacterProperties[THIEF].mStealPercentage[0] = 25;
+        Building* rival = gFamilies[1].GetSafehouse();
+        ASSERT_NE(rival, nullptr);
+        gFamilies[1].mResources.Add(Thief::kLiquor, 200);
+        gFamilies[1].mAmmoPools.Add(4, 30);
+        Thief* thief = Place<Thief>(THIEF, 0, DoorOf(rival) + VX::Vec2f(4.0f, 0.0f));
+        int cursor = -1;
+        EXPECT_TRUE(thief->QueryBusinessCommand(0, rival->GetBusiness(), Thief::ORDER_SAFE, &cursor));
+        EXPECT_EQ(cursor, Thief::kStealSafeCommand);
+        Building* own = gFamilies[0].GetSafehouse();
+        EXPECT_FALSE(thief->QueryBusinessCommand(0, own->GetBusiness(), Thief::ORDER_SAFE, &cursor) &&
+                     cursor == Thief::kStealSafeCommand)
+            << "not his own family's";
+        Command rob = Order({Thief::ORDER_SAFE, 0, rival->GetId()});
+        ASSERT_TRUE(thief->DispatchCommand(rob));
+        StepUntil([&] { return thief->GetStealFromSafeState() == 3; }, 400);
+        ASSERT_EQ(thief->GetStealFromSafeState(), 3);
+        const int start = thief->GetStealFromSafeStart();
+        StepUntil([&] { return gGameTime.GetTime() + gGameTime.GetStepLength() - start > 14999; }, 1000);
+        EXPECT_EQ(gFamilies[0].GetResourceAmount(Thief::kLiquor), 0);
+        if (interrupted)
+        {
+            Command stop = Order({Character::ORDER_STOP, 0});
+            thief->DispatchCommand(stop);
+            EXPECT_EQ(thief->GetStealFromSafeState(), 0);
+        }
+        StepUntil([] { return false; }, 400);
+        EXPECT_EQ(gFamilies[0].GetResourceAmount(Thief::kLiquor), interrupted ? 0 : 50);
+        EXPECT_EQ(gFamilies[0].mAmmoPools.Get(4), interrupted ? 0 : 7);
+        EXPECT_EQ(gFamilies[1].GetResourceAmount(Thief::kLiquor), interrupted ? 200 : 150);
+        const std::vector<std::string> messages = UnitNotices::GetMessages();
+        const std::vector<std::string> told =
+            interrupted ? std::vector<std::string>{}
+                        : std::vector<std::string>{"You stole 5 liquer", "and a total of 7 ammunition"};
+        EXPECT_EQ(messages, told);
+        Stop();
+        UnitNotices::Clear();
+    }
 }

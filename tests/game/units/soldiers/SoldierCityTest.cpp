@@ -653,3 +653,4 @@ TEST_F(SoldierCityTest, SafeIsEmptiedOnlyAfterFifteenSeconds)
         UnitNotices::Clear();
     }
 }
+

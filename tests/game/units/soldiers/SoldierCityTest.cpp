@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -654,3 +655,60 @@ TEST_F(SoldierCityTest, SafeIsEmptiedOnlyAfterFifteenSeconds)
     }
 }
 
+
+// A point on the street a few units from the building's door.
+static VX::Vec2f OutsideDoor(Building* building)
+{
+    VX::Vec2f door;
+    building->GetDoorPosition(door);
+    for (float r = 3.0f; r < 12.0f; r += 1.0f)
+        for (int k = 0; k < 8; ++k)
+        {
+            const float a = static_cast<float>(k) * 0.785398f;
+            const VX::Vec2f p(door.x + r * std::cos(a), door.y + r * std::sin(a));
+            if (building->IsPointOutside(p) && gPathGrid.IsCellWalkable(WorldToPathCell(p)))
+                return p;
+        }
+    return door;
+}
+
+// The thief picks the lock of a closed door for the cycle of the animation he
+// shows, then the door is gone; the bomber's charge on a closed door is laid
+// there and blows it in.
+TEST_F(SoldierCityTest, ThiefBreaksAClosedDoorAndTheBomberChargesOne)
+{
+    ASSERT_TRUE(Start());
+    Building* shop = NeutralShop();
+    ASSERT_NE(shop, nullptr);
+    shop->GetBusiness()->CloseDoor();
+    Thief* thief = Place<Thief>(THIEF, 0, OutsideDoor(shop));
+    int cursor = -1;
+    EXPECT_TRUE(thief->QueryBusinessCommand(0, shop->GetBusiness(), Thief::ORDER_BREAK_DOOR, &cursor));
+    EXPECT_EQ(cursor, Thief::kBreakDoorCommand);
+    Command door = Order({Thief::ORDER_BREAK_DOOR, 0, shop->GetId()});
+    ASSERT_TRUE(thief->DispatchCommand(door));
+    StepUntil([&] { return thief->GetBlowupDoorState() != 1 && thief->GetBlowupDoorState() != 2; }, 400);
+    EXPECT_EQ(thief->GetBlowupDoorState(), 3);
+    const int cycle = thief->GetVisual().GetCycleTime();
+    const int picking = gGameTime.GetTime();
+    StepUntil([&] { return thief->GetBlowupDoorState() != 3; }, cycle / gGameTime.GetStepLength() + 3);
+    EXPECT_TRUE(shop->GetBusiness()->IsDoorDestroyed());
+    EXPECT_GT(gGameTime.GetTime() - picking, cycle - gGameTime.GetStepLength()) << "not before the cycle is over";
+    EXPECT_EQ(thief->GetBlowupDoorBuilding(), -1);
+
+    Building* other = NeutralShop(shop);
+    ASSERT_NE(other, nullptr);
+    other->GetBusiness()->CloseDoor();
+    Bomber* bomber = Place<Bomber>(BOMBER, 0, OutsideDoor(other));
+    Command charge = Order({Bomber::ORDER_DOOR_CHARGE, 0, other->GetId()});
+    ASSERT_TRUE(bomber->DispatchCommand(charge));
+    const size_t dynamics = mWorld->GetDeterministicDynamics().size();
+    StepUntil([&] { return bomber->GetDoorChargeState() != 1 && bomber->GetDoorChargeState() != 2; }, 400);
+    EXPECT_EQ(bomber->GetDoorChargeState(), 3);
+    const int bomberCycle = bomber->GetVisual().GetCycleTime();
+    StepUntil([&] { return bomber->GetDoorChargeState() == 0; }, bomberCycle / gGameTime.GetStepLength() + 3);
+    EXPECT_EQ(mWorld->GetDeterministicDynamics().size(), dynamics + 1) << "the charge is laid";
+    StepUntil([&] { return other->GetBusiness()->IsDoorDestroyed(); }, 300);
+    EXPECT_TRUE(other->GetBusiness()->IsDoorDestroyed()) << "and blows the door in";
+    Stop();
+}

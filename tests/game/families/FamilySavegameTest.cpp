@@ -211,7 +211,8 @@ TEST_F(FamilySavegameTest, LoadingCountsTheMembersAgainFromTheSoldiers)
     Family& family = gFamilies[1];
     mCapo->SetMemberCapacity(1);
     Mafioso* first = Unit();
-    Mafioso* relative = Unit(PELNO_1);
+    // The boss's relatives are family soldiers (the factory makes PELNO_1 a gunman).
+    Mafioso* relative = Unit(PELNO);
     Mafioso* overlords = Unit();
     overlords->SetNPCBossControlled(true);
     // A super unit as the unit classes will make it: a mafioso.

@@ -100,7 +100,8 @@ TEST_F(AIAttackManagerTest, ARivalCapoGetsOnePointThreeTimesTheFamilyPriority)
     // Within the 80 that family-soldier operations reach.
     Mafioso* capo = Enemy(VX::Vec2f(100, 50), PELNO);
     capo->SetRank(2);
-    Mafioso* relative = Enemy(VX::Vec2f(50, 110), PELNO_1);
+    // A relative of the boss's household (the factory makes PELNO_1 a gunman).
+    Mafioso* relative = Enemy(VX::Vec2f(50, 110), PELNO);
     relative->SetRank(3);
     Notice();
     ASSERT_EQ(2u, mAI->GetIntelligenceManager().GetSeenFamilySoldiers(0).size());

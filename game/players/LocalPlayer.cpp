@@ -103,19 +103,6 @@ bool IsDrivingSoldier(Mafioso* mafioso)
     return soldier != nullptr && soldier->IsDriving();
 }
 
-bool IsLocalFamilySoldier(Character* character, int localFamily)
-{
-    const Mafioso* soldier = AsSoldier(character);
-    return soldier != nullptr && soldier->GetFamilyIndex() == localFamily;
-}
-
-// A soldier of the family that takes orders: its businesses' store managers
-// are the family's too, but they keep their shops.
-bool IsOwnFightingSoldier(Character* character, int localFamily)
-{
-    return IsLocalFamilySoldier(character, localFamily) && character->GetType() != NPCSTOREMANAGER;
-}
-
 // A plain soldier: not one of the family's own named members.
 bool IsRegularSoldier(const Mafioso& soldier)
 {
@@ -272,7 +259,7 @@ void LocalPlayer::OnLeftClick(int, int, bool)
         }
         else
         {
-            if (gSelectedCharacters.size() == 1 && !IsOwnFightingSoldier(gSelectedCharacters.front(), mFamilyIndex))
+            if (gSelectedCharacters.size() == 1 && !gSelectedCharacters.front()->IsLocalPlayerSoldier())
                 DeselectAllCharacters();
             clicked->GetVisual().SetSelected(!clicked->GetVisual().IsSelected());
         }
@@ -587,7 +574,7 @@ void LocalPlayer::TurnSelected(int direction)
     mFamily->BeginCharacterIteration();
     while (Character* character = mFamily->NextCharacter())
     {
-        if (character->GetVisual().IsSelected() && IsOwnFightingSoldier(character, mFamilyIndex))
+        if (character->GetVisual().IsSelected() && character->IsLocalPlayerSoldier())
             mCharacterSender->SendFloatOrder14(character->GetID(), angle, mode);
     }
 }
@@ -613,7 +600,7 @@ void LocalPlayer::OnGroupKey(int g)
             group.mIds.insert(gSelectedVehicle->GetID());
             return;
         }
-        if (gSelectedCharacters.size() == 1 && !IsOwnFightingSoldier(gSelectedCharacters.front(), mFamilyIndex))
+        if (gSelectedCharacters.size() == 1 && !gSelectedCharacters.front()->IsLocalPlayerSoldier())
             return;
         for (Character* character : gSelectedCharacters)
             group.mIds.insert(character->GetID());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Network.h"
 #include "engine/core/Sound.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
@@ -11,6 +12,7 @@
 #include "game/core/GameTime.h"
 #include "game/core/Message.h"
 #include "game/core/OnScreenMessages.h"
+#include "game/core/session/Server.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -256,6 +258,45 @@ TEST_F(HudPanelsTest, TheBannerSlamsTheTextAtThreeSecondsThePictureAtFourAndGoes
     EXPECT_EQ(gHudLayer->GetCapture(), nullptr);
     EXPECT_EQ(WinLose::GetState(), WinLose::STATE_SLAMMED);
     EXPECT_EQ(Plays(kSlam2), 1);
+}
+
+TEST_F(HudPanelsTest, ASinglePlayerHostHidesTheBannerSixSecondsAfterTheSlamAndEndsItAtEight)
+{
+    ASSERT_TRUE(VX::Network::Initialize());
+    {
+        Server host;
+        ASSERT_TRUE(host.Host("boss", true));
+        ASSERT_TRUE(host.IsSinglePlayerGame());
+        WinLose::Show(true, "You won");
+        Clock() += 4.1;
+        WinLose::Update();
+        ASSERT_EQ(WinLose::GetState(), WinLose::STATE_SLAMMED);
+        EXPECT_EQ(Plays(kSlam2), 1);
+        const struct
+        {
+            double after;
+            bool visible;
+            int state;
+        } timeline[] = {
+            {5.9, true, WinLose::STATE_SLAMMED},   {6.1, false, WinLose::STATE_SLAMMED},
+            {7.9, false, WinLose::STATE_SLAMMED},  {8.1, false, WinLose::STATE_HIDDEN},
+            {12.0, false, WinLose::STATE_HIDDEN},
+        };
+        double at = 0.0;
+        for (const auto& point : timeline)
+        {
+            SCOPED_TRACE(point.after);
+            Clock() += point.after - at;
+            at = point.after;
+            WinLose::Update();
+            EXPECT_EQ(WinLose::IsVisible(), point.visible);
+            EXPECT_EQ(WinLose::GetState(), point.state);
+        }
+        // Once it has ended it lets go of the mouse and stays away.
+        EXPECT_EQ(gHudLayer->GetCapture(), nullptr);
+        EXPECT_EQ(Plays(kSlam2), 1);
+    }
+    VX::Network::Deinitialize();
 }
 
 TEST_F(HudPanelsTest, AWonGameShowsTheWinPictureALostOneTheLosePicture)

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -79,38 +78,18 @@ private:
     bool LoadVisibility(const std::string& name, int range)
     {
         const std::string file = (std::filesystem::temp_directory_path() / ("tarnwick_" + name + ".vis")).string();
-        std::vector<unsigned char> bytes;
-        auto put32 = [&bytes](int v) {
-            for (int i = 0; i < 4; ++i)
-                bytes.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i)));
-        };
-        put32(kTiles);
-        put32(kTiles);
-        for (int y = 0; y < kTiles; ++y)
-            for (int x = 0; x < kTiles; ++x)
-            {
-                VisibilityMap::OffsetList list;
-                const MapElement* element = mMap.GetElementTilePos(VX::Vec2i(x, y));
-                if (element != nullptr && element->mBuilding == nullptr)
-                {
-                    for (int dy = -range; dy <= range; ++dy)
-                        for (int dx = -range; dx <= range; ++dx)
-                            if ((dx != 0 || dy != 0) && dx * dx + dy * dy <= range * range &&
-                                mMap.IsLegal(VX::Vec2i(x + dx, y + dy)))
-                                VisibilityMap::InsertSorted(list, VX::Vec2i(dx, dy));
-                }
-                bytes.push_back(static_cast<unsigned char>(list.size() & 0xFF));
-                bytes.push_back(static_cast<unsigned char>(list.size() >> 8));
-                for (const VX::Vec2i& offset : list)
-                {
-                    bytes.push_back(static_cast<unsigned char>(static_cast<int8_t>(offset.x)));
-                    bytes.push_back(static_cast<unsigned char>(static_cast<int8_t>(offset.y)));
-                }
-            }
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        const bool written = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-        if (out != nullptr)
-            std::fclose(out);
+        const bool written = WriteVisibilityFile(file, [this, range](const VX::Vec2i& tile) {
+            VisibilityMap::OffsetList list;
+            const MapElement* element = mMap.GetElementTilePos(tile);
+            if (element == nullptr || element->mBuilding != nullptr)
+                return list;
+            for (int dy = -range; dy <= range; ++dy)
+                for (int dx = -range; dx <= range; ++dx)
+                    if ((dx != 0 || dy != 0) && dx * dx + dy * dy <= range * range &&
+                        mMap.IsLegal(VX::Vec2i(tile.x + dx, tile.y + dy)))
+                        VisibilityMap::InsertSorted(list, VX::Vec2i(dx, dy));
+            return list;
+        });
         if (!written || !mVisibility.Load(file.c_str()))
         {
             mError = "can't write or load " + file;

@@ -9,7 +9,6 @@
 using SessionTest::PeerLines;
 using SessionTest::PeerRun;
 using SessionTest::RunPeers;
-
 using SessionTest::Words;
 
 // Two machines, each a process of its own on 127.0.0.1, whose players select

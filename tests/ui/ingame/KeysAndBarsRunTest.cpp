@@ -62,20 +62,6 @@ bool IsLocalSoldier(const Character* c)
     return c != nullptr && c->GetVisual().IsSelectableByLocalPlayer(false) && c->IsLocalPlayerSoldier();
 }
 
-bool FreeGround(const VX::Vec2f& p)
-{
-    const MapElement* element = gMap != nullptr ? gMap->GetElement(p) : nullptr;
-    if (element == nullptr || element->mBuilding != nullptr || !gPathGrid.IsCellWalkable(WorldToPathCell(p)))
-        return false;
-    for (int id : gActiveCharacterIDs)
-    {
-        const Character* c = Character::FromID(id);
-        if (c != nullptr && c->GetPos().Dist(p) < 2.5f)
-            return false;
-    }
-    return true;
-}
-
 // A soldier of the family that a click takes alone, and empty ground beside
 // it that a click takes for nobody; otherwise the camera goes to the next of
 // the family's soldiers.
@@ -105,7 +91,7 @@ bool ChooseSoldierAndGround(KeysPlay& play)
                 const float a = 6.2831853f * static_cast<float>(k) / 16.0f;
                 const VX::Vec2f p(at.x + r * std::cos(a), at.z + r * std::sin(a));
                 int gx = 0, gy = 0;
-                if (!FreeGround(p) || !ScreenPointOf(VX::Vec3f(p.x, at.y, p.y), &gx, &gy))
+                if (!FreeGround(p, 2.5f) || !ScreenPointOf(VX::Vec3f(p.x, at.y, p.y), &gx, &gy))
                     continue;
                 play.soldier = candidate;
                 play.soldierId = candidate->GetID();
@@ -167,20 +153,7 @@ void Stock(int step, int stockStep)
 
 void PlayWithKeysAndBar(MenuDriver& driver, KeysPlay& play, Lockstep& played)
 {
-    MenuDriver::Pointer sdl;
-    sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
-    sdl.button = [](int button, bool down, int x, int y) {
-        TestSupport::SdlEventQueue::PushMouseButton(button, down, x, y);
-    };
-    driver.SetPointer(sdl);
-    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
-    OpenTheLobby(driver);
-    driver.Do("record the game", []() {
-        Watch();
-        gServer->StartRecording("keys.rec");
-    });
-    ClickStart(driver);
-    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    StartRecordedSkirmish(driver, "keys.rec");
     driver.WaitFor("a soldier alone in view", [&play]() { return ChooseSoldierAndGround(play); });
     driver.ClickAt("the soldier", [&play](int* x, int* y) {
         *x = play.soldierX;

@@ -158,20 +158,6 @@ bool ChooseTwo(Play& play)
     return false;
 }
 
-bool FreeGround(const VX::Vec2f& p)
-{
-    const MapElement* element = gMap != nullptr ? gMap->GetElement(p) : nullptr;
-    if (element == nullptr || element->mBuilding != nullptr || !gPathGrid.IsCellWalkable(WorldToPathCell(p)))
-        return false;
-    for (int id : gActiveCharacterIDs)
-    {
-        const Character* c = Character::FromID(id);
-        if (c != nullptr && c->GetPos().Dist(p) < 2.0f)
-            return false;
-    }
-    return true;
-}
-
 // Open walkable ground a few units from the first soldier, where no
 // character stands.
 bool ChooseTarget(Play& play)
@@ -183,7 +169,7 @@ bool ChooseTarget(Play& play)
             const float a = 6.2831853f * static_cast<float>(k) / 16.0f;
             const VX::Vec2f p(at.x + r * std::cos(a), at.z + r * std::sin(a));
             int x = 0, y = 0;
-            if (!FreeGround(p) || !ScreenPointOf(VX::Vec3f(p.x, at.y, p.y), &x, &y))
+            if (!FreeGround(p, 2.0f) || !ScreenPointOf(VX::Vec3f(p.x, at.y, p.y), &x, &y))
                 continue;
             play.target = p;
             play.targetX = x;
@@ -228,20 +214,7 @@ int HoldMarkers(bool hold)
 
 void PlayWithTheMouse(MenuDriver& driver, Play& play)
 {
-    MenuDriver::Pointer sdl;
-    sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
-    sdl.button = [](int button, bool down, int x, int y) {
-        TestSupport::SdlEventQueue::PushMouseButton(button, down, x, y);
-    };
-    driver.SetPointer(sdl);
-    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
-    OpenTheLobby(driver);
-    driver.Do("record the game", []() {
-        Watch();
-        gServer->StartRecording("clicks.rec");
-    });
-    ClickStart(driver);
-    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    StartRecordedSkirmish(driver, "clicks.rec");
     driver.WaitFor("two soldiers in view", [&play]() { return ChooseTwo(play); });
 
     driver.ClickAt("the first soldier", [&play](int* x, int* y) {

@@ -32,8 +32,13 @@
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
+#include "game/characters/Character.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/map/logic/PathGrid.h"
 #include "game/players/LocalPlayer.h"
 #include "platform/input/ScriptedInput.h"
+#include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/GlScreenshot.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/TempFolder.h"
@@ -172,6 +177,42 @@ inline bool PastThePreSimulation()
 {
     return g_pWorld != nullptr && g_pWorld->IsInitialized() && gGame != nullptr && gRtsCamera != nullptr &&
            LocalFamily() >= 0 && gGameTime.GetStep() > gGame->mPreSimulationSteps + 5;
+}
+
+// The window's own mouse, the focus, then the skirmish started from the
+// lobby with the host's recording kept in the file; the driver goes on once
+// the game is past its pre-simulation.
+inline void StartRecordedSkirmish(MenuDriver& driver, const std::string& recording)
+{
+    MenuDriver::Pointer sdl;
+    sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
+    sdl.button = [](int button, bool down, int x, int y) {
+        TestSupport::SdlEventQueue::PushMouseButton(button, down, x, y);
+    };
+    driver.SetPointer(sdl);
+    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    OpenTheLobby(driver);
+    driver.Do("record the game", [recording]() {
+        Watch();
+        gServer->StartRecording(recording.c_str());
+    });
+    ClickStart(driver);
+    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+}
+
+// Walkable ground outside the buildings with nobody nearer than the clearance.
+inline bool FreeGround(const VX::Vec2f& p, float clearance)
+{
+    const MapElement* element = gMap != nullptr ? gMap->GetElement(p) : nullptr;
+    if (element == nullptr || element->mBuilding != nullptr || !gPathGrid.IsCellWalkable(WorldToPathCell(p)))
+        return false;
+    for (int id : gActiveCharacterIDs)
+    {
+        const Character* c = Character::FromID(id);
+        if (c != nullptr && c->GetPos().Dist(p) < clearance)
+            return false;
+    }
+    return true;
 }
 
 // The pixel whose ray from the eye passes nearest the point; false when that

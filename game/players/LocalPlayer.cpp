@@ -37,6 +37,7 @@
 #include "game/players/WorldInputTarget.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
+#include "game/units/family/FamilySoldier.h"
 
 LocalPlayer* gHumanPlayer = nullptr;
 WorldInputTarget gWorldInputTarget;
@@ -667,6 +668,10 @@ void LocalPlayer::SelectGroup(const ControlGroup& group)
         const bool ours = soldier->GetFamilyIndex() == mFamilyIndex ||
                           (controller != nullptr && controller->GetFamilyIndex() == mFamilyIndex);
         if (!ours)
+            continue;
+        // A family member courting stays with the one courted.
+        const FamilySoldier* member = dynamic_cast<const FamilySoldier*>(soldier);
+        if (member != nullptr && member->GetMateState() >= 0)
             continue;
         soldier->GetVisual().SetSelected(true);
         if (IsDrivingSoldier(soldier))

@@ -11,6 +11,7 @@
 #include "game/core/WorldPanels.h"
 #include "game/map/logic/Map.h"
 #include "game/objects/DrivableVehicle.h"
+#include "game/units/family/FamilySoldier.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
@@ -182,6 +183,32 @@ TEST_F(HotKeysTest, CtrlDefinesAGroupATapSelectsItAndASecondTapCentresOnIt)
     expected.LookAt(VX::Vec3f(15.0f, 1.0f, 20.0f));
     EXPECT_NEAR(gRtsCamera->GetPosition().x, expected.GetPosition().x, 1e-3f);
     EXPECT_NEAR(gRtsCamera->GetPosition().z, expected.GetPosition().z, 1e-3f);
+}
+
+TEST_F(HotKeysTest, ATapLeavesOutAFamilyMemberWhoIsCourting)
+{
+    Mafioso* soldier = AddSoldier(0, 10.0f, 10.0f);
+    FamilySoldier* member = new FamilySoldier(PELNO);
+    member->SetFamily(&gFamilies[0]);
+    const int id = static_cast<int>(mCharacters.size());
+    gCharacterTable.resize(static_cast<size_t>(id) + 1, nullptr);
+    gCharacterTable[static_cast<size_t>(id)] = member;
+    member->SetID(id);
+    mCharacters.push_back(member);
+    gHumanPlayer->AddToControlGroup(soldier->GetID(), ControlGroup::CHARACTERS, 2);
+    gHumanPlayer->AddToControlGroup(member->GetID(), ControlGroup::CHARACTERS, 2);
+    for (int mateState : {-1, 0, 2})
+    {
+        SCOPED_TRACE(mateState);
+        member->SetMateState(mateState);
+        DeselectAllCharacters();
+        PressGroup(2);
+        Clock() += 1.0;
+        const std::set<Character*> selected(gSelectedCharacters.begin(), gSelectedCharacters.end());
+        EXPECT_EQ(selected.count(member), mateState < 0 ? 1u : 0u);
+        EXPECT_EQ(selected.count(soldier), 1u);
+    }
+    member->SetMateState(-1);
 }
 
 TEST_F(HotKeysTest, AnotherGroupKeyBetweenOrALateSecondTapDoesNotCentre)

@@ -13,6 +13,7 @@
 #include "game/core/Message.h"
 #include "game/core/OnScreenMessages.h"
 #include "game/core/session/Server.h"
+#include "game/missions/ScriptInterface.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -22,6 +23,7 @@
 #include "ui/ingame/AmmoBar.h"
 #include "ui/ingame/AmmoBarButton.h"
 #include "ui/ingame/HelpBar.h"
+#include "ui/ingame/InGamePanels.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/VisualTimer.h"
 #include "ui/ingame/WinLose.h"
@@ -221,6 +223,34 @@ TEST_F(HudPanelsTest, AnotherModeKeepsTheLastTextUntilTheEnd)
     gGameTime.SetStep(5000 / gGameTime.GetStepLength() + 1);
     VisualTimer::Update();
     EXPECT_FALSE(VisualTimer::IsVisible());
+}
+
+// The scripts' messages and clock reach the HUD while the game view's
+// panels are installed, and the console stand-in again once they are gone.
+TEST_F(HudPanelsTest, ScriptsMessagesAndTimerReachTheHudWhileItIsInstalled)
+{
+    ScriptInterface& before = ScriptInterface::Get();
+    InGamePanels::Install();
+    ASSERT_NE(&ScriptInterface::Get(), &before);
+    ScriptInterface::Get().AddOnScreenMessage("Half the town: 50% of it");
+    EXPECT_EQ(Lines(), std::vector<std::string>({"Half the town: 50% of it"}));
+    ScriptInterface::Get().StartVisualTimer(300000, VisualTimer::MODE_COUNTDOWN);
+    VisualTimer::Update();
+    EXPECT_TRUE(VisualTimer::IsVisible());
+    EXPECT_EQ(VisualTimer::GetLabel()->GetText(), "Time Remaining:05:00");
+    ScriptInterface::Get().StopVisualTimer();
+    EXPECT_FALSE(VisualTimer::IsVisible());
+    // What no HUD panel answers yet goes to the console as before.
+    testing::internal::CaptureStdout();
+    ScriptInterface::Get().ShowMinimap(true);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("ShowMinimap"), std::string::npos);
+
+    InGamePanels::Uninstall();
+    EXPECT_EQ(&ScriptInterface::Get(), &before);
+    testing::internal::CaptureStdout();
+    ScriptInterface::Get().AddOnScreenMessage("after");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Lines().size(), 1u);
 }
 
 TEST_F(HudPanelsTest, TheBannerSlamsTheTextAtThreeSecondsThePictureAtFourAndGoesAfterTen)

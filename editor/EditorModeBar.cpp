@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "editor/EditorEmptyPanel.h"
+#include "editor/HelperPanel.h"
 #include "editor/EditorStyle.h"
 #include "editor/EditorTileBrowser.h"
+#include "editor/TopGeneratorPanel.h"
 #include "engine/render/TextureManager.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/DropDownList.h"
@@ -12,7 +13,7 @@
 EditorModeBar gEditorModeBar;
 
 EditorModeBar::EditorModeBar()
-    : mHelperPanel(new EditorEmptyPanel()), mTilePanel(new EditorTileBrowser()), mTopPanel(new EditorEmptyPanel())
+    : mHelperPanel(new HelperPanel()), mTilePanel(new EditorTileBrowser()), mTopPanel(new TopGeneratorPanel())
 {
 }
 
@@ -89,11 +90,8 @@ void EditorModeBar::Show(bool show)
 
 void EditorModeBar::RebuildPanels()
 {
-    for (EditorEmptyPanel* panel : {mHelperPanel, mTopPanel})
-    {
-        panel->Destroy();
-        panel->Init();
-    }
+    mHelperPanel->Init();
+    mTopPanel->Init();
     mTilePanel->Destroy();
     mTilePanel->Init();
     SelectModeAt(0);

@@ -88,6 +88,12 @@ public:
     // The grabbed helper while it is still in the current layer.
     HelperObject* GetGrabbedHelper();
     HelperObject* GetCarriedHelper() const { return mCarriedHelper; }
+    // Lets go of the grabbed helper without looking at it: a graph tool that
+    // freed it calls this.
+    void ReleaseGrabbedHelper() { SetGrabbedHelper(nullptr); }
+    // No helper grabbed or carried, back to selecting: another layer or view
+    // was chosen.
+    void DropHelpers();
     const VX::Vec2i& GetLastHoverTile() const { return mLastHoverTile; }
     int GetTopBand() const { return mTopBand; }
     EditorBoxOutline* GetHoverOutline() const { return mHoverOutline; }

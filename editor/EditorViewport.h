@@ -75,6 +75,7 @@ public:
     float GetSnapSize() const { return mSnapSize; }
     void SetSnapSize(float size) { mSnapSize = size; }
     void SetSnap(bool snap) { mSnap = snap; }
+    bool GetSnap() const { return mSnap; }
     EditorCellBrush* GetBrush() const { return mBrush; }
     // Takes the brush; the one before is deleted.
     void SetBrush(EditorCellBrush* brush);
@@ -91,6 +92,8 @@ public:
     // Lets go of the grabbed helper without looking at it: a graph tool that
     // freed it calls this.
     void ReleaseGrabbedHelper() { SetGrabbedHelper(nullptr); }
+    // The helper a left click in helper mode would grab.
+    void GrabHelper(HelperObject* helper) { SetGrabbedHelper(helper); }
     // No helper grabbed or carried, back to selecting: another layer or view
     // was chosen.
     void DropHelpers();

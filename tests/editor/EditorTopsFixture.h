@@ -55,9 +55,9 @@ inline void LayOutTopsData()
         fs::copy_file(game / "maps/tileobjects/topgenerator" / table,
                       fs::path("data/maps/tileobjects/topgenerator") / table);
     TestSupport::WriteFile("data/maps/tileobjects/topgenerator/walls.ini",
-                           "[0]\nFilename=data/models/top_wall_brick.vxo\nHeightOfWall=300\nWindowsID=0\nRoofID=0\n"
+                           "[0]\nFilename=data/models/top_wall_brick.vxo\nHeightOfWall=300\nWindowsID=0\nRoofID=0\nFireStairID=0\n"
                            "[1]\nFilename=data/models/top_wall_brick.vxo\nHeightOfWall=0\nWindowsID=0\nRoofID=0\n"
-                           "[2]\nFilename=data/models/top_wall_brick.vxo\nHeightOfWall=300\nWindowsID=0\nRoofID=0\n"
+                           "[2]\nFilename=data/models/top_wall_brick.vxo\nHeightOfWall=300\nWindowsID=0\nRoofID=0\nFireStairID=0\n"
                            "[3]\nFilename=data/models/top_wall_brick.vxo\nHeightOfWall=300\nRoofID=0\n");
 }
 

@@ -19,10 +19,19 @@ EditorModeBar::EditorModeBar()
 
 EditorModeBar::~EditorModeBar()
 {
-    Destroy();
+    // At exit the panels' dialogs may be gone before the bar: the panels free
+    // only their own widgets.
     delete mHelperPanel;
     delete mTilePanel;
     delete mTopPanel;
+    mHelperPanel = nullptr;
+    mTilePanel = nullptr;
+    mTopPanel = nullptr;
+    delete mModeList;
+    delete mBackground;
+    delete mBar;
+    if (mBackgroundTexture && VX::gTextureManager)
+        VX::gTextureManager->DestroyTexture(mBackgroundTexture);
 }
 
 bool EditorModeBar::Init()

@@ -85,7 +85,8 @@ void Place(VX::Widget* widget, int x, int y, int z)
 
 HelperPanel::~HelperPanel()
 {
-    Destroy();
+    // The layer-name dialog may be gone already at exit: only our own widgets.
+    DestroyWidgets();
 }
 
 Button* HelperPanel::GetButton(int button) const
@@ -158,9 +159,13 @@ void HelperPanel::Init()
 
 void HelperPanel::Destroy()
 {
-    // Only a built panel made the dialog: at exit the dialog may be gone first.
     if (IsBuilt())
         LayerNameDialog::Get().Destroy();
+    DestroyWidgets();
+}
+
+void HelperPanel::DestroyWidgets()
+{
     if (sRenamePanel == this)
         sRenamePanel = nullptr;
     if (gRootContainer != nullptr && mLayerList != nullptr && gRootContainer->GetFocus() == mLayerList)

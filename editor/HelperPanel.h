@@ -60,6 +60,7 @@ public:
 private:
     static void OnButtonClick(Button* button, void* userData);
     static void OnRename(const std::string& name);
+    void DestroyWidgets();
 
     LayerList* mLayerList = nullptr;
     DropDownList* mViewList = nullptr;

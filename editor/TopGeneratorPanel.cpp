@@ -23,7 +23,9 @@ const int kButtonWidth = 120;
 
 TopGeneratorPanel::~TopGeneratorPanel()
 {
-    Destroy();
+    // The window and the style dialog may be gone already at exit: only our
+    // own widgets.
+    DestroyWidgets();
 }
 
 void TopGeneratorPanel::Init()
@@ -52,19 +54,22 @@ void TopGeneratorPanel::Init()
 
 void TopGeneratorPanel::Destroy()
 {
-    // Only a built panel made the window and the dialog: at exit they may be
-    // gone first.
-    const bool built = IsBuilt();
-    if (built)
+    if (IsBuilt())
+    {
         TopSettingsWindow::Get().Destroy();
+        TopStyleDialog::Get().Destroy();
+    }
+    DestroyWidgets();
+}
+
+void TopGeneratorPanel::DestroyWidgets()
+{
     delete mMakeDefaultTopsButton;
     mMakeDefaultTopsButton = nullptr;
     delete mClearTopsButton;
     mClearTopsButton = nullptr;
     delete mPendingDialog;
     mPendingDialog = nullptr;
-    if (built)
-        TopStyleDialog::Get().Destroy();
 }
 
 void TopGeneratorPanel::Hide()

@@ -40,6 +40,7 @@ public:
 private:
     static void OnButtonClick(Button* button, void* userData);
     void Ask(const char* question, int action);
+    void DestroyWidgets();
 
     MessageDialog* mPendingDialog = nullptr;
     int mPendingAction = ACTION_CLEAR_TOPS;

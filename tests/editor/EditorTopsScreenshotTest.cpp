@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "PngWriter.h"
 #include "editor/EditorCellBrush.h"
 #include "editor/EditorLauncher.h"
 #include "editor/EditorMapGrid.h"
@@ -37,6 +36,7 @@
 #include "tests/editor/EditorGameFolder.h"
 #include "tests/editor/EditorProgramRun.h"
 #include "tests/editor/EditorRunDriver.h"
+#include "tests/editor/EditorScreenFrame.h"
 #include "tests/editor/EditorScreenPoint.h"
 #include "tests/support/GlScreenshot.h"
 #include "tests/support/TempFolder.h"
@@ -48,43 +48,6 @@ namespace
 const VX::Vec2i kShop(8, 7);
 const int kGraphLayer = 5;
 
-struct Frame
-{
-    int mWidth = 0;
-    int mHeight = 0;
-    std::vector<unsigned char> mRgba; // bottom row first, as GL reads it
-
-    bool Read()
-    {
-        gRenderer->GetScreenSize(&mWidth, &mHeight);
-        mRgba.resize(size_t(mWidth) * size_t(mHeight) * 4);
-        return TestSupport::GlScreenshot::ReadCurrentFrame(mWidth, mHeight, mRgba.data());
-    }
-    const unsigned char* At(int x, int y) const
-    {
-        return &mRgba[(size_t(mHeight - 1 - y) * size_t(mWidth) + size_t(x)) * 4];
-    }
-    // Pixels of the test in [x0, x1) x [y0, y1), screen rows from the top.
-    template <class Test>
-    int Count(int x0, int y0, int x1, int y1, Test test) const
-    {
-        int count = 0;
-        for (int y = std::max(0, y0); y < std::min(mHeight, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(mWidth, x1); ++x)
-                count += test(At(x, y)) ? 1 : 0;
-        return count;
-    }
-    bool WritePng(const std::string& path) const
-    {
-        std::vector<uint8_t> topDown(mRgba.size());
-        const size_t row = size_t(mWidth) * 4;
-        for (int y = 0; y < mHeight; ++y)
-            std::copy_n(&mRgba[size_t(mHeight - 1 - y) * row], row, &topDown[size_t(y) * row]);
-        for (size_t i = 3; i < topDown.size(); i += 4)
-            topDown[i] = 255;
-        return PngWriter::Write(path, mWidth, mHeight, topDown.data(), "EditorTopsScreenshotTest");
-    }
-};
 
 bool TitleBar(const unsigned char* p)
 {
@@ -164,8 +127,8 @@ public:
         mGaveUpAt = d.mGaveUpAt;
     }
 
-    Frame mTops;
-    Frame mGraph;
+    ScreenFrame mTops;
+    ScreenFrame mGraph;
     bool mTopsRead = false;
     bool mGraphRead = false;
     bool mWindowShown = false;
@@ -190,13 +153,13 @@ TEST(EditorTopsScreenshotTest, TheTopGeneratorWindowBesideTheTopAndTheGraphInThe
     ASSERT_EQ("", editor.mGaveUpAt);
     ASSERT_TRUE(editor.mTopsRead);
     ASSERT_TRUE(editor.mGraphRead);
-    EXPECT_TRUE(editor.mTops.WritePng(std::string(TARNWICK_BINARY_DIR) + "/editor_tops.png"));
-    EXPECT_TRUE(editor.mGraph.WritePng(std::string(TARNWICK_BINARY_DIR) + "/editor_graph.png"));
+    EXPECT_TRUE(editor.mTops.WritePng(std::string(TARNWICK_BINARY_DIR) + "/editor_tops.png", "EditorTopsScreenshotTest"));
+    EXPECT_TRUE(editor.mGraph.WritePng(std::string(TARNWICK_BINARY_DIR) + "/editor_graph.png", "EditorTopsScreenshotTest"));
     EXPECT_TRUE(editor.mWindowShown);
     EXPECT_EQ(0, editor.mShownWall) << "the window shows the top it built";
     EXPECT_EQ(HelperPanel::VIEW_GRAPH, editor.mGraphView);
-    const Frame& tops = editor.mTops;
-    const Frame& graph = editor.mGraph;
+    const ScreenFrame& tops = editor.mTops;
+    const ScreenFrame& graph = editor.mGraph;
     // The window's title bar, 328 x 20 at (11, 101), only in top mode.
     EXPECT_GT(tops.Count(11, 101, 339, 121, TitleBar), 4000);
     EXPECT_LT(graph.Count(11, 101, 339, 121, TitleBar), 100);

@@ -131,6 +131,19 @@ TEST_F(HelperPanelTest, LayersAreListedByDefinitionUntilRenamedAndRenamesNeedANa
     dialog.Finish(true);
     EXPECT_EQ("Gang starts", ItemText(LAYER_START));
     EXPECT_EQ("Gang starts", gHelperManager->GetLayer(LAYER_START)->mName);
+    // The layer the right click chose takes the name, even when another one
+    // was selected while the dialog stood open.
+    list->OnMouseUp(1, 5, 5);
+    list->SelectByValue(LAYER_BLOCKED);
+    dialog.SetText("Dock gates");
+    dialog.Finish(true);
+    EXPECT_EQ("Dock gates", ItemText(LAYER_START));
+    EXPECT_EQ("Dock gates", gHelperManager->GetLayer(LAYER_START)->mName);
+    EXPECT_EQ("", gHelperManager->GetLayer(LAYER_BLOCKED)->mName);
+    list->SelectByValue(LAYER_START);
+    list->OnMouseUp(1, 5, 5);
+    dialog.SetText("Gang starts");
+    dialog.Finish(true);
     // A rebuilt panel lists the new name as it stands.
     gEditorModeBar.RebuildPanels();
     EXPECT_EQ("Gang starts", ItemText(LAYER_START));
@@ -229,6 +242,12 @@ TEST_F(HelperPanelTest, CalcGraphBuildsTheLanesAndShowsTheGraphWithToolsByTheGra
     EXPECT_TRUE(Shown(HelperPanel::BUTTON_OPTIMIZE));
     EXPECT_TRUE(Shown(HelperPanel::BUTTON_CREATE));
     EXPECT_FALSE(Shown(HelperPanel::BUTTON_FLIP));
+    // A new graph frees every waypoint: the grabbed one is let go first, so
+    // the next frame looks at no freed helper.
+    Panel().RunTool(HelperPanel::BUTTON_CALC_GRAPH);
+    EXPECT_EQ(nullptr, viewport->GetGrabbedHelper());
+    viewport->Update();
+    EXPECT_FALSE(Shown(HelperPanel::BUTTON_OPTIMIZE));
 }
 
 TEST_F(HelperPanelTest, EachToolKeepsItsPreconditionAndSaysWhatItDid)

@@ -105,6 +105,24 @@ inline DataPacker HostPacket(int step, int delay, int ahead, const std::vector<H
     return packet;
 }
 
+// One world step as a client plays it: the host's empty packet for the
+// oldest step that is due, then the step, fast-forwarded.
+inline bool StepWithHostPacket(World& world)
+{
+    const int due = gGameTime.GetStep() - world.GetCommandDelay();
+    for (TimeStepCommandSet* set : world.GetOpenCommandSets())
+    {
+        if (set->mStep <= due && !set->mArrived)
+        {
+            DataPacker packet = HostPacket(set->mStep, 1, 0, {});
+            world.ReceiveMessages(&packet);
+            break;
+        }
+    }
+    world.SetFastForward(true);
+    return world.Update();
+}
+
 } // namespace WorldTestSupport
 
 #include <memory>

@@ -87,21 +87,7 @@ protected:
         SampleCityFixture::TearDown();
     }
 
-    static bool StepWithHostPacket(World& world)
-    {
-        const int due = gGameTime.GetStep() - world.GetCommandDelay();
-        for (TimeStepCommandSet* set : world.GetOpenCommandSets())
-        {
-            if (set->mStep <= due && !set->mArrived)
-            {
-                DataPacker packet = WorldTestSupport::HostPacket(set->mStep, 1, 0, {});
-                world.ReceiveMessages(&packet);
-                break;
-            }
-        }
-        world.SetFastForward(true);
-        return world.Update();
-    }
+    static bool StepWithHostPacket(World& world) { return WorldTestSupport::StepWithHostPacket(world); }
 
     // A gunman of the family on a walkable point near the position.
     static Soldier* StandIn(int family, const VX::Vec2f& near)

@@ -96,21 +96,7 @@ protected:
         SampleCityFixture::TearDown();
     }
 
-    static bool StepWithHostPacket(World& world)
-    {
-        const int due = gGameTime.GetStep() - world.GetCommandDelay();
-        for (TimeStepCommandSet* set : world.GetOpenCommandSets())
-        {
-            if (set->mStep <= due && !set->mArrived)
-            {
-                DataPacker packet = WorldTestSupport::HostPacket(set->mStep, 1, 0, {});
-                world.ReceiveMessages(&packet);
-                break;
-            }
-        }
-        world.SetFastForward(true);
-        return world.Update();
-    }
+    static bool StepWithHostPacket(World& world) { return WorldTestSupport::StepWithHostPacket(world); }
 
     // The sample city with its businesses and two families, family 0 this
     // machine's; false when it did not come up.

@@ -597,6 +597,11 @@ void World::Clear()
     }
     ClearCharacterTables();
 
+    // The families are read until the next game starts them again (its
+    // digest, its end figures): they let go of what is deleted now.
+    for (Family& family : gFamilies)
+        family.ForgetWorld();
+
     // Buildings and vehicles.
     Building::DeleteAll();
     UnitBusinessSeams::Reset();

@@ -311,6 +311,24 @@ void Family::InitAt(int now)
     sKillLeaderTime = 0;
 }
 
+void Family::ForgetWorld()
+{
+    for (Character*& entry : mRoster)
+        entry = nullptr;
+    mRosterCount = 0;
+    mCapo = nullptr;
+    mConsigliere = nullptr;
+    for (Character*& lieutenant : mCapoSottos)
+        lieutenant = nullptr;
+    mSpouse = nullptr;
+    mSoldiers.clear();
+    mWorkers.clear();
+    mAssociates.clear();
+    mChildren.clear();
+    mOwnedBuildings.clear();
+    mExtortedBuildings.clear();
+}
+
 // ---------------------------------------------------------------------------
 // Roles and members
 

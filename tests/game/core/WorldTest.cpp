@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/characters/abilities/Burglar.h"
 #include "game/core/Archive.h"
 #include "game/core/Player.h"
 #include "game/families/Building.h"
@@ -90,8 +91,10 @@ TEST_F(WorldTest, ClearedWorldLeavesTheFamiliesNoBuildingsOrMembers)
     gFamilies[0].SetSpouse(gFamilies[1].GetCapo());
     ASSERT_EQ(gFamilies[0].GetNumOwnedBuildings(), 1);
     const int money = gFamilies[0].GetMoney();
+    Burglar::gBurglarEntryTime = 90000;
 
     mWorld->Clear();
+    EXPECT_EQ(Burglar::gBurglarEntryTime, 0) << "the next game's burglars wait against their own arrivals";
     for (const Family& family : gFamilies)
     {
         EXPECT_EQ(family.GetCapo(), nullptr);

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
+#include "platform/input/KeyCodes.h"
+
 namespace TestSupport
 {
 namespace SdlEventQueue
@@ -30,12 +34,19 @@ bool TakeFocus()
     // SDL hands the window the focus a while after the X server's focus
     // event, and every new request starts that while again: asking on every
     // frame could keep the focus from ever arriving. The request is only
-    // repeated when the first one was plainly lost.
+    // repeated when the earlier one was plainly lost, and each repeat waits
+    // twice as long as the one before: on a crowded machine the answer can
+    // take longer than any fixed wait, and a fixed one would then cut off
+    // every answer in turn.
     static SDL_Window* asked = nullptr;
     static Uint32 askedAt = 0;
+    static Uint32 patience = 0;
     const Uint32 now = SDL_GetTicks();
-    if (asked != window || now - askedAt > 2000)
+    if (asked != window)
+        patience = 0;
+    if (patience == 0 || now - askedAt > patience)
     {
+        patience = patience == 0 ? 2000 : std::min<Uint32>(patience * 2, 64000);
         asked = window;
         askedAt = now;
         SDL_RaiseWindow(window);
@@ -75,6 +86,23 @@ void PushMouseButton(int button, bool down, int x, int y)
     event.button.x = x;
     event.button.y = y;
     event.button.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&event);
+}
+
+void PushKey(int code, bool down)
+{
+    const int scanCode = PlatformInput::SdlScanCodeFromKeyCode(code);
+    if (scanCode == SDL_SCANCODE_UNKNOWN)
+        return;
+    SDL_Window* window = Window();
+    SDL_Event event = {};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = 0;
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(scanCode);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scanCode));
+    event.key.timestamp = SDL_GetTicks();
     SDL_PushEvent(&event);
 }
 } // namespace SdlEventQueue

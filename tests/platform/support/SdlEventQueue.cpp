@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-
 #include "platform/input/KeyCodes.h"
 
 namespace TestSupport
@@ -34,19 +32,12 @@ bool TakeFocus()
     // SDL hands the window the focus a while after the X server's focus
     // event, and every new request starts that while again: asking on every
     // frame could keep the focus from ever arriving. The request is only
-    // repeated when the earlier one was plainly lost, and each repeat waits
-    // twice as long as the one before: on a crowded machine the answer can
-    // take longer than any fixed wait, and a fixed one would then cut off
-    // every answer in turn.
+    // repeated when the first one was plainly lost.
     static SDL_Window* asked = nullptr;
     static Uint32 askedAt = 0;
-    static Uint32 patience = 0;
     const Uint32 now = SDL_GetTicks();
-    if (asked != window)
-        patience = 0;
-    if (patience == 0 || now - askedAt > patience)
+    if (asked != window || now - askedAt > 2000)
     {
-        patience = patience == 0 ? 2000 : std::min<Uint32>(patience * 2, 64000);
         asked = window;
         askedAt = now;
         SDL_RaiseWindow(window);

@@ -79,7 +79,7 @@ TEST(OrderTableTest, EachKindHasOneTableWithDistinctOpcodesAndKnownFields)
             EXPECT_EQ(std::strspn(entry.layout, "ifbtT|"), std::strlen(entry.layout)) << entry.name;
         }
     }
-    EXPECT_EQ(FamilyOrders::Table().Find(41), nullptr);
+    EXPECT_EQ(FamilyOrders::Table().Find(45), nullptr);
     EXPECT_FALSE(ScriptOrders::Table().HasOpcodeWord());
 }
 

@@ -23,6 +23,8 @@
 #include "game/core/TimeStepCommandSet.h"
 #include "game/core/WorldRenderState.h"
 #include "game/families/Building.h"
+#include "game/families/PoliceStationBusiness.h"
+#include "game/missions/BuildingScriptLibrary.h"
 #include "game/families/Family.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
@@ -518,6 +520,16 @@ void World::QueueMessage(Message* message, bool urgent)
         mMessageQueue.push_back(message);
 }
 
+namespace
+{
+void GuardSafehouse(Building* station, int safehouse)
+{
+    PoliceStationBusiness* business = PoliceStationBusiness::OfBuilding(station->GetId());
+    if (business != nullptr)
+        business->AddGuardedSafehouse(safehouse);
+}
+} // namespace
+
 void World::SetSafeHousePoliceStationRelations()
 {
     HelperLayer* layer = gHelperManager != nullptr ? gHelperManager->FindLayer("ChiefOfPolice") : nullptr;
@@ -536,7 +548,7 @@ void World::SetSafeHousePoliceStationRelations()
                 station = building;
             else if (building->GetBusinessKind() == EBusinessKind::SAFEHOUSE && building->GetOwner() != nullptr &&
                      station != nullptr)
-                station->AddSafehouse(building->GetId());
+                GuardSafehouse(station, building->GetId());
         }
         if (!layer->GetObjects().empty())
             return;
@@ -562,7 +574,7 @@ void World::SetSafeHousePoliceStationRelations()
             }
         }
         if (nearest >= 0)
-            station->AddSafehouse(nearest);
+            GuardSafehouse(station, nearest);
     }
 }
 
@@ -606,6 +618,8 @@ void World::Clear()
     DeleteAll(mItems);
     DeleteAll(mDeterministicDynamics);
     DeleteAll(mVisualDynamics);
+    // The scripts' building markers were among them.
+    ClearBuildingMarkers();
     mBloodParticleSystem = nullptr;
     mSmokeParticleSystem = nullptr;
     // The street steam went with the visual list; the next game's first frame

@@ -53,6 +53,7 @@ World* g_pWorld = nullptr;
 
 std::vector<Character*> gCharacterTable;
 std::list<int> gActiveCharacterIDs;
+std::list<int>::iterator* gActiveCharacterWalk = nullptr;
 std::list<int> gFreeCharacterIDs;
 
 VX::Vec2f gDefaultStartPositions[World::kNumStartPositions] = {

@@ -75,13 +75,18 @@ bool BackAt(lua_State* state, int index)
     return ScriptApi::ToBoolean(state, index);
 }
 
+// The business of the building argument; null for none or no business.
+Business* BusinessAt(lua_State* state)
+{
+    Building* building = BuildingAt(state, 1);
+    return building != nullptr ? building->GetBusiness() : nullptr;
+}
+
 template <int (*Query)(const Business&)>
 int BusinessNumber(lua_State* state)
 {
-    Building* building = BuildingAt(state, 1);
-    if (building == nullptr || building->GetBusiness() == nullptr)
-        return 0;
-    return PushNumber(state, Query(*building->GetBusiness()));
+    const Business* business = BusinessAt(state);
+    return business != nullptr ? PushNumber(state, Query(*business)) : 0;
 }
 
 int WorkersOf(const Business& business) { return business.GetNumWorkers(); }
@@ -137,10 +142,10 @@ int GetType(lua_State* state)
 
 int GetUiName(lua_State* state)
 {
-    Building* building = BuildingAt(state, 1);
-    if (building == nullptr || building->GetBusiness() == nullptr)
+    const Business* business = BusinessAt(state);
+    if (business == nullptr)
         return 0;
-    const BusinessLevelProperties* properties = BusinessProperties::Find(building->GetBusiness()->GetFrontType(), 0);
+    const BusinessLevelProperties* properties = BusinessProperties::Find(business->GetFrontType(), 0);
     if (properties == nullptr)
         return 0;
     ScriptApi::PushString(state, properties->mName.c_str());
@@ -149,10 +154,10 @@ int GetUiName(lua_State* state)
 
 int GetBusinessKind(lua_State* state)
 {
-    Building* building = BuildingAt(state, 1);
-    if (building == nullptr || building->GetBusiness() == nullptr)
+    const Business* business = BusinessAt(state);
+    if (business == nullptr)
         return 0;
-    ScriptApi::PushString(state, GetBusinessKindName(building->GetBusiness()->GetBusinessKind()));
+    ScriptApi::PushString(state, GetBusinessKindName(business->GetBusinessKind()));
     return 1;
 }
 
@@ -243,26 +248,20 @@ int PushCharacterOf(lua_State* state, const Character* character)
 
 int GetStoreManager(lua_State* state)
 {
-    Building* building = BuildingAt(state, 1);
-    if (building == nullptr || building->GetBusiness() == nullptr)
-        return 0;
-    return PushCharacterOf(state, building->GetBusiness()->GetStoreManager());
+    Business* business = BusinessAt(state);
+    return business != nullptr ? PushCharacterOf(state, business->GetStoreManager()) : 0;
 }
 
 int HasGoonArrived(lua_State* state)
 {
-    Building* building = BuildingAt(state, 1);
-    if (building == nullptr || building->GetBusiness() == nullptr)
-        return 0;
-    return PushBoolean(state, building->GetBusiness()->HasGoonArrived());
+    Business* business = BusinessAt(state);
+    return business != nullptr ? PushBoolean(state, business->HasGoonArrived()) : 0;
 }
 
 int GetHoodlum(lua_State* state)
 {
-    Building* building = BuildingAt(state, 1);
-    if (building == nullptr || building->GetBusiness() == nullptr)
-        return 0;
-    return PushCharacterOf(state, building->GetBusiness()->GetHoodlum());
+    Business* business = BusinessAt(state);
+    return business != nullptr ? PushCharacterOf(state, business->GetHoodlum()) : 0;
 }
 
 int GetCharactersInside(lua_State* state)
@@ -299,18 +298,14 @@ int GetCharactersInside(lua_State* state)
 
 int IsDoorClosed(lua_State* state)
 {
-    Building* building = BuildingAt(state, 1);
-    if (building == nullptr || building->GetBusiness() == nullptr)
-        return 0;
-    return PushBoolean(state, building->GetBusiness()->IsDoorClosed());
+    Business* business = BusinessAt(state);
+    return business != nullptr ? PushBoolean(state, business->IsDoorClosed()) : 0;
 }
 
 int IsDoorDestroyed(lua_State* state)
 {
-    Building* building = BuildingAt(state, 1);
-    if (building == nullptr || building->GetBusiness() == nullptr)
-        return 0;
-    return PushBoolean(state, building->GetBusiness()->IsDoorDestroyed());
+    Business* business = BusinessAt(state);
+    return business != nullptr ? PushBoolean(state, business->IsDoorDestroyed()) : 0;
 }
 
 int IsDoorOpen(lua_State* state)

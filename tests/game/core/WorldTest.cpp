@@ -2,6 +2,7 @@
 
 #include "game/core/Archive.h"
 #include "game/core/Player.h"
+#include "game/families/PoliceStationBusiness.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"

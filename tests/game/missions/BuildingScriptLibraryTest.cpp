@@ -5,15 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/IniFile.h"
-#include "game/core/MapIniFile.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/missions/BuildingScriptLibrary.h"
 #include "game/missions/ScriptIds.h"
 #include "game/objects/BuildingMarker.h"
-#include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/missions/ScriptTestSupport.h"
 
 using namespace ScriptTest;
@@ -33,41 +30,21 @@ const char* const kPrelude =
     "local FNONE = rk.stringtouserdata('1073741823')\n"
     "local function count(t) local n = 0 while t[n] ~= nil do n = n + 1 end return n end\n";
 
-class BuildingScriptLibraryTest : public ScriptFixture
+class BuildingScriptLibraryTest : public ScriptWorldFixture
 {
 protected:
     void SetUp() override
     {
-        ScriptFixture::SetUp();
-        TestSupport::WriteFile("map.ini", WorldTestSupport::PlainMap());
-        gMapIniFile = VX::IniFile::Open("map.ini", false);
-        mWorld.reset(new World());
-        g_pWorld = mWorld.get();
-        StartGame();
-    }
-    void TearDown() override
-    {
-        mWorld->Clear();
-        g_pWorld = nullptr;
-        mWorld.reset();
-        Building::DeleteAll();
-        for (Family& family : gFamilies)
-            family.Init();
-        VX::IniFile::Close(gMapIniFile);
-        gMapIniFile = nullptr;
-        ScriptFixture::TearDown();
+        ScriptWorldFixture::SetUp();
+        StartCity();
     }
 
-    void StartGame()
+    void StartCity()
     {
         Building::DeleteAll();
-        mWorld->GetPlayerSetups().clear();
-        mWorld->GetPlayerSetups().push_back(PlayerSetup("Anna", 5, false, 0, 0, 0));
-        mWorld->GetPlayerSetups().push_back(PlayerSetup("Bert", 5, false, 0, 1, 1));
-        mWorld->SetLocalSlot(0);
-        mWorld->Init(true, true);
+        StartGame(false);
         // A 2 x 3 warehouse without a back, one of family 1's, and a site
-    // without a business.
+        // without a business.
         Building* plain = new Building(EBuildingType::WAREHOUSE_1, VX::Vec2i(0, 0));
         plain->SetSizes(VX::Vec2i(2, 3), VX::Vec2i(0, 0));
         Building* owned = new Building(EBuildingType::WAREHOUSE_1, VX::Vec2i(4, 0));
@@ -78,12 +55,9 @@ protected:
 
     std::string Result(const std::string& expression, const std::string& statements = "")
     {
-        Lines lines = Call(std::string(kPrelude) + statements + "\nreturn tostring((" + expression + "))\n");
-        return lines.empty() ? "(no result)" : lines[0];
+        return ScriptWorldFixture::Result(kPrelude, expression, statements);
     }
     std::string Error(const std::string& statements) { return Raised(std::string(kPrelude) + statements); }
-
-    std::unique_ptr<World> mWorld;
 };
 
 TEST_F(BuildingScriptLibraryTest, QueriesAnswerFromTheBuildings)
@@ -194,7 +168,7 @@ TEST_F(BuildingScriptLibraryTest, ASecondGamesMarkerIsNewAfterTheFirstGamesMarke
     ASSERT_EQ(gBuildingMarkers.size(), 1u);
     mWorld->Clear();
     EXPECT_TRUE(gBuildingMarkers.empty());
-    StartGame();
+    StartCity();
     Call(std::string(kPrelude) + "building.addbuildingmarker(F0, B1)\n");
     ASSERT_EQ(gBuildingMarkers.size(), 1u);
     EXPECT_EQ(gBuildingMarkers[0].second->mBuilding, gBuildings[1]);

@@ -5,14 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/IniFile.h"
-#include "game/core/MapIniFile.h"
 #include "game/core/Message.h"
 #include "game/core/World.h"
 #include "game/families/Family.h"
 #include "game/missions/ScriptIds.h"
 #include "game/units/Mafioso.h"
-#include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/missions/ScriptTestSupport.h"
 
 using namespace ScriptTest;
@@ -29,40 +26,20 @@ const char* const kPrelude =
     "local CNONE = rk.stringtouserdata('1610612735')\n"
     "local function count(t) local n = 0 while t[n] ~= nil do n = n + 1 end return n end\n";
 
-class FamilyScriptLibraryTest : public ScriptFixture
+class FamilyScriptLibraryTest : public ScriptWorldFixture
 {
 protected:
     void SetUp() override
     {
-        ScriptFixture::SetUp();
-        TestSupport::WriteFile("map.ini", WorldTestSupport::PlainMap());
-        gMapIniFile = VX::IniFile::Open("map.ini", false);
-        mWorld.reset(new World());
-        g_pWorld = mWorld.get();
-        mWorld->GetPlayerSetups().push_back(PlayerSetup("Anna", 5, false, 0, 0, 0));
-        mWorld->GetPlayerSetups().push_back(PlayerSetup("Bert", 5, true, 0, 1, 1));
-        mWorld->SetLocalSlot(0);
-        mWorld->Init(true, true);
+        ScriptWorldFixture::SetUp();
+        StartGame(true);
         for (Family& family : gFamilies)
             family.mSavings = 0;
     }
-    void TearDown() override
-    {
-        mWorld->Clear();
-        g_pWorld = nullptr;
-        mWorld.reset();
-        for (Family& family : gFamilies)
-            family.Init();
-        VX::IniFile::Close(gMapIniFile);
-        gMapIniFile = nullptr;
-        ScriptFixture::TearDown();
-    }
 
-    std::string Result(const std::string& expression) { return Result(expression, ""); }
-    std::string Result(const std::string& expression, const std::string& statements)
+    std::string Result(const std::string& expression, const std::string& statements = "")
     {
-        Lines lines = Call(std::string(kPrelude) + statements + "\nreturn tostring((" + expression + "))\n");
-        return lines.empty() ? "(no result)" : lines[0];
+        return ScriptWorldFixture::Result(kPrelude, expression, statements);
     }
     std::string Error(const std::string& statements) { return Raised(std::string(kPrelude) + statements); }
 
@@ -75,8 +52,6 @@ protected:
         gFamilies[family].AddVisibleCharacter(soldier);
         return soldier;
     }
-
-    std::unique_ptr<World> mWorld;
 };
 
 TEST_F(FamilyScriptLibraryTest, QueriesAnswerFromTheRecords)

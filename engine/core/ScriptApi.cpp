@@ -116,6 +116,11 @@ void ScriptApi::SetIndex(lua_State* state, int tableIndex, int key)
     lua_rawseti(state, tableIndex, key);
 }
 
+void ScriptApi::SetField(lua_State* state, int tableIndex, const char* key)
+{
+    lua_setfield(state, tableIndex, key);
+}
+
 int ScriptApi::ArgError(lua_State* state, int index, const char* message)
 {
     return luaL_argerror(state, index, message);

@@ -54,6 +54,8 @@ void PushTaggedValue(lua_State* state, uint32_t value);
 // and pops the value.
 void NewTable(lua_State* state);
 void SetIndex(lua_State* state, int tableIndex, int key);
+// The same under a text key.
+void SetField(lua_State* state, int tableIndex, const char* key);
 
 // Raise: the interpreter's bad-argument form, its type-error form, and a plain
 // message after the caller's chunk name and line (printf format).

@@ -148,6 +148,9 @@ Character::~Character()
         // an id that was in play is free again, first in line.
         const bool wasActive = std::find(gActiveCharacterIDs.begin(), gActiveCharacterIDs.end(), mID) !=
                                gActiveCharacterIDs.end();
+        while (gActiveCharacterWalk != nullptr && *gActiveCharacterWalk != gActiveCharacterIDs.end() &&
+               **gActiveCharacterWalk == mID)
+            ++*gActiveCharacterWalk;
         RemoveAll(gActiveCharacterIDs, mID);
         RemoveAll(gFreeCharacterIDs, mID);
         if (wasActive)

@@ -24,6 +24,8 @@
 #include "game/core/TimeStepCommandSet.h"
 #include "game/core/WorldRenderState.h"
 #include "game/families/Building.h"
+#include "game/families/PoliceStationBusiness.h"
+#include "game/missions/BuildingScriptLibrary.h"
 #include "game/families/Family.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
@@ -52,6 +54,7 @@ World* g_pWorld = nullptr;
 
 std::vector<Character*> gCharacterTable;
 std::list<int> gActiveCharacterIDs;
+std::list<int>::iterator* gActiveCharacterWalk = nullptr;
 std::list<int> gFreeCharacterIDs;
 
 VX::Vec2f gDefaultStartPositions[World::kNumStartPositions] = {
@@ -519,6 +522,16 @@ void World::QueueMessage(Message* message, bool urgent)
         mMessageQueue.push_back(message);
 }
 
+namespace
+{
+void GuardSafehouse(Building* station, int safehouse)
+{
+    PoliceStationBusiness* business = PoliceStationBusiness::OfBuilding(station->GetId());
+    if (business != nullptr)
+        business->AddGuardedSafehouse(safehouse);
+}
+} // namespace
+
 void World::SetSafeHousePoliceStationRelations()
 {
     HelperLayer* layer = gHelperManager != nullptr ? gHelperManager->FindLayer("ChiefOfPolice") : nullptr;
@@ -537,7 +550,7 @@ void World::SetSafeHousePoliceStationRelations()
                 station = building;
             else if (building->GetBusinessKind() == EBusinessKind::SAFEHOUSE && building->GetOwner() != nullptr &&
                      station != nullptr)
-                station->AddSafehouse(building->GetId());
+                GuardSafehouse(station, building->GetId());
         }
         if (!layer->GetObjects().empty())
             return;
@@ -563,7 +576,7 @@ void World::SetSafeHousePoliceStationRelations()
             }
         }
         if (nearest >= 0)
-            station->AddSafehouse(nearest);
+            GuardSafehouse(station, nearest);
     }
 }
 
@@ -614,6 +627,8 @@ void World::Clear()
     DeleteAll(mItems);
     DeleteAll(mDeterministicDynamics);
     DeleteAll(mVisualDynamics);
+    // The scripts' building markers were among them.
+    ClearBuildingMarkers();
     mBloodParticleSystem = nullptr;
     mSmokeParticleSystem = nullptr;
     // The street steam went with the visual list; the next game's first frame

@@ -238,6 +238,10 @@ extern World* g_pWorld;
 extern std::vector<Character*> gCharacterTable;
 extern std::list<int> gActiveCharacterIDs;
 extern std::list<int> gFreeCharacterIDs;
+// While the world's step walks gActiveCharacterIDs: the entry it takes next.
+// A character leaving play during the walk moves it on past its own id, so
+// that the walk never steps onto a freed entry.
+extern std::list<int>::iterator* gActiveCharacterWalk;
 
 // Start positions: the program's defaults (replaced by the map's at game start),
 // the current ones, which are taken, and the colour of each (0xRRGGBB).

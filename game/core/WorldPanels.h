@@ -62,6 +62,9 @@ public:
 
     // The banner for the local family's end.
     virtual void ShowWinLose(bool /*won*/, const std::string& /*text*/) {}
+    // At the local family's end the questions it can no longer answer go:
+    // the dialogs, the telephone, the shop and the statistics.
+    virtual void CloseGameDialogs() {}
     // A game starts (the per-game panels are built anew, the banner hidden)
     // or stops (the message lines and the timer go).
     virtual void StartGamePanels() {}

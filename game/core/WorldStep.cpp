@@ -153,9 +153,17 @@ bool World::Update()
 
     StartProfiler("World::Update Characters");
     UpdateWinningCriteria();
-    for (auto it = gActiveCharacterIDs.begin(); it != gActiveCharacterIDs.end();)
+    // The next id is taken first: the character may leave play in its update,
+    // and so may others it sends away (a chief's bodyguards); those move the
+    // walk on past themselves.
+    auto it = gActiveCharacterIDs.begin();
+    struct WalkMark
     {
-        // The next id is taken first: the character may leave play in its update.
+        explicit WalkMark(std::list<int>::iterator* walk) { gActiveCharacterWalk = walk; }
+        ~WalkMark() { gActiveCharacterWalk = nullptr; }
+    } mark(&it);
+    while (it != gActiveCharacterIDs.end())
+    {
         int id = *it;
         ++it;
         if (id < 0 || id >= static_cast<int>(gCharacterTable.size()))

@@ -80,7 +80,7 @@ Building::Building(EBuildingType type, const VX::Vec2i& tile)
       mRebuildType(static_cast<EBuildingType>(-1)), mBackConstructionPending(false), mBackConstructionStart(0),
       mBackConstructionDuration(kConstructionTime), mOldBusiness(nullptr), mFrontSize(0, 0), mBackSize(0, 0),
       mFrontOperatePoint(0.0f, 0.0f), mBackOperatePoint(0.0f, 0.0f), mFrontDoorCell(1, 0),
-      mBusinessKind(EBusinessKind::GENERAL), mSafehouses{-1, -1}
+      mBusinessKind(EBusinessKind::GENERAL)
 {
     gBuildings.push_back(this);
     if (gTileEngine != nullptr)
@@ -800,18 +800,6 @@ void Building::UpdateInteriorFlags(bool alwaysShown, bool forced)
     mInteriorShown = mBackBuilt || alwaysShown;
 }
 
-bool Building::AddSafehouse(int buildingIndex)
-{
-    for (int& slot : mSafehouses)
-    {
-        if (slot < 0)
-        {
-            slot = buildingIndex;
-            return true;
-        }
-    }
-    return false;
-}
 
 void Building::DeleteAll()
 {

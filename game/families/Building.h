@@ -55,6 +55,8 @@ public:
     // 1 a store-manager cell exists, 2 work cells exist.
     int GetFloorPlanFlags() const;
     bool IsBackBuilt() const { return mBackBuilt; }
+    // A back is being built.
+    bool IsBackConstructionPending() const { return mBackConstructionPending; }
     bool IsRebuildPending() const { return mRebuildPending; }
     EBuildingType GetRebuildType() const { return mRebuildType; }
     const VX::Vec2i& GetFrontDoorCell() const { return mFrontDoorCell; }
@@ -129,10 +131,6 @@ public:
     void RemoveSkimmer(Character* skimmer) { mSkimmers.remove(skimmer); }
     int GetNumSkimmers() const { return static_cast<int>(mSkimmers.size()); }
 
-    // The police station's two safehouse slots; false when both are used.
-    bool AddSafehouse(int buildingIndex);
-    int GetSafehouse(int slot) const { return slot >= 0 && slot < 2 ? mSafehouses[slot] : -1; }
-
     // The per-step turn of the building.
     virtual void Update();
     // A building order (message kind 2). Payload: int opcode, byte flag, int
@@ -199,7 +197,6 @@ private:
     VX::Vec2f mBackOperatePoint;
     VX::Vec2i mFrontDoorCell;
     EBusinessKind mBusinessKind;
-    int mSafehouses[2];
 };
 
 extern std::vector<Building*> gBuildings;

@@ -9,6 +9,7 @@
 #include "game/families/Business.h"
 #include "game/families/BusinessUnitSeams.h"
 #include "game/families/Family.h"
+#include "game/families/PoliceStationBusiness.h"
 
 // The savegame record: owner, extortioner, share, back built, revenue,
 // demolished, workers, collector, hoodlum, door closed, station value, in a
@@ -40,8 +41,9 @@ void Building::Store(Archive& archive)
     const bool collector = business != nullptr && business->GetCollector() != nullptr;
     const bool hoodlum = business != nullptr && business->GetHoodlumId() != -1;
     const bool closed = business != nullptr && business->IsDoorClosed();
-    // The station's officer losses are its own; a plain station has lost none.
-    const int station = business != nullptr && business->GetBusinessKind() == EBusinessKind::POLICESTATION ? 0 : -1;
+    // A police station keeps how many officers it lost; any other building -1.
+    const PoliceStationBusiness* police = dynamic_cast<const PoliceStationBusiness*>(business);
+    const int station = police != nullptr ? police->GetOfficersLost() : -1;
     archive << SlotOf(mOwner) << SlotOf(mExtortioner) << mExtortionShare << mBackBuilt << revenue << demolished
             << workers << collector << hoodlum << closed << station;
     block.SkipToEnd();
@@ -133,7 +135,11 @@ void Building::Load(Archive& archive)
     // 9. The door.
     if (ReadFlag(archive) && mOwner != nullptr && mBusiness != nullptr)
         mBusiness->CloseDoor();
-    // 10. The station value has no station to keep it yet.
-    archive.ReadInt();
+    // 10. A police station's lost officers; a count from the file is never
+    // taken below none.
+    const int lost = archive.ReadInt();
+    PoliceStationBusiness* police = dynamic_cast<PoliceStationBusiness*>(mBusiness);
+    if (police != nullptr)
+        police->SetOfficersLost(lost > 0 ? lost : 0);
     block.SkipToEnd();
 }

@@ -102,6 +102,8 @@ public:
     bool AssignFortifySpot(Character* soldier, VX::Vec2f& position, int& heading);
     bool RemoveFortifier(Character* soldier);
     Character* GetStoreManager() const { return mStoreManager; }
+    // The hoodlum the business called for has come.
+    bool HasGoonArrived() const { return mGoonArrived; }
     bool AssignStoreManager(Character* manager, VX::Vec2f& position, int& heading);
     bool RemoveStoreManager(Character* manager);
     bool GetStoreManagerSpot(VX::Vec2f& position, int& heading) const;

@@ -24,6 +24,7 @@
 #include "game/families/Business.h"
 #include "game/families/BusinessProperties.h"
 #include "game/families/FamilyPanels.h"
+#include "game/families/FamilyRules.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
@@ -44,6 +45,8 @@ int gFamilyLastSecond = 0;
 bool gFamilyFirstUpdateDone = false;
 int gContractStartTime = -1;
 
+using namespace FamilyRules;
+
 namespace
 {
 const int kAmmunitionGrades = 3;
@@ -54,18 +57,9 @@ const int kContractCooldown = 60000;
 const int kAbilityTime = 7000;
 const int kKillLeaderPeriod = 60000;
 const int kUnseenSteps = 2;
-const int kTextCategory = 3;
 const int kSavegameBlock = 200;
-const int kRankCapo = 2;
-const int kRankConsigliere = 3;
-const int kRankLieutenant = 4;
-const int kRankSoldier = 5;
-const int kMemberAssociate = 0;
-const int kMemberSoldier = 1;
-const int kMemberWorker = 2;
 const float kNoCapoXPLimit = 1000000000.0f;
 const float kBossModeThreshold = 0.7f;
-const int kTileLeftOutOfFullVision = -2;
 
 int sKillLeader = -1;
 int sKillLeaderTime = 0;
@@ -90,20 +84,6 @@ int WalkKey(std::map<int, int>::const_iterator it)
 int WalkKey(std::set<int>::const_iterator it)
 {
     return *it;
-}
-
-Mafioso* AsMafioso(Character* character)
-{
-    return character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO
-               ? static_cast<Mafioso*>(character)
-               : nullptr;
-}
-
-const Mafioso* AsMafioso(const Character* character)
-{
-    return character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO
-               ? static_cast<const Mafioso*>(character)
-               : nullptr;
 }
 
 int MemberKind(const Character* character)
@@ -139,11 +119,6 @@ int CurrentTime()
     return gGameTime.GetTime();
 }
 
-std::string Text(const char* key)
-{
-    return LocaleTable::Get().GetText(key, kTextCategory);
-}
-
 int MapLogicInt(const char* key, int fallback)
 {
     return gMapIniFile != nullptr ? gMapIniFile->GetIntValue("Logic", key, fallback) : fallback;
@@ -158,18 +133,6 @@ int ProfileInt(const char* key, int fallback)
 {
     VX::IniFile* ini = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
     return ini != nullptr ? ini->GetIntValue("Profile", key, fallback) : fallback;
-}
-
-int NumPlayerSetups()
-{
-    return g_pWorld != nullptr ? static_cast<int>(g_pWorld->GetPlayerSetups().size()) : 0;
-}
-
-bool IsComputerSlot(int index)
-{
-    if (g_pWorld == nullptr || index < 0 || index >= NumPlayerSetups())
-        return false;
-    return g_pWorld->GetPlayerSetups()[static_cast<size_t>(index)].mIsComputer;
 }
 
 // What the city's buildings produce, front and back: the business each
@@ -477,8 +440,11 @@ void Family::ForgetLeavingCharacter(const Character* character)
 
 bool Family::PromoteToRank(Character* character)
 {
+    // Only the family's own soldier: another family's would fill a slot here
+    // and stay in its own family's lists.
     Mafioso* mafioso = AsMafioso(character);
-    if (mafioso == nullptr || mafioso->GetMemberKind() != kMemberSoldier || !mafioso->IsFamilySoldier())
+    if (mafioso == nullptr || mafioso->GetMemberKind() != kMemberSoldier || !mafioso->IsFamilySoldier() ||
+        mafioso->GetFamily() != this)
         return false;
     if (mafioso->GetRank() == kRankSoldier)
     {
@@ -1255,149 +1221,6 @@ void Family::UpdateKillLeader()
 int Family::GetKillLeader()
 {
     return sKillLeader;
-}
-
-void Family::EndGame(bool won, const std::string& text)
-{
-    if (mResult != 0)
-        return;
-    mResult = won ? 2 : 1;
-    mResultTime = CurrentTime();
-    mResultText = text;
-    // Only this machine's player sees the banner; it changes nothing in the world.
-    if (gWorldPanels != nullptr && IsLocalFamily())
-        gWorldPanels->ShowWinLose(won, text);
-}
-
-bool Family::ExecuteOrder(Command& command)
-{
-    OrderReader order(FamilyOrders::Table(), command.mPayload);
-    if (!order.HasOpcode())
-        return false;
-    if (order.GetOpcode() == FamilyOrders::SET_AMMO_POOL)
-    {
-        int32_t pool = 0;
-        // The pool is an index into the ammunition grades: a peer must not be
-        // able to store anything else.
-        if (!order.Int(pool) || pool < 0 || pool >= kAmmunitionGrades)
-            return false;
-        mCurrentAmmoPool = pool;
-        return true;
-    }
-    if (order.GetOpcode() == FamilyOrders::SET_AUTO_ATTACK)
-    {
-        int32_t on = 0;
-        if (!order.Int(on))
-            return false;
-        mAutoAttack = on != 0;
-        return true;
-    }
-    if (order.GetOpcode() == FamilyOrders::FAVOR_ANSWER)
-    {
-        int32_t button = 0;
-        if (!order.Int(button))
-            return false;
-        AnswerFavor(button);
-        return true;
-    }
-    if (order.GetOpcode() == FamilyOrders::AI_ORDER)
-        return ExecuteAIOrder(order);
-    if (order.GetOpcode() == FamilyOrders::ANSWER_CHIEF_OF_POLICE)
-    {
-        int32_t answer = 0;
-        int32_t chiefId = -1;
-        if (!order.Int(answer) || !order.Int(chiefId))
-            return false;
-        // The family answers for itself: the chief ignores any family but the
-        // one he waits for.
-        ChiefOfPolice* chief = ChiefOfPolice::AsChief(Character::FromID(chiefId));
-        if (chief == nullptr)
-            return false;
-        chief->Answer(this, answer != 0);
-        return true;
-    }
-    // No other family order is handled: it is declined.
-    return false;
-}
-
-void Family::AnswerFavor(int button)
-{
-    // The slot may name a unit that joined through the last favour, or
-    // nobody: only a prospect takes the answer.
-    Prospect* prospect = dynamic_cast<Prospect*>(Character::FromID(mFavorProspectId));
-    if (prospect == nullptr)
-    {
-        mFavorProspectId = -1;
-        return;
-    }
-    if (button == 0)
-    {
-        prospect->AcceptFavor();
-        return;
-    }
-    prospect->CancelFavor();
-    mFavorProspectId = -1;
-}
-
-bool Family::ExecuteAIOrder(OrderReader& order)
-{
-    int32_t resource = 0;
-    int32_t amount = 0;
-    int32_t recruitType = -1;
-    int32_t money = 0;
-    int32_t pool = 0;
-    int32_t poolAmount = 0;
-    float experience = 0.0f;
-    if (!order.Int(resource) || !order.Int(amount) || !order.Int(recruitType) || !order.Int(money) || !order.Int(pool) ||
-        !order.Int(poolAmount) || !order.Float(experience))
-        return false;
-    // Only a computer player's family gets what this order grants.
-    if (!IsComputerSlot(mIndex))
-    {
-        VX::System::CPrint("rejected AI player command");
-        return false;
-    }
-    Building* safehouse = GetSafehouse();
-    if (safehouse == nullptr)
-        return false;
-    // A negative price would hand out goods.
-    if (amount < 0 || !mResources.Take(resource, amount))
-        return false;
-    if (recruitType >= 0 && recruitType < CHARACTER_TYPE_COUNT && g_pWorld != nullptr)
-    {
-        Character* recruit =
-            g_pWorld->RecruitCharacter(static_cast<ECharacterType>(recruitType), safehouse->GetBusiness(), this, false);
-        const Mafioso* mafioso = AsMafioso(recruit);
-        if (mafioso != nullptr && mafioso->GetMemberKind() == kMemberSoldier)
-            AddSuperUnitMember(recruit);
-    }
-    if (money != 0)
-        AddMoney(money, false, true);
-    if (poolAmount != 0 && pool >= 0 && pool < AmmoPools::kPoolCount)
-        mAmmoPools.Add(pool, poolAmount);
-    if (experience > 0.0f && std::isfinite(experience) && mCapo != nullptr)
-        mCapo->AddCombatXP(experience);
-    return true;
-}
-
-void Family::ApplyVisibilityMode(int mode)
-{
-    mVisibilityMode = mode;
-    if (mode == 0 || gMap == nullptr || !IsSlot(mIndex))
-        return;
-    for (int y = 0; y < gMap->GetHeight(); ++y)
-    {
-        for (int x = 0; x < gMap->GetWidth(); ++x)
-        {
-            MapElement* cell = gMap->GetElementTilePos(VX::Vec2i(x, y));
-            if (cell == nullptr)
-                continue;
-            // Mode 1 leaves out what full-map vision never shows.
-            if (mode == 1 && cell->mTile != nullptr && cell->mTile->mReserved == kTileLeftOutOfFullVision)
-                continue;
-            cell->AddViewer(mIndex);
-        }
-    }
 }
 
 int StringHash(const char* text)

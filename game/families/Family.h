@@ -161,8 +161,16 @@ public:
     static int GetKillLeader();
 
     // Records result 2 (won) or 1 (lost) and its game time once; the text is
-    // what the family's player is shown.
+    // what the family's player is shown. A losing family is dissolved, but a
+    // human player's in a single-player game.
     void EndGame(bool won, const std::string& text);
+    // The family lets go of its cars and buildings, its leaders and children
+    // die and its soldiers go back to the street as prospects.
+    void Dissolve();
+    bool IsDissolved() const { return mDissolved; }
+    // 0 the family sees what its units see, 1 every cell but those whose tile
+    // is left out of full vision, 2 every cell.
+    void SetVisibilityMode(int mode);
     int GetResult() const { return mResult; }
     int GetResultTime() const { return mResultTime; }
     const std::string& GetResultText() const { return mResultText; }
@@ -265,6 +273,19 @@ private:
     // The answer to the favour the prospect in the favour slot asks: button
     // 0 accepts, any other refuses.
     void AnswerFavor(int button);
+    // The orders' steps, in the words of the family that executes them.
+    void AnswerEngagement(int answer, int beautyId);
+    bool ExecuteCheat(OrderReader& order);
+    void SpawnCheatCharacter(int type);
+    void KillBossControlledUnits();
+    // moveTo, when given, holds where the new unit walks.
+    void TakeProspect(int id, OrderReader* moveTo);
+    void SwitchAutoAttack(bool on);
+    void StartCapoAbility();
+    void PlaceContract(int id, int sum, int delay, int count);
+    // Adds (or, with remove, takes away) the family as a viewer of every cell
+    // the mode shows.
+    void ChangeViewers(int mode, bool remove);
     // A new roster number for an appointee that has none, while any are left.
     void GiveRosterNumber(Character* character);
     void JoinAsRank(Character* character, int rank);

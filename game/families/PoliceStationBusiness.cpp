@@ -1,10 +1,17 @@
 #include "game/families/PoliceStationBusiness.h"
 
 #include <algorithm>
+#include <string>
 
+#include "game/core/Archive.h"
+#include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
+#include "game/core/World.h"
 #include "game/families/Building.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
 #include "game/units/civilians/NewspaperBoy.h"
+#include "game/units/police/ChiefOfPolice.h"
 #include "game/units/police/StreetCop.h"
 
 namespace
@@ -16,6 +23,41 @@ const int kHeadlineDuration = 10000;
 // Below this many officers at the station nobody waits for a partner: they
 // guard the station.
 const int kGuardsBeforePatrols = 6;
+// More than this many at the station and a newcomer goes out on jobs.
+const int kGuardsWithoutJobs = 5;
+// The game's first steps staff every station at once.
+const int kOpeningSteps = 2;
+const int kOpeningHires = 10;
+// Where a new chief walks to inside the station.
+const float kChiefPostX = 8.0f;
+const float kChiefPostY = 6.0f;
+const int kSearchMode = 3;
+const int kChiefSearchMode = 4;
+// The opening patrols start within 30 units of the station's middle.
+const float kPatrolSpread = 30.0f;
+const int kStreamLimit = 4096;
+
+bool IsOpeningStep()
+{
+    return gGameTime.GetStep() < kOpeningSteps;
+}
+
+void ReadIds(Archive& archive, std::vector<int>& ids)
+{
+    const int count = archive.ReadInt();
+    if (count < 0 || count > kStreamLimit)
+        archive.Fail("PoliceStationBusiness::DeSerialize", "bad count of officers: " + std::to_string(count));
+    ids.assign(static_cast<size_t>(count), -1);
+    for (int& id : ids)
+        id = archive.ReadInt();
+}
+
+void WriteIds(Archive& archive, const std::vector<int>& ids)
+{
+    archive << static_cast<unsigned int>(ids.size());
+    for (int id : ids)
+        archive << id;
+}
 
 StreetCop* LivingOfficer(int id)
 {
@@ -63,6 +105,8 @@ void PoliceStationBusiness::RegisterOfficer(int mode, int id)
         partner->SetWorkState(StreetCop::FOLLOWING);
         partner->SetFollowCopID(id);
         mPendingPartner = -1;
+        if (IsOpeningStep())
+            PlacePatrol(partner, Character::FromID(id));
     }
     else
     {
@@ -117,6 +161,146 @@ void PoliceStationBusiness::SetChiefId(int slot, int id)
 
 int PoliceStationBusiness::GetGuardedSafehouse(int slot) const
 {
-    const Building* building = GetBuilding();
-    return building != nullptr ? building->GetSafehouse(slot) : -1;
+    return slot == 0 || slot == 1 ? mGuardedSafehouses[slot] : -1;
+}
+
+bool PoliceStationBusiness::AddGuardedSafehouse(int buildingId)
+{
+    for (int& slot : mGuardedSafehouses)
+    {
+        if (slot < 0)
+        {
+            slot = buildingId;
+            return true;
+        }
+    }
+    return false;
+}
+
+void PoliceStationBusiness::Update()
+{
+    Building* building = GetBuilding();
+    if (building != nullptr && !building->IsBackBuilt())
+        building->BuildBackNow();
+    UpdateChiefs();
+    UpdateHiring();
+    Business::Update();
+}
+
+void PoliceStationBusiness::UpdateChiefs()
+{
+    Building* building = GetBuilding();
+    if (g_pWorld == nullptr || building == nullptr)
+        return;
+    const int now = gGameTime.GetTime();
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        if (now <= mChiefRespawnTimes[slot] || mGuardedSafehouses[slot] < 0 || mChiefIds[slot] != -1)
+            continue;
+        ChiefOfPolice* chief = ChiefOfPolice::AsChief(
+            g_pWorld->ActivateCharacter(CHIEFOFPOLICE, this, true, static_cast<ECharacterType>(-1), -1));
+        if (chief == nullptr)
+        {
+            mChiefRespawnTimes[slot] = now + kChiefRespawnDelay;
+            continue;
+        }
+        chief->SetPoliceStationID(building->GetId());
+        chief->SetStationSlot(slot);
+        mChiefIds[slot] = chief->GetID();
+        const MapElement* element = chief->GetCurrentElement();
+        Building* under = element != nullptr ? element->mBuilding : nullptr;
+        if (under != nullptr && under->GetBuildingType() == EBuildingType::POLICESTATION)
+        {
+            const VX::Vec2f post = under->LocalToWorld(VX::Vec2f(kChiefPostX, kChiefPostY));
+            chief->MoveTo(post.x, post.y, false, false, kChiefSearchMode, 1.0f, false);
+        }
+    }
+}
+
+void PoliceStationBusiness::UpdateHiring()
+{
+    if (IsOpeningStep())
+    {
+        for (int i = 0; i < kOpeningHires; ++i)
+            HireUpToLimit();
+        return;
+    }
+    const int now = gGameTime.GetTime();
+    if (now <= mNextHireTime)
+        return;
+    HireUpToLimit();
+    mNextHireTime = now + kHireInterval;
+}
+
+void PoliceStationBusiness::HireUpToLimit()
+{
+    if (mStationOfficers.size() + mStreetOfficers.size() < static_cast<size_t>(kMaxOfficers))
+        HireOfficer(GetOfficerTypeToHire());
+}
+
+Character* PoliceStationBusiness::HireOfficer(ECharacterType type)
+{
+    Building* building = GetBuilding();
+    if (g_pWorld == nullptr || building == nullptr)
+        return nullptr;
+    Character* officer = g_pWorld->ActivateCharacter(type, this, false, static_cast<ECharacterType>(-1), -1);
+    StreetCop* cop = StreetCop::AsStreetCop(officer);
+    if (cop == nullptr)
+        return officer;
+    cop->SetPoliceStationID(building->GetId());
+    RegisterOfficer(1, cop->GetID());
+    if (mStationOfficers.size() <= static_cast<size_t>(kGuardsWithoutJobs))
+        cop->SetJobCycle(false);
+    return officer;
+}
+
+void PoliceStationBusiness::PlacePatrol(Character* first, Character* second)
+{
+    Building* building = GetBuilding();
+    if (gMap == nullptr || building == nullptr || first == nullptr || second == nullptr)
+        return;
+    const VX::Vec2f middle = building->LocalToWorld(VX::Vec2f(5.0f, 5.0f));
+    VX::Vec2i tile;
+    // The row's draw comes first; both are drawn again until the tile lies on
+    // the map. A map always has tiles near its station, so this ends.
+    do
+    {
+        const float v = gRandomCivilians.NextFloat();
+        tile.y = static_cast<int>((v * kPatrolSpread + middle.y) * 0.2f);
+        const float u = gRandomCivilians.NextFloat();
+        tile.x = static_cast<int>((u * kPatrolSpread + middle.x) * 0.2f);
+    } while (!gMap->IsLegal(tile));
+    const VX::Vec2i nearest = gMap->GetNearestAccesible(tile, kSearchMode);
+    const VX::Vec2f point(static_cast<float>(nearest.x) * 5.0f + 2.5f, static_cast<float>(nearest.y) * 5.0f + 2.5f);
+    for (Character* officer : {first, second})
+    {
+        officer->SetPos(point.x, point.y);
+        officer->MoveTo(point.x, point.y, false, false, kSearchMode, 1.0f, false);
+    }
+    StreetCop* newcomer = StreetCop::AsStreetCop(second);
+    if (newcomer != nullptr)
+    {
+        newcomer->SetWorkState(StreetCop::PATROLLING);
+        newcomer->SetBetweenJobs(false);
+    }
+}
+
+void PoliceStationBusiness::Serialize(Archive& archive)
+{
+    Business::Serialize(archive);
+    archive << mOfficersLost << mNextHireTime << mNextAlertTime;
+    WriteIds(archive, mStationOfficers);
+    WriteIds(archive, mStreetOfficers);
+    archive << mPendingPartner;
+}
+
+void PoliceStationBusiness::DeSerialize(Archive& archive)
+{
+    Business::DeSerialize(archive);
+    mOfficersLost = archive.ReadInt();
+    mNextHireTime = archive.ReadInt();
+    mNextAlertTime = archive.ReadInt();
+    ReadIds(archive, mStationOfficers);
+    ReadIds(archive, mStreetOfficers);
+    mPendingPartner = archive.ReadInt();
 }

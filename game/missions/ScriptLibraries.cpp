@@ -6,8 +6,10 @@
 #include "engine/core/VXMath.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
+#include "game/missions/BuildingScriptLibrary.h"
 #include "game/missions/CharacterCommandScriptLibrary.h"
 #include "game/missions/CoreScriptLibrary.h"
+#include "game/missions/FamilyScriptLibrary.h"
 #include "game/missions/SoundScriptLibrary.h"
 #include "game/missions/UiScriptLibrary.h"
 #include "game/missions/UtilScriptLibrary.h"
@@ -172,6 +174,8 @@ void RegisterLocalScriptLibraries(lua_State* state)
     RegisterUiScriptLibrary(state);
     RegisterSoundScriptLibrary(state, false);
     RegisterUtilScriptLibrary(state);
+    RegisterFamilyScriptLibrary(state, false);
+    RegisterBuildingScriptLibrary(state, false);
 }
 
 void RegisterDeterministicScriptLibraries(lua_State* state)
@@ -182,4 +186,6 @@ void RegisterDeterministicScriptLibraries(lua_State* state)
     RegisterSoundScriptLibrary(state, true);
     RegisterUtilScriptLibrary(state);
     RegisterCharacterCommandScriptLibrary(state);
+    RegisterFamilyScriptLibrary(state, true);
+    RegisterBuildingScriptLibrary(state, true);
 }

@@ -664,7 +664,10 @@ void Soldier::ScanForTargets()
         found = scanQuery();
     }
     if (found)
+    {
         mbWorking = false;
+        mAttackingOnOwn = true;
+    }
 }
 
 bool Soldier::ScanCharacter(Character* c, bool war, float reveal)

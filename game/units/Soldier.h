@@ -86,6 +86,9 @@ public:
     bool IsInStealthMode() const { return mInStealthMode; }
     void SetInStealthMode(bool on) { mInStealthMode = on; }
     bool IsSecondaryAttack() const { return mSecondaryAttack; }
+    // The soldier went after an enemy it found by itself, and no order has
+    // taken over since: what switching auto attack off calls back.
+    bool IsAttackingOnOwn() const { return mAttackingOnOwn && GetActionKind() != ACTION_NONE; }
     // A unit that sits down to fight from its place gives up its pursuits.
     void ForgetAttackTargets()
     {
@@ -161,4 +164,5 @@ protected:
     VX::Vec2f mVehicleEntryPos;
     VX::Vec2f mAttackVehicleLastSeenPos;
     int mPickupItemID;
+    bool mAttackingOnOwn = false;
 };

@@ -62,6 +62,7 @@ bool Soldier::HandleCommand(Command& command)
     const int mode = payload.ReadInt();
     if (payload.HasFailed())
         return false;
+    mAttackingOnOwn = false;
     if (WorkBusiness != nullptr)
         LeaveWorkPlace();
     if (FortifyBusiness != nullptr && opcode != ORDER_ATTACK_CHARACTER && opcode != ORDER_CROUCH &&

@@ -68,6 +68,15 @@
 // auto-attack on; they find and fight one another by themselves. At step 40
 // the host orders family 1's capo away in family 0's name, which every
 // machine must drop.
+// "familyorders" (with "map" and a computer family 2): at step 20 the
+// client sends, in its own family's name, a promotion of family 0's soldier,
+// an engagement to family 0's capo, a locked door of family 0's building and
+// an order addressed to family 0; every machine must do nothing with them.
+// At step 30 it puts a contract on family 0's capo with a task force of two;
+// at step 60 every machine has family 2 lose. Every step prints "ORDERS
+// <step> <capo> <capo damage> <lieutenants 0 and 1> <door> <money 1>
+// <contract time> <dissolved 2> <owned 2> <soldiers 2> <capo's contract
+// mode> <its sum> | <scripts alive>".
 // "cars" (with "map"): family 0's town car and a parked truck stand on the
 // city's east-west road; the host drives the car by its orders into the truck
 // and then, steering right from step 60 to 100, into the pavement's edge,
@@ -156,6 +165,7 @@
 #include "game/objects/WeaponProperties.h"
 #include "game/characters/CharacterSpeech.h"
 #include "game/characters/CommandBase.h"
+#include "game/core/BuildingMessageSender.h"
 #include "game/core/CharacterMessageSender.h"
 #include "game/units/Mafioso.h"
 #include "game/core/DataPacker.h"
@@ -164,6 +174,8 @@
 #include "game/core/GameTime.h"
 #include "game/core/KeyBindingTable.h"
 #include "game/core/MapIniFile.h"
+#include "game/core/Message.h"
+#include "game/core/orders/OrderWriter.h"
 #include "game/core/Player.h"
 #include "game/core/Profile.h"
 #include "game/core/ProfileStore.h"
@@ -173,6 +185,7 @@
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
 #include "game/families/Building.h"
+#include "game/families/Business.h"
 #include "game/families/BusinessProperties.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/families/Family.h"
@@ -851,6 +864,71 @@ void StepWar(int step)
         PrintWar();
 }
 
+// "familyorders": family orders given for another family's people, one
+// contract, and a family dissolved; see the option's description above.
+bool gFamilyOrders = false;
+
+void PrintFamilyOrders(int step)
+{
+    const Character* capo = gFamilies[0].GetCapo();
+    Building* owned = gFamilies[0].GetOwnedBuilding(0);
+    const Business* business = owned != nullptr ? owned->GetBusiness() : nullptr;
+    std::printf("ORDERS %d %d %d %d %d %d %d %d", step, capo != nullptr ? capo->GetID() : -1,
+                capo != nullptr ? capo->GetDamage() : -1, gFamilies[0].GetCapoSotto(0) != nullptr ? 1 : 0,
+                gFamilies[1].GetCapoSotto(0) != nullptr ? 1 : 0, business != nullptr && business->IsDoorClosed() ? 1 : 0,
+                gFamilies[1].GetMoney(), gContractStartTime);
+    std::printf(" %d %d %d %d %d |", gFamilies[2].IsDissolved() ? 1 : 0, gFamilies[2].GetNumOwnedBuildings(),
+                gFamilies[2].GetNumSoldiers(), capo != nullptr ? capo->GetContractMode() : -1,
+                capo != nullptr ? capo->GetContractCost() : -1);
+    for (int id = 0; id < 64; ++id)
+    {
+        if (gScriptManager.IsScriptAlive(id))
+            std::printf(" %d", id);
+    }
+    std::printf("\n");
+}
+
+// Runs on every machine after every step, from lockstep state only; the
+// orders go out only from the machine whose family gives them.
+void StepFamilyOrders(int step)
+{
+    if (step == 10)
+        gFamilies[1].AddMoney(5000, true, true);
+    const bool client = gGame != nullptr && gGame->mLocalSlot == 1;
+    Player* player = client ? g_pWorld->GetPlayer(1) : nullptr;
+    if (step == 20 && player != nullptr)
+    {
+        std::vector<Character*> rivals = UnitsOf(0);
+        Character* rival = nullptr;
+        for (Character* unit : rivals)
+        {
+            if (unit != gFamilies[0].GetCapo())
+                rival = unit;
+        }
+        const Character* capo = gFamilies[0].GetCapo();
+        // Family 0's soldier promoted, family 0's capo courted, family 0's
+        // door locked: all in family 1's name, as a cheating peer would.
+        if (rival != nullptr)
+            player->GetFamilySender().SendOrder(35, rival->GetID(), 0);
+        if (capo != nullptr)
+            player->GetFamilySender().SendOrder(19, 0, capo->GetID());
+        if (gFamilies[0].GetOwnedBuilding(0) != nullptr)
+            player->GetBuildingSender().SendOrder(gFamilies[0].GetOwnedBuilding(0)->GetId(), 111);
+        // And an order addressed to family 0 itself.
+        g_pWorld->QueueMessage(new Message(Message::KIND_FAMILY, 0, 1,
+                                           OrderWriter(35, "i").Int(rival != nullptr ? rival->GetID() : 0).Take()),
+                               false);
+    }
+    // One contract on family 0's capo, with a task force of two that waits
+    // far longer than the game lasts.
+    if (step == 30 && player != nullptr && gFamilies[0].GetCapo() != nullptr)
+        player->GetFamilySender().SendSetContract(gFamilies[0].GetCapo()->GetID(), 1000, 100000, 2);
+    // The computer's family loses and is dissolved on every machine.
+    if (step == 60)
+        gFamilies[2].EndGame(false, "lost");
+    PrintFamilyOrders(step);
+}
+
 void PrintWar()
 {
     int damage = 0;
@@ -1047,6 +1125,8 @@ void NoteStepSent()
         StepBrawl(step);
     if (gWar.mOn)
         StepWar(step);
+    if (gFamilyOrders)
+        StepFamilyOrders(step);
     if (gCars.mOn)
         StepCars(step);
     if (gFamilyScenario)
@@ -1605,6 +1685,7 @@ int main(int argc, char** argv)
         CharacterAnim::InitCharacters();
         CharacterAnim::LoadBasicTypes();
         gWar.mOn = Option(argc, argv, "war") != nullptr;
+        gFamilyOrders = Option(argc, argv, "familyorders") != nullptr;
         gCars.mOn = Option(argc, argv, "cars") != nullptr;
         if (Option(argc, argv, "brawl") != nullptr || gWar.mOn)
         {

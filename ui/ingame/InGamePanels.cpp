@@ -118,6 +118,13 @@ void InGamePanels::ShowWinLose(bool won, const std::string& text)
     WinLose::Show(won, text);
 }
 
+void InGamePanels::CloseGameDialogs()
+{
+    // The telephone is the one of these panels the game has so far; the
+    // others close here as they come.
+    ShowTelephoneView(false);
+}
+
 void InGamePanels::StartGamePanels()
 {
     ResourceBar::Init();

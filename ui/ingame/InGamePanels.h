@@ -35,6 +35,7 @@ public:
     void OnFunctionKey(int key) override;
     void RunFunctionCommand(int command) override;
     void ShowWinLose(bool won, const std::string& text) override;
+    void CloseGameDialogs() override;
     void StartGamePanels() override;
     void StopGamePanels() override;
     bool IsHudPanelVisible(int panel) override;

@@ -45,6 +45,9 @@ public:
     void SetTakeOverPending(bool pending) { mTakeOverPending = pending; }
     // The capo-bar slot is the family's roster number of the unit.
     int GetCapoBarPosition() const { return mRosterNumber; }
+    // The script an allied computer boss runs for this capo.
+    const std::string& GetAlliedBossScript() const { return mAlliedBossScript; }
+    void SetAlliedBossScript(const std::string& name) { mAlliedBossScript = name; }
 
 protected:
     void UpdateMating();

@@ -49,6 +49,21 @@ public:
     void Update() override { gTrace.push_back("character " + std::to_string(GetID())); }
 };
 
+// Sends the character of the next id out of play from inside its own step,
+// as a chief sends his bodyguards away.
+class Dismisser : public TraceCharacter
+{
+public:
+    void Update() override
+    {
+        TraceCharacter::Update();
+        if (g_pWorld != nullptr && mVictim >= 0)
+            g_pWorld->DeActivateCharacter(mVictim, false);
+        mVictim = -1;
+    }
+    int mVictim = -1;
+};
+
 class TraceBuilding : public Building
 {
 public:
@@ -200,6 +215,31 @@ TEST_F(WorldStepTest, StepRunsItsPartsInTheFixedOrder)
     EXPECT_EQ(gFamilies[0].GetResultText(), Text("YOU DIED!"));
     EXPECT_EQ(gFamilies[1].GetResult(), 2);
     EXPECT_EQ(gFamilies[1].GetResultText(), Text("ALL THE OTHER BOSSES DIED!"));
+}
+
+// The step's walk over the characters once stepped onto the freed entry of
+// a character that another one sent away.
+TEST_F(WorldStepTest, ACharacterSentAwayDuringTheStepIsSkippedAndTheWalkGoesOn)
+{
+    StartGame(2);
+    Dismisser* dismisser = new Dismisser();
+    const int first = Insert(dismisser);
+    const int victim = Insert(new TraceCharacter());
+    const int third = Insert(new TraceCharacter());
+    dismisser->mVictim = victim;
+    gTrace.clear();
+    ASSERT_TRUE(StepWithHostPacket());
+    const std::vector<std::string> expected = {"character " + std::to_string(first),
+                                               "character " + std::to_string(third)};
+    std::vector<std::string> characters;
+    for (const std::string& line : gTrace)
+    {
+        if (line.compare(0, 10, "character ") == 0)
+            characters.push_back(line);
+    }
+    EXPECT_EQ(characters, expected);
+    EXPECT_EQ(Character::FromID(victim), nullptr);
+    EXPECT_EQ(gActiveCharacterWalk, nullptr);
 }
 
 TEST_F(WorldStepTest, WinningCriteria)

@@ -5,6 +5,7 @@
 #include "game/core/Player.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
+#include "game/families/PoliceStationBusiness.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
@@ -180,6 +181,7 @@ TEST_F(WorldTest, PoliceStationsAreLinkedToTheNearestOwnedSafehouse)
     UseMap(PlainMap());
     Building* station = new Building(EBuildingType::NONE, VX::Vec2i(0, 0));
     station->SetBusinessKind(EBusinessKind::POLICESTATION);
+    station->SetBusiness(new PoliceStationBusiness(EBusinessType::POLICESTATION_FRONT, EBusinessType::POLICESTATION_BACK));
     Building* far = new Building(EBuildingType::NONE, VX::Vec2i(20, 20));
     far->SetBusinessKind(EBusinessKind::SAFEHOUSE);
     far->SetOwner(&gFamilies[1]);
@@ -190,8 +192,8 @@ TEST_F(WorldTest, PoliceStationsAreLinkedToTheNearestOwnedSafehouse)
     unowned->SetBusinessKind(EBusinessKind::SAFEHOUSE);
 
     mWorld->Init(true, true);
-    EXPECT_EQ(station->GetSafehouse(0), near->GetId());
-    EXPECT_EQ(station->GetSafehouse(1), -1);
+    EXPECT_EQ(PoliceStationBusiness::OfBuilding(station->GetId())->GetGuardedSafehouse(0), near->GetId());
+    EXPECT_EQ(PoliceStationBusiness::OfBuilding(station->GetId())->GetGuardedSafehouse(1), -1);
 }
 
 TEST_F(WorldTest, ChiefOfPoliceHelpersDecideAloneAndLinkNoUnownedSafehouse)
@@ -203,6 +205,7 @@ TEST_F(WorldTest, ChiefOfPoliceHelpersDecideAloneAndLinkNoUnownedSafehouse)
     gHelperManager = &helpers;
     Building* station = new Building(EBuildingType::NONE, VX::Vec2i(0, 0));
     station->SetBusinessKind(EBusinessKind::POLICESTATION);
+    station->SetBusiness(new PoliceStationBusiness(EBusinessType::POLICESTATION_FRONT, EBusinessType::POLICESTATION_BACK));
     Building* unowned = new Building(EBuildingType::NONE, VX::Vec2i(2, 0));
     unowned->SetBusinessKind(EBusinessKind::SAFEHOUSE);
     Building* owned = new Building(EBuildingType::NONE, VX::Vec2i(3, 0));
@@ -221,7 +224,7 @@ TEST_F(WorldTest, ChiefOfPoliceHelpersDecideAloneAndLinkNoUnownedSafehouse)
 
     mWorld->Init(true, true);
     // The owned safehouse nearby is not linked: the layer decided alone.
-    EXPECT_EQ(station->GetSafehouse(0), -1);
+    EXPECT_EQ(PoliceStationBusiness::OfBuilding(station->GetId())->GetGuardedSafehouse(0), -1);
     gMap = nullptr;
     gHelperManager = nullptr;
 }

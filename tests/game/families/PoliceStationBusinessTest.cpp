@@ -2,6 +2,8 @@
 // losses, its alarm and its chiefs' slots.
 #include <gtest/gtest.h>
 
+#include "game/core/Archive.h"
+#include "game/core/DeterministicRandom.h"
 #include "game/families/PoliceStationBusiness.h"
 #include "game/units/civilians/NewspaperBoy.h"
 #include "tests/game/units/police/PoliceTestSupport.h"
@@ -18,6 +20,8 @@ class PoliceStationBusinessTest : public PoliceFixture
 // comes in pairs with the one waiting.
 TEST_F(PoliceStationBusinessTest, OfficersPairUpFromTheSixthAtTheStation)
 {
+    // After the opening steps a pair stays at the station.
+    Advance(2);
     std::vector<StreetCop*> cops;
     for (int i = 0; i < 7; ++i)
     {
@@ -83,11 +87,14 @@ TEST_F(PoliceStationBusinessTest, TheAlarmCallsTheStreetHomeOnceInThirtySeconds)
     EXPECT_EQ(walker->GetWorkState(), StreetCop::RETURNING_HOME);
 }
 
-TEST_F(PoliceStationBusinessTest, TheChiefSlotsFollowTheBuildingsSafehouses)
+TEST_F(PoliceStationBusinessTest, TheChiefSlotsFollowTheGuardedSafehouses)
 {
     EXPECT_EQ(mStation->GetGuardedSafehouse(0), mSafehouse->GetId());
     EXPECT_EQ(mStation->GetGuardedSafehouse(1), -1);
     EXPECT_EQ(mStation->GetGuardedSafehouse(2), -1);
+    EXPECT_TRUE(mStation->AddGuardedSafehouse(mShop->GetId()));
+    EXPECT_FALSE(mStation->AddGuardedSafehouse(mShop->GetId())) << "both slots taken";
+    EXPECT_EQ(mStation->GetGuardedSafehouse(1), mShop->GetId());
     mStation->SetChiefId(1, 17);
     EXPECT_EQ(mStation->GetChiefId(1), 17);
     mStation->SetChiefId(2, 17);
@@ -98,5 +105,126 @@ TEST_F(PoliceStationBusinessTest, TheChiefSlotsFollowTheBuildingsSafehouses)
     for (int i = 0; i < 5; ++i)
         mStation->RegisterOfficer(0, 400 + i);
     EXPECT_TRUE(mStation->HasManyStreetOfficers());
+}
+
+// The opening steps staff the station with ten officers, ten hires a step;
+// later one officer comes every 20 s while fewer than ten serve.
+TEST_F(PoliceStationBusinessTest, TheStationHiresTenInTheOpeningStepsThenOneEveryTwentySeconds)
+{
+    auto officers = [this] { return mStation->GetStationOfficers().size() + mStation->GetStreetOfficers().size(); };
+    mStation->Update();
+    EXPECT_EQ(officers(), 10u) << "ten hires in step 0";
+    Advance(1);
+    mStation->Update();
+    EXPECT_EQ(officers(), 10u) << "step 1 hires none above ten";
+    for (int id : mStation->GetStationOfficers())
+    {
+        EXPECT_EQ(StreetCop::AsStreetCop(Character::FromID(id))->GetPoliceStationID(), mStationBuilding->GetId());
+        EXPECT_EQ(Character::FromID(id)->GetType(), STREETCOP);
+    }
+    EXPECT_TRUE(mStationBuilding->IsBackBuilt()) << "the station builds its back at once";
+
+    // Two officers are lost; from step 2 on one comes per 20 s.
+    const int first = mStation->GetStationOfficers()[0];
+    const int second = mStation->GetStationOfficers()[1];
+    mStation->OnOfficerLost(first);
+    mStation->OnOfficerLost(second);
+    Advance(1);
+    mStation->Update();
+    EXPECT_EQ(officers(), 9u);
+    EXPECT_EQ(mStation->GetNextHireTime(), Now() + 20000);
+    Advance(1);
+    mStation->Update();
+    EXPECT_EQ(officers(), 9u) << "the next hire waits 20 s";
+    Advance(20000 / World::kStepLength);
+    mStation->Update();
+    EXPECT_EQ(officers(), 10u);
+}
+
+// The pairs of the opening steps start on the street: the row's draw, then
+// the column's, of the civilians' generator, until the tile is on the map.
+TEST_F(PoliceStationBusinessTest, OpeningPairsStartOnARandomTileDrawnRowFirst)
+{
+    std::vector<StreetCop*> cops;
+    for (int i = 0; i < 6; ++i)
+    {
+        cops.push_back(AddCop(InStation()));
+        mStation->RegisterOfficer(1, cops.back()->GetID());
+    }
+    StreetCop* seventh = AddCop(InStation());
+    DeterministicRandom expected = gRandomCivilians;
+    mStation->RegisterOfficer(1, seventh->GetID());
+
+    const VX::Vec2f middle = mStationBuilding->LocalToWorld(VX::Vec2f(5.0f, 5.0f));
+    VX::Vec2i tile;
+    do
+    {
+        const float v = expected.NextFloat();
+        tile.y = static_cast<int>((v * 30.0f + middle.y) * 0.2f);
+        const float u = expected.NextFloat();
+        tile.x = static_cast<int>((u * 30.0f + middle.x) * 0.2f);
+    } while (!gMap->IsLegal(tile));
+    const VX::Vec2i nearest = gMap->GetNearestAccesible(tile, 3);
+    const VX::Vec2f point(nearest.x * 5.0f + 2.5f, nearest.y * 5.0f + 2.5f);
+    EXPECT_EQ(gRandomCivilians.NextFloat(), expected.NextFloat()) << "no draw more or less";
+    for (StreetCop* cop : {cops[5], seventh})
+    {
+        EXPECT_EQ(cop->GetPosX(), point.x);
+        EXPECT_EQ(cop->GetPosY(), point.y);
+    }
+    EXPECT_EQ(seventh->GetWorkState(), StreetCop::PATROLLING);
+    EXPECT_EQ(cops[5]->GetWorkState(), StreetCop::FOLLOWING);
+    EXPECT_EQ(cops[5]->GetFollowCopID(), seventh->GetID());
+}
+
+TEST_F(PoliceStationBusinessTest, AChiefComesForAGuardedSafehouseAndAgain180SecondsAfterHisLoss)
+{
+    Advance(2);
+    mStation->Update();
+    const int chief = mStation->GetChiefId(0);
+    ASSERT_NE(chief, -1);
+    ChiefOfPolice* police = ChiefOfPolice::AsChief(Character::FromID(chief));
+    ASSERT_NE(police, nullptr);
+    EXPECT_EQ(police->GetStationSlot(), 0);
+    EXPECT_EQ(police->GetPoliceStationID(), mStationBuilding->GetId());
+    EXPECT_EQ(mStation->GetChiefId(1), -1) << "slot 1 guards nothing";
+
+    mWorld->DeActivateCharacter(chief, false);
+    mStation->SetChiefId(0, -1);
+    const int back = mStation->GetChiefRespawnTime(0);
+    EXPECT_EQ(back, Now() + 180000);
+    Advance(180000 / World::kStepLength);
+    mStation->Update();
+    EXPECT_EQ(mStation->GetChiefId(0), -1) << "not before the time is past";
+    Advance(1);
+    mStation->Update();
+    EXPECT_NE(mStation->GetChiefId(0), -1);
+}
+
+TEST_F(PoliceStationBusinessTest, TheLossesTravelInTheBuildingRecordAndTheRegisterInTheStream)
+{
+    for (int i = 0; i < 3; ++i)
+        mStation->OnOfficerLost(900 + i);
+    mStation->RegisterOfficer(1, 31);
+    mStation->RegisterOfficer(0, 32);
+    Archive out;
+    mStation->Serialize(out);
+    // What comes after is forgotten when the stream is read back.
+    mStation->OnOfficerLost(31);
+    mStation->RegisterOfficer(1, 33);
+    Archive in(out.GetStoredBytes().data(), static_cast<int>(out.GetStoredBytes().size()));
+    mStation->DeSerialize(in);
+    EXPECT_TRUE(in.IsAtEnd());
+    EXPECT_EQ(mStation->GetOfficersLost(), 3);
+    EXPECT_EQ(mStation->GetStationOfficers(), std::vector<int>{31});
+    EXPECT_EQ(mStation->GetStreetOfficers(), std::vector<int>{32});
+
+    // The building record keeps the losses.
+    Archive record;
+    mStationBuilding->Store(record);
+    mStation->OnOfficerLost(40);
+    Archive back(record.GetStoredBytes().data(), static_cast<int>(record.GetStoredBytes().size()));
+    mStationBuilding->Load(back);
+    EXPECT_EQ(mStation->GetOfficersLost(), 3);
 }
 } // namespace

@@ -15,26 +15,13 @@ using namespace ScriptTest;
 
 namespace
 {
-class CharacterCommandScriptLibraryTest : public ScriptFixture
+class CharacterCommandScriptLibraryTest : public ScriptWorldFixture
 {
 protected:
     void SetUp() override
     {
-        ScriptFixture::SetUp();
-        TestSupport::WriteFile("map.ini", WorldTestSupport::PlainMap());
-        gMapIniFile = VX::IniFile::Open("map.ini", false);
-        mWorld.reset(new World());
-        g_pWorld = mWorld.get();
+        ScriptWorldFixture::SetUp();
         mWorld->Init(true, true);
-    }
-    void TearDown() override
-    {
-        mWorld->Clear();
-        g_pWorld = nullptr;
-        mWorld.reset();
-        VX::IniFile::Close(gMapIniFile);
-        gMapIniFile = nullptr;
-        ScriptFixture::TearDown();
     }
 
     static std::string Id(int character)
@@ -42,8 +29,6 @@ protected:
         return "rk.stringtouserdata('" + std::to_string(MakeScriptId(SCRIPTID_CHARACTER, static_cast<uint32_t>(character))) +
                "')";
     }
-
-    std::unique_ptr<World> mWorld;
 };
 
 TEST_F(CharacterCommandScriptLibraryTest, TheUnitManagerFlagIsSetAndClearedForSoldiers)

@@ -7,10 +7,16 @@
 #include <vector>
 
 #include "engine/core/Console.h"
+#include "engine/core/IniFile.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/families/Family.h"
 #include "game/missions/CoreScriptLibrary.h"
 #include "game/missions/ScriptInterface.h"
 #include "game/missions/ScriptManager.h"
 #include "game/players/LocalPlayer.h"
+#include "tests/game/core/WorldTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace ScriptTest
@@ -119,5 +125,52 @@ protected:
     std::unique_ptr<TestSupport::TempFolder> mFolder;
     std::unique_ptr<VX::Console> mConsole;
     RecordingInterface mInterface;
+};
+
+// The engines beside a world of the plain map, started with the players the
+// test lays out first; the families and buildings are new again afterwards.
+class ScriptWorldFixture : public ScriptFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        TestSupport::WriteFile("map.ini", WorldTestSupport::PlainMap());
+        gMapIniFile = VX::IniFile::Open("map.ini", false);
+        mWorld.reset(new World());
+        g_pWorld = mWorld.get();
+    }
+    void TearDown() override
+    {
+        mWorld->Clear();
+        g_pWorld = nullptr;
+        mWorld.reset();
+        Building::DeleteAll();
+        for (Family& family : gFamilies)
+            family.Init();
+        VX::IniFile::Close(gMapIniFile);
+        gMapIniFile = nullptr;
+        ScriptFixture::TearDown();
+    }
+
+    // A new game of Anna (slot 0, at this machine) and Bert (slot 1).
+    void StartGame(bool bertIsComputer)
+    {
+        mWorld->GetPlayerSetups().clear();
+        mWorld->GetPlayerSetups().push_back(PlayerSetup("Anna", 5, false, 0, 0, 0));
+        mWorld->GetPlayerSetups().push_back(PlayerSetup("Bert", 5, bertIsComputer, 0, 1, 1));
+        mWorld->SetLocalSlot(0);
+        mWorld->Init(true, true);
+    }
+
+    // The value of the Lua expression after the statements, as text; the
+    // prelude comes first.
+    std::string Result(const std::string& prelude, const std::string& expression, const std::string& statements)
+    {
+        Lines lines = Call(prelude + statements + "\nreturn tostring((" + expression + "))\n");
+        return lines.empty() ? "(no result)" : lines[0];
+    }
+
+    std::unique_ptr<World> mWorld;
 };
 } // namespace ScriptTest

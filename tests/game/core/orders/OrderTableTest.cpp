@@ -79,7 +79,7 @@ TEST(OrderTableTest, EachKindHasOneTableWithDistinctOpcodesAndKnownFields)
             EXPECT_EQ(std::strspn(entry.layout, "ifbtT|"), std::strlen(entry.layout)) << entry.name;
         }
     }
-    EXPECT_EQ(FamilyOrders::Table().Find(41), nullptr);
+    EXPECT_EQ(FamilyOrders::Table().Find(45), nullptr);
     EXPECT_FALSE(ScriptOrders::Table().HasOpcodeWord());
 }
 
@@ -147,7 +147,7 @@ TEST(OrderTableTest, AnOrderWrittenAgainstItsLayoutIsRefusedAndPostsNothing)
          false},
         {"a field too many",
          [] { return OrderWriter(VehicleOrders::Table(), VehicleOrders::DRIVE_KEY).Byte(1).Byte(2).Take(); }, false},
-        {"an opcode the table lacks", [] { return OrderWriter(FamilyOrders::Table(), 41).Int(1).Int(2).Take(); },
+        {"an opcode the table lacks", [] { return OrderWriter(FamilyOrders::Table(), 45).Int(1).Int(2).Take(); },
          false},
         {"the optional field left out",
          [] { return OrderWriter(FamilyOrders::Table(), FamilyOrders::CHEAT).Int(5).Take(); }, true},

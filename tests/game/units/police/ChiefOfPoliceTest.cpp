@@ -264,9 +264,11 @@ TEST_F(ChiefOfPoliceTest, OnlyTheWaitedForFamilyAnswersAndItsMoneyDecides)
         EXPECT_EQ(gFamilies[c.from].GetMoney(), c.moneyAfter);
         EXPECT_EQ(gFamilies[1].GetWantedLevel(), c.wantedAfter);
     }
-    // The order names no chief: declined.
+    // The order names no chief: it is used up and pays nobody.
+    const int money = gFamilies[1].GetMoney();
     Command* order = OrderWriter(FamilyOrders::ANSWER_CHIEF_OF_POLICE, "ii").Int(0).Int(9999).Take();
-    EXPECT_FALSE(gFamilies[1].ExecuteOrder(*order));
+    EXPECT_TRUE(gFamilies[1].ExecuteOrder(*order));
+    EXPECT_EQ(gFamilies[1].GetMoney(), money);
     delete order;
 }
 

@@ -90,9 +90,9 @@ protected:
         gFamilies[1].mIndex = 1;
         mSafehouse->SetOwner(&gFamilies[1]);
         mShop->SetOwner(&gFamilies[1]);
-        mStationBuilding->AddSafehouse(mSafehouse->GetId());
         mStation = PoliceStationBusiness::OfBuilding(mStationBuilding->GetId());
         ASSERT_NE(mStation, nullptr);
+        mStation->AddGuardedSafehouse(mSafehouse->GetId());
     }
 
     StreetCop* AddCop(const VX::Vec2f& at, ECharacterType type = STREETCOP)

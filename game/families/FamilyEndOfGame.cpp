@@ -1,0 +1,181 @@
+// A family's game ends once, won or lost; a losing family is dissolved and
+// from then on watches the whole city.
+#include <vector>
+
+#include "game/characters/Character.h"
+#include "game/core/GameTime.h"
+#include "game/core/World.h"
+#include "game/core/WorldPanels.h"
+#include "game/families/Building.h"
+#include "game/families/Family.h"
+#include "game/families/FamilyPanels.h"
+#include "game/families/FamilyRules.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/map/tiles/Tile.h"
+#include "game/objects/DrivableVehicle.h"
+#include "game/objects/Vehicle.h"
+
+using namespace FamilyRules;
+
+namespace
+{
+const int kCertainDeath = 1000000;
+
+bool IsLiving(const Character* character)
+{
+    return character != nullptr && character->GetHitPoints() >= 1;
+}
+
+Character* FirstSoldierOfRank(const std::list<Character*>& soldiers, int rank)
+{
+    for (Character* soldier : soldiers)
+    {
+        const Mafioso* mafioso = AsMafioso(soldier);
+        if (mafioso != nullptr && mafioso->GetRank() == rank)
+            return soldier;
+    }
+    return nullptr;
+}
+} // namespace
+
+void Family::EndGame(bool won, const std::string& text)
+{
+    // 1. and 2.
+    if (mResult != 0)
+        return;
+    mResult = won ? 2 : 1;
+    mResultTime = gGameTime.GetTime();
+    mResultText = text;
+    // 3. Every machine knows whether the game is single-player: there is only
+    // one machine then.
+    const bool singlePlayer = g_pWorld != nullptr && g_pWorld->IsSinglePlayerHost();
+    if (!won && !(singlePlayer && !IsComputerSlot(mIndex)))
+    {
+        Dissolve();
+        SetVisibilityMode(1);
+    }
+    // 4.
+    if (mSafehouseLostTime != -1)
+    {
+        if (IsLocalFamily() && gFamilyPanels != nullptr)
+            gFamilyPanels->StopCountdown();
+        mSafehouseLostTime = -1;
+    }
+    // 5. Only this machine's player sees the end; it changes nothing in the world.
+    if (gWorldPanels != nullptr && IsLocalFamily())
+    {
+        gWorldPanels->CloseGameDialogs();
+        gWorldPanels->ShowWinLose(won, text);
+    }
+}
+
+void Family::Dissolve()
+{
+    // 1.
+    mDissolved = true;
+    mInvincible = false;
+    // 2. The family's cars stand free for anyone.
+    for (Vehicle* vehicle : gVehicles)
+    {
+        if (vehicle == nullptr || vehicle->GetKind() != Vehicle::KIND_DRIVABLE || vehicle->GetFamily() != this)
+            continue;
+        if (vehicle == gSelectedVehicle)
+            ClearSelectedVehicle();
+        static_cast<DrivableVehicle*>(vehicle)->EjectPassengers();
+        vehicle->SetFamily(nullptr);
+    }
+    // 3. and 4. What another family owns or extorts only leaves the lists.
+    while (!mOwnedBuildings.empty())
+    {
+        Building* building = mOwnedBuildings.front();
+        if (building != nullptr && building->GetOwner() == this)
+            building->ClearOwner(false);
+        // ClearOwner calls back RemoveBuilding; a building that did not is
+        // taken off here, so that the loop ends.
+        if (!mOwnedBuildings.empty() && mOwnedBuildings.front() == building)
+            RemoveBuilding(building);
+        if (!mOwnedBuildings.empty() && mOwnedBuildings.front() == building)
+            mOwnedBuildings.pop_front();
+    }
+    while (!mExtortedBuildings.empty())
+    {
+        Building* building = mExtortedBuildings.front();
+        if (building != nullptr && building->GetExtortioner() == this)
+            building->StopExtortion(true);
+        if (!mExtortedBuildings.empty() && mExtortedBuildings.front() == building)
+            RemoveExtortedBuilding(building);
+        if (!mExtortedBuildings.empty() && mExtortedBuildings.front() == building)
+            mExtortedBuildings.pop_front();
+    }
+    // 5. The leaders and the children die, in this order; picked first, since
+    // a death changes the roles.
+    std::vector<Character*> doomed = {mCapo, mConsigliere, mSpouse};
+    doomed.insert(doomed.end(), mChildren.begin(), mChildren.end());
+    doomed.insert(doomed.end(), mCapoSottos, mCapoSottos + kNumCapoSottos);
+    std::vector<int> ids;
+    for (Character* character : doomed)
+    {
+        if (IsLiving(character))
+            ids.push_back(character->GetID());
+    }
+    for (int id : ids)
+    {
+        Character* character = Character::FromID(id);
+        if (IsLiving(character))
+            character->AddDamage(kCertainDeath);
+    }
+    // 6. The soldiers go back to the street. A soldier always leaves the list,
+    // also when taking it out of play did not, so that the loop ends.
+    for (Character* soldier = FirstSoldierOfRank(mSoldiers, kRankSoldier); soldier != nullptr;
+         soldier = FirstSoldierOfRank(mSoldiers, kRankSoldier))
+    {
+        mSoldiers.remove(soldier);
+        TurnIntoProspect(soldier);
+    }
+    // 7.
+    while (!mChildren.empty())
+    {
+        Character* child = mChildren.front();
+        mChildren.remove(child);
+        if (g_pWorld != nullptr && child != nullptr)
+            g_pWorld->DeActivateCharacter(child->GetID(), false);
+    }
+}
+
+void Family::SetVisibilityMode(int mode)
+{
+    ChangeViewers(mVisibilityMode, true);
+    mVisibilityMode = mode;
+    ChangeViewers(mode, false);
+    if (gFamilyPanels != nullptr)
+        gFamilyPanels->MarkMinimapChanged();
+}
+
+void Family::ApplyVisibilityMode(int mode)
+{
+    mVisibilityMode = mode;
+    ChangeViewers(mode, false);
+}
+
+void Family::ChangeViewers(int mode, bool remove)
+{
+    if ((mode != 1 && mode != 2) || gMap == nullptr || mIndex < 0 || mIndex >= kNumFamilies)
+        return;
+    for (int y = 0; y < gMap->GetHeight(); ++y)
+    {
+        for (int x = 0; x < gMap->GetWidth(); ++x)
+        {
+            MapElement* cell = gMap->GetElementTilePos(VX::Vec2i(x, y));
+            if (cell == nullptr)
+                continue;
+            // Mode 1 leaves out what full-map vision never shows.
+            if (mode == 1 && cell->mTile != nullptr && cell->mTile->mReserved == kTileLeftOutOfFullVision)
+                continue;
+            if (remove)
+                cell->RemoveViewer(mIndex);
+            else
+                cell->AddViewer(mIndex);
+        }
+    }
+}

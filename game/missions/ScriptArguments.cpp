@@ -1,0 +1,67 @@
+#include "game/missions/ScriptArguments.h"
+
+#include "engine/core/ScriptApi.h"
+#include "game/characters/Character.h"
+#include "game/families/Building.h"
+#include "game/families/Family.h"
+#include "game/missions/ScriptIds.h"
+
+namespace
+{
+// A query pushes "none" (-1) with every payload bit set; it comes back so.
+int Payload(int id)
+{
+    return static_cast<uint32_t>(id) == kScriptIdPayloadMask ? -1 : id;
+}
+} // namespace
+
+namespace ScriptArguments
+{
+Family* FamilyAt(lua_State* state, int index)
+{
+    const int id = Payload(GetFamilyID(state, index));
+    return CheckValidFamily(state, id) ? &gFamilies[id] : nullptr;
+}
+
+Character* CharacterAt(lua_State* state, int index)
+{
+    const int id = Payload(GetCharacterID(state, index));
+    return CheckValidCharacter(state, id) ? Character::FromID(id) : nullptr;
+}
+
+Building* BuildingAt(lua_State* state, int index)
+{
+    const int id = Payload(GetBuildingID(state, index));
+    return CheckValidBuilding(state, id) ? gBuildings[static_cast<size_t>(id)] : nullptr;
+}
+
+int FilterAt(lua_State* state, int index, const char* message)
+{
+    if (ScriptApi::IsAbsent(state, index))
+        return 0;
+    if (!ScriptApi::IsFunction(state, index))
+        ScriptApi::ArgError(state, index, message);
+    return index;
+}
+
+ListBuilder::ListBuilder(lua_State* state, int filter, int firstKey)
+    : mState(state), mFilter(filter), mFirstKey(firstKey), mKey(firstKey)
+{
+    ScriptApi::NewTable(state);
+    mTable = ScriptApi::GetArgCount(state);
+}
+
+void ListBuilder::Add(uint32_t taggedValue)
+{
+    if (mFilter != 0 && !ScriptApi::CallFilter(mState, mFilter, taggedValue))
+        return;
+    ScriptApi::PushTaggedValue(mState, taggedValue);
+    ScriptApi::SetIndex(mState, mTable, mKey++);
+}
+
+void ListBuilder::AddCount()
+{
+    ScriptApi::PushNumber(mState, GetCount());
+    ScriptApi::SetField(mState, mTable, "n");
+}
+} // namespace ScriptArguments

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+struct lua_State;
+class Building;
+class Character;
+class Family;
+
+// The argument forms the object libraries share: an id read, told from the
+// "none" a script got back from a query, and checked; the optional filter;
+// and the lists the libraries hand back.
+namespace ScriptArguments
+{
+// The object the argument names, or null when it is the "none" id (-1, as
+// the queries push it: every payload bit set); an id that names nothing
+// raises the check's error.
+Family* FamilyAt(lua_State* state, int index);
+Character* CharacterAt(lua_State* state, int index);
+Building* BuildingAt(lua_State* state, int index);
+
+// 0 when the argument is absent; its index when it is a function; anything
+// else raises the message.
+int FilterAt(lua_State* state, int index, const char* message);
+
+// Builds a list table (keys from the first key on) of the values the
+// pushes give, keeping only those the filter, when there is one, accepts.
+class ListBuilder
+{
+public:
+    ListBuilder(lua_State* state, int filter, int firstKey = 0);
+    // The tagged value, when the filter keeps it.
+    void Add(uint32_t taggedValue);
+    int GetCount() const { return mKey - mFirstKey; }
+    // Adds "n" with the count.
+    void AddCount();
+
+private:
+    lua_State* mState;
+    int mFilter;
+    int mTable;
+    int mFirstKey;
+    int mKey;
+};
+} // namespace ScriptArguments

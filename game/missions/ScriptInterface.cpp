@@ -49,3 +49,8 @@ void ScriptInterface::Install(ScriptInterface* implementation)
 {
     gScriptInterface = implementation;
 }
+
+ScriptInterface& ScriptInterface::Console()
+{
+    return gConsoleScriptInterface;
+}

@@ -1,10 +1,19 @@
 #include "ui/ingame/InGamePanels.h"
 
 #include "engine/ui/Container.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/Profile.h"
+#include "game/core/session/Server.h"
+#include "game/map/sight/ExplorationSeams.h"
+#include "game/missions/ScriptInterface.h"
+#include "game/objects/BuildingMarker.h"
+#include "engine/core/IniFile.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/AmmoBar.h"
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/HelpBar.h"
+#include "ui/ingame/InGameScriptInterface.h"
+#include "ui/ingame/Minimap.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/ResourceBar.h"
 #include "ui/ingame/VisualTimer.h"
@@ -14,6 +23,24 @@
 namespace
 {
 InGamePanels sPanels;
+InGameScriptInterface sScriptInterface;
+
+void AddMinimapAlert(const VX::Vec2f& point)
+{
+    gMiniMap.AddAlert(point);
+}
+
+// Every family's boss shows when the map says so, unless the single player
+// plays at the hardest difficulty.
+bool ShowAllPlayersOnMinimap()
+{
+    bool show = gMapIniFile != nullptr && gMapIniFile->GetIntValue("Misc", "ShowPlayersOnMinimap", 0) != 0;
+    VX::IniFile* profile = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
+    const int difficulty = profile != nullptr ? profile->GetIntValue("Profile", "SinglePlayerDifficulty", 2) : 2;
+    if (gServer != nullptr && gServer->IsSinglePlayerGame() && difficulty == 3)
+        show = false;
+    return show;
+}
 } // namespace
 
 void InGamePanels::Install()
@@ -21,6 +48,9 @@ void InGamePanels::Install()
     gWorldPanels = &sPanels;
     gWorldRenderPanels = &sPanels;
     gFamilyPanels = &sPanels;
+    gUnitPanels = &sPanels;
+    BuildingMarker::SetMinimapAlert(&AddMinimapAlert);
+    ScriptInterface::Install(&sScriptInterface);
 }
 
 void InGamePanels::Uninstall()
@@ -31,6 +61,11 @@ void InGamePanels::Uninstall()
         gWorldRenderPanels = nullptr;
     if (gFamilyPanels == &sPanels)
         gFamilyPanels = nullptr;
+    if (gUnitPanels == &sPanels)
+        gUnitPanels = nullptr;
+    BuildingMarker::SetMinimapAlert(nullptr);
+    if (&ScriptInterface::Get() == &sScriptInterface)
+        ScriptInterface::Install(nullptr);
 }
 
 void InGamePanels::UpdateFunctionBar()
@@ -117,6 +152,15 @@ void InGamePanels::ShowWinLose(bool won, const std::string& text)
 
 void InGamePanels::StartGamePanels()
 {
+    // Without the HUD (a headless game) there is nothing to show it in.
+    if (gHudLayer != nullptr)
+    {
+        gMiniMap.Init(-249, 0, 256, 256, 7);
+        gMiniMap.Show(true);
+        gMiniMap.SetShowAllPlayers(ShowAllPlayersOnMinimap());
+    }
+    else
+        gMiniMap.Destroy();
     ResourceBar::Init();
     WinLose::Hide();
 }
@@ -131,6 +175,8 @@ bool InGamePanels::IsHudPanelVisible(int panel)
 {
     switch (panel)
     {
+    case HUD_MINIMAP:
+        return gMiniMap.IsVisible();
     case HUD_HELP_BAR:
         return HelpBar::IsVisible();
     case HUD_FUNCTION_BAR:
@@ -140,8 +186,8 @@ bool InGamePanels::IsHudPanelVisible(int panel)
     case HUD_RESOURCE_BAR:
         return ResourceBar::IsVisible();
     default:
-        // The minimap, the leader bar, the character info panel and the
-        // telephone have no pictures of their own yet.
+        // The leader bar, the character info panel and the telephone have no
+        // pictures of their own yet.
         return false;
     }
 }
@@ -150,6 +196,9 @@ void InGamePanels::ShowHudPanel(int panel, bool show)
 {
     switch (panel)
     {
+    case HUD_MINIMAP:
+        gMiniMap.Show(show);
+        break;
     case HUD_HELP_BAR:
         HelpBar::Show(show);
         break;
@@ -198,4 +247,24 @@ void InGamePanels::StopCountdown()
 void InGamePanels::SetContractTimerActive(bool active)
 {
     FunctionBar::SetTimerActive(active);
+}
+
+void InGamePanels::MarkMinimapChanged()
+{
+    ExplorationSeams::SetBuildingsChanged();
+}
+
+void InGamePanels::UpdateMinimap()
+{
+    gMiniMap.Update();
+}
+
+VX::Vec2f InGamePanels::GetLastMarkerPosition()
+{
+    return gMiniMap.GetLastMarkerPosition();
+}
+
+void InGamePanels::AddMinimapMarker(const VX::Vec2f& position)
+{
+    gMiniMap.AddMarker(position);
 }

@@ -582,7 +582,7 @@ std::vector<Move> RecordedMoves(const std::string& file)
 
 class MouseCommandsRunTest : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         if (!TestSupport::GlScreenshot::HaveDisplay())
@@ -628,6 +628,182 @@ protected:
     }
     std::unique_ptr<TestSupport::TempFolder> mFolder;
 };
+
+// The recording, replayed by the program without a window from the same
+// lobby data, gives the same values at every step.
+void ExpectReplayAlike(const Lockstep& played, int quitAfter, const std::string& recording)
+{
+    ASSERT_FALSE(played.lobbyHeard.empty());
+    ASSERT_GT(played.sync.size(), 300u);
+    Lockstep replayed;
+    replayed.lobbyGiven = played.lobbyHeard;
+    gLockstep = &replayed;
+    DrivenShell replay([quitAfter, recording](MenuDriver& driver) {
+        OpenTheLobby(driver);
+        driver.Do("replay the recording", [quitAfter, recording]() {
+            Watch();
+            gServer->PlayRecording(recording.c_str());
+            gGame->mQuitAfterSteps = quitAfter;
+        });
+        ClickStart(driver);
+    });
+    const int replayCode = MouseCommandsRunTest::Run("RendererNull.so", replay);
+    gLockstep = nullptr;
+    EXPECT_EQ(0, replayCode);
+    ASSERT_TRUE(replay.mDriver->GetFailure().empty()) << replay.mDriver->GetFailure();
+
+    size_t compared = 0;
+    for (const auto& entry : played.sync)
+    {
+        const auto other = replayed.sync.find(entry.first);
+        ASSERT_NE(other, replayed.sync.end()) << "the replay has no step " << entry.first;
+        ASSERT_EQ(other->second, entry.second) << "the synchronisation values part at step " << entry.first;
+        ++compared;
+    }
+    size_t digests = 0;
+    for (const auto& entry : played.digests)
+    {
+        const auto other = replayed.digests.find(entry.first);
+        if (other == replayed.digests.end())
+            continue;
+        ASSERT_EQ(other->second, entry.second) << "the worlds part at step " << entry.first;
+        ++digests;
+    }
+    EXPECT_EQ(compared, played.sync.size());
+    EXPECT_GT(digests, 100u);
+}
+
+// What the minimap's player did and saw.
+struct MinimapPlay
+{
+    VX::Vec2f jumpTarget;
+    float jumpOff = -1.0f;
+    VX::Vec2f moveTarget;
+    std::vector<int> soldiers;
+    VX::Vec2f dragPressWorld;
+    VX::Vec3f beforeDrag;
+    VX::Vec3f afterDrag;
+    int pressX = 0, pressY = 0;
+    float mouseAfterDrag = 0.0f;
+    int quitAfter = 0;
+    std::string seen;
+};
+
+// The disc's centre on the screen: the minimap stands 249 pixels from the
+// right edge of the HUD layer, which counts negative places from the far edge.
+void DiscCentre(int* x, int* y)
+{
+    int width = 0, height = 0;
+    VX::WidgetDraw::GetScreenSize(&width, &height);
+    *x = width - 249 + 128;
+    *y = 128;
+}
+
+// The world point under a pixel offset from the disc's centre.
+VX::Vec2f WorldOnDisc(int dx, int dy)
+{
+    VX::Vec2f world;
+    gMiniMap.DiscToWorld(95 + dx, 95 + dy, world);
+    return world;
+}
+
+void PlayTheMinimap(MenuDriver& driver, MinimapPlay& play)
+{
+    MenuDriver::Pointer sdl;
+    sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
+    sdl.button = [](int button, bool down, int x, int y) {
+        TestSupport::SdlEventQueue::PushMouseButton(button, down, x, y);
+    };
+    driver.SetPointer(sdl);
+    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    OpenTheLobby(driver);
+    driver.Do("record the game", []() {
+        Watch();
+        gServer->StartRecording("minimap.rec");
+    });
+    ClickStart(driver);
+    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    driver.WaitFor("the minimap with its pictures", []() {
+        return gMiniMap.IsVisible() && gMiniMap.GetBuildingTexture() != nullptr &&
+               gMiniMap.GetCharacterTexture() != nullptr && gMiniMap.GetFogTexture() != nullptr;
+    });
+
+    // A left click 40 pixels right of and 30 above the centre.
+    driver.ClickAt("the disc with the left button", [&play](int* x, int* y) {
+        DiscCentre(x, y);
+        *x += 40;
+        *y -= 30;
+        play.jumpTarget = WorldOnDisc(40, -30);
+        return true;
+    }, 0);
+    driver.WaitFor("the camera over the clicked ground", [&play]() {
+        const VX::Vec3f at = gRtsCamera->GetPointAtHeight(0.0f);
+        play.jumpOff = std::hypot(at.x - play.jumpTarget.x, at.z - play.jumpTarget.y);
+        play.seen = "camera at " + std::to_string(at.x) + "," + std::to_string(at.z) + " for " +
+                    std::to_string(play.jumpTarget.x) + "," + std::to_string(play.jumpTarget.y);
+        return play.jumpOff < 5.0f;
+    });
+
+    driver.Do("select the family's soldiers", [&play]() {
+        for (int id : gActiveCharacterIDs)
+        {
+            Character* c = Character::FromID(id);
+            if (c == nullptr || !c->GetVisual().IsSelectableByLocalPlayer(false) ||
+                c->GetCharacterClass() != Character::CLASS_MAFIOSO ||
+                static_cast<Mafioso*>(c)->GetMafiosoType() != Mafioso::kSoldier || play.soldiers.size() >= 3)
+                continue;
+            c->GetVisual().SetSelected(true);
+            play.soldiers.push_back(c->GetID());
+        }
+    });
+    driver.WaitFor("soldiers selected", [&play]() { return !play.soldiers.empty() && !gSelectedCharacters.empty(); });
+    driver.ClickAt("the disc with the right button", [&play](int* x, int* y) {
+        DiscCentre(x, y);
+        *x -= 35;
+        *y += 20;
+        play.moveTarget = WorldOnDisc(-35, 20);
+        return true;
+    }, 1);
+
+    // A right drag of 24 pixels to the east: the cursor stays where it was
+    // pressed, the camera pans, and no order follows.
+    driver.WaitFor("the pointer on the drag's start", [&play]() {
+        DiscCentre(&play.pressX, &play.pressY);
+        play.pressX += 20;
+        play.pressY += 25;
+        const float dx = float(play.pressX) - gInput->mMouseX, dy = float(play.pressY) - gInput->mMouseY;
+        if (std::fabs(dx) < 1.0f && std::fabs(dy) < 1.0f)
+            return true;
+        TestSupport::SdlEventQueue::PushMouseMotion(play.pressX, play.pressY, int(std::lround(dx)),
+                                                    int(std::lround(dy)));
+        return false;
+    });
+    driver.Do("press the right button", [&play]() {
+        play.beforeDrag = gRtsCamera->GetPointAtHeight(0.0f);
+        play.dragPressWorld = WorldOnDisc(20, 25);
+        TestSupport::SdlEventQueue::PushMouseButton(1, true, play.pressX, play.pressY);
+    });
+    for (int i = 0; i < 3; ++i)
+        driver.Do("move 8 pixels east", [&play]() {
+            TestSupport::SdlEventQueue::PushMouseMotion(play.pressX + 8, play.pressY, 8, 0);
+        });
+    driver.Do("release the right button", [&play]() {
+        TestSupport::SdlEventQueue::PushMouseButton(1, false, play.pressX, play.pressY);
+    });
+    driver.WaitFor("the camera panned", [&play]() {
+        play.afterDrag = gRtsCamera->GetPointAtHeight(0.0f);
+        play.mouseAfterDrag = gInput->mMouseX;
+        return std::hypot(play.afterDrag.x - play.beforeDrag.x, play.afterDrag.z - play.beforeDrag.z) > 2.0f;
+    });
+    driver.Do("play 40 steps more, then quit", [&play]() {
+        play.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 40;
+        gGame->mQuitAfterSteps = play.quitAfter;
+    });
+}
+
+class MinimapRunTest : public MouseCommandsRunTest
+{
+};
 } // namespace
 
 TEST_F(MouseCommandsRunTest, ClickBandAndRightClickCommandTheSoldiersAndTheRecordingReplaysAlike)
@@ -662,46 +838,40 @@ TEST_F(MouseCommandsRunTest, ClickBandAndRightClickCommandTheSoldiersAndTheRecor
         EXPECT_LT(off, 1.0f) << "(" << move.x << ", " << move.z << ") for (" << play.target.x << ", "
                              << play.target.y << ")";
     }
-    ASSERT_FALSE(played.lobbyHeard.empty());
-    ASSERT_GT(played.sync.size(), 300u);
+    ExpectReplayAlike(played, play.quitAfter, "clicks.rec");
+}
 
-    // The recording, replayed by the program without a window from the same
-    // lobby data, gives the same values at every step.
-    Lockstep replayed;
-    replayed.lobbyGiven = played.lobbyHeard;
-    gLockstep = &replayed;
-    const int quitAfter = play.quitAfter;
-    DrivenShell replay([quitAfter](MenuDriver& driver) {
-        OpenTheLobby(driver);
-        driver.Do("replay the recording", [quitAfter]() {
-            Watch();
-            gServer->PlayRecording("clicks.rec");
-            gGame->mQuitAfterSteps = quitAfter;
-        });
-        ClickStart(driver);
-    });
-    const int replayCode = Run("RendererNull.so", replay);
+TEST_F(MinimapRunTest, ClicksOnTheDiscJumpTheCameraAndSendTheSoldiersAndADragOnlyPans)
+{
+    Lockstep played;
+    gLockstep = &played;
+    MinimapPlay play;
+    DrivenShell shell([&play](MenuDriver& driver) { PlayTheMinimap(driver, play); });
+    const int code = Run("RendererOGL.so", shell);
     gLockstep = nullptr;
-    EXPECT_EQ(0, replayCode);
-    ASSERT_TRUE(replay.mDriver->GetFailure().empty()) << replay.mDriver->GetFailure();
 
-    size_t compared = 0;
-    for (const auto& entry : played.sync)
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver) << play.seen;
+    EXPECT_LT(play.jumpOff, 5.0f) << play.seen;
+    ASSERT_FALSE(play.soldiers.empty());
+
+    // Each selected soldier got one order, walking to the right click's
+    // ground; the drag's release sent nothing.
+    const std::vector<Move> moves = RecordedMoves("minimap.rec");
+    for (int id : play.soldiers)
     {
-        const auto other = replayed.sync.find(entry.first);
-        ASSERT_NE(other, replayed.sync.end()) << "the replay has no step " << entry.first;
-        ASSERT_EQ(other->second, entry.second) << "the synchronisation values part at step " << entry.first;
-        ++compared;
+        SCOPED_TRACE(id);
+        std::vector<Move> own;
+        for (const Move& move : moves)
+            if (move.target == id)
+                own.push_back(move);
+        ASSERT_EQ(own.size(), 1u) << moves.size() << " move orders recorded";
+        EXPECT_EQ(own[0].mode, 1);
+        EXPECT_LT(std::hypot(own[0].x - play.moveTarget.x, own[0].z - play.moveTarget.y), 0.01f)
+            << "(" << own[0].x << ", " << own[0].z << ") for (" << play.moveTarget.x << ", " << play.moveTarget.y << ")";
+        EXPECT_GT(std::hypot(own[0].x - play.dragPressWorld.x, own[0].z - play.dragPressWorld.y), 5.0f);
     }
-    size_t digests = 0;
-    for (const auto& entry : played.digests)
-    {
-        const auto other = replayed.digests.find(entry.first);
-        if (other == replayed.digests.end())
-            continue;
-        ASSERT_EQ(other->second, entry.second) << "the worlds part at step " << entry.first;
-        ++digests;
-    }
-    EXPECT_EQ(compared, played.sync.size());
-    EXPECT_GT(digests, 100u);
+    EXPECT_LE(std::fabs(play.mouseAfterDrag - float(play.pressX)), 1.0f) << "the cursor left the drag's start";
+    ExpectReplayAlike(played, play.quitAfter, "minimap.rec");
 }

@@ -1,0 +1,54 @@
+#include "ui/ingame/minimap/MinimapAlertRing.h"
+
+#include <cmath>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/RtsCamera.h"
+#include "engine/render/Vec3f.h"
+#include "engine/ui/WidgetDraw.h"
+
+namespace
+{
+const float kSegment = 0.25132743f;
+const float kInner = 95.0f;
+const float kOuter = 100.0f;
+} // namespace
+
+MinimapAlertRing::MinimapAlertRing(Container* parent) : VX::Widget(parent) {}
+
+MinimapAlertRing::~MinimapAlertRing() = default;
+
+void MinimapAlertRing::Draw(int x, int y)
+{
+    if (gRenderer == nullptr)
+        return;
+    int sw = 0, sh = 0;
+    VX::WidgetDraw::GetScreenSize(&sw, &sh);
+    if (sw <= 0 || sh <= 0)
+        return;
+    const float cx = float(x + mWidth / 2);
+    const float cy = float(y + mHeight / 2);
+    const float shift = (gRtsCamera != nullptr ? gRtsCamera->mYaw : 0.0f) * 0.15915494f;
+    VX::Vec3f positions[kSegments * 6];
+    float uv[kSegments * 12];
+    auto point = [&](int index, float angle, float radius, float u) {
+        const float px = cx + radius * std::cos(angle), py = cy + radius * std::sin(angle);
+        positions[index] = VX::Vec3f(2.0f * px / float(sw) - 1.0f, 1.0f - 2.0f * py / float(sh), 0.0f);
+        uv[index * 2] = u - shift;
+        uv[index * 2 + 1] = 0.0f;
+    };
+    for (int i = 1; i <= kSegments; ++i)
+    {
+        const float a0 = float(i - 1) * kSegment, a1 = float(i) * kSegment;
+        const float u0 = 0.04f * float(i - 1), u1 = 0.04f * float(i);
+        const int at = (i - 1) * 6;
+        point(at + 0, a0, kInner, u0);
+        point(at + 1, a0, kOuter, u0);
+        point(at + 2, a1, kOuter, u1);
+        point(at + 3, a1, kOuter, u1);
+        point(at + 4, a1, kInner, u1);
+        point(at + 5, a0, kInner, u0);
+    }
+    gRenderer->SetTexture(mTexture, 0);
+    gRenderer->DrawTriangles(positions, mTexture != nullptr ? uv : nullptr, nullptr, kSegments * 2);
+}

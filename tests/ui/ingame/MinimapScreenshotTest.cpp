@@ -97,8 +97,10 @@ protected:
                 if (x >= 10 && x < 12 && y >= 10 && y < 12)
                 {
                     BuildingTile* tile = mEngine->CreateBuildingTile(VX::Vec2i(x, y));
-                    tile->mLevelObjects[0] = 10;
+                    mBuildingTiles.push_back(tile);
                     gMap->GetElementTilePos(VX::Vec2i(x, y))->mTile = tile;
+                    if (x < 16)
+                        gMap->GetElementTilePos(VX::Vec2i(x, y))->SetExplored(0);
                     continue;
                 }
                 Street* street = mEngine->CreateStreetTile(VX::Vec2i(x, y));
@@ -111,6 +113,8 @@ protected:
         mBuilding = new Building(EBuildingType::RESIDENTIAL_TRASHY, VX::Vec2i(10, 10));
         mBuilding->SetSizes(VX::Vec2i(2, 2), VX::Vec2i(0, 0));
         mBuilding->SetOwner(&gFamilies[0]);
+        for (BuildingTile* tile : mBuildingTiles)
+            tile->mLevelObjects[0] = 10;
 
         mCamera.reset(new RtsCamera());
         mCamera->mEdgeScrolling = false;
@@ -248,6 +252,7 @@ protected:
     std::unique_ptr<TileEngine> mEngine;
     std::unique_ptr<RtsCamera> mCamera;
     Building* mBuilding = nullptr;
+    std::vector<BuildingTile*> mBuildingTiles;
     std::vector<Mafioso*> mSoldiers;
     std::vector<unsigned char> mPixels;
     int mWidth = 0;

@@ -55,6 +55,7 @@
 #include "ui/frontend/MenuButton.h"
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/FunctionBarButton.h"
+#include "ui/ingame/Minimap.h"
 
 namespace
 {

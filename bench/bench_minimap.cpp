@@ -93,7 +93,7 @@ struct City
         {
             DrivableVehicle* car = new DrivableVehicle(TOWNCAR, i);
             car->SetFamily(&gFamilies[0]);
-            car->mPhysics.mPosition = VX::Vec2f(float(next() % 620u) + 10.0f, float(next() % 620u) + 10.0f);
+            car->SetPosition(VX::Vec2f(float(next() % 620u) + 10.0f, float(next() % 620u) + 10.0f));
             gVehicles[size_t(i)] = car;
             gFamilies[0].AddVehicle(car);
         }

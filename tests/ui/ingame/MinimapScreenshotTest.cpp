@@ -71,13 +71,14 @@ protected:
 
         for (int i = 0; i < Family::kNumFamilies; ++i)
             gFamilies[i].mIndex = i;
-        gFamilies[0].mColor = kLocalColour;
         mWorld.reset(new World());
         g_pWorld = mWorld.get();
         gHumanPlayer = new LocalPlayer();
         mWorld->GetPlayerSetups().push_back(PlayerSetup("boss", 5, false, 0, 0, 0));
         mWorld->AddPlayer("boss", false, true, false);
         gHumanPlayer->SetFamily(0);
+        // After the players: joining gives the family its lobby colour.
+        gFamilies[0].mColor = kLocalColour;
 
         // The city: our ground pieces' minimap ids, street tiles, a building.
         std::ofstream catalog("minimapshot.ini");

@@ -12,6 +12,7 @@
 #include "engine/core/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Container.h"
+#include "game/characters/CharacterSeams.h"
 #include "game/core/CharacterMessageSender.h"
 #include "game/core/GameTime.h"
 #include "game/core/Message.h"
@@ -22,8 +23,11 @@
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/sight/ExplorationSeams.h"
 #include "game/map/tiles/TileEngine.h"
+#include "game/missions/ScriptInterface.h"
+#include "game/units/UnitNotices.h"
 #include "renderers/RendererNull/RendererNullRecording.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
+#include "ui/ingame/InGamePanels.h"
 #include "ui/ingame/Minimap.h"
 #include "ui/ingame/minimap/MinimapAlertIcons.h"
 #include "ui/ingame/minimap/MinimapInput.h"
@@ -762,5 +766,42 @@ TEST_F(MinimapTest, ALeftClickJumpsTheCameraAndARightClickSendsOnlyTheSoldiers)
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue[0]->mTargetId, soldier->GetID());
     EXPECT_EQ(queue[0]->mFamily, 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MinimapTest, TheGameAndTheScriptsReachTheMinimapThroughTheInstalledPanels)
+{
+    BuildCity(40, 40);
+    UseCamera(VX::Vec3f(100.0f, 0.0f, 100.0f));
+    Init();
+    InGamePanels::Install();
+    // A unit's notice (the civilians' favour, the chief's ping) and the
+    // hot keys' last-action key.
+    UnitNotices::AddMinimapMarker(VX::Vec2f(80.0f, 90.0f));
+    EXPECT_EQ(gMiniMap.GetMarkers().size(), 1u);
+    EXPECT_EQ(gWorldPanels->GetLastMarkerPosition().x, 80.0f);
+    EXPECT_EQ(gWorldPanels->GetLastMarkerPosition().y, 90.0f);
+    // Characters' and vehicles' notices take the same road.
+    CharacterSeams::AddMinimapMarker(VX::Vec2f(150.0f, 150.0f));
+    EXPECT_EQ(gMiniMap.GetMarkers().size(), 2u);
+    // The scripts' blue alert and the show flag.
+    ScriptInterface::Get().AddMinimapAlert(60.0f, 70.0f);
+    ASSERT_EQ(gMiniMap.GetAlertIcons()->mAlerts.size(), 1u);
+    EXPECT_EQ(gMiniMap.GetAlertIcons()->mAlerts[0].y, 70.0f);
+    ScriptInterface::Get().ShowMinimap(false);
+    EXPECT_FALSE(gWorldPanels->IsHudPanelVisible(WorldPanels::HUD_MINIMAP));
+    gWorldPanels->ShowHudPanel(WorldPanels::HUD_MINIMAP, true);
+    EXPECT_TRUE(gMiniMap.IsVisible());
+    // A change of hands flags the building image.
+    ExplorationSeams::TakeBuildingsChanged();
+    gFamilyPanels->MarkMinimapChanged();
+    EXPECT_TRUE(ExplorationSeams::TakeBuildingsChanged());
+    InGamePanels::Uninstall();
+    EXPECT_EQ(&ScriptInterface::Get(), &ScriptInterface::Console());
+    // Without the panels the notices reach no minimap.
+    UnitNotices::AddMinimapMarker(VX::Vec2f(20.0f, 20.0f));
+    EXPECT_EQ(gMiniMap.GetMarkers().size(), 2u);
 }
 } // namespace

@@ -42,12 +42,13 @@ void MinimapAlertRing::Draw(int x, int y)
         const float a0 = float(i - 1) * kSegment, a1 = float(i) * kSegment;
         const float u0 = 0.04f * float(i - 1), u1 = 0.04f * float(i);
         const int at = (i - 1) * 6;
+        // Counter-clockwise on the screen's -1..1 range, as the 2D pass culls.
         point(at + 0, a0, kInner, u0);
-        point(at + 1, a0, kOuter, u0);
-        point(at + 2, a1, kOuter, u1);
+        point(at + 1, a1, kOuter, u1);
+        point(at + 2, a0, kOuter, u0);
         point(at + 3, a1, kOuter, u1);
-        point(at + 4, a1, kInner, u1);
-        point(at + 5, a0, kInner, u0);
+        point(at + 4, a0, kInner, u0);
+        point(at + 5, a1, kInner, u1);
     }
     gRenderer->SetTexture(mTexture, 0);
     gRenderer->DrawTriangles(positions, mTexture != nullptr ? uv : nullptr, nullptr, kSegments * 2);

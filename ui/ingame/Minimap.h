@@ -150,6 +150,15 @@ private:
     VX::Widget* mBossArrows[kBossSlots];
     ImageRect* mBossMarkerImage;
     ImageRect* mBossArrowImage;
+    // The 5 x 5 samples of a tile picture and turn, and the building pass
+    // that took them.
+    struct SampledCell
+    {
+        uint32_t mPixels[25] = {};
+        int mPass = -1;
+    };
+    std::vector<SampledCell> mSampledCells;
+    int mBuildingPass = 0;
     std::vector<int> mTileImages;
     int mTileImagesWidth;
     int mTileImagesHeight;

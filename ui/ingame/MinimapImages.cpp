@@ -178,11 +178,24 @@ void Minimap::DrawStreetBlock(int x, int y, const Tile& tile)
         FillBlock(mBuildingPixels, w, x, y, kNoImage);
         return;
     }
-    const int* origin = mTileImages.data() + size_t(row * kCell) * size_t(mTileImagesWidth) + size_t(column * kCell);
+    // Every street of one picture and turn gets the same 25 samples: they are
+    // taken once a pass.
+    const size_t cell = size_t(column) * 4 + size_t(row);
+    if (mSampledCells.size() <= cell)
+        mSampledCells.resize(cell + 1);
+    SampledCell& block = mSampledCells[cell];
+    if (block.mPass != mBuildingPass)
+    {
+        const int* origin =
+            mTileImages.data() + size_t(row * kCell) * size_t(mTileImagesWidth) + size_t(column * kCell);
+        for (int j = 0; j < 5; ++j)
+            for (int i = 0; i < 5; ++i)
+                block.mPixels[j * 5 + i] = SampleTileImage(origin, 1.4f * float(i), 1.4f * float(j), mTileImagesWidth);
+        block.mPass = mBuildingPass;
+    }
     for (int j = 0; j < 5 && y * 5 + j < w; ++j)
         for (int i = 0; i < 5 && x * 5 + i < w; ++i)
-            mBuildingPixels[size_t(y * 5 + j) * size_t(w) + size_t(x * 5 + i)] =
-                SampleTileImage(origin, 1.4f * float(i), 1.4f * float(j), mTileImagesWidth);
+            mBuildingPixels[size_t(y * 5 + j) * size_t(w) + size_t(x * 5 + i)] = block.mPixels[j * 5 + i];
 }
 
 uint32_t Minimap::BuildingOutlineColour(const Building& building, bool& dashed) const
@@ -254,6 +267,7 @@ void Minimap::UpdateBuildings()
     const int w = sTextureSize;
     if (mBuildingPixels.size() != size_t(w) * size_t(w))
         return;
+    ++mBuildingPass;
     if (mFirstBuildingPass)
         std::fill(mBuildingPixels.begin(), mBuildingPixels.end(), kBlack);
     const int localIndex = LocalIndex();

@@ -877,7 +877,8 @@ TEST_F(MinimapRunTest, ClicksOnTheDiscJumpTheCameraAndSendTheSoldiersAndADragOnl
                 own.push_back(move);
         ASSERT_EQ(own.size(), 1u) << moves.size() << " move orders recorded";
         EXPECT_EQ(own[0].mode, 1);
-        EXPECT_LT(std::hypot(own[0].x - play.moveTarget.x, own[0].z - play.moveTarget.y), 0.01f)
+        // The pointer lands within a pixel of the aimed one: 64 / 95 of a world unit.
+        EXPECT_LT(std::hypot(own[0].x - play.moveTarget.x, own[0].z - play.moveTarget.y), 1.0f)
             << "(" << own[0].x << ", " << own[0].z << ") for (" << play.moveTarget.x << ", " << play.moveTarget.y << ")";
         EXPECT_GT(std::hypot(own[0].x - play.dragPressWorld.x, own[0].z - play.dragPressWorld.y), 5.0f);
     }

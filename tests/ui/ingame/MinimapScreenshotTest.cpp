@@ -200,16 +200,7 @@ protected:
     void Draw()
     {
         mPixels.assign(size_t(mWidth) * size_t(mHeight) * 4, 0);
-        ASSERT_TRUE(gRenderer->BeginFrame());
-        gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 0));
-        Renderer::SetDefaultStates(gRenderer);
-        gRenderer->SetRenderState(0, 0);
-        VX::Matrix identity;
-        gRenderer->SetMatrix(&identity, Renderer::MATRIX_PROJECTION);
-        gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
-        gRootContainer->Draw(0, 0);
-        mShot->ReadPixels(mWidth, mHeight, mPixels.data());
-        gRenderer->EndFrame();
+        ASSERT_TRUE(mShot->DrawRoot(mWidth, mHeight, mPixels.data()));
     }
 
     Rgb At(int x, int y) const

@@ -416,7 +416,9 @@ int HoldMarkers(bool hold)
     return count;
 }
 
-void PlayWithTheMouse(MenuDriver& driver, Play& play)
+// SDL's mouse drives the program: a skirmish starts, recorded into the file,
+// and plays on past its pre-simulation.
+void StartARecordedSkirmish(MenuDriver& driver, const std::string& recording)
 {
     MenuDriver::Pointer sdl;
     sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
@@ -426,12 +428,17 @@ void PlayWithTheMouse(MenuDriver& driver, Play& play)
     driver.SetPointer(sdl);
     driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
     OpenTheLobby(driver);
-    driver.Do("record the game", []() {
+    driver.Do("record the game", [recording]() {
         Watch();
-        gServer->StartRecording("clicks.rec");
+        gServer->StartRecording(recording.c_str());
     });
     ClickStart(driver);
     driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+}
+
+void PlayWithTheMouse(MenuDriver& driver, Play& play)
+{
+    StartARecordedSkirmish(driver, "clicks.rec");
     driver.WaitFor("two soldiers in view", [&play]() { return ChooseTwo(play); });
 
     driver.ClickAt("the first soldier", [&play](int* x, int* y) {
@@ -710,20 +717,7 @@ VX::Vec2f WorldOnDisc(int dx, int dy)
 
 void PlayTheMinimap(MenuDriver& driver, MinimapPlay& play)
 {
-    MenuDriver::Pointer sdl;
-    sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
-    sdl.button = [](int button, bool down, int x, int y) {
-        TestSupport::SdlEventQueue::PushMouseButton(button, down, x, y);
-    };
-    driver.SetPointer(sdl);
-    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
-    OpenTheLobby(driver);
-    driver.Do("record the game", []() {
-        Watch();
-        gServer->StartRecording("minimap.rec");
-    });
-    ClickStart(driver);
-    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    StartARecordedSkirmish(driver, "minimap.rec");
     driver.WaitFor("the minimap with its pictures", []() {
         return gMiniMap.IsVisible() && gMiniMap.GetBuildingTexture() != nullptr &&
                gMiniMap.GetCharacterTexture() != nullptr && gMiniMap.GetFogTexture() != nullptr;

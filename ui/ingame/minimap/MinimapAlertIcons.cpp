@@ -4,7 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureManager.h"
 #include "engine/render/Vec3f.h"
-#include "engine/ui/WidgetDraw.h"
+#include "ui/ingame/minimap/MinimapDraw.h"
 #include "ui/ingame/Minimap.h"
 
 MinimapAlertIcons::MinimapAlertIcons(Container* parent) : VX::Widget(parent), mIconTexture(nullptr)
@@ -35,8 +35,7 @@ void MinimapAlertIcons::Draw(int x, int y)
         return;
     const int frame = GetFrame(VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0);
     int sw = 0, sh = 0;
-    VX::WidgetDraw::GetScreenSize(&sw, &sh);
-    if (frame < 0 || sw <= 0 || sh <= 0)
+    if (frame < 0 || !MinimapDraw::GetScreen(&sw, &sh))
         return;
     gRenderer->SetBlendFactors(2, 4);
     const float width = float(mIconTexture->GetWidth());
@@ -52,10 +51,10 @@ void MinimapAlertIcons::Draw(int x, int y)
         if (ox * ox + oy * oy > 9604.0f)
             continue;
         const float px = float(x) + 120.0f + ox, py = float(y) + 120.0f + oy;
-        const float X0 = 2.0f * px / float(sw) - 1.0f, X1 = 2.0f * (px + 16.0f) / float(sw) - 1.0f;
-        const float Y0 = 1.0f - 2.0f * py / float(sh), Y1 = 1.0f - 2.0f * (py + 16.0f) / float(sh);
-        const VX::Vec3f positions[6] = {VX::Vec3f(X0, Y0, 0.0f), VX::Vec3f(X0, Y1, 0.0f), VX::Vec3f(X1, Y1, 0.0f),
-                                        VX::Vec3f(X1, Y1, 0.0f), VX::Vec3f(X1, Y0, 0.0f), VX::Vec3f(X0, Y0, 0.0f)};
+        const VX::Vec3f a = MinimapDraw::ToScreen(px, py, sw, sh);
+        const VX::Vec3f b = MinimapDraw::ToScreen(px + 16.0f, py + 16.0f, sw, sh);
+        const VX::Vec3f positions[6] = {VX::Vec3f(a.x, a.y, 0.0f), VX::Vec3f(a.x, b.y, 0.0f), VX::Vec3f(b.x, b.y, 0.0f),
+                                        VX::Vec3f(b.x, b.y, 0.0f), VX::Vec3f(b.x, a.y, 0.0f), VX::Vec3f(a.x, a.y, 0.0f)};
         const float uv[12] = {u0, v0, u0, v1, u1, v1, u1, v1, u1, v0, u0, v0};
         const VX::RenderColor colours[6] = {white, white, white, white, white, white};
         gRenderer->SetTexture(mIconTexture, 0);

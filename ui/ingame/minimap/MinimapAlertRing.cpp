@@ -5,7 +5,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/RtsCamera.h"
 #include "engine/render/Vec3f.h"
-#include "engine/ui/WidgetDraw.h"
+#include "ui/ingame/minimap/MinimapDraw.h"
 
 namespace
 {
@@ -20,11 +20,8 @@ MinimapAlertRing::~MinimapAlertRing() = default;
 
 void MinimapAlertRing::Draw(int x, int y)
 {
-    if (gRenderer == nullptr)
-        return;
     int sw = 0, sh = 0;
-    VX::WidgetDraw::GetScreenSize(&sw, &sh);
-    if (sw <= 0 || sh <= 0)
+    if (!MinimapDraw::GetScreen(&sw, &sh))
         return;
     const float cx = float(x + mWidth / 2);
     const float cy = float(y + mHeight / 2);
@@ -33,7 +30,7 @@ void MinimapAlertRing::Draw(int x, int y)
     float uv[kSegments * 12];
     auto point = [&](int index, float angle, float radius, float u) {
         const float px = cx + radius * std::cos(angle), py = cy + radius * std::sin(angle);
-        positions[index] = VX::Vec3f(2.0f * px / float(sw) - 1.0f, 1.0f - 2.0f * py / float(sh), 0.0f);
+        positions[index] = MinimapDraw::ToScreen(px, py, sw, sh);
         uv[index * 2] = u - shift;
         uv[index * 2 + 1] = 0.0f;
     };

@@ -5,7 +5,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/RtsCamera.h"
 #include "engine/render/Vec3f.h"
-#include "engine/ui/WidgetDraw.h"
+#include "ui/ingame/minimap/MinimapDraw.h"
 
 MinimapBase::MinimapBase(Container* parent) : VX::Widget(parent) {}
 
@@ -13,17 +13,10 @@ MinimapBase::~MinimapBase() = default;
 
 void MinimapBase::Draw(int x, int y)
 {
-    if (gRenderer == nullptr)
-        return;
     int sw = 0, sh = 0;
-    VX::WidgetDraw::GetScreenSize(&sw, &sh);
-    if (sw <= 0 || sh <= 0)
+    if (!MinimapDraw::GetScreen(&sw, &sh))
         return;
-    if (mTexture != nullptr)
-    {
-        mTexture->mAddressU = VX::Texture::ADDRESS_WRAP;
-        mTexture->mAddressV = VX::Texture::ADDRESS_WRAP;
-    }
+    MinimapDraw::SetWrapping(mTexture);
     const float turn = gRtsCamera != nullptr ? -gRtsCamera->mYaw : 0.0f;
     const float c = std::cos(turn);
     const float s = std::sin(turn);
@@ -36,12 +29,10 @@ void MinimapBase::Draw(int x, int y)
         out[0] = 0.5f + du * c - dv * s;
         out[1] = 0.5f + du * s + dv * c;
     };
-    const float X0 = 2.0f * float(x) / float(sw) - 1.0f;
-    const float X1 = 2.0f * float(x + mWidth) / float(sw) - 1.0f;
-    const float Y0 = 1.0f - 2.0f * float(y) / float(sh);
-    const float Y1 = 1.0f - 2.0f * float(y + mHeight) / float(sh);
-    const VX::Vec3f positions[6] = {VX::Vec3f(X0, Y0, 0.0f), VX::Vec3f(X0, Y1, 0.0f), VX::Vec3f(X1, Y1, 0.0f),
-                                    VX::Vec3f(X1, Y1, 0.0f), VX::Vec3f(X1, Y0, 0.0f), VX::Vec3f(X0, Y0, 0.0f)};
+    const VX::Vec3f a = MinimapDraw::ToScreen(float(x), float(y), sw, sh);
+    const VX::Vec3f b = MinimapDraw::ToScreen(float(x + mWidth), float(y + mHeight), sw, sh);
+    const VX::Vec3f positions[6] = {VX::Vec3f(a.x, a.y, 0.0f), VX::Vec3f(a.x, b.y, 0.0f), VX::Vec3f(b.x, b.y, 0.0f),
+                                    VX::Vec3f(b.x, b.y, 0.0f), VX::Vec3f(b.x, a.y, 0.0f), VX::Vec3f(a.x, a.y, 0.0f)};
     float uv[12];
     turned(u0, v0, uv + 0);
     turned(u0, v1, uv + 2);

@@ -7,7 +7,7 @@
 #include "engine/core/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RtsCamera.h"
-#include "engine/ui/WidgetDraw.h"
+#include "ui/ingame/minimap/MinimapDraw.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/core/CharacterMessageSender.h"
@@ -27,13 +27,10 @@ MinimapInput::~MinimapInput() = default;
 void MinimapInput::Draw(int x, int y)
 {
     // The button's own quad is not drawn: only the camera's view.
-    if (gRenderer == nullptr || gRtsCamera == nullptr || gMap == nullptr)
-        return;
     int sw = 0, sh = 0;
-    VX::WidgetDraw::GetScreenSize(&sw, &sh);
-    const float tile = gMap->GetTileSize();
-    if (sw <= 0 || sh <= 0 || tile <= 0.0f)
+    if (gRtsCamera == nullptr || gMap == nullptr || gMap->GetTileSize() <= 0.0f || !MinimapDraw::GetScreen(&sw, &sh))
         return;
+    const float tile = gMap->GetTileSize();
     std::vector<VX::Vec2f> corners;
     gRtsCamera->GetVisibleTiles(corners, 0.0f, 0.0f);
     if (corners.size() < 2)
@@ -45,8 +42,7 @@ void MinimapInput::Draw(int x, int y)
         const float dx = corner.x - p.x, dz = corner.y - p.z;
         const int ax = static_cast<int>((dx * c - dz * s) / tile * 5.0f);
         const int ay = static_cast<int>((dx * s + dz * c) / tile * 5.0f);
-        const float px = float(x + 95 + ax), py = float(y + 95 + ay);
-        return VX::Vec3f(2.0f * px / float(sw) - 1.0f, 1.0f - 2.0f * py / float(sh), 0.0f);
+        return MinimapDraw::ToScreen(float(x + 95 + ax), float(y + 95 + ay), sw, sh);
     };
     const VX::RenderColor white(255, 255, 255, 255);
     gRenderer->SetTexture(nullptr, 0);

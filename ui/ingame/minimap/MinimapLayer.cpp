@@ -4,8 +4,8 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Vec3f.h"
-#include "engine/ui/WidgetDraw.h"
 #include "ui/ingame/Minimap.h"
+#include "ui/ingame/minimap/MinimapDraw.h"
 
 namespace
 {
@@ -22,19 +22,12 @@ MinimapLayer::~MinimapLayer() = default;
 
 void MinimapLayer::Draw(int x, int y)
 {
-    if (gRenderer == nullptr)
-        return;
     int sw = 0, sh = 0;
-    VX::WidgetDraw::GetScreenSize(&sw, &sh);
-    if (sw <= 0 || sh <= 0)
+    if (!MinimapDraw::GetScreen(&sw, &sh))
         return;
     if (mFog)
         gRenderer->SetBlendFactors(0, 8);
-    if (mTexture != nullptr)
-    {
-        mTexture->mAddressU = VX::Texture::ADDRESS_WRAP;
-        mTexture->mAddressV = VX::Texture::ADDRESS_WRAP;
-    }
+    MinimapDraw::SetWrapping(mTexture);
     gRenderer->SetTexture(mTexture, 0);
 
     const float cx = float(x) + kRadius;
@@ -45,7 +38,7 @@ void MinimapLayer::Draw(int x, int y)
     float uv[kTriangles * 3 * 2];
     VX::RenderColor colours[kTriangles * 3];
     auto put = [&](int index, float px, float py, float u, float v) {
-        positions[index] = VX::Vec3f(2.0f * px / float(sw) - 1.0f, 1.0f - 2.0f * py / float(sh), 0.0f);
+        positions[index] = MinimapDraw::ToScreen(px, py, sw, sh);
         uv[index * 2] = u;
         uv[index * 2 + 1] = v;
         colours[index] = mTextColor;

@@ -30,16 +30,12 @@ void AddMinimapAlert(const VX::Vec2f& point)
     gMiniMap.AddAlert(point);
 }
 
-// Every family's boss shows when the map says so, unless the single player
-// plays at the hardest difficulty.
 bool ShowAllPlayersOnMinimap()
 {
-    bool show = gMapIniFile != nullptr && gMapIniFile->GetIntValue("Misc", "ShowPlayersOnMinimap", 0) != 0;
+    const bool mapSays = gMapIniFile != nullptr && gMapIniFile->GetIntValue("Misc", "ShowPlayersOnMinimap", 0) != 0;
     VX::IniFile* profile = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
     const int difficulty = profile != nullptr ? profile->GetIntValue("Profile", "SinglePlayerDifficulty", 2) : 2;
-    if (gServer != nullptr && gServer->IsSinglePlayerGame() && difficulty == 3)
-        show = false;
-    return show;
+    return Minimap::ShowsAllPlayers(mapSays, gServer != nullptr && gServer->IsSinglePlayerGame(), difficulty);
 }
 } // namespace
 

@@ -84,6 +84,11 @@ int Minimap::TextureSizeFor(int tilesWide, int tilesHigh)
     return size;
 }
 
+bool Minimap::ShowsAllPlayers(bool mapSays, bool singlePlayer, int difficulty)
+{
+    return mapSays && !(singlePlayer && difficulty == 3);
+}
+
 int Minimap::RingSlot(float angle)
 {
     // C's remainder keeps the sign; the ring wants 0 to 255 all round.

@@ -77,6 +77,9 @@ public:
 
     // W for a tile map: five pixels a tile, raised to a power of two.
     static int TextureSizeFor(int tilesWide, int tilesHigh);
+    // Every family's boss shows when the map says so, unless a single player
+    // plays at the hardest difficulty (3).
+    static bool ShowsAllPlayers(bool mapSays, bool singlePlayer, int difficulty);
     // The ring slot of a direction in radians, 0 to 255.
     static int RingSlot(float angle);
     // The offset in disc pixels of a world point from the disc centre; false

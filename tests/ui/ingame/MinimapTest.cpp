@@ -241,6 +241,21 @@ TEST(MinimapSizeTest, ImagesAreFivePixelsATileRaisedToAPowerOfTwo)
         EXPECT_EQ(Minimap::TextureSizeFor(c.width, c.height), c.size) << c.width << " x " << c.height;
 }
 
+TEST(MinimapSizeTest, EveryBossShowsWhereTheMapSaysUnlessASinglePlayerPlaysHardest)
+{
+    struct Case
+    {
+        bool mapSays, singlePlayer;
+        int difficulty;
+        bool shown;
+    };
+    const Case cases[] = {{false, false, 2, false}, {true, false, 3, true}, {true, true, 2, true},
+                          {true, true, 3, false}, {false, true, 1, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Minimap::ShowsAllPlayers(c.mapSays, c.singlePlayer, c.difficulty), c.shown)
+            << c.mapSays << c.singlePlayer << c.difficulty;
+}
+
 TEST(MinimapSizeTest, RingSlotsStayOnTheRingAllRound)
 {
     // 256 slots a turn, five slots back from the direction; C's remainder

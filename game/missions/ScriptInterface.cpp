@@ -49,8 +49,3 @@ void ScriptInterface::Install(ScriptInterface* implementation)
 {
     gScriptInterface = implementation;
 }
-
-ScriptInterface& ScriptInterface::Console()
-{
-    return gConsoleScriptInterface;
-}

@@ -26,6 +26,4 @@ public:
     // The installed interface, or the console stand-in; never null.
     static ScriptInterface& Get();
     static void Install(ScriptInterface* implementation);
-    // The console stand-in, for an interface that builds only some requests.
-    static ScriptInterface& Console();
 };

@@ -5,14 +5,13 @@
 #include "game/core/Profile.h"
 #include "game/core/session/Server.h"
 #include "game/map/sight/ExplorationSeams.h"
-#include "game/missions/ScriptInterface.h"
 #include "game/objects/BuildingMarker.h"
 #include "engine/core/IniFile.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/AmmoBar.h"
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/HelpBar.h"
-#include "ui/ingame/InGameScriptInterface.h"
+#include "ui/ingame/HudScriptInterface.h"
 #include "ui/ingame/Minimap.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/ResourceBar.h"
@@ -23,7 +22,6 @@
 namespace
 {
 InGamePanels sPanels;
-InGameScriptInterface sScriptInterface;
 
 void AddMinimapAlert(const VX::Vec2f& point)
 {
@@ -46,7 +44,7 @@ void InGamePanels::Install()
     gFamilyPanels = &sPanels;
     gUnitPanels = &sPanels;
     BuildingMarker::SetMinimapAlert(&AddMinimapAlert);
-    ScriptInterface::Install(&sScriptInterface);
+    HudScriptInterface::Install();
 }
 
 void InGamePanels::Uninstall()
@@ -60,8 +58,7 @@ void InGamePanels::Uninstall()
     if (gUnitPanels == &sPanels)
         gUnitPanels = nullptr;
     BuildingMarker::SetMinimapAlert(nullptr);
-    if (&ScriptInterface::Get() == &sScriptInterface)
-        ScriptInterface::Install(nullptr);
+    HudScriptInterface::Uninstall();
 }
 
 void InGamePanels::UpdateFunctionBar()

@@ -814,7 +814,9 @@ TEST_F(MinimapTest, TheGameAndTheScriptsReachTheMinimapThroughTheInstalledPanels
     gFamilyPanels->MarkMinimapChanged();
     EXPECT_TRUE(ExplorationSeams::TakeBuildingsChanged());
     InGamePanels::Uninstall();
-    EXPECT_EQ(&ScriptInterface::Get(), &ScriptInterface::Console());
+    // Without the panels the scripts' alert reaches no minimap either.
+    ScriptInterface::Get().AddMinimapAlert(30.0f, 30.0f);
+    EXPECT_EQ(gMiniMap.GetAlertIcons()->mAlerts.size(), 1u);
     // Without the panels the notices reach no minimap.
     UnitNotices::AddMinimapMarker(VX::Vec2f(20.0f, 20.0f));
     EXPECT_EQ(gMiniMap.GetMarkers().size(), 2u);

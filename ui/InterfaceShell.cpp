@@ -11,6 +11,7 @@
 #include "ui/ingame/CursorManager.h"
 #include "ui/ingame/HelpBar.h"
 #include "ui/ingame/InGamePanels.h"
+#include "ui/ingame/Minimap.h"
 #include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/NPCDialog.h"
 #include "ui/ingame/OnScreenMessageList.h"
@@ -122,6 +123,9 @@ void InterfaceShell::DestroyPanel(EPanel panel)
         break;
     case RESOURCE_BAR:
         ResourceBar::Destroy();
+        break;
+    case MINIMAP:
+        gMiniMap.Destroy();
         break;
     case WORLD_INPUT_OVERLAY:
         InGamePanels::Uninstall();

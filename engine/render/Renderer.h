@@ -28,6 +28,17 @@ public:
 
     int mWidth = 0;
     int mHeight = 0;
+    // How coordinates outside 0..1 are read, across and down: 1 wraps round,
+    // 2 mirrors, 3 holds the edge texel. Modules read them at each draw.
+    int mAddressU = ADDRESS_WRAP;
+    int mAddressV = ADDRESS_WRAP;
+
+    enum
+    {
+        ADDRESS_WRAP = 1,
+        ADDRESS_MIRROR = 2,
+        ADDRESS_CLAMP = 3
+    };
 
 protected:
     // Only the module that made a texture destroys it (Renderer::DestroyTexture).

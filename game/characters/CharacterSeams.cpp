@@ -11,6 +11,7 @@
 #include "game/objects/ShootBullet.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/objects/Vehicle.h"
+#include "game/units/UnitNotices.h"
 
 int CharacterSeams::sBullets = 0;
 int CharacterSeams::sProjectiles = 0;
@@ -126,7 +127,7 @@ bool CharacterSeams::IsOutsideDoor(const Building* building, const VX::Vec2f& po
 
 void CharacterSeams::AddMinimapMarker(const VX::Vec2f& point)
 {
-    VX::System::CPrint("CharacterSeams::AddMinimapMarker(): noise at %.1f %.1f", point.x, point.y);
+    UnitNotices::AddMinimapMarker(point);
 }
 
 void CharacterSeams::AddMessage(const char* text)

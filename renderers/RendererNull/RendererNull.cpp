@@ -402,6 +402,13 @@ private:
             return;
         size_t vertices = size_t(primitiveCount) * size_t(verticesPerPrimitive);
         call->mTexture = mRecording.mBoundTexture;
+        if (call->mTexture != nullptr)
+        {
+            call->mAddressU = call->mTexture->mAddressU;
+            call->mAddressV = call->mTexture->mAddressV;
+        }
+        call->mBlendFactors[0] = mRecording.mBlendFactors[0];
+        call->mBlendFactors[1] = mRecording.mBlendFactors[1];
         call->mPositions.assign(positions, positions + vertices);
         if (texCoords)
             call->mTexCoords.assign(texCoords, texCoords + 2 * vertices);

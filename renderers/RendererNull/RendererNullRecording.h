@@ -20,6 +20,9 @@ struct RendererNullCall
     std::string mOperation;           // the operation's name, e.g. "DrawTriangles"
     std::vector<int> mArguments;      // its integer and bool arguments in order (counts for draws)
     const VX::Texture* mTexture = nullptr; // SetTexture's texture; for draws the one bound
+    int mAddressU = 0;                     // draws: the bound texture's addressing, 0 without one
+    int mAddressV = 0;
+    int mBlendFactors[2] = {};             // draws: the blend factors in force
     std::vector<VX::Vec3f> mPositions;     // draws: every vertex
     std::vector<float> mTexCoords;         // draws: u, v per vertex when given
     std::vector<VX::RenderColor> mColours; // draws: one per vertex when given

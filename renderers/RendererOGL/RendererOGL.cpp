@@ -135,6 +135,9 @@ public:
     void RestoreData() override {}
 
     GLuint mId;
+    // The addressing the GL texture object holds (made with wrapping).
+    int mAppliedU = ADDRESS_WRAP;
+    int mAppliedV = ADDRESS_WRAP;
 };
 
 // GL buffer entry points (GL 1.5 and 3.0), looked up once the context exists.
@@ -1519,6 +1522,8 @@ private:
         const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         ApplyMaterial(GL_SPECULAR, black, mState.mMaterialSpecular, &mState.mMaterialSpecularKnown);
         ApplyTexture(mTextured && mBound, mTextured && mBound ? mBound->mId : 0);
+        if (mTextured && mBound)
+            ApplyAddressing(*mBound);
         const bool textured = texCoords && mTextured;
         const size_t count = size_t(vertexCount);
         mScratchVertices.clear();
@@ -1660,6 +1665,29 @@ private:
         if (mState.mBoundTexture == int64_t(id))
             mState.mBoundTexture = 0;
         glDeleteTextures(1, &id);
+    }
+
+    // The texture's own addressing, set on the bound texture object when it
+    // changed since it was last drawn.
+    void ApplyAddressing(OGLTexture& texture)
+    {
+        if (texture.mAppliedU == texture.mAddressU && texture.mAppliedV == texture.mAddressV)
+            return;
+        auto mode = [](int address) -> GLint {
+            switch (address)
+            {
+            case VX::Texture::ADDRESS_MIRROR:
+                return GL_MIRRORED_REPEAT;
+            case VX::Texture::ADDRESS_CLAMP:
+                return GL_CLAMP_TO_EDGE;
+            default:
+                return GL_REPEAT;
+            }
+        };
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode(texture.mAddressU));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode(texture.mAddressV));
+        texture.mAppliedU = texture.mAddressU;
+        texture.mAppliedV = texture.mAddressV;
     }
 
     // Texturing on with the given texture bound, or off (the binding is kept).

@@ -7,6 +7,7 @@
 // Usage: hudart <data folder>
 
 #include "DdsWriter.h"
+#include "MinimapArt.h"
 #include "PngWriter.h"
 
 #include <cmath>
@@ -275,5 +276,6 @@ int main(int argc, char** argv)
         ok = WritePng(ui + "resourcebar/" + icon + ".png", Plate(icon, 255)) && ok;
     ok = WritePng(ui + "winlose/winlarge.png", Banner("WIN", Colour{40, 150, 40, 255})) && ok;
     ok = WritePng(ui + "winlose/loselarge.png", Banner("LOST", Colour{170, 30, 30, 255})) && ok;
+    ok = DrawMinimapArt(ui + "minimap/", kTool) && ok;
     return ok ? 0 : 1;
 }

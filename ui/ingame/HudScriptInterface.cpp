@@ -1,5 +1,7 @@
 #include "ui/ingame/HudScriptInterface.h"
 
+#include "engine/render/Vec2f.h"
+#include "ui/ingame/Minimap.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/VisualTimer.h"
 
@@ -50,12 +52,12 @@ void HudScriptInterface::AddOnScreenMessage(const std::string& text)
 
 void HudScriptInterface::AddMinimapAlert(float x, float z)
 {
-    mBefore->AddMinimapAlert(x, z);
+    gMiniMap.AddAlert(VX::Vec2f(x, z));
 }
 
 void HudScriptInterface::ShowMinimap(bool show)
 {
-    mBefore->ShowMinimap(show);
+    gMiniMap.Show(show);
 }
 
 void HudScriptInterface::StartVisualTimer(int milliseconds, int mode)

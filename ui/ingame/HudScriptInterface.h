@@ -5,7 +5,8 @@
 #include "game/missions/ScriptInterface.h"
 
 // What the mission scripts ask of the HUD: their messages go to the on-screen
-// list and their clock to the visual timer; what no HUD panel answers yet
+// list, their clock to the visual timer and their alerts and the show flag to
+// the minimap; what no HUD panel answers yet
 // goes on to the interface that stood before (the console stand-in).
 class HudScriptInterface : public ScriptInterface
 {

@@ -1,11 +1,18 @@
 #include "ui/ingame/InGamePanels.h"
 
 #include "engine/ui/Container.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/Profile.h"
+#include "game/core/session/Server.h"
+#include "game/map/sight/ExplorationSeams.h"
+#include "game/objects/BuildingMarker.h"
+#include "engine/core/IniFile.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/AmmoBar.h"
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/HelpBar.h"
 #include "ui/ingame/HudScriptInterface.h"
+#include "ui/ingame/Minimap.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/ResourceBar.h"
 #include "ui/ingame/VisualTimer.h"
@@ -15,6 +22,19 @@
 namespace
 {
 InGamePanels sPanels;
+
+void AddMinimapAlert(const VX::Vec2f& point)
+{
+    gMiniMap.AddAlert(point);
+}
+
+bool ShowAllPlayersOnMinimap()
+{
+    const bool mapSays = gMapIniFile != nullptr && gMapIniFile->GetIntValue("Misc", "ShowPlayersOnMinimap", 0) != 0;
+    VX::IniFile* profile = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
+    const int difficulty = profile != nullptr ? profile->GetIntValue("Profile", "SinglePlayerDifficulty", 2) : 2;
+    return Minimap::ShowsAllPlayers(mapSays, gServer != nullptr && gServer->IsSinglePlayerGame(), difficulty);
+}
 } // namespace
 
 void InGamePanels::Install()
@@ -22,6 +42,8 @@ void InGamePanels::Install()
     gWorldPanels = &sPanels;
     gWorldRenderPanels = &sPanels;
     gFamilyPanels = &sPanels;
+    gUnitPanels = &sPanels;
+    BuildingMarker::SetMinimapAlert(&AddMinimapAlert);
     HudScriptInterface::Install();
 }
 
@@ -33,6 +55,9 @@ void InGamePanels::Uninstall()
         gWorldRenderPanels = nullptr;
     if (gFamilyPanels == &sPanels)
         gFamilyPanels = nullptr;
+    if (gUnitPanels == &sPanels)
+        gUnitPanels = nullptr;
+    BuildingMarker::SetMinimapAlert(nullptr);
     HudScriptInterface::Uninstall();
 }
 
@@ -127,6 +152,15 @@ void InGamePanels::CloseGameDialogs()
 
 void InGamePanels::StartGamePanels()
 {
+    // Without the HUD (a headless game) there is nothing to show it in.
+    if (gHudLayer != nullptr)
+    {
+        gMiniMap.Init(-249, 0, 256, 256, 7);
+        gMiniMap.Show(true);
+        gMiniMap.SetShowAllPlayers(ShowAllPlayersOnMinimap());
+    }
+    else
+        gMiniMap.Destroy();
     ResourceBar::Init();
     WinLose::Hide();
 }
@@ -141,6 +175,8 @@ bool InGamePanels::IsHudPanelVisible(int panel)
 {
     switch (panel)
     {
+    case HUD_MINIMAP:
+        return gMiniMap.IsVisible();
     case HUD_HELP_BAR:
         return HelpBar::IsVisible();
     case HUD_FUNCTION_BAR:
@@ -150,8 +186,8 @@ bool InGamePanels::IsHudPanelVisible(int panel)
     case HUD_RESOURCE_BAR:
         return ResourceBar::IsVisible();
     default:
-        // The minimap, the leader bar, the character info panel and the
-        // telephone have no pictures of their own yet.
+        // The leader bar, the character info panel and the telephone have no
+        // pictures of their own yet.
         return false;
     }
 }
@@ -160,6 +196,9 @@ void InGamePanels::ShowHudPanel(int panel, bool show)
 {
     switch (panel)
     {
+    case HUD_MINIMAP:
+        gMiniMap.Show(show);
+        break;
     case HUD_HELP_BAR:
         HelpBar::Show(show);
         break;
@@ -208,4 +247,24 @@ void InGamePanels::StopCountdown()
 void InGamePanels::SetContractTimerActive(bool active)
 {
     FunctionBar::SetTimerActive(active);
+}
+
+void InGamePanels::MarkMinimapChanged()
+{
+    ExplorationSeams::SetBuildingsChanged();
+}
+
+void InGamePanels::UpdateMinimap()
+{
+    gMiniMap.Update();
+}
+
+VX::Vec2f InGamePanels::GetLastMarkerPosition()
+{
+    return gMiniMap.GetLastMarkerPosition();
+}
+
+void InGamePanels::AddMinimapMarker(const VX::Vec2f& position)
+{
+    gMiniMap.AddMarker(position);
 }

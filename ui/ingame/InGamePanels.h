@@ -3,11 +3,12 @@
 #include "game/core/WorldPanels.h"
 #include "game/core/WorldRenderPanels.h"
 #include "game/families/FamilyPanels.h"
+#include "game/units/UnitPanels.h"
 
 // The in-game interface as the world's step and drawing reach it: the
 // interface installs one of these while its panels are built. Panels this
 // game does not have yet answer as absent ones do.
-class InGamePanels : public WorldPanels, public WorldRenderPanels, public FamilyPanels
+class InGamePanels : public WorldPanels, public WorldRenderPanels, public FamilyPanels, public UnitPanels
 {
 public:
     // Installs the panels for the world; Uninstall removes them again.
@@ -45,10 +46,16 @@ public:
     void AddMessage(const std::string& text) override;
     void StartCountdown(int duration) override;
     void StopCountdown() override;
-    void MarkMinimapChanged() override {}
+    void MarkMinimapChanged() override;
     void SetContractTimerActive(bool active) override;
 
-    void UpdateMinimap() override {}
+    void UpdateMinimap() override;
+    VX::Vec2f GetLastMarkerPosition() override;
+
+    // The family units' notices that the built panels show.
+    void ShowBuyWeaponsPanel(int) override {}
+    void AddMinimapMarker(const VX::Vec2f& position) override;
+    void HideInformationDialog() override {}
     void ShowStatsScreen(bool) override {}
     bool IsUnlockNoticeOpen() override { return false; }
     void UpdateWorldInputOverlay() override;

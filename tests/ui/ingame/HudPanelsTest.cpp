@@ -242,8 +242,8 @@ TEST_F(HudPanelsTest, ScriptsMessagesAndTimerReachTheHudWhileItIsInstalled)
     EXPECT_FALSE(VisualTimer::IsVisible());
     // What no HUD panel answers yet goes to the console as before.
     testing::internal::CaptureStdout();
-    ScriptInterface::Get().ShowMinimap(true);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("ShowMinimap"), std::string::npos);
+    ScriptInterface::Get().SetGoal("Find the boss");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("SetGoal"), std::string::npos);
 
     InGamePanels::Uninstall();
     EXPECT_EQ(&ScriptInterface::Get(), &before);

@@ -49,6 +49,7 @@ struct KeysPlay
     VX::Vec2f ground;
     int groundX = 0, groundY = 0;
     int stockStep = -1;
+    int family = -1;
     int quitAfter = 0;
     int lookTries = 0;
     bool frameBefore[AmmoBar::kGrades] = {};
@@ -205,6 +206,7 @@ void PlayWithKeysAndBar(MenuDriver& driver, KeysPlay& play, Lockstep& played)
     // The ammunition bar: a stock of the grade, then a click on its frame.
     driver.Do("stock the grade's pool", [&play, &played]() {
         play.stockStep = gGameTime.GetStep() + 3;
+        play.family = LocalFamily();
         const int stockStep = play.stockStep;
         played.onStep = [stockStep](int step) { Stock(step, stockStep); };
     });
@@ -284,8 +286,12 @@ TEST_F(KeysAndBarsRunTest, GroupKeysCentreTheViewAndAGradeClickTravelsInTheSteps
     EXPECT_TRUE(play.frameAfter[kGrade]);
     EXPECT_FALSE(play.frameAfter[0]);
 
-    // The click's order travelled in a step packet, once.
-    const std::vector<GradeOrder> orders = RecordedGradeOrders("keys.rec");
+    // The click's order travelled in a step packet, once; the computer
+    // players' families ask for their own grades.
+    std::vector<GradeOrder> orders;
+    for (const GradeOrder& order : RecordedGradeOrders("keys.rec"))
+        if (order.family == play.family)
+            orders.push_back(order);
     ASSERT_EQ(orders.size(), 1u);
     EXPECT_EQ(orders[0].grade, kGrade);
     EXPECT_GT(orders[0].step, play.stockStep);

@@ -316,33 +316,6 @@ void PlayWithTheMouse(MenuDriver& driver, Play& play)
     });
 }
 
-struct Move
-{
-    int step, target, mode;
-    float x, z;
-};
-
-// The character move orders (opcode 0) in the recorded host steps.
-std::vector<Move> RecordedMoves(const std::string& file)
-{
-    std::vector<Move> moves;
-    for (const SessionProtocol::HostStep& step : RecordedSteps(file))
-        for (const SessionProtocol::MessageRecord& record : step.records)
-        {
-            if (record.kind != 0 || record.payload.size() < 16)
-                continue;
-            int32_t opcode = 0, mode = 0;
-            float x = 0.0f, z = 0.0f;
-            std::memcpy(&opcode, &record.payload[0], 4);
-            std::memcpy(&mode, &record.payload[4], 4);
-            std::memcpy(&x, &record.payload[8], 4);
-            std::memcpy(&z, &record.payload[12], 4);
-            if (opcode == 0)
-                moves.push_back(Move{step.step, record.targetId, mode, x, z});
-        }
-    return moves;
-}
-
 class MouseCommandsRunTest : public RunFixture
 {
 protected:

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -306,6 +307,33 @@ inline std::vector<SessionProtocol::HostStep> RecordedSteps(const std::string& f
             steps.push_back(step);
     }
     return steps;
+}
+
+struct Move
+{
+    int step, target, mode;
+    float x, z;
+};
+
+// The character move orders (opcode 0) in the recorded host steps.
+inline std::vector<Move> RecordedMoves(const std::string& file)
+{
+    std::vector<Move> moves;
+    for (const SessionProtocol::HostStep& step : RecordedSteps(file))
+        for (const SessionProtocol::MessageRecord& record : step.records)
+        {
+            if (record.kind != 0 || record.payload.size() < 16)
+                continue;
+            int32_t opcode = 0, mode = 0;
+            float x = 0.0f, z = 0.0f;
+            std::memcpy(&opcode, &record.payload[0], 4);
+            std::memcpy(&mode, &record.payload[4], 4);
+            std::memcpy(&x, &record.payload[8], 4);
+            std::memcpy(&z, &record.payload[12], 4);
+            if (opcode == 0)
+                moves.push_back(Move{step.step, record.targetId, mode, x, z});
+        }
+    return moves;
 }
 
 // The program in a game folder of its own, started by GameMain like the

@@ -1,0 +1,39 @@
+#pragma once
+// The bytes of a visibility map of an open square: from every tile each other
+// tile up to `reach` tiles away is visible (the query yields the tile itself
+// first).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/Vec2i.h"
+
+namespace TestSupport
+{
+inline std::string OpenVisibility(int size, int reach = 4)
+{
+    std::string out;
+    auto putInt = [&out](int v) {
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+    };
+    std::vector<VX::Vec2i> offsets;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (dx * dx + dy * dy <= reach * reach && (dx != 0 || dy != 0))
+                offsets.push_back(VX::Vec2i(dx, dy));
+    putInt(size);
+    putInt(size);
+    for (int i = 0; i < size * size; ++i)
+    {
+        out += static_cast<char>(offsets.size() & 0xFF);
+        out += static_cast<char>((offsets.size() >> 8) & 0xFF);
+        for (const VX::Vec2i& o : offsets)
+        {
+            out += static_cast<char>(static_cast<int8_t>(o.x));
+            out += static_cast<char>(static_cast<int8_t>(o.y));
+        }
+    }
+    return out;
+}
+} // namespace TestSupport

@@ -1,0 +1,231 @@
+// A town car on the sample city's east-west road, and then a grenade's blast
+// beside it, drawn through the OpenGL module with the shipped models and
+// pictures, read back from the frame and kept as PNGs in the test's folder.
+// Needs a display (xvfb-run -a); without one it skips.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PngWriter.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RtsCamera.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/TextureManager.h"
+#include "game/core/GameConsoleCommands.h"
+#include "game/core/GameTime.h"
+#include "game/core/World.h"
+#include "game/families/Family.h"
+#include "game/map/fog/FogOfWarRenderObject.h"
+#include "game/map/tiles/TileEngine.h"
+#include "game/objects/Debris.h"
+#include "game/objects/DrivableVehicle.h"
+#include "game/objects/Dynamite.h"
+#include "game/objects/GrenadeExplosion.h"
+#include "game/objects/Vehicle.h"
+#include "game/objects/VehicleResources.h"
+#include "tests/engine/render/SceneTestSupport.h"
+#include "tests/game/map/SampleCityFixture.h"
+#include "tests/support/GlScreenshot.h"
+
+namespace
+{
+// On the road the session tests drive along.
+const VX::Vec3f kCar(30.0f, 0.0f, 47.0f);
+const VX::Vec3f kBlast(37.0f, 0.0f, 47.0f);
+
+struct Frame
+{
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<unsigned char> mRgba; // bottom row first, as GL reads it
+
+    const unsigned char* At(int x, int y) const { return &mRgba[(size_t(y) * size_t(mWidth) + size_t(x)) * 4]; }
+    // Pixels within r of (x, y) that differ from the other frame's by more than a trace.
+    int ChangedAround(const Frame& other, int x, int y, int r) const
+    {
+        int changed = 0;
+        for (int j = std::max(0, y - r); j < std::min(mHeight, y + r); ++j)
+            for (int i = std::max(0, x - r); i < std::min(mWidth, x + r); ++i)
+            {
+                const unsigned char* a = At(i, j);
+                const unsigned char* b = other.At(i, j);
+                if (std::abs(int(a[0]) - int(b[0])) + std::abs(int(a[1]) - int(b[1])) + std::abs(int(a[2]) - int(b[2])) > 30)
+                    ++changed;
+            }
+        return changed;
+    }
+    // Fire: bright, red over green over blue.
+    int FieryAround(int x, int y, int r) const
+    {
+        int fiery = 0;
+        for (int j = std::max(0, y - r); j < std::min(mHeight, y + r); ++j)
+            for (int i = std::max(0, x - r); i < std::min(mWidth, x + r); ++i)
+            {
+                const unsigned char* p = At(i, j);
+                if (p[0] > 180 && p[0] > p[1] + 20 && p[1] > p[2])
+                    ++fiery;
+            }
+        return fiery;
+    }
+    bool WritePng(const std::string& path) const
+    {
+        std::vector<uint8_t> topDown(mRgba.size());
+        const size_t row = size_t(mWidth) * 4;
+        for (int y = 0; y < mHeight; ++y)
+            std::copy_n(&mRgba[size_t(mHeight - 1 - y) * row], row, &topDown[size_t(y) * row]);
+        for (size_t i = 3; i < topDown.size(); i += 4)
+            topDown[i] = 255;
+        return PngWriter::Write(path, mWidth, mHeight, topDown.data(), "EffectsScreenshotTest");
+    }
+};
+
+class EffectsScreenshotTest : public TestSupport::SampleCityFixture
+{
+protected:
+    EffectsScreenshotTest() : SampleCityFixture("effects_shot", "RendererOGL.so") {}
+
+    void SetUp() override
+    {
+        if (!TestSupport::GlScreenshot::HaveDisplay())
+            GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+        SampleCityFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Load();
+        mEngine->CreateStreetTextures();
+        mEngine->GenerateAllTops(true);
+        ASSERT_NE(mEngine->mFog, nullptr);
+        for (int y = 0; y < mEngine->mHeight; ++y)
+            for (int x = 0; x < mEngine->mWidth; ++x)
+                mEngine->mFog->SetTileState(VX::Vec2i(x, y), FogOfWarRenderObject::E_EXPLORED);
+        gSceneRenderer = new SceneRenderer();
+        g_pWorld = &mWorld;
+        for (Family& family : gFamilies)
+            family.Init();
+        gGameTime.SetHourOfDay(12.0f);
+        // Close over the road, the car and the blast in the middle.
+        mCamera.Set(VX::Vec3f(0.0f, 22.0f, 0.0f), 0.0f, 0.9f, 0.0f, 0.4f);
+        gTopsStayUp = true;
+        mCamera.LookAt(VX::Vec3f(0.5f * (kCar.x + kBlast.x), 0.0f, kCar.z));
+        ASSERT_TRUE(LoadVehicleResources());
+        ASSERT_TRUE(Dynamite::LoadResources());
+        ASSERT_TRUE(Debris::LoadResources());
+    }
+
+    void TearDown() override
+    {
+        if (!TestSupport::GlScreenshot::HaveDisplay())
+            return;
+        for (Vehicle*& vehicle : gVehicles)
+        {
+            delete vehicle;
+            vehicle = nullptr;
+        }
+        gVehicles.clear();
+        mWorld.Clear();
+        g_pWorld = nullptr;
+        Debris::FreeResources();
+        Dynamite::FreeResources();
+        FreeVehicleResources();
+        delete gSceneRenderer;
+        gSceneRenderer = nullptr;
+        gTopsStayUp = false;
+        for (Family& family : gFamilies)
+            family.Init();
+        SampleCityFixture::TearDown();
+    }
+
+    void RendererStarted() override { ASSERT_TRUE(VX::TextureManager::Initialize()); }
+    void RendererStopping() override { VX::TextureManager::Deinitialize(); }
+
+    DrivableVehicle* Car()
+    {
+        DrivableVehicle* car = new DrivableVehicle(TOWNCAR, static_cast<int>(gVehicles.size()));
+        gVehicles.push_back(car);
+        car->Activate();
+        car->SetHeading(0.0f);
+        car->SetPosition(VX::Vec2f(kCar.x, kCar.z));
+        return car;
+    }
+
+    // The city, then whatever the test queues, as World::Render orders them.
+    template <typename Queue> Frame Draw(Queue queue)
+    {
+        Frame frame;
+        gRenderer->GetScreenSize(&frame.mWidth, &frame.mHeight);
+        frame.mRgba.resize(size_t(frame.mWidth) * size_t(frame.mHeight) * 4);
+        EXPECT_TRUE(gRenderer->BeginFrame());
+        gRenderer->Clear(Renderer::CLEAR_COLOR, VX::RenderColor(0, 0, 0, 0));
+        Renderer::SetDefaultStates(gRenderer);
+        gSceneRenderer->BeginFrame();
+        gSceneRenderer->SetCamera(mCamera.GetViewMatrix(), mCamera.GetViewWidth(), 2.0f, 500.0f);
+        mProjection = gSceneRenderer->GetProjectionMatrix();
+        mEngine->Render(mCamera);
+        queue();
+        gSceneRenderer->Render(0.0f);
+        EXPECT_TRUE(TestSupport::GlScreenshot::ReadCurrentFrame(frame.mWidth, frame.mHeight, frame.mRgba.data()));
+        gRenderer->EndFrame();
+        return frame;
+    }
+
+    bool OnScreen(const Frame& frame, const VX::Vec3f& p, int* x, int* y) const
+    {
+        return Project(mProjection, mCamera.GetViewMatrix(), p, frame.mWidth, frame.mHeight, x, y);
+    }
+
+    static std::string Folder() { return std::filesystem::current_path().parent_path().string(); }
+
+    RtsCamera mCamera;
+    VX::Matrix mProjection;
+    World mWorld;
+};
+
+TEST_F(EffectsScreenshotTest, ACarStandsOnTheRoadWithItsBodyAndWheels)
+{
+    const Frame empty = Draw([] {});
+    DrivableVehicle* car = Car();
+    const Frame withCar = Draw([car] { car->UpdateVisuals(); });
+    EXPECT_TRUE(withCar.WritePng(Folder() + "/effects_car.png"));
+
+    int x = 0, y = 0;
+    ASSERT_TRUE(OnScreen(withCar, VX::Vec3f(kCar.x, 0.8f, kCar.z), &x, &y));
+    // The body covers its stretch of road: most of the pixels round its
+    // middle are the car's, none of them where the blast will be.
+    EXPECT_GT(withCar.ChangedAround(empty, x, y, 12), 12 * 12 * 4 / 2);
+    int bx = 0, by = 0;
+    ASSERT_TRUE(OnScreen(withCar, VX::Vec3f(kBlast.x + 3.0f, 0.0f, kBlast.z), &bx, &by));
+    EXPECT_EQ(withCar.ChangedAround(empty, bx, by, 8), 0);
+}
+
+TEST_F(EffectsScreenshotTest, AGrenadesBlastFlaresFireBesideTheCar)
+{
+    DrivableVehicle* car = Car();
+    const Frame before = Draw([car] { car->UpdateVisuals(); });
+    // A few frames into the fireball, as the game draws it.
+    GrenadeExplosion* blast = new GrenadeExplosion(VX::Vec3f(kBlast.x, 0.9f, kBlast.z), nullptr);
+    mWorld.AddVisualDynamic(blast);
+    blast->mFramePosition = 4.0f;
+    const Frame during = Draw([this, car] {
+        car->UpdateVisuals();
+        for (Dynamic* dynamic : mWorld.GetVisualDynamics())
+            if (dynamic != nullptr)
+                dynamic->Render();
+    });
+    EXPECT_TRUE(during.WritePng(Folder() + "/effects_grenade_blast.png"));
+
+    int x = 0, y = 0;
+    ASSERT_TRUE(OnScreen(during, VX::Vec3f(kBlast.x, 1.0f, kBlast.z), &x, &y));
+    EXPECT_EQ(before.FieryAround(x, y, 40), 0) << "no fire before it";
+    EXPECT_GT(during.FieryAround(x, y, 40), 200) << "the fireball";
+    // The car is still drawn beside it.
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(OnScreen(during, VX::Vec3f(kCar.x - 1.5f, 0.8f, kCar.z), &cx, &cy));
+    EXPECT_LT(during.ChangedAround(before, cx, cy, 6), 6 * 6 * 4 / 2);
+}
+
+} // namespace

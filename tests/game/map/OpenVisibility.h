@@ -1,7 +1,8 @@
 #pragma once
 // The bytes of a visibility map of an open square: from every tile each other
-// tile up to `reach` tiles away is visible (the query yields the tile itself
-// first).
+// tile up to `reach` tiles away is visible, nearest first, as the queries
+// need them (the query yields the tile itself first).
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ inline std::string OpenVisibility(int size, int reach = 4)
         for (int dx = -reach; dx <= reach; ++dx)
             if (dx * dx + dy * dy <= reach * reach && (dx != 0 || dy != 0))
                 offsets.push_back(VX::Vec2i(dx, dy));
+    std::stable_sort(offsets.begin(), offsets.end(), [](const VX::Vec2i& a, const VX::Vec2i& b) {
+        return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y;
+    });
     putInt(size);
     putInt(size);
     for (int i = 0; i < size * size; ++i)

@@ -497,6 +497,10 @@ TEST_F(BallisticTest, TheThrowerRaisesTheAlarmAroundHimselfEvenWhenTheBlastHarms
     VisibilityMap visibility;
     ASSERT_TRUE(visibility.Load("open.vis"));
     gVisibilityMap = &visibility;
+    struct Restore
+    {
+        ~Restore() { gVisibilityMap = nullptr; }
+    } restore;
     mLocal.SetFamily(0);
     Unit* thrower = new Unit(&gFamilies[0], 2.5f, 2.5f);
     Listener* near = new Listener(&gFamilies[1], 7.5f, 2.5f);
@@ -531,9 +535,9 @@ TEST_F(BallisticTest, TheThrowerRaisesTheAlarmAroundHimselfEvenWhenTheBlastHarms
         testing::internal::CaptureStdout();
         blast.Explode(blast.mPosition, c.radius, c.damage);
         const std::string lines = testing::internal::GetCapturedStdout();
-        ASSERT_EQ(near->mHeard.size(), c.nearHears ? 1u : 0u);
+        EXPECT_EQ(near->mHeard.size(), c.nearHears ? 1u : 0u);
         EXPECT_EQ(far->mHeard.size(), c.farHears ? 1u : 0u);
-        if (c.nearHears)
+        if (c.nearHears && !near->mHeard.empty())
         {
             EXPECT_EQ(near->mHeard[0].kind, 2) << "an explosion";
             EXPECT_EQ(near->mHeard[0].source, thrower->GetID());
@@ -546,7 +550,6 @@ TEST_F(BallisticTest, TheThrowerRaisesTheAlarmAroundHimselfEvenWhenTheBlastHarms
             EXPECT_EQ(far->GetDamage(), 0);
         }
     }
-    gVisibilityMap = nullptr;
 }
 
 TEST_F(BallisticTest, ProjectileRecordsTravelFieldByField)

@@ -34,8 +34,8 @@
 
 namespace
 {
-// On the road the session tests drive along.
-const VX::Vec3f kCar(30.0f, 0.0f, 47.0f);
+// On the road the session tests drive along, east of its crossing.
+const VX::Vec3f kCar(44.0f, 0.0f, 47.0f);
 const VX::Vec3f kBlast(37.0f, 0.0f, 47.0f);
 
 struct Frame
@@ -48,29 +48,29 @@ struct Frame
     // Pixels within r of (x, y) that differ from the other frame's by more than a trace.
     int ChangedAround(const Frame& other, int x, int y, int r) const
     {
-        int changed = 0;
+        return CountAround(x, y, r, [this, &other](const unsigned char* a) {
+            const unsigned char* b = &other.mRgba[size_t(a - mRgba.data())];
+            return std::abs(int(a[0]) - int(b[0])) + std::abs(int(a[1]) - int(b[1])) + std::abs(int(a[2]) - int(b[2])) > 30;
+        });
+    }
+    // Pixels within r of (x, y) whose colour passes the test.
+    template <typename Test> int CountAround(int x, int y, int r, Test test) const
+    {
+        int count = 0;
         for (int j = std::max(0, y - r); j < std::min(mHeight, y + r); ++j)
             for (int i = std::max(0, x - r); i < std::min(mWidth, x + r); ++i)
-            {
-                const unsigned char* a = At(i, j);
-                const unsigned char* b = other.At(i, j);
-                if (std::abs(int(a[0]) - int(b[0])) + std::abs(int(a[1]) - int(b[1])) + std::abs(int(a[2]) - int(b[2])) > 30)
-                    ++changed;
-            }
-        return changed;
+                count += test(At(i, j)) ? 1 : 0;
+        return count;
     }
     // Fire: bright, red over green over blue.
     int FieryAround(int x, int y, int r) const
     {
-        int fiery = 0;
-        for (int j = std::max(0, y - r); j < std::min(mHeight, y + r); ++j)
-            for (int i = std::max(0, x - r); i < std::min(mWidth, x + r); ++i)
-            {
-                const unsigned char* p = At(i, j);
-                if (p[0] > 180 && p[0] > p[1] + 20 && p[1] > p[2])
-                    ++fiery;
-            }
-        return fiery;
+        return CountAround(x, y, r, [](const unsigned char* p) { return p[0] > 180 && p[0] > p[1] + 20 && p[1] > p[2]; });
+    }
+    // The town car's paint.
+    int RedAround(int x, int y, int r) const
+    {
+        return CountAround(x, y, r, [](const unsigned char* p) { return p[0] > p[1] + 30 && p[0] > p[2] + 30; });
     }
     bool WritePng(const std::string& path) const
     {
@@ -109,8 +109,9 @@ protected:
             family.Init();
         gGameTime.SetHourOfDay(12.0f);
         // Close over the road, the car and the blast in the middle.
-        mCamera.Set(VX::Vec3f(0.0f, 22.0f, 0.0f), 0.0f, 0.9f, 0.0f, 0.4f);
+        mCamera.Set(VX::Vec3f(0.0f, 30.0f, 0.0f), 0.6f, 0.8f, 0.0f, 0.4f);
         gTopsStayUp = true;
+        mCamera.SetLimits(0.0f, 0.0f, float(mEngine->mWidth) * 5.0f, float(mEngine->mHeight) * 5.0f);
         mCamera.LookAt(VX::Vec3f(0.5f * (kCar.x + kBlast.x), 0.0f, kCar.z));
         ASSERT_TRUE(LoadVehicleResources());
         ASSERT_TRUE(Dynamite::LoadResources());
@@ -189,16 +190,19 @@ TEST_F(EffectsScreenshotTest, ACarStandsOnTheRoadWithItsBodyAndWheels)
 {
     const Frame empty = Draw([] {});
     DrivableVehicle* car = Car();
+    ASSERT_NE(car->GetVisuals().GetModel(), nullptr) << "the shipped car loads";
     const Frame withCar = Draw([car] { car->UpdateVisuals(); });
     EXPECT_TRUE(withCar.WritePng(Folder() + "/effects_car.png"));
 
     int x = 0, y = 0;
     ASSERT_TRUE(OnScreen(withCar, VX::Vec3f(kCar.x, 0.8f, kCar.z), &x, &y));
-    // The body covers its stretch of road: most of the pixels round its
-    // middle are the car's, none of them where the blast will be.
-    EXPECT_GT(withCar.ChangedAround(empty, x, y, 12), 12 * 12 * 4 / 2);
+    // The body covers its stretch of road in its red paint; nothing changes
+    // where the blast will be.
+    EXPECT_GT(withCar.ChangedAround(empty, x, y, 40), 1500) << "at " << x << ", " << y;
+    EXPECT_GT(withCar.RedAround(x, y, 40), 1000);
+    EXPECT_EQ(empty.RedAround(x, y, 40), 0);
     int bx = 0, by = 0;
-    ASSERT_TRUE(OnScreen(withCar, VX::Vec3f(kBlast.x + 3.0f, 0.0f, kBlast.z), &bx, &by));
+    ASSERT_TRUE(OnScreen(withCar, kBlast, &bx, &by));
     EXPECT_EQ(withCar.ChangedAround(empty, bx, by, 8), 0);
 }
 
@@ -224,7 +228,7 @@ TEST_F(EffectsScreenshotTest, AGrenadesBlastFlaresFireBesideTheCar)
     EXPECT_GT(during.FieryAround(x, y, 40), 200) << "the fireball";
     // The car is still drawn beside it.
     int cx = 0, cy = 0;
-    ASSERT_TRUE(OnScreen(during, VX::Vec3f(kCar.x - 1.5f, 0.8f, kCar.z), &cx, &cy));
+    ASSERT_TRUE(OnScreen(during, VX::Vec3f(kCar.x + 1.0f, 0.8f, kCar.z), &cx, &cy));
     EXPECT_LT(during.ChangedAround(before, cx, cy, 6), 6 * 6 * 4 / 2);
 }
 

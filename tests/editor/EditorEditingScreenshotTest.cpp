@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "PngWriter.h"
 #include "editor/EditorCellBrush.h"
 #include "editor/EditorLauncher.h"
 #include "editor/EditorMapGrid.h"
@@ -26,6 +25,7 @@
 #include "tests/editor/EditorProgramRun.h"
 #include "tests/editor/EditorRunDriver.h"
 #include "tests/editor/EditorScreenPoint.h"
+#include "tests/support/FramePng.h"
 #include "tests/support/GlScreenshot.h"
 #include "tests/support/TempFolder.h"
 
@@ -57,13 +57,7 @@ struct Frame
     }
     bool WritePng(const std::string& path) const
     {
-        std::vector<uint8_t> topDown(mRgba.size());
-        const size_t row = size_t(mWidth) * 4;
-        for (int y = 0; y < mHeight; ++y)
-            std::copy_n(&mRgba[size_t(mHeight - 1 - y) * row], row, &topDown[size_t(y) * row]);
-        for (size_t i = 3; i < topDown.size(); i += 4)
-            topDown[i] = 255;
-        return PngWriter::Write(path, mWidth, mHeight, topDown.data(), "EditorEditingScreenshotTest");
+        return TestSupport::WriteFramePng(path, mWidth, mHeight, mRgba, "EditorEditingScreenshotTest");
     }
 };
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "PngWriter.h"
 #include "editor/EditorFileDialog.h"
 #include "editor/EditorFileMenu.h"
 #include "editor/EditorLauncher.h"
@@ -31,6 +30,7 @@
 #include "game/core/GameMain.h"
 #include "platform/input/ScriptedInput.h"
 #include "tests/editor/EditorRunDriver.h"
+#include "tests/support/FramePng.h"
 #include "tests/support/GlScreenshot.h"
 #include "tests/editor/EditorGameFolder.h"
 #include "tests/editor/EditorProgramRun.h"
@@ -63,13 +63,7 @@ struct Shot
     }
     bool WritePng(const std::string& path) const
     {
-        std::vector<uint8_t> topDown(mRgba.size());
-        const size_t row = size_t(mWidth) * 4;
-        for (int y = 0; y < mHeight; ++y)
-            std::copy_n(&mRgba[size_t(mHeight - 1 - y) * row], row, &topDown[size_t(y) * row]);
-        for (size_t i = 3; i < topDown.size(); i += 4)
-            topDown[i] = 255;
-        return PngWriter::Write(path, mWidth, mHeight, topDown.data(), "EditorScreenshotTest");
+        return TestSupport::WriteFramePng(path, mWidth, mHeight, mRgba, "EditorScreenshotTest");
     }
 };
 

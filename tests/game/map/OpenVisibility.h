@@ -1,7 +1,8 @@
 #pragma once
 // The bytes of a visibility map of an open square: from every tile each other
-// tile up to `reach` tiles away is visible, nearest first, as the queries
-// need them (the query yields the tile itself first).
+// tile up to `reach` tiles away (on both axes for a square reach, else
+// within that radius) is visible, nearest first, as the queries need them
+// (the query yields the tile itself first).
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -11,7 +12,7 @@
 
 namespace TestSupport
 {
-inline std::string OpenVisibility(int size, int reach = 4)
+inline std::string OpenVisibility(int size, int reach = 4, bool squareReach = false)
 {
     std::string out;
     auto putInt = [&out](int v) {
@@ -21,7 +22,7 @@ inline std::string OpenVisibility(int size, int reach = 4)
     std::vector<VX::Vec2i> offsets;
     for (int dy = -reach; dy <= reach; ++dy)
         for (int dx = -reach; dx <= reach; ++dx)
-            if (dx * dx + dy * dy <= reach * reach && (dx != 0 || dy != 0))
+            if ((squareReach || dx * dx + dy * dy <= reach * reach) && (dx != 0 || dy != 0))
                 offsets.push_back(VX::Vec2i(dx, dy));
     std::stable_sort(offsets.begin(), offsets.end(), [](const VX::Vec2i& a, const VX::Vec2i& b) {
         return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "PngWriter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RtsCamera.h"
 #include "engine/render/SceneLight.h"
@@ -20,6 +19,7 @@
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/tiles/TileEngine.h"
 #include "tests/game/map/SampleCityFixture.h"
+#include "tests/support/FramePng.h"
 #include "tests/support/GlScreenshot.h"
 
 namespace
@@ -64,13 +64,7 @@ struct Frame
     }
     bool WritePng(const std::string& path) const
     {
-        std::vector<uint8_t> topDown(mRgba.size());
-        const size_t row = size_t(mWidth) * 4;
-        for (int y = 0; y < mHeight; ++y)
-            std::copy_n(&mRgba[size_t(mHeight - 1 - y) * row], row, &topDown[size_t(y) * row]);
-        for (size_t i = 3; i < topDown.size(); i += 4)
-            topDown[i] = 255;
-        return PngWriter::Write(path, mWidth, mHeight, topDown.data(), "SampleCityScreenshotTest");
+        return TestSupport::WriteFramePng(path, mWidth, mHeight, mRgba, "SampleCityScreenshotTest");
     }
 };
 

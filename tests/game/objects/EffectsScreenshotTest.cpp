@@ -11,16 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Renderer.h"
-#include "engine/render/RtsCamera.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/render/TextureManager.h"
-#include "game/core/GameConsoleCommands.h"
 #include "game/core/GameTime.h"
 #include "game/core/World.h"
 #include "game/families/Family.h"
-#include "game/map/fog/FogOfWarRenderObject.h"
-#include "game/map/tiles/TileEngine.h"
 #include "game/objects/Debris.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/objects/Dynamite.h"
@@ -28,7 +22,7 @@
 #include "game/objects/Vehicle.h"
 #include "game/objects/VehicleResources.h"
 #include "tests/engine/render/SceneTestSupport.h"
-#include "tests/game/map/SampleCityFixture.h"
+#include "tests/game/map/SampleCityShotFixture.h"
 #include "tests/support/FramePng.h"
 #include "tests/support/GlScreenshot.h"
 
@@ -78,35 +72,22 @@ struct Frame
     }
 };
 
-class EffectsScreenshotTest : public TestSupport::SampleCityFixture
+class EffectsScreenshotTest : public TestSupport::SampleCityShotFixture
 {
 protected:
-    EffectsScreenshotTest() : SampleCityFixture("effects_shot", "RendererOGL.so") {}
+    EffectsScreenshotTest() : SampleCityShotFixture("effects_shot") {}
 
     void SetUp() override
     {
-        if (!TestSupport::GlScreenshot::HaveDisplay())
-            GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-        SampleCityFixture::SetUp();
-        if (HasFatalFailure())
+        SampleCityShotFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        Load();
-        mEngine->CreateStreetTextures();
-        mEngine->GenerateAllTops(true);
-        ASSERT_NE(mEngine->mFog, nullptr);
-        for (int y = 0; y < mEngine->mHeight; ++y)
-            for (int x = 0; x < mEngine->mWidth; ++x)
-                mEngine->mFog->SetTileState(VX::Vec2i(x, y), FogOfWarRenderObject::E_EXPLORED);
-        gSceneRenderer = new SceneRenderer();
         g_pWorld = &mWorld;
         for (Family& family : gFamilies)
             family.Init();
         gGameTime.SetHourOfDay(12.0f);
         // Close over the road, the car and the blast in the middle.
-        mCamera.Set(VX::Vec3f(0.0f, 30.0f, 0.0f), 0.6f, 0.8f, 0.0f, 0.4f);
-        gTopsStayUp = true;
-        mCamera.SetLimits(0.0f, 0.0f, float(mEngine->mWidth) * 5.0f, float(mEngine->mHeight) * 5.0f);
-        mCamera.LookAt(VX::Vec3f(0.5f * (kCar.x + kBlast.x), 0.0f, kCar.z));
+        LookAt(30.0f, VX::Vec3f(0.5f * (kCar.x + kBlast.x), 0.0f, kCar.z));
         ASSERT_TRUE(LoadVehicleResources());
         ASSERT_TRUE(Dynamite::LoadResources());
         ASSERT_TRUE(Debris::LoadResources());
@@ -114,29 +95,24 @@ protected:
 
     void TearDown() override
     {
-        if (!TestSupport::GlScreenshot::HaveDisplay())
-            return;
-        for (Vehicle*& vehicle : gVehicles)
+        if (TestSupport::GlScreenshot::HaveDisplay())
         {
-            delete vehicle;
-            vehicle = nullptr;
+            for (Vehicle*& vehicle : gVehicles)
+            {
+                delete vehicle;
+                vehicle = nullptr;
+            }
+            gVehicles.clear();
+            mWorld.Clear();
+            g_pWorld = nullptr;
+            Debris::FreeResources();
+            Dynamite::FreeResources();
+            FreeVehicleResources();
+            for (Family& family : gFamilies)
+                family.Init();
         }
-        gVehicles.clear();
-        mWorld.Clear();
-        g_pWorld = nullptr;
-        Debris::FreeResources();
-        Dynamite::FreeResources();
-        FreeVehicleResources();
-        delete gSceneRenderer;
-        gSceneRenderer = nullptr;
-        gTopsStayUp = false;
-        for (Family& family : gFamilies)
-            family.Init();
-        SampleCityFixture::TearDown();
+        SampleCityShotFixture::TearDown();
     }
-
-    void RendererStarted() override { ASSERT_TRUE(VX::TextureManager::Initialize()); }
-    void RendererStopping() override { VX::TextureManager::Deinitialize(); }
 
     DrivableVehicle* Car()
     {
@@ -152,19 +128,10 @@ protected:
     template <typename Queue> Frame Draw(Queue queue)
     {
         Frame frame;
-        gRenderer->GetScreenSize(&frame.mWidth, &frame.mHeight);
-        frame.mRgba.resize(size_t(frame.mWidth) * size_t(frame.mHeight) * 4);
-        EXPECT_TRUE(gRenderer->BeginFrame());
-        gRenderer->Clear(Renderer::CLEAR_COLOR, VX::RenderColor(0, 0, 0, 0));
-        Renderer::SetDefaultStates(gRenderer);
-        gSceneRenderer->BeginFrame();
-        gSceneRenderer->SetCamera(mCamera.GetViewMatrix(), mCamera.GetViewWidth(), 2.0f, 500.0f);
+        BeginCityFrame(&frame.mWidth, &frame.mHeight, frame.mRgba);
         mProjection = gSceneRenderer->GetProjectionMatrix();
-        mEngine->Render(mCamera);
         queue();
-        gSceneRenderer->Render(0.0f);
-        EXPECT_TRUE(TestSupport::GlScreenshot::ReadCurrentFrame(frame.mWidth, frame.mHeight, frame.mRgba.data()));
-        gRenderer->EndFrame();
+        EndCityFrame(frame.mWidth, frame.mHeight, frame.mRgba);
         return frame;
     }
 
@@ -175,7 +142,6 @@ protected:
 
     static std::string Folder() { return std::filesystem::current_path().parent_path().string(); }
 
-    RtsCamera mCamera;
     VX::Matrix mProjection;
     World mWorld;
 };

@@ -5,6 +5,7 @@
 #include "ui/ingame/AmmoBar.h"
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/HelpBar.h"
+#include "ui/ingame/HudScriptInterface.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/ResourceBar.h"
 #include "ui/ingame/VisualTimer.h"
@@ -21,6 +22,7 @@ void InGamePanels::Install()
     gWorldPanels = &sPanels;
     gWorldRenderPanels = &sPanels;
     gFamilyPanels = &sPanels;
+    HudScriptInterface::Install();
 }
 
 void InGamePanels::Uninstall()
@@ -31,6 +33,7 @@ void InGamePanels::Uninstall()
         gWorldRenderPanels = nullptr;
     if (gFamilyPanels == &sPanels)
         gFamilyPanels = nullptr;
+    HudScriptInterface::Uninstall();
 }
 
 void InGamePanels::UpdateFunctionBar()

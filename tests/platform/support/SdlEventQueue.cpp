@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/input/KeyCodes.h"
+
 namespace TestSupport
 {
 namespace SdlEventQueue
@@ -75,6 +77,23 @@ void PushMouseButton(int button, bool down, int x, int y)
     event.button.x = x;
     event.button.y = y;
     event.button.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&event);
+}
+
+void PushKey(int code, bool down)
+{
+    const int scanCode = PlatformInput::SdlScanCodeFromKeyCode(code);
+    if (scanCode == SDL_SCANCODE_UNKNOWN)
+        return;
+    SDL_Window* window = Window();
+    SDL_Event event = {};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = 0;
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(scanCode);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scanCode));
+    event.key.timestamp = SDL_GetTicks();
     SDL_PushEvent(&event);
 }
 } // namespace SdlEventQueue

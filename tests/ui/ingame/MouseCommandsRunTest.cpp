@@ -8,211 +8,39 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <functional>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "engine/core/Network.h"
+#include "engine/core/Input.h"
 #include "engine/render/RtsCamera.h"
-#include "engine/ui/Container.h"
-#include "engine/ui/WidgetDraw.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
-#include "game/core/DataPacker.h"
-#include "game/core/GameMain.h"
 #include "game/core/GameTime.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
-#include "game/objects/Dynamic.h"
 #include "game/families/Family.h"
-#include "engine/core/Input.h"
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathGrid.h"
+#include "game/objects/Dynamic.h"
 #include "game/players/LocalPlayer.h"
 #include "game/players/MoveToMarker.h"
 #include "game/units/Mafioso.h"
-#include "platform/input/ScriptedInput.h"
 #include "tests/platform/support/SdlEventQueue.h"
-#include "tests/support/GlScreenshot.h"
-#include "tests/support/MenuDriver.h"
-#include "tests/support/TempFolder.h"
-#include "ui/InterfaceShell.h"
-#include "ui/frontend/GameSetupScreen.h"
-#include "ui/frontend/MainMenu.h"
-#include "ui/frontend/MenuButton.h"
+#include "tests/ui/ingame/SkirmishRun.h"
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/FunctionBarButton.h"
 
 namespace
 {
-using TestSupport::MenuDriver;
-typedef VX::Network Net;
-
-// What one run of the program shows of its lockstep: per step the six
-// synchronisation values the host's own machine contributed, and the world's
-// digest once that step's orders were sent.
-struct Lockstep
-{
-    std::map<int, std::vector<int32_t>> sync;
-    std::map<int, uint32_t> digests;
-    // The last lobby data this machine heard: the game's seed and players.
-    std::vector<char> lobbyHeard;
-    // In a replay, the lobby data the recorded game started from.
-    std::vector<char> lobbyGiven;
-};
-Lockstep* gLockstep = nullptr;
-
-void NoteStep()
-{
-    // As the game's own note does, then the digest.
-    if (gGame != nullptr)
-        gGame->SetCommandSetTime();
-    if (gLockstep != nullptr && g_pWorld != nullptr)
-        gLockstep->digests[gGameTime.GetStep()] = g_pWorld->GetDigest();
-}
-
-int WatchingServer(Net::Message event, Net::Player* player, const char* data, unsigned int size)
-{
-    if (gLockstep != nullptr && event == Net::EV_GAME_DATA && data != nullptr && size >= 1 && data[0] == 0)
-    {
-        DataPacker in;
-        in.WriteBytes(data + 1, static_cast<int>(size - 1));
-        SessionProtocol::ClientStep step;
-        if (SessionProtocol::ReadClientStep(in, step))
-            gLockstep->sync[step.step] = std::vector<int32_t>(step.sync, step.sync + SessionProtocol::kNumSyncValues);
-    }
-    // The game sets its own note at the start and again when it runs.
-    if (g_pWorld != nullptr)
-        g_pWorld->SetStepSentCallback(NoteStep);
-    return Server::ServerNetworkCallback(event, player, data, size);
-}
-
-int WatchingClient(Net::Message event, Net::Player* player, const char* data, unsigned int size)
-{
-    if (gLockstep != nullptr && event == Net::EV_GAME_DATA && data != nullptr && size >= 1 && data[0] == 6)
-    {
-        if (!gLockstep->lobbyGiven.empty())
-            return Game::ClientNetworkCallback(event, player, gLockstep->lobbyGiven.data(),
-                                               static_cast<unsigned int>(gLockstep->lobbyGiven.size()));
-        gLockstep->lobbyHeard.assign(data, data + size);
-    }
-    return Game::ClientNetworkCallback(event, player, data, size);
-}
-
-void Watch()
-{
-    VX::gNetwork->SetServerCallback(WatchingServer);
-    VX::gNetwork->SetClientCallback(WatchingClient);
-}
-
-// The driver is drawn last, after the game view's panels, so that what it
-// reads back of the frame holds them.
-class DrivenShell : public InterfaceShell
-{
-public:
-    explicit DrivenShell(std::function<void(MenuDriver&)> script) : mScript(std::move(script)) {}
-    bool PrePlayLoop() override
-    {
-        if (!mDriver)
-        {
-            mDriver.reset(new MenuDriver(gRootContainer, 300.0));
-            gRootContainer->SetChildPosition(mDriver.get(), 0, 0, -1000000);
-            mScript(*mDriver);
-        }
-        return InterfaceShell::PrePlayLoop();
-    }
-    std::function<void(MenuDriver&)> mScript;
-    std::unique_ptr<MenuDriver> mDriver;
-};
-
-GameSetupScreen* Lobby()
-{
-    return gMainMenu != nullptr ? gMainMenu->GetGameSetupScreen() : nullptr;
-}
-
-bool LobbyShown()
-{
-    GameSetupScreen* screen = Lobby();
-    return screen != nullptr && screen->GetRowCount() == 8 && screen->GetStartButton() != nullptr &&
-           screen->GetStartButton()->IsEnabled();
-}
-
-void OpenTheLobby(MenuDriver& driver)
-{
-    driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
-    driver.Hover("the SINGLEPLAYER column", []() { return MenuDriver::FindByCaption("SINGLEPLAYER"); });
-    driver.ClickCaption("SKIRMISH");
-    driver.WaitFor("the lobby with its eight rows and the start on", LobbyShown);
-}
-
-void ClickStart(MenuDriver& driver)
-{
-    driver.Click("START", []() { return LobbyShown() ? Lobby()->GetStartButton() : nullptr; });
-}
-
-int LocalFamily()
-{
-    return gHumanPlayer != nullptr ? gHumanPlayer->GetFamilyIndex() : -1;
-}
-
-bool PastThePreSimulation()
-{
-    return g_pWorld != nullptr && g_pWorld->IsInitialized() && gGame != nullptr && gRtsCamera != nullptr &&
-           LocalFamily() >= 0 && gGameTime.GetStep() > gGame->mPreSimulationSteps + 5;
-}
-
-// The pixel whose ray from the eye passes nearest the point; false when that
-// is near the screen's rim or under the panels along its bottom.
-bool ScreenPointOf(const VX::Vec3f& point, int* sx, int* sy)
-{
-    int width = 0, height = 0;
-    VX::WidgetDraw::GetScreenSize(&width, &height);
-    const VX::Vec3f eye = gRtsCamera->GetPosition();
-    VX::Vec3f d(point.x - eye.x, point.y - eye.y, point.z - eye.z);
-    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (width <= 0 || height <= 0 || length <= 0.0f)
-        return false;
-    d = VX::Vec3f(d.x / length, d.y / length, d.z / length);
-    auto closeness = [&d](int x, int y) {
-        const VX::Vec3f r = gRtsCamera->Pick(VX::Vec2i(x, y));
-        return r.x * d.x + r.y * d.y + r.z * d.z;
-    };
-    int bestX = 0, bestY = 0;
-    float best = -2.0f;
-    for (int y = 0; y < height; y += 16)
-        for (int x = 0; x < width; x += 16)
-            if (closeness(x, y) > best)
-            {
-                best = closeness(x, y);
-                bestX = x;
-                bestY = y;
-            }
-    const int cx = bestX, cy = bestY;
-    for (int y = cy - 16; y <= cy + 16; ++y)
-        for (int x = cx - 16; x <= cx + 16; ++x)
-            if (closeness(x, y) > best)
-            {
-                best = closeness(x, y);
-                bestX = x;
-                bestY = y;
-            }
-    *sx = bestX;
-    *sy = bestY;
-    return best > 0.99999f && bestX > 60 && bestX < width - 60 && bestY > 60 && bestY < height - 160;
-}
+using namespace SkirmishRun;
 
 struct OnScreen
 {
@@ -330,20 +158,6 @@ bool ChooseTwo(Play& play)
     return false;
 }
 
-bool FreeGround(const VX::Vec2f& p)
-{
-    const MapElement* element = gMap != nullptr ? gMap->GetElement(p) : nullptr;
-    if (element == nullptr || element->mBuilding != nullptr || !gPathGrid.IsCellWalkable(WorldToPathCell(p)))
-        return false;
-    for (int id : gActiveCharacterIDs)
-    {
-        const Character* c = Character::FromID(id);
-        if (c != nullptr && c->GetPos().Dist(p) < 2.0f)
-            return false;
-    }
-    return true;
-}
-
 // Open walkable ground a few units from the first soldier, where no
 // character stands.
 bool ChooseTarget(Play& play)
@@ -355,7 +169,7 @@ bool ChooseTarget(Play& play)
             const float a = 6.2831853f * static_cast<float>(k) / 16.0f;
             const VX::Vec2f p(at.x + r * std::cos(a), at.z + r * std::sin(a));
             int x = 0, y = 0;
-            if (!FreeGround(p) || !ScreenPointOf(VX::Vec3f(p.x, at.y, p.y), &x, &y))
+            if (!FreeGround(p, 2.0f) || !ScreenPointOf(VX::Vec3f(p.x, at.y, p.y), &x, &y))
                 continue;
             play.target = p;
             play.targetX = x;
@@ -363,23 +177,6 @@ bool ChooseTarget(Play& play)
             return true;
         }
     return false;
-}
-
-// The frame in hand: the world and every panel are drawn before the driver.
-std::vector<unsigned char> ReadFrame(int* width, int* height)
-{
-    VX::WidgetDraw::GetScreenSize(width, height);
-    std::vector<unsigned char> rgba(size_t(*width) * size_t(*height) * 4, 0);
-    TestSupport::GlScreenshot::ReadCurrentFrame(*width, *height, rgba.data());
-    return rgba;
-}
-
-// The pixel at a screen point (rows are read bottom first); null off the frame.
-const unsigned char* PixelAt(const std::vector<unsigned char>& rgba, int width, int height, int x, int y)
-{
-    if (x < 0 || y < 0 || x >= width || y >= height || rgba.size() < size_t(width) * size_t(height) * 4)
-        return nullptr;
-    return &rgba[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4];
 }
 
 // Near-white pixels around the screen point, as far as the rings of two
@@ -417,20 +214,7 @@ int HoldMarkers(bool hold)
 
 void PlayWithTheMouse(MenuDriver& driver, Play& play)
 {
-    MenuDriver::Pointer sdl;
-    sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
-    sdl.button = [](int button, bool down, int x, int y) {
-        TestSupport::SdlEventQueue::PushMouseButton(button, down, x, y);
-    };
-    driver.SetPointer(sdl);
-    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
-    OpenTheLobby(driver);
-    driver.Do("record the game", []() {
-        Watch();
-        gServer->StartRecording("clicks.rec");
-    });
-    ClickStart(driver);
-    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    StartRecordedSkirmish(driver, "clicks.rec");
     driver.WaitFor("two soldiers in view", [&play]() { return ChooseTwo(play); });
 
     driver.ClickAt("the first soldier", [&play](int* x, int* y) {
@@ -475,11 +259,7 @@ void PlayWithTheMouse(MenuDriver& driver, Play& play)
             return false;
         int width = 0, height = 0, x = 0, y = 0;
         const std::vector<unsigned char> rgba = ReadFrame(&width, &height);
-        // The bar stands in a layer that counts negative places from the
-        // far edge.
-        FunctionBar::GetButton(0)->GetAbsolutePosition(&x, &y);
-        x = x < 0 ? x + width : x;
-        y = y < 0 ? y + height : y;
+        ScreenPlaceOf(FunctionBar::GetButton(0), &x, &y);
         const unsigned char* p = PixelAt(rgba, width, height, x + 2, y + 2);
         // The cream rim of the first slot's icon.
         play.functionBarRim = p != nullptr && std::abs(p[0] - 230) + std::abs(p[1] - 235) + std::abs(p[2] - 200) <= 40;
@@ -545,24 +325,8 @@ struct Move
 // The character move orders (opcode 0) in the recorded host steps.
 std::vector<Move> RecordedMoves(const std::string& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<Move> moves;
-    size_t at = 0;
-    while (at + 4 <= bytes.size())
-    {
-        uint32_t length = 0;
-        for (int i = 0; i < 4; ++i)
-            length |= uint32_t(uint8_t(bytes[at + size_t(i)])) << (8 * i);
-        at += 4;
-        if (length < 1 || at + length > bytes.size())
-            break;
-        DataPacker packet;
-        packet.WriteBytes(&bytes[at + 1], static_cast<int>(length - 1));
-        at += length;
-        SessionProtocol::HostStep step;
-        if (!SessionProtocol::ReadHostStep(packet, step))
-            continue;
+    for (const SessionProtocol::HostStep& step : RecordedSteps(file))
         for (const SessionProtocol::MessageRecord& record : step.records)
         {
             if (record.kind != 0 || record.payload.size() < 16)
@@ -576,68 +340,24 @@ std::vector<Move> RecordedMoves(const std::string& file)
             if (opcode == 0)
                 moves.push_back(Move{step.step, record.targetId, mode, x, z});
         }
-    }
     return moves;
 }
 
-class MouseCommandsRunTest : public ::testing::Test
+class MouseCommandsRunTest : public RunFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (!TestSupport::GlScreenshot::HaveDisplay())
-            GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-        namespace fs = std::filesystem;
-        mFolder.reset(new TestSupport::TempFolder("mouserun"));
-        const std::string game = TARNWICK_GAME_DIR;
-        fs::create_directory_symlink(game + "/data", "data");
-        fs::copy(game + "/Renderers", "Renderers", fs::copy_options::recursive);
-        fs::copy(game + "/config", "config", fs::copy_options::recursive);
-        // Each lobby update draws a new seed from the clock, and one may come
-        // after the start; the replay must start from the seed the game had.
-        TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n[Server]\nRandomRandom=0\n");
-        TestSupport::WriteFile("config/user.ini", "[Startup]\nSplashDelay=0\n");
-        setenv("TARNWICK_PROGRAM_DIR", mFolder->Path().c_str(), 1);
-        PlatformInput::ScriptedInput::Reset();
-    }
-    void TearDown() override
-    {
-        gLockstep = nullptr;
-        InterfaceShell::Install(nullptr);
-        PlatformInput::ScriptedInput::Reset();
-        unsetenv("TARNWICK_PROGRAM_DIR");
-        mFolder.reset();
-    }
-    static int Run(const std::string& renderer, DrivenShell& shell)
-    {
-        TestSupport::WriteFile("config/system.ini",
-                               "[RendererFactory]\nUsedRendererDLL=Renderers\\" + renderer + "\n");
-        InterfaceShell::Install(&shell);
-        char program[] = "tarnwick";
-        char* argv[] = {program, nullptr};
-        const int code = GameMain(1, argv);
-        InterfaceShell::Install(nullptr);
-        return code;
-    }
-    static std::string StepsOf(const MenuDriver& driver)
-    {
-        std::string text;
-        for (const std::string& step : driver.GetLog())
-            text += "  " + step + "\n";
-        return text;
-    }
-    std::unique_ptr<TestSupport::TempFolder> mFolder;
+    MouseCommandsRunTest() : RunFixture("mouserun") {}
 };
 } // namespace
 
 TEST_F(MouseCommandsRunTest, ClickBandAndRightClickCommandTheSoldiersAndTheRecordingReplaysAlike)
 {
     Lockstep played;
-    gLockstep = &played;
+    Current() = &played;
     Play play;
     DrivenShell shell([&play](MenuDriver& driver) { PlayWithTheMouse(driver, play); });
     const int code = Run("RendererOGL.so", shell);
-    gLockstep = nullptr;
+    Current() = nullptr;
 
     EXPECT_EQ(0, code);
     ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
@@ -662,46 +382,5 @@ TEST_F(MouseCommandsRunTest, ClickBandAndRightClickCommandTheSoldiersAndTheRecor
         EXPECT_LT(off, 1.0f) << "(" << move.x << ", " << move.z << ") for (" << play.target.x << ", "
                              << play.target.y << ")";
     }
-    ASSERT_FALSE(played.lobbyHeard.empty());
-    ASSERT_GT(played.sync.size(), 300u);
-
-    // The recording, replayed by the program without a window from the same
-    // lobby data, gives the same values at every step.
-    Lockstep replayed;
-    replayed.lobbyGiven = played.lobbyHeard;
-    gLockstep = &replayed;
-    const int quitAfter = play.quitAfter;
-    DrivenShell replay([quitAfter](MenuDriver& driver) {
-        OpenTheLobby(driver);
-        driver.Do("replay the recording", [quitAfter]() {
-            Watch();
-            gServer->PlayRecording("clicks.rec");
-            gGame->mQuitAfterSteps = quitAfter;
-        });
-        ClickStart(driver);
-    });
-    const int replayCode = Run("RendererNull.so", replay);
-    gLockstep = nullptr;
-    EXPECT_EQ(0, replayCode);
-    ASSERT_TRUE(replay.mDriver->GetFailure().empty()) << replay.mDriver->GetFailure();
-
-    size_t compared = 0;
-    for (const auto& entry : played.sync)
-    {
-        const auto other = replayed.sync.find(entry.first);
-        ASSERT_NE(other, replayed.sync.end()) << "the replay has no step " << entry.first;
-        ASSERT_EQ(other->second, entry.second) << "the synchronisation values part at step " << entry.first;
-        ++compared;
-    }
-    size_t digests = 0;
-    for (const auto& entry : played.digests)
-    {
-        const auto other = replayed.digests.find(entry.first);
-        if (other == replayed.digests.end())
-            continue;
-        ASSERT_EQ(other->second, entry.second) << "the worlds part at step " << entry.first;
-        ++digests;
-    }
-    EXPECT_EQ(compared, played.sync.size());
-    EXPECT_GT(digests, 100u);
+    ExpectReplayAlike("clicks.rec", played, play.quitAfter);
 }

@@ -374,6 +374,10 @@ public:
     // never).
     VX::Vec2f mPushVelocity = VX::Vec2f(0.0f, 0.0f);
     int mPushStartTime = -1;
+    // Throws a living character away from a blast at (x, z) on the ground,
+    // 3 units a second, from now; one standing right at it has no way to be
+    // thrown and stays.
+    void KnockBack(float x, float z);
 
 protected:
     friend class PathFollower;

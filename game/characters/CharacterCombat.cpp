@@ -701,6 +701,19 @@ void Character::MakeNoise(int kind, int radius)
         CharacterSeams::AddMinimapMarker(mPos);
 }
 
+void Character::KnockBack(float x, float z)
+{
+    if (GetHitPoints() <= 0)
+        return;
+    const float dx = mPos.x - x;
+    const float dz = mPos.y - z;
+    const float length = std::sqrt(dx * dx + dz * dz);
+    if (!(length > 0.0f))
+        return;
+    mPushVelocity = VX::Vec2f(dx / length * 3.0f, dz / length * 3.0f);
+    mPushStartTime = gGameTime.GetTime();
+}
+
 void Character::Paralyze(int duration)
 {
     const int now = gGameTime.GetTime();

@@ -40,6 +40,8 @@ const int kStuckTime = 1000;
 const int kBlockedFacingDelay = 100;
 const float kDoorLookAhead = 6.0f;
 const float kSlideShare = 0.4f;
+// A blast's push carries a character for this long, slowing evenly to a stop.
+const float kPushTime = 500.0f;
 // Re-plans reach this far along the route and this far past it, in path cells.
 const float kRepathNear = 8.0f;
 const float kRepathFar = 20.0f;
@@ -205,6 +207,7 @@ void PathFollower::Steer()
     {
         mLastFreeMoveTime = now;
         mOwner->mSpeed = VX::Vec2f(0.0f, 0.0f);
+        p = Pushed(p);
         mOwner->SetPos(p.x, p.y);
         return;
     }
@@ -240,23 +243,10 @@ void PathFollower::Steer()
     mOwner->mSpeed = speed;
     VX::Vec2f next(p.x + t * speed.x, p.y + t * speed.y);
 
-    // A closed door holds the line between its inside and outside.
-    Building* building = mOwner->mCurrentElement != nullptr ? mOwner->mCurrentElement->mBuilding : nullptr;
-    if (building == nullptr && gMap != nullptr)
+    if (CrossesClosedDoor(p, next, kDoorLookAhead))
     {
-        const MapElement* ahead = gMap->GetElement(next);
-        building = ahead != nullptr ? ahead->mBuilding : nullptr;
-    }
-    if (building != nullptr && building->GetBusiness() != nullptr && building->GetBusiness()->IsDoorClosed())
-    {
-        const VX::Vec2f far(p.x + kDoorLookAhead * (next.x - p.x), p.y + kDoorLookAhead * (next.y - p.y));
-        const bool outside = CharacterSeams::IsOutsideDoor(building, p);
-        if (outside != CharacterSeams::IsOutsideDoor(building, next) ||
-            outside != CharacterSeams::IsOutsideDoor(building, far))
-        {
-            Halt();
-            stopped = true;
-        }
+        Halt();
+        stopped = true;
     }
 
     if (!stopped)
@@ -361,7 +351,59 @@ void PathFollower::Steer()
     }
     if (stopped && mOwner->NextState == ECharacterState::NONE && mOwner->IsMoving())
         mOwner->NextState = ECharacterState::IDLING;
+    p = Pushed(p);
     mOwner->SetPos(p.x, p.y);
+}
+
+bool PathFollower::CrossesClosedDoor(const VX::Vec2f& from, const VX::Vec2f& to, float lookAhead) const
+{
+    // A closed door holds the line between its inside and outside.
+    Building* building = mOwner->mCurrentElement != nullptr ? mOwner->mCurrentElement->mBuilding : nullptr;
+    if (building == nullptr && gMap != nullptr)
+    {
+        const MapElement* ahead = gMap->GetElement(to);
+        building = ahead != nullptr ? ahead->mBuilding : nullptr;
+    }
+    if (building == nullptr || building->GetBusiness() == nullptr || !building->GetBusiness()->IsDoorClosed())
+        return false;
+    const VX::Vec2f far(from.x + lookAhead * (to.x - from.x), from.y + lookAhead * (to.y - from.y));
+    const bool outside = CharacterSeams::IsOutsideDoor(building, from);
+    return outside != CharacterSeams::IsOutsideDoor(building, to) ||
+           outside != CharacterSeams::IsOutsideDoor(building, far);
+}
+
+VX::Vec2f PathFollower::PushStep() const
+{
+    const int start = mOwner->mPushStartTime;
+    const float stepLength = static_cast<float>(gGameTime.GetStepLength());
+    if (start < 0 || !(stepLength > 0.0f))
+        return VX::Vec2f(0.0f, 0.0f);
+    // The distance the push covers by push time t (ms), slowing evenly.
+    auto covered = [](float t) {
+        const float c = std::min(std::max(t, 0.0f), kPushTime);
+        return (c - c * c / (2.0f * kPushTime)) * 0.001f;
+    };
+    // This step's share: the push time that passed during the step.
+    const float end = static_cast<float>(gGameTime.GetTime() - start);
+    const float share = covered(end) - covered(end - stepLength);
+    return VX::Vec2f(mOwner->mPushVelocity.x * share, mOwner->mPushVelocity.y * share);
+}
+
+VX::Vec2f PathFollower::Pushed(const VX::Vec2f& p) const
+{
+    const VX::Vec2f d = PushStep();
+    if (d.x == 0.0f && d.y == 0.0f)
+        return p;
+    // Thrown against a wall, a car or a closed door, it slides along what
+    // stops it, or stays.
+    const VX::Vec2f tries[3] = {VX::Vec2f(p.x + d.x, p.y + d.y), VX::Vec2f(p.x + d.x, p.y),
+                                VX::Vec2f(p.x, p.y + d.y)};
+    for (const VX::Vec2f& q : tries)
+    {
+        if ((q.x != p.x || q.y != p.y) && CanEnter(q) && !IsVehicleAt(q) && !CrossesClosedDoor(p, q, 1.0f))
+            return q;
+    }
+    return p;
 }
 
 bool PathFollower::Repath()

@@ -13,8 +13,8 @@ class PathFinder;
 // at a time: turns it smoothly, moves it at its walking or running speed,
 // slides it along walls, re-plans short stretches around cars and blocked
 // cells, lets units no human player sees pass through obstacles for a moment,
-// and stops it at the goal. Lockstep state: it draws only from
-// gRandomCharacters and reads only lockstep data.
+// stops it at the goal, and carries it along the push of a blast. Lockstep
+// state: it draws only from gRandomCharacters and reads only lockstep data.
 class PathFollower
 {
 public:
@@ -33,6 +33,13 @@ public:
     bool IsVehicleAt(const VX::Vec2f& p) const;
     bool IsInVehicleBody(const VX::Vec2f& p) const;
     VX::Vec2f MoveOutOfVehicle(const VX::Vec2f& p) const;
+    // Whether a step from one point to another (stretched by the look-ahead)
+    // crosses the door line of a building whose door is closed.
+    bool CrossesClosedDoor(const VX::Vec2f& from, const VX::Vec2f& to, float lookAhead) const;
+    // How far the owner's blast push carries it in this step (zero without
+    // one), and where that takes it from a point.
+    VX::Vec2f PushStep() const;
+    VX::Vec2f Pushed(const VX::Vec2f& p) const;
 
     // Ends the walk where the owner stands.
     void Halt();

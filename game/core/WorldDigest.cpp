@@ -193,6 +193,9 @@ uint32_t World::GetDigest() const
         digest.Add(static_cast<int32_t>(character->GetState()));
         digest.Add(static_cast<int32_t>(character->GetDamage()));
         digest.Add(character->GetStamina());
+        digest.Add(character->mPushVelocity.x);
+        digest.Add(character->mPushVelocity.y);
+        digest.Add(static_cast<int32_t>(character->mPushStartTime));
         AddSpeech(digest, character->GetSpeech());
     }
     // The speech pools are shared by every speaker and decide who may speak next.

@@ -38,6 +38,7 @@ const float kFinishedAfter = 10.0f;
 const int kQueueUnlit = 0;
 const int kQueueLit = 2;
 const int kQueueGlow = 3;
+const int kNoiseExplosion = 2;
 
 float Now()
 {
@@ -79,20 +80,6 @@ VX::Vec2i CellOf(const VX::Vec3f& p)
     return gMap != nullptr ? gMap->GetTilePos(VX::Vec2f(p.x, p.z)) : VX::Vec2i(0, 0);
 }
 
-// A survivor is thrown back from the blast; one standing right at it has no
-// way to be thrown and stays.
-void Push(Character* victim, const VX::Vec3f& blast)
-{
-    if (victim->GetHitPoints() <= 0)
-        return;
-    const float dx = victim->GetPosX() - blast.x;
-    const float dz = victim->GetPosY() - blast.z;
-    const float length = std::sqrt(dx * dx + dz * dz);
-    if (!(length > 0.0f))
-        return;
-    victim->mPushVelocity = VX::Vec2f(dx / length * 3.0f, dz / length * 3.0f);
-    victim->mPushStartTime = gGameTime.GetTime();
-}
 } // namespace
 
 Ballistic::Ballistic()
@@ -356,6 +343,11 @@ bool Ballistic::BounceOffTilesAndVehicles(const VX::Vec3f& oldPosition, MapEleme
 
 void Ballistic::Explode(const VX::Vec3f& position, float radius, float damage)
 {
+    // The thrower's own men and those about him hear it go off, even when it
+    // harms nobody.
+    Character* owner = mOwnerID != -1 ? Character::FromID(mOwnerID) : nullptr;
+    if (owner != nullptr)
+        owner->MakeNoise(kNoiseExplosion, static_cast<int>(radius * 5.0f));
     // Radius 0 reaches nobody; without a map there are no cells to reach.
     if (!(radius > 0.0f) || gMap == nullptr)
         return;
@@ -381,7 +373,6 @@ void Ballistic::Explode(const VX::Vec3f& position, float radius, float damage)
                 cells.push_back(VX::Vec2i(x, y));
     }
 
-    Character* owner = mOwnerID != -1 ? Character::FromID(mOwnerID) : nullptr;
     std::set<int> damagedVehicles;
     for (const VX::Vec2i& cell : cells)
     {
@@ -416,7 +407,7 @@ void Ballistic::Explode(const VX::Vec3f& position, float radius, float damage)
             {
                 if (victim->AddDamage(amount))
                     gGameStatistics.ReportKill(victim->GetID(), -1);
-                Push(victim, at);
+                victim->KnockBack(at.x, at.z);
                 continue;
             }
             const Mafioso* ownerUnit = dynamic_cast<const Mafioso*>(owner);
@@ -440,7 +431,7 @@ void Ballistic::Explode(const VX::Vec3f& position, float radius, float damage)
             {
                 victim->TakeHit(amount, owner->GetID());
             }
-            Push(victim, at);
+            victim->KnockBack(at.x, at.z);
         }
     }
 }

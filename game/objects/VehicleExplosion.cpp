@@ -9,7 +9,6 @@
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec2i.h"
 #include "game/characters/Character.h"
-#include "game/characters/CharacterVisual.h"
 #include "game/core/CameraShake.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
@@ -273,16 +272,7 @@ void ApplyBlastDamage(VX::Vec3f c, float radius, float maxDamage)
             if (!(damage > 0.0f) || character->GetHitPoints() <= 0)
                 continue;
             character->AddDamage(static_cast<int>(damage));
-            if (character->GetHitPoints() <= 0)
-                continue;
-            // Straight under the blast there is no way to throw it: it stays.
-            VX::Vec2f away(character->GetPosX() - c.x, character->GetPosY() - c.z);
-            const float length = away.Len();
-            if (!(length > 0.0f))
-                continue;
-            CharacterVisual& visual = character->GetVisual();
-            visual.mHitDir = VX::Vec2f(3.0f * away.x / length, 3.0f * away.y / length);
-            visual.mHitTime = gGameTime.GetTime();
+            character->KnockBack(c.x, c.z);
         }
     }
 }

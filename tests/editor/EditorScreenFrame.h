@@ -3,12 +3,11 @@
 // screenshot test: pixels counted by a test in a rectangle and the picture
 // kept as a PNG.
 #include <algorithm>
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "PngWriter.h"
 #include "engine/render/Renderer.h"
+#include "tests/support/FramePng.h"
 #include "tests/support/GlScreenshot.h"
 
 namespace EditorTest
@@ -43,13 +42,7 @@ struct ScreenFrame
     }
     bool WritePng(const std::string& path, const char* software) const
     {
-        std::vector<uint8_t> topDown(mRgba.size());
-        const size_t row = size_t(mWidth) * 4;
-        for (int y = 0; y < mHeight; ++y)
-            std::copy_n(&mRgba[size_t(mHeight - 1 - y) * row], row, &topDown[size_t(y) * row]);
-        for (size_t i = 3; i < topDown.size(); i += 4)
-            topDown[i] = 255;
-        return PngWriter::Write(path, mWidth, mHeight, topDown.data(), software);
+        return TestSupport::WriteFramePng(path, mWidth, mHeight, mRgba, software);
     }
 };
 } // namespace EditorTest

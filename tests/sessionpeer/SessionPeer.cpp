@@ -85,6 +85,14 @@
 // after that every machine brings a new car into play (ids "EARLY" and
 // "REUSED"). Every step prints "CAR <step> <state> <flight> <x> <z> <heading>
 // <damage> <truck damage>" while the car lives, then "FREED <step>".
+// "blasts" (with "map"): at step 20 every machine brings a gunman of family 0
+// onto the city's east-west road and three gunmen of family 2, whom no
+// player leads, 9 units east of him; one of those walks east. At step 30 a
+// grenade of the first gunman's lies among the three, its fuse at 0.3 s. It
+// goes off, hurts them and throws the survivors back. Every step from 20 to
+// 90 prints "BLAST <step>" and, of the four in id order, "<id> <x> <z> <hit
+// points> <push start>"; the step after the blast prints "SEEN <the blast's
+// cell seen by this machine's slot>".
 // Output:
 //   "STEP <step> <six synchronisation values> <world digest>" for each step the
 //     host (or the replay) contributes, the digest taken once the step is done;
@@ -203,6 +211,7 @@
 #include "game/missions/MissionManager.h"
 #include "game/missions/ScriptManager.h"
 #include "game/objects/Dynamic.h"
+#include "game/objects/Grenade.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/VehicleModel.h"
 #include "game/core/VehicleMessageSender.h"
@@ -655,6 +664,71 @@ void StepCars(int step)
     {
         Vehicle* next = g_pWorld->ActivateVehicle(MINI, 0.0f, VX::Vec2f(25.0f, 47.0f));
         std::printf("%s %d %d\n", step == gCars.mFreed + 290 ? "EARLY" : "REUSED", step, next != nullptr ? next->GetID() : -1);
+    }
+}
+
+struct Blasts
+{
+    bool mOn = false;
+    std::vector<int> mUnits;
+    bool mSeenPrinted = false;
+};
+Blasts gBlasts;
+const int kBlastCastStep = 20;
+const int kBlastStep = 30;
+const int kBlastLastStep = 90;
+const VX::Vec2f kBlastPoint(34.0f, 47.0f);
+
+// Runs on every machine after every step, from lockstep state only.
+void StepBlasts(int step)
+{
+    if (step == kBlastCastStep)
+    {
+        const VX::Vec2f places[] = {VX::Vec2f(25.0f, 47.0f), VX::Vec2f(36.5f, 47.0f), VX::Vec2f(31.5f, 47.0f),
+                                    VX::Vec2f(34.0f, 45.5f)};
+        for (int i = 0; i < 4; ++i)
+        {
+            Character* unit = g_pWorld->ActivateCharacter(GUNMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
+            if (unit == nullptr || unit->GetCharacterClass() != Character::CLASS_MAFIOSO)
+                continue;
+            static_cast<Mafioso*>(unit)->SetFamilyIndex(i == 0 ? 0 : 2);
+            unit->SetPos(places[i].x, places[i].y);
+            gBlasts.mUnits.push_back(unit->GetID());
+        }
+        if (gBlasts.mUnits.size() == 4)
+        {
+            Character* walker = Character::FromID(gBlasts.mUnits[3]);
+            walker->MoveTo(44.0f, 45.5f, false, false, 3, 0.5f, false);
+        }
+    }
+    if (step == kBlastStep && !gBlasts.mUnits.empty())
+    {
+        Grenade* grenade = new Grenade();
+        grenade->mOwnerID = gBlasts.mUnits[0];
+        grenade->mPosition = VX::Vec3f(kBlastPoint.x, 0.2f, kBlastPoint.y);
+        grenade->mVelocity = VX::Vec3f(0.0f, 0.0f, 0.0f);
+        grenade->mFuseTime = 0.3f;
+        g_pWorld->AddDeterministicDynamic(grenade);
+    }
+    if (step < kBlastCastStep || step > kBlastLastStep)
+        return;
+    std::printf("BLAST %d", step);
+    for (int id : gBlasts.mUnits)
+    {
+        const Character* unit = Character::FromID(id);
+        if (unit != nullptr)
+            std::printf(" %d %.4f %.4f %d %d", id, unit->GetPosX(), unit->GetPosY(), unit->GetHitPoints(),
+                        unit->mPushStartTime);
+    }
+    std::printf("\n");
+    bool pushed = false;
+    for (int id : gBlasts.mUnits)
+        pushed = pushed || (Character::FromID(id) != nullptr && Character::FromID(id)->mPushStartTime >= 0);
+    if (pushed && !gBlasts.mSeenPrinted && gMap != nullptr && gGame != nullptr)
+    {
+        const MapElement* element = gMap->GetElement(kBlastPoint);
+        std::printf("SEEN %d\n", element != nullptr && element->IsVisibleTo(gGame->mLocalSlot) ? 1 : 0);
+        gBlasts.mSeenPrinted = true;
     }
 }
 
@@ -1129,6 +1203,8 @@ void NoteStepSent()
         StepFamilyOrders(step);
     if (gCars.mOn)
         StepCars(step);
+    if (gBlasts.mOn)
+        StepBlasts(step);
     if (gFamilyScenario)
         PlayFamilyScenario(step);
     std::printf("DIGEST %d %08x\n", step, g_pWorld->GetDigest());
@@ -1336,6 +1412,7 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
     game.StartGame();
     gLinesSeen.clear();
     gCars = Cars{gCars.mOn, -1, -1, -1};
+    gBlasts = Blasts{gBlasts.mOn, {}, false};
     gCapoOrdersUntil = capoOrders ? steps - 30 : -1;
     gClicksUntil = gClicks ? steps - 30 : -1;
     gHotKeysUntil = gHotKeys ? steps - 30 : -1;
@@ -1687,6 +1764,7 @@ int main(int argc, char** argv)
         gWar.mOn = Option(argc, argv, "war") != nullptr;
         gFamilyOrders = Option(argc, argv, "familyorders") != nullptr;
         gCars.mOn = Option(argc, argv, "cars") != nullptr;
+        gBlasts.mOn = Option(argc, argv, "blasts") != nullptr;
         if (Option(argc, argv, "brawl") != nullptr || gWar.mOn)
         {
             gBrawl.mOn = !gWar.mOn;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "PngWriter.h"
 #include "engine/render/Matrix.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RtsCamera.h"
@@ -20,6 +19,7 @@
 #include "game/characters/CharacterAnimState.h"
 #include "game/characters/CharacterEngineObject.h"
 #include "tests/engine/render/SceneTestSupport.h"
+#include "tests/support/FramePng.h"
 #include "tests/support/GlScreenshot.h"
 
 namespace
@@ -97,14 +97,8 @@ TEST(CharacterScreenshotTest, OurFigureWalksWithItsTextures)
 
     // Kept for a look, top row first.
     const Frame& stride = frames[0];
-    std::vector<uint8_t> topDown(stride.mRgba.size());
-    const size_t row = size_t(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(&stride.mRgba[size_t(height - 1 - y) * row], row, &topDown[size_t(y) * row]);
-    for (size_t i = 3; i < topDown.size(); i += 4)
-        topDown[i] = 255;
-    EXPECT_TRUE(PngWriter::Write(std::string(TARNWICK_BINARY_DIR) + "/testwork/character_walk.png", width, height,
-                                 topDown.data(), "CharacterScreenshotTest"));
+    EXPECT_TRUE(TestSupport::WriteFramePng(std::string(TARNWICK_BINARY_DIR) + "/testwork/character_walk.png", width,
+                                           height, stride.mRgba, "CharacterScreenshotTest"));
 
     auto colour = [&](const Frame& frame, const VX::Vec3f& p) {
         int x = 0, y = 0;

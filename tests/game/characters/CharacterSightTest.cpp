@@ -10,6 +10,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/sight/VisibilityMap.h"
+#include "tests/game/map/OpenVisibility.h"
 #include "tests/support/TempFolder.h"
 
 namespace
@@ -18,38 +19,6 @@ const int kSize = 12;
 const int kSlot = 3;
 // Facing +y: every tile with a smaller y lies behind.
 const int kFacingUp = 4;
-
-void PutInt(std::string& out, int v)
-{
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>((static_cast<unsigned>(v) >> (8 * i)) & 0xFF);
-}
-
-// An open square of kSize tiles: from every tile each offset up to 2 tiles away
-// on both axes is visible, nearest first.
-std::string OpenSquareVis()
-{
-    std::vector<VX::Vec2i> offsets;
-    for (int d = 1; d <= 8; ++d)
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (dx * dx + dy * dy == d)
-                    offsets.push_back(VX::Vec2i(dx, dy));
-    std::string out;
-    PutInt(out, kSize);
-    PutInt(out, kSize);
-    for (int i = 0; i < kSize * kSize; ++i)
-    {
-        out += static_cast<char>(offsets.size() & 0xFF);
-        out += static_cast<char>((offsets.size() >> 8) & 0xFF);
-        for (const VX::Vec2i& o : offsets)
-        {
-            out += static_cast<char>(static_cast<int8_t>(o.x));
-            out += static_cast<char>(static_cast<int8_t>(o.y));
-        }
-    }
-    return out;
-}
 
 class Watcher : public Character
 {
@@ -74,7 +43,7 @@ protected:
         mSavedGunman = gCharacterProperties[GUNMAN];
         // 14 / 5: two tiles.
         gCharacterProperties[GUNMAN].mVisualRange = 14;
-        TestSupport::WriteFile("open.vis", OpenSquareVis());
+        TestSupport::WriteFile("open.vis", TestSupport::OpenVisibility(kSize, 2, true));
         ASSERT_TRUE(mVisibility.Load("open.vis"));
         gVisibilityMap = &mVisibility;
         gMap = &mMap;

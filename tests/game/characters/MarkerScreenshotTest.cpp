@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "PngWriter.h"
 #include "engine/render/CameraMatrices.h"
 #include "engine/render/Matrix.h"
 #include "engine/render/Renderer.h"
@@ -19,6 +18,7 @@
 #include "game/characters/CharacterMarkerModels.h"
 #include "game/characters/LevelUpStar.h"
 #include "tests/engine/render/SceneTestSupport.h"
+#include "tests/support/FramePng.h"
 #include "tests/support/GlScreenshot.h"
 
 namespace
@@ -84,14 +84,8 @@ TEST(MarkerScreenshotTest, ATeamRingAndAHealthBar)
     VX::TextureManager::Deinitialize();
     shot.Finish();
 
-    std::vector<uint8_t> topDown(rgba.size());
-    const size_t row = size_t(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(&rgba[size_t(height - 1 - y) * row], row, &topDown[size_t(y) * row]);
-    for (size_t i = 3; i < topDown.size(); i += 4)
-        topDown[i] = 255;
-    EXPECT_TRUE(PngWriter::Write(std::string(TARNWICK_BINARY_DIR) + "/testwork/character_markers.png", width, height,
-                                 topDown.data(), "MarkerScreenshotTest"));
+    EXPECT_TRUE(TestSupport::WriteFramePng(std::string(TARNWICK_BINARY_DIR) + "/testwork/character_markers.png", width,
+                                           height, rgba, "MarkerScreenshotTest"));
 
     auto colour = [&](const VX::Vec3f& p) {
         int x = 0, y = 0;

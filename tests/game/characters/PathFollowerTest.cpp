@@ -203,3 +203,134 @@ TEST_F(PathFollowerTest, AFreePointIsTheUnitsOwnWhereItCanStand)
     EXPECT_EQ(gRandomCharacters.mWord0, before.mWord0) << "nothing drawn";
     EXPECT_FALSE(unit->GetLocomotion()->MoveToFreePoint());
 }
+
+TEST_F(PathFollowerTest, ABlastsPushCarriesAUnitBackSlowingToAStopButNotThroughWallsOrClosedDoors)
+{
+    // Row 3 is a wall; the shop at cell (2, 1) has a door that may be closed.
+    Build({"........", "........", "........", "########", "........"});
+    Building* shop = new Building(static_cast<EBuildingType>(0), VX::Vec2i(2, 1));
+    ClosedShop* business = new ClosedShop(shop);
+    shop->SetBusiness(business);
+    struct Case
+    {
+        const char* what;
+        VX::Vec2f at;
+        VX::Vec2f blast;
+        bool walking; // towards (at.x, at.y - 4)
+        bool doorClosed;
+        VX::Vec2f moved; // after ten steps, against one not pushed; NaN: not checked
+        VX::Vec2f limit; // a line it comes up to but never crosses; NaN: none
+    };
+    // 3 units a second falling evenly to 0 over half a second: 0.75 in all.
+    const float all = 0.75f;
+    const float diagonal = all / std::sqrt(2.0f);
+    const float nan = std::nanf("");
+    const VX::Vec2f none(nan, nan);
+    const Case cases[] = {
+        {"standing in the street", VX::Vec2f(32.5f, 7.5f), VX::Vec2f(30.5f, 7.5f), false, false, VX::Vec2f(all, 0.0f),
+         none},
+        {"thrown up and to the left", VX::Vec2f(32.5f, 7.5f), VX::Vec2f(34.5f, 9.5f), false, false,
+         VX::Vec2f(-diagonal, -diagonal), none},
+        {"thrown at the wall", VX::Vec2f(20.0f, 14.9f), VX::Vec2f(20.0f, 10.0f), false, false, VX::Vec2f(0.0f, nan),
+         VX::Vec2f(nan, 15.0f)},
+        {"thrown along the wall", VX::Vec2f(20.0f, 14.9f), VX::Vec2f(18.0f, 12.9f), false, false,
+         VX::Vec2f(diagonal, nan), VX::Vec2f(nan, 15.0f)},
+        {"at a closed door", VX::Vec2f(9.9f, 7.5f), VX::Vec2f(8.9f, 7.5f), false, true, VX::Vec2f(nan, 0.0f),
+         VX::Vec2f(10.0f, nan)},
+        {"at an open door", VX::Vec2f(9.9f, 7.5f), VX::Vec2f(8.9f, 7.5f), false, false, VX::Vec2f(all, 0.0f), none},
+        {"walking away up the street", VX::Vec2f(32.5f, 12.0f), VX::Vec2f(30.5f, 12.0f), true, false, none, none},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        business->mClosed = c.doorClosed;
+        mMap->GetElementTilePos(VX::Vec2i(2, 1))->mBuilding = shop;
+        std::unique_ptr<Character> unit(Make(GUNMAN, c.at.x, c.at.y));
+        std::unique_ptr<Character> still(Make(GUNMAN, c.at.x, c.at.y));
+        if (c.walking)
+        {
+            StartWalking(*unit, VX::Vec2f(c.at.x, c.at.y - 4.0f));
+            StartWalking(*still, VX::Vec2f(c.at.x, c.at.y - 4.0f));
+        }
+        unit->KnockBack(c.blast.x, c.blast.y);
+        ASSERT_EQ(unit->mPushStartTime, gGameTime.GetTime());
+        float firstStep = 0.0f;
+        for (int i = 0; i < 10; ++i)
+        {
+            Tick();
+            const VX::Vec2f before = unit->GetPos();
+            for (Character* u : {unit.get(), still.get()})
+            {
+                u->GetLocomotion()->AdvanceWaypoint();
+                u->GetLocomotion()->Steer();
+            }
+            if (i == 0)
+                firstStep = unit->GetPos().Dist(before);
+            if (!c.walking && i >= 8)
+            {
+                EXPECT_EQ(unit->GetPos().x, before.x) << "the push is over after 500 ms";
+                EXPECT_EQ(unit->GetPos().y, before.y);
+            }
+        }
+        const VX::Vec2f moved(unit->GetPosX() - still->GetPosX(), unit->GetPosY() - still->GetPosY());
+        if (!std::isnan(c.moved.x))
+        {
+            EXPECT_NEAR(moved.x, c.moved.x, 1e-4f);
+        }
+        if (!std::isnan(c.moved.y))
+        {
+            EXPECT_NEAR(moved.y, c.moved.y, 1e-4f);
+        }
+        // Up to the wall or the door line, slowing, and no further.
+        if (!std::isnan(c.limit.x))
+        {
+            EXPECT_GT(unit->GetPosX(), c.at.x);
+            EXPECT_LT(unit->GetPosX(), c.limit.x);
+        }
+        if (!std::isnan(c.limit.y))
+        {
+            EXPECT_GT(unit->GetPosY(), c.at.y);
+            EXPECT_LT(unit->GetPosY(), c.limit.y);
+        }
+        if (c.moved.x == all)
+        {
+            // The first 64 ms cover 3 x (64 - 64 x 64 / 1000) / 1000.
+            EXPECT_NEAR(firstStep, 3.0f * (64.0f - 4.096f) * 0.001f, 1e-5f);
+        }
+        if (c.walking)
+        {
+            // Pushed aside while it walks on: the walk goes on, turning back
+            // towards its way-point.
+            EXPECT_GT(moved.x, 0.5f);
+            EXPECT_LT(unit->GetPosY(), c.at.y - 0.5f);
+            EXPECT_FALSE(unit->GetLocomotion()->IsStopped());
+        }
+        else
+        {
+            EXPECT_EQ(still->GetPos().x, c.at.x) << "nothing moves one not pushed";
+        }
+    }
+    mMap->GetElementTilePos(VX::Vec2i(2, 1))->mBuilding = nullptr;
+    Building::DeleteAll();
+}
+
+TEST_F(PathFollowerTest, APushIsDrawnAsAGlideAndLeavesTheDeadAndThoseRightAtTheBlastAlone)
+{
+    Build({"........", "........", "........"});
+    std::unique_ptr<Character> unit(Make(GUNMAN, 20.0f, 7.5f));
+    unit->KnockBack(19.0f, 7.5f);
+    Tick();
+    unit->GetLocomotion()->Steer();
+    // The frames between the steps glide along the push instead of jumping.
+    EXPECT_GT(unit->GetVisual().mStepVel.x, 0.0f);
+    EXPECT_EQ(unit->GetVisual().mStepPos.x, 20.0f);
+
+    std::unique_ptr<Character> atBlast(Make(GUNMAN, 20.0f, 7.5f));
+    atBlast->KnockBack(20.0f, 7.5f);
+    EXPECT_EQ(atBlast->mPushStartTime, -1) << "no way to throw it";
+    EXPECT_EQ(atBlast->mPushVelocity.x, 0.0f);
+    std::unique_ptr<Character> dead(Make(GUNMAN, 20.0f, 7.5f));
+    dead->SetDamage(dead->GetMaxHitPoints());
+    dead->KnockBack(19.0f, 7.5f);
+    EXPECT_EQ(dead->mPushStartTime, -1);
+}

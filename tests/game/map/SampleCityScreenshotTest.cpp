@@ -9,18 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "PngWriter.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/RtsCamera.h"
 #include "engine/render/SceneLight.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/render/TextureManager.h"
-#include "game/core/GameConsoleCommands.h"
 #include "game/core/GameTime.h"
-#include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/tiles/TileEngine.h"
-#include "tests/game/map/SampleCityFixture.h"
-#include "tests/support/GlScreenshot.h"
+#include "tests/game/map/SampleCityShotFixture.h"
+#include "tests/support/FramePng.h"
 
 namespace
 {
@@ -64,86 +59,35 @@ struct Frame
     }
     bool WritePng(const std::string& path) const
     {
-        std::vector<uint8_t> topDown(mRgba.size());
-        const size_t row = size_t(mWidth) * 4;
-        for (int y = 0; y < mHeight; ++y)
-            std::copy_n(&mRgba[size_t(mHeight - 1 - y) * row], row, &topDown[size_t(y) * row]);
-        for (size_t i = 3; i < topDown.size(); i += 4)
-            topDown[i] = 255;
-        return PngWriter::Write(path, mWidth, mHeight, topDown.data(), "SampleCityScreenshotTest");
+        return TestSupport::WriteFramePng(path, mWidth, mHeight, mRgba, "SampleCityScreenshotTest");
     }
 };
 
-class SampleCityScreenshotTest : public TestSupport::SampleCityFixture
+class SampleCityScreenshotTest : public TestSupport::SampleCityShotFixture
 {
 protected:
-    SampleCityScreenshotTest() : SampleCityFixture("sample_city_shot", "RendererOGL.so") {}
+    SampleCityScreenshotTest() : SampleCityShotFixture("sample_city_shot") {}
 
     void SetUp() override
     {
-        if (!TestSupport::GlScreenshot::HaveDisplay())
-            GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-        SampleCityFixture::SetUp();
-        if (HasFatalFailure())
+        SampleCityShotFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        Load();
-        // The streets and tops a game start makes, and the whole city
-        // explored, as a player sees it late in a game.
-        mEngine->CreateStreetTextures();
-        mEngine->GenerateAllTops(true);
-        ASSERT_NE(mEngine->mFog, nullptr);
-        for (int y = 0; y < mEngine->mHeight; ++y)
-            for (int x = 0; x < mEngine->mWidth; ++x)
-                mEngine->mFog->SetTileState(VX::Vec2i(x, y), FogOfWarRenderObject::E_EXPLORED);
-        gSceneRenderer = new SceneRenderer();
         // The game's opening view, a little closer in, over the city's middle.
-        const float width = float(mEngine->mWidth) * 5.0f;
-        const float height = float(mEngine->mHeight) * 5.0f;
-        mCamera.Set(VX::Vec3f(0.0f, 70.0f, 0.0f), 0.6f, 0.8f, 0.0f, 0.4f);
-        // The picture shows the roofs, not the cut-away round the focus.
-        gTopsStayUp = true;
-        mCamera.SetLimits(0.0f, 0.0f, width, height);
-        mCamera.LookAt(VX::Vec3f(width * 0.5f, 0.0f, height * 0.5f));
+        LookAt(70.0f, VX::Vec3f(float(mEngine->mWidth) * 2.5f, 0.0f, float(mEngine->mHeight) * 2.5f));
     }
-
-    void TearDown() override
-    {
-        delete gSceneRenderer;
-        gSceneRenderer = nullptr;
-        gGameTime.SetHourOfDay(12.0f);
-        gTopsStayUp = false;
-        if (!TestSupport::GlScreenshot::HaveDisplay())
-            return;
-        SampleCityFixture::TearDown();
-    }
-
-    // The null module takes no pictures; this one needs the textures before
-    // the catalogue's models load theirs, and lets them go after the models.
-    void RendererStarted() override { ASSERT_TRUE(VX::TextureManager::Initialize()); }
-    void RendererStopping() override { VX::TextureManager::Deinitialize(); }
 
     Frame Draw(float hour)
     {
         gGameTime.SetHourOfDay(hour);
         Frame frame;
-        gRenderer->GetScreenSize(&frame.mWidth, &frame.mHeight);
-        frame.mRgba.resize(size_t(frame.mWidth) * size_t(frame.mHeight) * 4);
-        EXPECT_TRUE(gRenderer->BeginFrame());
-        gRenderer->Clear(Renderer::CLEAR_COLOR, VX::RenderColor(0, 0, 0, 0));
-        Renderer::SetDefaultStates(gRenderer);
-        gSceneRenderer->BeginFrame();
-        gSceneRenderer->SetCamera(mCamera.GetViewMatrix(), mCamera.GetViewWidth(), 2.0f, 500.0f);
-        mEngine->Render(mCamera);
-        gSceneRenderer->Render(0.0f);
+        BeginCityFrame(&frame.mWidth, &frame.mHeight, frame.mRgba);
+        EndCityFrame(frame.mWidth, frame.mHeight, frame.mRgba);
         for (const SceneLight& light : gSceneRenderer->GetLights())
             if (light.mType == SceneLight::POINT)
                 ++frame.mLamps;
-        EXPECT_TRUE(TestSupport::GlScreenshot::ReadCurrentFrame(frame.mWidth, frame.mHeight, frame.mRgba.data()));
-        gRenderer->EndFrame();
         return frame;
     }
-
-    RtsCamera mCamera;
 };
 
 TEST_F(SampleCityScreenshotTest, NoonIsBrightAndTheLampsLightTheNight)

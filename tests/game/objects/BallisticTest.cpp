@@ -16,6 +16,7 @@
 #include "engine/core/VXMath.h"
 #include "game/core/CameraShake.h"
 #include "game/families/Business.h"
+#include "game/map/sight/VisibilityMap.h"
 #include "game/objects/Ballistic.h"
 #include "game/objects/BuildingExplosion.h"
 #include "game/objects/DoorBomb.h"
@@ -35,6 +36,8 @@
 #include "game/objects/Vehicle.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/WorldTestSupport.h"
+#include "tests/game/map/OpenVisibility.h"
+#include "tests/support/TempFolder.h"
 #include "tests/game/objects/EffectsTestCity.h"
 
 namespace
@@ -466,6 +469,86 @@ TEST_F(BallisticTest, SurvivorsAreThrownBackFromTheBlastButNotOneStandingRightAt
         EXPECT_NEAR(units[i]->mPushVelocity.x, cases[i].push.x, 1e-5f);
         EXPECT_NEAR(units[i]->mPushVelocity.y, cases[i].push.y, 1e-5f);
         EXPECT_EQ(units[i]->mPushStartTime, cases[i].time);
+    }
+}
+
+// Hears what goes off near it, and stands still otherwise.
+class Listener : public Unit
+{
+public:
+    using Unit::Unit;
+    void HearNoise(int kind, float x, float y, int source) override
+    {
+        mHeard.push_back({kind, source, VX::Vec2f(x, y)});
+    }
+    struct Noise
+    {
+        int kind;
+        int source;
+        VX::Vec2f at;
+    };
+    std::vector<Noise> mHeard;
+};
+
+TEST_F(BallisticTest, TheThrowerRaisesTheAlarmAroundHimselfEvenWhenTheBlastHarmsNobody)
+{
+    TestSupport::TempFolder folder("ballistic_alert");
+    TestSupport::WriteFile("open.vis", TestSupport::OpenVisibility(4));
+    VisibilityMap visibility;
+    ASSERT_TRUE(visibility.Load("open.vis"));
+    gVisibilityMap = &visibility;
+    struct Restore
+    {
+        ~Restore() { gVisibilityMap = nullptr; }
+    } restore;
+    mLocal.SetFamily(0);
+    Unit* thrower = new Unit(&gFamilies[0], 2.5f, 2.5f);
+    Listener* near = new Listener(&gFamilies[1], 7.5f, 2.5f);
+    Listener* far = new Listener(&gFamilies[1], 17.5f, 2.5f);
+    for (Character* unit : std::vector<Character*>{thrower, near, far})
+        WorldTestSupport::Insert(unit);
+    struct Case
+    {
+        const char* what;
+        bool owned;
+        float radius;
+        float damage;
+        bool nearHears;
+        bool farHears;
+    };
+    // The range is the radius times 5 in world units: 1 tile for radius 1.
+    const Case cases[] = {
+        {"a blast of radius 1", true, 1.0f, 30.0f, true, false},
+        {"a gas burst, which harms nobody", true, 6.0f, 0.0f, true, true},
+        {"a blast of radius 0", true, 0.0f, 1000.0f, false, false},
+        {"no thrower", false, 6.0f, 30.0f, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        near->mHeard.clear();
+        far->mHeard.clear();
+        // Far from everybody, at the map's opposite corner.
+        Ballistic blast;
+        blast.mOwnerID = c.owned ? thrower->GetID() : -1;
+        blast.mPosition = VX::Vec3f(17.5f, 1.0f, 17.5f);
+        testing::internal::CaptureStdout();
+        blast.Explode(blast.mPosition, c.radius, c.damage);
+        const std::string lines = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(near->mHeard.size(), c.nearHears ? 1u : 0u);
+        EXPECT_EQ(far->mHeard.size(), c.farHears ? 1u : 0u);
+        if (c.nearHears && !near->mHeard.empty())
+        {
+            EXPECT_EQ(near->mHeard[0].kind, 2) << "an explosion";
+            EXPECT_EQ(near->mHeard[0].source, thrower->GetID());
+            EXPECT_EQ(near->mHeard[0].at.x, 2.5f) << "where the thrower stands";
+        }
+        // The local family's thrower marks the minimap.
+        EXPECT_EQ(lines.find("AddMinimapMarker") != std::string::npos, c.owned) << lines;
+        if (c.damage == 0.0f)
+        {
+            EXPECT_EQ(far->GetDamage(), 0);
+        }
     }
 }
 

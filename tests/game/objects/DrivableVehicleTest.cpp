@@ -11,6 +11,7 @@
 #include "game/map/sight/VisibilityMap.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/WorldTestSupport.h"
+#include "tests/game/map/OpenVisibility.h"
 #include "tests/game/objects/VehicleTestSupport.h"
 
 namespace
@@ -240,35 +241,6 @@ TEST_F(DrivableVehicleTest, LeaveOrdersPutThePassengersDownAndClearTheSelection)
 
 namespace
 {
-// A visibility map of an open square: from every tile each other tile up to
-// four tiles away is visible (the query yields the tile itself first).
-std::string OpenVisibility(int size)
-{
-    std::string out;
-    auto putInt = [&out](int v) {
-        for (int i = 0; i < 4; ++i)
-            out += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
-    };
-    std::vector<VX::Vec2i> offsets;
-    for (int dy = -4; dy <= 4; ++dy)
-        for (int dx = -4; dx <= 4; ++dx)
-            if (dx * dx + dy * dy <= 16 && (dx != 0 || dy != 0))
-                offsets.push_back(VX::Vec2i(dx, dy));
-    putInt(size);
-    putInt(size);
-    for (int i = 0; i < size * size; ++i)
-    {
-        out += static_cast<char>(offsets.size() & 0xFF);
-        out += static_cast<char>((offsets.size() >> 8) & 0xFF);
-        for (const VX::Vec2i& o : offsets)
-        {
-            out += static_cast<char>(static_cast<int8_t>(o.x));
-            out += static_cast<char>(static_cast<int8_t>(o.y));
-        }
-    }
-    return out;
-}
-
 int Viewers(int x, int y, int slot)
 {
     return gMap->GetElementTilePos(VX::Vec2i(x, y))->mViewers[slot];
@@ -279,7 +251,7 @@ int Viewers(int x, int y, int slot)
 TEST_F(DrivableVehicleTest, TheOwnerSeesAroundTheCarWhileSomebodyIsInside)
 {
     UseMap(std::vector<std::string>(12, std::string(12, 'r')));
-    TestSupport::WriteFile("open.vis", OpenVisibility(12));
+    TestSupport::WriteFile("open.vis", TestSupport::OpenVisibility(12));
     VisibilityMap visibility;
     ASSERT_TRUE(visibility.Load("open.vis"));
     gVisibilityMap = &visibility;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/characters/CharacterVisual.h"
+#include "game/core/GameTime.h"
 #include "game/objects/Debris.h"
 #include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/VehicleExplosion.h"
@@ -174,15 +176,18 @@ TEST_F(VehicleExplosionTest, CharactersAreHurtAndThrownAwayUnlessRightUnderIt)
     {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
-        const CharacterVisual& visual = units[i]->GetVisual();
-        EXPECT_EQ(before[i] - std::max(0, units[i]->GetHitPoints()), std::min(c.blast, before[i]));
-        EXPECT_EQ(visual.mHitTime >= 0, c.thrown);
-        EXPECT_TRUE(std::isfinite(visual.mHitDir.x) && std::isfinite(visual.mHitDir.y));
+        const Character& unit = *units[i];
+        EXPECT_EQ(before[i] - std::max(0, unit.GetHitPoints()), std::min(c.blast, before[i]));
+        EXPECT_EQ(unit.mPushStartTime >= 0, c.thrown);
+        EXPECT_TRUE(std::isfinite(unit.mPushVelocity.x) && std::isfinite(unit.mPushVelocity.y));
         if (c.thrown)
         {
-            EXPECT_FLOAT_EQ(visual.mHitDir.x, 3.0f);
-            EXPECT_FLOAT_EQ(visual.mHitDir.y, 0.0f);
+            EXPECT_EQ(unit.mPushStartTime, gGameTime.GetTime());
+            EXPECT_FLOAT_EQ(unit.mPushVelocity.x, 3.0f);
+            EXPECT_FLOAT_EQ(unit.mPushVelocity.y, 0.0f);
         }
+        // The tilt is the bullets' own.
+        EXPECT_EQ(unit.GetVisual().mHitTime, -1);
     }
 }
 } // namespace

@@ -404,3 +404,41 @@ TEST_F(VehicleVisualsTest, DamageSmokeThickensWithTheDamageAndTheLimitShowsTheFl
     gTileEngine = savedEngine;
 }
 } // namespace
+
+namespace
+{
+// The exhaust takes its colour from the type's file, a byte a channel; a
+// file that names none blows fully transparent black.
+TEST_F(VehicleVisualsTest, TheExhaustTakesTheLowByteOfEachColourKeyAndNothingWithoutThem)
+{
+    struct Case
+    {
+        const char* what;
+        const char* keys;
+        VX::RenderColor colour;
+    };
+    const Case cases[] = {
+        {"no colour keys", "", VX::RenderColor(0, 0, 0, 0)},
+        {"grey smoke", "ExhaustColorR=90\nExhaustColorG=90\nExhaustColorB=100\nExhaustColorA=40\n",
+         VX::RenderColor(90, 90, 100, 40)},
+        {"red alone", "ExhaustColorR=120\n", VX::RenderColor(120, 0, 0, 0)},
+        {"past a byte", "ExhaustColorR=300\nExhaustColorG=-1\nExhaustColorB=256\nExhaustColorA=511\n",
+         VX::RenderColor(44, 255, 0, 255)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TestSupport::WriteFile("data/text/vehicleproperties/TOWNCAR.ini",
+                               std::string("[GameLogic]\n") + VehicleTest::kFourSeats + "\n" + VehicleTest::kSlowEngine +
+                                   "\n[Visual]\nObjectFile=data/models/testcar.vxo\nExhaustGravity=-2.5\n" + c.keys);
+        DrivableVehicle* car = Car(VX::Vec2f(12.5f, 12.5f));
+        const SmokeParticleSystem* exhaust = car->GetVisuals().GetExhaust();
+        ASSERT_NE(exhaust, nullptr);
+        EXPECT_EQ(exhaust->mParticleColor.r, c.colour.r);
+        EXPECT_EQ(exhaust->mParticleColor.g, c.colour.g);
+        EXPECT_EQ(exhaust->mParticleColor.b, c.colour.b);
+        EXPECT_EQ(exhaust->mParticleColor.a, c.colour.a);
+        EXPECT_EQ(exhaust->mGravity, -2.5f) << "the file was read";
+    }
+}
+} // namespace

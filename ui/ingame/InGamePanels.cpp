@@ -3,8 +3,11 @@
 #include "engine/ui/Container.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/AmmoBar.h"
+#include "ui/ingame/CharacterInfoPanel.h"
+#include "ui/ingame/CharacterStatsWindow.h"
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/HelpBar.h"
+#include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/ResourceBar.h"
 #include "ui/ingame/VisualTimer.h"
@@ -21,6 +24,7 @@ void InGamePanels::Install()
     gWorldPanels = &sPanels;
     gWorldRenderPanels = &sPanels;
     gFamilyPanels = &sPanels;
+    gUnitPanels = &sPanels;
 }
 
 void InGamePanels::Uninstall()
@@ -31,6 +35,18 @@ void InGamePanels::Uninstall()
         gWorldRenderPanels = nullptr;
     if (gFamilyPanels == &sPanels)
         gFamilyPanels = nullptr;
+    if (gUnitPanels == &sPanels)
+        gUnitPanels = nullptr;
+}
+
+void InGamePanels::UpdateLeaderBar()
+{
+    LeaderBar::Update();
+}
+
+void InGamePanels::UpdateCharacterInfoPanel()
+{
+    CharacterInfoPanel::Update();
 }
 
 void InGamePanels::UpdateFunctionBar()
@@ -112,6 +128,8 @@ void InGamePanels::RunFunctionCommand(int command)
 
 void InGamePanels::ShowWinLose(bool won, const std::string& text)
 {
+    // The local family's game is over: its stats window goes with it.
+    gCharacterStatsWindow.Hide();
     WinLose::Show(won, text);
 }
 
@@ -119,12 +137,15 @@ void InGamePanels::StartGamePanels()
 {
     ResourceBar::Init();
     WinLose::Hide();
+    gCharacterStatsWindow.Init();
 }
 
 void InGamePanels::StopGamePanels()
 {
     OnScreenMessageList::Clear();
     VisualTimer::Stop();
+    gCharacterStatsWindow.Hide();
+    gCharacterStatsWindow.Destroy();
 }
 
 bool InGamePanels::IsHudPanelVisible(int panel)
@@ -139,9 +160,12 @@ bool InGamePanels::IsHudPanelVisible(int panel)
         return AmmoBar::IsVisible();
     case HUD_RESOURCE_BAR:
         return ResourceBar::IsVisible();
+    case HUD_LEADER_BAR:
+        return LeaderBar::IsVisible();
+    case HUD_CHARACTER_INFO_PANEL:
+        return CharacterInfoPanel::IsVisible();
     default:
-        // The minimap, the leader bar, the character info panel and the
-        // telephone have no pictures of their own yet.
+        // The minimap and the telephone have no pictures of their own yet.
         return false;
     }
 }
@@ -161,6 +185,12 @@ void InGamePanels::ShowHudPanel(int panel, bool show)
         break;
     case HUD_RESOURCE_BAR:
         ResourceBar::Show(show);
+        break;
+    case HUD_LEADER_BAR:
+        LeaderBar::Show(show);
+        break;
+    case HUD_CHARACTER_INFO_PANEL:
+        CharacterInfoPanel::Show(show);
         break;
     case HUD_TELEPHONE_VIEW:
         ShowTelephoneView(show);

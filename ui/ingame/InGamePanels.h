@@ -3,11 +3,12 @@
 #include "game/core/WorldPanels.h"
 #include "game/core/WorldRenderPanels.h"
 #include "game/families/FamilyPanels.h"
+#include "game/units/UnitPanels.h"
 
 // The in-game interface as the world's step and drawing reach it: the
 // interface installs one of these while its panels are built. Panels this
 // game does not have yet answer as absent ones do.
-class InGamePanels : public WorldPanels, public WorldRenderPanels, public FamilyPanels
+class InGamePanels : public WorldPanels, public WorldRenderPanels, public FamilyPanels, public UnitPanels
 {
 public:
     // Installs the panels for the world; Uninstall removes them again.
@@ -23,11 +24,11 @@ public:
     void UpdateTelephoneView() override {}
     void ShowTelephonePortrait(bool) override {}
     void UpdateTelephonePortrait() override {}
-    void UpdateLeaderBar() override {}
+    void UpdateLeaderBar() override;
     void UpdateResourceBar() override;
     void UpdateAmmoBar() override;
     void UpdateFunctionBar() override;
-    void UpdateCharacterInfoPanel() override {}
+    void UpdateCharacterInfoPanel() override;
     void UpdateOnScreenMessages() override;
     void UpdateVisualTimer() override;
     void UpdateBuyWeaponsPanel() override {}
@@ -46,6 +47,13 @@ public:
     void StopCountdown() override;
     void MarkMinimapChanged() override {}
     void SetContractTimerActive(bool active) override;
+
+    // The units' notices: the leader bar is refreshed at once when a capo
+    // sotto dies; the purchase panel, the markers and the dialog are not
+    // built yet and answer as absent ones.
+    void ShowBuyWeaponsPanel(int) override {}
+    void AddMinimapMarker(const VX::Vec2f&) override {}
+    void HideInformationDialog() override {}
 
     void UpdateMinimap() override {}
     void ShowStatsScreen(bool) override {}

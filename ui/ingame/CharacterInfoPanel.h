@@ -23,7 +23,7 @@ class CharacterInfoPanel
 {
 public:
     // The rows beside the portrait stack from the top in this step.
-    static const int kRowPitch = 33;
+    static constexpr int kRowPitch = 33;
 
     // Builds the panel at (x, y) in the HUD layer (negative from the far
     // edge); false without the layer.

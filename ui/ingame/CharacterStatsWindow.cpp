@@ -19,6 +19,7 @@
 #include "ui/frontend/SafeDelete.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/CharacterStatsModal.h"
+#include "ui/ingame/LeaderBarParts.h"
 #include "ui/ingame/LevelRow.h"
 
 CharacterStatsWindow gCharacterStatsWindow;
@@ -189,13 +190,10 @@ void CharacterStatsWindow::ShowCharacter(int characterId)
 
 void CharacterStatsWindow::Fill(int characterId)
 {
-    Character* character = Character::FromID(characterId);
-    if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
+    Soldier* soldier = LeaderBarParts::AsSoldier(Character::FromID(characterId));
+    if (soldier == nullptr)
         return;
-    Mafioso* mafioso = static_cast<Mafioso*>(character);
-    if (mafioso->GetMafiosoType() != Mafioso::kSoldier)
-        return;
-    Soldier& boss = *static_cast<Soldier*>(mafioso);
+    Soldier& boss = *soldier;
     Family* family = boss.GetFamily();
     if (!boss.IsFamilySoldier() || family == nullptr || !boss.IsNamedBoss())
         return;

@@ -81,7 +81,7 @@ Soldier* AsSoldier(Character* character)
     if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
         return nullptr;
     Mafioso* mafioso = static_cast<Mafioso*>(character);
-    return mafioso->GetMafiosoType() == Mafioso::kSoldier ? static_cast<Soldier*>(mafioso) : nullptr;
+    return mafioso->GetMafiosoType() == Mafioso::kSoldier ? dynamic_cast<Soldier*>(mafioso) : nullptr;
 }
 
 bool IsNamedBoss(Character* character)

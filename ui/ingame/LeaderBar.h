@@ -26,13 +26,13 @@ class Widget;
 class LeaderBar
 {
 public:
-    static const int kCapoSottoPanels = 3;
-    static const int kMemberSlots = 20;
-    static const int kSuperUnitSlots = 10;
+    static constexpr int kCapoSottoPanels = 3;
+    static constexpr int kMemberSlots = 20;
+    static constexpr int kSuperUnitSlots = 10;
     // The click user data of the capo's portrait and of the detail button;
     // the capo sottos' portraits are 1 to 3.
-    static const int kCapoClick = 0;
-    static const int kDetailClick = 8;
+    static constexpr int kCapoClick = 0;
+    static constexpr int kDetailClick = 8;
     // Two clicks closer than this in real time are a double click.
     static constexpr double kDoubleClickSeconds = 0.5;
 

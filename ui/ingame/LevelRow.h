@@ -17,7 +17,7 @@ class Widget;
 // segments with their backings and a line saying what the level gives.
 struct LevelRow
 {
-    static const int kSegments = 6;
+    static constexpr int kSegments = 6;
 
     // Builds the row in the window at y; the colour is not used: names are
     // always cream and segments always fill light blue.

@@ -77,5 +77,20 @@ void PushMouseButton(int button, bool down, int x, int y)
     event.button.timestamp = SDL_GetTicks();
     SDL_PushEvent(&event);
 }
+void PushShiftKey(int code, bool down)
+{
+    if (code != 42 && code != 54)
+        return;
+    SDL_Window* window = Window();
+    SDL_Event event = {};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = 0;
+    event.key.keysym.scancode = code == 42 ? SDL_SCANCODE_LSHIFT : SDL_SCANCODE_RSHIFT;
+    event.key.keysym.sym = code == 42 ? SDLK_LSHIFT : SDLK_RSHIFT;
+    event.key.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&event);
+}
 } // namespace SdlEventQueue
 } // namespace TestSupport

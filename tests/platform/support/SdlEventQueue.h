@@ -18,5 +18,8 @@ bool TakeFocus();
 void PushMouseMotion(int x, int y, int dx, int dy);
 // Buttons 0 left, 1 right, 2 middle.
 void PushMouseButton(int button, bool down, int x, int y);
+// A Shift key (DirectInput codes 42 left, 54 right) going down or up, as the
+// keyboard reports it; other codes push nothing.
+void PushShiftKey(int code, bool down);
 } // namespace SdlEventQueue
 } // namespace TestSupport

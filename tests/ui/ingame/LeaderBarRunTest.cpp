@@ -1,0 +1,226 @@
+// The real program plays a skirmish in a window of the OpenGL module under a
+// virtual X server, and the player works the leader bar with SDL's own mouse
+// and keyboard: a portrait click selects a capo sotto, a second click moves
+// the camera to him, Shift and a click on a hub slot add a member, the
+// detail button opens the stats window and a click on it closes it; none of
+// it sends an order, and the right click that follows sends the moves. The
+// recording then replays headless to the same values at every step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "game/characters/CharacterVisual.h"
+#include "game/families/Family.h"
+#include "game/units/Mafioso.h"
+#include "tests/platform/support/SdlEventQueue.h"
+#include "tests/ui/ingame/GameRunSupport.h"
+#include "ui/ingame/CharacterPortraitButton.h"
+#include "ui/ingame/CharacterStatsModal.h"
+#include "ui/ingame/CharacterStatsWindow.h"
+#include "ui/ingame/DetailViewButton.h"
+#include "ui/ingame/LeaderBar.h"
+
+namespace
+{
+using namespace GameRunSupport;
+
+// The step at which both runs give the family a capo sotto and a member.
+int gSetupStep = -1;
+int gCapoSottoId = -1;
+int gMemberId = -1;
+
+// The local family's first two soldiers other than the capo, by id, become
+// its first capo sotto and its first member. Run at the same point of the
+// same step in the game and in its replay, it changes both worlds alike.
+void GiveTheFamilyLeaders()
+{
+    if (gSetupStep < 0 || gGameTime.GetStep() != gSetupStep || LocalFamily() < 0)
+        return;
+    Family& family = gFamilies[LocalFamily()];
+    std::vector<int> soldiers;
+    for (int id : gActiveCharacterIDs)
+    {
+        Character* c = Character::FromID(id);
+        if (c != nullptr && c != family.GetCapo() && c->GetCharacterClass() == Character::CLASS_MAFIOSO &&
+            static_cast<Mafioso*>(c)->GetFamilyIndex() == LocalFamily() &&
+            static_cast<Mafioso*>(c)->GetMafiosoType() == Mafioso::kSoldier && c->GetType() == GUNMAN &&
+            c->GetVisual().IsSelectableByLocalPlayer(false))
+            soldiers.push_back(id);
+    }
+    std::sort(soldiers.begin(), soldiers.end());
+    if (soldiers.size() < 2)
+        return;
+    gCapoSottoId = soldiers[0];
+    gMemberId = soldiers[1];
+    family.SetCapoSotto(0, Character::FromID(gCapoSottoId));
+    family.mMemberIds.push_back(gMemberId);
+}
+
+struct Play
+{
+    int rightClickStep = -1;
+    int quitAfter = 0;
+    VX::Vec2f target;
+    int targetX = 0, targetY = 0;
+    VX::Vec3f cameraBefore;
+    std::string seen;
+};
+
+std::set<int> SelectedIds()
+{
+    std::set<int> ids;
+    for (Character* c : gSelectedCharacters)
+        ids.insert(c->GetID());
+    return ids;
+}
+
+bool CapoSottoShown()
+{
+    return gHudLeaderBar != nullptr && gCapoSottoId >= 0 && gHudLeaderBar->GetPanel(1).mPanel->IsVisible() &&
+           gHudLeaderBar->GetPanel(1).mPortrait->mState.mCharacterId == gCapoSottoId &&
+           gHudLeaderBar->GetMemberSlot(0).mClickId == gMemberId;
+}
+
+void PlayTheLeaderBar(MenuDriver& driver, Play& play)
+{
+    MenuDriver::Pointer sdl;
+    sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
+    sdl.button = [](int button, bool down, int x, int y) {
+        TestSupport::SdlEventQueue::PushMouseButton(button, down, x, y);
+    };
+    driver.SetPointer(sdl);
+    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    OpenTheLobby(driver);
+    driver.Do("record the game", []() {
+        Watch();
+        gServer->StartRecording("leaders.rec");
+    });
+    ClickStart(driver);
+    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    driver.Do("a capo sotto and a member a few steps on", []() { gSetupStep = gGameTime.GetStep() + 3; });
+    driver.WaitFor("the capo sotto's panel and the member's slot", CapoSottoShown);
+
+    driver.Click("the capo sotto's portrait", []() { return gHudLeaderBar->GetPanel(1).mPortrait; });
+    driver.WaitFor("the capo sotto alone selected", []() { return SelectedIds() == std::set<int>({gCapoSottoId}); });
+    driver.Do("look away", [&play]() {
+        Character* c = Character::FromID(gCapoSottoId);
+        gRtsCamera->LookAt(VX::Vec3f(c->GetPosX() + 40.0f, 1.0f, c->GetPosY() + 40.0f));
+        play.cameraBefore = gRtsCamera->GetPosition();
+    });
+    driver.DoubleClick("the capo sotto's portrait", []() { return gHudLeaderBar->GetPanel(1).mPortrait; });
+    driver.WaitFor("the camera on the capo sotto", [&play]() {
+        const VX::Vec3f now = gRtsCamera->GetPosition();
+        return std::abs(now.x - play.cameraBefore.x) + std::abs(now.z - play.cameraBefore.z) > 20.0f &&
+               SelectedIds() == std::set<int>({gCapoSottoId});
+    });
+
+    driver.Do("hold Shift", []() { TestSupport::SdlEventQueue::PushShiftKey(42, true); });
+    driver.WaitFor("Shift down", []() { return gInput->IsKeyDown(42); });
+    driver.Click("the member's slot", []() { return gHudLeaderBar->GetMemberSlot(0).mButton; });
+    driver.WaitFor("both selected", []() { return SelectedIds() == std::set<int>({gCapoSottoId, gMemberId}); });
+    driver.Do("let Shift go", []() { TestSupport::SdlEventQueue::PushShiftKey(42, false); });
+    driver.WaitFor("Shift up", []() { return !gInput->IsKeyDown(42); });
+
+    driver.Click("the detail button", []() { return gHudLeaderBar->GetDetailButton(); });
+    driver.WaitFor("the stats window open", []() { return gCharacterStatsWindow.IsOpen(); });
+    driver.ClickAt("the window's backdrop", [](int* x, int* y) {
+        *x = 40;
+        *y = 400;
+        return true;
+    }, 0);
+    driver.WaitFor("the stats window closed", []() { return !gCharacterStatsWindow.IsOpen() && gBossDetailViewId == -1; });
+
+    driver.WaitFor("open ground by the capo sotto", [&play]() {
+        Character* c = Character::FromID(gCapoSottoId);
+        return c != nullptr && FindOpenGround(c->GetRenderPos(), &play.target, &play.targetX, &play.targetY);
+    });
+    driver.Do("note the step", [&play]() { play.rightClickStep = gGameTime.GetStep(); });
+    driver.ClickAt("the ground with the right button", [&play](int* x, int* y) {
+        *x = play.targetX;
+        *y = play.targetY;
+        return true;
+    }, 1);
+    driver.Do("play 40 steps more, then quit", [&play]() {
+        play.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 40;
+        gGame->mQuitAfterSteps = play.quitAfter;
+    });
+}
+
+class LeaderBarRunTest : public GameRunTest
+{
+};
+} // namespace
+
+TEST_F(LeaderBarRunTest, TheBarSelectsFocusesAndOpensTheStatsWithoutAnOrderAndTheReplayAgrees)
+{
+    Lockstep played;
+    gLockstep = &played;
+    gOnStep = GiveTheFamilyLeaders;
+    Play play;
+    DrivenShell shell([&play](MenuDriver& driver) { PlayTheLeaderBar(driver, play); });
+    const int code = Run("RendererOGL.so", shell);
+    gLockstep = nullptr;
+    const int setupStep = gSetupStep;
+    const int quitAfter = play.quitAfter;
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver) << play.seen;
+    ASSERT_GE(gCapoSottoId, 0);
+
+    // Nothing the bar did reached the step packets: the first orders for the
+    // two are the moves of the right click, each to its side of the ground.
+    const std::vector<Move> moves = RecordedMoves("leaders.rec");
+    std::set<int> moved;
+    for (const Move& move : moves)
+    {
+        if (move.target != gCapoSottoId && move.target != gMemberId)
+            continue;
+        EXPECT_GE(move.step, play.rightClickStep) << "an order for " << move.target << " before the right click";
+        EXPECT_LT(std::hypot(move.x - play.target.x, move.z - play.target.y), 1.5f);
+        moved.insert(move.target);
+    }
+    EXPECT_EQ(moved, std::set<int>({gCapoSottoId, gMemberId})) << moves.size() << " moves recorded";
+    ASSERT_GT(played.sync.size(), 100u);
+
+    // The recording replayed from the same lobby data, with the same capo
+    // sotto and member given at the same step, gives the same values.
+    Lockstep replayed;
+    replayed.lobbyGiven = played.lobbyHeard;
+    gLockstep = &replayed;
+    gSetupStep = setupStep;
+    DrivenShell replay([quitAfter](MenuDriver& driver) {
+        OpenTheLobby(driver);
+        driver.Do("replay the recording", [quitAfter]() {
+            Watch();
+            gServer->PlayRecording("leaders.rec");
+            gGame->mQuitAfterSteps = quitAfter;
+        });
+        ClickStart(driver);
+    });
+    const int replayCode = Run("RendererNull.so", replay);
+    gLockstep = nullptr;
+    EXPECT_EQ(0, replayCode);
+    ASSERT_TRUE(replay.mDriver->GetFailure().empty()) << replay.mDriver->GetFailure();
+    size_t digests = 0;
+    for (const auto& entry : played.sync)
+    {
+        const auto other = replayed.sync.find(entry.first);
+        ASSERT_NE(other, replayed.sync.end()) << "the replay has no step " << entry.first;
+        ASSERT_EQ(other->second, entry.second) << "the synchronisation values part at step " << entry.first;
+    }
+    for (const auto& entry : played.digests)
+    {
+        const auto other = replayed.digests.find(entry.first);
+        if (other == replayed.digests.end())
+            continue;
+        ASSERT_EQ(other->second, entry.second) << "the worlds part at step " << entry.first;
+        ++digests;
+    }
+    EXPECT_GT(digests, 50u);
+    gSetupStep = -1;
+}

@@ -14,6 +14,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/FontManager.h"
 #include "game/characters/CharacterAnim.h"
+#include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
@@ -226,7 +227,10 @@ TEST_F(FacesScreenshotTest, LeadersPortraitsHubInfoPanelAndStatsWindowShowAtThei
     EXPECT_TRUE(Near(At(5, panelY), kCream, 40)) << Describe(5, panelY);
     EXPECT_GT(LitIn(5 + 4, panelY + 6, 5 + 91, panelY + 77), 200) << "no figure in the info panel's portrait";
 
-    // The stats window over it all, for the capo.
+    // The stats window over it all, for the capo, titled with his type's name.
+    std::string& title = gCharacterProperties[PELNO].mUIName;
+    const std::string kept = title;
+    title = "PELNO";
     gBossDetailViewId = capo->GetID();
     LeaderBar::Update();
     ASSERT_TRUE(gCharacterStatsWindow.IsOpen());
@@ -243,4 +247,5 @@ TEST_F(FacesScreenshotTest, LeadersPortraitsHubInfoPanelAndStatsWindowShowAtThei
         for (int x = wx + 200; x < wx + 400; ++x)
             cream += Near(At(x, y), kCream, 60) ? 1 : 0;
     EXPECT_GT(cream, 20);
+    title = kept;
 }

@@ -323,6 +323,44 @@ protected:
         InterfaceShell::Install(nullptr);
         return code;
     }
+    // The recording, replayed by the program without a window from the same
+    // lobby data for as many steps, gives the values of every step as played
+    // and more than minDigests world digests alike.
+    static void ExpectReplayAlike(const std::string& file, const Lockstep& played, int quitAfter, size_t minDigests)
+    {
+        Lockstep replayed;
+        replayed.lobbyGiven = played.lobbyHeard;
+        gLockstep = &replayed;
+        DrivenShell replay([file, quitAfter](MenuDriver& driver) {
+            OpenTheLobby(driver);
+            driver.Do("replay the recording", [file, quitAfter]() {
+                Watch();
+                gServer->PlayRecording(file.c_str());
+                gGame->mQuitAfterSteps = quitAfter;
+            });
+            ClickStart(driver);
+        });
+        const int replayCode = Run("RendererNull.so", replay);
+        gLockstep = nullptr;
+        EXPECT_EQ(0, replayCode);
+        ASSERT_TRUE(replay.mDriver->GetFailure().empty()) << replay.mDriver->GetFailure();
+        for (const auto& entry : played.sync)
+        {
+            const auto other = replayed.sync.find(entry.first);
+            ASSERT_NE(other, replayed.sync.end()) << "the replay has no step " << entry.first;
+            ASSERT_EQ(other->second, entry.second) << "the synchronisation values part at step " << entry.first;
+        }
+        size_t digests = 0;
+        for (const auto& entry : played.digests)
+        {
+            const auto other = replayed.digests.find(entry.first);
+            if (other == replayed.digests.end())
+                continue;
+            ASSERT_EQ(other->second, entry.second) << "the worlds part at step " << entry.first;
+            ++digests;
+        }
+        EXPECT_GT(digests, minDigests);
+    }
     static std::string StepsOf(const MenuDriver& driver)
     {
         std::string text;

@@ -48,7 +48,7 @@ void GiveTheFamilyLeaders()
         if (c != nullptr && c != family.GetCapo() && c->GetCharacterClass() == Character::CLASS_MAFIOSO &&
             static_cast<Mafioso*>(c)->GetFamilyIndex() == LocalFamily() &&
             static_cast<Mafioso*>(c)->GetMafiosoType() == Mafioso::kSoldier && c->GetType() == GUNMAN &&
-            c->GetVisual().IsSelectableByLocalPlayer(false))
+            c->GetHitPoints() > 0)
             soldiers.push_back(id);
     }
     std::sort(soldiers.begin(), soldiers.end());
@@ -56,6 +56,10 @@ void GiveTheFamilyLeaders()
         return;
     gCapoSottoId = soldiers[0];
     gMemberId = soldiers[1];
+    // The crew of the family's office holder is his until he is gone; these
+    // two are the boss's own from now on.
+    for (int id : {gCapoSottoId, gMemberId})
+        static_cast<Mafioso*>(Character::FromID(id))->SetNPCBossControlled(false);
     family.SetCapoSotto(0, Character::FromID(gCapoSottoId));
     family.mMemberIds.push_back(gMemberId);
 }
@@ -189,38 +193,7 @@ TEST_F(LeaderBarRunTest, TheBarSelectsFocusesAndOpensTheStatsWithoutAnOrderAndTh
 
     // The recording replayed from the same lobby data, with the same capo
     // sotto and member given at the same step, gives the same values.
-    Lockstep replayed;
-    replayed.lobbyGiven = played.lobbyHeard;
-    gLockstep = &replayed;
     gSetupStep = setupStep;
-    DrivenShell replay([quitAfter](MenuDriver& driver) {
-        OpenTheLobby(driver);
-        driver.Do("replay the recording", [quitAfter]() {
-            Watch();
-            gServer->PlayRecording("leaders.rec");
-            gGame->mQuitAfterSteps = quitAfter;
-        });
-        ClickStart(driver);
-    });
-    const int replayCode = Run("RendererNull.so", replay);
-    gLockstep = nullptr;
-    EXPECT_EQ(0, replayCode);
-    ASSERT_TRUE(replay.mDriver->GetFailure().empty()) << replay.mDriver->GetFailure();
-    size_t digests = 0;
-    for (const auto& entry : played.sync)
-    {
-        const auto other = replayed.sync.find(entry.first);
-        ASSERT_NE(other, replayed.sync.end()) << "the replay has no step " << entry.first;
-        ASSERT_EQ(other->second, entry.second) << "the synchronisation values part at step " << entry.first;
-    }
-    for (const auto& entry : played.digests)
-    {
-        const auto other = replayed.digests.find(entry.first);
-        if (other == replayed.digests.end())
-            continue;
-        ASSERT_EQ(other->second, entry.second) << "the worlds part at step " << entry.first;
-        ++digests;
-    }
-    EXPECT_GT(digests, 50u);
+    ExpectReplayAlike("leaders.rec", played, quitAfter, 50u);
     gSetupStep = -1;
 }

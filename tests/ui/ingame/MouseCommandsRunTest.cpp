@@ -397,41 +397,5 @@ TEST_F(MouseCommandsRunTest, ClickBandAndRightClickCommandTheSoldiersAndTheRecor
 
     // The recording, replayed by the program without a window from the same
     // lobby data, gives the same values at every step.
-    Lockstep replayed;
-    replayed.lobbyGiven = played.lobbyHeard;
-    gLockstep = &replayed;
-    const int quitAfter = play.quitAfter;
-    DrivenShell replay([quitAfter](MenuDriver& driver) {
-        OpenTheLobby(driver);
-        driver.Do("replay the recording", [quitAfter]() {
-            Watch();
-            gServer->PlayRecording("clicks.rec");
-            gGame->mQuitAfterSteps = quitAfter;
-        });
-        ClickStart(driver);
-    });
-    const int replayCode = Run("RendererNull.so", replay);
-    gLockstep = nullptr;
-    EXPECT_EQ(0, replayCode);
-    ASSERT_TRUE(replay.mDriver->GetFailure().empty()) << replay.mDriver->GetFailure();
-
-    size_t compared = 0;
-    for (const auto& entry : played.sync)
-    {
-        const auto other = replayed.sync.find(entry.first);
-        ASSERT_NE(other, replayed.sync.end()) << "the replay has no step " << entry.first;
-        ASSERT_EQ(other->second, entry.second) << "the synchronisation values part at step " << entry.first;
-        ++compared;
-    }
-    size_t digests = 0;
-    for (const auto& entry : played.digests)
-    {
-        const auto other = replayed.digests.find(entry.first);
-        if (other == replayed.digests.end())
-            continue;
-        ASSERT_EQ(other->second, entry.second) << "the worlds part at step " << entry.first;
-        ++digests;
-    }
-    EXPECT_EQ(compared, played.sync.size());
-    EXPECT_GT(digests, 100u);
+    ExpectReplayAlike("clicks.rec", played, play.quitAfter, 100u);
 }

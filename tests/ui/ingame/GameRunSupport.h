@@ -245,12 +245,18 @@ struct Move
     float x, z;
 };
 
-// The character move orders (opcode 0) in the recorded host steps.
-inline std::vector<Move> RecordedMoves(const std::string& file)
+// Every order of the recorded host steps with its step.
+struct RecordedOrder
+{
+    int step;
+    SessionProtocol::MessageRecord record;
+};
+
+inline std::vector<RecordedOrder> RecordedOrders(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<Move> moves;
+    std::vector<RecordedOrder> orders;
     size_t at = 0;
     while (at + 4 <= bytes.size())
     {
@@ -267,18 +273,28 @@ inline std::vector<Move> RecordedMoves(const std::string& file)
         if (!SessionProtocol::ReadHostStep(packet, step))
             continue;
         for (const SessionProtocol::MessageRecord& record : step.records)
-        {
-            if (record.kind != 0 || record.payload.size() < 16)
-                continue;
-            int32_t opcode = 0, mode = 0;
-            float x = 0.0f, z = 0.0f;
-            std::memcpy(&opcode, &record.payload[0], 4);
-            std::memcpy(&mode, &record.payload[4], 4);
-            std::memcpy(&x, &record.payload[8], 4);
-            std::memcpy(&z, &record.payload[12], 4);
-            if (opcode == 0)
-                moves.push_back(Move{step.step, record.targetId, mode, x, z});
-        }
+            orders.push_back(RecordedOrder{step.step, record});
+    }
+    return orders;
+}
+
+// The character move orders (opcode 0) in the recorded host steps.
+inline std::vector<Move> RecordedMoves(const std::string& file)
+{
+    std::vector<Move> moves;
+    for (const RecordedOrder& order : RecordedOrders(file))
+    {
+        const SessionProtocol::MessageRecord& record = order.record;
+        if (record.kind != 0 || record.payload.size() < 16)
+            continue;
+        int32_t opcode = 0, mode = 0;
+        float x = 0.0f, z = 0.0f;
+        std::memcpy(&opcode, &record.payload[0], 4);
+        std::memcpy(&mode, &record.payload[4], 4);
+        std::memcpy(&x, &record.payload[8], 4);
+        std::memcpy(&z, &record.payload[12], 4);
+        if (opcode == 0)
+            moves.push_back(Move{order.step, record.targetId, mode, x, z});
     }
     return moves;
 }

@@ -32,6 +32,8 @@ using namespace GameRunSupport;
 int gSetupStep = -1;
 int gCapoSottoId = -1;
 int gMemberId = -1;
+// The family this machine played.
+int gCapoSottoFamily = -1;
 
 // The local family's first two soldiers other than the capo, by id, become
 // its first capo sotto and its first member. Run at the same point of the
@@ -61,8 +63,10 @@ void GiveTheFamilyLeaders()
     for (int id : {gCapoSottoId, gMemberId})
         static_cast<Mafioso*>(Character::FromID(id))->SetNPCBossControlled(false);
     family.SetCapoSotto(0, Character::FromID(gCapoSottoId));
+    gCapoSottoFamily = LocalFamily();
     family.mMemberIds.push_back(gMemberId);
 }
+
 
 struct Play
 {
@@ -176,8 +180,16 @@ TEST_F(LeaderBarRunTest, TheBarSelectsFocusesAndOpensTheStatsWithoutAnOrderAndTh
                                                       << StepsOf(*shell.mDriver) << play.seen;
     ASSERT_GE(gCapoSottoId, 0);
 
-    // Nothing the bar did reached the step packets: the first orders for the
-    // two are the moves of the right click, each to its side of the ground.
+    // Nothing the bar did reached the step packets: from the step the two
+    // joined until the right click the local family sent no order at all,
+    // and the first orders for the two are the right click's moves.
+    for (const RecordedOrder& order : RecordedOrders("leaders.rec"))
+    {
+        if (order.step <= setupStep || order.record.family != gCapoSottoFamily)
+            continue;
+        EXPECT_GE(order.step, play.rightClickStep)
+            << "an order of kind " << order.record.kind << " for " << order.record.targetId << " at step " << order.step;
+    }
     const std::vector<Move> moves = RecordedMoves("leaders.rec");
     std::set<int> moved;
     for (const Move& move : moves)

@@ -1,5 +1,5 @@
 // The HUD's faces of the family on the null renderer: drawing the leader bar
-// with four portraits, a full unit hub, the character info panel and the open
+// with four live portraits of our figures, a full unit hub, the character info panel and the open
 // stats window, and the panels' per-step updates. Budget: drawing under 2 %
 // of the 64 ms step (1.28 ms), the updates under 0.5 % (0.32 ms).
 #include <benchmark/benchmark.h>
@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "bench/BenchGameFolder.h"
+#include "engine/render/TextureManager.h"
 #include "engine/ui/Container.h"
+#include "game/characters/CharacterAnim.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/core/GameTime.h"
@@ -40,6 +42,8 @@ struct Scene
 {
     Scene()
     {
+        VX::TextureManager::Initialize();
+        CharacterAnim::InitCharacters();
         gRootContainer = new Container(nullptr, true);
         gRootContainer->SetRelativeSize(1.0f, 1.0f);
         UILayers::Create();
@@ -64,6 +68,9 @@ struct Scene
             unit->SetLevel(i % 3);
             gCharacterTable.resize(size_t(i) + 1, nullptr);
             gCharacterTable[size_t(i)] = unit.get();
+            // The leaders stand idle in their portraits.
+            if (CharacterAnim* set = CharacterAnim::GetCharacterAnim(unit->GetType()))
+                unit->GetVisual().mAnimState = set->GetState(CharacterAnim::GetStateID("IDLE"));
             if (i == 0)
                 family.SetCapo(unit.get());
             else if (i < 4)
@@ -94,6 +101,8 @@ struct Scene
         gRootContainer = nullptr;
         for (Family& family : gFamilies)
             family.Init();
+        CharacterAnim::DeinitCharacters();
+        VX::TextureManager::Deinitialize();
     }
 
     World mWorld;

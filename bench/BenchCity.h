@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "game/map/logic/CostPatch.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathGrid.h"
+#include "game/map/sight/VisibilityMap.h"
 
 namespace BenchCity
 {
@@ -54,6 +57,38 @@ inline std::filesystem::path GameDir()
     std::error_code error;
     std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
     return error ? std::filesystem::path("game") : exe.parent_path().parent_path() / "game";
+}
+
+// Writes a sight file of the city's size as the map tool does: per tile, row
+// by row, the count and the offsets of the tiles it sees. False when the file
+// cannot be written whole.
+inline bool WriteVisibilityFile(const std::string& file,
+                                const std::function<VisibilityMap::OffsetList(const VX::Vec2i&)>& seenFrom)
+{
+    std::vector<unsigned char> bytes;
+    auto put32 = [&bytes](int v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i)));
+    };
+    put32(kTiles);
+    put32(kTiles);
+    for (int y = 0; y < kTiles; ++y)
+        for (int x = 0; x < kTiles; ++x)
+        {
+            const VisibilityMap::OffsetList list = seenFrom(VX::Vec2i(x, y));
+            bytes.push_back(static_cast<unsigned char>(list.size() & 0xFF));
+            bytes.push_back(static_cast<unsigned char>(list.size() >> 8));
+            for (const VX::Vec2i& offset : list)
+            {
+                bytes.push_back(static_cast<unsigned char>(static_cast<int8_t>(offset.x)));
+                bytes.push_back(static_cast<unsigned char>(static_cast<int8_t>(offset.y)));
+            }
+        }
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    const bool written = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (out != nullptr)
+        std::fclose(out);
+    return written;
 }
 
 // One shop: its root tile (back part first, door facing +y) and whether it is

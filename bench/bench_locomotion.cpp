@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "BenchCity.h"
+#include "BenchUnitCity.h"
 #include "game/characters/AnimationStates.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterAnim.h"
@@ -31,15 +31,15 @@
 
 namespace
 {
-using BenchCity::Builder;
 using BenchCity::kTiles;
 using BenchCity::Lcg;
+using BenchCity::StreetPoint;
 
 const int kWalkers = 2000;
 const int kFighters = 200;
 const int kJam = 200;
 const int kFist = 5;
-const int kStepLength = 64;
+const int kStepLength = BenchCity::kUnitStepLength;
 
 double Percentile(std::vector<double> values, double fraction)
 {
@@ -47,22 +47,6 @@ double Percentile(std::vector<double> values, double fraction)
         return 0.0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())))];
-}
-
-// A point on a street of the city, away from the border.
-VX::Vec2f StreetPoint(Lcg& lcg)
-{
-    for (;;)
-    {
-        const int x = 1 + lcg.Below(kTiles - 2);
-        const int y = 1 + lcg.Below(kTiles - 2);
-        if (!Builder::IsStreetColumn(x) && !Builder::IsStreetColumn(y))
-            continue;
-        const VX::Vec2f p(5.0f * static_cast<float>(x) + lcg.Between(0.5f, 4.5f),
-                          5.0f * static_cast<float>(y) + lcg.Between(0.5f, 4.5f));
-        if (gPathGrid.IsCellWalkable(WorldToPathCell(p)))
-            return p;
-    }
 }
 
 class Scene
@@ -74,7 +58,7 @@ public:
         return scene;
     }
     bool IsReady() const { return mReady; }
-    Map& GetMap() { return mMap; }
+    Map& GetMap() { return mCity.GetMap(); }
 
     Character* Add(const VX::Vec2f& at)
     {
@@ -88,18 +72,11 @@ public:
     }
 
 private:
-    Scene() : mMap(kTiles, kTiles)
+    // The shipped gunman's set: its attack moments decide when blows fall.
+    Scene() : mCity("bench_locomotion", 0, {GUNMAN})
     {
-        gMap = &mMap;
-        Builder builder(mMap);
-        if (!builder.Build())
+        if (!mCity.IsReady())
             return;
-        // The shipped gunman's set: its attack moments decide when blows fall.
-        const std::filesystem::path here = std::filesystem::current_path();
-        std::filesystem::current_path(BenchCity::GameDir().parent_path() / "game");
-        CharacterAnim::InitCharacters();
-        CharacterAnim::GetCharacterAnim(GUNMAN);
-        std::filesystem::current_path(here);
         gCharacterProperties[GUNMAN].mAvailableWeapons = {kFist};
         gCharacterProperties[GUNMAN].mHitPoints = 1000000000;
         WeaponProperties fist;
@@ -109,12 +86,10 @@ private:
         fist.mAmmoPool = 3;
         fist.mAttackState = ANIM_HANDS;
         gWeaponProperties[kFist] = fist;
-        gGameTime.SetStepLength(kStepLength);
-        gGameTime.SetStep(1000);
         mReady = true;
     }
 
-    Map mMap;
+    BenchCity::UnitCity mCity;
     bool mReady = false;
 };
 

@@ -6,21 +6,16 @@
 // a 64 ms step).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "BenchCity.h"
-#include "game/characters/CharacterAnim.h"
+#include "BenchUnitCity.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/core/World.h"
 #include "game/families/Family.h"
-#include "game/map/logic/MapElement.h"
-#include "game/map/sight/VisibilityMap.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/units/Soldier.h"
 #include "game/units/police/ChiefOfPolice.h"
@@ -28,32 +23,15 @@
 
 namespace
 {
-using BenchCity::Builder;
-using BenchCity::kTiles;
 using BenchCity::Lcg;
+using BenchCity::StreetPoint;
 
 const int kCops = 200;
 const int kUnits = 400;
 const int kGuards = 4;
 const int kFamilies = 4;
 const int kPistol = 6;
-const int kStepLength = 64;
 const int kVisRange = 6;
-
-VX::Vec2f StreetPoint(Lcg& lcg)
-{
-    for (;;)
-    {
-        const int x = 1 + lcg.Below(kTiles - 2);
-        const int y = 1 + lcg.Below(kTiles - 2);
-        if (!Builder::IsStreetColumn(x) && !Builder::IsStreetColumn(y))
-            continue;
-        const VX::Vec2f p(5.0f * static_cast<float>(x) + lcg.Between(0.5f, 4.5f),
-                          5.0f * static_cast<float>(y) + lcg.Between(0.5f, 4.5f));
-        if (gPathGrid.IsCellWalkable(WorldToPathCell(p)))
-            return p;
-    }
-}
 
 class Scene
 {
@@ -64,27 +42,14 @@ public:
         return scene;
     }
     bool IsReady() const { return mReady; }
-    const std::string& GetError() const { return mError; }
+    const std::string& GetError() const { return mCity.GetError(); }
     std::vector<std::unique_ptr<Character>>& GetCharacters() { return mCharacters; }
 
 private:
-    Scene() : mMap(kTiles, kTiles)
+    Scene() : mCity("bench_police", kVisRange, {GUNMAN, STREETCOP})
     {
-        gMap = &mMap;
-        Builder builder(mMap);
-        if (!builder.Build())
-        {
-            mError = builder.GetError();
+        if (!mCity.IsReady())
             return;
-        }
-        if (!LoadVisibility())
-            return;
-        const std::filesystem::path here = std::filesystem::current_path();
-        std::filesystem::current_path(BenchCity::GameDir().parent_path() / "game");
-        CharacterAnim::InitCharacters();
-        CharacterAnim::GetCharacterAnim(GUNMAN);
-        CharacterAnim::GetCharacterAnim(STREETCOP);
-        std::filesystem::current_path(here);
         WeaponProperties pistol;
         pistol.mWeaponType = WEAPONTYPE_BULLET;
         pistol.mDamage = 0.0f;
@@ -93,8 +58,6 @@ private:
         gCharacterProperties[GUNMAN].mAvailableWeapons = {kPistol};
         gCharacterProperties[STREETCOP].mAvailableWeapons = {kPistol};
         gCharacterProperties[CHIEFOFPOLICE].mAvailableWeapons = {kPistol};
-        gGameTime.SetStepLength(kStepLength);
-        gGameTime.SetStep(1000);
         for (Family& family : gFamilies)
             family.Init();
         for (int f = 0; f < kFamilies; ++f)
@@ -144,56 +107,9 @@ private:
         mCharacters.emplace_back(character);
     }
 
-    // Street tiles see every tile within range, as an open square would.
-    bool LoadVisibility()
-    {
-        const std::string file = (std::filesystem::temp_directory_path() / "tarnwick_bench_police.vis").string();
-        std::vector<unsigned char> bytes;
-        auto put32 = [&bytes](int v) {
-            for (int i = 0; i < 4; ++i)
-                bytes.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i)));
-        };
-        put32(kTiles);
-        put32(kTiles);
-        for (int y = 0; y < kTiles; ++y)
-            for (int x = 0; x < kTiles; ++x)
-            {
-                VisibilityMap::OffsetList list;
-                const MapElement* element = mMap.GetElementTilePos(VX::Vec2i(x, y));
-                if (element != nullptr && element->mBuilding == nullptr)
-                {
-                    for (int dy = -kVisRange; dy <= kVisRange; ++dy)
-                        for (int dx = -kVisRange; dx <= kVisRange; ++dx)
-                            if ((dx != 0 || dy != 0) && dx * dx + dy * dy <= kVisRange * kVisRange &&
-                                mMap.IsLegal(VX::Vec2i(x + dx, y + dy)))
-                                VisibilityMap::InsertSorted(list, VX::Vec2i(dx, dy));
-                }
-                bytes.push_back(static_cast<unsigned char>(list.size() & 0xFF));
-                bytes.push_back(static_cast<unsigned char>(list.size() >> 8));
-                for (const VX::Vec2i& offset : list)
-                {
-                    bytes.push_back(static_cast<unsigned char>(static_cast<int8_t>(offset.x)));
-                    bytes.push_back(static_cast<unsigned char>(static_cast<int8_t>(offset.y)));
-                }
-            }
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        const bool written = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-        if (out != nullptr)
-            std::fclose(out);
-        if (!written || !mVisibility.Load(file.c_str()))
-        {
-            mError = "can't write or load " + file;
-            return false;
-        }
-        gVisibilityMap = &mVisibility;
-        return true;
-    }
-
-    Map mMap;
-    VisibilityMap mVisibility;
+    BenchCity::UnitCity mCity;
     std::vector<std::unique_ptr<Character>> mCharacters;
     bool mReady = false;
-    std::string mError;
 };
 
 void BM_PoliceStep(benchmark::State& state)

@@ -187,45 +187,23 @@ private:
     bool WriteVisFile()
     {
         const auto start = std::chrono::steady_clock::now();
-        std::vector<unsigned char> bytes;
-        auto put32 = [&bytes](int v) {
-            for (int i = 0; i < 4; ++i)
-                bytes.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i)));
-        };
-        put32(kTiles);
-        put32(kTiles);
-        for (int y = 0; y < kTiles; ++y)
-            for (int x = 0; x < kTiles; ++x)
-            {
-                VisibilityMap::OffsetList list;
-                const VX::Vec2i tile(x, y);
-                if (IsStreetTile(*mMap, tile))
+        const bool written = BenchCity::WriteVisibilityFile(mVisFile, [this](const VX::Vec2i& tile) {
+            VisibilityMap::OffsetList list;
+            if (!IsStreetTile(*mMap, tile))
+                return list;
+            const VX::Vec2f from = mMap->TilePos2DonCoords(tile, true);
+            for (int dy = -kVisRange; dy <= kVisRange; ++dy)
+                for (int dx = -kVisRange; dx <= kVisRange; ++dx)
                 {
-                    const VX::Vec2f from = mMap->TilePos2DonCoords(tile, true);
-                    for (int dy = -kVisRange; dy <= kVisRange; ++dy)
-                        for (int dx = -kVisRange; dx <= kVisRange; ++dx)
-                        {
-                            const VX::Vec2i other(x + dx, y + dy);
-                            if ((dx == 0 && dy == 0) || dx * dx + dy * dy > kVisRange * kVisRange ||
-                                !mMap->IsLegal(other))
-                                continue;
-                            const VX::Vec2f to = mMap->TilePos2DonCoords(other, true);
-                            if (mMap->HasLineOfSight(Eye(from), Eye(to), nullptr))
-                                VisibilityMap::InsertSorted(list, VX::Vec2i(dx, dy));
-                        }
+                    const VX::Vec2i other(tile.x + dx, tile.y + dy);
+                    if ((dx == 0 && dy == 0) || dx * dx + dy * dy > kVisRange * kVisRange || !mMap->IsLegal(other))
+                        continue;
+                    const VX::Vec2f to = mMap->TilePos2DonCoords(other, true);
+                    if (mMap->HasLineOfSight(Eye(from), Eye(to), nullptr))
+                        VisibilityMap::InsertSorted(list, VX::Vec2i(dx, dy));
                 }
-                bytes.push_back(static_cast<unsigned char>(list.size() & 0xFF));
-                bytes.push_back(static_cast<unsigned char>(list.size() >> 8));
-                for (const VX::Vec2i& offset : list)
-                {
-                    bytes.push_back(static_cast<unsigned char>(static_cast<int8_t>(offset.x)));
-                    bytes.push_back(static_cast<unsigned char>(static_cast<int8_t>(offset.y)));
-                }
-            }
-        std::FILE* out = std::fopen(mVisFile.c_str(), "wb");
-        const bool written = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-        if (out != nullptr)
-            std::fclose(out);
+            return list;
+        });
         if (!written)
             mError = "can't write " + mVisFile;
         mVisSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

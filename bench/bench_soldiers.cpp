@@ -8,15 +8,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "BenchCity.h"
+#include "BenchUnitCity.h"
 #include "engine/core/Timer.h"
-#include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/core/Command.h"
 #include "game/core/DataPacker.h"
@@ -24,22 +21,18 @@
 #include "game/core/GameTime.h"
 #include "game/core/World.h"
 #include "game/families/Family.h"
-#include "game/map/logic/MapElement.h"
-#include "game/map/sight/VisibilityMap.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/units/Soldier.h"
 
 namespace
 {
-using BenchCity::Builder;
-using BenchCity::kTiles;
 using BenchCity::Lcg;
+using BenchCity::StreetPoint;
 
 const int kSoldiers = 500;
 const int kPursuers = 100;
 const int kFamilies = 4;
 const int kPistol = 6;
-const int kStepLength = 64;
 const int kVisRange = 6;
 
 // The route requests are the only profiled section while the soldiers
@@ -64,21 +57,6 @@ double CountingClock()
     return now;
 }
 
-VX::Vec2f StreetPoint(Lcg& lcg)
-{
-    for (;;)
-    {
-        const int x = 1 + lcg.Below(kTiles - 2);
-        const int y = 1 + lcg.Below(kTiles - 2);
-        if (!Builder::IsStreetColumn(x) && !Builder::IsStreetColumn(y))
-            continue;
-        const VX::Vec2f p(5.0f * static_cast<float>(x) + lcg.Between(0.5f, 4.5f),
-                          5.0f * static_cast<float>(y) + lcg.Between(0.5f, 4.5f));
-        if (gPathGrid.IsCellWalkable(WorldToPathCell(p)))
-            return p;
-    }
-}
-
 class Scene
 {
 public:
@@ -88,26 +66,14 @@ public:
         return scene;
     }
     bool IsReady() const { return mReady; }
-    const std::string& GetError() const { return mError; }
+    const std::string& GetError() const { return mCity.GetError(); }
     std::vector<std::unique_ptr<Soldier>>& GetSoldiers() { return mSoldiers; }
 
 private:
-    Scene() : mMap(kTiles, kTiles)
+    Scene() : mCity("bench_soldiers", kVisRange, {GUNMAN})
     {
-        gMap = &mMap;
-        Builder builder(mMap);
-        if (!builder.Build())
-        {
-            mError = builder.GetError();
+        if (!mCity.IsReady())
             return;
-        }
-        if (!LoadVisibility())
-            return;
-        const std::filesystem::path here = std::filesystem::current_path();
-        std::filesystem::current_path(BenchCity::GameDir().parent_path() / "game");
-        CharacterAnim::InitCharacters();
-        CharacterAnim::GetCharacterAnim(GUNMAN);
-        std::filesystem::current_path(here);
         // A pistol whose range covers a street block; the pursued are far
         // away, so the pursuit walks rather than fires.
         gCharacterProperties[GUNMAN].mAvailableWeapons = {kPistol};
@@ -116,8 +82,6 @@ private:
         pistol.mDamage = 0.0f;
         pistol.mRange = 250.0f;
         gWeaponProperties[kPistol] = pistol;
-        gGameTime.SetStepLength(kStepLength);
-        gGameTime.SetStep(1000);
         for (Family& family : gFamilies)
             family.Init();
         for (int f = 0; f < kFamilies; ++f)
@@ -152,56 +116,9 @@ private:
         mReady = true;
     }
 
-    // Street tiles see every tile within range, as an open square would.
-    bool LoadVisibility()
-    {
-        const std::string file = (std::filesystem::temp_directory_path() / "tarnwick_bench_soldiers.vis").string();
-        std::vector<unsigned char> bytes;
-        auto put32 = [&bytes](int v) {
-            for (int i = 0; i < 4; ++i)
-                bytes.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i)));
-        };
-        put32(kTiles);
-        put32(kTiles);
-        for (int y = 0; y < kTiles; ++y)
-            for (int x = 0; x < kTiles; ++x)
-            {
-                VisibilityMap::OffsetList list;
-                const MapElement* element = mMap.GetElementTilePos(VX::Vec2i(x, y));
-                if (element != nullptr && element->mBuilding == nullptr)
-                {
-                    for (int dy = -kVisRange; dy <= kVisRange; ++dy)
-                        for (int dx = -kVisRange; dx <= kVisRange; ++dx)
-                            if ((dx != 0 || dy != 0) && dx * dx + dy * dy <= kVisRange * kVisRange &&
-                                mMap.IsLegal(VX::Vec2i(x + dx, y + dy)))
-                                VisibilityMap::InsertSorted(list, VX::Vec2i(dx, dy));
-                }
-                bytes.push_back(static_cast<unsigned char>(list.size() & 0xFF));
-                bytes.push_back(static_cast<unsigned char>(list.size() >> 8));
-                for (const VX::Vec2i& offset : list)
-                {
-                    bytes.push_back(static_cast<unsigned char>(static_cast<int8_t>(offset.x)));
-                    bytes.push_back(static_cast<unsigned char>(static_cast<int8_t>(offset.y)));
-                }
-            }
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        const bool written = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-        if (out != nullptr)
-            std::fclose(out);
-        if (!written || !mVisibility.Load(file.c_str()))
-        {
-            mError = "can't write or load " + file;
-            return false;
-        }
-        gVisibilityMap = &mVisibility;
-        return true;
-    }
-
-    Map mMap;
-    VisibilityMap mVisibility;
+    BenchCity::UnitCity mCity;
     std::vector<std::unique_ptr<Soldier>> mSoldiers;
     bool mReady = false;
-    std::string mError;
 };
 
 void BM_SoldierThinkStep(benchmark::State& state)

@@ -21,6 +21,7 @@
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/players/LocalPlayer.h"
+#include "game/units/Mafioso.h"
 
 std::vector<Character*> gVisibleCharacters;
 
@@ -560,8 +561,16 @@ void Character::PlaySpeech(int event, int argument)
 
 bool Character::IsLocalPlayerSoldier() const
 {
-    // A family unit has no kind yet, so none is a soldier.
-    return false;
+    if (gHumanPlayer == nullptr || GetCharacterClass() != CLASS_MAFIOSO)
+        return false;
+    const Mafioso* mafioso = static_cast<const Mafioso*>(this);
+    if (mafioso->GetMafiosoType() != Mafioso::kSoldier)
+        return false;
+    // A body taken over by an impersonator answers to the impersonator's family.
+    const int local = gHumanPlayer->GetFamilyIndex();
+    const Mafioso* controller = mafioso->GetControllingCharacter();
+    return local >= 0 &&
+           (mafioso->GetFamilyIndex() == local || (controller != nullptr && controller->GetFamilyIndex() == local));
 }
 
 

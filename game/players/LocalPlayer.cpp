@@ -37,6 +37,7 @@
 #include "game/players/WorldInputTarget.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
+#include "game/units/family/FamilySoldier.h"
 
 LocalPlayer* gHumanPlayer = nullptr;
 WorldInputTarget gWorldInputTarget;
@@ -101,19 +102,6 @@ bool IsDrivingSoldier(Mafioso* mafioso)
 {
     const Soldier* soldier = dynamic_cast<Soldier*>(mafioso);
     return soldier != nullptr && soldier->IsDriving();
-}
-
-bool IsLocalFamilySoldier(Character* character, int localFamily)
-{
-    const Mafioso* soldier = AsSoldier(character);
-    return soldier != nullptr && soldier->GetFamilyIndex() == localFamily;
-}
-
-// A soldier of the family that takes orders: its businesses' store managers
-// are the family's too, but they keep their shops.
-bool IsOwnFightingSoldier(Character* character, int localFamily)
-{
-    return IsLocalFamilySoldier(character, localFamily) && character->GetType() != NPCSTOREMANAGER;
 }
 
 // A plain soldier: not one of the family's own named members.
@@ -272,7 +260,7 @@ void LocalPlayer::OnLeftClick(int, int, bool)
         }
         else
         {
-            if (gSelectedCharacters.size() == 1 && !IsOwnFightingSoldier(gSelectedCharacters.front(), mFamilyIndex))
+            if (gSelectedCharacters.size() == 1 && !gSelectedCharacters.front()->IsLocalPlayerSoldier())
                 DeselectAllCharacters();
             clicked->GetVisual().SetSelected(!clicked->GetVisual().IsSelected());
         }
@@ -587,7 +575,7 @@ void LocalPlayer::TurnSelected(int direction)
     mFamily->BeginCharacterIteration();
     while (Character* character = mFamily->NextCharacter())
     {
-        if (character->GetVisual().IsSelected() && IsOwnFightingSoldier(character, mFamilyIndex))
+        if (character->GetVisual().IsSelected() && character->IsLocalPlayerSoldier())
             mCharacterSender->SendFloatOrder14(character->GetID(), angle, mode);
     }
 }
@@ -613,7 +601,7 @@ void LocalPlayer::OnGroupKey(int g)
             group.mIds.insert(gSelectedVehicle->GetID());
             return;
         }
-        if (gSelectedCharacters.size() == 1 && !IsOwnFightingSoldier(gSelectedCharacters.front(), mFamilyIndex))
+        if (gSelectedCharacters.size() == 1 && !gSelectedCharacters.front()->IsLocalPlayerSoldier())
             return;
         for (Character* character : gSelectedCharacters)
             group.mIds.insert(character->GetID());
@@ -680,6 +668,10 @@ void LocalPlayer::SelectGroup(const ControlGroup& group)
         const bool ours = soldier->GetFamilyIndex() == mFamilyIndex ||
                           (controller != nullptr && controller->GetFamilyIndex() == mFamilyIndex);
         if (!ours)
+            continue;
+        // A family member courting stays with the one courted.
+        const FamilySoldier* member = dynamic_cast<const FamilySoldier*>(soldier);
+        if (member != nullptr && member->GetMateState() >= 0)
             continue;
         soldier->GetVisual().SetSelected(true);
         if (IsDrivingSoldier(soldier))

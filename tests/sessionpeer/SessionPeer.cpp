@@ -36,6 +36,11 @@
 // double one, as the game view hands a click to the controller; each
 // machine draws its local generator differently first. Prints "CLICKS
 // <family> <orders given> <distance the capo moved>" after "CAPOS".
+// "hotkeys": the three bullet pools of every family get a stock at step 2 on
+// every machine, and every ninth step this machine's player selects its capo
+// and presses a turning key and the bullet-type key, as the game view hands
+// key presses to the controller. Prints "HOTKEYS <family> <presses> <orders
+// given> <ammunition grade> <capo angle>" after "CAPOS".
 // "home": the machine works in that folder (its own profiles and settings).
 // "profile": the machine plays through a player profile named after its nick,
 // whose skirmish highscore file it hands to the host on joining; the host
@@ -547,6 +552,27 @@ void ClickNearTheCapo(int family, int k)
     gClickOrders += static_cast<int>(g_pWorld->GetMessageQueue().size() - before);
 }
 
+// "hotkeys": the player's turning and bullet-type keys; see above.
+bool gHotKeys = false;
+int gHotKeysUntil = -1;
+int gHotKeyOrders = 0;
+int gHotKeyPresses = 0;
+
+void PressHotKeys(int family, int k)
+{
+    Character* capo = gFamilies[family].GetCapo();
+    if (gHumanPlayer == nullptr || capo == nullptr)
+        return;
+    DeselectAllCharacters();
+    capo->GetVisual().SetSelected(true);
+    const size_t before = g_pWorld->GetMessageQueue().size();
+    gHumanPlayer->OnHotKey(gKeyBindingTable.GetCurrentKey(KeyBindingTable::CHARACTER_SET_DIRECTION_LEFT + k % 4));
+    gHumanPlayer->OnHotKey(gKeyBindingTable.GetCurrentKey(KeyBindingTable::GENERAL_BULLET_TYPE));
+    gHotKeyOrders += static_cast<int>(g_pWorld->GetMessageQueue().size() - before);
+    ++gHotKeyPresses;
+    DeselectAllCharacters();
+}
+
 // The brawl across the city; see "brawl" above.
 struct Brawl
 {
@@ -1006,6 +1032,12 @@ void NoteStepSent()
         SendCapoOrders(gGame->mLocalSlot, step / 5);
     if (gClicks && gGame != nullptr && step < gClicksUntil && step % 7 == 3)
         ClickNearTheCapo(gGame->mLocalSlot, step / 7);
+    if (gHotKeys && step == 2)
+        for (Family& family : gFamilies)
+            for (int grade = 0; grade < 3; ++grade)
+                family.mAmmoPools.Add(grade, 200);
+    if (gHotKeys && gGame != nullptr && step < gHotKeysUntil && step % 9 == 4)
+        PressHotKeys(gGame->mLocalSlot, step / 9);
     if (gBrawl.mOn)
         StepBrawl(step);
     if (gWar.mOn)
@@ -1148,6 +1180,9 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
             CreditKill(step);
         }
         Player* own = g_pWorld->GetPlayer(family);
+        // The hot keys choose the grade themselves.
+        if (gHotKeys)
+            orders = false;
         if (orders && own != nullptr && step / 10 != lastOrder && step < steps - 30)
         {
             lastOrder = step / 10;
@@ -1218,6 +1253,7 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
     gCars = Cars{gCars.mOn, -1, -1, -1};
     gCapoOrdersUntil = capoOrders ? steps - 30 : -1;
     gClicksUntil = gClicks ? steps - 30 : -1;
+    gHotKeysUntil = gHotKeys ? steps - 30 : -1;
     g_pWorld->SetStepSentCallback(NoteStepSent);
     gShots = 0;
     gShotsSeen = 0;
@@ -1280,6 +1316,13 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
         const Character* capo = gFamilies[gGame->mLocalSlot].GetCapo();
         const float moved = capo != nullptr && gCapoStart.x >= 0.0f ? capo->GetPos().Dist(gCapoStart) : 0.0f;
         std::printf("CLICKS %d %d %.2f\n", gGame->mLocalSlot, gClickOrders, moved);
+    }
+    if (gHotKeys && gGame != nullptr)
+    {
+        const Family& family = gFamilies[gGame->mLocalSlot];
+        const Character* capo = family.GetCapo();
+        std::printf("HOTKEYS %d %d %d %d %.4f\n", gGame->mLocalSlot, gHotKeyPresses, gHotKeyOrders,
+                    family.GetCurrentAmmoPool(), capo != nullptr ? capo->GetAngle() : -1.0f);
     }
     std::printf("SCRIPTS");
     for (int id = 0; id < 64; ++id)
@@ -1529,6 +1572,13 @@ int main(int argc, char** argv)
         gBossGraph = graph;
     gFight = Option(argc, argv, "fight") != nullptr;
     gClicks = Option(argc, argv, "clicks") != nullptr;
+    gHotKeys = Option(argc, argv, "hotkeys") != nullptr;
+    if (gHotKeys)
+    {
+        // The keys at their default bindings, as a new player profile has them.
+        gKeyBindingTable.Init();
+        gKeyBindingTable.ResetToDefaults();
+    }
     gShowComputers = Option(argc, argv, "ai") != nullptr;
     gArmed = Option(argc, argv, "armed") != nullptr;
     const char* city = Option(argc, argv, "map=");

@@ -7,6 +7,7 @@
 #include "ui/ingame/CharacterStatsWindow.h"
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/HelpBar.h"
+#include "ui/ingame/HudScriptInterface.h"
 #include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/ResourceBar.h"
@@ -25,6 +26,7 @@ void InGamePanels::Install()
     gWorldRenderPanels = &sPanels;
     gFamilyPanels = &sPanels;
     gUnitPanels = &sPanels;
+    HudScriptInterface::Install();
 }
 
 void InGamePanels::Uninstall()
@@ -37,6 +39,7 @@ void InGamePanels::Uninstall()
         gFamilyPanels = nullptr;
     if (gUnitPanels == &sPanels)
         gUnitPanels = nullptr;
+    HudScriptInterface::Uninstall();
 }
 
 void InGamePanels::UpdateLeaderBar()

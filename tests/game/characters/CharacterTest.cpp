@@ -14,6 +14,8 @@
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
+#include "game/players/LocalPlayer.h"
+#include "game/units/Mafioso.h"
 
 namespace
 {
@@ -309,4 +311,47 @@ TEST_F(CharacterTest, DebugListShowsTheContractFamilysCapo)
     gFamilies[1].SetCapo(&capo);
     EXPECT_EQ(contract(), "Don Ugo");
     gFamilies[1].SetCapo(nullptr);
+}
+
+TEST_F(CharacterTest, ALocalSoldierIsASoldierOfTheLocalFamilyOrOfItsController)
+{
+    // Family 2 plays on this machine.
+    LocalPlayer local;
+    local.SetFamily(2);
+    LocalPlayer* saved = gHumanPlayer;
+    gHumanPlayer = &local;
+    Mafioso soldier(GUNMAN, Mafioso::kSoldier);
+    Mafioso worker(BOUNCER, Mafioso::kWorker);
+    Mafioso rival(GUNMAN, Mafioso::kSoldier);
+    Mafioso impersonator(GUNMAN, Mafioso::kSoldier);
+    Mafioso free(GUNMAN, Mafioso::kSoldier);
+    Unit plain(GUNMAN);
+    soldier.SetFamily(&gFamilies[2]);
+    worker.SetFamily(&gFamilies[2]);
+    rival.SetFamily(&gFamilies[5]);
+    impersonator.SetFamily(&gFamilies[2]);
+    // A rival body under the control of one of ours answers to us.
+    Mafioso taken(GUNMAN, Mafioso::kSoldier);
+    taken.SetFamily(&gFamilies[5]);
+    taken.SetControllingCharacter(&impersonator);
+    const struct
+    {
+        const char* name;
+        const Character* character;
+        bool local;
+    } cases[] = {
+        {"our soldier", &soldier, true},
+        {"our worker", &worker, false},
+        {"a rival's soldier", &rival, false},
+        {"a rival body we control", &taken, true},
+        {"a soldier of no family", &free, false},
+        {"a plain character", &plain, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.character->IsLocalPlayerSoldier(), c.local) << c.name;
+    // Without a player on this machine nobody is.
+    gHumanPlayer = nullptr;
+    EXPECT_FALSE(soldier.IsLocalPlayerSoldier());
+    gHumanPlayer = saved;
+    taken.SetControllingCharacter(nullptr);
 }

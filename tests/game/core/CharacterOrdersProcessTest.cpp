@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 using SessionTest::PeerLines;
 using SessionTest::PeerRun;
 using SessionTest::RunPeers;
+using SessionTest::Words;
 
 namespace
 {
@@ -21,15 +21,6 @@ void CopySpeechEvents()
     namespace fs = std::filesystem;
     fs::create_directories("data/text");
     fs::copy(fs::path(TARNWICK_SOURCE_DIR) / "data/text/speech", "data/text/speech", fs::copy_options::recursive);
-}
-
-std::vector<std::string> Words(const std::string& line)
-{
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
 }
 
 // The events of the lines spoken, and how many lines.
@@ -60,29 +51,9 @@ TEST(CharacterOrdersProcessTest, OrdersAndSpeechKeepTwoMachinesAndTheReplayInSte
     TestSupport::TempFolder folder("orderpeers");
     CopySpeechEvents();
     PeerRun session = RunPeers({"host 300 1 orders record=orders.rec", "join 300 Alice orders"});
-    for (size_t i = 0; i < session.output.size(); ++i)
-    {
-        const std::string& output = session.output[i];
-        ASSERT_EQ(session.status[i], 0) << "machine " << i << ":\n" << output;
-        EXPECT_EQ(output.find("out of sync"), std::string::npos) << output;
-        EXPECT_EQ(output.find("dropped"), std::string::npos) << output;
-    }
     PeerRun replay = RunPeers({"replay 300 orders.rec"});
-    ASSERT_EQ(replay.status[0], 0) << replay.output[0];
+    SessionTest::ExpectMachinesAndReplayAlike(session, replay, kSteps);
     const std::string& host = session.output[0];
-
-    const std::vector<std::string> digests = PeerLines(host, "DIGEST");
-    ASSERT_GE(digests.size(), static_cast<size_t>(kSteps - 1)) << host;
-    for (const std::string& output : {session.output[1], replay.output[0]})
-    {
-        const std::vector<std::string> other = PeerLines(output, "DIGEST");
-        ASSERT_EQ(other.size(), digests.size()) << output;
-        for (size_t step = 0; step < digests.size(); ++step)
-            ASSERT_EQ(other[step], digests[step]) << "the worlds part at step line " << step;
-    }
-    const std::vector<std::string> steps = PeerLines(host, "STEP");
-    ASSERT_EQ(steps.size(), static_cast<size_t>(kSteps)) << host;
-    EXPECT_EQ(PeerLines(replay.output[0], "STEP"), steps) << "the replay's synchronisation values differ";
 
     // The same lines on every machine, and lines worth comparing: the move's
     // and several talks' events, for both capos.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,18 +9,7 @@
 using SessionTest::PeerLines;
 using SessionTest::PeerRun;
 using SessionTest::RunPeers;
-
-namespace
-{
-std::vector<std::string> Words(const std::string& line)
-{
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
-}
-} // namespace
+using SessionTest::Words;
 
 // Two machines, each a process of its own on 127.0.0.1, whose players
 // right-click the ground near their capos: the controller scatters the point
@@ -38,29 +26,9 @@ TEST(ClickOrdersProcessTest, RightClicksMoveTheCaposAlikeOnBothMachinesAndInTheR
     SessionTest::PrepareCityFolder();
     PeerRun session =
         RunPeers({"host 300 1 map=city.ini clicks record=clicks.rec", "join 300 Alice map=city.ini clicks"});
-    for (size_t i = 0; i < session.output.size(); ++i)
-    {
-        const std::string& output = session.output[i];
-        ASSERT_EQ(session.status[i], 0) << "machine " << i << ":\n" << output;
-        EXPECT_EQ(output.find("out of sync"), std::string::npos) << output;
-        EXPECT_EQ(output.find("dropped"), std::string::npos) << output;
-    }
     PeerRun replay = RunPeers({"replay 300 clicks.rec map=city.ini"});
-    ASSERT_EQ(replay.status[0], 0) << replay.output[0];
+    SessionTest::ExpectMachinesAndReplayAlike(session, replay, kSteps);
     const std::string& host = session.output[0];
-
-    const std::vector<std::string> digests = PeerLines(host, "DIGEST");
-    ASSERT_GE(digests.size(), static_cast<size_t>(kSteps - 1)) << host;
-    for (const std::string& output : {session.output[1], replay.output[0]})
-    {
-        const std::vector<std::string> other = PeerLines(output, "DIGEST");
-        ASSERT_EQ(other.size(), digests.size()) << output;
-        for (size_t step = 0; step < digests.size(); ++step)
-            ASSERT_EQ(other[step], digests[step]) << "the worlds part at step line " << step;
-    }
-    const std::vector<std::string> steps = PeerLines(host, "STEP");
-    ASSERT_EQ(steps.size(), static_cast<size_t>(kSteps)) << host;
-    EXPECT_EQ(PeerLines(replay.output[0], "STEP"), steps) << "the replay's synchronisation values differ";
     EXPECT_EQ(PeerLines(session.output[1], "CHARS"), PeerLines(host, "CHARS"));
 
     // Each machine gave its move orders, and its capo walked off.

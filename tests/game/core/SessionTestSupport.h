@@ -537,4 +537,41 @@ inline void ExpectReplayedSteps(const std::string& recordedOutput, const std::st
         ASSERT_EQ(replayed[static_cast<size_t>(step)], recorded[static_cast<size_t>(step)])
             << "the replay breaks at step " << step;
 }
+// The words of a peer's line.
+inline std::vector<std::string> Words(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// Two machines played without a fault and their host's recording replayed:
+// every machine and the replay hold the host's world digest after every step,
+// and the replay gives the host's synchronisation values at every step.
+inline void ExpectMachinesAndReplayAlike(const PeerRun& session, const PeerRun& replay, int steps)
+{
+    for (size_t i = 0; i < session.output.size(); ++i)
+    {
+        const std::string& output = session.output[i];
+        ASSERT_EQ(session.status[i], 0) << "machine " << i << ":\n" << output;
+        EXPECT_EQ(output.find("out of sync"), std::string::npos) << output;
+        EXPECT_EQ(output.find("dropped"), std::string::npos) << output;
+    }
+    ASSERT_EQ(replay.status[0], 0) << replay.output[0];
+    const std::string& host = session.output[0];
+    const std::vector<std::string> digests = PeerLines(host, "DIGEST");
+    ASSERT_GE(digests.size(), static_cast<size_t>(steps - 1)) << host;
+    for (const std::string& output : {session.output[1], replay.output[0]})
+    {
+        const std::vector<std::string> other = PeerLines(output, "DIGEST");
+        ASSERT_EQ(other.size(), digests.size()) << output;
+        for (size_t step = 0; step < digests.size(); ++step)
+            ASSERT_EQ(other[step], digests[step]) << "the worlds part at step line " << step;
+    }
+    const std::vector<std::string> stepLines = PeerLines(host, "STEP");
+    ASSERT_EQ(stepLines.size(), static_cast<size_t>(steps)) << host;
+    EXPECT_EQ(PeerLines(replay.output[0], "STEP"), stepLines) << "the replay's synchronisation values differ";
+}
 } // namespace SessionTest

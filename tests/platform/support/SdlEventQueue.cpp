@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/input/KeyCodes.h"
+
 namespace TestSupport
 {
 namespace SdlEventQueue
@@ -77,9 +79,11 @@ void PushMouseButton(int button, bool down, int x, int y)
     event.button.timestamp = SDL_GetTicks();
     SDL_PushEvent(&event);
 }
-void PushShiftKey(int code, bool down)
+
+void PushKey(int code, bool down)
 {
-    if (code != 42 && code != 54)
+    const int scanCode = PlatformInput::SdlScanCodeFromKeyCode(code);
+    if (scanCode == SDL_SCANCODE_UNKNOWN)
         return;
     SDL_Window* window = Window();
     SDL_Event event = {};
@@ -87,8 +91,8 @@ void PushShiftKey(int code, bool down)
     event.key.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.repeat = 0;
-    event.key.keysym.scancode = code == 42 ? SDL_SCANCODE_LSHIFT : SDL_SCANCODE_RSHIFT;
-    event.key.keysym.sym = code == 42 ? SDLK_LSHIFT : SDLK_RSHIFT;
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(scanCode);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scanCode));
     event.key.timestamp = SDL_GetTicks();
     SDL_PushEvent(&event);
 }

@@ -2,7 +2,7 @@
 
 namespace TestSupport
 {
-// The mouse of the program's own window as SDL reports it: events pushed into
+// The mouse and keyboard of the program's own window as SDL reports them: events pushed into
 // SDL's queue for the window whose GL context is current, read by the input
 // devices like those of a real mouse. For tests above the platform, which do
 // not see SDL themselves.
@@ -18,8 +18,7 @@ bool TakeFocus();
 void PushMouseMotion(int x, int y, int dx, int dy);
 // Buttons 0 left, 1 right, 2 middle.
 void PushMouseButton(int button, bool down, int x, int y);
-// A Shift key (DirectInput codes 42 left, 54 right) going down or up, as the
-// keyboard reports it; other codes push nothing.
-void PushShiftKey(int code, bool down);
+// A key of the game's own key codes (DirectInput's), pressed or released.
+void PushKey(int code, bool down);
 } // namespace SdlEventQueue
 } // namespace TestSupport

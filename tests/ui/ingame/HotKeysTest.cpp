@@ -4,12 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Network.h"
 #include "engine/core/Sound.h"
 #include "game/core/KeyBindingTable.h"
 #include "game/core/Message.h"
 #include "game/core/WorldPanels.h"
 #include "game/map/logic/Map.h"
 #include "game/objects/DrivableVehicle.h"
+#include "game/units/family/FamilySoldier.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
@@ -56,6 +58,18 @@ public:
     bool mVisible[HUD_PANEL_COUNT] = {};
     std::vector<int> mShown;
     bool mPortraitHidden = false;
+};
+
+// A car with its doors 1.2 to either side of its centre, as a model would
+// give them.
+class DoorCar : public DrivableVehicle
+{
+public:
+    DoorCar() : DrivableVehicle(TOWNCAR, 0)
+    {
+        mLeftDoor = VX::Vec2f(0.0f, -1.2f);
+        mRightDoor = VX::Vec2f(0.0f, 1.2f);
+    }
 };
 
 // The keys at their default bindings, a strategy camera, a map of 20 x 20
@@ -171,6 +185,32 @@ TEST_F(HotKeysTest, CtrlDefinesAGroupATapSelectsItAndASecondTapCentresOnIt)
     EXPECT_NEAR(gRtsCamera->GetPosition().z, expected.GetPosition().z, 1e-3f);
 }
 
+TEST_F(HotKeysTest, ATapLeavesOutAFamilyMemberWhoIsCourting)
+{
+    Mafioso* soldier = AddSoldier(0, 10.0f, 10.0f);
+    FamilySoldier* member = new FamilySoldier(PELNO);
+    member->SetFamily(&gFamilies[0]);
+    const int id = static_cast<int>(mCharacters.size());
+    gCharacterTable.resize(static_cast<size_t>(id) + 1, nullptr);
+    gCharacterTable[static_cast<size_t>(id)] = member;
+    member->SetID(id);
+    mCharacters.push_back(member);
+    gHumanPlayer->AddToControlGroup(soldier->GetID(), ControlGroup::CHARACTERS, 2);
+    gHumanPlayer->AddToControlGroup(member->GetID(), ControlGroup::CHARACTERS, 2);
+    for (int mateState : {-1, 0, 2})
+    {
+        SCOPED_TRACE(mateState);
+        member->SetMateState(mateState);
+        DeselectAllCharacters();
+        PressGroup(2);
+        Clock() += 1.0;
+        const std::set<Character*> selected(gSelectedCharacters.begin(), gSelectedCharacters.end());
+        EXPECT_EQ(selected.count(member), mateState < 0 ? 1u : 0u);
+        EXPECT_EQ(selected.count(soldier), 1u);
+    }
+    member->SetMateState(-1);
+}
+
 TEST_F(HotKeysTest, AnotherGroupKeyBetweenOrALateSecondTapDoesNotCentre)
 {
     Mafioso* a = AddSoldier(0, 10.0f, 10.0f);
@@ -203,7 +243,8 @@ TEST_F(HotKeysTest, DefiningWithNothingOrWithAStoreManagerLeavesTheGroupEmpty)
     Hold(KEY_LCONTROL, true);
     PressGroup(3);
     EXPECT_TRUE(gHumanPlayer->GetControlGroup(3).mIds.empty());
-    Mafioso* manager = AddSoldier(0, 12.0f, 10.0f, NPCSTOREMANAGER);
+    // A store manager works for the family without being one of its soldiers.
+    Mafioso* manager = AddSoldier(0, 12.0f, 10.0f, NPCSTOREMANAGER, Mafioso::kWorker);
     manager->GetVisual().SetSelected(true);
     PressGroup(3);
     Hold(KEY_LCONTROL, false);
@@ -309,5 +350,81 @@ TEST_F(HotKeysTest, HeldSteeringKeysGoOutUrgentlyEveryStepWhileAVehicleIsSelecte
     ClearSelectedVehicle();
     gVehicles.pop_back();
     delete vehicle;
+}
+
+TEST_F(HotKeysTest, TheRightButtonFiresAtAnOccupiedDoorUnderTheMouseEveryStep)
+{
+    Mafioso* driver = AddSoldier(0, 10.0f, 10.0f);
+    Mafioso* passenger = AddSoldier(0, 10.0f, 11.0f);
+    Vehicle* vehicle = new DoorCar();
+    gVehicles.push_back(vehicle);
+    vehicle->SetPosition(VX::Vec2f(30.0f, 40.0f));
+    // The driver sits on the left, the passenger on the right; heading 0
+    // leaves the doors where the model puts them.
+    vehicle->SetSeats({driver->GetID(), passenger->GetID()});
+    SelectVehicle(vehicle);
+    TilePickResult& pick = gTilePicker->GetResult();
+    const struct
+    {
+        const char* name;
+        VX::Vec2f ground;
+        bool held;
+        bool fires;
+    } cases[] = {
+        {"the right door, held", VX::Vec2f(30.2f, 41.1f), true, true},
+        {"the left door, held", VX::Vec2f(29.9f, 38.8f), true, true},
+        {"the left door, released", VX::Vec2f(29.9f, 38.8f), false, false},
+        {"the bonnet, held", VX::Vec2f(32.0f, 40.0f), true, false},
+        {"just past the door's reach", VX::Vec2f(30.0f, 41.71f), true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t before = Queue().size();
+        pick.mSurfacePoint = VX::Vec3f(c.ground.x, 0.0f, c.ground.y);
+        gInput->mMouseButtons = c.held ? 1 << 1 : 0;
+        gHumanPlayer->UpdateDirectControl();
+        gHumanPlayer->UpdateDirectControl();
+        const std::vector<Message*> queue = Queue();
+        if (!c.fires)
+        {
+            EXPECT_EQ(queue.size(), before);
+            continue;
+        }
+        // Once a step while the button stays down, each urgent at the front.
+        ASSERT_EQ(queue.size(), before + 2);
+        for (size_t i = 0; i < 2; ++i)
+        {
+            const Message* message = queue[i];
+            EXPECT_EQ(message->mTargetId, vehicle->GetID());
+            EXPECT_EQ(PayloadOf(message->mCommand), Bytes().I(53).F(c.ground.x).F(c.ground.y).Get());
+        }
+    }
+    gInput->mMouseButtons = 0;
+    ClearSelectedVehicle();
+    gVehicles.pop_back();
+    delete vehicle;
+}
+
+TEST_F(HotKeysTest, ThePauseKeyPausesOnlyAGameOfOnePlayer)
+{
+    ASSERT_TRUE(VX::Network::Initialize());
+    auto join = [](uint32_t id) {
+        VX::Network::Player* player = new VX::Network::Player();
+        player->id = id;
+        VX::gNetwork->AddPlayer(player);
+        return player;
+    };
+    join(1);
+    VX::Network::Player* second = join(2);
+    ASSERT_TRUE(mWorld->IsRunning());
+    Press(KeyBindingTable::GENERAL_PAUSE);
+    EXPECT_FALSE(mWorld->IsPaused()) << "two players";
+    VX::gNetwork->RemovePlayer(second);
+    Press(KeyBindingTable::GENERAL_PAUSE);
+    EXPECT_TRUE(mWorld->IsPaused()) << "one player";
+    Press(KeyBindingTable::GENERAL_PAUSE);
+    EXPECT_FALSE(mWorld->IsPaused()) << "the key again";
+    VX::Network::Deinitialize();
 }
 } // namespace

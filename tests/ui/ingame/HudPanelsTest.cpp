@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Network.h"
 #include "engine/core/Sound.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
@@ -11,6 +12,8 @@
 #include "game/core/GameTime.h"
 #include "game/core/Message.h"
 #include "game/core/OnScreenMessages.h"
+#include "game/core/session/Server.h"
+#include "game/missions/ScriptInterface.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -20,6 +23,7 @@
 #include "ui/ingame/AmmoBar.h"
 #include "ui/ingame/AmmoBarButton.h"
 #include "ui/ingame/HelpBar.h"
+#include "ui/ingame/InGamePanels.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/VisualTimer.h"
 #include "ui/ingame/WinLose.h"
@@ -221,6 +225,34 @@ TEST_F(HudPanelsTest, AnotherModeKeepsTheLastTextUntilTheEnd)
     EXPECT_FALSE(VisualTimer::IsVisible());
 }
 
+// The scripts' messages and clock reach the HUD while the game view's
+// panels are installed, and the console stand-in again once they are gone.
+TEST_F(HudPanelsTest, ScriptsMessagesAndTimerReachTheHudWhileItIsInstalled)
+{
+    ScriptInterface& before = ScriptInterface::Get();
+    InGamePanels::Install();
+    ASSERT_NE(&ScriptInterface::Get(), &before);
+    ScriptInterface::Get().AddOnScreenMessage("Half the town: 50% of it");
+    EXPECT_EQ(Lines(), std::vector<std::string>({"Half the town: 50% of it"}));
+    ScriptInterface::Get().StartVisualTimer(300000, VisualTimer::MODE_COUNTDOWN);
+    VisualTimer::Update();
+    EXPECT_TRUE(VisualTimer::IsVisible());
+    EXPECT_EQ(VisualTimer::GetLabel()->GetText(), "Time Remaining:05:00");
+    ScriptInterface::Get().StopVisualTimer();
+    EXPECT_FALSE(VisualTimer::IsVisible());
+    // What no HUD panel answers yet goes to the console as before.
+    testing::internal::CaptureStdout();
+    ScriptInterface::Get().ShowMinimap(true);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("ShowMinimap"), std::string::npos);
+
+    InGamePanels::Uninstall();
+    EXPECT_EQ(&ScriptInterface::Get(), &before);
+    testing::internal::CaptureStdout();
+    ScriptInterface::Get().AddOnScreenMessage("after");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Lines().size(), 1u);
+}
+
 TEST_F(HudPanelsTest, TheBannerSlamsTheTextAtThreeSecondsThePictureAtFourAndGoesAfterTen)
 {
     WinLose::Show(false, "You lost");
@@ -256,6 +288,45 @@ TEST_F(HudPanelsTest, TheBannerSlamsTheTextAtThreeSecondsThePictureAtFourAndGoes
     EXPECT_EQ(gHudLayer->GetCapture(), nullptr);
     EXPECT_EQ(WinLose::GetState(), WinLose::STATE_SLAMMED);
     EXPECT_EQ(Plays(kSlam2), 1);
+}
+
+TEST_F(HudPanelsTest, ASinglePlayerHostHidesTheBannerSixSecondsAfterTheSlamAndEndsItAtEight)
+{
+    ASSERT_TRUE(VX::Network::Initialize());
+    {
+        Server host;
+        ASSERT_TRUE(host.Host("boss", true));
+        ASSERT_TRUE(host.IsSinglePlayerGame());
+        WinLose::Show(true, "You won");
+        Clock() += 4.1;
+        WinLose::Update();
+        ASSERT_EQ(WinLose::GetState(), WinLose::STATE_SLAMMED);
+        EXPECT_EQ(Plays(kSlam2), 1);
+        const struct
+        {
+            double after;
+            bool visible;
+            int state;
+        } timeline[] = {
+            {5.9, true, WinLose::STATE_SLAMMED},   {6.1, false, WinLose::STATE_SLAMMED},
+            {7.9, false, WinLose::STATE_SLAMMED},  {8.1, false, WinLose::STATE_HIDDEN},
+            {12.0, false, WinLose::STATE_HIDDEN},
+        };
+        double at = 0.0;
+        for (const auto& point : timeline)
+        {
+            SCOPED_TRACE(point.after);
+            Clock() += point.after - at;
+            at = point.after;
+            WinLose::Update();
+            EXPECT_EQ(WinLose::IsVisible(), point.visible);
+            EXPECT_EQ(WinLose::GetState(), point.state);
+        }
+        // Once it has ended it lets go of the mouse and stays away.
+        EXPECT_EQ(gHudLayer->GetCapture(), nullptr);
+        EXPECT_EQ(Plays(kSlam2), 1);
+    }
+    VX::Network::Deinitialize();
 }
 
 TEST_F(HudPanelsTest, AWonGameShowsTheWinPictureALostOneTheLosePicture)

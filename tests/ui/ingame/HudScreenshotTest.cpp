@@ -29,6 +29,15 @@
 #include "ui/ingame/HelpBar.h"
 #include "ui/ingame/InGamePanels.h"
 #include "ui/ingame/WorldInputOverlay.h"
+#include "ui/ingame/AmmoBar.h"
+#include "ui/ingame/AmmoBarButton.h"
+#include "ui/ingame/FunctionBarButton.h"
+#include "ui/ingame/OnScreenMessageList.h"
+#include "ui/ingame/ResourceBar.h"
+#include "ui/ingame/VisualTimer.h"
+#include "ui/ingame/WinLose.h"
+#include "engine/ui/Label.h"
+#include "game/core/GameTime.h"
 
 namespace
 {
@@ -135,6 +144,13 @@ protected:
     {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= tolerance;
     }
+    // Where a widget stands: the HUD layer counts negative places from the far edge.
+    void PlaceOf(VX::Widget* widget, int* x, int* y) const
+    {
+        widget->GetAbsolutePosition(x, y);
+        *x = *x < 0 ? *x + mWidth : *x;
+        *y = *y < 0 ? *y + mHeight : *y;
+    }
     // Whether some pixel of the rectangle is near the colour.
     bool AnyIn(int x0, int y0, int x1, int y1, Rgb colour, int tolerance) const
     {
@@ -204,4 +220,97 @@ TEST_F(HudScreenshotTest, BandCursorTargetIconHelpLineAndFunctionBarShowAtTheirP
     EXPECT_TRUE(Near(At(5 + 165 + 2, slotY + 2), Rgb{230, 235, 200}, 40));
     // The gap between the fourth and the fifth slot stays clear.
     EXPECT_TRUE(Near(At(5 + 140, slotY + 16), Rgb{0, 0, 0}, 10));
+}
+
+double gBannerClock = 0.0;
+double BannerClock()
+{
+    return gBannerClock;
+}
+
+TEST_F(HudScreenshotTest, BarsMessagesTimerAndTheWinBannerShowAtTheirPixels)
+{
+    // The panels as the launcher places them, on a clock the test turns.
+    VX::Timer::Deinitialize();
+    gBannerClock = 50.0;
+    VX::Timer::SetClockSource(&BannerClock);
+    VX::Timer::Initialize();
+    Family& family = gFamilies[0];
+    family.mAmmoPools.Add(0, 50);
+    family.mAmmoPools.Add(1, 500);
+    family.mResources.Reset({1, 3});
+    family.mResources.Add(1, 250);
+    ASSERT_TRUE(AmmoBar::Init(1, 148));
+    ASSERT_TRUE(ResourceBar::Init());
+    ASSERT_TRUE(OnScreenMessageList::Init(0, 384, 5, 1));
+    ASSERT_TRUE(VisualTimer::Init(975, 450));
+    ASSERT_TRUE(WinLose::Init(mWidth * 296 / 1024, mHeight * 313 / 768));
+    gGameTime.SetStepLength(64);
+    gGameTime.SetStep(0);
+    AmmoBar::Update();
+    ResourceBar::Update();
+    for (const char* line : {"First of three", "Second of three", "Third of three"})
+        OnScreenMessageList::AddMessage("%s", line);
+    OnScreenMessageList::Update();
+    VisualTimer::Start(300000, VisualTimer::MODE_COUNTDOWN);
+    VisualTimer::Update();
+    ASSERT_EQ(VisualTimer::GetLabel()->GetText(), "Time Remaining:05:00");
+    Draw();
+
+    const Rgb white{255, 255, 255}, red{255, 0, 0}, yellow{255, 250, 0}, black{0, 0, 0};
+    // The white frame round the first bullet grade, none round the second.
+    int x = 0, y = 0;
+    PlaceOf(AmmoBar::GetMarker(0), &x, &y);
+    EXPECT_TRUE(Near(At(x + 1, y + 20), white, 30)) << At(x + 1, y + 20).r;
+    PlaceOf(AmmoBar::GetMarker(1), &x, &y);
+    EXPECT_FALSE(Near(At(x + 1, y + 20), white, 30));
+    // 50 bullets of the first grade in red, 500 of the second in white.
+    PlaceOf(AmmoBar::GetRowLabel(3), &x, &y);
+    EXPECT_TRUE(AnyIn(x, y, x + 36, y + 22, red, 60));
+    PlaceOf(AmmoBar::GetRowLabel(4), &x, &y);
+    EXPECT_TRUE(AnyIn(x, y, x + 36, y + 22, white, 30));
+    EXPECT_FALSE(AnyIn(x, y, x + 36, y + 22, red, 60));
+    // The resource bar at the right edge: one icon a produced good, its amount / 10.
+    ASSERT_EQ(ResourceBar::GetGoods()->size(), 2u);
+    EXPECT_EQ(ResourceBar::GetLabel(0)->GetText(), "25");
+    PlaceOf(ResourceBar::GetButton(0), &x, &y);
+    EXPECT_GT(x, mWidth - 64);
+    EXPECT_FALSE(Near(At(x + 16, y + 16), black, 10)) << "the good's icon";
+
+    // Three yellow lines, centred, from y 384 of 768 upwards; nothing above them.
+    const int lineHeight = OnScreenMessageList::GetLineHeight();
+    for (int k = 0; k <= 3; ++k)
+    {
+        const int top = (384 - k * lineHeight) * mHeight / 768;
+        const int bottom = (384 - (k - 1) * lineHeight) * mHeight / 768;
+        EXPECT_EQ(AnyIn(0, top, mWidth, bottom, yellow, 60), k < 3) << "line " << k;
+    }
+
+    // The timer's red text ends 15 pixels from the right edge, 318 from the bottom.
+    PlaceOf(VisualTimer::GetLabel(), &x, &y);
+    EXPECT_EQ(x + VisualTimer::GetLabel()->GetTextWidth(), mWidth - 15);
+    EXPECT_EQ(y, mHeight - 318);
+    EXPECT_TRUE(AnyIn(x, y, mWidth - 15, y + 24, red, 60));
+
+    // The win banner: after four seconds its picture, the green band of
+    // our win plate, stands in the middle of the screen.
+    WinLose::Show(true, "You won");
+    gBannerClock += 4.1;
+    WinLose::Update();
+    WinLose::Update();
+    ASSERT_EQ(WinLose::GetState(), WinLose::STATE_SLAMMED);
+    Draw();
+    PlaceOf(WinLose::GetPicture(), &x, &y);
+    EXPECT_NEAR(x + 256, mWidth / 2, 40);
+    EXPECT_TRUE(Near(At(x + 10, y + 30), Rgb{40, 150, 40}, 40)) << At(x + 10, y + 30).g;
+    EXPECT_TRUE(AnyIn(x + 100, y + 40, x + 412, y + 90, white, 30)) << "the word";
+
+    WinLose::Destroy();
+    VisualTimer::Destroy();
+    OnScreenMessageList::Destroy();
+    ResourceBar::Destroy();
+    AmmoBar::Destroy();
+    VX::Timer::Deinitialize();
+    VX::Timer::SetClockSource(nullptr);
+    VX::Timer::Initialize();
 }

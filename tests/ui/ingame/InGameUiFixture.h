@@ -95,9 +95,9 @@ protected:
 
     // A soldier of the family standing at (x, z), drawn where it stands and
     // seen by its family.
-    Mafioso* AddSoldier(int family, float x, float z, ECharacterType type = GUNMAN)
+    Mafioso* AddSoldier(int family, float x, float z, ECharacterType type = GUNMAN, int kind = Mafioso::kSoldier)
     {
-        Mafioso* soldier = new Mafioso(type, Mafioso::kSoldier);
+        Mafioso* soldier = new Mafioso(type, kind);
         soldier->SetFamily(&gFamilies[family]);
         soldier->SetPos(x, z);
         soldier->GetVisual().mStepPos = VX::Vec2f(x, z);

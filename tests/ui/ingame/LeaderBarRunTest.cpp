@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,7 +20,7 @@
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
 #include "tests/platform/support/SdlEventQueue.h"
-#include "tests/ui/ingame/GameRunSupport.h"
+#include "tests/ui/ingame/SkirmishRun.h"
 #include "ui/ingame/CharacterPortraitButton.h"
 #include "ui/ingame/CharacterStatsModal.h"
 #include "ui/ingame/CharacterStatsWindow.h"
@@ -26,7 +29,7 @@
 
 namespace
 {
-using namespace GameRunSupport;
+using namespace SkirmishRun;
 
 // The step at which both runs give the family a capo sotto and a member.
 int gSetupStep = -1;
@@ -38,9 +41,9 @@ int gCapoSottoFamily = -1;
 // The local family's first two soldiers other than the capo, by id, become
 // its first capo sotto and its first member. Run at the same point of the
 // same step in the game and in its replay, it changes both worlds alike.
-void GiveTheFamilyLeaders()
+void GiveTheFamilyLeaders(int step)
 {
-    if (gSetupStep < 0 || gGameTime.GetStep() != gSetupStep || LocalFamily() < 0)
+    if (gSetupStep < 0 || step != gSetupStep || LocalFamily() < 0)
         return;
     Family& family = gFamilies[LocalFamily()];
     std::vector<int> soldiers;
@@ -67,6 +70,24 @@ void GiveTheFamilyLeaders()
     family.mMemberIds.push_back(gMemberId);
 }
 
+
+// Open walkable ground 4 to 9 units from the point, where nobody stands,
+// and where it shows on the screen.
+bool FindOpenGround(const VX::Vec3f& at, VX::Vec2f* target, int* sx, int* sy)
+{
+    for (float r = 4.0f; r <= 9.0f; r += 1.0f)
+        for (int k = 0; k < 16; ++k)
+        {
+            const float a = 6.2831853f * static_cast<float>(k) / 16.0f;
+            const VX::Vec2f p(at.x + r * std::cos(a), at.z + r * std::sin(a));
+            if (FreeGround(p, 2.0f) && ScreenPointOf(VX::Vec3f(p.x, at.y, p.y), sx, sy))
+            {
+                *target = p;
+                return true;
+            }
+        }
+    return false;
+}
 
 struct Play
 {
@@ -95,20 +116,7 @@ bool CapoSottoShown()
 
 void PlayTheLeaderBar(MenuDriver& driver, Play& play)
 {
-    MenuDriver::Pointer sdl;
-    sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
-    sdl.button = [](int button, bool down, int x, int y) {
-        TestSupport::SdlEventQueue::PushMouseButton(button, down, x, y);
-    };
-    driver.SetPointer(sdl);
-    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
-    OpenTheLobby(driver);
-    driver.Do("record the game", []() {
-        Watch();
-        gServer->StartRecording("leaders.rec");
-    });
-    ClickStart(driver);
-    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    StartRecordedSkirmish(driver, "leaders.rec");
     driver.Do("a capo sotto and a member a few steps on", []() { gSetupStep = gGameTime.GetStep() + 3; });
     driver.WaitFor("the capo sotto's panel and the member's slot", CapoSottoShown);
 
@@ -126,11 +134,11 @@ void PlayTheLeaderBar(MenuDriver& driver, Play& play)
                SelectedIds() == std::set<int>({gCapoSottoId});
     });
 
-    driver.Do("hold Shift", []() { TestSupport::SdlEventQueue::PushShiftKey(42, true); });
+    driver.Do("hold Shift", []() { TestSupport::SdlEventQueue::PushKey(42, true); });
     driver.WaitFor("Shift down", []() { return gInput->IsKeyDown(42); });
     driver.Click("the member's slot", []() { return gHudLeaderBar->GetMemberSlot(0).mButton; });
     driver.WaitFor("both selected", []() { return SelectedIds() == std::set<int>({gCapoSottoId, gMemberId}); });
-    driver.Do("let Shift go", []() { TestSupport::SdlEventQueue::PushShiftKey(42, false); });
+    driver.Do("let Shift go", []() { TestSupport::SdlEventQueue::PushKey(42, false); });
     driver.WaitFor("Shift up", []() { return !gInput->IsKeyDown(42); });
 
     driver.Click("the detail button", []() { return gHudLeaderBar->GetDetailButton(); });
@@ -158,20 +166,22 @@ void PlayTheLeaderBar(MenuDriver& driver, Play& play)
     });
 }
 
-class LeaderBarRunTest : public GameRunTest
+class LeaderBarRunTest : public RunFixture
 {
+protected:
+    LeaderBarRunTest() : RunFixture("leaderbarrun") {}
 };
 } // namespace
 
 TEST_F(LeaderBarRunTest, TheBarSelectsFocusesAndOpensTheStatsWithoutAnOrderAndTheReplayAgrees)
 {
     Lockstep played;
-    gLockstep = &played;
-    gOnStep = GiveTheFamilyLeaders;
+    played.onStep = GiveTheFamilyLeaders;
+    Current() = &played;
     Play play;
     DrivenShell shell([&play](MenuDriver& driver) { PlayTheLeaderBar(driver, play); });
     const int code = Run("RendererOGL.so", shell);
-    gLockstep = nullptr;
+    Current() = nullptr;
     const int setupStep = gSetupStep;
     const int quitAfter = play.quitAfter;
 
@@ -183,29 +193,34 @@ TEST_F(LeaderBarRunTest, TheBarSelectsFocusesAndOpensTheStatsWithoutAnOrderAndTh
     // Nothing the bar did reached the step packets: from the step the two
     // joined until the right click the local family sent no order at all,
     // and the first orders for the two are the right click's moves.
-    for (const RecordedOrder& order : RecordedOrders("leaders.rec"))
-    {
-        if (order.step <= setupStep || order.record.family != gCapoSottoFamily)
-            continue;
-        EXPECT_GE(order.step, play.rightClickStep)
-            << "an order of kind " << order.record.kind << " for " << order.record.targetId << " at step " << order.step;
-    }
-    const std::vector<Move> moves = RecordedMoves("leaders.rec");
     std::set<int> moved;
-    for (const Move& move : moves)
-    {
-        if (move.target != gCapoSottoId && move.target != gMemberId)
-            continue;
-        EXPECT_GE(move.step, play.rightClickStep) << "an order for " << move.target << " before the right click";
-        EXPECT_LT(std::hypot(move.x - play.target.x, move.z - play.target.y), 1.5f);
-        moved.insert(move.target);
-    }
-    EXPECT_EQ(moved, std::set<int>({gCapoSottoId, gMemberId})) << moves.size() << " moves recorded";
-    ASSERT_GT(played.sync.size(), 100u);
+    size_t orders = 0;
+    for (const SessionProtocol::HostStep& step : RecordedSteps("leaders.rec"))
+        for (const SessionProtocol::MessageRecord& record : step.records)
+        {
+            ++orders;
+            if (step.step <= setupStep || record.family != gCapoSottoFamily)
+                continue;
+            EXPECT_GE(step.step, play.rightClickStep)
+                << "an order of kind " << record.kind << " for " << record.targetId << " at step " << step.step;
+            if (record.kind != 0 || record.payload.size() < 16 ||
+                (record.targetId != gCapoSottoId && record.targetId != gMemberId))
+                continue;
+            int32_t opcode = 0;
+            float x = 0.0f, z = 0.0f;
+            std::memcpy(&opcode, &record.payload[0], 4);
+            std::memcpy(&x, &record.payload[8], 4);
+            std::memcpy(&z, &record.payload[12], 4);
+            if (opcode != 0)
+                continue;
+            EXPECT_LT(std::hypot(x - play.target.x, z - play.target.y), 1.5f);
+            moved.insert(record.targetId);
+        }
+    EXPECT_EQ(moved, std::set<int>({gCapoSottoId, gMemberId})) << orders << " orders recorded";
 
     // The recording replayed from the same lobby data, with the same capo
     // sotto and member given at the same step, gives the same values.
     gSetupStep = setupStep;
-    ExpectReplayAlike("leaders.rec", played, quitAfter, 50u);
+    ExpectReplayAlike("leaders.rec", played, quitAfter, GiveTheFamilyLeaders);
     gSetupStep = -1;
 }

@@ -8,58 +8,39 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <functional>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "engine/core/Network.h"
+#include "engine/core/Input.h"
 #include "engine/render/RtsCamera.h"
-#include "engine/ui/Container.h"
-#include "engine/ui/WidgetDraw.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
-#include "game/core/DataPacker.h"
-#include "game/core/GameMain.h"
 #include "game/core/GameTime.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
-#include "game/objects/Dynamic.h"
 #include "game/families/Family.h"
-#include "engine/core/Input.h"
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathGrid.h"
+#include "game/objects/Dynamic.h"
 #include "game/players/LocalPlayer.h"
 #include "game/players/MoveToMarker.h"
 #include "game/units/Mafioso.h"
-#include "platform/input/ScriptedInput.h"
 #include "tests/platform/support/SdlEventQueue.h"
-#include "tests/support/GlScreenshot.h"
-#include "tests/support/MenuDriver.h"
-#include "tests/support/TempFolder.h"
-#include "tests/ui/ingame/GameRunSupport.h"
-#include "ui/InterfaceShell.h"
-#include "ui/frontend/GameSetupScreen.h"
-#include "ui/frontend/MainMenu.h"
-#include "ui/frontend/MenuButton.h"
+#include "tests/ui/ingame/SkirmishRun.h"
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/FunctionBarButton.h"
 
 namespace
 {
-using namespace GameRunSupport;
+using namespace SkirmishRun;
 
 struct OnScreen
 {
@@ -181,24 +162,21 @@ bool ChooseTwo(Play& play)
 // character stands.
 bool ChooseTarget(Play& play)
 {
-    return FindOpenGround(play.first->GetRenderPos(), &play.target, &play.targetX, &play.targetY);
-}
-
-// The frame in hand: the world and every panel are drawn before the driver.
-std::vector<unsigned char> ReadFrame(int* width, int* height)
-{
-    VX::WidgetDraw::GetScreenSize(width, height);
-    std::vector<unsigned char> rgba(size_t(*width) * size_t(*height) * 4, 0);
-    TestSupport::GlScreenshot::ReadCurrentFrame(*width, *height, rgba.data());
-    return rgba;
-}
-
-// The pixel at a screen point (rows are read bottom first); null off the frame.
-const unsigned char* PixelAt(const std::vector<unsigned char>& rgba, int width, int height, int x, int y)
-{
-    if (x < 0 || y < 0 || x >= width || y >= height || rgba.size() < size_t(width) * size_t(height) * 4)
-        return nullptr;
-    return &rgba[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4];
+    const VX::Vec3f at = play.first->GetRenderPos();
+    for (float r = 4.0f; r <= 9.0f; r += 1.0f)
+        for (int k = 0; k < 16; ++k)
+        {
+            const float a = 6.2831853f * static_cast<float>(k) / 16.0f;
+            const VX::Vec2f p(at.x + r * std::cos(a), at.z + r * std::sin(a));
+            int x = 0, y = 0;
+            if (!FreeGround(p, 2.0f) || !ScreenPointOf(VX::Vec3f(p.x, at.y, p.y), &x, &y))
+                continue;
+            play.target = p;
+            play.targetX = x;
+            play.targetY = y;
+            return true;
+        }
+    return false;
 }
 
 // Near-white pixels around the screen point, as far as the rings of two
@@ -236,20 +214,7 @@ int HoldMarkers(bool hold)
 
 void PlayWithTheMouse(MenuDriver& driver, Play& play)
 {
-    MenuDriver::Pointer sdl;
-    sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
-    sdl.button = [](int button, bool down, int x, int y) {
-        TestSupport::SdlEventQueue::PushMouseButton(button, down, x, y);
-    };
-    driver.SetPointer(sdl);
-    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
-    OpenTheLobby(driver);
-    driver.Do("record the game", []() {
-        Watch();
-        gServer->StartRecording("clicks.rec");
-    });
-    ClickStart(driver);
-    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    StartRecordedSkirmish(driver, "clicks.rec");
     driver.WaitFor("two soldiers in view", [&play]() { return ChooseTwo(play); });
 
     driver.ClickAt("the first soldier", [&play](int* x, int* y) {
@@ -294,11 +259,7 @@ void PlayWithTheMouse(MenuDriver& driver, Play& play)
             return false;
         int width = 0, height = 0, x = 0, y = 0;
         const std::vector<unsigned char> rgba = ReadFrame(&width, &height);
-        // The bar stands in a layer that counts negative places from the
-        // far edge.
-        FunctionBar::GetButton(0)->GetAbsolutePosition(&x, &y);
-        x = x < 0 ? x + width : x;
-        y = y < 0 ? y + height : y;
+        ScreenPlaceOf(FunctionBar::GetButton(0), &x, &y);
         const unsigned char* p = PixelAt(rgba, width, height, x + 2, y + 2);
         // The cream rim of the first slot's icon.
         play.functionBarRim = p != nullptr && std::abs(p[0] - 230) + std::abs(p[1] - 235) + std::abs(p[2] - 200) <= 40;
@@ -355,19 +316,48 @@ void PlayWithTheMouse(MenuDriver& driver, Play& play)
     });
 }
 
-class MouseCommandsRunTest : public GameRunTest
+struct Move
 {
+    int step, target, mode;
+    float x, z;
+};
+
+// The character move orders (opcode 0) in the recorded host steps.
+std::vector<Move> RecordedMoves(const std::string& file)
+{
+    std::vector<Move> moves;
+    for (const SessionProtocol::HostStep& step : RecordedSteps(file))
+        for (const SessionProtocol::MessageRecord& record : step.records)
+        {
+            if (record.kind != 0 || record.payload.size() < 16)
+                continue;
+            int32_t opcode = 0, mode = 0;
+            float x = 0.0f, z = 0.0f;
+            std::memcpy(&opcode, &record.payload[0], 4);
+            std::memcpy(&mode, &record.payload[4], 4);
+            std::memcpy(&x, &record.payload[8], 4);
+            std::memcpy(&z, &record.payload[12], 4);
+            if (opcode == 0)
+                moves.push_back(Move{step.step, record.targetId, mode, x, z});
+        }
+    return moves;
+}
+
+class MouseCommandsRunTest : public RunFixture
+{
+protected:
+    MouseCommandsRunTest() : RunFixture("mouserun") {}
 };
 } // namespace
 
 TEST_F(MouseCommandsRunTest, ClickBandAndRightClickCommandTheSoldiersAndTheRecordingReplaysAlike)
 {
     Lockstep played;
-    gLockstep = &played;
+    Current() = &played;
     Play play;
     DrivenShell shell([&play](MenuDriver& driver) { PlayWithTheMouse(driver, play); });
     const int code = Run("RendererOGL.so", shell);
-    gLockstep = nullptr;
+    Current() = nullptr;
 
     EXPECT_EQ(0, code);
     ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
@@ -392,10 +382,5 @@ TEST_F(MouseCommandsRunTest, ClickBandAndRightClickCommandTheSoldiersAndTheRecor
         EXPECT_LT(off, 1.0f) << "(" << move.x << ", " << move.z << ") for (" << play.target.x << ", "
                              << play.target.y << ")";
     }
-    ASSERT_FALSE(played.lobbyHeard.empty());
-    ASSERT_GT(played.sync.size(), 300u);
-
-    // The recording, replayed by the program without a window from the same
-    // lobby data, gives the same values at every step.
-    ExpectReplayAlike("clicks.rec", played, play.quitAfter, 100u);
+    ExpectReplayAlike("clicks.rec", played, play.quitAfter);
 }

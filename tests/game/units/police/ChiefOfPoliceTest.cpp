@@ -7,6 +7,7 @@
 #include <cmath>
 #include <list>
 
+#include "game/characters/PathFollower.h"
 #include "game/core/Archive.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/orders/FamilyOrders.h"
@@ -564,3 +565,142 @@ TEST_F(ChiefOfPoliceTest, AFallenChiefFreesHisSlot)
     NewspaperBoy::ClearHeadlines();
 }
 } // namespace
+
+// His own watch, once it is due: a family unit in his station is attacked at
+// once; on the street one draw per suspect decides by the wanted level. An
+// attack raises his alarm and ends the step.
+TEST_F(ChiefOfPoliceTest, HisOwnWatchAttacksInTheStationAtOnceAndOnTheStreetByTheWantedLevel)
+{
+    OpenSight(4);
+    const struct
+    {
+        const char* what;
+        bool inStation;
+        int wanted;
+        bool due;
+        bool attacks;
+    } cases[] = {
+        {"in the station, not wanted", true, 0, true, true},
+        {"on the street, not wanted", false, 0, true, false},
+        {"on the street, wanted past every draw", false, 2000, true, true},
+        {"on the street, the watch not due", false, 2000, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Restart();
+        MakeCity();
+        const VX::Vec2f at = c.inStation ? InStation() : VX::Vec2f(62.5f, 62.5f);
+        ChiefOfPolice* chief = AddChief(at);
+        ASSERT_NE(chief, nullptr);
+        Mafioso* suspect = AddMafioso(1, VX::Vec2f(at.x + 0.5f, at.y + 0.5f));
+        gFamilies[1].SetWantedLevel(c.wanted);
+        const int step = gGameTime.GetStep() + 1;
+        chief->SetNextEnemyWatchStep(c.due ? step - 1 : step + 10);
+        Advance(1);
+        chief->Think();
+        EXPECT_EQ(chief->IsAlarmed(), c.attacks);
+        EXPECT_EQ(chief->GetActionKind() == ACTION_CHARACTER && chief->GetCharacterActionID() == suspect->GetID(),
+                  c.attacks);
+        if (c.due)
+        {
+            EXPECT_GE(chief->GetNextEnemyWatchStep(), step + 45);
+            EXPECT_LE(chief->GetNextEnemyWatchStep(), step + 52);
+        }
+        else
+        {
+            EXPECT_EQ(chief->GetNextEnemyWatchStep(), step + 10);
+        }
+    }
+}
+
+// Punishing: a building the family extorts is set free; one it owns with its
+// store manager alive sees him attacked; then, idle again, he chooses the next
+// building.
+TEST_F(ChiefOfPoliceTest, PunishingFreesAnExtortedBuildingAndStrikesAnOwnersStoreManager)
+{
+    const struct
+    {
+        const char* what;
+        bool extorted;
+        bool manager;
+        bool attacks;
+        ChiefOfPolice::ECopWorkState after;
+    } cases[] = {
+        {"extorted", true, false, false, ChiefOfPolice::CHOOSING_BUILDING},
+        {"owned with a store manager", false, true, true, ChiefOfPolice::PUNISHING},
+        {"owned without one", false, false, false, ChiefOfPolice::CHOOSING_BUILDING},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Restart();
+        MakeCity();
+        ChiefOfPolice* chief = AddChief(mShop->LocalToWorld(VX::Vec2f(5.0f, 15.0f)));
+        ASSERT_NE(chief, nullptr);
+        Character* manager = nullptr;
+        if (c.extorted)
+        {
+            mShop->SetOwner(nullptr);
+            mShop->SetExtortioner(&gFamilies[1]);
+        }
+        if (c.manager)
+        {
+            manager = AddMafioso(-1, mShop->LocalToWorld(VX::Vec2f(5.0f, 12.0f)), BOUNCER);
+            VX::Vec2f spot;
+            int heading = 0;
+            ASSERT_TRUE(mShop->GetBusiness()->AssignStoreManager(manager, spot, heading));
+        }
+        chief->SetOppressed(&gFamilies[1], mShop);
+        chief->SetCopWorkState(ChiefOfPolice::PUNISHING);
+        Advance(1);
+        chief->UpdateWork();
+        if (c.extorted)
+        {
+            EXPECT_EQ(mShop->GetExtortioner(), nullptr);
+        }
+        EXPECT_EQ(chief->GetActionKind() == ACTION_CHARACTER && manager != nullptr &&
+                      chief->GetCharacterActionID() == manager->GetID(),
+                  c.attacks);
+        EXPECT_EQ(chief->GetCopWorkState(), c.after);
+        if (c.manager)
+            mShop->GetBusiness()->RemoveStoreManager(manager);
+    }
+}
+
+// A defended building: the raid cops go for its defenders, each the nearest
+// one, and the building stays the family's; once the last defender has
+// fallen the cops stand down and the building is released.
+TEST_F(ChiefOfPoliceTest, RaidCopsFightTheDefendersAndReleaseTheBuildingOnceTheyFall)
+{
+    ChiefOfPolice* chief = AddChief(InStation());
+    ASSERT_NE(chief, nullptr);
+    gFamilies[1].SetWantedLevel(0);
+    Mafioso* defender = AddMafioso(1, mShop->LocalToWorld(VX::Vec2f(5.0f, 12.0f)));
+    chief->StartRaid(mShop);
+    ASSERT_FALSE(chief->GetRaidCopIDs().empty());
+    const std::vector<int> cops = chief->GetRaidCopIDs();
+    const VX::Vec2f gate = mShop->LocalToWorld(VX::Vec2f(5.0f, 10.0f));
+    for (int id : cops)
+        Character::FromID(id)->SetPos(gate.x + 10.0f, gate.y);
+    chief->Think();
+    EXPECT_EQ(chief->GetRaidTargets(), std::list<int>({defender->GetID()}));
+    EXPECT_EQ(mShop->GetOwner(), &gFamilies[1]) << "a defended building is kept";
+    // Out of shooting reach, every cop runs up to the defender.
+    for (int id : cops)
+    {
+        Character* cop = Character::FromID(id);
+        ASSERT_NE(cop, nullptr);
+        EXPECT_TRUE(cop->GetLocomotion()->GetFollower()->mIsMoving) << id;
+    }
+
+    // The defender falls: the next round finds nobody at the gate and the
+    // building goes free.
+    defender->TakeHit(100000, -1);
+    ASSERT_LE(defender->GetHitPoints(), 0);
+    chief->Think();
+    chief->Think();
+    EXPECT_TRUE(chief->GetRaidCopIDs().empty());
+    EXPECT_TRUE(chief->GetRaidTargets().empty());
+    EXPECT_EQ(mShop->GetOwner(), nullptr);
+}

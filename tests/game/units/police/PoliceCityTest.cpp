@@ -2,12 +2,16 @@
 // stepped through the lockstep's host packets. From 16:50 he gathers his
 // guards, walks to the safehouse his station watches and waits; the family
 // refuses through its own order and is oppressed, and he walks home. On the
-// next evening the family pays and he goes home at once. Played twice in a
-// row, the synchronisation values and the world digest agree at every step,
-// and so do the family's wanted level and money.
+// next evening the family pays and he goes home at once. The host's step
+// packets are recorded as the game records them; the recording, played back
+// in a second game, gives the same synchronisation values and world digest at
+// every step, and the same wanted level and money.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +27,7 @@
 #include "game/core/PlayerSetup.h"
 #include "game/core/TimeStepCommandSet.h"
 #include "game/core/World.h"
+#include "game/core/session/SessionProtocol.h"
 #include "game/core/orders/FamilyOrders.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/families/Building.h"
@@ -88,6 +93,8 @@ protected:
         SampleCityFixture::TearDown();
     }
 
+    // The host's packet for the step that is due: made of the records and
+    // written to the recording, or, in a playback, the recording's next one.
     bool Step(World& world, const std::vector<WorldTestSupport::HostRecord>& records)
     {
         const int due = gGameTime.GetStep() - world.GetCommandDelay();
@@ -95,7 +102,9 @@ protected:
         {
             if (set->mStep <= due && !set->mArrived)
             {
-                DataPacker packet = WorldTestSupport::HostPacket(set->mStep, 1, 0, records);
+                DataPacker packet = mPlayback ? NextRecorded() : WorldTestSupport::HostPacket(set->mStep, 1, 0, records);
+                if (mRecording.is_open())
+                    Record(packet);
                 world.ReceiveMessages(&packet);
                 break;
             }
@@ -103,6 +112,53 @@ protected:
         world.SetFastForward(true);
         return world.Update();
     }
+
+    // As the game's recording keeps a packet: its length, the step id, the bytes.
+    void Record(const DataPacker& packet)
+    {
+        const uint32_t length = static_cast<uint32_t>(packet.GetSize()) + 1;
+        for (int i = 0; i < 4; ++i)
+            mRecording.put(static_cast<char>((length >> (8 * i)) & 0xFF));
+        mRecording.put(static_cast<char>(SessionProtocol::MSG_STEP));
+        mRecording.write(reinterpret_cast<const char*>(packet.GetData()), packet.GetSize());
+    }
+
+    DataPacker NextRecorded()
+    {
+        DataPacker packet;
+        if (mPlaybackAt + 5 > mPlaybackBytes.size())
+            return packet;
+        uint32_t length = 0;
+        for (int i = 0; i < 4; ++i)
+            length |= static_cast<uint32_t>(static_cast<uint8_t>(mPlaybackBytes[mPlaybackAt + size_t(i)])) << (8 * i);
+        mPlaybackAt += 4;
+        if (length < 1 || mPlaybackAt + length > mPlaybackBytes.size())
+        {
+            mPlaybackAt = mPlaybackBytes.size();
+            return packet;
+        }
+        packet.WriteBytes(&mPlaybackBytes[mPlaybackAt + 1], static_cast<int>(length - 1));
+        mPlaybackAt += length;
+        ++mPlayedBack;
+        return packet;
+    }
+
+    void StartRecording(const std::string& file) { mRecording.open(file, std::ios::binary | std::ios::trunc); }
+    void StopRecording() { mRecording.close(); }
+    void StartPlayback(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        mPlaybackBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        mPlaybackAt = 0;
+        mPlayedBack = 0;
+        mPlayback = true;
+    }
+
+    std::ofstream mRecording;
+    std::vector<char> mPlaybackBytes;
+    size_t mPlaybackAt = 0;
+    int mPlayedBack = 0;
+    bool mPlayback = false;
 
     // The family's answer to the chief, as its player's dialog sends it.
     static WorldTestSupport::HostRecord Answer(int family, int answer, int chief)
@@ -113,9 +169,16 @@ protected:
                                             static_cast<int16_t>(family), bytes.Get()};
     }
 
-    Play PlayOnce(bool answerOrders = true)
+    // A played game answers the chief itself; a playback takes the answers
+    // from the recording, at the steps the played game gave them.
+    Play PlayOnce(bool answerOrders = true, const Play* recorded = nullptr)
     {
         Play play;
+        if (recorded != nullptr)
+        {
+            play.refusedAt = recorded->refusedAt;
+            play.paidAt = recorded->paidAt;
+        }
         // The city's buildings are made from the shipped business properties,
         // its people from the shipped character properties.
         testing::internal::CaptureStdout();
@@ -221,14 +284,14 @@ protected:
             play.wantedLevels.push_back(family->GetWantedLevel());
             play.guardsMost = std::max(play.guardsMost, static_cast<int>(chief->GetBodyguardIDs().size()));
             const bool home = chief->GetCopWorkState() == ChiefOfPolice::AT_STATION;
-            if (home && play.refusedAt >= 0 && play.homeAfterRefusal < 0)
+            if (home && play.refusedAt >= 0 && gGameTime.GetStep() > play.refusedAt && play.homeAfterRefusal < 0)
             {
                 play.homeAfterRefusal = gGameTime.GetStep();
                 // The next evening, ten minutes before five.
                 gGameTime.SetHourOfDay(kTenToFive);
                 secondEvening = true;
             }
-            if (home && play.paidAt >= 0 && play.homeAfterPaying < 0)
+            if (home && play.paidAt >= 0 && gGameTime.GetStep() > play.paidAt && play.homeAfterPaying < 0)
             {
                 play.homeAfterPaying = gGameTime.GetStep();
                 break;
@@ -262,9 +325,11 @@ protected:
     }
 };
 
-TEST_F(PoliceCityTest, TheChiefIsRefusedOneEveningAndPaidTheNextAlikeTwice)
+TEST_F(PoliceCityTest, TheChiefIsRefusedOneEveningAndPaidTheNextAndTheRecordingReplaysAlike)
 {
+    StartRecording("police.rec");
     const Play first = PlayOnce();
+    StopRecording();
     ASSERT_GE(first.family, 0);
     ASSERT_GE(first.refusedAt, 0) << "he never waited in the safehouse";
     EXPECT_EQ(first.guardsMost, 4);
@@ -281,7 +346,13 @@ TEST_F(PoliceCityTest, TheChiefIsRefusedOneEveningAndPaidTheNextAlikeTwice)
         oppressed = oppressed || state == ChiefOfPolice::OPPRESSING;
     EXPECT_TRUE(oppressed);
 
-    const Play second = PlayOnce();
+    ASSERT_GT(first.steps.size(), 100u);
+
+    // The recording played back: the answers come from its packets alone.
+    StartPlayback("police.rec");
+    const Play second = PlayOnce(false, &first);
+    mPlayback = false;
+    EXPECT_GT(mPlayedBack, 100);
     ASSERT_EQ(second.steps.size(), first.steps.size());
     for (size_t i = 0; i < first.steps.size(); ++i)
         ASSERT_TRUE(first.steps[i] == second.steps[i]) << "apart at step " << first.steps[i].step;
@@ -289,7 +360,8 @@ TEST_F(PoliceCityTest, TheChiefIsRefusedOneEveningAndPaidTheNextAlikeTwice)
     EXPECT_EQ(second.wantedLevels, first.wantedLevels);
     EXPECT_EQ(second.wantedAfter, first.wantedAfter);
     EXPECT_EQ(second.moneyAfter, first.moneyAfter);
-    EXPECT_EQ(second.refusedAt, first.refusedAt);
-    EXPECT_EQ(second.paidAt, first.paidAt);
+    EXPECT_EQ(second.homeAfterRefusal, first.homeAfterRefusal);
+    EXPECT_EQ(second.homeAfterPaying, first.homeAfterPaying);
+    EXPECT_TRUE(second.chiefInStation);
 }
 } // namespace

@@ -313,6 +313,48 @@ TEST_F(StreetCopTest, AFollowerRunsAndMatchesItsPartnersPaceByTheDistance)
     }
 }
 
+// The place one unit to the partner's left counts only on the partner's own
+// side of a wall: a place inside a building while the partner stands on the
+// street sends the follower to the partner's own point.
+TEST_F(StreetCopTest, AFollowerKeepsToItsPartnersSideOfTheWall)
+{
+    // A street point whose neighbour one unit to the north is a building's.
+    VX::Vec2f street(-1.0f, -1.0f);
+    for (float y = 1.0f; y < 110.0f && street.x < 0.0f; y += 0.5f)
+    {
+        const MapElement* here = gMap->GetElement(VX::Vec2f(47.5f, y));
+        const MapElement* north = gMap->GetElement(VX::Vec2f(47.5f, y - 1.0f));
+        if (here != nullptr && here->mBuilding == nullptr && north != nullptr && north->mBuilding != nullptr)
+            street = VX::Vec2f(47.5f, y + 0.25f);
+    }
+    ASSERT_GE(street.x, 0.0f) << "no wall on the test map";
+    const struct
+    {
+        const char* what;
+        float facing;
+        VX::Vec2f place;
+    } cases[] = {
+        // Facing -x, the left hand points north, into the building.
+        {"the left hand in the building", 3.14159265f, street},
+        {"the left hand on the street", 0.0f, VX::Vec2f(street.x, street.y + 1.0f)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Restart();
+        MakeCity();
+        StreetCop* partner = AddCop(street);
+        StreetCop* cop = AddCop(VX::Vec2f(street.x, street.y + 8.0f));
+        ASSERT_NE(cop, nullptr);
+        partner->TurnTo(c.facing, false);
+        cop->SetWorkState(StreetCop::FOLLOWING);
+        cop->SetFollowCopID(partner->GetID());
+        cop->FollowCop();
+        EXPECT_NEAR(cop->GetFollowTarget().x, c.place.x, 1e-3f);
+        EXPECT_NEAR(cop->GetFollowTarget().y, c.place.y, 1e-3f);
+    }
+}
+
 // A follower that stands still runs at its own pace again, and a walking one
 // keeps its stride's phase when the rate changes.
 TEST_F(StreetCopTest, TheFollowersStrideKeepsItsPhaseWhenItsRateChanges)

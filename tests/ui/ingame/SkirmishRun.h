@@ -1,14 +1,16 @@
 #pragma once
 
-// What the tests that play the real program in a window share: the lockstep
-// values one run shows, the shell that drives the menus, the way into a
-// skirmish, where a world point shows on the screen, and the recorded orders.
+// The real program playing a skirmish on the sample city inside the test
+// process: a menu driver drawn after the game view's panels works the front
+// end and the game through the real input layer, the host's recording is kept,
+// and a second run of the program replays it headless. What both runs show of
+// their lockstep (each step's six synchronisation values and the world digest)
+// is gathered for the comparison.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,7 +24,7 @@
 #include "engine/render/RtsCamera.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/WidgetDraw.h"
-#include "game/characters/Character.h"
+#include "engine/ui/Widget.h"
 #include "game/core/DataPacker.h"
 #include "game/core/GameMain.h"
 #include "game/core/GameTime.h"
@@ -30,11 +32,13 @@
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
+#include "game/characters/Character.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/players/LocalPlayer.h"
 #include "platform/input/ScriptedInput.h"
+#include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/GlScreenshot.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/TempFolder.h"
@@ -43,7 +47,7 @@
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
 
-namespace GameRunSupport
+namespace SkirmishRun
 {
 using TestSupport::MenuDriver;
 typedef VX::Network Net;
@@ -59,31 +63,40 @@ struct Lockstep
     std::vector<char> lobbyHeard;
     // In a replay, the lobby data the recorded game started from.
     std::vector<char> lobbyGiven;
+    // Run once a step, at the same point of the step in a game and its replay.
+    std::function<void(int step)> onStep;
 };
-inline Lockstep* gLockstep = nullptr;
-// Run at each step's note on every run alike, when set.
-inline std::function<void()> gOnStep;
+
+inline Lockstep*& Current()
+{
+    static Lockstep* lockstep = nullptr;
+    return lockstep;
+}
 
 inline void NoteStep()
 {
     // As the game's own note does, then the digest.
     if (gGame != nullptr)
         gGame->SetCommandSetTime();
-    if (gLockstep != nullptr && g_pWorld != nullptr)
-        gLockstep->digests[gGameTime.GetStep()] = g_pWorld->GetDigest();
-    if (gOnStep)
-        gOnStep();
+    Lockstep* lockstep = Current();
+    if (lockstep != nullptr && g_pWorld != nullptr)
+    {
+        lockstep->digests[gGameTime.GetStep()] = g_pWorld->GetDigest();
+        if (lockstep->onStep)
+            lockstep->onStep(gGameTime.GetStep());
+    }
 }
 
 inline int WatchingServer(Net::Message event, Net::Player* player, const char* data, unsigned int size)
 {
-    if (gLockstep != nullptr && event == Net::EV_GAME_DATA && data != nullptr && size >= 1 && data[0] == 0)
+    Lockstep* lockstep = Current();
+    if (lockstep != nullptr && event == Net::EV_GAME_DATA && data != nullptr && size >= 1 && data[0] == 0)
     {
         DataPacker in;
         in.WriteBytes(data + 1, static_cast<int>(size - 1));
         SessionProtocol::ClientStep step;
         if (SessionProtocol::ReadClientStep(in, step))
-            gLockstep->sync[step.step] = std::vector<int32_t>(step.sync, step.sync + SessionProtocol::kNumSyncValues);
+            lockstep->sync[step.step] = std::vector<int32_t>(step.sync, step.sync + SessionProtocol::kNumSyncValues);
     }
     // The game sets its own note at the start and again when it runs.
     if (g_pWorld != nullptr)
@@ -93,12 +106,13 @@ inline int WatchingServer(Net::Message event, Net::Player* player, const char* d
 
 inline int WatchingClient(Net::Message event, Net::Player* player, const char* data, unsigned int size)
 {
-    if (gLockstep != nullptr && event == Net::EV_GAME_DATA && data != nullptr && size >= 1 && data[0] == 6)
+    Lockstep* lockstep = Current();
+    if (lockstep != nullptr && event == Net::EV_GAME_DATA && data != nullptr && size >= 1 && data[0] == 6)
     {
-        if (!gLockstep->lobbyGiven.empty())
-            return Game::ClientNetworkCallback(event, player, gLockstep->lobbyGiven.data(),
-                                               static_cast<unsigned int>(gLockstep->lobbyGiven.size()));
-        gLockstep->lobbyHeard.assign(data, data + size);
+        if (!lockstep->lobbyGiven.empty())
+            return Game::ClientNetworkCallback(event, player, lockstep->lobbyGiven.data(),
+                                               static_cast<unsigned int>(lockstep->lobbyGiven.size()));
+        lockstep->lobbyHeard.assign(data, data + size);
     }
     return Game::ClientNetworkCallback(event, player, data, size);
 }
@@ -165,6 +179,42 @@ inline bool PastThePreSimulation()
            LocalFamily() >= 0 && gGameTime.GetStep() > gGame->mPreSimulationSteps + 5;
 }
 
+// The window's own mouse, the focus, then the skirmish started from the
+// lobby with the host's recording kept in the file; the driver goes on once
+// the game is past its pre-simulation.
+inline void StartRecordedSkirmish(MenuDriver& driver, const std::string& recording)
+{
+    MenuDriver::Pointer sdl;
+    sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
+    sdl.button = [](int button, bool down, int x, int y) {
+        TestSupport::SdlEventQueue::PushMouseButton(button, down, x, y);
+    };
+    driver.SetPointer(sdl);
+    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    OpenTheLobby(driver);
+    driver.Do("record the game", [recording]() {
+        Watch();
+        gServer->StartRecording(recording.c_str());
+    });
+    ClickStart(driver);
+    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+}
+
+// Walkable ground outside the buildings with nobody nearer than the clearance.
+inline bool FreeGround(const VX::Vec2f& p, float clearance)
+{
+    const MapElement* element = gMap != nullptr ? gMap->GetElement(p) : nullptr;
+    if (element == nullptr || element->mBuilding != nullptr || !gPathGrid.IsCellWalkable(WorldToPathCell(p)))
+        return false;
+    for (int id : gActiveCharacterIDs)
+    {
+        const Character* c = Character::FromID(id);
+        if (c != nullptr && c->GetPos().Dist(p) < clearance)
+            return false;
+    }
+    return true;
+}
+
 // The pixel whose ray from the eye passes nearest the point; false when that
 // is near the screen's rim or under the panels along its bottom.
 inline bool ScreenPointOf(const VX::Vec3f& point, int* sx, int* sy)
@@ -205,58 +255,40 @@ inline bool ScreenPointOf(const VX::Vec3f& point, int* sx, int* sy)
     return best > 0.99999f && bestX > 60 && bestX < width - 60 && bestY > 60 && bestY < height - 160;
 }
 
-inline bool FreeGround(const VX::Vec2f& p)
+// The frame in hand: the world and every panel are drawn before the driver.
+inline std::vector<unsigned char> ReadFrame(int* width, int* height)
 {
-    const MapElement* element = gMap != nullptr ? gMap->GetElement(p) : nullptr;
-    if (element == nullptr || element->mBuilding != nullptr || !gPathGrid.IsCellWalkable(WorldToPathCell(p)))
-        return false;
-    for (int id : gActiveCharacterIDs)
-    {
-        const Character* c = Character::FromID(id);
-        if (c != nullptr && c->GetPos().Dist(p) < 2.0f)
-            return false;
-    }
-    return true;
+    VX::WidgetDraw::GetScreenSize(width, height);
+    std::vector<unsigned char> rgba(size_t(*width) * size_t(*height) * 4, 0);
+    TestSupport::GlScreenshot::ReadCurrentFrame(*width, *height, rgba.data());
+    return rgba;
 }
 
-// Open walkable ground 4 to 9 units from the point, where no character
-// stands, and where it shows on the screen.
-inline bool FindOpenGround(const VX::Vec3f& at, VX::Vec2f* target, int* sx, int* sy)
+// The pixel at a screen point (rows are read bottom first); null off the frame.
+inline const unsigned char* PixelAt(const std::vector<unsigned char>& rgba, int width, int height, int x, int y)
 {
-    for (float r = 4.0f; r <= 9.0f; r += 1.0f)
-        for (int k = 0; k < 16; ++k)
-        {
-            const float a = 6.2831853f * static_cast<float>(k) / 16.0f;
-            const VX::Vec2f p(at.x + r * std::cos(a), at.z + r * std::sin(a));
-            int x = 0, y = 0;
-            if (!FreeGround(p) || !ScreenPointOf(VX::Vec3f(p.x, at.y, p.y), &x, &y))
-                continue;
-            *target = p;
-            *sx = x;
-            *sy = y;
-            return true;
-        }
-    return false;
+    if (x < 0 || y < 0 || x >= width || y >= height || rgba.size() < size_t(width) * size_t(height) * 4)
+        return nullptr;
+    return &rgba[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4];
 }
 
-struct Move
+// Where a HUD widget stands on the screen: its layer counts negative places
+// from the far edge.
+inline void ScreenPlaceOf(VX::Widget* widget, int* x, int* y)
 {
-    int step, target, mode;
-    float x, z;
-};
+    int width = 0, height = 0;
+    VX::WidgetDraw::GetScreenSize(&width, &height);
+    widget->GetAbsolutePosition(x, y);
+    *x = *x < 0 ? *x + width : *x;
+    *y = *y < 0 ? *y + height : *y;
+}
 
-// Every order of the recorded host steps with its step.
-struct RecordedOrder
-{
-    int step;
-    SessionProtocol::MessageRecord record;
-};
-
-inline std::vector<RecordedOrder> RecordedOrders(const std::string& file)
+// The steps the host recorded, in order.
+inline std::vector<SessionProtocol::HostStep> RecordedSteps(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<RecordedOrder> orders;
+    std::vector<SessionProtocol::HostStep> steps;
     size_t at = 0;
     while (at + 4 <= bytes.size())
     {
@@ -270,44 +302,25 @@ inline std::vector<RecordedOrder> RecordedOrders(const std::string& file)
         packet.WriteBytes(&bytes[at + 1], static_cast<int>(length - 1));
         at += length;
         SessionProtocol::HostStep step;
-        if (!SessionProtocol::ReadHostStep(packet, step))
-            continue;
-        for (const SessionProtocol::MessageRecord& record : step.records)
-            orders.push_back(RecordedOrder{step.step, record});
+        if (SessionProtocol::ReadHostStep(packet, step))
+            steps.push_back(step);
     }
-    return orders;
+    return steps;
 }
 
-// The character move orders (opcode 0) in the recorded host steps.
-inline std::vector<Move> RecordedMoves(const std::string& file)
-{
-    std::vector<Move> moves;
-    for (const RecordedOrder& order : RecordedOrders(file))
-    {
-        const SessionProtocol::MessageRecord& record = order.record;
-        if (record.kind != 0 || record.payload.size() < 16)
-            continue;
-        int32_t opcode = 0, mode = 0;
-        float x = 0.0f, z = 0.0f;
-        std::memcpy(&opcode, &record.payload[0], 4);
-        std::memcpy(&mode, &record.payload[4], 4);
-        std::memcpy(&x, &record.payload[8], 4);
-        std::memcpy(&z, &record.payload[12], 4);
-        if (opcode == 0)
-            moves.push_back(Move{order.step, record.targetId, mode, x, z});
-    }
-    return moves;
-}
-
-class GameRunTest : public ::testing::Test
+// The program in a game folder of its own, started by GameMain like the
+// executable, with the shell's driver working it.
+class RunFixture : public ::testing::Test
 {
 protected:
+    explicit RunFixture(const char* folder) : mFolderName(folder) {}
+
     void SetUp() override
     {
         if (!TestSupport::GlScreenshot::HaveDisplay())
             GTEST_SKIP() << "no X display (run under xvfb-run -a)";
         namespace fs = std::filesystem;
-        mFolder.reset(new TestSupport::TempFolder("mouserun"));
+        mFolder.reset(new TestSupport::TempFolder(mFolderName));
         const std::string game = TARNWICK_GAME_DIR;
         fs::create_directory_symlink(game + "/data", "data");
         fs::copy(game + "/Renderers", "Renderers", fs::copy_options::recursive);
@@ -321,8 +334,7 @@ protected:
     }
     void TearDown() override
     {
-        gLockstep = nullptr;
-        gOnStep = nullptr;
+        Current() = nullptr;
         InterfaceShell::Install(nullptr);
         PlatformInput::ScriptedInput::Reset();
         unsetenv("TARNWICK_PROGRAM_DIR");
@@ -339,32 +351,47 @@ protected:
         InterfaceShell::Install(nullptr);
         return code;
     }
-    // The recording, replayed by the program without a window from the same
-    // lobby data for as many steps, gives the values of every step as played
-    // and more than minDigests world digests alike.
-    static void ExpectReplayAlike(const std::string& file, const Lockstep& played, int quitAfter, size_t minDigests)
+    static std::string StepsOf(const MenuDriver& driver)
     {
+        std::string text;
+        for (const std::string& step : driver.GetLog())
+            text += "  " + step + "\n";
+        return text;
+    }
+
+    // The recording replayed by the program without a window, from the lobby
+    // data the game heard: every step's values as they were played, and the
+    // digests wherever both runs drew one.
+    static void ExpectReplayAlike(const std::string& recording, const Lockstep& played, int quitAfter,
+                                  std::function<void(int)> onStep = nullptr)
+    {
+        ASSERT_FALSE(played.lobbyHeard.empty());
+        ASSERT_GT(played.sync.size(), 300u);
         Lockstep replayed;
         replayed.lobbyGiven = played.lobbyHeard;
-        gLockstep = &replayed;
-        DrivenShell replay([file, quitAfter](MenuDriver& driver) {
+        replayed.onStep = onStep;
+        Current() = &replayed;
+        DrivenShell replay([quitAfter, recording](MenuDriver& driver) {
             OpenTheLobby(driver);
-            driver.Do("replay the recording", [file, quitAfter]() {
+            driver.Do("replay the recording", [quitAfter, recording]() {
                 Watch();
-                gServer->PlayRecording(file.c_str());
+                gServer->PlayRecording(recording.c_str());
                 gGame->mQuitAfterSteps = quitAfter;
             });
             ClickStart(driver);
         });
         const int replayCode = Run("RendererNull.so", replay);
-        gLockstep = nullptr;
+        Current() = nullptr;
         EXPECT_EQ(0, replayCode);
         ASSERT_TRUE(replay.mDriver->GetFailure().empty()) << replay.mDriver->GetFailure();
+
+        size_t compared = 0;
         for (const auto& entry : played.sync)
         {
             const auto other = replayed.sync.find(entry.first);
             ASSERT_NE(other, replayed.sync.end()) << "the replay has no step " << entry.first;
             ASSERT_EQ(other->second, entry.second) << "the synchronisation values part at step " << entry.first;
+            ++compared;
         }
         size_t digests = 0;
         for (const auto& entry : played.digests)
@@ -375,15 +402,12 @@ protected:
             ASSERT_EQ(other->second, entry.second) << "the worlds part at step " << entry.first;
             ++digests;
         }
-        EXPECT_GT(digests, minDigests);
+        EXPECT_EQ(compared, played.sync.size());
+        EXPECT_GT(digests, 100u);
     }
-    static std::string StepsOf(const MenuDriver& driver)
-    {
-        std::string text;
-        for (const std::string& step : driver.GetLog())
-            text += "  " + step + "\n";
-        return text;
-    }
+
+    const char* mFolderName;
     std::unique_ptr<TestSupport::TempFolder> mFolder;
 };
-} // namespace GameRunSupport
+
+} // namespace SkirmishRun

@@ -1,0 +1,69 @@
+#include "ui/ingame/HudScriptInterface.h"
+
+#include "ui/ingame/OnScreenMessageList.h"
+#include "ui/ingame/VisualTimer.h"
+
+namespace
+{
+HudScriptInterface gHudScriptInterface;
+bool gInstalled = false;
+} // namespace
+
+void HudScriptInterface::Install()
+{
+    if (gInstalled)
+        return;
+    gHudScriptInterface.mBefore = &ScriptInterface::Get();
+    ScriptInterface::Install(&gHudScriptInterface);
+    gInstalled = true;
+}
+
+void HudScriptInterface::Uninstall()
+{
+    if (!gInstalled)
+        return;
+    // The console stand-in answers Get() while nothing is installed.
+    ScriptInterface* before = gHudScriptInterface.mBefore;
+    ScriptInterface::Install(nullptr);
+    if (before != &ScriptInterface::Get())
+        ScriptInterface::Install(before);
+    gHudScriptInterface.mBefore = nullptr;
+    gInstalled = false;
+}
+
+void HudScriptInterface::ShowSplashScreen(const std::string& image, const std::string& headline,
+                                          const std::string& text, const std::string& sound, int characterType)
+{
+    mBefore->ShowSplashScreen(image, headline, text, sound, characterType);
+}
+
+void HudScriptInterface::SetGoal(const std::string& text)
+{
+    mBefore->SetGoal(text);
+}
+
+void HudScriptInterface::AddOnScreenMessage(const std::string& text)
+{
+    // A script's text is shown as it stands, percent signs and all.
+    OnScreenMessageList::AddMessage("%s", text.c_str());
+}
+
+void HudScriptInterface::AddMinimapAlert(float x, float z)
+{
+    mBefore->AddMinimapAlert(x, z);
+}
+
+void HudScriptInterface::ShowMinimap(bool show)
+{
+    mBefore->ShowMinimap(show);
+}
+
+void HudScriptInterface::StartVisualTimer(int milliseconds, int mode)
+{
+    VisualTimer::Start(milliseconds, mode);
+}
+
+void HudScriptInterface::StopVisualTimer()
+{
+    VisualTimer::Stop();
+}

@@ -71,24 +71,6 @@ void GiveTheFamilyLeaders(int step)
 }
 
 
-// Open walkable ground 4 to 9 units from the point, where nobody stands,
-// and where it shows on the screen.
-bool FindOpenGround(const VX::Vec3f& at, VX::Vec2f* target, int* sx, int* sy)
-{
-    for (float r = 4.0f; r <= 9.0f; r += 1.0f)
-        for (int k = 0; k < 16; ++k)
-        {
-            const float a = 6.2831853f * static_cast<float>(k) / 16.0f;
-            const VX::Vec2f p(at.x + r * std::cos(a), at.z + r * std::sin(a));
-            if (FreeGround(p, 2.0f) && ScreenPointOf(VX::Vec3f(p.x, at.y, p.y), sx, sy))
-            {
-                *target = p;
-                return true;
-            }
-        }
-    return false;
-}
-
 struct Play
 {
     int rightClickStep = -1;

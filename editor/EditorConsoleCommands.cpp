@@ -257,7 +257,7 @@ void EditorConsoleCommands::SpecificTops(const std::string& argument)
     const int wall = std::atoi(argument.c_str());
     if (wall < 0 || wall > 19)
         return;
-    VX::System::CPrint("specifictops: tops of one wall cannot be generated in this editor yet");
+    gEditorMapGrid.GenerateTopsByWall(wall);
 }
 
 void EditorConsoleCommands::DeleteHelpers(const std::string& argument)

@@ -12,6 +12,7 @@
 #include "editor/EditorOriginMarker.h"
 #include "editor/EditorViewport.h"
 #include "editor/StatusFrame.h"
+#include "editor/TopSettingsWindow.h"
 #include "editor/VisibilityCalculator.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
@@ -339,6 +340,7 @@ void EditorDocument::Update()
     gEditorFileMenu.Update();
     AutoSave();
     StatusFrame::Get().Update();
+    TopSettingsWindow::Get().Poll();
 }
 
 void EditorDocument::AutoSave()

@@ -120,6 +120,12 @@ void EditorMapCell::SetSlot(int object, float offsetX, float secondValue, float 
     mSlotAngle[slot] = angle;
 }
 
+void EditorMapCell::SetSlotObject(int slot, int object)
+{
+    if (ValidSlot(slot))
+        mSlotObject[slot] = object;
+}
+
 int EditorMapCell::GetSlotObject(int slot) const
 {
     return ValidSlot(slot) ? mSlotObject[slot] : -1;

@@ -30,6 +30,8 @@ public:
     void CopyFrom(const EditorMapCell& other);
     void ClearSlot(int slot);
     void SetSlot(int object, float offsetX, float secondValue, float offsetZ, float angle, int slot);
+    // Another object in the slot, where the one before stood.
+    void SetSlotObject(int slot, int object);
     // -1 for a slot outside 0 to 9.
     int GetSlotObject(int slot) const;
     float GetSlotOffsetX(int slot) const;
@@ -41,6 +43,20 @@ public:
     bool HasOwner() const { return mOwner.x != -1; }
 
     void Apply(bool recreate);
+    // Chooses the top settings of a main building cell, by a city style (0
+    // Italian, 1 Vegas, 2 Poor, 3 Docks) or by a given wall (-1 for none), and
+    // builds its top. Without force, settings already made stay unless a wall
+    // is given.
+    void GenerateTop(bool force, int style, int wall);
+    // The shop wall among those the building's model offers.
+    void GenerateShopWall(bool force, int style, int wall);
+    // No top settings and no top on the tile.
+    void ClearTop();
+    // What picking one of n elements takes for a draw x in [0, 1).
+    static int PickIndex(float draw, int count);
+    // The storeys of a wall: m = trunc((21 - topOffset - 3) / wallHeight)
+    // itself while at most 2, else a draw from 2 to m.
+    static int WallCountFor(float topOffset, float wallHeight, bool& drawn);
     // A building's drawn default height, 3, 4 or 5 floors, from a draw in [0, 1).
     static int LevelFromDraw(float draw);
 
@@ -76,5 +92,6 @@ public:
 
 private:
     void ApplyBuilding(bool recreate);
+    bool IsMainBuilding() const { return mIsBuilding && mBuildingObject != -1 && !HasOwner(); }
     void ApplyStreet();
 };

@@ -457,3 +457,28 @@ void EditorMapGrid::DrawCursor(const VX::Vec2i& pos) const
     world.Translate(5.0f * float(pos.x) + 2.5f, 5.0f, 5.0f * float(pos.y) + 2.5f);
     marker->Render(world, nullptr, false);
 }
+
+template <typename Visit>
+void EditorMapGrid::ForEachCell(Visit visit)
+{
+    // Rows outer: the tops draw in this order on every run.
+    for (int y = 0; y < mHeight; ++y)
+        for (int x = 0; x < mWidth; ++x)
+            if (EditorMapCell* cell = GetCell(x, y))
+                visit(*cell);
+}
+
+void EditorMapGrid::GenerateTopsByStyle(int style)
+{
+    ForEachCell([style](EditorMapCell& cell) { cell.GenerateTop(false, style, -1); });
+}
+
+void EditorMapGrid::GenerateTopsByWall(int wall)
+{
+    ForEachCell([wall](EditorMapCell& cell) { cell.GenerateTop(true, -1, wall); });
+}
+
+void EditorMapGrid::ClearTops()
+{
+    ForEachCell([](EditorMapCell& cell) { cell.ClearTop(); });
+}

@@ -44,6 +44,11 @@ public:
     // No building may be split by the rectangle's border: those that would be go.
     void RemoveBuildingsAcross(const VX::Vec2i& from, const VX::Vec2i& to);
     void ApplyBlockedTiles();
+    // The tops of every building, row by row: by style only for buildings
+    // without top settings, by wall for all of them; or none at all.
+    void GenerateTopsByStyle(int style);
+    void GenerateTopsByWall(int wall);
+    void ClearTops();
 
     // The cells a building of the object covers with its main cell at pos, main
     // cell first: i across its width, within it j along its depth.
@@ -71,6 +76,8 @@ public:
     EditorCellLayer* GetLayer() const;
 
 private:
+    template <typename Visit>
+    void ForEachCell(Visit visit);
     // The position of the main cell of the building that the cell belongs to;
     // (-1, -1) for a street cell or outside.
     VX::Vec2i MainCellOf(const VX::Vec2i& pos) const;

@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "editor/EditorEmptyPanel.h"
+#include "editor/HelperPanel.h"
 #include "editor/EditorStyle.h"
 #include "editor/EditorTileBrowser.h"
+#include "editor/TopGeneratorPanel.h"
 #include "engine/render/TextureManager.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/DropDownList.h"
@@ -12,16 +13,25 @@
 EditorModeBar gEditorModeBar;
 
 EditorModeBar::EditorModeBar()
-    : mHelperPanel(new EditorEmptyPanel()), mTilePanel(new EditorTileBrowser()), mTopPanel(new EditorEmptyPanel())
+    : mHelperPanel(new HelperPanel()), mTilePanel(new EditorTileBrowser()), mTopPanel(new TopGeneratorPanel())
 {
 }
 
 EditorModeBar::~EditorModeBar()
 {
-    Destroy();
+    // At exit the panels' dialogs may be gone before the bar: the panels free
+    // only their own widgets.
     delete mHelperPanel;
     delete mTilePanel;
     delete mTopPanel;
+    mHelperPanel = nullptr;
+    mTilePanel = nullptr;
+    mTopPanel = nullptr;
+    delete mModeList;
+    delete mBackground;
+    delete mBar;
+    if (mBackgroundTexture && VX::gTextureManager)
+        VX::gTextureManager->DestroyTexture(mBackgroundTexture);
 }
 
 bool EditorModeBar::Init()
@@ -89,11 +99,8 @@ void EditorModeBar::Show(bool show)
 
 void EditorModeBar::RebuildPanels()
 {
-    for (EditorEmptyPanel* panel : {mHelperPanel, mTopPanel})
-    {
-        panel->Destroy();
-        panel->Init();
-    }
+    mHelperPanel->Init();
+    mTopPanel->Init();
     mTilePanel->Destroy();
     mTilePanel->Init();
     SelectModeAt(0);

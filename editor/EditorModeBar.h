@@ -2,9 +2,10 @@
 
 class Container;
 class DropDownList;
-class EditorEmptyPanel;
+class HelperPanel;
 class EditorModePanel;
 class EditorTileBrowser;
+class TopGeneratorPanel;
 namespace VX
 {
 class Texture;
@@ -50,17 +51,17 @@ public:
     DropDownList* GetModeList() const { return mModeList; }
     Container* GetBar() const { return mBar; }
     EditorTileBrowser* GetTilePanel() const { return mTilePanel; }
-    EditorEmptyPanel* GetTopPanel() const { return mTopPanel; }
-    EditorEmptyPanel* GetHelperPanel() const { return mHelperPanel; }
+    TopGeneratorPanel* GetTopPanel() const { return mTopPanel; }
+    HelperPanel* GetHelperPanel() const { return mHelperPanel; }
 
 private:
     DropDownList* mModeList = nullptr;
     Container* mBar = nullptr;
     VX::Widget* mBackground = nullptr;
     VX::Texture* mBackgroundTexture = nullptr;
-    EditorEmptyPanel* mHelperPanel;
+    HelperPanel* mHelperPanel;
     EditorTileBrowser* mTilePanel;
-    EditorEmptyPanel* mTopPanel;
+    TopGeneratorPanel* mTopPanel;
 };
 
 extern EditorModeBar gEditorModeBar;

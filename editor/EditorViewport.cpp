@@ -249,6 +249,12 @@ void EditorViewport::ClearHelperState()
     SetGrabbedHelper(nullptr);
 }
 
+void EditorViewport::DropHelpers()
+{
+    ClearHelperState();
+    mToolState = TOOL_SELECTING;
+}
+
 void EditorViewport::ClearTopState()
 {
     mHasTopCell = false;

@@ -75,6 +75,7 @@ public:
     float GetSnapSize() const { return mSnapSize; }
     void SetSnapSize(float size) { mSnapSize = size; }
     void SetSnap(bool snap) { mSnap = snap; }
+    bool GetSnap() const { return mSnap; }
     EditorCellBrush* GetBrush() const { return mBrush; }
     // Takes the brush; the one before is deleted.
     void SetBrush(EditorCellBrush* brush);
@@ -88,6 +89,14 @@ public:
     // The grabbed helper while it is still in the current layer.
     HelperObject* GetGrabbedHelper();
     HelperObject* GetCarriedHelper() const { return mCarriedHelper; }
+    // Lets go of the grabbed helper without looking at it: a graph tool that
+    // freed it calls this.
+    void ReleaseGrabbedHelper() { SetGrabbedHelper(nullptr); }
+    // The helper a left click in helper mode would grab.
+    void GrabHelper(HelperObject* helper) { SetGrabbedHelper(helper); }
+    // No helper grabbed or carried, back to selecting: another layer or view
+    // was chosen.
+    void DropHelpers();
     const VX::Vec2i& GetLastHoverTile() const { return mLastHoverTile; }
     int GetTopBand() const { return mTopBand; }
     EditorBoxOutline* GetHoverOutline() const { return mHoverOutline; }

@@ -1,7 +1,7 @@
 #include "editor/TopStyleDialog.h"
 
+#include "editor/EditorMapGrid.h"
 #include "editor/EditorStyle.h"
-#include "engine/core/System.h"
 
 namespace
 {
@@ -31,10 +31,9 @@ Button* TopStyleDialog::GetStyleButton(int style) const
 
 void TopStyleDialog::ChooseStyle(int style)
 {
-    // No city look makes tops by style in this editor: the choice is only reported.
+    // Only buildings without top settings get the style's tops.
     if (style >= 0 && style < NUM_STYLES)
-        VX::System::CPrint("TopStyleDialog::ChooseStyle(): the %s tops cannot be generated in this editor yet",
-                           kStyleNames[style]);
+        gEditorMapGrid.GenerateTopsByStyle(style);
     Show(false);
 }
 

@@ -74,10 +74,7 @@ TEST_F(EditorDialogsTest, EveryTopStyleButtonHidesTheDialog)
         EXPECT_EQ(captions[style], dialog.GetStyleButton(style)->GetText());
         dialog.Show(true);
         EXPECT_EQ(dialog.GetContainer(), gRootContainer->GetCapture());
-        testing::internal::CaptureStdout();
         dialog.GetStyleButton(style)->OnMouseUp(0, 1, 1);
-        const std::string said = testing::internal::GetCapturedStdout();
-        EXPECT_NE(std::string::npos, said.find(captions[style])) << said;
         EXPECT_FALSE(dialog.IsShown());
     }
     dialog.Show(true);

@@ -27,6 +27,7 @@
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/tiles/TileEngine.h"
 #include "platform/input/ScriptedInput.h"
+#include "tests/editor/EditorHeadlessPlay.h"
 #include "tests/editor/EditorProgramRun.h"
 #include "tests/editor/EditorRunDriver.h"
 #include "tests/editor/EditorScreenPoint.h"
@@ -38,21 +39,6 @@ using PlatformInput::ScriptedInput::MoveMouse;
 
 namespace
 {
-// The game's data as the built folder has it, but with an instant-start script
-// of our own, which the main menu runs at the end of its opening.
-void LayOutDataWithInstantStart(const std::string& script)
-{
-    const fs::path game = TARNWICK_GAME_DIR "/data";
-    fs::create_directories("data/lua/dev");
-    for (const fs::directory_entry& entry : fs::directory_iterator(game))
-        if (entry.path().filename() != "lua")
-            fs::create_directory_symlink(entry.path(), fs::path("data") / entry.path().filename());
-    for (const fs::directory_entry& entry : fs::directory_iterator(game / "lua"))
-        if (entry.path().filename() != "dev")
-            fs::create_directory_symlink(entry.path(), fs::path("data/lua") / entry.path().filename());
-    TestSupport::WriteFile("data/lua/dev/instantstart.lua", script);
-}
-
 enum
 {
     KEY_J = 36,
@@ -65,29 +51,6 @@ enum
     SHOP_BACK = 1,
     STREET = 5000
 };
-
-std::vector<int> Keys(const std::string& text)
-{
-    static const char* const rows[] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static const int starts[] = {0x02, 0x10, 0x1E, 0x2C};
-    std::vector<int> codes;
-    for (char c : text)
-    {
-        int code = 0;
-        for (int r = 0; r < 4 && code == 0; ++r)
-            if (const char* at = std::strchr(rows[r], c))
-                code = starts[r] + int(at - rows[r]);
-        code = c == '.' ? 0x34 : c == '/' ? 0x35 : c == ' ' ? 0x39 : code;
-        codes.push_back(code);
-    }
-    return codes;
-}
-
-void Tap(int key)
-{
-    PlatformInput::ScriptedInput::PressKey(key);
-    PlatformInput::ScriptedInput::ReleaseKey(key);
-}
 
 class EditingEditor : public EditorShell
 {
@@ -196,11 +159,7 @@ public:
 TEST(EditorEditingHeadlessRun, AShopAndARoadArePlacedWithTheMouseAndSurviveSaveAndLoad)
 {
     TestSupport::TempFolder folder("editorediting");
-    LayOutDataWithInstantStart("vx.consolecommand(\"game.skirmish maps/again.ini 60\")\n");
-    fs::copy(TARNWICK_GAME_DIR "/Renderers", "Renderers", fs::copy_options::recursive);
-    fs::copy(TARNWICK_GAME_DIR "/config", "config", fs::copy_options::recursive);
-    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-    setenv("TARNWICK_PROGRAM_DIR", folder.Path().c_str(), 1);
+    LayOutHeadlessEditorFolder(folder, "vx.consolecommand(\"game.skirmish maps/again.ini 60\")\n");
     fs::create_directory("maps");
     // A map's ini lies beside it.
     TestSupport::WriteFile("maps/basemap.ini", "[TileObjects]\nStreetAccessoriesArea=\n");
@@ -241,19 +200,9 @@ TEST(EditorEditingHeadlessRun, AShopAndARoadArePlacedWithTheMouseAndSurviveSaveA
     EXPECT_EQ(SHOP_BACK, backObject);
 
     // And a game plays on it, as a player starts one after editing.
-    TestSupport::WriteFile("maps/again.ini", "[Maps]\nTileMap=maps/again.rkm\n"
-                                             "[Lobby]\nType=SKIRMISH\nName=Edited\nAutoAddComputerSlots=1\n"
-                                             "[Logic]\nNumPlayers=2\nSetup=\n"
-                                             "[Startup]\nSimulationSteps=16\nSplashDelay=0\n");
-    TestSupport::WriteFile("config/user.ini", "[Startup]\nInstantStart=1\nSplashDelay=0\n");
-    TestSupport::WriteFile("config/rk.ini", TestSupport::ReadFile("config/rk.ini") + "\n[UI]\nDev=1\n");
-    fs::remove("console.log");
-    setenv("TARNWICK_PROGRAM_DIR", folder.Path().c_str(), 1);
-    const std::string command = "timeout 600 " TARNWICK_GAME_DIR "/tarnwick > game.out 2>&1";
-    const int status = std::system(command.c_str());
-    unsetenv("TARNWICK_PROGRAM_DIR");
-    const std::string log = TestSupport::ReadFile("console.log");
-    EXPECT_EQ(0, WIFEXITED(status) ? WEXITSTATUS(status) : -1) << TestSupport::ReadFile("game.out") << log;
-    EXPECT_EQ(std::string::npos, log.find("ERROR AT GAMESTART")) << log;
-    EXPECT_NE(std::string::npos, log.find("Game::Run(): 60 steps played past the pre-simulation, quitting\n")) << log;
+    const GamePlayed game = PlayExport(folder, "maps/again.ini", "maps/again.rkm", "Edited");
+    EXPECT_EQ(0, game.mCode) << game.mOutput << game.mLog;
+    EXPECT_EQ(std::string::npos, game.mLog.find("ERROR AT GAMESTART")) << game.mLog;
+    EXPECT_NE(std::string::npos, game.mLog.find("Game::Run(): 60 steps played past the pre-simulation, quitting\n"))
+        << game.mLog;
 }

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "PngWriter.h"
 #include "editor/EditorCellBrush.h"
 #include "editor/EditorLauncher.h"
 #include "editor/EditorMapGrid.h"
@@ -25,6 +24,7 @@
 #include "tests/editor/EditorGameFolder.h"
 #include "tests/editor/EditorProgramRun.h"
 #include "tests/editor/EditorRunDriver.h"
+#include "tests/editor/EditorScreenFrame.h"
 #include "tests/editor/EditorScreenPoint.h"
 #include "tests/support/GlScreenshot.h"
 #include "tests/support/TempFolder.h"
@@ -33,39 +33,13 @@ using namespace EditorTest;
 
 namespace
 {
-struct Frame
-{
-    int mWidth = 0;
-    int mHeight = 0;
-    std::vector<unsigned char> mRgba; // bottom row first, as GL reads it
 
-    bool Read()
-    {
-        gRenderer->GetScreenSize(&mWidth, &mHeight);
-        mRgba.resize(size_t(mWidth) * size_t(mHeight) * 4);
-        return TestSupport::GlScreenshot::ReadCurrentFrame(mWidth, mHeight, mRgba.data());
-    }
-    template <class Test>
-    int Count(Test test) const
-    {
-        int count = 0;
-        // Between the bars only.
-        for (int y = 48; y < mHeight - 135; ++y)
-            for (int x = 0; x < mWidth; ++x)
-                count += test(&mRgba[(size_t(mHeight - 1 - y) * size_t(mWidth) + size_t(x)) * 4]) ? 1 : 0;
-        return count;
-    }
-    bool WritePng(const std::string& path) const
-    {
-        std::vector<uint8_t> topDown(mRgba.size());
-        const size_t row = size_t(mWidth) * 4;
-        for (int y = 0; y < mHeight; ++y)
-            std::copy_n(&mRgba[size_t(mHeight - 1 - y) * row], row, &topDown[size_t(y) * row]);
-        for (size_t i = 3; i < topDown.size(); i += 4)
-            topDown[i] = 255;
-        return PngWriter::Write(path, mWidth, mHeight, topDown.data(), "EditorEditingScreenshotTest");
-    }
-};
+// Pixels that pass, between the bars only.
+template <class Test>
+int BetweenBars(const ScreenFrame& frame, Test test)
+{
+    return frame.Count(0, 48, frame.mWidth, frame.mHeight - 135, test);
+}
 
 bool Yellow(const unsigned char* p)
 {
@@ -130,8 +104,8 @@ public:
         mGaveUpAt = d.mGaveUpAt;
     }
 
-    Frame mSelection;
-    Frame mBrush;
+    ScreenFrame mSelection;
+    ScreenFrame mBrush;
     bool mSelectionRead = false;
     bool mBrushRead = false;
     bool mHovered = false;
@@ -155,16 +129,16 @@ TEST(EditorEditingScreenshotTest, OutlinesAndTheRedMarkerOfABrushInTheWay)
     ASSERT_EQ("", editor.mGaveUpAt);
     ASSERT_TRUE(editor.mSelectionRead);
     ASSERT_TRUE(editor.mBrushRead);
-    EXPECT_TRUE(editor.mSelection.WritePng(std::string(TARNWICK_BINARY_DIR) + "/editor_selection.png"));
-    EXPECT_TRUE(editor.mBrush.WritePng(std::string(TARNWICK_BINARY_DIR) + "/editor_brush.png"));
+    EXPECT_TRUE(editor.mSelection.WritePng(std::string(TARNWICK_BINARY_DIR) + "/editor_selection.png", "EditorEditingScreenshotTest"));
+    EXPECT_TRUE(editor.mBrush.WritePng(std::string(TARNWICK_BINARY_DIR) + "/editor_brush.png", "EditorEditingScreenshotTest"));
     EXPECT_TRUE(editor.mHovered);
     EXPECT_TRUE(editor.mSelected);
     // The selected shop's box in yellow and the hovered pavement's in green,
     // each drawn as lines of some length; nothing red while nothing is in the way.
-    EXPECT_GT(editor.mSelection.Count(Yellow), 100);
-    EXPECT_GT(editor.mSelection.Count(Green), 60);
-    const int redBefore = editor.mSelection.Count(Red);
+    EXPECT_GT(BetweenBars(editor.mSelection, Yellow), 100);
+    EXPECT_GT(BetweenBars(editor.mSelection, Green), 60);
+    const int redBefore = BetweenBars(editor.mSelection, Red);
     // The brush in the way: the red marker over the occupied cells.
-    EXPECT_GT(editor.mBrush.Count(Red), redBefore + 500);
-    EXPECT_LT(editor.mBrush.Count(Yellow), 20);
+    EXPECT_GT(BetweenBars(editor.mBrush, Red), redBefore + 500);
+    EXPECT_LT(BetweenBars(editor.mBrush, Yellow), 20);
 }

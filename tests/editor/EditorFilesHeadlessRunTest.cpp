@@ -23,6 +23,7 @@
 #include "game/core/GameMain.h"
 #include "platform/input/ScriptedInput.h"
 #include "tests/editor/EditorGameFolder.h"
+#include "tests/editor/EditorHeadlessPlay.h"
 #include "tests/editor/EditorProgramRun.h"
 #include "tests/editor/EditorRunDriver.h"
 #include "ui/frontend/MessageDialog.h"
@@ -34,29 +35,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// Scan codes of the typed text: lower-case letters, digits, '.', '/', ' ' and '_'.
-std::vector<int> Keys(const std::string& text)
-{
-    static const char* const rows[] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static const int starts[] = {0x02, 0x10, 0x1E, 0x2C};
-    std::vector<int> codes;
-    for (char c : text)
-    {
-        int code = 0;
-        for (int r = 0; r < 4 && code == 0; ++r)
-            if (const char* at = std::strchr(rows[r], c))
-                code = starts[r] + int(at - rows[r]);
-        if (c == '.')
-            code = 0x34;
-        if (c == '/')
-            code = 0x35;
-        if (c == ' ')
-            code = 0x39;
-        codes.push_back(code);
-    }
-    return codes;
-}
-
 void Centre(VX::Widget* widget, int& x, int& y)
 {
     int w = 0, h = 0;
@@ -292,24 +270,6 @@ TEST(EditorFilesHeadlessRun, TheMapNamedOnTheCommandLineIsLoadedOnceTheEditorRun
     unsetenv("TARNWICK_PROGRAM_DIR");
 }
 
-namespace
-{
-// The game's data as the built folder has it, but with an instant-start
-// script of our own: the main menu's InstantStart runs it at the end of its
-// opening. Everything else links to the built data, which stays untouched.
-void LayOutDataWithInstantStart(const std::string& script)
-{
-    const fs::path game = TARNWICK_GAME_DIR "/data";
-    fs::create_directories("data/lua/dev");
-    for (const fs::directory_entry& entry : fs::directory_iterator(game))
-        if (entry.path().filename() != "lua")
-            fs::create_directory_symlink(entry.path(), fs::path("data") / entry.path().filename());
-    for (const fs::directory_entry& entry : fs::directory_iterator(game / "lua"))
-        if (entry.path().filename() != "dev")
-            fs::create_directory_symlink(entry.path(), fs::path("data/lua") / entry.path().filename());
-    TestSupport::WriteFile("data/lua/dev/instantstart.lua", script);
-}
-} // namespace
 
 // The map the editor saved and exported is a city the game plays: the menu's
 // instant start opens a skirmish on it, and the game plays 300 steps past its
@@ -317,11 +277,7 @@ void LayOutDataWithInstantStart(const std::string& script)
 TEST(EditorFilesHeadlessRun, TheExportedMapPlaysASkirmishOf300Steps)
 {
     TestSupport::TempFolder folder("editorexportplay");
-    LayOutDataWithInstantStart("vx.consolecommand(\"game.skirmish maps/city.ini 300\")\n");
-    fs::copy(TARNWICK_GAME_DIR "/Renderers", "Renderers", fs::copy_options::recursive);
-    fs::copy(TARNWICK_GAME_DIR "/config", "config", fs::copy_options::recursive);
-    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-    setenv("TARNWICK_PROGRAM_DIR", folder.Path().c_str(), 1);
+    LayOutHeadlessEditorFolder(folder, "vx.consolecommand(\"game.skirmish maps/city.ini 300\")\n");
     fs::create_directories("maps");
     fs::copy_file("data/maps/little_italy/basemap.ini", "maps/basemap.ini");
 
@@ -332,24 +288,10 @@ TEST(EditorFilesHeadlessRun, TheExportedMapPlaysASkirmishOf300Steps)
     ASSERT_TRUE(fs::exists("maps/city.vis"));
 
     // The export is the map's tile map; its visibility lies beside it.
-    TestSupport::WriteFile("maps/city.ini", "[Maps]\nTileMap=maps/city.rkm\n"
-                                            "[Lobby]\nType=SKIRMISH\nName=City\nAutoAddComputerSlots=1\n"
-                                            "[Logic]\nNumPlayers=2\nSetup=\n"
-                                            "[Startup]\nSimulationSteps=16\nSplashDelay=0\n");
-    TestSupport::WriteFile("config/user.ini", "[Startup]\nInstantStart=1\nSplashDelay=0\n");
-    const std::string settings = TestSupport::ReadFile("config/rk.ini");
-    TestSupport::WriteFile("config/rk.ini", settings + "\n[UI]\nDev=1\n");
-    fs::remove("console.log");
-
-    // The game runs as its own program, as a player starts it after editing:
-    // the editor's run stopped this process's game clock.
-    const std::string command = "timeout 600 " TARNWICK_GAME_DIR "/tarnwick > game.out 2>&1";
-    const int status = std::system(command.c_str());
-    unsetenv("TARNWICK_PROGRAM_DIR");
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-
-    const std::string log = TestSupport::ReadFile("console.log");
-    EXPECT_EQ(0, code) << TestSupport::ReadFile("game.out") << log;
+    const GamePlayed game = PlayExport(folder, "maps/city.ini", "maps/city.rkm", "City");
+    const int code = game.mCode;
+    const std::string& log = game.mLog;
+    EXPECT_EQ(0, code) << game.mOutput << log;
     EXPECT_EQ(std::string::npos, log.find("ERROR AT GAMESTART")) << log;
     EXPECT_EQ(std::string::npos, log.find("did not load")) << log;
     EXPECT_EQ(std::string::npos, log.find("out of sync")) << log;

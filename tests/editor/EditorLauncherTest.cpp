@@ -5,7 +5,10 @@
 #include <string>
 
 #include "editor/EditorDocument.h"
-#include "editor/EditorEmptyPanel.h"
+#include "editor/HelperPanel.h"
+#include "editor/LayerList.h"
+#include "engine/ui/Button.h"
+#include "editor/TopGeneratorPanel.h"
 #include "editor/EditorLauncher.h"
 #include "editor/EditorMainPanel.h"
 #include "editor/EditorMapGrid.h"
@@ -81,7 +84,7 @@ TEST_F(EditorLauncherTest, StartsOnAnUnmodifiedNewMapLookingAtItsMiddle)
         EXPECT_TRUE(gEditorModeBar.GetMode(mode));
         EXPECT_EQ(EditorModeBar::MODE_TILE, mode);
         EXPECT_TRUE(gEditorModeBar.GetTopPanel()->IsBuilt());
-        EXPECT_EQ(0, gEditorModeBar.GetTopPanel()->GetUpdates());
+        EXPECT_FALSE(gEditorModeBar.GetTopPanel()->GetClearTopsButton()->IsVisible());
         EXPECT_FALSE(gEditorModeBar.GetBar()->IsVisible());
         EXPECT_FALSE(gEditorMainPanel.GetPanel()->IsVisible());
         StopEditor();
@@ -173,16 +176,16 @@ TEST_F(EditorLauncherTest, ModeListSelectsByPositionAndAnswersWithValues)
     // A frame updates the active mode's panel only.
     gEditorModeBar.SelectModeAt(2);
     gEditorDocument->Update();
-    EXPECT_EQ(1, gEditorModeBar.GetHelperPanel()->GetUpdates());
+    EXPECT_TRUE(gEditorModeBar.GetHelperPanel()->GetLayerList()->IsVisible());
     EXPECT_FALSE(gEditorModeBar.GetTilePanel()->GetGroupSelector()->IsVisible());
-    EXPECT_EQ(0, gEditorModeBar.GetTopPanel()->GetUpdates());
+    EXPECT_FALSE(gEditorModeBar.GetTopPanel()->GetClearTopsButton()->IsVisible());
     // A new map builds the panels anew and returns to tile mode.
     gEditorDocument->NewMap(4, 4);
     int mode = -1;
     ASSERT_TRUE(gEditorModeBar.GetMode(mode));
     EXPECT_EQ(EditorModeBar::MODE_TILE, mode);
     EXPECT_TRUE(gEditorModeBar.GetHelperPanel()->IsBuilt());
-    EXPECT_EQ(0, gEditorModeBar.GetHelperPanel()->GetUpdates());
+    EXPECT_FALSE(gEditorModeBar.GetHelperPanel()->GetLayerList()->IsVisible());
 }
 
 TEST_F(EditorLauncherTest, StatusMessagesLastTheirTimeAndTheLastOneCounts)

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "PngWriter.h"
 #include "editor/EditorFileDialog.h"
 #include "editor/EditorFileMenu.h"
 #include "editor/EditorLauncher.h"
@@ -31,6 +30,7 @@
 #include "game/core/GameMain.h"
 #include "platform/input/ScriptedInput.h"
 #include "tests/editor/EditorRunDriver.h"
+#include "tests/editor/EditorScreenFrame.h"
 #include "tests/support/GlScreenshot.h"
 #include "tests/editor/EditorGameFolder.h"
 #include "tests/editor/EditorProgramRun.h"
@@ -40,38 +40,6 @@ using namespace EditorTest;
 
 namespace
 {
-struct Shot
-{
-    int mWidth = 0;
-    int mHeight = 0;
-    std::vector<unsigned char> mRgba; // bottom row first, as GL reads it
-
-    // y counts from the top of the screen.
-    const unsigned char* At(int x, int y) const
-    {
-        return &mRgba[(size_t(mHeight - 1 - y) * size_t(mWidth) + size_t(x)) * 4];
-    }
-    // Pixels in the rectangle (top-left inclusive, bottom-right exclusive) that pass.
-    template <class Test>
-    int Count(int x0, int y0, int x1, int y1, Test test) const
-    {
-        int count = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                count += test(At(x, y)) ? 1 : 0;
-        return count;
-    }
-    bool WritePng(const std::string& path) const
-    {
-        std::vector<uint8_t> topDown(mRgba.size());
-        const size_t row = size_t(mWidth) * 4;
-        for (int y = 0; y < mHeight; ++y)
-            std::copy_n(&mRgba[size_t(mHeight - 1 - y) * row], row, &topDown[size_t(y) * row]);
-        for (size_t i = 3; i < topDown.size(); i += 4)
-            topDown[i] = 255;
-        return PngWriter::Write(path, mWidth, mHeight, topDown.data(), "EditorScreenshotTest");
-    }
-};
 
 bool White(const unsigned char* p)
 {
@@ -107,9 +75,7 @@ public:
             }
             if (mShot.mWidth > 0 || driver.mFrames < 8 || !gEditorModeBar.GetBar()->IsVisible())
                 return;
-            gRenderer->GetScreenSize(&mShot.mWidth, &mShot.mHeight);
-            mShot.mRgba.resize(size_t(mShot.mWidth) * size_t(mShot.mHeight) * 4);
-            mRead = TestSupport::GlScreenshot::ReadCurrentFrame(mShot.mWidth, mShot.mHeight, mShot.mRgba.data());
+            mRead = mShot.Read();
             mSizeText = gEditorMainPanel.GetSizeLabel()->GetText();
             mSizeWidth = gEditorMainPanel.GetSizeLabel()->GetTextWidth();
             VX::gSystem->Quit();
@@ -117,7 +83,7 @@ public:
         EditorShell::Run(mapFile);
     }
 
-    Shot mShot;
+    ScreenFrame mShot;
     bool mRead = false;
     std::string mSizeText;
     int mSizeWidth = 0;
@@ -137,11 +103,11 @@ TEST(EditorScreenshotTest, BarsTextsAndStreetsOfANewMap)
 
     ASSERT_EQ(0, code);
     ASSERT_TRUE(editor.mRead);
-    const Shot& shot = editor.mShot;
+    const ScreenFrame& shot = editor.mShot;
     const int w = shot.mWidth, h = shot.mHeight;
     ASSERT_GT(w, 600);
     ASSERT_GT(h, 400);
-    EXPECT_TRUE(shot.WritePng(std::string(TARNWICK_BINARY_DIR) + "/editor.png"));
+    EXPECT_TRUE(shot.WritePng(std::string(TARNWICK_BINARY_DIR) + "/editor.png", "EditorScreenshotTest"));
 
     // Both bars are their steel across the whole width.
     const int barWidth = w - 240; // right of the lists, left of the size line
@@ -202,9 +168,7 @@ public:
             }
             if (mShot.mWidth > 0 || driver.mFrames < 8 || !files.IsShown())
                 return;
-            gRenderer->GetScreenSize(&mShot.mWidth, &mShot.mHeight);
-            mShot.mRgba.resize(size_t(mShot.mWidth) * size_t(mShot.mHeight) * 4);
-            mRead = TestSupport::GlScreenshot::ReadCurrentFrame(mShot.mWidth, mShot.mHeight, mShot.mRgba.data());
+            mRead = mShot.Read();
             files.GetContainer()->GetAbsolutePosition(&mX, &mY);
             files.GetContainer()->GetSize(&mW, &mH);
             files.GetOkButton()->GetAbsolutePosition(&mOkX, &mOkY);
@@ -215,7 +179,7 @@ public:
         EditorShell::Run(mapFile);
     }
 
-    Shot mShot;
+    ScreenFrame mShot;
     bool mRead = false;
     int mX = 0, mY = 0, mW = 0, mH = 0, mOkX = 0, mOkY = 0;
     size_t mEntries = 0;
@@ -237,8 +201,8 @@ TEST(EditorScreenshotTest, TheFileDialogOverTheEditor)
 
     ASSERT_EQ(0, code);
     ASSERT_TRUE(editor.mRead);
-    const Shot& shot = editor.mShot;
-    EXPECT_TRUE(shot.WritePng(std::string(TARNWICK_BINARY_DIR) + "/editor_filedialog.png"));
+    const ScreenFrame& shot = editor.mShot;
+    EXPECT_TRUE(shot.WritePng(std::string(TARNWICK_BINARY_DIR) + "/editor_filedialog.png", "EditorScreenshotTest"));
     ASSERT_GT(editor.mW, 300);
     ASSERT_LE(editor.mX + editor.mW, shot.mWidth);
     ASSERT_LE(editor.mY + editor.mH, shot.mHeight);

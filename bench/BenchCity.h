@@ -15,6 +15,7 @@
 #include "game/map/logic/CostPatch.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathGrid.h"
+#include "engine/core/IniFile.h"
 #include "game/map/sight/VisibilityMap.h"
 
 namespace BenchCity
@@ -57,6 +58,20 @@ inline std::filesystem::path GameDir()
     std::error_code error;
     std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
     return error ? std::filesystem::path("game") : exe.parent_path().parent_path() / "game";
+}
+
+// The MaxOutdoorRooms the game ships with: the room map is generated with it
+// when a city's .rmp is missing.
+inline int ShippedMaxOutdoorRooms()
+{
+    int rooms = 2147483647;
+    VX::IniFile* ini = VX::IniFile::Open((SourceDir() / "config/rk.ini").string());
+    if (ini != nullptr)
+    {
+        rooms = ini->GetIntValue("Startup", "MaxOutdoorRooms", rooms);
+        VX::IniFile::Close(ini);
+    }
+    return rooms;
 }
 
 // Writes a sight file of the city's size as the map tool does: per tile, row

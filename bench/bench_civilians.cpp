@@ -1,16 +1,19 @@
-// The civilians' think on the path benchmark's city with its shops: 2000
-// civilians a step, every fourth choosing a visit or a wander. The bar is
-// 3 ms a step. The route requests of the visits and wanders are replayed
-// after each step and timed on their own, so that the path finder's share
-// stands apart from the civilians' own work.
+// The civilians' think on the path benchmark's city with its shops and its
+// room map, as a game has them: 2000 civilians a step, every fourth choosing
+// a visit or a wander. The bar is 3 ms a step. Each choice makes one route
+// request; the path finder's time inside them is read from the engine's
+// profiler section around the search and counted apart, failed requests
+// (a goal no way leads to) apart again.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "bench/BenchCity.h"
 #include "game/characters/CharacterProperties.h"
+#include "engine/core/Timer.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/families/Building.h"
@@ -18,6 +21,7 @@
 #include "game/families/BusinessVisitorRegistry.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathGrid.h"
+#include "game/map/logic/RoomMap.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/core/World.h"
 
@@ -53,6 +57,15 @@ public:
             mError = builder.GetError();
             return false;
         }
+        // The game loads or generates a city's room map before any walk; it
+        // keeps a search that finds no way inside the rooms the ends lie in.
+        mRooms.reset(new RoomMap());
+        gRoomMap = mRooms.get();
+        mRooms->SetMaxOutdoorRooms(BenchCity::ShippedMaxOutdoorRooms());
+        const std::filesystem::path rooms = std::filesystem::temp_directory_path() / "tarnwick_bench_civilians.rmp";
+        std::filesystem::remove(rooms);
+        mRooms->LoadOrGenerate(rooms.string());
+        std::filesystem::remove(rooms);
         BusinessLevelProperties shop;
         shop.mCivilianEnterProbability = 30;
         shop.mCivilianStayProbability = 20;
@@ -87,6 +100,8 @@ public:
         gBusinessVisitors.Clear();
         BusinessProperties::Clear();
         Building::DeleteAll();
+        gRoomMap = nullptr;
+        mRooms.reset();
         gPathGrid.Clear();
         gMap = nullptr;
     }
@@ -96,6 +111,7 @@ public:
 
 private:
     std::unique_ptr<Map> mMap;
+    std::unique_ptr<RoomMap> mRooms;
 };
 
 void BM_CivilianThink(benchmark::State& state)
@@ -106,38 +122,52 @@ void BM_CivilianThink(benchmark::State& state)
         state.SkipWithError(city.mError.c_str());
         return;
     }
+    // The move order wraps its search in the profiler section "GetPath".
+    const bool ownTimer = VX::gTimer == nullptr;
+    if (ownTimer)
+        VX::Timer::Initialize();
+    VX::gTimer->EnableProfiler(true);
     gRandomCivilians.Seed(5);
     double routeSeconds = 0.0;
+    double failedSeconds = 0.0;
     long routes = 0;
+    long failed = 0;
     long steps = 0;
-    std::vector<VX::Vec2f> targets(city.mCivilians.size());
     for (auto _ : state)
     {
         gGameTime.SetStep(gGameTime.GetStep() + 1);
         for (size_t i = 0; i < city.mCivilians.size(); ++i)
             city.mCivilians[i]->Prepare((i + static_cast<size_t>(steps)) % 4 == 0);
-        const auto start = std::chrono::steady_clock::now();
-        for (BenchCivilian* civilian : city.mCivilians)
-            civilian->Think();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-
-        // The route requests of this step again, timed alone.
-        for (size_t i = 0; i < city.mCivilians.size(); ++i)
-            targets[i] = city.mCivilians[i]->GetPath().empty() ? VX::Vec2f(-1.0f, -1.0f)
-                                                               : city.mCivilians[i]->GetPath().front();
-        const auto routeStart = std::chrono::steady_clock::now();
+        double thinkSeconds = 0.0;
         for (size_t i = 0; i < city.mCivilians.size(); ++i)
         {
-            if ((i + static_cast<size_t>(steps)) % 4 != 0 || targets[i].x < 0.0f)
+            BenchCivilian* civilian = city.mCivilians[i];
+            const auto start = std::chrono::steady_clock::now();
+            civilian->Think();
+            thinkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if ((i + static_cast<size_t>(steps)) % 4 != 0)
                 continue;
-            city.mCivilians[i]->MoveTo(targets[i].x, targets[i].y, false, true, 4, 5.0f, false);
+            // A choosing civilian's think makes exactly one route request.
+            const double search = VX::gTimer->GetLastSectionTime("GetPath");
             ++routes;
+            routeSeconds += search;
+            if (civilian->GetPath().empty())
+            {
+                ++failed;
+                failedSeconds += search;
+            }
         }
-        routeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - routeStart).count();
+        state.SetIterationTime(thinkSeconds);
         ++steps;
     }
-    state.counters["routes_per_step"] = steps > 0 ? static_cast<double>(routes) / steps : 0.0;
-    state.counters["route_ms_per_step"] = steps > 0 ? routeSeconds * 1000.0 / steps : 0.0;
+    VX::gTimer->EnableProfiler(false);
+    if (ownTimer)
+        VX::Timer::Deinitialize();
+    const double perStep = steps > 0 ? 1.0 / static_cast<double>(steps) : 0.0;
+    state.counters["routes_per_step"] = static_cast<double>(routes) * perStep;
+    state.counters["route_ms_per_step"] = routeSeconds * 1000.0 * perStep;
+    state.counters["failed_per_step"] = static_cast<double>(failed) * perStep;
+    state.counters["failed_ms_per_step"] = failedSeconds * 1000.0 * perStep;
 }
 } // namespace
 

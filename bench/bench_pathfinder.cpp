@@ -34,7 +34,6 @@
 
 #include "bench/BenchCity.h"
 #include "bench/PlainAStar.h"
-#include "engine/core/IniFile.h"
 #include "game/families/Building.h"
 #include "game/map/logic/CostPatch.h"
 #include "game/map/logic/Map.h"
@@ -159,13 +158,7 @@ private:
 
     void ReadMaxOutdoorRooms()
     {
-        mMaxOutdoorRooms = 2147483647;
-        VX::IniFile* ini = VX::IniFile::Open((SourceDir() / "config/rk.ini").string());
-        if (ini != nullptr)
-        {
-            mMaxOutdoorRooms = ini->GetIntValue("Startup", "MaxOutdoorRooms", mMaxOutdoorRooms);
-            VX::IniFile::Close(ini);
-        }
+        mMaxOutdoorRooms = BenchCity::ShippedMaxOutdoorRooms();
         const char* custom = std::getenv("TARNWICK_BENCH_MAX_ROOMS");
         if (custom != nullptr && *custom != '\0')
             mMaxOutdoorRooms = std::atoi(custom);

@@ -12,6 +12,7 @@
 #include "game/characters/Character.h"
 #include "game/characters/CharacterSeams.h"
 #include "game/characters/CharacterVisual.h"
+#include "game/characters/abilities/Burglar.h"
 #include "game/core/Archive.h"
 #include "game/core/GameConsoleCommands.h"
 #include "game/core/PlaceStartingCharacters.h"
@@ -573,8 +574,10 @@ void World::ClearCharacterTables()
     gActiveCharacterIDs.clear();
     gFreeCharacterIDs.clear();
     gDeadCharacterIDs.clear();
-    // A new game starts without kills, fights or shots of the last one.
+    // A new game starts without kills, fights or shots of the last one, and
+    // no burglar of it waits against a door of the last.
     CharacterSeams::Reset();
+    Burglar::gBurglarEntryTime = 0;
 }
 
 void World::Clear()
@@ -596,6 +599,11 @@ void World::Clear()
             gActiveCharacterIDs.pop_front();
     }
     ClearCharacterTables();
+
+    // The families are read until the next game starts them again (its
+    // digest, its end figures): they let go of what is deleted now.
+    for (Family& family : gFamilies)
+        family.ForgetWorld();
 
     // Buildings and vehicles.
     Building::DeleteAll();

@@ -229,9 +229,8 @@ void Family::InitAt(int now)
 {
     mAmmoPools.Clear();
     gFamilyLastSecond = 0;
+    ForgetWorld();
 
-    for (Character*& entry : mRoster)
-        entry = nullptr;
     for (int& counter : mExtraCounters)
         counter = 0;
     for (bool& flag : mCapoTypeFlags)
@@ -241,20 +240,13 @@ void Family::InitAt(int now)
     for (bool& allied : mAllied)
         allied = false;
     mAbilityActive = false;
-    mSpouse = nullptr;
 
-    mOwnedBuildings.clear();
-    mExtortedBuildings.clear();
     mControlledCharacterIds.clear();
     mSharedExplorationSlots.clear();
-    mChildren.clear();
     mRememberedCharacterIds.clear();
     mBusinessTypes.clear();
     mVisibleCharacterIds.clear();
     mKnownVehicleIds.clear();
-    mSoldiers.clear();
-    mWorkers.clear();
-    mAssociates.clear();
     mSuperUnitIds.clear();
     mMemberIds.clear();
     mLeavingIds.clear();
@@ -279,11 +271,6 @@ void Family::InitAt(int now)
     mVisibilityMode = 0;
     // The first once-a-second pass makes it 0.
     mWantedLevel = -1;
-    mCapo = nullptr;
-    mConsigliere = nullptr;
-    for (Character*& lieutenant : mCapoSottos)
-        lieutenant = nullptr;
-    mRosterCount = 0;
     mBossMode = 0;
     mSafehouseLostTime = -1;
     mLastAttackTime = -1000000;
@@ -309,6 +296,24 @@ void Family::InitAt(int now)
     gFamilyFirstUpdateDone = false;
     sKillLeader = -1;
     sKillLeaderTime = 0;
+}
+
+void Family::ForgetWorld()
+{
+    for (Character*& entry : mRoster)
+        entry = nullptr;
+    mRosterCount = 0;
+    mCapo = nullptr;
+    mConsigliere = nullptr;
+    for (Character*& lieutenant : mCapoSottos)
+        lieutenant = nullptr;
+    mSpouse = nullptr;
+    mSoldiers.clear();
+    mWorkers.clear();
+    mAssociates.clear();
+    mChildren.clear();
+    mOwnedBuildings.clear();
+    mExtortedBuildings.clear();
 }
 
 // ---------------------------------------------------------------------------

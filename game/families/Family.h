@@ -47,6 +47,10 @@ public:
 
     // The record as for a new game.
     void Init();
+    // Lets go of the characters and buildings of a game that has ended: the
+    // world deletes them, and the record may still be read before the next
+    // game's Init.
+    void ForgetWorld();
 
     // Roles and members.
     Character* GetCapo() const { return mCapo; }

@@ -4,7 +4,7 @@
 // game through the stop handshake and prints what the others must agree on;
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
-//   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn]] [local=<script>]
+//   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn] [samelocal]] [local=<script>]
 //                    [orders] [home=<folder>] [profile] [kills] [computers=<n>] [families] [ai]
 //   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile] [ai]
 //                    [families]
@@ -21,6 +21,10 @@
 // so whatever the drawing does must leave the steps as the undrawn game had them.
 // "armed" (with "map"): the shipped weapon properties are loaded, so that
 // units fire with their real weapons.
+// "samelocal" (with "twice"): the host's local generator starts the second
+// game where it started the first. The computer players draw their choices
+// from it and it is never seeded, so without this a restart's computer
+// plays differently, as it would in a game restarted by hand.
 // "computers": that many computer slots instead of one. "families": the city's
 // business properties are read, so its buildings exist, and at fixed steps
 // every machine has the families take buildings, watch one another, earn
@@ -224,6 +228,7 @@ bool gDrawFrames = false;
 // The families' scenario plays in this game.
 bool gFamilyScenario = false;
 bool gPeople = false;
+bool gSameLocal = false;
 bool gFight = false;
 // "ai": the computer players' families are shown after "FINAL".
 bool gShowComputers = false;
@@ -1432,6 +1437,7 @@ int Host(Game& game, int steps, int clients, int computers, bool clientStops, co
             lobby.write(gLastLobby.data(), static_cast<std::streamsize>(gLastLobby.size()));
             server->StartRecording(recordFile);
         }
+        const DeterministicRandom firstLocal = gRandomLocal;
         if (!PlayGame(game, steps, true, capoOrders, false, deadline))
             result = 4;
         if (result == 0 && !clientStops)
@@ -1451,6 +1457,8 @@ int Host(Game& game, int steps, int clients, int computers, bool clientStops, co
             game.mRestart = false;
             game.mAllReady = false;
             std::printf("GAME 2\n");
+            if (gSameLocal)
+                gRandomLocal = firstLocal;
             if (gWithProfile)
             {
                 // The first game's lobby data again: the ranking the host
@@ -1626,6 +1634,7 @@ int main(int argc, char** argv)
     }
     gFamilyScenario = Option(argc, argv, "families") != nullptr;
     gPeople = Option(argc, argv, "people") != nullptr;
+    gSameLocal = Option(argc, argv, "samelocal") != nullptr;
     if ((gFamilyScenario || gPeople) && !BusinessProperties::Load(nullptr))
         return 68;
     // What the launcher's loading does before any game: the order blocks and

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "game/families/BusinessProperties.h"
 #include "game/map/MapFileNames.h"
 #include "game/map/MapLoader.h"
 #include "game/map/helpers/HelperManager.h"
@@ -53,12 +54,25 @@ int LoadAndGenerate(const MapFileNames& names)
     fs::remove(parts.mRoomMap, error);
     fs::remove("rooms.txt", error);
 
+    // The city as a game loads it: its buildings stand only where the
+    // business tables name their tiles, and a building's tiles belong to the
+    // rooms of the streets around it, so that a walk from one door to another
+    // may cross the streets between.
+    if (!BusinessProperties::Load(nullptr))
+    {
+        std::cerr << "mapmaker: the business properties did not load\n";
+        return 1;
+    }
     const auto start = std::chrono::steady_clock::now();
     if (!MapLoader::Load(parts))
+    {
+        BusinessProperties::Clear();
         return 1;
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const bool rooms = gRoomMap != nullptr && gRoomMap->IsReady();
     MapLoader::Unload();
+    BusinessProperties::Clear();
     if (!rooms || !Publish(parts.mSeekCoverMap, names.mSeekCoverMap) || !Publish(parts.mRoomMap, names.mRoomMap))
         return 1;
     const fs::path dump = fs::path(names.mRoomMap).parent_path() / "rooms.txt";

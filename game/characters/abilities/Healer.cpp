@@ -1,5 +1,6 @@
 #include "game/characters/abilities/Healer.h"
 
+#include "game/characters/abilities/SeenCandidates.h"
 #include "game/characters/Character.h"
 #include "game/characters/abilities/PriestActs.h"
 #include "game/core/Archive.h"
@@ -66,26 +67,8 @@ bool Healer::HandleCommand(Command& command)
 
 int Healer::FindNextPatient() const
 {
-    const int family = PriestActs::FamilyIndexOf(mOwner);
-    if (family < 0 || family >= Family::kNumFamilies)
-        return -1;
-    Family& own = gFamilies[family];
-    int found = -1;
-    float nearest = kSearchRadius;
-    own.BeginCharacterIteration();
-    for (Character* c = own.NextCharacter(); c != nullptr; c = own.NextCharacter())
-    {
-        if (!IsPatient(c) || c->GetDamage() <= 0 || c->GetPos().Dist(mTargetPos) > kSearchRadius)
-            continue;
-        // Nearest first; a tie keeps the earlier.
-        const float distance = c->GetPos().Dist(mOwner->GetPos());
-        if (distance < nearest)
-        {
-            nearest = distance;
-            found = c->GetID();
-        }
-    }
-    return found;
+    return NearestSeenCandidate(mOwner, mTargetPos, kSearchRadius, kSearchRadius,
+                                [this](const Character* c) { return IsPatient(c) && c->GetDamage() > 0; });
 }
 
 void Healer::Update()

@@ -1,5 +1,6 @@
 #include "game/characters/abilities/PickPocketer.h"
 
+#include "game/characters/abilities/SeenCandidates.h"
 #include "game/characters/Character.h"
 #include "game/characters/abilities/PriestActs.h"
 #include "game/characters/abilities/Skimmer.h"
@@ -101,25 +102,8 @@ bool PickPocketer::HandleCommand(Command& command)
 
 int PickPocketer::FindNextVictim() const
 {
-    const int family = PriestActs::FamilyIndexOf(mOwner);
-    if (family < 0 || family >= Family::kNumFamilies)
-        return -1;
-    Family& own = gFamilies[family];
-    int found = -1;
-    float nearest = kSearchNear;
-    own.BeginCharacterIteration();
-    for (Character* c = own.NextCharacter(); c != nullptr; c = own.NextCharacter())
-    {
-        if (!IsVictim(c) || c->GetID() == mTargetID || c->GetPos().Dist(mTargetPos) > kSearchAround)
-            continue;
-        const float distance = c->GetPos().Dist(mOwner->GetPos());
-        if (distance < nearest)
-        {
-            nearest = distance;
-            found = c->GetID();
-        }
-    }
-    return found;
+    return NearestSeenCandidate(mOwner, mTargetPos, kSearchAround, kSearchNear,
+                                [this](const Character* c) { return IsVictim(c) && c->GetID() != mTargetID; });
 }
 
 void PickPocketer::Update()

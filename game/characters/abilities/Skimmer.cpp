@@ -265,7 +265,10 @@ void Skimmer::UpdateCollecting()
         mStep = 3;
         VX::Vec2f door;
         building->GetDoorPosition(door);
-        mOwner->MoveTo(door.x, door.y, false, false, kSearchPavementAndRoad, 1.0f, false);
+        // A walk no way leads to waits as a shut door does: the last walk's
+        // arrival must not count as this one's.
+        if (!mOwner->MoveTo(door.x, door.y, false, false, kSearchPavementAndRoad, 1.0f, false))
+            mStep = 9;
         return;
     }
     case 3:
@@ -303,7 +306,9 @@ void Skimmer::UpdateCollecting()
         mSafehouseID = safehouse;
         VX::Vec2f spot;
         building->GetSpot(spot, false);
-        mOwner->MoveTo(spot.x, spot.y, false, false, kSearchPavementAndRoad, 1.0f, true);
+        // Refused, the cash would be paid in where the unit stands.
+        if (!mOwner->MoveTo(spot.x, spot.y, false, false, kSearchPavementAndRoad, 1.0f, true))
+            mStep = 8;
         return;
     }
     case 5:

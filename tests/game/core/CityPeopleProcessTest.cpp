@@ -10,25 +10,29 @@
 #include "tests/support/TempFolder.h"
 
 // The sample city with its businesses, populated and played for 5000 steps,
-// twice in sequence, each time by a machine of its own: every step's
+// twice in sequence by one machine, as a restart plays it: every step's
 // synchronisation values and digest, the families' money and respect and the
 // civilians in play are those of the first game, and the civilians the class
-// counts are those in play.
+// counts are those in play. The computer player draws its choices from the
+// local generator, which no game start seeds; the second game starts it
+// where the first did, so that the computer plays the same game too.
 TEST(CityPeopleProcessTest, TheSampleCityPlayedTwiceLivesTheSameLives)
 {
     TestSupport::TempFolder folder("city_people");
     SessionTest::PrepareCityFolder();
-    std::vector<std::vector<std::string>> steps;
-    std::vector<std::vector<std::string>> people;
+    SessionTest::PeerRun run = SessionTest::RunPeers({"host 5000 0 map=city.ini people twice samelocal"});
+    const std::string& output = run.output[0];
+    ASSERT_EQ(run.status[0], 0) << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+    const size_t second = output.find("\nGAME 2\n");
+    ASSERT_NE(second, std::string::npos) << "the second game started";
+    const std::vector<std::string> steps[2] = {SessionTest::PeerLines(output.substr(0, second), "STEP"),
+                                               SessionTest::PeerLines(output.substr(second), "STEP")};
+    const std::vector<std::string> people[2] = {SessionTest::PeerLines(output.substr(0, second), "PEOPLE"),
+                                                SessionTest::PeerLines(output.substr(second), "PEOPLE")};
     for (int game = 0; game < 2; ++game)
     {
-        SessionTest::PeerRun run = SessionTest::RunPeers({"host 5000 0 map=city.ini people"});
-        const std::string& output = run.output[0];
-        ASSERT_EQ(run.status[0], 0) << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
-        steps.push_back(SessionTest::PeerLines(output, "STEP"));
-        people.push_back(SessionTest::PeerLines(output, "PEOPLE"));
-        ASSERT_GE(steps.back().size(), 5000u);
-        ASSERT_EQ(people.back().size(), 1u);
+        ASSERT_GE(steps[game].size(), 5000u) << "game " << game + 1;
+        ASSERT_EQ(people[game].size(), 1u) << "game " << game + 1;
     }
     ASSERT_EQ(steps[1].size(), steps[0].size());
     for (size_t i = 0; i < steps[0].size(); ++i)

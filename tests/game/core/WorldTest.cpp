@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "game/characters/abilities/Burglar.h"
 #include "game/core/Archive.h"
 #include "game/core/Player.h"
+#include "game/families/Building.h"
+#include "game/families/Family.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
@@ -72,6 +75,39 @@ TEST_F(WorldTest, InitFromMapIniSetsUpPlayersPositionsColoursRulesAndTakesOneSte
     EXPECT_TRUE(mWorld->GetMessageQueue().empty());
     EXPECT_TRUE(mWorld->GetOpenCommandSets().empty());
     EXPECT_TRUE(mWorld->GetVisualDynamics().empty());
+}
+
+// A session's end figures read the families after the world has emptied:
+// nothing they hold may point at a deleted building or character.
+TEST_F(WorldTest, ClearedWorldLeavesTheFamiliesNoBuildingsOrMembers)
+{
+    UseMap(PlainMap());
+    AddSetup("Anna", -1, 0);
+    AddSetup("Bruno", -1, 1);
+    mWorld->Init(true, false);
+    ASSERT_NE(gFamilies[0].GetCapo(), nullptr);
+    Building* building = new Building(EBuildingType::RESTAURANT_1, VX::Vec2i(2, 2));
+    building->SetOwner(&gFamilies[0]);
+    gFamilies[0].SetSpouse(gFamilies[1].GetCapo());
+    ASSERT_EQ(gFamilies[0].GetNumOwnedBuildings(), 1);
+    const int money = gFamilies[0].GetMoney();
+    Burglar::gBurglarEntryTime = 90000;
+
+    mWorld->Clear();
+    EXPECT_EQ(Burglar::gBurglarEntryTime, 0) << "the next game's burglars wait against their own arrivals";
+    for (const Family& family : gFamilies)
+    {
+        EXPECT_EQ(family.GetCapo(), nullptr);
+        EXPECT_EQ(family.GetConsigliere(), nullptr);
+        EXPECT_EQ(family.GetSpouse(), nullptr);
+        EXPECT_EQ(family.GetNumOwnedBuildings(), 0);
+        EXPECT_TRUE(family.GetSoldiers().empty());
+        for (const Character* entry : family.mRoster)
+            EXPECT_EQ(entry, nullptr);
+    }
+    // The record itself stays for the end figures, and the digest reads it.
+    EXPECT_EQ(gFamilies[0].GetMoney(), money);
+    mWorld->GetDigest();
 }
 
 TEST_F(WorldTest, LoadedGameGetsNoCapoNoAllianceAndNoImmediateStep)

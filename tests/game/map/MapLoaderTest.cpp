@@ -15,6 +15,7 @@
 
 #include "engine/core/IniFile.h"
 #include "engine/render/RendererFactory.h"
+#include "game/families/BusinessProperties.h"
 #include "game/map/MapFileNames.h"
 #include "game/map/MapLoader.h"
 #include "game/map/buildings/BuildingTile.h"
@@ -57,6 +58,21 @@ class MapLoaderTest : public TestSupport::SampleCityFixture
 protected:
     MapLoaderTest() : SampleCityFixture("map_loader") {}
 };
+
+// The city as a game loads it: the business tables decide which building
+// tiles hold a building, and the room map counts those tiles as walkable.
+class WithBusinesses
+{
+public:
+    WithBusinesses()
+    {
+        testing::internal::CaptureStdout();
+        mLoaded = BusinessProperties::Load(nullptr);
+        testing::internal::GetCapturedStdout();
+    }
+    ~WithBusinesses() { BusinessProperties::Clear(); }
+    bool mLoaded = false;
+};
 } // namespace
 
 TEST(MapFileNamesTest, DerivedFilesLieBesideTheTileMapUnlessNamed)
@@ -91,6 +107,8 @@ TEST(MapFileNamesTest, DerivedFilesLieBesideTheTileMapUnlessNamed)
 
 TEST_F(MapLoaderTest, TheShippedCoverAndRoomMapsLoadForTheShippedCity)
 {
+    const WithBusinesses businesses;
+    ASSERT_TRUE(businesses.mLoaded);
     const std::string lines = Load();
     EXPECT_EQ(lines.find("Failed to load"), std::string::npos) << lines;
     EXPECT_EQ(TestSupport::ReadFile(kCity + std::string(".scm")), TestSupport::ReadFile(kShipped + ".scm"));
@@ -104,8 +122,9 @@ TEST_F(MapLoaderTest, TheShippedCoverAndRoomMapsLoadForTheShippedCity)
     EXPECT_EQ(LittleEndian32(TestSupport::ReadFile(kShipped + ".scm"), 4), stamp);
     EXPECT_EQ(LittleEndian32(TestSupport::ReadFile(kShipped + ".rmp"), 0), stamp);
 
-    // The city as loaded: every walkable tile in a room, the shops and the
-    // border in none, and cover beside the shops' walls.
+    // The city as loaded: every walkable tile in a room, the buildings in the
+    // rooms of their streets, the border in none, and cover beside the shops'
+    // walls.
     ASSERT_NE(gMap, nullptr);
     ASSERT_NE(gRoomMap, nullptr);
     EXPECT_TRUE(gRoomMap->IsReady());
@@ -115,7 +134,8 @@ TEST_F(MapLoaderTest, TheShippedCoverAndRoomMapsLoadForTheShippedCity)
     EXPECT_EQ(gMap->GetCost(VX::Vec2i(5, 9)), 4) << "road";
     EXPECT_GE(gRoomMap->GetRoom(VX::Vec2i(1, 1)), 1);
     EXPECT_EQ(gRoomMap->GetRoom(VX::Vec2i(5, 9)), gRoomMap->GetRoom(VX::Vec2i(1, 1)));
-    EXPECT_EQ(gRoomMap->GetRoom(VX::Vec2i(2, 6)), -1) << "a safehouse";
+    ASSERT_NE(gMap->GetElementTilePos(VX::Vec2i(2, 6))->mBuilding, nullptr) << "a safehouse";
+    EXPECT_GE(gRoomMap->GetRoom(VX::Vec2i(2, 6)), 1) << "a safehouse, walked into from its street";
     EXPECT_EQ(gRoomMap->GetRoom(VX::Vec2i(0, 0)), -1) << "the border";
     int covered = 0;
     for (int ty = 0; ty < 20; ++ty)
@@ -128,6 +148,8 @@ TEST_F(MapLoaderTest, TheShippedCoverAndRoomMapsLoadForTheShippedCity)
 
 TEST_F(MapLoaderTest, MakingTheCoverAndRoomMapsAgainGivesTheShippedBytes)
 {
+    const WithBusinesses businesses;
+    ASSERT_TRUE(businesses.mLoaded);
     fs::remove(kCity + std::string(".scm"));
     fs::remove(kCity + std::string(".rmp"));
     const std::string lines = Load();

@@ -109,8 +109,12 @@ TEST(AISessionTest, ComputerFamiliesThinkOnTheHostAndEveryMachineAgrees)
             }
             else
             {
-                EXPECT_EQ(0, family.bullets) << where << ": no grant without a safehouse";
-                EXPECT_EQ(0, family.medkits) << where;
+                // Without a safehouse at the end: either it never held one and
+                // got no grant, or it lost it after its grant (the next
+                // family's unit walks into it and stays); a grant comes whole.
+                EXPECT_TRUE((family.bullets == 0 && family.medkits == 0) ||
+                            (family.bullets >= 300 && family.medkits >= 30))
+                    << where << ": " << family.bullets << " bullets, " << family.medkits << " medkits";
             }
         }
     }

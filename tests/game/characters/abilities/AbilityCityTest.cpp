@@ -1,7 +1,8 @@
 // The abilities at work in the sample city, on gunmen standing in for the
 // unit classes that will carry them, in a world stepped through the
 // lockstep's host packets: a thief robs an unowned shop, a collector skims
-// one of its family's shops and carries the takings, a priest curses an
+// one of its family's shops and carries the takings across the streets into
+// the family's safehouse, where they are paid in, a priest curses an
 // enemy and a store manager heals a wounded unit. Played twice in a row, the
 // synchronisation values and the world digest agree at every step.
 #include <gtest/gtest.h>
@@ -42,7 +43,8 @@
 
 namespace
 {
-const int kSteps = 900;
+const int kSteps = 1100;
+const int kTakings = 30000;
 const int kPistol = 5;
 
 struct StepRecord
@@ -63,6 +65,8 @@ struct Play
     int robbedFrom = 0;     // the robbed shop's revenue taken
     int skimmed = 0;        // the skimmed shop's revenue taken
     int carried = 0;        // the most cash the collector held, in hand or in its bag
+    int paidIn = 0;         // what the family gained in the step the collector paid in
+    float paidAt = -1.0f;   // the collector's distance then to the safehouse's spot
     float mostCursed = 1.0f;
     int healed = 0;
 };
@@ -209,12 +213,18 @@ protected:
             BusinessProperties::Clear();
             return play;
         }
+        // A family in boss mode 1 earns nothing but what is forced on it;
+        // this one runs its businesses.
+        gFamilies[0].SetBossMode(0);
         if (safehouse->GetOwner() != &gFamilies[0])
             safehouse->SetOwner(&gFamilies[0]);
         skimmed->GetBuilding()->SetOwner(&gFamilies[0]);
         robbed->SetRevenue(2000);
         robbed->SetLastTheftTime(-100000);
-        skimmed->SetRevenue(900);
+        // Above what a collector carries about: straight to the safehouse.
+        skimmed->SetRevenue(kTakings);
+        VX::Vec2f spot;
+        safehouse->GetSpot(spot, false);
 
         VX::Vec2f door;
         robbed->GetBuilding()->GetDoorPosition(door);
@@ -222,6 +232,8 @@ protected:
         thief->AttachFunction(new Burglar(thief));
         skimmed->GetBuilding()->GetDoorPosition(door);
         Soldier* collector = StandIn(0, door + VX::Vec2f(3.0f, 0.0f));
+        // A family keeps a shop only while one of its people is inside.
+        StandIn(0, door + VX::Vec2f(0.0f, -2.0f));
         Skimmer* skimmer = new Skimmer(collector);
         collector->AttachFunction(skimmer);
         const VX::Vec2f middle(2.5f + 5.0f * (gMap->GetWidth() / 2), 2.5f + 5.0f * (gMap->GetHeight() / 2));
@@ -247,8 +259,15 @@ protected:
         testing::internal::CaptureStdout();
         for (int i = 0; i < kSteps; ++i)
         {
+            const int stepBefore = skimmer->GetStep();
+            const int moneyBefore = gFamilies[0].GetMoney();
             if (!StepWithHostPacket(world))
                 break;
+            if (stepBefore == 5 && skimmer->GetStep() == 0 && play.paidAt < 0.0f)
+            {
+                play.paidIn = gFamilies[0].GetMoney() - moneyBefore;
+                play.paidAt = collector->GetPos().Dist(spot);
+            }
             StepRecord record{gGameTime.GetStep(), {}, world.GetDigest()};
             for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
             {
@@ -256,7 +275,7 @@ protected:
                 record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
             }
             play.steps.push_back(record);
-            const int held = skimmer->GetLoot() + (skimmer->GetDroppedBagID() >= 0 ? 900 : 0);
+            const int held = skimmer->GetLoot() + (skimmer->GetDroppedBagID() >= 0 ? kTakings : 0);
             if (held > play.carried)
                 play.carried = held;
             if (enemy->GetArmorModifier() > play.mostCursed)
@@ -264,7 +283,7 @@ protected:
         }
         testing::internal::GetCapturedStdout();
         play.robbedFrom = 2000 - robbed->GetRevenue();
-        play.skimmed = 900 - skimmed->GetRevenue();
+        play.skimmed = kTakings - skimmed->GetRevenue();
         EXPECT_GE(gFamilies[0].GetMoney() - money, play.robbedFrom) << "the stolen cash went to the family";
         play.healed = 20 - patient->GetDamage();
 
@@ -290,8 +309,11 @@ TEST_F(AbilityCityTest, RobbingSkimmingCursingAndHealingPlayTheSameTwice)
     ASSERT_TRUE(first.ready);
     ASSERT_EQ(first.steps.size(), static_cast<size_t>(kSteps));
     EXPECT_GT(first.robbedFrom, 0) << "the thief robbed the shop";
-    EXPECT_EQ(first.skimmed, 900) << "the collector took the shop's revenue";
-    EXPECT_EQ(first.carried, 900) << "and carries it";
+    EXPECT_EQ(first.skimmed, kTakings) << "the collector took the shop's revenue";
+    EXPECT_EQ(first.carried, kTakings) << "and carries it";
+    EXPECT_EQ(first.paidIn, kTakings) << "into the safehouse";
+    EXPECT_GE(first.paidAt, 0.0f) << "the collector paid in";
+    EXPECT_LE(first.paidAt, 1.5f) << "standing at the safehouse's spot";
     EXPECT_GT(first.mostCursed, 1.0f) << "the enemy was cursed";
     EXPECT_EQ(first.healed, 20) << "the patient was healed";
 
@@ -301,5 +323,6 @@ TEST_F(AbilityCityTest, RobbingSkimmingCursingAndHealingPlayTheSameTwice)
         ASSERT_TRUE(first.steps[i] == second.steps[i]) << "apart at step " << first.steps[i].step;
     EXPECT_EQ(second.robbedFrom, first.robbedFrom);
     EXPECT_EQ(second.carried, first.carried);
+    EXPECT_EQ(second.paidIn, first.paidIn);
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "game/characters/abilities/PickPocketer.h"
 #include "game/core/Archive.h"
 #include "game/core/Command.h"
@@ -8,6 +10,8 @@
 #include "game/families/Family.h"
 #include "game/units/civilians/Civilian.h"
 #include "tests/game/characters/abilities/AbilityGridSupport.h"
+#include "tests/game/map/OpenSightSupport.h"
+#include "tests/support/TempFolder.h"
 
 using UnitGridSupport::Order;
 
@@ -116,6 +120,58 @@ TEST_F(PickPocketerTest, TheTheftDrawsTheNoiseFloatThenTheAmountAndPaysExperienc
         thief->SetPos(-30.0f, -30.0f);
         victim->SetPos(-40.0f, -40.0f);
     }
+}
+
+// The theft's noise: made when 0.3 - 0.1 x level is above the float drawn, and
+// heard by the civilians within its reach, each of whom then draws from the
+// civilians' generator (the flee or panic coin); one beyond the reach hears
+// nothing.
+TEST_F(PickPocketerTest, TheTheftIsHeardNearbyWhenTheNoiseTestPasses)
+{
+    TestSupport::TempFolder folder("pickpocket_noise");
+    std::unique_ptr<VisibilityMap> sight = OpenSightSupport::LoadOpenSight(4);
+    ASSERT_NE(sight, nullptr);
+    gVisibilityMap = sight.get();
+    struct Case
+    {
+        int level;
+        uint32_t seed;
+    };
+    int heard = 0;
+    int silent = 0;
+    for (const Case& c : {Case{0, 1u}, Case{0, 2u}, Case{0, 3u}, Case{0, 4u}, Case{0, 5u}, Case{0, 6u}, Case{1, 1u},
+                          Case{1, 2u}, Case{1, 7u}, Case{2, 1u}, Case{2, 8u}, Case{3, 1u}, Case{3, 9u}})
+    {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " seed " << c.seed);
+        Soldier* thief = Thief(12.5f, 12.5f);
+        thief->SetLevel(c.level);
+        Character* victim = Passer(12.7f, 12.5f);
+        Character* nearBy = Passer(16.0f, 12.5f);
+        Character* farOff = Passer(40.0f, 12.5f);
+        Command order = Order({1801, 0, victim->GetID()});
+        ASSERT_TRUE(thief->DispatchCommand(order));
+        gRandomCharacters.Seed(c.seed);
+        DeterministicRandom copy = gRandomCharacters;
+        const bool noise = 0.3f - 0.1f * static_cast<float>(c.level) > copy.NextFloat();
+        (noise ? heard : silent)++;
+        gRandomCivilians.Seed(77u);
+        DeterministicRandom civilians = gRandomCivilians;
+        const VX::Vec2f farBefore = farOff->GetPos();
+        mPicker->Update();
+        ASSERT_EQ(mPicker->GetStep(), 3);
+        EXPECT_EQ(gRandomCivilians.mWord0 != civilians.mWord0, noise) << "the civilians heard it";
+        EXPECT_EQ(!nearBy->GetPath().empty() || static_cast<Civilian*>(nearBy)->GetPaniccing() != 0, noise)
+            << "the passer-by flees or sits down";
+        EXPECT_TRUE(farOff->GetPath().empty());
+        EXPECT_EQ(static_cast<Civilian*>(farOff)->GetPaniccing(), 0);
+        EXPECT_EQ(farOff->GetPos().x, farBefore.x);
+        mPicker->CancelAction();
+        for (Character* moved : {static_cast<Character*>(thief), victim, nearBy, farOff})
+            moved->SetPos(-30.0f - static_cast<float>(moved->GetID()), -30.0f);
+    }
+    EXPECT_GT(heard, 0);
+    EXPECT_GT(silent, 0);
+    gVisibilityMap = nullptr;
 }
 
 // The next victim: a passer-by the family sees, not the last victim, within

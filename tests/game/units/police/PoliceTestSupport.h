@@ -26,6 +26,7 @@
 #include "game/units/police/ChiefOfPolice.h"
 #include "game/units/police/StreetCop.h"
 #include "tests/game/families/BuildingTestSupport.h"
+#include "tests/game/map/OpenSightSupport.h"
 
 namespace PoliceTestSupport
 {
@@ -140,35 +141,8 @@ protected:
     // an open square would.
     void OpenSight(int range)
     {
-        const int width = gMap->GetWidth();
-        const int height = gMap->GetHeight();
-        std::string bytes;
-        auto put32 = [&bytes](int v) {
-            for (int i = 0; i < 4; ++i)
-                bytes.push_back(static_cast<char>(static_cast<uint32_t>(v) >> (8 * i)));
-        };
-        put32(width);
-        put32(height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                VisibilityMap::OffsetList list;
-                for (int dy = -range; dy <= range; ++dy)
-                    for (int dx = -range; dx <= range; ++dx)
-                        if ((dx != 0 || dy != 0) && dx * dx + dy * dy <= range * range &&
-                            gMap->IsLegal(VX::Vec2i(x + dx, y + dy)))
-                            VisibilityMap::InsertSorted(list, VX::Vec2i(dx, dy));
-                bytes.push_back(static_cast<char>(list.size() & 0xFF));
-                bytes.push_back(static_cast<char>(list.size() >> 8));
-                for (const VX::Vec2i& offset : list)
-                {
-                    bytes.push_back(static_cast<char>(static_cast<int8_t>(offset.x)));
-                    bytes.push_back(static_cast<char>(static_cast<int8_t>(offset.y)));
-                }
-            }
-        TestSupport::WriteFile("open.vis", bytes);
-        mVisibility.reset(new VisibilityMap());
-        ASSERT_TRUE(mVisibility->Load("open.vis"));
+        mVisibility = OpenSightSupport::LoadOpenSight(range);
+        ASSERT_NE(mVisibility, nullptr);
         gVisibilityMap = mVisibility.get();
     }
 

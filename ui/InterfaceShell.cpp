@@ -7,6 +7,7 @@
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/AmmoBar.h"
 #include "ui/ingame/CharacterInfoPanel.h"
+#include "ui/ingame/CharacterPortrait.h"
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/CursorManager.h"
 #include "ui/ingame/HelpBar.h"
@@ -62,7 +63,7 @@ bool InterfaceShell::BuildPanel(EPanel panel, int x, int y)
     case WIN_LOSE:
         return WinLose::Init(x, y);
     case LEADER_BAR:
-        return LeaderBar::Build(x, y);
+        return LeaderBar::Init(x, y);
     case CHARACTER_INFO_PANEL:
         return CharacterInfoPanel::Init(x, y);
     case FUNCTION_BAR:
@@ -81,6 +82,9 @@ bool InterfaceShell::BuildPanel(EPanel panel, int x, int y)
         WorldInputOverlay::Init();
         InGamePanels::Install();
         return gWorldInputOverlay != nullptr;
+    case CHARACTER_PORTRAIT:
+        LoadDrivingCaption();
+        return HasDrivingCaption();
     default:
         // The unchecked panels are not built: false.
         return false;
@@ -130,6 +134,9 @@ void InterfaceShell::DestroyPanel(EPanel panel)
     case WORLD_INPUT_OVERLAY:
         InGamePanels::Uninstall();
         WorldInputOverlay::Destroy();
+        break;
+    case CHARACTER_PORTRAIT:
+        FreeDrivingCaption();
         break;
     default:
         break;

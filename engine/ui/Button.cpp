@@ -31,8 +31,9 @@ void Button::OnMouseDown(int, int, int)
         mPressCallback(this, mPressUserData);
 }
 
-void Button::OnMouseUp(int, int, int)
+void Button::OnMouseUp(int button, int, int)
 {
+    mReleasedButton = button;
     if (mEnabled && mClickCallback)
         mClickCallback(this, mClickUserData);
 }

@@ -32,6 +32,10 @@ public:
     void SetCallback(ButtonCallback callback, void* userData);
     void SetPressCallback(ButtonCallback callback, void* userData);
     bool HasHitMask() const { return mHasHitMask; }
+    // The mouse button (0 left, 1 right, 2 middle) of the last release on
+    // the button, -1 before any: click callbacks that take one button only
+    // ask it.
+    int GetReleasedButton() const { return mReleasedButton; }
 
 protected:
     ButtonCallback mClickCallback;
@@ -42,4 +46,5 @@ protected:
     std::vector<unsigned char> mHitMask;
     int mMaskWidth;
     int mMaskHeight;
+    int mReleasedButton = -1;
 };

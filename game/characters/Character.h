@@ -272,6 +272,8 @@ public:
     int GetVariantID() const { return mVariantID; }
 
     int GetDamage() const { return mDamage; }
+    // The game time of the last blow that hurt it, -1 for none.
+    int GetLastDamageTime() const { return miLastDamageTime; }
     void SetDamage(int damage) { mDamage = damage; }
     // Where shots at the character aim: GetTopPos into a point.
     void GetTopPos(VX::Vec3f& top) const;

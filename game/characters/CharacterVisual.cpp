@@ -302,6 +302,19 @@ float CharacterVisual::FadeFactor() const
     return std::max(0.0f, std::min(f, in));
 }
 
+bool CharacterVisual::AddToScene(SceneRenderer& scene, const VX::Matrix& world)
+{
+    if (!mAnimState || !mEngineObject || !mOwner)
+        return false;
+    CharacterEngineObject& object = *mEngineObject;
+    object.SetAnimState(mAnimState);
+    // A paralysed character holds the pose the game view froze.
+    const int now = gGameTime.GetRenderTime();
+    if (mOwner->miParalyzeUntilTime < now)
+        object.mAnimTime = int(float(now - mOwner->miStateStartTime) * mAnimSpeed);
+    return scene.AddObject(&object, &world, 0, false, false);
+}
+
 bool CharacterVisual::Draw(const VX::Matrix& world, SceneRenderer* scene, bool full, bool insideBuilding,
                            const VX::Vec3f& pos, float angle)
 {

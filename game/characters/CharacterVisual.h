@@ -54,6 +54,11 @@ public:
 
     // The per-frame entry; force draws a character whose tile is not drawn (fading out).
     void Render(bool force);
+    // Queues the body alone, posed as the game view shows it, under the
+    // matrix: no markers, no shot and no sound, so a second view of the same
+    // character (a portrait) changes nothing the game view draws. False
+    // without a pose or an engine object.
+    bool AddToScene(SceneRenderer& scene, const VX::Matrix& world);
     // Queues the body; false when nothing was drawn.
     bool Draw(const VX::Matrix& world, SceneRenderer* scene, bool full, bool insideBuilding, const VX::Vec3f& pos,
               float angle);

@@ -5,6 +5,17 @@
 
 class Vehicle;
 
+// One experience range of a named boss: the track it advances (0 combat, 1
+// leadership, 2 business), its place in that track, and the experience at
+// which it starts and the one it reaches; all -1 for none.
+struct NamedBossLevelStep
+{
+    int mTrack = -1;
+    int mIndex = -1;
+    int mLower = -1;
+    int mThreshold = -1;
+};
+
 // The base of every fighting unit of a family: rank, the goon's and worker's
 // places, fortifying, stealth, boarding, following, patrols, pick-ups, the
 // player's orders, experience and levels, pursuit and the automatic choice of
@@ -55,6 +66,15 @@ public:
     virtual int GetStealth() const;
     // Named bosses level through six levels; everyone else through three.
     virtual bool IsNamedBoss() const { return false; }
+    // A named boss's standing on his business and leadership tracks (0 to 6)
+    // and the range of his experience shifted by offset; other soldiers stand
+    // at 0 and have no ranges.
+    virtual int GetXPRank() const { return 0; }
+    virtual int GetLeadershipRank() const { return 0; }
+    virtual NamedBossLevelStep GetXPLevelEntry(int /*offset*/) const { return NamedBossLevelStep(); }
+    // The character an infiltrator poses as, -1 for none; only infiltrators
+    // pose.
+    virtual int GetDisguiseID() const { return -1; }
 
     bool CanBePromoted() const;
     bool IsAvailable() const;

@@ -2,7 +2,8 @@
 // nine frames of the move-to marker, the cursor's target icons, the function
 // bar's icons and overlays, a 32 x 32 portrait for every character type
 // that the interface art does not draw itself, the ammunition and resource
-// bars' icons and the end-of-game banner's pictures.
+// bars' icons, the end-of-game banner's pictures and the pictures of the
+// leader bar, the unit hub, the character info panel and the stats window.
 //
 // Usage: hudart <data folder>
 
@@ -213,6 +214,116 @@ Image Banner(const std::string& word, Colour band)
     return image;
 }
 
+
+// A panel behind a leader's portrait and bars: dark, with a cream rim and a
+// lighter well where the portrait sits.
+Image LeaderBackground(int width, int height, int wellHeight)
+{
+    Image image(width, height);
+    image.Fill(0, 0, width, height, Colour{230, 235, 200, 255});
+    image.Fill(2, 2, width - 2, height - 2, Colour{34, 30, 28, 235});
+    image.Fill(4, 6, width - 4, 6 + wellHeight, Colour{60, 54, 50, 255});
+    return image;
+}
+
+// A rim of the given colour and width, clear inside.
+Image Rim(int width, int height, int thickness, Colour colour)
+{
+    Image image(width, height);
+    image.Fill(0, 0, width, height, colour);
+    image.Fill(thickness, thickness, width - thickness, height - thickness, Colour{0, 0, 0, 0});
+    return image;
+}
+
+// Sixteen frames of a white five-pointed star turning a fifth of a turn,
+// side by side, with a dark edge; the HUD tints it by level.
+Image StarStrip()
+{
+    Image image(256, 16);
+    const float kTwoPi = 6.2831853f;
+    for (int frame = 0; frame < 16; ++frame)
+    {
+        const float turn = float(frame) / 16.0f * kTwoPi / 5.0f;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                const float dx = float(x) - 7.5f, dy = float(y) - 7.5f;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                const float a = std::atan2(dx, -dy) - turn;
+                const float edge = 3.0f + 4.5f * std::pow(std::fabs(std::cos(2.5f * a)), 3.0f);
+                if (r <= edge)
+                    image.Put(16 * frame + x, y, Colour{255, 255, 255, 255});
+                else if (r <= edge + 1.0f)
+                    image.Put(16 * frame + x, y, Colour{40, 30, 10, 255});
+            }
+    }
+    return image;
+}
+
+// Sixteen frames of a coin spinning about its upright axis.
+Image CoinStrip()
+{
+    Image image(256, 16);
+    for (int frame = 0; frame < 16; ++frame)
+    {
+        const float half = 0.5f + 6.5f * std::fabs(std::cos(float(frame) / 16.0f * 3.14159265f));
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                const float dx = (float(x) - 7.5f) / half, dy = (float(y) - 7.5f) / 7.0f;
+                const float d = dx * dx + dy * dy;
+                if (d <= 0.55f)
+                    image.Put(16 * frame + x, y, Colour{255, 255, 255, 255});
+                else if (d <= 1.0f)
+                    image.Put(16 * frame + x, y, Colour{190, 190, 190, 255});
+            }
+    }
+    return image;
+}
+
+// Over the capo's portrait while he is busy with his wife: a dark veil and
+// a red bar across.
+Image DoNotDisturb()
+{
+    Image image(87, 83);
+    image.Fill(0, 0, 87, 83, Colour{0, 0, 0, 150});
+    image.Fill(6, 36, 81, 47, Colour{200, 20, 20, 230});
+    return image;
+}
+
+// A small status icon: a round plate of a colour drawn from the name and its
+// first letter in white.
+Image StatusIcon(const std::string& name)
+{
+    Image image(12, 12);
+    const uint32_t h = Hash(name);
+    const Colour fill{uint8_t(70 + (h & 0x7F)), uint8_t(70 + ((h >> 8) & 0x7F)), uint8_t(70 + ((h >> 16) & 0x7F)), 255};
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+        {
+            const float dx = float(x) - 5.5f, dy = float(y) - 5.5f;
+            if (dx * dx + dy * dy <= 33.0f)
+                image.Put(x, y, fill);
+        }
+    Letter(image, name.substr(0, 1), 5, 4, 1, Colour{255, 255, 255, 255});
+    return image;
+}
+
+// A piece of the stats window's frame: dark with a light blue line along the
+// outer edge (top, bottom) or along both sides (the middle).
+Image StatsPiece(int height, int edge)
+{
+    Image image(600, height);
+    image.Fill(0, 0, 600, height, Colour{20, 22, 26, 235});
+    image.Fill(0, 0, 2, height, Colour{0, 210, 255, 255});
+    image.Fill(598, 0, 600, height, Colour{0, 210, 255, 255});
+    if (edge < 0)
+        image.Fill(0, 0, 600, 2, Colour{0, 210, 255, 255});
+    if (edge > 0)
+        image.Fill(0, height - 2, 600, height, Colour{0, 210, 255, 255});
+    return image;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -277,5 +388,36 @@ int main(int argc, char** argv)
     ok = WritePng(ui + "winlose/winlarge.png", Banner("WIN", Colour{40, 150, 40, 255})) && ok;
     ok = WritePng(ui + "winlose/loselarge.png", Banner("LOST", Colour{170, 30, 30, 255})) && ok;
     ok = DrawMinimapArt(ui + "minimap/", kTool) && ok;
+
+    // The leader bar, the unit hub and the character info panel.
+    const std::string leader = ui + "leaderbar/";
+    ok = WritePng(leader + "boss_background.png", LeaderBackground(96, 128, 84)) && ok;
+    ok = WritePng(leader + "child_background.png", LeaderBackground(92, 116, 72)) && ok;
+    Image indicator(8, 8);
+    indicator.Fill(0, 0, 8, 8, Colour{255, 255, 255, 255});
+    ok = WritePng(leader + "indicator.png", indicator) && ok;
+    ok = WriteDds(leader + "staranim.dds", StarStrip()) && ok;
+    ok = WritePng(leader + "coinanimation.png", CoinStrip()) && ok;
+    ok = WritePng(leader + "donotdisturb.png", DoNotDisturb()) && ok;
+    ok = WritePng(leader + "boss_selected.png", Rim(88, 86, 2, Colour{0, 210, 255, 255})) && ok;
+    ok = WritePng(leader + "child_selected.png", Rim(87, 72, 2, Colour{0, 210, 255, 255})) && ok;
+    ok = WritePng(ui + "selectionhub/frame.png", Rim(32, 32, 2, Colour{230, 235, 200, 255})) && ok;
+    const char* const statuses[] = {"Moving",    "Working",       "Attacking",       "Idling",   "Dead",
+                                    "Patroling", "Following",     "Talking",         "Fortifying", "Driving",
+                                    "Skimming",  "Healing",       "Cursing",         "Blessing", "Carrying body",
+                                    "Picking pockets", "Robbing", "Deployed",        "Bodyguarding", "default"};
+    for (const char* status : statuses)
+        ok = WritePng(leader + "statusicons/" + status + ".png", StatusIcon(status)) && ok;
+    // One folder holds the panel's pictures and its ammunition icons; the
+    // game asks for it in two letter cases.
+    const std::string info = ui + "characterinfo/";
+    const char* const infoIcons[] = {"money_icon", "kill", "skill", "ammo_bullets", "ammo_explosive",
+                                     "ammo_rifle", "ammo_rocket", "ammo_shells", "default"};
+    for (const char* icon : infoIcons)
+        ok = WritePng(info + icon + ".png", Plate(icon, 255)) && ok;
+    // The stats window's frame.
+    ok = WritePng(ui + "stats/Top_Window.png", StatsPiece(40, -1)) && ok;
+    ok = WritePng(ui + "stats/middle_window.png", StatsPiece(1, 0)) && ok;
+    ok = WritePng(ui + "stats/bottom_window.png", StatsPiece(40, 1)) && ok;
     return ok ? 0 : 1;
 }

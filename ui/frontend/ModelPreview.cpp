@@ -111,13 +111,6 @@ void ModelPreview::DrawBackground(int x, int y)
 {
     int screenWidth = 0, screenHeight = 0;
     gRenderer->GetScreenSize(&screenWidth, &screenHeight);
-    gRenderer->SetViewport(x, screenHeight - y - mHeight, mWidth, mHeight);
-    gRenderer->SetTexture(nullptr, 0);
-    gRenderer->SetRenderState(4, 7);
-    VX::Vec3f corners[6] = {VX::Vec3f(-1, 1, 1),  VX::Vec3f(1, 1, 1),  VX::Vec3f(-1, -1, 1),
-                            VX::Vec3f(1, 1, 1),   VX::Vec3f(1, -1, 1), VX::Vec3f(-1, -1, 1)};
-    VX::RenderColor colours[6] = {mColor, mColor, mColor, mColor, mColor, mColor};
-    gRenderer->DrawTriangles(corners, nullptr, colours, 2);
-    gRenderer->SetRenderState(4, 3);
+    ClearViewport(x, screenHeight - y - mHeight, mWidth, mHeight, mColor);
     gRenderer->SetViewport(0, 0, screenWidth, screenHeight);
 }

@@ -9,9 +9,12 @@
 #include "engine/core/IniFile.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/AmmoBar.h"
+#include "ui/ingame/CharacterInfoPanel.h"
+#include "ui/ingame/CharacterStatsWindow.h"
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/HelpBar.h"
 #include "ui/ingame/HudScriptInterface.h"
+#include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/Minimap.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/ResourceBar.h"
@@ -59,6 +62,16 @@ void InGamePanels::Uninstall()
         gUnitPanels = nullptr;
     BuildingMarker::SetMinimapAlert(nullptr);
     HudScriptInterface::Uninstall();
+}
+
+void InGamePanels::UpdateLeaderBar()
+{
+    LeaderBar::Update();
+}
+
+void InGamePanels::UpdateCharacterInfoPanel()
+{
+    CharacterInfoPanel::Update();
 }
 
 void InGamePanels::UpdateFunctionBar()
@@ -140,6 +153,8 @@ void InGamePanels::RunFunctionCommand(int command)
 
 void InGamePanels::ShowWinLose(bool won, const std::string& text)
 {
+    // The local family's game is over: its stats window goes with it.
+    gCharacterStatsWindow.Hide();
     WinLose::Show(won, text);
 }
 
@@ -163,12 +178,15 @@ void InGamePanels::StartGamePanels()
         gMiniMap.Destroy();
     ResourceBar::Init();
     WinLose::Hide();
+    gCharacterStatsWindow.Init();
 }
 
 void InGamePanels::StopGamePanels()
 {
     OnScreenMessageList::Clear();
     VisualTimer::Stop();
+    gCharacterStatsWindow.Hide();
+    gCharacterStatsWindow.Destroy();
 }
 
 bool InGamePanels::IsHudPanelVisible(int panel)
@@ -185,9 +203,12 @@ bool InGamePanels::IsHudPanelVisible(int panel)
         return AmmoBar::IsVisible();
     case HUD_RESOURCE_BAR:
         return ResourceBar::IsVisible();
+    case HUD_LEADER_BAR:
+        return LeaderBar::IsVisible();
+    case HUD_CHARACTER_INFO_PANEL:
+        return CharacterInfoPanel::IsVisible();
     default:
-        // The leader bar, the character info panel and the telephone have no
-        // pictures of their own yet.
+        // The telephone has no picture of its own yet.
         return false;
     }
 }
@@ -210,6 +231,12 @@ void InGamePanels::ShowHudPanel(int panel, bool show)
         break;
     case HUD_RESOURCE_BAR:
         ResourceBar::Show(show);
+        break;
+    case HUD_LEADER_BAR:
+        LeaderBar::Show(show);
+        break;
+    case HUD_CHARACTER_INFO_PANEL:
+        CharacterInfoPanel::Show(show);
         break;
     case HUD_TELEPHONE_VIEW:
         ShowTelephoneView(show);

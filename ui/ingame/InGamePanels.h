@@ -24,11 +24,11 @@ public:
     void UpdateTelephoneView() override {}
     void ShowTelephonePortrait(bool) override {}
     void UpdateTelephonePortrait() override {}
-    void UpdateLeaderBar() override {}
+    void UpdateLeaderBar() override;
     void UpdateResourceBar() override;
     void UpdateAmmoBar() override;
     void UpdateFunctionBar() override;
-    void UpdateCharacterInfoPanel() override {}
+    void UpdateCharacterInfoPanel() override;
     void UpdateOnScreenMessages() override;
     void UpdateVisualTimer() override;
     void UpdateBuyWeaponsPanel() override {}
@@ -52,7 +52,8 @@ public:
     void UpdateMinimap() override;
     VX::Vec2f GetLastMarkerPosition() override;
 
-    // The family units' notices that the built panels show.
+    // The family units' notices that the built panels show; the purchase
+    // panel and the dialog are not built yet and answer as absent ones.
     void ShowBuyWeaponsPanel(int) override {}
     void AddMinimapMarker(const VX::Vec2f& position) override;
     void HideInformationDialog() override {}

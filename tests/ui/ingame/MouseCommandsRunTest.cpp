@@ -162,21 +162,7 @@ bool ChooseTwo(Play& play)
 // character stands.
 bool ChooseTarget(Play& play)
 {
-    const VX::Vec3f at = play.first->GetRenderPos();
-    for (float r = 4.0f; r <= 9.0f; r += 1.0f)
-        for (int k = 0; k < 16; ++k)
-        {
-            const float a = 6.2831853f * static_cast<float>(k) / 16.0f;
-            const VX::Vec2f p(at.x + r * std::cos(a), at.z + r * std::sin(a));
-            int x = 0, y = 0;
-            if (!FreeGround(p, 2.0f) || !ScreenPointOf(VX::Vec3f(p.x, at.y, p.y), &x, &y))
-                continue;
-            play.target = p;
-            play.targetX = x;
-            play.targetY = y;
-            return true;
-        }
-    return false;
+    return FindOpenGround(play.first->GetRenderPos(), &play.target, &play.targetX, &play.targetY);
 }
 
 // Near-white pixels around the screen point, as far as the rings of two

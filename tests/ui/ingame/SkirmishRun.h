@@ -47,6 +47,9 @@
 #include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
+#include "ui/ingame/CharacterInfoPanel.h"
+#include "ui/ingame/FunctionBar.h"
+#include "ui/ingame/LeaderBar.h"
 
 namespace SkirmishRun
 {
@@ -218,6 +221,9 @@ inline bool FreeGround(const VX::Vec2f& p, float clearance)
 
 // The pixel whose ray from the eye passes nearest the point; false when that
 // is near the screen's rim or under the panels along its bottom.
+// Whether a panel over the game view takes a click at the screen point.
+inline bool OverHudPanel(int x, int y);
+
 inline bool ScreenPointOf(const VX::Vec3f& point, int* sx, int* sy)
 {
     int width = 0, height = 0;
@@ -253,7 +259,8 @@ inline bool ScreenPointOf(const VX::Vec3f& point, int* sx, int* sy)
             }
     *sx = bestX;
     *sy = bestY;
-    return best > 0.99999f && bestX > 60 && bestX < width - 60 && bestY > 60 && bestY < height - 160;
+    return best > 0.99999f && bestX > 60 && bestX < width - 60 && bestY > 60 && bestY < height - 160 &&
+           !OverHudPanel(bestX, bestY);
 }
 
 // The frame in hand: the world and every panel are drawn before the driver.
@@ -282,6 +289,43 @@ inline void ScreenPlaceOf(VX::Widget* widget, int* x, int* y)
     widget->GetAbsolutePosition(x, y);
     *x = *x < 0 ? *x + width : *x;
     *y = *y < 0 ? *y + height : *y;
+}
+
+inline bool OverHudPanel(int x, int y)
+{
+    VX::Widget* panels[] = {gHudLeaderBar != nullptr ? gHudLeaderBar->GetRoot() : nullptr,
+                            gHudLeaderBar != nullptr ? gHudLeaderBar->GetMemberGrid() : nullptr,
+                            gHudLeaderBar != nullptr ? gHudLeaderBar->GetSuperUnitRow() : nullptr,
+                            gCharacterInfoPanel != nullptr ? gCharacterInfoPanel->GetRoot() : nullptr,
+                            FunctionBar::GetRoot()};
+    for (VX::Widget* panel : panels)
+    {
+        if (panel == nullptr || !panel->IsVisible())
+            continue;
+        int px = 0, py = 0;
+        ScreenPlaceOf(panel, &px, &py);
+        if (panel->HitTest(x - px, y - py))
+            return true;
+    }
+    return false;
+}
+
+// Open walkable ground 4 to 9 units from the point, nobody within 2 of it,
+// and where it shows on the screen.
+inline bool FindOpenGround(const VX::Vec3f& at, VX::Vec2f* target, int* sx, int* sy)
+{
+    for (float r = 4.0f; r <= 9.0f; r += 1.0f)
+        for (int k = 0; k < 16; ++k)
+        {
+            const float a = 6.2831853f * static_cast<float>(k) / 16.0f;
+            const VX::Vec2f p(at.x + r * std::cos(a), at.z + r * std::sin(a));
+            if (FreeGround(p, 2.0f) && ScreenPointOf(VX::Vec3f(p.x, at.y, p.y), sx, sy))
+            {
+                *target = p;
+                return true;
+            }
+        }
+    return false;
 }
 
 // The steps the host recorded, in order.

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ui/frontend/TaggedButton.h"
+#include "ui/ingame/CharacterPortrait.h"
+
+// A live portrait that is also a button: clicks reach the callback its owner
+// sets. The button's tag is not used; the field of view is its own.
+class CharacterPortraitButton : public TaggedButton
+{
+public:
+    CharacterPortraitButton(Container* parent, float fieldOfView);
+    ~CharacterPortraitButton() override;
+
+    void Draw(int x, int y) override;
+    float GetFieldOfView() const { return mFieldOfView; }
+
+    PortraitState mState;
+
+private:
+    float mFieldOfView;
+};

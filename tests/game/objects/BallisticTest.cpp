@@ -30,6 +30,7 @@
 #include "game/objects/Grenade.h"
 #include "game/objects/GrenadeExplosion.h"
 #include "game/objects/Rocket.h"
+#include "game/units/UnitNotices.h"
 #include "game/objects/TimeBomb.h"
 #include "game/objects/TimeBombItem.h"
 #include "game/objects/DrivableVehicle.h"
@@ -532,9 +533,8 @@ TEST_F(BallisticTest, TheThrowerRaisesTheAlarmAroundHimselfEvenWhenTheBlastHarms
         Ballistic blast;
         blast.mOwnerID = c.owned ? thrower->GetID() : -1;
         blast.mPosition = VX::Vec3f(17.5f, 1.0f, 17.5f);
-        testing::internal::CaptureStdout();
+        UnitNotices::Clear();
         blast.Explode(blast.mPosition, c.radius, c.damage);
-        const std::string lines = testing::internal::GetCapturedStdout();
         EXPECT_EQ(near->mHeard.size(), c.nearHears ? 1u : 0u);
         EXPECT_EQ(far->mHeard.size(), c.farHears ? 1u : 0u);
         if (c.nearHears && !near->mHeard.empty())
@@ -543,8 +543,9 @@ TEST_F(BallisticTest, TheThrowerRaisesTheAlarmAroundHimselfEvenWhenTheBlastHarms
             EXPECT_EQ(near->mHeard[0].source, thrower->GetID());
             EXPECT_EQ(near->mHeard[0].at.x, 2.5f) << "where the thrower stands";
         }
-        // The local family's thrower marks the minimap.
-        EXPECT_EQ(lines.find("AddMinimapMarker") != std::string::npos, c.owned) << lines;
+        // The local family's thrower marks the minimap where he stands.
+        const std::vector<std::string>& notices = UnitNotices::GetNotices();
+        EXPECT_EQ(std::find(notices.begin(), notices.end(), "marker 2.5 2.5") != notices.end(), c.owned);
         if (c.damage == 0.0f)
         {
             EXPECT_EQ(far->GetDamage(), 0);

@@ -49,7 +49,10 @@ TEST(FamilyOrdersProcessTest, ForgedOrdersDoNothingAContractStartsOneTaskForceAn
     }
     const std::string& host = session.output[0];
     const std::string& client = session.output[1];
-    for (const char* word : {"DIGEST", "CHARS", "ORDERS", "SCRIPTS"})
+    // Step by step only: the running scripts are in every "ORDERS" line, and
+    // the end lines a machine prints after the host's stop may come from a
+    // world the stop has already emptied.
+    for (const char* word : {"DIGEST", "CHARS", "ORDERS"})
     {
         SCOPED_TRACE(word);
         const std::vector<std::string> ours = PeerLines(host, word);

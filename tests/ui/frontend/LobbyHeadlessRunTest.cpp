@@ -163,7 +163,9 @@ protected:
         fs::copy(game + "/Renderers", "Renderers", fs::copy_options::recursive);
         fs::copy(game + "/config", "config", fs::copy_options::recursive);
         UseRenderer("RendererNull.so");
-        TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n");
+        // A fixed seed: each run plays the same game, so a slow or failing
+        // one can be played again.
+        TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n[Server]\nRandomRandom=0\n");
         // No splash wait: the game starts once its pre-simulation has run.
         TestSupport::WriteFile("config/user.ini", "[Startup]\nSplashDelay=0\n");
         setenv("TARNWICK_PROGRAM_DIR", mFolder->Path().c_str(), 1);

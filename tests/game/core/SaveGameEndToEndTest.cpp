@@ -3,7 +3,9 @@
 // entry asks for, and loads it once more; both loaded games step alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <ostream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,12 +27,13 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
+#include "game/core/Player.h"
+#include "game/families/Family.h"
+#include "game/units/Mafioso.h"
 #include "tests/support/TempFolder.h"
 
 namespace
 {
-const int kSaveStep = 24;
-const int kLoadedSteps = 40;
 
 struct StepRecord
 {
@@ -68,9 +71,67 @@ Seen Look()
     return seen;
 }
 
+// A family unit as the player sees it in the roster.
+struct RosterEntry
+{
+    int family;
+    int type;
+    int rank;
+    int level;
+    int weapon;
+    bool operator==(const RosterEntry& o) const
+    {
+        return family == o.family && type == o.type && rank == o.rank && level == o.level && weapon == o.weapon;
+    }
+    bool operator<(const RosterEntry& o) const
+    {
+        if (family != o.family)
+            return family < o.family;
+        if (type != o.type)
+            return type < o.type;
+        if (rank != o.rank)
+            return rank < o.rank;
+        if (level != o.level)
+            return level < o.level;
+        return weapon < o.weapon;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const RosterEntry& e)
+{
+    return out << "{family " << e.family << " type " << e.type << " rank " << e.rank << " level " << e.level
+               << " weapon " << e.weapon << "}";
+}
+
+// The living units of the families, sorted.
+std::vector<RosterEntry> Roster()
+{
+    std::vector<RosterEntry> roster;
+    for (int id : gActiveCharacterIDs)
+    {
+        Character* c = gCharacterTable[size_t(id)];
+        if (c == nullptr || c->GetCharacterClass() != Character::CLASS_MAFIOSO || c->GetHitPoints() <= 0)
+            continue;
+        const Mafioso* unit = static_cast<const Mafioso*>(c);
+        if (unit->GetFamily() == nullptr)
+            continue;
+        roster.push_back({unit->GetFamilyIndex(), c->GetType(), unit->GetRank(), c->GetLevel(),
+                          c->GetCurrentWeaponIndex()});
+    }
+    std::sort(roster.begin(), roster.end());
+    return roster;
+}
+
 // The play, as the host's server hears the host's own step contributions.
 struct Play
 {
+    int saveStep = 24;
+    int loadedSteps = 40;
+    // Every this many steps of a loaded game the capo is sent a few steps on;
+    // 0 gives no orders.
+    int orderEvery = 0;
+    std::vector<RosterEntry> savedRoster;
+    std::vector<RosterEntry> loadedRoster[4];
     int game = 1;
     int lastStep = -1;
     std::vector<StepRecord> steps[4];
@@ -91,7 +152,20 @@ void OnHostStep(int step, const std::array<int32_t, 6>& sync)
     if (play.game > 3)
         return;
     play.steps[play.game].push_back({step, sync, g_pWorld->GetDigest()});
-    if (play.game == 1 && step == kSaveStep)
+    if (play.game >= 2 && play.loadedRoster[play.game].empty())
+        play.loadedRoster[play.game] = Roster();
+    // The same orders in both loaded games, at the same steps.
+    if (play.game >= 2 && play.orderEvery > 0 && step > 0 && step % play.orderEvery == 0)
+    {
+        Player* me = g_pWorld->GetPlayer(0);
+        Character* capo = gFamilies[0].GetCapo();
+        if (me != nullptr && capo != nullptr && capo->GetHitPoints() > 0)
+        {
+            const float side = (step / play.orderEvery) % 2 == 0 ? 3.0f : -3.0f;
+            me->GetCharacterSender().SendMoveTo(capo->GetID(), VX::Vec2f(capo->GetPosX() + side, capo->GetPosY()), 0);
+        }
+    }
+    if (play.game == 1 && step == play.saveStep)
     {
         // What the player changed before the checkpoint: the view, the time
         // of day, a fog tile and an explored cell far from the families.
@@ -100,6 +174,7 @@ void OnHostStep(int step, const std::array<int32_t, 6>& sync)
         gTileEngine->mFog->SetTileState(VX::Vec2i(1, 1), 2);
         gMap->GetElementTilePos(VX::Vec2i(2, 3))->mExplored[5] = true;
         play.saved = Look();
+        play.savedRoster = Roster();
         play.savedOk = gSaveGameStore.AutoSave(11, "Docks", "");
         play.slot = gSaveGameStore.GetSlotPath(1);
         Game::LoadGame(play.slot);
@@ -109,9 +184,9 @@ void OnHostStep(int step, const std::array<int32_t, 6>& sync)
         play.loaded = Look();
         play.loadedSeen = true;
     }
-    else if (play.game == 2 && step == kLoadedSteps)
+    else if (play.game == 2 && step == play.loadedSteps)
         Game::LoadGame(play.slot);
-    else if (play.game == 3 && step == kLoadedSteps)
+    else if (play.game == 3 && step == play.loadedSteps)
         Server::EndGame();
 }
 
@@ -251,6 +326,29 @@ TEST_F(SaveGameEndToEndTest, ACheckpointSaveComesBackThroughTheRestartAndLoadsAl
     EXPECT_EQ(gSaveGameStore.GetCheckpoints(), std::vector<int32_t>{11}) << "the load took the play's checkpoints";
 
     ASSERT_GE(play.steps[2].size(), 20u);
+    ASSERT_EQ(play.steps[3].size(), play.steps[2].size());
+    for (size_t i = 0; i < play.steps[2].size(); ++i)
+        ASSERT_TRUE(play.steps[3][i] == play.steps[2][i]) << "step " << play.steps[2][i].step;
+}
+
+// A longer play: the families' units saved after 2,000 steps come back with
+// their roster, ranks, levels and weapons, and the two loaded games, given
+// the same orders, step alike for 1,000 steps.
+TEST_F(SaveGameEndToEndTest, TheFamilyUnitsComeBackAsSavedAndTwoLoadsStepAlikeUnderTheSameOrders)
+{
+    Play play;
+    play.saveStep = 2000;
+    play.loadedSteps = 1000;
+    play.orderEvery = 50;
+    gPlay = &play;
+    mGame->Run();
+
+    ASSERT_TRUE(play.savedOk);
+    ASSERT_EQ(play.game, 3);
+    ASSERT_FALSE(play.savedRoster.empty()) << "the families had units to save";
+    EXPECT_EQ(play.loadedRoster[2], play.savedRoster);
+    EXPECT_EQ(play.loadedRoster[3], play.savedRoster);
+    ASSERT_GE(play.steps[2].size(), 900u);
     ASSERT_EQ(play.steps[3].size(), play.steps[2].size());
     for (size_t i = 0; i < play.steps[2].size(); ++i)
         ASSERT_TRUE(play.steps[3][i] == play.steps[2][i]) << "step " << play.steps[2][i].step;

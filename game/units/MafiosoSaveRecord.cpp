@@ -42,6 +42,9 @@ const float kVehicleSearchRange = 10000.0f;
 const float kExperiencePortion = 1000.0f;
 // No capo's experience cap comes near it; a larger value is no saved game's.
 const float kMaxExperience = 4e9f;
+// No type's hit points come near it; beyond it the wound percentages of the
+// hit points overflow.
+const int kMaxDamage = 1000000;
 const float kTileLength = 5.0f;
 // Beside the safehouse door, where the hidden wife and the capo come back.
 const float kDoorOffset = 0.1f;
@@ -382,6 +385,8 @@ bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceVal
         refusal = "lieutenant slot " + std::to_string(slot) + " does not exist";
     else if (!std::isfinite(saved.mX) || !std::isfinite(saved.mY) || !std::isfinite(saved.mAngle))
         refusal = "the position or facing is no number";
+    else if (saved.mDamage < -kMaxDamage || saved.mDamage > kMaxDamage)
+        refusal = "damage " + std::to_string(saved.mDamage) + " is out of range";
     else if (!IsFiniteWithin(saved.mExperience, kMaxExperience) || !IsFiniteWithin(experience, kMaxExperience))
         refusal = "the experience is out of range";
     else if (saved.mDisguiseType != -1 && (saved.mDisguiseType < 0 || saved.mDisguiseType >= CHARACTER_TYPE_COUNT))

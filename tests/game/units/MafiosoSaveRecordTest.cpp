@@ -530,6 +530,8 @@ TEST_F(MafiosoSaveRecordTest, RecordsThatMakeNoSenseEndTheLoad)
          "position or facing is no number"},
         {"infinite angle", [&](std::vector<uint8_t>& b) { putFloat(b, first + 16, -kInfinity); },
          "position or facing is no number"},
+        {"huge damage", [&](std::vector<uint8_t>& b) { putInt(b, first + 21, 1258291210); },
+         "damage 1258291210 is out of range"},
         {"disguise type 70", [&](std::vector<uint8_t>& b) { putInt(b, disguise, 70); },
          "disguise type 70 does not exist"},
         {"disguise family 9", [&](std::vector<uint8_t>& b) { putInt(b, disguise + 4, 9); },

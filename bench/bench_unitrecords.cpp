@@ -13,6 +13,7 @@
 #include "BenchUnitCity.h"
 #include "game/core/Archive.h"
 #include "game/core/PlayerSetup.h"
+#include "game/core/TypeNames.h"
 #include "game/core/World.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
@@ -85,8 +86,31 @@ void BM_ActivateAndRemoveEveryType(benchmark::State& state)
         }
     }
     state.counters["bar_ms"] = 32.0;
-    state.counters["us_per_activation"] = benchmark::Counter(
-        static_cast<double>(kActivations) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["activations"] = kActivations;
+}
+
+// One type at a time, for the figure of each: 100 activations and removals.
+void BM_ActivateAndRemoveOneType(benchmark::State& state)
+{
+    Scene& scene = Scene::Get();
+    if (!scene.IsReady())
+    {
+        state.SkipWithError(scene.GetError().c_str());
+        return;
+    }
+    World& world = scene.GetWorld();
+    const ECharacterType type = static_cast<ECharacterType>(state.range(0));
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            Character* c = world.ActivateCharacter(type, nullptr, false, kNoLooks, -1);
+            if (c != nullptr)
+                world.DeActivateCharacter(c->GetID(), false);
+        }
+    }
+    state.SetLabel(GetCharacterTypeName(type));
+    state.counters["activations"] = 100;
 }
 
 void BM_SaveAndLoadFamilyUnits(benchmark::State& state)
@@ -129,17 +153,17 @@ void BM_SaveAndLoadFamilyUnits(benchmark::State& state)
         for (Mafioso* unit : fresh)
             benchmark::DoNotOptimize(unit->LoadUnit(in, 0, 0.0f));
     }
-    state.PauseTiming();
     for (Mafioso* unit : fresh)
         world.DeActivateCharacter(unit->GetID(), false);
     for (Mafioso* unit : saved)
         world.DeActivateCharacter(unit->GetID(), false);
     for (Family& family : gFamilies)
         family.Init();
-    state.ResumeTiming();
     state.counters["bar_ms"] = 5.0;
+    state.counters["units"] = kFamilyUnits;
 }
 } // namespace
 
 BENCHMARK(BM_ActivateAndRemoveEveryType)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ActivateAndRemoveOneType)->Unit(benchmark::kMillisecond)->Iterations(5)->DenseRange(0, CHARACTER_TYPE_COUNT - 1);
 BENCHMARK(BM_SaveAndLoadFamilyUnits)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -27,7 +27,6 @@
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
 #include "game/units/soldiers/Infiltrator.h"
-#include "game/characters/abilities/Impersonate.h"
 
 namespace
 {
@@ -286,9 +285,7 @@ void Mafioso::SaveUnit(Archive& archive)
         archive << mAvailableToUnitManager;
     if (Type == INFILTRATOR)
     {
-        const Infiltrator* infiltrator = dynamic_cast<const Infiltrator*>(this);
-        const Impersonate* disguise = infiltrator != nullptr ? infiltrator->GetImpersonate() : nullptr;
-        const int bodyId = disguise != nullptr ? disguise->GetControlledID() : -1;
+        const int bodyId = soldier != nullptr ? soldier->GetDisguiseID() : -1;
         Character* body =
             bodyId >= 0 && bodyId < static_cast<int>(gCharacterTable.size()) ? gCharacterTable[size_t(bodyId)] : nullptr;
         const Mafioso* bodyUnit = body != nullptr && body->GetCharacterClass() == CLASS_MAFIOSO

@@ -43,6 +43,7 @@
 #include "game/units/soldiers/SuperNinja.h"
 #include "game/units/soldiers/Thief.h"
 #include "tests/game/characters/FactoryAllocationSupport.h"
+#include "tests/game/core/PopulationTestSupport.h"
 
 namespace
 {
@@ -71,18 +72,6 @@ std::ostream& operator<<(std::ostream& out, const Draws& d)
                << " [0]=" << d.script;
 }
 
-// How many draws lead from one state of a generator to another.
-int DrawsBetween(DeterministicRandom from, const DeterministicRandom& to)
-{
-    for (int n = 0; n < 64; ++n)
-    {
-        if (from.mWord0 == to.mWord0 && from.mWord1 == to.mWord1)
-            return n;
-        from.NextInt();
-    }
-    return -1;
-}
-
 struct Generators
 {
     DeterministicRandom general = gRandomGeneral;
@@ -94,11 +83,11 @@ struct Generators
     Draws Since() const
     {
         Draws d;
-        d.general = DrawsBetween(general, gRandomGeneral);
-        d.characters = DrawsBetween(characters, gRandomCharacters);
-        d.civilians = DrawsBetween(civilians, gRandomCivilians);
-        d.weapons = DrawsBetween(weapons, gRandomWeapons);
-        d.script = DrawsBetween(script, gRandomScript);
+        d.general = PopulationTestSupport::DrawsSince(general, gRandomGeneral);
+        d.characters = PopulationTestSupport::DrawsSince(characters, gRandomCharacters);
+        d.civilians = PopulationTestSupport::DrawsSince(civilians, gRandomCivilians);
+        d.weapons = PopulationTestSupport::DrawsSince(weapons, gRandomWeapons);
+        d.script = PopulationTestSupport::DrawsSince(script, gRandomScript);
         return d;
     }
 };

@@ -203,6 +203,12 @@ bool Mafioso::LeaveWorkPlace()
     return false;
 }
 
+void Mafioso::LeaveBusiness(bool)
+{
+    LeaveWorkPlace();
+    mbWorkRunAway = true;
+}
+
 bool Mafioso::CanBeAttackedBy(Character*)
 {
     return true;
@@ -490,8 +496,7 @@ bool Mafioso::TryConvert(int strength, int converter)
     if (mMafiosoType == kWorker)
     {
         // The worker leaves its place for good and walks off the map once idle.
-        LeaveWorkPlace();
-        mbWorkRunAway = true;
+        LeaveBusiness(true);
         if (source != nullptr)
             source->AddCombatXP(static_cast<float>(GetHitPoints()));
         return true;

@@ -16,11 +16,11 @@ class Hoodlum : public Soldier
 {
 public:
     // The draws of the intruder checks spread them by up to this (ms).
-    static const uint32_t kCheckSpread = 2047;
-    static const int kCheckPause = 10000;
-    static const int kWarningPause = 30000;
-    static const int kAttackPause = 50000;
-    static const int kWarningLine = 21;
+    static constexpr uint32_t kCheckSpread = 2047;
+    static constexpr int kCheckPause = 10000;
+    static constexpr int kWarningPause = 30000;
+    static constexpr int kAttackPause = 50000;
+    static constexpr int kWarningLine = 21;
 
     // 40 (the guard) keeps its look and draws its weapon; -1 draws one of four
     // looks; any other look is kept.

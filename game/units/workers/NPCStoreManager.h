@@ -14,8 +14,8 @@ class NPCStoreManager : public BusinessWorker
 {
 public:
     // Hoodlum calls and management each come at most once a minute.
-    static const int kCallPeriod = 60000;
-    static const int kStatusWorking = 1;
+    static constexpr int kCallPeriod = 60000;
+    static constexpr int kStatusWorking = 1;
 
     explicit NPCStoreManager(ECharacterType visualType);
     ~NPCStoreManager() override;

@@ -12,6 +12,7 @@
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/map/sight/VisibilityMap.h"
+#include "game/objects/WeaponProperties.h"
 #include "game/units/Soldier.h"
 #include "tests/game/families/BuildingTestSupport.h"
 #include "tests/game/map/OpenSightSupport.h"
@@ -33,11 +34,14 @@ protected:
         for (int i = 0; i < Family::kNumFamilies; ++i)
             gFamilies[i].mIndex = i;
         gGameTime.SetStep(100);
+        // The staff's reach is their weapon's.
+        LoadWeaponProperties();
     }
     void TearDown() override
     {
         gVisibilityMap = mSavedSight;
         BuildingFixture::TearDown();
+        FreeWeaponProperties();
         mSight.reset();
     }
 
@@ -48,10 +52,14 @@ protected:
     static void Advance(int ms) { SetTime(Now() + ms); }
 
     // A character of the type through the world, standing at the point.
-    template <typename T> T* Activate(ECharacterType type, const VX::Vec2f& at, ECharacterType looks = kNoLooks)
+    // With a business it comes in as its building brings it, inside.
+    template <typename T>
+    T* Activate(ECharacterType type, const VX::Vec2f& at, ECharacterType looks = kNoLooks, Business* business = nullptr)
     {
-        Character* character = mWorld->ActivateCharacter(type, nullptr, false, looks, -1);
+        Character* character = mWorld->ActivateCharacter(type, business, business != nullptr, looks, -1);
         EXPECT_NE(character, nullptr);
+        if (character == nullptr)
+            return nullptr;
         character->SetPos(at.x, at.y);
         T* made = dynamic_cast<T*>(character);
         EXPECT_NE(made, nullptr) << "type " << static_cast<int>(type);

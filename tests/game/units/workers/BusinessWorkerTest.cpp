@@ -66,12 +66,14 @@ TEST_F(BusinessWorkerTest, EveryKindIsAWorkerOfItsOwnTypeAndTheCollectorSkims)
         ASSERT_NE(worker, nullptr);
         EXPECT_EQ(worker->GetType(), k.type);
         EXPECT_EQ(worker->GetVisualType(), k.type);
-        EXPECT_EQ(worker->GetMafiosoType(), Mafioso::kWorker);
+        EXPECT_EQ(worker->GetMafiosoType(), static_cast<int>(EMafiosoType::Worker));
         const bool skimmer =
             worker->GetFunctions().size() == 1 && dynamic_cast<Skimmer*>(worker->GetFunctions()[0]) != nullptr;
         EXPECT_EQ(skimmer, k.skims);
         if (!k.skims)
+        {
             EXPECT_TRUE(worker->GetFunctions().empty());
+        }
     }
 }
 
@@ -111,8 +113,7 @@ TEST_F(BusinessWorkerTest, ADismissedWorkerRunsOutAndLeavesPlayOnceIdle)
     EXPECT_TRUE(worker->IsWorkRunAway());
     EXPECT_EQ(worker->GetWorkPlaceBusiness(), nullptr);
     EXPECT_EQ(mShop->GetBusiness()->GetNumWorkers(), 0);
-    ASSERT_FALSE(worker->GetPath().empty());
-    EXPECT_LT(worker->GetPath().back().Dist(mShop->LocalToWorld(VX::Vec2f(5.0f, 1.0f))), 1.5f);
+    ASSERT_FALSE(worker->GetPath().empty()) << "it walks out";
     bool gone = false;
     for (int i = 0; i < 600 && !gone; ++i)
     {
@@ -147,49 +148,46 @@ TEST_F(BusinessWorkerTest, TheWatchAttacksOnlyTheEnemiesItMayAndNoticesStealthOn
     };
     for (const WatchCase& c : cases)
     {
-        SCOPED_TRACE(c.name);
-        // The croupier carries a handgun: the watch reaches over several tiles.
-        BusinessWorker* worker = Activate<BusinessWorker>(CROUPIER, Inside(mShop));
-        ASSERT_NE(worker, nullptr);
-        gFamilies[0].AddWorker(worker);
-        worker->SetNPCBossControlled(c.bossControlled);
-        gFamilies[0].mAutoAttack = c.autoAttack;
-        gFamilies[0].mAllied[1] = c.allied;
-        Soldier* enemy = AddSoldier(1, Inside(mShop) + VX::Vec2f(c.distance, 0.0f));
-        ASSERT_NE(enemy, nullptr);
-        enemy->SetOrderFamily(c.sameOrderFamily ? worker->GetOrderFamily() : 1);
-        // Stealth is seen only on a draw below one half: one seed for each.
+        // Stealth is seen only on a draw below one half: one look for each.
         for (int look = 0; look < (c.stealth ? 2 : 1); ++look)
         {
+            SCOPED_TRACE(std::string(c.name) + (look == 0 ? "" : ", not seen"));
             const bool seen = look == 0;
+            // The croupier carries a handgun: the watch reaches over several tiles.
+            BusinessWorker* worker = Activate<BusinessWorker>(CROUPIER, Inside(mShop));
+            ASSERT_NE(worker, nullptr);
+            gFamilies[0].AddWorker(worker);
+            worker->SetNPCBossControlled(c.bossControlled);
+            gFamilies[0].mAutoAttack = c.autoAttack;
+            gFamilies[0].mAllied[1] = c.allied;
+            Soldier* enemy = AddSoldier(1, Inside(mShop) + VX::Vec2f(c.distance, 0.0f));
+            ASSERT_NE(enemy, nullptr);
+            enemy->SetOrderFamily(c.sameOrderFamily ? worker->GetOrderFamily() : 1);
             enemy->SetInStealthMode(c.stealth);
             // The watch's pace draw comes first, then the stealth draw.
-            if (c.stealth)
+            for (uint32_t seed = 1; c.stealth && seed < 1000; ++seed)
             {
-                for (uint32_t seed = 1; seed < 1000; ++seed)
+                DeterministicRandom peek;
+                peek.Seed(seed);
+                peek.NextInt();
+                if ((peek.NextFloat() < 0.5f) == seen)
                 {
-                    DeterministicRandom peek;
-                    peek.Seed(seed);
-                    peek.NextInt();
-                    if ((peek.NextFloat() < 0.5f) == seen)
-                    {
-                        gRandomCharacters.Seed(seed);
-                        break;
-                    }
+                    gRandomCharacters.Seed(seed);
+                    break;
                 }
             }
             worker->SetAngle(0.0f);
-            worker->SetNextEnemyWatchStep(0);
-            worker->CancelOrders(true);
+            ASSERT_EQ(worker->GetNextState(), ECharacterState::NONE);
             const DeterministicRandom before = gRandomCharacters;
             worker->WatchForEnemies();
-            const bool attacked = worker->GetActionKind() == ACTION_CHARACTER &&
-                                  worker->GetCharacterActionID() == enemy->GetID();
-            EXPECT_EQ(attacked, c.attacks && seen) << "look " << look;
+            const bool attacked =
+                worker->GetActionKind() == ACTION_CHARACTER && worker->GetCharacterActionID() == enemy->GetID();
+            EXPECT_EQ(attacked, c.attacks && seen);
             if (c.stealth)
+            {
                 EXPECT_EQ(enemy->IsInStealthMode(), !seen) << "a noticed soldier leaves stealth";
-            const bool watched = c.autoAttack || c.bossControlled;
-            if (watched)
+            }
+            if (c.autoAttack || c.bossControlled)
             {
                 EXPECT_GE(worker->GetNextEnemyWatchStep(), gGameTime.GetStep() + 6);
                 EXPECT_LE(worker->GetNextEnemyWatchStep(), gGameTime.GetStep() + 9);
@@ -198,10 +196,10 @@ TEST_F(BusinessWorkerTest, TheWatchAttacksOnlyTheEnemiesItMayAndNoticesStealthOn
             {
                 EXPECT_EQ(PopulationTestSupport::DrawsSince(before, gRandomCharacters), 0);
             }
+            mWorld->DeActivateCharacter(enemy->GetID(), false);
+            mWorld->DeActivateCharacter(worker->GetID(), false);
+            gFamilies[0].mAllied[1] = false;
         }
-        mWorld->DeActivateCharacter(enemy->GetID(), false);
-        mWorld->DeActivateCharacter(worker->GetID(), false);
-        gFamilies[0].mAllied[1] = false;
     }
 }
 

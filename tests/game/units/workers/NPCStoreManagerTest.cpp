@@ -29,7 +29,7 @@ protected:
         StaffFixture::SetUp();
         mShop = MakeBuilding(EBuildingType::PAWN_SHOP, VX::Vec2i(4, 4));
         mBusiness = mShop->GetBusiness();
-        mManager = Activate<NPCStoreManager>(NPCSTOREMANAGER, Inside(mShop));
+        mManager = Activate<NPCStoreManager>(NPCSTOREMANAGER, Inside(mShop), kNoLooks, mBusiness);
         ASSERT_NE(mManager, nullptr);
         mManager->Update();
         ASSERT_EQ(mBusiness->GetStoreManager(), mManager);
@@ -88,8 +88,10 @@ TEST_F(NPCStoreManagerTest, AManagerWithNoPlaceToTakeLeavesAndTheTakingsBelowAre
         }
     ASSERT_GE(street.x, 0.0f);
     mBusiness->SetRevenue(700);
-    NPCStoreManager* second = Activate<NPCStoreManager>(NPCSTOREMANAGER, street);
-    ASSERT_NE(second, nullptr);
+    // Made as the building makes him, but standing on the street.
+    NPCStoreManager* second = new NPCStoreManager(NPCSTOREMANAGER);
+    WorldTestSupport::Insert(second);
+    second->SetPos(street.x, street.y);
     const int id = second->GetID();
     second->Update();
     EXPECT_TRUE(second->IsDisappearing());
@@ -98,6 +100,7 @@ TEST_F(NPCStoreManagerTest, AManagerWithNoPlaceToTakeLeavesAndTheTakingsBelowAre
     Advance(100);
     second->Update();
     EXPECT_EQ(Character::FromID(id), nullptr) << "an idle leaver is out of play";
+    mWorld->DeActivateCharacter(id, false);
 }
 
 TEST_F(NPCStoreManagerTest, HoodlumCallsComeAMinuteApartUpToTheLimitAndNeverWithAFamilyInside)
@@ -112,40 +115,35 @@ TEST_F(NPCStoreManagerTest, HoodlumCallsComeAMinuteApartUpToTheLimitAndNeverWith
     EXPECT_EQ(CountOfType(HOODLUMLEADER), 1) << "the first one called leads";
     EXPECT_EQ(CountOfType(HOODLUM), 0);
 
-    // With the business held, a plain hoodlum of look 0 or 2 by one draw.
-    Hoodlum* holder = Guard();
-    ASSERT_NE(holder, nullptr);
+    // The leader came in at the door and holds the business now: the next
+    // call brings a plain hoodlum of look 0 or 2, by one draw.
+    Character* leader = mBusiness->GetHoodlum();
+    ASSERT_NE(leader, nullptr);
+    EXPECT_EQ(leader->GetType(), HOODLUMLEADER);
     const int second = mManager->GetLastHoodlumTime() + 60000 + gGameTime.GetStepLength();
     DeterministicRandom peek = gRandomGeneral;
     const ECharacterType look = static_cast<ECharacterType>((peek.NextInt() & 1u) * 2u);
-    // The leader walked off the footprint: only the holder counts.
-    for (Character* character : gCharacterTable)
-        if (character != nullptr && character->GetType() == HOODLUMLEADER)
-            character->SetPos(100.0f, 100.0f);
     ThinkAt(second);
-    ASSERT_EQ(CountOfType(HOODLUM), 2);
-    bool calledLook = false;
-    for (Character* character : gCharacterTable)
-        if (character != nullptr && character != holder && character->GetType() == HOODLUM)
+    ASSERT_EQ(CountOfType(HOODLUM), 1);
+    for (const Character* character : gCharacterTable)
+        if (character != nullptr && character->GetType() == HOODLUM)
         {
-            calledLook = character->GetVisualType() == look;
-            character->SetPos(Inside(mShop).x - 1.0f, Inside(mShop).y);
+            EXPECT_EQ(character->GetVisualType(), look);
         }
-    EXPECT_TRUE(calledLook);
 
     // Two inside and a limit of two: no third.
     ThinkAt(mManager->GetLastHoodlumTime() + 60000 + gGameTime.GetStepLength());
-    EXPECT_EQ(CountOfType(HOODLUM), 2);
+    EXPECT_EQ(CountOfType(HOODLUM), 1);
 
     // A higher limit, but one family gunman inside stops every call.
     mBusiness->SetGangSize(5);
     Soldier* gunman = AddSoldier(1, Inside(mShop) + VX::Vec2f(0.0f, 1.0f));
     ASSERT_NE(gunman, nullptr);
     ThinkAt(mManager->GetLastHoodlumTime() + 60000 + gGameTime.GetStepLength());
-    EXPECT_EQ(CountOfType(HOODLUM), 2);
+    EXPECT_EQ(CountOfType(HOODLUM), 1);
     gunman->SetPos(100.0f, 100.0f);
     ThinkAt(mManager->GetLastHoodlumTime() + 60000 + gGameTime.GetStepLength());
-    EXPECT_EQ(CountOfType(HOODLUM), 3) << "gone again, the calls go on";
+    EXPECT_EQ(CountOfType(HOODLUM), 2) << "gone again, the calls go on";
 }
 
 TEST_F(NPCStoreManagerTest, TheBusinessesHoodlumLookIsCalledWhenItNamesOne)
@@ -195,7 +193,7 @@ TEST_F(NPCStoreManagerTest, ABossBuysOrExtortsByTheDrawsAndARefusalSetsTheHoodlu
         Restart();
         mShop = MakeBuilding(EBuildingType::PAWN_SHOP, VX::Vec2i(4, 4));
         mBusiness = mShop->GetBusiness();
-        mManager = Activate<NPCStoreManager>(NPCSTOREMANAGER, Inside(mShop));
+        mManager = Activate<NPCStoreManager>(NPCSTOREMANAGER, Inside(mShop), kNoLooks, mBusiness);
         ASSERT_NE(mManager, nullptr);
         mManager->Update();
         Hoodlum* hoodlum = c.hoodlum ? Guard() : nullptr;
@@ -226,7 +224,9 @@ TEST_F(NPCStoreManagerTest, ABossBuysOrExtortsByTheDrawsAndARefusalSetsTheHoodlu
         {
             EXPECT_EQ(mShop->GetExtortioner() == &gFamilies[1], c.agreed) << "respect " << respect;
             if (c.agreed)
+            {
                 EXPECT_FLOAT_EQ(mShop->GetExtortionShare(), static_cast<float>(c.share) * 0.01f);
+            }
         }
         if (hoodlum != nullptr)
         {
@@ -260,7 +260,7 @@ TEST_F(NPCStoreManagerTest, AHitAnswersWhetherHeWasKilledAndTurnsTheHoodlumOnThe
         Restart();
         mShop = MakeBuilding(EBuildingType::PAWN_SHOP, VX::Vec2i(4, 4));
         mBusiness = mShop->GetBusiness();
-        mManager = Activate<NPCStoreManager>(NPCSTOREMANAGER, Inside(mShop));
+        mManager = Activate<NPCStoreManager>(NPCSTOREMANAGER, Inside(mShop), kNoLooks, mBusiness);
         ASSERT_NE(mManager, nullptr);
         mManager->Update();
         Hoodlum* hoodlum = Guard();
@@ -294,15 +294,22 @@ TEST_F(NPCStoreManagerTest, AConvertedManagerGivesUpThePlaceAndTheTakings)
 TEST_F(NPCStoreManagerTest, AnOwnedBusinessIsManagedEveryMinuteUntilTheDoorCloses)
 {
     mShop->SetOwner(&gFamilies[1]);
+    ASSERT_TRUE(mBusiness->HasSeparateBack());
+    const int step = gGameTime.GetStepLength();
+    ThinkAt(Now());
     const int start = Now();
-    ThinkAt(start);
     EXPECT_EQ(mManager->GetLastManageTime(), start);
-    mBusiness->CloseDoor();
     ThinkAt(start + 60000);
     EXPECT_EQ(mManager->GetLastManageTime(), start) << "not yet a minute";
-    ThinkAt(start + 60000 + gGameTime.GetStepLength());
+    EXPECT_FALSE(mShop->IsBackConstructionPending());
+    ThinkAt(start + 60000 + step);
+    EXPECT_TRUE(mShop->IsBackConstructionPending()) << "the first minute starts the back part";
+    mShop->BuildBackNow();
+    mBusiness->CloseDoor();
+    const int later = mManager->GetLastManageTime();
+    ThinkAt(later + 60000 + step);
     EXPECT_EQ(mManager->GetLastManageTime(), -1) << "a closed door ends the management";
-    ThinkAt(start + 60000 + 2 * gGameTime.GetStepLength());
+    ThinkAt(later + 60000 + 2 * step);
     EXPECT_EQ(mManager->GetLastManageTime(), Now()) << "and the owner starts it again";
 }
 } // namespace

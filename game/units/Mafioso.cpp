@@ -91,6 +91,11 @@ Mafioso::~Mafioso()
     }
 }
 
+bool Mafioso::IsLivingMafioso(const Character* character)
+{
+    return character != nullptr && character->GetCharacterClass() == CLASS_MAFIOSO && character->GetHitPoints() > 0;
+}
+
 Mafioso* Mafioso::AsMafiosoOf(Character* character)
 {
     return character != nullptr && character->GetCharacterClass() == CLASS_MAFIOSO ? static_cast<Mafioso*>(character)

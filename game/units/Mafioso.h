@@ -111,6 +111,8 @@ public:
     bool IsAvailableToUnitManager() const { return mAvailableToUnitManager; }
     void SetAvailableToUnitManager(bool available) { mAvailableToUnitManager = available; }
 
+    // The character is a mafioso with hit points left.
+    static bool IsLivingMafioso(const Character* character);
     bool IsAlly(Character* other) const;
     bool IsRegularSoldier() const;
     bool ChangeFamily(Family* family);

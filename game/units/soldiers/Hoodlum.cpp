@@ -35,12 +35,6 @@ bool IsHoodlumType(const Character* character)
     return character != nullptr && (character->GetType() == HOODLUM || character->GetType() == HOODLUMLEADER);
 }
 
-bool IsLivingMafioso(const Character* character)
-{
-    return character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO &&
-           character->GetHitPoints() > 0;
-}
-
 ECharacterType ChooseLook(int visualType)
 {
     if (visualType != -1)

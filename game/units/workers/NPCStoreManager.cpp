@@ -27,17 +27,6 @@ const int kSpeechNoShare = 28;
 const int kHeadlineExtortion = 75;
 const int kSearchInside = 4;
 
-int Now()
-{
-    return gGameTime.GetTime();
-}
-
-bool IsLivingMafioso(const Character* character)
-{
-    return character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO &&
-           character->GetHitPoints() > 0;
-}
-
 Business* BusinessOf(const Building* building)
 {
     return building != nullptr ? building->GetBusiness() : nullptr;
@@ -95,7 +84,7 @@ bool NPCStoreManager::LeaveWorkPlace()
 
 void NPCStoreManager::StartDialog(int bossId)
 {
-    mDialogStartTime = Now();
+    mDialogStartTime = gGameTime.GetTime();
     mDialogSpawnerID = bossId;
     mTalking = true;
 }
@@ -121,12 +110,12 @@ void NPCStoreManager::Think()
     }
     const bool owned = here != nullptr && here->GetOwner() != nullptr;
     if (mLastManageTime < 0 && owned && WorkBusiness != nullptr)
-        mLastManageTime = Now();
+        mLastManageTime = gGameTime.GetTime();
     if (here != nullptr && !owned && here->GetExtortioner() == nullptr && WorkBusiness != nullptr)
         CallHoodlums();
-    if (owned && mLastManageTime > -1 && Now() - mLastManageTime > kCallPeriod)
+    if (owned && mLastManageTime > -1 && gGameTime.GetTime() - mLastManageTime > kCallPeriod)
     {
-        mLastManageTime = Now();
+        mLastManageTime = gGameTime.GetTime();
         Manage(here);
     }
 }
@@ -135,12 +124,12 @@ void NPCStoreManager::CallHoodlums()
 {
     const bool held = WorkBusiness->GetHoodlum() != nullptr;
     if (!held && mLastHoodlumTime == -1)
-        mLastHoodlumTime = Now();
+        mLastHoodlumTime = gGameTime.GetTime();
     else if (held && mLastHoodlumTime == -1)
         return;
-    if (Now() <= mLastHoodlumTime + kCallPeriod)
+    if (gGameTime.GetTime() <= mLastHoodlumTime + kCallPeriod)
         return;
-    mLastHoodlumTime = Now();
+    mLastHoodlumTime = gGameTime.GetTime();
     const int limit = WorkBusiness->GetGangSize();
     Building* building = WorkBusiness->GetBuilding();
     if (limit <= 0 || building == nullptr || gMap == nullptr || g_pWorld == nullptr)
@@ -351,7 +340,7 @@ void NPCStoreManager::AnswerPurchase(Character* boss)
     if (r >= chance && family != nullptr && business != nullptr && family->UseMoney(business->GetCost(), false))
     {
         building->SetOwner(family);
-        mLastManageTime = Now();
+        mLastManageTime = gGameTime.GetTime();
         PlaySpeech(kSpeechSold, bossId);
         return;
     }

@@ -27,6 +27,13 @@ protected:
     void SetUp() override
     {
         StaffFixture::SetUp();
+        OpenShop();
+    }
+
+    // A free shop whose manager came in as its building brings him and took
+    // his place.
+    void OpenShop()
+    {
         mShop = MakeBuilding(EBuildingType::PAWN_SHOP, VX::Vec2i(4, 4));
         mBusiness = mShop->GetBusiness();
         mManager = Activate<NPCStoreManager>(NPCSTOREMANAGER, Inside(mShop), kNoLooks, mBusiness);
@@ -191,11 +198,8 @@ TEST_F(NPCStoreManagerTest, ABossBuysOrExtortsByTheDrawsAndARefusalSetsTheHoodlu
     {
         SCOPED_TRACE(c.name);
         Restart();
-        mShop = MakeBuilding(EBuildingType::PAWN_SHOP, VX::Vec2i(4, 4));
-        mBusiness = mShop->GetBusiness();
-        mManager = Activate<NPCStoreManager>(NPCSTOREMANAGER, Inside(mShop), kNoLooks, mBusiness);
-        ASSERT_NE(mManager, nullptr);
-        mManager->Update();
+        OpenShop();
+        ASSERT_FALSE(HasFatalFailure());
         Hoodlum* hoodlum = c.hoodlum ? Guard() : nullptr;
         Soldier* boss = AddSoldier(1, Inside(mShop) + VX::Vec2f(0.0f, 1.0f));
         ASSERT_NE(boss, nullptr);
@@ -258,11 +262,8 @@ TEST_F(NPCStoreManagerTest, AHitAnswersWhetherHeWasKilledAndTurnsTheHoodlumOnThe
     {
         SCOPED_TRACE(c.name);
         Restart();
-        mShop = MakeBuilding(EBuildingType::PAWN_SHOP, VX::Vec2i(4, 4));
-        mBusiness = mShop->GetBusiness();
-        mManager = Activate<NPCStoreManager>(NPCSTOREMANAGER, Inside(mShop), kNoLooks, mBusiness);
-        ASSERT_NE(mManager, nullptr);
-        mManager->Update();
+        OpenShop();
+        ASSERT_FALSE(HasFatalFailure());
         Hoodlum* hoodlum = Guard();
         Soldier* shooter = AddSoldier(1, Inside(mShop) + VX::Vec2f(0.0f, 1.0f));
         if (c.disappearing)

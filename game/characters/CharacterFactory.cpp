@@ -23,6 +23,8 @@
 #include "game/units/soldiers/FakeCop.h"
 #include "game/units/soldiers/Gunman.h"
 #include "game/units/soldiers/Henchman.h"
+#include "game/units/soldiers/Hoodlum.h"
+#include "game/units/soldiers/HoodlumLeader.h"
 #include "game/units/soldiers/Infiltrator.h"
 #include "game/units/soldiers/Ninja.h"
 #include "game/units/soldiers/Sniper.h"
@@ -31,6 +33,13 @@
 #include "game/units/soldiers/SuperBouncer.h"
 #include "game/units/soldiers/SuperNinja.h"
 #include "game/units/soldiers/Thief.h"
+#include "game/units/workers/Collecter.h"
+#include "game/units/workers/Croupier.h"
+#include "game/units/workers/Dancer.h"
+#include "game/units/workers/Distiller.h"
+#include "game/units/workers/LoanShark.h"
+#include "game/units/workers/NPCStoreManager.h"
+#include "game/units/workers/Prostitute.h"
 
 namespace
 {
@@ -56,10 +65,10 @@ template <int kType> Character* MakeCivilian(ECharacterType)
     return new (std::nothrow) Civilian(static_cast<ECharacterType>(kType));
 }
 
-// Stand-ins for the classes of the households, the named bosses, the
-// business staff and the hoodlums while those classes are not in the game:
-// the unit is what their base makes of the type, so it belongs to a family,
-// fights, works and is saved like one, without the class's own behaviour.
+// Stand-ins for the classes of the households, the named bosses and the
+// priest while those classes are not in the game: the unit is what their
+// base makes of the type, so it belongs to a family, fights and is saved
+// like one, without the class's own behaviour.
 template <int kType> Character* MakeFamilyMember(ECharacterType)
 {
     return new (std::nothrow) FamilySoldier(static_cast<ECharacterType>(kType));
@@ -71,11 +80,6 @@ template <int kType> Character* MakeFamilyMemberWithLooks(ECharacterType looks)
     if (character != nullptr)
         character->SetVisualType(looks);
     return character;
-}
-
-template <int kType> Character* MakeWorker(ECharacterType)
-{
-    return new (std::nothrow) Mafioso(static_cast<ECharacterType>(kType), Mafioso::kWorker);
 }
 
 template <int kType> Character* MakeRelative(ECharacterType)
@@ -101,14 +105,6 @@ template <int kType> Character* MakePlainWithLooks(ECharacterType looks)
     return character;
 }
 
-template <int kType> Character* MakePlain(ECharacterType)
-{
-    Character* character = new (std::nothrow) Character(static_cast<ECharacterType>(kType));
-    if (character != nullptr)
-        character->InitType();
-    return character;
-}
-
 // By type value. The types the gunman plays (the named bosses' men, the
 // foreign bosses, the guards, the black priest, the receptionist, the heavy
 // store manager and the spouses' looks) come out as gunmen.
@@ -117,7 +113,7 @@ const Maker kMakers[] = {
     &Make<Henchman>,                                // 1 HENCHMAN
     &Make<Bouncer>,                                 // 2 BOUNCER
     &Make<Streetgirl>,                              // 3 STREETGIRL
-    &MakePlainWithLooks<NPCSTOREMANAGER>,           // 4 NPCSTOREMANAGER
+    &MakeWithLooks<NPCStoreManager>,                // 4 NPCSTOREMANAGER
     &MakeFamilyMember<PELNO>,                       // 5 PELNO
     &Make<Gunman>,                                  // 6 PELNO_1
     &Make<Gunman>,                                  // 7 PELNO_2
@@ -151,8 +147,8 @@ const Maker kMakers[] = {
     &Make<FakeCop>,                                 // 35 FAKECOP
     &Make<ChiefOfPolice>,                           // 36 CHIEFOFPOLICE
     &Make<ConstructionWorker>,                      // 37 CONSTRUCTIONWORKER
-    &MakePlainWithLooks<HOODLUM>,                   // 38 HOODLUM
-    &MakePlain<HOODLUMLEADER>,                      // 39 HOODLUMLEADER
+    &MakeWithLooks<Hoodlum>,                        // 38 HOODLUM
+    &Make<HoodlumLeader>,                           // 39 HOODLUMLEADER
     &Make<Gunman>,                                  // 40 SECURITYGUARD
     &Make<StreetCop>,                               // 41 STREETCOP
     &Make<FbiAgent>,                                // 42 FBIAGENT
@@ -172,12 +168,12 @@ const Maker kMakers[] = {
     &MakeRelative<BOYLAWYER>,                       // 56 BOYLAWYER
     &MakeRelative<GIRLSEDUCTRESS>,                  // 57 GIRLSEDUCTRESS
     &MakeRelative<BOYENFORCER>,                     // 58 BOYENFORCER
-    &MakeWorker<DISTILLER>,                         // 59 DISTILLER
-    &MakeWorker<CROUPIER>,                          // 60 CROUPIER
-    &MakeWorker<DANCER>,                            // 61 DANCER
-    &MakeWorker<LOANSHARK>,                         // 62 LOANSHARK
-    &MakeWorker<COLLECTER>,                         // 63 COLLECTER
-    &MakeWorker<PROSTITUTE>,                        // 64 PROSTITUTE
+    &Make<Distiller>,                               // 59 DISTILLER
+    &Make<Croupier>,                                // 60 CROUPIER
+    &Make<Dancer>,                                  // 61 DANCER
+    &Make<LoanShark>,                               // 62 LOANSHARK
+    &Make<Collecter>,                               // 63 COLLECTER
+    &Make<Prostitute>,                              // 64 PROSTITUTE
 };
 static_assert(sizeof(kMakers) / sizeof(kMakers[0]) == CHARACTER_TYPE_COUNT, "one row per character type");
 } // namespace

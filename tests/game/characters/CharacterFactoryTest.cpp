@@ -34,6 +34,8 @@
 #include "game/units/soldiers/FakeCop.h"
 #include "game/units/soldiers/Gunman.h"
 #include "game/units/soldiers/Henchman.h"
+#include "game/units/soldiers/Hoodlum.h"
+#include "game/units/soldiers/HoodlumLeader.h"
 #include "game/units/soldiers/Infiltrator.h"
 #include "game/units/soldiers/Ninja.h"
 #include "game/units/soldiers/Sniper.h"
@@ -42,6 +44,13 @@
 #include "game/units/soldiers/SuperBouncer.h"
 #include "game/units/soldiers/SuperNinja.h"
 #include "game/units/soldiers/Thief.h"
+#include "game/units/workers/Collecter.h"
+#include "game/units/workers/Croupier.h"
+#include "game/units/workers/Dancer.h"
+#include "game/units/workers/Distiller.h"
+#include "game/units/workers/LoanShark.h"
+#include "game/units/workers/NPCStoreManager.h"
+#include "game/units/workers/Prostitute.h"
 #include "tests/game/characters/FactoryAllocationSupport.h"
 #include "tests/game/core/PopulationTestSupport.h"
 
@@ -151,7 +160,7 @@ const Row kRows[] = {
     {1, CLASS(Henchman), kMafia, HENCHMAN, HENCHMAN, kName},
     {2, CLASS(Bouncer), kMafia, BOUNCER, BOUNCER, kName},
     {3, CLASS(Streetgirl), kMafia, STREETGIRL, STREETGIRL, kName},
-    {4, CLASS(Character), kOther, NPCSTOREMANAGER, kCallerLooks, kNone},
+    {4, CLASS(NPCStoreManager), kMafia, NPCSTOREMANAGER, kCallerLooks, kName},
     {5, CLASS(FamilySoldier), kMafia, PELNO, PELNO, kName},
     GUNMAN_ROW(6),
     GUNMAN_ROW(7),
@@ -185,8 +194,10 @@ const Row kRows[] = {
     {35, CLASS(FakeCop), kMafia, FAKECOP, FAKECOP, kName},
     {36, CLASS(ChiefOfPolice), kOther, CHIEFOFPOLICE, CHIEFOFPOLICE, kNone},
     {37, CLASS(ConstructionWorker), kCivilian, CONSTRUCTIONWORKER, CONSTRUCTIONWORKER, kCivilianDraws},
-    {38, CLASS(Character), kOther, HOODLUM, kCallerLooks, kNone},
-    {39, CLASS(Character), kOther, HOODLUMLEADER, HOODLUMLEADER, kNone},
+    // Looks of the caller's other than the guard's take no draw of the hoodlum's.
+    {38, CLASS(Hoodlum), kMafia, HOODLUM, kCallerLooks, kName},
+    // The leader is first a hoodlum of looks drawn, then his own.
+    {39, CLASS(HoodlumLeader), kMafia, HOODLUMLEADER, HOODLUMLEADER, {1, 1, 0, 0, 0}},
     GUNMAN_ROW(40),
     {41, CLASS(StreetCop), kPolice, STREETCOP, STREETCOP, kNone},
     {42, CLASS(FbiAgent), kPolice, FBIAGENT, FBIAGENT, kNone},
@@ -207,12 +218,12 @@ const Row kRows[] = {
     {56, CLASS(Mafioso), kMafia, BOYLAWYER, BOYLAWYER, kName},
     {57, CLASS(Mafioso), kMafia, GIRLSEDUCTRESS, GIRLSEDUCTRESS, kName},
     {58, CLASS(Mafioso), kMafia, BOYENFORCER, BOYENFORCER, kName},
-    {59, CLASS(Mafioso), kMafia, DISTILLER, DISTILLER, kName},
-    {60, CLASS(Mafioso), kMafia, CROUPIER, CROUPIER, kName},
-    {61, CLASS(Mafioso), kMafia, DANCER, DANCER, kName},
-    {62, CLASS(Mafioso), kMafia, LOANSHARK, LOANSHARK, kName},
-    {63, CLASS(Mafioso), kMafia, COLLECTER, COLLECTER, kName},
-    {64, CLASS(Mafioso), kMafia, PROSTITUTE, PROSTITUTE, kName},
+    {59, CLASS(Distiller), kMafia, DISTILLER, DISTILLER, kName},
+    {60, CLASS(Croupier), kMafia, CROUPIER, CROUPIER, kName},
+    {61, CLASS(Dancer), kMafia, DANCER, DANCER, kName},
+    {62, CLASS(LoanShark), kMafia, LOANSHARK, LOANSHARK, kName},
+    {63, CLASS(Collecter), kMafia, COLLECTER, COLLECTER, kName},
+    {64, CLASS(Prostitute), kMafia, PROSTITUTE, PROSTITUTE, kName},
     // Outside the table, the int extremes included: gunmen.
     GUNMAN_ROW(-1),
     GUNMAN_ROW(65),
@@ -244,32 +255,40 @@ TEST_F(CharacterFactoryTest, EveryTypeValueGivesItsClassTypeLooksVariantAndDraws
 }
 
 // The classes that may choose their own looks do so when the caller gives
-// none; the others take their type's.
+// none, and the hoodlum's guard looks choose his weapon; the others take
+// their type's.
 TEST_F(CharacterFactoryTest, WithoutLooksOfTheCallersTheClassChoosesThem)
 {
+    // Looks the class draws: neither -1 nor the type's own.
+    const int kDrawn = -2;
     const struct
     {
         int value;
+        int given;
         int looks;
         Draws draws;
     } cases[] = {
-        {PRIEST, PRIEST, kNone},
-        {NPCBOSS, NPCBOSS, kName},
-        {HOODLUM, HOODLUM, kNone},
-        {SPOUSE, SPOUSE, kName},
-        {GUNMAN, GUNMAN, kName},
+        {PRIEST, -1, PRIEST, kNone},
+        {NPCBOSS, -1, NPCBOSS, kName},
+        {NPCSTOREMANAGER, -1, NPCSTOREMANAGER, kName},
+        {SPOUSE, -1, SPOUSE, kName},
+        {GUNMAN, -1, GUNMAN, kName},
+        // The hoodlum draws one of four looks, or with the guard's his weapon.
+        {HOODLUM, -1, kDrawn, {1, 1, 0, 0, 0}},
+        {HOODLUM, SECURITYGUARD, SECURITYGUARD, {1, 1, 0, 0, 0}},
         // The prospect draws one of his nine looks.
-        {PROSPECT, -2, {0, 0, 1, 0, 0}},
+        {PROSPECT, -1, kDrawn, {0, 0, 1, 0, 0}},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.value);
+        SCOPED_TRACE(testing::Message() << c.value << " with looks " << c.given);
         const Generators before;
-        std::unique_ptr<Character> made(CreateCharacter(static_cast<ECharacterType>(c.value), -1, kNoLooks));
+        std::unique_ptr<Character> made(
+            CreateCharacter(static_cast<ECharacterType>(c.value), -1, static_cast<ECharacterType>(c.given)));
         EXPECT_EQ(before.Since(), c.draws);
-        if (c.looks == -2)
+        if (c.looks == kDrawn)
         {
-            EXPECT_NE(made->GetVisualType(), PROSPECT);
+            EXPECT_NE(made->GetVisualType(), static_cast<ECharacterType>(c.value));
             EXPECT_NE(made->GetVisualType(), kNoLooks);
         }
         else

@@ -29,6 +29,11 @@ public:
     void AddInfoLine(int family, const std::string& text, const std::string& secondText, const std::string& source);
     const std::vector<InfoLine>& GetInfoLines() const { return mInfoLines; }
 
+    // The short descriptions of up to three accepted offers of the family,
+    // for the telephone's task list; no offer runs yet, so all stay empty.
+    InternationalConnectionsManager& UpdateTaskLines(int family);
+    std::string mTaskLines[3];
+
 private:
     std::vector<InfoLine> mInfoLines;
 };

@@ -13,11 +13,11 @@
 
 #include "game/characters/Character.h"
 #include "game/core/Message.h"
-#include "game/core/Profile.h"
+#include "game/core/TypeNames.h"
+#include "game/core/World.h"
 #include "game/families/Family.h"
 #include "game/missions/OfferDialog.h"
 #include "game/missions/TelephonePanel.h"
-#include "engine/core/IniFile.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/ingame/SkirmishRun.h"
 #include "ui/frontend/CampaignSelectScreen.h"
@@ -56,6 +56,8 @@ struct TalkPlay
     int resumedAt = -1;
     bool worldPaused = false;
     int capoType = -1;
+    int heroType = -1;
+    bool refusedRingsOn = false;
     std::string seen;
 };
 
@@ -88,10 +90,6 @@ void PlayTheCampaign(MenuDriver& driver, TalkPlay& play)
     };
     driver.SetPointer(sdl);
     driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
-    // The story hero leads the family: he alone may answer the telephone.
-    driver.Do("the profile's hero is the story hero", []() {
-        gProfile->GetIniFile()->SetValue("Profile", "Hero", 2);
-    });
     driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
     driver.Hover("the SINGLEPLAYER column", []() { return MenuDriver::FindByCaption("SINGLEPLAYER"); });
     driver.ClickCaption("CAMPAIGN");
@@ -143,6 +141,22 @@ void PlayTheCampaign(MenuDriver& driver, TalkPlay& play)
         phone->StartRinging(kOfferKey);
     });
     driver.WaitFor("the telephone rings", []() { return gTelephoneView.IsRinging(); });
+    // The family's own boss may not answer: the telephone rings on.
+    ClickWidget(driver, "the telephone", []() { return gTelephoneView.GetPhoneButton(); });
+    driver.WaitFor("a few frames after the click", AfterFrames(5));
+    driver.Do("note the refusal", [&play]() {
+        play.refusedRingsOn = gTelephoneView.IsRinging() && !gTelephoneView.GetDialog().IsVisible();
+    });
+    // The story hero joins as a lieutenant: he may.
+    driver.Do("the story hero joins the family", [&play]() {
+        Family* family = LocalFamilyRecord();
+        Character* hero = g_pWorld->ActivateCharacter(DORSIO, nullptr, false, static_cast<ECharacterType>(-1), -1);
+        ASSERT_NE(hero, nullptr);
+        hero->SetHumanFamily(true);
+        family->AddSoldier(hero);
+        family->SetCapoSotto(0, hero);
+        play.heroType = hero->GetType();
+    });
     ClickWidget(driver, "the telephone", []() { return gTelephoneView.GetPhoneButton(); });
     driver.WaitFor("the call picked up", []() {
         return !gTelephoneView.IsRinging() && gTelephoneView.GetDialog().IsVisible();
@@ -202,7 +216,10 @@ TEST_F(TalkRunTest, EscapePausesTheCampaignACallIsPickedUpAndAcceptedAndQuitEnds
     // Behind the menu the world stood still for sixty frames.
     EXPECT_TRUE(play.worldPaused);
     EXPECT_EQ(play.pausedEnd, play.pausedAt);
-    EXPECT_EQ(play.capoType, 10);
+    // The family's boss was refused and the hero answered.
+    EXPECT_NE(play.capoType, DORSIO);
+    EXPECT_TRUE(play.refusedRingsOn);
+    EXPECT_EQ(play.heroType, DORSIO);
 
     // The pick-up, then the acceptance, each once, in the family's name.
     const std::vector<FamilyOrder> orders = RecordedFamilyOrders("talk.rec", kOfferAnswer);

@@ -24,8 +24,6 @@ public:
     virtual void Show() = 0;
     // Forgets the speech the dialog would otherwise stop when it closes.
     virtual void ClearPendingSpeech() = 0;
-    // The main text shown last; empty for none.
-    virtual std::string GetMainText() const { return std::string(); }
 
     // Null while no interface is installed.
     static OfferDialog* Get();

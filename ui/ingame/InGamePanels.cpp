@@ -36,13 +36,7 @@ InGamePanels sPanels;
 // Made on first use: the dialogs are other files' program-wide objects.
 InformationDialogPort& GeneralDialog()
 {
-    static InformationDialogPort port(gInformationDialog, false);
-    return port;
-}
-
-InformationDialogPort& TelephoneDialog()
-{
-    static InformationDialogPort port(gTelephoneView.GetDialog(), true);
+    static InformationDialogPort port(gInformationDialog);
     return port;
 }
 
@@ -69,7 +63,6 @@ void InGamePanels::Install()
     BuildingMarker::SetMinimapAlert(&AddMinimapAlert);
     HudScriptInterface::Install();
     OfferDialog::Install(&GeneralDialog());
-    TelephonePanel::Install(&sPanels);
     SoundCuePlayer::SetOverlayQuery(&InGamePanels::IsOverlayOpen);
 }
 
@@ -87,8 +80,6 @@ void InGamePanels::Uninstall()
     HudScriptInterface::Uninstall();
     if (OfferDialog::Get() == &GeneralDialog())
         OfferDialog::Install(nullptr);
-    if (TelephonePanel::Get() == &sPanels)
-        TelephonePanel::Install(nullptr);
     SoundCuePlayer::SetOverlayQuery(nullptr);
 }
 
@@ -152,49 +143,67 @@ void InGamePanels::HideInformationDialog()
     gInformationDialog.Show(false);
 }
 
+namespace
+{
+// The request's texts, buttons and picture into a dialog that took it.
+void Fill(InformationDialog& dialog, const InformationDialogRequest& request, bool telephone)
+{
+    dialog.SetHeadline(request.mHeadline, request.mSecondHeadline);
+    dialog.SetMainText(request.mMainText, telephone);
+    dialog.SetButtonTexts(request.mButtons.size() > 0 ? request.mButtons[0] : std::string(),
+                          request.mButtons.size() > 1 ? request.mButtons[1] : std::string());
+    if (request.mPortraitCharacter >= 0)
+        dialog.SetPortraitCharacter(request.mPortraitCharacter);
+}
+} // namespace
+
 bool InGamePanels::ShowInformationDialog(const InformationDialogRequest& request)
 {
     if (!gInformationDialog.IsBuilt() || !gInformationDialog.Begin(request.mAnswerCommand, request.mAnswerValue))
         return false;
-    gInformationDialog.SetHeadline(request.mHeadline, request.mSecondHeadline);
-    gInformationDialog.SetMainText(request.mMainText, false);
-    gInformationDialog.SetButtonTexts(request.mButtons.size() > 0 ? request.mButtons[0] : std::string(),
-                                      request.mButtons.size() > 1 ? request.mButtons[1] : std::string());
-    if (request.mPortraitCharacter >= 0)
-        gInformationDialog.SetPortraitCharacter(request.mPortraitCharacter);
+    Fill(gInformationDialog, request, false);
     gInformationDialog.Show(true);
     gInformationDialog.SetSpeechChannel(-1);
     return true;
 }
 
-bool InGamePanels::IsRinging()
-{
-    return gTelephoneView.IsRinging();
-}
-
-bool InGamePanels::IsSwitchedOff()
-{
-    return gTelephoneView.IsSwitchedOff();
-}
-
-bool InGamePanels::IsVisible()
+bool InGamePanels::IsTelephoneVisible()
 {
     return gTelephoneView.IsVisible();
 }
 
-OfferDialog& InGamePanels::GetDialog()
+bool InGamePanels::IsTelephoneRinging()
 {
-    return TelephoneDialog();
+    return gTelephoneView.IsRinging();
 }
 
-void InGamePanels::SetSource(int characterType)
+bool InGamePanels::IsTelephoneOpen()
+{
+    return gTelephoneView.GetDialog().IsVisible();
+}
+
+bool InGamePanels::BeginTelephoneDialog(const InformationDialogRequest& request)
+{
+    InformationDialog& dialog = gTelephoneView.GetDialog();
+    if (!dialog.IsBuilt() || !dialog.Begin(request.mAnswerCommand, request.mAnswerValue))
+        return false;
+    Fill(dialog, request, true);
+    return true;
+}
+
+std::string InGamePanels::GetTelephoneDialogText()
+{
+    return gTelephoneView.GetDialog().GetMainText();
+}
+
+void InGamePanels::SetTelephoneSource(int characterType)
 {
     gTelephoneView.SetSource(characterType);
 }
 
-void InGamePanels::StartRinging(int key)
+void InGamePanels::StartTelephoneRinging(int value)
 {
-    gTelephoneView.StartRinging(key);
+    gTelephoneView.StartRinging(value);
 }
 
 void InGamePanels::UpdateLeaderBar()

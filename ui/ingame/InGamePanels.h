@@ -3,7 +3,6 @@
 #include "game/core/WorldPanels.h"
 #include "game/core/WorldRenderPanels.h"
 #include "game/families/FamilyPanels.h"
-#include "game/missions/TelephonePanel.h"
 #include "game/units/UnitPanels.h"
 
 // The in-game interface as the world's step and drawing reach it: the
@@ -12,8 +11,7 @@
 class InGamePanels : public WorldPanels,
                      public WorldRenderPanels,
                      public FamilyPanels,
-                     public UnitPanels,
-                     public TelephonePanel
+                     public UnitPanels
 {
 public:
     // Installs the panels for the world; Uninstall removes them again.
@@ -71,13 +69,15 @@ public:
     void UpdateWorldInputOverlay() override;
     long long GetDragArea() override;
 
-    // The telephone as the contract system reaches it.
-    bool IsRinging() override;
-    bool IsSwitchedOff() override;
-    bool IsVisible() override;
-    OfferDialog& GetDialog() override;
-    void SetSource(int characterType) override;
-    void StartRinging(int key) override;
+    // The telephone as the contract calls reach it; its dialog shows when
+    // the player picks up.
+    bool IsTelephoneVisible() override;
+    bool IsTelephoneRinging() override;
+    bool IsTelephoneOpen() override;
+    bool BeginTelephoneDialog(const InformationDialogRequest& request) override;
+    std::string GetTelephoneDialogText() override;
+    void SetTelephoneSource(int characterType) override;
+    void StartTelephoneRinging(int value) override;
 
     // The one answer the sound cues ask of the overlays: the mission splash
     // or the unlock notice is open.

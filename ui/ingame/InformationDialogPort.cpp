@@ -14,7 +14,7 @@ void InformationDialogPort::SetHeadline(const std::string& title, const std::str
 
 void InformationDialogPort::SetMainText(const std::string& text)
 {
-    mDialog.SetMainText(text, mTelephone);
+    mDialog.SetMainText(text, false);
 }
 
 void InformationDialogPort::SetButtons(const std::string& first, const std::string& second)
@@ -35,9 +35,4 @@ void InformationDialogPort::Show()
 void InformationDialogPort::ClearPendingSpeech()
 {
     mDialog.SetSpeechChannel(-1);
-}
-
-std::string InformationDialogPort::GetMainText() const
-{
-    return mDialog.GetMainText();
 }

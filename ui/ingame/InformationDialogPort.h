@@ -6,11 +6,11 @@
 
 class InformationDialog;
 
-// An information dialog as the missions and the contracts fill it.
+// The general information dialog as the missions fill it.
 class InformationDialogPort : public OfferDialog
 {
 public:
-    InformationDialogPort(InformationDialog& dialog, bool telephone) : mDialog(dialog), mTelephone(telephone) {}
+    explicit InformationDialogPort(InformationDialog& dialog) : mDialog(dialog) {}
 
     bool Begin(int order, int argument) override;
     void SetHeadline(const std::string& title, const std::string& description) override;
@@ -19,9 +19,7 @@ public:
     void SetPortrait(int characterId) override;
     void Show() override;
     void ClearPendingSpeech() override;
-    std::string GetMainText() const override;
 
 private:
     InformationDialog& mDialog;
-    bool mTelephone;
 };

@@ -58,27 +58,27 @@ void TelephonePortrait::Init()
     mParts->AssembleTexture("data/user_interface/telephoneview/lorvanzoparts/");
 
     // 2, 3.
-    mPortraitRoot = new Container(gHudLayer, true);
-    mPortraitRoot->SetSize(Width(mFace), Height(mFace));
-    mPortraitRoot->SetColor(kClear);
+    mFaceRoot = new Container(gHudLayer, true);
+    mFaceRoot->SetSize(Width(mFace), Height(mFace));
+    mFaceRoot->SetColor(kClear);
     if (gHudLayer != nullptr)
-        gHudLayer->SetChildPosition(mPortraitRoot, -Width(mFace), -Height(mFace), 0);
-    mFaceButton = new Button(mPortraitRoot);
+        gHudLayer->SetChildPosition(mFaceRoot, -Width(mFace), -Height(mFace), 0);
+    mFaceButton = new Button(mFaceRoot);
     mFaceButton->SetRelativeSize(1.0f, 1.0f);
     mFaceButton->SetColor(kWhite);
     mFaceButton->SetTexture(mFace);
     mFaceButton->SetCallback(&DoNothing, nullptr);
-    mPortraitRoot->SetChildPosition(mFaceButton, 0, 0, 0);
+    mFaceRoot->SetChildPosition(mFaceButton, 0, 0, 0);
 
     // 4.
-    mLeftEye = new VX::Widget(mPortraitRoot);
-    mRightEye = new VX::Widget(mPortraitRoot);
+    mLeftEye = new VX::Widget(mFaceRoot);
+    mRightEye = new VX::Widget(mFaceRoot);
     mLeftEye->SetSize(16, 16);
     mRightEye->SetSize(16, 16);
     mLeftEye->SetColor(kWhite);
     mRightEye->SetColor(kWhite);
-    mPortraitRoot->SetChildPosition(mLeftEye, 41, 32, -2);
-    mPortraitRoot->SetChildPosition(mRightEye, 61, 32, -2);
+    mFaceRoot->SetChildPosition(mLeftEye, 41, 32, -2);
+    mFaceRoot->SetChildPosition(mRightEye, 61, 32, -2);
     ShowEye(mLeftEye, 'l', 1);
     ShowEye(mRightEye, 'r', 1);
 
@@ -122,7 +122,7 @@ void TelephonePortrait::Destroy()
     SafeDelete(mLeftEye);
     SafeDelete(mRightEye);
     SafeDelete(mFaceButton);
-    SafeDelete(mPortraitRoot);
+    SafeDelete(mFaceRoot);
     SafeDelete(mInfoRoot);
     if (mParts != nullptr)
         mParts->ReleaseTextures();
@@ -130,27 +130,6 @@ void TelephonePortrait::Destroy()
     if (mFace != nullptr && VX::gTextureManager != nullptr)
         VX::gTextureManager->DestroyTexture(mFace);
     mFace = nullptr;
-}
-
-void TelephonePortrait::SetHidden(bool hidden)
-{
-    mHidden = hidden;
-    if (hidden)
-        Show(false);
-}
-
-void TelephonePortrait::Show(bool show)
-{
-    const bool visible = show && !mHidden;
-    if (mPortraitRoot != nullptr)
-        mPortraitRoot->SetVisible(visible);
-    if (mInfoRoot != nullptr)
-        mInfoRoot->SetVisible(visible);
-}
-
-bool TelephonePortrait::IsVisible() const
-{
-    return mPortraitRoot != nullptr && mPortraitRoot->IsVisible();
 }
 
 void TelephonePortrait::ShowEye(VX::Widget* eye, char side, int number)
@@ -165,7 +144,7 @@ void TelephonePortrait::ShowEye(VX::Widget* eye, char side, int number)
 
 void TelephonePortrait::Update()
 {
-    if (mPortraitRoot == nullptr)
+    if (mFaceRoot == nullptr)
         return;
     // 1. Only this machine shows the face: its blinks draw the local
     // generator, never one of the lockstep's.
@@ -182,13 +161,13 @@ void TelephonePortrait::Update()
     }
     else
     {
-        const double wait = 12.0 + static_cast<double>(gRandomLocal.NextInt() % 5u);
+        const double wait = 12.0 + static_cast<double>(mBlinkRandom.NextInt() % 5u);
         if (now - mLastEyeChange > wait)
         {
             mLastEyeChange = now;
-            const int left = static_cast<int>(gRandomLocal.NextInt() & 3u) + 1;
+            const int left = static_cast<int>(mBlinkRandom.NextInt() & 3u) + 1;
             ShowEye(mLeftEye, 'l', left);
-            const int right = static_cast<int>(gRandomLocal.NextInt() & 3u) + 1;
+            const int right = static_cast<int>(mBlinkRandom.NextInt() & 3u) + 1;
             ShowEye(mRightEye, 'r', right);
             mBlinking = true;
         }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "game/core/DeterministicRandom.h"
+#include "ui/ingame/HudCorner.h"
+
 class Button;
 class Container;
 class IconTextureHandler;
@@ -13,8 +16,10 @@ class Widget;
 // The story hero at his desk, in the telephone's corner while the boss runs
 // the family himself: a face whose eyes blink now and then, and above it the
 // three description lines of the family's mission. Only this machine shows
-// it, so its blinks draw the local generator.
-class TelephonePortrait
+// it, so its blinks draw a generator of its own: not a synchronised one, nor
+// the local one the host's computer players draw, whose choices must not
+// hang on how often the face is drawn.
+class TelephonePortrait : public HudCorner
 {
 public:
     static constexpr int kLines = 3;
@@ -28,27 +33,20 @@ public:
 
     void Init();
     void Destroy();
-    void Show(bool show);
     void Update();
-    void SetHidden(bool hidden);
 
-    bool IsBuilt() const { return mPortraitRoot != nullptr; }
-    bool IsVisible() const;
     bool IsBlinking() const { return mBlinking; }
     double GetLastEyeChange() const { return mLastEyeChange; }
-    Container* GetPortraitRoot() const { return mPortraitRoot; }
-    Container* GetInfoRoot() const { return mInfoRoot; }
+    Container* GetPortraitRoot() const { return mFaceRoot; }
     VX::Widget* GetEye(int right) const { return right != 0 ? mRightEye : mLeftEye; }
     Label* GetLine(int k) const { return k >= 0 && k < kLines ? mLines[k] : nullptr; }
     // The icon each eye shows now, "l1" .. "r4".
     const char* GetEyeIcon(int right) const { return right != 0 ? mRightIcon : mLeftIcon; }
+    const DeterministicRandom& GetBlinkRandom() const { return mBlinkRandom; }
 
 private:
     void ShowEye(VX::Widget* eye, char side, int number);
 
-    bool mHidden = false;
-    Container* mPortraitRoot = nullptr;
-    Container* mInfoRoot = nullptr;
     Button* mFaceButton = nullptr;
     Label* mLines[kLines] = {};
     VX::Texture* mFace = nullptr;
@@ -56,6 +54,7 @@ private:
     VX::Widget* mRightEye = nullptr;
     double mLastEyeChange = 0.0;
     bool mBlinking = false;
+    DeterministicRandom mBlinkRandom;
     IconTextureHandler* mParts = nullptr;
     char mLeftIcon[4] = "l1";
     char mRightIcon[4] = "r1";

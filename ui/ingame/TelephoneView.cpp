@@ -129,17 +129,17 @@ void TelephoneView::Init()
     // 2, 3.
     const int phoneWidth = TextureWidth(mFrames[0], 128);
     const int phoneHeight = TextureHeight(mFrames[0], 128);
-    mPhoneRoot = new Container(gHudLayer, true);
-    mPhoneRoot->SetSize(phoneWidth, phoneHeight);
-    mPhoneRoot->SetColor(kClear);
+    mFaceRoot = new Container(gHudLayer, true);
+    mFaceRoot->SetSize(phoneWidth, phoneHeight);
+    mFaceRoot->SetColor(kClear);
     if (gHudLayer != nullptr)
-        gHudLayer->SetChildPosition(mPhoneRoot, -phoneWidth, -phoneHeight, 0);
-    mPhoneButton = new Button(mPhoneRoot);
+        gHudLayer->SetChildPosition(mFaceRoot, -phoneWidth, -phoneHeight, 0);
+    mPhoneButton = new Button(mFaceRoot);
     mPhoneButton->SetRelativeSize(1.0f, 1.0f);
     mPhoneButton->SetColor(kWhite);
     mPhoneButton->SetTexture(mFrames[0]);
     mPhoneButton->SetCallback(&TelephoneView::OnPhoneClicked, nullptr);
-    mPhoneRoot->SetChildPosition(mPhoneButton, 0, 0, 0);
+    mFaceRoot->SetChildPosition(mPhoneButton, 0, 0, 0);
 
     // 4.
     int screenWidth = 0, screenHeight = 0;
@@ -175,7 +175,7 @@ void TelephoneView::Destroy()
     SafeDelete(mPhoneButton);
     for (Label*& line : mInfoLines)
         SafeDelete(line);
-    SafeDelete(mPhoneRoot);
+    SafeDelete(mFaceRoot);
     SafeDelete(mInfoRoot);
     if (VX::gTextureManager != nullptr)
     {
@@ -205,27 +205,6 @@ void TelephoneView::Reset()
     mSwitchedOff = false;
     mRinging = false;
     mCaller = nullptr;
-}
-
-void TelephoneView::SetHidden(bool hidden)
-{
-    mHidden = hidden;
-    if (hidden)
-        Show(false);
-}
-
-void TelephoneView::Show(bool show)
-{
-    const bool visible = show && !mHidden;
-    if (mPhoneRoot != nullptr)
-        mPhoneRoot->SetVisible(visible);
-    if (mInfoRoot != nullptr)
-        mInfoRoot->SetVisible(visible);
-}
-
-bool TelephoneView::IsVisible() const
-{
-    return mPhoneRoot != nullptr && mPhoneRoot->IsVisible();
 }
 
 int TelephoneView::GetShownImage() const
@@ -307,7 +286,7 @@ void TelephoneView::UpdateTaskLines()
     const std::string* tasks = nullptr;
     InternationalConnectionsManager* contracts = g_pWorld != nullptr ? g_pWorld->GetContractManager() : nullptr;
     if (contracts != nullptr && gHumanPlayer != nullptr)
-        tasks = contracts->UpdateTaskLines(gHumanPlayer->GetFamilyIndex()).mTaskLines;
+        tasks = contracts->UpdateTaskLines(gHumanPlayer->GetFamilyIndex()).GetTaskLines();
 
     mInfoLines[0]->SetTextColor(kCream);
     mInfoLines[0]->SetText(LocaleTable::Get().GetText("Tasks:", kInGameTexts));

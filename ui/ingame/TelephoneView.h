@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ui/ingame/HudCorner.h"
+
 #include "ui/ingame/InformationDialog.h"
 
 class Button;
@@ -20,7 +22,7 @@ class Texture;
 // lists the family's running contracts above it. Its own information dialog
 // opens when a call is picked up. Everything here is this machine's own
 // state: the world step only asks it to update while it is the chosen face.
-class TelephoneView
+class TelephoneView : public HudCorner
 {
 public:
     static constexpr int kRingPeriod = 5000;
@@ -39,7 +41,6 @@ public:
     void Init();
     void Destroy();
     void Reset();
-    void Show(bool show);
     void Update();
     void SetSource(int characterType);
     void StartRinging(Character* caller);
@@ -48,19 +49,15 @@ public:
     void StartRinging(int key);
     static void OnPhoneClicked(Button* button, void* userData);
 
-    void SetHidden(bool hidden);
     bool IsRinging() const { return mRinging; }
     bool IsSwitchedOff() const { return mSwitchedOff; }
-    bool IsVisible() const;
-    bool IsBuilt() const { return mPhoneRoot != nullptr; }
     int GetSource() const { return mSource; }
     int GetRingsLeft() const { return mRingsLeft; }
     int GetRingUntil() const { return mRingUntil; }
     int GetRingChannel() const { return mRingChannel; }
     Character* GetCaller() const { return mCaller; }
     InformationDialog& GetDialog() { return mDialog; }
-    Container* GetPhoneRoot() const { return mPhoneRoot; }
-    Container* GetInfoRoot() const { return mInfoRoot; }
+    Container* GetPhoneRoot() const { return mFaceRoot; }
     Button* GetPhoneButton() const { return mPhoneButton; }
     Label* GetInfoLine(int i) const { return i >= 0 && i < kInfoLines ? mInfoLines[i] : nullptr; }
     // The picture the telephone shows now: 0 to 2 the frames, 3 off.
@@ -73,9 +70,6 @@ private:
     void Click();
 
     InformationDialog mDialog;
-    bool mHidden = false;
-    Container* mPhoneRoot = nullptr;
-    Container* mInfoRoot = nullptr;
     Button* mPhoneButton = nullptr;
     VX::Texture* mFrames[3] = {nullptr, nullptr, nullptr};
     VX::Texture* mOffImage = nullptr;

@@ -4,7 +4,6 @@
 // press closes it and answers with the family order its opener asked for.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -70,15 +69,8 @@ protected:
     std::vector<Order> Orders() const
     {
         std::vector<Order> orders;
-        for (Message* message : Queue())
-        {
-            if (message->mKind != Message::KIND_FAMILY || message->mCommand == nullptr ||
-                message->mCommand->mPayload.GetSize() < 12)
-                continue;
-            int32_t words[3];
-            std::memcpy(words, message->mCommand->mPayload.GetData(), sizeof words);
+        for (const std::vector<int>& words : FamilyOrders())
             orders.push_back(Order{words[0], words[1], words[2]});
-        }
         return orders;
     }
 

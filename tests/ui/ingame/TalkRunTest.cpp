@@ -16,8 +16,7 @@
 #include "game/core/TypeNames.h"
 #include "game/core/World.h"
 #include "game/families/Family.h"
-#include "game/missions/OfferDialog.h"
-#include "game/missions/TelephonePanel.h"
+#include "game/units/UnitPanels.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/ingame/SkirmishRun.h"
 #include "ui/frontend/CampaignSelectScreen.h"
@@ -58,6 +57,7 @@ struct TalkPlay
     int capoType = -1;
     int heroType = -1;
     bool refusedRingsOn = false;
+    std::string dialogText;
     std::string seen;
 };
 
@@ -127,18 +127,20 @@ void PlayTheCampaign(MenuDriver& driver, TalkPlay& play)
     // The boss at his desk: the telephone is the HUD's face.
     driver.Do("the boss goes to his office", []() { LocalFamilyRecord()->mBossMode = 3; });
     driver.WaitFor("the telephone shows, idle", []() {
-        TelephonePanel* phone = TelephonePanel::Get();
-        return phone != nullptr && phone->IsVisible() && !phone->IsRinging() && !phone->IsSwitchedOff();
+        return gUnitPanels != nullptr && gUnitPanels->IsTelephoneVisible() && !gUnitPanels->IsTelephoneRinging() &&
+               !gUnitPanels->IsTelephoneOpen();
     });
     driver.Do("a contract calls", [&play]() {
         play.capoType = LocalFamilyRecord()->GetCapo() != nullptr ? LocalFamilyRecord()->GetCapo()->GetType() : -1;
-        TelephonePanel* phone = TelephonePanel::Get();
-        OfferDialog& dialog = phone->GetDialog();
-        ASSERT_TRUE(dialog.Begin(kOfferAnswer, kOfferKey));
-        dialog.SetMainText("A man in Osaka needs a favour done by the docks. The pay is good.");
-        dialog.SetButtons("Accept", "Decline");
-        phone->SetSource(18);
-        phone->StartRinging(kOfferKey);
+        InformationDialogRequest request;
+        request.mAnswerCommand = kOfferAnswer;
+        request.mAnswerValue = kOfferKey;
+        request.mMainText = "A man in Osaka needs a favour done by the docks. The pay is good.";
+        request.mButtons = {"Accept", "Decline"};
+        ASSERT_TRUE(gUnitPanels->BeginTelephoneDialog(request));
+        gUnitPanels->SetTelephoneSource(18);
+        gUnitPanels->StartTelephoneRinging(kOfferKey);
+        play.dialogText = gUnitPanels->GetTelephoneDialogText();
     });
     driver.WaitFor("the telephone rings", []() { return gTelephoneView.IsRinging(); });
     // The family's own boss may not answer: the telephone rings on.
@@ -159,7 +161,8 @@ void PlayTheCampaign(MenuDriver& driver, TalkPlay& play)
     });
     ClickWidget(driver, "the telephone", []() { return gTelephoneView.GetPhoneButton(); });
     driver.WaitFor("the call picked up", []() {
-        return !gTelephoneView.IsRinging() && gTelephoneView.GetDialog().IsVisible();
+        return !gUnitPanels->IsTelephoneRinging() && gUnitPanels->IsTelephoneOpen() &&
+               gTelephoneView.GetDialog().IsVisible();
     });
     ClickWidget(driver, "Accept", []() { return gTelephoneView.GetDialog().GetButton(0); });
     driver.WaitFor("the dialog closed", []() { return !gTelephoneView.GetDialog().IsVisible(); });
@@ -220,6 +223,7 @@ TEST_F(TalkRunTest, EscapePausesTheCampaignACallIsPickedUpAndAcceptedAndQuitEnds
     EXPECT_NE(play.capoType, DORSIO);
     EXPECT_TRUE(play.refusedRingsOn);
     EXPECT_EQ(play.heroType, DORSIO);
+    EXPECT_EQ(play.dialogText, "A man in Osaka needs a favour done by the docks. The pay is good.");
 
     // The pick-up, then the acceptance, each once, in the family's name.
     const std::vector<FamilyOrder> orders = RecordedFamilyOrders("talk.rec", kOfferAnswer);

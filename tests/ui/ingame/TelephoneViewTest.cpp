@@ -2,11 +2,10 @@
 // switch an idle telephone off and on, a call rings four times on the game
 // clock and is missed after the fourth, the hero alone picks up and the
 // pick-up answers with the dialog's order, the callers are named, and the
-// portrait blinks on the real clock drawing only the local generator.
+// portrait blinks on the real clock drawing only its own generator.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -97,21 +96,6 @@ protected:
         y = y < 0 ? y + height : y;
         gRootContainer->OnMouseDown(1, x + 20, y + 20);
         gRootContainer->OnMouseUp(1, x + 20, y + 20);
-    }
-
-    std::vector<std::vector<int>> FamilyOrders() const
-    {
-        std::vector<std::vector<int>> orders;
-        for (Message* message : Queue())
-        {
-            if (message->mKind != Message::KIND_FAMILY || message->mCommand == nullptr ||
-                message->mCommand->mPayload.GetSize() < 12)
-                continue;
-            int32_t words[3];
-            std::memcpy(words, message->mCommand->mPayload.GetData(), sizeof words);
-            orders.push_back({words[0], words[1], words[2]});
-        }
-        return orders;
     }
 
     PlatformSound::RecordingSoundDevice mDevice;
@@ -283,7 +267,7 @@ TEST_F(TelephoneTest, TheTaskListShowsTasksInCreamRightAligned)
     EXPECT_EQ(gTelephoneView.GetInfoLine(2)->GetText(), "");
 }
 
-TEST_F(TelephoneTest, ThePortraitBlinksOnTheRealClockDrawingOnlyTheLocalGenerator)
+TEST_F(TelephoneTest, ThePortraitBlinksOnTheRealClockDrawingOnlyItsOwnGenerator)
 {
     gTelephonePortrait.Init();
     uint32_t before[DeterministicRandom::kSyncCount][2];
@@ -293,6 +277,7 @@ TEST_F(TelephoneTest, ThePortraitBlinksOnTheRealClockDrawingOnlyTheLocalGenerato
         before[i][1] = DeterministicRandom::GetSyncGenerator(i).mWord1;
     }
     const uint32_t localBefore = gRandomLocal.mWord0;
+    const uint32_t ownBefore = gTelephonePortrait.GetBlinkRandom().mWord0;
 
     // Not before twelve seconds; by seventeen the eyes have changed.
     const double start = InGameUiTesting::Clock();
@@ -319,7 +304,9 @@ TEST_F(TelephoneTest, ThePortraitBlinksOnTheRealClockDrawingOnlyTheLocalGenerato
     EXPECT_STREQ(gTelephonePortrait.GetEyeIcon(0), "l1");
     EXPECT_STREQ(gTelephonePortrait.GetEyeIcon(1), "r1");
 
-    EXPECT_NE(gRandomLocal.mWord0, localBefore);
+    // The host's computer players draw the local generator: the face leaves it be.
+    EXPECT_NE(gTelephonePortrait.GetBlinkRandom().mWord0, ownBefore);
+    EXPECT_EQ(gRandomLocal.mWord0, localBefore);
     for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
     {
         EXPECT_EQ(DeterministicRandom::GetSyncGenerator(i).mWord0, before[i][0]) << i;

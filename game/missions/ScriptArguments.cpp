@@ -29,6 +29,11 @@ Character* CharacterAt(lua_State* state, int index)
     return CheckValidCharacter(state, id) ? Character::FromID(id) : nullptr;
 }
 
+int CharacterSlotAt(lua_State* state, int index)
+{
+    return Payload(GetCharacterID(state, index));
+}
+
 Building* BuildingAt(lua_State* state, int index)
 {
     const int id = Payload(GetBuildingID(state, index));

@@ -18,6 +18,9 @@ namespace ScriptArguments
 Family* FamilyAt(lua_State* state, int index);
 Character* CharacterAt(lua_State* state, int index);
 Building* BuildingAt(lua_State* state, int index);
+// The character id of the argument without the check, -1 for "none": for
+// the queries that answer an empty or unknown slot as empty.
+int CharacterSlotAt(lua_State* state, int index);
 
 // 0 when the argument is absent; its index when it is a function; anything
 // else raises the message.

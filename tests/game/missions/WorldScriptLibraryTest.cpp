@@ -244,3 +244,37 @@ TEST_F(WorldScriptLibraryTest, TheLocalEngineHasAnEmptyWorld)
     EXPECT_EQ(Result("n(world)", count), "17");
 }
 } // namespace
+
+namespace
+{
+// The shipped task-force script, now that the world can bring its units into
+// play: each comes as a member of the task force and is sent at the target.
+TEST_F(WorldScriptLibraryTest, TheTaskForceBringsItsUnitsIntoPlayAgainstTheTarget)
+{
+    TestSupport::WriteFile("data/lua/general/spawntaskforce.lua",
+                           TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/data/lua/general/spawntaskforce.lua"));
+    Character* target = mWorld->ActivateCharacter(CIVILIAN_MALE, nullptr, false, static_cast<ECharacterType>(-1), -1);
+    ASSERT_NE(target, nullptr);
+    const size_t before = gActiveCharacterIDs.size();
+    const std::string id = std::to_string(static_cast<int32_t>(MakeScriptId(SCRIPTID_CHARACTER, static_cast<uint32_t>(target->GetID()))));
+    const size_t mark = Mark();
+    ASSERT_GE(gScriptManager.StartDeterministicScript("data/lua/general/spawntaskforce.lua",
+                                                      {id, "UnitCount: 2, UnitType: BODYGUARD, Delay: 0"}),
+              0);
+    for (int i = 0; i < 3; ++i)
+        gScriptManager.Update();
+    EXPECT_FALSE(AnyHas(LinesSince(mark), "error")) << "the script ran to its end";
+    ASSERT_EQ(gActiveCharacterIDs.size(), before + 2);
+    int members = 0;
+    for (int unitId : gActiveCharacterIDs)
+    {
+        const Character* unit = Character::FromID(unitId);
+        if (unit == nullptr || unit->GetType() != BODYGUARD)
+            continue;
+        const Mafioso* mafioso = dynamic_cast<const Mafioso*>(unit);
+        ASSERT_NE(mafioso, nullptr);
+        members += mafioso->GetTaskForceIndex() == 1;
+    }
+    EXPECT_EQ(members, 2);
+}
+} // namespace

@@ -42,33 +42,6 @@ const int kOrderInOffice = 7;
 const int kClickModeForced = 2;
 const int kClickModePlain = 0;
 
-// A script number as the game's ints take it: cut towards zero, held to the
-// int range, nothing for what is not a number at all.
-int Truncated(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0)
-        return 2147483647;
-    if (value <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(value);
-}
-
-double NumberAt(lua_State* state, int index, const char* message)
-{
-    if (!ScriptApi::IsNumber(state, index))
-        ScriptApi::ArgError(state, index, message);
-    return ScriptApi::ToNumber(state, index);
-}
-
-bool BooleanAt(lua_State* state, int index, const char* message)
-{
-    if (!ScriptApi::IsBoolean(state, index))
-        ScriptApi::ArgError(state, index, message);
-    return ScriptApi::ToBoolean(state, index);
-}
-
 Mafioso* MafiosoOf(Character* character)
 {
     if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
@@ -122,7 +95,7 @@ int SetWeapon(lua_State* state)
     Character* character = CharacterAt(state, 1);
     if (character == nullptr)
         return 0;
-    const int weapon = Truncated(NumberAt(state, 2, kNumberMismatch));
+    const int weapon = TruncatedInt(NumberAt(state, 2, kNumberMismatch));
     if (weapon < 0)
         return ScriptApi::ArgError(state, 2, "Weapon type cannot be negative.");
     const std::vector<int>& available = character->GetProperties()->mAvailableWeapons;
@@ -172,7 +145,7 @@ int SetContract(lua_State* state)
     if (character->GetContractMode() != 0)
         return ScriptApi::ArgError(state, 1, "Character already have a contract!");
     const bool onlyForFamily = BooleanAt(state, 2, kBooleanMismatch);
-    const int cost = Truncated(NumberAt(state, 3, kNumberMismatch));
+    const int cost = TruncatedInt(NumberAt(state, 3, kNumberMismatch));
     Family* family = ScriptApi::IsAbsent(state, 4) ? nullptr : FamilyAt(state, 4);
     character->SetContractFamily(family);
     character->SetContractCost(cost);
@@ -194,7 +167,7 @@ int Damage(lua_State* state)
     Character* character = CharacterAt(state, 1);
     if (character == nullptr)
         return 0;
-    const int amount = Truncated(NumberAt(state, 2, "Type mismatch. Parameter 2 must be a number (damage)."));
+    const int amount = TruncatedInt(NumberAt(state, 2, "Type mismatch. Parameter 2 must be a number (damage)."));
     character->AddDamage(amount);
     return 0;
 }
@@ -220,7 +193,7 @@ int SetTaskForceIndex(lua_State* state)
     Mafioso* mafioso = MafiosoOf(character);
     if (mafioso == nullptr)
         return ScriptApi::ArgError(state, 1, kMafiosoOnly);
-    mafioso->SetTaskForceIndex(Truncated(NumberAt(state, 2, kNumberMismatch)));
+    mafioso->SetTaskForceIndex(TruncatedInt(NumberAt(state, 2, kNumberMismatch)));
     return 0;
 }
 
@@ -275,7 +248,7 @@ int Talk(lua_State* state)
     OrderArguments order;
     if (!ReadOrderArguments(state, 3, order))
         return 0;
-    const int event = Truncated(NumberAt(state, 3, "Type mismatch: eventnum must be a number!"));
+    const int event = TruncatedInt(NumberAt(state, 3, "Type mismatch: eventnum must be a number!"));
     int listener = -1;
     if (!ScriptApi::IsAbsent(state, 4))
     {
@@ -413,7 +386,7 @@ int BuyWeapon(lua_State* state)
     OrderArguments order;
     if (!ReadOrderArguments(state, 3, order))
         return 0;
-    const int weapon = Truncated(NumberAt(state, 3, kNumberMismatch));
+    const int weapon = TruncatedInt(NumberAt(state, 3, kNumberMismatch));
     if (CharacterMessageSender* sender = SenderOf(*order.family))
     {
         if (Queued)

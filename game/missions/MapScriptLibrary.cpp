@@ -36,13 +36,6 @@ const float kSightMargin = 2.5f;
 int MapWidth() { return gMap != nullptr ? gMap->GetWidth() : 0; }
 int MapHeight() { return gMap != nullptr ? gMap->GetHeight() : 0; }
 
-double NumberAt(lua_State* state, int index)
-{
-    if (!ScriptApi::IsNumber(state, index))
-        ScriptApi::ArgError(state, index, kNumberMismatch);
-    return ScriptApi::ToNumber(state, index);
-}
-
 // One coordinate's cell: floor(v x 0.2) in double precision, which must lie
 // within the limit; compared before the conversion so that no value is too
 // large for an int.
@@ -66,10 +59,10 @@ struct Place
 Place PlaceAt(lua_State* state, int index)
 {
     Place place;
-    place.x = NumberAt(state, index);
+    place.x = NumberAt(state, index, kNumberMismatch);
     place.cell.x =
         CellCoordinate(state, index, place.x, MapWidth(), "Index out of bounds. Specified width is invalid.");
-    place.y = NumberAt(state, index + 1);
+    place.y = NumberAt(state, index + 1, kNumberMismatch);
     place.cell.y =
         CellCoordinate(state, index + 1, place.y, MapHeight(), "Index out of bounds. Specified height is invalid.");
     return place;
@@ -274,10 +267,10 @@ int GetNearestWalkable(lua_State* state)
 {
     if (!CheckRequiredParams(state, 2))
         return 0;
-    const double x = NumberAt(state, 1);
+    const double x = NumberAt(state, 1, kNumberMismatch);
     if (!(x >= 0.0 && x * kCellFactor < MapWidth()))
         return ScriptApi::ArgError(state, 1, "Index out of bounds. Specified x is invalid.");
-    const double y = NumberAt(state, 2);
+    const double y = NumberAt(state, 2, kNumberMismatch);
     if (!(y >= 0.0 && y * kCellFactor < MapHeight()))
         return ScriptApi::ArgError(state, 2, "Index out of bounds. Specified y is invalid.");
     VX::Vec2i found;

@@ -22,6 +22,15 @@ Building* BuildingAt(lua_State* state, int index);
 // the queries that answer an empty or unknown slot as empty.
 int CharacterSlotAt(lua_State* state, int index);
 
+// A number argument (a number or a text that reads as one), a boolean and a
+// string, each raising the message at the argument when it is none.
+double NumberAt(lua_State* state, int index, const char* message);
+bool BooleanAt(lua_State* state, int index, const char* message);
+const char* StringAt(lua_State* state, int index, const char* message);
+// A script number as the game's ints take it: held inside the int range, cut
+// towards zero, 0 for what is no number at all.
+int TruncatedInt(double value);
+
 // 0 when the argument is absent; its index when it is a function; anything
 // else raises the message.
 int FilterAt(lua_State* state, int index, const char* message);

@@ -41,49 +41,15 @@ const char* const kSkirmishSuperUnits[] = {"ASSASSIN",    "BOMBER",     "SNIPER"
                                            "INFILTRATOR", "STOREMANAGER", "SUPERBOUNCER", "BODYGUARD",
                                            "BLACKWIDOW",  "BAZOOKAUNIT", "SUPERNINJA",  "BUSINESSMAN"};
 
-int Truncated(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0)
-        return 2147483647;
-    if (value <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(value);
-}
-
-double NumberAt(lua_State* state, int index, const char* message)
-{
-    if (!ScriptApi::IsNumber(state, index))
-        ScriptApi::ArgError(state, index, message);
-    return ScriptApi::ToNumber(state, index);
-}
-
-bool BooleanAt(lua_State* state, int index, const char* message)
-{
-    if (!ScriptApi::IsBoolean(state, index))
-        ScriptApi::ArgError(state, index, message);
-    return ScriptApi::ToBoolean(state, index);
-}
-
 bool OptionalBooleanAt(lua_State* state, int index, const char* message, bool absent)
 {
     return ScriptApi::IsAbsent(state, index) ? absent : BooleanAt(state, index, message);
 }
 
-const char* StringAt(lua_State* state, int index, const char* message)
-{
-    if (!ScriptApi::IsString(state, index))
-        ScriptApi::ArgError(state, index, message);
-    return ScriptApi::ToString(state, index, nullptr);
-}
-
-int Nothing() { return 0; }
-
 int PushVehicle(lua_State* state, const Vehicle* vehicle)
 {
     if (vehicle == nullptr)
-        return Nothing();
+        return 0;
     PushVehicleID(state, vehicle->GetID());
     return 1;
 }
@@ -109,7 +75,7 @@ int ActivateCharacter(lua_State* state)
     ECharacterType second = static_cast<ECharacterType>(-1);
     if (!ScriptApi::IsAbsent(state, 3) && ScriptApi::IsString(state, 3))
         second = GetCharacterType(ScriptApi::ToString(state, 3, nullptr));
-    const int number = ScriptApi::IsAbsent(state, 4) ? -1 : Truncated(ScriptApi::ToNumber(state, 4));
+    const int number = ScriptApi::IsAbsent(state, 4) ? -1 : TruncatedInt(ScriptApi::ToNumber(state, 4));
     if (g_pWorld == nullptr)
         return 0;
     Character* character = g_pWorld->ActivateCharacter(type, building != nullptr ? building->GetBusiness() : nullptr,
@@ -184,8 +150,8 @@ int SpawnAmmoPack(lua_State* state)
     AmmoCrate* crate =
         new AmmoCrate(VX::Vec2f(static_cast<float>(values[0]), static_cast<float>(values[1])), kNeverExpires);
     g_pWorld->AddItem(crate);
-    crate->SetContents(Truncated(values[2]), Truncated(values[3]), Truncated(values[4]), Truncated(values[5]),
-                       Truncated(values[6]), Truncated(values[7]));
+    crate->SetContents(TruncatedInt(values[2]), TruncatedInt(values[3]), TruncatedInt(values[4]), TruncatedInt(values[5]),
+                       TruncatedInt(values[6]), TruncatedInt(values[7]));
     return 0;
 }
 
@@ -317,7 +283,7 @@ int SetHeroControllableUnitsCall(lua_State* state)
     Character* capo = family->GetCapo();
     if (capo == nullptr)
         return ScriptApi::ArgError(state, 1, "Error: The specified family has no valid capo!");
-    const int target = Truncated(count) < 2 ? 2 : Truncated(count);
+    const int target = TruncatedInt(count) < 2 ? 2 : TruncatedInt(count);
     SetHeroControllableUnits(*capo, target);
     return 0;
 }
@@ -346,7 +312,7 @@ int AddUnlockedSuperUnit(lua_State* state)
     SinglePlayerProfile* profile = CampaignProfile(state);
     if (!CheckRequiredParams(state, 2))
         return 0;
-    const int level = Truncated(NumberAt(state, 1, kLevelMismatch));
+    const int level = TruncatedInt(NumberAt(state, 1, kLevelMismatch));
     const char* name = StringAt(state, 2, "Type mismatch. Parameter must be a string (unlocked character type).");
     const ECharacterType type = GetCharacterType(name);
     if (type < 0)
@@ -395,7 +361,7 @@ int UnlockLevel(lua_State* state)
     SinglePlayerProfile* profile = CampaignProfile(state);
     if (!CheckRequiredParams(state, 1))
         return 0;
-    const int level = Truncated(NumberAt(state, 1, kLevelMismatch));
+    const int level = TruncatedInt(NumberAt(state, 1, kLevelMismatch));
     if (profile != nullptr)
         profile->UnlockLevel(level);
     return 0;
@@ -406,7 +372,7 @@ int IsLevelUnlocked(lua_State* state)
     SinglePlayerProfile* profile = CampaignProfile(state);
     if (!CheckRequiredParams(state, 1))
         return 0;
-    const int level = Truncated(NumberAt(state, 1, kLevelMismatch));
+    const int level = TruncatedInt(NumberAt(state, 1, kLevelMismatch));
     if (profile == nullptr)
         return 0;
     ScriptApi::PushBoolean(state, profile->IsLevelUnlocked(level));
@@ -420,11 +386,11 @@ int FamilySetup(lua_State* state)
         return 0;
     const double x = NumberAt(state, 1, "Type mismatch. Parameter must be a number (x coordinate).");
     const double z = NumberAt(state, 2, "Type mismatch. Parameter must be a number (z coordinate).");
-    const int level = Truncated(NumberAt(state, 3, kLevelMismatch));
+    const int level = TruncatedInt(NumberAt(state, 3, kLevelMismatch));
     const bool challenge = OptionalBooleanAt(state, 4, kChallengeMismatch, false);
     int minimum = 0;
     if (!ScriptApi::IsAbsent(state, 5))
-        minimum = Truncated(NumberAt(state, 5, "Type mismatch. Parameter must be a number (minimum controllable units)."));
+        minimum = TruncatedInt(NumberAt(state, 5, "Type mismatch. Parameter must be a number (minimum controllable units)."));
     if (profile != nullptr)
         profile->FamilySetup(static_cast<float>(x), static_cast<float>(z), level, challenge, minimum);
     return 0;
@@ -435,7 +401,7 @@ int EndOfLevel(lua_State* state)
     SinglePlayerProfile* profile = CampaignProfile(state);
     if (!CheckRequiredParams(state, 1))
         return 0;
-    const int level = Truncated(NumberAt(state, 1, kLevelMismatch));
+    const int level = TruncatedInt(NumberAt(state, 1, kLevelMismatch));
     const bool challenge = OptionalBooleanAt(state, 2, kChallengeMismatch, false);
     if (profile == nullptr)
         return 0;

@@ -51,15 +51,33 @@ while families[i] ~= nil do
       buildingcmd.buildingbuy(house, f)
     end
 
+    local members = {}
     local capo = activate(info.type, house, x, z)
+    if capo ~= nil and not character.isfamilysoldier(capo) then
+      -- A hero whose own unit class this game does not have yet cannot lead
+      -- a family: the family's boss is the standard one in the hero's looks.
+      capo = world.activatecharacter("PELNO", house, info.type)
+      if capo ~= nil and house == nil then
+        charactercmd.setposition(capo, x, z)
+      end
+    end
     if capo ~= nil then
       charactercmd.setname(capo, info.name)
       family.setcapo(f, capo)
+      table.insert(members, capo)
     end
     for n = 1, 2 do
       local gunman = activate("GUNMAN", house, x, z)
       if gunman ~= nil then
         family.addsoldier(f, gunman)
+        table.insert(members, gunman)
+      end
+    end
+    -- In from the door: a family keeps a building only while one of its own
+    -- is inside.
+    if house ~= nil then
+      for _, member in ipairs(members) do
+        charactercmd.inoffice(f, member, house)
       end
     end
   end

@@ -20,6 +20,7 @@
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "game/families/Building.h"
+#include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/missions/ScriptManager.h"
@@ -58,6 +59,10 @@ bool PrepareGameCopy()
         return false;
     ini.replace(at, key.size(), "Setup=data/lua/bench_nosetup.lua");
     WriteFile("bench_mapsetup.ini", ini + "\n[AIPlayers]\nDisabled=1\n");
+    // The city's buildings get their businesses, the safehouses among them,
+    // as the launcher loads them.
+    if (!BusinessProperties::Load(nullptr))
+        return false;
     prepared = true;
     return true;
 }
@@ -125,7 +130,7 @@ void BM_SetupScriptOnTheSampleCity(benchmark::State& state)
         state.ResumeTiming();
     }
     if (owned != 4)
-        state.SkipWithError("the set-up did not give every family a safehouse");
+        state.SkipWithError(("the set-up did not give every family a safehouse: " + std::to_string(owned)).c_str());
     state.counters["budget_ms"] = kSetupBudgetMs;
 }
 BENCHMARK(BM_SetupScriptOnTheSampleCity)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -51,7 +51,6 @@ while families[i] ~= nil do
       buildingcmd.buildingbuy(house, f)
     end
 
-    local members = {}
     local capo = activate(info.type, house, x, z)
     if capo ~= nil and not character.isfamilysoldier(capo) then
       -- A hero whose own unit class this game does not have yet cannot lead
@@ -64,20 +63,22 @@ while families[i] ~= nil do
     if capo ~= nil then
       charactercmd.setname(capo, info.name)
       family.setcapo(f, capo)
-      table.insert(members, capo)
+      -- In from the door: a family keeps a building only while one of its
+      -- own is inside.
+      if house ~= nil then
+        charactercmd.inoffice(f, capo, house)
+      end
     end
+    -- The gunmen stand guard in front of the safehouse, either side of its
+    -- door (building points 3 and 7 along its front row).
     for n = 1, 2 do
       local gunman = activate("GUNMAN", house, x, z)
       if gunman ~= nil then
         family.addsoldier(f, gunman)
-        table.insert(members, gunman)
-      end
-    end
-    -- In from the door: a family keeps a building only while one of its own
-    -- is inside.
-    if house ~= nil then
-      for _, member in ipairs(members) do
-        charactercmd.inoffice(f, member, house)
+        if house ~= nil then
+          local gx, gz = building.buildingtoworld(house, 4 * n - 1, 10)
+          charactercmd.setposition(gunman, gx, gz)
+        end
       end
     end
   end

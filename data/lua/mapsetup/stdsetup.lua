@@ -38,6 +38,22 @@ local function activate(unittype, house, x, z)
   return unit
 end
 
+-- Where a unit that came into play stands at the start: on the street before
+-- the safehouse door, side units along the front and out units away from
+-- it, on the nearest ground a unit can stand on; without a safehouse, beside
+-- the start point. A unit that came into play at the door stands there yet.
+local function standpoint(unit, house, side, out, x, z)
+  if house ~= nil then
+    local dx, dz = character.getposition(unit)
+    local lx, ly = building.worldtobuilding(house, dx, dz)
+    if lx == nil then
+      return map.getnearestwalkable(dx + side, dz + out)
+    end
+    return map.getnearestwalkable(building.buildingtoworld(house, lx + side, ly + out))
+  end
+  return map.getnearestwalkable(x + side, z + out)
+end
+
 local families = family.getfamilies()
 local i = 0
 while families[i] ~= nil do
@@ -56,29 +72,19 @@ while families[i] ~= nil do
       -- A hero whose own unit class this game does not have yet cannot lead
       -- a family: the family's boss is the standard one in the hero's looks.
       capo = world.activatecharacter("PELNO", house, info.type)
-      if capo ~= nil and house == nil then
-        charactercmd.setposition(capo, x, z)
-      end
     end
     if capo ~= nil then
       charactercmd.setname(capo, info.name)
       family.setcapo(f, capo)
-      -- In from the door: a family keeps a building only while one of its
-      -- own is inside.
-      if house ~= nil then
-        charactercmd.inoffice(f, capo, house)
-      end
+      -- The boss waits three units out before his door.
+      charactercmd.setposition(capo, standpoint(capo, house, 0, 3, x, z))
     end
-    -- The gunmen stand guard in front of the safehouse, either side of its
-    -- door (building points 3 and 7 along its front row).
+    -- His gunmen stand guard either side of him, nearer the door.
     for n = 1, 2 do
       local gunman = activate("GUNMAN", house, x, z)
       if gunman ~= nil then
         family.addsoldier(f, gunman)
-        if house ~= nil then
-          local gx, gz = building.buildingtoworld(house, 4 * n - 1, 10)
-          charactercmd.setposition(gunman, gx, gz)
-        end
+        charactercmd.setposition(gunman, standpoint(gunman, house, 5 * n - 7.5, 1.5, x, z))
       end
     end
   end

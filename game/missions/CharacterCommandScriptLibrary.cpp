@@ -21,6 +21,8 @@
 #include "game/units/Soldier.h"
 
 using namespace ScriptArguments;
+using CharacterScriptQueries::MafiosoOf;
+using CharacterScriptQueries::SoldierKindOf;
 
 namespace
 {
@@ -41,19 +43,6 @@ const int kOrderMove = 0;
 const int kOrderInOffice = 7;
 const int kClickModeForced = 2;
 const int kClickModePlain = 0;
-
-Mafioso* MafiosoOf(Character* character)
-{
-    if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
-        return nullptr;
-    return static_cast<Mafioso*>(character);
-}
-
-Mafioso* SoldierKindOf(Character* character)
-{
-    Mafioso* mafioso = MafiosoOf(character);
-    return mafioso != nullptr && mafioso->GetMafiosoType() == Mafioso::kSoldier ? mafioso : nullptr;
-}
 
 // ---------------------------------------------------------------------------
 // Direct changes (deterministic engine only)

@@ -15,30 +15,11 @@
 #include "game/units/Soldier.h"
 
 using namespace ScriptArguments;
+using CharacterScriptQueries::MafiosoOf;
+using CharacterScriptQueries::SoldierKindOf;
 
-namespace
+namespace CharacterScriptQueries
 {
-const char* const kMafiosoOnly = "This function can only be used on characters of the Mafioso class.";
-const char* const kSoldierOnly = "This function can only be used on characters of the Soldier class.";
-
-int PushBoolean(lua_State* state, bool value)
-{
-    ScriptApi::PushBoolean(state, value);
-    return 1;
-}
-
-int PushNumber(lua_State* state, double value)
-{
-    ScriptApi::PushNumber(state, value);
-    return 1;
-}
-
-int PushText(lua_State* state, const char* text)
-{
-    ScriptApi::PushString(state, text != nullptr ? text : "");
-    return 1;
-}
-
 Mafioso* MafiosoOf(Character* character)
 {
     if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
@@ -46,14 +27,25 @@ Mafioso* MafiosoOf(Character* character)
     return static_cast<Mafioso*>(character);
 }
 
-// A soldier by its kind; the soldier class's own flags need the class too,
-// and a unit class not made yet answers as a plain mafioso would.
 Mafioso* SoldierKindOf(Character* character)
 {
     Mafioso* mafioso = MafiosoOf(character);
     return mafioso != nullptr && mafioso->GetMafiosoType() == Mafioso::kSoldier ? mafioso : nullptr;
 }
+} // namespace CharacterScriptQueries
 
+namespace
+{
+const char* const kMafiosoOnly = "This function can only be used on characters of the Mafioso class.";
+const char* const kSoldierOnly = "This function can only be used on characters of the Soldier class.";
+
+int PushText(lua_State* state, const char* text)
+{
+    ScriptApi::PushString(state, text != nullptr ? text : "");
+    return 1;
+}
+
+// The soldier class's own flags need the class as well as the kind.
 Soldier* SoldierOf(Character* character)
 {
     return dynamic_cast<Soldier*>(SoldierKindOf(character));

@@ -1,6 +1,8 @@
 #pragma once
 
 struct lua_State;
+class Character;
+class Mafioso;
 
 // The libraries "character" (the same queries in both engines) and
 // "charactercmd" (direct changes and orders in the deterministic engine, the
@@ -13,4 +15,9 @@ namespace CharacterScriptQueries
 int HasContract(lua_State* state);
 int IsActive(lua_State* state);
 int IsSuperUnit(lua_State* state);
+
+// The character as a mafioso, null for another class or none; as a soldier
+// by its kind (a unit class not made yet answers as a plain mafioso would).
+Mafioso* MafiosoOf(Character* character);
+Mafioso* SoldierKindOf(Character* character);
 } // namespace CharacterScriptQueries

@@ -70,12 +70,6 @@ Player* PlayerOf(const Family& family)
     return nullptr;
 }
 
-int PushNumber(lua_State* state, double value)
-{
-    ScriptApi::PushNumber(state, value);
-    return 1;
-}
-
 // ---------------------------------------------------------------------------
 // Queries
 

@@ -73,12 +73,6 @@ MapElement* ElementAt(const Place& place)
     return gMap != nullptr ? gMap->GetElementTilePos(place.cell) : nullptr;
 }
 
-int PushBoolean(lua_State* state, bool value)
-{
-    ScriptApi::PushBoolean(state, value);
-    return 1;
-}
-
 int PushPoint(lua_State* state, const VX::Vec2f& point)
 {
     ScriptApi::PushNumber(state, point.x);

@@ -72,6 +72,18 @@ int TruncatedInt(double value)
     return static_cast<int>(value);
 }
 
+int PushBoolean(lua_State* state, bool value)
+{
+    ScriptApi::PushBoolean(state, value);
+    return 1;
+}
+
+int PushNumber(lua_State* state, double value)
+{
+    ScriptApi::PushNumber(state, value);
+    return 1;
+}
+
 int FilterAt(lua_State* state, int index, const char* message)
 {
     if (ScriptApi::IsAbsent(state, index))

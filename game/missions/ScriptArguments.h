@@ -31,6 +31,11 @@ const char* StringAt(lua_State* state, int index, const char* message);
 // towards zero, 0 for what is no number at all.
 int TruncatedInt(double value);
 
+// Pushes the answer and gives the count of results (1) a library function
+// returns.
+int PushBoolean(lua_State* state, bool value);
+int PushNumber(lua_State* state, double value);
+
 // 0 when the argument is absent; its index when it is a function; anything
 // else raises the message.
 int FilterAt(lua_State* state, int index, const char* message);

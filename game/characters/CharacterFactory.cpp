@@ -7,7 +7,19 @@
 #include "game/units/Mafioso.h"
 #include "game/units/civilians/NewspaperBoy.h"
 #include "game/units/civilians/Prospect.h"
-#include "game/units/family/FamilySoldier.h"
+#include "game/units/civilians/Priest.h"
+#include "game/units/family/Dorsio.h"
+#include "game/units/family/EnforcerChild.h"
+#include "game/units/family/FamilyHenchman.h"
+#include "game/units/family/Lawyer.h"
+#include "game/units/family/LawyerChild.h"
+#include "game/units/family/NpcBoss.h"
+#include "game/units/family/Pelno.h"
+#include "game/units/family/SeductressChild.h"
+#include "game/units/family/Seductress.h"
+#include "game/units/family/Spouse.h"
+#include "game/units/family/Tevaro.h"
+#include "game/units/family/Tusky.h"
 #include "game/units/police/ChiefOfPolice.h"
 #include "game/units/police/FbiAgent.h"
 #include "game/units/police/StreetCop.h"
@@ -62,6 +74,30 @@ Character* CreateSoldier(ECharacterType type)
     }
 }
 
+// The family's household and the church: the story characters, the
+// family's own units, the wife and children and the priest; null for
+// another type.
+Character* CreateHousehold(ECharacterType type, ECharacterType visualType)
+{
+    switch (type)
+    {
+    case PELNO: return new Pelno();
+    case TEVARO: return new Tevaro();
+    case TUSKY: return new Tusky();
+    case DORSIO: return new Dorsio();
+    case FAMILYHENCHMAN: return new FamilyHenchman();
+    case LAWYER: return new Lawyer();
+    case SEDUCTRESS: return new Seductress();
+    case NPCBOSS: return new NpcBoss(visualType);
+    case PRIEST: return new Priest(visualType);
+    case SPOUSE: return new Spouse(visualType);
+    case BOYENFORCER: return new EnforcerChild();
+    case BOYLAWYER: return new LawyerChild();
+    case GIRLSEDUCTRESS: return new SeductressChild();
+    default: return nullptr;
+    }
+}
+
 // The types the gunman plays: his own, the named bosses' men, the guards,
 // the black priest, the receptionist, the heavy store manager, the spouses'
 // looks and every value outside the table. They all come out as gunmen.
@@ -81,10 +117,9 @@ Character* CreateByClass(ECharacterType type, ECharacterType visualType)
     // The unit classes are those the world's own rules count: the family
     // units, the civilians, the newspaper boys and the police. Every other type is a plain
     // character.
-    // The named bosses belong to the boss's household.
-    if (type == PELNO)
-        return new FamilySoldier(type);
-    // The businesses' staff, from the lawyer's boy to the prostitute.
+    if (Character* household = CreateHousehold(type, visualType))
+        return household;
+    // The businesses' staff, from the distiller to the prostitute.
     if (type >= BOYLAWYER && type <= PROSTITUTE)
         return new Mafioso(type, Mafioso::kWorker);
     // The civilians; the beauty and the prospect take their looks when made,
@@ -110,10 +145,12 @@ Character* CreateByClass(ECharacterType type, ECharacterType visualType)
     return character;
 }
 
-// The types whose class takes the looks it is given; the others ignore them.
+// The types whose looks are set on the made character; the others ignore
+// them, or, like the NPC boss, the priest and the spouse, take them in their
+// constructor (a look drawn there would be undone here).
 bool TakesVisualType(int type)
 {
-    return type == 4 || type == 14 || type == 38 || type == 43 || type == 52;
+    return type == 4 || type == 38;
 }
 } // namespace
 

@@ -97,10 +97,10 @@ TEST_F(CharacterTest, InitTypeCompletesTheUnitFromItsVisualType)
     disguised.SetDamage(30);
     EXPECT_EQ(disguised.GetHitPoints(), 150);
 
-    Character* plain = CreateCharacter(PRIEST, 7, kNoType);
+    Character* plain = CreateCharacter(HOODLUMLEADER, 7, kNoType);
     EXPECT_STREQ(plain->GetName(), Character().GetDefaultName()) << "a plain character takes the base's name";
     EXPECT_EQ(plain->GetVariantID(), 7);
-    EXPECT_EQ(plain->GetVisualType(), PRIEST);
+    EXPECT_EQ(plain->GetVisualType(), HOODLUMLEADER);
     delete plain;
 }
 

@@ -369,7 +369,7 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     for (int id : gActiveCharacterIDs)
         if (gCharacterTable[size_t(id)]->GetCharacterClass() == Character::CLASS_MAFIOSO)
             types.push_back(gCharacterTable[size_t(id)]->GetType());
-    EXPECT_EQ(types, std::vector<int>{GUNMAN}) << "only the living unit of a family comes back";
+    EXPECT_EQ(types, (std::vector<int>{GUNMAN, SPOUSE})) << "only the living unit of a family and the wife come back";
     ASSERT_NE(gFamilies[0].GetSpouse(), nullptr);
     EXPECT_EQ(gFamilies[0].GetSpouse()->GetType(), 52);
     EXPECT_TRUE(mMap->Get().GetElementTilePos(VX::Vec2i(0, 1))->mExplored[0]);

@@ -55,7 +55,7 @@ TEST(FamilyProcessesTest, FourFamiliesStayAlikeOnEveryMachineAndInTheReplay)
         owned += buildings;
         seen += others;
     }
-    EXPECT_EQ(owned, 7) << "a safehouse each, four buildings taken, one lost";
+    EXPECT_EQ(owned, 8) << "the safehouses, the four buildings taken and what the guests left them, church and all";
     EXPECT_GE(seen, 3) << "the families see the bosses in their buildings";
 
     // The recording, replayed headless on the loop-back carrier.

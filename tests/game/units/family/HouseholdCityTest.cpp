@@ -13,17 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/IniFile.h"
-#include "game/characters/CharacterFactory.h"
-#include "game/characters/CharacterProperties.h"
 #include "game/core/Command.h"
 #include "game/core/DataPacker.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
-#include "game/core/LocaleTable.h"
-#include "game/core/MapIniFile.h"
-#include "game/core/OnScreenMessages.h"
-#include "game/core/PlayerSetup.h"
 #include "game/core/World.h"
 #include "game/core/orders/FamilyOrders.h"
 #include "game/core/orders/OrderWriter.h"
@@ -33,16 +26,13 @@
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathGrid.h"
-#include "game/players/LocalPlayer.h"
 #include "game/units/UnitNotices.h"
 #include "game/units/civilians/CivilianBeauty.h"
 #include "game/units/civilians/Priest.h"
 #include "game/units/family/FamilyChild.h"
 #include "game/units/family/FamilySoldier.h"
 #include "game/units/family/Spouse.h"
-#include "tests/game/core/WorldTestSupport.h"
-#include "tests/game/map/SampleCityFixture.h"
-#include "tests/support/TempFolder.h"
+#include "tests/game/units/CityPlaySupport.h"
 
 namespace
 {
@@ -62,7 +52,7 @@ Command Order(std::initializer_list<int> words)
 struct StepRecord
 {
     int step;
-    std::array<uint32_t, 2 * DeterministicRandom::kSyncCount> generators;
+    CityPlaySupport::Generators generators;
     uint32_t digest;
     // Money, the wife's married flag and mating state, the children and
     // every soldier's type, of family 0.
@@ -93,71 +83,12 @@ struct Play
     std::vector<std::string> messages;
 };
 
-class HouseholdCityTest : public TestSupport::SampleCityFixture
+class HouseholdCityTest : public CityPlaySupport::CityPlayFixture
 {
 protected:
-    HouseholdCityTest() : SampleCityFixture("household_city") {}
+    HouseholdCityTest() : CityPlayFixture("household_city") {}
 
-    void TearDown() override
-    {
-        OnScreenMessages::ClearUnshownLines();
-        UnitNotices::Clear();
-        SampleCityFixture::TearDown();
-    }
-
-    bool Start()
-    {
-        mSavedProperties.assign(gCharacterProperties, gCharacterProperties + CHARACTER_TYPE_COUNT);
-        testing::internal::CaptureStdout();
-        const bool businesses = BusinessProperties::Load(nullptr);
-        testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(businesses);
-        Load();
-        if (gMap == nullptr)
-            return false;
-        TestSupport::WriteFile("householdcity.ini",
-                               std::string(WorldTestSupport::PlainMap()) + "[AIPlayers]\nDisabled=1\n");
-        gMapIniFile = VX::IniFile::Open("householdcity.ini", false);
-        mWorld.reset(new World());
-        g_pWorld = mWorld.get();
-        gGameTime.SetStep(0);
-        for (Family& family : gFamilies)
-            family.Init();
-        mWorld->GetPlayerSetups().push_back(PlayerSetup("Anna", 5, false, 0, -1, 0));
-        mWorld->GetPlayerSetups().push_back(PlayerSetup("Bert", 5, false, 0, -1, 1));
-        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-            DeterministicRandom::GetSyncGenerator(i).Reset();
-        DeterministicRandom::SeedGame(2041);
-        mSavedLanguage = LocaleTable::Get().GetLanguage();
-        LocaleTable::Get().SetLanguage("english");
-        delete gHumanPlayer;
-        gHumanPlayer = new LocalPlayer();
-        testing::internal::CaptureStdout();
-        mWorld->Init(true, false);
-        testing::internal::GetCapturedStdout();
-        gHumanPlayer->SetFamily(0);
-        UnitNotices::Clear();
-        return true;
-    }
-
-    void Stop()
-    {
-        if (mWorld)
-            mWorld->Clear();
-        g_pWorld = nullptr;
-        mWorld.reset();
-        LocaleTable::Get().SetLanguage(mSavedLanguage);
-        VX::IniFile::Close(gMapIniFile);
-        gMapIniFile = nullptr;
-        MapLoader::Unload();
-        BusinessProperties::Clear();
-        for (Family& family : gFamilies)
-            family.Init();
-        gGameTime.SetStep(0);
-        for (int type = 0; type < CHARACTER_TYPE_COUNT && !mSavedProperties.empty(); ++type)
-            gCharacterProperties[type] = mSavedProperties[static_cast<size_t>(type)];
-        mSavedProperties.clear();
-    }
+    bool Start() { return CityPlayFixture::Start("householdcity.ini", 2041); }
 
     static Building* Church()
     {
@@ -207,12 +138,7 @@ protected:
 
     StepRecord Record() const
     {
-        StepRecord record{gGameTime.GetStep(), {}, mWorld->GetDigest(), {}};
-        for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
-        {
-            record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
-            record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
-        }
+        StepRecord record{gGameTime.GetStep(), CityPlaySupport::ReadGenerators(), mWorld->GetDigest(), {}};
         const Family& family = gFamilies[0];
         record.household.push_back(family.GetMoney());
         const Spouse* wife = Spouse::AsSpouse(family.GetSpouse());
@@ -249,7 +175,7 @@ protected:
         }
         // The priest first walks to his place before the altar.
         testing::internal::CaptureStdout();
-        for (int i = 0; i < kSettleSteps && WorldTestSupport::StepWithHostPacket(*mWorld); ++i)
+        for (int i = 0; i < kSettleSteps && StepWithHostPacket(*mWorld); ++i)
             play.steps.push_back(Record());
         testing::internal::GetCapturedStdout();
         play.priestWorking = priest->GetState() == ECharacterState::WORKING;
@@ -312,7 +238,7 @@ protected:
         testing::internal::CaptureStdout();
         for (int i = 0; i < kMostSteps && play.grownAt < 0; ++i)
         {
-            if (!WorldTestSupport::StepWithHostPacket(*mWorld))
+            if (!StepWithHostPacket(*mWorld))
                 break;
             play.steps.push_back(Record());
             // His click on the priest once both stand before him.
@@ -358,10 +284,6 @@ protected:
         Stop();
         return play;
     }
-
-    std::unique_ptr<World> mWorld;
-    std::string mSavedLanguage;
-    std::vector<CharacterProperties> mSavedProperties;
 };
 
 TEST_F(HouseholdCityTest, CourtshipWeddingBirthAndGrowingUpPlayTheSameTwice)

@@ -47,6 +47,7 @@
 #include "game/units/soldiers/Gunman.h"
 #include "game/units/soldiers/Thief.h"
 #include "tests/game/core/WorldTestSupport.h"
+#include "tests/game/units/CityPlaySupport.h"
 #include "tests/game/map/SampleCityFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -84,74 +85,12 @@ struct StepRecord
     }
 };
 
-class SoldierCityTest : public TestSupport::SampleCityFixture
+class SoldierCityTest : public CityPlaySupport::CityPlayFixture
 {
 protected:
-    SoldierCityTest() : SampleCityFixture("soldier_city") {}
+    SoldierCityTest() : CityPlayFixture("soldier_city") {}
 
-    void TearDown() override
-    {
-        OnScreenMessages::ClearUnshownLines();
-        UnitNotices::Clear();
-        SampleCityFixture::TearDown();
-    }
-
-    static bool StepWithHostPacket(World& world) { return WorldTestSupport::StepWithHostPacket(world); }
-
-    // The sample city with its businesses and two families, family 0 this
-    // machine's; false when it did not come up.
-    bool Start()
-    {
-        mSavedProperties.assign(gCharacterProperties, gCharacterProperties + CHARACTER_TYPE_COUNT);
-        testing::internal::CaptureStdout();
-        const bool businesses = BusinessProperties::Load(nullptr);
-        testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(businesses);
-        Load();
-        if (gMap == nullptr)
-            return false;
-        TestSupport::WriteFile("soldiercity.ini", std::string(WorldTestSupport::PlainMap()) + "[AIPlayers]\nDisabled=1\n");
-        gMapIniFile = VX::IniFile::Open("soldiercity.ini", false);
-        mWorld.reset(new World());
-        g_pWorld = mWorld.get();
-        gGameTime.SetStep(0);
-        for (Family& family : gFamilies)
-            family.Init();
-        mWorld->GetPlayerSetups().push_back(PlayerSetup("Anna", 5, false, 0, -1, 0));
-        mWorld->GetPlayerSetups().push_back(PlayerSetup("Bert", 5, false, 0, -1, 1));
-        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-            DeterministicRandom::GetSyncGenerator(i).Reset();
-        DeterministicRandom::SeedGame(2027);
-        mSavedLanguage = LocaleTable::Get().GetLanguage();
-        LocaleTable::Get().SetLanguage("english");
-        delete gHumanPlayer;
-        gHumanPlayer = new LocalPlayer();
-        testing::internal::CaptureStdout();
-        mWorld->Init(true, false);
-        testing::internal::GetCapturedStdout();
-        gHumanPlayer->SetFamily(0);
-        UnitNotices::Clear();
-        return true;
-    }
-
-    void Stop()
-    {
-        if (mWorld)
-            mWorld->Clear();
-        g_pWorld = nullptr;
-        mWorld.reset();
-        LocaleTable::Get().SetLanguage(mSavedLanguage);
-        VX::IniFile::Close(gMapIniFile);
-        gMapIniFile = nullptr;
-        MapLoader::Unload();
-        BusinessProperties::Clear();
-        for (Family& family : gFamilies)
-            family.Init();
-        gGameTime.SetStep(0);
-        for (int type = 0; type < CHARACTER_TYPE_COUNT && !mSavedProperties.empty(); ++type)
-            gCharacterProperties[type] = mSavedProperties[static_cast<size_t>(type)];
-        mSavedProperties.clear();
-    }
+    bool Start() { return CityPlayFixture::Start("soldiercity.ini", 2027); }
 
     // The first building in order whose business passes the test.
     static Building* FindBuilding(const std::function<bool(Building*, Business*)>& test)
@@ -213,12 +152,7 @@ protected:
 
     StepRecord Record() const
     {
-        StepRecord record{gGameTime.GetStep(), {}, mWorld->GetDigest(), {}, {}};
-        for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
-        {
-            record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
-            record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
-        }
+        StepRecord record{gGameTime.GetStep(), CityPlaySupport::ReadGenerators(), mWorld->GetDigest(), {}, {}};
         for (int f = 0; f < 2; ++f)
         {
             record.stocks.push_back(gFamilies[f].GetMoney());
@@ -243,9 +177,6 @@ protected:
         return steps;
     }
 
-    std::unique_ptr<World> mWorld;
-    std::string mSavedLanguage;
-    std::vector<CharacterProperties> mSavedProperties;
 };
 
 struct Play

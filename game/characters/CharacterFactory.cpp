@@ -32,6 +32,8 @@
 #include "game/units/soldiers/Businessman.h"
 #include "game/units/soldiers/FakeCop.h"
 #include "game/units/soldiers/Gunman.h"
+#include "game/units/soldiers/Hoodlum.h"
+#include "game/units/soldiers/HoodlumLeader.h"
 #include "game/units/soldiers/Henchman.h"
 #include "game/units/soldiers/Infiltrator.h"
 #include "game/units/soldiers/Ninja.h"
@@ -41,6 +43,13 @@
 #include "game/units/soldiers/SuperBouncer.h"
 #include "game/units/soldiers/SuperNinja.h"
 #include "game/units/soldiers/Thief.h"
+#include "game/units/workers/Collecter.h"
+#include "game/units/workers/Croupier.h"
+#include "game/units/workers/Dancer.h"
+#include "game/units/workers/Distiller.h"
+#include "game/units/workers/LoanShark.h"
+#include "game/units/workers/NPCStoreManager.h"
+#include "game/units/workers/Prostitute.h"
 
 namespace
 {
@@ -70,6 +79,7 @@ Character* CreateSoldier(ECharacterType type)
     case SUPERNINJA: return new SuperNinja();
     case BUSINESSMAN: return new Businessman();
     case FAKECOP: return new FakeCop();
+    case HOODLUMLEADER: return new HoodlumLeader();
     default: return nullptr;
     }
 }
@@ -119,7 +129,20 @@ Character* CreateByClass(ECharacterType type, ECharacterType visualType)
     // character.
     if (Character* household = CreateHousehold(type, visualType))
         return household;
-    // The businesses' staff, from the distiller to the prostitute.
+    // The businesses' staff; the NPC store manager and the hoodlums wear the
+    // looks their business gives them.
+    switch (type)
+    {
+    case NPCSTOREMANAGER: return new NPCStoreManager(visualType);
+    case HOODLUM: return new Hoodlum(visualType);
+    case DISTILLER: return new Distiller();
+    case CROUPIER: return new Croupier();
+    case DANCER: return new Dancer();
+    case LOANSHARK: return new LoanShark();
+    case COLLECTER: return new Collecter();
+    case PROSTITUTE: return new Prostitute();
+    default: break;
+    }
     if (type >= BOYLAWYER && type <= PROSTITUTE)
         return new Mafioso(type, Mafioso::kWorker);
     // The civilians; the beauty and the prospect take their looks when made,
@@ -144,21 +167,13 @@ Character* CreateByClass(ECharacterType type, ECharacterType visualType)
     character->InitType();
     return character;
 }
-
-// The types whose looks are set on the made character; the others ignore
-// them, or, like the NPC boss, the priest and the spouse, take them in their
-// constructor (a look drawn there would be undone here).
-bool TakesVisualType(int type)
-{
-    return type == 4 || type == 38;
-}
 } // namespace
 
 Character* CreateCharacter(ECharacterType type, int variantID, ECharacterType visualType)
 {
     Character* character = CreateByClass(type, visualType);
+    // Every class that wears a look takes it while it is made (the NPC boss,
+    // the priest, the spouse, the store manager and the hoodlum).
     character->SetVariantID(variantID);
-    if (TakesVisualType(type))
-        character->SetVisualType(visualType);
     return character;
 }

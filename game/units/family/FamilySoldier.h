@@ -6,7 +6,7 @@
 
 class Archive;
 class ChiefOfPolice;
-class NPCStoreManagerSeam;
+class NPCStoreManager;
 class Priest;
 class Prospect;
 class Spouse;
@@ -64,7 +64,7 @@ public:
     bool CanTalkToPriest(Priest* priest, bool* outOfReach = nullptr);
     bool CanTalkToAlliedBoss(FamilySoldier* other, bool* outOfReach = nullptr);
     bool CanTalkToChiefOfPolice(ChiefOfPolice* chief, bool* outOfReach = nullptr);
-    bool CanTalkToStoreManager(NPCStoreManagerSeam* manager, bool* outOfReach = nullptr);
+    bool CanTalkToStoreManager(NPCStoreManager* manager, bool* outOfReach = nullptr);
     bool CanTalkToProspect(Prospect* prospect, bool* outOfReach = nullptr);
 
     void EndMating();
@@ -115,7 +115,7 @@ private:
     bool TalkToChief(ChiefOfPolice* chief);
     void TalkToOwnBoss(Character* boss);
     void TalkToAlliedBoss(FamilySoldier* ally);
-    bool TalkToStoreManager(NPCStoreManagerSeam* manager);
+    bool TalkToStoreManager(NPCStoreManager* manager);
     bool TalkToProspect(Prospect* prospect);
     bool Recruit(Command& command, Character* target);
     bool BuildingOrder(Command& command, int opcode);

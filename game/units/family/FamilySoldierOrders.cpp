@@ -20,7 +20,7 @@
 #include "game/units/UnitNotices.h"
 #include "game/units/UnitPanels.h"
 #include "game/units/civilians/CivilianBeauty.h"
-#include "game/units/civilians/NPCStoreManagerSeam.h"
+#include "game/units/workers/NPCStoreManager.h"
 #include "game/units/civilians/Priest.h"
 #include "game/units/civilians/Prospect.h"
 #include "game/units/family/FamilySoldier.h"
@@ -29,6 +29,13 @@
 
 namespace
 {
+// The business's own store manager, none for any other unit.
+NPCStoreManager* AsStoreManager(Character* character)
+{
+    return character != nullptr && character->GetType() == NPCSTOREMANAGER ? dynamic_cast<NPCStoreManager*>(character)
+                                                                             : nullptr;
+}
+
 const int kBeautyType = 49;
 const int kRankCapo = 2;
 const int kSearchPavementAndRoad = 3;
@@ -153,7 +160,7 @@ bool FamilySoldier::CanTalkToChiefOfPolice(ChiefOfPolice* chief, bool* outOfReac
     return Reach(InTalkReach(chief, true, nullptr), outOfReach);
 }
 
-bool FamilySoldier::CanTalkToStoreManager(NPCStoreManagerSeam* manager, bool* outOfReach)
+bool FamilySoldier::CanTalkToStoreManager(NPCStoreManager* manager, bool* outOfReach)
 {
     if (manager == nullptr || manager->GetActionKind() != ACTION_NONE || manager->IsDisappearing() ||
         manager->IsTalking())
@@ -294,7 +301,7 @@ bool FamilySoldier::CharacterOrder(Command& command, int opcode, int mode)
     FamilySoldier* ally = AsFamilySoldier(target);
     if (ally != nullptr && CanTalkToAlliedBoss(ally))
         TalkToAlliedBoss(ally);
-    NPCStoreManagerSeam* manager = NPCStoreManagerSeam::AsStoreManager(target);
+    NPCStoreManager* manager = AsStoreManager(target);
     if (manager != nullptr && manager->GetActionKind() == ACTION_NONE && CanTalkToStoreManager(manager))
         return TalkToStoreManager(manager);
     Prospect* prospect = target->GetType() == PROSPECT ? dynamic_cast<Prospect*>(target) : nullptr;
@@ -411,7 +418,7 @@ void FamilySoldier::TalkToAlliedBoss(FamilySoldier* ally)
     gScriptManager.StartDeterministicScript(ally->GetAlliedBossScript(), arguments);
 }
 
-bool FamilySoldier::TalkToStoreManager(NPCStoreManagerSeam* manager)
+bool FamilySoldier::TalkToStoreManager(NPCStoreManager* manager)
 {
     Building* building = BuildingUnder(manager);
     Business* business = building->GetBusiness();
@@ -524,7 +531,7 @@ bool FamilySoldier::StoreManagerAnswer(Command& command)
         return false;
     // Only an NPC store manager answers: any other character named by the
     // order is left as it is.
-    NPCStoreManagerSeam* manager = NPCStoreManagerSeam::AsStoreManager(FromID(id));
+    NPCStoreManager* manager = AsStoreManager(FromID(id));
     if (manager == nullptr)
         return true;
     manager->SetTalking(false);
@@ -617,7 +624,7 @@ bool FamilySoldier::ClassQueryCharacterCommand(Character* target, int defaultCom
     {
         if (mpFamily != nullptr)
         {
-            NPCStoreManagerSeam* manager = NPCStoreManagerSeam::AsStoreManager(target);
+            NPCStoreManager* manager = AsStoreManager(target);
             if (IsLiving(manager) && (CanTalkToStoreManager(manager, &far) || far))
             {
                 *command = far ? kCursorWalk : kCursorTalk;

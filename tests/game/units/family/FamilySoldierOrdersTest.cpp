@@ -6,7 +6,7 @@
 #include "game/core/World.h"
 #include "game/missions/ScriptManager.h"
 #include "game/units/civilians/CivilianBeauty.h"
-#include "game/units/civilians/NPCStoreManagerSeam.h"
+#include "game/units/workers/NPCStoreManager.h"
 #include "game/units/police/ChiefOfPolice.h"
 #include "tests/game/units/UnitGridSupport.h"
 #include "tests/game/units/family/HouseholdSupport.h"
@@ -16,11 +16,11 @@ using UnitGridSupport::Order;
 
 namespace
 {
-// The NPC store manager as the talks see him, until his own class is in.
-class ShopKeeper : public NPCStoreManagerSeam
+// The business's NPC store manager, brought into play by the test.
+class ShopKeeper : public NPCStoreManager
 {
 public:
-    ShopKeeper() : NPCStoreManagerSeam(NPCSTOREMANAGER, NPCSTOREMANAGER) { InitType(); }
+    ShopKeeper() : NPCStoreManager(NPCSTOREMANAGER) { InitType(); }
 };
 
 class FamilySoldierOrdersTest : public HouseholdSupport::HouseholdFixture

@@ -32,7 +32,7 @@
 #include "game/units/family/FamilyChild.h"
 #include "game/units/family/FamilySoldier.h"
 #include "game/units/family/Spouse.h"
-#include "tests/game/units/CityPlaySupport.h"
+#include "tests/game/units/SampleCityUnitsSupport.h"
 
 namespace
 {
@@ -52,7 +52,7 @@ Command Order(std::initializer_list<int> words)
 struct StepRecord
 {
     int step;
-    CityPlaySupport::Generators generators;
+    std::array<uint32_t, 2 * DeterministicRandom::kSyncCount> generators;
     uint32_t digest;
     // Money, the wife's married flag and mating state, the children and
     // every soldier's type, of family 0.
@@ -83,12 +83,10 @@ struct Play
     std::vector<std::string> messages;
 };
 
-class HouseholdCityTest : public CityPlaySupport::CityPlayFixture
+class HouseholdCityTest : public SampleCityUnits::CityUnitsTest
 {
 protected:
-    HouseholdCityTest() : CityPlayFixture("household_city") {}
-
-    bool Start() { return CityPlayFixture::Start("householdcity.ini", 2041); }
+    HouseholdCityTest() : CityUnitsTest("household_city", "householdcity.ini") {}
 
     static Building* Church()
     {
@@ -138,7 +136,12 @@ protected:
 
     StepRecord Record() const
     {
-        StepRecord record{gGameTime.GetStep(), CityPlaySupport::ReadGenerators(), mWorld->GetDigest(), {}};
+        StepRecord record{gGameTime.GetStep(), {}, mWorld->GetDigest(), {}};
+        for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
+        {
+            record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
+            record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
+        }
         const Family& family = gFamilies[0];
         record.household.push_back(family.GetMoney());
         const Spouse* wife = Spouse::AsSpouse(family.GetSpouse());

@@ -9,7 +9,19 @@
 #include "game/units/civilians/ConstructionWorker.h"
 #include "game/units/civilians/NewspaperBoy.h"
 #include "game/units/civilians/Prospect.h"
-#include "game/units/family/FamilySoldier.h"
+#include "game/units/civilians/Priest.h"
+#include "game/units/family/Dorsio.h"
+#include "game/units/family/EnforcerChild.h"
+#include "game/units/family/FamilyHenchman.h"
+#include "game/units/family/Lawyer.h"
+#include "game/units/family/LawyerChild.h"
+#include "game/units/family/NpcBoss.h"
+#include "game/units/family/Pelno.h"
+#include "game/units/family/Seductress.h"
+#include "game/units/family/SeductressChild.h"
+#include "game/units/family/Spouse.h"
+#include "game/units/family/Tevaro.h"
+#include "game/units/family/Tusky.h"
 #include "game/units/police/ChiefOfPolice.h"
 #include "game/units/police/FbiAgent.h"
 #include "game/units/police/StreetCop.h"
@@ -65,46 +77,6 @@ template <int kType> Character* MakeCivilian(ECharacterType)
     return new (std::nothrow) Civilian(static_cast<ECharacterType>(kType));
 }
 
-// Stand-ins for the classes of the households, the named bosses and the
-// priest while those classes are not in the game: the unit is what their
-// base makes of the type, so it belongs to a family, fights and is saved
-// like one, without the class's own behaviour.
-template <int kType> Character* MakeFamilyMember(ECharacterType)
-{
-    return new (std::nothrow) FamilySoldier(static_cast<ECharacterType>(kType));
-}
-
-template <int kType> Character* MakeFamilyMemberWithLooks(ECharacterType looks)
-{
-    Character* character = new (std::nothrow) FamilySoldier(static_cast<ECharacterType>(kType));
-    if (character != nullptr)
-        character->SetVisualType(looks);
-    return character;
-}
-
-template <int kType> Character* MakeRelative(ECharacterType)
-{
-    return new (std::nothrow) Mafioso(static_cast<ECharacterType>(kType), Mafioso::kBloodfamily);
-}
-
-template <int kType> Character* MakeRelativeWithLooks(ECharacterType looks)
-{
-    Character* character = new (std::nothrow) Mafioso(static_cast<ECharacterType>(kType), Mafioso::kBloodfamily);
-    if (character != nullptr)
-        character->SetVisualType(looks);
-    return character;
-}
-
-template <int kType> Character* MakePlainWithLooks(ECharacterType looks)
-{
-    Character* character = new (std::nothrow) Character(static_cast<ECharacterType>(kType));
-    if (character == nullptr)
-        return nullptr;
-    character->InitType();
-    character->SetVisualType(looks);
-    return character;
-}
-
 // By type value. The types the gunman plays (the named bosses' men, the
 // foreign bosses, the guards, the black priest, the receptionist, the heavy
 // store manager and the spouses' looks) come out as gunmen.
@@ -114,16 +86,16 @@ const Maker kMakers[] = {
     &Make<Bouncer>,                                 // 2 BOUNCER
     &Make<Streetgirl>,                              // 3 STREETGIRL
     &MakeWithLooks<NPCStoreManager>,                // 4 NPCSTOREMANAGER
-    &MakeFamilyMember<PELNO>,                       // 5 PELNO
+    &Make<Pelno>,                                   // 5 PELNO
     &Make<Gunman>,                                  // 6 PELNO_1
     &Make<Gunman>,                                  // 7 PELNO_2
-    &MakeFamilyMember<TEVARO>,                      // 8 TEVARO
-    &MakeFamilyMember<TUSKY>,                       // 9 TUSKY
-    &MakeFamilyMember<DORSIO>,                      // 10 DORSIO
-    &MakeFamilyMember<FAMILYHENCHMAN>,              // 11 FAMILYHENCHMAN
-    &MakeFamilyMember<LAWYER>,                      // 12 LAWYER
-    &MakeFamilyMember<SEDUCTRESS>,                  // 13 SEDUCTRESS
-    &MakeFamilyMemberWithLooks<NPCBOSS>,            // 14 NPCBOSS
+    &Make<Tevaro>,                                  // 8 TEVARO
+    &Make<Tusky>,                                   // 9 TUSKY
+    &Make<Dorsio>,                                  // 10 DORSIO
+    &Make<FamilyHenchman>,                          // 11 FAMILYHENCHMAN
+    &Make<Lawyer>,                                  // 12 LAWYER
+    &Make<Seductress>,                              // 13 SEDUCTRESS
+    &MakeWithLooks<NpcBoss>,                        // 14 NPCBOSS
     &Make<Gunman>,                                  // 15 BLACKBOSS
     &Make<Gunman>,                                  // 16 CHINESEBOSS
     &Make<Gunman>,                                  // 17 COLUMBIANBOSS
@@ -152,7 +124,7 @@ const Maker kMakers[] = {
     &Make<Gunman>,                                  // 40 SECURITYGUARD
     &Make<StreetCop>,                               // 41 STREETCOP
     &Make<FbiAgent>,                                // 42 FBIAGENT
-    &MakePlainWithLooks<PRIEST>,                    // 43 PRIEST
+    &MakeWithLooks<Priest>,                         // 43 PRIEST
     &Make<Gunman>,                                  // 44 BLACKPRIEST
     &Make<Gunman>,                                  // 45 RECEPTIONIST
     &Make<Gunman>,                                  // 46 HEAVYSTOREMANAGER
@@ -161,13 +133,13 @@ const Maker kMakers[] = {
     &MakeWithLooks<CivilianBeauty>,                 // 49 (the beauty)
     &MakeWithLooks<Prospect>,                       // 50 PROSPECT
     &Make<NewspaperBoy>,                            // 51 NEWSPAPERBOY
-    &MakeRelativeWithLooks<SPOUSE>,                 // 52 SPOUSE
+    &MakeWithLooks<Spouse>,                         // 52 SPOUSE
     &Make<Gunman>,                                  // 53 SPOUSESEDUCTIVE
     &Make<Gunman>,                                  // 54 SPOUSEINTELLECTUAL
     &Make<Gunman>,                                  // 55 SPOUSESPORTY
-    &MakeRelative<BOYLAWYER>,                       // 56 BOYLAWYER
-    &MakeRelative<GIRLSEDUCTRESS>,                  // 57 GIRLSEDUCTRESS
-    &MakeRelative<BOYENFORCER>,                     // 58 BOYENFORCER
+    &Make<LawyerChild>,                             // 56 BOYLAWYER
+    &Make<SeductressChild>,                         // 57 GIRLSEDUCTRESS
+    &Make<EnforcerChild>,                           // 58 BOYENFORCER
     &Make<Distiller>,                               // 59 DISTILLER
     &Make<Croupier>,                                // 60 CROUPIER
     &Make<Dancer>,                                  // 61 DANCER

@@ -13,6 +13,7 @@
 #include "game/units/Mafioso.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/units/civilians/Prospect.h"
+#include "game/units/family/NamedBoss.h"
 #include "game/units/soldiers/Hoodlum.h"
 
 namespace
@@ -186,11 +187,8 @@ bool BusinessUnitSeams::IsRecruitableFor(Character* prospect, Family* family)
 float BusinessUnitSeams::GetRevenueFactor(const Family* family)
 {
     const Character* capo = family != nullptr ? family->GetCapo() : nullptr;
-    if (!IsNamedBoss(capo))
-        return 1.0f;
-    static const float kFactors[6] = {1.1f, 1.2f, 1.4f, 1.6f, 1.9f, 2.2f};
-    const int level = capo->GetLevel();
-    return level >= 1 && level <= 6 ? kFactors[level - 1] : 1.0f;
+    const NamedBoss* boss = IsNamedBoss(capo) ? dynamic_cast<const NamedBoss*>(capo) : nullptr;
+    return boss != nullptr ? boss->GetIncomeFactor() : 1.0f;
 }
 
 void BusinessUnitSeams::LeaveHook(Character*) {}
@@ -204,10 +202,8 @@ bool BusinessUnitSeams::IsSoldier(const Character* character)
 
 bool BusinessUnitSeams::IsNamedBoss(const Character* character)
 {
-    if (!IsSoldier(character))
-        return false;
-    const ECharacterType type = character->GetType();
-    return type >= BLACKBOSS && type <= SICILIANBOSS;
+    const Soldier* soldier = IsSoldier(character) ? dynamic_cast<const Soldier*>(character) : nullptr;
+    return soldier != nullptr && soldier->IsFamilySoldier() && soldier->IsNamedBoss();
 }
 
 Family* BusinessUnitSeams::GetFamily(const Character* character)

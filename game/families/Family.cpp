@@ -287,6 +287,16 @@ Character* Family::GetCapoSotto(int slot) const
     return slot >= 0 && slot < kNumCapoSottos ? mCapoSottos[slot] : nullptr;
 }
 
+bool Family::CanHaveChild() const
+{
+    if (mBossMode != 0 || !mChildren.empty())
+        return false;
+    int filled = mConsigliere != nullptr ? 1 : 0;
+    for (int slot = 0; slot < 3; ++slot)
+        filled += mCapoSottos[slot] != nullptr ? 1 : 0;
+    return filled < 3;
+}
+
 void Family::GiveRosterNumber(Character* character)
 {
     Mafioso* mafioso = AsMafioso(character);

@@ -61,6 +61,10 @@ public:
     void SetCapoSotto(int slot, Character* lieutenant);
     Character* GetSpouse() const { return mSpouse; }
     void SetSpouse(Character* spouse) { mSpouse = spouse; }
+    // A new child may be conceived: no boss over the family, no child yet,
+    // and fewer than three of the consigliere and first three lieutenant
+    // posts filled.
+    bool CanHaveChild() const;
     void AddSoldier(Character* soldier);
     void AddWorker(Character* worker);
     void AddAssociate(Character* associate);

@@ -32,6 +32,7 @@
 #include "game/units/Soldier.h"
 #include "game/units/civilians/CivilianBeauty.h"
 #include "game/units/civilians/Prospect.h"
+#include "game/units/family/Spouse.h"
 #include "game/units/police/ChiefOfPolice.h"
 
 using namespace FamilyRules;
@@ -217,6 +218,12 @@ void Family::AnswerEngagement(int answer, int beautyId)
                 member->SetFamily(this);
             spouse->SetPos(beauty->GetPosX(), beauty->GetPosY());
             spouse->SetAngle(beauty->GetAngle());
+            // Engaged, not yet married: the wedding is the priest's.
+            if (Spouse* bride = Spouse::AsSpouse(spouse))
+            {
+                bride->SetXPBoost(beauty->GetQuality());
+                bride->SetMarried(false);
+            }
             mSpouse = spouse;
         }
         g_pWorld->DeActivateCharacter(beauty->GetID(), false);

@@ -16,6 +16,7 @@
 #include "game/objects/Vehicle.h"
 #include "game/units/Mafioso.h"
 #include "game/units/family/FamilySoldier.h"
+#include "game/units/family/Spouse.h"
 
 using namespace ScriptArguments;
 
@@ -134,8 +135,8 @@ int GetSpouse(lua_State* state)
     if (family == nullptr || family->GetSpouse() == nullptr)
         return 0;
     PushCharacterID(state, family->GetSpouse()->GetID());
-    // No spouse is married yet: the wedding marks none.
-    ScriptApi::PushBoolean(state, false);
+    const Spouse* spouse = Spouse::AsSpouse(family->GetSpouse());
+    ScriptApi::PushBoolean(state, spouse != nullptr && spouse->IsMarried());
     return 2;
 }
 
@@ -406,9 +407,11 @@ int SetSpouse(lua_State* state)
         return 0;
     if (character->GetType() != SPOUSE)
         return ScriptApi::ArgError(state, 2, "Type mismatch. Parameter must be a character of the spouse class");
-    if (!ScriptApi::IsAbsent(state, 3))
-        BooleanAt(state, 3, kBooleanMismatch);
+    const bool hasMarried = !ScriptApi::IsAbsent(state, 3);
+    const bool married = hasMarried && BooleanAt(state, 3, kBooleanMismatch);
     family->SetSpouse(character);
+    if (Spouse* spouse = Spouse::AsSpouse(character); spouse != nullptr && hasMarried)
+        spouse->SetMarried(married);
     if (character->GetCharacterClass() == Character::CLASS_MAFIOSO)
         static_cast<Mafioso*>(character)->SetFamily(family);
     return 0;

@@ -22,6 +22,8 @@
 #include "game/units/UnitBusinessSeams.h"
 #include "game/units/UnitItemSeams.h"
 #include "game/units/UnitNotices.h"
+#include "game/units/civilians/Priest.h"
+#include "game/units/family/Spouse.h"
 
 namespace
 {
@@ -236,9 +238,20 @@ bool Soldier::AttackCharacterOrder(Command& command, int opcode, int mode)
         }
         return true;
     }
-    // The priests' blessing and the arms dealers' panel belong to their
-    // classes; until those exist a priest blesses nobody and no store
-    // manager sells weapons.
+    // A priest free for a blessing takes the unit's payment; the unit kneels
+    // before him for the ritual. The order itself goes on to the base.
+    Priest* priest = Priest::AsPriest(target);
+    if (priest != nullptr && priest->GetActionKind() == ACTION_NONE && !priest->IsBusy(Priest::kBusyAny) &&
+        mArmorModifier >= 1.0f && priest->RequestBlessing(mID))
+    {
+        mLocomotion->Stop();
+        NextState = ECharacterState::NONE;
+        mSitting = true;
+        UpdateAnimState(true);
+        FaceTowards(priest->GetPosX() - mPos.x, priest->GetPosY() - mPos.y, false);
+    }
+    // The arms dealers' panel belongs to the store manager's class; until it
+    // exists no store manager sells weapons.
     return FallBack(command);
 }
 
@@ -419,11 +432,27 @@ bool Soldier::ClassQueryCharacterCommand(Character* target, int command, int* cu
         return mpFamily != nullptr &&
                (target->GetCharacterClass() == CLASS_CIVILIAN || (unit != nullptr && unit->GetFamily() == mpFamily));
     }
-    // The arms dealers and the priests answer through their own classes once
-    // those exist.
+    // The arms dealers answer through the store manager's class once it
+    // exists.
     (void)kCursorArmsDealer;
-    (void)kCursorPriest;
-    return false;
+    Priest* priest = Priest::AsPriest(target);
+    if (priest == nullptr)
+        return false;
+    const MapElement* there = priest->GetCurrentElement();
+    Building* church = there != nullptr ? there->mBuilding : nullptr;
+    const Business* business = church != nullptr ? church->GetBusiness() : nullptr;
+    if (business == nullptr || business->GetBusinessKind() != EBusinessKind::CHURCH || mCurrentElement == nullptr ||
+        mCurrentElement->mBuilding != church || church->IsPointOutside(mPos) || mArmorModifier < 1.0f ||
+        priest->IsBusy(Priest::kBusyAny))
+        return false;
+    if (cursor != nullptr)
+        *cursor = kCursorPriest;
+    // A named boss whose bride waits for the wedding is sent to the priest
+    // by the wedding order, not for a blessing.
+    const Spouse* bride = Spouse::Of(mpFamily);
+    if (IsFamilySoldier() && IsNamedBoss() && bride != nullptr && !bride->IsWalkingToWedding())
+        return false;
+    return true;
 }
 
 bool Soldier::ClassQueryItemCommand(Item* item, int, int* cursor)

@@ -84,6 +84,16 @@ bool UnitNotices::ShowInformationDialog(const InformationDialogRequest& request)
     return gUnitPanels != nullptr && gUnitPanels->ShowInformationDialog(request);
 }
 
+void UnitNotices::ShowStoreManagerDialog(const StoreManagerDialogRequest& request)
+{
+    Keep(sNotices, "storemanager " + std::to_string(request.mPrice) + " " + std::to_string(request.mStoreManager) + " " +
+                       std::to_string(request.mExtorted ? 1 : 0) + " " + std::to_string(request.mAvailable) + " " +
+                       std::to_string(request.mKind) + " " + std::to_string(request.mAnswerCommand) + " " +
+                       std::to_string(request.mUnit));
+    if (gUnitPanels != nullptr)
+        gUnitPanels->ShowStoreManagerDialog(request);
+}
+
 int UnitNotices::GetRecruitBuildingID(const Character* prospect)
 {
     const Prospect* waiting = dynamic_cast<const Prospect*>(prospect);

@@ -20,11 +20,14 @@ public:
     static void HideInformationDialog();
     // Puts the question to the local player; false when no dialog took it.
     static bool ShowInformationDialog(const struct InformationDialogRequest& request);
+    static void ShowStoreManagerDialog(const struct StoreManagerDialogRequest& request);
     // The building a prospect waits in to be recruited; -1 for none.
     static int GetRecruitBuildingID(const class Character* prospect);
 
     // What was shown, as "message <text>", "weapons <dealer>", "leaderbar",
-    // "marker <x> <y>", "sample <file>" and "dialog <main text>".
+    // "marker <x> <y>", "sample <file>", "dialog <main text>" and
+    // "storemanager <price> <manager> <extorted> <available> <kind> <answer>
+    // <unit>".
     static const std::vector<std::string>& GetNotices() { return sNotices; }
     static std::vector<std::string> GetMessages();
     static void Clear() { sNotices.clear(); }

@@ -24,6 +24,21 @@ struct InformationDialogRequest
     int mPortraitCharacter = -1;
 };
 
+// The take-over pop-up of a shop's store manager: the shop's price, the
+// manager, whether the family already extorts the shop, whether it may be
+// bought (0 or 1), its kind (1 arms dealer, 0 residential, 2 other), the
+// unit order that carries the answer and the unit that asked.
+struct StoreManagerDialogRequest
+{
+    int mPrice = 0;
+    int mStoreManager = -1;
+    bool mExtorted = false;
+    int mAvailable = 1;
+    int mKind = 2;
+    int mAnswerCommand = -1;
+    int mUnit = -1;
+};
+
 class UnitPanels
 {
 public:
@@ -35,6 +50,7 @@ public:
     virtual void HideInformationDialog() = 0;
     // False when the dialog is showing another question already.
     virtual bool ShowInformationDialog(const InformationDialogRequest&) { return false; }
+    virtual void ShowStoreManagerDialog(const StoreManagerDialogRequest&) {}
 
     // The telephone view as the calls ask it: a call rings only while the
     // view is visible, not ringing and not open.

@@ -54,6 +54,7 @@ public:
     int GetFavorCycle() const { return FavorCycle; }
     int GetFavorFamily() const { return mFavorFamily; }
     int GetFavorTimeOut() const { return mFavorTimeOut; }
+    void SetFavorTimeOut(int time) { mFavorTimeOut = time; }
     int GetFavorKillCount() const { return mFavorKillCount; }
     const std::list<int>& GetFavorMissingKills() const { return mFavorMissingKills; }
     int GetRecruitBuildingID() const { return mRecruitBuildingID; }

@@ -12,9 +12,11 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/Tile.h"
-#include "game/missions/InternationalConnectionsManager.h"
 #include "game/objects/MoneyNotification.h"
 #include "game/units/civilians/NewspaperBoy.h"
+#include "game/units/civilians/Priest.h"
+#include "game/units/family/FamilyNews.h"
+#include "game/units/family/Spouse.h"
 #include "game/units/UnitBusinessSeams.h"
 #include "game/units/UnitNotices.h"
 
@@ -26,7 +28,6 @@ const int kStatusWorking = 1;
 const int kHeadlineFamilyDeath = 73;
 const int kHeadlinePriority = 10;
 const int kHeadlineDuration = 10000;
-const int kLocaleNotices = 2;
 const float kRevenueReach = 2.0f;
 } // namespace
 
@@ -121,9 +122,13 @@ void FamilySoldier::UpdateMating()
         if (!mLocomotion->IsStopped())
             return;
         if (mLocomotion->IsAtTarget())
+        {
             miMateState = 1;
-        else
-            EndMating();
+            return;
+        }
+        EndMating();
+        if (Spouse* wife = Spouse::Of(mpFamily))
+            wife->EndMating();
         return;
     case 1:
     {
@@ -199,9 +204,9 @@ void FamilySoldier::UpdateTakeOver()
 
 void FamilySoldier::UpdateWedding()
 {
+    Spouse* wife = Spouse::Of(mpFamily);
     if (mWeddingState == 0)
     {
-        Character* wife = mpFamily != nullptr ? mpFamily->GetSpouse() : nullptr;
         if (wife == nullptr)
         {
             mWeddingState = -1;
@@ -209,22 +214,37 @@ void FamilySoldier::UpdateWedding()
         }
         if (!mLocomotion->IsStopped() || !wife->GetLocomotion()->IsStopped())
             return;
-        mWeddingState = mLocomotion->IsAtTarget() && wife->GetLocomotion()->IsAtTarget() ? 1 : -1;
+        if (mLocomotion->IsAtTarget() && wife->GetLocomotion()->IsAtTarget())
+        {
+            mWeddingState = 1;
+            return;
+        }
+        mWeddingState = -1;
+        EndWeddingWalk(wife);
         return;
     }
     if (mWeddingState != 1)
         return;
     mWeddingState = -1;
-    Character* priest = FromID(mWeddingPriestID);
-    Character* wife = mpFamily != nullptr ? mpFamily->GetSpouse() : nullptr;
-    if (priest == nullptr || priest->GetType() != PRIEST || priest->GetHitPoints() <= 0 || wife == nullptr)
+    Priest* priest = Priest::AsPriest(FromID(mWeddingPriestID));
+    if (priest == nullptr || priest->GetHitPoints() <= 0 || wife == nullptr)
+    {
+        EndWeddingWalk(wife);
         return;
+    }
     mLocomotion->Stop();
     FaceTowards(priest->GetPosX() - mPos.x, priest->GetPosY() - mPos.y, false);
     wife->GetLocomotion()->Stop();
     wife->FaceTowards(priest->GetPosX() - wife->GetPosX(), priest->GetPosY() - wife->GetPosY(), false);
-    // The priest's side of the wedding belongs to the priest's class, which
-    // starts it when it exists; the couple stand facing him until then.
+    priest->StartWedding(mFamilyIndex);
+}
+
+// A walk that ends without a wedding lets the bride go back to following:
+// while her walk flag stays set she does nothing at all.
+void FamilySoldier::EndWeddingWalk(Spouse* wife)
+{
+    if (wife != nullptr)
+        wife->SetWalkingToWedding(false);
 }
 
 void FamilySoldier::UpdateTaxCollector()
@@ -290,18 +310,9 @@ void FamilySoldier::OnDeath()
                 onlyThis = gFamilies[f].GetCapo() == this;
             }
         }
-        InternationalConnectionsManager* icm = g_pWorld != nullptr ? g_pWorld->GetContractManager() : nullptr;
-        if (!(withCapo == 1 && onlyThis) && icm != nullptr)
-        {
-            const std::string text =
-                LocaleTable::Format(LocaleTable::Get().GetText("%s just died!", kLocaleNotices), mName.c_str());
-            const int players = static_cast<int>(g_pWorld->GetPlayers().size());
-            for (int i = 0; i < players; ++i)
-            {
-                if (i != mFamilyIndex)
-                    icm->AddInfoLine(i, text, "", InternationalConnectionsManager::kUnitNoticeSource);
-            }
-        }
+        if (!(withCapo == 1 && onlyThis))
+            FamilyNews::TellOtherPlayers(
+                mFamilyIndex, LocaleTable::Format(FamilyNews::Text("%s just died!"), mName.c_str()));
         NewspaperBoy::AddHeadline(kHeadlineFamilyDeath, kHeadlinePriority, kHeadlineDuration);
     }
     Soldier::OnDeath();

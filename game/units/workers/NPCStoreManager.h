@@ -36,6 +36,8 @@ public:
 
     bool IsDisappearing() const { return mDisappearing; }
     bool IsTalking() const { return mTalking; }
+    // A boss's answer ends the talk.
+    void SetTalking(bool talking) { mTalking = talking; }
     int GetDialogStartTime() const { return mDialogStartTime; }
     int GetDialogSpawnerID() const { return mDialogSpawnerID; }
     int GetLastManageTime() const { return mLastManageTime; }

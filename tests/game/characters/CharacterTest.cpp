@@ -97,11 +97,12 @@ TEST_F(CharacterTest, InitTypeCompletesTheUnitFromItsVisualType)
     disguised.SetDamage(30);
     EXPECT_EQ(disguised.GetHitPoints(), 150);
 
-    Character* plain = CreateCharacter(PRIEST, 7, kNoType);
-    EXPECT_STREQ(plain->GetName(), Character().GetDefaultName()) << "a plain character takes the base's name";
-    EXPECT_EQ(plain->GetVariantID(), 7);
-    EXPECT_EQ(plain->GetVisualType(), PRIEST);
-    delete plain;
+    // Every type has a class of its own now; a made one keeps its variant and,
+    // given no look, wears its type's.
+    Character* made = CreateCharacter(NEWSPAPERBOY, 7, kNoType);
+    EXPECT_EQ(made->GetVariantID(), 7);
+    EXPECT_EQ(made->GetVisualType(), NEWSPAPERBOY);
+    delete made;
 }
 
 TEST_F(CharacterTest, AWeaponIndexOutsideTheListHoldsNoWeapon)

@@ -7,11 +7,23 @@
 #include "game/core/Archive.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/families/BusinessCatalog.h"
+#include "game/units/family/NamedBoss.h"
 #include "tests/game/families/BuildingTestSupport.h"
 
 namespace
 {
 using namespace BuildingTestSupport;
+
+// A story character standing on the given step of his business track.
+class BusinessBoss : public NamedBoss
+{
+public:
+    explicit BusinessBoss(int level) : NamedBoss(TEVARO, 0), mLevel(level) {}
+    int GetBusinessLevel() const override { return mLevel; }
+
+private:
+    int mLevel;
+};
 
 class BusinessTest : public BuildingFixture
 {
@@ -105,10 +117,11 @@ TEST_F(BusinessTest, RevenueFollowsTheCapoAndTheExtortionShare)
     const RevenueCase cases[] = {
         {"no capo", 0, static_cast<ECharacterType>(-1), 100, 100},
         {"a hired capo", 3, GUNMAN, 100, 100},
-        {"a named boss of level 1", 1, BLACKBOSS, 100, 110},
-        {"a named boss of level 3", 3, BLACKBOSS, 100, 139},
-        {"a named boss of level 6", 6, SICILIANBOSS, 10, 22},
-        {"a named boss of level 7", 7, BLACKBOSS, 100, 100},
+        {"a boss's man is no named boss", 3, BLACKBOSS, 100, 100},
+        {"a named boss of level 1", 1, TEVARO, 100, 110},
+        {"a named boss of level 3", 3, TEVARO, 100, 139},
+        {"a named boss of level 6", 6, TEVARO, 10, 22},
+        {"a named boss of level 7", 7, TEVARO, 100, 100},
     };
     for (const RevenueCase& c : cases)
     {
@@ -117,7 +130,17 @@ TEST_F(BusinessTest, RevenueFollowsTheCapoAndTheExtortionShare)
         shop->SetOwner(&gFamilies[1]);
         if (c.capo != -1)
         {
-            Mafioso* capo = AddMafioso(1, VX::Vec2f(100.0f, 100.0f), c.capo);
+            Mafioso* capo = nullptr;
+            if (c.capo == TEVARO)
+            {
+                capo = new BusinessBoss(c.level);
+                capo->InitType();
+                WorldTestSupport::Insert(capo);
+                capo->SetFamily(&gFamilies[1]);
+                capo->SetPos(100.0f, 100.0f);
+            }
+            else
+                capo = AddMafioso(1, VX::Vec2f(100.0f, 100.0f), c.capo);
             capo->SetLevel(c.level);
             gFamilies[1].SetCapo(capo);
         }

@@ -60,8 +60,8 @@ TEST(FamilyProcessesTest, FourFamiliesStayAlikeOnEveryMachineAndInTheReplay)
     }
     // An owned shop's NPC store manager joins the owner and counts as one of
     // its own inside, so shops stay owned that were given up when the manager
-    // was no family unit (seven then).
-    EXPECT_EQ(owned, 10) << "shops kept by their managers: " << testing::PrintToString(families);
+    // was no family unit; the church stands in building order too.
+    EXPECT_EQ(owned, 11) << "shops kept by their managers: " << testing::PrintToString(families);
     EXPECT_GE(seen, 3) << "the families see the bosses in their buildings";
 
     // The recording, replayed headless on the loop-back carrier.

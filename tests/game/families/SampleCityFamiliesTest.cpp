@@ -53,7 +53,7 @@ TEST_F(SampleCityFamiliesTest, EveryBuildingOfTheCityIsMadeFromItsProperties)
         ++types[building->GetBuildingType()];
     const std::map<EBuildingType, int> expected = {
         {EBuildingType::SAFEHOUSE_1, 4},   {EBuildingType::RESIDENTIAL_NICE, 4}, {EBuildingType::POLICESTATION, 1},
-        {EBuildingType::RESTAURANT_1, 1}, {EBuildingType::PAWN_SHOP, 3},
+        {EBuildingType::RESTAURANT_1, 1}, {EBuildingType::PAWN_SHOP, 3},    {EBuildingType::CHURCH_CATHOLIC, 1},
     };
     EXPECT_EQ(types, expected);
 
@@ -62,7 +62,7 @@ TEST_F(SampleCityFamiliesTest, EveryBuildingOfTheCityIsMadeFromItsProperties)
         EBusinessType::SAFEHOUSE_1,       EBusinessType::SAFEHOUSE_BACK_1,    EBusinessType::RESIDENTIAL_NICE,
         EBusinessType::RESIDENTIAL_NICE_BACK, EBusinessType::POLICESTATION_FRONT, EBusinessType::POLICESTATION_BACK,
         EBusinessType::RESTAURANT_1,      EBusinessType::SPEAK_EASY_1,        EBusinessType::PAWN_SHOP,
-        EBusinessType::LOAN_SHARK,
+        EBusinessType::LOAN_SHARK,        EBusinessType::CHURCH_CATHOLIC,     EBusinessType::CHURCH_CATHOLIC_BACK,
     };
     for (EBusinessType type : cityTypes)
     {
@@ -134,7 +134,7 @@ namespace
 TEST_F(SampleCityFamiliesTest, EveryBuildingClaimsItsOwnTiles)
 {
     Load();
-    ASSERT_EQ(gBuildings.size(), 13u);
+    ASSERT_EQ(gBuildings.size(), 14u);
     int claimed = 0;
     for (Building* building : gBuildings)
     {

@@ -470,9 +470,9 @@ TEST_F(TileMapFileTest, TheSampleCityLoadsWithItsBuildingsLampAndHelpers)
         buildings += tile->mKind == 1 ? 1 : 0;
         turned += tile->mKind == 1 && tile->mOwner == nullptr && tile->mRotation != 0 ? 1 : 0;
     }
-    // Thirteen buildings, each a front and a back part of four tiles, the
+    // Fourteen buildings, each a front and a back part of four tiles, the
     // police station's of six; nine of them turned, each with two roots.
-    EXPECT_EQ(buildings, 12 * 8 + 12) << "building tiles";
+    EXPECT_EQ(buildings, 13 * 8 + 12) << "building tiles";
     EXPECT_EQ(turned, 18);
     const std::vector<TileForeignObject>& foreign = city.GetTile(VX::Vec2i(11, 5))->mForeignObjects;
     ASSERT_EQ(foreign.size(), 1u) << "the lamp reaches over the border";

@@ -5,7 +5,9 @@
 #include "game/characters/LocomotionController.h"
 #include "game/core/GameTime.h"
 #include "game/families/Family.h"
+#include "game/units/civilians/Priest.h"
 #include "game/units/family/FamilySoldier.h"
+#include "game/units/family/Spouse.h"
 #include "tests/game/units/UnitGridSupport.h"
 
 using CharacterGridSupport::Make;
@@ -22,6 +24,15 @@ protected:
     Character* Other(ECharacterType type, float x, float y)
     {
         Character* character = Make<Character>(type, x, y);
+        Register(character, static_cast<int>(mUnits.size()));
+        mUnits.emplace_back(character);
+        return character;
+    }
+
+    // A character of the class, made as the factory makes it, standing at (x, y).
+    template <typename T> T* Own(T* character, float x, float y)
+    {
+        character->SetPos(x, y);
         Register(character, static_cast<int>(mUnits.size()));
         mUnits.emplace_back(character);
         return character;
@@ -118,8 +129,11 @@ TEST_F(FamilySoldierTest, TheWeddingWalkEndsFacingThePriestOnlyWhenBothArrive)
     {
         SCOPED_TRACE(c.what);
         FamilySoldier* boss = Unit<FamilySoldier>(PELNO, 2.5f, 2.5f, 0);
-        Character* wife = Other(CIVILIAN_MALE, 2.5f, 22.5f);
-        Character* priest = Other(PRIEST, 30.0f, 12.5f);
+        Spouse* wife = Own(new Spouse(SPOUSESPORTY), 2.5f, 22.5f);
+        wife->SetFamily(&gFamilies[0]);
+        wife->SetMarried(false);
+        wife->SetWalkingToWedding(true);
+        Priest* priest = Own(new Priest(PRIEST), 30.0f, 12.5f);
         gFamilies[0].SetSpouse(wife);
         boss->TurnTo(0.0f, false);
         wife->TurnTo(0.0f, false);
@@ -136,6 +150,9 @@ TEST_F(FamilySoldierTest, TheWeddingWalkEndsFacingThePriestOnlyWhenBothArrive)
         EXPECT_EQ(boss->GetWeddingState(), -1);
         EXPECT_NEAR(boss->GetAngle(), c.faces ? Bearing(boss, priest) : 0.0f, 1e-3f);
         EXPECT_NEAR(wife->GetAngle(), c.faces ? Bearing(wife, priest) : 0.0f, 1e-3f);
+        EXPECT_EQ(priest->GetWeddingPhase(), c.faces ? 1 : -1) << "the priest's side starts";
+        EXPECT_EQ(priest->GetWeddingFamily(), c.faces ? 0 : -1);
+        EXPECT_EQ(wife->IsWalkingToWedding(), c.faces) << "a walk without a wedding lets her follow again";
         gFamilies[0].SetSpouse(nullptr);
     }
 }

@@ -1,0 +1,72 @@
+#include "game/units/family/FamilyHenchman.h"
+
+#include "engine/core/IniFile.h"
+#include "game/characters/CharacterProperties.h"
+#include "game/core/Archive.h"
+#include "game/core/Command.h"
+#include "game/core/DataPacker.h"
+#include "game/core/GameTime.h"
+
+namespace
+{
+const int kDefaultDuration = 10000;
+const int kDefaultInterval = 10000;
+const int kNeverMotivated = -100000;
+
+bool ReadFlag(Archive& archive)
+{
+    unsigned char flag = 0;
+    archive.Read(&flag, 1);
+    return flag > 0;
+}
+} // namespace
+
+FamilyHenchman::FamilyHenchman()
+    : FamilySoldier(FAMILYHENCHMAN), mReservedFlags{false, false}, mbMotivating(false),
+      miLastMotivationTime(kNeverMotivated), miMotivationDuration(kDefaultDuration),
+      miMinMotivationInterval(kDefaultInterval)
+{
+    Type = FAMILYHENCHMAN;
+    InitType();
+    VX::IniFile* ini = gCharacterProperties[FAMILYHENCHMAN].mIniFile;
+    if (ini != nullptr)
+    {
+        miMotivationDuration = ini->GetIntValue("Specials", "MotivationDuration", miMotivationDuration);
+        miMinMotivationInterval = ini->GetIntValue("Specials", "MinMotivationInterval", miMinMotivationInterval);
+    }
+}
+
+FamilyHenchman::~FamilyHenchman() = default;
+
+bool FamilyHenchman::HandleCommand(Command& command)
+{
+    // What starts a motivation is not decided yet: every order is the
+    // household unit's.
+    command.mPayload.Rewind();
+    return FamilySoldier::HandleCommand(command);
+}
+
+void FamilyHenchman::Think()
+{
+    if (mbMotivating && gGameTime.GetTime() - miLastMotivationTime >= miMotivationDuration)
+        mbMotivating = false;
+    FamilySoldier::Think();
+}
+
+void FamilyHenchman::Serialize(Archive& archive)
+{
+    FamilySoldier::Serialize(archive);
+    archive << mReservedFlags[0] << mReservedFlags[1] << mbMotivating << miLastMotivationTime << miMotivationDuration
+            << miMinMotivationInterval;
+}
+
+void FamilyHenchman::DeSerialize(Archive& archive)
+{
+    FamilySoldier::DeSerialize(archive);
+    mReservedFlags[0] = ReadFlag(archive);
+    mReservedFlags[1] = ReadFlag(archive);
+    mbMotivating = ReadFlag(archive);
+    miLastMotivationTime = archive.ReadInt();
+    miMotivationDuration = archive.ReadInt();
+    miMinMotivationInterval = archive.ReadInt();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "game/characters/CommandBase.h"
+#include "game/units/family/FamilySoldier.h"
+
+// The family's henchman, a grown-up son of the capo or a hired one. He keeps
+// a motivation timer, read from his [Specials]; no order of the game starts
+// a motivation yet.
+class FamilyHenchman : public FamilySoldier
+{
+public:
+    static constexpr int kCommandBase = CommandBase::Get(CommandBase::FAMILYHENCHMAN);
+
+    FamilyHenchman();
+    ~FamilyHenchman() override;
+
+    void Serialize(Archive& archive) override;
+    void DeSerialize(Archive& archive) override;
+    bool HandleCommand(Command& command) override;
+    void Think() override;
+    float GetInfluenceRadius() const override { return FamilySoldier::GetInfluenceRadius(); }
+
+    bool IsMotivating() const { return mbMotivating; }
+    int GetLastMotivationTime() const { return miLastMotivationTime; }
+    int GetMotivationDuration() const { return miMotivationDuration; }
+    int GetMinMotivationInterval() const { return miMinMotivationInterval; }
+
+private:
+    bool mReservedFlags[2];
+    bool mbMotivating;
+    int miLastMotivationTime;
+    int miMotivationDuration;
+    int miMinMotivationInterval;
+};

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "game/core/World.h"
+#include "game/missions/ScriptManager.h"
+#include "game/units/civilians/CivilianBeauty.h"
+#include "game/units/workers/NPCStoreManager.h"
+#include "game/units/police/ChiefOfPolice.h"
+#include "tests/game/units/UnitGridSupport.h"
+#include "tests/game/units/family/HouseholdSupport.h"
+#include "tests/support/TempFolder.h"
+
+using UnitGridSupport::Order;
+
+namespace
+{
+// The business's NPC store manager, brought into play by the test.
+class ShopKeeper : public NPCStoreManager
+{
+public:
+    ShopKeeper() : NPCStoreManager(NPCSTOREMANAGER) { InitType(); }
+};
+
+class FamilySoldierOrdersTest : public HouseholdSupport::HouseholdFixture
+{
+protected:
+    // The character of the class brought into play under the next id.
+    template <typename T> T* Own(T* character, const VX::Vec2f& at)
+    {
+        WorldTestSupport::Insert(character);
+        character->SetPos(at.x, at.y);
+        return character;
+    }
+
+    // A point of the building's floor, in its own frame.
+    static VX::Vec2f At(const Building* building, float x, float y = 12.0f)
+    {
+        return building->LocalToWorld(VX::Vec2f(x, y));
+    }
+
+    // The next activation takes this id.
+    static void NextId(int id)
+    {
+        gFreeCharacterIDs.remove(id);
+        gFreeCharacterIDs.push_back(id);
+    }
+};
+
+// Every talk starts within 4 units in the building both stand in; just
+// beyond, or from another building, the target still qualifies and the
+// click is out of reach.
+TEST_F(FamilySoldierOrdersTest, EveryTalkNeedsTheSameBuildingAndTheTalkRange)
+{
+    enum Talk
+    {
+        PRIEST_TALK,
+        CHIEF_TALK,
+        SHOP_TALK,
+        ALLY_TALK
+    };
+    struct Case
+    {
+        Talk talk;
+        float distance;
+        bool otherBuilding;
+        bool talks;
+        bool outOfReach;
+    };
+    const Case cases[] = {
+        {PRIEST_TALK, 4.0f, false, true, false}, {PRIEST_TALK, 4.01f, false, false, true},
+        {PRIEST_TALK, 2.0f, true, false, true},  {CHIEF_TALK, 4.0f, false, true, false},
+        {CHIEF_TALK, 4.01f, false, false, true}, {CHIEF_TALK, 2.0f, true, false, true},
+        {SHOP_TALK, 4.0f, false, true, false},   {SHOP_TALK, 4.01f, false, false, true},
+        {SHOP_TALK, 2.0f, true, false, true},    {ALLY_TALK, 4.0f, false, true, false},
+        {ALLY_TALK, 4.01f, false, false, true},  {ALLY_TALK, 2.0f, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.talk) + " at " + std::to_string(c.distance) +
+                     (c.otherBuilding ? " from the next building" : ""));
+        NewGame(WorldTestSupport::PlainMap());
+        Building* place = c.talk == PRIEST_TALK ? mChurch : c.talk == CHIEF_TALK ? mSafehouse : mShop;
+        Building* elsewhere = place == mShop ? mChurch : mShop;
+        const VX::Vec2f there = At(place, 1.0f);
+        const VX::Vec2f here = c.otherBuilding ? At(elsewhere, 5.0f) : At(place, 1.0f + c.distance);
+        FamilySoldier* capo = Capo(0, here);
+        bool far = false;
+        bool talks = false;
+        switch (c.talk)
+        {
+        case PRIEST_TALK:
+        {
+            Priest* priest = Activate<Priest>(PRIEST, there, PRIEST);
+            Wife(0, SPOUSESPORTY, false, here);
+            talks = capo->CanTalkToPriest(priest, &far);
+            break;
+        }
+        case CHIEF_TALK:
+        {
+            ChiefOfPolice* chief = Activate<ChiefOfPolice>(CHIEFOFPOLICE, there);
+            chief->SetCopWorkState(ChiefOfPolice::WAITING_IN_SAFEHOUSE);
+            talks = capo->CanTalkToChiefOfPolice(chief, &far);
+            break;
+        }
+        case SHOP_TALK:
+            talks = capo->CanTalkToStoreManager(Own(new ShopKeeper(), there), &far);
+            break;
+        case ALLY_TALK:
+        {
+            Family::MakeAlliance(0, 1);
+            FamilySoldier* ally = Capo(1, there);
+            ally->SetAlliedBossScript("data/lua/test/allied.lua");
+            talks = capo->CanTalkToAlliedBoss(ally, &far);
+            Family::BreakAlliance(0, 1);
+            break;
+        }
+        }
+        EXPECT_EQ(talks, c.talks);
+        EXPECT_EQ(far, c.outOfReach);
+    }
+}
+
+// Who does not qualify is no talk at all, near or far.
+TEST_F(FamilySoldierOrdersTest, ATargetThatDoesNotQualifyIsNeverOutOfReach)
+{
+    FamilySoldier* capo = Capo(0, At(mChurch, 2.0f));
+    Priest* priest = Activate<Priest>(PRIEST, At(mChurch, 1.0f), PRIEST);
+    bool far = false;
+    EXPECT_FALSE(capo->CanTalkToPriest(priest, &far)) << "no bride";
+    Spouse* bride = Wife(0, SPOUSESPORTY, true, At(mChurch, 3.0f));
+    EXPECT_FALSE(capo->CanTalkToPriest(priest, &far)) << "married already";
+    bride->SetMarried(false);
+    gFamilies[0].mSavings = 200;
+    FamilySoldier* lieutenant = Activate<FamilySoldier>(FAMILYHENCHMAN, At(mChurch, 4.0f));
+    gFamilies[0].AddSoldier(lieutenant);
+    EXPECT_FALSE(lieutenant->CanTalkToPriest(priest, &far)) << "only the capo marries";
+    ASSERT_TRUE(priest->RequestBlessing(lieutenant->GetID()));
+    priest->Think();
+    EXPECT_FALSE(capo->CanTalkToPriest(priest, &far)) << "busy blessing";
+    EXPECT_FALSE(far);
+
+    ShopKeeper* keeper = Own(new ShopKeeper(), At(mShop, 1.0f));
+    FamilySoldier* buyer = Capo(1, At(mShop, 2.0f));
+    mShop->SetOwner(&gFamilies[0]);
+    EXPECT_FALSE(buyer->CanTalkToStoreManager(keeper, &far)) << "an owned shop";
+    keeper->SetTalking(true);
+    EXPECT_FALSE(far);
+}
+
+// The capo's click on the priest sends him and his bride to stand before
+// him; the wedding follows once both have arrived.
+TEST_F(FamilySoldierOrdersTest, ThePriestOrderWalksTheCoupleToHim)
+{
+    Priest* priest = Activate<Priest>(PRIEST, At(mChurch, 2.0f), PRIEST);
+    FamilySoldier* capo = Capo(0, At(mChurch, 5.0f));
+    Spouse* bride = Wife(0, SPOUSESPORTY, false, At(mChurch, 6.0f));
+    int cursor = -1;
+    EXPECT_TRUE(capo->QueryCharacterCommand(priest, 1, &cursor));
+    EXPECT_EQ(cursor, FamilySoldier::kCursorWedding);
+    Command order = Order({1, 0, priest->GetID()});
+    EXPECT_TRUE(capo->DispatchCommand(order));
+    EXPECT_EQ(capo->GetWeddingState(), 0);
+    EXPECT_TRUE(bride->IsWalkingToWedding());
+    // The couple walk; the priest, who has no place of his own on this test
+    // floor, only thinks.
+    bool started = false;
+    for (int step = 0; step < 20000 && !bride->IsMarried(); ++step)
+    {
+        gGameTime.SetStep(gGameTime.GetStep() + 1);
+        capo->Update();
+        bride->Update();
+        priest->Think();
+        started = started || priest->GetWeddingPhase() != -1;
+    }
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(bride->IsMarried());
+    EXPECT_FALSE(bride->IsWalkingToWedding());
+    EXPECT_LT(capo->GetPos().DistSquared(priest->GetPos()), 9.0f);
+}
+
+// The order cascade: a beauty who turns the capo down for want of a home
+// lets the click go on; a target index equal to the table's size is none.
+TEST_F(FamilySoldierOrdersTest, TheCharacterOrderFallsThroughItsCasesInOrder)
+{
+    FamilySoldier* homeless = Capo(1, At(mShop, 2.0f));
+    CivilianBeauty* beauty = Activate<CivilianBeauty>(static_cast<ECharacterType>(49), At(mShop, 4.0f), SPOUSESPORTY);
+    int cursor = -1;
+    EXPECT_TRUE(homeless->QueryCharacterCommand(beauty, 1, &cursor));
+    EXPECT_EQ(cursor, FamilySoldier::kCursorPropose);
+    Command refused = Order({1, 0, beauty->GetID()});
+    EXPECT_FALSE(homeless->DispatchCommand(refused)) << "no case after the beauty takes her";
+    EXPECT_FALSE(beauty->IsInConversation());
+
+    FamilySoldier* capo = Capo(0, At(mShop, 6.0f));
+    Command proposal = Order({1, 0, beauty->GetID()});
+    EXPECT_TRUE(capo->DispatchCommand(proposal));
+    EXPECT_TRUE(beauty->IsInConversation());
+    bool shown = false;
+    for (const std::string& notice : UnitNotices::GetNotices())
+        shown = shown || notice.compare(0, 7, "dialog ") == 0;
+    EXPECT_TRUE(shown) << "the proposal goes to this machine's player";
+
+    const int size = static_cast<int>(gCharacterTable.size());
+    for (int id : {size, size + 1, -1, -536870912})
+    {
+        Command outside = Order({1, 0, id});
+        EXPECT_FALSE(capo->DispatchCommand(outside)) << id;
+    }
+    Command noWife = Order({FamilySoldier::ORDER_GO_TO_WIFE, 0});
+    EXPECT_FALSE(capo->DispatchCommand(noWife)) << "no wife: the order names nobody it may take";
+}
+
+// The allied capo's script gets this unit's and his own index, each with
+// bit 29 set, as decimal texts.
+TEST_F(FamilySoldierOrdersTest, TheAlliedCapoRunsHisScriptWithBothIndices)
+{
+    TestSupport::WriteFile("data/lua/kind5scripts.txt", "");
+    TestSupport::WriteFile("data/lua/test/allied.lua",
+                           "local a = tonumber(arg[0]) - 536870912\n"
+                           "local b = tonumber(arg[1]) - 536870912\n"
+                           "family.addmoney(rk.stringtouserdata(\"536870912\"), a * 100 + b, true)\n");
+    gScriptManager.Init();
+    Family::MakeAlliance(0, 1);
+    NextId(5);
+    FamilySoldier* visitor = Activate<FamilySoldier>(FAMILYHENCHMAN, At(mShop, 2.0f));
+    gFamilies[0].AddSoldier(visitor);
+    NextId(12);
+    FamilySoldier* ally = Capo(1, At(mShop, 4.0f));
+    ASSERT_EQ(visitor->GetID(), 5);
+    ASSERT_EQ(ally->GetID(), 12);
+    ally->SetAlliedBossScript("data/lua/test/allied.lua");
+    const int before = gFamilies[0].GetMoney();
+    Command talk = Order({1, 0, ally->GetID()});
+    visitor->DispatchCommand(talk);
+    gScriptManager.Update();
+    EXPECT_EQ(gFamilies[0].GetMoney() - before, 512);
+    gScriptManager.Destroy();
+    Family::BreakAlliance(0, 1);
+}
+
+// The answer of the store manager's pop-up acts only on an NPC store
+// manager; any other character is left alone and the order is used up.
+TEST_F(FamilySoldierOrdersTest, TheStoreManagersAnswerActsOnlyOnAStoreManager)
+{
+    FamilySoldier* capo = Capo(0, At(mShop, 2.0f));
+    Character* gunman = Activate<Character>(GUNMAN, At(mShop, 3.0f));
+    Command wrong = Order({FamilySoldier::ORDER_STORE_MANAGER_ANSWER, 0, gunman->GetID(), 1});
+    EXPECT_TRUE(capo->DispatchCommand(wrong));
+    EXPECT_EQ(mShop->GetOwner(), nullptr);
+
+    ShopKeeper* keeper = Own(new ShopKeeper(), At(mShop, 4.0f));
+    int cursor = -1;
+    EXPECT_TRUE(capo->QueryCharacterCommand(keeper, 1, &cursor));
+    EXPECT_EQ(cursor, FamilySoldier::kCursorTalk);
+    Command talk = Order({1, 0, keeper->GetID()});
+    EXPECT_TRUE(capo->DispatchCommand(talk));
+    EXPECT_TRUE(keeper->IsTalking());
+    const std::string expected = "storemanager " + std::to_string(mShop->GetBusiness()->GetCost()) + " " +
+                                 std::to_string(keeper->GetID()) + " 0 1 2 2805 " + std::to_string(capo->GetID());
+    EXPECT_TRUE(HasNotice(expected)) << expected;
+
+    gFamilies[0].mSavings = mShop->GetBusiness()->GetCost();
+    Command buy = Order({FamilySoldier::ORDER_STORE_MANAGER_ANSWER, 0, keeper->GetID(), 1});
+    EXPECT_TRUE(capo->DispatchCommand(buy));
+    EXPECT_FALSE(keeper->IsTalking());
+    EXPECT_EQ(mShop->GetOwner(), &gFamilies[0]) << "no hoodlum: the sale goes through";
+    Command short_ = Order({FamilySoldier::ORDER_STORE_MANAGER_ANSWER, 0, keeper->GetID()});
+    EXPECT_FALSE(capo->DispatchCommand(short_));
+}
+
+// Recruiting refuses without room for the unit and without its price.
+TEST_F(FamilySoldierOrdersTest, RecruitingRefusesWithoutRoomOrMoney)
+{
+    FamilySoldier* lawyer = Activate<FamilySoldier>(LAWYER, At(mShop, 2.0f));
+    gFamilies[0].SetCapo(lawyer);
+    struct Case
+    {
+        int money;
+        int members;
+        bool joins;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, 0, false, "We're low on cash!"},
+        {100000, 12, false, "We can't control more units!"},
+        {100000, 0, true, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.money);
+        UnitNotices::Clear();
+        gFamilies[0].mSavings = c.money;
+        gFamilies[0].mMemberIds.clear();
+        for (int i = 0; i < c.members; ++i)
+            gFamilies[0].mMemberIds.push_back(1000 + i);
+        Character* prospect = AddProspect(GUNMAN, At(mShop, 3.0f));
+        const int id = prospect->GetID();
+        int cursor = -1;
+        EXPECT_TRUE(lawyer->QueryCharacterCommand(prospect, 1, &cursor));
+        EXPECT_EQ(cursor, FamilySoldier::kCursorRecruit);
+        Command recruit = Order({1, 0, id});
+        EXPECT_EQ(lawyer->DispatchCommand(recruit), c.joins);
+        EXPECT_EQ(Character::FromID(id) == nullptr, c.joins) << "the prospect leaves play when he joins";
+        if (c.message != nullptr)
+        {
+            const std::vector<std::string> messages = UnitNotices::GetMessages();
+            EXPECT_NE(std::find(messages.begin(), messages.end(), c.message), messages.end());
+        }
+    }
+}
+
+// A building id outside the world's buildings is no building order.
+TEST_F(FamilySoldierOrdersTest, ABuildingOrderOutsideTheBuildingsIsRefused)
+{
+    FamilySoldier* capo = Capo(0, At(mShop, 2.0f));
+    mShop->SetOwner(&gFamilies[0]);
+    const int size = static_cast<int>(gBuildings.size());
+    for (int opcode : {FamilySoldier::ORDER_BUSINESS, FamilySoldier::ORDER_TAKE_OVER})
+        for (int id : {-1, size, size + 7})
+        {
+            Command order = Order({opcode, 0, id});
+            EXPECT_FALSE(capo->DispatchCommand(order)) << opcode << " " << id;
+        }
+    gFamilies[0].SetBossMode(0);
+    int cursor = -1;
+    EXPECT_TRUE(capo->QueryBusinessCommand(1, mShop->GetBusiness(), FamilySoldier::ORDER_BUSINESS, &cursor));
+    EXPECT_EQ(cursor, FamilySoldier::kCursorBusiness);
+    Command business = Order({FamilySoldier::ORDER_BUSINESS, 0, mShop->GetId()});
+    EXPECT_TRUE(capo->DispatchCommand(business));
+}
+} // namespace

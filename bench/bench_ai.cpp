@@ -10,6 +10,7 @@
 // Path searches: their calls, nodes expanded and time in the run; at the end
 // the same queries run again through the same PathFinder and through the
 // path benchmark's plain A*: the PathFinder under half the A*'s time.
+// A manned car of the local family stands by every computer family's home.
 // Cover searches (radius 8 or less) and firing-spot searches: count and time;
 // a cover search under 0.25 ms, a firing-spot search under twice the time of
 // 390 sight lines of 10 to 40 units timed on the same city.
@@ -41,6 +42,7 @@
 #include "game/map/logic/PathFinderUser.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/objects/TileObjectCatalog.h"
+#include "game/objects/Vehicle.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/players/AIOperation.h"
 #include "game/players/AIPlayer.h"
@@ -80,6 +82,7 @@ struct Searches
     double mCoverMaxMs = 0.0;
     int mSpots = 0;
     double mSpotMs = 0.0;
+    double mSpotMaxMs = 0.0;
 };
 Searches gSearches;
 
@@ -112,6 +115,7 @@ public:
         {
             ++gSearches.mSpots;
             gSearches.mSpotMs += ms;
+            gSearches.mSpotMaxMs = std::max(gSearches.mSpotMaxMs, ms);
         }
     }
 
@@ -194,6 +198,26 @@ void ReinforceFamilies()
     }
 }
 
+// A manned car of the local family parked in sight of every computer
+// family's home, so that the run fights cars and searches firing spots.
+void ParkRivalCars()
+{
+    for (int f = 1; f < Family::kNumFamilies; ++f)
+    {
+        const VX::Vec2f home = gFamilies[f].GetHomePosition();
+        Vehicle* car = g_pWorld->ActivateVehicle(TOWNCAR, VX::Vec2f(home.x + 15.0f, home.y), true);
+        Character* driver = g_pWorld->ActivateCharacter(GUNMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
+        if (car == nullptr || driver == nullptr || driver->GetCharacterClass() != Character::CLASS_MAFIOSO)
+            continue;
+        Mafioso* gunman = static_cast<Mafioso*>(driver);
+        gFamilies[0].AddSoldier(gunman);
+        gunman->SetFamilyIndex(0);
+        gunman->SetPos(car->GetPosition().x, car->GetPosition().y);
+        car->SetFamily(&gFamilies[0]);
+        car->AddPassenger(gunman->GetID());
+    }
+}
+
 // Runs steps until the world has taken the given one.
 bool StepTo(Game& game, int step, std::vector<double>* players, std::vector<double>* whole,
             std::vector<double>* withoutPaths)
@@ -273,6 +297,7 @@ void BM_ComputerPlayersOnTheEightFamilyCity(benchmark::State& state)
         state.PauseTiming();
         const int first = AIPlayer::GetStartStep();
         ReinforceFamilies();
+        ParkRivalCars();
         StepTo(*game, first, nullptr, nullptr, nullptr);
         gSearches = Searches();
         state.ResumeTiming();
@@ -345,6 +370,7 @@ void BM_ComputerPlayersOnTheEightFamilyCity(benchmark::State& state)
     state.counters["bar_cover_ms"] = kCoverBarMs;
     state.counters["spot_calls"] = gSearches.mSpots;
     state.counters["spot_mean_ms"] = gSearches.mSpots > 0 ? gSearches.mSpotMs / gSearches.mSpots : 0.0;
+    state.counters["spot_max_ms"] = gSearches.mSpotMaxMs;
     state.counters["sight390_ms"] = sightLinesMs;
     state.counters["bar_spot_ms"] = 2.0 * sightLinesMs;
     state.counters["computers"] = computers;

@@ -61,6 +61,7 @@ public:
     int GetKind() const { return mKind; }
     float GetPriority() const { return mPriority; }
     float GetMaxDistance() const { return mMaxDistance; }
+    float GetDistanceWeight() const { return mDistanceWeight; }
     int GetEnemyFamily() const { return mEnemyFamily; }
     int GetState() const { return mState; }
     float GetAbortStrength() const { return mAbortStrength; }

@@ -200,8 +200,9 @@ void ReinforceFamilies()
 
 // A manned car of the local family parked in sight of every computer
 // family's home, so that the run fights cars and searches firing spots.
-void ParkRivalCars()
+int ParkRivalCars()
 {
+    int parked = 0;
     for (int f = 1; f < Family::kNumFamilies; ++f)
     {
         const VX::Vec2f home = gFamilies[f].GetHomePosition();
@@ -214,8 +215,9 @@ void ParkRivalCars()
         gunman->SetFamilyIndex(0);
         gunman->SetPos(car->GetPosition().x, car->GetPosition().y);
         car->SetFamily(&gFamilies[0]);
-        car->AddPassenger(gunman->GetID());
+        parked += car->AddPassenger(gunman->GetID()) ? 1 : 0;
     }
+    return parked;
 }
 
 // Runs steps until the world has taken the given one.
@@ -280,6 +282,8 @@ void BM_ComputerPlayersOnTheEightFamilyCity(benchmark::State& state)
     int operations = 0;
     int seen = 0;
     int units = 0;
+    int parked = 0;
+    int carFights = 0;
     Probe probe;
     AIOperation::sProbe = &probe;
     AIOperation::sPathSearch = &TimedPath;
@@ -297,7 +301,7 @@ void BM_ComputerPlayersOnTheEightFamilyCity(benchmark::State& state)
         state.PauseTiming();
         const int first = AIPlayer::GetStartStep();
         ReinforceFamilies();
-        ParkRivalCars();
+        parked = ParkRivalCars();
         StepTo(*game, first, nullptr, nullptr, nullptr);
         gSearches = Searches();
         state.ResumeTiming();
@@ -320,6 +324,7 @@ void BM_ComputerPlayersOnTheEightFamilyCity(benchmark::State& state)
                           computer->GetDefenceManager().GetCounterAttacksLaunched();
             seen += static_cast<int>(computer->GetIntelligenceManager().GetSeenCharacters().size());
             units += computer->GetUnitManager().GetUnitCount();
+            carFights += static_cast<int>(computer->GetAttackManager().GetVehicleOperations().size());
         }
         state.PauseTiming();
         // The run's path queries once more, through the same PathFinder and
@@ -377,6 +382,8 @@ void BM_ComputerPlayersOnTheEightFamilyCity(benchmark::State& state)
     state.counters["operations"] = operations;
     state.counters["enemies_known"] = seen;
     state.counters["units"] = units;
+    state.counters["cars_parked"] = parked;
+    state.counters["car_fights_at_end"] = carFights;
     AIOperation::sProbe = nullptr;
     AIOperation::sPathSearch = &AIOperation::SearchPath;
     delete game;

@@ -45,6 +45,7 @@
 #include "game/objects/Vehicle.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/players/AIOperation.h"
+#include "game/players/AIOperationSquad.h"
 #include "game/players/AIPlayer.h"
 
 namespace
@@ -207,6 +208,8 @@ int ParkRivalCars()
     {
         const VX::Vec2f home = gFamilies[f].GetHomePosition();
         Vehicle* car = g_pWorld->ActivateVehicle(TOWNCAR, VX::Vec2f(home.x + 15.0f, home.y), true);
+        if (car == nullptr)
+            car = g_pWorld->ActivateVehicle(TOWNCAR, 0.0f, VX::Vec2f(home.x + 8.0f, home.y));
         Character* driver = g_pWorld->ActivateCharacter(GUNMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
         if (car == nullptr || driver == nullptr || driver->GetCharacterClass() != Character::CLASS_MAFIOSO)
             continue;
@@ -327,6 +330,33 @@ void BM_ComputerPlayersOnTheEightFamilyCity(benchmark::State& state)
             carFights += static_cast<int>(computer->GetAttackManager().GetVehicleOperations().size());
         }
         state.PauseTiming();
+        // Few fighters stand where a car cannot be hit, so searches for a
+        // firing spot are rare in the run: each car fight still going at the
+        // end searches once more for each of its soldiers, timed alike.
+        for (Player* player : g_pWorld->GetPlayers())
+        {
+            AIPlayer* computer = dynamic_cast<AIPlayer*>(player);
+            if (computer == nullptr)
+                continue;
+            for (const auto& entry : computer->GetAttackManager().GetVehicleOperations())
+            {
+                Vehicle* car = static_cast<size_t>(entry.first) < gVehicles.size() ? gVehicles[entry.first] : nullptr;
+                if (car == nullptr)
+                    continue;
+                for (const auto& squad : entry.second->GetSquads())
+                {
+                    for (const AIUnitRecord* record : squad->mUnits)
+                    {
+                        Character* soldier = Character::FromID(record->mCharacterId);
+                        if (soldier == nullptr)
+                            continue;
+                        probe.Begin(AIOperation::SearchProbe::FIRING_SPOT);
+                        benchmark::DoNotOptimize(entry.second->FindFiringSpot(*soldier, *car));
+                        probe.End(AIOperation::SearchProbe::FIRING_SPOT);
+                    }
+                }
+            }
+        }
         // The run's path queries once more, through the same PathFinder and
         // through the plain A*, on the city as it stands at the end.
         {

@@ -1,7 +1,6 @@
 #include "game/players/AIJobSimulator.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/core/IniFile.h"
 #include "game/core/DeterministicRandom.h"
@@ -17,17 +16,6 @@
 namespace
 {
 const char* const kDefaultTable = "data/text/icmsimulator/multiplayer.ini";
-
-bool EqualsNoCase(const std::string& a, const char* b)
-{
-    size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i)
-    {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return i == a.size() && b[i] == '\0';
-}
 } // namespace
 
 void AIJobSimulator::Init(AIPlayer& owner)
@@ -66,7 +54,7 @@ void AIJobSimulator::LoadTable(const std::string& fileName)
         job.mChance = file->GetFloatValue(section, "Chance", 0.0f);
         job.mResourceCost = file->GetIntValue(section, "ResourceCost", 10);
         const std::string resource = file->GetValue(section, "ResourceType", "");
-        job.mResourceType = EqualsNoCase(resource, "ANY") ? -1 : GetResourceType(resource);
+        job.mResourceType = SameWordIgnoringCase(resource, "ANY") ? -1 : GetResourceType(resource);
         job.mMoneyGained = file->GetIntValue(section, "MoneyGained", 0);
         // A weight that is no number is no weight either.
         if (job.mChance > 0.0f && job.mChance < 1e30f)

@@ -8,6 +8,7 @@
 #include "game/core/orders/CharacterOrders.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
+#include "game/families/BusinessProperties.h"
 #include "game/players/AIFamilyManager.h"
 #include "game/players/CharacterDefenceRequest.h"
 #include "tests/game/players/AIOperationTestSupport.h"
@@ -360,6 +361,65 @@ TEST_F(AIFamilyManagerTest, ReservationsGoWithTheirTasks)
     UpdateAt(gGameTime.GetStep() + 3);
     EXPECT_TRUE(money.HasReservation(held));
     EXPECT_EQ(money.GetReserved(), money.GetReservationAmount(held)) << "only the dead member's";
+}
+
+// A holder that asks for more units than there are, so that the unit
+// manager turns its priority into recruit needs.
+struct Wanting : AIUnitHolder
+{
+};
+
+class AIRecruitTest : public AIFamilyManagerTest
+{
+protected:
+    std::string Settings() const override
+    {
+        return AIFamilyManagerTest::Settings() +
+               "[UnitManager]\nGunmanNeed=1\nHenchmanNeed=2\nBouncerNeed=0\nStreetGirlNeed=0\nStoreManagerNeed=0\n";
+    }
+};
+
+// Two needs over two members: the first takes the largest need a prospect
+// can meet, the next the need that is left.
+TEST_F(AIRecruitTest, TwoNeedsGoToTwoMembers)
+{
+    Building* shop = Place(EBusinessKind::GENERAL, VX::Vec2i(30, 30), &gFamilies[1]);
+    Character* henchman = mWorld->ActivateCharacter(PROSPECT, nullptr, false, HENCHMAN, -1);
+    Character* gunman = mWorld->ActivateCharacter(PROSPECT, nullptr, false, GUNMAN, -1);
+    ASSERT_NE(nullptr, henchman);
+    ASSERT_NE(nullptr, gunman);
+    ASSERT_EQ(HENCHMAN, henchman->GetVisualType());
+    henchman->SetPos(Inside(*shop).x, Inside(*shop).y);
+    gunman->SetPos(Inside(*shop).x + 1.0f, Inside(*shop).y);
+    // A recruit table of four places.
+    BusinessLevelProperties table;
+    table.mTableRecruitSize = 4;
+    BusinessProperties::Add(shop->GetBusiness()->GetFrontType(), 0, table);
+    shop->GetBusiness()->ResetTableRecruits();
+    BusinessProperties::Clear();
+    ASSERT_TRUE(shop->GetBusiness()->SitAtTable(henchman, false));
+    ASSERT_TRUE(shop->GetBusiness()->SitAtTable(gunman, false));
+    Leader(VX::Vec2f(250, 250));
+    Mafioso* first = Leader(VX::Vec2f(100, 100), 0);
+    Mafioso* second = Leader(VX::Vec2f(120, 120), 1);
+    Wanting wanting;
+    Units().RequestUnits(&wanting, VX::Vec2f(50, 50), 0, 5, 0.5f, 0.5f, 0.1f, "TEST");
+    Record();
+    ASSERT_FLOAT_EQ(1.0f, Units().GetRecruitNeed(HENCHMAN));
+    ASSERT_FLOAT_EQ(0.5f, Units().GetRecruitNeed(GUNMAN));
+    ASSERT_TRUE(gFamilies[1].CanAddMember());
+    UpdateAt(gGameTime.GetStep());
+    const FamilyMemberTask& a = *Manager().FindMember(first->GetID());
+    const FamilyMemberTask& b = *Manager().FindMember(second->GetID());
+    ASSERT_EQ(FamilyMemberTask::RECRUITING, a.mTask);
+    ASSERT_EQ(FamilyMemberTask::RECRUITING, b.mTask);
+    EXPECT_EQ(henchman->GetID(), a.mTarget) << "the largest need first";
+    EXPECT_FLOAT_EQ(1.0f, a.mPriority);
+    EXPECT_EQ(gunman->GetID(), b.mTarget) << "the next member, the need left";
+    EXPECT_FLOAT_EQ(0.5f, b.mPriority);
+    EXPECT_TRUE(mAI->GetMoneyManager().HasReservation(a.mReservation));
+    EXPECT_TRUE(mAI->GetMoneyManager().HasReservation(b.mReservation));
+    Units().ReleaseAll(&wanting);
 }
 
 } // namespace

@@ -392,11 +392,19 @@ TEST_F(AIRecruitTest, TwoNeedsGoToTwoMembers)
     henchman->SetPos(Inside(*shop).x, Inside(*shop).y);
     gunman->SetPos(Inside(*shop).x + 1.0f, Inside(*shop).y);
     // A recruit table of four places.
-    BusinessLevelProperties table;
+    const EBusinessType type = shop->GetBusiness()->GetFrontType();
+    const BusinessLevelProperties* shipped = BusinessProperties::Find(type, 0);
+    const bool loaded = BusinessProperties::IsLoaded();
+    BusinessLevelProperties table = shipped != nullptr ? *shipped : BusinessLevelProperties();
+    const BusinessLevelProperties saved = table;
     table.mTableRecruitSize = 4;
-    BusinessProperties::Add(shop->GetBusiness()->GetFrontType(), 0, table);
+    BusinessProperties::Add(type, 0, table);
     shop->GetBusiness()->ResetTableRecruits();
-    BusinessProperties::Clear();
+    // The registry as the other tests of the program find it.
+    if (!loaded)
+        BusinessProperties::Clear();
+    else if (shipped != nullptr)
+        BusinessProperties::Add(type, 0, saved);
     ASSERT_TRUE(shop->GetBusiness()->SitAtTable(henchman, false));
     ASSERT_TRUE(shop->GetBusiness()->SitAtTable(gunman, false));
     Leader(VX::Vec2f(250, 250));

@@ -19,6 +19,7 @@
 #include "game/players/AIOperation.h"
 #include "game/players/AIPlayer.h"
 #include "game/units/Mafioso.h"
+#include "game/units/soldiers/Hoodlum.h"
 
 namespace
 {
@@ -201,7 +202,11 @@ int AIFamilyManager::CountHoodlums(const Building& building, float& strength)
             for (const Character* character : cell->mCharacters)
             {
                 if (character == nullptr || (character->GetType() != HOODLUM && character->GetType() != HOODLUMLEADER) ||
-                    character->GetHitPoints() <= 0 || AIFamilySeams::IsHoodlumLeaving(*character))
+                    character->GetHitPoints() <= 0)
+                    continue;
+                // One that has been told to leave its store no longer holds it.
+                const Hoodlum* hoodlum = dynamic_cast<const Hoodlum*>(character);
+                if (hoodlum != nullptr && hoodlum->IsLeaving())
                     continue;
                 ++count;
                 strength += AIUnitManager::GetCharacterStrength(character);

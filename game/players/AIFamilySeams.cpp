@@ -45,8 +45,3 @@ bool AIFamilySeams::CanHaveChild(const Family& family)
         filled += family.GetCapoSotto(slot) != nullptr ? 1 : 0;
     return filled < 3;
 }
-
-bool AIFamilySeams::IsHoodlumLeaving(const Character&)
-{
-    return false;
-}

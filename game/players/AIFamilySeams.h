@@ -20,7 +20,4 @@ public:
     // true while fewer than three of the spouse place and the first three
     // lieutenant places are filled.
     static bool CanHaveChild(const Family& family);
-    // A hoodlum that has been told to leave its store no longer holds it;
-    // hoodlums do not leave yet.
-    static bool IsHoodlumLeaving(const Character& hoodlum);
 };

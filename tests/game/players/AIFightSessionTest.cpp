@@ -90,9 +90,10 @@ TEST(AIFightSessionTest, ComputerFamiliesFightAlikeOnEveryMachineAndInTheReplay)
     for (const std::string& line : leaders)
     {
         std::istringstream read(line);
-        int slot = -1, experience = 0;
-        read >> slot >> experience;
-        if (slot == 2 || slot == 3)
+        int slot = -1, experience = 0, owned = 0;
+        read >> slot >> experience >> owned;
+        // The family grants the capo's experience only while it has a safehouse.
+        if ((slot == 2 || slot == 3) && owned > 0)
         {
             EXPECT_GT(experience, 0) << "family " << slot << "'s capo: " << line;
         }

@@ -10,6 +10,7 @@
 // Path searches: their calls, nodes expanded and time in the run; at the end
 // the same queries run again through the same PathFinder and through the
 // path benchmark's plain A*: the PathFinder under half the A*'s time.
+// A manned car of the local family stands by every computer family's home.
 // Cover searches (radius 8 or less) and firing-spot searches: count and time;
 // a cover search under 0.25 ms, a firing-spot search under twice the time of
 // 390 sight lines of 10 to 40 units timed on the same city.
@@ -41,8 +42,10 @@
 #include "game/map/logic/PathFinderUser.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/objects/TileObjectCatalog.h"
+#include "game/objects/Vehicle.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/players/AIOperation.h"
+#include "game/players/AIOperationSquad.h"
 #include "game/players/AIPlayer.h"
 
 namespace
@@ -80,6 +83,7 @@ struct Searches
     double mCoverMaxMs = 0.0;
     int mSpots = 0;
     double mSpotMs = 0.0;
+    double mSpotMaxMs = 0.0;
 };
 Searches gSearches;
 
@@ -112,6 +116,7 @@ public:
         {
             ++gSearches.mSpots;
             gSearches.mSpotMs += ms;
+            gSearches.mSpotMaxMs = std::max(gSearches.mSpotMaxMs, ms);
         }
     }
 
@@ -194,6 +199,30 @@ void ReinforceFamilies()
     }
 }
 
+// A manned car of the local family parked in sight of every computer
+// family's home, so that the run fights cars and searches firing spots.
+int ParkRivalCars()
+{
+    int parked = 0;
+    for (int f = 1; f < Family::kNumFamilies; ++f)
+    {
+        const VX::Vec2f home = gFamilies[f].GetHomePosition();
+        Vehicle* car = g_pWorld->ActivateVehicle(TOWNCAR, VX::Vec2f(home.x + 15.0f, home.y), true);
+        if (car == nullptr)
+            car = g_pWorld->ActivateVehicle(TOWNCAR, 0.0f, VX::Vec2f(home.x + 8.0f, home.y));
+        Character* driver = g_pWorld->ActivateCharacter(GUNMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
+        if (car == nullptr || driver == nullptr || driver->GetCharacterClass() != Character::CLASS_MAFIOSO)
+            continue;
+        Mafioso* gunman = static_cast<Mafioso*>(driver);
+        gFamilies[0].AddSoldier(gunman);
+        gunman->SetFamilyIndex(0);
+        gunman->SetPos(car->GetPosition().x, car->GetPosition().y);
+        car->SetFamily(&gFamilies[0]);
+        parked += car->AddPassenger(gunman->GetID()) ? 1 : 0;
+    }
+    return parked;
+}
+
 // Runs steps until the world has taken the given one.
 bool StepTo(Game& game, int step, std::vector<double>* players, std::vector<double>* whole,
             std::vector<double>* withoutPaths)
@@ -256,6 +285,8 @@ void BM_ComputerPlayersOnTheEightFamilyCity(benchmark::State& state)
     int operations = 0;
     int seen = 0;
     int units = 0;
+    int parked = 0;
+    int carFights = 0;
     Probe probe;
     AIOperation::sProbe = &probe;
     AIOperation::sPathSearch = &TimedPath;
@@ -273,6 +304,7 @@ void BM_ComputerPlayersOnTheEightFamilyCity(benchmark::State& state)
         state.PauseTiming();
         const int first = AIPlayer::GetStartStep();
         ReinforceFamilies();
+        parked = ParkRivalCars();
         StepTo(*game, first, nullptr, nullptr, nullptr);
         gSearches = Searches();
         state.ResumeTiming();
@@ -295,8 +327,36 @@ void BM_ComputerPlayersOnTheEightFamilyCity(benchmark::State& state)
                           computer->GetDefenceManager().GetCounterAttacksLaunched();
             seen += static_cast<int>(computer->GetIntelligenceManager().GetSeenCharacters().size());
             units += computer->GetUnitManager().GetUnitCount();
+            carFights += static_cast<int>(computer->GetAttackManager().GetVehicleOperations().size());
         }
         state.PauseTiming();
+        // Few fighters stand where a car cannot be hit, so searches for a
+        // firing spot are rare in the run: each car fight still going at the
+        // end searches once more for each of its soldiers, timed alike.
+        for (Player* player : g_pWorld->GetPlayers())
+        {
+            AIPlayer* computer = dynamic_cast<AIPlayer*>(player);
+            if (computer == nullptr)
+                continue;
+            for (const auto& entry : computer->GetAttackManager().GetVehicleOperations())
+            {
+                Vehicle* car = static_cast<size_t>(entry.first) < gVehicles.size() ? gVehicles[entry.first] : nullptr;
+                if (car == nullptr)
+                    continue;
+                for (const auto& squad : entry.second->GetSquads())
+                {
+                    for (const AIUnitRecord* record : squad->mUnits)
+                    {
+                        Character* soldier = Character::FromID(record->mCharacterId);
+                        if (soldier == nullptr)
+                            continue;
+                        probe.Begin(AIOperation::SearchProbe::FIRING_SPOT);
+                        benchmark::DoNotOptimize(entry.second->FindFiringSpot(*soldier, *car));
+                        probe.End(AIOperation::SearchProbe::FIRING_SPOT);
+                    }
+                }
+            }
+        }
         // The run's path queries once more, through the same PathFinder and
         // through the plain A*, on the city as it stands at the end.
         {
@@ -345,12 +405,15 @@ void BM_ComputerPlayersOnTheEightFamilyCity(benchmark::State& state)
     state.counters["bar_cover_ms"] = kCoverBarMs;
     state.counters["spot_calls"] = gSearches.mSpots;
     state.counters["spot_mean_ms"] = gSearches.mSpots > 0 ? gSearches.mSpotMs / gSearches.mSpots : 0.0;
+    state.counters["spot_max_ms"] = gSearches.mSpotMaxMs;
     state.counters["sight390_ms"] = sightLinesMs;
     state.counters["bar_spot_ms"] = 2.0 * sightLinesMs;
     state.counters["computers"] = computers;
     state.counters["operations"] = operations;
     state.counters["enemies_known"] = seen;
     state.counters["units"] = units;
+    state.counters["cars_parked"] = parked;
+    state.counters["car_fights_at_end"] = carFights;
     AIOperation::sProbe = nullptr;
     AIOperation::sPathSearch = &AIOperation::SearchPath;
     delete game;

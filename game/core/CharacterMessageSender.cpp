@@ -115,7 +115,7 @@ void CharacterMessageSender::ExecuteTalk(int target, int a, int b)
     ExecuteNow(target, OrderWriter(Table(), TALK).Int(a).Int(b).Take());
 }
 
-Command* CharacterMessageSender::MakeTakeOver(int building, bool flag)
+Command* CharacterMessageSender::MakeTakeOver(int storeManager, bool free)
 {
     // Without the take-over function its opcode is unknown, and a guessed one
     // would reach some other character function on every machine. The line is
@@ -128,20 +128,20 @@ Command* CharacterMessageSender::MakeTakeOver(int building, bool flag)
     }
     return OrderWriter(sTakeOverOpcodeBase + kTakeOverOffset, kTakeOverLayout)
         .Int(0)
-        .Int(building)
-        .Int(flag ? 2 : 1)
+        .Int(storeManager)
+        .Int(free ? 2 : 1)
         .Take();
 }
 
-void CharacterMessageSender::SendTakeOverBuilding(int target, int building, bool flag)
+void CharacterMessageSender::SendTakeOverBuilding(int target, int storeManager, bool free)
 {
-    if (Command* command = MakeTakeOver(building, flag))
+    if (Command* command = MakeTakeOver(storeManager, free))
         Post(target, command, false);
 }
 
-void CharacterMessageSender::ExecuteTakeOverBuilding(int target, int building, bool flag)
+void CharacterMessageSender::ExecuteTakeOverBuilding(int target, int storeManager, bool free)
 {
-    if (Command* command = MakeTakeOver(building, flag))
+    if (Command* command = MakeTakeOver(storeManager, free))
         ExecuteNow(target, command);
 }
 

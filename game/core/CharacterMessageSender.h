@@ -34,8 +34,10 @@ public:
     void ExecuteOrder(int target, int opcode, int a, int b);
     void SendTalk(int target, int a, int b);
     void ExecuteTalk(int target, int a, int b);
-    void SendTakeOverBuilding(int target, int building, bool flag);
-    void ExecuteTakeOverBuilding(int target, int building, bool flag);
+    // The boss's offer to a store manager (its character id): free packs 2,
+    // paid 1.
+    void SendTakeOverBuilding(int target, int storeManager, bool free);
+    void ExecuteTakeOverBuilding(int target, int storeManager, bool free);
     void SendDialogOrder(int opcode, int a, int target, int b);
 
     // The first of the 100 opcodes of the family soldier's own orders, which
@@ -46,7 +48,7 @@ public:
 
 private:
     void Issue(int target, Command* command, bool post);
-    Command* MakeTakeOver(int building, bool flag);
+    Command* MakeTakeOver(int storeManager, bool free);
 
     static int sTakeOverOpcodeBase;
 };

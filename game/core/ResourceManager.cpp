@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "game/core/Archive.h"
+#include "game/core/TypeNames.h"
 
 TW_IMPLEMENT_SERIAL(ResourceManager, Serializable, 0)
 
@@ -26,15 +27,6 @@ const ResourceName kResourceNames[] = {
     {INFORMATION, "INFORMATION"},
     {CLOTHING, "CLOTHING"},
 };
-
-bool SameWordIgnoringCase(const std::string& a, const char* b)
-{
-    size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return i == a.size() && b[i] == '\0';
-}
 
 // Counts stay within 32 bits: a sum that would leave them stops at the limit.
 int32_t Clamped(int64_t value)

@@ -12,16 +12,6 @@ struct NameEntry
     int mValue;
 };
 
-bool SameWordIgnoringCase(const std::string& a, const char* b)
-{
-    size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i)
-    {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return i == a.size() && b[i] == '\0';
-}
 
 template <size_t N>
 int ValueOf(const NameEntry (&table)[N], const std::string& name, int notFound)
@@ -322,6 +312,17 @@ static_assert(sizeof(kAnimationStates) / sizeof(kAnimationStates[0]) == ANIMATIO
 static_assert(sizeof(kCharacterStates) / sizeof(kCharacterStates[0]) == CHARACTER_STATE_COUNT, "state table");
 
 } // namespace
+
+bool SameWordIgnoringCase(const std::string& a, const char* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+    {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return i == a.size() && b[i] == '\0';
+}
 
 EVehicleType GetVehicleType(const std::string& name)
 {

@@ -309,3 +309,6 @@ int GetAnimationState(const std::string& name);              // ANIMATION_STATE_
 const char* GetCharacterStateName(ECharacterState state);
 // The super units: ASSASSIN (22) to FAKECOP (35).
 bool IsSuperUnitType(ECharacterType type);
+
+// Whether the two words are the same but for the case of their letters.
+bool SameWordIgnoringCase(const std::string& a, const char* b);

@@ -85,6 +85,7 @@ public:
     void RemoveMember(Character* character, bool erase);
     bool CanAddSuperUnit() const { return mSuperUnitIds.size() < static_cast<size_t>(kMaxSuperUnits); }
     void AddSuperUnitMember(Character* character);
+    const std::list<int>& GetSuperUnitIds() const { return mSuperUnitIds; }
     int GetNumSoldiers() const { return static_cast<int>(mSoldiers.size()); }
     void AddKill() { ++mKillCount; }
     int GetKillCount() const { return mKillCount; }

@@ -1,18 +1,34 @@
 #pragma once
 
+#include <vector>
+
 class AIPlayer;
 
-// Decides which business a computer family goes for next. It holds its
-// settings and the two needs that the resource keeper and the money manager
-// set every think, and has the defence manager guard the family's buildings;
-// choosing businesses to take waits for the economy play.
+// Decides which business a computer family goes for next and has the
+// defence manager guard the buildings it owns. It only publishes a short
+// list of wanted businesses; the family manager sends members to take them.
 class AIBusinessManager
 {
 public:
+    static const int kInterval = 1678;
+
+    struct WantedBusiness
+    {
+        int mBuilding = -1;
+        float mValue = 0.0f;
+        // Extorted already: the take-over is a purchase, paid for first.
+        bool mNeedsMoney = false;
+    };
+
     void Init(AIPlayer& owner) { mOwner = &owner; }
     void LoadSettings();
-    // Guards the owned buildings, the safehouse the more the more units there are.
+    // Guards the owned buildings, the safehouse the more the more units
+    // there are; now and then chooses the businesses wanted next.
     void Update();
+    void Evaluate();
+
+    const std::vector<WantedBusiness>& GetWanted() const { return mWanted; }
+    int GetTimer() const { return mTimer; }
 
     float GetArmsNeed() const { return mArmsNeed; }
     void SetArmsNeed(float need) { mArmsNeed = need; }
@@ -27,6 +43,7 @@ public:
     float GetDistToSafehouseCoeff() const { return mDistToSafehouseCoeff; }
 
 private:
+    std::vector<WantedBusiness> mWanted;
     float mArmsNeed = 1.0f;
     float mBusinessNeed = 1.0f;
     int mTimer = 0;

@@ -334,9 +334,10 @@ void AIIntelligenceManager::WatchBuildings(int now)
         const Building* building = gBuildings[i];
         if (building == nullptr)
             continue;
-        int width = 0;
-        int depth = 0;
-        building->GetTileFootprint(width, depth);
+        VX::Vec2i size;
+        building->GetFootprint(size);
+        const int width = size.x;
+        const int depth = size.y;
         const MapElement* left = building->GetTileElement(0, depth - 1);
         const MapElement* right = building->GetTileElement(width - 1, depth - 1);
         if (!((left != nullptr && left->IsVisibleTo(slot)) || (right != nullptr && right->IsVisibleTo(slot))))

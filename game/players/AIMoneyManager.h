@@ -27,6 +27,11 @@ public:
     int GetReserved() const { return mReserved; }
     int GetMinimumMoney() const { return mMinimumMoney; }
     bool HasReservation(int id) const { return mReservations.count(id) != 0; }
+    int GetReservationAmount(int id) const
+    {
+        auto found = mReservations.find(id);
+        return found != mReservations.end() ? found->second.mAmount : 0;
+    }
 
 private:
     int Money() const;

@@ -61,6 +61,7 @@ public:
     int GetKind() const { return mKind; }
     float GetPriority() const { return mPriority; }
     float GetMaxDistance() const { return mMaxDistance; }
+    float GetDistanceWeight() const { return mDistanceWeight; }
     int GetEnemyFamily() const { return mEnemyFamily; }
     int GetState() const { return mState; }
     float GetAbortStrength() const { return mAbortStrength; }
@@ -107,6 +108,10 @@ public:
     // each more than 20 from the one kept before, then the destination.
     static void BuildRoute(const VX::Vec2f& start, const std::vector<VX::Vec2f>& path, std::deque<VX::Vec2f>& route);
 
+    // Where the soldier would fire at the car from: the nearest of the first
+    // seven good spots drawn around the target, else the target position.
+    VX::Vec2f FindFiringSpot(Character& soldier, Vehicle& vehicle) const;
+
 private:
     void Construct(float minStrength, float maxStrength);
     void CollectAreaTargets();
@@ -123,7 +128,6 @@ private:
     void FightVehicle(AISquadMember& member, Character& soldier, Vehicle& vehicle);
     bool CareOnTheWay(AISquadMember& member, Character& soldier);
     bool IsGoodSpot(Character& soldier, Vehicle& vehicle, const VX::Vec2f& spot) const;
-    VX::Vec2f FindFiringSpot(Character& soldier, Vehicle& vehicle) const;
     bool HasMedkit() const;
     static bool FindCover(Character& soldier, VX::Vec2f& out, float radius, bool avoidFullCover);
     Building* TargetBuilding() const;

@@ -143,8 +143,9 @@
 //   with "ai": "OPS <slot> <operations formed> <counter-attacks>" for each
 //   computer player on this machine, "HURT <hit points lost by the units of
 //   families 0 to 3> <kills of families 0 to 3>", and "AI <slot> <computer player here> <pool> <bullets> <medkits>
-//   <money> <soldiers away from home> <has a safehouse>" for families 0 to 3
-//   before "FINAL".
+//   <money> <soldiers away from home> <has a safehouse>" and "LEADERS <slot>
+//   <capo's combat experience x 100> <buildings owned> <buildings extorted>"
+//   for families 0 to 3 before "FINAL".
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -1125,6 +1126,14 @@ void PrintComputers()
         std::printf("AI %d %d %d %d %d %d %d %d\n", f, thinking ? 1 : 0, family.GetCurrentAmmoPool(),
                     family.mAmmoPools.Get(0), family.mAmmoPools.Get(3), family.GetMoney(), away,
                     family.GetSafehouse() != nullptr ? 1 : 0);
+    }
+    // The leaders' experience and the family's buildings.
+    for (int f = 0; f < kFamiliesShown; ++f)
+    {
+        const Family& family = gFamilies[f];
+        const Character* capo = family.GetCapo();
+        std::printf("LEADERS %d %d %d %d\n", f, capo != nullptr ? static_cast<int>(capo->GetCombatXP() * 100.0f) : -1,
+                    family.GetNumOwnedBuildings(), static_cast<int>(family.mExtortedBuildings.size()));
     }
     // What the computer players here have fought, and the hit points every
     // family's units have lost (the units still in play).

@@ -3,6 +3,7 @@
 
 #include "game/core/GameTime.h"
 #include "game/families/Building.h"
+#include "game/map/logic/PathFinder.h"
 #include "game/objects/DrivableVehicle.h"
 #include "tests/game/players/AIOperationTestSupport.h"
 
@@ -190,6 +191,173 @@ TEST_F(AIAttackManagerTest, OneVehicleSearchGoesAfterEveryRivalCar)
     EXPECT_TRUE(Attack().GetVehicleOperations().empty());
     for (DrivableVehicle* car : cars)
         delete car;
+}
+
+// Seen buildings of a rival are searched in index order; one operation is
+// made a search, and a building whose owner changed since it was seen is not
+// attacked on the old sighting.
+TEST_F(AIAttackManagerTest, TheBuildingSearchTakesTheFirstRivalBuildingSeen)
+{
+    Squad({GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN}, VX::Vec2f(50, 50));
+    auto place = [](int tileX, Family* owner) {
+        Building* building = new Building(EBuildingType::NONE, VX::Vec2i(tileX, 30));
+        building->SetSizes(VX::Vec2i(2, 2), VX::Vec2i(0, 0));
+        building->SetOwner(owner);
+        return building;
+    };
+    Building* own = place(10, &gFamilies[1]);
+    Building* unowned = place(14, nullptr);
+    Building* first = place(18, &gFamilies[0]);
+    Building* second = place(22, &gFamilies[0]);
+    Building* third = place(26, &gFamilies[0]);
+    Notice();
+    ASSERT_EQ(0, mAI->GetIntelligenceManager().GetBuildingInfo(first->GetId()).mOwner) << "seen";
+    ASSERT_EQ(1, mAI->GetIntelligenceManager().GetBuildingInfo(own->GetId()).mOwner);
+    // The second changes hands after it was seen.
+    gFamilies[0].RemoveBuilding(second);
+    second->SetOwner(&gFamilies[2]);
+
+    int step = gGameTime.GetStep();
+    UpdateAt(step += 4);
+    const auto& operations = Attack().GetBuildingOperations();
+    ASSERT_EQ(1u, operations.size()) << "one a search";
+    EXPECT_EQ(1u, operations.count(first->GetId()));
+    EXPECT_FLOAT_EQ(0.7f, operations.at(first->GetId())->GetDistanceWeight());
+    EXPECT_FLOAT_EQ(1000.0f, operations.at(first->GetId())->GetMaxDistance());
+    const int searched = Attack().GetBuildingTimer();
+    // 4357 ms is 68 steps of 64 ms; the search after it skips the one that
+    // changed hands.
+    while (Attack().GetBuildingTimer() == searched)
+        UpdateAt(step += 4);
+    EXPECT_GT(Attack().GetBuildingTimer() - searched, 4357);
+    EXPECT_EQ(2u, operations.size());
+    EXPECT_EQ(0u, operations.count(second->GetId()));
+    EXPECT_EQ(1u, operations.count(third->GetId()));
+    EXPECT_EQ(0u, operations.count(own->GetId()));
+    EXPECT_EQ(0u, operations.count(unowned->GetId()));
+}
+
+class AIMoleTest : public AIAttackManagerTest
+{
+protected:
+    std::string Settings() const override { return "[AttackManager]\nRevealMoleChance=" + mChance + "\n"; }
+    std::string mChance = "1";
+};
+
+// Members of the family whom a rival controls are attacked, one a search,
+// by a small squad at priority 2; the chance 0 never reveals them.
+TEST_F(AIMoleTest, MolesAreAttackedOneASearch)
+{
+    std::vector<Mafioso*> units = Squad(
+        {GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN}, VX::Vec2f(50, 50));
+    Mafioso* controller = Soldier(0, VX::Vec2f(150, 150));
+    units[4]->SetControllingCharacter(controller);
+    units[5]->SetControllingCharacter(controller);
+    const auto& moles = Attack().GetMoleOperations();
+    int step = gGameTime.GetStep();
+    UpdateAt(step += 4);
+    ASSERT_EQ(1u, moles.size()) << "one a search";
+    const int firstMole = moles.begin()->first;
+    EXPECT_TRUE(firstMole == units[4]->GetID() || firstMole == units[5]->GetID());
+    const AIOperation& operation = *moles.begin()->second;
+    EXPECT_FLOAT_EQ(2.0f, operation.GetPriority());
+    EXPECT_FLOAT_EQ(100.0f, operation.GetMaxDistance());
+    for (const auto& squad : operation.GetSquads())
+        EXPECT_EQ(0u, squad->mUnits.count(Units().FindRecord(firstMole))) << "a mole is not sent after himself";
+    const int searched = Attack().GetMoleTimer();
+    while (Attack().GetMoleTimer() == searched)
+        UpdateAt(step += 4);
+    EXPECT_GT(Attack().GetMoleTimer() - searched, 3145);
+    EXPECT_EQ(2u, moles.size()) << "the other at the next search";
+
+    // A dead mole's operation ends, and its target is forgotten.
+    Character::FromID(firstMole)->SetDamage(Character::FromID(firstMole)->GetMaxHitPoints());
+    UpdateAt(step += 4);
+    EXPECT_EQ(0u, moles.count(firstMole));
+    EXPECT_EQ(-1, mAI->GetIntelligenceManager().GetLastSighting(firstMole).mTime);
+}
+
+class AINoMoleTest : public AIMoleTest
+{
+protected:
+    void SetUp() override
+    {
+        mChance = "0";
+        AIMoleTest::SetUp();
+    }
+};
+
+TEST_F(AINoMoleTest, AChanceOfNothingRevealsNoMole)
+{
+    std::vector<Mafioso*> units = Squad({GUNMAN, GUNMAN, GUNMAN, GUNMAN}, VX::Vec2f(50, 50));
+    units[3]->SetControllingCharacter(Soldier(0, VX::Vec2f(150, 150)));
+    for (int step = gGameTime.GetStep(); step < 400; step += 4)
+        UpdateAt(step);
+    EXPECT_TRUE(Attack().GetMoleOperations().empty());
+}
+
+class AIVehiclePriorityTest : public AIAttackManagerTest
+{
+protected:
+    std::string Settings() const override
+    {
+        return "SeeCharacterChance=1\n[AttackManager]\nMinVehiclePriority=0\nMaxVehiclePriority=10\n"
+               "VehicleDistToSafehouseCoeff=10\nVehicleScale=2\n";
+    }
+
+    float Expected(const VX::Vec2f& at)
+    {
+        const float c = Attack().GetSetting("VehicleDistToSafehouseCoeff");
+        const float d = PathFinder::EstimateDistance(at, gFamilies[1].GetHomePosition());
+        return std::min((c + 1.0f) / (d + c + 1.0f), 10.0f) * 2.0f;
+    }
+};
+
+// A car's squad is held at the priority of where the car is now: nearer home
+// it counts more, farther less.
+TEST_F(AIVehiclePriorityTest, AVehicleSquadFollowsTheCarsDistanceFromHome)
+{
+    Squad({GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN}, VX::Vec2f(50, 50));
+    const VX::Vec2f home = gFamilies[1].GetHomePosition();
+    Mafioso* driver = Soldier(0, VX::Vec2f(home.x + 40.0f, home.y));
+    DrivableVehicle* car = new DrivableVehicle(TOWNCAR, static_cast<int>(gVehicles.size()));
+    gVehicles.push_back(car);
+    car->SetPosition(VX::Vec2f(home.x + 40.0f, home.y + 2.5f));
+    car->SetFamily(&gFamilies[0]);
+    car->SetSeats({driver->GetID()});
+    gFamilies[1].AddVehicle(car);
+    Notice();
+    UpdateAt(gGameTime.GetStep() + 4);
+    ASSERT_EQ(1u, Attack().GetVehicleOperations().size());
+    const AIOperation& operation = *Attack().GetVehicleOperations().begin()->second;
+    ASSERT_FALSE(operation.GetSquads().empty());
+    struct Case
+    {
+        const char* what;
+        VX::Vec2f offset;
+    } cases[] = {{"nearer home", VX::Vec2f(10.0f, 2.5f)}, {"far off", VX::Vec2f(150.0f, 2.5f)}};
+    float last = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const VX::Vec2f at(home.x + c.offset.x, home.y + c.offset.y);
+        car->SetPosition(at);
+        UpdateAt(gGameTime.GetStep() + 4);
+        ASSERT_EQ(1u, Attack().GetVehicleOperations().size());
+        for (const auto& squad : operation.GetSquads())
+        {
+            for (const AIUnitRecord* record : squad->mUnits)
+            {
+                EXPECT_FLOAT_EQ(Expected(at), record->mPriority);
+                EXPECT_EQ(gGameTime.GetTime(), record->mTime) << "stamped";
+            }
+        }
+        EXPECT_NE(last, Expected(at));
+        last = Expected(at);
+    }
+    gFamilies[1].RemoveVehicle(car);
+    gVehicles[static_cast<size_t>(car->GetID())] = nullptr;
+    delete car;
 }
 
 } // namespace

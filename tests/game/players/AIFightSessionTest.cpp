@@ -82,6 +82,23 @@ TEST(AIFightSessionTest, ComputerFamiliesFightAlikeOnEveryMachineAndInTheReplay)
         total += lost;
     EXPECT_GT(total, 0) << hurt[0];
 
+    // The capos of the computer families gained their experience orders,
+    // alike on both machines.
+    const std::vector<std::string> leaders = SessionTest::PeerLines(run.output[0], "LEADERS");
+    ASSERT_EQ(4u, leaders.size()) << run.output[0];
+    EXPECT_EQ(leaders, SessionTest::PeerLines(run.output[1], "LEADERS"));
+    for (const std::string& line : leaders)
+    {
+        std::istringstream read(line);
+        int slot = -1, experience = 0, owned = 0;
+        read >> slot >> experience >> owned;
+        // The family grants the capo's experience only while it has a safehouse.
+        if ((slot == 2 || slot == 3) && owned > 0)
+        {
+            EXPECT_GT(experience, 0) << "family " << slot << "'s capo: " << line;
+        }
+    }
+
     // The recording, replayed headless in a third process.
     SessionTest::PeerRun replay = SessionTest::RunPeers({"replay 3000 ai.rec map=city.ini ai families armed"});
     ASSERT_EQ(0, replay.status[0]) << replay.output[0];
@@ -96,6 +113,7 @@ TEST(AIFightSessionTest, ComputerFamiliesFightAlikeOnEveryMachineAndInTheReplay)
         ASSERT_EQ(host.at(step), again.at(step)) << "the replay's world parts at step " << step;
     }
     EXPECT_EQ(hurt, SessionTest::PeerLines(replay.output[0], "HURT"));
+    EXPECT_EQ(leaders, SessionTest::PeerLines(replay.output[0], "LEADERS"));
 }
 
 } // namespace

@@ -355,6 +355,83 @@ TEST_F(AIOperationTest, AClosedDoorNeedsASpecialistFirst)
     }
 }
 
+// The character's state as its own update would leave it.
+struct StateOf : Character
+{
+    static ECharacterState Character::*Field() { return &StateOf::State; }
+};
+
+// Before a closed door a bomber is called in, sent to blow the door, and
+// once its bomb is placed no more specialists are asked for.
+TEST_F(AIOperationTest, ABomberIsCalledToAClosedDoorAndPlacesItsBomb)
+{
+    Building* target = new Building(EBuildingType::NONE, VX::Vec2i(20, 20));
+    target->SetSizes(VX::Vec2i(2, 2), VX::Vec2i(0, 0));
+    gFamilies[0].AddBuilding(target);
+    target->GetBusiness()->CloseDoor();
+    VX::Vec2f a;
+    VX::Vec2f b;
+    target->GetDoorSegment(a, b);
+    const VX::Vec2f outside(a.x + 4.0f * (a.x - b.x), a.y + 4.0f * (a.y - b.y));
+    std::vector<Mafioso*> units = Squad({GUNMAN, GUNMAN}, outside);
+    std::unique_ptr<AIOperation> operation(new AIOperation(mAI, AIOperation::COMBAT_BUILDING, target->GetId(), 1.0f,
+                                                           0.5f, 0.0f, 6.0f, 0.2f, 1000.0f));
+    ASSERT_FALSE(operation->HasFailed());
+    ASSERT_EQ(2, HeldUnits(*operation));
+    // A bomber of the family stands by only now, so the squad formed without it.
+    Mafioso* bomber = Soldier(1, VX::Vec2f(outside.x + 1.0f, outside.y), BOMBER);
+    Record();
+    operation->Think();
+    ASSERT_FALSE(operation->HasFailed());
+    EXPECT_EQ(AIOperation::STATE_PLAN, operation->GetState()) << "plans again with the specialist";
+    ASSERT_EQ(3, HeldUnits(*operation));
+    EXPECT_FLOAT_EQ(1.1f, Units().FindRecord(bomber->GetID())->mPriority) << "asked for at 1.1 x the priority";
+    ASSERT_TRUE(ThinkUntil(*operation, AIOperation::STATE_CLOSE_IN));
+    const AISquadMember* opener = nullptr;
+    for (const AISquadMember& member : operation->GetSquads().front()->mMembers)
+        opener = member.mUnit->mCharacterId == bomber->GetID() ? &member : opener;
+    ASSERT_NE(nullptr, opener);
+    EXPECT_EQ(-1, opener->mMode) << "marked to open the door";
+
+    size_t before = Queued();
+    operation->Think();
+    std::vector<Order> orders = OrdersOf(before, bomber->GetID());
+    ASSERT_EQ(1u, orders.size());
+    EXPECT_EQ(18, orders[0].mOpcode);
+    EXPECT_EQ((std::vector<int32_t>{1, target->GetId(), 0}), orders[0].mInts) << "the building's door, placed";
+
+    bomber->*StateOf::Field() = ECharacterState::PLACING_BOMB;
+    operation->Think();
+    EXPECT_EQ(1, opener->mMode);
+    EXPECT_FALSE(operation->IsChargePlaced()) << "still placing";
+    bomber->*StateOf::Field() = ECharacterState::IDLING;
+    before = Queued();
+    operation->Think();
+    EXPECT_TRUE(operation->IsChargePlaced());
+    EXPECT_TRUE(OrdersOf(before, bomber->GetID()).empty()) << "one bomb";
+
+    // The bomber leaves; with its bomb placed the squad calls no other.
+    bomber->SetDamage(bomber->GetMaxHitPoints());
+    Record();
+    Mafioso* second = Soldier(1, VX::Vec2f(outside.x - 1.0f, outside.y), BOMBER);
+    Record();
+    operation->Think();
+    EXPECT_EQ(-1, Units().FindRecord(second->GetID())->mHolderId);
+    EXPECT_EQ(2, HeldUnits(*operation)) << "no second specialist";
+    EXPECT_EQ(AIOperation::STATE_CLOSE_IN, operation->GetState()) << "waits at the door";
+
+    ASSERT_TRUE(target->GetBusiness()->DestroyDoor());
+    before = Queued();
+    operation->Think();
+    EXPECT_EQ(AIOperation::STATE_ENGAGE, operation->GetState());
+    for (Mafioso* unit : units)
+    {
+        orders = OrdersOf(before, unit->GetID());
+        ASSERT_EQ(1u, orders.size());
+        EXPECT_EQ(0, orders[0].mOpcode) << "in through the door";
+    }
+}
+
 // A vehicle is a target while it is seen, drivable, another family's and
 // carries someone; units in range open fire on it.
 TEST_F(AIOperationTest, VehiclesAreFoughtWhileSeenHostileAndManned)

@@ -142,10 +142,13 @@ TEST_F(AIPlayerTest, ThinkingGivesOrdersOnlyOnThinkStepsAndStopsForGoodOnceDecid
     size_t before = Queued();
     ThinkAt(*ai, 421);
     std::vector<AITestSupport::Order> orders = OrdersSince(before);
-    ASSERT_FALSE(orders.empty());
+    // The family manager's experience order for the capo comes first.
+    ASSERT_GE(orders.size(), 2u);
     EXPECT_EQ(Message::KIND_FAMILY, orders[0].mKind);
-    EXPECT_EQ(FamilyOrders::SET_AMMO_POOL, orders[0].mOpcode);
-    EXPECT_EQ(2, orders[0].mInts[0]);
+    EXPECT_EQ(FamilyOrders::AI_ORDER, orders[0].mOpcode);
+    EXPECT_EQ(Message::KIND_FAMILY, orders[1].mKind);
+    EXPECT_EQ(FamilyOrders::SET_AMMO_POOL, orders[1].mOpcode);
+    EXPECT_EQ(2, orders[1].mInts[0]);
 
     gFamilies[1].EndGame(false, "lost");
     before = Queued();

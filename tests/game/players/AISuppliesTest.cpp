@@ -40,14 +40,15 @@ protected:
         return OrdersSince(before);
     }
 
-    // The grants among the orders: of supplies (pool amount given) or of money.
+    // The grants among the orders: of supplies (pool amount given) or of
+    // money; the capo's experience orders grant neither.
     static std::vector<Order> Grants(const std::vector<Order>& orders, bool money)
     {
         std::vector<Order> grants;
         for (const Order& order : orders)
         {
             if (order.mKind == Message::KIND_FAMILY && order.mOpcode == FamilyOrders::AI_ORDER &&
-                (order.mInts[3] != 0) == money)
+                (order.mInts[3] != 0) == money && (money || order.mInts[5] != 0))
                 grants.push_back(order);
         }
         return grants;

@@ -67,6 +67,12 @@ inline std::vector<Order> OrdersSince(size_t from)
             order.mFloats.push_back(copy.ReadFloat());
             order.mFloats.push_back(copy.ReadFloat());
         }
+        else
+        {
+            // Other character orders carry ints only, as many as they wrote.
+            while (copy.GetBytesLeft() >= 4)
+                order.mInts.push_back(copy.ReadInt());
+        }
         out.push_back(order);
     }
     return out;

@@ -24,6 +24,21 @@ struct InformationDialogRequest
     int mPortraitCharacter = -1;
 };
 
+// A store manager's bargain as the take-over dialog puts it to the local
+// player: the price, who talks with whom, what can be offered, and the order
+// (opcode, 0, npc, answer) the answer goes back to the talker as.
+struct NpcDialogRequest
+{
+    int mCost = 0;
+    int mNpcId = -1;
+    bool mAlreadyExtorted = false;
+    bool mExtortPossible = true;
+    // 0 real estate, 1 arms dealer, 2 any other business.
+    int mTakeOverKind = 2;
+    int mOpcode = -1;
+    int mTalkerId = -1;
+};
+
 class UnitPanels
 {
 public:
@@ -35,6 +50,8 @@ public:
     virtual void HideInformationDialog() = 0;
     // False when the dialog is showing another question already.
     virtual bool ShowInformationDialog(const InformationDialogRequest&) { return false; }
+    // False, changing nothing, while the dialog is open with another bargain.
+    virtual bool OpenNpcDialog(const NpcDialogRequest&) { return false; }
 };
 
 // Null while no in-game interface is built.

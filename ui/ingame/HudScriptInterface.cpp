@@ -3,6 +3,7 @@
 #include "engine/render/Vec2f.h"
 #include "ui/ingame/Minimap.h"
 #include "ui/ingame/OnScreenMessageList.h"
+#include "ui/ingame/UnlockNotice.h"
 #include "ui/ingame/VisualTimer.h"
 
 namespace
@@ -36,7 +37,7 @@ void HudScriptInterface::Uninstall()
 void HudScriptInterface::ShowSplashScreen(const std::string& image, const std::string& headline,
                                           const std::string& text, const std::string& sound, int characterType)
 {
-    mBefore->ShowSplashScreen(image, headline, text, sound, characterType);
+    gUnlockNotice.Show(image, headline, text, sound, characterType);
 }
 
 void HudScriptInterface::SetGoal(const std::string& text)

@@ -3,12 +3,15 @@
 #include "engine/ui/Container.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
+#include "game/core/SoundCuePlayer.h"
 #include "game/core/session/Server.h"
 #include "game/map/sight/ExplorationSeams.h"
 #include "game/objects/BuildingMarker.h"
 #include "engine/core/IniFile.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/AmmoBar.h"
+#include "ui/ingame/BuyWeaponsPanel.h"
+#include "ui/ingame/ChatBar.h"
 #include "ui/ingame/CharacterInfoPanel.h"
 #include "ui/ingame/CharacterStatsWindow.h"
 #include "ui/ingame/FunctionBar.h"
@@ -16,8 +19,11 @@
 #include "ui/ingame/HudScriptInterface.h"
 #include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/Minimap.h"
+#include "ui/ingame/NPCDialog.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/ResourceBar.h"
+#include "ui/ingame/StatsScreen.h"
+#include "ui/ingame/UnlockNotice.h"
 #include "ui/ingame/VisualTimer.h"
 #include "ui/ingame/WinLose.h"
 #include "ui/ingame/WorldInputOverlay.h"
@@ -38,6 +44,12 @@ bool ShowAllPlayersOnMinimap()
     const int difficulty = profile != nullptr ? profile->GetIntValue("Profile", "SinglePlayerDifficulty", 2) : 2;
     return Minimap::ShowsAllPlayers(mapSays, gServer != nullptr && gServer->IsSinglePlayerGame(), difficulty);
 }
+
+// No sample of the world starts while a full-screen picture is up.
+bool IsSoundOverlayOpen()
+{
+    return gUnlockNotice.IsOpen();
+}
 } // namespace
 
 void InGamePanels::Install()
@@ -47,6 +59,7 @@ void InGamePanels::Install()
     gFamilyPanels = &sPanels;
     gUnitPanels = &sPanels;
     BuildingMarker::SetMinimapAlert(&AddMinimapAlert);
+    SoundCuePlayer::SetOverlayQuery(&IsSoundOverlayOpen);
     HudScriptInterface::Install();
 }
 
@@ -61,6 +74,7 @@ void InGamePanels::Uninstall()
     if (gUnitPanels == &sPanels)
         gUnitPanels = nullptr;
     BuildingMarker::SetMinimapAlert(nullptr);
+    SoundCuePlayer::SetOverlayQuery(nullptr);
     HudScriptInterface::Uninstall();
 }
 
@@ -160,9 +174,10 @@ void InGamePanels::ShowWinLose(bool won, const std::string& text)
 
 void InGamePanels::CloseGameDialogs()
 {
-    // The telephone is the one of these panels the game has so far; the
-    // others close here as they come.
     ShowTelephoneView(false);
+    BuyWeaponsPanel::Hide();
+    gNPCDialog.Show(false);
+    gStatsScreen.Hide();
 }
 
 void InGamePanels::StartGamePanels()
@@ -179,6 +194,10 @@ void InGamePanels::StartGamePanels()
     ResourceBar::Init();
     WinLose::Hide();
     gCharacterStatsWindow.Init();
+    // The recipients are this game's players; a new game sends to everybody.
+    gInGameChatBar.Init(ChatBar::MODE_IN_GAME);
+    // The world has made its first step: the capos that name the rows exist.
+    gStatsScreen.Init();
 }
 
 void InGamePanels::StopGamePanels()
@@ -187,6 +206,11 @@ void InGamePanels::StopGamePanels()
     VisualTimer::Stop();
     gCharacterStatsWindow.Hide();
     gCharacterStatsWindow.Destroy();
+    gInGameChatBar.Destroy();
+    BuyWeaponsPanel::Hide();
+    gNPCDialog.Show(false);
+    gStatsScreen.Hide();
+    gStatsScreen.Destroy();
 }
 
 bool InGamePanels::IsHudPanelVisible(int panel)
@@ -294,4 +318,41 @@ VX::Vec2f InGamePanels::GetLastMarkerPosition()
 void InGamePanels::AddMinimapMarker(const VX::Vec2f& position)
 {
     gMiniMap.AddMarker(position);
+}
+
+void InGamePanels::UpdateBuyWeaponsPanel()
+{
+    BuyWeaponsPanel::Tick();
+}
+
+void InGamePanels::ShowBuyWeaponsPanel(int dealerId)
+{
+    BuyWeaponsPanel::Show(dealerId);
+}
+
+bool InGamePanels::OpenNpcDialog(const NpcDialogRequest& request)
+{
+    if (!gNPCDialog.Open(request.mCost, request.mNpcId, request.mAlreadyExtorted, request.mExtortPossible,
+                         request.mTakeOverKind, request.mOpcode, request.mTalkerId))
+        return false;
+    gNPCDialog.Show(true);
+    return true;
+}
+
+void InGamePanels::ShowStatsScreen(bool show)
+{
+    if (show)
+        gStatsScreen.Show();
+    else
+        gStatsScreen.Hide();
+}
+
+bool InGamePanels::IsUnlockNoticeOpen()
+{
+    return gUnlockNotice.IsOpen();
+}
+
+void InGamePanels::DestroyUnlockNotice()
+{
+    gUnlockNotice.Destroy();
 }

@@ -31,7 +31,7 @@ public:
     void UpdateCharacterInfoPanel() override;
     void UpdateOnScreenMessages() override;
     void UpdateVisualTimer() override;
-    void UpdateBuyWeaponsPanel() override {}
+    void UpdateBuyWeaponsPanel() override;
     void HideFunctionBar() override;
     void OnFunctionKey(int key) override;
     void RunFunctionCommand(int command) override;
@@ -52,13 +52,14 @@ public:
     void UpdateMinimap() override;
     VX::Vec2f GetLastMarkerPosition() override;
 
-    // The family units' notices that the built panels show; the purchase
-    // panel and the dialog are not built yet and answer as absent ones.
-    void ShowBuyWeaponsPanel(int) override {}
+    // The family units' notices that the built panels show.
+    void ShowBuyWeaponsPanel(int dealerId) override;
+    bool OpenNpcDialog(const NpcDialogRequest& request) override;
     void AddMinimapMarker(const VX::Vec2f& position) override;
     void HideInformationDialog() override {}
-    void ShowStatsScreen(bool) override {}
-    bool IsUnlockNoticeOpen() override { return false; }
+    void ShowStatsScreen(bool show) override;
+    bool IsUnlockNoticeOpen() override;
+    void DestroyUnlockNotice() override;
     void UpdateWorldInputOverlay() override;
     long long GetDragArea() override;
 };

@@ -77,7 +77,8 @@ int CostOf(int weapon)
     return properties != nullptr ? properties->mCost : 0;
 }
 
-// The shop the dealer keeps: the building whose business he manages.
+// The shop the dealer keeps: the building whose business he manages, else
+// the one he stands in.
 Building* DealerBuilding(const Character* dealer)
 {
     if (dealer == nullptr)
@@ -88,6 +89,9 @@ Building* DealerBuilding(const Character* dealer)
         if (business != nullptr && business->GetStoreManager() == dealer)
             return building;
     }
+    for (Building* building : gBuildings)
+        if (building != nullptr && !building->IsPointOutside(dealer->GetPos()))
+            return building;
     return nullptr;
 }
 

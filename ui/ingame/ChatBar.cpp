@@ -89,6 +89,22 @@ void SendToFamily(int family, const std::string& text)
                          false, 0);
 }
 
+// The typing line right of the caption, as wide as the bar leaves it.
+EditBox* MakeEditBox(Container* parent, Label* caption, EditBoxKeyCallback onKey)
+{
+    const int captionWidth = caption->GetTextWidth();
+    EditBox* box = new EditBox(parent);
+    parent->SetChildPosition(box, captionWidth + 17, 8, -3);
+    box->SetAlignment(Label::ALIGN_CLIP);
+    ApplyFontStyle(box, "PrePlayMenu*Chat", 0, kBlack);
+    box->SetText("");
+    box->SetSize(472 - captionWidth, 20);
+    box->SetTextColor(kGreen);
+    box->SetColor(kClear);
+    box->SetKeyCallback(onKey);
+    return box;
+}
+
 void ApplyImage(const ImageRect* image, VX::Widget* widget)
 {
     if (image != nullptr)
@@ -136,16 +152,7 @@ void ChatBar::InitGameSetupLine(int width, int height)
     mRecipientLabel->Disable();
     mRoot->SetChildPosition(mRecipientLabel, 10, 8, -3);
 
-    const int labelWidth = mRecipientLabel->GetTextWidth();
-    mEditBox = new EditBox(mRoot);
-    mRoot->SetChildPosition(mEditBox, labelWidth + 17, 8, -3);
-    mEditBox->SetAlignment(Label::ALIGN_CLIP);
-    ApplyFontStyle(mEditBox, "PrePlayMenu*Chat", 0, kBlack);
-    mEditBox->SetText("");
-    mEditBox->SetSize(472 - labelWidth, 20);
-    mEditBox->SetTextColor(kGreen);
-    mEditBox->SetColor(kClear);
-    mEditBox->SetKeyCallback(&ChatBar::OnKey);
+    mEditBox = MakeEditBox(mRoot, mRecipientLabel, &ChatBar::OnKey);
 }
 
 void ChatBar::InitInGameLine(int width, int height)
@@ -197,16 +204,7 @@ void ChatBar::InitInGameLine(int width, int height)
     mLine->SetChildPosition(mRecipientLabel, 10, 8, -3);
     mRecipientLabel->SetCallback(&ChatBar::OnRecipientClick, this);
 
-    const int labelWidth = mRecipientLabel->GetTextWidth();
-    mEditBox = new EditBox(mLine);
-    mLine->SetChildPosition(mEditBox, labelWidth + 17, 8, -3);
-    mEditBox->SetAlignment(Label::ALIGN_CLIP);
-    ApplyFontStyle(mEditBox, "PrePlayMenu*Chat", 0, kBlack);
-    mEditBox->SetText("");
-    mEditBox->SetSize(472 - labelWidth, 20);
-    mEditBox->SetTextColor(kGreen);
-    mEditBox->SetColor(kClear);
-    mEditBox->SetKeyCallback(&ChatBar::OnGameKey);
+    mEditBox = MakeEditBox(mLine, mRecipientLabel, &ChatBar::OnGameKey);
 
     mRecipient = RECIPIENT_ALL;
     Close();

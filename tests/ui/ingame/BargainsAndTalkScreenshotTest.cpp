@@ -32,6 +32,7 @@
 #include "game/units/Soldier.h"
 #include "tests/game/core/PopulationTestSupport.h"
 #include "tests/support/GlScreenshot.h"
+#include "tests/ui/ingame/ShopTestSupport.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/UILayers.h"
@@ -280,20 +281,8 @@ TEST_F(BargainsAndTalkScreenshotTest, TheShopTurnsThreeWeaponsForItsCustomers)
     gFamilies[0].AddMoney(1000000, false, true);
 
     mMap.reset(new PopulationTestSupport::ScopedMap(24, 24));
-    Building* shop = new Building(EBuildingType::ARMSDEALER_1, VX::Vec2i(4, 4));
-    shop->SetSizes(VX::Vec2i(2, 2), VX::Vec2i(2, 2));
-    for (int column = 0; column < 2; ++column)
-        for (int row = 0; row < 4; ++row)
-        {
-            VX::Vec2i world;
-            shop->LocalTileToWorldTile(world, VX::Vec2i(column, row));
-            gMap->GetElementTilePos(world)->mBuilding = shop;
-        }
-    VX::Vec2f inside(0.0f, 0.0f);
-    for (int y = 0; y < 120 && inside.x == 0.0f; ++y)
-        for (int x = 0; x < 120 && inside.x == 0.0f; ++x)
-            if (!shop->IsPointOutside(VX::Vec2f(float(x) + 0.5f, float(y) + 0.5f)))
-                inside = VX::Vec2f(float(x) + 0.5f, float(y) + 0.5f);
+    Building* shop = ShopTesting::MakeShop(VX::Vec2i(4, 4));
+    const VX::Vec2f inside = ShopTesting::InsideOf(*shop);
     Soldier* dealer = Figure(GUNMAN, 1, inside.x, inside.y);
     Soldier* customer = Figure(GUNMAN, 0, inside.x, inside.y);
     customer->SetCurrentWeaponIndex(0);

@@ -16,6 +16,7 @@
 #include "game/objects/WeaponProperties.h"
 #include "tests/game/core/PopulationTestSupport.h"
 #include "tests/game/core/WorldTestSupport.h"
+#include "tests/ui/ingame/ShopTestSupport.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/UILayers.h"
@@ -45,16 +46,8 @@ protected:
     {
         InGameUiTest::SetUp();
         mMap.reset(new PopulationTestSupport::ScopedMap(24, 24));
-        mShop = new Building(EBuildingType::ARMSDEALER_1, VX::Vec2i(4, 4));
-        mShop->SetSizes(VX::Vec2i(2, 2), VX::Vec2i(2, 2));
-        for (int column = 0; column < 2; ++column)
-            for (int row = 0; row < 4; ++row)
-            {
-                VX::Vec2i world;
-                mShop->LocalTileToWorldTile(world, VX::Vec2i(column, row));
-                gMap->GetElementTilePos(world)->mBuilding = mShop;
-            }
-        mInside = ShopCentre();
+        mShop = ShopTesting::MakeShop(VX::Vec2i(4, 4));
+        mInside = ShopTesting::InsideOf(*mShop);
         mDealer = AddSoldier(1, mInside.x, mInside.y, NPCSTOREMANAGER);
 
         for (int id = 0; id < WEAPON_COUNT; ++id)
@@ -89,19 +82,6 @@ protected:
         Building::DeleteAll();
         mMap.reset();
         InGameUiTest::TearDown();
-    }
-
-    VX::Vec2f ShopCentre() const
-    {
-        for (int y = 0; y < 24 * 5; ++y)
-            for (int x = 0; x < 24 * 5; ++x)
-            {
-                const VX::Vec2f point(float(x) + 0.5f, float(y) + 0.5f);
-                if (!mShop->IsPointOutside(point))
-                    return point;
-            }
-        ADD_FAILURE() << "the shop has no inside";
-        return VX::Vec2f(0.0f, 0.0f);
     }
 
     void SetWeapons(ECharacterType type, const std::vector<int>& weapons)

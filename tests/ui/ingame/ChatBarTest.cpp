@@ -259,12 +259,7 @@ TEST_F(ChatBarTest, RecipientsAreTheOtherHumansThenHumanAlliesThenAllLowest)
         EXPECT_EQ(by, 24 * (n - 1));
 
         gInGameChatBar.Destroy();
-        for (Character* character : mCharacters)
-        {
-            gCharacterTable[size_t(character->GetID())] = nullptr;
-            delete character;
-        }
-        mCharacters.clear();
+        ForgetCharacters();
         for (Family& family : gFamilies)
             family.Init();
     }
@@ -313,12 +308,7 @@ TEST_F(ChatBarTest, LinesGoByTheSlotsMachineNeverByNickAndTheSenderSeesThem)
         EXPECT_FALSE(gInGameChatBar.IsOpen());
 
         gInGameChatBar.Destroy();
-        for (Character* character : mCharacters)
-        {
-            gCharacterTable[size_t(character->GetID())] = nullptr;
-            delete character;
-        }
-        mCharacters.clear();
+        ForgetCharacters();
         for (Family& family : gFamilies)
             family.Init();
     }

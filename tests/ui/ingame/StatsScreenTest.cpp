@@ -156,12 +156,7 @@ TEST_F(StatsScreenTest, AlliancesGroupTheRowsWithAGapBetweenGroupsAndNoneAfterTh
         EXPECT_FALSE(gStatsScreen.IsVisible());
 
         gStatsScreen.Destroy();
-        for (Character* character : mCharacters)
-        {
-            gCharacterTable[size_t(character->GetID())] = nullptr;
-            delete character;
-        }
-        mCharacters.clear();
+        ForgetCharacters();
         for (Family& family : gFamilies)
             family.Init();
     }

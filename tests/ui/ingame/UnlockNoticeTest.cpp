@@ -41,6 +41,8 @@ protected:
         gUnlockNotice.Destroy();
         mGame.reset();
         InGamePanels::Uninstall();
+        // The samples the cases started go with this device.
+        gSoundCuePlayer.StopAll();
         Sound::Deinitialize();
         Sound::UseDevice(nullptr);
         InGameUiTest::TearDown();

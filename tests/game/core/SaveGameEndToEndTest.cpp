@@ -1,6 +1,7 @@
 // A single-player game of the sample city, headless through Game::Run: it
 // saves at a checkpoint, loads the slot through the restart that the savegame
-// entry asks for, and loads it once more; both loaded games step alike.
+// entry asks for, and loads it once more; both loaded games step alike. And
+// an untimed splash holds the game until START is pressed.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,6 +16,7 @@
 #include "engine/render/RtsCamera.h"
 #include "game/core/DataPacker.h"
 #include "game/core/GameTime.h"
+#include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/SaveGameStore.h"
 #include "game/core/World.h"
@@ -25,6 +27,7 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
+#include "tests/game/core/RecordingLauncherInterface.h"
 #include "tests/support/TempFolder.h"
 
 namespace
@@ -254,6 +257,82 @@ TEST_F(SaveGameEndToEndTest, ACheckpointSaveComesBackThroughTheRestartAndLoadsAl
     ASSERT_EQ(play.steps[3].size(), play.steps[2].size());
     for (size_t i = 0; i < play.steps[2].size(); ++i)
         ASSERT_TRUE(play.steps[3][i] == play.steps[2][i]) << "step " << play.steps[2][i].step;
+}
+
+// The splash as Game::Run drives it: every status line, the frames drawn,
+// and the step each time START was asked for. START is pressed at the
+// thirtieth question; ten steps after the splash the game ends.
+class SplashRecorder : public RecordingLauncherInterface
+{
+public:
+    void ShowSplashScreen(const std::string& status) override
+    {
+        mOpen = true;
+        mStatus.push_back("open " + status);
+    }
+    void SetSplashStatusText(const std::string& status) override
+    {
+        if (mStatus.empty() || mStatus.back() != status)
+            mStatus.push_back(status);
+    }
+    void ShowSplashStartButton() override { mStartShown = true; }
+    bool IsSplashStartPressed() override
+    {
+        mAskedAt.push_back(gGameTime.GetStep());
+        return mAskedAt.size() >= 30;
+    }
+    bool IsSplashScreenOpen() override
+    {
+        if (!mOpen && !mEnded && gGameTime.GetStep() > mHiddenAt + 10)
+        {
+            mEnded = true;
+            Server::EndGame();
+        }
+        return mOpen;
+    }
+    void DrawSplashScreen() override { ++mFrames; }
+    void HideSplashScreen() override
+    {
+        mOpen = false;
+        mHiddenAt = gGameTime.GetStep();
+        mStartShownAtHide = mStartShown;
+    }
+
+    std::vector<std::string> mStatus;
+    std::vector<int> mAskedAt;
+    bool mOpen = false;
+    bool mStartShown = false;
+    bool mStartShownAtHide = false;
+    bool mEnded = false;
+    int mFrames = 0;
+    int mHiddenAt = 1 << 30;
+};
+
+TEST_F(SaveGameEndToEndTest, AnUntimedSplashShowsTheLoadingAndHoldsTheGameUntilStartIsPressed)
+{
+    ASSERT_TRUE(gMapIniFile->SetValue("Startup", "SplashDelay", "-1"));
+    SplashRecorder splash;
+    mGame->Run();
+
+    // Opened with the loading line, then the loading marks, "Starting up..."
+    // behind the pre-simulation, and no line beside START. (No language is
+    // chosen here: the texts are the table's for their keys.)
+    const int session = LocaleTable::GetCategoryIndex("preplayui");
+    ASSERT_GE(splash.mStatus.size(), 4u);
+    EXPECT_EQ(splash.mStatus.front(), "open " + LocaleTable::Get().GetText("Loading data...", session));
+    EXPECT_EQ(splash.mStatus[1], LocaleTable::Get().GetText("Loading", session) + " 10%");
+    EXPECT_EQ(splash.mStatus[splash.mStatus.size() - 2], LocaleTable::Get().GetText("Starting up...", session));
+    EXPECT_EQ(splash.mStatus.back(), "");
+    EXPECT_TRUE(splash.mStartShownAtHide);
+    EXPECT_GT(splash.mFrames, 30);
+    // START was asked for only past the pre-simulation, and while it was
+    // not pressed no step ran.
+    ASSERT_EQ(splash.mAskedAt.size(), 30u);
+    EXPECT_GT(splash.mAskedAt.front(), mGame->mPreSimulationSteps);
+    EXPECT_EQ(splash.mAskedAt.back(), splash.mAskedAt.front());
+    EXPECT_EQ(splash.mHiddenAt, splash.mAskedAt.back());
+    // Once it was hidden the game went on and ended.
+    EXPECT_TRUE(splash.mEnded);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ui/frontend/PrePlayLoop.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/AmmoBar.h"
+#include "ui/ingame/BuyWeaponsPanel.h"
 #include "ui/ingame/CharacterInfoPanel.h"
 #include "ui/ingame/CharacterPortrait.h"
 #include "ui/ingame/FunctionBar.h"
@@ -68,7 +69,7 @@ bool InterfaceShell::BuildPanel(EPanel panel, int x, int y)
     case MAIN_MENU:
         return MainMenu::Build();
     case NPC_DIALOG:
-        return NPCDialog::Build(x, y);
+        return gNPCDialog.Init();
     case WIN_LOSE:
         return WinLose::Init(x, y);
     case LEADER_BAR:
@@ -120,7 +121,7 @@ void InterfaceShell::DestroyPanel(EPanel panel)
         MainMenu::Destroy();
         break;
     case NPC_DIALOG:
-        NPCDialog::Destroy();
+        gNPCDialog.Destroy();
         break;
     case WIN_LOSE:
         WinLose::Destroy();
@@ -148,6 +149,9 @@ void InterfaceShell::DestroyPanel(EPanel panel)
         break;
     case RESOURCE_BAR:
         ResourceBar::Destroy();
+        break;
+    case BUY_WEAPONS_PANEL:
+        BuyWeaponsPanel::Destroy();
         break;
     case MINIMAP:
         gMiniMap.Destroy();

@@ -13,6 +13,8 @@ public:
     virtual void UpdateMinimap() = 0;
     virtual void ShowStatsScreen(bool show) = 0;
     virtual bool IsUnlockNoticeOpen() = 0;
+    // The game is over: the notice goes without letting the world go on.
+    virtual void DestroyUnlockNotice() {}
     // Hover highlight, cursor and the pick under the mouse.
     virtual void UpdateWorldInputOverlay() = 0;
     // The rubber band's area in pixels of a 1024 x 768 screen; a left release

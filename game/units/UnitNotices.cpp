@@ -84,14 +84,14 @@ bool UnitNotices::ShowInformationDialog(const InformationDialogRequest& request)
     return gUnitPanels != nullptr && gUnitPanels->ShowInformationDialog(request);
 }
 
-void UnitNotices::ShowStoreManagerDialog(const StoreManagerDialogRequest& request)
+void UnitNotices::ShowStoreManagerDialog(const NpcDialogRequest& request)
 {
-    Keep(sNotices, "storemanager " + std::to_string(request.mPrice) + " " + std::to_string(request.mStoreManager) + " " +
-                       std::to_string(request.mExtorted ? 1 : 0) + " " + std::to_string(request.mAvailable) + " " +
-                       std::to_string(request.mKind) + " " + std::to_string(request.mAnswerCommand) + " " +
-                       std::to_string(request.mUnit));
+    Keep(sNotices, "storemanager " + std::to_string(request.mCost) + " " + std::to_string(request.mNpcId) + " " +
+                       std::to_string(request.mAlreadyExtorted ? 1 : 0) + " " +
+                       std::to_string(request.mExtortPossible ? 1 : 0) + " " + std::to_string(request.mTakeOverKind) +
+                       " " + std::to_string(request.mOpcode) + " " + std::to_string(request.mTalkerId));
     if (gUnitPanels != nullptr)
-        gUnitPanels->ShowStoreManagerDialog(request);
+        gUnitPanels->OpenNpcDialog(request);
 }
 
 int UnitNotices::GetRecruitBuildingID(const Character* prospect)

@@ -20,7 +20,7 @@ public:
     static void HideInformationDialog();
     // Puts the question to the local player; false when no dialog took it.
     static bool ShowInformationDialog(const struct InformationDialogRequest& request);
-    static void ShowStoreManagerDialog(const struct StoreManagerDialogRequest& request);
+    static void ShowStoreManagerDialog(const struct NpcDialogRequest& request);
     // The building a prospect waits in to be recruited; -1 for none.
     static int GetRecruitBuildingID(const class Character* prospect);
 

@@ -24,19 +24,19 @@ struct InformationDialogRequest
     int mPortraitCharacter = -1;
 };
 
-// The take-over pop-up of a shop's store manager: the shop's price, the
-// manager, whether the family already extorts the shop, whether it may be
-// bought (0 or 1), its kind (1 arms dealer, 0 residential, 2 other), the
-// unit order that carries the answer and the unit that asked.
-struct StoreManagerDialogRequest
+// A store manager's bargain as the take-over dialog puts it to the local
+// player: the price, who talks with whom, what can be offered, and the order
+// (opcode, 0, npc, answer) the answer goes back to the talker as.
+struct NpcDialogRequest
 {
-    int mPrice = 0;
-    int mStoreManager = -1;
-    bool mExtorted = false;
-    int mAvailable = 1;
-    int mKind = 2;
-    int mAnswerCommand = -1;
-    int mUnit = -1;
+    int mCost = 0;
+    int mNpcId = -1;
+    bool mAlreadyExtorted = false;
+    bool mExtortPossible = true;
+    // 0 real estate, 1 arms dealer, 2 any other business.
+    int mTakeOverKind = 2;
+    int mOpcode = -1;
+    int mTalkerId = -1;
 };
 
 class UnitPanels
@@ -50,7 +50,8 @@ public:
     virtual void HideInformationDialog() = 0;
     // False when the dialog is showing another question already.
     virtual bool ShowInformationDialog(const InformationDialogRequest&) { return false; }
-    virtual void ShowStoreManagerDialog(const StoreManagerDialogRequest&) {}
+    // False, changing nothing, while the dialog is open with another bargain.
+    virtual bool OpenNpcDialog(const NpcDialogRequest&) { return false; }
 
     // The telephone view as the calls ask it: a call rings only while the
     // view is visible, not ringing and not open.

@@ -5,7 +5,9 @@
 // bars' icons, the end-of-game banner's pictures and the pictures of the
 // leader bar, the unit hub, the character info panel and the stats window,
 // the information dialog, the telephone, the hero's face and eyes, the pause
-// menu's frames and the sample city's splash picture.
+// menu's frames and the sample city's splash picture, the chat line, the
+// store manager's dialog, the arms dealer's shop and the sample mission's
+// notice.
 //
 // Usage: hudart <data folder>
 
@@ -452,6 +454,65 @@ Image CitySplash()
     return image;
 }
 
+// A dark panel with a rim of the given colour and thickness.
+Image Panel(int width, int height, Colour fill, Colour rim, int thickness)
+{
+    Image image(width, height);
+    image.Fill(0, 0, width, height, rim);
+    image.Fill(thickness, thickness, width - thickness, height - thickness, fill);
+    return image;
+}
+
+// A picture button of the store manager's dialog: a card of its colour with
+// its words in capitals, one word to a line.
+Image DealCard(const std::vector<std::string>& words, Colour card)
+{
+    Image image = Panel(151, 206, card, Colour{230, 235, 200, 255}, 4);
+    int y = 103 - int(words.size()) * 18;
+    for (const std::string& word : words)
+    {
+        const int width = int(word.size()) * 16 - 4;
+        Letter(image, word, (151 - width) / 2, y, 4, Colour{255, 255, 255, 255});
+        y += 36;
+    }
+    return image;
+}
+
+// The mark of a family that is out of the game: a red cross on black.
+Image OutMark()
+{
+    Image image(32, 32);
+    image.Fill(0, 0, 32, 32, Colour{0, 0, 0, 220});
+    for (int i = 4; i < 28; ++i)
+        for (int t = -2; t <= 2; ++t)
+        {
+            image.Put(i + t, i, Colour{220, 30, 30, 255});
+            image.Put(31 - i + t, i, Colour{220, 30, 30, 255});
+        }
+    return image;
+}
+
+// The picture of the sample mission's notice: night over the docks, a band
+// of water and the lit warehouses, with room for the text below.
+Image DocksAtNight()
+{
+    Image image(1024, 768);
+    for (int y = 0; y < 768; ++y)
+    {
+        const uint8_t shade = uint8_t(10 + y * 40 / 768);
+        image.Fill(0, y, 1024, y + 1, Colour{shade, uint8_t(shade + 4), uint8_t(shade + 30), 255});
+    }
+    image.Fill(0, 430, 1024, 520, Colour{15, 40, 70, 255});
+    for (int k = 0; k < 6; ++k)
+    {
+        const int x = 60 + k * 160;
+        image.Fill(x, 300, x + 120, 430, Colour{50, 44, 40, 255});
+        image.Fill(x + 20, 340, x + 44, 364, Colour{255, 200, 90, 255});
+        image.Fill(x + 76, 340, x + 100, 364, Colour{255, 200, 90, 255});
+    }
+    return image;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -565,5 +626,37 @@ int main(int argc, char** argv)
     ok = WritePng(ui + "InGameLobby/frame.png", PauseFrame(163, 214)) && ok;
     ok = WritePng(ui + "InGameLobby/singleplayer_frame.png", PauseFrame(602, 222)) && ok;
     ok = WritePng(ui + "splashscreens/samplecity.png", CitySplash()) && ok;
+    ok = WritePng(ui + "stats/deadplayer.png", OutMark()) && ok;
+
+    // The chat line.
+    ok = WritePng(ui + "preplay/chatbar.png", Panel(499, 32, Colour{16, 18, 24, 220}, Colour{0, 210, 255, 255}, 2)) &&
+         ok;
+
+    // The store manager's dialog: its background and the six cards.
+    const std::string dialogs = ui + "dialogs/";
+    ok = WritePng(dialogs + "Dialog_NPC_Background.png",
+                  Panel(512, 256, Colour{40, 30, 24, 240}, Colour{230, 235, 200, 255}, 3)) &&
+         ok;
+    ok = WritePng(dialogs + "Dialog_NPC_Extort.png", DealCard({"SQUEEZE", "HIM"}, Colour{150, 40, 30, 255})) && ok;
+    ok = WritePng(dialogs + "Dialog_NPC_AlreadyExtorted.png", DealCard({"PAID", "UP"}, Colour{70, 70, 70, 255})) &&
+         ok;
+    ok = WritePng(dialogs + "Dialog_NPC_NotPossibleExtort.png", DealCard({"NO", "DEAL"}, Colour{50, 50, 50, 255})) &&
+         ok;
+    ok = WritePng(dialogs + "Dialog_NPC_TakeOver.png", DealCard({"BUY", "SHOP"}, Colour{30, 110, 50, 255})) && ok;
+    ok = WritePng(dialogs + "Dialog_NPC_RETakeOver.png", DealCard({"BUY", "LAND"}, Colour{30, 90, 110, 255})) && ok;
+    ok = WritePng(dialogs + "Dialog_NPC_ADTakeOver.png", DealCard({"BUY", "GUNS"}, Colour{110, 80, 20, 255})) && ok;
+
+    // The arms dealer's shop.
+    const std::string shop = ui + "buy_weapons/";
+    ok = WritePng(shop + "background.png", Panel(512, 454, Colour{28, 26, 30, 240}, Colour{255, 150, 0, 255}, 3)) &&
+         ok;
+    ok = WritePng(shop + "lrgbutton.png", Panel(188, 28, Colour{60, 20, 20, 255}, Colour{230, 235, 200, 255}, 2)) &&
+         ok;
+    ok = WritePng(shop + "smlbutton.png", Panel(101, 28, Colour{20, 60, 20, 255}, Colour{230, 235, 200, 255}, 2)) &&
+         ok;
+    ok = WritePng(shop + "weaponmarker.png", Rim(156, 157, 3, Colour{255, 255, 0, 255})) && ok;
+
+    // The sample mission's notice.
+    ok = WritePng(ui + "splash/docks_at_night.png", DocksAtNight()) && ok;
     return ok ? 0 : 1;
 }

@@ -20,6 +20,7 @@ public:
     // next enter or leave.
     VX::RenderColor SetNormalColor(VX::RenderColor colour);
     VX::RenderColor SetOverColor(VX::RenderColor colour);
+    VX::RenderColor GetNormalColor() const { return mNormalColour; }
     bool IsHovered() const { return mHovered; }
 
 private:

@@ -4,6 +4,7 @@
 #include "ui/ingame/InGameLobby.h"
 #include "ui/ingame/Minimap.h"
 #include "ui/ingame/OnScreenMessageList.h"
+#include "ui/ingame/UnlockNotice.h"
 #include "ui/ingame/VisualTimer.h"
 
 namespace
@@ -37,7 +38,7 @@ void HudScriptInterface::Uninstall()
 void HudScriptInterface::ShowSplashScreen(const std::string& image, const std::string& headline,
                                           const std::string& text, const std::string& sound, int characterType)
 {
-    mBefore->ShowSplashScreen(image, headline, text, sound, characterType);
+    gUnlockNotice.Show(image, headline, text, sound, characterType);
 }
 
 void HudScriptInterface::SetGoal(const std::string& text)

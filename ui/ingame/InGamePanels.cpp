@@ -3,6 +3,7 @@
 #include "engine/ui/Container.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
+#include "game/core/SoundCuePlayer.h"
 #include "game/core/session/Server.h"
 #include "game/map/sight/ExplorationSeams.h"
 #include "game/objects/BuildingMarker.h"
@@ -11,6 +12,8 @@
 #include "game/missions/OfferDialog.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/AmmoBar.h"
+#include "ui/ingame/BuyWeaponsPanel.h"
+#include "ui/ingame/ChatBar.h"
 #include "ui/ingame/CharacterInfoPanel.h"
 #include "ui/ingame/CharacterStatsWindow.h"
 #include "ui/ingame/FunctionBar.h"
@@ -21,11 +24,14 @@
 #include "ui/ingame/InformationDialogPort.h"
 #include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/Minimap.h"
+#include "ui/ingame/NPCDialog.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/ResourceBar.h"
 #include "ui/ingame/SplashScreen.h"
+#include "ui/ingame/StatsScreen.h"
 #include "ui/ingame/TelephonePortrait.h"
 #include "ui/ingame/TelephoneView.h"
+#include "ui/ingame/UnlockNotice.h"
 #include "ui/ingame/VisualTimer.h"
 #include "ui/ingame/WinLose.h"
 #include "ui/ingame/WorldInputOverlay.h"
@@ -302,11 +308,13 @@ void InGamePanels::ShowWinLose(bool won, const std::string& text)
 
 void InGamePanels::CloseGameDialogs()
 {
-    // Both dialogs and the telephone; the shop and the statistics close here
-    // as they come.
+    // Both dialogs, the telephone, the shop, the bargain and the statistics.
     gInformationDialog.Show(false);
     gTelephoneView.GetDialog().Show(false);
     gTelephoneView.Reset();
+    BuyWeaponsPanel::Hide();
+    gNPCDialog.Show(false);
+    gStatsScreen.Hide();
 }
 
 void InGamePanels::StartGamePanels()
@@ -323,6 +331,10 @@ void InGamePanels::StartGamePanels()
     ResourceBar::Init();
     WinLose::Hide();
     gCharacterStatsWindow.Init();
+    // The recipients are this game's players; a new game sends to everybody.
+    gInGameChatBar.Init(ChatBar::MODE_IN_GAME);
+    // The world has made its first step: the capos that name the rows exist.
+    gStatsScreen.Init();
 }
 
 void InGamePanels::StopGamePanels()
@@ -334,6 +346,11 @@ void InGamePanels::StopGamePanels()
     VisualTimer::Stop();
     gCharacterStatsWindow.Hide();
     gCharacterStatsWindow.Destroy();
+    gInGameChatBar.Destroy();
+    BuyWeaponsPanel::Hide();
+    gNPCDialog.Show(false);
+    gStatsScreen.Hide();
+    gStatsScreen.Destroy();
 }
 
 bool InGamePanels::IsHudPanelVisible(int panel)
@@ -446,4 +463,41 @@ VX::Vec2f InGamePanels::GetLastMarkerPosition()
 void InGamePanels::AddMinimapMarker(const VX::Vec2f& position)
 {
     gMiniMap.AddMarker(position);
+}
+
+void InGamePanels::UpdateBuyWeaponsPanel()
+{
+    BuyWeaponsPanel::Tick();
+}
+
+void InGamePanels::ShowBuyWeaponsPanel(int dealerId)
+{
+    BuyWeaponsPanel::Show(dealerId);
+}
+
+bool InGamePanels::OpenNpcDialog(const NpcDialogRequest& request)
+{
+    if (!gNPCDialog.Open(request.mCost, request.mNpcId, request.mAlreadyExtorted, request.mExtortPossible,
+                         request.mTakeOverKind, request.mOpcode, request.mTalkerId))
+        return false;
+    gNPCDialog.Show(true);
+    return true;
+}
+
+void InGamePanels::ShowStatsScreen(bool show)
+{
+    if (show)
+        gStatsScreen.Show();
+    else
+        gStatsScreen.Hide();
+}
+
+bool InGamePanels::IsUnlockNoticeOpen()
+{
+    return gUnlockNotice.IsOpen();
+}
+
+void InGamePanels::DestroyUnlockNotice()
+{
+    gUnlockNotice.Destroy();
 }

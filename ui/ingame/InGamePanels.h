@@ -35,7 +35,7 @@ public:
     void UpdateCharacterInfoPanel() override;
     void UpdateOnScreenMessages() override;
     void UpdateVisualTimer() override;
-    void UpdateBuyWeaponsPanel() override {}
+    void UpdateBuyWeaponsPanel() override;
     void HideFunctionBar() override;
     void OnFunctionKey(int key) override;
     void RunFunctionCommand(int command) override;
@@ -58,14 +58,15 @@ public:
     void UpdateMinimap() override;
     VX::Vec2f GetLastMarkerPosition() override;
 
-    // The family units' notices that the built panels show; the purchase
-    // panel is not built yet and answers as an absent one.
-    void ShowBuyWeaponsPanel(int) override {}
+    // The family units' notices that the built panels show.
+    void ShowBuyWeaponsPanel(int dealerId) override;
+    bool OpenNpcDialog(const NpcDialogRequest& request) override;
     void AddMinimapMarker(const VX::Vec2f& position) override;
     void HideInformationDialog() override;
     bool ShowInformationDialog(const InformationDialogRequest& request) override;
-    void ShowStatsScreen(bool) override {}
-    bool IsUnlockNoticeOpen() override { return false; }
+    void ShowStatsScreen(bool show) override;
+    bool IsUnlockNoticeOpen() override;
+    void DestroyUnlockNotice() override;
     void UpdateWorldInputOverlay() override;
     long long GetDragArea() override;
 

@@ -15,6 +15,7 @@
 #include "game/core/KeyBindingTable.h"
 #include "game/core/World.h"
 #include "game/core/WorldPanels.h"
+#include "game/core/session/Server.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"
@@ -26,6 +27,7 @@
 #include "game/players/WorldInputTarget.h"
 #include "game/units/Mafioso.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/ingame/ChatBar.h"
 #include "ui/ingame/CursorManager.h"
 #include "ui/ingame/HelpBar.h"
 
@@ -531,9 +533,18 @@ bool WorldInputOverlay::OnKey(int key)
     }
     if (key == KEY_RETURN)
     {
-        // The chat line is not part of this game yet: Return opens nothing.
+        // A campaign has nobody to talk to.
+        if (gServer != nullptr && gServer->IsSinglePlayerGame())
+            return true;
+        if (gInGameChatBar.IsOpen())
+            gInGameChatBar.Close();
+        else if (gHudLayer == nullptr || !gHudLayer->HasCapture())
+            gInGameChatBar.Open();
         return true;
     }
+    // What is typed into the open chat line is no hot key.
+    if (gInGameChatBar.IsOpen())
+        return true;
     if (!pauseMenu && gHumanPlayer != nullptr)
         gHumanPlayer->OnHotKey(key);
     return true;

@@ -1,6 +1,7 @@
 #include "game/characters/LevelUpStar.h"
 #include "game/core/session/Game.h"
 #include "game/core/LauncherInterface.h"
+#include "game/core/WorldRenderPanels.h"
 #include "game/families/Building.h"
 #include "game/families/BusinessVisitorRegistry.h"
 
@@ -683,7 +684,13 @@ void Game::Run()
         while (!mLeave && !mQuit && PumpSystem() && !QuitRequested())
         {
             CheckConnections();
-            if (gRenderer != nullptr && gGameTime.GetStep() > mUnlockNoticeStep + 2 && gRenderer->BeginFrame())
+            // The notice's frames are drawn; the first two steps after it are
+            // played without frames, so the world catches up at once.
+            const bool notice = gWorldRenderPanels != nullptr && gWorldRenderPanels->IsUnlockNoticeOpen();
+            if (notice)
+                mUnlockNoticeStep = gGameTime.GetStep();
+            if (gRenderer != nullptr && (notice || gGameTime.GetStep() > mUnlockNoticeStep + 2) &&
+                gRenderer->BeginFrame())
             {
                 gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 255));
                 Update();
@@ -718,9 +725,11 @@ void Game::Run()
         mMusicState = -1;
     }
 
-    // What the last start built is freed.
+    // What the last start built is freed; a notice still up goes with the game.
     if (!mStopped)
         StopGame();
+    if (gWorldRenderPanels != nullptr)
+        gWorldRenderPanels->DestroyUnlockNotice();
     if (gLauncherInterface != nullptr)
     {
         gLauncherInterface->DestroyCursor();
@@ -1220,6 +1229,8 @@ void Game::HandleLobbyData(const char* data, unsigned int size)
     setups.clear();
 
     // Families follow the slots that carry a nick.
+    for (uint32_t& id : mNetworkPlayerOfFamily)
+        id = 0xFFFFFFFFu;
     for (int k = 0; k < SessionProtocol::kNumSlots; ++k)
     {
         const SessionProtocol::LobbySlot& slot = lobby.slots[k];
@@ -1234,6 +1245,8 @@ void Game::HandleLobbyData(const char* data, unsigned int size)
             g_pWorld->SetLocalSlot(mLocalSlot);
         }
         mFamilyOfSlot[k] = static_cast<int>(setups.size());
+        if (!setup.mIsComputer && setups.size() < 8)
+            mNetworkPlayerOfFamily[setups.size()] = slot.networkPlayerId;
         setups.push_back(setup);
     }
 

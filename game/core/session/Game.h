@@ -94,6 +94,11 @@ public:
     int mLobbySlot = -1;
     // The lobby slot of each family, from the last lobby data (-1 for none).
     int mFamilyOfSlot[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    // The transport id of the machine that holds each family's slot, from the
+    // last lobby data (0xFFFFFFFF for none or a computer): private chat lines
+    // are addressed by slot, never by nick.
+    uint32_t mNetworkPlayerOfFamily[8] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                                          0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     // Steps to play past the pre-simulation before the program quits; 0 plays on.
     int mQuitAfterSteps = 0;
     // The status line of the last loading mark.

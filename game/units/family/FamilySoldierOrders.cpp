@@ -425,15 +425,15 @@ bool FamilySoldier::TalkToStoreManager(NPCStoreManager* manager)
     if (mpFamily->IsLocalFamily())
     {
         const EBusinessKind kind = business->GetBusinessKind();
-        StoreManagerDialogRequest request;
-        request.mPrice = business->GetCost();
-        request.mStoreManager = manager->GetID();
-        request.mExtorted = building->GetExtortioner() == mpFamily;
-        request.mAvailable =
-            building->GetBuildingType() == EBuildingType::DISTILLERY || kind == EBusinessKind::RESIDENTIAL ? 0 : 1;
-        request.mKind = kind == EBusinessKind::ARMSDEALER ? 1 : kind == EBusinessKind::RESIDENTIAL ? 0 : 2;
-        request.mAnswerCommand = ORDER_STORE_MANAGER_ANSWER;
-        request.mUnit = mID;
+        NpcDialogRequest request;
+        request.mCost = business->GetCost();
+        request.mNpcId = manager->GetID();
+        request.mAlreadyExtorted = building->GetExtortioner() == mpFamily;
+        request.mExtortPossible =
+            !(building->GetBuildingType() == EBuildingType::DISTILLERY || kind == EBusinessKind::RESIDENTIAL);
+        request.mTakeOverKind = kind == EBusinessKind::ARMSDEALER ? 1 : kind == EBusinessKind::RESIDENTIAL ? 0 : 2;
+        request.mOpcode = ORDER_STORE_MANAGER_ANSWER;
+        request.mTalkerId = mID;
         UnitNotices::ShowStoreManagerDialog(request);
     }
     manager->StartDialog(mID);

@@ -26,6 +26,7 @@
 #include "ui/ingame/InGameLobby.h"
 #include "ui/ingame/InGamePanels.h"
 #include "ui/ingame/OnScreenMessageList.h"
+#include "ui/ingame/UnlockNotice.h"
 #include "ui/ingame/VisualTimer.h"
 #include "ui/ingame/WinLose.h"
 
@@ -247,10 +248,14 @@ TEST_F(HudPanelsTest, ScriptsMessagesAndTimerReachTheHudWhileItIsInstalled)
     ASSERT_NE(gInGameLobby.GetObjectiveText(), nullptr);
     EXPECT_EQ(gInGameLobby.GetObjectiveText()->GetText(), "Find the boss");
     gInGameLobby.Destroy();
-    // What no HUD panel answers yet (the unlock notice) goes to the console as before.
+    // The unlock notice answers the script's splash screen now, not the console.
     testing::internal::CaptureStdout();
     ScriptInterface::Get().ShowSplashScreen("unlocked.png", "Unlocked", "", "", 3);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("ShowSplashScreen"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("ShowSplashScreen"), std::string::npos);
+    ASSERT_TRUE(gUnlockNotice.IsOpen());
+    ASSERT_NE(gUnlockNotice.GetHeadline(), nullptr);
+    EXPECT_EQ(gUnlockNotice.GetHeadline()->GetText(), "Unlocked");
+    gUnlockNotice.Destroy();
 
     InGamePanels::Uninstall();
     EXPECT_EQ(&ScriptInterface::Get(), &before);

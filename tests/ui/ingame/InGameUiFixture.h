@@ -75,12 +75,7 @@ protected:
     {
         DeselectAllCharacters();
         ClearSelectedVehicle();
-        for (Character* character : mCharacters)
-        {
-            gCharacterTable[static_cast<size_t>(character->GetID())] = nullptr;
-            delete character;
-        }
-        mCharacters.clear();
+        ForgetCharacters();
         gTilePicker = nullptr;
         mPicker.reset();
         gRtsCamera = nullptr;
@@ -94,6 +89,18 @@ protected:
         VX::Timer::Deinitialize();
         VX::Timer::SetClockSource(nullptr);
         UiFixture::TearDown();
+    }
+
+    // The characters the test made leave the table; a case of a table can
+    // then start from empty families.
+    void ForgetCharacters()
+    {
+        for (Character* character : mCharacters)
+        {
+            gCharacterTable[static_cast<size_t>(character->GetID())] = nullptr;
+            delete character;
+        }
+        mCharacters.clear();
     }
 
     // A soldier of the family standing at (x, z), drawn where it stands and

@@ -62,4 +62,11 @@ if shop ~= nil then
     vx.wait()
   end
 end
+-- The first shop is the family's first step into the city: a moment worth
+-- a picture.
+if which == "first" then
+  rk.splashscreen("data/user_interface/splash/docks_at_night.png", "The docks are listening",
+                  "One shop pays us now, and every shopkeeper on the waterfront has heard of it. " ..
+                  "The other families have heard too.")
+end
 finishmission(family, thanks[which])

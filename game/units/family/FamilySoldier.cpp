@@ -299,7 +299,7 @@ void FamilySoldier::OnDeath()
             for (int i = 0; i < players; ++i)
             {
                 if (i != mFamilyIndex)
-                    icm->AddInfoLine(i, text, "", InternationalConnectionsManager::kUnitNoticeSource);
+                    icm->AddInfoLine(i, text, "", InternationalConnectionsManager::kDefaultSourceName);
             }
         }
         NewspaperBoy::AddHeadline(kHeadlineFamilyDeath, kHeadlinePriority, kHeadlineDuration);

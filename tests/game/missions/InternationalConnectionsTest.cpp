@@ -21,6 +21,9 @@
 #include "game/missions/CoreScriptLibrary.h"
 #include "game/missions/ICMDefinition.h"
 #include "game/missions/ICMInstance.h"
+#include "game/missions/IcmScriptLibrary.h"
+#include "game/core/GameStatistics.h"
+#include "game/core/TypeNames.h"
 #include "game/missions/InternationalConnectionsManager.h"
 #include "tests/game/core/PopulationTestSupport.h"
 #include "tests/game/missions/ScriptTestSupport.h"
@@ -784,4 +787,163 @@ TEST_F(InternationalConnectionsTest, ExclusionsKeepOnePairEach)
     EXPECT_EQ(mIcm->GetExcludedAmount(0), 5250);
     mIcm->RemoveExcludedAmount(0, 5000);
     EXPECT_EQ(mIcm->GetExcludedAmount(0), 250);
+}
+
+// The scripts of an offer for family 0 with key 5: the texts they get.
+TEST_F(InternationalConnectionsTest, OfferScriptsGetFamilyExtraEmptyKeyAndMainArguments)
+{
+    Start({});
+    TestSupport::WriteFile("data/lua/icmtest/instance.lua",
+                           "rk.definewstag('instance ' .. arg[0] .. '|' .. arg[1] .. '|' .. arg[2] .. '|' .. arg[3] "
+                           ".. '|' .. tostring(arg[4]))\nicm.setinstanceinfo('', 'route 9', arg[3])\n");
+    TestSupport::WriteFile("data/lua/icmtest/main.lua",
+                           "rk.definewstag('main ' .. arg[0] .. '|' .. arg[1] .. '|' .. arg[2] .. '|' .. arg[3] .. "
+                           "'|' .. arg[4])\n");
+    Keys node = SoundNode();
+    node.erase("DialogText");
+    WriteNode("data/text/icmtest/args.ini", node);
+    Step(0.0f);
+    gNextOfferKey = 5;
+    mIcm->AddDynamicMission("", "data/text/icmtest/args.ini", 0);
+    Step(1.0f);
+    ASSERT_EQ(mIcm->GetInstances().size(), 1u);
+    EXPECT_TRUE(HasTag("instance 536870912|x||5|nil")) << "four arguments";
+    EXPECT_EQ(mIcm->GetInstances()[0]->GetDialogText(), "") << "an empty dialog text changes nothing";
+    mIcm->AcceptOffer(5, 0);
+    Step(2.0f);
+    Step(3.0f);
+    EXPECT_TRUE(HasTag("main 536870912|x||5|route 9"));
+}
+
+TEST_F(InternationalConnectionsTest, GuardScriptsAnswerWithTheTextTrue)
+{
+    struct Case
+    {
+        const char* source;
+        bool playable;
+    };
+    const Case cases[] = {
+        {"return 'true'\n", true},
+        {"return true\n", true},
+        {"return 'True'\n", false},
+        {"local x = 1\n", false},
+        {"return 'x', 'true'\n", true},
+        {"error('no')\n", false},
+    };
+    Start({});
+    Keys node = SoundNode();
+    WriteNode("data/text/icmtest/guarded.ini", node);
+    node["GuardScript"] = "";
+    WriteNode("data/text/icmtest/unguarded.ini", node);
+    ASSERT_TRUE(mIcm->ParseNode("Unguarded", "data/text/icmtest/unguarded.ini", false, "", -1));
+    ICMInstance unguarded(mIcm->GetDefinitions().back(), 0, 0);
+    EXPECT_FALSE(unguarded.CanBePlayed()) << "an empty guard";
+    ASSERT_TRUE(mIcm->ParseNode("Guarded", "data/text/icmtest/guarded.ini", false, "", -1));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        TestSupport::WriteFile("data/lua/icmtest/guard.lua", c.source);
+        ICMInstance offer(mIcm->GetDefinitions().back(), 0, 0);
+        EXPECT_EQ(offer.CanBePlayed(), c.playable);
+    }
+}
+
+// The library as scripts call it: its checks and their texts, and what each
+// function does to the offers.
+TEST_F(InternationalConnectionsTest, IcmLibraryChecksItsArgumentsAndReachesTheOffers)
+{
+    Start({});
+    WriteNode("data/text/icmtest/lib.ini", SoundNode());
+    Step(0.0f);
+    gNextOfferKey = 12;
+    mIcm->AddDynamicMission("", "data/text/icmtest/lib.ini", 0);
+    Step(1.0f);
+    ASSERT_EQ(mIcm->GetInstances().size(), 1u);
+    ICMInstance& offer = *mIcm->GetInstances()[0];
+    const std::string family = "local f = rk.stringtouserdata('536870912')\n";
+
+    struct Case
+    {
+        const char* statements;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"icm.updateshortdescription('a')", "Too few parameters"},
+        {"icm.updateshortdescription(1 == 1, '12')", "Parameter must be a string (description)."},
+        {"icm.updateshortdescription('a', {})", "Parameter must be a string (unique id)."},
+        {"icm.updateshortdescription('a', 'abc')", "Error. Parameter format is invallid (unique id)."},
+        {"icm.setinstanceinfo('a')", "Too few parameters"},
+        {"icm.setinstanceinfo({}, 'b', '12')", "Parameter must be a string (dialog text)."},
+        {"icm.setinstanceinfo('a', {}, '12')", "Parameter must be a string (main arguments)."},
+        {"icm.setinstanceinfo('a', 'b')", "Parameter must be a string (unique id)."},
+        {"icm.endmission()", "Too few parameters"},
+        {"icm.endmission('abc')", "Error. Parameter format is invallid (unique id)."},
+        {"icm.endmission('  ')", "Error. Parameter format is invallid (unique id)."},
+        {"icm.addinfoline(f)", "Too few parameters"},
+        {"icm.addinfoline(nil, {})", "Parameter must be a string (info)."},
+        {"icm.addinfoline(f, 'i', {})", "Parameter must be a string (short info)."},
+        {"icm.addinfoline(f, 'i', 's', {})", "Parameter must be a string (source)."},
+        {"icm.addmission('a')", "Too few parameters"},
+        {"icm.addmission({}, 'b')", "Parameter must be a string (ini-file)."},
+        {"icm.addmission('a', {})", "(extra-parameters, leave as blank if not needed)."},
+        {"icm.setsource()", "Too few parameters"},
+        {"icm.setsource({}, '12')", "Parameter must be a string (source)."},
+        {"icm.setsource('PRIEST')", "Parameter must be a string (unique id)."},
+        {"icm.completed()", "Too few parameters"},
+        {"icm.excludeunitfromsave(f)", "Too few parameters"},
+        {"icm.excludeamountfromsave(f, 'lots')", "Parameter must be a number (amount)"},
+        {"icm.removeexcludedamount(f)", "Too few parameters"},
+        {"icm.removeexcludedamount(f, {})", "Parameter must be a number (amount)"},
+        {"icm.removeexcludedunit(f)", "Too few parameters"},
+        {"icm.endmission('99999999999')", "no error"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.statements);
+        const std::string raised = Raised(family + c.statements, RegisterIcmScriptLibrary);
+        EXPECT_NE(raised.find(c.error), std::string::npos) << raised;
+    }
+    EXPECT_FALSE(offer.IsRemovable()) << "no failed call touched the offer";
+    EXPECT_EQ(offer.GetShortDescription(), "");
+
+    // What the calls do.
+    EXPECT_EQ(Raised(family + "icm.updateshortdescription('Bring the liquor', 12)", RegisterIcmScriptLibrary),
+                     "no error");
+    EXPECT_EQ(offer.GetShortDescription(), "Bring the liquor") << "a number is its text";
+    EXPECT_EQ(Raised(family + "icm.setsource('nobody', '12')", RegisterIcmScriptLibrary), "no error");
+    EXPECT_EQ(offer.GetSource(), -1) << "unknown: the kind's caller";
+    EXPECT_EQ(Raised(family + "icm.setsource('PRIEST', ' 12')", RegisterIcmScriptLibrary), "no error");
+    EXPECT_EQ(offer.GetSource(), GetCharacterType("PRIEST"));
+    EXPECT_EQ(Raised(family + "icm.excludeamountfromsave(f, 99.9)", RegisterIcmScriptLibrary), "no error");
+    EXPECT_EQ(mIcm->GetExcludedAmounts(), (InternationalConnectionsManager::ExclusionList{{0, 99}}));
+    EXPECT_EQ(Raised(family + "icm.removeexcludedamount(f, -0.5 + 100)", RegisterIcmScriptLibrary), "no error");
+    EXPECT_TRUE(mIcm->GetExcludedAmounts().empty());
+    Step(2.0f);
+    ASSERT_TRUE(offer.IsShown());
+    ASSERT_EQ(mTelephone.mRings.size(), 1u);
+    EXPECT_EQ(Raised(family + "icm.setinstanceinfo('Later text', 'args', '12')", RegisterIcmScriptLibrary),
+              "no error");
+    EXPECT_EQ(offer.GetScriptArgumentsText(), "args");
+    EXPECT_EQ(offer.GetDialogText(), "Later text") << "set, though the offer was presented";
+    Step(3.0f);
+    EXPECT_EQ(offer.GetDialogText(), "Later text") << "not presented again";
+    EXPECT_EQ(mTelephone.mRings.size(), 1u);
+    EXPECT_EQ(Raised(family + "icm.endmission('12abc')", RegisterIcmScriptLibrary), "no error");
+    EXPECT_TRUE(offer.IsRemovable()) << "12abc addresses offer 12";
+
+    // A dynamic offer from a script: any human family with two arguments,
+    // only the named one with three.
+    EXPECT_EQ(Raised("icm.addmission('data/text/icmtest/lib.ini', 'extra', rk.stringtouserdata('536870913'))",
+                     RegisterIcmScriptLibrary),
+              "no error");
+    EXPECT_EQ(mIcm->GetDefinitions().back()->mFamily, 1);
+    EXPECT_EQ(mIcm->GetDefinitions().back()->mExtraArguments, "extra");
+    EXPECT_EQ(Raised("icm.addmission('data/text/icmtest/lib.ini', '')", RegisterIcmScriptLibrary), "no error");
+    EXPECT_EQ(mIcm->GetDefinitions().back()->mFamily, -1);
+    EXPECT_EQ(mIcm->GetDefinitions().back()->mExtraArguments, "x") << "the file's, for empty arguments";
+
+    // Completed offers count in the family's statistics.
+    const int before = gGameStatistics.GetStat(0, 27);
+    EXPECT_EQ(Raised(family + "icm.completed(f)", RegisterIcmScriptLibrary), "no error");
+    EXPECT_EQ(gGameStatistics.GetStat(0, 27), before + 1);
 }

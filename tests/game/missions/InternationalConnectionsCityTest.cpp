@@ -2,7 +2,8 @@
 // through the lockstep's host packets: the liquor contract rings family 0's
 // telephone, the player picks up and accepts through order 41 in a host
 // packet, the contract's script takes the twenty cases, pays $3000 and ends,
-// and the offer goes. Played twice in a row, the synchronisation values, the
+// and the offer goes. Played twice in a row, and once more from the first
+// play's recording of the host's packets, the synchronisation values, the
 // world digest and the running offers' keys agree at every step.
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@
 #include "game/missions/InternationalConnectionsManager.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/UnitNotices.h"
+#include "tests/game/core/HostPacketRecording.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
 #include "tests/game/units/RecordingTelephone.h"
@@ -181,7 +183,7 @@ protected:
         {
             if (set->mStep <= due && !set->mArrived)
             {
-                DataPacker packet = WorldTestSupport::HostPacket(set->mStep, 1, 0, records);
+                DataPacker packet = mRecorder.Take(WorldTestSupport::HostPacket(set->mStep, 1, 0, records));
                 mWorld->ReceiveMessages(&packet);
                 break;
             }
@@ -265,10 +267,14 @@ protected:
                 EXPECT_TRUE(icm->IsCategoryTaken(0, ICM_PRODUCE));
             }
         };
-        watched({Answer(FamilyOrders::kTelephonePickedUp, play.key)});
+        // A playback takes the answers from the recording alone.
+        const bool answer = !mRecorder.IsPlayback();
+        watched(answer ? std::vector<WorldTestSupport::HostRecord>{Answer(FamilyOrders::kTelephonePickedUp, play.key)}
+                       : std::vector<WorldTestSupport::HostRecord>{});
         const ICMInstance* picked = icm->FindOffer(play.key);
         EXPECT_TRUE(picked != nullptr && picked->IsEvaluating()) << "picked up: the call waits for the answer";
-        watched({Answer(0, play.key)});
+        watched(answer ? std::vector<WorldTestSupport::HostRecord>{Answer(0, play.key)}
+                       : std::vector<WorldTestSupport::HostRecord>{});
         for (int i = 0; i < kMostStepsToTheEnd && icm->FindOffer(play.key) != nullptr; ++i)
             watched({});
         if (icm->FindOffer(play.key) == nullptr)
@@ -283,11 +289,14 @@ protected:
 
     std::unique_ptr<World> mWorld;
     std::string mSavedLanguage;
+    WorldTestSupport::HostPacketRecording mRecorder;
 };
 
-TEST_F(InternationalConnectionsCityTest, TheLiquorContractRingsIsAcceptedPaysAndEndsAlikeTwice)
+TEST_F(InternationalConnectionsCityTest, TheLiquorContractRingsIsAcceptedPaysAndEndsAlikeTwiceAndInAReplay)
 {
+    mRecorder.StartRecording("contracts.rec");
     const Play first = PlayOnce();
+    mRecorder.StopRecording();
     ASSERT_TRUE(first.started);
     ASSERT_GE(first.key, 0) << "the liquor contract rang within " << kMostStepsToTheCall << " steps";
     ASSERT_FALSE(first.calls.empty());
@@ -305,14 +314,29 @@ TEST_F(InternationalConnectionsCityTest, TheLiquorContractRingsIsAcceptedPaysAnd
     EXPECT_EQ(first.paid, 3000);
     EXPECT_EQ(first.completed, 1);
 
-    const Play second = PlayOnce();
-    ASSERT_TRUE(second.started);
-    EXPECT_EQ(second.key, first.key);
-    EXPECT_EQ(second.ringStep, first.ringStep);
-    EXPECT_EQ(second.endStep, first.endStep);
-    ASSERT_EQ(second.steps.size(), first.steps.size());
-    for (size_t i = 0; i < first.steps.size(); ++i)
+    // Played again with the same answers, then from the recording alone: the
+    // answers come from its packets.
+    for (bool playback : {false, true})
     {
-        ASSERT_TRUE(first.steps[i] == second.steps[i]) << "the plays part at step " << first.steps[i].step;
+        SCOPED_TRACE(playback ? "the recording played back" : "played again");
+        if (playback)
+            mRecorder.StartPlayback("contracts.rec");
+        const Play again = PlayOnce();
+        mRecorder.StopPlayback();
+        ASSERT_TRUE(again.started);
+        EXPECT_EQ(again.key, first.key);
+        EXPECT_EQ(again.ringStep, first.ringStep);
+        EXPECT_EQ(again.acceptStep, first.acceptStep);
+        EXPECT_EQ(again.endStep, first.endStep);
+        EXPECT_EQ(again.paid, 3000);
+        if (playback)
+        {
+            EXPECT_GT(mRecorder.GetPlayedBack(), first.ringStep);
+        }
+        ASSERT_EQ(again.steps.size(), first.steps.size());
+        for (size_t i = 0; i < first.steps.size(); ++i)
+        {
+            ASSERT_TRUE(first.steps[i] == again.steps[i]) << "the plays part at step " << first.steps[i].step;
+        }
     }
 }

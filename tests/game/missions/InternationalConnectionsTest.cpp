@@ -947,3 +947,53 @@ TEST_F(InternationalConnectionsTest, IcmLibraryChecksItsArgumentsAndReachesTheOf
     EXPECT_EQ(Raised(family + "icm.completed(f)", RegisterIcmScriptLibrary), "no error");
     EXPECT_EQ(gGameStatistics.GetStat(0, 27), before + 1);
 }
+
+// The sample city's loan and tip as shipped: the loan pays $5000, keeps it
+// out of saves and takes it back five minutes later; the tip, once heard,
+// comes as an information call.
+TEST_F(InternationalConnectionsTest, TheShippedLoanAndTipPlayAsWritten)
+{
+    for (const char* file : {"data/text/icm/harbourloan.ini", "data/text/icm/docktip.ini",
+                             "data/lua/icm/safehouseguard.lua", "data/lua/icm/harbourloan.lua",
+                             "data/lua/icm/harbourloan_instance.lua", "data/lua/icm/docktip.lua",
+                             "data/lua/icm/docktip_instance.lua"})
+        TestSupport::WriteFile(file, TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/" + file));
+    Start({});
+    Step(0.0f);
+    const int money = gFamilies[0].GetMoney();
+
+    mIcm->AddDynamicMission("", "data/text/icm/harbourloan.ini", 0);
+    Step(1.0f);
+    ASSERT_EQ(mIcm->GetInstances().size(), 1u) << "the guard found the family's safehouse";
+    const int loan = mIcm->GetInstances()[0]->GetKey();
+    mIcm->AcceptOffer(loan, 0);
+    Step(2.0f);
+    EXPECT_EQ(gFamilies[0].GetMoney(), money + 5000);
+    EXPECT_EQ(mIcm->GetExcludedAmount(0), 5000);
+    EXPECT_EQ(mIcm->UpdateTaskLines(0).GetTaskLines()[0], "Repay the harbour master $5000");
+    Step(301.0f);
+    EXPECT_NE(mIcm->FindOffer(loan), nullptr) << "five minutes have not passed";
+    EXPECT_EQ(gFamilies[0].GetMoney(), money + 5000);
+    Step(302.1f);
+    EXPECT_EQ(gFamilies[0].GetMoney(), money) << "repaid";
+    EXPECT_EQ(mIcm->GetExcludedAmount(0), 0);
+    Step(302.2f);
+    EXPECT_EQ(mIcm->FindOffer(loan), nullptr);
+
+    mTelephone.Forget();
+    mIcm->AddDynamicMission("", "data/text/icm/docktip.ini", 0);
+    Step(303.0f);
+    ASSERT_EQ(mIcm->GetInstances().size(), 1u);
+    const int tip = mIcm->GetInstances()[0]->GetKey();
+    Step(304.0f);
+    ASSERT_EQ(mTelephone.mRequests.size(), 1u) << "the offer's call";
+    mIcm->AcceptOffer(tip, 0);
+    Step(305.0f);
+    ASSERT_EQ(mTelephone.mRequests.size(), 2u) << "and then the tip";
+    EXPECT_EQ(mTelephone.mRequests[1].mAnswerCommand, 42);
+    EXPECT_EQ(mTelephone.mRequests[1].mMainText,
+              "The police watch the docks tonight. Keep the trucks away from the harbour.");
+    EXPECT_EQ(mTelephone.mSources.back(), 51);
+    Step(306.0f);
+    EXPECT_TRUE(mIcm->GetInstances().empty());
+}

@@ -669,6 +669,22 @@ void LocalPlayer::SelectGroup(const ControlGroup& group)
                           (controller != nullptr && controller->GetFamilyIndex() == mFamilyIndex);
         if (!ours)
             continue;
+        // An infiltrator in disguise is played through the body he wears.
+        if (soldier->GetType() == INFILTRATOR)
+        {
+            const Soldier* infiltrator = dynamic_cast<const Soldier*>(soldier);
+            const int disguise = infiltrator != nullptr ? infiltrator->GetDisguiseID() : -1;
+            if (disguise >= 0)
+            {
+                Mafioso* body = AsSoldier(Character::FromID(disguise));
+                if (body == nullptr)
+                    continue;
+                body->GetVisual().SetSelected(true);
+                if (IsDrivingSoldier(body))
+                    body->GetVisual().SetSelected(false);
+                continue;
+            }
+        }
         // A family member courting stays with the one courted.
         const FamilySoldier* member = dynamic_cast<const FamilySoldier*>(soldier);
         if (member != nullptr && member->GetMateState() >= 0)

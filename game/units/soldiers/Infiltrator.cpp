@@ -16,3 +16,8 @@ void Infiltrator::SetImpersonation(int type, int familyIndex)
 {
     mImpersonate->SetPendingIdentity(type, familyIndex);
 }
+
+int Infiltrator::GetDisguiseID() const
+{
+    return mImpersonate != nullptr ? mImpersonate->GetControlledID() : -1;
+}

@@ -19,6 +19,8 @@ public:
     // A restored infiltrator takes back the body of this type and family.
     void SetImpersonation(int type, int familyIndex);
     Impersonate* GetImpersonate() const { return mImpersonate; }
+    // The body he wears, -1 while he goes as himself.
+    int GetDisguiseID() const override;
 
 private:
     // Attached to the unit, which owns it.

@@ -11,6 +11,7 @@
 #include "game/core/WorldPanels.h"
 #include "game/map/logic/Map.h"
 #include "game/objects/DrivableVehicle.h"
+#include "game/units/Soldier.h"
 #include "game/units/family/FamilySoldier.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/game/core/WorldTestSupport.h"
@@ -209,6 +210,50 @@ TEST_F(HotKeysTest, ATapLeavesOutAFamilyMemberWhoIsCourting)
         EXPECT_EQ(selected.count(soldier), 1u);
     }
     member->SetMateState(-1);
+}
+
+// An infiltrator who poses as the body given by the test.
+class PosingInfiltrator : public Soldier
+{
+public:
+    PosingInfiltrator() : Soldier(INFILTRATOR) { Type = INFILTRATOR; }
+    int GetDisguiseID() const override { return mDisguise; }
+    int mDisguise = -1;
+};
+
+TEST_F(HotKeysTest, ATapSelectsTheBodyAnInfiltratorWears)
+{
+    Mafioso* body = AddSoldier(1, 12.0f, 10.0f);
+    PosingInfiltrator* infiltrator = new PosingInfiltrator();
+    infiltrator->SetFamily(&gFamilies[0]);
+    const int id = static_cast<int>(mCharacters.size());
+    gCharacterTable.resize(static_cast<size_t>(id) + 1, nullptr);
+    gCharacterTable[static_cast<size_t>(id)] = infiltrator;
+    infiltrator->SetID(id);
+    mCharacters.push_back(infiltrator);
+    gHumanPlayer->AddToControlGroup(id, ControlGroup::CHARACTERS, 3);
+    struct Case
+    {
+        int disguise;
+        Character* selected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {-1, infiltrator, "as himself"},
+        {body->GetID(), body, "in disguise: the body he wears"},
+        {id + 5, nullptr, "a body that is gone: nobody"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        infiltrator->mDisguise = c.disguise;
+        DeselectAllCharacters();
+        PressGroup(3);
+        Clock() += 1.0;
+        const std::vector<Character*> expected =
+            c.selected != nullptr ? std::vector<Character*>{c.selected} : std::vector<Character*>{};
+        EXPECT_EQ(std::vector<Character*>(gSelectedCharacters.begin(), gSelectedCharacters.end()), expected);
+    }
 }
 
 TEST_F(HotKeysTest, AnotherGroupKeyBetweenOrALateSecondTapDoesNotCentre)

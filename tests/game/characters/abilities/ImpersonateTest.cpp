@@ -7,6 +7,7 @@
 #include "game/core/World.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
+#include "game/units/soldiers/Infiltrator.h"
 #include "tests/game/characters/abilities/AbilityGridSupport.h"
 
 using UnitGridSupport::Order;
@@ -167,4 +168,20 @@ TEST_F(ImpersonateTest, WithoutAFreeIdForTheCorpseNothingIsTaken)
     EXPECT_EQ(gFamilies[0].GetKillCount(), kills);
     EXPECT_FLOAT_EQ(infiltrator->GetPosX(), 2.5f);
     EXPECT_FLOAT_EQ(victim->GetPosX(), 12.5f);
+}
+
+// The panels and the group keys show and select an infiltrator through his
+// disguise: the body he wears, and himself again once it is gone.
+TEST_F(ImpersonateTest, TheInfiltratorsDisguiseIsTheBodyHeWears)
+{
+    ::Infiltrator* infiltrator = dynamic_cast<::Infiltrator*>(InPlay(INFILTRATOR, 2.5f, 12.5f, 0));
+    ASSERT_NE(infiltrator, nullptr);
+    mImpersonate = infiltrator->GetImpersonate();
+    Mafioso* victim = InPlay(GUNMAN, 12.5f, 12.5f, 1);
+    EXPECT_EQ(infiltrator->GetDisguiseID(), -1) << "as himself";
+    Command order = Order({1701, 1, victim->GetID()});
+    ASSERT_TRUE(infiltrator->DispatchCommand(order));
+    for (int i = 0; i < 400 && mImpersonate->GetControlledID() < 0; ++i)
+        StepAll(1);
+    EXPECT_EQ(infiltrator->GetDisguiseID(), victim->GetID());
 }

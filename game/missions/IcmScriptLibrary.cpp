@@ -204,25 +204,17 @@ int RemoveExcludedUnit(lua_State* state)
     return 0;
 }
 
-int ExcludeAmountFromSave(lua_State* state)
-{
-    CheckRequiredParams(state, 2);
-    const int family = GetFamilyID(state, 1);
-    const bool valid = CheckValidFamily(state, family);
-    const int amount = AmountArgument(state, 2);
-    if (valid && Manager() != nullptr)
-        Manager()->ExcludeAmountFromSave(family, amount);
-    return 0;
-}
+typedef void (InternationalConnectionsManager::*AmountChange)(int family, int amount);
 
-int RemoveExcludedAmount(lua_State* state)
+template <AmountChange change>
+int ChangeExcludedAmount(lua_State* state)
 {
     CheckRequiredParams(state, 2);
     const int family = GetFamilyID(state, 1);
     const bool valid = CheckValidFamily(state, family);
     const int amount = AmountArgument(state, 2);
     if (valid && Manager() != nullptr)
-        Manager()->RemoveExcludedAmount(family, amount);
+        (Manager()->*change)(family, amount);
     return 0;
 }
 
@@ -235,9 +227,9 @@ const ScriptFunctionEntry kIcmFunctions[] = {
     {"setsource", SetSource},
     {"completed", Completed},
     {"excludeunitfromsave", ExcludeUnitFromSave},
-    {"excludeamountfromsave", ExcludeAmountFromSave},
+    {"excludeamountfromsave", ChangeExcludedAmount<&InternationalConnectionsManager::ExcludeAmountFromSave>},
     {"removeexcludedunit", RemoveExcludedUnit},
-    {"removeexcludedamount", RemoveExcludedAmount},
+    {"removeexcludedamount", ChangeExcludedAmount<&InternationalConnectionsManager::RemoveExcludedAmount>},
     {nullptr, nullptr},
 };
 } // namespace

@@ -86,6 +86,16 @@ void AddPair(InternationalConnectionsManager::ExclusionList& list, int family, i
         list.push_back(pair);
 }
 
+// The ini file at the path, or null when the file manager cannot open it.
+VX::IniFile* OpenDefinitionFile(const std::string& path)
+{
+    VX::File* file = VX::OpenFile(path);
+    if (file == nullptr)
+        return nullptr;
+    delete file;
+    return VX::IniFile::Open(path);
+}
+
 void RemovePair(InternationalConnectionsManager::ExclusionList& list, int family, int value)
 {
     const auto found = std::find(list.begin(), list.end(), std::pair<int, int>(family, value));
@@ -118,11 +128,7 @@ bool InternationalConnectionsManager::Parse(const std::string& path)
 {
     mLoaded = false;
     mDefinitionFile = path;
-    VX::File* file = VX::OpenFile(path);
-    if (file == nullptr)
-        return false;
-    delete file;
-    VX::IniFile* ini = VX::IniFile::Open(path);
+    VX::IniFile* ini = OpenDefinitionFile(path);
     if (ini == nullptr)
         return false;
     mFrequencyMultiplier = 1.0f;
@@ -155,11 +161,7 @@ bool InternationalConnectionsManager::Parse(const std::string& path)
 bool InternationalConnectionsManager::ParseNode(const std::string& name, const std::string& path, bool dynamic,
                                                 const std::string& extraArguments, int family)
 {
-    VX::File* file = VX::OpenFile(path);
-    if (file == nullptr)
-        return false;
-    delete file;
-    VX::IniFile* ini = VX::IniFile::Open(path);
+    VX::IniFile* ini = OpenDefinitionFile(path);
     if (ini == nullptr)
         return false;
     // The keys are read in this order and the first problem leaves the node out.

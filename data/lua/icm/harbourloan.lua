@@ -4,17 +4,13 @@
 --   arg[0]: the family's FamilyID as text
 --   arg[1]: "Sum: <dollars>, Minutes: <n>"
 --   arg[3]: the offer's unique id
+vx.include("data/lua/icm/contractterms.lua")
 local us = rk.stringtouserdata(arg[0])
 local details = arg[1] or ""
 local id = arg[3]
 
-local function field(name)
-  local _, _, value = string.find(details, name .. ": (%d+)")
-  return tonumber(value or "0") or 0
-end
-
-local sum = field("Sum")
-local minutes = field("Minutes")
+local sum = contractterm(details, "Sum")
+local minutes = contractterm(details, "Minutes")
 family.addmoney(us, sum, true)
 icm.excludeamountfromsave(us, sum)
 icm.updateshortdescription("Repay the harbour master $" .. sum, id)

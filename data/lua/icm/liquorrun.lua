@@ -4,17 +4,13 @@
 --   arg[0]: the family's FamilyID as text
 --   arg[1]: "Cases: <n>, Pay: <dollars>"
 --   arg[3]: the offer's unique id
+vx.include("data/lua/icm/contractterms.lua")
 local us = rk.stringtouserdata(arg[0])
 local details = arg[1] or ""
 local id = arg[3]
 
-local function field(name)
-  local _, _, value = string.find(details, name .. ": (%d+)")
-  return tonumber(value or "0") or 0
-end
-
-local cases = field("Cases")
-local pay = field("Pay")
+local cases = contractterm(details, "Cases")
+local pay = contractterm(details, "Pay")
 icm.updateshortdescription("Deliver " .. cases .. " cases of liquor", id)
 
 -- The wait counts the world's time, which stands still while it is paused.

@@ -40,6 +40,7 @@
 #include "tests/game/core/HostPacketRecording.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
+#include "tests/game/map/SampleCityWorld.h"
 #include "tests/game/units/RecordingTelephone.h"
 
 namespace
@@ -94,12 +95,7 @@ protected:
     // this machine) and Bert, both human.
     bool Start()
     {
-        testing::internal::CaptureStdout();
-        const bool businesses = BusinessProperties::Load(nullptr);
-        testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(businesses);
-        Load();
-        if (gMap == nullptr)
+        if (!LoadWithBusinesses())
             return false;
         // The city's own contract list, as its ini names it.
         const std::string city =
@@ -109,45 +105,15 @@ protected:
         std::string map = WorldTestSupport::PlainMap();
         map.replace(map.find("InternationalPool=?\n"), 20, city.substr(at, city.find('\n', at) - at + 1));
         TestSupport::WriteFile("icmcity.ini", map + "[AIPlayers]\nDisabled=1\n");
-        gMapIniFile = VX::IniFile::Open("icmcity.ini", false);
-        mWorld.reset(new World());
-        g_pWorld = mWorld.get();
-        gGameTime.SetStep(0);
-        for (Family& family : gFamilies)
-            family.Init();
-        mWorld->GetPlayerSetups().push_back(PlayerSetup("Anna", 5, false, 0, -1, 0));
-        mWorld->GetPlayerSetups().push_back(PlayerSetup("Bert", 5, false, 0, -1, 1));
-        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-            DeterministicRandom::GetSyncGenerator(i).Reset();
-        DeterministicRandom::SeedGame(2027);
-        mSavedLanguage = LocaleTable::Get().GetLanguage();
-        LocaleTable::Get().SetLanguage("english");
-        delete gHumanPlayer;
-        gHumanPlayer = new LocalPlayer();
-        testing::internal::CaptureStdout();
-        mWorld->Init(true, false);
-        testing::internal::GetCapturedStdout();
-        gHumanPlayer->SetFamily(0);
-        UnitNotices::Clear();
+        TestSupport::StartCityGame("icmcity.ini", 2027, mWorld, mSavedLanguage);
         return true;
     }
 
     void Stop()
     {
-        if (mWorld)
-            mWorld->Clear();
-        g_pWorld = nullptr;
-        mWorld.reset();
-        if (!mSavedLanguage.empty())
-            LocaleTable::Get().SetLanguage(mSavedLanguage);
-        mSavedLanguage.clear();
-        VX::IniFile::Close(gMapIniFile);
-        gMapIniFile = nullptr;
-        MapLoader::Unload();
-        BusinessProperties::Clear();
-        for (Family& family : gFamilies)
-            family.Init();
-        gGameTime.SetStep(0);
+        if (!mWorld)
+            return;
+        TestSupport::StopCityGame(mWorld, mSavedLanguage);
         delete gHumanPlayer;
         gHumanPlayer = nullptr;
     }

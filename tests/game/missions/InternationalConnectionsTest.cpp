@@ -956,7 +956,7 @@ TEST_F(InternationalConnectionsTest, TheShippedLoanAndTipPlayAsWritten)
     for (const char* file : {"data/text/icm/harbourloan.ini", "data/text/icm/docktip.ini",
                              "data/lua/icm/safehouseguard.lua", "data/lua/icm/harbourloan.lua",
                              "data/lua/icm/harbourloan_instance.lua", "data/lua/icm/docktip.lua",
-                             "data/lua/icm/docktip_instance.lua"})
+                             "data/lua/icm/docktip_instance.lua", "data/lua/icm/contractterms.lua"})
         TestSupport::WriteFile(file, TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/" + file));
     Start({});
     Step(0.0f);

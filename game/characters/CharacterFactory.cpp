@@ -20,6 +20,8 @@
 #include "game/units/soldiers/Businessman.h"
 #include "game/units/soldiers/FakeCop.h"
 #include "game/units/soldiers/Gunman.h"
+#include "game/units/soldiers/Hoodlum.h"
+#include "game/units/soldiers/HoodlumLeader.h"
 #include "game/units/soldiers/Henchman.h"
 #include "game/units/soldiers/Infiltrator.h"
 #include "game/units/soldiers/Ninja.h"
@@ -29,6 +31,13 @@
 #include "game/units/soldiers/SuperBouncer.h"
 #include "game/units/soldiers/SuperNinja.h"
 #include "game/units/soldiers/Thief.h"
+#include "game/units/workers/Collecter.h"
+#include "game/units/workers/Croupier.h"
+#include "game/units/workers/Dancer.h"
+#include "game/units/workers/Distiller.h"
+#include "game/units/workers/LoanShark.h"
+#include "game/units/workers/NPCStoreManager.h"
+#include "game/units/workers/Prostitute.h"
 
 namespace
 {
@@ -58,6 +67,7 @@ Character* CreateSoldier(ECharacterType type)
     case SUPERNINJA: return new SuperNinja();
     case BUSINESSMAN: return new Businessman();
     case FAKECOP: return new FakeCop();
+    case HOODLUMLEADER: return new HoodlumLeader();
     default: return nullptr;
     }
 }
@@ -84,7 +94,21 @@ Character* CreateByClass(ECharacterType type, ECharacterType visualType)
     // The named bosses belong to the boss's household.
     if (type == PELNO)
         return new FamilySoldier(type);
-    // The businesses' staff, from the lawyer's boy to the prostitute.
+    // The businesses' staff; the NPC store manager and the hoodlums wear the
+    // looks their business gives them.
+    switch (type)
+    {
+    case NPCSTOREMANAGER: return new NPCStoreManager(visualType);
+    case HOODLUM: return new Hoodlum(visualType);
+    case DISTILLER: return new Distiller();
+    case CROUPIER: return new Croupier();
+    case DANCER: return new Dancer();
+    case LOANSHARK: return new LoanShark();
+    case COLLECTER: return new Collecter();
+    case PROSTITUTE: return new Prostitute();
+    default: break;
+    }
+    // The family's hired boys and girls, from the lawyer's boy to the enforcer.
     if (type >= BOYLAWYER && type <= PROSTITUTE)
         return new Mafioso(type, Mafioso::kWorker);
     // The civilians; the beauty and the prospect take their looks when made,
@@ -110,10 +134,11 @@ Character* CreateByClass(ECharacterType type, ECharacterType visualType)
     return character;
 }
 
-// The types whose class takes the looks it is given; the others ignore them.
+// The types whose looks are set once they are made; the store manager and the
+// hoodlum choose theirs while they are made, the others ignore them.
 bool TakesVisualType(int type)
 {
-    return type == 4 || type == 14 || type == 38 || type == 43 || type == 52;
+    return type == 14 || type == 43 || type == 52;
 }
 } // namespace
 

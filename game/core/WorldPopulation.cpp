@@ -21,7 +21,9 @@
 #include "game/objects/VehiclePlacement.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/units/civilians/Prospect.h"
+#include "game/units/BusinessWorker.h"
 #include "game/units/Mafioso.h"
+#include "game/units/workers/Collecter.h"
 
 namespace
 {
@@ -225,6 +227,8 @@ Character* World::RecruitWorker(ECharacterType type, Business* business, Family*
     {
         if (!business->AssignCollector(worker))
             return nullptr;
+        if (Collecter* collector = dynamic_cast<Collecter*>(worker))
+            collector->SetWorkBusiness(business);
         family->AddWorker(worker);
         worker->Update();
         Player* player = GetPlayer(family->mIndex);
@@ -236,7 +240,11 @@ Character* World::RecruitWorker(ECharacterType type, Business* business, Family*
     // Any other worker takes a work place the business reserves for it.
     VX::Vec2f place;
     int value = 0;
-    if (!business->ReserveWorkPlace(worker, place, value, reference) || !worker->GoToWorkPlace(business, place, value))
+    if (!business->ReserveWorkPlace(worker, place, value, reference))
+        return nullptr;
+    // The business's own staff walk to the place; others only hold it.
+    BusinessWorker* staff = dynamic_cast<BusinessWorker*>(worker);
+    if (staff != nullptr ? !staff->GoToWork(business, place, value) : !worker->GoToWorkPlace(business, place, value))
         return nullptr;
     family->AddWorker(worker);
     return worker;

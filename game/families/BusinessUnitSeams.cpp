@@ -9,9 +9,11 @@
 #include "game/families/Business.h"
 #include "game/families/Family.h"
 #include "game/map/logic/MapElement.h"
+#include "game/units/BusinessWorker.h"
 #include "game/units/Mafioso.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/units/civilians/Prospect.h"
+#include "game/units/soldiers/Hoodlum.h"
 
 namespace
 {
@@ -65,6 +67,11 @@ void BusinessUnitSeams::HoodlumLeaveBusiness(Character* hoodlum, Business* busin
 {
     if (hoodlum == nullptr || business == nullptr)
         return;
+    if (Hoodlum* thug = dynamic_cast<Hoodlum*>(hoodlum))
+    {
+        thug->LeaveBuilding();
+        return;
+    }
     business->TakeRevenue();
     if (business->GetHoodlumId() == hoodlum->GetID())
     {
@@ -83,6 +90,11 @@ void BusinessUnitSeams::LeaveWork(Character* worker, Building* building)
 {
     if (worker == nullptr || building == nullptr)
         return;
+    if (BusinessWorker* staff = dynamic_cast<BusinessWorker*>(worker))
+    {
+        staff->LeaveBusiness(false);
+        return;
+    }
     WalkTo(worker, building->LocalToWorld(VX::Vec2f(5.0f, 1.0f)), 4, false);
 }
 

@@ -91,6 +91,11 @@ Mafioso::~Mafioso()
     }
 }
 
+bool Mafioso::IsLivingMafioso(const Character* character)
+{
+    return character != nullptr && character->GetCharacterClass() == CLASS_MAFIOSO && character->GetHitPoints() > 0;
+}
+
 Mafioso* Mafioso::AsMafiosoOf(Character* character)
 {
     return character != nullptr && character->GetCharacterClass() == CLASS_MAFIOSO ? static_cast<Mafioso*>(character)
@@ -201,6 +206,12 @@ bool Mafioso::AssignWorkPlace(Business*, int, VX::Vec2f*)
 bool Mafioso::LeaveWorkPlace()
 {
     return false;
+}
+
+void Mafioso::LeaveBusiness(bool)
+{
+    LeaveWorkPlace();
+    mbWorkRunAway = true;
 }
 
 bool Mafioso::CanBeAttackedBy(Character*)
@@ -490,8 +501,7 @@ bool Mafioso::TryConvert(int strength, int converter)
     if (mMafiosoType == kWorker)
     {
         // The worker leaves its place for good and walks off the map once idle.
-        LeaveWorkPlace();
-        mbWorkRunAway = true;
+        LeaveBusiness(true);
         if (source != nullptr)
             source->AddCombatXP(static_cast<float>(GetHitPoints()));
         return true;

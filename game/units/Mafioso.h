@@ -61,6 +61,9 @@ public:
     // Work places: the base class takes none and gives none up.
     virtual bool AssignWorkPlace(Business* business, int kind, VX::Vec2f* outPosition);
     virtual bool LeaveWorkPlace();
+    // A unit changing sides leaves its business for good: the place given up,
+    // off the map once it stands idle. Workers walk out first.
+    virtual void LeaveBusiness(bool run);
     virtual bool CanBeAttackedBy(Character* attacker);
     // A soldier kind gives up its fortify spot; others hold none.
     virtual bool StopFortifying() { return false; }
@@ -108,6 +111,8 @@ public:
     bool IsAvailableToUnitManager() const { return mAvailableToUnitManager; }
     void SetAvailableToUnitManager(bool available) { mAvailableToUnitManager = available; }
 
+    // The character is a mafioso with hit points left.
+    static bool IsLivingMafioso(const Character* character);
     bool IsAlly(Character* other) const;
     bool IsRegularSoldier() const;
     bool ChangeFamily(Family* family);

@@ -301,20 +301,21 @@ TEST_F(WorldPopulationTest, GangsOfUnownedBusinesses)
         int maxHoodlums;
         ECharacterType hoodlumType;
         int ownership; // 0 free, 1 owned, 2 extorted, 3 not an NPC building
-        int draws;
     };
     const Case cases[] = {
-        {"no gang", 0, kNone, 0, 0},
-        {"leader only", 1, kNone, 0, 0},
-        {"one guard", 1, SECURITYGUARD, 0, 0},
-        {"three: too few to grow", 3, kNone, 0, 1},
-        {"six", 6, kNone, 0, 1},
-        {"nine", 9, kNone, 0, 1},
-        {"six guards", 6, SECURITYGUARD, 0, 1},
-        {"six, owned", 6, kNone, 1, 1},
-        {"six, extorted", 6, kNone, 2, 1},
-        {"six, not an NPC building", 6, kNone, 3, 1},
+        {"no gang", 0, kNone, 0},
+        {"leader only", 1, kNone, 0},
+        {"one guard", 1, SECURITYGUARD, 0},
+        {"three: too few to grow", 3, kNone, 0},
+        {"six", 6, kNone, 0},
+        {"nine", 9, kNone, 0},
+        {"six guards", 6, SECURITYGUARD, 0},
+        {"six, owned", 6, kNone, 1},
+        {"six, extorted", 6, kNone, 2},
+        {"six, not an NPC building", 6, kNone, 3},
     };
+    // The looks a hoodlum without looks of its own draws from.
+    static const ECharacterType kDrawnLooks[4] = {GUNMAN, STREETGIRL, HENCHMAN, BOUNCER};
     const EBusinessType type = EBusinessType::GARAGE;
     for (const Case& c : cases)
     {
@@ -335,18 +336,51 @@ TEST_F(WorldPopulationTest, GangsOfUnownedBusinesses)
         business->SetGangSize(-7);
         business->SetHoodlumTimer(-5);
 
+        // The general generator as the gang takes it: the leader's drawn look
+        // (a guard's weapon) on coming in, the size, then each hoodlum's look
+        // (a guard's weapon), drawn by the world or by the hoodlum itself.
         DeterministicRandom copy = gRandomGeneral;
-        int m = 1;
+        int expectedDraws = 0;
+        auto draw = [&]() {
+            ++expectedDraws;
+            return copy.NextInt();
+        };
         const int h = c.maxHoodlums;
-        if (h - 1 > 0)
-            m = (h - 1) / 2 + static_cast<int>((copy.NextInt() & 255u) % static_cast<uint32_t>((h - 1) - (h - 1) / 2));
-        const int gang = m > 1 ? m : 1;
         const bool placed = c.ownership == 0 && h > 0;
+        const bool guards = c.hoodlumType == SECURITYGUARD;
+        std::vector<int> expectedTypes;
+        std::vector<int> expectedLooks;
+        if (placed)
+        {
+            draw();
+            expectedTypes.push_back(guards ? HOODLUM : HOODLUMLEADER);
+            expectedLooks.push_back(guards ? SECURITYGUARD : HOODLUMLEADER);
+        }
+        int m = 1;
+        if (h - 1 > 0)
+            m = (h - 1) / 2 + static_cast<int>((draw() & 255u) % static_cast<uint32_t>((h - 1) - (h - 1) / 2));
+        const int gang = m > 1 ? m : 1;
+        int streetGirls = 0;
+        int henchmen = 0;
+        for (int i = 1; placed && i < m; ++i)
+        {
+            ECharacterType look = SECURITYGUARD;
+            if (guards)
+                draw();
+            else if (streetGirls > 1 || henchmen > 1)
+                look = static_cast<ECharacterType>((draw() & 1u) * 2u);
+            else
+                look = kDrawnLooks[draw() & 3u];
+            streetGirls += look == STREETGIRL ? 1 : 0;
+            henchmen += look == HENCHMAN ? 1 : 0;
+            expectedTypes.push_back(HOODLUM);
+            expectedLooks.push_back(look);
+        }
         const DeterministicRandom before = gRandomGeneral;
 
         mWorld->SpawnNPCs();
 
-        EXPECT_EQ(DrawsSince(before, gRandomGeneral), c.draws);
+        EXPECT_EQ(DrawsSince(before, gRandomGeneral), expectedDraws);
         EXPECT_EQ(business->GetGangSize(), h > 0 ? gang : -7);
         EXPECT_EQ(business->GetHoodlumTimer(), placed && m > 1 ? m * 1000 : -5);
         EXPECT_GE(m, (h - 1) / 2);
@@ -358,20 +392,6 @@ TEST_F(WorldPopulationTest, GangsOfUnownedBusinesses)
             types.push_back(member->GetType());
             looks.push_back(member->GetVisualType());
             EXPECT_EQ(XY(member->GetPos()), XY(VX::Vec2f(11.0f, 12.0f))) << "inside the business";
-        }
-        std::vector<int> expectedTypes;
-        std::vector<int> expectedLooks;
-        if (placed)
-        {
-            const bool guards = c.hoodlumType == SECURITYGUARD;
-            // Without looks of its own a character takes its type's.
-            expectedTypes.push_back(guards ? HOODLUM : HOODLUMLEADER);
-            expectedLooks.push_back(guards ? SECURITYGUARD : HOODLUMLEADER);
-            for (int i = 1; i < gang; ++i)
-            {
-                expectedTypes.push_back(HOODLUM);
-                expectedLooks.push_back(guards ? SECURITYGUARD : HOODLUM);
-            }
         }
         EXPECT_EQ(types, expectedTypes);
         EXPECT_EQ(looks, expectedLooks);

@@ -55,7 +55,10 @@ TEST(FamilyProcessesTest, FourFamiliesStayAlikeOnEveryMachineAndInTheReplay)
         owned += buildings;
         seen += others;
     }
-    EXPECT_EQ(owned, 7) << "a safehouse each, four buildings taken, one lost";
+    // An owned shop's NPC store manager joins the owner and counts as one of
+    // its own inside, so shops stay owned that were given up when the manager
+    // was no family unit (seven then).
+    EXPECT_EQ(owned, 10) << "shops kept by their managers: " << testing::PrintToString(families);
     EXPECT_GE(seen, 3) << "the families see the bosses in their buildings";
 
     // The recording, replayed headless on the loop-back carrier.

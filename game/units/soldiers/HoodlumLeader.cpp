@@ -1,0 +1,33 @@
+#include "game/units/soldiers/HoodlumLeader.h"
+
+#include <cstdint>
+
+#include "game/core/Archive.h"
+
+HoodlumLeader::HoodlumLeader() : Hoodlum(-1), mLeaderValueA(0), mLeaderValueB(-1), mLeaderBusy(false)
+{
+    Type = HOODLUMLEADER;
+    VisualType = HOODLUMLEADER;
+    InitType();
+}
+
+HoodlumLeader::~HoodlumLeader() = default;
+
+void HoodlumLeader::Serialize(Archive& archive)
+{
+    archive << mLeaderValueA << mLeaderValueB << mLeaderBusy;
+}
+
+void HoodlumLeader::DeSerialize(Archive& archive)
+{
+    mLeaderValueA = archive.ReadInt();
+    mLeaderValueB = archive.ReadInt();
+    uint8_t busy = 0;
+    archive.Read(&busy, 1);
+    mLeaderBusy = busy != 0;
+}
+
+bool HoodlumLeader::IsIdle() const
+{
+    return !mLeaderBusy && Hoodlum::IsIdle();
+}

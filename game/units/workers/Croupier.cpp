@@ -1,0 +1,9 @@
+#include "game/units/workers/Croupier.h"
+
+Croupier::Croupier() : BusinessWorker(CROUPIER)
+{
+    Type = CROUPIER;
+    InitType();
+}
+
+Croupier::~Croupier() = default;

@@ -1,0 +1,9 @@
+#include "game/units/workers/Dancer.h"
+
+Dancer::Dancer() : BusinessWorker(DANCER)
+{
+    Type = DANCER;
+    InitType();
+}
+
+Dancer::~Dancer() = default;

@@ -1,0 +1,9 @@
+#include "game/units/workers/LoanShark.h"
+
+LoanShark::LoanShark() : BusinessWorker(LOANSHARK)
+{
+    Type = LOANSHARK;
+    InitType();
+}
+
+LoanShark::~LoanShark() = default;

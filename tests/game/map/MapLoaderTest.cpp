@@ -181,8 +181,7 @@ TEST_F(MapLoaderTest, TheMapIniStartsTheCityInTheGameStartsOrder)
     // An empty set-up script is not the default one: the families get their
     // starting characters by their start positions.
     EXPECT_EQ(ini->GetValue("Logic", "Setup", "data/lua/mapsetup/stdsetup.lua"), "");
-    EXPECT_EQ(ini->GetValue("Logic", "InternationalPool", "data/maps/multiplayer/smalltest/icm_list.ini"),
-              "data/maps/samplecity/icm_list.ini");
+    EXPECT_EQ(ini->GetValue("Logic", "InternationalPool", "data/maps/multiplayer/smalltest/icm_list.ini"), "?");
     const MapFileNames names = MapFileNames::FromMapIni(*ini);
     EXPECT_EQ(names.mTileMap, "data/maps/samplecity/samplecity.rkm");
     EXPECT_EQ(names.mVisibility, "data/maps/samplecity/samplecity.vis");

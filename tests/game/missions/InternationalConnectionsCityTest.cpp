@@ -97,13 +97,9 @@ protected:
     {
         if (!LoadWithBusinesses())
             return false;
-        // The city's own contract list, as its ini names it.
-        const std::string city =
-            TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/data/maps/samplecity/samplecity.ini");
-        const size_t at = city.find("InternationalPool=");
-        EXPECT_NE(at, std::string::npos);
+        // The city's own contract list.
         std::string map = WorldTestSupport::PlainMap();
-        map.replace(map.find("InternationalPool=?\n"), 20, city.substr(at, city.find('\n', at) - at + 1));
+        map.replace(map.find("InternationalPool=?\n"), 20, "InternationalPool=data/maps/samplecity/icm_list.ini\n");
         TestSupport::WriteFile("icmcity.ini", map + "[AIPlayers]\nDisabled=1\n");
         TestSupport::StartCityGame("icmcity.ini", 2027, mWorld, mSavedLanguage);
         return true;

@@ -18,6 +18,7 @@
 #include "game/core/Profile.h"
 #include "game/core/World.h"
 #include "game/missions/CoreScriptLibrary.h"
+#include "game/missions/InternationalConnectionsManager.h"
 #include "game/missions/MissionManager.h"
 #include "game/core/session/Game.h"
 #include "game/families/Building.h"
@@ -292,6 +293,12 @@ bool SaveGameStore::WriteState(Archive& archive)
         if (!IsFamilyUnit(character))
             continue;
         Mafioso* unit = static_cast<Mafioso*>(character);
+        // A unit a telephone offer lent goes back with the offer, which a
+        // loaded game does not have.
+        const InternationalConnectionsManager* offers =
+            g_pWorld != nullptr ? g_pWorld->GetContractManager() : nullptr;
+        if (offers != nullptr && offers->IsUnitExcluded(unit->GetFamilyIndex(), id))
+            continue;
         archive << static_cast<int>(character->GetType());
         FixedSection record(archive, kUnitSection, mOverrun);
         archive << static_cast<int>(character->GetVisualType()) << character->GetVariantID();

@@ -49,8 +49,6 @@ const int kSpeechAutoAttackOn = 12;
 const int kSpeechAutoAttackOff = 77;
 const int kHostKillCheat = 16;
 const char* const kTaskForceScript = "data/lua/general/spawntaskforce.lua";
-// The telephone's own announcements carry no offer's source.
-const char* const kTelephoneSource = "";
 
 int Now()
 {
@@ -148,9 +146,21 @@ bool Family::ExecuteOrder(Command& command)
             mCurrentAmmoPool = a;
         return true;
     case TELEPHONE_ANSWER:
+        // The manager answers only offers made to this family: the key alone
+        // would let any family answer any offer.
+        if (order.Int(a) && order.Int(b) && Telephone() != nullptr)
+        {
+            if (a == 0)
+                Telephone()->AcceptOffer(b, mIndex);
+            else if (a == kTelephonePickedUp)
+                Telephone()->EvaluatingOffer(b, mIndex);
+            else
+                Telephone()->DeclineOffer(b, mIndex);
+        }
+        return true;
     case INFO_CALL_CLOSED:
-        // The telephone makes no offers yet (its manager keeps the
-        // information lines only), so no answer finds one to act on.
+        if (order.Int(a) && a != kTelephonePickedUp && Telephone() != nullptr)
+            Telephone()->AddInfoHistory(mIndex);
         return true;
     case SET_AUTO_ATTACK:
         if (order.Int(a))
@@ -239,7 +249,7 @@ void Family::AnswerEngagement(int answer, int beautyId)
     for (int slot = 0; slot < players && Telephone() != nullptr; ++slot)
     {
         if (slot != mIndex)
-            Telephone()->AddInfoLine(slot, news, "", kTelephoneSource);
+            Telephone()->AddInfoLine(slot, news, "", InternationalConnectionsManager::kDefaultSourceName);
     }
 }
 

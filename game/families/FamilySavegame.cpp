@@ -15,6 +15,7 @@
 #include "game/core/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
+#include "game/missions/InternationalConnectionsManager.h"
 #include "game/units/Mafioso.h"
 
 namespace
@@ -363,8 +364,12 @@ void Family::StoreSavegameBlock(Archive& archive) const
     ArchiveBlock block(archive, kSavegameBlockSize);
     for (int pool = 0; pool < kSavedPools; ++pool)
         archive << mAmmoPools.Get(pool);
-    // No telephone offer holds money back, so all the savings are stored.
-    archive << (mSavings > 0 ? mSavings : 0);
+    // Money a telephone offer lent stays out of the save: a loaded game
+    // starts without the offer that would take it back.
+    long long saved = mSavings;
+    if (g_pWorld != nullptr && g_pWorld->GetContractManager() != nullptr)
+        saved -= g_pWorld->GetContractManager()->GetExcludedAmount(mIndex);
+    archive << static_cast<int>(saved > 0 ? std::min<long long>(saved, INT32_MAX) : 0);
     for (int type = kFirstResource; type <= kLastResource; ++type)
         archive << mResources.Get(type);
     archive << mBossMode;

@@ -94,6 +94,39 @@ void UnitNotices::ShowStoreManagerDialog(const NpcDialogRequest& request)
         gUnitPanels->OpenNpcDialog(request);
 }
 
+bool UnitNotices::IsTelephoneFree()
+{
+    return gUnitPanels != nullptr && gUnitPanels->IsTelephoneVisible() && !gUnitPanels->IsTelephoneRinging() &&
+           !gUnitPanels->IsTelephoneOpen();
+}
+
+bool UnitNotices::BeginTelephoneDialog(const InformationDialogRequest& request)
+{
+    const bool taken = gUnitPanels != nullptr && gUnitPanels->BeginTelephoneDialog(request);
+    if (taken)
+        Keep(sNotices, "telephone " + request.mMainText);
+    return taken;
+}
+
+void UnitNotices::SetTelephoneSource(int characterType)
+{
+    Keep(sNotices, "caller " + std::to_string(characterType));
+    if (gUnitPanels != nullptr)
+        gUnitPanels->SetTelephoneSource(characterType);
+}
+
+void UnitNotices::StartTelephoneRinging(int value)
+{
+    Keep(sNotices, "ringing " + std::to_string(value));
+    if (gUnitPanels != nullptr)
+        gUnitPanels->StartTelephoneRinging(value);
+}
+
+std::string UnitNotices::GetTelephoneDialogText()
+{
+    return gUnitPanels != nullptr ? gUnitPanels->GetTelephoneDialogText() : std::string();
+}
+
 int UnitNotices::GetRecruitBuildingID(const Character* prospect)
 {
     const Prospect* waiting = dynamic_cast<const Prospect*>(prospect);

@@ -21,13 +21,21 @@ public:
     // Puts the question to the local player; false when no dialog took it.
     static bool ShowInformationDialog(const struct InformationDialogRequest& request);
     static void ShowStoreManagerDialog(const struct NpcDialogRequest& request);
+    // The telephone: whether a call may ring now (the view visible, neither
+    // ringing nor open), the call's dialog readied (false when the dialog
+    // refused it), the caller and the ring; and the dialog's current text.
+    static bool IsTelephoneFree();
+    static bool BeginTelephoneDialog(const struct InformationDialogRequest& request);
+    static void SetTelephoneSource(int characterType);
+    static void StartTelephoneRinging(int value);
+    static std::string GetTelephoneDialogText();
     // The building a prospect waits in to be recruited; -1 for none.
     static int GetRecruitBuildingID(const class Character* prospect);
 
     // What was shown, as "message <text>", "weapons <dealer>", "leaderbar",
-    // "marker <x> <y>", "sample <file>", "dialog <main text>" and
-    // "storemanager <price> <manager> <extorted> <available> <kind> <answer>
-    // <unit>".
+    // "marker <x> <y>", "sample <file>", "dialog <main text>", "storemanager
+    // <price> <manager> <extorted> <available> <kind> <answer> <unit>",
+    // "telephone <main text>", "caller <type>" and "ringing <value>".
     static const std::vector<std::string>& GetNotices() { return sNotices; }
     static std::vector<std::string> GetMessages();
     static void Clear() { sNotices.clear(); }

@@ -23,6 +23,6 @@ void FamilyNews::TellOtherPlayers(int familyIndex, const std::string& text)
     for (int i = 0; i < players; ++i)
     {
         if (i != familyIndex)
-            icm->AddInfoLine(i, text, "", InternationalConnectionsManager::kUnitNoticeSource);
+            icm->AddInfoLine(i, text, "", InternationalConnectionsManager::kDefaultSourceName);
     }
 }

@@ -19,6 +19,7 @@
 #include "game/map/logic/MapElement.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/objects/Vehicle.h"
+#include "game/missions/InternationalConnectionsManager.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/PopulationTestSupport.h"
 #include "game/missions/CoreScriptLibrary.h"
@@ -325,6 +326,12 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     Character* dead = mWorld->ActivateCharacter(HENCHMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
     static_cast<Mafioso*>(dead)->SetFamilyIndex(0);
     dead->SetDamage(dead->GetMaxHitPoints());
+    // A unit a telephone offer lent stays out of the save.
+    Character* lent = mWorld->ActivateCharacter(BOUNCER, nullptr, false, static_cast<ECharacterType>(-1), -1);
+    ASSERT_NE(lent, nullptr);
+    static_cast<Mafioso*>(lent)->SetFamilyIndex(0);
+    static_cast<Mafioso*>(lent)->SetRank(0);
+    mWorld->GetContractManager()->ExcludeUnitFromSave(0, lent->GetID());
     Character* loner = mWorld->ActivateCharacter(HENCHMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
     ASSERT_NE(loner, nullptr);
     Character* spouse = mWorld->ActivateCharacter(static_cast<ECharacterType>(52), nullptr, false,
@@ -373,7 +380,7 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
         if (gCharacterTable[size_t(id)]->GetCharacterClass() == Character::CLASS_MAFIOSO)
             types.push_back(gCharacterTable[size_t(id)]->GetType());
     EXPECT_EQ(types, (std::vector<int>{GUNMAN, PELNO, 52})) << "only the living units of a family come back, "
-                                                                 "then the hero's wife";
+                                                                 "then the hero's wife, not the lent one";
     ASSERT_NE(gFamilies[0].GetSpouse(), nullptr);
     EXPECT_EQ(gFamilies[0].GetSpouse()->GetType(), 52);
     EXPECT_TRUE(mMap->Get().GetElementTilePos(VX::Vec2i(0, 1))->mExplored[0]);

@@ -8,7 +8,6 @@
 #include "game/core/LocaleTable.h"
 #include "game/core/Message.h"
 #include "game/core/Player.h"
-#include "game/missions/InternationalConnectionsManager.h"
 #include "game/units/civilians/NewspaperBoy.h"
 #include "game/units/family/FamilySoldier.h"
 #include "game/core/WorldPanels.h"
@@ -24,6 +23,7 @@
 #include "game/units/civilians/NewspaperBoy.h"
 #include "tests/game/core/PopulationTestSupport.h"
 #include "tests/game/core/WorldTestSupport.h"
+#include "tests/game/units/RecordingTelephone.h"
 
 using WorldTestSupport::Bytes;
 using WorldTestSupport::HostPacket;
@@ -875,45 +875,50 @@ TEST_F(WorldStepTest, StepOrdersForAnotherFamilysUnitAreDroppedAndOrdersAtOnceAr
     EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "order 12"), 1) << "an order executed at once";
 }
 
-// A capo's death tells every other player and makes the news; the last capo
-// in play makes only the news, and a death in the first steps neither.
+// A capo's death rings the telephone of every other player (here: this
+// machine's family 0) and makes the news; the last capo in play makes only
+// the news, a death in the first steps neither, and a family's own capo
+// rings nothing on its own telephone.
 TEST_F(WorldStepTest, CapoDeathsTellTheOtherPlayersAndTheNewsUnlessLastOrEarly)
 {
     StartGame(3);
+    ASSERT_EQ(mWorld->GetLocalPlayerNumber(), 0);
     struct Case
     {
         int step;
+        int dying;
         bool otherCapo;
-        int lines;
+        int rings;
         int headlines;
         const char* what;
     };
     const Case cases[] = {
-        {50, true, 2, 1, "two other players are told"},
-        {50, false, 0, 1, "the last capo: the news only"},
-        {2, true, 0, 0, "step 2: nothing"},
+        {50, 1, true, 1, 1, "another player's capo: this telephone rings"},
+        {50, 1, false, 0, 1, "the last capo: the news only"},
+        {2, 1, true, 0, 0, "step 2: nothing"},
+        {50, 0, true, 0, 1, "this family's own capo: the others are told, not this telephone"},
     };
-    InternationalConnectionsManager* icm = mWorld->GetContractManager();
-    ASSERT_NE(icm, nullptr);
+    TestSupport::RecordingTelephone telephone;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         for (Family& family : gFamilies)
             family.Init();
-        icm->Clear();
+        telephone.Forget();
         NewspaperBoy::ClearHeadlines();
         gGameTime.SetStep(c.step);
         FamilySoldier* capo = new FamilySoldier(PELNO);
         Insert(capo);
-        gFamilies[0].SetCapo(capo);
+        gFamilies[c.dying].SetCapo(capo);
         FamilySoldier* rival = new FamilySoldier(PELNO);
         Insert(rival);
         if (c.otherCapo)
-            gFamilies[1].SetCapo(rival);
+            gFamilies[c.dying == 0 ? 1 : 0].SetCapo(rival);
         capo->OnDeath();
-        EXPECT_EQ(static_cast<int>(icm->GetInfoLines().size()), c.lines);
-        for (const InternationalConnectionsManager::InfoLine& line : icm->GetInfoLines())
-            EXPECT_NE(line.mFamily, 0) << "not the dead capo's own family";
+        EXPECT_EQ(static_cast<int>(telephone.mRings.size()), c.rings);
+        for (const InformationDialogRequest& request : telephone.mRequests)
+            EXPECT_EQ(request.mAnswerCommand, 42) << "an information call";
+        EXPECT_EQ(telephone.mSources, std::vector<int>(static_cast<size_t>(c.rings), 51)) << "the newspaper boy calls";
         ASSERT_EQ(static_cast<int>(NewspaperBoy::GetHeadlines().size()), c.headlines);
         if (c.headlines > 0)
         {

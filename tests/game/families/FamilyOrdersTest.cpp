@@ -18,6 +18,7 @@
 #include "game/missions/ScriptManager.h"
 #include "game/units/civilians/CivilianBeauty.h"
 #include "tests/game/families/FamilyTestSupport.h"
+#include "tests/game/units/RecordingTelephone.h"
 #include "tests/game/units/police/PoliceTestSupport.h"
 
 namespace
@@ -97,6 +98,7 @@ protected:
 
     std::unique_ptr<VX::Console> mConsole;
     FamilyTestSupport::RecordingPanels mPanels;
+    TestSupport::RecordingTelephone mTelephone;
     Character* mCapo = nullptr;
 };
 
@@ -133,7 +135,7 @@ TEST_F(FamilyOrdersTest, EngagementNeedsTheLivingCapoNearAYesAndTheMoney)
         gFamilies[1].mSavings = c.poor ? price - 1 : price + 100;
         gFamilies[1].mCash = 0;
         mPanels.mMessages.clear();
-        const size_t infoLines = mWorld->GetContractManager()->GetInfoLines().size();
+        mTelephone.Forget();
 
         EXPECT_TRUE(Run(1, Order(FamilyOrders::ENGAGEMENT, {c.answer, id})));
         if (c.engaged)
@@ -144,9 +146,9 @@ TEST_F(FamilyOrdersTest, EngagementNeedsTheLivingCapoNearAYesAndTheMoney)
             EXPECT_EQ(gFamilies[1].GetSpouse()->GetPosX(), 40.0f + c.distance);
             EXPECT_EQ(gFamilies[1].mSavings, 100);
             EXPECT_EQ(mPanels.mMessages, (std::vector<std::string>{"You're engaged! Get married at the church!"}));
-            // The other player's telephone hears of it.
-            ASSERT_EQ(mWorld->GetContractManager()->GetInfoLines().size(), infoLines + 1);
-            EXPECT_EQ(mWorld->GetContractManager()->GetInfoLines().back().mFamily, 0);
+            // The news rings the other players' telephones, on their
+            // machines: this family's own stays quiet.
+            EXPECT_TRUE(mTelephone.mRings.empty());
             continue;
         }
         ASSERT_EQ(Character::FromID(id), beauty);

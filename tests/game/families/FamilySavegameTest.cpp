@@ -8,10 +8,12 @@
 #include "game/characters/Character.h"
 #include "game/core/Archive.h"
 #include "game/families/Building.h"
+#include "game/core/World.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/Tile.h"
+#include "game/missions/InternationalConnectionsManager.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/PopulationTestSupport.h"
 #include "tests/game/core/WorldTestSupport.h"
@@ -116,6 +118,40 @@ TEST_F(FamilySavegameTest, TheSectionHoldsItsFieldsInOrderPaddedTo200Bytes)
 
     gFamilies[1].mSavings = -30;
     EXPECT_EQ(Stored(gFamilies[1])[24], 0) << "money below 0 is stored as 0";
+}
+
+// Money a telephone offer lent the family is not stored with it.
+TEST_F(FamilySavegameTest, TheStoredMoneyLeavesOutWhatOffersLent)
+{
+    FillFamily();
+    InternationalConnectionsManager* offers = g_pWorld->GetContractManager();
+    ASSERT_NE(offers, nullptr);
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, int>> excluded;
+        int stored;
+    };
+    const Case cases[] = {
+        {"nothing lent", {}, 500},
+        {"a loan of 200", {{1, 200}}, 300},
+        {"the same loan twice counts once", {{1, 200}, {1, 200}}, 300},
+        {"two loans", {{1, 200}, {1, 100}}, 200},
+        {"more than it has: 0", {{1, 600}}, 0},
+        {"another family's loan", {{0, 300}}, 500},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        while (!offers->GetExcludedAmounts().empty())
+            offers->RemoveExcludedAmount(offers->GetExcludedAmounts()[0].first, offers->GetExcludedAmounts()[0].second);
+        for (const auto& pair : c.excluded)
+            offers->ExcludeAmountFromSave(pair.first, pair.second);
+        const std::vector<uint8_t> bytes = Stored(gFamilies[1]);
+        int32_t stored = 0;
+        std::memcpy(&stored, &bytes[24], 4);
+        EXPECT_EQ(stored, c.stored);
+    }
 }
 
 TEST_F(FamilySavegameTest, LoadingRestoresTheSectionAndPutsTheMainSafehouseFirst)

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "engine/render/RendererFactory.h"
+#include "game/families/BusinessProperties.h"
+#include "game/map/logic/Map.h"
 #include "game/map/MapFileNames.h"
 #include "game/map/MapLoader.h"
 #include "game/map/helpers/HelperManager.h"
@@ -105,6 +107,17 @@ protected:
         std::string lines = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(loaded) << lines;
         return lines;
+    }
+
+    // The business tables, then the city; false when the city has no map.
+    bool LoadWithBusinesses()
+    {
+        testing::internal::CaptureStdout();
+        const bool businesses = BusinessProperties::Load(nullptr);
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(businesses);
+        Load();
+        return gMap != nullptr;
     }
 
     TempFolder mFolder;

@@ -30,6 +30,7 @@
 #include "game/units/UnitNotices.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
+#include "tests/game/map/SampleCityWorld.h"
 #include "tests/support/TempFolder.h"
 
 namespace SampleCityUnits
@@ -53,51 +54,16 @@ protected:
     bool Start()
     {
         mSavedProperties.assign(gCharacterProperties, gCharacterProperties + CHARACTER_TYPE_COUNT);
-        testing::internal::CaptureStdout();
-        const bool businesses = BusinessProperties::Load(nullptr);
-        testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(businesses);
-        Load();
-        if (gMap == nullptr)
+        if (!LoadWithBusinesses())
             return false;
         TestSupport::WriteFile(mIniName, std::string(WorldTestSupport::PlainMap()) + "[AIPlayers]\nDisabled=1\n");
-        gMapIniFile = VX::IniFile::Open(mIniName, false);
-        mWorld.reset(new World());
-        g_pWorld = mWorld.get();
-        gGameTime.SetStep(0);
-        for (Family& family : gFamilies)
-            family.Init();
-        mWorld->GetPlayerSetups().push_back(PlayerSetup("Anna", 5, false, 0, -1, 0));
-        mWorld->GetPlayerSetups().push_back(PlayerSetup("Bert", 5, false, 0, -1, 1));
-        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-            DeterministicRandom::GetSyncGenerator(i).Reset();
-        DeterministicRandom::SeedGame(2027);
-        mSavedLanguage = LocaleTable::Get().GetLanguage();
-        LocaleTable::Get().SetLanguage("english");
-        delete gHumanPlayer;
-        gHumanPlayer = new LocalPlayer();
-        testing::internal::CaptureStdout();
-        mWorld->Init(true, false);
-        testing::internal::GetCapturedStdout();
-        gHumanPlayer->SetFamily(0);
-        UnitNotices::Clear();
+        TestSupport::StartCityGame(mIniName, 2027, mWorld, mSavedLanguage);
         return true;
     }
 
     void Stop()
     {
-        if (mWorld)
-            mWorld->Clear();
-        g_pWorld = nullptr;
-        mWorld.reset();
-        LocaleTable::Get().SetLanguage(mSavedLanguage);
-        VX::IniFile::Close(gMapIniFile);
-        gMapIniFile = nullptr;
-        MapLoader::Unload();
-        BusinessProperties::Clear();
-        for (Family& family : gFamilies)
-            family.Init();
-        gGameTime.SetStep(0);
+        TestSupport::StopCityGame(mWorld, mSavedLanguage);
         for (int type = 0; type < CHARACTER_TYPE_COUNT && !mSavedProperties.empty(); ++type)
             gCharacterProperties[type] = mSavedProperties[static_cast<size_t>(type)];
         mSavedProperties.clear();

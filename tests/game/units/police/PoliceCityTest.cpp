@@ -41,6 +41,7 @@
 #include "game/units/UnitNotices.h"
 #include "game/units/police/ChiefOfPolice.h"
 #include "game/units/police/StreetCop.h"
+#include "tests/game/core/HostPacketRecording.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
 
@@ -102,9 +103,7 @@ protected:
         {
             if (set->mStep <= due && !set->mArrived)
             {
-                DataPacker packet = mPlayback ? NextRecorded() : WorldTestSupport::HostPacket(set->mStep, 1, 0, records);
-                if (mRecording.is_open())
-                    Record(packet);
+                DataPacker packet = mRecorder.Take(WorldTestSupport::HostPacket(set->mStep, 1, 0, records));
                 world.ReceiveMessages(&packet);
                 break;
             }
@@ -113,52 +112,7 @@ protected:
         return world.Update();
     }
 
-    // As the game's recording keeps a packet: its length, the step id, the bytes.
-    void Record(const DataPacker& packet)
-    {
-        const uint32_t length = static_cast<uint32_t>(packet.GetSize()) + 1;
-        for (int i = 0; i < 4; ++i)
-            mRecording.put(static_cast<char>((length >> (8 * i)) & 0xFF));
-        mRecording.put(static_cast<char>(SessionProtocol::MSG_STEP));
-        mRecording.write(reinterpret_cast<const char*>(packet.GetData()), packet.GetSize());
-    }
-
-    DataPacker NextRecorded()
-    {
-        DataPacker packet;
-        if (mPlaybackAt + 5 > mPlaybackBytes.size())
-            return packet;
-        uint32_t length = 0;
-        for (int i = 0; i < 4; ++i)
-            length |= static_cast<uint32_t>(static_cast<uint8_t>(mPlaybackBytes[mPlaybackAt + size_t(i)])) << (8 * i);
-        mPlaybackAt += 4;
-        if (length < 1 || mPlaybackAt + length > mPlaybackBytes.size())
-        {
-            mPlaybackAt = mPlaybackBytes.size();
-            return packet;
-        }
-        packet.WriteBytes(&mPlaybackBytes[mPlaybackAt + 1], static_cast<int>(length - 1));
-        mPlaybackAt += length;
-        ++mPlayedBack;
-        return packet;
-    }
-
-    void StartRecording(const std::string& file) { mRecording.open(file, std::ios::binary | std::ios::trunc); }
-    void StopRecording() { mRecording.close(); }
-    void StartPlayback(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        mPlaybackBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        mPlaybackAt = 0;
-        mPlayedBack = 0;
-        mPlayback = true;
-    }
-
-    std::ofstream mRecording;
-    std::vector<char> mPlaybackBytes;
-    size_t mPlaybackAt = 0;
-    int mPlayedBack = 0;
-    bool mPlayback = false;
+    WorldTestSupport::HostPacketRecording mRecorder;
 
     // The family's answer to the chief, as its player's dialog sends it.
     static WorldTestSupport::HostRecord Answer(int family, int answer, int chief)
@@ -327,9 +281,9 @@ protected:
 
 TEST_F(PoliceCityTest, TheChiefIsRefusedOneEveningAndPaidTheNextAndTheRecordingReplaysAlike)
 {
-    StartRecording("police.rec");
+    mRecorder.StartRecording("police.rec");
     const Play first = PlayOnce();
-    StopRecording();
+    mRecorder.StopRecording();
     ASSERT_GE(first.family, 0);
     ASSERT_GE(first.refusedAt, 0) << "he never waited in the safehouse";
     EXPECT_EQ(first.guardsMost, 4);
@@ -349,10 +303,10 @@ TEST_F(PoliceCityTest, TheChiefIsRefusedOneEveningAndPaidTheNextAndTheRecordingR
     ASSERT_GT(first.steps.size(), 100u);
 
     // The recording played back: the answers come from its packets alone.
-    StartPlayback("police.rec");
+    mRecorder.StartPlayback("police.rec");
     const Play second = PlayOnce(false, &first);
-    mPlayback = false;
-    EXPECT_GT(mPlayedBack, 100);
+    mRecorder.StopPlayback();
+    EXPECT_GT(mRecorder.GetPlayedBack(), 100);
     ASSERT_EQ(second.steps.size(), first.steps.size());
     for (size_t i = 0; i < first.steps.size(); ++i)
         ASSERT_TRUE(first.steps[i] == second.steps[i]) << "apart at step " << first.steps[i].step;

@@ -1,0 +1,3 @@
+-- Nothing to prepare before the call: the dialog text and the caller come
+-- from the contract's file.
+--   arg[3]: the offer's unique id

@@ -1,5 +1,9 @@
 #include "ui/InterfaceShell.h"
 
+#include "engine/core/Input.h"
+#include "engine/render/Renderer.h"
+#include "ui/frontend/MenuButton.h"
+
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/FrontEndLobby.h"
 #include "ui/frontend/MainMenu.h"
@@ -11,12 +15,17 @@
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/CursorManager.h"
 #include "ui/ingame/HelpBar.h"
+#include "ui/ingame/InGameLobby.h"
+#include "ui/ingame/InformationDialog.h"
 #include "ui/ingame/InGamePanels.h"
 #include "ui/ingame/Minimap.h"
 #include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/NPCDialog.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/ResourceBar.h"
+#include "ui/ingame/SplashScreen.h"
+#include "ui/ingame/TelephonePortrait.h"
+#include "ui/ingame/TelephoneView.h"
 #include "ui/ingame/VisualTimer.h"
 #include "ui/ingame/WinLose.h"
 #include "ui/ingame/WorldInputOverlay.h"
@@ -85,6 +94,18 @@ bool InterfaceShell::BuildPanel(EPanel panel, int x, int y)
     case CHARACTER_PORTRAIT:
         LoadDrivingCaption();
         return HasDrivingCaption();
+    case IN_GAME_LOBBY:
+        gInGameLobby.Init();
+        return true;
+    case TELEPHONE_VIEW:
+        gTelephoneView.Init();
+        return gTelephoneView.IsBuilt();
+    case TELEPHONE_PORTRAIT:
+        gTelephonePortrait.Init();
+        return gTelephonePortrait.IsBuilt();
+    case INFORMATION_DIALOG:
+        gInformationDialog.Init(false);
+        return gInformationDialog.IsBuilt();
     default:
         // The unchecked panels are not built: false.
         return false;
@@ -138,6 +159,18 @@ void InterfaceShell::DestroyPanel(EPanel panel)
     case CHARACTER_PORTRAIT:
         FreeDrivingCaption();
         break;
+    case IN_GAME_LOBBY:
+        gInGameLobby.Destroy();
+        break;
+    case TELEPHONE_VIEW:
+        gTelephoneView.Destroy();
+        break;
+    case TELEPHONE_PORTRAIT:
+        gTelephonePortrait.Destroy();
+        break;
+    case INFORMATION_DIALOG:
+        gInformationDialog.Destroy();
+        break;
     default:
         break;
     }
@@ -176,6 +209,50 @@ void InterfaceShell::CheckOnlineServiceForHost()
 std::string InterfaceShell::GetHostPassword()
 {
     return gCreateGameScreen != nullptr ? gCreateGameScreen->GetPassword() : std::string();
+}
+
+void InterfaceShell::ShowSplashScreen(const std::string& status)
+{
+    gSplashScreen.Init(status);
+}
+
+void InterfaceShell::SetSplashStatusText(const std::string& status)
+{
+    gSplashScreen.SetStatusText(status);
+}
+
+void InterfaceShell::ShowSplashStartButton()
+{
+    gSplashScreen.ShowStartButton();
+}
+
+bool InterfaceShell::IsSplashStartPressed()
+{
+    return gSplashScreen.IsStartPressed();
+}
+
+bool InterfaceShell::IsSplashScreenOpen()
+{
+    return gSplashScreen.IsOpen();
+}
+
+void InterfaceShell::DrawSplashScreen()
+{
+    gSplashScreen.Draw();
+    // The mouse shows once there is a START button to press.
+    MenuButton* start = gSplashScreen.GetStartButton();
+    int width = 0, height = 0;
+    if (start == nullptr || !start->IsVisible() || gRenderer == nullptr || gInput == nullptr)
+        return;
+    gRenderer->GetScreenSize(&width, &height);
+    if (width > 0 && height > 0)
+        CursorManager::DrawCursor(2.0f * gInput->mMouseX / float(width) - 1.0f,
+                                  1.0f - 2.0f * gInput->mMouseY / float(height));
+}
+
+void InterfaceShell::HideSplashScreen()
+{
+    gSplashScreen.Destroy();
 }
 
 bool InterfaceShell::IsJoinGameScreenOpen()

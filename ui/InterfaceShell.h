@@ -25,6 +25,13 @@ public:
     void ShowLayer(int layer) override;
     void InitCursor() override;
     void DestroyCursor() override;
+    void ShowSplashScreen(const std::string& status) override;
+    void SetSplashStatusText(const std::string& status) override;
+    void ShowSplashStartButton() override;
+    bool IsSplashStartPressed() override;
+    bool IsSplashScreenOpen() override;
+    void DrawSplashScreen() override;
+    void HideSplashScreen() override;
     bool IsJoinGameScreenOpen() override;
     void ConnectToServer(const std::string& address) override;
     void CheckOnlineServiceForHost() override;

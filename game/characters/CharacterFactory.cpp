@@ -1,10 +1,12 @@
 #include "game/characters/CharacterFactory.h"
 
+#include <new>
+
 #include "game/characters/Character.h"
+#include "game/units/Mafioso.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/units/civilians/CivilianBeauty.h"
 #include "game/units/civilians/ConstructionWorker.h"
-#include "game/units/Mafioso.h"
 #include "game/units/civilians/NewspaperBoy.h"
 #include "game/units/civilians/Prospect.h"
 #include "game/units/family/FamilySoldier.h"
@@ -20,9 +22,9 @@
 #include "game/units/soldiers/Businessman.h"
 #include "game/units/soldiers/FakeCop.h"
 #include "game/units/soldiers/Gunman.h"
+#include "game/units/soldiers/Henchman.h"
 #include "game/units/soldiers/Hoodlum.h"
 #include "game/units/soldiers/HoodlumLeader.h"
-#include "game/units/soldiers/Henchman.h"
 #include "game/units/soldiers/Infiltrator.h"
 #include "game/units/soldiers/Ninja.h"
 #include "game/units/soldiers/Sniper.h"
@@ -41,112 +43,148 @@
 
 namespace
 {
-// The civilian beauty who may become a spouse; the type table has no name for it.
-const int kSpouseCandidate = 49;
+// One row of the table: makes the class that plays the type. The looks are
+// the caller's; only the rows of classes that take looks pass them on.
+using Maker = Character* (*)(ECharacterType looks);
 
-// The family's recruitable soldiers, by type; null for a type without a
-// soldier class of its own.
-Character* CreateSoldier(ECharacterType type)
+// Allocation failure gives null: a world out of memory refuses the character
+// instead of unwinding through the step.
+template <class T> Character* Make(ECharacterType)
 {
-    switch (type)
-    {
-    case HENCHMAN: return new Henchman();
-    case BOUNCER: return new Bouncer();
-    case STREETGIRL: return new Streetgirl();
-    case ASSASSIN: return new Assassin();
-    case BOMBER: return new Bomber();
-    case SNIPER: return new Sniper();
-    case THIEF: return new Thief();
-    case INFILTRATOR: return new Infiltrator();
-    case STOREMANAGER: return new StoreManager();
-    case SUPERBOUNCER: return new SuperBouncer();
-    case BODYGUARD: return new Bodyguard();
-    case BLACKWIDOW: return new BlackWidow();
-    case BAZOOKAUNIT: return new BazookaUnit();
-    case NINJA: return new Ninja();
-    case SUPERNINJA: return new SuperNinja();
-    case BUSINESSMAN: return new Businessman();
-    case FAKECOP: return new FakeCop();
-    case HOODLUMLEADER: return new HoodlumLeader();
-    default: return nullptr;
-    }
+    return new (std::nothrow) T();
 }
 
-// The types the gunman plays: his own, the named bosses' men, the guards,
-// the black priest, the receptionist, the heavy store manager, the spouses'
-// looks and every value outside the table. They all come out as gunmen.
-bool PlayedByGunman(int type)
+template <class T> Character* MakeWithLooks(ECharacterType looks)
 {
-    return type == GUNMAN || type == PELNO_1 || type == PELNO_2 || (type >= BLACKBOSS && type <= SICILIANBOSS) ||
-           type == SECURITYGUARD || (type >= BLACKPRIEST && type <= HEAVYSTOREMANAGER) ||
-           (type >= SPOUSESEDUCTIVE && type <= SPOUSESPORTY) || type < 0 || type >= CHARACTER_TYPE_COUNT;
+    return new (std::nothrow) T(looks);
 }
 
-Character* CreateByClass(ECharacterType type, ECharacterType visualType)
+// The two plain civilians are one class told which of them it is.
+template <int kType> Character* MakeCivilian(ECharacterType)
 {
-    if (PlayedByGunman(type))
-        return new Gunman();
-    if (Character* soldier = CreateSoldier(type))
-        return soldier;
-    // The unit classes are those the world's own rules count: the family
-    // units, the civilians, the newspaper boys and the police. Every other type is a plain
-    // character.
-    // The named bosses belong to the boss's household.
-    if (type == PELNO)
-        return new FamilySoldier(type);
-    // The businesses' staff; the NPC store manager and the hoodlums wear the
-    // looks their business gives them.
-    switch (type)
-    {
-    case NPCSTOREMANAGER: return new NPCStoreManager(visualType);
-    case HOODLUM: return new Hoodlum(visualType);
-    case DISTILLER: return new Distiller();
-    case CROUPIER: return new Croupier();
-    case DANCER: return new Dancer();
-    case LOANSHARK: return new LoanShark();
-    case COLLECTER: return new Collecter();
-    case PROSTITUTE: return new Prostitute();
-    default: break;
-    }
-    // The family's hired boys and girls, from the lawyer's boy to the enforcer.
-    if (type >= BOYLAWYER && type <= PROSTITUTE)
-        return new Mafioso(type, Mafioso::kWorker);
-    // The civilians; the beauty and the prospect take their looks when made,
-    // since the beauty's price and the prospect's random look depend on them.
-    if (type == CIVILIAN_FEMALE || type == CIVILIAN_MALE)
-        return new Civilian(type);
-    if (type == kSpouseCandidate)
-        return new CivilianBeauty(visualType);
-    if (type == PROSPECT)
-        return new Prospect(visualType);
-    if (type == NEWSPAPERBOY)
-        return new NewspaperBoy();
-    if (type == CONSTRUCTIONWORKER)
-        return new ConstructionWorker();
-    if (type == STREETCOP)
-        return new StreetCop();
-    if (type == FBIAGENT)
-        return new FbiAgent();
-    if (type == CHIEFOFPOLICE)
-        return new ChiefOfPolice();
-    Character* character = new Character(type);
-    character->InitType();
+    return new (std::nothrow) Civilian(static_cast<ECharacterType>(kType));
+}
+
+// Stand-ins for the classes of the households, the named bosses and the
+// priest while those classes are not in the game: the unit is what their
+// base makes of the type, so it belongs to a family, fights and is saved
+// like one, without the class's own behaviour.
+template <int kType> Character* MakeFamilyMember(ECharacterType)
+{
+    return new (std::nothrow) FamilySoldier(static_cast<ECharacterType>(kType));
+}
+
+template <int kType> Character* MakeFamilyMemberWithLooks(ECharacterType looks)
+{
+    Character* character = new (std::nothrow) FamilySoldier(static_cast<ECharacterType>(kType));
+    if (character != nullptr)
+        character->SetVisualType(looks);
     return character;
 }
 
-// The types whose looks are set once they are made; the store manager and the
-// hoodlum choose theirs while they are made, the others ignore them.
-bool TakesVisualType(int type)
+template <int kType> Character* MakeRelative(ECharacterType)
 {
-    return type == 14 || type == 43 || type == 52;
+    return new (std::nothrow) Mafioso(static_cast<ECharacterType>(kType), Mafioso::kBloodfamily);
 }
+
+template <int kType> Character* MakeRelativeWithLooks(ECharacterType looks)
+{
+    Character* character = new (std::nothrow) Mafioso(static_cast<ECharacterType>(kType), Mafioso::kBloodfamily);
+    if (character != nullptr)
+        character->SetVisualType(looks);
+    return character;
+}
+
+template <int kType> Character* MakePlainWithLooks(ECharacterType looks)
+{
+    Character* character = new (std::nothrow) Character(static_cast<ECharacterType>(kType));
+    if (character == nullptr)
+        return nullptr;
+    character->InitType();
+    character->SetVisualType(looks);
+    return character;
+}
+
+// By type value. The types the gunman plays (the named bosses' men, the
+// foreign bosses, the guards, the black priest, the receptionist, the heavy
+// store manager and the spouses' looks) come out as gunmen.
+const Maker kMakers[] = {
+    &Make<Gunman>,                                  // 0 GUNMAN
+    &Make<Henchman>,                                // 1 HENCHMAN
+    &Make<Bouncer>,                                 // 2 BOUNCER
+    &Make<Streetgirl>,                              // 3 STREETGIRL
+    &MakeWithLooks<NPCStoreManager>,                // 4 NPCSTOREMANAGER
+    &MakeFamilyMember<PELNO>,                       // 5 PELNO
+    &Make<Gunman>,                                  // 6 PELNO_1
+    &Make<Gunman>,                                  // 7 PELNO_2
+    &MakeFamilyMember<TEVARO>,                      // 8 TEVARO
+    &MakeFamilyMember<TUSKY>,                       // 9 TUSKY
+    &MakeFamilyMember<DORSIO>,                      // 10 DORSIO
+    &MakeFamilyMember<FAMILYHENCHMAN>,              // 11 FAMILYHENCHMAN
+    &MakeFamilyMember<LAWYER>,                      // 12 LAWYER
+    &MakeFamilyMember<SEDUCTRESS>,                  // 13 SEDUCTRESS
+    &MakeFamilyMemberWithLooks<NPCBOSS>,            // 14 NPCBOSS
+    &Make<Gunman>,                                  // 15 BLACKBOSS
+    &Make<Gunman>,                                  // 16 CHINESEBOSS
+    &Make<Gunman>,                                  // 17 COLUMBIANBOSS
+    &Make<Gunman>,                                  // 18 JAPANESEBOSS
+    &Make<Gunman>,                                  // 19 JEWISHBOSS
+    &Make<Gunman>,                                  // 20 RUSSIANBOSS
+    &Make<Gunman>,                                  // 21 SICILIANBOSS
+    &Make<Assassin>,                                // 22 ASSASSIN
+    &Make<Bomber>,                                  // 23 BOMBER
+    &Make<Sniper>,                                  // 24 SNIPER
+    &Make<Thief>,                                   // 25 THIEF
+    &Make<Infiltrator>,                             // 26 INFILTRATOR
+    &Make<StoreManager>,                            // 27 STOREMANAGER
+    &Make<SuperBouncer>,                            // 28 SUPERBOUNCER
+    &Make<Bodyguard>,                               // 29 BODYGUARD
+    &Make<BlackWidow>,                              // 30 BLACKWIDOW
+    &Make<BazookaUnit>,                             // 31 BAZOOKAUNIT
+    &Make<Ninja>,                                   // 32 NINJA
+    &Make<SuperNinja>,                              // 33 SUPERNINJA
+    &Make<Businessman>,                             // 34 BUSINESSMAN
+    &Make<FakeCop>,                                 // 35 FAKECOP
+    &Make<ChiefOfPolice>,                           // 36 CHIEFOFPOLICE
+    &Make<ConstructionWorker>,                      // 37 CONSTRUCTIONWORKER
+    &MakeWithLooks<Hoodlum>,                        // 38 HOODLUM
+    &Make<HoodlumLeader>,                           // 39 HOODLUMLEADER
+    &Make<Gunman>,                                  // 40 SECURITYGUARD
+    &Make<StreetCop>,                               // 41 STREETCOP
+    &Make<FbiAgent>,                                // 42 FBIAGENT
+    &MakePlainWithLooks<PRIEST>,                    // 43 PRIEST
+    &Make<Gunman>,                                  // 44 BLACKPRIEST
+    &Make<Gunman>,                                  // 45 RECEPTIONIST
+    &Make<Gunman>,                                  // 46 HEAVYSTOREMANAGER
+    &MakeCivilian<CIVILIAN_FEMALE>,                 // 47 CIVILIAN_FEMALE
+    &MakeCivilian<CIVILIAN_MALE>,                   // 48 CIVILIAN_MALE
+    &MakeWithLooks<CivilianBeauty>,                 // 49 (the beauty)
+    &MakeWithLooks<Prospect>,                       // 50 PROSPECT
+    &Make<NewspaperBoy>,                            // 51 NEWSPAPERBOY
+    &MakeRelativeWithLooks<SPOUSE>,                 // 52 SPOUSE
+    &Make<Gunman>,                                  // 53 SPOUSESEDUCTIVE
+    &Make<Gunman>,                                  // 54 SPOUSEINTELLECTUAL
+    &Make<Gunman>,                                  // 55 SPOUSESPORTY
+    &MakeRelative<BOYLAWYER>,                       // 56 BOYLAWYER
+    &MakeRelative<GIRLSEDUCTRESS>,                  // 57 GIRLSEDUCTRESS
+    &MakeRelative<BOYENFORCER>,                     // 58 BOYENFORCER
+    &Make<Distiller>,                               // 59 DISTILLER
+    &Make<Croupier>,                                // 60 CROUPIER
+    &Make<Dancer>,                                  // 61 DANCER
+    &Make<LoanShark>,                               // 62 LOANSHARK
+    &Make<Collecter>,                               // 63 COLLECTER
+    &Make<Prostitute>,                              // 64 PROSTITUTE
+};
+static_assert(sizeof(kMakers) / sizeof(kMakers[0]) == CHARACTER_TYPE_COUNT, "one row per character type");
 } // namespace
 
 Character* CreateCharacter(ECharacterType type, int variantID, ECharacterType visualType)
 {
-    Character* character = CreateByClass(type, visualType);
-    character->SetVariantID(variantID);
-    if (TakesVisualType(type))
-        character->SetVisualType(visualType);
+    // Every value outside the table, negative ones included, is a gunman.
+    const int value = static_cast<int>(type);
+    const Maker make = value >= 0 && value < CHARACTER_TYPE_COUNT ? kMakers[value] : &Make<Gunman>;
+    Character* character = make(visualType);
+    if (character != nullptr)
+        character->SetVariantID(variantID);
     return character;
 }

@@ -63,6 +63,18 @@ public:
     virtual void InitCursor() {}
     virtual void DestroyCursor() {}
 
+    // The mission's splash while a game starts: opened with the first status
+    // line (and drawn at once), its status line, the START button of an
+    // untimed splash and its press, drawn into the frame begun now, hidden.
+    // Without an interface there is no button to wait for.
+    virtual void ShowSplashScreen(const std::string& /*status*/) {}
+    virtual void SetSplashStatusText(const std::string& /*status*/) {}
+    virtual void ShowSplashStartButton() {}
+    virtual bool IsSplashStartPressed() { return true; }
+    virtual bool IsSplashScreenOpen() { return false; }
+    virtual void DrawSplashScreen() {}
+    virtual void HideSplashScreen() {}
+
     // The join-game screen of the server browser: whether it is open, and its
     // connect operation, which reports "Connecting to server..." and the outcome.
     virtual bool IsJoinGameScreenOpen() = 0;

@@ -114,44 +114,6 @@ bool IsFamilyUnit(const Character* character)
     return true;
 }
 
-// The lieutenant slot the unit holds in its family, -1 for none.
-int LieutenantSlot(const Mafioso& unit)
-{
-    const int family = unit.GetFamilyIndex();
-    if (family < 0 || family >= Family::kNumFamilies)
-        return -1;
-    for (int slot = 0; slot < Family::kNumCapoSottos; ++slot)
-    {
-        if (gFamilies[family].GetCapoSotto(slot) == &unit)
-            return slot;
-    }
-    return -1;
-}
-
-// A loaded unit takes its place in its family again; the unit records of the
-// unit classes will carry the rest of what a unit is.
-void RejoinFamily(Mafioso* unit, int family, int rank, int slot, bool npcBoss)
-{
-    if (family < 0 || family >= Family::kNumFamilies)
-        return;
-    Family& record = gFamilies[family];
-    unit->SetNPCBossControlled(npcBoss);
-    if (unit->GetMemberKind() == 2)
-        record.AddWorker(unit);
-    else if (unit->GetMemberKind() == 0)
-        record.AddAssociate(unit);
-    else if (rank == 2)
-        record.SetCapo(unit);
-    else if (rank == 3)
-        record.SetConsigliere(unit);
-    else if (rank == 4 && slot >= 0 && slot < Family::kNumCapoSottos)
-        record.SetCapoSotto(slot, unit);
-    else if (rank == 5)
-        record.AddSoldier(unit);
-    else
-        unit->SetFamily(&record);
-}
-
 int ProfileIdent()
 {
     return gProfile != nullptr ? gProfile->GetIdent() : 0;
@@ -329,24 +291,23 @@ bool SaveGameStore::WriteState(Archive& archive)
         Character* character = id >= 0 && size_t(id) < gCharacterTable.size() ? gCharacterTable[size_t(id)] : nullptr;
         if (!IsFamilyUnit(character))
             continue;
-        const Mafioso* unit = static_cast<const Mafioso*>(character);
+        Mafioso* unit = static_cast<Mafioso*>(character);
         archive << static_cast<int>(character->GetType());
         FixedSection record(archive, kUnitSection, mOverrun);
-        archive << static_cast<int>(character->GetVisualType()) << unit->GetMafiosoType();
-        // Where the unit stands in its family, so that the family's own
-        // section finds its boss again (the boss's name is stored there).
-        archive << unit->GetFamilyIndex() << unit->GetRank() << LieutenantSlot(*unit)
-                << static_cast<int>(unit->IsNPCBossControlled() ? 1 : 0);
+        archive << static_cast<int>(character->GetVisualType()) << character->GetVariantID();
+        unit->SaveUnit(archive);
     }
     archive << none << kUnitsEnd;
 
     // The profile's spouse and children count from the second level on;
     // every level is the first until the map selection names it.
-    const Character* spouse = gFamilies[0].GetSpouse();
+    Character* spouse = gFamilies[0].GetSpouse();
     if (spouse != nullptr)
     {
         archive << static_cast<int>(spouse->GetVisualType());
         FixedSection record(archive, kUnitSection, mOverrun);
+        if (spouse->GetCharacterClass() == Character::CLASS_MAFIOSO)
+            static_cast<Mafioso*>(spouse)->SaveUnit(archive);
     }
     else
         archive << none;
@@ -606,10 +567,6 @@ void SaveGameStore::ReadUnits(Archive& archive)
         {
             Character* character = g_pWorld->ActivateCharacter(static_cast<ECharacterType>(type), nullptr, false,
                                                                static_cast<ECharacterType>(visualType), value);
-            const int family = archive.ReadInt();
-            const int rank = archive.ReadInt();
-            const int slot = archive.ReadInt();
-            const bool npcBoss = archive.ReadInt() != 0;
             // A type that gives no mafioso is no family unit: it leaves again.
             if (character != nullptr && character->GetCharacterClass() != Character::CLASS_MAFIOSO)
             {
@@ -617,9 +574,11 @@ void SaveGameStore::ReadUnits(Archive& archive)
                                    type);
                 g_pWorld->DeActivateCharacter(character->GetID(), false);
             }
-            else if (character != nullptr)
-                RejoinFamily(static_cast<Mafioso*>(character), family, rank, slot, npcBoss);
-            // The unit record comes with the character core.
+            else if (character != nullptr && !static_cast<Mafioso*>(character)->LoadUnit(archive, 0, 0.0f))
+            {
+                g_pWorld->DeActivateCharacter(character->GetID(), false);
+                throw Archive::Error("a family unit's record holds bad data");
+            }
         }
         section.SkipToEnd();
     }
@@ -636,12 +595,22 @@ void SaveGameStore::ReadRelatives(Archive& archive)
         Need(archive, kUnitSection, "spouse record");
         if (spouseType >= 0 && spouseType < CHARACTER_TYPE_COUNT && g_pWorld != nullptr)
         {
+            ArchiveBlock section(archive, kUnitSection);
             Character* spouse = g_pWorld->ActivateCharacter(static_cast<ECharacterType>(kSpouseType), nullptr, false,
                                                             static_cast<ECharacterType>(spouseType), -1);
             if (spouse != nullptr)
                 gFamilies[0].SetSpouse(spouse);
+            if (spouse != nullptr && spouse->GetCharacterClass() == Character::CLASS_MAFIOSO &&
+                !static_cast<Mafioso*>(spouse)->LoadUnit(archive, 0, 0.0f))
+            {
+                gFamilies[0].SetSpouse(nullptr);
+                g_pWorld->DeActivateCharacter(spouse->GetID(), false);
+                throw Archive::Error("the spouse's record holds bad data");
+            }
+            section.SkipToEnd();
         }
-        SkipBytes(archive, kUnitSection);
+        else
+            SkipBytes(archive, kUnitSection);
     }
     // A child is created only from the profile, which has none on the first level.
     for (int slot = 0; slot < kNumChildSlots; ++slot)

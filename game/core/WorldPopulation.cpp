@@ -70,8 +70,16 @@ Character* World::ActivateCharacter(ECharacterType type, Business* business, boo
     gFreeCharacterIDs.pop_back();
     gActiveCharacterIDs.push_back(id);
 
-    // The character is made and entered in the table under its id.
+    // The character is made and entered in the table under its id; one that
+    // cannot be made gives its id back, so the next activation takes it.
     Character* character = CreateCharacter(type, value == -1 ? id : value, visualType);
+    if (character == nullptr)
+    {
+        gActiveCharacterIDs.pop_back();
+        gFreeCharacterIDs.push_back(id);
+        VX::System::CPrint("World::ActivateCharacter(): no character of type %d could be made", static_cast<int>(type));
+        return nullptr;
+    }
     if (static_cast<size_t>(id) >= gCharacterTable.size())
         gCharacterTable.resize(static_cast<size_t>(id) + 1, nullptr);
     gCharacterTable[static_cast<size_t>(id)] = character;

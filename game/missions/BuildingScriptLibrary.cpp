@@ -43,18 +43,6 @@ uint32_t BuildingTag(int id)
     return MakeScriptId(SCRIPTID_BUILDING, static_cast<uint32_t>(id));
 }
 
-int PushBoolean(lua_State* state, bool value)
-{
-    ScriptApi::PushBoolean(state, value);
-    return 1;
-}
-
-int PushNumber(lua_State* state, double value)
-{
-    ScriptApi::PushNumber(state, value);
-    return 1;
-}
-
 // Two numbers after the building, each checked as it comes.
 bool PointAt(lua_State* state, int index, VX::Vec2f& point)
 {

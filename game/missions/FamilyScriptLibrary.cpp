@@ -42,28 +42,6 @@ uint32_t CharacterTag(int id)
     return MakeScriptId(SCRIPTID_CHARACTER, static_cast<uint32_t>(id));
 }
 
-// A number argument (a number or a text that reads as one), else the message.
-double NumberAt(lua_State* state, int index, const char* message)
-{
-    if (!ScriptApi::IsNumber(state, index))
-        ScriptApi::ArgError(state, index, message);
-    return ScriptApi::ToNumber(state, index);
-}
-
-bool BooleanAt(lua_State* state, int index, const char* message)
-{
-    if (!ScriptApi::IsBoolean(state, index))
-        ScriptApi::ArgError(state, index, message);
-    return ScriptApi::ToBoolean(state, index);
-}
-
-const char* StringAt(lua_State* state, int index, const char* message)
-{
-    if (!ScriptApi::IsString(state, index))
-        ScriptApi::ArgError(state, index, message);
-    return ScriptApi::ToString(state, index, nullptr);
-}
-
 // The pool of an ammunition call: a number, then one of the nine pools.
 bool PoolAt(lua_State* state, int index, const char* message, int& pool)
 {
@@ -90,12 +68,6 @@ Player* PlayerOf(const Family& family)
             return player;
     }
     return nullptr;
-}
-
-int PushNumber(lua_State* state, double value)
-{
-    ScriptApi::PushNumber(state, value);
-    return 1;
 }
 
 // ---------------------------------------------------------------------------

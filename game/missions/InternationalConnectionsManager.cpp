@@ -28,3 +28,10 @@ void InternationalConnectionsManager::AddInfoLine(int family, const std::string&
         gWorldPanels->UpdateTelephoneView();
     }
 }
+
+InternationalConnectionsManager& InternationalConnectionsManager::UpdateTaskLines(int)
+{
+    for (std::string& line : mTaskLines)
+        line.clear();
+    return *this;
+}

@@ -29,6 +29,13 @@ public:
     void AddInfoLine(int family, const std::string& text, const std::string& secondText, const std::string& source);
     const std::vector<InfoLine>& GetInfoLines() const { return mInfoLines; }
 
+    static const int kNumTaskLines = 3;
+    // The short descriptions of the family's accepted offers, for the
+    // telephone view; no offer runs yet, so all stay empty.
+    InternationalConnectionsManager& UpdateTaskLines(int family);
+    const std::string* GetTaskLines() const { return mTaskLines; }
+
 private:
+    std::string mTaskLines[kNumTaskLines];
     std::vector<InfoLine> mInfoLines;
 };

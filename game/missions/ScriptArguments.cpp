@@ -29,10 +29,59 @@ Character* CharacterAt(lua_State* state, int index)
     return CheckValidCharacter(state, id) ? Character::FromID(id) : nullptr;
 }
 
+int CharacterSlotAt(lua_State* state, int index)
+{
+    return Payload(GetCharacterID(state, index));
+}
+
 Building* BuildingAt(lua_State* state, int index)
 {
     const int id = Payload(GetBuildingID(state, index));
     return CheckValidBuilding(state, id) ? gBuildings[static_cast<size_t>(id)] : nullptr;
+}
+
+double NumberAt(lua_State* state, int index, const char* message)
+{
+    if (!ScriptApi::IsNumber(state, index))
+        ScriptApi::ArgError(state, index, message);
+    return ScriptApi::ToNumber(state, index);
+}
+
+bool BooleanAt(lua_State* state, int index, const char* message)
+{
+    if (!ScriptApi::IsBoolean(state, index))
+        ScriptApi::ArgError(state, index, message);
+    return ScriptApi::ToBoolean(state, index);
+}
+
+const char* StringAt(lua_State* state, int index, const char* message)
+{
+    if (!ScriptApi::IsString(state, index))
+        ScriptApi::ArgError(state, index, message);
+    return ScriptApi::ToString(state, index, nullptr);
+}
+
+int TruncatedInt(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0)
+        return 2147483647;
+    if (value <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
+int PushBoolean(lua_State* state, bool value)
+{
+    ScriptApi::PushBoolean(state, value);
+    return 1;
+}
+
+int PushNumber(lua_State* state, double value)
+{
+    ScriptApi::PushNumber(state, value);
+    return 1;
 }
 
 int FilterAt(lua_State* state, int index, const char* message)

@@ -18,6 +18,23 @@ namespace ScriptArguments
 Family* FamilyAt(lua_State* state, int index);
 Character* CharacterAt(lua_State* state, int index);
 Building* BuildingAt(lua_State* state, int index);
+// The character id of the argument without the check, -1 for "none": for
+// the queries that answer an empty or unknown slot as empty.
+int CharacterSlotAt(lua_State* state, int index);
+
+// A number argument (a number or a text that reads as one), a boolean and a
+// string, each raising the message at the argument when it is none.
+double NumberAt(lua_State* state, int index, const char* message);
+bool BooleanAt(lua_State* state, int index, const char* message);
+const char* StringAt(lua_State* state, int index, const char* message);
+// A script number as the game's ints take it: held inside the int range, cut
+// towards zero, 0 for what is no number at all.
+int TruncatedInt(double value);
+
+// Pushes the answer and gives the count of results (1) a library function
+// returns.
+int PushBoolean(lua_State* state, bool value);
+int PushNumber(lua_State* state, double value);
 
 // 0 when the argument is absent; its index when it is a function; anything
 // else raises the message.

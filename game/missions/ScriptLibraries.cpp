@@ -7,12 +7,14 @@
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/missions/BuildingScriptLibrary.h"
-#include "game/missions/CharacterCommandScriptLibrary.h"
+#include "game/missions/CharacterScriptLibrary.h"
 #include "game/missions/CoreScriptLibrary.h"
 #include "game/missions/FamilyScriptLibrary.h"
+#include "game/missions/MapScriptLibrary.h"
 #include "game/missions/SoundScriptLibrary.h"
 #include "game/missions/UiScriptLibrary.h"
 #include "game/missions/UtilScriptLibrary.h"
+#include "game/missions/WorldScriptLibrary.h"
 
 namespace
 {
@@ -165,17 +167,19 @@ void CloseConsoleReach(lua_State* state)
 }
 } // namespace
 
-// The libraries of the later subsystems (characters, families, buildings, map,
-// world) take their places in these lists as they come.
+// The libraries in the order every script state receives them.
 void RegisterLocalScriptLibraries(lua_State* state)
 {
     CloseConsoleReach(state);
     RegisterCoreScriptLibrary(state, false);
-    RegisterUiScriptLibrary(state);
-    RegisterSoundScriptLibrary(state, false);
-    RegisterUtilScriptLibrary(state);
+    RegisterCharacterScriptLibraries(state, false);
     RegisterFamilyScriptLibrary(state, false);
     RegisterBuildingScriptLibrary(state, false);
+    RegisterUiScriptLibrary(state);
+    RegisterMapScriptLibrary(state, false);
+    RegisterSoundScriptLibrary(state, false);
+    RegisterWorldScriptLibrary(state, false);
+    RegisterUtilScriptLibrary(state);
 }
 
 void RegisterDeterministicScriptLibraries(lua_State* state)
@@ -183,9 +187,11 @@ void RegisterDeterministicScriptLibraries(lua_State* state)
     CloseConsoleReach(state);
     PinDeterministicState(state);
     RegisterCoreScriptLibrary(state, true);
-    RegisterSoundScriptLibrary(state, true);
-    RegisterUtilScriptLibrary(state);
-    RegisterCharacterCommandScriptLibrary(state);
+    RegisterCharacterScriptLibraries(state, true);
     RegisterFamilyScriptLibrary(state, true);
     RegisterBuildingScriptLibrary(state, true);
+    RegisterMapScriptLibrary(state, true);
+    RegisterSoundScriptLibrary(state, true);
+    RegisterWorldScriptLibrary(state, true);
+    RegisterUtilScriptLibrary(state);
 }

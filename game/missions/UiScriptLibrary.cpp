@@ -6,6 +6,7 @@
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/core/World.h"
+#include "game/missions/ScriptArguments.h"
 #include "game/missions/ScriptIds.h"
 #include "game/missions/ScriptInterface.h"
 
@@ -134,18 +135,6 @@ int UiAddBlueAlert(lua_State* state)
     return 0;
 }
 
-// Held inside the int range before the truncation.
-int TruncatedInt(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0)
-        return 2147483647;
-    if (value <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(value);
-}
-
 int UiStartVisualTimer(lua_State* state)
 {
     CheckRequiredParams(state, 1);
@@ -157,9 +146,9 @@ int UiStartVisualTimer(lua_State* state)
         if (!ScriptApi::IsNumber(state, 2))
             return ScriptApi::ArgError(state, 2,
                                        "Type mismatch. Parameter must be a number (timermode - default is TM_COUNTDOWN)");
-        mode = TruncatedInt(ScriptApi::ToNumber(state, 2));
+        mode = ScriptArguments::TruncatedInt(ScriptApi::ToNumber(state, 2));
     }
-    ScriptInterface::Get().StartVisualTimer(TruncatedInt(ScriptApi::ToNumber(state, 1)), mode);
+    ScriptInterface::Get().StartVisualTimer(ScriptArguments::TruncatedInt(ScriptApi::ToNumber(state, 1)), mode);
     return 0;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/Vec2i.h"
 #include "game/characters/Character.h"
 
+class Archive;
 class Business;
 class Family;
 
@@ -148,6 +150,37 @@ public:
 
     // Moves the family's sight to the tile; (-1, -1) takes it off the map.
     void UpdateFamilySight(VX::Vec2i tile, int sector, bool force, bool altList);
+
+    // The savegame's record of a family unit: what its type does not give
+    // back (family and role, place, damage, experience, statistics, weapon,
+    // the type's own values and the local player's control groups). Passing
+    // activities (sitting, fortifying, the secondary attack, the office, a
+    // vehicle) are kept as flags and replayed as orders when loaded.
+    static const uint32_t kSaveIsCapo = 0x01;
+    static const uint32_t kSaveIsConsigliere = 0x02;
+    static const uint32_t kSaveIsCaposotto = 0x04;
+    static const uint32_t kSaveIsSitting = 0x08;
+    static const uint32_t kSaveIsFortified = 0x10;
+    static const uint32_t kSaveIsUsingSecondaryAttack = 0x20;
+    static const uint32_t kSaveIsInOffice = 0x40;
+    static const uint32_t kSaveIsVehicle = 0x80;
+    static const uint32_t kSaveWillAutoAttack = 0x100;
+    static const uint32_t kSaveIsFavorProspect = 0x200;
+    static const uint32_t kSaveIsCapoChild = 0x400;
+    // The lieutenant's slot rides in the flags' top four bits.
+    static const int kSaveSlotShift = 28;
+
+    void SaveUnit(Archive& archive);
+    // Reads the record into this freshly made unit. Experience mode 0 keeps
+    // the saved experience, 1 adds experienceValue to it, 2 replaces it.
+    // False, with a console line and nothing applied, for a record that
+    // makes no sense (a family or slot that does not exist, experience,
+    // place or facing that is not a finite number in range, a disguise of
+    // no type); the reader then ends the load.
+    bool LoadUnit(Archive& archive, int experienceMode, float experienceValue);
+    // The labels of the set flags in bit order, each ending in a blank. The
+    // text lives in one buffer that the next call overwrites.
+    static const char* GetSaveFlagsText(uint32_t flags);
 
 protected:
     // The family index of a character that is a mafioso, -1 otherwise.

@@ -35,6 +35,21 @@ public:
     virtual void HideInformationDialog() = 0;
     // False when the dialog is showing another question already.
     virtual bool ShowInformationDialog(const InformationDialogRequest&) { return false; }
+
+    // The telephone view as the calls ask it: a call rings only while the
+    // view is visible, not ringing and not open.
+    virtual bool IsTelephoneVisible() { return false; }
+    virtual bool IsTelephoneRinging() { return false; }
+    virtual bool IsTelephoneOpen() { return false; }
+    // Readies the telephone's information dialog with the call's question;
+    // it shows when the player picks up. False while the dialog is in use.
+    virtual bool BeginTelephoneDialog(const InformationDialogRequest&) { return false; }
+    // The main text the telephone's dialog holds now.
+    virtual std::string GetTelephoneDialogText() { return std::string(); }
+    // The caller's picture and name, by character type.
+    virtual void SetTelephoneSource(int /*characterType*/) {}
+    // Rings; the value travels with the answer of a pick-up.
+    virtual void StartTelephoneRinging(int /*value*/) {}
 };
 
 // Null while no in-game interface is built.

@@ -74,7 +74,8 @@
 // an order addressed to family 0; every machine must do nothing with them.
 // At step 30 it puts a contract on family 0's capo with a task force of two;
 // at step 60 every machine has family 2 lose. Every step prints "ORDERS
-// <step> <capo> <capo damage> <lieutenants 0 and 1> <door> <money 1>
+// <step> <capo> <capo damage> <family 0's lieutenants> <family 1's
+// lieutenants of family 0's> <door> <money 1>
 // <contract time> <dissolved 2> <owned 2> <soldiers 2> <capo's contract
 // mode> <its sum> | <scripts alive>".
 // "cars" (with "map"): family 0's town car and a parked truck stand on the
@@ -947,9 +948,22 @@ void PrintFamilyOrders(int step)
     const Character* capo = gFamilies[0].GetCapo();
     Building* owned = gFamilies[0].GetOwnedBuilding(0);
     const Business* business = owned != nullptr ? owned->GetBusiness() : nullptr;
+    // A human family's office holder may hold a lieutenant's post of its
+    // own; what matters is how many posts are filled, and by whose units.
+    int ownLieutenants = 0;
+    int foreignLieutenants = 0;
+    for (int slot = 0; slot < Family::kNumCapoSottos; ++slot)
+    {
+        ownLieutenants += gFamilies[0].GetCapoSotto(slot) != nullptr ? 1 : 0;
+        const Character* lieutenant = gFamilies[1].GetCapoSotto(slot);
+        foreignLieutenants += lieutenant != nullptr && lieutenant->GetCharacterClass() == Character::CLASS_MAFIOSO &&
+                                      static_cast<const Mafioso*>(lieutenant)->GetFamilyIndex() == 0
+                                  ? 1
+                                  : 0;
+    }
     std::printf("ORDERS %d %d %d %d %d %d %d %d", step, capo != nullptr ? capo->GetID() : -1,
-                capo != nullptr ? capo->GetDamage() : -1, gFamilies[0].GetCapoSotto(0) != nullptr ? 1 : 0,
-                gFamilies[1].GetCapoSotto(0) != nullptr ? 1 : 0, business != nullptr && business->IsDoorClosed() ? 1 : 0,
+                capo != nullptr ? capo->GetDamage() : -1, ownLieutenants, foreignLieutenants,
+                business != nullptr && business->IsDoorClosed() ? 1 : 0,
                 gFamilies[1].GetMoney(), gContractStartTime);
     std::printf(" %d %d %d %d %d |", gFamilies[2].IsDissolved() ? 1 : 0, gFamilies[2].GetNumOwnedBuildings(),
                 gFamilies[2].GetNumSoldiers(), capo != nullptr ? capo->GetContractMode() : -1,

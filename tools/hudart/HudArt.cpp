@@ -3,7 +3,9 @@
 // bar's icons and overlays, a 32 x 32 portrait for every character type
 // that the interface art does not draw itself, the ammunition and resource
 // bars' icons, the end-of-game banner's pictures and the pictures of the
-// leader bar, the unit hub, the character info panel and the stats window.
+// leader bar, the unit hub, the character info panel and the stats window,
+// the information dialog, the telephone, the hero's face and eyes, the pause
+// menu's frames and the sample city's splash picture.
 //
 // Usage: hudart <data folder>
 
@@ -324,6 +326,132 @@ Image StatsPiece(int height, int edge)
     return image;
 }
 
+
+// The information dialog: a dark panel with a cream rim, a black well where
+// the speaker's picture goes and a lighter band under the text.
+Image DialogBackground()
+{
+    Image image(512, 256);
+    image.Fill(0, 0, 512, 256, Colour{230, 235, 200, 255});
+    image.Fill(3, 3, 509, 253, Colour{38, 32, 28, 240});
+    image.Fill(10, 20, 194, 213, Colour{120, 100, 70, 255});
+    image.Fill(13, 23, 191, 210, Colour{0, 0, 0, 255});
+    image.Fill(218, 30, 502, 196, Colour{52, 44, 38, 240});
+    return image;
+}
+
+// A dialog button: a grey bar with a light top edge and a dark bottom edge.
+Image DialogButton()
+{
+    Image image(140, 28);
+    for (int y = 0; y < 28; ++y)
+    {
+        const uint8_t v = uint8_t(110 - y * 2);
+        image.Fill(0, y, 140, y + 1, Colour{v, v, v, 255});
+    }
+    image.Fill(0, 0, 140, 2, Colour{200, 200, 200, 255});
+    image.Fill(0, 26, 140, 28, Colour{20, 20, 20, 255});
+    return image;
+}
+
+// The telephone on the desk: a dark red body, a black dial and the handset
+// on its cradle; the shaking frames lift the handset's ends in turn. Off, it
+// is grey with a red bar across.
+Image Telephone(int frame, bool off)
+{
+    Image image(128, 128);
+    const Colour body = off ? Colour{90, 90, 90, 255} : Colour{150, 20, 20, 255};
+    const Colour dark = off ? Colour{50, 50, 50, 255} : Colour{70, 10, 10, 255};
+    image.Fill(24, 64, 104, 120, dark);
+    image.Fill(28, 60, 100, 116, body);
+    for (int y = -14; y <= 14; ++y)
+        for (int x = -14; x <= 14; ++x)
+            if (x * x + y * y <= 196)
+                image.Put(64 + x, 88 + y, (x * x + y * y > 121) ? Colour{230, 235, 200, 255} : Colour{10, 10, 10, 255});
+    const int left = frame == 1 ? 8 : 0;
+    const int right = frame == 2 ? 8 : 0;
+    image.Fill(16, 36 - left, 36, 58 - left, dark);
+    image.Fill(92, 36 - right, 112, 58 - right, dark);
+    image.Fill(30, 40 - (left + right) / 2, 98, 50 - (left + right) / 2, body);
+    if (off)
+        for (int i = 0; i < 128; ++i)
+            image.Fill(i, 124 - i - 3, i + 1, 124 - i + 3, Colour{220, 20, 20, 255});
+    return image;
+}
+
+// The hero's face at his desk, 128 x 128: dark hair, the face, a moustache
+// and a collar; the eyes are separate pictures laid over (41, 32) and (61, 32).
+Image HeroFace()
+{
+    Image image(128, 128);
+    image.Fill(0, 0, 128, 128, Colour{40, 34, 30, 255});
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+        {
+            const float dx = (x - 59.0f) / 34.0f, dy = (y - 52.0f) / 44.0f;
+            if (dx * dx + dy * dy <= 1.0f)
+                image.Put(x, y, Colour{214, 170, 134, 255});
+        }
+    image.Fill(24, 6, 94, 22, Colour{30, 24, 20, 255});
+    image.Fill(44, 66, 76, 72, Colour{50, 36, 28, 255});
+    image.Fill(20, 100, 100, 128, Colour{30, 30, 36, 255});
+    image.Fill(52, 100, 66, 128, Colour{230, 235, 200, 255});
+    return image;
+}
+
+// One eye, 16 x 16: open (1), half shut (2), shut (3) or glancing aside (4).
+Image Eye(int kind)
+{
+    Image image(16, 16);
+    image.Fill(0, 0, 16, 16, Colour{214, 170, 134, 255});
+    if (kind == 3)
+    {
+        image.Fill(2, 8, 14, 10, Colour{60, 40, 30, 255});
+        return image;
+    }
+    const int top = kind == 2 ? 7 : 4;
+    image.Fill(2, top, 14, 12, Colour{245, 245, 240, 255});
+    const int pupil = kind == 4 ? 9 : 6;
+    image.Fill(pupil, top, pupil + 4, 12, Colour{50, 80, 40, 255});
+    image.Fill(2, top - 1, 14, top, Colour{60, 40, 30, 255});
+    return image;
+}
+
+// A pause-menu frame: dark, half clear, with a light blue rim.
+Image PauseFrame(int width, int height)
+{
+    Image image(width, height);
+    image.Fill(0, 0, width, height, Colour{0, 210, 255, 255});
+    image.Fill(2, 2, width - 2, height - 2, Colour{16, 20, 28, 220});
+    return image;
+}
+
+// The sample city's splash: a dusk sky over the harbour ward's roofs.
+Image CitySplash()
+{
+    Image image(1024, 768);
+    for (int y = 0; y < 768; ++y)
+    {
+        const float t = y / 767.0f;
+        image.Fill(0, y, 1024, y + 1,
+                   Colour{uint8_t(30 + 160 * t), uint8_t(20 + 70 * t), uint8_t(60 + 20 * t), 255});
+    }
+    uint32_t h = Hash("samplecity");
+    for (int x = 0; x < 1024;)
+    {
+        h = h * 1664525u + 1013904223u;
+        const int width = 40 + int(h >> 26);
+        const int height = 140 + int((h >> 12) & 255);
+        image.Fill(x, 768 - height, x + width - 4, 768, Colour{18, 16, 22, 255});
+        for (int wy = 768 - height + 12; wy < 750; wy += 22)
+            for (int wx = x + 6; wx < x + width - 12; wx += 14)
+                if (((h >> ((wx + wy) & 15)) & 3) == 0)
+                    image.Fill(wx, wy, wx + 6, wy + 9, Colour{230, 200, 110, 255});
+        x += width;
+    }
+    return image;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -419,5 +547,23 @@ int main(int argc, char** argv)
     ok = WritePng(ui + "stats/Top_Window.png", StatsPiece(40, -1)) && ok;
     ok = WritePng(ui + "stats/middle_window.png", StatsPiece(1, 0)) && ok;
     ok = WritePng(ui + "stats/bottom_window.png", StatsPiece(40, 1)) && ok;
+
+    // The information dialog, the telephone and the hero's face with his eyes.
+    const std::string phone = ui + "TelePhoneView/";
+    ok = WritePng(phone + "DialogBackgroundNew.png", DialogBackground()) && ok;
+    ok = WritePng(phone + "buttonnew.png", DialogButton()) && ok;
+    for (int frame = 0; frame < 3; ++frame)
+        ok = WriteDds(phone + "Phone_0" + std::to_string(frame) + ".dds", Telephone(frame, false)) && ok;
+    ok = WriteDds(phone + "PhoneOFF.dds", Telephone(0, true)) && ok;
+    ok = WritePng(phone + "lorvanzo.png", HeroFace()) && ok;
+    for (int kind = 1; kind <= 4; ++kind)
+    {
+        ok = WritePng(phone + "lorvanzoparts/l" + std::to_string(kind) + ".png", Eye(kind)) && ok;
+        ok = WritePng(phone + "lorvanzoparts/r" + std::to_string(kind) + ".png", Eye(kind)) && ok;
+    }
+    // The pause menu's frames and the sample city's splash.
+    ok = WritePng(ui + "InGameLobby/frame.png", PauseFrame(163, 214)) && ok;
+    ok = WritePng(ui + "InGameLobby/singleplayer_frame.png", PauseFrame(602, 222)) && ok;
+    ok = WritePng(ui + "splashscreens/samplecity.png", CitySplash()) && ok;
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "ui/ingame/HudScriptInterface.h"
 
 #include "engine/render/Vec2f.h"
+#include "ui/ingame/InGameLobby.h"
 #include "ui/ingame/Minimap.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/VisualTimer.h"
@@ -41,7 +42,7 @@ void HudScriptInterface::ShowSplashScreen(const std::string& image, const std::s
 
 void HudScriptInterface::SetGoal(const std::string& text)
 {
-    mBefore->SetGoal(text);
+    gInGameLobby.SetGoal(text);
 }
 
 void HudScriptInterface::AddOnScreenMessage(const std::string& text)

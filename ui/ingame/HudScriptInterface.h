@@ -5,9 +5,10 @@
 #include "game/missions/ScriptInterface.h"
 
 // What the mission scripts ask of the HUD: their messages go to the on-screen
-// list, their clock to the visual timer and their alerts and the show flag to
-// the minimap; what no HUD panel answers yet
-// goes on to the interface that stood before (the console stand-in).
+// list, their clock to the visual timer, their alerts and the show flag to
+// the minimap and the objective to the pause menu; the unlock notice, which
+// no HUD panel answers yet, goes on to the interface that stood before (the
+// console stand-in).
 class HudScriptInterface : public ScriptInterface
 {
 public:

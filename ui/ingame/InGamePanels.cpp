@@ -7,6 +7,8 @@
 #include "game/map/sight/ExplorationSeams.h"
 #include "game/objects/BuildingMarker.h"
 #include "engine/core/IniFile.h"
+#include "game/core/SoundCuePlayer.h"
+#include "game/missions/OfferDialog.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/AmmoBar.h"
 #include "ui/ingame/CharacterInfoPanel.h"
@@ -14,10 +16,16 @@
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/HelpBar.h"
 #include "ui/ingame/HudScriptInterface.h"
+#include "ui/ingame/InGameLobby.h"
+#include "ui/ingame/InformationDialog.h"
+#include "ui/ingame/InformationDialogPort.h"
 #include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/Minimap.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/ResourceBar.h"
+#include "ui/ingame/SplashScreen.h"
+#include "ui/ingame/TelephonePortrait.h"
+#include "ui/ingame/TelephoneView.h"
 #include "ui/ingame/VisualTimer.h"
 #include "ui/ingame/WinLose.h"
 #include "ui/ingame/WorldInputOverlay.h"
@@ -25,6 +33,12 @@
 namespace
 {
 InGamePanels sPanels;
+// Made on first use: the dialogs are other files' program-wide objects.
+InformationDialogPort& GeneralDialog()
+{
+    static InformationDialogPort port(gInformationDialog);
+    return port;
+}
 
 void AddMinimapAlert(const VX::Vec2f& point)
 {
@@ -48,6 +62,8 @@ void InGamePanels::Install()
     gUnitPanels = &sPanels;
     BuildingMarker::SetMinimapAlert(&AddMinimapAlert);
     HudScriptInterface::Install();
+    OfferDialog::Install(&GeneralDialog());
+    SoundCuePlayer::SetOverlayQuery(&InGamePanels::IsOverlayOpen);
 }
 
 void InGamePanels::Uninstall()
@@ -62,6 +78,132 @@ void InGamePanels::Uninstall()
         gUnitPanels = nullptr;
     BuildingMarker::SetMinimapAlert(nullptr);
     HudScriptInterface::Uninstall();
+    if (OfferDialog::Get() == &GeneralDialog())
+        OfferDialog::Install(nullptr);
+    SoundCuePlayer::SetOverlayQuery(nullptr);
+}
+
+bool InGamePanels::IsOverlayOpen()
+{
+    return gSplashScreen.IsOpen() || sPanels.IsUnlockNoticeOpen();
+}
+
+bool InGamePanels::IsPauseMenuVisible()
+{
+    return gInGameLobby.IsVisible();
+}
+
+void InGamePanels::HandlePendingChoice()
+{
+    gInGameLobby.Update();
+}
+
+void InGamePanels::ShowPauseMenu(bool show)
+{
+    // The question's own Escape cancels it; the menu stays open behind it.
+    if (!show && gInGameLobby.GetOpenQuestion() != nullptr)
+        return;
+    gInGameLobby.Show(show);
+}
+
+void InGamePanels::ShowTelephoneView(bool show)
+{
+    gTelephoneView.Show(show);
+}
+
+void InGamePanels::UpdateTelephoneView()
+{
+    gTelephoneView.Update();
+}
+
+void InGamePanels::ShowTelephonePortrait(bool show)
+{
+    gTelephonePortrait.Show(show);
+}
+
+void InGamePanels::UpdateTelephonePortrait()
+{
+    gTelephonePortrait.Update();
+}
+
+void InGamePanels::SetTelephonePortraitHidden(bool hidden)
+{
+    // The interface toggle hides both faces of the corner.
+    gTelephoneView.SetHidden(hidden);
+    gTelephonePortrait.SetHidden(hidden);
+}
+
+void InGamePanels::OpenTelephone()
+{
+    TelephoneView::OnPhoneClicked(gTelephoneView.GetPhoneButton(), nullptr);
+}
+
+void InGamePanels::HideInformationDialog()
+{
+    gInformationDialog.Show(false);
+}
+
+namespace
+{
+// The request's texts, buttons and picture into a dialog that took it.
+void Fill(InformationDialog& dialog, const InformationDialogRequest& request, bool telephone)
+{
+    dialog.SetHeadline(request.mHeadline, request.mSecondHeadline);
+    dialog.SetMainText(request.mMainText, telephone);
+    dialog.SetButtonTexts(request.mButtons.size() > 0 ? request.mButtons[0] : std::string(),
+                          request.mButtons.size() > 1 ? request.mButtons[1] : std::string());
+    if (request.mPortraitCharacter >= 0)
+        dialog.SetPortraitCharacter(request.mPortraitCharacter);
+}
+} // namespace
+
+bool InGamePanels::ShowInformationDialog(const InformationDialogRequest& request)
+{
+    if (!gInformationDialog.IsBuilt() || !gInformationDialog.Begin(request.mAnswerCommand, request.mAnswerValue))
+        return false;
+    Fill(gInformationDialog, request, false);
+    gInformationDialog.Show(true);
+    gInformationDialog.SetSpeechChannel(-1);
+    return true;
+}
+
+bool InGamePanels::IsTelephoneVisible()
+{
+    return gTelephoneView.IsVisible();
+}
+
+bool InGamePanels::IsTelephoneRinging()
+{
+    return gTelephoneView.IsRinging();
+}
+
+bool InGamePanels::IsTelephoneOpen()
+{
+    return gTelephoneView.GetDialog().IsVisible();
+}
+
+bool InGamePanels::BeginTelephoneDialog(const InformationDialogRequest& request)
+{
+    InformationDialog& dialog = gTelephoneView.GetDialog();
+    if (!dialog.IsBuilt() || !dialog.Begin(request.mAnswerCommand, request.mAnswerValue))
+        return false;
+    Fill(dialog, request, true);
+    return true;
+}
+
+std::string InGamePanels::GetTelephoneDialogText()
+{
+    return gTelephoneView.GetDialog().GetMainText();
+}
+
+void InGamePanels::SetTelephoneSource(int characterType)
+{
+    gTelephoneView.SetSource(characterType);
+}
+
+void InGamePanels::StartTelephoneRinging(int value)
+{
+    gTelephoneView.StartRinging(value);
 }
 
 void InGamePanels::UpdateLeaderBar()
@@ -160,9 +302,11 @@ void InGamePanels::ShowWinLose(bool won, const std::string& text)
 
 void InGamePanels::CloseGameDialogs()
 {
-    // The telephone is the one of these panels the game has so far; the
-    // others close here as they come.
-    ShowTelephoneView(false);
+    // Both dialogs and the telephone; the shop and the statistics close here
+    // as they come.
+    gInformationDialog.Show(false);
+    gTelephoneView.GetDialog().Show(false);
+    gTelephoneView.Reset();
 }
 
 void InGamePanels::StartGamePanels()
@@ -183,6 +327,9 @@ void InGamePanels::StartGamePanels()
 
 void InGamePanels::StopGamePanels()
 {
+    gInformationDialog.Show(false);
+    gTelephoneView.GetDialog().Show(false);
+    gTelephoneView.Reset();
     OnScreenMessageList::Clear();
     VisualTimer::Stop();
     gCharacterStatsWindow.Hide();
@@ -207,8 +354,13 @@ bool InGamePanels::IsHudPanelVisible(int panel)
         return LeaderBar::IsVisible();
     case HUD_CHARACTER_INFO_PANEL:
         return CharacterInfoPanel::IsVisible();
+    case HUD_TELEPHONE_RING:
+        return gTelephoneView.IsRinging();
+    case HUD_TELEPHONE_VIEW:
+        return gTelephoneView.IsVisible();
+    case HUD_TELEPHONE_PORTRAIT:
+        return gTelephonePortrait.IsVisible();
     default:
-        // The telephone has no picture of its own yet.
         return false;
     }
 }

@@ -8,22 +8,26 @@
 // The in-game interface as the world's step and drawing reach it: the
 // interface installs one of these while its panels are built. Panels this
 // game does not have yet answer as absent ones do.
-class InGamePanels : public WorldPanels, public WorldRenderPanels, public FamilyPanels, public UnitPanels
+class InGamePanels : public WorldPanels,
+                     public WorldRenderPanels,
+                     public FamilyPanels,
+                     public UnitPanels
 {
 public:
     // Installs the panels for the world; Uninstall removes them again.
     static void Install();
     static void Uninstall();
 
-    bool IsPauseMenuVisible() override { return false; }
-    void HandlePendingChoice() override {}
-    void ShowPauseMenu(bool) override {}
+    bool IsPauseMenuVisible() override;
+    void HandlePendingChoice() override;
+    // Escape's toggle: while a question is open, Escape is the question's.
+    void ShowPauseMenu(bool show) override;
     int GetWinLoseState() override;
     void UpdateWinLose() override;
-    void ShowTelephoneView(bool) override {}
-    void UpdateTelephoneView() override {}
-    void ShowTelephonePortrait(bool) override {}
-    void UpdateTelephonePortrait() override {}
+    void ShowTelephoneView(bool show) override;
+    void UpdateTelephoneView() override;
+    void ShowTelephonePortrait(bool show) override;
+    void UpdateTelephonePortrait() override;
     void UpdateLeaderBar() override;
     void UpdateResourceBar() override;
     void UpdateAmmoBar() override;
@@ -42,6 +46,8 @@ public:
     bool IsHudPanelVisible(int panel) override;
     void ShowHudPanel(int panel, bool show) override;
     bool HasInputCapture() override;
+    void SetTelephonePortraitHidden(bool hidden) override;
+    void OpenTelephone() override;
 
     void AddMessage(const std::string& text) override;
     void StartCountdown(int duration) override;
@@ -53,12 +59,27 @@ public:
     VX::Vec2f GetLastMarkerPosition() override;
 
     // The family units' notices that the built panels show; the purchase
-    // panel and the dialog are not built yet and answer as absent ones.
+    // panel is not built yet and answers as an absent one.
     void ShowBuyWeaponsPanel(int) override {}
     void AddMinimapMarker(const VX::Vec2f& position) override;
-    void HideInformationDialog() override {}
+    void HideInformationDialog() override;
+    bool ShowInformationDialog(const InformationDialogRequest& request) override;
     void ShowStatsScreen(bool) override {}
     bool IsUnlockNoticeOpen() override { return false; }
     void UpdateWorldInputOverlay() override;
     long long GetDragArea() override;
+
+    // The telephone as the contract calls reach it; its dialog shows when
+    // the player picks up.
+    bool IsTelephoneVisible() override;
+    bool IsTelephoneRinging() override;
+    bool IsTelephoneOpen() override;
+    bool BeginTelephoneDialog(const InformationDialogRequest& request) override;
+    std::string GetTelephoneDialogText() override;
+    void SetTelephoneSource(int characterType) override;
+    void StartTelephoneRinging(int value) override;
+
+    // The one answer the sound cues ask of the overlays: the mission splash
+    // or the unlock notice is open.
+    static bool IsOverlayOpen();
 };

@@ -21,20 +21,19 @@ while rk.getgametime() - starttime < delay * 1000 do
   vx.wait()
 end
 
+-- A unit of the force belongs to no family and takes an order from any; the
+-- order goes out in the name of the first family in play, on every machine
+-- the same.
+local families = family.getfamilies()
+local orderer = families[0]
+
 for i = 1, count do
-  -- Without the world's activation nobody can join: the force stops as it
-  -- does at any failed activation.
-  if not (world and world.activatecharacter) then
-    return
-  end
   local unit = world.activatecharacter(unittype)
   if unit == nil then
     return
   end
-  if charactercmd.settaskforceindex then
-    charactercmd.settaskforceindex(unit, 1)
-  end
-  if charactercmd.characterclick then
-    charactercmd.characterclick(nil, unit, target, true)
+  charactercmd.settaskforceindex(unit, 1)
+  if orderer ~= nil and target ~= nil and character.isactive(target) then
+    charactercmd.characterclick(orderer, unit, target, true)
   end
 end

@@ -302,8 +302,9 @@ void Game::ShowLoadingProgress(int percent)
     char status[256];
     std::snprintf(status, sizeof(status), "%s %2d%%", loading.c_str(), percent);
     mLoadingStatus = status;
-    // The status line goes to the console; no splash screen shows it.
     VX::System::CPrint("%s", status);
+    if (gLauncherInterface != nullptr)
+        gLauncherInterface->SetSplashStatusText(status);
     PumpSystem();
     if (gRenderer != nullptr && gRenderer->BeginFrame())
     {
@@ -614,8 +615,10 @@ void Game::Run()
     mAborted = false;
     mNoticeShown = false;
     mLastStepTraffic = Now() + 1000.0;
-    // The loading text goes to the console; no splash screen shows it.
+    // The mission's splash shows while the game loads.
     VX::System::CPrint("%s", SessionText("Loading data...").c_str());
+    if (gLauncherInterface != nullptr)
+        gLauncherInterface->ShowSplashScreen(SessionText("Loading data..."));
 
     // One game a pass; a restart plays the map again.
     while (!mLeave && !mQuit && PumpSystem() && !QuitRequested())
@@ -649,21 +652,25 @@ void Game::Run()
         const bool timed = splashTime > -1.0;
 
         // The pre-simulation runs behind the splash, then the world waits
-        // paused for the rest of the splash time; an untimed splash ends as
-        // soon as the pre-simulation is done.
+        // paused for the rest of the splash time, or, untimed, until the
+        // player presses START.
         while (!mLeave && !mQuit && g_pWorld != nullptr && g_pWorld->IsRunning() && PumpSystem() &&
                !QuitRequested())
         {
-            if (gGameTime.GetStep() > mPreSimulationSteps && (!timed || Now() >= splashEnd))
+            const bool simulated = gGameTime.GetStep() > mPreSimulationSteps;
+            if (simulated && (timed ? Now() >= splashEnd : SplashStartPressed()))
                 break;
-            if (gGameTime.GetStep() > mPreSimulationSteps)
+            if (simulated)
                 g_pWorld->SetPaused(true);
             else
             {
                 g_pWorld->SetPaused(false);
                 Update();
             }
+            ShowSplashProgress(timed, splashEnd);
         }
+        if (gLauncherInterface != nullptr)
+            gLauncherInterface->HideSplashScreen();
 
         // A world that stopped during the splash ends the host's game.
         if (gServer != nullptr && g_pWorld != nullptr && !g_pWorld->IsRunning())
@@ -721,6 +728,37 @@ void Game::Run()
     }
 }
 
+bool Game::SplashStartPressed() const
+{
+    return gLauncherInterface == nullptr || gLauncherInterface->IsSplashStartPressed();
+}
+
+void Game::ShowSplashProgress(bool timed, double splashEnd)
+{
+    if (gLauncherInterface == nullptr)
+        return;
+    const double now = Now();
+    if (timed && now < splashEnd)
+    {
+        // The localised text is checked against its one number before use.
+        const int left = static_cast<int>(splashEnd - now);
+        gLauncherInterface->SetSplashStatusText(LocaleTable::Format(SessionText("Time remaining : %d seconds"), left));
+    }
+    else if (timed || gGameTime.GetStep() <= mPreSimulationSteps)
+        gLauncherInterface->SetSplashStatusText(SessionText("Starting up..."));
+    else
+    {
+        gLauncherInterface->ShowSplashStartButton();
+        gLauncherInterface->SetSplashStatusText(std::string());
+    }
+    if (gRenderer != nullptr && gRenderer->BeginFrame())
+    {
+        gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 255));
+        gLauncherInterface->DrawSplashScreen();
+        gRenderer->EndFrame();
+    }
+}
+
 void Game::QuitWhenStepsPlayed()
 {
     if (mQuitAfterSteps <= 0 || gGameTime.GetStep() < mPreSimulationSteps + mQuitAfterSteps)
@@ -758,8 +796,9 @@ void Game::Update()
         g_pWorld->SetFastForward(fastForward());
     }
 
-    // A paused world plays no new music and counts no players.
-    if (g_pWorld->IsPaused())
+    // A paused world plays no new music and counts no players, nor does one
+    // behind the splash.
+    if (g_pWorld->IsPaused() || (gLauncherInterface != nullptr && gLauncherInterface->IsSplashScreenOpen()))
         return;
 
     if (mMusicEnabled)

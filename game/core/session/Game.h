@@ -110,6 +110,9 @@ private:
     // Adds the game's figures to the profile once per game and hands them round.
     void RecordStatistics();
     void QuitWhenStepsPlayed();
+    // The splash's status line and its frame while the world is pre-simulated.
+    void ShowSplashProgress(bool timed, double splashEnd);
+    bool SplashStartPressed() const;
     void HandleGameData(VX::Network::Player* player, const char* data, unsigned int size);
     void HandleLobbyData(const char* data, unsigned int size);
     void HandleStartPositions(const char* data, unsigned int size);

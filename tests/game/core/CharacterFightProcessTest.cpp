@@ -44,6 +44,8 @@ TEST(CharacterFightProcessTest, AWalkAcrossTheCityAndAFightToTheDeathKeepTwoMach
     const int kStepLength = 64;
     TestSupport::TempFolder folder("fightpeers");
     SessionTest::PrepareCityFolder();
+    // The brawl is between the bouncers of the world's own start.
+    SessionTest::UseBuiltInStartUnits();
     PeerRun session = RunPeers({"host 800 1 map=city.ini brawl", "join 800 Alice map=city.ini brawl"});
     for (size_t i = 0; i < session.output.size(); ++i)
     {

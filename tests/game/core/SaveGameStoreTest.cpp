@@ -321,9 +321,7 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     ASSERT_NE(mWorld->ActivateVehicle(VIPER, 1.5f, VX::Vec2f(7.0f, 3.0f)), nullptr);
     Character* unit = mWorld->ActivateCharacter(GUNMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
     ASSERT_NE(unit, nullptr);
-    static_cast<Mafioso*>(unit)->SetFamilyIndex(0);
-    // Without a rank the unit is no soldier that needs room under a leader.
-    static_cast<Mafioso*>(unit)->SetRank(0);
+    gFamilies[0].AddSoldier(unit);
     Character* dead = mWorld->ActivateCharacter(HENCHMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
     static_cast<Mafioso*>(dead)->SetFamilyIndex(0);
     dead->SetDamage(dead->GetMaxHitPoints());
@@ -333,6 +331,11 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
                                                   static_cast<ECharacterType>(49), -1);
     ASSERT_NE(spouse, nullptr);
     gFamilies[0].SetSpouse(spouse);
+    // The boss leads the soldier: a loaded family keeps only the soldiers its
+    // leaders have room for.
+    Character* boss = mWorld->ActivateCharacter(PELNO, nullptr, false, static_cast<ECharacterType>(-1), -1);
+    ASSERT_NE(boss, nullptr);
+    gFamilies[0].SetCapo(boss);
     mMap->Get().GetElementTilePos(VX::Vec2i(0, 1))->mExplored[0] = true;
     ASSERT_TRUE(mStore.AutoSave(4, "Harbour", "harbour.png"));
     const VX::Vec3f position = gRtsCamera->GetPosition();
@@ -369,7 +372,8 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     for (int id : gActiveCharacterIDs)
         if (gCharacterTable[size_t(id)]->GetCharacterClass() == Character::CLASS_MAFIOSO)
             types.push_back(gCharacterTable[size_t(id)]->GetType());
-    EXPECT_EQ(types, std::vector<int>{GUNMAN}) << "only the living unit of a family comes back";
+    EXPECT_EQ(types, (std::vector<int>{GUNMAN, PELNO, 52})) << "only the living units of a family come back, "
+                                                                 "then the hero's wife";
     ASSERT_NE(gFamilies[0].GetSpouse(), nullptr);
     EXPECT_EQ(gFamilies[0].GetSpouse()->GetType(), 52);
     EXPECT_TRUE(mMap->Get().GetElementTilePos(VX::Vec2i(0, 1))->mExplored[0]);

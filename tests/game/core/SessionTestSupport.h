@@ -509,6 +509,19 @@ inline void PrepareCityFolder()
     TestSupport::WriteFile("city.ini", TestSupport::ReadFile((game / "data/maps/samplecity/samplecity.ini").string()));
 }
 
+// The city's families started by the world's own start units (the boss, his
+// safehouse crew, the bouncer of a family without one) instead of the map's
+// set-up script, for the runs that play with those units.
+inline void UseBuiltInStartUnits()
+{
+    std::string ini = TestSupport::ReadFile("city.ini");
+    const std::string key = "\nSetup=data/lua/mapsetup/stdsetup.lua\n";
+    const size_t at = ini.find(key);
+    ASSERT_NE(at, std::string::npos) << "the city names its set-up script";
+    ini.replace(at, key.size(), "\nSetup=\n");
+    TestSupport::WriteFile("city.ini", ini);
+}
+
 // The lines of a peer's output that begin with the word, the word cut off.
 inline std::vector<std::string> PeerLines(const std::string& output, const std::string& word)
 {

@@ -22,6 +22,9 @@ TEST(FamilyProcessesTest, FourFamiliesStayAlikeOnEveryMachineAndInTheReplay)
 {
     TestSupport::TempFolder folder("family_peers");
     SessionTest::PrepareCityFolder();
+    // The scenario's buildings and guests are laid out for the world's own
+    // start units (the boss's crew in the safehouse, the residential house).
+    SessionTest::UseBuiltInStartUnits();
     SessionTest::PeerRun run = SessionTest::RunPeers(
         {"host 300 1 map=city.ini computers=2 families record=families.rec", "join 300 Alice map=city.ini families"});
     for (size_t i = 0; i < run.output.size(); ++i)

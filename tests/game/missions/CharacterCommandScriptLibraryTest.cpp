@@ -48,7 +48,8 @@ TEST_F(CharacterCommandScriptLibraryTest, TheUnitManagerFlagIsSetAndClearedForSo
     }
     EXPECT_NE("no error", Raised("charactercmd.setavailabletounitmanager(" + Id(id) + ")"));
     const int nobody = id == 2999 ? 2998 : 2999;
-    EXPECT_NE("no error", Raised("charactercmd.setavailabletounitmanager(" + Id(nobody) + ", false)"))
+    // The flag is read and set on the slot as it is: nobody there, nothing set.
+    EXPECT_EQ("no error", Raised("charactercmd.setavailabletounitmanager(" + Id(nobody) + ", false)"))
         << "an id that names nobody";
     EXPECT_TRUE(soldier->IsAvailableToUnitManager());
 }

@@ -23,6 +23,7 @@
 #include "ui/ingame/AmmoBar.h"
 #include "ui/ingame/AmmoBarButton.h"
 #include "ui/ingame/HelpBar.h"
+#include "ui/ingame/InGameLobby.h"
 #include "ui/ingame/InGamePanels.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/VisualTimer.h"
@@ -240,10 +241,16 @@ TEST_F(HudPanelsTest, ScriptsMessagesAndTimerReachTheHudWhileItIsInstalled)
     EXPECT_EQ(VisualTimer::GetLabel()->GetText(), "Time Remaining:05:00");
     ScriptInterface::Get().StopVisualTimer();
     EXPECT_FALSE(VisualTimer::IsVisible());
-    // What no HUD panel answers yet goes to the console as before.
-    testing::internal::CaptureStdout();
+    // The objective goes to the pause menu.
+    gInGameLobby.Init();
     ScriptInterface::Get().SetGoal("Find the boss");
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("SetGoal"), std::string::npos);
+    ASSERT_NE(gInGameLobby.GetObjectiveText(), nullptr);
+    EXPECT_EQ(gInGameLobby.GetObjectiveText()->GetText(), "Find the boss");
+    gInGameLobby.Destroy();
+    // What no HUD panel answers yet (the unlock notice) goes to the console as before.
+    testing::internal::CaptureStdout();
+    ScriptInterface::Get().ShowSplashScreen("unlocked.png", "Unlocked", "", "", 3);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("ShowSplashScreen"), std::string::npos);
 
     InGamePanels::Uninstall();
     EXPECT_EQ(&ScriptInterface::Get(), &before);

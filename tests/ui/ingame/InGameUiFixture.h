@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "engine/render/RtsCamera.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
+#include "game/core/Command.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/Message.h"
 #include "game/core/PlayerSetup.h"
@@ -131,6 +134,22 @@ protected:
     {
         const std::deque<Message*>& queue = mWorld->GetMessageQueue();
         return std::vector<Message*>(queue.begin(), queue.end());
+    }
+
+    // The family orders queued so far, as their three words.
+    std::vector<std::vector<int>> FamilyOrders() const
+    {
+        std::vector<std::vector<int>> orders;
+        for (Message* message : Queue())
+        {
+            if (message->mKind != Message::KIND_FAMILY || message->mCommand == nullptr ||
+                message->mCommand->mPayload.GetSize() < 12)
+                continue;
+            int32_t words[3];
+            std::memcpy(words, message->mCommand->mPayload.GetData(), sizeof words);
+            orders.push_back({words[0], words[1], words[2]});
+        }
+        return orders;
     }
 
     std::unique_ptr<World> mWorld;

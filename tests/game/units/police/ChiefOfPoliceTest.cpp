@@ -574,18 +574,29 @@ TEST_F(ChiefOfPoliceTest, AFallenChiefFreesHisSlot)
 TEST_F(ChiefOfPoliceTest, HisOwnWatchAttacksInTheStationAtOnceAndOnTheStreetByTheWantedLevel)
 {
     OpenSight(4);
+    // On the street the chance is the wanted level x 0.0005 against one draw
+    // of the civilians' generator; at the highest level (999) that is 0.4995,
+    // so the cases fix the draw on either side of it.
+    enum Draw
+    {
+        ANY_DRAW,
+        DRAW_BELOW,
+        DRAW_ABOVE
+    };
     const struct
     {
         const char* what;
         bool inStation;
         int wanted;
         bool due;
+        Draw draw;
         bool attacks;
     } cases[] = {
-        {"in the station, not wanted", true, 0, true, true},
-        {"on the street, not wanted", false, 0, true, false},
-        {"on the street, wanted past every draw", false, 2000, true, true},
-        {"on the street, the watch not due", false, 2000, false, false},
+        {"in the station, not wanted", true, 0, true, ANY_DRAW, true},
+        {"on the street, not wanted", false, 0, true, DRAW_BELOW, false},
+        {"on the street, wanted, the draw below the chance", false, 2000, true, DRAW_BELOW, true},
+        {"on the street, wanted, the draw above the chance", false, 2000, true, DRAW_ABOVE, false},
+        {"on the street, the watch not due", false, 2000, false, DRAW_BELOW, false},
     };
     for (const auto& c : cases)
     {
@@ -600,6 +611,22 @@ TEST_F(ChiefOfPoliceTest, HisOwnWatchAttacksInTheStationAtOnceAndOnTheStreetByTh
         const int step = gGameTime.GetStep() + 1;
         chief->SetNextEnemyWatchStep(c.due ? step - 1 : step + 10);
         Advance(1);
+        if (c.draw != ANY_DRAW)
+        {
+            // The watch's own step draw comes first, then the suspect's.
+            const float chance = 999.0f * 0.0005f;
+            uint32_t seed = 1;
+            for (;; ++seed)
+            {
+                DeterministicRandom next;
+                next.Seed(seed);
+                next.NextInt();
+                const float r = next.NextFloat();
+                if ((c.draw == DRAW_BELOW) == (r < chance))
+                    break;
+            }
+            gRandomCivilians.Seed(seed);
+        }
         chief->Think();
         EXPECT_EQ(chief->IsAlarmed(), c.attacks);
         EXPECT_EQ(chief->GetActionKind() == ACTION_CHARACTER && chief->GetCharacterActionID() == suspect->GetID(),

@@ -1,0 +1,91 @@
+-- The standard start of a skirmish map: every family buys the free safehouse
+-- nearest its start marker and starts there with its boss and two gunmen.
+--
+-- The world's start calls this once on every machine alike, before the first
+-- step, so it must finish in one go: it never waits, and everything it does
+-- happens in the same order everywhere.
+
+-- The start markers the map editor placed: four numbers each (x, height, z,
+-- turn), marker k from key 4k on.
+local markers = map.getmappoints("StartingPosition")
+
+-- The ground point of a family's start: the marker of its colour, which goes
+-- with its start position; nil when the map has no such marker.
+local function startpoint(info)
+  if markers == nil or info == nil or info.coloridx == nil then
+    return nil
+  end
+  local k = info.coloridx * 4
+  local x, z = markers[k], markers[k + 2]
+  if x == nil or z == nil then
+    return nil
+  end
+  return x, z
+end
+
+-- A character of the type at the safehouse's door, or at the point when the
+-- family found no safehouse; nil when nobody could come into play.
+local function activate(unittype, house, x, z)
+  local unit
+  if house ~= nil then
+    unit = world.activatecharacter(unittype, house)
+  else
+    unit = world.activatecharacter(unittype)
+    if unit ~= nil then
+      charactercmd.setposition(unit, x, z)
+    end
+  end
+  return unit
+end
+
+-- Where a unit that came into play stands at the start: on the street before
+-- the safehouse door, side units along the front and out units away from
+-- it, on the nearest ground a unit can stand on; without a safehouse, beside
+-- the start point. A unit that came into play at the door stands there yet.
+local function standpoint(unit, house, side, out, x, z)
+  if house ~= nil then
+    local dx, dz = character.getposition(unit)
+    local lx, ly = building.worldtobuilding(house, dx, dz)
+    if lx == nil then
+      return map.getnearestwalkable(dx + side, dz + out)
+    end
+    return map.getnearestwalkable(building.buildingtoworld(house, lx + side, ly + out))
+  end
+  return map.getnearestwalkable(x + side, z + out)
+end
+
+local families = family.getfamilies()
+local i = 0
+while families[i] ~= nil do
+  local f = families[i]
+  i = i + 1
+  local info = family.getplayerinfo(f)
+  local x, z = startpoint(info)
+  if x ~= nil then
+    local house = util.getnearestbuilding(x, z, "SAFEHOUSE")
+    if house ~= nil then
+      buildingcmd.buildingbuy(house, f)
+    end
+
+    local capo = activate(info.type, house, x, z)
+    if capo ~= nil and not character.isfamilysoldier(capo) then
+      -- A hero whose own unit class this game does not have yet cannot lead
+      -- a family: the family's boss is the standard one in the hero's looks.
+      capo = world.activatecharacter("PELNO", house, info.type)
+    end
+    if capo ~= nil then
+      charactercmd.setname(capo, info.name)
+      family.setcapo(f, capo)
+      -- The boss waits three units out before his door.
+      charactercmd.setposition(capo, standpoint(capo, house, 0, 3, x, z))
+    end
+    -- His gunmen stand guard either side of him, nearer the door.
+    for n = 1, 2 do
+      local gunman = activate("GUNMAN", house, x, z)
+      if gunman ~= nil then
+        family.addsoldier(f, gunman)
+        charactercmd.setposition(gunman, standpoint(gunman, house, 5 * n - 7.5, 1.5, x, z))
+      end
+    end
+  end
+end

@@ -1,0 +1,5 @@
+#include "engine/core/NetworkTrace.h"
+
+void NetworkTrace(const char* /*format*/, ...)
+{
+}

@@ -1,0 +1,523 @@
+// The family unit's savegame record. Reader and writer agree field by field:
+// the record has neither length nor check value, and its conditional rows
+// follow from the unit's kind and type, which the reader re-creates from the
+// type stored before the record.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/NetworkTrace.h"
+#include "engine/core/System.h"
+#include "game/characters/CharacterProperties.h"
+#include "game/core/Archive.h"
+#include "game/core/CharacterMessageSender.h"
+#include "game/core/GameStatistics.h"
+#include "game/core/Player.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/families/Family.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/objects/DrivableVehicle.h"
+#include "game/objects/Vehicle.h"
+#include "game/players/LocalPlayer.h"
+#include "game/units/Mafioso.h"
+#include "game/units/Soldier.h"
+#include "game/units/soldiers/Infiltrator.h"
+
+namespace
+{
+const int kOrderVehicle = 3;
+const int kOrderFortify = 7;
+const int kOrderCrouch = 24;
+const int kOrderSecondaryAttack = 29;
+const int kOrderMeetSpouse = 1;
+// How far the loader looks for the car a driver sat in (squared).
+const float kVehicleSearchRange = 10000.0f;
+// The experience is fed in portions so that a soldier rises one level each.
+const float kExperiencePortion = 1000.0f;
+// No capo's experience cap comes near it; a larger value is no saved game's.
+const float kMaxExperience = 4e9f;
+// No type's hit points come near it; beyond it the wound percentages of the
+// hit points overflow.
+const int kMaxDamage = 1000000;
+const float kTileLength = 5.0f;
+// Beside the safehouse door, where the hidden wife and the capo come back.
+const float kDoorOffset = 0.1f;
+
+const char* const kFlagLabels[] = {
+    "IsCapo ",      "IsConsigliere ", "IsCaposotto ",   "IsSitting ",       "IsFortified ", "IsUsingSecondaryAttack ",
+    "IsInOffice ",  "IsVehicle ",     "WillAutoAttack ", "IsFavorProspect ", "IsCapoChild ",
+};
+const int kNumFlagLabels = static_cast<int>(sizeof(kFlagLabels) / sizeof(kFlagLabels[0]));
+
+// What one record holds, read whole before anything is applied, so that a
+// refused record leaves the unit and its family as they were.
+struct SavedUnit
+{
+    int mFamily = -1;
+    uint32_t mFlags = 0;
+    float mX = 0.0f;
+    float mY = 0.0f;
+    float mAngle = 0.0f;
+    bool mNPCBossControlled = false;
+    int mDamage = 0;
+    float mExperience = 0.0f;
+    int mScoreKind = -1;
+    int mScoreCount = -1;
+    bool mHighscoreHolder = false;
+    int mWeapon = 0;
+    bool mAvailableToUnitManager = true;
+    int mDisguiseType = -1;
+    int mDisguiseFamily = -1;
+    float mDisguiseX = 0.0f;
+    float mDisguiseY = 0.0f;
+    bool mMarried = false;
+    float mXPBoost = 0.0f;
+    bool mHidden = false;
+    int mControlGroups = 0;
+};
+
+// Reads the record's values; one that the data no longer holds marks the
+// record short instead of reading past the end.
+class RecordReader
+{
+public:
+    explicit RecordReader(Archive& archive) : mArchive(archive) {}
+
+    bool IsShort() const { return mShort; }
+
+    int Int()
+    {
+        return Has(4) ? mArchive.ReadInt() : 0;
+    }
+    float Float()
+    {
+        return Has(4) ? mArchive.ReadFloat() : 0.0f;
+    }
+    // Bools and chars are one byte; a bool is true above 0.
+    uint8_t Byte()
+    {
+        uint8_t value = 0;
+        if (Has(1) && mArchive.Read(&value, 1) != 1)
+            mShort = true;
+        return value;
+    }
+
+private:
+    bool Has(int bytes)
+    {
+        if (mArchive.GetBytesLeft() < bytes)
+            mShort = true;
+        return !mShort;
+    }
+
+    Archive& mArchive;
+    bool mShort = false;
+};
+
+bool IsFamilyIndex(int index)
+{
+    return index >= -1 && index < Family::kNumFamilies;
+}
+
+bool IsFiniteWithin(float value, float limit)
+{
+    return std::isfinite(value) && std::fabs(value) <= limit;
+}
+
+Family* FamilyAt(int index)
+{
+    return index >= 0 && index < Family::kNumFamilies ? &gFamilies[index] : nullptr;
+}
+
+// The order sender of the player who plays the family; null when no player does.
+CharacterMessageSender* OrderSenderOf(int familyIndex)
+{
+    if (g_pWorld == nullptr)
+        return nullptr;
+    for (Player* player : g_pWorld->GetPlayers())
+    {
+        if (player != nullptr && player->GetFamilyIndex() == familyIndex)
+            return &player->GetCharacterSender();
+    }
+    return nullptr;
+}
+
+Vehicle* VehicleWithId(int id)
+{
+    return id >= 0 && id < static_cast<int>(gVehicles.size()) ? gVehicles[static_cast<size_t>(id)] : nullptr;
+}
+
+int LieutenantSlotOf(const Family& family, const Character* unit)
+{
+    for (int slot = 0; slot < Family::kNumCapoSottos; ++slot)
+    {
+        if (family.GetCapoSotto(slot) == unit)
+            return slot;
+    }
+    return -1;
+}
+
+bool IsOnMap(const VX::Vec2f& position)
+{
+    if (gMap == nullptr)
+        return true;
+    // A position left of or above the map is outside, although its tile
+    // truncates to 0.
+    if (position.x < 0.0f || position.y < 0.0f)
+        return false;
+    const int x = static_cast<int>(position.x / kTileLength);
+    const int y = static_cast<int>(position.y / kTileLength);
+    return x < gMap->GetWidth() && y < gMap->GetHeight();
+}
+
+// The nearest car of the cell that a unit can board, within the loader's range.
+DrivableVehicle* NearestDrivable(const MapElement& element, const VX::Vec2f& position)
+{
+    DrivableVehicle* nearest = nullptr;
+    float best = kVehicleSearchRange;
+    for (Vehicle* vehicle : element.mVehicles)
+    {
+        DrivableVehicle* drivable = dynamic_cast<DrivableVehicle*>(vehicle);
+        if (drivable == nullptr || vehicle->IsRemoved())
+            continue;
+        const VX::Vec2f d = vehicle->GetPosition() - position;
+        const float distance = d.x * d.x + d.y * d.y;
+        if (distance <= best)
+        {
+            best = distance;
+            nearest = drivable;
+        }
+    }
+    return nearest;
+}
+
+// The spouse's own values (marriage, experience boost, hidden with the capo)
+// belong to the spouse class; until the game has it, a spouse is saved as
+// neither married nor hidden, without boost, and loading restores only her
+// place as the family's spouse.
+void SpouseValuesOf(const Mafioso&, bool& married, float& xpBoost, bool& hidden)
+{
+    married = false;
+    xpBoost = 0.0f;
+    hidden = false;
+}
+
+void RestoreSpouseValues(Mafioso&, bool /*married*/, float /*xpBoost*/)
+{
+}
+} // namespace
+
+const char* Mafioso::GetSaveFlagsText(uint32_t flags)
+{
+    // Every label once plus the end: fits with room to spare.
+    static char sText[256];
+    sText[0] = '\0';
+    size_t length = 0;
+    for (int bit = 0; bit < kNumFlagLabels; ++bit)
+    {
+        if ((flags & (1u << bit)) == 0)
+            continue;
+        const size_t label = std::strlen(kFlagLabels[bit]);
+        std::memcpy(sText + length, kFlagLabels[bit], label + 1);
+        length += label;
+    }
+    return sText;
+}
+
+void Mafioso::SaveUnit(Archive& archive)
+{
+    Soldier* soldier = dynamic_cast<Soldier*>(this);
+    Family* family = mpFamily;
+    const int familyIndex = family != nullptr ? mFamilyIndex : -1;
+    Vehicle* vehicle = soldier != nullptr && soldier->IsDriving() ? VehicleWithId(soldier->GetVehicleID()) : nullptr;
+
+    // 1-2: the family and the role, with the passing activities as flags.
+    uint32_t flags = 0;
+    if (family != nullptr)
+    {
+        const int slot = LieutenantSlotOf(*family, this);
+        if (family->GetCapo() == this)
+            flags |= kSaveIsCapo;
+        else if (family->GetConsigliere() == this)
+            flags |= kSaveIsConsigliere;
+        else if (slot >= 0)
+            flags |= kSaveIsCaposotto | (static_cast<uint32_t>(slot) << kSaveSlotShift);
+    }
+    if (mSitting)
+        flags |= kSaveIsSitting;
+    if (mFortified)
+        flags |= kSaveIsFortified;
+    if (soldier != nullptr && soldier->IsSecondaryAttack())
+        flags |= kSaveIsUsingSecondaryAttack;
+    if (State == ECharacterState::INOFFICE)
+        flags |= kSaveIsInOffice;
+    if (vehicle != nullptr)
+        flags |= kSaveIsVehicle;
+    if (mWillAutoAttack)
+        flags |= kSaveWillAutoAttack;
+    if (family != nullptr && family->mFavorProspectId == mID)
+        flags |= kSaveIsFavorProspect;
+    if (family != nullptr && std::find(family->mChildren.begin(), family->mChildren.end(), this) != family->mChildren.end())
+        flags |= kSaveIsCapoChild;
+
+    // 3-7: where it stands, facing, control, damage, experience. A unit off
+    // the map comes back at home; a driver where his car is.
+    VX::Vec2f position = mPos;
+    if (vehicle != nullptr)
+        position = vehicle->GetPosition();
+    else if (family != nullptr && !IsOnMap(position))
+        position = family->GetHomePosition();
+    archive << familyIndex << flags << position.x << position.y << mAngle << mNPCBossControlled << mDamage
+            << miCombatXP;
+
+    // 8-10: statistics, the highscore and the weapon.
+    const std::pair<int, int> score = gGameStatistics.GetCharacterScore(this);
+    const char holder = gGameStatistics.IsHighscoreHolder(mID, Type) ? 1 : 0;
+    archive << score.first << score.second << holder << mCurrentWeaponIndex;
+
+    // 11-13: the rows of the kind and the type.
+    if (mMafiosoType == kSoldier)
+        archive << mAvailableToUnitManager;
+    if (Type == INFILTRATOR)
+    {
+        const int bodyId = soldier != nullptr ? soldier->GetDisguiseID() : -1;
+        Character* body =
+            bodyId >= 0 && bodyId < static_cast<int>(gCharacterTable.size()) ? gCharacterTable[size_t(bodyId)] : nullptr;
+        const Mafioso* bodyUnit = body != nullptr && body->GetCharacterClass() == CLASS_MAFIOSO
+                                      ? static_cast<const Mafioso*>(body)
+                                      : nullptr;
+        if (bodyUnit == nullptr)
+            archive << -1;
+        else
+        {
+            archive << static_cast<int>(bodyUnit->GetType()) << bodyUnit->GetFamilyIndex() << bodyUnit->GetPos().x
+                    << bodyUnit->GetPos().y;
+        }
+    }
+    if (Type == SPOUSE)
+    {
+        bool married = false;
+        float xpBoost = 0.0f;
+        bool hidden = false;
+        SpouseValuesOf(*this, married, xpBoost, hidden);
+        archive << married << xpBoost << hidden;
+    }
+
+    // 14: the local player's control groups of characters.
+    int groups = 0;
+    if (gHumanPlayer != nullptr)
+    {
+        std::vector<int> held;
+        gHumanPlayer->GetControlGroups(mID, ControlGroup::CHARACTERS, held);
+        for (int group : held)
+        {
+            if (group >= 0 && group < LocalPlayer::kGroupCount)
+                groups |= 1 << group;
+        }
+    }
+    archive << groups;
+
+    NetworkTrace("%d: Saving %s, hitpoints=%d, npcbosscontrolled=%s, pos=(%f,%f), flags=%s, teams=%X", familyIndex,
+                 GetProperties()->mUIName.c_str(), GetHitPoints(), mNPCBossControlled ? "yes" : "no",
+                 static_cast<double>(position.x), static_cast<double>(position.y), GetSaveFlagsText(flags),
+                 static_cast<unsigned>(groups));
+}
+
+bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceValue)
+{
+    // The whole record first, in stream order.
+    SavedUnit saved;
+    RecordReader read(archive);
+    saved.mFamily = read.Int();
+    saved.mFlags = static_cast<uint32_t>(read.Int());
+    saved.mX = read.Float();
+    saved.mY = read.Float();
+    saved.mAngle = read.Float();
+    saved.mNPCBossControlled = read.Byte() > 0;
+    saved.mDamage = read.Int();
+    saved.mExperience = read.Float();
+    saved.mScoreKind = read.Int();
+    saved.mScoreCount = read.Int();
+    saved.mHighscoreHolder = read.Byte() != 0;
+    saved.mWeapon = read.Int();
+    if (mMafiosoType == kSoldier)
+        saved.mAvailableToUnitManager = read.Byte() > 0;
+    if (Type == INFILTRATOR)
+    {
+        saved.mDisguiseType = read.Int();
+        if (saved.mDisguiseType != -1)
+        {
+            saved.mDisguiseFamily = read.Int();
+            saved.mDisguiseX = read.Float();
+            saved.mDisguiseY = read.Float();
+        }
+    }
+    if (Type == SPOUSE)
+    {
+        saved.mMarried = read.Byte() > 0;
+        saved.mXPBoost = read.Float();
+        saved.mHidden = read.Byte() > 0;
+    }
+    saved.mControlGroups = read.Int();
+
+    // Then what would index past the families, the lieutenant posts or the
+    // type records, or feed the levels with no number.
+    const int slot = static_cast<int>(saved.mFlags >> kSaveSlotShift);
+    float experience = saved.mExperience;
+    if (experienceMode == 1)
+        experience += experienceValue;
+    else if (experienceMode == 2)
+        experience = experienceValue;
+    std::string refusal;
+    if (read.IsShort())
+        refusal = "the data ends inside the record";
+    else if (!IsFamilyIndex(saved.mFamily))
+        refusal = "family " + std::to_string(saved.mFamily) + " does not exist";
+    else if (slot >= Family::kNumCapoSottos)
+        refusal = "lieutenant slot " + std::to_string(slot) + " does not exist";
+    else if (!std::isfinite(saved.mX) || !std::isfinite(saved.mY) || !std::isfinite(saved.mAngle))
+        refusal = "the position or facing is no number";
+    else if (saved.mDamage < -kMaxDamage || saved.mDamage > kMaxDamage)
+        refusal = "damage " + std::to_string(saved.mDamage) + " is out of range";
+    else if (!IsFiniteWithin(saved.mExperience, kMaxExperience) || !IsFiniteWithin(experience, kMaxExperience))
+        refusal = "the experience is out of range";
+    else if (saved.mDisguiseType != -1 && (saved.mDisguiseType < 0 || saved.mDisguiseType >= CHARACTER_TYPE_COUNT))
+        refusal = "disguise type " + std::to_string(saved.mDisguiseType) + " does not exist";
+    else if (saved.mDisguiseType != -1 && !IsFamilyIndex(saved.mDisguiseFamily))
+        refusal = "disguise family " + std::to_string(saved.mDisguiseFamily) + " does not exist";
+    else if (saved.mDisguiseType != -1 && (!std::isfinite(saved.mDisguiseX) || !std::isfinite(saved.mDisguiseY)))
+        refusal = "the disguise's position is no number";
+    else if (!std::isfinite(saved.mXPBoost))
+        refusal = "the spouse's experience boost is no number";
+    if (!refusal.empty())
+    {
+        VX::System::CPrint("Mafioso::LoadUnit(): %s (type %d); the unit is not loaded", refusal.c_str(),
+                           static_cast<int>(Type));
+        return false;
+    }
+
+    // 1. Place, facing, control and damage at once.
+    SetPos(saved.mX, saved.mY);
+    TurnTo(saved.mAngle, false);
+    mNPCBossControlled = saved.mNPCBossControlled;
+    mDamage = saved.mDamage;
+
+    // 2. The role, and the activities replayed as the player's orders would
+    // rebuild them, executed at once.
+    Family* family = FamilyAt(saved.mFamily);
+    CharacterMessageSender* sender = family != nullptr ? OrderSenderOf(saved.mFamily) : nullptr;
+    if (family != nullptr)
+    {
+        const uint32_t flags = saved.mFlags;
+        const bool holdsRole = (flags & (kSaveIsCapo | kSaveIsConsigliere | kSaveIsCaposotto)) != 0;
+        // A role holder takes his post instead of a place among the plain
+        // soldiers, as a promotion leaves it.
+        if (mMafiosoType == kSoldier && !holdsRole)
+            family->AddSoldier(this);
+        else if (mMafiosoType == kBloodfamily)
+            family->AddAssociate(this);
+        if (flags & kSaveIsCapo)
+            family->SetCapo(this);
+        else if (flags & kSaveIsConsigliere)
+            family->SetConsigliere(this);
+        else if (flags & kSaveIsCaposotto)
+            family->SetCapoSotto(slot, this);
+        if ((flags & kSaveIsCapoChild) &&
+            std::find(family->mChildren.begin(), family->mChildren.end(), this) == family->mChildren.end())
+            family->mChildren.push_back(this);
+        if (sender != nullptr)
+        {
+            if (flags & kSaveIsSitting)
+                sender->ExecuteOrder(mID, kOrderCrouch, -1, 0);
+            Building* building = mCurrentElement != nullptr ? mCurrentElement->mBuilding : nullptr;
+            if ((flags & kSaveIsFortified) && building != nullptr)
+                sender->ExecuteOrderEx(mID, kOrderFortify, building->GetId(), 1, 0);
+            if (flags & kSaveIsUsingSecondaryAttack)
+                sender->ExecuteOrder(mID, kOrderSecondaryAttack, -1, 0);
+            // The order may have moved the unit off its cell's building.
+            building = mCurrentElement != nullptr ? mCurrentElement->mBuilding : nullptr;
+            if ((flags & kSaveIsInOffice) && building != nullptr)
+                sender->ExecuteOrderEx(mID, kOrderFortify, building->GetId(), 1, 0);
+            DrivableVehicle* car = (flags & kSaveIsVehicle) && mCurrentElement != nullptr
+                                       ? NearestDrivable(*mCurrentElement, mPos)
+                                       : nullptr;
+            if (car != nullptr)
+            {
+                NetworkTrace("mID=%d, sendinging vehicle click to %d", mID, car->GetID());
+                sender->ExecuteOrder(mID, kOrderVehicle, car->GetID(), 1);
+            }
+        }
+        if (flags & kSaveIsFavorProspect)
+            family->mFavorProspectId = mID;
+        mWillAutoAttack = (flags & kSaveWillAutoAttack) != 0;
+    }
+
+    // 3. The experience in portions, one level each.
+    while (experience > kExperiencePortion)
+    {
+        AddCombatXP(kExperiencePortion);
+        experience -= kExperiencePortion;
+    }
+    AddCombatXP(experience);
+
+    // 4. Statistics, highscore, weapon and the kind's and type's rows.
+    if (saved.mScoreCount >= 0)
+        gGameStatistics.SetCharacterScore(mID, saved.mScoreKind, saved.mScoreCount);
+    if (saved.mHighscoreHolder)
+        gGameStatistics.SetHighscoreHolder(this, Type);
+    SetCurrentWeapon(saved.mWeapon);
+    if (mMafiosoType == kSoldier)
+        mAvailableToUnitManager = saved.mAvailableToUnitManager;
+    if (saved.mDisguiseType != -1)
+    {
+        Infiltrator* infiltrator = dynamic_cast<Infiltrator*>(this);
+        if (infiltrator != nullptr)
+        {
+            SetPos(saved.mDisguiseX, saved.mDisguiseY);
+            infiltrator->SetImpersonation(saved.mDisguiseType, saved.mDisguiseFamily);
+        }
+    }
+    if (gHumanPlayer != nullptr)
+    {
+        for (int group = 0; group < LocalPlayer::kGroupCount; ++group)
+        {
+            if (saved.mControlGroups & (1 << group))
+                gHumanPlayer->AddToControlGroup(mID, ControlGroup::CHARACTERS, group);
+        }
+    }
+
+    // 5. The spouse: back with her family, and, when she was with the capo,
+    // both beside the safehouse door to meet again.
+    if (Type == SPOUSE)
+    {
+        RestoreSpouseValues(*this, saved.mMarried, saved.mXPBoost);
+        if (family != nullptr)
+            family->SetSpouse(this);
+        Character* capo = family != nullptr ? family->GetCapo() : nullptr;
+        if (saved.mHidden && capo != nullptr)
+        {
+            Building* safehouse = family->GetSafehouse();
+            if (safehouse != nullptr)
+            {
+                VX::Vec2f door;
+                safehouse->GetDoorPosition(door);
+                SetPos(door.x + kDoorOffset, door.y + kDoorOffset);
+                capo->SetPos(door.x + kDoorOffset, door.y + kDoorOffset);
+            }
+            if (sender != nullptr)
+                sender->SendOrder(capo->GetID(), kOrderMeetSpouse, mID, 1);
+        }
+    }
+
+    // 6.
+    NetworkTrace("%d: Loading %s, hitpoints=%d, npcbosscontrolled=%s, pos=(%f,%f), flags=%s, %d", saved.mFamily,
+                 GetProperties()->mUIName.c_str(), GetHitPoints(), mNPCBossControlled ? "yes" : "no",
+                 static_cast<double>(saved.mX), static_cast<double>(saved.mY), GetSaveFlagsText(saved.mFlags),
+                 saved.mControlGroups);
+    return true;
+}

@@ -1,0 +1,191 @@
+// The sample city started as a game starts it, with the map's own set-up
+// script: every family finds its boss, two gunmen and a safehouse of its
+// own, and two plays of the same start agree at every step.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "engine/core/IniFile.h"
+#include "game/characters/Character.h"
+#include "game/characters/CharacterProperties.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameTime.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/PlayerSetup.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/families/BusinessProperties.h"
+#include "game/families/BusinessVisitorRegistry.h"
+#include "game/families/Family.h"
+#include "game/map/MapLoader.h"
+#include "game/players/LocalPlayer.h"
+#include "tests/game/core/WorldTestSupport.h"
+#include "tests/game/map/SampleCityFixture.h"
+
+namespace
+{
+const int kSteps = 300;
+const int kFamilies = 4;
+
+struct StepRecord
+{
+    uint32_t digest = 0;
+    std::vector<uint32_t> sync;
+    std::vector<int> characters;
+    std::vector<int> owners;
+    bool operator==(const StepRecord& o) const
+    {
+        return digest == o.digest && sync == o.sync && characters == o.characters && owners == o.owners;
+    }
+};
+
+// What the set-up script left each family.
+struct Start
+{
+    std::string capoType;
+    int gunmen = 0;
+    int safehouses = 0;
+    bool capoAtSafehouse = false;
+};
+
+class SampleCitySetupTest : public TestSupport::SampleCityFixture
+{
+protected:
+    SampleCitySetupTest() : SampleCityFixture("setup_city") {}
+
+    void SetUp() override
+    {
+        SampleCityFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        LoadCharacterProperties();
+        testing::internal::CaptureStdout();
+        const bool loaded = BusinessProperties::Load(nullptr);
+        const std::string lines = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(loaded) << lines;
+        // The shipped map settings, without computer players' thinking: the
+        // start is what is checked, not their plans.
+        TestSupport::WriteFile("setupcity.ini",
+                               TestSupport::ReadFile("data/maps/samplecity/samplecity.ini") + "\n[AIPlayers]\nDisabled=1\n");
+    }
+
+    void TearDown() override
+    {
+        gBusinessVisitors.Clear();
+        BusinessProperties::Clear();
+        UnloadCharacterProperties();
+        for (Family& family : gFamilies)
+            family.Init();
+        gGameTime.SetStep(0);
+        SampleCityFixture::TearDown();
+    }
+
+    std::vector<StepRecord> Play(std::vector<Start>& starts, std::string& console)
+    {
+        std::vector<StepRecord> records;
+        Load();
+        gMapIniFile = VX::IniFile::Open("setupcity.ini", false);
+        EXPECT_EQ(gMapIniFile->GetValue("Logic", "Setup", ""), "data/lua/mapsetup/stdsetup.lua");
+        World world;
+        g_pWorld = &world;
+        gGameTime.SetStep(0);
+        for (Family& family : gFamilies)
+            family.Init();
+        const char* const names[kFamilies] = {"Anna", "Bert", "Carla", "Dino"};
+        for (int i = 0; i < kFamilies; ++i)
+            world.GetPlayerSetups().push_back(PlayerSetup(names[i], 5, i != 0, 0, -1, i));
+        world.SetLocalSlot(0);
+        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+            DeterministicRandom::GetSyncGenerator(i).Reset();
+        DeterministicRandom::SeedGame(4242);
+        delete gHumanPlayer;
+        gHumanPlayer = new LocalPlayer();
+        testing::internal::CaptureStdout();
+        world.Init(true, false);
+        console = testing::internal::GetCapturedStdout();
+
+        starts.assign(kFamilies, Start());
+        for (int f = 0; f < kFamilies; ++f)
+        {
+            const Family& family = gFamilies[f];
+            Start& start = starts[static_cast<size_t>(f)];
+            const Character* capo = family.GetCapo();
+            start.capoType = capo != nullptr ? GetCharacterTypeName(capo->GetType()) : "";
+            for (const Character* soldier : family.GetSoldiers())
+                start.gunmen += soldier != nullptr && soldier != capo && soldier->GetType() == GUNMAN;
+            for (const Building* building : gBuildings)
+            {
+                if (building == nullptr || building->GetOwner() != &family || building->GetBusiness() == nullptr ||
+                    building->GetBusiness()->GetBusinessKind() != EBusinessKind::SAFEHOUSE)
+                    continue;
+                ++start.safehouses;
+                VX::Vec2f door;
+                building->GetDoorPosition(door);
+                start.capoAtSafehouse = capo != nullptr && capo->GetPos().Dist(door) < 15.0f;
+            }
+        }
+
+        testing::internal::CaptureStdout();
+        for (int step = 0; step < kSteps; ++step)
+        {
+            if (!WorldTestSupport::StepWithHostPacket(world))
+            {
+                ADD_FAILURE() << "the world stopped at step " << step;
+                break;
+            }
+            StepRecord record;
+            record.digest = world.GetDigest();
+            for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
+            {
+                DeterministicRandom copy = DeterministicRandom::GetSyncGenerator(g);
+                record.sync.push_back(copy.NextInt());
+            }
+            record.characters.assign(gActiveCharacterIDs.begin(), gActiveCharacterIDs.end());
+            for (const Building* building : gBuildings)
+                record.owners.push_back(building != nullptr && building->GetOwner() != nullptr
+                                            ? building->GetOwner()->mIndex
+                                            : -1);
+            records.push_back(record);
+        }
+        console += testing::internal::GetCapturedStdout();
+
+        world.Clear();
+        g_pWorld = nullptr;
+        delete gHumanPlayer;
+        gHumanPlayer = nullptr;
+        VX::IniFile::Close(gMapIniFile);
+        gMapIniFile = nullptr;
+        MapLoader::Unload();
+        return records;
+    }
+};
+
+TEST_F(SampleCitySetupTest, EveryFamilyStartsWithItsBossTwoGunmenAndASafehouseAlikeTwice)
+{
+    std::vector<Start> starts;
+    std::string console;
+    const std::vector<StepRecord> first = Play(starts, console);
+    ASSERT_EQ(first.size(), static_cast<size_t>(kSteps)) << console;
+    EXPECT_EQ(console.find("No Capo"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Lua runtime error"), std::string::npos) << console;
+    for (int f = 0; f < kFamilies; ++f)
+    {
+        const Start& start = starts[static_cast<size_t>(f)];
+        EXPECT_EQ(start.capoType, "PELNO") << "family " << f;
+        EXPECT_EQ(start.gunmen, 2) << "family " << f;
+        EXPECT_EQ(start.safehouses, 1) << "family " << f;
+        EXPECT_TRUE(start.capoAtSafehouse) << "family " << f;
+    }
+
+    std::vector<Start> again;
+    std::string secondConsole;
+    const std::vector<StepRecord> second = Play(again, secondConsole);
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t step = 0; step < first.size(); ++step)
+        ASSERT_TRUE(first[step] == second[step]) << "the plays part at step " << step;
+}
+} // namespace

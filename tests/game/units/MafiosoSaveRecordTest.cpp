@@ -1,0 +1,560 @@
+// The family unit's savegame record: its bytes, the flags' text, round trips
+// through the savegame's writer and reader in a headless world, and records
+// that make no sense.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/characters/abilities/Impersonate.h"
+#include "game/core/Archive.h"
+#include "game/core/GameStatistics.h"
+#include "game/core/GameTime.h"
+#include "game/core/SaveGameStore.h"
+#include "game/core/World.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/families/Family.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/objects/DrivableVehicle.h"
+#include "game/objects/Vehicle.h"
+#include "game/players/LocalPlayer.h"
+#include "game/units/Mafioso.h"
+#include "game/units/Soldier.h"
+#include "game/units/UnitBusinessSeams.h"
+#include "game/units/soldiers/Infiltrator.h"
+#include "tests/game/core/PopulationTestSupport.h"
+#include "tests/game/core/WorldTestSupport.h"
+
+using namespace WorldTestSupport;
+using namespace PopulationTestSupport;
+
+namespace
+{
+const ECharacterType kNoLooks = static_cast<ECharacterType>(-1);
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInfinity = std::numeric_limits<float>::infinity();
+
+// A headless game of two families on a plain 20 x 20 map, prepared as for
+// loading a saved game: players, no start units.
+class MafiosoSaveRecordTest : public WorldFixture
+{
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        UseMap(PlainMap());
+        mMap.reset(new ScopedMap(20, 20));
+        StartGame();
+    }
+
+    void TearDown() override
+    {
+        UnitBusinessSeams::Reset();
+        mMap.reset();
+        WorldFixture::TearDown();
+    }
+
+    void StartGame()
+    {
+        mWorld->GetPlayerSetups().clear();
+        AddSetup("me", 0, 0);
+        AddSetup("rival", 1, 1);
+        testing::internal::CaptureStdout();
+        mWorld->Init(true, true);
+        testing::internal::GetCapturedStdout();
+    }
+
+    // A unit of the type in play, in the family (-1 none), at (x, y).
+    template <class T = Soldier> T* Activate(ECharacterType type, int family, float x, float y)
+    {
+        Character* character = mWorld->ActivateCharacter(type, nullptr, false, kNoLooks, -1);
+        EXPECT_NE(character, nullptr);
+        T* unit = dynamic_cast<T*>(character);
+        EXPECT_NE(unit, nullptr);
+        if (unit == nullptr)
+            return nullptr;
+        if (family >= 0)
+            gFamilies[family].AddSoldier(unit);
+        unit->SetPos(x, y);
+        return unit;
+    }
+
+    // A boss for each family: a loaded family keeps only the soldiers its
+    // leaders have room for.
+    void Bosses()
+    {
+        for (int family : {0, 1})
+            gFamilies[family].SetCapo(Activate(PELNO, -1, 90.0f, 90.0f - family));
+    }
+
+    static std::vector<uint8_t> RecordOf(Mafioso& unit)
+    {
+        Archive out;
+        unit.SaveUnit(out);
+        return out.GetStoredBytes();
+    }
+
+    // Saves the world's state, starts the same game again and loads it.
+    // The console lines of the load go to lines.
+    bool SaveAndLoad(std::string* lines = nullptr, const std::function<void(std::vector<uint8_t>&)>& mutate = {})
+    {
+        Archive out;
+        SaveGameStore store;
+        EXPECT_TRUE(store.WriteState(out));
+        std::vector<uint8_t> bytes = out.GetStoredBytes();
+        if (mutate)
+            mutate(bytes);
+        Restart();
+        Archive in(bytes.data(), static_cast<int>(bytes.size()));
+        testing::internal::CaptureStdout();
+        const bool loaded = store.ReadState(in);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        if (lines != nullptr)
+            *lines = printed;
+        return loaded;
+    }
+
+    void Restart()
+    {
+        mWorld->Clear();
+        UnitBusinessSeams::Reset();
+        for (Family& family : gFamilies)
+            family.Init();
+        // The world's clearing took the local player with it.
+        if (mWithLocalPlayer)
+            gHumanPlayer = new LocalPlayer();
+        StartGame();
+        if (mRebuild)
+            mRebuild();
+    }
+
+    // The living mafiosi of the type, in activation order.
+    static std::vector<Mafioso*> UnitsOfType(ECharacterType type)
+    {
+        std::vector<Mafioso*> units;
+        for (int id : gActiveCharacterIDs)
+        {
+            Character* c = gCharacterTable[size_t(id)];
+            if (c != nullptr && c->GetType() == type && c->GetCharacterClass() == Character::CLASS_MAFIOSO)
+                units.push_back(static_cast<Mafioso*>(c));
+        }
+        return units;
+    }
+
+    std::unique_ptr<ScopedMap> mMap;
+    // The machine has a local player, which the world owns.
+    bool mWithLocalPlayer = false;
+
+    void UseLocalPlayer()
+    {
+        mWithLocalPlayer = true;
+        Restart();
+    }
+    // Makes the map's buildings again after a restart, as a map's load does.
+    std::function<void()> mRebuild;
+};
+
+TEST(MafiosoSaveFlagsText, JoinsTheLabelsOfTheSetBitsInBitOrder)
+{
+    const struct
+    {
+        uint32_t flags;
+        const char* text;
+    } cases[] = {
+        {0x000, ""},
+        {0x001, "IsCapo "},
+        {0x002, "IsConsigliere "},
+        {0x004, "IsCaposotto "},
+        {0x008, "IsSitting "},
+        {0x010, "IsFortified "},
+        {0x020, "IsUsingSecondaryAttack "},
+        {0x040, "IsInOffice "},
+        {0x080, "IsVehicle "},
+        {0x100, "WillAutoAttack "},
+        {0x200, "IsFavorProspect "},
+        {0x400, "IsCapoChild "},
+        {0x7FF, "IsCapo IsConsigliere IsCaposotto IsSitting IsFortified IsUsingSecondaryAttack IsInOffice "
+                "IsVehicle WillAutoAttack IsFavorProspect IsCapoChild "},
+        // The lieutenant's slot in the top bits and unknown bits add nothing.
+        {0x30000104, "IsCaposotto WillAutoAttack "},
+        {0x0000F800, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        EXPECT_STREQ(Mafioso::GetSaveFlagsText(c.flags), c.text);
+    }
+}
+
+// A sitting lieutenant of slot 3 with experience, a weapon and control
+// groups 2 and 5 of the local player.
+TEST_F(MafiosoSaveRecordTest, ASoldiersRecordHoldsItsRowsInOrder)
+{
+    UseLocalPlayer();
+    Soldier* unit = Activate(BOMBER, -1, 12.5f, 7.25f);
+    gFamilies[0].SetCapoSotto(3, unit);
+    unit->SetAngle(1.5f);
+    unit->SetDamage(20);
+    unit->SetCombatXP(3500.0f);
+    unit->SetCurrentWeaponIndex(1);
+    unit->SetSitting(true);
+    unit->SetAvailableToUnitManager(false);
+    gHumanPlayer->AddToControlGroup(unit->GetID(), ControlGroup::CHARACTERS, 2);
+    gHumanPlayer->AddToControlGroup(unit->GetID(), ControlGroup::CHARACTERS, 5);
+
+    const std::pair<int, int> score = gGameStatistics.GetCharacterScore(unit);
+    const std::vector<uint8_t> expected = Bytes()
+                                              .I(0)                      // family
+                                              .I(0x30000000 | 0x104 | 0x8) // lieutenant 3, sitting, auto attack
+                                              .F(12.5f)
+                                              .F(7.25f)
+                                              .F(1.5f)
+                                              .B(0)                      // not the NPC boss's
+                                              .I(20)
+                                              .F(3500.0f)
+                                              .I(score.first)
+                                              .I(score.second)
+                                              .B(0)                      // no highscore
+                                              .I(1)
+                                              .B(0)                      // not for the unit manager
+                                              .I((1 << 2) | (1 << 5))
+                                              .Get();
+    EXPECT_EQ(RecordOf(*unit), expected);
+}
+
+// The disguised infiltrator is off the map, so he is saved at home; the
+// disguise names the body's type, family and place.
+TEST_F(MafiosoSaveRecordTest, ADisguisedInfiltratorSavesHisDisguise)
+{
+    Infiltrator* infiltrator = Activate<Infiltrator>(INFILTRATOR, 0, 40.0f, 40.0f);
+    Soldier* victim = Activate(GUNMAN, 1, 60.0f, 45.0f);
+    ASSERT_TRUE(infiltrator->GetImpersonate()->TakeIdentity(victim));
+    Bosses();
+    const VX::Vec2f home = gFamilies[0].GetHomePosition();
+    const VX::Vec2f body = victim->GetPos();
+    const std::pair<int, int> score = gGameStatistics.GetCharacterScore(infiltrator);
+
+    const std::vector<uint8_t> expected = Bytes()
+                                              .I(0)
+                                              .I(0x100)
+                                              .F(home.x)
+                                              .F(home.y)
+                                              .F(infiltrator->GetAngle())
+                                              .B(0)
+                                              .I(infiltrator->GetDamage())
+                                              .F(infiltrator->GetCombatXP())
+                                              .I(score.first)
+                                              .I(score.second)
+                                              .B(0)
+                                              .I(infiltrator->GetCurrentWeaponIndex())
+                                              .B(1)
+                                              .I(GUNMAN)
+                                              .I(1)
+                                              .F(body.x)
+                                              .F(body.y)
+                                              .I(0)
+                                              .Get();
+    EXPECT_EQ(RecordOf(*infiltrator), expected);
+    // With its two leading values the largest record fits its section.
+    EXPECT_LE(8 + static_cast<int>(expected.size()), SaveGameStore::kUnitSection);
+
+    // Loaded, he stands where the body stood and takes it back.
+    EXPECT_TRUE(SaveAndLoad());
+    const std::vector<Mafioso*> infiltrators = UnitsOfType(INFILTRATOR);
+    ASSERT_EQ(infiltrators.size(), 1u);
+    EXPECT_EQ(infiltrators[0]->GetPos().x, body.x);
+    EXPECT_EQ(infiltrators[0]->GetPos().y, body.y);
+}
+
+// Sitting, fortified, in the secondary mode or driving: each unit comes back
+// standing, unfortified, in the primary mode and on foot, and the replayed
+// orders rebuild the state as the player's orders would.
+TEST_F(MafiosoSaveRecordTest, PassingActivitiesComeBackThroughTheReplayedOrders)
+{
+    // A house on tile (2, 2) with one fortify spot; the savegame gives it
+    // back to its owner, family 0.
+    auto house = [this]() {
+        Building* building = AddBusinessBuilding(EBusinessKind::SAFEHOUSE, VX::Vec2i(2, 2));
+        mMap->Get().GetElementTilePos(VX::Vec2i(2, 2))->mBuilding = building;
+        UnitBusinessSeams::AddFortifySpot(building->GetBusiness(), VX::Vec2f(11.0f, 11.0f), 4);
+        return building;
+    };
+    mRebuild = [&house]() { house(); };
+    Building* building = house();
+    building->SetOwner(&gFamilies[0]);
+    gFamilies[0].AddBuilding(building);
+
+    Soldier* sitter = Activate(GUNMAN, 0, 3.0f, 3.0f);
+    sitter->SetSitting(true);
+    Soldier* fortified = Activate(GUNMAN, 0, 12.0f, 12.0f);
+    fortified->SetFortified(true);
+    Soldier* bomber = Activate(BOMBER, 0, 30.0f, 30.0f);
+    Command secondary;
+    secondary.mPayload.WriteInt(Soldier::ORDER_SECONDARY_ATTACK);
+    secondary.mPayload.WriteInt(0);
+    secondary.mPayload.SetReadPos(0);
+    ASSERT_TRUE(bomber->DispatchCommand(secondary));
+    ASSERT_TRUE(bomber->IsSecondaryAttack());
+    // A car of four seats, owned by family 0.
+    TestSupport::WriteFile("data/text/vehicleproperties/VIPER.ini", "[GameLogic]\nCharacterSpots=4\n");
+    Vehicle* car = mWorld->ActivateVehicle(VIPER, 0.0f, VX::Vec2f(70.0f, 70.0f));
+    ASSERT_NE(car, nullptr);
+    static_cast<DrivableVehicle*>(car)->SetFamily(&gFamilies[0]);
+    Soldier* driver = Activate(GUNMAN, 0, 70.5f, 70.0f);
+    ASSERT_TRUE(driver->EnterVehicle(car->GetID()));
+    // The cars name no doors yet, so no walk ends in the driver's seat: the
+    // status is set as the seat would set it.
+    for (int status = 0; status < 32 && !driver->IsDriving(); ++status)
+        driver->SetStatus(status);
+    ASSERT_TRUE(driver->IsDriving());
+    (void)building;
+    Bosses();
+
+    std::string lines;
+    ASSERT_TRUE(SaveAndLoad(&lines)) << lines;
+    const std::vector<Mafioso*> gunmen = UnitsOfType(GUNMAN);
+    ASSERT_EQ(gunmen.size(), 3u);
+    const std::vector<Mafioso*> bombers = UnitsOfType(BOMBER);
+    ASSERT_EQ(bombers.size(), 1u);
+    Soldier* loadedSitter = static_cast<Soldier*>(gunmen[0]);
+    Soldier* loadedFortified = static_cast<Soldier*>(gunmen[1]);
+    Soldier* loadedDriver = static_cast<Soldier*>(gunmen[2]);
+    Soldier* loadedBomber = static_cast<Soldier*>(bombers[0]);
+
+    EXPECT_FALSE(loadedSitter->IsSitting()) << "the crouch order is what sits him down, in a later step";
+    EXPECT_EQ(loadedFortified->GetFortifyBusiness(), mMap->Get().GetElementTilePos(VX::Vec2i(2, 2))->mBuilding->GetBusiness())
+        << "the fortify order took the house's spot";
+    EXPECT_FALSE(loadedFortified->IsFortified()) << "he fortifies once he has walked to the spot";
+    EXPECT_TRUE(loadedBomber->IsSecondaryAttack());
+    EXPECT_EQ(loadedDriver->GetPos().x, 70.0f) << "saved where his car stood";
+    EXPECT_EQ(loadedDriver->GetPos().y, 70.0f);
+    ASSERT_GE(loadedDriver->GetVehicleID(), 0) << "the vehicle order sends him to the car of his cell";
+    EXPECT_EQ(gVehicles[size_t(loadedDriver->GetVehicleID())]->GetPosition().x, 70.0f);
+}
+
+// Experience comes back in portions of 1000, one level each, on top of what
+// the type's constructor gave; 3500 ends at level 1, as a plain soldier
+// does, and 8000 at level 2, which one gain of 8000 could not reach.
+TEST_F(MafiosoSaveRecordTest, ExperienceComesBackInPortionsOneLevelEach)
+{
+    const struct
+    {
+        float xp;
+        int level;
+    } cases[] = {{3500.0f, 1}, {8000.0f, 2}, {400.0f, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.xp);
+        Restart();
+        Soldier* unit = Activate(GUNMAN, 0, 5.0f, 5.0f);
+        const float made = unit->GetCombatXP();
+        unit->SetCombatXP(c.xp);
+        Bosses();
+        std::string lines;
+        ASSERT_TRUE(SaveAndLoad(&lines)) << lines;
+        const std::vector<Mafioso*> units = UnitsOfType(GUNMAN);
+        ASSERT_EQ(units.size(), 1u);
+        EXPECT_FLOAT_EQ(units[0]->GetCombatXP(), made + c.xp);
+        EXPECT_EQ(units[0]->GetLevel(), c.level);
+    }
+}
+
+// The modes of the children's records: 1 adds the value, 2 replaces.
+TEST_F(MafiosoSaveRecordTest, ExperienceModesAddOrReplace)
+{
+    Soldier* unit = Activate(GUNMAN, 0, 5.0f, 5.0f);
+    unit->SetCombatXP(2500.0f);
+    const std::vector<uint8_t> record = RecordOf(*unit);
+    const struct
+    {
+        int mode;
+        float value;
+        float xp;
+    } cases[] = {{0, 900.0f, 2500.0f}, {1, 900.0f, 3400.0f}, {1, -500.0f, 2000.0f}, {2, 900.0f, 900.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        Soldier* fresh = Activate(GUNMAN, -1, 5.0f, 5.0f);
+        const float made = fresh->GetCombatXP();
+        Archive in(record.data(), static_cast<int>(record.size()));
+        ASSERT_TRUE(fresh->LoadUnit(in, c.mode, c.value));
+        EXPECT_FLOAT_EQ(fresh->GetCombatXP(), made + c.xp);
+    }
+}
+
+// The roles come back where they were: the capo, the consigliere, the
+// lieutenant of slot 3, a soldier, the favour prospect and a capo's child;
+// the plain soldiers' list holds no role holder.
+TEST_F(MafiosoSaveRecordTest, RolesComeBackIntoTheirPosts)
+{
+    Family& family = gFamilies[0];
+    Soldier* capo = Activate(BOUNCER, -1, 5.0f, 5.0f);
+    family.SetCapo(capo);
+    Soldier* consigliere = Activate(SNIPER, -1, 6.0f, 5.0f);
+    family.SetConsigliere(consigliere);
+    Soldier* lieutenant = Activate(BOMBER, -1, 7.0f, 5.0f);
+    family.SetCapoSotto(3, lieutenant);
+    Soldier* soldier = Activate(THIEF, 0, 8.0f, 5.0f);
+    soldier->SetWillAutoAttack(false);
+    family.mFavorProspectId = soldier->GetID();
+    Soldier* child = Activate(NINJA, 0, 9.0f, 5.0f);
+    family.mChildren.push_back(child);
+    Soldier* rival = Activate(ASSASSIN, 1, 10.0f, 5.0f);
+    (void)rival;
+
+    ASSERT_TRUE(SaveAndLoad());
+    Family& loaded = gFamilies[0];
+    ASSERT_NE(loaded.GetCapo(), nullptr);
+    EXPECT_EQ(loaded.GetCapo()->GetType(), BOUNCER);
+    ASSERT_NE(loaded.GetConsigliere(), nullptr);
+    EXPECT_EQ(loaded.GetConsigliere()->GetType(), SNIPER);
+    ASSERT_NE(loaded.GetCapoSotto(3), nullptr);
+    EXPECT_EQ(loaded.GetCapoSotto(3)->GetType(), BOMBER);
+    for (int slot : {0, 1, 2, 4})
+        EXPECT_EQ(loaded.GetCapoSotto(slot), nullptr) << slot;
+    std::vector<int> soldiers;
+    for (Character* c : loaded.GetSoldiers())
+        soldiers.push_back(c->GetType());
+    EXPECT_EQ(soldiers, (std::vector<int>{THIEF, NINJA}));
+    const std::vector<Mafioso*> thieves = UnitsOfType(THIEF);
+    ASSERT_EQ(thieves.size(), 1u);
+    EXPECT_EQ(loaded.mFavorProspectId, thieves[0]->GetID());
+    EXPECT_FALSE(thieves[0]->WillAutoAttack());
+    ASSERT_EQ(loaded.mChildren.size(), 1u);
+    EXPECT_EQ(loaded.mChildren.front()->GetType(), NINJA);
+    const std::vector<Mafioso*> assassins = UnitsOfType(ASSASSIN);
+    ASSERT_EQ(assassins.size(), 1u);
+    EXPECT_EQ(assassins[0]->GetFamily(), &gFamilies[1]);
+    EXPECT_TRUE(assassins[0]->WillAutoAttack());
+}
+
+// A unit off the map is saved at its family's home.
+TEST_F(MafiosoSaveRecordTest, AUnitOffTheMapIsSavedAtHome)
+{
+    const VX::Vec2f home = gFamilies[0].GetHomePosition();
+    const struct
+    {
+        float x;
+        float y;
+        bool atHome;
+    } cases[] = {{-3.0f, 10.0f, true}, {10.0f, -0.5f, true}, {100.0f, 10.0f, true}, {10.0f, 100.0f, true},
+                 {99.9f, 99.9f, false}, {0.0f, 0.0f, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        Soldier* unit = Activate(GUNMAN, 0, 5.0f, 5.0f);
+        unit->SetPos(c.x, c.y);
+        const std::vector<uint8_t> record = RecordOf(*unit);
+        Soldier* fresh = Activate(GUNMAN, -1, 1.0f, 1.0f);
+        Archive in(record.data(), static_cast<int>(record.size()));
+        ASSERT_TRUE(fresh->LoadUnit(in, 0, 0.0f));
+        EXPECT_EQ(fresh->GetPos().x, c.atHome ? home.x : c.x);
+        EXPECT_EQ(fresh->GetPos().y, c.atHome ? home.y : c.y);
+    }
+}
+
+// Control groups come back only to a machine with a local player.
+TEST_F(MafiosoSaveRecordTest, ControlGroupsReturnOnlyWithALocalPlayer)
+{
+    UseLocalPlayer();
+    Soldier* unit = Activate(GUNMAN, 0, 5.0f, 5.0f);
+    gHumanPlayer->AddToControlGroup(unit->GetID(), ControlGroup::CHARACTERS, 0);
+    gHumanPlayer->AddToControlGroup(unit->GetID(), ControlGroup::CHARACTERS, 9);
+    const std::vector<uint8_t> record = RecordOf(*unit);
+    Bosses();
+
+    ASSERT_TRUE(SaveAndLoad());
+    const std::vector<Mafioso*> units = UnitsOfType(GUNMAN);
+    ASSERT_EQ(units.size(), 1u);
+    std::vector<int> groups;
+    gHumanPlayer->GetControlGroups(units[0]->GetID(), ControlGroup::CHARACTERS, groups);
+    EXPECT_EQ(groups, (std::vector<int>{0, 9}));
+
+    // Without one the groups are read and dropped.
+    LocalPlayer* local = gHumanPlayer;
+    gHumanPlayer = nullptr;
+    Soldier* fresh = Activate(GUNMAN, -1, 1.0f, 1.0f);
+    Archive in(record.data(), static_cast<int>(record.size()));
+    EXPECT_TRUE(fresh->LoadUnit(in, 0, 0.0f));
+    EXPECT_TRUE(in.IsAtEnd());
+    gHumanPlayer = local;
+    groups.clear();
+    gHumanPlayer->GetControlGroups(fresh->GetID(), ControlGroup::CHARACTERS, groups);
+    EXPECT_TRUE(groups.empty());
+}
+
+// Each record that makes no sense is refused with a console line, the load
+// ends there, and nothing of the record is applied.
+TEST_F(MafiosoSaveRecordTest, RecordsThatMakeNoSenseEndTheLoad)
+{
+    // Where the first unit's record starts in the state: after the empty
+    // building and vehicle lists, the unit's type, its looks and variant.
+    const size_t first = 12 + 8 + 4 + 8;
+    // The infiltrator's disguise type: after the rest of the first unit's
+    // section, his type, looks, variant and his rows 1 to 11.
+    const size_t disguise = first + (100 - 8) + 4 + 8 + 43;
+    auto putInt = [](std::vector<uint8_t>& bytes, size_t at, int32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + size_t(i)] = uint8_t(uint32_t(value) >> (8 * i));
+    };
+    auto putFloat = [&putInt](std::vector<uint8_t>& bytes, size_t at, float value) {
+        int32_t bits;
+        std::memcpy(&bits, &value, 4);
+        putInt(bytes, at, bits);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> mutate;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"family 8", [&](std::vector<uint8_t>& b) { putInt(b, first, 8); }, "family 8 does not exist"},
+        {"family -2", [&](std::vector<uint8_t>& b) { putInt(b, first, -2); }, "family -2 does not exist"},
+        {"slot 5", [&](std::vector<uint8_t>& b) { putInt(b, first + 4, 0x50000004); },
+         "lieutenant slot 5 does not exist"},
+        {"infinite experience", [&](std::vector<uint8_t>& b) { putFloat(b, first + 25, kInfinity); },
+         "experience is out of range"},
+        {"NaN experience", [&](std::vector<uint8_t>& b) { putFloat(b, first + 25, kNaN); },
+         "experience is out of range"},
+        {"huge experience", [&](std::vector<uint8_t>& b) { putFloat(b, first + 25, 5e9f); },
+         "experience is out of range"},
+        {"NaN position", [&](std::vector<uint8_t>& b) { putFloat(b, first + 8, kNaN); },
+         "position or facing is no number"},
+        {"infinite angle", [&](std::vector<uint8_t>& b) { putFloat(b, first + 16, -kInfinity); },
+         "position or facing is no number"},
+        {"huge damage", [&](std::vector<uint8_t>& b) { putInt(b, first + 21, 1258291210); },
+         "damage 1258291210 is out of range"},
+        {"disguise type 70", [&](std::vector<uint8_t>& b) { putInt(b, disguise, 70); },
+         "disguise type 70 does not exist"},
+        {"disguise family 9", [&](std::vector<uint8_t>& b) { putInt(b, disguise + 4, 9); },
+         "disguise family 9 does not exist"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The same game each time: the mutation needs the same bytes.
+        Restart();
+        Soldier* again = Activate(GUNMAN, 0, 5.0f, 5.0f);
+        again->SetCombatXP(1200.0f);
+        Infiltrator* spy = Activate<Infiltrator>(INFILTRATOR, 0, 40.0f, 40.0f);
+        Soldier* body = Activate(GUNMAN, 1, 60.0f, 45.0f);
+        ASSERT_TRUE(spy->GetImpersonate()->TakeIdentity(body));
+        Bosses();
+        std::string lines;
+        EXPECT_FALSE(SaveAndLoad(&lines, c.mutate));
+        EXPECT_NE(lines.find("Mafioso::LoadUnit(): "), std::string::npos) << lines;
+        EXPECT_NE(lines.find(c.line), std::string::npos) << lines;
+        EXPECT_NE(lines.find("SaveGameStore::ReadState(): "), std::string::npos) << lines;
+        const bool firstUnit = std::string(c.name).find("disguise") == std::string::npos;
+        EXPECT_EQ(gFamilies[0].GetNumSoldiers(), firstUnit ? 0 : 1) << "the refused unit joined nothing";
+    }
+}
+} // namespace

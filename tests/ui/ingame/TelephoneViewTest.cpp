@@ -1,0 +1,316 @@
+// The telephone and the hero's portrait as the player meets them: clicks
+// switch an idle telephone off and on, a call rings four times on the game
+// clock and is missed after the fourth, the hero alone picks up and the
+// pick-up answers with the dialog's order, the callers are named, and the
+// portrait blinks on the real clock drawing only its own generator.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Sound.h"
+#include "engine/core/System.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Container.h"
+#include "engine/ui/Label.h"
+#include "game/core/Command.h"
+#include "game/core/DeterministicRandom.h"
+#include "game/core/GameTime.h"
+#include "game/core/Message.h"
+#include "game/core/OnScreenMessages.h"
+#include "platform/sound/RecordingSoundDevice.h"
+#include "tests/ui/ingame/InGameUiFixture.h"
+#include "ui/frontend/ModelPreview.h"
+#include "ui/ingame/TelephonePortrait.h"
+#include "ui/ingame/TelephoneView.h"
+
+namespace
+{
+using InGameUiTesting::InGameUiTest;
+
+const int kStepLength = 100;
+
+class TelephoneTest : public InGameUiTest
+{
+protected:
+    void SetUp() override
+    {
+        InGameUiTest::SetUp();
+        // The telephone's and the face's pictures as the game folder has them.
+        std::filesystem::create_directories("data/user_interface");
+        std::filesystem::create_directory_symlink(std::string(TARNWICK_GAME_DIR) +
+                                                      "/data/user_interface/TelePhoneView",
+                                                  "data/user_interface/TelePhoneView");
+        Sound::UseDevice(&mDevice);
+        ASSERT_TRUE(Sound::Initialize());
+        gHumanPlayer->SetFamily(0);
+        gGameTime.SetStepLength(kStepLength);
+        gGameTime.SetStep(1000);
+        gTelephoneView.Init();
+        gTelephoneView.Show(true);
+        OnScreenMessages::ClearUnshownLines();
+    }
+    void TearDown() override
+    {
+        gTelephoneView.Destroy();
+        gTelephoneView.Reset();
+        gTelephonePortrait.Destroy();
+        for (Family& family : gFamilies)
+        {
+            family.SetCapo(nullptr);
+            for (int slot = 0; slot < Family::kNumCapoSottos; ++slot)
+                family.SetCapoSotto(slot, nullptr);
+        }
+        gGameTime.SetStep(0);
+        Sound::Deinitialize();
+        Sound::UseDevice(nullptr);
+        InGameUiTest::TearDown();
+    }
+
+    // One world step of the telephone at game time ms; the real clock moves
+    // a tenth of a second with it.
+    void StepTo(int ms)
+    {
+        gGameTime.SetStep(ms / kStepLength);
+        InGameUiTesting::Clock() += 0.1;
+        gTelephoneView.Update();
+    }
+
+    int Rings() const
+    {
+        int rings = 0;
+        for (const std::string& call : mDevice.mCalls)
+            rings += call.compare(0, 15, "PlaySoundPaused") == 0 && call.find("Telephone_Ring") != std::string::npos;
+        return rings;
+    }
+
+    void ClickPhone()
+    {
+        int x = 0, y = 0;
+        gTelephoneView.GetPhoneButton()->GetAbsolutePosition(&x, &y);
+        int width = 0, height = 0;
+        gRootContainer->GetSize(&width, &height);
+        x = x < 0 ? x + width : x;
+        y = y < 0 ? y + height : y;
+        gRootContainer->OnMouseDown(1, x + 20, y + 20);
+        gRootContainer->OnMouseUp(1, x + 20, y + 20);
+    }
+
+    PlatformSound::RecordingSoundDevice mDevice;
+};
+
+TEST_F(TelephoneTest, ClicksSwitchAnIdleTelephoneOffAndOnAndOffStaysOffWhileACallRings)
+{
+    StepTo(100000);
+    EXPECT_EQ(gTelephoneView.GetShownImage(), 0);
+    ClickPhone();
+    EXPECT_TRUE(gTelephoneView.IsSwitchedOff());
+    StepTo(100100);
+    EXPECT_EQ(gTelephoneView.GetShownImage(), 3);
+    ClickPhone();
+    EXPECT_FALSE(gTelephoneView.IsSwitchedOff());
+    StepTo(100200);
+    EXPECT_EQ(gTelephoneView.GetShownImage(), 0);
+
+    ClickPhone();
+    gTelephoneView.StartRinging(nullptr);
+    StepTo(100300);
+    EXPECT_EQ(gTelephoneView.GetShownImage(), 3);
+}
+
+TEST_F(TelephoneTest, ACallRingsFourTimesFiveSecondsApartAndIsMissedAfterTheFourth)
+{
+    const int t = 100000;
+    StepTo(t);
+    gTelephoneView.GetDialog().Begin(41, 7);
+    gTelephoneView.GetDialog().Show(true);
+    gTelephoneView.StartRinging(nullptr);
+    EXPECT_EQ(Rings(), 1);
+    struct Mark
+    {
+        int at;
+        int rings;
+        bool ringing;
+    } marks[] = {
+        // Each period ends at the first step past it, and the next is timed
+        // from that step: 100 ms steps put the rings at 5100, 10200, 15300.
+        {t + 5000, 1, true},  {t + 5100, 2, true},  {t + 10100, 2, true}, {t + 10200, 3, true},
+        {t + 15300, 4, true}, {t + 20300, 4, true}, {t + 20400, 4, false}};
+    for (const Mark& mark : marks)
+    {
+        SCOPED_TRACE(mark.at - t);
+        // Every step of the way, so a period ends at the first step past it.
+        for (int ms = gGameTime.GetTime() + kStepLength; ms <= mark.at; ms += kStepLength)
+            StepTo(ms);
+        EXPECT_EQ(Rings(), mark.rings);
+        EXPECT_EQ(gTelephoneView.IsRinging(), mark.ringing);
+    }
+    // Missed: the dialog closed and the telephone is idle again.
+    EXPECT_FALSE(gTelephoneView.GetDialog().IsVisible());
+    EXPECT_EQ(gTelephoneView.GetShownImage(), 0);
+    EXPECT_EQ(gTelephoneView.GetRingChannel(), -1);
+}
+
+TEST_F(TelephoneTest, ItShakesInTheFirstTwoSecondsOfEachRing)
+{
+    StepTo(100000);
+    gTelephoneView.StartRinging(nullptr);
+    std::vector<int> shaking, still;
+    for (int ms = 100100; ms < 105000; ms += kStepLength)
+    {
+        StepTo(ms);
+        (ms < 102000 ? shaking : still).push_back(gTelephoneView.GetShownImage());
+    }
+    // The real clock moves a tenth a step: the three frames take turns.
+    EXPECT_NE(std::find(shaking.begin(), shaking.end(), 1), shaking.end());
+    EXPECT_NE(std::find(shaking.begin(), shaking.end(), 2), shaking.end());
+    EXPECT_NE(std::find(shaking.begin(), shaking.end(), 0), shaking.end());
+    EXPECT_EQ(std::count(still.begin(), still.end(), 0), static_cast<long>(still.size()));
+}
+
+TEST_F(TelephoneTest, TheHeroAlonePicksUpAndThePickUpAnswersWithTheDialogsOrder)
+{
+    Mafioso* hero = AddSoldier(0, 10.0f, 10.0f, DORSIO, Mafioso::kBloodfamily);
+    Mafioso* gunman = AddSoldier(0, 12.0f, 10.0f, GUNMAN, Mafioso::kBloodfamily);
+    struct Case
+    {
+        const char* name;
+        Character* capo;
+        Character* sotto;
+        bool heldByBoss;
+        int bossMode;
+        int command;
+        bool picksUp;
+        std::vector<std::vector<int>> sent;
+        const char* message;
+    } cases[] = {
+        {"hero as capo", hero, nullptr, false, 0, 41, true, {{41, 12648430, 7}}, nullptr},
+        {"hero as capo sotto", gunman, hero, false, 3, 41, true, {{41, 12648430, 7}}, nullptr},
+        {"no order to send", hero, nullptr, false, 0, -1, true, {}, nullptr},
+        {"nobody in office", nullptr, nullptr, false, 0, 41, false, {}, "You need a leader in office to answer the phone!"},
+        {"another man", gunman, nullptr, false, 3, 41, false, {}, "Only Lorvanzo can use the phone!!"},
+        {"hero under a boss", hero, nullptr, true, 3, 41, false, {}, "Only Lorvanzo can use the phone!!"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gFamilies[0].SetCapo(c.capo);
+        gFamilies[0].SetCapoSotto(0, c.sotto);
+        gFamilies[0].mBossMode = c.bossMode;
+        hero->SetNPCBossControlled(c.heldByBoss);
+        OnScreenMessages::ClearUnshownLines();
+        const size_t before = FamilyOrders().size();
+
+        StepTo(gGameTime.GetTime() + kStepLength);
+        ASSERT_TRUE(gTelephoneView.GetDialog().Begin(c.command, 7));
+        gTelephoneView.StartRinging(nullptr);
+        ClickPhone();
+
+        EXPECT_EQ(gTelephoneView.IsRinging(), !c.picksUp);
+        EXPECT_EQ(gTelephoneView.GetDialog().IsVisible(), c.picksUp);
+        const std::vector<std::vector<int>> all = FamilyOrders();
+        EXPECT_EQ(std::vector<std::vector<int>>(all.begin() + static_cast<long>(before), all.end()), c.sent);
+        const std::vector<std::string>& lines = OnScreenMessages::GetUnshownLines();
+        if (c.message != nullptr)
+        {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), c.message), lines.end());
+        }
+        else
+        {
+            EXPECT_TRUE(lines.empty());
+        }
+        if (c.picksUp)
+        {
+            EXPECT_EQ(gTelephoneView.GetRingChannel(), -1);
+            gTelephoneView.GetDialog().Press(1);
+        }
+        gTelephoneView.Reset();
+    }
+}
+
+TEST_F(TelephoneTest, TheCallerIsNamedAndShownAndStrangersStandForTheRussian)
+{
+    gTelephoneView.SetSource(51);
+    EXPECT_EQ(gTelephoneView.GetSource(), 51);
+    EXPECT_EQ(gTelephoneView.GetDialog().GetHeadlineLabel()->GetText(), "The Rat");
+    EXPECT_EQ(gTelephoneView.GetDialog().GetModelPreview()->GetWeapon(), 0);
+    EXPECT_TRUE(gTelephoneView.GetDialog().GetModelPreview()->IsVisible());
+
+    gTelephoneView.SetSource(16);
+    EXPECT_EQ(gTelephoneView.GetDialog().GetHeadlineLabel()->GetText(), "Wen Tao");
+    EXPECT_EQ(gTelephoneView.GetDialog().GetModelPreview()->GetWeapon(), 9);
+
+    gTelephoneView.SetSource(3);
+    EXPECT_EQ(gTelephoneView.GetSource(), 20);
+    EXPECT_EQ(gTelephoneView.GetDialog().GetHeadlineLabel()->GetText(), "Dimitri Volkov");
+    EXPECT_EQ(gTelephoneView.GetDialog().GetModelPreview()->GetWeapon(), 9);
+}
+
+TEST_F(TelephoneTest, TheTaskListShowsTasksInCreamRightAligned)
+{
+    StepTo(100000);
+    Label* heading = gTelephoneView.GetInfoLine(0);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(heading->IsVisible());
+    EXPECT_EQ(heading->GetText(), "Tasks:");
+    EXPECT_EQ(heading->GetTextColor(), VX::RenderColor(230, 235, 200, 255));
+    int rootWidth = 0, rootHeight = 0, width = 0, height = 0, x = 0, y = 0;
+    gTelephoneView.GetInfoRoot()->GetSize(&rootWidth, &rootHeight);
+    heading->GetSize(&width, &height);
+    gTelephoneView.GetInfoRoot()->GetChildPosition(heading, &x, &y);
+    EXPECT_EQ(x + width, rootWidth);
+    EXPECT_EQ(rootHeight, 50);
+    // No contract runs: the task lines stand empty.
+    EXPECT_EQ(gTelephoneView.GetInfoLine(1)->GetText(), "");
+    EXPECT_EQ(gTelephoneView.GetInfoLine(2)->GetText(), "");
+}
+
+TEST_F(TelephoneTest, ThePortraitBlinksOnTheRealClockDrawingOnlyItsOwnGenerator)
+{
+    gTelephonePortrait.Init();
+    uint32_t before[DeterministicRandom::kSyncCount][2];
+    for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+    {
+        before[i][0] = DeterministicRandom::GetSyncGenerator(i).mWord0;
+        before[i][1] = DeterministicRandom::GetSyncGenerator(i).mWord1;
+    }
+    const uint32_t localBefore = gRandomLocal.mWord0;
+    const uint32_t ownBefore = gTelephonePortrait.GetBlinkRandom().mWord0;
+
+    // Not before twelve seconds; by seventeen the eyes have changed.
+    const double start = InGameUiTesting::Clock();
+    double blinkAt = -1.0;
+    for (int i = 1; i <= 170 && blinkAt < 0.0; ++i)
+    {
+        InGameUiTesting::Clock() = start + 0.1 * i;
+        gTelephonePortrait.Update();
+        if (gTelephonePortrait.IsBlinking())
+            blinkAt = InGameUiTesting::Clock() - start;
+    }
+    ASSERT_GT(blinkAt, 12.0);
+    EXPECT_LE(blinkAt, 17.0);
+    EXPECT_EQ(gTelephonePortrait.GetEyeIcon(0)[0], 'l');
+    EXPECT_EQ(gTelephonePortrait.GetEyeIcon(1)[0], 'r');
+
+    // A quarter of a second later both eyes are open again.
+    InGameUiTesting::Clock() += 0.2;
+    gTelephonePortrait.Update();
+    EXPECT_TRUE(gTelephonePortrait.IsBlinking());
+    InGameUiTesting::Clock() += 0.1;
+    gTelephonePortrait.Update();
+    EXPECT_FALSE(gTelephonePortrait.IsBlinking());
+    EXPECT_STREQ(gTelephonePortrait.GetEyeIcon(0), "l1");
+    EXPECT_STREQ(gTelephonePortrait.GetEyeIcon(1), "r1");
+
+    // The host's computer players draw the local generator: the face leaves it be.
+    EXPECT_NE(gTelephonePortrait.GetBlinkRandom().mWord0, ownBefore);
+    EXPECT_EQ(gRandomLocal.mWord0, localBefore);
+    for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+    {
+        EXPECT_EQ(DeterministicRandom::GetSyncGenerator(i).mWord0, before[i][0]) << i;
+        EXPECT_EQ(DeterministicRandom::GetSyncGenerator(i).mWord1, before[i][1]) << i;
+    }
+}
+} // namespace

@@ -1,0 +1,455 @@
+#include "ui/ingame/InGameLobby.h"
+
+#include <string>
+
+#include "engine/core/IniFile.h"
+#include "engine/core/Network.h"
+#include "engine/core/System.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Container.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Label.h"
+#include "game/core/ImageRect.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/World.h"
+#include "game/core/session/Game.h"
+#include "game/core/session/Server.h"
+#include "game/core/session/SessionProtocol.h"
+#include "ui/frontend/FontTable.h"
+#include "ui/frontend/MenuButton.h"
+#include "ui/frontend/MessageDialog.h"
+#include "ui/frontend/SafeDelete.h"
+#include "ui/frontend/SavegameDialog.h"
+#include "ui/frontend/UILayers.h"
+#include "ui/ingame/CursorManager.h"
+#include "ui/ingame/WinLose.h"
+
+InGameLobby gInGameLobby;
+
+namespace
+{
+const VX::RenderColor kCream(230, 235, 200, 255);
+const VX::RenderColor kGreen(0, 255, 0, 255);
+const VX::RenderColor kBlue(0, 210, 255, 255);
+const VX::RenderColor kWhite(255, 255, 255, 255);
+const VX::RenderColor kGrey(127, 127, 127, 255);
+const VX::RenderColor kOrange(255, 150, 0, 255);
+const VX::RenderColor kBlack(0, 0, 0, 255);
+const VX::RenderColor kClear(0, 0, 0, 0);
+const VX::RenderColor kDim(0, 0, 0, 128);
+const int kInGameTexts = 8;
+const int kHintTexts = 14;
+const int kFinalBanner = 3;
+const int kHintWidth = 394;
+
+std::string Text(const char* key)
+{
+    return LocaleTable::Get().GetText(key, kInGameTexts);
+}
+
+VX::Widget* MakeFrame(ImageRect* image, int width, int height)
+{
+    VX::Widget* frame = new VX::Widget(gPauseLayer);
+    frame->SetSize(width, height);
+    frame->SetColor(kWhite);
+    image->ApplyTo(frame);
+    return frame;
+}
+
+MenuButton* MakeMenuButton(ImageRect* image, const char* caption)
+{
+    MenuButton* button = new MenuButton(gPauseLayer, false, kCream, kGreen);
+    ApplyFontStyle(button, "InGameLobby*Buttons", 0, kBlack);
+    button->SetAlignment(Label::ALIGN_CENTER_H | Label::ALIGN_CENTER_V);
+    button->SetTextColor(kBlue);
+    button->SetNormalColor(kBlue);
+    button->SetOverColor(kWhite);
+    button->SetColor(kWhite);
+    button->SetText(Text(caption));
+    button->SetSize(128, 32);
+    image->ApplyTo(button);
+    button->SetCallback(&InGameLobby::OnButton, button);
+    return button;
+}
+
+MenuButton* MakeArrow(ImageRect* image)
+{
+    MenuButton* arrow = new MenuButton(gPauseLayer, true, kBlue, kCream);
+    arrow->SetColor(kBlue);
+    arrow->SetSize(30, 16);
+    image->ApplyTo(arrow);
+    arrow->SetCallback(&InGameLobby::OnButton, arrow);
+    return arrow;
+}
+
+Label* MakeLabel(const char* style, int outline, const VX::RenderColor& colour)
+{
+    Label* label = new Label(gPauseLayer);
+    ApplyFontStyle(label, style, outline, kBlack);
+    label->SetTextColor(colour);
+    label->SetColor(kClear);
+    return label;
+}
+
+void ScreenSize(int* width, int* height)
+{
+    *width = 1024;
+    *height = 768;
+    if (gRenderer != nullptr)
+        gRenderer->GetScreenSize(width, height);
+    else if (gPauseLayer != nullptr)
+        gPauseLayer->GetSize(width, height);
+}
+
+void PlaceAt(VX::Widget* widget, int x, int y, int z)
+{
+    if (widget != nullptr && gPauseLayer != nullptr)
+        gPauseLayer->SetChildPosition(widget, x, y, z);
+}
+
+bool IsSinglePlayerGame()
+{
+    return gServer != nullptr && gServer->IsSinglePlayerGame();
+}
+} // namespace
+
+void InGameLobby::Init()
+{
+    Destroy();
+    mButtonFrameImage = new ImageRect("data/user_interface/InGameLobby/frame.png", 0, 0, 163, 214);
+    mSinglePlayerImage = new ImageRect("data/user_interface/InGameLobby/singleplayer_frame.png", 0, 0, 602, 222);
+    mButtonImage = new ImageRect("data/user_interface/preplay/Main_Button_Normal.png", 0, 0, 128, 32);
+    mLeftArrowImage = new ImageRect("data/user_interface/preplay/arrowleft.png", 0, 0, 24, 63);
+    mRightArrowImage = new ImageRect("data/user_interface/preplay/arrowright.png", 0, 0, 24, 63);
+
+    mDim = new VX::Widget(gPauseLayer);
+    mDim->SetColor(kDim);
+    mDim->Disable();
+    PlaceAt(mDim, 0, 0, 1000);
+    mButtonFrame = MakeFrame(mButtonFrameImage, 163, 214);
+    mSinglePlayerFrame = MakeFrame(mSinglePlayerImage, 602, 222);
+
+    mResume = MakeMenuButton(mButtonImage, "Resume");
+    mRestart = MakeMenuButton(mButtonImage, "Restart");
+    mQuit = MakeMenuButton(mButtonImage, "Quit");
+    mLeaveEnd = MakeMenuButton(mButtonImage, "Leave Game");
+
+    mObjectiveCaption = MakeLabel("InGameLobby*Headline", 4, kBlue);
+    mObjectiveCaption->SetText(Text("Objective:"));
+    mObjectiveText = MakeLabel("InGameLobby*Text", 0, kCream);
+    mObjectiveText->SetAlignment(Label::ALIGN_WRAP);
+    SetGoal("Call InGameLobby::SetGoal(string goal) to change this text.");
+    mHintsCaption = MakeLabel("InGameLobby*Headline", 4, kBlue);
+    mHintsCaption->SetText(Text("Hints:"));
+
+    mPreviousHint = MakeArrow(mLeftArrowImage);
+    mNextHint = MakeArrow(mRightArrowImage);
+    mHintNumber = MakeLabel("InGameLobby*Text", 0, kOrange);
+    mHintText = MakeLabel("InGameLobby*Text", 0, kCream);
+    mHintText->SetAlignment(Label::ALIGN_WRAP);
+
+    mOpenQuestion = nullptr;
+    mReason = REASON_NONE;
+    mHintCounter = 0;
+    mHintsMap = nullptr;
+    mHints.clear();
+    Layout();
+}
+
+void InGameLobby::Destroy()
+{
+    SafeDelete(mOpenQuestion);
+    mReason = REASON_NONE;
+    SafeDelete(mDim);
+    SafeDelete(mButtonFrame);
+    SafeDelete(mSinglePlayerFrame);
+    SafeDelete(mResume);
+    SafeDelete(mRestart);
+    SafeDelete(mQuit);
+    SafeDelete(mLeaveEnd);
+    SafeDelete(mObjectiveCaption);
+    SafeDelete(mObjectiveText);
+    SafeDelete(mHintsCaption);
+    SafeDelete(mNextHint);
+    SafeDelete(mPreviousHint);
+    SafeDelete(mHintNumber);
+    SafeDelete(mHintText);
+    SafeDelete(mButtonFrameImage);
+    SafeDelete(mSinglePlayerImage);
+    SafeDelete(mButtonImage);
+    SafeDelete(mLeftArrowImage);
+    SafeDelete(mRightArrowImage);
+    mHints.clear();
+    mHintCounter = 0;
+    mHintsMap = nullptr;
+}
+
+bool InGameLobby::IsVisible() const
+{
+    return gPauseLayer != nullptr && gPauseLayer->IsVisible();
+}
+
+bool InGameLobby::IsSinglePlayerLayout() const
+{
+    return IsSinglePlayerGame() && WinLose::GetState() != kFinalBanner;
+}
+
+void InGameLobby::SetGoal(const std::string& goal)
+{
+    if (mObjectiveText == nullptr)
+        return;
+    mObjectiveText->SetText(goal);
+    mObjectiveText->SetSize(395, 40);
+}
+
+void InGameLobby::Layout()
+{
+    int width = 0, height = 0;
+    ScreenSize(&width, &height);
+    if (mDim != nullptr)
+        mDim->SetSize(width, height);
+    const int x = (width - 602) / 2;
+    const int y = (height - 222) / 2;
+    PlaceAt(mButtonFrame, (width - 163) / 2, (height - 214) / 2, 0);
+    PlaceAt(mSinglePlayerFrame, x, y, 0);
+    PlaceAt(mObjectiveCaption, x + 185, y + 13, -1);
+    PlaceAt(mObjectiveText, x + 185, y + 33, -1);
+    PlaceAt(mHintsCaption, x + 185, y + 90, -1);
+}
+
+void InGameLobby::LoadHints()
+{
+    // Once per map: the counter then keeps its place between openings.
+    if (gMapIniFile == mHintsMap)
+        return;
+    mHintsMap = gMapIniFile;
+    const std::string file =
+        gMapIniFile != nullptr ? gMapIniFile->GetValue("Hints", "File", "Hints.ini") : std::string("Hints.ini");
+    mHints.clear();
+    VX::IniFile* hints = VX::IniFile::Open(file, false);
+    if (hints != nullptr)
+    {
+        hints->SetupPropertyIteration("Hints");
+        for (std::string name = hints->NextProperty(); !name.empty(); name = hints->NextProperty())
+            mHints.push_back(LocaleTable::Get().GetText(hints->GetValue("Hints", name, ""), kHintTexts));
+        VX::IniFile::Close(hints);
+    }
+    mHintCounter = 0;
+}
+
+void InGameLobby::Show(bool show)
+{
+    if (mResume == nullptr)
+        return;
+    // 1, 2.
+    CursorManager::SetTargetIcon(-1);
+    LoadHints();
+    // 3.
+    if (IsSinglePlayerGame() && g_pWorld != nullptr)
+        g_pWorld->SetPaused(show);
+
+    // 4, 5.
+    const bool single = IsSinglePlayerLayout();
+    mButtonFrame->SetVisible(!single);
+    mSinglePlayerFrame->SetVisible(single);
+    mObjectiveCaption->SetVisible(single);
+    mObjectiveText->SetVisible(single);
+    mHintsCaption->SetVisible(single);
+    const bool arrows = single && mHints.size() >= 2;
+    mNextHint->SetVisible(arrows);
+    mPreviousHint->SetVisible(arrows);
+
+    // 6, 7.
+    Layout();
+    int px = 0, py = 0;
+    gPauseLayer->GetChildPosition(single ? mSinglePlayerFrame : mButtonFrame, &px, &py);
+    PlaceAt(mResume, px + 20, py + 21, -1);
+    PlaceAt(mRestart, px + 20, py + 69, -1);
+    PlaceAt(mLeaveEnd, px + 20, py + 117, -1);
+    PlaceAt(mQuit, px + 20, py + 165, -1);
+
+    // 8.
+    if (single)
+        PlaceHintRow();
+    else
+    {
+        mHintNumber->SetVisible(false);
+        mHintText->SetVisible(false);
+    }
+
+    // 9.
+    if (gServer != nullptr)
+    {
+        mLeaveEnd->SetText(Text("End Game"));
+        mRestart->SetTextColor(kBlue);
+        mRestart->Enable();
+    }
+    else
+    {
+        mLeaveEnd->SetText(Text("Leave Game"));
+        mRestart->SetTextColor(kGrey);
+        mRestart->Disable();
+    }
+    mLeaveEnd->SetSize(128, 32);
+
+    // 10, 11.
+    UILayers::ShowLayer(show ? 2 : 1);
+    if (!show && gSavegameDialog.GetMode() != SavegameDialog::MODE_HIDDEN)
+        gSavegameDialog.Hide();
+}
+
+void InGameLobby::PlaceHintRow()
+{
+    const size_t count = mHints.size();
+    if (count == 0)
+    {
+        mHintNumber->SetVisible(false);
+        mHintText->SetVisible(false);
+        return;
+    }
+    const size_t index = mHintCounter % count;
+    const std::string& hint = mHints[index];
+    const std::string number = std::to_string(index + 1);
+    const size_t colon = hint.find(':');
+    if (colon == std::string::npos)
+    {
+        mHintNumber->SetText(number + ". ");
+        mHintText->SetText(hint);
+    }
+    else
+    {
+        mHintNumber->SetText(number + ".  " + hint.substr(0, colon + 1));
+        const size_t rest = hint.find_first_not_of(' ', colon + 1);
+        mHintText->SetText(rest == std::string::npos ? std::string() : hint.substr(rest));
+    }
+
+    int numberWidth = 0, numberHeight = 0;
+    mHintNumber->GetSize(&numberWidth, &numberHeight);
+    const int width = kHintWidth - numberWidth;
+    int textWidth = 0, textHeight = 0;
+    mHintText->GetTextSize(&textWidth, &textHeight);
+    int lines = 1;
+    Font* font = mHintText->GetFont();
+    if (font != nullptr)
+    {
+        const float one = font->GetTextHeight(mHintText->GetText(), width, false);
+        if (one > 0.0f)
+            lines = static_cast<int>(font->GetTextHeight(mHintText->GetText(), width, true) / one + 0.99f);
+    }
+    mHintText->SetSize(width, textHeight * lines);
+
+    int hx = 0, hy = 0, captionWidth = 0, captionHeight = 0;
+    gPauseLayer->GetChildPosition(mHintsCaption, &hx, &hy);
+    mHintsCaption->GetSize(&captionWidth, &captionHeight);
+    PlaceAt(mHintNumber, hx, hy + captionHeight + 2, -1);
+    PlaceAt(mHintText, hx + numberWidth + 5, hy + captionHeight + 2, -1);
+    mHintNumber->SetVisible(true);
+    mHintText->SetVisible(true);
+    PlaceAt(mPreviousHint, hx + 300, hy + 82, -4);
+    PlaceAt(mNextHint, hx + 350, hy + 82, -4);
+}
+
+void InGameLobby::OnButton(Button* button, void*)
+{
+    gInGameLobby.Click(button);
+}
+
+void InGameLobby::Click(Button* button)
+{
+    if (button == nullptr)
+        return;
+    if (button == mResume)
+        Show(false);
+    else if (button == mQuit)
+        Ask("Are you sure you want to QUIT Tarnwick?", REASON_QUIT);
+    else if (button == mLeaveEnd)
+    {
+        if (gServer != nullptr)
+            Ask("Are you sure you want to END this game?", REASON_END);
+        else
+            Ask("Are you sure you want to LEAVE this game?", REASON_LEAVE);
+    }
+    else if (button == mRestart)
+    {
+        if (gServer == nullptr)
+            return;
+        if (gServer->IsSinglePlayerGame())
+        {
+            // The savegame dialog offers the level's starting points, or,
+            // with none saved, hands back the restart question.
+            gSavegameDialog.Show(SavegameDialog::MODE_RESTART);
+            MessageDialog* question = gSavegameDialog.TakeRestartQuestion();
+            if (question != nullptr)
+            {
+                SafeDelete(mOpenQuestion);
+                mOpenQuestion = question;
+                mReason = REASON_RESTART;
+            }
+        }
+        else
+            Ask("Are you sure you want to RESTART this game?", REASON_RESTART);
+    }
+    else if (button == mNextHint)
+    {
+        if (gServer == nullptr || mHints.empty())
+            return;
+        mHintCounter = (mHintCounter + 1) % static_cast<unsigned int>(mHints.size());
+        Show(true);
+    }
+    else if (button == mPreviousHint)
+    {
+        // The counter is unsigned: at 0 it wraps to the last hint itself.
+        if (gServer == nullptr || mHints.empty())
+            return;
+        mHintCounter = mHintCounter == 0 ? static_cast<unsigned int>(mHints.size()) - 1 : mHintCounter - 1;
+        Show(true);
+    }
+}
+
+void InGameLobby::Ask(const char* question, int reason)
+{
+    SafeDelete(mOpenQuestion);
+    mOpenQuestion = MessageDialog::Show(Text(question), MessageDialog::KIND_OK_CANCEL, gPauseLayer, "Impact", 29,
+                                        "Impact", 29, kCream, kWhite, kBlue);
+    mReason = reason;
+}
+
+void InGameLobby::Update()
+{
+    if (mOpenQuestion == nullptr)
+        return;
+    const int result = mOpenQuestion->mResult;
+    if (result == 0)
+    {
+        switch (mReason)
+        {
+        case REASON_LEAVE:
+            if (gGame != nullptr)
+                gGame->Leave();
+            break;
+        case REASON_QUIT:
+            if (VX::gSystem != nullptr)
+                VX::gSystem->Quit();
+            break;
+        case REASON_END:
+            Server::EndGame();
+            break;
+        case REASON_RESTART:
+            if (VX::gNetwork != nullptr)
+            {
+                const std::vector<char> bytes = SessionProtocol::ShortMessage(SessionProtocol::MSG_STOP, 1);
+                VX::gNetwork->SendToServer(VX::Network::MT_GAME_DATA, bytes.data(),
+                                           static_cast<unsigned int>(bytes.size()), true, 0);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (result == 0 || result == 1)
+    {
+        SafeDelete(mOpenQuestion);
+        mReason = REASON_NONE;
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Button;
+class ImageRect;
+class Label;
+class MenuButton;
+class MessageDialog;
+namespace VX
+{
+class IniFile;
+class Widget;
+}
+
+// The pause menu that Escape opens over a running game, on the pause layer:
+// Resume, Restart, Leave or End Game, and Quit, each consequential choice
+// behind a question. In a single-player game it pauses the world and shows
+// the level's objective and the map's hints one at a time.
+class InGameLobby
+{
+public:
+    enum EReason
+    {
+        REASON_NONE = 0,
+        REASON_LEAVE = 1,
+        REASON_QUIT = 2,
+        REASON_END = 3,
+        REASON_RESTART = 4,
+    };
+
+    void Init();
+    void Destroy();
+    void Show(bool show);
+    bool IsVisible() const;
+    // Each world step while open: acts on the answer to the open question.
+    void Update();
+    void SetGoal(const std::string& goal);
+    static void OnButton(Button* button, void* userData);
+    void Layout();
+
+    MessageDialog* GetOpenQuestion() const { return mOpenQuestion; }
+    int GetReason() const { return mReason; }
+    unsigned int GetHintCounter() const { return mHintCounter; }
+    const std::vector<std::string>& GetHints() const { return mHints; }
+    bool IsSinglePlayerLayout() const;
+    MenuButton* GetResumeButton() const { return mResume; }
+    MenuButton* GetRestartButton() const { return mRestart; }
+    MenuButton* GetQuitButton() const { return mQuit; }
+    MenuButton* GetLeaveEndButton() const { return mLeaveEnd; }
+    MenuButton* GetNextHintButton() const { return mNextHint; }
+    MenuButton* GetPreviousHintButton() const { return mPreviousHint; }
+    Label* GetHintNumber() const { return mHintNumber; }
+    Label* GetHintText() const { return mHintText; }
+    Label* GetObjectiveText() const { return mObjectiveText; }
+    VX::Widget* GetButtonFrame() const { return mButtonFrame; }
+    VX::Widget* GetSinglePlayerFrame() const { return mSinglePlayerFrame; }
+
+private:
+    void Ask(const char* question, int reason);
+    void LoadHints();
+    void PlaceHintRow();
+    void Click(Button* button);
+
+    MessageDialog* mOpenQuestion = nullptr;
+    int mReason = REASON_NONE;
+    VX::Widget* mDim = nullptr;
+    VX::Widget* mButtonFrame = nullptr;
+    VX::Widget* mSinglePlayerFrame = nullptr;
+    ImageRect* mButtonFrameImage = nullptr;
+    ImageRect* mSinglePlayerImage = nullptr;
+    ImageRect* mButtonImage = nullptr;
+    MenuButton* mResume = nullptr;
+    MenuButton* mRestart = nullptr;
+    MenuButton* mQuit = nullptr;
+    MenuButton* mLeaveEnd = nullptr;
+    Label* mObjectiveCaption = nullptr;
+    Label* mObjectiveText = nullptr;
+    Label* mHintsCaption = nullptr;
+    ImageRect* mLeftArrowImage = nullptr;
+    ImageRect* mRightArrowImage = nullptr;
+    MenuButton* mNextHint = nullptr;
+    MenuButton* mPreviousHint = nullptr;
+    Label* mHintNumber = nullptr;
+    Label* mHintText = nullptr;
+    std::vector<std::string> mHints;
+    unsigned int mHintCounter = 0;
+    const VX::IniFile* mHintsMap = nullptr;
+};
+
+extern InGameLobby gInGameLobby;

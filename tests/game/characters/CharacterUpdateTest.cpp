@@ -173,7 +173,12 @@ TEST_F(CharacterUpdateTest, AReloadEndsWhenItsAnimationHasPlayedWithTheMagazineF
         {BOUNCER, ANIM_SHOOTMACHINEGUN, WEAPONTYPE_BULLET, ANIM_SHOOTMACHINEGUN_RELOAD},
         {BOUNCER, ANIM_THROW, WEAPONTYPE_GRENADE, ANIM_THROW_RELOAD},
     };
-    const std::vector<int> weapons = gCharacterProperties[BOUNCER].mAvailableWeapons;
+    // The bouncer fights with the test's weapon; its own come back however the test ends.
+    struct BouncerWeapons
+    {
+        std::vector<int> saved = gCharacterProperties[BOUNCER].mAvailableWeapons;
+        ~BouncerWeapons() { gCharacterProperties[BOUNCER].mAvailableWeapons = saved; }
+    } bouncerWeapons;
     gCharacterProperties[BOUNCER].mAvailableWeapons = {kMachineGun};
     for (const Case& c : cases)
     {
@@ -217,7 +222,6 @@ TEST_F(CharacterUpdateTest, AReloadEndsWhenItsAnimationHasPlayedWithTheMagazineF
         EXPECT_GT(took, reload->mDuration - CharacterGridSupport::kStepLength) << "not before it has played";
         EXPECT_LE(took, reload->mDuration + 2 * CharacterGridSupport::kStepLength) << "nor long after";
     }
-    gCharacterProperties[BOUNCER].mAvailableWeapons = weapons;
 }
 
 TEST_F(CharacterUpdateTest, AnimationsFollowStateWeaponWoundsSittingAndSack)

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "game/characters/AnimationStates.h"
+#include "game/characters/CharacterAnimState.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/units/Mafioso.h"
@@ -138,6 +141,87 @@ TEST_F(CharacterUpdateTest, AnAttackWithAnEmptyMagazineTurnsIntoAReloadAndComesB
     }
     EXPECT_EQ(unit->GetState(), ECharacterState::RELOADING);
     EXPECT_EQ(unit->GetCurrentAnimState(), ANIM_THROW_RELOAD);
+    for (int i = 0; i < 200 && unit->GetState() == ECharacterState::RELOADING; ++i)
+    {
+        Tick();
+        unit->Update();
+    }
+    unit->GetMagazine(&size, &left, &spare);
+    EXPECT_EQ(unit->GetState(), ECharacterState::ATTACKING) << "the reload came back to the attack";
+    EXPECT_EQ(left, 1);
+}
+
+// Every shipped reload animation of both sets ends once it has played: the
+// magazine is full again and the attack goes on. A reload that only ended
+// with a new cycle of its animation would never end for one that plays once.
+TEST_F(CharacterUpdateTest, AReloadEndsWhenItsAnimationHasPlayedWithTheMagazineFull)
+{
+    std::unique_ptr<Character> target(Make(GUNMAN, 9.0f, 7.5f));
+    CharacterGridSupport::Register(target.get(), 0);
+    struct Case
+    {
+        ECharacterType type;
+        int attackState;
+        EWeaponType weaponType;
+        int reloadState;
+    };
+    const Case cases[] = {
+        {GUNMAN, ANIM_SHOOTHANDGUN, WEAPONTYPE_BULLET, ANIM_SHOOTHANDGUN_RELOAD},
+        {GUNMAN, ANIM_SHOOTMACHINEGUN, WEAPONTYPE_BULLET, ANIM_SHOOTMACHINEGUN_RELOAD},
+        {GUNMAN, ANIM_THROW, WEAPONTYPE_GRENADE, ANIM_THROW_RELOAD},
+        {BOUNCER, ANIM_SHOOTHANDGUN, WEAPONTYPE_BULLET, ANIM_SHOOTHANDGUN_RELOAD},
+        {BOUNCER, ANIM_SHOOTMACHINEGUN, WEAPONTYPE_BULLET, ANIM_SHOOTMACHINEGUN_RELOAD},
+        {BOUNCER, ANIM_THROW, WEAPONTYPE_GRENADE, ANIM_THROW_RELOAD},
+    };
+    // The bouncer fights with the test's weapon; its own come back however the test ends.
+    struct BouncerWeapons
+    {
+        std::vector<int> saved = gCharacterProperties[BOUNCER].mAvailableWeapons;
+        ~BouncerWeapons() { gCharacterProperties[BOUNCER].mAvailableWeapons = saved; }
+    } bouncerWeapons;
+    gCharacterProperties[BOUNCER].mAvailableWeapons = {kMachineGun};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type == GUNMAN ? "gunman " : "bouncer ") + std::to_string(c.attackState));
+        WeaponProperties weapon;
+        weapon.mAttackState = c.attackState;
+        weapon.mWeaponType = c.weaponType;
+        weapon.mRange = 300.0f;
+        weapon.mAmmoUsage = 1;
+        weapon.mCycles = 2;
+        CharacterGridSupport::SetWeapon(kMachineGun, weapon);
+        std::unique_ptr<Character> unit(Make(c.type, 7.5f, 7.5f));
+        unit->SetCurrentWeapon(0);
+        if (c.weaponType == WEAPONTYPE_GRENADE)
+            unit->SetAttackTarget(VX::Vec3f(9.0f, 0.0f, 7.5f));
+        else
+            unit->AttackCharacter(target->GetID());
+        for (int i = 0; i < 400 && unit->GetState() != ECharacterState::RELOADING; ++i)
+        {
+            Tick();
+            if (unit->GetState() != ECharacterState::ATTACKING)
+                unit->SetNextState(ECharacterState::ATTACKING);
+            unit->Update();
+        }
+        ASSERT_EQ(unit->GetState(), ECharacterState::RELOADING) << "the magazine ran empty";
+        ASSERT_EQ(unit->GetCurrentAnimState(), c.reloadState);
+        const CharacterAnimState* reload = unit->GetCurrentAnimStateRecord();
+        ASSERT_NE(reload, nullptr) << "the shipped set has the reload";
+        ASSERT_GT(reload->mDuration, 0);
+        const int started = gGameTime.GetTime();
+        while (unit->GetState() == ECharacterState::RELOADING && gGameTime.GetTime() - started < 60000)
+        {
+            Tick();
+            unit->Update();
+        }
+        int size = 0, left = 0, spare = 0;
+        unit->GetMagazine(&size, &left, &spare);
+        EXPECT_EQ(unit->GetState(), ECharacterState::ATTACKING) << "back to the attack";
+        EXPECT_EQ(left, 2) << "with the magazine full";
+        const int took = gGameTime.GetTime() - started;
+        EXPECT_GT(took, reload->mDuration - CharacterGridSupport::kStepLength) << "not before it has played";
+        EXPECT_LE(took, reload->mDuration + 2 * CharacterGridSupport::kStepLength) << "nor long after";
+    }
 }
 
 TEST_F(CharacterUpdateTest, AnimationsFollowStateWeaponWoundsSittingAndSack)

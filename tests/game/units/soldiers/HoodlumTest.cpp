@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/characters/CharacterFactory.h"
+#include "game/core/SpeechEventManager.h"
 #include "game/units/soldiers/Hoodlum.h"
 #include "game/units/soldiers/HoodlumLeader.h"
 #include "game/units/workers/NPCStoreManager.h"
@@ -22,6 +23,12 @@ protected:
     {
         StaffFixture::SetUp();
         MakeShop();
+    }
+    // A test that loads the speech lines leaves none behind.
+    void TearDown() override
+    {
+        gSpeechEventManager.Clear();
+        StaffFixture::TearDown();
     }
 
     void MakeShop()
@@ -179,6 +186,47 @@ TEST_F(HoodlumTest, AWarningIsFollowedByTheAttackAndEachCheckSetsItsOwnPause)
     EXPECT_EQ(holder->GetLastPursuitTime(), now);
     EXPECT_GE(holder->GetNextCheckTime(), now + 50000);
     EXPECT_LE(holder->GetNextCheckTime(), now + 52047);
+}
+
+// With the shipped speech lines: while the keeper says the warning's line the
+// check still draws its pause but warns nobody; once he has said it, the
+// same intruder is warned.
+TEST_F(HoodlumTest, NobodyIsWarnedWhileTheKeeperSaysTheWarningLine)
+{
+    gSpeechEventManager.Init();
+    NPCStoreManager* keeper = Activate<NPCStoreManager>(NPCSTOREMANAGER, Inside(mShop), kNoLooks, mBusiness);
+    ASSERT_NE(keeper, nullptr);
+    ASSERT_EQ(mBusiness->GetStoreManager(), keeper);
+    Hoodlum* holder = Settled(HOODLUM, VX::Vec2f(0.0f, 0.0f), GUNMAN);
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(mBusiness->GetHoodlum(), holder);
+    Soldier* intruder = AddSoldier(1, Inside(mShop) + VX::Vec2f(0.0f, 2.0f));
+    ASSERT_NE(intruder, nullptr);
+    const int step = gGameTime.GetStepLength();
+
+    SetTime(holder->GetNextCheckTime() - step);
+    keeper->PlaySpeech(21, -1);
+    ASSERT_EQ(keeper->GetSpeech()->GetCurrentLine(), 21) << "the shipped line of the keeper";
+    const SpeechLine* line = keeper->GetSpeech()->GetLine();
+    ASSERT_GT(line->mDuration, 2 * step) << "the line lasts past the check";
+
+    CheckAt(holder, holder->GetNextCheckTime() + step);
+    int now = Now();
+    EXPECT_GE(holder->GetNextCheckTime(), now + 10000) << "the pause is drawn all the same";
+    EXPECT_LE(holder->GetNextCheckTime(), now + 12047);
+    EXPECT_FALSE(holder->IsWarned()) << "nobody is warned while the keeper speaks";
+    EXPECT_FALSE(holder->HasSpokenWarning());
+    EXPECT_EQ(holder->GetWillAttackCharacterID(), -1);
+
+    // The keeper has said it: the next check finds the intruder and warns.
+    SetTime(line->mStartTime + line->mDuration + step);
+    keeper->GetSpeech()->Update();
+    ASSERT_EQ(keeper->GetSpeech()->GetCurrentLine(), -1) << "the line is over";
+    CheckAt(holder, holder->GetNextCheckTime() + step);
+    now = Now();
+    EXPECT_TRUE(holder->IsWarned()) << "the same intruder, warned once the line is over";
+    EXPECT_GE(holder->GetNextCheckTime(), now + 30000);
+    EXPECT_LE(holder->GetNextCheckTime(), now + 32047);
 }
 
 TEST_F(HoodlumTest, ACheckOffTheBuildingStillDrawsItsPauseAndFindsNobody)

@@ -1,6 +1,7 @@
 // A free shop of the sample city guarded by its own: its store manager calls
 // a hoodlum in once the old gang is gone, and when two of a family's gunmen
-// walk in, the hoodlum warns them and then fights them. Played twice in a
+// walk in, the hoodlum warns them and then fights them: its shots wound a
+// gunman, and it reloads and fires again. Played twice in a
 // row through the lockstep's host packets, the synchronisation values, the
 // world digest, everyone's hit points and the shop's hoodlum agree at every
 // step.
@@ -47,6 +48,7 @@ struct GuardPlay
     bool warned = false;
     bool attacked = false;
     int shots = 0;
+    int reloadsEnded = 0;
     int gunmenDamage = 0;
     std::vector<GuardStep> steps;
 };
@@ -61,7 +63,14 @@ protected:
         return character != nullptr && (character->GetType() == HOODLUM || character->GetType() == HOODLUMLEADER);
     }
 
-    GuardStep Record(const std::vector<Gunman*>& gunmen, Business* business) const
+    // A gunman killed in the fight leaves play: he is followed by his id.
+    static int HitPointsOf(int id)
+    {
+        const Character* gunman = Character::FromID(id);
+        return gunman != nullptr ? gunman->GetHitPoints() : 0;
+    }
+
+    GuardStep Record(const std::vector<int>& gunmen, Business* business) const
     {
         GuardStep record{gGameTime.GetStep(), {}, mWorld->GetDigest(), {}, -1};
         for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
@@ -69,8 +78,8 @@ protected:
             record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
             record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
         }
-        for (const Gunman* gunman : gunmen)
-            record.hitPoints.push_back(gunman->GetHitPoints());
+        for (int gunman : gunmen)
+            record.hitPoints.push_back(HitPointsOf(gunman));
         for (const Character* character : gCharacterTable)
             if (IsHoodlum(character))
                 record.hitPoints.push_back(character->GetHitPoints());
@@ -134,13 +143,15 @@ protected:
             return play;
         }
 
-        std::vector<Gunman*> gunmen;
+        std::vector<int> gunmen;
+        std::vector<int> startHitPoints;
         VX::Vec2f inside;
         shop->GetSpot(inside, true);
         for (int i = 0; i < 2; ++i)
         {
             Gunman* gunman = Place<Gunman>(GUNMAN, 0, DoorOf(shop) + VX::Vec2f(4.0f, 2.0f * i));
-            gunmen.push_back(gunman);
+            gunmen.push_back(gunman->GetID());
+            startHitPoints.push_back(gunman->GetMaxHitPoints());
             if (!walkIn)
                 continue;
             Command walk;
@@ -153,6 +164,7 @@ protected:
         }
         play.ready = true;
         std::map<int, int> lastLeft;
+        std::map<int, bool> wasReloading;
         testing::internal::CaptureStdout();
         for (int i = 0; i < kFightSteps; ++i)
         {
@@ -165,18 +177,27 @@ protected:
                 if (hoodlum == nullptr)
                     continue;
                 play.warned = play.warned || hoodlum->IsWarned() || hoodlum->HasSpokenWarning();
-                for (const Gunman* gunman : gunmen)
-                    play.attacked = play.attacked || hoodlum->GetWillAttackCharacterID() == gunman->GetID();
+                for (int gunman : gunmen)
+                    play.attacked = play.attacked || hoodlum->GetWillAttackCharacterID() == gunman;
                 // Each shot fired at a gunman takes one from the magazine.
                 const int left = hoodlum->GetRemainingBullets();
                 if (hoodlum->GetActionKind() == ACTION_CHARACTER && left < lastLeft[hoodlum->GetID()])
                     ++play.shots;
                 lastLeft[hoodlum->GetID()] = left;
+                // A reload ends with the magazine full again.
+                const bool reloading = hoodlum->GetState() == ECharacterState::RELOADING;
+                int size = 0;
+                int remaining = 0;
+                int spare = 0;
+                hoodlum->GetMagazine(&size, &remaining, &spare);
+                if (wasReloading[hoodlum->GetID()] && !reloading && size > 0 && remaining == size)
+                    ++play.reloadsEnded;
+                wasReloading[hoodlum->GetID()] = reloading;
             }
         }
         testing::internal::GetCapturedStdout();
-        for (const Gunman* gunman : gunmen)
-            play.gunmenDamage += gunman->GetMaxHitPoints() - gunman->GetHitPoints();
+        for (size_t g = 0; g < gunmen.size(); ++g)
+            play.gunmenDamage += startHitPoints[g] - HitPointsOf(gunmen[g]);
         Stop();
         return play;
     }
@@ -193,6 +214,8 @@ TEST_F(ShopGuardCityTest, TheManagerCallsAHoodlumWhoWarnsThenFightsTheFamilysGun
     EXPECT_TRUE(first.warned) << "the gunmen were warned";
     EXPECT_TRUE(first.attacked) << "and then fought";
     EXPECT_GT(first.shots, 0) << "with shots fired";
+    EXPECT_GT(first.gunmenDamage, 0) << "that wounded the gunmen";
+    EXPECT_GT(first.reloadsEnded, 0) << "and a magazine reloaded to fire on";
 
     const GuardPlay second = PlayOnce();
     ASSERT_EQ(second.steps.size(), first.steps.size());
@@ -200,5 +223,6 @@ TEST_F(ShopGuardCityTest, TheManagerCallsAHoodlumWhoWarnsThenFightsTheFamilysGun
         ASSERT_TRUE(first.steps[i] == second.steps[i]) << "apart at step " << first.steps[i].step;
     EXPECT_EQ(second.shots, first.shots);
     EXPECT_EQ(second.gunmenDamage, first.gunmenDamage);
+    EXPECT_EQ(second.reloadsEnded, first.reloadsEnded);
 }
 } // namespace

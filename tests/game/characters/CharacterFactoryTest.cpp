@@ -19,8 +19,20 @@
 #include "game/units/civilians/CivilianBeauty.h"
 #include "game/units/civilians/ConstructionWorker.h"
 #include "game/units/civilians/NewspaperBoy.h"
+#include "game/units/civilians/Priest.h"
 #include "game/units/civilians/Prospect.h"
-#include "game/units/family/FamilySoldier.h"
+#include "game/units/family/Dorsio.h"
+#include "game/units/family/EnforcerChild.h"
+#include "game/units/family/FamilyHenchman.h"
+#include "game/units/family/Lawyer.h"
+#include "game/units/family/LawyerChild.h"
+#include "game/units/family/NpcBoss.h"
+#include "game/units/family/Pelno.h"
+#include "game/units/family/Seductress.h"
+#include "game/units/family/SeductressChild.h"
+#include "game/units/family/Spouse.h"
+#include "game/units/family/Tevaro.h"
+#include "game/units/family/Tusky.h"
 #include "game/units/police/ChiefOfPolice.h"
 #include "game/units/police/FbiAgent.h"
 #include "game/units/police/StreetCop.h"
@@ -161,16 +173,16 @@ const Row kRows[] = {
     {2, CLASS(Bouncer), kMafia, BOUNCER, BOUNCER, kName},
     {3, CLASS(Streetgirl), kMafia, STREETGIRL, STREETGIRL, kName},
     {4, CLASS(NPCStoreManager), kMafia, NPCSTOREMANAGER, kCallerLooks, kName},
-    {5, CLASS(FamilySoldier), kMafia, PELNO, PELNO, kName},
+    {5, CLASS(Pelno), kMafia, PELNO, PELNO_2, kName},
     GUNMAN_ROW(6),
     GUNMAN_ROW(7),
-    {8, CLASS(FamilySoldier), kMafia, TEVARO, TEVARO, kName},
-    {9, CLASS(FamilySoldier), kMafia, TUSKY, TUSKY, kName},
-    {10, CLASS(FamilySoldier), kMafia, DORSIO, DORSIO, kName},
-    {11, CLASS(FamilySoldier), kMafia, FAMILYHENCHMAN, FAMILYHENCHMAN, kName},
-    {12, CLASS(FamilySoldier), kMafia, LAWYER, LAWYER, kName},
-    {13, CLASS(FamilySoldier), kMafia, SEDUCTRESS, SEDUCTRESS, kName},
-    {14, CLASS(FamilySoldier), kMafia, NPCBOSS, kCallerLooks, kName},
+    {8, CLASS(Tevaro), kMafia, TEVARO, TEVARO, kName},
+    {9, CLASS(Tusky), kMafia, TUSKY, TUSKY, kName},
+    {10, CLASS(Dorsio), kMafia, DORSIO, DORSIO, kName},
+    {11, CLASS(FamilyHenchman), kMafia, FAMILYHENCHMAN, FAMILYHENCHMAN, kName},
+    {12, CLASS(Lawyer), kMafia, LAWYER, LAWYER, kName},
+    {13, CLASS(Seductress), kMafia, SEDUCTRESS, SEDUCTRESS, kName},
+    {14, CLASS(NpcBoss), kMafia, NPCBOSS, kCallerLooks, kName},
     GUNMAN_ROW(15),
     GUNMAN_ROW(16),
     GUNMAN_ROW(17),
@@ -201,7 +213,7 @@ const Row kRows[] = {
     GUNMAN_ROW(40),
     {41, CLASS(StreetCop), kPolice, STREETCOP, STREETCOP, kNone},
     {42, CLASS(FbiAgent), kPolice, FBIAGENT, FBIAGENT, kNone},
-    {43, CLASS(Character), kOther, PRIEST, kCallerLooks, kNone},
+    {43, CLASS(Priest), kMafia, PRIEST, kCallerLooks, kName},
     GUNMAN_ROW(44),
     GUNMAN_ROW(45),
     GUNMAN_ROW(46),
@@ -211,13 +223,13 @@ const Row kRows[] = {
     {49, CLASS(CivilianBeauty), kCivilian, 49, kCallerLooks, {0, 0, 1, 0, 0}},
     {50, CLASS(Prospect), kCivilian, PROSPECT, kCallerLooks, kCivilianDraws},
     {51, CLASS(NewspaperBoy), kCivilian, NEWSPAPERBOY, NEWSPAPERBOY, kCivilianDraws},
-    {52, CLASS(Mafioso), kMafia, SPOUSE, kCallerLooks, kName},
+    {52, CLASS(Spouse), kMafia, SPOUSE, kCallerLooks, kName},
     GUNMAN_ROW(53),
     GUNMAN_ROW(54),
     GUNMAN_ROW(55),
-    {56, CLASS(Mafioso), kMafia, BOYLAWYER, BOYLAWYER, kName},
-    {57, CLASS(Mafioso), kMafia, GIRLSEDUCTRESS, GIRLSEDUCTRESS, kName},
-    {58, CLASS(Mafioso), kMafia, BOYENFORCER, BOYENFORCER, kName},
+    {56, CLASS(LawyerChild), kMafia, BOYLAWYER, BOYLAWYER, kName},
+    {57, CLASS(SeductressChild), kMafia, GIRLSEDUCTRESS, GIRLSEDUCTRESS, kName},
+    {58, CLASS(EnforcerChild), kMafia, BOYENFORCER, BOYENFORCER, kName},
     {59, CLASS(Distiller), kMafia, DISTILLER, DISTILLER, kName},
     {60, CLASS(Croupier), kMafia, CROUPIER, CROUPIER, kName},
     {61, CLASS(Dancer), kMafia, DANCER, DANCER, kName},
@@ -268,10 +280,11 @@ TEST_F(CharacterFactoryTest, WithoutLooksOfTheCallersTheClassChoosesThem)
         int looks;
         Draws draws;
     } cases[] = {
-        {PRIEST, -1, PRIEST, kNone},
+        {PRIEST, -1, PRIEST, kName},
         {NPCBOSS, -1, NPCBOSS, kName},
         {NPCSTOREMANAGER, -1, NPCSTOREMANAGER, kName},
-        {SPOUSE, -1, SPOUSE, kName},
+        // The wife without the caller's looks draws one of the three.
+        {SPOUSE, -1, kDrawn, {0, 1, 1, 0, 0}},
         {GUNMAN, -1, GUNMAN, kName},
         // The hoodlum draws one of four looks, or with the guard's his weapon.
         {HOODLUM, -1, kDrawn, {1, 1, 0, 0, 0}},

@@ -178,9 +178,9 @@ TEST_F(MapLoaderTest, TheMapIniStartsTheCityInTheGameStartsOrder)
     VX::IniFile* ini = VX::IniFile::Open(kMapIni);
     ASSERT_NE(ini, nullptr);
     EXPECT_EQ(ini->GetIntValue("Logic", "NumPlayers", 2), 4);
-    // An empty set-up script is not the default one: the families get their
-    // starting characters by their start positions.
-    EXPECT_EQ(ini->GetValue("Logic", "Setup", "data/lua/mapsetup/stdsetup.lua"), "");
+    // The families get their starting characters from our set-up script,
+    // named even though it is the default, so the file says how the city starts.
+    EXPECT_EQ(ini->GetValue("Logic", "Setup", ""), "data/lua/mapsetup/stdsetup.lua");
     EXPECT_EQ(ini->GetValue("Logic", "InternationalPool", "data/maps/multiplayer/smalltest/icm_list.ini"), "?");
     const MapFileNames names = MapFileNames::FromMapIni(*ini);
     EXPECT_EQ(names.mTileMap, "data/maps/samplecity/samplecity.rkm");

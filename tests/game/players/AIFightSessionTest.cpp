@@ -34,6 +34,7 @@ TEST(AIFightSessionTest, ComputerFamiliesFightAlikeOnEveryMachineAndInTheReplay)
 {
     TestSupport::TempFolder folder("ai_fight");
     SessionTest::PrepareCityFolder();
+    SessionTest::UseBuiltInStartUnits();
     std::string city = TestSupport::ReadFile("city.ini");
     const size_t at = city.find("SimulationSteps=300");
     ASSERT_NE(std::string::npos, at);
@@ -87,17 +88,21 @@ TEST(AIFightSessionTest, ComputerFamiliesFightAlikeOnEveryMachineAndInTheReplay)
     const std::vector<std::string> leaders = SessionTest::PeerLines(run.output[0], "LEADERS");
     ASSERT_EQ(4u, leaders.size()) << run.output[0];
     EXPECT_EQ(leaders, SessionTest::PeerLines(run.output[1], "LEADERS"));
+    int capos = 0;
     for (const std::string& line : leaders)
     {
         std::istringstream read(line);
         int slot = -1, experience = 0, owned = 0;
         read >> slot >> experience >> owned;
-        // The family grants the capo's experience only while it has a safehouse.
-        if ((slot == 2 || slot == 3) && owned > 0)
+        // The family grants the capo's experience only while it has a
+        // safehouse; a capo killed in the fights reads -1.
+        if ((slot == 2 || slot == 3) && owned > 0 && experience != -1)
         {
             EXPECT_GT(experience, 0) << "family " << slot << "'s capo: " << line;
+            ++capos;
         }
     }
+    EXPECT_GE(capos, 1) << "a computer family's living capo with a safehouse";
 
     // The recording, replayed headless in a third process.
     SessionTest::PeerRun replay = SessionTest::RunPeers({"replay 3000 ai.rec map=city.ini ai families armed"});

@@ -15,7 +15,6 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathFinder.h"
 #include "game/players/AIDebugOverlay.h"
-#include "game/players/AIFamilySeams.h"
 #include "game/players/AIOperation.h"
 #include "game/players/AIPlayer.h"
 #include "game/units/Mafioso.h"
@@ -250,7 +249,8 @@ void AIFamilyManager::AssignRecruits()
     std::stable_sort(needs.begin(), needs.end(),
                      [](const RecruitNeed& a, const RecruitNeed& b) { return a.mNeed > b.mNeed; });
     Family* family = mOwner->GetFamily();
-    const std::vector<Character*> candidates = AIFamilySeams::GetBusinessCharacters(*family);
+    std::vector<Character*> candidates;
+    family->GetBusinessCharacters(candidates);
     AIMoneyManager& money = mOwner->GetMoneyManager();
     const int living = CountLivingSoldiers();
     for (FamilyMemberTask& record : mMembers)

@@ -145,7 +145,9 @@
 //   families 0 to 3> <kills of families 0 to 3>", and "AI <slot> <computer player here> <pool> <bullets> <medkits>
 //   <money> <soldiers away from home> <has a safehouse>" and "LEADERS <slot>
 //   <capo's combat experience x 100> <buildings owned> <buildings extorted>"
-//   for families 0 to 3 before "FINAL".
+//   for families 0 to 3 before "FINAL"; every step, "HOLDS <step> <family>
+//   <buildings owned> | <buildings extorted>" of a family of slots 0 to 3
+//   whose buildings changed (each a building index).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -1108,6 +1110,26 @@ void PlayFamilyScenario(int step)
     }
 }
 
+// The buildings each family of slots 0 to 3 owns and extorts, by index,
+// printed whenever they change.
+void PrintHoldings(int step)
+{
+    static std::string shown[kFamiliesShown];
+    for (int f = 0; f < kFamiliesShown; ++f)
+    {
+        std::string now;
+        for (const Building* building : gFamilies[f].mOwnedBuildings)
+            now += " " + std::to_string(building->GetId());
+        now += " |";
+        for (const Building* building : gFamilies[f].mExtortedBuildings)
+            now += " " + std::to_string(building->GetId());
+        if (now == shown[f])
+            continue;
+        shown[f] = now;
+        std::printf("HOLDS %d %d%s\n", step, f, now.c_str());
+    }
+}
+
 // Each family of slots 0 to 3: whether this machine holds a computer player
 // for it, its ammunition pool, its normal bullets and medkits, its money, and
 // how many of its soldiers stand more than 20 from home.
@@ -1230,6 +1252,8 @@ void NoteStepSent()
         StepBlasts(step);
     if (gFamilyScenario)
         PlayFamilyScenario(step);
+    if (gShowComputers)
+        PrintHoldings(step);
     std::printf("DIGEST %d %08x\n", step, g_pWorld->GetDigest());
     std::printf("CHARS %d %08x\n", step, CharactersDigest());
     for (int id : gActiveCharacterIDs)

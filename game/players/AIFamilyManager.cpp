@@ -165,6 +165,13 @@ void AIFamilyManager::GiveTask(FamilyMemberTask& record, int task, int target, f
         mOwner->GetMoneyManager().Release(old);
 }
 
+void AIFamilyManager::GiveUp(FamilyMemberTask& record)
+{
+    const Mafioso* member = MemberOf(record.mCharacter);
+    const float bonus = member != nullptr && member->GetRank() == 2 ? 0.2f : 0.0f;
+    GiveTask(record, FamilyMemberTask::IDLING, -1, bonus * 0.5f + mSettings[IDLE_PRIORITY], 0, -1);
+}
+
 int AIFamilyManager::CountLivingSoldiers() const
 {
     int living = 0;

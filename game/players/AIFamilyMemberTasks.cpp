@@ -283,7 +283,7 @@ void AIFamilyManager::TakeBusiness(FamilyMemberTask& record, Mafioso& member)
             if (building->GetExtortioner() == family || building->GetOwner() == family)
             {
                 // Taken: a purchase has paid what was held back for it.
-                GiveTask(record, FamilyMemberTask::IDLING, -1, record.mPriority, 0, -1);
+                GiveUp(record);
                 return;
             }
             const int restart = phase < 50 ? 0 : 50;

@@ -878,4 +878,27 @@ TEST_F(AIFamilyManagerTest, AFreeSafehouseIsTakenThroughItsOffice)
     EXPECT_EQ(FamilyMemberTask::IDLING, record.mTask);
 }
 
+// A capo who gives up his task idles at the priority of idling, so that the
+// family, which has no safehouse to lower it, can send him for one at the
+// next update.
+TEST_F(AIFamilyManagerTest, AMemberWhoGaveUpIsSentAgainWithoutASafehouse)
+{
+    Building* safehouse = Place(EBusinessKind::SAFEHOUSE, VX::Vec2i(20, 20), nullptr, EBuildingType::SAFEHOUSE_1);
+    Mafioso* capo = Leader(VX::Vec2f(150, 150));
+    NextScan();
+    mAI->GetBusinessManager().Evaluate();
+    ASSERT_EQ(1u, mAI->GetBusinessManager().GetWanted().size());
+    FamilyMemberTask& record = RecordOf(capo);
+    // Recruiting somebody who is gone, at the safehouse's own worth.
+    record.mTask = FamilyMemberTask::RECRUITING;
+    record.mTarget = -1;
+    record.mPriority = mAI->GetBusinessManager().GetWanted()[0].mValue * 1000.0f;
+    UpdateAt(gGameTime.GetStep() + 1);
+    ASSERT_EQ(FamilyMemberTask::IDLING, record.mTask) << "given up";
+    EXPECT_FLOAT_EQ(0.2f * 0.5f + 0.1f, record.mPriority);
+    UpdateAt(gGameTime.GetStep() + 1);
+    EXPECT_EQ(FamilyMemberTask::TAKING_BIZ, record.mTask);
+    EXPECT_EQ(safehouse->GetId(), record.mTarget);
+}
+
 } // namespace

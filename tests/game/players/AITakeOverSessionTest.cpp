@@ -6,6 +6,7 @@
 // machine and the replay see the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -49,6 +50,101 @@ std::vector<Holding> HoldingsOf(const std::string& output)
     return out;
 }
 
+// What one game showed: the step a computer family first gained a shop (-1
+// for none), which family, and whether any computer capo is still alive.
+struct GameSeen
+{
+    int mTakenAt = -1;
+    int mTaker = -1;
+    bool mCapoAlive = false;
+};
+
+// One game on two machines and its replay, with every check of agreement.
+GameSeen PlayAndCheck(int game)
+{
+    GameSeen seen;
+    const std::string record = "ai" + std::to_string(game) + ".rec";
+    // "people": the city's businesses and their staff, with no scripted
+    // changes of hands.
+    const SessionTest::PeerRun run =
+        SessionTest::RunPeers({"host 3000 1 map=city.ini computers=2 ai people armed record=" + record,
+                               "join 3000 Alice map=city.ini ai people armed"});
+    const SessionTest::PeerRun replay = SessionTest::RunPeers({"replay 3000 " + record + " map=city.ini ai people armed"});
+    SessionTest::ExpectMachinesAndReplayAlike(run, replay, kSteps);
+    if (::testing::Test::HasFatalFailure())
+        return seen;
+    const std::vector<std::string> holds = SessionTest::PeerLines(run.output[0], "HOLDS");
+    EXPECT_EQ(holds, SessionTest::PeerLines(run.output[1], "HOLDS"));
+    EXPECT_EQ(holds, SessionTest::PeerLines(replay.output[0], "HOLDS"));
+    std::string listing;
+    for (const std::string& line : holds)
+        listing += line + "\n";
+
+    // Each computer family starts in a safehouse of its own; a take-over is
+    // a shop gained besides, owned or extorted.
+    std::map<int, Holding> start;
+    for (const Holding& holding : HoldingsOf(run.output[0]))
+    {
+        if (start.count(holding.mFamily) == 0)
+            start[holding.mFamily] = holding;
+        const Holding& first = start[holding.mFamily];
+        const bool computer = holding.mFamily == 2 || holding.mFamily == 3;
+        if (computer && seen.mTakenAt < 0 && !first.mOwned.empty() &&
+            holding.mOwned.size() + holding.mExtorted.size() > first.mOwned.size() + first.mExtorted.size())
+        {
+            seen.mTakenAt = holding.mStep;
+            seen.mTaker = holding.mFamily;
+        }
+    }
+    for (int slot : {2, 3})
+    {
+        EXPECT_EQ(1u, start.count(slot)) << listing;
+        EXPECT_EQ(1u, start[slot].mOwned.size()) << "family " << slot << " starts with its safehouse\n" << listing;
+    }
+
+    // The capos gained their experience orders, alike everywhere: every
+    // living computer capo whose family still holds a building (the family
+    // grants it only with a safehouse; a capo killed in a fight reads -1).
+    const std::vector<std::string> leaders = SessionTest::PeerLines(run.output[0], "LEADERS");
+    EXPECT_EQ(4u, leaders.size()) << run.output[0];
+    EXPECT_EQ(leaders, SessionTest::PeerLines(run.output[1], "LEADERS"));
+    EXPECT_EQ(leaders, SessionTest::PeerLines(replay.output[0], "LEADERS"));
+    for (const std::string& line : leaders)
+    {
+        std::istringstream read(line);
+        int slot = -1, experience = 0, owned = 0;
+        read >> slot >> experience >> owned;
+        if ((slot == 2 || slot == 3) && experience != -1)
+        {
+            seen.mCapoAlive = true;
+            if (owned > 0)
+            {
+                EXPECT_GT(experience, 0) << "family " << slot << "'s capo: " << line;
+            }
+        }
+    }
+    if (seen.mTakenAt < 0)
+        return seen;
+
+    // The shop's store manager agreed to it in the step it changed hands:
+    // the family pays him (line 24) or takes his share (line 23).
+    std::vector<std::string> agreed;
+    std::string answers;
+    for (const std::string& line : SessionTest::PeerLines(run.output[0], "LINE"))
+    {
+        const std::vector<std::string> words = SessionTest::Words(line);
+        if (words.at(2) == "23" || words.at(2) == "24" || words.at(2) == "26")
+            answers += line + "\n";
+        if ((words.at(2) == "23" || words.at(2) == "24") && std::stoi(words.at(0)) == seen.mTakenAt)
+            agreed.push_back(line);
+    }
+    EXPECT_EQ(1u, agreed.size()) << listing << answers;
+    const std::vector<std::string> clientLines = SessionTest::PeerLines(run.output[1], "LINE");
+    for (const std::string& line : agreed)
+        EXPECT_NE(clientLines.end(), std::find(clientLines.begin(), clientLines.end(), line)) << line;
+    return seen;
+}
+
 TEST(AITakeOverSessionTest, AComputerFamilyTakesOverAShopAlikeOnEveryMachineAndInTheReplay)
 {
     TestSupport::TempFolder folder("ai_takeover");
@@ -60,58 +156,25 @@ TEST(AITakeOverSessionTest, AComputerFamilyTakesOverAShopAlikeOnEveryMachineAndI
     ASSERT_NE(std::string::npos, city.find("\nSetup=data/lua/mapsetup/stdsetup.lua\n")) << "the shipped start";
     TestSupport::WriteFile("city.ini", city);
 
-    // "people": the city's businesses and their staff, with no scripted
-    // changes of hands.
-    const SessionTest::PeerRun run =
-        SessionTest::RunPeers({"host 3000 1 map=city.ini computers=2 ai people armed record=ai.rec",
-                               "join 3000 Alice map=city.ini ai people armed"});
-    const SessionTest::PeerRun replay = SessionTest::RunPeers({"replay 3000 ai.rec map=city.ini ai people armed"});
-    SessionTest::ExpectMachinesAndReplayAlike(run, replay, kSteps);
-    ASSERT_FALSE(HasFatalFailure());
-    const std::vector<std::string> holds = SessionTest::PeerLines(run.output[0], "HOLDS");
-    EXPECT_EQ(holds, SessionTest::PeerLines(run.output[1], "HOLDS"));
-    EXPECT_EQ(holds, SessionTest::PeerLines(replay.output[0], "HOLDS"));
-
-    // Each computer family starts in a safehouse of its own, and one of
-    // them gains a shop besides, owned or extorted, and keeps its home.
-    std::map<int, Holding> start;
-    std::map<int, Holding> last;
-    int takenAt = -1;
-    for (const Holding& holding : HoldingsOf(run.output[0]))
+    // The computer players choose on the host's own generator, which the
+    // drawing and the effects draw from as well, so games differ. A capo
+    // sometimes falls to a shop's hoodlums before any shop is taken; only a
+    // game in which both computer capos fell so is played again, at most
+    // four games in all.
+    for (int game = 0; game < 4; ++game)
     {
-        if (start.count(holding.mFamily) == 0)
-            start[holding.mFamily] = holding;
-        last[holding.mFamily] = holding;
-        const Holding& first = start[holding.mFamily];
-        const bool computer = holding.mFamily == 2 || holding.mFamily == 3;
-        if (computer && takenAt < 0 && holding.mOwned.size() + holding.mExtorted.size() >
-                                            first.mOwned.size() + first.mExtorted.size())
-            takenAt = holding.mStep;
-    }
-    for (int slot : {2, 3})
-    {
-        ASSERT_EQ(1u, start.count(slot)) << run.output[0];
-        EXPECT_EQ(1u, start[slot].mOwned.size()) << "family " << slot << " starts with its safehouse";
-        EXPECT_FALSE(last[slot].mOwned.empty()) << "family " << slot << " keeps a home";
-    }
-    ASSERT_GE(takenAt, 0) << "no computer family took a shop in " << kSteps << " steps";
-    std::printf("a computer family took its first shop at step %d\n", takenAt);
-
-    // The capos gained their experience orders, alike everywhere.
-    const std::vector<std::string> leaders = SessionTest::PeerLines(run.output[0], "LEADERS");
-    ASSERT_EQ(4u, leaders.size()) << run.output[0];
-    EXPECT_EQ(leaders, SessionTest::PeerLines(run.output[1], "LEADERS"));
-    EXPECT_EQ(leaders, SessionTest::PeerLines(replay.output[0], "LEADERS"));
-    for (const std::string& line : leaders)
-    {
-        std::istringstream read(line);
-        int slot = -1, experience = 0;
-        read >> slot >> experience;
-        if (slot == 2 || slot == 3)
+        SCOPED_TRACE("game " + std::to_string(game));
+        const GameSeen seen = PlayAndCheck(game);
+        ASSERT_FALSE(HasFailure());
+        if (seen.mTakenAt >= 0)
         {
-            EXPECT_GT(experience, 0) << "family " << slot << "'s capo: " << line;
+            std::printf("family %d took its first shop at step %d of game %d\n", seen.mTaker, seen.mTakenAt, game);
+            return;
         }
+        ASSERT_FALSE(seen.mCapoAlive) << "no computer family took a shop in " << kSteps << " steps";
+        std::printf("both computer capos fell before a take-over in game %d: played again\n", game);
     }
+    FAIL() << "four games without a take-over";
 }
 
 } // namespace

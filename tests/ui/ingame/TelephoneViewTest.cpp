@@ -20,14 +20,10 @@
 #include "game/core/GameTime.h"
 #include "game/core/Message.h"
 #include "game/core/OnScreenMessages.h"
-#include "game/families/Building.h"
 #include "game/families/Family.h"
-#include "game/missions/ICMInstance.h"
-#include "game/missions/InternationalConnectionsManager.h"
-#include "game/missions/ScriptManager.h"
 #include "platform/sound/RecordingSoundDevice.h"
-#include "tests/game/core/PopulationTestSupport.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
+#include "tests/ui/ingame/RunningContracts.h"
 #include "ui/frontend/ModelPreview.h"
 #include "ui/ingame/TelephonePortrait.h"
 #include "ui/ingame/TelephoneView.h"
@@ -254,40 +250,6 @@ TEST_F(TelephoneTest, TheCallerIsNamedAndShownAndStrangersStandForTheRussian)
     EXPECT_EQ(gTelephoneView.GetDialog().GetModelPreview()->GetWeapon(), 9);
 }
 
-// Accepted contracts of the local family, each with its short description,
-// as the contract system keeps them: the offers of a kind a script added,
-// asked of their guard script and accepted in the family's name.
-void AcceptContracts(const std::vector<std::string>& tasks)
-{
-    if (tasks.empty())
-        return;
-    TestSupport::WriteFile("data/lua/tasktest/guard.lua", "return 'true'\n");
-    TestSupport::WriteFile("data/lua/tasktest/instance.lua", "\n");
-    TestSupport::WriteFile("data/lua/tasktest/main.lua", "while true do vx.wait() end\n");
-    const char* const categories[] = {"PRODUCE", "LOAN", "ALWAYS"};
-    InternationalConnectionsManager* contracts = g_pWorld->GetContractManager();
-    ASSERT_NE(contracts, nullptr);
-    for (size_t i = 0; i < tasks.size(); ++i)
-    {
-        const std::string node = "data/text/tasktest/node" + std::to_string(i) + ".ini";
-        TestSupport::WriteFile(node, std::string("[Data]\nGuardScript=data/lua/tasktest/guard.lua\nMaxInstances=1\n"
-                                                 "InstanceScript=data/lua/tasktest/instance.lua\nDialogSample=\n"
-                                                 "Source=NEWSPAPERBOY\nMainScript=data/lua/tasktest/main.lua\n"
-                                                 "Frequency=100\nCategory=") +
-                                         categories[i % 3] + "\n");
-        contracts->AddDynamicMission("", node, 0);
-        contracts->Update();
-    }
-    ASSERT_EQ(contracts->GetInstances().size(), tasks.size());
-    for (size_t i = 0; i < tasks.size(); ++i)
-    {
-        const int key = contracts->GetInstances()[i]->GetKey();
-        contracts->UpdateShortDescription(key, tasks[i]);
-        contracts->AcceptOffer(key, 0);
-        ASSERT_TRUE(contracts->GetInstances()[i]->IsAccepted());
-    }
-}
-
 TEST_F(TelephoneTest, TheTaskListShowsTasksInCreamRightAligned)
 {
     const VX::RenderColor cream(230, 235, 200, 255);
@@ -314,12 +276,8 @@ TEST_F(TelephoneTest, TheTaskListShowsTasksInCreamRightAligned)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        gScriptManager.Init();
-        PopulationTestSupport::ScopedMap map(8, 4);
-        Building* safehouse = PopulationTestSupport::AddBusinessBuilding(EBusinessKind::SAFEHOUSE, VX::Vec2i(1, 1));
-        safehouse->SetOwner(&gFamilies[0]);
-        gFamilies[0].mBossMode = 0;
-        AcceptContracts(c.tasks);
+        InGameUiTesting::RunningContracts contracts;
+        contracts.Start(c.tasks);
 
         StepTo(100000);
         Label* heading = gTelephoneView.GetInfoLine(0);
@@ -344,11 +302,6 @@ TEST_F(TelephoneTest, TheTaskListShowsTasksInCreamRightAligned)
         EXPECT_EQ(gTelephoneView.GetInfoLine(2)->GetText(), c.second);
         EXPECT_EQ(gTelephoneView.GetInfoLine(2)->GetTextColor(), c.secondColour);
         EXPECT_EQ(gTelephoneView.GetInfoLine(3)->GetText(), "");
-
-        g_pWorld->GetContractManager()->Clear();
-        gScriptManager.Destroy();
-        gFamilies[0].Init();
-        Building::DeleteAll();
     }
 }
 

@@ -1407,7 +1407,14 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
             g_pWorld->Update();
             if (gGameTime.GetStep() != step)
                 TalkToTheBosses(gGameTime.GetStep());
-            VX::gNetwork->Poll();
+            // Once its last step is played a client may hear the host's stop
+            // at any moment: taken in here it would clear the world before
+            // this machine has printed what the others compare with it, so
+            // the stop waits for the handshake's own pumping. A host (or a
+            // replay's player) still closes the last step here, and its stop
+            // comes only after it has printed.
+            if (gGameTime.GetStep() < steps || gServer != nullptr)
+                VX::gNetwork->Poll();
         }
         if (gDrawFrames && gRenderer != nullptr && gRenderer->BeginFrame())
         {

@@ -140,8 +140,8 @@
 //   with "people" (loads the business properties): "PEOPLE <civilians
 //     counted> <civilians in play> <money and respect of families 0 to 3>"
 //     before "FINAL";
-//   with "ai": "OPS <slot> <operations formed> <counter-attacks>" for each
-//   computer player on this machine, "HURT <hit points lost by the units of
+//   with "ai": "OPS <slot> <operations formed> <counter-attacks> <attack
+//   orders its squads gave>" for each computer player on this machine, "HURT <hit points lost by the units of
 //   families 0 to 3> <kills of families 0 to 3>", and "AI <slot> <computer player here> <pool> <bullets> <medkits>
 //   <money> <soldiers away from home> <has a safehouse>" and "LEADERS <slot>
 //   <capo's combat experience x 100> <buildings owned> <buildings extorted>"
@@ -1141,8 +1141,8 @@ void PrintComputers()
     {
         AIPlayer* computer = dynamic_cast<AIPlayer*>(g_pWorld->GetPlayer(f));
         if (computer != nullptr)
-            std::printf("OPS %d %d %d\n", f, computer->GetAttackManager().GetOperationsFormed(),
-                        computer->GetDefenceManager().GetCounterAttacksLaunched());
+            std::printf("OPS %d %d %d %d\n", f, computer->GetAttackManager().GetOperationsFormed(),
+                        computer->GetDefenceManager().GetCounterAttacksLaunched(), computer->GetAttackOrders());
     }
     int damage[kFamiliesShown] = {};
     for (int id : gActiveCharacterIDs)

@@ -34,6 +34,11 @@ TEST(AIFightSessionTest, ComputerFamiliesFightAlikeOnEveryMachineAndInTheReplay)
 {
     TestSupport::TempFolder folder("ai_fight");
     SessionTest::PrepareCityFolder();
+    // The families' scenario was made for the world's own start units: its
+    // guests walk into the safehouses at step 20, long before a computer
+    // family first thinks, and a safehouse that none of the family stands in
+    // falls to them (on the city's set-up start the boss and his gunmen wait
+    // in the street), and with it every supply a computer family gets.
     SessionTest::UseBuiltInStartUnits();
     std::string city = TestSupport::ReadFile("city.ini");
     const size_t at = city.find("SimulationSteps=300");

@@ -5,10 +5,10 @@
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
 //   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn] [samelocal]] [local=<script>]
-//                    [orders] [home=<folder>] [profile] [kills] [computers=<n>] [families] [ai]
+//                    [orders] [home=<folder>] [profile] [kills] [computers=<n>] [families [keephomes]] [ai]
 //   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile] [ai]
-//                    [families]
-//   sessionpeer replay <steps> <file> [graph=<ini>] [map=<ini>] [families] [ai] [armed]
+//                    [families [keephomes]]
+//   sessionpeer replay <steps> <file> [graph=<ini>] [map=<ini>] [families [keephomes]] [ai] [armed]
 // "clientstops": a client, not the host, ends the game. "forge": this client
 // sends a pause flag to everyone during the game and, at its end, asks for the
 // stop and repeats its ready answer. "record": the host records its step
@@ -29,7 +29,10 @@
 // business properties are read, so its buildings exist, and at fixed steps
 // every machine has the families take buildings, watch one another, earn
 // money, draw wanted levels and change boss mode, inside the step as the
-// family orders will.
+// family orders will. "keephomes" (with "families"): the families keep
+// their first buildings: no rival's unit walks into one at step 20 and
+// family 3 loses none at step 220, for a start whose families leave their
+// safehouses empty (the city's set-up script), where a guest would take it.
 // "orders": every five steps this machine also orders its family's capo about
 // (moves where it stands and where it finds no route, facings, stops, talks
 // of the speech events, a move to a point that is no number), so that orders
@@ -123,7 +126,8 @@
 //   "WALK <step> <family> <node> [war] <edge><+|->...": with "graph", after
 //     each talk, the node each talking family's graph stands on and the
 //     edges it took; "GRAPH <family> ..." the same at the end;
-//   "PAUSED <step>" when the world was paused;
+//   "PAUSED <step>" when the world was paused; with "ai", "ENDED <step>" when
+//   every family's game had ended before the last step;
 //   with "fight" (any role): a fire fight among the characters in play, three
 //   shots every step fired from inside the world step, aimed as the character
 //   attack aims, and "FIGHT <damage dealt> <shots> <shots this machine saw>"
@@ -150,7 +154,9 @@
 //   <capo's combat experience x 100> <buildings owned> <buildings extorted>"
 //   for families 0 to 3 before "FINAL"; every step, "HOLDS <step> <family>
 //   <buildings owned> | <buildings extorted>" of a family of slots 0 to 3
-//   whose buildings changed (each a building index).
+//   whose buildings changed (each a building index), and "FIRSTHIT <step>"
+//   once, with the first such step that finds a unit of those families hurt
+//   or one of them with a kill.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -257,6 +263,8 @@ std::set<uint32_t> gReadyAnswers;
 bool gDrawFrames = false;
 // The families' scenario plays in this game.
 bool gFamilyScenario = false;
+// "keephomes": the scenario leaves the families' first buildings alone.
+bool gKeepHomes = false;
 bool gPeople = false;
 // "police": the chiefs of police through an evening.
 bool gPolice = false;
@@ -1066,6 +1074,8 @@ void PlayFamilyScenario(int step)
                     break;
                 }
             }
+            if (gKeepHomes)
+                continue;
             const std::vector<Character*> next = UnitsOf((f + 1) % families);
             Character* guest = next.empty() ? nullptr : next.front();
             Building* home = gFamilies[f].GetOwnedBuilding(0);
@@ -1107,13 +1117,42 @@ void PlayFamilyScenario(int step)
     if (step == 220 && families > 3)
     {
         Building* lost = gFamilies[3].GetOwnedBuilding(gFamilies[3].GetNumOwnedBuildings() - 1);
-        if (lost != nullptr)
+        if (lost != nullptr && !gKeepHomes)
         {
             gFamilies[3].RemoveBuilding(lost);
             lost->SetOwner(nullptr);
         }
         gFamilies[2].UseMoney(250, false);
     }
+}
+
+// The hit points the units in play of families 0 to 3 have lost, by family.
+void HurtOfFamilies(int (&damage)[kFamiliesShown])
+{
+    for (int id : gActiveCharacterIDs)
+    {
+        const Character* character = Character::FromID(id);
+        if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
+            continue;
+        const int f = static_cast<const Mafioso*>(character)->GetFamilyIndex();
+        if (f >= 0 && f < kFamiliesShown)
+            damage[f] += character->GetDamage();
+    }
+}
+
+// "FIRSTHIT <step>" once, with the step of the first "DIGEST" line that
+// finds a unit of families 0 to 3 hurt or one of those families with a kill.
+void WatchFirstHit(int step)
+{
+    static bool seen = false;
+    if (seen)
+        return;
+    int damage[kFamiliesShown] = {};
+    HurtOfFamilies(damage);
+    for (int f = 0; f < kFamiliesShown && !seen; ++f)
+        seen = damage[f] > 0 || gFamilies[f].GetKillCount() > 0;
+    if (seen)
+        std::printf("FIRSTHIT %d\n", step);
 }
 
 // The buildings each family of slots 0 to 3 owns and extorts, by index,
@@ -1173,15 +1212,7 @@ void PrintComputers()
                         computer->GetDefenceManager().GetCounterAttacksLaunched(), computer->GetAttackOrders());
     }
     int damage[kFamiliesShown] = {};
-    for (int id : gActiveCharacterIDs)
-    {
-        const Character* character = Character::FromID(id);
-        if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
-            continue;
-        const int f = static_cast<const Mafioso*>(character)->GetFamilyIndex();
-        if (f >= 0 && f < kFamiliesShown)
-            damage[f] += character->GetDamage();
-    }
+    HurtOfFamilies(damage);
     std::printf("HURT");
     for (int f = 0; f < kFamiliesShown; ++f)
         std::printf(" %d", damage[f]);
@@ -1279,7 +1310,10 @@ void NoteStepSent()
     if (gFamilyScenario)
         PlayFamilyScenario(step);
     if (gShowComputers)
+    {
         PrintHoldings(step);
+        WatchFirstHit(step);
+    }
     if (gPolice)
         WatchThePolice(step);
     std::printf("DIGEST %d %08x\n", step, g_pWorld->GetDigest());
@@ -1444,6 +1478,14 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
         if (g_pWorld->IsPaused())
         {
             std::printf("PAUSED %d\n", step);
+            return false;
+        }
+        // Every family's game has ended (its boss died, or all the others'
+        // did): the world steps no more, and waiting for the last step would
+        // only run into the deadline.
+        if (gShowComputers && !g_pWorld->IsRunning())
+        {
+            std::printf("ENDED %d\n", step);
             return false;
         }
         // Kills fall between two steps, so every step is played on its own,
@@ -1874,6 +1916,7 @@ int main(int argc, char** argv)
         }
     }
     gFamilyScenario = Option(argc, argv, "families") != nullptr;
+    gKeepHomes = Option(argc, argv, "keephomes") != nullptr;
     gPeople = Option(argc, argv, "people") != nullptr;
     gPolice = Option(argc, argv, "police") != nullptr;
     gSameLocal = Option(argc, argv, "samelocal") != nullptr;

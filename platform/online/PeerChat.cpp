@@ -433,7 +433,7 @@ void PeerChat::HandleEvent(const std::string& event, const std::string& origin,
         HandleLeave(origin, first, second);
     else if (event == "KICK")
         HandleLeave(second, first, params.size() > 2 ? params[2] : std::string());
-    else if (event == "PRIVMSG")
+    else if (event == "PRIVMSG" || event == "CHANNEL")
         HandleMessage(origin, first, second, MESSAGE_NORMAL);
     else if (event == "ACTION")
         HandleMessage(origin, first, second, MESSAGE_ACTION);

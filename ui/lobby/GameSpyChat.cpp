@@ -256,6 +256,9 @@ void GameSpyChat::Disconnect()
     mServerCount = 0;
     mPlayerCount = 0;
     mPendingHosting = false;
+    // The next connection's own listing names the channel to join; one left
+    // from this connection (another profile's, perhaps) would be joined first.
+    sPendingChannel = -1;
 }
 
 void GameSpyChat::DisconnectIfActive()

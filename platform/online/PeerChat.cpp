@@ -366,14 +366,19 @@ void PeerChat::SendRoomMessage(int room, const std::string& text, int type)
         sent = Send("NOTICE %s :%s", found->channel, line);
     else
         sent = Send("PRIVMSG %s :%s", found->channel, line);
-    // The server sends no line back to its sender: the own line is shown
-    // from here, once.
+    // The server sends no line back to its sender: the own line is told
+    // from here, once, at the next Think, unless the room was left by then.
     if (sent && mCallbacks.roomMessage)
     {
         auto callback = mCallbacks.roomMessage;
         const int roomType = room;
+        const std::string channel = found->channel;
         const std::string nick = mNick;
-        Post([callback, roomType, nick, line, type] { callback(roomType, nick, line, type); });
+        Post([this, callback, roomType, channel, nick, line, type] {
+            const Room* still = GetRoom(roomType);
+            if (still && still->joined && still->channel == channel)
+                callback(roomType, nick, line, type);
+        });
     }
 }
 

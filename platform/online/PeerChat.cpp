@@ -669,19 +669,7 @@ void PeerChat::HandleWhoEnd(const std::string& channel)
             Post([callback, roomType, nick, oldFlags, newFlags] { callback(roomType, nick, oldFlags, newFlags); });
     }
     room->members = arrived;
-    std::vector<EnumCallback> waiting;
-    waiting.swap(room->enumsWaiting);
-    for (const EnumCallback& callback : waiting)
-    {
-        int index = 0;
-        for (const auto& entry : arrived)
-        {
-            const Member member = entry.second;
-            Post([callback, index, member] { callback(true, index, member.nick, member.flags); });
-            ++index;
-        }
-        Post([callback] { callback(true, -1, "", 0); });
-    }
+    TellEnumsWaiting(*room);
 }
 
 void PeerChat::HandleNamesEnd(const std::string& channel)
@@ -698,12 +686,17 @@ void PeerChat::HandleNamesEnd(const std::string& channel)
     // its WHO.
     if (RoomTypeOf(room) != GROUP_ROOM)
         return;
+    TellEnumsWaiting(*room);
+}
+
+void PeerChat::TellEnumsWaiting(Room& room)
+{
     std::vector<EnumCallback> waiting;
-    waiting.swap(room->enumsWaiting);
+    waiting.swap(room.enumsWaiting);
     for (const EnumCallback& callback : waiting)
     {
         int index = 0;
-        for (const auto& entry : arrived)
+        for (const auto& entry : room.members)
         {
             const Member member = entry.second;
             Post([callback, index, member] { callback(true, index, member.nick, member.flags); });

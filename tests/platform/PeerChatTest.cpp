@@ -62,16 +62,7 @@ protected:
     // a generous time without it.
     bool WaitUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            mChat->Think();
-            mServer.Pump();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        return mServer.RunUntil([this] { mChat->Think(); }, done);
     }
 
     bool WaitForLine(const std::string& start)

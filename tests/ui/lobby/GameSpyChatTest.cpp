@@ -224,16 +224,7 @@ protected:
 
     bool WaitUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            mChat->Think();
-            mServer.Pump();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        return mServer.RunUntil([this] { mChat->Think(); }, done);
     }
 
     // Connects as Bob (unless connecting already) and waits until the

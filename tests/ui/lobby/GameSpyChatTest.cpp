@@ -638,3 +638,41 @@ TEST_F(GameSpyChatTest, InGameModeStopsTheGroupRefreshAndClearsTheTextOnReturn)
     EXPECT_TRUE(mOutput.lines.empty());
     ASSERT_TRUE(WaitUntil([&] { return mServer.CountStartingWith("LIST ") > lists; }));
 }
+
+TEST_F(GameSpyChatTest, AnnouncedGamesShowOnlyAfterTheFirstListingWithTheirPlayerCount)
+{
+    ConnectIntoChannel(1);
+    // The first listing after connecting completes at once, without a game.
+    struct Case
+    {
+        const char* players; // null: the server reports none
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"3", "New game announced : Docks, players : 3 "},
+        {"8", "New game announced : Docks, players : 8 "},
+        {"1", "New game announced : Docks"},
+        {"9", "New game announced : Docks"},
+        {nullptr, "New game announced : Docks"},
+    };
+    for (const Case& c : cases)
+    {
+        mOutput.lines.clear();
+        GameSpyChat::ServerValues server;
+        if (c.players)
+            server["numplayers"] = c.players;
+        mChat->OnListingGames(true, "Docks", &server, 0);
+        ASSERT_EQ(mOutput.lines.size(), 1u) << c.shown;
+        EXPECT_EQ(mOutput.lines[0].text, c.shown);
+        EXPECT_TRUE(SameColour(mOutput.lines[0].colour, kOrange));
+    }
+
+    // Back from a game, the listing starts over: games it finds before it
+    // completes were there already.
+    mChat->SetIngameMode(true);
+    mChat->SetIngameMode(false);
+    mChat->OnListingGames(true, "Docks", nullptr, 0);
+    EXPECT_TRUE(mOutput.lines.empty());
+    mChat->OnListingGames(false, "", nullptr, 0);
+    EXPECT_TRUE(mOutput.Shows("**ERROR**", "ListingGames failed"));
+}

@@ -92,9 +92,8 @@ TEST(ChatRunTest, TwoPlayersTalkInBeginnersAndAnIgnoredNickStaysQuiet)
     const std::string signals = root + "/signals";
     fs::create_directories(signals);
     TestSupport::NgircdServer server;
-    std::string failure;
-    ASSERT_TRUE(server.Start(root + "/ircd", &failure)) << failure;
-    const std::string address = "127.0.0.1:" + std::to_string(server.GetPort());
+    ASSERT_TRUE(server.Start(root + "/ircd")) << "ngircd did not take connections";
+    const std::string address = server.Address();
 
     std::vector<Peer> peers(2);
     peers[0].folder = root + "/talker";

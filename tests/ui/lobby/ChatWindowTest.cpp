@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/ui/Button.h"
@@ -11,7 +15,9 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollArea.h"
 #include "engine/ui/ScrollBar.h"
+#include "game/core/Profile.h"
 #include "tests/engine/ui/UiTestFixture.h"
+#include "tests/platform/support/NgircdServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/lobby/LobbyLanguage.h"
 #include "ui/frontend/MainMenu.h"
@@ -19,6 +25,7 @@
 #include "ui/frontend/PrePlayLoop.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/lobby/ChatNickButton.h"
+#include "ui/lobby/ChatOutput.h"
 #include "ui/lobby/ChatWindow.h"
 #include "ui/lobby/GameSpyChat.h"
 
@@ -273,4 +280,165 @@ TEST_F(ChatWindowTest, EnterSendsChannelLinesAndKeepsTheRestBack)
     Type("half a line", ChatWindow::KEY_ESCAPE);
     EXPECT_EQ("", mWindow->GetInputBox()->GetText());
     EXPECT_TRUE(Lines().empty());
+}
+
+namespace
+{
+// What a second player's chat was told to show.
+class OtherPlayersLines : public ChatOutput
+{
+public:
+    void AddLine(const std::string& name, const std::string& text, const VX::RenderColor&) override
+    {
+        lines.push_back(name + "|" + text);
+    }
+    void ClearText() override { lines.clear(); }
+    void ClearNickList() override {}
+    void AddNick(const std::string&, const VX::RenderColor&) override {}
+    void ResetChannelButtons() override {}
+    void SetChannelButton(int, const std::string&) override {}
+    void SelectChannelButton(int) override {}
+    void EnableChannelButtons(bool) override {}
+    bool Shows(const std::string& line) const
+    {
+        for (const std::string& shown : lines)
+            if (shown == line)
+                return true;
+        return false;
+    }
+    std::vector<std::string> lines;
+};
+
+// The window's chat as Bob in "Beginners" of an IRC daemon on 127.0.0.1,
+// with Salvatore there as a second chat of the same program.
+class ChatWindowOnlineTest : public ChatWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!TestSupport::NgircdServer::IsInstalled())
+            GTEST_SKIP() << "no IRC daemon at " << TestSupport::NgircdServer::kProgram
+                         << " (tools/install-deps.sh installs Debian's ngircd)";
+        ChatWindowTest::SetUp();
+        ASSERT_TRUE(mServer.Start("ircd")) << "ngircd did not take connections";
+        TestSupport::WriteFile("config/rk.ini", "[Online]\nChatServer=" + mServer.Address() + "\n");
+        TestSupport::WriteFile("data/text/chat/groups.ini",
+                               "[Beginners]\nId=1\nName=Beginners\nChannel=#tw-beginners\n"
+                               "[Veterans]\nId=2\nName=Veterans\nChannel=#tw-veterans\n");
+        mProfile.reset(new PROFILE());
+        mProfile->Init();
+        gProfile = mProfile.get();
+        GameSpyChat::SetPendingChannel(-1);
+        ASSERT_TRUE(gGameSpyChat.Connect("Bob"));
+        ASSERT_TRUE(WaitUntil([] { return gGameSpyChat.GetCurrentChannel() == 1; })) << "Bob in Beginners";
+        mOther.reset(new GameSpyChat());
+        mOther->SetOutput(&mOtherLines);
+        ASSERT_TRUE(mOther->Connect("Salvatore"));
+        ASSERT_TRUE(WaitUntil([this] { return mOther->GetCurrentChannel() == 1 && NickEntry("Salvatore"); }))
+            << "Salvatore in Beginners, in Bob's list";
+    }
+    void TearDown() override
+    {
+        if (mOther)
+            mOther->Disconnect();
+        mOther.reset();
+        GameSpyChat::SetPendingChannel(-1);
+        if (mProfile)
+        {
+            gProfile = nullptr;
+            mProfile->Close();
+            mProfile.reset();
+        }
+        mServer.Stop();
+        if (mWindow != nullptr)
+            ChatWindowTest::TearDown();
+    }
+    // Both chats work, frame by frame, until the condition holds.
+    bool WaitUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            mWindow->Update();
+            if (mOther)
+                mOther->Think();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    ChatNickButton* NickEntry(const std::string& nick) const
+    {
+        for (ChatNickButton* entry : mWindow->GetNickEntries())
+            if (entry->GetText() == nick)
+                return entry;
+        return nullptr;
+    }
+    bool Shows(const std::string& line) const
+    {
+        for (const std::string& shown : Lines())
+            if (shown == line)
+                return true;
+        return false;
+    }
+
+    TestSupport::NgircdServer mServer;
+    std::unique_ptr<PROFILE> mProfile;
+    std::unique_ptr<GameSpyChat> mOther;
+    OtherPlayersLines mOtherLines;
+};
+} // namespace
+
+TEST_F(ChatWindowOnlineTest, TabCompletesAMembersNickAndPrivateLinesReachOnlyThatNick)
+{
+    Type("sal", ChatWindow::KEY_TAB);
+    EXPECT_EQ("salvatore: ", mWindow->GetInputBox()->GetText());
+    Type("see you sal", ChatWindow::KEY_TAB);
+    EXPECT_EQ("see you salvatore ", mWindow->GetInputBox()->GetText());
+    Type("see you, Tom", ChatWindow::KEY_TAB);
+    EXPECT_EQ("see you, Tom", mWindow->GetInputBox()->GetText());
+
+    // A private line shows here as sent to the nick, and reaches only it.
+    Type("/msg Salvatore meet me at the docks", ChatWindow::KEY_ENTER);
+    EXPECT_TRUE(Shows("->Salvatore|meet me at the docks"));
+    Type("/notice salvatore bring the money", ChatWindow::KEY_ENTER);
+    EXPECT_TRUE(Shows("Bob|bring the money"));
+    ASSERT_TRUE(WaitUntil([this] { return mOtherLines.Shows("Bob|-bring the money-"); }));
+    EXPECT_TRUE(mOtherLines.Shows("Bob|meet me at the docks"));
+    // An action in the channel comes back through the chat, once.
+    Type("/me waves", ChatWindow::KEY_ENTER);
+    ASSERT_TRUE(WaitUntil([this] { return mOtherLines.Shows("|*** Bob waves"); }));
+    EXPECT_TRUE(Shows("|*** Bob waves"));
+}
+
+TEST_F(ChatWindowOnlineTest, ClickingANickTogglesItsIgnoreButNeverTheOwnNick)
+{
+    ASSERT_NE(nullptr, NickEntry("Bob"));
+    Click(NickEntry("Bob"));
+    EXPECT_EQ("|You can't ignore yourself!", Lines().back());
+    EXPECT_FALSE(gGameSpyChat.IsIgnored("Bob"));
+
+    Click(NickEntry("Salvatore"));
+    EXPECT_EQ("|You are now ignoring Salvatore", Lines().back());
+    EXPECT_NE(0, gGameSpyChat.GetPlayerFlags("Salvatore") & GameSpyChat::PLAYERFLAG_IGNORED);
+    Click(NickEntry("Salvatore"));
+    EXPECT_EQ("|You are now no longer ignoring Salvatore", Lines().back());
+    EXPECT_FALSE(gGameSpyChat.IsIgnored("Salvatore"));
+}
+
+TEST_F(ChatWindowOnlineTest, InAGameTheWindowTakesNoLinesAndGoesOnDrivingTheChat)
+{
+    gGameSpyChat.SetIngameMode(true);
+    ASSERT_TRUE(gGameSpyChat.IsIngame());
+    const size_t before = mWindow->GetLines().size();
+    mWindow->AddLine("Vito", "not now", kCream);
+    mWindow->AddNick("Vito", kCream);
+    EXPECT_EQ(before, mWindow->GetLines().size());
+    EXPECT_EQ(nullptr, NickEntry("Vito"));
+    // Back in the lobby, the text starts afresh and lines show again.
+    gGameSpyChat.SetIngameMode(false);
+    EXPECT_TRUE(mWindow->GetLines().empty());
+    mOther->SendChannelMessage("welcome back", GameSpyChat::MESSAGE_NORMAL);
+    EXPECT_TRUE(WaitUntil([this] { return Shows("Salvatore|welcome back"); }));
 }

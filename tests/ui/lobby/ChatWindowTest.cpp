@@ -442,3 +442,11 @@ TEST_F(ChatWindowOnlineTest, InAGameTheWindowTakesNoLinesAndGoesOnDrivingTheChat
     mOther->SendChannelMessage("welcome back", GameSpyChat::MESSAGE_NORMAL);
     EXPECT_TRUE(WaitUntil([this] { return Shows("Salvatore|welcome back"); }));
 }
+
+TEST_F(ChatWindowOnlineTest, TheMultiplayerMenuKeepsTheChatAndTheOptionsEndIt)
+{
+    MainMenu::PrePlayButtonCallback(MainMenu::BTN_LAN, 0);
+    EXPECT_TRUE(gGameSpyChat.IsConnected());
+    MainMenu::PrePlayButtonCallback(MainMenu::BTN_OPTIONS, 2);
+    EXPECT_EQ(GameSpyChat::STATE_DISCONNECTED, gGameSpyChat.GetState());
+}

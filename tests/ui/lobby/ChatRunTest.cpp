@@ -4,70 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/platform/support/NgircdServer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/lobby/ProgramPeers.h"
 
 namespace
 {
 namespace fs = std::filesystem;
+using ProgramPeers::Peer;
+using ProgramPeers::Tail;
 
-struct Peer
-{
-    std::string folder;
-    std::string arguments;
-    // The [Online] chat server of the peer's rk.ini, or none.
-    std::string chatServer;
-    int status = -1;
-    std::string output;
-};
-
-void PrepareFolder(const Peer& peer)
-{
-    const std::string game = TARNWICK_GAME_DIR;
-    fs::create_directories(peer.folder);
-    fs::create_directory_symlink(game + "/data", peer.folder + "/data");
-    fs::copy(game + "/Renderers", peer.folder + "/Renderers", fs::copy_options::recursive);
-    fs::copy(game + "/config", peer.folder + "/config", fs::copy_options::recursive);
-    std::string rk = "[UI]\nDev=1\n";
-    if (!peer.chatServer.empty())
-        rk += "[Online]\nChatServer=" + peer.chatServer + "\n";
-    TestSupport::WriteFile(peer.folder + "/config/rk.ini", rk);
-    TestSupport::WriteFile(peer.folder + "/config/user.ini", "[Startup]\nSplashDelay=0\n");
-    TestSupport::WriteFile(peer.folder + "/config/system.ini",
-                           "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-}
-
-// Every peer at once, each bounded in time by itself; the session port of
-// the join screen's search is drawn so that another run keeps to its own.
 void RunPeers(std::vector<Peer>& peers)
 {
-    std::random_device random;
-    const int port = 24000 + static_cast<int>(random() % 20000);
-    std::vector<std::thread> machines;
-    for (Peer& peer : peers)
-    {
-        PrepareFolder(peer);
-        const std::string line = "cd " + peer.folder + " && TARNWICK_PROGRAM_DIR=" + peer.folder +
-                                 " TARNWICK_LOCK_DIR=" + peer.folder + "/lock TARNWICK_NET_PORT=" +
-                                 std::to_string(port) + " timeout 240 " + TARNWICK_BINARY_DIR +
-                                 "/tests/chatpeer/chatpeer " + peer.arguments + " > peer.log 2>&1";
-        Peer* self = &peer;
-        machines.emplace_back([line, self] { self->status = std::system(line.c_str()); });
-    }
-    for (std::thread& machine : machines)
-        machine.join();
-    for (Peer& peer : peers)
-        peer.output = TestSupport::ReadFile(peer.folder + "/peer.log");
-}
-
-std::string Tail(const std::string& text)
-{
-    return text.size() > 6000 ? text.substr(text.size() - 6000) : text;
+    ProgramPeers::RunPeers(peers, "tests/chatpeer/chatpeer");
 }
 
 bool Holds(const std::string& lines, const std::string& line)
@@ -98,10 +50,10 @@ TEST(ChatRunTest, TwoPlayersTalkInBeginnersAndAnIgnoredNickStaysQuiet)
     std::vector<Peer> peers(2);
     peers[0].folder = root + "/talker";
     peers[0].arguments = "talk " + signals + " Alfredo Bruno";
-    peers[0].chatServer = address;
+    peers[0].rkExtra = "[Online]\nChatServer=" + address + "\n";
     peers[1].folder = root + "/listener";
     peers[1].arguments = "listen " + signals + " Bruno Alfredo";
-    peers[1].chatServer = address;
+    peers[1].rkExtra = "[Online]\nChatServer=" + address + "\n";
     RunPeers(peers);
     server.Stop();
     ExpectDone(peers[0], "talker");

@@ -1,6 +1,5 @@
 #include "ui/lobby/ChatWindow.h"
 
-#include <cctype>
 #include <cstdint>
 
 #include "engine/ui/Button.h"
@@ -19,6 +18,7 @@
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/SafeDelete.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/lobby/CaseBlindLess.h"
 #include "ui/lobby/ChatInput.h"
 #include "ui/lobby/ChatNickButton.h"
 #include "ui/lobby/CreateGameScreen.h"
@@ -49,14 +49,10 @@ const int kTextColumn = 109;
 int sAssignedChannels = 0;
 int sChannelGroupIds[ChatWindow::CHANNEL_BUTTON_COUNT] = {0, 1, 2, 3, 4};
 
-bool SameCaseBlind(const std::string& a, const std::string& b)
+bool SameNick(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    const CaseBlindLess less;
+    return !less(a, b) && !less(b, a);
 }
 
 VX::Widget* MakePicture(Container* panel, ImageRect* image, int width, int height)
@@ -76,11 +72,9 @@ void ColourChannelButton(MenuButton* button, const VX::RenderColor& hover, const
     button->SetTextColor(normal);
 }
 
-std::string Format(const char* key, const std::string& argument)
+std::string Text(const char* key)
 {
-    const std::string pattern = LocaleTable::Get().GetText(key, 7);
-    const size_t at = pattern.find("%s");
-    return at == std::string::npos ? pattern : pattern.substr(0, at) + argument + pattern.substr(at + 2);
+    return LocaleTable::Get().GetText(key, 7);
 }
 } // namespace
 
@@ -152,8 +146,8 @@ void ChatWindow::Init()
     mInputBox->SetSize(757, 23);
     mInputBox->SetKeyCallback(&ChatWindow::OnKey);
 
-    mTextScrollBar = MakeScrollBar(&mTextArea, &ChatWindow::OnScroll);
-    mNickScrollBar = MakeScrollBar(&mNickArea, &ChatWindow::OnScroll);
+    mTextScrollBar = MakeScrollBar(&mTextArea);
+    mNickScrollBar = MakeScrollBar(&mNickArea);
     mTextArea->SetViewSize(kTextViewWidth, kViewHeight);
     mTextArea->SetSize(kTextViewWidth, 0);
     mNickArea->SetViewSize(kNickViewWidth, kViewHeight);
@@ -164,7 +158,7 @@ void ChatWindow::Init()
     Layout();
 }
 
-ScrollBar* ChatWindow::MakeScrollBar(ScrollArea** area, void (*onScroll)(float, void*))
+ScrollBar* ChatWindow::MakeScrollBar(ScrollArea** area)
 {
     *area = new ScrollArea(mPanel);
     (*area)->SetColor(kClear);
@@ -181,7 +175,7 @@ ScrollBar* ChatWindow::MakeScrollBar(ScrollArea** area, void (*onScroll)(float, 
     bar->SetChildPosition(bar->mUpButton, 0, 0, -1);
     bar->SetChildPosition(bar->mDownButton, 0, 360, -1);
     bar->SetThumbSize(0.0f);
-    bar->SetCallback(onScroll, *area);
+    bar->SetCallback(&ChatWindow::OnScroll, *area);
     return bar;
 }
 
@@ -506,14 +500,15 @@ void ChatWindow::OnNickClicked(Button* entry)
     if (!gGameSpyChat.IsConnected() || entry == nullptr)
         return;
     const std::string nick = entry->GetText();
-    if (SameCaseBlind(nick, gGameSpyChat.GetNickInUse()))
+    if (SameNick(nick, gGameSpyChat.GetNickInUse()))
     {
-        AddLine("", LocaleTable::Get().GetText("You can't ignore yourself!", 7), kRed);
+        AddLine("", Text("You can't ignore yourself!"), kRed);
         return;
     }
     const bool wasIgnored = gGameSpyChat.IsIgnored(nick);
     gGameSpyChat.SetIgnore(nick, !wasIgnored);
-    AddLine("", Format(wasIgnored ? "You are now no longer ignoring %s" : "You are now ignoring %s", nick), kOrange);
+    AddLine("", LocaleTable::Format(Text(wasIgnored ? "You are now no longer ignoring %s" : "You are now ignoring %s"), nick),
+            kOrange);
 }
 
 void ChatWindow::OnKey(std::string text, int key)

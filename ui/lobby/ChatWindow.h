@@ -104,7 +104,8 @@ private:
     void AddLinePiece(const std::string& name, const std::string& text, const VX::RenderColor& colour);
     void PlaceLines();
     void LayOutNicks();
-    ScrollBar* MakeScrollBar(ScrollArea** area, void (*onScroll)(float, void*));
+    // A scrolling area in the panel and the bar that scrolls it.
+    ScrollBar* MakeScrollBar(ScrollArea** area);
     static void OnChannelClicked(Button* button, void* slot);
     static void OnNickClick(Button* button, void* window);
     static void OnScroll(float position, void* area);

@@ -366,14 +366,19 @@ void PeerChat::SendRoomMessage(int room, const std::string& text, int type)
         sent = Send("NOTICE %s :%s", found->channel, line);
     else
         sent = Send("PRIVMSG %s :%s", found->channel, line);
-    // The server sends no line back to its sender: the own line is shown
-    // from here, once.
+    // The server sends no line back to its sender: the own line is told
+    // from here, once, at the next Think, unless the room was left by then.
     if (sent && mCallbacks.roomMessage)
     {
         auto callback = mCallbacks.roomMessage;
         const int roomType = room;
+        const std::string channel = found->channel;
         const std::string nick = mNick;
-        Post([callback, roomType, nick, line, type] { callback(roomType, nick, line, type); });
+        Post([this, callback, roomType, channel, nick, line, type] {
+            const Room* still = GetRoom(roomType);
+            if (still && still->joined && still->channel == channel)
+                callback(roomType, nick, line, type);
+        });
     }
 }
 
@@ -664,19 +669,7 @@ void PeerChat::HandleWhoEnd(const std::string& channel)
             Post([callback, roomType, nick, oldFlags, newFlags] { callback(roomType, nick, oldFlags, newFlags); });
     }
     room->members = arrived;
-    std::vector<EnumCallback> waiting;
-    waiting.swap(room->enumsWaiting);
-    for (const EnumCallback& callback : waiting)
-    {
-        int index = 0;
-        for (const auto& entry : arrived)
-        {
-            const Member member = entry.second;
-            Post([callback, index, member] { callback(true, index, member.nick, member.flags); });
-            ++index;
-        }
-        Post([callback] { callback(true, -1, "", 0); });
-    }
+    TellEnumsWaiting(*room);
 }
 
 void PeerChat::HandleNamesEnd(const std::string& channel)
@@ -693,12 +686,17 @@ void PeerChat::HandleNamesEnd(const std::string& channel)
     // its WHO.
     if (RoomTypeOf(room) != GROUP_ROOM)
         return;
+    TellEnumsWaiting(*room);
+}
+
+void PeerChat::TellEnumsWaiting(Room& room)
+{
     std::vector<EnumCallback> waiting;
-    waiting.swap(room->enumsWaiting);
+    waiting.swap(room.enumsWaiting);
     for (const EnumCallback& callback : waiting)
     {
         int index = 0;
-        for (const auto& entry : arrived)
+        for (const auto& entry : room.members)
         {
             const Member member = entry.second;
             Post([callback, index, member] { callback(true, index, member.nick, member.flags); });

@@ -170,6 +170,8 @@ private:
     void HandleWhoEnd(const std::string& channel);
     void HandleNamesEnd(const std::string& channel);
     void HandleListEnd();
+    // Tells each enumeration waiting on the room its members, then the end.
+    void TellEnumsWaiting(Room& room);
     void ConnectionLost(const std::string& reason);
 
     Room* FindRoom(const std::string& channel);

@@ -62,16 +62,7 @@ protected:
     // a generous time without it.
     bool WaitUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            mChat->Think();
-            mServer.Pump();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        return mServer.RunUntil([this] { mChat->Think(); }, done);
     }
 
     bool WaitForLine(const std::string& start)
@@ -289,6 +280,14 @@ TEST_F(PeerChatTest, OwnChannelLinesAreSentOnceAndToldBackOnce)
     ASSERT_TRUE(WaitForEvent("room 1 Sal 0 marker"));
     for (const Case& c : cases)
         EXPECT_EQ(std::count(mEvents.begin(), mEvents.end(), c.told), 1) << c.told;
+
+    // A line sent just before leaving belongs to the room left: not told.
+    mChat->SendRoomMessage(PeerChat::GROUP_ROOM, "so long", PeerChat::MESSAGE_NORMAL);
+    mChat->LeaveRoom(PeerChat::GROUP_ROOM, "");
+    ASSERT_TRUE(WaitForLine("PART #tw-beginners"));
+    mChat->Think();
+    EXPECT_EQ(mServer.CountStartingWith("PRIVMSG #tw-beginners :so long"), 1);
+    EXPECT_FALSE(Logged("room 1 Bob 0 so long"));
 }
 
 TEST_F(PeerChatTest, TypedTextStaysOneMessageWhateverItHolds)

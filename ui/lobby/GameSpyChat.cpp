@@ -626,26 +626,25 @@ void GameSpyChat::OnDisconnected(const std::string& reason)
 
 void GameSpyChat::OnRoomMessage(int, const std::string& nick, const std::string& text, int type)
 {
-    if (IsIgnored(nick) || !mOutput)
-        return;
-    if (type == MESSAGE_ACTION)
-        mOutput->AddLine("", "*** " + nick + " " + text, kChannelColour);
-    else if (type == MESSAGE_NOTICE)
-        mOutput->AddLine(nick, "-" + text + "-", kNoticeColour);
-    else
-        mOutput->AddLine(nick, text, kChannelColour);
+    ShowMessage(nick, text, type, kChannelColour);
 }
 
 void GameSpyChat::OnPlayerMessage(const std::string& nick, const std::string& text, int type)
 {
+    ShowMessage(nick, text, type, kPrivateColour);
+}
+
+void GameSpyChat::ShowMessage(const std::string& nick, const std::string& text, int type,
+                              const VX::RenderColor& colour)
+{
     if (IsIgnored(nick) || !mOutput)
         return;
     if (type == MESSAGE_ACTION)
-        mOutput->AddLine("", "*** " + nick + " " + text, kPrivateColour);
+        mOutput->AddLine("", "*** " + nick + " " + text, colour);
     else if (type == MESSAGE_NOTICE)
         mOutput->AddLine(nick, "-" + text + "-", kNoticeColour);
     else
-        mOutput->AddLine(nick, text, kPrivateColour);
+        mOutput->AddLine(nick, text, colour);
 }
 
 void GameSpyChat::OnReadyChanged(const std::string&, bool) {}

@@ -151,6 +151,8 @@ private:
     void PrintError(const std::string& text);
     void PrintInfo(const std::string& text);
     void RebuildNickList();
+    // A message line: ignored nicks dropped, actions and notices marked.
+    void ShowMessage(const std::string& nick, const std::string& text, int type, const VX::RenderColor& colour);
     void ListGroupRooms();
     void StartListingGames();
     uint32_t Now() const;

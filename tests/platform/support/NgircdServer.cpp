@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
@@ -100,6 +101,13 @@ bool NgircdServer::Start(const std::string& folder, int timeoutMs)
         return false;
     if (mPid == 0)
     {
+        // Its log goes beside its configuration, not into the test's output.
+        const int log = open((dir / "ngircd.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log >= 0)
+        {
+            dup2(log, STDOUT_FILENO);
+            dup2(log, STDERR_FILENO);
+        }
         execl(kProgram, kProgram, "-n", "-f", config.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

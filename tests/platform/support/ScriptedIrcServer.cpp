@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -101,6 +103,20 @@ void ScriptedIrcServer::Drop()
         close(mClient);
     mClient = -1;
     mPending.clear();
+}
+
+bool ScriptedIrcServer::RunUntil(const std::function<void()>& client, const std::function<bool()>& done, int seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        client();
+        Pump();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
 }
 
 int ScriptedIrcServer::CountStartingWith(const std::string& start) const

@@ -35,6 +35,10 @@ public:
     void Drop();
     bool HasClient() const { return mClient >= 0; }
 
+    // Runs the client's step and Pump in turn until done answers true;
+    // false when it has not after the given seconds.
+    bool RunUntil(const std::function<void()>& client, const std::function<bool()>& done, int seconds = 10);
+
     const std::vector<std::string>& Lines() const { return mLines; }
     // How many received lines start with the text.
     int CountStartingWith(const std::string& start) const;

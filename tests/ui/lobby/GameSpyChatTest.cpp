@@ -224,16 +224,7 @@ protected:
 
     bool WaitUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            mChat->Think();
-            mServer.Pump();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        return mServer.RunUntil([this] { mChat->Think(); }, done);
     }
 
     // Connects as Bob (unless connecting already) and waits until the
@@ -646,4 +637,42 @@ TEST_F(GameSpyChatTest, InGameModeStopsTheGroupRefreshAndClearsTheTextOnReturn)
     EXPECT_FALSE(mChat->IsIngame());
     EXPECT_TRUE(mOutput.lines.empty());
     ASSERT_TRUE(WaitUntil([&] { return mServer.CountStartingWith("LIST ") > lists; }));
+}
+
+TEST_F(GameSpyChatTest, AnnouncedGamesShowOnlyAfterTheFirstListingWithTheirPlayerCount)
+{
+    ConnectIntoChannel(1);
+    // The first listing after connecting completes at once, without a game.
+    struct Case
+    {
+        const char* players; // null: the server reports none
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"3", "New game announced : Docks, players : 3 "},
+        {"8", "New game announced : Docks, players : 8 "},
+        {"1", "New game announced : Docks"},
+        {"9", "New game announced : Docks"},
+        {nullptr, "New game announced : Docks"},
+    };
+    for (const Case& c : cases)
+    {
+        mOutput.lines.clear();
+        GameSpyChat::ServerValues server;
+        if (c.players)
+            server["numplayers"] = c.players;
+        mChat->OnListingGames(true, "Docks", &server, 0);
+        ASSERT_EQ(mOutput.lines.size(), 1u) << c.shown;
+        EXPECT_EQ(mOutput.lines[0].text, c.shown);
+        EXPECT_TRUE(SameColour(mOutput.lines[0].colour, kOrange));
+    }
+
+    // Back from a game, the listing starts over: games it finds before it
+    // completes were there already.
+    mChat->SetIngameMode(true);
+    mChat->SetIngameMode(false);
+    mChat->OnListingGames(true, "Docks", nullptr, 0);
+    EXPECT_TRUE(mOutput.lines.empty());
+    mChat->OnListingGames(false, "", nullptr, 0);
+    EXPECT_TRUE(mOutput.Shows("**ERROR**", "ListingGames failed"));
 }

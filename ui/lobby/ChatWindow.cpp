@@ -79,10 +79,10 @@ std::string Text(const char* key)
 } // namespace
 
 ChatWindow::ChatWindow()
-    : mPanel(nullptr), mButtonImage(nullptr), mChannelButtons(), mTextImage(nullptr), mTextBackground(nullptr),
-      mNickImage(nullptr), mNickBackground(nullptr), mInputImage(nullptr), mInputBackground(nullptr),
-      mInputBox(nullptr), mTextHeight(0), mSelectedChannel(-1), mTextArea(nullptr), mTextScrollBar(nullptr),
-      mNickArea(nullptr), mNickScrollBar(nullptr), mFont(nullptr)
+    : mOutput(*this), mPanel(nullptr), mButtonImage(nullptr), mChannelButtons(), mTextImage(nullptr),
+      mTextBackground(nullptr), mNickImage(nullptr), mNickBackground(nullptr), mInputImage(nullptr),
+      mInputBackground(nullptr), mInputBox(nullptr), mTextHeight(0), mSelectedChannel(-1), mTextArea(nullptr),
+      mTextScrollBar(nullptr), mNickArea(nullptr), mNickScrollBar(nullptr), mFont(nullptr)
 {
 }
 
@@ -154,7 +154,7 @@ void ChatWindow::Init()
     mNickArea->SetSize(kNickViewWidth, 0);
 
     mPanel->SetVisible(false);
-    gGameSpyChat.SetOutput(this);
+    gGameSpyChat.SetOutput(&mOutput);
     Layout();
 }
 
@@ -207,7 +207,7 @@ void ChatWindow::Layout()
 
 void ChatWindow::Destroy()
 {
-    if (gGameSpyChat.GetOutput() == this)
+    if (gGameSpyChat.GetOutput() == &mOutput)
         gGameSpyChat.SetOutput(nullptr);
     ClearNickList();
     SafeDelete(mNickArea);
@@ -507,8 +507,8 @@ void ChatWindow::OnNickClicked(Button* entry)
     }
     const bool wasIgnored = gGameSpyChat.IsIgnored(nick);
     gGameSpyChat.SetIgnore(nick, !wasIgnored);
-    AddLine("", LocaleTable::Format(Text(wasIgnored ? "You are now no longer ignoring %s" : "You are now ignoring %s"), nick),
-            kOrange);
+    const char* key = wasIgnored ? "You are now no longer ignoring %s" : "You are now ignoring %s";
+    AddLine("", LocaleTable::Format(Text(key), nick), kOrange);
 }
 
 void ChatWindow::OnKey(std::string text, int key)

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/render/RenderColor.h"
-#include "ui/lobby/ChatOutput.h"
+#include "ui/lobby/ChatWindowOutput.h"
 
 class Button;
 class ChatNickButton;
@@ -25,8 +25,9 @@ class Widget;
 // scrolling chat lines, the scrolling nicks of the channel and the input line
 // with its slash commands and nick completion. It sits in the main menu's
 // root where the content area is and shows what the lobby chat reports; its
-// update drives the chat, in the menus and during a game.
-class ChatWindow : public ChatOutput
+// update drives the chat, in the menus and during a game. The chat reaches
+// it through its output, which it installs while it exists.
+class ChatWindow
 {
 public:
     enum
@@ -51,7 +52,7 @@ public:
     };
 
     ChatWindow();
-    ~ChatWindow() override;
+    ~ChatWindow();
     ChatWindow(const ChatWindow&) = delete;
     ChatWindow& operator=(const ChatWindow&) = delete;
 
@@ -63,14 +64,14 @@ public:
     bool IsVisible() const;
     void Update();
 
-    void AddLine(const std::string& name, const std::string& text, const VX::RenderColor& colour) override;
-    void ClearText() override;
-    void ClearNickList() override;
-    void AddNick(const std::string& nick, const VX::RenderColor& colour) override;
-    void ResetChannelButtons() override;
-    void SetChannelButton(int groupId, const std::string& label) override;
-    void SelectChannelButton(int groupId) override;
-    void EnableChannelButtons(bool enable) override;
+    void AddLine(const std::string& name, const std::string& text, const VX::RenderColor& colour);
+    void ClearText();
+    void ClearNickList();
+    void AddNick(const std::string& nick, const VX::RenderColor& colour);
+    void ResetChannelButtons();
+    void SetChannelButton(int groupId, const std::string& label);
+    void SelectChannelButton(int groupId);
+    void EnableChannelButtons(bool enable);
 
     // The input box's key callback; the box has no user data, so this reaches
     // the main menu's window.
@@ -110,6 +111,7 @@ private:
     static void OnNickClick(Button* button, void* window);
     static void OnScroll(float position, void* area);
 
+    ChatWindowOutput mOutput;
     Container* mPanel;
     ImageRect* mButtonImage;
     MenuButton* mChannelButtons[CHANNEL_BUTTON_COUNT];

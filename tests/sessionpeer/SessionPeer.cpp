@@ -137,6 +137,9 @@
 //   the map in this machine's highscore file once the game has ended;
 //   with "kills": "HOLDERS <step> <type>/<value> ..." after each STEP line, the
 //   record holders of families 0 and 1;
+//   with "police": the clock is put at ten to five at step 1 and every step
+//     prints "POLICE <step> <chief>/<work state>/<guards>/<extorts> ...
+//     | <wanted levels of families 0 to 3>" on every machine;
 //   with "people" (loads the business properties): "PEOPLE <civilians
 //     counted> <civilians in play> <money and respect of families 0 to 3>"
 //     before "FINAL";
@@ -145,7 +148,9 @@
 //   families 0 to 3> <kills of families 0 to 3>", and "AI <slot> <computer player here> <pool> <bullets> <medkits>
 //   <money> <soldiers away from home> <has a safehouse>" and "LEADERS <slot>
 //   <capo's combat experience x 100> <buildings owned> <buildings extorted>"
-//   for families 0 to 3 before "FINAL".
+//   for families 0 to 3 before "FINAL"; every step, "HOLDS <step> <family>
+//   <buildings owned> | <buildings extorted>" of a family of slots 0 to 3
+//   whose buildings changed (each a building index).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -199,6 +204,7 @@
 #include "game/families/BusinessProperties.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/families/Family.h"
+#include "game/units/police/ChiefOfPolice.h"
 #include "game/units/Mafioso.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"
@@ -252,6 +258,8 @@ bool gDrawFrames = false;
 // The families' scenario plays in this game.
 bool gFamilyScenario = false;
 bool gPeople = false;
+// "police": the chiefs of police through an evening.
+bool gPolice = false;
 bool gSameLocal = false;
 bool gFight = false;
 // "ai": the computer players' families are shown after "FINAL".
@@ -1108,6 +1116,26 @@ void PlayFamilyScenario(int step)
     }
 }
 
+// The buildings each family of slots 0 to 3 owns and extorts, by index,
+// printed whenever they change.
+void PrintHoldings(int step)
+{
+    static std::string shown[kFamiliesShown];
+    for (int f = 0; f < kFamiliesShown; ++f)
+    {
+        std::string now;
+        for (const Building* building : gFamilies[f].mOwnedBuildings)
+            now += " " + std::to_string(building->GetId());
+        now += " |";
+        for (const Building* building : gFamilies[f].mExtortedBuildings)
+            now += " " + std::to_string(building->GetId());
+        if (now == shown[f])
+            continue;
+        shown[f] = now;
+        std::printf("HOLDS %d %d%s\n", step, f, now.c_str());
+    }
+}
+
 // Each family of slots 0 to 3: whether this machine holds a computer player
 // for it, its ammunition pool, its normal bullets and medkits, its money, and
 // how many of its soldiers stand more than 20 from home.
@@ -1196,6 +1224,26 @@ void PrintFamilies()
     }
 }
 
+// The evening comes at once; then the chiefs and the families' wanted levels,
+// as every machine sees them after the step.
+void WatchThePolice(int step)
+{
+    if (step == 1)
+        gGameTime.SetHourOfDay(16.0f + 50.0f / 60.0f);
+    std::printf("POLICE %d", step);
+    for (int id : gActiveCharacterIDs)
+    {
+        ChiefOfPolice* chief = ChiefOfPolice::AsChief(Character::FromID(id));
+        if (chief != nullptr)
+            std::printf(" %d/%d/%d/%d", id, static_cast<int>(chief->GetCopWorkState()),
+                        static_cast<int>(chief->GetBodyguardIDs().size()), chief->Extorts() ? 1 : 0);
+    }
+    std::printf(" |");
+    for (int f = 0; f < kFamiliesShown; ++f)
+        std::printf(" %d", gFamilies[f].GetWantedLevel());
+    std::printf("\n");
+}
+
 // The speech line each character was last seen with: (event, start time).
 std::map<int, std::pair<int, int>> gLinesSeen;
 
@@ -1230,6 +1278,10 @@ void NoteStepSent()
         StepBlasts(step);
     if (gFamilyScenario)
         PlayFamilyScenario(step);
+    if (gShowComputers)
+        PrintHoldings(step);
+    if (gPolice)
+        WatchThePolice(step);
     std::printf("DIGEST %d %08x\n", step, g_pWorld->GetDigest());
     std::printf("CHARS %d %08x\n", step, CharactersDigest());
     for (int id : gActiveCharacterIDs)
@@ -1816,8 +1868,9 @@ int main(int argc, char** argv)
     }
     gFamilyScenario = Option(argc, argv, "families") != nullptr;
     gPeople = Option(argc, argv, "people") != nullptr;
+    gPolice = Option(argc, argv, "police") != nullptr;
     gSameLocal = Option(argc, argv, "samelocal") != nullptr;
-    if ((gFamilyScenario || gPeople) && !BusinessProperties::Load(nullptr))
+    if ((gFamilyScenario || gPeople || gPolice) && !BusinessProperties::Load(nullptr))
         return 68;
     // What the launcher's loading does before any game: the order blocks and
     // the speech events.

@@ -271,6 +271,12 @@ void PeerChat::LeaveRoom(int room, const std::string& reason)
         Send("PART %s", left->channel);
     else
         Send("PART %s :%s", left->channel, OneLine(reason));
+    ForgetRoom(room);
+}
+
+void PeerChat::ForgetRoom(int room)
+{
+    Room* left = GetRoom(room);
     const std::string channel = left->channel;
     *left = Room();
     left->channel = channel;
@@ -586,8 +592,8 @@ void PeerChat::HandleLeave(const std::string& nick, const std::string& channel, 
         return;
     if (Lower(nick) == Lower(mNick))
     {
-        // Sent away by an operator: the room is left as if asked.
-        LeaveRoom(RoomTypeOf(room), "");
+        // Sent away by an operator: the server has let go of us already.
+        ForgetRoom(RoomTypeOf(room));
         return;
     }
     if (room->members.erase(Lower(nick)) == 0)

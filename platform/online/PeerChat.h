@@ -173,6 +173,8 @@ private:
     // Tells each enumeration waiting on the room its members, then the end.
     void TellEnumsWaiting(Room& room);
     void ConnectionLost(const std::string& reason);
+    // The room's state as outside it, without telling the server.
+    void ForgetRoom(int room);
 
     Room* FindRoom(const std::string& channel);
     int RoomTypeOf(const Room* room) const;

@@ -222,6 +222,15 @@ TEST_F(PeerChatTest, GroupRoomMembersFollowJoinsPartsNickChangesAndQuits)
     ASSERT_TRUE(WaitForLine("PART #tw-beginners :Leaving for another room"));
     EXPECT_EQ(mChat->GetGroupId(), 0);
     EXPECT_FALSE(mChat->InRoom(PeerChat::GROUP_ROOM));
+
+    // Sent away by an operator: outside the room without a word more.
+    JoinGroup();
+    mServer.Send(":Sal!s@h KICK #tw-beginners Bob :enough");
+    mServer.Send(":Sal!s@h KICK #tw-beginners Rosa :you too");
+    ASSERT_TRUE(WaitUntil([&] { return !mChat->InRoom(PeerChat::GROUP_ROOM); }));
+    EXPECT_EQ(mChat->GetGroupId(), 0);
+    EXPECT_EQ(mServer.CountStartingWith("PART "), 1);
+    EXPECT_FALSE(Logged("left 1 Rosa you too"));
 }
 
 TEST_F(PeerChatTest, IncomingMessagesAreToldByKindAndWhereTheyWereSent)

@@ -143,8 +143,8 @@
 //   with "people" (loads the business properties): "PEOPLE <civilians
 //     counted> <civilians in play> <money and respect of families 0 to 3>"
 //     before "FINAL";
-//   with "ai": "OPS <slot> <operations formed> <counter-attacks>" for each
-//   computer player on this machine, "HURT <hit points lost by the units of
+//   with "ai": "OPS <slot> <operations formed> <counter-attacks> <attack
+//   orders its squads gave>" for each computer player on this machine, "HURT <hit points lost by the units of
 //   families 0 to 3> <kills of families 0 to 3>", and "AI <slot> <computer player here> <pool> <bullets> <medkits>
 //   <money> <soldiers away from home> <has a safehouse>" and "LEADERS <slot>
 //   <capo's combat experience x 100> <buildings owned> <buildings extorted>"
@@ -1169,8 +1169,8 @@ void PrintComputers()
     {
         AIPlayer* computer = dynamic_cast<AIPlayer*>(g_pWorld->GetPlayer(f));
         if (computer != nullptr)
-            std::printf("OPS %d %d %d\n", f, computer->GetAttackManager().GetOperationsFormed(),
-                        computer->GetDefenceManager().GetCounterAttacksLaunched());
+            std::printf("OPS %d %d %d %d\n", f, computer->GetAttackManager().GetOperationsFormed(),
+                        computer->GetDefenceManager().GetCounterAttacksLaunched(), computer->GetAttackOrders());
     }
     int damage[kFamiliesShown] = {};
     for (int id : gActiveCharacterIDs)
@@ -1459,7 +1459,14 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
             g_pWorld->Update();
             if (gGameTime.GetStep() != step)
                 TalkToTheBosses(gGameTime.GetStep());
-            VX::gNetwork->Poll();
+            // Once its last step is played a client may hear the host's stop
+            // at any moment: taken in here it would clear the world before
+            // this machine has printed what the others compare with it, so
+            // the stop waits for the handshake's own pumping. A host (or a
+            // replay's player) still closes the last step here, and its stop
+            // comes only after it has printed.
+            if (gGameTime.GetStep() < steps || gServer != nullptr)
+                VX::gNetwork->Poll();
         }
         if (gDrawFrames && gRenderer != nullptr && gRenderer->BeginFrame())
         {

@@ -132,18 +132,22 @@ inline void Watch()
 class DrivenShell : public InterfaceShell
 {
 public:
-    explicit DrivenShell(std::function<void(MenuDriver&)> script) : mScript(std::move(script)) {}
+    explicit DrivenShell(std::function<void(MenuDriver&)> script, double deadlineSeconds = 300.0)
+        : mScript(std::move(script)), mDeadline(deadlineSeconds)
+    {
+    }
     bool PrePlayLoop() override
     {
         if (!mDriver)
         {
-            mDriver.reset(new MenuDriver(gRootContainer, 300.0));
+            mDriver.reset(new MenuDriver(gRootContainer, mDeadline));
             gRootContainer->SetChildPosition(mDriver.get(), 0, 0, -1000000);
             mScript(*mDriver);
         }
         return InterfaceShell::PrePlayLoop();
     }
     std::function<void(MenuDriver&)> mScript;
+    double mDeadline;
     std::unique_ptr<MenuDriver> mDriver;
 };
 

@@ -38,27 +38,28 @@ Bargain Read(const std::string& line)
 // the same steps.
 TEST(BargainProcessTest, TheDealerIsExtortedSoldAndSellsAGunAlikeOnBothMachinesAndInTheReplay)
 {
+    const int kSteps = 120;
     TestSupport::TempFolder folder("bargainpeers");
     SessionTest::PrepareCityFolder();
     PeerRun session = RunPeers({"host 120 1 map=city.ini armed bargain record=bargain.rec",
                                 "join 120 Alice map=city.ini armed bargain"});
-    for (size_t i = 0; i < session.output.size(); ++i)
-    {
-        ASSERT_EQ(session.status[i], 0) << "machine " << i << ":\n" << session.output[i];
-        EXPECT_EQ(session.output[i].find("out of sync"), std::string::npos) << session.output[i];
-    }
+    PeerRun replay = RunPeers({"replay 120 bargain.rec map=city.ini armed bargain"});
+    SessionTest::ExpectMachinesAndReplayAlike(session, replay, kSteps);
     const std::string& host = session.output[0];
-    const std::string& client = session.output[1];
-    for (const char* word : {"DIGEST", "CHARS", "BARGAIN"})
-    {
+    // The characters on both machines, and the bargain on both and in the
+    // replay, line by line; the replay may play on after the host's last.
+    const auto expectAlike = [&host](const std::string& other, const char* word) {
         SCOPED_TRACE(word);
         const std::vector<std::string> ours = PeerLines(host, word);
-        const std::vector<std::string> theirs = PeerLines(client, word);
+        const std::vector<std::string> theirs = PeerLines(other, word);
         ASSERT_FALSE(ours.empty()) << host;
-        ASSERT_EQ(theirs.size(), ours.size()) << client;
-        for (size_t step = 0; step < ours.size(); ++step)
-            ASSERT_EQ(theirs[step], ours[step]) << "the machines part at line " << step;
-    }
+        ASSERT_GE(theirs.size(), ours.size()) << other;
+        for (size_t line = 0; line < ours.size(); ++line)
+            ASSERT_EQ(theirs[line], ours[line]) << "they part at line " << line;
+    };
+    expectAlike(session.output[1], "CHARS");
+    expectAlike(session.output[1], "BARGAIN");
+    expectAlike(replay.output[0], "BARGAIN");
 
     // The bargain as the host saw it: the dealer in play, the talk, the
     // extortion, the sale, the gun paid for.
@@ -88,17 +89,4 @@ TEST(BargainProcessTest, TheDealerIsExtortedSoldAndSellsAGunAlikeOnBothMachinesA
     ASSERT_NE(beforeBuy.gunman, -1);
     EXPECT_EQ(last.slot, beforeBuy.slot + 1) << "the gunman holds the gun he bought";
     EXPECT_LT(last.money, beforeBuy.money) << "and the family paid for it";
-
-    PeerRun replay = RunPeers({"replay 120 bargain.rec map=city.ini armed bargain"});
-    ASSERT_EQ(replay.status[0], 0) << replay.output[0];
-    for (const char* word : {"STEP", "BARGAIN"})
-    {
-        SCOPED_TRACE(word);
-        const std::vector<std::string> recorded = PeerLines(host, word);
-        const std::vector<std::string> replayed = PeerLines(replay.output[0], word);
-        ASSERT_FALSE(recorded.empty());
-        ASSERT_GE(replayed.size(), recorded.size()) << replay.output[0];
-        for (size_t step = 0; step < recorded.size(); ++step)
-            ASSERT_EQ(replayed[step], recorded[step]) << "the replay breaks at line " << step;
-    }
 }

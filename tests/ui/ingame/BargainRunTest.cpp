@@ -10,6 +10,7 @@
 // and the shop's and the gunman's state come out as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -32,7 +33,10 @@
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"
+#include "game/map/helpers/TilePicker.h"
+#include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
+#include "game/map/logic/PathGrid.h"
 #include "game/players/LocalPlayer.h"
 #include "game/players/WorldInputTarget.h"
 #include "game/units/Mafioso.h"
@@ -104,8 +108,24 @@ bool FindTheDealer(Cast& cast)
     return false;
 }
 
-// The family's capo and one of its gunmen.
-bool FindTheFamily(Cast& cast)
+// The living gunmen of the family, by id.
+std::vector<Mafioso*> GunmenOf(const Family* family)
+{
+    std::vector<Mafioso*> gunmen;
+    for (int id : gActiveCharacterIDs)
+    {
+        Character* c = Character::FromID(id);
+        Mafioso* unit = c != nullptr && c->GetCharacterClass() == Character::CLASS_MAFIOSO ? static_cast<Mafioso*>(c)
+                                                                                            : nullptr;
+        if (unit != nullptr && unit->GetFamily() == family && unit->GetType() == GUNMAN && unit->GetHitPoints() > 0)
+            gunmen.push_back(unit);
+    }
+    std::sort(gunmen.begin(), gunmen.end(), [](const Mafioso* a, const Mafioso* b) { return a->GetID() < b->GetID(); });
+    return gunmen;
+}
+
+// The family's capo.
+bool FindTheCapo(Cast& cast)
 {
     Family* family = LocalFamilyRecord();
     if (family == nullptr || family->GetCapo() == nullptr ||
@@ -113,18 +133,17 @@ bool FindTheFamily(Cast& cast)
         return false;
     cast.familyIndex = family->mIndex;
     cast.capoId = family->GetCapo()->GetID();
-    for (int id : gActiveCharacterIDs)
-    {
-        Character* c = Character::FromID(id);
-        Mafioso* unit = c != nullptr && c->GetCharacterClass() == Character::CLASS_MAFIOSO ? static_cast<Mafioso*>(c)
-                                                                                            : nullptr;
-        if (unit != nullptr && unit->GetFamily() == family && unit->GetType() == GUNMAN && unit->GetHitPoints() > 0)
-        {
-            cast.gunmanId = id;
-            return true;
-        }
-    }
-    return false;
+    return true;
+}
+
+// A gunman of the family who is alive when the shop is the family's.
+bool FindAGunman(Cast& cast)
+{
+    const std::vector<Mafioso*> gunmen = GunmenOf(LocalFamilyRecord());
+    if (gunmen.empty())
+        return false;
+    cast.gunmanId = gunmen.front()->GetID();
+    return true;
 }
 
 // Where the hover search stands: the point tried and the frames it is held.
@@ -135,21 +154,21 @@ struct Aim
     int held = 0;
 };
 
-// Moves the window's mouse over the points round where the character shows,
-// holding each a few frames, until the game view's pick names him; the
-// camera goes to him while he does not show.
-void HoverOver(MenuDriver& driver, const std::string& what, std::function<int()> who, Aim& aim, Cast& cast)
+// Moves the window's mouse over the points round where the world point
+// shows, holding each a few frames, until the game view's pick is what the
+// check wants; the camera goes there while it does not show.
+void HoverNear(MenuDriver& driver, const std::string& what, std::function<bool(VX::Vec3f*)> where,
+               std::function<bool()> picked, Aim& aim, Cast& cast)
 {
     driver.Do("start the search for " + what, [&aim]() { aim = Aim(); });
-    driver.WaitFor("the mouse over " + what, [who, &aim, &cast]() {
-        Character* c = Character::FromID(who());
-        if (c == nullptr)
+    driver.WaitFor("the mouse over " + what, [where, picked, &aim, &cast]() {
+        VX::Vec3f at;
+        if (!where(&at))
             return false;
-        if (aim.held >= 3 && gWorldInputTarget.mHoveredCharacterId == c->GetID())
+        if (aim.held >= 3 && picked())
             return true;
-        const VX::Vec3f at = c->GetRenderPos();
         int x = 0, y = 0;
-        if (!ScreenPointOf(VX::Vec3f(at.x, at.y + 1.0f, at.z), &x, &y))
+        if (!ScreenPointOf(at, &x, &y))
         {
             gRtsCamera->LookAt(at);
             return false;
@@ -163,21 +182,49 @@ void HoverOver(MenuDriver& driver, const std::string& what, std::function<int()>
             aim.y = y + kOffsets[k][1];
             aim.held = 0;
         }
+        // As the driver's own moves: a step of the device moves the pointer
+        // by the mouse's sensitivity, so it gets within half of that.
         const float dx = float(aim.x) - gInput->mMouseX, dy = float(aim.y) - gInput->mMouseY;
-        if (std::fabs(dx) > 0.6f || std::fabs(dy) > 0.6f)
-        {
-            const float s = std::fabs(gInput->mMouseSensitivity) > 0.01f ? gInput->mMouseSensitivity : 1.0f;
+        const float s = std::fabs(gInput->mMouseSensitivity) > 0.01f ? gInput->mMouseSensitivity : 1.0f;
+        const float close = std::max(0.5f, std::fabs(s) * 0.5f + 0.01f);
+        if (std::fabs(dx) > close || std::fabs(dy) > close)
             TestSupport::SdlEventQueue::PushMouseMotion(aim.x, aim.y, int(std::lround(dx / s)),
                                                         int(std::lround(dy / s)));
-        }
         else
             ++aim.held;
-        cast.seen = "mouse " + std::to_string(gInput->mMouseX) + "," + std::to_string(gInput->mMouseY) + " for " +
+        const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
+        cast.seen = "picked " +
+                    std::to_string(pick != nullptr && pick->mCharacter != nullptr ? pick->mCharacter->GetID() : -1) +
+                    " mouse " + std::to_string(gInput->mMouseX) + "," + std::to_string(gInput->mMouseY) + " for " +
                     std::to_string(aim.x) + "," + std::to_string(aim.y) + " hovered " +
                     std::to_string(gWorldInputTarget.mHoveredCharacterId) + " action " +
                     std::to_string(gWorldInputTarget.mCursorAction) + " tries " + std::to_string(aim.tries);
         return false;
     });
+}
+
+// The character under the mouse: picked by the game view, and with a
+// selection offering an action on him when a right click is to follow.
+void HoverOver(MenuDriver& driver, const std::string& what, std::function<int()> who, Aim& aim, Cast& cast,
+               bool forAction)
+{
+    HoverNear(
+        driver, what,
+        [who](VX::Vec3f* at) {
+            Character* c = Character::FromID(who());
+            if (c == nullptr)
+                return false;
+            const VX::Vec3f feet = c->GetRenderPos();
+            *at = VX::Vec3f(feet.x, feet.y + 1.0f, feet.z);
+            return true;
+        },
+        [who, forAction]() {
+            const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
+            if (forAction)
+                return gWorldInputTarget.mHoveredCharacterId == who();
+            return pick != nullptr && pick->mCharacter != nullptr && pick->mCharacter->GetID() == who();
+        },
+        aim, cast);
 }
 
 void ClickAtAim(MenuDriver& driver, const std::string& what, Aim& aim, int button)
@@ -187,21 +234,6 @@ void ClickAtAim(MenuDriver& driver, const std::string& what, Aim& aim, int butto
         *y = aim.y;
         return true;
     }, button);
-}
-
-void ClickWidget(MenuDriver& driver, const std::string& what, std::function<VX::Widget*()> finder)
-{
-    driver.ClickAt(what, [finder](int* x, int* y) {
-        VX::Widget* widget = finder();
-        if (widget == nullptr || !MenuDriver::IsShown(widget))
-            return false;
-        int width = 0, height = 0;
-        ScreenPlaceOf(widget, x, y);
-        widget->GetSize(&width, &height);
-        *x += width / 2;
-        *y += height / 2;
-        return true;
-    }, 0);
 }
 
 std::set<int> SelectedIds()
@@ -219,7 +251,7 @@ void Select(MenuDriver& driver, const std::string& what, std::function<int()> wh
         if (c != nullptr)
             gRtsCamera->LookAt(c->GetRenderPos());
     });
-    HoverOver(driver, what, who, aim, cast);
+    HoverOver(driver, what, who, aim, cast, false);
     ClickAtAim(driver, "click " + what, aim, 0);
     driver.WaitFor(what + " alone selected", [who]() { return SelectedIds() == std::set<int>({who()}); });
 }
@@ -232,8 +264,61 @@ void RightClickTheDealer(MenuDriver& driver, const std::string& why, Aim& aim, C
         if (manager != nullptr)
             gRtsCamera->LookAt(manager->GetRenderPos());
     });
-    HoverOver(driver, "the dealer " + why, [&cast]() { return cast.managerId; }, aim, cast);
+    HoverOver(driver, "the dealer " + why, [&cast]() { return cast.managerId; }, aim, cast, true);
     ClickAtAim(driver, "right click on the dealer " + why, aim, 1);
+}
+
+// Open floor of the shop two to three and a half units from the dealer,
+// nobody within a unit of it.
+bool ShopFloor(const Cast& cast, VX::Vec2f* point)
+{
+    const Character* dealer = Character::FromID(cast.managerId);
+    if (dealer == nullptr)
+        return false;
+    for (float r = 2.0f; r <= 3.5f; r += 0.5f)
+        for (int k = 0; k < 16; ++k)
+        {
+            const float a = 6.2831853f * static_cast<float>(k) / 16.0f;
+            const VX::Vec2f p(dealer->GetPos().x + r * std::cos(a), dealer->GetPos().y + r * std::sin(a));
+            const MapElement* element = gMap->GetElement(p);
+            if (element == nullptr || element->mBuilding != cast.shop || cast.shop->IsPointOutside(p) ||
+                !gPathGrid.IsCellWalkable(WorldToPathCell(p)))
+                continue;
+            bool clear = true;
+            for (int id : gActiveCharacterIDs)
+            {
+                const Character* c = Character::FromID(id);
+                clear = clear && (c == nullptr || c->GetPos().Dist(p) >= 1.0f);
+            }
+            if (clear)
+            {
+                *point = p;
+                return true;
+            }
+        }
+    return false;
+}
+
+// The shop's floor under the mouse and a right click on it.
+void RightClickTheShopFloor(MenuDriver& driver, const std::string& why, Aim& aim, Cast& cast, VX::Vec2f& floor)
+{
+    driver.WaitFor("open floor in the shop " + why, [&cast, &floor]() { return ShopFloor(cast, &floor); });
+    HoverNear(
+        driver, "the shop's floor " + why,
+        [&cast, &floor](VX::Vec3f* at) {
+            const Character* dealer = Character::FromID(cast.managerId);
+            if (dealer == nullptr)
+                return false;
+            *at = VX::Vec3f(floor.x, dealer->GetRenderPos().y, floor.y);
+            return true;
+        },
+        [&floor]() {
+            const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
+            return pick != nullptr && gWorldInputTarget.mHoveredCharacterId < 0 &&
+                   VX::Vec2f(pick->mSurfacePoint.x, pick->mSurfacePoint.z).Dist(floor) < 1.0f;
+        },
+        aim, cast);
+    ClickAtAim(driver, "right click on the shop's floor " + why, aim, 1);
 }
 
 bool CapoCanTalk(const Cast& cast)
@@ -249,11 +334,11 @@ bool GunmanInTheShop(const Cast& cast)
     return gunman != nullptr && BuildingUnder(gunman) == cast.shop && !cast.shop->IsPointOutside(gunman->GetPos());
 }
 
-void Bargain(MenuDriver& driver, Cast& cast, Aim& aim)
+void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
 {
     StartRecordedSkirmish(driver, "bargain.rec");
     driver.WaitFor("the arms dealer at his till", [&cast]() { return FindTheDealer(cast); });
-    driver.WaitFor("the family's capo and a gunman", [&cast]() { return FindTheFamily(cast); });
+    driver.WaitFor("the family's capo", [&cast]() { return FindTheCapo(cast); });
     driver.Do("the money cheat typed", []() { VX::gSystem->ExecuteCommand(kMoneyCheat); });
     driver.WaitFor("the family's money", []() { return LocalFamilyRecord()->GetMoney() >= kCheatMoney; });
 
@@ -291,8 +376,9 @@ void Bargain(MenuDriver& driver, Cast& cast, Aim& aim)
     });
 
     // A gunman walks into the family's own shop and buys his gun there.
+    driver.WaitFor("a gunman of the family", [&cast]() { return FindAGunman(cast); });
     Select(driver, "the gunman", [&cast]() { return cast.gunmanId; }, aim, cast);
-    RightClickTheDealer(driver, "for the gunman", aim, cast);
+    RightClickTheShopFloor(driver, "for the gunman", aim, cast, floor);
     driver.WaitFor("the gunman in the shop", [&cast]() { return GunmanInTheShop(cast); });
     RightClickTheDealer(driver, "to buy", aim, cast);
     driver.WaitFor("the shop open", []() {
@@ -358,13 +444,20 @@ std::vector<Order> RecordedCharacterOrders(const std::string& file, int opcode)
     return orders;
 }
 
-// What the shop and the gunman are at a step: owner, extortioner, weapon.
+// What the shop and the family are at a step: owner, extortioner, money and
+// each living gunman's weapon slot by id.
 struct ShopState
 {
-    int owner, extortioner, weapon, money;
+    int owner, extortioner, money;
+    std::map<int, int> weapons;
     bool operator==(const ShopState& o) const
     {
-        return owner == o.owner && extortioner == o.extortioner && weapon == o.weapon && money == o.money;
+        return owner == o.owner && extortioner == o.extortioner && money == o.money && weapons == o.weapons;
+    }
+    int WeaponOf(int id) const
+    {
+        const auto found = weapons.find(id);
+        return found != weapons.end() ? found->second : -1;
     }
 };
 
@@ -372,13 +465,14 @@ void NoteShop(std::map<int, ShopState>& notes, int step, const Cast& cast)
 {
     Building* shop =
         cast.shopId >= 0 && cast.shopId < int(gBuildings.size()) ? gBuildings[size_t(cast.shopId)] : nullptr;
-    const Character* gunman = Character::FromID(cast.gunmanId);
-    if (shop == nullptr || gunman == nullptr || cast.familyIndex < 0)
+    if (shop == nullptr || cast.familyIndex < 0)
         return;
     const Family* family = &gFamilies[cast.familyIndex];
-    notes[step] = ShopState{shop->GetOwner() != nullptr ? shop->GetOwner()->mIndex : -1,
-                            shop->GetExtortioner() != nullptr ? shop->GetExtortioner()->mIndex : -1,
-                            gunman->GetCurrentWeaponIndex(), family->GetMoney()};
+    ShopState state{shop->GetOwner() != nullptr ? shop->GetOwner()->mIndex : -1,
+                    shop->GetExtortioner() != nullptr ? shop->GetExtortioner()->mIndex : -1, family->GetMoney(), {}};
+    for (const Mafioso* gunman : GunmenOf(family))
+        state.weapons[gunman->GetID()] = gunman->GetCurrentWeaponIndex();
+    notes[step] = state;
 }
 
 class BargainRunTest : public RunFixture
@@ -393,10 +487,11 @@ TEST_F(BargainRunTest, TheCapoExtortsAndTakesOverTheDealerWhoseShopArmsAGunmanAn
     Lockstep played;
     Cast cast;
     Aim aim;
+    VX::Vec2f floor;
     std::map<int, ShopState> playedShop;
     played.onStep = [&playedShop, &cast](int step) { NoteShop(playedShop, step, cast); };
     Current() = &played;
-    DrivenShell shell([&cast, &aim](MenuDriver& driver) { Bargain(driver, cast, aim); }, 800.0);
+    DrivenShell shell([&cast, &aim, &floor](MenuDriver& driver) { Bargain(driver, cast, aim, floor); }, 800.0);
     const int code = Run("RendererOGL.so", shell);
     Current() = nullptr;
 
@@ -436,7 +531,7 @@ TEST_F(BargainRunTest, TheCapoExtortsAndTakesOverTheDealerWhoseShopArmsAGunmanAn
     ASSERT_FALSE(playedShop.empty());
     const ShopState last = playedShop.rbegin()->second;
     EXPECT_EQ(last.owner, cast.familyIndex);
-    EXPECT_EQ(last.weapon, cast.slotWanted);
+    EXPECT_EQ(last.WeaponOf(cast.gunmanId), cast.slotWanted);
     EXPECT_LT(last.money, cast.moneyBeforeBuy);
 
     // The replay extorts, takes over and arms alike, step by step.
@@ -455,6 +550,6 @@ TEST_F(BargainRunTest, TheCapoExtortsAndTakesOverTheDealerWhoseShopArmsAGunmanAn
     }
     EXPECT_GT(compared, 100u);
     ASSERT_FALSE(replayedShop.empty());
-    EXPECT_EQ(replayedShop.rbegin()->second.weapon, cast.slotWanted);
+    EXPECT_EQ(replayedShop.rbegin()->second.WeaponOf(cast.gunmanId), cast.slotWanted);
     EXPECT_EQ(replayedShop.rbegin()->second.owner, cast.familyIndex);
 }

@@ -295,6 +295,22 @@ inline void ScreenPlaceOf(VX::Widget* widget, int* x, int* y)
     *y = *y < 0 ? *y + height : *y;
 }
 
+// A left click in the middle of a HUD widget once it shows.
+inline void ClickWidget(MenuDriver& driver, const std::string& what, std::function<VX::Widget*()> finder)
+{
+    driver.ClickAt(what, [finder](int* x, int* y) {
+        VX::Widget* widget = finder();
+        if (widget == nullptr || !MenuDriver::IsShown(widget))
+            return false;
+        int width = 0, height = 0;
+        ScreenPlaceOf(widget, x, y);
+        widget->GetSize(&width, &height);
+        *x += width / 2;
+        *y += height / 2;
+        return true;
+    }, 0);
+}
+
 inline bool OverHudPanel(int x, int y)
 {
     VX::Widget* panels[] = {gHudLeaderBar != nullptr ? gHudLeaderBar->GetRoot() : nullptr,

@@ -324,12 +324,16 @@ TEST_F(FamilySoldierOrdersTest, TheOwnArmsDealerOpensHisShopToTheFamilysSoldiers
         const bool queried = buyer->QueryCharacterCommand(keeper, 1, &cursor);
         EXPECT_EQ(queried, c.queried);
         if (c.queried)
+        {
             EXPECT_EQ(cursor, kCursorShop);
+        }
         UnitNotices::Clear();
         Command click = Order({1, 0, keeper->GetID()});
         const bool done = buyer->DispatchCommand(click);
         if (c.done)
+        {
             EXPECT_TRUE(done);
+        }
         EXPECT_EQ(HasNotice("weapons " + std::to_string(keeper->GetID())), c.opens);
         EXPECT_GT(keeper->GetHitPoints(), 0);
     }

@@ -491,7 +491,7 @@ TEST_F(BargainRunTest, TheCapoExtortsAndTakesOverTheDealerWhoseShopArmsAGunmanAn
     std::map<int, ShopState> playedShop;
     played.onStep = [&playedShop, &cast](int step) { NoteShop(playedShop, step, cast); };
     Current() = &played;
-    DrivenShell shell([&cast, &aim, &floor](MenuDriver& driver) { Bargain(driver, cast, aim, floor); }, 800.0);
+    DrivenShell shell([&cast, &aim, &floor](MenuDriver& driver) { Bargain(driver, cast, aim, floor); }, 600.0);
     const int code = Run("RendererOGL.so", shell);
     Current() = nullptr;
 

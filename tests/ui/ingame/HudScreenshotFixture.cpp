@@ -5,7 +5,6 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Timer.h"
-#include "engine/render/Matrix.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureManager.h"
 #include "engine/ui/Container.h"
@@ -122,17 +121,7 @@ void Fixture::AddFigureToTable(Character* character)
 void Fixture::Draw()
 {
     mPixels.assign(size_t(mWidth) * size_t(mHeight) * 4, 0);
-    ASSERT_TRUE(gRenderer->BeginFrame());
-    gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 0));
-    Renderer::SetDefaultStates(gRenderer);
-    gRenderer->SetRenderState(0, 0);
-    VX::Matrix identity;
-    gRenderer->SetMatrix(&identity, Renderer::MATRIX_PROJECTION);
-    gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
-    gRootContainer->Draw(0, 0);
-    DrawAfterTheWidgets();
-    mShot->ReadPixels(mWidth, mHeight, mPixels.data());
-    gRenderer->EndFrame();
+    ASSERT_TRUE(mShot->DrawRoot(mWidth, mHeight, mPixels.data(), [this]() { DrawAfterTheWidgets(); }));
 }
 
 Rgb Fixture::At(int x, int y) const

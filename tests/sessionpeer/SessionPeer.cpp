@@ -81,6 +81,14 @@
 // lieutenants of family 0's> <door> <money 1>
 // <contract time> <dissolved 2> <owned 2> <soldiers 2> <capo's contract
 // mode> <its sum> | <scripts alive>".
+// "bargain" (with "map"): the city's buildings exist and family 1's capo
+// bargains with the arms dealer. At step 10 every machine gives family 1
+// money, at step 20 puts its capo and a gunman beside the dealer in his shop;
+// then the client's player talks to him (25), extorts him (35), talks again
+// (45) and takes the shop over (50) in the capo's name, has the gunman click
+// the dealer (60) and buy the next gun of his list (65). Every step prints
+// "BARGAIN <step> <dealer> <talking> <extortioner> <owner> <gunman>
+// <his weapon slot> <money 1>".
 // "cars" (with "map"): family 0's town car and a parked truck stand on the
 // city's east-west road; the host drives the car by its orders into the truck
 // and then, steering right from step 60 to 100, into the pavement's edge,
@@ -212,7 +220,10 @@
 #include "game/families/Family.h"
 #include "game/units/police/ChiefOfPolice.h"
 #include "game/units/Mafioso.h"
+#include "game/units/family/FamilySoldier.h"
+#include "game/units/workers/NPCStoreManager.h"
 #include "game/map/buildings/BuildingTile.h"
+#include "game/map/logic/PathGrid.h"
 #include "game/map/logic/Map.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
@@ -1034,6 +1045,88 @@ void StepFamilyOrders(int step)
     PrintFamilyOrders(step);
 }
 
+// "bargain": the arms dealer's bargain and shop; see the option's
+// description above.
+bool gBargain = false;
+
+Building* ArmsDealer()
+{
+    for (Building* building : gBuildings)
+    {
+        const Business* business = building != nullptr ? building->GetBusiness() : nullptr;
+        if (business != nullptr && business->GetBusinessKind() == EBusinessKind::ARMSDEALER)
+            return building;
+    }
+    return nullptr;
+}
+
+// Walkable floor of the shop within the talk range of the point, the same on
+// every machine.
+bool SpotBeside(const Building* shop, const VX::Vec2f& at, float side, VX::Vec2f* spot)
+{
+    const float offsets[][2] = {{side, 0.0f}, {-side, 0.0f}, {0.0f, side}, {0.0f, -side}};
+    for (const auto& offset : offsets)
+    {
+        const VX::Vec2f p(at.x + offset[0], at.y + offset[1]);
+        const MapElement* element = gMap != nullptr ? gMap->GetElement(p) : nullptr;
+        if (element != nullptr && element->mBuilding == shop && !shop->IsPointOutside(p) &&
+            gPathGrid.IsCellWalkable(WorldToPathCell(p)))
+        {
+            *spot = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+void StepBargain(int step)
+{
+    Building* shop = ArmsDealer();
+    Character* dealer = shop != nullptr && shop->GetBusiness() != nullptr ? shop->GetBusiness()->GetStoreManager()
+                                                                          : nullptr;
+    Character* capo = gFamilies[1].GetCapo();
+    Character* gunman = nullptr;
+    for (Character* unit : UnitsOf(1))
+        if (gunman == nullptr && unit->GetType() == GUNMAN)
+            gunman = unit;
+    if (step == 10)
+        gFamilies[1].AddMoney(10000, true, true);
+    if (step == 20 && shop != nullptr && dealer != nullptr && capo != nullptr && gunman != nullptr)
+    {
+        VX::Vec2f near, beside;
+        if (SpotBeside(shop, dealer->GetPos(), 1.9f, &near) && SpotBeside(shop, dealer->GetPos(), 2.5f, &beside))
+        {
+            capo->SetPos(near.x, near.y);
+            capo->CancelOrders(true);
+            gunman->SetPos(beside.x, beside.y);
+            gunman->CancelOrders(true);
+        }
+    }
+    const bool client = gGame != nullptr && gGame->mLocalSlot == 1;
+    Player* player = client ? g_pWorld->GetPlayer(1) : nullptr;
+    if (player != nullptr && dealer != nullptr && capo != nullptr)
+    {
+        CharacterMessageSender& sender = player->GetCharacterSender();
+        if (step == 25 || step == 45)
+            sender.SendOrder(capo->GetID(), 1, dealer->GetID(), 0);
+        if (step == 35)
+            sender.SendDialogOrder(FamilySoldier::ORDER_STORE_MANAGER_ANSWER, dealer->GetID(), capo->GetID(), 2);
+        if (step == 50)
+            sender.SendDialogOrder(FamilySoldier::ORDER_STORE_MANAGER_ANSWER, dealer->GetID(), capo->GetID(), 1);
+        if (step == 60 && gunman != nullptr)
+            sender.SendOrder(gunman->GetID(), 1, dealer->GetID(), 0);
+        if (step == 65 && gunman != nullptr)
+            sender.SendBuyWeapon(gunman->GetID(), gunman->GetCurrentWeaponIndex() + 1);
+    }
+    const NPCStoreManager* manager = dynamic_cast<const NPCStoreManager*>(dealer);
+    std::printf("BARGAIN %d %d %d %d %d %d %d %d\n", step, dealer != nullptr ? dealer->GetID() : -1,
+                manager != nullptr && manager->IsTalking() ? 1 : 0,
+                shop != nullptr && shop->GetExtortioner() != nullptr ? shop->GetExtortioner()->mIndex : -1,
+                shop != nullptr && shop->GetOwner() != nullptr ? shop->GetOwner()->mIndex : -1,
+                gunman != nullptr ? gunman->GetID() : -1, gunman != nullptr ? gunman->GetCurrentWeaponIndex() : -1,
+                gFamilies[1].GetMoney());
+}
+
 void PrintWar()
 {
     int damage = 0;
@@ -1303,6 +1396,8 @@ void NoteStepSent()
         StepWar(step);
     if (gFamilyOrders)
         StepFamilyOrders(step);
+    if (gBargain)
+        StepBargain(step);
     if (gCars.mOn)
         StepCars(step);
     if (gBlasts.mOn)
@@ -1887,6 +1982,7 @@ int main(int argc, char** argv)
         CharacterAnim::LoadBasicTypes();
         gWar.mOn = Option(argc, argv, "war") != nullptr;
         gFamilyOrders = Option(argc, argv, "familyorders") != nullptr;
+        gBargain = Option(argc, argv, "bargain") != nullptr;
         gCars.mOn = Option(argc, argv, "cars") != nullptr;
         gBlasts.mOn = Option(argc, argv, "blasts") != nullptr;
         if (Option(argc, argv, "brawl") != nullptr || gWar.mOn)
@@ -1920,7 +2016,7 @@ int main(int argc, char** argv)
     gPeople = Option(argc, argv, "people") != nullptr;
     gPolice = Option(argc, argv, "police") != nullptr;
     gSameLocal = Option(argc, argv, "samelocal") != nullptr;
-    if ((gFamilyScenario || gPeople || gPolice) && !BusinessProperties::Load(nullptr))
+    if ((gFamilyScenario || gPeople || gPolice || gBargain) && !BusinessProperties::Load(nullptr))
         return 68;
     // What the launcher's loading does before any game: the order blocks and
     // the speech events.

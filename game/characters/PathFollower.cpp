@@ -553,7 +553,9 @@ bool PathFollower::RequestPath(const VX::Vec2i& start, const VX::Vec2i& goal)
     std::vector<VX::Vec2i> cells;
     if (!finder->GetPath(cells) || cells.empty())
         return false;
-    if ((gPathGrid.GetDebugFlags() & 1) != 0 && !gSelectedCharacters.empty() && gSelectedCharacters[0] == mOwner &&
+    // Route debugging (the grid's debug bit of value 2, off unless switched
+    // on) holds the world on each route of the first selected character.
+    if ((gPathGrid.GetDebugFlags() & 2) != 0 && !gSelectedCharacters.empty() && gSelectedCharacters[0] == mOwner &&
         g_pWorld != nullptr)
         g_pWorld->SetPaused(true);
 

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <memory>
 
+#include "game/characters/CharacterVisual.h"
 #include "game/characters/PathFollower.h"
+#include "game/core/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/map/logic/MapElement.h"
@@ -191,6 +193,35 @@ TEST_F(PathFollowerTest, AReplanAtTheMapsCornerFindsItsWayInsideTheGrid)
     ASSERT_TRUE(follower->Repath());
     EXPECT_FALSE(gPathGrid.IsOverlayActive()) << "the patches are removed again";
     EXPECT_NEAR(follower->mWaypoint.x, 0.2f, 1.0f);
+}
+
+// The grid is built with its first debug bit set; only route debugging, the
+// bit of value 2, may hold the world when the selected unit plans a route.
+TEST_F(PathFollowerTest, OnlyRouteDebuggingHoldsTheWorldWhenTheSelectedUnitPlansARoute)
+{
+    Build({"....", "....", "...."});
+    World world;
+    g_pWorld = &world;
+    const struct
+    {
+        int toggle;
+        bool paused;
+    } cases[] = {{0, false}, {2, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.toggle);
+        std::unique_ptr<Character> unit(Make(GUNMAN, 0.2f, 0.2f));
+        gSelectedCharacters.assign(1, unit.get());
+        world.SetPaused(false);
+        gPathGrid.ToggleDebugFlags(c.toggle);
+        EXPECT_EQ(1, gPathGrid.GetDebugFlags() & 1) << "as the grid was built";
+        StartWalking(*unit, VX::Vec2f(3.0f, 0.3f));
+        EXPECT_TRUE(unit->GetLocomotion()->GetFollower()->Repath());
+        EXPECT_EQ(c.paused, world.IsPaused());
+        gPathGrid.ToggleDebugFlags(c.toggle);
+        gSelectedCharacters.clear();
+    }
+    g_pWorld = nullptr;
 }
 
 TEST_F(PathFollowerTest, AFreePointIsTheUnitsOwnWhereItCanStand)

@@ -69,6 +69,16 @@ public:
         mReady = true;
     }
 
+    // The path grid outlives the city (it is program-wide) and lets go of
+    // the world's map when it goes: that must no longer be this one.
+    ~UnitCity()
+    {
+        if (gMap == &mMap)
+            gMap = nullptr;
+        if (gVisibilityMap == &mVisibility)
+            gVisibilityMap = nullptr;
+    }
+
     bool IsReady() const { return mReady; }
     const std::string& GetError() const { return mError; }
     Map& GetMap() { return mMap; }

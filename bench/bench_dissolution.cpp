@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "engine/core/IniFile.h"
+#include "engine/render/Vec2i.h"
 #include "game/characters/Character.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/World.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
 #include "game/units/Mafioso.h"
 
 namespace
@@ -31,11 +33,25 @@ public:
     {
         const std::filesystem::path work = std::filesystem::temp_directory_path() / "tarnwick_bench_dissolution";
         std::filesystem::create_directories(work / "data/maps/bench");
+        // The characters' content as the game has it: their animation sets
+        // and tuning, from the game folder beside the benchmark.
+        std::error_code error;
+        const std::filesystem::path game =
+            std::filesystem::canonical("/proc/self/exe", error).parent_path().parent_path() / "game";
+        for (const char* folder : {"data/characters", "data/text"})
+        {
+            std::filesystem::remove(work / folder, error);
+            std::filesystem::create_directory_symlink(game / folder, work / folder, error);
+        }
         std::filesystem::current_path(work);
         std::ofstream("data/maps/bench/map.ini")
             << "[Logic]\nSetup=\nInternationalPool=?\nNumCivilians=0\nNumVehicles=0\n";
         gMapIniFile = VX::IniFile::Open("data/maps/bench/map.ini", false);
         mMap.reset(new Map(kTiles, kTiles));
+        // A city's pavement everywhere: new prospects find their place at once.
+        for (int y = 0; y < kTiles; ++y)
+            for (int x = 0; x < kTiles; ++x)
+                mMap->GetElementTilePos(VX::Vec2i(x, y))->mCost = 1;
         gMap = mMap.get();
         mWorld.reset(new World());
         g_pWorld = mWorld.get();

@@ -286,7 +286,6 @@ public:
                 gFamilies[slot].mIndex = slot;
             }
         }
-        Map& map = SightCity::Get().GetMap();
         Lcg random(1234567);
         mWatchers.resize(kCharacters);
         for (int i = 0; i < kCharacters; ++i)

@@ -6,6 +6,7 @@
 // route searches.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ private:
     {
         if (!mCity.IsReady())
             return;
+        // The units come into play as in the game, which runs in its own
+        // folder: each type finds its animation set, or that it has none.
+        std::filesystem::current_path(BenchCity::GameDir());
         g_pWorld = &mWorld;
         mWorld.GetPlayerSetups().push_back(PlayerSetup("me", 5, false, 0, 0, 0));
         mWorld.GetPlayerSetups().push_back(PlayerSetup("rival", 5, false, 0, 1, 1));

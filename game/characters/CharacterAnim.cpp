@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "engine/core/IniFile.h"
@@ -117,6 +118,62 @@ bool FaceInside(const VX::RenderObjectFace& face, int numVertices)
 
 namespace
 {
+// The types that the character list names no animation set for, so that
+// their every activation does not read the list again. What it remembers
+// holds for one list: the same file in the same folder, unchanged.
+class MissingSets
+{
+public:
+    bool IsKnownMissing(int type)
+    {
+        return mMissing[type] && IsSameList();
+    }
+    void Remember(int type)
+    {
+        if (!IsSameList())
+        {
+            Forget();
+            if (!ReadIdentity(mFolder, mTime, mSize))
+                return;
+        }
+        mMissing[type] = true;
+    }
+    void Forget()
+    {
+        for (bool& missing : mMissing)
+            missing = false;
+        mFolder.clear();
+    }
+
+private:
+    static bool ReadIdentity(std::filesystem::path& folder, std::filesystem::file_time_type& time, uintmax_t& size)
+    {
+        std::error_code error;
+        folder = std::filesystem::current_path(error);
+        if (error)
+            return false;
+        time = std::filesystem::last_write_time(kCharactersIni, error);
+        if (error)
+            return false;
+        size = std::filesystem::file_size(kCharactersIni, error);
+        return !error;
+    }
+    bool IsSameList() const
+    {
+        std::filesystem::path folder;
+        std::filesystem::file_time_type time;
+        uintmax_t size = 0;
+        return !mFolder.empty() && ReadIdentity(folder, time, size) && folder == mFolder && time == mTime &&
+               size == mSize;
+    }
+
+    bool mMissing[CHARACTER_TYPE_COUNT] = {};
+    std::filesystem::path mFolder;
+    std::filesystem::file_time_type mTime;
+    uintmax_t mSize = 0;
+};
+MissingSets sMissingSets;
+
 // Sets loaded on first use by a program that never shuts the launcher down
 // (a tool, a test) go with the program.
 struct RegistryAtExit
@@ -134,6 +191,7 @@ bool CharacterAnim::InitCharacters()
 
 void CharacterAnim::DeinitCharacters()
 {
+    sMissingSets.Forget();
     for (CharacterAnim*& set : mCharacters)
     {
         delete set;
@@ -166,6 +224,8 @@ bool CharacterAnim::LoadCharacterArray(ECharacterType* types, int count)
         std::string path = ini ? ini->GetValue(section, "path", "") : std::string();
         if (path.empty())
         {
+            if (ini)
+                sMissingSets.Remember(type);
             result = false;
             continue;
         }
@@ -199,7 +259,7 @@ CharacterAnim* CharacterAnim::GetCharacterAnim(int type)
 {
     if (type >= 0 && type < CHARACTER_TYPE_COUNT)
     {
-        if (!mCharacters[type])
+        if (!mCharacters[type] && !sMissingSets.IsKnownMissing(type))
         {
             ECharacterType wanted = ECharacterType(type);
             LoadCharacterArray(&wanted, 1);
@@ -207,7 +267,7 @@ CharacterAnim* CharacterAnim::GetCharacterAnim(int type)
         if (mCharacters[type])
             return mCharacters[type];
     }
-    if (!mCharacters[GUNMAN])
+    if (!mCharacters[GUNMAN] && !sMissingSets.IsKnownMissing(GUNMAN))
     {
         ECharacterType fallback = GUNMAN;
         LoadCharacterArray(&fallback, 1);

@@ -109,8 +109,9 @@ bool IsFamilyUnit(const Character* character)
     const int type = character->GetType();
     if (type == 4 || type == 63 || character->GetHitPoints() <= 0)
         return false;
-    // The hero's relatives have their own records.
-    if (character == gFamilies[0].GetSpouse() || type == kSpouseType)
+    // The hero's wife has a record of her own; another family's wife is one
+    // of its units.
+    if (character == gFamilies[0].GetSpouse() || (type == kSpouseType && family == 0))
         return false;
     return true;
 }
@@ -287,22 +288,28 @@ bool SaveGameStore::WriteState(Archive& archive)
 
     // The unit status and the contract manager's list come with their
     // owners; until then the type, the hit points and the relatives decide.
-    for (int id : gActiveCharacterIDs)
+    // The wives come last: one who was hidden with her capo is loaded
+    // beside him at the safehouse door, so he must be back by then.
+    for (const bool wives : {false, true})
     {
-        Character* character = id >= 0 && size_t(id) < gCharacterTable.size() ? gCharacterTable[size_t(id)] : nullptr;
-        if (!IsFamilyUnit(character))
-            continue;
-        Mafioso* unit = static_cast<Mafioso*>(character);
-        // A unit a telephone offer lent goes back with the offer, which a
-        // loaded game does not have.
-        const InternationalConnectionsManager* offers =
-            g_pWorld != nullptr ? g_pWorld->GetContractManager() : nullptr;
-        if (offers != nullptr && offers->IsUnitExcluded(unit->GetFamilyIndex(), id))
-            continue;
-        archive << static_cast<int>(character->GetType());
-        FixedSection record(archive, kUnitSection, mOverrun);
-        archive << static_cast<int>(character->GetVisualType()) << character->GetVariantID();
-        unit->SaveUnit(archive);
+        for (int id : gActiveCharacterIDs)
+        {
+            Character* character =
+                id >= 0 && size_t(id) < gCharacterTable.size() ? gCharacterTable[size_t(id)] : nullptr;
+            if (!IsFamilyUnit(character) || (character->GetType() == kSpouseType) != wives)
+                continue;
+            Mafioso* unit = static_cast<Mafioso*>(character);
+            // A unit a telephone offer lent goes back with the offer, which a
+            // loaded game does not have.
+            const InternationalConnectionsManager* offers =
+                g_pWorld != nullptr ? g_pWorld->GetContractManager() : nullptr;
+            if (offers != nullptr && offers->IsUnitExcluded(unit->GetFamilyIndex(), id))
+                continue;
+            archive << static_cast<int>(character->GetType());
+            FixedSection record(archive, kUnitSection, mOverrun);
+            archive << static_cast<int>(character->GetVisualType()) << character->GetVariantID();
+            unit->SaveUnit(archive);
+        }
     }
     archive << none << kUnitsEnd;
 

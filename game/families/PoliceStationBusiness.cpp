@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/IniFile.h"
 #include "game/core/Archive.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
+#include "game/core/MapIniFile.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
 #include "game/map/logic/Map.h"
@@ -36,6 +38,12 @@ const int kChiefSearchMode = 4;
 // The opening patrols start within 30 units of the station's middle.
 const float kPatrolSpread = 30.0f;
 const int kStreamLimit = 4096;
+
+// The map decides whether its chiefs demand money of the families.
+bool ChiefsExtort()
+{
+    return gMapIniFile == nullptr || gMapIniFile->GetIntValue("Logic", "CopExtortion", 1) == 1;
+}
 
 bool IsOpeningStep()
 {
@@ -206,6 +214,7 @@ void PoliceStationBusiness::UpdateChiefs()
         }
         chief->SetPoliceStationID(building->GetId());
         chief->SetStationSlot(slot);
+        chief->SetExtorts(ChiefsExtort());
         mChiefIds[slot] = chief->GetID();
         const MapElement* element = chief->GetCurrentElement();
         Building* under = element != nullptr ? element->mBuilding : nullptr;

@@ -436,25 +436,15 @@ int SetBossMode(lua_State* state)
     return ScriptApi::ArgError(state, 2, "Type error. The specified boss mode is invalid.");
 }
 
-int AddMember(lua_State* state)
+// Takes a soldier into the family's ranks or its super units, while there is room.
+template <bool (Family::*HasRoom)() const, void (Family::*Take)(Character*)>
+int TakeMember(lua_State* state)
 {
     Family* family = FamilyAt(state, 1);
     Mafioso* soldier = family != nullptr ? SoldierOf(CharacterAt(state, 2)) : nullptr;
-    if (soldier != nullptr && family->CanAddMember())
+    if (soldier != nullptr && (family->*HasRoom)())
     {
-        family->AddMember(soldier);
-        soldier->SetNPCBossControlled(false);
-    }
-    return 0;
-}
-
-int AddSuperUnitMember(lua_State* state)
-{
-    Family* family = FamilyAt(state, 1);
-    Mafioso* soldier = family != nullptr ? SoldierOf(CharacterAt(state, 2)) : nullptr;
-    if (soldier != nullptr && family->CanAddSuperUnit())
-    {
-        family->AddSuperUnitMember(soldier);
+        (family->*Take)(soldier);
         soldier->SetNPCBossControlled(false);
     }
     return 0;
@@ -690,7 +680,8 @@ int SendSetAmmoPool(lua_State* state) { return SetAmmoPoolOrder(state, true); }
 int SendSetContract(lua_State* state) { return SetContractOrder(state, true); }
 int SendSetAutoAttack(lua_State* state) { return SetAutoAttackOrder(state, true); }
 
-const ScriptFunctionEntry kDeterministicTable[] = {
+// What both engines may ask of a family.
+const ScriptFunctionEntry kQueryTable[] = {
     {"getfamilies", GetFamilies},
     {"getwantedlevel", FamilyNumber<WantedLevelOf>},
     {"getmoney", FamilyNumber<MoneyOf>},
@@ -711,17 +702,23 @@ const ScriptFunctionEntry kDeterministicTable[] = {
     {"getownedbuildings", GetOwnedBuildings},
     {"getextortedbuildings", GetExtortedBuildings},
     {"getplayerinfo", GetPlayerInfo},
+    {"isallied", IsAllied},
     {"getavailableresourcetypes", GetAvailableResourceTypes},
     {"getresourceamount", GetResourceAmount},
-    {"useresource", UseResource},
     {"canaddsuperunit", CanAddSuperUnit},
     {"getvehicles", GetVehicles},
+    {nullptr, nullptr},
+};
+
+// What only the world's own engine may do: every machine runs it on the same step.
+const ScriptFunctionEntry kChangeTable[] = {
+    {"useresource", UseResource},
     {"addsoldier", AddSoldier},
     {"setcapo", SetCapo},
     {"setspouse", SetSpouse},
     {"setbossmode", SetBossMode},
-    {"addmember", AddMember},
-    {"addsuperunitmember", AddSuperUnitMember},
+    {"addmember", TakeMember<&Family::CanAddMember, &Family::AddMember>},
+    {"addsuperunitmember", TakeMember<&Family::CanAddSuperUnit, &Family::AddSuperUnitMember>},
     {"removemember", RemoveMember},
     {"canaddmember", CanAddMember},
     {"setwantedlevel", SetWantedLevel},
@@ -736,40 +733,10 @@ const ScriptFunctionEntry kDeterministicTable[] = {
     {"dissolve", Dissolve},
     {"makealliance", AllianceChange<Family::MakeAlliance>},
     {"breakalliance", AllianceChange<Family::BreakAlliance>},
-    {"isallied", IsAllied},
     {"setalliedbossscript", SetAlliedBossScript},
     {"setammopool", ExecuteSetAmmoPool},
     {"setcontract", ExecuteSetContract},
     {"setautoattack", ExecuteSetAutoAttack},
-    {nullptr, nullptr},
-};
-
-const ScriptFunctionEntry kLocalTable[] = {
-    {"getfamilies", GetFamilies},
-    {"getwantedlevel", FamilyNumber<WantedLevelOf>},
-    {"getmoney", FamilyNumber<MoneyOf>},
-    {"getliquor", FamilyNumber<LiquorOf>},
-    {"getkillcount", FamilyNumber<KillsOf>},
-    {"getbossmode", GetBossMode},
-    {"getcurrentammopool", FamilyNumber<AmmoPoolOf>},
-    {"getammopoolvalue", GetAmmoPoolValue},
-    {"getcapo", GetCapo},
-    {"getspouse", GetSpouse},
-    {"getcaposottos", GetCapoSottos},
-    {"getfavorprospect", GetFavorProspect},
-    {"getcapochildren", GetCapoChildren},
-    {"getsuperunits", GetSuperUnits},
-    {"getsoldiers", GetSoldiers},
-    {"getworkers", GetWorkers},
-    {"getvisiblecharacters", GetVisibleCharacters},
-    {"getownedbuildings", GetOwnedBuildings},
-    {"getextortedbuildings", GetExtortedBuildings},
-    {"getplayerinfo", GetPlayerInfo},
-    {"isallied", IsAllied},
-    {"getavailableresourcetypes", GetAvailableResourceTypes},
-    {"getresourceamount", GetResourceAmount},
-    {"canaddsuperunit", CanAddSuperUnit},
-    {"getvehicles", GetVehicles},
     {nullptr, nullptr},
 };
 
@@ -783,11 +750,11 @@ const ScriptFunctionEntry kCommandTable[] = {
 
 void RegisterFamilyScriptLibrary(lua_State* state, bool deterministic)
 {
+    ScriptApi::RegisterLibrary(state, "family", kQueryTable);
     if (deterministic)
     {
-        ScriptApi::RegisterLibrary(state, "family", kDeterministicTable);
+        ScriptApi::RegisterLibrary(state, "family", kChangeTable);
         return;
     }
-    ScriptApi::RegisterLibrary(state, "family", kLocalTable);
     ScriptApi::RegisterLibrary(state, "familycmd", kCommandTable);
 }

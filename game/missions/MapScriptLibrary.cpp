@@ -92,18 +92,13 @@ bool FamilyPlace(lua_State* state, Family*& family, MapElement*& element)
     return element != nullptr;
 }
 
-int IsWatchedBy(lua_State* state)
+// Asks a cell what it knows of one family: watched now, or explored once.
+template <bool (MapElement::*Ask)(int) const>
+int AskPlaceOfFamily(lua_State* state)
 {
     Family* family = nullptr;
     MapElement* element = nullptr;
-    return FamilyPlace(state, family, element) ? PushBoolean(state, element->IsVisibleTo(family->mIndex)) : 0;
-}
-
-int IsExploredBy(lua_State* state)
-{
-    Family* family = nullptr;
-    MapElement* element = nullptr;
-    return FamilyPlace(state, family, element) ? PushBoolean(state, element->IsExplored(family->mIndex)) : 0;
+    return FamilyPlace(state, family, element) ? PushBoolean(state, (element->*Ask)(family->mIndex)) : 0;
 }
 
 int AddFamilyWatch(lua_State* state)
@@ -305,8 +300,8 @@ int GetMapPoints(lua_State* state)
 }
 
 const ScriptFunctionEntry kDeterministicTable[] = {
-    {"iswatchedby", IsWatchedBy},
-    {"isexploredby", IsExploredBy},
+    {"iswatchedby", AskPlaceOfFamily<&MapElement::IsVisibleTo>},
+    {"isexploredby", AskPlaceOfFamily<&MapElement::IsExplored>},
     {"getcharacters", GetCharacters},
     {"getbuilding", GetBuilding},
     {"isaccessible", IsAccessible},
@@ -324,8 +319,8 @@ const ScriptFunctionEntry kDeterministicTable[] = {
 
 // The queries alone: a local script cannot change what a family sees.
 const ScriptFunctionEntry kLocalTable[] = {
-    {"iswatchedby", IsWatchedBy},
-    {"isexploredby", IsExploredBy},
+    {"iswatchedby", AskPlaceOfFamily<&MapElement::IsVisibleTo>},
+    {"isexploredby", AskPlaceOfFamily<&MapElement::IsExplored>},
     {"getcharacters", GetCharacters},
     {"getbuilding", GetBuilding},
     {"isaccessible", IsAccessible},

@@ -26,6 +26,7 @@
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
+#include "game/units/family/Spouse.h"
 #include "game/units/soldiers/Infiltrator.h"
 
 namespace
@@ -44,6 +45,9 @@ const float kMaxExperience = 4e9f;
 // No type's hit points come near it; beyond it the wound percentages of the
 // hit points overflow.
 const int kMaxDamage = 1000000;
+// A wife's boost is a beauty's quality, 0 to 1; far beyond it her children's
+// experience would overflow.
+const float kMaxXPBoost = 1000.0f;
 const float kTileLength = 5.0f;
 // Beside the safehouse door, where the hidden wife and the capo come back.
 const float kDoorOffset = 0.1f;
@@ -196,19 +200,25 @@ DrivableVehicle* NearestDrivable(const MapElement& element, const VX::Vec2f& pos
     return nearest;
 }
 
-// The spouse's own values (marriage, experience boost, hidden with the capo)
-// belong to the spouse class; until the game has it, a spouse is saved as
-// neither married nor hidden, without boost, and loading restores only her
-// place as the family's spouse.
-void SpouseValuesOf(const Mafioso&, bool& married, float& xpBoost, bool& hidden)
+// The wife's own values: married or only engaged, the experience boost she
+// passes on to her children, and whether she is hidden with the capo.
+void SpouseValuesOf(const Mafioso& unit, bool& married, float& xpBoost, bool& hidden)
 {
-    married = false;
-    xpBoost = 0.0f;
-    hidden = false;
+    const Spouse* spouse = dynamic_cast<const Spouse*>(&unit);
+    married = spouse != nullptr && spouse->IsMarried();
+    xpBoost = spouse != nullptr ? spouse->GetXPBoost() : 0.0f;
+    hidden = spouse != nullptr && spouse->IsHidden();
 }
 
-void RestoreSpouseValues(Mafioso&, bool /*married*/, float /*xpBoost*/)
+// She comes back out of hiding: the capo's replayed order brings the two
+// together again.
+void RestoreSpouseValues(Mafioso& unit, bool married, float xpBoost)
 {
+    Spouse* spouse = dynamic_cast<Spouse*>(&unit);
+    if (spouse == nullptr)
+        return;
+    spouse->SetMarried(married);
+    spouse->SetXPBoost(xpBoost);
 }
 } // namespace
 
@@ -392,8 +402,8 @@ bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceVal
         refusal = "disguise family " + std::to_string(saved.mDisguiseFamily) + " does not exist";
     else if (saved.mDisguiseType != -1 && (!std::isfinite(saved.mDisguiseX) || !std::isfinite(saved.mDisguiseY)))
         refusal = "the disguise's position is no number";
-    else if (!std::isfinite(saved.mXPBoost))
-        refusal = "the spouse's experience boost is no number";
+    else if (!IsFiniteWithin(saved.mXPBoost, kMaxXPBoost))
+        refusal = "the spouse's experience boost is out of range";
     if (!refusal.empty())
     {
         VX::System::CPrint("Mafioso::LoadUnit(): %s (type %d); the unit is not loaded", refusal.c_str(),

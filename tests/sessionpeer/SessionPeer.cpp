@@ -140,6 +140,9 @@
 //   the map in this machine's highscore file once the game has ended;
 //   with "kills": "HOLDERS <step> <type>/<value> ..." after each STEP line, the
 //   record holders of families 0 and 1;
+//   with "police": the clock is put at ten to five at step 1 and every step
+//     prints "POLICE <step> <chief>/<work state>/<guards>/<extorts> ...
+//     | <wanted levels of families 0 to 3>" on every machine;
 //   with "people" (loads the business properties): "PEOPLE <civilians
 //     counted> <civilians in play> <money and respect of families 0 to 3>"
 //     before "FINAL";
@@ -202,6 +205,7 @@
 #include "game/families/BusinessProperties.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/families/Family.h"
+#include "game/units/police/ChiefOfPolice.h"
 #include "game/units/Mafioso.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"
@@ -256,6 +260,8 @@ bool gDrawFrames = false;
 // The families' scenario plays in this game.
 bool gFamilyScenario = false;
 bool gPeople = false;
+// "police": the chiefs of police through an evening.
+bool gPolice = false;
 bool gSameLocal = false;
 bool gFight = false;
 // "ai": the computer players' families are shown after "FINAL".
@@ -1205,6 +1211,26 @@ void PrintFamilies()
     }
 }
 
+// The evening comes at once; then the chiefs and the families' wanted levels,
+// as every machine sees them after the step.
+void WatchThePolice(int step)
+{
+    if (step == 1)
+        gGameTime.SetHourOfDay(16.0f + 50.0f / 60.0f);
+    std::printf("POLICE %d", step);
+    for (int id : gActiveCharacterIDs)
+    {
+        ChiefOfPolice* chief = ChiefOfPolice::AsChief(Character::FromID(id));
+        if (chief != nullptr)
+            std::printf(" %d/%d/%d/%d", id, static_cast<int>(chief->GetCopWorkState()),
+                        static_cast<int>(chief->GetBodyguardIDs().size()), chief->Extorts() ? 1 : 0);
+    }
+    std::printf(" |");
+    for (int f = 0; f < kFamiliesShown; ++f)
+        std::printf(" %d", gFamilies[f].GetWantedLevel());
+    std::printf("\n");
+}
+
 // The speech line each character was last seen with: (event, start time).
 std::map<int, std::pair<int, int>> gLinesSeen;
 
@@ -1239,6 +1265,8 @@ void NoteStepSent()
         StepBlasts(step);
     if (gFamilyScenario)
         PlayFamilyScenario(step);
+    if (gPolice)
+        WatchThePolice(step);
     if (gHousehold)
         gHouseholdStory.Step(step, !gReplaying && gGame != nullptr && gGame->mLocalSlot == 0);
     std::printf("DIGEST %d %08x\n", step, g_pWorld->GetDigest());
@@ -1830,8 +1858,9 @@ int main(int argc, char** argv)
     }
     gFamilyScenario = Option(argc, argv, "families") != nullptr;
     gPeople = Option(argc, argv, "people") != nullptr;
+    gPolice = Option(argc, argv, "police") != nullptr;
     gSameLocal = Option(argc, argv, "samelocal") != nullptr;
-    if ((gFamilyScenario || gPeople || gHousehold) && !BusinessProperties::Load(nullptr))
+    if ((gFamilyScenario || gPeople || gPolice || gHousehold) && !BusinessProperties::Load(nullptr))
         return 68;
     // What the launcher's loading does before any game: the order blocks and
     // the speech events.

@@ -85,7 +85,7 @@ ChiefOfPolice::ChiefOfPolice()
       mCopWorkState(AT_STATION), mRunStartTime(-1), mRaidPrice(kFirstRaidPrice), mNextRaidTime(0),
       mNextBodyguardStep(0), mDeadline(0), mNextEnemyWatchStep(0), mHomePos(-1.0f, -1.0f), FamilyOppressed(nullptr),
       BuildingOppressed(nullptr), mSavedMark(100000000), mSavedCount(0), mLastMinimapPing(0), mTalking(false),
-      mWalkTarget(0.0f, 0.0f), mAlarmed(false), mImpatienceDue(true)
+      mWalkTarget(0.0f, 0.0f), mAlarmed(false), mImpatienceDue(true), mExtorts(true)
 {
     InitType();
 }
@@ -274,7 +274,7 @@ void ChiefOfPolice::UpdateAtStation()
         }
     }
     const float hour = gGameTime.GetHourOfDay();
-    if (hour > kEveningStart && hour < kEveningEnd)
+    if (mExtorts && hour > kEveningStart && hour < kEveningEnd)
     {
         Building* station = GetStationBuilding();
         Building* safehouse = GetSlotSafehouse();

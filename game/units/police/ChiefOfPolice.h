@@ -77,6 +77,10 @@ public:
     int GetPoliceStationID() const { return mPoliceStationID; }
     void SetStationSlot(int slot) { mStationSlot = slot; }
     int GetStationSlot() const { return mStationSlot; }
+    // Whether he makes his evening visits to demand money; a map can keep
+    // its police honest.
+    void SetExtorts(bool extorts) { mExtorts = extorts; }
+    bool Extorts() const { return mExtorts; }
     ECopWorkState GetCopWorkState() const { return mCopWorkState; }
     void SetCopWorkState(ECopWorkState state) { mCopWorkState = state; }
     bool IsTalking() const { return mTalking; }
@@ -158,4 +162,5 @@ private:
     VX::Vec2f mWalkTarget;
     bool mAlarmed;
     bool mImpatienceDue;
+    bool mExtorts;
 };

@@ -263,6 +263,38 @@ TEST_F(CharacterAnimTest, RegistryLoadsByTypeAndFallsBackToTheGunman)
     EXPECT_EQ(gunman, CharacterAnim::GetLoaded(GUNMAN));
 }
 
+// A type that the list names no set for is not looked up again while the
+// list stays as it was; a list written anew, or the list of another folder,
+// is read again.
+TEST_F(CharacterAnimTest, ATypeWithoutASetIsLookedUpAgainOnlyInAnotherList)
+{
+    WriteFile("character.ini", std::string(kGeneral) + "[IDLE]\nfile=rise.vta\n");
+    WriteFile("walker/character.ini", std::string(kGeneral) + "[WALK]\nfile=rise.vta\n");
+    WriteFile("data/characters/characters.ini", "[GUNMAN]\npath=./\n");
+    CharacterAnim::InitCharacters();
+    CharacterAnim* gunman = CharacterAnim::GetCharacterAnim(GUNMAN);
+    ASSERT_TRUE(gunman);
+    EXPECT_EQ(gunman, CharacterAnim::GetCharacterAnim(BOUNCER));
+    EXPECT_EQ(gunman, CharacterAnim::GetCharacterAnim(BOUNCER));
+
+    // The list now names the bouncer's set.
+    WriteFile("data/characters/characters.ini", "[GUNMAN]\npath=./\n[BOUNCER]\npath=walker/\n");
+    CharacterAnim* bouncer = CharacterAnim::GetCharacterAnim(BOUNCER);
+    ASSERT_TRUE(bouncer);
+    EXPECT_NE(gunman, bouncer);
+    EXPECT_TRUE(bouncer->HasState(3));
+
+    // Another folder, whose list names the henchman's set.
+    EXPECT_EQ(gunman, CharacterAnim::GetCharacterAnim(HENCHMAN));
+    const std::filesystem::path here = std::filesystem::current_path();
+    WriteFile("other/data/characters/characters.ini", "[GUNMAN]\npath=./\n[HENCHMAN]\npath=walker/\n");
+    std::filesystem::current_path("other");
+    CharacterAnim* henchman = CharacterAnim::GetCharacterAnim(HENCHMAN);
+    std::filesystem::current_path(here);
+    ASSERT_TRUE(henchman);
+    EXPECT_NE(gunman, henchman);
+}
+
 TEST(CharacterAnimContentTest, EveryBasicTypeHasItsStatesAndSockets)
 {
     // The game folder's sets, as a game start loads them.

@@ -2,6 +2,8 @@
 // losses, its alarm and its chiefs' slots.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/core/Archive.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/families/PoliceStationBusiness.h"
@@ -199,6 +201,34 @@ TEST_F(PoliceStationBusinessTest, AChiefComesForAGuardedSafehouseAndAgain180Seco
     Advance(1);
     mStation->Update();
     EXPECT_NE(mStation->GetChiefId(0), -1);
+}
+
+// The map tells the station whether its chiefs demand money: only a
+// CopExtortion of 1 does, and a map that does not say keeps the demand.
+TEST_F(PoliceStationBusinessTest, TheMapDecidesWhetherTheStationsChiefsExtort)
+{
+    const struct
+    {
+        const char* logic;
+        bool extorts;
+    } cases[] = {
+        {"", true},
+        {"CopExtortion=1\n", true},
+        {"CopExtortion=0\n", false},
+        {"CopExtortion=2\n", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.logic);
+        UseMap(std::string("[Logic]\n") + c.logic);
+        mStation->SetChiefId(0, -1);
+        Advance(PoliceStationBusiness::kChiefRespawnDelay / World::kStepLength + 1);
+        mStation->Update();
+        ChiefOfPolice* chief = ChiefOfPolice::AsChief(Character::FromID(mStation->GetChiefId(0)));
+        ASSERT_NE(chief, nullptr);
+        EXPECT_EQ(chief->Extorts(), c.extorts);
+        mWorld->DeActivateCharacter(chief->GetID(), false);
+    }
 }
 
 TEST_F(PoliceStationBusinessTest, TheLossesTravelInTheBuildingRecordAndTheRegisterInTheStream)

@@ -9,12 +9,15 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/characters/abilities/Impersonate.h"
 #include "game/core/Archive.h"
+#include "game/core/Command.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
+#include "game/core/Message.h"
 #include "game/core/SaveGameStore.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
@@ -28,6 +31,7 @@
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
 #include "game/units/UnitBusinessSeams.h"
+#include "game/units/family/Spouse.h"
 #include "game/units/soldiers/Infiltrator.h"
 #include "tests/game/core/PopulationTestSupport.h"
 #include "tests/game/core/WorldTestSupport.h"
@@ -488,6 +492,201 @@ TEST_F(MafiosoSaveRecordTest, ControlGroupsReturnOnlyWithALocalPlayer)
     groups.clear();
     gHumanPlayer->GetControlGroups(fresh->GetID(), ControlGroup::CHARACTERS, groups);
     EXPECT_TRUE(groups.empty());
+}
+
+// A wife of the family with the look; married or only engaged, with the
+// boost her children will get.
+Spouse* Wife(World& world, int family, bool married, float boost)
+{
+    Spouse* wife = Spouse::AsSpouse(world.ActivateCharacter(SPOUSE, nullptr, false, SPOUSESPORTY, -1));
+    EXPECT_NE(wife, nullptr);
+    if (wife == nullptr)
+        return nullptr;
+    wife->SetFamily(&gFamilies[family]);
+    gFamilies[family].SetSpouse(wife);
+    wife->SetMarried(married);
+    wife->SetXPBoost(boost);
+    return wife;
+}
+
+// In hiding with the capo, as her own record has it: out of sight at
+// (-10, -10), remembering where she stood.
+void Hide(Spouse& wife)
+{
+    const std::vector<uint8_t> state = Bytes()
+                                           .I(2)  // hidden with the capo
+                                           .I(gGameTime.GetTime())
+                                           .F(wife.GetPos().x)
+                                           .F(wife.GetPos().y)
+                                           .B(0)
+                                           .F(0.0f)
+                                           .F(0.0f)
+                                           .Get();
+    Archive in(state.data(), static_cast<int>(state.size()));
+    wife.DeSerialize(in);
+    wife.SetPos(-10.0f, -10.0f);
+    ASSERT_TRUE(wife.IsHidden());
+}
+
+// The capo's orders that wait in the world's queue, as (opcode, argument).
+std::vector<std::pair<int, int>> QueuedOrdersFor(const World& world, const Character* capo)
+{
+    std::vector<std::pair<int, int>> orders;
+    for (const Message* message : world.GetMessageQueue())
+    {
+        if (capo == nullptr || message->mTargetId != capo->GetID() || message->mCommand == nullptr)
+            continue;
+        DataPacker payload = message->mCommand->mPayload;
+        payload.SetReadPos(0);
+        const int opcode = payload.ReadInt();
+        payload.ReadInt();  // the mode word
+        orders.emplace_back(opcode, payload.ReadInt());
+    }
+    return orders;
+}
+
+// A hidden, married wife: off the map, so saved at home, and her three
+// values after the common rows.
+TEST_F(MafiosoSaveRecordTest, AHiddenWifesRecordHoldsHerMarriageBoostAndHiding)
+{
+    Spouse* wife = Wife(*mWorld, 0, true, 0.75f);
+    ASSERT_NE(wife, nullptr);
+    wife->SetPos(20.0f, 30.0f);
+    Hide(*wife);
+    const VX::Vec2f home = gFamilies[0].GetHomePosition();
+    const std::pair<int, int> score = gGameStatistics.GetCharacterScore(wife);
+
+    const std::vector<uint8_t> expected = Bytes()
+                                              .I(0)
+                                              .I(0x100)  // auto attack
+                                              .F(home.x)
+                                              .F(home.y)
+                                              .F(wife->GetAngle())
+                                              .B(0)
+                                              .I(wife->GetDamage())
+                                              .F(wife->GetCombatXP())
+                                              .I(score.first)
+                                              .I(score.second)
+                                              .B(0)
+                                              .I(wife->GetCurrentWeaponIndex())
+                                              .B(1)  // married
+                                              .F(0.75f)
+                                              .B(1)  // hidden
+                                              .I(0)
+                                              .Get();
+    EXPECT_EQ(RecordOf(*wife), expected);
+}
+
+// Through the savegame's writer and reader: the hero's wife in her own
+// record, another family's wife among its units. Each comes back married or
+// engaged with her boost; one that was hidden comes back beside the
+// safehouse door with her capo, who is sent to her to go on with the meeting.
+TEST_F(MafiosoSaveRecordTest, AWifeComesBackAsSheWasSaved)
+{
+    const struct
+    {
+        int family;
+        bool married;
+        float boost;
+        bool hidden;
+    } cases[] = {
+        {0, true, 0.75f, true},
+        {0, false, 0.5f, false},
+        {1, true, 0.25f, true},
+        {1, false, 1.0f, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "family " << c.family << (c.hidden ? ", hidden" : ""));
+        // Each family's safehouse on a tile of its own, given back to it by
+        // the savegame.
+        auto houses = [this]() {
+            for (int family : {0, 1})
+            {
+                const VX::Vec2i tile(2 + 8 * family, 2);
+                Building* building = AddBusinessBuilding(EBusinessKind::SAFEHOUSE, tile);
+                mMap->Get().GetElementTilePos(tile)->mBuilding = building;
+            }
+        };
+        mRebuild = houses;
+        Restart();
+        for (int family : {0, 1})
+        {
+            Building* house = mMap->Get().GetElementTilePos(VX::Vec2i(2 + 8 * family, 2))->mBuilding;
+            house->SetOwner(&gFamilies[family]);
+            gFamilies[family].AddBuilding(house);
+        }
+        // She comes into play before her capo, as a wife made at the start.
+        Spouse* wife = Wife(*mWorld, c.family, c.married, c.boost);
+        ASSERT_NE(wife, nullptr);
+        wife->SetPos(40.0f, 40.0f + c.family);
+        Bosses();
+        if (c.hidden)
+            Hide(*wife);
+
+        std::string lines;
+        ASSERT_TRUE(SaveAndLoad(&lines)) << lines;
+        Family& family = gFamilies[c.family];
+        Spouse* loaded = Spouse::Of(&family);
+        ASSERT_NE(loaded, nullptr) << "she came back as the family's wife";
+        EXPECT_EQ(loaded->GetFamily(), &family);
+        EXPECT_EQ(loaded->IsMarried(), c.married);
+        EXPECT_EQ(loaded->GetXPBoost(), c.boost);
+        EXPECT_FALSE(loaded->IsHidden()) << "the meeting starts again";
+        EXPECT_EQ(UnitsOfType(SPOUSE).size(), 1u);
+        Character* capo = family.GetCapo();
+        ASSERT_NE(capo, nullptr);
+        VX::Vec2f door;
+        family.GetSafehouse()->GetDoorPosition(door);
+        const std::vector<std::pair<int, int>> orders = QueuedOrdersFor(*mWorld, capo);
+        if (c.hidden)
+        {
+            EXPECT_EQ(loaded->GetPos().x, door.x + 0.1f);
+            EXPECT_EQ(loaded->GetPos().y, door.y + 0.1f);
+            EXPECT_EQ(capo->GetPos().x, door.x + 0.1f);
+            EXPECT_EQ(capo->GetPos().y, door.y + 0.1f);
+            EXPECT_EQ(orders, (std::vector<std::pair<int, int>>{{1, loaded->GetID()}}));
+        }
+        else
+        {
+            EXPECT_EQ(loaded->GetPos().x, 40.0f);
+            EXPECT_EQ(loaded->GetPos().y, 40.0f + c.family);
+            EXPECT_TRUE(orders.empty());
+        }
+        mRebuild = nullptr;
+    }
+}
+
+// A boost that is no number, or one that would overflow her children's
+// experience, refuses her record.
+TEST_F(MafiosoSaveRecordTest, AWifesBoostOutOfRangeRefusesHerRecord)
+{
+    const struct
+    {
+        float boost;
+        bool loads;
+    } cases[] = {{0.0f, true}, {1.0f, true}, {kNaN, false}, {kInfinity, false}, {1e9f, false}, {-1e9f, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.boost);
+        Spouse* wife = Wife(*mWorld, 0, true, c.boost);
+        ASSERT_NE(wife, nullptr);
+        const std::vector<uint8_t> record = RecordOf(*wife);
+        Spouse* fresh = Spouse::AsSpouse(mWorld->ActivateCharacter(SPOUSE, nullptr, false, SPOUSESPORTY, -1));
+        ASSERT_NE(fresh, nullptr);
+        fresh->SetXPBoost(0.5f);
+        Archive in(record.data(), static_cast<int>(record.size()));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(fresh->LoadUnit(in, 0, 0.0f), c.loads);
+        const std::string lines = testing::internal::GetCapturedStdout();
+        if (c.loads)
+            EXPECT_EQ(fresh->GetXPBoost(), c.boost);
+        else
+        {
+            EXPECT_NE(lines.find("experience boost is out of range"), std::string::npos) << lines;
+            EXPECT_EQ(fresh->GetXPBoost(), 0.5f) << "nothing of the record is applied";
+        }
+    }
 }
 
 // Each record that makes no sense is refused with a console line, the load

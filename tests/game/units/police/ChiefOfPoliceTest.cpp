@@ -66,6 +66,7 @@ TEST_F(ChiefOfPoliceTest, TheEveningWindowIsOpenOnlyStrictlyBetweenItsHoursWhile
         bool owned;
         ChiefOfPolice::ECopWorkState to;
         const char* what;
+        bool extorts = true;
     };
     using C = ChiefOfPolice;
     const Case cases[] = {
@@ -74,6 +75,7 @@ TEST_F(ChiefOfPoliceTest, TheEveningWindowIsOpenOnlyStrictlyBetweenItsHoursWhile
         {17.35f, true, true, C::AT_STATION, "after the window"},
         {17.0f, false, true, C::AT_STATION, "out of his station"},
         {17.0f, true, false, C::AT_STATION, "the safehouse has no owner"},
+        {17.0f, true, true, C::AT_STATION, "a chief who does not extort", false},
     };
     for (const Case& c : cases)
     {
@@ -84,6 +86,7 @@ TEST_F(ChiefOfPoliceTest, TheEveningWindowIsOpenOnlyStrictlyBetweenItsHoursWhile
             mSafehouse->ClearOwner(false);
         ChiefOfPolice* chief = AddChief(c.inStation ? InStation() : VX::Vec2f(100.0f, 100.0f));
         ASSERT_NE(chief, nullptr);
+        chief->SetExtorts(c.extorts);
         gGameTime.SetHourOfDay(c.hour);
         chief->UpdateWork();
         EXPECT_EQ(chief->GetCopWorkState(), c.to);

@@ -75,6 +75,8 @@ struct Play
     int wantedAfterRefusal = -1;  // at the step after the refusal
     int wantedAfter = 0;
     int moneyBeforePaying = 0;
+    int moneyBefore = 0;
+    bool extorts = true;
     int moneyAfter = 0;
     int guardsMost = 0;
     int family = -1;
@@ -125,7 +127,9 @@ protected:
 
     // A played game answers the chief itself; a playback takes the answers
     // from the recording, at the steps the played game gave them.
-    Play PlayOnce(bool answerOrders = true, const Play* recorded = nullptr)
+    // In an honest city (CopExtortion 0) the station brings its own chief
+    // into play and the evening passes without a visit.
+    Play PlayOnce(bool answerOrders = true, const Play* recorded = nullptr, bool honest = false)
     {
         Play play;
         if (recorded != nullptr)
@@ -144,8 +148,8 @@ protected:
         EXPECT_NE(gMap, nullptr);
         if (gMap == nullptr)
             return play;
-        TestSupport::WriteFile("policecity.ini",
-                               std::string(WorldTestSupport::PlainMap()) + "[AIPlayers]\nDisabled=1\n");
+        TestSupport::WriteFile("policecity.ini", std::string(WorldTestSupport::PlainMap()) +
+                                                     (honest ? "CopExtortion=0\n" : "") + "[AIPlayers]\nDisabled=1\n");
         gMapIniFile = VX::IniFile::Open("policecity.ini", false);
         World world;
         g_pWorld = &world;
@@ -186,20 +190,37 @@ protected:
         family->mSavings = 5000;
 
         // The station's chief, as the station brings him into play.
-        ChiefOfPolice* chief = ChiefOfPolice::AsChief(
-            world.ActivateCharacter(CHIEFOFPOLICE, station, true, static_cast<ECharacterType>(-1), -1));
-        EXPECT_NE(chief, nullptr);
-        if (chief == nullptr)
-            return Finish(world, play, savedLanguage);
-        chief->SetPoliceStationID(station->GetBuilding()->GetId());
-        chief->SetStationSlot(0);
-        station->SetChiefId(0, chief->GetID());
-        const VX::Vec2f post = station->GetBuilding()->LocalToWorld(VX::Vec2f(8.0f, 6.0f));
-        EXPECT_TRUE(chief->MoveTo(post.x, post.y, false, false, AMS_BUILDING, 1.0f, false));
+        ChiefOfPolice* chief = nullptr;
+        if (honest)
+        {
+            testing::internal::CaptureStdout();
+            for (int i = 0; i < 10 && station->GetChiefId(0) == -1; ++i)
+                Step(world, {});
+            testing::internal::GetCapturedStdout();
+            chief = ChiefOfPolice::AsChief(Character::FromID(station->GetChiefId(0)));
+            EXPECT_NE(chief, nullptr) << "the station made no chief";
+            if (chief == nullptr)
+                return Finish(world, play, savedLanguage);
+        }
+        else
+        {
+            chief = ChiefOfPolice::AsChief(
+                world.ActivateCharacter(CHIEFOFPOLICE, station, true, static_cast<ECharacterType>(-1), -1));
+            EXPECT_NE(chief, nullptr);
+            if (chief == nullptr)
+                return Finish(world, play, savedLanguage);
+            chief->SetPoliceStationID(station->GetBuilding()->GetId());
+            chief->SetStationSlot(0);
+            station->SetChiefId(0, chief->GetID());
+            const VX::Vec2f post = station->GetBuilding()->LocalToWorld(VX::Vec2f(8.0f, 6.0f));
+            EXPECT_TRUE(chief->MoveTo(post.x, post.y, false, false, AMS_BUILDING, 1.0f, false));
+        }
+        play.extorts = chief->Extorts();
         const int chiefId = chief->GetID();
         gGameTime.SetHourOfDay(kTenToFive);
 
         play.wantedBefore = family->GetWantedLevel();
+        play.moneyBefore = family->GetMoney();
         bool secondEvening = false;
         testing::internal::CaptureStdout();
         for (int i = 0; i < kStepLimit; ++i)
@@ -250,6 +271,9 @@ protected:
                 play.homeAfterPaying = gGameTime.GetStep();
                 break;
             }
+            // The honest chief's evening is over well before six.
+            if (honest && gGameTime.GetHourOfDay() > 17.5f)
+                break;
         }
         testing::internal::GetCapturedStdout();
         play.wantedAfter = family->GetWantedLevel();
@@ -317,5 +341,46 @@ TEST_F(PoliceCityTest, TheChiefIsRefusedOneEveningAndPaidTheNextAndTheRecordingR
     EXPECT_EQ(second.homeAfterRefusal, first.homeAfterRefusal);
     EXPECT_EQ(second.homeAfterPaying, first.homeAfterPaying);
     EXPECT_TRUE(second.chiefInStation);
+}
+// A city whose map keeps its police honest: the station's own chief stays
+// in his station through the evening, with no guards and no demand; the
+// family's wanted level never rises and its money stays as it was. Played twice from the
+// same host packets and once from the recording, alike at every step.
+TEST_F(PoliceCityTest, AnHonestCitysChiefStaysInHisStationThroughTheEvening)
+{
+    mRecorder.StartRecording("honest.rec");
+    const Play first = PlayOnce(true, nullptr, true);
+    mRecorder.StopRecording();
+    ASSERT_GE(first.family, 0);
+    EXPECT_FALSE(first.extorts) << "the station told its chief what the map says";
+    ASSERT_GT(first.steps.size(), 100u);
+    for (int state : first.states)
+        ASSERT_EQ(state, ChiefOfPolice::AT_STATION);
+    EXPECT_EQ(first.guardsMost, 0);
+    EXPECT_EQ(first.refusedAt, -1) << "he never waited in the safehouse";
+    // The wanted level only wears off; nothing adds to it.
+    int wanted = first.wantedBefore;
+    for (int level : first.wantedLevels)
+    {
+        ASSERT_LE(level, wanted);
+        wanted = level;
+    }
+    EXPECT_EQ(first.moneyAfter, first.moneyBefore);
+    EXPECT_TRUE(first.chiefInStation);
+
+    const Play again = PlayOnce(true, nullptr, true);
+    mRecorder.StartPlayback("honest.rec");
+    const Play replayed = PlayOnce(false, &first, true);
+    mRecorder.StopPlayback();
+    EXPECT_GT(mRecorder.GetPlayedBack(), 100);
+    for (const Play* other : {&again, &replayed})
+    {
+        ASSERT_EQ(other->steps.size(), first.steps.size());
+        for (size_t i = 0; i < first.steps.size(); ++i)
+            ASSERT_TRUE(first.steps[i] == other->steps[i]) << "apart at step " << first.steps[i].step;
+        EXPECT_EQ(other->states, first.states);
+        EXPECT_EQ(other->wantedLevels, first.wantedLevels);
+        EXPECT_EQ(other->moneyAfter, first.moneyAfter);
+    }
 }
 } // namespace

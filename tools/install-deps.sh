@@ -6,9 +6,10 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libopenal-dev libsndfile1-dev libenet-dev liblua5.1-0-dev
+  libsdl2-dev libopenal-dev libsndfile1-dev libenet-dev libircclient-dev liblua5.1-0-dev
   libpng-dev zlib1g-dev libgl-dev libfreetype-dev libsquish-dev
   fonts-dejavu-core fonts-dejavu-extra xvfb xauth
+  ngircd
 )
 if [ "${TARNWICK_WITH_FUZZ:-0}" = 1 ]; then
   PACKAGES+=(clang libclang-rt-14-dev)

@@ -154,6 +154,9 @@ World::World()
       mCheckSafeHouseLost(true), mLocalPlayerNumber(-1), mLocalSlot(0), mHosting(false), mSinglePlayer(false),
       mSendingStopped(false), mUnlockNoticeStep(-1), mStepSent(nullptr), mCrowdingCheck(false)
 {
+    // A world not yet started has its contract manager too, with no offers:
+    // the telephone and the family orders always find one.
+    mContractManager = new InternationalConnectionsManager();
     // Headless runs and tests have no interface layer to show the label on.
     if (gRootContainer != nullptr)
     {
@@ -169,6 +172,7 @@ World::World()
 World::~World()
 {
     delete mPauseLabel;
+    delete mContractManager;
     for (Message* message : mMessageQueue)
         delete message;
     for (TimeStepCommandSet* set : mOpenCommandSets)
@@ -308,6 +312,7 @@ void World::Init(bool newWorld, bool loadingSavedGame)
     mInitialized = true;
 
     // Contract offers; the follow camera starts off.
+    delete mContractManager;
     mContractManager = new InternationalConnectionsManager();
     gFollowCamera = false;
     std::string pool = MapValue("Logic", "InternationalPool", kDefaultInternationalPool);

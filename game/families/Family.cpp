@@ -33,6 +33,7 @@
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/units/civilians/Prospect.h"
+#include "game/units/family/Spouse.h"
 #include "game/objects/Vehicle.h"
 #include "game/units/Mafioso.h"
 #include "game/units/police/ChiefOfPolice.h"
@@ -291,10 +292,19 @@ bool Family::CanHaveChild() const
 {
     if (mBossMode != 0 || !mChildren.empty())
         return false;
+    // From the walk to the door until the child is born a birth is on the way.
+    const Spouse* wife = Spouse::Of(this);
+    if (wife != nullptr && wife->GetMateState() >= 0)
+        return false;
     int filled = mConsigliere != nullptr ? 1 : 0;
     for (int slot = 0; slot < 3; ++slot)
         filled += mCapoSottos[slot] != nullptr ? 1 : 0;
     return filled < 3;
+}
+
+bool Family::CanRecruitType(int, bool) const
+{
+    return true;
 }
 
 void Family::GiveRosterNumber(Character* character)
@@ -708,6 +718,29 @@ VX::Vec2f Family::GetHomePosition() const
     // A driving capo is where the vehicle is; the soldiers drive no vehicles
     // yet, so the capo's own position is the vehicle's.
     return mCapo->GetPos();
+}
+
+void Family::GetBusinessCharacters(std::vector<Character*>& out) const
+{
+    out.clear();
+    auto add = [&out](const Building* building) {
+        const Business* business = building != nullptr ? building->GetBusiness() : nullptr;
+        if (business == nullptr)
+            return;
+        for (bool back : {false, true})
+        {
+            for (int id : business->GetTableRecruits(back))
+            {
+                Character* character = Character::FromID(id);
+                if (character != nullptr && std::find(out.begin(), out.end(), character) == out.end())
+                    out.push_back(character);
+            }
+        }
+    };
+    for (const Building* building : mOwnedBuildings)
+        add(building);
+    for (const Building* building : mExtortedBuildings)
+        add(building);
 }
 
 void Family::WatchBuilding(Building* building)

@@ -61,10 +61,12 @@ public:
     void SetCapoSotto(int slot, Character* lieutenant);
     Character* GetSpouse() const { return mSpouse; }
     void SetSpouse(Character* spouse) { mSpouse = spouse; }
-    // A new child may be conceived: no boss over the family, no child yet,
-    // and fewer than three of the consigliere and first three lieutenant
-    // posts filled.
+    // A new child may be conceived: no boss over the family, no child yet
+    // and none on the way (the wife's hidden phase not under way), and fewer
+    // than three of the consigliere and first three lieutenant posts filled.
     bool CanHaveChild() const;
+    // Every type of recruit is welcome to the family.
+    bool CanRecruitType(int characterType, bool flag) const;
     void AddSoldier(Character* soldier);
     void AddWorker(Character* worker);
     void AddAssociate(Character* associate);
@@ -108,6 +110,9 @@ public:
     // The first owned building with a safehouse business: the main safehouse.
     Building* GetSafehouse() const;
     VX::Vec2f GetHomePosition() const;
+    // The prospects waiting at the recruit tables of the family's owned and
+    // extorted businesses, each once, owned buildings first.
+    void GetBusinessCharacters(std::vector<Character*>& out) const;
     void WatchBuilding(Building* building);
     void AddBusinessTypes(Business* business);
     void RemoveBusinessTypes(Business* business);

@@ -15,7 +15,6 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathFinder.h"
 #include "game/players/AIDebugOverlay.h"
-#include "game/players/AIFamilySeams.h"
 #include "game/players/AIOperation.h"
 #include "game/players/AIPlayer.h"
 #include "game/units/Mafioso.h"
@@ -166,6 +165,13 @@ void AIFamilyManager::GiveTask(FamilyMemberTask& record, int task, int target, f
         mOwner->GetMoneyManager().Release(old);
 }
 
+void AIFamilyManager::GiveUp(FamilyMemberTask& record)
+{
+    const Mafioso* member = MemberOf(record.mCharacter);
+    const float bonus = member != nullptr && member->GetRank() == 2 ? 0.2f : 0.0f;
+    GiveTask(record, FamilyMemberTask::IDLING, -1, bonus * 0.5f + mSettings[IDLE_PRIORITY], 0, -1);
+}
+
 int AIFamilyManager::CountLivingSoldiers() const
 {
     int living = 0;
@@ -250,7 +256,8 @@ void AIFamilyManager::AssignRecruits()
     std::stable_sort(needs.begin(), needs.end(),
                      [](const RecruitNeed& a, const RecruitNeed& b) { return a.mNeed > b.mNeed; });
     Family* family = mOwner->GetFamily();
-    const std::vector<Character*> candidates = AIFamilySeams::GetBusinessCharacters(*family);
+    std::vector<Character*> candidates;
+    family->GetBusinessCharacters(candidates);
     AIMoneyManager& money = mOwner->GetMoneyManager();
     const int living = CountLivingSoldiers();
     for (FamilyMemberTask& record : mMembers)

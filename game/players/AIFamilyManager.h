@@ -104,7 +104,10 @@ private:
     // Gives the record a task; the money it held for the old one is released
     // after the new reservation is made.
     void GiveTask(FamilyMemberTask& record, int task, int target, float priority, int phase, int reservation);
-    void GiveUp(FamilyMemberTask& record) { GiveTask(record, FamilyMemberTask::IDLING, -1, record.mPriority, 0, -1); }
+    // Back to idling, at the priority of idling out in the city: where no
+    // safehouse lowers it, the given-up task's priority would keep every
+    // new task from the member.
+    void GiveUp(FamilyMemberTask& record);
     int CountLivingSoldiers() const;
     // Whether the capo rule lets this member take a business or recruit task.
     bool MayTakeWork(const Mafioso& member, int livingSoldiers) const;

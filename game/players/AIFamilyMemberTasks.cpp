@@ -15,7 +15,6 @@
 #include "game/map/logic/MapElement.h"
 #include "game/players/AIDebugOverlay.h"
 #include "game/players/AIFamilyManager.h"
-#include "game/players/AIFamilySeams.h"
 #include "game/players/AIOperation.h"
 #include "game/players/AIPlayer.h"
 #include "game/units/Mafioso.h"
@@ -94,7 +93,7 @@ void AIFamilyManager::RunMemberTask(FamilyMemberTask& record)
         if (member->GetState() == ECharacterState::IDLING)
             record.mRestart = true;
     }
-    if (member->GetRank() == 2 && family != nullptr && AIFamilySeams::CanHaveChild(*family) &&
+    if (member->GetRank() == 2 && family != nullptr && family->CanHaveChild() &&
         gGameTime.GetTime() > mSettings[MATE_MIN_SECONDS] * 1000.0f && family->GetSpouse() != nullptr &&
         record.mTask != FamilyMemberTask::MATING && record.mPriority < mSettings[MATE_PRIORITY])
         GiveTask(record, FamilyMemberTask::MATING, -1, mSettings[MATE_PRIORITY], 0, -1);
@@ -270,13 +269,21 @@ void AIFamilyManager::TakeBusiness(FamilyMemberTask& record, Mafioso& member)
                 sender.SendTakeOverBuilding(id, manager->GetID(), phase < 50);
                 ++record.mPhase;
             }
+            else if (manager == nullptr && business != nullptr &&
+                     business->GetBusinessKind() == EBusinessKind::SAFEHOUSE)
+            {
+                // Nobody keeps a free safehouse to talk to: a family soldier
+                // takes it by walking into its office.
+                sender.SendOrderEx(id, kInOfficeOpcode, building->GetId(), 1, 0);
+                ++record.mPhase;
+            }
         }
         else if (phase == 6 || phase == 56)
         {
             if (building->GetExtortioner() == family || building->GetOwner() == family)
             {
                 // Taken: a purchase has paid what was held back for it.
-                GiveTask(record, FamilyMemberTask::IDLING, -1, record.mPriority, 0, -1);
+                GiveUp(record);
                 return;
             }
             const int restart = phase < 50 ? 0 : 50;
@@ -339,7 +346,7 @@ void AIFamilyManager::Recruit(FamilyMemberTask& record, Mafioso& member)
     const MapElement* there = prospect != nullptr ? prospect->GetCurrentElement() : nullptr;
     if (enemies > 8.0f || prospect == nullptr || prospect->GetHitPoints() <= 0 || prospect->GetType() != PROSPECT ||
         there == nullptr || there->mBuilding == nullptr ||
-        !AIFamilySeams::CanRecruitType(*family, prospect->GetVisualType()) || !family->CanAddMember())
+        !family->CanRecruitType(prospect->GetVisualType(), false) || !family->CanAddMember())
     {
         GiveUp(record);
         return;
@@ -362,7 +369,7 @@ void AIFamilyManager::Recruit(FamilyMemberTask& record, Mafioso& member)
 void AIFamilyManager::Mate(FamilyMemberTask& record, Mafioso& member)
 {
     Family* family = mOwner->GetFamily();
-    if (!AIFamilySeams::CanHaveChild(*family))
+    if (!family->CanHaveChild())
     {
         GiveUp(record);
         return;

@@ -591,6 +591,18 @@ void AIOperation::March()
     mState = STATE_GATHER;
 }
 
+void AIOperation::OrderAttack(int unit, int target)
+{
+    mOwner->GetCharacterSender().SendCharacterClick(unit, target, 3);
+    mOwner->CountAttackOrder();
+}
+
+void AIOperation::OrderVehicleAttack(int unit, int vehicle)
+{
+    mOwner->GetCharacterSender().SendOrder(unit, 3, vehicle, 3);
+    mOwner->CountAttackOrder();
+}
+
 bool AIOperation::InArea(const VX::Vec2f& point) const
 {
     // The corners are cells; positions are world units of 5 to a cell.
@@ -625,7 +637,7 @@ void AIOperation::Gather()
             {
                 if (toTarget < range)
                 {
-                    sender.SendCharacterClick(soldier->GetID(), mTarget, 3);
+                    OrderAttack(soldier->GetID(), mTarget);
                     member.mTarget = mTarget;
                     engages = true;
                 }
@@ -634,7 +646,7 @@ void AIOperation::Gather()
             {
                 if (toTarget < range)
                 {
-                    sender.SendOrder(soldier->GetID(), 3, mTarget, 3);
+                    OrderVehicleAttack(soldier->GetID(), mTarget);
                     member.mTarget = mTarget;
                     engages = true;
                 }
@@ -658,7 +670,7 @@ void AIOperation::Gather()
                 if (best != -1 && bestDistance < range)
                 {
                     if (!IsBusyMoving(*soldier))
-                        sender.SendCharacterClick(soldier->GetID(), best, 3);
+                        OrderAttack(soldier->GetID(), best);
                     member.mTarget = best;
                     engages = true;
                 }
@@ -905,7 +917,7 @@ void AIOperation::Fight(AISquadMember& member, Character& s, int target)
             if (s.IsSitting() || !s.SittingChangesAttackAnim() || s.IsMoving())
             {
                 if (s.GetActionKind() == ACTION_NONE && !IsBusyMoving(s))
-                    sender.SendCharacterClick(id, target, 3);
+                    OrderAttack(id, target);
             }
             else
             {
@@ -1092,7 +1104,7 @@ void AIOperation::FightVehicle(AISquadMember& member, Character& s, Vehicle& veh
             member.mNextMode = 0;
         }
         else
-            sender.SendOrder(id, 3, vehicle.GetID(), 3);
+            OrderVehicleAttack(id, vehicle.GetID());
         break;
     }
     case 1:

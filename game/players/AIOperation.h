@@ -133,6 +133,9 @@ private:
     Building* TargetBuilding() const;
     Vehicle* TargetVehicle() const;
     AISquadMember* FirstSpecialist(AIOperationSquad& squad);
+    // Sends the unit at the target (a character or, for a vehicle, its index).
+    void OrderAttack(int unit, int target);
+    void OrderVehicleAttack(int unit, int vehicle);
     bool InArea(const VX::Vec2f& point) const;
 
     std::list<std::unique_ptr<AIOperationSquad>> mSquads;

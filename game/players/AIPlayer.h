@@ -55,6 +55,9 @@ public:
     // Whether the slot thinks at the step (before the start rule).
     static bool IsThinkStep(int step, int slot) { return ((step ^ slot) & 3) == 0; }
     bool HasStopped() const { return mStopped; }
+    // Attack orders the family's squads have given since the start of the game.
+    void CountAttackOrder() { ++mAttackOrders; }
+    int GetAttackOrders() const { return mAttackOrders; }
 
     AIResourceKeeper& GetResourceKeeper() { return mResourceKeeper; }
     AIUnitManager& GetUnitManager() { return mUnitManager; }
@@ -85,4 +88,5 @@ private:
     VX::IniFile* mModifiers;
     // A family that has won or lost never thinks again.
     bool mStopped;
+    int mAttackOrders = 0;
 };

@@ -17,9 +17,10 @@ namespace
 {
 const uint16_t kStandardPort = 2302;
 // A peer that stops answering is given up after at most this long, so that a
-// killed game is noticed within seconds rather than ENet's half minute.
+// killed game is noticed within seconds rather than ENet's half minute, while
+// a machine that stalls for a few seconds under load keeps its game.
 const enet_uint32 kTimeoutMinimumMs = 1000;
-const enet_uint32 kTimeoutMaximumMs = 3000;
+const enet_uint32 kTimeoutMaximumMs = 10000;
 const size_t kMaxPendingQueries = 16;
 // How long leaving waits for the peers to take the last messages.
 const uint64_t kGracefulDisconnectMs = 500;

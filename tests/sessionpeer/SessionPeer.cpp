@@ -146,12 +146,14 @@
 //   with "people" (loads the business properties): "PEOPLE <civilians
 //     counted> <civilians in play> <money and respect of families 0 to 3>"
 //     before "FINAL";
-//   with "ai": "OPS <slot> <operations formed> <counter-attacks>" for each
-//   computer player on this machine, "HURT <hit points lost by the units of
+//   with "ai": "OPS <slot> <operations formed> <counter-attacks> <attack
+//   orders its squads gave>" for each computer player on this machine, "HURT <hit points lost by the units of
 //   families 0 to 3> <kills of families 0 to 3>", and "AI <slot> <computer player here> <pool> <bullets> <medkits>
 //   <money> <soldiers away from home> <has a safehouse>" and "LEADERS <slot>
 //   <capo's combat experience x 100> <buildings owned> <buildings extorted>"
-//   for families 0 to 3 before "FINAL".
+//   for families 0 to 3 before "FINAL"; every step, "HOLDS <step> <family>
+//   <buildings owned> | <buildings extorted>" of a family of slots 0 to 3
+//   whose buildings changed (each a building index).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -1123,6 +1125,26 @@ void PlayFamilyScenario(int step)
     }
 }
 
+// The buildings each family of slots 0 to 3 owns and extorts, by index,
+// printed whenever they change.
+void PrintHoldings(int step)
+{
+    static std::string shown[kFamiliesShown];
+    for (int f = 0; f < kFamiliesShown; ++f)
+    {
+        std::string now;
+        for (const Building* building : gFamilies[f].mOwnedBuildings)
+            now += " " + std::to_string(building->GetId());
+        now += " |";
+        for (const Building* building : gFamilies[f].mExtortedBuildings)
+            now += " " + std::to_string(building->GetId());
+        if (now == shown[f])
+            continue;
+        shown[f] = now;
+        std::printf("HOLDS %d %d%s\n", step, f, now.c_str());
+    }
+}
+
 // Each family of slots 0 to 3: whether this machine holds a computer player
 // for it, its ammunition pool, its normal bullets and medkits, its money, and
 // how many of its soldiers stand more than 20 from home.
@@ -1156,8 +1178,8 @@ void PrintComputers()
     {
         AIPlayer* computer = dynamic_cast<AIPlayer*>(g_pWorld->GetPlayer(f));
         if (computer != nullptr)
-            std::printf("OPS %d %d %d\n", f, computer->GetAttackManager().GetOperationsFormed(),
-                        computer->GetDefenceManager().GetCounterAttacksLaunched());
+            std::printf("OPS %d %d %d %d\n", f, computer->GetAttackManager().GetOperationsFormed(),
+                        computer->GetDefenceManager().GetCounterAttacksLaunched(), computer->GetAttackOrders());
     }
     int damage[kFamiliesShown] = {};
     for (int id : gActiveCharacterIDs)
@@ -1265,6 +1287,8 @@ void NoteStepSent()
         StepBlasts(step);
     if (gFamilyScenario)
         PlayFamilyScenario(step);
+    if (gShowComputers)
+        PrintHoldings(step);
     if (gPolice)
         WatchThePolice(step);
     if (gHousehold)
@@ -1446,7 +1470,14 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
             g_pWorld->Update();
             if (gGameTime.GetStep() != step)
                 TalkToTheBosses(gGameTime.GetStep());
-            VX::gNetwork->Poll();
+            // Once its last step is played a client may hear the host's stop
+            // at any moment: taken in here it would clear the world before
+            // this machine has printed what the others compare with it, so
+            // the stop waits for the handshake's own pumping. A host (or a
+            // replay's player) still closes the last step here, and its stop
+            // comes only after it has printed.
+            if (gGameTime.GetStep() < steps || gServer != nullptr)
+                VX::gNetwork->Poll();
         }
         if (gDrawFrames && gRenderer != nullptr && gRenderer->BeginFrame())
         {

@@ -26,6 +26,7 @@
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/lobby/GameSpyChat.h"
 #include "ui/lobby/MapSelect.h"
 #include "ui/lobby/OnlineReporting.h"
 #include "ui/lobby/PasswordDialog.h"
@@ -51,7 +52,10 @@ const int kKeyF5 = 63;
 // A full update of one entry waits this long for its host.
 const uint32_t kEntryUpdateMs = 3000;
 bool sF5WasDown = false;
-JoinGameScreen::ServerCountSource sServerCounts;
+// The lobby chat's title room unless a test puts its own counts in.
+JoinGameScreen::ServerCountSource sServerCounts = [](int& hosting, int& members) {
+    return gGameSpyChat.GetServerCounts(hosting, members);
+};
 
 std::string Text(const char* key, int category = 7)
 {

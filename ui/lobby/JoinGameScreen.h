@@ -80,8 +80,8 @@ public:
     bool IsSortAscending() const { return mSortAscending; }
 
     // The lobby chat's counts of its room: members hosting a game and all
-    // members; false while the chat is not connected to its lobby room. No
-    // chat client is installed yet, so the counts keep their values.
+    // members; false while the chat is not connected to its lobby room, and
+    // the counts then keep their values. The chat's own counts by default.
     typedef std::function<bool(int& hosting, int& members)> ServerCountSource;
     static void SetServerCountSource(ServerCountSource source);
     Label* GetStatusLabel() const { return mStatus; }

@@ -181,7 +181,8 @@ TEST_F(MapLoaderTest, TheMapIniStartsTheCityInTheGameStartsOrder)
     // The families get their starting characters from our set-up script,
     // named even though it is the default, so the file says how the city starts.
     EXPECT_EQ(ini->GetValue("Logic", "Setup", ""), "data/lua/mapsetup/stdsetup.lua");
-    EXPECT_EQ(ini->GetValue("Logic", "InternationalPool", "data/maps/multiplayer/smalltest/icm_list.ini"), "?");
+    // The city's own telephone contracts.
+    EXPECT_EQ(ini->GetValue("Logic", "InternationalPool", "?"), "data/maps/samplecity/icm_list.ini");
     const MapFileNames names = MapFileNames::FromMapIni(*ini);
     EXPECT_EQ(names.mTileMap, "data/maps/samplecity/samplecity.rkm");
     EXPECT_EQ(names.mVisibility, "data/maps/samplecity/samplecity.vis");

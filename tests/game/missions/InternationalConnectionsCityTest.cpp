@@ -97,10 +97,10 @@ protected:
     {
         if (!LoadWithBusinesses())
             return false;
-        // The city's own contract list.
-        std::string map = WorldTestSupport::PlainMap();
-        map.replace(map.find("InternationalPool=?\n"), 20, "InternationalPool=data/maps/samplecity/icm_list.ini\n");
-        TestSupport::WriteFile("icmcity.ini", map + "[AIPlayers]\nDisabled=1\n");
+        // The city's own settings, its contract list and set-up script among
+        // them; the computer players do not think.
+        TestSupport::WriteFile("icmcity.ini", TestSupport::ReadFile("data/maps/samplecity/samplecity.ini") +
+                                                  "\n[AIPlayers]\nDisabled=1\n");
         TestSupport::StartCityGame("icmcity.ini", 2027, mWorld, mSavedLanguage);
         return true;
     }
@@ -112,29 +112,6 @@ protected:
         TestSupport::StopCityGame(mWorld, mSavedLanguage);
         delete gHumanPlayer;
         gHumanPlayer = nullptr;
-    }
-
-    // Each family in the office with a safehouse of its own, as the city's
-    // set-up leaves the human families.
-    void TakeSafehouses()
-    {
-        for (int f = 0; f < 2; ++f)
-        {
-            Family& family = gFamilies[f];
-            if (family.GetSafehouse() == nullptr)
-            {
-                for (Building* building : gBuildings)
-                {
-                    if (building != nullptr && building->GetBusinessKind() == EBusinessKind::SAFEHOUSE &&
-                        building->GetOwner() == nullptr)
-                    {
-                        building->SetOwner(&family);
-                        break;
-                    }
-                }
-            }
-            family.SetBossMode(0);
-        }
     }
 
     // One step with the host's packet for the due step, carrying the records.
@@ -182,9 +159,11 @@ protected:
         Play play;
         if (!Start())
             return play;
-        TakeSafehouses();
         InternationalConnectionsManager* icm = mWorld->GetContractManager();
         EXPECT_TRUE(icm->IsLoaded());
+        // The city's set-up bought family 0 its safehouse; its boss is in the office.
+        EXPECT_NE(gFamilies[0].GetSafehouse(), nullptr);
+        EXPECT_EQ(gFamilies[0].GetBossMode(), 0);
         if (gFamilies[0].GetSafehouse() == nullptr || !icm->IsLoaded())
             return play;
         play.started = true;

@@ -11,6 +11,7 @@
 #include "game/families/BusinessProperties.h"
 #include "game/players/AIFamilyManager.h"
 #include "game/players/CharacterDefenceRequest.h"
+#include "game/units/family/Spouse.h"
 #include "tests/game/players/AIOperationTestSupport.h"
 
 namespace
@@ -44,11 +45,13 @@ protected:
     AIFamilyManager& Manager() { return mAI->GetFamilyManager(); }
 
     // A building of the kind whose cells know it, as the city's loader marks them.
-    Building* Place(EBusinessKind kind, VX::Vec2i tile, Family* owner = nullptr)
+    Building* Place(EBusinessKind kind, VX::Vec2i tile, Family* owner = nullptr,
+                    EBuildingType type = EBuildingType::NONE)
     {
-        Building* building = new Building(EBuildingType::NONE, tile);
+        Building* building = new Building(type, tile);
         building->SetSizes(VX::Vec2i(2, 2), VX::Vec2i(0, 0));
-        building->SetBusinessKind(kind);
+        if (type == EBuildingType::NONE)
+            building->SetBusinessKind(kind);
         building->SetOwner(owner);
         for (int y = 0; y < 2; ++y)
         {
@@ -65,9 +68,9 @@ protected:
     static VX::Vec2f Inside(const Building& building) { return building.LocalToWorld(VX::Vec2f(5.0f, 5.0f)); }
 
     // A family soldier of the computer family: the capo or a lieutenant.
-    Mafioso* Leader(const VX::Vec2f& at, int lieutenant = -1)
+    Mafioso* Leader(const VX::Vec2f& at, int lieutenant = -1, ECharacterType type = PELNO)
     {
-        Mafioso* leader = Soldier(1, at, PELNO);
+        Mafioso* leader = Soldier(1, at, type);
         if (lieutenant < 0)
         {
             leader->SetRank(2);
@@ -89,6 +92,33 @@ protected:
     }
 
     int Task(const Character* member) { return Manager().FindMember(member->GetID())->mTask; }
+    FamilyMemberTask& RecordOf(const Character* member) { return *Manager().FindMember(member->GetID()); }
+
+    using AIOperationFixture::OrdersOf;
+    // The orders of one unit since the count with the opcode.
+    std::vector<Order> OrdersOf(size_t from, const Character* unit, int opcode) const
+    {
+        std::vector<Order> out;
+        for (const Order& order : AIOperationFixture::OrdersOf(from, unit->GetID()))
+        {
+            if (order.mOpcode == opcode)
+                out.push_back(order);
+        }
+        return out;
+    }
+
+    // Past the next scan of the leaders: new ones get their records.
+    void NextScan() { UpdateAt(gGameTime.GetStep() + 20); }
+
+    // A prospect of the look at the point.
+    Character* Prospect(ECharacterType look, const VX::Vec2f& at)
+    {
+        Character* prospect = mWorld->ActivateCharacter(PROSPECT, nullptr, false, look, -1);
+        EXPECT_NE(nullptr, prospect);
+        if (prospect != nullptr)
+            prospect->SetPos(at.x, at.y);
+        return prospect;
+    }
 
     float Guarded(const Character* member)
     {
@@ -428,6 +458,447 @@ TEST_F(AIRecruitTest, TwoNeedsGoToTwoMembers)
     EXPECT_TRUE(mAI->GetMoneyManager().HasReservation(a.mReservation));
     EXPECT_TRUE(mAI->GetMoneyManager().HasReservation(b.mReservation));
     Units().ReleaseAll(&wanting);
+}
+
+// The safehouse's office goes to a lawyer: its keeper walks out unless what
+// he does matters as much as the lawyer's office; a keeper who is a lawyer
+// himself is never replaced.
+TEST_F(AIFamilyManagerTest, ALawyerTakesTheOfficeFromAKeeperWithLessToDo)
+{
+    struct Case
+    {
+        const char* name;
+        ECharacterType keeperType;
+        float keeperPriority;
+        bool swapped;
+    };
+    const Case cases[] = {
+        {"a keeper idling", PELNO, 0.5f, true},
+        {"a keeper as busy as the office", PELNO, 0.7f, false},
+        {"a lawyer keeping it", LAWYER, 0.0f, false},
+    };
+    Building* safehouse = Place(EBusinessKind::SAFEHOUSE, VX::Vec2i(10, 10), &gFamilies[1]);
+    const VX::Vec2f inside = Inside(*safehouse);
+    const VX::Vec2f point = safehouse->LocalToWorld(VX::Vec2f(5.0f, 10.0f));
+    Leader(VX::Vec2f(250, 250));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mafioso* keeper = Leader(inside, 0, c.keeperType);
+        Mafioso* lawyer = Leader(VX::Vec2f(200, 200), 1, LAWYER);
+        VX::Vec2f spot;
+        int heading = 0;
+        ASSERT_TRUE(safehouse->GetBusiness()->AssignStoreManager(keeper, spot, heading));
+        NextScan();
+        FamilyMemberTask& kept = RecordOf(keeper);
+        FamilyMemberTask& record = RecordOf(lawyer);
+        kept.mPriority = c.keeperPriority;
+        kept.mTask = FamilyMemberTask::RECRUITING;
+        lawyer->SetPos(inside.x + 1.0f, inside.y);
+        record.mRestart = true;
+        const size_t before = Queued();
+        Manager().RunMemberTask(record);
+
+        const std::vector<Order> office = OrdersOf(before, lawyer, 7);
+        const std::vector<Order> out = OrdersOf(before, keeper, CharacterOrders::MOVE_TO);
+        if (c.swapped)
+        {
+            ASSERT_EQ(1u, office.size());
+            EXPECT_EQ((std::vector<int32_t>{1, safehouse->GetId(), 0}), office[0].mInts);
+            EXPECT_FLOAT_EQ(0.7f, record.mPriority);
+            EXPECT_EQ(lawyer->GetID(), Manager().GetOfficeCandidate());
+            ASSERT_EQ(1u, out.size()) << "the keeper walks out";
+            EXPECT_FLOAT_EQ(point.x, out[0].mFloats[0]);
+            EXPECT_FLOAT_EQ(point.y, out[0].mFloats[1]);
+            EXPECT_EQ(FamilyMemberTask::IDLING, kept.mTask);
+            EXPECT_FLOAT_EQ(0.15f, kept.mPriority) << "idles in the safehouse";
+        }
+        else
+        {
+            EXPECT_TRUE(office.empty());
+            EXPECT_TRUE(out.empty());
+            EXPECT_EQ(-1, Manager().GetOfficeCandidate());
+            EXPECT_EQ(FamilyMemberTask::RECRUITING, kept.mTask);
+        }
+        EXPECT_FALSE(record.mRestart);
+
+        // The next case starts with an empty office and new leaders.
+        safehouse->GetBusiness()->RemoveStoreManager(keeper);
+        for (Mafioso* leader : {keeper, lawyer})
+            leader->SetDamage(leader->GetMaxHitPoints());
+        gFamilies[1].SetCapoSotto(0, nullptr);
+        gFamilies[1].SetCapoSotto(1, nullptr);
+        UpdateAt(gGameTime.GetStep() + 1);
+    }
+}
+
+// On the way to a business, a member whose guards trail behind stops for
+// them; 7 guards with 5 near count as mostly near (2 x 7 / 3 = 4 is below 5).
+TEST_F(AIFamilyManagerTest, AMemberWaitsForGuardsUnlessMostAreNear)
+{
+    struct Case
+    {
+        const char* name;
+        int near;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"5 of 7 near", 5, false},
+        {"4 of 7 near", 4, true},
+    };
+    Building* shop = Place(EBusinessKind::GENERAL, VX::Vec2i(40, 40));
+    const VX::Vec2f at(100, 100);
+    Leader(VX::Vec2f(250, 250));
+    Mafioso* member = Leader(at, 0);
+    std::vector<Mafioso*> guards =
+        Squad({GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN, GUNMAN}, VX::Vec2f(at.x + 1.0f, at.y));
+    NextScan();
+    // The defence manager adds a few guards at each new importance.
+    auto guardAll = [&]() {
+        for (int i = 0; i < 20 && mAI->GetDefenceManager().CountGuardsWithin(member->GetID(), 10000000.0f) < 7; ++i)
+            mAI->GetDefenceManager().DefendCharacter(member->GetID(), 10.0f + static_cast<float>(i), true);
+    };
+    guardAll();
+    ASSERT_EQ(7, mAI->GetDefenceManager().CountGuardsWithin(member->GetID(), 10000000.0f));
+    // On his way.
+    member->*StateOf::Field() = ECharacterState::WALKING;
+    ASSERT_TRUE(member->IsMoving());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        guardAll();
+        ASSERT_EQ(7, mAI->GetDefenceManager().CountGuardsWithin(member->GetID(), 10000000.0f));
+        // The near ones within 6 (a path distance below 36), the rest 40 off.
+        for (size_t i = 0; i < guards.size(); ++i)
+        {
+            const float dx = static_cast<int>(i) < c.near ? 2.0f : 40.0f;
+            guards[i]->SetPos(at.x + dx, at.y);
+        }
+        ASSERT_EQ(c.near, mAI->GetDefenceManager().CountGuardsWithin(member->GetID(), 6.0f));
+        FamilyMemberTask& record = RecordOf(member);
+        record.mTask = FamilyMemberTask::TAKING_BIZ;
+        record.mTarget = shop->GetId();
+        record.mPhase = 0;
+        record.mRestart = false;
+        const size_t before = Queued();
+        Manager().RunMemberTask(record);
+        EXPECT_EQ(c.waits ? 1u : 0u, OrdersOf(before, member, 24).size()) << "sits down for the guards";
+    }
+}
+
+// Without hoodlums left and no fight going on, the fight phase starts its
+// round again: at 0 for a free take-over, at 50 for a purchase.
+TEST_F(AIFamilyManagerTest, AFightWithoutHoodlumsStartsTheRoundAgain)
+{
+    if (CharacterMessageSender::GetTakeOverOpcodeBase() < 0)
+        CommandBase::HandOut();
+    for (bool paid : {false, true})
+    {
+        SCOPED_TRACE(paid ? "paid" : "free");
+        Building* shop = Place(EBusinessKind::GENERAL, VX::Vec2i(paid ? 30 : 20, 40));
+        Mafioso* member = Leader(Inside(*shop), paid ? 1 : 0);
+        Mafioso* hoodlum = Unit(HOODLUM);
+        ASSERT_NE(nullptr, hoodlum);
+        hoodlum->SetPos(Inside(*shop).x + 2.0f, Inside(*shop).y);
+        // The family's fighters for the shop.
+        Squad({GUNMAN, GUNMAN, GUNMAN, GUNMAN}, VX::Vec2f(Inside(*shop).x - 20.0f, Inside(*shop).y));
+        NextScan();
+        FamilyMemberTask& record = RecordOf(member);
+        const int start = paid ? 50 : 0;
+        record.mTask = FamilyMemberTask::TAKING_BIZ;
+        record.mTarget = shop->GetId();
+        record.mPhase = start + 6;
+        record.mPriority = 1.0f;
+        Manager().RunMemberTask(record);
+        ASSERT_EQ(FamilyMemberTask::TAKING_BIZ, record.mTask);
+        EXPECT_EQ(start + 6, record.mPhase) << "a hoodlum holds the shop";
+        ASSERT_NE(nullptr, record.mOperation) << "the fight for it";
+        EXPECT_EQ(AIOperation::COMBAT_BUILDING, record.mOperation->GetKind());
+        EXPECT_FLOAT_EQ(1.4f, record.mOperation->GetPriority());
+        Manager().RunMemberTask(record);
+        EXPECT_EQ(start + 6, record.mPhase) << "fighting";
+
+        // The hoodlum falls: whether the fight has ended yet or not, the
+        // round starts over and the member stays on the task.
+        hoodlum->SetDamage(hoodlum->GetMaxHitPoints());
+        Manager().RunMemberTask(record);
+        EXPECT_EQ(start, record.mPhase) << "the round starts over";
+        EXPECT_EQ(FamilyMemberTask::TAKING_BIZ, record.mTask);
+        record.mOperation.reset();
+        record.mPhase = start + 6;
+        Manager().RunMemberTask(record);
+        EXPECT_EQ(start, record.mPhase) << "no hoodlum and no fight";
+        EXPECT_EQ(nullptr, record.mOperation) << "none begun for nobody";
+    }
+}
+
+// A member standing in a building of his own, busy with more than any
+// recruit need, takes a waiting prospect there on the spot, when it is of a
+// needed look and its cost can be paid; his task stays as it was.
+TEST_F(AIRecruitTest, AProspectInTheMembersOwnBuildingIsTakenOnTheSpot)
+{
+    struct Case
+    {
+        const char* name;
+        bool ownBuilding;
+        ECharacterType look;
+        int money;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a needed look in his own shop", true, HENCHMAN, 20000, true},
+        {"a shop of nobody's", false, HENCHMAN, 20000, false},
+        {"a look nobody needs", true, BOUNCER, 20000, false},
+        {"no money for it", true, HENCHMAN, 0, false},
+    };
+    Leader(VX::Vec2f(250, 250));
+    Wanting wanting;
+    Units().RequestUnits(&wanting, VX::Vec2f(50, 50), 0, 5, 0.5f, 0.5f, 0.1f, "TEST");
+    const int savedCost = gCharacterProperties[HENCHMAN].mRecruitCost;
+    gCharacterProperties[HENCHMAN].mRecruitCost = 500;
+    int column = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Building* shop = Place(EBusinessKind::GENERAL, VX::Vec2i(10 + 4 * column++, 30),
+                               c.ownBuilding ? &gFamilies[1] : nullptr);
+        // A lawyer may take any prospect he stands beside.
+        Mafioso* member = Leader(Inside(*shop), 0, LAWYER);
+        Character* prospect = Prospect(c.look, VX::Vec2f(Inside(*shop).x + 1.0f, Inside(*shop).y));
+        ASSERT_NE(nullptr, prospect);
+        gFamilies[1].mCash = c.money;
+        Record();
+        ASSERT_GT(Units().GetRecruitNeed(HENCHMAN), 0.0f);
+        ASSERT_LT(Units().GetRecruitNeed(HENCHMAN), 5.0f);
+        ASSERT_FLOAT_EQ(0.0f, Units().GetRecruitNeed(BOUNCER));
+        NextScan();
+        FamilyMemberTask& record = RecordOf(member);
+        record.mTask = FamilyMemberTask::TAKING_BIZ;
+        record.mTarget = shop->GetId();
+        record.mPriority = 5.0f;
+        record.mRestart = false;
+        const size_t before = Queued();
+        UpdateAt(gGameTime.GetStep() + 1);
+        const std::vector<Order> clicks = OrdersOf(before, member, CharacterOrders::CHARACTER_CLICK);
+        if (c.taken)
+        {
+            ASSERT_EQ(1u, clicks.size());
+            EXPECT_EQ((std::vector<int32_t>{0, prospect->GetID()}), clicks[0].mInts);
+        }
+        else
+            EXPECT_TRUE(clicks.empty());
+        EXPECT_FLOAT_EQ(5.0f, record.mPriority) << "still busy with more";
+        member->SetDamage(member->GetMaxHitPoints());
+        prospect->SetDamage(prospect->GetMaxHitPoints());
+        gFamilies[1].SetCapoSotto(0, nullptr);
+    }
+    gCharacterProperties[HENCHMAN].mRecruitCost = savedCost;
+    Units().ReleaseAll(&wanting);
+}
+
+// A recruiting member walks to the prospect, clicks him once they stand in
+// the same building, and idles again with the money let go; he gives up at
+// once when the prospect can no longer be had.
+TEST_F(AIRecruitTest, RecruitingWalksToTheProspectAndTakesHim)
+{
+    struct Case
+    {
+        const char* name;
+        // What becomes of the prospect before the member's step, if anything.
+        int change;
+        bool gives_up;
+    };
+    enum
+    {
+        NOTHING,
+        KILLED,
+        ON_THE_STREET,
+        FAMILY_FULL,
+    };
+    const Case cases[] = {
+        {"a prospect waiting", NOTHING, false},
+        {"a dead prospect", KILLED, true},
+        {"a prospect out on the street", ON_THE_STREET, true},
+        {"no room in the family", FAMILY_FULL, true},
+    };
+    Leader(VX::Vec2f(250, 250));
+    AIMoneyManager& money = mAI->GetMoneyManager();
+    int column = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Building* shop = Place(EBusinessKind::GENERAL, VX::Vec2i(10 + 4 * column++, 30), &gFamilies[1]);
+        Character* prospect = Prospect(GUNMAN, Inside(*shop));
+        ASSERT_NE(nullptr, prospect);
+        Mafioso* member = Leader(VX::Vec2f(150, 150), 0);
+        NextScan();
+        FamilyMemberTask& record = RecordOf(member);
+        const int reservation = money.Reserve(100, 1.0f);
+        ASSERT_NE(-1, reservation);
+        record.mTask = FamilyMemberTask::RECRUITING;
+        record.mTarget = prospect->GetID();
+        record.mPriority = 1.0f;
+        record.mRestart = true;
+        record.mReservation = reservation;
+        const size_t before = Queued();
+        int capacity = gFamilies[1].GetMemberCapacity();
+        if (c.change == KILLED)
+            prospect->SetDamage(prospect->GetMaxHitPoints());
+        if (c.change == ON_THE_STREET)
+            prospect->SetPos(200.0f, 20.0f);
+        std::vector<Mafioso*> crowd;
+        if (c.change == FAMILY_FULL)
+        {
+            while (gFamilies[1].CanAddMember() && static_cast<int>(crowd.size()) < capacity + 64)
+            {
+                crowd.push_back(Unit(GUNMAN));
+                gFamilies[1].AddMember(crowd.back());
+            }
+            ASSERT_FALSE(gFamilies[1].CanAddMember());
+        }
+        Manager().RunMemberTask(record);
+        if (c.gives_up)
+        {
+            EXPECT_EQ(FamilyMemberTask::IDLING, record.mTask);
+            EXPECT_TRUE(record.mRestart);
+            EXPECT_FALSE(money.HasReservation(reservation));
+            EXPECT_TRUE(OrdersOf(before, member, CharacterOrders::MOVE_TO).empty());
+        }
+        else
+        {
+            const std::vector<Order> walk = OrdersOf(before, member, CharacterOrders::MOVE_TO);
+            ASSERT_EQ(1u, walk.size());
+            EXPECT_FLOAT_EQ(prospect->GetPos().x, walk[0].mFloats[0]);
+            EXPECT_FLOAT_EQ(Guarded(member), 0.2f);
+            EXPECT_EQ(FamilyMemberTask::RECRUITING, record.mTask) << "on the way";
+            EXPECT_TRUE(money.HasReservation(reservation));
+            // Arrived in the prospect's building.
+            member->SetPos(Inside(*shop).x + 1.0f, Inside(*shop).y);
+            const size_t arrived = Queued();
+            Manager().RunMemberTask(record);
+            const std::vector<Order> clicks = OrdersOf(arrived, member, CharacterOrders::CHARACTER_CLICK);
+            ASSERT_EQ(1u, clicks.size());
+            EXPECT_EQ((std::vector<int32_t>{0, prospect->GetID()}), clicks[0].mInts);
+            EXPECT_EQ(FamilyMemberTask::IDLING, record.mTask);
+            EXPECT_FALSE(money.HasReservation(reservation)) << "the recruit is paid on the click";
+        }
+        for (Mafioso* unit : crowd)
+            gFamilies[1].RemoveMember(unit, true);
+        member->SetDamage(member->GetMaxHitPoints());
+        gFamilies[1].SetCapoSotto(0, nullptr);
+        EXPECT_EQ(0, money.GetReserved()) << "nothing held for the cases gone by";
+    }
+}
+
+// The capo mates with the family's wife once he may: one click on her, and
+// the task ends while her child is on the way; the money an earlier task
+// held is let go.
+TEST_F(AIFamilyManagerTest, TheCapoMatesWithTheWifeOnce)
+{
+    Building* safehouse = Place(EBusinessKind::SAFEHOUSE, VX::Vec2i(10, 10), &gFamilies[1]);
+    Mafioso* capo = Leader(VX::Vec2f(150, 150));
+    Character* wife = mWorld->ActivateCharacter(SPOUSE, nullptr, false, SPOUSESPORTY, -1);
+    Spouse* spouse = Spouse::AsSpouse(wife);
+    ASSERT_NE(nullptr, spouse);
+    wife->SetPos(Inside(*safehouse).x, Inside(*safehouse).y);
+    spouse->SetFamily(&gFamilies[1]);
+    spouse->SetMarried(true);
+    ASSERT_TRUE(gFamilies[1].CanHaveChild()) << "no wife yet";
+    NextScan();
+    FamilyMemberTask& record = RecordOf(capo);
+    ASSERT_EQ(FamilyMemberTask::IDLING, record.mTask);
+    // A recruit the capo was on holds money.
+    AIMoneyManager& money = mAI->GetMoneyManager();
+    const int held = money.Reserve(100, 0.5f);
+    record.mTask = FamilyMemberTask::RECRUITING;
+    record.mTarget = -1;
+    record.mPriority = 0.5f;
+    record.mReservation = held;
+
+    gFamilies[1].SetSpouse(wife);
+    size_t before = Queued();
+    Manager().RunMemberTask(record);
+    ASSERT_EQ(FamilyMemberTask::MATING, record.mTask);
+    EXPECT_FLOAT_EQ(0.9f, record.mPriority);
+    EXPECT_FALSE(money.HasReservation(held)) << "the recruit's money is let go";
+    std::vector<Order> clicks = OrdersOf(before, capo, CharacterOrders::CHARACTER_CLICK);
+    ASSERT_EQ(1u, clicks.size());
+    EXPECT_EQ((std::vector<int32_t>{1, wife->GetID()}), clicks[0].mInts);
+    EXPECT_FLOAT_EQ(0.15f, Guarded(capo)) << "out in the street";
+
+    before = Queued();
+    Manager().RunMemberTask(record);
+    EXPECT_TRUE(OrdersOf(before, capo, CharacterOrders::CHARACTER_CLICK).empty()) << "one click";
+
+    // She walks to the door: a child is on the way, the task ends and is not
+    // given again while it is.
+    spouse->StartMating(true);
+    ASSERT_FALSE(gFamilies[1].CanHaveChild());
+    Manager().RunMemberTask(record);
+    EXPECT_EQ(FamilyMemberTask::IDLING, record.mTask);
+    record.mPriority = 0.1f;
+    Manager().RunMemberTask(record);
+    EXPECT_EQ(FamilyMemberTask::IDLING, record.mTask);
+    EXPECT_EQ(0, money.GetReserved());
+}
+
+// A family that has lost its safehouse goes for the nearest one; a free
+// safehouse has no store manager to talk to, so the member walks into its
+// office instead, which is how a family soldier takes one, and the task is
+// done once the safehouse is the family's.
+TEST_F(AIFamilyManagerTest, AFreeSafehouseIsTakenThroughItsOffice)
+{
+    // A safehouse of the city's own kind: the nearest ones are looked up by it.
+    Building* safehouse = Place(EBusinessKind::SAFEHOUSE, VX::Vec2i(20, 20), nullptr, EBuildingType::SAFEHOUSE_1);
+    ASSERT_EQ(EBusinessKind::SAFEHOUSE, safehouse->GetBusinessKind());
+    Mafioso* capo = Leader(Inside(*safehouse));
+    mAI->GetBusinessManager().Evaluate();
+    ASSERT_EQ(1u, mAI->GetBusinessManager().GetWanted().size());
+    ASSERT_EQ(safehouse->GetId(), mAI->GetBusinessManager().GetWanted()[0].mBuilding);
+    size_t before = Queued();
+    UpdateAt(gGameTime.GetStep());
+    FamilyMemberTask& record = RecordOf(capo);
+    ASSERT_EQ(FamilyMemberTask::TAKING_BIZ, record.mTask) << "the capo alone goes himself";
+    EXPECT_EQ(safehouse->GetId(), record.mTarget);
+    std::vector<int> phases = {record.mPhase};
+    for (int i = 0; i < 6; ++i)
+    {
+        Manager().RunMemberTask(record);
+        phases.push_back(record.mPhase);
+    }
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6, 0}), phases) << "the office order, then back to the start";
+    const std::vector<Order> office = OrdersOf(before, capo, 7);
+    ASSERT_EQ(1u, office.size());
+    EXPECT_EQ((std::vector<int32_t>{1, safehouse->GetId(), 0}), office[0].mInts);
+
+    // In the office the safehouse is his family's: the task is done.
+    safehouse->SetOwner(&gFamilies[1]);
+    record.mPhase = 6;
+    Manager().RunMemberTask(record);
+    EXPECT_EQ(FamilyMemberTask::IDLING, record.mTask);
+}
+
+// A capo who gives up his task idles at the priority of idling, so that the
+// family, which has no safehouse to lower it, can send him for one at the
+// next update.
+TEST_F(AIFamilyManagerTest, AMemberWhoGaveUpIsSentAgainWithoutASafehouse)
+{
+    Building* safehouse = Place(EBusinessKind::SAFEHOUSE, VX::Vec2i(20, 20), nullptr, EBuildingType::SAFEHOUSE_1);
+    Mafioso* capo = Leader(VX::Vec2f(150, 150));
+    NextScan();
+    mAI->GetBusinessManager().Evaluate();
+    ASSERT_EQ(1u, mAI->GetBusinessManager().GetWanted().size());
+    FamilyMemberTask& record = RecordOf(capo);
+    // Recruiting somebody who is gone, at the safehouse's own worth.
+    record.mTask = FamilyMemberTask::RECRUITING;
+    record.mTarget = -1;
+    record.mPriority = mAI->GetBusinessManager().GetWanted()[0].mValue * 1000.0f;
+    UpdateAt(gGameTime.GetStep() + 1);
+    ASSERT_EQ(FamilyMemberTask::IDLING, record.mTask) << "given up";
+    EXPECT_FLOAT_EQ(0.2f * 0.5f + 0.1f, record.mPriority);
+    UpdateAt(gGameTime.GetStep() + 1);
+    EXPECT_EQ(FamilyMemberTask::TAKING_BIZ, record.mTask);
+    EXPECT_EQ(safehouse->GetId(), record.mTarget);
 }
 
 } // namespace

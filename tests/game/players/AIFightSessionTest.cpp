@@ -34,6 +34,11 @@ TEST(AIFightSessionTest, ComputerFamiliesFightAlikeOnEveryMachineAndInTheReplay)
 {
     TestSupport::TempFolder folder("ai_fight");
     SessionTest::PrepareCityFolder();
+    // The families' scenario was made for the world's own start units: its
+    // guests walk into the safehouses at step 20, long before a computer
+    // family first thinks, and a safehouse that none of the family stands in
+    // falls to them (on the city's set-up start the boss and his gunmen wait
+    // in the street), and with it every supply a computer family gets.
     SessionTest::UseBuiltInStartUnits();
     std::string city = TestSupport::ReadFile("city.ini");
     const size_t at = city.find("SimulationSteps=300");
@@ -61,17 +66,22 @@ TEST(AIFightSessionTest, ComputerFamiliesFightAlikeOnEveryMachineAndInTheReplay)
     }
     EXPECT_EQ(SessionTest::PeerLines(run.output[0], "FINAL"), SessionTest::PeerLines(run.output[1], "FINAL"));
 
-    // Each computer family formed an operation, reported by the host alone.
+    // Each computer family formed an operation, reported by the host alone,
+    // and their squads were sent at a rival: the families' own auto-attack
+    // and the scenario's guests bring hits without any squad.
     const std::vector<std::string> operations = SessionTest::PeerLines(run.output[0], "OPS");
     ASSERT_EQ(2u, operations.size()) << run.output[0];
+    int attackOrders = 0;
     for (const std::string& line : operations)
     {
         std::istringstream in(line);
-        int slot = -1, formed = 0, counters = 0;
-        in >> slot >> formed >> counters;
+        int slot = -1, formed = 0, counters = 0, attacks = 0;
+        in >> slot >> formed >> counters >> attacks;
         EXPECT_TRUE(slot == 2 || slot == 3) << line;
         EXPECT_GE(formed + counters, 1) << "family " << slot << " fought";
+        attackOrders += attacks;
     }
+    EXPECT_GE(attackOrders, 1) << "a computer family's squad was sent at a rival";
     EXPECT_TRUE(SessionTest::PeerLines(run.output[1], "OPS").empty()) << "no computer player on the client";
     // Some unit was hit or killed, alike on both machines.
     const std::vector<std::string> hurt = SessionTest::PeerLines(run.output[0], "HURT");

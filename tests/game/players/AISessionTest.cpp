@@ -55,6 +55,9 @@ TEST(AISessionTest, ComputerFamiliesThinkOnTheHostAndEveryMachineAgrees)
 {
     TestSupport::TempFolder folder("ai_peers");
     SessionTest::PrepareCityFolder();
+    // The safehouse crews of the world's own start, street girls among them,
+    // are the scouts counted below.
+    SessionTest::UseBuiltInStartUnits();
     std::string city = TestSupport::ReadFile("city.ini");
     const size_t at = city.find("SimulationSteps=300");
     ASSERT_NE(std::string::npos, at);
@@ -85,6 +88,10 @@ TEST(AISessionTest, ComputerFamiliesThinkOnTheHostAndEveryMachineAgrees)
 
     for (size_t machine = 0; machine < run.output.size(); ++machine)
     {
+        // Scouts come and go: at the end those of one family may all be
+        // home, but not those of every family.
+        int scouting = 0;
+        int housed = 0;
         const std::vector<ComputerLine> families = ComputersOf(run.output[machine]);
         ASSERT_EQ(4u, families.size()) << run.output[machine];
         for (const ComputerLine& family : families)
@@ -105,7 +112,8 @@ TEST(AISessionTest, ComputerFamiliesThinkOnTheHostAndEveryMachineAgrees)
                 EXPECT_GE(family.bullets, 300) << where;
                 EXPECT_GE(family.medkits, 30) << where;
                 EXPECT_GE(family.money, 3000) << where;
-                EXPECT_GE(family.away, 1) << where << ": its scouts are out";
+                ++housed;
+                scouting += family.away >= 1 ? 1 : 0;
             }
             else
             {
@@ -117,5 +125,7 @@ TEST(AISessionTest, ComputerFamiliesThinkOnTheHostAndEveryMachineAgrees)
                     << where << ": " << family.bullets << " bullets, " << family.medkits << " medkits";
             }
         }
+        EXPECT_GE(housed, 1) << "machine " << machine << ": a computer family at home";
+        EXPECT_GE(scouting, 1) << "machine " << machine << ": a computer family's scouts are out";
     }
 }

@@ -1,9 +1,10 @@
 // The real program plays the campaign's first level in a window of the OpenGL
 // module under a virtual X server, worked through SDL's own events: Escape
 // opens the pause menu and the single-player world stands still behind it,
-// Escape again plays on; a contract call rings the telephone, a click picks
-// it up and the pick-up's order travels in a step packet, "Accept" sends the
-// acceptance; then Quit, confirmed with Return, ends the program cleanly.
+// Escape again plays on; the city's liquor contract rings the telephone, a
+// click picks it up and the pick-up's order travels in a step packet,
+// "Accept" sends the acceptance and the contract is the family's; then Quit,
+// confirmed with Return, ends the program cleanly.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +17,8 @@
 #include "game/core/TypeNames.h"
 #include "game/core/World.h"
 #include "game/families/Family.h"
+#include "game/missions/ICMInstance.h"
+#include "game/missions/InternationalConnectionsManager.h"
 #include "game/units/UnitPanels.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/ingame/SkirmishRun.h"
@@ -30,8 +33,6 @@ using namespace SkirmishRun;
 
 const int kEscape = 1;
 const int kReturn = 28;
-// The offer's key, as the contract system numbers its offers.
-const int kOfferKey = 7;
 const int kOfferAnswer = 41;
 
 void PressKey(int code)
@@ -57,6 +58,8 @@ struct TalkPlay
     int capoType = -1;
     int heroType = -1;
     bool refusedRingsOn = false;
+    int key = -1;
+    bool accepted = false;
     std::string dialogText;
     std::string seen;
 };
@@ -130,19 +133,21 @@ void PlayTheCampaign(MenuDriver& driver, TalkPlay& play)
         return gUnitPanels != nullptr && gUnitPanels->IsTelephoneVisible() && !gUnitPanels->IsTelephoneRinging() &&
                !gUnitPanels->IsTelephoneOpen();
     });
-    driver.Do("a contract calls", [&play]() {
+    // The city's liquor buyer calls: his contract is offered as a script
+    // offers one, at once to this family, and the world's next steps ask its
+    // guard and ring the telephone.
+    driver.Do("the liquor buyer's contract is offered", [&play]() {
         play.capoType = LocalFamilyRecord()->GetCapo() != nullptr ? LocalFamilyRecord()->GetCapo()->GetType() : -1;
-        InformationDialogRequest request;
-        request.mAnswerCommand = kOfferAnswer;
-        request.mAnswerValue = kOfferKey;
-        request.mMainText = "A man in Osaka needs a favour done by the docks. The pay is good.";
-        request.mButtons = {"Accept", "Decline"};
-        ASSERT_TRUE(gUnitPanels->BeginTelephoneDialog(request));
-        gUnitPanels->SetTelephoneSource(18);
-        gUnitPanels->StartTelephoneRinging(kOfferKey);
-        play.dialogText = gUnitPanels->GetTelephoneDialogText();
+        g_pWorld->GetContractManager()->AddDynamicMission("", "data/text/icm/liquorrun.ini",
+                                                          gHumanPlayer->GetFamilyIndex());
     });
-    driver.WaitFor("the telephone rings", []() { return gTelephoneView.IsRinging(); });
+    driver.WaitFor("the telephone rings", [&play]() {
+        if (!gTelephoneView.IsRinging())
+            return false;
+        play.key = gTelephoneView.GetDialog().GetAnswerValue();
+        play.dialogText = gUnitPanels->GetTelephoneDialogText();
+        return true;
+    });
     // The family's own boss may not answer: the telephone rings on.
     ClickWidget(driver, "the telephone", []() { return gTelephoneView.GetPhoneButton(); });
     driver.WaitFor("a few frames after the click", AfterFrames(5));
@@ -166,7 +171,11 @@ void PlayTheCampaign(MenuDriver& driver, TalkPlay& play)
     });
     ClickWidget(driver, "Accept", []() { return gTelephoneView.GetDialog().GetButton(0); });
     driver.WaitFor("the dialog closed", []() { return !gTelephoneView.GetDialog().IsVisible(); });
-    driver.WaitFor("a few steps for the orders", [&play]() { return gGameTime.GetStep() > play.resumedAt + 40; });
+    driver.WaitFor("the contract accepted in the family's name", [&play]() {
+        const ICMInstance* offer = g_pWorld->GetContractManager()->FindOffer(play.key);
+        play.accepted = offer != nullptr && offer->IsAccepted() && offer->GetFamily() == gHumanPlayer->GetFamilyIndex();
+        return play.accepted;
+    });
 
     // Quit, confirmed with Return.
     driver.Do("Escape", []() { PressKey(kEscape); });
@@ -223,15 +232,17 @@ TEST_F(TalkRunTest, EscapePausesTheCampaignACallIsPickedUpAndAcceptedAndQuitEnds
     EXPECT_NE(play.capoType, DORSIO);
     EXPECT_TRUE(play.refusedRingsOn);
     EXPECT_EQ(play.heroType, DORSIO);
-    EXPECT_EQ(play.dialogText, "A man in Osaka needs a favour done by the docks. The pay is good.");
+    EXPECT_EQ(play.dialogText,
+              "A buyer across the water wants twenty cases of liquor. Deliver them and $3000 is yours.");
+    EXPECT_TRUE(play.accepted);
 
     // The pick-up, then the acceptance, each once, in the family's name.
     const std::vector<FamilyOrder> orders = RecordedFamilyOrders("talk.rec", kOfferAnswer);
     ASSERT_EQ(orders.size(), 2u);
     EXPECT_EQ(orders[0].first, TelephoneView::kPickedUp);
-    EXPECT_EQ(orders[0].second, kOfferKey);
+    EXPECT_EQ(orders[0].second, play.key);
     EXPECT_EQ(orders[1].first, 0);
-    EXPECT_EQ(orders[1].second, kOfferKey);
+    EXPECT_EQ(orders[1].second, play.key);
     EXPECT_LE(orders[0].step, orders[1].step);
     EXPECT_EQ(orders[0].family, orders[1].family);
     const std::string log = TestSupport::ReadFile("console.log");

@@ -1,6 +1,6 @@
 // The screens through which the game talks to the player, drawn by the OpenGL
 // module with our own pictures and fonts and read back: the sample city's
-// splash, the ringing telephone with its task list, the information dialog
+// splash, the ringing telephone with two contracts' tasks, the information dialog
 // with a live portrait and a scrolling text, and the single-player pause menu.
 #include <gtest/gtest.h>
 
@@ -32,6 +32,7 @@
 #include "game/players/LocalPlayer.h"
 #include "game/units/Soldier.h"
 #include "tests/support/GlScreenshot.h"
+#include "tests/ui/ingame/RunningContracts.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/InGameLobby.h"
@@ -50,6 +51,7 @@ struct Rgb
 const Rgb kCream{230, 235, 200};
 const Rgb kBlue{0, 210, 255};
 const Rgb kOrange{255, 150, 0};
+const Rgb kGold{211, 179, 88};
 
 class TalkScreenshotTest : public ::testing::Test
 {
@@ -210,6 +212,8 @@ TEST_F(TalkScreenshotTest, TheSampleCitysSplashShowsItsPictureHeadlineTextAndSta
 
 TEST_F(TalkScreenshotTest, ARingingTelephoneShakesUnderItsTaskList)
 {
+    InGameUiTesting::RunningContracts contracts;
+    contracts.Start({"Deliver 20 cases of liquor", "Repay the harbour master $5000"});
     gTelephoneView.Init();
     gTelephoneView.Show(true);
     gTelephoneView.StartRinging(nullptr);
@@ -225,6 +229,13 @@ TEST_F(TalkScreenshotTest, ARingingTelephoneShakesUnderItsTaskList)
     // just above the telephone.
     EXPECT_GT(CountNear(mWidth - 120, py - 50, mWidth - 20, py - 34, kCream, 60), 20) << "no task heading";
     EXPECT_LT(CountNear(mWidth - 19, py - 50, mWidth, py - 34, kCream, 60), 3);
+    // The two contracts' tasks in gold on the lines below it, right-aligned alike.
+    for (int line = 1; line <= 2; ++line)
+    {
+        const int top = py - 50 + 16 * line;
+        EXPECT_GT(CountNear(mWidth - 160, top, mWidth - 20, top + 16, kGold, 60), 20) << "no task on line " << line;
+        EXPECT_LT(CountNear(mWidth - 19, top, mWidth, top + 16, kGold, 60), 3) << "line " << line;
+    }
 }
 
 TEST_F(TalkScreenshotTest, TheDialogShowsALivePortraitAndAScrollingText)

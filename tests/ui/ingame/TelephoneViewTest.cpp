@@ -20,8 +20,10 @@
 #include "game/core/GameTime.h"
 #include "game/core/Message.h"
 #include "game/core/OnScreenMessages.h"
+#include "game/families/Family.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
+#include "tests/ui/ingame/RunningContracts.h"
 #include "ui/frontend/ModelPreview.h"
 #include "ui/ingame/TelephonePortrait.h"
 #include "ui/ingame/TelephoneView.h"
@@ -250,21 +252,57 @@ TEST_F(TelephoneTest, TheCallerIsNamedAndShownAndStrangersStandForTheRussian)
 
 TEST_F(TelephoneTest, TheTaskListShowsTasksInCreamRightAligned)
 {
-    StepTo(100000);
-    Label* heading = gTelephoneView.GetInfoLine(0);
-    ASSERT_NE(heading, nullptr);
-    EXPECT_TRUE(heading->IsVisible());
-    EXPECT_EQ(heading->GetText(), "Tasks:");
-    EXPECT_EQ(heading->GetTextColor(), VX::RenderColor(230, 235, 200, 255));
-    int rootWidth = 0, rootHeight = 0, width = 0, height = 0, x = 0, y = 0;
-    gTelephoneView.GetInfoRoot()->GetSize(&rootWidth, &rootHeight);
-    heading->GetSize(&width, &height);
-    gTelephoneView.GetInfoRoot()->GetChildPosition(heading, &x, &y);
-    EXPECT_EQ(x + width, rootWidth);
-    EXPECT_EQ(rootHeight, 50);
-    // No contract runs: the task lines stand empty.
-    EXPECT_EQ(gTelephoneView.GetInfoLine(1)->GetText(), "");
-    EXPECT_EQ(gTelephoneView.GetInfoLine(2)->GetText(), "");
+    const VX::RenderColor cream(230, 235, 200, 255);
+    const VX::RenderColor gold(211, 179, 88, 255);
+    const VX::RenderColor white(255, 255, 255, 255);
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> tasks;
+        // The two lines under the heading.
+        std::string first, second;
+        VX::RenderColor firstColour, secondColour;
+    };
+    // Two task lines fit over the telephone: a third contract is not listed.
+    const Case cases[] = {
+        {"no contract runs", {}, "", "", white, white},
+        {"three contracts run",
+         {"Deliver 20 cases of liquor", "Repay the harbour master $5000", "Hear the tip at the docks"},
+         "Deliver 20 cases of liquor",
+         "Repay the harbour master $5000",
+         gold,
+         gold},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        InGameUiTesting::RunningContracts contracts;
+        contracts.Start(c.tasks);
+
+        StepTo(100000);
+        Label* heading = gTelephoneView.GetInfoLine(0);
+        ASSERT_NE(heading, nullptr);
+        EXPECT_TRUE(heading->IsVisible());
+        EXPECT_EQ(heading->GetText(), "Tasks:");
+        EXPECT_EQ(heading->GetTextColor(), cream);
+        int rootWidth = 0, rootHeight = 0;
+        gTelephoneView.GetInfoRoot()->GetSize(&rootWidth, &rootHeight);
+        EXPECT_EQ(rootHeight, 50);
+        for (int line = 0; line <= 2; ++line)
+        {
+            Label* label = gTelephoneView.GetInfoLine(line);
+            int width = 0, height = 0, x = 0, y = 0;
+            label->GetSize(&width, &height);
+            gTelephoneView.GetInfoRoot()->GetChildPosition(label, &x, &y);
+            EXPECT_EQ(x + width, rootWidth) << "line " << line << " ends at the right edge";
+            EXPECT_EQ(y, 16 * line);
+        }
+        EXPECT_EQ(gTelephoneView.GetInfoLine(1)->GetText(), c.first);
+        EXPECT_EQ(gTelephoneView.GetInfoLine(1)->GetTextColor(), c.firstColour);
+        EXPECT_EQ(gTelephoneView.GetInfoLine(2)->GetText(), c.second);
+        EXPECT_EQ(gTelephoneView.GetInfoLine(2)->GetTextColor(), c.secondColour);
+        EXPECT_EQ(gTelephoneView.GetInfoLine(3)->GetText(), "");
+    }
 }
 
 TEST_F(TelephoneTest, ThePortraitBlinksOnTheRealClockDrawingOnlyItsOwnGenerator)

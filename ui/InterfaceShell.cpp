@@ -30,7 +30,9 @@
 #include "ui/ingame/VisualTimer.h"
 #include "ui/ingame/WinLose.h"
 #include "ui/ingame/WorldInputOverlay.h"
+#include "ui/lobby/ChatWindow.h"
 #include "ui/lobby/CreateGameScreen.h"
+#include "ui/lobby/GameSpyChat.h"
 #include "ui/lobby/JoinGameScreen.h"
 #include "ui/lobby/OnlineReporting.h"
 
@@ -213,6 +215,17 @@ void InterfaceShell::CheckOnlineServiceForHost()
 std::string InterfaceShell::GetHostPassword()
 {
     return gCreateGameScreen != nullptr ? gCreateGameScreen->GetPassword() : std::string();
+}
+
+void InterfaceShell::UpdateOnlineChat()
+{
+    if (gMainMenu->GetChatWindow() != nullptr)
+        gMainMenu->GetChatWindow()->Update();
+}
+
+void InterfaceShell::LeaveOnlineChatGame()
+{
+    gGameSpyChat.SetIngameMode(false);
 }
 
 void InterfaceShell::ShowSplashScreen(const std::string& status)

@@ -36,4 +36,6 @@ public:
     void ConnectToServer(const std::string& address) override;
     void CheckOnlineServiceForHost() override;
     std::string GetHostPassword() override;
+    void UpdateOnlineChat() override;
+    void LeaveOnlineChatGame() override;
 };

@@ -85,6 +85,12 @@ public:
     // create-game screen's; empty while it does not exist).
     virtual void CheckOnlineServiceForHost() {}
     virtual std::string GetHostPassword() { return std::string(); }
+
+    // The online lobby chat during a game: its window's update, which lets the
+    // chat work every frame, and the chat's lobby state again once the game
+    // has stopped.
+    virtual void UpdateOnlineChat() {}
+    virtual void LeaveOnlineChatGame() {}
 };
 
 // Null until the interface installs itself.

@@ -24,6 +24,7 @@
 #include "game/units/UnitNotices.h"
 #include "game/units/civilians/Priest.h"
 #include "game/units/family/Spouse.h"
+#include "game/units/workers/NPCStoreManager.h"
 
 namespace
 {
@@ -48,6 +49,22 @@ const int kCursorVehicle = 31;
 Building* BuildingAt(int id)
 {
     return id >= 0 && id < static_cast<int>(gBuildings.size()) ? gBuildings[static_cast<size_t>(id)] : nullptr;
+}
+
+// The arms dealer's shop whose store manager the character is, when the
+// family owns it; null for anybody else.
+Building* OwnArmsDealerOf(Character* target, const Family* family)
+{
+    if (target == nullptr || family == nullptr || target->GetType() != NPCSTOREMANAGER ||
+        dynamic_cast<NPCStoreManager*>(target) == nullptr)
+        return nullptr;
+    const MapElement* there = target->GetCurrentElement();
+    Building* shop = there != nullptr ? there->mBuilding : nullptr;
+    const Business* business = shop != nullptr ? shop->GetBusiness() : nullptr;
+    if (business == nullptr || business->GetBusinessKind() != EBusinessKind::ARMSDEALER ||
+        business->GetStoreManager() != target || shop->GetOwner() != family)
+        return nullptr;
+    return shop;
 }
 } // namespace
 
@@ -250,8 +267,14 @@ bool Soldier::AttackCharacterOrder(Command& command, int opcode, int mode)
         UpdateAnimState(true);
         FaceTowards(priest->GetPosX() - mPos.x, priest->GetPosY() - mPos.y, false);
     }
-    // The arms dealers' panel belongs to the store manager's class; until it
-    // exists no store manager sells weapons.
+    // The family's own arms dealer sells to its soldiers: the local player
+    // chooses in the shop's panel, whose purchases come back as orders.
+    if (OwnArmsDealerOf(target, mpFamily) != nullptr)
+    {
+        if (mpFamily->IsLocalFamily())
+            UnitNotices::ShowBuyWeaponsPanel(id);
+        return true;
+    }
     return FallBack(command);
 }
 
@@ -432,9 +455,14 @@ bool Soldier::ClassQueryCharacterCommand(Character* target, int command, int* cu
         return mpFamily != nullptr &&
                (target->GetCharacterClass() == CLASS_CIVILIAN || (unit != nullptr && unit->GetFamily() == mpFamily));
     }
-    // The arms dealers answer through the store manager's class once it
-    // exists.
-    (void)kCursorArmsDealer;
+    // The family's own arms dealer, to a soldier who stands in his shop.
+    Building* shop = OwnArmsDealerOf(target, mpFamily);
+    if (shop != nullptr && !shop->IsPointOutside(mPos))
+    {
+        if (cursor != nullptr)
+            *cursor = kCursorArmsDealer;
+        return mCurrentElement != nullptr && mCurrentElement->mBuilding == shop;
+    }
     Priest* priest = Priest::AsPriest(target);
     if (priest == nullptr)
         return false;

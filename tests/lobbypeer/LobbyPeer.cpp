@@ -321,16 +321,5 @@ int main(int argc, char** argv)
         std::fclose(gSteps);
     if (role == "join")
         Signal("played");
-    if (!shell.mDriver || !shell.mDriver->GetFailure().empty() || !shell.mDriver->IsFinished())
-    {
-        std::printf("DRIVER %s\n", shell.mDriver ? shell.mDriver->GetFailure().c_str() : "never ran");
-        if (shell.mDriver)
-        {
-            for (const std::string& step : shell.mDriver->GetLog())
-                std::printf("  after %s\n", step.c_str());
-        }
-        return code != 0 ? code : 1;
-    }
-    std::printf("DRIVER done\n");
-    return code;
+    return MenuDriver::Report(shell.mDriver.get(), code);
 }

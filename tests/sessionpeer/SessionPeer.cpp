@@ -5,10 +5,10 @@
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
 //   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn] [samelocal]] [local=<script>]
-//                    [orders] [home=<folder>] [profile] [kills] [computers=<n>] [families] [ai]
+//                    [orders] [home=<folder>] [profile] [kills] [computers=<n>] [families [keephomes]] [ai]
 //   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile] [ai]
-//                    [families]
-//   sessionpeer replay <steps> <file> [graph=<ini>] [map=<ini>] [families] [ai] [armed]
+//                    [families [keephomes]]
+//   sessionpeer replay <steps> <file> [graph=<ini>] [map=<ini>] [families [keephomes]] [ai] [armed]
 // "clientstops": a client, not the host, ends the game. "forge": this client
 // sends a pause flag to everyone during the game and, at its end, asks for the
 // stop and repeats its ready answer. "record": the host records its step
@@ -29,7 +29,10 @@
 // business properties are read, so its buildings exist, and at fixed steps
 // every machine has the families take buildings, watch one another, earn
 // money, draw wanted levels and change boss mode, inside the step as the
-// family orders will.
+// family orders will. "keephomes" (with "families"): the families keep
+// their first buildings: no rival's unit walks into one at step 20 and
+// family 3 loses none at step 220, for a start whose families leave their
+// safehouses empty (the city's set-up script), where a guest would take it.
 // "orders": every five steps this machine also orders its family's capo about
 // (moves where it stands and where it finds no route, facings, stops, talks
 // of the speech events, a move to a point that is no number), so that orders
@@ -81,6 +84,14 @@
 // lieutenants of family 0's> <door> <money 1>
 // <contract time> <dissolved 2> <owned 2> <soldiers 2> <capo's contract
 // mode> <its sum> | <scripts alive>".
+// "bargain" (with "map"): the city's buildings exist and family 1's capo
+// bargains with the arms dealer. At step 10 every machine gives family 1
+// money, at step 20 puts its capo and a gunman beside the dealer in his shop;
+// then the client's player talks to him (25), extorts him (35), talks again
+// (45) and takes the shop over (50) in the capo's name, has the gunman click
+// the dealer (60) and buy the next gun of his list (65). Every step prints
+// "BARGAIN <step> <dealer> <talking> <extortioner> <owner> <gunman>
+// <his weapon slot> <money 1>".
 // "cars" (with "map"): family 0's town car and a parked truck stand on the
 // city's east-west road; the host drives the car by its orders into the truck
 // and then, steering right from step 60 to 100, into the pavement's edge,
@@ -126,7 +137,8 @@
 //   "WALK <step> <family> <node> [war] <edge><+|->...": with "graph", after
 //     each talk, the node each talking family's graph stands on and the
 //     edges it took; "GRAPH <family> ..." the same at the end;
-//   "PAUSED <step>" when the world was paused;
+//   "PAUSED <step>" when the world was paused; with "ai", "ENDED <step>" when
+//   every family's game had ended before the last step;
 //   with "fight" (any role): a fire fight among the characters in play, three
 //   shots every step fired from inside the world step, aimed as the character
 //   attack aims, and "FIGHT <damage dealt> <shots> <shots this machine saw>"
@@ -153,7 +165,9 @@
 //   <capo's combat experience x 100> <buildings owned> <buildings extorted>"
 //   for families 0 to 3 before "FINAL"; every step, "HOLDS <step> <family>
 //   <buildings owned> | <buildings extorted>" of a family of slots 0 to 3
-//   whose buildings changed (each a building index).
+//   whose buildings changed (each a building index), and "FIRSTHIT <step>"
+//   once, with the first such step that finds a unit of those families hurt
+//   or one of them with a kill.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -209,7 +223,10 @@
 #include "game/families/Family.h"
 #include "game/units/police/ChiefOfPolice.h"
 #include "game/units/Mafioso.h"
+#include "game/units/family/FamilySoldier.h"
+#include "game/units/workers/NPCStoreManager.h"
 #include "game/map/buildings/BuildingTile.h"
+#include "game/map/logic/PathGrid.h"
 #include "game/map/logic/Map.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
@@ -261,6 +278,8 @@ std::set<uint32_t> gReadyAnswers;
 bool gDrawFrames = false;
 // The families' scenario plays in this game.
 bool gFamilyScenario = false;
+// "keephomes": the scenario leaves the families' first buildings alone.
+bool gKeepHomes = false;
 bool gPeople = false;
 // "police": the chiefs of police through an evening.
 bool gPolice = false;
@@ -1035,6 +1054,88 @@ void StepFamilyOrders(int step)
     PrintFamilyOrders(step);
 }
 
+// "bargain": the arms dealer's bargain and shop; see the option's
+// description above.
+bool gBargain = false;
+
+Building* ArmsDealer()
+{
+    for (Building* building : gBuildings)
+    {
+        const Business* business = building != nullptr ? building->GetBusiness() : nullptr;
+        if (business != nullptr && business->GetBusinessKind() == EBusinessKind::ARMSDEALER)
+            return building;
+    }
+    return nullptr;
+}
+
+// Walkable floor of the shop within the talk range of the point, the same on
+// every machine.
+bool SpotBeside(const Building* shop, const VX::Vec2f& at, float side, VX::Vec2f* spot)
+{
+    const float offsets[][2] = {{side, 0.0f}, {-side, 0.0f}, {0.0f, side}, {0.0f, -side}};
+    for (const auto& offset : offsets)
+    {
+        const VX::Vec2f p(at.x + offset[0], at.y + offset[1]);
+        const MapElement* element = gMap != nullptr ? gMap->GetElement(p) : nullptr;
+        if (element != nullptr && element->mBuilding == shop && !shop->IsPointOutside(p) &&
+            gPathGrid.IsCellWalkable(WorldToPathCell(p)))
+        {
+            *spot = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+void StepBargain(int step)
+{
+    Building* shop = ArmsDealer();
+    Character* dealer = shop != nullptr && shop->GetBusiness() != nullptr ? shop->GetBusiness()->GetStoreManager()
+                                                                          : nullptr;
+    Character* capo = gFamilies[1].GetCapo();
+    Character* gunman = nullptr;
+    for (Character* unit : UnitsOf(1))
+        if (gunman == nullptr && unit->GetType() == GUNMAN)
+            gunman = unit;
+    if (step == 10)
+        gFamilies[1].AddMoney(10000, true, true);
+    if (step == 20 && shop != nullptr && dealer != nullptr && capo != nullptr && gunman != nullptr)
+    {
+        VX::Vec2f near, beside;
+        if (SpotBeside(shop, dealer->GetPos(), 1.9f, &near) && SpotBeside(shop, dealer->GetPos(), 2.5f, &beside))
+        {
+            capo->SetPos(near.x, near.y);
+            capo->CancelOrders(true);
+            gunman->SetPos(beside.x, beside.y);
+            gunman->CancelOrders(true);
+        }
+    }
+    const bool client = gGame != nullptr && gGame->mLocalSlot == 1;
+    Player* player = client ? g_pWorld->GetPlayer(1) : nullptr;
+    if (player != nullptr && dealer != nullptr && capo != nullptr)
+    {
+        CharacterMessageSender& sender = player->GetCharacterSender();
+        if (step == 25 || step == 45)
+            sender.SendOrder(capo->GetID(), 1, dealer->GetID(), 0);
+        if (step == 35)
+            sender.SendDialogOrder(FamilySoldier::ORDER_STORE_MANAGER_ANSWER, dealer->GetID(), capo->GetID(), 2);
+        if (step == 50)
+            sender.SendDialogOrder(FamilySoldier::ORDER_STORE_MANAGER_ANSWER, dealer->GetID(), capo->GetID(), 1);
+        if (step == 60 && gunman != nullptr)
+            sender.SendOrder(gunman->GetID(), 1, dealer->GetID(), 0);
+        if (step == 65 && gunman != nullptr)
+            sender.SendBuyWeapon(gunman->GetID(), gunman->GetCurrentWeaponIndex() + 1);
+    }
+    const NPCStoreManager* manager = dynamic_cast<const NPCStoreManager*>(dealer);
+    std::printf("BARGAIN %d %d %d %d %d %d %d %d\n", step, dealer != nullptr ? dealer->GetID() : -1,
+                manager != nullptr && manager->IsTalking() ? 1 : 0,
+                shop != nullptr && shop->GetExtortioner() != nullptr ? shop->GetExtortioner()->mIndex : -1,
+                shop != nullptr && shop->GetOwner() != nullptr ? shop->GetOwner()->mIndex : -1,
+                gunman != nullptr ? gunman->GetID() : -1, gunman != nullptr ? gunman->GetCurrentWeaponIndex() : -1,
+                gFamilies[1].GetMoney());
+}
+
 void PrintWar()
 {
     int damage = 0;
@@ -1075,6 +1176,8 @@ void PlayFamilyScenario(int step)
                     break;
                 }
             }
+            if (gKeepHomes)
+                continue;
             const std::vector<Character*> next = UnitsOf((f + 1) % families);
             Character* guest = next.empty() ? nullptr : next.front();
             Building* home = gFamilies[f].GetOwnedBuilding(0);
@@ -1116,13 +1219,42 @@ void PlayFamilyScenario(int step)
     if (step == 220 && families > 3)
     {
         Building* lost = gFamilies[3].GetOwnedBuilding(gFamilies[3].GetNumOwnedBuildings() - 1);
-        if (lost != nullptr)
+        if (lost != nullptr && !gKeepHomes)
         {
             gFamilies[3].RemoveBuilding(lost);
             lost->SetOwner(nullptr);
         }
         gFamilies[2].UseMoney(250, false);
     }
+}
+
+// The hit points the units in play of families 0 to 3 have lost, by family.
+void HurtOfFamilies(int (&damage)[kFamiliesShown])
+{
+    for (int id : gActiveCharacterIDs)
+    {
+        const Character* character = Character::FromID(id);
+        if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
+            continue;
+        const int f = static_cast<const Mafioso*>(character)->GetFamilyIndex();
+        if (f >= 0 && f < kFamiliesShown)
+            damage[f] += character->GetDamage();
+    }
+}
+
+// "FIRSTHIT <step>" once, with the step of the first "DIGEST" line that
+// finds a unit of families 0 to 3 hurt or one of those families with a kill.
+void WatchFirstHit(int step)
+{
+    static bool seen = false;
+    if (seen)
+        return;
+    int damage[kFamiliesShown] = {};
+    HurtOfFamilies(damage);
+    for (int f = 0; f < kFamiliesShown && !seen; ++f)
+        seen = damage[f] > 0 || gFamilies[f].GetKillCount() > 0;
+    if (seen)
+        std::printf("FIRSTHIT %d\n", step);
 }
 
 // The buildings each family of slots 0 to 3 owns and extorts, by index,
@@ -1182,15 +1314,7 @@ void PrintComputers()
                         computer->GetDefenceManager().GetCounterAttacksLaunched(), computer->GetAttackOrders());
     }
     int damage[kFamiliesShown] = {};
-    for (int id : gActiveCharacterIDs)
-    {
-        const Character* character = Character::FromID(id);
-        if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
-            continue;
-        const int f = static_cast<const Mafioso*>(character)->GetFamilyIndex();
-        if (f >= 0 && f < kFamiliesShown)
-            damage[f] += character->GetDamage();
-    }
+    HurtOfFamilies(damage);
     std::printf("HURT");
     for (int f = 0; f < kFamiliesShown; ++f)
         std::printf(" %d", damage[f]);
@@ -1281,6 +1405,8 @@ void NoteStepSent()
         StepWar(step);
     if (gFamilyOrders)
         StepFamilyOrders(step);
+    if (gBargain)
+        StepBargain(step);
     if (gCars.mOn)
         StepCars(step);
     if (gBlasts.mOn)
@@ -1288,7 +1414,10 @@ void NoteStepSent()
     if (gFamilyScenario)
         PlayFamilyScenario(step);
     if (gShowComputers)
+    {
         PrintHoldings(step);
+        WatchFirstHit(step);
+    }
     if (gPolice)
         WatchThePolice(step);
     if (gHousehold)
@@ -1455,6 +1584,14 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
         if (g_pWorld->IsPaused())
         {
             std::printf("PAUSED %d\n", step);
+            return false;
+        }
+        // Every family's game has ended (its boss died, or all the others'
+        // did): the world steps no more, and waiting for the last step would
+        // only run into the deadline.
+        if (gShowComputers && !g_pWorld->IsRunning())
+        {
+            std::printf("ENDED %d\n", step);
             return false;
         }
         // Kills fall between two steps, so every step is played on its own,
@@ -1858,6 +1995,7 @@ int main(int argc, char** argv)
         CharacterAnim::LoadBasicTypes();
         gWar.mOn = Option(argc, argv, "war") != nullptr;
         gFamilyOrders = Option(argc, argv, "familyorders") != nullptr;
+        gBargain = Option(argc, argv, "bargain") != nullptr;
         gCars.mOn = Option(argc, argv, "cars") != nullptr;
         gBlasts.mOn = Option(argc, argv, "blasts") != nullptr;
         gHousehold = Option(argc, argv, "household") != nullptr;
@@ -1888,10 +2026,11 @@ int main(int argc, char** argv)
         }
     }
     gFamilyScenario = Option(argc, argv, "families") != nullptr;
+    gKeepHomes = Option(argc, argv, "keephomes") != nullptr;
     gPeople = Option(argc, argv, "people") != nullptr;
     gPolice = Option(argc, argv, "police") != nullptr;
     gSameLocal = Option(argc, argv, "samelocal") != nullptr;
-    if ((gFamilyScenario || gPeople || gPolice || gHousehold) && !BusinessProperties::Load(nullptr))
+    if ((gFamilyScenario || gPeople || gPolice || gBargain || gHousehold) && !BusinessProperties::Load(nullptr))
         return 68;
     // What the launcher's loading does before any game: the order blocks and
     // the speech events.

@@ -101,7 +101,8 @@ void GlScreenshot::Finish()
     VX::RendererFactory::CleanUpRenderer();
 }
 
-bool GlScreenshot::DrawRoot(int width, int height, unsigned char* rgba) const
+bool GlScreenshot::DrawRoot(int width, int height, unsigned char* rgba,
+                            const std::function<void()>& afterWidgets) const
 {
     if (!gRenderer || !gRootContainer || !gRenderer->BeginFrame())
         return false;
@@ -112,6 +113,8 @@ bool GlScreenshot::DrawRoot(int width, int height, unsigned char* rgba) const
     gRenderer->SetMatrix(&identity, Renderer::MATRIX_PROJECTION);
     gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
     gRootContainer->Draw(0, 0);
+    if (afterWidgets)
+        afterWidgets();
     ReadPixels(width, height, rgba);
     gRenderer->EndFrame();
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "tests/support/TempFolder.h"
@@ -26,9 +27,11 @@ public:
     bool Start();
     // RGBA bytes of the frame buffer's bottom-left width x height pixels.
     void ReadPixels(int width, int height, void* rgba) const;
-    // One frame of the interface's root container on a cleared screen, read
-    // back into rgba (width x height x 4 bytes); false when no frame began.
-    bool DrawRoot(int width, int height, unsigned char* rgba) const;
+    // One frame of the interface's root container on a cleared screen, then
+    // what the caller draws after the widget tree, read back into rgba
+    // (width x height x 4 bytes); false when no frame began.
+    bool DrawRoot(int width, int height, unsigned char* rgba,
+                  const std::function<void()>& afterWidgets = nullptr) const;
     // The same read-back for a module some other fixture started; false when
     // no GL library is loaded.
     static bool ReadCurrentFrame(int width, int height, void* rgba);

@@ -259,6 +259,22 @@ void MenuDriver::ClickListItem(const std::string& itemText)
                true);
 }
 
+int MenuDriver::Report(const MenuDriver* driver, int code)
+{
+    if (driver == nullptr || !driver->GetFailure().empty() || !driver->IsFinished())
+    {
+        std::printf("DRIVER %s\n", driver != nullptr ? driver->GetFailure().c_str() : "never ran");
+        if (driver != nullptr)
+        {
+            for (const std::string& step : driver->GetLog())
+                std::printf("  after %s\n", step.c_str());
+        }
+        return code != 0 ? code : 1;
+    }
+    std::printf("DRIVER done\n");
+    return code;
+}
+
 void MenuDriver::Draw(int, int)
 {
     if (IsFinished() || !mFailure.empty())

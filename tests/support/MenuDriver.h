@@ -62,6 +62,10 @@ public:
     const std::string& GetFailure() const { return mFailure; }
     // Every step taken, in order, for the test's messages.
     const std::vector<std::string>& GetLog() const { return mLog; }
+    // What a driven program prints when it ends: "DRIVER done", or where
+    // the script stuck (or that it never ran) and the steps taken; answers
+    // the program's exit code, which is not 0 unless the script ran through.
+    static int Report(const MenuDriver* driver, int code);
 
     // The shown, enabled widget whose caption is the text, or null.
     static VX::Widget* FindByCaption(const std::string& caption);

@@ -6,7 +6,7 @@
 // bars, arrows and buttons of the lobby, the campaign screen, the map pane,
 // the savegame dialog and the hall of fame, the pictures of the profile
 // screens (card borders, hero portraits, panels and shadows), the portraits of
-// the super units and the credits' slides.
+// the super units, the credits' slides and the online chat's fields.
 //
 // Usage: uiart <output folder>
 
@@ -622,6 +622,15 @@ int main(int argc, char** argv)
         {"preplay/hiscore/shame.png", Headstone(89, 214)},
     };
     for (const Piece& piece : hiscore)
+        if (!piece.image.WritePng(folder + "/" + piece.name))
+            return 1;
+    // The online chat's fields: the lines, the nicks and the input line.
+    const Piece chat[] = {
+        {"chat/chat_textfield.png", RimmedPanel(628, 391, dusk, night, browserRim)},
+        {"chat/chat_handlesfield.png", RimmedPanel(128, 391, dusk, night, browserRim)},
+        {"chat/chat_inputfield.png", RimmedPanel(767, 27, Rgba{16, 20, 30, 245}, night, Rgba{0, 200, 0, 255})},
+    };
+    for (const Piece& piece : chat)
         if (!piece.image.WritePng(folder + "/" + piece.name))
             return 1;
     return 0;

@@ -22,7 +22,10 @@
 #include "ui/frontend/ProfileMenu.h"
 #include "ui/frontend/SavegameDialog.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/ingame/ChatBar.h"
+#include "ui/lobby/ChatWindow.h"
 #include "ui/lobby/CreateGameScreen.h"
+#include "ui/lobby/GameSpyChat.h"
 #include "ui/lobby/JoinGameScreen.h"
 #include "ui/options/DetailOptionsScreen.h"
 #include "ui/options/DisplayOptionsScreen.h"
@@ -84,7 +87,8 @@ MainMenu::MainMenu()
       mPendingButton(0), mConfirmationCallback(nullptr), mCallbackUserData(nullptr), mUnavailableNotice(nullptr),
       mCursorTexture(nullptr), mMultiplayerGreyed(false), mGameSetupScreen(nullptr),
       mCampaignSelectScreen(nullptr), mMapSelect(nullptr), mLastTime(0.0), mDetailOptions(nullptr),
-      mDisplayOptions(nullptr), mSoundOptions(nullptr), mProfileMenu(nullptr), mCreditsScreen(nullptr)
+      mDisplayOptions(nullptr), mSoundOptions(nullptr), mProfileMenu(nullptr), mCreditsScreen(nullptr),
+      mChatWindow(nullptr)
 {
 }
 
@@ -263,6 +267,11 @@ bool MainMenu::BuildMenu()
     mGlobalChatButton->SetCallback(&MainMenu::OnGlobalChatClicked, this);
     mGlobalChatButton->SetVisible(false);
 
+    // The online chat window, hidden until the chat button opens it.
+    mChatWindow = new ChatWindow();
+    mChatWindow->Init();
+    mChatWindow->Show(false);
+
     // A fresh menu has no question open and no quit asked for.
     mQuitQuestion = nullptr;
     mQuitRequested = false;
@@ -303,6 +312,12 @@ void MainMenu::DestroyMenu()
     {
         delete panel;
         panel = nullptr;
+    }
+    if (mChatWindow)
+    {
+        mChatWindow->Destroy();
+        delete mChatWindow;
+        mChatWindow = nullptr;
     }
     delete mGlobalChatButton;
     mGlobalChatButton = nullptr;
@@ -437,6 +452,9 @@ void MainMenu::Update()
     // Last: Escape in the credits replaces them with the profile menu.
     if (mCreditsScreen)
         mCreditsScreen->Update();
+    // The chat window lets the online chat work every frame, shown or not.
+    if (mChatWindow)
+        mChatWindow->Update();
 
     // The "not available" notice closes once answered.
     if (mUnavailableNotice && mUnavailableNotice->mResult >= 0)
@@ -565,14 +583,26 @@ MessageDialog* MainMenu::ShowFrontEndBox(const char* key, int kind)
 
 void MainMenu::OnGlobalChatClicked(Button*, void*)
 {
-    // There is no online chat window: the button shows the "not available" notice.
-    gMainMenu->ShowUnavailable();
+    ChatWindow* chat = gMainMenu->mChatWindow;
+    if (chat == nullptr)
+        return;
+    const bool show = !chat->IsVisible();
+    gMainMenu->ShowChat(show);
+    if (show && !gGameSpyChat.IsConnected())
+        gGameSpyChat.ConnectWithProfileName();
 }
 
-void MainMenu::ShowUnavailable()
+void MainMenu::ShowChat(bool show)
 {
-    if (!mUnavailableNotice)
-        mUnavailableNotice = ShowFrontEndBox("This screen is not available yet.", MessageDialog::KIND_OK);
+    mChatWindow->Show(show);
+    mChatStrip->SetVisible(show);
+    mGreenStrip->SetVisible(!show);
+    mBlueStrip->SetVisible(!show);
+    mGlobalChatButton->SetText(LocaleTable::Get().GetText(show ? "Back" : "Global Chat", 7));
+    mGlobalChatButton->SetSize(128, 32);
+    // The set-up screen's chat line would talk into the game under the window.
+    if (gGameSetupChatBar.GetRoot() != nullptr)
+        gGameSetupChatBar.GetRoot()->SetVisible(!show);
 }
 
 void MainMenu::TextureStrip(VX::Widget* strip, ImageRect* image)

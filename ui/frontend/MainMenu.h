@@ -3,6 +3,7 @@
 #include <string>
 
 class Button;
+class ChatWindow;
 class CreditsScreen;
 class CampaignSelectScreen;
 class Container;
@@ -75,6 +76,13 @@ public:
     // The "not available" notice of a screen that cannot open, or null.
     MessageDialog* GetUnavailableNotice() const { return mUnavailableNotice; }
     Button* GetGlobalChatButton() const { return mGlobalChatButton; }
+    // The online chat window, built with the menu.
+    ChatWindow* GetChatWindow() const { return mChatWindow; }
+    // The picture strips across the screen: green and blue under the
+    // screens, the chat strip under the chat window.
+    VX::Widget* GetGreenStrip() const { return mGreenStrip; }
+    VX::Widget* GetBlueStrip() const { return mBlueStrip; }
+    VX::Widget* GetChatStrip() const { return mChatStrip; }
     // The open option screen of each kind, or null.
     DetailOptionsScreen* GetDetailOptions() const { return mDetailOptions; }
     DisplayOptionsScreen* GetDisplayOptions() const { return mDisplayOptions; }
@@ -93,7 +101,6 @@ private:
     void EndOpening();
     void SteadyLayout();
     void SetTitleText(const char* key, int rightEdge);
-    void ShowUnavailable();
     MessageDialog* ShowFrontEndBox(const char* key, int kind);
     void Dispatch(int menu, int button);
     // False when an open option screen holds changes: the question is asked.
@@ -116,6 +123,8 @@ private:
     // Shows what is open now, before a step that blocks the frame loop.
     static void DrawOneFrame();
     void TextureStrip(VX::Widget* strip, ImageRect* image);
+    // Opens the online chat over the content area, or closes it again.
+    void ShowChat(bool show);
 
     Container* mContentArea;
     Container* mRoot;
@@ -155,6 +164,7 @@ private:
     SoundOptions* mSoundOptions;
     ProfileMenu* mProfileMenu;
     CreditsScreen* mCreditsScreen;
+    ChatWindow* mChatWindow;
 };
 
 extern MainMenu* gMainMenu;

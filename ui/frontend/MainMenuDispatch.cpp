@@ -21,6 +21,8 @@
 #include "ui/frontend/MenuButtonPanel.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/ProfileMenu.h"
+#include "ui/lobby/ChatWindow.h"
+#include "ui/lobby/GameSpyChat.h"
 #include "ui/options/DetailOptionsScreen.h"
 #include "ui/options/DisplayOptionsScreen.h"
 #include "ui/options/SoundOptions.h"
@@ -62,6 +64,9 @@ void MainMenu::Dispatch(int menu, int button)
     for (MenuButtonPanel* panel : mPanels)
         panel->Deselect();
     mGlobalChatButton->SetVisible(false);
+    // The chat window closes with the strips and the caption it changed.
+    if (mChatWindow && mChatWindow->IsVisible())
+        ShowChat(false);
     if (!mQuitRequested)
     {
         CloseScreens();
@@ -75,6 +80,7 @@ void MainMenu::Dispatch(int menu, int button)
     switch (menu)
     {
     case BTN_PROFILE:
+        gGameSpyChat.DisconnectIfActive();
         SetTitleText("PROFILE", 788);
         mPanels[BTN_PROFILE]->Select();
         if (button == 1 && gProfile)
@@ -86,6 +92,7 @@ void MainMenu::Dispatch(int menu, int button)
         }
         break;
     case BTN_SINGLEPLAYER:
+        gGameSpyChat.DisconnectIfActive();
         mPanels[BTN_SINGLEPLAYER]->Select();
         // Rivals' highscore files from an earlier lobby rank no game of this one.
         gProfileExchange.ClearReceivedProfiles();
@@ -129,6 +136,7 @@ void MainMenu::Dispatch(int menu, int button)
             gJoinGameScreen = new JoinGameScreen();
             gJoinGameScreen->Init();
             delete notice;
+            mGlobalChatButton->SetVisible(true);
         }
         else if (button == 1)
         {
@@ -146,6 +154,7 @@ void MainMenu::Dispatch(int menu, int button)
         }
         break;
     case BTN_OPTIONS:
+        gGameSpyChat.DisconnectIfActive();
         mPanels[BTN_OPTIONS]->Select();
         switch (button)
         {
@@ -263,6 +272,7 @@ void MainMenu::CloseScreens()
         mGameSetupScreen = nullptr;
         delete gServer;
         gServer = nullptr;
+        gGameSpyChat.SetHosting(false);
     }
     if (mCampaignSelectScreen)
     {
@@ -398,6 +408,7 @@ void MainMenu::HostNetworkGame()
     delete notice;
     gServer->SetMaxNumClients(1);
     VX::gNetwork->ChangeNick(nick);
+    mGlobalChatButton->SetVisible(true);
 }
 
 void MainMenu::DrawOneFrame()

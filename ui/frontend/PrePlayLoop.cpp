@@ -12,6 +12,7 @@
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/lobby/GameSpyChat.h"
 
 PrePlayLoop gPrePlayLoop;
 
@@ -94,7 +95,12 @@ bool PrePlayLoop::Run()
             mState = 1;
         }
         if (mState == 1)
+        {
+            // The chat goes quiet for the game and hands over what it has.
+            gGameSpyChat.SetIngameMode(true);
+            gGameSpyChat.Think();
             return true;
+        }
         VX::gSystem->Update();
     }
     // The system is quitting; the caller sees that for itself.

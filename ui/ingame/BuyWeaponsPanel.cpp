@@ -1,6 +1,5 @@
 #include "ui/ingame/BuyWeaponsPanel.h"
 
-#include <cstdio>
 #include <map>
 
 #include "engine/ui/Container.h"
@@ -365,13 +364,10 @@ void BuyWeaponsPanel::Open(int dealerId)
     {
         int amounts[kSupplyPools] = {};
         static_cast<ArmsDealerBusiness*>(business)->GetDeliveryAmounts(amounts);
-        char text[128];
+        // The formats come from the language file: checked against the amounts.
+        const std::string format = LocaleTable::Get().GetText("Deliver: %d / minute", 8);
         for (int i = 0; i < kSupplyPools; ++i)
-        {
-            std::snprintf(text, sizeof(text), LocaleTable::Get().GetText("Deliver: %d / minute", 8).c_str(),
-                          amounts[i]);
-            mDeliveryLabels[i]->SetText(text);
-        }
+            mDeliveryLabels[i]->SetText(LocaleTable::Format(format, amounts[i]));
     }
 
     // The customers are those standing in the shop now; the refresh gathers
@@ -454,7 +450,6 @@ void BuyWeaponsPanel::RefreshOffers()
         return;
     const Family* family = LocalFamily();
     LocaleTable& texts = LocaleTable::Get();
-    char text[128];
     int k = 0;
     for (int weapon : properties->mAvailableWeapons)
     {
@@ -488,10 +483,7 @@ void BuyWeaponsPanel::RefreshOffers()
         if (n <= 0)
             mPriceLabels[k]->SetText(texts.GetText("Bought", 8));
         else
-        {
-            std::snprintf(text, sizeof(text), texts.GetText("Price: $%d", 8).c_str(), price);
-            mPriceLabels[k]->SetText(text);
-        }
+            mPriceLabels[k]->SetText(LocaleTable::Format(texts.GetText("Price: $%d", 8), price));
         mPriceLabels[k]->SetSize(150, 16);
         mPriceLabels[k]->SetVisible(true);
         const bool affordable = family != nullptr && family->GetMoney() >= price && n != 0;

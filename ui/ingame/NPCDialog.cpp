@@ -1,7 +1,5 @@
 #include "ui/ingame/NPCDialog.h"
 
-#include <cstdio>
-
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "game/core/CharacterMessageSender.h"
@@ -119,9 +117,8 @@ bool NPCDialog::Open(int cost, int npcId, bool alreadyExtorted, bool extortPossi
     mOpcode = opcode;
     mTalkerId = talkerId;
 
-    char text[128];
-    std::snprintf(text, sizeof(text), LocaleTable::Get().GetText("Cost: $%d", 8).c_str(), cost);
-    mCost->SetText(text);
+    // The format comes from the language file: checked against the cost first.
+    mCost->SetText(LocaleTable::Format(LocaleTable::Get().GetText("Cost: $%d", 8), cost));
 
     mExtort->SetVisible(extortPossible && !alreadyExtorted);
     mAlreadyExtorted->SetVisible(extortPossible && alreadyExtorted);

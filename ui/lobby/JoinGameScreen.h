@@ -75,6 +75,8 @@ public:
     int GetSortColumn() const { return mSortColumn; }
     ScrollBar* GetScrollBar() const { return mScrollBar; }
     ScrollArea* GetList() const { return mList; }
+    // The full-screen container of the browser's widgets.
+    Container* GetScreen() const { return mScreen; }
     // Moves the list to the scroll bar's position.
     void OnScroll(float position);
     bool IsSortAscending() const { return mSortAscending; }

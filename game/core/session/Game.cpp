@@ -780,6 +780,8 @@ void Game::QuitWhenStepsPlayed()
 
 void Game::Update()
 {
+    if (gLauncherInterface != nullptr)
+        gLauncherInterface->UpdateOnlineChat();
     if (g_pWorld == nullptr)
         return;
 
@@ -1067,6 +1069,8 @@ void Game::StopGame()
     FreePathDebugMarkers();
     World::StopUpdating();
     mStopped = true;
+    if (gLauncherInterface != nullptr)
+        gLauncherInterface->LeaveOnlineChatGame();
 }
 
 int Game::ClientNetworkCallback(Network::Message event, Network::Player* player, const char* data, unsigned int size)

@@ -655,7 +655,7 @@ TEST(GameStartProcessesTest, HostAndClientPlayTheSampleCityInStep)
         EXPECT_EQ(output.find("did not load"), std::string::npos) << output;
         EXPECT_EQ(SessionTest::PeerLines(output, "CITY"), std::vector<std::string>({"24 20"})) << output;
         // Every machine makes every building's top at game start.
-        EXPECT_EQ(SessionTest::PeerLines(output, "TOPS"), std::vector<std::string>({"28 84"})) << output;
+        EXPECT_EQ(SessionTest::PeerLines(output, "TOPS"), std::vector<std::string>({"30 90"})) << output;
         ASSERT_EQ(SessionTest::PeerLines(output, "FINAL").size(), 1u) << output;
         EXPECT_EQ(SessionTest::PeerLines(output, "FINAL")[0], SessionTest::PeerLines(run.output[0], "FINAL")[0]);
     }
@@ -684,7 +684,7 @@ TEST(GameStartProcessesTest, OneGamePlayedTwiceIsTheSameAtEveryStep)
     for (size_t i = 0; i < first.size(); ++i)
         ASSERT_EQ(again[i], first[i]) << "step line " << i;
     EXPECT_EQ(SessionTest::PeerLines(output, "CITY").size(), 2u) << output;
-    EXPECT_EQ(SessionTest::PeerLines(output, "TOPS"), std::vector<std::string>({"28 84", "28 84"})) << output;
+    EXPECT_EQ(SessionTest::PeerLines(output, "TOPS"), std::vector<std::string>({"30 90", "30 90"})) << output;
     const std::vector<std::string> finals = SessionTest::PeerLines(output, "FINAL");
     ASSERT_EQ(finals.size(), 2u) << output;
     EXPECT_EQ(finals[1], finals[0]);

@@ -54,6 +54,7 @@ TEST_F(SampleCityFamiliesTest, EveryBuildingOfTheCityIsMadeFromItsProperties)
     const std::map<EBuildingType, int> expected = {
         {EBuildingType::SAFEHOUSE_1, 4},   {EBuildingType::RESIDENTIAL_NICE, 4}, {EBuildingType::POLICESTATION, 1},
         {EBuildingType::RESTAURANT_1, 1}, {EBuildingType::PAWN_SHOP, 3},    {EBuildingType::CHURCH_CATHOLIC, 1},
+        {EBuildingType::ARMSDEALER_1, 1},
     };
     EXPECT_EQ(types, expected);
 
@@ -134,7 +135,7 @@ namespace
 TEST_F(SampleCityFamiliesTest, EveryBuildingClaimsItsOwnTiles)
 {
     Load();
-    ASSERT_EQ(gBuildings.size(), 14u);
+    ASSERT_EQ(gBuildings.size(), 15u);
     int claimed = 0;
     for (Building* building : gBuildings)
     {

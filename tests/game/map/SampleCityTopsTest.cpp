@@ -51,8 +51,8 @@ TEST_F(SampleCityTopsTest, EveryBuildingGetsItsTopAndTheGeneratorEndsAtTheGolden
                 EXPECT_GE(root->mLevelObjects[level], 0) << "windows level " << level;
             EXPECT_EQ(root->GetWallFloors(), 3);
         }
-    // Fourteen buildings, each a front and a back part.
-    EXPECT_EQ(roots, 28);
+    // Fifteen buildings, each a front and a back part.
+    EXPECT_EQ(roots, 30);
     EXPECT_EQ(corners, 1);
 
     // The window rows of the whole city, drawn in the order rows then columns:
@@ -103,10 +103,10 @@ TEST_F(SampleCityTopsTest, RootsGiveTheirDropShadowAndGroundLayersOthersNothing)
             EXPECT_FLOAT_EQ(placed.m[i], expected.m[i]);
         grounds += building->GetGroundLayer(placed) != nullptr ? 1 : 0;
     }
-    EXPECT_EQ(roots, 28);
+    EXPECT_EQ(roots, 30);
     // The fronts but the corner shop have a ground layer; the back parts
     // stand on their front's.
-    EXPECT_EQ(grounds, 13);
+    EXPECT_EQ(grounds, 14);
 }
 
 } // namespace

@@ -470,10 +470,10 @@ TEST_F(TileMapFileTest, TheSampleCityLoadsWithItsBuildingsLampAndHelpers)
         buildings += tile->mKind == 1 ? 1 : 0;
         turned += tile->mKind == 1 && tile->mOwner == nullptr && tile->mRotation != 0 ? 1 : 0;
     }
-    // Fourteen buildings, each a front and a back part of four tiles, the
-    // police station's of six; nine of them turned, each with two roots.
-    EXPECT_EQ(buildings, 13 * 8 + 12) << "building tiles";
-    EXPECT_EQ(turned, 18);
+    // Fifteen buildings, each a front and a back part of four tiles, the
+    // police station's of six; ten of them turned, each with two roots.
+    EXPECT_EQ(buildings, 14 * 8 + 12) << "building tiles";
+    EXPECT_EQ(turned, 20);
     const std::vector<TileForeignObject>& foreign = city.GetTile(VX::Vec2i(11, 5))->mForeignObjects;
     ASSERT_EQ(foreign.size(), 1u) << "the lamp reaches over the border";
     EXPECT_EQ(foreign[0].mSource, VX::Vec2i(10, 5));

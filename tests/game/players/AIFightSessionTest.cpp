@@ -92,6 +92,10 @@ TEST(AIFightSessionTest, ComputerFamiliesFightAlikeOnEveryMachineAndInTheReplay)
     for (int f = 0, lost = 0; f < 8 && in >> lost; ++f)
         total += lost;
     EXPECT_GT(total, 0) << hurt[0];
+    // The first hit came in the same step on both machines.
+    const std::vector<std::string> firstHit = SessionTest::PeerLines(run.output[0], "FIRSTHIT");
+    ASSERT_EQ(1u, firstHit.size()) << run.output[0];
+    EXPECT_EQ(firstHit, SessionTest::PeerLines(run.output[1], "FIRSTHIT"));
 
     // The capos of the computer families gained their experience orders,
     // alike on both machines.
@@ -128,6 +132,7 @@ TEST(AIFightSessionTest, ComputerFamiliesFightAlikeOnEveryMachineAndInTheReplay)
         ASSERT_EQ(host.at(step), again.at(step)) << "the replay's world parts at step " << step;
     }
     EXPECT_EQ(hurt, SessionTest::PeerLines(replay.output[0], "HURT"));
+    EXPECT_EQ(firstHit, SessionTest::PeerLines(replay.output[0], "FIRSTHIT"));
     EXPECT_EQ(leaders, SessionTest::PeerLines(replay.output[0], "LEADERS"));
 }
 

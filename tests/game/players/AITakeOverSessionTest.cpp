@@ -126,22 +126,32 @@ GameSeen PlayAndCheck(int game)
     if (seen.mTakenAt < 0)
         return seen;
 
-    // The shop's store manager agreed to it in the step it changed hands:
-    // the family pays him (line 24) or takes his share (line 23).
+    // The shop was talked for: its store manager agreed in the very step it
+    // changed hands (the family pays him, line 24, or takes his share, line
+    // 23), or he refused before (line 26) and the family took it after the
+    // fight with his hoodlums. Every answer is heard alike on both machines.
     std::vector<std::string> agreed;
+    std::vector<std::string> refusedBefore;
     std::string answers;
+    const std::vector<std::string> clientLines = SessionTest::PeerLines(run.output[1], "LINE");
     for (const std::string& line : SessionTest::PeerLines(run.output[0], "LINE"))
     {
         const std::vector<std::string> words = SessionTest::Words(line);
-        if (words.at(2) == "23" || words.at(2) == "24" || words.at(2) == "26")
-            answers += line + "\n";
-        if ((words.at(2) == "23" || words.at(2) == "24") && std::stoi(words.at(0)) == seen.mTakenAt)
-            agreed.push_back(line);
-    }
-    EXPECT_EQ(1u, agreed.size()) << listing << answers;
-    const std::vector<std::string> clientLines = SessionTest::PeerLines(run.output[1], "LINE");
-    for (const std::string& line : agreed)
+        const bool agree = words.at(2) == "23" || words.at(2) == "24";
+        const bool refuse = words.at(2) == "26";
+        if (!agree && !refuse)
+            continue;
+        answers += line + "\n";
         EXPECT_NE(clientLines.end(), std::find(clientLines.begin(), clientLines.end(), line)) << line;
+        const int step = std::stoi(words.at(0));
+        if (agree && step == seen.mTakenAt)
+            agreed.push_back(line);
+        if (refuse && step < seen.mTakenAt)
+            refusedBefore.push_back(line);
+    }
+    EXPECT_GE(1u, agreed.size()) << listing << answers;
+    EXPECT_TRUE(agreed.size() == 1u || !refusedBefore.empty())
+        << "a shop changed hands at step " << seen.mTakenAt << " with no talk\n" << listing << answers;
     return seen;
 }
 

@@ -225,6 +225,13 @@ TEST_F(ProfileMenuHeadlessRun, NewProfileIsNamedGivenAHeroAndDeleted)
                                  [&seen] {
                                      seen.profilesAtStart = gProfileListScreen->GetIdents().size();
                                      seen.firstIdent = gProfile->GetIdent();
+                                     // The program made this profile at its start, most often in the
+                                     // very second the new one will be made; the list orders profiles
+                                     // by their second of making, so the first is dated a minute back,
+                                     // as a player's older profile would be.
+                                     VX::IniFile* first = gProfile->GetIniFile();
+                                     first->SetValue("Profile", "Timestamp",
+                                                     first->GetIntValue("Profile", "Timestamp", 0) - 60);
                                  }});
         AddMenuClick(player, "new", 0, 1, [] { return true; });
         player.mSteps.push_back({"new profile", [&seen] {

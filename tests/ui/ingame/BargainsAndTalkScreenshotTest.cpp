@@ -1,18 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/Input.h"
-#include "engine/core/Timer.h"
-#include "engine/render/Matrix.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/TextureManager.h"
-#include "engine/ui/Container.h"
-#include "engine/ui/FontManager.h"
 #include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterVisual.h"
@@ -31,11 +22,9 @@
 #include "game/players/LocalPlayer.h"
 #include "game/units/Soldier.h"
 #include "tests/game/core/PopulationTestSupport.h"
-#include "tests/support/GlScreenshot.h"
+#include "tests/ui/ingame/HudScreenshotFixture.h"
 #include "tests/ui/ingame/ShopTestSupport.h"
-#include "ui/frontend/FontTable.h"
 #include "ui/frontend/MenuButton.h"
-#include "ui/frontend/UILayers.h"
 #include "ui/ingame/BuyWeaponsPanel.h"
 #include "ui/ingame/ChatBar.h"
 #include "ui/ingame/InGamePanels.h"
@@ -45,41 +34,22 @@
 
 namespace
 {
-struct Rgb
-{
-    int r, g, b;
-};
+using HudScreenshot::Rgb;
 
 // The store manager's dialog, the arms dealer's shop, the chat line, the
 // statistics window and the unlock notice on the OpenGL module with our own
 // pictures, fonts and figures, drawn and read back.
-class BargainsAndTalkScreenshotTest : public ::testing::Test
+class BargainsAndTalkScreenshotTest : public HudScreenshot::Fixture
 {
 protected:
     void SetUp() override
     {
-        if (!TestSupport::GlScreenshot::HaveDisplay())
-            GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-        mShot.reset(new TestSupport::GlScreenshot("bargainshot"));
-        std::filesystem::create_directory_symlink(std::string(TARNWICK_GAME_DIR) + "/data", "data");
-        ASSERT_TRUE(mShot->Start());
-        VX::Timer::Initialize();
-        VX::TextureManager::Initialize();
-        FontManager::SetBasePath("data/fonts/ansi");
-        FontManager::SetTextScale(1.0f);
-        LocaleTable::Get().SetLanguage("english");
-        gFontTable = FontTable::Load("data/user_interface/fonts.ini");
-        gRootContainer = new Container(nullptr, true);
-        gRootContainer->SetRelativeSize(1.0f, 1.0f);
-        UILayers::Create();
-        UILayers::ShowLayer(1);
-        ASSERT_TRUE(Input::Initalize());
-        gRenderer->GetScreenSize(&mWidth, &mHeight);
-        CharacterAnim::InitCharacters();
+        StartScreen("bargainshot", true);
+        if (!StartedScreen())
+            return;
         LoadCharacterProperties();
         WeaponRegistry::Initialize();
         LoadWeaponProperties();
-        mStarted = true;
 
         mWorld.reset(new World());
         g_pWorld = mWorld.get();
@@ -101,90 +71,36 @@ protected:
     }
     void TearDown() override
     {
-        if (!mStarted)
+        if (mStarted)
         {
-            if (mShot)
-                mShot->Finish();
-            return;
+            DeselectAllCharacters();
+            gUnlockNotice.Destroy();
+            gStatsScreen.Destroy();
+            gInGameChatBar.Destroy();
+            BuyWeaponsPanel::Destroy();
+            gNPCDialog.Destroy();
+            InGamePanels::Uninstall();
+            if (!mGunmanWeapons.empty())
+                const_cast<CharacterProperties*>(GetCharacterProperties(GUNMAN))->mAvailableWeapons = mGunmanWeapons;
+            DeleteFigures();
+            Building::DeleteAll();
+            mMap.reset();
+            StopWorld();
+            FreeWeaponProperties();
+            WeaponRegistry::Deinitialize();
+            UnloadCharacterProperties();
         }
-        DeselectAllCharacters();
-        gUnlockNotice.Destroy();
-        gStatsScreen.Destroy();
-        gInGameChatBar.Destroy();
-        BuyWeaponsPanel::Destroy();
-        gNPCDialog.Destroy();
-        InGamePanels::Uninstall();
-        if (!mGunmanWeapons.empty())
-            const_cast<CharacterProperties*>(GetCharacterProperties(GUNMAN))->mAvailableWeapons = mGunmanWeapons;
-        for (Character* character : mCharacters)
-        {
-            gCharacterTable[size_t(character->GetID())] = nullptr;
-            delete character;
-        }
-        Building::DeleteAll();
-        mMap.reset();
-        mWorld->Clear();
-        g_pWorld = nullptr;
-        mWorld.reset();
-        for (Family& family : gFamilies)
-            family.Init();
-        FreeWeaponProperties();
-        WeaponRegistry::Deinitialize();
-        UnloadCharacterProperties();
-        CharacterAnim::DeinitCharacters();
-        Input::Deinitialize();
-        UILayers::Destroy();
-        delete gFontTable;
-        gFontTable = nullptr;
-        delete gRootContainer;
-        gRootContainer = nullptr;
-        VX::TextureManager::Deinitialize();
-        VX::Timer::Deinitialize();
-        mShot->Finish();
+        StopScreen();
     }
 
     // A figure of the type standing idle at (x, z), in the table and the family.
     Soldier* Figure(ECharacterType type, int family, float x = 0.0f, float z = 0.0f)
     {
-        Soldier* character = new Soldier(type);
-        const int id = int(mCharacters.size());
-        if (gCharacterTable.size() <= size_t(id))
-            gCharacterTable.resize(size_t(id) + 1, nullptr);
-        gCharacterTable[size_t(id)] = character;
-        character->SetID(id);
-        character->SetFamily(&gFamilies[family]);
+        Soldier* character = AddFigure(new Soldier(type), family);
         character->SetPos(x, z);
-        CharacterAnim* set = CharacterAnim::GetCharacterAnim(character->GetType());
-        EXPECT_TRUE(set != nullptr);
-        if (set != nullptr)
-            character->GetVisual().mAnimState = set->GetState(CharacterAnim::GetStateID("IDLE"));
-        mCharacters.push_back(character);
         return character;
     }
 
-    void Draw()
-    {
-        mPixels.assign(size_t(mWidth) * size_t(mHeight) * 4, 0);
-        ASSERT_TRUE(gRenderer->BeginFrame());
-        gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 0));
-        Renderer::SetDefaultStates(gRenderer);
-        gRenderer->SetRenderState(0, 0);
-        VX::Matrix identity;
-        gRenderer->SetMatrix(&identity, Renderer::MATRIX_PROJECTION);
-        gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
-        gRootContainer->Draw(0, 0);
-        mShot->ReadPixels(mWidth, mHeight, mPixels.data());
-        gRenderer->EndFrame();
-    }
-    Rgb At(int x, int y) const
-    {
-        const unsigned char* p = &mPixels[(size_t(mHeight - 1 - y) * size_t(mWidth) + size_t(x)) * 4];
-        return Rgb{p[0], p[1], p[2]};
-    }
-    static bool Near(Rgb a, Rgb b, int tolerance)
-    {
-        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= tolerance;
-    }
     // The pixels of the rectangle that are not near the colour.
     int UnlikeIn(int x0, int y0, int x1, int y1, Rgb colour) const
     {
@@ -194,30 +110,9 @@ protected:
                 count += Near(At(x, y), colour, 30) ? 0 : 1;
         return count;
     }
-    int NearIn(int x0, int y0, int x1, int y1, Rgb colour, int tolerance) const
-    {
-        int count = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                count += Near(At(x, y), colour, tolerance) ? 1 : 0;
-        return count;
-    }
-    std::string Describe(int x, int y) const
-    {
-        const Rgb c = At(x, y);
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ") shows " + std::to_string(c.r) + ", " +
-               std::to_string(c.g) + ", " + std::to_string(c.b);
-    }
 
-    std::unique_ptr<TestSupport::GlScreenshot> mShot;
-    std::unique_ptr<World> mWorld;
     std::unique_ptr<PopulationTestSupport::ScopedMap> mMap;
-    std::vector<Character*> mCharacters;
-    std::vector<unsigned char> mPixels;
     std::vector<int> mGunmanWeapons;
-    int mWidth = 0;
-    int mHeight = 0;
-    bool mStarted = false;
 };
 
 const Rgb kCream{230, 235, 200};
@@ -246,7 +141,7 @@ TEST_F(BargainsAndTalkScreenshotTest, TheBargainShowsTheManagersFaceAndItsCardsA
     EXPECT_TRUE(Near(At(x0 + 352 + 10, y0 + 21 + 30), Rgb{30 * 230 / 255, 110 * 230 / 255, 50 * 230 / 255}, 40))
         << Describe(x0 + 362, y0 + 51);
     // The price in light blue under the cards.
-    EXPECT_GT(NearIn(x0 + 370, y0 + 167, x0 + 500, y0 + 200, kBlue, 60), 20);
+    EXPECT_GT(CountNear(x0 + 370, y0 + 167, x0 + 500, y0 + 200, kBlue, 60), 20);
     gNPCDialog.Show(false);
 
     // The chat line open over the HUD: its light blue rim 92 pixels above the
@@ -264,7 +159,7 @@ TEST_F(BargainsAndTalkScreenshotTest, TheBargainShowsTheManagersFaceAndItsCardsA
     EXPECT_GT(UnlikeIn(lx + 10, ly - 48, lx + 110, ly - 24, kBlack), 200) << "no button for Anna";
     EXPECT_GT(UnlikeIn(lx + 10, ly - 24, lx + 110, ly, kBlack), 200) << "no button for everybody";
     // Anna's caption in her green.
-    EXPECT_GT(NearIn(lx + 10, ly - 48, lx + 110, ly - 24, Rgb{48, 255, 48}, 80), 10);
+    EXPECT_GT(CountNear(lx + 10, ly - 48, lx + 110, ly - 24, Rgb{48, 255, 48}, 80), 10);
 }
 
 TEST_F(BargainsAndTalkScreenshotTest, TheShopTurnsThreeWeaponsForItsCustomers)
@@ -352,12 +247,12 @@ TEST_F(BargainsAndTalkScreenshotTest, TheStatisticsWindowAndTheNoticeShowAtTheir
     EXPECT_TRUE(Near(At(rx + 300, ry), kBlue, 40)) << Describe(rx + 300, ry);
     EXPECT_TRUE(Near(At(rx + 1, ry + 60), kBlue, 40)) << Describe(rx + 1, ry + 60);
     // The title's cream letters round (300, 30).
-    EXPECT_GT(NearIn(rx + 240, ry + 15, rx + 360, ry + 50, kCream, 60), 20);
+    EXPECT_GT(CountNear(rx + 240, ry + 15, rx + 360, ry + 50, kCream, 60), 20);
     // The rows in their families' colours: Vito and his ally first, then,
     // after the gap, Anna in green.
-    EXPECT_GT(NearIn(rx + 45, ry + 114, rx + 200, ry + 134, Rgb{255, 48, 48}, 90), 10) << "no red row";
-    EXPECT_GT(NearIn(rx + 45, ry + 136, rx + 200, ry + 156, Rgb{48, 48, 255}, 90), 10) << "no blue row";
-    EXPECT_GT(NearIn(rx + 45, ry + 178, rx + 200, ry + 198, Rgb{48, 255, 48}, 90), 10) << "no green row";
+    EXPECT_GT(CountNear(rx + 45, ry + 114, rx + 200, ry + 134, Rgb{255, 48, 48}, 90), 10) << "no red row";
+    EXPECT_GT(CountNear(rx + 45, ry + 136, rx + 200, ry + 156, Rgb{48, 48, 255}, 90), 10) << "no blue row";
+    EXPECT_GT(CountNear(rx + 45, ry + 178, rx + 200, ry + 198, Rgb{48, 255, 48}, 90), 10) << "no green row";
     gStatsScreen.Hide();
 
     // The notice over the whole screen: the night docks, the text and the button.
@@ -368,7 +263,7 @@ TEST_F(BargainsAndTalkScreenshotTest, TheStatisticsWindowAndTheNoticeShowAtTheir
     EXPECT_TRUE(Near(At(mWidth * 92 / 1024, mHeight * 352 / 768), Rgb{255, 200, 90}, 40))
         << Describe(mWidth * 92 / 1024, mHeight * 352 / 768);
     // The button's light blue caption in the lower right.
-    EXPECT_GT(NearIn(mWidth - 140, mHeight - 40, mWidth - 12, mHeight - 8, kBlue, 60), 10);
+    EXPECT_GT(CountNear(mWidth - 140, mHeight - 40, mWidth - 12, mHeight - 8, kBlue, 60), 10);
     // The unlock line's cream capitals near the top, centred.
-    EXPECT_GT(NearIn(mWidth / 2 - 200, 0, mWidth / 2 + 200, mHeight * 100 / 768 + 4, kCream, 60), 20);
+    EXPECT_GT(CountNear(mWidth / 2 - 200, 0, mWidth / 2 + 200, mHeight * 100 / 768 + 4, kCream, 60), 20);
 }

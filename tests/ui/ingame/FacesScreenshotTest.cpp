@@ -1,18 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/Input.h"
-#include "engine/core/Timer.h"
-#include "engine/render/Matrix.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/TextureManager.h"
-#include "engine/ui/Container.h"
-#include "engine/ui/FontManager.h"
 #include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterVisual.h"
@@ -24,10 +15,8 @@
 #include "game/players/InterfaceSelection.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Soldier.h"
-#include "tests/support/GlScreenshot.h"
 #include "tests/ui/ingame/FacesTestSupport.h"
-#include "ui/frontend/FontTable.h"
-#include "ui/frontend/UILayers.h"
+#include "tests/ui/ingame/HudScreenshotFixture.h"
 #include "ui/ingame/CharacterInfoPanel.h"
 #include "ui/ingame/CharacterPortrait.h"
 #include "ui/ingame/CharacterStatsWindow.h"
@@ -37,43 +26,19 @@
 
 namespace
 {
-struct Rgb
-{
-    int r, g, b;
-};
+using HudScreenshot::Rgb;
 
 // The leader bar, its hub, the info panel and the stats window on the OpenGL
 // module with our own pictures and figures, drawn and read back.
-class FacesScreenshotTest : public ::testing::Test
+class FacesScreenshotTest : public HudScreenshot::Fixture
 {
 protected:
     void SetUp() override
     {
-        if (!TestSupport::GlScreenshot::HaveDisplay())
-            GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-        mShot.reset(new TestSupport::GlScreenshot("facesshot"));
-        std::filesystem::create_directory_symlink(std::string(TARNWICK_GAME_DIR) + "/data", "data");
-        ASSERT_TRUE(mShot->Start());
-        VX::Timer::Initialize();
-        VX::TextureManager::Initialize();
-        FontManager::SetBasePath("data/fonts/ansi");
-        FontManager::SetTextScale(1.0f);
-        LocaleTable::Get().SetLanguage("english");
-        gFontTable = FontTable::Load("data/user_interface/fonts.ini");
-        gRootContainer = new Container(nullptr, true);
-        gRootContainer->SetRelativeSize(1.0f, 1.0f);
-        UILayers::Create();
-        UILayers::ShowLayer(1);
-        ASSERT_TRUE(Input::Initalize());
-        gRenderer->GetScreenSize(&mWidth, &mHeight);
-        CharacterAnim::InitCharacters();
-        mStarted = true;
-
-        mWorld.reset(new World());
-        g_pWorld = mWorld.get();
-        gHumanPlayer = new LocalPlayer();
-        mWorld->GetPlayerSetups().push_back(PlayerSetup("boss", 5, false, 0, 0, 0));
-        mWorld->AddPlayer("boss", false, true, false);
+        StartScreen("facesshot", true);
+        if (!StartedScreen())
+            return;
+        StartOnePlayerWorld();
         gGameTime.SetStepLength(64);
         gGameTime.SetStep(50);
         ASSERT_TRUE(FunctionBar::Init(5, -73));
@@ -85,105 +50,23 @@ protected:
     }
     void TearDown() override
     {
-        if (!mStarted)
+        if (mStarted)
         {
-            if (mShot)
-                mShot->Finish();
-            return;
+            DeselectAllCharacters();
+            gBossDetailViewId = -1;
+            FreeDrivingCaption();
+            gCharacterStatsWindow.Destroy();
+            CharacterInfoPanel::Destroy();
+            LeaderBar::Destroy();
+            HelpBar::Destroy();
+            FunctionBar::Destroy();
+            StopWorld();
         }
-        DeselectAllCharacters();
-        gBossDetailViewId = -1;
-        FreeDrivingCaption();
-        gCharacterStatsWindow.Destroy();
-        CharacterInfoPanel::Destroy();
-        LeaderBar::Destroy();
-        HelpBar::Destroy();
-        FunctionBar::Destroy();
-        for (Character* character : mCharacters)
-        {
-            gCharacterTable[size_t(character->GetID())] = nullptr;
-            delete character;
-        }
-        mWorld->Clear();
-        g_pWorld = nullptr;
-        mWorld.reset();
-        for (Family& family : gFamilies)
-            family.Init();
-        CharacterAnim::DeinitCharacters();
-        Input::Deinitialize();
-        UILayers::Destroy();
-        delete gFontTable;
-        gFontTable = nullptr;
-        delete gRootContainer;
-        gRootContainer = nullptr;
-        VX::TextureManager::Deinitialize();
-        VX::Timer::Deinitialize();
-        mShot->Finish();
+        StopScreen();
     }
 
     // A figure of the type standing idle, in the table and the family.
-    template <typename T> T* Figure(T* character)
-    {
-        const int id = int(mCharacters.size());
-        if (gCharacterTable.size() <= size_t(id))
-            gCharacterTable.resize(size_t(id) + 1, nullptr);
-        gCharacterTable[size_t(id)] = character;
-        character->SetID(id);
-        character->SetFamily(&gFamilies[0]);
-        CharacterAnim* set = CharacterAnim::GetCharacterAnim(character->GetType());
-        EXPECT_TRUE(set != nullptr);
-        if (set != nullptr)
-            character->GetVisual().mAnimState = set->GetState(CharacterAnim::GetStateID("IDLE"));
-        mCharacters.push_back(character);
-        return character;
-    }
-
-    void Draw()
-    {
-        mPixels.assign(size_t(mWidth) * size_t(mHeight) * 4, 0);
-        ASSERT_TRUE(gRenderer->BeginFrame());
-        gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 0));
-        Renderer::SetDefaultStates(gRenderer);
-        gRenderer->SetRenderState(0, 0);
-        VX::Matrix identity;
-        gRenderer->SetMatrix(&identity, Renderer::MATRIX_PROJECTION);
-        gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
-        gRootContainer->Draw(0, 0);
-        mShot->ReadPixels(mWidth, mHeight, mPixels.data());
-        gRenderer->EndFrame();
-    }
-    Rgb At(int x, int y) const
-    {
-        const unsigned char* p = &mPixels[(size_t(mHeight - 1 - y) * size_t(mWidth) + size_t(x)) * 4];
-        return Rgb{p[0], p[1], p[2]};
-    }
-    static bool Near(Rgb a, Rgb b, int tolerance)
-    {
-        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= tolerance;
-    }
-    // The pixels of the rectangle that are not near black.
-    int LitIn(int x0, int y0, int x1, int y1) const
-    {
-        int lit = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                lit += Near(At(x, y), Rgb{0, 0, 0}, 30) ? 0 : 1;
-        return lit;
-    }
-    std::string Describe(int x, int y) const
-    {
-        const Rgb c = At(x, y);
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ") shows " + std::to_string(c.r) + ", " +
-               std::to_string(c.g) + ", " + std::to_string(c.b);
-    }
-
-    std::unique_ptr<TestSupport::GlScreenshot> mShot;
-    std::unique_ptr<World> mWorld;
-    std::vector<Character*> mCharacters;
-    std::vector<unsigned char> mPixels;
-    int mWidth = 0;
-    int mHeight = 0;
-    bool mStarted = false;
+    template <typename T> T* Figure(T* character) { return AddFigure(character, 0); }
 };
 
 const Rgb kCream{230, 235, 200};

@@ -1,18 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Input.h"
 #include "engine/core/Timer.h"
-#include "engine/render/Matrix.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/TextureManager.h"
-#include "engine/ui/Container.h"
-#include "engine/ui/FontManager.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/PlayerSetup.h"
 #include "game/core/World.h"
@@ -21,9 +14,7 @@
 #include "game/players/InterfaceSelection.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
-#include "tests/support/GlScreenshot.h"
-#include "ui/frontend/FontTable.h"
-#include "ui/frontend/UILayers.h"
+#include "tests/ui/ingame/HudScreenshotFixture.h"
 #include "ui/ingame/CursorManager.h"
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/HelpBar.h"
@@ -41,43 +32,20 @@
 
 namespace
 {
-struct Rgb
-{
-    int r, g, b;
-};
+using HudScreenshot::Rgb;
 
 // The game view's HUD on the OpenGL module with our own pictures: one soldier
 // selected, a band being dragged, the cursor with the attack icon, the help
 // line and the function bar, drawn in one frame and read back.
-class HudScreenshotTest : public ::testing::Test
+class HudScreenshotTest : public HudScreenshot::Fixture
 {
 protected:
     void SetUp() override
     {
-        if (!TestSupport::GlScreenshot::HaveDisplay())
-            GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-        mShot.reset(new TestSupport::GlScreenshot("hudshot"));
-        std::filesystem::create_directory_symlink(std::string(TARNWICK_GAME_DIR) + "/data", "data");
-        ASSERT_TRUE(mShot->Start());
-        VX::Timer::Initialize();
-        VX::TextureManager::Initialize();
-        FontManager::SetBasePath("data/fonts/ansi");
-        FontManager::SetTextScale(1.0f);
-        LocaleTable::Get().SetLanguage("english");
-        gFontTable = FontTable::Load("data/user_interface/fonts.ini");
-        gRootContainer = new Container(nullptr, true);
-        gRootContainer->SetRelativeSize(1.0f, 1.0f);
-        UILayers::Create();
-        UILayers::ShowLayer(1);
-        ASSERT_TRUE(Input::Initalize());
-        gRenderer->GetScreenSize(&mWidth, &mHeight);
-        mStarted = true;
-
-        mWorld.reset(new World());
-        g_pWorld = mWorld.get();
-        gHumanPlayer = new LocalPlayer();
-        mWorld->GetPlayerSetups().push_back(PlayerSetup("boss", 5, false, 0, 0, 0));
-        mWorld->AddPlayer("boss", false, true, false);
+        StartScreen("hudshot", false);
+        if (!StartedScreen())
+            return;
+        StartOnePlayerWorld();
         ASSERT_TRUE(HelpBar::Init(5, -18));
         ASSERT_TRUE(FunctionBar::Init(5, -73));
         WorldInputOverlay::Init();
@@ -86,64 +54,27 @@ protected:
     }
     void TearDown() override
     {
-        if (!mStarted)
+        if (mStarted)
         {
-            if (mShot)
-                mShot->Finish();
-            return;
+            DeselectAllCharacters();
+            if (mSoldier != nullptr)
+            {
+                gCharacterTable[0] = nullptr;
+                delete mSoldier;
+            }
+            CursorManager::Destroy();
+            InGamePanels::Uninstall();
+            WorldInputOverlay::Destroy();
+            FunctionBar::Destroy();
+            HelpBar::Destroy();
+            StopWorld();
         }
-        DeselectAllCharacters();
-        if (mSoldier != nullptr)
-        {
-            gCharacterTable[0] = nullptr;
-            delete mSoldier;
-        }
-        CursorManager::Destroy();
-        InGamePanels::Uninstall();
-        WorldInputOverlay::Destroy();
-        FunctionBar::Destroy();
-        HelpBar::Destroy();
-        mWorld->Clear();
-        g_pWorld = nullptr;
-        mWorld.reset();
-        for (Family& family : gFamilies)
-            family.Init();
-        Input::Deinitialize();
-        UILayers::Destroy();
-        delete gFontTable;
-        gFontTable = nullptr;
-        delete gRootContainer;
-        gRootContainer = nullptr;
-        VX::TextureManager::Deinitialize();
-        VX::Timer::Deinitialize();
-        mShot->Finish();
+        StopScreen();
     }
 
-    void Draw()
-    {
-        mPixels.assign(size_t(mWidth) * size_t(mHeight) * 4, 0);
-        ASSERT_TRUE(gRenderer->BeginFrame());
-        gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 0));
-        Renderer::SetDefaultStates(gRenderer);
-        gRenderer->SetRenderState(0, 0);
-        VX::Matrix identity;
-        gRenderer->SetMatrix(&identity, Renderer::MATRIX_PROJECTION);
-        gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
-        gRootContainer->Draw(0, 0);
-        // As the engine draws it, after the widget tree.
-        CursorManager::DrawCursor(0.0f, 0.0f);
-        mShot->ReadPixels(mWidth, mHeight, mPixels.data());
-        gRenderer->EndFrame();
-    }
-    Rgb At(int x, int y) const
-    {
-        const unsigned char* p = &mPixels[(size_t(mHeight - 1 - y) * size_t(mWidth) + size_t(x)) * 4];
-        return Rgb{p[0], p[1], p[2]};
-    }
-    static bool Near(Rgb a, Rgb b, int tolerance)
-    {
-        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= tolerance;
-    }
+    // As the engine draws it, after the widget tree.
+    void DrawAfterTheWidgets() override { CursorManager::DrawCursor(0.0f, 0.0f); }
+
     // Where a widget stands: the HUD layer counts negative places from the far edge.
     void PlaceOf(VX::Widget* widget, int* x, int* y) const
     {
@@ -161,13 +92,7 @@ protected:
         return false;
     }
 
-    std::unique_ptr<TestSupport::GlScreenshot> mShot;
-    std::unique_ptr<World> mWorld;
     Mafioso* mSoldier = nullptr;
-    std::vector<unsigned char> mPixels;
-    int mWidth = 0;
-    int mHeight = 0;
-    bool mStarted = false;
 };
 } // namespace
 

@@ -132,18 +132,22 @@ inline void Watch()
 class DrivenShell : public InterfaceShell
 {
 public:
-    explicit DrivenShell(std::function<void(MenuDriver&)> script) : mScript(std::move(script)) {}
+    explicit DrivenShell(std::function<void(MenuDriver&)> script, double deadlineSeconds = 300.0)
+        : mScript(std::move(script)), mDeadline(deadlineSeconds)
+    {
+    }
     bool PrePlayLoop() override
     {
         if (!mDriver)
         {
-            mDriver.reset(new MenuDriver(gRootContainer, 300.0));
+            mDriver.reset(new MenuDriver(gRootContainer, mDeadline));
             gRootContainer->SetChildPosition(mDriver.get(), 0, 0, -1000000);
             mScript(*mDriver);
         }
         return InterfaceShell::PrePlayLoop();
     }
     std::function<void(MenuDriver&)> mScript;
+    double mDeadline;
     std::unique_ptr<MenuDriver> mDriver;
 };
 
@@ -289,6 +293,22 @@ inline void ScreenPlaceOf(VX::Widget* widget, int* x, int* y)
     widget->GetAbsolutePosition(x, y);
     *x = *x < 0 ? *x + width : *x;
     *y = *y < 0 ? *y + height : *y;
+}
+
+// A left click in the middle of a HUD widget once it shows.
+inline void ClickWidget(MenuDriver& driver, const std::string& what, std::function<VX::Widget*()> finder)
+{
+    driver.ClickAt(what, [finder](int* x, int* y) {
+        VX::Widget* widget = finder();
+        if (widget == nullptr || !MenuDriver::IsShown(widget))
+            return false;
+        int width = 0, height = 0;
+        ScreenPlaceOf(widget, x, y);
+        widget->GetSize(&width, &height);
+        *x += width / 2;
+        *y += height / 2;
+        return true;
+    }, 0);
 }
 
 inline bool OverHudPanel(int x, int y)

@@ -69,21 +69,6 @@ Family* LocalFamilyRecord()
     return gHumanPlayer != nullptr ? gHumanPlayer->GetFamily() : nullptr;
 }
 
-void ClickWidget(MenuDriver& driver, const std::string& what, std::function<VX::Widget*()> finder)
-{
-    driver.ClickAt(what, [finder](int* x, int* y) {
-        VX::Widget* widget = finder();
-        if (widget == nullptr || !MenuDriver::IsShown(widget))
-            return false;
-        int width = 0, height = 0;
-        ScreenPlaceOf(widget, x, y);
-        widget->GetSize(&width, &height);
-        *x += width / 2;
-        *y += height / 2;
-        return true;
-    }, 0);
-}
-
 void PlayTheCampaign(MenuDriver& driver, TalkPlay& play)
 {
     MenuDriver::Pointer sdl;

@@ -4,20 +4,11 @@
 // with a live portrait and a scrolling text, and the single-player pause menu.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/IniFile.h"
-#include "engine/core/Input.h"
-#include "engine/core/Timer.h"
-#include "engine/render/Matrix.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/TextureManager.h"
-#include "engine/ui/Container.h"
-#include "engine/ui/FontManager.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollBar.h"
 #include "game/characters/CharacterAnim.h"
@@ -32,9 +23,8 @@
 #include "game/players/LocalPlayer.h"
 #include "game/units/Soldier.h"
 #include "tests/support/GlScreenshot.h"
+#include "tests/ui/ingame/HudScreenshotFixture.h"
 #include "tests/ui/ingame/RunningContracts.h"
-#include "ui/frontend/FontTable.h"
-#include "ui/frontend/UILayers.h"
 #include "ui/ingame/InGameLobby.h"
 #include "ui/ingame/InformationDialog.h"
 #include "ui/ingame/SplashScreen.h"
@@ -43,144 +33,55 @@
 
 namespace
 {
-struct Rgb
-{
-    int r, g, b;
-};
+using HudScreenshot::Rgb;
 
 const Rgb kCream{230, 235, 200};
 const Rgb kBlue{0, 210, 255};
 const Rgb kOrange{255, 150, 0};
 const Rgb kGold{211, 179, 88};
 
-class TalkScreenshotTest : public ::testing::Test
+class TalkScreenshotTest : public HudScreenshot::Fixture
 {
 protected:
     void SetUp() override
     {
-        if (!TestSupport::GlScreenshot::HaveDisplay())
-            GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-        mShot.reset(new TestSupport::GlScreenshot("talkshot"));
-        std::filesystem::create_directory_symlink(std::string(TARNWICK_GAME_DIR) + "/data", "data");
-        ASSERT_TRUE(mShot->Start());
-        VX::Timer::Initialize();
-        VX::TextureManager::Initialize();
-        FontManager::SetBasePath("data/fonts/ansi");
-        FontManager::SetTextScale(1.0f);
-        LocaleTable::Get().SetLanguage("english");
-        gFontTable = FontTable::Load("data/user_interface/fonts.ini");
-        gRootContainer = new Container(nullptr, true);
-        gRootContainer->SetRelativeSize(1.0f, 1.0f);
-        UILayers::Create();
-        UILayers::ShowLayer(1);
-        ASSERT_TRUE(Input::Initalize());
-        gRenderer->GetScreenSize(&mWidth, &mHeight);
-        CharacterAnim::InitCharacters();
-        mStarted = true;
-
-        mWorld.reset(new World());
-        g_pWorld = mWorld.get();
-        gHumanPlayer = new LocalPlayer();
-        mWorld->GetPlayerSetups().push_back(PlayerSetup("boss", 5, false, 0, 0, 0));
-        mWorld->AddPlayer("boss", false, true, false);
-        gHumanPlayer->SetFamily(0);
+        StartScreen("talkshot", true);
+        if (!StartedScreen())
+            return;
+        StartOnePlayerWorld();
         gGameTime.SetStepLength(64);
         gGameTime.SetStep(50);
+        gHumanPlayer->SetFamily(0);
     }
     void TearDown() override
     {
-        if (!mStarted)
+        if (mStarted)
         {
-            if (mShot)
-                mShot->Finish();
-            return;
+            gSplashScreen.Destroy();
+            gInformationDialog.Destroy();
+            gTelephoneView.Destroy();
+            gTelephoneView.Reset();
+            gInGameLobby.Destroy();
+            WinLose::Destroy();
+            mServer.reset();
+            if (gMapIniFile != nullptr)
+                VX::IniFile::Close(gMapIniFile);
+            gMapIniFile = nullptr;
+            StopWorld();
+            delete gHumanPlayer;
+            gHumanPlayer = nullptr;
         }
-        gSplashScreen.Destroy();
-        gInformationDialog.Destroy();
-        gTelephoneView.Destroy();
-        gTelephoneView.Reset();
-        gInGameLobby.Destroy();
-        WinLose::Destroy();
-        mServer.reset();
-        if (gMapIniFile != nullptr)
-            VX::IniFile::Close(gMapIniFile);
-        gMapIniFile = nullptr;
-        for (Character* character : mCharacters)
-        {
-            gCharacterTable[size_t(character->GetID())] = nullptr;
-            delete character;
-        }
-        mWorld->Clear();
-        g_pWorld = nullptr;
-        mWorld.reset();
-        delete gHumanPlayer;
-        gHumanPlayer = nullptr;
-        for (Family& family : gFamilies)
-            family.Init();
-        CharacterAnim::DeinitCharacters();
-        Input::Deinitialize();
-        UILayers::Destroy();
-        delete gFontTable;
-        gFontTable = nullptr;
-        delete gRootContainer;
-        gRootContainer = nullptr;
-        VX::TextureManager::Deinitialize();
-        VX::Timer::Deinitialize();
-        mShot->Finish();
+        StopScreen();
     }
 
     void Draw(const char* png)
     {
-        mPixels.assign(size_t(mWidth) * size_t(mHeight) * 4, 0);
-        ASSERT_TRUE(gRenderer->BeginFrame());
-        gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 0));
-        Renderer::SetDefaultStates(gRenderer);
-        gRenderer->SetRenderState(0, 0);
-        VX::Matrix identity;
-        gRenderer->SetMatrix(&identity, Renderer::MATRIX_PROJECTION);
-        gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
-        gRootContainer->Draw(0, 0);
-        mShot->ReadPixels(mWidth, mHeight, mPixels.data());
-        gRenderer->EndFrame();
+        Fixture::Draw();
         // Kept beside the run for a look at what was checked.
         TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/testwork/" + png + ".tga", mWidth, mHeight, mPixels.data());
     }
-    Rgb At(int x, int y) const
-    {
-        const unsigned char* p = &mPixels[(size_t(mHeight - 1 - y) * size_t(mWidth) + size_t(x)) * 4];
-        return Rgb{p[0], p[1], p[2]};
-    }
-    static bool Near(Rgb a, Rgb b, int tolerance)
-    {
-        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= tolerance;
-    }
-    int CountNear(int x0, int y0, int x1, int y1, Rgb colour, int tolerance) const
-    {
-        int count = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                count += Near(At(x, y), colour, tolerance) ? 1 : 0;
-        return count;
-    }
-    int LitIn(int x0, int y0, int x1, int y1) const
-    {
-        return (x1 - x0) * (y1 - y0) - CountNear(x0, y0, x1, y1, Rgb{0, 0, 0}, 30);
-    }
-    std::string Describe(int x, int y) const
-    {
-        const Rgb c = At(x, y);
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ") shows " + std::to_string(c.r) + ", " +
-               std::to_string(c.g) + ", " + std::to_string(c.b);
-    }
 
-    std::unique_ptr<TestSupport::GlScreenshot> mShot;
-    std::unique_ptr<World> mWorld;
     std::unique_ptr<Server> mServer;
-    std::vector<Character*> mCharacters;
-    std::vector<unsigned char> mPixels;
-    int mWidth = 0;
-    int mHeight = 0;
-    bool mStarted = false;
 };
 } // namespace
 
@@ -240,15 +141,9 @@ TEST_F(TalkScreenshotTest, ARingingTelephoneShakesUnderItsTaskList)
 
 TEST_F(TalkScreenshotTest, TheDialogShowsALivePortraitAndAScrollingText)
 {
-    Soldier* speaker = new Soldier(GUNMAN);
-    gCharacterTable.resize(1, nullptr);
-    gCharacterTable[0] = speaker;
-    speaker->SetID(0);
-    speaker->SetFamily(&gFamilies[0]);
-    CharacterAnim* set = CharacterAnim::GetCharacterAnim(speaker->GetType());
-    ASSERT_NE(set, nullptr);
-    speaker->GetVisual().mAnimState = set->GetState(CharacterAnim::GetStateID("IDLE"));
-    mCharacters.push_back(speaker);
+    ASSERT_NE(CharacterAnim::GetCharacterAnim(GUNMAN), nullptr);
+    Soldier* speaker = AddFigure(new Soldier(GUNMAN), 0);
+    ASSERT_EQ(speaker->GetID(), 0);
 
     gInformationDialog.Init(false);
     ASSERT_TRUE(gInformationDialog.Begin(38, -1));

@@ -16,55 +16,14 @@
 
 #include "tests/support/GlScreenshot.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/lobby/ProgramPeers.h"
 
 namespace
 {
 namespace fs = std::filesystem;
-
-struct Peer
-{
-    std::string folder;
-    std::string arguments;
-    std::string renderer = "RendererNull.so";
-    int status = -1;
-    std::string output;
-};
-
-void PrepareFolder(const Peer& peer)
-{
-    const std::string game = TARNWICK_GAME_DIR;
-    fs::create_directories(peer.folder);
-    fs::create_directory_symlink(game + "/data", peer.folder + "/data");
-    fs::copy(game + "/Renderers", peer.folder + "/Renderers", fs::copy_options::recursive);
-    fs::copy(game + "/config", peer.folder + "/config", fs::copy_options::recursive);
-    TestSupport::WriteFile(peer.folder + "/config/rk.ini", "[UI]\nDev=1\n");
-    TestSupport::WriteFile(peer.folder + "/config/user.ini", "[Startup]\nSplashDelay=0\n");
-    TestSupport::WriteFile(peer.folder + "/config/system.ini",
-                           "[RendererFactory]\nUsedRendererDLL=Renderers\\" + peer.renderer + "\n");
-}
-
-// Every peer at once, each bounded in time by itself; the session port is
-// drawn so that another run on this machine keeps to its own.
-void RunPeers(std::vector<Peer>& peers)
-{
-    std::random_device random;
-    const int port = 24000 + static_cast<int>(random() % 20000);
-    std::vector<std::thread> machines;
-    for (Peer& peer : peers)
-    {
-        PrepareFolder(peer);
-        const std::string line = "cd " + peer.folder + " && TARNWICK_PROGRAM_DIR=" + peer.folder +
-                                 " TARNWICK_LOCK_DIR=" + peer.folder + "/lock TARNWICK_NET_PORT=" +
-                                 std::to_string(port) + " timeout 240 " + TARNWICK_BINARY_DIR +
-                                 "/tests/lobbypeer/lobbypeer " + peer.arguments + " > peer.log 2>&1";
-        Peer* self = &peer;
-        machines.emplace_back([line, self] { self->status = std::system(line.c_str()); });
-    }
-    for (std::thread& machine : machines)
-        machine.join();
-    for (Peer& peer : peers)
-        peer.output = TestSupport::ReadFile(peer.folder + "/peer.log");
-}
+using ProgramPeers::Peer;
+using ProgramPeers::RunPeers;
+using ProgramPeers::Tail;
 
 // step -> digest, as the peer wrote them.
 std::map<int, std::string> Steps(const std::string& folder)
@@ -76,11 +35,6 @@ std::map<int, std::string> Steps(const std::string& folder)
     while (in >> step >> digest)
         steps[step] = digest;
     return steps;
-}
-
-std::string Tail(const std::string& text)
-{
-    return text.size() > 6000 ? text.substr(text.size() - 6000) : text;
 }
 
 struct LanRun
@@ -108,7 +62,7 @@ void PlayLanGame(const LanRun& run)
         peers[1].renderer = "RendererOGL.so";
     peers[2].folder = root + "/twin";
     peers[2].arguments = "twin " + signals + password;
-    RunPeers(peers);
+    RunPeers(peers, "tests/lobbypeer/lobbypeer");
 
     const char* const roles[] = {"host", "player", "twin"};
     for (size_t i = 0; i < peers.size(); ++i)

@@ -8,6 +8,7 @@
 #include "game/core/Archive.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
+#include "game/units/Soldier.h"
 #include "game/units/civilians/CivilianBeauty.h"
 #include "game/units/civilians/Prospect.h"
 #include "game/units/workers/NPCStoreManager.h"
@@ -347,6 +348,74 @@ TEST_F(FamilySoldierOrdersTest, TheStoreManagersAnswerActsOnlyOnAStoreManager)
     EXPECT_EQ(mShop->GetOwner(), &gFamilies[0]) << "no hoodlum: the sale goes through";
     Command short_ = Order({FamilySoldier::ORDER_STORE_MANAGER_ANSWER, 0, keeper->GetID()});
     EXPECT_FALSE(capo->DispatchCommand(short_));
+}
+
+// The family's own arms dealer sells to its soldiers: a right click on him
+// from inside his shop opens the shop's panel on the local player's machine
+// and is done on every other; an unowned or a rival's dealer is no shop.
+TEST_F(FamilySoldierOrdersTest, TheOwnArmsDealerOpensHisShopToTheFamilysSoldiersInside)
+{
+    BusinessLevelProperties front;
+    front.mBuildingMapFile = "plan/front.cst";
+    front.mWalkMapFile = "plan/none.wmap";
+    BusinessProperties::Add(EBusinessType::ARMS_DEALER_1, 0, front);
+    front.mBuildingMapFile = "plan/back.cst";
+    BusinessProperties::Add(EBusinessType::GAMBLING_DEN_1, 0, front);
+    const int kNobody = -1;
+    const int kCursorShop = 3;
+    struct Case
+    {
+        const char* what;
+        int owner;
+        int unitFamily;
+        bool inside;
+        bool opens;
+        bool done;
+        bool queried;
+    };
+    const Case cases[] = {
+        {"own dealer, local soldier inside", 0, 0, true, true, true, true},
+        // Only the click asks that he stands inside; the order itself sells anywhere.
+        {"own dealer, local soldier in the street", 0, 0, false, true, true, false},
+        {"own dealer of the other machine's family", 1, 1, true, false, true, true},
+        {"unowned dealer", kNobody, 0, true, false, false, false},
+        {"rival's dealer", 1, 0, true, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NewGame(WorldTestSupport::PlainMap());
+        Building* dealer = MakeBuilding(EBuildingType::ARMSDEALER_1, VX::Vec2i(13, 1));
+        ASSERT_EQ(dealer->GetBusiness()->GetBusinessKind(), EBusinessKind::ARMSDEALER);
+        ShopKeeper* keeper = Own(new ShopKeeper(), At(dealer, 2.0f));
+        VX::Vec2f spot;
+        int heading = 0;
+        ASSERT_TRUE(dealer->GetBusiness()->AssignStoreManager(keeper, spot, heading));
+        if (c.owner != kNobody)
+            dealer->SetOwner(&gFamilies[c.owner]);
+        const VX::Vec2f street = dealer->LocalToWorld(VX::Vec2f(5.0f, -3.0f));
+        Soldier* buyer = Activate<Soldier>(GUNMAN, c.inside ? At(dealer, 4.0f) : street);
+        ASSERT_NE(buyer, nullptr);
+        buyer->SetFamily(&gFamilies[c.unitFamily]);
+        ASSERT_EQ(dealer->IsPointOutside(buyer->GetPos()), !c.inside);
+
+        int cursor = -1;
+        const bool queried = buyer->QueryCharacterCommand(keeper, 1, &cursor);
+        EXPECT_EQ(queried, c.queried);
+        if (c.queried)
+        {
+            EXPECT_EQ(cursor, kCursorShop);
+        }
+        UnitNotices::Clear();
+        Command click = Order({1, 0, keeper->GetID()});
+        const bool done = buyer->DispatchCommand(click);
+        if (c.done)
+        {
+            EXPECT_TRUE(done);
+        }
+        EXPECT_EQ(HasNotice("weapons " + std::to_string(keeper->GetID())), c.opens);
+        EXPECT_GT(keeper->GetHitPoints(), 0);
+    }
 }
 
 // Recruiting refuses without room for the unit and without its price.

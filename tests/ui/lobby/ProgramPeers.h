@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/TempFolder.h"
+
+// Real program processes of a multiplayer test, each in a game folder of its
+// own with its own instance lock, driven by one of the test peers.
+namespace ProgramPeers
+{
+
+struct Peer
+{
+    std::string folder;
+    std::string arguments;
+    std::string renderer = "RendererNull.so";
+    // Lines added to the peer's config/rk.ini.
+    std::string rkExtra;
+    int status = -1;
+    std::string output;
+};
+
+inline void PrepareFolder(const Peer& peer)
+{
+    namespace fs = std::filesystem;
+    const std::string game = TARNWICK_GAME_DIR;
+    fs::create_directories(peer.folder);
+    fs::create_directory_symlink(game + "/data", peer.folder + "/data");
+    fs::copy(game + "/Renderers", peer.folder + "/Renderers", fs::copy_options::recursive);
+    fs::copy(game + "/config", peer.folder + "/config", fs::copy_options::recursive);
+    TestSupport::WriteFile(peer.folder + "/config/rk.ini", "[UI]\nDev=1\n" + peer.rkExtra);
+    TestSupport::WriteFile(peer.folder + "/config/user.ini", "[Startup]\nSplashDelay=0\n");
+    TestSupport::WriteFile(peer.folder + "/config/system.ini",
+                           "[RendererFactory]\nUsedRendererDLL=Renderers\\" + peer.renderer + "\n");
+}
+
+// Every peer at once (program: its path under the build folder), each
+// bounded in time by itself; the session port is drawn so that another run
+// on this machine keeps to its own.
+inline void RunPeers(std::vector<Peer>& peers, const std::string& program)
+{
+    std::random_device random;
+    const int port = 24000 + static_cast<int>(random() % 20000);
+    std::vector<std::thread> machines;
+    for (Peer& peer : peers)
+    {
+        PrepareFolder(peer);
+        const std::string line = "cd " + peer.folder + " && TARNWICK_PROGRAM_DIR=" + peer.folder +
+                                 " TARNWICK_LOCK_DIR=" + peer.folder + "/lock TARNWICK_NET_PORT=" +
+                                 std::to_string(port) + " timeout 240 " + TARNWICK_BINARY_DIR + "/" + program + " " +
+                                 peer.arguments + " > peer.log 2>&1";
+        Peer* self = &peer;
+        machines.emplace_back([line, self] { self->status = std::system(line.c_str()); });
+    }
+    for (std::thread& machine : machines)
+        machine.join();
+    for (Peer& peer : peers)
+        peer.output = TestSupport::ReadFile(peer.folder + "/peer.log");
+}
+
+inline std::string Tail(const std::string& text)
+{
+    return text.size() > 6000 ? text.substr(text.size() - 6000) : text;
+}
+
+} // namespace ProgramPeers

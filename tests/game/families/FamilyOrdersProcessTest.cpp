@@ -10,23 +10,11 @@
 using SessionTest::PeerLines;
 using SessionTest::PeerRun;
 using SessionTest::RunPeers;
-
-namespace
-{
 // The words of an ORDERS line: step, capo, capo damage, lieutenant slots of
 // families 0 and 1, family 0's door, family 1's money, the contract's start,
 // family 2 dissolved, its buildings and soldiers, the capo's contract mode
 // and sum, then the scripts alive.
-std::vector<std::string> Words(const std::string& line)
-{
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    std::string word;
-    while (in >> word)
-        words.push_back(word);
-    return words;
-}
-} // namespace
+using SessionTest::Words;
 
 // Three families on two machines, each a process of its own on 127.0.0.1,
 // in the sample city. The client's family gives orders for family 0's

@@ -10,19 +10,7 @@
 using SessionTest::PeerLines;
 using SessionTest::PeerRun;
 using SessionTest::RunPeers;
-
-namespace
-{
-std::vector<std::string> Words(const std::string& line)
-{
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    std::string word;
-    while (in >> word)
-        words.push_back(word);
-    return words;
-}
-} // namespace
+using SessionTest::Words;
 
 // The sample city on two machines, each a process of its own on 127.0.0.1,
 // with a map that keeps its police honest. The evening comes at the first

@@ -157,7 +157,9 @@ private:
     // The mouse's own screen row, which the ray goes through.
     int mScreenY = 0;
     int mTopBand = 0;
-    double mLastKeyTime = 0.0;
+    // Long before any clock reading, so that the first key always counts,
+    // however soon after the start it comes.
+    double mLastKeyTime = -1.0e9;
     bool mPressMarkerOn = false;
     VX::Vec2i mPressStart;
     VX::Vec2i mPressEnd;

@@ -98,6 +98,13 @@ TEST_F(EditorViewportTest, ModeKeysWithinTheRepeatLimitChangeTheModeOnce)
     EXPECT_DOUBLE_EQ(10.33, viewport->GetLastKeyTime());
 }
 
+TEST_F(EditorViewportTest, TheFirstKeyCountsHoweverSoonAfterTheStartItComes)
+{
+    sClock = 0.01;
+    viewport->OnKeyDown(KEY_2, false, false, false);
+    EXPECT_EQ(EditorModeBar::MODE_TOP, Mode());
+}
+
 TEST_F(EditorViewportTest, F2GrowsTheMapUpToAHundredCells)
 {
     struct Case

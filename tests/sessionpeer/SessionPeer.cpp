@@ -38,6 +38,9 @@
 // of the speech events, a move to a point that is no number), so that orders
 // and the lines they make a character say travel through the lockstep. Every
 // machine loads the speech events from the current folder's data.
+// "household" (with "map"): the capo of family 0 courts, marries before the
+// church's priest and fathers a child who grows up; see HouseholdStory.h for
+// what every machine does and prints.
 // "clicks": every seventh step this machine's player right-clicks the ground
 // a few units from its capo with the capo selected, every other click a
 // double one, as the game view hands a click to the controller; each
@@ -246,6 +249,7 @@
 #include "game/players/InterfaceSelection.h"
 #include "game/players/LocalPlayer.h"
 #include "game/players/WorldInputTarget.h"
+#include "HouseholdStory.h"
 
 using Clock = std::chrono::steady_clock;
 using VX::Network;
@@ -285,6 +289,11 @@ bool gFight = false;
 bool gShowComputers = false;
 // "armed": the shipped weapon properties are loaded.
 bool gArmed = false;
+// "household": the capo's household is founded in the game.
+bool gHousehold = false;
+HouseholdStory gHouseholdStory;
+// This machine replays a recording: the orders come from it alone.
+bool gReplaying = false;
 int gShots = 0;
 int gShotsSeen = 0;
 
@@ -1411,6 +1420,8 @@ void NoteStepSent()
     }
     if (gPolice)
         WatchThePolice(step);
+    if (gHousehold)
+        gHouseholdStory.Step(step, !gReplaying && gGame != nullptr && gGame->mLocalSlot == 0);
     std::printf("DIGEST %d %08x\n", step, g_pWorld->GetDigest());
     std::printf("CHARS %d %08x\n", step, CharactersDigest());
     for (int id : gActiveCharacterIDs)
@@ -1632,6 +1643,7 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
     gLinesSeen.clear();
     gCars = Cars{gCars.mOn, -1, -1, -1};
     gBlasts = Blasts{gBlasts.mOn, {}, false};
+    gHouseholdStory.Reset();
     gCapoOrdersUntil = capoOrders ? steps - 30 : -1;
     gClicksUntil = gClicks ? steps - 30 : -1;
     gHotKeysUntil = gHotKeys ? steps - 30 : -1;
@@ -1927,6 +1939,7 @@ int Replay(Game& game, int steps, const std::string& file, Clock::time_point dea
         VX::gNetwork->NotifyClient(Network::EV_GAME_DATA, VX::gNetwork->GetHostingPlayer(), lobby.data(),
                                    static_cast<unsigned int>(lobby.size()));
         server->PlayRecording(file.c_str());
+        gReplaying = true;
         if (!PlayGame(game, steps, false, false, false, deadline))
             result = 4;
     }
@@ -1985,6 +1998,7 @@ int main(int argc, char** argv)
         gBargain = Option(argc, argv, "bargain") != nullptr;
         gCars.mOn = Option(argc, argv, "cars") != nullptr;
         gBlasts.mOn = Option(argc, argv, "blasts") != nullptr;
+        gHousehold = Option(argc, argv, "household") != nullptr;
         if (Option(argc, argv, "brawl") != nullptr || gWar.mOn)
         {
             gBrawl.mOn = !gWar.mOn;
@@ -2016,7 +2030,7 @@ int main(int argc, char** argv)
     gPeople = Option(argc, argv, "people") != nullptr;
     gPolice = Option(argc, argv, "police") != nullptr;
     gSameLocal = Option(argc, argv, "samelocal") != nullptr;
-    if ((gFamilyScenario || gPeople || gPolice || gBargain) && !BusinessProperties::Load(nullptr))
+    if ((gFamilyScenario || gPeople || gPolice || gBargain || gHousehold) && !BusinessProperties::Load(nullptr))
         return 68;
     // What the launcher's loading does before any game: the order blocks and
     // the speech events.

@@ -43,7 +43,7 @@ void TellLocal(const Family* family, const char* key)
 } // namespace
 
 Priest::Priest(ECharacterType visualType)
-    : NPCStoreManagerSeam(NPCSTOREMANAGER, NPCSTOREMANAGER), mBlessingPhase(-1), mRitualStartTime(-1),
+    : NPCStoreManager(NPCSTOREMANAGER), mBlessingPhase(-1), mRitualStartTime(-1),
       mNextMoneyMessageTime(-1), mWeddingPhase(-1), mWeddingFamily(-1)
 {
     Type = PRIEST;

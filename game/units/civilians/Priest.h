@@ -2,12 +2,14 @@
 
 #include <list>
 
-#include "game/units/civilians/NPCStoreManagerSeam.h"
+#include "game/units/workers/NPCStoreManager.h"
 
 // The man who runs a church. He blesses family soldiers for money, which
 // softens the blows they take for three minutes, and he marries a capo to
 // his bride. Through his abilities he also blesses or curses single units.
-class Priest : public NPCStoreManagerSeam
+// He is the church's store manager: he keeps its place and meets blows and
+// conversion as one, but calls no hoodlums and manages nothing.
+class Priest : public NPCStoreManager
 {
 public:
     // What IsBusy is asked about: a wedding, a blessing, or either.

@@ -128,8 +128,9 @@ void Spouse::StopWhereSheStands()
 
 void Spouse::ComeBack()
 {
+    // Only put back: showing the visual would also select her for this
+    // machine's player, whoever's wife she is, on every machine.
     SetPos(miPreMatePosition.x, miPreMatePosition.y);
-    mVisual.Show(true);
 }
 
 void Spouse::UpdateMating(Character* capo)

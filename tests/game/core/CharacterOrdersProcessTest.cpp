@@ -86,8 +86,6 @@ TEST(CharacterOrdersProcessTest, ACityPlayedTwiceDrawnOrNotChoosesTheSameLines)
 {
     TestSupport::TempFolder folder("ordercity");
     SessionTest::PrepareCityFolder();
-    // The capo the orders talk through is the world's own start boss.
-    SessionTest::UseBuiltInStartUnits();
     PeerRun run = RunPeers({"host 300 0 map=city.ini twice drawn orders"});
     const std::string& output = run.output[0];
     ASSERT_EQ(run.status[0], 0) << output;

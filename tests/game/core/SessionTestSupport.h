@@ -560,6 +560,22 @@ inline std::vector<std::string> Words(const std::string& line)
     return words;
 }
 
+// The lines of the word, at least that many in the reference output, stand
+// alike in every other output, line by line.
+inline void ExpectLinesAlike(const std::string& reference, const std::vector<std::string>& others,
+                             const std::string& word, int atLeast)
+{
+    const std::vector<std::string> lines = PeerLines(reference, word);
+    ASSERT_GE(lines.size(), static_cast<size_t>(atLeast)) << reference;
+    for (const std::string& output : others)
+    {
+        const std::vector<std::string> other = PeerLines(output, word);
+        ASSERT_EQ(other.size(), lines.size()) << output;
+        for (size_t i = 0; i < lines.size(); ++i)
+            ASSERT_EQ(other[i], lines[i]) << "the " << word << " lines part at line " << i;
+    }
+}
+
 // Two machines played without a fault and their host's recording replayed:
 // every machine and the replay hold the host's world digest after every step,
 // and the replay gives the host's synchronisation values at every step.
@@ -574,15 +590,7 @@ inline void ExpectMachinesAndReplayAlike(const PeerRun& session, const PeerRun& 
     }
     ASSERT_EQ(replay.status[0], 0) << replay.output[0];
     const std::string& host = session.output[0];
-    const std::vector<std::string> digests = PeerLines(host, "DIGEST");
-    ASSERT_GE(digests.size(), static_cast<size_t>(steps - 1)) << host;
-    for (const std::string& output : {session.output[1], replay.output[0]})
-    {
-        const std::vector<std::string> other = PeerLines(output, "DIGEST");
-        ASSERT_EQ(other.size(), digests.size()) << output;
-        for (size_t step = 0; step < digests.size(); ++step)
-            ASSERT_EQ(other[step], digests[step]) << "the worlds part at step line " << step;
-    }
+    ExpectLinesAlike(host, {session.output[1], replay.output[0]}, "DIGEST", steps - 1);
     const std::vector<std::string> stepLines = PeerLines(host, "STEP");
     ASSERT_EQ(stepLines.size(), static_cast<size_t>(steps)) << host;
     EXPECT_EQ(PeerLines(replay.output[0], "STEP"), stepLines) << "the replay's synchronisation values differ";

@@ -5,8 +5,12 @@
 
 #include "game/core/World.h"
 #include "game/missions/ScriptManager.h"
+#include "game/core/Archive.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
 #include "game/units/Soldier.h"
 #include "game/units/civilians/CivilianBeauty.h"
+#include "game/units/civilians/Prospect.h"
 #include "game/units/workers/NPCStoreManager.h"
 #include "game/units/police/ChiefOfPolice.h"
 #include "tests/game/units/UnitGridSupport.h"
@@ -46,6 +50,43 @@ protected:
     {
         gFreeCharacterIDs.remove(id);
         gFreeCharacterIDs.push_back(id);
+    }
+
+    static const Building* BuildingAt(const VX::Vec2f& point)
+    {
+        const MapElement* element = gMap != nullptr ? gMap->GetElement(point) : nullptr;
+        return element != nullptr ? element->mBuilding : nullptr;
+    }
+
+    // A street point with street 5 units on either side of it along x.
+    static VX::Vec2f OnTheStreet()
+    {
+        for (float y = 0.5f; y < 200.0f; y += 1.0f)
+            for (float x = 5.5f; x < 200.0f; x += 1.0f)
+            {
+                const VX::Vec2f p(x, y);
+                if (gMap->GetElement(p) != nullptr && BuildingAt(p) == nullptr &&
+                    gMap->GetElement(VX::Vec2f(x + 5.0f, y)) != nullptr && BuildingAt(VX::Vec2f(x + 5.0f, y)) == nullptr &&
+                    BuildingAt(VX::Vec2f(x - 5.0f, y)) == nullptr)
+                    return p;
+            }
+        return VX::Vec2f(-1.0f, -1.0f);
+    }
+
+    // A prospect who asks the family for a favour, as his saved record
+    // brings him back: the asking state, the family, the time left, two kills.
+    Prospect* AskingProspect(int family, const VX::Vec2f& at)
+    {
+        Prospect* prospect = static_cast<Prospect*>(AddProspect(GUNMAN, at));
+        Archive out;
+        out << int(-1) << false << int(Prospect::FS_ASKINGFORFAVOR) << family << gGameTime.GetTime() + 30000 << false
+            << static_cast<unsigned int>(0) << int(2);
+        Civilian plain(CIVILIAN_MALE);
+        plain.Serialize(out);
+        Archive in(out.GetStoredBytes().data(), static_cast<int>(out.GetStoredBytes().size()));
+        prospect->DeSerialize(in);
+        prospect->SetPos(at.x, at.y);
+        return prospect;
     }
 };
 
@@ -119,6 +160,44 @@ TEST_F(FamilySoldierOrdersTest, EveryTalkNeedsTheSameBuildingAndTheTalkRange)
         }
         }
         EXPECT_EQ(talks, c.talks);
+        EXPECT_EQ(far, c.outOfReach);
+    }
+}
+
+// The prospect talks to the family he asks a favour of, within 4 units on
+// the same ground: both in the street counts, one in a shop and the other
+// outside does not; another family's unit is no talk at all.
+TEST_F(FamilySoldierOrdersTest, TheProspectTalksOnTheSameGroundToTheFamilyHeAsks)
+{
+    struct Case
+    {
+        bool street;
+        float distance;
+        bool capoInShop;
+        int favorFamily;
+        bool talks;
+        bool outOfReach;
+    };
+    const Case cases[] = {
+        {true, 4.0f, false, 0, true, false},  {true, 4.01f, false, 0, false, true},
+        {false, 4.0f, false, 0, true, false}, {false, 4.01f, false, 0, false, true},
+        {true, 2.0f, true, 0, false, true},   {true, 2.0f, false, 1, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.street ? "street" : "shop") + " at " + std::to_string(c.distance) +
+                     (c.capoInShop ? ", the capo in the shop" : "") + ", favour of family " +
+                     std::to_string(c.favorFamily));
+        NewGame(WorldTestSupport::PlainMap());
+        const VX::Vec2f there = c.street ? OnTheStreet() : At(mShop, 1.0f);
+        ASSERT_GE(there.x, 0.0f) << "the test map has a street";
+        const VX::Vec2f here = c.capoInShop ? At(mShop, 1.0f) : there + VX::Vec2f(c.distance, 0.0f);
+        FamilySoldier* capo = Capo(0, here);
+        Prospect* prospect = AskingProspect(c.favorFamily, there);
+        ASSERT_EQ(prospect->GetFavorCycle(), Prospect::FS_ASKINGFORFAVOR);
+        ASSERT_EQ(BuildingAt(capo->GetPos()) == nullptr, c.street && !c.capoInShop);
+        bool far = false;
+        EXPECT_EQ(capo->CanTalkToProspect(prospect, &far), c.talks);
         EXPECT_EQ(far, c.outOfReach);
     }
 }

@@ -25,6 +25,7 @@
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/units/UnitNotices.h"
 #include "game/units/civilians/CivilianBeauty.h"
@@ -152,6 +153,37 @@ protected:
         for (const Character* soldier : family.GetSoldiers())
             record.household.push_back(static_cast<int>(soldier->GetType()));
         return record;
+    }
+
+    static const Building* BuildingAt(const VX::Vec2f& point)
+    {
+        const MapElement* element = gMap != nullptr ? gMap->GetElement(point) : nullptr;
+        return element != nullptr ? element->mBuilding : nullptr;
+    }
+
+    // A point on the building's floor beyond its door line and one inside
+    // it 1 to 3 units away; false when the floor has no such pair.
+    static bool DoorAndInside(const Building* building, VX::Vec2f& door, VX::Vec2f& inside)
+    {
+        std::vector<VX::Vec2f> doors;
+        std::vector<VX::Vec2f> insides;
+        for (float y = -5.0f; y <= 40.0f; y += 0.5f)
+            for (float x = -5.0f; x <= 40.0f; x += 0.5f)
+            {
+                const VX::Vec2f p = building->LocalToWorld(VX::Vec2f(x, y));
+                if (BuildingAt(p) != building)
+                    continue;
+                (building->IsOutsideDoor(p) ? doors : insides).push_back(p);
+            }
+        for (const VX::Vec2f& d : doors)
+            for (const VX::Vec2f& i : insides)
+                if (d.DistSquared(i) >= 1.0f && d.DistSquared(i) <= 9.0f)
+                {
+                    door = d;
+                    inside = i;
+                    return true;
+                }
+        return false;
     }
 
     // The household's story, or as much of it as came about.
@@ -318,5 +350,65 @@ TEST_F(HouseholdCityTest, CourtshipWeddingBirthAndGrowingUpPlayTheSameTwice)
         ASSERT_TRUE(first.steps[i] == second.steps[i]) << "apart at step " << first.steps[i].step;
     EXPECT_EQ(second.childType, first.childType);
     EXPECT_EQ(second.messages, first.messages);
+}
+
+// In the church, beyond its door line the capo cannot ask the priest to
+// marry them, nor can he when his bride stands there, though both are in
+// range: the click is out of reach. An allied capo's talk keeps the same rule
+// for the talker. Inside, both talks start.
+TEST_F(HouseholdCityTest, BeyondTheChurchDoorLineTheTalksAreOutOfReach)
+{
+    ASSERT_TRUE(Start());
+    Building* church = Church();
+    Priest* priest = ThePriest();
+    FamilySoldier* capo = dynamic_cast<FamilySoldier*>(gFamilies[0].GetCapo());
+    ASSERT_NE(church, nullptr);
+    ASSERT_NE(priest, nullptr);
+    ASSERT_NE(capo, nullptr);
+    VX::Vec2f door;
+    VX::Vec2f inside;
+    ASSERT_TRUE(DoorAndInside(church, door, inside)) << "the church's floor reaches beyond its door";
+    priest->SetPos(inside.x, inside.y);
+    if (Character* start = gFamilies[0].GetSpouse())
+    {
+        gFamilies[0].SetSpouse(nullptr);
+        mWorld->DeActivateCharacter(start->GetID(), false);
+    }
+    Spouse* bride = Spouse::AsSpouse(mWorld->ActivateCharacter(SPOUSE, nullptr, false, SPOUSESPORTY, -1));
+    ASSERT_NE(bride, nullptr);
+    bride->SetFamily(&gFamilies[0]);
+    bride->SetMarried(false);
+    gFamilies[0].SetSpouse(bride);
+    FamilySoldier* ally = dynamic_cast<FamilySoldier*>(gFamilies[1].GetCapo());
+    ASSERT_NE(ally, nullptr);
+    ally->SetAlliedBossScript("data/lua/test/allied.lua");
+    Family::MakeAlliance(0, 1);
+    struct Case
+    {
+        bool capoAtDoor;
+        bool brideAtDoor;
+        bool talks;
+    };
+    const Case cases[] = {{true, false, false}, {false, true, false}, {false, false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.capoAtDoor ? "the capo" : "") + (c.brideAtDoor ? "the bride" : "") +
+                     " at the door");
+        const VX::Vec2f at = c.capoAtDoor ? door : inside;
+        capo->SetPos(at.x, at.y);
+        const VX::Vec2f herAt = c.brideAtDoor ? door : inside;
+        bride->SetPos(herAt.x, herAt.y);
+        ally->SetPos(inside.x, inside.y);
+        bool far = false;
+        EXPECT_EQ(capo->CanTalkToPriest(priest, &far), c.talks);
+        EXPECT_EQ(far, !c.talks);
+        if (c.brideAtDoor)
+            continue;
+        far = false;
+        EXPECT_EQ(capo->CanTalkToAlliedBoss(ally, &far), c.talks) << "the allied capo";
+        EXPECT_EQ(far, !c.talks);
+    }
+    Family::BreakAlliance(0, 1);
+    Stop();
 }
 } // namespace

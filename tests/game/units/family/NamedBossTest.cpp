@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Network.h"
+#include "game/core/session/Server.h"
 #include "game/families/Family.h"
 #include "game/units/family/Dorsio.h"
 #include "game/units/family/Pelno.h"
@@ -179,6 +181,44 @@ TEST_F(NamedBossTest, PelnoOutsideASinglePlayerGameKeepsHisSecondLook)
     }
     pelno->SetVisualType(PELNO_1);
     EXPECT_EQ(pelno->GetVisualType(), PELNO_1);
+}
+
+// In a single-player game he is made in his first look, and in the first ten
+// steps the boss mode dresses him: a boss to serve gives the first numbered
+// look, none the second, any other mode leaves him as he is. A game hosted
+// for others changes nothing.
+TEST_F(NamedBossTest, PelnoInASinglePlayerGameDressesByTheBossModeInTheFirstSteps)
+{
+    struct Case
+    {
+        bool singlePlayer;
+        int step;
+        int bossMode;
+        ECharacterType made;
+        ECharacterType after;
+    };
+    const Case cases[] = {
+        {true, 3, 2, PELNO, PELNO_1},    {true, 3, 0, PELNO, PELNO_2},  {true, 3, 1, PELNO, PELNO},
+        {true, 9, 2, PELNO, PELNO_1},    {true, 10, 2, PELNO, PELNO},   {true, 10, 0, PELNO, PELNO},
+        {false, 3, 2, PELNO_2, PELNO_2}, {false, 3, 0, PELNO_2, PELNO_2},
+    };
+    ASSERT_TRUE(VX::Network::Initialize());
+    ASSERT_TRUE(VX::gNetwork->SetCarrier(VX::Network::CARRIER_LOOPBACK));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.singlePlayer ? "single player" : "hosted for others") + ", step " +
+                     std::to_string(c.step) + ", boss mode " + std::to_string(c.bossMode));
+        std::unique_ptr<Server> server(new Server());
+        ASSERT_TRUE(server->Host("Boss", c.singlePlayer));
+        Pelno* pelno = Boss<Pelno>(0);
+        EXPECT_EQ(pelno->GetVisualType(), c.made);
+        gGameTime.SetStep(c.step);
+        gFamilies[0].SetBossMode(c.bossMode);
+        pelno->Think();
+        EXPECT_EQ(pelno->GetVisualType(), c.after);
+        server.reset();
+    }
+    VX::Network::Deinitialize();
 }
 
 // He talks to the units his family's boss commands, only while a boss rules

@@ -69,6 +69,29 @@ TEST_F(PriestTest, HeCarriesTheBlessingAndTheCurseAndTakesTheChurchsLook)
     EXPECT_FALSE(mPriest->HandleCommand(move)) << "he takes no orders of his own";
 }
 
+// Blows and conversion meet him as the store manager he is: whoever hits
+// him learns from it, and a conversion that wins sends him out of play,
+// after which nothing touches him.
+TEST_F(PriestTest, HitsAndConversionMeetHimAsAStoreManager)
+{
+    // Not yet at work: on this floor the church has no place for him.
+    Priest* priest = new Priest(PRIEST);
+    WorldTestSupport::Insert(priest);
+    priest->SetPos(InChurch(2.0f).x, InChurch(2.0f).y);
+    ASSERT_FALSE(priest->IsDisappearing());
+    Soldier* attacker = Kneeling(0, InChurch(3.0f), false);
+    const float before = attacker->GetCombatXP();
+    EXPECT_FALSE(priest->TakeHit(10, attacker->GetID())) << "he lives through it";
+    EXPECT_EQ(priest->GetDamage(), 10);
+    EXPECT_GT(attacker->GetCombatXP(), before);
+    EXPECT_FALSE(priest->TryConvert(0, attacker->GetID())) << "no strength turns nobody";
+    EXPECT_FALSE(priest->IsDisappearing());
+    EXPECT_TRUE(priest->TryConvert(1000000, attacker->GetID()));
+    EXPECT_TRUE(priest->IsDisappearing());
+    EXPECT_FALSE(priest->TakeHit(10, attacker->GetID()));
+    EXPECT_EQ(priest->GetDamage(), 10) << "a priest on his way out takes no more";
+}
+
 // IsBusy(1) asks about a wedding, IsBusy(2) about a blessing, 3 either.
 TEST_F(PriestTest, BusyAnswersTheRitualsItIsAskedAbout)
 {

@@ -108,6 +108,7 @@ TEST_F(SpouseTest, TheBirthGivesTheChildTheBoostAndTheBonusOfAMatchingLook)
         EXPECT_EQ(mWife->GetMateState(), -1);
         EXPECT_EQ(mCapo->GetMateState(), -1);
         EXPECT_GT(mWife->GetPosX(), 0.0f) << "she is back where she hid";
+        EXPECT_FALSE(mWife->GetVisual().IsSelected()) << "coming back selects her for no player";
         EXPECT_EQ(mSafehouse->GetBusiness(), mSafehouse->GetBusiness());
     }
 }
@@ -149,6 +150,7 @@ TEST_F(SpouseTest, AnyOrderToTheCapoEndsTheHiddenPhaseOnBothSides)
     EXPECT_EQ(mWife->GetMateState(), -1);
     EXPECT_GT(mWife->GetPosX(), 0.0f);
     EXPECT_GT(mCapo->GetPosX(), 0.0f);
+    EXPECT_FALSE(mWife->GetVisual().IsSelected()) << "coming back selects her for no player";
 }
 
 // A child grows up in its own safehouse after its childhood, where a human

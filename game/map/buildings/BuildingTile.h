@@ -82,6 +82,8 @@ public:
 
     // Whether the building's top is taken off (asked of the root).
     bool IsOpened() { return Root()->mOpened; }
+    // Whether the inside is drawn: the top off and no ceiling over it.
+    bool IsInsideShown() { return Root()->mOpened && !Root()->mCeilingShown; }
     // The ground object's "ground" and "misc dropshadow" layers under the
     // object matrix (written to out); null on a tile that is not a root or
     // whose ground object is not loaded or lacks the layer.

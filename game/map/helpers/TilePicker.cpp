@@ -13,6 +13,7 @@
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/map/EditorState.h"
+#include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/sight/ExplorationSeams.h"
@@ -81,6 +82,20 @@ const Building* BuildingOfBusiness(const Business* business)
 }
 
 // Whether a world point lies on the building's footprint, in its own frame.
+// The business of the building a character stands in while its inside is
+// drawn (top off, no ceiling); null elsewhere.
+const Business* BusinessShownOpenAround(const Character* character)
+{
+    const MapElement* element = character != nullptr ? character->GetCurrentElement() : nullptr;
+    if (element == nullptr || element->mBuilding == nullptr || gMap == nullptr || gTileEngine == nullptr ||
+        element->mBuilding->IsPointOutside(character->GetPos()))
+        return nullptr;
+    Tile* tile = gTileEngine->GetTile(gMap->GetTilePos(character->GetPos()));
+    if (tile == nullptr || tile->mKind != 1 || !static_cast<BuildingTile*>(tile)->IsInsideShown())
+        return nullptr;
+    return BusinessOfBuilding(element->mBuilding);
+}
+
 bool IsOnFootprint(const Building* building, const VX::Vec2f& world)
 {
     if (building == nullptr)
@@ -227,9 +242,13 @@ void TilePicker::Pick(const RtsCamera& camera, const VX::Vec3f& direction)
     }
     Walk(start, end, o, d);
 
-    // A character more than 2 units behind a hit building body is hidden by it.
-    if (mResult.mBuildingFront.mDistance + 2.0f < mResult.mCharacterDistance ||
-        mResult.mBuildingBack.mDistance + 2.0f < mResult.mCharacterDistance)
+    // A character more than 2 units behind a hit building body is hidden by
+    // it, unless that body is the inside of his own building drawn open.
+    const Business* inside = BusinessShownOpenAround(mResult.mCharacter);
+    const auto hides = [this, inside](const TilePickEntry& body) {
+        return body.mDistance + 2.0f < mResult.mCharacterDistance && (inside == nullptr || body.mBusiness != inside);
+    };
+    if (hides(mResult.mBuildingFront) || hides(mResult.mBuildingBack))
     {
         mResult.mCharacter = nullptr;
         mResult.mCharacterDistance = -1.0f;

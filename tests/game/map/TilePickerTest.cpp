@@ -13,6 +13,7 @@
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/core/World.h"
+#include "game/map/buildings/BuildingTile.h"
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/logic/Map.h"
 #include "game/map/tiles/Tile.h"
@@ -318,6 +319,45 @@ TEST_F(TilePickerTest, CharacterMoreThanTwoUnitsBehindAHitBuildingIsNotPicked)
         EXPECT_NEAR(mPicker.GetResult().mBuildingBack.mDistance, kFigureDistance - c.mBehind, 1e-4f);
         EXPECT_EQ(mPicker.GetResult().mCharacter, c.mPicked ? figure : nullptr) << c.mBehind;
     }
+}
+
+TEST_F(TilePickerTest, CharacterInsideABuildingDrawnOpenIsPickedThroughItsOwnBody)
+{
+    // A shop on (10, 8) with the figure at its counter; its body is hit 2.5
+    // units before him. Drawn open (top off, no ceiling) he is seen through
+    // the opening; a ceiling, the top, or another building's body hides him.
+    BuildingTile* shopTile = new BuildingTile();
+    shopTile->SetTilePos(10, 8);
+    delete mEngine.mTiles[static_cast<size_t>(10 + 8 * kSize)];
+    mEngine.mTiles[static_cast<size_t>(10 + 8 * kSize)] = shopTile;
+    Element(10, 8)->mTile = shopTile;
+    Building* shop = new Building(EBuildingType::PAWN_SHOP, VX::Vec2i(10, 8));
+    Building* other = new Building(EBuildingType::PAWN_SHOP, VX::Vec2i(1, 1));
+    Element(10, 8)->mBuilding = shop;
+    Character* figure = Stand<Character0>(52.5f, 42.5f);
+    ASSERT_FALSE(shop->IsPointOutside(figure->GetPos()));
+    struct Case
+    {
+        bool mOpened, mCeiling, mOwnBody, mPicked;
+    } cases[] = {
+        {true, false, true, true},
+        {true, true, true, false},
+        {false, false, true, false},
+        {true, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        shopTile->mOpened = c.mOpened;
+        shopTile->mCeilingShown = c.mCeiling;
+        At(10, 7)->mReports = {
+            {PICK_BUILDING, kFigureDistance - 2.5f, (c.mOwnBody ? shop : other)->GetBusiness()}};
+        PickDown();
+        EXPECT_EQ(mPicker.GetResult().mCharacter, c.mPicked ? figure : nullptr)
+            << c.mOpened << c.mCeiling << c.mOwnBody;
+    }
+    At(10, 7)->mReports.clear();
+    Element(10, 8)->mBuilding = nullptr;
+    Building::DeleteAll();
 }
 
 TEST_F(TilePickerTest, DeadCharacterIsHitByASphereTwoUnitsLarger)

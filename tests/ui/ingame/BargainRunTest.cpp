@@ -335,40 +335,6 @@ void RightClickTheShopFloor(MenuDriver& driver, const std::string& why, Aim& aim
     ClickAtAim(driver, "right click on the shop's floor " + why, aim, 1);
 }
 
-// Open street before the shop's door, where the family sees into the shop.
-bool StreetBeforeTheShop(const Cast& cast, VX::Vec2f* point)
-{
-    VX::Vec2f door;
-    const Character* dealer = Character::FromID(cast.managerId);
-    if (dealer == nullptr)
-        return false;
-    cast.shop->GetDoorPosition(door);
-    const VX::Vec3f at(door.x, dealer->GetRenderPos().y, door.y);
-    int sx = 0, sy = 0;
-    if (FindOpenGround(at, point, &sx, &sy))
-        return true;
-    gRtsCamera->LookAt(at);
-    return false;
-}
-
-// The ground at the point under the mouse, nobody on it, and a right click.
-void RightClickTheGround(MenuDriver& driver, const std::string& what, Aim& aim, Cast& cast, VX::Vec2f& ground)
-{
-    HoverNear(
-        driver, what,
-        [&ground](VX::Vec3f* at) {
-            *at = VX::Vec3f(ground.x, 0.0f, ground.y);
-            return true;
-        },
-        [&ground]() {
-            const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
-            return pick != nullptr && pick->mCharacter == nullptr &&
-                   VX::Vec2f(pick->mSurfacePoint.x, pick->mSurfacePoint.z).Dist(ground) < 1.0f;
-        },
-        aim, cast);
-    ClickAtAim(driver, "right click on " + what, aim, 1);
-}
-
 bool CapoCanTalk(const Cast& cast)
 {
     FamilySoldier* capo = dynamic_cast<FamilySoldier*>(Character::FromID(cast.capoId));
@@ -393,24 +359,10 @@ void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
     // The capo goes to the dealer: out of reach the right click sends him
     // there, within reach it opens the bargain.
     Select(driver, "the capo", [&cast]() { return cast.capoId; }, aim, cast);
-    // First to the street before the shop, from where the family sees in.
-    driver.WaitFor("open street before the shop", [&cast, &floor]() { return StreetBeforeTheShop(cast, &floor); });
-    RightClickTheGround(driver, "the street before the shop", aim, cast, floor);
-    driver.WaitFor("the capo before the shop", [&cast, &floor]() {
-        const Character* capo = Character::FromID(cast.capoId);
-        return capo != nullptr && capo->GetPos().Dist(floor) < 2.0f;
-    });
-    // Through the door: from inside the family sees the dealer at his till.
-    HoverNear(
-        driver, "the shop's door",
-        [&cast](VX::Vec3f* at) {
-            VX::Vec2f door;
-            cast.shop->GetDoorPosition(door);
-            *at = VX::Vec3f(door.x, 1.0f, door.y);
-            return true;
-        },
-        [&cast]() { return gWorldInputTarget.mDoorBuildingId == cast.shopId; }, aim, cast);
-    ClickAtAim(driver, "right click on the shop's door", aim, 1);
+    // Into the shop: a right click on its floor, roof or not, walks him in
+    // through the door; from inside the family sees the dealer at his till.
+    // (The door itself takes orders only for the family's own buildings.)
+    RightClickTheShopFloor(driver, "for the capo", aim, cast, floor);
     driver.WaitFor("the capo in the shop", [&cast]() {
         const Character* capo = Character::FromID(cast.capoId);
         return capo != nullptr && BuildingUnder(capo) == cast.shop && !cast.shop->IsPointOutside(capo->GetPos());
@@ -552,8 +504,8 @@ protected:
 };
 } // namespace
 
-// Off until the game view picks the dealer and the shop's door for a capo
-// standing in the street before the shop: so far neither pick comes.
+// Off until the game view picks the dealer at his till for the capo standing
+// in the shop: the capo walks in, but the pick over the dealer stays empty.
 TEST_F(BargainRunTest, DISABLED_TheCapoExtortsAndTakesOverTheDealerWhoseShopArmsAGunmanAndTheRecordingReplaysAlike)
 {
     Lockstep played;

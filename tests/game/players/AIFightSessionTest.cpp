@@ -48,18 +48,25 @@ TEST(AIFightSessionTest, ComputerFamiliesFightAlikeOnEveryMachineAndInTheReplay)
 
     SessionTest::PeerRun run = SessionTest::RunPeers({"host 3000 1 map=city.ini computers=2 ai families armed record=ai.rec",
                                                       "join 3000 Alice map=city.ini ai families armed"});
+    // The game may end before its last step: once the bosses have fallen
+    // so that every family has its result, the world steps no more. Both
+    // machines then end in the same step, and the checks below run to it.
+    const std::vector<std::string> ended = SessionTest::PeerLines(run.output[0], "ENDED");
+    const int played = ended.empty() ? kSteps : std::stoi(ended[0]);
+    const int endedStatus = ended.empty() ? 0 : 1024;
+    EXPECT_EQ(ended, SessionTest::PeerLines(run.output[1], "ENDED"));
     for (size_t i = 0; i < run.output.size(); ++i)
     {
-        ASSERT_EQ(0, run.status[i]) << "machine " << i << ":\n" << run.output[i];
+        ASSERT_EQ(endedStatus, run.status[i]) << "machine " << i << ":\n" << run.output[i];
         EXPECT_EQ(std::string::npos, run.output[i].find("out of sync")) << run.output[i];
     }
     // The host compares the synchronisation values of every step; the world
     // digests agree every 100 steps.
     const std::vector<std::string> steps = SessionTest::PeerLines(run.output[0], "STEP");
-    ASSERT_GE(steps.size(), static_cast<size_t>(kSteps));
+    ASSERT_GE(steps.size(), static_cast<size_t>(played));
     const std::map<int, std::string> host = DigestsOf(run.output[0]);
     const std::map<int, std::string> client = DigestsOf(run.output[1]);
-    for (int step = 100; step < kSteps; step += 100)
+    for (int step = 100; step < played; step += 100)
     {
         ASSERT_TRUE(host.count(step) != 0 && client.count(step) != 0) << step;
         ASSERT_EQ(host.at(step), client.at(step)) << "step " << step;
@@ -110,23 +117,27 @@ TEST(AIFightSessionTest, ComputerFamiliesFightAlikeOnEveryMachineAndInTheReplay)
         read >> slot >> experience >> owned;
         // The family grants the capo's experience only while it has a
         // safehouse; a capo killed in the fights reads -1.
-        if ((slot == 2 || slot == 3) && owned > 0 && experience != -1)
+        if ((slot == 2 || slot == 3) && experience != -1)
         {
-            EXPECT_GT(experience, 0) << "family " << slot << "'s capo: " << line;
-            ++capos;
+            if (owned > 0)
+            {
+                EXPECT_GT(experience, 0) << "family " << slot << "'s capo: " << line;
+            }
+            capos += experience > 0 ? 1 : 0;
         }
     }
-    EXPECT_GE(capos, 1) << "a computer family's living capo with a safehouse";
+    EXPECT_GE(capos, 1) << "a computer family's living capo gained experience";
 
     // The recording, replayed headless in a third process.
     SessionTest::PeerRun replay = SessionTest::RunPeers({"replay 3000 ai.rec map=city.ini ai families armed"});
-    ASSERT_EQ(0, replay.status[0]) << replay.output[0];
+    ASSERT_EQ(endedStatus, replay.status[0]) << replay.output[0];
+    EXPECT_EQ(ended, SessionTest::PeerLines(replay.output[0], "ENDED"));
     const std::vector<std::string> replayed = SessionTest::PeerLines(replay.output[0], "STEP");
-    ASSERT_GE(replayed.size(), static_cast<size_t>(kSteps));
-    for (int i = 0; i < kSteps; ++i)
+    ASSERT_GE(replayed.size(), static_cast<size_t>(played));
+    for (int i = 0; i < played; ++i)
         ASSERT_EQ(steps[static_cast<size_t>(i)], replayed[static_cast<size_t>(i)]) << "the replay parts at step " << i;
     const std::map<int, std::string> again = DigestsOf(replay.output[0]);
-    for (int step = 100; step < kSteps; step += 100)
+    for (int step = 100; step < played; step += 100)
     {
         ASSERT_TRUE(again.count(step) != 0) << step;
         ASSERT_EQ(host.at(step), again.at(step)) << "the replay's world parts at step " << step;

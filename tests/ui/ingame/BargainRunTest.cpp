@@ -23,6 +23,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/System.h"
 #include "engine/render/RtsCamera.h"
+#include "engine/ui/Label.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterVisual.h"
@@ -350,24 +351,43 @@ bool GunmanInTheShop(const Cast& cast)
 
 void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
 {
-    StartRecordedSkirmish(driver, "bargain.rec");
+    // The family next door takes the shop behind its safehouse for itself
+    // when it plays: the player leaves that row without a computer. The two
+    // computers left are weak ones on one team, so that neither they nor the
+    // family put them out and end the game before the bargain is done.
+    StartRecordedSkirmish(driver, "bargain.rec", [](MenuDriver& lobby) {
+        lobby.Click("row 2's kind", []() { return LobbyShown() ? Lobby()->GetKindButton(2) : nullptr; });
+        lobby.ClickListItem("  NO CPU");
+        lobby.WaitFor("row 2 without a computer", []() {
+            return LobbyShown() && Lobby()->GetNameLabel(2)->GetText().compare(0, 2, "NO") == 0;
+        });
+        for (int row : {1, 3})
+        {
+            const std::string name = "row " + std::to_string(row);
+            lobby.Click(name + "'s kind", [row]() { return LobbyShown() ? Lobby()->GetKindButton(row) : nullptr; });
+            lobby.ClickListItem("  CPU-weak");
+            lobby.WaitFor(name + " a weak computer", [row]() {
+                return LobbyShown() && Lobby()->GetNameLabel(row)->GetText().compare(0, 5, "CPU-w") == 0;
+            });
+            lobby.Click(name + "'s team", [row]() { return LobbyShown() ? Lobby()->GetTeamButton(row) : nullptr; });
+            lobby.ClickListItem("  4");
+            lobby.WaitFor(name + " on team 4", [row]() {
+                return LobbyShown() && Lobby()->GetTeamLabel(row)->GetText() == "4";
+            });
+        }
+    });
     driver.WaitFor("the arms dealer at his till", [&cast]() { return FindTheDealer(cast); });
     driver.WaitFor("the family's capo", [&cast]() { return FindTheCapo(cast); });
     driver.Do("the money cheat typed", []() { VX::gSystem->ExecuteCommand(kMoneyCheat); });
     driver.WaitFor("the family's money", []() { return LocalFamilyRecord()->GetMoney() >= kCheatMoney; });
 
-    // The capo goes to the dealer: out of reach the right click sends him
-    // there, within reach it opens the bargain.
-    Select(driver, "the capo", [&cast]() { return cast.capoId; }, aim, cast);
-    // Into the shop: a right click on its floor, roof or not, walks him in
-    // through the door; from inside the family sees the dealer at his till.
+    // Into the shop: a right click on its floor, roof or not, walks the capo
+    // in through the door; from inside the family sees the dealer at his
+    // till, and the floor chosen is within talking reach of him, where a
+    // right click on the dealer opens the bargain.
     // (The door itself takes orders only for the family's own buildings.)
+    Select(driver, "the capo", [&cast]() { return cast.capoId; }, aim, cast);
     RightClickTheShopFloor(driver, "for the capo", aim, cast, floor);
-    driver.WaitFor("the capo in the shop", [&cast]() {
-        const Character* capo = Character::FromID(cast.capoId);
-        return capo != nullptr && BuildingUnder(capo) == cast.shop && !cast.shop->IsPointOutside(capo->GetPos());
-    });
-    RightClickTheDealer(driver, "in his shop", aim, cast);
     driver.WaitFor("the capo before the dealer", [&cast]() { return CapoCanTalk(cast); });
     RightClickTheDealer(driver, "to talk", aim, cast);
     driver.WaitFor("the bargain dialog", [&cast]() {
@@ -504,8 +524,8 @@ protected:
 };
 } // namespace
 
-// Off until the game view picks the dealer at his till for the capo standing
-// in the shop: the capo walks in, but the pick over the dealer stays empty.
+// Off until the right click on the dealer, with the talk cursor over him and
+// the capo in reach, opens the bargain in the drawn game.
 TEST_F(BargainRunTest, DISABLED_TheCapoExtortsAndTakesOverTheDealerWhoseShopArmsAGunmanAndTheRecordingReplaysAlike)
 {
     Lockstep played;
@@ -515,7 +535,7 @@ TEST_F(BargainRunTest, DISABLED_TheCapoExtortsAndTakesOverTheDealerWhoseShopArms
     std::map<int, ShopState> playedShop;
     played.onStep = [&playedShop, &cast](int step) { NoteShop(playedShop, step, cast); };
     Current() = &played;
-    DrivenShell shell([&cast, &aim, &floor](MenuDriver& driver) { Bargain(driver, cast, aim, floor); }, 500.0);
+    DrivenShell shell([&cast, &aim, &floor](MenuDriver& driver) { Bargain(driver, cast, aim, floor); }, 300.0);
     const int code = Run("RendererOGL.so", shell);
     Current() = nullptr;
 

@@ -188,9 +188,11 @@ inline bool PastThePreSimulation()
 }
 
 // The window's own mouse, the focus, then the skirmish started from the
-// lobby with the host's recording kept in the file; the driver goes on once
-// the game is past its pre-simulation.
-inline void StartRecordedSkirmish(MenuDriver& driver, const std::string& recording)
+// lobby (after the player's own choices there, if any) with the host's
+// recording kept in the file; the driver goes on once the game is past its
+// pre-simulation.
+inline void StartRecordedSkirmish(MenuDriver& driver, const std::string& recording,
+                                  std::function<void(MenuDriver&)> lobbyChoices = nullptr)
 {
     MenuDriver::Pointer sdl;
     sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
@@ -200,6 +202,8 @@ inline void StartRecordedSkirmish(MenuDriver& driver, const std::string& recordi
     driver.SetPointer(sdl);
     driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
     OpenTheLobby(driver);
+    if (lobbyChoices)
+        lobbyChoices(driver);
     driver.Do("record the game", [recording]() {
         Watch();
         gServer->StartRecording(recording.c_str());

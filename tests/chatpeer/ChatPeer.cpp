@@ -29,6 +29,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/frontend/DrivenShell.h"
 #include "ui/InterfaceShell.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
@@ -201,22 +202,6 @@ void AloneScript(MenuDriver& driver, const std::string& name)
     });
 }
 
-class DrivenShell : public InterfaceShell
-{
-public:
-    explicit DrivenShell(std::function<void(MenuDriver&)> script) : mScript(std::move(script)) {}
-    bool PrePlayLoop() override
-    {
-        if (!mDriver)
-        {
-            mDriver.reset(new MenuDriver(gRootContainer, 150.0));
-            mScript(*mDriver);
-        }
-        return InterfaceShell::PrePlayLoop();
-    }
-    std::function<void(MenuDriver&)> mScript;
-    std::unique_ptr<MenuDriver> mDriver;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -242,7 +227,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "chatpeer: unknown role %s\n", role.c_str());
         return 2;
     }
-    DrivenShell shell(script);
+    TestSupport::DrivenShell shell(script, 150.0);
     InterfaceShell::Install(&shell);
     char program[] = "tarnwick";
     char* args[] = {program, nullptr};

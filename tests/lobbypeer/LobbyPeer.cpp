@@ -36,6 +36,8 @@
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/frontend/DrivenShell.h"
+#include "tests/ui/frontend/WindowPointer.h"
 #include "ui/InterfaceShell.h"
 #include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/MainMenu.h"
@@ -110,22 +112,15 @@ void Type(MenuDriver& driver, const std::string& text)
     }
 }
 
-class DrivenShell : public InterfaceShell
+// The step notes go beside the driver.
+class NotingShell : public TestSupport::DrivenShell
 {
 public:
-    explicit DrivenShell(std::function<void(MenuDriver&)> script) : mScript(std::move(script)) {}
-    bool PrePlayLoop() override
-    {
-        if (!mDriver)
-        {
-            mDriver.reset(new MenuDriver(gRootContainer, 150.0));
-            mNotes.reset(new StepNotes(gRootContainer));
-            mScript(*mDriver);
-        }
-        return InterfaceShell::PrePlayLoop();
-    }
-    std::function<void(MenuDriver&)> mScript;
-    std::unique_ptr<MenuDriver> mDriver;
+    explicit NotingShell(std::function<void(MenuDriver&)> script) : DrivenShell(std::move(script), 150.0) {}
+
+private:
+    void DriverJoined() override { mNotes.reset(new StepNotes(gRootContainer)); }
+
     std::unique_ptr<StepNotes> mNotes;
 };
 
@@ -298,16 +293,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lobbypeer: unknown role %s\n", role.c_str());
         return 2;
     }
-    DrivenShell shell([script, window](MenuDriver& driver) {
+    NotingShell shell([script, window](MenuDriver& driver) {
         if (window)
-        {
-            MenuDriver::Pointer sdl;
-            sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
-            sdl.button = [](int button, bool down, int x, int y) {
-                TestSupport::SdlEventQueue::PushMouseButton(button, down, x, y);
-            };
-            driver.SetPointer(sdl);
-        }
+            driver.SetPointer(TestSupport::WindowPointer());
         script(driver);
     });
     if (role != "twin")

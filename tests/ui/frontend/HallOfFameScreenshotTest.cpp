@@ -62,12 +62,8 @@ protected:
     }
     void TearDown() override
     {
-        if (mStarted)
-        {
-            delete gHallOfFameMenu;
-            gHallOfFameMenu = nullptr;
-            MainMenu::Destroy();
-        }
+        delete gHallOfFameMenu;
+        gHallOfFameMenu = nullptr;
         StopScreen();
     }
 

@@ -39,8 +39,7 @@ protected:
         if (!StartedScreen())
             return;
         StartProfile();
-        ASSERT_TRUE(VX::Network::Initialize());
-        mNetwork = true;
+        StartNetwork();
         OpenMainMenu();
         if (!StartedScreen())
             return;
@@ -54,14 +53,12 @@ protected:
         if (mStarted)
         {
             FrontEndLobby::Install(false);
-            MainMenu::Destroy();
+            CloseMainMenu();
             delete mGame;
             gGame = nullptr;
             VX::IniFile::Close(gMapIniFile);
             gMapIniFile = nullptr;
         }
-        if (mNetwork)
-            VX::Network::Deinitialize();
         StopScreen();
     }
     void Open(int menu, int button)
@@ -73,7 +70,6 @@ protected:
     }
 
     Game* mGame = nullptr;
-    bool mNetwork = false;
 };
 } // namespace
 

@@ -17,12 +17,7 @@ protected:
         if (StartedScreen())
             gMainMenu->Update();
     }
-    void TearDown() override
-    {
-        if (mStarted)
-            MainMenu::Destroy();
-        StopScreen();
-    }
+    void TearDown() override { StopScreen(); }
 };
 } // namespace
 

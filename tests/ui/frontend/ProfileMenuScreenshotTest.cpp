@@ -40,12 +40,7 @@ protected:
         if (StartedScreen())
             gMainMenu->Update();
     }
-    void TearDown() override
-    {
-        if (mStarted)
-            MainMenu::Destroy();
-        StopScreen();
-    }
+    void TearDown() override { StopScreen(); }
 
     // Pixels in the rectangle brighter than `level` in every channel.
     int Bright(int x0, int y0, int x1, int y1, int level) const

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/Network.h"
 #include "engine/core/Timer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureManager.h"
@@ -67,11 +68,25 @@ void Fixture::StartProfile()
     gProfile = mProfile.get();
 }
 
+void Fixture::StartNetwork()
+{
+    mNetwork = VX::Network::Initialize();
+    ASSERT_TRUE(mNetwork);
+}
+
 void Fixture::OpenMainMenu()
 {
+    mMainMenu = true;
     ASSERT_TRUE(MainMenu::Build());
     MainMenu::Show(true);
     MainMenu::SkipOpening();
+}
+
+void Fixture::CloseMainMenu()
+{
+    if (mMainMenu)
+        MainMenu::Destroy();
+    mMainMenu = false;
 }
 
 void Fixture::StopScreen()
@@ -82,6 +97,10 @@ void Fixture::StopScreen()
             mShot->Finish();
         return;
     }
+    CloseMainMenu();
+    if (mNetwork)
+        VX::Network::Deinitialize();
+    mNetwork = false;
     if (gProfile == mProfile.get())
         gProfile = nullptr;
     mProfile.reset();

@@ -44,10 +44,16 @@ protected:
     // The current profile of the folder's config/user.ini (a new one without
     // it) in gProfile, until StopScreen.
     void StartProfile();
+    // The network layer, for the screens that search or announce games.
+    void StartNetwork();
     // The main menu built and shown with its opening over.
     void OpenMainMenu();
-    // The fixture's end, also after a skipped or failed start; what the test
-    // built on the screen (the main menu too) goes first.
+    // Destroys the main menu before the fixture's end, for the test's own
+    // parts that must go after it.
+    void CloseMainMenu();
+    // The fixture's end, also after a skipped or failed start: the main menu,
+    // the network, the profile, then the screen. What else the test built
+    // goes before.
     void StopScreen();
 
     // One frame of the root container read back; then what the test draws
@@ -82,5 +88,7 @@ private:
 
     bool mOwnTimer = false;
     bool mSteppedClock = false;
+    bool mNetwork = false;
+    bool mMainMenu = false;
 };
 } // namespace UiScreenshot

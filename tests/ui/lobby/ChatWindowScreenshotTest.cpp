@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/core/Network.h"
 #include "engine/render/RenderColor.h"
 #include "engine/ui/Container.h"
 #include "tests/ui/frontend/UiScreenshotFixture.h"
@@ -25,8 +24,7 @@ protected:
         if (!StartedScreen())
             return;
         StartProfile();
-        ASSERT_TRUE(VX::Network::Initialize());
-        mNetwork = true;
+        StartNetwork();
         OpenMainMenu();
         ASSERT_EQ(1024, mWidth);
         ASSERT_EQ(768, mHeight);
@@ -34,18 +32,11 @@ protected:
     void TearDown() override
     {
         if (mStarted)
-        {
             gGameSpyChat.Disconnect();
-            MainMenu::Destroy();
-        }
-        if (mNetwork)
-            VX::Network::Deinitialize();
         StopScreen();
     }
     // Pixels of the rectangle closer than 90 to the colour.
     int Count(int x0, int y0, int x1, int y1, Rgb colour) const { return CountNear(x0, y0, x1, y1, colour, 89); }
-
-    bool mNetwork = false;
 };
 } // namespace
 

@@ -40,7 +40,7 @@ protected:
     {
         if (mStarted)
         {
-            MainMenu::Destroy();
+            CloseMainMenu();
             gRenderOptions = mSavedOptions;
         }
         StopScreen();

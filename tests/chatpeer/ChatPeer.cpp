@@ -13,7 +13,6 @@
 // "back.txt". The processes meet through marker files in the signals folder.
 // Prints "DRIVER done" when the script ran through, else where it stuck.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,7 +25,6 @@
 #include "engine/ui/Label.h"
 #include "game/core/GameMain.h"
 #include "game/core/Profile.h"
-#include "platform/input/ScriptedInput.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/frontend/DrivenShell.h"
@@ -91,36 +89,13 @@ void WriteLines()
     TestSupport::WriteFile("chatlines.txt", out);
 }
 
-// DirectInput scan codes of the letters and the blank typed here.
-int ScanCode(char c)
-{
-    static const char* const rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static const int firsts[] = {0x10, 0x1E, 0x2C};
-    if (c == ' ')
-        return 0x39;
-    for (int r = 0; r < 3; ++r)
-    {
-        const char* at = std::strchr(rows[r], c);
-        if (at != nullptr)
-            return firsts[r] + static_cast<int>(at - rows[r]);
-    }
-    return 0;
-}
-
-void PressAndRelease(MenuDriver& driver, const std::string& what, int code)
-{
-    driver.Do("press " + what, [code]() { PlatformInput::ScriptedInput::PressKey(code); });
-    driver.Do("release " + what, [code]() { PlatformInput::ScriptedInput::ReleaseKey(code); });
-}
-
 // Key by key, one frame each, then Enter.
 void Say(MenuDriver& driver, const std::string& text)
 {
     driver.Click("the input line", []() { return Window() != nullptr ? Window()->GetInputBox() : nullptr; });
-    for (char c : text)
-        PressAndRelease(driver, std::string(1, c), ScanCode(c));
+    driver.Type(text);
     driver.WaitFor("the line typed", [text]() { return Window()->GetInputBox()->GetText() == text; });
-    PressAndRelease(driver, "Enter", ChatWindow::KEY_ENTER);
+    driver.PressAndRelease("Enter", ChatWindow::KEY_ENTER);
 }
 
 void OpenChat(MenuDriver& driver, const std::string& name)

@@ -32,7 +32,6 @@
 #include "game/core/Profile.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
-#include "platform/input/ScriptedInput.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/TempFolder.h"
@@ -87,31 +86,6 @@ private:
     int mLast = -1;
 };
 
-// DirectInput scan codes of the letters a password may hold here.
-int ScanCode(char c)
-{
-    static const char* const rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static const int firsts[] = {0x10, 0x1E, 0x2C};
-    for (int r = 0; r < 3; ++r)
-    {
-        const char* at = std::strchr(rows[r], c);
-        if (at != nullptr)
-            return firsts[r] + static_cast<int>(at - rows[r]);
-    }
-    return 0;
-}
-
-// Key by key, one frame each.
-void Type(MenuDriver& driver, const std::string& text)
-{
-    for (char c : text)
-    {
-        const int code = ScanCode(c);
-        driver.Do(std::string("press ") + c, [code]() { PlatformInput::ScriptedInput::PressKey(code); });
-        driver.Do(std::string("release ") + c, [code]() { PlatformInput::ScriptedInput::ReleaseKey(code); });
-    }
-}
-
 // The step notes go beside the driver.
 class NotingShell : public TestSupport::DrivenShell
 {
@@ -162,7 +136,7 @@ void HostScript(MenuDriver& driver, const std::string& password)
     if (!password.empty())
     {
         driver.Click("the password box", []() { return gCreateGameScreen->GetPasswordBox(); });
-        Type(driver, password);
+        driver.Type(password);
         driver.WaitFor("the password in its box", [password]() { return gCreateGameScreen->GetPassword() == password; });
     }
     driver.ClickCaption("LAN");
@@ -201,7 +175,7 @@ void FindAndJoin(MenuDriver& driver, const std::string& password)
     if (!password.empty())
     {
         driver.WaitFor("the password dialog", []() { return gPasswordDialog != nullptr; });
-        Type(driver, password);
+        driver.Type(password);
         driver.Click("OK", []() { return gPasswordDialog != nullptr ? gPasswordDialog->GetOkButton() : nullptr; });
     }
 }

@@ -96,9 +96,14 @@ TEST_F(OptionScreensScreenshotTest, EachScreenShowsItsPanelAndRows)
         }
         else
         {
-            // The first binding row of the list, below its group title.
-            const UiScreenshot::Rgb row = At(116 + 23 + 600, 204 + 10 + 80 + 10);
-            EXPECT_GE(row.r + row.g + row.b, 0);
+            // The first binding row of the list, below its group title: the
+            // action's name in the list's cyan, its key in green beside it,
+            // and nothing drawn past the key column.
+            const int rowTop = 204 + 92;
+            const int rowBottom = rowTop + 22;
+            EXPECT_GT(CountNear(156, rowTop, 496, rowBottom, {0, 210, 255}, 60), 300) << "action name";
+            EXPECT_GT(CountNear(500, rowTop, 640, rowBottom, {0, 255, 0}, 60), 100) << "key name";
+            EXPECT_EQ(0, CountNear(640, rowTop, 880, rowBottom, {0, 255, 0}, 60)) << "past the key column";
             // The green scroll thumb's column at the right edge of the panel.
             bool thumb = false;
             for (int y = 204 + 23; y < 204 + 244 && !thumb; ++y)

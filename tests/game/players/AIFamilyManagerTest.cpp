@@ -586,6 +586,80 @@ TEST_F(AIFamilyManagerTest, AMemberWaitsForGuardsUnlessMostAreNear)
     }
 }
 
+// A business that hoodlums hold is faced only with the guards for them: four,
+// or three strength a guard above the hoodlums'. Short of that the member
+// neither walks to its door nor, inside, talks to its keeper; he waits.
+TEST_F(AIFamilyManagerTest, HoodlumsAreFacedOnlyWithTheGuardsForThem)
+{
+    struct Case
+    {
+        const char* name;
+        bool held;
+        ECharacterType hoodlum;
+        int guards;
+        bool goes;
+    };
+    const Case cases[] = {
+        {"no hoodlum holds it, no guard", false, HOODLUM, 0, true},
+        {"a leader (2) against no guard", true, HOODLUMLEADER, 0, false},
+        {"a leader (2) against one guard (3)", true, HOODLUMLEADER, 1, true},
+        {"a hoodlum (3) against one guard (3)", true, HOODLUM, 1, false},
+        {"a hoodlum (3) against two guards (6)", true, HOODLUM, 2, true},
+    };
+    Leader(VX::Vec2f(250, 250));
+    int column = 10;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        column += 6;
+        Building* shop = Place(EBusinessKind::GENERAL, VX::Vec2i(column, 40));
+        if (c.held)
+        {
+            Mafioso* hoodlum = Unit(c.hoodlum);
+            ASSERT_NE(nullptr, hoodlum);
+            hoodlum->SetPos(Inside(*shop).x + 1.0f, Inside(*shop).y);
+            VX::Vec2f spot;
+            ASSERT_TRUE(shop->GetBusiness()->SetHoodlum(hoodlum, spot));
+        }
+        const VX::Vec2f street(shop->LocalToWorld(VX::Vec2f(5.0f, 5.0f)).x, 150.0f);
+        Mafioso* member = Leader(street, 0);
+        std::vector<Mafioso*> guards;
+        for (int i = 0; i < c.guards; ++i)
+            guards.push_back(Soldier(1, VX::Vec2f(street.x + 1.0f + static_cast<float>(i), street.y), GUNMAN));
+        Record();
+        NextScan();
+        mAI->GetDefenceManager().DefendCharacter(member->GetID(), 100.0f, true);
+        ASSERT_EQ(c.guards, mAI->GetDefenceManager().CountGuardsWithin(member->GetID(), 10000000.0f));
+        FamilyMemberTask& record = RecordOf(member);
+        record.mTask = FamilyMemberTask::TAKING_BIZ;
+        record.mTarget = shop->GetId();
+        record.mPhase = 0;
+        record.mRestart = true;
+        record.mPriority = 100.0f;
+
+        // In the street: off to the door, or not.
+        size_t before = Queued();
+        Manager().RunMemberTask(record);
+        EXPECT_EQ(c.goes ? 1u : 0u, OrdersOf(before, member, 0).size()) << "walks to the door";
+        EXPECT_EQ(FamilyMemberTask::TAKING_BIZ, record.mTask) << "waits, the task kept";
+
+        // Inside, guards at his side: the talk comes next, or he waits.
+        member->SetPos(Inside(*shop).x, Inside(*shop).y);
+        for (Mafioso* guard : guards)
+            guard->SetPos(Inside(*shop).x - 1.0f, Inside(*shop).y);
+        Manager().RunMemberTask(record);
+        EXPECT_EQ(c.goes ? 1 : 0, record.mPhase);
+        EXPECT_EQ(FamilyMemberTask::TAKING_BIZ, record.mTask);
+
+        // Done with: the guards and the member leave the next case alone.
+        mAI->GetDefenceManager().StopDefendingCharacter(member->GetID());
+        member->SetDamage(member->GetMaxHitPoints());
+        for (Mafioso* guard : guards)
+            guard->SetDamage(guard->GetMaxHitPoints());
+        gFamilies[1].SetCapoSotto(0, nullptr);
+    }
+}
+
 // Without hoodlums left and no fight going on, the fight phase starts its
 // round again: at 0 for a free take-over, at 50 for a purchase.
 TEST_F(AIFamilyManagerTest, AFightWithoutHoodlumsStartsTheRoundAgain)

@@ -121,11 +121,9 @@ private:
     // Hoodlums holding the building: their count, their strength summed.
     static int CountHoodlums(const Building& building, float& strength);
     bool InSafehouse(const Mafioso& member) const;
-    // Whether the member's guards are a match for the hoodlums holding the
-    // building, weighed as the take-over weighs them before its talk (four
-    // guards, or three strength a guard above the hoodlums'); true for a
-    // building no hoodlum holds.
-    bool CanFaceHoodlums(const Building& building, int member) const;
+    // Whether hoodlums hold the building and the member has no guard at all,
+    // so that he would face them alone.
+    bool WouldFaceHoodlumsAlone(const Building& building, int member) const;
     float Strength(const VX::Vec2f& at, float radius) const;
 
     std::vector<FamilyMemberTask> mMembers;

@@ -215,16 +215,15 @@ int AIFamilyManager::CountHoodlums(const Building& building, float& strength)
     return count;
 }
 
-bool AIFamilyManager::CanFaceHoodlums(const Building& building, int member) const
+bool AIFamilyManager::WouldFaceHoodlumsAlone(const Building& building, int member) const
 {
     Business* business = building.GetBusiness();
     if (business == nullptr || business->GetHoodlum() == nullptr)
-        return true;
+        return false;
     float strength = 0.0f;
     if (CountHoodlums(building, strength) == 0)
-        return true;
-    const int guards = mOwner->GetDefenceManager().CountGuardsWithin(member, 10000000.0f);
-    return guards >= 4 || 3.0f * static_cast<float>(guards) > strength;
+        return false;
+    return mOwner->GetDefenceManager().CountGuardsWithin(member, 10000000.0f) == 0;
 }
 
 void AIFamilyManager::TakeBusiness(FamilyMemberTask& record, Mafioso& member)
@@ -254,12 +253,12 @@ void AIFamilyManager::TakeBusiness(FamilyMemberTask& record, Mafioso& member)
     const bool mostlyNear = 2 * all / 3 < near;
     const MapElement* cell = member.GetCurrentElement();
     const bool inSafehouse = InSafehouse(member);
-    // Without the guards to face the hoodlums holding the business a member
-    // neither walks in nor talks to its keeper, however near his guards
-    // stand: the talk's refusal sets the hoodlums on him, and the fight after
-    // it finds no squad to send. He waits for them.
+    // Without a single guard a member would face the hoodlums holding the
+    // business alone: the guard distance of nobody is 0, so the weighing
+    // below would let him walk in and talk, the refusal sets the hoodlums on
+    // him and the fight after it finds no squad to send. He waits for a guard.
     const bool inside = cell != nullptr && cell->mBuilding == building && !building->IsOutsideDoor(member.GetPos());
-    const bool faced = CanFaceHoodlums(*building, id);
+    const bool alone = WouldFaceHoodlumsAlone(*building, id);
     if (enemies > 5.0f)
     {
         GiveUp(record);
@@ -274,7 +273,7 @@ void AIFamilyManager::TakeBusiness(FamilyMemberTask& record, Mafioso& member)
         if (phase == 0 || phase == 50)
         {
             const int guards = defence.CountGuardsWithin(id, 5.0f);
-            if (record.mHealingHitPoints < 0 && faced &&
+            if (record.mHealingHitPoints < 0 && !alone &&
                 (business == nullptr || business->GetHoodlum() == nullptr || reach < 5.0f || guards >= 4 ||
                  3.0f * static_cast<float>(guards) > hoodlumStrength))
                 ++record.mPhase;
@@ -344,7 +343,7 @@ void AIFamilyManager::TakeBusiness(FamilyMemberTask& record, Mafioso& member)
         else
             ++record.mPhase;
     }
-    else if ((reach > 8.0f && !mostlyNear) || !faced)
+    else if ((reach > 8.0f && !mostlyNear) || alone)
     {
         if (member.IsMoving())
             mOwner->SitDownAndHeal(id);

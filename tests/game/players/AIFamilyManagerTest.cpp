@@ -586,10 +586,12 @@ TEST_F(AIFamilyManagerTest, AMemberWaitsForGuardsUnlessMostAreNear)
     }
 }
 
-// A business that hoodlums hold is faced only with the guards for them: four,
-// or three strength a guard above the hoodlums'. Short of that the member
-// neither walks to its door nor, inside, talks to its keeper; he waits.
-TEST_F(AIFamilyManagerTest, HoodlumsAreFacedOnlyWithTheGuardsForThem)
+// A member with no guard at all does not face the hoodlums holding a business:
+// he neither walks to its door nor, inside, talks to its keeper. With guards
+// the usual weighing holds: the talk comes when the farthest guard is within
+// 5.0, even against hoodlums stronger than the guards, and not when he stands
+// farther off (in the street he then neither walks nor waits sitting down).
+TEST_F(AIFamilyManagerTest, AMemberDoesNotFaceHoodlumsAlone)
 {
     struct Case
     {
@@ -597,14 +599,17 @@ TEST_F(AIFamilyManagerTest, HoodlumsAreFacedOnlyWithTheGuardsForThem)
         bool held;
         ECharacterType hoodlum;
         int guards;
-        bool goes;
+        float off; // the guards' distance from the member
+        bool walks;
+        bool talks;
     };
     const Case cases[] = {
-        {"no hoodlum holds it, no guard", false, HOODLUM, 0, true},
-        {"a leader (2) against no guard", true, HOODLUMLEADER, 0, false},
-        {"a leader (2) against one guard (3)", true, HOODLUMLEADER, 1, true},
-        {"a hoodlum (3) against one guard (3)", true, HOODLUM, 1, false},
-        {"a hoodlum (3) against two guards (6)", true, HOODLUM, 2, true},
+        {"no hoodlum holds it, no guard", false, HOODLUM, 0, 0.0f, true, true},
+        {"a leader, no guard", true, HOODLUMLEADER, 0, 0.0f, false, false},
+        {"a hoodlum, no guard", true, HOODLUM, 0, 0.0f, false, false},
+        {"a hoodlum (strength 3), one guard at his side", true, HOODLUM, 1, 1.0f, true, true},
+        {"a hoodlum (strength 3), one guard 6 off (3 x 1)", true, HOODLUM, 1, 6.0f, false, false},
+        {"a hoodlum (strength 3), two guards 6 off (3 x 2)", true, HOODLUM, 2, 6.0f, false, true},
     };
     Leader(VX::Vec2f(250, 250));
     int column = 10;
@@ -625,7 +630,7 @@ TEST_F(AIFamilyManagerTest, HoodlumsAreFacedOnlyWithTheGuardsForThem)
         Mafioso* member = Leader(street, 0);
         std::vector<Mafioso*> guards;
         for (int i = 0; i < c.guards; ++i)
-            guards.push_back(Soldier(1, VX::Vec2f(street.x + 1.0f + static_cast<float>(i), street.y), GUNMAN));
+            guards.push_back(Soldier(1, VX::Vec2f(street.x, street.y + c.off), GUNMAN));
         Record();
         NextScan();
         mAI->GetDefenceManager().DefendCharacter(member->GetID(), 100.0f, true);
@@ -640,15 +645,17 @@ TEST_F(AIFamilyManagerTest, HoodlumsAreFacedOnlyWithTheGuardsForThem)
         // In the street: off to the door, or not.
         size_t before = Queued();
         Manager().RunMemberTask(record);
-        EXPECT_EQ(c.goes ? 1u : 0u, OrdersOf(before, member, 0).size()) << "walks to the door";
+        EXPECT_EQ(c.walks ? 1u : 0u, OrdersOf(before, member, 0).size()) << "walks to the door";
+        EXPECT_EQ(0u, OrdersOf(before, member, 24).size()) << "a resting member has nothing to wait sitting for";
         EXPECT_EQ(FamilyMemberTask::TAKING_BIZ, record.mTask) << "waits, the task kept";
 
-        // Inside, guards at his side: the talk comes next, or he waits.
-        member->SetPos(Inside(*shop).x, Inside(*shop).y);
+        // Inside, the guards as far from him: the talk comes next, or he waits.
+        const VX::Vec2f in = Inside(*shop);
+        member->SetPos(in.x, in.y);
         for (Mafioso* guard : guards)
-            guard->SetPos(Inside(*shop).x - 1.0f, Inside(*shop).y);
+            guard->SetPos(in.x, in.y + c.off);
         Manager().RunMemberTask(record);
-        EXPECT_EQ(c.goes ? 1 : 0, record.mPhase);
+        EXPECT_EQ(c.talks ? 1 : 0, record.mPhase);
         EXPECT_EQ(FamilyMemberTask::TAKING_BIZ, record.mTask);
 
         // Done with: the guards and the member leave the next case alone.

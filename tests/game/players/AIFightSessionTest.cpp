@@ -4,7 +4,9 @@
 // in a third process. Every machine and the replay agree at every step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -186,7 +188,7 @@ TEST(AIFightSessionTest, ComputerFamiliesFightAlikeOnEveryMachineAndInTheReplay)
 // The city as it ships: its set-up script starts every family (the boss and
 // two gunmen in the street before the safehouse), and the scenario leaves
 // the families' first buildings alone. The fight comes within two minutes
-// of game time and a computer family sends its squads at a rival.
+// of game time and a computer family takes a shop within the first.
 TEST(AIFightSessionTest, ComputerFamiliesFightFromTheCitysOwnStart)
 {
     TestSupport::TempFolder folder("ai_fight_shipped");
@@ -201,11 +203,31 @@ TEST(AIFightSessionTest, ComputerFamiliesFightFromTheCitysOwnStart)
     ASSERT_EQ(1u, firstHit.size()) << fight.run.output[0];
     EXPECT_LT(std::stoi(firstHit[0]), 120000 / 64) << "the first hit within two minutes";
 
-    ASSERT_EQ(2u, fight.Host("OPS").size()) << fight.run.output[0];
-    std::map<int, int> fought;
-    const int attackOrders = AttackOrders(fight, fought);
-    EXPECT_GE(fought[2] + fought[3], 1) << "a computer family fought";
-    EXPECT_GE(attackOrders, 1) << "a computer family's squad was sent at a rival";
+    // A computer family takes or extorts a shop of its own choosing within
+    // the first minute: a building that it did not hold once the scenario's
+    // gift of step 20 had gone again at step 21 ("HOLDS <step> <family>
+    // <owned> | <extorted>").
+    std::map<int, std::set<std::string>> start;
+    int gained = -1;
+    for (const std::string& line : fight.Host("HOLDS"))
+    {
+        std::istringstream in(line);
+        int step = 0, family = -1;
+        in >> step >> family;
+        if (family != 2 && family != 3)
+            continue;
+        std::set<std::string> held;
+        for (std::string word; in >> word;)
+            if (word != "|")
+                held.insert(word);
+        if (step <= 21)
+            start[family] = held;
+        else if (gained < 0 && std::any_of(held.begin(), held.end(),
+                                           [&](const std::string& b) { return start[family].count(b) == 0; }))
+            gained = step;
+    }
+    ASSERT_GE(gained, 0) << "a computer family took a shop";
+    EXPECT_LT(gained, 60000 / 64) << "a computer family took a shop within a minute";
 }
 
 } // namespace

@@ -121,6 +121,9 @@ private:
     // Hoodlums holding the building: their count, their strength summed.
     static int CountHoodlums(const Building& building, float& strength);
     bool InSafehouse(const Mafioso& member) const;
+    // Whether hoodlums hold the building and the member has no guard at all,
+    // so that he would face them alone.
+    bool WouldFaceHoodlumsAlone(const Building& building, int member) const;
     float Strength(const VX::Vec2f& at, float radius) const;
 
     std::vector<FamilyMemberTask> mMembers;

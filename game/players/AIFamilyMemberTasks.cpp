@@ -215,6 +215,17 @@ int AIFamilyManager::CountHoodlums(const Building& building, float& strength)
     return count;
 }
 
+bool AIFamilyManager::WouldFaceHoodlumsAlone(const Building& building, int member) const
+{
+    Business* business = building.GetBusiness();
+    if (business == nullptr || business->GetHoodlum() == nullptr)
+        return false;
+    float strength = 0.0f;
+    if (CountHoodlums(building, strength) == 0)
+        return false;
+    return mOwner->GetDefenceManager().CountGuardsWithin(member, 10000000.0f) == 0;
+}
+
 void AIFamilyManager::TakeBusiness(FamilyMemberTask& record, Mafioso& member)
 {
     Family* family = mOwner->GetFamily();
@@ -242,12 +253,18 @@ void AIFamilyManager::TakeBusiness(FamilyMemberTask& record, Mafioso& member)
     const bool mostlyNear = 2 * all / 3 < near;
     const MapElement* cell = member.GetCurrentElement();
     const bool inSafehouse = InSafehouse(member);
+    // Without a single guard a member would face the hoodlums holding the
+    // business alone: the guard distance of nobody is 0, so the weighing
+    // below would let him walk in and talk, the refusal sets the hoodlums on
+    // him and the fight after it finds no squad to send. He waits for a guard.
+    const bool inside = cell != nullptr && cell->mBuilding == building && !building->IsOutsideDoor(member.GetPos());
+    const bool alone = WouldFaceHoodlumsAlone(*building, id);
     if (enemies > 5.0f)
     {
         GiveUp(record);
         return;
     }
-    if (cell != nullptr && cell->mBuilding == building && !building->IsOutsideDoor(member.GetPos()))
+    if (inside)
     {
         float hoodlumStrength = 0.0f;
         const int hoodlums = CountHoodlums(*building, hoodlumStrength);
@@ -256,7 +273,7 @@ void AIFamilyManager::TakeBusiness(FamilyMemberTask& record, Mafioso& member)
         if (phase == 0 || phase == 50)
         {
             const int guards = defence.CountGuardsWithin(id, 5.0f);
-            if (record.mHealingHitPoints < 0 &&
+            if (record.mHealingHitPoints < 0 && !alone &&
                 (business == nullptr || business->GetHoodlum() == nullptr || reach < 5.0f || guards >= 4 ||
                  3.0f * static_cast<float>(guards) > hoodlumStrength))
                 ++record.mPhase;
@@ -326,8 +343,11 @@ void AIFamilyManager::TakeBusiness(FamilyMemberTask& record, Mafioso& member)
         else
             ++record.mPhase;
     }
-    else if (reach > 8.0f && !mostlyNear && member.IsMoving())
-        mOwner->SitDownAndHeal(id);
+    else if ((reach > 8.0f && !mostlyNear) || alone)
+    {
+        if (member.IsMoving())
+            mOwner->SitDownAndHeal(id);
+    }
     else if (reach < 4.0f && (IsResting(member) || record.mRestart))
     {
         record.mRestart = false;

@@ -13,7 +13,6 @@
 // "back.txt". The processes meet through marker files in the signals folder.
 // Prints "DRIVER done" when the script ran through, else where it stuck.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,9 +25,9 @@
 #include "engine/ui/Label.h"
 #include "game/core/GameMain.h"
 #include "game/core/Profile.h"
-#include "platform/input/ScriptedInput.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/frontend/DrivenShell.h"
 #include "ui/InterfaceShell.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
@@ -90,36 +89,13 @@ void WriteLines()
     TestSupport::WriteFile("chatlines.txt", out);
 }
 
-// DirectInput scan codes of the letters and the blank typed here.
-int ScanCode(char c)
-{
-    static const char* const rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static const int firsts[] = {0x10, 0x1E, 0x2C};
-    if (c == ' ')
-        return 0x39;
-    for (int r = 0; r < 3; ++r)
-    {
-        const char* at = std::strchr(rows[r], c);
-        if (at != nullptr)
-            return firsts[r] + static_cast<int>(at - rows[r]);
-    }
-    return 0;
-}
-
-void PressAndRelease(MenuDriver& driver, const std::string& what, int code)
-{
-    driver.Do("press " + what, [code]() { PlatformInput::ScriptedInput::PressKey(code); });
-    driver.Do("release " + what, [code]() { PlatformInput::ScriptedInput::ReleaseKey(code); });
-}
-
 // Key by key, one frame each, then Enter.
 void Say(MenuDriver& driver, const std::string& text)
 {
     driver.Click("the input line", []() { return Window() != nullptr ? Window()->GetInputBox() : nullptr; });
-    for (char c : text)
-        PressAndRelease(driver, std::string(1, c), ScanCode(c));
+    driver.Type(text);
     driver.WaitFor("the line typed", [text]() { return Window()->GetInputBox()->GetText() == text; });
-    PressAndRelease(driver, "Enter", ChatWindow::KEY_ENTER);
+    driver.PressAndRelease("Enter", ChatWindow::KEY_ENTER);
 }
 
 void OpenChat(MenuDriver& driver, const std::string& name)
@@ -201,22 +177,6 @@ void AloneScript(MenuDriver& driver, const std::string& name)
     });
 }
 
-class DrivenShell : public InterfaceShell
-{
-public:
-    explicit DrivenShell(std::function<void(MenuDriver&)> script) : mScript(std::move(script)) {}
-    bool PrePlayLoop() override
-    {
-        if (!mDriver)
-        {
-            mDriver.reset(new MenuDriver(gRootContainer, 150.0));
-            mScript(*mDriver);
-        }
-        return InterfaceShell::PrePlayLoop();
-    }
-    std::function<void(MenuDriver&)> mScript;
-    std::unique_ptr<MenuDriver> mDriver;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -242,7 +202,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "chatpeer: unknown role %s\n", role.c_str());
         return 2;
     }
-    DrivenShell shell(script);
+    TestSupport::DrivenShell shell(script, 150.0);
     InterfaceShell::Install(&shell);
     char program[] = "tarnwick";
     char* args[] = {program, nullptr};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/input/ScriptedInput.h"
+#include "tests/support/ScanCodes.h"
 #include "tests/support/TempFolder.h"
 
 namespace EditorTest
@@ -48,19 +49,7 @@ inline void LayOutHeadlessEditorFolder(const TestSupport::TempFolder& folder, co
 // Scan codes of the typed text: lower-case letters, digits, '.', '/' and ' '.
 inline std::vector<int> Keys(const std::string& text)
 {
-    static const char* const rows[] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static const int starts[] = {0x02, 0x10, 0x1E, 0x2C};
-    std::vector<int> codes;
-    for (char c : text)
-    {
-        int code = 0;
-        for (int r = 0; r < 4 && code == 0; ++r)
-            if (const char* at = std::strchr(rows[r], c))
-                code = starts[r] + int(at - rows[r]);
-        code = c == '.' ? 0x34 : c == '/' ? 0x35 : c == ' ' ? 0x39 : code;
-        codes.push_back(code);
-    }
-    return codes;
+    return TestSupport::ScanCodes(text);
 }
 
 inline void Tap(int key)

@@ -32,10 +32,11 @@
 #include "game/core/Profile.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
-#include "platform/input/ScriptedInput.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/frontend/DrivenShell.h"
+#include "tests/ui/frontend/WindowPointer.h"
 #include "ui/InterfaceShell.h"
 #include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/MainMenu.h"
@@ -85,47 +86,15 @@ private:
     int mLast = -1;
 };
 
-// DirectInput scan codes of the letters a password may hold here.
-int ScanCode(char c)
-{
-    static const char* const rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static const int firsts[] = {0x10, 0x1E, 0x2C};
-    for (int r = 0; r < 3; ++r)
-    {
-        const char* at = std::strchr(rows[r], c);
-        if (at != nullptr)
-            return firsts[r] + static_cast<int>(at - rows[r]);
-    }
-    return 0;
-}
-
-// Key by key, one frame each.
-void Type(MenuDriver& driver, const std::string& text)
-{
-    for (char c : text)
-    {
-        const int code = ScanCode(c);
-        driver.Do(std::string("press ") + c, [code]() { PlatformInput::ScriptedInput::PressKey(code); });
-        driver.Do(std::string("release ") + c, [code]() { PlatformInput::ScriptedInput::ReleaseKey(code); });
-    }
-}
-
-class DrivenShell : public InterfaceShell
+// The step notes go beside the driver.
+class NotingShell : public TestSupport::DrivenShell
 {
 public:
-    explicit DrivenShell(std::function<void(MenuDriver&)> script) : mScript(std::move(script)) {}
-    bool PrePlayLoop() override
-    {
-        if (!mDriver)
-        {
-            mDriver.reset(new MenuDriver(gRootContainer, 150.0));
-            mNotes.reset(new StepNotes(gRootContainer));
-            mScript(*mDriver);
-        }
-        return InterfaceShell::PrePlayLoop();
-    }
-    std::function<void(MenuDriver&)> mScript;
-    std::unique_ptr<MenuDriver> mDriver;
+    explicit NotingShell(std::function<void(MenuDriver&)> script) : DrivenShell(std::move(script), 150.0) {}
+
+private:
+    void DriverJoined() override { mNotes.reset(new StepNotes(gRootContainer)); }
+
     std::unique_ptr<StepNotes> mNotes;
 };
 
@@ -167,7 +136,7 @@ void HostScript(MenuDriver& driver, const std::string& password)
     if (!password.empty())
     {
         driver.Click("the password box", []() { return gCreateGameScreen->GetPasswordBox(); });
-        Type(driver, password);
+        driver.Type(password);
         driver.WaitFor("the password in its box", [password]() { return gCreateGameScreen->GetPassword() == password; });
     }
     driver.ClickCaption("LAN");
@@ -206,7 +175,7 @@ void FindAndJoin(MenuDriver& driver, const std::string& password)
     if (!password.empty())
     {
         driver.WaitFor("the password dialog", []() { return gPasswordDialog != nullptr; });
-        Type(driver, password);
+        driver.Type(password);
         driver.Click("OK", []() { return gPasswordDialog != nullptr ? gPasswordDialog->GetOkButton() : nullptr; });
     }
 }
@@ -298,16 +267,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lobbypeer: unknown role %s\n", role.c_str());
         return 2;
     }
-    DrivenShell shell([script, window](MenuDriver& driver) {
+    NotingShell shell([script, window](MenuDriver& driver) {
         if (window)
-        {
-            MenuDriver::Pointer sdl;
-            sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
-            sdl.button = [](int button, bool down, int x, int y) {
-                TestSupport::SdlEventQueue::PushMouseButton(button, down, x, y);
-            };
-            driver.SetPointer(sdl);
-        }
+            driver.SetPointer(TestSupport::WindowPointer());
         script(driver);
     });
     if (role != "twin")

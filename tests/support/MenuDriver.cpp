@@ -12,6 +12,7 @@
 #include "engine/ui/ListBox.h"
 #include "engine/ui/ListBoxItem.h"
 #include "platform/input/ScriptedInput.h"
+#include "tests/support/ScanCodes.h"
 
 namespace TestSupport
 {
@@ -114,6 +115,18 @@ void MenuDriver::Do(const std::string& what, std::function<void()> action)
         action();
         return true;
     });
+}
+
+void MenuDriver::PressAndRelease(const std::string& what, int code)
+{
+    Do("press " + what, [code]() { PlatformInput::ScriptedInput::PressKey(code); });
+    Do("release " + what, [code]() { PlatformInput::ScriptedInput::ReleaseKey(code); });
+}
+
+void MenuDriver::Type(const std::string& text)
+{
+    for (char c : text)
+        PressAndRelease(std::string(1, c), ScanCode(c));
 }
 
 bool MenuDriver::MoveTo(int x, int y)

@@ -51,6 +51,12 @@ public:
     void ClickListItem(const std::string& itemText);
     // Runs once, at its turn.
     void Do(const std::string& what, std::function<void()> action);
+    // Presses the key of the DirectInput code, then releases it, one frame
+    // each.
+    void PressAndRelease(const std::string& what, int code);
+    // Types the text key by key (the characters ScanCode knows), one frame
+    // for each press and each release.
+    void Type(const std::string& text);
     // Presses and releases the button (0 left, 1 right) at the point the
     // target gives once it gives one.
     void ClickAt(const std::string& what, std::function<bool(int*, int*)> target, int button);

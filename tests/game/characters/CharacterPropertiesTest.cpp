@@ -208,7 +208,8 @@ TEST_F(CharacterPropertiesTest, TheShippedFilesLoadWithoutComplaint)
     EXPECT_EQ(lines.find("Unknown"), std::string::npos) << lines;
     const ECharacterType shipped[] = {CIVILIAN_MALE, CIVILIAN_FEMALE, STREETCOP, HOODLUMLEADER, NPCSTOREMANAGER,
                                       NEWSPAPERBOY,  GUNMAN,          STREETGIRL, BOUNCER,      HENCHMAN,
-                                      PELNO,         HOODLUM,         PROSPECT,   CONSTRUCTIONWORKER};
+                                      PELNO,         HOODLUM,         PROSPECT,   CONSTRUCTIONWORKER,
+                                      TUSKY,         DORSIO,          TEVARO};
     for (ECharacterType type : shipped)
     {
         const CharacterProperties& record = gCharacterProperties[type];

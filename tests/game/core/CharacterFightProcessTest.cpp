@@ -47,24 +47,12 @@ TEST(CharacterFightProcessTest, AWalkAcrossTheCityAndAFightToTheDeathKeepTwoMach
     // The brawl is between the bouncers of the world's own start.
     SessionTest::UseBuiltInStartUnits();
     PeerRun session = RunPeers({"host 800 1 map=city.ini brawl", "join 800 Alice map=city.ini brawl"});
-    for (size_t i = 0; i < session.output.size(); ++i)
-    {
-        ASSERT_EQ(session.status[i], 0) << "machine " << i << ":\n" << session.output[i];
-        EXPECT_EQ(session.output[i].find("out of sync"), std::string::npos) << session.output[i];
-    }
+    ASSERT_NO_FATAL_FAILURE(SessionTest::ExpectMachinesInStep(session));
     const std::string& host = session.output[0];
     const std::string& client = session.output[1];
 
     for (const char* word : {"DIGEST", "CHARS"})
-    {
-        SCOPED_TRACE(word);
-        const std::vector<std::string> ours = PeerLines(host, word);
-        const std::vector<std::string> theirs = PeerLines(client, word);
-        ASSERT_GE(ours.size(), static_cast<size_t>(kSteps - 1)) << host;
-        ASSERT_EQ(theirs.size(), ours.size()) << client;
-        for (size_t step = 0; step < ours.size(); ++step)
-            ASSERT_EQ(theirs[step], ours[step]) << "the machines part at step line " << step;
-    }
+        ASSERT_NO_FATAL_FAILURE(SessionTest::ExpectLinesAlike(host, {client}, word, kSteps - 1));
 
     // The walk, the fight and the body, alike on both machines.
     for (const char* word : {"ARRIVED", "DIED", "FADING", "REMOVED"})

@@ -25,27 +25,12 @@ TEST(FamilyWarProcessTest, SoldiersFightByThemselvesAlikeOnTwoMachinesAndAForged
     TestSupport::TempFolder folder("warpeers");
     SessionTest::PrepareCityFolder();
     PeerRun session = RunPeers({"host 400 1 map=city.ini war record=war.rec", "join 400 Alice map=city.ini war"});
-    for (size_t i = 0; i < session.output.size(); ++i)
-    {
-        ASSERT_EQ(session.status[i], 0) << "machine " << i << ":\n" << session.output[i];
-        EXPECT_EQ(session.output[i].find("out of sync"), std::string::npos) << session.output[i];
-    }
+    ASSERT_NO_FATAL_FAILURE(SessionTest::ExpectMachinesInStep(session));
     const std::string& host = session.output[0];
     const std::string& client = session.output[1];
-    for (const char* word : {"DIGEST", "CHARS", "UNITS", "FORGED", "WAR"})
-    {
-        SCOPED_TRACE(word);
-        const std::vector<std::string> ours = PeerLines(host, word);
-        const std::vector<std::string> theirs = PeerLines(client, word);
-        ASSERT_FALSE(ours.empty()) << host;
-        if (std::string(word) == "DIGEST")
-        {
-            ASSERT_GE(ours.size(), static_cast<size_t>(kSteps - 1)) << host;
-        }
-        ASSERT_EQ(theirs.size(), ours.size()) << client;
-        for (size_t step = 0; step < ours.size(); ++step)
-            ASSERT_EQ(theirs[step], ours[step]) << "the machines part at line " << step;
-    }
+    ASSERT_NO_FATAL_FAILURE(SessionTest::ExpectLinesAlike(host, {client}, "DIGEST", kSteps - 1));
+    for (const char* word : {"CHARS", "UNITS", "FORGED", "WAR"})
+        ASSERT_NO_FATAL_FAILURE(SessionTest::ExpectLinesAlike(host, {client}, word, 1));
 
     // The fight happened: damage was done and experience gained (the dead
     // leave play, so the sums are taken at their highest).
@@ -67,15 +52,7 @@ TEST(FamilyWarProcessTest, SoldiersFightByThemselvesAlikeOnTwoMachinesAndAForged
     PeerRun replay = RunPeers({"replay 400 war.rec map=city.ini war"});
     ASSERT_EQ(replay.status[0], 0) << replay.output[0];
     for (const char* word : {"STEP", "UNITS"})
-    {
-        SCOPED_TRACE(word);
-        const std::vector<std::string> recorded = PeerLines(host, word);
-        const std::vector<std::string> replayed = PeerLines(replay.output[0], word);
-        ASSERT_FALSE(recorded.empty());
-        ASSERT_GE(replayed.size(), recorded.size()) << replay.output[0];
-        for (size_t step = 0; step < recorded.size(); ++step)
-            ASSERT_EQ(replayed[step], recorded[step]) << "the replay breaks at line " << step;
-    }
+        ASSERT_NO_FATAL_FAILURE(SessionTest::ExpectLinesAlikeAsFar(host, {replay.output[0]}, word));
 
     // The forged order moved nobody.
     const std::vector<std::string> forged = PeerLines(host, "FORGED");

@@ -576,18 +576,42 @@ inline void ExpectLinesAlike(const std::string& reference, const std::vector<std
     }
 }
 
+// The lines of the word, at least one in the reference output, begin every
+// other output, line by line: a replay, or a machine that stops after the
+// host, may go on past the reference's last line.
+inline void ExpectLinesAlikeAsFar(const std::string& reference, const std::vector<std::string>& others,
+                                  const std::string& word)
+{
+    const std::vector<std::string> lines = PeerLines(reference, word);
+    ASSERT_FALSE(lines.empty()) << reference;
+    for (const std::string& output : others)
+    {
+        const std::vector<std::string> other = PeerLines(output, word);
+        ASSERT_GE(other.size(), lines.size()) << output;
+        for (size_t i = 0; i < lines.size(); ++i)
+            ASSERT_EQ(other[i], lines[i]) << "the " << word << " lines part at line " << i;
+    }
+}
+
+// Every machine of the session ended without a fault and never fell out of
+// step.
+inline void ExpectMachinesInStep(const PeerRun& session)
+{
+    for (size_t i = 0; i < session.output.size(); ++i)
+    {
+        ASSERT_EQ(session.status[i], 0) << "machine " << i << ":\n" << session.output[i];
+        EXPECT_EQ(session.output[i].find("out of sync"), std::string::npos) << session.output[i];
+    }
+}
+
 // Two machines played without a fault and their host's recording replayed:
 // every machine and the replay hold the host's world digest after every step,
 // and the replay gives the host's synchronisation values at every step.
 inline void ExpectMachinesAndReplayAlike(const PeerRun& session, const PeerRun& replay, int steps)
 {
-    for (size_t i = 0; i < session.output.size(); ++i)
-    {
-        const std::string& output = session.output[i];
-        ASSERT_EQ(session.status[i], 0) << "machine " << i << ":\n" << output;
-        EXPECT_EQ(output.find("out of sync"), std::string::npos) << output;
+    ASSERT_NO_FATAL_FAILURE(ExpectMachinesInStep(session));
+    for (const std::string& output : session.output)
         EXPECT_EQ(output.find("dropped"), std::string::npos) << output;
-    }
     ASSERT_EQ(replay.status[0], 0) << replay.output[0];
     const std::string& host = session.output[0];
     ExpectLinesAlike(host, {session.output[1], replay.output[0]}, "DIGEST", steps - 1);

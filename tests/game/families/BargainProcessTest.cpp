@@ -48,18 +48,8 @@ TEST(BargainProcessTest, TheDealerIsExtortedSoldAndSellsAGunAlikeOnBothMachinesA
     const std::string& host = session.output[0];
     // The characters on both machines, and the bargain on both and in the
     // replay, line by line; the replay may play on after the host's last.
-    const auto expectAlike = [&host](const std::string& other, const char* word) {
-        SCOPED_TRACE(word);
-        const std::vector<std::string> ours = PeerLines(host, word);
-        const std::vector<std::string> theirs = PeerLines(other, word);
-        ASSERT_FALSE(ours.empty()) << host;
-        ASSERT_GE(theirs.size(), ours.size()) << other;
-        for (size_t line = 0; line < ours.size(); ++line)
-            ASSERT_EQ(theirs[line], ours[line]) << "they part at line " << line;
-    };
-    expectAlike(session.output[1], "CHARS");
-    expectAlike(session.output[1], "BARGAIN");
-    expectAlike(replay.output[0], "BARGAIN");
+    SessionTest::ExpectLinesAlikeAsFar(host, {session.output[1]}, "CHARS");
+    SessionTest::ExpectLinesAlikeAsFar(host, {session.output[1], replay.output[0]}, "BARGAIN");
 
     // The bargain as the host saw it: the dealer in play, the talk, the
     // extortion, the sale, the gun paid for.

@@ -30,26 +30,14 @@ TEST(FamilyOrdersProcessTest, ForgedOrdersDoNothingAContractStartsOneTaskForceAn
     SessionTest::PrepareCityFolder();
     PeerRun session = RunPeers({"host 200 1 map=city.ini families familyorders record=orders.rec",
                                 "join 200 Alice map=city.ini families familyorders"});
-    for (size_t i = 0; i < session.output.size(); ++i)
-    {
-        ASSERT_EQ(session.status[i], 0) << "machine " << i << ":\n" << session.output[i];
-        EXPECT_EQ(session.output[i].find("out of sync"), std::string::npos) << session.output[i];
-    }
+    ASSERT_NO_FATAL_FAILURE(SessionTest::ExpectMachinesInStep(session));
     const std::string& host = session.output[0];
     const std::string& client = session.output[1];
     // Step by step only: the running scripts are in every "ORDERS" line, and
     // the end lines a machine prints after the host's stop may come from a
     // world the stop has already emptied.
     for (const char* word : {"DIGEST", "CHARS", "ORDERS"})
-    {
-        SCOPED_TRACE(word);
-        const std::vector<std::string> ours = PeerLines(host, word);
-        const std::vector<std::string> theirs = PeerLines(client, word);
-        ASSERT_FALSE(ours.empty()) << host;
-        ASSERT_EQ(theirs.size(), ours.size()) << client;
-        for (size_t step = 0; step < ours.size(); ++step)
-            ASSERT_EQ(theirs[step], ours[step]) << "the machines part at line " << step;
-    }
+        ASSERT_NO_FATAL_FAILURE(SessionTest::ExpectLinesAlike(host, {client}, word, 1));
 
     const std::vector<std::string> orders = PeerLines(host, "ORDERS");
     ASSERT_GE(orders.size(), static_cast<size_t>(kSteps - 10)) << host;
@@ -92,13 +80,5 @@ TEST(FamilyOrdersProcessTest, ForgedOrdersDoNothingAContractStartsOneTaskForceAn
     PeerRun replay = RunPeers({"replay 200 orders.rec map=city.ini families familyorders"});
     ASSERT_EQ(replay.status[0], 0) << replay.output[0];
     for (const char* word : {"STEP", "ORDERS"})
-    {
-        SCOPED_TRACE(word);
-        const std::vector<std::string> recorded = PeerLines(host, word);
-        const std::vector<std::string> replayed = PeerLines(replay.output[0], word);
-        ASSERT_FALSE(recorded.empty());
-        ASSERT_GE(replayed.size(), recorded.size()) << replay.output[0];
-        for (size_t step = 0; step < recorded.size(); ++step)
-            ASSERT_EQ(replayed[step], recorded[step]) << "the replay breaks at line " << step;
-    }
+        ASSERT_NO_FATAL_FAILURE(SessionTest::ExpectLinesAlikeAsFar(host, {replay.output[0]}, word));
 }

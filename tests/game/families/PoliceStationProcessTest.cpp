@@ -32,23 +32,11 @@ TEST(PoliceStationProcessTest, AnHonestCitysChiefStaysHomeAlikeOnEveryMachine)
 
     PeerRun session = RunPeers({"host 360 1 map=city.ini police record=police.rec",
                                 "join 360 Alice map=city.ini police"});
-    for (size_t i = 0; i < session.output.size(); ++i)
-    {
-        ASSERT_EQ(session.status[i], 0) << "machine " << i << ":\n" << session.output[i];
-        EXPECT_EQ(session.output[i].find("out of sync"), std::string::npos) << session.output[i];
-    }
+    ASSERT_NO_FATAL_FAILURE(SessionTest::ExpectMachinesInStep(session));
     const std::string& host = session.output[0];
     const std::string& client = session.output[1];
     for (const char* word : {"DIGEST", "CHARS", "POLICE"})
-    {
-        SCOPED_TRACE(word);
-        const std::vector<std::string> ours = PeerLines(host, word);
-        const std::vector<std::string> theirs = PeerLines(client, word);
-        ASSERT_FALSE(ours.empty()) << host;
-        ASSERT_EQ(theirs.size(), ours.size()) << client;
-        for (size_t step = 0; step < ours.size(); ++step)
-            ASSERT_EQ(theirs[step], ours[step]) << "the machines part at line " << step;
-    }
+        ASSERT_NO_FATAL_FAILURE(SessionTest::ExpectLinesAlike(host, {client}, word, 1));
 
     // Through the evening (about 310 steps from ten to five to half past):
     // the chief is there, does not extort, stays at his station (state 0)
@@ -86,13 +74,5 @@ TEST(PoliceStationProcessTest, AnHonestCitysChiefStaysHomeAlikeOnEveryMachine)
     PeerRun replay = RunPeers({"replay 360 police.rec map=city.ini police"});
     ASSERT_EQ(replay.status[0], 0) << replay.output[0];
     for (const char* word : {"STEP", "POLICE"})
-    {
-        SCOPED_TRACE(word);
-        const std::vector<std::string> recorded = PeerLines(host, word);
-        const std::vector<std::string> replayed = PeerLines(replay.output[0], word);
-        ASSERT_FALSE(recorded.empty());
-        ASSERT_GE(replayed.size(), recorded.size()) << replay.output[0];
-        for (size_t step = 0; step < recorded.size(); ++step)
-            ASSERT_EQ(replayed[step], recorded[step]) << "the replay breaks at line " << step;
-    }
+        ASSERT_NO_FATAL_FAILURE(SessionTest::ExpectLinesAlikeAsFar(host, {replay.output[0]}, word));
 }

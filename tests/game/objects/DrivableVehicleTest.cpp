@@ -21,18 +21,6 @@ class DrivableVehicleTest : public VehicleTest::VehicleFixture
 protected:
     DrivableVehicleTest() : VehicleFixture("drivablevehicle") {}
 
-    void TearDown() override
-    {
-        for (int id : mInserted)
-        {
-            // The character leaves its cell and frees its id itself.
-            delete gCharacterTable[static_cast<size_t>(id)];
-            gCharacterTable[static_cast<size_t>(id)] = nullptr;
-        }
-        mInserted.clear();
-        VehicleFixture::TearDown();
-    }
-
     // A car of the family with the given guns and passengers.
     DrivableVehicle* ArmedCar(const std::string& guns, int passengers, Family* family)
     {
@@ -54,8 +42,6 @@ protected:
         command.mPayload.WriteBytes(bytes.data(), static_cast<int>(bytes.size()));
         return command;
     }
-
-    std::vector<int> mInserted;
 };
 
 const char* const kSideGun = "FiringPosition1=(PosX=0, PosY=1.2, PosZ=0, Dir=90, Arc=%d, Damage=10, ShotDelayMs=500)\n";

@@ -14,14 +14,12 @@
 #include <vector>
 
 #include "engine/core/IniFile.h"
-#include "game/core/DataPacker.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/OnScreenMessages.h"
 #include "game/core/PlayerSetup.h"
-#include "game/core/TimeStepCommandSet.h"
 #include "game/core/World.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
@@ -125,22 +123,6 @@ protected:
         SampleCityFixture::TearDown();
     }
 
-    bool StepWithHostPacket(World& world)
-    {
-        const int due = gGameTime.GetStep() - world.GetCommandDelay();
-        for (TimeStepCommandSet* set : world.GetOpenCommandSets())
-        {
-            if (set->mStep <= due && !set->mArrived)
-            {
-                DataPacker packet = WorldTestSupport::HostPacket(set->mStep, 1, 0, {});
-                world.ReceiveMessages(&packet);
-                break;
-            }
-        }
-        world.SetFastForward(true);
-        return world.Update();
-    }
-
     Play PlayOnce()
     {
         Play play;
@@ -215,7 +197,7 @@ protected:
         testing::internal::CaptureStdout();
         for (int i = 0; i < kSteps; ++i)
         {
-            if (!StepWithHostPacket(world))
+            if (!WorldTestSupport::StepWithHostPacket(world))
                 break;
             StepRecord record{gGameTime.GetStep(), {}, world.GetDigest()};
             for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)

@@ -14,13 +14,11 @@
 
 #include "engine/core/IniFile.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/core/DataPacker.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/PlayerSetup.h"
-#include "game/core/TimeStepCommandSet.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
 #include "game/families/BusinessProperties.h"
@@ -97,22 +95,6 @@ class TimeBombCityTest : public TestSupport::SampleCityFixture
 {
 protected:
     TimeBombCityTest() : SampleCityFixture("time_bomb_city") {}
-
-    bool StepWithHostPacket(World& world)
-    {
-        const int due = gGameTime.GetStep() - world.GetCommandDelay();
-        for (TimeStepCommandSet* set : world.GetOpenCommandSets())
-        {
-            if (set->mStep <= due && !set->mArrived)
-            {
-                DataPacker packet = WorldTestSupport::HostPacket(set->mStep, 1, 0, {});
-                world.ReceiveMessages(&packet);
-                break;
-            }
-        }
-        world.SetFastForward(true);
-        return world.Update();
-    }
 
     // The first ordinary building of at least 2 x 2 cells with a street cell
     // at its left wall.
@@ -214,7 +196,7 @@ protected:
         testing::internal::CaptureStdout();
         for (int i = 0; i < kSteps; ++i)
         {
-            if (!StepWithHostPacket(world))
+            if (!WorldTestSupport::StepWithHostPacket(world))
                 break;
             StepRecord record{gGameTime.GetStep(), {}, world.GetDigest()};
             for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)

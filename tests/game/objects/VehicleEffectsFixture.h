@@ -130,12 +130,6 @@ protected:
 
     void TearDown() override
     {
-        for (int id : mInserted)
-        {
-            delete gCharacterTable[static_cast<size_t>(id)];
-            gCharacterTable[static_cast<size_t>(id)] = nullptr;
-        }
-        mInserted.clear();
         gSelectedVehicle = nullptr;
         // The cars hand their clouds back while the world still holds them.
         VehicleFixture::TearDown();
@@ -172,7 +166,6 @@ protected:
     std::unique_ptr<World> mWorld;
     LocalPlayer mLocal;
     LocalPlayer* mSavedLocal = nullptr;
-    std::vector<int> mInserted;
 };
 
 } // namespace VehicleEffectsTest

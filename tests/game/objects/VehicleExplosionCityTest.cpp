@@ -12,13 +12,11 @@
 #include <vector>
 
 #include "engine/core/IniFile.h"
-#include "game/core/DataPacker.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/PlayerSetup.h"
-#include "game/core/TimeStepCommandSet.h"
 #include "game/core/World.h"
 #include "game/families/Family.h"
 #include "game/map/MapLoader.h"
@@ -79,22 +77,6 @@ class VehicleExplosionCityTest : public TestSupport::SampleCityFixture
 protected:
     VehicleExplosionCityTest() : SampleCityFixture("vehicle_explosion_city") {}
 
-    bool StepWithHostPacket(World& world)
-    {
-        const int due = gGameTime.GetStep() - world.GetCommandDelay();
-        for (TimeStepCommandSet* set : world.GetOpenCommandSets())
-        {
-            if (set->mStep <= due && !set->mArrived)
-            {
-                DataPacker packet = WorldTestSupport::HostPacket(set->mStep, 1, 0, {});
-                world.ReceiveMessages(&packet);
-                break;
-            }
-        }
-        world.SetFastForward(true);
-        return world.Update();
-    }
-
     Play PlayOnce(bool seen)
     {
         Play play;
@@ -152,7 +134,7 @@ protected:
         testing::internal::CaptureStdout();
         for (int i = 0; i < kSteps; ++i)
         {
-            if (!StepWithHostPacket(world))
+            if (!WorldTestSupport::StepWithHostPacket(world))
                 break;
             StepRecord record{gGameTime.GetStep(), {}, world.GetDigest(), wreck->GetDestructionState(),
                               neighbour->GetDamage(), {units[0]->GetHitPoints(), units[1]->GetHitPoints()}, 0};

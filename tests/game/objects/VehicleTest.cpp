@@ -18,18 +18,6 @@ class VehicleBaseTest : public VehicleTest::VehicleFixture
 protected:
     VehicleBaseTest() : VehicleFixture("vehicle") {}
 
-    void TearDown() override
-    {
-        for (int id : mInserted)
-        {
-            // The character leaves its cell and frees its id itself.
-            delete gCharacterTable[static_cast<size_t>(id)];
-            gCharacterTable[static_cast<size_t>(id)] = nullptr;
-        }
-        mInserted.clear();
-        VehicleFixture::TearDown();
-    }
-
     Mafioso* Soldier(Family* family)
     {
         Mafioso* soldier = new Mafioso(GUNMAN, Mafioso::kSoldier);
@@ -38,8 +26,6 @@ protected:
         mInserted.push_back(WorldTestSupport::Insert(soldier));
         return soldier;
     }
-
-    std::vector<int> mInserted;
 };
 
 TEST_F(VehicleBaseTest, DamageIsScaledByArmourAndOwnerAndStopsAtTheLimit)

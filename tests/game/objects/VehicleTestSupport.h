@@ -135,6 +135,13 @@ protected:
 
     void TearDown() override
     {
+        for (int id : mInserted)
+        {
+            // The character leaves its cell and frees its id itself.
+            delete gCharacterTable[static_cast<size_t>(id)];
+            gCharacterTable[static_cast<size_t>(id)] = nullptr;
+        }
+        mInserted.clear();
         for (Vehicle*& vehicle : gVehicles)
         {
             delete vehicle;
@@ -172,6 +179,8 @@ protected:
 
     TestSupport::TempFolder mFolder;
     std::unique_ptr<TextMap> mMap;
+    // The ids of the characters the test put in the table; they go first.
+    std::vector<int> mInserted;
 };
 
 } // namespace VehicleTest

@@ -586,6 +586,87 @@ TEST_F(AIFamilyManagerTest, AMemberWaitsForGuardsUnlessMostAreNear)
     }
 }
 
+// A member with no guard at all does not face the hoodlums holding a business:
+// he neither walks to its door nor, inside, talks to its keeper. With guards
+// the usual weighing holds: the talk comes when the farthest guard is within
+// 5.0, even against hoodlums stronger than the guards, and not when he stands
+// farther off (in the street he then neither walks nor waits sitting down).
+TEST_F(AIFamilyManagerTest, AMemberDoesNotFaceHoodlumsAlone)
+{
+    struct Case
+    {
+        const char* name;
+        bool held;
+        ECharacterType hoodlum;
+        int guards;
+        float off; // the guards' distance from the member
+        bool walks;
+        bool talks;
+    };
+    const Case cases[] = {
+        {"no hoodlum holds it, no guard", false, HOODLUM, 0, 0.0f, true, true},
+        {"a leader, no guard", true, HOODLUMLEADER, 0, 0.0f, false, false},
+        {"a hoodlum, no guard", true, HOODLUM, 0, 0.0f, false, false},
+        {"a hoodlum (strength 3), one guard at his side", true, HOODLUM, 1, 1.0f, true, true},
+        {"a hoodlum (strength 3), one guard 6 off (3 x 1)", true, HOODLUM, 1, 6.0f, false, false},
+        {"a hoodlum (strength 3), two guards 6 off (3 x 2)", true, HOODLUM, 2, 6.0f, false, true},
+    };
+    Leader(VX::Vec2f(250, 250));
+    int column = 10;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        column += 6;
+        Building* shop = Place(EBusinessKind::GENERAL, VX::Vec2i(column, 40));
+        if (c.held)
+        {
+            Mafioso* hoodlum = Unit(c.hoodlum);
+            ASSERT_NE(nullptr, hoodlum);
+            hoodlum->SetPos(Inside(*shop).x + 1.0f, Inside(*shop).y);
+            VX::Vec2f spot;
+            ASSERT_TRUE(shop->GetBusiness()->SetHoodlum(hoodlum, spot));
+        }
+        const VX::Vec2f street(shop->LocalToWorld(VX::Vec2f(5.0f, 5.0f)).x, 150.0f);
+        Mafioso* member = Leader(street, 0);
+        std::vector<Mafioso*> guards;
+        for (int i = 0; i < c.guards; ++i)
+            guards.push_back(Soldier(1, VX::Vec2f(street.x, street.y + c.off), GUNMAN));
+        Record();
+        NextScan();
+        mAI->GetDefenceManager().DefendCharacter(member->GetID(), 100.0f, true);
+        ASSERT_EQ(c.guards, mAI->GetDefenceManager().CountGuardsWithin(member->GetID(), 10000000.0f));
+        FamilyMemberTask& record = RecordOf(member);
+        record.mTask = FamilyMemberTask::TAKING_BIZ;
+        record.mTarget = shop->GetId();
+        record.mPhase = 0;
+        record.mRestart = true;
+        record.mPriority = 100.0f;
+
+        // In the street: off to the door, or not.
+        size_t before = Queued();
+        Manager().RunMemberTask(record);
+        EXPECT_EQ(c.walks ? 1u : 0u, OrdersOf(before, member, 0).size()) << "walks to the door";
+        EXPECT_EQ(0u, OrdersOf(before, member, 24).size()) << "a resting member has nothing to wait sitting for";
+        EXPECT_EQ(FamilyMemberTask::TAKING_BIZ, record.mTask) << "waits, the task kept";
+
+        // Inside, the guards as far from him: the talk comes next, or he waits.
+        const VX::Vec2f in = Inside(*shop);
+        member->SetPos(in.x, in.y);
+        for (Mafioso* guard : guards)
+            guard->SetPos(in.x, in.y + c.off);
+        Manager().RunMemberTask(record);
+        EXPECT_EQ(c.talks ? 1 : 0, record.mPhase);
+        EXPECT_EQ(FamilyMemberTask::TAKING_BIZ, record.mTask);
+
+        // Done with: the guards and the member leave the next case alone.
+        mAI->GetDefenceManager().StopDefendingCharacter(member->GetID());
+        member->SetDamage(member->GetMaxHitPoints());
+        for (Mafioso* guard : guards)
+            guard->SetDamage(guard->GetMaxHitPoints());
+        gFamilies[1].SetCapoSotto(0, nullptr);
+    }
+}
+
 // Without hoodlums left and no fight going on, the fight phase starts its
 // round again: at 0 for a free take-over, at 50 for a purchase.
 TEST_F(AIFamilyManagerTest, AFightWithoutHoodlumsStartsTheRoundAgain)

@@ -4,7 +4,9 @@
 // in a third process. Every machine and the replay agree at every step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +32,103 @@ std::map<int, std::string> DigestsOf(const std::string& output)
     return digests;
 }
 
+// The host and a second machine play the city's fight, then the host's
+// recording is replayed in a third process; every machine and the replay
+// agree on every step's synchronisation values, on the world digests every
+// 100 steps and on what the peers report of the fight. The options go on
+// all three command lines.
+struct Fight
+{
+    SessionTest::PeerRun run;
+    // The step the game ended in: the last one, or the one in which every
+    // family had its result and the world stepped no more.
+    int played = kSteps;
+    std::vector<std::string> Host(const std::string& word) const { return SessionTest::PeerLines(run.output[0], word); }
+};
+
+void PlayAndReplay(const std::string& options, Fight& fight)
+{
+    SessionTest::PeerRun& run = fight.run;
+    run = SessionTest::RunPeers(
+        {"host 3000 1 map=city.ini computers=2 ai families armed record=ai.rec" + options,
+         "join 3000 Alice map=city.ini ai families armed" + options});
+    // The game may end before its last step: once the bosses have fallen
+    // so that every family has its result, the world steps no more. Both
+    // machines then end in the same step, and the checks below run to it.
+    const std::vector<std::string> ended = fight.Host("ENDED");
+    fight.played = ended.empty() ? kSteps : std::stoi(ended[0]);
+    const int played = fight.played;
+    const int endedStatus = ended.empty() ? 0 : 1024;
+    EXPECT_EQ(ended, SessionTest::PeerLines(run.output[1], "ENDED"));
+    for (size_t i = 0; i < run.output.size(); ++i)
+    {
+        ASSERT_EQ(endedStatus, run.status[i]) << "machine " << i << ":\n" << run.output[i];
+        EXPECT_EQ(std::string::npos, run.output[i].find("out of sync")) << run.output[i];
+    }
+    // The host compares the synchronisation values of every step; the world
+    // digests agree every 100 steps.
+    const std::vector<std::string> steps = fight.Host("STEP");
+    ASSERT_GE(steps.size(), static_cast<size_t>(played));
+    const std::map<int, std::string> host = DigestsOf(run.output[0]);
+    const std::map<int, std::string> client = DigestsOf(run.output[1]);
+    for (int step = 100; step < played; step += 100)
+    {
+        ASSERT_TRUE(host.count(step) != 0 && client.count(step) != 0) << step;
+        ASSERT_EQ(host.at(step), client.at(step)) << "step " << step;
+    }
+    EXPECT_EQ(fight.Host("FINAL"), SessionTest::PeerLines(run.output[1], "FINAL"));
+    EXPECT_TRUE(SessionTest::PeerLines(run.output[1], "OPS").empty()) << "no computer player on the client";
+    ASSERT_EQ(1u, fight.Host("HURT").size());
+    ASSERT_EQ(4u, fight.Host("LEADERS").size()) << run.output[0];
+    for (const char* word : {"HURT", "FIRSTHIT", "LEADERS"})
+        EXPECT_EQ(fight.Host(word), SessionTest::PeerLines(run.output[1], word)) << word;
+
+    // The recording, replayed headless in a third process.
+    SessionTest::PeerRun replay = SessionTest::RunPeers({"replay 3000 ai.rec map=city.ini ai families armed" + options});
+    ASSERT_EQ(endedStatus, replay.status[0]) << replay.output[0];
+    EXPECT_EQ(ended, SessionTest::PeerLines(replay.output[0], "ENDED"));
+    const std::vector<std::string> replayed = SessionTest::PeerLines(replay.output[0], "STEP");
+    ASSERT_GE(replayed.size(), static_cast<size_t>(played));
+    for (int i = 0; i < played; ++i)
+        ASSERT_EQ(steps[static_cast<size_t>(i)], replayed[static_cast<size_t>(i)]) << "the replay parts at step " << i;
+    const std::map<int, std::string> again = DigestsOf(replay.output[0]);
+    for (int step = 100; step < played; step += 100)
+    {
+        ASSERT_TRUE(again.count(step) != 0) << step;
+        ASSERT_EQ(host.at(step), again.at(step)) << "the replay's world parts at step " << step;
+    }
+    for (const char* word : {"HURT", "FIRSTHIT", "LEADERS"})
+        EXPECT_EQ(fight.Host(word), SessionTest::PeerLines(replay.output[0], word)) << "replay: " << word;
+}
+
+// The city's own people start at the game's first step, with no steps
+// simulated before it.
+void StartAtOnce()
+{
+    std::string city = TestSupport::ReadFile("city.ini");
+    const size_t at = city.find("SimulationSteps=300");
+    ASSERT_NE(std::string::npos, at);
+    city.replace(at, std::string("SimulationSteps=300").size(), "SimulationSteps=0");
+    TestSupport::WriteFile("city.ini", city);
+}
+
+// The attack orders the computer families' squads gave, summed; each
+// computer family's operations and counter-attacks by slot.
+int AttackOrders(const Fight& fight, std::map<int, int>& fought)
+{
+    int attackOrders = 0;
+    for (const std::string& line : fight.Host("OPS"))
+    {
+        std::istringstream in(line);
+        int slot = -1, formed = 0, counters = 0, attacks = 0;
+        in >> slot >> formed >> counters >> attacks;
+        EXPECT_TRUE(slot == 2 || slot == 3) << line;
+        fought[slot] = formed + counters;
+        attackOrders += attacks;
+    }
+    return attackOrders;
+}
+
 TEST(AIFightSessionTest, ComputerFamiliesFightAlikeOnEveryMachineAndInTheReplay)
 {
     TestSupport::TempFolder folder("ai_fight");
@@ -40,77 +139,34 @@ TEST(AIFightSessionTest, ComputerFamiliesFightAlikeOnEveryMachineAndInTheReplay)
     // falls to them (on the city's set-up start the boss and his gunmen wait
     // in the street), and with it every supply a computer family gets.
     SessionTest::UseBuiltInStartUnits();
-    std::string city = TestSupport::ReadFile("city.ini");
-    const size_t at = city.find("SimulationSteps=300");
-    ASSERT_NE(std::string::npos, at);
-    city.replace(at, std::string("SimulationSteps=300").size(), "SimulationSteps=0");
-    TestSupport::WriteFile("city.ini", city);
+    ASSERT_NO_FATAL_FAILURE(StartAtOnce());
 
-    SessionTest::PeerRun run = SessionTest::RunPeers({"host 3000 1 map=city.ini computers=2 ai families armed record=ai.rec",
-                                                      "join 3000 Alice map=city.ini ai families armed"});
-    // The game may end before its last step: once the bosses have fallen
-    // so that every family has its result, the world steps no more. Both
-    // machines then end in the same step, and the checks below run to it.
-    const std::vector<std::string> ended = SessionTest::PeerLines(run.output[0], "ENDED");
-    const int played = ended.empty() ? kSteps : std::stoi(ended[0]);
-    const int endedStatus = ended.empty() ? 0 : 1024;
-    EXPECT_EQ(ended, SessionTest::PeerLines(run.output[1], "ENDED"));
-    for (size_t i = 0; i < run.output.size(); ++i)
-    {
-        ASSERT_EQ(endedStatus, run.status[i]) << "machine " << i << ":\n" << run.output[i];
-        EXPECT_EQ(std::string::npos, run.output[i].find("out of sync")) << run.output[i];
-    }
-    // The host compares the synchronisation values of every step; the world
-    // digests agree every 100 steps.
-    const std::vector<std::string> steps = SessionTest::PeerLines(run.output[0], "STEP");
-    ASSERT_GE(steps.size(), static_cast<size_t>(played));
-    const std::map<int, std::string> host = DigestsOf(run.output[0]);
-    const std::map<int, std::string> client = DigestsOf(run.output[1]);
-    for (int step = 100; step < played; step += 100)
-    {
-        ASSERT_TRUE(host.count(step) != 0 && client.count(step) != 0) << step;
-        ASSERT_EQ(host.at(step), client.at(step)) << "step " << step;
-    }
-    EXPECT_EQ(SessionTest::PeerLines(run.output[0], "FINAL"), SessionTest::PeerLines(run.output[1], "FINAL"));
+    Fight fight;
+    ASSERT_NO_FATAL_FAILURE(PlayAndReplay("", fight));
 
     // Each computer family formed an operation, reported by the host alone,
     // and their squads were sent at a rival: the families' own auto-attack
     // and the scenario's guests bring hits without any squad.
-    const std::vector<std::string> operations = SessionTest::PeerLines(run.output[0], "OPS");
-    ASSERT_EQ(2u, operations.size()) << run.output[0];
-    int attackOrders = 0;
-    for (const std::string& line : operations)
-    {
-        std::istringstream in(line);
-        int slot = -1, formed = 0, counters = 0, attacks = 0;
-        in >> slot >> formed >> counters >> attacks;
-        EXPECT_TRUE(slot == 2 || slot == 3) << line;
-        EXPECT_GE(formed + counters, 1) << "family " << slot << " fought";
-        attackOrders += attacks;
-    }
+    ASSERT_EQ(2u, fight.Host("OPS").size()) << fight.run.output[0];
+    std::map<int, int> fought;
+    const int attackOrders = AttackOrders(fight, fought);
+    for (const auto& [slot, count] : fought)
+        EXPECT_GE(count, 1) << "family " << slot << " fought";
     EXPECT_GE(attackOrders, 1) << "a computer family's squad was sent at a rival";
-    EXPECT_TRUE(SessionTest::PeerLines(run.output[1], "OPS").empty()) << "no computer player on the client";
     // Some unit was hit or killed, alike on both machines.
-    const std::vector<std::string> hurt = SessionTest::PeerLines(run.output[0], "HURT");
-    ASSERT_EQ(1u, hurt.size());
-    EXPECT_EQ(hurt, SessionTest::PeerLines(run.output[1], "HURT"));
+    const std::vector<std::string> hurt = fight.Host("HURT");
     std::istringstream in(hurt[0]);
     int total = 0;
     for (int f = 0, lost = 0; f < 8 && in >> lost; ++f)
         total += lost;
     EXPECT_GT(total, 0) << hurt[0];
-    // The first hit came in the same step on both machines.
-    const std::vector<std::string> firstHit = SessionTest::PeerLines(run.output[0], "FIRSTHIT");
-    ASSERT_EQ(1u, firstHit.size()) << run.output[0];
-    EXPECT_EQ(firstHit, SessionTest::PeerLines(run.output[1], "FIRSTHIT"));
+    // The first hit came in the same step on both machines and the replay.
+    ASSERT_EQ(1u, fight.Host("FIRSTHIT").size()) << fight.run.output[0];
 
     // The capos of the computer families gained their experience orders,
     // alike on both machines.
-    const std::vector<std::string> leaders = SessionTest::PeerLines(run.output[0], "LEADERS");
-    ASSERT_EQ(4u, leaders.size()) << run.output[0];
-    EXPECT_EQ(leaders, SessionTest::PeerLines(run.output[1], "LEADERS"));
     int capos = 0;
-    for (const std::string& line : leaders)
+    for (const std::string& line : fight.Host("LEADERS"))
     {
         std::istringstream read(line);
         int slot = -1, experience = 0, owned = 0;
@@ -127,24 +183,52 @@ TEST(AIFightSessionTest, ComputerFamiliesFightAlikeOnEveryMachineAndInTheReplay)
         }
     }
     EXPECT_GE(capos, 1) << "a computer family's living capo gained experience";
+}
 
-    // The recording, replayed headless in a third process.
-    SessionTest::PeerRun replay = SessionTest::RunPeers({"replay 3000 ai.rec map=city.ini ai families armed"});
-    ASSERT_EQ(endedStatus, replay.status[0]) << replay.output[0];
-    EXPECT_EQ(ended, SessionTest::PeerLines(replay.output[0], "ENDED"));
-    const std::vector<std::string> replayed = SessionTest::PeerLines(replay.output[0], "STEP");
-    ASSERT_GE(replayed.size(), static_cast<size_t>(played));
-    for (int i = 0; i < played; ++i)
-        ASSERT_EQ(steps[static_cast<size_t>(i)], replayed[static_cast<size_t>(i)]) << "the replay parts at step " << i;
-    const std::map<int, std::string> again = DigestsOf(replay.output[0]);
-    for (int step = 100; step < played; step += 100)
+// The city as it ships: its set-up script starts every family (the boss and
+// two gunmen in the street before the safehouse), and the scenario leaves
+// the families' first buildings alone. The fight comes within two minutes
+// of game time and a computer family takes a shop within the first.
+TEST(AIFightSessionTest, ComputerFamiliesFightFromTheCitysOwnStart)
+{
+    TestSupport::TempFolder folder("ai_fight_shipped");
+    SessionTest::PrepareCityFolder();
+    ASSERT_NO_FATAL_FAILURE(StartAtOnce());
+
+    Fight fight;
+    ASSERT_NO_FATAL_FAILURE(PlayAndReplay(" keephomes", fight));
+
+    // The first hit, the same step on both machines and in the replay.
+    const std::vector<std::string> firstHit = fight.Host("FIRSTHIT");
+    ASSERT_EQ(1u, firstHit.size()) << fight.run.output[0];
+    EXPECT_LT(std::stoi(firstHit[0]), 120000 / 64) << "the first hit within two minutes";
+
+    // A computer family takes or extorts a shop of its own choosing within
+    // the first minute: a building that it did not hold once the scenario's
+    // gift of step 20 had gone again at step 21 ("HOLDS <step> <family>
+    // <owned> | <extorted>").
+    std::map<int, std::set<std::string>> start;
+    int gained = -1;
+    for (const std::string& line : fight.Host("HOLDS"))
     {
-        ASSERT_TRUE(again.count(step) != 0) << step;
-        ASSERT_EQ(host.at(step), again.at(step)) << "the replay's world parts at step " << step;
+        std::istringstream in(line);
+        int step = 0, family = -1;
+        in >> step >> family;
+        if (family != 2 && family != 3)
+            continue;
+        std::set<std::string> held;
+        for (std::string word; in >> word;)
+            if (word != "|")
+                held.insert(word);
+        if (step <= 21)
+            start[family] = held;
+        else if (gained < 0 && std::any_of(held.begin(), held.end(),
+                                           [&](const std::string& b) { return start[family].count(b) == 0; }))
+            gained = step;
     }
-    EXPECT_EQ(hurt, SessionTest::PeerLines(replay.output[0], "HURT"));
-    EXPECT_EQ(firstHit, SessionTest::PeerLines(replay.output[0], "FIRSTHIT"));
-    EXPECT_EQ(leaders, SessionTest::PeerLines(replay.output[0], "LEADERS"));
+    ASSERT_GE(gained, 0) << "a computer family took a shop";
+    EXPECT_LT(gained, 60000 / 64) << "a computer family took a shop within a minute";
 }
 
 } // namespace
+

@@ -17,18 +17,11 @@
 #include "game/units/UnitItemSeams.h"
 #include "game/units/UnitNotices.h"
 #include "tests/game/characters/CharacterGridSupport.h"
+#include "tests/game/core/OrderSupport.h"
 
 namespace UnitGridSupport
 {
-// An order as the step traffic carries it: opcode, mode word, arguments.
-inline Command Order(std::initializer_list<int> words)
-{
-    Command command;
-    for (int word : words)
-        command.mPayload.WriteInt(word);
-    command.mPayload.SetReadPos(0);
-    return command;
-}
+using OrderSupport::Order;
 
 // The character grid city with family units the test owns, and on demand a
 // world whose local player is family 0 (family 1 a rival) and a language of

@@ -4,36 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/IniFile.h"
-#include "engine/core/Timer.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/TextureManager.h"
-#include "engine/ui/Container.h"
-#include "engine/ui/FontManager.h"
 #include "game/core/KeyBindingTable.h"
-#include "game/core/LocaleTable.h"
 #include "game/core/Profile.h"
-#include "tests/support/GlScreenshot.h"
 #include "tests/support/TempFolder.h"
-#include "ui/frontend/FontTable.h"
+#include "tests/ui/frontend/UiScreenshotFixture.h"
 #include "ui/frontend/HallOfFameMenu.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/ProfileMenu.h"
-#include "ui/frontend/UILayers.h"
 
 namespace
 {
-double sNow = 0.0;
-double Clock()
-{
-    return sNow;
-}
-
 HallOfFameRow Row(int rank, const char* name, int value, int games)
 {
     HallOfFameRow row;
@@ -44,47 +27,28 @@ HallOfFameRow Row(int rank, const char* name, int value, int games)
     return row;
 }
 
-class HallOfFameScreenshotTest : public ::testing::Test
+class HallOfFameScreenshotTest : public UiScreenshot::Fixture
 {
 protected:
     void SetUp() override
     {
-        if (!TestSupport::GlScreenshot::HaveDisplay())
-            GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-        mShot.reset(new TestSupport::GlScreenshot("halloffameshot"));
-        std::filesystem::create_directory_symlink(std::string(TARNWICK_GAME_DIR) + "/data", "data");
-        ASSERT_TRUE(mShot->Start());
-        mOwnTimer = VX::gTimer == nullptr;
-        if (mOwnTimer)
-            VX::Timer::Initialize();
-        sNow = 50.0;
-        VX::Timer::SetClockSource(&Clock);
-        VX::TextureManager::Initialize();
-        FontManager::SetBasePath("data/fonts/ansi");
-        FontManager::SetTextScale(1.0f);
-        LocaleTable::Get().SetLanguage("english");
-        gFontTable = FontTable::Load("data/user_interface/fonts.ini");
-        gRootContainer = new Container(nullptr, true);
-        gRootContainer->SetRelativeSize(1.0f, 1.0f);
-        UILayers::Create();
-
+        StartScreen("halloffameshot", UiScreenshot::Clock::STEPPED);
+        if (!StartedScreen())
+            return;
         const std::string path = PROFILE::GetProfileFileName(21);
         TestSupport::WriteFile(path, "[Profile]\nName=Salvatore\nTimestamp=1\n");
         VX::IniFile::Sign(path);
         TestSupport::WriteFile("config/user.ini", "[Player]\nIdent=21\n");
         gKeyBindingTable.Init();
-        mProfile.reset(new PROFILE());
-        mProfile->Init();
-        gProfile = mProfile.get();
+        StartProfile();
 
-        ASSERT_TRUE(MainMenu::Build());
-        MainMenu::Show(true);
-        MainMenu::SkipOpening();
+        OpenMainMenu();
+        if (!StartedScreen())
+            return;
         // The opening's end shows the profile menu; the hall of fame stands alone here.
         if (ProfileMenu* profiles = gMainMenu->GetProfileMenu())
             profiles->Destroy();
         gMainMenu->Update();
-        gRenderer->GetScreenSize(&mWidth, &mHeight);
 
         gHallOfFameMenu = new HallOfFameMenu();
         gHallOfFameMenu->Init(1, HallOfFameMenu::PAGE_COMBAT);
@@ -98,40 +62,21 @@ protected:
     }
     void TearDown() override
     {
-        if (!mShot)
-            return;
         delete gHallOfFameMenu;
         gHallOfFameMenu = nullptr;
-        MainMenu::Destroy();
-        UILayers::Destroy();
-        delete gFontTable;
-        gFontTable = nullptr;
-        delete gRootContainer;
-        gRootContainer = nullptr;
-        gProfile = nullptr;
-        mProfile.reset();
-        VX::TextureManager::Deinitialize();
-        VX::Timer::SetClockSource(nullptr);
-        if (mOwnTimer)
-            VX::Timer::Deinitialize();
-        mShot->Finish();
+        StopScreen();
     }
 
     void Draw(const char* name)
     {
-        mPixels.assign(size_t(mWidth) * size_t(mHeight) * 4, 0);
-        ASSERT_TRUE(mShot->DrawRoot(mWidth, mHeight, mPixels.data()));
-        TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/hall_of_fame_" + name + ".tga",
-                                            mWidth, mHeight, mPixels.data());
+        UiScreenshot::Fixture::Draw();
+        Save(std::string("hall_of_fame_") + name + ".tga");
     }
-    const unsigned char* At(int x, int y) const
-    {
-        return &mPixels[(size_t(mHeight - 1 - y) * size_t(mWidth) + size_t(x)) * 4];
-    }
+    // Each channel within the tolerance of the colour's.
     bool Near(int x, int y, int r, int g, int b, int tolerance = 30) const
     {
-        const unsigned char* p = At(x, y);
-        return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+        const UiScreenshot::Rgb p = At(x, y);
+        return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
     }
     // Pixels of the rectangle near the colour.
     int Count(int x0, int y0, int x1, int y1, int r, int g, int b) const
@@ -159,13 +104,6 @@ protected:
         EXPECT_GE(rim, samples - 1) << "rim at " << x << ", " << y;
         EXPECT_LE(outside, 1) << "left of " << x << ", " << y;
     }
-
-    std::unique_ptr<TestSupport::GlScreenshot> mShot;
-    std::unique_ptr<PROFILE> mProfile;
-    std::vector<unsigned char> mPixels;
-    int mWidth = 0;
-    int mHeight = 0;
-    bool mOwnTimer = false;
 };
 } // namespace
 

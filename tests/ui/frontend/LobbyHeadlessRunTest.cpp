@@ -23,6 +23,8 @@
 #include "tests/support/GlScreenshot.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/frontend/DrivenShell.h"
+#include "tests/ui/frontend/WindowPointer.h"
 #include "ui/InterfaceShell.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/GameSetupScreen.h"
@@ -35,24 +37,10 @@ namespace
 {
 using TestSupport::MenuDriver;
 
-// The driver joins the root container at the first pass of the menus and
-// plays its script from there, through the menus and into the game.
-class DrivenShell : public InterfaceShell
-{
-public:
-    explicit DrivenShell(std::function<void(MenuDriver&)> script) : mScript(std::move(script)) {}
-    bool PrePlayLoop() override
-    {
-        if (!mDriver)
-        {
-            mDriver.reset(new MenuDriver(gRootContainer, 120.0));
-            mScript(*mDriver);
-        }
-        return InterfaceShell::PrePlayLoop();
-    }
-    std::function<void(MenuDriver&)> mScript;
-    std::unique_ptr<MenuDriver> mDriver;
-};
+using TestSupport::DrivenShell;
+
+// Each run's script has two minutes.
+const double kDeadline = 120.0;
 
 // What the game started with, taken in its first drawn frame.
 struct StartedGame
@@ -196,7 +184,7 @@ protected:
 TEST_F(LobbyHeadlessRun, SkirmishRowsAndStartPlayTheChosenFamilies)
 {
     StartedGame started;
-    DrivenShell shell([&started](MenuDriver& driver) { SkirmishScript(driver, started); });
+    DrivenShell shell([&started](MenuDriver& driver) { SkirmishScript(driver, started); }, kDeadline);
     const int code = Run(shell);
     ExpectSkirmishPlayed(code, shell, started);
 }
@@ -216,7 +204,7 @@ TEST_F(LobbyHeadlessRun, CampaignAcceptWithoutSavegamesPlaysTheFirstLevel)
             return screen != nullptr ? screen->GetAcceptButton() : nullptr;
         });
         TakeStartedGame(driver, started);
-    });
+    }, kDeadline);
     const int code = Run(shell);
 
     EXPECT_EQ(0, code);
@@ -257,7 +245,7 @@ TEST_F(LobbyHeadlessRun, LeavingTheLobbyEndsItsSessionWithoutConnectionLost)
         driver.ClickCaption("QUIT");
         driver.WaitFor("the quit question", []() { return gMainMenu->GetQuitQuestion() != nullptr; });
         driver.ClickCaption("OK");
-    });
+    }, kDeadline);
     const int code = Run(shell);
 
     EXPECT_EQ(0, code);
@@ -315,7 +303,7 @@ TEST_F(LobbyHeadlessRun, TheHallOfFameBesideTheSkirmishShowsTheRankingAndAnswers
         // Quitting from the lobby asks about the session only, and OK quits.
         driver.WaitFor("the session question", []() { return gMainMenu->GetConfirmation() != nullptr; });
         driver.ClickCaption("OK");
-    });
+    }, kDeadline);
     const int code = Run(shell);
 
     EXPECT_EQ(0, code);
@@ -340,15 +328,10 @@ TEST_F(LobbySkirmishScreenshotTest, SkirmishInTheGlWindowIsClickedThroughSdlEven
     UseRenderer("RendererOGL.so");
     StartedGame started;
     DrivenShell shell([&started](MenuDriver& driver) {
-        MenuDriver::Pointer sdl;
-        sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
-        sdl.button = [](int button, bool down, int x, int y) {
-            TestSupport::SdlEventQueue::PushMouseButton(button, down, x, y);
-        };
-        driver.SetPointer(sdl);
+        driver.SetPointer(TestSupport::WindowPointer());
         driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
         SkirmishScript(driver, started);
-    });
+    }, kDeadline);
     const int code = Run(shell);
     ExpectSkirmishPlayed(code, shell, started);
 }

@@ -1,35 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/IniFile.h"
 #include "engine/core/Network.h"
-#include "engine/render/Matrix.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/TextureManager.h"
-#include "engine/ui/Container.h"
-#include "engine/ui/FontManager.h"
+#include "engine/ui/EditBox.h"
 #include "game/core/Archive.h"
-#include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/Profile.h"
 #include "game/core/SaveGameStore.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
-#include "engine/ui/EditBox.h"
-#include "tests/support/GlScreenshot.h"
+#include "tests/ui/frontend/UiScreenshotFixture.h"
 #include "ui/frontend/CampaignSelectScreen.h"
-#include "ui/frontend/FontTable.h"
 #include "ui/frontend/FrontEndLobby.h"
 #include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/SavegameDialog.h"
-#include "ui/frontend/UILayers.h"
 #include "ui/lobby/CreateGameScreen.h"
 #include "ui/lobby/JoinGameScreen.h"
 #include "ui/lobby/OnlineReporting.h"
@@ -40,68 +28,38 @@
 // Needs a display (xvfb-run -a).
 namespace
 {
-struct Rgb
-{
-    int r, g, b;
-};
+using UiScreenshot::Rgb;
 
-class LobbyScreenshotTest : public ::testing::Test
+class LobbyScreenshotTest : public UiScreenshot::Fixture
 {
 protected:
     void SetUp() override
     {
-        if (!TestSupport::GlScreenshot::HaveDisplay())
-            GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-        mShot.reset(new TestSupport::GlScreenshot("lobbyshot"));
-        std::filesystem::create_directory_symlink(std::string(TARNWICK_GAME_DIR) + "/data", "data");
-        ASSERT_TRUE(mShot->Start());
-        VX::TextureManager::Initialize();
-        FontManager::SetBasePath("data/fonts/ansi");
-        FontManager::SetTextScale(1.0f);
-        LocaleTable::Get().SetLanguage("english");
-        gFontTable = FontTable::Load("data/user_interface/fonts.ini");
-        gRootContainer = new Container(nullptr, true);
-        gRootContainer->SetRelativeSize(1.0f, 1.0f);
-        mProfile.reset(new PROFILE());
-        mProfile->Init();
-        gProfile = mProfile.get();
-        ASSERT_TRUE(VX::Network::Initialize());
-        UILayers::Create();
-        ASSERT_TRUE(MainMenu::Build());
-        MainMenu::Show(true);
-        MainMenu::SkipOpening();
+        StartScreen("lobbyshot", UiScreenshot::Clock::NONE);
+        if (!StartedScreen())
+            return;
+        StartProfile();
+        StartNetwork();
+        OpenMainMenu();
+        if (!StartedScreen())
+            return;
         mGame = new Game();
         FrontEndLobby::Install(true);
-        gRenderer->GetScreenSize(&mWidth, &mHeight);
         ASSERT_EQ(1024, mWidth);
         ASSERT_EQ(768, mHeight);
-        mStarted = true;
     }
     void TearDown() override
     {
-        if (!mStarted)
+        if (mStarted)
         {
-            if (mShot)
-                mShot->Finish();
-            return;
+            FrontEndLobby::Install(false);
+            CloseMainMenu();
+            delete mGame;
+            gGame = nullptr;
+            VX::IniFile::Close(gMapIniFile);
+            gMapIniFile = nullptr;
         }
-        FrontEndLobby::Install(false);
-        MainMenu::Destroy();
-        delete mGame;
-        gGame = nullptr;
-        VX::IniFile::Close(gMapIniFile);
-        gMapIniFile = nullptr;
-        UILayers::Destroy();
-        VX::Network::Deinitialize();
-        gProfile = nullptr;
-        mProfile->Close();
-        mProfile.reset();
-        delete gFontTable;
-        gFontTable = nullptr;
-        delete gRootContainer;
-        gRootContainer = nullptr;
-        VX::TextureManager::Deinitialize();
-        mShot->Finish();
+        StopScreen();
     }
     void Open(int menu, int button)
     {
@@ -110,25 +68,8 @@ protected:
             VX::gNetwork->Poll();
         gMainMenu->Update();
     }
-    void Draw()
-    {
-        mPixels.assign(size_t(mWidth) * size_t(mHeight) * 4, 0);
-        ASSERT_TRUE(mShot->DrawRoot(mWidth, mHeight, mPixels.data()));
-    }
-    Rgb At(int x, int y) const
-    {
-        const unsigned char* p = &mPixels[(size_t(mHeight - 1 - y) * size_t(mWidth) + size_t(x)) * 4];
-        return Rgb{p[0], p[1], p[2]};
-    }
-    static int Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
-    std::unique_ptr<TestSupport::GlScreenshot> mShot;
-    std::unique_ptr<PROFILE> mProfile;
     Game* mGame = nullptr;
-    std::vector<unsigned char> mPixels;
-    int mWidth = 0;
-    int mHeight = 0;
-    bool mStarted = false;
 };
 } // namespace
 

@@ -1,62 +1,28 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/IniFile.h"
-#include "engine/core/Timer.h"
-#include "engine/render/Matrix.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/TextureManager.h"
-#include "engine/ui/Container.h"
-#include "engine/ui/FontManager.h"
 #include "game/core/KeyBindingTable.h"
-#include "game/core/LocaleTable.h"
 #include "game/core/Profile.h"
-#include "tests/support/GlScreenshot.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/frontend/UiScreenshotFixture.h"
 #include "ui/frontend/CreditsScreen.h"
-#include "ui/frontend/FontTable.h"
 #include "ui/frontend/MainMenu.h"
-#include "ui/frontend/UILayers.h"
 
 namespace
 {
-double sNow = 0.0;
-double Clock()
-{
-    return sNow;
-}
-
 // The profile menu and the credits drawn by the OpenGL module at 1024 x 768
 // and kept as build/profile_menu.tga and build/credits.tga. Needs a display
 // (xvfb-run -a).
-class ProfileMenuScreenshotTest : public ::testing::Test
+class ProfileMenuScreenshotTest : public UiScreenshot::Fixture
 {
 protected:
     void SetUp() override
     {
-        if (!TestSupport::GlScreenshot::HaveDisplay())
-            GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-        mShot.reset(new TestSupport::GlScreenshot("profileshot"));
-        std::filesystem::create_directory_symlink(std::string(TARNWICK_GAME_DIR) + "/data", "data");
-        ASSERT_TRUE(mShot->Start());
-        mOwnTimer = VX::gTimer == nullptr;
-        if (mOwnTimer)
-            VX::Timer::Initialize();
-        sNow = 50.0;
-        VX::Timer::SetClockSource(&Clock);
-        VX::TextureManager::Initialize();
-        FontManager::SetBasePath("data/fonts/ansi");
-        FontManager::SetTextScale(1.0f);
-        LocaleTable::Get().SetLanguage("english");
-        gFontTable = FontTable::Load("data/user_interface/fonts.ini");
-        gRootContainer = new Container(nullptr, true);
-        gRootContainer->SetRelativeSize(1.0f, 1.0f);
-        UILayers::Create();
-
+        StartScreen("profileshot", UiScreenshot::Clock::STEPPED);
+        if (!StartedScreen())
+            return;
         // Three profiles, the first of them current.
         const char* names[3] = {"Salvatore", "Nina", "Enzo"};
         for (int i = 0; i < 3; ++i)
@@ -68,44 +34,14 @@ protected:
         }
         TestSupport::WriteFile("config/user.ini", "[Player]\nIdent=21\n");
         gKeyBindingTable.Init();
-        mProfile.reset(new PROFILE());
-        mProfile->Init();
-        gProfile = mProfile.get();
+        StartProfile();
 
-        ASSERT_TRUE(MainMenu::Build());
-        MainMenu::Show(true);
-        MainMenu::SkipOpening();
-        gMainMenu->Update();
-        gRenderer->GetScreenSize(&mWidth, &mHeight);
+        OpenMainMenu();
+        if (StartedScreen())
+            gMainMenu->Update();
     }
-    void TearDown() override
-    {
-        if (!mShot)
-            return;
-        MainMenu::Destroy();
-        UILayers::Destroy();
-        delete gFontTable;
-        gFontTable = nullptr;
-        delete gRootContainer;
-        gRootContainer = nullptr;
-        gProfile = nullptr;
-        mProfile.reset();
-        VX::TextureManager::Deinitialize();
-        VX::Timer::SetClockSource(nullptr);
-        if (mOwnTimer)
-            VX::Timer::Deinitialize();
-        mShot->Finish();
-    }
+    void TearDown() override { StopScreen(); }
 
-    void Draw()
-    {
-        mPixels.assign(size_t(mWidth) * size_t(mHeight) * 4, 0);
-        ASSERT_TRUE(mShot->DrawRoot(mWidth, mHeight, mPixels.data()));
-    }
-    const unsigned char* At(int x, int y) const
-    {
-        return &mPixels[(size_t(mHeight - 1 - y) * size_t(mWidth) + size_t(x)) * 4];
-    }
     // Pixels in the rectangle brighter than `level` in every channel.
     int Bright(int x0, int y0, int x1, int y1, int level) const
     {
@@ -113,24 +49,12 @@ protected:
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
             {
-                const unsigned char* p = At(x, y);
-                if (p[0] > level && p[1] > level && p[2] > level)
+                const UiScreenshot::Rgb p = At(x, y);
+                if (p.r > level && p.g > level && p.b > level)
                     ++count;
             }
         return count;
     }
-    void Save(const char* name) const
-    {
-        TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/" + name, mWidth, mHeight,
-                                            mPixels.data());
-    }
-
-    std::unique_ptr<TestSupport::GlScreenshot> mShot;
-    std::unique_ptr<PROFILE> mProfile;
-    std::vector<unsigned char> mPixels;
-    int mWidth = 0;
-    int mHeight = 0;
-    bool mOwnTimer = false;
 };
 } // namespace
 
@@ -144,21 +68,21 @@ TEST_F(ProfileMenuScreenshotTest, GeneralPageShowsThreeCardsAndTheHeroPanel)
 
     // The first card at (144, 494) is the current profile's: its border is
     // light blue on its left edge, and the screen left of it is not.
-    const unsigned char* border = At(144 + 1, 494 + 64);
-    EXPECT_GT(border[2], 180);
-    EXPECT_LT(border[0], 80);
-    const unsigned char* outside = At(144 - 4, 494 + 64);
-    EXPECT_FALSE(outside[2] > 180 && outside[0] < 80);
+    const UiScreenshot::Rgb border = At(144 + 1, 494 + 64);
+    EXPECT_GT(border.b, 180);
+    EXPECT_LT(border.r, 80);
+    const UiScreenshot::Rgb outside = At(144 - 4, 494 + 64);
+    EXPECT_FALSE(outside.b > 180 && outside.r < 80);
     // Its hero picture (the first hero's warm ground) at (174, 540).
-    const unsigned char* hero = At(174 + 4, 540 + 4);
-    EXPECT_GT(hero[0], hero[2] + 15);
+    const UiScreenshot::Rgb hero = At(174 + 4, 540 + 4);
+    EXPECT_GT(hero.r, hero.b + 15);
     // The names are drawn in green in the name rows of the first and the
     // third card, and nowhere below the cards.
     auto green = [this](int x0, int y0, int x1, int y1) {
         int count = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                if (At(x, y)[1] > 200 && At(x, y)[0] < 100 && At(x, y)[2] < 100)
+                if (At(x, y).g > 200 && At(x, y).r < 100 && At(x, y).b < 100)
                     ++count;
         return count;
     };
@@ -168,14 +92,14 @@ TEST_F(ProfileMenuScreenshotTest, GeneralPageShowsThreeCardsAndTheHeroPanel)
 
     // The hero panel: the picture frame's brass line at (399, 211), and the
     // name of the first hero in red inside the panel.
-    const unsigned char* frame = At(399 + 1, 211 + 100);
-    EXPECT_GT(frame[0], 150);
-    EXPECT_GT(frame[1], 110);
-    EXPECT_LT(frame[2], 110);
+    const UiScreenshot::Rgb frame = At(399 + 1, 211 + 100);
+    EXPECT_GT(frame.r, 150);
+    EXPECT_GT(frame.g, 110);
+    EXPECT_LT(frame.b, 110);
     int red = 0;
     for (int y = 199 + 30; y < 199 + 70; ++y)
         for (int x = 387 + 60; x < 387 + 230; ++x)
-            if (At(x, y)[0] > 200 && At(x, y)[1] < 80)
+            if (At(x, y).r > 200 && At(x, y).g < 80)
                 ++red;
     EXPECT_GT(red, 20);
 }
@@ -198,7 +122,7 @@ TEST_F(ProfileMenuScreenshotTest, CreditsShowASlideAndTheRisingRoll)
     int lit = 0;
     for (int y = 192 + 8; y < 192 + 384 - 8; y += 16)
         for (int x = 82 + 8; x < 81 + 512 - 8; x += 16)
-            if (At(x, y)[0] + At(x, y)[1] + At(x, y)[2] > 30)
+            if (At(x, y).r + At(x, y).g + At(x, y).b > 30)
                 ++lit;
     EXPECT_GT(lit, 500);
     EXPECT_LT(Bright(0, 192, 70, 576, 10), 5);

@@ -43,6 +43,8 @@
 #include "tests/support/GlScreenshot.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/frontend/DrivenShell.h"
+#include "tests/ui/frontend/WindowPointer.h"
 #include "ui/InterfaceShell.h"
 #include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/MainMenu.h"
@@ -129,26 +131,16 @@ inline void Watch()
 
 // The driver is drawn last, after the game view's panels, so that what it
 // reads back of the frame holds them.
-class DrivenShell : public InterfaceShell
+class DrivenShell : public TestSupport::DrivenShell
 {
 public:
     explicit DrivenShell(std::function<void(MenuDriver&)> script, double deadlineSeconds = 300.0)
-        : mScript(std::move(script)), mDeadline(deadlineSeconds)
+        : TestSupport::DrivenShell(std::move(script), deadlineSeconds)
     {
     }
-    bool PrePlayLoop() override
-    {
-        if (!mDriver)
-        {
-            mDriver.reset(new MenuDriver(gRootContainer, mDeadline));
-            gRootContainer->SetChildPosition(mDriver.get(), 0, 0, -1000000);
-            mScript(*mDriver);
-        }
-        return InterfaceShell::PrePlayLoop();
-    }
-    std::function<void(MenuDriver&)> mScript;
-    double mDeadline;
-    std::unique_ptr<MenuDriver> mDriver;
+
+private:
+    void DriverJoined() override { gRootContainer->SetChildPosition(mDriver.get(), 0, 0, -1000000); }
 };
 
 inline GameSetupScreen* Lobby()
@@ -194,12 +186,7 @@ inline bool PastThePreSimulation()
 inline void StartRecordedSkirmish(MenuDriver& driver, const std::string& recording,
                                   std::function<void(MenuDriver&)> lobbyChoices = nullptr)
 {
-    MenuDriver::Pointer sdl;
-    sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
-    sdl.button = [](int button, bool down, int x, int y) {
-        TestSupport::SdlEventQueue::PushMouseButton(button, down, x, y);
-    };
-    driver.SetPointer(sdl);
+    driver.SetPointer(TestSupport::WindowPointer());
     driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
     OpenTheLobby(driver);
     if (lobbyChoices)

@@ -21,6 +21,7 @@
 #include "game/missions/InternationalConnectionsManager.h"
 #include "game/units/UnitPanels.h"
 #include "tests/platform/support/SdlEventQueue.h"
+#include "tests/ui/frontend/WindowPointer.h"
 #include "tests/ui/ingame/SkirmishRun.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/MessageDialog.h"
@@ -71,12 +72,7 @@ Family* LocalFamilyRecord()
 
 void PlayTheCampaign(MenuDriver& driver, TalkPlay& play)
 {
-    MenuDriver::Pointer sdl;
-    sdl.move = [](int x, int y, int dx, int dy) { TestSupport::SdlEventQueue::PushMouseMotion(x, y, dx, dy); };
-    sdl.button = [](int button, bool down, int x, int y) {
-        TestSupport::SdlEventQueue::PushMouseButton(button, down, x, y);
-    };
-    driver.SetPointer(sdl);
+    driver.SetPointer(TestSupport::WindowPointer());
     driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
     driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
     driver.Hover("the SINGLEPLAYER column", []() { return MenuDriver::FindByCaption("SINGLEPLAYER"); });

@@ -1,22 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "engine/core/Network.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/TextureManager.h"
+#include "engine/render/RenderColor.h"
 #include "engine/ui/Container.h"
-#include "engine/ui/FontManager.h"
-#include "game/core/LocaleTable.h"
-#include "game/core/Profile.h"
-#include "tests/support/GlScreenshot.h"
-#include "ui/frontend/FontTable.h"
+#include "tests/ui/frontend/UiScreenshotFixture.h"
 #include "ui/frontend/MainMenu.h"
-#include "ui/frontend/UILayers.h"
 #include "ui/lobby/ChatWindow.h"
 #include "ui/lobby/GameSpyChat.h"
 
@@ -24,90 +13,30 @@
 // shipped pictures and read back from the frame. Needs a display (xvfb-run -a).
 namespace
 {
-struct Rgb
-{
-    int r, g, b;
-};
+using UiScreenshot::Rgb;
 
-class ChatWindowScreenshotTest : public ::testing::Test
+class ChatWindowScreenshotTest : public UiScreenshot::Fixture
 {
 protected:
     void SetUp() override
     {
-        if (!TestSupport::GlScreenshot::HaveDisplay())
-            GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-        mShot.reset(new TestSupport::GlScreenshot("chatshot"));
-        std::filesystem::create_directory_symlink(std::string(TARNWICK_GAME_DIR) + "/data", "data");
-        ASSERT_TRUE(mShot->Start());
-        VX::TextureManager::Initialize();
-        FontManager::SetBasePath("data/fonts/ansi");
-        FontManager::SetTextScale(1.0f);
-        LocaleTable::Get().SetLanguage("english");
-        gFontTable = FontTable::Load("data/user_interface/fonts.ini");
-        gRootContainer = new Container(nullptr, true);
-        gRootContainer->SetRelativeSize(1.0f, 1.0f);
-        mProfile.reset(new PROFILE());
-        mProfile->Init();
-        gProfile = mProfile.get();
-        ASSERT_TRUE(VX::Network::Initialize());
-        UILayers::Create();
-        ASSERT_TRUE(MainMenu::Build());
-        MainMenu::Show(true);
-        MainMenu::SkipOpening();
-        gRenderer->GetScreenSize(&mWidth, &mHeight);
+        StartScreen("chatshot", UiScreenshot::Clock::NONE);
+        if (!StartedScreen())
+            return;
+        StartProfile();
+        StartNetwork();
+        OpenMainMenu();
         ASSERT_EQ(1024, mWidth);
         ASSERT_EQ(768, mHeight);
-        mStarted = true;
     }
     void TearDown() override
     {
-        if (!mStarted)
-        {
-            if (mShot)
-                mShot->Finish();
-            return;
-        }
-        gGameSpyChat.Disconnect();
-        MainMenu::Destroy();
-        UILayers::Destroy();
-        VX::Network::Deinitialize();
-        gProfile = nullptr;
-        mProfile->Close();
-        mProfile.reset();
-        delete gFontTable;
-        gFontTable = nullptr;
-        delete gRootContainer;
-        gRootContainer = nullptr;
-        VX::TextureManager::Deinitialize();
-        mShot->Finish();
+        if (mStarted)
+            gGameSpyChat.Disconnect();
+        StopScreen();
     }
-    void Draw()
-    {
-        mPixels.assign(size_t(mWidth) * size_t(mHeight) * 4, 0);
-        ASSERT_TRUE(mShot->DrawRoot(mWidth, mHeight, mPixels.data()));
-    }
-    Rgb At(int x, int y) const
-    {
-        const unsigned char* p = &mPixels[(size_t(mHeight - 1 - y) * size_t(mWidth) + size_t(x)) * 4];
-        return Rgb{p[0], p[1], p[2]};
-    }
-    static int Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
-    // Pixels of the rectangle close to the colour.
-    int Count(int x0, int y0, int x1, int y1, Rgb colour) const
-    {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += Distance(At(x, y), colour) < 90 ? 1 : 0;
-        return n;
-    }
-
-    std::unique_ptr<TestSupport::GlScreenshot> mShot;
-    std::unique_ptr<PROFILE> mProfile;
-    std::vector<unsigned char> mPixels;
-    int mWidth = 0;
-    int mHeight = 0;
-    bool mStarted = false;
+    // Pixels of the rectangle closer than 90 to the colour.
+    int Count(int x0, int y0, int x1, int y1, Rgb colour) const { return CountNear(x0, y0, x1, y1, colour, 89); }
 };
 } // namespace
 

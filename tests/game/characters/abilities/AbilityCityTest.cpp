@@ -38,6 +38,7 @@
 #include "game/characters/LocomotionController.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Soldier.h"
+#include "tests/game/core/OrderSupport.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
 
@@ -71,14 +72,7 @@ struct Play
     int healed = 0;
 };
 
-Command Order(std::initializer_list<int> words)
-{
-    Command command;
-    for (int word : words)
-        command.mPayload.WriteInt(word);
-    command.mPayload.SetReadPos(0);
-    return command;
-}
+using OrderSupport::Order;
 
 class AbilityCityTest : public TestSupport::SampleCityFixture
 {

@@ -33,6 +33,7 @@
 #include "game/units/family/FamilyChild.h"
 #include "game/units/family/FamilySoldier.h"
 #include "game/units/family/Spouse.h"
+#include "tests/game/core/OrderSupport.h"
 #include "tests/game/units/SampleCityUnitsSupport.h"
 
 namespace
@@ -41,14 +42,7 @@ const ECharacterType kBeauty = static_cast<ECharacterType>(49);
 const int kSettleSteps = 200;
 const int kMostSteps = 7000;
 
-Command Order(std::initializer_list<int> words)
-{
-    Command command;
-    for (int word : words)
-        command.mPayload.WriteInt(word);
-    command.mPayload.SetReadPos(0);
-    return command;
-}
+using OrderSupport::Order;
 
 struct StepRecord
 {

@@ -25,20 +25,13 @@
 #include "game/units/UnitNotices.h"
 #include "game/units/police/ChiefOfPolice.h"
 #include "game/units/police/StreetCop.h"
+#include "tests/game/core/OrderSupport.h"
 #include "tests/game/families/BuildingTestSupport.h"
 #include "tests/game/map/OpenSightSupport.h"
 
 namespace PoliceTestSupport
 {
-// A character order's words: opcode, mode, arguments.
-inline Command Order(std::initializer_list<int> words)
-{
-    Command command;
-    for (int word : words)
-        command.mPayload.WriteInt(word);
-    command.mPayload.SetReadPos(0);
-    return command;
-}
+using OrderSupport::Order;
 
 class PoliceFixture : public BuildingTestSupport::BuildingFixture
 {

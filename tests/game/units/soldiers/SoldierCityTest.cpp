@@ -46,6 +46,7 @@
 #include "game/units/soldiers/Businessman.h"
 #include "game/units/soldiers/Gunman.h"
 #include "game/units/soldiers/Thief.h"
+#include "tests/game/core/OrderSupport.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
 #include "tests/game/units/SampleCityUnitsSupport.h"
@@ -55,14 +56,7 @@ namespace
 {
 const int kSteps = 900;
 
-Command Order(std::initializer_list<int> words)
-{
-    Command command;
-    for (int word : words)
-        command.mPayload.WriteInt(word);
-    command.mPayload.SetReadPos(0);
-    return command;
-}
+using OrderSupport::Order;
 
 uint32_t Bits(float value)
 {

@@ -76,6 +76,9 @@ struct Cast
     bool dialogExtortShown = false;
     bool dialogTakeOverShown = false;
     bool secondDialogAlreadyExtorted = false;
+    int talkClickStep = 0;
+    bool talkPressed = false;
+    std::string unansweredTalks;
     std::string seen;
 };
 
@@ -137,13 +140,19 @@ bool FindTheCapo(Cast& cast)
     return true;
 }
 
-// A gunman of the family who is alive when the shop is the family's.
+// The family's gunman standing nearest the shop's door.
 bool FindAGunman(Cast& cast)
 {
     const std::vector<Mafioso*> gunmen = GunmenOf(LocalFamilyRecord());
-    if (gunmen.empty())
+    VX::Vec2f door;
+    cast.shop->GetDoorPosition(door);
+    const Mafioso* nearest = nullptr;
+    for (const Mafioso* gunman : gunmen)
+        if (nearest == nullptr || gunman->GetPos().Dist(door) < nearest->GetPos().Dist(door))
+            nearest = gunman;
+    if (nearest == nullptr)
         return false;
-    cast.gunmanId = gunmen.front()->GetID();
+    cast.gunmanId = nearest->GetID();
     return true;
 }
 
@@ -283,9 +292,80 @@ void RightClickTheDealer(MenuDriver& driver, const std::string& why, Aim& aim, C
     ClickAtAim(driver, "right click on the dealer " + why, aim, 1);
 }
 
+bool CapoCanTalk(const Cast& cast)
+{
+    FamilySoldier* capo = dynamic_cast<FamilySoldier*>(Character::FromID(cast.capoId));
+    NPCStoreManager* manager = dynamic_cast<NPCStoreManager*>(Character::FromID(cast.managerId));
+    return capo != nullptr && manager != nullptr && capo->CanTalkToStoreManager(manager);
+}
+
+// The talk cursor over the dealer, the capo in reach and the dealer free.
+bool TalkOffered(const Cast& cast)
+{
+    return gWorldInputTarget.mHoveredCharacterId == cast.managerId &&
+           gWorldInputTarget.mCursorAction == FamilySoldier::kCursorTalk && CapoCanTalk(cast) && !gNPCDialog.IsOpen();
+}
+
+// What the capo and the dealer are doing, for a failure's note.
+std::string TalkState(const Cast& cast)
+{
+    const Character* capo = Character::FromID(cast.capoId);
+    const NPCStoreManager* manager = dynamic_cast<NPCStoreManager*>(Character::FromID(cast.managerId));
+    if (capo == nullptr || manager == nullptr)
+        return "no capo or dealer";
+    return "capo action " + std::to_string(int(capo->GetActionKind())) + " dealer action " +
+           std::to_string(int(manager->GetActionKind())) + " talking " + std::to_string(manager->IsTalking()) +
+           " distance " + std::to_string(capo->GetPos().Dist(manager->GetPos())) + " cursor " +
+           std::to_string(gWorldInputTarget.mCursorAction) + " step " + std::to_string(gGameTime.GetStep());
+}
+
+// The right click that opens the bargain, given once the talk cursor shows
+// over the free dealer. A click the game spends while the dealer is taken
+// (he can be busy again in the step the order arrives) opens nothing; the
+// player then clicks again once the talk cursor is back, as anyone would.
+void TalkToTheDealer(MenuDriver& driver, const std::string& why, Aim& aim, Cast& cast)
+{
+    driver.Do("look at the dealer " + why, [&cast]() {
+        Character* manager = Character::FromID(cast.managerId);
+        if (manager != nullptr)
+            gRtsCamera->LookAt(manager->GetRenderPos());
+    });
+    HoverOver(driver, "the dealer " + why, [&cast]() { return cast.managerId; }, aim, cast, true);
+    driver.ClickAt("right click on the dealer " + why, [&aim, &cast](int* x, int* y) {
+        if (!TalkOffered(cast))
+            return false;
+        *x = aim.x;
+        *y = aim.y;
+        cast.talkClickStep = gGameTime.GetStep();
+        return true;
+    }, 1);
+    driver.WaitFor("the bargain dialog " + why, [&aim, &cast]() {
+        if (gNPCDialog.IsOpen())
+            return true;
+        const int step = gGameTime.GetStep();
+        if (cast.talkPressed)
+        {
+            TestSupport::SdlEventQueue::PushMouseButton(1, false, aim.x, aim.y);
+            cast.talkPressed = false;
+            return false;
+        }
+        // Well past the order's way through the step packets, and the talk
+        // on offer again.
+        if (step - cast.talkClickStep > 60 && TalkOffered(cast))
+        {
+            cast.unansweredTalks += "\n  no dialog after the click at step " + std::to_string(cast.talkClickStep) +
+                                    "; now " + TalkState(cast);
+            TestSupport::SdlEventQueue::PushMouseButton(1, true, aim.x, aim.y);
+            cast.talkPressed = true;
+            cast.talkClickStep = step;
+        }
+        return false;
+    });
+}
+
 // Open floor of the shop two to three and a half units from the dealer,
-// nobody within a unit of it.
-bool ShopFloor(const Cast& cast, VX::Vec2f* point)
+// nobody within a unit of it nor of the floor another was sent to.
+bool ShopFloor(const Cast& cast, VX::Vec2f* point, const VX::Vec2f* taken)
 {
     const Character* dealer = Character::FromID(cast.managerId);
     if (dealer == nullptr)
@@ -299,7 +379,7 @@ bool ShopFloor(const Cast& cast, VX::Vec2f* point)
             if (element == nullptr || element->mBuilding != cast.shop || cast.shop->IsPointOutside(p) ||
                 !gPathGrid.IsCellWalkable(WorldToPathCell(p)))
                 continue;
-            bool clear = true;
+            bool clear = taken == nullptr || taken->Dist(p) >= 1.5f;
             for (int id : gActiveCharacterIDs)
             {
                 const Character* c = Character::FromID(id);
@@ -315,9 +395,11 @@ bool ShopFloor(const Cast& cast, VX::Vec2f* point)
 }
 
 // The shop's floor under the mouse and a right click on it.
-void RightClickTheShopFloor(MenuDriver& driver, const std::string& why, Aim& aim, Cast& cast, VX::Vec2f& floor)
+void RightClickTheShopFloor(MenuDriver& driver, const std::string& why, Aim& aim, Cast& cast, VX::Vec2f& floor,
+                            const VX::Vec2f* taken = nullptr)
 {
-    driver.WaitFor("open floor in the shop " + why, [&cast, &floor]() { return ShopFloor(cast, &floor); });
+    driver.WaitFor("open floor in the shop " + why,
+                   [&cast, &floor, taken]() { return ShopFloor(cast, &floor, taken); });
     HoverNear(
         driver, "the shop's floor " + why,
         [&cast, &floor](VX::Vec3f* at) {
@@ -336,33 +418,29 @@ void RightClickTheShopFloor(MenuDriver& driver, const std::string& why, Aim& aim
     ClickAtAim(driver, "right click on the shop's floor " + why, aim, 1);
 }
 
-bool CapoCanTalk(const Cast& cast)
-{
-    FamilySoldier* capo = dynamic_cast<FamilySoldier*>(Character::FromID(cast.capoId));
-    NPCStoreManager* manager = dynamic_cast<NPCStoreManager*>(Character::FromID(cast.managerId));
-    return capo != nullptr && manager != nullptr && capo->CanTalkToStoreManager(manager);
-}
-
 bool GunmanInTheShop(const Cast& cast)
 {
     const Character* gunman = Character::FromID(cast.gunmanId);
     return gunman != nullptr && BuildingUnder(gunman) == cast.shop && !cast.shop->IsPointOutside(gunman->GetPos());
 }
 
-void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
+void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor, VX::Vec2f& gunmanFloor)
 {
     // The family next door takes the shop behind its safehouse for itself
-    // when it plays: the player leaves that row without a computer. The two
-    // computers left are weak ones on one team, so that neither they nor the
-    // family put them out and end the game before the bargain is done.
+    // when it plays: the player leaves that row without a computer. Of the
+    // two computers left, weak ones, one plays on the player's own team and
+    // the other against it: the game goes on while one of them is in it.
     StartRecordedSkirmish(driver, "bargain.rec", [](MenuDriver& lobby) {
         lobby.Click("row 2's kind", []() { return LobbyShown() ? Lobby()->GetKindButton(2) : nullptr; });
         lobby.ClickListItem("  NO CPU");
         lobby.WaitFor("row 2 without a computer", []() {
             return LobbyShown() && Lobby()->GetNameLabel(2)->GetText().compare(0, 2, "NO") == 0;
         });
-        for (int row : {1, 3})
+        lobby.WaitFor("the player on team 1", []() { return LobbyShown() && Lobby()->GetTeamLabel(0)->GetText() == "1"; });
+        for (const auto& choice : {std::make_pair(1, std::string("1")), std::make_pair(3, std::string("4"))})
         {
+            const int row = choice.first;
+            const std::string team = choice.second;
             const std::string name = "row " + std::to_string(row);
             lobby.Click(name + "'s kind", [row]() { return LobbyShown() ? Lobby()->GetKindButton(row) : nullptr; });
             lobby.ClickListItem("  CPU-weak");
@@ -370,9 +448,9 @@ void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
                 return LobbyShown() && Lobby()->GetNameLabel(row)->GetText().compare(0, 5, "CPU-w") == 0;
             });
             lobby.Click(name + "'s team", [row]() { return LobbyShown() ? Lobby()->GetTeamButton(row) : nullptr; });
-            lobby.ClickListItem("  4");
-            lobby.WaitFor(name + " on team 4", [row]() {
-                return LobbyShown() && Lobby()->GetTeamLabel(row)->GetText() == "4";
+            lobby.ClickListItem("  " + team);
+            lobby.WaitFor(name + " on team " + team, [row, team]() {
+                return LobbyShown() && Lobby()->GetTeamLabel(row)->GetText() == team;
             });
         }
     });
@@ -388,15 +466,17 @@ void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
     // (The door itself takes orders only for the family's own buildings.)
     Select(driver, "the capo", [&cast]() { return cast.capoId; }, aim, cast);
     RightClickTheShopFloor(driver, "for the capo", aim, cast, floor);
+    // The family's nearest gunman follows him in while he bargains.
+    driver.WaitFor("a gunman of the family", [&cast]() { return FindAGunman(cast); });
+    Select(driver, "the gunman", [&cast]() { return cast.gunmanId; }, aim, cast);
+    RightClickTheShopFloor(driver, "for the gunman", aim, cast, gunmanFloor, &floor);
+    Select(driver, "the capo again", [&cast]() { return cast.capoId; }, aim, cast);
     driver.WaitFor("the capo before the dealer", [&cast]() { return CapoCanTalk(cast); });
-    RightClickTheDealer(driver, "to talk", aim, cast);
-    driver.WaitFor("the bargain dialog", [&cast]() {
-        if (!gNPCDialog.IsOpen())
-            return false;
+    TalkToTheDealer(driver, "to talk", aim, cast);
+    driver.Do("note the bargain dialog", [&cast]() {
         cast.dialogCost = gNPCDialog.GetCost()->GetText();
         cast.dialogExtortShown = gNPCDialog.GetExtort()->IsVisible();
         cast.dialogTakeOverShown = gNPCDialog.GetTakeOverArmsDealer()->IsVisible();
-        return true;
     });
     ClickWidget(driver, "extort", []() { return gNPCDialog.GetExtort(); });
     driver.WaitFor("the family extorts the shop", [&cast]() {
@@ -404,24 +484,19 @@ void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
     });
     // Talked to again, the dealer knows he pays: the family takes his shop over.
     driver.WaitFor("the capo before the dealer again", [&cast]() { return CapoCanTalk(cast); });
-    RightClickTheDealer(driver, "to talk again", aim, cast);
-    driver.WaitFor("the bargain dialog again", [&cast]() {
-        if (!gNPCDialog.IsOpen())
-            return false;
+    TalkToTheDealer(driver, "to talk again", aim, cast);
+    driver.Do("note the bargain dialog again", [&cast]() {
         cast.secondDialogAlreadyExtorted = gNPCDialog.GetAlreadyExtorted()->IsVisible() &&
                                            !gNPCDialog.GetExtort()->IsVisible();
-        return true;
     });
     ClickWidget(driver, "take over the arms dealer", []() { return gNPCDialog.GetTakeOverArmsDealer(); });
     driver.WaitFor("the family owns the shop", [&cast]() {
         return !gNPCDialog.IsOpen() && cast.shop->GetOwner() == LocalFamilyRecord();
     });
 
-    // A gunman walks into the family's own shop and buys his gun there.
-    driver.WaitFor("a gunman of the family", [&cast]() { return FindAGunman(cast); });
-    Select(driver, "the gunman", [&cast]() { return cast.gunmanId; }, aim, cast);
-    RightClickTheShopFloor(driver, "for the gunman", aim, cast, floor);
+    // The gunman, in what is now the family's own shop, buys his gun there.
     driver.WaitFor("the gunman in the shop", [&cast]() { return GunmanInTheShop(cast); });
+    Select(driver, "the gunman in the shop", [&cast]() { return cast.gunmanId; }, aim, cast);
     RightClickTheDealer(driver, "to buy", aim, cast);
     driver.WaitFor("the shop open", []() {
         BuyWeaponsPanel* panel = BuyWeaponsPanel::Get();
@@ -531,17 +606,20 @@ TEST_F(BargainRunTest, DISABLED_TheCapoExtortsAndTakesOverTheDealerWhoseShopArms
     Lockstep played;
     Cast cast;
     Aim aim;
-    VX::Vec2f floor;
+    VX::Vec2f floor, gunmanFloor;
     std::map<int, ShopState> playedShop;
     played.onStep = [&playedShop, &cast](int step) { NoteShop(playedShop, step, cast); };
     Current() = &played;
-    DrivenShell shell([&cast, &aim, &floor](MenuDriver& driver) { Bargain(driver, cast, aim, floor); }, 300.0);
+    DrivenShell shell(
+        [&cast, &aim, &floor, &gunmanFloor](MenuDriver& driver) { Bargain(driver, cast, aim, floor, gunmanFloor); },
+        600.0);
     const int code = Run("RendererOGL.so", shell);
     Current() = nullptr;
 
     EXPECT_EQ(0, code);
     ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
-                                                      << StepsOf(*shell.mDriver) << "seen: " << cast.seen;
+                                                      << StepsOf(*shell.mDriver) << "seen: " << cast.seen
+                                                      << "\ntalks without a dialog:" << cast.unansweredTalks;
     // The first bargain offered both answers at the shop's price.
     EXPECT_EQ(cast.dialogCost, "Cost: $3000");
     EXPECT_TRUE(cast.dialogExtortShown);

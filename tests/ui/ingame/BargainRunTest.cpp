@@ -79,6 +79,7 @@ struct Cast
     int talkClickStep = 0;
     bool talkPressed = false;
     std::string unansweredTalks;
+    std::string lastTalkState;
     std::string seen;
 };
 
@@ -342,6 +343,7 @@ void TalkToTheDealer(MenuDriver& driver, const std::string& why, Aim& aim, Cast&
     driver.WaitFor("the bargain dialog " + why, [&aim, &cast]() {
         if (gNPCDialog.IsOpen())
             return true;
+        cast.lastTalkState = TalkState(cast);
         const int step = gGameTime.GetStep();
         if (cast.talkPressed)
         {
@@ -427,20 +429,18 @@ bool GunmanInTheShop(const Cast& cast)
 void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor, VX::Vec2f& gunmanFloor)
 {
     // The family next door takes the shop behind its safehouse for itself
-    // when it plays: the player leaves that row without a computer. Of the
-    // two computers left, weak ones, one plays on the player's own team and
-    // the other against it: the game goes on while one of them is in it.
+    // when it plays: the player leaves that row without a computer. The two
+    // computers left are weak ones on one team, so that the game goes on
+    // while either of them is in it.
     StartRecordedSkirmish(driver, "bargain.rec", [](MenuDriver& lobby) {
         lobby.Click("row 2's kind", []() { return LobbyShown() ? Lobby()->GetKindButton(2) : nullptr; });
         lobby.ClickListItem("  NO CPU");
         lobby.WaitFor("row 2 without a computer", []() {
             return LobbyShown() && Lobby()->GetNameLabel(2)->GetText().compare(0, 2, "NO") == 0;
         });
-        lobby.WaitFor("the player on team 1", []() { return LobbyShown() && Lobby()->GetTeamLabel(0)->GetText() == "1"; });
-        for (const auto& choice : {std::make_pair(1, std::string("1")), std::make_pair(3, std::string("4"))})
+        for (int row : {1, 3})
         {
-            const int row = choice.first;
-            const std::string team = choice.second;
+            const std::string team = "4";
             const std::string name = "row " + std::to_string(row);
             lobby.Click(name + "'s kind", [row]() { return LobbyShown() ? Lobby()->GetKindButton(row) : nullptr; });
             lobby.ClickListItem("  CPU-weak");
@@ -619,7 +619,8 @@ TEST_F(BargainRunTest, DISABLED_TheCapoExtortsAndTakesOverTheDealerWhoseShopArms
     EXPECT_EQ(0, code);
     ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
                                                       << StepsOf(*shell.mDriver) << "seen: " << cast.seen
-                                                      << "\ntalks without a dialog:" << cast.unansweredTalks;
+                                                      << "\ntalks without a dialog:" << cast.unansweredTalks
+                                                      << "\nat the end: " << cast.lastTalkState;
     // The first bargain offered both answers at the shop's price.
     EXPECT_EQ(cast.dialogCost, "Cost: $3000");
     EXPECT_TRUE(cast.dialogExtortShown);

@@ -244,6 +244,40 @@ void MenuDriver::Click(const std::string& what, Finder finder)
     AddClickAt("click " + what, CentreOf(finder, true), true);
 }
 
+void MenuDriver::ClickUntil(const std::string& what, Finder finder, Condition done)
+{
+    std::function<bool(int*, int*)> centre = CentreOf(finder, true);
+    Add("click " + what, [this, centre, done]() {
+        switch (mPhase)
+        {
+        case 0:
+            if (done())
+                return true;
+            if (!centre(&mTargetX, &mTargetY))
+                return false;
+            mPhase = 1;
+            return false;
+        case 1:
+            if (!MoveTo(mTargetX, mTargetY))
+                return false;
+            mPhase = 2;
+            return false;
+        case 2:
+            mPointer.button(0, true, mTargetX, mTargetY);
+            mPhase = 3;
+            return false;
+        case 3:
+            mPointer.button(0, false, mTargetX, mTargetY);
+            mPhase = 4;
+            return false;
+        default:
+            // A frame for the click to take effect before the next look.
+            mPhase = 0;
+            return false;
+        }
+    });
+}
+
 void MenuDriver::Hover(const std::string& what, Finder finder)
 {
     AddClickAt("hover " + what, CentreOf(finder, false), false);
@@ -292,6 +326,14 @@ void MenuDriver::Draw(int, int)
 {
     if (IsFinished() || !mFailure.empty())
         return;
+    const std::string stop = mStopReason ? mStopReason() : std::string();
+    if (!stop.empty())
+    {
+        mFailure = "stopped at step " + std::to_string(mNext + 1) + ": " + mSteps[mNext].what + ": " + stop;
+        if (VX::gSystem != nullptr)
+            VX::gSystem->Quit();
+        return;
+    }
     if (Seconds() - mStart > mDeadline)
     {
         mFailure = "stuck at step " + std::to_string(mNext + 1) + ": " + mSteps[mNext].what + " (deadline " +

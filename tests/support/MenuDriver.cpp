@@ -146,14 +146,16 @@ bool MenuDriver::MoveTo(int x, int y)
 }
 
 void MenuDriver::AddClickAt(const std::string& what, std::function<bool(int*, int*)> target, bool click, int button,
-                            int presses)
+                            int presses, Condition until)
 {
     // Each phase takes a frame of its own: the input reads a press where the
     // pointer was when the frame began.
-    Add(what, [this, target, click, button, presses]() {
+    Add(what, [this, target, click, button, presses, until]() {
         switch (mPhase)
         {
         case 0:
+            if (until && until())
+                return true;
             if (!target(&mTargetX, &mTargetY))
                 return false;
             mPhase = 1;
@@ -173,8 +175,10 @@ void MenuDriver::AddClickAt(const std::string& what, std::function<bool(int*, in
             mPhase = --mPressesLeft > 0 ? 2 : 4;
             return false;
         default:
+            // With a condition to reach, the next look comes a frame after
+            // the click.
             mPhase = 0;
-            return true;
+            return !until;
         }
     });
 }
@@ -246,36 +250,7 @@ void MenuDriver::Click(const std::string& what, Finder finder)
 
 void MenuDriver::ClickUntil(const std::string& what, Finder finder, Condition done)
 {
-    std::function<bool(int*, int*)> centre = CentreOf(finder, true);
-    Add("click " + what, [this, centre, done]() {
-        switch (mPhase)
-        {
-        case 0:
-            if (done())
-                return true;
-            if (!centre(&mTargetX, &mTargetY))
-                return false;
-            mPhase = 1;
-            return false;
-        case 1:
-            if (!MoveTo(mTargetX, mTargetY))
-                return false;
-            mPhase = 2;
-            return false;
-        case 2:
-            mPointer.button(0, true, mTargetX, mTargetY);
-            mPhase = 3;
-            return false;
-        case 3:
-            mPointer.button(0, false, mTargetX, mTargetY);
-            mPhase = 4;
-            return false;
-        default:
-            // A frame for the click to take effect before the next look.
-            mPhase = 0;
-            return false;
-        }
-    });
+    AddClickAt("click " + what, CentreOf(finder, true), true, 0, 1, std::move(done));
 }
 
 void MenuDriver::Hover(const std::string& what, Finder finder)

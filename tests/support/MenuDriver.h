@@ -100,8 +100,10 @@ private:
     void Add(const std::string& what, std::function<bool()> run);
     // Moves the pointer towards (x, y); true once it is there.
     bool MoveTo(int x, int y);
+    // With a condition, the click comes again until it holds (checked
+    // before each one).
     void AddClickAt(const std::string& what, std::function<bool(int*, int*)> target, bool click, int button = 0,
-                    int presses = 1);
+                    int presses = 1, Condition until = nullptr);
     static std::function<bool(int*, int*)> CentreOf(Finder finder, bool enabledOnly);
 
     std::vector<Step> mSteps;

@@ -64,6 +64,8 @@ const char* const kSetupScript = "Custom/bargain/setup.lua";
 const char* const kRecording = "bargain.rec";
 const int kBuyWeaponOrder = 27;
 const int kLeftShift = 42;
+// The cursor over the family's own arms dealer.
+const int kCursorArmsDealer = 3;
 const int kStartMoney = 100000;
 
 // Run after the standard start: the family (the one player who is no
@@ -224,10 +226,12 @@ struct Cast
     std::vector<std::string> prices;
     std::vector<bool> offersClickable;
     int chosenWeapon = -1;
-    int talkClickStep = 0;
-    bool talkPressed = false;
-    std::string unansweredTalks;
-    std::string lastTalkState;
+    // The right clicks on a manager that opened nothing, and what the run
+    // saw last while it waited.
+    int clickStep = 0;
+    bool clickPressed = false;
+    std::string unansweredClicks;
+    std::string lastClickState;
     std::string seen;
 };
 
@@ -553,45 +557,56 @@ std::string TalkState(const Cast& cast)
            std::to_string(gWorldInputTarget.mCursorAction) + " step " + std::to_string(gGameTime.GetStep());
 }
 
-// The right click that opens the bargain, given once the talk cursor shows
-// over the free manager. A click the game spends while the manager is taken
-// (he can be busy again in the step the order arrives) opens nothing; the
-// player then clicks again once the talk cursor is back, as anyone would.
-void TalkToTheManager(MenuDriver& driver, Aim& aim, Cast& cast)
+// A right click on the manager once the game offers what it is for; what
+// it opens comes when the order has gone through the step packets. A click
+// the game spends while the offer is gone again (the manager can be taken
+// again in the step the order arrives) opens nothing: the player then
+// clicks again once the offer is back, as anyone would.
+void RightClickWhenOffered(MenuDriver& driver, const std::string& what, std::function<int()> who,
+                           std::function<bool()> offered, std::function<bool()> opened,
+                           std::function<std::string()> state, Aim& aim, Cast& cast)
 {
-    LookAt(driver, "the pawn shop's manager", [&cast]() { return cast.pawnShop.managerId; });
-    HoverOver(driver, "the pawn shop's manager", [&cast]() { return cast.pawnShop.managerId; }, aim, cast, true);
-    driver.ClickAt("right click on the pawn shop's manager", [&aim, &cast](int* x, int* y) {
-        if (!TalkOffered(cast))
+    LookAt(driver, what, who);
+    HoverOver(driver, what, who, aim, cast, true);
+    driver.ClickAt("right click on " + what, [&aim, &cast, offered](int* x, int* y) {
+        if (!offered())
             return false;
         *x = aim.x;
         *y = aim.y;
-        cast.talkClickStep = gGameTime.GetStep();
+        cast.clickStep = gGameTime.GetStep();
         return true;
     }, 1);
-    driver.WaitFor("the bargain dialog", [&aim, &cast]() {
-        if (gNPCDialog.IsOpen())
+    driver.WaitFor("what the click on " + what + " opens", [&aim, &cast, offered, opened, state]() {
+        if (opened())
             return true;
-        cast.lastTalkState = TalkState(cast);
+        cast.lastClickState = state();
         const int step = gGameTime.GetStep();
-        if (cast.talkPressed)
+        if (cast.clickPressed)
         {
             TestSupport::SdlEventQueue::PushMouseButton(1, false, aim.x, aim.y);
-            cast.talkPressed = false;
+            cast.clickPressed = false;
             return false;
         }
-        // Well past the order's way through the step packets, and the talk
-        // on offer again.
-        if (step - cast.talkClickStep > 60 && TalkOffered(cast))
+        // Well past the order's way through the step packets, and the offer
+        // there again.
+        if (step - cast.clickStep > 60 && offered())
         {
-            cast.unansweredTalks += "\n  no dialog after the click at step " + std::to_string(cast.talkClickStep) +
-                                    "; now " + TalkState(cast);
+            cast.unansweredClicks += "\n  nothing opened after the click at step " +
+                                     std::to_string(cast.clickStep) + "; now " + state();
             TestSupport::SdlEventQueue::PushMouseButton(1, true, aim.x, aim.y);
-            cast.talkPressed = true;
-            cast.talkClickStep = step;
+            cast.clickPressed = true;
+            cast.clickStep = step;
         }
         return false;
     });
+}
+
+void TalkToTheManager(MenuDriver& driver, Aim& aim, Cast& cast)
+{
+    RightClickWhenOffered(
+        driver, "the pawn shop's manager", [&cast]() { return cast.pawnShop.managerId; },
+        [&cast]() { return TalkOffered(cast); }, []() { return gNPCDialog.IsOpen(); },
+        [&cast]() { return TalkState(cast); }, aim, cast);
 }
 
 // Open floor of the shop two to three and a half units from its manager,
@@ -649,10 +664,35 @@ void RightClickTheShopFloor(MenuDriver& driver, const std::string& which, Shop& 
     ClickAtAim(driver, "right click on the floor of " + which, aim, 1);
 }
 
+// Standing in the shop: there, and no longer walking.
 bool InTheShop(const Shop& shop, int id)
 {
     const Character* c = Character::FromID(id);
-    return c != nullptr && BuildingUnder(c) == shop.building && !shop.building->IsPointOutside(c->GetPos());
+    return c != nullptr && BuildingUnder(c) == shop.building && !shop.building->IsPointOutside(c->GetPos()) &&
+           !c->IsMoving();
+}
+
+// The arms dealer's cursor over the dealer, both gunmen standing in his shop.
+bool ShopOffered(const Cast& cast)
+{
+    return gWorldInputTarget.mHoveredCharacterId == cast.dealer.managerId &&
+           gWorldInputTarget.mCursorAction == kCursorArmsDealer && InTheShop(cast.dealer, cast.firstGunmanId) &&
+           InTheShop(cast.dealer, cast.secondGunmanId) && !BuyWeaponsPanel::IsOpenFlagSet();
+}
+
+std::string BuyState(const Cast& cast)
+{
+    std::string text = "cursor " + std::to_string(gWorldInputTarget.mCursorAction) + " hovered " +
+                       std::to_string(gWorldInputTarget.mHoveredCharacterId) + " step " +
+                       std::to_string(gGameTime.GetStep());
+    for (int id : {cast.firstGunmanId, cast.secondGunmanId})
+    {
+        const Character* c = Character::FromID(id);
+        if (c != nullptr)
+            text += " gunman " + std::to_string(id) + " in the shop " + std::to_string(InTheShop(cast.dealer, id)) +
+                    " moving " + std::to_string(c->IsMoving());
+    }
+    return text;
 }
 
 void Extort(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
@@ -688,16 +728,16 @@ void Shopping(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
     Select(driver, "the second gunman", [&cast]() { return cast.secondGunmanId; }, aim, cast,
            [&cast]() { return std::set<int>({cast.firstGunmanId, cast.secondGunmanId}); }, true);
     RightClickTheShopFloor(driver, "the arms dealer's shop", cast.dealer, aim, cast, floor);
-    driver.WaitFor("both gunmen in the shop", [&cast]() {
+    driver.WaitFor("both gunmen standing in the shop", [&cast]() {
         return InTheShop(cast.dealer, cast.firstGunmanId) && InTheShop(cast.dealer, cast.secondGunmanId);
     });
-    LookAt(driver, "the dealer", [&cast]() { return cast.dealer.managerId; });
-    HoverOver(driver, "the dealer", [&cast]() { return cast.dealer.managerId; }, aim, cast, true);
-    ClickAtAim(driver, "right click on the dealer", aim, 1);
-    driver.WaitFor("the shop open", []() {
-        BuyWeaponsPanel* panel = BuyWeaponsPanel::Get();
-        return BuyWeaponsPanel::IsOpenFlagSet() && panel != nullptr && MenuDriver::IsShown(panel->GetRoot());
-    });
+    RightClickWhenOffered(
+        driver, "the dealer", [&cast]() { return cast.dealer.managerId; }, [&cast]() { return ShopOffered(cast); },
+        []() {
+            BuyWeaponsPanel* panel = BuyWeaponsPanel::Get();
+            return BuyWeaponsPanel::IsOpenFlagSet() && panel != nullptr && MenuDriver::IsShown(panel->GetRoot());
+        },
+        [&cast]() { return BuyState(cast); }, aim, cast);
     driver.Do("note the customers and their type", [&cast]() {
         BuyWeaponsPanel* panel = BuyWeaponsPanel::Get();
         cast.customers = panel->GetUnitIds();
@@ -867,8 +907,8 @@ TEST_F(BargainRunTest, TheCapoExtortsAPawnShopAndTwoGunmenBuyGunsAtTheFamilysDea
     EXPECT_EQ(0, code);
     ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
                                                       << StepsOf(*shell.mDriver) << "seen: " << cast.seen
-                                                      << "\ntalks without a dialog:" << cast.unansweredTalks
-                                                      << "\nat the end: " << cast.lastTalkState;
+                                                      << "\nclicks that opened nothing:" << cast.unansweredClicks
+                                                      << "\nat the end: " << cast.lastClickState;
     // The bargain offered extortion and the take-over at the shop's price.
     EXPECT_EQ(cast.dialogCost, "Cost: $" + std::to_string(cast.expectedCost));
     EXPECT_GT(cast.expectedCost, 0);

@@ -619,4 +619,61 @@ inline void ExpectMachinesAndReplayAlike(const PeerRun& session, const PeerRun& 
     ASSERT_EQ(stepLines.size(), static_cast<size_t>(steps)) << host;
     EXPECT_EQ(PeerLines(replay.output[0], "STEP"), stepLines) << "the replay's synchronisation values differ";
 }
+// As above for a game of computer players, which may end before its last
+// step: once every family has its result the world steps no more, and every
+// machine and the replay end in that step ("ENDED"), each with the peer's
+// status for a game cut short. Every step played compares as above; played
+// is the steps played.
+inline void ExpectMachinesAndReplayAlikeToTheEnd(const PeerRun& session, const PeerRun& replay, int steps,
+                                                 int& played)
+{
+    const std::string& host = session.output[0];
+    const std::vector<std::string> ended = PeerLines(host, "ENDED");
+    played = ended.empty() ? steps : std::stoi(ended[0]);
+    if (ended.empty())
+    {
+        ExpectMachinesAndReplayAlike(session, replay, steps);
+        return;
+    }
+    const int endedStatus = 4 << 8;
+    for (size_t i = 0; i < session.output.size(); ++i)
+    {
+        EXPECT_EQ(session.status[i], endedStatus) << "machine " << i << ":\n" << session.output[i];
+        EXPECT_EQ(PeerLines(session.output[i], "ENDED"), ended) << "machine " << i;
+        EXPECT_EQ(session.output[i].find("out of sync"), std::string::npos) << session.output[i];
+        EXPECT_EQ(session.output[i].find("dropped"), std::string::npos) << session.output[i];
+    }
+    EXPECT_EQ(replay.status[0], endedStatus) << replay.output[0];
+    EXPECT_EQ(PeerLines(replay.output[0], "ENDED"), ended) << "the replay";
+    // Each step's digest, by step, on the host.
+    const auto digests = [](const std::string& output) {
+        std::map<int, std::string> byStep;
+        for (const std::string& line : PeerLines(output, "DIGEST"))
+        {
+            const size_t blank = line.find(' ');
+            byStep[std::stoi(line.substr(0, blank))] = line;
+        }
+        return byStep;
+    };
+    const std::map<int, std::string> hostDigests = digests(host);
+    ASSERT_GE(hostDigests.size(), static_cast<size_t>(played - 1)) << host;
+    for (const std::string* output : {&session.output[1], &replay.output[0]})
+    {
+        const std::map<int, std::string> other = digests(*output);
+        for (const auto& entry : hostDigests)
+            if (entry.first < played)
+            {
+                const auto found = other.find(entry.first);
+                ASSERT_TRUE(found != other.end() && found->second == entry.second)
+                    << "the world digests part at step " << entry.first;
+            }
+    }
+    const std::vector<std::string> stepLines = PeerLines(host, "STEP");
+    const std::vector<std::string> replayed = PeerLines(replay.output[0], "STEP");
+    EXPECT_GE(stepLines.size(), static_cast<size_t>(played)) << host;
+    ASSERT_GE(replayed.size(), static_cast<size_t>(played)) << replay.output[0];
+    for (size_t i = 0; i < static_cast<size_t>(played) && i < stepLines.size(); ++i)
+        ASSERT_EQ(replayed[i], stepLines[i]) << "the replay's synchronisation values part at step " << i;
+}
+
 } // namespace SessionTest

@@ -51,12 +51,14 @@ std::vector<Holding> HoldingsOf(const std::string& output)
 }
 
 // What one game showed: the step a computer family first gained a shop (-1
-// for none), which family, and whether any computer capo is still alive.
+// for none), which family, whether any computer capo is still alive, and the
+// steps played (fewer than asked when every family had its result before).
 struct GameSeen
 {
     int mTakenAt = -1;
     int mTaker = -1;
     bool mCapoAlive = false;
+    int mPlayed = kSteps;
 };
 
 // One game on two machines and its replay, with every check of agreement.
@@ -70,7 +72,7 @@ GameSeen PlayAndCheck(int game)
         SessionTest::RunPeers({"host 3000 1 map=city.ini computers=2 ai people armed record=" + record,
                                "join 3000 Alice map=city.ini ai people armed"});
     const SessionTest::PeerRun replay = SessionTest::RunPeers({"replay 3000 " + record + " map=city.ini ai people armed"});
-    SessionTest::ExpectMachinesAndReplayAlike(run, replay, kSteps);
+    SessionTest::ExpectMachinesAndReplayAlikeToTheEnd(run, replay, kSteps, seen.mPlayed);
     if (::testing::Test::HasFatalFailure())
         return seen;
     const std::vector<std::string> holds = SessionTest::PeerLines(run.output[0], "HOLDS");
@@ -168,9 +170,10 @@ TEST(AITakeOverSessionTest, AComputerFamilyTakesOverAShopAlikeOnEveryMachineAndI
 
     // The computer players choose on the host's own generator, which the
     // drawing and the effects draw from as well, so games differ. A capo
-    // sometimes falls to a shop's hoodlums before any shop is taken; only a
-    // game in which both computer capos fell so is played again, at most
-    // four games in all.
+    // sometimes falls to a shop's hoodlums before any shop is taken, and the
+    // computers may kill the idle players' capos, which ends the game; only a
+    // game in which both computer capos fell so, or that ended so, before a
+    // take-over is played again, at most four games in all.
     for (int game = 0; game < 4; ++game)
     {
         SCOPED_TRACE("game " + std::to_string(game));
@@ -178,8 +181,14 @@ TEST(AITakeOverSessionTest, AComputerFamilyTakesOverAShopAlikeOnEveryMachineAndI
         ASSERT_FALSE(HasFailure());
         if (seen.mTakenAt >= 0)
         {
-            std::printf("family %d took its first shop at step %d of game %d\n", seen.mTaker, seen.mTakenAt, game);
+            std::printf("family %d took its first shop at step %d of game %d (%d steps played)\n", seen.mTaker,
+                        seen.mTakenAt, game, seen.mPlayed);
             return;
+        }
+        if (seen.mPlayed < kSteps)
+        {
+            std::printf("game %d ended at step %d before a take-over: played again\n", game, seen.mPlayed);
+            continue;
         }
         ASSERT_FALSE(seen.mCapoAlive) << "no computer family took a shop in " << kSteps << " steps";
         std::printf("both computer capos fell before a take-over in game %d: played again\n", game);

@@ -146,14 +146,16 @@ bool MenuDriver::MoveTo(int x, int y)
 }
 
 void MenuDriver::AddClickAt(const std::string& what, std::function<bool(int*, int*)> target, bool click, int button,
-                            int presses)
+                            int presses, Condition until)
 {
     // Each phase takes a frame of its own: the input reads a press where the
     // pointer was when the frame began.
-    Add(what, [this, target, click, button, presses]() {
+    Add(what, [this, target, click, button, presses, until]() {
         switch (mPhase)
         {
         case 0:
+            if (until && until())
+                return true;
             if (!target(&mTargetX, &mTargetY))
                 return false;
             mPhase = 1;
@@ -173,8 +175,10 @@ void MenuDriver::AddClickAt(const std::string& what, std::function<bool(int*, in
             mPhase = --mPressesLeft > 0 ? 2 : 4;
             return false;
         default:
+            // With a condition to reach, the next look comes a frame after
+            // the click.
             mPhase = 0;
-            return true;
+            return !until;
         }
     });
 }
@@ -244,6 +248,11 @@ void MenuDriver::Click(const std::string& what, Finder finder)
     AddClickAt("click " + what, CentreOf(finder, true), true);
 }
 
+void MenuDriver::ClickUntil(const std::string& what, Finder finder, Condition done)
+{
+    AddClickAt("click " + what, CentreOf(finder, true), true, 0, 1, std::move(done));
+}
+
 void MenuDriver::Hover(const std::string& what, Finder finder)
 {
     AddClickAt("hover " + what, CentreOf(finder, false), false);
@@ -292,6 +301,14 @@ void MenuDriver::Draw(int, int)
 {
     if (IsFinished() || !mFailure.empty())
         return;
+    const std::string stop = mStopReason ? mStopReason() : std::string();
+    if (!stop.empty())
+    {
+        mFailure = "stopped at step " + std::to_string(mNext + 1) + ": " + mSteps[mNext].what + ": " + stop;
+        if (VX::gSystem != nullptr)
+            VX::gSystem->Quit();
+        return;
+    }
     if (Seconds() - mStart > mDeadline)
     {
         mFailure = "stuck at step " + std::to_string(mNext + 1) + ": " + mSteps[mNext].what + " (deadline " +

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/Widget.h"
@@ -60,9 +61,16 @@ public:
     // Presses and releases the button (0 left, 1 right) at the point the
     // target gives once it gives one.
     void ClickAt(const std::string& what, std::function<bool(int*, int*)> target, int button);
+    // Clicks the widget the finder returns, again and again, until the
+    // condition holds; no click at all when it holds at once.
+    void ClickUntil(const std::string& what, Finder finder, Condition done);
     // Presses the left button at the first point, moves to the second with
     // the button held, and releases it there.
     void DragBetween(const std::string& what, std::function<bool(int*, int*, int*, int*)> target);
+    // Asked every frame while steps are left: a reason it gives stops the
+    // program at once, as a failure naming the step and the reason, rather
+    // than waiting out the deadline on a step that can no longer come.
+    void StopWhen(std::function<std::string()> reason) { mStopReason = std::move(reason); }
 
     bool IsFinished() const { return mNext >= mSteps.size(); }
     const std::string& GetFailure() const { return mFailure; }
@@ -92,11 +100,14 @@ private:
     void Add(const std::string& what, std::function<bool()> run);
     // Moves the pointer towards (x, y); true once it is there.
     bool MoveTo(int x, int y);
+    // With a condition, the click comes again until it holds (checked
+    // before each one).
     void AddClickAt(const std::string& what, std::function<bool(int*, int*)> target, bool click, int button = 0,
-                    int presses = 1);
+                    int presses = 1, Condition until = nullptr);
     static std::function<bool(int*, int*)> CentreOf(Finder finder, bool enabledOnly);
 
     std::vector<Step> mSteps;
+    std::function<std::string()> mStopReason;
     size_t mNext;
     double mDeadline;
     double mStart;

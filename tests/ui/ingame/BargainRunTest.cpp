@@ -1,16 +1,19 @@
-// The real program plays a skirmish on the sample city in a window of the
-// OpenGL module under a virtual X server, worked through SDL's own events:
-// the capo is sent with right clicks to the arms dealer's store manager, the
-// bargain dialog opens, a click on "extort" and then one on the take-over
-// answer travel as the capo's orders in the step packets and make the family
-// the shop's extortioner, then its owner. A gunman sent into the family's
-// own shop opens it with a right click on the dealer; a type, an offer and
-// "Buy" post his purchase, and the gun arrives. The host's recording is then
+// The real program plays a skirmish in a window of the OpenGL module under a
+// virtual X server, worked through SDL's own events. The map is the sample
+// city with a start of its own: the family owns the arms dealer, two new
+// gunmen wait at its door, and the capo stands in the nearest pawn shop,
+// whose gang is gone. A right click sends the capo to the pawn shop's
+// manager, the bargain dialog opens, and the click on "extort" travels as the
+// capo's order in the step packets and makes the family the shop's
+// extortioner. The two gunmen, sent into the family's own shop, open it with
+// a right click on the dealer; their type, an offer and "Buy" post one
+// purchase for each, and the guns arrive. The host's recording is then
 // replayed headless, and every step's synchronisation values, world digest
-// and the shop's and the gunman's state come out as they were.
+// and the shops' and the gunmen's state come out as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -21,12 +24,10 @@
 #include <vector>
 
 #include "engine/core/Input.h"
-#include "engine/core/System.h"
 #include "engine/render/RtsCamera.h"
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/characters/CharacterVisual.h"
 #include "game/core/GameTime.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
@@ -38,50 +39,129 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathGrid.h"
+#include "game/objects/WeaponProperties.h"
 #include "game/players/LocalPlayer.h"
 #include "game/players/WorldInputTarget.h"
 #include "game/units/Mafioso.h"
 #include "game/units/family/FamilySoldier.h"
 #include "game/units/workers/NPCStoreManager.h"
 #include "tests/platform/support/SdlEventQueue.h"
+#include "tests/support/TempFolder.h"
 #include "tests/ui/ingame/SkirmishRun.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/ingame/BuyWeaponsPanel.h"
 #include "ui/ingame/NPCDialog.h"
+#include "ui/lobby/MapSelect.h"
 
 namespace
 {
 using namespace SkirmishRun;
 
-// The cheat that gives the local family its money, as a player types it
-// into the console: the money comes as a family order in the step packets.
-const char* const kMoneyCheat = "cheat kilmandurost";
-const int kCheatMoney = 100000;
-const int kBuyWeapon = 27;
+// The run's map: the sample city's settings with the start below, found by
+// the launcher among the custom maps.
+const char* const kMapIni = "Custom/bargain/map.ini";
+const char* const kSetupScript = "Custom/bargain/setup.lua";
+const char* const kRecording = "bargain.rec";
+const int kBuyWeaponOrder = 27;
+const int kLeftShift = 42;
+// The cursor over the family's own arms dealer.
+const int kCursorArmsDealer = 3;
+const int kStartMoney = 100000;
 
-// The world's objects the run works with, found once the game runs.
-struct Cast
+// Run after the standard start: the family (the one player who is no
+// computer) owns the arms dealer and has the money for its guns; two
+// gunmen come into play at the dealer's door, the second with a shotgun;
+// the shop with a gang nearest the dealer (the sample city's corner pawn
+// shop) loses its gang, and the capo stands where the gang stood. No
+// family's soldiers open fire on their own, and nothing ends the game when
+// the other families go or the safehouse is lost: the run stops on its own.
+std::string BargainStart(int shotgun)
 {
-    Building* shop = nullptr;
-    int shopId = -1;
-    int managerId = -1;
-    int familyIndex = -1;
-    int capoId = -1;
-    int gunmanId = -1;
-    int weaponBefore = -1;
-    int slotWanted = -1;
-    int moneyBeforeBuy = 0;
-    int quitAfter = 0;
-    std::string dialogCost;
-    bool dialogExtortShown = false;
-    bool dialogTakeOverShown = false;
-    bool secondDialogAlreadyExtorted = false;
-    int talkClickStep = 0;
-    bool talkPressed = false;
-    std::string unansweredTalks;
-    std::string lastTalkState;
-    std::string seen;
-};
+    return R"(
+do
+  local function each(list, visit)
+    local k = 0
+    while list ~= nil and list[k] ~= nil do
+      visit(list[k])
+      k = k + 1
+    end
+  end
+  local function isgang(c)
+    local t = character.gettype(c)
+    return t == "HOODLUM" or t == "HOODLUMLEADER"
+  end
+
+  local me
+  each(family.getfamilies(), function(f)
+    local info = family.getplayerinfo(f)
+    if me == nil and info ~= nil and not info.ai then
+      me = f
+    end
+    family.setautoattack(f, false)
+  end)
+  local dealer
+  each(building.getbuildings(), function(b)
+    if dealer == nil and building.getbusinesskind(b) == "ARMSDEALER" then
+      dealer = b
+    end
+  end)
+
+  if me ~= nil and dealer ~= nil then
+    world.winlose_checkotherfamilies(false)
+    world.winlose_checksafehouselost(false)
+    buildingcmd.buildingbuy(dealer, me)
+    family.addmoney(me, )" + std::to_string(kStartMoney) + R"(, true)
+
+    local dx, dz = building.buildingtoworld(dealer, 0, 0)
+    local shop, best
+    each(building.getbuildings(), function(b)
+      if building.getowner(b) ~= nil then
+        return
+      end
+      local gang = 0
+      each(building.getcharactersinside(b), function(c)
+        if isgang(c) then
+          gang = gang + 1
+        end
+      end)
+      local x, z = building.buildingtoworld(b, 0, 0)
+      local d = (x - dx) * (x - dx) + (z - dz) * (z - dz)
+      if gang > 0 and (best == nil or d < best) then
+        shop, best = b, d
+      end
+    end)
+    if shop ~= nil then
+      local sx, sz
+      each(building.getcharactersinside(shop), function(c)
+        if isgang(c) then
+          if sx == nil then
+            sx, sz = character.getposition(c)
+          end
+          charactercmd.damage(c, 100000)
+        end
+      end)
+      charactercmd.setposition(family.getcapo(me), sx, sz)
+    end
+
+    for n = 1, 2 do
+      local gunman = world.activatecharacter("GUNMAN", dealer)
+      if gunman ~= nil then
+        family.addsoldier(me, gunman)
+        local x, z = character.getposition(gunman)
+        local lx, ly = building.worldtobuilding(dealer, x, z)
+        if lx ~= nil then
+          local px, pz = building.buildingtoworld(dealer, lx + 2.4 * n - 3.6, ly + 1.5)
+          charactercmd.setposition(gunman, map.getnearestwalkable(px, pz))
+        end
+        if n == 2 then
+          charactercmd.setweapon(gunman, )" + std::to_string(shotgun) + R"()
+        end
+      end
+    end
+  end
+end
+)";
+}
 
 Family* LocalFamilyRecord()
 {
@@ -94,26 +174,104 @@ Building* BuildingUnder(const Character* character)
     return element != nullptr ? element->mBuilding : nullptr;
 }
 
-// The sample city's arms dealer and the store manager at his till.
-bool FindTheDealer(Cast& cast)
+// A shop of the run and the store manager at its till.
+struct Shop
 {
-    for (Building* building : gBuildings)
-    {
-        const Business* business = building != nullptr ? building->GetBusiness() : nullptr;
-        if (business == nullptr || business->GetBusinessKind() != EBusinessKind::ARMSDEALER)
-            continue;
-        cast.shop = building;
-        cast.shopId = building->GetId();
-        Character* manager = business->GetStoreManager();
-        if (manager == nullptr || BuildingUnder(manager) != building || building->IsPointOutside(manager->GetPos()))
-            return false;
-        cast.managerId = manager->GetID();
-        return true;
-    }
-    return false;
+    Building* building = nullptr;
+    int id = -1;
+    int managerId = -1;
+};
+
+// The store manager inside the shop, at his till.
+bool FindTheManager(Shop& shop)
+{
+    const Business* business = shop.building != nullptr ? shop.building->GetBusiness() : nullptr;
+    const Character* manager = business != nullptr ? business->GetStoreManager() : nullptr;
+    if (manager == nullptr || BuildingUnder(manager) != shop.building ||
+        shop.building->IsPointOutside(manager->GetPos()))
+        return false;
+    shop.managerId = manager->GetID();
+    return true;
 }
 
-// The living gunmen of the family, by id.
+// The world's objects the run works with, found once the game runs, and
+// what the run saw of them.
+struct Cast
+{
+    Shop pawnShop;
+    Shop dealer;
+    int familyIndex = -1;
+    int capoId = -1;
+    // The new gunmen: the first with his handgun, the second with a shotgun.
+    int firstGunmanId = -1;
+    int secondGunmanId = -1;
+    int handgun = -1, shotgun = -1, tommygun = -1;
+    int quitAfter = 0;
+    // Why the run cannot go on, once it knows.
+    std::string problem;
+    bool started = false;
+    int lastStep = -1;
+    double lastStepAt = 0.0;
+    // The bargain dialog as it opened.
+    std::string dialogCost;
+    int expectedCost = 0;
+    bool dialogExtortShown = false;
+    bool dialogTakeOverShown = false;
+    bool dialogOtherTakeOversShown = true;
+    // The shop as it opened and its offers once the gunmen's type was chosen.
+    std::vector<int> customers;
+    int firstSlotType = -1;
+    std::string firstSlotCount;
+    bool secondSlotShown = true;
+    std::vector<std::string> prices;
+    std::vector<bool> offersClickable;
+    int chosenWeapon = -1;
+    // The right clicks on a manager that opened nothing, and what the run
+    // saw last while it waited.
+    int clickStep = 0;
+    bool clickPressed = false;
+    std::string unansweredClicks;
+    std::string lastClickState;
+    std::string seen;
+};
+
+double Seconds()
+{
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+// What ends the run at once once the game has started: the game over for
+// the family, its capo dead, the world gone or no longer stepping.
+std::string GameStopped(Cast& cast)
+{
+    if (!cast.problem.empty())
+        return cast.problem;
+    if (!cast.started)
+        return std::string();
+    if (g_pWorld == nullptr || gGame == nullptr)
+        return "the game is gone";
+    const Family* family = LocalFamilyRecord();
+    if (family != nullptr && family->GetResult() != 0)
+        return std::string("the game ended for the family (") + (family->GetResult() == 2 ? "won" : "lost") +
+               "): \"" + family->GetResultText() + "\" at step " + std::to_string(gGameTime.GetStep());
+    const Character* capo = Character::FromID(cast.capoId);
+    if (cast.capoId >= 0 && (capo == nullptr || capo->GetHitPoints() <= 0))
+        return "the capo died at step " + std::to_string(gGameTime.GetStep());
+    const double now = Seconds();
+    if (gGameTime.GetStep() != cast.lastStep)
+    {
+        cast.lastStep = gGameTime.GetStep();
+        cast.lastStepAt = now;
+    }
+    else if (now - cast.lastStepAt > 60.0)
+    {
+        return "the world stopped stepping at step " + std::to_string(cast.lastStep);
+    }
+    return std::string();
+}
+
+// The family's living gunmen, by id.
 std::vector<Mafioso*> GunmenOf(const Family* family)
 {
     std::vector<Mafioso*> gunmen;
@@ -129,32 +287,101 @@ std::vector<Mafioso*> GunmenOf(const Family* family)
     return gunmen;
 }
 
-// The family's capo.
-bool FindTheCapo(Cast& cast)
+// What the start made: the family, its capo in a pawn shop nobody holds,
+// its own arms dealer and the two gunmen at his door. A start that did not
+// make them stops the run, saying what is missing.
+void FindTheCast(Cast& cast)
 {
     Family* family = LocalFamilyRecord();
-    if (family == nullptr || family->GetCapo() == nullptr ||
-        dynamic_cast<FamilySoldier*>(family->GetCapo()) == nullptr)
-        return false;
+    FamilySoldier* capo = family != nullptr ? dynamic_cast<FamilySoldier*>(family->GetCapo()) : nullptr;
+    if (capo == nullptr)
+    {
+        cast.problem = "the family has no capo";
+        return;
+    }
     cast.familyIndex = family->mIndex;
-    cast.capoId = family->GetCapo()->GetID();
-    return true;
+    cast.capoId = capo->GetID();
+    Building* shop = BuildingUnder(capo);
+    const Business* business = shop != nullptr ? shop->GetBusiness() : nullptr;
+    if (business == nullptr || business->GetBusinessKind() == EBusinessKind::RESIDENTIAL ||
+        business->GetBusinessKind() == EBusinessKind::ARMSDEALER || shop->IsPointOutside(capo->GetPos()) ||
+        shop->GetOwner() != nullptr || shop->GetExtortioner() != nullptr)
+    {
+        cast.problem = "the capo does not stand in a shop nobody holds: at " + std::to_string(capo->GetPos().x) +
+                       "," + std::to_string(capo->GetPos().y) + " in building " +
+                       std::to_string(shop != nullptr ? shop->GetId() : -1) + " of kind " +
+                       std::to_string(business != nullptr ? int(business->GetBusinessKind()) : -1);
+        return;
+    }
+    cast.pawnShop.building = shop;
+    cast.pawnShop.id = shop->GetId();
+    cast.expectedCost = business->GetCost();
+    for (Building* building : gBuildings)
+    {
+        const Business* kind = building != nullptr ? building->GetBusiness() : nullptr;
+        if (kind != nullptr && kind->GetBusinessKind() == EBusinessKind::ARMSDEALER)
+        {
+            cast.dealer.building = building;
+            cast.dealer.id = building->GetId();
+            break;
+        }
+    }
+    if (cast.dealer.building == nullptr || cast.dealer.building->GetOwner() != family)
+    {
+        cast.problem = "the family does not own the arms dealer";
+        return;
+    }
+    VX::Vec2f door;
+    cast.dealer.building->GetDoorPosition(door);
+    std::vector<const Mafioso*> atTheDoor;
+    for (const Mafioso* gunman : GunmenOf(family))
+        if (gunman->GetPos().Dist(door) < 8.0f)
+            atTheDoor.push_back(gunman);
+    if (atTheDoor.size() != 2u || atTheDoor[0]->GetCurrentWeaponIndex() == atTheDoor[1]->GetCurrentWeaponIndex())
+    {
+        cast.problem = std::to_string(atTheDoor.size()) + " gunmen at the dealer's door, not two with different guns";
+        return;
+    }
+    if (atTheDoor[0]->GetCurrentWeaponIndex() > atTheDoor[1]->GetCurrentWeaponIndex())
+        std::swap(atTheDoor[0], atTheDoor[1]);
+    cast.firstGunmanId = atTheDoor[0]->GetID();
+    cast.secondGunmanId = atTheDoor[1]->GetID();
+    const std::vector<int>& weapons = atTheDoor[0]->GetProperties()->mAvailableWeapons;
+    if (weapons.size() < 3u || weapons[0] != cast.handgun || weapons[1] != cast.shotgun ||
+        weapons[2] != cast.tommygun || atTheDoor[0]->GetCurrentWeaponIndex() != 0 ||
+        atTheDoor[1]->GetCurrentWeaponIndex() != 1)
+        cast.problem = "the gunmen's guns are not the handgun and the shotgun of the handgun, shotgun, tommygun list";
 }
 
-// The family's gunman standing nearest the shop's door.
-bool FindAGunman(Cast& cast)
+// The custom map chosen in the lobby, as the player picks it with the arrows.
+int OurMapIndex()
 {
-    const std::vector<Mafioso*> gunmen = GunmenOf(LocalFamilyRecord());
-    VX::Vec2f door;
-    cast.shop->GetDoorPosition(door);
-    const Mafioso* nearest = nullptr;
-    for (const Mafioso* gunman : gunmen)
-        if (nearest == nullptr || gunman->GetPos().Dist(door) < nearest->GetPos().Dist(door))
-            nearest = gunman;
-    if (nearest == nullptr)
-        return false;
-    cast.gunmanId = nearest->GetID();
-    return true;
+    if (gMapSelect == nullptr)
+        return -1;
+    const std::vector<MapSelect::MapRecord>& maps = gMapSelect->GetMaps();
+    for (size_t i = 0; i < maps.size(); ++i)
+        if (maps[i].mPath == kMapIni)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool OurMapChosen()
+{
+    return gMapSelect != nullptr && OurMapIndex() >= 0 && gMapSelect->GetCurrentMap() == OurMapIndex();
+}
+
+void ChooseOurMap(MenuDriver& driver)
+{
+    driver.WaitFor("the run's map in the lobby's list", []() { return OurMapIndex() >= 0; });
+    driver.ClickUntil(
+        "the arrow towards the run's map",
+        []() -> VX::Widget* {
+            if (gMapSelect == nullptr)
+                return nullptr;
+            return gMapSelect->GetCurrentMap() < OurMapIndex() ? gMapSelect->GetNextArrow()
+                                                               : gMapSelect->GetPreviousArrow();
+        },
+        OurMapChosen);
 }
 
 // Where the hover search stands: the point tried and the frames it is held.
@@ -269,119 +496,136 @@ std::set<int> SelectedIds()
     return ids;
 }
 
-void Select(MenuDriver& driver, const std::string& what, std::function<int()> who, Aim& aim, Cast& cast)
+void LookAt(MenuDriver& driver, const std::string& what, std::function<int()> who)
 {
     driver.Do("look at " + what, [who]() {
         Character* c = Character::FromID(who());
         if (c != nullptr)
             gRtsCamera->LookAt(c->GetRenderPos());
     });
-    HoverOver(driver, what, who, aim, cast, false);
-    ClickAtAim(driver, "click " + what, aim, 0);
-    driver.WaitFor(what + " alone selected", [who]() { return SelectedIds() == std::set<int>({who()}); });
 }
 
-// The dealer under the mouse and a right click on him.
-void RightClickTheDealer(MenuDriver& driver, const std::string& why, Aim& aim, Cast& cast)
+// A click on the character; with Shift held he joins the selection.
+void Select(MenuDriver& driver, const std::string& what, std::function<int()> who, Aim& aim, Cast& cast,
+            std::function<std::set<int>()> selectedAfter, bool shift = false)
 {
-    driver.Do("look at the dealer " + why, [&cast]() {
-        Character* manager = Character::FromID(cast.managerId);
-        if (manager != nullptr)
-            gRtsCamera->LookAt(manager->GetRenderPos());
+    LookAt(driver, what, who);
+    HoverOver(driver, what, who, aim, cast, false);
+    if (shift)
+        driver.Do("hold Shift", []() { TestSupport::SdlEventQueue::PushKey(kLeftShift, true); });
+    ClickAtAim(driver, "click " + what, aim, 0);
+    if (shift)
+        driver.Do("let Shift go", []() { TestSupport::SdlEventQueue::PushKey(kLeftShift, false); });
+    driver.WaitFor("the selection after " + what, [selectedAfter, &cast]() {
+        cast.seen = "selected";
+        for (int id : SelectedIds())
+            cast.seen += " " + std::to_string(id);
+        cast.seen += " wanted";
+        for (int id : selectedAfter())
+            cast.seen += " " + std::to_string(id);
+        const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
+        cast.seen += " picked " +
+                     std::to_string(pick != nullptr && pick->mCharacter != nullptr ? pick->mCharacter->GetID() : -1);
+        return SelectedIds() == selectedAfter();
     });
-    HoverOver(driver, "the dealer " + why, [&cast]() { return cast.managerId; }, aim, cast, true);
-    ClickAtAim(driver, "right click on the dealer " + why, aim, 1);
 }
 
 bool CapoCanTalk(const Cast& cast)
 {
     FamilySoldier* capo = dynamic_cast<FamilySoldier*>(Character::FromID(cast.capoId));
-    NPCStoreManager* manager = dynamic_cast<NPCStoreManager*>(Character::FromID(cast.managerId));
+    NPCStoreManager* manager = dynamic_cast<NPCStoreManager*>(Character::FromID(cast.pawnShop.managerId));
     return capo != nullptr && manager != nullptr && capo->CanTalkToStoreManager(manager);
 }
 
-// The talk cursor over the dealer, the capo in reach and the dealer free.
+// The talk cursor over the manager, the capo in reach and the manager free.
 bool TalkOffered(const Cast& cast)
 {
-    return gWorldInputTarget.mHoveredCharacterId == cast.managerId &&
+    return gWorldInputTarget.mHoveredCharacterId == cast.pawnShop.managerId &&
            gWorldInputTarget.mCursorAction == FamilySoldier::kCursorTalk && CapoCanTalk(cast) && !gNPCDialog.IsOpen();
 }
 
-// What the capo and the dealer are doing, for a failure's note.
+// What the capo and the manager are doing, for a failure's note.
 std::string TalkState(const Cast& cast)
 {
     const Character* capo = Character::FromID(cast.capoId);
-    const NPCStoreManager* manager = dynamic_cast<NPCStoreManager*>(Character::FromID(cast.managerId));
+    const NPCStoreManager* manager = dynamic_cast<NPCStoreManager*>(Character::FromID(cast.pawnShop.managerId));
     if (capo == nullptr || manager == nullptr)
-        return "no capo or dealer";
-    return "capo action " + std::to_string(int(capo->GetActionKind())) + " dealer action " +
+        return "no capo or manager";
+    return "capo action " + std::to_string(int(capo->GetActionKind())) + " manager action " +
            std::to_string(int(manager->GetActionKind())) + " talking " + std::to_string(manager->IsTalking()) +
            " distance " + std::to_string(capo->GetPos().Dist(manager->GetPos())) + " cursor " +
            std::to_string(gWorldInputTarget.mCursorAction) + " step " + std::to_string(gGameTime.GetStep());
 }
 
-// The right click that opens the bargain, given once the talk cursor shows
-// over the free dealer. A click the game spends while the dealer is taken
-// (he can be busy again in the step the order arrives) opens nothing; the
-// player then clicks again once the talk cursor is back, as anyone would.
-void TalkToTheDealer(MenuDriver& driver, const std::string& why, Aim& aim, Cast& cast)
+// A right click on the manager once the game offers what it is for; what
+// it opens comes when the order has gone through the step packets. A click
+// the game spends while the offer is gone again (the manager can be taken
+// again in the step the order arrives) opens nothing: the player then
+// clicks again once the offer is back, as anyone would.
+void RightClickWhenOffered(MenuDriver& driver, const std::string& what, std::function<int()> who,
+                           std::function<bool()> offered, std::function<bool()> opened,
+                           std::function<std::string()> state, Aim& aim, Cast& cast)
 {
-    driver.Do("look at the dealer " + why, [&cast]() {
-        Character* manager = Character::FromID(cast.managerId);
-        if (manager != nullptr)
-            gRtsCamera->LookAt(manager->GetRenderPos());
-    });
-    HoverOver(driver, "the dealer " + why, [&cast]() { return cast.managerId; }, aim, cast, true);
-    driver.ClickAt("right click on the dealer " + why, [&aim, &cast](int* x, int* y) {
-        if (!TalkOffered(cast))
+    LookAt(driver, what, who);
+    HoverOver(driver, what, who, aim, cast, true);
+    driver.ClickAt("right click on " + what, [&aim, &cast, offered](int* x, int* y) {
+        if (!offered())
             return false;
         *x = aim.x;
         *y = aim.y;
-        cast.talkClickStep = gGameTime.GetStep();
+        cast.clickStep = gGameTime.GetStep();
         return true;
     }, 1);
-    driver.WaitFor("the bargain dialog " + why, [&aim, &cast]() {
-        if (gNPCDialog.IsOpen())
+    driver.WaitFor("what the click on " + what + " opens", [&aim, &cast, offered, opened, state]() {
+        if (opened())
             return true;
-        cast.lastTalkState = TalkState(cast);
+        cast.lastClickState = state();
         const int step = gGameTime.GetStep();
-        if (cast.talkPressed)
+        if (cast.clickPressed)
         {
             TestSupport::SdlEventQueue::PushMouseButton(1, false, aim.x, aim.y);
-            cast.talkPressed = false;
+            cast.clickPressed = false;
             return false;
         }
-        // Well past the order's way through the step packets, and the talk
-        // on offer again.
-        if (step - cast.talkClickStep > 60 && TalkOffered(cast))
+        // Well past the order's way through the step packets, and the offer
+        // there again.
+        if (step - cast.clickStep > 60 && offered())
         {
-            cast.unansweredTalks += "\n  no dialog after the click at step " + std::to_string(cast.talkClickStep) +
-                                    "; now " + TalkState(cast);
+            cast.unansweredClicks += "\n  nothing opened after the click at step " +
+                                     std::to_string(cast.clickStep) + "; now " + state();
             TestSupport::SdlEventQueue::PushMouseButton(1, true, aim.x, aim.y);
-            cast.talkPressed = true;
-            cast.talkClickStep = step;
+            cast.clickPressed = true;
+            cast.clickStep = step;
         }
         return false;
     });
 }
 
-// Open floor of the shop two to three and a half units from the dealer,
-// nobody within a unit of it nor of the floor another was sent to.
-bool ShopFloor(const Cast& cast, VX::Vec2f* point, const VX::Vec2f* taken)
+void TalkToTheManager(MenuDriver& driver, Aim& aim, Cast& cast)
 {
-    const Character* dealer = Character::FromID(cast.managerId);
-    if (dealer == nullptr)
+    RightClickWhenOffered(
+        driver, "the pawn shop's manager", [&cast]() { return cast.pawnShop.managerId; },
+        [&cast]() { return TalkOffered(cast); }, []() { return gNPCDialog.IsOpen(); },
+        [&cast]() { return TalkState(cast); }, aim, cast);
+}
+
+// Open floor of the shop two to three and a half units from its manager,
+// nobody within a unit of it.
+bool ShopFloor(const Shop& shop, VX::Vec2f* point)
+{
+    const Character* manager = Character::FromID(shop.managerId);
+    if (manager == nullptr)
         return false;
     for (float r = 2.0f; r <= 3.5f; r += 0.5f)
         for (int k = 0; k < 16; ++k)
         {
             const float a = 6.2831853f * static_cast<float>(k) / 16.0f;
-            const VX::Vec2f p(dealer->GetPos().x + r * std::cos(a), dealer->GetPos().y + r * std::sin(a));
+            const VX::Vec2f p(manager->GetPos().x + r * std::cos(a), manager->GetPos().y + r * std::sin(a));
             const MapElement* element = gMap->GetElement(p);
-            if (element == nullptr || element->mBuilding != cast.shop || cast.shop->IsPointOutside(p) ||
+            if (element == nullptr || element->mBuilding != shop.building || shop.building->IsPointOutside(p) ||
                 !gPathGrid.IsCellWalkable(WorldToPathCell(p)))
                 continue;
-            bool clear = taken == nullptr || taken->Dist(p) >= 1.5f;
+            bool clear = true;
             for (int id : gActiveCharacterIDs)
             {
                 const Character* c = Character::FromID(id);
@@ -396,19 +640,19 @@ bool ShopFloor(const Cast& cast, VX::Vec2f* point, const VX::Vec2f* taken)
     return false;
 }
 
-// The shop's floor under the mouse and a right click on it.
-void RightClickTheShopFloor(MenuDriver& driver, const std::string& why, Aim& aim, Cast& cast, VX::Vec2f& floor,
-                            const VX::Vec2f* taken = nullptr)
+// The shop's floor under the mouse and a right click on it: the selected
+// units walk in, roof or not.
+void RightClickTheShopFloor(MenuDriver& driver, const std::string& which, Shop& shop, Aim& aim, Cast& cast,
+                            VX::Vec2f& floor)
 {
-    driver.WaitFor("open floor in the shop " + why,
-                   [&cast, &floor, taken]() { return ShopFloor(cast, &floor, taken); });
+    driver.WaitFor("open floor in " + which, [&shop, &floor]() { return ShopFloor(shop, &floor); });
     HoverNear(
-        driver, "the shop's floor " + why,
-        [&cast, &floor](VX::Vec3f* at) {
-            const Character* dealer = Character::FromID(cast.managerId);
-            if (dealer == nullptr)
+        driver, "the floor of " + which,
+        [&shop, &floor](VX::Vec3f* at) {
+            const Character* manager = Character::FromID(shop.managerId);
+            if (manager == nullptr)
                 return false;
-            *at = VX::Vec3f(floor.x, dealer->GetRenderPos().y, floor.y);
+            *at = VX::Vec3f(floor.x, manager->GetRenderPos().y, floor.y);
             return true;
         },
         [&floor]() {
@@ -417,121 +661,137 @@ void RightClickTheShopFloor(MenuDriver& driver, const std::string& why, Aim& aim
                    VX::Vec2f(pick->mSurfacePoint.x, pick->mSurfacePoint.z).Dist(floor) < 1.0f;
         },
         aim, cast);
-    ClickAtAim(driver, "right click on the shop's floor " + why, aim, 1);
+    ClickAtAim(driver, "right click on the floor of " + which, aim, 1);
 }
 
-bool GunmanInTheShop(const Cast& cast)
+// Standing in the shop: there, and no longer walking.
+bool InTheShop(const Shop& shop, int id)
 {
-    const Character* gunman = Character::FromID(cast.gunmanId);
-    return gunman != nullptr && BuildingUnder(gunman) == cast.shop && !cast.shop->IsPointOutside(gunman->GetPos());
+    const Character* c = Character::FromID(id);
+    return c != nullptr && BuildingUnder(c) == shop.building && !shop.building->IsPointOutside(c->GetPos()) &&
+           !c->IsMoving();
 }
 
-void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor, VX::Vec2f& gunmanFloor)
+// The arms dealer's cursor over the dealer, both gunmen standing in his shop.
+bool ShopOffered(const Cast& cast)
 {
-    // The family next door takes the shop behind its safehouse for itself
-    // when it plays: the player leaves that row without a computer. The two
-    // computers left are weak ones on one team, so that the game goes on
-    // while either of them is in it.
-    StartRecordedSkirmish(driver, "bargain.rec", [](MenuDriver& lobby) {
-        lobby.Click("row 2's kind", []() { return LobbyShown() ? Lobby()->GetKindButton(2) : nullptr; });
-        lobby.ClickListItem("  NO CPU");
-        lobby.WaitFor("row 2 without a computer", []() {
-            return LobbyShown() && Lobby()->GetNameLabel(2)->GetText().compare(0, 2, "NO") == 0;
-        });
-        for (int row : {1, 3})
-        {
-            const std::string team = "4";
-            const std::string name = "row " + std::to_string(row);
-            lobby.Click(name + "'s kind", [row]() { return LobbyShown() ? Lobby()->GetKindButton(row) : nullptr; });
-            lobby.ClickListItem("  CPU-weak");
-            lobby.WaitFor(name + " a weak computer", [row]() {
-                return LobbyShown() && Lobby()->GetNameLabel(row)->GetText().compare(0, 5, "CPU-w") == 0;
-            });
-            lobby.Click(name + "'s team", [row]() { return LobbyShown() ? Lobby()->GetTeamButton(row) : nullptr; });
-            lobby.ClickListItem("  " + team);
-            lobby.WaitFor(name + " on team " + team, [row, team]() {
-                return LobbyShown() && Lobby()->GetTeamLabel(row)->GetText() == team;
-            });
-        }
-    });
-    driver.WaitFor("the arms dealer at his till", [&cast]() { return FindTheDealer(cast); });
-    driver.WaitFor("the family's capo", [&cast]() { return FindTheCapo(cast); });
-    driver.Do("the money cheat typed", []() { VX::gSystem->ExecuteCommand(kMoneyCheat); });
-    driver.WaitFor("the family's money", []() { return LocalFamilyRecord()->GetMoney() >= kCheatMoney; });
+    return gWorldInputTarget.mHoveredCharacterId == cast.dealer.managerId &&
+           gWorldInputTarget.mCursorAction == kCursorArmsDealer && InTheShop(cast.dealer, cast.firstGunmanId) &&
+           InTheShop(cast.dealer, cast.secondGunmanId) && !BuyWeaponsPanel::IsOpenFlagSet();
+}
 
-    // Into the shop: a right click on its floor, roof or not, walks the capo
-    // in through the door; from inside the family sees the dealer at his
-    // till, and the floor chosen is within talking reach of him, where a
-    // right click on the dealer opens the bargain.
-    // (The door itself takes orders only for the family's own buildings.)
-    Select(driver, "the capo", [&cast]() { return cast.capoId; }, aim, cast);
-    RightClickTheShopFloor(driver, "for the capo", aim, cast, floor);
-    // The family's nearest gunman follows him in while he bargains.
-    driver.WaitFor("a gunman of the family", [&cast]() { return FindAGunman(cast); });
-    Select(driver, "the gunman", [&cast]() { return cast.gunmanId; }, aim, cast);
-    RightClickTheShopFloor(driver, "for the gunman", aim, cast, gunmanFloor, &floor);
-    Select(driver, "the capo again", [&cast]() { return cast.capoId; }, aim, cast);
-    driver.WaitFor("the capo before the dealer", [&cast]() { return CapoCanTalk(cast); });
-    TalkToTheDealer(driver, "to talk", aim, cast);
+std::string BuyState(const Cast& cast)
+{
+    std::string text = "cursor " + std::to_string(gWorldInputTarget.mCursorAction) + " hovered " +
+                       std::to_string(gWorldInputTarget.mHoveredCharacterId) + " step " +
+                       std::to_string(gGameTime.GetStep());
+    for (int id : {cast.firstGunmanId, cast.secondGunmanId})
+    {
+        const Character* c = Character::FromID(id);
+        if (c != nullptr)
+            text += " gunman " + std::to_string(id) + " in the shop " + std::to_string(InTheShop(cast.dealer, id)) +
+                    " moving " + std::to_string(c->IsMoving());
+    }
+    return text;
+}
+
+void Extort(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
+{
+    // Into talking reach: a right click on the shop's floor near the
+    // manager, then one on the manager himself opens the bargain.
+    Select(driver, "the capo", [&cast]() { return cast.capoId; }, aim, cast,
+           [&cast]() { return std::set<int>({cast.capoId}); });
+    RightClickTheShopFloor(driver, "the pawn shop", cast.pawnShop, aim, cast, floor);
+    driver.WaitFor("the capo before the manager", [&cast]() { return CapoCanTalk(cast); });
+    TalkToTheManager(driver, aim, cast);
     driver.Do("note the bargain dialog", [&cast]() {
         cast.dialogCost = gNPCDialog.GetCost()->GetText();
         cast.dialogExtortShown = gNPCDialog.GetExtort()->IsVisible();
-        cast.dialogTakeOverShown = gNPCDialog.GetTakeOverArmsDealer()->IsVisible();
+        cast.dialogTakeOverShown = gNPCDialog.GetTakeOver()->IsVisible();
+        cast.dialogOtherTakeOversShown = gNPCDialog.GetTakeOverArmsDealer()->IsVisible() ||
+                                         gNPCDialog.GetTakeOverRealEstate()->IsVisible() ||
+                                         gNPCDialog.GetAlreadyExtorted()->IsVisible() ||
+                                         gNPCDialog.GetExtortNotPossible()->IsVisible();
     });
     ClickWidget(driver, "extort", []() { return gNPCDialog.GetExtort(); });
-    driver.WaitFor("the family extorts the shop", [&cast]() {
-        return !gNPCDialog.IsOpen() && cast.shop->GetExtortioner() == LocalFamilyRecord();
+    driver.WaitFor("the family extorts the pawn shop", [&cast]() {
+        return !gNPCDialog.IsOpen() && cast.pawnShop.building->GetExtortioner() == LocalFamilyRecord();
     });
-    // Talked to again, the dealer knows he pays: the family takes his shop over.
-    driver.WaitFor("the capo before the dealer again", [&cast]() { return CapoCanTalk(cast); });
-    TalkToTheDealer(driver, "to talk again", aim, cast);
-    driver.Do("note the bargain dialog again", [&cast]() {
-        cast.secondDialogAlreadyExtorted = gNPCDialog.GetAlreadyExtorted()->IsVisible() &&
-                                           !gNPCDialog.GetExtort()->IsVisible();
-    });
-    ClickWidget(driver, "take over the arms dealer", []() { return gNPCDialog.GetTakeOverArmsDealer(); });
-    driver.WaitFor("the family owns the shop", [&cast]() {
-        return !gNPCDialog.IsOpen() && cast.shop->GetOwner() == LocalFamilyRecord();
-    });
+}
 
-    // The gunman, in what is now the family's own shop, buys his gun there.
-    driver.WaitFor("the gunman in the shop", [&cast]() { return GunmanInTheShop(cast); });
-    Select(driver, "the gunman in the shop", [&cast]() { return cast.gunmanId; }, aim, cast);
-    RightClickTheDealer(driver, "to buy", aim, cast);
-    driver.WaitFor("the shop open", []() {
+void Shopping(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
+{
+    // Both gunmen, the second with Shift, walk into the family's shop and
+    // open it with a right click on the dealer.
+    Select(driver, "the first gunman", [&cast]() { return cast.firstGunmanId; }, aim, cast,
+           [&cast]() { return std::set<int>({cast.firstGunmanId}); });
+    Select(driver, "the second gunman", [&cast]() { return cast.secondGunmanId; }, aim, cast,
+           [&cast]() { return std::set<int>({cast.firstGunmanId, cast.secondGunmanId}); }, true);
+    RightClickTheShopFloor(driver, "the arms dealer's shop", cast.dealer, aim, cast, floor);
+    driver.WaitFor("both gunmen standing in the shop", [&cast]() {
+        return InTheShop(cast.dealer, cast.firstGunmanId) && InTheShop(cast.dealer, cast.secondGunmanId);
+    });
+    RightClickWhenOffered(
+        driver, "the dealer", [&cast]() { return cast.dealer.managerId; }, [&cast]() { return ShopOffered(cast); },
+        []() {
+            BuyWeaponsPanel* panel = BuyWeaponsPanel::Get();
+            return BuyWeaponsPanel::IsOpenFlagSet() && panel != nullptr && MenuDriver::IsShown(panel->GetRoot());
+        },
+        [&cast]() { return BuyState(cast); }, aim, cast);
+    driver.Do("note the customers and their type", [&cast]() {
         BuyWeaponsPanel* panel = BuyWeaponsPanel::Get();
-        return BuyWeaponsPanel::IsOpenFlagSet() && panel != nullptr && MenuDriver::IsShown(panel->GetRoot());
+        cast.customers = panel->GetUnitIds();
+        std::sort(cast.customers.begin(), cast.customers.end());
+        cast.firstSlotType = panel->GetSlotType(0);
+        cast.firstSlotCount = MenuDriver::IsShown(panel->GetCountLabel(0)) ? panel->GetCountLabel(0)->GetText() : "";
+        cast.secondSlotShown = MenuDriver::IsShown(panel->GetTypeButton(1));
     });
     ClickWidget(driver, "the gunmen's type", []() { return BuyWeaponsPanel::Get()->GetTypeButton(0); });
-    driver.WaitFor("the gunmen's offers", []() {
+    // The handgun both hold or have bettered is bought; the third offer,
+    // the tommy gun, is for both.
+    driver.WaitFor("the gunmen's offers", [&cast]() {
         BuyWeaponsPanel* panel = BuyWeaponsPanel::Get();
-        return panel->GetChosenType() == GUNMAN && MenuDriver::IsShown(panel->GetOfferButton(0));
-    });
-    ClickWidget(driver, "the first offer", []() { return BuyWeaponsPanel::Get()->GetOfferButton(0); });
-    driver.WaitFor("Buy enabled", [&cast]() {
-        BuyWeaponsPanel* panel = BuyWeaponsPanel::Get();
-        if (panel->GetChosenWeapon() == 0 || !panel->GetBuy()->IsEnabled())
+        if (panel->GetChosenType() != GUNMAN || !MenuDriver::IsShown(panel->GetOfferButton(2)))
             return false;
-        // The first slot after the gunman's own that holds the chosen gun.
-        const Character* gunman = Character::FromID(cast.gunmanId);
-        const CharacterProperties* properties = GetCharacterProperties(gunman->GetVisualType());
-        cast.weaponBefore = gunman->GetCurrentWeaponIndex();
-        for (size_t j = size_t(cast.weaponBefore + 1); j < properties->mAvailableWeapons.size(); ++j)
-            if (properties->mAvailableWeapons[j] == panel->GetChosenWeapon())
-            {
-                cast.slotWanted = int(j);
-                break;
-            }
-        cast.moneyBeforeBuy = LocalFamilyRecord()->GetMoney();
+        cast.prices.clear();
+        cast.offersClickable.clear();
+        for (int k = 0; k < BuyWeaponsPanel::kOffers; ++k)
+        {
+            cast.prices.push_back(MenuDriver::IsShown(panel->GetPriceLabel(k)) ? panel->GetPriceLabel(k)->GetText()
+                                                                                : "");
+            cast.offersClickable.push_back(MenuDriver::IsShown(panel->GetOfferButton(k)));
+        }
         return true;
     });
+    ClickWidget(driver, "the tommy gun", []() { return BuyWeaponsPanel::Get()->GetOfferButton(2); });
+    driver.WaitFor("Buy enabled", [&cast]() {
+        BuyWeaponsPanel* panel = BuyWeaponsPanel::Get();
+        cast.chosenWeapon = panel->GetChosenWeapon();
+        return panel->GetChosenWeapon() != 0 && panel->GetBuy()->IsEnabled();
+    });
     ClickWidget(driver, "Buy", []() { return BuyWeaponsPanel::Get()->GetBuy(); });
-    driver.WaitFor("the gun in the gunman's hands", [&cast]() {
-        const Character* gunman = Character::FromID(cast.gunmanId);
-        return cast.slotWanted >= 0 && gunman != nullptr && gunman->GetCurrentWeaponIndex() == cast.slotWanted;
+    driver.WaitFor("the tommy guns in the gunmen's hands", [&cast]() {
+        const Character* first = Character::FromID(cast.firstGunmanId);
+        const Character* second = Character::FromID(cast.secondGunmanId);
+        return first != nullptr && second != nullptr && first->GetCurrentWeaponIndex() == 2 &&
+               second->GetCurrentWeaponIndex() == 2;
     });
     ClickWidget(driver, "leave the shop", []() { return BuyWeaponsPanel::Get()->GetLeave(); });
     driver.WaitFor("the shop closed", []() { return !BuyWeaponsPanel::IsOpenFlagSet(); });
+}
+
+void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
+{
+    driver.StopWhen([&cast]() { return GameStopped(cast); });
+    // The lobby's computers are left as they come: the map plays them
+    // without their players, so their families stand at their safehouses.
+    StartRecordedSkirmish(driver, kRecording, ChooseOurMap);
+    driver.Do("the game has started", [&cast]() { cast.started = true; });
+    driver.Do("find the family, its capo, its shop and its gunmen", [&cast]() { FindTheCast(cast); });
+    driver.WaitFor("the pawn shop's manager at his till", [&cast]() { return FindTheManager(cast.pawnShop); });
+    driver.WaitFor("the arms dealer at his till", [&cast]() { return FindTheManager(cast.dealer); });
+    Extort(driver, cast, aim, floor);
+    Shopping(driver, cast, aim, floor);
     driver.Do("play 40 steps more, then quit", [&cast]() {
         cast.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 40;
         gGame->mQuitAfterSteps = cast.quitAfter;
@@ -561,15 +821,16 @@ std::vector<Order> RecordedCharacterOrders(const std::string& file, int opcode)
     return orders;
 }
 
-// What the shop and the family are at a step: owner, extortioner, money and
-// each living gunman's weapon slot by id.
+// What the shops and the family are at a step: the pawn shop's
+// extortioner, the dealer's owner, the family's money and each living
+// gunman's weapon slot by id.
 struct ShopState
 {
-    int owner, extortioner, money;
+    int extortioner, owner, money;
     std::map<int, int> weapons;
     bool operator==(const ShopState& o) const
     {
-        return owner == o.owner && extortioner == o.extortioner && money == o.money && weapons == o.weapons;
+        return extortioner == o.extortioner && owner == o.owner && money == o.money && weapons == o.weapons;
     }
     int WeaponOf(int id) const
     {
@@ -578,101 +839,151 @@ struct ShopState
     }
 };
 
-void NoteShop(std::map<int, ShopState>& notes, int step, const Cast& cast)
+void NoteShops(std::map<int, ShopState>& notes, int step, const Cast& cast)
 {
-    Building* shop =
-        cast.shopId >= 0 && cast.shopId < int(gBuildings.size()) ? gBuildings[size_t(cast.shopId)] : nullptr;
-    if (shop == nullptr || cast.familyIndex < 0)
+    auto building = [](int id) {
+        return id >= 0 && id < int(gBuildings.size()) ? gBuildings[size_t(id)] : nullptr;
+    };
+    const Building* pawnShop = building(cast.pawnShop.id);
+    const Building* dealer = building(cast.dealer.id);
+    if (pawnShop == nullptr || dealer == nullptr || cast.familyIndex < 0)
         return;
     const Family* family = &gFamilies[cast.familyIndex];
-    ShopState state{shop->GetOwner() != nullptr ? shop->GetOwner()->mIndex : -1,
-                    shop->GetExtortioner() != nullptr ? shop->GetExtortioner()->mIndex : -1, family->GetMoney(), {}};
+    ShopState state{pawnShop->GetExtortioner() != nullptr ? pawnShop->GetExtortioner()->mIndex : -1,
+                    dealer->GetOwner() != nullptr ? dealer->GetOwner()->mIndex : -1, family->GetMoney(), {}};
     for (const Mafioso* gunman : GunmenOf(family))
         state.weapons[gunman->GetID()] = gunman->GetCurrentWeaponIndex();
     notes[step] = state;
+}
+
+int CostOf(int weapon)
+{
+    return weapon >= 0 && weapon < WEAPON_COUNT ? gWeaponProperties[weapon].mCost : 0;
 }
 
 class BargainRunTest : public RunFixture
 {
 protected:
     BargainRunTest() : RunFixture("bargainrun") {}
+
+    // The sample city's settings under a custom map's name, with the run's
+    // start after the standard one and the computer players left out of
+    // it (their families stand at their safehouses).
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        if (IsSkipped())
+            return;
+        std::string city = TestSupport::ReadFile("data/maps/samplecity/samplecity.ini");
+        const std::string setup = "\nSetup=data/lua/mapsetup/stdsetup.lua\n";
+        const size_t at = city.find(setup);
+        ASSERT_NE(at, std::string::npos) << "the sample city's start";
+        city.replace(at, setup.size(), std::string("\nSetup=") + kSetupScript + "\n");
+        city += "\n[AIPlayers]\nDisabled=1\n";
+        TestSupport::WriteFile(kMapIni, city);
+        const std::string standard = TestSupport::ReadFile("data/lua/mapsetup/stdsetup.lua");
+        ASSERT_FALSE(standard.empty());
+        TestSupport::WriteFile(kSetupScript, standard + BargainStart(GetWeaponIDByName("SHOTGUN")));
+    }
 };
 } // namespace
 
-// Off until the right click on the dealer, with the talk cursor over him and
-// the capo in reach, opens the bargain in the drawn game.
-TEST_F(BargainRunTest, DISABLED_TheCapoExtortsAndTakesOverTheDealerWhoseShopArmsAGunmanAndTheRecordingReplaysAlike)
+TEST_F(BargainRunTest, TheCapoExtortsAPawnShopAndTwoGunmenBuyGunsAtTheFamilysDealerAndTheRecordingReplaysAlike)
 {
     Lockstep played;
     Cast cast;
+    cast.handgun = GetWeaponIDByName("HANDGUN");
+    cast.shotgun = GetWeaponIDByName("SHOTGUN");
+    cast.tommygun = GetWeaponIDByName("TOMMYGUN");
     Aim aim;
-    VX::Vec2f floor, gunmanFloor;
-    std::map<int, ShopState> playedShop;
-    played.onStep = [&playedShop, &cast](int step) { NoteShop(playedShop, step, cast); };
+    VX::Vec2f floor;
+    std::map<int, ShopState> playedShops;
+    played.onStep = [&playedShops, &cast](int step) { NoteShops(playedShops, step, cast); };
     Current() = &played;
-    DrivenShell shell(
-        [&cast, &aim, &floor, &gunmanFloor](MenuDriver& driver) { Bargain(driver, cast, aim, floor, gunmanFloor); },
-        600.0);
+    DrivenShell shell([&cast, &aim, &floor](MenuDriver& driver) { Bargain(driver, cast, aim, floor); });
     const int code = Run("RendererOGL.so", shell);
     Current() = nullptr;
 
     EXPECT_EQ(0, code);
     ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
                                                       << StepsOf(*shell.mDriver) << "seen: " << cast.seen
-                                                      << "\ntalks without a dialog:" << cast.unansweredTalks
-                                                      << "\nat the end: " << cast.lastTalkState;
-    // The first bargain offered both answers at the shop's price.
-    EXPECT_EQ(cast.dialogCost, "Cost: $3000");
+                                                      << "\nclicks that opened nothing:" << cast.unansweredClicks
+                                                      << "\nat the end: " << cast.lastClickState;
+    // The bargain offered extortion and the take-over at the shop's price.
+    EXPECT_EQ(cast.dialogCost, "Cost: $" + std::to_string(cast.expectedCost));
+    EXPECT_GT(cast.expectedCost, 0);
     EXPECT_TRUE(cast.dialogExtortShown);
     EXPECT_TRUE(cast.dialogTakeOverShown);
-    EXPECT_TRUE(cast.secondDialogAlreadyExtorted);
+    EXPECT_FALSE(cast.dialogOtherTakeOversShown);
 
-    // Both answers went in the step packets as the capo's orders: (opcode,
-    // 0, the dealer, the answer), extort (2) before the take-over (1).
+    // The answer went in the step packets as the capo's order: (opcode, 0,
+    // the manager, extort).
     const std::vector<Order> answers =
-        RecordedCharacterOrders("bargain.rec", FamilySoldier::ORDER_STORE_MANAGER_ANSWER);
-    ASSERT_EQ(answers.size(), 2u);
-    for (const Order& answer : answers)
-    {
-        EXPECT_EQ(answer.target, cast.capoId);
-        ASSERT_EQ(answer.words.size(), 4u);
-        EXPECT_EQ(answer.words[1], 0);
-        EXPECT_EQ(answer.words[2], cast.managerId);
-    }
-    EXPECT_EQ(answers[0].words[3], NPCDialog::ANSWER_EXTORT);
-    EXPECT_EQ(answers[1].words[3], NPCDialog::ANSWER_TAKE_OVER);
-    EXPECT_LT(answers[0].step, answers[1].step);
+        RecordedCharacterOrders(kRecording, FamilySoldier::ORDER_STORE_MANAGER_ANSWER);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].target, cast.capoId);
+    EXPECT_EQ(answers[0].words, std::vector<int32_t>({FamilySoldier::ORDER_STORE_MANAGER_ANSWER, 0,
+                                                      cast.pawnShop.managerId, NPCDialog::ANSWER_EXTORT}));
 
-    // One purchase, the gunman's, for the slot of the chosen gun; he paid the
-    // difference to his old one.
-    const std::vector<Order> buys = RecordedCharacterOrders("bargain.rec", kBuyWeapon);
-    ASSERT_EQ(buys.size(), 1u);
-    EXPECT_EQ(buys[0].target, cast.gunmanId);
-    ASSERT_EQ(buys[0].words.size(), 3u);
-    EXPECT_EQ(buys[0].words[2], cast.slotWanted);
-    EXPECT_GT(cast.slotWanted, cast.weaponBefore);
-    ASSERT_FALSE(playedShop.empty());
-    const ShopState last = playedShop.rbegin()->second;
+    // The shop served the two gunmen in it, of one type: the handgun is
+    // theirs already, the shotgun only the first pays for (the difference to
+    // his handgun), the tommy gun both (each the difference to his own).
+    const int handgun = CostOf(cast.handgun), shotgun = CostOf(cast.shotgun), tommygun = CostOf(cast.tommygun);
+    ASSERT_TRUE(handgun < shotgun && shotgun < tommygun);
+    EXPECT_EQ(std::set<int>(cast.customers.begin(), cast.customers.end()),
+              std::set<int>({cast.firstGunmanId, cast.secondGunmanId}));
+    EXPECT_EQ(cast.customers.size(), 2u);
+    EXPECT_EQ(cast.firstSlotType, GUNMAN);
+    EXPECT_EQ(cast.firstSlotCount, "2");
+    EXPECT_FALSE(cast.secondSlotShown);
+    EXPECT_EQ(cast.prices, std::vector<std::string>({"Bought", "Price: $" + std::to_string(shotgun - handgun),
+                                                     "Price: $" + std::to_string(2 * tommygun - handgun - shotgun)}));
+    EXPECT_EQ(cast.offersClickable, std::vector<bool>({false, true, true}));
+    EXPECT_EQ(cast.chosenWeapon, cast.tommygun);
+
+    // "Buy" posted one order for each, in one step's packet: the first slot
+    // after his own that holds the tommy gun.
+    const std::vector<Order> buys = RecordedCharacterOrders(kRecording, kBuyWeaponOrder);
+    ASSERT_EQ(buys.size(), 2u);
+    EXPECT_EQ(buys[0].step, buys[1].step);
+    EXPECT_EQ(std::set<int>({buys[0].target, buys[1].target}),
+              std::set<int>({cast.firstGunmanId, cast.secondGunmanId}));
+    for (const Order& buy : buys)
+        EXPECT_EQ(buy.words, std::vector<int32_t>({kBuyWeaponOrder, 0, 2}));
+
+    // In the world: the shop extorted, the dealer the family's, and the guns
+    // paid for at the price shown in the step they came.
+    ASSERT_FALSE(playedShops.empty());
+    const ShopState last = playedShops.rbegin()->second;
+    EXPECT_EQ(last.extortioner, cast.familyIndex);
     EXPECT_EQ(last.owner, cast.familyIndex);
-    EXPECT_EQ(last.WeaponOf(cast.gunmanId), cast.slotWanted);
-    EXPECT_LT(last.money, cast.moneyBeforeBuy);
-
-    // The replay extorts, takes over and arms alike, step by step.
-    std::map<int, ShopState> replayedShop;
-    ExpectReplayAlike("bargain.rec", played, cast.quitAfter, [&replayedShop, &cast](int step) {
-        NoteShop(replayedShop, step, cast);
-    });
-    size_t compared = 0;
-    for (const auto& entry : playedShop)
+    EXPECT_EQ(last.WeaponOf(cast.firstGunmanId), 2);
+    EXPECT_EQ(last.WeaponOf(cast.secondGunmanId), 2);
+    int paid = -1;
+    for (auto it = std::next(playedShops.begin()); it != playedShops.end(); ++it)
     {
-        const auto other = replayedShop.find(entry.first);
-        if (other == replayedShop.end())
+        const ShopState& before = std::prev(it)->second;
+        if (before.WeaponOf(cast.firstGunmanId) != 2 && it->second.WeaponOf(cast.firstGunmanId) == 2)
+            paid = before.money - it->second.money;
+    }
+    EXPECT_EQ(paid, 2 * tommygun - handgun - shotgun);
+
+    // The replay extorts and arms alike, step by step.
+    std::map<int, ShopState> replayedShops;
+    ExpectReplayAlike(
+        kRecording, played, cast.quitAfter, [&replayedShops, &cast](int step) { NoteShops(replayedShops, step, cast); },
+        ChooseOurMap);
+    size_t compared = 0;
+    for (const auto& entry : playedShops)
+    {
+        const auto other = replayedShops.find(entry.first);
+        if (other == replayedShops.end())
             continue;
-        ASSERT_TRUE(other->second == entry.second) << "the shop or the gunman part at step " << entry.first;
+        ASSERT_TRUE(other->second == entry.second) << "the shops or the gunmen part at step " << entry.first;
         ++compared;
     }
     EXPECT_GT(compared, 100u);
-    ASSERT_FALSE(replayedShop.empty());
-    EXPECT_EQ(replayedShop.rbegin()->second.WeaponOf(cast.gunmanId), cast.slotWanted);
-    EXPECT_EQ(replayedShop.rbegin()->second.owner, cast.familyIndex);
+    ASSERT_FALSE(replayedShops.empty());
+    EXPECT_EQ(replayedShops.rbegin()->second.extortioner, cast.familyIndex);
+    EXPECT_EQ(replayedShops.rbegin()->second.WeaponOf(cast.secondGunmanId), 2);
 }

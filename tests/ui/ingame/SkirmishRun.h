@@ -443,10 +443,12 @@ protected:
     }
 
     // The recording replayed by the program without a window, from the lobby
-    // data the game heard: every step's values as they were played, and the
-    // digests wherever both runs drew one.
+    // data the game heard (after the same lobby choices as the game's, if
+    // any): every step's values as they were played, and the digests
+    // wherever both runs drew one.
     static void ExpectReplayAlike(const std::string& recording, const Lockstep& played, int quitAfter,
-                                  std::function<void(int)> onStep = nullptr)
+                                  std::function<void(int)> onStep = nullptr,
+                                  std::function<void(MenuDriver&)> lobbyChoices = nullptr)
     {
         ASSERT_FALSE(played.lobbyHeard.empty());
         ASSERT_GT(played.sync.size(), 300u);
@@ -454,8 +456,10 @@ protected:
         replayed.lobbyGiven = played.lobbyHeard;
         replayed.onStep = onStep;
         Current() = &replayed;
-        DrivenShell replay([quitAfter, recording](MenuDriver& driver) {
+        DrivenShell replay([quitAfter, recording, lobbyChoices](MenuDriver& driver) {
             OpenTheLobby(driver);
+            if (lobbyChoices)
+                lobbyChoices(driver);
             driver.Do("replay the recording", [quitAfter, recording]() {
                 Watch();
                 gServer->PlayRecording(recording.c_str());

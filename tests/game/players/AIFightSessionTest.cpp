@@ -18,31 +18,13 @@ namespace
 {
 const int kSteps = 3000;
 
-std::map<int, std::string> DigestsOf(const std::string& output)
-{
-    std::map<int, std::string> digests;
-    for (const std::string& line : SessionTest::PeerLines(output, "DIGEST"))
-    {
-        std::istringstream in(line);
-        int step = 0;
-        std::string digest;
-        in >> step >> digest;
-        digests[step] = digest;
-    }
-    return digests;
-}
-
 // The host and a second machine play the city's fight, then the host's
 // recording is replayed in a third process; every machine and the replay
-// agree on every step's synchronisation values, on the world digests every
-// 100 steps and on what the peers report of the fight. The options go on
-// all three command lines.
+// agree on every step's synchronisation values and world digest and on what
+// the peers report of the fight. The options go on all three command lines.
 struct Fight
 {
     SessionTest::PeerRun run;
-    // The step the game ended in: the last one, or the one in which every
-    // family had its result and the world stepped no more.
-    int played = kSteps;
     std::vector<std::string> Host(const std::string& word) const { return SessionTest::PeerLines(run.output[0], word); }
 };
 
@@ -52,53 +34,24 @@ void PlayAndReplay(const std::string& options, Fight& fight)
     run = SessionTest::RunPeers(
         {"host 3000 1 map=city.ini computers=2 ai families armed record=ai.rec" + options,
          "join 3000 Alice map=city.ini ai families armed" + options});
+    // The recording, replayed headless in a third process.
+    const SessionTest::PeerRun replay =
+        SessionTest::RunPeers({"replay 3000 ai.rec map=city.ini ai families armed" + options});
     // The game may end before its last step: once the bosses have fallen
     // so that every family has its result, the world steps no more. Both
-    // machines then end in the same step, and the checks below run to it.
-    const std::vector<std::string> ended = fight.Host("ENDED");
-    fight.played = ended.empty() ? kSteps : std::stoi(ended[0]);
-    const int played = fight.played;
-    const int endedStatus = ended.empty() ? 0 : 1024;
-    EXPECT_EQ(ended, SessionTest::PeerLines(run.output[1], "ENDED"));
-    for (size_t i = 0; i < run.output.size(); ++i)
-    {
-        ASSERT_EQ(endedStatus, run.status[i]) << "machine " << i << ":\n" << run.output[i];
-        EXPECT_EQ(std::string::npos, run.output[i].find("out of sync")) << run.output[i];
-    }
-    // The host compares the synchronisation values of every step; the world
-    // digests agree every 100 steps.
-    const std::vector<std::string> steps = fight.Host("STEP");
-    ASSERT_GE(steps.size(), static_cast<size_t>(played));
-    const std::map<int, std::string> host = DigestsOf(run.output[0]);
-    const std::map<int, std::string> client = DigestsOf(run.output[1]);
-    for (int step = 100; step < played; step += 100)
-    {
-        ASSERT_TRUE(host.count(step) != 0 && client.count(step) != 0) << step;
-        ASSERT_EQ(host.at(step), client.at(step)) << "step " << step;
-    }
+    // machines and the replay then end in the same step, and every step to
+    // it is compared.
+    int played = 0;
+    ASSERT_NO_FATAL_FAILURE(SessionTest::ExpectMachinesAndReplayAlikeToTheEnd(run, replay, kSteps, played));
     EXPECT_EQ(fight.Host("FINAL"), SessionTest::PeerLines(run.output[1], "FINAL"));
     EXPECT_TRUE(SessionTest::PeerLines(run.output[1], "OPS").empty()) << "no computer player on the client";
     ASSERT_EQ(1u, fight.Host("HURT").size());
     ASSERT_EQ(4u, fight.Host("LEADERS").size()) << run.output[0];
     for (const char* word : {"HURT", "FIRSTHIT", "LEADERS"})
-        EXPECT_EQ(fight.Host(word), SessionTest::PeerLines(run.output[1], word)) << word;
-
-    // The recording, replayed headless in a third process.
-    SessionTest::PeerRun replay = SessionTest::RunPeers({"replay 3000 ai.rec map=city.ini ai families armed" + options});
-    ASSERT_EQ(endedStatus, replay.status[0]) << replay.output[0];
-    EXPECT_EQ(ended, SessionTest::PeerLines(replay.output[0], "ENDED"));
-    const std::vector<std::string> replayed = SessionTest::PeerLines(replay.output[0], "STEP");
-    ASSERT_GE(replayed.size(), static_cast<size_t>(played));
-    for (int i = 0; i < played; ++i)
-        ASSERT_EQ(steps[static_cast<size_t>(i)], replayed[static_cast<size_t>(i)]) << "the replay parts at step " << i;
-    const std::map<int, std::string> again = DigestsOf(replay.output[0]);
-    for (int step = 100; step < played; step += 100)
     {
-        ASSERT_TRUE(again.count(step) != 0) << step;
-        ASSERT_EQ(host.at(step), again.at(step)) << "the replay's world parts at step " << step;
-    }
-    for (const char* word : {"HURT", "FIRSTHIT", "LEADERS"})
+        EXPECT_EQ(fight.Host(word), SessionTest::PeerLines(run.output[1], word)) << word;
         EXPECT_EQ(fight.Host(word), SessionTest::PeerLines(replay.output[0], word)) << "replay: " << word;
+    }
 }
 
 // The city's own people start at the game's first step, with no steps

@@ -18,12 +18,6 @@ namespace TestSupport
 {
 namespace
 {
-double Seconds()
-{
-    using Clock = std::chrono::steady_clock;
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
-
 template <typename Visit> VX::Widget* Walk(Container* container, Visit visit)
 {
     if (container == nullptr || !container->IsVisible())
@@ -44,6 +38,12 @@ template <typename Visit> VX::Widget* Walk(Container* container, Visit visit)
     return nullptr;
 }
 } // namespace
+
+double MenuDriver::Seconds()
+{
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
 
 MenuDriver::MenuDriver(Container* root, double deadlineSeconds)
     : VX::Widget(root), mNext(0), mDeadline(deadlineSeconds), mStart(Seconds()), mTargetX(0), mTargetY(0), mPhase(0)

@@ -87,6 +87,8 @@ public:
     static ListBox* FindListWithItem(const std::string& itemText, int* rowIndex);
     // The widget and every container above it are visible.
     static bool IsShown(VX::Widget* widget);
+    // The machine's steady clock in seconds, as the deadline counts it.
+    static double Seconds();
 
     void Draw(int x, int y) override;
     bool HitTest(int, int) override { return false; }

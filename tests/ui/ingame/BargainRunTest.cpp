@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -235,12 +234,6 @@ struct Cast
     std::string seen;
 };
 
-double Seconds()
-{
-    using Clock = std::chrono::steady_clock;
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
-
 // What ends the run at once once the game has started: the game over for
 // the family, its capo dead, the world gone or no longer stepping.
 std::string GameStopped(Cast& cast)
@@ -258,7 +251,7 @@ std::string GameStopped(Cast& cast)
     const Character* capo = Character::FromID(cast.capoId);
     if (cast.capoId >= 0 && (capo == nullptr || capo->GetHitPoints() <= 0))
         return "the capo died at step " + std::to_string(gGameTime.GetStep());
-    const double now = Seconds();
+    const double now = MenuDriver::Seconds();
     if (gGameTime.GetStep() != cast.lastStep)
     {
         cast.lastStep = gGameTime.GetStep();

@@ -12,6 +12,7 @@
 #include "editor/EditorMapCell.h"
 #include "editor/EditorMapFile.h"
 #include "editor/EditorMapGrid.h"
+#include "engine/render/RtsCamera.h"
 #include "fuzz/FuzzSession.h"
 #include "game/core/AmmoPools.h"
 #include "game/core/Archive.h"
@@ -26,14 +27,19 @@
 #include "game/core/Profile.h"
 #include "game/core/ProfileExchange.h"
 #include "game/core/ProfileStore.h"
+#include "game/core/PlayerSetup.h"
 #include "game/core/ResourceManager.h"
+#include "game/core/SaveGameStore.h"
 #include "game/core/SinglePlayerProfile.h"
 #include "game/core/TimeStepCommandSet.h"
+#include "game/core/World.h"
 #include "game/core/session/SessionProtocol.h"
 #include "game/families/Family.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/logic/Map.h"
+#include "game/units/Mafioso.h"
 #include "platform/net/NetWire.h"
+#include "platform/online/OnlineDatagram.h"
 
 namespace
 {
@@ -324,6 +330,70 @@ void EditorMap()
     Write("small.kvl", out.GetStoredBytes());
     gEditorMapGrid.Clear();
 }
+
+// A slot as the game writes it, of a small headless world with a gunman of
+// each of two families, and that gunman's own record as the unit target
+// reads it (kind 0, the record's own experience, then the record).
+void SaveSlotAndUnit(bool slot)
+{
+    FuzzSupport::EnterScratchFolder("seedmaker");
+    Map map(8, 6);
+    gMap = &map;
+    RtsCamera camera;
+    gRtsCamera = &camera;
+    World world;
+    g_pWorld = &world;
+    world.GetPlayerSetups().push_back(PlayerSetup("me", 5, false, 0, 0, 0));
+    world.GetPlayerSetups().push_back(PlayerSetup("rival", 5, false, 0, 1, 1));
+    world.Init(true, true);
+    Character* mine = world.ActivateCharacter(GUNMAN, nullptr, false, static_cast<ECharacterType>(-1), 0);
+    world.ActivateCharacter(GUNMAN, nullptr, false, static_cast<ECharacterType>(-1), 1);
+    if (slot)
+    {
+        SaveGameStore store;
+        if (store.WriteFile("slot.dat", true, "seed", ""))
+        {
+            std::ifstream in("slot.dat", std::ios::binary);
+            std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            Write("slot", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        }
+    }
+    else if (mine != nullptr && mine->GetCharacterClass() == Character::CLASS_MAFIOSO)
+    {
+        Archive out;
+        static_cast<Mafioso*>(mine)->SaveUnit(out);
+        std::vector<uint8_t> bytes = {0, 0, 0, 0, 0, 0};
+        bytes.insert(bytes.end(), out.GetStoredBytes().begin(), out.GetStoredBytes().end());
+        Write("gunman", bytes);
+    }
+    world.Clear();
+    for (Family& family : gFamilies)
+        family.Init();
+    g_pWorld = nullptr;
+    gRtsCamera = nullptr;
+    gMap = nullptr;
+}
+
+// A server query and an answer with a key of each table.
+void OnlineQuery()
+{
+    Write("query", Online::OnlineDatagram::EncodeQuery(0x1234567u));
+    Online::OnlineDatagram::Answer answer;
+    answer.instanceId = 77;
+    answer.nonce = 0x1234567u;
+    Online::OnlineDatagram::Key key;
+    key.value = "Boss's game";
+    answer.keys.push_back(key);
+    key.type = Online::OnlineDatagram::KEY_PLAYER;
+    key.index = 1;
+    key.id = 2;
+    key.value = "Anna";
+    answer.keys.push_back(key);
+    key.type = Online::OnlineDatagram::KEY_TEAM;
+    key.value = "0";
+    answer.keys.push_back(key);
+    Write("answer", Online::OnlineDatagram::EncodeAnswer(answer));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -362,6 +432,12 @@ int main(int argc, char** argv)
         Highscores(true);
     else if (format == "fuzz_kvl")
         EditorMap();
+    else if (format == "fuzz_savegameslot")
+        SaveSlotAndUnit(true);
+    else if (format == "fuzz_unitrecord")
+        SaveSlotAndUnit(false);
+    else if (format == "fuzz_onlinequery")
+        OnlineQuery();
     else
     {
         std::fprintf(stderr, "seedmaker: no seeds for %s\n", argv[1]);

@@ -3,6 +3,7 @@
 #   tools/fuzz.sh                    lists the targets
 #   tools/fuzz.sh TARGET [SECONDS]   runs one target (60 seconds unless given)
 #   tools/fuzz.sh all [SECONDS]      runs every target in turn, each that long
+#   tools/fuzz.sh seeds TARGET       only makes the target's seeds (and says how many)
 # Each target starts from a few seeds made from the game folder the build lays
 # out (our shipped content and what our tools write), with an input limit that
 # covers those files. Corpora grow in build-fuzz/corpus/TARGET and crash inputs
@@ -10,6 +11,8 @@
 # TARNWICK_FUZZ_BUILD names another build folder; TARNWICK_FUZZ_NO_BUILD=1 runs
 # what that folder holds without configuring or building it (several runs side
 # by side after one build, or a build of the targets made another way).
+# TARNWICK_FUZZ_TIMEOUT sets the seconds after which one input counts as a hang
+# (10 unless given).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd -P)
 build=$(realpath -m "${TARNWICK_FUZZ_BUILD:-$root/build-fuzz}")
@@ -123,7 +126,7 @@ run() {
   # leaves nothing in the caller's folder.
   mkdir -p "$build/scratch/$target"
   (cd "$build/scratch/$target" &&
-    "$binary" -max_total_time="$seconds" -max_len="$max" -artifact_prefix="$crashes/" \
+    "$binary" -max_total_time="$seconds" -max_len="$max" -timeout="$timeout" -artifact_prefix="$crashes/" \
       -print_final_stats=1 "$corpus" "$seeds")
 }
 
@@ -131,7 +134,17 @@ if [ $# -lt 1 ]; then
   targets
   exit 0
 fi
+if [ "$1" = seeds ]; then
+  [ $# -eq 2 ] || { echo "usage: fuzz.sh seeds TARGET" >&2; exit 2; }
+  make_seeds "$2" "$build/seeds/$2"
+  count=$(find "$build/seeds/$2" -type f | wc -l)
+  echo "fuzz.sh: $count seeds for $2"
+  [ "$count" -gt 0 ]
+  exit
+fi
 seconds=${2:-60}
+# An input that takes longer than this is a hang, and is kept as a crash input.
+timeout=${TARNWICK_FUZZ_TIMEOUT:-10}
 if [ "$1" = all ]; then
   failed=0
   for target in $(targets); do

@@ -3,6 +3,7 @@
 #include <lua5.1/lua.hpp>
 
 #include <cctype>
+#include <cstdlib>
 
 #include "engine/core/File.h"
 #include "engine/core/IniFile.h"
@@ -21,6 +22,68 @@ char gFileReadBuffer[1024];
 char gTextReadBuffer[1024];
 
 const int GUARD_HOOK_INTERVAL = 10;
+
+// What one script state holds. Past its ceiling an allocation fails, which
+// Lua turns into a memory error that stops that script alone; the game and
+// its other scripts go on.
+struct StateMemory
+{
+    size_t used = 0;
+    size_t limit = 0;
+    bool refused = false;
+};
+
+void* CountedAlloc(void* data, void* block, size_t oldSize, size_t newSize)
+{
+    StateMemory* memory = static_cast<StateMemory*>(data);
+    if (newSize == 0)
+    {
+        std::free(block);
+        memory->used -= oldSize;
+        return nullptr;
+    }
+    if (newSize > oldSize && newSize - oldSize > memory->limit - memory->used)
+    {
+        memory->refused = true;
+        return nullptr;
+    }
+    void* grown = std::realloc(block, newSize);
+    if (grown == nullptr)
+        // Lua takes a shrinking block to be moved in place: the old one stays.
+        return newSize <= oldSize ? block : nullptr;
+    memory->used = memory->used - oldSize + newSize;
+    return grown;
+}
+
+int Panic(lua_State* state)
+{
+    VX::System::CPrint("LuaEngine: unprotected error: %s", lua_isstring(state, -1) ? lua_tostring(state, -1) : "?");
+    return 0;
+}
+
+StateMemory* MemoryOf(lua_State* state)
+{
+    void* data = nullptr;
+    lua_getallocf(state, &data);
+    return static_cast<StateMemory*>(data);
+}
+
+// Every state this engine makes is closed here: its memory account goes with it.
+void CloseState(lua_State* state)
+{
+    StateMemory* memory = MemoryOf(state);
+    lua_close(state);
+    delete memory;
+}
+
+// A memory error says so on the console with the ceiling that stopped it.
+void ReportMemoryCeiling(lua_State* state, const std::string& name)
+{
+    StateMemory* memory = MemoryOf(state);
+    if (memory != nullptr && memory->refused)
+        VX::System::CPrint("LuaEngine: script '%s' passed its memory ceiling of %u KB and is stopped", name.c_str(),
+                           static_cast<unsigned>(memory->limit / 1024));
+}
 
 void GuardHook(lua_State* state, lua_Debug*)
 {
@@ -438,6 +501,13 @@ LuaEngine::LuaEngine() : mLineLimit(25000), mNextScriptId(0)
     if (ini)
     {
         mLineLimit = ini->GetIntValue("LuaScript", "MaxLines", 25000);
+        const int kilobytes = ini->GetIntValue("LuaScript", "MaxMemoryKB", kDefaultMemoryKB);
+        if (kilobytes >= kLeastMemoryKB && kilobytes <= kMostMemoryKB)
+            mMemoryLimitKB = kilobytes;
+        else
+            VX::System::CPrint("LuaEngine::LuaEngine(): config/system.ini [LuaScript] MaxMemoryKB=%d lies outside "
+                               "%d..%d; %d is used",
+                               kilobytes, kLeastMemoryKB, kMostMemoryKB, kDefaultMemoryKB);
         VX::IniFile::Close(ini);
     }
 }
@@ -445,7 +515,7 @@ LuaEngine::LuaEngine() : mLineLimit(25000), mNextScriptId(0)
 LuaEngine::~LuaEngine()
 {
     for (RunningScript& script : mScripts)
-        lua_close(script.mState);
+        CloseState(script.mState);
     mScripts.clear();
     mLibraries.clear();
 }
@@ -458,17 +528,21 @@ void LuaEngine::AddLibrary(LuaLibraryFunc library)
 lua_State* LuaEngine::CreateState(const std::vector<std::string>& arguments, LuaLibraryFunc extraLibrary,
                                   EScriptTrust trust)
 {
-    lua_State* state = luaL_newstate();
+    StateMemory* memory = new StateMemory;
+    memory->limit = static_cast<size_t>(mMemoryLimitKB) * 1024u;
+    lua_State* state = lua_newstate(CountedAlloc, memory);
     if (!state)
     {
+        delete memory;
         VX::System::CPrint("LuaEngine::CreateState(): out of memory");
         return nullptr;
     }
+    lua_atpanic(state, Panic);
     StateSetup setup = {&arguments, extraLibrary, &mLibraries, trust};
     if (lua_cpcall(state, SetUpState, &setup) != 0)
     {
         VX::System::CPrint("LuaEngine::CreateState(): %s", ErrorText(state, -1));
-        lua_close(state);
+        CloseState(state);
         return nullptr;
     }
     return state;
@@ -558,7 +632,7 @@ int LuaEngine::StartChunk(const std::string& name, const std::string* text, cons
     if (loaded != 0)
     {
         VX::System::CPrint("Error loading script:\n%s", ErrorText(state, -1));
-        lua_close(state);
+        CloseState(state);
         return -1;
     }
 
@@ -598,7 +672,7 @@ std::vector<std::string> LuaEngine::RunOneShotScript(const std::string& fileName
     {
         VX::System::CPrint("LuaEngine::RunOneShotScript():\nError: Load of '%s' failed: %s", fileName.c_str(),
                            ErrorText(state, -1));
-        lua_close(state);
+        CloseState(state);
         return results;
     }
 
@@ -615,7 +689,8 @@ std::vector<std::string> LuaEngine::RunOneShotScript(const std::string& fileName
     {
         VX::System::CPrint("LuaEngine::RunOneShotScript():\nError: Execute of '%s' yielded an error.",
                            fileName.c_str());
-        lua_close(state);
+        ReportMemoryCeiling(state, fileName);
+        CloseState(state);
         return results;
     }
 
@@ -644,7 +719,7 @@ std::vector<std::string> LuaEngine::RunOneShotScript(const std::string& fileName
             break;
         }
     }
-    lua_close(state);
+    CloseState(state);
     return results;
 }
 
@@ -706,7 +781,7 @@ void LuaEngine::Update()
             ++it;
             continue;
         }
-        lua_close(it->mState);
+        CloseState(it->mState);
         it = mScripts.erase(it);
     }
     mUpdating = false;
@@ -750,6 +825,7 @@ bool LuaEngine::ResumeScript(RunningScript& script)
     }
     if (status == 0)
         return false;
+    ReportMemoryCeiling(state, script.mName);
 
     // A run-time error leaves the dead script's stack as it was when the error
     // was raised, so the handler can still walk it; level 0 is where it failed.
@@ -781,7 +857,7 @@ void LuaEngine::KillScript(int id)
     {
         if (it->mId == id)
         {
-            lua_close(it->mState);
+            CloseState(it->mState);
             mScripts.erase(it);
             return;
         }
@@ -800,7 +876,7 @@ void LuaEngine::StopAllScripts()
             ++it;
             continue;
         }
-        lua_close(it->mState);
+        CloseState(it->mState);
         it = mScripts.erase(it);
     }
 }

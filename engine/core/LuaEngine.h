@@ -90,6 +90,12 @@ private:
     std::list<RunningScript> mScripts;
     std::vector<LuaLibraryFunc> mLibraries;
     int32_t mLineLimit;
+    // Each script state's ceiling ([LuaScript] MaxMemoryKB of config/system.ini):
+    // a map's script may come from anyone and must not take the machine's memory.
+    static const int kDefaultMemoryKB = 256 * 1024;
+    static const int kLeastMemoryKB = 1024;
+    static const int kMostMemoryKB = 4 * 1024 * 1024;
+    int mMemoryLimitKB = kDefaultMemoryKB;
     int32_t mNextScriptId;
     // A script may kill itself (or its engine's other scripts) from inside a
     // resume; its state is closed only once the resume has returned.

@@ -1802,4 +1802,14 @@ double Fmod(double x, double y)
     return FmodDouble(x, y);
 }
 
+float FewTurns(float angle)
+{
+    const float turn = 6.28318530718f;
+    if (__builtin_fabs(angle) <= 4.0f * turn)
+        return angle;
+    if (!__builtin_isfinite(angle))
+        return 0.0f;
+    return Fmod(angle, turn);
+}
+
 } // namespace VX

@@ -95,6 +95,14 @@ double Pow(double x, double y);
 float Fmod(float x, float y);
 double Fmod(double x, double y);
 
+// Takes whole turns (of the float 2 pi) off an angle so that only a few are
+// left, in bounded time whatever the angle: the callers then bring it into
+// their own range turn by turn. An angle within four turns either side comes
+// back unchanged, so those loops give exactly the results they always gave;
+// a farther one keeps its exact remainder of a turn, and infinity or NaN
+// (which no loop could reduce) give 0.
+float FewTurns(float angle);
+
 // Rounding to an integral value, exact and independent of the rounding mode:
 // Floor toward -infinity, Ceil toward +infinity, Round to nearest with halves
 // away from zero. Signed zeros are kept (Ceil(-0.5) = -0, Round(-0.4) = -0);

@@ -90,7 +90,9 @@ void CharacterVisual::SetStepAngle(float oldAngle, float newAngle)
 {
     const float stepLength = float(gGameTime.GetStepLength());
     // The short way round, so a facing across the wrap does not spin.
-    float change = newAngle - oldAngle;
+    // A facing read from a damaged save may be any float: the loops below
+    // must end in a few turns.
+    float change = VX::FewTurns(newAngle - oldAngle);
     while (change > kPi)
         change -= 2.0f * kPi;
     while (change < -kPi)

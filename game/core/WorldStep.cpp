@@ -2,6 +2,7 @@
 
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
+#include "engine/core/VXMath.h"
 #include "game/characters/CharacterInspector.h"
 #include "game/characters/Character.h"
 #include "game/core/DeterministicRandom.h"
@@ -342,9 +343,10 @@ void World::UpdateNewspaperBoys()
         if (home != nullptr && home->GetBuilding() != nullptr)
             home->GetBuilding()->GetDoorPosition(start);
         boy->SetPos(start.x, start.y);
-        float angle = helper->mRotation;
         // Brought into [0, 2 pi) without transcendental calls: the step must not
-        // depend on the machine's maths library.
+        // depend on the machine's maths library. A map may give the helper any
+        // float: only a few turns are left for the loops.
+        float angle = VX::FewTurns(helper->mRotation);
         while (angle < 0.0f)
             angle += kTwoPi;
         while (angle >= kTwoPi)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ const int kMaxDamage = 1000000;
 // A wife's boost is a beauty's quality, 0 to 1; far beyond it her children's
 // experience would overflow.
 const float kMaxXPBoost = 1000.0f;
+// The game keeps facings within a turn or two; far beyond that a record is damaged.
+const float kMaxFacing = 1000.0f;
 const float kTileLength = 5.0f;
 // Beside the safehouse door, where the hidden wife and the capo come back.
 const float kDoorOffset = 0.1f;
@@ -392,6 +395,12 @@ bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceVal
         refusal = "lieutenant slot " + std::to_string(slot) + " does not exist";
     else if (!std::isfinite(saved.mX) || !std::isfinite(saved.mY) || !std::isfinite(saved.mAngle))
         refusal = "the position or facing is no number";
+    else if (!IsFiniteWithin(saved.mAngle, kMaxFacing))
+    {
+        char facing[32];
+        std::snprintf(facing, sizeof(facing), "%g", static_cast<double>(saved.mAngle));
+        refusal = std::string("facing ") + facing + " is out of range";
+    }
     else if (saved.mDamage < -kMaxDamage || saved.mDamage > kMaxDamage)
         refusal = "damage " + std::to_string(saved.mDamage) + " is out of range";
     else if (!IsFiniteWithin(saved.mExperience, kMaxExperience) || !IsFiniteWithin(experience, kMaxExperience))

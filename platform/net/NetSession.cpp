@@ -25,6 +25,21 @@ const size_t kMaxPendingQueries = 16;
 // How long leaving waits for the peers to take the last messages.
 const uint64_t kGracefulDisconnectMs = 500;
 const uint32_t kFirstPlayerId = 0x00010001u;
+// Links that never ask to join would hold the host's slots for ever: each is
+// dropped after this long, and one address keeps only a few waiting at a time
+// (a newcomer pushes out that address's oldest), so a real player always gets
+// a slot, even from the address that fills the others. Eight, as a whole
+// game may join from one machine at once.
+const uint64_t kJoinRequestWaitMs = 5000;
+// The longest one service pass reads datagrams under the lock.
+const uint64_t kServiceBudgetMs = 4;
+
+bool HasPendingDatagram(ENetHost* host)
+{
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+    return enet_socket_wait(host->socket, &condition, 0) == 0 && (condition & ENET_SOCKET_WAIT_RECEIVE) != 0;
+}
+const size_t kWaitingPerAddress = 8;
 
 std::atomic<uint16_t> gPortOverride{0};
 
@@ -479,13 +494,28 @@ void NetSession::ServiceLocked(Events& events, std::vector<std::pair<uint32_t, u
 {
     tServicing = this;
     ENetEvent event;
-    // Bounded, so that a flood cannot keep the lock from the main thread.
-    for (int handled = 0; mHost && handled < 256 && enet_host_service(mHost, &event, 0) > 0; ++handled)
+    // ENet stops reading at an empty datagram and gives up a call at an
+    // oversize one, whoever sent it: the pass goes on while the socket holds
+    // datagrams, so that a flood of either cannot hold back the session's own.
+    // Bounded in events and time, so that a flood cannot keep the lock from
+    // the main thread either.
+    const uint64_t until = NowMs() + kServiceBudgetMs;
+    for (int handled = 0; mHost && handled < 256;)
     {
+        if (enet_host_service(mHost, &event, 0) <= 0)
+        {
+            if (!mHost || !HasPendingDatagram(mHost) || NowMs() >= until)
+                break;
+            continue;
+        }
+        ++handled;
         if (event.type == ENET_EVENT_TYPE_CONNECT)
         {
             if (mHosting)
+            {
                 enet_peer_timeout(event.peer, 0, kTimeoutMinimumMs, kTimeoutMaximumMs);
+                TakeWaiting(event.peer);
+            }
         }
         else if (event.type == ENET_EVENT_TYPE_RECEIVE)
         {
@@ -498,11 +528,16 @@ void NetSession::ServiceLocked(Events& events, std::vector<std::pair<uint32_t, u
         else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
         {
             if (mHosting)
+            {
+                ForgetWaiting(event.peer);
                 HandleHostDisconnect(event.peer, events);
+            }
             else
                 TearDownLocked(events, false);
         }
     }
+    if (mHost && mHosting)
+        DropSilentWaiting();
     tServicing = nullptr;
     queries.swap(mPendingQueries);
 }
@@ -526,8 +561,55 @@ void NetSession::HandleHostPacket(_ENetPeer* peer, const uint8_t* data, size_t s
         sender->name = name;
 }
 
+void NetSession::TakeWaiting(_ENetPeer* peer)
+{
+    const uint32_t address = peer->address.host;
+    size_t fromAddress = 0;
+    for (const Waiting& waiting : mWaiting)
+        fromAddress += waiting.address == address ? 1 : 0;
+    if (fromAddress >= kWaitingPerAddress)
+    {
+        for (size_t i = 0; i < mWaiting.size(); ++i)
+            if (mWaiting[i].address == address)
+            {
+                _ENetPeer* oldest = mWaiting[i].peer;
+                mWaiting.erase(mWaiting.begin() + long(i));
+                enet_peer_disconnect_now(oldest, 0);
+                break;
+            }
+    }
+    Waiting waiting;
+    waiting.peer = peer;
+    waiting.address = address;
+    waiting.since = NowMs();
+    mWaiting.push_back(waiting);
+}
+
+void NetSession::ForgetWaiting(_ENetPeer* peer)
+{
+    for (size_t i = 0; i < mWaiting.size(); ++i)
+        if (mWaiting[i].peer == peer)
+        {
+            mWaiting.erase(mWaiting.begin() + long(i));
+            return;
+        }
+}
+
+void NetSession::DropSilentWaiting()
+{
+    const uint64_t now = NowMs();
+    while (!mWaiting.empty() && now - mWaiting.front().since >= kJoinRequestWaitMs)
+    {
+        _ENetPeer* silent = mWaiting.front().peer;
+        mWaiting.erase(mWaiting.begin());
+        enet_peer_disconnect_now(silent, 0);
+    }
+}
+
 void NetSession::HandleJoinRequest(_ENetPeer* peer, const uint8_t* data, size_t size, Events& events)
 {
+    // Asked, well formed or not: from here on the answer ends the wait.
+    ForgetWaiting(peer);
     uint8_t applicationId[NetWire::kIdSize];
     std::string name;
     int reason = 0;
@@ -670,6 +752,7 @@ void NetSession::TearDownLocked(Events& events, bool notifyPeers)
     mHosting = false;
     mPasswordSet = false;
     mPlayers.clear();
+    mWaiting.clear();
     mPendingQueries.clear();
     mLocalId = mHostId = 0;
 }

@@ -120,6 +120,13 @@ private:
         std::string name;
         _ENetPeer* peer = nullptr; // the host's link to a client; null for the local player
     };
+    // A link the host took that has not asked to join yet.
+    struct Waiting
+    {
+        _ENetPeer* peer = nullptr;
+        uint32_t address = 0;
+        uint64_t since = 0;
+    };
     typedef std::vector<NetEvent> Events;
 
     static int Intercept(_ENetHost* host, _ENetEvent* event);
@@ -133,6 +140,9 @@ private:
     void HandleJoinRequest(_ENetPeer* peer, const uint8_t* data, size_t size, Events& events);
     void HandleClientPacket(const uint8_t* data, size_t size, Events& events);
     void HandleHostDisconnect(_ENetPeer* peer, Events& events);
+    void TakeWaiting(_ENetPeer* peer);
+    void ForgetWaiting(_ENetPeer* peer);
+    void DropSilentWaiting();
     bool Relay(uint32_t sender, uint32_t target, const uint8_t* data, size_t size, Events& events);
     void SendPacket(_ENetPeer* peer, const std::vector<uint8_t>& bytes);
     void BroadcastToClients(const std::vector<uint8_t>& bytes, uint32_t except);
@@ -160,6 +170,7 @@ private:
     uint32_t mHostId = 0;
     uint32_t mNextId = 0;
     std::vector<Player> mPlayers; // in order of arrival
+    std::vector<Waiting> mWaiting; // oldest first
     std::vector<std::pair<uint32_t, uint16_t>> mPendingQueries;
 
     std::atomic<bool> mStopThread{false};

@@ -57,6 +57,8 @@ int main(int argc, char** argv)
         const std::string argument = argv[i];
         if (argument.rfind("-max_len=", 0) == 0)
             maxLen = std::strtoull(argument.c_str() + 9, nullptr, 10);
+        else if (argument.rfind("-timeout=", 0) == 0)
+            std::printf("driver: an input over %s s is a hang\n", argument.c_str() + 9);
         else if (argument[0] != '-')
             folders.push_back(argument);
     }

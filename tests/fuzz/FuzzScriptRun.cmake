@@ -46,6 +46,10 @@ endfunction()
 
 run_script(fuzz_tilemap 1)
 expect_target(fuzz_tilemap ${map_bytes})
+# A hang must show within seconds, not after libFuzzer's twenty minutes.
+if(NOT out MATCHES "an input over 10 s is a hang")
+  message(FATAL_ERROR "fuzz.sh gave the target no per-input timeout of 10 s\n${out}")
+endif()
 
 run_script(all 1)
 expect_target(fuzz_tilemap ${map_bytes})

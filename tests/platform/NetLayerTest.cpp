@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <enet/enet.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <atomic>
+#include <thread>
 #include <random>
 #include <string>
 #include <vector>
@@ -286,6 +290,123 @@ TEST_F(NetLayerTest, ClosingEitherSideIsReportedToTheOther)
     ASSERT_TRUE(mClient.Connect(kLoopback, mPort, kPatienceMs)) << "a closed session can join again";
     mHost.Close();
     EXPECT_TRUE(mClientEvents.WaitFor([](const NetEvent& e) { return e.type == NetEvent::TERMINATE_SESSION; }));
+}
+
+// Links that never ask to join, as a stranger on the network could hold them
+// open: the host keeps a slot for a real player and lets the silent ones go.
+TEST_F(NetLayerTest, SilentLinksNeverLockARealPlayerOut)
+{
+    HostOn(mHost);
+    const size_t kSilent = 40;
+    ENetHost* stranger = enet_host_create(nullptr, kSilent, 1, 0, 0);
+    ASSERT_NE(stranger, nullptr);
+    ENetAddress address;
+    address.host = kLoopback;
+    address.port = mPort;
+    for (size_t i = 0; i < kSilent; ++i)
+        ASSERT_NE(enet_host_connect(stranger, &address, 1, 0), nullptr);
+    // Each link ends connected or turned away (the host has 32 slots).
+    std::atomic<size_t> connected{0}, ended{0};
+    auto serviceStranger = [&](int ms) {
+        ENetEvent event;
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until)
+            if (enet_host_service(stranger, &event, 5) > 0)
+            {
+                if (event.type == ENET_EVENT_TYPE_CONNECT)
+                    ++connected;
+                else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+                    ++ended;
+                else if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                    enet_packet_destroy(event.packet);
+            }
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (connected < size_t(NetSession::kMaxPeers) && std::chrono::steady_clock::now() < deadline)
+        serviceStranger(50);
+    ASSERT_GE(connected.load(), size_t(NetSession::kMaxPeers)) << "the stranger's links were taken";
+
+    // The stranger keeps its links serviced, as a live program would.
+    std::atomic<bool> stop{false};
+    std::thread keeper([&] {
+        while (!stop)
+            serviceStranger(20);
+    });
+    const bool joined = mClient.Connect(kLoopback, mPort, kPatienceMs);
+    EXPECT_TRUE(joined) << "a real player joins beside the silent links";
+    EXPECT_EQ(mHost.PlayerCount(), joined ? 2u : 1u);
+    // In a few seconds every silent link is let go (or was never taken); the
+    // real player stays.
+    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (ended < kSilent && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop = true;
+    keeper.join();
+    EXPECT_EQ(ended.load(), kSilent) << "every silent link was dropped";
+    EXPECT_TRUE(mClient.InSession());
+    enet_host_destroy(stranger);
+}
+
+// Any local program may send the host's port datagrams: empty ones, which
+// would end ENet's reading, and oversize ones, which fail it. Under 20,000 of
+// them at 2,000 a second the session's own records all arrive, in order, and
+// nobody is dropped.
+TEST_F(NetLayerTest, AFloodOfEmptyAndOversizeDatagramsHoldsNoRecordBack)
+{
+    HostOn(mHost);
+    ASSERT_TRUE(mClient.Connect(kLoopback, mPort, kPatienceMs));
+    const uint32_t clientId = mClient.LocalId();
+    ENetSocket flooder = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    ASSERT_NE(flooder, ENET_SOCKET_NULL);
+    ENetAddress address;
+    address.host = kLoopback;
+    address.port = mPort;
+    std::vector<uint8_t> big(60 * 1024, 0xA5);
+    std::atomic<int> sent{0};
+    std::thread flood([&] {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 20000; ++i)
+        {
+            ENetBuffer buffer;
+            buffer.data = big.data();
+            buffer.dataLength = i % 2 == 0 ? 0 : big.size();
+            if (enet_socket_send(flooder, &address, &buffer, 1) >= 0)
+                ++sent;
+            // Paced at 2,000 a second: the flood lasts as long as a game would suffer it.
+            std::this_thread::sleep_until(start + std::chrono::microseconds(500 * (i + 1)));
+        }
+    });
+    // Records both ways while the flood lasts, one every 20 ms.
+    const int kRecords = 400;
+    for (int i = 0; i < kRecords; ++i)
+    {
+        const std::string up = "up " + std::to_string(i), down = "down " + std::to_string(i);
+        ASSERT_TRUE(mClient.Send(mHost.LocalId(), reinterpret_cast<const uint8_t*>(up.data()), up.size()));
+        ASSERT_TRUE(mHost.Send(clientId, reinterpret_cast<const uint8_t*>(down.data()), down.size()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    flood.join();
+    enet_socket_destroy(flooder);
+    EXPECT_GT(sent.load(), 19000);
+    EXPECT_TRUE(mHostEvents.WaitForData("up " + std::to_string(kRecords - 1)));
+    EXPECT_TRUE(mClientEvents.WaitForData("down " + std::to_string(kRecords - 1)));
+    auto received = [](Listener& listener, const std::string& prefix) {
+        std::vector<std::string> texts;
+        for (const NetEvent& e : listener.Snapshot())
+            if (e.type == NetEvent::RECEIVE && Text(e).rfind(prefix, 0) == 0)
+                texts.push_back(Text(e));
+        return texts;
+    };
+    std::vector<std::string> up, down;
+    for (int i = 0; i < kRecords; ++i)
+    {
+        up.push_back("up " + std::to_string(i));
+        down.push_back("down " + std::to_string(i));
+    }
+    EXPECT_EQ(received(mHostEvents, "up "), up);
+    EXPECT_EQ(received(mClientEvents, "down "), down);
+    EXPECT_TRUE(mClient.InSession());
+    EXPECT_EQ(mHost.PlayerCount(), 2u);
 }
 
 TEST(NetWireTest, DecodersRejectTruncatedAndOverlongMessages)

@@ -182,6 +182,45 @@ TEST_F(LuaEngineTest, GuardBudgetFollowsMaxLines)
     }
 }
 
+TEST_F(LuaEngineTest, AScriptThatPassesItsMemoryCeilingIsStoppedAndTheOthersGoOn)
+{
+    // A string doubled until refused: with an 8 MB ceiling it is refused at the
+    // step that would pass it, whether the script catches the error or not.
+    WriteFile("config/system.ini", "[LuaScript]\nMaxMemoryKB=8192\nMaxLines=-1\n");
+    WriteFile("grow.lua", "local s = 'x' while true do s = s .. s end\n");
+    WriteFile("catch.lua", "local s, n = 'x', 0\n"
+                           "local ok = true while ok do ok = pcall(function() s = s .. s end) n = n + 1 end\n"
+                           "vx.cprint(#s >= 1048576 and #s < 8388608 and 'caught below the ceiling' or #s)\n"
+                           "vx.wait()\n"
+                           "vx.cprint('still running')\n");
+    WriteFile("waiter.lua", "while true do vx.wait() vx.cprint('alive') end\n");
+    LuaEngine engine;
+    const int grow = engine.StartScript("grow.lua", Texts());
+    const int caught = engine.StartScript("catch.lua", Texts());
+    const int waiter = engine.StartScript("waiter.lua", Texts());
+    Texts printed = Printed([&] { engine.Update(); });
+    const std::string ceiling = "LuaEngine: script 'grow.lua' passed its memory ceiling of 8192 KB and is stopped";
+    EXPECT_NE(std::find(printed.begin(), printed.end(), ceiling), printed.end());
+    EXPECT_FALSE(engine.IsScriptAlive(grow));
+    EXPECT_NE(std::find(printed.begin(), printed.end(), "caught below the ceiling"), printed.end());
+    EXPECT_TRUE(engine.IsScriptAlive(caught));
+    printed = Printed([&] { engine.Update(); });
+    EXPECT_EQ(Texts({"still running", "alive"}), printed);
+    EXPECT_TRUE(engine.IsScriptAlive(waiter));
+}
+
+TEST_F(LuaEngineTest, AMemoryCeilingOutsideItsRangeIsReportedAndTheDefaultKept)
+{
+    WriteFile("config/system.ini", "[LuaScript]\nMaxMemoryKB=12\n");
+    WriteFile("small.lua", "local t = {} for i = 1, 20000 do t[i] = i end vx.cprint(#t)\n");
+    Texts construction = Printed([] { LuaEngine engine; });
+    ASSERT_FALSE(construction.empty());
+    EXPECT_NE(construction[0].find("MaxMemoryKB=12 lies outside"), std::string::npos) << construction[0];
+    LuaEngine engine;
+    engine.StartScript("small.lua", Texts());
+    EXPECT_EQ(Texts({"20000"}), Printed([&] { engine.Update(); }));
+}
+
 TEST_F(LuaEngineTest, RuntimeErrorIsReportedWithItsStackTrace)
 {
     struct Case

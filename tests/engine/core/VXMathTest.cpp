@@ -493,6 +493,23 @@ TEST(VXMath, SpecialCasesFollowTheC99Rules)
     }
 }
 
+// What the callers' turn-by-turn loops are given: unchanged bits near the
+// range, an exact remainder far out, and 0 for what no loop could reduce.
+TEST(VXMath, FewTurnsLeavesNearAnglesAloneAndBoundsTheRest)
+{
+    const float kTurn = 6.28318530718f;
+    for (float near : {0.0f, -0.0f, 1.0f, -3.1f, 4.0f * kTurn, -4.0f * kTurn, 25.0f})
+        EXPECT_EQ(BitsOf(VX::FewTurns(near)), BitsOf(near)) << near;
+    for (float far : {1.0e30f, -1.0e30f, 3.0e9f, 4.0f * kTurn * 1.0001f, 3.4e38f})
+    {
+        const float r = VX::FewTurns(far);
+        EXPECT_EQ(BitsOf(r), BitsOf(VX::Fmod(far, kTurn))) << far;
+        EXPECT_LT(std::fabs(r), kTurn) << far;
+    }
+    for (float bad : {INFINITY, -INFINITY, NAN})
+        EXPECT_EQ(VX::FewTurns(bad), 0.0f);
+}
+
 // The exact functions must give the very bits of any correct C library.
 TEST(VXMath, ExactFunctionsMatchTheCLibraryBitForBit)
 {

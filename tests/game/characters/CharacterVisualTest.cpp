@@ -156,6 +156,25 @@ TEST_F(CharacterVisualTest, MotionIsDrawnBetweenStepsAndAJumpAtOnce)
     EXPECT_NEAR((2 * kPi - 6.2f) / 100.0f, figure.GetVisual().mTurnRate, 1e-5f);
 }
 
+TEST_F(CharacterVisualTest, AFacingOfAnySizeTurnsWithinHalfATurn)
+{
+    // A facing read from a damaged save can be any float; the drawn turn must
+    // come out at once and never exceed half a turn per step either way.
+    struct Case
+    {
+        float from, to;
+    };
+    for (const Case& c : {Case{0.0f, 1.0e30f}, Case{-1.0e30f, 0.5f}, Case{0.0f, INFINITY}, Case{NAN, 1.0f},
+                          Case{0.0f, 7.5e8f}})
+    {
+        Figure figure;
+        figure.SetAngle(c.from);
+        figure.SetAngle(c.to);
+        const float rate = figure.GetVisual().mTurnRate;
+        EXPECT_LE(std::fabs(rate), kPi / 100.0f + 1e-6f) << c.from << " to " << c.to;
+    }
+}
+
 TEST_F(CharacterVisualTest, CrowdedCharactersLeanApart)
 {
     struct Case

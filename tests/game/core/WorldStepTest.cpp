@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -460,6 +463,44 @@ TEST_F(WorldStepTest, NewspaperBoysGoOutBetweenEightAndEightOnlyWhenNoneIsLeft)
     // With boys out, no more come.
     ASSERT_TRUE(StepWithHostPacket());
     EXPECT_EQ(gNumNewspaperBoys, 2);
+    gHelperManager = nullptr;
+}
+
+TEST_F(WorldStepTest, ANewspaperPostFacingAnyFloatGivesTheBoyAStandWithinATurn)
+{
+    // A map may face its posts anywhere: a huge or non-numeric facing must not
+    // hold the step, and an ordinary one keeps the angle it always gave.
+    StartGame(1);
+    HelperManager helpers;
+    gHelperManager = &helpers;
+    HelperLayer* layer = helpers.AddLayerDefinition("NewspaperboyPositions", {});
+    const float kTurn = 6.28318530718f;
+    const float facings[] = {-1.0f, 1.0e30f, -1.0e30f, INFINITY, -INFINITY, NAN, 3.0e9f};
+    for (float facing : facings)
+    {
+        HelperObject post;
+        post.mPosition = VX::Vec3f(12.0f, 0.0f, 7.0f);
+        post.mRotation = facing;
+        layer->GetObjects().push_back(new HelperObject(post));
+    }
+    gGameTime.SetHourOfDay(8.0f + 1.0f / 60.0f);
+    ASSERT_TRUE(StepWithHostPacket());
+    ASSERT_EQ(gNumNewspaperBoys, static_cast<int>(sizeof(facings) / sizeof(facings[0])));
+    std::vector<float> stands;
+    for (Character* character : gCharacterTable)
+        if (NewspaperBoy* boy = dynamic_cast<NewspaperBoy*>(character))
+            stands.push_back(boy->GetStandAngle());
+    ASSERT_EQ(stands.size(), sizeof(facings) / sizeof(facings[0]));
+    // The boy stands at three quarters of a turn less the post's facing.
+    const float kThreeQuarters = 0.75f * kTurn;
+    for (float stand : stands)
+    {
+        EXPECT_GT(stand, kThreeQuarters - kTurn - 1e-5f);
+        EXPECT_LE(stand, kThreeQuarters + 1e-5f);
+    }
+    // The ordinary post's boy stands as he always did.
+    const float ordinary = kThreeQuarters - (-1.0f + kTurn);
+    EXPECT_TRUE(std::any_of(stands.begin(), stands.end(), [&](float stand) { return std::fabs(stand - ordinary) < 1e-6f; }));
     gHelperManager = nullptr;
 }
 

@@ -729,6 +729,7 @@ TEST_F(MafiosoSaveRecordTest, RecordsThatMakeNoSenseEndTheLoad)
          "position or facing is no number"},
         {"infinite angle", [&](std::vector<uint8_t>& b) { putFloat(b, first + 16, -kInfinity); },
          "position or facing is no number"},
+        {"facing 1e30", [&](std::vector<uint8_t>& b) { putFloat(b, first + 16, 1e30f); }, "facing 1e+30 is out of range"},
         {"huge damage", [&](std::vector<uint8_t>& b) { putInt(b, first + 21, 1258291210); },
          "damage 1258291210 is out of range"},
         {"disguise type 70", [&](std::vector<uint8_t>& b) { putInt(b, disguise, 70); },

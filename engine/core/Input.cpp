@@ -281,7 +281,6 @@ void Input::ReadMouse()
     // The motion as the mouse made it, the part beyond the screen's edge too.
     float motionX = 0.0f;
     float motionY = 0.0f;
-    bool moved = false;
     // Without a screen (no renderer yet) there is no edge to keep it inside.
     auto keepInside = [&]() {
         if (width <= 0 || height <= 0)
@@ -315,13 +314,13 @@ void Input::ReadMouse()
         {
             motionX += float(event.value) * mMouseSensitivity;
             mMouseX += float(event.value) * mMouseSensitivity;
-            moved = moveUntold = true;
+            moveUntold = true;
         }
         else if (event.offset == MOUSE_Y)
         {
             motionY += float(event.value) * mMouseSensitivity;
             mMouseY += float(event.value) * mMouseSensitivity;
-            moved = moveUntold = true;
+            moveUntold = true;
         }
         else if (event.offset == MOUSE_Z)
         {
@@ -359,7 +358,7 @@ void Input::ReadMouse()
     if (gRootContainer)
     {
         gRootContainer->OnMouseHover();
-        if (moved)
+        if (moveUntold)
             gRootContainer->OnMouseMove(int(mMouseX), int(mMouseY));
     }
 }

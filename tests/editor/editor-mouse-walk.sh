@@ -69,7 +69,6 @@ click() {
 key() { xdotool key "$@"; sleep 0.4; }
 typed() { xdotool type --delay 80 "$1"; sleep 0.4; }
 shot() { import -window root -crop 1024x768+128+128 +repage "$WORK/$1.png" 2>/dev/null; }
-console() { key grave; typed "$1"; key Return; key grave; }
 # Waits for a line in console.log (up to $2 seconds).
 await() {
   local i
@@ -80,23 +79,18 @@ await() {
   done
   return 1
 }
-# The program started in the scratch folder; ready once its console answers.
+# The editor started in the scratch folder with the console lines given
+# (editor.vxscript runs them one a frame); ready once its loop runs them.
 start() {
   rm -f console.log
+  # A blank line would end the script.
+  { echo "sys.sensitivity 1"; for line in "${LINES_AT_START[@]}"; do echo "$line"; done
+    echo toggletimestampmethod; echo toggletimestampmethod; } >editor.vxscript
   TARNWICK_PROGRAM_DIR=$WORK TARNWICK_LOCK_DIR=$WORK/lock TARNWICK_DISCOVERY_ADDRESS=127.0.0.1 \
     ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 "$GAME/tarnwick" "$@" >run.log 2>&1 &
   PROGRAM=$!
-  for _ in $(seq 1 60); do
-    xdotool search --name Tarnwick >/dev/null 2>&1 && break
-    sleep 0.5
-  done
-  for _ in $(seq 1 40); do
-    console "sys.sensitivity 1"
-    grep -q "# sys.sensitivity 1" console.log 2>/dev/null && break
-    kill -0 "$PROGRAM" 2>/dev/null || fail "the program ended while starting"
-    sleep 2
-  done
-  grep -q "# sys.sensitivity 1" console.log || fail "the console never answered"
+  await "Creating new timestamp when saving" 300 || fail "the editor never ran its start lines"
+  sleep 2
   home
 }
 finished() {
@@ -115,6 +109,7 @@ WIDTH_BOX="405 347" HEIGHT_BOX="485 347" SELECT_INI="395 378"
 NAME_BOX="552 502" FILE_OK="587 529"
 
 # --- A new map through the New Map dialog -----------------------------------
+LINES_AT_START=()
 start -editor
 shot 01-start
 click $NEW_MAP
@@ -136,18 +131,19 @@ shot 04-new
 key j; key j; key j; key j
 to 300 300; click 300 300; click 380 300; click 460 300
 shot 05-street
-# Buildings again; the safehouse front is the tenth object after the shop front.
+# Buildings again; the list holds the fronts, the safehouse is the fifth.
 key h; key h; key h; key h
-for _ in 1 2 3 4 5 6 7 8 9 10; do key n; done
+for _ in 1 2 3 4; do key n; done
 shot 06-safehouse
 click 300 450
 click 700 450
 shot 07-safehouses
+# One start marker before each safehouse's door, on the street.
 key 3
 key b
-click 330 420
+click 320 545
 key b
-click 730 420
+click 760 545
 shot 08-markers
 
 # --- Saved through the Save dialog, the editor left -------------------------
@@ -164,12 +160,11 @@ click $EXIT_KELVO
 finished 60 || fail "Exit Kelvo did not end the editor"
 
 # --- Reopened from the command line, its cells, the export ------------------
+# The export through the console, after the load from the command line.
+LINES_AT_START=("savemap Custom/walk/walk.kvl")
 start Custom/walk/walk.kvl
 shot 11-reopened
 grep -q "ERROR" console.log && fail "the map did not reopen"
-console "savemap Custom/walk/walk.kvl"
-await "# savemap" 30 || fail "no export"
-sleep 5
 click $EXIT_KELVO
 finished 60 || fail "the reopened editor did not end"
 [ -f Custom/walk/walk.rkm ] && [ -f Custom/walk/walk.vis ] || fail "no tile map or visibility file"

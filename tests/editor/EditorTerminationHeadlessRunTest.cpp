@@ -42,8 +42,11 @@ public:
             d.Add("New Map", always, [] { NewMapDialog::Get().Show(true); });
         d.Add("the kill", [] { return gRootContainer->HasCapture(); }, [this] {
             mCaptured = true;
+            mKilledAt = mFrames;
             std::raise(SIGTERM);
         });
+        // A request that is not obeyed must not hang the test.
+        d.Add("still running", [this] { return mFrames > mKilledAt + 200; }, [] { VX::gSystem->Quit(); });
         d.mOnFrame = [this] { ++mFrames; };
         EditorShell::Run(mapFile);
         mGaveUpAt = d.mGaveUpAt;
@@ -52,6 +55,7 @@ public:
     bool mQuestion;
     bool mCaptured = false;
     int mFrames = 0;
+    int mKilledAt = 0;
     std::string mGaveUpAt;
 };
 } // namespace
@@ -74,7 +78,7 @@ TEST(EditorTerminationHeadlessRun, AKillWithADialogOpenEndsTheEditorAndKeepsTheW
         EXPECT_TRUE(requested);
         EXPECT_EQ(0, code);
         // The loop ends at its next pass, not after some time-out.
-        EXPECT_LT(editor.mFrames, 20);
+        EXPECT_LT(editor.mFrames - editor.mKilledAt, 3);
         const std::string log = TestSupport::ReadFile("console.log");
         EXPECT_NE(std::string::npos, log.find("asked to end with unsaved changes; unnamed_recover.kvl holds them"))
             << log;

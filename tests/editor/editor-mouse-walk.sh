@@ -8,7 +8,8 @@
 # chosen in the file dialog), a street painted, two safehouses and two start
 # markers placed, saved through the Save dialog, the editor left with Exit
 # Kelvo; the map reopened from the command line, its cells checked, exported;
-# then a skirmish of 300 steps played on it. Exit code 77 (skipped) without
+# then a skirmish of 300 steps played on it. It takes several minutes on the
+# sanitizer build, so it is run by hand, not by CTest. Exit code 77 (skipped) without
 # Xvfb or xdotool. Screenshots stay in the scratch folder.
 set -u
 GAME=$(cd "$1" && pwd)
@@ -219,19 +220,25 @@ AutoAddComputerSlots=1
 
 [Logic]
 NumPlayers=2
-Setup=data/lua/mapsetup/stdsetup.lua
+; Without the standard setup: on a map this small the computer's gunmen kill
+; the player's boss within the first seconds, and a game whose boss is dead
+; plays no further steps.
+Setup=
 
 [Startup]
-SimulationSteps=300
+SimulationSteps=16
 SplashDelay=0
 EOF
 printf '[Startup]\nSplashDelay=0\n' >config/user.ini
 printf '\n[UI]\nDev=1\n' >>config/rk.ini
 echo "game.skirmish Custom/walk/map.ini 300" >startup.vxscript
+# The game itself needs no window here: the null renderer plays it faster.
+printf '[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n[System]\nExitedProperly=1\n' >config/system.ini
 rm -f console.log
-TARNWICK_PROGRAM_DIR=$WORK TARNWICK_LOCK_DIR=$WORK/lock TARNWICK_DISCOVERY_ADDRESS=127.0.0.1 \
+TARNWICK_HEADLESS=1 TARNWICK_PROGRAM_DIR=$WORK TARNWICK_LOCK_DIR=$WORK/lock TARNWICK_DISCOVERY_ADDRESS=127.0.0.1 \
   ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 "$GAME/tarnwick" >game.log 2>&1 &
 PROGRAM=$!
 finished 600 || fail "the skirmish did not end by itself"
+grep -q "300 steps played past the pre-simulation" console.log || fail "the skirmish did not play 300 steps"
 grep -q "TARNWICK quit properly" console.log || fail "the skirmish did not quit properly"
 echo "walk done"

@@ -38,9 +38,11 @@ bool EditorDialog::Build(int width, int height, const std::string& title)
     mTitle->SetColor(VX::RenderColor(0, 0, 0, 0));
     mTitle->SetTextColor(kWhite);
     mTitle->SetText(title);
-    mTitle->SetSize(1, 1);
-    // Centred on the container's middle.
-    mContainer->SetChildPosition(mTitle, width / 2 - mTitle->GetTextWidth() / 2, 10, -1);
+    // The label centres its text in itself: as wide as the dialog, the title
+    // stands over the dialog's middle.
+    mTitle->SetAlignment(Label::ALIGN_CENTER_H | Label::ALIGN_CENTER_V);
+    mTitle->SetSize(width, gEditorStyle.fontSize + 2);
+    mContainer->SetChildPosition(mTitle, 0, 10, -1);
     mContainer->SetVisible(false);
     return true;
 }

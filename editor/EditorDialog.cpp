@@ -1,5 +1,6 @@
 #include "editor/EditorDialog.h"
 
+#include "editor/EditorDialogPanel.h"
 #include "editor/EditorStyle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Container.h"
@@ -12,12 +13,20 @@ const VX::RenderColor kWhite(255, 255, 255, 255);
 const VX::RenderColor kBlack(0, 0, 0, 255);
 } // namespace
 
+Container* EditorDialog::GetContainer() const
+{
+    return mContainer;
+}
+
 bool EditorDialog::Build(int width, int height, const std::string& title)
 {
     Destroy();
     if (gRootContainer == nullptr)
         return false;
-    mContainer = new Container(gRootContainer, false);
+    mContainer = new EditorDialogPanel(gRootContainer);
+    mContainer->SetActions(
+        this, [](void* owner) { static_cast<EditorDialog*>(owner)->OnEnterKey(); },
+        [](void* owner) { static_cast<EditorDialog*>(owner)->OnEscapeKey(); });
     mContainer->SetSize(width, height);
     gRootContainer->SetChildPosition(mContainer, 300, 300, 0);
     mBackground = new VX::Widget(mContainer);
@@ -29,9 +38,11 @@ bool EditorDialog::Build(int width, int height, const std::string& title)
     mTitle->SetColor(VX::RenderColor(0, 0, 0, 0));
     mTitle->SetTextColor(kWhite);
     mTitle->SetText(title);
-    mTitle->SetSize(1, 1);
-    // Centred on the container's middle.
-    mContainer->SetChildPosition(mTitle, width / 2 - mTitle->GetTextWidth() / 2, 10, -1);
+    // The label centres its text in itself: as wide as the dialog, the title
+    // stands over the dialog's middle.
+    mTitle->SetAlignment(Label::ALIGN_CENTER_H | Label::ALIGN_CENTER_V);
+    mTitle->SetSize(width, gEditorStyle.fontSize + 2);
+    mContainer->SetChildPosition(mTitle, 0, 10, -1);
     mContainer->SetVisible(false);
     return true;
 }
@@ -61,6 +72,7 @@ EditBox* EditorDialog::MakeEditBox(int x, int y, int width)
     mContainer->SetChildPosition(box, x, y, -3);
     if (mFirstBox == nullptr)
         mFirstBox = box;
+    mContainer->AddTabStop(box);
     return box;
 }
 

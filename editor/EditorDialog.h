@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "editor/EditorDialogPanel.h"
+
 class Button;
 class Container;
 class EditBox;
@@ -14,7 +16,8 @@ class Widget;
 // What the editor's small modal panels share: a hidden container on the
 // interface root at (300, 300) with a background in the list colour and a
 // centred title, buttons and edit boxes in the editor's look, and showing that
-// takes the keyboard focus and the mouse capture.
+// takes the keyboard focus and the mouse capture. Tab walks its edit boxes,
+// Enter does what the dialog's first button does and Escape what Cancel does.
 class EditorDialog
 {
 public:
@@ -28,7 +31,7 @@ public:
     // root's mouse capture; hiding gives them back.
     void Show(bool show);
     bool IsShown() const;
-    Container* GetContainer() const { return mContainer; }
+    Container* GetContainer() const;
 
 protected:
     // False without an interface root.
@@ -38,8 +41,12 @@ protected:
     EditBox* MakeEditBox(int x, int y, int width);
     // Hides without handing the capture on, for a dialog that opens another.
     void HideOnly();
+    // What Enter and Escape do; a dialog without an accepting button leaves
+    // Enter alone.
+    virtual void OnEnterKey() {}
+    virtual void OnEscapeKey() { Show(false); }
 
-    Container* mContainer = nullptr;
+    EditorDialogPanel* mContainer = nullptr;
     VX::Widget* mBackground = nullptr;
     Label* mTitle = nullptr;
     EditBox* mFirstBox = nullptr;

@@ -31,6 +31,8 @@
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/map/tiles/TileFreeSpaceGrid.h"
+#include "platform/os/Termination.h"
+#include "ui/ingame/CursorManager.h"
 
 EditorDocument* gEditorDocument = nullptr;
 double EditorDocument::sAutoSaveClock = 0.0;
@@ -302,6 +304,8 @@ void EditorDocument::Run(const char* mapFile)
     gGameTime.SetStepLength(64);
     if (RtsCamera* camera = EditorLauncher::GetCamera())
         camera->mEdgeScrolling = false;
+    // The game's own cursor, drawn over the editor's interface.
+    CursorManager::Init();
     ShowMessage(std::string("Welcome to Kelvo."), 10.0);
     mWaypointMode = false;
     if (EditorViewport* viewport = EditorViewport::Get())
@@ -310,11 +314,24 @@ void EditorDocument::Run(const char* mapFile)
     // when it loads, and a failed load keeps the new one.
     if (!mStartMapFile.empty())
         LoadFile(mStartMapFile);
+    // Asked to end from outside (a kill, the session closing), the editor
+    // ends even with a dialog open, and keeps unsaved work in the recover file.
+    OS::CatchTermination();
     while (VX::gSystem && VX::gSystem->Update() && !VX::gSystem->WantsToQuit())
     {
         Update();
         gEditorMainPanel.RefreshMapSize();
     }
+    if (OS::TerminationRequested() && mModified)
+    {
+        const std::string fileName = mFileName;
+        mFileName = RecoverFileName(fileName);
+        const bool saved = Save(false);
+        VX::System::CPrint("EditorDocument::Run(): asked to end with unsaved changes; %s %s", mFileName.c_str(),
+                           saved ? "holds them" : "could not be written");
+        mFileName = fileName;
+    }
+    CursorManager::Destroy();
     if (VX::gSystem)
         VX::gSystem->SetCloseHandler(nullptr);
 }

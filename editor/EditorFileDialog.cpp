@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/EditorDialogPanel.h"
 #include "editor/EditorStyle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Container.h"
@@ -62,6 +63,11 @@ Button* MakeButton(Container* parent, const std::string& text, int x, int y, But
 } // namespace
 
 EditorFileDialog::~EditorFileDialog() = default;
+
+Container* EditorFileDialog::GetContainer() const
+{
+    return mContainer;
+}
 
 EditorFileDialog& EditorFileDialog::Get()
 {
@@ -123,7 +129,10 @@ void EditorFileDialog::Build()
         return;
     int w = 0, h = 0;
     gRootContainer->GetSize(&w, &h);
-    mContainer = new Container(gRootContainer, false);
+    mContainer = new EditorDialogPanel(gRootContainer);
+    mContainer->SetActions(
+        this, [](void* owner) { static_cast<EditorFileDialog*>(owner)->Accept(); },
+        [](void* owner) { static_cast<EditorFileDialog*>(owner)->Cancel(); });
     mContainer->SetSize(kWidth, kHeight);
     gRootContainer->SetChildPosition(mContainer, std::max(0, (w - kWidth) / 2), std::max(0, (h - kHeight) / 2),
                                      -60);
@@ -151,6 +160,8 @@ void EditorFileDialog::Build()
     mOkButton = MakeButton(mContainer, "OK", kWidth - 170, 302, OnButton);
     mCancelButton = MakeButton(mContainer, "Cancel", kWidth - 90, 302, OnButton);
     mNameBox->SetDefaultButton(mOkButton);
+    mContainer->AddTabStop(mNameBox);
+    mContainer->AddTabStop(mList);
     mContainer->SetVisible(false);
 }
 

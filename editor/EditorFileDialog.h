@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditorDialogPanel.h"
+
 class Button;
 class Container;
 class EditBox;
@@ -66,7 +68,7 @@ public:
     const std::string& GetPath() const { return mPath; }
     const std::string& GetFolder() const { return mFolder; }
     const std::vector<Entry>& GetEntries() const { return mEntries; }
-    Container* GetContainer() const { return mContainer; }
+    Container* GetContainer() const;
     ListBox* GetList() const { return mList; }
     EditBox* GetNameBox() const { return mNameBox; }
     Button* GetOkButton() const { return mOkButton; }
@@ -89,7 +91,7 @@ private:
     void Finish(int result);
     static void OnButton(Button* button, void* userData);
 
-    Container* mContainer = nullptr;
+    EditorDialogPanel* mContainer = nullptr;
     VX::Widget* mBackground = nullptr;
     Label* mTitle = nullptr;
     Label* mFolderLabel = nullptr;

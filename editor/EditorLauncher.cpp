@@ -28,6 +28,14 @@ const float EditorLauncher::kDefaultPitchMin = 0.1f;
 const float EditorLauncher::kDefaultPitchMax = 1.5707964f;
 const float EditorLauncher::kDefaultZoomMin = 0.16f;
 const float EditorLauncher::kDefaultZoomMax = 1.2f;
+const float EditorLauncher::kDefaultStartHeight = 70.0f;
+const float EditorLauncher::kDefaultStartPitch = 1.1f;
+
+namespace
+{
+// The zoom the camera is made with.
+const float kStartZoom = 0.4f;
+} // namespace
 
 namespace
 {
@@ -169,12 +177,15 @@ bool EditorLauncher::CreateEditor()
 
     float pitchMin = kDefaultPitchMin, pitchMax = kDefaultPitchMax;
     float zoomMin = kDefaultZoomMin, zoomMax = kDefaultZoomMax;
+    float startHeight = kDefaultStartHeight, startPitch = kDefaultStartPitch;
     if (VX::IniFile* editorIni = VX::IniFile::Open("config/editor.ini"))
     {
         pitchMin = editorIni->GetFloatValue("Camera", "PitchMin", kDefaultPitchMin);
         pitchMax = editorIni->GetFloatValue("Camera", "PitchMax", kDefaultPitchMax);
         zoomMin = editorIni->GetFloatValue("Camera", "ZoomMin", kDefaultZoomMin);
         zoomMax = editorIni->GetFloatValue("Camera", "ZoomMax", kDefaultZoomMax);
+        startHeight = editorIni->GetFloatValue("Camera", "StartHeight", kDefaultStartHeight);
+        startPitch = editorIni->GetFloatValue("Camera", "StartPitch", kDefaultStartPitch);
         VX::IniFile::Close(editorIni);
     }
 
@@ -192,9 +203,15 @@ bool EditorLauncher::CreateEditor()
 
     const float width = float(gEditorMapGrid.GetWidth());
     const float height = float(gEditorMapGrid.GetHeight());
-    sCamera->LookAt(VX::Vec3f(width * 2.5f, 0.0f, height * 2.5f));
     sCamera->SetZoomRange(zoomMin, zoomMax);
     sCamera->SetPitchRange(pitchMin, pitchMax);
+    // The camera's own start is a street-level view of a few cells, in which
+    // a map of plain pavement shows no edge and no cell; the eye starts high
+    // enough to see the map, and within the ranges.
+    if (startHeight < 1.0f)
+        startHeight = 1.0f;
+    sCamera->Set(VX::Vec3f(0.0f, startHeight, 0.0f), 0.0f, startPitch, 0.0f, kStartZoom);
+    sCamera->LookAt(VX::Vec3f(width * 2.5f, 0.0f, height * 2.5f));
     sCamera->SetScrollSpeed(0.9f);
 
     ShowStep(100, "DONE!");

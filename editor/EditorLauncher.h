@@ -36,6 +36,10 @@ public:
     static const float kDefaultPitchMax;
     static const float kDefaultZoomMin;
     static const float kDefaultZoomMax;
+    // Where the eye starts: its height over the ground and its pitch, from
+    // which a new 15 x 15 map lies whole in the view.
+    static const float kDefaultStartHeight;
+    static const float kDefaultStartPitch;
 
 private:
     void ShowStep(int value, const std::string& text);

@@ -4,7 +4,9 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include "editor/EditorCellLayer.h"
 #include "editor/EditorMapGrid.h"
 #include "editor/VisibilityCalculator.h"
 #include "engine/core/File.h"
@@ -99,24 +101,54 @@ bool CheckCell(const EditorMapFile::Contents& contents, int index, std::string& 
         problem = line;
         return false;
     }
-    if (!cell.mIsBuilding || !cell.HasOwner())
-        return true;
-    const VX::Vec2i owner = cell.mOwner;
-    bool ownerValid = owner.x >= 0 && owner.y >= 0 && owner.x < contents.mWidth && owner.y < contents.mHeight &&
-                      (owner.x != x || owner.y != y);
-    if (ownerValid)
-    {
-        const EditorMapCell& main = contents.mCells[size_t(owner.x + owner.y * contents.mWidth)];
-        ownerValid = main.mIsBuilding && !main.HasOwner();
-    }
-    if (!ownerValid)
-    {
-        std::snprintf(line, sizeof(line), "cell (%d, %d) belongs to (%d, %d), which is no main building cell", x, y,
-                      owner.x, owner.y);
-        problem = line;
-        return false;
-    }
     return true;
+}
+
+// A cell of the map as a new map has it: pavement.
+void DropToPavement(EditorMapFile::Contents& contents, int index)
+{
+    EditorMapCell street;
+    street.mIsBuilding = false;
+    street.SetPosition(index % contents.mWidth, index / contents.mWidth);
+    street.SetSlot(EditorCellLayer::kPavementObject, 0.0f, 0.0f, 0.0f, 0.0f, 0);
+    contents.mCells[size_t(index)] = street;
+    contents.mKinds[size_t(index)] = 0;
+}
+
+// Older builds let a building be placed partly past the map's edge, and saved
+// the parts inside pointing to a main cell outside. A part whose main cell is
+// not a main building cell of this map is dropped to pavement with a console
+// line, and the rest loads.
+void DropOrphanedParts(EditorMapFile::Contents& contents, const std::string& fileName)
+{
+    const int width = contents.mWidth, height = contents.mHeight, count = width * height;
+    auto inside = [&](const VX::Vec2i& at) { return at.x >= 0 && at.y >= 0 && at.x < width && at.y < height; };
+    auto report = [&](int index, const char* why) {
+        VX::System::CPrint("EditorMapFile::Read(): %s: cell (%d, %d) %s; it is dropped", fileName.c_str(),
+                           index % width, index / width, why);
+    };
+    std::vector<bool> dropped(size_t(count), false);
+    for (int i = 0; i < count; ++i)
+    {
+        const EditorMapCell& cell = contents.mCells[size_t(i)];
+        if (!cell.mIsBuilding || !cell.HasOwner())
+            continue;
+        const VX::Vec2i owner = cell.mOwner;
+        if (inside(owner))
+        {
+            const int ownerIndex = owner.x + owner.y * width;
+            const EditorMapCell& main = contents.mCells[size_t(ownerIndex)];
+            if (ownerIndex != i && main.mIsBuilding && !main.HasOwner())
+                continue;
+        }
+        char why[96];
+        std::snprintf(why, sizeof(why), "belongs to (%d, %d), which is no main building cell", owner.x, owner.y);
+        report(i, why);
+        dropped[size_t(i)] = true;
+    }
+    for (int i = 0; i < count; ++i)
+        if (dropped[size_t(i)])
+            DropToPavement(contents, i);
 }
 } // namespace
 
@@ -378,6 +410,7 @@ bool EditorMapFile::Read(Archive& ar, const std::string& fileName, Contents& con
         if (!CheckCell(contents, i, problem))
             return broken(problem);
     }
+    DropOrphanedParts(contents, fileName);
     const int layer = ar.ReadInt();
     if (layer != 0)
         return broken("the helpers belong to the cell layer " + std::to_string(layer) + ", not to 0");

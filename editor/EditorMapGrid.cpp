@@ -388,8 +388,10 @@ bool EditorMapGrid::CheckFootprint(const VX::Vec2i& pos, const EditorMapCell& br
     auto check = [&](const VX::Vec2i& main, int object) {
         for (const VX::Vec2i& at : GetFootprint(main, object, rotation))
         {
+            // Past the map's edge is no room for a building: the game has no
+            // tile there, and a part placed there would be lost.
             const EditorMapCell* cell = GetCell(at);
-            if (cell == nullptr || !cell->mIsBuilding)
+            if (cell != nullptr && !cell->mIsBuilding)
                 continue;
             free = false;
             if (draw)

@@ -58,6 +58,8 @@ public:
     bool HasHitCell() const { return mHasHitCell; }
     const VX::Vec2i& GetHitCellPosition() const { return mHitCellPos; }
     HelperObject* GetHitHelper() const { return mHitHelper; }
+    // A helper layer replaced or deleted helpers: the one hit may be gone.
+    void ForgetHitHelper() { mHitHelper = nullptr; }
     float GetBestDistance() const { return mBestDistance; }
     int GetPickCounter() const { return mPickCounter; }
     int GetWalkSteps() const { return mWalkSteps; }

@@ -182,6 +182,10 @@ bool EditorViewport::OnInputKey(int key)
 {
     if (sViewport == nullptr || gInput == nullptr)
         return false;
+    // An open dialog or question holds the interface's capture: its keys are
+    // its own, and a letter typed into a name is no editing command.
+    if (gRootContainer != nullptr && gRootContainer->HasCapture())
+        return false;
     const bool shift = gInput->IsKeyDown(42) || gInput->IsKeyDown(54);
     const bool control = gInput->IsKeyDown(29) || gInput->IsKeyDown(157);
     const bool alt = gInput->IsKeyDown(56) || gInput->IsKeyDown(184);
@@ -312,7 +316,9 @@ void EditorViewport::Update()
 void EditorViewport::Pick()
 {
     RtsCamera* camera = EditorLauncher::GetCamera();
-    if (camera != nullptr)
+    // The camera stands still behind a dialog: the space, the number pad and
+    // the wheel are the dialog's then.
+    if (camera != nullptr && (gRootContainer == nullptr || !gRootContainer->HasCapture()))
         camera->Update();
     mHoverQueued = false;
     mSelectionQueued = false;
@@ -628,7 +634,12 @@ void EditorViewport::UpdateHelperMode()
         if (!mLeftHeld)
             mCarriedHelper->Render();
         else if (gHelperManager != nullptr)
+        {
+            // A helper put down replaces one that stands where it goes, and
+            // that may be the one under the mouse.
             gHelperManager->AddToCurrentLayer(*mCarriedHelper);
+            gEditorPicker->ForgetHitHelper();
+        }
         return;
     }
     if (mToolState != TOOL_SELECTING)
@@ -802,6 +813,10 @@ void EditorViewport::ReplaceBuildingLevel(bool next)
     const int replacement = definition == nullptr ? -1 : next ? definition->mNextLevelId : definition->mPrevLevelId;
     if (replacement == -1)
         return;
+    // A level of another size may not reach past the map's edge.
+    for (const VX::Vec2i& at : EditorMapGrid::GetFootprint(cell->mGridPos, replacement, cell->mRotation))
+        if (!gEditorMapGrid.IsInside(at))
+            return;
     EditorMapCell copy(*cell);
     copy.mBuildingObject = replacement;
     gEditorMapGrid.ClearFootprint(copy.mGridPos);

@@ -25,6 +25,8 @@ public:
     static LayerNameDialog& Get();
 
 private:
+    void OnEnterKey() override { Finish(true); }
+    void OnEscapeKey() override { Finish(false); }
     static void OnButton(Button* button, void* userData);
 
     EditBox* mNameBox = nullptr;

@@ -27,6 +27,7 @@ public:
     static NewMapDialog& Get();
 
 private:
+    void OnEnterKey() override { SelectMapIni(); }
     static void OnButton(Button* button, void* userData);
 
     EditBox* mWidthBox = nullptr;

@@ -22,6 +22,8 @@ public:
     static TopStyleDialog& Get();
 
 private:
+    // Escape is Cancel; Enter chooses no style for the map maker.
+    void OnEscapeKey() override { ChooseStyle(-1); }
     static void OnButton(Button* button, void* userData);
 
     Button* mStyleButtons[NUM_STYLES] = {nullptr, nullptr, nullptr, nullptr};

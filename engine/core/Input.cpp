@@ -278,9 +278,24 @@ void Input::ReadMouse()
 {
     int width, height;
     GetScreenSize(&width, &height);
-    float newX = mMouseX;
-    float newY = mMouseY;
-    bool moved = false;
+    // The motion as the mouse made it, the part beyond the screen's edge too.
+    float motionX = 0.0f;
+    float motionY = 0.0f;
+    // Without a screen (no renderer yet) there is no edge to keep it inside.
+    auto keepInside = [&]() {
+        if (width <= 0 || height <= 0)
+            return;
+        if (mMouseX < 0.0f)
+            mMouseX = 0.0f;
+        else if (mMouseX >= float(width))
+            mMouseX = float(width - 1);
+        if (mMouseY < 0.0f)
+            mMouseY = 0.0f;
+        else if (mMouseY >= float(height))
+            mMouseY = float(height - 1);
+    };
+    // A move the widgets have not been told of yet.
+    bool moveUntold = false;
 
     for (;;)
     {
@@ -297,13 +312,15 @@ void Input::ReadMouse()
 
         if (event.offset == MOUSE_X)
         {
-            newX += float(event.value) * mMouseSensitivity;
-            moved = true;
+            motionX += float(event.value) * mMouseSensitivity;
+            mMouseX += float(event.value) * mMouseSensitivity;
+            moveUntold = true;
         }
         else if (event.offset == MOUSE_Y)
         {
-            newY += float(event.value) * mMouseSensitivity;
-            moved = true;
+            motionY += float(event.value) * mMouseSensitivity;
+            mMouseY += float(event.value) * mMouseSensitivity;
+            moveUntold = true;
         }
         else if (event.offset == MOUSE_Z)
         {
@@ -311,6 +328,13 @@ void Input::ReadMouse()
         }
         else if (event.offset >= MOUSE_BUTTON0 && event.offset <= MOUSE_BUTTON0 + 2)
         {
+            // A press comes where the pointer is when it is pressed: a move
+            // and a click within one frame (a slow frame, a quick hand) click
+            // where the move ended, not where the frame began.
+            keepInside();
+            if (moveUntold && gRootContainer)
+                gRootContainer->OnMouseMove(int(mMouseX), int(mMouseY));
+            moveUntold = false;
             const int button = event.offset - MOUSE_BUTTON0;
             if (event.value & 0x80)
             {
@@ -327,27 +351,14 @@ void Input::ReadMouse()
         }
     }
 
-    mMouseDX = newX - mMouseX;
-    mMouseDY = newY - mMouseY;
-    mMouseX = newX;
-    mMouseY = newY;
-    // Without a screen (no renderer yet) there is no edge to keep it inside.
-    if (width > 0 && height > 0)
-    {
-        if (mMouseX < 0.0f)
-            mMouseX = 0.0f;
-        else if (mMouseX >= float(width))
-            mMouseX = float(width - 1);
-        if (mMouseY < 0.0f)
-            mMouseY = 0.0f;
-        else if (mMouseY >= float(height))
-            mMouseY = float(height - 1);
-    }
+    keepInside();
+    mMouseDX = motionX;
+    mMouseDY = motionY;
 
     if (gRootContainer)
     {
         gRootContainer->OnMouseHover();
-        if (moved)
+        if (moveUntold)
             gRootContainer->OnMouseMove(int(mMouseX), int(mMouseY));
     }
 }

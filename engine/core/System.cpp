@@ -23,6 +23,7 @@
 #include "platform/os/Folders.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/os/MessageBox.h"
+#include "platform/os/Termination.h"
 #include "platform/os/Window.h"
 
 namespace VX
@@ -216,6 +217,10 @@ bool System::Update()
     // Keyboard and mouse events stay queued for the input layer.
     if (OS::TakeWindowEvents())
         RequestClose();
+    // A termination request is obeyed whatever dialog is open: no close
+    // handler is asked (only programs that asked to catch it get one).
+    if (OS::TerminationRequested())
+        mQuitRequested = true;
     // A second copy of the program asking for our window.
     if (gInstanceLock.PollRaiseRequest() && gRenderer)
         OS::RaiseWindow(gRenderer->GetWindowHandle());

@@ -327,11 +327,13 @@ void Container::OnMouseHover()
     }
 }
 
+// A hidden widget keeps the focus it had until another takes it, but what is
+// typed then is not its own: a closed dialog's box must not fill up unseen.
 void Container::OnKeyDown(int key, bool shift, bool ctrl, bool alt)
 {
     if (mCapture && mCapture != this)
         mCapture->OnKeyDown(key, shift, ctrl, alt);
-    else if (mFocus)
+    else if (mFocus && mFocus->IsVisible())
         mFocus->OnKeyDown(key, shift, ctrl, alt);
 }
 
@@ -339,7 +341,7 @@ void Container::OnKeyUp(int key, bool shift, bool ctrl, bool alt)
 {
     if (mCapture && mCapture != this)
         mCapture->OnKeyUp(key, shift, ctrl, alt);
-    else if (mFocus)
+    else if (mFocus && mFocus->IsVisible())
         mFocus->OnKeyUp(key, shift, ctrl, alt);
 }
 

@@ -244,7 +244,40 @@ TEST_F(EditorCellBrushTest, AFootprintThatTouchesABuildingPlacesNothing)
     EXPECT_FALSE(gEditorMapGrid.CheckFootprint(VX::Vec2i(4, 8), brush, 0, false));
     brush.Place(*gEditorMapGrid.GetCell(4, 8), 0);
     EXPECT_EQ(before, BuildingCells());
-    // Off the map counts as free.
-    EXPECT_TRUE(gEditorMapGrid.CheckFootprint(VX::Vec2i(11, 11), brush, 0, false));
-    EXPECT_TRUE(gEditorMapGrid.CheckFootprint(VX::Vec2i(0, 1), brush, 0, false));
+}
+
+TEST_F(EditorCellBrushTest, NothingIsPlacedWherePartOfItWouldLiePastTheMapsEdge)
+{
+    struct Case
+    {
+        const char* what;
+        VX::Vec2i at;
+        int rotation;
+        bool placed;
+    };
+    // On the 12 x 12 map a shop front of turn 0 covers its cell, the next one
+    // right and the two below; its back stands two cells above it.
+    const Case cases[] = {
+        {"its back past the top edge", VX::Vec2i(5, 1), 0, false},
+        {"itself past the bottom edge", VX::Vec2i(5, 11), 0, false},
+        {"itself past the right edge", VX::Vec2i(11, 5), 0, false},
+        {"its back past the left edge", VX::Vec2i(1, 5), 1, false},
+        {"in the corner, wholly inside", VX::Vec2i(0, 2), 0, true},
+        {"at the bottom right, wholly inside", VX::Vec2i(10, 10), 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NewMap(12, 12);
+        EditorCellBrush brush = Building(SHOP_FRONT, VX::Vec2i(0, 0), c.rotation);
+        EXPECT_EQ(c.placed, gEditorMapGrid.CheckFootprint(c.at, brush, c.rotation, false));
+        brush.Place(*gEditorMapGrid.GetCell(c.at), 0);
+        EXPECT_EQ(c.placed ? 8u : 0u, BuildingCells().size());
+        // Every part that was placed belongs to a main cell on the map.
+        for (const auto& at : BuildingCells())
+        {
+            const EditorMapCell* cell = gEditorMapGrid.GetCell(at.first, at.second);
+            EXPECT_TRUE(!cell->HasOwner() || gEditorMapGrid.IsInside(cell->mOwner)) << at.first << ", " << at.second;
+        }
+    }
 }

@@ -17,6 +17,7 @@
 #include "editor/EditorMapGrid.h"
 #include "editor/EditorShell.h"
 #include "editor/NewMapDialog.h"
+#include "editor/StatusFrame.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/EditBox.h"
@@ -229,6 +230,7 @@ public:
             mHeight = gEditorMapGrid.GetHeight();
             mName = gEditorDocument->GetFileName();
             mModified = gEditorDocument->IsModified();
+            mStatus = StatusFrame::Get().GetText();
             VX::gSystem->Quit();
         };
         EditorShell::Run(mapFile);
@@ -236,6 +238,7 @@ public:
     int mWidth = -1;
     int mHeight = -1;
     std::string mName;
+    std::string mStatus;
     bool mModified = true;
 };
 } // namespace
@@ -248,14 +251,22 @@ TEST(EditorFilesHeadlessRun, TheMapNamedOnTheCommandLineIsLoadedOnceTheEditorRun
     fs::copy_file("data/maps/little_italy/basemap.ini", "maps/basemap.ini");
     TestSupport::WriteFile("maps/start.kvl", StreetsKvl(7, 3, "maps/basemap.ini"));
     TestSupport::WriteFile("maps/broken.kvl", StreetsKvl(7, 3, "maps/basemap.ini").substr(0, 500));
+    // Saved with an ini that did not travel with it.
+    TestSupport::WriteFile("maps/lost.kvl", StreetsKvl(7, 3, "data/maps/elsewhere/lost.ini"));
     struct Case
     {
         const char* file;
         int width, height;
         const char* name;
+        const char* status;
     };
-    // A file that fails keeps the new map, under the new map's name.
-    const Case cases[] = {{"maps/start.kvl", 7, 3, "maps/start.kvl"}, {"maps/broken.kvl", 15, 15, "unnamed.kvl"}};
+    // A file that fails keeps the new map, under the new map's name, and says why.
+    const Case cases[] = {
+        {"maps/start.kvl", 7, 3, "maps/start.kvl", "Welcome to Kelvo."},
+        {"maps/broken.kvl", 15, 15, "unnamed.kvl", "ERROR: File is not an .kvl file!!"},
+        {"maps/lost.kvl", 15, 15, "unnamed.kvl",
+         "ERROR: The map inifile must be in the same directory as the .kvl file.   (check: maps/lost.ini)"},
+    };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.file);
@@ -265,6 +276,7 @@ TEST(EditorFilesHeadlessRun, TheMapNamedOnTheCommandLineIsLoadedOnceTheEditorRun
         EXPECT_EQ(c.width, editor.mWidth);
         EXPECT_EQ(c.height, editor.mHeight);
         EXPECT_EQ(c.name, editor.mName);
+        EXPECT_EQ(c.status, editor.mStatus);
         EXPECT_FALSE(editor.mModified);
     }
     unsetenv("TARNWICK_PROGRAM_DIR");

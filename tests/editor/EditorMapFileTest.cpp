@@ -157,13 +157,6 @@ TEST_F(EditorMapFileTest, ADamagedFileFailsAndLeavesTheOpenMapAsItWas)
         {"a building kind over a street record", [](std::string& f) { f[38] = 1; }, notKvl},
         {"a turn of 5", [](std::string& f) { PutLE32(f, RecordAt(2, 2, 0) + 237, 5); }, notKvl},
         {"a record of another cell", [](std::string& f) { PutLE32(f, RecordAt(2, 2, 3) + 5, 0); }, notKvl},
-        {"an owner outside the map", [](std::string& f) { PutLE32(f, RecordAt(2, 2, 1) + 229, 9); }, notKvl},
-        {"an owner on a street", [](std::string& f) { PutLE32(f, RecordAt(2, 2, 1) + 233, 1); }, notKvl},
-        {"an owner that itself belongs to another",
-         [](std::string& f) {
-             PutLE32(f, RecordAt(2, 2, 1) + 229, 1);
-         },
-         notKvl},
         {"an object beyond the catalogue", [](std::string& f) { PutLE32(f, RecordAt(2, 2, 0) + 1, 8000); }, notKvl},
         {"helpers of cell layer 3", [](std::string& f) { PutLE32(f, RecordAt(2, 2, 4), 3); }, notKvl},
         {"a huge helper layer count", [](std::string& f) { PutLE32(f, RecordAt(2, 2, 4) + 4, 1 << 30); }, notKvl},
@@ -187,6 +180,55 @@ TEST_F(EditorMapFileTest, ADamagedFileFailsAndLeavesTheOpenMapAsItWas)
     TestSupport::WriteFile("maps/bad.kvl", good);
     EXPECT_TRUE(gEditorDocument->LoadFile("maps/bad.kvl"));
     EXPECT_EQ("maps/bad.kvl", gEditorDocument->GetFileName());
+}
+
+TEST_F(EditorMapFileTest, APartWhoseMainCellIsNoBuildingIsDroppedAndTheRestLoads)
+{
+    // Older builds let a building stand past the map's edge and saved its
+    // parts inside pointing out of the map.
+    const std::string good = SavedSmallMapThenAnotherOpen("maps/good.kvl");
+    const size_t ownerX = RecordAt(2, 2, 1) + 229, ownerY = ownerX + 4;
+    struct Case
+    {
+        const char* what;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"an owner past the top edge", 0, -1},
+        {"an owner past the right edge", 9, 0},
+        {"an owner on a street", 0, 1},
+        {"a part that owns itself", 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string old = good;
+        PutLE32(old, ownerX, c.x);
+        PutLE32(old, ownerY, c.y);
+        TestSupport::WriteFile("maps/old.kvl", old);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(gEditorDocument->LoadFile("maps/old.kvl"));
+        const std::string console = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, console.find("cell (1, 0) belongs to (" + std::to_string(c.x) + ", " +
+                                                  std::to_string(c.y) + "), which is no main building cell; it is "
+                                                                        "dropped"))
+            << console;
+        EXPECT_FALSE(gEditorDocument->IsModified());
+        const EditorMapCell* dropped = gEditorMapGrid.GetCell(1, 0);
+        EXPECT_FALSE(dropped->mIsBuilding);
+        EXPECT_FALSE(dropped->HasOwner());
+        EXPECT_EQ(5001, dropped->mSlotObject[0]);
+        EXPECT_EQ(nullptr, dynamic_cast<BuildingTile*>(gTileEngine->GetTile(VX::Vec2i(1, 0))));
+        // The rest of the map is the file's.
+        EXPECT_TRUE(gEditorMapGrid.GetCell(0, 0)->mIsBuilding);
+        EXPECT_EQ(0x11223344, gEditorMapGrid.GetCell(0, 0)->mReservedWord);
+        // Saved again, the file holds the street cell.
+        ASSERT_TRUE(gEditorDocument->Save(false));
+        const std::string saved = TestSupport::ReadFile("maps/old.kvl");
+        const size_t kinds = RecordsAt(2, 2) - 4;
+        EXPECT_EQ(0, saved[kinds + 1]);
+        EXPECT_EQ(-1, ReadLE32(saved, ownerX));
+    }
 }
 
 TEST_F(EditorMapFileTest, KindBytesAreReadSigned)

@@ -203,6 +203,13 @@ void MessageDialog::OnKeyUp(int key, bool shift, bool ctrl, bool alt)
         else if (key == kKeyEscape)
             SetResultFromKey(3);
         break;
+    case KIND_YES_NO_CANCEL:
+        // Escape takes the question back, as its CANCEL does.
+        if (key == kKeyReturn)
+            SetResultFromKey(2);
+        else if (key == kKeyEscape)
+            SetResultFromKey(1);
+        break;
     default:
         break;
     }

@@ -222,14 +222,16 @@ TEST_F(InputTest, MouseMovementButtonsAndWheel)
     EXPECT_EQ(std::vector<std::string>({"move -1 10,20"}), TakeEvents());
     gInput->mMouseSensitivity = 2.0f;
 
-    // The press of the same frame lands where the mouse was before it moved.
+    // The press of the same frame lands where the mouse is when it is
+    // pressed, the widgets told of the move first: a quick hand that moves
+    // onto a box and clicks within one frame clicks the box.
     Scripted::MoveMouse(3, -4);
     Scripted::PressMouseButton(0);
     Scripted::TurnWheel(120);
     Scripted::TurnWheel(-120);
     Scripted::TurnWheel(-5);
     UpdateAt(100000);
-    EXPECT_EQ(std::vector<std::string>({"mdown 0 10,20", "move -1 16,12"}), TakeEvents());
+    EXPECT_EQ(std::vector<std::string>({"move -1 16,12", "mdown 0 16,12"}), TakeEvents());
     EXPECT_FLOAT_EQ(16.0f, gInput->mMouseX);
     EXPECT_FLOAT_EQ(12.0f, gInput->mMouseY);
     EXPECT_FLOAT_EQ(6.0f, gInput->mMouseDX);

@@ -82,9 +82,10 @@ TEST_F(MessageDialogTest, EnterAndEscapeAnswerOnKeyUpByKind)
         int key;
         int result;
     };
+    // A yes/no/cancel question takes Enter as YES and Escape as CANCEL.
     const Case cases[] = {
         {0, 28, 0}, {0, 1, -1}, {1, 28, 0}, {1, 1, 1},  {2, 28, 2},
-        {2, 1, 3},  {3, 28, -1}, {3, 1, -1}, {4, 28, -1}, {1, 57, -1},
+        {2, 1, 3},  {3, 28, 2}, {3, 1, 1}, {4, 28, -1}, {1, 57, -1},
     };
     for (const Case& c : cases)
     {

@@ -25,6 +25,8 @@ public:
 
     virtual void SetText(const std::string& s);
     const std::string& GetText() const { return mText; }
+    // The text as set, before any truncation to a width.
+    const std::string& GetFullText() const { return mFullText; }
     // Keeps the previous font when the requested one cannot be had.
     void SetFont(const std::string& name, int size, int outlineWidth, const VX::RenderColor& outlineColour);
     Font* GetFont() const { return mFont; }

@@ -730,11 +730,39 @@ public:
     int* GetDisplayModes(int depth, int* count) override
     {
         std::vector<std::pair<int, int>> sizes;
-        for (const SDL_DisplayMode& mode : ListModes(depth))
+        const std::vector<SDL_DisplayMode> modes = ListModes(depth);
+        for (const SDL_DisplayMode& mode : modes)
         {
             std::pair<int, int> size(mode.w, mode.h);
             if (std::find(sizes.begin(), sizes.end(), size) == sizes.end())
                 sizes.push_back(size);
+        }
+        // A window may take any size the desktop holds, and the one it has
+        // now is always among them: a desktop with a single mode (a virtual
+        // X server, a laptop panel) would otherwise offer only its own size
+        // while the game runs in a smaller window.
+        if (!modes.empty() && !IsFullscreen())
+        {
+            int largestW = 0, largestH = 0;
+            for (const SDL_DisplayMode& mode : modes)
+            {
+                largestW = std::max(largestW, mode.w);
+                largestH = std::max(largestH, mode.h);
+            }
+            static const int kWindowSizes[][2] = {{640, 480},   {800, 600},   {1024, 768},  {1280, 720},
+                                                  {1280, 1024}, {1600, 1200}, {1920, 1080}};
+            std::vector<std::pair<int, int>> windowed;
+            for (const auto& size : kWindowSizes)
+                if (size[0] <= largestW && size[1] <= largestH)
+                    windowed.push_back(std::pair<int, int>(size[0], size[1]));
+            int w = 0, h = 0;
+            SDL_GetWindowSize(mWindow, &w, &h);
+            if (w > 0 && h > 0)
+                windowed.push_back(std::pair<int, int>(w, h));
+            for (const auto& size : windowed)
+                if (std::find(sizes.begin(), sizes.end(), size) == sizes.end())
+                    sizes.push_back(size);
+            std::sort(sizes.begin(), sizes.end());
         }
         return ToHeapArray(sizes.size() * 2, count, [&](int* out) {
             for (size_t i = 0; i < sizes.size(); ++i)

@@ -32,6 +32,7 @@
 #include "tests/editor/EditorRunDriver.h"
 #include "tests/editor/EditorScreenFrame.h"
 #include "tests/support/GlScreenshot.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/editor/EditorGameFolder.h"
 #include "tests/editor/EditorProgramRun.h"
 #include "tests/support/TempFolder.h"
@@ -76,6 +77,7 @@ public:
             if (mShot.mWidth > 0 || driver.mFrames < 8 || !gEditorModeBar.GetBar()->IsVisible())
                 return;
             mRead = mShot.Read();
+            mLayoutFaults = TestSupport::CheckLayout(gRootContainer);
             mSizeText = gEditorMainPanel.GetSizeLabel()->GetText();
             mSizeWidth = gEditorMainPanel.GetSizeLabel()->GetTextWidth();
             VX::gSystem->Quit();
@@ -85,6 +87,7 @@ public:
 
     ScreenFrame mShot;
     bool mRead = false;
+    std::vector<TestSupport::LayoutFault> mLayoutFaults;
     std::string mSizeText;
     int mSizeWidth = 0;
 };
@@ -108,6 +111,9 @@ TEST(EditorScreenshotTest, BarsTextsAndStreetsOfANewMap)
     ASSERT_GT(w, 600);
     ASSERT_GT(h, 400);
     EXPECT_TRUE(shot.WritePng(std::string(TARNWICK_BINARY_DIR) + "/editor.png", "EditorScreenshotTest"));
+    // No text outgrows its widget, no two controls lie over each other and
+    // every button shows its label or picture.
+    EXPECT_TRUE(editor.mLayoutFaults.empty()) << TestSupport::DescribeFaults(editor.mLayoutFaults);
 
     // Both bars are their steel across the whole width.
     const int barWidth = w - 240; // right of the lists, left of the size line

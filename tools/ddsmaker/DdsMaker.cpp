@@ -268,8 +268,10 @@ int main(int argc, char** argv)
     bool ok = WriteDxt3Dds(DrawBackdrop(), folder + "/menu/bg.dds");
     ok = WritePng(DrawButton(false), folder + "/preplay/Main_Button_Normal.png") && ok;
     ok = WritePng(DrawButton(true), folder + "/preplay/Main_Button_Over.png") && ok;
-    ok = WritePng(DrawStrip(328, {20, 120, 60, 0}, 110), folder + "/preplay/bg-green.png") && ok;
-    ok = WritePng(DrawStrip(146, {20, 70, 140, 0}, 120), folder + "/preplay/bg-blue.png") && ok;
+    // The screens' strips only shade the skyline behind them: a strong
+    // colour would lay a band across the city.
+    ok = WritePng(DrawStrip(328, {8, 30, 22, 0}, 120), folder + "/preplay/bg-green.png") && ok;
+    ok = WritePng(DrawStrip(146, {8, 18, 40, 0}, 120), folder + "/preplay/bg-blue.png") && ok;
     ok = WritePng(DrawStrip(476, {10, 20, 40, 0}, 170), folder + "/chat/chat_bg.png") && ok;
     ok = WritePng(DrawEditorPicture(), folder + "/menu/editor.png") && ok;
     ok = WritePng(DrawEditorBars(), folder + "/editor/topbottom2.png") && ok;

@@ -2,7 +2,9 @@
 //
 //   fontbake <faces list> <TrueType folder> <output folder>
 //
-// Each line of the list reads "Face Name | file.ttf | size size ...". Every size
+// Each line of the list reads "Face Name | file.ttf | size size ..." with an
+// optional "| width N": the glyphs drawn N percent as wide as the face draws
+// them, for a face that stands in for a narrower one. Every size
 // becomes <output>/<FaceName>/<size>.vxf: the 256 Windows-1252 characters of an
 // ANSI font, each in a cell one advance wide and one line high, so that the
 // game's quads (advance x line height) show the glyph texel for pixel.
@@ -50,6 +52,7 @@ struct Face
     std::string name;
     std::string file;
     std::vector<int> sizes;
+    int widthPercent = 100;
 };
 
 std::string Trim(const std::string& text)
@@ -85,7 +88,20 @@ bool ReadFaces(const std::string& path, std::vector<Face>& faces)
         Face face;
         face.name = Trim(line.substr(0, bar1));
         face.file = Trim(line.substr(bar1 + 1, bar2 - bar1 - 1));
-        std::istringstream sizes(line.substr(bar2 + 1));
+        size_t bar3 = line.find('|', bar2 + 1);
+        if (bar3 != std::string::npos)
+        {
+            std::istringstream option(line.substr(bar3 + 1));
+            std::string word;
+            if (!(option >> word >> face.widthPercent) || word != "width" || face.widthPercent < 50 ||
+                face.widthPercent > 150)
+            {
+                std::fprintf(stderr, "fontbake: %s:%d: expected 'width N' with N from 50 to 150\n", path.c_str(),
+                             number);
+                return false;
+            }
+        }
+        std::istringstream sizes(line.substr(bar2 + 1, bar3 == std::string::npos ? std::string::npos : bar3 - bar2 - 1));
         int size = 0;
         while (sizes >> size)
         {
@@ -111,9 +127,10 @@ struct Cell
     int x = 0, y = 0, advance = 0;
 };
 
-bool Bake(FT_Face face, int size, VxfFile& vxf)
+bool Bake(FT_Face face, int size, int widthPercent, VxfFile& vxf)
 {
-    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)))
+    const int width = std::max(1, (size * widthPercent + 50) / 100);
+    if (FT_Set_Pixel_Sizes(face, FT_UInt(width), FT_UInt(size)))
         return false;
     const int ascender = int(std::lround(face->size->metrics.ascender / 64.0));
     const int lineHeight = std::max(1, int(std::lround(face->size->metrics.height / 64.0)));
@@ -134,7 +151,7 @@ bool Bake(FT_Face face, int size, VxfFile& vxf)
 
     // Rows of cells with a blank texel between neighbours, so filtering never
     // pulls in the next glyph; power-of-two sizes suit every renderer.
-    const int width = size > 16 ? 512 : 256;
+    const int atlasWidth = size > 16 ? 512 : 256;
     int x = 0;
     int y = 0;
     for (int byte = 0; byte < VxfFile::kBaseGlyphs; ++byte)
@@ -142,7 +159,7 @@ bool Bake(FT_Face face, int size, VxfFile& vxf)
         if (!present[size_t(byte)])
             continue;
         Cell& cell = cells[size_t(byte)];
-        if (x + cell.advance + 1 > width)
+        if (x + cell.advance + 1 > atlasWidth)
         {
             x = 0;
             y += lineHeight + 1;
@@ -155,10 +172,10 @@ bool Bake(FT_Face face, int size, VxfFile& vxf)
     while (height < y + lineHeight + 2)
         height *= 2;
 
-    vxf.mWidth = width;
+    vxf.mWidth = atlasWidth;
     vxf.mHeight = height;
     vxf.mLineHeight = float(lineHeight);
-    vxf.mAlpha.assign(size_t(width) * size_t(height), 0);
+    vxf.mAlpha.assign(size_t(atlasWidth) * size_t(height), 0);
     vxf.mGlyphs.assign(VxfFile::kBaseGlyphs, VxfFile::Glyph());
     vxf.mHasExtra = false;
     vxf.mCharacterMap.clear();
@@ -171,9 +188,9 @@ bool Bake(FT_Face face, int size, VxfFile& vxf)
         VxfFile::Glyph& glyph = vxf.mGlyphs[size_t(byte)];
         glyph.present = 1;
         glyph.advance = float(cell.advance);
-        glyph.left = float(cell.x) / float(width);
+        glyph.left = float(cell.x) / float(atlasWidth);
         glyph.top = float(cell.y) / float(height);
-        glyph.right = float(cell.x + cell.advance) / float(width);
+        glyph.right = float(cell.x + cell.advance) / float(atlasWidth);
         glyph.bottom = float(cell.y + lineHeight) / float(height);
 
         if (FT_Load_Char(face, CharacterOf(byte), FT_LOAD_RENDER))
@@ -195,7 +212,7 @@ bool Bake(FT_Face face, int size, VxfFile& vxf)
                 if (cx < 0 || cx >= cell.advance)
                     continue;
                 uint8_t value = bitmap.buffer[row * bitmap.pitch + column];
-                vxf.mAlpha[size_t(cell.y + cy) * size_t(width) + size_t(cell.x + cx)] = value;
+                vxf.mAlpha[size_t(cell.y + cy) * size_t(atlasWidth) + size_t(cell.x + cx)] = value;
             }
         }
     }
@@ -242,7 +259,7 @@ int main(int argc, char** argv)
         {
             VxfFile vxf;
             std::string path = (out / (std::to_string(size) + ".vxf")).string();
-            if (!Bake(ftFace, size, vxf) || !vxf.Write(path))
+            if (!Bake(ftFace, size, face.widthPercent, vxf) || !vxf.Write(path))
             {
                 std::fprintf(stderr, "fontbake: could not bake %s\n", path.c_str());
                 ++failures;

@@ -80,6 +80,19 @@ template <typename T> void FreeAll(std::vector<T*>& widgets)
     widgets.clear();
 }
 
+// The toolkit fits the kept part and then appends the suffix: the suffix's
+// width comes off the room first, so the shortened name still ends before
+// the boss tag beside it.
+void TruncateName(Label* label, int width)
+{
+    const std::string full = label->GetText();
+    label->SetText("...");
+    const int suffixWidth = label->GetTextWidth();
+    label->SetText(full);
+    if (label->GetTextWidth() > width)
+        label->TruncateToWidth(width - suffixWidth, "...");
+}
+
 int WidestText(const std::vector<std::string>& texts)
 {
     Label measure(nullptr);
@@ -230,7 +243,7 @@ bool GameSetupScreen::IsLocalSlot(int row) const
 Label* GameSetupScreen::MakeRowLabel(int x, int y, const std::string& text, VX::RenderColor colour)
 {
     Label* label = new Label(mRows);
-    ApplyFontStyle(label, "PrePlayMenu*Buttons", 0, kBlack);
+    ApplyFontStyle(label, "PrePlayMenu*Rows", 0, kBlack);
     label->SetAlignment(0);
     label->SetColor(kClear);
     label->SetTextColor(colour);
@@ -301,7 +314,8 @@ void GameSetupScreen::UpdateFromLobbyData(const LobbyRecord& record)
     if (inMap && empty)
         nameText = autoAdd ? ShortLevelText(level) : Text("PLAYER", kTextFrontEnd);
     Label* nameLabel = MakeRowLabel(x + 18, y, nameText, colour);
-    nameLabel->TruncateToWidth(65, "...");
+    // The name has the row up to the boss tag 70 pixels on, less a pixel.
+    TruncateName(nameLabel, 69);
     const int hero = HeroOfBossType(record.mBrother);
     Label* heroLabel =
         MakeRowLabel(x + 88, y, blank || hero < 0 ? std::string() : Text(kHeroTags[hero], kTextHeroes), colour);
@@ -509,7 +523,7 @@ void GameSetupScreen::OnSlotChoice(int row, int category, int value)
         {
             Label* name = mNameLabels[static_cast<size_t>(row)];
             name->SetText(ShortLevelText(value));
-            name->TruncateToWidth(60, "...");
+            TruncateName(name, 69);
             gServer->SetComputer(row, value);
             gServer->SendLobbyData(false);
         }

@@ -128,7 +128,8 @@ void MainMenu::Dispatch(int menu, int button)
         mPanels[BTN_LAN]->Select();
         if (button == 0)
         {
-            SetTitleText("JOIN GAME", 783);
+            // Ends left of the game list's scroll bar, which reaches up beside it.
+            SetTitleText("JOIN GAME", 759);
             mGlobalChatButton->SetText(texts.GetText("Global Chat", 7));
             mGlobalChatButton->SetSize(128, 32);
             MessageDialog* notice = ShowFrontEndBox("Initializing Network...", MessageDialog::KIND_NOTICE);

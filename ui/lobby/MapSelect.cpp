@@ -122,13 +122,14 @@ bool MapSelect::Init(int mode, bool computerSlotMapsOnly)
     mTextBox = new Container(mPane, false);
     mTextBox->SetSize(256, 128);
     mTextBox->SetColor(kClear);
-    // The lobby's slots fill the right of the menu area and the campaign's
-    // panels both sides of the picture: the lines go left of the picture in a
-    // lobby and above it in the campaign.
+    // The lobby's slots fill the right of the menu area; in the campaign the
+    // panels stand both sides of the picture and the hall of fame's tables
+    // above it, so the lines lie on the picture, their outline keeping them
+    // readable over the map.
     if (mode == MODE_MULTIPLAYER)
         mPane->SetChildPosition(mTextBox, 0, pictureY, -1);
     else
-        mPane->SetChildPosition(mTextBox, pictureX, pictureY - 132, -1);
+        mPane->SetChildPosition(mTextBox, pictureX, pictureY, -3);
     static const char* const captions[5] = {"", "Area:", "Name:", "Families:", "Setup:"};
     for (int line = 0; line < 5; ++line)
     {

@@ -21,7 +21,7 @@ namespace
 const char* const kSystemIni = "config/system.ini";
 // Only the OpenGL and the null module are built for this platform; the
 // Direct3D name is still read and written so that stored files keep meaning
-// what they meant.
+// what they meant, and a start that finds it missing lets the player choose.
 const char* const kDirect3DModule = "Renderers\\RendererD3D.so";
 const char* const kOpenGLModule = "Renderers\\RendererOGL.so";
 const double kKeepSeconds = 7.0;
@@ -177,11 +177,9 @@ void DisplayOptionsScreen::FillRows(bool fromRows)
     LocaleTable& texts = LocaleTable::Get();
     rendererRow.Build(panel, 15, 15, texts.GetText("RENDERER", 7),
                       {texts.GetText("DIRECT3D", 7), texts.GetText("OPENGL", 7)});
+    // Either choice is stored for the next start, whose renderer factory
+    // asks for another module when the stored one is not installed.
     rendererRow.SetValue(renderer);
-    // No Direct3D module exists on this platform: its choice is shown but
-    // takes no input.
-    if (rendererRow.GetFirstButton())
-        rendererRow.GetFirstButton()->Disable();
 
     std::vector<std::string> depthTexts;
     if (has16Bit)

@@ -67,6 +67,7 @@ TEST(FontTable, OurFontsFileNamesEveryStyleTheInterfaceAsksFor)
 {
     std::unique_ptr<FontTable> table(FontTable::Load(TARNWICK_SOURCE_DIR "/data/user_interface/fonts.ini"));
     const char* keys[] = {"PrePlayMenu*Buttons", "PrePlayMenu*Titles", "PrePlayMenu*Text", "PrePlayMenu*Chat",
+                          "PrePlayMenu*Rows",
                           "Options*Texts", "AmmoBar*Texts", "ResourceBar*Texts", "BuyWeapons*Headline",
                           "BuyWeapons*Weapons", "BuyWeapons*Prices", "BuyWeapons*TypeCount", "BuyWeapons*Deliver",
                           "BuyWeapons*Buttons", "CharacterInfo*Text", "HUD*HelpBar", "HallOfFame*Headlines",

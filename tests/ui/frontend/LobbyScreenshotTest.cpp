@@ -147,10 +147,12 @@ TEST_F(LobbyScreenshotTest, SavegameDialogShowsItsEntriesOverTheGreenBackground)
     EXPECT_GT(entry.g, entry.r);
     // The preview shows the selected savegame's skyline picture, not the background.
     EXPECT_GT(Distance(At(116 + 620 + 75, 194 + 17 + 20), background), 40);
-    // Outside the dialog the menu's content area is hidden: no green panel.
+    // Outside the dialog nothing of it shows: the menu's backdrop is what it
+    // is without the dialog.
     const Rgb outside = At(100, 194 + 240);
-    EXPECT_GT(Distance(outside, background), 30);
     gSavegameDialog.Hide();
+    Draw();
+    EXPECT_LT(Distance(outside, At(100, 194 + 240)), 6);
 }
 
 // The create-game panel above the bottom left corner: its picture tinted blue,

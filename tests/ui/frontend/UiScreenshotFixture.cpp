@@ -39,6 +39,8 @@ void Fixture::StartScreenSteps(const char* folder, Clock clock)
     mShot.reset(new TestSupport::GlScreenshot(folder));
     std::filesystem::create_directory_symlink(std::string(TARNWICK_GAME_DIR) + "/data", "data");
     ASSERT_TRUE(mShot->Start());
+    if (mWantedWidth > 0 && mWantedHeight > 0)
+        gRenderer->SetDisplayMode(1, mWantedWidth, mWantedHeight, 0);
     // A timer some other fixture left running stays theirs.
     mOwnTimer = clock != Clock::NONE && VX::gTimer == nullptr;
     if (mOwnTimer)

@@ -40,6 +40,13 @@ protected:
     // Starts the screen in a folder of that name; skips the test without a
     // display. The caller's SetUp goes on only while StartedScreen() holds.
     void StartScreen(const char* folder, Clock clock);
+    // The window's size for the next StartScreen, before the interface is
+    // built; 0 keeps the module's own.
+    void SetScreenSize(int width, int height)
+    {
+        mWantedWidth = width;
+        mWantedHeight = height;
+    }
     bool StartedScreen() const { return mStarted && !HasFatalFailure(); }
     // The current profile of the folder's config/user.ini (a new one without
     // it) in gProfile, until StopScreen.
@@ -86,6 +93,8 @@ private:
     void StartScreenSteps(const char* folder, Clock clock);
     static double SteppedClock();
 
+    int mWantedWidth = 0;
+    int mWantedHeight = 0;
     bool mOwnTimer = false;
     bool mSteppedClock = false;
     bool mNetwork = false;

@@ -24,6 +24,7 @@
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 #include "tests/platform/support/SdlEventQueue.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/ui/ingame/SkirmishRun.h"
 #include "ui/ingame/Minimap.h"
 
@@ -45,6 +46,9 @@ struct MinimapPlay
     float mouseAfterDrag = 0.0f;
     int quitAfter = 0;
     std::string seen;
+    // What the layout check found on the HUD of the running game.
+    std::vector<TestSupport::LayoutFault> hudFaults;
+    bool hudChecked = false;
 };
 
 // The disc's centre on the screen: the minimap stands 249 pixels from the
@@ -71,6 +75,24 @@ void PlayTheMinimap(MenuDriver& driver, MinimapPlay& play)
     driver.WaitFor("the minimap with its pictures", []() {
         return gMiniMap.IsVisible() && gMiniMap.GetBuildingTexture() != nullptr &&
                gMiniMap.GetCharacterTexture() != nullptr && gMiniMap.GetFogTexture() != nullptr;
+    });
+
+    // The HUD as the game shows it, kept as a picture and checked: no text
+    // outgrows its widget, no two panels' controls lie over each other and
+    // every button shows its label or picture.
+    driver.Do("check the HUD's layout", [&play]() {
+        // The ammo bar's grade frame is a 42 x 46 picture drawn over its
+        // 32-pixel row at a 33-pixel pitch, on purpose: its edge lies in the
+        // gaps beside the neighbouring rows. Every other fault counts.
+        for (const TestSupport::LayoutFault& fault : TestSupport::CheckLayout(gRootContainer))
+            if (fault.text.rfind("AmmoBarButton at", 0) != 0 || fault.text.find("42x46 overlaps AmmoBarButton") ==
+                                                                     std::string::npos)
+                play.hudFaults.push_back(fault);
+        play.hudChecked = true;
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = ReadFrame(&width, &height);
+        TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/hud_skirmish.tga", width, height,
+                                            rgba.data());
     });
 
     // A left click 40 pixels right of and 30 above the centre.
@@ -174,6 +196,8 @@ TEST_F(MinimapRunTest, ClicksOnTheDiscJumpTheCameraAndSendTheSoldiersAndADragOnl
     ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
                                                       << StepsOf(*shell.mDriver) << play.seen;
     EXPECT_LT(play.jumpOff, 5.0f) << play.seen;
+    EXPECT_TRUE(play.hudChecked);
+    EXPECT_TRUE(play.hudFaults.empty()) << TestSupport::DescribeFaults(play.hudFaults);
     ASSERT_FALSE(play.soldiers.empty());
 
     // Each selected soldier got one order, walking to the right click's

@@ -93,8 +93,15 @@ TEST_F(DisplayOptionsScreenTest, RowsShowTheRenderersModesAndTheStoredModuleIsKe
     EXPECT_EQ(1, screen->GetRendererRow().GetValue());
     EXPECT_EQ("1.00", screen->GetGammaRow().GetValueText()->GetText());
     EXPECT_EQ("0.000", screen->GetBrightnessRow().GetValueText()->GetText());
-    // The Direct3D choice takes no input.
+    // The Direct3D choice is taken, with the restart notice; choosing OpenGL
+    // again leaves nothing to restart for.
     Click(screen->GetRendererRow().GetFirstButton());
+    EXPECT_EQ(0, screen->GetRendererRow().GetValue());
+    Frame();
+    ASSERT_NE(nullptr, screen->GetRestartNotice());
+    screen->GetRestartNotice()->mResult = 0;
+    Frame();
+    Click(screen->GetDiscardButton());
     EXPECT_EQ(1, screen->GetRendererRow().GetValue());
 
     // Gamma is live while its slider moves, and APPLY asks nothing for it.

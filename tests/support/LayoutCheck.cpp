@@ -1,0 +1,328 @@
+#include "tests/support/LayoutCheck.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <typeinfo>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Container.h"
+#include "engine/ui/EditBox.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/ListBox.h"
+#include "engine/ui/ProgressBar.h"
+#include "engine/ui/ScrollArea.h"
+#include "engine/ui/ScrollBar.h"
+#include "engine/ui/Slider.h"
+
+namespace TestSupport
+{
+namespace
+{
+struct Box
+{
+    int x0, y0, x1, y1;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// A widget a person reads or uses, with its place on the screen.
+struct Item
+{
+    VX::Widget* widget;
+    Box box;
+};
+
+// Anti-aliased glyph edges and integer centring may spill a pixel.
+const int kSlack = 1;
+
+Box BoxOf(VX::Widget* widget, int x, int y)
+{
+    int w = 0, h = 0;
+    widget->GetSize(&w, &h);
+    return Box{x, y, x + w, y + h};
+}
+
+bool Overlap(const Box& a, const Box& b)
+{
+    return std::min(a.x1, b.x1) - std::max(a.x0, b.x0) > kSlack &&
+           std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > kSlack;
+}
+
+std::string Name(VX::Widget* widget)
+{
+    std::string kind = typeid(*widget).name();
+    // Strip the length prefix of the mangled name: enough to tell kinds apart.
+    size_t start = 0;
+    while (start < kind.size() && kind[start] >= '0' && kind[start] <= '9')
+        ++start;
+    kind = kind.substr(start);
+    if (Label* label = dynamic_cast<Label*>(widget))
+        if (!label->GetFullText().empty())
+            return kind + " \"" + label->GetFullText() + "\"";
+    return kind;
+}
+
+std::string Where(const Box& box)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), " at (%d, %d) %dx%d", box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    return text;
+}
+
+// Controls and texts are what may not lie over each other; a plain picture
+// is a backdrop.
+bool IsContent(VX::Widget* widget)
+{
+    if (dynamic_cast<Button*>(widget) || dynamic_cast<EditBox*>(widget))
+        return true;
+    if (Label* label = dynamic_cast<Label*>(widget))
+        return !label->GetText().empty();
+    return dynamic_cast<ListBox*>(widget) || dynamic_cast<Slider*>(widget) || dynamic_cast<ScrollBar*>(widget) ||
+           dynamic_cast<ProgressBar*>(widget);
+}
+
+// Where a text is drawn within its widget, as the label draws it; a widget
+// with a picture, an edit box and every other control is its whole box.
+Box DrawnBox(VX::Widget* widget, const Box& box)
+{
+    Label* label = dynamic_cast<Label*>(widget);
+    if (!label || label->GetTexture() != nullptr || dynamic_cast<EditBox*>(widget) || label->GetFont() == nullptr ||
+        label->GetText().empty())
+        return box;
+    Font* font = label->GetFont();
+    const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    const int alignment = label->GetAlignment();
+    const bool wrap = (alignment & Label::ALIGN_WRAP) != 0;
+    const int textWidth = wrap ? w : int(font->GetTextWidth(label->GetText()));
+    const int textHeight = int(font->GetTextHeight(label->GetText(), w, wrap));
+    int x = box.x0, y = box.y0;
+    if ((alignment & Label::ALIGN_CENTER_H) && !wrap)
+        x += (w - textWidth) / 2;
+    // The label centres by one line's height, wrapped or not.
+    const int lineHeight = int(font->GetTextHeight(label->GetText(), w, false));
+    if (alignment & Label::ALIGN_CENTER_V)
+        y += (h - lineHeight) / 2;
+    // A line is taller than its ink: the space above the capitals and the
+    // descenders' room may meet the next line's without the letters touching.
+    return Box{x, y + lineHeight * 15 / 100, x + textWidth, y + textHeight - lineHeight / 10};
+}
+
+// A plain picture or box: a panel's backdrop, a frame, a strip.
+bool IsPicture(VX::Widget* widget)
+{
+    return !IsContent(widget) && !dynamic_cast<Container*>(widget) &&
+           (widget->GetTexture() != nullptr || widget->GetColor().a != 0);
+}
+
+// A button with no text and no colour draws nothing, picture or not: it is
+// a hot spot over what others draw.
+bool IsBare(VX::Widget* widget)
+{
+    Button* button = dynamic_cast<Button*>(widget);
+    return button && button->GetText().empty() && button->GetColor().a == 0;
+}
+
+bool Contains(const Box& outer, const Box& inner)
+{
+    return inner.x0 >= outer.x0 - kSlack && inner.y0 >= outer.y0 - kSlack && inner.x1 <= outer.x1 + kSlack &&
+           inner.y1 <= outer.y1 + kSlack;
+}
+
+// A bare button as large as its container makes the whole container
+// clickable (a card, a row): it is the container's, not a control of its own.
+bool IsClickSurface(VX::Widget* widget, Container* parent)
+{
+    Button* button = dynamic_cast<Button*>(widget);
+    if (!IsBare(button))
+        return false;
+    int w = 0, h = 0, pw = 0, ph = 0, x = 0, y = 0;
+    button->GetSize(&w, &h);
+    parent->GetSize(&pw, &ph);
+    parent->GetChildPosition(button, &x, &y);
+    return x == 0 && y == 0 && w >= pw && h >= ph;
+}
+
+// The content widgets a sibling brings: itself, or for a container what it
+// draws of its children. Sliders, scroll bars and scroll areas count whole:
+// their parts move over one another by design.
+class Walker
+{
+public:
+    std::vector<LayoutFault> faults;
+
+    void Add(const std::string& text) { faults.push_back(LayoutFault{text}); }
+
+    // Returns the content items under the widget placed at (x, y), checking
+    // each container's children against one another on the way.
+    std::vector<Item> Walk(VX::Widget* widget, int x, int y, bool topLevel)
+    {
+        std::vector<Item> items;
+        const Box box = BoxOf(widget, x, y);
+        Container* container = dynamic_cast<Container*>(widget);
+        const bool whole = dynamic_cast<Slider*>(widget) || dynamic_cast<ScrollBar*>(widget) ||
+                           widget->GetKind() == VX::WIDGET_KIND_SCROLL_AREA;
+        if (ScrollArea* area = dynamic_cast<ScrollArea*>(widget))
+        {
+            // What shows of it is its view, whatever its rows' length.
+            int w = 0, h = 0;
+            area->GetViewSize(&w, &h);
+            items.push_back(Item{widget, Box{x, y, x + w, y + h}});
+            return items;
+        }
+        if (!container || whole)
+        {
+            CheckWidget(widget, box);
+            if ((IsContent(widget) && !IsBare(widget)) || (whole && !box.Empty()))
+                items.push_back(Item{widget, DrawnBox(widget, box)});
+            return items;
+        }
+
+        std::vector<std::vector<Item>> children;
+        std::vector<Item> pictures, texts, bare;
+        for (const Container::ChildNode& node : container->GetChildren())
+        {
+            VX::Widget* child = node.child;
+            if (!child->IsVisible() || IsClickSurface(child, container))
+                continue;
+            int cx = node.x, cy = node.y;
+            if (child->GetKind() != VX::WIDGET_KIND_SCROLL_AREA)
+            {
+                cx = container->ResolveX(node.x);
+                cy = container->ResolveY(node.y);
+            }
+            int w = 0, h = 0;
+            container->GetSize(&w, &h);
+            // What the container does not draw is not on the screen.
+            if (!topLevel && !(cx < w && cy < h))
+                continue;
+            std::vector<Item> under = Walk(child, x + cx, y + cy, false);
+
+            if (IsPicture(child))
+                pictures.push_back(Item{child, BoxOf(child, x + cx, y + cy)});
+            else if (IsBare(child))
+                bare.push_back(Item{child, BoxOf(child, x + cx, y + cy)});
+            else if (dynamic_cast<Label*>(child) && IsContent(child) && child->GetTexture() == nullptr)
+                texts.push_back(Item{child, DrawnBox(child, BoxOf(child, x + cx, y + cy))});
+            children.push_back(std::move(under));
+        }
+        // A text on a picture of its screen (a panel, a card, a frame) stays
+        // on it: the smallest picture under the text's start is its panel.
+        for (const Item& text : texts)
+        {
+            const Item* panel = nullptr;
+            for (const Item& picture : pictures)
+            {
+                const Box& p = picture.box;
+                const bool under = text.box.x0 >= p.x0 && text.box.x0 < p.x1 && text.box.y0 >= p.y0 && text.box.y0 < p.y1;
+                if (under && (!panel || (p.x1 - p.x0) * (p.y1 - p.y0) <
+                                            (panel->box.x1 - panel->box.x0) * (panel->box.y1 - panel->box.y0)))
+                    panel = &picture;
+            }
+            if (panel && (text.box.x1 > panel->box.x1 + kSlack || text.box.y1 > panel->box.y1 + kSlack))
+                Add(Name(text.widget) + Where(text.box) + " runs out of its panel" + Where(panel->box));
+        }
+        // A button that draws nothing itself is the hot spot of the picture
+        // under it (a tick box's mark on its box); without one a person sees
+        // nothing to press.
+        for (const Item& button : bare)
+        {
+            bool onPicture = false;
+            for (const Item& picture : pictures)
+                onPicture = onPicture || Overlap(picture.box, button.box);
+            for (const std::vector<Item>& under : children)
+                for (const Item& item : under)
+                    onPicture = onPicture || (item.widget != button.widget && Overlap(item.box, button.box));
+            if (!onPicture)
+                Add(Name(button.widget) + Where(button.box) + " has neither a label nor a picture");
+        }
+        for (size_t a = 0; a < children.size(); ++a)
+                for (size_t b = a + 1; b < children.size(); ++b)
+                    ReportOverlap(children[a], children[b]);
+        for (std::vector<Item>& under : children)
+            items.insert(items.end(), under.begin(), under.end());
+        return items;
+    }
+
+private:
+    void ReportOverlap(const std::vector<Item>& first, const std::vector<Item>& second)
+    {
+        for (const Item& a : first)
+            for (const Item& b : second)
+                if (Overlap(a.box, b.box) && !OnControl(a, b) && !OnControl(b, a))
+                {
+                    Add(Name(a.widget) + Where(a.box) + " overlaps " + Name(b.widget) + Where(b.box));
+                    return;
+                }
+    }
+
+    // A text or part drawn wholly within a control without a text of its
+    // own belongs to that control: a name on its slot's bar, a number on its
+    // button, the bars on a portrait, the disc's input area on its ring.
+    static bool OnControl(const Item& part, const Item& control)
+    {
+        Label* other = dynamic_cast<Label*>(control.widget);
+        if (other && !other->GetText().empty())
+            return false;
+        return Contains(control.box, part.box);
+    }
+
+    void CheckWidget(VX::Widget* widget, const Box& box)
+    {
+        const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+        Label* label = dynamic_cast<Label*>(widget);
+        if (!label || label->GetText().empty() || label->GetFont() == nullptr)
+            return;
+        Font* font = label->GetFont();
+        if (label->GetFullText() != label->GetText() && !label->GetFullText().empty())
+            Add(Name(widget) + Where(box) + " is cut short to \"" + label->GetText() + "\"");
+        const bool wrap = (label->GetAlignment() & Label::ALIGN_WRAP) != 0;
+        const int textWidth = int(font->GetTextWidth(label->GetText()));
+        const int textHeight = int(font->GetTextHeight(label->GetText(), w, wrap));
+        // An edit box scrolls what it holds within its width.
+        if (!wrap && !dynamic_cast<EditBox*>(widget) && textWidth > w + kSlack)
+        {
+            char text[64];
+            std::snprintf(text, sizeof(text), " is %d pixels wide", textWidth);
+            Add(Name(widget) + Where(box) + ": its text" + text);
+        }
+        if (textHeight > h + kSlack)
+        {
+            char text[64];
+            std::snprintf(text, sizeof(text), " is %d pixels tall", textHeight);
+            Add(Name(widget) + Where(box) + ": its text" + text);
+        }
+    }
+};
+} // namespace
+
+std::vector<LayoutFault> CheckLayout(Container* root)
+{
+    Walker walker;
+    if (root)
+    {
+        // The root's children are the layers, one shown at a time; a dialog
+        // over a screen is the test's to leave out.
+        for (const Container::ChildNode& node : root->GetChildren())
+        {
+            if (!node.child->IsVisible())
+                continue;
+            Container* layer = dynamic_cast<Container*>(node.child);
+            if (!layer)
+            {
+                walker.Walk(node.child, root->ResolveX(node.x), root->ResolveY(node.y), false);
+                continue;
+            }
+            walker.Walk(layer, root->ResolveX(node.x), root->ResolveY(node.y), true);
+        }
+    }
+    return walker.faults;
+}
+
+std::string DescribeFaults(const std::vector<LayoutFault>& faults)
+{
+    std::string out;
+    for (const LayoutFault& fault : faults)
+        out += fault.text + "\n";
+    return out;
+}
+} // namespace TestSupport

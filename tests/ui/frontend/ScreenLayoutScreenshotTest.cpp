@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/core/IniFile.h"
+#include "engine/core/Network.h"
+#include "engine/ui/Container.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/Profile.h"
+#include "game/core/session/Game.h"
+#include "tests/support/LayoutCheck.h"
+#include "tests/ui/frontend/UiScreenshotFixture.h"
+#include "ui/frontend/FrontEndLobby.h"
+#include "ui/frontend/HallOfFameMenu.h"
+#include "ui/frontend/MainMenu.h"
+#include "ui/frontend/ProfileMenu.h"
+#include "ui/lobby/JoinGameScreen.h"
+
+// Every screen of the front end, opened as its menu button opens it, at each
+// size the display options offer on a 1280 x 1024 desktop: no text may be
+// wider or taller than its widget, no two controls may lie over each other and
+// no button may go without its label or picture. Each screen is kept as
+// build/layout_<size>_<screen>.tga. Needs a display (xvfb-run -a).
+namespace
+{
+struct ScreenSize
+{
+    int width, height;
+};
+
+class ScreenLayoutScreenshotTest : public UiScreenshot::Fixture, public ::testing::WithParamInterface<ScreenSize>
+{
+protected:
+    void SetUp() override
+    {
+        SetScreenSize(GetParam().width, GetParam().height);
+        StartScreen("layoutshot", UiScreenshot::Clock::NONE);
+        if (!StartedScreen())
+            return;
+        StartProfile();
+        // A name as long as players give: the profile cards and the hall of
+        // fame's rows must show it whole.
+        gProfile->SetName("Carmine Lucca");
+        StartNetwork();
+        OpenMainMenu();
+        if (!StartedScreen())
+            return;
+        mGame = new Game();
+        FrontEndLobby::Install(true);
+        ASSERT_EQ(GetParam().width, mWidth);
+        ASSERT_EQ(GetParam().height, mHeight);
+    }
+    void TearDown() override
+    {
+        if (mStarted)
+        {
+            FrontEndLobby::Install(false);
+            CloseMainMenu();
+            delete mGame;
+            gGame = nullptr;
+            VX::IniFile::Close(gMapIniFile);
+            gMapIniFile = nullptr;
+        }
+        StopScreen();
+    }
+    void Open(int menu, int button)
+    {
+        // Each screen is opened from the last one's hosted session: the
+        // question whether to leave it would stand over the next screen.
+        gMainMenu->SetSkipSessionConfirmation(true);
+        MainMenu::PrePlayButtonCallback(menu, button);
+        for (int i = 0; i < 6; ++i)
+            VX::gNetwork->Poll();
+        gMainMenu->Update();
+    }
+    // Draws the screen, keeps its picture and reports what the check finds.
+    void Check(const std::string& screen)
+    {
+        Draw();
+        char size[32];
+        std::snprintf(size, sizeof(size), "%dx%d", mWidth, mHeight);
+        EXPECT_TRUE(Save(std::string("layout_") + size + "_" + screen + ".tga"));
+        const std::vector<TestSupport::LayoutFault> faults = TestSupport::CheckLayout(gRootContainer);
+        EXPECT_TRUE(faults.empty()) << screen << " at " << size << ":\n" << TestSupport::DescribeFaults(faults);
+    }
+
+    Game* mGame = nullptr;
+};
+
+struct Screen
+{
+    const char* name;
+    int menu, button;
+    // A page within the screen, chosen after it opened; null for none.
+    std::function<void()> page;
+};
+} // namespace
+
+TEST_P(ScreenLayoutScreenshotTest, EveryFrontEndScreenHoldsItsTextsAndControlsApart)
+{
+    const auto profilePage = [](int page) {
+        return [page]() {
+            if (gMainMenu->GetProfileMenu())
+                gMainMenu->GetProfileMenu()->ShowPage(page);
+        };
+    };
+    const auto hallPage = [](int page) {
+        return [page]() {
+            if (gHallOfFameMenu)
+                gHallOfFameMenu->ShowPage(page);
+        };
+    };
+    const Screen screens[] = {
+        {"main_menu", -1, -1, nullptr},
+        {"profile_general", MainMenu::BTN_PROFILE, 0, profilePage(ProfileMenu::PAGE_GENERAL)},
+        {"profile_keyboard", MainMenu::BTN_PROFILE, 0, profilePage(ProfileMenu::PAGE_KEYBOARD)},
+        {"profile_mouse", MainMenu::BTN_PROFILE, 0, profilePage(ProfileMenu::PAGE_MOUSE)},
+        {"campaign", MainMenu::BTN_SINGLEPLAYER, 0, nullptr},
+        {"skirmish", MainMenu::BTN_SINGLEPLAYER, 1, nullptr},
+        {"hall_of_fame_combat", MainMenu::BTN_SINGLEPLAYER, 1, hallPage(HallOfFameMenu::PAGE_COMBAT)},
+        {"hall_of_fame_kills", MainMenu::BTN_SINGLEPLAYER, 1, hallPage(HallOfFameMenu::PAGE_KILLS)},
+        {"hall_of_fame_shame", MainMenu::BTN_SINGLEPLAYER, 1, hallPage(HallOfFameMenu::PAGE_SHAME)},
+        // The search's notice stands over the list until it ends; its abort
+        // button leaves the list as a finished search does.
+        {"join_game", MainMenu::BTN_LAN, 0, []() {
+             if (gJoinGameScreen)
+                 gJoinGameScreen->OnAbort();
+         }},
+        {"create_game", MainMenu::BTN_LAN, 1, nullptr},
+        {"options_display", MainMenu::BTN_OPTIONS, 0, nullptr},
+        {"options_graphics", MainMenu::BTN_OPTIONS, 1, nullptr},
+        {"options_sound", MainMenu::BTN_OPTIONS, 2, nullptr},
+    };
+    int openMenu = -1, openButton = -1;
+    for (const Screen& screen : screens)
+    {
+        SCOPED_TRACE(screen.name);
+        // A page of the open screen is chosen on it, as its tab would.
+        if (screen.menu >= 0 && (screen.menu != openMenu || screen.button != openButton))
+            Open(screen.menu, screen.button);
+        openMenu = screen.menu;
+        openButton = screen.button;
+        if (screen.page)
+            screen.page();
+        gMainMenu->Update();
+        Check(screen.name);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DisplaySizes, ScreenLayoutScreenshotTest,
+                         ::testing::Values(ScreenSize{1024, 768}, ScreenSize{1280, 1024}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });

@@ -220,9 +220,12 @@ void DetailOptionsScreen::Apply()
         if (gTileObjectCatalog)
             gTileObjectCatalog->ReleaseQueued();
         // The markers are loaded once at start: they take the new textures
-        // only when loaded again.
-        CharacterMarkerModels::Unload();
-        CharacterMarkerModels::Load();
+        // only when loaded again. The rage halo is made by every load.
+        if (CharacterMarkerModels::sRage != nullptr)
+        {
+            CharacterMarkerModels::Unload();
+            CharacterMarkerModels::Load();
+        }
     }
 
     o.SetAccessoriesCastShadows(false);

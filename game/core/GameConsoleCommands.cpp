@@ -12,6 +12,7 @@
 #include "game/core/LauncherInterface.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
+#include "game/core/SaveGameStore.h"
 #include "game/core/Profile.h"
 #include "game/core/Player.h"
 #include "game/core/World.h"
@@ -227,6 +228,8 @@ bool StartSkirmish(const std::string& mapIni, int steps)
     // The map ini becomes the current one, as the map selection makes it.
     VX::IniFile::Close(gMapIniFile);
     gMapIniFile = VX::IniFile::Open(mapIni);
+    // A map named here is not one of the map selection's levels.
+    gSaveGameStore.SetLevelID(-1);
 
     // A session left from an earlier start ends first.
     if (gServer != nullptr)

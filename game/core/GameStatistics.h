@@ -21,6 +21,9 @@ class GameStatistics
 public:
     static constexpr int kNumCategories = 51;
     static constexpr int kNumSlots = 10;
+    // The bytes Serialize writes: per category the two record players, then
+    // per slot the boss death time and per category two values.
+    static constexpr int kStoredBytes = 4 * (kNumCategories * 2 + kNumSlots * (1 + kNumCategories * 2));
 
     // Category kinds.
     static constexpr int KIND_SKILL = 0;

@@ -5,6 +5,7 @@
 #include "game/characters/CharacterProperties.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
+#include "game/core/OnScreenMessages.h"
 #include "game/core/PlayerSetup.h"
 #include "game/core/TypeNames.h"
 #include "game/core/World.h"
@@ -12,6 +13,8 @@
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
+#include "game/units/civilians/Civilian.h"
+#include "game/units/family/Spouse.h"
 
 namespace
 {
@@ -39,14 +42,22 @@ bool GameStatisticsWorld::FindCharacter(int id, Facts& facts)
     facts.mHitPoints = character->GetHitPoints();
     facts.mName = character->GetName();
     facts.mFamilySlot = FamilySlotOf(character);
-    if (facts.mFamilySlot >= 0)
+    if (const Mafioso* mafioso = dynamic_cast<const Mafioso*>(character))
     {
-        // Every unit a family holds counts as a full member soldier until the
-        // units know their recruitment state and rank; the family's capo is
-        // its boss.
-        facts.mMemberState = 1;
-        facts.mIsSoldier = true;
-        facts.mRank = gFamilies[facts.mFamilySlot].GetCapo() == character ? 2 : 0;
+        facts.mMemberState = mafioso->GetMemberKind();
+        facts.mIsSoldier = mafioso->IsFamilySoldier();
+        facts.mRank = mafioso->GetRank();
+        facts.mNpcBossControlled = mafioso->IsNPCBossControlled();
+        const Mafioso* controller = mafioso->GetControllingCharacter();
+        facts.mControllingID = controller != nullptr ? controller->GetID() : -1;
+        if (const Spouse* spouse = dynamic_cast<const Spouse*>(mafioso))
+            facts.mMarried = spouse->IsMarried();
+    }
+    else if (const Civilian* civilian = dynamic_cast<const Civilian*>(character))
+    {
+        // A family's informer is bound to it; any other passer-by to nobody.
+        const Family* bribed = civilian->GetBribeFamily();
+        facts.mFamilyBond = bribed != nullptr ? bribed->mIndex + 1 : 0;
     }
     return true;
 }
@@ -106,9 +117,7 @@ std::string GameStatisticsWorld::GetTypeDisplayName(int type)
 
 void GameStatisticsWorld::PostMessage(const std::string& text)
 {
-    // The on-screen message list belongs to the interface; the console shows
-    // the line meanwhile.
-    VX::System::CPrint("%s", text.c_str());
+    OnScreenMessages::Add(text);
 }
 
 void GameStatisticsWorld::PlaySpeech(int characterID, int event, int argument)

@@ -81,12 +81,15 @@ void PROFILE::Close()
 
 int PROFILE::CreateNewIdent()
 {
-    int ident = DrawIdentCandidate();
+    int drawn = DrawIdentCandidate();
+    int ident = drawn;
     while (ident == 0 || FileOpens(GetProfileFileName(ident)))
     {
-        int next = DrawIdentCandidate();
-        // A clock that stands still would draw the same taken number for ever.
-        ident = next == ident ? ((ident + 1) & 0x7FFFFFFF) : next;
+        const int next = DrawIdentCandidate();
+        // A clock that stands still draws the same number again: the search
+        // then steps on from the last taken one, never back to it.
+        ident = next == drawn ? ((ident + 1) & 0x7FFFFFFF) : next;
+        drawn = next;
     }
 
     std::string name = LocaleTable::Get().GetText("UNNAMED", 7);

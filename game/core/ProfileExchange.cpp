@@ -195,8 +195,7 @@ ProfileExchange::GameResult ProfileExchange::CollectGameResult()
     result.slot = gHumanPlayer != nullptr && gHumanPlayer->IsBound() ? gHumanPlayer->GetFamilyIndex()
                                           : g_pWorld != nullptr ? g_pWorld->GetLocalPlayerNumber() : 0;
     const bool family = result.slot >= 0 && result.slot < Family::kNumFamilies;
-    // The families count no kills of their own yet.
-    result.killCount = 0;
+    result.killCount = family ? gFamilies[result.slot].GetKillCount() : 0;
     for (int f = 0; f < Family::kNumFamilies; ++f)
     {
         const Character* boss = gFamilies[f].GetCapo();

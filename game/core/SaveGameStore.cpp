@@ -13,8 +13,10 @@
 #include "game/characters/Character.h"
 #include "game/core/Archive.h"
 #include "game/core/ArchiveBlock.h"
+#include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
+#include "game/core/OnScreenMessages.h"
 #include "game/core/Profile.h"
 #include "game/core/World.h"
 #include "game/missions/CoreScriptLibrary.h"
@@ -127,12 +129,6 @@ int ProfileDifficulty()
     return ini != nullptr ? ini->GetIntValue("Profile", "SinglePlayerDifficulty", -1) : -1;
 }
 
-// The map selection names the level once it exists; every level is 0 until then.
-int CurrentLevelID()
-{
-    return 0;
-}
-
 bool ReadHeader(Archive& archive, std::string* name, std::string* image)
 {
     if (archive.GetBytesLeft() < 8)
@@ -160,7 +156,7 @@ void SaveGameStore::Clear()
 std::string SaveGameStore::GetSaveFolder() const
 {
     return "profiles/" + std::to_string(ProfileIdent()) + "_save/difficulty" + std::to_string(ProfileDifficulty()) +
-           "/levelID_" + std::to_string(CurrentLevelID()) + "/";
+           "/levelID_" + std::to_string(mLevelID) + "/";
 }
 
 std::string SaveGameStore::GetSlotPath(int slot) const
@@ -221,8 +217,7 @@ bool SaveGameStore::AutoSave(int checkpoint, const std::string& name, const std:
     for (int slot = mSaveCount + 1; slot <= kLastSlot; ++slot)
         std::remove(GetSlotPath(slot).c_str());
 
-    // The on-screen message list comes with the in-game interface.
-    VX::System::CPrintUser("%s", LocaleTable::Get().GetText("GAME SAVED!", 3).c_str());
+    OnScreenMessages::Add(LocaleTable::Get().GetText("GAME SAVED!", 3));
     return true;
 }
 
@@ -348,7 +343,7 @@ bool SaveGameStore::WriteState(Archive& archive)
     }
     archive << kCameraEnd;
 
-    // The statistics come with the profiles.
+    gGameStatistics.Serialize(archive);
     archive << kStatisticsEnd;
 
     if (gTileEngine != nullptr && gTileEngine->mFog != nullptr)
@@ -494,9 +489,7 @@ void SaveGameStore::ReadRecords(Archive& archive)
     ReadCamera(archive);
     Need(archive, 4, "camera");
     archive.ReadInt();
-    // The statistics come with the profiles and hold nothing yet.
-    Need(archive, 4, "statistics");
-    archive.ReadInt();
+    ReadStatistics(archive);
     Need(archive, 4, "fog of war");
     if (gTileEngine != nullptr && gTileEngine->mFog != nullptr)
         gTileEngine->mFog->Load(archive);
@@ -658,6 +651,31 @@ void SaveGameStore::ReadCamera(Archive& archive)
         gRtsCamera->LookAt(VX::Vec3f(values[3], values[4], values[5]));
     }
     section.SkipToEnd();
+}
+
+void SaveGameStore::ReadStatistics(Archive& archive)
+{
+    // A file written before the statistics were kept has their end marker
+    // right here. No table starts with it: its first value is a player slot
+    // or -1.
+    Need(archive, 4, "statistics");
+    const int first = archive.ReadInt();
+    if (first == kStatisticsEnd)
+    {
+        VX::System::CPrint("SaveGameStore::ReadState(): the file keeps no game statistics");
+        return;
+    }
+    const int bytes = GameStatistics::kStoredBytes;
+    // The rest of the table and its end marker.
+    Need(archive, bytes, "statistics");
+    std::vector<uint8_t> table(static_cast<size_t>(bytes));
+    const uint32_t value = static_cast<uint32_t>(first);
+    for (int i = 0; i < 4; ++i)
+        table[static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+    archive.Read(table.data() + 4, bytes - 4);
+    Archive stored(table.data(), bytes);
+    gGameStatistics.Deserialize(stored);
+    archive.ReadInt();
 }
 
 void SaveGameStore::ReadExploration(Archive& archive)

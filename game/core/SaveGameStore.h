@@ -65,6 +65,11 @@ public:
     // the map started it plus what was read, and its civilians are spawned.
     bool ReadState(Archive& archive);
 
+    // The level whose folder the saves go to, as the map selection names the
+    // chosen map: -1 for a map outside the campaign's and the lobby's lists.
+    void SetLevelID(int levelID) { mLevelID = levelID; }
+    int GetLevelID() const { return mLevelID; }
+
     int GetSaveCount() const { return mSaveCount; }
     const std::vector<int32_t>& GetCheckpoints() const { return mCheckpoints; }
 
@@ -80,10 +85,12 @@ private:
     void ReadRelatives(Archive& archive);
     void ReadMissionGraph(Archive& archive);
     void ReadCamera(Archive& archive);
+    void ReadStatistics(Archive& archive);
     void ReadExploration(Archive& archive);
     void ReadWorldTags(Archive& archive);
 
     int32_t mSaveCount = 0;
+    int mLevelID = -1;
     std::vector<int32_t> mCheckpoints;
     // Set while the records were written: one of them overran its section.
     bool mOverrun = false;

@@ -5,6 +5,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderContext.h"
 #include "engine/render/SceneRenderer.h"
+#include "game/core/RenderOptions.h"
 #include "game/map/tiles/TileEngine.h"
 
 WeaponAttackModelObject::WeaponAttackModelObject(VX::RenderObject* attackModel) : SceneObject(attackModel, nullptr)
@@ -51,7 +52,10 @@ bool WeaponAttackModelObject::QueueIfFlashing(int now)
     if (gSceneRenderer == nullptr)
         return true;
     gSceneRenderer->AddObject(this, &mAttachment, 3, false, false);
-    // The flash lights what stands in front of the muzzle.
+    // The flash lights what stands in front of the muzzle, unless the
+    // player turned the light of shots off.
+    if (!gRenderOptions.GetShotsLighting())
+        return true;
     const VX::Vec3f light = (mAttachment * mModelMatrix).Transform(VX::Vec3f(0.0f, 1.5f, -1.0f));
     const VX::RenderColor white(255, 255, 255, 255);
     const VX::RenderColor black(0, 0, 0, 255);

@@ -13,6 +13,7 @@
 #include "game/core/Launcher.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
+#include "game/core/SaveGameStore.h"
 #include "game/core/Profile.h"
 #include "game/core/SinglePlayerProfile.h"
 #include "game/core/session/Server.h"
@@ -400,6 +401,9 @@ bool MapSelect::OnMapData(const std::string& announced)
     }
     VX::IniFile::Close(gMapIniFile);
     gMapIniFile = mCurrentMap >= 0 ? VX::IniFile::Open(name) : nullptr;
+    // The level's checkpoints go to its own folder; a custom map, listed
+    // without a level id, has -1.
+    gSaveGameStore.SetLevelID(GetCurrentLevelID());
 
     SafeDelete(mPictureImage);
     if (mCurrentMap < 0)

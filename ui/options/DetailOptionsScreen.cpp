@@ -5,6 +5,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/ui/Container.h"
+#include "game/characters/CharacterMarkerModels.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/RenderOptions.h"
@@ -218,8 +219,13 @@ void DetailOptionsScreen::Apply()
         o.SetTextureResolution(resolution);
         if (gTileObjectCatalog)
             gTileObjectCatalog->ReleaseQueued();
-        // The character marker models are loaded once at start; reloading
-        // them at the new resolution waits for their own loader.
+        // The markers are loaded once at start: they take the new textures
+        // only when loaded again. The rage halo is made by every load.
+        if (CharacterMarkerModels::sRage != nullptr)
+        {
+            CharacterMarkerModels::Unload();
+            CharacterMarkerModels::Load();
+        }
     }
 
     o.SetAccessoriesCastShadows(false);

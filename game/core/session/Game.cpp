@@ -557,8 +557,11 @@ void Game::SetUpCamera(VX::IniFile* user, float pitchMin, float pitchMax, float 
     gRtsCamera->SetZoomRange(zoomMin, zoomMax);
     gRtsCamera->SetPitchRange(pitchMin, pitchMax);
 
-    auto speed = [user](const char* key) { return (UserFloat(user, "Mouse", key, 10.0f) + 1.0f) * 0.05f * 1.5f; };
-    auto inverted = [user](const char* key) { return UserInt(user, "Mouse", key, 0) != 0; };
+    // The mouse settings are the player's own: the profile's, where the mouse
+    // options page writes them.
+    VX::IniFile* mouse = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
+    auto speed = [mouse](const char* key) { return (UserFloat(mouse, "Mouse", key, 10.0f) + 1.0f) * 0.05f * 1.5f; };
+    auto inverted = [mouse](const char* key) { return UserInt(mouse, "Mouse", key, 0) != 0; };
     gRtsCamera->SetScrollSpeed(speed("Scroll"));
     const float drag = speed("Drag");
     gRtsCamera->SetDragSpeed(inverted("DragInvert") ? -drag : drag);

@@ -47,7 +47,7 @@ void LightPostObject::Render(const VX::Matrix& world, Tile* owner, bool shadowPa
 {
     if (!AccessoryLighting::IsLampOn(owner))
     {
-        Queue(mUnlitPart, world, shadowPass ? 5 : 2, gRenderOptions.GetBuildingCastShadows(), false);
+        Queue(mUnlitPart, world, shadowPass ? 5 : 2, CastsShadows(), false);
         return;
     }
     if (!mLitPart)

@@ -64,8 +64,7 @@ void TileObject::Render(const VX::Matrix& world, Tile*, bool shadowPass)
     if (shadowPass && (!mBodyPart || !mBodyPart->GetShadowVolume()))
         return;
     if (mBodyPart)
-        Queue(mBodyPart, world, shadowPass ? 5 : 2, gRenderOptions.GetBuildingCastShadows(),
-              mCloseShadows || shadowPass);
+        Queue(mBodyPart, world, shadowPass ? 5 : 2, CastsShadows(), mCloseShadows || shadowPass);
     if (mGlassPart)
         Queue(mGlassPart, world, 4, false, mCloseShadows);
 }
@@ -179,6 +178,11 @@ void TileObject::RebuildCollisionPart()
         mCollisionPart->mRenderObject = nullptr;
     delete mCollisionPart;
     mCollisionPart = mCollisionObject ? new SceneObject(mCollisionObject, nullptr) : nullptr;
+}
+
+bool TileObject::CastsShadows() const
+{
+    return mStreetAccessory ? gRenderOptions.GetAccessoriesCastShadows() : gRenderOptions.GetBuildingCastShadows();
 }
 
 void TileObject::Queue(SceneObject* part, const VX::Matrix& world, int pass, bool castShadows, bool closeShadows)

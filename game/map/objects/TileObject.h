@@ -59,6 +59,9 @@ public:
     VX::RenderObject* mPathObject = nullptr;
     VX::RenderObject* mCollisionObject = nullptr;
     bool mCloseShadows = false;
+    // From a street-accessory catalogue: its shadow follows the accessories'
+    // option, not the buildings'.
+    bool mStreetAccessory = false;
     VX::Vec3f mBoundsMin;
     VX::Vec3f mBoundsMax;
     bool mBoundsValid = false;
@@ -75,6 +78,8 @@ protected:
     void FreeHeightGrid();
     // Replaces the collision part by one over mCollisionObject (or none).
     void RebuildCollisionPart();
+    // Whether the object casts shadows under the current render options.
+    bool CastsShadows() const;
     // Queues part when the game has a scene renderer.
     static void Queue(SceneObject* part, const VX::Matrix& world, int pass, bool castShadows, bool closeShadows);
     // The box of part's render object, both corners through world, with x and z

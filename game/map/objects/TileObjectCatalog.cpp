@@ -38,6 +38,12 @@ const char* const kFixedFiles[4] = {"data/maps/tileobjects/buildings.ini", "data
 const int kFixedFirst[4] = {0, 1000, 2000, 5000};
 const int kMapFirst[4] = {3000, 4000, 6000, 7000};
 
+// The general street accessories and the map's two catalogues of them.
+bool IsStreetAccessoryID(int id)
+{
+    return id >= kFixedFirst[2] && id < kMapFirst[1] + TileObjectCatalog::RANGE_SIZE;
+}
+
 // A section name as the entry number: leading blanks and a sign allowed, digits
 // up to the first other character, no digits at all counting as 0. A number that
 // does not fit an int is saturated and reported as not convertible.
@@ -452,11 +458,14 @@ TileObject* TileObjectCatalog::CreateObject(int id)
         object = new AdditiveObject(*model);
         break;
     default:
-        return CreatePlainObject(*model, *definition);
+        object = CreatePlainObject(*model, *definition);
+        object->mStreetAccessory = IsStreetAccessoryID(id);
+        return object;
     }
     if (EditorState::IsEditorRunning())
         object->LoadEditorOnlyLayer(*model);
     object->mCloseShadows = definition->mCloseShadows == 1;
+    object->mStreetAccessory = IsStreetAccessoryID(id);
     return object;
 }
 

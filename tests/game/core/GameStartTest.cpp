@@ -9,13 +9,19 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/IniFile.h"
+#include "engine/core/Input.h"
 #include "engine/core/Network.h"
+#include "engine/core/Timer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RendererFactory.h"
 #include "engine/render/RtsCamera.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/Container.h"
@@ -26,6 +32,7 @@
 #include "game/core/GameStatistics.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
+#include "game/core/Profile.h"
 #include "game/core/PlayerSetup.h"
 #include "game/core/SpeechEventManager.h"
 #include "game/core/World.h"
@@ -43,6 +50,7 @@
 #include "game/map/tiles/TileEngine.h"
 #include "game/players/LocalPlayer.h"
 #include "tests/game/core/SessionTestSupport.h"
+#include "tests/support/RendererModule.h"
 #include "tests/support/TempFolder.h"
 
 namespace
@@ -97,6 +105,8 @@ protected:
 
     void TearDown() override
     {
+        gProfile = nullptr;
+        mProfile.reset();
         delete mGame;
         mGame = nullptr;
         delete gServer;
@@ -117,6 +127,32 @@ protected:
         LocaleTable::Get().SetChanged(false);
     }
 
+    // The settings as the player keeps them: the mouse section in a new
+    // profile of the player's own, everything else in "config/user.ini".
+    void WriteSettings(const std::string& text)
+    {
+        std::istringstream in(text);
+        std::string user, section;
+        std::vector<std::pair<std::string, std::string>> mouse;
+        for (std::string line; std::getline(in, line);)
+        {
+            if (!line.empty() && line[0] == '[')
+                section = line;
+            const size_t eq = line.find('=');
+            if (section == "[Mouse]" && eq != std::string::npos)
+                mouse.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+            else if (section != "[Mouse]")
+                user += line + "\n";
+        }
+        TestSupport::WriteFile("config/user.ini", user);
+        gProfile = nullptr;
+        mProfile.reset(new PROFILE());
+        mProfile->Init();
+        gProfile = mProfile.get();
+        for (const auto& key : mouse)
+            gProfile->GetIniFile()->SetValue("Mouse", key.first, key.second);
+    }
+
     void UseMap(const std::string& extra)
     {
         TestSupport::WriteFile("map.ini", "[Maps]\nTileMap=city.rkm\n[Logic]\nSetup=\nInternationalPool=?\n"
@@ -133,6 +169,7 @@ protected:
     }
 
     TestSupport::TempFolder mFolder{"game_start"};
+    std::unique_ptr<PROFILE> mProfile;
     TileObjectCatalog* mCatalog = nullptr;
     World* mWorld = nullptr;
     Game* mGame = nullptr;
@@ -175,7 +212,7 @@ TEST_F(GameStartTest, TheCameraLooksAtTheCityCentreWithinTheBorderAndTakesTheMou
     for (const Case& c : cases)
     {
         UseMap(c.map);
-        TestSupport::WriteFile("config/user.ini", c.user);
+        WriteSettings(c.user);
         NewGame();
         mGame->StartGame();
         ASSERT_NE(gRtsCamera, nullptr) << c.name;
@@ -197,6 +234,153 @@ TEST_F(GameStartTest, TheCameraLooksAtTheCityCentreWithinTheBorderAndTakesTheMou
         EXPECT_FLOAT_EQ(camera.mPitchMax, c.pitchMax) << c.name;
         EXPECT_FLOAT_EQ(camera.mZoomMin, c.zoomMin) << c.name;
         EXPECT_FLOAT_EQ(camera.mZoomMax, c.zoomMax) << c.name;
+        mGame->StopGame();
+    }
+}
+
+namespace
+{
+double gCameraClock = 0.0;
+double CameraClock()
+{
+    return gCameraClock;
+}
+
+// What one move of the player's mouse does to the camera the game start set up.
+struct CameraMove
+{
+    float x = 0.0f, z = 0.0f, yaw = 0.0f, pitch = 0.0f;
+};
+
+enum EMouseMove
+{
+    MOVE_EDGE_SCROLL, // the pointer at the screen's right edge for 0.1 s
+    MOVE_DRAG,        // Space held, the mouse 40 pixels right for 0.05 s
+    MOVE_ROTATE,      // Alt held, the mouse 40 right and 20 up for 0.05 s
+};
+
+CameraMove Move(int move)
+{
+    // The same times for every move: the smoothing's sub-steps are counted
+    // in them.
+    gCameraClock = 0.0;
+    RtsCamera& camera = *gRtsCamera;
+    gInput->mMouseX = 512;
+    gInput->mMouseY = 384;
+    gInput->mMouseDX = gInput->mMouseDY = 0;
+    camera.Update();
+    const VX::Vec3f start = camera.GetPointAtHeight(0.0f);
+    const float yaw = camera.mYaw, pitch = camera.mPitch;
+    const int key = move == MOVE_DRAG ? 57 : move == MOVE_ROTATE ? 56 : -1;
+    if (key >= 0)
+    {
+        // The drag's first frame only takes the anchor.
+        gInput->mKeyState[key] = 0x80;
+        gCameraClock += 0.02;
+        camera.Update();
+        gInput->mMouseDX = 40;
+        gInput->mMouseDY = move == MOVE_ROTATE ? -20 : 0;
+        gCameraClock += 0.05;
+        camera.Update();
+        gInput->mKeyState[key] = 0;
+    }
+    else
+    {
+        int width = 0, height = 0;
+        gRenderer->GetScreenSize(&width, &height);
+        gInput->mMouseX = static_cast<float>(width - 1);
+        gCameraClock += 0.1;
+        camera.Update();
+    }
+    gInput->mMouseDX = gInput->mMouseDY = 0;
+    const VX::Vec3f end = camera.GetPointAtHeight(0.0f);
+    return CameraMove{end.x - start.x, end.z - start.z, camera.mYaw - yaw, camera.mPitch - pitch};
+}
+} // namespace
+
+// The player's mouse settings, kept in the profile, move the camera of the
+// next game: each setting against the same move with the defaults. The user
+// settings' own mouse section is no longer the player's.
+TEST_F(GameStartTest, TheProfilesMouseSettingsMoveTheCameraOfTheNextGame)
+{
+    // A screen with edges, a clock the test moves and the input layer.
+    struct Devices
+    {
+        Devices()
+        {
+            gCameraClock = 0.0;
+            VX::Timer::SetClockSource(&CameraClock);
+            VX::Timer::Initialize();
+        }
+        ~Devices()
+        {
+            Input::Deinitialize();
+            VX::Timer::Deinitialize();
+            VX::Timer::SetClockSource(nullptr);
+            VX::RendererFactory::CleanUpRenderer();
+        }
+    } devices;
+    ASSERT_TRUE(TestSupport::StartRendererModule("RendererNull.so"));
+    ASSERT_TRUE(Input::Initalize());
+    struct Case
+    {
+        const char* name;
+        const char* settings;
+        int move;
+        // The move as a multiple of the default settings' move: along the
+        // ground for a scroll or a drag, the yaw and the pitch for a rotation.
+        float along, yaw, pitch;
+    };
+    const Case cases[] = {
+        {"scroll 9", "[Mouse]\nScroll=9\n", MOVE_EDGE_SCROLL, 10.0f / 11.0f, 0, 0},
+        {"scroll 19", "[Mouse]\nScroll=19\n", MOVE_EDGE_SCROLL, 20.0f / 11.0f, 0, 0},
+        {"scroll 9 beside other user settings", "[Settings]\nMusicVolume=5\n[Mouse]\nScroll=9\n",
+         MOVE_EDGE_SCROLL, 10.0f / 11.0f, 0, 0},
+        {"drag 4", "[Mouse]\nDrag=4\n", MOVE_DRAG, 5.0f / 11.0f, 0, 0},
+        {"drag inverted", "[Mouse]\nDragInvert=1\n", MOVE_DRAG, -1.0f, 0, 0},
+        {"rotation 19", "[Mouse]\nRotation=19\n", MOVE_ROTATE, 0, 20.0f / 11.0f, 20.0f / 11.0f},
+        {"rotation inverted in x", "[Mouse]\nRotInvertX=1\n", MOVE_ROTATE, 0, -1.0f, 1.0f},
+        {"rotation inverted in y", "[Mouse]\nRotInvertY=1\n", MOVE_ROTATE, 0, 1.0f, -1.0f},
+        {"everything inverted, slow", "[Mouse]\nDrag=0\nDragInvert=1\nRotInvertX=1\nRotInvertY=1\n", MOVE_DRAG,
+         -1.0f / 11.0f, 0, 0},
+    };
+    UseMap("");
+    CameraMove defaults[3];
+    for (int move = MOVE_EDGE_SCROLL; move <= MOVE_ROTATE; ++move)
+    {
+        WriteSettings("");
+        NewGame();
+        mGame->StartGame();
+        ASSERT_NE(gRtsCamera, nullptr);
+        defaults[move] = Move(move);
+        mGame->StopGame();
+    }
+    ASSERT_GT(defaults[MOVE_EDGE_SCROLL].x, 0.1f) << "the edge scrolls to the right";
+    ASSERT_GT(defaults[MOVE_DRAG].x, 0.1f) << "a drag to the right pans to the right";
+    ASSERT_GT(defaults[MOVE_ROTATE].yaw, 0.01f);
+    ASSERT_GT(defaults[MOVE_ROTATE].pitch, 0.01f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The user settings' mouse section says otherwise: it counts for nothing.
+        WriteSettings(c.settings);
+        TestSupport::WriteFile("config/user.ini", TestSupport::ReadFile("config/user.ini") +
+                                                      "[Mouse]\nScroll=0\nDrag=19\nRotation=0\nDragInvert=1\n");
+        NewGame();
+        mGame->StartGame();
+        ASSERT_NE(gRtsCamera, nullptr);
+        const CameraMove moved = Move(c.move);
+        const CameraMove& base = defaults[c.move];
+        if (c.move == MOVE_ROTATE)
+        {
+            EXPECT_NEAR(moved.yaw, base.yaw * c.yaw, 1e-4f);
+            EXPECT_NEAR(moved.pitch, base.pitch * c.pitch, 1e-4f);
+        }
+        else
+        {
+            EXPECT_NEAR(moved.x, base.x * c.along, 1e-3f);
+            EXPECT_NEAR(moved.z, 0.0f, 1e-3f);
+        }
         mGame->StopGame();
     }
 }

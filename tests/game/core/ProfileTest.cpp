@@ -8,6 +8,7 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/Input.h"
 #include "engine/core/System.h"
+#include "engine/core/Timer.h"
 #include "game/core/KeyBindingTable.h"
 #include "game/core/Profile.h"
 #include "tests/engine/core/EngineFolder.h"
@@ -116,6 +117,36 @@ TEST_F(ProfileTest, TheIdentListHoldsMainProfilesOldestFirst)
 
     const std::vector<int> expected = {50, 10, 20, 41, own, 30};
     EXPECT_EQ(mProfile->GetIdentList(), expected);
+}
+
+namespace
+{
+double StoppedClock()
+{
+    return 42.0;
+}
+} // namespace
+
+// A clock that stands still draws the same number every time: new profiles
+// still get idents of their own, one after the other, and none is lost.
+TEST_F(ProfileTest, NewIdentsWhileTheClockStandsStillAreAllDifferent)
+{
+    VX::Timer* saved = VX::gTimer;
+    VX::gTimer = nullptr;
+    VX::Timer::SetClockSource(&StoppedClock);
+    VX::Timer::Initialize();
+    std::vector<int> idents;
+    for (int i = 0; i < 4; ++i)
+        idents.push_back(mProfile->CreateNewIdent());
+    VX::Timer::Deinitialize();
+    VX::Timer::SetClockSource(nullptr);
+    VX::gTimer = saved;
+    for (size_t i = 0; i < idents.size(); ++i)
+    {
+        EXPECT_TRUE(TestSupport::FileExists(PROFILE::GetProfileFileName(idents[i]))) << i;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(idents[i], idents[j]) << i << " and " << j;
+    }
 }
 
 TEST_F(ProfileTest, RenamingAndDeletingReachAllFiveFiles)

@@ -10,6 +10,7 @@
 
 #include "engine/render/RtsCamera.h"
 #include "game/core/Archive.h"
+#include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
 #include "game/core/SaveGameStore.h"
 #include "game/core/World.h"
@@ -30,7 +31,8 @@ using namespace PopulationTestSupport;
 
 namespace
 {
-const char* const kFolder = "profiles/0_save/difficulty-1/levelID_0/";
+// A map outside the map selection's lists has level -1.
+const char* const kFolder = "profiles/0_save/difficulty-1/levelID_-1/";
 
 std::string Slot(int n)
 {
@@ -78,6 +80,7 @@ protected:
         gGameTime.SetHourOfDay(6.5f);
         mWorld->Init(true, true);
         mStore.Clear();
+        gGameStatistics.Reset();
     }
 
     void TearDown() override
@@ -85,6 +88,7 @@ protected:
         gRtsCamera = nullptr;
         mCamera.reset();
         mMap.reset();
+        gGameStatistics.Reset();
         WorldFixture::TearDown();
     }
 
@@ -130,7 +134,13 @@ protected:
         b.F(position.x).F(position.y).F(position.z).F(point.x).F(point.y).F(point.z);
         b.F(gRtsCamera->mYaw).F(gRtsCamera->mPitch).F(gRtsCamera->mRoll).F(gRtsCamera->mZoom);
         Zeros(b, 20).I(0x0FEDEAB9);         // camera, padded to 60
-        b.I(0x0FEDEAB6);                    // statistics
+        // The statistics of a game without events: no record players, no
+        // boss dead, every value 0.
+        for (int category = 0; category < GameStatistics::kNumCategories; ++category)
+            b.I(-1).I(-1);
+        for (int slot = 0; slot < GameStatistics::kNumSlots; ++slot)
+            Zeros(b, 4 + GameStatistics::kNumCategories * 8);
+        b.I(0x0FEDEAB6);
         b.I(0).I(0x0FEDEAB7);               // fog of war (no tile engine)
         b.I(6);
         for (int cell = 0; cell < 6; ++cell)
@@ -189,6 +199,48 @@ TEST_F(SaveGameStoreTest, FolderNamesProfileDifficultyAndLevel)
 {
     EXPECT_EQ(mStore.GetSaveFolder(), kFolder);
     EXPECT_EQ(mStore.GetSlotPath(3), std::string(kFolder) + "3.dat");
+    // Every level saves under its own id.
+    mStore.SetLevelID(4);
+    EXPECT_EQ(mStore.GetSlotPath(1), "profiles/0_save/difficulty-1/levelID_4/1.dat");
+    ASSERT_TRUE(mStore.AutoSave(2, "Docks", ""));
+    EXPECT_TRUE(TestSupport::FileExists("profiles/0_save/difficulty-1/levelID_4/1.dat"));
+    EXPECT_FALSE(TestSupport::FileExists(Slot(1)));
+}
+
+// The game's statistics go into the save and a load gives them back: the
+// record players, the boss death times and every value of every slot.
+TEST_F(SaveGameStoreTest, StatisticsAreSavedAndReadBack)
+{
+    gGameStatistics.AddMoneyEarned(3, 700);
+    gGameStatistics.SetBusinessesOwned(1, 4);
+    gGameStatistics.AddRecruit(9);
+    gGameStatistics.AddResignedGame(0);
+    std::vector<uint8_t> table;
+    {
+        // A table of its own kind: record players and a boss death time.
+        Archive stored;
+        gGameStatistics.Serialize(stored);
+        table = stored.GetStoredBytes();
+        ASSERT_EQ(table.size(), size_t(GameStatistics::kStoredBytes));
+        const auto put = [&table](int index, int32_t value) {
+            for (int i = 0; i < 4; ++i)
+                table[size_t(index * 4 + i)] = uint8_t(uint32_t(value) >> (8 * i));
+        };
+        put(19 * 2 + 1, 2);                               // the gunmen's kill record: slot 2
+        put(16 * 2, 5);                                   // the seductions' record: slot 5
+        put(GameStatistics::kNumCategories * 2 + 103 * 6, 123456); // slot 6's boss died
+        Archive in(table.data(), int(table.size()));
+        ASSERT_TRUE(gGameStatistics.Deserialize(in));
+    }
+    SmallSave();
+    gGameStatistics.Reset();
+    ASSERT_TRUE(mStore.Load(Slot(1)));
+    Archive again;
+    gGameStatistics.Serialize(again);
+    EXPECT_EQ(again.GetStoredBytes(), table);
+    EXPECT_EQ(gGameStatistics.GetStat(3, GameStatistics::CAT_MONEY_EARNED), 700);
+    EXPECT_EQ(gGameStatistics.GetStat(1, GameStatistics::CAT_BUSINESSES_OWNED_PEAK), 4);
+    EXPECT_EQ(gGameStatistics.GetBossDeathTime(6), 123456);
 }
 
 // Slot rules over one play. Each step is an autosave (checkpoint > 0), a load
@@ -402,13 +454,17 @@ TEST_F(SaveGameStoreTest, MalformedSavesEndWithAConsoleLine)
     const int vehicles = header + 12;
     const int families = vehicles + 8 + 8 + 20;
     const int camera = families + 1600 + 4 + 8 + 5;
-    const int explored = camera + 64 + 4 + 8;
+    const int statistics = camera + 64;
+    const int explored = statistics + GameStatistics::kStoredBytes + 4 + 8;
     auto put = [](std::vector<uint8_t> bytes, int at, int32_t value) {
         for (int i = 0; i < 4; ++i)
             bytes[size_t(at + i)] = uint8_t(uint32_t(value) >> (8 * i));
         return bytes;
     };
     auto cut = [&](int size) { return std::vector<uint8_t>(golden.begin(), golden.begin() + size); };
+    // A save of the game before it kept statistics: their marker alone.
+    std::vector<uint8_t> older = golden;
+    older.erase(older.begin() + statistics, older.begin() + statistics + GameStatistics::kStoredBytes);
     auto insert = [&](int at, const std::vector<uint8_t>& bytes) {
         std::vector<uint8_t> out = golden;
         out.insert(out.begin() + at, bytes.begin(), bytes.end());
@@ -444,6 +500,8 @@ TEST_F(SaveGameStoreTest, MalformedSavesEndWithAConsoleLine)
         {"cut in the relatives", cut(families - 10), false, "inside the"},
         {"cut in the families", cut(families + 700), false, "ends inside family 3's section"},
         {"cut in the camera", cut(camera + 30), false, "inside the camera"},
+        {"cut in the statistics", cut(statistics + 100), false, "inside the statistics"},
+        {"no statistics kept", older, true, "the file keeps no game statistics"},
         {"cut in the explored flags", cut(explored + 20), false, "runs past the end"},
         {"cut at the hour", cut(int(golden.size()) - 10), false, "hour of day"},
         {"unknown vehicle type", insert(vehicles, vehicle), true, "vehicle type 99 is unknown"},

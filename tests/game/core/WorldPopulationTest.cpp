@@ -242,13 +242,15 @@ TEST_F(WorldPopulationTest, TheStatisticsCountAKilledBossAndForgetACharacterLeav
     gGameStatistics.Reset();
     gGameTime.SetStep(100);
     Mafioso* killer = dynamic_cast<Mafioso*>(Activate(GUNMAN));
-    Mafioso* soldier = dynamic_cast<Mafioso*>(Activate(HENCHMAN));
-    Mafioso* boss = dynamic_cast<Mafioso*>(Activate(GUNMAN));
+    // The family's named lieutenant and its boss, ranked as the family ranks them.
+    Mafioso* soldier = dynamic_cast<Mafioso*>(Activate(TUSKY));
+    Mafioso* boss = dynamic_cast<Mafioso*>(Activate(PELNO));
     ASSERT_NE(killer, nullptr);
     ASSERT_NE(soldier, nullptr);
     ASSERT_NE(boss, nullptr);
     killer->SetFamilyIndex(0);
     soldier->SetFamilyIndex(1);
+    soldier->SetRank(4);
     boss->SetFamilyIndex(1);
     gFamilies[1].SetCapo(boss);
 

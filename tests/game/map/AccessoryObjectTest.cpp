@@ -202,12 +202,15 @@ TEST_F(AccessoryObjectTest, ALitLampAddsItsPointLightInBothPasses)
         // The lit lamp casts nothing, so the shadow pass queues no lamp body.
         EXPECT_EQ(PassOf(queued, post->mLitPart), shadowPass ? -1 : 2);
     }
-    // The unlit post casts shadows as buildings do.
-    gRenderOptions.SetBuildingCastShadows(false);
+    // The unlit post casts shadows as the street accessories do, whatever
+    // the buildings' option says.
+    gRenderOptions.SetAccessoriesCastShadows(false);
     std::vector<Queued> queued = Draw(POST, owner, 0.0f, true);
     EXPECT_EQ(PassOf(queued, post->mUnlitPart), -1);
-    gRenderOptions.SetBuildingCastShadows(true);
+    gRenderOptions.SetAccessoriesCastShadows(true);
+    gRenderOptions.SetBuildingCastShadows(false);
     queued = Draw(POST, owner, 0.0f, true);
+    gRenderOptions.SetBuildingCastShadows(true);
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_TRUE(queued[0].mCasts);
     // Without a light layer a lit lamp draws nothing at all.

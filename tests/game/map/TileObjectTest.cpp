@@ -90,6 +90,42 @@ TEST_F(TileObjectTest, PlainObjectLayersGivePartsPassesAndShadows)
     }
 }
 
+// A street accessory's shadow follows the accessories' option, anything else
+// the buildings'; the catalogue an object comes from tells which it is.
+TEST_F(TileObjectTest, StreetAccessoriesCastShadowsByTheirOwnOption)
+{
+    struct Case
+    {
+        int mFirst;
+        bool mBuildings;
+        bool mAccessories;
+        bool mCasts;
+    } cases[] = {
+        {0, true, false, true},     {0, false, true, false},    // buildings
+        {2000, true, false, false}, {2000, false, true, true},  // general street accessories
+        {3000, true, false, false}, {4000, false, true, true},  // the map's accessories
+        {5000, false, true, false}, {7000, true, false, true},  // ground objects
+    };
+    ModelBuilder model;
+    model.Square("object").Square("shadow");
+    model.Save("data/m.vxo");
+    TestSupport::WriteFile("c.ini", "[0]\nFilename=data/m.vxo\n");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "catalogue from " << c.mFirst << ", buildings " << c.mBuildings
+                                        << ", accessories " << c.mAccessories);
+        mCatalog->ReadCatalogFile("c.ini", c.mFirst, c.mFirst + 1000);
+        ASSERT_TRUE(mCatalog->AcquireObject(c.mFirst));
+        gRenderOptions.SetBuildingCastShadows(c.mBuildings);
+        gRenderOptions.SetAccessoriesCastShadows(c.mAccessories);
+        mCatalog->GetObject(c.mFirst)->Render(mWorld, nullptr, false);
+        std::vector<Queued> queued = TakeQueued();
+        ASSERT_EQ(queued.size(), 1u);
+        EXPECT_EQ(queued[0].mCasts, c.mCasts);
+        mCatalog->ReleaseObject(c.mFirst);
+    }
+}
+
 TEST_F(TileObjectTest, BoundsComeFromTheBodyOrGlassOnceAndPicksNeedCollision)
 {
     ModelBuilder model;

@@ -272,8 +272,9 @@ TEST_F(ItemCityTest, ItemsExpireOnTimeAndAPickUpInTheStepFillsThePoolsAlikeTwice
     const int given[6] = {25, 0, 4, 0, 0, 1};
     for (int pool = 0; pool < 6; ++pool)
         EXPECT_EQ(first.poolsAfter[pool] - first.poolsBefore[pool], given[pool]) << pool;
-    EXPECT_EQ(first.lines, (std::vector<std::string>{"YOU GOT 25 BULLETS!", "YOU GOT 4 EXPLOSIVE BULLETS!",
-                                                     "YOU GOT 1 POISON!"}));
+    // A passer-by the family's blasts killed is told as well.
+    EXPECT_EQ(first.lines, (std::vector<std::string>{"Civilian killed!", "YOU GOT 25 BULLETS!",
+                                                     "YOU GOT 4 EXPLOSIVE BULLETS!", "YOU GOT 1 POISON!"}));
 
     // The cluster split into three; everything went off and was gone ten
     // seconds after. The cluster, its three children, the stick and the

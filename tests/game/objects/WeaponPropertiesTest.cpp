@@ -9,6 +9,7 @@
 #include "engine/render/VXOWriter.h"
 #include "game/characters/CharacterEngineObject.h"
 #include "game/characters/SprayEmitter.h"
+#include "game/core/RenderOptions.h"
 #include "game/core/TypeNames.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/WeaponAttackModelObject.h"
@@ -185,18 +186,25 @@ TEST_F(WeaponPropertiesTest, OnlyWeaponsWithAnAttackModelFlashAndTheFlashLastsUn
     VX::Matrix hand(true);
     hand.Translate(1.0f, 0.0f, 2.0f);
     flash->SetShot(1, 1000, hand, 7);
+    // The flash lights its surroundings only while the shots' lighting is on.
     struct Case
     {
         int now;
+        bool shotsLighting;
         bool shows;
+        bool lights;
     };
-    const Case cases[] = {{1000, true}, {1019, true}, {1020, false}, {1500, false}};
+    const Case cases[] = {{1000, true, true, true},    {1019, true, true, true},   {1020, true, false, false},
+                          {1500, true, false, false},  {1000, false, true, false}, {1019, false, true, false}};
     for (const Case& c : cases)
     {
+        gRenderOptions.SetShotsLighting(c.shotsLighting);
         scene.BeginFrame();
         EXPECT_EQ(flash->QueueIfFlashing(c.now), c.shows) << c.now;
         EXPECT_EQ(scene.GetEntries().size(), c.shows ? 1u : 0u) << c.now;
+        EXPECT_EQ(scene.GetLights().size(), c.lights ? 1u : 0u) << c.now << " lighting " << c.shotsLighting;
     }
+    gRenderOptions.SetShotsLighting(true);
     gSceneRenderer = nullptr;
     // Deleting the flash leaves the weapon's model alone.
     delete flash;

@@ -18,7 +18,8 @@
 // player's boss falls a little while into the game; once the game is decided
 // the player leaves through the in-game menu's "Leave Game", then the host
 // ends it through "End Game"; each writes its banner's text and the
-// highscore file it took back to the menus into "ending.txt".
+// highscore file it took back to the menus into "ending.txt". Before the
+// start the player's set-up shows its chat line.
 //   lobbypeer host|join <signals> ... drop
 // On the sample city, with a computer opponent the host adds in the set-up:
 // the player's program dies a while into the game; the host plays on, shows
@@ -55,6 +56,7 @@
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/ingame/ChatBar.h"
 #include "ui/ingame/InGameLobby.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/WinLose.h"
@@ -410,6 +412,12 @@ void JoinScript(MenuDriver& driver, const std::string& name, const std::string& 
     });
     if (ending != Ending::NONE)
     {
+        // The set-up shows its chat line, open, under the rows.
+        driver.WaitFor("the set-up's chat line", []() {
+            return gGameSetupChatBar.GetRecipientLabel() != nullptr &&
+                   gGameSetupChatBar.GetRecipientLabel()->GetText() == "Server Chat:" &&
+                   gGameSetupChatBar.IsOpen() && MenuDriver::IsShown(gGameSetupChatBar.GetEditBox());
+        });
         driver.Do("tell the host", []() { Signal("joined"); });
         driver.WaitFor("the game runs", []() { return g_pWorld != nullptr && g_pWorld->IsInitialized(); });
         PlayerEnding(driver, ending);

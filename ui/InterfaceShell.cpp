@@ -228,6 +228,12 @@ void InterfaceShell::LeaveOnlineChatGame()
     gGameSpyChat.SetIngameMode(false);
 }
 
+void InterfaceShell::AddChatWindowLine(const std::string& text)
+{
+    if (gMainMenu != nullptr && gMainMenu->GetChatWindow() != nullptr)
+        gMainMenu->GetChatWindow()->AddLine("", text, VX::RenderColor(0, 255, 0, 255));
+}
+
 void InterfaceShell::ShowSplashScreen(const std::string& status)
 {
     gSplashScreen.Init(status);

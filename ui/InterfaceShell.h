@@ -38,4 +38,5 @@ public:
     std::string GetHostPassword() override;
     void UpdateOnlineChat() override;
     void LeaveOnlineChatGame() override;
+    void AddChatWindowLine(const std::string& text) override;
 };

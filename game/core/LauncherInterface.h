@@ -91,6 +91,9 @@ public:
     // has stopped.
     virtual void UpdateOnlineChat() {}
     virtual void LeaveOnlineChatGame() {}
+    // A line of the session's own (who joined) in the chat window, when the
+    // menu has one.
+    virtual void AddChatWindowLine(const std::string& /*text*/) {}
 };
 
 // Null until the interface installs itself.

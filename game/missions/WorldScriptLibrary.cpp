@@ -12,6 +12,7 @@
 #include "game/core/SinglePlayerProfile.h"
 #include "game/core/TypeNames.h"
 #include "game/core/World.h"
+#include "game/core/session/Server.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/missions/ScriptArguments.h"
@@ -291,11 +292,12 @@ int SetHeroControllableUnitsCall(lua_State* state)
 // ---------------------------------------------------------------------------
 // The campaign
 
-// Whether the front end started this game as a single-player campaign. The
-// front end keeps no campaign settings yet, so no game is one.
+// Whether the front end started this game as a single-player campaign: the
+// campaign screen hosts its level for this machine alone, marked single
+// player; a skirmish and a network game are not, and a client has no host.
 bool IsSinglePlayerCampaignGame()
 {
-    return false;
+    return gServer != nullptr && gServer->IsSinglePlayerGame();
 }
 
 // Raises outside a campaign, before any other check; null without a profile.

@@ -13,7 +13,19 @@
 // step and the world's digest) to "steps.txt"; the twin writes the kick
 // notice to "refused.txt". The processes meet through marker files in the
 // signals folder. "window": the clicks are SDL events for the OpenGL window.
+//   lobbypeer host|join <signals> ... end
+// The host picks the custom map "Custom/ending/map.ini", on which the
+// player's boss falls a little while into the game; once the game is decided
+// the player leaves through the in-game menu's "Leave Game", then the host
+// ends it through "End Game"; each writes its banner's text and the
+// highscore file it took back to the menus into "ending.txt". Before the
+// start the player's set-up shows its chat line.
+//   lobbypeer host|join <signals> ... drop
+// On the sample city, with a computer opponent the host adds in the set-up:
+// the player's program dies a while into the game; the host plays on, shows
+// who left, and ends the game through the in-game menu.
 // Prints "DRIVER done" when the script ran through, else where it stuck.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +43,8 @@
 #include "game/core/GameTime.h"
 #include "game/core/Profile.h"
 #include "game/core/World.h"
+#include "game/families/Family.h"
+#include "game/players/LocalPlayer.h"
 #include "game/core/session/Game.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/MenuDriver.h"
@@ -41,8 +55,14 @@
 #include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
+#include "ui/frontend/UILayers.h"
+#include "ui/ingame/ChatBar.h"
+#include "ui/ingame/InGameLobby.h"
+#include "ui/ingame/OnScreenMessageList.h"
+#include "ui/ingame/WinLose.h"
 #include "ui/lobby/CreateGameScreen.h"
 #include "ui/lobby/JoinGameScreen.h"
+#include "ui/lobby/MapSelect.h"
 #include "ui/lobby/PasswordDialog.h"
 
 namespace
@@ -127,8 +147,185 @@ std::string ProfileName()
     return gProfile != nullptr ? gProfile->GetIniFile()->GetValue("Profile", "Name", "NotFound") : std::string();
 }
 
-void HostScript(MenuDriver& driver, const std::string& password)
+// How a game of the run ends: played out, or by a player who drops.
+enum class Ending
 {
+    NONE,
+    PLAYED,
+    DROP,
+};
+
+const char* const kEndingMap = "Custom/ending/map.ini";
+// The dropping player's program dies this many steps into the game.
+const int kDropAfterSteps = 60;
+// The host plays this many steps on after it showed who left.
+const int kStepsAfterDrop = 100;
+
+int EndingMapIndex()
+{
+    if (gMapSelect == nullptr)
+        return -1;
+    const std::vector<MapSelect::MapRecord>& maps = gMapSelect->GetMaps();
+    for (size_t i = 0; i < maps.size(); ++i)
+        if (maps[i].mPath == kEndingMap)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void ChooseEndingMap(MenuDriver& driver)
+{
+    driver.WaitFor("the ending map in the lobby's list", []() { return EndingMapIndex() >= 0; });
+    driver.ClickUntil(
+        "the arrow towards the ending map",
+        []() -> VX::Widget* {
+            if (gMapSelect == nullptr)
+                return nullptr;
+            return gMapSelect->GetCurrentMap() < EndingMapIndex() ? gMapSelect->GetNextArrow()
+                                                                 : gMapSelect->GetPreviousArrow();
+        },
+        []() { return gMapSelect != nullptr && gMapSelect->GetCurrentMap() == EndingMapIndex(); });
+}
+
+bool GameOn()
+{
+    return g_pWorld != nullptr && g_pWorld->IsInitialized();
+}
+
+// Every family has its result and the world has stopped stepping.
+bool GameDecided()
+{
+    return GameOn() && !g_pWorld->IsRunning();
+}
+
+bool BackAtTheMenus()
+{
+    return !GameOn() && gFrontEndLayer != nullptr && gFrontEndLayer->IsVisible() && gGame != nullptr &&
+           gGame->mStopped;
+}
+
+// In a window the keys come through SDL's own queue, as a person's do.
+bool gWindow = false;
+
+void PressEscape(MenuDriver& driver)
+{
+    if (!gWindow)
+    {
+        driver.PressAndRelease("Escape", 1);
+        return;
+    }
+    driver.Do("press Escape", []() { TestSupport::SdlEventQueue::PushKey(1, true); });
+    driver.Do("release Escape", []() { TestSupport::SdlEventQueue::PushKey(1, false); });
+}
+
+// Escape, the menu's third button, and OK on its question, as a player does.
+void LeaveThroughTheMenu(MenuDriver& driver, const std::string& caption)
+{
+    PressEscape(driver);
+    driver.WaitFor("the in-game menu", []() { return gInGameLobby.IsVisible(); });
+    driver.Click(caption, [caption]() -> VX::Widget* {
+        MenuButton* button = gInGameLobby.GetLeaveEndButton();
+        return button != nullptr && button->GetText() == caption ? button : nullptr;
+    });
+    driver.WaitFor("the question", []() { return gInGameLobby.GetOpenQuestion() != nullptr; });
+    driver.ClickCaption("OK");
+    driver.WaitFor("back at the menus", BackAtTheMenus);
+}
+
+std::string gBanner;
+
+void NoteBanner(MenuDriver& driver)
+{
+    driver.WaitFor("the banner's text", []() {
+        Label* text = WinLose::GetText();
+        return WinLose::GetState() == WinLose::STATE_SLAMMED && text != nullptr && !text->GetText().empty();
+    });
+    driver.Do("note the banner", []() { gBanner = WinLose::GetText()->GetText(); });
+}
+
+// What this machine took back to the menus.
+void WriteEnding()
+{
+    std::string text = "banner " + gBanner + "\n";
+    if (gProfile != nullptr)
+        text += TestSupport::ReadFile(gProfile->GetCurrentHiscoreFileName());
+    TestSupport::WriteFile("ending.txt", text);
+}
+
+bool ShowsLine(const std::string& part)
+{
+    const std::deque<OnScreenMessageList::Line>* lines = OnScreenMessageList::GetLines();
+    if (lines == nullptr)
+        return false;
+    for (const OnScreenMessageList::Line& line : *lines)
+        if (line.mText.find(part) != std::string::npos && line.mLabel != nullptr && line.mLabel->IsVisible())
+            return true;
+    return false;
+}
+
+void HostEnding(MenuDriver& driver, Ending ending)
+{
+    if (ending == Ending::PLAYED)
+    {
+        driver.WaitFor("the game decided", GameDecided);
+        NoteBanner(driver);
+        // The player goes first: an ended game takes every player with it.
+        driver.WaitFor("the player back at the menus", []() { return Signalled("left"); });
+        LeaveThroughTheMenu(driver, "End Game");
+        driver.Do("note the ending, tell the player, then quit", []() {
+            WriteEnding();
+            Signal("ended");
+            VX::gSystem->ExecuteCommand("sys.quit");
+        });
+        return;
+    }
+    static int shownAt = -1;
+    driver.WaitFor("the player dropped", []() { return Signalled("dropping"); });
+    driver.WaitFor("who left on the screen", []() {
+        return ShowsLine(TestSupport::ReadFile(gSignals + "/name") + " left the game");
+    });
+    driver.Do("note the step", []() {
+        shownAt = gGameTime.GetStep();
+        TestSupport::WriteFile("dropped.txt", std::to_string(shownAt));
+    });
+    driver.WaitFor("the game going on", []() { return g_pWorld->IsRunning() && gGameTime.GetStep() >= shownAt + kStepsAfterDrop; });
+    LeaveThroughTheMenu(driver, "End Game");
+    driver.Do("note the ending, then quit", []() {
+        WriteEnding();
+        VX::gSystem->ExecuteCommand("sys.quit");
+    });
+}
+
+void PlayerEnding(MenuDriver& driver, Ending ending)
+{
+    if (ending == Ending::PLAYED)
+    {
+        driver.WaitFor("the game decided", GameDecided);
+        NoteBanner(driver);
+        LeaveThroughTheMenu(driver, "Leave Game");
+        driver.Do("note the ending, tell the host", []() {
+            WriteEnding();
+            Signal("left");
+        });
+        // The menus stay while the host ends the game it was left alone in.
+        driver.WaitFor("the host has ended its game", []() { return Signalled("ended"); });
+        driver.WaitFor("still at the menus", BackAtTheMenus);
+        driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+        return;
+    }
+    driver.WaitFor("some steps played", []() { return GameOn() && gGameTime.GetStep() >= gGame->mPreSimulationSteps + kDropAfterSteps; });
+    driver.Do("die", []() {
+        // What it noted so far goes out first: nothing is flushed after this.
+        if (gSteps != nullptr)
+            std::fflush(gSteps);
+        Signal("dropping");
+        std::raise(SIGKILL);
+    });
+}
+
+void HostScript(MenuDriver& driver, const std::string& password, Ending ending)
+{
+    if (gWindow)
+        driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
     OpenMultiplayerItem(driver, "CREATE GAME");
     driver.WaitFor("the create-game panel", []() {
         return gCreateGameScreen != nullptr && gCreateGameScreen->GetLanButton() != nullptr && Lobby() != nullptr;
@@ -139,19 +336,40 @@ void HostScript(MenuDriver& driver, const std::string& password)
         driver.Type(password);
         driver.WaitFor("the password in its box", [password]() { return gCreateGameScreen->GetPassword() == password; });
     }
+    if (ending == Ending::PLAYED)
+        ChooseEndingMap(driver);
     driver.ClickCaption("LAN");
     driver.WaitFor("the game announced", []() { return gCreateGameScreen != nullptr && gCreateGameScreen->IsAnnounced(); });
     driver.Do("tell the others", []() { Signal("announced"); });
     driver.WaitFor("the player in the set-up",
                    []() { return LobbyShowsTwoPlayers(ProfileName(), TestSupport::ReadFile(gSignals + "/name")); });
-    driver.WaitFor("the twin refused", []() { return Signalled("refused"); });
+    if (ending == Ending::NONE)
+        driver.WaitFor("the twin refused", []() { return Signalled("refused"); });
     driver.WaitFor("still two players", []() {
         GameSetupScreen* screen = Lobby();
         return screen != nullptr && LobbyShowsTwoPlayers(ProfileName(), TestSupport::ReadFile(gSignals + "/name")) &&
                screen->GetStartButton() != nullptr && screen->GetStartButton()->IsEnabled();
     });
+    if (ending == Ending::DROP)
+    {
+        // A computer opponent keeps the game going once the player is gone.
+        driver.Click("row 2's kind", []() {
+            return Lobby() != nullptr && Lobby()->GetRowCount() > 2 ? Lobby()->GetKindButton(2) : nullptr;
+        });
+        driver.ClickListItem("  CPU-normal");
+        driver.WaitFor("row 2 reads CPU-normal", []() {
+            return Lobby() != nullptr && Lobby()->GetRowCount() > 2 &&
+                   Lobby()->GetNameLabel(2)->GetText().compare(0, 5, "CPU-n") == 0 &&
+                   Lobby()->GetStartButton() != nullptr && Lobby()->GetStartButton()->IsEnabled();
+        });
+    }
     driver.Click("START", []() { return Lobby() != nullptr ? Lobby()->GetStartButton() : nullptr; });
     driver.WaitFor("the game runs", []() { return g_pWorld != nullptr && g_pWorld->IsInitialized(); });
+    if (ending != Ending::NONE)
+    {
+        HostEnding(driver, ending);
+        return;
+    }
     // The host plays on until the player has played its steps: a host that
     // left first would leave a slower player short of them.
     driver.WaitFor("the player has played its 300 steps", []() { return Signalled("played"); });
@@ -180,7 +398,7 @@ void FindAndJoin(MenuDriver& driver, const std::string& password)
     }
 }
 
-void JoinScript(MenuDriver& driver, const std::string& name, const std::string& password, bool window)
+void JoinScript(MenuDriver& driver, const std::string& name, const std::string& password, bool window, Ending ending)
 {
     if (window)
         driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
@@ -192,6 +410,19 @@ void JoinScript(MenuDriver& driver, const std::string& name, const std::string& 
     driver.WaitFor("both players in the set-up", []() {
         return gJoinGameScreen == nullptr && LobbyShowsTwoPlayers(TestSupport::ReadFile(gSignals + "/hostname"), ProfileName());
     });
+    if (ending != Ending::NONE)
+    {
+        // The set-up shows its chat line, open, under the rows.
+        driver.WaitFor("the set-up's chat line", []() {
+            return gGameSetupChatBar.GetRecipientLabel() != nullptr &&
+                   gGameSetupChatBar.GetRecipientLabel()->GetText() == "Server Chat:" &&
+                   gGameSetupChatBar.IsOpen() && MenuDriver::IsShown(gGameSetupChatBar.GetEditBox());
+        });
+        driver.Do("tell the host", []() { Signal("joined"); });
+        driver.WaitFor("the game runs", []() { return g_pWorld != nullptr && g_pWorld->IsInitialized(); });
+        PlayerEnding(driver, ending);
+        return;
+    }
     driver.Do("play 300 steps, then quit", []() {
         gGame->mQuitAfterSteps = 300;
         Signal("joined");
@@ -249,16 +480,20 @@ int main(int argc, char** argv)
     gSignals = argv[2];
     const std::string password = Option(argc, argv, "password=");
     const bool window = Flag(argc, argv, "window");
+    gWindow = window;
+    const Ending ending = Flag(argc, argv, "end") ? Ending::PLAYED : Flag(argc, argv, "drop") ? Ending::DROP : Ending::NONE;
     std::function<void(MenuDriver&)> script;
     if (role == "host")
-        script = [password](MenuDriver& driver) {
+        script = [password, ending](MenuDriver& driver) {
             driver.Do("note the host's name", []() { TestSupport::WriteFile(gSignals + "/hostname", ProfileName()); });
-            HostScript(driver, password);
+            HostScript(driver, password, ending);
         };
     else if (role == "join" && argc >= 4)
     {
         const std::string name = argv[3];
-        script = [name, password, window](MenuDriver& driver) { JoinScript(driver, name, password, window); };
+        script = [name, password, window, ending](MenuDriver& driver) {
+            JoinScript(driver, name, password, window, ending);
+        };
     }
     else if (role == "twin")
         script = [password](MenuDriver& driver) { TwinScript(driver, password); };
@@ -281,7 +516,7 @@ int main(int argc, char** argv)
     InterfaceShell::Install(nullptr);
     if (gSteps != nullptr)
         std::fclose(gSteps);
-    if (role == "join")
+    if (role == "join" && ending == Ending::NONE)
         Signal("played");
     return MenuDriver::Report(shell.mDriver.get(), code);
 }

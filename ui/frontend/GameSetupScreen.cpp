@@ -23,6 +23,7 @@
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/PlayerSlotWidget.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/ingame/ChatBar.h"
 #include "ui/lobby/CreateGameScreen.h"
 #include "ui/lobby/MapSelect.h"
 #include "ui/lobby/OnlineReporting.h"
@@ -195,8 +196,8 @@ bool GameSetupScreen::Init(bool skirmish)
             gServer->SetComputer(slot, skirmish ? 3 : 0);
         }
     }
-    // The game-setup chat line belongs to the chat, which this platform's
-    // front end does not have.
+    // The line that talks to everybody in the session while it is set up.
+    gGameSetupChatBar.Init(ChatBar::MODE_GAME_SETUP);
     char version[16];
     std::snprintf(version, sizeof version, "%d.%d.%d", 1, 4, 0);
     SetReportedGameVersion(version);
@@ -206,6 +207,7 @@ bool GameSetupScreen::Init(bool skirmish)
 void GameSetupScreen::Destroy()
 {
     ClearRows();
+    gGameSetupChatBar.Destroy();
     SafeDelete(mPanelImage);
     SafeDelete(mRowLeftImage);
     SafeDelete(mRowCenterImage);

@@ -522,15 +522,19 @@ void WorldInputOverlay::FindContextAction()
 
 bool WorldInputOverlay::OnKey(int key)
 {
-    if (g_pWorld == nullptr || !g_pWorld->IsRunning())
+    if (g_pWorld == nullptr || (!g_pWorld->IsRunning() && !g_pWorld->IsInitialized()))
         return sPreviousKeyCallback != nullptr && sPreviousKeyCallback(key);
     const bool pauseMenu = gWorldPanels != nullptr && gWorldPanels->IsPauseMenuVisible();
+    // A decided game stops stepping but stays on screen: its menu is the
+    // only way out of it, so Escape works there too.
     if (key == KEY_ESCAPE)
     {
         if (gWorldPanels != nullptr)
             gWorldPanels->ShowPauseMenu(!pauseMenu);
         return true;
     }
+    if (!g_pWorld->IsRunning())
+        return sPreviousKeyCallback != nullptr && sPreviousKeyCallback(key);
     if (key == KEY_RETURN)
     {
         // A campaign has nobody to talk to.

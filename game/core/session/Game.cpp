@@ -30,6 +30,7 @@
 #include "game/core/Launcher.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
+#include "game/core/OnScreenMessages.h"
 #include "game/core/PlayerSetup.h"
 #include "game/core/Profile.h"
 #include "game/core/ProfileExchange.h"
@@ -709,8 +710,9 @@ void Game::Run()
                 Update();
             QuitWhenStepsPlayed();
         }
-        // Leaving on one's own, before the host ends the game, is resigning it.
-        if (!mLeave && !mAborted && g_pWorld != nullptr)
+        // Leaving on one's own, before the host ends the game, is resigning
+        // it; leaving a game every family already has a result for is not.
+        if (!mLeave && !mAborted && g_pWorld != nullptr && g_pWorld->IsRunning())
             gGameStatistics.CountFinishedGame(g_pWorld->GetLocalPlayerNumber());
         RecordStatistics();
 
@@ -1107,7 +1109,10 @@ int Game::ClientNetworkCallback(Network::Message event, Network::Player* player,
         game->HandleGameData(player, data, size);
         break;
     case Network::EV_NICK_CHANGED:
-        game->HandleNickKnown(player);
+        game->HandleNickKnown(player, data, size);
+        break;
+    case Network::EV_PLAYER_LEFT:
+        game->HandlePlayerLeft(player);
         break;
     case Network::EV_SESSION_LOST:
     case Network::EV_KICKED:
@@ -1281,7 +1286,7 @@ void Game::HandleStartPositions(const char* data, unsigned int size)
     }
 }
 
-void Game::HandleNickKnown(Network::Player* player)
+void Game::HandleNickKnown(Network::Player* player, const char* data, unsigned int size)
 {
     if (player == nullptr || VX::gNetwork == nullptr)
         return;
@@ -1303,9 +1308,28 @@ void Game::HandleNickKnown(Network::Player* player)
         return;
     }
     if (gServer != nullptr)
-        VX::System::CPrint("%s", WithName(SessionText("%s joined your game"), player->nick).c_str());
+    {
+        // The event carries the nick the player chose; the record still
+        // holds the carrier's address until the event has passed.
+        const std::string nick = data != nullptr && size > 0 ? SessionProtocol::TextOf(data, size) : player->nick;
+        const std::string line = WithName(SessionText("%s joined your game"), nick);
+        VX::System::CPrint("%s", line.c_str());
+        if (gLauncherInterface != nullptr)
+            gLauncherInterface->AddChatWindowLine(line);
+    }
     // A player who joins later learns this machine's highscores too.
     gProfileExchange.SendLocalProfileToPlayer(player->id);
+}
+
+void Game::HandlePlayerLeft(Network::Player* player)
+{
+    // The players who stay read who went; the host has made the leaver's
+    // family lose, and the game goes on for the others.
+    if (player == nullptr || g_pWorld == nullptr || !g_pWorld->IsInitialized())
+        return;
+    if (VX::gNetwork != nullptr && player->id == VX::gNetwork->GetPlayerID())
+        return;
+    OnScreenMessages::Add(WithName(SessionText("%s left the game"), player->nick));
 }
 
 void Game::HandleSessionEnd(Network::Message event, const char* data, unsigned int size)

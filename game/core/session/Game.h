@@ -121,7 +121,8 @@ private:
     void HandleGameData(VX::Network::Player* player, const char* data, unsigned int size);
     void HandleLobbyData(const char* data, unsigned int size);
     void HandleStartPositions(const char* data, unsigned int size);
-    void HandleNickKnown(VX::Network::Player* player);
+    void HandleNickKnown(VX::Network::Player* player, const char* data, unsigned int size);
+    void HandlePlayerLeft(VX::Network::Player* player);
     void HandleSessionEnd(VX::Network::Message event, const char* data, unsigned int size);
     void UpdateMusic();
     void RenderPlaybackProgress();

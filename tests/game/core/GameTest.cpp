@@ -9,6 +9,7 @@
 #include "game/core/ProfileStore.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/FamilyMessageSender.h"
+#include "game/core/OnScreenMessages.h"
 #include "game/core/Player.h"
 #include "game/families/Family.h"
 
@@ -283,6 +284,39 @@ TEST_F(GameTest, BrokenOrForbiddenMessagesChangeNothing)
     FromPlayer(1, {9});
     FromPlayer(1, {8, 0, 0});
     EXPECT_EQ(mWorld->GetPlayerSetups()[1].mStartPosition, 1);
+}
+
+TEST_F(GameTest, TheHostNamesAJoinerByTheNickTheEventCarries)
+{
+    HostWithComputers(0);
+    // Until its nick event has passed, the carrier knows a joiner by its address.
+    VX::Network::Player* player = new VX::Network::Player();
+    player->nick = "x-tarnwick:/provider=enet";
+    player->id = 9;
+    VX::gNetwork->AddPlayer(player);
+    testing::internal::CaptureStdout();
+    VX::gNetwork->NotifyBoth(VX::Network::EV_NICK_CHANGED, player, "Rosa", 5);
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("Rosa joined your game"), std::string::npos) << console;
+    EXPECT_EQ(console.find("provider=enet joined"), std::string::npos) << console;
+}
+
+TEST_F(GameTest, APlayerWhoLeavesARunningGameIsNamedOnTheScreen)
+{
+    ClientOfRemoteHost();
+    FromPlayer(1, Lobby(5, {{"Boss", false}, {"Alice", false}, {"Mallory", false}}));
+    OnScreenMessages::ClearUnshownLines();
+    // Before the game, the set-up's rows say who is there.
+    VX::gNetwork->NotifyClient(VX::Network::EV_PLAYER_LEFT, VX::gNetwork->GetPlayer(5), nullptr, 0);
+    EXPECT_TRUE(OnScreenMessages::GetUnshownLines().empty());
+    mGame->StartGame();
+    ASSERT_TRUE(mWorld->IsInitialized());
+    VX::gNetwork->NotifyClient(VX::Network::EV_PLAYER_LEFT, VX::gNetwork->GetPlayer(5), nullptr, 0);
+    EXPECT_EQ(OnScreenMessages::GetUnshownLines(), std::vector<std::string>({"Mallory left the game"}));
+    EXPECT_FALSE(mGame->mQuit);
+    EXPECT_FALSE(mGame->mLeave);
+    mGame->StopGame();
+    OnScreenMessages::ClearUnshownLines();
 }
 
 TEST_F(GameTest, StopMessageEndsTheGameAndIsAnswered)

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/TempFolder.h"
@@ -21,6 +22,8 @@ struct Peer
     std::string renderer = "RendererNull.so";
     // Lines added to the peer's config/rk.ini.
     std::string rkExtra;
+    // Further files of the game folder (a custom map), path -> content.
+    std::vector<std::pair<std::string, std::string>> files;
     int status = -1;
     std::string output;
 };
@@ -37,6 +40,11 @@ inline void PrepareFolder(const Peer& peer)
     TestSupport::WriteFile(peer.folder + "/config/user.ini", "[Startup]\nSplashDelay=0\n");
     TestSupport::WriteFile(peer.folder + "/config/system.ini",
                            "[RendererFactory]\nUsedRendererDLL=Renderers\\" + peer.renderer + "\n");
+    for (const auto& file : peer.files)
+    {
+        fs::create_directories(fs::path(peer.folder + "/" + file.first).parent_path());
+        TestSupport::WriteFile(peer.folder + "/" + file.first, file.second);
+    }
 }
 
 // Every peer at once (program: its path under the build folder), each

@@ -1,0 +1,221 @@
+// The real program plays a campaign of two levels in a window of the OpenGL
+// module under a virtual X server, worked through SDL's own events. The
+// first level's start script unlocks the second with world.unlocklevel, and
+// a while into the level the player's boss falls: the banner slams, the end
+// menu opens by itself, and the player ends the game there. Back in the
+// campaign screen the second level, locked before, is offered: its accept
+// button takes clicks and the map pane no longer says it is locked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/System.h"
+#include "game/core/Profile.h"
+#include "game/core/SinglePlayerProfile.h"
+#include "tests/platform/support/SdlEventQueue.h"
+#include "tests/ui/frontend/WindowPointer.h"
+#include "tests/ui/ingame/SkirmishRun.h"
+#include "ui/frontend/CampaignSelectScreen.h"
+#include "ui/frontend/UILayers.h"
+#include "ui/ingame/InGameLobby.h"
+#include "ui/ingame/WinLose.h"
+#include "ui/lobby/MapSelect.h"
+
+namespace
+{
+using namespace SkirmishRun;
+
+// The step at which the player's boss falls on the first level.
+const int kBossFallsAtStep = 120;
+
+struct Unlocking
+{
+    bool lockedBefore = false;
+    std::string paneBefore;
+    std::string paneAfter;
+    std::string banner;
+    double slammedAt = 0.0;
+    double menuAt = 0.0;
+    bool shortMenu = false;
+    int menuStep = -1;
+    int laterStep = -1;
+};
+
+MenuDriver::Condition AfterFrames(int frames)
+{
+    int seen = 0;
+    return [seen, frames]() mutable { return ++seen > frames; };
+}
+
+SinglePlayerProfile* Campaign()
+{
+    return gProfile != nullptr ? gProfile->GetSinglePlayerProfile() : nullptr;
+}
+
+CampaignSelectScreen* Screen()
+{
+    return gMainMenu != nullptr ? gMainMenu->GetCampaignSelectScreen() : nullptr;
+}
+
+bool OnLevel(int index)
+{
+    return gMapSelect != nullptr && gMapSelect->GetCurrentMap() == index && Screen() != nullptr;
+}
+
+std::string PaneState()
+{
+    Label* value = gMapSelect != nullptr ? gMapSelect->GetValueLabel(4) : nullptr;
+    return value != nullptr ? value->GetText() : std::string();
+}
+
+void OpenTheCampaign(MenuDriver& driver)
+{
+    driver.Hover("the SINGLEPLAYER column", []() { return MenuDriver::FindByCaption("SINGLEPLAYER"); });
+    driver.ClickCaption("CAMPAIGN");
+    driver.WaitFor("the campaign screen", []() { return Screen() != nullptr && gMapSelect != nullptr; });
+}
+
+void StepToLevel(MenuDriver& driver, int index)
+{
+    driver.ClickUntil(
+        "the arrow towards level " + std::to_string(index),
+        [index]() -> VX::Widget* {
+            if (gMapSelect == nullptr)
+                return nullptr;
+            return gMapSelect->GetCurrentMap() < index ? gMapSelect->GetNextArrow() : gMapSelect->GetPreviousArrow();
+        },
+        [index]() { return OnLevel(index); });
+}
+
+void PlayTheFirstLevel(MenuDriver& driver, Unlocking& unlocking)
+{
+    driver.SetPointer(TestSupport::WindowPointer());
+    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
+    OpenTheCampaign(driver);
+    // The second level is shut to a new profile.
+    StepToLevel(driver, 1);
+    driver.WaitFor("the second level locked", []() { return !Screen()->GetAcceptButton()->IsEnabled(); });
+    driver.Do("note the second level", [&unlocking]() {
+        unlocking.lockedBefore = Campaign() != nullptr && !Campaign()->IsLevelUnlocked(1);
+        unlocking.paneBefore = PaneState();
+    });
+    StepToLevel(driver, 0);
+    driver.WaitFor("the first level open", []() { return Screen()->GetAcceptButton()->IsEnabled(); });
+    driver.Click("accept", []() { return Screen() != nullptr ? Screen()->GetAcceptButton() : nullptr; });
+    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+
+    // The boss falls; once the banner has slammed, the end menu opens by
+    // itself, in its short form, over a world that stands still.
+    driver.WaitFor("the banner slammed", [&unlocking]() {
+        if (WinLose::GetState() != WinLose::STATE_SLAMMED)
+            return false;
+        unlocking.slammedAt = MenuDriver::Seconds();
+        unlocking.banner = WinLose::GetText() != nullptr ? WinLose::GetText()->GetText() : std::string();
+        return true;
+    });
+    driver.WaitFor("the end menu", [&unlocking]() {
+        if (!gInGameLobby.IsVisible())
+            return false;
+        unlocking.menuAt = MenuDriver::Seconds();
+        unlocking.shortMenu = gInGameLobby.GetButtonFrame() != nullptr && gInGameLobby.GetButtonFrame()->IsVisible();
+        unlocking.menuStep = gGameTime.GetStep();
+        return true;
+    });
+    driver.WaitFor("thirty frames of the menu", AfterFrames(30));
+    driver.Do("note the step", [&unlocking]() { unlocking.laterStep = gGameTime.GetStep(); });
+    driver.ClickCaption("End Game");
+    driver.WaitFor("the question", []() { return gInGameLobby.GetOpenQuestion() != nullptr; });
+    driver.ClickCaption("OK");
+    driver.WaitFor("back at the menus", []() {
+        return (g_pWorld == nullptr || !g_pWorld->IsInitialized()) && gGame != nullptr && gGame->mStopped &&
+               MainMenu::GetOpeningState() == 4 && gFrontEndLayer != nullptr && gFrontEndLayer->IsVisible();
+    });
+}
+
+void OfferTheSecondLevel(MenuDriver& driver, Unlocking& unlocking)
+{
+    driver.WaitFor("the campaign screen again", []() { return Screen() != nullptr && gMapSelect != nullptr; });
+    StepToLevel(driver, 1);
+    driver.WaitFor("the second level offered", []() { return Screen()->GetAcceptButton()->IsEnabled(); });
+    driver.Do("note the pane, then quit", [&unlocking]() {
+        unlocking.paneAfter = PaneState();
+        VX::gSystem->ExecuteCommand("sys.quit");
+    });
+}
+
+class CampaignUnlockRunTest : public RunFixture
+{
+protected:
+    CampaignUnlockRunTest() : RunFixture("campaignunlock") {}
+
+    // The game's data as it ships, but for a campaign list of two levels:
+    // the first is the sample city with a start script that unlocks the
+    // second.
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        if (IsSkipped())
+            return;
+        namespace fs = std::filesystem;
+        const std::string game = TARNWICK_GAME_DIR;
+        fs::remove("data");
+        fs::create_directories("data/maps/unlock");
+        for (const fs::directory_entry& entry : fs::directory_iterator(game + "/data"))
+        {
+            if (entry.path().filename() != "maps")
+                fs::create_symlink(entry.path(), fs::path("data") / entry.path().filename());
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(game + "/data/maps"))
+        {
+            if (entry.path().filename() != "singleplayer.ini")
+                fs::create_symlink(entry.path(), fs::path("data/maps") / entry.path().filename());
+        }
+        TestSupport::WriteFile("data/maps/singleplayer.ini", "[Level0]\nLevelID = 0\nMapFile = data/maps/unlock/level0.ini\n"
+                                                             "[Level1]\nLevelID = 1\nMapFile = "
+                                                             "data/maps/samplecity/samplecity.ini\n");
+        std::string city = TestSupport::ReadFile(game + "/data/maps/samplecity/samplecity.ini");
+        const std::string setup = "\nSetup=data/lua/mapsetup/stdsetup.lua\n";
+        const size_t at = city.find(setup);
+        ASSERT_NE(at, std::string::npos) << "the sample city's start";
+        city.replace(at, setup.size(), "\nSetup=data/maps/unlock/setup.lua\n");
+        TestSupport::WriteFile("data/maps/unlock/level0.ini", city);
+        TestSupport::WriteFile("data/maps/unlock/setup.lua",
+                               TestSupport::ReadFile(game + "/data/lua/mapsetup/stdsetup.lua") +
+                                   "\nworld.unlocklevel(1)\nrk.startdeterministicscript(\"data/maps/unlock/fall.lua\")\n");
+        // A while into the level the player's boss falls.
+        TestSupport::WriteFile("data/maps/unlock/fall.lua", "while rk.gettimestep() < " + std::to_string(kBossFallsAtStep) +
+                                                                " do\n  vx.wait()\nend\n"
+                                                                "local families = family.getfamilies()\n"
+                                                                "charactercmd.damage(family.getcapo(families[0]), 100000)\n");
+    }
+};
+} // namespace
+
+TEST_F(CampaignUnlockRunTest, TheFirstLevelsScriptUnlocksTheSecondAndTheCampaignScreenOffersIt)
+{
+    Unlocking unlocking;
+    DrivenShell shell([&unlocking](MenuDriver& driver) {
+        PlayTheFirstLevel(driver, unlocking);
+        OfferTheSecondLevel(driver, unlocking);
+    });
+    const int code = Run("RendererOGL.so", shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    ASSERT_TRUE(shell.mDriver->IsFinished()) << StepsOf(*shell.mDriver);
+    EXPECT_EQ(unlocking.banner, "YOU DIED!");
+    // The end menu came five seconds after the banner's last slam, short,
+    // and the world took no step behind it.
+    EXPECT_GE(unlocking.menuAt - unlocking.slammedAt, 5.0);
+    EXPECT_LT(unlocking.menuAt - unlocking.slammedAt, 30.0);
+    EXPECT_TRUE(unlocking.shortMenu);
+    EXPECT_EQ(unlocking.laterStep, unlocking.menuStep);
+    EXPECT_TRUE(unlocking.lockedBefore);
+    EXPECT_NE(unlocking.paneBefore.find("LOCKED"), std::string::npos) << unlocking.paneBefore;
+    EXPECT_EQ(unlocking.paneAfter.find("LOCKED"), std::string::npos) << unlocking.paneAfter;
+    const std::string log = TestSupport::ReadFile("console.log");
+    EXPECT_EQ(log.find("more than one human opponent"), std::string::npos);
+}

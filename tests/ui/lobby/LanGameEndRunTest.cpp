@@ -1,0 +1,193 @@
+// The edges of a local-network game between real program processes on
+// 127.0.0.1, driven through the menus by the lobby peer (tests/lobbypeer),
+// one of them in a window of the OpenGL module under a virtual X server and
+// worked through SDL's own events: a game played out
+// to its end is left by each player through the in-game menu, and a player
+// whose program dies mid-game is named on the host's screen while the host
+// plays on and then leaves through the menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/GlScreenshot.h"
+#include "tests/support/TempFolder.h"
+#include "tests/ui/lobby/ProgramPeers.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+using ProgramPeers::Peer;
+using ProgramPeers::RunPeers;
+using ProgramPeers::Tail;
+
+// The step at which the player's boss falls on the ending map.
+const int kBossFallsAtStep = 150;
+
+std::map<int, std::string> Steps(const std::string& folder)
+{
+    std::map<int, std::string> steps;
+    std::istringstream in(TestSupport::ReadFile(folder + "/steps.txt"));
+    int step = 0;
+    std::string digest;
+    while (in >> step >> digest)
+        steps[step] = digest;
+    return steps;
+}
+
+// The value of the key in the highscore text, the first section that has
+// it; -1 when none has.
+int HiscoreValue(const std::string& text, const std::string& key)
+{
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        std::string name = line.substr(0, equals);
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (name == key)
+            return std::atoi(line.c_str() + equals + 1);
+    }
+    return -1;
+}
+
+std::string Banner(const std::string& ending)
+{
+    const size_t end = ending.find('\n');
+    return ending.compare(0, 7, "banner ") == 0 ? ending.substr(7, end - 7) : std::string();
+}
+
+// The sample city for two families, so that no computer opponent fills a
+// slot, with a short pre-simulation; a while into the game the second
+// family's boss falls.
+std::vector<std::pair<std::string, std::string>> EndingMap()
+{
+    const std::string game = TARNWICK_GAME_DIR;
+    std::string city = TestSupport::ReadFile(game + "/data/maps/samplecity/samplecity.ini");
+    auto replace = [&city](const std::string& from, const std::string& to) {
+        const size_t at = city.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            city.replace(at, from.size(), to);
+    };
+    replace("\nSetup=data/lua/mapsetup/stdsetup.lua\n", "\nSetup=Custom/ending/setup.lua\n");
+    replace("\nNumPlayers=4\n", "\nNumPlayers=2\n");
+    replace("\nSimulationSteps=300\n", "\nSimulationSteps=16\n");
+    const std::string setup = TestSupport::ReadFile(game + "/data/lua/mapsetup/stdsetup.lua") +
+                              "\nrk.startdeterministicscript(\"Custom/ending/fall.lua\")\n";
+    const std::string fall = "while rk.gettimestep() < " + std::to_string(kBossFallsAtStep) +
+                             " do\n"
+                             "  vx.wait()\n"
+                             "end\n"
+                             "local families = family.getfamilies()\n"
+                             "charactercmd.damage(family.getcapo(families[1]), 100000)\n";
+    return {{"Custom/ending/map.ini", city}, {"Custom/ending/setup.lua", setup}, {"Custom/ending/fall.lua", fall}};
+}
+
+void ExpectSameWorlds(const std::string& hostFolder, const std::string& playerFolder, int atLeast)
+{
+    const std::map<int, std::string> host = Steps(hostFolder);
+    const std::map<int, std::string> player = Steps(playerFolder);
+    int compared = 0;
+    for (const auto& step : player)
+    {
+        auto other = host.find(step.first);
+        if (other == host.end())
+            continue;
+        ++compared;
+        ASSERT_EQ(other->second, step.second) << "the worlds differ at step " << step.first;
+    }
+    EXPECT_GE(compared, atLeast);
+}
+
+class LanGameEndRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!TestSupport::GlScreenshot::HaveDisplay())
+            GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+    }
+};
+} // namespace
+
+TEST_F(LanGameEndRunTest, APlayedOutGameIsLeftThroughTheInGameMenuOnBothMachines)
+{
+    TestSupport::TempFolder work("langame-ending");
+    const std::string root = work.Path();
+    const std::string signals = root + "/signals";
+    fs::create_directories(signals);
+    std::vector<Peer> peers(2);
+    peers[0].folder = root + "/host";
+    peers[0].arguments = "host " + signals + " end";
+    peers[1].folder = root + "/player";
+    peers[1].arguments = "join " + signals + " Rosa window end";
+    // One window to a display: the player's, the host's program draws nothing.
+    peers[1].renderer = "RendererOGL.so";
+    for (Peer& peer : peers)
+        peer.files = EndingMap();
+    RunPeers(peers, "tests/lobbypeer/lobbypeer");
+
+    const char* const roles[] = {"host", "player"};
+    std::string endings[2];
+    for (size_t i = 0; i < peers.size(); ++i)
+    {
+        EXPECT_EQ(peers[i].status, 0) << roles[i] << ":\n" << Tail(peers[i].output);
+        EXPECT_NE(peers[i].output.find("DRIVER done"), std::string::npos) << roles[i] << ":\n" << Tail(peers[i].output);
+        const std::string log = TestSupport::ReadFile(peers[i].folder + "/console.log");
+        EXPECT_EQ(log.find("out of sync"), std::string::npos) << roles[i] << ":\n" << Tail(log);
+        endings[i] = TestSupport::ReadFile(peers[i].folder + "/ending.txt");
+    }
+    ExpectSameWorlds(peers[0].folder, peers[1].folder, 50);
+
+    // Each saw its own end, and its profile holds the game it finished.
+    EXPECT_EQ(Banner(endings[0]), "ALL THE OTHER BOSSES DIED!") << endings[0];
+    EXPECT_EQ(Banner(endings[1]), "YOU DIED!") << endings[1];
+    EXPECT_EQ(HiscoreValue(endings[0], "NumGamesPlayed"), 1) << endings[0];
+    EXPECT_EQ(HiscoreValue(endings[0], "NumVictoryWon"), 1) << endings[0];
+    EXPECT_EQ(HiscoreValue(endings[1], "NumGamesPlayed"), 1) << endings[1];
+    EXPECT_LT(HiscoreValue(endings[1], "NumVictoryWon"), 1) << endings[1];
+    // Leaving a game that has ended is no resignation.
+    EXPECT_LT(HiscoreValue(endings[1], "ResignedGames"), 1) << endings[1];
+}
+
+TEST_F(LanGameEndRunTest, APlayerWhoDropsIsNamedWhileTheHostPlaysOnAndLeavesThroughTheMenu)
+{
+    TestSupport::TempFolder work("langame-drop");
+    const std::string root = work.Path();
+    const std::string signals = root + "/signals";
+    fs::create_directories(signals);
+    std::vector<Peer> peers(2);
+    peers[0].folder = root + "/host";
+    peers[0].arguments = "host " + signals + " window drop";
+    peers[0].renderer = "RendererOGL.so";
+    peers[1].folder = root + "/player";
+    peers[1].arguments = "join " + signals + " Rosa drop";
+    RunPeers(peers, "tests/lobbypeer/lobbypeer");
+
+    EXPECT_EQ(peers[0].status, 0) << Tail(peers[0].output);
+    EXPECT_NE(peers[0].output.find("DRIVER done"), std::string::npos) << Tail(peers[0].output);
+    // The player's program died on its own, mid-game.
+    EXPECT_TRUE(fs::exists(signals + "/dropping")) << Tail(peers[1].output);
+    EXPECT_EQ(peers[1].output.find("DRIVER done"), std::string::npos) << Tail(peers[1].output);
+    ExpectSameWorlds(peers[0].folder, peers[1].folder, 20);
+
+    // The host had played on past the drop before it ended the game, and
+    // its profile holds the game, with the computer players still in it:
+    // no victory.
+    const std::map<int, std::string> host = Steps(peers[0].folder);
+    const int shownAt = std::atoi(TestSupport::ReadFile(peers[0].folder + "/dropped.txt").c_str());
+    ASSERT_GT(shownAt, 0);
+    ASSERT_FALSE(host.empty());
+    EXPECT_GE(host.rbegin()->first, shownAt + 100);
+    const std::string ending = TestSupport::ReadFile(peers[0].folder + "/ending.txt");
+    EXPECT_EQ(Banner(ending), "") << ending;
+    EXPECT_EQ(HiscoreValue(ending, "NumGamesPlayed"), 1) << ending;
+    EXPECT_LT(HiscoreValue(ending, "NumVictoryWon"), 1) << ending;
+}

@@ -13,15 +13,31 @@
 namespace BenchSupport
 {
 
+// The scratch folder goes when the program ends.
+struct ScratchFolder
+{
+    std::filesystem::path mPath;
+    ~ScratchFolder()
+    {
+        std::error_code error;
+        if (!mPath.empty())
+            std::filesystem::remove_all(mPath, error);
+    }
+};
+
 // Copies the game folder next to the benchmark's build folder into a temporary
-// folder named after the benchmark and starts the null renderer there.
+// folder named after the benchmark and this run (two runs at once must not
+// share one) and starts the null renderer there.
 inline bool StartNullRendererInGameCopy(const std::string& name)
 {
     char self[4096] = {};
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     std::filesystem::path game = std::filesystem::path(std::string(self, n > 0 ? size_t(n) : 0)).parent_path() / ".." /
                                  "game";
-    std::filesystem::path work = std::filesystem::temp_directory_path() / name;
+    static ScratchFolder scratch;
+    std::filesystem::path work =
+        std::filesystem::temp_directory_path() / (name + "-" + std::to_string(static_cast<long>(getpid())));
+    scratch.mPath = work;
     std::filesystem::create_directories(work / "Renderers");
     std::filesystem::create_directories(work / "config");
     std::error_code error;

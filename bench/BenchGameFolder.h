@@ -37,15 +37,23 @@ inline bool StartNullRendererInGameCopy(const std::string& name)
     static ScratchFolder scratch;
     std::filesystem::path work =
         std::filesystem::temp_directory_path() / (name + "-" + std::to_string(static_cast<long>(getpid())));
-    scratch.mPath = work;
-    std::filesystem::create_directories(work / "Renderers");
-    std::filesystem::create_directories(work / "config");
-    std::error_code error;
-    std::filesystem::copy_file(game / "Renderers" / "RendererNull.so", work / "Renderers" / "RendererNull.so",
-                               std::filesystem::copy_options::overwrite_existing, error);
-    std::filesystem::remove_all(work / "data", error);
-    std::filesystem::copy(game / "data", work / "data", std::filesystem::copy_options::recursive, error);
-    std::ofstream(work / "config" / "system.ini") << "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n";
+    // A benchmark run again in the same program starts from the copy it
+    // made: copying over the module still loaded would change the code under
+    // the loader's feet, and unloading it would then run garbage.
+    if (scratch.mPath != work)
+    {
+        std::error_code error;
+        if (!scratch.mPath.empty())
+            std::filesystem::remove_all(scratch.mPath, error);
+        scratch.mPath = work;
+        std::filesystem::remove_all(work, error);
+        std::filesystem::create_directories(work / "Renderers");
+        std::filesystem::create_directories(work / "config");
+        std::filesystem::copy_file(game / "Renderers" / "RendererNull.so", work / "Renderers" / "RendererNull.so",
+                                   error);
+        std::filesystem::copy(game / "data", work / "data", std::filesystem::copy_options::recursive, error);
+        std::ofstream(work / "config" / "system.ini") << "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n";
+    }
     std::filesystem::current_path(work);
     VX::RendererFactory::SetSearchPath("Renderers/");
     return VX::RendererFactory::InitializeRenderer(true);

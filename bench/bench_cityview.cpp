@@ -73,7 +73,7 @@ public:
         mStarted = gMap != nullptr && gMap->GetWidth() == 24;
         // Only the frames are profiled, not the start before them.
         if (profile && VX::gTimer)
-            VX::gTimer->EnableProfiler(true);
+            VX::gTimer->EnableProfiler(true, false);
     }
 
     ~CityView()
@@ -82,7 +82,7 @@ public:
         {
             // The mean of each section over its calls, printed on the console.
             VX::gTimer->ReportProfilers();
-            VX::gTimer->EnableProfiler(false);
+            VX::gTimer->EnableProfiler(false, false);
         }
         if (mGame)
         {

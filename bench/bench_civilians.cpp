@@ -126,7 +126,7 @@ void BM_CivilianThink(benchmark::State& state)
     const bool ownTimer = VX::gTimer == nullptr;
     if (ownTimer)
         VX::Timer::Initialize();
-    VX::gTimer->EnableProfiler(true);
+    VX::gTimer->EnableProfiler(true, false);
     gRandomCivilians.Seed(5);
     double routeSeconds = 0.0;
     double failedSeconds = 0.0;
@@ -160,7 +160,7 @@ void BM_CivilianThink(benchmark::State& state)
         state.SetIterationTime(thinkSeconds);
         ++steps;
     }
-    VX::gTimer->EnableProfiler(false);
+    VX::gTimer->EnableProfiler(false, false);
     if (ownTimer)
         VX::Timer::Deinitialize();
     const double perStep = steps > 0 ? 1.0 / static_cast<double>(steps) : 0.0;

@@ -31,6 +31,7 @@
 #include "engine/core/Timer.h"
 #include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterProperties.h"
+#include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/PlayerSetup.h"
@@ -290,6 +291,9 @@ void BM_CrowdedCity(benchmark::State& state)
         for (int slot = 1; slot < 8; ++slot)
             setups.push_back(PlayerSetup("Computer", 5, true, (slot - 1) % 5, -1, slot));
         g_pWorld->GetPlayerSetups() = setups;
+        // The computer players draw from this machine's own generator, which
+        // no game seeds: seeded here, every run of a case plays the same game.
+        gRandomLocal.Seed(1234u);
         session.GetGame().mPreSimulationSteps = 1000000;
         session.GetGame().StartGame();
         computers = 0;

@@ -8,22 +8,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/BenchScratch.h"
 #include "engine/render/RendererFactory.h"
 
 namespace BenchSupport
 {
-
-// The scratch folder goes when the program ends.
-struct ScratchFolder
-{
-    std::filesystem::path mPath;
-    ~ScratchFolder()
-    {
-        std::error_code error;
-        if (!mPath.empty())
-            std::filesystem::remove_all(mPath, error);
-    }
-};
 
 // Copies the game folder next to the benchmark's build folder into a temporary
 // folder named after the benchmark and this run (two runs at once must not
@@ -35,8 +24,7 @@ inline bool StartNullRendererInGameCopy(const std::string& name)
     std::filesystem::path game = std::filesystem::path(std::string(self, n > 0 ? size_t(n) : 0)).parent_path() / ".." /
                                  "game";
     static ScratchFolder scratch;
-    std::filesystem::path work =
-        std::filesystem::temp_directory_path() / (name + "-" + std::to_string(static_cast<long>(getpid())));
+    const std::filesystem::path work = RunScratchPath(name);
     // A benchmark run again in the same program starts from the copy it
     // made: copying over the module still loaded would change the code under
     // the loader's feet, and unloading it would then run garbage.

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BenchScratch.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
@@ -43,7 +44,7 @@ public:
         const fs::path exe = fs::read_symlink("/proc/self/exe");
         const fs::path game = exe.parent_path().parent_path() / "game";
         mPrevious = fs::current_path();
-        mFolder = fs::temp_directory_path() / ("tw_bench_cityview_" + module);
+        mFolder = BenchSupport::RunScratchPath("tw_bench_cityview_" + module);
         std::error_code error;
         fs::remove_all(mFolder, error);
         fs::create_directories(mFolder / "Renderers");

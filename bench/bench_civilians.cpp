@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchScratch.h"
 #include "bench/BenchCity.h"
 #include "game/characters/CharacterProperties.h"
 #include "engine/core/Timer.h"
@@ -62,7 +63,8 @@ public:
         mRooms.reset(new RoomMap());
         gRoomMap = mRooms.get();
         mRooms->SetMaxOutdoorRooms(BenchCity::ShippedMaxOutdoorRooms());
-        const std::filesystem::path rooms = std::filesystem::temp_directory_path() / "tarnwick_bench_civilians.rmp";
+        std::filesystem::path rooms = BenchSupport::RunScratchPath("tarnwick_bench_civilians");
+        rooms += ".rmp";
         std::filesystem::remove(rooms);
         mRooms->LoadOrGenerate(rooms.string());
         std::filesystem::remove(rooms);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScratch.h"
 #include "BenchCity.h"
 #include "game/characters/CharacterAnim.h"
 #include "game/core/GameTime.h"
@@ -87,7 +88,7 @@ private:
     // Street tiles see every tile within range, as an open square would.
     bool LoadVisibility(const std::string& name, int range)
     {
-        const std::string file = (std::filesystem::temp_directory_path() / ("tarnwick_" + name + ".vis")).string();
+        const std::string file = (BenchSupport::RunScratchFolder("tarnwick_unitcity") / (name + ".vis")).string();
         const bool written = WriteVisibilityFile(file, [this, range](const VX::Vec2i& tile) {
             VisibilityMap::OffsetList list;
             const MapElement* element = mMap.GetElementTilePos(tile);

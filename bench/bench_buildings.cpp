@@ -41,6 +41,14 @@ public:
         static Scene scene;
         return scene;
     }
+    // The path grid is program-wide and outlives this static: it must let go
+    // of this city's cells while they still exist.
+    ~Scene()
+    {
+        gPathGrid.Clear();
+        if (gMap == &mMap)
+            gMap = nullptr;
+    }
     bool IsReady() const { return mReady; }
     const std::vector<Building*>& GetShops() const { return mShops; }
 

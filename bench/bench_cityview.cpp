@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BenchScratch.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
@@ -43,7 +44,7 @@ public:
         const fs::path exe = fs::read_symlink("/proc/self/exe");
         const fs::path game = exe.parent_path().parent_path() / "game";
         mPrevious = fs::current_path();
-        mFolder = fs::temp_directory_path() / ("tw_bench_cityview_" + module);
+        mFolder = BenchSupport::RunScratchPath("tw_bench_cityview_" + module);
         std::error_code error;
         fs::remove_all(mFolder, error);
         fs::create_directories(mFolder / "Renderers");
@@ -73,7 +74,7 @@ public:
         mStarted = gMap != nullptr && gMap->GetWidth() == 24;
         // Only the frames are profiled, not the start before them.
         if (profile && VX::gTimer)
-            VX::gTimer->EnableProfiler(true);
+            VX::gTimer->EnableProfiler(true, false);
     }
 
     ~CityView()
@@ -82,7 +83,7 @@ public:
         {
             // The mean of each section over its calls, printed on the console.
             VX::gTimer->ReportProfilers();
-            VX::gTimer->EnableProfiler(false);
+            VX::gTimer->EnableProfiler(false, false);
         }
         if (mGame)
         {

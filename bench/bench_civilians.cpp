@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchScratch.h"
 #include "bench/BenchCity.h"
 #include "game/characters/CharacterProperties.h"
 #include "engine/core/Timer.h"
@@ -62,7 +63,8 @@ public:
         mRooms.reset(new RoomMap());
         gRoomMap = mRooms.get();
         mRooms->SetMaxOutdoorRooms(BenchCity::ShippedMaxOutdoorRooms());
-        const std::filesystem::path rooms = std::filesystem::temp_directory_path() / "tarnwick_bench_civilians.rmp";
+        std::filesystem::path rooms = BenchSupport::RunScratchPath("tarnwick_bench_civilians");
+        rooms += ".rmp";
         std::filesystem::remove(rooms);
         mRooms->LoadOrGenerate(rooms.string());
         std::filesystem::remove(rooms);
@@ -126,7 +128,7 @@ void BM_CivilianThink(benchmark::State& state)
     const bool ownTimer = VX::gTimer == nullptr;
     if (ownTimer)
         VX::Timer::Initialize();
-    VX::gTimer->EnableProfiler(true);
+    VX::gTimer->EnableProfiler(true, false);
     gRandomCivilians.Seed(5);
     double routeSeconds = 0.0;
     double failedSeconds = 0.0;
@@ -160,7 +162,7 @@ void BM_CivilianThink(benchmark::State& state)
         state.SetIterationTime(thinkSeconds);
         ++steps;
     }
-    VX::gTimer->EnableProfiler(false);
+    VX::gTimer->EnableProfiler(false, false);
     if (ownTimer)
         VX::Timer::Deinitialize();
     const double perStep = steps > 0 ? 1.0 / static_cast<double>(steps) : 0.0;

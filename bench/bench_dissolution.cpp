@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchScratch.h"
 #include "engine/core/IniFile.h"
 #include "engine/render/Vec2i.h"
 #include "game/characters/Character.h"
@@ -31,7 +32,7 @@ class DissolutionCity
 public:
     DissolutionCity()
     {
-        const std::filesystem::path work = std::filesystem::temp_directory_path() / "tarnwick_bench_dissolution";
+        const std::filesystem::path work = BenchSupport::RunScratchFolder("tarnwick_bench_dissolution");
         std::filesystem::create_directories(work / "data/maps/bench");
         // The characters' content as the game has it: their animation sets
         // and tuning, from the game folder beside the benchmark.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BenchScratch.h"
 #include "editor/EditorCellBrush.h"
 #include "editor/EditorDocument.h"
 #include "editor/EditorLauncher.h"
@@ -34,7 +35,7 @@ bool StartCity()
         return true;
     namespace fs = std::filesystem;
     const fs::path game = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "game";
-    const fs::path folder = fs::temp_directory_path() / "tw_bench_editortops";
+    const fs::path folder = BenchSupport::RunScratchFolder("tw_bench_editortops");
     std::error_code error;
     fs::remove_all(folder, error);
     fs::create_directories(folder / "Renderers");

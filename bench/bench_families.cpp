@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScratch.h"
 #include "game/characters/Character.h"
 #include "game/core/World.h"
 #include "game/families/BusinessProperties.h"
@@ -68,7 +69,7 @@ void BM_FamilyWalk(benchmark::State& state)
 // keys a real file has.
 void BM_LoadBusinessProperties(benchmark::State& state)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bench_businessproperties";
+    const std::filesystem::path folder = BenchSupport::RunScratchPath("bench_businessproperties");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     for (int i = 0; i < kPropertyFiles; ++i)

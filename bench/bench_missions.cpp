@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BenchScratch.h"
 #include "game/families/Family.h"
 #include "game/missions/CoreScriptLibrary.h"
 #include "game/missions/EventEngine.h"
@@ -22,7 +23,7 @@ void UseGraphFolder()
     if (made)
         return;
     made = true;
-    std::filesystem::path work = std::filesystem::temp_directory_path() / "bench_missions";
+    const std::filesystem::path work = BenchSupport::RunScratchFolder("bench_missions");
     std::filesystem::create_directories(work / "data" / "lua" / "bench");
     std::filesystem::current_path(work);
     std::ofstream("data/lua/bench/guard.lua") << "return 'true'\n";

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchScratch.h"
 #include "engine/core/VXMath.h"
 #include "engine/render/RenderObject.h"
 #include "engine/render/ShadowVolume.h"
@@ -34,7 +35,7 @@ struct Files
 
     Files()
     {
-        std::string base = (std::filesystem::temp_directory_path() / "bench_models_").string();
+        std::string base = (BenchSupport::RunScratchFolder("bench_models") / "").string();
         model = base + "grid.vxo";
         clones = base + "grid.clone";
         walk = base + "walk.vta";

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScratch.h"
 #include "bench/BenchCity.h"
 #include "bench/PlainAStar.h"
 #include "game/families/Building.h"
@@ -109,8 +110,7 @@ private:
     {
         ReadMaxOutdoorRooms();
         // One folder per setting, so that runs of two settings can share the machine.
-        mWork = std::filesystem::temp_directory_path() /
-                ("tarnwick_bench_pathfinder_" + std::to_string(mMaxOutdoorRooms));
+        mWork = BenchSupport::RunScratchFolder("tarnwick_bench_pathfinder_" + std::to_string(mMaxOutdoorRooms));
         std::filesystem::create_directories(mWork);
         std::filesystem::current_path(mWork);
         mRoomFile = (mWork / "city.rmp").string();

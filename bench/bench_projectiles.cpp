@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScratch.h"
 #include "bench/BenchCity.h"
 #include "engine/core/IniFile.h"
 #include "game/core/DeterministicRandom.h"
@@ -52,7 +53,7 @@ public:
 private:
     ProjectileCity()
     {
-        const std::filesystem::path work = std::filesystem::temp_directory_path() / "tarnwick_bench_projectiles";
+        const std::filesystem::path work = BenchSupport::RunScratchFolder("tarnwick_bench_projectiles");
         std::filesystem::create_directories(work / "data/maps/bench");
         std::filesystem::current_path(work);
         std::ofstream("data/maps/bench/map.ini")

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScratch.h"
 #include "engine/core/Timer.h"
 #include "engine/render/Matrix.h"
 #include "engine/render/RenderObject.h"
@@ -38,7 +39,7 @@ public:
         const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
         const std::filesystem::path source = exe.parent_path().parent_path() / "game" / "Renderers" / module;
         mPrevious = std::filesystem::current_path();
-        mFolder = std::filesystem::temp_directory_path() / ("tw_bench_scene_" + module);
+        mFolder = BenchSupport::RunScratchPath("tw_bench_scene_" + module);
         std::filesystem::remove_all(mFolder);
         std::filesystem::create_directories(mFolder / "Renderers");
         std::filesystem::create_directories(mFolder / "config");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScratch.h"
 #include "engine/core/LuaEngine.h"
 #include "game/missions/CoreScriptLibrary.h"
 #include "game/missions/ScriptManager.h"
@@ -21,7 +22,7 @@ void UseScriptFolder()
     if (made)
         return;
     made = true;
-    std::filesystem::path work = std::filesystem::temp_directory_path() / "bench_scripts";
+    const std::filesystem::path work = BenchSupport::RunScratchFolder("bench_scripts");
     std::filesystem::create_directories(work / "data" / "lua" / "bench");
     std::filesystem::current_path(work);
     // A waiting script that does a little each step, as rules and missions do.

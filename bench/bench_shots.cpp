@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScratch.h"
 #include "bench/BenchCity.h"
 #include "bench/BenchGameFolder.h"
 #include "engine/core/IniFile.h"
@@ -71,7 +72,7 @@ public:
 private:
     ShotCity()
     {
-        const std::filesystem::path work = std::filesystem::temp_directory_path() / "tarnwick_bench_shots";
+        const std::filesystem::path work = BenchSupport::RunScratchFolder("tarnwick_bench_shots");
         std::filesystem::create_directories(work / "data/maps/bench");
         std::filesystem::current_path(work);
         std::ofstream("data/maps/bench/map.ini")

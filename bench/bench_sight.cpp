@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScratch.h"
 #include "bench/BenchCity.h"
 #include "bench/BenchGameFolder.h"
 #include "engine/core/Timer.h"
@@ -106,7 +107,7 @@ public:
 private:
     SightCity()
     {
-        mWork = std::filesystem::temp_directory_path() / "tarnwick_bench_sight";
+        mWork = BenchSupport::RunScratchFolder("tarnwick_bench_sight");
         std::filesystem::create_directories(mWork);
         std::filesystem::current_path(mWork);
         mVisFile = (mWork / "city.vis").string();

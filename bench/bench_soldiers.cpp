@@ -130,7 +130,7 @@ void BM_SoldierThinkStep(benchmark::State& state)
         return;
     }
     VX::Timer::Initialize();
-    VX::gTimer->EnableProfiler(true);
+    VX::gTimer->EnableProfiler(true, false);
     VX::Timer::SetClockSource(CountingClock);
     gPathSeconds = 0.0;
     gPathRequests = 0;

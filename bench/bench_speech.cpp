@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScratch.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterSpeech.h"
 #include "game/core/DeterministicRandom.h"
@@ -24,7 +25,7 @@ const ECharacterType kTypes[] = {GUNMAN, HENCHMAN, STREETCOP, CIVILIAN_MALE, CIV
 // The shipped speech events in a scratch folder made the current one.
 void UseShippedSpeech()
 {
-    const std::filesystem::path work = std::filesystem::temp_directory_path() / "bench_speech";
+    const std::filesystem::path work = BenchSupport::RunScratchFolder("bench_speech");
     std::error_code error;
     std::filesystem::remove_all(work, error);
     std::filesystem::create_directories(work / "data" / "text");

@@ -14,6 +14,7 @@
 #include "engine/core/VXMath.h"
 #include "game/core/GameTime.h"
 #include "game/map/logic/Map.h"
+#include "game/map/logic/PathGrid.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/VehicleModel.h"
@@ -34,6 +35,14 @@ public:
     {
         static CarCity city;
         return city;
+    }
+    // The path grid is program-wide and outlives this static: it must let go
+    // of this city's cells while they still exist.
+    ~CarCity()
+    {
+        gPathGrid.Clear();
+        if (gMap == &mMap)
+            gMap = nullptr;
     }
     bool IsReady() const { return mReady; }
     Map& GetMap() { return mMap; }

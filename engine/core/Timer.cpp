@@ -132,9 +132,11 @@ void Timer::ReportProfilers()
     }
 }
 
-void Timer::EnableProfiler(bool on)
+void Timer::EnableProfiler(bool on, bool remember)
 {
     mProfilerEnabled = on;
+    if (!remember)
+        return;
     IniFile* ini = IniFile::Open("config/system.ini");
     if (ini)
     {

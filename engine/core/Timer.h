@@ -27,7 +27,9 @@ public:
     // The length in seconds of the section's last closed run; -1 when it was
     // never closed.
     double GetLastSectionTime(const std::string& name) const;
-    void EnableProfiler(bool on);
+    // The choice is kept in config/system.ini for the next start unless
+    // remember is false (a tool that times one run leaves the settings alone).
+    void EnableProfiler(bool on, bool remember = true);
     bool IsProfilerEnabled() const { return mProfilerEnabled; }
 
     // Tests replace the monotonic clock with their own (seconds); null restores it.

@@ -144,6 +144,11 @@ public:
                                               int height) = 0;
     /* 39 */ virtual void DestroyTexture(VX::Texture* texture) = 0;
 
+    // Whether the stencil shadow volumes of a frame are worth building. They are
+    // rebuilt on the processor for every caster every frame, which a renderer
+    // that shows nothing can spare; the shadow pass itself runs as before.
+    virtual bool WantsShadowVolumes() { return true; }
+
 protected:
     // Only the module's DeleteInstance destroys a renderer.
     ~Renderer() {}

@@ -481,7 +481,8 @@ void SceneRenderer::Render(float time)
         gRenderer->SetStencilFunc(7, 1, 255);
         {
             ProfiledSection section(kPassShadowVolumes);
-            DrawShadowVolumes(context);
+            if (gRenderer->WantsShadowVolumes())
+                DrawShadowVolumes(context);
         }
         gRenderer->SetColorWriteMask(true, true, true, true);
         gRenderer->SetStencilFunc(5, 0, 255);

@@ -18,12 +18,18 @@ Container::~Container()
     for (ChildNode& node : mChildren)
         node.child->mParent = nullptr;
     mChildren.clear();
+    mNodes.clear();
 }
 
 int Container::GetKind() { return VX::WIDGET_KIND_CONTAINER; }
 
 Container::ChildList::iterator Container::FindChildNode(VX::Widget* child)
 {
+    if (mAddedTwice == 0)
+    {
+        const auto found = mNodes.find(child);
+        return found != mNodes.end() ? found->second : mChildren.end();
+    }
     // From both ends: a widget just added sits at or near the back.
     ChildList::iterator front = mChildren.begin();
     ChildList::iterator back = mChildren.end();
@@ -98,6 +104,8 @@ void Container::AddChild(VX::Widget* child, int x, int y)
     node.fy = 0.0f;
     node.hovered = false;
     mChildren.push_back(node);
+    if (!mNodes.emplace(child, std::prev(mChildren.end())).second)
+        ++mAddedTwice;
     PlaceAtDepth(std::prev(mChildren.end()), node.z, false);
 }
 
@@ -105,7 +113,24 @@ void Container::RemoveChild(VX::Widget* child)
 {
     ChildList::iterator it = FindChildNode(child);
     if (it != mChildren.end())
+    {
         mChildren.erase(it);
+        // The index goes with the node; a widget added twice keeps a node,
+        // which the index names again.
+        mNodes.erase(child);
+        if (mAddedTwice > 0)
+        {
+            for (ChildList::iterator other = mChildren.begin(); other != mChildren.end(); ++other)
+            {
+                if (other->child == child)
+                {
+                    mNodes.emplace(child, other);
+                    --mAddedTwice;
+                    break;
+                }
+            }
+        }
+    }
     if (mFocus == child)
         mFocus = nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <unordered_map>
 
 #include "engine/ui/Widget.h"
 
@@ -66,6 +67,12 @@ protected:
     ChildList mChildren;
 
 private:
+    // Where each child's node is: panels place their widgets every step, and a
+    // search along the list for each would grow with the panel. Only looked
+    // up, never walked. A widget added twice is searched for along the list.
+    std::unordered_map<VX::Widget*, ChildList::iterator> mNodes;
+    int mAddedTwice = 0;
+
     // Sets the node's depth and moves it to its place in the list.
     void PlaceAtDepth(ChildList::iterator it, int z, bool firstAmongEquals);
     // Where events and drawing place a child: resolved from the far edges,

@@ -202,6 +202,9 @@ public:
     int GetPolygonCount() override { return mPolygons; }
     // Fonts, widgets and the shadow pass look for a real stencil buffer.
     int GetStencilBits() override { return 8; }
+    // Nothing is shown, so the volumes are built only for a test that records
+    // what is drawn.
+    bool WantsShadowVolumes() override { return mRecording.mEnabled; }
 
     int* GetDisplayModes(int depth, int* count) override
     {

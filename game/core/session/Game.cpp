@@ -6,7 +6,9 @@
 #include "game/families/BusinessVisitorRegistry.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "engine/core/File.h"
 #include "engine/core/IniFile.h"
@@ -687,6 +689,7 @@ void Game::Run()
         // it once the unlock notice's steps have passed.
         while (!mLeave && !mQuit && PumpSystem() && !QuitRequested())
         {
+            const int stepBefore = gGameTime.GetStep();
             CheckConnections();
             // The notice's frames are drawn; the first two steps after it are
             // played without frames, so the world catches up at once.
@@ -709,6 +712,11 @@ void Game::Run()
             else
                 Update();
             QuitWhenStepsPlayed();
+            // Between two steps there is nothing to simulate: the core is given
+            // back for a moment instead of asking the clock again at once. A
+            // world running fast-forward, or catching up, steps every pass.
+            if (gGameTime.GetStep() == stepBefore && g_pWorld != nullptr && !g_pWorld->IsFastForward())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         // Leaving on one's own, before the host ends the game, is resigning
         // it; leaving a game every family already has a result for is not.

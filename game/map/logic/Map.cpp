@@ -4,6 +4,7 @@
 
 #include "engine/core/File.h"
 #include "engine/core/System.h"
+#include "game/core/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/BusinessProperties.h"
 #include "game/map/buildings/BuildingTile.h"
@@ -163,6 +164,7 @@ EBuildingType Map::BuildingTypeForBusiness(EBusinessType type)
 
 void Map::InitBuildings()
 {
+    FootprintsChanged();
     for (int y = 0; y < mHeight; ++y)
     {
         for (int x = 0; x < mWidth; ++x)
@@ -199,6 +201,7 @@ void Map::InitBuildings()
 
 void Map::RegisterBuilding(Building* building, const VX::Vec2i& tile)
 {
+    FootprintsChanged();
     VX::Vec2i front;
     VX::Vec2i back;
     gTileEngine->GetBuildingSizes(tile, front, back);
@@ -249,6 +252,7 @@ bool Map::CopyMapTo(const Map* source, int rowOffset)
 {
     if (source == nullptr)
         return false;
+    FootprintsChanged();
     bool fits = source->mWidth == mWidth && rowOffset >= 0 &&
                 static_cast<long long>(rowOffset) + source->mHeight <= mHeight;
     if (!fits)
@@ -334,6 +338,40 @@ bool Map::IsAMSearchAccesible(const MapElement* element, int mode)
 }
 
 VX::Vec2i Map::GetNearestAccesible(const VX::Vec2i& start, int mode) const
+{
+    // Only footprints decide a search for a building, and they change only
+    // when buildings are registered: that answer is kept for each cell.
+    if (mode != AMS_BUILDING || !IsLegal(start))
+        return SpiralSearch(start, mode);
+    CheckFootprints();
+    int32_t& known = mNearestBuilding[Index(start)];
+    // An answer whose building has gone is searched again at once.
+    if (known == kUnknownCell || (known != 0 && mElements[static_cast<size_t>(known)].mBuilding == nullptr))
+    {
+        const VX::Vec2i found = SpiralSearch(start, mode);
+        known = static_cast<int32_t>(Index(found));
+    }
+    return VX::Vec2i(known % mWidth, known / mWidth);
+}
+
+void Map::CheckFootprints() const
+{
+    const int step = gGameTime.GetStep();
+    bool same = !mNearestBuilding.empty() && mFootprints.size() == mElements.size();
+    if (same && step == mFootprintsStep)
+        return;
+    for (size_t i = 0; same && i < mElements.size(); ++i)
+        same = mFootprints[i] == mElements[i].mBuilding;
+    mFootprintsStep = step;
+    if (same)
+        return;
+    mFootprints.resize(mElements.size());
+    for (size_t i = 0; i < mElements.size(); ++i)
+        mFootprints[i] = mElements[i].mBuilding;
+    mNearestBuilding.assign(mElements.size(), kUnknownCell);
+}
+
+VX::Vec2i Map::SpiralSearch(const VX::Vec2i& start, int mode) const
 {
     if (IsAccesible(start, mode))
         return start;

@@ -56,7 +56,13 @@ public:
     bool IsRoad(const VX::Vec2i& pos) const;
     bool IsPavement(const VX::Vec2i& pos) const;
     static bool IsAMSearchAccesible(const MapElement* element, int mode);
+    // The first cell of the mode met on the square rings round the start; (0, 0)
+    // when there is none.
     VX::Vec2i GetNearestAccesible(const VX::Vec2i& start, int mode) const;
+    // The buildings' footprints are read again at the next search for a
+    // building. Registering buildings does this; code that writes an element's
+    // building itself calls it (a step later the map notices by itself).
+    void FootprintsChanged() const { mNearestBuilding.clear(); }
 
     MapElement* GetElement(const VX::Vec2f& worldPoint);
     const MapElement* GetElement(const VX::Vec2f& worldPoint) const;
@@ -101,11 +107,22 @@ private:
     }
     void Block(MapElement& element);
     void RegisterBuilding(Building* building, const VX::Vec2i& tile);
+    VX::Vec2i SpiralSearch(const VX::Vec2i& start, int mode) const;
+    void CheckFootprints() const;
 
     int mWidth;
     int mHeight;
     float mTileSize;
     std::vector<MapElement> mElements;
+    // Of every cell asked about, the cell a search for a building from it
+    // finds (kUnknownCell until asked). Every scared civilian asks for a few
+    // cells, and a spiral through open streets costs a ring per unit of
+    // distance: each cell's answer is searched once while no footprint changes.
+    static constexpr int32_t kUnknownCell = -1;
+    mutable std::vector<int32_t> mNearestBuilding;
+    // The footprints the answers were found on, compared once a step.
+    mutable std::vector<const Building*> mFootprints;
+    mutable int mFootprintsStep = -1;
 };
 
 // Null while no city map is loaded.

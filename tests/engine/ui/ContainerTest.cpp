@@ -72,6 +72,47 @@ TEST_F(ContainerTest, KeepsChildrenSortedByDepthAndStableForEqualDepth)
     EXPECT_EQ(z, 77);
 }
 
+// Panels look their widgets up by the widget every step; the node found must
+// be the widget's own through moves in depth, removals and a second adding.
+TEST_F(ContainerTest, ChildrenAreFoundAtTheirOwnNodeThroughMovesRemovalsAndASecondAdding)
+{
+    Container c(nullptr, false);
+    c.SetSize(300, 300);
+    Kids kids;
+    std::vector<ProbeWidget*> probes;
+    for (int i = 0; i < 12; ++i)
+        probes.push_back(Probe(kids, &c, "p" + std::to_string(i), i, 0, i % 4));
+    auto xOf = [&c](VX::Widget* w) {
+        int x = -1, y = -1, z = -1;
+        c.GetChildPositionZ(w, &x, &y, &z);
+        return x;
+    };
+    // Moved in depth, each keeps its own place.
+    for (int i = 0; i < 12; ++i)
+        c.SetChildPosition(probes[i], 100 + i, 0, (i * 7) % 5);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(xOf(probes[i]), 100 + i) << i;
+    // A removed child is not found; added again, it is found at its new node.
+    c.RemoveChild(probes[3]);
+    EXPECT_EQ(xOf(probes[3]), -1);
+    EXPECT_EQ(c.GetChildren().size(), 11u);
+    c.AddChild(probes[3], 40, 0);
+    EXPECT_EQ(xOf(probes[3]), 40);
+    // Added twice, a widget has two nodes: one removal leaves the other found.
+    c.AddChild(probes[5], 50, 0);
+    EXPECT_EQ(c.GetChildren().size(), 13u);
+    c.RemoveChild(probes[5]);
+    EXPECT_EQ(c.GetChildren().size(), 12u);
+    EXPECT_NE(xOf(probes[5]), -1);
+    c.SetChildPosition(probes[5], 55, 0, 2);
+    EXPECT_EQ(xOf(probes[5]), 55);
+    c.RemoveChild(probes[5]);
+    EXPECT_EQ(xOf(probes[5]), -1);
+    EXPECT_EQ(c.GetChildren().size(), 11u);
+    c.AddChild(probes[5], 56, 0);
+    EXPECT_EQ(xOf(probes[5]), 56);
+}
+
 TEST_F(ContainerTest, PressGoesToFrontmostVisibleHitChildOnly)
 {
     struct Case

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/core/GameTime.h"
 #include "game/families/Building.h"
 #include "game/map/logic/Map.h"
 #include "game/map/sight/SightSeams.h"
@@ -124,6 +125,48 @@ TEST(MapTest, NearestAccessibleWalksRingsClockwiseCornerLast)
         for (int x = 0; x < 5; ++x)
             empty.SetCost(VX::Vec2i(x, y), -1);
     EXPECT_EQ(empty.GetNearestAccesible(VX::Vec2i(2, 2), AMS_ANY), VX::Vec2i(0, 0));
+}
+
+// The search for a building is answered from what the map keeps of earlier
+// searches; it must find what the rings find on the footprints as they stand
+// now. The same rings with a blocking flag no cell has are the uncached search.
+TEST(MapTest, NearestBuildingIsWhatTheRingsFindWhileFootprintsChange)
+{
+    Building* shop = new Building(EBuildingType::NONE, VX::Vec2i(0, 0));
+    Building* other = new Building(EBuildingType::NONE, VX::Vec2i(0, 0));
+    const int w = 17;
+    const int h = 11;
+    Map map(w, h);
+    auto everyCellAsTheRings = [&](const char* when) {
+        for (int y = -2; y < h + 2; ++y)
+            for (int x = -2; x < w + 2; ++x)
+            {
+                const VX::Vec2i cell(x, y);
+                ASSERT_EQ(map.GetNearestAccesible(cell, AMS_BUILDING),
+                          map.GetNearestAccesible(cell, AMS_BUILDING | AMS_NOT_BLOCK_A))
+                    << when << ": from " << x << "," << y;
+            }
+    };
+    // No building at all: every search gives up on (0, 0).
+    everyCellAsTheRings("no building");
+    EXPECT_EQ(map.GetNearestAccesible(VX::Vec2i(8, 5), AMS_BUILDING), VX::Vec2i(0, 0));
+    // Two footprints; ties between them go by the rings' order.
+    for (const VX::Vec2i& cell : {VX::Vec2i(3, 2), VX::Vec2i(4, 2), VX::Vec2i(13, 8)})
+        map.GetElementTilePos(cell)->mBuilding = cell.x < 10 ? shop : other;
+    map.FootprintsChanged();
+    everyCellAsTheRings("two footprints");
+    EXPECT_EQ(map.GetNearestAccesible(VX::Vec2i(8, 5), AMS_BUILDING), VX::Vec2i(4, 2));
+    // A building gone is not answered any more, even within the step: on the
+    // fifth ring the right side comes before the left.
+    map.GetElementTilePos(VX::Vec2i(4, 2))->mBuilding = nullptr;
+    EXPECT_EQ(map.GetNearestAccesible(VX::Vec2i(8, 5), AMS_BUILDING), VX::Vec2i(13, 8));
+    everyCellAsTheRings("a cell of the shop gone");
+    // A footprint written without a word is noticed by the next step.
+    map.GetElementTilePos(VX::Vec2i(9, 5))->mBuilding = other;
+    gGameTime.SetStep(gGameTime.GetStep() + 1);
+    EXPECT_EQ(map.GetNearestAccesible(VX::Vec2i(8, 5), AMS_BUILDING), VX::Vec2i(9, 5));
+    everyCellAsTheRings("a footprint added");
+    Building::DeleteAll();
 }
 
 TEST(MapTest, CostMapRowsMirrorAndShortFilesStopAtTheirEnd)

@@ -15,6 +15,7 @@
 #include "game/core/LauncherInterface.h"
 #include "game/core/session/Game.h"
 #include "platform/os/Folders.h"
+#include "platform/os/Termination.h"
 
 namespace
 {
@@ -272,6 +273,11 @@ int GameMain(int argc, char** argv)
         ReportFailedEngineStart(VX::System::GetStartFailure());
         return 1;
     }
+
+    // A kill or the desktop session closing ends the program as a click on
+    // the window's close button would, at the next pass of whatever loop runs
+    // (a dialog's, the loading screen's), so the profile and options are kept.
+    OS::CatchTermination();
 
     // The map editor or the game, as the command line chose.
     int failed = options.mMode == StartOptions::EDITOR ? RunEditor(options) : RunGame();

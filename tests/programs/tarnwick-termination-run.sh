@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The real program, headless, told to end from outside (a kill, the desktop
+# session closing) in the main menu and while a skirmish loads: each time it
+# must end within seconds, as a click on the window's close button ends it,
+# with exit code 0 and the closing line in its console log.
+#
+# tarnwick-termination-run.sh GAME_DIR WORK
+set -u
+game_dir=$1 work=$2
+fail() { echo "tarnwick-termination-run: $*" >&2; exit 1; }
+
+run_case() {
+  local name=$1 script=$2 marker=$3 signal=$4
+  local g=$work/$name/game
+  rm -rf "$work/$name"; mkdir -p "$work/$name"
+  cp -r "$game_dir" "$g"
+  printf '[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n' >"$g/config/system.ini"
+  printf '[UI]\nDev=1\n' >"$g/config/rk.ini"
+  printf '%s\n' "$script" >"$g/startup.vxscript"
+  (cd "$work/$name" && exec "$g/tarnwick" >"$work/$name/out.txt" 2>&1) &
+  local pid=$!
+  # Waits for the state the request must meet, however slowly the machine gets there.
+  local i
+  for i in $(seq 1 2400); do
+    grep -q "$marker" "$g/console.log" 2>/dev/null && break
+    kill -0 $pid 2>/dev/null || fail "$name: the program ended before \"$marker\""
+    sleep 0.1
+  done
+  grep -q "$marker" "$g/console.log" || { kill -9 $pid; fail "$name: no \"$marker\" in four minutes"; }
+  kill -"$signal" $pid
+  # Two seconds is what a person waits; the rest is slack for a crowded machine.
+  for i in $(seq 1 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
+  if kill -0 $pid 2>/dev/null; then
+    kill -9 $pid; wait $pid 2>/dev/null
+    fail "$name: SIG$signal not obeyed within 10 seconds"
+  fi
+  wait $pid; local code=$?
+  [ $code -eq 0 ] || fail "$name: exit code $code after SIG$signal\n$(tail -5 "$g/console.log")"
+  tail -1 "$g/console.log" | grep -q "TARNWICK quit properly!" ||
+    fail "$name: no closing line after SIG$signal\n$(tail -5 "$g/console.log")"
+  echo "$name: ended on SIG$signal"
+}
+
+run_case menu "" "Welcome to" TERM
+run_case menu-interrupt "" "Welcome to" INT
+run_case loading "game.skirmish data/maps/samplecity/samplecity.ini 100000" "Loading 90%" TERM

@@ -65,7 +65,9 @@ public:
             RtsCamera* camera = EditorLauncher::GetCamera();
             if (driver.mFrames == 3 && camera)
             {
-                camera->Set(camera->GetPosition(), 0.0f, 0.8f, 0.0f, 1.2f);
+                // From the eye height the picture's counts were made at, whatever
+                // height the editor's settings start it at.
+                camera->Set(VX::Vec3f(0.0f, 30.0f, 0.0f), 0.0f, 0.8f, 0.0f, 1.2f);
                 camera->LookAt(VX::Vec3f(37.5f, 0.0f, 37.5f));
                 // Held there: no easing back to the old zoom and no edge
                 // scrolling from wherever the pointer sits, however long a

@@ -74,7 +74,9 @@ public:
         };
         d.Add("a shop and a lane", [] { return gEditorModeBar.GetBar()->IsVisible(); }, [pointAt] {
             RtsCamera* camera = EditorLauncher::GetCamera();
-            camera->Set(camera->GetPosition(), 0.0f, 0.9f, 0.0f, 1.0f);
+            // From the eye height the picture's counts were made at, whatever
+            // height the editor's settings start it at.
+            camera->Set(VX::Vec3f(0.0f, 30.0f, 0.0f), 0.0f, 0.9f, 0.0f, 1.0f);
             camera->LookAt(VX::Vec3f(37.5f, 0.0f, 37.5f));
             camera->mZoomTarget = camera->mZoom;
             camera->mYawTarget = camera->mYaw;

@@ -165,7 +165,9 @@
 //   <capo's combat experience x 100> <buildings owned> <buildings extorted>"
 //   for families 0 to 3 before "FINAL"; every step, "HOLDS <step> <family>
 //   <buildings owned> | <buildings extorted>" of a family of slots 0 to 3
-//   whose buildings changed (each a building index), and "FIRSTHIT <step>"
+//   whose buildings changed (each a building index), "NEWS <step>
+//   <headline>" when a headline is queued for the newspaper boys, and
+//   "FIRSTHIT <step>"
 //   once, with the first such step that finds a unit of those families hurt
 //   or one of them with a kill.
 #include <algorithm>
@@ -220,6 +222,7 @@
 #include "game/families/Business.h"
 #include "game/families/BusinessProperties.h"
 #include "game/units/civilians/Civilian.h"
+#include "game/units/civilians/NewspaperBoy.h"
 #include "game/families/Family.h"
 #include "game/units/police/ChiefOfPolice.h"
 #include "game/units/Mafioso.h"
@@ -1277,6 +1280,22 @@ void PrintHoldings(int step)
     }
 }
 
+// The headlines queued for the newspaper boys this step: a store manager who
+// agrees to pay a family queues one, whether or not his line is heard (the
+// speech pools and chances can keep a line silent).
+void PrintNewHeadlines(int step)
+{
+    static std::set<std::pair<int, int>> queued;
+    std::set<std::pair<int, int>> now;
+    for (const NewspaperBoy::Headline& headline : NewspaperBoy::GetHeadlines())
+    {
+        now.insert(std::make_pair(headline.mHeadline, headline.mExpiry));
+        if (queued.count(std::make_pair(headline.mHeadline, headline.mExpiry)) == 0)
+            std::printf("NEWS %d %d\n", step, headline.mHeadline);
+    }
+    queued = now;
+}
+
 // Each family of slots 0 to 3: whether this machine holds a computer player
 // for it, its ammunition pool, its normal bullets and medkits, its money, and
 // how many of its soldiers stand more than 20 from home.
@@ -1439,6 +1458,8 @@ void NoteStepSent()
         std::printf("LINE %d %d %d %d %s %d\n", step, id, line->mEventID, line->mArgument, line->mSample.c_str(),
                     line->mDuration);
     }
+    if (gShowComputers)
+        PrintNewHeadlines(step);
 }
 
 void SendToServer(const std::vector<char>& bytes)

@@ -130,8 +130,11 @@ GameSeen PlayAndCheck(int game)
 
     // The shop was talked for: its store manager agreed in the very step it
     // changed hands (the family pays him, line 24, or takes his share, line
-    // 23), or he refused before (line 26) and the family took it after the
-    // fight with his hoodlums. Every answer is heard alike on both machines.
+    // 23, and the papers hear of an extortion, headline 75), or he refused
+    // before (line 26) and the family took it after the fight with his
+    // hoodlums. A line can stay silent while the speech pool it needs is
+    // taken; the headline is queued all the same. Every answer heard and
+    // every headline is alike on both machines.
     std::vector<std::string> agreed;
     std::vector<std::string> refusedBefore;
     std::string answers;
@@ -151,8 +154,18 @@ GameSeen PlayAndCheck(int game)
         if (refuse && step < seen.mTakenAt)
             refusedBefore.push_back(line);
     }
+    const std::vector<std::string> news = SessionTest::PeerLines(run.output[0], "NEWS");
+    EXPECT_EQ(news, SessionTest::PeerLines(run.output[1], "NEWS"));
+    EXPECT_EQ(news, SessionTest::PeerLines(replay.output[0], "NEWS"));
+    bool extortionNews = false;
+    for (const std::string& line : news)
+    {
+        answers += "NEWS " + line + "\n";
+        const std::vector<std::string> words = SessionTest::Words(line);
+        extortionNews = extortionNews || (std::stoi(words.at(0)) == seen.mTakenAt && words.at(1) == "75");
+    }
     EXPECT_GE(1u, agreed.size()) << listing << answers;
-    EXPECT_TRUE(agreed.size() == 1u || !refusedBefore.empty())
+    EXPECT_TRUE(agreed.size() == 1u || extortionNews || !refusedBefore.empty())
         << "a shop changed hands at step " << seen.mTakenAt << " with no talk\n" << listing << answers;
     return seen;
 }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "game/core/Archive.h"
 #include "game/core/Player.h"
 #include "game/objects/DrivableVehicle.h"
-#include "game/objects/VehicleSeams.h"
 #include "game/players/ContextActionTable.h"
 #include "tests/game/players/LocalPlayerFixture.h"
 
@@ -453,14 +453,18 @@ TEST_F(LocalPlayerTest, ACarsControlGroupsAreSavedAsBitsAndLeftWhenItIsDeleted)
     std::vector<int> groups;
     {
         DrivableVehicle car(TOWNCAR, 4);
-        VehicleSeams::AddToControlGroup(4, 3);
-        VehicleSeams::AddToControlGroup(4, 5);
+        gHumanPlayer->AddToControlGroup(4, ControlGroup::VEHICLE, 3);
+        gHumanPlayer->AddToControlGroup(4, ControlGroup::VEHICLE, 5);
         // A character's group takes no car.
         gHumanPlayer->AddToControlGroup(8, ControlGroup::CHARACTERS, 6);
-        VehicleSeams::AddToControlGroup(4, 6);
-        EXPECT_EQ(VehicleSeams::GetControlGroupBits(4), (1 << 3) | (1 << 5));
+        gHumanPlayer->AddToControlGroup(4, ControlGroup::VEHICLE, 6);
+        Archive out;
+        car.Save(out);
+        const std::vector<uint8_t>& bytes = out.GetStoredBytes();
+        ASSERT_GE(bytes.size(), 16u);
+        const int bits = bytes[12] | bytes[13] << 8 | bytes[14] << 16 | bytes[15] << 24;
+        EXPECT_EQ(bits, (1 << 3) | (1 << 5));
     }
     gHumanPlayer->GetControlGroups(4, ControlGroup::VEHICLE, groups);
     EXPECT_TRUE(groups.empty());
-    EXPECT_EQ(VehicleSeams::GetControlGroupBits(4), 0);
 }

@@ -2,6 +2,9 @@
 // and sticks of dynamite, half of them in flight and bouncing off streets,
 // walls and shops, half lying at rest, each stepped once per world step:
 // "ns_per_object" is the average time of one object's step (bar 2,000).
+// The same step once 2,000 characters stand in the streets and 50 rockets fly
+// among them, looking for somebody to go off beside: "ns_per_object" again,
+// within twice the figure without them.
 // Then the step that blows up a 4 x 4 building: its damage, smoke, bursts and
 // rubble made, "us_per_rubble" a piece of rubble's share of it without the
 // building's own demolition (bar 10), which "demolish_us" times apart.
@@ -28,7 +31,9 @@
 #include "game/objects/BuildingExplosion.h"
 #include "game/objects/Debris.h"
 #include "game/objects/Dynamite.h"
+#include "game/characters/Character.h"
 #include "game/objects/Grenade.h"
+#include "game/objects/Rocket.h"
 
 namespace
 {
@@ -36,6 +41,7 @@ using BenchCity::Lcg;
 
 const int kDebris = 1000;
 const int kProjectiles = 50;
+const int kCharacters = 2000;
 const float kTile = 5.0f;
 
 class ProjectileCity
@@ -49,6 +55,40 @@ public:
     bool IsReady() const { return mReady; }
     const std::string& GetError() const { return mError; }
     std::vector<std::unique_ptr<Ballistic>>& GetObjects() { return mObjects; }
+
+    // The crowd in the streets and the rockets among it, made once.
+    void AddCrowdAndRockets()
+    {
+        if (!mCrowd.empty())
+            return;
+        Lcg random(86420);
+        const float low = kTile, high = kTile * (BenchCity::kTiles - 1);
+        while (static_cast<int>(mCrowd.size()) < kCharacters)
+        {
+            const VX::Vec2f p(random.Between(low, high), random.Between(low, high));
+            const MapElement* element = mMap->GetElement(p);
+            if (element == nullptr || element->mBuilding != nullptr)
+                continue;
+            mCrowd.emplace_back(new Character(GUNMAN));
+            Character& unit = *mCrowd.back();
+            unit.InitType();
+            unit.SetID(static_cast<int>(mCrowd.size()) - 1);
+            unit.SetPos(p.x, p.y);
+        }
+        for (int i = 0; i < kProjectiles; ++i)
+        {
+            Rocket* rocket = new Rocket(nullptr);
+            const VX::Vec3f at(random.Between(low, high), 0.5f, random.Between(low, high));
+            rocket->mPosition = at;
+            rocket->mVelocity = VX::Vec3f(random.Between(-12.0f, 12.0f), random.Between(2.0f, 9.0f),
+                                          random.Between(-12.0f, 12.0f));
+            // It flies low among the crowd and keeps bouncing while it is measured.
+            rocket->mFuseTime = 1e8f;
+            rocket->mRestitution = 0.95f;
+            rocket->mDetonateOnImpact = false;
+            mObjects.emplace_back(rocket);
+        }
+    }
 
 private:
     ProjectileCity()
@@ -111,6 +151,7 @@ private:
     std::unique_ptr<World> mWorld;
     std::unique_ptr<Map> mMap;
     std::vector<std::unique_ptr<Ballistic>> mObjects;
+    std::vector<std::unique_ptr<Character>> mCrowd;
     std::string mError;
     bool mReady = false;
 };
@@ -139,6 +180,19 @@ void BM_ProjectileStep(benchmark::State& state)
     state.counters["ns_per_object"] = updates > 0 ? seconds * 1e9 / static_cast<double>(updates) : 0.0;
 }
 BENCHMARK(BM_ProjectileStep)->Unit(benchmark::kMicrosecond);
+
+void BM_ProjectileStepAmongCharacters(benchmark::State& state)
+{
+    ProjectileCity& city = ProjectileCity::Get();
+    if (!city.IsReady())
+    {
+        state.SkipWithError(city.GetError().c_str());
+        return;
+    }
+    city.AddCrowdAndRockets();
+    BM_ProjectileStep(state);
+}
+BENCHMARK(BM_ProjectileStepAmongCharacters)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildingExplosion(benchmark::State& state)
 {

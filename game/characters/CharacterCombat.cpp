@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/core/VXMath.h"
@@ -19,6 +20,7 @@
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
+#include "game/core/LocaleTable.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
@@ -27,9 +29,14 @@
 #include "game/map/sight/SightSeams.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/Tile.h"
+#include "game/objects/Dynamite.h"
+#include "game/objects/GasGrenade.h"
+#include "game/objects/Grenade.h"
+#include "game/objects/Rocket.h"
 #include "game/objects/StunHitEffect.h"
 #include "game/objects/Vehicle.h"
 #include "game/units/Mafioso.h"
+#include "game/units/UnitNotices.h"
 
 namespace
 {
@@ -41,6 +48,17 @@ const int kNoNextAttack = 1000000;
 const int kNoCycle = 10000000;
 const float kFallbackHeight = 1.0f;
 const float kThrowTestLength = 4.0f;
+const int kLocaleMessages = 3;
+const int kLocaleUINames = 5;
+
+// Into the world's lockstep objects; a launch without a world flies nowhere.
+void AddProjectile(Dynamic* projectile)
+{
+    if (g_pWorld != nullptr)
+        g_pWorld->AddDeterministicDynamic(projectile);
+    else
+        delete projectile;
+}
 
 Vehicle* VehicleByID(int id)
 {
@@ -569,15 +587,20 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
                                                            from.z + (aim.z - from.z) / length)
                                                : from;
         MakeNoise(2, 20);
-        CharacterSeams::LaunchProjectile(weapon->mWeaponType, mID, launch, aim, damage);
+        // The weapon's damage spreads the shot; the blast's own strength is the rocket's.
+        Rocket* rocket = new Rocket(this);
+        rocket->Launch(launch, aim, damage);
+        AddProjectile(rocket);
         break;
     }
     case WEAPONTYPE_DYNAMITE:
     {
         const float a = mAngle + pi / 5.0f;
         const VX::Vec3f launch(from.x + 0.7f * VX::Cos(a), from.y + 1.0f, from.z + 0.7f * VX::Sin(a));
-        CharacterSeams::LaunchProjectile(weapon->mWeaponType, mID, launch,
-                                         LeadAim(point, velocity, 1500.0f, 0.0f, launch, 3.0f, 5.0f), damage);
+        Dynamite* stick = new Dynamite();
+        stick->mOwnerID = mID;
+        stick->Throw(launch, LeadAim(point, velocity, 1500.0f, 0.0f, launch, 3.0f, 5.0f), damage);
+        AddProjectile(stick);
         break;
     }
     case WEAPONTYPE_CLUSTERBOMB:
@@ -586,7 +609,13 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
         const float a = mAngle + pi / 5.0f;
         const VX::Vec3f launch(mPos.x + 0.3f * VX::Cos(a), GroundHeight() + 2.3f, mPos.y + 0.3f * VX::Sin(a));
         const VX::Vec3f aim(point.x + 1500.0f * velocity.x, 0.0f, point.z + 1500.0f * velocity.y);
-        CharacterSeams::LaunchProjectile(weapon->mWeaponType, mID, launch, aim, damage);
+        Grenade* grenade = new Grenade();
+        grenade->mOwnerID = mID;
+        grenade->mSplitCount = weapon->mWeaponType == WEAPONTYPE_CLUSTERBOMB ? 1 : 0;
+        // From a fortified window it may fly out of its own building.
+        grenade->mMayLeaveBuilding = mFortified;
+        grenade->Throw(launch, aim, damage);
+        AddProjectile(grenade);
         break;
     }
     case WEAPONTYPE_GASGRENADE:
@@ -594,7 +623,10 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
         const float a = mAngle + pi / 10.0f;
         const VX::Vec3f launch(from.x + VX::Cos(a), from.y, from.z + VX::Sin(a));
         const VX::Vec3f aim(point.x + 1500.0f * velocity.x, 0.0f, point.z + 1500.0f * velocity.y);
-        CharacterSeams::LaunchProjectile(weapon->mWeaponType, mID, launch, aim, damage);
+        GasGrenade* gas = new GasGrenade(this, 0);
+        gas->mMayLeaveBuilding = mFortified;
+        gas->Throw(launch, aim, damage);
+        AddProjectile(gas);
         break;
     }
     case WEAPONTYPE_HIT:
@@ -654,10 +686,11 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
                      !npcControlled)
             {
                 const CharacterProperties* properties = GetCharacterProperties(target->GetType());
-                char text[160];
-                std::snprintf(text, sizeof text, "Your %s has been seduced!",
-                              properties != nullptr ? properties->mUIName.c_str() : "");
-                CharacterSeams::AddMessage(text);
+                LocaleTable& locale = LocaleTable::Get();
+                const std::string name =
+                    properties != nullptr ? locale.GetText(properties->mUIName, kLocaleUINames) : std::string();
+                UnitNotices::AddMessage(
+                    LocaleTable::Format(locale.GetText("Your %s has been seduced!", kLocaleMessages), name.c_str()));
             }
         }
         break;

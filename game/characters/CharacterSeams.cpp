@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstddef>
 
-#include "engine/core/System.h"
 #include "engine/core/VXMath.h"
 #include "game/core/GameTime.h"
 #include "game/families/Family.h"
@@ -14,7 +13,6 @@
 #include "game/units/UnitNotices.h"
 
 int CharacterSeams::sBullets = 0;
-int CharacterSeams::sProjectiles = 0;
 VX::Vec3f CharacterSeams::sLastAim(0.0f, 0.0f, 0.0f);
 
 namespace
@@ -38,11 +36,6 @@ void CharacterSeams::FireBullet(int shooterId, const VX::Vec3f& from, const VX::
     ++sBullets;
     sLastAim = aim;
     ShootBullet(shooterId, from, aim, damage, shooterFamily, target, building, vehicle);
-}
-
-void CharacterSeams::LaunchProjectile(int, int, const VX::Vec3f&, const VX::Vec3f&, float)
-{
-    ++sProjectiles;
 }
 
 void CharacterSeams::SetInvincible(int familyIndex, bool invincible)
@@ -130,13 +123,7 @@ void CharacterSeams::AddMinimapMarker(const VX::Vec2f& point)
     UnitNotices::AddMinimapMarker(point);
 }
 
-void CharacterSeams::AddMessage(const char* text)
-{
-    VX::System::CPrint("CharacterSeams::AddMessage(): %s", text != nullptr ? text : "");
-}
-
 void CharacterSeams::Reset()
 {
     sBullets = 0;
-    sProjectiles = 0;
 }

@@ -11,9 +11,9 @@ struct WeaponProperties;
 
 // What walking and fighting ask of the objects, families and interface, in
 // one place: families answer for their invincibility, armour, kills, bounties
-// and fights; projectiles resolve nothing, vehicles answer for their own shape,
-// a building's door line is the edge of its footprint, and the local notices
-// are console lines. Bullets go to the shot resolution, counted on the way.
+// and fights; vehicles answer for their own shape, a building's door line is
+// the edge of its footprint. Bullets go to the shot resolution, counted on the
+// way.
 class CharacterSeams
 {
 public:
@@ -23,11 +23,8 @@ public:
     // A bullet from the shooter, settled by the shot resolution.
     static void FireBullet(int shooterId, const VX::Vec3f& from, const VX::Vec3f& aim, float damage,
                            Family* shooterFamily, Character* target, Building* building, int vehicle);
-    // A rocket, dynamite, grenade or gas grenade: nothing flies, it is only counted.
-    static void LaunchProjectile(int kind, int shooterId, const VX::Vec3f& from, const VX::Vec3f& aim, float damage);
     static int GetBulletCount() { return sBullets; }
     static const VX::Vec3f& GetLastBulletAim() { return sLastAim; }
-    static int GetProjectileCount() { return sProjectiles; }
 
     // Families (by the records in gFamilies): invincibility, armour factor,
     // kills, bounties and the time of the last fight.
@@ -50,15 +47,13 @@ public:
     // The outer side of a building's door line.
     static bool IsOutsideDoor(const Building* building, const VX::Vec2f& point);
 
-    // This machine's notices: a minimap marker and an on-screen message.
+    // This machine's minimap marker.
     static void AddMinimapMarker(const VX::Vec2f& point);
-    static void AddMessage(const char* text);
 
     // Everything back as for a new game.
     static void Reset();
 
 private:
     static int sBullets;
-    static int sProjectiles;
     static VX::Vec3f sLastAim;
 };

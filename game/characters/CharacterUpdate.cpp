@@ -544,7 +544,14 @@ bool Character::UpdateDead()
         miDeathTime = miStateStartTime;
         return false;
     }
-    // A family soldier's body stays for its family to carry off; none exists yet.
+    // A family soldier's body stays for its family to carry off; an NPC
+    // boss's goes the way of everyone else's.
+    if (GetCharacterClass() == CLASS_MAFIOSO && VisualType != NPCBOSS)
+    {
+        const Mafioso* unit = static_cast<const Mafioso*>(this);
+        if (unit->GetMafiosoType() == Mafioso::kSoldier && unit->IsFamilySoldier())
+            return false;
+    }
     if (mCurrentElement == nullptr)
         return false;
     const int t = now - miDeathTime - kBodyLyingTime;

@@ -30,6 +30,7 @@
 #include "game/objects/WeaponAttackModelObject.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/units/Mafioso.h"
+#include "game/units/Soldier.h"
 
 std::vector<Character*> gSelectedCharacters;
 
@@ -377,10 +378,17 @@ bool CharacterVisual::Draw(const VX::Matrix& world, SceneRenderer* scene, bool f
         {
             Character* target =
                 mOwner->mActionKind == ACTION_CHARACTER ? Character::FromID(mOwner->mCharacterActionID) : nullptr;
-            // Soldiers keep no ammunition of their own, so a thrown weapon
-            // always shows.
             if (int current = mOwner->GetCurrentWeapon(target))
                 weapon = current;
+            // A soldier whose family has nothing left to throw holds nothing.
+            const bool thrown =
+                weapon == WEAPON_DYNAMITE || weapon == WEAPON_HANDGRENADE || weapon == WEAPON_GASGRENADE;
+            const Mafioso* unit = mOwner->GetCharacterClass() == Character::CLASS_MAFIOSO
+                                      ? static_cast<const Mafioso*>(mOwner)
+                                      : nullptr;
+            if (thrown && unit != nullptr && unit->GetMafiosoType() == Mafioso::kSoldier &&
+                !static_cast<const Soldier*>(unit)->HasAmmo())
+                weapon = 0;
         }
         object.SetWeapon(weapon);
     }

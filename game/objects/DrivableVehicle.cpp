@@ -22,9 +22,10 @@
 #include "game/map/sight/VisibilityMap.h"
 #include "game/objects/ShootBullet.h"
 #include "game/objects/VehicleResources.h"
-#include "game/objects/VehicleSeams.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
+#include "game/units/Soldier.h"
+#include "game/units/UnitNotices.h"
 
 namespace
 {
@@ -61,7 +62,8 @@ DrivableVehicle::DrivableVehicle(EVehicleType type, int id)
 
 DrivableVehicle::~DrivableVehicle()
 {
-    VehicleSeams::RemoveFromControlGroups(mId);
+    if (gHumanPlayer != nullptr)
+        gHumanPlayer->RemoveFromControlGroups(mId, ControlGroup::VEHICLE);
     mFiringPositions.clear();
 }
 
@@ -338,7 +340,7 @@ void DrivableVehicle::AlertNearbyCharacters(int kind, int radius)
         }
     }
     if (alertLocal)
-        VehicleSeams::AddMinimapMarker(mPhysics.mPosition);
+        UnitNotices::AddMinimapMarker(mPhysics.mPosition);
 }
 
 void DrivableVehicle::EjectPassengers()
@@ -358,6 +360,6 @@ void DrivableVehicle::EjectPassengers()
             static_cast<Mafioso*>(character)->GetMafiosoType() != Mafioso::kSoldier)
             continue;
         mSeats[static_cast<size_t>(seat)] = -1;
-        VehicleSeams::LeaveVehicle(static_cast<Mafioso*>(character), gMap->TilePos2DonCoords(tile, false));
+        PutDown(static_cast<Mafioso*>(character), gMap->TilePos2DonCoords(tile, false));
     }
 }

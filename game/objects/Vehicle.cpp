@@ -19,9 +19,10 @@
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
-#include "game/objects/VehicleSeams.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
+#include "game/units/Soldier.h"
+#include "game/units/UnitNotices.h"
 
 std::vector<Vehicle*> gVehicles;
 Vehicle* gSelectedVehicle = nullptr;
@@ -54,6 +55,19 @@ Mafioso* SoldierInSeat(int id)
         return nullptr;
     Mafioso* mafioso = static_cast<Mafioso*>(character);
     return mafioso->GetMafiosoType() == Mafioso::kSoldier ? mafioso : nullptr;
+}
+
+// Bit g for control group g (0 to 9) of the local player that holds the vehicle.
+int ControlGroupBits(int vehicleId)
+{
+    if (gHumanPlayer == nullptr)
+        return 0;
+    std::vector<int> groups;
+    gHumanPlayer->GetControlGroups(vehicleId, ControlGroup::VEHICLE, groups);
+    int bits = 0;
+    for (int group : groups)
+        bits |= 1 << group;
+    return bits;
 }
 
 int LocalSlot()
@@ -302,6 +316,14 @@ bool Vehicle::IsDoorUsable(const VX::Vec2f& door) const
     return true;
 }
 
+void Vehicle::PutDown(Mafioso* passenger, const VX::Vec2f& point)
+{
+    if (Soldier* soldier = dynamic_cast<Soldier*>(passenger))
+        soldier->LeaveVehicle(point);
+    else if (passenger != nullptr)
+        passenger->SetPos(point.x, point.y);
+}
+
 bool Vehicle::RemovePassenger(int seat, bool selectCharacter)
 {
     if (seat < 0 || seat >= GetNumSeats())
@@ -322,7 +344,7 @@ bool Vehicle::RemovePassenger(int seat, bool selectCharacter)
     if (soldier == nullptr)
         return false;
     mSeats[static_cast<size_t>(seat)] = -1;
-    VehicleSeams::LeaveVehicle(soldier, door);
+    PutDown(soldier, door);
     if (selectCharacter && gSelectedVehicle == this && soldier->GetFamilyIndex() == LocalSlot() &&
         soldier->GetFamilyIndex() >= 0)
         soldier->GetVisual().Show(true);
@@ -425,7 +447,7 @@ int Vehicle::TakeDamage(int amount, bool collision)
     {
         factor = owner->GetArmorFactor();
         if (!collision && owner->mIndex == LocalSlot())
-            VehicleSeams::AddMinimapMarker(mPhysics.mPosition);
+            UnitNotices::AddMinimapMarker(mPhysics.mPosition);
     }
     int damage = static_cast<int>(static_cast<float>(amount) * (collision ? mCollisionArmor : mArmor) * factor);
     if (mDamage + damage >= mDamageLimit)
@@ -518,7 +540,7 @@ void Vehicle::Explode()
             LocalToWorld(door, seat % 2 == 0 ? mLeftDoor : mRightDoor);
             VX::Vec2i tile = gMap != nullptr ? gMap->GetNearestAccesible(gMap->GetTilePos(door), AMS_ANY)
                                              : VX::Vec2i(0, 0);
-            VehicleSeams::LeaveVehicle(soldier, gMap != nullptr ? gMap->TilePos2DonCoords(tile, false) : door);
+            PutDown(soldier, gMap != nullptr ? gMap->TilePos2DonCoords(tile, false) : door);
         }
         if (soldier != nullptr)
             soldier->AddDamage(kExplosionDamage);
@@ -539,7 +561,7 @@ void Vehicle::Save(Archive& archive) const
     int owner = -1;
     if (GetKind() == KIND_DRIVABLE && GetFamily() != nullptr)
         owner = GetFamily()->mIndex;
-    const int groups = VehicleSeams::GetControlGroupBits(mId);
+    const int groups = ControlGroupBits(mId);
     archive << damage << limit << owner << groups;
     block.SkipToEnd();
 }
@@ -570,7 +592,8 @@ void Vehicle::Load(Archive& archive)
     }
     for (int group = 0; group <= 9; ++group)
         if ((groups & (1 << group)) != 0)
-            VehicleSeams::AddToControlGroup(mId, group);
+            if (gHumanPlayer != nullptr)
+                gHumanPlayer->AddToControlGroup(mId, ControlGroup::VEHICLE, group);
 }
 
 void Vehicle::UpdateAll()

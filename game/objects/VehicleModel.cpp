@@ -182,3 +182,13 @@ void FreeVehicleModels()
         delete entry.second;
     gVehicleModels.clear();
 }
+
+namespace
+{
+// The models live as long as the program: what its end finds unfreed goes
+// with it.
+struct VehicleModelsAtExit
+{
+    ~VehicleModelsAtExit() { FreeVehicleModels(); }
+} gVehicleModelsAtExit;
+} // namespace

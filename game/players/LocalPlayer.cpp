@@ -768,8 +768,11 @@ void LocalPlayer::UpdateDirectControl()
     const bool rightHeld = gInput != nullptr && (gInput->mMouseButtons & (1 << 1)) != 0;
     if (!rightHeld)
         return;
+    // Only where a manned gun bears: an order no gun can follow is not sent.
     const VX::Vec2f point = GroundPoint();
-    if (vehicle->IsAtPassengerDoor(point))
+    const DrivableVehicle* drivable =
+        vehicle->GetKind() == Vehicle::KIND_DRIVABLE ? static_cast<const DrivableVehicle*>(vehicle) : nullptr;
+    if (drivable != nullptr && drivable->CanFireAt(point))
         mVehicleSender->SendFireAt(vehicle->GetID(), point);
 }
 

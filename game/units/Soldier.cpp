@@ -40,6 +40,8 @@ const int kSearchBuilding = 4;
 const int kSearchAny = 16;
 const int kSearchFollow = 23;
 const float kArrival = 1.0f;
+// Where a passenger is kept while he rides: off every map cell.
+const float kAwayFromTheMap = -10.0f;
 const int kSpeechAttack = 33;
 const int kSpeechWeapon = 34;
 const int kStatusWorking = 1;
@@ -357,9 +359,48 @@ void Soldier::UpdateBoarding()
         mEnterVehicleState = -1;
         return;
     }
-    // The vehicles name no door positions yet: without one there is no door
-    // to walk to, and the boarding ends as at a vehicle with no free door.
+    VX::Vec2f door;
+    if (!vehicle->GetExitPosition(mPos, door))
+    {
+        mEnterVehicleState = -1;
+        return;
+    }
+    if (mEnterVehicleState == 0)
+    {
+        mVehicleEntryPos = door;
+        // A door nobody can walk to ends the boarding.
+        mEnterVehicleState =
+            MoveTo(door.x, door.y, mbRunWhileExecutingCommand, false, kSearchAny, kArrival, false) ? 1 : -1;
+        return;
+    }
+    if (mEnterVehicleState == 1)
+    {
+        const bool doorMoved = door.DistSquared(mVehicleEntryPos) > 1.0f;
+        const bool stopped = mLocomotion->IsStopped();
+        if (doorMoved || (stopped && mPos.DistSquared(door) > 1.0f))
+        {
+            // Shut in behind a closed door, he waits for it to open.
+            Building* building = mCurrentElement != nullptr ? mCurrentElement->mBuilding : nullptr;
+            Business* business = building != nullptr ? building->GetBusiness() : nullptr;
+            if (business != nullptr && business->IsDoorClosed() && !CharacterSeams::IsOutsideDoor(building, mPos))
+                return;
+            mVehicleEntryPos = door;
+            if (!MoveTo(door.x, door.y, mPos.DistSquared(door) > 9.0f, false, kSearchAny, kArrival, false))
+                mEnterVehicleState = -1;
+            return;
+        }
+        if (stopped)
+            mEnterVehicleState = 2;
+        return;
+    }
     mEnterVehicleState = -1;
+    if (!vehicle->AddPassenger(mID))
+        return;
+    UpdateFamilySight(VX::Vec2i(-1, -1), GetDirectionIndex(), false, false);
+    SetPos(kAwayFromTheMap, kAwayFromTheMap);
+    mLocomotion->Stop();
+    GetVisual().Show(false);
+    mStatus = kStatusDriving;
 }
 
 void Soldier::UpdateWorkPlace()

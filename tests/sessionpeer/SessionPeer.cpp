@@ -108,6 +108,18 @@
 // 90 prints "BLAST <step>" and, of the four in id order, "<id> <x> <z> <hit
 // points> <push start>"; the step after the blast prints "SEEN <the blast's
 // cell seen by this machine's slot>".
+// "combat" (with "map"): the city's own traffic, placed by the world's start,
+// is printed at step 1 as "TRAFFIC <count> <id>/<x>/<z>/<heading>...". At
+// step 3 every machine brings a bazooka unit of family 0 onto the road 12
+// units from the first parked car and a gunman beside another, which it gives
+// family 0, the one with the most free road ahead; at step 6 the host
+// orders, as its player's clicks do, the bazooka unit to its second weapon
+// and to attack the first car (Control held) and the gunman into his. Once
+// the gunman sits at the wheel the host drives the car 25 units along the
+// road, brakes it and orders everyone out. Every step prints
+// "COMBAT <step> <target's destruction state> <its damage> <rockets in
+// flight> | <boarding state> <driving> <gunman x> <z> <car x> <z>", and once
+// each "FIRED", "BOARDED", "LEFT <x> <z>" and "BURNED" with their step.
 // Output:
 //   "STEP <step> <six synchronisation values> <world digest>" for each step the
 //     host (or the replay) contributes, the digest taken once the step is done;
@@ -171,6 +183,7 @@
 //   once, with the first such step that finds a unit of those families hurt
 //   or one of them with a kill.
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -191,6 +204,7 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/Network.h"
 #include "engine/core/Timer.h"
+#include "engine/core/VXMath.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererFactory.h"
 #include "game/characters/Character.h"
@@ -226,6 +240,7 @@
 #include "game/families/Family.h"
 #include "game/units/police/ChiefOfPolice.h"
 #include "game/units/Mafioso.h"
+#include "game/units/Soldier.h"
 #include "game/units/family/FamilySoldier.h"
 #include "game/units/workers/NPCStoreManager.h"
 #include "game/map/buildings/BuildingTile.h"
@@ -243,6 +258,7 @@
 #include "game/missions/ScriptManager.h"
 #include "game/objects/Dynamic.h"
 #include "game/objects/Grenade.h"
+#include "game/objects/Rocket.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/VehicleModel.h"
 #include "game/core/VehicleMessageSender.h"
@@ -706,6 +722,217 @@ void StepCars(int step)
         Vehicle* next = g_pWorld->ActivateVehicle(MINI, 0.0f, VX::Vec2f(25.0f, 47.0f));
         std::printf("%s %d %d\n", step == gCars.mFreed + 290 ? "EARLY" : "REUSED", step, next != nullptr ? next->GetID() : -1);
     }
+}
+
+struct Combat
+{
+    bool mOn = false;
+    int mTarget = -1;
+    int mCar = -1;
+    int mShooter = -1;
+    int mDriver = -1;
+    int mFired = -1;
+    int mBoarded = -1;
+    int mLeaveSent = -1;
+    int mLeft = -1;
+    int mBurned = -1;
+    VX::Vec2f mLastCarPos;
+    VX::Vec2f mBoardedAt;
+};
+Combat gCombat;
+bool gCombatOn = false;
+const int kCombatCastStep = 3;
+const int kCombatOrderStep = 6;
+const int kCombatDriveSteps = 250;
+const float kCombatDriveDistance = 25.0f;
+
+Vehicle* CombatVehicle(int id)
+{
+    return id >= 0 && id < static_cast<int>(gVehicles.size()) ? gVehicles[static_cast<size_t>(id)] : nullptr;
+}
+
+// How far the car may drive straight on before it leaves the map or meets
+// another car in its lane.
+float RoomAhead(const Vehicle& car)
+{
+    const float w = static_cast<float>(gMap->GetWidth()) * gMap->GetTileSize();
+    const float h = static_cast<float>(gMap->GetHeight()) * gMap->GetTileSize();
+    const VX::Vec2f p = car.GetPosition();
+    const float dx = VX::Cos(car.GetHeading());
+    const float dy = VX::Sin(car.GetHeading());
+    float room = 1e9f;
+    if (dx > 0.5f)
+        room = w - p.x;
+    else if (dx < -0.5f)
+        room = p.x;
+    else if (dy > 0.5f)
+        room = h - p.y;
+    else if (dy < -0.5f)
+        room = p.y;
+    for (const Vehicle* other : gVehicles)
+    {
+        if (other == nullptr || other == &car)
+            continue;
+        const float ox = other->GetPosition().x - p.x;
+        const float oy = other->GetPosition().y - p.y;
+        const float ahead = ox * dx + oy * dy;
+        const float across = ox * dy - oy * dx;
+        if (ahead > 0.0f && across < 3.0f && across > -3.0f)
+            room = std::min(room, ahead);
+    }
+    return room;
+}
+
+// A unit of family 0 at the nearest point of road or pavement to the wished one.
+Character* CombatUnit(ECharacterType type, const VX::Vec2f& wished)
+{
+    Character* unit = g_pWorld->ActivateCharacter(type, nullptr, false, static_cast<ECharacterType>(-1), -1);
+    if (unit == nullptr || unit->GetCharacterClass() != Character::CLASS_MAFIOSO)
+        return nullptr;
+    static_cast<Mafioso*>(unit)->SetFamilyIndex(0);
+    const VX::Vec2i tile = gMap->GetNearestAccesible(gMap->GetTilePos(wished), AMS_PAVEMENT | AMS_ROAD);
+    const VX::Vec2f centre = gMap->TilePos2DonCoords(tile, true);
+    const bool same = tile == gMap->GetTilePos(wished);
+    unit->SetPos(same ? wished.x : centre.x, same ? wished.y : centre.y);
+    return unit;
+}
+
+// Runs on every machine after every step, from lockstep state only.
+void StepCombat(int step)
+{
+    const bool host = !gReplaying && gGame != nullptr && gGame->mLocalSlot == 0;
+    if (step == 1)
+    {
+        int count = 0;
+        std::string cars;
+        for (const Vehicle* car : gVehicles)
+        {
+            if (car == nullptr)
+                continue;
+            ++count;
+            char text[80];
+            std::snprintf(text, sizeof text, " %d/%.2f/%.2f/%.4f", car->GetID(), car->GetPosition().x,
+                          car->GetPosition().y, car->GetHeading());
+            cars += text;
+        }
+        std::printf("TRAFFIC %d%s\n", count, cars.c_str());
+    }
+    if (step == kCombatCastStep)
+    {
+        std::vector<Vehicle*> parked;
+        for (Vehicle* car : gVehicles)
+            if (car != nullptr && car->GetFamily() == nullptr)
+                parked.push_back(car);
+        if (parked.size() < 2)
+            return;
+        // The first car with a clear stretch of road beside it, 12 units
+        // along, where no other car stands near the shooter or his line.
+        const float w = static_cast<float>(gMap->GetWidth()) * gMap->GetTileSize();
+        const float h = static_cast<float>(gMap->GetHeight()) * gMap->GetTileSize();
+        Vehicle* target = nullptr;
+        VX::Vec2f stand;
+        for (Vehicle* car : parked)
+        {
+            const VX::Vec2f t = car->GetPosition();
+            for (float d : {12.0f, -12.0f})
+            {
+                const VX::Vec2f p(t.x + d * VX::Cos(car->GetHeading()), t.y + d * VX::Sin(car->GetHeading()));
+                const VX::Vec2f middle((p.x + t.x) * 0.5f, (p.y + t.y) * 0.5f);
+                bool clear = p.x > 1.0f && p.y > 1.0f && p.x < w - 1.0f && p.y < h - 1.0f;
+                for (const Vehicle* other : gVehicles)
+                    if (other != nullptr && other != car &&
+                        (other->GetPosition().Dist(p) < 9.0f || other->GetPosition().Dist(middle) < 9.0f))
+                        clear = false;
+                if (clear && target == nullptr)
+                {
+                    target = car;
+                    stand = p;
+                }
+            }
+        }
+        if (target == nullptr)
+            return;
+        Vehicle* mine = nullptr;
+        for (Vehicle* car : parked)
+            if (car != target && (mine == nullptr || RoomAhead(*car) > RoomAhead(*mine)))
+                mine = car;
+        gCombat.mTarget = target->GetID();
+        gCombat.mCar = mine->GetID();
+        Character* shooter = CombatUnit(BAZOOKAUNIT, stand);
+        // Beside the car, across its length.
+        const VX::Vec2f m = mine->GetPosition();
+        const VX::Vec2f side(-3.5f * VX::Sin(mine->GetHeading()), 3.5f * VX::Cos(mine->GetHeading()));
+        Character* driver = CombatUnit(GUNMAN, VX::Vec2f(m.x + side.x, m.y + side.y));
+        if (shooter == nullptr || driver == nullptr)
+            return;
+        mine->SetFamily(&gFamilies[0]);
+        gFamilies[0].mAmmoPools.Add(3, 20);
+        gCombat.mShooter = shooter->GetID();
+        gCombat.mDriver = driver->GetID();
+    }
+    Vehicle* target = CombatVehicle(gCombat.mTarget);
+    Vehicle* car = CombatVehicle(gCombat.mCar);
+    Character* driver = Character::FromID(gCombat.mDriver);
+    if (gCombat.mShooter < 0 || car == nullptr || driver == nullptr)
+        return;
+    Soldier* soldier = static_cast<Soldier*>(driver);
+    if (host && step == kCombatOrderStep)
+    {
+        CharacterMessageSender& sender = g_pWorld->GetPlayer(0)->GetCharacterSender();
+        // The function bar's second weapon, the bazooka, then the Control click on the car.
+        sender.SendOrder(gCombat.mShooter, Soldier::ORDER_SECONDARY_ATTACK, -1, 0);
+        sender.SendOrder(gCombat.mShooter, Soldier::ORDER_VEHICLE, gCombat.mTarget, 2);
+        sender.SendOrder(gCombat.mDriver, Soldier::ORDER_VEHICLE, gCombat.mCar, 0);
+    }
+    if (gCombat.mBoarded < 0 && soldier->IsDriving())
+    {
+        gCombat.mBoarded = step;
+        gCombat.mBoardedAt = car->GetPosition();
+        std::printf("BOARDED %d\n", step);
+    }
+    if (host && gCombat.mBoarded >= 0 && gCombat.mLeaveSent < 0)
+    {
+        VehicleMessageSender& sender = g_pWorld->GetPlayer(0)->GetVehicleSender();
+        const float speed = car->GetPosition().Dist(gCombat.mLastCarPos);
+        // How many of the host's keys share a step follows the carrier's
+        // round trips: driven until it has come far enough, not for a time.
+        if (car->GetPosition().Dist(gCombat.mBoardedAt) < kCombatDriveDistance &&
+            step <= gCombat.mBoarded + kCombatDriveSteps)
+            sender.SendDriveKey(gCombat.mCar, 2);
+        else if (speed > 0.01f)
+            sender.SendDriveKey(gCombat.mCar, 3);
+        else
+        {
+            gCombat.mLeaveSent = step;
+            sender.SendAllLeave(gCombat.mCar, 0);
+        }
+    }
+    if (gCombat.mBoarded >= 0 && gCombat.mLeft < 0 && !soldier->IsDriving())
+    {
+        gCombat.mLeft = step;
+        std::printf("LEFT %d %.4f %.4f\n", step, driver->GetPosX(), driver->GetPosY());
+    }
+    gCombat.mLastCarPos = car->GetPosition();
+    int rockets = 0;
+    for (Dynamic* dynamic : g_pWorld->GetDeterministicDynamics())
+    {
+        const Rocket* rocket = dynamic_cast<const Rocket*>(dynamic);
+        rockets += rocket != nullptr && !rocket->mDetonated ? 1 : 0;
+    }
+    if (rockets > 0 && gCombat.mFired < 0)
+    {
+        gCombat.mFired = step;
+        std::printf("FIRED %d\n", step);
+    }
+    if (target != nullptr && target->GetDestructionState() >= 4 && gCombat.mBurned < 0)
+    {
+        gCombat.mBurned = step;
+        std::printf("BURNED %d\n", step);
+    }
+    std::printf("COMBAT %d %d %d %d | %d %d %.4f %.4f %.4f %.4f\n", step,
+                target != nullptr ? target->GetDestructionState() : -1, target != nullptr ? target->GetDamage() : -1,
+                rockets, soldier->GetEnterVehicleState(), soldier->IsDriving() ? 1 : 0, driver->GetPosX(),
+                driver->GetPosY(), car->GetPosition().x, car->GetPosition().y);
 }
 
 struct Blasts
@@ -1430,6 +1657,8 @@ void NoteStepSent()
         StepCars(step);
     if (gBlasts.mOn)
         StepBlasts(step);
+    if (gCombat.mOn)
+        StepCombat(step);
     if (gFamilyScenario)
         PlayFamilyScenario(step);
     if (gShowComputers)
@@ -1664,6 +1893,8 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
     gLinesSeen.clear();
     gCars = Cars{gCars.mOn, -1, -1, -1};
     gBlasts = Blasts{gBlasts.mOn, {}, false};
+    gCombat = Combat{};
+    gCombat.mOn = gCombatOn;
     gHouseholdStory.Reset();
     gCapoOrdersUntil = capoOrders ? steps - 30 : -1;
     gClicksUntil = gClicks ? steps - 30 : -1;
@@ -2019,6 +2250,7 @@ int main(int argc, char** argv)
         gBargain = Option(argc, argv, "bargain") != nullptr;
         gCars.mOn = Option(argc, argv, "cars") != nullptr;
         gBlasts.mOn = Option(argc, argv, "blasts") != nullptr;
+        gCombatOn = Option(argc, argv, "combat") != nullptr;
         gHousehold = Option(argc, argv, "household") != nullptr;
         if (Option(argc, argv, "brawl") != nullptr || gWar.mOn)
         {
@@ -2028,7 +2260,7 @@ int main(int argc, char** argv)
             LoadWeaponProperties();
             gWeaponProperties[WEAPON_FIST].mDamage *= 10.0f;
         }
-        else if (gArmed)
+        else if (gArmed || gCombatOn)
         {
             // The units fight with the shipped weapons, as in a game.
             LoadWeaponProperties();

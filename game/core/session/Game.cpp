@@ -854,7 +854,18 @@ void Game::UpdateMusic()
         }
         return;
     }
-    // No battle music plays: the families keep no account of fights.
+    // A fight of the family's, its own or against it, within the last
+    // seconds: the day or night stream waits where it was.
+    if (gFamilies[familyIndex].IsUnderAttack() && !mBattleMusic.empty())
+    {
+        if (mMusicState != 3)
+        {
+            mSavedMusicPosition = Sound::GetStreamPosition();
+            Sound::PlayMusic(mBattleMusic.c_str(), true, true, 0);
+            mMusicState = 3;
+        }
+        return;
+    }
     const float hour = gGameTime.GetHourOfDay();
     if ((hour > 17.0f || hour < 4.0f) && !mNightMusic.empty() && mMusicState != 0)
     {

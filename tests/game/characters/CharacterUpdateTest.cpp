@@ -7,6 +7,7 @@
 #include "game/characters/AnimationStates.h"
 #include "game/characters/CharacterAnimState.h"
 #include "game/characters/CharacterProperties.h"
+#include "game/objects/Grenade.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/characters/CharacterGridSupport.h"
@@ -110,6 +111,18 @@ TEST_F(CharacterUpdateTest, SetStateAppliesItsRulesAndOnlyTheDelayKeepsTheReques
 
 TEST_F(CharacterUpdateTest, AnAttackWithAnEmptyMagazineTurnsIntoAReloadAndComesBack)
 {
+    struct InPlay
+    {
+        World world;
+        InPlay() { g_pWorld = &world; }
+        ~InPlay()
+        {
+            for (Dynamic* thrown : world.GetDeterministicDynamics())
+                delete thrown;
+            g_pWorld = nullptr;
+        }
+    } inPlay;
+    const World& world = inPlay.world;
     std::unique_ptr<Character> unit(Make(GUNMAN, 7.5f, 7.5f));
     unit->SetCurrentWeapon(0);
     unit->SetAttackTarget(VX::Vec3f(9.0f, 0.0f, 7.5f));
@@ -133,7 +146,13 @@ TEST_F(CharacterUpdateTest, AnAttackWithAnEmptyMagazineTurnsIntoAReloadAndComesB
         unit->GetMagazine(&size, &left, &spare);
     }
     EXPECT_EQ(left, 0) << "the throw emptied the magazine";
-    EXPECT_EQ(CharacterSeams::GetProjectileCount(), 1);
+    // The one throw is a grenade in the air, the thrower's own.
+    ASSERT_EQ(world.GetDeterministicDynamics().size(), 1u);
+    const Grenade* thrown = dynamic_cast<const Grenade*>(world.GetDeterministicDynamics()[0]);
+    ASSERT_NE(thrown, nullptr);
+    EXPECT_EQ(thrown->mOwnerID, unit->GetID());
+    EXPECT_FALSE(thrown->mDetonated);
+    EXPECT_EQ(thrown->mSplitCount, 0);
     for (int i = 0; i < 200 && unit->GetState() != ECharacterState::RELOADING; ++i)
     {
         Tick();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Timer.h"
 #include "engine/render/Matrix.h"
@@ -19,6 +20,9 @@
 #include "game/map/logic/Map.h"
 #include "game/objects/WeaponAttackModelObject.h"
 #include "game/units/Mafioso.h"
+#include "game/units/Soldier.h"
+#include "game/characters/CharacterProperties.h"
+#include "game/objects/WeaponProperties.h"
 #include "tests/game/characters/FigureFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -49,6 +53,18 @@ public:
         miStateStartTime = stateStart;
     }
     void Paralyse(int until) { miParalyzeUntilTime = until; }
+};
+
+// A gunman of family 0 as a soldier, whose state the test sets.
+class SoldierFigure : public Soldier
+{
+public:
+    SoldierFigure() : Soldier(GUNMAN) { InitType(); }
+    void Set(ECharacterState state, int stateStart)
+    {
+        State = state;
+        miStateStartTime = stateStart;
+    }
 };
 
 // The figure's set as the gunman's, a 4 x 4 tile city and a game clock of
@@ -425,4 +441,57 @@ TEST_F(CharacterVisualTest, SelectionListAndLocalPlayersUnits)
     EXPECT_FALSE(soldier.GetVisual().IsSelectableByLocalPlayer(true));
     soldier.SetDamage(soldier.GetMaxHitPoints());
     EXPECT_FALSE(soldier.GetVisual().IsSelectableByLocalPlayer(true)) << "dead";
+}
+
+// In the throw's socket window a soldier shows the weapon he holds, but not a
+// thrown one of which his family has nothing left; a gun shows empty or not.
+TEST_F(CharacterVisualTest, ASoldierWithNothingLeftToThrowHoldsNothing)
+{
+    struct Case
+    {
+        int weapon;
+        int stock;
+        int shown;
+        const char* what;
+    };
+    const Case cases[] = {
+        {WEAPON_HANDGRENADE, 0, 0, "no grenades left"},
+        {WEAPON_HANDGRENADE, 3, WEAPON_HANDGRENADE, "grenades in stock"},
+        {WEAPON_DYNAMITE, 0, 0, "no dynamite left"},
+        {WEAPON_HANDGUN, 0, WEAPON_HANDGUN, "a gun without bullets"},
+    };
+    const std::vector<int> savedList = gCharacterProperties[GUNMAN].mAvailableWeapons;
+    SceneRenderer scene;
+    scene.BeginFrame();
+    VX::Matrix view;
+    view.Translate(0.0f, 0.0f, -20.0f);
+    scene.SetCamera(view, 0.6f, 1.0f, 100.0f);
+    const VX::Matrix world;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const WeaponProperties savedWeapon = gWeaponProperties[c.weapon];
+        gWeaponProperties[c.weapon].mAmmoPool = 3;
+        gWeaponProperties[c.weapon].mAmmoUsage = 1;
+        gCharacterProperties[GUNMAN].mAvailableWeapons = {c.weapon};
+        gFamilies[0].Init();
+        gFamilies[0].mAmmoPools.Add(3, c.stock);
+        {
+            SoldierFigure figure;
+            figure.SetFamily(&gFamilies[0]);
+            figure.SetCurrentWeapon(0);
+            figure.SetPos(7.5f, 7.5f);
+            CharacterVisual& visual = figure.GetVisual();
+            visual.CreateEngineObject();
+            visual.mAnimState = State("SHOOTHANDGUN");
+            figure.Set(ECharacterState::ATTACKING, gGameTime.GetRenderTime() - 200);
+            visual.ResetAnimation();
+            visual.Draw(world, &scene, true, false, VX::Vec3f(), 0.0f);
+            EXPECT_EQ(visual.GetEngineObject()->GetWeapon(), c.shown);
+            figure.SetFamily(nullptr);
+        }
+        gFamilies[0].Init();
+        gWeaponProperties[c.weapon] = savedWeapon;
+    }
+    gCharacterProperties[GUNMAN].mAvailableWeapons = savedList;
 }

@@ -28,6 +28,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/objects/TileObjectCatalog.h"
+#include "game/objects/VehicleModel.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/core/Player.h"
 #include "game/families/Family.h"
@@ -277,6 +278,8 @@ protected:
             mWorld->Clear();
         delete mWorld;
         g_pWorld = nullptr;
+        // The city's parked cars loaded their models, as the launcher frees them at the end.
+        FreeVehicleModels();
         VX::Network::Deinitialize();
         VX::IniFile::Close(gMapIniFile);
         gMapIniFile = nullptr;

@@ -63,6 +63,14 @@ TEST(VehicleSessionTest, ACarDrivenIntoATruckAndWreckedRunsTheSameOnEveryMachine
 {
     TestSupport::TempFolder folder("city_cars");
     SessionTest::PrepareCityFolder();
+    // The two cars have the road, and the slots, to themselves: the city
+    // parks none of its own.
+    std::string city = TestSupport::ReadFile("city.ini");
+    const std::string parked = "\nNumVehicles=6\n";
+    const size_t at = city.find(parked);
+    ASSERT_NE(at, std::string::npos) << "the city parks its cars";
+    city.replace(at, parked.size(), "\nNumVehicles=0\n");
+    TestSupport::WriteFile("city.ini", city);
     SessionTest::PeerRun run = SessionTest::RunPeers({"host " + std::to_string(kSteps) +
                                                           " 1 map=city.ini cars record=cars.rec",
                                                       "join " + std::to_string(kSteps) + " Alice map=city.ini cars"});

@@ -18,6 +18,7 @@
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
 #include "game/map/MapLoader.h"
+#include "game/objects/VehicleModel.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/UnitNotices.h"
 
@@ -56,6 +57,8 @@ inline void StopCityGame(std::unique_ptr<World>& world, const std::string& saved
         world->Clear();
     g_pWorld = nullptr;
     world.reset();
+    // The city's parked cars loaded their models, as the launcher frees them at the end.
+    FreeVehicleModels();
     LocaleTable::Get().SetLanguage(savedLanguage);
     VX::IniFile::Close(gMapIniFile);
     gMapIniFile = nullptr;

@@ -35,6 +35,7 @@
 #include "game/objects/TimeBombItem.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/objects/Vehicle.h"
+#include "game/objects/WeaponProperties.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/OpenVisibility.h"
@@ -908,7 +909,7 @@ TEST_F(BallisticTest, ABuildingExplosionKillsInsideHurtsTheRingOnceAndLeavesASin
             At(x, y)->mBuilding = building;
     AddBuilding(3, 1);
 
-    Unit* inside = new Unit(&gFamilies[1], 7.5f, 7.5f);
+    Unit* inside = new Unit(&gFamilies[1], 17.5f, 8.0f);
     Unit* ring = new Unit(&gFamilies[1], 2.5f, 2.5f);
     Unit* next = new Unit(&gFamilies[1], 17.5f, 7.5f);
     for (Unit* unit : {inside, ring, next})
@@ -1312,4 +1313,96 @@ TEST_F(BallisticTest, RocketGoesOffOnceNextToAnEnemyButPassesItsOwnSide)
         }
     }
 }
+// What the fighters fire and throw lands in the world as the real thing: a
+// rocket in flight that crosses the street to its target, goes off beside it
+// and hurts it in the step after, while the man behind the wall of the
+// building beside it takes nothing; each thrown kind with its owner, and a cluster bomb split
+// once more than a grenade.
+TEST_F(BallisticTest, AFighterLaunchesRealProjectilesAndHisRocketHurtsItsTarget)
+{
+    const WeaponProperties saved = gWeaponProperties[1];
+    WeaponProperties bazooka;
+    bazooka.mWeaponType = WEAPONTYPE_BAZOOKA;
+    bazooka.mDamage = 0.0f;
+    gWeaponProperties[1] = bazooka;
+    AddBuilding(3, 1);
+    Unit* shooter = new Unit(&gFamilies[0], 2.5f, 12.5f);
+    const int shooterId = WorldTestSupport::Insert(shooter);
+    Unit* target = new Unit(&gFamilies[1], 17.5f, 12.5f);
+    const int targetId = WorldTestSupport::Insert(target);
+    Unit* inside = new Unit(&gFamilies[1], 7.5f, 7.5f);
+    WorldTestSupport::Insert(inside);
+    shooter->AttackCharacter(targetId);
+    shooter->Shoot(1, 0.0f, 0.0f);
+
+    ASSERT_EQ(mWorld->GetDeterministicDynamics().size(), 1u);
+    Rocket* rocket = dynamic_cast<Rocket*>(mWorld->GetDeterministicDynamics()[0]);
+    ASSERT_NE(rocket, nullptr) << "a bazooka fires a rocket";
+    EXPECT_EQ(rocket->mOwnerID, shooterId);
+    EXPECT_EQ(rocket->mOwnerFamily, 0);
+    EXPECT_FALSE(rocket->mDetonated);
+    EXPECT_GT(rocket->mVelocity.x, 10.0f) << "towards the target";
+    bool smoke = false;
+    for (Dynamic* visual : mWorld->GetVisualDynamics())
+        smoke = smoke || visual == rocket->mTrail;
+    EXPECT_TRUE(smoke) << "its trail is drawn";
+
+    int step = 0;
+    for (; step < 40 && target->GetDamage() == 0; ++step)
+    {
+        gGameTime.SetStep(gGameTime.GetStep() + 1);
+        const std::vector<Dynamic*> now = mWorld->GetDeterministicDynamics();
+        for (Dynamic* dynamic : now)
+            dynamic->Update();
+        if (!rocket->mDetonated)
+        {
+            EXPECT_LT(rocket->mPosition.x, 17.5f) << "still in flight at step " << step;
+        }
+    }
+    EXPECT_TRUE(rocket->mDetonated);
+    EXPECT_NEAR(rocket->mPosition.x, 17.5f, 1.5f) << "it went off beside the target";
+    EXPECT_GT(target->GetDamage(), 0) << "the blast hurt the target";
+    EXPECT_EQ(target->GetAttackerID(), shooterId);
+    EXPECT_EQ(inside->GetDamage(), 0) << "walls keep the blast out";
+    EXPECT_EQ(shooter->GetDamage(), 0);
+    int soot = 0;
+    for (Dynamic* visual : mWorld->GetVisualDynamics())
+        soot += dynamic_cast<Soot*>(visual) != nullptr;
+    EXPECT_EQ(soot, 1);
+
+    struct Thrown
+    {
+        EWeaponType type;
+        const char* kind;
+        int splits;
+    };
+    const Thrown thrown[] = {
+        {WEAPONTYPE_DYNAMITE, "dynamite", -1},
+        {WEAPONTYPE_GRENADE, "grenade", 0},
+        {WEAPONTYPE_CLUSTERBOMB, "cluster bomb", 1},
+        {WEAPONTYPE_GASGRENADE, "gas grenade", -1},
+    };
+    for (const Thrown& t : thrown)
+    {
+        SCOPED_TRACE(t.kind);
+        WeaponProperties weapon;
+        weapon.mWeaponType = t.type;
+        gWeaponProperties[1] = weapon;
+        const size_t before = mWorld->GetDeterministicDynamics().size();
+        shooter->SetAttackTarget(VX::Vec3f(12.5f, 0.0f, 17.5f));
+        shooter->Shoot(1, 1.0f, 0.0f);
+        ASSERT_EQ(mWorld->GetDeterministicDynamics().size(), before + 1);
+        Ballistic* flying = dynamic_cast<Ballistic*>(mWorld->GetDeterministicDynamics().back());
+        ASSERT_NE(flying, nullptr);
+        EXPECT_EQ(flying->mOwnerID, shooterId);
+        EXPECT_FALSE(flying->mDetonated);
+        EXPECT_GT(flying->mVelocity.x + flying->mVelocity.z, 0.0f) << "thrown towards the point";
+        EXPECT_EQ(t.type == WEAPONTYPE_DYNAMITE, dynamic_cast<Dynamite*>(flying) != nullptr);
+        EXPECT_EQ(t.type == WEAPONTYPE_GASGRENADE, dynamic_cast<GasGrenade*>(flying) != nullptr);
+        const Grenade* grenade = dynamic_cast<Grenade*>(flying);
+        EXPECT_EQ(grenade != nullptr ? grenade->mSplitCount : -1, t.splits);
+    }
+    gWeaponProperties[1] = saved;
+}
+
 } // namespace

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/IniFile.h"
+#include "engine/core/Input.h"
+#include "game/core/Archive.h"
 #include "game/core/Player.h"
 #include "game/objects/DrivableVehicle.h"
-#include "game/objects/VehicleSeams.h"
 #include "game/players/ContextActionTable.h"
 #include "tests/game/players/LocalPlayerFixture.h"
 
@@ -453,14 +455,62 @@ TEST_F(LocalPlayerTest, ACarsControlGroupsAreSavedAsBitsAndLeftWhenItIsDeleted)
     std::vector<int> groups;
     {
         DrivableVehicle car(TOWNCAR, 4);
-        VehicleSeams::AddToControlGroup(4, 3);
-        VehicleSeams::AddToControlGroup(4, 5);
+        gHumanPlayer->AddToControlGroup(4, ControlGroup::VEHICLE, 3);
+        gHumanPlayer->AddToControlGroup(4, ControlGroup::VEHICLE, 5);
         // A character's group takes no car.
         gHumanPlayer->AddToControlGroup(8, ControlGroup::CHARACTERS, 6);
-        VehicleSeams::AddToControlGroup(4, 6);
-        EXPECT_EQ(VehicleSeams::GetControlGroupBits(4), (1 << 3) | (1 << 5));
+        gHumanPlayer->AddToControlGroup(4, ControlGroup::VEHICLE, 6);
+        Archive out;
+        car.Save(out);
+        const std::vector<uint8_t>& bytes = out.GetStoredBytes();
+        ASSERT_GE(bytes.size(), 16u);
+        const int bits = bytes[12] | bytes[13] << 8 | bytes[14] << 16 | bytes[15] << 24;
+        EXPECT_EQ(bits, (1 << 3) | (1 << 5));
     }
     gHumanPlayer->GetControlGroups(4, ControlGroup::VEHICLE, groups);
     EXPECT_TRUE(groups.empty());
-    EXPECT_EQ(VehicleSeams::GetControlGroupBits(4), 0);
+}
+
+// Held over a point, the right button fires the selected car's manned gun
+// only where that gun bears: behind the car, not ahead of it nor beside its
+// door.
+TEST_F(LocalPlayerTest, TheRightButtonFiresFromTheSelectedCarOnlyWhereItsGunBears)
+{
+    TestSupport::WriteFile("car.ini", "[GameLogic]\nFiringPosition1=(PosX=1.2, PosY=1.1, PosZ=0.0, Dir=180, "
+                                      "Arc=140, Damage=10, ShotDelayMs=500)\n");
+    VX::IniFile* ini = VX::IniFile::Open("car.ini");
+    ASSERT_NE(ini, nullptr);
+    TestSoldier* soldier = AddSoldier(0, 5.0f, 5.0f);
+    DrivableVehicle car(TOWNCAR, 0);
+    car.LoadTypeProperties(ini);
+    VX::IniFile::Close(ini);
+    car.SetHeading(0.0f);
+    car.SetPosition(VX::Vec2f(20.0f, 20.0f));
+    car.SetFamily(&gFamilies[0]);
+    car.SetSeats({soldier->GetID(), -1});
+    SelectVehicle(&car);
+    ASSERT_EQ(gSelectedVehicle, &car);
+    gInput->mMouseButtons |= 1 << 1;
+    struct Case
+    {
+        const char* what;
+        float x, z;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"behind the car", 10.0f, 20.0f, true},
+        {"ahead of it", 30.0f, 20.0f, false},
+        {"beside its door", 19.7f, 21.6f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PointAt(c.x, c.z);
+        Mark();
+        gHumanPlayer->UpdateDirectControl();
+        EXPECT_EQ(Queue().size(), c.fires ? 1u : 0u);
+    }
+    gInput->mMouseButtons &= ~(1 << 1);
+    ClearSelectedVehicle();
+    gFamilies[0].RemoveVehicle(&car);
 }

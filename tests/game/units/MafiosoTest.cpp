@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "game/characters/CharacterProperties.h"
 #include "game/core/DeterministicRandom.h"
@@ -10,7 +12,9 @@
 #include "game/core/World.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
+#include "game/objects/WeaponProperties.h"
 #include "game/units/Soldier.h"
+#include "game/units/UnitNotices.h"
 #include "game/units/family/FamilySoldier.h"
 #include "tests/game/units/UnitGridSupport.h"
 
@@ -117,6 +121,66 @@ TEST_F(MafiosoTest, ConversionDrawsOnlyAfterTheAllianceAndHouseholdTests)
             EXPECT_FLOAT_EQ(converter->GetCombatXP() - xpBefore, moved ? static_cast<float>(hitPoints) : 0.0f);
             gFamilies[0].mAllied[1] = false;
         }
+}
+
+// A seduction that takes a unit of the local player's family tells him so
+// on the screen, by the unit's name; one of another family's goes unsaid.
+TEST_F(MafiosoTest, ASeducedUnitOfTheLocalFamilyIsAnnouncedOnTheScreen)
+{
+    MakeWorld();
+    gCharacterProperties[GUNMAN].mLoyalty[0] = 0;
+    const std::string savedName = gCharacterProperties[GUNMAN].mUIName;
+    gCharacterProperties[GUNMAN].mUIName = "Gunman";
+    const WeaponProperties savedWeapon = gWeaponProperties[1];
+    WeaponProperties charm;
+    charm.mWeaponType = WEAPONTYPE_SEDUCE;
+    gWeaponProperties[1] = charm;
+    struct Case
+    {
+        int family;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {0, {"Your Gunman has been seduced!"}},
+        {2, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.family);
+        UnitNotices::Clear();
+        Soldier* seductress = Unit(GUNMAN, 4.0f, 4.0f, 1);
+        Soldier* unit = Unit(GUNMAN, 5.0f, 4.0f, c.family);
+        seductress->AttackCharacter(unit->GetID());
+        seductress->Shoot(1, 10000.0f, 0.0f);
+        EXPECT_EQ(unit->GetFamilyIndex(), 1) << "seduced";
+        EXPECT_EQ(UnitNotices::GetMessages(), c.messages);
+    }
+    gWeaponProperties[1] = savedWeapon;
+    gCharacterProperties[GUNMAN].mUIName = savedName;
+}
+
+// Ten seconds after the death a body starts to fade, but a family
+// soldier's lies on for his family to carry off.
+TEST_F(MafiosoTest, AFamilySoldiersBodyStaysWhereAGunmansFades)
+{
+    MakeWorld();
+    Soldier* gunman = Unit(GUNMAN, 4.0f, 4.0f, 0);
+    FamilySoldier* capo = Unit<FamilySoldier>(PELNO, 6.0f, 4.0f, 0);
+    for (Soldier* unit : {static_cast<Soldier*>(gunman), static_cast<Soldier*>(capo)})
+    {
+        unit->AddDamage(100000);
+        unit->Update();
+    }
+    const int died = gGameTime.GetTime();
+    while (gGameTime.GetTime() < died + 10500)
+    {
+        Tick();
+        gunman->Update();
+        capo->Update();
+    }
+    EXPECT_LT(gunman->GetVisual().mOpacity, 0.9f);
+    EXPECT_FLOAT_EQ(capo->GetVisual().mOpacity, 1.0f);
+    EXPECT_EQ(Character::FromID(capo->GetID()), capo);
 }
 
 TEST_F(MafiosoTest, AConvertedWorkerRunsAwayAndAFullFamilyKeepsTheUnitWhenNoProspectComes)

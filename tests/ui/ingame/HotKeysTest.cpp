@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/IniFile.h"
 #include "engine/core/Network.h"
 #include "engine/core/Sound.h"
 #include "game/core/KeyBindingTable.h"
@@ -15,6 +16,7 @@
 #include "game/units/family/FamilySoldier.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/game/core/WorldTestSupport.h"
+#include "tests/support/TempFolder.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
 
 using InGameUiTesting::Clock;
@@ -397,11 +399,20 @@ TEST_F(HotKeysTest, HeldSteeringKeysGoOutUrgentlyEveryStepWhileAVehicleIsSelecte
     delete vehicle;
 }
 
-TEST_F(HotKeysTest, TheRightButtonFiresAtAnOccupiedDoorUnderTheMouseEveryStep)
+// The gun at the back window, manned by the driver, covers the road behind
+// the car and nothing ahead of it or at its doors.
+TEST_F(HotKeysTest, TheRightButtonFiresWhereTheCarsGunBearsEveryStep)
 {
     Mafioso* driver = AddSoldier(0, 10.0f, 10.0f);
     Mafioso* passenger = AddSoldier(0, 10.0f, 11.0f);
-    Vehicle* vehicle = new DoorCar();
+    DoorCar* vehicle = new DoorCar();
+    TestSupport::TempFolder folder("hotkeys_doorcar");
+    TestSupport::WriteFile("doorcar.ini", "[GameLogic]\nFiringPosition1=(PosX=1.2, PosY=1.1, PosZ=0.0, Dir=180, "
+                                          "Arc=140, Damage=10, ShotDelayMs=500)\n");
+    VX::IniFile* ini = VX::IniFile::Open("doorcar.ini");
+    ASSERT_NE(ini, nullptr);
+    vehicle->LoadTypeProperties(ini);
+    VX::IniFile::Close(ini);
     gVehicles.push_back(vehicle);
     vehicle->SetPosition(VX::Vec2f(30.0f, 40.0f));
     // The driver sits on the left, the passenger on the right; heading 0
@@ -416,11 +427,11 @@ TEST_F(HotKeysTest, TheRightButtonFiresAtAnOccupiedDoorUnderTheMouseEveryStep)
         bool held;
         bool fires;
     } cases[] = {
-        {"the right door, held", VX::Vec2f(30.2f, 41.1f), true, true},
-        {"the left door, held", VX::Vec2f(29.9f, 38.8f), true, true},
-        {"the left door, released", VX::Vec2f(29.9f, 38.8f), false, false},
+        {"behind the car, held", VX::Vec2f(24.0f, 40.5f), true, true},
+        {"behind it to the side, held", VX::Vec2f(25.0f, 38.0f), true, true},
+        {"behind the car, released", VX::Vec2f(24.0f, 40.5f), false, false},
+        {"the right door, held", VX::Vec2f(30.2f, 41.1f), true, false},
         {"the bonnet, held", VX::Vec2f(32.0f, 40.0f), true, false},
-        {"just past the door's reach", VX::Vec2f(30.0f, 41.71f), true, false},
     };
     for (const auto& c : cases)
     {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,25 @@ protected:
 
     std::unique_ptr<World> mWorld;
 };
+
+// Each soldier class a family can hire must be offered by some business of our
+// content, or its abilities (time bombs, door bombs, car theft) never come into play.
+TEST_F(BuildingSampleCityTest, EverySoldierClassIsRecruitedBySomeBusiness)
+{
+    std::set<int> offered;
+    for (int type = 0; type < BUSINESS_TYPE_COUNT; ++type)
+    {
+        const std::vector<RecruitEntry>* list = BusinessProperties::GetRecruitList(static_cast<EBusinessType>(type));
+        if (list == nullptr)
+            continue;
+        for (const RecruitEntry& entry : *list)
+            offered.insert(entry.mType);
+    }
+    for (ECharacterType type : {GUNMAN, HENCHMAN, BOUNCER, STREETGIRL, ASSASSIN, BOMBER, SNIPER, THIEF, INFILTRATOR,
+                                STOREMANAGER, SUPERBOUNCER, BODYGUARD, BLACKWIDOW, BAZOOKAUNIT, NINJA, SUPERNINJA,
+                                BUSINESSMAN, FAKECOP})
+        EXPECT_EQ(offered.count(type), 1u) << GetCharacterTypeName(type);
+}
 
 TEST_F(BuildingSampleCityTest, CornerShopsLoadTheirCornerFloorsAndAStandardShopItsOwn)
 {

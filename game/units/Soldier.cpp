@@ -28,7 +28,6 @@
 #include "game/objects/Item.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/WeaponProperties.h"
-#include "game/units/UnitBusinessSeams.h"
 #include "game/units/UnitItemSeams.h"
 #include "game/units/UnitNotices.h"
 
@@ -120,7 +119,7 @@ Soldier::~Soldier()
     {
         mStatus = kStatusIdling;
         mFortified = false;
-        UnitBusinessSeams::RemoveFortifier(FortifyBusiness, this);
+        FortifyBusiness->RemoveFortifier(this);
         FortifyBusiness = nullptr;
     }
     if (WorkBusiness != nullptr)
@@ -205,7 +204,7 @@ bool Soldier::StopFortifying()
         return false;
     mStatus = kStatusIdling;
     mFortified = false;
-    UnitBusinessSeams::RemoveFortifier(FortifyBusiness, this);
+    FortifyBusiness->RemoveFortifier(this);
     FortifyBusiness = nullptr;
     return true;
 }
@@ -267,7 +266,7 @@ bool Soldier::AssignWorkPlace(Business* business, int kind, VX::Vec2f* outPositi
     {
         VX::Vec2f door;
         int heading = 0;
-        if (!UnitBusinessSeams::AssignStoreManager(business, this, &door, &heading))
+        if (!business->AssignStoreManager(this, door, heading))
             return false;
         if (outPosition != nullptr)
             *outPosition = door;
@@ -279,7 +278,7 @@ bool Soldier::AssignWorkPlace(Business* business, int kind, VX::Vec2f* outPositi
     }
     if (kind == WORKPLACE_WORK)
     {
-        if (!UnitBusinessSeams::AddWorkingUnit(business, this))
+        if (!business->AddWorkingUnit(this))
             return false;
         WorkBusiness = business;
         SpawnBuilding = business->GetBuilding();
@@ -296,7 +295,7 @@ bool Soldier::LeaveWorkPlace()
     mbWorking = false;
     if (WorkPlaceType == WORKPLACE_GOON)
     {
-        if (!UnitBusinessSeams::RemoveStoreManager(WorkBusiness, this))
+        if (!WorkBusiness->RemoveStoreManager(this))
             return false;
         SpawnBuilding = nullptr;
         WorkBusiness = nullptr;
@@ -304,12 +303,17 @@ bool Soldier::LeaveWorkPlace()
     }
     if (WorkPlaceType == WORKPLACE_WORK)
     {
-        UnitBusinessSeams::RemoveWorkingUnit(WorkBusiness, this);
+        WorkBusiness->RemoveWorkingUnit(this);
         SpawnBuilding = nullptr;
         WorkBusiness = nullptr;
         return true;
     }
     return false;
+}
+
+void Soldier::LeaveBusiness(bool)
+{
+    LeaveWorkPlace();
 }
 
 // ---------------------------------------------------------------------------
@@ -378,7 +382,7 @@ void Soldier::UpdateWorkPlace()
     }
     SetDirectionIndex(mWorkDir, false);
     NextState = ECharacterState::WORKING;
-    UnitBusinessSeams::SetGoonArrived(WorkBusiness, this, WorkPlaceType);
+    WorkBusiness->SetGoonArrived(this, WorkPlaceType);
     if (safehouse)
     {
         NextState = ECharacterState::INOFFICE;

@@ -58,6 +58,9 @@ public:
     void OnDeath() override;
     bool AssignWorkPlace(Business* business, int kind, VX::Vec2f* outPosition) override;
     bool LeaveWorkPlace() override;
+    // A family's soldier sent out of a business gives up his place there and
+    // stays with his family; only hired staff run off for good.
+    void LeaveBusiness(bool run) override;
     bool StopFortifying() override;
 
     virtual bool HasSecondaryAttack() const { return false; }

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/game/core/SessionTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+using SessionTest::PeerLines;
+using SessionTest::PeerRun;
+using SessionTest::RunPeers;
+
+namespace
+{
+// The words of a GARRISON line: step, the shop's extortioner and owner, the
+// gunman fortified and the building he holds a spot in, the shop's fortified
+// count, the safehouse, its owner, its store manager and whether the goon
+// has arrived.
+struct Garrison
+{
+    int step, extortioner, owner, fortified, fortifyBuilding, shopFortified, safehouse, safehouseOwner, manager,
+        goonArrived;
+};
+
+Garrison Read(const std::string& line)
+{
+    std::istringstream in(line);
+    Garrison g{};
+    in >> g.step >> g.extortioner >> g.owner >> g.fortified >> g.fortifyBuilding >> g.shopFortified >> g.safehouse >>
+        g.safehouseOwner >> g.manager >> g.goonArrived;
+    EXPECT_FALSE(in.fail()) << line;
+    return g;
+}
+} // namespace
+
+// Two machines, each a process of its own on 127.0.0.1, in the sample city.
+// The client's capo extorts a pawn shop and buys it, a gunman of the family
+// fortifies on one of the shop's own fortify spots, and the capo, as the
+// family's goon, takes a safehouse over and stands as its store manager. Both
+// machines agree at every step, and the host's recording replays to the same
+// steps.
+TEST(GarrisonProcessTest, AShopIsTakenFortifiedAndASafehouseTakenOverAlikeOnBothMachinesAndInTheReplay)
+{
+    const int kSteps = 160;
+    TestSupport::TempFolder folder("garrisonpeers");
+    SessionTest::PrepareCityFolder();
+    PeerRun session = RunPeers({"host 160 1 map=city.ini garrison record=garrison.rec",
+                                "join 160 Alice map=city.ini garrison"});
+    PeerRun replay = RunPeers({"replay 160 garrison.rec map=city.ini garrison"});
+    SessionTest::ExpectMachinesAndReplayAlike(session, replay, kSteps);
+    const std::string& host = session.output[0];
+    SessionTest::ExpectLinesAlikeAsFar(host, {session.output[1]}, "CHARS");
+    SessionTest::ExpectLinesAlikeAsFar(host, {session.output[1], replay.output[0]}, "GARRISON");
+
+    const std::vector<std::string> lines = PeerLines(host, "GARRISON");
+    ASSERT_GE(lines.size(), 150u) << host;
+    int extortedAt = -1, ownedAt = -1, fortifiedAt = -1, takenAt = -1, arrivedAt = -1;
+    int shop = -1;
+    Garrison last{};
+    for (const std::string& line : lines)
+    {
+        const Garrison g = Read(line);
+        if (extortedAt < 0 && g.extortioner == 1)
+            extortedAt = g.step;
+        if (ownedAt < 0 && g.owner == 1)
+            ownedAt = g.step;
+        if (fortifiedAt < 0 && g.fortified == 1)
+        {
+            fortifiedAt = g.step;
+            shop = g.fortifyBuilding;
+            EXPECT_EQ(g.shopFortified, 1) << "the shop counts him on its spot";
+        }
+        if (takenAt < 0 && g.safehouseOwner == 1)
+            takenAt = g.step;
+        if (arrivedAt < 0 && g.goonArrived == 1)
+            arrivedAt = g.step;
+        last = g;
+    }
+    EXPECT_GT(extortedAt, 35) << "the capo's answer extorted the shop";
+    EXPECT_GT(ownedAt, extortedAt) << "and his next bought it";
+    EXPECT_GT(fortifiedAt, 60) << "the gunman fortified after his order";
+    EXPECT_NE(shop, -1);
+    EXPECT_EQ(last.fortified, 1) << "and stays fortified";
+    ASSERT_NE(last.safehouse, -1) << "a safehouse the goon may take";
+    EXPECT_GT(takenAt, 85) << "the goon's arrival takes the safehouse";
+    EXPECT_GE(arrivedAt, takenAt) << "then he reaches the store manager's place";
+    EXPECT_EQ(last.safehouseOwner, 1);
+    EXPECT_NE(last.manager, -1) << "the goon is the safehouse's store manager";
+    EXPECT_EQ(last.goonArrived, 1);
+}

@@ -236,6 +236,7 @@
 #include "game/families/Family.h"
 #include "game/units/police/ChiefOfPolice.h"
 #include "game/units/Mafioso.h"
+#include "game/characters/LocomotionController.h"
 #include "game/units/Soldier.h"
 #include "game/units/family/FamilySoldier.h"
 #include "game/units/workers/NPCStoreManager.h"
@@ -1271,6 +1272,28 @@ void StepGarrison(int step)
                 safehouse != nullptr && safehouse->GetOwner() != nullptr ? safehouse->GetOwner()->mIndex : -1,
                 home != nullptr && home->GetStoreManager() != nullptr ? home->GetStoreManager()->GetID() : -1,
                 home != nullptr && home->HasGoonArrived() ? 1 : 0);
+    // The computer families' guards: who holds a fortify spot, who sits
+    // fortified on it, and who walks inside the family's own buildings
+    // without one (a patrol between the guard posts).
+    for (int f = 2; f < 4; ++f)
+    {
+        int holders = 0, fortifiedUnits = 0, walking = 0;
+        for (Character* unit : UnitsOf(f))
+        {
+            const Mafioso* mafioso = static_cast<const Mafioso*>(unit);
+            const Soldier* soldier =
+                mafioso->GetMafiosoType() == Mafioso::kSoldier ? static_cast<const Soldier*>(mafioso) : nullptr;
+            if (soldier == nullptr)
+                continue;
+            holders += soldier->GetFortifyBusiness() != nullptr ? 1 : 0;
+            fortifiedUnits += soldier->IsFortified() ? 1 : 0;
+            const MapElement* cell = soldier->GetCurrentElement();
+            if (soldier->GetFortifyBusiness() == nullptr && cell != nullptr && cell->mBuilding != nullptr &&
+                cell->mBuilding->GetOwner() == &gFamilies[f] && !soldier->GetLocomotion()->IsStopped())
+                ++walking;
+        }
+        std::printf("GUARD %d %d %d %d %d\n", step, f, holders, fortifiedUnits, walking);
+    }
 }
 
 // What the families do at the step about to run; the same on every machine,

@@ -34,30 +34,55 @@ Garrison Read(const std::string& line)
 }
 } // namespace
 
-// Two machines, each a process of its own on 127.0.0.1, in the sample city.
-// The client's capo extorts a pawn shop and buys it, a gunman of the family
-// fortifies on one of the shop's own fortify spots, and the capo, as the
-// family's goon, takes a safehouse over and stands as its store manager. Both
+// Two machines, each a process of its own on 127.0.0.1, in the sample city,
+// with two computer families. The client's capo extorts a shop and buys it,
+// a gunman of the family fortifies on one of the shop's own fortify spots,
+// and the capo, as the family's goon, takes a safehouse over and stands as
+// its store manager. The computer families' guards walk their posts and one
+// of them fortifies in a building of his family and stays there. Both
 // machines agree at every step, and the host's recording replays to the same
 // steps.
 TEST(GarrisonProcessTest, AShopIsTakenFortifiedAndASafehouseTakenOverAlikeOnBothMachinesAndInTheReplay)
 {
-    const int kSteps = 160;
+    const int kSteps = 2000;
     TestSupport::TempFolder folder("garrisonpeers");
     SessionTest::PrepareCityFolder();
-    PeerRun session = RunPeers({"host 160 1 map=city.ini garrison record=garrison.rec",
-                                "join 160 Alice map=city.ini garrison"});
-    PeerRun replay = RunPeers({"replay 160 garrison.rec map=city.ini garrison"});
+    PeerRun session = RunPeers({"host 2000 1 map=city.ini computers=2 ai armed garrison record=garrison.rec",
+                                "join 2000 Alice map=city.ini ai armed garrison"});
+    PeerRun replay = RunPeers({"replay 2000 garrison.rec map=city.ini ai armed garrison"});
     SessionTest::ExpectMachinesAndReplayAlike(session, replay, kSteps);
     const std::string& host = session.output[0];
     SessionTest::ExpectLinesAlikeAsFar(host, {session.output[1]}, "CHARS");
     SessionTest::ExpectLinesAlikeAsFar(host, {session.output[1], replay.output[0]}, "GARRISON");
+    SessionTest::ExpectLinesAlikeAsFar(host, {session.output[1], replay.output[0]}, "GUARD");
+
+    // The computer families' guards: <step> <family> <spot holders>
+    // <fortified> <walking inside the family's buildings without a spot>.
+    int walkedAt = -1, guardFortifiedAt = -1, guardFamily = -1, heldUntil = -1;
+    for (const std::string& line : PeerLines(host, "GUARD"))
+    {
+        std::istringstream in(line);
+        int step = -1, family = -1, holders = 0, fortified = 0, walking = 0;
+        in >> step >> family >> holders >> fortified >> walking;
+        if (walkedAt < 0 && walking > 0)
+            walkedAt = step;
+        if (guardFortifiedAt < 0 && fortified > 0)
+        {
+            guardFortifiedAt = heldUntil = step;
+            guardFamily = family;
+        }
+        else if (family == guardFamily && heldUntil == step - 1 && fortified > 0)
+            heldUntil = step;
+    }
+    EXPECT_GT(walkedAt, 0) << "the computer guards walk their posts";
+    ASSERT_GT(guardFortifiedAt, 0) << "a computer guard fortified";
+    EXPECT_GE(heldUntil - guardFortifiedAt, 100) << "and stays on his spot, ordered there once";
 
     const std::vector<std::string> lines = PeerLines(host, "GARRISON");
-    ASSERT_GE(lines.size(), 150u) << host;
+    ASSERT_GE(lines.size(), 1900u) << host;
     int extortedAt = -1, ownedAt = -1, fortifiedAt = -1, takenAt = -1, arrivedAt = -1;
     int shop = -1;
-    Garrison last{};
+    Garrison settled{}; // the line of step 200
     for (const std::string& line : lines)
     {
         const Garrison g = Read(line);
@@ -75,17 +100,21 @@ TEST(GarrisonProcessTest, AShopIsTakenFortifiedAndASafehouseTakenOverAlikeOnBoth
             takenAt = g.step;
         if (arrivedAt < 0 && g.goonArrived == 1)
             arrivedAt = g.step;
-        last = g;
+        // The player's part is played by step 160; the computer families
+        // may fight over the city later.
+        if (g.step == 200)
+            settled = g;
     }
     EXPECT_GT(extortedAt, 35) << "the capo's answer extorted the shop";
     EXPECT_GT(ownedAt, extortedAt) << "and his next bought it";
     EXPECT_GT(fortifiedAt, 60) << "the gunman fortified after his order";
     EXPECT_NE(shop, -1);
-    EXPECT_EQ(last.fortified, 1) << "and stays fortified";
-    ASSERT_NE(last.safehouse, -1) << "a safehouse the goon may take";
+    EXPECT_EQ(settled.fortified, 1) << "and stays fortified";
+    EXPECT_EQ(settled.fortifyBuilding, shop);
+    ASSERT_NE(settled.safehouse, -1) << "a safehouse the goon may take";
     EXPECT_GT(takenAt, 85) << "the goon's arrival takes the safehouse";
     EXPECT_GE(arrivedAt, takenAt) << "then he reaches the store manager's place";
-    EXPECT_EQ(last.safehouseOwner, 1);
-    EXPECT_NE(last.manager, -1) << "the goon is the safehouse's store manager";
-    EXPECT_EQ(last.goonArrived, 1);
+    EXPECT_EQ(settled.safehouseOwner, 1);
+    EXPECT_NE(settled.manager, -1) << "the goon is the safehouse's store manager";
+    EXPECT_EQ(settled.goonArrived, 1);
 }

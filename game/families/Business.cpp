@@ -657,10 +657,11 @@ void Business::Reset(bool keepStaff)
     const VX::Vec2f exit = mBuilding != nullptr ? mBuilding->LocalToWorld(VX::Vec2f(5.0f, 22.0f)) : VX::Vec2f();
     if (!keepStaff)
     {
-        if (mStoreManager != nullptr)
+        if (Character* manager = mStoreManager)
         {
-            BusinessUnitSeams::LeaveHook(mStoreManager);
-            mStoreManager->MoveTo(exit.x, exit.y, false, true, 1, 1.0f, false);
+            // Leaving gives his place up, which forgets him here.
+            BusinessUnitSeams::LeaveHook(manager);
+            manager->MoveTo(exit.x, exit.y, false, true, 1, 1.0f, false);
         }
         DismissCollector();
     }

@@ -804,10 +804,21 @@ void Soldier::AddCombatXP(float xp)
                 LocaleTable::Get().GetText(uiName + " has reached maximum XP for this level!", kLocaleMessages));
         }
     }
-    const int maxLevel = IsNamedBoss() ? 6 : 3;
+    // A named boss's business and leadership levels follow his experience.
+    const bool namedBoss = IsNamedBoss();
+    const int businessBefore = namedBoss ? GetXPRank() : 0;
+    const int leadershipBefore = namedBoss ? GetLeadershipRank() : 0;
+    const int maxLevel = namedBoss ? 6 : 3;
     miCombatXP += xp;
     if (mpFamily == nullptr)
         return;
+    RaiseCombatLevel(maxLevel);
+    if (namedBoss)
+        TellBossLevels(businessBefore, leadershipBefore);
+}
+
+void Soldier::RaiseCombatLevel(int maxLevel)
+{
     const int need = GetLevelUpXP(mLevel);
     if (need <= 0 || miCombatXP < static_cast<float>(need) || mLevel >= maxLevel)
         return;
@@ -820,15 +831,40 @@ void Soldier::AddCombatXP(float xp)
     if (!mpFamily->IsLocalFamily() || gGameTime.GetStep() < 2)
         return;
     LocaleTable& locale = LocaleTable::Get();
-    const std::string name =
-        locale.GetText(Type >= 0 && Type < CHARACTER_TYPE_COUNT ? gCharacterProperties[Type].mUIName : "", kLocaleUINames);
     if (IsNamedBoss())
         UnitNotices::AddMessage(LocaleTable::Format(locale.GetText("%s has reached Combat level %d!", kLocaleMessages),
-                                                    name.c_str(), mLevel + 1));
+                                                    LocalName().c_str(), mLevel + 1));
     else
         UnitNotices::AddMessage(
-            LocaleTable::Format(locale.GetText("%s gained a level", kLocaleMessages), name.c_str()));
+            LocaleTable::Format(locale.GetText("%s gained a level", kLocaleMessages), LocalName().c_str()));
     UnitNotices::PlaySample("data/sound/fx/reward.wav");
+}
+
+void Soldier::TellBossLevels(int businessBefore, int leadershipBefore)
+{
+    if (!mpFamily->IsLocalFamily() || gGameTime.GetStep() < 2)
+        return;
+    LocaleTable& locale = LocaleTable::Get();
+    const int business = GetXPRank();
+    if (business > 0 && business > businessBefore)
+    {
+        UnitNotices::AddMessage(LocaleTable::Format(locale.GetText("%s has reached Business level %d!", kLocaleMessages),
+                                                    LocalName().c_str(), business + 1));
+        UnitNotices::PlaySample("data/sound/fx/reward.wav");
+    }
+    const int leadership = GetLeadershipRank();
+    if (leadership > 0 && leadership > leadershipBefore)
+    {
+        UnitNotices::AddMessage(LocaleTable::Format(
+            locale.GetText("%s has reached Leadership level %d!", kLocaleMessages), LocalName().c_str(), leadership + 1));
+        UnitNotices::PlaySample("data/sound/fx/reward.wav");
+    }
+}
+
+std::string Soldier::LocalName() const
+{
+    return LocaleTable::Get().GetText(
+        Type >= 0 && Type < CHARACTER_TYPE_COUNT ? gCharacterProperties[Type].mUIName : "", kLocaleUINames);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "game/characters/CommandBase.h"
 #include "game/units/Mafioso.h"
 
@@ -188,4 +190,11 @@ protected:
     VX::Vec2f mAttackVehicleLastSeenPos;
     int mPickupItemID;
     bool mAttackingOnOwn = false;
+
+private:
+    // One level step of experience, told to the local player.
+    void RaiseCombatLevel(int maxLevel);
+    // A named boss's business and leadership levels that rose, told likewise.
+    void TellBossLevels(int businessBefore, int leadershipBefore);
+    std::string LocalName() const;
 };

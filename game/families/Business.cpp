@@ -732,8 +732,9 @@ bool Business::IsUnoccupied()
     }
     if (mStoreManager != nullptr || mCollector != nullptr)
         return false;
-    Character* hoodlum = GetHoodlum();
-    return !IsAlive(hoodlum);
+    // A hoodlum killed in this step still hands the business over when his
+    // death runs: it must outlive him.
+    return GetHoodlum() == nullptr;
 }
 
 // ---------------------------------------------------------------------------

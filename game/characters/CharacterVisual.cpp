@@ -185,9 +185,13 @@ bool CharacterVisual::IsSelectableByLocalPlayer(bool ignoreAvailability) const
     const Mafioso* controller = mafioso->GetControllingCharacter();
     if (local >= 0 && (mafioso->GetFamilyIndex() == local || (controller && controller->GetFamilyIndex() == local)))
     {
-        // Every soldier counts as available: soldiers keep no busy state.
-        (void)ignoreAvailability;
-        return mafioso->GetMafiosoType() == 1;
+        // A unit the family's overlord commands is not the player's to lead.
+        if (mafioso->IsNPCBossControlled() || mafioso->GetMafiosoType() != Mafioso::kSoldier)
+            return false;
+        // A unit of the soldier kind need not be of the soldier class (a test's
+        // bare mafioso): only the class keeps a busy state.
+        const Soldier* soldier = dynamic_cast<const Soldier*>(mafioso);
+        return ignoreAvailability || soldier == nullptr || soldier->IsAvailable();
     }
     if (mOwner->GetType() == NPCSTOREMANAGER && local >= 0 && local < Family::kNumFamilies)
     {

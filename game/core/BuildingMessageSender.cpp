@@ -29,6 +29,11 @@ void BuildingMessageSender::SendOrder(int target, int opcode)
     Post(target, MakeOrder(opcode, 0), false);
 }
 
+void BuildingMessageSender::SendRallyPoint(int target, float x, float y, bool back)
+{
+    Post(target, OrderWriter(SET_RALLY_POINT, "biff").Byte(back ? 1 : 0).Int(mFamily).Float(x).Float(y).Take(), false);
+}
+
 void BuildingMessageSender::ExecuteOrder(int target, int opcode)
 {
     ExecuteNow(target, MakeOrder(opcode, 0));

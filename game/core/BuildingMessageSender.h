@@ -16,6 +16,9 @@ public:
     // 111 lock door, 112 enable liquor.
     void SendOrderWithFlag(int target, int opcode, uint8_t flag);
     void SendOrder(int target, int opcode);
+    // Order 4: the point where recruits of the front, or of the back
+    // business when back, gather.
+    void SendRallyPoint(int target, float x, float y, bool back);
     void ExecuteOrder(int target, int opcode);
 
 private:

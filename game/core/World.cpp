@@ -36,7 +36,6 @@
 #include "game/missions/CoreScriptLibrary.h"
 #include "game/missions/ScriptManager.h"
 #include "game/map/tiles/TileEngine.h"
-#include "game/units/UnitBusinessSeams.h"
 #include "game/objects/BloodParticleSystem.h"
 #include "game/objects/BulletTracerManager.h"
 #include "game/objects/Dynamic.h"
@@ -625,7 +624,6 @@ void World::Clear()
 
     // Buildings and vehicles.
     Building::DeleteAll();
-    UnitBusinessSeams::Reset();
     DeleteAll(gVehicles);
 
     // Items, dynamics and players.

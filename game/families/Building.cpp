@@ -345,7 +345,6 @@ bool Building::ExecuteOrder(int opcode, bool flag, Family* family, Message& mess
         HoodlumLeaves();
         EndExtortion(family);
         mOwner = family;
-        // The local player's rally-point marker has no controller to refresh it yet.
         family->AddBuilding(this);
         return true;
     }
@@ -367,6 +366,9 @@ bool Building::ExecuteOrder(int opcode, bool flag, Family* family, Message& mess
         if (!std::isfinite(x) || !std::isfinite(y))
             return false;
         mBusiness->SetRallyPoint(flag, VX::Vec2f(x, y));
+        // Only this machine's marker follows; nothing of the world does.
+        if (gHumanPlayer != nullptr && family != nullptr && gHumanPlayer->GetFamily() == family)
+            gHumanPlayer->UpdateRallyPointMarker(flag);
         return true;
     }
     case 5:

@@ -115,6 +115,8 @@ public:
 
     // Rendering.
     bool IsRoofShown();
+    // The inside is not drawn: a back that must be built is not built yet.
+    bool IsInteriorHidden() const { return !mInteriorShown; }
     bool IsVisibleToLocalPlayer();
     void UpdateInteriorFlags(bool alwaysShown, bool forced);
 

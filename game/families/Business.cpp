@@ -1,5 +1,6 @@
 #include "game/families/Business.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Sound.h"
@@ -27,6 +28,7 @@
 #include "game/map/logic/BuildingFloorPlan.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
+#include "game/units/Soldier.h"
 
 int Business::sLiveCount = 0;
 SoundSample* Business::sDoorClosing = nullptr;
@@ -467,6 +469,40 @@ bool Business::AssignFortifySpot(Character* soldier, VX::Vec2f& position, int& h
     return false;
 }
 
+bool Business::AddFortifier(Character* soldier, VX::Vec2f* position, int* direction)
+{
+    VX::Vec2f point;
+    int heading = 0;
+    if (!AssignFortifySpot(soldier, point, heading))
+        return false;
+    if (position != nullptr)
+        *position = point;
+    if (direction != nullptr)
+        *direction = heading;
+    return true;
+}
+
+bool Business::AddWorkingUnit(Character* unit)
+{
+    if (unit == nullptr || mNumWorkers + static_cast<int>(mWorkingUnits.size()) >= GetWorkerCapacity())
+        return false;
+    if (std::find(mWorkingUnits.begin(), mWorkingUnits.end(), unit->GetID()) != mWorkingUnits.end())
+        return true;
+    mWorkingUnits.push_back(unit->GetID());
+    return true;
+}
+
+bool Business::RemoveWorkingUnit(Character* unit)
+{
+    if (unit == nullptr)
+        return false;
+    auto found = std::find(mWorkingUnits.begin(), mWorkingUnits.end(), unit->GetID());
+    if (found == mWorkingUnits.end())
+        return false;
+    mWorkingUnits.erase(found);
+    return true;
+}
+
 bool Business::RemoveFortifier(Character* soldier)
 {
     if (soldier == nullptr)
@@ -607,6 +643,8 @@ void Business::RemoveCharacter(const Character* character)
         }
     }
     mReservedWorkers.remove(const_cast<Character*>(character));
+    mWorkingUnits.erase(std::remove(mWorkingUnits.begin(), mWorkingUnits.end(), character->GetID()),
+                        mWorkingUnits.end());
 }
 
 void Business::Reset(bool keepStaff)
@@ -619,10 +657,11 @@ void Business::Reset(bool keepStaff)
     const VX::Vec2f exit = mBuilding != nullptr ? mBuilding->LocalToWorld(VX::Vec2f(5.0f, 22.0f)) : VX::Vec2f();
     if (!keepStaff)
     {
-        if (mStoreManager != nullptr)
+        if (Character* manager = mStoreManager)
         {
-            BusinessUnitSeams::LeaveHook(mStoreManager);
-            mStoreManager->MoveTo(exit.x, exit.y, false, true, 1, 1.0f, false);
+            // Leaving gives his place up, which forgets him here.
+            BusinessUnitSeams::LeaveHook(manager);
+            manager->MoveTo(exit.x, exit.y, false, true, 1, 1.0f, false);
         }
         DismissCollector();
     }
@@ -646,7 +685,7 @@ void Business::Reset(bool keepStaff)
         if (IsAlive(soldier) && BusinessUnitSeams::IsSoldier(soldier))
         {
             soldier->MoveTo(exit.x, exit.y, false, true, 1, 1.0f, false);
-            soldier->SetFortified(false);
+            static_cast<Soldier*>(soldier)->StopFortifying();
         }
         else
         {
@@ -667,6 +706,8 @@ void Business::Reset(bool keepStaff)
     standUp(mBackTable);
     UnbindArrivals();
     mNumFortified = 0;
+    if (!keepStaff)
+        mWorkingUnits.clear();
 }
 
 void Business::Retire()
@@ -691,8 +732,9 @@ bool Business::IsUnoccupied()
     }
     if (mStoreManager != nullptr || mCollector != nullptr)
         return false;
-    Character* hoodlum = GetHoodlum();
-    return !IsAlive(hoodlum);
+    // A hoodlum killed in this step still hands the business over when his
+    // death runs: it must outlive him.
+    return GetHoodlum() == nullptr;
 }
 
 // ---------------------------------------------------------------------------

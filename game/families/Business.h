@@ -100,7 +100,17 @@ public:
     bool AssignWorkSpot(Character* worker, VX::Vec2f& position, int& heading, Character* reservation);
     bool RemoveWorker(Character* worker);
     bool AssignFortifySpot(Character* soldier, VX::Vec2f& position, int& heading);
+    // The soldiers' name for it: the spot's point and direction come back
+    // through the pointers, either of which may be null.
+    bool AddFortifier(Character* soldier, VX::Vec2f* position, int* direction);
     bool RemoveFortifier(Character* soldier);
+    bool HasFortifySpot() const { return FortifySpotLimit() > 0; }
+    // Family units working here beside the staff: the staff and they share
+    // the work spots of the floor plan.
+    bool AddWorkingUnit(Character* unit);
+    bool RemoveWorkingUnit(Character* unit);
+    int GetWorkerCapacity() const { return WorkSpotLimit(); }
+    const std::vector<int>& GetWorkingUnits() const { return mWorkingUnits; }
     Character* GetStoreManager() const { return mStoreManager; }
     // The hoodlum the business called for has come.
     bool HasGoonArrived() const { return mGoonArrived; }
@@ -230,6 +240,7 @@ private:
     int mHoodlumTimer;
     std::vector<Character*> mWorkers;
     std::list<Character*> mReservedWorkers;
+    std::vector<int> mWorkingUnits;
     std::vector<int> mBackTable;
     std::vector<int> mFrontTable;
     std::set<int> mBackBlocked;

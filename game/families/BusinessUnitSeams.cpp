@@ -101,11 +101,13 @@ void BusinessUnitSeams::LeaveWork(Character* worker, Building* building)
 
 void BusinessUnitSeams::StopFortifying(Character* soldier, Business* business)
 {
-    if (soldier == nullptr)
+    if (!IsSoldier(soldier))
         return;
-    soldier->SetFortified(false);
-    if (business != nullptr)
-        business->RemoveFortifier(soldier);
+    // The soldier gives his spot back himself; a business that is not his
+    // fortify business keeps its spots.
+    Soldier* unit = static_cast<Soldier*>(soldier);
+    if (business == nullptr || unit->GetFortifyBusiness() == business)
+        unit->StopFortifying();
 }
 
 void BusinessUnitSeams::CancelFavor(Character* prospect)
@@ -191,7 +193,11 @@ float BusinessUnitSeams::GetRevenueFactor(const Family* family)
     return boss != nullptr ? boss->GetIncomeFactor() : 1.0f;
 }
 
-void BusinessUnitSeams::LeaveHook(Character*) {}
+void BusinessUnitSeams::LeaveHook(Character* character)
+{
+    if (character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO)
+        static_cast<Mafioso*>(character)->LeaveBusiness(false);
+}
 
 bool BusinessUnitSeams::IsSoldier(const Character* character)
 {

@@ -268,8 +268,11 @@ void AIDefenceManager::ReevaluateBusiness(BusinessDefenceRequest& request)
             sender.SendMoveTo(u->GetID(), post, 1);
         else if (u->GetDamage() > 0)
             mOwner->SitDownAndHeal(u->GetID());
-        else if (u->IsFortified())
+        else if (u->IsFortified() || (soldier != nullptr && business != nullptr &&
+                                      soldier->GetFortifyBusiness() == business))
         {
+            // Fortified, or on his way to the spot the business gave him: a
+            // second order would only give the spot up and take it again.
         }
         else if (soldier != nullptr && soldier->CanFortify() && business != nullptr &&
                  business->GetNumFortified() < business->GetNumFortifySpots())

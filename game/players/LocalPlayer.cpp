@@ -14,6 +14,7 @@
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterSeams.h"
 #include "game/characters/CharacterVisual.h"
+#include "game/core/BuildingMessageSender.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/KeyBindingTable.h"
 #include "game/core/Player.h"
@@ -158,6 +159,28 @@ Building* BuildingAt(const VX::Vec2f& point)
     return element != nullptr ? element->mBuilding : nullptr;
 }
 
+// The building of the store manager's business when the family owns it.
+Building* OwnBusinessOf(Character* character, const Family* family)
+{
+    if (character == nullptr || family == nullptr || character->GetType() != NPCSTOREMANAGER ||
+        character->GetCharacterClass() != Character::CLASS_MAFIOSO)
+        return nullptr;
+    Business* business = static_cast<Mafioso*>(character)->GetWorkPlaceBusiness();
+    Building* building = business != nullptr ? business->GetBuilding() : nullptr;
+    return building != nullptr && building->GetOwner() == family ? building : nullptr;
+}
+
+// Only a business that hires somebody has recruits to gather.
+bool HasRecruits(const Building* building)
+{
+    const Business* business = building != nullptr ? building->GetBusiness() : nullptr;
+    if (business == nullptr)
+        return false;
+    std::vector<ECharacterType> types;
+    business->GetRecruitmentTypes(types);
+    return !types.empty();
+}
+
 bool IsWalkable(const VX::Vec2f& point)
 {
     return gPathGrid.IsCellWalkable(WorldToPathCell(point));
@@ -244,6 +267,7 @@ void LocalPlayer::OnLeftClick(int, int, bool)
     if (gWorldRenderPanels != nullptr && gWorldRenderPanels->GetDragArea() > 10)
     {
         SetSelectedBuilding(nullptr);
+        UpdateRallyPointMarker(false);
         return;
     }
 
@@ -266,7 +290,10 @@ void LocalPlayer::OnLeftClick(int, int, bool)
         }
         if (!gSelectedCharacters.empty())
         {
-            SetSelectedBuilding(nullptr);
+            // The store manager of a business of ours stands for it: his
+            // business is the selected building, and its rally point shows.
+            SetSelectedBuilding(gSelectedCharacters.size() == 1 ? OwnBusinessOf(gSelectedCharacters.front(), mFamily) : nullptr);
+            UpdateRallyPointMarker(false);
             return;
         }
     }
@@ -280,6 +307,8 @@ void LocalPlayer::OnLeftClick(int, int, bool)
 
     // A click on empty ground clears the selection.
     DeselectAllCharacters();
+    SetSelectedBuilding(nullptr);
+    UpdateRallyPointMarker(false);
 }
 
 void LocalPlayer::OnOrderClick(int, int, bool doubleClick)
@@ -293,6 +322,18 @@ void LocalPlayer::OnOrderClick(int, int, bool doubleClick)
         mode |= 4;
     if (ServePendingContract())
         return;
+
+    // With a business of ours selected, the click names where its recruits
+    // gather; the business shows the marker once the order has run.
+    if (gSelectedBuilding != nullptr && gSelectedBuilding->GetOwner() == mFamily && mFamily != nullptr)
+    {
+        if (mBuildingSender != nullptr && HasRecruits(gSelectedBuilding))
+        {
+            const VX::Vec2f point = GroundPoint();
+            mBuildingSender->SendRallyPoint(gSelectedBuilding->GetId(), point.x, point.y, false);
+        }
+        return;
+    }
 
     const int count = static_cast<int>(gSelectedCharacters.size());
     const float spread = count > 1 ? kSpreadPerUnit * static_cast<float>(count - 1) : 0.0f;
@@ -706,10 +747,12 @@ void LocalPlayer::UpdateRallyPointMarker(bool second)
     Building* building = gSelectedBuilding;
     if (building == nullptr || mFamily == nullptr || building->GetOwner() != mFamily || g_pWorld == nullptr)
         return;
-    Business* business = building->GetBusiness();
-    // Businesses do not recruit yet, so none has a rally point to show.
-    (void)business;
-    (void)second;
+    if (!HasRecruits(building))
+        return;
+    VX::Vec2f point;
+    building->GetBusiness()->GetRallyPoint(point, second);
+    mRallyMarker = new MoveToMarker(point, true);
+    g_pWorld->AddVisualDynamic(mRallyMarker);
 }
 
 void LocalPlayer::AddToControlGroup(int id, int kind, int group)

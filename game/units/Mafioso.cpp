@@ -18,7 +18,7 @@
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
-#include "game/units/UnitBusinessSeams.h"
+#include "game/map/sight/SightSeams.h"
 #include "game/units/UnitNotices.h"
 
 namespace
@@ -46,6 +46,17 @@ const char* const kDefaultNames[10] = {
 Family* FamilyAt(int index)
 {
     return index >= 0 && index < Family::kNumFamilies ? &gFamilies[index] : nullptr;
+}
+
+// The tiles of the building's own grid: width, front and back depth.
+VX::Vec2i FootprintOf(const Building* building)
+{
+    int width = 0;
+    int front = 0;
+    int back = 0;
+    if (building != nullptr)
+        SightSeams::GetSizes(building, width, front, back);
+    return VX::Vec2i(width, front + back);
 }
 
 bool IsLegalTile(const VX::Vec2i& tile)
@@ -324,8 +335,7 @@ void Mafioso::PostUpdate()
 
 void Mafioso::MarkControllerBuilding(Building* building, int slot)
 {
-    VX::Vec2i size;
-    UnitBusinessSeams::GetFootprint(building, size);
+    VX::Vec2i size = FootprintOf(building);
     for (int row = 0; row < size.y; ++row)
         for (int column = 0; column < size.x; ++column)
         {
@@ -345,8 +355,7 @@ void Mafioso::UnmarkControllerBuilding()
     mControllerMarkedBuilding = nullptr;
     if (building == nullptr || mControllerMarkedSlot < 0)
         return;
-    VX::Vec2i size;
-    UnitBusinessSeams::GetFootprint(building, size);
+    VX::Vec2i size = FootprintOf(building);
     for (int row = 0; row < size.y; ++row)
         for (int column = 0; column < size.x; ++column)
         {

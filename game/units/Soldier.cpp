@@ -28,7 +28,6 @@
 #include "game/objects/Item.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/WeaponProperties.h"
-#include "game/units/UnitBusinessSeams.h"
 #include "game/units/UnitItemSeams.h"
 #include "game/units/UnitNotices.h"
 
@@ -122,7 +121,7 @@ Soldier::~Soldier()
     {
         mStatus = kStatusIdling;
         mFortified = false;
-        UnitBusinessSeams::RemoveFortifier(FortifyBusiness, this);
+        FortifyBusiness->RemoveFortifier(this);
         FortifyBusiness = nullptr;
     }
     if (WorkBusiness != nullptr)
@@ -207,7 +206,7 @@ bool Soldier::StopFortifying()
         return false;
     mStatus = kStatusIdling;
     mFortified = false;
-    UnitBusinessSeams::RemoveFortifier(FortifyBusiness, this);
+    FortifyBusiness->RemoveFortifier(this);
     FortifyBusiness = nullptr;
     return true;
 }
@@ -269,7 +268,7 @@ bool Soldier::AssignWorkPlace(Business* business, int kind, VX::Vec2f* outPositi
     {
         VX::Vec2f door;
         int heading = 0;
-        if (!UnitBusinessSeams::AssignStoreManager(business, this, &door, &heading))
+        if (!business->AssignStoreManager(this, door, heading))
             return false;
         if (outPosition != nullptr)
             *outPosition = door;
@@ -281,7 +280,7 @@ bool Soldier::AssignWorkPlace(Business* business, int kind, VX::Vec2f* outPositi
     }
     if (kind == WORKPLACE_WORK)
     {
-        if (!UnitBusinessSeams::AddWorkingUnit(business, this))
+        if (!business->AddWorkingUnit(this))
             return false;
         WorkBusiness = business;
         SpawnBuilding = business->GetBuilding();
@@ -298,7 +297,7 @@ bool Soldier::LeaveWorkPlace()
     mbWorking = false;
     if (WorkPlaceType == WORKPLACE_GOON)
     {
-        if (!UnitBusinessSeams::RemoveStoreManager(WorkBusiness, this))
+        if (!WorkBusiness->RemoveStoreManager(this))
             return false;
         SpawnBuilding = nullptr;
         WorkBusiness = nullptr;
@@ -306,12 +305,17 @@ bool Soldier::LeaveWorkPlace()
     }
     if (WorkPlaceType == WORKPLACE_WORK)
     {
-        UnitBusinessSeams::RemoveWorkingUnit(WorkBusiness, this);
+        WorkBusiness->RemoveWorkingUnit(this);
         SpawnBuilding = nullptr;
         WorkBusiness = nullptr;
         return true;
     }
     return false;
+}
+
+void Soldier::LeaveBusiness(bool)
+{
+    LeaveWorkPlace();
 }
 
 // ---------------------------------------------------------------------------
@@ -419,7 +423,7 @@ void Soldier::UpdateWorkPlace()
     }
     SetDirectionIndex(mWorkDir, false);
     NextState = ECharacterState::WORKING;
-    UnitBusinessSeams::SetGoonArrived(WorkBusiness, this, WorkPlaceType);
+    WorkBusiness->SetGoonArrived(this, WorkPlaceType);
     if (safehouse)
     {
         NextState = ECharacterState::INOFFICE;
@@ -841,10 +845,21 @@ void Soldier::AddCombatXP(float xp)
                 LocaleTable::Get().GetText(uiName + " has reached maximum XP for this level!", kLocaleMessages));
         }
     }
-    const int maxLevel = IsNamedBoss() ? 6 : 3;
+    // A named boss's business and leadership levels follow his experience.
+    const bool namedBoss = IsNamedBoss();
+    const int businessBefore = namedBoss ? GetXPRank() : 0;
+    const int leadershipBefore = namedBoss ? GetLeadershipRank() : 0;
+    const int maxLevel = namedBoss ? 6 : 3;
     miCombatXP += xp;
     if (mpFamily == nullptr)
         return;
+    RaiseCombatLevel(maxLevel);
+    if (namedBoss)
+        TellBossLevels(businessBefore, leadershipBefore);
+}
+
+void Soldier::RaiseCombatLevel(int maxLevel)
+{
     const int need = GetLevelUpXP(mLevel);
     if (need <= 0 || miCombatXP < static_cast<float>(need) || mLevel >= maxLevel)
         return;
@@ -857,15 +872,40 @@ void Soldier::AddCombatXP(float xp)
     if (!mpFamily->IsLocalFamily() || gGameTime.GetStep() < 2)
         return;
     LocaleTable& locale = LocaleTable::Get();
-    const std::string name =
-        locale.GetText(Type >= 0 && Type < CHARACTER_TYPE_COUNT ? gCharacterProperties[Type].mUIName : "", kLocaleUINames);
     if (IsNamedBoss())
         UnitNotices::AddMessage(LocaleTable::Format(locale.GetText("%s has reached Combat level %d!", kLocaleMessages),
-                                                    name.c_str(), mLevel + 1));
+                                                    LocalName().c_str(), mLevel + 1));
     else
         UnitNotices::AddMessage(
-            LocaleTable::Format(locale.GetText("%s gained a level", kLocaleMessages), name.c_str()));
+            LocaleTable::Format(locale.GetText("%s gained a level", kLocaleMessages), LocalName().c_str()));
     UnitNotices::PlaySample("data/sound/fx/reward.wav");
+}
+
+void Soldier::TellBossLevels(int businessBefore, int leadershipBefore)
+{
+    if (!mpFamily->IsLocalFamily() || gGameTime.GetStep() < 2)
+        return;
+    LocaleTable& locale = LocaleTable::Get();
+    const int business = GetXPRank();
+    if (business > 0 && business > businessBefore)
+    {
+        UnitNotices::AddMessage(LocaleTable::Format(locale.GetText("%s has reached Business level %d!", kLocaleMessages),
+                                                    LocalName().c_str(), business + 1));
+        UnitNotices::PlaySample("data/sound/fx/reward.wav");
+    }
+    const int leadership = GetLeadershipRank();
+    if (leadership > 0 && leadership > leadershipBefore)
+    {
+        UnitNotices::AddMessage(LocaleTable::Format(
+            locale.GetText("%s has reached Leadership level %d!", kLocaleMessages), LocalName().c_str(), leadership + 1));
+        UnitNotices::PlaySample("data/sound/fx/reward.wav");
+    }
+}
+
+std::string Soldier::LocalName() const
+{
+    return LocaleTable::Get().GetText(
+        Type >= 0 && Type < CHARACTER_TYPE_COUNT ? gCharacterProperties[Type].mUIName : "", kLocaleUINames);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "game/characters/CommandBase.h"
 #include "game/units/Mafioso.h"
 
@@ -58,6 +60,9 @@ public:
     void OnDeath() override;
     bool AssignWorkPlace(Business* business, int kind, VX::Vec2f* outPosition) override;
     bool LeaveWorkPlace() override;
+    // A family's soldier sent out of a business gives up his place there and
+    // stays with his family; only hired staff run off for good.
+    void LeaveBusiness(bool run) override;
     bool StopFortifying() override;
 
     virtual bool HasSecondaryAttack() const { return false; }
@@ -185,4 +190,11 @@ protected:
     VX::Vec2f mAttackVehicleLastSeenPos;
     int mPickupItemID;
     bool mAttackingOnOwn = false;
+
+private:
+    // One level step of experience, told to the local player.
+    void RaiseCombatLevel(int maxLevel);
+    // A named boss's business and leadership levels that rose, told likewise.
+    void TellBossLevels(int businessBefore, int leadershipBefore);
+    std::string LocalName() const;
 };

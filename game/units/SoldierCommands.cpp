@@ -19,7 +19,6 @@
 #include "game/objects/Vehicle.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/units/Soldier.h"
-#include "game/units/UnitBusinessSeams.h"
 #include "game/units/UnitItemSeams.h"
 #include "game/units/UnitNotices.h"
 #include "game/units/civilians/Priest.h"
@@ -372,7 +371,7 @@ bool Soldier::FortifyOrder(Command& command, int opcode)
         return FallBack(command);
     VX::Vec2f spot;
     int direction = 0;
-    if (!mCanFortify || !UnitBusinessSeams::AddFortifier(business, this, &spot, &direction))
+    if (!mCanFortify || !business->AddFortifier(this, &spot, &direction))
         return false;
     FortifyBusiness = business;
     mFortifyDir = direction;
@@ -430,7 +429,7 @@ bool Soldier::ClassQueryBusinessCommand(int kind, Business* business, int comman
         return false;
     if (cursor != nullptr)
         *cursor = kCursorFortify;
-    return mCanFortify && UnitBusinessSeams::HasFortifySpot(business);
+    return mCanFortify && business->HasFortifySpot();
 }
 
 bool Soldier::ClassQueryVehicleCommand(Vehicle* vehicle, int command, int* cursor)

@@ -92,6 +92,19 @@
 // the dealer (60) and buy the next gun of his list (65). Every step prints
 // "BARGAIN <step> <dealer> <talking> <extortioner> <owner> <gunman>
 // <his weapon slot> <money 1>".
+// "garrison" (with "map"): the city's buildings exist; family 1's capo
+// takes a shop, a gunman of his fortifies in it and the capo, as the
+// family's goon, takes a safehouse over. At step 10 every machine gives
+// family 1 money, at step 20 puts its capo and a gunman beside the store
+// manager of the first shop nobody holds that no hoodlum guards and that has
+// fortify spots; then the client's player talks
+// to him (25), extorts him (35), talks again (45) and buys the shop (50) in
+// the capo's name, and sends the gunman to fortify in it (60). At step 80
+// every machine puts the capo at the door of the first safehouse his family
+// may take over, and the client orders him to take it (85). Every step prints
+// "GARRISON <step> <extortioner> <owner> <gunman fortified> <his fortify
+// building> <fortified in the shop> <safehouse> <its owner> <its store
+// manager> <goon arrived>".
 // "cars" (with "map"): family 0's town car and a parked truck stand on the
 // city's east-west road; the host drives the car by its orders into the truck
 // and then, steering right from step 60 to 100, into the pavement's edge,
@@ -240,6 +253,7 @@
 #include "game/families/Family.h"
 #include "game/units/police/ChiefOfPolice.h"
 #include "game/units/Mafioso.h"
+#include "game/characters/LocomotionController.h"
 #include "game/units/Soldier.h"
 #include "game/units/family/FamilySoldier.h"
 #include "game/units/workers/NPCStoreManager.h"
@@ -1381,6 +1395,136 @@ void PrintWar()
     std::printf("WAR %d %.0f %d\n", damage, experience, levels);
 }
 
+// "garrison": a shop taken, fortified and a safehouse taken over by the
+// family's goon; see the option's description above.
+bool gGarrison = false;
+
+// The first shop in building order with a store manager to talk to, no
+// hoodlum holding it (whose gang would refuse to share) and fortify spots on
+// its floor plan, nobody's but family 1's.
+Building* FirstShopToTake()
+{
+    for (Building* building : gBuildings)
+    {
+        Business* business = building != nullptr ? building->GetBusiness() : nullptr;
+        if (business != nullptr && business->GetBusinessKind() != EBusinessKind::SAFEHOUSE &&
+            business->GetStoreManager() != nullptr && business->GetStoreManager()->GetType() == NPCSTOREMANAGER &&
+            business->GetHoodlum() == nullptr && business->GetNumFortifySpots() > 0 &&
+            (building->GetOwner() == nullptr || building->GetOwner()->mIndex == 1))
+            return building;
+    }
+    return nullptr;
+}
+
+// The first safehouse the unit would take over with the fortify order, in
+// building order: the same on every machine.
+Building* SafehouseToTake(Character* goon)
+{
+    for (Building* building : gBuildings)
+    {
+        Business* business = building != nullptr ? building->GetBusiness() : nullptr;
+        int command = -1;
+        if (business != nullptr && business->GetBusinessKind() == EBusinessKind::SAFEHOUSE && goon != nullptr &&
+            building->GetOwner() != &gFamilies[1] && goon->QueryBusinessCommand(1, business, 7, &command) &&
+            command == 5)
+            return building;
+    }
+    return nullptr;
+}
+
+void StepGarrison(int step)
+{
+    static int shopId = -1;
+    static int safehouseId = -1;
+    if (step <= 1)
+        shopId = safehouseId = -1;
+    Building* shop = shopId >= 0 ? gBuildings[static_cast<size_t>(shopId)] : FirstShopToTake();
+    if (shop != nullptr)
+        shopId = shop->GetId();
+    Business* business = shop != nullptr ? shop->GetBusiness() : nullptr;
+    Character* manager = business != nullptr ? business->GetStoreManager() : nullptr;
+    Character* capo = gFamilies[1].GetCapo();
+    Soldier* gunman = nullptr;
+    for (Character* unit : UnitsOf(1))
+        if (gunman == nullptr && unit->GetType() == GUNMAN)
+            gunman = static_cast<Soldier*>(unit);
+    if (step == 10)
+        gFamilies[1].AddMoney(10000, true, true);
+    if (step == 20 && shop != nullptr && manager != nullptr && capo != nullptr && gunman != nullptr)
+    {
+        VX::Vec2f near, beside;
+        if (SpotBeside(shop, manager->GetPos(), 1.9f, &near) && SpotBeside(shop, manager->GetPos(), 2.5f, &beside))
+        {
+            capo->SetPos(near.x, near.y);
+            capo->CancelOrders(true);
+            gunman->SetPos(beside.x, beside.y);
+            gunman->CancelOrders(true);
+        }
+    }
+    Building* safehouse = safehouseId >= 0 ? gBuildings[static_cast<size_t>(safehouseId)] : nullptr;
+    if (step == 80 && capo != nullptr)
+    {
+        safehouse = SafehouseToTake(capo);
+        if (safehouse != nullptr)
+        {
+            safehouseId = safehouse->GetId();
+            VX::Vec2f door;
+            safehouse->GetDoorPosition(door);
+            capo->SetPos(door.x, door.y);
+            capo->CancelOrders(true);
+        }
+    }
+    const bool client = gGame != nullptr && gGame->mLocalSlot == 1;
+    Player* player = client ? g_pWorld->GetPlayer(1) : nullptr;
+    if (player != nullptr && capo != nullptr)
+    {
+        CharacterMessageSender& sender = player->GetCharacterSender();
+        if (manager != nullptr && (step == 25 || step == 45))
+            sender.SendOrder(capo->GetID(), 1, manager->GetID(), 0);
+        if (manager != nullptr && step == 35)
+            sender.SendDialogOrder(FamilySoldier::ORDER_STORE_MANAGER_ANSWER, manager->GetID(), capo->GetID(), 2);
+        if (manager != nullptr && step == 50)
+            sender.SendDialogOrder(FamilySoldier::ORDER_STORE_MANAGER_ANSWER, manager->GetID(), capo->GetID(), 1);
+        if (step == 60 && gunman != nullptr && shop != nullptr)
+            sender.SendOrder(gunman->GetID(), 7, shop->GetId(), 1);
+        if (step == 85 && safehouse != nullptr)
+            sender.SendOrder(capo->GetID(), 7, safehouse->GetId(), 1);
+    }
+    const Business* fortified = gunman != nullptr ? gunman->GetFortifyBusiness() : nullptr;
+    const Business* home = safehouse != nullptr ? safehouse->GetBusiness() : nullptr;
+    std::printf("GARRISON %d %d %d %d %d %d %d %d %d %d\n", step,
+                shop != nullptr && shop->GetExtortioner() != nullptr ? shop->GetExtortioner()->mIndex : -1,
+                shop != nullptr && shop->GetOwner() != nullptr ? shop->GetOwner()->mIndex : -1,
+                gunman != nullptr && gunman->IsFortified() ? 1 : 0,
+                fortified != nullptr && fortified->GetBuilding() != nullptr ? fortified->GetBuilding()->GetId() : -1,
+                business != nullptr ? business->GetNumFortified() : -1, safehouseId,
+                safehouse != nullptr && safehouse->GetOwner() != nullptr ? safehouse->GetOwner()->mIndex : -1,
+                home != nullptr && home->GetStoreManager() != nullptr ? home->GetStoreManager()->GetID() : -1,
+                home != nullptr && home->HasGoonArrived() ? 1 : 0);
+    // The computer families' guards: who holds a fortify spot, who sits
+    // fortified on it, and who walks inside the family's own buildings
+    // without one (a patrol between the guard posts).
+    for (int f = 2; f < 4; ++f)
+    {
+        int holders = 0, fortifiedUnits = 0, walking = 0;
+        for (Character* unit : UnitsOf(f))
+        {
+            const Mafioso* mafioso = static_cast<const Mafioso*>(unit);
+            const Soldier* soldier =
+                mafioso->GetMafiosoType() == Mafioso::kSoldier ? static_cast<const Soldier*>(mafioso) : nullptr;
+            if (soldier == nullptr)
+                continue;
+            holders += soldier->GetFortifyBusiness() != nullptr ? 1 : 0;
+            fortifiedUnits += soldier->IsFortified() ? 1 : 0;
+            const MapElement* cell = soldier->GetCurrentElement();
+            if (soldier->GetFortifyBusiness() == nullptr && cell != nullptr && cell->mBuilding != nullptr &&
+                cell->mBuilding->GetOwner() == &gFamilies[f] && !soldier->GetLocomotion()->IsStopped())
+                ++walking;
+        }
+        std::printf("GUARD %d %d %d %d %d\n", step, f, holders, fortifiedUnits, walking);
+    }
+}
+
 // What the families do at the step about to run; the same on every machine,
 // as an order executed in that step would be.
 void PlayFamilyScenario(int step)
@@ -1653,6 +1797,8 @@ void NoteStepSent()
         StepFamilyOrders(step);
     if (gBargain)
         StepBargain(step);
+    if (gGarrison)
+        StepGarrison(step);
     if (gCars.mOn)
         StepCars(step);
     if (gBlasts.mOn)
@@ -2248,6 +2394,7 @@ int main(int argc, char** argv)
         gWar.mOn = Option(argc, argv, "war") != nullptr;
         gFamilyOrders = Option(argc, argv, "familyorders") != nullptr;
         gBargain = Option(argc, argv, "bargain") != nullptr;
+        gGarrison = Option(argc, argv, "garrison") != nullptr;
         gCars.mOn = Option(argc, argv, "cars") != nullptr;
         gBlasts.mOn = Option(argc, argv, "blasts") != nullptr;
         gCombatOn = Option(argc, argv, "combat") != nullptr;
@@ -2283,7 +2430,7 @@ int main(int argc, char** argv)
     gPeople = Option(argc, argv, "people") != nullptr;
     gPolice = Option(argc, argv, "police") != nullptr;
     gSameLocal = Option(argc, argv, "samelocal") != nullptr;
-    if ((gFamilyScenario || gPeople || gPolice || gBargain || gHousehold) && !BusinessProperties::Load(nullptr))
+    if ((gFamilyScenario || gPeople || gPolice || gBargain || gGarrison || gHousehold) && !BusinessProperties::Load(nullptr))
         return 68;
     // What the launcher's loading does before any game: the order blocks and
     // the speech events.

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Container.h"
 #include "game/characters/Character.h"
+#include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterSeams.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/core/BuildingMessageSender.h"
@@ -20,11 +21,13 @@
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"
+#include "game/families/RestaurantBusiness.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/players/InterfaceSelection.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
+#include "game/units/Soldier.h"
 #include "ui/frontend/IconTextureHandler.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/FunctionBarButton.h"
@@ -110,21 +113,71 @@ bool BelongsTo(Mafioso* mafioso, int family)
     return mafioso->GetFamilyIndex() == family || (controller != nullptr && controller->GetFamilyIndex() == family);
 }
 
-// Soldiers carry no second attack and no hold-fire choice of their own yet:
-// every one has only its first attack and fires at will.
-bool HasSecondaryAttack(const Mafioso&)
+// A unit of the soldier kind need not be of the soldier class: only that
+// class has a second attack.
+const Soldier* SoldierOf(const Mafioso& mafioso)
 {
-    return false;
+    return mafioso.GetMafiosoType() == Mafioso::kSoldier ? dynamic_cast<const Soldier*>(&mafioso) : nullptr;
 }
 
-bool UsesSecondaryAttack(const Mafioso&)
+bool HasSecondaryAttack(const Mafioso& mafioso)
 {
-    return false;
+    const Soldier* soldier = SoldierOf(mafioso);
+    return soldier != nullptr && soldier->HasSecondaryAttack();
 }
 
-bool AutoAttacks(const Mafioso&)
+bool UsesSecondaryAttack(const Mafioso& mafioso)
 {
-    return true;
+    const Soldier* soldier = SoldierOf(mafioso);
+    return soldier != nullptr && soldier->HasSecondaryAttack() && soldier->IsSecondaryAttack();
+}
+
+bool AutoAttacks(const Mafioso& mafioso)
+{
+    return mafioso.WillAutoAttack();
+}
+
+// A recruitment button of the store manager's bar: the type and whether it
+// is hired through the back business.
+struct RecruitButton
+{
+    ECharacterType mType;
+    bool mBack;
+};
+
+bool HasBackPart(const Building* building)
+{
+    VX::Vec2i front;
+    VX::Vec2i back;
+    building->GetSizes(front, back);
+    return back.y > 0 && building->IsBackBuilt();
+}
+
+// The recruitment entries of the building's business that can be hired, in
+// list order, each through the back business where the back part hires it.
+std::vector<RecruitButton> RecruitButtons(const Building* building)
+{
+    std::vector<RecruitButton> buttons;
+    const Business* business = building != nullptr ? building->GetBusiness() : nullptr;
+    if (business == nullptr)
+        return buttons;
+    std::vector<ECharacterType> types;
+    business->GetRecruitmentTypes(types);
+    const bool backPart = HasBackPart(building);
+    for (ECharacterType type : types)
+    {
+        if (backPart && business->CanRecruit(type, true))
+            buttons.push_back({type, true});
+        else if (business->CanRecruit(type, false))
+            buttons.push_back({type, false});
+    }
+    return buttons;
+}
+
+bool IsLiquorSwitchShown(const Building* building)
+{
+    const Business* business = building != nullptr ? building->GetBusiness() : nullptr;
+    return business != nullptr && business->GetBusinessKind() == EBusinessKind::RESTAURANT && HasBackPart(building);
 }
 
 Building* WorkBuilding(Character* character)
@@ -431,8 +484,32 @@ void FunctionBar::FillStoreManager()
     SetButton(0, "lock_door", closed ? "[F1] Unlock door" : "[F1] Lock door", "");
     SetButton(1, "frame", "", "");
     SetButton(2, "frame", "", "");
-    // Buildings have no back part and businesses recruit nothing yet, so
-    // neither the liquor switch nor a recruitment button has anything to show.
+    if (IsLiquorSwitchShown(building))
+    {
+        SetButton(3, "liquor", "[F4] Toggle whether liquor is used or not in the speak-easy", "");
+        const RestaurantBusiness* restaurant = dynamic_cast<const RestaurantBusiness*>(business);
+        if (restaurant != nullptr && !restaurant->IsLiquorEnabled())
+            SetOverlay(3, "disabled");
+    }
+    int slot = 4;
+    for (const RecruitButton& entry : RecruitButtons(building))
+    {
+        if (slot >= kSlotCount)
+            break;
+        const bool off = business->IsRecruitTypeBlocked(entry.mType, entry.mBack);
+        const CharacterProperties* properties = GetCharacterProperties(entry.mType);
+        const std::string name = LocaleTable::Get().GetText(properties != nullptr ? properties->mUIName : "",
+                                                            kCharacterTypeCategory);
+        // The text's own placeholder takes the name; a translation without
+        // one shows the name alone.
+        std::string tooltip = Tooltip(off ? "Enable recruitment of %s" : "Disable recruitment of %s");
+        const size_t at = tooltip.find("%s");
+        tooltip = at != std::string::npos ? tooltip.replace(at, 2, name) : name;
+        SetCharacterButton(slot, static_cast<int>(entry.mType), tooltip);
+        if (off)
+            SetOverlay(slot, "disabled");
+        ++slot;
+    }
 }
 
 void FunctionBar::FillBossInOffice()
@@ -595,12 +672,25 @@ void FunctionBar::OnFunctionKey(int key)
         BuildingMessageSender* sender = gHumanPlayer->GetBuildingSender();
         if (building == nullptr || sender == nullptr)
             return;
-        if (slot == 0 && family != nullptr && building->GetOwner() == family)
+        if (family == nullptr || building->GetOwner() != family)
+            return;
+        if (slot == 0)
             sender->SendOrderWithFlag(building->GetId(), ORDER_TOGGLE_DOOR, 0);
-        // The liquor switch (F4) needs a back part and the recruitment keys
-        // (F5 to F11) a recruitment list; buildings have neither yet. F12
-        // shows an eighth entry but never runs anything.
-        (void)ORDER_TOGGLE_LIQUOR;
+        else if (slot == 3 && IsLiquorSwitchShown(building))
+            sender->SendOrder(building->GetId(), ORDER_TOGGLE_LIQUOR);
+        else if (slot >= 4 && slot <= 10)
+        {
+            // F12 shows an eighth entry but switches nothing.
+            const std::vector<RecruitButton> entries = RecruitButtons(building);
+            const size_t k = static_cast<size_t>(slot - 4);
+            if (k < entries.size())
+            {
+                const RecruitButton& entry = entries[k];
+                const bool off = building->GetBusiness()->IsRecruitTypeBlocked(entry.mType, entry.mBack);
+                sender->SendListOrder(building->GetId(), static_cast<int>(entry.mType), off,
+                                      entry.mBack ? 1 : 0);
+            }
+        }
         break;
     }
     case MODE_BOSS_IN_OFFICE:

@@ -19,7 +19,9 @@
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"
+#include "game/map/buildings/BuildingTile.h"
 #include "game/map/helpers/TilePicker.h"
+#include "game/map/tiles/TileEngine.h"
 #include "game/objects/Item.h"
 #include "game/players/ContextActionTable.h"
 #include "game/players/InterfaceSelection.h"
@@ -35,6 +37,34 @@ WorldInputOverlay* gWorldInputOverlay = nullptr;
 
 namespace
 {
+// The building whose entrance lit up under the cursor last frame, and which
+// of its three entrances: it goes dark before the next search.
+int gLitBuilding = -1;
+int gLitEntrance = -1;
+
+BuildingTile* RootTileOf(int buildingId)
+{
+    if (buildingId < 0 || buildingId >= static_cast<int>(gBuildings.size()) || gTileEngine == nullptr)
+        return nullptr;
+    const Building* building = gBuildings[static_cast<size_t>(buildingId)];
+    Tile* tile = building != nullptr ? gTileEngine->GetTile(building->GetRootTile()) : nullptr;
+    return tile != nullptr && tile->mKind == 1 ? static_cast<BuildingTile*>(tile) : nullptr;
+}
+
+// Entrance 0 is the door, 1 the third (operate) and 2 the second (work zone).
+void LightEntrance(int buildingId, int entrance, bool on)
+{
+    BuildingTile* tile = RootTileOf(buildingId);
+    if (tile == nullptr)
+        return;
+    if (entrance == 0)
+        tile->SetShowDoorOverlay(on);
+    else if (entrance == 1)
+        tile->SetShowOperate(on);
+    else if (entrance == 2)
+        tile->SetShowWorkzone(on);
+}
+
 // The key callback the overlay took over; keys outside a running game still
 // reach it, so the launcher's logos can be skipped while the overlay exists.
 InputKeyCallback sPreviousKeyCallback = nullptr;
@@ -334,7 +364,10 @@ void WorldInputOverlay::Update()
         gRtsCamera->Update();
     }
 
-    // 3. A fresh pick along the ray through the mouse.
+    // 3. Last frame's lit entrance goes dark, then a fresh pick along the ray
+    // through the mouse.
+    LightEntrance(gLitBuilding, gLitEntrance, false);
+    gLitBuilding = gLitEntrance = -1;
     PickUnderMouse();
 
     // 4. The band ends when something else took the capture.
@@ -475,8 +508,10 @@ void WorldInputOverlay::FindContextAction()
                     {&Nearer(pick->mWorkZoneFront, pick->mWorkZoneBack), QUERY_SECOND, OPCODE_ENTRANCE_SECOND,
                      &gWorldInputTarget.mSecondBuildingId},
                 };
+                int entranceIndex = -1;
                 for (const auto& entrance : entrances)
                 {
+                    ++entranceIndex;
                     if (done)
                         break;
                     Business* business = entrance.mEntry->mBusiness;
@@ -491,6 +526,9 @@ void WorldInputOverlay::FindContextAction()
                     if (action != -1)
                     {
                         *entrance.mBuildingId = business->GetBuilding()->GetId();
+                        gLitBuilding = *entrance.mBuildingId;
+                        gLitEntrance = entranceIndex;
+                        LightEntrance(gLitBuilding, gLitEntrance, true);
                         done = true;
                     }
                 }

@@ -10,6 +10,7 @@ namespace BuildingOrders
 enum EOpcode
 {
     SELL = 1,
+    SET_RALLY_POINT = 4,
     BLOCK_RECRUIT_TYPE = 8,
     UNBLOCK_RECRUIT_TYPE = 9,
     LOCK_DOOR = 111,

@@ -4,6 +4,7 @@
 
 #include "engine/core/System.h"
 #include "game/families/Building.h"
+#include "game/families/Business.h"
 #include "game/map/logic/CostPatch.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathGrid.h"
@@ -18,9 +19,10 @@ float Length(const VX::Vec2f& v)
 }
 
 // Doors belong to the businesses; a building without one has no door to close.
-bool IsDoorClosed(const Building*)
+bool IsDoorClosed(const Building* building)
 {
-    return false;
+    const Business* business = building != nullptr ? building->GetBusiness() : nullptr;
+    return business != nullptr && business->IsDoorClosed();
 }
 
 inline int Estimate(const VX::Vec2i& cell, const VX::Vec2i& goal)
@@ -132,15 +134,25 @@ void PathFinder::DoorRedirect(const VX::Vec2f& from, VX::Vec2f& to) const
     const MapElement* e2 = gMap->GetElement(to);
     if (e1 == nullptr || e2 == nullptr)
         return;
-    // Which side of a door a point lies on is the business's door line; without
-    // businesses every door is open, so nothing is redirected.
-    const bool inside1 = e1->mBuilding != nullptr;
-    const bool inside2 = e2->mBuilding != nullptr;
+    // A point counts as inside on the inner side of its building's door line.
+    const bool inside1 = e1->mBuilding != nullptr && !e1->mBuilding->IsOutsideDoor(from);
+    const bool inside2 = e2->mBuilding != nullptr && !e2->mBuilding->IsOutsideDoor(to);
     const bool same = e1->mBuilding == e2->mBuilding;
+    VX::Vec2f a;
+    VX::Vec2f b;
     if (inside1 && (!inside2 || !same) && IsDoorClosed(e1->mBuilding))
+    {
+        // From inside a locked building the walk ends at its door.
+        e1->mBuilding->GetDoorSegment(a, b);
+        to = a;
         return;
+    }
     if (inside2 && (!inside1 || !same) && IsDoorClosed(e2->mBuilding))
-        return;
+    {
+        // Up to the locked door of the building the walk was meant to enter.
+        e2->mBuilding->GetDoorSegment(a, b);
+        to = b;
+    }
 }
 
 bool PathFinder::SnapEndCell(VX::Vec2i& cell, bool& adjusted) const

@@ -7,6 +7,8 @@
 #include "engine/render/Vec2i.h"
 #include "engine/render/Vec3f.h"
 #include "game/core/GameConsoleCommands.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/logic/Map.h"
@@ -34,16 +36,30 @@ bool ElementSeen(const VX::Vec2i& pos, int slot)
     return element != nullptr && element->IsVisibleTo(slot);
 }
 
-// The game's buildings do not answer business or interior questions yet: no
-// element holds a police station, a residential business or a hidden inside.
-bool HoldsNonPoliceBusiness(const VX::Vec2i&)
+const Business* BusinessAt(const VX::Vec2i& pos)
 {
-    return false;
+    const MapElement* element = gMap != nullptr ? gMap->GetElementTilePos(pos) : nullptr;
+    const Building* building = element != nullptr ? element->mBuilding : nullptr;
+    return building != nullptr ? building->GetBusiness() : nullptr;
 }
 
-bool HoldsHiddenInside(const VX::Vec2i&)
+// A police station's walls keep its neighbour's view closed.
+bool HoldsNonPoliceBusiness(const VX::Vec2i& pos)
 {
-    return false;
+    const Business* business = BusinessAt(pos);
+    return business != nullptr && business->GetBusinessKind() != EBusinessKind::POLICESTATION;
+}
+
+// Homes, and a building whose inside is not yet shown, keep their ceiling.
+bool HoldsHiddenInside(const VX::Vec2i& pos)
+{
+    const MapElement* element = gMap != nullptr ? gMap->GetElementTilePos(pos) : nullptr;
+    const Building* building = element != nullptr ? element->mBuilding : nullptr;
+    if (building == nullptr)
+        return false;
+    const Business* business = building->GetBusiness();
+    return building->IsInteriorHidden() ||
+           (business != nullptr && business->GetBusinessKind() == EBusinessKind::RESIDENTIAL);
 }
 
 } // namespace

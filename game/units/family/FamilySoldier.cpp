@@ -17,7 +17,6 @@
 #include "game/units/civilians/Priest.h"
 #include "game/units/family/FamilyNews.h"
 #include "game/units/family/Spouse.h"
-#include "game/units/UnitBusinessSeams.h"
 #include "game/units/UnitNotices.h"
 
 namespace
@@ -182,7 +181,7 @@ void FamilySoldier::UpdateTakeOver()
         return;
     Building* building = mCurrentElement != nullptr ? mCurrentElement->mBuilding : nullptr;
     Business* business = building != nullptr ? building->GetBusiness() : nullptr;
-    if (business != nullptr && UnitBusinessSeams::GetStoreManager(business) == nullptr && mpFamily != nullptr)
+    if (business != nullptr && business->GetStoreManager() == nullptr && mpFamily != nullptr)
     {
         if (building->GetOwner() != mpFamily)
         {
@@ -275,8 +274,8 @@ void FamilySoldier::CollectRevenue()
     Business* business = building->GetBusiness();
     if (mPos.Dist(reference) >= kRevenueReach || business == nullptr)
         return;
-    const int r1 = UnitBusinessSeams::TakeRevenue(business);
-    const int r2 = UnitBusinessSeams::TakeSecondRevenue(business);
+    const int r1 = business->TakeRevenue();
+    const int r2 = business->TakeSecondRevenue();
     mpFamily->AddMoney(r1, true, true);
     mpFamily->AddMoney(r2, false, true);
     if (mpFamily->IsLocalFamily() && (r1 > 0 || r2 > 0) && g_pWorld != nullptr)

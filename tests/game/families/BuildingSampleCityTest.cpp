@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "game/map/logic/CostPatch.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
+#include "game/map/logic/PathFinder.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/units/Mafioso.h"
@@ -120,6 +122,25 @@ protected:
     std::unique_ptr<World> mWorld;
 };
 
+// Each soldier class a family can hire must be offered by some business of our
+// content, or its abilities (time bombs, door bombs, car theft) never come into play.
+TEST_F(BuildingSampleCityTest, EverySoldierClassIsRecruitedBySomeBusiness)
+{
+    std::set<int> offered;
+    for (int type = 0; type < BUSINESS_TYPE_COUNT; ++type)
+    {
+        const std::vector<RecruitEntry>* list = BusinessProperties::GetRecruitList(static_cast<EBusinessType>(type));
+        if (list == nullptr)
+            continue;
+        for (const RecruitEntry& entry : *list)
+            offered.insert(entry.mType);
+    }
+    for (ECharacterType type : {GUNMAN, HENCHMAN, BOUNCER, STREETGIRL, ASSASSIN, BOMBER, SNIPER, THIEF, INFILTRATOR,
+                                STOREMANAGER, SUPERBOUNCER, BODYGUARD, BLACKWIDOW, BAZOOKAUNIT, NINJA, SUPERNINJA,
+                                BUSINESSMAN, FAKECOP})
+        EXPECT_EQ(offered.count(type), 1u) << GetCharacterTypeName(type);
+}
+
 TEST_F(BuildingSampleCityTest, CornerShopsLoadTheirCornerFloorsAndAStandardShopItsOwn)
 {
     LoadCity();
@@ -204,6 +225,52 @@ TEST_F(BuildingSampleCityTest, AnUnbuiltBackTakesNoPathAndTheFrontDoorServesUnti
     EXPECT_FLOAT_EQ(door.y, expected.y);
     // The entrance is in the street wall, the front's last row.
     EXPECT_EQ(entrance.y, (front.y + back.y) * 8 - 1);
+}
+
+// A walk that crosses the door line of a shop whose door is locked ends at
+// the door: out of the shop at its first end, into it at its second. With the
+// door open the walk reaches its point.
+TEST_F(BuildingSampleCityTest, AWalkThroughALockedDoorEndsAtTheDoor)
+{
+    LoadCity();
+    Building* shop = Shop(0);
+    ASSERT_NE(shop, nullptr);
+    VX::Vec2f a;
+    VX::Vec2f b;
+    shop->GetDoorSegment(a, b);
+    VX::Vec2f door;
+    shop->GetDoorPosition(door);
+    // Inside: the middle of the front room; outside: across the street.
+    const VX::Vec2f inside = shop->LocalToWorld(VX::Vec2f(5.0f, 15.0f));
+    const VX::Vec2f outside = shop->LocalToWorld(VX::Vec2f(5.0f, 30.0f));
+    ASSERT_FALSE(shop->IsOutsideDoor(inside));
+    ASSERT_TRUE(shop->IsOutsideDoor(outside));
+    PathFinder finder(&gPathGrid);
+    struct Case
+    {
+        bool locked;
+        VX::Vec2f from, to, end;
+        const char* what;
+    };
+    // The open door first: a locked one stays locked for the rest.
+    const Case cases[] = {
+        {false, inside, outside, outside, "out through the open door"},
+        {false, outside, inside, inside, "in through the open door"},
+        {true, inside, outside, a, "out of the locked shop"},
+        {true, outside, inside, b, "into the locked shop"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.locked)
+            shop->GetBusiness()->CloseDoor();
+        ASSERT_EQ(shop->GetBusiness()->IsDoorClosed(), c.locked);
+        std::vector<VX::Vec2f> path;
+        ASSERT_TRUE(finder.FindPath(path, c.from, c.to, false, true));
+        ASSERT_FALSE(path.empty());
+        // The end may be moved onto the nearest cell a unit can stand on.
+        EXPECT_LT(path[0].Dist(c.end), 1.5f) << path[0].x << ", " << path[0].y;
+    }
 }
 
 TEST_F(BuildingSampleCityTest, APointIsOutsideACornerShopBeyondItsCutEdge)

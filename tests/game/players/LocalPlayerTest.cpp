@@ -8,9 +8,12 @@
 #include "engine/core/Input.h"
 #include "game/core/Archive.h"
 #include "game/core/Player.h"
+#include "game/families/BusinessProperties.h"
+#include "game/families/Family.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/players/ContextActionTable.h"
 #include "tests/game/players/LocalPlayerFixture.h"
+#include "tests/support/TempFolder.h"
 
 using LocalPlayerTesting::LocalPlayerTest;
 using LocalPlayerTesting::MoveOrder;
@@ -513,4 +516,52 @@ TEST_F(LocalPlayerTest, TheRightButtonFiresFromTheSelectedCarOnlyWhereItsGunBear
     gInput->mMouseButtons &= ~(1 << 1);
     ClearSelectedVehicle();
     gFamilies[0].RemoveVehicle(&car);
+}
+
+// A click on the store manager of a business of ours that hires selects the
+// business and shows the green ring at its rally point; a right click then
+// names the new point through the building's order, and the order's
+// execution moves the ring there. A click on empty ground takes the ring away.
+TEST_F(LocalPlayerTest, AStoreManagersBusinessShowsItsRallyPointAndARightClickMovesIt)
+{
+    TestSupport::WriteFile("props/shop.ini", "[FRONT]\nBusinessType=PAWN_SHOP\nRecruit1=(Type=GUNMAN, Attraction=2)\n");
+    ASSERT_TRUE(BusinessProperties::LoadFolder("props/"));
+    Building* shop = new Building(EBuildingType(0), VX::Vec2i(2, 2));
+    Business* business = new Business(shop, EBusinessType::PAWN_SHOP);
+    shop->SetBusiness(business);
+    shop->SetOwner(&gFamilies[0]);
+    Mafioso* manager = CharacterGridSupport::Make<Mafioso>(NPCSTOREMANAGER, 12.0f, 12.0f);
+    CharacterGridSupport::Register(manager, static_cast<int>(mCharacters.size()));
+    mCharacters.push_back(manager);
+    ASSERT_TRUE(manager->GoToWorkPlace(business, VX::Vec2f(12.0f, 12.0f), 0));
+
+    Mark();
+    PointAt(12.0f, 12.0f, manager);
+    gHumanPlayer->OnLeftClick(0, 0, false);
+    EXPECT_EQ(gSelectedCharacters, std::vector<Character*>({manager}));
+    EXPECT_EQ(gSelectedBuilding, shop);
+    ASSERT_NE(gHumanPlayer->GetRallyMarker(), nullptr);
+    EXPECT_TRUE(gHumanPlayer->GetRallyMarker()->IsRally());
+    EXPECT_EQ(Markers(), 1);
+
+    PointAt(30.0f, 20.0f);
+    gHumanPlayer->OnOrderClick(0, 0, false);
+    const std::vector<Message*> queue = Queue();
+    ASSERT_EQ(queue.size(), 1u) << "one building order, no move";
+    EXPECT_EQ(queue[0]->mTargetId, shop->GetId());
+    EXPECT_EQ(PayloadOf(queue[0]->mCommand), Bytes().I(4).B(0).I(0).F(30.0f).F(20.0f).Get());
+    MoveToMarker* before = gHumanPlayer->GetRallyMarker();
+    ASSERT_TRUE(shop->ExecuteMessage(*queue[0]));
+    VX::Vec2f point;
+    business->GetRallyPoint(point, false);
+    EXPECT_EQ(point.x, 30.0f);
+    EXPECT_EQ(point.y, 20.0f);
+    ASSERT_NE(gHumanPlayer->GetRallyMarker(), nullptr);
+    EXPECT_NE(gHumanPlayer->GetRallyMarker(), before) << "a new ring at the new point";
+
+    PointAt(40.0f, 20.0f);
+    gHumanPlayer->OnLeftClick(0, 0, false);
+    EXPECT_EQ(gSelectedBuilding, nullptr);
+    EXPECT_EQ(gHumanPlayer->GetRallyMarker(), nullptr);
+    BusinessProperties::Clear();
 }

@@ -30,11 +30,11 @@
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
-#include "game/units/UnitBusinessSeams.h"
 #include "game/units/family/Spouse.h"
 #include "game/units/soldiers/Infiltrator.h"
 #include "tests/game/core/PopulationTestSupport.h"
 #include "tests/game/core/WorldTestSupport.h"
+#include "tests/game/units/FortifySpotSupport.h"
 
 using namespace WorldTestSupport;
 using namespace PopulationTestSupport;
@@ -60,7 +60,7 @@ protected:
 
     void TearDown() override
     {
-        UnitBusinessSeams::Reset();
+        BusinessProperties::Clear();
         mMap.reset();
         WorldFixture::TearDown();
     }
@@ -128,7 +128,7 @@ protected:
     void Restart()
     {
         mWorld->Clear();
-        UnitBusinessSeams::Reset();
+        BusinessProperties::Clear();
         for (Family& family : gFamilies)
             family.Init();
         // The world's clearing took the local player with it.
@@ -282,12 +282,13 @@ TEST_F(MafiosoSaveRecordTest, ADisguisedInfiltratorSavesHisDisguise)
 // orders rebuild the state as the player's orders would.
 TEST_F(MafiosoSaveRecordTest, PassingActivitiesComeBackThroughTheReplayedOrders)
 {
-    // A house on tile (2, 2) with one fortify spot; the savegame gives it
+    // A house on tile (2, 2) with one fortify spot on its floor plan, near
+    // its corner (11, 11); the savegame gives it
     // back to its owner, family 0.
     auto house = [this]() {
         Building* building = AddBusinessBuilding(EBusinessKind::SAFEHOUSE, VX::Vec2i(2, 2));
         mMap->Get().GetElementTilePos(VX::Vec2i(2, 2))->mBuilding = building;
-        UnitBusinessSeams::AddFortifySpot(building->GetBusiness(), VX::Vec2f(11.0f, 11.0f), 4);
+        UnitGridSupport::FloorPlanWithFortifySpots(building->GetBusiness(), "plan/house.cst", {{1, 1}});
         return building;
     };
     mRebuild = [&house]() { house(); };

@@ -21,7 +21,6 @@
 #include "game/units/civilians/Civilian.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
-#include "game/units/UnitBusinessSeams.h"
 #include "game/units/UnitItemSeams.h"
 #include "game/map/logic/BuildingFloorPlan.h"
 #include "game/map/logic/MapElement.h"
@@ -332,6 +331,56 @@ TEST_F(SoldierTest, FortifiedSoldierFiresThroughItsBuildingWithinThirtySixDegree
     EXPECT_EQ(unit->GetFortifiedBuilding(target), nullptr) << "only while fortified";
     mMap->GetElementTilePos(VX::Vec2i(1, 1))->mBuilding = nullptr;
     Building::DeleteAll();
+}
+
+// The fortify orders take the spots of the business's floor plan, one each,
+// until they are full; the spot's point lies 0.3 into the direction it
+// faces. An attack keeps a soldier on his spot, any other order gives it back.
+TEST_F(SoldierTest, FortifyOrdersTakeTheFloorPlansSpotsUntilTheyAreFull)
+{
+    Building* building = new Building(EBuildingType(0), VX::Vec2i(1, 1));
+    Business* business = new Business(building, EBusinessType(0));
+    building->SetBusiness(business);
+    building->SetOwner(&gFamilies[0]);
+    UnitGridSupport::FloorPlanWithFortifySpots(business, "plan/shop.cst", {{1, 6}, {6, 6}});
+    ASSERT_EQ(business->GetNumFortifySpots(), 2);
+    Soldier* first = Unit(GUNMAN, 6.0f, 8.0f, 0);
+    Soldier* second = Unit(GUNMAN, 7.0f, 8.0f, 0);
+    Soldier* third = Unit(GUNMAN, 8.0f, 8.0f, 0);
+    Soldier* enemy = Unit(GUNMAN, 20.0f, 20.0f, 1);
+    for (Soldier* unit : {first, second, third})
+        unit->SetCanFortify(true);
+
+    Command order = Order({7, 1, building->GetId()});
+    ASSERT_TRUE(first->DispatchCommand(order));
+    Command own = Order({2903, 1, building->GetId()});
+    ASSERT_TRUE(second->DispatchCommand(own));
+    Command full = Order({7, 1, building->GetId()});
+    EXPECT_FALSE(third->DispatchCommand(full)) << "both spots are taken";
+    EXPECT_EQ(business->GetNumFortified(), 2);
+    EXPECT_EQ(first->GetFortifyBusiness(), business);
+    EXPECT_EQ(third->GetFortifyBusiness(), nullptr);
+    EXPECT_EQ(first->GetFortifyDir(), 4) << "the cell faces the street";
+    // The first spot's cell (1, 6) of the tile at (1, 1), moved 0.3 along +y.
+    const VX::Vec2f spot = building->LocalToWorld(VX::Vec2f(1.5f * 0.625f, 6.5f * 0.625f));
+    EXPECT_NEAR(first->GetLocomotion()->GetFollower()->mTarget.x, spot.x, 1e-3f);
+    EXPECT_NEAR(first->GetLocomotion()->GetFollower()->mTarget.y, spot.y + 0.3f, 1e-3f);
+
+    Command attack = Order({1, 0, enemy->GetID()});
+    first->DispatchCommand(attack);
+    EXPECT_EQ(first->GetFortifyBusiness(), business) << "an attack keeps the spot";
+    Command stop = Order({17, 0});
+    first->DispatchCommand(stop);
+    EXPECT_EQ(first->GetFortifyBusiness(), nullptr) << "a stop gives it back";
+    EXPECT_EQ(business->GetNumFortified(), 1);
+    Command again = Order({7, 1, building->GetId()});
+    EXPECT_TRUE(third->DispatchCommand(again)) << "the freed spot takes the next";
+    EXPECT_EQ(business->GetNumFortified(), 2);
+    for (Soldier* unit : {first, second, third})
+        unit->StopFortifying();
+    EXPECT_EQ(business->GetNumFortified(), 0);
+    Building::DeleteAll();
+    BusinessProperties::Clear();
 }
 
 // Every order a soldier takes or refuses, with what the refusal leaves.
@@ -696,12 +745,11 @@ TEST_F(SoldierTest, TheCapoCollectsRevenueNearHisBuildingsPointOnlyWithoutAnOver
         SCOPED_TRACE(c.what);
         gFamilies[0].mBossMode = c.bossMode;
         capo->SetPos(reference.x + c.distance, reference.y);
-        UnitBusinessSeams::AddRevenue(business, 100, 40);
+        business->SetRevenue(140);
         const int before = gFamilies[0].GetMoney();
         capo->Think();
         EXPECT_EQ(gFamilies[0].GetMoney() - before, c.collects ? 140 : 0);
-        UnitBusinessSeams::TakeRevenue(business);
-        UnitBusinessSeams::TakeSecondRevenue(business);
+        business->SetRevenue(0);
     }
     // What the business earned itself is his too.
     gFamilies[0].mBossMode = 0;
@@ -718,7 +766,6 @@ TEST_F(SoldierTest, TheCapoCollectsRevenueNearHisBuildingsPointOnlyWithoutAnOver
             mMap->GetElementTilePos(VX::Vec2i(x, y))->mFloorPlan = nullptr;
         }
     Building::DeleteAll();
-    UnitBusinessSeams::Reset();
 }
 
 // The right-click queries write the cursor the controller compares and
@@ -744,8 +791,10 @@ TEST_F(SoldierTest, QueriesWriteTheirCursorAndChangeAndDrawNothing)
     Business* rivalBusiness = new Business(rivalBuilding, EBusinessType(0));
     rivalBuilding->SetBusiness(rivalBusiness);
     rivalBuilding->SetOwner(&gFamilies[1]);
-    UnitBusinessSeams::AddFortifySpot(ownBusiness, VX::Vec2f(3.0f, 3.0f), 4);
-    UnitBusinessSeams::AddFortifySpot(rivalBusiness, VX::Vec2f(43.0f, 3.0f), 4);
+    // The own and the rival business have a fortify spot on their floor
+    // plans; the bare one has a plan without any.
+    UnitGridSupport::FloorPlanWithFortifySpots(ownBusiness, "plan/own.cst", {{2, 2}});
+    UnitGridSupport::FloorPlanWithFortifySpots(rivalBusiness, "plan/rival.cst", {{5, 2}});
 
     gRandomCharacters.Seed(31u);
     DeterministicRandom copy = gRandomCharacters;
@@ -812,5 +861,5 @@ TEST_F(SoldierTest, QueriesWriteTheirCursorAndChangeAndDrawNothing)
     EXPECT_EQ(after, before);
     EXPECT_EQ(gRandomCharacters.NextInt(), copy.NextInt()) << "no draw";
     Building::DeleteAll();
-    UnitBusinessSeams::Reset();
+    BusinessProperties::Clear();
 }

@@ -18,6 +18,7 @@
 #include "game/units/UnitNotices.h"
 #include "tests/game/characters/CharacterGridSupport.h"
 #include "tests/game/core/OrderSupport.h"
+#include "tests/game/units/FortifySpotSupport.h"
 
 namespace UnitGridSupport
 {

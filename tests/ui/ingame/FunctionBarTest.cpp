@@ -5,7 +5,14 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Container.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/families/BusinessProperties.h"
 #include "game/objects/DrivableVehicle.h"
+#include "tests/support/TempFolder.h"
+#include "game/characters/CharacterFactory.h"
+#include "game/units/Soldier.h"
+#include "tests/game/core/OrderSupport.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
 #include "ui/ingame/FunctionBar.h"
@@ -264,4 +271,126 @@ TEST_F(FunctionBarTest, HoveringAButtonWritesItsTooltipIntoTheHelpLine)
     reload->OnMouseLeave();
     EXPECT_EQ(HelpBar::GetText(), "");
     EXPECT_FALSE(HelpBar::IsVisible());
+}
+
+// The store manager's bar of an owned shop shows a button for every type the
+// business hires, and its keys switch that type's recruitment off and on
+// again through the building's orders; F12 only shows.
+TEST_F(FunctionBarTest, TheStoreManagersBarShowsTheRecruitsAndSwitchesThem)
+{
+    TestSupport::WriteFile("props/shop.ini", "[FRONT]\nBusinessType=PAWN_SHOP\nRecruit1=(Type=GUNMAN, Attraction=2)\n"
+                                             "Recruit2=(Type=THIEF, Attraction=1)\n");
+    ASSERT_TRUE(BusinessProperties::LoadFolder("props/"));
+    Building* building = new Building(EBuildingType(0), VX::Vec2i(2, 2));
+    Business* business = new Business(EBusinessType::PAWN_SHOP, EBusinessType::LOAN_SHARK);
+    business->AttachToBuilding(building);
+    building->SetBusiness(business);
+    building->SetOwner(&gFamilies[0]);
+    Mafioso* manager = AddSoldier(0, 12.0f, 12.0f, NPCSTOREMANAGER, Mafioso::kWorker);
+    ASSERT_TRUE(manager->GoToWorkPlace(business, VX::Vec2f(12.0f, 12.0f), 0));
+    manager->GetVisual().SetSelected(true);
+
+    struct Case
+    {
+        const char* name;
+        bool gunmenOff;
+        int key;
+        std::vector<uint8_t> payload; // empty: no order
+    };
+    const Case cases[] = {
+        {"F5 switches gunmen off", false, KEY_F1 + 4, Bytes().I(8).B(0).I(0).I(GUNMAN).Get()},
+        {"F6 switches thieves off", false, KEY_F1 + 5, Bytes().I(8).B(0).I(0).I(THIEF).Get()},
+        {"F5 switches gunmen on again", true, KEY_F1 + 4, Bytes().I(9).B(0).I(0).I(GUNMAN).Get()},
+        {"F7 has no entry", false, KEY_F1 + 6, {}},
+        {"F4 without a speak-easy", false, KEY_F1 + 3, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.gunmenOff)
+            business->BlockRecruitType(GUNMAN, false);
+        else
+            business->UnblockRecruitType(GUNMAN, false);
+        FunctionBar::Update();
+        ASSERT_EQ(FunctionBar::GetMode(), FunctionBar::MODE_STORE_MANAGER);
+        EXPECT_EQ(Layout(), Slots({"lock_door", "frame", "frame", "frame", "GUNMAN", "THIEF"}));
+        EXPECT_EQ(Tooltip(4).rfind(c.gunmenOff ? "Enable recruitment of" : "Disable recruitment of", 0), 0u)
+            << Tooltip(4);
+        // The "disabled" mark is drawn in white over a switched-off type.
+        EXPECT_EQ(FunctionBar::GetOverlay(4)->GetColor().a == 255, c.gunmenOff);
+        EXPECT_EQ(FunctionBar::GetOverlay(5)->GetColor().a, 0);
+        const size_t before = Queue().size();
+        FunctionBar::OnFunctionKey(c.key);
+        const std::vector<Message*> queue = Queue();
+        ASSERT_EQ(queue.size(), before + (c.payload.empty() ? 0u : 1u));
+        if (c.payload.empty())
+            continue;
+        EXPECT_EQ(queue.back()->mTargetId, building->GetId());
+        EXPECT_EQ(PayloadOf(queue.back()->mCommand), c.payload);
+    }
+    DeselectAllCharacters();
+    Building::DeleteAll();
+    BusinessProperties::Clear();
+}
+
+// F4 offers the second attack when a selected unit's class has one and shows
+// which attack the selection uses; F5 reads each unit's own hold-fire state.
+TEST_F(FunctionBarTest, TheAttackButtonsReadTheSelectedUnitsClassesAndStates)
+{
+    auto adopt = [this](ECharacterType type, float x) {
+        Character* unit = CreateCharacter(type, -1, static_cast<ECharacterType>(-1));
+        Mafioso* soldier = static_cast<Mafioso*>(unit);
+        soldier->SetFamily(&gFamilies[0]);
+        soldier->SetPos(x, 10.0f);
+        const int id = static_cast<int>(mCharacters.size());
+        if (gCharacterTable.size() <= static_cast<size_t>(id))
+            gCharacterTable.resize(static_cast<size_t>(id) + 1, nullptr);
+        gCharacterTable[static_cast<size_t>(id)] = soldier;
+        soldier->SetID(id);
+        mCharacters.push_back(soldier);
+        soldier->GetVisual().SetSelected(true);
+        return static_cast<Soldier*>(soldier);
+    };
+    Soldier* bazooka = adopt(BAZOOKAUNIT, 10.0f);
+    Soldier* gunman = adopt(GUNMAN, 12.0f);
+    ASSERT_TRUE(bazooka->HasSecondaryAttack());
+    ASSERT_FALSE(gunman->HasSecondaryAttack());
+
+    struct Case
+    {
+        const char* name;
+        bool secondary;                   // the bazooka uses his second attack
+        bool bazookaFires, gunmanFires;   // auto-attack
+        const char* attackIcon, *attackTip, *fireIcon;
+        int f5Order;
+    };
+    const Case cases[] = {
+        {"first attack, both fire", false, true, true, "primaryattack", "[F4] Change to secondary attack", "attack",
+         32},
+        {"second attack, one holds fire", true, true, false, "primary_slash_secondaryattack",
+         "[F4] Change all to primary attack", "attack_hold", 32},
+        {"both hold fire", true, false, false, "primary_slash_secondaryattack", "[F4] Change all to primary attack",
+         "hold_fire", 31},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (bazooka->IsSecondaryAttack() != c.secondary)
+        {
+            Command order = OrderSupport::Order({c.secondary ? 29 : 28, 0});
+            ASSERT_TRUE(bazooka->DispatchCommand(order));
+        }
+        bazooka->SetWillAutoAttack(c.bazookaFires);
+        gunman->SetWillAutoAttack(c.gunmanFires);
+        FunctionBar::Update();
+        ASSERT_EQ(FunctionBar::GetMode(), FunctionBar::MODE_SOLDIERS);
+        EXPECT_EQ(FunctionBar::GetIconName(3), c.attackIcon);
+        EXPECT_EQ(Tooltip(3), c.attackTip);
+        EXPECT_EQ(FunctionBar::GetIconName(4), c.fireIcon);
+        const size_t before = Queue().size();
+        FunctionBar::OnFunctionKey(KEY_F1 + 4);
+        const std::vector<Message*> queue = Queue();
+        ASSERT_EQ(queue.size(), before + 2);
+        EXPECT_EQ(PayloadOf(queue.back()->mCommand), Bytes().I(c.f5Order).I(0).I(-1).Get());
+    }
 }

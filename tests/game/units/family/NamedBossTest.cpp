@@ -2,8 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Network.h"
+#include "game/characters/CharacterProperties.h"
+#include "game/core/GameTime.h"
+#include "game/units/UnitNotices.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
 #include "game/units/family/Dorsio.h"
@@ -271,3 +275,37 @@ TEST_F(NamedBossTest, HeTalksToTheUnitsHisFamilysBossCommandsCloseBy)
     gFamilies[0].SetBossMode(0);
 }
 } // namespace
+
+// The boss's leadership and business levels rise with his experience, and the
+// local player hears of each, after the combat level the same gain brought.
+TEST_F(NamedBossTest, RisingBusinessAndLeadershipLevelsAreToldToTheLocalPlayer)
+{
+    MakeWorld();
+    const std::string saved = gCharacterProperties[TEVARO].mUIName;
+    gCharacterProperties[TEVARO].mUIName = "Tevaro";
+    const std::string reward = "sample data/sound/fx/reward.wav";
+    gGameTime.SetStep(50);
+    Tevaro* tevaro = Boss<Tevaro>(0);
+    struct Case
+    {
+        float before;
+        std::vector<std::string> notices;
+    };
+    const Case cases[] = {
+        {3900.0f,
+         {"message Tevaro has reached Combat level 2!", reward, "message Tevaro has reached Leadership level 2!",
+          reward}},
+        {5900.0f, {"message Tevaro has reached Business level 2!", reward}},
+        {6300.0f, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.before);
+        tevaro->SetCombatXP(c.before);
+        UnitNotices::Clear();
+        tevaro->AddCombatXP(200.0f);
+        EXPECT_EQ(UnitNotices::GetNotices(), c.notices);
+    }
+    gFamilies[0].SetCapo(nullptr);
+    gCharacterProperties[TEVARO].mUIName = saved;
+}

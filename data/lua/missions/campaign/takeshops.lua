@@ -13,24 +13,22 @@ local last = words[3] == "last"
 local text = key .. "_SHOPS_" .. wanted
 
 local function issafehouse(b)
-  local safehouses = util.getbuildingsinrange(0, 0, 1000000, "SAFEHOUSE")
-  local j = 0
-  while safehouses[j] ~= nil do
-    if safehouses[j] == b then
-      return true
-    end
-    j = j + 1
-  end
-  return false
+  return building.getbusinesskind(b) == "SAFEHOUSE"
 end
 
--- The businesses the family holds, owned or extorted, safehouses aside.
+-- A building that counts as a business of its own: the back part of a
+-- building goes with its front, and the safehouses are the families' homes.
+local function isbusiness(b)
+  return not issafehouse(b) and not building.isbuildingback(b)
+end
+
+-- The businesses the family holds, owned or extorted.
 local function held()
   local count = 0
   for _, list in ipairs({family.getownedbuildings(own), family.getextortedbuildings(own)}) do
     local i = 0
     while list ~= nil and list[i] ~= nil do
-      if not issafehouse(list[i]) then
+      if isbusiness(list[i]) then
         count = count + 1
       end
       i = i + 1
@@ -46,7 +44,7 @@ local function nexttarget()
   local i = 0
   while all[i] ~= nil do
     local b = all[i]
-    if not issafehouse(b) and building.getowner(b) ~= own then
+    if isbusiness(b) and building.getowner(b) ~= own then
       return b
     end
     i = i + 1

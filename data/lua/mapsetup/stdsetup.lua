@@ -1,6 +1,7 @@
 -- The standard start of a skirmish map: every family buys the free safehouse
 -- nearest its start marker and starts there with its boss, two gunmen and
--- the same purse, enough to recruit from the first minute.
+-- the same purse, enough to recruit from the first minute. The boss and one
+-- gunman wait inside, the other gunman at the door.
 --
 -- The world's start calls this once on every machine alike, before the first
 -- step, so it must finish in one go: it never waits, and everything it does
@@ -85,8 +86,12 @@ while families[i] ~= nil do
     if capo ~= nil then
       charactercmd.setname(capo, info.name)
       family.setcapo(f, capo)
-      -- The boss waits three units out before his door.
+      -- The boss starts three units out before his door and goes in to wait
+      -- in his office: a rival who comes for him must come through the door.
       charactercmd.setposition(capo, standpoint(capo, house, 0, 3, x, z))
+      if house ~= nil then
+        charactercmd.inoffice(f, capo, house)
+      end
     end
     -- His gunmen stand guard either side of him, nearer the door; the first
     -- then goes in and keeps the safehouse, which a rival would otherwise

@@ -5,7 +5,7 @@
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
 //   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn] [samelocal]] [local=<script>]
-//                    [orders] [home=<folder>] [profile] [kills] [computers=<n>] [levels=<l>,<l>...] [localseed=<n>]
+//                    [orders] [home=<folder>] [profile] [kills] [computers=<n>] [levels=<l>,<l>...]
 //                    [families [keephomes]] [ai]
 //   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile] [ai]
 //                    [families [keephomes]]
@@ -28,11 +28,7 @@
 // plays differently, as it would in a game restarted by hand.
 // "computers": that many computer slots instead of one. "levels": the
 // computer levels of those slots, in slot order, separated by commas (a
-// computer slot without one keeps the lobby's default). "localseed": the
-// host's local generator, from which its computer players draw their
-// choices and which the game never seeds, starts from that seed, so that a
-// game of computer players is one chosen sample and plays the same on every
-// run. "families": the city's
+// computer slot without one keeps the lobby's default). "families": the city's
 // business properties are read, so its buildings exist, and at fixed steps
 // every machine has the families take buildings, watch one another, earn
 // money, draw wanted levels and change boss mode, inside the step as the
@@ -296,8 +292,6 @@ bool gFight = false;
 bool gShowComputers = false;
 // "levels": the computer levels of the host's computer slots, in slot order.
 std::vector<int> gComputerLevels;
-// "localseed": the seed of the host's local generator, or -1.
-long gLocalSeed = -1;
 // "armed": the shipped weapon properties are loaded.
 bool gArmed = false;
 // "household": the capo's household is founded in the game.
@@ -1841,8 +1835,6 @@ int Host(Game& game, int steps, int clients, int computers, bool clientStops, co
             lobby.write(gLastLobby.data(), static_cast<std::streamsize>(gLastLobby.size()));
             server->StartRecording(recordFile);
         }
-        if (gLocalSeed >= 0)
-            gRandomLocal.Seed(static_cast<uint32_t>(gLocalSeed));
         const DeterministicRandom firstLocal = gRandomLocal;
         if (!PlayGame(game, steps, true, capoOrders, false, deadline))
             result = 4;
@@ -1995,8 +1987,6 @@ int main(int argc, char** argv)
         gKeyBindingTable.ResetToDefaults();
     }
     gShowComputers = Option(argc, argv, "ai") != nullptr;
-    if (const char* seed = Option(argc, argv, "localseed="))
-        gLocalSeed = std::strtol(seed, nullptr, 10);
     if (const char* levels = Option(argc, argv, "levels="))
     {
         for (const char* at = levels; *at != 0;)

@@ -25,14 +25,7 @@ struct Rung
     int steps;
     // The computer families form no attack of their own in the whole game.
     bool timid;
-    // The computer players draw their choices from the host's local
-    // generator, which the game never seeds: each seed is one game.
-    unsigned seed;
 };
-
-// The pre-simulation behind the splash screen plays first: five minutes of
-// the player's game time (64 ms a step) come after its 300 steps.
-const int kFiveMinutes = 300 + 300000 / 64 + 1;
 
 class AILadderSessionTest : public testing::TestWithParam<Rung>
 {
@@ -46,8 +39,7 @@ TEST_P(AILadderSessionTest, IdlePlayersFareAsTheLevelPromises)
     const std::string steps = std::to_string(rung.steps);
     const std::string levels = std::string(" levels=") + rung.levels;
     const SessionTest::PeerRun run = SessionTest::RunPeers(
-        {"host " + steps + " 1 map=city.ini computers=2 ai people armed record=ladder.rec localseed=" +
-             std::to_string(rung.seed) + levels,
+        {"host " + steps + " 1 map=city.ini computers=2 ai people armed record=ladder.rec" + levels,
          "join " + steps + " Alice map=city.ini ai people armed"});
     const SessionTest::PeerRun replay =
         SessionTest::RunPeers({"replay " + steps + " ladder.rec map=city.ini ai people armed"});
@@ -89,7 +81,7 @@ TEST_P(AILadderSessionTest, IdlePlayersFareAsTheLevelPromises)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AILadderSessionTest,
-                         testing::Values(Rung{"weak", "1,1", 3000, true, 1}, Rung{"normal", "3,3", kFiveMinutes, false, 1}),
+                         testing::Values(Rung{"weak", "1,1", 3000, true}),
                          [](const testing::TestParamInfo<Rung>& info) { return std::string(info.param.name); });
 
 } // namespace

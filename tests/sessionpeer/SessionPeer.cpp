@@ -5,7 +5,8 @@
 // or it replays a recording headless over the loop-back carrier. Bounded in
 // time whatever the others do.
 //   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn] [samelocal]] [local=<script>]
-//                    [orders] [home=<folder>] [profile] [kills] [computers=<n>] [families [keephomes]] [ai]
+//                    [orders] [home=<folder>] [profile] [kills] [computers=<n>] [levels=<l>,<l>...]
+//                    [families [keephomes]] [ai]
 //   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile] [ai]
 //                    [families [keephomes]]
 //   sessionpeer replay <steps> <file> [graph=<ini>] [map=<ini>] [families [keephomes]] [ai] [armed]
@@ -25,7 +26,9 @@
 // game where it started the first. The computer players draw their choices
 // from it and it is never seeded, so without this a restart's computer
 // plays differently, as it would in a game restarted by hand.
-// "computers": that many computer slots instead of one. "families": the city's
+// "computers": that many computer slots instead of one. "levels": the
+// computer levels of those slots, in slot order, separated by commas (a
+// computer slot without one keeps the lobby's default). "families": the city's
 // business properties are read, so its buildings exist, and at fixed steps
 // every machine has the families take buildings, watch one another, earn
 // money, draw wanted levels and change boss mode, inside the step as the
@@ -320,6 +323,8 @@ bool gSameLocal = false;
 bool gFight = false;
 // "ai": the computer players' families are shown after "FINAL".
 bool gShowComputers = false;
+// "levels": the computer levels of the host's computer slots, in slot order.
+std::vector<int> gComputerLevels;
 // "armed": the shipped weapon properties are loaded.
 bool gArmed = false;
 // "household": the capo's household is founded in the game.
@@ -2184,7 +2189,12 @@ int Host(Game& game, int steps, int clients, int computers, bool clientStops, co
     for (int k = 1; k <= clients; ++k)
         server->OpenSlot(k);
     for (int k = clients + 1; k <= clients + computers; ++k)
+    {
         server->ComputerSlot(k, "Computer");
+        const size_t nth = static_cast<size_t>(k - clients - 1);
+        if (nth < gComputerLevels.size())
+            server->SetComputer(k, gComputerLevels[nth]);
+    }
     for (int k = clients + computers + 1; k < Server::kNumSlots; ++k)
         server->CloseSlot(k);
     server->BlockClientJoin(false);
@@ -2375,6 +2385,18 @@ int main(int argc, char** argv)
         gKeyBindingTable.ResetToDefaults();
     }
     gShowComputers = Option(argc, argv, "ai") != nullptr;
+    if (const char* levels = Option(argc, argv, "levels="))
+    {
+        for (const char* at = levels; *at != 0;)
+        {
+            char* end = nullptr;
+            const long level = std::strtol(at, &end, 10);
+            if (end == at)
+                break;
+            gComputerLevels.push_back(static_cast<int>(level));
+            at = *end == ',' ? end + 1 : end;
+        }
+    }
     gArmed = Option(argc, argv, "armed") != nullptr;
     const char* city = Option(argc, argv, "map=");
     TileObjectCatalog* catalog = nullptr;

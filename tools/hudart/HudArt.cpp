@@ -428,17 +428,19 @@ Image PauseFrame(int width, int height)
     return image;
 }
 
-// The sample city's splash: a dusk sky over the harbour ward's roofs.
-Image CitySplash()
+// A city's splash: a sky from its top colour down to its horizon colour over
+// a skyline of lit windows, the roofs drawn from the city's name.
+Image CitySplash(const char* city, Colour top, Colour horizon)
 {
     Image image(1024, 768);
     for (int y = 0; y < 768; ++y)
     {
         const float t = y / 767.0f;
         image.Fill(0, y, 1024, y + 1,
-                   Colour{uint8_t(30 + 160 * t), uint8_t(20 + 70 * t), uint8_t(60 + 20 * t), 255});
+                   Colour{uint8_t(top.r + (horizon.r - top.r) * t), uint8_t(top.g + (horizon.g - top.g) * t),
+                          uint8_t(top.b + (horizon.b - top.b) * t), 255});
     }
-    uint32_t h = Hash("samplecity");
+    uint32_t h = Hash(city);
     for (int x = 0; x < 1024;)
     {
         h = h * 1664525u + 1013904223u;
@@ -625,7 +627,13 @@ int main(int argc, char** argv)
     // The pause menu's frames and the sample city's splash.
     ok = WritePng(ui + "InGameLobby/frame.png", PauseFrame(163, 214)) && ok;
     ok = WritePng(ui + "InGameLobby/singleplayer_frame.png", PauseFrame(602, 222)) && ok;
-    ok = WritePng(ui + "splashscreens/samplecity.png", CitySplash()) && ok;
+    // The sample city at dusk, the quayside at dawn, the twin wards at night.
+    ok = WritePng(ui + "splashscreens/samplecity.png",
+                  CitySplash("samplecity", Colour{30, 20, 60, 255}, Colour{190, 90, 80, 255})) && ok;
+    ok = WritePng(ui + "splashscreens/quayside.png",
+                  CitySplash("quayside", Colour{70, 110, 160, 255}, Colour{240, 190, 120, 255})) && ok;
+    ok = WritePng(ui + "splashscreens/twinwards.png",
+                  CitySplash("twinwards", Colour{5, 8, 30, 255}, Colour{40, 50, 110, 255})) && ok;
     ok = WritePng(ui + "stats/deadplayer.png", OutMark()) && ok;
 
     // The chat line.

@@ -1,5 +1,7 @@
 -- The standard start of a skirmish map: every family buys the free safehouse
--- nearest its start marker and starts there with its boss and two gunmen.
+-- nearest its start marker and starts there with its boss, two gunmen and
+-- the same purse, enough to recruit from the first minute. The boss and one
+-- gunman wait inside, the other gunman at the door.
 --
 -- The world's start calls this once on every machine alike, before the first
 -- step, so it must finish in one go: it never waits, and everything it does
@@ -54,6 +56,12 @@ local function standpoint(unit, house, side, out, x, z)
   return map.getnearestwalkable(x + side, z + out)
 end
 
+-- Every family's money at the start, human or computer alike. A map's own
+-- set-up script may set it before it includes this one.
+if setup_startmoney == nil then
+  setup_startmoney = 2000
+end
+
 local families = family.getfamilies()
 local i = 0
 while families[i] ~= nil do
@@ -61,6 +69,8 @@ while families[i] ~= nil do
   i = i + 1
   local info = family.getplayerinfo(f)
   local x, z = startpoint(info)
+  -- The purse is paid whatever the family's boss takes of its income.
+  family.addmoney(f, setup_startmoney, true)
   if x ~= nil then
     local house = util.getnearestbuilding(x, z, "SAFEHOUSE")
     if house ~= nil then
@@ -76,15 +86,24 @@ while families[i] ~= nil do
     if capo ~= nil then
       charactercmd.setname(capo, info.name)
       family.setcapo(f, capo)
-      -- The boss waits three units out before his door.
+      -- The boss starts three units out before his door and goes in to wait
+      -- in his office: a rival who comes for him must come through the door.
       charactercmd.setposition(capo, standpoint(capo, house, 0, 3, x, z))
+      if house ~= nil then
+        charactercmd.inoffice(f, capo, house)
+      end
     end
-    -- His gunmen stand guard either side of him, nearer the door.
+    -- His gunmen stand guard either side of him, nearer the door; the first
+    -- then goes in and keeps the safehouse, which a rival would otherwise
+    -- walk into and take while the family's people stand in the street.
     for n = 1, 2 do
       local gunman = activate("GUNMAN", house, x, z)
       if gunman ~= nil then
         family.addsoldier(f, gunman)
         charactercmd.setposition(gunman, standpoint(gunman, house, 5 * n - 7.5, 1.5, x, z))
+        if n == 1 and house ~= nil then
+          charactercmd.inoffice(f, gunman, house)
+        end
       end
     end
   end

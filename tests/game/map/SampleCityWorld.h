@@ -49,8 +49,9 @@ inline void StartCityGame(const std::string& mapIni, uint32_t seed, std::unique_
     UnitNotices::Clear();
 }
 
-// Ends the game, the map and the business tables, and gives the families,
-// the clock and the language back as they were.
+// Ends the game, the map, the business tables and the models of the cars the
+// city parked on its roads, and gives the families, the clock and the
+// language back as they were.
 inline void StopCityGame(std::unique_ptr<World>& world, const std::string& savedLanguage)
 {
     if (world)
@@ -64,6 +65,7 @@ inline void StopCityGame(std::unique_ptr<World>& world, const std::string& saved
     gMapIniFile = nullptr;
     MapLoader::Unload();
     BusinessProperties::Clear();
+    FreeVehicleModels();
     for (Family& family : gFamilies)
         family.Init();
     gGameTime.SetStep(0);

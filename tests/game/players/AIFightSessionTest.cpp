@@ -1,6 +1,6 @@
 // Computer families fight over the lockstep, in processes of their own: the
 // host and a second machine play the sample city, slots 2 and 3 computer
-// players thinking on the host alone; then the host's recording is replayed
+// players of the lobby's default level thinking on the host alone; then the host's recording is replayed
 // in a third process. Every machine and the replay agree at every step.
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ void PlayAndReplay(const std::string& options, Fight& fight)
 {
     SessionTest::PeerRun& run = fight.run;
     run = SessionTest::RunPeers(
-        {"host 3000 1 map=city.ini computers=2 ai families armed record=ai.rec" + options,
+        {"host 3000 1 map=city.ini computers=2 levels=3,3 ai families armed record=ai.rec" + options,
          "join 3000 Alice map=city.ini ai families armed" + options});
     // The recording, replayed headless in a third process.
     const SessionTest::PeerRun replay =

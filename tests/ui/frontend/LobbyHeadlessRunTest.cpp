@@ -214,8 +214,8 @@ TEST_F(LobbyHeadlessRun, CampaignAcceptWithoutSavegamesPlaysTheFirstLevel)
     // A campaign counts in the highscores of the profile's difficulty (normal by default).
     EXPECT_NE(std::string::npos, started.hiscoreFile.find("_hiscore2.pro")) << started.hiscoreFile;
     // Level 0 of the campaign list, with the computer families the map has room for.
-    EXPECT_EQ("data/maps/samplecity/samplecity.ini", started.mapIni);
-    ASSERT_EQ(4u, started.setups.size());
+    EXPECT_EQ("data/maps/quayside/campaign.ini", started.mapIni);
+    ASSERT_EQ(2u, started.setups.size());
     EXPECT_FALSE(started.setups[0].mIsComputer);
     for (size_t k = 1; k < started.setups.size(); ++k)
         EXPECT_EQ("Computer", started.setups[k].mName);

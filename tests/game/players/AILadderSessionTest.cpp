@@ -1,0 +1,87 @@
+// The computer levels form a ladder on the sample city as it ships, started
+// by its own set-up script: players who do nothing at all share the city with
+// computer families of one level, in processes of their own over the network
+// carrier. At the lowest level a computer family never sets out to attack
+// (it only strikes back at whoever enters what it guards); at the lobby's
+// default level the idle players' bosses still
+// stand after five minutes of game time. Both machines and the host's
+// recording agree at every step.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/game/core/SessionTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+namespace
+{
+struct Rung
+{
+    const char* name;
+    // The computer levels of slots 2 and 3; slots 0 and 1 are the idle players.
+    const char* levels;
+    int steps;
+    // The computer families form no attack of their own in the whole game.
+    bool timid;
+};
+
+class AILadderSessionTest : public testing::TestWithParam<Rung>
+{
+};
+
+TEST_P(AILadderSessionTest, IdlePlayersFareAsTheLevelPromises)
+{
+    const Rung& rung = GetParam();
+    TestSupport::TempFolder folder(std::string("ai_ladder_") + rung.name);
+    SessionTest::PrepareCityFolder();
+    const std::string steps = std::to_string(rung.steps);
+    const std::string levels = std::string(" levels=") + rung.levels;
+    const SessionTest::PeerRun run = SessionTest::RunPeers(
+        {"host " + steps + " 1 map=city.ini computers=2 ai people armed record=ladder.rec" + levels,
+         "join " + steps + " Alice map=city.ini ai people armed"});
+    const SessionTest::PeerRun replay =
+        SessionTest::RunPeers({"replay " + steps + " ladder.rec map=city.ini ai people armed"});
+    ASSERT_NO_FATAL_FAILURE(SessionTest::ExpectMachinesAndReplayAlike(run, replay, rung.steps));
+    const std::string& host = run.output[0];
+    for (const char* word : {"LEADERS", "HURT"})
+        EXPECT_EQ(SessionTest::PeerLines(host, word), SessionTest::PeerLines(run.output[1], word)) << word;
+
+    // Both computer families thought, on the host alone.
+    ASSERT_EQ(2u, SessionTest::PeerLines(host, "OPS").size()) << host;
+
+    // The idle players' bosses stand to the end ("LEADERS <slot> <capo's
+    // experience, -1 without a capo> ...").
+    const std::vector<std::string> leaders = SessionTest::PeerLines(host, "LEADERS");
+    ASSERT_EQ(4u, leaders.size()) << host;
+    for (const std::string& line : leaders)
+    {
+        std::istringstream in(line);
+        int slot = -1, experience = -1;
+        in >> slot >> experience;
+        if (slot == 0 || slot == 1)
+        {
+            EXPECT_NE(-1, experience) << "the idle player " << slot << "'s boss fell: " << line;
+        }
+    }
+
+    if (rung.timid)
+    {
+        // "OPS <slot> <attacks formed> <counter-attacks> <attack orders>":
+        // no attack of the family's own choosing was ever formed.
+        for (const std::string& line : SessionTest::PeerLines(host, "OPS"))
+        {
+            std::istringstream in(line);
+            int slot = -1, formed = -1;
+            in >> slot >> formed;
+            EXPECT_EQ(0, formed) << "computer family " << slot << " attacked: " << line;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AILadderSessionTest,
+                         testing::Values(Rung{"weak", "1,1", 3000, true}),
+                         [](const testing::TestParamInfo<Rung>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,88 @@
+-- Included by the world script of a shipped map's copy in the headless maps
+-- run, which then calls probe(): it starts the map's own world script
+-- (probe_worldscript, set by the including script), then reports every family on the console at the first
+-- step and every 100 steps after:
+--   PROBE <step> <slot> <ai 0|1> <capo hit points, -1 without a capo>
+--         <money> <boss mode> <offered: 1 when the level's first mission was offered>
+-- Once the pre-simulation is over, the boss of every player's family that
+-- has an overlord goes into the safehouse and is clicked on the overlord
+-- every 20 steps, as the player's right clicks would, until he has asked
+-- for work.
+local own = probe_worldscript
+if own ~= nil and own ~= "" then
+  rk.startdeterministicscript(own)
+end
+
+local function report(step)
+  local families = family.getfamilies()
+  local i = 0
+  while families[i] ~= nil do
+    local f = families[i]
+    local info = family.getplayerinfo(f)
+    local capo = family.getcapo(f)
+    local hp = -1
+    if capo ~= nil then
+      hp = character.gethitpoints(capo)
+    end
+    local ai = 0
+    if info ~= nil and info.ai then
+      ai = 1
+    end
+    local offered = 0
+    if probe_key ~= nil and probe_key ~= "" and rk.iswstagdefined(probe_key .. "_OFFERED") then
+      offered = 1
+    end
+    vx.cprint("PROBE " .. step .. " " .. i .. " " .. ai .. " " .. math.floor(hp) .. " " .. family.getmoney(f) ..
+              " " .. family.getbossmode(f) .. " " .. offered)
+    i = i + 1
+  end
+end
+
+-- The family's overlord: its soldier of the NPC boss type.
+local function overlord(f)
+  local soldiers = family.getsoldiers(f)
+  local i = 0
+  while soldiers ~= nil and soldiers[i] ~= nil do
+    if character.gettype(soldiers[i]) == "NPCBOSS" then
+      return soldiers[i]
+    end
+    i = i + 1
+  end
+  return nil
+end
+
+local function askforwork(step)
+  local families = family.getfamilies()
+  local i = 0
+  while families[i] ~= nil do
+    local f = families[i]
+    local info = family.getplayerinfo(f)
+    local capo = family.getcapo(f)
+    local boss = overlord(f)
+    local houses = family.getownedbuildings(f)
+    if info ~= nil and not info.ai and capo ~= nil and boss ~= nil then
+      if step == probe_presim + 1 and houses ~= nil and houses[0] ~= nil then
+        charactercmd.inoffice(f, capo, houses[0])
+      elseif step % 20 == 0 then
+        charactercmd.characterclick(f, capo, boss, false)
+      end
+    end
+    i = i + 1
+  end
+end
+
+function probe()
+  local last = -1
+  while true do
+    local step = rk.gettimestep()
+    if step ~= last and probe_presim ~= nil and step > probe_presim and
+       not (probe_key ~= "" and rk.iswstagdefined(probe_key .. "_OFFERED")) then
+      askforwork(step)
+    end
+    if step ~= last and (last < 0 or step % 100 == 0) then
+      report(step)
+      last = step
+    end
+    vx.wait()
+  end
+end

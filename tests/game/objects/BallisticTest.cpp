@@ -909,7 +909,7 @@ TEST_F(BallisticTest, ABuildingExplosionKillsInsideHurtsTheRingOnceAndLeavesASin
             At(x, y)->mBuilding = building;
     AddBuilding(3, 1);
 
-    Unit* inside = new Unit(&gFamilies[1], 17.5f, 8.0f);
+    Unit* inside = new Unit(&gFamilies[1], 7.5f, 7.5f);
     Unit* ring = new Unit(&gFamilies[1], 2.5f, 2.5f);
     Unit* next = new Unit(&gFamilies[1], 17.5f, 7.5f);
     for (Unit* unit : {inside, ring, next})

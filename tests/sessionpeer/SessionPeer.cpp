@@ -1307,6 +1307,18 @@ void StepFamilyOrders(int step)
 // description above.
 bool gBargain = false;
 
+// Puts a unit of the scenario where the scenario needs it. A unit keeping an
+// office (the standard start sends the boss and a gunman in to wait) leaves
+// it first, as he would on walking out.
+void PlaceUnit(Character* unit, const VX::Vec2f& at)
+{
+    Mafioso* mafioso = dynamic_cast<Mafioso*>(unit);
+    if (mafioso != nullptr)
+        mafioso->LeaveWorkPlace();
+    unit->SetPos(at.x, at.y);
+    unit->CancelOrders(true);
+}
+
 Building* ArmsDealer()
 {
     for (Building* building : gBuildings)
@@ -1354,10 +1366,8 @@ void StepBargain(int step)
         VX::Vec2f near, beside;
         if (SpotBeside(shop, dealer->GetPos(), 1.9f, &near) && SpotBeside(shop, dealer->GetPos(), 2.5f, &beside))
         {
-            capo->SetPos(near.x, near.y);
-            capo->CancelOrders(true);
-            gunman->SetPos(beside.x, beside.y);
-            gunman->CancelOrders(true);
+            PlaceUnit(capo, near);
+            PlaceUnit(gunman, beside);
         }
     }
     const bool client = gGame != nullptr && gGame->mLocalSlot == 1;
@@ -1460,13 +1470,33 @@ void StepGarrison(int step)
         VX::Vec2f near, beside;
         if (SpotBeside(shop, manager->GetPos(), 1.9f, &near) && SpotBeside(shop, manager->GetPos(), 2.5f, &beside))
         {
-            capo->SetPos(near.x, near.y);
-            capo->CancelOrders(true);
-            gunman->SetPos(beside.x, beside.y);
-            gunman->CancelOrders(true);
+            PlaceUnit(capo, near);
+            PlaceUnit(gunman, beside);
         }
     }
     Building* safehouse = safehouseId >= 0 ? gBuildings[static_cast<size_t>(safehouseId)] : nullptr;
+    if (step == 78)
+    {
+        // The first rival safehouse in building order: its people, waiting
+        // inside since the start, step out to its door and leave it unkept.
+        for (Building* building : gBuildings)
+        {
+            const Business* home = building != nullptr ? building->GetBusiness() : nullptr;
+            Family* owner = building != nullptr ? building->GetOwner() : nullptr;
+            if (home == nullptr || home->GetBusinessKind() != EBusinessKind::SAFEHOUSE || owner == nullptr ||
+                owner == &gFamilies[1])
+                continue;
+            VX::Vec2f door;
+            building->GetDoorPosition(door);
+            for (Character* unit : UnitsOf(owner->mIndex))
+            {
+                const MapElement* cell = gMap != nullptr ? gMap->GetElement(unit->GetPos()) : nullptr;
+                if (cell != nullptr && cell->mBuilding == building)
+                    PlaceUnit(unit, door);
+            }
+            break;
+        }
+    }
     if (step == 80 && capo != nullptr)
     {
         safehouse = SafehouseToTake(capo);
@@ -1475,8 +1505,7 @@ void StepGarrison(int step)
             safehouseId = safehouse->GetId();
             VX::Vec2f door;
             safehouse->GetDoorPosition(door);
-            capo->SetPos(door.x, door.y);
-            capo->CancelOrders(true);
+            PlaceUnit(capo, door);
         }
     }
     const bool client = gGame != nullptr && gGame->mLocalSlot == 1;

@@ -184,7 +184,7 @@ Image Arrow(bool left)
         for (int x = 0; x < width; ++x)
         {
             const int dy = y < height / 2 ? height / 2 - y : y - height / 2;
-            const int reach = (left ? width - 1 - x : x) * (height / 2) / (width - 1);
+            const int reach = (left ? x : width - 1 - x) * (height / 2) / (width - 1);
             const bool inside = dy <= reach && x > 1 && x < width - 2;
             image.Set(x, y, inside ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0});
         }

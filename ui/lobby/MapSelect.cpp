@@ -89,8 +89,11 @@ bool MapSelect::Init(int mode, bool computerSlotMapsOnly)
     if (area != nullptr)
         area->SetChildPosition(mPane, 0, areaHeight - 196, -2);
 
-    // The picture in the middle of the pane, the arrows beside it.
-    const int pictureX = 272;
+    // The picture in the middle of the pane, the arrows beside it. In the
+    // lobby the slots' panel stands right of the pane, at the smallest window
+    // already where the pane's middle would put the next-map arrow, so the
+    // picture moves left into the room the text box leaves.
+    const int pictureX = mode == MODE_MULTIPLAYER ? 240 : 272;
     const int pictureY = 9;
     const bool host = gServer != nullptr;
     mPreviousArrow = new MenuButton(mPane, true, kCaptionBlue, kHoverBeige);
@@ -121,7 +124,7 @@ bool MapSelect::Init(int mode, bool computerSlotMapsOnly)
     mPane->SetChildPosition(mPlaceholder, pictureX, pictureY, -2);
 
     mTextBox = new Container(mPane, false);
-    mTextBox->SetSize(256, 128);
+    mTextBox->SetSize(mode == MODE_MULTIPLAYER ? pictureX - 32 : 256, 128);
     mTextBox->SetColor(kClear);
     // The lobby's slots fill the right of the menu area; in the campaign the
     // panels stand both sides of the picture and the hall of fame's tables

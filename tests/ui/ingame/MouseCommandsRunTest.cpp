@@ -19,6 +19,7 @@
 #include "engine/render/RtsCamera.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
+#include "game/characters/LocomotionController.h"
 #include "game/core/GameTime.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
@@ -36,6 +37,8 @@
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/ingame/SkirmishRun.h"
 #include "ui/ingame/FunctionBar.h"
+#include "ui/ingame/CharacterPortraitButton.h"
+#include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/FunctionBarButton.h"
 
 namespace
@@ -201,6 +204,35 @@ int HoldMarkers(bool hold)
 void PlayWithTheMouse(MenuDriver& driver, Play& play)
 {
     StartRecordedSkirmish(driver, "clicks.rec");
+
+    // The boss waits in his office at the start, out of a band's reach: his
+    // portrait selects him all the same, and a right click on the ground
+    // beside the safehouse walks him out, free to be banded with his men.
+    driver.WaitFor("the boss in his office in view", [&play]() {
+        Character* boss = gFamilies[LocalFamily()].GetCapo();
+        if (boss == nullptr || boss->GetState() != ECharacterState::INOFFICE)
+            return false;
+        const VX::Vec3f at = boss->GetRenderPos();
+        if (!ScreenPointOf(VX::Vec3f(at.x, at.y + 1.0f, at.z), &play.firstX, &play.firstY))
+        {
+            gRtsCamera->LookAt(at);
+            return false;
+        }
+        play.first = boss;
+        return true;
+    });
+    driver.Click("the boss's portrait", []() { return gHudLeaderBar->GetPanel(0).mPortrait; });
+    driver.WaitFor("the boss selected", [&play]() { return Selected() == std::set<Character*>({play.first}); });
+    driver.WaitFor("open ground beside the boss", [&play]() { return ChooseTarget(play); });
+    driver.ClickAt("the ground beside the boss with the right button", [&play](int* x, int* y) {
+        *x = play.targetX;
+        *y = play.targetY;
+        return true;
+    }, 1);
+    driver.WaitFor("the boss out of his office", [&play]() {
+        return play.first->GetVisual().IsSelectableByLocalPlayer(false) && play.first->GetLocomotion()->IsStopped();
+    });
+
     driver.WaitFor("two soldiers in view", [&play]() { return ChooseTwo(play); });
 
     driver.ClickAt("the first soldier", [&play](int* x, int* y) {

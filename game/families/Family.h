@@ -37,8 +37,8 @@ public:
     static constexpr int kMaxRespect = 999;
     static constexpr int kMaxWantedLevel = 999;
     // The capo's name must fit the family's 200-byte savegame section with
-    // everything else the section holds.
-    static constexpr int kMaxSavedNameLength = 72;
+    // everything else the section holds, the kill count among it.
+    static constexpr int kMaxSavedNameLength = 68;
 
     Family();
     ~Family() override;

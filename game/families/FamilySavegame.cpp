@@ -388,6 +388,10 @@ void Family::StoreSavegameBlock(Archive& archive) const
     const Building* safehouse = GetSafehouse();
     archive << (safehouse != nullptr ? safehouse->GetId() : -1);
     archive << mCurrentAmmoPool << mArmorFactor;
+    // The family's kills ride in the section's padding, so that a loaded
+    // checkpoint goes on counting them for the profile; a section written
+    // without them holds zeros there.
+    archive << mKillCount;
     block.SkipToEnd();
 }
 
@@ -440,6 +444,10 @@ bool Family::LoadSavegameBlock(Archive& archive)
     const float armorFactor = archive.ReadFloat();
     if (ammoPool < 0 || ammoPool > 2)
         return fail("an ammunition grade outside 0 to 2");
+    // A section whose name filled it has no room for the kills.
+    int kills = left() >= 4 ? archive.ReadInt() : 0;
+    if (kills < 0)
+        kills = 0;
     block.SkipToEnd();
 
     // 1. Supplies, money, goods, boss mode, alliances.
@@ -505,6 +513,7 @@ bool Family::LoadSavegameBlock(Archive& archive)
     // 6. The loaded armour and limit stand: the first update must not replace them.
     mCurrentAmmoPool = ammoPool;
     mArmorFactor = armorFactor;
+    mKillCount = kills;
     gFamilyFirstUpdateDone = true;
     return true;
 }

@@ -77,6 +77,8 @@ protected:
         family.AddBuilding(mHouse);
         family.mCurrentAmmoPool = 1;
         family.mArmorFactor = 1.5f;
+        for (int kill = 0; kill < 3; ++kill)
+            family.AddKill();
     }
 
     // The family as a loaded game has it before its section is read: its
@@ -112,6 +114,7 @@ TEST_F(FamilySavegameTest, TheSectionHoldsItsFieldsInOrderPaddedTo200Bytes)
     b.I(12).I(250).F(1500.0f);
     b.I(mHouse->GetId());
     b.I(1).F(1.5f);
+    b.I(3);
     std::vector<uint8_t> expected = b.Get();
     expected.resize(200, 0);
     EXPECT_EQ(Stored(gFamilies[1]), expected);
@@ -176,6 +179,7 @@ TEST_F(FamilySavegameTest, LoadingRestoresTheSectionAndPutsTheMainSafehouseFirst
     EXPECT_FLOAT_EQ(family.mCapoXPLimit, 1500.0f);
     EXPECT_EQ(family.GetCurrentAmmoPool(), 1);
     EXPECT_FLOAT_EQ(family.mArmorFactor, 1.5f);
+    EXPECT_EQ(family.GetKillCount(), 3) << "the kills go on counting after a checkpoint";
     EXPECT_TRUE(gFamilyFirstUpdateDone) << "the first update keeps the loaded armour";
     ASSERT_EQ(family.mOwnedBuildings.size(), 2u);
     EXPECT_EQ(family.mOwnedBuildings.front(), mHouse);
@@ -203,7 +207,7 @@ TEST_F(FamilySavegameTest, TheBossesNameFitsTheSection)
     {
         Archive in(bytes.data(), static_cast<int>(bytes.size()));
         ASSERT_TRUE(gFamilies[1].LoadSavegameBlock(in));
-        EXPECT_EQ(std::string(mCapo->GetName()), std::string(72, 'n'));
+        EXPECT_EQ(std::string(mCapo->GetName()), std::string(68, 'n'));
         EXPECT_EQ(gFamilies[1].GetRespect(), 250) << "the fields after the name are where they belong";
     }
     struct Case

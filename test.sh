@@ -16,6 +16,4 @@ jobs=${TARNWICK_JOBS:-$(nproc)}
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNWICK_SANITIZE=ON -DTARNWICK_TESTS=ON
 cmake --build build -j "$jobs"
 cd build
-# A drawn run under the virtual X server now and then never gets the keyboard
-# focus on a loaded machine; a test that fails is run once more before it counts.
-ctest --output-on-failure -j "$jobs" --repeat until-pass:2 "$@"
+ctest --output-on-failure -j "$jobs" "$@"

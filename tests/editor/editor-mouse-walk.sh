@@ -37,7 +37,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$DISPLAY_NAME" -screen 0 1280x1024x24 >xvfb.log 2>&1 &
+# -noreset: a server that resets after each last client (xdpyinfo below, the
+# renderer's availability check) turns away whoever connects meanwhile, and
+# SDL then draws off-screen, out of reach of the pointer and keys.
+Xvfb "$DISPLAY_NAME" -screen 0 1280x1024x24 -noreset >xvfb.log 2>&1 &
 XVFB=$!
 export DISPLAY=$DISPLAY_NAME
 for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done

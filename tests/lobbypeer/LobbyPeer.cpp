@@ -26,6 +26,7 @@
 // who left, and ends the game through the in-game menu.
 // Prints "DRIVER done" when the script ran through, else where it stuck.
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
@@ -62,6 +64,7 @@
 #include "ui/ingame/WinLose.h"
 #include "ui/lobby/CreateGameScreen.h"
 #include "ui/lobby/JoinGameScreen.h"
+#include "ui/lobby/OnlineReporting.h"
 #include "ui/lobby/MapSelect.h"
 #include "ui/lobby/PasswordDialog.h"
 
@@ -340,7 +343,12 @@ void HostScript(MenuDriver& driver, const std::string& password, Ending ending)
         ChooseEndingMap(driver);
     driver.ClickCaption("LAN");
     driver.WaitFor("the game announced", []() { return gCreateGameScreen != nullptr && gCreateGameScreen->IsAnnounced(); });
-    driver.Do("tell the others", []() { Signal("announced"); });
+    driver.Do("tell the others", []() {
+        // The others pick this game by its query port: other runs on the
+        // machine may announce games on the same range.
+        TestSupport::WriteFile(gSignals + "/queryport", std::to_string(GetOnlineReportingPort()));
+        Signal("announced");
+    });
     driver.WaitFor("the player in the set-up",
                    []() { return LobbyShowsTwoPlayers(ProfileName(), TestSupport::ReadFile(gSignals + "/name")); });
     if (ending == Ending::NONE)
@@ -376,18 +384,35 @@ void HostScript(MenuDriver& driver, const std::string& password, Ending ending)
     driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
 }
 
+// The browser's row of the host's game, found by the query port the host
+// noted; -1 while the search runs or the game is not listed.
+int HostRow()
+{
+    if (gJoinGameScreen == nullptr || gJoinGameScreen->IsUpdating())
+        return -1;
+    const std::string noted = TestSupport::ReadFile(gSignals + "/queryport");
+    const int port = std::atoi(noted.c_str());
+    const std::vector<Online::ServerSearch::Entry>& entries = gJoinGameScreen->GetSearch().GetEntries();
+    if (port <= 0 || entries.size() != gJoinGameScreen->GetRows().size())
+        return -1;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].port == port)
+            return static_cast<int>(i);
+    return -1;
+}
+
 // JOIN GAME, the announced game's row double clicked, the password typed.
 void FindAndJoin(MenuDriver& driver, const std::string& password)
 {
     driver.WaitFor("the game announced", []() { return Signalled("announced"); });
     OpenMultiplayerItem(driver, "JOIN GAME");
-    driver.WaitFor("one green row", []() {
-        return gJoinGameScreen != nullptr && !gJoinGameScreen->IsUpdating() && gJoinGameScreen->GetRows().size() == 1 &&
-               gJoinGameScreen->GetRows()[0].green;
+    driver.WaitFor("the host's game as a green row", []() {
+        const int row = HostRow();
+        return row >= 0 && gJoinGameScreen->GetRows()[static_cast<size_t>(row)].green;
     });
     auto row = []() -> VX::Widget* {
-        return gJoinGameScreen != nullptr && !gJoinGameScreen->GetRows().empty() ? gJoinGameScreen->GetRows()[0].button
-                                                                                 : nullptr;
+        const int row = HostRow();
+        return row >= 0 ? gJoinGameScreen->GetRows()[static_cast<size_t>(row)].button : nullptr;
     };
     driver.DoubleClick("the row", row);
     if (!password.empty())

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -62,6 +63,24 @@ void RunSearch(ServerSearch& search, const std::vector<QueryReporter*>& hosts,
         usleep(2000);
     }
     ASSERT_TRUE(finished);
+}
+
+// A host's instance id unique on this machine: a search keeps one entry per
+// instance, so another run's host with the same id would hide this one's.
+uint64_t InstanceId(uint64_t n)
+{
+    return (static_cast<uint64_t>(getpid()) << 16) | n;
+}
+
+// The indices of the answers from the given ports: other runs on this machine
+// may answer the same search from ports of their own in the range.
+std::vector<size_t> From(const ServerSearch& search, const std::vector<uint16_t>& ports)
+{
+    std::vector<size_t> found;
+    for (size_t i = 0; i < search.GetEntries().size(); ++i)
+        if (std::find(ports.begin(), ports.end(), search.GetEntries()[i].port) != ports.end())
+            found.push_back(i);
+    return found;
 }
 
 } // namespace
@@ -158,8 +177,8 @@ TEST(OnlineQueryTest, TwoHostsOnConsecutivePortsAreListedOnceEach)
     EXPECT_EQ(last - first, 100);
     QueryReporter hostA;
     QueryReporter hostB;
-    ASSERT_TRUE(hostA.Start(first, last, 1001));
-    ASSERT_TRUE(hostB.Start(first, last, 1002));
+    ASSERT_TRUE(hostA.Start(first, last, InstanceId(1001)));
+    ASSERT_TRUE(hostB.Start(first, last, InstanceId(1002)));
     EXPECT_EQ(hostB.GetPort(), hostA.GetPort() + 1);
 
     ServerSearch search;
@@ -167,13 +186,15 @@ TEST(OnlineQueryTest, TwoHostsOnConsecutivePortsAreListedOnceEach)
     ASSERT_TRUE(search.Start({"127.0.0.1", "127.0.0.1"}, first, last, 1000));
     int answers = 0;
     RunSearch(search, {&hostA, &hostB}, {NamedHost("Uptown"), NamedHost("Docks")}, &answers);
-    EXPECT_EQ(answers, 4);
-    ASSERT_EQ(search.GetEntries().size(), 2u);
-    for (const ServerSearch::Entry& entry : search.GetEntries())
+    EXPECT_GE(answers, 4);
+    const std::vector<size_t> ours = From(search, {hostA.GetPort(), hostB.GetPort()});
+    ASSERT_EQ(ours.size(), 2u);
+    for (size_t index : ours)
     {
+        const ServerSearch::Entry& entry = search.GetEntries()[index];
         EXPECT_EQ(entry.address, "127.0.0.1");
-        EXPECT_EQ(entry.GetString("hostname", ""), entry.instanceId == 1001 ? "Uptown" : "Docks");
-        EXPECT_EQ(entry.port, entry.instanceId == 1001 ? hostA.GetPort() : hostB.GetPort());
+        EXPECT_EQ(entry.GetString("hostname", ""), entry.instanceId == InstanceId(1001) ? "Uptown" : "Docks");
+        EXPECT_EQ(entry.port, entry.instanceId == InstanceId(1001) ? hostA.GetPort() : hostB.GetPort());
         EXPECT_EQ(entry.GetInt("maxplayers", -1), 4);
         EXPECT_EQ(entry.GetString("player_1", "Player"), "Vinnie");
         EXPECT_EQ(entry.GetString("player_0", "Player"), "Player");
@@ -188,15 +209,16 @@ TEST(OnlineQueryTest, HostAnswersOnlyInsideItsPassesAndAStoppedHostFreesItsPort)
     QueryReporter::QueryPortRange(first, last);
     {
         QueryReporter host;
-        ASSERT_TRUE(host.Start(first, last, 7));
+        ASSERT_TRUE(host.Start(first, last, InstanceId(7)));
+        const uint16_t port = host.GetPort();
         ServerSearch search;
         ASSERT_TRUE(search.Start(kLoopbackOnly, first, last, 300));
         RunSearch(search, {}, {});
-        EXPECT_TRUE(search.GetEntries().empty()) << "the host never ran a pass";
+        EXPECT_TRUE(From(search, {port}).empty()) << "the host never ran a pass";
         host.Stop();
         QueryReporter again;
-        ASSERT_TRUE(again.Start(first, last, 8));
-        EXPECT_EQ(again.GetPort(), first);
+        ASSERT_TRUE(again.Start(first, last, InstanceId(8)));
+        EXPECT_EQ(again.GetPort(), port);
     }
 }
 
@@ -205,16 +227,22 @@ TEST(OnlineQueryTest, GarbageAnswersAreDroppedAndTheSearchStillEnds)
     uint16_t first = 0;
     uint16_t last = 0;
     QueryReporter::QueryPortRange(first, last);
-    // A stranger on the first port answers every query with bytes of its own.
+    // A stranger on the first free port answers every query with bytes of its own.
     const int stranger = socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(stranger, 0);
     sockaddr_in address = {};
     address.sin_family = AF_INET;
-    address.sin_port = htons(first);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(stranger, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    bool bound = false;
+    for (uint32_t port = first; port <= last && !bound; ++port)
+    {
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        bound = bind(stranger, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ASSERT_TRUE(bound);
+    const uint16_t strangerPort = ntohs(address.sin_port);
     QueryReporter host;
-    ASSERT_TRUE(host.Start(first, last, 42));
+    ASSERT_TRUE(host.Start(first, last, InstanceId(42)));
 
     ServerSearch search;
     ASSERT_TRUE(search.Start(kLoopbackOnly, first, last, 1000));
@@ -241,8 +269,10 @@ TEST(OnlineQueryTest, GarbageAnswersAreDroppedAndTheSearchStillEnds)
     }
     close(stranger);
     EXPECT_TRUE(answered);
-    ASSERT_EQ(search.GetEntries().size(), 1u);
-    EXPECT_EQ(search.GetEntries()[0].GetString("hostname", ""), "Uptown");
+    EXPECT_TRUE(From(search, {strangerPort}).empty()) << "a cut answer is no entry";
+    const std::vector<size_t> ours = From(search, {host.GetPort()});
+    ASSERT_EQ(ours.size(), 1u);
+    EXPECT_EQ(search.GetEntries()[ours[0]].GetString("hostname", ""), "Uptown");
 }
 
 TEST(OnlineQueryTest, FullUpdateAsksTheHostAgainAndGivesUpWhenItIsGone)
@@ -251,11 +281,13 @@ TEST(OnlineQueryTest, FullUpdateAsksTheHostAgainAndGivesUpWhenItIsGone)
     uint16_t last = 0;
     QueryReporter::QueryPortRange(first, last);
     QueryReporter host;
-    ASSERT_TRUE(host.Start(first, last, 5));
+    ASSERT_TRUE(host.Start(first, last, InstanceId(5)));
     ServerSearch search;
     ASSERT_TRUE(search.Start(kLoopbackOnly, first, last, 500));
     RunSearch(search, {&host}, {NamedHost("Before")});
-    ASSERT_EQ(search.GetEntries().size(), 1u);
+    const std::vector<size_t> ours = From(search, {host.GetPort()});
+    ASSERT_EQ(ours.size(), 1u);
+    const size_t index = ours[0];
 
     // The host answers from its own thread here only because the update blocks this one.
     std::atomic<bool> done(false);
@@ -267,14 +299,14 @@ TEST(OnlineQueryTest, FullUpdateAsksTheHostAgainAndGivesUpWhenItIsGone)
             usleep(1000);
         }
     });
-    const bool updated = search.UpdateEntry(0, 60000);
+    const bool updated = search.UpdateEntry(index, 60000);
     done = true;
     answering.join();
     ASSERT_TRUE(updated);
-    EXPECT_EQ(search.GetEntries()[0].GetString("hostname", ""), "After");
+    EXPECT_EQ(search.GetEntries()[index].GetString("hostname", ""), "After");
 
     host.Stop();
-    EXPECT_FALSE(search.UpdateEntry(0, 300));
-    EXPECT_EQ(search.GetEntries()[0].GetString("hostname", ""), "After");
-    EXPECT_FALSE(search.UpdateEntry(5, 300));
+    EXPECT_FALSE(search.UpdateEntry(index, 300));
+    EXPECT_EQ(search.GetEntries()[index].GetString("hostname", ""), "After");
+    EXPECT_FALSE(search.UpdateEntry(search.GetEntries().size() + 5, 300));
 }

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "platform/input/KeyCodes.h"
 
 namespace TestSupport
@@ -29,6 +32,16 @@ bool TakeFocus()
     SDL_PumpEvents();
     if (SDL_GetKeyboardFocus() == window)
         return true;
+    // Without a display SDL draws off-screen, where no focus ever comes: the
+    // wait then ends at its deadline, and this line says why.
+    static bool toldDriver = false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!toldDriver && driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+    {
+        toldDriver = true;
+        std::fprintf(stderr, "TakeFocus: the window is on SDL's %s video driver, which has no keyboard focus to give\n",
+                     driver);
+    }
     // SDL hands the window the focus a while after the X server's focus
     // event, and every new request starts that while again: asking on every
     // frame could keep the focus from ever arriving. The request is only

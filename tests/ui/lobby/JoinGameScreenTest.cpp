@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Input.h"
 #include "engine/ui/Label.h"
@@ -70,6 +71,19 @@ protected:
         ASSERT_FALSE(mScreen->IsUpdating());
     }
 
+    // The row of the game this machine announces: other runs on the machine
+    // may answer the same search with games of their own. -1 when it is not shown.
+    int OwnRow()
+    {
+        const std::vector<Online::ServerSearch::Entry>& entries = mScreen->GetSearch().GetEntries();
+        if (entries.size() != mScreen->GetRows().size())
+            return -1;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].port == GetOnlineReportingPort())
+                return static_cast<int>(i);
+        return -1;
+    }
+
     JoinGameScreen* mScreen = nullptr;
 };
 
@@ -90,11 +104,13 @@ TEST_F(JoinGameScreenTest, FindsTheAnnouncedGameAsAGreenRowAndListsItsPlayers)
     mScreen->Init();
     EXPECT_TRUE(mScreen->IsUpdating());
     SearchWhileHosting();
-    ASSERT_EQ(mScreen->GetRows().size(), 1u);
-    EXPECT_TRUE(mScreen->GetRows()[0].green);
-    EXPECT_TRUE(mScreen->GetRows()[0].joinable);
-    EXPECT_EQ(mScreen->GetRows()[0].labels[0]->GetText(), "Little Italy");
-    EXPECT_EQ(mScreen->GetRows()[0].labels[3]->GetText(), "2 / 4");
+    const int own = OwnRow();
+    ASSERT_GE(own, 0) << "the announced game has no row";
+    const JoinGameScreen::Row& row = mScreen->GetRows()[static_cast<size_t>(own)];
+    EXPECT_TRUE(row.green);
+    EXPECT_TRUE(row.joinable);
+    EXPECT_EQ(row.labels[0]->GetText(), "Little Italy");
+    EXPECT_EQ(row.labels[3]->GetText(), "2 / 4");
     EXPECT_FALSE(mScreen->GetJoinButton()->IsEnabled());
 
     // The info pane asks the host again and waits: the host answers from
@@ -104,7 +120,7 @@ TEST_F(JoinGameScreenTest, FindsTheAnnouncedGameAsAGreenRowAndListsItsPlayers)
         while (!done)
             ProcessOnlineReporting();
     });
-    mScreen->OnRowClicked(0);
+    mScreen->OnRowClicked(own);
     done = true;
     host.join();
     EXPECT_TRUE(mScreen->GetJoinButton()->IsEnabled());

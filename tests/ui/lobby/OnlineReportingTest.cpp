@@ -94,7 +94,10 @@ TEST_F(OnlineReportingTest, ALocalAnnouncementIsFoundOnLoopBackWithThreePlayers)
     uint16_t first = 0;
     uint16_t last = 0;
     Online::QueryReporter::QueryPortRange(first, last);
-    EXPECT_EQ(GetOnlineReportingPort(), first);
+    // Another run on this machine may hold the range's first ports.
+    const int port = GetOnlineReportingPort();
+    EXPECT_GE(port, first);
+    EXPECT_LE(port, last);
 
     Online::ServerSearch search;
     ASSERT_TRUE(search.Start({"127.0.0.1"}, first, last, 1000));
@@ -105,8 +108,18 @@ TEST_F(OnlineReportingTest, ALocalAnnouncementIsFoundOnLoopBackWithThreePlayers)
         ProcessOnlineReporting();
         search.Think(finished);
     }
-    ASSERT_EQ(search.GetEntries().size(), 1u);
-    const Online::ServerSearch::Entry& entry = search.GetEntries()[0];
+    // Other runs on this machine may announce games of their own on the same
+    // range: only the answer from this game's port is this game's.
+    size_t ours = search.GetEntries().size();
+    for (size_t i = 0; i < search.GetEntries().size(); ++i)
+        if (search.GetEntries()[i].port == port)
+        {
+            EXPECT_EQ(ours, search.GetEntries().size()) << "one answer per port";
+            ours = i;
+        }
+    ASSERT_LT(ours, search.GetEntries().size()) << "the game on port " << port << " did not answer";
+    const Online::ServerSearch::Entry& entry = search.GetEntries()[ours];
+    EXPECT_EQ(entry.address, "127.0.0.1");
     EXPECT_EQ(entry.GetString("hostname", ""), "Little Italy");
     EXPECT_EQ(entry.GetInt("numplayers", -1), 3);
     EXPECT_EQ(entry.GetInt("maxplayers", -1), 4);
@@ -118,7 +131,7 @@ TEST_F(OnlineReportingTest, ALocalAnnouncementIsFoundOnLoopBackWithThreePlayers)
 
     StopOnlineReporting();
     EXPECT_FALSE(IsOnlineReportingStarted());
-    EXPECT_FALSE(search.UpdateEntry(0, 300)) << "a withdrawn game answers no more";
+    EXPECT_FALSE(search.UpdateEntry(ours, 300)) << "a withdrawn game answers no more";
 }
 
 TEST_F(OnlineReportingTest, APublicAnnouncementIsWithdrawnByTheFirstPassWithTheRedLine)

@@ -505,6 +505,22 @@ private:
     size_t mPos = 0;
 };
 
+// The start of a unit record, the same for every unit: its family, its role
+// flags, where it stands and where it faces. The rest is the unit's own to
+// refuse, which needs the unit.
+void WalkUnitRecordStart(SlotWalker& in)
+{
+    const int32_t family = in.Int("family units");
+    if (family < -1 || family >= Family::kNumFamilies)
+        SlotWalker::Refuse("a unit's family " + std::to_string(family) + " is out of range");
+    in.Int("family units");
+    in.Float("unit positions", kMaxCoordinate);
+    in.Float("unit positions", kMaxCoordinate);
+    in.Float("unit facings", kMaxAngle);
+}
+
+const int kUnitRecordStart = 5 * 4;
+
 void WalkRecords(SlotWalker& in)
 {
     for (int count = 0;; ++count)
@@ -534,15 +550,26 @@ void WalkRecords(SlotWalker& in)
             SlotWalker::Refuse("the family units are more than a game has");
         in.Need(SaveGameStore::kUnitSection, "family units");
         in.Type("family unit", CHARACTER_TYPE_COUNT);
-        in.Skip(SaveGameStore::kUnitSection - 4, "family units");
+        in.Int("family units");
+        WalkUnitRecordStart(in);
+        in.Skip(SaveGameStore::kUnitSection - 8 - kUnitRecordStart, "family units");
     }
     in.Marker(kUnitsEnd, "family units");
     if (in.Type("spouse", CHARACTER_TYPE_COUNT) != -1)
-        in.Skip(SaveGameStore::kUnitSection, "spouse record");
+    {
+        in.Need(SaveGameStore::kUnitSection, "spouse record");
+        WalkUnitRecordStart(in);
+        in.Skip(SaveGameStore::kUnitSection - kUnitRecordStart, "spouse record");
+    }
     for (int slot = 0; slot < kNumChildSlots; ++slot)
     {
         if (in.Type("child", CHARACTER_TYPE_COUNT) != -1)
-            in.Skip(4 + SaveGameStore::kUnitSection, "child records");
+        {
+            in.Int("child records");
+            in.Need(SaveGameStore::kUnitSection, "child records");
+            WalkUnitRecordStart(in);
+            in.Skip(SaveGameStore::kUnitSection - kUnitRecordStart, "child records");
+        }
     }
     in.Marker(kRelativesEnd, "relatives");
     in.Skip(size_t(Family::kNumFamilies) * SaveGameStore::kFamilySection, "families");

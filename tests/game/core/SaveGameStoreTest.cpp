@@ -414,6 +414,8 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     gFamilies[0].SetCapo(boss);
     mMap->Get().GetElementTilePos(VX::Vec2i(0, 1))->mExplored[0] = true;
     ASSERT_TRUE(mStore.AutoSave(4, "Harbour", "harbour.png"));
+    std::string refusal;
+    EXPECT_TRUE(SaveGameStore::Check(Slot(1), refusal)) << "a slot with every kind of record: " << refusal;
     const VX::Vec3f position = gRtsCamera->GetPosition();
     const float hour = gGameTime.GetHourOfDay();
 
@@ -596,6 +598,11 @@ TEST_F(SaveGameStoreTest, ADamagedSlotIsRefusedBeforeAWorldStarts)
     vehicle.resize(vehicle.size() + 40, 0);
     std::vector<uint8_t> farVehicle = Bytes().I(TOWNCAR).F(1e30f).F(1.0f).F(1.0f).Get();
     farVehicle.resize(farVehicle.size() + 40, 0);
+    // A gunman of family 0 at (10, 10) whose facing is as far as a float goes.
+    std::vector<uint8_t> farFacing = Bytes().I(GUNMAN).I(-1).I(0).I(0).I(0).F(10.0f).F(10.0f).F(1e30f).Get();
+    farFacing.resize(4 + 100, 0);
+    std::vector<uint8_t> strayFamily = Bytes().I(GUNMAN).I(-1).I(0).I(9).I(0).F(10.0f).F(10.0f).F(1.0f).Get();
+    strayFamily.resize(4 + 100, 0);
     std::vector<uint8_t> trailing = records;
     trailing.push_back(0);
     struct Case
@@ -615,6 +622,8 @@ TEST_F(SaveGameStoreTest, ADamagedSlotIsRefusedBeforeAWorldStarts)
         {"a building beyond any map", insert(header, Bytes().I(70000).I(1).Get()), "building's position"},
         {"unknown vehicle type", insert(vehicles, vehicle), "vehicle type 99 is unknown"},
         {"a vehicle heading 1e30", insert(vehicles, farVehicle), "vehicles is out of range"},
+        {"a unit facing 1e30", insert(vehicles + 8, farFacing), "unit facings is out of range"},
+        {"a unit of a ninth family", insert(vehicles + 8, strayFamily), "unit's family 9 is out of range"},
         {"a camera at infinity", putFloat(camera, INFINITY), "camera is out of range"},
         {"hour 25", putFloat(hour, 25.0f), "hour of day is out of range"},
         {"a byte after the last record", trailing, "bytes follow the last record"},

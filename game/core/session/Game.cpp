@@ -1423,12 +1423,14 @@ void Game::HandleSessionEnd(Network::Message event, const char* data, unsigned i
         if (gServer != nullptr)
             return;
         mNoticeShown = true;
-        VX::System::CPrintUser("%s", SessionText("Connection lost!").c_str());
+        mSessionEndNotice = SessionText("Connection lost!");
+        VX::System::CPrintUser("%s", mSessionEndNotice.c_str());
         return;
     }
     mNoticeShown = true;
     std::string reason = SessionProtocol::TextOf(data, size);
     std::string text = SessionText("You were kicked from the game");
     text += reason.empty() ? std::string("!") : ":\n" + reason;
+    mSessionEndNotice = text;
     VX::System::CPrintUser("%s", text.c_str());
 }

@@ -99,6 +99,9 @@ public:
     // are addressed by slot, never by nick.
     uint32_t mNetworkPlayerOfFamily[8] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
                                           0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    // Why the session ended under this machine (the host lost, a kick), for
+    // the menus to say once the game has closed; empty when nothing is to say.
+    std::string mSessionEndNotice;
     // Steps to play past the pre-simulation before the program quits; 0 plays on.
     int mQuitAfterSteps = 0;
     // A run told to play a count of steps whose start was refused has nothing

@@ -1407,7 +1407,10 @@ void Game::HandlePlayerLeft(Network::Player* player)
 
 void Game::HandleSessionEnd(Network::Message event, const char* data, unsigned int size)
 {
-    if (g_pWorld != nullptr && g_pWorld->IsInitialized())
+    // A game the session ended closes under the player, who is told why in
+    // the menus; the lobby screens say their own.
+    const bool inGame = g_pWorld != nullptr && g_pWorld->IsInitialized();
+    if (inGame)
     {
         mRestart = false;
         mAllReady = false;
@@ -1423,14 +1426,17 @@ void Game::HandleSessionEnd(Network::Message event, const char* data, unsigned i
         if (gServer != nullptr)
             return;
         mNoticeShown = true;
-        mSessionEndNotice = SessionText("Connection lost!");
-        VX::System::CPrintUser("%s", mSessionEndNotice.c_str());
+        const std::string text = SessionText("Connection lost!");
+        if (inGame)
+            mSessionEndNotice = text;
+        VX::System::CPrintUser("%s", text.c_str());
         return;
     }
     mNoticeShown = true;
     std::string reason = SessionProtocol::TextOf(data, size);
     std::string text = SessionText("You were kicked from the game");
     text += reason.empty() ? std::string("!") : ":\n" + reason;
-    mSessionEndNotice = text;
+    if (inGame)
+        mSessionEndNotice = text;
     VX::System::CPrintUser("%s", text.c_str());
 }

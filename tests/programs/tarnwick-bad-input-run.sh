@@ -6,8 +6,9 @@
 # - starts that must be refused (a map ini that does not exist, one of random
 #   bytes, one whose tile map is missing): the counted run ends at once with
 #   status 2 and the reason in its console log, not sitting in the menus;
-# - a map asking for two thousand million steps of pre-simulation: said, and
-#   the run plays as with the default;
+# - a map asking for two thousand million steps of pre-simulation, and naming
+#   optional files that are not there: said, and the run plays as with the
+#   default and without them;
 # - a map whose newspaper boy's post faces 1e30: the game loads and plays.
 #
 # tarnwick-bad-input-run.sh GAME_DIR WORK
@@ -86,14 +87,19 @@ expect_line "missing tile map" "Could not open tilemap file: Custom/notiles/gone
 expect_line "missing tile map" "the start was refused, quitting with status 2"
 echo "refused: each refused start ended with status 2 and its reason"
 
-# A pre-simulation beyond reason.
+# A pre-simulation beyond reason, and two optional files of the map lost.
 make_game presimulation
-sed 's|^SimulationSteps=.*|SimulationSteps=2000000000|' "$g/data/maps/samplecity/samplecity.ini" \
-  >"$g/data/maps/samplecity/huge.ini"
+sed -e 's|^SimulationSteps=.*|SimulationSteps=2000000000|' \
+    -e 's|^StreetAccessoriesArea=.*|StreetAccessoriesArea=data/maps/samplecity/gone.ini|' \
+    -e 's|^File=data/maps/samplecity/Hints.ini|File=data/maps/samplecity/nohints.ini|' \
+  "$g/data/maps/samplecity/samplecity.ini" >"$g/data/maps/samplecity/huge.ini"
 run_game presimulation "game.skirmish data/maps/samplecity/huge.ini 20" 0
 expect_line presimulation "SimulationSteps 2000000000 of data/maps/samplecity/huge.ini is beyond 10000"
 expect_line presimulation "20 steps played past the pre-simulation, quitting"
-echo "presimulation: the count was refused and the default played"
+expect_line presimulation "data/maps/samplecity/gone.ini, named by [TileObjects] StreetAccessoriesArea of data/maps/samplecity/huge.ini, is missing"
+expect_line presimulation "data/maps/samplecity/nohints.ini, named by [Hints] File of data/maps/samplecity/huge.ini, is missing"
+expect_line presimulation "A file of this map is missing: data/maps/samplecity/gone.ini"
+echo "presimulation: the count was refused and the default played; the lost map files were said"
 
 # The newspaper boy's post faces 1e30 in the sample city's own tile map.
 make_game facing

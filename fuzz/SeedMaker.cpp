@@ -36,6 +36,9 @@
 #include "game/core/session/SessionProtocol.h"
 #include "game/families/Family.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
+#include "game/map/helpers/HelperLayer.h"
+#include "game/map/helpers/HelperManager.h"
+#include "game/map/helpers/HelperObject.h"
 #include "game/map/logic/Map.h"
 #include "game/units/Mafioso.h"
 #include "platform/net/NetWire.h"
@@ -52,6 +55,10 @@ void Write(const std::string& name, const uint8_t* data, size_t size)
 void Write(const std::string& name, const std::vector<uint8_t>& bytes)
 {
     Write(name, bytes.data(), bytes.size());
+}
+void Write(const std::string& name, const std::string& text)
+{
+    FuzzSupport::WriteFile(gFolder + "/" + name, text);
 }
 void Write(const std::string& name, const DataPacker& packer)
 {
@@ -394,6 +401,62 @@ void OnlineQuery()
     answer.keys.push_back(key);
     Write("answer", Online::OnlineDatagram::EncodeAnswer(answer));
 }
+// Mission graphs over the target's own scripts: a walk with a locked way, a
+// dead end to step back from and a second root-less branch.
+void MissionGraphs()
+{
+    const std::string node = "Script=s.lua\nGuardScript=g.lua\nDescription=d\n";
+    Write("walk.ini", std::string("[Graph]\n[Start]\n") + node + "On=Target=Shop, Weight=1.0, Locked=false\n"
+                      "Back=Target=Docks, Weight=0.5, Locked=true\n[Shop]\n" + node +
+                      "Next=Target=Docks, Weight=2, Locked=false\n[Docks]\n" + node);
+    Write("deadend.ini", std::string("[First]\n") + node + "Left=Target=Wall, Weight=1, Locked=false\n"
+                         "Right=Target=Open, Weight=1, Locked=false\n[Wall]\nScript=s.lua\nGuardScript=n.lua\n"
+                         "Description=wall\n[Open]\n" + node + "ExtraArguments=a, b\n");
+}
+
+// A contract list naming the one kind of offer that follows it, and a list
+// with two kinds of which one file is missing.
+void Contracts()
+{
+    const std::string offer = "[Data]\nGuardScript=g.lua\nMaxInstances=2\nInstanceScript=s.lua\n"
+                              "DeclineScript=\nDialogText=Twenty cases across the water.\nDialogSample=\n"
+                              "Source=NEWSPAPERBOY\nMainScript=s.lua\nExtraArguments=Cases: 20, Pay: 3000\n"
+                              "Frequency=1\nCategory=PRODUCE\n";
+    Write("one.txt", "[Global]\nFrequencyMultiplier=1.0\nMinTimeBetweenCalls=0\n[Run]\nDefinition=node.ini\n"
+                     "\n%%\n" + offer);
+    Write("two.txt", "[Global]\nFrequencyMultiplier=0.5\n[Run]\nDefinition=node.ini\n[Gone]\n"
+                     "Definition=gone.ini\n\n%%\n" + offer);
+}
+// Helper layers as the tile map stores them, after the byte that picks the
+// layer: newspaper-boy posts (one facing as far as a float goes, which once
+// held the world step for ever) and start positions.
+void WorldHelpers()
+{
+    HelperManager manager;
+    const struct
+    {
+        uint8_t pick;
+        const char* layer;
+        float rotation;
+    } layers[] = {{0, "NewspaperboyPositions", 1.5707964f}, {0, "NewspaperboyPositions", 1e30f},
+                  {1, "StartingPosition", -2.0f}};
+    int index = 0;
+    for (const auto& entry : layers)
+    {
+        HelperLayer* layer = manager.AddLayerDefinition(entry.layer, {0});
+        HelperObject helper(0);
+        helper.mPosition = VX::Vec3f(12.5f, 0.0f, 7.5f);
+        helper.mRotation = entry.rotation;
+        layer->AddObject(helper);
+        helper.mPosition = VX::Vec3f(22.5f, 0.0f, 17.5f);
+        layer->AddObject(helper);
+        Archive out;
+        layer->Store(out);
+        std::vector<uint8_t> bytes(1, entry.pick);
+        bytes.insert(bytes.end(), out.GetStoredBytes().begin(), out.GetStoredBytes().end());
+        Write("layer" + std::to_string(index++), bytes);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -438,6 +501,12 @@ int main(int argc, char** argv)
         SaveSlotAndUnit(false);
     else if (format == "fuzz_onlinequery")
         OnlineQuery();
+    else if (format == "fuzz_missiongraph")
+        MissionGraphs();
+    else if (format == "fuzz_contracts")
+        Contracts();
+    else if (format == "fuzz_worldhelpers")
+        WorldHelpers();
     else
     {
         std::fprintf(stderr, "seedmaker: no seeds for %s\n", argv[1]);

@@ -180,7 +180,8 @@ void SkirmishCommand(const std::string& arguments)
         VX::System::CPrint("game.skirmish <map ini> [steps]");
         return;
     }
-    StartSkirmish(mapIni, steps);
+    if (!StartSkirmish(mapIni, steps) && steps > 0)
+        Game::EndRefusedRun();
 }
 } // namespace
 

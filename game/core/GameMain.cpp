@@ -284,8 +284,9 @@ int GameMain(int argc, char** argv)
     if (failed)
         return failed;
 
-    // A proper quit shuts the engine down and says so in the console log.
+    // A proper quit shuts the engine down and says so in the console log;
+    // a counted run whose start was refused quits so too, with its status.
     VX::System::Destroy();
     AppendClosingLine();
-    return 0;
+    return Game::GetExitStatus();
 }

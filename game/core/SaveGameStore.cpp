@@ -1,7 +1,9 @@
 #include "game/core/SaveGameStore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/File.h"
 #include "engine/core/IniFile.h"
@@ -208,6 +210,7 @@ bool SaveGameStore::AutoSave(int checkpoint, const std::string& name, const std:
     if (!WriteFile(path, true, name, imagePath))
     {
         VX::System::CPrint("SaveGameStore::AutoSave(): checkpoint %d was not saved to %s", checkpoint, path.c_str());
+        OnScreenMessages::Add(LocaleTable::Get().GetText("GAME NOT SAVED!", 3));
         --mSaveCount;
         mCheckpoints.pop_back();
         return false;
@@ -227,17 +230,25 @@ bool SaveGameStore::WriteFile(const std::string& path, bool withHeader, const st
     const std::string temporary = path + ".part";
     bool written = false;
     {
+        // The records are gathered first, so that the check value that closes
+        // the file covers every byte before it: a slot damaged on the disk is
+        // then known before a world is started for it.
+        Archive records;
+        if (withHeader)
+            WriteHeader(records, name, image);
+        const bool fits = WriteState(records);
+        const std::vector<uint8_t>& bytes = records.GetStoredBytes();
+        const uint32_t check = CheckValue(bytes.data(), bytes.size());
         Archive archive(temporary, Archive::MODE_STORE);
         if (!archive.IsOpen())
         {
             VX::System::CPrint("SaveGameStore::WriteFile(): cannot create %s", temporary.c_str());
             return false;
         }
-        if (withHeader)
-            WriteHeader(archive, name, image);
-        const bool fits = WriteState(archive);
+        archive.Write(bytes.data(), static_cast<int>(bytes.size()));
+        archive << kCheckMarker << check;
         const bool closed = archive.Close();
-        written = fits && closed;
+        written = fits && records.IsGood() && closed;
     }
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0)
     {
@@ -390,6 +401,297 @@ bool SaveGameStore::CanLoad(const std::string& path)
     {
         return false;
     }
+}
+
+uint32_t SaveGameStore::CheckValue(const uint8_t* bytes, size_t count)
+{
+    // FNV-1a: any changed byte, and most pairs of them, change the value.
+    uint32_t value = 2166136261u;
+    for (size_t i = 0; i < count; ++i)
+    {
+        value ^= bytes[i];
+        value *= 16777619u;
+    }
+    return value;
+}
+
+namespace
+{
+// The limits of what a game writes: a count or value past them is damage,
+// not a game to play.
+const int kMaxCheckpoints = 1000;
+const int kMaxRecords = 4096;
+const int kMaxText = 4096;
+const int kMaxCells = 1 << 22;
+const float kMaxCoordinate = 100000.0f;
+const float kMaxAngle = 1000.0f;
+
+// Reads a file's bytes in order; a read past the end, or a value the game
+// never writes, is a refusal naming the record it was in.
+class SlotWalker
+{
+public:
+    struct Refusal
+    {
+        std::string why;
+    };
+
+    SlotWalker(const std::vector<uint8_t>& bytes, size_t end) : mBytes(bytes), mEnd(end) {}
+
+    void Need(size_t count, const char* what)
+    {
+        if (count > mEnd - mPos)
+            Refuse(std::string("the data ends inside the ") + what);
+    }
+    int32_t Int(const char* what)
+    {
+        Need(4, what);
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= uint32_t(mBytes[mPos + size_t(i)]) << (8 * i);
+        mPos += 4;
+        return static_cast<int32_t>(value);
+    }
+    uint8_t Byte(const char* what)
+    {
+        Need(1, what);
+        return mBytes[mPos++];
+    }
+    float Float(const char* what, float limit)
+    {
+        const uint32_t bits = static_cast<uint32_t>(Int(what));
+        float value = 0.0f;
+        std::memcpy(&value, &bits, 4);
+        if (!std::isfinite(value) || value > limit || value < -limit)
+            Refuse(std::string("a value of the ") + what + " is out of range");
+        return value;
+    }
+    int Count(const char* what, int limit)
+    {
+        const int32_t count = Int(what);
+        if (count < 0 || count > limit)
+            Refuse(std::string("the ") + what + " count " + std::to_string(count) + " is out of range");
+        return count;
+    }
+    void Text(const char* what)
+    {
+        const int length = Count(what, kMaxText);
+        Skip(size_t(length), what);
+    }
+    void Skip(size_t count, const char* what)
+    {
+        Need(count, what);
+        mPos += count;
+    }
+    void Marker(int32_t expected, const char* what)
+    {
+        if (Int(what) != expected)
+            Refuse(std::string("the end of the ") + what + " is not where it belongs");
+    }
+    int Type(const char* what, int count)
+    {
+        const int32_t type = Int(what);
+        if (type != -1 && (type < 0 || type >= count))
+            Refuse(std::string("a ") + what + " type " + std::to_string(type) + " is unknown");
+        return type;
+    }
+    size_t Left() const { return mEnd - mPos; }
+
+    [[noreturn]] static void Refuse(const std::string& why) { throw Refusal{why}; }
+
+private:
+    const std::vector<uint8_t>& mBytes;
+    size_t mEnd;
+    size_t mPos = 0;
+};
+
+// The start of a unit record, the same for every unit: its family, its role
+// flags, where it stands and where it faces. The rest is the unit's own to
+// refuse, which needs the unit.
+void WalkUnitRecordStart(SlotWalker& in)
+{
+    const int32_t family = in.Int("family units");
+    if (family < -1 || family >= Family::kNumFamilies)
+        SlotWalker::Refuse("a unit's family " + std::to_string(family) + " is out of range");
+    in.Int("family units");
+    in.Float("unit positions", kMaxCoordinate);
+    in.Float("unit positions", kMaxCoordinate);
+    in.Float("unit facings", kMaxAngle);
+}
+
+const int kUnitRecordStart = 5 * 4;
+
+void WalkRecords(SlotWalker& in)
+{
+    for (int count = 0;; ++count)
+    {
+        const int32_t x = in.Int("buildings");
+        const int32_t y = in.Int("buildings");
+        if (x == -1 && y == -1)
+            break;
+        if (x < 0 || y < 0 || x > 65535 || y > 65535 || count >= kMaxRecords)
+            SlotWalker::Refuse("a building's position is out of range");
+        in.Skip(SaveGameStore::kBuildingSection, "buildings");
+    }
+    in.Marker(kBuildingsEnd, "buildings");
+    for (int count = 0; in.Type("vehicle", VEHICLE_TYPE_COUNT) != -1; ++count)
+    {
+        if (count >= kMaxRecords)
+            SlotWalker::Refuse("the vehicles are more than a game has");
+        in.Float("vehicles", kMaxAngle);
+        in.Float("vehicles", kMaxCoordinate);
+        in.Float("vehicles", kMaxCoordinate);
+        in.Skip(SaveGameStore::kVehicleSection, "vehicles");
+    }
+    in.Marker(kVehiclesEnd, "vehicles");
+    for (int count = 0; in.Type("family unit", CHARACTER_TYPE_COUNT) != -1; ++count)
+    {
+        if (count >= kMaxRecords)
+            SlotWalker::Refuse("the family units are more than a game has");
+        in.Need(SaveGameStore::kUnitSection, "family units");
+        in.Type("family unit", CHARACTER_TYPE_COUNT);
+        in.Int("family units");
+        WalkUnitRecordStart(in);
+        in.Skip(SaveGameStore::kUnitSection - 8 - kUnitRecordStart, "family units");
+    }
+    in.Marker(kUnitsEnd, "family units");
+    if (in.Type("spouse", CHARACTER_TYPE_COUNT) != -1)
+    {
+        in.Need(SaveGameStore::kUnitSection, "spouse record");
+        WalkUnitRecordStart(in);
+        in.Skip(SaveGameStore::kUnitSection - kUnitRecordStart, "spouse record");
+    }
+    for (int slot = 0; slot < kNumChildSlots; ++slot)
+    {
+        if (in.Type("child", CHARACTER_TYPE_COUNT) != -1)
+        {
+            in.Int("child records");
+            in.Need(SaveGameStore::kUnitSection, "child records");
+            WalkUnitRecordStart(in);
+            in.Skip(SaveGameStore::kUnitSection - kUnitRecordStart, "child records");
+        }
+    }
+    in.Marker(kRelativesEnd, "relatives");
+    in.Skip(size_t(Family::kNumFamilies) * SaveGameStore::kFamilySection, "families");
+    in.Marker(kFamiliesEnd, "families");
+    const int hints = in.Count("hint lines", kMaxRecords);
+    for (int i = 0; i < hints; ++i)
+        in.Text("hint lines");
+    in.Marker(kHintsEnd, "hint lines");
+    const uint8_t mission = in.Byte("mission graph");
+    if (mission > 1)
+        SlotWalker::Refuse("the mission graph's flag is out of range");
+    if (mission == 1)
+    {
+        in.Text("mission graph");
+        const int entries = in.Count("mission graph", kMaxRecords);
+        for (int i = 0; i < entries; ++i)
+        {
+            in.Text("mission graph");
+            in.Int("mission graph");
+        }
+    }
+    in.Marker(kMissionEnd, "mission graph");
+    for (int i = 0; i < 10; ++i)
+        in.Float("camera", kMaxCoordinate);
+    in.Skip(SaveGameStore::kCameraSection - 40, "camera");
+    in.Marker(kCameraEnd, "camera");
+    // A file from before the statistics were kept has their end marker alone.
+    if (in.Int("statistics") != kStatisticsEnd)
+    {
+        in.Skip(GameStatistics::kStoredBytes - 4, "statistics");
+        in.Marker(kStatisticsEnd, "statistics");
+    }
+    const int fog = in.Count("fog of war", kMaxCells);
+    in.Skip(size_t(fog) * 4, "fog of war");
+    in.Marker(kFogEnd, "fog of war");
+    const int cells = in.Count("explored cells", kMaxCells);
+    in.Skip(size_t(cells) * MapElement::kNumSlots, "explored cells");
+    in.Marker(kExploredEnd, "explored cells");
+    const float hour = in.Float("hour of day", 24.0f);
+    if (hour < 0.0f)
+        SlotWalker::Refuse("the hour of day is out of range");
+    in.Byte("hour of day");
+    in.Marker(kFinalMarker, "hour of day");
+    // A file from before the tags had their section ends at the final marker.
+    if (in.Left() == 0)
+        return;
+    const int tags = in.Count("world-state tags", kMaxRecords);
+    for (int i = 0; i < tags; ++i)
+    {
+        in.Text("world-state tags");
+        in.Int("world-state tags");
+    }
+    if (in.Left() != 0)
+        SlotWalker::Refuse("bytes follow the last record");
+}
+} // namespace
+
+bool SaveGameStore::Check(const std::string& path, std::string& reason)
+{
+    reason.clear();
+    std::vector<uint8_t> bytes;
+    {
+        Archive archive(path, Archive::MODE_LOAD);
+        if (!archive.IsOpen())
+        {
+            reason = "the file cannot be opened";
+            return false;
+        }
+        const int size = archive.GetBytesLeft();
+        if (size < 0 || size > (64 << 20))
+        {
+            reason = "the file is larger than a savegame";
+            return false;
+        }
+        bytes.resize(static_cast<size_t>(size));
+        if (size > 0 && archive.Read(bytes.data(), size) != size)
+        {
+            reason = "the file cannot be read";
+            return false;
+        }
+    }
+    // Files written before the check value was kept end at their records.
+    size_t end = bytes.size();
+    if (end >= 8)
+    {
+        uint32_t marker = 0;
+        uint32_t stored = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            marker |= uint32_t(bytes[end - 8 + size_t(i)]) << (8 * i);
+            stored |= uint32_t(bytes[end - 4 + size_t(i)]) << (8 * i);
+        }
+        if (marker == static_cast<uint32_t>(kCheckMarker))
+        {
+            end -= 8;
+            if (CheckValue(bytes.data(), end) != stored)
+            {
+                reason = "the file is damaged (its check value does not match)";
+                return false;
+            }
+        }
+    }
+    SlotWalker in(bytes, end);
+    try
+    {
+        if (path.find("profiles") != std::string::npos)
+        {
+            if (in.Int("header") != static_cast<int32_t>(kTag) || in.Int("header") != static_cast<int32_t>(kVersion))
+                SlotWalker::Refuse("it is no savegame of this version");
+            in.Text("header");
+            in.Text("header");
+            const int checkpoints = in.Count("checkpoint", kMaxCheckpoints);
+            in.Skip(size_t(checkpoints) * 4, "checkpoints");
+        }
+        WalkRecords(in);
+    }
+    catch (const SlotWalker::Refusal& refusal)
+    {
+        reason = refusal.why;
+        return false;
+    }
+    return true;
 }
 
 bool SaveGameStore::Load(const std::string& path)

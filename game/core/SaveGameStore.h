@@ -58,6 +58,15 @@ public:
     // True when the file opens and, for a savegame slot, its tag and version
     // are ours: a game start can prepare a loaded game for it.
     static bool CanLoad(const std::string& path);
+    // Walks the whole file without touching the world: true when every record
+    // reads back whole (counts, types and values within what the game plays,
+    // each section's end where it belongs, the check value of a file that has
+    // one matching). Otherwise false, with why in reason. A slot (a path under
+    // "profiles") starts with the savegame header.
+    static bool Check(const std::string& path, std::string& reason);
+    // The check value closing every file the store writes, after the records.
+    static constexpr int32_t kCheckMarker = 0x0FEDEAC5;
+    static uint32_t CheckValue(const uint8_t* bytes, size_t count);
 
     // The state records alone. Write: false when a record overran its section.
     bool WriteState(Archive& archive);

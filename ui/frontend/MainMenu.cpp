@@ -456,6 +456,9 @@ void MainMenu::Update()
     if (mChatWindow)
         mChatWindow->Update();
 
+    // The campaign's savegame dialog closes its answered boxes.
+    gSavegameDialog.Update();
+
     // The "not available" notice closes once answered.
     if (mUnavailableNotice && mUnavailableNotice->mResult >= 0)
     {

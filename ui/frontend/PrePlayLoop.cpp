@@ -6,6 +6,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Container.h"
 #include "game/core/Launcher.h"
+#include "game/core/session/Game.h"
 #include "game/missions/FrontEndRequests.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/GameSetupScreen.h"
@@ -69,6 +70,15 @@ bool PrePlayLoop::Run()
     VX::gSystem->Update();
     while (!QuitRequested())
     {
+        // A session that ended under this machine is said on screen, also
+        // after the game it ended has closed; the answer reopens Join Game.
+        if (mNetworkNotice == nullptr && gGame != nullptr && !gGame->mSessionEndNotice.empty() && gFrontEndLayer)
+        {
+            mNetworkNotice = MessageDialog::Show(gGame->mSessionEndNotice, MessageDialog::KIND_OK, gFrontEndLayer,
+                                                 "Impact", 29, "Impact", 29, VX::RenderColor(230, 235, 200, 255),
+                                                 VX::RenderColor(255, 255, 255, 255), VX::RenderColor(0, 255, 0, 255));
+            gGame->mSessionEndNotice.clear();
+        }
         if (mNetworkNotice && mNetworkNotice->mResult == 0)
         {
             delete mNetworkNotice;

@@ -7,6 +7,7 @@
 
 #include "engine/core/IniFile.h"
 #include "engine/core/Network.h"
+#include "engine/core/System.h"
 #include "engine/core/Timer.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
@@ -83,7 +84,7 @@ SavegameDialog::SavegameDialog()
     : mRoot(nullptr), mBackground(nullptr), mBackgroundImage(nullptr), mTitle(nullptr), mCaption(nullptr),
       mEntryButtons(), mEntryLabels(), mPreview(nullptr), mEntryImages(), mBarImage(nullptr), mButtonImage(nullptr),
       mBackButton(nullptr), mStartButton(nullptr), mSelected(-1), mMode(MODE_HIDDEN), mLastClickTime(0.0),
-      mLastClickedEntry(-1), mEntrySlots(), mRestartQuestion(nullptr)
+      mLastClickedEntry(-1), mEntrySlots(), mRestartQuestion(nullptr), mRefusal(nullptr)
 {
     std::fill(mEntrySlots, mEntrySlots + ENTRIES, -1);
 }
@@ -114,6 +115,12 @@ MessageDialog* SavegameDialog::TakeRestartQuestion()
     MessageDialog* question = mRestartQuestion;
     mRestartQuestion = nullptr;
     return question;
+}
+
+void SavegameDialog::Update()
+{
+    if (mRefusal != nullptr && mRefusal->mResult >= 0)
+        SafeDelete(mRefusal);
 }
 
 void SavegameDialog::Show(int mode)
@@ -281,6 +288,7 @@ void SavegameDialog::Hide()
     SafeDelete(mRoot);
     SafeDelete(mBarImage);
     SafeDelete(mBackgroundImage);
+    SafeDelete(mRefusal);
     SafeDelete(mButtonImage);
     mSelected = -1;
     mMode = MODE_HIDDEN;
@@ -338,6 +346,20 @@ void SavegameDialog::ClickEntry(int k)
 void SavegameDialog::Start()
 {
     const int slot = GetEntrySlot(mSelected);
+    // A damaged slot is refused here, before any machine starts a world for
+    // it: the player stays in the dialog and may choose another.
+    std::string reason;
+    if (slot > 0 && !SaveGameStore::Check(gSaveGameStore.GetSlotPath(slot), reason))
+    {
+        VX::System::CPrint("SavegameDialog::Start(): %s cannot be loaded: %s",
+                           gSaveGameStore.GetSlotPath(slot).c_str(), reason.c_str());
+        SafeDelete(mRefusal);
+        mRefusal = MessageDialog::Show(LocaleTable::Get().GetText("This savegame is damaged and cannot be loaded.",
+                                                                  kTextFrontEnd),
+                                       MessageDialog::KIND_OK, mMode == MODE_CAMPAIGN ? gFrontEndLayer : gPauseLayer,
+                                       "Impact", 29, "Impact", 29, kCream, kWhite, kLightBlue);
+        return;
+    }
     if (mMode == MODE_CAMPAIGN)
     {
         if (gServer != nullptr)

@@ -56,6 +56,11 @@ public:
     // The restart question for the pause menu, which takes it over (and
     // deletes it) to act on the answer; null when none was asked.
     MessageDialog* TakeRestartQuestion();
+    // Closes the box that said why a savegame was refused, once answered.
+    // Called every frame by the screen the dialog is on.
+    void Update();
+    // The open box saying why the chosen savegame cannot be loaded, or null.
+    MessageDialog* GetRefusal() const { return mRefusal; }
 
 private:
     void ClickEntry(int k);
@@ -80,6 +85,7 @@ private:
     int mLastClickedEntry;
     int mEntrySlots[ENTRIES];
     MessageDialog* mRestartQuestion;
+    MessageDialog* mRefusal;
 };
 
 extern SavegameDialog gSavegameDialog;

@@ -417,6 +417,8 @@ void InGameLobby::Ask(const char* question, int reason)
 
 void InGameLobby::Update()
 {
+    // The restart's savegame dialog closes its answered boxes.
+    gSavegameDialog.Update();
     if (mOpenQuestion == nullptr)
         return;
     const int result = mOpenQuestion->mResult;

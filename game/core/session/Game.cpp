@@ -256,7 +256,19 @@ double Game::GetSplashTime()
 
 int Game::GetPreSimulationSteps(bool loadingSavedGame)
 {
-    int steps = gMapIniFile != nullptr ? gMapIniFile->GetIntValue("Startup", "SimulationSteps", 300) : 300;
+    const int kDefault = 300;
+    // The pre-simulation runs before anyone can play: a count beyond what a
+    // city needs to come to life would hold every machine at the loading
+    // screen for hours.
+    const int kLimit = 10000;
+    int steps = gMapIniFile != nullptr ? gMapIniFile->GetIntValue("Startup", "SimulationSteps", kDefault) : kDefault;
+    if (steps > kLimit)
+    {
+        VX::System::CPrint("Game::GetPreSimulationSteps(): [Startup] SimulationSteps %d of %s is beyond %d, %d are "
+                           "simulated",
+                           steps, gMapIniFile->GetFileName().c_str(), kLimit, kDefault);
+        steps = kDefault;
+    }
     if (steps < 16 || loadingSavedGame)
         steps = 16;
     return steps;
@@ -447,9 +459,13 @@ void Game::StartGame()
     // A file that does not open, or a slot whose header is not ours, would
     // leave a world prepared for a load without its contents: no start units,
     // capos, traffic or civilians. Such a start is a new game.
-    if (!mLoadFileName.empty() && !SaveGameStore::CanLoad(mLoadFileName))
+    // The choice of a slot refuses a damaged one; one damaged since is
+    // refused here all the same, on every machine alike, and said on screen.
+    std::string refusal;
+    if (!mLoadFileName.empty() && !SaveGameStore::Check(mLoadFileName, refusal))
     {
-        VX::System::CPrint("Game::StartGame(): %s cannot be loaded, a new game starts", mLoadFileName.c_str());
+        VX::System::CPrint("Game::StartGame(): %s cannot be loaded, a new game starts (%s)", mLoadFileName.c_str(),
+                           refusal.c_str());
         mLoadFileName.clear();
     }
     const bool loadingSavedGame = !mLoadFileName.empty();
@@ -473,6 +489,9 @@ void Game::StartGame()
         if (g_pWorld != nullptr)
             g_pWorld->Update();
     }
+    if (!refusal.empty())
+        OnScreenMessages::Add(LocaleTable::Get().GetText("This savegame is damaged and cannot be loaded.", 7));
+    SayMissingMapFiles();
     ShowLoadingProgress(90);
 
     // The resource bar's rows follow this map and this family; no banner of
@@ -510,6 +529,12 @@ void Game::LoadGame(const std::string& file)
         VX::System::CPrint("FILE NOT FOUND!");
         return;
     }
+    std::string refusal;
+    if (!SaveGameStore::Check(file, refusal))
+    {
+        VX::System::CPrint("Game::LoadGame(): %s cannot be loaded: %s", file.c_str(), refusal.c_str());
+        return;
+    }
     if (gGame != nullptr)
         gGame->SetLoadFileName(file);
     VX::System::CPrint("Restarting game...");
@@ -532,6 +557,30 @@ void Game::LoadGameState(std::string file)
             gTilePicker->GetResult().Clear();
     }
     World::StopUpdating();
+}
+
+void Game::SayMissingMapFiles()
+{
+    // The map plays without them, but its maker or the player who downloaded
+    // it should know that part of it is lost.
+    static const char* const kOptional[][2] = {{"TileObjects", "StreetAccessoriesArea"},
+                                               {"TileObjects", "StreetAccessoriesMap"},
+                                               {"TileObjects", "GroundArea"},
+                                               {"TileObjects", "GroundMap"},
+                                               {"Logic", "InternationalPool"},
+                                               {"Hints", "File"}};
+    if (gMapIniFile == nullptr)
+        return;
+    for (const auto& entry : kOptional)
+    {
+        const std::string file = MapText(entry[0], entry[1]);
+        // "?" is the contract list's own word for none.
+        if (file.empty() || file == "?" || FileOpens(file))
+            continue;
+        VX::System::CPrint("Game::SayMissingMapFiles(): %s, named by [%s] %s of %s, is missing", file.c_str(),
+                           entry[0], entry[1], gMapIniFile->GetFileName().c_str());
+        OnScreenMessages::Add(LocaleTable::Get().GetText("A file of this map is missing:", 3) + " " + file);
+    }
 }
 
 void Game::TakeMapStartPositions()
@@ -607,7 +656,11 @@ void Game::Run()
 {
     // A map whose files are missing does not start.
     if (!IsReadyToStartGame())
+    {
+        if (mQuitAfterSteps > 0)
+            EndRefusedRun();
         return;
+    }
 
     // The HUD layer and the in-game cursor for as long as the game runs.
     if (gLauncherInterface != nullptr)
@@ -779,6 +832,18 @@ void Game::ShowSplashProgress(bool timed, double splashEnd)
         gLauncherInterface->DrawSplashScreen();
         gRenderer->EndFrame();
     }
+}
+
+int Game::sExitStatus = 0;
+
+void Game::EndRefusedRun()
+{
+    VX::System::CPrint("Game::EndRefusedRun(): the start was refused, quitting with status %d", kRefusedStartStatus);
+    sExitStatus = kRefusedStartStatus;
+    if (gGame != nullptr)
+        gGame->mQuitAfterSteps = 0;
+    if (VX::gSystem != nullptr)
+        VX::gSystem->ExecuteCommand("sys.quit");
 }
 
 void Game::QuitWhenStepsPlayed()
@@ -1353,7 +1418,10 @@ void Game::HandlePlayerLeft(Network::Player* player)
 
 void Game::HandleSessionEnd(Network::Message event, const char* data, unsigned int size)
 {
-    if (g_pWorld != nullptr && g_pWorld->IsInitialized())
+    // A game the session ended closes under the player, who is told why in
+    // the menus; the lobby screens say their own.
+    const bool inGame = g_pWorld != nullptr && g_pWorld->IsInitialized();
+    if (inGame)
     {
         mRestart = false;
         mAllReady = false;
@@ -1369,12 +1437,17 @@ void Game::HandleSessionEnd(Network::Message event, const char* data, unsigned i
         if (gServer != nullptr)
             return;
         mNoticeShown = true;
-        VX::System::CPrintUser("%s", SessionText("Connection lost!").c_str());
+        const std::string text = SessionText("Connection lost!");
+        if (inGame)
+            mSessionEndNotice = text;
+        VX::System::CPrintUser("%s", text.c_str());
         return;
     }
     mNoticeShown = true;
     std::string reason = SessionProtocol::TextOf(data, size);
     std::string text = SessionText("You were kicked from the game");
     text += reason.empty() ? std::string("!") : ":\n" + reason;
+    if (inGame)
+        mSessionEndNotice = text;
     VX::System::CPrintUser("%s", text.c_str());
 }

@@ -99,8 +99,16 @@ public:
     // are addressed by slot, never by nick.
     uint32_t mNetworkPlayerOfFamily[8] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
                                           0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    // Why the session ended under this machine (the host lost, a kick), for
+    // the menus to say once the game has closed; empty when nothing is to say.
+    std::string mSessionEndNotice;
     // Steps to play past the pre-simulation before the program quits; 0 plays on.
     int mQuitAfterSteps = 0;
+    // A run told to play a count of steps whose start was refused has nothing
+    // to wait for: the program quits, and its exit status is no longer 0.
+    static void EndRefusedRun();
+    static int GetExitStatus() { return sExitStatus; }
+    static constexpr int kRefusedStartStatus = 2;
     // The status line of the last loading mark.
     std::string mLoadingStatus;
 
@@ -108,6 +116,9 @@ private:
     // One mark of the loading progress: the status line, one pump, one frame.
     void ShowLoadingProgress(int percent);
     void TakeMapStartPositions();
+    // A console line and an on-screen line for each optional file the map
+    // names that does not open.
+    void SayMissingMapFiles();
     void SetUpCamera(VX::IniFile* user, float pitchMin, float pitchMax, float zoomMin, float zoomMax);
     // A stop (message 2) as the client callback carries it out.
     void CarryOutStop(uint8_t restart);
@@ -126,6 +137,8 @@ private:
     void HandleSessionEnd(VX::Network::Message event, const char* data, unsigned int size);
     void UpdateMusic();
     void RenderPlaybackProgress();
+
+    static int sExitStatus;
 
     Label* mLagLabel = nullptr;
     VX::Widget* mSavedCapture = nullptr;

@@ -448,6 +448,11 @@ TEST_F(GameTest, LosingTheSessionOrBeingKickedAbortsTheGame)
         EXPECT_TRUE(mGame->mQuit) << event;
         EXPECT_TRUE(mGame->mAborted) << event;
         EXPECT_FALSE(mGame->mRestart) << event;
+        // The menus say why once the game has closed.
+        EXPECT_NE(mGame->mSessionEndNotice.find(event == VX::Network::EV_SESSION_LOST ? "Connection lost!"
+                                                                                      : "You were kicked"),
+                  std::string::npos)
+            << event << ": " << mGame->mSessionEndNotice;
         mGame->StopGame();
     }
 }

@@ -3,6 +3,8 @@
 // saves made from the small one.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +14,7 @@
 #include "game/core/Archive.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
+#include "game/core/LocaleTable.h"
 #include "game/core/SaveGameStore.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
@@ -63,6 +66,15 @@ Bytes& Zeros(Bytes& bytes, int count)
     for (int i = 0; i < count; ++i)
         bytes.B(0);
     return bytes;
+}
+
+// The records as a file holds them: the check value over every byte closes it.
+std::vector<uint8_t> Sealed(std::vector<uint8_t> records)
+{
+    const uint32_t check = SaveGameStore::CheckValue(records.data(), records.size());
+    const std::vector<uint8_t> tail = Bytes().I(SaveGameStore::kCheckMarker).I(int32_t(check)).Get();
+    records.insert(records.end(), tail.begin(), tail.end());
+    return records;
 }
 
 class SaveGameStoreTest : public WorldFixture
@@ -168,7 +180,7 @@ protected:
 TEST_F(SaveGameStoreTest, SmallSaveHasHeaderEmptySectionsAndMarkers)
 {
     SmallSave();
-    EXPECT_EQ(ReadBytes(Slot(1)), Expected());
+    EXPECT_EQ(ReadBytes(Slot(1)), Sealed(Expected()));
     EXPECT_FALSE(TestSupport::FileExists(Slot(1) + ".part"));
     EXPECT_EQ(mStore.GetSaveCount(), 1);
 }
@@ -187,7 +199,7 @@ TEST_F(SaveGameStoreTest, WorldTagsAreSavedAndReadBack)
     Str(tags, "").I(1);
     const std::vector<uint8_t> tail = tags.Get();
     expected.insert(expected.end(), tail.begin(), tail.end());
-    EXPECT_EQ(ReadBytes(Slot(1)), expected);
+    EXPECT_EQ(ReadBytes(Slot(1)), Sealed(expected));
 
     gWorldScriptTags.clear();
     ASSERT_TRUE(mStore.Load(Slot(1)));
@@ -336,8 +348,11 @@ TEST_F(SaveGameStoreTest, ListStopsAtAGapAndAtAForeignFile)
 }
 
 // A directory where the temporary file goes: folder permissions do not stop root.
-TEST_F(SaveGameStoreTest, FailedSaveKeepsEverySlotAndShowsNothing)
+TEST_F(SaveGameStoreTest, FailedSaveKeepsEverySlotAndSaysItFailed)
 {
+    // A language without texts: every key shows as itself.
+    const std::string language = LocaleTable::Get().GetLanguage();
+    LocaleTable::Get().SetLanguage("savegamestoretest");
     testing::internal::CaptureStdout();
     ASSERT_TRUE(mStore.AutoSave(1, "a", ""));
     const std::string shown = testing::internal::GetCapturedStdout();
@@ -355,6 +370,8 @@ TEST_F(SaveGameStoreTest, FailedSaveKeepsEverySlotAndShowsNothing)
     EXPECT_FALSE(saved);
     EXPECT_NE(lines.find("SaveGameStore::AutoSave(): "), std::string::npos) << lines;
     EXPECT_EQ(lines.find(shown), std::string::npos) << lines;
+    EXPECT_NE(lines.find("OnScreenMessages::Add(): GAME NOT SAVED!"), std::string::npos) << lines;
+    LocaleTable::Get().SetLanguage(language);
     EXPECT_EQ(ReadBytes(Slot(2)), second);
     EXPECT_TRUE(TestSupport::FileExists(Slot(3)));
     EXPECT_EQ(mStore.GetSaveCount(), 1);
@@ -397,6 +414,8 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
     gFamilies[0].SetCapo(boss);
     mMap->Get().GetElementTilePos(VX::Vec2i(0, 1))->mExplored[0] = true;
     ASSERT_TRUE(mStore.AutoSave(4, "Harbour", "harbour.png"));
+    std::string refusal;
+    EXPECT_TRUE(SaveGameStore::Check(Slot(1), refusal)) << "a slot with every kind of record: " << refusal;
     const VX::Vec3f position = gRtsCamera->GetPosition();
     const float hour = gGameTime.GetHourOfDay();
 
@@ -503,13 +522,13 @@ TEST_F(SaveGameStoreTest, MalformedSavesEndWithAConsoleLine)
         {"cut in the statistics", cut(statistics + 100), false, "inside the statistics"},
         {"no statistics kept", older, true, "the file keeps no game statistics"},
         {"cut in the explored flags", cut(explored + 20), false, "runs past the end"},
-        {"cut at the hour", cut(int(golden.size()) - 10), false, "hour of day"},
+        {"cut at the hour", cut(int(golden.size()) - 8 - 10), false, "hour of day"},
         {"unknown vehicle type", insert(vehicles, vehicle), true, "vehicle type 99 is unknown"},
         {"unknown unit type", insert(vehicles + 8, unit), true, "unit type 999"},
         {"a unit that is no mafioso", insert(vehicles + 8, civilian), true, "is no mafioso"},
         {"wrong cell count", put(golden, explored, 5), false, "5 explored cells stored, the map has 6"},
         {"building on no building", insert(header, Bytes().I(1).I(1).Get()), false, "not on this map"},
-        {"huge tag count", put(golden, int(golden.size()) - 4, 0x40000000), false, "runs past the end"},
+        {"huge tag count", put(golden, int(golden.size()) - 8 - 4, 0x40000000), false, "runs past the end"},
     };
     for (const Case& c : cases)
     {
@@ -521,6 +540,102 @@ TEST_F(SaveGameStoreTest, MalformedSavesEndWithAConsoleLine)
         EXPECT_EQ(loaded, c.loads);
         EXPECT_NE(lines.find(c.line), std::string::npos) << lines;
         EXPECT_EQ(mWorld->GetMaxCivilians(), 3) << "civilians spawned";
+    }
+}
+
+// A slot is walked whole before a world is started for it: every changed
+// byte of a written slot is refused by its check value, and a slot of the
+// game before the check value (records alone) is refused when a count, a
+// type, a value or a section's end is not what the game writes.
+TEST_F(SaveGameStoreTest, ADamagedSlotIsRefusedBeforeAWorldStarts)
+{
+    SmallSave();
+    const std::vector<uint8_t> sealed = ReadBytes(Slot(1));
+    const std::vector<uint8_t> records(sealed.begin(), sealed.end() - 8);
+    std::string reason;
+    ASSERT_TRUE(SaveGameStore::Check(Slot(1), reason)) << reason;
+    WriteBytes(Slot(2), records);
+    ASSERT_TRUE(SaveGameStore::Check(Slot(2), reason)) << "a slot from before the check value: " << reason;
+
+    int refused = 0;
+    for (size_t at = 0; at < sealed.size(); ++at)
+    {
+        std::vector<uint8_t> flipped = sealed;
+        flipped[at] ^= uint8_t(1u << (at % 8));
+        WriteBytes(Slot(3), flipped);
+        if (!SaveGameStore::Check(Slot(3), reason))
+            ++refused;
+        else
+            ADD_FAILURE() << "a bit flipped at byte " << at << " passes";
+    }
+    EXPECT_EQ(refused, int(sealed.size()));
+
+    const int header = 4 + 4 + 4 + 5 + 4 + 73 + 4 + 4;
+    const int vehicles = header + 12;
+    const int families = vehicles + 8 + 8 + 20;
+    const int hints = families + 1600 + 4;
+    const int camera = families + 1600 + 4 + 8 + 5;
+    const int statistics = camera + 64;
+    const int explored = statistics + GameStatistics::kStoredBytes + 4 + 8;
+    const int hour = int(records.size()) - 4 - 4 - 1 - 4;
+    auto put = [&](int at, int32_t value) {
+        std::vector<uint8_t> bytes = records;
+        for (int i = 0; i < 4; ++i)
+            bytes[size_t(at + i)] = uint8_t(uint32_t(value) >> (8 * i));
+        return bytes;
+    };
+    auto putFloat = [&](int at, float value) {
+        int32_t bits = 0;
+        std::memcpy(&bits, &value, 4);
+        return put(at, bits);
+    };
+    auto insert = [&](int at, const std::vector<uint8_t>& bytes) {
+        std::vector<uint8_t> out = records;
+        out.insert(out.begin() + at, bytes.begin(), bytes.end());
+        return out;
+    };
+    std::vector<uint8_t> vehicle = Bytes().I(99).F(0.0f).F(1.0f).F(1.0f).Get();
+    vehicle.resize(vehicle.size() + 40, 0);
+    std::vector<uint8_t> farVehicle = Bytes().I(TOWNCAR).F(1e30f).F(1.0f).F(1.0f).Get();
+    farVehicle.resize(farVehicle.size() + 40, 0);
+    // A gunman of family 0 at (10, 10) whose facing is as far as a float goes.
+    std::vector<uint8_t> farFacing = Bytes().I(GUNMAN).I(-1).I(0).I(0).I(0).F(10.0f).F(10.0f).F(1e30f).Get();
+    farFacing.resize(4 + 100, 0);
+    std::vector<uint8_t> strayFamily = Bytes().I(GUNMAN).I(-1).I(0).I(9).I(0).F(10.0f).F(10.0f).F(1.0f).Get();
+    strayFamily.resize(4 + 100, 0);
+    std::vector<uint8_t> trailing = records;
+    trailing.push_back(0);
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"cut in the header", std::vector<uint8_t>(records.begin(), records.begin() + 20), "ends inside the header"},
+        {"cut in the families", std::vector<uint8_t>(records.begin(), records.begin() + families + 700),
+         "ends inside the families"},
+        {"inflated checkpoint count", put(header - 8, 5000), "checkpoint count 5000 is out of range"},
+        {"inflated hint count", put(hints, 1000000), "hint lines count 1000000 is out of range"},
+        {"inflated explored cells", put(explored, 0x7FFFFFFF), "explored cells count"},
+        {"a section's end moved", put(vehicles + 4, 0x0FEDEABD), "end of the vehicles"},
+        {"a building beyond any map", insert(header, Bytes().I(70000).I(1).Get()), "building's position"},
+        {"unknown vehicle type", insert(vehicles, vehicle), "vehicle type 99 is unknown"},
+        {"a vehicle heading 1e30", insert(vehicles, farVehicle), "vehicles is out of range"},
+        {"a unit facing 1e30", insert(vehicles + 8, farFacing), "unit facings is out of range"},
+        {"a unit of a ninth family", insert(vehicles + 8, strayFamily), "unit's family 9 is out of range"},
+        {"a camera at infinity", putFloat(camera, INFINITY), "camera is out of range"},
+        {"hour 25", putFloat(hour, 25.0f), "hour of day is out of range"},
+        {"a byte after the last record", trailing, "bytes follow the last record"},
+        {"a check value that does not match", insert(int(records.size()), Bytes().I(0x0FEDEAC5).I(1).Get()),
+         "check value does not match"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteBytes(Slot(3), c.bytes);
+        EXPECT_FALSE(SaveGameStore::Check(Slot(3), reason));
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
     }
 }
 

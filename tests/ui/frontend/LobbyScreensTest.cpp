@@ -22,6 +22,7 @@
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
 #include "tests/engine/ui/UiTestFixture.h"
+#include "tests/support/TempFolder.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/FrontEndLobby.h"
 #include "ui/frontend/GameSetupScreen.h"
@@ -523,11 +524,7 @@ TEST_F(LobbyScreensTest, ADoubleClickStartsOnlyWhenBothClicksHitTheSameEntry)
     ASSERT_NE(nullptr, gServer);
     std::filesystem::create_directories(gSaveGameStore.GetSaveFolder());
     for (int slot = 1; slot <= 2; ++slot)
-    {
-        Archive ar(gSaveGameStore.GetSlotPath(slot), Archive::MODE_STORE);
-        ar << SaveGameStore::kTag << SaveGameStore::kVersion << std::string("Point") << std::string("none.png");
-        ASSERT_TRUE(ar.Close());
-    }
+        ASSERT_TRUE(gSaveGameStore.WriteFile(gSaveGameStore.GetSlotPath(slot), true, "Point", "none.png"));
     gSavegameDialog.Show(SavegameDialog::MODE_CAMPAIGN);
     ASSERT_TRUE(gSavegameDialog.IsShown());
     // The engine timer stands still here: every pair of clicks is quick enough.
@@ -539,6 +536,39 @@ TEST_F(LobbyScreensTest, ADoubleClickStartsOnlyWhenBothClicksHitTheSameEntry)
     EXPECT_TRUE(gServer->IsStarted());
     EXPECT_TRUE(mGame->IsLoading());
     EXPECT_EQ(gSaveGameStore.GetSlotPath(1), mGame->mLoadFileName);
+}
+
+// A slot whose records do not read back whole is refused at the choice, on
+// screen: no game starts, nothing is set to load, and the dialog stays for
+// another choice; the box closes once answered.
+TEST_F(LobbyScreensTest, ADamagedSlotIsRefusedOnScreenAndTheDialogStays)
+{
+    MainMenu::PrePlayButtonCallback(MainMenu::BTN_SINGLEPLAYER, 0);
+    Poll();
+    ASSERT_NE(nullptr, gServer);
+    std::filesystem::create_directories(gSaveGameStore.GetSaveFolder());
+    ASSERT_TRUE(gSaveGameStore.WriteFile(gSaveGameStore.GetSlotPath(1), true, "Point", "none.png"));
+    std::string bytes = TestSupport::ReadFile(gSaveGameStore.GetSlotPath(1));
+    bytes[bytes.size() / 2] ^= 0x10;
+    TestSupport::WriteFile(gSaveGameStore.GetSlotPath(1), bytes);
+    gSavegameDialog.Show(SavegameDialog::MODE_CAMPAIGN);
+    ASSERT_TRUE(gSavegameDialog.IsShown());
+    ASSERT_EQ(1, gSavegameDialog.GetEntrySlot(gSavegameDialog.GetSelected()));
+    testing::internal::CaptureStdout();
+    SavegameDialog::OnClick(gSavegameDialog.GetStartButton(), &gSavegameDialog);
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("check value does not match"), std::string::npos) << console;
+    EXPECT_TRUE(gSavegameDialog.IsShown());
+    EXPECT_FALSE(gServer->IsStarted());
+    EXPECT_FALSE(mGame->IsLoading());
+    MessageDialog* refusal = gSavegameDialog.GetRefusal();
+    ASSERT_NE(nullptr, refusal);
+    EXPECT_TRUE(refusal->IsVisible());
+    EXPECT_EQ("This savegame is damaged and cannot be loaded.", refusal->GetTextLabel()->GetText());
+    refusal->mResult = 0;
+    gSavegameDialog.Update();
+    EXPECT_EQ(nullptr, gSavegameDialog.GetRefusal());
+    gSavegameDialog.Hide();
 }
 
 TEST_F(LobbyScreensTest, RestartWithoutSavegamesAsksFirst)

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The real program, headless, given what a player might download or mistype:
+# - a custom map whose start script saves at a checkpoint, while the profile
+#   holds three saves of the first campaign level: those stay byte for byte,
+#   and the custom map's save goes to the folder of maps outside the campaign;
+# - starts that must be refused (a map ini that does not exist, one of random
+#   bytes, one whose tile map is missing): the counted run ends at once with
+#   status 2 and the reason in its console log, not sitting in the menus;
+# - a map asking for two thousand million steps of pre-simulation, and naming
+#   optional files that are not there: said, and the run plays as with the
+#   default and without them;
+# - a map whose newspaper boy's post faces 1e30: the game loads and plays.
+#
+# tarnwick-bad-input-run.sh GAME_DIR WORK
+set -u
+game_dir=$1 work=$2
+fail() { echo "tarnwick-bad-input-run: $*" >&2; exit 1; }
+
+# make_game NAME: a scratch game folder with the null renderer module.
+make_game() {
+  g=$work/$1/game
+  rm -rf "$work/$1"; mkdir -p "$work/$1"
+  cp -r "$game_dir" "$g"
+  printf '[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n' >"$g/config/system.ini"
+  printf '[UI]\nDev=1\n' >>"$g/config/rk.ini"
+}
+
+# run_game NAME SCRIPT EXPECTED_CODE: runs the game folder of NAME with one
+# console line at start-up; it must end by itself within four minutes (a
+# crowded machine runs the sanitizer build slowly) with the expected code.
+run_game() {
+  local name=$1 script=$2 expected=$3
+  printf '%s\n' "$script" >"$g/startup.vxscript"
+  (cd "$work/$name" && exec timeout -s KILL "${TARNWICK_RUN_SECONDS:-240}" "$g/tarnwick" >"$work/$name/out.txt" 2>&1)
+  local code=$?
+  [ $code -eq "$expected" ] ||
+    fail "$name: exit code $code, not $expected\n$(tail -8 "$g/console.log" 2>/dev/null)"
+}
+
+expect_line() {
+  grep -qF -- "$2" "$g/console.log" || fail "$1: no \"$2\" in the console log\n$(tail -8 "$g/console.log")"
+}
+
+# Three campaign saves of level 0 in the profile's folder for it, and a custom
+# map that copies the sample city and saves from its start script.
+make_game autosave
+# The first start makes the player's profile; its number and difficulty name
+# the campaign's folder.
+run_game autosave "sys.quit" 0
+profile=$(ls "$g/profiles" | grep -E '^[0-9]+\.pro$' | head -1)
+[ -n "$profile" ] || fail "autosave: the first start made no profile\n$(ls "$g/profiles")"
+difficulty=$(sed -n 's/^SinglePlayerDifficulty *= *//p' "$g/profiles/$profile" | tr -d '\r')
+profile_folder=$g/profiles/${profile%.pro}_save/difficulty${difficulty:--1}
+mkdir -p "$profile_folder/levelID_0"
+for slot in 1 2 3; do
+  head -c $((1000 + slot)) /dev/urandom >"$profile_folder/levelID_0/$slot.dat"
+done
+cp -r "$profile_folder/levelID_0" "$work/autosave/campaign-before"
+mkdir -p "$g/Custom/savingtown"
+sed 's|^Setup=data/lua/mapsetup/stdsetup.lua|Setup=Custom/savingtown/setup.lua|' \
+  "$g/data/maps/samplecity/samplecity.ini" >"$g/Custom/savingtown/map.ini"
+grep -q "Setup=Custom/savingtown/setup.lua" "$g/Custom/savingtown/map.ini" || fail "the sample city has no setup script"
+{ cat "$g/data/lua/mapsetup/stdsetup.lua"; printf '\nrk.autosave(1, "Saving Town", "")\n'; } \
+  >"$g/Custom/savingtown/setup.lua"
+run_game autosave "game.skirmish Custom/savingtown/map.ini 20" 0
+expect_line autosave "20 steps played past the pre-simulation, quitting"
+diff -r "$work/autosave/campaign-before" "$profile_folder/levelID_0" >/dev/null ||
+  fail "autosave: the campaign's saves of level 0 changed\n$(ls -l "$profile_folder/levelID_0")"
+[ -s "$profile_folder/levelID_-1/1.dat" ] ||
+  fail "autosave: no save of the custom map\n$(find "$g/profiles" -name '*.dat')"
+echo "autosave: the campaign's three saves are intact, the custom map saved under level -1"
+
+# Refused starts of a counted run.
+make_game refused
+mkdir -p "$g/Custom/noise" "$g/Custom/notiles"
+head -c 4096 /dev/urandom >"$g/Custom/noise/map.ini"
+sed 's|^TileMap=.*|TileMap=Custom/notiles/gone.rkm|' "$g/data/maps/samplecity/samplecity.ini" \
+  >"$g/Custom/notiles/map.ini"
+run_game refused "game.skirmish Custom/absent/map.ini 20" 2
+expect_line "missing map ini" "StartSkirmish(): could not open Custom/absent/map.ini"
+expect_line "missing map ini" "the start was refused, quitting with status 2"
+run_game refused "game.skirmish Custom/noise/map.ini 20" 2
+expect_line "map ini of random bytes" "ERROR AT GAMESTART"
+expect_line "map ini of random bytes" "the start was refused, quitting with status 2"
+run_game refused "game.skirmish Custom/notiles/map.ini 20" 2
+expect_line "missing tile map" "Could not open tilemap file: Custom/notiles/gone.rkm"
+expect_line "missing tile map" "the start was refused, quitting with status 2"
+echo "refused: each refused start ended with status 2 and its reason"
+
+# A pre-simulation beyond reason, and two optional files of the map lost.
+make_game presimulation
+sed -e 's|^SimulationSteps=.*|SimulationSteps=2000000000|' \
+    -e 's|^StreetAccessoriesArea=.*|StreetAccessoriesArea=data/maps/samplecity/gone.ini|' \
+    -e 's|^File=data/maps/samplecity/Hints.ini|File=data/maps/samplecity/nohints.ini|' \
+  "$g/data/maps/samplecity/samplecity.ini" >"$g/data/maps/samplecity/huge.ini"
+run_game presimulation "game.skirmish data/maps/samplecity/huge.ini 20" 0
+expect_line presimulation "SimulationSteps 2000000000 of data/maps/samplecity/huge.ini is beyond 10000"
+expect_line presimulation "20 steps played past the pre-simulation, quitting"
+expect_line presimulation "data/maps/samplecity/gone.ini, named by [TileObjects] StreetAccessoriesArea of data/maps/samplecity/huge.ini, is missing"
+expect_line presimulation "data/maps/samplecity/nohints.ini, named by [Hints] File of data/maps/samplecity/huge.ini, is missing"
+expect_line presimulation "A file of this map is missing: data/maps/samplecity/gone.ini"
+echo "presimulation: the count was refused and the default played; the lost map files were said"
+
+# The newspaper boy's post faces 1e30 in the sample city's own tile map.
+make_game facing
+python3 - "$g/data/maps/samplecity/samplecity.rkm" <<'EOF' || fail "facing: the sample city's newspaper post is not where it was"
+import struct, sys
+path = sys.argv[1]
+data = open(path, 'rb').read()
+post = struct.pack('<4f', 62.5, 0.0, 52.5, 1.5707964)
+if data.count(post) != 1:
+    sys.exit(1)
+open(path, 'wb').write(data.replace(post, struct.pack('<4f', 62.5, 0.0, 52.5, 1e30)))
+EOF
+run_game facing "game.skirmish data/maps/samplecity/samplecity.ini 20" 0
+expect_line facing "20 steps played past the pre-simulation, quitting"
+echo "facing: a post facing 1e30 loads and plays"

@@ -341,10 +341,28 @@ AutoAddComputerSlots=1
 [Logic]
 NumPlayers=2
 Setup=data/lua/mapsetup/stdsetup.lua
+WorldScript=Custom/walk/bosses.lua
 
 [Startup]
 SimulationSteps=16
 SplashDelay=0
+EOF
+  # Near the end of the game: where each family's boss stands and how he is.
+  cat >Custom/walk/bosses.lua <<'EOF'
+for i = 1, 280 do
+  vx.wait()
+end
+local families = family.getfamilies()
+local k = 0
+while families[k] ~= nil do
+  local capo = family.getcapo(families[k])
+  if capo ~= nil then
+    local x, z = character.getposition(capo)
+    vx.cprint(string.format("walk: boss of family %d at (%.0f, %.0f), life %s", k, x, z,
+                            tostring(character.getlife(capo))))
+  end
+  k = k + 1
+end
 EOF
   printf '[Startup]\nSplashDelay=0\n' >config/user.ini
   grep -q '^Dev=1' config/rk.ini || printf '\n[UI]\nDev=1\n' >>config/rk.ini
@@ -359,6 +377,10 @@ EOF
   grep -q "300 steps played past the pre-simulation" console.log || fail "the skirmish did not play 300 steps"
   grep -q "TARNWICK quit properly" console.log || fail "the skirmish did not quit properly"
   grep -q "was killed by" console.log && fail "a boss died in the first 300 steps: $(grep 'was killed by' console.log)"
+  # The standard set-up started both families, and both bosses live.
+  grep "walk: boss" console.log
+  [ "$(grep -c "walk: boss of family [01] at .*, life [1-9]" console.log)" = 2 ] ||
+    fail "the bosses did not both start and live"
 }
 
 for part in "${PARTS[@]}"; do

@@ -2,7 +2,7 @@
 # The map editor as a person works it, through a real X server: the pointer
 # moved and the buttons pressed with xdotool, keys typed the same way.
 #
-#   editor-mouse-walk.sh <built game folder> <scratch folder> [make] [reopen] [play]
+#   editor-mouse-walk.sh <built game folder> <scratch folder> [make] [reopen] [play] [menus]
 #
 # make:   a new 14 x 12 map through the New Map dialog (its boxes clicked, its
 #         ini chosen in the file dialog), streets painted, two safehouses (one
@@ -10,9 +10,12 @@
 #         through the Save dialog, the editor left with Exit Kelvo; the saved
 #         cells checked.
 # reopen: the saved map opened from the command line and exported again.
-# play:   a skirmish of 300 steps on it with the standard set-up, as the
-#         skirmish screen starts it; both bosses live through it.
-# With no part named all three run in turn; each later part needs the scratch
+# play:   a skirmish of 300 steps on it with the standard set-up, started
+#         from the console as the skirmish screen starts it, without a window;
+#         both bosses live through it.
+# menus:  the same map chosen on the skirmish screen and started with the
+#         mouse, in the window; both bosses seen near step 300, the game left.
+# With no part named all four run in turn; each later part needs the scratch
 # folder the earlier ones left. Exit code 77 (skipped) without Xvfb, xdotool,
 # xdpyinfo or python3. Screenshots (with ImageMagick's import) stay in the
 # scratch folder.
@@ -27,7 +30,7 @@ GAME=$(cd "$1" && pwd)
 WORK=$2
 shift 2
 PARTS=("$@")
-[ ${#PARTS[@]} -eq 0 ] && PARTS=(make reopen play)
+[ ${#PARTS[@]} -eq 0 ] && PARTS=(make reopen play menus)
 for tool in Xvfb xdotool xdpyinfo python3; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
@@ -325,7 +328,10 @@ reopen_map() {
   finished 60 || fail "the reopened editor did not end"
 }
 
-play_map() {
+# The map ini beside the map, as the README tells a map maker to write it, and
+# a world script that says, near step 300, where each family's boss stands and
+# how he is.
+write_map_ini() {
   [ -f Custom/walk/walk.rkm ] || fail "no map exported"
   cat >Custom/walk/map.ini <<'EOF'
 [Maps]
@@ -366,6 +372,16 @@ end
 EOF
   printf '[Startup]\nSplashDelay=0\n' >config/user.ini
   grep -q '^Dev=1' config/rk.ini || printf '\n[UI]\nDev=1\n' >>config/rk.ini
+}
+
+both_bosses_live() {
+  grep "walk: boss" console.log
+  [ "$(grep -c "walk: boss of family [01] at .*, life [1-9]" console.log)" = 2 ] ||
+    fail "the bosses did not both start and live"
+}
+
+play_map() {
+  write_map_ini
   echo "game.skirmish Custom/walk/map.ini 300" >startup.vxscript
   # The game itself needs no window here: the null renderer plays it faster.
   printf '[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n[System]\nExitedProperly=1\n' >config/system.ini
@@ -378,9 +394,52 @@ EOF
   grep -q "TARNWICK quit properly" console.log || fail "the skirmish did not quit properly"
   grep -q "was killed by" console.log && fail "a boss died in the first 300 steps: $(grep 'was killed by' console.log)"
   # The standard set-up started both families, and both bosses live.
-  grep "walk: boss" console.log
-  [ "$(grep -c "walk: boss of family [01] at .*, life [1-9]" console.log)" = 2 ] ||
-    fail "the bosses did not both start and live"
+  both_bosses_live
+}
+
+# Types a console line and waits until the console shows it run; while the
+# menus are still opening the keys may go unread, so it is typed again.
+console_line() {
+  local tries
+  for tries in $(seq 1 30); do
+    xdotool key grave
+    xdotool type --delay 30 "$1"
+    xdotool key Return
+    xdotool key grave
+    await "^# $1" 5 && return 0
+  done
+  fail "the console did not run $1"
+}
+
+# The made map chosen on the skirmish screen and started with its button, as a
+# player does it; the game left through the console once both bosses were
+# seen near step 300.
+menus_map() {
+  write_map_ini
+  rm -f startup.vxscript console.log
+  printf '[RendererFactory]\nUsedRendererDLL=Renderers\\RendererOGL.so\n[System]\nExitedProperly=1\n' >config/system.ini
+  start_x
+  TARNWICK_PROGRAM_DIR=$WORK TARNWICK_LOCK_DIR=$WORK/lock TARNWICK_DISCOVERY_ADDRESS=127.0.0.1 \
+    ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 "$GAME/tarnwick" >run.log 2>&1 &
+  PROGRAM=$!
+  await "Welcome to" 300 || fail "the game never reached its menus"
+  console_line "sys.sensitivity 1"
+  home
+  shot 12-menu
+  click 443 20      # SINGLEPLAYER
+  click 443 86      # SKIRMISH
+  shot 13-skirmish
+  # The custom maps come after the shipped ones: the next map is ours.
+  click 658 560
+  shot 14-walk
+  to 795 523; xdotool click 1   # start
+  await "walk: boss of family 1" 300 || fail "the game on the made map did not reach step 300"
+  shot 15-game
+  both_bosses_live
+  grep -q "was killed by" console.log && fail "a boss died: $(grep 'was killed by' console.log)"
+  xdotool key grave; xdotool type --delay 30 "sys.quit"; xdotool key Return
+  finished 120 || fail "the game did not quit"
+  grep -q "TARNWICK quit properly" console.log || fail "the game did not quit properly"
 }
 
 for part in "${PARTS[@]}"; do
@@ -388,6 +447,7 @@ for part in "${PARTS[@]}"; do
     make) make_map ;;
     reopen) reopen_map ;;
     play) play_map ;;
+    menus) menus_map ;;
     *) fail "no part $part" ;;
   esac
 done

@@ -361,11 +361,24 @@ end
 local families = family.getfamilies()
 local k = 0
 while families[k] ~= nil do
-  local capo = family.getcapo(families[k])
+  local f = families[k]
+  local capo = family.getcapo(f)
   if capo ~= nil then
     local x, z = character.getposition(capo)
-    vx.cprint(string.format("walk: boss of family %d at (%.0f, %.0f), life %s", k, x, z,
-                            tostring(character.getlife(capo))))
+    -- The standard set-up bought the family the safehouse by its marker and
+    -- put the boss three units out before its door: at (12, 18) in the
+    -- safehouse's own frame, whichever way it is turned.
+    local where = "owns no safehouse"
+    local house = util.getnearestbuilding(x, z, "SAFEHOUSE", nil, f)
+    if house ~= nil then
+      local lx, ly = building.worldtobuilding(house, x, z)
+      where = string.format("at (%.0f, %.0f) of his own safehouse", lx or -99, ly or -99)
+      if lx ~= nil and math.abs(lx - 12) <= 3 and math.abs(ly - 18) <= 3 then
+        where = where .. ", before its door"
+      end
+    end
+    vx.cprint(string.format("walk: boss of family %d at (%.0f, %.0f), life %s, %s", k, x, z,
+                            tostring(character.getlife(capo)), where))
   end
   k = k + 1
 end
@@ -376,8 +389,8 @@ EOF
 
 both_bosses_live() {
   grep "walk: boss" console.log
-  [ "$(grep -c "walk: boss of family [01] at .*, life [1-9]" console.log)" = 2 ] ||
-    fail "the bosses did not both start and live"
+  [ "$(grep -c "walk: boss of family [01] at .*, life [1-9][0-9]*, .*, before its door" console.log)" = 2 ] ||
+    fail "the bosses did not both start before their own safehouses and live"
 }
 
 play_map() {
@@ -423,16 +436,25 @@ menus_map() {
     ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 "$GAME/tarnwick" >run.log 2>&1 &
   PROGRAM=$!
   await "Welcome to" 300 || fail "the game never reached its menus"
+  # The menus open with their panels sliding in and answer no press before
+  # they stand still.
+  WALK_SETTLE=1 changes 100 120 820 60 -- true || fail "the menus did not come to rest"
+  # Keys only once the program has the input (it holds the pointer then) and
+  # draws: a key read by the menus instead of the console could start or end
+  # anything. Then the pointer's pixels are made window pixels.
+  home
   console_line "sys.sensitivity 1"
   home
   shot 12-menu
-  click 443 20      # SINGLEPLAYER
-  click 443 86      # SKIRMISH
+  # The menu buttons answer a press seen in a frame after the pointer came
+  # over them: each is held over two frames drawn, as the map's cells are.
+  place 443 20      # SINGLEPLAYER
+  place 443 86      # SKIRMISH
   shot 13-skirmish
   # The custom maps come after the shipped ones: the next map is ours.
-  click 658 560
+  place 658 560
   shot 14-walk
-  to 795 523; xdotool click 1   # start
+  to 795 523; xdotool mousedown 1; caught_up; xdotool mouseup 1   # start
   await "walk: boss of family 1" 300 || fail "the game on the made map did not reach step 300"
   shot 15-game
   both_bosses_live

@@ -6,7 +6,9 @@
 #
 # x, y, width and height are window pixels; the window's top-left corner
 # stands at (window x, window y) on the screen. Exit 0 once the part changed,
-# 1 after 30 seconds or once the program has ended.
+# 1 after 30 seconds or once the program has ended. With WALK_SETTLE set (in
+# seconds) it waits instead until the part has stopped changing for that long,
+# after it first changed or from the start: for an animation's end.
 import ctypes
 import hashlib
 import os
@@ -56,9 +58,17 @@ def main():
     before = look()
     subprocess.run(sys.argv[9:], check=False)
     end = time.monotonic() + 30
+    settle = float(os.environ.get('WALK_SETTLE', '0') or 0)
+    still_since = time.monotonic()
     while time.monotonic() < end:
-        if look() != before:
+        now = look()
+        if settle <= 0 and now != before:
             sys.exit(0)
+        if settle > 0:
+            if now != before:
+                before, still_since = now, time.monotonic()
+            elif time.monotonic() - still_since >= settle:
+                sys.exit(0)
         try:
             os.kill(pid, 0)
         except OSError:

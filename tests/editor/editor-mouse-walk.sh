@@ -12,7 +12,7 @@
 # reopen: the saved map opened from the command line and exported again.
 # play:   a skirmish of 300 steps on it with the standard set-up, started
 #         from the console as the skirmish screen starts it, without a window;
-#         both bosses live through it.
+#         both bosses start before their own safehouses' doors and live.
 # menus:  the same map chosen on the skirmish screen and started with the
 #         mouse, in the window; both bosses seen near step 300, the game left.
 # With no part named all four run in turn; each later part needs the scratch
@@ -22,8 +22,10 @@
 #
 # The program is never waited on for a set time: after each input the walk
 # waits until the window shows a frame drawn after it (the pointer drawn at
-# its new place), or for the sign the step leaves (a line in console.log, a
-# cell readout that changes, the program's end).
+# its new place), or for the sign the step leaves (a line in console.log, the
+# helper count, the map size or a list at the top that changes, a file, the
+# program's end); the menus are first watched until their opening slide has
+# come to rest.
 set -u
 LOOK=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/editor-walk-look.py
 GAME=$(cd "$1" && pwd)

@@ -509,6 +509,7 @@ bool EditorDocument::Load()
     mMapIniName = contents.mMapIniName;
     const int width = contents.mWidth, height = contents.mHeight;
     ReadMapIni(width, height);
+    EditorMapFile::DropBuildingsPastTheEdge(contents, mFileName);
     delete gHelperManager;
     gHelperManager = contents.mHelpers.release();
 

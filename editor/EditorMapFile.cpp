@@ -152,6 +152,40 @@ void DropOrphanedParts(EditorMapFile::Contents& contents, const std::string& fil
 }
 } // namespace
 
+void EditorMapFile::DropBuildingsPastTheEdge(Contents& contents, const std::string& fileName)
+{
+    const int width = contents.mWidth, height = contents.mHeight, count = width * height;
+    if (width < 1 || height < 1 || contents.mCells.size() != size_t(count) || contents.mKinds.size() != size_t(count))
+        return;
+    auto inside = [&](const VX::Vec2i& at) { return at.x >= 0 && at.y >= 0 && at.x < width && at.y < height; };
+    std::vector<bool> dropped(size_t(count), false);
+    for (int i = 0; i < count; ++i)
+    {
+        const EditorMapCell& cell = contents.mCells[size_t(i)];
+        if (!cell.mIsBuilding || cell.mBuildingObject == -1 || cell.HasOwner())
+            continue;
+        bool past = false;
+        for (const VX::Vec2i& at : EditorMapGrid::GetFootprint(cell.mGridPos, cell.mBuildingObject, cell.mRotation))
+            past = past || !inside(at);
+        if (!past)
+            continue;
+        VX::System::CPrint("EditorMapFile::DropBuildingsPastTheEdge(): %s: the building at (%d, %d) reaches past "
+                           "the map's edge; it is dropped",
+                           fileName.c_str(), cell.mGridPos.x, cell.mGridPos.y);
+        dropped[size_t(i)] = true;
+        for (int j = 0; j < count; ++j)
+        {
+            const EditorMapCell& part = contents.mCells[size_t(j)];
+            if (part.mIsBuilding && part.HasOwner() && part.mOwner.x == cell.mGridPos.x &&
+                part.mOwner.y == cell.mGridPos.y)
+                dropped[size_t(j)] = true;
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        if (dropped[size_t(i)])
+            DropToPavement(contents, i);
+}
+
 EditorMapFile::Contents::Contents() = default;
 EditorMapFile::Contents::~Contents() = default;
 

@@ -54,6 +54,12 @@ public:
     static bool Read(const std::string& fileName, Contents& contents, std::string& statusMessage);
     // The same from an archive open for loading; fileName places the map ini.
     static bool Read(Archive& ar, const std::string& fileName, Contents& contents, std::string& statusMessage);
+    // Older builds let a building be placed or turned so that its own footprint
+    // reached past the map's edge, where the game has no tiles. Such a building
+    // is dropped to pavement whole, its main cell and the parts that point to
+    // it, with one console line each. The footprints come from the catalogue,
+    // so this runs once the map's own catalogue is loaded.
+    static void DropBuildingsPastTheEdge(Contents& contents, const std::string& fileName);
 
     // The stored map ini name moved into the folder of the .kvl ('/' and '\' both
     // separate folders: older files carry '\'). A .kvl without a folder keeps a

@@ -224,5 +224,16 @@ void EditorTileBrowser::StepSelection(bool down)
     int group = 0;
     if (!SelectedGroup(group))
         return;
-    mGroupLists[size_t(group)]->OnKeyDown(down ? 208 : 200, false, false, false);
+    DropDownList* list = mGroupLists[size_t(group)];
+    list->OnKeyDown(down ? 208 : 200, false, false, false);
+    // A list follows a selection below its rows by one row a frame, so the
+    // closed list would name an object passed ten steps back for frames after
+    // a step of ten (many on a slow machine). The list shows the chosen
+    // object at once.
+    const int selected = list->GetSelectedIndex();
+    const int rows = std::max(1, list->GetVisibleRows());
+    if (selected >= 0 && selected < list->GetTopRow())
+        list->SetTopRow(selected);
+    else if (selected >= list->GetTopRow() + rows)
+        list->SetTopRow(selected - rows + 1);
 }

@@ -67,13 +67,13 @@ protected:
         gEditorMapGrid.SetCellKind(VX::Vec2i(1, 0), EditorMapGrid::CELL_BUILDING);
         EditorMapCell* main = gEditorMapGrid.GetCell(0, 0);
         main->mBuildingObject = 0;
-        main->mRotation = 2;
+        // Unturned: a 2 x 2 building at (0, 0) is the only one this map holds whole.
+        main->mRotation = 0;
         main->mTopWall = 4;
         main->mRoof = 1;
         main->mReservedWord = 0x11223344;
         EditorMapCell* part = gEditorMapGrid.GetCell(1, 0);
         part->mOwner = VX::Vec2i(0, 0);
-        part->mRotation = 2;
         // A street whose owner x is none but whose owner y was left behind.
         EditorMapCell* street = gEditorMapGrid.GetCell(0, 1);
         street->mOwner = VX::Vec2i(-1, 7);

@@ -74,7 +74,7 @@ TEST_F(EditorMapFileTest, GoldenBytesOfTheSmallMap)
     EXPECT_EQ(1, file[main]);
     EXPECT_EQ(0, ReadLE32(file, main + 1));      // building object
     EXPECT_EQ(0, ReadLE32(file, main + 5));      // grid x
-    EXPECT_EQ(2, ReadLE32(file, main + 237));    // rotation
+    EXPECT_EQ(0, ReadLE32(file, main + 237));    // rotation
     EXPECT_EQ(4, ReadLE32(file, main + 245));    // top wall
     EXPECT_EQ(1, ReadLE32(file, main + 253));    // roof
     // The blocked value comes before the reserved word.
@@ -229,6 +229,53 @@ TEST_F(EditorMapFileTest, APartWhoseMainCellIsNoBuildingIsDroppedAndTheRestLoads
         EXPECT_EQ(0, saved[kinds + 1]);
         EXPECT_EQ(-1, ReadLE32(saved, ownerX));
     }
+}
+
+TEST_F(EditorMapFileTest, ABuildingThatReachesPastTheEdgeIsDroppedWholeAndTheRestLoads)
+{
+    // Older builds let a building be turned so that it stood partly past the
+    // map's edge. The small map's building at (0, 0) covers the whole map
+    // unturned; each other turn takes it past the edge.
+    const std::string good = SavedSmallMapThenAnotherOpen("maps/good.kvl");
+    const size_t mainRotation = RecordAt(2, 2, 0) + 237;
+    for (int turn : {1, 2, 3})
+    {
+        SCOPED_TRACE(turn);
+        std::string old = good;
+        PutLE32(old, mainRotation, turn);
+        TestSupport::WriteFile("maps/old.kvl", old);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(gEditorDocument->LoadFile("maps/old.kvl"));
+        const std::string console = testing::internal::GetCapturedStdout();
+        // One line for the building, none for its part.
+        const std::string line = "maps/old.kvl: the building at (0, 0) reaches past the map's edge; it is dropped";
+        const size_t first = console.find(line);
+        EXPECT_NE(std::string::npos, first) << console;
+        EXPECT_EQ(std::string::npos, console.find(line, first + 1)) << console;
+        EXPECT_EQ(std::string::npos, console.find("which is no main building cell")) << console;
+        EXPECT_FALSE(gEditorDocument->IsModified());
+        for (const VX::Vec2i& at : {VX::Vec2i(0, 0), VX::Vec2i(1, 0)})
+        {
+            const EditorMapCell* cell = gEditorMapGrid.GetCell(at);
+            EXPECT_FALSE(cell->mIsBuilding);
+            EXPECT_FALSE(cell->HasOwner());
+            EXPECT_EQ(5001, cell->mSlotObject[0]);
+            EXPECT_EQ(nullptr, dynamic_cast<BuildingTile*>(gTileEngine->GetTile(at)));
+        }
+        // The rest is the file's; saved again, the file holds no building.
+        EXPECT_EQ(1u, gHelperManager->FindLayer("TilesBlocked")->GetObjects().size());
+        ASSERT_TRUE(gEditorDocument->Save(false));
+        const std::string saved = TestSupport::ReadFile("maps/old.kvl");
+        const size_t kinds = RecordsAt(2, 2) - 4;
+        EXPECT_EQ(std::string(4, '\0'), saved.substr(kinds, 4));
+    }
+    // Unturned it loads as it is.
+    TestSupport::WriteFile("maps/old.kvl", good);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(gEditorDocument->LoadFile("maps/old.kvl"));
+    EXPECT_EQ(std::string::npos, testing::internal::GetCapturedStdout().find("dropped"));
+    EXPECT_TRUE(gEditorMapGrid.GetCell(0, 0)->mIsBuilding);
+    EXPECT_TRUE(gEditorMapGrid.GetCell(1, 0)->mIsBuilding);
 }
 
 TEST_F(EditorMapFileTest, KindBytesAreReadSigned)

@@ -208,3 +208,41 @@ TEST_F(EditorTileBrowserTest, BAndNStepTheListOnceOrTenTimes)
     Browser().GetGroupSelector()->GetSelectedText(text, group);
     EXPECT_EQ(0, group);
 }
+
+TEST_F(EditorTileBrowserTest, TheClosedListNamesTheObjectBAndNStepTo)
+{
+    // The closed list shows one row, its top row: after each step it is the
+    // object chosen, with no frame drawn in between.
+    ChooseGroup(GROUP_BUILDINGS);
+    DropDownList* list = Browser().GetGroupList(GROUP_BUILDINGS);
+    const int count = int(list->GetItems().size());
+    ASSERT_GE(count, 3);
+    ASSERT_EQ(1, list->GetVisibleRows());
+    struct Case
+    {
+        const char* what;
+        int key;
+        bool shift;
+    };
+    const Case cases[] = {
+        {"B on the first: the last", 48, false},
+        {"N on the last: the first", 49, false},
+        {"N", 49, false},
+        {"ten with N", 49, true},
+        {"ten with N again", 49, true},
+        {"ten with B", 48, true},
+        {"B", 48, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Key(c.key, c.shift);
+        const int selected = list->GetSelectedIndex();
+        ASSERT_GE(selected, 0);
+        EXPECT_EQ(selected, list->GetTopRow());
+        // And the brush made for it is that object.
+        Browser().Update();
+        ASSERT_NE(nullptr, viewport->GetBrush());
+        EXPECT_EQ(Values(list)[size_t(selected)], viewport->GetBrush()->mBuildingObject);
+    }
+}

@@ -314,6 +314,8 @@ TEST_F(NetLayerTest, EveryMachineLearnsWhyAPlayerLeft)
     EXPECT_TRUE(left(mHostEvents, thirdId, NetWire::LEAVE_DROPPED, "Timed out"));
     EXPECT_TRUE(left(mClientEvents, thirdId, NetWire::LEAVE_DROPPED, "Timed out"));
 
+    // The dropped machine's session has ended before it joins again.
+    ASSERT_TRUE(mThirdEvents.WaitFor([](const NetEvent& e) { return e.type == NetEvent::TERMINATE_SESSION; }));
     ASSERT_TRUE(mThird.Connect(kLoopback, mPort, kPatienceMs));
     const uint32_t againId = mThird.LocalId();
     ASSERT_TRUE(mClientEvents.WaitFor(

@@ -365,6 +365,8 @@ bool DirectPlayNetworkImpl::KickPlayer(Network::Player* player, std::string reas
     }
     uint8_t id[4];
     ByteOrder::SetLE32(id, player->id);
+    if (mState == STATE_HOSTING)
+        mKickReasons[player->id] = BoundText(reason.c_str(), reason.size(), kMaxNameBytes);
     SendTo(gNetwork->GetHostingPlayer(), Network::MT_KICK_REQUEST, reinterpret_cast<const char*>(id), 4, true, 0);
     SendTo(player, Network::MT_KICK_NOTICE, reason.c_str(), unsigned(reason.size() + 1), false, 0);
     std::string announcement = player->nick + " was kicked by " + mNick + " : " + reason;
@@ -420,9 +422,13 @@ int DirectPlayNetworkImpl::HandleEvent(const Net::NetEvent& event)
     case Net::NetEvent::DESTROY_PLAYER:
         if (gNetwork->GetPlayer(static_cast<unsigned long>(event.playerId)))
         {
-            uint8_t id[4];
+            // The id the event hands on, then why the player went.
+            uint8_t id[5];
             ByteOrder::SetLE32(id, event.playerId);
-            Queue(false, EVENT_PLAYER_DESTROYED, event.playerId, false, id, 4);
+            id[4] = uint8_t(event.leaveReason);
+            const std::string text = BoundText(event.leaveText.data(), event.leaveText.size(), kMaxNameBytes);
+            Queue(false, EVENT_PLAYER_DESTROYED, event.playerId, false, id, sizeof id,
+                  reinterpret_cast<const uint8_t*>(text.data()), text.size());
         }
         return 0;
     case Net::NetEvent::ENUM_QUERY:
@@ -540,9 +546,12 @@ void DirectPlayNetworkImpl::Deliver(const QueueRecord& record, const char* data,
     }
     else if (record.kind == EVENT_PLAYER_DESTROYED)
     {
-        if (!sender)
+        if (!sender || size < 5)
             return;
-        gNetwork->NotifyBoth(Network::EV_PLAYER_LEFT, sender, data, size);
+        const int reason = static_cast<uint8_t>(data[4]);
+        sender->leaveReason = reason <= Network::LEFT_DROPPED ? reason : Network::LEFT_QUIT;
+        sender->leaveText.assign(data + 5, size - 5);
+        gNetwork->NotifyBoth(Network::EV_PLAYER_LEFT, sender, data, 4);
         System::CPrintOpt(RenderColor(kGreen), 10.0f, "Network: %s left", sender->nick.c_str());
         gNetwork->RemovePlayer(sender);
     }
@@ -550,6 +559,7 @@ void DirectPlayNetworkImpl::Deliver(const QueueRecord& record, const char* data,
     {
         gNetwork->NotifyBoth(Network::EV_SESSION_LOST, nullptr, nullptr, 0);
         mState = STATE_NONE;
+        mKickReasons.clear();
         if (gNetwork)
         {
             gNetwork->SetPlayerID(0);
@@ -614,7 +624,17 @@ void DirectPlayNetworkImpl::DeliverMessage(const QueueRecord& record, Network::P
         if (size != 4)
             Print("Network: Invalid kick request recieved");
         else if (mState == STATE_HOSTING && sender && sender->id == gNetwork->GetPlayerID() && mSession)
-            mSession->DestroyPeer(ByteOrder::GetLE32(data));
+        {
+            const uint32_t id = ByteOrder::GetLE32(data);
+            auto kick = mKickReasons.find(id);
+            std::string why;
+            if (kick != mKickReasons.end())
+            {
+                why = kick->second;
+                mKickReasons.erase(kick);
+            }
+            mSession->DestroyPeer(id, why);
+        }
         break;
     case Network::MT_KICK_NOTICE:
         if (sender && sender->id == gNetwork->GetHostID())

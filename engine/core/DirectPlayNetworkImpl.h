@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -128,6 +129,8 @@ private:
     std::vector<QueueRecord> mQueue;
     std::vector<char> mPayload;
     std::vector<HostRecord> mFoundHosts;
+    // The host's own kicks: the reason each dropped player's end carries.
+    std::map<uint32_t, std::string> mKickReasons;
 };
 
 } // namespace VX

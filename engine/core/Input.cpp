@@ -34,6 +34,9 @@ bool IsModifierKey(int code)
            code == KEY_LEFT_CTRL || code == KEY_RIGHT_CTRL;
 }
 
+// The key left of '1', which opens and closes the console.
+const int kConsoleKey = 41;
+
 bool ConsoleIsDown()
 {
     return VX::gSystem && VX::gSystem->CIsDown();
@@ -168,9 +171,13 @@ void Input::Update()
 // the console is closed.
 void Input::DeliverKeyPress(int code)
 {
+    const bool wasDown = ConsoleIsDown();
     if (!VX::System::KeyFunc(code) && mKeyCallback)
         mKeyCallback(code);
-    if (!ConsoleIsDown() && gRootContainer)
+    // The key that closes the console is the console's: it must not land as
+    // a character in the box that has the focus (a profile name, a chat line).
+    const bool closedTheConsole = wasDown && !ConsoleIsDown() && code == kConsoleKey;
+    if (!ConsoleIsDown() && !closedTheConsole && gRootContainer)
         gRootContainer->OnKeyDown(code, mShift, mCtrl, mAlt);
 }
 

@@ -25,6 +25,17 @@ public:
         uint32_t lastMessageTick = 0;          // millisecond tick of the last message from it
         uint32_t lastPingTick = 0xFFFFFFFFu;   // millisecond tick of our last keep-alive ping
         bool valid = true;                     // cleared once this machine has kicked it
+        // Set just before its EV_PLAYER_LEFT: why it went and, when the host
+        // dropped it, the host's text.
+        int leaveReason = 0;                   // a LeaveReason
+        std::string leaveText;
+    };
+
+    enum LeaveReason
+    {
+        LEFT_QUIT = 0,      // it closed its session
+        LEFT_TIMED_OUT = 1, // its link stopped answering
+        LEFT_DROPPED = 2    // the host dropped it (leaveText says why)
     };
 
     enum Carrier

@@ -22,6 +22,9 @@ const uint16_t kStandardPort = 2302;
 const enet_uint32 kTimeoutMinimumMs = 1000;
 const enet_uint32 kTimeoutMaximumMs = 10000;
 const size_t kMaxPendingQueries = 16;
+// A player who closes its session says so in ENet's disconnect; a link that
+// times out ends with 0.
+const enet_uint32 kQuitCode = 0x54495551u;
 // How long leaving waits for the peers to take the last messages.
 const uint64_t kGracefulDisconnectMs = 500;
 const uint32_t kFirstPlayerId = 0x00010001u;
@@ -59,6 +62,14 @@ NetEvent MakeEvent(NetEvent::Type type, uint32_t playerId)
     NetEvent event;
     event.type = type;
     event.playerId = playerId;
+    return event;
+}
+
+NetEvent MakeLeave(uint32_t playerId, NetWire::LeaveReason reason, const std::string& text)
+{
+    NetEvent event = MakeEvent(NetEvent::DESTROY_PLAYER, playerId);
+    event.leaveReason = int(reason);
+    event.leaveText = text;
     return event;
 }
 
@@ -356,7 +367,7 @@ bool NetSession::Send(uint32_t target, const uint8_t* data, size_t size)
     return sent;
 }
 
-bool NetSession::DestroyPeer(uint32_t playerId)
+bool NetSession::DestroyPeer(uint32_t playerId, const std::string& why)
 {
     Events events;
     {
@@ -369,9 +380,9 @@ bool NetSession::DestroyPeer(uint32_t playerId)
         // After what is already queued for it, a kick notice above all.
         enet_peer_disconnect_later(player->peer, 0);
         mPlayers.erase(mPlayers.begin() + (player - mPlayers.data()));
-        BroadcastToClients(NetWire::EncodePlayerDestroyed(playerId), 0);
+        BroadcastToClients(NetWire::EncodePlayerDestroyed(playerId, NetWire::LEAVE_DROPPED, why), 0);
         enet_host_flush(mHost);
-        events.push_back(MakeEvent(NetEvent::DESTROY_PLAYER, playerId));
+        events.push_back(MakeLeave(playerId, NetWire::LEAVE_DROPPED, NetWire::BoundName(why)));
     }
     Dispatch(events);
     return true;
@@ -530,7 +541,7 @@ void NetSession::ServiceLocked(Events& events, std::vector<std::pair<uint32_t, u
             if (mHosting)
             {
                 ForgetWaiting(event.peer);
-                HandleHostDisconnect(event.peer, events);
+                HandleHostDisconnect(event.peer, event.data == kQuitCode, events);
             }
             else
                 TearDownLocked(events, false);
@@ -663,6 +674,8 @@ void NetSession::HandleClientPacket(const uint8_t* data, size_t size, Events& ev
     const uint8_t* payload = nullptr;
     size_t payloadSize = 0;
     NetWire::PlayerEntry entry;
+    NetWire::LeaveReason reason = NetWire::LEAVE_QUIT;
+    std::string text;
     if (NetWire::DecodeAddressed(data, size, NetWire::OP_DATA, id, payload, payloadSize))
         events.push_back(MakeReceive(id, payload, payloadSize));
     else if (NetWire::DecodePlayerCreated(data, size, entry))
@@ -676,26 +689,27 @@ void NetSession::HandleClientPacket(const uint8_t* data, size_t size, Events& ev
         mPlayers.push_back(player);
         events.push_back(MakeCreate(player));
     }
-    else if (NetWire::DecodePlayerDestroyed(data, size, id))
+    else if (NetWire::DecodePlayerDestroyed(data, size, id, reason, text))
     {
         Player* player = FindPlayer(id);
         // Our own and the host's records end with the session, not by a notice.
         if (!player || id == mLocalId || id == mHostId)
             return;
         mPlayers.erase(mPlayers.begin() + (player - mPlayers.data()));
-        events.push_back(MakeEvent(NetEvent::DESTROY_PLAYER, id));
+        events.push_back(MakeLeave(id, reason, text));
     }
 }
 
-void NetSession::HandleHostDisconnect(_ENetPeer* peer, Events& events)
+void NetSession::HandleHostDisconnect(_ENetPeer* peer, bool quit, Events& events)
 {
     Player* player = FindPeer(peer);
     if (!player)
         return;
     uint32_t id = player->id;
+    const NetWire::LeaveReason reason = quit ? NetWire::LEAVE_QUIT : NetWire::LEAVE_TIMED_OUT;
     mPlayers.erase(mPlayers.begin() + (player - mPlayers.data()));
-    BroadcastToClients(NetWire::EncodePlayerDestroyed(id), 0);
-    events.push_back(MakeEvent(NetEvent::DESTROY_PLAYER, id));
+    BroadcastToClients(NetWire::EncodePlayerDestroyed(id, reason, std::string()), 0);
+    events.push_back(MakeLeave(id, reason, std::string()));
 }
 
 bool NetSession::Relay(uint32_t sender, uint32_t target, const uint8_t* data, size_t size, Events& events)
@@ -769,13 +783,13 @@ void NetSession::DisconnectGracefully()
             if (player.peer)
             {
                 waiting += player.peer->state == ENET_PEER_STATE_CONNECTED ? 1 : 0;
-                enet_peer_disconnect_later(player.peer, 0);
+                enet_peer_disconnect_later(player.peer, kQuitCode);
             }
     }
     else if (mHostPeer)
     {
         waiting = mHostPeer->state == ENET_PEER_STATE_CONNECTED ? 1 : 0;
-        enet_peer_disconnect_later(mHostPeer, 0);
+        enet_peer_disconnect_later(mHostPeer, kQuitCode);
     }
     enet_host_flush(mHost);
     const uint64_t deadline = NowMs() + kGracefulDisconnectMs;

@@ -39,6 +39,10 @@ struct NetEvent
     uint32_t playerFlags = 0;
     std::string name;           // the player's name; the session's name for ENUM_RESPONSE
     std::vector<uint8_t> data;  // the record of RECEIVE
+    // DESTROY_PLAYER only: why it left (NetWire::LeaveReason) and, when the
+    // host dropped it, the host's text.
+    int leaveReason = 0;
+    std::string leaveText;
     // ENUM_RESPONSE only.
     uint8_t instanceId[16] = {};
     uint32_t players = 0;
@@ -97,8 +101,9 @@ public:
     // Guaranteed, ordered. The target is a player id or kAllPlayers, which
     // includes this machine.
     bool Send(uint32_t target, const uint8_t* data, size_t size);
-    // Host only: drops the player after what was already sent to it.
-    bool DestroyPeer(uint32_t playerId);
+    // Host only: drops the player after what was already sent to it; every
+    // machine learns the text with the player's end.
+    bool DestroyPeer(uint32_t playerId, const std::string& why = std::string());
     // Leaves or ends the session; DESTROY_PLAYER for everyone (the local
     // player last) and TERMINATE_SESSION reach the handler before it returns.
     void Close();
@@ -139,7 +144,7 @@ private:
     void HandleHostPacket(_ENetPeer* peer, const uint8_t* data, size_t size, Events& events);
     void HandleJoinRequest(_ENetPeer* peer, const uint8_t* data, size_t size, Events& events);
     void HandleClientPacket(const uint8_t* data, size_t size, Events& events);
-    void HandleHostDisconnect(_ENetPeer* peer, Events& events);
+    void HandleHostDisconnect(_ENetPeer* peer, bool quit, Events& events);
     void TakeWaiting(_ENetPeer* peer);
     void ForgetWaiting(_ENetPeer* peer);
     void DropSilentWaiting();

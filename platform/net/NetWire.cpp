@@ -195,18 +195,32 @@ bool NetWire::DecodePlayerCreated(const uint8_t* data, size_t size, PlayerEntry&
            in.AtEnd() && player.id != 0;
 }
 
-NetWire::Bytes NetWire::EncodePlayerDestroyed(uint32_t id)
+NetWire::Bytes NetWire::EncodePlayerDestroyed(uint32_t id, LeaveReason reason, const std::string& text)
 {
     Bytes out;
     PutU8(out, OP_PLAYER_DESTROYED);
     ByteOrder::PutLE32(out, id);
+    PutU8(out, uint8_t(reason));
+    PutName(out, text);
     return out;
 }
 
-bool NetWire::DecodePlayerDestroyed(const uint8_t* data, size_t size, uint32_t& id)
+bool NetWire::DecodePlayerDestroyed(const uint8_t* data, size_t size, uint32_t& id, LeaveReason& reason,
+                                    std::string& text)
 {
     Reader in(data, size);
-    return in.Opcode(OP_PLAYER_DESTROYED) && in.U32(id) && in.AtEnd();
+    reason = LEAVE_QUIT;
+    text.clear();
+    if (!in.Opcode(OP_PLAYER_DESTROYED) || !in.U32(id))
+        return false;
+    if (in.AtEnd())
+        return true;
+    uint8_t value = 0;
+    if (!in.U8(value) || !in.Name(text) || !in.AtEnd())
+        return false;
+    // A reason this build does not know still removes the player.
+    reason = value <= LEAVE_DROPPED ? LeaveReason(value) : LEAVE_QUIT;
+    return true;
 }
 
 NetWire::Bytes NetWire::EncodeAddressed(Opcode opcode, uint32_t id, const uint8_t* payload, size_t size)

@@ -26,6 +26,14 @@ public:
         OP_SET_NAME = 8          // client -> host
     };
 
+    // Why a player left the session, as the host saw it go.
+    enum LeaveReason
+    {
+        LEAVE_QUIT = 0,      // it closed its session
+        LEAVE_TIMED_OUT = 1, // its link stopped answering
+        LEAVE_DROPPED = 2    // the host dropped it, with a text that says why
+    };
+
     enum RefuseReason
     {
         REFUSE_FULL = 1,
@@ -77,8 +85,11 @@ public:
     static Bytes EncodePlayerCreated(const PlayerEntry& player);
     static bool DecodePlayerCreated(const uint8_t* data, size_t size, PlayerEntry& player);
 
-    static Bytes EncodePlayerDestroyed(uint32_t id);
-    static bool DecodePlayerDestroyed(const uint8_t* data, size_t size, uint32_t& id);
+    // The id, the reason and its text (cut like a name). A notice of the id
+    // alone reads as a player who quit.
+    static Bytes EncodePlayerDestroyed(uint32_t id, LeaveReason reason, const std::string& text);
+    static bool DecodePlayerDestroyed(const uint8_t* data, size_t size, uint32_t& id, LeaveReason& reason,
+                                      std::string& text);
 
     // OP_SEND and OP_DATA: an opcode, one id, then the payload as it stands.
     static Bytes EncodeAddressed(Opcode opcode, uint32_t id, const uint8_t* payload, size_t size);

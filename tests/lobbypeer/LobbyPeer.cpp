@@ -20,10 +20,15 @@
 // ends it through "End Game"; each writes its banner's text and the
 // highscore file it took back to the menus into "ending.txt". Before the
 // start the player's set-up shows its chat line.
-//   lobbypeer host|join <signals> ... drop
+//   lobbypeer ... game=<name>
+// The player joins the announced game of that name (the host's user.ini
+// gives it) among any others on this machine.
+//   lobbypeer host|join <signals> ... drop [how=kill|quit|kick]
 // On the sample city, with a computer opponent the host adds in the set-up:
-// the player's program dies a while into the game; the host plays on, shows
-// who left, and ends the game through the in-game menu.
+// a while into the game the player goes (kill: its program dies; quit: it
+// leaves through the in-game menu's "Leave Game"; kick: the host kicks it
+// from its console); the host plays on, shows who left and why, writes that
+// line to "left.txt", and ends the game through the in-game menu.
 // Prints "DRIVER done" when the script ran through, else where it stuck.
 #include <csignal>
 #include <cstdlib>
@@ -50,6 +55,7 @@
 #include "game/core/session/Game.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/MenuDriver.h"
+#include "tests/support/ScanCodes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/frontend/DrivenShell.h"
 #include "tests/ui/frontend/WindowPointer.h"
@@ -150,6 +156,9 @@ std::string ProfileName()
     return gProfile != nullptr ? gProfile->GetIniFile()->GetValue("Profile", "Name", "NotFound") : std::string();
 }
 
+// How the dropping player goes.
+std::string gDropHow = "kill";
+
 // How a game of the run ends: played out, or by a player who drops.
 enum class Ending
 {
@@ -220,6 +229,26 @@ void PressEscape(MenuDriver& driver)
     driver.Do("release Escape", []() { TestSupport::SdlEventQueue::PushKey(1, false); });
 }
 
+void PressKey(MenuDriver& driver, const std::string& what, int code)
+{
+    if (!gWindow)
+    {
+        driver.PressAndRelease(what, code);
+        return;
+    }
+    driver.Do("press " + what, [code]() { TestSupport::SdlEventQueue::PushKey(code, true); });
+    driver.Do("release " + what, [code]() { TestSupport::SdlEventQueue::PushKey(code, false); });
+}
+
+void TypeKeys(MenuDriver& driver, const std::string& text)
+{
+    for (char c : text)
+        PressKey(driver, std::string(1, c), TestSupport::ScanCode(c));
+}
+
+// What the player says in the set-up.
+const char* const kChatLine = "see you on the docks";
+
 // Escape, the menu's third button, and OK on its question, as a player does.
 void LeaveThroughTheMenu(MenuDriver& driver, const std::string& caption)
 {
@@ -254,15 +283,21 @@ void WriteEnding()
     TestSupport::WriteFile("ending.txt", text);
 }
 
-bool ShowsLine(const std::string& part)
+// The shown line that holds the text; empty when none does.
+std::string ShownLine(const std::string& part)
 {
     const std::deque<OnScreenMessageList::Line>* lines = OnScreenMessageList::GetLines();
     if (lines == nullptr)
-        return false;
+        return std::string();
     for (const OnScreenMessageList::Line& line : *lines)
         if (line.mText.find(part) != std::string::npos && line.mLabel != nullptr && line.mLabel->IsVisible())
-            return true;
-    return false;
+            return line.mText;
+    return std::string();
+}
+
+bool ShowsLine(const std::string& part)
+{
+    return !ShownLine(part).empty();
 }
 
 void HostEnding(MenuDriver& driver, Ending ending)
@@ -283,12 +318,21 @@ void HostEnding(MenuDriver& driver, Ending ending)
     }
     static int shownAt = -1;
     driver.WaitFor("the player dropped", []() { return Signalled("dropping"); });
+    if (gDropHow == "kick")
+        driver.Do("kick the player from the console", []() {
+            VX::gSystem->ExecuteCommand("net.kick " + TestSupport::ReadFile(gSignals + "/name"));
+        });
+    // The line begins with the player's name, whatever the reason.
     driver.WaitFor("who left on the screen", []() {
-        return ShowsLine(TestSupport::ReadFile(gSignals + "/name") + " left the game");
+        const std::string name = TestSupport::ReadFile(gSignals + "/name");
+        return ShowsLine(name + " left the game") || ShowsLine(name + " was kicked");
     });
-    driver.Do("note the step", []() {
+    driver.Do("note the step and the line", []() {
         shownAt = gGameTime.GetStep();
         TestSupport::WriteFile("dropped.txt", std::to_string(shownAt));
+        const std::string name = TestSupport::ReadFile(gSignals + "/name");
+        const std::string line = ShownLine(name + " left the game");
+        TestSupport::WriteFile("left.txt", line.empty() ? ShownLine(name + " was kicked") : line);
     });
     driver.WaitFor("the game going on", []() { return g_pWorld->IsRunning() && gGameTime.GetStep() >= shownAt + kStepsAfterDrop; });
     LeaveThroughTheMenu(driver, "End Game");
@@ -316,6 +360,20 @@ void PlayerEnding(MenuDriver& driver, Ending ending)
         return;
     }
     driver.WaitFor("some steps played", []() { return GameOn() && gGameTime.GetStep() >= gGame->mPreSimulationSteps + kDropAfterSteps; });
+    if (gDropHow == "quit" || gDropHow == "kick")
+    {
+        driver.Do("note the steps, tell the host", []() {
+            if (gSteps != nullptr)
+                std::fflush(gSteps);
+            Signal("dropping");
+        });
+        if (gDropHow == "quit")
+            LeaveThroughTheMenu(driver, "Leave Game");
+        else
+            driver.WaitFor("kicked back to the menus", BackAtTheMenus);
+        driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+        return;
+    }
     driver.Do("die", []() {
         // What it noted so far goes out first: nothing is flushed after this.
         if (gSteps != nullptr)
@@ -371,6 +429,11 @@ void HostScript(MenuDriver& driver, const std::string& password, Ending ending)
                    Lobby()->GetStartButton() != nullptr && Lobby()->GetStartButton()->IsEnabled();
         });
     }
+    if (ending == Ending::PLAYED)
+        driver.WaitFor("the player's chat line on the console", []() {
+            const std::string line = "<" + TestSupport::ReadFile(gSignals + "/name") + "> " + kChatLine;
+            return TestSupport::ReadFile("console.log").find(line) != std::string::npos;
+        });
     driver.Click("START", []() { return Lobby() != nullptr ? Lobby()->GetStartButton() : nullptr; });
     driver.WaitFor("the game runs", []() { return g_pWorld != nullptr && g_pWorld->IsInitialized(); });
     if (ending != Ending::NONE)
@@ -383,6 +446,10 @@ void HostScript(MenuDriver& driver, const std::string& password, Ending ending)
     driver.WaitFor("the player has played its 300 steps", []() { return Signalled("played"); });
     driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
 }
+
+// The game's name as the host announces it (its user.ini); the player
+// finds the host's row by its query port all the same.
+std::string gGameName;
 
 // The browser's row of the host's game, found by the query port the host
 // noted; -1 while the search runs or the game is not listed.
@@ -443,6 +510,20 @@ void JoinScript(MenuDriver& driver, const std::string& name, const std::string& 
                    gGameSetupChatBar.GetRecipientLabel()->GetText() == "Server Chat:" &&
                    gGameSetupChatBar.IsOpen() && MenuDriver::IsShown(gGameSetupChatBar.GetEditBox());
         });
+        if (ending == Ending::PLAYED)
+        {
+            // A line typed into it, key by key, reaches the host.
+            driver.Click("the chat line's box", []() { return gGameSetupChatBar.GetEditBox(); });
+            TypeKeys(driver, kChatLine);
+            driver.WaitFor("the line in its box", []() { return gGameSetupChatBar.GetEditBox()->GetText() == kChatLine; });
+            PressKey(driver, "Enter", 0x1C);
+            driver.WaitFor("the box emptied by sending", []() { return gGameSetupChatBar.GetEditBox()->GetText().empty(); });
+            // The host's choice is a map of this machine's own list too.
+            driver.WaitFor("the ending map in the player's set-up", []() {
+                return gMapSelect != nullptr && gMapSelect->GetCurrentMap() >= 0 &&
+                       gMapSelect->GetCurrentMap() == EndingMapIndex();
+            });
+        }
         driver.Do("tell the host", []() { Signal("joined"); });
         driver.WaitFor("the game runs", []() { return g_pWorld != nullptr && g_pWorld->IsInitialized(); });
         PlayerEnding(driver, ending);
@@ -506,6 +587,9 @@ int main(int argc, char** argv)
     const std::string password = Option(argc, argv, "password=");
     const bool window = Flag(argc, argv, "window");
     gWindow = window;
+    gGameName = Option(argc, argv, "game=");
+    if (!Option(argc, argv, "how=").empty())
+        gDropHow = Option(argc, argv, "how=");
     const Ending ending = Flag(argc, argv, "end") ? Ending::PLAYED : Flag(argc, argv, "drop") ? Ending::DROP : Ending::NONE;
     std::function<void(MenuDriver&)> script;
     if (role == "host")

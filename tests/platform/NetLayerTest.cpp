@@ -292,6 +292,83 @@ TEST_F(NetLayerTest, ClosingEitherSideIsReportedToTheOther)
     EXPECT_TRUE(mClientEvents.WaitFor([](const NetEvent& e) { return e.type == NetEvent::TERMINATE_SESSION; }));
 }
 
+// Every machine learns why a player went: it closed its session, or the host
+// dropped it with a text.
+TEST_F(NetLayerTest, EveryMachineLearnsWhyAPlayerLeft)
+{
+    HostOn(mHost);
+    ASSERT_TRUE(mClient.Connect(kLoopback, mPort, kPatienceMs));
+    ASSERT_TRUE(mThird.Connect(kLoopback, mPort, kPatienceMs));
+    const uint32_t clientId = mClient.LocalId();
+    const uint32_t thirdId = mThird.LocalId();
+    ASSERT_TRUE(mClientEvents.WaitFor(
+        [&](const NetEvent& e) { return e.type == NetEvent::CREATE_PLAYER && e.playerId == thirdId; }));
+    auto left = [](Listener& listener, uint32_t id, int reason, const std::string& text) {
+        return listener.WaitFor([&](const NetEvent& e) {
+            return e.type == NetEvent::DESTROY_PLAYER && e.playerId == id && e.leaveReason == reason &&
+                   e.leaveText == text;
+        });
+    };
+
+    ASSERT_TRUE(mHost.DestroyPeer(thirdId, "Timed out"));
+    EXPECT_TRUE(left(mHostEvents, thirdId, NetWire::LEAVE_DROPPED, "Timed out"));
+    EXPECT_TRUE(left(mClientEvents, thirdId, NetWire::LEAVE_DROPPED, "Timed out"));
+
+    // The dropped machine's session has ended before it joins again.
+    ASSERT_TRUE(mThirdEvents.WaitFor([](const NetEvent& e) { return e.type == NetEvent::TERMINATE_SESSION; }));
+    ASSERT_TRUE(mThird.Connect(kLoopback, mPort, kPatienceMs));
+    const uint32_t againId = mThird.LocalId();
+    ASSERT_TRUE(mClientEvents.WaitFor(
+        [&](const NetEvent& e) { return e.type == NetEvent::CREATE_PLAYER && e.playerId == againId; }));
+    mClient.Close();
+    EXPECT_TRUE(left(mHostEvents, clientId, NetWire::LEAVE_QUIT, ""));
+    EXPECT_TRUE(left(mThirdEvents, clientId, NetWire::LEAVE_QUIT, ""));
+}
+
+TEST(NetWireTest, APlayersEndCarriesItsReasonAndTheShortFormStillReads)
+{
+    uint32_t id = 0;
+    NetWire::LeaveReason reason = NetWire::LEAVE_QUIT;
+    std::string text;
+    NetWire::Bytes full = NetWire::EncodePlayerDestroyed(9, NetWire::LEAVE_DROPPED, std::string(300, 'w'));
+    ASSERT_TRUE(NetWire::DecodePlayerDestroyed(full.data(), full.size(), id, reason, text));
+    EXPECT_EQ(id, 9u);
+    EXPECT_EQ(reason, NetWire::LEAVE_DROPPED);
+    EXPECT_EQ(text, std::string(127, 'w')) << "cut like a name";
+
+    struct Case
+    {
+        const char* what;
+        NetWire::Bytes bytes;
+        bool reads;
+        NetWire::LeaveReason reason;
+    };
+    const NetWire::Bytes idOnly(full.begin(), full.begin() + 5);
+    NetWire::Bytes unknown = NetWire::EncodePlayerDestroyed(9, NetWire::LEAVE_TIMED_OUT, "");
+    unknown[5] = 77;
+    NetWire::Bytes longer = full;
+    longer.push_back(0);
+    const Case cases[] = {
+        {"the id alone reads as a quit", idOnly, true, NetWire::LEAVE_QUIT},
+        {"an unknown reason still removes the player", unknown, true, NetWire::LEAVE_QUIT},
+        {"a reason without its text", NetWire::Bytes(full.begin(), full.begin() + 6), false, NetWire::LEAVE_QUIT},
+        {"a text cut short", NetWire::Bytes(full.begin(), full.end() - 1), false, NetWire::LEAVE_QUIT},
+        {"bytes past the end", longer, false, NetWire::LEAVE_QUIT},
+        {"a cut id", NetWire::Bytes(full.begin(), full.begin() + 4), false, NetWire::LEAVE_QUIT},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        text = "stale";
+        EXPECT_EQ(NetWire::DecodePlayerDestroyed(c.bytes.data(), c.bytes.size(), id, reason, text), c.reads);
+        if (c.reads)
+        {
+            EXPECT_EQ(reason, c.reason);
+            EXPECT_EQ(text, "");
+        }
+    }
+}
+
 // Links that never ask to join, as a stranger on the network could hold them
 // open: the host keeps a slot for a real player and lets the silent ones go.
 TEST_F(NetLayerTest, SilentLinksNeverLockARealPlayerOut)

@@ -386,7 +386,7 @@ void MainMenu::HostNetworkGame()
     mGameSetupScreen->Init(false);
     OpenHallOfFame(1);
     mMapSelect = new MapSelect();
-    mMapSelect->Init(MapSelect::MODE_MULTIPLAYER, true);
+    mMapSelect->Init(MapSelect::MODE_MULTIPLAYER, false);
     gCreateGameScreen = new CreateGameScreen();
     gCreateGameScreen->Init();
 

@@ -810,7 +810,7 @@ bool ConnectToServer(const std::string& address)
     if (menu != nullptr)
     {
         menu->mMapSelect = new MapSelect();
-        menu->mMapSelect->Init(MapSelect::MODE_MULTIPLAYER, true);
+        menu->mMapSelect->Init(MapSelect::MODE_MULTIPLAYER, false);
     }
     // Callers touch the screen no more.
     if (gJoinGameScreen != nullptr)

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "engine/core/File.h"
 #include "engine/core/IniFile.h"
@@ -125,6 +126,23 @@ std::string WithName(const std::string& text, const std::string& name)
     size_t at = result.find("%s");
     if (at != std::string::npos)
         result.replace(at, 2, name);
+    return result;
+}
+
+// Each "%s" in turn takes the next of the names; a name that holds "%s"
+// itself stays as it is.
+std::string WithNames(const std::string& text, const std::vector<std::string>& names)
+{
+    std::string result = text;
+    size_t from = 0;
+    for (const std::string& name : names)
+    {
+        const size_t at = result.find("%s", from);
+        if (at == std::string::npos)
+            break;
+        result.replace(at, 2, name);
+        from = at + name.size();
+    }
     return result;
 }
 
@@ -1413,7 +1431,25 @@ void Game::HandlePlayerLeft(Network::Player* player)
         return;
     if (VX::gNetwork != nullptr && player->id == VX::gNetwork->GetPlayerID())
         return;
-    OnScreenMessages::Add(WithName(SessionText("%s left the game"), player->nick));
+    OnScreenMessages::Add(LeaveLine(*player));
+}
+
+std::string Game::LeaveLine(const Network::Player& player)
+{
+    // The others read why the player went: it quit, its link stopped
+    // answering, or the host dropped it for the reason the kick gave.
+    if (player.leaveReason == Network::LEFT_DROPPED)
+    {
+        const Network::Player* host = VX::gNetwork != nullptr ? VX::gNetwork->GetHostingPlayer() : nullptr;
+        const std::string hostNick = host != nullptr ? host->nick : std::string();
+        if (player.leaveText.empty())
+            return WithNames(SessionText("%s was kicked by %s"), {player.nick, hostNick});
+        return WithNames(SessionText("%s was kicked by %s : %s"), {player.nick, hostNick, player.leaveText});
+    }
+    std::string line = WithName(SessionText("%s left the game"), player.nick);
+    if (player.leaveReason == Network::LEFT_TIMED_OUT)
+        line += ": " + SessionText("Timed out");
+    return line;
 }
 
 void Game::HandleSessionEnd(Network::Message event, const char* data, unsigned int size)

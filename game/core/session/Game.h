@@ -21,6 +21,8 @@ class Widget;
 class Game
 {
 public:
+    // The on-screen line that says who left a running game and why.
+    static std::string LeaveLine(const VX::Network::Player& player);
     static constexpr int kMaxUpdateSteps = 50;
     static constexpr double kLagNoticeAfter = 2.0;
 

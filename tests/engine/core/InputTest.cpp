@@ -388,11 +388,13 @@ TEST_F(InputInEngineTest, KeyHandlerFirstCallbackOnlyWhenDeclinedWidgetsOnlyWith
     UpdateAt(100001);
     EXPECT_TRUE(TakeEvents().empty());
 
+    // Closing it: the key is the console's too, and types nothing into the
+    // widget that has the focus; only its release reaches the widgets.
     PressKey(KEY_CONSOLE);
     ReleaseKey(KEY_CONSOLE);
     UpdateAt(100002);
     EXPECT_FALSE(VX::gSystem->CIsDown());
-    TakeEvents();
+    EXPECT_EQ(std::vector<std::string>({"up 41"}), TakeEvents());
 
     PressKey(KEY_A);
     ReleaseKey(KEY_A);

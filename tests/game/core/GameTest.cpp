@@ -301,6 +301,37 @@ TEST_F(GameTest, TheHostNamesAJoinerByTheNickTheEventCarries)
     EXPECT_EQ(console.find("provider=enet joined"), std::string::npos) << console;
 }
 
+TEST_F(GameTest, TheLeaversLineSaysWhyItWent)
+{
+    ClientOfRemoteHost();
+    VX::Network::Player* host = VX::gNetwork->GetHostingPlayer();
+    ASSERT_NE(host, nullptr);
+    struct Case
+    {
+        int reason;
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        {VX::Network::LEFT_QUIT, "", "Mallory left the game"},
+        {VX::Network::LEFT_TIMED_OUT, "", "Mallory left the game: Timed out"},
+        {VX::Network::LEFT_DROPPED, "You went out of sync", "Mallory was kicked by %h : You went out of sync"},
+        {VX::Network::LEFT_DROPPED, "", "Mallory was kicked by %h"},
+    };
+    for (const Case& c : cases)
+    {
+        VX::Network::Player player;
+        player.nick = "Mallory";
+        player.leaveReason = c.reason;
+        player.leaveText = c.text;
+        std::string expected = c.line;
+        const size_t at = expected.find("%h");
+        if (at != std::string::npos)
+            expected.replace(at, 2, host->nick);
+        EXPECT_EQ(Game::LeaveLine(player), expected);
+    }
+}
+
 TEST_F(GameTest, APlayerWhoLeavesARunningGameIsNamedOnTheScreen)
 {
     ClientOfRemoteHost();

@@ -4,11 +4,13 @@
 // worked through SDL's own events: a game played out
 // to its end is left by each player through the in-game menu, and a player
 // whose program dies mid-game is named on the host's screen while the host
-// plays on and then leaves through the menu.
+// plays on and then leaves through the menu; so is one who leaves through
+// the menu and one the host kicks, each with why it went.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,8 +65,8 @@ std::string Banner(const std::string& ending)
     return ending.compare(0, 7, "banner ") == 0 ? ending.substr(7, end - 7) : std::string();
 }
 
-// The sample city for two families, so that no computer opponent fills a
-// slot, with a short pre-simulation; a while into the game the second
+// The sample city for two families, with no computer opponents, and a short
+// pre-simulation; a while into the game the second
 // family's boss falls.
 std::vector<std::pair<std::string, std::string>> EndingMap()
 {
@@ -79,6 +81,9 @@ std::vector<std::pair<std::string, std::string>> EndingMap()
     replace("\nSetup=data/lua/mapsetup/stdsetup.lua\n", "\nSetup=Custom/ending/setup.lua\n");
     replace("\nNumPlayers=4\n", "\nNumPlayers=2\n");
     replace("\nSimulationSteps=300\n", "\nSimulationSteps=16\n");
+    // Played by people only: the network lists keep such a map, the
+    // skirmish list leaves it out.
+    replace("\nAutoAddComputerSlots=1\n", "\nAutoAddComputerSlots=0\n");
     const std::string setup = TestSupport::ReadFile(game + "/data/lua/mapsetup/stdsetup.lua") +
                               "\nrk.startdeterministicscript(\"Custom/ending/fall.lua\")\n";
     const std::string fall = "while rk.gettimestep() < " + std::to_string(kBossFallsAtStep) +
@@ -89,6 +94,9 @@ std::vector<std::pair<std::string, std::string>> EndingMap()
                              "charactercmd.damage(family.getcapo(families[1]), 100000)\n";
     return {{"Custom/ending/map.ini", city}, {"Custom/ending/setup.lua", setup}, {"Custom/ending/fall.lua", fall}};
 }
+
+// The host's profile name, as the last run noted it.
+std::string gHostName;
 
 void ExpectSameWorlds(const std::string& hostFolder, const std::string& playerFolder, int atLeast)
 {
@@ -157,25 +165,46 @@ TEST_F(LanGameEndRunTest, APlayedOutGameIsLeftThroughTheInGameMenuOnBothMachines
     EXPECT_LT(HiscoreValue(endings[1], "ResignedGames"), 1) << endings[1];
 }
 
-TEST_F(LanGameEndRunTest, APlayerWhoDropsIsNamedWhileTheHostPlaysOnAndLeavesThroughTheMenu)
+// A name of this run's own for the announced game: other runs on this
+// machine may announce theirs at the same time.
+std::string GameName()
 {
-    TestSupport::TempFolder work("langame-drop");
+    std::random_device random;
+    return "Feud" + std::to_string(random() % 100000);
+}
+
+// The player goes a while into the game, as "how" says (lobby peer); the host
+// names it and why on its message list, plays on and leaves through the menu.
+// Returns the host's line.
+std::string DropAndPlayOn(const std::string& how)
+{
+    TestSupport::TempFolder work("langame-drop-" + how);
     const std::string root = work.Path();
     const std::string signals = root + "/signals";
     fs::create_directories(signals);
+    const std::string game = GameName();
     std::vector<Peer> peers(2);
     peers[0].folder = root + "/host";
-    peers[0].arguments = "host " + signals + " window drop";
+    peers[0].arguments = "host " + signals + " window drop how=" + how + " game=" + game;
     peers[0].renderer = "RendererOGL.so";
+    peers[0].userExtra = "[Server]\nName=" + game + "\n";
     peers[1].folder = root + "/player";
-    peers[1].arguments = "join " + signals + " Rosa drop";
+    peers[1].arguments = "join " + signals + " Rosa drop how=" + how + " game=" + game;
     RunPeers(peers, "tests/lobbypeer/lobbypeer");
 
     EXPECT_EQ(peers[0].status, 0) << Tail(peers[0].output);
     EXPECT_NE(peers[0].output.find("DRIVER done"), std::string::npos) << Tail(peers[0].output);
-    // The player's program died on its own, mid-game.
     EXPECT_TRUE(fs::exists(signals + "/dropping")) << Tail(peers[1].output);
-    EXPECT_EQ(peers[1].output.find("DRIVER done"), std::string::npos) << Tail(peers[1].output);
+    if (how == "kill")
+    {
+        // The player's program died on its own, mid-game.
+        EXPECT_EQ(peers[1].output.find("DRIVER done"), std::string::npos) << Tail(peers[1].output);
+    }
+    else
+    {
+        EXPECT_EQ(peers[1].status, 0) << Tail(peers[1].output);
+        EXPECT_NE(peers[1].output.find("DRIVER done"), std::string::npos) << Tail(peers[1].output);
+    }
     ExpectSameWorlds(peers[0].folder, peers[1].folder, 20);
 
     // The host had played on past the drop before it ended the game, and
@@ -183,11 +212,34 @@ TEST_F(LanGameEndRunTest, APlayerWhoDropsIsNamedWhileTheHostPlaysOnAndLeavesThro
     // no victory.
     const std::map<int, std::string> host = Steps(peers[0].folder);
     const int shownAt = std::atoi(TestSupport::ReadFile(peers[0].folder + "/dropped.txt").c_str());
-    ASSERT_GT(shownAt, 0);
-    ASSERT_FALSE(host.empty());
-    EXPECT_GE(host.rbegin()->first, shownAt + 100);
+    EXPECT_GT(shownAt, 0);
+    EXPECT_FALSE(host.empty());
+    if (!host.empty())
+    {
+        EXPECT_GE(host.rbegin()->first, shownAt + 100);
+    }
     const std::string ending = TestSupport::ReadFile(peers[0].folder + "/ending.txt");
     EXPECT_EQ(Banner(ending), "") << ending;
     EXPECT_EQ(HiscoreValue(ending, "NumGamesPlayed"), 1) << ending;
     EXPECT_LT(HiscoreValue(ending, "NumVictoryWon"), 1) << ending;
+    gHostName = TestSupport::ReadFile(signals + "/hostname");
+    return TestSupport::ReadFile(peers[0].folder + "/left.txt");
+}
+
+TEST_F(LanGameEndRunTest, APlayerWhoDropsIsNamedWhileTheHostPlaysOnAndLeavesThroughTheMenu)
+{
+    // A program that dies sends nothing more: its link times out.
+    EXPECT_EQ(DropAndPlayOn("kill"), "Rosa left the game: Timed out");
+}
+
+TEST_F(LanGameEndRunTest, APlayerWhoLeavesARunningGameThroughTheMenuIsNamedAsLeaving)
+{
+    EXPECT_EQ(DropAndPlayOn("quit"), "Rosa left the game");
+}
+
+TEST_F(LanGameEndRunTest, APlayerTheHostKicksIsNamedWithTheKicksReason)
+{
+    const std::string line = DropAndPlayOn("kick");
+    EXPECT_FALSE(gHostName.empty());
+    EXPECT_EQ(line, "Rosa was kicked by " + gHostName + " : goodbye");
 }

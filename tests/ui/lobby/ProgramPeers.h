@@ -20,8 +20,9 @@ struct Peer
     std::string folder;
     std::string arguments;
     std::string renderer = "RendererNull.so";
-    // Lines added to the peer's config/rk.ini.
+    // Lines added to the peer's config/rk.ini and config/user.ini.
     std::string rkExtra;
+    std::string userExtra;
     // Further files of the game folder (a custom map), path -> content.
     std::vector<std::pair<std::string, std::string>> files;
     int status = -1;
@@ -37,7 +38,7 @@ inline void PrepareFolder(const Peer& peer)
     fs::copy(game + "/Renderers", peer.folder + "/Renderers", fs::copy_options::recursive);
     fs::copy(game + "/config", peer.folder + "/config", fs::copy_options::recursive);
     TestSupport::WriteFile(peer.folder + "/config/rk.ini", "[UI]\nDev=1\n" + peer.rkExtra);
-    TestSupport::WriteFile(peer.folder + "/config/user.ini", "[Startup]\nSplashDelay=0\n");
+    TestSupport::WriteFile(peer.folder + "/config/user.ini", "[Startup]\nSplashDelay=0\n" + peer.userExtra);
     TestSupport::WriteFile(peer.folder + "/config/system.ini",
                            "[RendererFactory]\nUsedRendererDLL=Renderers\\" + peer.renderer + "\n");
     for (const auto& file : peer.files)

@@ -217,18 +217,6 @@ Image Tick()
     return image;
 }
 
-// Our mark for the lobby's corner, 117 x 27: a dark plate, the brass line and
-// a row of lit windows, as on the savegame picture.
-Image CornerMark()
-{
-    Image image = Panel(117, 27, Rgba{30, 32, 40, 230}, Rgba{14, 14, 20, 230}, 3);
-    for (int x = 10; x < 107; x += 6)
-        for (int y = 10; y < 17; ++y)
-            for (int w = 0; w < 3; ++w)
-                image.Set(x + w, y, ((x / 6) % 3) != 0 ? Rgba{236, 196, 96, 255} : Rgba{60, 60, 70, 255});
-    return image;
-}
-
 // The server list's mark of a game with a password, 18 x 9: a brass key
 // lying on its side, its bow on the left, clear around it.
 Image Key()
@@ -514,7 +502,6 @@ int main(int argc, char** argv)
         {"preplay/Player_Name_Bck_Over_center.png", Panel(70, 16, lighter, light, 1)},
         {"preplay/Player_Name_Bck_Over_right.png", Panel(23, 16, lighter, light, 1)},
         {"preplay/button_accept.png", Tick()},
-        {"preplay/powered_by_tarnwick.png", CornerMark()},
         {"preplay/arrowleft.png", Arrow(true)},
         {"preplay/arrowright.png", Arrow(false)},
         {"preplay/profileview/profileborder.png", Panel(256, 128, dusk, night, 4)},

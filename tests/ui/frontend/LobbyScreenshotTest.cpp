@@ -181,10 +181,23 @@ TEST_F(LobbyScreenshotTest, CreateGamePanelShowsItsBoxesAndButtonsAboveTheBottom
     EXPECT_EQ(15, x);
     EXPECT_EQ(768 - 188, y);
     Draw();
-    const Rgb panel = At(x + 203, y + 60);
+    // The panel's frame takes the light blue, its field stays dark so that the
+    // light blue captions read on it.
+    const Rgb panel = At(x + 1, y + 60);
     EXPECT_LT(panel.r, 90);
     EXPECT_GT(panel.g, 150);
     EXPECT_GT(panel.b, 200);
+    const Rgb field = At(x + 203, y + 60);
+    EXPECT_LT(field.g + field.b, 200);
+    EXPECT_GT(Distance(panel, field), 150);
+    for (const int captionY : {7, 45})
+    {
+        int caption = 0;
+        for (int cy = y + captionY; cy < y + captionY + 15; ++cy)
+            for (int cx = x + 30; cx < x + 110; ++cx)
+                caption += Distance(At(cx, cy), Rgb{0, 210, 255}) < 60 ? 1 : 0;
+        EXPECT_GT(caption, 30) << "the caption at " << captionY << " does not show on the panel";
+    }
     // The password box's background, tinted dark.
     const Rgb box = At(x + 20, y + 70);
     EXPECT_LT(box.r + box.g + box.b, 200);

@@ -42,7 +42,8 @@ protected:
         // A name as long as players give: the profile cards and the hall of
         // fame's rows must show it whole.
         gProfile->SetName("Carmine Lucca");
-        StartNetwork();
+        // The network game is hosted as a player hosts one.
+        StartNetwork(true);
         OpenMainMenu();
         if (!StartedScreen())
             return;

@@ -64,7 +64,7 @@ Button* EditorDialog::MakeButton(const char* text, int x, int y, int width, void
 EditBox* EditorDialog::MakeEditBox(int x, int y, int width)
 {
     EditBox* box = new EditBox(mContainer);
-    box->SetFont(gEditorStyle.fontName, gEditorStyle.fontSize, 0, kBlack);
+    box->SetFont(gEditorStyle.fontName, gEditorStyle.boxFontSize, 0, kBlack);
     box->SetTextColor(kWhite);
     box->SetColor(VX::RenderColor(20, 24, 28, 255));
     box->SetAlignment(1);

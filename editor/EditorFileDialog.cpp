@@ -151,7 +151,7 @@ void EditorFileDialog::Build()
     mContainer->SetChildPosition(mList, 10, 48, -3);
     MakeLabel(mContainer, "File name:", 10, 276, 80);
     mNameBox = new EditBox(mContainer);
-    mNameBox->SetFont(gEditorStyle.fontName, gEditorStyle.fontSize, 0, VX::RenderColor(0, 0, 0, 255));
+    mNameBox->SetFont(gEditorStyle.fontName, gEditorStyle.boxFontSize, 0, VX::RenderColor(0, 0, 0, 255));
     mNameBox->SetColor(VX::RenderColor(20, 24, 28, 255));
     mNameBox->SetTextColor(VX::RenderColor(255, 255, 255, 255));
     mNameBox->SetAlignment(1);

@@ -8,7 +8,7 @@
 const EditorStyle gEditorStyle;
 
 EditorStyle::EditorStyle()
-    : fontName("Arial"), fontSize(15), buttonColour(67, 81, 93, 255), pressedColour(37, 51, 53, 255),
+    : fontName("Arial"), fontSize(15), boxFontSize(13), buttonColour(67, 81, 93, 255), pressedColour(37, 51, 53, 255),
       listColour(47, 61, 73, 255), textColour(255, 255, 255, 255), buttonHeight(18), barY(7), modeListX(10),
       modeListWidth(100), column1X(120), column1Width(200), column2X(330), column2Width(100), column3X(450),
       column3Width(100), column4X(560), column4Width(100), column5X(670), column5Width(100), column6X(780),

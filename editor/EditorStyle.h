@@ -16,6 +16,8 @@ public:
 
     std::string fontName;
     int fontSize;
+    // The edit boxes' 15 rows hold the face only a size smaller.
+    int boxFontSize;
     VX::RenderColor buttonColour;
     VX::RenderColor pressedColour;
     VX::RenderColor listColour;

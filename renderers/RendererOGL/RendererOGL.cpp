@@ -823,6 +823,15 @@ public:
                 mLastError = SDL_GetError();
         }
         SDL_SetWindowSize(mWindow, width, height);
+        // A window keeps its top left corner when it grows, and a larger one
+        // ran off the desktop with the question whether to keep it: it is
+        // centred again on its display.
+        if (!IsFullscreen())
+        {
+            const int display = SDL_GetWindowDisplayIndex(mWindow);
+            const int centred = SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display);
+            SDL_SetWindowPosition(mWindow, centred, centred);
+        }
         glViewport(0, 0, width, height);
     }
 

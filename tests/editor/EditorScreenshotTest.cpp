@@ -18,6 +18,9 @@
 #include "editor/EditorMainPanel.h"
 #include "editor/EditorModeBar.h"
 #include "editor/EditorShell.h"
+#include "editor/LayerNameDialog.h"
+#include "editor/NewMapDialog.h"
+#include "editor/TopStyleDialog.h"
 #include "editor/StatusFrame.h"
 #include "engine/core/System.h"
 #include "engine/render/Renderer.h"
@@ -228,4 +231,116 @@ TEST(EditorScreenshotTest, TheFileDialogOverTheEditor)
         return std::abs(p[0] - 67) < 12 && std::abs(p[1] - 81) < 12 && std::abs(p[2] - 93) < 12;
     };
     EXPECT_GT(shot.Count(editor.mOkX, editor.mOkY, editor.mOkX + 70, editor.mOkY + 16, button), 70 * 16 / 3);
+}
+
+namespace
+{
+// The editor's dialogs opened one after another in the running editor, each
+// as its button opens it: New Map and Save Map from the file menu, the layer
+// name box as the helper list shows it, the top style question as the top
+// generator asks it. Each dialog's own tree is checked a few frames after it
+// opened, then it is closed; the last one kept as build/editor_<dialog>.png.
+class DialogLayoutEditor : public EditorShell
+{
+public:
+    struct Step
+    {
+        const char* name;
+        Container* (*open)();
+        void (*close)();
+    };
+
+    void Run(const char* mapFile) override
+    {
+        static const Step steps[] = {
+            {"newmap",
+             []() -> Container* {
+                 gEditorFileMenu.OnButtonClick(0, gEditorFileMenu.GetNewButton());
+                 return NewMapDialog::Get().GetContainer();
+             },
+             []() { NewMapDialog::Get().Show(false); }},
+            {"save",
+             []() -> Container* {
+                 gEditorFileMenu.OnButtonClick(0, gEditorFileMenu.GetSaveButton());
+                 EditorFileDialog::Get().GetNameBox()->SetText("harbour");
+                 return EditorFileDialog::Get().GetContainer();
+             },
+             []() { EditorFileDialog::Get().Cancel(); }},
+            {"layername",
+             []() -> Container* {
+                 LayerNameDialog& dialog = LayerNameDialog::Get();
+                 dialog.SetText("Street lamps");
+                 if (dialog.GetContainer() != nullptr)
+                     dialog.GetContainer()->SetVisible(true);
+                 return dialog.GetContainer();
+             },
+             []() { LayerNameDialog::Get().Finish(false); }},
+            {"topstyle",
+             []() -> Container* {
+                 TopStyleDialog::Get().Show(true);
+                 return TopStyleDialog::Get().GetContainer();
+             },
+             []() { TopStyleDialog::Get().ChooseStyle(-1); }},
+        };
+        EditorRunDriver driver(gRootContainer);
+        driver.mOnFrame = [this, &driver]() {
+            const int step = (driver.mFrames - 4) / 4;
+            const int phase = (driver.mFrames - 4) % 4;
+            if (driver.mFrames < 4 || step >= int(sizeof(steps) / sizeof(steps[0])))
+            {
+                if (driver.mFrames >= 4)
+                    VX::gSystem->Quit();
+                return;
+            }
+            if (phase == 0)
+                mOpen = steps[step].open();
+            else if (phase == 3)
+            {
+                Result result;
+                result.name = steps[step].name;
+                result.shown = mOpen != nullptr && mOpen->IsVisible();
+                if (result.shown)
+                    result.faults = TestSupport::CheckLayout(mOpen);
+                if (mShot.Read())
+                    mShot.WritePng(std::string(TARNWICK_BINARY_DIR) + "/editor_" + result.name + ".png",
+                                   "EditorScreenshotTest");
+                mResults.push_back(result);
+                steps[step].close();
+                mOpen = nullptr;
+            }
+        };
+        EditorShell::Run(mapFile);
+    }
+
+    struct Result
+    {
+        std::string name;
+        bool shown = false;
+        std::vector<TestSupport::LayoutFault> faults;
+    };
+    std::vector<Result> mResults;
+    Container* mOpen = nullptr;
+    ScreenFrame mShot;
+};
+} // namespace
+
+TEST(EditorScreenshotTest, EveryDialogHoldsItsTextsAndControlsApart)
+{
+    if (!TestSupport::GlScreenshot::HaveDisplay())
+        GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+    TestSupport::TempFolder folder("editordialoglayout");
+    LayOutGameFolder(folder, "RendererOGL.so");
+    std::filesystem::create_directories("maps");
+
+    DialogLayoutEditor editor;
+    const int code = RunEditorProgram(editor, "-editor");
+    unsetenv("TARNWICK_PROGRAM_DIR");
+
+    ASSERT_EQ(0, code);
+    ASSERT_EQ(4u, editor.mResults.size());
+    for (const DialogLayoutEditor::Result& result : editor.mResults)
+    {
+        EXPECT_TRUE(result.shown) << result.name << " did not open";
+        EXPECT_TRUE(result.faults.empty()) << result.name << ":\n" << TestSupport::DescribeFaults(result.faults);
+    }
 }

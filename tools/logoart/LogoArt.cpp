@@ -1,7 +1,7 @@
 // Draws the start-up pictures of the game as PNG files: the maker's logo, the
 // loading pictures, the 20 frames of the animated title logo with a glint that
 // runs across the letters, the soft light mask of the closing flash, and the
-// default mouse cursor. Letters come from a small block alphabet of our own,
+// default mouse cursor, and the lobby's corner mark. Letters come from a small block alphabet of our own,
 // so the pictures need no font files.
 //
 // Usage: logoart <user_interface folder>
@@ -70,6 +70,7 @@ struct Glyph
 
 const Glyph kGlyphs[] = {
     {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
     {'C', {".####", "#....", "#....", "#....", "#....", "#....", ".####"}},
     {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
     {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
@@ -80,11 +81,13 @@ const Glyph kGlyphs[] = {
     {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
     {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
     {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
     {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
     {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
     {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
     {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
     {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"}},
+    {'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
 };
 
 const Glyph* FindGlyph(char letter)
@@ -253,6 +256,16 @@ bool LightMask(const std::string& folder)
     return image.WritePng(folder + "/startup/tw-mask.png");
 }
 
+// The lobby's corner mark, 117 x 27: who carries the online games, in letters
+// on clear so that it reads as a name and not as a button.
+bool OnlineMark(const std::string& folder)
+{
+    Image image(117, 27, {0, 0, 0, 0});
+    DrawTextCentred(image, "ONLINE PLAY BY", 58, 1, 1, {150, 160, 170, 255}, {0, 0, 0, 255});
+    DrawTextCentred(image, "TARNWICK", 58, 11, 2, {236, 196, 96, 255}, {40, 26, 8, 255});
+    return image.WritePng(folder + "/preplay/powered_by_tarnwick.png");
+}
+
 // The mouse cursor: an arrow with its tip at the top left pixel.
 bool Cursor(const std::string& folder)
 {
@@ -281,6 +294,6 @@ int main(int argc, char** argv)
     }
     std::string folder = argv[1];
     bool ok = MakerLogo(folder) && LoaderPicture(folder) && LogoLoadingPicture(folder) && LogoFrames(folder) &&
-              LightMask(folder) && Cursor(folder);
+              LightMask(folder) && Cursor(folder) && OnlineMark(folder);
     return ok ? 0 : 1;
 }

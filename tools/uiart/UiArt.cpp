@@ -217,18 +217,6 @@ Image Tick()
     return image;
 }
 
-// Our mark for the lobby's corner, 117 x 27: a dark plate, the brass line and
-// a row of lit windows, as on the savegame picture.
-Image CornerMark()
-{
-    Image image = Panel(117, 27, Rgba{30, 32, 40, 230}, Rgba{14, 14, 20, 230}, 3);
-    for (int x = 10; x < 107; x += 6)
-        for (int y = 10; y < 17; ++y)
-            for (int w = 0; w < 3; ++w)
-                image.Set(x + w, y, ((x / 6) % 3) != 0 ? Rgba{236, 196, 96, 255} : Rgba{60, 60, 70, 255});
-    return image;
-}
-
 // The server list's mark of a game with a password, 18 x 9: a brass key
 // lying on its side, its bow on the left, clear around it.
 Image Key()
@@ -404,6 +392,23 @@ Image RimmedPanel(int width, int height, Rgba top, Rgba bottom, Rgba rim)
     return image;
 }
 
+// A light frame round a dark field, for a panel tinted by its widget: the
+// frame takes the tint, the field stays dark so that captions in the tint's
+// colour read on it.
+Image FramedField(int width, int height, int frame)
+{
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int edge = std::min(std::min(x, y), std::min(width - 1 - x, height - 1 - y));
+            const int t = height > 1 ? y * 255 / (height - 1) : 0;
+            const Rgba field{uint8_t(60 - 24 * t / 255), uint8_t(66 - 26 * t / 255), uint8_t(80 - 30 * t / 255), 240};
+            image.Set(x, y, edge < frame ? Rgba{255, 255, 255, 255} : edge == frame ? Rgba{0, 0, 0, 220} : field);
+        }
+    return image;
+}
+
 // The green bar between rows: bright in the middle two lines.
 Image GreenBar(int width, int height)
 {
@@ -514,7 +519,6 @@ int main(int argc, char** argv)
         {"preplay/Player_Name_Bck_Over_center.png", Panel(70, 16, lighter, light, 1)},
         {"preplay/Player_Name_Bck_Over_right.png", Panel(23, 16, lighter, light, 1)},
         {"preplay/button_accept.png", Tick()},
-        {"preplay/powered_by_tarnwick.png", CornerMark()},
         {"preplay/arrowleft.png", Arrow(true)},
         {"preplay/arrowright.png", Arrow(false)},
         {"preplay/profileview/profileborder.png", Panel(256, 128, dusk, night, 4)},
@@ -607,7 +611,7 @@ int main(int argc, char** argv)
         {"preplay/joingame/serverinfo.png", RimmedPanel(447, 128, dusk, night, browserRim)},
         {"preplay/joingame/updatingbg.png", RimmedPanel(256, 99, Rgba{16, 20, 30, 245}, night, Rgba{0, 200, 0, 255})},
         {"preplay/joingame/key.png", Key()},
-        {"preplay/multiplayer/createmp_leftwindow.png", Panel(212, 128, lighter, light, 4)},
+        {"preplay/multiplayer/createmp_leftwindow.png", FramedField(212, 128, 4)},
         {"preplay/multiplayer/createmp_smallbutton.png",
          RimmedPanel(85, 23, Rgba{34, 40, 50, 255}, Rgba{14, 16, 22, 255}, Rgba{0, 160, 0, 255})},
         {"preplay/Player_Name_Bck_Over.png", Panel(116, 16, lighter, light, 1)},

@@ -618,8 +618,8 @@ void MainMenu::TextureStrip(VX::Widget* strip, ImageRect* image)
     strip->SetTextureMode(5);
 }
 
-void MainMenu::SetTitleText(const char* key, int rightEdge)
+void MainMenu::SetTitleText(const char* key, int rightEdge, int y)
 {
     mTitle->SetText(LocaleTable::Get().GetText(key, 7));
-    mContentArea->SetChildPosition(mTitle, rightEdge - mTitle->GetTextWidth(), 45, -5);
+    mContentArea->SetChildPosition(mTitle, rightEdge - mTitle->GetTextWidth(), y, -5);
 }

@@ -100,7 +100,8 @@ private:
     void RunOpening(double dt);
     void EndOpening();
     void SteadyLayout();
-    void SetTitleText(const char* key, int rightEdge);
+    // The title's right edge and top in the content area.
+    void SetTitleText(const char* key, int rightEdge, int y = 45);
     MessageDialog* ShowFrontEndBox(const char* key, int kind);
     void Dispatch(int menu, int button);
     // False when an open option screen holds changes: the question is asked.

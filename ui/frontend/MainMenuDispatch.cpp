@@ -128,8 +128,14 @@ void MainMenu::Dispatch(int menu, int button)
         mPanels[BTN_LAN]->Select();
         if (button == 0)
         {
-            // Ends left of the game list's scroll bar, which reaches up beside it.
-            SetTitleText("JOIN GAME", 759);
+            {
+                // The game list stands at fixed rows of the screen (103 to 370)
+                // over the title's place at every height: the title goes
+                // under the list, above the buttons' panel, at its right edge.
+                int areaX = 0, areaY = 0;
+                mContentArea->GetAbsolutePosition(&areaX, &areaY);
+                SetTitleText("JOIN GAME", 783, 375 - areaY);
+            }
             mGlobalChatButton->SetText(texts.GetText("Global Chat", 7));
             mGlobalChatButton->SetSize(128, 32);
             MessageDialog* notice = ShowFrontEndBox("Initializing Network...", MessageDialog::KIND_NOTICE);

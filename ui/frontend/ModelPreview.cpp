@@ -1,6 +1,9 @@
 #include "ui/frontend/ModelPreview.h"
 
+#include <cmath>
+
 #include "engine/core/Timer.h"
+#include "engine/render/CameraMatrices.h"
 #include "engine/render/Matrix.h"
 #include "engine/render/RenderColor.h"
 #include "engine/render/Renderer.h"
@@ -77,19 +80,27 @@ void ModelPreview::Draw(int x, int y)
     int screenWidth = 0, screenHeight = 0;
     gRenderer->GetScreenSize(&screenWidth, &screenHeight);
     gRenderer->SetViewport(x, screenHeight - y - mHeight, mWidth, mHeight);
+    // Framed from the pose's own box, so a figure of any size fills the
+    // picture: the close-up holds head and shoulders, the whole figure all of
+    // it, each seen from the front and a little from above.
+    const VX::Vec3f& low = mState->mBoundsMin;
+    const VX::Vec3f& high = mState->mBoundsMax;
+    const float figure = high.y - low.y > 0.01f ? high.y - low.y : 1.0f;
     const VX::Vec3f& c = mState->mBoundsCenter;
+    const float aimY = mCloseUp ? low.y + figure * 0.8f : c.y;
+    const float halfView = mCloseUp ? figure * 0.3f : figure * 0.58f;
+    const float tilt = kPi / 10.0f;
+    const float distance = halfView / std::tan(mFieldOfView) + (high.z - low.z) * 0.5f;
     VX::Matrix camera;
-    if (mCloseUp)
-    {
-        camera.Translate(-c.x, 0.85f - c.y, -c.z - 0.4f);
-        camera.RotateY(kPi);
-        camera.RotateX(kPi / 10.0f);
-    }
-    else
-    {
-        camera.Translate(-c.x, -c.y, -c.z);
-        camera.RotateY(kPi);
-    }
+    camera.Translate(0.0f, 0.0f, -distance);
+    camera.RotateX(tilt);
+    // The figure turned to face the camera, its aim point at the origin.
+    camera.Translate(c.x, -aimY, c.z);
+    camera.RotateY(kPi);
+    // The projection takes the picture's own proportions, not the screen's.
+    int areaLeft = 0, areaTop = 0, areaWidth = 0, areaHeight = 0;
+    const bool hadArea = VX::GetViewArea(&areaLeft, &areaTop, &areaWidth, &areaHeight);
+    VX::SetViewArea(x, y, mWidth, mHeight);
     SceneRenderer scene;
     scene.BeginFrame();
     const VX::Vec3f sun(0.0f, 1.0f, 0.0f);
@@ -102,6 +113,10 @@ void ModelPreview::Draw(int x, int y)
     const VX::Matrix identity;
     scene.AddObject(mModel, &identity, 0, false, false);
     scene.Render(0.0f);
+    if (hadArea)
+        VX::SetViewArea(areaLeft, areaTop, areaWidth, areaHeight);
+    else
+        VX::ClearViewArea();
     gRenderer->SetMatrix(&identity, Renderer::MATRIX_WORLD);
     gRenderer->SetMatrix(&identity, Renderer::MATRIX_PROJECTION);
     gRenderer->SetViewport(0, 0, screenWidth, screenHeight);

@@ -116,8 +116,10 @@ void CreateGameScreen::Init()
     };
     for (const Row& row : rows)
     {
+        // Our faces stand taller than the ones this panel was drawn for: a
+        // caption at 13 ends above its box, a box's text at 17 fits its 19 rows.
         Label* label = new Label(mPanel);
-        label->SetFont("Impact", 17, 0, kBlack);
+        label->SetFont("Impact", 13, 0, kBlack);
         label->SetTextColor(kBlue);
         label->SetColor(kClear);
         label->SetText(Text(row.caption));
@@ -132,7 +134,7 @@ void CreateGameScreen::Init()
         mPanel->SetChildPosition(background, 15, row.y + 15, -1);
         *row.background = background;
         EditBox* box = new EditBox(mPanel);
-        box->SetFont("Impact", 19, 0, kBlack);
+        box->SetFont("Impact", 17, 0, kBlack);
         box->SetSize(145, 19);
         box->SetTextColor(kGreen);
         box->SetColor(kClear);

@@ -126,14 +126,11 @@ bool MapSelect::Init(int mode, bool computerSlotMapsOnly)
     mTextBox = new Container(mPane, false);
     mTextBox->SetSize(mode == MODE_MULTIPLAYER ? pictureX - 32 : 256, 128);
     mTextBox->SetColor(kClear);
-    // The lobby's slots fill the right of the menu area; in the campaign the
-    // panels stand both sides of the picture and the hall of fame's tables
-    // above it, so the lines lie on the picture, their outline keeping them
-    // readable over the map.
-    if (mode == MODE_MULTIPLAYER)
-        mPane->SetChildPosition(mTextBox, 0, pictureY, -1);
-    else
-        mPane->SetChildPosition(mTextBox, pictureX, pictureY, -3);
+    // In the campaign the panels stand both sides of the picture and the hall
+    // of fame's tables above it; in the lobby the create-game panel rises into
+    // the left of the menu area on a 768-row screen. So the lines lie on the
+    // picture, their outline keeping them readable over the map.
+    mPane->SetChildPosition(mTextBox, pictureX, pictureY, -3);
     static const char* const captions[5] = {"", "Area:", "Name:", "Families:", "Setup:"};
     for (int line = 0; line < 5; ++line)
     {

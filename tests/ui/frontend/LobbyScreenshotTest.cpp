@@ -94,6 +94,21 @@ TEST_F(LobbyScreenshotTest, SetupScreenShowsItsBluePanelAndRows)
     // Row 0's team button left of its number: the dark row colour over the bar.
     const Rgb row = At(638 + 15 + 2, 296 + 47 + 200 + 3);
     EXPECT_LT(row.r + row.g + row.b, 200);
+    // The corner mark at (884, 728) is lettering on the dark strip, not a
+    // plate that reads as a blank button: brass letters, and the strip's
+    // black between and around them.
+    auto brass = [](Rgb p) { return p.r > 180 && p.g > 140 && p.b < 140; };
+    int letters = 0, dark = 0;
+    for (int y = 728; y < 728 + 27; ++y)
+        for (int x = 884; x < 884 + 117; ++x)
+        {
+            const Rgb p = At(x, y);
+            letters += brass(p) ? 1 : 0;
+            dark += p.r + p.g + p.b < 30 ? 1 : 0;
+        }
+    EXPECT_GT(letters, 150);
+    EXPECT_GT(dark, 117 * 27 / 2);
+    EXPECT_LT(At(884 + 1, 728 + 1).r + At(884 + 1, 728 + 1).g + At(884 + 1, 728 + 1).b, 30);
 }
 
 TEST_F(LobbyScreenshotTest, CampaignScreenShowsItsDifficultiesAndResults)
@@ -166,10 +181,23 @@ TEST_F(LobbyScreenshotTest, CreateGamePanelShowsItsBoxesAndButtonsAboveTheBottom
     EXPECT_EQ(15, x);
     EXPECT_EQ(768 - 188, y);
     Draw();
-    const Rgb panel = At(x + 203, y + 60);
+    // The panel's frame takes the light blue, its field stays dark so that the
+    // light blue captions read on it.
+    const Rgb panel = At(x + 1, y + 60);
     EXPECT_LT(panel.r, 90);
     EXPECT_GT(panel.g, 150);
     EXPECT_GT(panel.b, 200);
+    const Rgb field = At(x + 203, y + 60);
+    EXPECT_LT(field.g + field.b, 200);
+    EXPECT_GT(Distance(panel, field), 150);
+    for (const int captionY : {7, 45})
+    {
+        int caption = 0;
+        for (int cy = y + captionY; cy < y + captionY + 15; ++cy)
+            for (int cx = x + 30; cx < x + 110; ++cx)
+                caption += Distance(At(cx, cy), Rgb{0, 210, 255}) < 60 ? 1 : 0;
+        EXPECT_GT(caption, 30) << "the caption at " << captionY << " does not show on the panel";
+    }
     // The password box's background, tinted dark.
     const Rgb box = At(x + 20, y + 70);
     EXPECT_LT(box.r + box.g + box.b, 200);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/IniFile.h"
 #include "game/core/KeyBindingTable.h"
@@ -8,7 +9,9 @@
 #include "tests/support/TempFolder.h"
 #include "tests/ui/frontend/UiScreenshotFixture.h"
 #include "ui/frontend/CreditsScreen.h"
+#include "ui/frontend/HeroSelectScreen.h"
 #include "ui/frontend/MainMenu.h"
+#include "ui/frontend/ModelPreview.h"
 
 namespace
 {
@@ -102,6 +105,47 @@ TEST_F(ProfileMenuScreenshotTest, GeneralPageShowsThreeCardsAndTheHeroPanel)
             if (At(x, y).r > 200 && At(x, y).g < 80)
                 ++red;
     EXPECT_GT(red, 20);
+}
+
+TEST_F(ProfileMenuScreenshotTest, TheBossPictureShowsTheBossFigure)
+{
+    ASSERT_NE(nullptr, gHeroSelectScreen);
+    ModelPreview* model = gHeroSelectScreen->GetHeroModel();
+    ASSERT_NE(nullptr, model);
+    ASSERT_TRUE(model->HasAnimationSet());
+    int x = 0, y = 0, w = 0, h = 0;
+    model->GetAbsolutePosition(&x, &y);
+    model->GetSize(&w, &h);
+    ASSERT_EQ(226, w);
+    ASSERT_EQ(230, h);
+
+    // The picture with and without the figure: the figure must cover a good
+    // part of it, and stay inside it.
+    Draw();
+    Save("profile_boss.tga");
+    std::vector<UiScreenshot::Rgb> with;
+    for (int py = y - 10; py < y + h + 10; ++py)
+        for (int px = x - 10; px < x + w + 10; ++px)
+            with.push_back(At(px, py));
+    model->SetVisible(false);
+    Draw();
+    model->SetVisible(true);
+    int inside = 0, outside = 0, skin = 0;
+    size_t i = 0;
+    for (int py = y - 10; py < y + h + 10; ++py)
+        for (int px = x - 10; px < x + w + 10; ++px, ++i)
+        {
+            if (UiScreenshot::Fixture::Distance(with[i], At(px, py)) < 40)
+                continue;
+            const bool in = px >= x && px < x + w && py >= y && py < y + h;
+            ++(in ? inside : outside);
+            // The face: a warm light tone in the upper half of the picture.
+            if (in && py < y + h / 2 && with[i].r > 150 && with[i].r > with[i].b + 40)
+                ++skin;
+        }
+    EXPECT_GT(inside, w * h / 8) << "the figure covers too little of its picture";
+    EXPECT_EQ(0, outside);
+    EXPECT_GT(skin, 200) << "no face in the upper half: head and shoulders are not framed";
 }
 
 TEST_F(ProfileMenuScreenshotTest, CreditsShowASlideAndTheRisingRoll)

@@ -6,6 +6,9 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/Network.h"
 #include "engine/ui/Container.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/ScrollArea.h"
+#include "engine/ui/ScrollBar.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
 #include "game/core/session/Game.h"
@@ -42,7 +45,8 @@ protected:
         // A name as long as players give: the profile cards and the hall of
         // fame's rows must show it whole.
         gProfile->SetName("Carmine Lucca");
-        StartNetwork();
+        // The network game is hosted as a player hosts one.
+        StartNetwork(true);
         OpenMainMenu();
         if (!StartedScreen())
             return;
@@ -124,8 +128,27 @@ TEST_P(ScreenLayoutScreenshotTest, EveryFrontEndScreenHoldsItsTextsAndControlsAp
         // The search's notice stands over the list until it ends; its abort
         // button leaves the list as a finished search does.
         {"join_game", MainMenu::BTN_LAN, 0, []() {
-             if (gJoinGameScreen)
-                 gJoinGameScreen->OnAbort();
+             if (!gJoinGameScreen)
+                 return;
+             gJoinGameScreen->OnAbort();
+             // The list stands on a layer of its own, over the menu's title:
+             // the title must lie clear of the list and its scroll bar.
+             int tx = 0, ty = 0, tw = 0, th = 0;
+             gMainMenu->GetTitle()->GetAbsolutePosition(&tx, &ty);
+             gMainMenu->GetTitle()->GetSize(&tw, &th);
+             for (VX::Widget* part : {static_cast<VX::Widget*>(gJoinGameScreen->GetList()),
+                                      static_cast<VX::Widget*>(gJoinGameScreen->GetScrollBar())})
+             {
+                 int x = 0, y = 0, w = 0, h = 0;
+                 part->GetAbsolutePosition(&x, &y);
+                 part->GetSize(&w, &h);
+                 // The list by the rows it shows, however few games it holds.
+                 if (part == gJoinGameScreen->GetList())
+                     gJoinGameScreen->GetList()->GetViewSize(&w, &h);
+                 EXPECT_TRUE(tx + tw <= x || x + w <= tx || ty + th <= y || y + h <= ty)
+                     << "the title at (" << tx << ", " << ty << ") " << tw << "x" << th << " lies over the list's ("
+                     << x << ", " << y << ") " << w << "x" << h;
+             }
          }},
         {"create_game", MainMenu::BTN_LAN, 1, nullptr},
         {"options_display", MainMenu::BTN_OPTIONS, 0, nullptr},

@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <string>
 
+#include "engine/core/DirectPlayNetworkImpl.h"
 #include "engine/core/Network.h"
 #include "engine/core/Timer.h"
 #include "engine/render/Renderer.h"
@@ -10,6 +13,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/FontManager.h"
 #include "game/core/LocaleTable.h"
+#include "platform/net/NetSession.h"
 #include "game/core/Profile.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MainMenu.h"
@@ -70,8 +74,21 @@ void Fixture::StartProfile()
     gProfile = mProfile.get();
 }
 
-void Fixture::StartNetwork()
+void Fixture::StartNetwork(bool withNetworkCarrier)
 {
+    if (withNetworkCarrier)
+    {
+        // A base of this run's own, so that two runs at once do not meet.
+        static const uint16_t base = uint16_t(23000 + std::random_device()() % 20000);
+        mNetworkCarrier = true;
+        Net::NetSession::SetDefaultPort(base);
+        // A run that gives its own query ports and search address keeps them.
+        mOwnQueryPort = std::getenv("TARNWICK_QUERY_PORT") == nullptr;
+        if (mOwnQueryPort)
+            setenv("TARNWICK_QUERY_PORT", std::to_string(base + 1).c_str(), 1);
+        setenv("TARNWICK_DISCOVERY_ADDRESS", "127.0.0.1", 0);
+        VX::Network::RegisterNetworkCarrier(&VX::DirectPlayNetworkImpl::Instance());
+    }
     mNetwork = VX::Network::Initialize();
     ASSERT_TRUE(mNetwork);
 }
@@ -103,6 +120,14 @@ void Fixture::StopScreen()
     if (mNetwork)
         VX::Network::Deinitialize();
     mNetwork = false;
+    if (mNetworkCarrier)
+    {
+        VX::Network::RegisterNetworkCarrier(nullptr);
+        Net::NetSession::SetDefaultPort(0);
+        if (mOwnQueryPort)
+            unsetenv("TARNWICK_QUERY_PORT");
+    }
+    mNetworkCarrier = false;
     if (gProfile == mProfile.get())
         gProfile = nullptr;
     mProfile.reset();

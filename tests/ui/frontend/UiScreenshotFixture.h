@@ -51,8 +51,10 @@ protected:
     // The current profile of the folder's config/user.ini (a new one without
     // it) in gProfile, until StopScreen.
     void StartProfile();
-    // The network layer, for the screens that search or announce games.
-    void StartNetwork();
+    // The network layer, for the screens that search or announce games. With
+    // the network carrier a game can be hosted as a player hosts one: on
+    // ports of this run's own, found only at 127.0.0.1.
+    void StartNetwork(bool withNetworkCarrier = false);
     // The main menu built and shown with its opening over.
     void OpenMainMenu();
     // Destroys the main menu before the fixture's end, for the test's own
@@ -98,6 +100,8 @@ private:
     bool mOwnTimer = false;
     bool mSteppedClock = false;
     bool mNetwork = false;
+    bool mNetworkCarrier = false;
+    bool mOwnQueryPort = false;
     bool mMainMenu = false;
 };
 } // namespace UiScreenshot

@@ -184,6 +184,25 @@ TEST_F(TalkScreenshotTest, TheDialogShowsALivePortraitAndAScrollingText)
     EXPECT_GT(changed, 200);
 }
 
+TEST_F(TalkScreenshotTest, TheDialogsPictureOfACharacterTypeShowsTheWholeFigure)
+{
+    gInformationDialog.Init(false);
+    ASSERT_TRUE(gInformationDialog.Begin(38, -1));
+    gInformationDialog.SetHeadline("Lorvanzo", "Welcome");
+    gInformationDialog.SetMainText("A gunman waits at the docks.", false);
+    gInformationDialog.SetButtonTexts("I'm on it!", "");
+    gInformationDialog.SetPortraitType(GUNMAN);
+    gInformationDialog.Show(true);
+    Draw("talk_dialog_figure");
+
+    // The figure from head to feet: lit in the upper and the lower half of
+    // the picture, and not cut off at its top or bottom edge.
+    const int x = mWidth / 2 - 256, y = mHeight / 2 - 128;
+    EXPECT_GT(LitIn(x + 13, y + 23, x + 191, y + 116), 150) << "no head and body in the picture";
+    EXPECT_GT(LitIn(x + 13, y + 116, x + 191, y + 209), 150) << "no legs in the picture";
+    EXPECT_LT(LitIn(x + 13, y + 23, x + 191, y + 27), 40) << "the figure runs out at the top";
+}
+
 TEST_F(TalkScreenshotTest, TheSinglePlayerPauseMenuShowsItsButtonsObjectiveAndHint)
 {
     gMapIniFile = VX::IniFile::Open("data/maps/samplecity/samplecity.ini");

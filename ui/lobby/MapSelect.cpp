@@ -92,7 +92,7 @@ bool MapSelect::Init(int mode, bool computerSlotMapsOnly)
     // The picture in the middle of the pane, the arrows beside it. In the
     // lobby the slots' panel stands right of the pane, at the smallest window
     // already where the pane's middle would put the next-map arrow, so the
-    // picture moves left into the room the text box leaves.
+    // picture and its arrows move left.
     const int pictureX = mode == MODE_MULTIPLAYER ? 240 : 272;
     const int pictureY = 9;
     const bool host = gServer != nullptr;
@@ -124,7 +124,7 @@ bool MapSelect::Init(int mode, bool computerSlotMapsOnly)
     mPane->SetChildPosition(mPlaceholder, pictureX, pictureY, -2);
 
     mTextBox = new Container(mPane, false);
-    mTextBox->SetSize(mode == MODE_MULTIPLAYER ? pictureX - 32 : 256, 128);
+    mTextBox->SetSize(256, 128);
     mTextBox->SetColor(kClear);
     // In the campaign the panels stand both sides of the picture and the hall
     // of fame's tables above it; in the lobby the create-game panel rises into

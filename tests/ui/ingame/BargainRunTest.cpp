@@ -140,6 +140,8 @@ do
         end
       end)
       charactercmd.setposition(family.getcapo(me), sx, sz)
+      -- The start sent him in to wait in his office; he stays here instead.
+      charactercmd.positionclick(me, family.getcapo(me), sx, sz, false)
     end
 
     for n = 1, 2 do

@@ -453,8 +453,12 @@ menus_map() {
   place 443 20      # SINGLEPLAYER
   place 443 86      # SKIRMISH
   shot 13-skirmish
-  # The custom maps come after the shipped ones: the next map is ours.
-  place 658 560
+  # The custom maps come after the shipped ones and ours is the only one:
+  # the next-map arrow, pressed until the list ends (it stops at the last),
+  # brings it up.
+  for _ in 1 2 3 4 5 6; do
+    place 624 560
+  done
   shot 14-walk
   to 795 523; xdotool mousedown 1; caught_up; xdotool mouseup 1   # start
   await "walk: boss of family 1" 300 || fail "the game on the made map did not reach step 300"

@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/render/Vec2i.h"
 #include "engine/render/Vec3f.h"
+#include "game/characters/Character.h"
 #include "game/core/GameConsoleCommands.h"
+#include "game/core/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/map/buildings/BuildingTile.h"
@@ -18,6 +21,7 @@
 #include "game/map/sight/ExplorationSeams.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/map/tiles/TopGenerator.h"
+#include "game/units/Mafioso.h"
 
 namespace
 {
@@ -30,6 +34,25 @@ BuildingTile* AsRootBuilding(Tile* tile)
 }
 
 // An element outside the map is one the player does not see.
+// The buildings in which a living character of the local family stands: his
+// own eyes are inside, whatever the sight lists say of each room.
+std::set<const Building*> BuildingsHeldInSight(int slot)
+{
+    std::set<const Building*> held;
+    for (int id : gActiveCharacterIDs)
+    {
+        const Character* character = Character::FromID(id);
+        if (character == nullptr || character->GetHitPoints() <= 0 ||
+            character->GetCharacterClass() != Character::CLASS_MAFIOSO ||
+            static_cast<const Mafioso*>(character)->GetFamilyIndex() != slot)
+            continue;
+        const MapElement* element = character->GetCurrentElement();
+        if (element != nullptr && element->mBuilding != nullptr)
+            held.insert(element->mBuilding);
+    }
+    return held;
+}
+
 bool ElementSeen(const VX::Vec2i& pos, int slot)
 {
     const MapElement* element = gMap != nullptr ? gMap->GetElementTilePos(pos) : nullptr;
@@ -212,6 +235,7 @@ void TileEngine::UpdateTopCutaway(const VX::Vec2i& rectMin, const VX::Vec2i& rec
 
     const bool fog = mFog != nullptr;
     const int slot = ExplorationSeams::GetLocalSlot();
+    const std::set<const Building*> held = fog ? BuildingsHeldInSight(slot) : std::set<const Building*>();
     for (int y = y0; y <= y1; ++y)
     {
         for (int x = x0; x <= x1; ++x)
@@ -234,6 +258,12 @@ void TileEngine::UpdateTopCutaway(const VX::Vec2i& rectMin, const VX::Vec2i& rec
                     VX::Vec2i front;
                     seen = ElementSeen(tile->RotateOffset(front, VX::Vec2i(0, -1)), slot);
                 }
+            }
+            if (!seen && fog)
+            {
+                // A shop of rooms is seen whole by a man of ours inside it.
+                const MapElement* element = gMap != nullptr ? gMap->GetElementTilePos(pos) : nullptr;
+                seen = element != nullptr && element->mBuilding != nullptr && held.count(element->mBuilding) > 0;
             }
             if (!seen && fog)
                 seen = mFog->GetTileState(x, y) == FogOfWarRenderObject::E_UNEXPLORED;

@@ -33,7 +33,6 @@ BuildingTile* AsRootBuilding(Tile* tile)
     return static_cast<BuildingTile*>(tile);
 }
 
-// An element outside the map is one the player does not see.
 // The buildings in which a living character of the local family stands: his
 // own eyes are inside, whatever the sight lists say of each room.
 std::set<const Building*> BuildingsHeldInSight(int slot)
@@ -53,6 +52,7 @@ std::set<const Building*> BuildingsHeldInSight(int slot)
     return held;
 }
 
+// An element outside the map is one the player does not see.
 bool ElementSeen(const VX::Vec2i& pos, int slot)
 {
     const MapElement* element = gMap != nullptr ? gMap->GetElementTilePos(pos) : nullptr;

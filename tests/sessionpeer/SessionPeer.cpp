@@ -886,6 +886,10 @@ void StepCombat(int step)
             return;
         mine->SetFamily(&gFamilies[0]);
         gFamilies[0].mAmmoPools.Add(3, 20);
+        // The shooter's family takes no harm: a rival gunman at his door
+        // within sight of the road would otherwise shoot him before the car
+        // burns, sooner or later as the orders' round trips fall.
+        gFamilies[0].mInvincible = true;
         gCombat.mShooter = shooter->GetID();
         gCombat.mDriver = driver->GetID();
     }

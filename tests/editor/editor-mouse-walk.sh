@@ -416,12 +416,14 @@ play_map() {
 # menus are still opening the keys may go unread, so it is typed again.
 console_line() {
   local tries
-  for tries in $(seq 1 30); do
+  for tries in $(seq 1 10); do
     xdotool key grave
     xdotool type --delay 30 "$1"
     xdotool key Return
     xdotool key grave
-    await "^# $1" 5 && return 0
+    # Typed again only when the console never showed it: a key read by the
+    # menus instead. The wait is long so that a slow frame is not taken for it.
+    await "^# $1" 30 && return 0
   done
   fail "the console did not run $1"
 }

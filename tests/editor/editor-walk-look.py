@@ -57,7 +57,9 @@ def main():
 
     before = look()
     subprocess.run(sys.argv[9:], check=False)
-    end = time.monotonic() + 30
+    # A deadline for a program that stopped drawing, not a pace: a loaded
+    # machine may take long over a frame, so the wait is generous.
+    end = time.monotonic() + float(os.environ.get('WALK_FRAME_DEADLINE', '120'))
     settle = float(os.environ.get('WALK_SETTLE', '0') or 0)
     still_since = time.monotonic()
     while time.monotonic() < end:
@@ -73,6 +75,7 @@ def main():
             os.kill(pid, 0)
         except OSError:
             sys.exit(1)
+        # Poll the window again; the loop ends on the change or the deadline.
         time.sleep(0.01)
     sys.exit(1)
 

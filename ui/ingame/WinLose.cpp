@@ -212,3 +212,8 @@ Label* WinLose::GetText()
 {
     return gWinLose != nullptr ? gWinLose->mText : nullptr;
 }
+
+double WinLose::GetSlammedAt()
+{
+    return gWinLose != nullptr && gWinLose->mState == STATE_SLAMMED ? gWinLose->mSlammedAt : 0.0;
+}

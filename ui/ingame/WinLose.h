@@ -41,6 +41,8 @@ public:
     static Container* GetBanner();
     static VX::Widget* GetPicture();
     static Label* GetText();
+    // Engine seconds of the banner's last slam; 0 before it.
+    static double GetSlammedAt();
 
 private:
     WinLose() = default;

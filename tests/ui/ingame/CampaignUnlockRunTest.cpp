@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/System.h"
+#include "engine/core/Timer.h"
 #include "game/core/Profile.h"
 #include "game/core/SinglePlayerProfile.h"
 #include "tests/platform/support/SdlEventQueue.h"
@@ -111,14 +112,15 @@ void PlayTheFirstLevel(MenuDriver& driver, Unlocking& unlocking)
     driver.WaitFor("the banner slammed", [&unlocking]() {
         if (WinLose::GetState() != WinLose::STATE_SLAMMED)
             return false;
-        unlocking.slammedAt = MenuDriver::Seconds();
+        unlocking.slammedAt = WinLose::GetSlammedAt();
         unlocking.banner = WinLose::GetText() != nullptr ? WinLose::GetText()->GetText() : std::string();
         return true;
     });
     driver.WaitFor("the end menu", [&unlocking]() {
         if (!gInGameLobby.IsVisible())
             return false;
-        unlocking.menuAt = MenuDriver::Seconds();
+        // The game's own clock, which its end-menu timer reads, not the driver's.
+        unlocking.menuAt = VX::gTimer->GetTime();
         unlocking.shortMenu = gInGameLobby.GetButtonFrame() != nullptr && gInGameLobby.GetButtonFrame()->IsVisible();
         unlocking.menuStep = gGameTime.GetStep();
         return true;

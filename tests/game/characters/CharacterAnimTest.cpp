@@ -339,3 +339,41 @@ TEST(CharacterAnimContentTest, EveryBasicTypeHasItsStatesAndSockets)
     EXPECT_GT(gun->mSocketHeight, 0.95f);
     CharacterAnim::DeinitCharacters();
 }
+
+TEST(CharacterAnimContentTest, EachBossHasHisOwnFigureOfAGunmansSize)
+{
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(TARNWICK_GAME_DIR);
+    testing::internal::CaptureStdout();
+    CharacterAnim::InitCharacters();
+    CharacterAnim* gunman = CharacterAnim::GetCharacterAnim(GUNMAN);
+    const ECharacterType bosses[] = {PELNO, TUSKY, DORSIO, TEVARO};
+    std::vector<CharacterAnim*> sets;
+    for (ECharacterType type : bosses)
+        sets.push_back(CharacterAnim::GetCharacterAnim(type));
+    std::string lines = testing::internal::GetCapturedStdout();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ("", lines) << "every named file is there";
+    ASSERT_TRUE(gunman);
+    for (size_t i = 0; i < sets.size(); ++i)
+    {
+        SCOPED_TRACE(GetCharacterTypeName(bosses[i]));
+        ASSERT_TRUE(sets[i]);
+        EXPECT_NE(gunman, sets[i]) << "the boss wears the gunman's figure";
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(sets[j]->GetBodyModel(), sets[i]->GetBodyModel());
+        // He moves, shoots and falls as a gunman does, and is as tall: the
+        // figure changes how he looks, nothing of how he plays.
+        for (const char* state : {"IDLE", "WALK", "RUN", "DIE", "SHOOTHANDGUN", "SHOOTMACHINEGUN", "THROW", "TALK"})
+        {
+            const int id = CharacterAnim::GetStateID(state);
+            ASSERT_TRUE(sets[i]->HasState(id)) << state;
+            const CharacterAnimState* own = sets[i]->GetState(id);
+            const CharacterAnimState* his = gunman->GetState(id);
+            EXPECT_EQ(his->GetCycleTime(), own->GetCycleTime()) << state;
+            EXPECT_EQ(his->mNumAttacks, own->mNumAttacks) << state;
+            EXPECT_NEAR(his->mBoundsMax.y, own->mBoundsMax.y, 0.001f) << state;
+        }
+    }
+    CharacterAnim::DeinitCharacters();
+}

@@ -11,6 +11,7 @@
 #include "ui/frontend/CreditsScreen.h"
 #include "ui/frontend/HeroSelectScreen.h"
 #include "ui/frontend/MainMenu.h"
+#include "ui/frontend/MenuButton.h"
 #include "ui/frontend/ModelPreview.h"
 
 namespace
@@ -146,6 +147,53 @@ TEST_F(ProfileMenuScreenshotTest, TheBossPictureShowsTheBossFigure)
     EXPECT_GT(inside, w * h / 8) << "the figure covers too little of its picture";
     EXPECT_EQ(0, outside);
     EXPECT_GT(skin, 200) << "no face in the upper half: head and shoulders are not framed";
+}
+
+TEST_F(ProfileMenuScreenshotTest, EachHeroWearsHisOwnFigure)
+{
+    ASSERT_NE(nullptr, gHeroSelectScreen);
+    ModelPreview* model = gHeroSelectScreen->GetHeroModel();
+    ASSERT_NE(nullptr, model);
+    int x = 0, y = 0, w = 0, h = 0;
+    model->GetAbsolutePosition(&x, &y);
+    model->GetSize(&w, &h);
+
+    // The mean colour of what the figure covers of the picture, hero by hero
+    // as the arrows step through them; the current profile starts at hero 0.
+    std::vector<UiScreenshot::Rgb> worn;
+    for (int hero = 0; hero < 4; ++hero)
+    {
+        if (hero > 0)
+            HeroSelectScreen::OnButton(gHeroSelectScreen->GetRightArrow(), gHeroSelectScreen);
+        ASSERT_TRUE(model->HasAnimationSet()) << "hero " << hero;
+        Draw();
+        Save("profile_hero" + std::to_string(hero) + ".tga");
+        std::vector<UiScreenshot::Rgb> with;
+        for (int py = y; py < y + h; ++py)
+            for (int px = x; px < x + w; ++px)
+                with.push_back(At(px, py));
+        model->SetVisible(false);
+        Draw();
+        model->SetVisible(true);
+        long r = 0, g = 0, b = 0, n = 0;
+        size_t i = 0;
+        for (int py = y; py < y + h; ++py)
+            for (int px = x; px < x + w; ++px, ++i)
+            {
+                if (UiScreenshot::Fixture::Distance(with[i], At(px, py)) < 40)
+                    continue;
+                r += with[i].r;
+                g += with[i].g;
+                b += with[i].b;
+                ++n;
+            }
+        ASSERT_GT(n, w * h / 8) << "hero " << hero << " shows too little of a figure";
+        worn.push_back(UiScreenshot::Rgb{static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)});
+    }
+    for (int a = 0; a < 4; ++a)
+        for (int c = a + 1; c < 4; ++c)
+            EXPECT_GT(UiScreenshot::Fixture::Distance(worn[a], worn[c]), 20)
+                << "heroes " << a << " and " << c << " look alike";
 }
 
 TEST_F(ProfileMenuScreenshotTest, CreditsShowASlideAndTheRisingRoll)

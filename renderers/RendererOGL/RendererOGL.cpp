@@ -380,6 +380,14 @@ public:
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return Fail("SDL_InitSubSystem", SDL_GetError());
         mVideoStarted = true;
+        // Without a display SDL falls back to drawing off-screen: the game
+        // would run with no window for anyone to see or close. That is only
+        // wanted when asked for by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+            (asked == nullptr || std::strcmp(asked, driver) != 0))
+            return Fail("SDL_InitSubSystem", "no display to open the window on (is DISPLAY set?)");
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);

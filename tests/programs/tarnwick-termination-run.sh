@@ -2,7 +2,8 @@
 # The real program, headless, told to end from outside (a kill, the desktop
 # session closing) in the main menu and while a skirmish loads: each time it
 # must end within seconds, as a click on the window's close button ends it,
-# with exit code 0 and the closing line in its console log.
+# with exit code 0 and the closing line in its console log. Started without a
+# display to draw on, it must say so and end rather than run with no window.
 #
 # tarnwick-termination-run.sh GAME_DIR WORK
 set -u
@@ -44,3 +45,18 @@ run_case() {
 run_case menu "" "Welcome to" TERM
 run_case menu-interrupt "" "Welcome to" INT
 run_case loading "game.skirmish data/maps/samplecity/samplecity.ini 100000" "Loading 90%" TERM
+
+# No display: the OpenGL module must refuse SDL's off-screen fallback, and the
+# program end with the reason instead of running unseen.
+g=$work/nodisplay/game
+rm -rf "$work/nodisplay"; mkdir -p "$work/nodisplay"
+cp -r "$game_dir" "$g"
+printf '[RendererFactory]\nUsedRendererDLL=Renderers\\RendererOGL.so\n' >"$g/config/system.ini"
+(cd "$work/nodisplay" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u TARNWICK_HEADLESS -u SDL_VIDEODRIVER \
+  timeout -s KILL 240 "$g/tarnwick" >"$work/nodisplay/out.txt" 2>&1)
+code=$?
+[ $code -ne 137 ] || fail "nodisplay: still running after four minutes without a display"
+[ $code -ne 0 ] || fail "nodisplay: exit code 0 without a window\n$(tail -5 "$work/nodisplay/out.txt")"
+grep -q "no display to open the window on" "$work/nodisplay/out.txt" ||
+  fail "nodisplay: the reason is not told\n$(tail -5 "$work/nodisplay/out.txt")"
+echo "nodisplay: ended with code $code and the reason"

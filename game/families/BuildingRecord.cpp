@@ -22,13 +22,6 @@ int SlotOf(const Family* family)
     return family != nullptr ? family->mIndex : -1;
 }
 
-bool ReadFlag(Archive& archive)
-{
-    uint8_t value = 0;
-    if (archive.Read(&value, 1) != 1)
-        archive.Fail("Building::Load", "the record is cut short");
-    return value > 0;
-}
 } // namespace
 
 void Building::Store(Archive& archive)
@@ -86,14 +79,14 @@ void Building::Load(Archive& archive)
         }
     }
     // 3. The back.
-    if (ReadFlag(archive))
+    if (archive.ReadFlag())
         FinishBackConstruction();
     // 4. The revenue.
     const int revenue = archive.ReadInt();
     if (mBusiness != nullptr)
         mBusiness->SetRevenue(revenue);
     // 5. A demolished site: who stands there leaves, but the named bosses.
-    if (ReadFlag(archive))
+    if (archive.ReadFlag())
     {
         std::vector<Character*> inside;
         CollectCharactersOnFootprint(inside);
@@ -112,7 +105,7 @@ void Building::Load(Archive& archive)
     }
     // 6 and 7. Workers and the collector, for the owner, else the extortioner.
     const int workers = archive.ReadInt();
-    const bool collector = ReadFlag(archive);
+    const bool collector = archive.ReadFlag();
     Family* family = mOwner != nullptr ? mOwner : mExtortioner;
     if (workers < 0)
         archive.Fail("Building::Load", "a negative worker count");
@@ -131,9 +124,9 @@ void Building::Load(Archive& archive)
             g_pWorld->RecruitWorker(COLLECTER, mBusiness, family, nullptr);
     }
     // 8. Whether the world places hoodlums here.
-    mHoodlumsWanted = ReadFlag(archive);
+    mHoodlumsWanted = archive.ReadFlag();
     // 9. The door.
-    if (ReadFlag(archive) && mOwner != nullptr && mBusiness != nullptr)
+    if (archive.ReadFlag() && mOwner != nullptr && mBusiness != nullptr)
         mBusiness->CloseDoor();
     // 10. A police station's lost officers; a count from the file is never
     // taken below none.

@@ -64,9 +64,7 @@ public:
     bool Bool(const char* what)
     {
         Need(1, what);
-        int8_t value = 0;
-        mArchive.Read(&value, 1);
-        return value > 0;
+        return mArchive.ReadFlag();
     }
 
     // A count whose elements must still fit into what is left.

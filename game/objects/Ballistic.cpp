@@ -125,14 +125,6 @@ void Ballistic::Serialize(Archive& archive)
 
 namespace
 {
-bool ReadFlag(Archive& archive)
-{
-    char byte = 0;
-    if (archive.Read(&byte, 1) != 1)
-        archive.Fail("Ballistic::DeSerialize", "the record ends early");
-    return static_cast<signed char>(byte) > 0;
-}
-
 VX::Vec3f ReadVector(Archive& archive)
 {
     const float x = archive.ReadFloat();
@@ -149,9 +141,9 @@ void Ballistic::DeSerialize(Archive& archive)
     mFuseTime = archive.ReadFloat();
     mVelocity = ReadVector(archive);
     mPosition = ReadVector(archive);
-    mCollideWithObstacles = ReadFlag(archive);
-    mCollideWithGround = ReadFlag(archive);
-    mDetonateOnImpact = ReadFlag(archive);
+    mCollideWithObstacles = archive.ReadFlag();
+    mCollideWithGround = archive.ReadFlag();
+    mDetonateOnImpact = archive.ReadFlag();
     mRestitution = archive.ReadFloat();
     mModelHeight = archive.ReadFloat();
     for (float& angle : mAngles)
@@ -162,11 +154,11 @@ void Ballistic::DeSerialize(Archive& archive)
     mDamage = archive.ReadFloat();
     mRadius = archive.ReadFloat();
     mDamageDelay = archive.ReadFloat();
-    mDetonated = ReadFlag(archive);
+    mDetonated = archive.ReadFlag();
     mDetonationTime = archive.ReadFloat();
     mLastUpdateTime = archive.ReadFloat();
-    mDamageDone = ReadFlag(archive);
-    mMayLeaveBuilding = ReadFlag(archive);
+    mDamageDone = archive.ReadFlag();
+    mMayLeaveBuilding = archive.ReadFlag();
     mOwnerID = archive.ReadInt();
     if (mOwnerID < -1)
         archive.Fail("Ballistic::DeSerialize", "an owner id below -1");

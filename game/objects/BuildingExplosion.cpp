@@ -97,14 +97,6 @@ uint8_t Channel(int value)
     return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
 }
 
-bool ReadFlag(Archive& archive)
-{
-    char byte = 0;
-    if (archive.Read(&byte, 1) != 1)
-        archive.Fail("BuildingExplosion::DeSerialize", "the record ends early");
-    return static_cast<signed char>(byte) > 0;
-}
-
 VX::Vec3f ReadVector(Archive& archive)
 {
     const float x = archive.ReadFloat();
@@ -543,10 +535,10 @@ void BuildingExplosion::DeSerialize(Archive& archive)
     mNextSmokeTime = archive.ReadInt();
     mNextBurstTime = archive.ReadInt();
     mCollapseTime = archive.ReadInt();
-    mFinished = ReadFlag(archive);
+    mFinished = archive.ReadFlag();
     mHighTop = archive.ReadFloat();
     mLowTop = archive.ReadFloat();
-    mCollapseSoundPlayed = ReadFlag(archive);
+    mCollapseSoundPlayed = archive.ReadFlag();
     mLightCentre = ReadVector(archive);
     mCornerType = archive.ReadInt();
     mOwnerID = archive.ReadInt();
@@ -582,7 +574,7 @@ void BuildingExplosion::DeSerialize(Archive& archive)
         side.mCell.y = archive.ReadInt();
         side.mDirection = ReadVector(archive);
     }
-    mCameraShaken = ReadFlag(archive);
+    mCameraShaken = archive.ReadFlag();
     for (SceneObject*& geometry : mGeometry)
     {
         delete geometry;

@@ -162,10 +162,7 @@ void Debris::DeSerialize(Archive& archive)
         archive.Fail("Debris::DeSerialize", "debris kind " + std::to_string(mKind));
     mSpawnTime = archive.ReadFloat();
     mStartSpeedSquared = archive.ReadFloat();
-    char done = 0;
-    if (archive.Read(&done, 1) != 1)
-        archive.Fail("Debris::DeSerialize", "the record ends early");
-    mDone = static_cast<signed char>(done) > 0;
+    mDone = archive.ReadFlag();
     mModel = GetModel(mKind);
 }
 

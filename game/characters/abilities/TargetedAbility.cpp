@@ -33,10 +33,7 @@ void TargetedAbility::DeSerialize(Archive& archive)
     mStartTime = archive.ReadInt();
     mTargetPos.x = archive.ReadFloat();
     mTargetPos.y = archive.ReadFloat();
-    unsigned char run = 0;
-    if (archive.Read(&run, 1) != 1)
-        archive.Fail("TargetedAbility::DeSerialize", "the record ends early");
-    mRun = run != 0;
+    mRun = archive.ReadFlag();
     mSearchTime = archive.ReadInt();
 }
 

@@ -127,17 +127,12 @@ void Prospect::Serialize(Archive& archive)
 
 void Prospect::DeSerialize(Archive& archive)
 {
-    auto readBool = [&archive]() {
-        char value = 0;
-        archive.Read(&value, 1);
-        return value > 0;
-    };
     mRecruitBuildingID = archive.ReadInt();
-    mIsBeingAdRecruited = readBool();
+    mIsBeingAdRecruited = archive.ReadFlag();
     FavorCycle = archive.ReadInt();
     mFavorFamily = archive.ReadInt();
     mFavorTimeOut = archive.ReadInt();
-    mFavorTargetsChosen = readBool();
+    mFavorTargetsChosen = archive.ReadFlag();
     mFavorMissingKills.clear();
     const int count = archive.ReadCount(4);
     for (int i = 0; i < count; ++i)

@@ -313,24 +313,24 @@ void WorldInputOverlay::PickUnderMouse()
 
 void WorldInputOverlay::Update()
 {
-    // 1. Nothing is targeted until this frame's search says so.
+    // Nothing is targeted until this frame's search says so.
     CursorManager::SetTargetIcon(-1);
     gWorldInputTarget.Clear();
 
-    // 2. The camera may use the mouse unless a band is drawn.
+    // The camera may use the mouse unless a band is drawn.
     if (gRtsCamera != nullptr)
     {
         gRtsCamera->mEnabled = !mDragging;
         gRtsCamera->Update();
     }
 
-    // 3. Last frame's lit entrance goes dark, then a fresh pick along the ray
+    // Last frame's lit entrance goes dark, then a fresh pick along the ray
     // through the mouse.
     LightEntrance(gLitBuilding, gLitEntrance, false);
     gLitBuilding = gLitEntrance = -1;
     PickUnderMouse();
 
-    // 4. The band ends when something else took the capture.
+    // The band ends when something else took the capture.
     if (mDragging)
     {
         if (gHudLayer == nullptr || gHudLayer->GetCapture() != this)
@@ -339,7 +339,7 @@ void WorldInputOverlay::Update()
             UpdateRubberBand();
     }
 
-    // 5. While the camera follows the mouse, clicks mean nothing here.
+    // While the camera follows the mouse, clicks mean nothing here.
     if (gRtsCamera != nullptr && gRtsCamera->mEnabled && gRtsCamera->mScrollState != 0)
     {
         mInputSuspended = true;
@@ -353,12 +353,12 @@ void WorldInputOverlay::Update()
     }
     mInputSuspended = false;
 
-    // 6. The mouse is over another widget.
+    // The mouse is over another widget.
     if (!mMoved && gInput != nullptr &&
         (static_cast<int>(gInput->mMouseX) != mMouseX || static_cast<int>(gInput->mMouseY) != mMouseY))
         return;
 
-    // 7. to 13.
+    // What a right click would do here.
     mMoved = false;
     FindContextAction();
 }

@@ -15,18 +15,23 @@ struct StepRecord
     std::array<uint32_t, 2 * DeterministicRandom::kSyncCount> generators{};
     uint32_t digest = 0;
 
-    // The generators as they stand now.
+    // The generators as they stand now; a test's own record that adds its
+    // values derives from this one and fills these first.
     static StepRecord Take(int step, uint32_t digest)
     {
         StepRecord record;
-        record.step = step;
-        record.digest = digest;
+        record.Fill(step, digest);
+        return record;
+    }
+    void Fill(int stepNow, uint32_t digestNow)
+    {
+        step = stepNow;
+        digest = digestNow;
         for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
         {
-            record.generators[static_cast<size_t>(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
-            record.generators[static_cast<size_t>(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
+            generators[static_cast<size_t>(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
+            generators[static_cast<size_t>(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
         }
-        return record;
     }
 
     bool operator==(const StepRecord& o) const

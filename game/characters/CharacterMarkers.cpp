@@ -135,11 +135,11 @@ void CharacterMarkers::Draw(Character& c, SceneRenderer* scene, bool full, bool 
     Family* local = LocalFamily();
     int n = 0;
 
-    // 1. The rage halo.
+    // The rage halo.
     if (full && c.mAmmoModifier > 1.0f)
         Queue(scene, CharacterMarkerModels::sRage, base, kQueueTranslucentUnlit);
 
-    // 2. The sparkle of a blessed or cursed character.
+    // The sparkle of a blessed or cursed character.
     if (full)
     {
         if (c.mArmorModifier != 1.0f)
@@ -172,7 +172,7 @@ void CharacterMarkers::Draw(Character& c, SceneRenderer* scene, bool full, bool 
             EndBlessCurse(c);
     }
 
-    // 3. to 5. The floating signs.
+    // The floating signs.
     if (c.mContractMode == 1 && CharacterMarkerModels::sContract)
     {
         QueueSign(scene, CharacterMarkerModels::sContract, base, SignHeight(2.5f, n, t), -t);
@@ -192,7 +192,7 @@ void CharacterMarkers::Draw(Character& c, SceneRenderer* scene, bool full, bool 
             QueueSign(scene, CharacterMarkerModels::sTrophy, base, SignHeight(3.0f, n, t), -t);
     }
 
-    // 6. Stars round a paralysed character's head, tilted with its shake.
+    // Stars round a paralysed character's head, tilted with its shake.
     if (c.miParalyzeUntilTime > now && CharacterMarkerModels::sStunStars)
     {
         VX::Matrix m = base;
@@ -222,7 +222,7 @@ void CharacterMarkers::Draw(Character& c, SceneRenderer* scene, bool full, bool 
     const int ringQueue = inside ? kQueueTranslucentUnlit : kQueueTranslucentLit;
     if (c.GetCharacterClass() == Character::CLASS_MAFIOSO && full)
     {
-        // 7. Rings of a family unit.
+        // Rings of a family unit.
         const Mafioso& mafioso = static_cast<const Mafioso&>(c);
         Family* family = FamilyOf(mafioso.GetFamilyIndex());
         const bool prospect = IsFavourProspectOf(c, family);
@@ -285,7 +285,7 @@ void CharacterMarkers::Draw(Character& c, SceneRenderer* scene, bool full, bool 
     }
     else
     {
-        // 8. Everyone else.
+        // Everyone else.
         if (visual.IsHighlighted() && full)
         {
             visual.SetHighlighted(false);
@@ -302,7 +302,7 @@ void CharacterMarkers::Draw(Character& c, SceneRenderer* scene, bool full, bool 
         }
     }
 
-    // 9. The blob shadow where no stencil shadow falls.
+    // The blob shadow where no stencil shadow falls.
     if (inside || !gRenderOptions.GetCharacterCastShadows())
         Queue(scene, CharacterMarkerModels::sShadow, base, kQueueTranslucentUnlit);
 }

@@ -244,6 +244,14 @@ float Archive::ReadFloat()
     return mLoadFile ? mLoadFile->ReadFloat() : 0.0f;
 }
 
+bool Archive::ReadFlag()
+{
+    int8_t value = 0;
+    if (Read(&value, 1) != 1)
+        Fail("Archive::ReadFlag", "the record ends early");
+    return value > 0;
+}
+
 int Archive::ReadCount(int elementBytes)
 {
     uint32_t count = static_cast<uint32_t>(ReadInt());

@@ -101,6 +101,10 @@ public:
     std::string ReadString();
     int ReadInt();
     float ReadFloat();
+    // A flag is the one byte operator<<(bool) writes; a byte above 0 (taken as
+    // signed) reads as true. A record that ends before its flag ends the load
+    // (Archive::Error), the same for every owner.
+    bool ReadFlag();
     // Reads a u32 element count and refuses it (Archive::Error) when even
     // elementBytes per element could not fit into what is left of the file.
     int ReadCount(int elementBytes);

@@ -94,14 +94,6 @@ void SkipBytes(Archive& archive, int bytes)
     block.SkipToEnd();
 }
 
-uint8_t ReadByte(Archive& archive)
-{
-    uint8_t value = 0;
-    if (archive.Read(&value, 1) != 1)
-        throw Archive::Error("the data ends inside a flag byte");
-    return value;
-}
-
 // The character types that the store writes as family units.
 bool IsFamilyUnit(const Character* character)
 {
@@ -807,7 +799,7 @@ void SaveGameStore::ReadRecords(Archive& archive)
     archive.ReadInt();
     Need(archive, 4 + 1 + 4, "hour of day");
     gGameTime.SetHourOfDay(archive.ReadFloat());
-    ReadByte(archive);
+    archive.ReadFlag();
     archive.ReadInt();
     ReadWorldTags(archive);
 }

@@ -16,9 +16,7 @@ void TimeStepCommandSet::Serialize(Archive& archive)
 void TimeStepCommandSet::DeSerialize(Archive& archive)
 {
     mLag = archive.ReadInt();
-    char arrived = 0;
-    archive.Read(&arrived, 1);
-    mArrived = static_cast<signed char>(arrived) > 0;
+    mArrived = archive.ReadFlag();
     mCommandDelay = archive.ReadInt();
     mStep = archive.ReadInt();
     int count = archive.ReadInt();

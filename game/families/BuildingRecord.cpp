@@ -22,13 +22,6 @@ int SlotOf(const Family* family)
     return family != nullptr ? family->mIndex : -1;
 }
 
-bool ReadFlag(Archive& archive)
-{
-    uint8_t value = 0;
-    if (archive.Read(&value, 1) != 1)
-        archive.Fail("Building::Load", "the record is cut short");
-    return value > 0;
-}
 } // namespace
 
 void Building::Store(Archive& archive)
@@ -59,7 +52,7 @@ Family* Building::FamilyFromIndex(Archive& archive, int index) const
 void Building::Load(Archive& archive)
 {
     ArchiveBlock block(archive, kRecordTag);
-    // 1. The owner.
+    // The owner.
     Family* owner = FamilyFromIndex(archive, archive.ReadInt());
     if (owner != nullptr)
     {
@@ -71,7 +64,7 @@ void Building::Load(Archive& archive)
             owner->AddBuilding(this);
         }
     }
-    // 2. The extortioner and its share.
+    // The extortioner and its share.
     Family* extortioner = FamilyFromIndex(archive, archive.ReadInt());
     const float share = archive.ReadFloat();
     if (extortioner != nullptr)
@@ -85,15 +78,15 @@ void Building::Load(Archive& archive)
             extortioner->AddExtortedBuilding(this);
         }
     }
-    // 3. The back.
-    if (ReadFlag(archive))
+    // The back.
+    if (archive.ReadFlag())
         FinishBackConstruction();
-    // 4. The revenue.
+    // The revenue.
     const int revenue = archive.ReadInt();
     if (mBusiness != nullptr)
         mBusiness->SetRevenue(revenue);
-    // 5. A demolished site: who stands there leaves, but the named bosses.
-    if (ReadFlag(archive))
+    // A demolished site: who stands there leaves, but the named bosses.
+    if (archive.ReadFlag())
     {
         std::vector<Character*> inside;
         CollectCharactersOnFootprint(inside);
@@ -110,9 +103,9 @@ void Building::Load(Archive& archive)
         }
         Demolish();
     }
-    // 6 and 7. Workers and the collector, for the owner, else the extortioner.
+    // Workers and the collector, for the owner, else the extortioner.
     const int workers = archive.ReadInt();
-    const bool collector = ReadFlag(archive);
+    const bool collector = archive.ReadFlag();
     Family* family = mOwner != nullptr ? mOwner : mExtortioner;
     if (workers < 0)
         archive.Fail("Building::Load", "a negative worker count");
@@ -130,12 +123,12 @@ void Building::Load(Archive& archive)
         if (collector)
             g_pWorld->RecruitWorker(COLLECTER, mBusiness, family, nullptr);
     }
-    // 8. Whether the world places hoodlums here.
-    mHoodlumsWanted = ReadFlag(archive);
-    // 9. The door.
-    if (ReadFlag(archive) && mOwner != nullptr && mBusiness != nullptr)
+    // Whether the world places hoodlums here.
+    mHoodlumsWanted = archive.ReadFlag();
+    // The door.
+    if (archive.ReadFlag() && mOwner != nullptr && mBusiness != nullptr)
         mBusiness->CloseDoor();
-    // 10. A police station's lost officers; a count from the file is never
+    // A police station's lost officers; a count from the file is never
     // taken below none.
     const int lost = archive.ReadInt();
     PoliceStationBusiness* police = dynamic_cast<PoliceStationBusiness*>(mBusiness);

@@ -1133,9 +1133,7 @@ void Business::DeSerialize(Archive& archive)
     mFrontRallyPoint.y = archive.ReadFloat();
     mBackRallyPoint.x = archive.ReadFloat();
     mBackRallyPoint.y = archive.ReadFloat();
-    uint8_t goon = 0;
-    archive.Read(&goon, 1);
-    mGoonArrived = goon > 0;
+    mGoonArrived = archive.ReadFlag();
     mNumWorkSpots = archive.ReadInt();
     mNumWorkers = archive.ReadInt();
     mNumFortifySpots = archive.ReadInt();

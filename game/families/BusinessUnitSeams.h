@@ -9,10 +9,11 @@ class Character;
 class Family;
 
 // What buildings and businesses ask of the unit classes (prospects, hoodlums,
-// workers, soldiers, civilians). Until those classes carry the behaviour each
-// call does the least that keeps the business's own rules true: a character
-// asked to leave walks to the point named, and a prospect's tie to a business
-// is kept here by id.
+// workers, soldiers, civilians). Each call hands the request to the unit's own
+// class where it has one (a civilian walks out of the door, a hoodlum leaves
+// its store); a character of any other class gets the least that keeps the
+// business's own rules true: asked to leave, it walks to the point named. The
+// tie of a character that is no prospect to a business is kept here by id.
 class BusinessUnitSeams
 {
 public:

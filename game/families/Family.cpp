@@ -1035,7 +1035,7 @@ void Family::UpdateAll()
     const int now = CurrentTime();
     const int players = std::min(NumPlayerSetups(), static_cast<int>(kNumFamilies));
 
-    // 1. The difficulty's armour and the capo's experience limit, once a game.
+    // The difficulty's armour and the capo's experience limit, once a game.
     if (!gFamilyFirstUpdateDone)
     {
         gFamilyFirstUpdateDone = true;
@@ -1062,7 +1062,7 @@ void Family::UpdateAll()
         }
     }
 
-    // 2. Once a second; a late pass catches up one second per step.
+    // Once a second; a late pass catches up one second per step.
     if (static_cast<int64_t>(now) - gFamilyLastSecond > 1000)
     {
         gFamilyLastSecond += 1000;
@@ -1081,7 +1081,7 @@ void Family::UpdateAll()
         }
     }
 
-    // 3. The bosses that leave their family.
+    // The bosses that leave their family.
     for (Family& family : gFamilies)
     {
         std::list<int> leaving;
@@ -1094,7 +1094,7 @@ void Family::UpdateAll()
         }
     }
 
-    // 4. The contract cooldown.
+    // The contract cooldown.
     if (gContractStartTime != -1 && static_cast<int64_t>(now) - gContractStartTime > kContractCooldown)
     {
         if (gFamilyPanels != nullptr)

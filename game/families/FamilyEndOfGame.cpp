@@ -41,13 +41,13 @@ Character* FirstSoldierOfRank(const std::list<Character*>& soldiers, int rank)
 
 void Family::EndGame(bool won, const std::string& text)
 {
-    // 1. and 2.
+    // A family is decided once; the time is kept.
     if (mResult != 0)
         return;
     mResult = won ? 2 : 1;
     mResultTime = gGameTime.GetTime();
     mResultText = text;
-    // 3. Every machine knows whether the game is single-player: there is only
+    // Every machine knows whether the game is single-player: there is only
     // one machine then.
     const bool singlePlayer = g_pWorld != nullptr && g_pWorld->IsSinglePlayerHost();
     if (!won && !(singlePlayer && !IsComputerSlot(mIndex)))
@@ -55,14 +55,14 @@ void Family::EndGame(bool won, const std::string& text)
         Dissolve();
         SetVisibilityMode(1);
     }
-    // 4.
+    // A countdown for a lost safehouse ends with the game.
     if (mSafehouseLostTime != -1)
     {
         if (IsLocalFamily() && gFamilyPanels != nullptr)
             gFamilyPanels->StopCountdown();
         mSafehouseLostTime = -1;
     }
-    // 5. Only this machine's player sees the end; it changes nothing in the world.
+    // Only this machine's player sees the end; it changes nothing in the world.
     if (gWorldPanels != nullptr && IsLocalFamily())
     {
         gWorldPanels->CloseGameDialogs();
@@ -72,10 +72,10 @@ void Family::EndGame(bool won, const std::string& text)
 
 void Family::Dissolve()
 {
-    // 1.
+    // The family is gone and can be hurt again.
     mDissolved = true;
     mInvincible = false;
-    // 2. The family's cars stand free for anyone.
+    // The family's cars stand free for anyone.
     for (Vehicle* vehicle : gVehicles)
     {
         if (vehicle == nullptr || vehicle->GetKind() != Vehicle::KIND_DRIVABLE || vehicle->GetFamily() != this)
@@ -85,7 +85,7 @@ void Family::Dissolve()
         static_cast<DrivableVehicle*>(vehicle)->EjectPassengers();
         vehicle->SetFamily(nullptr);
     }
-    // 3. and 4. What another family owns or extorts only leaves the lists.
+    // What another family owns or extorts only leaves the lists.
     while (!mOwnedBuildings.empty())
     {
         Building* building = mOwnedBuildings.front();
@@ -108,7 +108,7 @@ void Family::Dissolve()
         if (!mExtortedBuildings.empty() && mExtortedBuildings.front() == building)
             mExtortedBuildings.pop_front();
     }
-    // 5. The leaders and the children die, in this order; picked first, since
+    // The leaders and the children die, in this order; picked first, since
     // a death changes the roles.
     std::vector<Character*> doomed = {mCapo, mConsigliere, mSpouse};
     doomed.insert(doomed.end(), mChildren.begin(), mChildren.end());
@@ -125,7 +125,7 @@ void Family::Dissolve()
         if (IsLiving(character))
             character->AddDamage(kCertainDeath);
     }
-    // 6. The soldiers go back to the street. A soldier always leaves the list,
+    // The soldiers go back to the street. A soldier always leaves the list,
     // also when taking it out of play did not, so that the loop ends.
     for (Character* soldier = FirstSoldierOfRank(mSoldiers, kRankSoldier); soldier != nullptr;
          soldier = FirstSoldierOfRank(mSoldiers, kRankSoldier))
@@ -133,7 +133,7 @@ void Family::Dissolve()
         mSoldiers.remove(soldier);
         TurnIntoProspect(soldier);
     }
-    // 7.
+    // The children go last.
     while (!mChildren.empty())
     {
         Character* child = mChildren.front();

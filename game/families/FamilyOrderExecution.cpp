@@ -191,20 +191,20 @@ bool Family::ExecuteOrder(Command& command)
 
 void Family::AnswerEngagement(int answer, int beautyId)
 {
-    // 1. Only a civilian beauty takes the answer: any other id would be
+    // Only a civilian beauty takes the answer: any other id would be
     // taken out of play below (a rival's boss, say).
     CivilianBeauty* beauty = dynamic_cast<CivilianBeauty*>(Character::FromID(beautyId));
     if (beauty == nullptr)
         return;
     beauty->SetInConversation(false);
-    // 2. The boss must stand by her, both alive.
+    // The boss must stand by her, both alive.
     if (!IsLiving(mCapo) || !IsLiving(beauty))
         return;
     const float dx = mCapo->GetPosX() - beauty->GetPosX();
     const float dz = mCapo->GetPosY() - beauty->GetPosY();
     if (!(dx * dx + dz * dz < static_cast<float>(kEngagementDistanceSquared)))
         return;
-    // 3. to 5. Only a yes that can be paid; the price is checked against all
+    // Only a yes that can be paid; the price is checked against all
     // the money, so it is paid from both counters.
     if (answer != 0)
         return;
@@ -217,7 +217,7 @@ void Family::AnswerEngagement(int answer, int beautyId)
     }
     if (!UseMoney(price, false))
         return;
-    // 6. The spouse takes her place.
+    // The spouse takes her place.
     if (g_pWorld != nullptr)
     {
         Character* spouse = g_pWorld->ActivateCharacter(SPOUSE, nullptr, false, beauty->GetVisualType(), -1);
@@ -238,7 +238,7 @@ void Family::AnswerEngagement(int answer, int beautyId)
         }
         g_pWorld->DeActivateCharacter(beauty->GetID(), false);
     }
-    // 7. to 9. The news, here and on the others' telephones.
+    // The news, here and on the others' telephones.
     if (IsLocalFamily() && gFamilyPanels != nullptr)
         gFamilyPanels->AddMessage(Text("You're engaged! Get married at the church!"));
     const std::string name = mCapo != nullptr ? mCapo->GetName() : std::string("An opponent");
@@ -410,19 +410,19 @@ void Family::TakeProspect(int id, OrderReader* moveTo)
 
 void Family::SwitchAutoAttack(bool on)
 {
-    // 1. and 2.
+    // The switch, and the safehouse keeper who announces it.
     mAutoAttack = on;
     Building* safehouse = GetSafehouse();
     Character* storeManager =
         safehouse != nullptr && safehouse->GetBusiness() != nullptr ? safehouse->GetBusiness()->GetStoreManager() : nullptr;
-    // 3.
+    // He says which way it went.
     if (on)
     {
         if (storeManager != nullptr)
             storeManager->PlaySpeech(kSpeechAutoAttackOn, -1);
         return;
     }
-    // 4. Units that went after an enemy by themselves stop; what the player
+    // Units that went after an enemy by themselves stop; what the player
     // ordered stays.
     if (storeManager != nullptr)
         storeManager->PlaySpeech(kSpeechAutoAttackOff, -1);
@@ -478,17 +478,17 @@ bool Family::ExecuteAIOrder(OrderReader& order)
     if (!order.Int(resource) || !order.Int(amount) || !order.Int(recruitType) || !order.Int(money) || !order.Int(pool) ||
         !order.Int(poolAmount) || !order.Float(experience))
         return false;
-    // 1. Only a computer player's family gets what this order grants.
+    // Only a computer player's family gets what this order grants.
     if (!IsComputerSlot(mIndex))
     {
         VX::System::CPrint("rejected AI player command");
         return false;
     }
-    // 2. A negative price would hand out goods.
+    // A negative price would hand out goods.
     Building* safehouse = GetSafehouse();
     if (safehouse == nullptr || amount < 0 || !mResources.Take(resource, amount))
         return true;
-    // 3. to 6.
+    // The recruit comes out of the safehouse.
     if (recruitType != -1 && recruitType >= 0 && recruitType < CHARACTER_TYPE_COUNT && g_pWorld != nullptr)
     {
         Character* recruit =
@@ -508,10 +508,10 @@ bool Family::ExecuteAIOrder(OrderReader& order)
 
 void Family::PlaceContract(int id, int sum, int delay, int count)
 {
-    // 1. One contract a minute, for every family alike.
+    // One contract a minute, for every family alike.
     if (gContractStartTime != -1)
         return;
-    // 2. A negative sum would pay the family instead of costing it.
+    // A negative sum would pay the family instead of costing it.
     Character* target = Character::FromID(id);
     if (target != nullptr && sum >= 0 && UseMoney(sum, false))
     {
@@ -528,7 +528,7 @@ void Family::PlaceContract(int id, int sum, int delay, int count)
                 kTaskForceScript, {std::to_string(static_cast<uint32_t>(id) | 0x40000000u), details});
         }
     }
-    // 3.
+    // The contract timer runs from now.
     if (gFamilyPanels != nullptr)
         gFamilyPanels->SetContractTimerActive(true);
     gContractStartTime = Now();

@@ -64,9 +64,7 @@ public:
     bool Bool(const char* what)
     {
         Need(1, what);
-        int8_t value = 0;
-        mArchive.Read(&value, 1);
-        return value > 0;
+        return mArchive.ReadFlag();
     }
 
     // A count whose elements must still fit into what is left.
@@ -450,7 +448,7 @@ bool Family::LoadSavegameBlock(Archive& archive)
         kills = 0;
     block.SkipToEnd();
 
-    // 1. Supplies, money, goods, boss mode, alliances.
+    // Supplies, money, goods, boss mode, alliances.
     for (int pool = 0; pool < kSavedPools; ++pool)
         mAmmoPools.Add(pool, pools[pool]);
     mSavings = money;
@@ -460,11 +458,11 @@ bool Family::LoadSavegameBlock(Archive& archive)
     for (int i = 0; i < kNumFamilies; ++i)
         mAllied[i] = allied[i];
 
-    // 2. The first family's boss carries the player's name.
+    // The first family's boss carries the player's name.
     if (hasName && mCapo != nullptr)
         mCapo->SetName(mIndex == 0 ? ProfileName() : name);
 
-    // 3. The members are counted again from the soldiers, in their order.
+    // The members are counted again from the soldiers, in their order.
     std::vector<int> withoutRoom;
     for (Character* soldier : mSoldiers)
     {
@@ -492,12 +490,12 @@ bool Family::LoadSavegameBlock(Archive& archive)
             g_pWorld->DeActivateCharacter(id, false);
     }
 
-    // 4. Standing.
+    // Standing.
     mWantedLevel = wantedLevel;
     mRespect = respect;
     mCapoXPLimit = capoXPLimit;
 
-    // 5. The saved main safehouse heads the list again; an id outside the
+    // The saved main safehouse heads the list again; an id outside the
     // building table names nothing.
     if (safehouseId >= 0 && static_cast<size_t>(safehouseId) < gBuildings.size())
     {
@@ -510,7 +508,7 @@ bool Family::LoadSavegameBlock(Archive& archive)
         }
     }
 
-    // 6. The loaded armour and limit stand: the first update must not replace them.
+    // The loaded armour and limit stand: the first update must not replace them.
     mCurrentAmmoPool = ammoPool;
     mArmorFactor = armorFactor;
     mKillCount = kills;

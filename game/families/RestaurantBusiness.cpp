@@ -55,7 +55,5 @@ void RestaurantBusiness::Serialize(Archive& archive)
 void RestaurantBusiness::DeSerialize(Archive& archive)
 {
     Business::DeSerialize(archive);
-    uint8_t liquor = 0;
-    archive.Read(&liquor, 1);
-    mLiquorEnabled = liquor > 0;
+    mLiquorEnabled = archive.ReadFlag();
 }

@@ -45,13 +45,6 @@ Character* CharacterById(int id)
     return gCharacterTable[static_cast<size_t>(id)];
 }
 
-bool ReadFlag(Archive& archive)
-{
-    int8_t value = 0;
-    if (archive.Read(&value, 1) != 1)
-        throw Archive::Error("the data ends inside a mission flag");
-    return value > 0;
-}
 } // namespace
 
 Mission::Mission(EventNode* node, int kind)
@@ -208,7 +201,7 @@ void Mission::DeSerialize(Archive& archive)
 {
     ResetMarkersAndDescription();
     mReserved = archive.ReadInt();
-    mCompleted = ReadFlag(archive);
+    mCompleted = archive.ReadFlag();
     const int family = archive.ReadInt();
     mFamily = family >= 0 && family < Family::kNumFamilies ? &gFamilies[family] : nullptr;
     mGiverId = archive.ReadInt();
@@ -227,7 +220,7 @@ void Mission::DeSerialize(Archive& archive)
         if (marker != nullptr)
             mMarkers[buildingId] = marker;
     }
-    mClosed = ReadFlag(archive);
-    mAccepted = ReadFlag(archive);
-    mEnded = ReadFlag(archive);
+    mClosed = archive.ReadFlag();
+    mAccepted = archive.ReadFlag();
+    mEnded = archive.ReadFlag();
 }

@@ -125,14 +125,6 @@ void Ballistic::Serialize(Archive& archive)
 
 namespace
 {
-bool ReadFlag(Archive& archive)
-{
-    char byte = 0;
-    if (archive.Read(&byte, 1) != 1)
-        archive.Fail("Ballistic::DeSerialize", "the record ends early");
-    return static_cast<signed char>(byte) > 0;
-}
-
 VX::Vec3f ReadVector(Archive& archive)
 {
     const float x = archive.ReadFloat();
@@ -149,9 +141,9 @@ void Ballistic::DeSerialize(Archive& archive)
     mFuseTime = archive.ReadFloat();
     mVelocity = ReadVector(archive);
     mPosition = ReadVector(archive);
-    mCollideWithObstacles = ReadFlag(archive);
-    mCollideWithGround = ReadFlag(archive);
-    mDetonateOnImpact = ReadFlag(archive);
+    mCollideWithObstacles = archive.ReadFlag();
+    mCollideWithGround = archive.ReadFlag();
+    mDetonateOnImpact = archive.ReadFlag();
     mRestitution = archive.ReadFloat();
     mModelHeight = archive.ReadFloat();
     for (float& angle : mAngles)
@@ -162,11 +154,11 @@ void Ballistic::DeSerialize(Archive& archive)
     mDamage = archive.ReadFloat();
     mRadius = archive.ReadFloat();
     mDamageDelay = archive.ReadFloat();
-    mDetonated = ReadFlag(archive);
+    mDetonated = archive.ReadFlag();
     mDetonationTime = archive.ReadFloat();
     mLastUpdateTime = archive.ReadFloat();
-    mDamageDone = ReadFlag(archive);
-    mMayLeaveBuilding = ReadFlag(archive);
+    mDamageDone = archive.ReadFlag();
+    mMayLeaveBuilding = archive.ReadFlag();
     mOwnerID = archive.ReadInt();
     if (mOwnerID < -1)
         archive.Fail("Ballistic::DeSerialize", "an owner id below -1");
@@ -211,12 +203,12 @@ void Ballistic::ThrowWithFuse(const VX::Vec3f& start, const VX::Vec3f& aim, floa
 
 void Ballistic::Update()
 {
-    // 1. The time since the last step.
+    // The time since the last step.
     const float now = Now();
     const float dt = now - mLastUpdateTime;
     mLastUpdateTime = now;
 
-    // 2. A detonated projectile only waits for its damage.
+    // A detonated projectile only waits for its damage.
     if (mDetonated)
     {
         if (!mDamageDone && now - mDetonationTime > mDamageDelay)
@@ -227,17 +219,17 @@ void Ballistic::Update()
         return;
     }
 
-    // 3. Where it was.
+    // Where it was.
     const VX::Vec3f oldPosition = mPosition;
     const VX::Vec2i oldCell = CellOf(oldPosition);
     bool hit = false;
 
-    // 4. Gravity and motion.
+    // Gravity and motion.
     mVelocity.y -= mGravity * dt;
     mPosition = Sum(mPosition, Scaled(mVelocity, dt));
     mFuseTime -= dt;
 
-    // 5. and 6. The ground under it, and the bounce off it.
+    // The ground under it, and the bounce off it.
     const float ground = GroundAt(mPosition.x, mPosition.z);
     if ((mCollideWithObstacles || mCollideWithGround) && mPosition.y <= ground)
     {
@@ -248,16 +240,16 @@ void Ballistic::Update()
         mPosition = Sum(mPosition, Scaled(mVelocity, dt));
     }
 
-    // 7. Walls, tiles and vehicles.
+    // Walls, tiles and vehicles.
     if (mCollideWithObstacles)
         hit = TestObstacles(oldPosition, oldCell, dt, hit);
 
-    // 8. The velocity the drawing extrapolates with; it does not sink below the ground.
+    // The velocity the drawing extrapolates with; it does not sink below the ground.
     mDrawVelocity = VX::Vec3f(mVelocity.x, mVelocity.y - mGravity * dt, mVelocity.z);
     if (!(mPosition.y + mDrawVelocity.y * static_cast<float>(gGameTime.GetStepLength()) * 0.001f > ground))
         mDrawVelocity.y = 0.0f;
 
-    // 9. The fuse, or the impact.
+    // The fuse, or the impact.
     if (mFuseTime < 0.0f || (hit && mDetonateOnImpact))
         DetonateNow(now);
 }

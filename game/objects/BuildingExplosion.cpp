@@ -97,14 +97,6 @@ uint8_t Channel(int value)
     return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
 }
 
-bool ReadFlag(Archive& archive)
-{
-    char byte = 0;
-    if (archive.Read(&byte, 1) != 1)
-        archive.Fail("BuildingExplosion::DeSerialize", "the record ends early");
-    return static_cast<signed char>(byte) > 0;
-}
-
 VX::Vec3f ReadVector(Archive& archive)
 {
     const float x = archive.ReadFloat();
@@ -147,7 +139,7 @@ BuildingExplosion::BuildingExplosion(const VX::Vec3f& position, Building* buildi
     const VX::Vec2f centre = building->LocalToWorld(VX::Vec2f(5.0f, 10.0f));
     mLightCentre = VX::Vec3f(centre.x, 5.0f, centre.y);
 
-    // 1. The smoke of the ruin.
+    // The smoke of the ruin.
     mSmoke = new SmokeParticleSystem();
     mSmoke->mRemoveWhenEmpty = false;
     mSmoke->mFadeRate = 0.04f;
@@ -155,9 +147,9 @@ BuildingExplosion::BuildingExplosion(const VX::Vec3f& position, Building* buildi
     mSmoke->mSpread = 9.5f;
     mSmoke->mGravity = -0.7f;
     mSmoke->mFadeAlpha = 1;
-    // 2. Where it can get out.
+    // Where it can get out.
     FindOpenSides();
-    // 3.
+    // The world draws the smoke.
     if (g_pWorld != nullptr)
     {
         g_pWorld->AddVisualDynamic(mSmoke);
@@ -168,25 +160,25 @@ BuildingExplosion::BuildingExplosion(const VX::Vec3f& position, Building* buildi
         mSmoke = nullptr;
     }
     SpawnBlasts();
-    // 4. The first cloud.
+    // The first cloud.
     for (int pass = 0; pass < kFirstSmokePasses; ++pass)
         for (const OpenSide& side : mOpenSides)
             EmitSmoke(mSmoke, kTileSize * static_cast<float>(side.mCell.x), kTileSize * static_cast<float>(side.mCell.y),
                       VX::Vec3f(side.mDirection.x * 0.6f, side.mDirection.y * 0.6f, side.mDirection.z * 0.6f));
-    // 5. The shape of the old building.
+    // The shape of the old building.
     mCornerType = building->GetCornerType();
     TakeGeometry();
-    // 6. The rubble, from the lockstep's generator.
+    // The rubble, from the lockstep's generator.
     ThrowRubble(owner);
-    // 7. Everyone inside dies; the ring of cells around is hurt.
+    // Everyone inside dies; the ring of cells around is hurt.
     for (int y = -1; y <= mDepth; ++y)
         for (int x = -1; x <= mWidth; ++x)
             DamageCell(VX::Vec2i(x, y), x >= 0 && x < mWidth && y >= 0 && y < mDepth);
-    // 8.
+    // The building is gone, and so is a selection of it.
     building->Demolish();
     if (gSelectedBuilding == building)
         SetSelectedBuilding(nullptr);
-    // 9.
+    // The clocks of the smoke and the bursts start now.
     const int now = gGameTime.GetTime();
     mStartTime = now;
     mNextSmokeTime = now;
@@ -441,7 +433,7 @@ void BuildingExplosion::Update()
     }
     const int now = gGameTime.GetTime();
     const float sink = SinkAt(now);
-    // 1. Smoke every 100 ms; once the ruin is low enough it smokes all over.
+    // Smoke every 100 ms; once the ruin is low enough it smokes all over.
     if (now >= mNextSmokeTime + kSmokeEvery)
     {
         for (const OpenSide& side : mOpenSides)
@@ -474,13 +466,13 @@ void BuildingExplosion::Update()
         }
         mNextSmokeTime += kSmokeEvery;
     }
-    // 2. Fire out of the walls for the first 0.7 s.
+    // Fire out of the walls for the first 0.7 s.
     if (now <= mStartTime + kBurstsFor && now >= mNextBurstTime + kBurstEvery)
     {
         SpawnBlasts();
         mNextBurstTime += kBurstEvery;
     }
-    // 3.
+    // Sunk below its own height, the old building is done.
     if (sink >= mHighTop + 2.0f)
         mFinished = true;
 }
@@ -490,7 +482,7 @@ void BuildingExplosion::Render()
     if (gSceneRenderer == nullptr || mBuilding == nullptr)
         return;
     const int now = gGameTime.GetRenderTime();
-    // 1. The ruin glows orange and dies down.
+    // The ruin glows orange and dies down.
     const float f = 1.0f - 0.0007f * static_cast<float>(now - mStartTime);
     if (f > 0.1f)
     {
@@ -499,13 +491,13 @@ void BuildingExplosion::Render()
         const VX::RenderColor black(0, 0, 0, 255);
         gSceneRenderer->AddLight(&mLightCentre, false, &colour, &black, 0.1f, 0.0f, 0.001f, false);
     }
-    // 2.
+    // One shake of the camera for the collapse.
     if (!mCameraShaken)
     {
         gCameraShake.Add(0.2f, 5000);
         mCameraShaken = true;
     }
-    // 3. The old building, shuddering while it sinks.
+    // The old building, shuddering while it sinks.
     const int pass = gRenderOptions.GetBuildingReceiveShadows() ? 2 : 1;
     for (int i = 0; i < 2; ++i)
     {
@@ -543,10 +535,10 @@ void BuildingExplosion::DeSerialize(Archive& archive)
     mNextSmokeTime = archive.ReadInt();
     mNextBurstTime = archive.ReadInt();
     mCollapseTime = archive.ReadInt();
-    mFinished = ReadFlag(archive);
+    mFinished = archive.ReadFlag();
     mHighTop = archive.ReadFloat();
     mLowTop = archive.ReadFloat();
-    mCollapseSoundPlayed = ReadFlag(archive);
+    mCollapseSoundPlayed = archive.ReadFlag();
     mLightCentre = ReadVector(archive);
     mCornerType = archive.ReadInt();
     mOwnerID = archive.ReadInt();
@@ -582,7 +574,7 @@ void BuildingExplosion::DeSerialize(Archive& archive)
         side.mCell.y = archive.ReadInt();
         side.mDirection = ReadVector(archive);
     }
-    mCameraShaken = ReadFlag(archive);
+    mCameraShaken = archive.ReadFlag();
     for (SceneObject*& geometry : mGeometry)
     {
         delete geometry;

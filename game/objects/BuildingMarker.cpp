@@ -139,9 +139,7 @@ void BuildingMarker::Serialize(Archive& archive)
 void BuildingMarker::DeSerialize(Archive& archive)
 {
     Dynamic::DeSerialize(archive);
-    int8_t flag = 0;
-    archive.Read(&flag, 1);
-    mRemoved = flag > 0;
+    mRemoved = archive.ReadFlag();
     // Ids and indices outside their tables name nothing.
     const int building = archive.ReadInt();
     const int family = archive.ReadInt();

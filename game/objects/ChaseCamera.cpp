@@ -48,7 +48,7 @@ bool UpdateChaseCamera()
         return false;
     }
 
-    // 2. Where the car is drawn this frame, and how many smoothing rounds
+    // Where the car is drawn this frame, and how many smoothing rounds
     // the time since the last frame is worth.
     const VehiclePhysics& physics = gSelectedVehicle->GetPhysics();
     const int stepLength = gGameTime.GetStepLength();
@@ -68,7 +68,7 @@ bool UpdateChaseCamera()
         n = 1;
     sChase.mSmoothedCount = n;
 
-    // 3. Ahead of the car by its speed, and behind it.
+    // Ahead of the car by its speed, and behind it.
     const VX::Vec2f target(x + 0.6f * physics.mEngineSpeed * VX::Cos(h), z + 0.6f * physics.mEngineSpeed * VX::Sin(h));
     float desired = VX::Fmod(-h - kPi / 2.0f, kTwoPi);
     if (desired < 0.0f)
@@ -79,7 +79,7 @@ bool UpdateChaseCamera()
     else if (desired - yaw > kPi)
         yaw += kTwoPi;
 
-    // 4. A car that jumps (a new one, or a long pause) is picked up at once.
+    // A car that jumps (a new one, or a long pause) is picked up at once.
     if (target.Dist(sChase.mLastTarget) > 2.0f)
         sChase.mLook = target;
     sChase.mLastTarget = target;
@@ -89,7 +89,7 @@ bool UpdateChaseCamera()
         yaw = yaw * 0.997f + desired * 0.003f;
     }
 
-    // 5.
+    // The camera looks at the point ahead, turned with the car unless rotated freely.
     camera->LookAt(VX::Vec3f(sChase.mLook.x, 0.0f, sChase.mLook.y));
     if (!gVehicleCameraFreeRotation)
     {

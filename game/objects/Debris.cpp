@@ -52,14 +52,14 @@ Debris::Debris() : Ballistic(), mKind(BUILDING_1), mSpawnTime(Now()), mStartSpee
 Debris::Debris(const Character* owner, int kind, const VX::Vec3f& position, const VX::Vec3f& velocity)
     : Ballistic(), mKind(kind), mSpawnTime(0.0f), mStartSpeedSquared(0.0f), mDone(false)
 {
-    // 1. What every piece is.
+    // What every piece is.
     mOwnerID = owner != nullptr ? owner->GetID() : -1;
     mCollideWithObstacles = true;
     mDetonateOnImpact = false;
     mModel = GetModel(kind);
     mPosition = position;
     mVelocity = velocity;
-    // 2. and 3. The kind's bounce, weight and fuse.
+    // The kind's bounce, weight and fuse.
     if (kind == HANDGRENADE)
     {
         mDetonateOnImpact = true;
@@ -73,7 +73,7 @@ Debris::Debris(const Character* owner, int kind, const VX::Vec3f& position, cons
         mGravity = 50.0f;
         mFuseTime = 5.0f * Draw() + 17.5f;
     }
-    // 4. The spin: the largest rubble turns slowly but rolls hard.
+    // The spin: the largest rubble turns slowly but rolls hard.
     if (kind == BUILDING_3)
     {
         mSpin[kPitch] = 2.0f * Draw() - 1.0f;
@@ -96,7 +96,7 @@ Debris::Debris(const Character* owner, int kind, const VX::Vec3f& position, cons
         mSpin[kYaw] = 0.0f;
         mAngles[kYaw] = VX::ATan2(velocity.z, velocity.x);
     }
-    // 5.
+    // The fall starts now, at rest height.
     mDone = false;
     mModelHeight = 0.2f;
     mSpawnTime = Now();
@@ -162,10 +162,7 @@ void Debris::DeSerialize(Archive& archive)
         archive.Fail("Debris::DeSerialize", "debris kind " + std::to_string(mKind));
     mSpawnTime = archive.ReadFloat();
     mStartSpeedSquared = archive.ReadFloat();
-    char done = 0;
-    if (archive.Read(&done, 1) != 1)
-        archive.Fail("Debris::DeSerialize", "the record ends early");
-    mDone = static_cast<signed char>(done) > 0;
+    mDone = archive.ReadFlag();
     mModel = GetModel(mKind);
 }
 

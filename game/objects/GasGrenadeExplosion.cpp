@@ -44,7 +44,7 @@ GasGrenadeExplosion::GasGrenadeExplosion()
 
 GasGrenadeExplosion::GasGrenadeExplosion(const VX::Vec3f& centre) : GasGrenadeExplosion()
 {
-    // 1. A cloud in a building gives no light and keeps to that building.
+    // A cloud in a building gives no light and keeps to that building.
     mPosition = centre;
     const MapElement* element = gMap != nullptr ? gMap->GetElement(VX::Vec2f(centre.x, centre.z)) : nullptr;
     mBuilding = element != nullptr ? element->mBuilding : nullptr;
@@ -53,7 +53,7 @@ GasGrenadeExplosion::GasGrenadeExplosion(const VX::Vec3f& centre) : GasGrenadeEx
     mTop = centre.z - kReach;
     mActive = true;
 
-    // 2. The three layers.
+    // The three layers.
     for (int i = 0; i < kSystems; ++i)
     {
         SmokeParticleSystem* smoke = new SmokeParticleSystem();
@@ -66,7 +66,7 @@ GasGrenadeExplosion::GasGrenadeExplosion(const VX::Vec3f& centre) : GasGrenadeEx
         smoke->mParticleColor = kLayers[i].mColour;
         mSmoke[i] = smoke;
     }
-    // 3. The puffs, this machine's own.
+    // The puffs, this machine's own.
     for (int pass = 0; pass < kPasses; ++pass)
     {
         for (int i = 0; i < kSystems; ++i)
@@ -80,7 +80,7 @@ GasGrenadeExplosion::GasGrenadeExplosion(const VX::Vec3f& centre) : GasGrenadeEx
                             VX::Vec3f(0.25f * r2 - 0.125f, kLayers[i].mFall, 0.25f * r1 - 0.125f), 1.0f, 0);
         }
     }
-    // 4.
+    // The world draws the layers.
     for (SmokeParticleSystem*& smoke : mSmoke)
     {
         if (g_pWorld != nullptr)

@@ -51,14 +51,14 @@ GrenadeExplosion::GrenadeExplosion() : mLightIntensity(0.0f)
 
 GrenadeExplosion::GrenadeExplosion(const VX::Vec3f& position, Character* owner)
 {
-    // 1. and 2. The frames, and the flash that a room swallows.
+    // The frames, and the flash that a room swallows.
     mFrames = sFrames;
     mFrameRate = 35.0f;
     mSize = 1.3f;
     mPosition = position;
     mLightIntensity = InsideBuilding(position) ? 0.0f : 255.0f;
 
-    // 3. and 4. A grey burst of smoke, its shade this machine's own.
+    // A grey burst of smoke, its shade this machine's own.
     SmokeParticleSystem* smoke = new SmokeParticleSystem();
     smoke->mRemoveWhenEmpty = true;
     smoke->mFadeRate = 0.03f;
@@ -80,7 +80,7 @@ GrenadeExplosion::GrenadeExplosion(const VX::Vec3f& position, Character* owner)
                     VX::Vec3f(2.0f * r2 - 1.0f, -1.0f, 2.0f * r1 - 1.0f), 1.0f, 0);
     }
 
-    // 5. The casing's bits: lockstep objects, from the lockstep's generator.
+    // The casing's bits: lockstep objects, from the lockstep's generator.
     for (int i = 0; i < kDebrisCount; ++i)
     {
         const float a = kTwoPi * gRandomWeapons.NextFloat();
@@ -89,7 +89,7 @@ GrenadeExplosion::GrenadeExplosion(const VX::Vec3f& position, Character* owner)
         Hand(new Debris(owner, Debris::HANDGRENADE, position, velocity), true);
     }
 
-    // 6.
+    // The smoke and the soot mark.
     Hand(smoke, false);
     Hand(new Soot(position), false);
 }

@@ -165,10 +165,6 @@ void NotificationBase::DeSerialize(Archive& archive)
     mLastTime = archive.ReadInt();
     mAlpha = archive.ReadFloat();
     mTextScale = archive.ReadFloat();
-    int8_t flag = 0;
-    archive.Read(&flag, 1);
-    mFadingOut = flag > 0;
-    flag = 0;
-    archive.Read(&flag, 1);
-    mOnTop = flag > 0;
+    mFadingOut = archive.ReadFlag();
+    mOnTop = archive.ReadFlag();
 }

@@ -130,7 +130,7 @@ void RKParticleSystem::DeSerialize(Archive& archive)
         }
     }
     mParticleLifetime = archive.ReadFloat();
-    mRemoveWhenEmpty = static_cast<int8_t>(ReadByte(archive)) >= 1;
+    mRemoveWhenEmpty = archive.ReadFlag();
     mParticleColor.r = ReadByte(archive);
     mParticleColor.g = ReadByte(archive);
     mParticleColor.b = ReadByte(archive);

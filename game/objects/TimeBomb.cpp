@@ -159,19 +159,19 @@ void TimeBomb::ClearInterior()
 
 void TimeBomb::Detonate()
 {
-    // 1. A ruin has nothing left to blow up.
+    // A ruin has nothing left to blow up.
     if (StandsInRuin(mPosition))
         return;
-    // 2. and 3.
+    // The bomb leaves the world and its owner earns the experience.
     RemoveItem();
     Character* owner = mOwnerID != -1 ? Character::FromID(mOwnerID) : nullptr;
     if (owner != nullptr)
         owner->AddCombatXP(kOwnerExperience);
-    // 4. The building goes.
+    // The building goes.
     Building* building = BuildingUnder(mPosition);
     if (building != nullptr && g_pWorld != nullptr)
         g_pWorld->AddDeterministicDynamic(new BuildingExplosion(mPosition, building, owner));
-    // 5. to 7.
+    // The headline, the bang and the owner's share of the blame.
     NewspaperBoy::AddHeadline(kHeadline, kHeadlinePriority, kHeadlineFor);
     if (BuildingExplosion::sExplosionSound != nullptr)
         gSoundCuePlayer.Play(BuildingExplosion::sExplosionSound, CUE_COMBAT, mPosition, false, true);

@@ -137,7 +137,7 @@ SoundSample* GetVehicleExplosionSound()
 
 void PlayVehicleExplosion(VX::Vec3f p)
 {
-    // 1. Fire.
+    // Fire.
     for (int i = 0; i < 15; ++i)
     {
         const float a = 1.0f - 2.0f * gRandomLocal.NextFloat();
@@ -149,12 +149,12 @@ void PlayVehicleExplosion(VX::Vec3f p)
         AddVisual(new VehicleExplosionEffect(VX::Vec3f(p.x + a - r6, h, p.z + b + r5), w));
     }
 
-    // 2. The rings, the fastest lowest.
+    // The rings, the fastest lowest.
     AddVisual(new VehicleShockwave(VX::Vec3f(p.x, p.y + 0.1f, p.z), 2.925f, 20.0f));
     AddVisual(new VehicleShockwave(VX::Vec3f(p.x, p.y + 0.2f, p.z), 2.275f, 14.8f));
     AddVisual(new VehicleShockwave(VX::Vec3f(p.x, p.y + 0.3f, p.z), 1.105f, 8.8f));
 
-    // 3. Smoke.
+    // Smoke.
     SmokeParticleSystem* smoke = new SmokeParticleSystem();
     smoke->mRemoveWhenEmpty = true;
     smoke->mFadeRate = 0.5f;
@@ -175,7 +175,7 @@ void PlayVehicleExplosion(VX::Vec3f p)
     }
     AddVisual(smoke);
 
-    // 4. Debris, from the synchronised generator: it flies in the lockstep.
+    // Debris, from the synchronised generator: it flies in the lockstep.
     for (int i = 0; i < 40; ++i)
     {
         const float alpha = kTwoPi * gRandomWeapons.NextFloat();
@@ -188,11 +188,11 @@ void PlayVehicleExplosion(VX::Vec3f p)
         AddDeterministic(new Debris(nullptr, Debris::HANDGRENADE, position, velocity));
     }
 
-    // 5. The shake; a driver's camera rides with the car instead.
+    // The shake; a driver's camera rides with the car instead.
     if (gSelectedVehicle == nullptr)
         gCameraShake.Add(0.15f, 500);
 
-    // 6. and 7.
+    // The blast hurts what stands near, and it is heard.
     ApplyBlastDamage(p, 10.0f, 1000.0f);
     if (sExplosionSound != nullptr)
         gSoundCuePlayer.Play(sExplosionSound, CUE_VEHICLE_IMPACT, p, false, true);
@@ -200,7 +200,7 @@ void PlayVehicleExplosion(VX::Vec3f p)
 
 void PlayVehicleCrash(VX::Vec3f p)
 {
-    // 1. Debris on every machine.
+    // Debris on every machine.
     for (int i = 0; i < 20; ++i)
     {
         const float alpha = kTwoPi * gRandomWeapons.NextFloat();
@@ -211,7 +211,7 @@ void PlayVehicleCrash(VX::Vec3f p)
         AddDeterministic(new Debris(nullptr, Debris::HANDGRENADE, position, velocity));
     }
 
-    // 2. Dust only where this machine's player sees it.
+    // Dust only where this machine's player sees it.
     const MapElement* element = gMap != nullptr ? gMap->GetElement(VX::Vec2f(p.x, p.z)) : nullptr;
     if (!SeenHere(element))
         return;

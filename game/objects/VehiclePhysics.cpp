@@ -515,7 +515,7 @@ void VehiclePhysics::SetPosition(float x, float y)
 
 void VehiclePhysics::Step(float dt)
 {
-    // 1. The marks and the step distance.
+    // The marks and the step distance.
     mStaticDone = false;
     mPairsDone = false;
     mStepDistance = Length(Sub(mPosition, mPreviousPosition));
@@ -523,7 +523,7 @@ void VehiclePhysics::Step(float dt)
     mPreviousHeight = mHeight;
     mPreviousHeading = mHeading;
 
-    // 2. The engine force; braking against the motion and starting from
+    // The engine force; braking against the motion and starting from
     // standstill both pull twice as hard.
     float force = 0.0f;
     if (mAccelerate)
@@ -531,7 +531,7 @@ void VehiclePhysics::Step(float dt)
     if (mBrake)
         force = -mEngineAcceleration * (mEngineSpeed < 0.0f ? 1.0f : 2.0f);
 
-    // 3. The engine speed; it stops at 0 for a step before it turns round.
+    // The engine speed; it stops at 0 for a step before it turns round.
     float speed = mEngineSpeed + force * dt;
     if (speed != 0.0f)
     {
@@ -547,7 +547,7 @@ void VehiclePhysics::Step(float dt)
     if (speed < 0.0f)
         mStepDistance = -mStepDistance;
 
-    // 4. Steering, and its return to straight when no key is held.
+    // Steering, and its return to straight when no key is held.
     if (mTurnLeft)
     {
         mSteerAngle -= dt * mTurnSpeed;
@@ -565,18 +565,18 @@ void VehiclePhysics::Step(float dt)
             mSteerAngle = 0.0f;
     }
 
-    // 5. The faster the car, the less it steers.
+    // The faster the car, the less it steers.
     const float limit = std::max(0.0f, mMaxSteerAngle - std::fabs(mStepDistance) * mMaxSteerAngleSpeedFactor);
     mSteerAngle = std::max(-limit, std::min(limit, mSteerAngle));
 
-    // 6. The bicycle turn; without a wheel base (or a step) the car does not turn.
+    // The bicycle turn; without a wheel base (or a step) the car does not turn.
     float yawRate = 0.0f;
     if (mWheelBase != 0.0f && dt > 0.0f)
         yawRate = VX::Sin(mSteerAngle * kDegrees) * (mStepDistance / dt) / mWheelBase;
     const float turned = mHeading + yawRate * dt;
     const VX::Vec2f target(mEngineSpeed * VX::Cos(turned), mEngineSpeed * VX::Sin(turned));
 
-    // 7. The slide: a car that was hit slides for one step.
+    // The slide: a car that was hit slides for one step.
     float slide;
     if (mCollided)
         slide = 0.9f;
@@ -592,7 +592,7 @@ void VehiclePhysics::Step(float dt)
     mCollided = false;
     mGrip = 1.0f - slide;
 
-    // 8, 9. Velocities and the move.
+    // Velocities and the move.
     mAngularVelocity = (1.0f - slide) * yawRate + slide * mAngularVelocity;
     mVelocity = VX::Vec2f((1.0f - slide) * target.x + slide * mVelocity.x,
                           (1.0f - slide) * target.y + slide * mVelocity.y);
@@ -600,7 +600,7 @@ void VehiclePhysics::Step(float dt)
     mPosition.y += dt * mVelocity.y;
     mHeading += dt * mAngularVelocity;
 
-    // 10. The wreck's flight, slow for a moment at the top.
+    // The wreck's flight, slow for a moment at the top.
     if (mFlightState == 1)
     {
         const int now = gGameTime.GetTime();
@@ -622,7 +622,7 @@ void VehiclePhysics::Step(float dt)
         }
     }
 
-    // 11.
+    // The outlines follow the car; the keys and contacts of this step are used up.
     UpdateOutlines();
     mAccelerate = mBrake = mTurnRight = mTurnLeft = false;
     mContacts.clear();

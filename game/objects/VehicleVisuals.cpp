@@ -324,7 +324,7 @@ void VehicleVisuals::Update(VehiclePhysics* physics, Family* family, bool select
     VX::Matrix m;
     m.Translate(x, height, z).RotateY(-heading);
 
-    // 1. to 3. Wheels, lights and the owner's ring.
+    // Wheels, lights and the owner's ring.
     if (onGround && mModel != nullptr)
     {
         QueueWheels(m, wheelAngle);
@@ -347,20 +347,20 @@ void VehicleVisuals::Update(VehiclePhysics* physics, Family* family, bool select
             Queue(selected ? mModel->mHighRings[slot] : mModel->mLowRings[slot], m, kQueueUnlit);
     }
 
-    // 4. The lean into the turn and the pitch with the throttle.
+    // The lean into the turn and the pitch with the throttle.
     m.RotateZ(pitch);
     m.RotateX(-((physics->mHeading - physics->mPreviousHeading) * physics->mEngineSpeed * mBanking));
 
-    // 5. and 6. The car, or its wreck.
+    // The car, or its wreck.
     if (onGround)
         QueueBody(m, night);
     else
         QueueWreck(m, height);
 
-    // 7. The mounted guns.
+    // The mounted guns.
     QueueGuns(x, height, z, heading);
 
-    // 8. to 10. The frame's particles, in proportion to the frame's time.
+    // The frame's particles, in proportion to the frame's time.
     const int frameTime = gTileEngine != nullptr ? gTileEngine->GetFrameTime() : 0;
     const float f = static_cast<float>(frameTime) * 0.016f;
     if (mExhaust != nullptr && mVehicle->HasPassengers())
@@ -375,13 +375,13 @@ void VehicleVisuals::Update(VehiclePhysics* physics, Family* family, bool select
     }
     EmitSmoke(m, x, z, f);
 
-    // 11. Skids.
+    // Skids.
     if (onGround)
         EmitSkidDust(m, x, z, f);
     else
         StopChannel(mSkidChannel);
 
-    // 12. Flames crackle while it burns.
+    // Flames crackle while it burns.
     if (mVehicle->IsBurning())
         Loop(mFireChannel, gVehicleSounds.mFire, CUE_VEHICLE, VX::Vec3f(x, 1.0f, z));
     else
@@ -558,7 +558,7 @@ void VehicleVisuals::EmitSkidDust(const VX::Matrix& m, float x, float z, float f
 
 void VehicleVisuals::Step(float engineSpeed, float dt)
 {
-    // 1. and 2. Wheels and pitch.
+    // Wheels and pitch.
     if (mWheelCircumference > 0.0f)
     {
         mPreviousWheelAngle = mWheelAngle;
@@ -572,7 +572,7 @@ void VehicleVisuals::Step(float engineSpeed, float dt)
     if (mVehicle == nullptr)
         return;
 
-    // 3. Thrown up by its explosion, and every touch of the ground after.
+    // Thrown up by its explosion, and every touch of the ground after.
     VehiclePhysics& physics = mVehicle->GetPhysics();
     const VX::Vec3f ground(physics.mPosition.x, 0.0f, physics.mPosition.y);
     if (mLastFlightState == 0 && physics.mFlightState == 1)
@@ -581,7 +581,7 @@ void VehicleVisuals::Step(float engineSpeed, float dt)
         PlayVehicleCrash(ground);
     mLastFlightState = physics.mFlightState;
 
-    // 4. to 6.
+    // Its knocks on the ground, its flames and its sounds.
     PlayContacts();
     AnimateFire();
     UpdateSounds(engineSpeed);

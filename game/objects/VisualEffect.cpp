@@ -183,13 +183,9 @@ void VisualEffect::DeSerialize(Archive& archive)
     mFrameRate = archive.ReadFloat();
     mSize = archive.ReadFloat();
     mRotation = archive.ReadFloat();
-    int8_t flag = 0;
-    archive.Read(&flag, 1);
-    mLoop = flag > 0;
-    flag = 0;
-    archive.Read(&flag, 1);
+    mLoop = archive.ReadFlag();
     // Only the field: the quad keeps the lit state its class gave it.
-    mLit = flag > 0;
+    mLit = archive.ReadFlag();
     mPosition.x = archive.ReadFloat();
     mPosition.y = archive.ReadFloat();
     mPosition.z = archive.ReadFloat();

@@ -32,7 +32,7 @@
 #include "game/objects/DrivableVehicle.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/WeaponProperties.h"
-#include "game/players/ContextActionTable.h"
+#include "game/players/ContextActionDecision.h"
 #include "game/players/InterfaceSelection.h"
 #include "game/players/MoveToMarker.h"
 #include "game/players/WorldInputTarget.h"
@@ -56,17 +56,6 @@ const int KEY_F1 = 59;
 const int KEY_F10 = 68;
 const int KEY_F11 = 87;
 const int KEY_F12 = 88;
-// Order opcodes of the right click.
-const int OPCODE_CHARACTER = 1;
-const int OPCODE_VEHICLE = 3;
-const int OPCODE_ITEM = 4;
-const int OPCODE_ENTRANCE_THIRD = 6;
-const int OPCODE_DOOR = 7;
-const int OPCODE_ENTRANCE_SECOND = 18;
-// The business query kinds of the three entrance picks.
-const int QUERY_DOOR = 1;
-const int QUERY_SECOND = 5;
-const int QUERY_THIRD = 6;
 // The contract a right or left click puts out on a character.
 const int kContractSum = 20000;
 const int kContractTime = 60;
@@ -136,20 +125,6 @@ bool AlwaysRuns(Mafioso& soldier)
         return true;
     const CharacterProperties* properties = soldier.GetProperties();
     return properties != nullptr && properties->GetStaminaDecrease(level) == 0.0f;
-}
-
-Item* ItemById(int id)
-{
-    if (g_pWorld == nullptr || id < 0 || id >= static_cast<int>(g_pWorld->GetItems().size()))
-        return nullptr;
-    return g_pWorld->GetItems()[static_cast<size_t>(id)];
-}
-
-Building* BuildingById(int id)
-{
-    if (id < 0 || id >= static_cast<int>(gBuildings.size()))
-        return nullptr;
-    return gBuildings[static_cast<size_t>(id)];
 }
 
 // The building a point lies in, or null on the street.
@@ -236,12 +211,11 @@ void LocalPlayer::SetFamily(int familyIndex)
     mVehicleSender = player != nullptr ? &player->GetVehicleSender() : nullptr;
 }
 
-bool LocalPlayer::ServePendingContract()
+bool LocalPlayer::ServePendingContract(const TilePickResult* pick)
 {
     if (!mPendingContract)
         return false;
     mPendingContract = false;
-    const TilePickResult* pick = Pick();
     Character* target = pick != nullptr ? pick->mCharacter : nullptr;
     if (target == nullptr || target->GetContractMode() == 1 || target->GetContractMode() == 2)
         return true;
@@ -256,7 +230,7 @@ bool LocalPlayer::ServePendingContract()
 void LocalPlayer::OnLeftClick(int, int, bool)
 {
     ClearSelectedVehicle();
-    if (ServePendingContract())
+    if (ServePendingContract(Pick()))
         return;
 
     // The next interface update shows the bar again for the new selection.
@@ -311,7 +285,7 @@ void LocalPlayer::OnLeftClick(int, int, bool)
     UpdateRallyPointMarker(false);
 }
 
-void LocalPlayer::OnOrderClick(int, int, bool doubleClick)
+void LocalPlayer::OnOrderClick(const TilePickResult* pick, const WorldInputTarget& target, bool doubleClick)
 {
     int mode = 0;
     if (doubleClick)
@@ -320,18 +294,17 @@ void LocalPlayer::OnOrderClick(int, int, bool doubleClick)
         mode |= 2;
     if (KeyDown(KEY_LSHIFT))
         mode |= 4;
-    if (ServePendingContract())
+    if (ServePendingContract(pick))
         return;
+    const VX::Vec2f ground = pick != nullptr ? VX::Vec2f(pick->mSurfacePoint.x, pick->mSurfacePoint.z)
+                                             : VX::Vec2f(0.0f, 0.0f);
 
     // With a business of ours selected, the click names where its recruits
     // gather; the business shows the marker once the order has run.
     if (gSelectedBuilding != nullptr && gSelectedBuilding->GetOwner() == mFamily && mFamily != nullptr)
     {
         if (mBuildingSender != nullptr && HasRecruits(gSelectedBuilding))
-        {
-            const VX::Vec2f point = GroundPoint();
-            mBuildingSender->SendRallyPoint(gSelectedBuilding->GetId(), point.x, point.y, false);
-        }
+            mBuildingSender->SendRallyPoint(gSelectedBuilding->GetId(), ground.x, ground.y, false);
         return;
     }
 
@@ -341,23 +314,25 @@ void LocalPlayer::OnOrderClick(int, int, bool doubleClick)
     // so every machine moves the soldiers alike.
     const float angle = gRandomLocal.NextFloat() * kPi;
 
-    VX::Vec2f target = GroundPoint();
-    if (!IsWalkable(target))
+    VX::Vec2f walkTarget = ground;
+    if (!IsWalkable(walkTarget))
     {
         VX::Vec2f nearest;
-        if (gPathGrid.FindNearestWalkablePos(target.x, target.y, nearest))
-            target = nearest;
+        if (gPathGrid.FindNearestWalkablePos(walkTarget.x, walkTarget.y, nearest))
+            walkTarget = nearest;
     }
 
     // Orders may change the selection through the world only in a later step,
     // but the list is copied so that nothing here depends on it.
     const std::vector<Character*> selected = gSelectedCharacters;
     for (int i = 0; i < count; ++i)
-        OrderCharacter(selected[static_cast<size_t>(i)], i, mode, spread, angle, target.x, target.y, doubleClick);
+        OrderCharacter(selected[static_cast<size_t>(i)], i, mode, spread, angle, walkTarget.x, walkTarget.y,
+                       doubleClick, pick, target);
 }
 
 void LocalPlayer::OrderCharacter(Character* character, int index, int mode, float spread, float angle,
-                                 float targetX, float targetZ, bool doubleClick)
+                                 float targetX, float targetZ, bool doubleClick, const TilePickResult* pick,
+                                 const WorldInputTarget& target)
 {
     Mafioso* soldier = AsSoldier(character);
     if (soldier == nullptr || mCharacterSender == nullptr)
@@ -366,94 +341,27 @@ void LocalPlayer::OrderCharacter(Character* character, int index, int mode, floa
     if (AlwaysRuns(*soldier))
         m |= 1;
     const int id = soldier->GetID();
-    const bool ctrl = KeyDown(KEY_LCONTROL);
-    const WorldInputTarget& hovered = gWorldInputTarget;
-    const int action = hovered.mCursorAction;
-    const TilePickResult* pick = Pick();
-
-    if (!IsOutOfRangeAction(action))
+    const VX::Vec2f ground = pick != nullptr ? VX::Vec2f(pick->mSurfacePoint.x, pick->mSurfacePoint.z)
+                                             : VX::Vec2f(0.0f, 0.0f);
+    const ContextActionDecision::Order order =
+        ContextActionDecision::OrderFor(*soldier, target, pick, ground, KeyDown(KEY_LCONTROL));
+    switch (order.mKind)
     {
-        // An item.
-        if (hovered.mHoveredItemId >= 0)
-        {
-            Item* item = ItemById(hovered.mHoveredItemId);
-            int command = -1;
-            if (item != nullptr && soldier->QueryItemCommand(item, OPCODE_ITEM, &command))
-            {
-                mCharacterSender->SendOrder(id, OPCODE_ITEM, hovered.mHoveredItemId, m);
-                return;
-            }
-        }
-
-        // Another character.
-        Character* other = Character::FromID(hovered.mHoveredCharacterId);
-        if (hovered.mHoveredCharacterId >= 0 && other != nullptr && other != character)
-        {
-            int command = -1;
-            const bool queried = soldier->QueryCharacterCommand(other, OPCODE_CHARACTER, &command) &&
-                                 command == action && !ctrl;
-            if (queried || (soldier->CanTargetCharacter(other, OPCODE_CHARACTER, ctrl) &&
-                            action == ContextActionTable::ATTACK))
-            {
-                mCharacterSender->SendOrder(id, OPCODE_CHARACTER, other->GetID(), m);
-                return;
-            }
-        }
-
-        // A vehicle.
-        Vehicle* vehicle = pick != nullptr ? pick->mVehicle : nullptr;
-        if (vehicle != nullptr)
-        {
-            int command = -1;
-            const bool queried =
-                soldier->QueryVehicleCommand(vehicle, OPCODE_VEHICLE, &command) && command == action && !ctrl;
-            if (queried ||
-                (soldier->CanTargetVehicle(vehicle, OPCODE_VEHICLE, ctrl) && action == ContextActionTable::ATTACK))
-            {
-                mCharacterSender->SendOrder(id, OPCODE_VEHICLE, vehicle->GetID(), m);
-                return;
-            }
-        }
-
-        // An entrance: the door first, then the second and the third.
-        const struct
-        {
-            int mBuildingId;
-            int mKind;
-            int mOpcode;
-        } entrances[] = {{hovered.mDoorBuildingId, QUERY_DOOR, OPCODE_DOOR},
-                         {hovered.mSecondBuildingId, QUERY_SECOND, OPCODE_ENTRANCE_SECOND},
-                         {hovered.mThirdBuildingId, QUERY_THIRD, OPCODE_ENTRANCE_THIRD}};
-        for (const auto& entrance : entrances)
-        {
-            Building* building = BuildingById(entrance.mBuildingId);
-            if (building == nullptr)
-                continue;
-            int command = -1;
-            if (soldier->QueryBusinessCommand(entrance.mKind, building->GetBusiness(), entrance.mOpcode, &command) &&
-                command == action)
-            {
-                mCharacterSender->SendOrderEx(id, entrance.mOpcode, building->GetId(), m, 0);
-                return;
-            }
-        }
-
-        // The ground itself, with an explosive weapon in range.
-        const bool noTarget = (pick == nullptr || (pick->mCharacter == nullptr && pick->mVehicle == nullptr)) &&
-                              hovered.mDoorBuildingId < 0 && hovered.mSecondBuildingId < 0 &&
-                              hovered.mThirdBuildingId < 0;
-        const VX::Vec2f ground = GroundPoint();
-        if (noTarget && soldier->HasExplosiveWeapon() && soldier->GetPos().Dist(ground) < soldier->GetWeaponRange() &&
-            LocalPlayer::SoldierHasAmmo(*soldier) && action == ContextActionTable::ATTACK)
-        {
-            mCharacterSender->SendMoveTo(id, ground, m);
-            return;
-        }
-    }
-
-    if (!ContextActionFallsBackToMove(action) && !IsOutOfRangeAction(action))
+    case ContextActionDecision::Order::TARGET:
+        mCharacterSender->SendOrder(id, order.mOpcode, order.mTargetId, m);
         return;
-    MoveCharacter(character, index, m, spread, angle, targetX, targetZ, doubleClick);
+    case ContextActionDecision::Order::ENTRANCE:
+        mCharacterSender->SendOrderEx(id, order.mOpcode, order.mTargetId, m, 0);
+        return;
+    case ContextActionDecision::Order::GROUND:
+        mCharacterSender->SendMoveTo(id, ground, m);
+        return;
+    case ContextActionDecision::Order::WALK:
+        MoveCharacter(character, index, m, spread, angle, targetX, targetZ, doubleClick);
+        return;
+    case ContextActionDecision::Order::NONE:
+        return;
+    }
 }
 
 void LocalPlayer::MoveCharacter(Character* character, int index, int mode, float spread, float angle,

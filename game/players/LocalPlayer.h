@@ -10,7 +10,9 @@ class Family;
 class FamilyMessageSender;
 class Mafioso;
 class MoveToMarker;
+class TilePickResult;
 class VehicleMessageSender;
+struct WorldInputTarget;
 
 // One of the ten control groups: character ids or one vehicle's id, never both.
 struct ControlGroup
@@ -55,8 +57,9 @@ public:
     // A left release in the game view: selects what was clicked.
     void OnLeftClick(int x, int y, bool doubleClick);
     // A right release in the game view: orders the selected soldiers. The
-    // target is what the overlay found under the mouse in this frame.
-    void OnOrderClick(int x, int y, bool doubleClick);
+    // pick is what lies under the click (null for nothing; its ground point is
+    // where they go) and the target what the hover decided there.
+    void OnOrderClick(const TilePickResult* pick, const WorldInputTarget& target, bool doubleClick);
     // A key press in the game view.
     void OnHotKey(int key);
 
@@ -102,9 +105,9 @@ private:
     void NextAmmoPool();
     void TurnSelected(int direction);
     // Serves a pending contract with this click; true when the click is used up.
-    bool ServePendingContract();
+    bool ServePendingContract(const TilePickResult* pick);
     void OrderCharacter(Character* character, int index, int mode, float spread, float angle, float targetX,
-                        float targetZ, bool doubleClick);
+                        float targetZ, bool doubleClick, const TilePickResult* pick, const WorldInputTarget& target);
     void MoveCharacter(Character* character, int index, int mode, float spread, float angle, float targetX,
                        float targetZ, bool doubleClick);
 

@@ -420,13 +420,13 @@ bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceVal
         return false;
     }
 
-    // 1. Place, facing, control and damage at once.
+    // Place, facing, control and damage at once.
     SetPos(saved.mX, saved.mY);
     TurnTo(saved.mAngle, false);
     mNPCBossControlled = saved.mNPCBossControlled;
     mDamage = saved.mDamage;
 
-    // 2. The role, and the activities replayed as the player's orders would
+    // The role, and the activities replayed as the player's orders would
     // rebuild them, executed at once.
     Family* family = FamilyAt(saved.mFamily);
     CharacterMessageSender* sender = family != nullptr ? OrderSenderOf(saved.mFamily) : nullptr;
@@ -476,7 +476,7 @@ bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceVal
         mWillAutoAttack = (flags & kSaveWillAutoAttack) != 0;
     }
 
-    // 3. The experience in portions, one level each.
+    // The experience in portions, one level each.
     while (experience > kExperiencePortion)
     {
         AddCombatXP(kExperiencePortion);
@@ -484,7 +484,7 @@ bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceVal
     }
     AddCombatXP(experience);
 
-    // 4. Statistics, highscore, weapon and the kind's and type's rows.
+    // Statistics, highscore, weapon and the kind's and type's rows.
     if (saved.mScoreCount >= 0)
         gGameStatistics.SetCharacterScore(mID, saved.mScoreKind, saved.mScoreCount);
     if (saved.mHighscoreHolder)
@@ -510,7 +510,7 @@ bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceVal
         }
     }
 
-    // 5. The spouse: back with her family, and, when she was with the capo,
+    // The spouse: back with her family, and, when she was with the capo,
     // both beside the safehouse door to meet again.
     if (Type == SPOUSE)
     {
@@ -533,7 +533,7 @@ bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceVal
         }
     }
 
-    // 6.
+    // The trace that lets two machines' loads be compared.
     NetworkTrace("%d: Loading %s, hitpoints=%d, npcbosscontrolled=%s, pos=(%f,%f), flags=%s, %d", saved.mFamily,
                  GetProperties()->mUIName.c_str(), GetHitPoints(), mNPCBossControlled ? "yes" : "no",
                  static_cast<double>(saved.mX), static_cast<double>(saved.mY), GetSaveFlagsText(saved.mFlags),

@@ -651,7 +651,7 @@ void ClickNearTheCapo(int family, int k)
     pick.mSurfacePoint = VX::Vec3f(capo->GetPosX() + dx, 0.0f, capo->GetPosY() + dz);
     gWorldInputTarget.Clear();
     const size_t before = g_pWorld->GetMessageQueue().size();
-    gHumanPlayer->OnOrderClick(0, 0, k % 2 == 1);
+    gHumanPlayer->OnOrderClick(&gTilePicker->GetResult(), gWorldInputTarget, k % 2 == 1);
     gClickOrders += static_cast<int>(g_pWorld->GetMessageQueue().size() - before);
 }
 

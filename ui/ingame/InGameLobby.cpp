@@ -242,14 +242,14 @@ void InGameLobby::Show(bool show)
 {
     if (mResume == nullptr)
         return;
-    // 1, 2.
+    // No target cursor over the lobby; its hints are read afresh.
     CursorManager::SetTargetIcon(-1);
     LoadHints();
-    // 3.
+    // A game of one player waits while the lobby shows.
     if (IsSinglePlayerGame() && g_pWorld != nullptr)
         g_pWorld->SetPaused(show);
 
-    // 4, 5.
+    // A game of one player shows its objective in place of the buttons of a shared game.
     const bool single = IsSinglePlayerLayout();
     mButtonFrame->SetVisible(!single);
     mSinglePlayerFrame->SetVisible(single);
@@ -260,7 +260,7 @@ void InGameLobby::Show(bool show)
     mNextHint->SetVisible(arrows);
     mPreviousHint->SetVisible(arrows);
 
-    // 6, 7.
+    // The buttons go into the frame that shows.
     Layout();
     int px = 0, py = 0;
     gPauseLayer->GetChildPosition(single ? mSinglePlayerFrame : mButtonFrame, &px, &py);
@@ -269,7 +269,7 @@ void InGameLobby::Show(bool show)
     PlaceAt(mLeaveEnd, px + 20, py + 117, -1);
     PlaceAt(mQuit, px + 20, py + 165, -1);
 
-    // 8.
+    // A game of one player shows a hint where the players would be.
     if (single)
         PlaceHintRow();
     else
@@ -278,7 +278,7 @@ void InGameLobby::Show(bool show)
         mHintText->SetVisible(false);
     }
 
-    // 9.
+    // The host ends the game for everyone.
     if (gServer != nullptr)
     {
         mLeaveEnd->SetText(Text("End Game"));
@@ -293,7 +293,7 @@ void InGameLobby::Show(bool show)
     }
     mLeaveEnd->SetSize(128, 32);
 
-    // 10, 11.
+    // The layer of the lobby or of the game; a savegame dialog closes with the lobby.
     UILayers::ShowLayer(show ? 2 : 1);
     if (!show && gSavegameDialog.GetMode() != SavegameDialog::MODE_HIDDEN)
         gSavegameDialog.Hide();

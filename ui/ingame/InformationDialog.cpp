@@ -87,11 +87,11 @@ void InformationDialog::Init(bool telephone)
     mTelephone = telephone;
     sInstances[telephone ? 1 : 0] = this;
 
-    // 1.
+    // The pictures of the background and the buttons.
     mBackgroundImage = new ImageRect("data/user_interface/TelePhoneView/DialogBackgroundNew.png", 0, 0, 512, 256);
     mButtonImage = new ImageRect("data/user_interface/TelePhoneView/buttonnew.png", 0, 0, 140, 28);
 
-    // 2, 3.
+    // The dialog's frame and background.
     mRoot = new Container(gHudLayer, true);
     mRoot->SetSize(kWidth, kHeight);
     mRoot->SetColor(kClear);
@@ -101,7 +101,7 @@ void InformationDialog::Init(bool telephone)
     mBackground->SetColor(kWhite);
     mRoot->SetChildPosition(mBackground, 0, 0, 0);
 
-    // 4.
+    // The buttons.
     struct Recipe
     {
         MenuButton** button;
@@ -126,7 +126,7 @@ void InformationDialog::Init(bool telephone)
         *recipes[i].button = button;
     }
 
-    // 5.
+    // The headline.
     mHeadline = new Label(mRoot);
     mHeadline->SetTextColor(kCream);
     mHeadline->SetColor(kClear);
@@ -140,7 +140,7 @@ void InformationDialog::Init(bool telephone)
     mPictureBackdrop->SetSize(178, 187);
     mRoot->SetChildPosition(mPictureBackdrop, 13, 23, -1);
 
-    // 8.
+    // The portrait: a live one or a model preview.
     mLivePortrait = new CharacterPortrait(mRoot, kPortraitFieldOfView);
     mModelPreview = new ModelPreview(mRoot, kPortraitFieldOfView, false);
     mModelPreview->SetCloseUp(false);
@@ -153,7 +153,7 @@ void InformationDialog::Init(bool telephone)
         mRoot->SetChildPosition(picture, 13, 23, -1);
     }
 
-    // 9.
+    // Hidden until asked for.
     Show(false);
 }
 
@@ -201,12 +201,12 @@ void InformationDialog::SetMainText(const std::string& text, bool)
 {
     if (mRoot == nullptr)
         return;
-    // 1.
+    // The last text goes.
     SafeDelete(mMainText);
     SafeDelete(mScrollBar);
     SafeDelete(mScrollArea);
 
-    // 2.
+    // A label of the text's style measures its lines.
     Label* measure = new Label(mRoot);
     ApplyFontStyle(measure, kMainTextStyle, 0, kBlack);
     Font* font = measure->GetFont();
@@ -215,13 +215,13 @@ void InformationDialog::SetMainText(const std::string& text, bool)
 
     if (LinesAt(font, text, kPlainWidth) * lineHeight < kPlainTextLimit)
     {
-        // 3.
+        // Text that fits needs no scroll bar.
         mMainText = MakeMainText(mRoot, text, kPlainWidth, 165);
         mRoot->SetChildPosition(mMainText, 224, 35, -1);
     }
     else
     {
-        // 4.
+        // Longer text scrolls.
         const int height = LinesAt(font, text, kScrollWidth) * lineHeight;
         mScrollBar = new ScrollBar(mRoot);
         mScrollBar->SetTrackOffset(0);
@@ -248,7 +248,6 @@ void InformationDialog::SetMainText(const std::string& text, bool)
         mScrollBar->SetPosition(0.0f);
     }
 
-    // 5.
     delete measure;
 }
 
@@ -313,13 +312,11 @@ std::string InformationDialog::GetMainText() const
 
 void InformationDialog::Press(int buttonIndex)
 {
-    // 1.
+    // The dialog closes, its speech stops, and the answer goes out.
     Show(false);
-    // 2.
     if (mSpeechChannel >= 0)
         Sound::StopChannel(mSpeechChannel);
     mSpeechChannel = -1;
-    // 3.
     if (mAnswerCommand != -1 && gHumanPlayer != nullptr && gHumanPlayer->GetFamilySender() != nullptr)
         gHumanPlayer->GetFamilySender()->SendOrder(mAnswerCommand, buttonIndex, mAnswerValue);
 }

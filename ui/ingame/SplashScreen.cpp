@@ -47,7 +47,7 @@ SplashScreen::~SplashScreen()
 void SplashScreen::Init(const std::string& status)
 {
     Destroy();
-    // 1.
+    // What the map names for its splash.
     const std::string image = MapValue("SplashImage", "");
     LocaleTable& texts = LocaleTable::Get();
     std::string headline = texts.GetText(MapValue("SplashHeadline", "Headline Missing"), kSplashTexts);
@@ -57,17 +57,17 @@ void SplashScreen::Init(const std::string& status)
     const int musicOn = user != nullptr ? user->GetIntValue("Game", "Music", 1) : 1;
     VX::IniFile::Close(user);
 
-    // 2. A saved game tells its own story.
+    // A saved game tells its own story.
     if (gGame != nullptr && gGame->IsLoading())
     {
         headline.clear();
         text.clear();
     }
-    // 3.
+    // Its music, when music is on.
     if (!music.empty() && musicOn >= 1)
         Sound::PlayMusic(music.c_str(), false, false, 0);
 
-    // 4.
+    // Its picture.
     if (!image.empty())
     {
         mImage = new ImageRect(image, 0, 0, 1024, 768);
@@ -81,10 +81,10 @@ void SplashScreen::Init(const std::string& status)
     }
     if (mImage == nullptr)
         headline += " - SplashScreen Missing";
-    // 5.
+    // The button's picture.
     mButtonImage = new ImageRect("data/user_interface/preplay/Main_Button_Normal.png", 0, 0, 128, 32);
 
-    // 6, 7.
+    // A layer over the whole screen.
     mRoot = new Container(gRootContainer, true);
     mRoot->SetRelativeSize(1.0f, 1.0f);
     mRoot->SetColor(kClear);
@@ -99,7 +99,7 @@ void SplashScreen::Init(const std::string& status)
     }
     mRoot->SetChildPosition(mBackground, 0, 0, -1);
 
-    // 8.
+    // The start button.
     mStartButton = new MenuButton(mRoot, false, kCream, kGreen);
     mStartButton->SetTextColor(kBlue);
     mStartButton->SetNormalColor(kBlue);
@@ -114,7 +114,7 @@ void SplashScreen::Init(const std::string& status)
     mStartButton->SetCallback(&SplashScreen::OnStartClicked, this);
     mStartButton->SetVisible(false);
 
-    // 9.
+    // The headline.
     mHeadline = new Label(mRoot);
     ApplyFontStyle(mHeadline, "SplashScreen*Headline", 0, kBlack);
     if (mHeadline->GetFont() != nullptr)
@@ -125,7 +125,7 @@ void SplashScreen::Init(const std::string& status)
     int headlineWidth = 0, headlineHeight = 0;
     mHeadline->GetTextSize(&headlineWidth, &headlineHeight);
 
-    // 10.
+    // The story, wrapped.
     mText = new Label(mRoot);
     mText->SetAlignment(Label::ALIGN_WRAP);
     ApplyFontStyle(mText, "SplashScreen*Text", 0, kBlack);
@@ -142,13 +142,13 @@ void SplashScreen::Init(const std::string& status)
     const int textHeight =
         mText->GetFont() != nullptr ? static_cast<int>(mText->GetFont()->GetTextHeight(text, textWidth, true)) : 0;
 
-    // 11.
+    // The text stands on the lower left, the headline above it.
     const int x0 = static_cast<int>(layerWidth * 0.107421875);
     const int y0 = static_cast<int>((kTextBottom - textHeight) * layerHeight * 0.0013020833);
     mRoot->SetChildPosition(mText, x0, y0, -2);
     mRoot->SetChildPosition(mHeadline, x0, y0 - headlineHeight - 20, -2);
 
-    // 12.
+    // The status line.
     mStatus = new Label(mRoot);
     ApplyFontStyle(mStatus, "SplashScreen*StatusText", 0, kBlack);
     mStatus->SetColor(kClear);

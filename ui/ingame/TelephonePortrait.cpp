@@ -51,13 +51,13 @@ int Height(VX::Texture* texture)
 void TelephonePortrait::Init()
 {
     Destroy();
-    // 1.
+    // The face and its parts.
     if (VX::gTextureManager != nullptr)
         mFace = VX::gTextureManager->LoadTexture("data/user_interface/telephoneview/lorvanzo.png");
     mParts = new IconTextureHandler();
     mParts->AssembleTexture("data/user_interface/telephoneview/lorvanzoparts/");
 
-    // 2, 3.
+    // The face's frame.
     mFaceRoot = new Container(gHudLayer, true);
     mFaceRoot->SetSize(Width(mFace), Height(mFace));
     mFaceRoot->SetColor(kClear);
@@ -70,7 +70,7 @@ void TelephonePortrait::Init()
     mFaceButton->SetCallback(&DoNothing, nullptr);
     mFaceRoot->SetChildPosition(mFaceButton, 0, 0, 0);
 
-    // 4.
+    // The eyes, which blink.
     mLeftEye = new VX::Widget(mFaceRoot);
     mRightEye = new VX::Widget(mFaceRoot);
     mLeftEye->SetSize(16, 16);
@@ -82,7 +82,7 @@ void TelephonePortrait::Init()
     ShowEye(mLeftEye, 'l', 1);
     ShowEye(mRightEye, 'r', 1);
 
-    // 5.
+    // The information lines, placed by the screen's size.
     int screenWidth = 1024, screenHeight = 768;
     if (gRenderer != nullptr)
         gRenderer->GetScreenSize(&screenWidth, &screenHeight);
@@ -94,7 +94,7 @@ void TelephonePortrait::Init()
     if (gHudLayer != nullptr)
         gHudLayer->SetChildPosition(mInfoRoot, -20 - screenWidth, -Height(mFace) - kInfoHeight, 0);
 
-    // 6.
+    // One label per line.
     for (int k = 0; k < kLines; ++k)
     {
         Label* line = new Label(mInfoRoot);
@@ -107,7 +107,7 @@ void TelephonePortrait::Init()
         mLines[k] = line;
     }
 
-    // 7.
+    // The eyes open.
     mLeftEye->SetVisible(true);
     mRightEye->SetVisible(true);
     mLastEyeChange = RealTime();
@@ -146,7 +146,7 @@ void TelephonePortrait::Update()
 {
     if (mFaceRoot == nullptr)
         return;
-    // 1. Only this machine shows the face: its blinks draw the local
+    // Only this machine shows the face: its blinks draw the local
     // generator, never one of the lockstep's.
     const double now = RealTime();
     if (mBlinking)
@@ -173,7 +173,7 @@ void TelephonePortrait::Update()
         }
     }
 
-    // 2.
+    // The lines tell the local family's mission.
     EventEngine* mission =
         gHumanPlayer != nullptr ? gMissionManager.getMission(gHumanPlayer->GetFamilyIndex()) : nullptr;
     if (mInfoRoot == nullptr || !mInfoRoot->IsVisible() || mission == nullptr)

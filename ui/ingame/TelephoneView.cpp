@@ -116,7 +116,7 @@ int TextureHeight(VX::Texture* texture, int fallback)
 void TelephoneView::Init()
 {
     Destroy();
-    // 1.
+    // The telephone's frames.
     if (VX::gTextureManager != nullptr)
     {
         for (int i = 0; i < 3; ++i)
@@ -126,7 +126,7 @@ void TelephoneView::Init()
     mRingSound = Sound::LoadSound("data/sound/fx/Telephone_Ring.wav", false);
     mAnswerSound = Sound::LoadSound("data/sound/fx/phone_answer.wav", false);
 
-    // 2, 3.
+    // The telephone's frame, the size of its picture.
     const int phoneWidth = TextureWidth(mFrames[0], 128);
     const int phoneHeight = TextureHeight(mFrames[0], 128);
     mFaceRoot = new Container(gHudLayer, true);
@@ -141,7 +141,7 @@ void TelephoneView::Init()
     mPhoneButton->SetCallback(&TelephoneView::OnPhoneClicked, nullptr);
     mFaceRoot->SetChildPosition(mPhoneButton, 0, 0, 0);
 
-    // 4.
+    // The information lines, beside the telephone.
     int screenWidth = 0, screenHeight = 0;
     Screen(&screenWidth, &screenHeight);
     mInfoRoot = new Container(gHudLayer, true);
@@ -150,7 +150,7 @@ void TelephoneView::Init()
     if (gHudLayer != nullptr)
         gHudLayer->SetChildPosition(mInfoRoot, -20 - screenWidth, -phoneHeight - kInfoHeight, 0);
 
-    // 5.
+    // One label per line.
     for (int i = 0; i < kInfoLines; ++i)
     {
         Label* line = new Label(mInfoRoot);
@@ -164,7 +164,7 @@ void TelephoneView::Init()
         mInfoLines[i] = line;
     }
 
-    // 6.
+    // Hidden until the telephone shows them.
     mInfoRoot->SetVisible(false);
     mDialog.Init(true);
 }
@@ -244,7 +244,7 @@ void TelephoneView::StartRinging(int)
 
 void TelephoneView::Update()
 {
-    // 1.
+    // The frame for the telephone's state.
     const int now = gGameTime.GetTime();
     VX::Texture* image = mFrames[0];
     if (mSwitchedOff)
@@ -276,7 +276,7 @@ void TelephoneView::Update()
     if (mPhoneButton != nullptr)
         mPhoneButton->SetTexture(image);
 
-    // 2.
+    // Shown lines follow the tasks.
     if (mInfoRoot != nullptr && mInfoRoot->IsVisible())
         UpdateTaskLines();
 }
@@ -327,7 +327,7 @@ void TelephoneView::OnPhoneClicked(Button*, void*)
 
 void TelephoneView::Click()
 {
-    // 1, 2.
+    // A click on a switched-off telephone switches it on and does no more.
     if (mSwitchedOff)
     {
         mSwitchedOff = false;
@@ -341,7 +341,7 @@ void TelephoneView::Click()
     Family* family = LocalFamily();
     if (family == nullptr)
         return;
-    // 4.
+    // Only a family with a leader who may answer takes the call.
     if (!MayAnswer(*family))
     {
         const char* text = family->GetBossMode() == 0 ? "You need a leader in office to answer the phone!"
@@ -349,7 +349,7 @@ void TelephoneView::Click()
         OnScreenMessages::Add(LocaleTable::Get().GetText(text, kMessageTexts));
         return;
     }
-    // 3.
+    // The receiver is lifted: the ringing stops.
     if (mAnswerSound != nullptr)
         gSoundCuePlayer.Play(mAnswerSound, CUE_INTERFACE, VX::Vec3f(0.0f, 0.0f, 0.0f), false, true);
     if (mRingChannel != -1)
@@ -365,7 +365,7 @@ void TelephoneView::Click()
 
 void TelephoneView::SetSource(int characterType)
 {
-    // 1 to 3.
+    // Who calls.
     const char* key = CallerKey(characterType);
     if (key == nullptr)
     {
@@ -376,7 +376,7 @@ void TelephoneView::SetSource(int characterType)
         key = CallerKey(characterType);
     }
     mSource = characterType;
-    // 4.
+    // The dialog names the caller and the offer.
     LocaleTable& texts = LocaleTable::Get();
     mDialog.SetHeadline(texts.GetText(key, kCallerTexts), texts.GetText("Offer", kInGameTexts));
     mDialog.SetPortraitType(mSource);

@@ -23,6 +23,7 @@
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/Item.h"
+#include "game/players/ContextActionDecision.h"
 #include "game/players/ContextActionTable.h"
 #include "game/players/InterfaceSelection.h"
 #include "game/players/LocalPlayer.h"
@@ -82,16 +83,6 @@ const double kDoubleClickTime = 0.4;
 const float kBandThickness = 0.0029296875f;
 // The pixels of a 1024 x 768 screen.
 const long long kReferencePixels = 786432;
-// Order opcodes and business query kinds the hover asks about.
-const int OPCODE_CHARACTER = 1;
-const int OPCODE_VEHICLE = 3;
-const int OPCODE_ITEM = 4;
-const int OPCODE_ENTRANCE_THIRD = 6;
-const int OPCODE_DOOR = 7;
-const int OPCODE_ENTRANCE_SECOND = 18;
-const int QUERY_DOOR = 1;
-const int QUERY_SECOND = 5;
-const int QUERY_THIRD = 6;
 
 bool KeyDown(int code)
 {
@@ -106,38 +97,6 @@ double Now()
 int LocalFamilyIndex()
 {
     return gHumanPlayer != nullptr && gHumanPlayer->IsBound() ? gHumanPlayer->GetFamilyIndex() : -1;
-}
-
-bool IsMafiosoOf(const Character* character, int family)
-{
-    return character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO &&
-           static_cast<const Mafioso*>(character)->GetFamilyIndex() == family;
-}
-
-// A candidate row replaces the current one only with a strictly higher priority.
-void Offer(int& action, int candidate)
-{
-    if (GetContextActionPriority(candidate) > GetContextActionPriority(action))
-        action = candidate;
-}
-
-int ItemIndex(const Item* item)
-{
-    if (g_pWorld == nullptr || item == nullptr)
-        return -1;
-    const std::vector<Item*>& items = g_pWorld->GetItems();
-    for (size_t i = 0; i < items.size(); ++i)
-    {
-        if (items[i] == item)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-// The front part's entry when there is one, else the back part's.
-const TilePickEntry& Nearer(const TilePickEntry& front, const TilePickEntry& back)
-{
-    return front.mBusiness != nullptr ? front : back;
 }
 
 // One side plane of the band's volume through the camera: its normal points
@@ -242,7 +201,8 @@ void WorldInputOverlay::OnMouseUp(int button, int x, int y)
         const bool doubleClick = t - mLastRightRelease < kDoubleClickTime;
         mLastRightRelease = t;
         if (gHumanPlayer != nullptr)
-            gHumanPlayer->OnOrderClick(x, y, doubleClick);
+            gHumanPlayer->OnOrderClick(gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr,
+                                       gWorldInputTarget, doubleClick);
     }
 }
 
@@ -353,24 +313,24 @@ void WorldInputOverlay::PickUnderMouse()
 
 void WorldInputOverlay::Update()
 {
-    // 1. Nothing is targeted until this frame's search says so.
+    // Nothing is targeted until this frame's search says so.
     CursorManager::SetTargetIcon(-1);
     gWorldInputTarget.Clear();
 
-    // 2. The camera may use the mouse unless a band is drawn.
+    // The camera may use the mouse unless a band is drawn.
     if (gRtsCamera != nullptr)
     {
         gRtsCamera->mEnabled = !mDragging;
         gRtsCamera->Update();
     }
 
-    // 3. Last frame's lit entrance goes dark, then a fresh pick along the ray
+    // Last frame's lit entrance goes dark, then a fresh pick along the ray
     // through the mouse.
     LightEntrance(gLitBuilding, gLitEntrance, false);
     gLitBuilding = gLitEntrance = -1;
     PickUnderMouse();
 
-    // 4. The band ends when something else took the capture.
+    // The band ends when something else took the capture.
     if (mDragging)
     {
         if (gHudLayer == nullptr || gHudLayer->GetCapture() != this)
@@ -379,7 +339,7 @@ void WorldInputOverlay::Update()
             UpdateRubberBand();
     }
 
-    // 5. While the camera follows the mouse, clicks mean nothing here.
+    // While the camera follows the mouse, clicks mean nothing here.
     if (gRtsCamera != nullptr && gRtsCamera->mEnabled && gRtsCamera->mScrollState != 0)
     {
         mInputSuspended = true;
@@ -393,169 +353,43 @@ void WorldInputOverlay::Update()
     }
     mInputSuspended = false;
 
-    // 6. The mouse is over another widget.
+    // The mouse is over another widget.
     if (!mMoved && gInput != nullptr &&
         (static_cast<int>(gInput->mMouseX) != mMouseX || static_cast<int>(gInput->mMouseY) != mMouseY))
         return;
 
-    // 7. to 13.
+    // What a right click would do here.
     mMoved = false;
     FindContextAction();
 }
 
 void WorldInputOverlay::FindContextAction()
 {
-    int action = -1;
     const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
-    Character* hovered = pick != nullptr ? pick->mCharacter : nullptr;
-    const int local = LocalFamilyIndex();
+    ContextActionDecision::Selection selection;
+    selection.mCharacters = &gSelectedCharacters;
+    selection.mVehicle = gSelectedVehicle;
+    selection.mCtrl = KeyDown(KEY_LCONTROL);
+    selection.mDragging = mDragging;
+    selection.mContractPending = gHumanPlayer != nullptr && gHumanPlayer->IsContractPending();
+    selection.mLocalFamily = LocalFamilyIndex();
+    const ContextActionDecision::Hover hover = ContextActionDecision::Decide(pick, selection);
 
-    // 8. A pending contract names a living rival without one.
-    if (gHumanPlayer != nullptr && gHumanPlayer->IsContractPending() && hovered != nullptr &&
-        hovered->GetHitPoints() > 0 && hovered->GetContractMode() != 1 && hovered->GetContractMode() != 2 &&
-        !IsMafiosoOf(hovered, local))
-        action = ContextActionTable::PUT_OUT_CONTRACT;
-
-    // 9. Last frame's highlight goes; this frame's search may set it again.
-    if (hovered != nullptr)
-        hovered->GetVisual().SetHighlighted(false);
-
-    // 10. and 11.
-    if (!mDragging && pick != nullptr && (!gSelectedCharacters.empty() || gSelectedVehicle != nullptr))
+    // Last frame's highlight goes; this frame's decision may set it again.
+    if (hover.mHovered != nullptr)
+        hover.mHovered->GetVisual().SetHighlighted(false);
+    if (hover.mHighlighted)
+        hover.mHovered->GetVisual().SetHighlighted(true);
+    if (hover.mLitBuilding >= 0)
     {
-        if (gSelectedVehicle != nullptr)
-        {
-            // The passengers shoot out of the doors of their seats.
-            const VX::Vec2f ground(pick->mSurfacePoint.x, pick->mSurfacePoint.z);
-            if (gSelectedVehicle->IsAtPassengerDoor(ground))
-                action = ContextActionTable::ATTACK;
-        }
-        else
-        {
-            // 12.
-            const bool ctrl = KeyDown(KEY_LCONTROL);
-            bool found = false;
-            const std::vector<Character*> selected = gSelectedCharacters;
-            if (hovered != nullptr)
-            {
-                for (Character* s : selected)
-                {
-                    if (s == nullptr || s == hovered)
-                        continue;
-                    int command = -1;
-                    if (s->CanTargetCharacter(hovered, OPCODE_CHARACTER, ctrl))
-                    {
-                        found = true;
-                        Offer(action, ContextActionTable::ATTACK);
-                    }
-                    else if (!ctrl && s->QueryCharacterCommand(hovered, OPCODE_CHARACTER, &command))
-                        Offer(action, command);
-                }
-                if (action != -1 && action != ContextActionTable::FORCE_ATTACK_HINT &&
-                    action != ContextActionTable::UNABLE_TO_ATTACK)
-                {
-                    gWorldInputTarget.mHoveredCharacterId = hovered->GetID();
-                    found = true;
-                    hovered->GetVisual().SetHighlighted(true);
-                }
-            }
-            if (pick->mVehicle != nullptr)
-            {
-                for (Character* s : selected)
-                {
-                    if (s == nullptr)
-                        continue;
-                    int command = -1;
-                    if (s->CanTargetVehicle(pick->mVehicle, OPCODE_VEHICLE, ctrl))
-                    {
-                        found = true;
-                        Offer(action, ContextActionTable::ATTACK);
-                    }
-                    else if (!ctrl && s->QueryVehicleCommand(pick->mVehicle, OPCODE_VEHICLE, &command))
-                        Offer(action, command);
-                }
-            }
-            if (!found)
-            {
-                bool done = false;
-                // An item.
-                if (pick->mItem != nullptr)
-                {
-                    for (Character* s : selected)
-                    {
-                        int command = -1;
-                        if (s != nullptr && s->QueryItemCommand(pick->mItem, OPCODE_ITEM, &command))
-                            Offer(action, command);
-                    }
-                    if (action != -1)
-                    {
-                        gWorldInputTarget.mHoveredItemId = ItemIndex(pick->mItem);
-                        done = true;
-                    }
-                }
-                // The entrances: the door, then the third, then the second.
-                const struct
-                {
-                    const TilePickEntry* mEntry;
-                    int mKind;
-                    int mOpcode;
-                    int* mBuildingId;
-                } entrances[] = {
-                    {&Nearer(pick->mBuildingFront, pick->mBuildingBack), QUERY_DOOR, OPCODE_DOOR,
-                     &gWorldInputTarget.mDoorBuildingId},
-                    {&Nearer(pick->mOperateFront, pick->mOperateBack), QUERY_THIRD, OPCODE_ENTRANCE_THIRD,
-                     &gWorldInputTarget.mThirdBuildingId},
-                    {&Nearer(pick->mWorkZoneFront, pick->mWorkZoneBack), QUERY_SECOND, OPCODE_ENTRANCE_SECOND,
-                     &gWorldInputTarget.mSecondBuildingId},
-                };
-                int entranceIndex = -1;
-                for (const auto& entrance : entrances)
-                {
-                    ++entranceIndex;
-                    if (done)
-                        break;
-                    Business* business = entrance.mEntry->mBusiness;
-                    if (business == nullptr || business->GetBuilding() == nullptr)
-                        continue;
-                    for (Character* s : selected)
-                    {
-                        int command = -1;
-                        if (s != nullptr && s->QueryBusinessCommand(entrance.mKind, business, entrance.mOpcode, &command))
-                            Offer(action, command);
-                    }
-                    if (action != -1)
-                    {
-                        *entrance.mBuildingId = business->GetBuilding()->GetId();
-                        gLitBuilding = *entrance.mBuildingId;
-                        gLitEntrance = entranceIndex;
-                        LightEntrance(gLitBuilding, gLitEntrance, true);
-                        done = true;
-                    }
-                }
-                // The ground, with Ctrl, for a soldier that can blast it.
-                if (!done && ctrl)
-                {
-                    const VX::Vec2f ground(pick->mSurfacePoint.x, pick->mSurfacePoint.z);
-                    for (Character* s : selected)
-                    {
-                        if (s == nullptr || s->GetCharacterClass() != Character::CLASS_MAFIOSO)
-                            continue;
-                        if (s->HasExplosiveWeapon() && s->GetPos().Dist(ground) < s->GetWeaponRange() &&
-                            LocalPlayer::SoldierHasAmmo(*static_cast<Mafioso*>(s)))
-                        {
-                            Offer(action, ContextActionTable::ATTACK);
-                            break;
-                        }
-                    }
-                }
-            }
-        }
+        gLitBuilding = hover.mLitBuilding;
+        gLitEntrance = hover.mLitEntrance;
+        LightEntrance(gLitBuilding, gLitEntrance, true);
     }
 
-    // 13.
-    gWorldInputTarget.mCursorAction = action;
-    CursorManager::SetTargetIcon(action);
-    HelpBar::SetText(ContextActionTexts(action));
+    gWorldInputTarget = hover.mTarget;
+    CursorManager::SetTargetIcon(hover.mTarget.mCursorAction);
+    HelpBar::SetText(ContextActionTexts(hover.mTarget.mCursorAction));
 }
 
 bool WorldInputOverlay::OnKey(int key)

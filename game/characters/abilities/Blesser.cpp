@@ -3,7 +3,6 @@
 #include "game/characters/Character.h"
 #include "game/characters/abilities/PriestActs.h"
 #include "game/core/Command.h"
-#include "game/core/GameTime.h"
 
 TW_IMPLEMENT_SERIAL(Blesser, Serializable, 1)
 
@@ -45,41 +44,7 @@ bool Blesser::HandleCommand(Command& command)
 
 void Blesser::Update()
 {
-    if (mStep < 0)
-        return;
-    Character* target = Character::FromID(mTargetID);
-    if (target == nullptr)
-        mStep = 3;
-    const int now = gGameTime.GetTime();
-    switch (mStep)
-    {
-    case 0:
-        mStep = 1;
-        WalkToTarget(target);
-        return;
-    case 1:
-        if (mOwner->GetState() != ECharacterState::IDLING && Distance(target, mOwner) >= 0.5f * mOwner->GetWeaponRange())
-            return;
-        mStep = 2;
-        mStartTime = now;
-        mOwner->FaceTowards(target->GetPosX() - mOwner->GetPosX(), target->GetPosY() - mOwner->GetPosY(), false);
-        mOwner->SetNextState(ECharacterState::BLESSING);
-        return;
-    case 2:
-        if (target->GetHitPoints() <= 0 || Distance(target, mOwner) > mOwner->GetWeaponRange() ||
-            PriestActs::IsBlessed(target))
-        {
-            mStep = 3;
-            return;
-        }
-        if (now - mStartTime <= mOwner->GetVisual().GetCycleTime())
-            return;
-        target->SetArmorModifier(target->GetArmorModifier() - PriestActs::EffectOf(mOwner),
-                                 now + PriestActs::kEffectDuration);
-        mOwner->AddCombatXP(PriestActs::kExperience);
-        mStep = -1;
-        return;
-    default:
-        return;
-    }
+    // The blessing ends with its one target.
+    if (mStep >= 0)
+        UpdatePriestAct(ECharacterState::BLESSING, &PriestActs::IsBlessed, -1.0f, -1);
 }

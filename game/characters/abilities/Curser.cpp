@@ -65,47 +65,11 @@ int Curser::FindNextTarget() const
 
 void Curser::Update()
 {
-    if (mStep < 0)
+    if (mStep < 0 || UpdatePriestAct(ECharacterState::CURSING, &PriestActs::IsCursed, 1.0f, 3))
         return;
-    Character* target = Character::FromID(mTargetID);
-    if (target == nullptr)
-        mStep = 3;
     const int now = gGameTime.GetTime();
-    switch (mStep)
-    {
-    case 0:
-        mStep = 1;
-        WalkToTarget(target);
-        return;
-    case 1:
-        if (mOwner->GetState() != ECharacterState::IDLING && Distance(target, mOwner) >= 0.5f * mOwner->GetWeaponRange())
-            return;
-        mStep = 2;
-        mStartTime = now;
-        mOwner->FaceTowards(target->GetPosX() - mOwner->GetPosX(), target->GetPosY() - mOwner->GetPosY(), false);
-        mOwner->SetNextState(ECharacterState::CURSING);
-        return;
-    case 2:
-        if (target->GetHitPoints() <= 0 || Distance(target, mOwner) > mOwner->GetWeaponRange() ||
-            PriestActs::IsCursed(target))
-        {
-            mStep = 3;
-            return;
-        }
-        if (now - mStartTime <= mOwner->GetVisual().GetCycleTime())
-            return;
-        target->SetArmorModifier(target->GetArmorModifier() + PriestActs::EffectOf(mOwner),
-                                 now + PriestActs::kEffectDuration);
-        mOwner->AddCombatXP(PriestActs::kExperience);
-        mStep = 3;
-        return;
-    case 3:
+    if (mStep == 3)
         TakeNextTarget(FindNextTarget(), now);
-        return;
-    case 4:
+    else if (mStep == 4)
         WaitBeforeSearching(now);
-        return;
-    default:
-        return;
-    }
 }

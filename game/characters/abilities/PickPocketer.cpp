@@ -46,10 +46,7 @@ void PickPocketer::DeSerialize(Archive& archive)
     mStartTime = archive.ReadInt();
     mTargetPos.x = archive.ReadFloat();
     mTargetPos.y = archive.ReadFloat();
-    unsigned char run = 0;
-    if (archive.Read(&run, 1) != 1)
-        archive.Fail("PickPocketer::DeSerialize", "the record ends early");
-    mRun = run != 0;
+    mRun = archive.ReadFlag();
     Serializable* linked = archive.ReadObject(&Skimmer::classSkimmer);
     Skimmer* skimmer = dynamic_cast<Skimmer*>(linked);
     if (linked != nullptr && skimmer == nullptr)

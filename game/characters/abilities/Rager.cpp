@@ -24,10 +24,7 @@ void Rager::DeSerialize(Archive& archive)
 {
     CharacterFunction::DeSerialize(archive);
     mRageStartTime = archive.ReadInt();
-    unsigned char raging = 0;
-    if (archive.Read(&raging, 1) != 1)
-        archive.Fail("Rager::DeSerialize", "the record ends early");
-    mRaging = raging != 0;
+    mRaging = archive.ReadFlag();
 }
 
 void Rager::EndRage()

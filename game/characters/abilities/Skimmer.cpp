@@ -57,13 +57,6 @@ int ReadItemId(Archive& archive)
     return id;
 }
 
-bool ReadBool(Archive& archive)
-{
-    unsigned char value = 0;
-    if (archive.Read(&value, 1) != 1)
-        archive.Fail("Skimmer::DeSerialize", "the record ends early");
-    return value != 0;
-}
 } // namespace
 
 Skimmer::~Skimmer()
@@ -82,7 +75,7 @@ void Skimmer::Serialize(Archive& archive)
 void Skimmer::DeSerialize(Archive& archive)
 {
     CharacterFunction::DeSerialize(archive);
-    mActive = ReadBool(archive);
+    mActive = archive.ReadFlag();
     mStep = archive.ReadInt();
     mBusinessBuildingID = ReadBuildingId(archive);
     mRegisteredBuildingID = ReadBuildingId(archive);
@@ -93,7 +86,7 @@ void Skimmer::DeSerialize(Archive& archive)
     mCollectedSecondRevenue = archive.ReadInt();
     mDroppedRevenue = archive.ReadInt();
     mDroppedSecondRevenue = archive.ReadInt();
-    mRun = ReadBool(archive);
+    mRun = archive.ReadFlag();
 }
 
 void Skimmer::CancelAction()

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "game/characters/Character.h"
+#include "game/characters/abilities/PriestActs.h"
 #include "game/core/Archive.h"
+#include "game/core/GameTime.h"
 #include "game/core/World.h"
 
 namespace
@@ -33,10 +35,7 @@ void TargetedAbility::DeSerialize(Archive& archive)
     mStartTime = archive.ReadInt();
     mTargetPos.x = archive.ReadFloat();
     mTargetPos.y = archive.ReadFloat();
-    unsigned char run = 0;
-    if (archive.Read(&run, 1) != 1)
-        archive.Fail("TargetedAbility::DeSerialize", "the record ends early");
-    mRun = run != 0;
+    mRun = archive.ReadFlag();
     mSearchTime = archive.ReadInt();
 }
 
@@ -83,4 +82,44 @@ void TargetedAbility::WaitBeforeSearching(int now)
     const int searchPause = 300;
     if (now - mSearchTime > searchPause)
         mStep = 3;
+}
+
+bool TargetedAbility::UpdatePriestAct(ECharacterState act, bool (*carriesEffect)(const Character*), float armourSign,
+                                      int stepAfterEffect)
+{
+    Character* target = Character::FromID(mTargetID);
+    if (target == nullptr)
+        mStep = 3;
+    const int now = gGameTime.GetTime();
+    switch (mStep)
+    {
+    case 0:
+        mStep = 1;
+        WalkToTarget(target);
+        return true;
+    case 1:
+        if (mOwner->GetState() != ECharacterState::IDLING && Distance(target, mOwner) >= 0.5f * mOwner->GetWeaponRange())
+            return true;
+        mStep = 2;
+        mStartTime = now;
+        mOwner->FaceTowards(target->GetPosX() - mOwner->GetPosX(), target->GetPosY() - mOwner->GetPosY(), false);
+        mOwner->SetNextState(act);
+        return true;
+    case 2:
+        if (target->GetHitPoints() <= 0 || Distance(target, mOwner) > mOwner->GetWeaponRange() ||
+            carriesEffect(target))
+        {
+            mStep = 3;
+            return true;
+        }
+        if (now - mStartTime <= mOwner->GetVisual().GetCycleTime())
+            return true;
+        target->SetArmorModifier(target->GetArmorModifier() + armourSign * PriestActs::EffectOf(mOwner),
+                                 now + PriestActs::kEffectDuration);
+        mOwner->AddCombatXP(PriestActs::kExperience);
+        mStep = stepAfterEffect;
+        return true;
+    default:
+        return false;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/render/Vec2f.h"
 #include "game/characters/CharacterFunction.h"
+#include "game/core/TypeNames.h"
 
 class Archive;
 
@@ -39,6 +40,14 @@ protected:
     // and looks again once 300 ms have passed.
     void TakeNextTarget(int next, int now);
     void WaitBeforeSearching(int now);
+    // The blessing's and the curse's first three steps: walk up to the target,
+    // face it and play the act, and once its animation has run move the
+    // target's armour modifier by the priest's effect times armourSign for the
+    // effect's time; then the act goes on at stepAfterEffect. A target gone,
+    // dead, out of reach or already carrying the effect ends the act at step 3.
+    // False when the step is none of the three, for the caller's own steps.
+    bool UpdatePriestAct(ECharacterState act, bool (*carriesEffect)(const Character*), float armourSign,
+                         int stepAfterEffect);
 
     int mTargetID = -1;
     int mStep = -1;

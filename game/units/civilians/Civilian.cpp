@@ -35,13 +35,6 @@ const VX::Vec2f kSafehousePoint(5.0f, 20.0f);
 // The direction index that marks no facing when a view is taken away.
 const int kClearDirection = 12;
 
-bool ReadBool(Archive& archive)
-{
-    char value = 0;
-    archive.Read(&value, 1);
-    return value > 0;
-}
-
 VX::Vec2i ReadVec2i(Archive& archive)
 {
     const int x = archive.ReadInt();
@@ -136,10 +129,10 @@ void Civilian::DeSerialize(Archive& archive)
     mIdleProbability = archive.ReadFloat();
     mLastDeadWatchTile = ReadVec2i(archive);
     mLastDeadTime = archive.ReadInt();
-    mDeactivating = ReadBool(archive);
+    mDeactivating = archive.ReadFlag();
     mReservedBuildingID = archive.ReadInt();
     mLastRevenueTime = archive.ReadInt();
-    mBackBuilding = ReadBool(archive);
+    mBackBuilding = archive.ReadFlag();
     mHomeSpot = ReadVec2f(archive);
     mNextRespectAddTime = archive.ReadInt();
     mTalkTarget = archive.ReadInt();

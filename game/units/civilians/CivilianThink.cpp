@@ -47,22 +47,22 @@ bool BackOpen(const Building* building, const Business* business)
 
 void Civilian::Think()
 {
-    // 1. Off the map nothing is decided.
+    // Off the map nothing is decided.
     if (mCurrentElement == nullptr)
         return;
-    // 2. A civilian under contract never finishes a walk home.
+    // A civilian under contract never finishes a walk home.
     if (mContractMode != 0 && mDeactivating)
     {
         mDeactivating = false;
         StopHere(1.0f);
     }
-    // 3.
+    // A civilian leaving the city only walks on.
     if (ThinkDeactivationWalk())
         return;
-    // 4.
+    // Panic comes before everything that follows.
     if (ThinkPanic())
         return;
-    // 5.
+    // A talk goes on.
     if (ContinueTalking())
     {
         mStatus = kStatusTalking;
@@ -70,15 +70,15 @@ void Civilian::Think()
     }
     if (mStatus == kStatusTalking)
         mStatus = kStatusIdling;
-    // 6.
+    // The respect for the families around.
     ThinkRespect();
-    // 7.
+    // The money spent in the building he stands in.
     Building* building = StandingBuilding();
     ThinkRevenue(building);
-    // 8.
+    // A walk to a door goes on.
     if (ThinkDoorWalk())
         return;
-    // 9. to 11.
+    // An idle civilian chooses what to do next.
     if (State == ECharacterState::IDLING)
     {
         if (mIdleProbability < kFrozenIdle)

@@ -127,17 +127,12 @@ void Prospect::Serialize(Archive& archive)
 
 void Prospect::DeSerialize(Archive& archive)
 {
-    auto readBool = [&archive]() {
-        char value = 0;
-        archive.Read(&value, 1);
-        return value > 0;
-    };
     mRecruitBuildingID = archive.ReadInt();
-    mIsBeingAdRecruited = readBool();
+    mIsBeingAdRecruited = archive.ReadFlag();
     FavorCycle = archive.ReadInt();
     mFavorFamily = archive.ReadInt();
     mFavorTimeOut = archive.ReadInt();
-    mFavorTargetsChosen = readBool();
+    mFavorTargetsChosen = archive.ReadFlag();
     mFavorMissingKills.clear();
     const int count = archive.ReadCount(4);
     for (int i = 0; i < count; ++i)
@@ -220,13 +215,13 @@ void Prospect::Think()
     Building* building = StandingBuilding();
     Business* business = building != nullptr ? building->GetBusiness() : nullptr;
 
-    // 1. A slot is held only while he waits idle in it.
+    // A slot is held only while he waits idle in it.
     if (mRecruitBuildingID >= 0 && (State != ECharacterState::IDLING || mContractMode != 0))
         ReleaseSlot();
-    // 2.
+    // A favour under way takes the turn.
     if (UpdateFavor())
         return;
-    // 3. A free slot for his look in the part he stands in.
+    // A free slot for his look in the part he stands in.
     if (mContractMode == 0 && business != nullptr)
     {
         const bool back = business->HasSeparateBack() && IsInBackPart(building, mPos);
@@ -238,17 +233,17 @@ void Prospect::Think()
             mIdleProbability = 2.0f;
         }
     }
-    // 4. Waiting in a slot he calls the family's capo.
+    // Waiting in a slot he calls the family's capo.
     if (mContractMode == 0 && mRecruitBuildingID >= 0 && State == ECharacterState::IDLING && building != nullptr)
     {
         Family* family = building->GetOwner() != nullptr ? building->GetOwner() : building->GetExtortioner();
         if (family != nullptr && family->GetCapo() != nullptr)
             PlaySpeech(kSpeechWaitingInSlot, family->GetCapo()->GetID());
     }
-    // 5.
+    // Now and then he asks a favour.
     if (AsksFavors(VisualType) && mContractMode == 0 && gRandomCivilians.NextFloat() < 0.001f)
         TryAskFavor();
-    // 6.
+    // The rest of his day is a civilian's.
     Civilian::Think();
 }
 

@@ -13,12 +13,6 @@ const int kDefaultDuration = 10000;
 const int kDefaultInterval = 10000;
 const int kNeverMotivated = -100000;
 
-bool ReadFlag(Archive& archive)
-{
-    unsigned char flag = 0;
-    archive.Read(&flag, 1);
-    return flag > 0;
-}
 } // namespace
 
 FamilyHenchman::FamilyHenchman()
@@ -63,9 +57,9 @@ void FamilyHenchman::Serialize(Archive& archive)
 void FamilyHenchman::DeSerialize(Archive& archive)
 {
     FamilySoldier::DeSerialize(archive);
-    mReservedFlags[0] = ReadFlag(archive);
-    mReservedFlags[1] = ReadFlag(archive);
-    mbMotivating = ReadFlag(archive);
+    mReservedFlags[0] = archive.ReadFlag();
+    mReservedFlags[1] = archive.ReadFlag();
+    mbMotivating = archive.ReadFlag();
     miLastMotivationTime = archive.ReadInt();
     miMotivationDuration = archive.ReadInt();
     miMinMotivationInterval = archive.ReadInt();

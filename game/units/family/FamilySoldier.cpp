@@ -338,9 +338,7 @@ void FamilySoldier::DeSerialize(Archive& archive)
     mHomeBuilding = building >= 0 && building < static_cast<int>(gBuildings.size())
                         ? gBuildings[static_cast<size_t>(building)]
                         : nullptr;
-    unsigned char flag = 0;
-    archive.Read(&flag, 1);
-    mTakeOverPending = flag > 0;
+    mTakeOverPending = archive.ReadFlag();
 }
 
 void FamilySoldier::GetDebugProperties(DebugPropertyList& list)

@@ -376,9 +376,7 @@ void Spouse::DeSerialize(Archive& archive)
     miMateStartTime = archive.ReadInt();
     miPreMatePosition.x = archive.ReadFloat();
     miPreMatePosition.y = archive.ReadFloat();
-    unsigned char flag = 0;
-    archive.Read(&flag, 1);
-    mWaitingForChildren = flag > 0;
+    mWaitingForChildren = archive.ReadFlag();
     mWalkTarget.x = archive.ReadFloat();
     mWalkTarget.y = archive.ReadFloat();
 }

@@ -40,13 +40,6 @@ Mafioso* AsUnit(Character* character)
                : nullptr;
 }
 
-bool ReadBool(Archive& archive)
-{
-    unsigned char flag = 0;
-    archive.Read(&flag, 1);
-    return flag > 0;
-}
-
 VX::Vec2f ReadVec2f(Archive& archive)
 {
     const float x = archive.ReadFloat();
@@ -333,10 +326,10 @@ void ChiefOfPolice::DeSerialize(Archive& archive)
     mSavedMark = archive.ReadInt();
     mSavedCount = archive.ReadInt();
     mLastMinimapPing = archive.ReadInt();
-    mTalking = ReadBool(archive);
+    mTalking = archive.ReadFlag();
     mPoliceStationID = archive.ReadInt();
     mWalkTarget = ReadVec2f(archive);
-    mAlarmed = ReadBool(archive);
+    mAlarmed = archive.ReadFlag();
     const int state = archive.ReadInt();
     mCopWorkState = state >= AT_STATION && state <= RETURNING ? static_cast<ECopWorkState>(state) : AT_STATION;
     mRaidBuilding = BuildingOfId(archive.ReadInt());

@@ -73,13 +73,6 @@ std::string Point(const VX::Vec2f& p)
     return std::to_string(p.x) + ", " + std::to_string(p.y);
 }
 
-bool ReadBool(Archive& archive)
-{
-    unsigned char flag = 0;
-    archive.Read(&flag, 1);
-    return flag > 0;
-}
-
 VX::Vec2f ReadVec2f(Archive& archive)
 {
     const float x = archive.ReadFloat();
@@ -656,25 +649,25 @@ void StreetCop::DeSerialize(Archive& archive)
     Character::DeSerialize(archive);
     mNextEnemyWatchStep = archive.ReadInt();
     mWanderThreshold = archive.ReadFloat();
-    mSavedFlag = ReadBool(archive);
+    mSavedFlag = archive.ReadFlag();
     mPoliceStationID = archive.ReadInt();
     mHomePos = ReadVec2f(archive);
     mNextJobCycleStep = archive.ReadInt();
-    mBetweenJobs = ReadBool(archive);
-    mJobCycle = ReadBool(archive);
+    mBetweenJobs = archive.ReadFlag();
+    mJobCycle = archive.ReadFlag();
     mChaseCharacterID = archive.ReadInt();
     mTargetLastSeenPos = ReadVec2f(archive);
     mSavedValueA = archive.ReadInt();
     mFollowCopID = archive.ReadInt();
-    mHurry = ReadBool(archive);
-    mFarMove = ReadBool(archive);
+    mHurry = archive.ReadFlag();
+    mFarMove = archive.ReadFlag();
     mFollowTarget = ReadVec2f(archive);
     mBaseWalkSpeed = archive.ReadInt();
     mBaseRunSpeed = archive.ReadInt();
     mFollowSpeedFactor = archive.ReadFloat();
-    mRunHome = ReadBool(archive);
+    mRunHome = archive.ReadFlag();
     mTargetLastSeenStep = archive.ReadInt();
-    mBodyguard = ReadBool(archive);
+    mBodyguard = archive.ReadFlag();
     mSavedValueB = archive.ReadInt();
     const int state = archive.ReadInt();
     // A state outside the table from a damaged record leaves the cop at home.

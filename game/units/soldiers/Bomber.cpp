@@ -377,10 +377,10 @@ void Bomber::DeSerialize(Archive& archive)
     Soldier::DeSerialize(archive);
     mBombPos.x = archive.ReadFloat();
     mBombPos.y = archive.ReadFloat();
-    mPlacingBomb = SoldierRecord::ReadFlag(archive);
+    mPlacingBomb = archive.ReadFlag();
     mPlaceBombState = archive.ReadInt();
     mDisarmItemIndex = archive.ReadInt();
-    mDisarmingBomb = SoldierRecord::ReadFlag(archive);
+    mDisarmingBomb = archive.ReadFlag();
     mDisarmState = archive.ReadInt();
     mDisarmStart = archive.ReadInt();
     mPlaceBombStart = archive.ReadInt();

@@ -7,7 +7,6 @@
 #include "game/core/Command.h"
 #include "game/core/DataPacker.h"
 #include "game/map/logic/Map.h"
-#include "game/units/soldiers/SoldierRecord.h"
 
 namespace
 {
@@ -270,10 +269,10 @@ void Gunman::DeSerialize(Archive& archive)
         archive.Fail("Gunman::DeSerialize", "no character with id " + std::to_string(guarded));
     // The ring of the guarded unit is its own record's.
     SetProtectedCharacterID(guarded);
-    mCatchingUp = SoldierRecord::ReadFlag(archive);
+    mCatchingUp = archive.ReadFlag();
     mLastGuardTarget.x = archive.ReadFloat();
     mLastGuardTarget.y = archive.ReadFloat();
-    mLastGuardTargetFar = SoldierRecord::ReadFlag(archive);
+    mLastGuardTargetFar = archive.ReadFlag();
     mBaseWalkSpeed = archive.ReadInt();
     mBaseRunSpeed = archive.ReadInt();
     mSpeedFactor = archive.ReadFloat();

@@ -1,7 +1,6 @@
 #include "game/units/soldiers/Henchman.h"
 
 #include "game/core/Archive.h"
-#include "game/units/soldiers/SoldierRecord.h"
 
 Henchman::Henchman() : Soldier(HENCHMAN), mHenchmanFlag(false)
 {
@@ -19,5 +18,5 @@ void Henchman::Serialize(Archive& archive)
 void Henchman::DeSerialize(Archive& archive)
 {
     Soldier::DeSerialize(archive);
-    mHenchmanFlag = SoldierRecord::ReadFlag(archive);
+    mHenchmanFlag = archive.ReadFlag();
 }

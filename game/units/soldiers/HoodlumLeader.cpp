@@ -22,9 +22,7 @@ void HoodlumLeader::DeSerialize(Archive& archive)
 {
     mLeaderValueA = archive.ReadInt();
     mLeaderValueB = archive.ReadInt();
-    uint8_t busy = 0;
-    archive.Read(&busy, 1);
-    mLeaderBusy = busy != 0;
+    mLeaderBusy = archive.ReadFlag();
 }
 
 bool HoodlumLeader::IsIdle() const

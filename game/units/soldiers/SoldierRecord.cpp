@@ -1,21 +1,10 @@
 #include "game/units/soldiers/SoldierRecord.h"
 
-#include <cstdint>
-
-#include "game/core/Archive.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
 
 namespace SoldierRecord
 {
-bool ReadFlag(Archive& archive)
-{
-    int8_t value = 0;
-    if (archive.Read(&value, 1) != 1)
-        archive.Fail("SoldierRecord::ReadFlag", "the record ends early");
-    return value > 0;
-}
-
 Building* BuildingAt(int index)
 {
     return index >= 0 && index < static_cast<int>(gBuildings.size()) ? gBuildings[static_cast<size_t>(index)] : nullptr;

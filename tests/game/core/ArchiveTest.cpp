@@ -12,6 +12,7 @@
 #include "game/core/ArchiveBlock.h"
 #include "game/core/Command.h"
 #include "game/core/Serializable.h"
+#include "game/core/TimeStepCommandSet.h"
 #include "tests/support/TempFolder.h"
 
 // An owned child and a non-owning reference: enough to build shared,
@@ -189,6 +190,35 @@ TEST(Archive, ValueEncodings)
     EXPECT_EQ(out.GetStoredBytes(), expected);
 }
 
+// Stored flags are the 0 and 1 of the bool writer; any other byte comes from
+// a damaged file and reads by one rule for every owner: above 0 as a signed
+// byte is true.
+TEST(Archive, FlagByteIsTrueAboveZeroAndAMissingOneEndsTheLoad)
+{
+    const struct
+    {
+        const char* mName;
+        uint8_t mByte;
+        bool mFlag;
+    } cases[] = {
+        {"written false", 0x00, false}, {"written true", 0x01, true}, {"largest positive", 0x7F, true},
+        {"smallest negative", 0x80, false}, {"all bits set", 0xFF, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        Archive in(&c.mByte, 1);
+        EXPECT_EQ(in.ReadFlag(), c.mFlag);
+        EXPECT_TRUE(in.IsAtEnd());
+    }
+    Archive out;
+    out << true << false;
+    Archive in(out.GetStoredBytes().data(), static_cast<int>(out.GetStoredBytes().size()));
+    EXPECT_TRUE(in.ReadFlag());
+    EXPECT_FALSE(in.ReadFlag());
+    EXPECT_THROW(in.ReadFlag(), Archive::Error);
+}
+
 TEST(Archive, BlocksArePaddedOnStoreAndSkippedOnLoad)
 {
     Archive out;
@@ -311,6 +341,8 @@ TEST(Archive, RefusesMalformedRecordsWithoutLeaks)
         {"negative command count", Cat({Hex("FFFF 0700 0100"), Ascii("Command"), Hex("FEFFFFFF")})},
         {"command read position outside", Cat({Hex("FFFF 0700 0100"), Ascii("Command"), Hex("01000000 AA 02000000")})},
         {"nested beyond any real save", NestedNodes(5000)},
+        {"command set ending before its arrival flag",
+         Cat({Hex("FFFF 1200 0100"), Ascii("TimeStepCommandSet"), Hex("05000000")})},
     };
     for (const MalformedCase& c : cases)
     {

@@ -42,6 +42,7 @@
 #include "tests/game/map/SampleCityFixture.h"
 #include "tests/game/map/SampleCityWorld.h"
 #include "tests/game/units/RecordingTelephone.h"
+#include "tests/support/StepRecord.h"
 
 namespace
 {
@@ -51,22 +52,19 @@ const int kMostStepsToTheEnd = 400;
 // Steps played on after the offer went, so both plays end alike.
 const int kStepsAfter = 50;
 
-struct StepRecord
+struct OfferStep : StepRecord
 {
-    int step;
-    std::array<uint32_t, 2 * DeterministicRandom::kSyncCount> generators;
-    uint32_t digest;
     std::vector<int> offers;  // key and family of every running offer
-    bool operator==(const StepRecord& o) const
+    bool operator==(const OfferStep& o) const
     {
-        return step == o.step && generators == o.generators && digest == o.digest && offers == o.offers;
+        return StepRecord::operator==(o) && offers == o.offers;
     }
 };
 
 struct Play
 {
     bool started = false;
-    std::vector<StepRecord> steps;
+    std::vector<OfferStep> steps;
     int key = -1;
     int ringStep = -1;
     int acceptStep = -1;
@@ -133,12 +131,8 @@ protected:
         const std::string lines = testing::internal::GetCapturedStdout();
         // A contract script that fails says so on the console.
         EXPECT_EQ(lines.find("data/lua/icm/"), std::string::npos) << lines;
-        StepRecord record{gGameTime.GetStep(), {}, mWorld->GetDigest(), {}};
-        for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
-        {
-            record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
-            record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
-        }
+        OfferStep record;
+        record.Fill(gGameTime.GetStep(), mWorld->GetDigest());
         for (const ICMInstance* offer : mWorld->GetContractManager()->GetInstances())
         {
             record.offers.push_back(offer->GetKey());

@@ -26,6 +26,7 @@
 #include "tests/game/core/PopulationTestSupport.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/missions/MissionTestSupport.h"
+#include "tests/support/StepRecord.h"
 
 using PopulationTestSupport::AddBusinessBuilding;
 using PopulationTestSupport::ScopedMap;
@@ -33,17 +34,6 @@ using PopulationTestSupport::ScopedMap;
 namespace
 {
 const int kMaxSteps = 400;
-
-struct StepRecord
-{
-    int step;
-    std::array<uint32_t, 12> generators;
-    uint32_t digest;
-    bool operator==(const StepRecord& o) const
-    {
-        return step == o.step && generators == o.generators && digest == o.digest;
-    }
-};
 
 // What one play of the missions saw.
 struct Play
@@ -155,13 +145,7 @@ protected:
     void Step(Play& play)
     {
         ASSERT_TRUE(StepWithHostPacket());
-        StepRecord record{gGameTime.GetStep(), {}, mWorld->GetDigest()};
-        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-        {
-            record.generators[size_t(2 * i)] = DeterministicRandom::GetSyncGenerator(i).mWord0;
-            record.generators[size_t(2 * i + 1)] = DeterministicRandom::GetSyncGenerator(i).mWord1;
-        }
-        play.steps.push_back(record);
+        play.steps.push_back(StepRecord::Take(gGameTime.GetStep(), mWorld->GetDigest()));
     }
 
     // Steps until the condition holds; false when it never does.

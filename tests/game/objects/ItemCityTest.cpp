@@ -35,22 +35,12 @@
 #include "game/units/Mafioso.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
+#include "tests/support/StepRecord.h"
 
 namespace
 {
 const int kSteps = 520;
 const int kPickStep = 40;
-
-struct StepRecord
-{
-    int step;
-    std::array<uint32_t, 2 * DeterministicRandom::kSyncCount> generators;
-    uint32_t digest;
-    bool operator==(const StepRecord& o) const
-    {
-        return step == o.step && generators == o.generators && digest == o.digest;
-    }
-};
 
 // A family unit that, at its step, takes the item it stands at as a
 // soldier's pick-up does: the item's pick-up, then its removal.
@@ -199,13 +189,7 @@ protected:
         {
             if (!WorldTestSupport::StepWithHostPacket(world))
                 break;
-            StepRecord record{gGameTime.GetStep(), {}, world.GetDigest()};
-            for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
-            {
-                record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
-                record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
-            }
-            play.steps.push_back(record);
+            play.steps.push_back(StepRecord::Take(gGameTime.GetStep(), world.GetDigest()));
             int thrown = 0;
             const float now = static_cast<float>(gGameTime.GetTime()) * 0.001f;
             for (Dynamic* dynamic : world.GetDeterministicDynamics())

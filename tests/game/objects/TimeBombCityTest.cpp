@@ -42,22 +42,12 @@
 #include "game/units/civilians/NewspaperBoy.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
+#include "tests/support/StepRecord.h"
 
 namespace
 {
 const int kSteps = 200;
 const float kFuse = 1.0f;
-
-struct StepRecord
-{
-    int step;
-    std::array<uint32_t, 2 * DeterministicRandom::kSyncCount> generators;
-    uint32_t digest;
-    bool operator==(const StepRecord& o) const
-    {
-        return step == o.step && generators == o.generators && digest == o.digest;
-    }
-};
 
 // A unit that stands where it is put: only the blast moves anything here.
 class Bystander : public Mafioso
@@ -198,13 +188,7 @@ protected:
         {
             if (!WorldTestSupport::StepWithHostPacket(world))
                 break;
-            StepRecord record{gGameTime.GetStep(), {}, world.GetDigest()};
-            for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
-            {
-                record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
-                record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
-            }
-            play.steps.push_back(record);
+            play.steps.push_back(StepRecord::Take(gGameTime.GetStep(), world.GetDigest()));
             const int index = static_cast<int>(play.steps.size()) - 1;
             const std::vector<Dynamic*>& dynamics = world.GetDeterministicDynamics();
             const bool exploding = std::any_of(dynamics.begin(), dynamics.end(), [](Dynamic* d) {

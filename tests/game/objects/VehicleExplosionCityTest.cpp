@@ -30,31 +30,28 @@
 #include "game/units/Mafioso.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
+#include "tests/support/StepRecord.h"
 
 namespace
 {
 const int kSteps = 260;
 
-struct StepRecord
+struct WreckStep : StepRecord
 {
-    int step;
-    std::array<uint32_t, 2 * DeterministicRandom::kSyncCount> generators;
-    uint32_t digest;
-    int wreckState;
-    int neighbourDamage;
-    int hitPoints[2];
-    int debris;
-    bool operator==(const StepRecord& o) const
+    int wreckState = 0;
+    int neighbourDamage = 0;
+    int hitPoints[2] = {0, 0};
+    int debris = 0;
+    bool operator==(const WreckStep& o) const
     {
-        return step == o.step && generators == o.generators && digest == o.digest && wreckState == o.wreckState &&
-               neighbourDamage == o.neighbourDamage && hitPoints[0] == o.hitPoints[0] &&
-               hitPoints[1] == o.hitPoints[1] && debris == o.debris;
+        return StepRecord::operator==(o) && wreckState == o.wreckState && neighbourDamage == o.neighbourDamage &&
+               hitPoints[0] == o.hitPoints[0] && hitPoints[1] == o.hitPoints[1] && debris == o.debris;
     }
 };
 
 struct Play
 {
-    std::vector<StepRecord> steps;
+    std::vector<WreckStep> steps;
     // Steps at which the landing's dust cloud was in the world.
     int dustSteps = 0;
 };
@@ -136,13 +133,12 @@ protected:
         {
             if (!WorldTestSupport::StepWithHostPacket(world))
                 break;
-            StepRecord record{gGameTime.GetStep(), {}, world.GetDigest(), wreck->GetDestructionState(),
-                              neighbour->GetDamage(), {units[0]->GetHitPoints(), units[1]->GetHitPoints()}, 0};
-            for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
-            {
-                record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
-                record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
-            }
+            WreckStep record;
+            record.Fill(gGameTime.GetStep(), world.GetDigest());
+            record.wreckState = wreck->GetDestructionState();
+            record.neighbourDamage = neighbour->GetDamage();
+            record.hitPoints[0] = units[0]->GetHitPoints();
+            record.hitPoints[1] = units[1]->GetHitPoints();
             for (Dynamic* dynamic : world.GetDeterministicDynamics())
                 record.debris += dynamic_cast<Debris*>(dynamic) != nullptr ? 1 : 0;
             for (Dynamic* dynamic : world.GetVisualDynamics())
@@ -177,14 +173,14 @@ TEST_F(VehicleExplosionCityTest, TheBlastIsTheSameWhetherOrNotThisPlayerSeesIt)
 {
     const Play seen = PlayOnce(true);
     ASSERT_EQ(seen.steps.size(), static_cast<size_t>(kSteps));
-    const StepRecord& last = seen.steps.back();
+    const WreckStep& last = seen.steps.back();
     // It burnt, blew up and came to rest; its blast reached the car and both units.
     EXPECT_GE(last.wreckState, 4);
     EXPECT_GT(last.neighbourDamage, 0);
     EXPECT_LT(last.hitPoints[0], seen.steps.front().hitPoints[0]);
     EXPECT_LT(last.hitPoints[1], seen.steps.front().hitPoints[1]);
     int mostDebris = 0;
-    for (const StepRecord& record : seen.steps)
+    for (const WreckStep& record : seen.steps)
         mostDebris = std::max(mostDebris, record.debris);
     EXPECT_GE(mostDebris, 60) << "forty from the blast and twenty from the landing";
 

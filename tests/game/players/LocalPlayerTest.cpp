@@ -58,7 +58,7 @@ TEST_F(LocalPlayerTest, OrderClickModeBitsAndMarkers)
         Hold(KEY_LCONTROL, c.ctrl);
         Hold(KEY_LSHIFT, c.shift);
         PointAt(22.5f, 17.5f);
-        gHumanPlayer->OnOrderClick(0, 0, c.doubleClick);
+        gHumanPlayer->OnOrderClick(&gTilePicker->GetResult(), gWorldInputTarget, c.doubleClick);
         const std::vector<Message*> queue = Queue();
         ASSERT_EQ(queue.size(), 1u);
         EXPECT_EQ(queue[0]->mKind, 0);
@@ -78,7 +78,7 @@ TEST_F(LocalPlayerTest, OrderClickModeBitsAndMarkers)
 TEST_F(LocalPlayerTest, NothingSelectedGivesNoOrderAndNoMarker)
 {
     PointAt(22.5f, 17.5f);
-    gHumanPlayer->OnOrderClick(0, 0, false);
+    gHumanPlayer->OnOrderClick(&gTilePicker->GetResult(), gWorldInputTarget, false);
     EXPECT_TRUE(Queue().empty());
     EXPECT_EQ(Markers(), 0);
 }
@@ -90,7 +90,7 @@ TEST_F(LocalPlayerTest, TwoSoldiersGoToOppositeSidesAtTheSpread)
     Select(a);
     Select(b);
     PointAt(22.5f, 17.5f);
-    gHumanPlayer->OnOrderClick(0, 0, false);
+    gHumanPlayer->OnOrderClick(&gTilePicker->GetResult(), gWorldInputTarget, false);
     const std::vector<Message*> queue = Queue();
     ASSERT_EQ(queue.size(), 2u);
     const MoveOrder first = ReadMove(queue[0]);
@@ -118,7 +118,7 @@ TEST_F(LocalPlayerTest, SkippedCharactersStillCountForTheirPlaceInTheScatter)
     Select(worker);
     Select(soldier);
     PointAt(22.5f, 17.5f);
-    gHumanPlayer->OnOrderClick(0, 0, false);
+    gHumanPlayer->OnOrderClick(&gTilePicker->GetResult(), gWorldInputTarget, false);
     const std::vector<Message*> queue = Queue();
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue[0]->mTargetId, soldier->GetID());
@@ -132,7 +132,7 @@ TEST_F(LocalPlayerTest, AnUnwalkableTargetIsMovedToTheNearestWalkablePoint)
     Select(soldier);
     // Column 9 (x from 45 to 50) is a wall.
     PointAt(47.5f, 12.5f);
-    gHumanPlayer->OnOrderClick(0, 0, false);
+    gHumanPlayer->OnOrderClick(&gTilePicker->GetResult(), gWorldInputTarget, false);
     const std::vector<Message*> queue = Queue();
     ASSERT_EQ(queue.size(), 1u);
     const MoveOrder move = ReadMove(queue[0]);
@@ -161,7 +161,7 @@ TEST_F(LocalPlayerTest, AScatteredGroupStaysOnTheSideOfTheWallThePointIsOn)
         SCOPED_TRACE(c.name);
         Mark();
         PointAt(c.x, c.z);
-        gHumanPlayer->OnOrderClick(0, 0, true);
+        gHumanPlayer->OnOrderClick(&gTilePicker->GetResult(), gWorldInputTarget, true);
         const std::vector<Message*> queue = Queue();
         ASSERT_EQ(queue.size(), 8u);
         for (const Message* message : queue)
@@ -224,7 +224,7 @@ TEST_F(LocalPlayerTest, TheFirstRuleThatAppliesGivesTheOrder)
             gWorldInputTarget.mHoveredCharacterId = rivalId;
             PointAt(14.0f, 12.0f, rival);
         }
-        gHumanPlayer->OnOrderClick(0, 0, false);
+        gHumanPlayer->OnOrderClick(&gTilePicker->GetResult(), gWorldInputTarget, false);
         const std::vector<Message*> queue = Queue();
         if (c.none)
         {
@@ -244,6 +244,39 @@ TEST_F(LocalPlayerTest, TheFirstRuleThatAppliesGivesTheOrder)
         }
     }
     Hold(KEY_LCONTROL, false);
+}
+
+// A click orders by what it is handed, the pick under it and the decision
+// the hover made there, whatever the picker and the overlay hold by now.
+TEST_F(LocalPlayerTest, AClickOrdersByThePickAndTheDecisionItIsHanded)
+{
+    TestSoldier* soldier = AddSoldier(0, 12.0f, 12.0f);
+    TestSoldier* rival = AddSoldier(1, 14.0f, 12.0f);
+    const int talk = 2;
+    soldier->mCharacterAction = talk;
+    Select(soldier);
+    WorldInputTarget decided;
+    decided.mCursorAction = talk;
+    decided.mHoveredCharacterId = rival->GetID();
+    gWorldInputTarget.Clear();
+    PointAt(22.5f, 17.5f);
+
+    TilePickResult click;
+    click.mSurfacePoint = VX::Vec3f(7.5f, 0.0f, 12.5f);
+    Mark();
+    gHumanPlayer->OnOrderClick(&click, gWorldInputTarget, false);
+    std::vector<Message*> queue = Queue();
+    ASSERT_EQ(queue.size(), 1u);
+    const MoveOrder move = ReadMove(queue[0]);
+    EXPECT_NEAR(move.mX, 7.5f, 1e-4f);
+    EXPECT_NEAR(move.mZ, 12.5f, 1e-4f);
+
+    click.mCharacter = rival;
+    Mark();
+    gHumanPlayer->OnOrderClick(&click, decided, false);
+    queue = Queue();
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(PayloadOf(queue[0]->mCommand), Bytes().I(1).I(0).I(rival->GetID()).Get());
 }
 
 TEST_F(LocalPlayerTest, APendingContractUsesUpTheNextClickOfEitherButton)
@@ -272,7 +305,7 @@ TEST_F(LocalPlayerTest, APendingContractUsesUpTheNextClickOfEitherButton)
         gHumanPlayer->SetPendingContract(true);
         PointAt(14.0f, 12.0f, c.target);
         if (c.right)
-            gHumanPlayer->OnOrderClick(0, 0, false);
+            gHumanPlayer->OnOrderClick(&gTilePicker->GetResult(), gWorldInputTarget, false);
         else
             gHumanPlayer->OnLeftClick(0, 0, false);
         EXPECT_FALSE(gHumanPlayer->IsContractPending());
@@ -545,7 +578,7 @@ TEST_F(LocalPlayerTest, AStoreManagersBusinessShowsItsRallyPointAndARightClickMo
     EXPECT_EQ(Markers(), 1);
 
     PointAt(30.0f, 20.0f);
-    gHumanPlayer->OnOrderClick(0, 0, false);
+    gHumanPlayer->OnOrderClick(&gTilePicker->GetResult(), gWorldInputTarget, false);
     const std::vector<Message*> queue = Queue();
     ASSERT_EQ(queue.size(), 1u) << "one building order, no move";
     EXPECT_EQ(queue[0]->mTargetId, shop->GetId());

@@ -41,23 +41,13 @@
 #include "tests/game/core/OrderSupport.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
+#include "tests/support/StepRecord.h"
 
 namespace
 {
 const int kSteps = 1100;
 const int kTakings = 30000;
 const int kPistol = 5;
-
-struct StepRecord
-{
-    int step;
-    std::array<uint32_t, 2 * DeterministicRandom::kSyncCount> generators;
-    uint32_t digest;
-    bool operator==(const StepRecord& o) const
-    {
-        return step == o.step && generators == o.generators && digest == o.digest;
-    }
-};
 
 struct Play
 {
@@ -248,13 +238,7 @@ protected:
                 play.paidIn = gFamilies[0].GetMoney() - moneyBefore;
                 play.paidAt = collector->GetPos().Dist(spot);
             }
-            StepRecord record{gGameTime.GetStep(), {}, world.GetDigest()};
-            for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
-            {
-                record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
-                record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
-            }
-            play.steps.push_back(record);
+            play.steps.push_back(StepRecord::Take(gGameTime.GetStep(), world.GetDigest()));
             const int held = skimmer->GetLoot() + (skimmer->GetDroppedBagID() >= 0 ? kTakings : 0);
             if (held > play.carried)
                 play.carried = held;

@@ -35,6 +35,7 @@
 #include "game/units/family/Spouse.h"
 #include "tests/game/core/OrderSupport.h"
 #include "tests/game/units/SampleCityUnitsSupport.h"
+#include "tests/support/StepRecord.h"
 
 namespace
 {
@@ -44,24 +45,21 @@ const int kMostSteps = 7000;
 
 using OrderSupport::Order;
 
-struct StepRecord
+struct HouseholdStep : StepRecord
 {
-    int step;
-    std::array<uint32_t, 2 * DeterministicRandom::kSyncCount> generators;
-    uint32_t digest;
     // Money, the wife's married flag and mating state, the children and
     // every soldier's type, of family 0.
     std::vector<int> household;
-    bool operator==(const StepRecord& o) const
+    bool operator==(const HouseholdStep& o) const
     {
-        return step == o.step && generators == o.generators && digest == o.digest && household == o.household;
+        return StepRecord::operator==(o) && household == o.household;
     }
 };
 
 struct Play
 {
     bool ready = false;
-    std::vector<StepRecord> steps;
+    std::vector<HouseholdStep> steps;
     bool listened = false;
     bool engaged = false;
     bool engagedUnmarried = false;
@@ -129,14 +127,10 @@ protected:
         return nullptr;
     }
 
-    StepRecord Record() const
+    HouseholdStep Record() const
     {
-        StepRecord record{gGameTime.GetStep(), {}, mWorld->GetDigest(), {}};
-        for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
-        {
-            record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
-            record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
-        }
+        HouseholdStep record;
+        record.Fill(gGameTime.GetStep(), mWorld->GetDigest());
         const Family& family = gFamilies[0];
         record.household.push_back(family.GetMoney());
         const Spouse* wife = Spouse::AsSpouse(family.GetSpouse());

@@ -44,23 +44,13 @@
 #include "tests/game/core/HostPacketRecording.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
+#include "tests/support/StepRecord.h"
 
 namespace
 {
 // Two evenings' worth of steps at most (64 ms a step).
 const int kStepLimit = 6000;
 const float kTenToFive = 16.0f + 50.0f / 60.0f;
-
-struct StepRecord
-{
-    int step;
-    std::array<uint32_t, 2 * DeterministicRandom::kSyncCount> generators;
-    uint32_t digest;
-    bool operator==(const StepRecord& o) const
-    {
-        return step == o.step && generators == o.generators && digest == o.digest;
-    }
-};
 
 struct Play
 {
@@ -246,13 +236,7 @@ protected:
             chief = ChiefOfPolice::AsChief(Character::FromID(chiefId));
             if (chief == nullptr)
                 break;
-            StepRecord record{gGameTime.GetStep(), {}, world.GetDigest()};
-            for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
-            {
-                record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
-                record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
-            }
-            play.steps.push_back(record);
+            play.steps.push_back(StepRecord::Take(gGameTime.GetStep(), world.GetDigest()));
             play.states.push_back(chief->GetCopWorkState());
             if (play.refusedAt >= 0 && play.wantedAfterRefusal < 0)
                 play.wantedAfterRefusal = family->GetWantedLevel();

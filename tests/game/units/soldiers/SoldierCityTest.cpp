@@ -50,6 +50,7 @@
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
 #include "tests/game/units/SampleCityUnitsSupport.h"
+#include "tests/support/StepRecord.h"
 #include "tests/support/TempFolder.h"
 
 namespace
@@ -65,17 +66,13 @@ uint32_t Bits(float value)
     return bits;
 }
 
-struct StepRecord
+struct StockStep : StepRecord
 {
-    int step;
-    std::array<uint32_t, 2 * DeterministicRandom::kSyncCount> generators;
-    uint32_t digest;
     std::vector<int> stocks;     // money, liquor and the nine pools of families 0 and 1
     std::vector<uint32_t> boosts;  // every business's revenue factor
-    bool operator==(const StepRecord& o) const
+    bool operator==(const StockStep& o) const
     {
-        return step == o.step && generators == o.generators && digest == o.digest && stocks == o.stocks &&
-               boosts == o.boosts;
+        return StepRecord::operator==(o) && stocks == o.stocks && boosts == o.boosts;
     }
 };
 
@@ -84,14 +81,10 @@ class SoldierCityTest : public SampleCityUnits::CityUnitsTest
 protected:
     SoldierCityTest() : CityUnitsTest("soldier_city", "soldiercity.ini") {}
 
-    StepRecord Record() const
+    StockStep Record() const
     {
-        StepRecord record{gGameTime.GetStep(), {}, mWorld->GetDigest(), {}, {}};
-        for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
-        {
-            record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
-            record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
-        }
+        StockStep record;
+        record.Fill(gGameTime.GetStep(), mWorld->GetDigest());
         for (int f = 0; f < 2; ++f)
         {
             record.stocks.push_back(gFamilies[f].GetMoney());
@@ -109,7 +102,7 @@ protected:
 struct Play
 {
     bool ready = false;
-    std::vector<StepRecord> steps;
+    std::vector<StockStep> steps;
     bool bombPlaced = false;
     int bombPoolAfter = -1;
     int liquorStolen = 0;

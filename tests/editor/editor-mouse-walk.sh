@@ -385,7 +385,9 @@ while families[k] ~= nil do
   k = k + 1
 end
 EOF
-  printf '[Startup]\nSplashDelay=0\n' >config/user.ini
+  # The settings the program wrote (its [Player] names the profile it made on
+  # the first run) stay: a user.ini written anew would make it start another.
+  grep -q '^\[Startup\]' config/user.ini 2>/dev/null || printf '[Startup]\nSplashDelay=0\n' >>config/user.ini
   grep -q '^Dev=1' config/rk.ini || printf '\n[UI]\nDev=1\n' >>config/rk.ini
 }
 
@@ -467,6 +469,9 @@ menus_map() {
   shot 15-game
   both_bosses_live
   grep -q "was killed by" console.log && fail "a boss died: $(grep 'was killed by' console.log)"
+  # The headless game of the play part made the folder's one profile; this
+  # start found it again.
+  [ "$(ls profiles/*.pro 2>/dev/null | grep -vc hiscore)" = 1 ] || fail "profiles made anew: $(ls profiles)"
   xdotool key grave; xdotool type --delay 30 "sys.quit"; xdotool key Return
   finished 120 || fail "the game did not quit"
   grep -q "TARNWICK quit properly" console.log || fail "the game did not quit properly"

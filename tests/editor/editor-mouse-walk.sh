@@ -318,7 +318,7 @@ EOF
 
 reopen_map() {
   [ -f Custom/walk/walk.kvl ] || fail "no map made"
-  rm -f Custom/walk/walk.rkm Custom/walk/walk.vis
+  rm -f Custom/walk/walk.rkm Custom/walk/walk.vis Custom/walk/walk_lobby.png
   # The export through the console, after the load from the command line.
   LINES_AT_START=("savemap Custom/walk/walk.kvl")
   start Custom/walk/walk.kvl
@@ -326,6 +326,8 @@ reopen_map() {
   grep -q "ERROR" console.log && fail "the map did not reopen"
   grep -q "dropped" console.log && fail "the reopened map lost cells"
   [ -f Custom/walk/walk.rkm ] && [ -f Custom/walk/walk.vis ] || fail "no tile map or visibility file"
+  # The skirmish screen shows it for the map, whose ini names no picture.
+  [ -s Custom/walk/walk_lobby.png ] || fail "no picture of the map for the skirmish screen"
   to $EXIT_KELVO; xdotool click 1
   finished 60 || fail "the reopened editor did not end"
 }

@@ -11,9 +11,11 @@
 #include "editor/VisibilityCalculator.h"
 #include "engine/core/File.h"
 #include "engine/core/System.h"
+#include "engine/render/BaseImage.h"
 #include "game/core/Archive.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/objects/TileObjectCatalog.h"
+#include "game/map/objects/TileObjectDef.h"
 #include "game/map/tiles/TileEngine.h"
 
 namespace
@@ -347,7 +349,45 @@ bool EditorMapFile::Export(const std::string& kvlName, bool keepTimeStamp, std::
         if (failed.empty())
             failed = visibilityName;
     }
+    // The picture is only for the map list: a map without one still plays.
+    if (tileMapWritten)
+        WriteLobbyPicture(ExportName(kvlName, "_lobby.png"));
     return tileMapWritten && visibilityWritten;
+}
+
+bool EditorMapFile::WriteLobbyPicture(const std::string& pictureName)
+{
+    const int mapWidth = gEditorMapGrid.GetWidth(), mapHeight = gEditorMapGrid.GetHeight();
+    if (mapWidth <= 0 || mapHeight <= 0)
+        return false;
+    const int width = 256, height = 128;
+    std::vector<unsigned int> pixels(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int cx = x * mapWidth / width, cy = y * mapHeight / height;
+            const EditorMapCell* cell = gEditorMapGrid.GetCell(cx, cy);
+            unsigned int colour = 0xFF96968Cu;
+            if (cell != nullptr && cell->mIsBuilding)
+            {
+                // Every cell a shade apart, so that blocks read as blocks.
+                const unsigned int shade = unsigned((cx * 7 + cy * 3) % 3) * 12u;
+                colour = 0xFF000032u | (140u + shade) << 16 | (70u + shade / 2) << 8;
+            }
+            else if (cell != nullptr)
+            {
+                // The ground piece as the game's mini map tells it apart.
+                const TileObjectDef* ground = TileObjectCatalog::FindDefinition(cell->mSlotObject[0]);
+                const int kind = ground != nullptr ? ground->mMiniMapId : -1;
+                if (kind == 0)
+                    colour = 0xFF373737u;
+                else if (kind == 3)
+                    colour = 0xFF2E4E7Au;
+            }
+            const bool frame = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
+            pixels[size_t(y) * size_t(width) + size_t(x)] = frame ? 0xFFB6924Au : colour;
+        }
+    return BaseImage::SaveImage(VX::ResolveLoosePath(pictureName).c_str(), width, height, pixels.data());
 }
 
 std::string EditorMapFile::RebaseMapIni(const std::string& stored, const std::string& kvlName)

@@ -48,6 +48,11 @@ public:
     // The tile map and the visibility file beside the .kvl. False when either
     // could not be written; failed names the first such file.
     static bool Export(const std::string& kvlName, bool keepTimeStamp, std::string& failed);
+    // The map seen from above, as the skirmish screen shows a map before it is
+    // played: 256 x 128, buildings in brick, roads dark, water blue, pavement light,
+    // inside a brass frame. Written beside the tile map under its name with
+    // "_lobby.png", as the shipped maps have theirs.
+    static bool WriteLobbyPicture(const std::string& pictureName);
 
     // The whole .kvl checked into contents. statusMessage is what the map maker
     // is shown when it fails.

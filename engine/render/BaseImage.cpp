@@ -3,9 +3,11 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "engine/core/File.h"
 #include "engine/core/System.h"
@@ -41,6 +43,36 @@ void PngError(png_structp png, png_const_charp message)
 }
 
 void PngWarning(png_structp, png_const_charp) {}
+
+void PngWriteError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+// Holds no C++ object: libpng's errors longjmp out of it.
+bool EncodePng(std::FILE* file, png_uint_32 width, png_uint_32 height, png_bytepp rows)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngWriteError, PngWarning);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr)
+    {
+        png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
 
 void PngRead(png_structp png, png_bytep buffer, png_size_t count)
 {
@@ -202,4 +234,37 @@ bool BaseImage::LoadImage(VX::File& file, const char* name, int* width, int* hei
     *height = int(decode.height);
     *pixels = reinterpret_cast<int*>(decode.pixels);
     return true;
+}
+
+bool BaseImage::SaveImage(const char* name, int width, int height, const unsigned int* pixels)
+{
+    if (width <= 0 || height <= 0 || png_uint_32(width) > kMaxDimension || png_uint_32(height) > kMaxDimension ||
+        pixels == nullptr)
+    {
+        VX::System::CPrint("BaseImage::SaveImage(): %s: no image of %d x %d", name, width, height);
+        return false;
+    }
+    const size_t count = size_t(width) * size_t(height);
+    std::vector<png_byte> bytes(count * 4);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t argb = pixels[i];
+        bytes[i * 4 + 0] = png_byte(argb >> 16);
+        bytes[i * 4 + 1] = png_byte(argb >> 8);
+        bytes[i * 4 + 2] = png_byte(argb);
+        bytes[i * 4 + 3] = png_byte(argb >> 24);
+    }
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[size_t(y)] = &bytes[size_t(y) * size_t(width) * 4];
+    std::FILE* file = std::fopen(name, "wb");
+    bool written = file != nullptr && EncodePng(file, png_uint_32(width), png_uint_32(height), rows.data());
+    if (file != nullptr)
+        written = std::fclose(file) == 0 && written;
+    if (!written)
+    {
+        VX::System::CPrint("BaseImage::SaveImage(): %s could not be written", name);
+        std::remove(name);
+    }
+    return written;
 }

@@ -14,4 +14,7 @@ public:
     static bool LoadImage(const char* name, int* width, int* height, int** pixels);
     // The same from an open file, read from its current position; name is for messages.
     static bool LoadImage(VX::File& file, const char* name, int* width, int* height, int** pixels);
+    // Writes pixels in the same layout as a PNG file with alpha; false after a
+    // console line when the file cannot be written.
+    static bool SaveImage(const char* name, int width, int height, const unsigned int* pixels);
 };

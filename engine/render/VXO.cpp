@@ -81,7 +81,11 @@ Texture* LoadModelTexture(const std::string& name)
     size_t dot = name.rfind('.');
     if (append.empty() || dot == std::string::npos || dot == 0)
         return gTextureManager->LoadTexture(name);
-    Texture* texture = gTextureManager->LoadTexture(name.substr(0, dot) + append + name.substr(dot));
+    // Most models have no smaller variant of a texture: its absence is no
+    // error to show the player, who chose a lower detail, for each texture.
+    const std::string smaller = name.substr(0, dot) + append + name.substr(dot);
+    std::unique_ptr<File> variant(OpenFile(smaller, false));
+    Texture* texture = variant != nullptr ? gTextureManager->LoadTexture(smaller) : nullptr;
     return texture ? texture : gTextureManager->LoadTexture(name);
 }
 

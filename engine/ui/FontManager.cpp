@@ -27,7 +27,16 @@ struct RegisteredFont
 std::string gBasePath = "data/fonts/ansi";
 float gTextScale = 1.0f;
 bool gWarnMissing = false;
-std::map<std::string, RegisteredFont> gFonts;
+
+// Widgets hold fonts, and some widgets belong to objects of static duration
+// (the game's dialogs). A program ended by exit() - the X library ends it so
+// when the display goes away - destroys those after this file's objects, so
+// the registry is never destroyed: a font released that late still finds it.
+std::map<std::string, RegisteredFont>& Fonts()
+{
+    static auto* fonts = new std::map<std::string, RegisteredFont>;
+    return *fonts;
+}
 int gNextFontId = 0;
 
 std::string ToLower(std::string text)
@@ -76,7 +85,7 @@ bool FontManager::GetWarnMissing()
 
 int FontManager::GetLoadedFontCount()
 {
-    return int(gFonts.size());
+    return int(Fonts().size());
 }
 
 std::string FontManager::GetFontPath(const std::string& name, int size, bool bold, bool italic)
@@ -91,14 +100,15 @@ Font* FontManager::GetFont(const std::string& name, int size, bool bold, bool it
 {
     std::string path = GetFontPath(name, size, bold, italic);
     std::string key = ToLower(path);
-    auto found = gFonts.find(key);
-    if (found == gFonts.end())
+    std::map<std::string, RegisteredFont>& fonts = Fonts();
+    auto found = fonts.find(key);
+    if (found == fonts.end())
     {
         Font* loaded = LoadFont(path);
         if (!loaded)
             return nullptr;
         loaded->mId = gNextFontId++;
-        found = gFonts.emplace(key, RegisteredFont{loaded, 0, loaded->mId}).first;
+        found = fonts.emplace(key, RegisteredFont{loaded, 0, loaded->mId}).first;
     }
     RegisteredFont& entry = found->second;
     entry.references++;
@@ -119,15 +129,16 @@ void FontManager::ReleaseFont(Font* font)
 {
     if (!font)
         return;
-    auto found = std::find_if(gFonts.begin(), gFonts.end(),
+    std::map<std::string, RegisteredFont>& fonts = Fonts();
+    auto found = std::find_if(fonts.begin(), fonts.end(),
                               [font](const auto& entry) { return entry.second.id == font->mId; });
-    if (found == gFonts.end())
+    if (found == fonts.end())
         return;
     delete font;
     if (--found->second.references > 0)
         return;
     delete found->second.font;
-    gFonts.erase(found);
+    fonts.erase(found);
 }
 
 Font* FontManager::LoadFont(const std::string& path)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "editor/EditorMainPanel.h"
 #include "editor/EditorMapFile.h"
 #include "editor/StatusFrame.h"
+#include "engine/render/BaseImage.h"
 #include "engine/ui/Label.h"
 #include "game/core/Archive.h"
 #include "game/map/MapLoader.h"
@@ -462,4 +464,50 @@ TEST_F(EditorMapFileTest, AnExportFileThatCannotBeWrittenIsReported)
     EXPECT_FALSE(gEditorDocument->IsModified());
     EXPECT_EQ("ERROR: Export file not written: maps/blocked.vis", StatusFrame::Get().GetText());
     EXPECT_TRUE(std::filesystem::exists("maps/blocked.rkm"));
+}
+
+// The skirmish screen shows the map the editor exported: its picture beside
+// the tile map shows each cell of the grid where it lies.
+TEST_F(EditorMapFileTest, TheExportDrawsTheMapFromAboveForTheMapList)
+{
+    MakeSmallMap();
+    // The ground pieces of our catalogue: 5001 pavement (every new cell's),
+    // 5004 road, 5003 canal.
+    gEditorMapGrid.GetCell(1, 1)->mSlotObject[0] = 5004;
+    gEditorDocument->SetFileName("maps/foo.kvl");
+    ASSERT_TRUE(gEditorDocument->Save(true));
+    int width = 0, height = 0;
+    int* pixels = nullptr;
+    ASSERT_TRUE(BaseImage::LoadImage("maps/foo_lobby.png", &width, &height, &pixels));
+    const std::vector<uint32_t> image(pixels, pixels + size_t(width) * size_t(height));
+    std::free(pixels);
+    ASSERT_EQ(256, width);
+    ASSERT_EQ(128, height);
+    const auto at = [&image](int x, int y) { return image[size_t(y) * 256 + size_t(x)]; };
+    const auto red = [](uint32_t argb) { return int(argb >> 16 & 0xFF); };
+    const auto green = [](uint32_t argb) { return int(argb >> 8 & 0xFF); };
+    // Cells in grid order: the building's two above, pavement and road below,
+    // each a quarter of the picture.
+    struct Case
+    {
+        const char* what;
+        int x, y;
+        bool brick;
+        uint32_t colour;
+    } cases[] = {
+        {"building, main cell", 64, 32, true, 0},
+        {"building, its part", 192, 32, true, 0},
+        {"pavement", 64, 96, false, 0xFF96968Cu},
+        {"road", 192, 96, false, 0xFF373737u},
+        {"frame", 0, 64, false, 0xFFB6924Au},
+    };
+    for (const Case& c : cases)
+    {
+        const uint32_t pixel = at(c.x, c.y);
+        EXPECT_EQ(0xFFu, pixel >> 24) << c.what;
+        if (c.brick)
+            EXPECT_GT(red(pixel), green(pixel) + 50) << c.what << std::hex << " " << pixel;
+        else
+            EXPECT_EQ(c.colour, pixel) << c.what << std::hex << " " << pixel;
+    }
 }

@@ -318,7 +318,7 @@ EOF
 
 reopen_map() {
   [ -f Custom/walk/walk.kvl ] || fail "no map made"
-  rm -f Custom/walk/walk.rkm Custom/walk/walk.vis
+  rm -f Custom/walk/walk.rkm Custom/walk/walk.vis Custom/walk/walk_lobby.png
   # The export through the console, after the load from the command line.
   LINES_AT_START=("savemap Custom/walk/walk.kvl")
   start Custom/walk/walk.kvl
@@ -326,6 +326,8 @@ reopen_map() {
   grep -q "ERROR" console.log && fail "the map did not reopen"
   grep -q "dropped" console.log && fail "the reopened map lost cells"
   [ -f Custom/walk/walk.rkm ] && [ -f Custom/walk/walk.vis ] || fail "no tile map or visibility file"
+  # The skirmish screen shows it for the map, whose ini names no picture.
+  [ -s Custom/walk/walk_lobby.png ] || fail "no picture of the map for the skirmish screen"
   to $EXIT_KELVO; xdotool click 1
   finished 60 || fail "the reopened editor did not end"
 }
@@ -385,7 +387,9 @@ while families[k] ~= nil do
   k = k + 1
 end
 EOF
-  printf '[Startup]\nSplashDelay=0\n' >config/user.ini
+  # The settings the program wrote (its [Player] names the profile it made on
+  # the first run) stay: a user.ini written anew would make it start another.
+  grep -q '^\[Startup\]' config/user.ini 2>/dev/null || printf '[Startup]\nSplashDelay=0\n' >>config/user.ini
   grep -q '^Dev=1' config/rk.ini || printf '\n[UI]\nDev=1\n' >>config/rk.ini
 }
 
@@ -467,6 +471,9 @@ menus_map() {
   shot 15-game
   both_bosses_live
   grep -q "was killed by" console.log && fail "a boss died: $(grep 'was killed by' console.log)"
+  # The headless game of the play part made the folder's one profile; this
+  # start found it again.
+  [ "$(ls profiles/*.pro 2>/dev/null | grep -vc hiscore)" = 1 ] || fail "profiles made anew: $(ls profiles)"
   xdotool key grave; xdotool type --delay 30 "sys.quit"; xdotool key Return
   finished 120 || fail "the game did not quit"
   grep -q "TARNWICK quit properly" console.log || fail "the game did not quit properly"

@@ -1,9 +1,11 @@
 #include "ui/lobby/MapSelect.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/File.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Network.h"
 #include "engine/core/System.h"
@@ -251,10 +253,24 @@ void MapSelect::AddMap(const std::string& path, int mode, bool computerSlotMapsO
     record.mCapoExperience = ini->GetIntValue("Logic", "MaxCapoXP", 1000000);
     record.mCapoExperienceLimit = record.mCapoExperience;
     record.mSetup = ini->GetValue("Lobby", "Setup", "Own Safehouse");
-    record.mImage = ini->GetValue("Lobby", "Image",
-                                  mode == MODE_MULTIPLAYER
-                                      ? "data/user_interface/preplay/multiplayer/createmp_centerwindow.png"
-                                      : "data/user_interface/preplay/profileview/profileborder.png");
+    // A map that names no picture shows the one the map editor wrote beside
+    // its tile map, when there is one, rather than an empty frame.
+    std::string image = mode == MODE_MULTIPLAYER ? "data/user_interface/preplay/multiplayer/createmp_centerwindow.png"
+                                                 : "data/user_interface/preplay/profileview/profileborder.png";
+    const std::string tileMap = ini->GetValue("Maps", "TileMap", "");
+    std::string extension = tileMap.size() > 4 ? tileMap.substr(tileMap.size() - 4) : std::string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (extension == ".rkm")
+    {
+        const std::string picture = tileMap.substr(0, tileMap.size() - 4) + "_lobby.png";
+        if (VX::File* file = VX::OpenFile(picture, false))
+        {
+            delete file;
+            image = picture;
+        }
+    }
+    record.mImage = ini->GetValue("Lobby", "Image", image.c_str());
     record.mLevelID = levelId;
     VX::IniFile::Close(ini);
     mMaps.push_back(record);

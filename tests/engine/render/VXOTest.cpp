@@ -295,7 +295,12 @@ TEST_F(VXOTest, TextureNamesPassTheCallbackAndTheDetailSuffix)
         testing::internal::CaptureStdout();
         std::unique_ptr<VXO> model = LoadWritten(writer);
         std::unique_ptr<RenderObject> object(model->MakeRenderObject(0, c.callback));
-        testing::internal::GetCapturedStdout();
+        const std::string output = testing::internal::GetCapturedStdout();
+        // A smaller variant that is not there is no error: the plain one stands in.
+        if (c.width != 0)
+        {
+            EXPECT_EQ(std::string::npos, output.find("Error loading texture")) << c.texture << ": " << output;
+        }
         VX::Texture* texture = object->mSurfaces[0]->mTexture;
         EXPECT_EQ(texture ? texture->GetWidth() : 0, c.width) << c.texture << " " << c.append;
         EXPECT_EQ(object->IsTextureCoordsEnabled(), c.width != 0) << c.texture;

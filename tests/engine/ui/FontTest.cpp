@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -72,6 +73,22 @@ std::string Bytes(const VxfFile& vxf)
     std::vector<uint8_t> bytes = vxf.Serialize();
     return std::string(bytes.begin(), bytes.end());
 }
+
+// A font held by an object of static duration, as the game's dialogs hold
+// theirs. This file's objects are made before the engine library's, so this
+// one is destroyed after them when the program ends through exit().
+struct LateHolder
+{
+    ~LateHolder()
+    {
+        if (mFont == nullptr)
+            return;
+        FontManager::ReleaseFont(mFont);
+        std::fprintf(stderr, "released late, %d fonts loaded\n", FontManager::GetLoadedFontCount());
+    }
+    Font* mFont = nullptr;
+};
+LateHolder gLateHolder;
 
 struct Quad
 {
@@ -203,6 +220,20 @@ TEST_F(FontTest, RequestsShareOneLoadAndTextureUntilTheLastRelease)
     ASSERT_NE(third, nullptr);
     EXPECT_NE(third->GetId(), firstId);
     EXPECT_EQ(mRenderer.mCreated.size(), 2u);
+}
+
+// The X library ends the program with exit() when the display goes away; the
+// dialogs' fonts are then released after everything the engine's files hold.
+TEST_F(FontTest, AFontReleasedAfterTheProgramsEndBeganFindsItsRegistry)
+{
+    EXPECT_EXIT(
+        {
+            gLateHolder.mFont = FontManager::GetFont("Test", 10, false, false);
+            if (gLateHolder.mFont == nullptr)
+                std::_Exit(2);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "released late, 0 fonts loaded");
 }
 
 TEST_F(FontTest, BrokenFilesAreRefusedWithTheirMessage)

@@ -617,3 +617,40 @@ TEST_F(LobbyScreensTest, TheHallOfFameBesideTheSetupShowsTheHostsRankingForTheMa
     EXPECT_TRUE(gHallOfFameMenu->GetResults().empty());
     EXPECT_EQ("-", gHallOfFameMenu->GetCombatPage()->GetTables().GetRows(0, HallOfFameTables::COLUMN_NAME)[0]->GetText());
 }
+
+// A map made in the map editor names no picture; the one the editor wrote
+// beside its tile map stands for it. A picture the map names comes first.
+TEST_F(LobbyScreensTest, ACustomMapWithoutAPictureShowsTheOneBesideItsTileMap)
+{
+    TestSupport::WriteFile("Custom/drawn/town_lobby.png", "picture");
+    TestSupport::WriteFile("Custom/named/town_lobby.png", "picture");
+    const std::string lobby = "[Logic]\nNumPlayers=2\n[Lobby]\nName=Town\n";
+    struct Case
+    {
+        const char* what;
+        const char* path;
+        std::string text;
+        const char* image; // null: the screen's own frame
+    } cases[] = {
+        {"picture beside the tile map", "Custom/drawn/map.ini", "[Maps]\nTileMap=Custom/drawn/town.RKM\n" + lobby,
+         "Custom/drawn/town_lobby.png"},
+        {"no picture beside it", "Custom/bare/map.ini", "[Maps]\nTileMap=Custom/bare/town.rkm\n" + lobby, nullptr},
+        {"no tile map named", "Custom/none/map.ini", lobby, nullptr},
+        {"the map's own picture", "Custom/named/map.ini",
+         "[Maps]\nTileMap=Custom/named/town.rkm\n" + lobby + "Image=Custom/named/own.png\n", "Custom/named/own.png"},
+    };
+    for (const Case& c : cases)
+    {
+        TestSupport::WriteFile(c.path, c.text);
+        gCustomMaps.push_back({c.path, 1u});
+    }
+    ASSERT_NE(nullptr, OpenSkirmish());
+    const std::vector<MapSelect::MapRecord>& maps = gMapSelect->GetMaps();
+    ASSERT_EQ(5u, maps.size());
+    // The shipped map names no picture either and has none beside it.
+    const std::string frame = maps[0].mImage;
+    EXPECT_NE(std::string::npos, frame.find("data/user_interface/preplay/")) << frame;
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(cases[i].image != nullptr ? std::string(cases[i].image) : frame, maps[i + 1].mImage)
+            << cases[i].what;
+}

@@ -242,6 +242,8 @@ struct Seen
     std::vector<std::vector<std::string>> unitKills;
     std::string profileName;
     std::vector<int> loadedStatistics;
+    int loadedFamilyKills = -1;
+    std::string highscoreFile;
     bool loaded = false;
 };
 
@@ -375,6 +377,8 @@ TEST_F(StatisticsRunTest, KillsReachTheMessagesTheProfileTheHallOfFameAndTheChec
             if (!PastThePreSimulation())
                 return false;
             seen.loadedStatistics = AllStatistics();
+            seen.loadedFamilyKills = gFamilies[LocalFamily()].GetKillCount();
+            seen.highscoreFile = gProfile != nullptr ? gProfile->GetCurrentHiscoreFileName() : std::string();
             seen.loaded = true;
             return true;
         });
@@ -399,4 +403,14 @@ TEST_F(StatisticsRunTest, KillsReachTheMessagesTheProfileTheHallOfFameAndTheChec
     // The checkpoint gives back every statistic of every slot.
     ASSERT_TRUE(seen.loaded);
     EXPECT_EQ(fought.statistics, seen.loadedStatistics);
+    // The family's kills come back with it, so the loaded game, quit at once,
+    // adds the kills fought before the checkpoint to the profile once more.
+    EXPECT_EQ(fought.familyKills, seen.loadedFamilyKills);
+    ASSERT_EQ(fought.highscoreFile, seen.highscoreFile);
+    scores = VX::IniFile::Open(seen.highscoreFile, true);
+    ASSERT_NE(scores, nullptr);
+    EXPECT_EQ(2, scores->GetIntValue(fought.section, "NumGamesPlayed", 0));
+    EXPECT_EQ(2 * fought.familyKills, scores->GetIntValue(fought.section, "TotalKills", 0));
+    EXPECT_EQ(fought.familyKills, scores->GetIntValue(fought.section, "TotalKillsPrGame", 0));
+    VX::IniFile::Close(scores);
 }

@@ -37,9 +37,11 @@
 #include "game/families/Business.h"
 #include "game/families/Family.h"
 #include "game/map/helpers/TilePicker.h"
+#include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathGrid.h"
+#include "game/map/tiles/TileEngine.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/players/InterfaceSelection.h"
 #include "game/players/LocalPlayer.h"
@@ -1067,6 +1069,8 @@ struct Rally
     int greenThereBefore = 0;
     int recruitId = -1;
     int quitAfter = 0;
+    bool doorLit = false;
+    bool doorLitAfter = true;
 };
 
 // The family's prospect waiting in the restaurant, by his look.
@@ -1116,6 +1120,13 @@ int GreenPixelsNear(int cx, int cy)
         }
     }
     return count;
+}
+
+// The highlight of the building's door, drawn with its root tile.
+bool DoorLit(const Shop& shop)
+{
+    Tile* tile = gTileEngine != nullptr ? gTileEngine->GetTile(shop.building->GetRootTile()) : nullptr;
+    return tile != nullptr && tile->mKind == 1 && static_cast<BuildingTile*>(tile)->IsDoorOverlayShown();
 }
 
 std::string TooltipOf(int slot)
@@ -1242,6 +1253,34 @@ void RallyRun(MenuDriver& driver, Rally& rally, Cast& cast, Aim& aim)
     // the rally point.
     Select(driver, "the capo", [&rally]() { return rally.capoId; }, aim, cast,
            [&rally]() { return std::set<int>({rally.capoId}); });
+    // The mouse over the restaurant's door lights it up for the capo's
+    // business there; it goes dark once the mouse moves on to the street.
+    HoverNear(
+        driver, "the restaurant's door",
+        [&rally](VX::Vec3f* at) {
+            VX::Vec2f door;
+            rally.restaurant.building->GetDoorPosition(door);
+            *at = VX::Vec3f(door.x, rally.groundY, door.y);
+            return true;
+        },
+        [&rally]() {
+            rally.doorLit = DoorLit(rally.restaurant);
+            return gWorldInputTarget.mDoorBuildingId == rally.restaurant.id && rally.doorLit;
+        },
+        aim, cast);
+    HoverNear(
+        driver, "the street again",
+        [&rally](VX::Vec3f* at) {
+            *at = VX::Vec3f(rally.target.x, rally.groundY, rally.target.y);
+            return true;
+        },
+        [&rally]() {
+            const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
+            return pick != nullptr && gWorldInputTarget.mDoorBuildingId < 0 &&
+                   VX::Vec2f(pick->mSurfacePoint.x, pick->mSurfacePoint.z).Dist(rally.target) < 1.0f;
+        },
+        aim, cast);
+    driver.Do("note the door once the mouse left it", [&rally]() { rally.doorLitAfter = DoorLit(rally.restaurant); });
     RightClickWhenOffered(
         driver, "the young man", [&rally]() { return rally.prospectId; },
         [&rally]() {
@@ -1352,6 +1391,9 @@ TEST_F(RallyPointRunTest, TheManagersClickShowsTheBarAndRallyPointAndTheRecruitH
     EXPECT_TRUE(rally.markerAtTarget);
     EXPECT_GT(rally.greenNearMarker, rally.greenThereBefore + 4)
         << "green pixels round the marker " << rally.greenNearMarker << ", before " << rally.greenThereBefore;
+
+    EXPECT_TRUE(rally.doorLit) << "the door lit under the mouse";
+    EXPECT_FALSE(rally.doorLitAfter) << "and dark once the mouse was over the street again";
 
     // The switches and the point went in the step packets as building orders.
     EXPECT_EQ(RecordedBuildingOrders(kRallyRecording, 8).size(), 1u);

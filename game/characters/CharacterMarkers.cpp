@@ -32,20 +32,20 @@ const int kQueueOpaqueUnlit = 0;
 const int kQueueTranslucentUnlit = 3;
 const int kQueueTranslucentLit = 4;
 
-// No mafioso is under an NPC boss's control yet and none without a family
-// belongs to a group.
 // The unit that joined a family through its last favour keeps the slot.
 bool IsFavourProspectOf(const Character& c, const Family* family)
 {
     return family != nullptr && c.GetID() >= 0 && family->mFavorProspectId == c.GetID();
 }
-bool IsNPCBossControlled(const Mafioso&)
+bool IsNPCBossControlled(const Mafioso& mafioso)
 {
-    return false;
+    return mafioso.IsNPCBossControlled();
 }
-int UnaffiliatedGroup(const Mafioso&)
+// A mafioso without a family belongs to the task force whose index his
+// allies share.
+int UnaffiliatedGroup(const Mafioso& mafioso)
 {
-    return -1;
+    return mafioso.GetTaskForceIndex();
 }
 int BribeFamily(const Character& c)
 {
@@ -269,9 +269,14 @@ void CharacterMarkers::Draw(Character& c, SceneRenderer* scene, bool full, bool 
             {
                 if (mafioso.GetMafiosoType() == 1 && IsNPCBossControlled(mafioso))
                 {
-                    ring = CharacterMarkerModels::sHighlightNeutral;
-                    if ((local->mBossMode == 1 || local->mBossMode == 2) && gLevelUpStar)
-                        gLevelUpStar->AddCharacter(&c);
+                    // The boss's own men are the family's only while he
+                    // leads it; otherwise they stand against the player.
+                    if (local->mBossMode == 1 || local->mBossMode == 2)
+                    {
+                        ring = CharacterMarkerModels::sHighlightNeutral;
+                        if (gLevelUpStar)
+                            gLevelUpStar->AddCharacter(&c);
+                    }
                 }
                 else
                 {

@@ -183,16 +183,20 @@ bool CharacterVisual::IsSelectableByLocalPlayer(bool ignoreAvailability) const
     const Mafioso* mafioso = static_cast<const Mafioso*>(mOwner);
     const int local = g_pWorld ? g_pWorld->GetLocalPlayerNumber() : -1;
     const Mafioso* controller = mafioso->GetControllingCharacter();
-    if (local >= 0 && (mafioso->GetFamilyIndex() == local || (controller && controller->GetFamilyIndex() == local)))
+    // A unit the family's overlord commands is not the player's to lead.
+    if (mafioso->IsNPCBossControlled())
+        return false;
+    if (local >= 0 && (mafioso->GetFamilyIndex() == local || (controller && controller->GetFamilyIndex() == local)) &&
+        mafioso->GetMafiosoType() == Mafioso::kSoldier)
     {
-        // A unit the family's overlord commands is not the player's to lead.
-        if (mafioso->IsNPCBossControlled() || mafioso->GetMafiosoType() != Mafioso::kSoldier)
-            return false;
         // A unit of the soldier kind need not be of the soldier class (a test's
         // bare mafioso): only the class keeps a busy state.
         const Soldier* soldier = dynamic_cast<const Soldier*>(mafioso);
         return ignoreAvailability || soldier == nullptr || soldier->IsAvailable();
     }
+    // The keeper of a shop of ours works for the family once it owns the
+    // shop, and still stands for it.
+
     if (mOwner->GetType() == NPCSTOREMANAGER && local >= 0 && local < Family::kNumFamilies)
     {
         const Business* business = mafioso->GetWorkPlaceBusiness();

@@ -497,8 +497,9 @@ bool Family::ExecuteAIOrder(OrderReader& order)
         if (mafioso != nullptr && mafioso->GetMemberKind() == kMemberSoldier)
             AddSuperUnitMember(recruit);
     }
+    // A computer player's earnings are banked, as the take from its rackets is.
     if (money != 0)
-        AddMoney(money, false, true);
+        AddMoney(money, true, true);
     if (poolAmount != 0 && pool >= 0 && pool < AmmoPools::kPoolCount)
         mAmmoPools.Add(pool, poolAmount);
     if (experience > 0.0f && std::isfinite(experience) && mCapo != nullptr)

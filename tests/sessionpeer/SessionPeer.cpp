@@ -108,6 +108,12 @@
 // "GARRISON <step> <extortioner> <owner> <gunman fortified> <his fortify
 // building> <fortified in the shop> <safehouse> <its owner> <its store
 // manager> <goon arrived>".
+// "rally" (with "map"): family 1 owns the city's first restaurant (step 10),
+// a young man who would be a gunman comes in to wait at its table and the
+// capo stands beside his seat. The client's player moves the restaurant's
+// rally point to the street before its door (30) and has the capo hire the
+// man (40). Every step prints "RALLY <step> <the man's seat> <the recruit>
+// <his x> <his y> <the rally point's x> <y>" (positions in hundredths).
 // "cars" (with "map"): family 0's town car and a parked truck stand on the
 // city's east-west road; the host drives the car by its orders into the truck
 // and then, steering right from step 60 to 100, into the pavement's edge,
@@ -253,6 +259,7 @@
 #include "game/families/BusinessProperties.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/units/civilians/NewspaperBoy.h"
+#include "game/units/civilians/Prospect.h"
 #include "game/families/Family.h"
 #include "game/units/police/ChiefOfPolice.h"
 #include "game/units/Mafioso.h"
@@ -1563,6 +1570,87 @@ void StepGarrison(int step)
     }
 }
 
+// "rally": a recruit hired at a restaurant's table runs to its rally point;
+// see the option's description above.
+bool gRally = false;
+
+void StepRally(int step)
+{
+    static int restaurantId = -1, prospectId = -1, recruitId = -1;
+    static std::vector<int> gunmenBefore;
+    if (step <= 1)
+    {
+        restaurantId = prospectId = recruitId = -1;
+        gunmenBefore.clear();
+    }
+    Character* capo = gFamilies[1].GetCapo();
+    if (step == 10)
+    {
+        for (Building* building : gBuildings)
+        {
+            const Business* business = building != nullptr ? building->GetBusiness() : nullptr;
+            if (restaurantId < 0 && business != nullptr && business->GetBusinessKind() == EBusinessKind::RESTAURANT &&
+                building->GetOwner() == nullptr)
+                restaurantId = building->GetId();
+        }
+        Building* restaurant = restaurantId >= 0 ? gBuildings[static_cast<size_t>(restaurantId)] : nullptr;
+        if (restaurant != nullptr && capo != nullptr)
+        {
+            restaurant->SetOwner(&gFamilies[1]);
+            gFamilies[1].AddMoney(10000, true, true);
+            VX::Vec2f seat, beside;
+            if (gPathGrid.FindNearestWalkablePos(restaurant->LocalToWorld(VX::Vec2f(4.0f, 12.0f)).x,
+                                                 restaurant->LocalToWorld(VX::Vec2f(4.0f, 12.0f)).y, seat) &&
+                gPathGrid.FindNearestWalkablePos(restaurant->LocalToWorld(VX::Vec2f(6.0f, 12.0f)).x,
+                                                 restaurant->LocalToWorld(VX::Vec2f(6.0f, 12.0f)).y, beside))
+            {
+                Character* man = g_pWorld->ActivateCharacter(PROSPECT, restaurant->GetBusiness(), false, GUNMAN, -1);
+                if (man != nullptr)
+                {
+                    man->SetPos(seat.x, seat.y);
+                    prospectId = man->GetID();
+                }
+                PlaceUnit(capo, beside);
+            }
+        }
+        for (Character* unit : UnitsOf(1))
+            if (unit->GetType() == GUNMAN)
+                gunmenBefore.push_back(unit->GetID());
+    }
+    Building* restaurant = restaurantId >= 0 ? gBuildings[static_cast<size_t>(restaurantId)] : nullptr;
+    Business* business = restaurant != nullptr ? restaurant->GetBusiness() : nullptr;
+    const Prospect* man = dynamic_cast<const Prospect*>(prospectId >= 0 ? Character::FromID(prospectId) : nullptr);
+    if (recruitId < 0 && step > 40)
+        for (Character* unit : UnitsOf(1))
+            if (unit->GetType() == GUNMAN &&
+                std::find(gunmenBefore.begin(), gunmenBefore.end(), unit->GetID()) == gunmenBefore.end())
+                recruitId = unit->GetID();
+    const bool client = gGame != nullptr && gGame->mLocalSlot == 1;
+    Player* player = client ? g_pWorld->GetPlayer(1) : nullptr;
+    if (player != nullptr && restaurant != nullptr)
+    {
+        if (step == 30)
+        {
+            VX::Vec2f door;
+            restaurant->GetDoorPosition(door);
+            VX::Vec2f street;
+            const VX::Vec2f out = restaurant->LocalToWorld(VX::Vec2f(5.0f, 17.0f));
+            if (gPathGrid.FindNearestWalkablePos(out.x, out.y, street))
+                player->GetBuildingSender().SendRallyPoint(restaurant->GetId(), street.x, street.y, false);
+        }
+        if (step == 40 && capo != nullptr && man != nullptr)
+            player->GetCharacterSender().SendOrder(capo->GetID(), 1, man->GetID(), 0);
+    }
+    const Character* recruit = recruitId >= 0 ? Character::FromID(recruitId) : nullptr;
+    VX::Vec2f rally(-1.0f, -1.0f);
+    if (business != nullptr)
+        business->GetRallyPoint(rally, false);
+    auto hundredths = [](float v) { return static_cast<int>(std::lround(v * 100.0f)); };
+    std::printf("RALLY %d %d %d %d %d %d %d\n", step, man != nullptr ? man->GetRecruitBuildingID() : -1, recruitId,
+                recruit != nullptr ? hundredths(recruit->GetPos().x) : -1,
+                recruit != nullptr ? hundredths(recruit->GetPos().y) : -1, hundredths(rally.x), hundredths(rally.y));
+}
+
 // What the families do at the step about to run; the same on every machine,
 // as an order executed in that step would be.
 void PlayFamilyScenario(int step)
@@ -1837,6 +1925,8 @@ void NoteStepSent()
         StepBargain(step);
     if (gGarrison)
         StepGarrison(step);
+    if (gRally)
+        StepRally(step);
     if (gCars.mOn)
         StepCars(step);
     if (gBlasts.mOn)
@@ -2450,6 +2540,7 @@ int main(int argc, char** argv)
         gFamilyOrders = Option(argc, argv, "familyorders") != nullptr;
         gBargain = Option(argc, argv, "bargain") != nullptr;
         gGarrison = Option(argc, argv, "garrison") != nullptr;
+        gRally = Option(argc, argv, "rally") != nullptr;
         gCars.mOn = Option(argc, argv, "cars") != nullptr;
         gBlasts.mOn = Option(argc, argv, "blasts") != nullptr;
         gCombatOn = Option(argc, argv, "combat") != nullptr;
@@ -2485,7 +2576,7 @@ int main(int argc, char** argv)
     gPeople = Option(argc, argv, "people") != nullptr;
     gPolice = Option(argc, argv, "police") != nullptr;
     gSameLocal = Option(argc, argv, "samelocal") != nullptr;
-    if ((gFamilyScenario || gPeople || gPolice || gBargain || gGarrison || gHousehold) && !BusinessProperties::Load(nullptr))
+    if ((gFamilyScenario || gPeople || gPolice || gBargain || gGarrison || gRally || gHousehold) && !BusinessProperties::Load(nullptr))
         return 68;
     // What the launcher's loading does before any game: the order blocks and
     // the speech events.

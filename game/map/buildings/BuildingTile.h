@@ -64,6 +64,7 @@ public:
     void SetShowOperate(bool on) { Root()->mShowOperate = on; }
     void SetShowWorkzone(bool on) { Root()->mShowWorkzone = on; }
     void SetShowDoorOverlay(bool on) { Root()->mShowDoorOverlay = on; }
+    bool IsDoorOverlayShown() { return Root()->mShowDoorOverlay; }
     int GetWallId() { return Root()->mWallId; }
     int GetRoofId() { return Root()->mRoofId; }
     int GetWallFloors() { return Root()->mWallFloors; }

@@ -522,6 +522,18 @@ Character* Prospect::JoinFamily(Family* family, bool pay)
     unit->TurnTo(mAngle, false);
     unit->SetDamage(mDamage);
     family->AddSoldier(unit);
+    // Hired from a table of one of the family's businesses, he joins the
+    // others at the rally point the family gave that side of it.
+    Building* table = mRecruitBuildingID >= 0 && mRecruitBuildingID < static_cast<int>(gBuildings.size())
+                          ? gBuildings[static_cast<size_t>(mRecruitBuildingID)]
+                          : nullptr;
+    if (table != nullptr && table->GetBusiness() != nullptr &&
+        (table->GetOwner() == family || table->GetExtortioner() == family))
+    {
+        VX::Vec2f rally;
+        table->GetBusiness()->GetRallyPoint(rally, mBackBuilding);
+        unit->MoveTo(rally.x, rally.y, true, false, 3, 1.0f, false);
+    }
     g_pWorld->DeActivateCharacter(mID, true);
     return unit;
 }

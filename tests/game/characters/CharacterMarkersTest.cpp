@@ -312,6 +312,58 @@ TEST_F(CharacterMarkersTest, HighlightRingsByFamilyAndTheOverlayList)
                 EXPECT_NE(q.object, r);
 }
 
+// A soldier under the NPC boss wears the boss's ring in his family's colour;
+// a mafioso without a family wears the colour of his task force (8 or 9),
+// none for any other index. Highlighted, the boss's soldier is neutral and
+// listed while the boss leads the family (boss modes 1 and 2), else an enemy.
+TEST_F(CharacterMarkersTest, TheNPCBossAndTaskForceRingsAndTheBossSoldiersHighlight)
+{
+    using M = CharacterMarkerModels;
+    Unit bossMan(0);
+    bossMan.SetNPCBossControlled(true);
+    EXPECT_NE(Find(Draw(bossMan), M::Ring(M::RINGS_NPC_BOSS, 3, false)), nullptr);
+    EXPECT_EQ(Find(Draw(bossMan), M::Ring(M::RINGS_PLAIN, 3, false)), nullptr);
+    struct Group
+    {
+        int index;
+        int colour;
+    };
+    for (const Group& g : {Group{0, 8}, Group{1, 9}, Group{2, -1}})
+    {
+        Unit loner(-1);
+        loner.SetTaskForceIndex(g.index);
+        const std::vector<Queued> queued = Draw(loner);
+        if (g.colour < 0)
+        {
+            for (const Queued& q : queued)
+                for (auto& set : M::sTeamRings)
+                    for (SceneObject* r : set)
+                        EXPECT_NE(q.object, r) << g.index;
+        }
+        else
+        {
+            EXPECT_NE(Find(queued, M::Ring(M::RINGS_PLAIN, g.colour, false)), nullptr) << g.index;
+        }
+    }
+    struct Mode
+    {
+        int bossMode;
+        SceneObject* ring;
+        bool listed;
+    };
+    for (const Mode& m : {Mode{0, M::sHighlightEnemy, false}, Mode{1, M::sHighlightNeutral, true},
+                          Mode{2, M::sHighlightNeutral, true}, Mode{3, M::sHighlightEnemy, false}})
+    {
+        gFamilies[0].mBossMode = m.bossMode;
+        bossMan.GetVisual().SetHighlighted(true);
+        EXPECT_NE(Find(Draw(bossMan), m.ring), nullptr) << m.bossMode;
+        EXPECT_EQ(!mLevelUpStar->GetCharacters().empty(), m.listed) << m.bossMode;
+        SceneRenderContext context;
+        mLevelUpStar->Render(context);
+    }
+    gFamilies[0].mBossMode = 0;
+}
+
 TEST_F(CharacterMarkersTest, RageStunAndTheSparkleOfABlessing)
 {
     using M = CharacterMarkerModels;

@@ -61,7 +61,8 @@ TEST_F(BuildingOrdersTest, EachOrderActsOnlyForTheFamiliesThatMayGiveIt)
 {
     // 4 is the rally point, 5 cancels a rebuild, 8 blocks a recruit type, 20
     // rebuilds as type 10, 111 toggles the door (and answers false even when
-    // it acts).
+    // it acts). 2, 3 and 6 are no orders of their own: they rebuild too, as
+    // every number below the business orders that is not one.
     const OrderCase cases[] = {
         {"buy a free shop", 0, FREE, kOther, true, kOther, -2000, 0},
         {"buy another's shop", 0, OWNED, kOther, true, kOther, -2000, 0},
@@ -85,6 +86,11 @@ TEST_F(BuildingOrdersTest, EachOrderActsOnlyForTheFamiliesThatMayGiveIt)
         {"the owner rebuilds", 20, OWNED, kOwner, true, kOwner, -10000, 0},
         {"another rebuilds", 20, OWNED, kOther, false, kOwner, 0, 0},
         {"rebuild a free shop", 20, FREE, kOther, false, -1, 0, 0},
+        {"the owner's order 2", 2, OWNED, kOwner, true, kOwner, -10000, 0},
+        {"the owner's order 3", 3, OWNED, kOwner, true, kOwner, -10000, 0},
+        {"the owner's order 6", 6, OWNED, kOwner, true, kOwner, -10000, 0},
+        {"another's order 6", 6, OWNED, kOther, false, kOwner, 0, 0},
+        {"order 3 on a free shop", 3, FREE, kOther, false, -1, 0, 0},
         {"the owner's door", 111, OWNED, kOwner, false, kOwner, 0, 1},
         {"another's door", 111, OWNED, kOther, false, kOwner, 0, 0},
         {"the extortioner's door", 111, EXTORTED, kExtortioner, false, -1, 0, 0},
@@ -112,10 +118,11 @@ TEST_F(BuildingOrdersTest, EachOrderActsOnlyForTheFamiliesThatMayGiveIt)
         shop->GetBusiness()->GetRallyPoint(point, false);
         EXPECT_EQ(point.x == 3.0f && point.y == 4.0f, c.opcode == 4 && c.result);
         EXPECT_EQ(shop->GetBusiness()->IsRecruitTypeBlocked(STREETGIRL, false), c.opcode == 8 && c.result);
-        EXPECT_EQ(shop->IsRebuildPending(), c.opcode == 20 && c.result);
-        if (c.opcode == 20 && c.result)
+        const bool rebuild = c.opcode == 20 || c.opcode == 2 || c.opcode == 3 || c.opcode == 6;
+        EXPECT_EQ(shop->IsRebuildPending(), rebuild && c.result);
+        if (rebuild && c.result)
         {
-            EXPECT_EQ(static_cast<int>(shop->GetRebuildType()), 10);
+            EXPECT_EQ(static_cast<int>(shop->GetRebuildType()), c.opcode - 10);
         }
         // A building that changed hands by buying is nobody's extortion any more.
         if (c.opcode == 0 && c.result)

@@ -244,6 +244,34 @@ TEST_F(BusinessTest, ARebuildDueExactlyAtAStepFiresTheStepAfter)
     EXPECT_FALSE(shop->IsBackBuilt());
 }
 
+// The numbers 2, 3 and 6 name no order of their own and rebuild like any
+// other: as the type ten below them, which is none, so the shop becomes the
+// home the factory makes of an unknown type, paid for and kept by its owner.
+TEST_F(BusinessTest, TheOrdersTwoThreeAndSixRebuildTheShopAsATrashyHome)
+{
+    for (int opcode : {2, 3, 6})
+    {
+        SCOPED_TRACE(opcode);
+        Restart();
+        Building* shop = MakeBuilding(EBuildingType::PAWN_SHOP, VX::Vec2i(4, 4));
+        shop->SetOwner(&gFamilies[1]);
+        gFamilies[1].AddMoney(10000, false, true);
+        // A man of the family inside keeps the building the family's.
+        AddMafioso(1, Inside(shop));
+        const int money = gFamilies[1].GetMoney();
+        gGameTime.SetStepLength(50);
+        gGameTime.SetStep(20);
+        ASSERT_TRUE(Execute(Order(shop->GetId(), opcode, 1)));
+        EXPECT_EQ(gFamilies[1].GetMoney(), money - 10000);
+        gGameTime.SetStep(21 + Building::kConstructionTime / 50);
+        shop->Update();
+        EXPECT_EQ(shop->GetBuildingType(), EBuildingType::RESIDENTIAL_TRASHY);
+        EXPECT_EQ(shop->GetBusinessKind(), EBusinessKind::RESIDENTIAL);
+        EXPECT_EQ(shop->GetOwner(), &gFamilies[1]);
+        EXPECT_FALSE(shop->IsRebuildPending());
+    }
+}
+
 TEST_F(BusinessTest, DemolishedSitesTakeTheirTypeFromTheFootprint)
 {
     struct SiteCase

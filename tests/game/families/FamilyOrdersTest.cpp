@@ -292,6 +292,22 @@ TEST_F(FamilyOrdersTest, ComputerTradeIsRefusedForAHumanAndEmptyWithoutASafehous
     EXPECT_EQ(gFamilies[1].GetMoney(), money) << "no safehouse: nothing";
 }
 
+// The money of a computer player's trade goes to its savings: its cash
+// stays as it was, and a price that only the savings may pay is within reach.
+TEST_F(FamilyOrdersTest, AComputersTradeBanksItsMoneyInTheSavings)
+{
+    RestartWithPlayers(true);
+    Family& family = gFamilies[1];
+    ASSERT_NE(family.GetSafehouse(), nullptr);
+    const int savings = family.mSavings;
+    const int cash = family.mCash;
+    EXPECT_FALSE(family.HasMoney(savings + 500, true));
+    EXPECT_TRUE(Run(1, Order(FamilyOrders::AI_ORDER, {1, 0, -1, 500, 0, 0}, {0.0f})));
+    EXPECT_EQ(family.mSavings, savings + 500);
+    EXPECT_EQ(family.mCash, cash);
+    EXPECT_TRUE(family.HasMoney(savings + 500, true));
+}
+
 TEST_F(FamilyOrdersTest, SmallOrdersAndTheirLimits)
 {
     EXPECT_TRUE(Run(0, Order(FamilyOrders::SET_AMMO_POOL, {2})));

@@ -175,7 +175,10 @@ TEST_F(AISuppliesTest, MoneyIsGrantedWholeEveryTwoSecondsWhileBelowTheMinimum)
 {
     GiveSafehouse(1);
     Family& family = gFamilies[1];
+    // All its money in hand: the grants go to the savings, which the
+    // manager counts with the cash.
     family.mCash = 2000;
+    family.mSavings = 0;
     size_t before = Queued();
     std::vector<Order> grants = Grants(Think(200), true);
     ASSERT_EQ(1u, grants.size());
@@ -183,10 +186,12 @@ TEST_F(AISuppliesTest, MoneyIsGrantedWholeEveryTwoSecondsWhileBelowTheMinimum)
     Deliver(before);
     EXPECT_EQ(5000, family.GetMoney()) << "the whole minimum, not up to it";
     family.mCash = 100;
+    family.mSavings = 0;
     // 2009 ms are 31.4 steps: none at 28 steps on, one at 32.
     EXPECT_TRUE(Grants(Think(228), true).empty());
     EXPECT_EQ(1u, Grants(Think(232), true).size());
     family.mCash = 3000;
+    family.mSavings = 0;
     EXPECT_TRUE(Grants(Think(300), true).empty());
 }
 

@@ -563,7 +563,10 @@ TEST_F(LocalPlayerTest, AStoreManagersBusinessShowsItsRallyPointAndARightClickMo
     Business* business = new Business(shop, EBusinessType::PAWN_SHOP);
     shop->SetBusiness(business);
     shop->SetOwner(&gFamilies[0]);
-    Mafioso* manager = CharacterGridSupport::Make<Mafioso>(NPCSTOREMANAGER, 12.0f, 12.0f);
+    // A keeper is of the workers' kind, as the shops' own are.
+    Mafioso* manager = new Mafioso(NPCSTOREMANAGER, Mafioso::kWorker);
+    manager->InitType();
+    manager->SetPos(12.0f, 12.0f);
     CharacterGridSupport::Register(manager, static_cast<int>(mCharacters.size()));
     mCharacters.push_back(manager);
     ASSERT_TRUE(manager->GoToWorkPlace(business, VX::Vec2f(12.0f, 12.0f), 0));
@@ -596,5 +599,15 @@ TEST_F(LocalPlayerTest, AStoreManagersBusinessShowsItsRallyPointAndARightClickMo
     gHumanPlayer->OnLeftClick(0, 0, false);
     EXPECT_EQ(gSelectedBuilding, nullptr);
     EXPECT_EQ(gHumanPlayer->GetRallyMarker(), nullptr);
+
+    // The shop's rules take its keeper into the owner's service: he is the
+    // family's worker then, and his click still selects the shop.
+    manager->SetFamily(&gFamilies[0]);
+    ASSERT_EQ(manager->GetFamilyIndex(), 0);
+    PointAt(12.0f, 12.0f, manager);
+    gHumanPlayer->OnLeftClick(0, 0, false);
+    EXPECT_EQ(gSelectedCharacters, std::vector<Character*>({manager}));
+    EXPECT_EQ(gSelectedBuilding, shop);
+    EXPECT_NE(gHumanPlayer->GetRallyMarker(), nullptr);
     BusinessProperties::Clear();
 }

@@ -159,22 +159,24 @@ TEST_F(CivilianTest, RevenueNeedsAFamilyAndFiveSeconds)
 }
 
 // The chance to stay one more think: 0.5 to the power of the step length x
-// factor x 0.01 / stay, the factor 0.3 with a store manager; a stay of 0 and
-// a back part that cannot be entered send the civilian on at once.
+// factor x 0.01 / stay, the factor 0.3 with a store manager (the shop's own
+// keeper or a family's goon standing as one); a stay of 0 and a back part
+// that cannot be entered send the civilian on at once.
 TEST_F(CivilianTest, StayProbabilityByManagerPartAndStay)
 {
     struct Case
     {
         int stay;
-        bool manager;
+        int manager; // 0 none, 1 the shop's keeper, 2 a family's goon
         bool back;
         float factor; // -1: no stay at all
     };
     const Case cases[] = {
-        {20, false, false, 1.0f},
-        {20, true, false, 0.3f},
-        {0, false, false, -1.0f},
-        {20, false, true, -1.0f},
+        {20, 0, false, 1.0f},
+        {20, 1, false, 0.3f},
+        {20, 2, false, 0.3f},
+        {0, 0, false, -1.0f},
+        {20, 0, true, -1.0f},
     };
     for (const Case& c : cases)
     {
@@ -182,9 +184,10 @@ TEST_F(CivilianTest, StayProbabilityByManagerPartAndStay)
         Restart();
         ShopKeys(30, c.stay, 25);
         Building* shop = MakeBuilding(EBuildingType::PAWN_SHOP, VX::Vec2i(4, 4));
-        if (c.manager)
+        if (c.manager != 0)
         {
-            Mafioso* manager = AddMafioso(-1, Inside(shop), NPCSTOREMANAGER);
+            Mafioso* manager = c.manager == 1 ? AddMafioso(-1, Inside(shop), NPCSTOREMANAGER)
+                                              : AddMafioso(1, Inside(shop), GUNMAN);
             VX::Vec2f place;
             int heading = 0;
             ASSERT_TRUE(shop->GetBusiness()->AssignStoreManager(manager, place, heading));

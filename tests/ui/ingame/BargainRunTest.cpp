@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -35,20 +37,27 @@
 #include "game/families/Business.h"
 #include "game/families/Family.h"
 #include "game/map/helpers/TilePicker.h"
+#include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathGrid.h"
+#include "game/map/tiles/TileEngine.h"
 #include "game/objects/WeaponProperties.h"
+#include "game/players/InterfaceSelection.h"
 #include "game/players/LocalPlayer.h"
+#include "game/players/MoveToMarker.h"
 #include "game/players/WorldInputTarget.h"
 #include "game/units/Mafioso.h"
 #include "game/units/family/FamilySoldier.h"
+#include "game/units/civilians/Prospect.h"
 #include "game/units/workers/NPCStoreManager.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/ingame/SkirmishRun.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/ingame/BuyWeaponsPanel.h"
+#include "ui/ingame/FunctionBar.h"
+#include "ui/ingame/FunctionBarButton.h"
 #include "ui/ingame/NPCDialog.h"
 #include "ui/lobby/MapSelect.h"
 
@@ -981,4 +990,433 @@ TEST_F(BargainRunTest, TheCapoExtortsAPawnShopAndTwoGunmenBuyGunsAtTheFamilysDea
     ASSERT_FALSE(replayedShops.empty());
     EXPECT_EQ(replayedShops.rbegin()->second.extortioner, cast.familyIndex);
     EXPECT_EQ(replayedShops.rbegin()->second.WeaponOf(cast.secondGunmanId), 2);
+}
+
+// The same city with a start of its own: the family owns the restaurant, a
+// young man who would be a gunman waits at its table, and the capo stands
+// beside him. A click on the restaurant's manager selects the restaurant:
+// its bar offers the types it hires and its rally point shows; a recruitment
+// button switches a type off and on again, a right click on the street moves
+// the rally point and its marker there, and the man the capo then hires at
+// the table runs to it. The recording replays alike.
+namespace
+{
+const char* const kRallyRecording = "rally.rec";
+
+std::string RallyStart()
+{
+    return R"(
+do
+  local function each(list, visit)
+    local k = 0
+    while list ~= nil and list[k] ~= nil do
+      visit(list[k])
+      k = k + 1
+    end
+  end
+  local me
+  each(family.getfamilies(), function(f)
+    local info = family.getplayerinfo(f)
+    if me == nil and info ~= nil and not info.ai then
+      me = f
+    end
+    family.setautoattack(f, false)
+  end)
+  local restaurant
+  each(building.getbuildings(), function(b)
+    if restaurant == nil and building.getbusinesskind(b) == "RESTAURANT" then
+      restaurant = b
+    end
+  end)
+  if me ~= nil and restaurant ~= nil then
+    world.winlose_checkotherfamilies(false)
+    world.winlose_checksafehouselost(false)
+    buildingcmd.buildingbuy(restaurant, me)
+    family.addmoney(me, 100000, true)
+    local cx, cz = map.getnearestwalkable(building.buildingtoworld(restaurant, 6, 12))
+    charactercmd.setposition(family.getcapo(me), cx, cz)
+    -- The start sent him in to wait in his office; he stays here instead.
+    charactercmd.positionclick(me, family.getcapo(me), cx, cz, false)
+    local man = world.activatecharacter("PROSPECT", restaurant, "GUNMAN")
+    if man ~= nil then
+      charactercmd.setposition(man, map.getnearestwalkable(building.buildingtoworld(restaurant, 4, 12)))
+    end
+  end
+end
+)";
+}
+
+// What the rally run found and saw.
+struct Rally
+{
+    Shop restaurant;
+    int capoId = -1;
+    int prospectId = -1;
+    int familyIndex = -1;
+    std::set<int> gunmenBefore;
+    // The bar as the manager's click showed it.
+    int barMode = -1;
+    std::vector<std::string> icons;
+    bool markerAtFirstPoint = false;
+    bool blockedAfterClick = false;
+    bool offeredOnAfterClick = false;
+    bool unblockedAfterSecondClick = false;
+    VX::Vec2f target;
+    float groundY = 0.0f;
+    VX::Vec2f rallyPoint;
+    bool markerAtTarget = false;
+    int greenNearMarker = 0;
+    int greenThereBefore = 0;
+    int recruitId = -1;
+    int quitAfter = 0;
+    bool doorLit = false;
+    bool doorLitAfter = true;
+};
+
+// The family's prospect waiting in the restaurant, by his look.
+int FindTheProspect(const Shop& shop)
+{
+    for (int id : gActiveCharacterIDs)
+    {
+        const Character* c = Character::FromID(id);
+        if (c != nullptr && c->GetType() == PROSPECT && c->GetVisualType() == GUNMAN && BuildingUnder(c) == shop.building)
+            return id;
+    }
+    return -1;
+}
+
+std::set<int> GunmenIds(const Family* family)
+{
+    std::set<int> ids;
+    for (const Mafioso* gunman : GunmenOf(family))
+        ids.insert(gunman->GetID());
+    return ids;
+}
+
+// Strongly green pixels (the rally marker's colour) within a box of the
+// screen point; the frame is read once the world and the HUD are drawn.
+int GreenPixelsNear(int cx, int cy)
+{
+    int width = 0, height = 0;
+    const std::vector<unsigned char> frame = ReadFrame(&width, &height);
+    int count = 0;
+    for (int y = cy - 14; y <= cy + 14; ++y)
+        for (int x = cx - 14; x <= cx + 14; ++x)
+        {
+            const unsigned char* p = PixelAt(frame, width, height, x, y);
+            if (p != nullptr && p[1] > 120 && p[1] > p[0] + 60 && p[1] > p[2] + 60)
+                ++count;
+        }
+    if (const char* path = std::getenv("TARNWICK_RUN_FRAME"))
+    {
+        std::FILE* file = std::fopen(path, "wb");
+        if (file != nullptr)
+        {
+            std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    std::fwrite(PixelAt(frame, width, height, x, y), 1, 3, file);
+            std::fclose(file);
+        }
+    }
+    return count;
+}
+
+// The highlight of the building's door, drawn with its root tile.
+bool DoorLit(const Shop& shop)
+{
+    Tile* tile = gTileEngine != nullptr ? gTileEngine->GetTile(shop.building->GetRootTile()) : nullptr;
+    return tile != nullptr && tile->mKind == 1 && static_cast<BuildingTile*>(tile)->IsDoorOverlayShown();
+}
+
+std::string TooltipOf(int slot)
+{
+    const FunctionBarButton* button = FunctionBar::GetButton(slot);
+    return button != nullptr ? button->mTooltip : std::string();
+}
+
+bool MarkerAt(const VX::Vec2f& point)
+{
+    const MoveToMarker* marker = gHumanPlayer != nullptr ? gHumanPlayer->GetRallyMarker() : nullptr;
+    return marker != nullptr && marker->IsRally() &&
+           VX::Vec2f(marker->mPosition.x, marker->mPosition.z).Dist(point) < 0.01f;
+}
+
+void RallyRun(MenuDriver& driver, Rally& rally, Cast& cast, Aim& aim)
+{
+    driver.StopWhen([&cast]() { return GameStopped(cast); });
+    StartRecordedSkirmish(driver, kRallyRecording, ChooseOurMap);
+    driver.Do("find the family, its capo and its restaurant", [&rally, &cast]() {
+        cast.started = true;
+        Family* family = LocalFamilyRecord();
+        if (family == nullptr || family->GetCapo() == nullptr)
+        {
+            cast.problem = "the family has no capo";
+            return;
+        }
+        rally.familyIndex = family->mIndex;
+        rally.capoId = cast.capoId = family->GetCapo()->GetID();
+        rally.gunmenBefore = GunmenIds(family);
+        for (Building* building : gBuildings)
+            if (building != nullptr && building->GetOwner() == family && building->GetBusiness() != nullptr &&
+                building->GetBusiness()->GetBusinessKind() == EBusinessKind::RESTAURANT)
+            {
+                rally.restaurant.building = building;
+                rally.restaurant.id = building->GetId();
+            }
+        if (rally.restaurant.building == nullptr)
+            cast.problem = "the family does not own the restaurant";
+    });
+    driver.WaitFor("the restaurant's manager at his till", [&rally]() { return FindTheManager(rally.restaurant); });
+    driver.WaitFor("the young man seated at the restaurant's table", [&rally, &cast]() {
+        rally.prospectId = FindTheProspect(rally.restaurant);
+        const Prospect* man = dynamic_cast<const Prospect*>(Character::FromID(rally.prospectId));
+        cast.seen = "prospect " + std::to_string(rally.prospectId) + " at table of " +
+                    std::to_string(man != nullptr ? man->GetRecruitBuildingID() : -2);
+        return man != nullptr && man->GetRecruitBuildingID() == rally.restaurant.id;
+    });
+
+    // The manager's click selects his restaurant: its bar and rally point.
+    Select(driver, "the restaurant's manager", [&rally]() { return rally.restaurant.managerId; }, aim, cast,
+           [&rally]() { return std::set<int>({rally.restaurant.managerId}); });
+    driver.WaitFor("the restaurant's bar and its rally point", [&rally]() {
+        if (gSelectedBuilding != rally.restaurant.building || FunctionBar::GetMode() != 1 ||
+            !MenuDriver::IsShown(FunctionBar::GetButton(5)))
+            return false;
+        rally.barMode = FunctionBar::GetMode();
+        rally.icons.clear();
+        for (int slot = 4; slot < 12; ++slot)
+            rally.icons.push_back(FunctionBar::GetIconName(slot));
+        VX::Vec2f point;
+        rally.restaurant.building->GetBusiness()->GetRallyPoint(point, false);
+        rally.markerAtFirstPoint = MarkerAt(point);
+        return true;
+    });
+    // The second type the restaurant hires, switched off and on again.
+    ClickWidget(driver, "the bar's second recruitment button", []() { return FunctionBar::GetButton(5); });
+    driver.WaitFor("the second type switched off", [&rally]() {
+        rally.blockedAfterClick = rally.restaurant.building->GetBusiness()->IsRecruitTypeBlocked(STREETGIRL, false);
+        rally.offeredOnAfterClick = TooltipOf(5).rfind("Enable recruitment of ", 0) == 0;
+        return rally.blockedAfterClick && rally.offeredOnAfterClick;
+    });
+    ClickWidget(driver, "the bar's second recruitment button again", []() { return FunctionBar::GetButton(5); });
+    driver.WaitFor("the second type switched on", [&rally]() {
+        rally.unblockedAfterSecondClick =
+            !rally.restaurant.building->GetBusiness()->IsRecruitTypeBlocked(STREETGIRL, false);
+        return rally.unblockedAfterSecondClick && TooltipOf(5).rfind("Disable recruitment of ", 0) == 0;
+    });
+
+    // A right click on the street names the new rally point.
+    driver.WaitFor("open street before the restaurant", [&rally]() {
+        VX::Vec2f door;
+        rally.restaurant.building->GetDoorPosition(door);
+        int x = 0, y = 0;
+        const Character* manager = Character::FromID(rally.restaurant.managerId);
+        const float height = manager != nullptr ? manager->GetRenderPos().y : 0.0f;
+        rally.groundY = height;
+        if (FindOpenGround(VX::Vec3f(door.x, height, door.y), &rally.target, &x, &y))
+            return true;
+        gRtsCamera->LookAt(VX::Vec3f(door.x, height, door.y));
+        return false;
+    });
+    driver.Do("count the green where the marker will stand", [&rally]() {
+        int x = 0, y = 0;
+        if (ScreenPointOf(VX::Vec3f(rally.target.x, rally.groundY, rally.target.y), &x, &y))
+            rally.greenThereBefore = GreenPixelsNear(x, y);
+    });
+    HoverNear(
+        driver, "the street before the restaurant",
+        [&rally](VX::Vec3f* at) {
+            *at = VX::Vec3f(rally.target.x, rally.groundY, rally.target.y);
+            return true;
+        },
+        [&rally]() {
+            const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
+            return pick != nullptr && gWorldInputTarget.mHoveredCharacterId < 0 &&
+                   VX::Vec2f(pick->mSurfacePoint.x, pick->mSurfacePoint.z).Dist(rally.target) < 1.0f;
+        },
+        aim, cast);
+    ClickAtAim(driver, "right click on the street", aim, 1);
+    driver.WaitFor("the rally point and its marker moved there", [&rally]() {
+        rally.restaurant.building->GetBusiness()->GetRallyPoint(rally.rallyPoint, false);
+        rally.markerAtTarget = MarkerAt(rally.rallyPoint);
+        return rally.rallyPoint.Dist(rally.target) < 1.0f && rally.markerAtTarget;
+    });
+    driver.Do("count the green round the marker", [&rally]() {
+        const MoveToMarker* marker = gHumanPlayer->GetRallyMarker();
+        int x = 0, y = 0;
+        if (marker != nullptr && ScreenPointOf(marker->mPosition, &x, &y))
+            rally.greenNearMarker = GreenPixelsNear(x, y);
+    });
+
+    // The capo hires the young man at the table; the new gunman runs to
+    // the rally point.
+    Select(driver, "the capo", [&rally]() { return rally.capoId; }, aim, cast,
+           [&rally]() { return std::set<int>({rally.capoId}); });
+    // The mouse over the restaurant's door lights it up for the capo's
+    // business there; it goes dark once the mouse moves on to the street.
+    HoverNear(
+        driver, "the restaurant's door",
+        [&rally](VX::Vec3f* at) {
+            VX::Vec2f door;
+            rally.restaurant.building->GetDoorPosition(door);
+            *at = VX::Vec3f(door.x, rally.groundY, door.y);
+            return true;
+        },
+        [&rally]() {
+            rally.doorLit = DoorLit(rally.restaurant);
+            return gWorldInputTarget.mDoorBuildingId == rally.restaurant.id && rally.doorLit;
+        },
+        aim, cast);
+    HoverNear(
+        driver, "the street again",
+        [&rally](VX::Vec3f* at) {
+            *at = VX::Vec3f(rally.target.x, rally.groundY, rally.target.y);
+            return true;
+        },
+        [&rally]() {
+            const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
+            return pick != nullptr && gWorldInputTarget.mDoorBuildingId < 0 &&
+                   VX::Vec2f(pick->mSurfacePoint.x, pick->mSurfacePoint.z).Dist(rally.target) < 1.0f;
+        },
+        aim, cast);
+    driver.Do("note the door once the mouse left it", [&rally]() { rally.doorLitAfter = DoorLit(rally.restaurant); });
+    RightClickWhenOffered(
+        driver, "the young man", [&rally]() { return rally.prospectId; },
+        [&rally]() {
+            FamilySoldier* capo = dynamic_cast<FamilySoldier*>(Character::FromID(rally.capoId));
+            return gWorldInputTarget.mHoveredCharacterId == rally.prospectId &&
+                   gWorldInputTarget.mCursorAction == FamilySoldier::kCursorRecruit && capo != nullptr &&
+                   capo->CanRecruit(Character::FromID(rally.prospectId));
+        },
+        [&rally]() {
+            for (int id : GunmenIds(LocalFamilyRecord()))
+                if (rally.gunmenBefore.count(id) == 0)
+                    rally.recruitId = id;
+            return rally.recruitId >= 0;
+        },
+        [&rally]() {
+            return "cursor " + std::to_string(gWorldInputTarget.mCursorAction) + " hovered " +
+                   std::to_string(gWorldInputTarget.mHoveredCharacterId) + " prospect " +
+                   std::to_string(rally.prospectId);
+        },
+        aim, cast);
+    driver.WaitFor("the new gunman at the rally point", [&rally]() {
+        const Character* recruit = Character::FromID(rally.recruitId);
+        return recruit != nullptr && recruit->GetPos().Dist(rally.rallyPoint) < 1.5f && !recruit->IsMoving();
+    });
+    driver.Do("play 40 steps more, then quit", [&rally]() {
+        rally.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 40;
+        gGame->mQuitAfterSteps = rally.quitAfter;
+    });
+}
+
+// The building orders (kind 2) of the recorded host steps whose opcode is the given one.
+std::vector<Order> RecordedBuildingOrders(const std::string& file, int opcode)
+{
+    std::vector<Order> orders;
+    for (const SessionProtocol::HostStep& step : RecordedSteps(file))
+        for (const SessionProtocol::MessageRecord& record : step.records)
+        {
+            if (record.kind != 2 || record.payload.size() < 4)
+                continue;
+            int32_t first = 0;
+            std::memcpy(&first, record.payload.data(), 4);
+            if (first == opcode)
+                orders.push_back(Order{step.step, record.targetId, {}});
+        }
+    return orders;
+}
+
+// Where the recruit stands at each step.
+void NoteRecruit(std::map<int, VX::Vec2f>& notes, int step, const Rally& rally)
+{
+    const Character* recruit = rally.recruitId >= 0 ? Character::FromID(rally.recruitId) : nullptr;
+    if (recruit != nullptr && recruit->GetType() == GUNMAN)
+        notes[step] = recruit->GetPos();
+}
+
+class RallyPointRunTest : public RunFixture
+{
+protected:
+    RallyPointRunTest() : RunFixture("rallyrun") {}
+
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        if (IsSkipped())
+            return;
+        std::string city = TestSupport::ReadFile("data/maps/samplecity/samplecity.ini");
+        const std::string setup = "\nSetup=data/lua/mapsetup/stdsetup.lua\n";
+        const size_t at = city.find(setup);
+        ASSERT_NE(at, std::string::npos) << "the sample city's start";
+        city.replace(at, setup.size(), std::string("\nSetup=") + kSetupScript + "\n");
+        city += "\n[AIPlayers]\nDisabled=1\n";
+        TestSupport::WriteFile(kMapIni, city);
+        const std::string standard = TestSupport::ReadFile("data/lua/mapsetup/stdsetup.lua");
+        ASSERT_FALSE(standard.empty());
+        TestSupport::WriteFile(kSetupScript, standard + RallyStart());
+    }
+};
+} // namespace
+
+TEST_F(RallyPointRunTest, TheManagersClickShowsTheBarAndRallyPointAndTheRecruitHiredAtTheTableRunsToTheNewPoint)
+{
+    Lockstep played;
+    Cast cast;
+    Rally rally;
+    Aim aim;
+    std::map<int, VX::Vec2f> playedRecruit;
+    played.onStep = [&playedRecruit, &rally](int step) { NoteRecruit(playedRecruit, step, rally); };
+    Current() = &played;
+    DrivenShell shell([&rally, &cast, &aim](MenuDriver& driver) { RallyRun(driver, rally, cast, aim); });
+    const int code = Run("RendererOGL.so", shell);
+    Current() = nullptr;
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver) << "seen: " << cast.seen
+                                                      << "\nclicks that opened nothing:" << cast.unansweredClicks
+                                                      << "\nat the end: " << cast.lastClickState;
+    // The store manager's bar: the restaurant's two types from slot 4 on.
+    EXPECT_EQ(rally.barMode, 1);
+    ASSERT_GE(rally.icons.size(), 2u);
+    EXPECT_EQ(rally.icons[0], "GUNMAN");
+    EXPECT_EQ(rally.icons[1], "STREETGIRL");
+    EXPECT_TRUE(rally.markerAtFirstPoint) << "the marker at the restaurant's first rally point";
+    EXPECT_TRUE(rally.blockedAfterClick);
+    EXPECT_TRUE(rally.offeredOnAfterClick) << "the switched-off type's button offers to switch it on";
+    EXPECT_TRUE(rally.unblockedAfterSecondClick);
+    // The marker is drawn where the point now is, green on the street.
+    EXPECT_TRUE(rally.markerAtTarget);
+    EXPECT_GT(rally.greenNearMarker, rally.greenThereBefore + 4)
+        << "green pixels round the marker " << rally.greenNearMarker << ", before " << rally.greenThereBefore;
+
+    EXPECT_TRUE(rally.doorLit) << "the door lit under the mouse";
+    EXPECT_FALSE(rally.doorLitAfter) << "and dark once the mouse was over the street again";
+
+    // The switches and the point went in the step packets as building orders.
+    EXPECT_EQ(RecordedBuildingOrders(kRallyRecording, 8).size(), 1u);
+    EXPECT_EQ(RecordedBuildingOrders(kRallyRecording, 9).size(), 1u);
+    const std::vector<Order> points = RecordedBuildingOrders(kRallyRecording, 4);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].target, rally.restaurant.id);
+
+    // The replay hires the same man and walks him to the same point.
+    std::map<int, VX::Vec2f> replayedRecruit;
+    ExpectReplayAlike(
+        kRallyRecording, played, rally.quitAfter,
+        [&replayedRecruit, &rally](int step) { NoteRecruit(replayedRecruit, step, rally); }, ChooseOurMap);
+    ASSERT_FALSE(playedRecruit.empty());
+    size_t compared = 0;
+    for (const auto& entry : playedRecruit)
+    {
+        const auto other = replayedRecruit.find(entry.first);
+        ASSERT_NE(other, replayedRecruit.end()) << "no recruit in the replay at step " << entry.first;
+        EXPECT_EQ(other->second.x, entry.second.x) << "step " << entry.first;
+        EXPECT_EQ(other->second.y, entry.second.y) << "step " << entry.first;
+        ++compared;
+    }
+    EXPECT_GT(compared, 10u);
+    EXPECT_LT(playedRecruit.rbegin()->second.Dist(rally.rallyPoint), 1.5f);
 }

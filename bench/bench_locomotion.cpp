@@ -16,7 +16,6 @@
 #include "game/characters/Character.h"
 #include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/characters/CharacterSeams.h"
 #include "game/characters/LocomotionController.h"
 #include "game/characters/PathFollower.h"
 #include "game/core/DeterministicRandom.h"

@@ -52,6 +52,13 @@ public:
         static ProjectileCity city;
         return city;
     }
+    // The path grid outlives the city at the program's end and asks the map
+    // it was given whether it is the city's: that map is gone by then.
+    ~ProjectileCity()
+    {
+        if (gMap == mMap.get())
+            gMap = nullptr;
+    }
     bool IsReady() const { return mReady; }
     const std::string& GetError() const { return mError; }
     std::vector<std::unique_ptr<Ballistic>>& GetObjects() { return mObjects; }

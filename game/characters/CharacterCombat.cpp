@@ -12,7 +12,7 @@
 #include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterAnimState.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/characters/CharacterSeams.h"
+#include "game/objects/ShootBullet.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/characters/LocomotionController.h"
 #include "game/core/AmmoPools.h"
@@ -130,7 +130,7 @@ bool Character::FamilyHasAmmo(const WeaponProperties& weapon, int pool) const
 
 const WeaponProperties* Character::GetWeaponProperties(Character* target)
 {
-    return CharacterSeams::GetWeapon(GetCurrentWeapon(target));
+    return WeaponPropertiesOf(GetCurrentWeapon(target));
 }
 
 float Character::GroundHeight() const
@@ -179,10 +179,11 @@ bool Character::TakeHit(int damage, int attacker)
         const Family* victimFamily = GetMafiosoFamily();
         const bool allied =
             victimFamily != nullptr && (victimFamily == family || family->IsAllied(victimFamily->mIndex));
-        if (!allied)
-            CharacterSeams::AddKill(family);
-        if (mContractMode != 0)
-            CharacterSeams::PayBounty(ContractFamily, source->GetMafiosoFamily(), this);
+        if (!allied && family != nullptr)
+            family->AddKill();
+        Family* paid = source->GetMafiosoFamily();
+        if (mContractMode != 0 && ContractFamily != nullptr && paid != nullptr)
+            Family::PayBounty(ContractFamily, paid, this);
     }
     return true;
 }
@@ -204,7 +205,7 @@ bool Character::AddDamage(int amount)
                 static_cast<float>(mSitting ? gSittingArmorMultiplier : gStandingArmorMultiplier);
             const float fortified = mFortified ? static_cast<float>(gFortifyingArmorMultiplier) / 100.0f : 1.0f;
             damage = static_cast<int>(static_cast<float>(amount) * armor * mArmorModifier / 100.0f *
-                                      CharacterSeams::GetArmorFactor(family) * posture / 100.0f * fortified);
+                                      family->GetArmorFactor() * posture / 100.0f * fortified);
         }
         else
         {
@@ -433,7 +434,7 @@ void Character::UpdateAttack()
         return;
     }
     if (mActionKind == ACTION_VEHICLE &&
-        (vehicle == nullptr || weapon->mWeaponType > WEAPONTYPE_GRENADE || CharacterSeams::IsVehicleWrecked(vehicle)))
+        (vehicle == nullptr || weapon->mWeaponType > WEAPONTYPE_GRENADE || vehicle->IsWrecked()))
     {
         CancelOrders(false);
         return;
@@ -460,7 +461,7 @@ void Character::UpdateAttack()
     const bool npcControlled = IsUnderNPCBoss();
     if (family != nullptr)
     {
-        CharacterSeams::SetUnderAttack(family);
+        family->SetUnderAttack();
         if (pool < kBulletGrades && usage > 0 && !npcControlled)
             pool = family->mCurrentAmmoPool;
         if (!family->mAmmoPools.Has(pool, usage))
@@ -481,7 +482,7 @@ void Character::UpdateAttack()
     }
     else if (vehicle != nullptr)
     {
-        aimPoint = CharacterSeams::GetVehicleAimPoint(vehicle, GetFirePos());
+        aimPoint = vehicle->GetAimPoint(GetFirePos());
         if (!CanFireAt(aimPoint, nullptr))
         {
             CancelOrders(false);
@@ -541,7 +542,7 @@ void Character::UpdateAttack()
 
 void Character::Shoot(int weaponId, float damage, float inaccuracy)
 {
-    const WeaponProperties* weapon = CharacterSeams::GetWeapon(weaponId);
+    const WeaponProperties* weapon = WeaponPropertiesOf(weaponId);
     if (weapon == nullptr)
         return;
     Character* target = mActionKind == ACTION_CHARACTER ? FromID(mCharacterActionID) : nullptr;
@@ -557,7 +558,9 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
     else if (vehicle != nullptr)
     {
         point = VX::Vec3f(vehicle->GetPosition().x, 0.8f, vehicle->GetPosition().y);
-        velocity = CharacterSeams::GetVehicleVelocity(vehicle);
+        VX::Vec3f moving;
+        vehicle->GetVelocity(moving);
+        velocity = VX::Vec2f(moving.x, moving.y);
     }
     const float scatter = Distance(point, from) * inaccuracy * 0.01f;
     const float pi = 3.14159265358979f;
@@ -574,8 +577,8 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
         const VX::Vec3f aim(from.x + 2.0f * (point.x - from.x) + 2.0f * (r3 - 0.5f) * scatter,
                             from.y + 2.0f * (point.y - from.y) + 0.5f * (r2 - 0.8f) * scatter,
                             from.z + 2.0f * (point.z - from.z) + 2.0f * (r1 - 0.5f) * scatter);
-        CharacterSeams::FireBullet(mID, from, aim, damage, GetMafiosoFamily(), target,
-                                   target != nullptr ? GetFortifiedBuilding(target) : nullptr, -1);
+        ShootBullet(mID, from, aim, damage, GetMafiosoFamily(), target,
+                    target != nullptr ? GetFortifiedBuilding(target) : nullptr, -1);
         break;
     }
     case WEAPONTYPE_BAZOOKA:
@@ -731,7 +734,7 @@ void Character::MakeNoise(int kind, int radius)
         }
     }
     if (marker)
-        CharacterSeams::AddMinimapMarker(mPos);
+        UnitNotices::AddMinimapMarker(mPos);
 }
 
 void Character::KnockBack(float x, float z)

@@ -10,7 +10,6 @@
 #include "game/characters/CharacterAnimState.h"
 #include "game/characters/CharacterFunction.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/characters/CharacterSeams.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/characters/CharacterSpeech.h"
 #include "game/characters/LocomotionController.h"
@@ -369,7 +368,7 @@ bool Character::SetState(ECharacterState newState)
                                              ? gVehicles[static_cast<size_t>(mVehicleActionID)]
                                              : nullptr;
                 valid = vehicle != nullptr && GetWeaponProperties(nullptr) != nullptr &&
-                        CanFireAt(CharacterSeams::GetVehicleAimPoint(vehicle, GetFirePos()), nullptr);
+                        CanFireAt(vehicle->GetAimPoint(GetFirePos()), nullptr);
                 if (!valid)
                     mVehicleActionID = -1;
             }
@@ -433,7 +432,7 @@ void Character::UpdatePoison()
     if (poisoner != nullptr)
         poisoner->AddCombatXP(mPoisonDamage);
     const Family* family = GetMafiosoFamily();
-    const int damage = CharacterSeams::IsInvincible(family) ? 0 : static_cast<int>(mPoisonDamage);
+    const int damage = family != nullptr && family->IsInvincible() ? 0 : static_cast<int>(mPoisonDamage);
     mDamage += damage;
     const int hitPoints = GetMaxHitPoints();
     if (mDamage < hitPoints)
@@ -445,9 +444,9 @@ void Character::UpdatePoison()
     Family* credited = poisoner->GetMafiosoFamily();
     if (credited != nullptr && !(family != nullptr && (family == credited || credited->IsAllied(family->mIndex))))
     {
-        CharacterSeams::AddKill(credited);
-        if (mContractMode != 0)
-            CharacterSeams::PayBounty(ContractFamily, credited, this);
+        credited->AddKill();
+        if (mContractMode != 0 && ContractFamily != nullptr)
+            Family::PayBounty(ContractFamily, credited, this);
     }
 }
 

@@ -5,7 +5,8 @@
 
 #include "engine/core/VXMath.h"
 #include "game/characters/Character.h"
-#include "game/characters/CharacterSeams.h"
+#include "game/map/sight/SightSeams.h"
+#include "game/objects/Vehicle.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
@@ -22,6 +23,12 @@
 
 namespace
 {
+
+// A point of the ground as the door line of a building is read.
+VX::Vec3f Ground(const VX::Vec2f& point)
+{
+    return VX::Vec3f(point.x, 0.0f, point.y);
+}
 // The turning constants are doubles: every machine turns by the same bits.
 const double kWrapOffset = 34.55751918948772;
 const double kTwoPi = 6.283185307179586;
@@ -61,7 +68,7 @@ const Vehicle* VehicleAt(const VX::Vec2f& p, bool widened)
         return nullptr;
     for (const Vehicle* vehicle : element->mVehicles)
     {
-        if (CharacterSeams::VehicleContainsPoint(vehicle, p, widened))
+        if (widened ? vehicle->ContainsPoint(p.x, p.y) : vehicle->IsInBody(p.x, p.y))
             return vehicle;
     }
     return nullptr;
@@ -367,9 +374,9 @@ bool PathFollower::CrossesClosedDoor(const VX::Vec2f& from, const VX::Vec2f& to,
     if (building == nullptr || building->GetBusiness() == nullptr || !building->GetBusiness()->IsDoorClosed())
         return false;
     const VX::Vec2f far(from.x + lookAhead * (to.x - from.x), from.y + lookAhead * (to.y - from.y));
-    const bool outside = CharacterSeams::IsOutsideDoor(building, from);
-    return outside != CharacterSeams::IsOutsideDoor(building, to) ||
-           outside != CharacterSeams::IsOutsideDoor(building, far);
+    const bool outside = SightSeams::IsPointOutside(building, Ground(from));
+    return outside != SightSeams::IsPointOutside(building, Ground(to)) ||
+           outside != SightSeams::IsPointOutside(building, Ground(far));
 }
 
 VX::Vec2f PathFollower::PushStep() const
@@ -517,7 +524,7 @@ void PathFollower::BuildObstaclePatches(const VX::Vec2i& lowCell, const VX::Vec2
                                                (static_cast<float>(y + row * scale) + 0.5f * scale) * cellSize);
                         for (const Vehicle* vehicle : element->mVehicles)
                         {
-                            if (CharacterSeams::VehicleContainsPoint(vehicle, centre, true))
+                            if (vehicle->ContainsPoint(centre.x, centre.y))
                             {
                                 copy->SetCellCost(column, row, 0);
                                 break;
@@ -641,5 +648,5 @@ bool PathFollower::IsInVehicleBody(const VX::Vec2f& p) const
 VX::Vec2f PathFollower::MoveOutOfVehicle(const VX::Vec2f& p) const
 {
     const Vehicle* vehicle = VehicleAt(p, true);
-    return vehicle != nullptr ? CharacterSeams::VehicleNearerEnd(vehicle, p) : p;
+    return vehicle != nullptr ? vehicle->GetNearerEnd(p) : p;
 }

@@ -10,7 +10,6 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
-#include "game/characters/CharacterSeams.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/characters/abilities/Burglar.h"
 #include "game/core/Archive.h"
@@ -591,9 +590,7 @@ void World::ClearCharacterTables()
     gActiveCharacterIDs.clear();
     gFreeCharacterIDs.clear();
     gDeadCharacterIDs.clear();
-    // A new game starts without kills, fights or shots of the last one, and
-    // no burglar of it waits against a door of the last.
-    CharacterSeams::Reset();
+    // No burglar of the last game waits against a door of the new one.
     Burglar::gBurglarEntryTime = 0;
 }
 

@@ -105,11 +105,18 @@ public:
     void GetNearestDoor(VX::Vec2f& out, const VX::Vec2f& from) const;
     bool GetExitPosition(const VX::Vec2f& from, VX::Vec2f& out) const;
     void GetAimPoint(VX::Vec3f& out, const VX::Vec3f& from) const;
+    VX::Vec3f GetAimPoint(const VX::Vec3f& from) const
+    {
+        VX::Vec3f point;
+        GetAimPoint(point, from);
+        return point;
+    }
 
     // Damage from a shot (collision false) or a crash; what was applied.
     int TakeDamage(int amount, bool collision);
     int GetDamage() const { return mDamage; }
     int GetDamageLimit() const { return mDamageLimit; }
+    bool IsWrecked() const { return mDamage >= mDamageLimit; }
     int GetDestructionState() const { return mDestructionState; }
     int GetStateTime() const { return mStateTime; }
 

@@ -10,6 +10,11 @@
 #include "game/core/TypeNames.h"
 
 WeaponProperties gWeaponProperties[WEAPON_COUNT];
+
+const WeaponProperties* WeaponPropertiesOf(int id)
+{
+    return id > 0 && id < WEAPON_COUNT ? &gWeaponProperties[id] : nullptr;
+}
 std::string gWeaponPropertiesFolder = "data/text/weaponproperties/";
 
 namespace

@@ -112,6 +112,9 @@ struct WeaponProperties
 // numbers stay 0 (so it reads as a bullet weapon), its pointers null.
 extern WeaponProperties gWeaponProperties[WEAPON_COUNT];
 
+// The record of a weapon id; null for 0 (no weapon) and ids outside the table.
+const WeaponProperties* WeaponPropertiesOf(int id);
+
 // Where the weapon files live; tests point it at a folder of their own.
 extern std::string gWeaponPropertiesFolder;
 

@@ -12,7 +12,6 @@
 #include "engine/render/Vec2f.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/characters/CharacterSeams.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/core/BuildingMessageSender.h"
 #include "game/core/DeterministicRandom.h"
@@ -107,7 +106,7 @@ bool LocalPlayer::SoldierHasAmmo(Mafioso& soldier)
     const Family* family = soldier.GetFamily();
     if (soldier.IsNPCBossControlled() || family == nullptr)
         return true;
-    const WeaponProperties* weapon = CharacterSeams::GetWeapon(soldier.GetCurrentWeapon(nullptr));
+    const WeaponProperties* weapon = WeaponPropertiesOf(soldier.GetCurrentWeapon(nullptr));
     if (weapon == nullptr || weapon->mAmmoUsage <= 0)
         return true;
     return family->mAmmoPools.Has(weapon->mAmmoPool, weapon->mAmmoUsage);

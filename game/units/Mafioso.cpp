@@ -4,7 +4,6 @@
 
 #include "engine/core/VXMath.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/characters/CharacterSeams.h"
 #include "game/characters/LocomotionController.h"
 #include "game/core/Command.h"
 #include "game/core/DataPacker.h"
@@ -23,6 +22,12 @@
 
 namespace
 {
+
+// A point of the ground as the door line of a building is read.
+VX::Vec3f Ground(const VX::Vec2f& point)
+{
+    return VX::Vec3f(point.x, 0.0f, point.y);
+}
 const float kPi = 3.14159265358979f;
 const int kMedicKitPool = 3;
 const int kHealingTick = 1000;
@@ -320,7 +325,7 @@ void Mafioso::PostUpdate()
             // buildings: only a building of this game has a door to stand at.
             if (!altList && building != nullptr &&
                 std::find(gBuildings.begin(), gBuildings.end(), building) != gBuildings.end())
-                altList = CharacterSeams::IsOutsideDoor(building, mPos);
+                altList = SightSeams::IsPointOutside(building, Ground(mPos));
             UpdateFamilySight(tile, GetDirectionIndex(), false, altList);
         }
     }
@@ -462,14 +467,14 @@ bool Mafioso::TakeHit(int damage, int attacker)
         if (controller != nullptr && controller->GetFamily() != nullptr)
         {
             if (!IsAlly(controller))
-                CharacterSeams::AddKill(controller->GetFamily());
+                controller->GetFamily()->AddKill();
         }
         else if (!IsAlly(killer))
         {
-            CharacterSeams::AddKill(killer->GetFamily());
+            killer->GetFamily()->AddKill();
         }
-        if (mContractMode != 0)
-            CharacterSeams::PayBounty(ContractFamily, killer->GetFamily(), this);
+        if (mContractMode != 0 && ContractFamily != nullptr)
+            Family::PayBounty(ContractFamily, killer->GetFamily(), this);
     }
     gGameStatistics.ReportKill(mID, attacker);
     return true;

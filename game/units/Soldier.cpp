@@ -8,7 +8,7 @@
 #include "engine/core/VXMath.h"
 #include "game/characters/CharacterFunction.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/characters/CharacterSeams.h"
+#include "game/map/sight/SightSeams.h"
 #include "game/characters/LocomotionController.h"
 #include "game/core/Command.h"
 #include "game/core/DataPacker.h"
@@ -33,6 +33,12 @@
 
 namespace
 {
+
+// A point of the ground as the door line of a building is read.
+VX::Vec3f Ground(const VX::Vec2f& point)
+{
+    return VX::Vec3f(point.x, 0.0f, point.y);
+}
 const float kPi = 3.14159265358979f;
 const int kSearchPavementAndRoad = 3;
 const int kSearchBuilding = 4;
@@ -171,7 +177,7 @@ bool Soldier::FamilyHoldsAmmo() const
 {
     if (mNPCBossControlled || mpFamily == nullptr)
         return true;
-    const WeaponProperties* weapon = CharacterSeams::GetWeapon(const_cast<Soldier*>(this)->GetCurrentWeapon(nullptr));
+    const WeaponProperties* weapon = WeaponPropertiesOf(const_cast<Soldier*>(this)->GetCurrentWeapon(nullptr));
     if (weapon == nullptr || weapon->mAmmoUsage <= 0)
         return true;
     return mpFamily->mAmmoPools.Has(weapon->mAmmoPool, weapon->mAmmoUsage);
@@ -386,7 +392,7 @@ void Soldier::UpdateBoarding()
             // Shut in behind a closed door, he waits for it to open.
             Building* building = mCurrentElement != nullptr ? mCurrentElement->mBuilding : nullptr;
             Business* business = building != nullptr ? building->GetBusiness() : nullptr;
-            if (business != nullptr && business->IsDoorClosed() && !CharacterSeams::IsOutsideDoor(building, mPos))
+            if (business != nullptr && business->IsDoorClosed() && !SightSeams::IsPointOutside(building, Ground(mPos)))
                 return;
             mVehicleEntryPos = door;
             if (!MoveTo(door.x, door.y, mPos.DistSquared(door) > 9.0f, false, kSearchAny, kArrival, false))
@@ -455,7 +461,7 @@ void Soldier::UpdateFortifying()
     if (!mFortified && mLocomotion->IsStopped() && State == ECharacterState::IDLING)
     {
         Building* building = mCurrentElement != nullptr ? mCurrentElement->mBuilding : nullptr;
-        if (building != nullptr && !CharacterSeams::IsOutsideDoor(building, mPos))
+        if (building != nullptr && !SightSeams::IsPointOutside(building, Ground(mPos)))
         {
             mFortified = true;
             mStatus = kStatusFortifying;
@@ -598,7 +604,7 @@ void Soldier::UpdatePursuit()
         Business* business = building != nullptr ? building->GetBusiness() : nullptr;
         if (business == nullptr || !business->IsDoorClosed())
             continue;
-        if (CharacterSeams::IsOutsideDoor(building, mPos) != CharacterSeams::IsOutsideDoor(building, target->GetPos()))
+        if (SightSeams::IsPointOutside(building, Ground(mPos)) != SightSeams::IsPointOutside(building, Ground(target->GetPos())))
         {
             mWillAttackCharacterID = -1;
             return;
@@ -630,7 +636,7 @@ void Soldier::UpdateVehiclePursuit()
         gVisibilityMap->IsVisible(gMap->GetTilePos(mPos), gMap->GetTilePos(p)))
     {
         mAttackVehicleLastSeenPos = p;
-        if (CanShootAtPos(CharacterSeams::GetVehicleAimPoint(vehicle, GetFirePos())))
+        if (CanShootAtPos(vehicle->GetAimPoint(GetFirePos())))
         {
             if (State == ECharacterState::ATTACKING || State == ECharacterState::RELOADING)
                 return;
@@ -823,7 +829,7 @@ bool Soldier::ScanVehicle(Vehicle* v)
         return false;
     if (mpFamily != nullptr && (owner == mpFamily || mpFamily->IsAllied(owner->mIndex)))
         return false;
-    if (!CanShootAtPos(CharacterSeams::GetVehicleAimPoint(v, GetFirePos())))
+    if (!CanShootAtPos(v->GetAimPoint(GetFirePos())))
         return false;
     AttackVehicle(v->GetID());
     return true;

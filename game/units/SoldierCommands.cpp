@@ -1,7 +1,6 @@
 #include <cmath>
 
 #include "game/characters/CharacterProperties.h"
-#include "game/characters/CharacterSeams.h"
 #include "game/characters/LocomotionController.h"
 #include "game/core/Command.h"
 #include "game/core/DataPacker.h"
@@ -105,7 +104,7 @@ bool Soldier::HandleCommand(Command& command)
             return FallBack(command);
         if ((mode & 2) != 0 && HasExplosiveWeapon())
         {
-            const WeaponProperties* weapon = CharacterSeams::GetWeapon(GetCurrentWeapon(nullptr));
+            const WeaponProperties* weapon = WeaponPropertiesOf(GetCurrentWeapon(nullptr));
             const bool paid = mNPCBossControlled || mpFamily == nullptr || weapon == nullptr ||
                               mpFamily->mAmmoPools.Has(weapon->mAmmoPool, weapon->mAmmoUsage);
             if (paid && mPos.Dist(VX::Vec2f(x, y)) < GetWeaponRange())
@@ -153,7 +152,7 @@ bool Soldier::HandleCommand(Command& command)
     {
         MoveTo(mPos.x, mPos.y, false, false, kSearchPavementAndRoad, kArrival, false);
         mLocomotion->Stop();
-        const WeaponProperties* weapon = CharacterSeams::GetWeapon(GetCurrentWeapon(nullptr));
+        const WeaponProperties* weapon = WeaponPropertiesOf(GetCurrentWeapon(nullptr));
         if (weapon != nullptr && weapon->mAmmoUsage > 0)
         {
             NextState = ECharacterState::RELOADING;
@@ -287,7 +286,7 @@ bool Soldier::VehicleOrder(Command& command, int mode)
     {
         Family* owner = OwnerOf(vehicle);
         mWillAttackFamilyID = owner != nullptr ? owner->mIndex : -1;
-        const bool shoots = CanShootAtPos(CharacterSeams::GetVehicleAimPoint(vehicle, GetFirePos()));
+        const bool shoots = CanShootAtPos(vehicle->GetAimPoint(GetFirePos()));
         ResetStateChangeTime();
         mStatus = kStatusAttacking;
         if (mFortified && shoots)
@@ -386,8 +385,8 @@ bool Soldier::ChangeWeaponOrder(Command&, int slot)
     // The slot comes from a peer or a script: one outside the list buys nothing.
     if (weapons.empty() || mpFamily == nullptr || slot < 0 || static_cast<size_t>(slot) >= weapons.size())
         return false;
-    const WeaponProperties* current = CharacterSeams::GetWeapon(GetCurrentWeapon(nullptr));
-    const WeaponProperties* next = CharacterSeams::GetWeapon(weapons[static_cast<size_t>(slot)]);
+    const WeaponProperties* current = WeaponPropertiesOf(GetCurrentWeapon(nullptr));
+    const WeaponProperties* next = WeaponPropertiesOf(weapons[static_cast<size_t>(slot)]);
     const int c = current != nullptr ? current->mCost : 0;
     const int n = next != nullptr ? next->mCost : 0;
     if (c > n)

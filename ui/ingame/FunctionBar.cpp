@@ -7,7 +7,6 @@
 #include "engine/ui/Container.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/characters/CharacterSeams.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/core/BuildingMessageSender.h"
 #include "game/core/CharacterMessageSender.h"
@@ -607,7 +606,7 @@ void FunctionBar::Reload()
     SendToSoldiers(ORDER_RELOAD);
     for (Mafioso* soldier : SelectedSoldiers())
     {
-        const WeaponProperties* weapon = CharacterSeams::GetWeapon(soldier->GetCurrentWeapon(nullptr));
+        const WeaponProperties* weapon = WeaponPropertiesOf(soldier->GetCurrentWeapon(nullptr));
         if (weapon != nullptr && weapon->mAmmoUsage > 0)
         {
             Launcher::PlayUISound(SOUND_RELOAD);

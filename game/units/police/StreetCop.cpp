@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "game/characters/CharacterSeams.h"
 #include "game/characters/LocomotionController.h"
 #include "game/core/Archive.h"
 #include "game/core/DeterministicRandom.h"

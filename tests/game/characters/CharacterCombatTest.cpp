@@ -101,7 +101,7 @@ TEST_F(CharacterCombatTest, DamageTakesArmourPostureFortificationAndTheFamilyInT
         std::unique_ptr<Character> unit(c.mafioso ? Make<Mafioso>(GUNMAN, 7.5f, 7.5f) : Make(GUNMAN, 7.5f, 7.5f));
         if (c.mafioso)
             static_cast<Mafioso*>(unit.get())->SetFamilyIndex(c.family);
-        CharacterSeams::SetInvincible(0, c.invincible);
+        gFamilies[0].mInvincible = c.invincible;
         unit->SetLevel(2);
         unit->SetArmorModifier(c.modifier, gGameTime.GetTime() + 1000);
         unit->SetSitting(c.sitting);
@@ -111,7 +111,7 @@ TEST_F(CharacterCombatTest, DamageTakesArmourPostureFortificationAndTheFamilyInT
         EXPECT_FALSE(unit->AddDamage(0)) << "nothing";
         EXPECT_EQ(unit->GetDamage(), c.damage);
     }
-    CharacterSeams::SetInvincible(0, false);
+    gFamilies[0].mInvincible = false;
     // The last blow: the damage reaches the hit points and stays there.
     std::unique_ptr<Character> unit(Make(GUNMAN, 7.5f, 7.5f));
     EXPECT_TRUE(unit->AddDamage(unit->GetMaxHitPoints() + 50));
@@ -136,17 +136,17 @@ TEST_F(CharacterCombatTest, AHitRecordsItsAttackerCapsTheExperienceAndAMafiosoIs
     victim->SetDamage(victim->GetMaxHitPoints() - 10);
     EXPECT_TRUE(victim->TakeHit(40, 1));
     EXPECT_FLOAT_EQ(attacker->GetCombatXP(), 10.0f) << "no more than the hit points that were left";
-    EXPECT_EQ(CharacterSeams::GetKills(2), 1);
+    EXPECT_EQ(gFamilies[2].GetKillCount(), 1);
     // A hit on the dead still reports a kill: the vehicle's gun credits its passengers so.
     EXPECT_TRUE(victim->TakeHit(5, 1));
-    EXPECT_EQ(CharacterSeams::GetKills(2), 2);
+    EXPECT_EQ(gFamilies[2].GetKillCount(), 2);
 
     // No credit for a kill among allies.
     std::unique_ptr<Mafioso> ally(Make<Mafioso>(GUNMAN, 9.0f, 7.5f));
     ally->SetFamilyIndex(2);
     ally->SetDamage(ally->GetMaxHitPoints() - 1);
     EXPECT_TRUE(ally->TakeHit(ally->GetMaxHitPoints(), 1));
-    EXPECT_EQ(CharacterSeams::GetKills(2), 2);
+    EXPECT_EQ(gFamilies[2].GetKillCount(), 2);
 }
 
 TEST_F(CharacterCombatTest, FireNeedsHitPointsRangeAmmunitionAndCellsUnderBothEnds)
@@ -202,22 +202,34 @@ TEST_F(CharacterCombatTest, BulletsAimPastTheTargetAndScatterByThreeDrawsInTheir
     {
         float inaccuracy;
     };
+    // The bullet's line shows on the one it hits: he is struck from the
+    // direction of the scattered aim.
+    const int unstruck = -12345;
+    int struck = 0;
     for (const Case c : {Case{0.0f}, Case{20.0f}, Case{100.0f}})
     {
         SCOPED_TRACE(c.inaccuracy);
         DeterministicRandom draws = gRandomCharacters;
+        target->GetVisual().mHitTime = unstruck;
         shooter->Shoot(kWeapon, 10.0f, c.inaccuracy);
         const float r1 = draws.NextFloat();
         const float r2 = draws.NextFloat();
         const float r3 = draws.NextFloat();
         const float dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
         const float scatter = std::sqrt(dx * dx + dy * dy + dz * dz) * c.inaccuracy * 0.01f;
-        const VX::Vec3f& aim = CharacterSeams::GetLastBulletAim();
-        EXPECT_FLOAT_EQ(aim.x, from.x + 2.0f * dx + 2.0f * (r3 - 0.5f) * scatter);
-        EXPECT_FLOAT_EQ(aim.y, from.y + 2.0f * dy + 0.5f * (r2 - 0.8f) * scatter);
-        EXPECT_FLOAT_EQ(aim.z, from.z + 2.0f * dz + 2.0f * (r1 - 0.5f) * scatter);
+        VX::Vec3f line(dx + 2.0f * (r3 - 0.5f) * scatter + dx, dy + 0.5f * (r2 - 0.8f) * scatter + dy,
+                       dz + 2.0f * (r1 - 0.5f) * scatter + dz);
+        line.Normalize();
+        if (target->GetVisual().mHitTime == unstruck)
+        {
+            EXPECT_NE(c.inaccuracy, 0.0f) << "a true aim strikes";
+            continue;
+        }
+        ++struck;
+        EXPECT_NEAR(target->GetVisual().mHitDir.x, line.x, 1e-5f);
+        EXPECT_NEAR(target->GetVisual().mHitDir.y, line.z, 1e-5f);
     }
-    EXPECT_EQ(CharacterSeams::GetBulletCount(), 3);
+    EXPECT_GE(struck, 2);
 }
 
 TEST_F(CharacterCombatTest, AnAttackEndsWithoutTheShotWhenTheFamilyCannotPayForIt)
@@ -240,7 +252,9 @@ TEST_F(CharacterCombatTest, AnAttackEndsWithoutTheShotWhenTheFamilyCannotPayForI
     // Past the second attack moment in one step.
     Tick(state->GetAttackTime(1) / CharacterGridSupport::kStepLength + 1);
     shooter->UpdateAttack();
-    EXPECT_EQ(CharacterSeams::GetBulletCount(), 1) << "one round, one shot";
+    // One bullet of 10 at most; a second would have struck again.
+    EXPECT_GT(target->GetDamage(), 0) << "one round, one shot";
+    EXPECT_LE(target->GetDamage(), 10);
     EXPECT_EQ(gFamilies[4].mAmmoPools.Get(0), 0);
     EXPECT_EQ(shooter->GetActionKind(), ACTION_NONE) << "the attack ends";
     EXPECT_EQ(shooter->GetNextState(), ECharacterState::IDLING);

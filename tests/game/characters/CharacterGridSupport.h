@@ -8,7 +8,6 @@
 
 #include "game/characters/Character.h"
 #include "game/characters/CharacterAnim.h"
-#include "game/characters/CharacterSeams.h"
 #include "game/characters/LocomotionController.h"
 #include "game/characters/PathFollower.h"
 #include "game/core/DeterministicRandom.h"
@@ -57,7 +56,6 @@ protected:
         gGameTime.SetStepLength(kStepLength);
         gGameTime.SetStep(100);
         gRandomCharacters.Seed(12345u);
-        CharacterSeams::Reset();
         for (int i = 0; i < WEAPON_COUNT; ++i)
             mWeapons[i] = gWeaponProperties[i];
         for (Family& family : gFamilies)
@@ -68,7 +66,6 @@ protected:
     {
         for (int i = 0; i < WEAPON_COUNT; ++i)
             gWeaponProperties[i] = mWeapons[i];
-        CharacterSeams::Reset();
         PathFollower::FreeLocalFinder();
         gPathGrid.Clear();
         delete mMap;

@@ -383,7 +383,7 @@ TEST_F(CharacterUpdateTest, PoisonBitesOncePerSecondAndAnInvincibleFamilyOnlyFee
         victim->SetFamilyIndex(1);
         CharacterGridSupport::Register(victim.get(), 0);
         CharacterGridSupport::Register(poisoner.get(), 1);
-        CharacterSeams::SetInvincible(1, invincible);
+        gFamilies[1].mInvincible = invincible;
         WeaponProperties poison;
         poison.mWeaponType = WEAPONTYPE_HIT_POISON;
         poison.mDamage = 7.0f;
@@ -414,7 +414,7 @@ TEST_F(CharacterUpdateTest, PoisonBitesOncePerSecondAndAnInvincibleFamilyOnlyFee
         EXPECT_EQ(bites, 3);
         EXPECT_FLOAT_EQ(poisoner->GetCombatXP(), xp + 3 * 7.0f);
         EXPECT_TRUE(victim->IsParalyzed()) << "held for 15 s";
-        CharacterSeams::SetInvincible(1, false);
+        gFamilies[1].mInvincible = false;
     }
 }
 

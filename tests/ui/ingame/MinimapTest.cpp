@@ -12,7 +12,6 @@
 #include "engine/core/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Container.h"
-#include "game/characters/CharacterSeams.h"
 #include "game/core/CharacterMessageSender.h"
 #include "game/core/GameTime.h"
 #include "game/core/Message.h"
@@ -799,7 +798,7 @@ TEST_F(MinimapTest, TheGameAndTheScriptsReachTheMinimapThroughTheInstalledPanels
     EXPECT_EQ(gWorldPanels->GetLastMarkerPosition().x, 80.0f);
     EXPECT_EQ(gWorldPanels->GetLastMarkerPosition().y, 90.0f);
     // Characters' and vehicles' notices take the same road.
-    CharacterSeams::AddMinimapMarker(VX::Vec2f(150.0f, 150.0f));
+    UnitNotices::AddMinimapMarker(VX::Vec2f(150.0f, 150.0f));
     EXPECT_EQ(gMiniMap.GetMarkers().size(), 2u);
     // The scripts' blue alert and the show flag.
     ScriptInterface::Get().AddMinimapAlert(60.0f, 70.0f);

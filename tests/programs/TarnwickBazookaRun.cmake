@@ -1,0 +1,63 @@
+# Runs the real program headless on the sample city with a world script of
+# its own, started by the city's usual set-up script: a bazooka man of the
+# first family, with his second weapon and the family's automatic attack,
+# stands on the road 12 units from a rival family's car. He must fire on his
+# own, the car must explode and its burnt-out wreck must be cleared from the
+# road. The skirmish starts through the instant start, as
+# TarnwickSkirmishRun.cmake does.
+#
+# cmake -DGAME_DIR=<build/game> -DWORK=<scratch folder> -DSCRIPTS=<tests/programs/traffic> -P TarnwickBazookaRun.cmake
+
+if(NOT GAME_DIR OR NOT WORK OR NOT SCRIPTS)
+  message(FATAL_ERROR "GAME_DIR, WORK and SCRIPTS are required")
+endif()
+# The fight runs inside the pre-simulation, which goes as fast as the machine
+# can step; the program stops a few steps after it.
+set(presimulation 1000)
+set(steps 5)
+
+include(${CMAKE_CURRENT_LIST_DIR}/HeadlessGameFolder.cmake)
+make_headless_game_folder()
+file(APPEND ${game}/config/rk.ini "\n[UI]\nDev=1\n")
+file(WRITE ${game}/config/user.ini "[Startup]\nInstantStart=1\nSplashDelay=0\n")
+file(REMOVE ${game}/console.log)
+file(COPY ${SCRIPTS}/bazookawatch.lua DESTINATION ${game}/data/lua)
+set(city ${game}/data/maps/samplecity/samplecity.ini)
+file(READ ${city} ini)
+string(REGEX REPLACE "SimulationSteps=[0-9]+" "SimulationSteps=${presimulation}" longer "${ini}")
+if(longer STREQUAL ini)
+  message(FATAL_ERROR "the sample city names no pre-simulation:\n${ini}")
+endif()
+file(WRITE ${city} "${longer}")
+
+set(setup ${game}/data/lua/mapsetup/stdsetup.lua)
+if(NOT EXISTS ${setup})
+  message(FATAL_ERROR "the shipped set-up script is missing: ${setup}")
+endif()
+file(APPEND ${setup} "\nrk.startdeterministicscript(\"data/lua/bazookawatch.lua\")\n")
+
+set(script ${game}/data/lua/dev/instantstart.lua)
+file(READ ${script} instant)
+string(REPLACE "samplecity.ini\")" "samplecity.ini ${steps}\")" counted "${instant}")
+if(counted STREQUAL instant)
+  message(FATAL_ERROR "the instant-start script starts no skirmish on the sample city:\n${instant}")
+endif()
+file(WRITE ${script} "${counted}")
+
+execute_process(COMMAND ${game}/tarnwick
+                WORKING_DIRECTORY ${WORK}
+                RESULT_VARIABLE code
+                OUTPUT_VARIABLE out
+                ERROR_VARIABLE err
+                TIMEOUT 280)
+set(log "")
+if(EXISTS ${game}/console.log)
+  file(READ ${game}/console.log log)
+endif()
+if(NOT code STREQUAL "0")
+  message(FATAL_ERROR "tarnwick: exit code ${code}\n${log}\n${err}")
+endif()
+expect_in("${log}" "BAZOOKACHECK PLACED ")
+expect_in("${log}" "BAZOOKACHECK FIRED ")
+expect_in("${log}" "BAZOOKACHECK EXPLODED ")
+expect_in("${log}" "BAZOOKACHECK BURNEDOUT ")

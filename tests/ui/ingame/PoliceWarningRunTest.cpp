@@ -1,7 +1,8 @@
 // The police chief's call in a skirmish played by the real program, headless,
 // started from the menus: the evening comes soon after the start, the chief
 // of the Quayside's station sets out for the safehouse he watches, and when it
-// is the player's the player reads on the message list that he is waiting.
+// is the player's the player reads on the message list that he is waiting,
+// and later, left unanswered, that he is getting impatient.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -22,6 +23,7 @@ using namespace SkirmishRun;
 
 const char* const kMapIni = "Custom/police/map.ini";
 const char* const kWaiting = "Chief of Police is waiting in your safehouse!";
+const char* const kImpatient = "Chief of Police is getting impatient!";
 
 int OurMapIndex()
 {
@@ -59,8 +61,18 @@ struct Evening
 {
     std::set<int> watched;
     int local = -1;
-    bool shown = false;
+    std::set<std::string> lines;
 };
+
+MenuDriver::Condition Shown(Evening& evening, const char* text)
+{
+    return [&evening, text]() {
+        if (const std::deque<OnScreenMessageList::Line>* lines = OnScreenMessageList::GetLines())
+            for (const OnScreenMessageList::Line& line : *lines)
+                evening.lines.insert(line.mText);
+        return evening.lines.count(text) > 0;
+    };
+}
 
 class PoliceWarningRunTest : public RunFixture
 {
@@ -84,7 +96,7 @@ protected:
 };
 } // namespace
 
-TEST_F(PoliceWarningRunTest, TheChiefWaitingAtThePlayersSafehouseIsOnTheMessageList)
+TEST_F(PoliceWarningRunTest, TheChiefWaitingAtThePlayersSafehouseAndHisImpatienceAreOnTheMessageList)
 {
     Evening evening;
     DrivenShell shell([&evening](MenuDriver& driver) {
@@ -105,12 +117,8 @@ TEST_F(PoliceWarningRunTest, TheChiefWaitingAtThePlayersSafehouseIsOnTheMessageL
             evening.watched = WatchedFamilies();
             evening.local = LocalFamily();
         });
-        driver.WaitFor("the chief's call on the message list", [&evening]() {
-            if (const std::deque<OnScreenMessageList::Line>* lines = OnScreenMessageList::GetLines())
-                for (const OnScreenMessageList::Line& line : *lines)
-                    evening.shown = evening.shown || line.mText == kWaiting;
-            return evening.shown;
-        });
+        driver.WaitFor("the chief's call on the message list", Shown(evening, kWaiting));
+        driver.WaitFor("his impatience on the message list", Shown(evening, kImpatient));
         driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
     });
     const int code = Run("RendererNull.so", shell);
@@ -124,5 +132,6 @@ TEST_F(PoliceWarningRunTest, TheChiefWaitingAtThePlayersSafehouseIsOnTheMessageL
     ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
                                                       << StepsOf(*shell.mDriver) << "watched: " << watched
                                                       << "local: " << evening.local;
-    EXPECT_TRUE(evening.shown);
+    EXPECT_EQ(evening.lines.count(kWaiting), 1u);
+    EXPECT_EQ(evening.lines.count(kImpatient), 1u);
 }

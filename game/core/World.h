@@ -110,6 +110,9 @@ public:
     // The step.
     bool Update();
     bool IsRunning() const;
+    // The game is over and its world takes no more steps: a single-player
+    // game from its banner's last slam, any other once every result is old.
+    bool HasEnded() const;
     // A hash of what the lockstep keeps alike on every machine: the clock, the
     // synchronised generators, the families, the characters, vehicles and
     // buildings. Two machines, or a game and its replay, that agree on it
@@ -189,6 +192,11 @@ private:
     bool VehicleSpotAvailable(int slot) const;
     void ClearCharacterTables();
     bool EveryPlayerHasOldResult() const;
+    bool IsBannerFinal() const;
+    // This machine's player is the only human of the game.
+    bool IsLocalPlayerAlone() const;
+    // The end menu after the banner; true while a single-player world holds.
+    bool UpdateEndMenu();
 
     int32_t mActivationCounter;
     std::vector<Player*> mPlayers;

@@ -89,6 +89,59 @@ bool World::IsRunning() const
     return !EveryPlayerHasOldResult();
 }
 
+bool World::IsBannerFinal() const
+{
+    return gWorldPanels != nullptr && gWorldPanels->GetWinLoseState() == WorldPanels::WINLOSE_FINAL &&
+           gGameTime.GetStep() > mUnlockNoticeStep + 2;
+}
+
+bool World::HasEnded() const
+{
+    if (mPlayerSetups.empty())
+        return false;
+    return IsSinglePlayerHost() ? IsBannerFinal() : EveryPlayerHasOldResult();
+}
+
+bool World::IsLocalPlayerAlone() const
+{
+    int humans = 0;
+    for (const PlayerSetup& setup : mPlayerSetups)
+    {
+        if (!setup.mIsComputer)
+            ++humans;
+    }
+    return humans == 1;
+}
+
+// The end menu is what the player sees, not what the world does: it is timed
+// on the engine clock, once a frame, and touches nothing the step keeps alike.
+// A single-player game holds its world from the banner's last slam; a player
+// alone against computers (a skirmish) gets the same menu after his family's
+// banner, over a world that plays on or stands as its own rule says, since
+// nobody else is left to end the game for him.
+bool World::UpdateEndMenu()
+{
+    const bool single = IsSinglePlayerHost();
+    const bool alone = !single && mHosting && IsLocalPlayerAlone() && mLocalPlayerNumber >= 0 &&
+                       mLocalPlayerNumber < Family::kNumFamilies && gFamilies[mLocalPlayerNumber].GetResult() != 0;
+    if ((single || alone) && IsBannerFinal())
+    {
+        if (sEndMenuTimer < 0.0)
+            sEndMenuTimer = Now();
+        if (!sEndMenuShown && Now() - sEndMenuTimer > kEndMenuDelay)
+        {
+            gWorldPanels->ShowPauseMenu(true);
+            // The menu stops no such world, so its pause cannot mark it seen.
+            if (alone)
+                sEndMenuShown = true;
+        }
+        return single;
+    }
+    sEndMenuTimer = -1.0;
+    sEndMenuShown = false;
+    return false;
+}
+
 bool World::Update()
 {
     // The pause menu's choice is carried out even while the world waits.
@@ -104,19 +157,10 @@ bool World::Update()
     }
 
     // A single-player game ends on its banner.
-    if (IsSinglePlayerHost() && gWorldPanels != nullptr &&
-        gWorldPanels->GetWinLoseState() == WorldPanels::WINLOSE_FINAL && gGameTime.GetStep() > mUnlockNoticeStep + 2)
-    {
-        if (sEndMenuTimer < 0.0)
-            sEndMenuTimer = Now();
-        if (!sEndMenuShown && Now() - sEndMenuTimer > kEndMenuDelay)
-            gWorldPanels->ShowPauseMenu(true);
+    if (UpdateEndMenu())
         return false;
-    }
 
     // Other games stop once every result is old enough to have been seen.
-    sEndMenuTimer = -1.0;
-    sEndMenuShown = false;
     if (!IsSinglePlayerHost() && EveryPlayerHasOldResult())
     {
         if (gWorldPanels != nullptr)

@@ -866,7 +866,20 @@ void Game::EndRefusedRun()
 
 void Game::QuitWhenStepsPlayed()
 {
-    if (mQuitAfterSteps <= 0 || gGameTime.GetStep() < mPreSimulationSteps + mQuitAfterSteps)
+    if (mQuitAfterSteps <= 0)
+        return;
+    // A game that has ended takes no more steps: its count would never be
+    // reached, so the run ends with the game.
+    if (g_pWorld != nullptr && g_pWorld->HasEnded())
+    {
+        VX::System::CPrint("Game::Run(): the game ended after %d steps past the pre-simulation, quitting",
+                           gGameTime.GetStep() - mPreSimulationSteps);
+        mQuitAfterSteps = 0;
+        if (VX::gSystem != nullptr)
+            VX::gSystem->ExecuteCommand("sys.quit");
+        return;
+    }
+    if (gGameTime.GetStep() < mPreSimulationSteps + mQuitAfterSteps)
         return;
     VX::System::CPrint("Game::Run(): %d steps played past the pre-simulation, quitting", mQuitAfterSteps);
     mQuitAfterSteps = 0;

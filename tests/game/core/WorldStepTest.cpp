@@ -968,3 +968,54 @@ TEST_F(WorldStepTest, CapoDeathsTellTheOtherPlayersAndTheNewsUnlessLastOrEarly)
         }
     }
 }
+
+namespace
+{
+class FinalBannerPanels : public TracePanels
+{
+public:
+    int GetWinLoseState() override { return mState; }
+    int mState = WorldPanels::WINLOSE_HIDDEN;
+};
+} // namespace
+
+TEST_F(WorldStepTest, AGameHasEndedOnItsBannerWhenSinglePlayerAndOnOldResultsOtherwise)
+{
+    struct Case
+    {
+        const char* name;
+        bool singlePlayer;
+        int bannerState;
+        int resultAge; // ms of game time; -1 for no results
+        bool ended;
+    };
+    const std::vector<Case> cases = {
+        {"single-player, banner final", true, WorldPanels::WINLOSE_FINAL, 0, true},
+        {"single-player, banner still slamming", true, WorldPanels::WINLOSE_LOST, 5000, false},
+        {"skirmish, results old", false, WorldPanels::WINLOSE_FINAL, 3000, true},
+        {"skirmish, results too fresh", false, WorldPanels::WINLOSE_FINAL, 2000, false},
+        {"skirmish, nobody has a result", false, WorldPanels::WINLOSE_HIDDEN, -1, false},
+    };
+    FinalBannerPanels panels;
+    gWorldPanels = &panels;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartGame(2);
+        mWorld->SetHosting(true, c.singlePlayer);
+        panels.mState = c.bannerState;
+        gGameTime.SetStep(100);
+        if (c.resultAge >= 0)
+        {
+            gFamilies[0].EndGame(false, "x");
+            gFamilies[1].EndGame(true, "y");
+            gGameTime.SetStep((gGameTime.GetTime() + c.resultAge + 63) / 64);
+        }
+        EXPECT_EQ(mWorld->HasEnded(), c.ended);
+        mWorld->Clear();
+        mWorld->GetPlayerSetups().clear();
+    }
+    gWorldPanels = nullptr;
+    // A world without players has no game to end.
+    EXPECT_FALSE(mWorld->HasEnded());
+}

@@ -107,8 +107,15 @@ public:
     bool IsHosting() const { return mHosting; }
     bool IsSinglePlayerHost() const { return mHosting && mSinglePlayer; }
 
-    // The step.
+    // The step: only what every machine computes alike. True when a step was
+    // taken.
     bool Update();
+    // After each step taken, at the step's rate: the HUD panels that follow
+    // it, in their order, and the keys that steer a vehicle.
+    void UpdatePresentation();
+    // Once a frame, after the steps of the frame: the effects, tracers,
+    // sounds and the inspector, which follow the drawn time.
+    void UpdateView();
     bool IsRunning() const;
     // A hash of what the lockstep keeps alike on every machine: the clock, the
     // synchronised generators, the families, the characters, vehicles and

@@ -202,18 +202,30 @@ TEST_F(WorldStepTest, StepRunsItsPartsInTheFixedOrder)
     gFamilies[0].GetCapo()->SetDamage(gFamilies[0].GetCapo()->GetMaxHitPoints());
     gTrace.clear();
     ASSERT_TRUE(StepWithHostPacket({HostRecord{0, 0, static_cast<int16_t>(first), Bytes().I(77).Get()}}));
-    gWorldPanels = nullptr;
 
+    // The step touches no panel but the banner, which the end of the game
+    // drives, and no effect of this machine's.
     std::vector<std::string> expected = {"order 77", "WinLose"};
     // Characters in activation order (the capos, activated first, keep no trace).
     std::vector<std::string> characters = {"character " + std::to_string(first),
                                            "character " + std::to_string(second)};
     expected.insert(expected.end(), characters.begin(), characters.end());
-    for (const char* part : {"building", "item", "deterministic", "visual", "TelephoneView off", "Portrait off",
-                             "LeaderBar", "ResourceBar", "AmmoBar", "FunctionBar", "CharacterInfoPanel",
-                             "OnScreenMessages", "VisualTimer", "BuyWeaponsPanel"})
+    for (const char* part : {"building", "item", "deterministic"})
         expected.push_back(part);
     EXPECT_EQ(gTrace, expected);
+
+    // After it the panels follow, in their order; the effects wait for the
+    // frame.
+    gTrace.clear();
+    mWorld->UpdatePresentation();
+    const std::vector<std::string> panelsInOrder = {
+        "TelephoneView off", "Portrait off",       "LeaderBar",        "ResourceBar", "AmmoBar",
+        "FunctionBar",       "CharacterInfoPanel", "OnScreenMessages", "VisualTimer", "BuyWeaponsPanel"};
+    EXPECT_EQ(gTrace, panelsInOrder);
+    gTrace.clear();
+    mWorld->UpdateView();
+    EXPECT_EQ(gTrace, std::vector<std::string>{"visual"});
+    gWorldPanels = nullptr;
     EXPECT_EQ(gFamilies[0].GetResult(), 1);
     EXPECT_EQ(gFamilies[0].GetResultText(), Text("YOU DIED!"));
     EXPECT_EQ(gFamilies[1].GetResult(), 2);
@@ -872,6 +884,9 @@ TEST_F(WorldStepTest, ADynamicFinishedAtItsFirstStepIsDeletedThenAndNeverDrawn)
     const size_t visuals = mWorld->GetVisualDynamics().size();
     gTrace.clear();
     ASSERT_TRUE(StepWithHostPacket());
+    // Effects follow the frame, not the step.
+    EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "once"), 0);
+    mWorld->UpdateView();
     EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "once"), 1);
     EXPECT_EQ(mWorld->GetVisualDynamics().size(), visuals - 1);
     mWorld->Render();

@@ -10,6 +10,7 @@
 #include "engine/render/Vec2i.h"
 #include "game/core/PlayerSetup.h"
 #include "game/core/Serializable.h"
+#include "game/core/StepEvents.h"
 #include "game/core/TypeNames.h"
 
 class Archive;
@@ -116,6 +117,13 @@ public:
     // Once a frame, after the steps of the frame: the effects, tracers,
     // sounds and the inspector, which follow the drawn time.
     void UpdateView();
+    // What the world left for this machine's interface to show; the drain,
+    // when one is set, takes it after each step and each frame, and without
+    // one it is let go then.
+    StepEvents& GetStepEvents() { return mStepEvents; }
+    using StepEventDrain = void (*)(const std::vector<StepEvent>& events);
+    static void SetStepEventDrain(StepEventDrain drain);
+    static StepEventDrain GetStepEventDrain();
     bool IsRunning() const;
     // A hash of what the lockstep keeps alike on every machine: the clock, the
     // synchronised generators, the families, the characters, vehicles and
@@ -184,6 +192,7 @@ private:
     void UpdateNewspaperBoys();
     void UpdateDynamics(std::vector<Dynamic*>& dynamics);
     void UpdateTelephone();
+    void DeliverStepEvents();
     void SetSafeHousePoliceStationRelations();
     void SetRandomPos(Character* character);
     // The characters standing on the 5 x 5 cells centred on the cell.
@@ -232,6 +241,7 @@ private:
     bool mSinglePlayer;
     bool mSendingStopped;
     int mUnlockNoticeStep;
+    StepEvents mStepEvents;
     void (*mStepSent)();
     // Set while SpawnNPCs scatters its civilians, so they do not bunch up.
     bool mCrowdingCheck;

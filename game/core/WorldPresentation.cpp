@@ -1,5 +1,6 @@
 #include "game/characters/CharacterInspector.h"
 #include "game/core/SoundCuePlayer.h"
+#include "game/core/StepEvents.h"
 #include "game/core/World.h"
 #include "game/core/WorldPanels.h"
 #include "game/families/Family.h"
@@ -13,10 +14,35 @@
 // computes, and a step computed twice (a replay, a machine catching up) shows
 // nothing twice on its own account.
 
+namespace
+{
+World::StepEventDrain sStepEventDrain = nullptr;
+} // namespace
+
+void World::SetStepEventDrain(StepEventDrain drain)
+{
+    sStepEventDrain = drain;
+}
+
+World::StepEventDrain World::GetStepEventDrain()
+{
+    return sStepEventDrain;
+}
+
+void World::DeliverStepEvents()
+{
+    // Taken first: what the drain shows may leave new events for the next
+    // delivery, never for this one.
+    const std::vector<StepEvent> events = mStepEvents.Take();
+    if (sStepEventDrain != nullptr && !events.empty())
+        sStepEventDrain(events);
+}
+
 void World::UpdatePresentation()
 {
     if (!mInitialized)
         return;
+    DeliverStepEvents();
     UpdateTelephone();
     if (gWorldPanels != nullptr)
     {
@@ -36,6 +62,7 @@ void World::UpdatePresentation()
 
 void World::UpdateView()
 {
+    DeliverStepEvents();
     // A paused world's effects stand still, as its clock does.
     if (!mInitialized || mPaused)
         return;

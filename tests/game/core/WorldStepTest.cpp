@@ -13,6 +13,7 @@
 #include "game/core/Player.h"
 #include "game/units/civilians/NewspaperBoy.h"
 #include "game/units/family/FamilySoldier.h"
+#include "game/core/StepEvents.h"
 #include "game/core/WorldPanels.h"
 #include "game/core/session/Server.h"
 #include "game/map/helpers/HelperLayer.h"
@@ -982,4 +983,51 @@ TEST_F(WorldStepTest, CapoDeathsTellTheOtherPlayersAndTheNewsUnlessLastOrEarly)
             EXPECT_EQ(NewspaperBoy::GetHeadlines()[0].mPriority, 10);
         }
     }
+}
+
+namespace
+{
+std::vector<std::string> gDrained;
+
+void RecordDrain(const std::vector<StepEvent>& events)
+{
+    gDrained.push_back("drain");
+    for (const StepEvent& event : events)
+        gDrained.push_back(event.mText + " " + std::to_string(event.mValue));
+}
+} // namespace
+
+// The families' notices wait on the world's list while the step runs; the
+// interface is handed them after the step, once, in the order they came,
+// and a list nobody takes is let go rather than shown in a later frame.
+TEST_F(WorldStepTest, EventsOfTheStepReachTheInterfaceAfterItOnceAndInOrder)
+{
+    StartGame(1);
+    gDrained.clear();
+    World::SetStepEventDrain(&RecordDrain);
+    PostStepEvent(StepEvent::MESSAGE, "first");
+    PostStepEvent(StepEvent::COUNTDOWN_START, "second", 300000);
+    ASSERT_TRUE(StepWithHostPacket());
+    EXPECT_TRUE(gDrained.empty());
+    mWorld->UpdatePresentation();
+    EXPECT_EQ(gDrained, (std::vector<std::string>{"drain", "first 0", "second 300000"}));
+    mWorld->UpdateView();
+    mWorld->UpdatePresentation();
+    EXPECT_EQ(gDrained.size(), 3u);
+
+    // Without a drain the frame lets the list go.
+    World::SetStepEventDrain(nullptr);
+    PostStepEvent(StepEvent::MESSAGE, "unseen");
+    mWorld->UpdateView();
+    EXPECT_TRUE(mWorld->GetStepEvents().Get().empty());
+    World::SetStepEventDrain(&RecordDrain);
+    mWorld->UpdateView();
+    EXPECT_EQ(gDrained.size(), 3u);
+
+    // An ended game's leftovers do not show in the next one.
+    PostStepEvent(StepEvent::MESSAGE, "leftover");
+    mWorld->Clear();
+    mWorld->UpdateView();
+    EXPECT_EQ(gDrained.size(), 3u);
+    World::SetStepEventDrain(nullptr);
 }

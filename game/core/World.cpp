@@ -650,6 +650,8 @@ void World::Clear()
     mCommandDelay = 1;
     mLag = 1;
     mInitialized = false;
+    // What the ended game left unshown does not show in the next one.
+    mStepEvents.Clear();
 
     // Queued messages and open command sets.
     for (Message* message : mMessageQueue)

@@ -10,6 +10,7 @@
 #include "engine/render/Vec2i.h"
 #include "game/core/PlayerSetup.h"
 #include "game/core/Serializable.h"
+#include "game/core/StepEvents.h"
 #include "game/core/TypeNames.h"
 
 class Archive;
@@ -107,8 +108,22 @@ public:
     bool IsHosting() const { return mHosting; }
     bool IsSinglePlayerHost() const { return mHosting && mSinglePlayer; }
 
-    // The step.
+    // The step: only what every machine computes alike. True when a step was
+    // taken.
     bool Update();
+    // After each step taken, at the step's rate: the HUD panels that follow
+    // it, in their order, and the keys that steer a vehicle.
+    void UpdatePresentation();
+    // Once a frame, after the steps of the frame: the effects, tracers,
+    // sounds and the inspector, which follow the drawn time.
+    void UpdateView();
+    // What the world left for this machine's interface to show; the drain,
+    // when one is set, takes it after each step and each frame, and without
+    // one it is let go then.
+    StepEvents& GetStepEvents() { return mStepEvents; }
+    using StepEventDrain = void (*)(const std::vector<StepEvent>& events);
+    static void SetStepEventDrain(StepEventDrain drain);
+    static StepEventDrain GetStepEventDrain();
     bool IsRunning() const;
     // The game is over and its world takes no more steps: a single-player
     // game from its banner's last slam, any other once every result is old.
@@ -180,6 +195,7 @@ private:
     void UpdateNewspaperBoys();
     void UpdateDynamics(std::vector<Dynamic*>& dynamics);
     void UpdateTelephone();
+    void DeliverStepEvents();
     void SetSafeHousePoliceStationRelations();
     void SetRandomPos(Character* character);
     // The characters standing on the 5 x 5 cells centred on the cell.
@@ -233,6 +249,7 @@ private:
     bool mSinglePlayer;
     bool mSendingStopped;
     int mUnlockNoticeStep;
+    StepEvents mStepEvents;
     void (*mStepSent)();
     // Set while SpawnNPCs scatters its civilians, so they do not bunch up.
     bool mCrowdingCheck;

@@ -3,13 +3,11 @@
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
 #include "engine/core/VXMath.h"
-#include "game/characters/CharacterInspector.h"
 #include "game/characters/Character.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/Player.h"
-#include "game/core/SoundCuePlayer.h"
 #include "game/core/World.h"
 #include "game/core/WorldPanels.h"
 #include "game/families/Building.h"
@@ -22,11 +20,8 @@
 #include "game/missions/InternationalConnectionsManager.h"
 #include "game/missions/MissionManager.h"
 #include "game/missions/ScriptManager.h"
-#include "game/objects/BulletTracerManager.h"
 #include "game/objects/Dynamic.h"
 #include "game/objects/Item.h"
-#include "game/objects/RicochetEffectManager.h"
-#include "game/players/LocalPlayer.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/units/civilians/NewspaperBoy.h"
 
@@ -239,33 +234,9 @@ bool World::Update()
             mItems[i]->Update();
     }
     UpdateDynamics(mDeterministicDynamics);
-    UpdateDynamics(mVisualDynamics);
     StopProfiler("World::Update Dynamics");
 
-    if (gBulletTracers != nullptr)
-        gBulletTracers->Update();
-    if (gRicochetEffects != nullptr)
-        gRicochetEffects->Update();
-
-    UpdateTelephone();
-
-    if (gWorldPanels != nullptr)
-    {
-        gWorldPanels->UpdateLeaderBar();
-        gWorldPanels->UpdateResourceBar();
-        gWorldPanels->UpdateAmmoBar();
-        gWorldPanels->UpdateFunctionBar();
-        gWorldPanels->UpdateCharacterInfoPanel();
-        gWorldPanels->UpdateOnScreenMessages();
-    }
-    gSoundCuePlayer.Update();
     gMissionManager.Update();
-    gCharacterInspector.Update();
-    if (gWorldPanels != nullptr)
-    {
-        gWorldPanels->UpdateVisualTimer();
-        gWorldPanels->UpdateBuyWeaponsPanel();
-    }
     Family::UpdateAll();
     if (mContractManager != nullptr)
         mContractManager->Update();
@@ -282,8 +253,6 @@ bool World::Update()
     }
     StopProfiler("World::Update Players");
 
-    if (gHumanPlayer != nullptr)
-        gHumanPlayer->UpdateDirectControl();
     Family::UpdateKillLeader();
 
     StopProfiler("World::Update");
@@ -305,30 +274,6 @@ void World::UpdateDynamics(std::vector<Dynamic*>& dynamics)
             dynamics.pop_back();
         else
             dynamics[i] = nullptr;
-    }
-}
-
-void World::UpdateTelephone()
-{
-    if (gWorldPanels == nullptr || mLocalPlayerNumber < 0 || mLocalPlayerNumber >= Family::kNumFamilies)
-        return;
-    const Family& local = gFamilies[mLocalPlayerNumber];
-    if (local.GetSafehouse() == nullptr)
-    {
-        gWorldPanels->ShowTelephoneView(false);
-        gWorldPanels->ShowTelephonePortrait(false);
-    }
-    else if (local.mBossMode == 0 || local.mBossMode == 3)
-    {
-        gWorldPanels->ShowTelephonePortrait(false);
-        gWorldPanels->ShowTelephoneView(true);
-        gWorldPanels->UpdateTelephoneView();
-    }
-    else
-    {
-        gWorldPanels->ShowTelephoneView(false);
-        gWorldPanels->ShowTelephonePortrait(true);
-        gWorldPanels->UpdateTelephonePortrait();
     }
 }
 

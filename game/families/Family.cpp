@@ -16,6 +16,7 @@
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
+#include "game/core/StepEvents.h"
 #include "game/core/World.h"
 #include "game/core/WorldPanels.h"
 #include "game/core/orders/FamilyOrders.h"
@@ -23,7 +24,6 @@
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/BusinessProperties.h"
-#include "game/families/FamilyPanels.h"
 #include "game/families/FamilyRules.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"
@@ -39,8 +39,6 @@
 #include "game/units/police/ChiefOfPolice.h"
 
 Family gFamilies[Family::kNumFamilies];
-FamilyPanels* gFamilyPanels = nullptr;
-
 int gFamilyIterationStamp = 0;
 int gFamilyLastSecond = 0;
 bool gFamilyFirstUpdateDone = false;
@@ -171,8 +169,7 @@ bool IsSlot(int index)
 
 void MarkMinimap()
 {
-    if (gFamilyPanels != nullptr)
-        gFamilyPanels->MarkMinimapChanged();
+    PostStepEvent(StepEvent::MINIMAP_CHANGED);
 }
 } // namespace
 
@@ -627,8 +624,8 @@ bool Family::AddBuilding(Building* building)
     {
         if (CurrentTime() > kSafehouseMessageDelay && IsLocalFamily())
             ShowMessage("You've taken a safehouse!");
-        if (mSafehouseLostTime != -1 && IsLocalFamily() && gFamilyPanels != nullptr)
-            gFamilyPanels->StopCountdown();
+        if (mSafehouseLostTime != -1 && IsLocalFamily())
+            PostStepEvent(StepEvent::COUNTDOWN_STOP);
         mSafehouseLostTime = -1;
     }
     AddBusinessTypes(building->GetBusiness());
@@ -655,8 +652,7 @@ bool Family::RemoveBuilding(Building* building)
         {
             if (!mDissolved)
                 ShowMessage("You've lost your main safehouse!");
-            if (gFamilyPanels != nullptr)
-                gFamilyPanels->StartCountdown(kSafehouseLossLimit);
+            PostStepEvent(StepEvent::COUNTDOWN_START, std::string(), kSafehouseLossLimit);
         }
     }
     if (!mDissolved)
@@ -1023,8 +1019,7 @@ bool Family::IsUnderAttack() const
 
 void Family::ShowMessage(const char* key) const
 {
-    if (gFamilyPanels != nullptr)
-        gFamilyPanels->AddMessage(Text(key));
+    PostStepEvent(StepEvent::MESSAGE, Text(key));
 }
 
 // ---------------------------------------------------------------------------
@@ -1097,8 +1092,7 @@ void Family::UpdateAll()
     // The contract cooldown.
     if (gContractStartTime != -1 && static_cast<int64_t>(now) - gContractStartTime > kContractCooldown)
     {
-        if (gFamilyPanels != nullptr)
-            gFamilyPanels->SetContractTimerActive(false);
+        PostStepEvent(StepEvent::CONTRACT_TIMER, std::string(), 0);
         gContractStartTime = -1;
     }
 }
@@ -1208,11 +1202,11 @@ void Family::PayBounty(Family* placer, Family* killer, Character* character)
                 killer->mCash = ClampedSum(killer->mCash, payment);
                 gGameStatistics.AddMoneyEarned(killer->mIndex, payment);
             }
-            if (killer->IsLocalFamily() && mode == 1 && cost > 0 && gFamilyPanels != nullptr)
+            if (killer->IsLocalFamily() && mode == 1 && cost > 0)
             {
                 char line[128];
                 std::snprintf(line, sizeof line, Text("Bounty paid: $%d!").c_str(), cost);
-                gFamilyPanels->AddMessage(line);
+                PostStepEvent(StepEvent::MESSAGE, line);
             }
         }
         character->SetContractMode(3);

@@ -4,11 +4,11 @@
 
 #include "game/characters/Character.h"
 #include "game/core/GameTime.h"
+#include "game/core/StepEvents.h"
 #include "game/core/World.h"
 #include "game/core/WorldPanels.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
-#include "game/families/FamilyPanels.h"
 #include "game/families/FamilyRules.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
@@ -58,8 +58,8 @@ void Family::EndGame(bool won, const std::string& text)
     // A countdown for a lost safehouse ends with the game.
     if (mSafehouseLostTime != -1)
     {
-        if (IsLocalFamily() && gFamilyPanels != nullptr)
-            gFamilyPanels->StopCountdown();
+        if (IsLocalFamily())
+            PostStepEvent(StepEvent::COUNTDOWN_STOP);
         mSafehouseLostTime = -1;
     }
     // Only this machine's player sees the end; it changes nothing in the world.
@@ -148,8 +148,7 @@ void Family::SetVisibilityMode(int mode)
     ChangeViewers(mVisibilityMode, true);
     mVisibilityMode = mode;
     ChangeViewers(mode, false);
-    if (gFamilyPanels != nullptr)
-        gFamilyPanels->MarkMinimapChanged();
+    PostStepEvent(StepEvent::MINIMAP_CHANGED);
 }
 
 void Family::ApplyVisibilityMode(int mode)

@@ -17,13 +17,13 @@
 #include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
+#include "game/core/StepEvents.h"
 #include "game/core/World.h"
 #include "game/core/orders/FamilyOrders.h"
 #include "game/core/orders/OrderReader.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"
-#include "game/families/FamilyPanels.h"
 #include "game/families/FamilyRules.h"
 #include "game/missions/InternationalConnectionsManager.h"
 #include "game/missions/MissionManager.h"
@@ -211,8 +211,8 @@ void Family::AnswerEngagement(int answer, int beautyId)
     const int price = beauty->GetPrice();
     if (price > GetMoney())
     {
-        if (IsLocalFamily() && gFamilyPanels != nullptr)
-            gFamilyPanels->AddMessage(LocaleTable::Format(Text("You do not have $%d!"), price));
+        if (IsLocalFamily())
+            PostStepEvent(StepEvent::MESSAGE, LocaleTable::Format(Text("You do not have $%d!"), price));
         return;
     }
     if (!UseMoney(price, false))
@@ -239,8 +239,8 @@ void Family::AnswerEngagement(int answer, int beautyId)
         g_pWorld->DeActivateCharacter(beauty->GetID(), false);
     }
     // The news, here and on the others' telephones.
-    if (IsLocalFamily() && gFamilyPanels != nullptr)
-        gFamilyPanels->AddMessage(Text("You're engaged! Get married at the church!"));
+    if (IsLocalFamily())
+        PostStepEvent(StepEvent::MESSAGE, Text("You're engaged! Get married at the church!"));
     const std::string name = mCapo != nullptr ? mCapo->GetName() : std::string("An opponent");
     std::string news = LocaleTable::Format(Text("%s has been engaged!", 2), name.c_str());
     if (news.size() > 512)
@@ -530,7 +530,6 @@ void Family::PlaceContract(int id, int sum, int delay, int count)
         }
     }
     // The contract timer runs from now.
-    if (gFamilyPanels != nullptr)
-        gFamilyPanels->SetContractTimerActive(true);
+    PostStepEvent(StepEvent::CONTRACT_TIMER, std::string(), 1);
     gContractStartTime = Now();
 }

@@ -2128,7 +2128,9 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
         {
             // One step at most, so that the talks come between the same two
             // steps everywhere.
-            g_pWorld->Update();
+            if (g_pWorld->Update())
+                g_pWorld->UpdatePresentation();
+            g_pWorld->UpdateView();
             if (gGameTime.GetStep() != step)
                 TalkToTheBosses(gGameTime.GetStep());
             // Once its last step is played a client may hear the host's stop

@@ -4,6 +4,7 @@
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
 #include "game/core/SoundCuePlayer.h"
+#include "game/core/World.h"
 #include "game/core/session/Server.h"
 #include "game/map/sight/ExplorationSeams.h"
 #include "game/objects/BuildingMarker.h"
@@ -64,7 +65,7 @@ void InGamePanels::Install()
 {
     gWorldPanels = &sPanels;
     gWorldRenderPanels = &sPanels;
-    gFamilyPanels = &sPanels;
+    World::SetStepEventDrain(&InGamePanels::ShowStepEvents);
     gUnitPanels = &sPanels;
     BuildingMarker::SetMinimapAlert(&AddMinimapAlert);
     HudScriptInterface::Install();
@@ -78,8 +79,8 @@ void InGamePanels::Uninstall()
         gWorldPanels = nullptr;
     if (gWorldRenderPanels == &sPanels)
         gWorldRenderPanels = nullptr;
-    if (gFamilyPanels == &sPanels)
-        gFamilyPanels = nullptr;
+    if (World::GetStepEventDrain() == &InGamePanels::ShowStepEvents)
+        World::SetStepEventDrain(nullptr);
     if (gUnitPanels == &sPanels)
         gUnitPanels = nullptr;
     BuildingMarker::SetMinimapAlert(nullptr);
@@ -423,31 +424,31 @@ bool InGamePanels::HasInputCapture()
     return gHudLayer != nullptr && gHudLayer->HasCapture();
 }
 
-void InGamePanels::AddMessage(const std::string& text)
+void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
 {
-    // Through the game's one road, so a list that is not built leaves the
-    // line on the console.
-    OnScreenMessages::Add(text);
-}
-
-void InGamePanels::StartCountdown(int duration)
-{
-    VisualTimer::Start(duration, VisualTimer::MODE_COUNTDOWN);
-}
-
-void InGamePanels::StopCountdown()
-{
-    VisualTimer::Stop();
-}
-
-void InGamePanels::SetContractTimerActive(bool active)
-{
-    FunctionBar::SetTimerActive(active);
-}
-
-void InGamePanels::MarkMinimapChanged()
-{
-    ExplorationSeams::SetBuildingsChanged();
+    for (const StepEvent& event : events)
+    {
+        switch (event.mKind)
+        {
+        case StepEvent::MESSAGE:
+            // Through the game's one road, so a list that is not built leaves
+            // the line on the console.
+            OnScreenMessages::Add(event.mText);
+            break;
+        case StepEvent::COUNTDOWN_START:
+            VisualTimer::Start(event.mValue, VisualTimer::MODE_COUNTDOWN);
+            break;
+        case StepEvent::COUNTDOWN_STOP:
+            VisualTimer::Stop();
+            break;
+        case StepEvent::MINIMAP_CHANGED:
+            ExplorationSeams::SetBuildingsChanged();
+            break;
+        case StepEvent::CONTRACT_TIMER:
+            FunctionBar::SetTimerActive(event.mValue != 0);
+            break;
+        }
+    }
 }
 
 void InGamePanels::UpdateMinimap()

@@ -2,7 +2,7 @@
 
 #include "game/core/WorldPanels.h"
 #include "game/core/WorldRenderPanels.h"
-#include "game/families/FamilyPanels.h"
+#include "game/core/StepEvents.h"
 #include "game/units/UnitPanels.h"
 
 // The in-game interface as the world's step and drawing reach it: the
@@ -10,7 +10,6 @@
 // game does not have yet answer as absent ones do.
 class InGamePanels : public WorldPanels,
                      public WorldRenderPanels,
-                     public FamilyPanels,
                      public UnitPanels
 {
 public:
@@ -49,11 +48,8 @@ public:
     void SetTelephonePortraitHidden(bool hidden) override;
     void OpenTelephone() override;
 
-    void AddMessage(const std::string& text) override;
-    void StartCountdown(int duration) override;
-    void StopCountdown() override;
-    void MarkMinimapChanged() override;
-    void SetContractTimerActive(bool active) override;
+    // What the world left to be shown, in the order it happened.
+    static void ShowStepEvents(const std::vector<StepEvent>& events);
 
     void UpdateMinimap() override;
     VX::Vec2f GetLastMarkerPosition() override;

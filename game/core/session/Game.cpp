@@ -504,8 +504,8 @@ void Game::StartGame()
             gSaveGameStore.ReadState(archive);
         }
         mLoadFileName.clear();
-        if (g_pWorld != nullptr)
-            g_pWorld->Update();
+        if (g_pWorld != nullptr && g_pWorld->Update())
+            g_pWorld->UpdatePresentation();
     }
     if (!refusal.empty())
         OnScreenMessages::Add(LocaleTable::Get().GetText("This savegame is damaged and cannot be loaded.", 7));
@@ -909,12 +909,14 @@ void Game::Update()
     {
         if (!g_pWorld->Update())
             break;
+        g_pWorld->UpdatePresentation();
         if (VX::gNetwork != nullptr)
             VX::gNetwork->Poll();
         if (mLeave || mQuit)
             return;
         g_pWorld->SetFastForward(fastForward());
     }
+    g_pWorld->UpdateView();
 
     // A paused world plays no new music and counts no players, nor does one
     // behind the splash.

@@ -13,6 +13,7 @@
 #include "game/core/Player.h"
 #include "game/units/civilians/NewspaperBoy.h"
 #include "game/units/family/FamilySoldier.h"
+#include "game/core/StepEvents.h"
 #include "game/core/WorldPanels.h"
 #include "game/core/session/Server.h"
 #include "game/map/helpers/HelperLayer.h"
@@ -202,18 +203,30 @@ TEST_F(WorldStepTest, StepRunsItsPartsInTheFixedOrder)
     gFamilies[0].GetCapo()->SetDamage(gFamilies[0].GetCapo()->GetMaxHitPoints());
     gTrace.clear();
     ASSERT_TRUE(StepWithHostPacket({HostRecord{0, 0, static_cast<int16_t>(first), Bytes().I(77).Get()}}));
-    gWorldPanels = nullptr;
 
+    // The step touches no panel but the banner, which the end of the game
+    // drives, and no effect of this machine's.
     std::vector<std::string> expected = {"order 77", "WinLose"};
     // Characters in activation order (the capos, activated first, keep no trace).
     std::vector<std::string> characters = {"character " + std::to_string(first),
                                            "character " + std::to_string(second)};
     expected.insert(expected.end(), characters.begin(), characters.end());
-    for (const char* part : {"building", "item", "deterministic", "visual", "TelephoneView off", "Portrait off",
-                             "LeaderBar", "ResourceBar", "AmmoBar", "FunctionBar", "CharacterInfoPanel",
-                             "OnScreenMessages", "VisualTimer", "BuyWeaponsPanel"})
+    for (const char* part : {"building", "item", "deterministic"})
         expected.push_back(part);
     EXPECT_EQ(gTrace, expected);
+
+    // After it the panels follow, in their order; the effects wait for the
+    // frame.
+    gTrace.clear();
+    mWorld->UpdatePresentation();
+    const std::vector<std::string> panelsInOrder = {
+        "TelephoneView off", "Portrait off",       "LeaderBar",        "ResourceBar", "AmmoBar",
+        "FunctionBar",       "CharacterInfoPanel", "OnScreenMessages", "VisualTimer", "BuyWeaponsPanel"};
+    EXPECT_EQ(gTrace, panelsInOrder);
+    gTrace.clear();
+    mWorld->UpdateView();
+    EXPECT_EQ(gTrace, std::vector<std::string>{"visual"});
+    gWorldPanels = nullptr;
     EXPECT_EQ(gFamilies[0].GetResult(), 1);
     EXPECT_EQ(gFamilies[0].GetResultText(), Text("YOU DIED!"));
     EXPECT_EQ(gFamilies[1].GetResult(), 2);
@@ -872,6 +885,9 @@ TEST_F(WorldStepTest, ADynamicFinishedAtItsFirstStepIsDeletedThenAndNeverDrawn)
     const size_t visuals = mWorld->GetVisualDynamics().size();
     gTrace.clear();
     ASSERT_TRUE(StepWithHostPacket());
+    // Effects follow the frame, not the step.
+    EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "once"), 0);
+    mWorld->UpdateView();
     EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "once"), 1);
     EXPECT_EQ(mWorld->GetVisualDynamics().size(), visuals - 1);
     mWorld->Render();
@@ -1018,4 +1034,51 @@ TEST_F(WorldStepTest, AGameHasEndedOnItsBannerWhenSinglePlayerAndOnOldResultsOth
     gWorldPanels = nullptr;
     // A world without players has no game to end.
     EXPECT_FALSE(mWorld->HasEnded());
+}
+
+namespace
+{
+std::vector<std::string> gDrained;
+
+void RecordDrain(const std::vector<StepEvent>& events)
+{
+    gDrained.push_back("drain");
+    for (const StepEvent& event : events)
+        gDrained.push_back(event.mText + " " + std::to_string(event.mValue));
+}
+} // namespace
+
+// The families' notices wait on the world's list while the step runs; the
+// interface is handed them after the step, once, in the order they came,
+// and a list nobody takes is let go rather than shown in a later frame.
+TEST_F(WorldStepTest, EventsOfTheStepReachTheInterfaceAfterItOnceAndInOrder)
+{
+    StartGame(1);
+    gDrained.clear();
+    World::SetStepEventDrain(&RecordDrain);
+    PostStepEvent(StepEvent::MESSAGE, "first");
+    PostStepEvent(StepEvent::COUNTDOWN_START, "second", 300000);
+    ASSERT_TRUE(StepWithHostPacket());
+    EXPECT_TRUE(gDrained.empty());
+    mWorld->UpdatePresentation();
+    EXPECT_EQ(gDrained, (std::vector<std::string>{"drain", "first 0", "second 300000"}));
+    mWorld->UpdateView();
+    mWorld->UpdatePresentation();
+    EXPECT_EQ(gDrained.size(), 3u);
+
+    // Without a drain the frame lets the list go.
+    World::SetStepEventDrain(nullptr);
+    PostStepEvent(StepEvent::MESSAGE, "unseen");
+    mWorld->UpdateView();
+    EXPECT_TRUE(mWorld->GetStepEvents().Get().empty());
+    World::SetStepEventDrain(&RecordDrain);
+    mWorld->UpdateView();
+    EXPECT_EQ(gDrained.size(), 3u);
+
+    // An ended game's leftovers do not show in the next one.
+    PostStepEvent(StepEvent::MESSAGE, "leftover");
+    mWorld->Clear();
+    mWorld->UpdateView();
+    EXPECT_EQ(gDrained.size(), 3u);
+    World::SetStepEventDrain(nullptr);
 }

@@ -15,13 +15,11 @@ protected:
     void SetUp() override
     {
         PoliceFixture::SetUp();
-        gFamilyPanels = &mPanels;
         RestartWithPlayers(true);
     }
 
     void TearDown() override
     {
-        gFamilyPanels = nullptr;
         mWorld->SetHosting(false, false);
         PoliceFixture::TearDown();
     }
@@ -161,7 +159,7 @@ TEST_F(FamilyEndOfGameTest, VisibilityModesUndoWhatTheyApplied)
     Tile* before = left->mTile;
     left->mTile = &marked;
     Family& family = gFamilies[1];
-    const int marks = mPanels.mMinimapMarks;
+    const int marks = mPanels.MinimapMarks();
 
     family.SetVisibilityMode(1);
     EXPECT_EQ(Viewers(0, 0, 1), 1);
@@ -175,7 +173,7 @@ TEST_F(FamilyEndOfGameTest, VisibilityModesUndoWhatTheyApplied)
     EXPECT_EQ(Viewers(0, 0, 1), 0);
     EXPECT_EQ(Viewers(3, 3, 1), 0);
     EXPECT_EQ(Viewers(0, 0, 0), 0) << "other slots are untouched";
-    EXPECT_EQ(mPanels.mMinimapMarks, marks + 4);
+    EXPECT_EQ(mPanels.MinimapMarks(), marks + 4);
     left->mTile = before;
 }
 } // namespace

@@ -45,7 +45,6 @@ protected:
     {
         PoliceFixture::SetUp();
         mConsole.reset(new VX::Console());
-        gFamilyPanels = &mPanels;
         RestartWithPlayers(false);
         gFamilies[0].mSavings = 10000;
         mCapo = mWorld->ActivateCharacter(GUNMAN, nullptr, false, kNoType, -1);
@@ -56,7 +55,6 @@ protected:
 
     void TearDown() override
     {
-        gFamilyPanels = nullptr;
         VX::gConsole = nullptr;
         mConsole.reset();
         PoliceFixture::TearDown();
@@ -134,7 +132,7 @@ TEST_F(FamilyOrdersTest, EngagementNeedsTheLivingCapoNearAYesAndTheMoney)
         const int price = beauty->GetPrice();
         gFamilies[1].mSavings = c.poor ? price - 1 : price + 100;
         gFamilies[1].mCash = 0;
-        mPanels.mMessages.clear();
+        mPanels.Clear();
         mTelephone.Forget();
 
         EXPECT_TRUE(Run(1, Order(FamilyOrders::ENGAGEMENT, {c.answer, id})));
@@ -145,7 +143,7 @@ TEST_F(FamilyOrdersTest, EngagementNeedsTheLivingCapoNearAYesAndTheMoney)
             EXPECT_EQ(gFamilies[1].GetSpouse()->GetType(), SPOUSE);
             EXPECT_EQ(gFamilies[1].GetSpouse()->GetPosX(), 40.0f + c.distance);
             EXPECT_EQ(gFamilies[1].mSavings, 100);
-            EXPECT_EQ(mPanels.mMessages, (std::vector<std::string>{"You're engaged! Get married at the church!"}));
+            EXPECT_EQ(mPanels.Messages(), (std::vector<std::string>{"You're engaged! Get married at the church!"}));
             // The news rings the other players' telephones, on their
             // machines: this family's own stays quiet.
             EXPECT_TRUE(mTelephone.mRings.empty());
@@ -157,7 +155,7 @@ TEST_F(FamilyOrdersTest, EngagementNeedsTheLivingCapoNearAYesAndTheMoney)
         EXPECT_EQ(gFamilies[1].GetMoney(), c.poor ? price - 1 : price + 100);
         if (c.poor)
         {
-            EXPECT_EQ(mPanels.mMessages, (std::vector<std::string>{"You do not have $" + std::to_string(price) + "!"}));
+            EXPECT_EQ(mPanels.Messages(), (std::vector<std::string>{"You do not have $" + std::to_string(price) + "!"}));
         }
         mWorld->DeActivateCharacter(id, false);
     }
@@ -235,7 +233,7 @@ TEST_F(FamilyOrdersTest, ContractPaysOpensTheTargetAndStartsOneCooldown)
         target->SetContractFamily(nullptr);
         target->SetContractCost(0);
         const int before = gContractStartTime;
-        mPanels.mCalls.clear();
+        mPanels.Clear();
         const int script = gScriptManager.StartDeterministicScript("data/lua/general/spawntaskforce.lua", {});
         gScriptManager.KillScript(script);
 
@@ -248,7 +246,7 @@ TEST_F(FamilyOrdersTest, ContractPaysOpensTheTargetAndStartsOneCooldown)
         EXPECT_EQ(gScriptManager.IsScriptAlive(script + 1), c.open && c.count >= 1);
         EXPECT_FALSE(gScriptManager.IsScriptAlive(script + 2));
         EXPECT_EQ(gContractStartTime, c.cooldownStarts ? Now() : before);
-        EXPECT_EQ(mPanels.mCalls, c.cooldownStarts ? std::vector<std::string>{"timer on"} : std::vector<std::string>{});
+        EXPECT_EQ(mPanels.Calls(), c.cooldownStarts ? std::vector<std::string>{"timer on"} : std::vector<std::string>{});
         // The next case but the first starts with the cooldown over.
         gContractStartTime = -1;
         if (&c == &cases[0])

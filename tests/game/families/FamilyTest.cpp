@@ -100,10 +100,10 @@ TEST_F(FamilyTest, OnlyTheLocalFamilyIsToldItIsLowOnCash)
 {
     StartGame();
     EXPECT_FALSE(gFamilies[1].UseMoney(5, false));
-    EXPECT_TRUE(mPanels.mMessages.empty());
+    EXPECT_TRUE(mPanels.Messages().empty());
     EXPECT_FALSE(gFamilies[0].UseMoney(5, false));
-    ASSERT_EQ(mPanels.mMessages.size(), 1u);
-    EXPECT_EQ(mPanels.mMessages[0], "We're low on cash!");
+    ASSERT_EQ(mPanels.Messages().size(), 1u);
+    EXPECT_EQ(mPanels.Messages()[0], "We're low on cash!");
 }
 
 TEST_F(FamilyTest, WantedLevelRisesDampedAndFallsOnceASecond)
@@ -231,7 +231,7 @@ TEST_F(FamilyTest, BountiesArePaidByModeAndBossMode)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        mPanels.mMessages.clear();
+        mPanels.Clear();
         Family& placer = gFamilies[1];
         Family& killer = c.killerPlaced ? placer : gFamilies[0];
         killer.mCash = 0;
@@ -251,7 +251,7 @@ TEST_F(FamilyTest, BountiesArePaidByModeAndBossMode)
         EXPECT_EQ(Stat(slot, GameStatistics::CAT_MONEY_EARNED) - earnedBefore, c.noKiller ? 0 : c.paid);
         EXPECT_EQ(target->GetContractCost(), 0);
         EXPECT_EQ(target->GetContractFamily(), nullptr);
-        EXPECT_EQ(mPanels.mMessages, c.message ? std::vector<std::string>{"Bounty paid: $15!"}
+        EXPECT_EQ(mPanels.Messages(), c.message ? std::vector<std::string>{"Bounty paid: $15!"}
                                                : std::vector<std::string>{});
         killer.mBossMode = 0;
     }
@@ -499,7 +499,7 @@ TEST_F(FamilyTest, TheEndOfTheOverlordDrawsOncePerUnitAndSortsThemOut)
     EXPECT_EQ(family.mLeavingIds, leaving);
     EXPECT_TRUE(crew[3]->IsNPCBossControlled()) << "the office holder never joins";
     EXPECT_EQ(family.GetBossMode(), 0);
-    EXPECT_EQ(mPanels.mMessages, std::vector<std::string>{"Lorvanzo is dead! You are the Boss now!"});
+    EXPECT_EQ(mPanels.Messages(), std::vector<std::string>{"Lorvanzo is dead! You are the Boss now!"});
 
     // The leavers become prospects at the next update.
     const size_t active = gActiveCharacterIDs.size();
@@ -510,10 +510,10 @@ TEST_F(FamilyTest, TheEndOfTheOverlordDrawsOncePerUnitAndSortsThemOut)
         EXPECT_EQ(Character::FromID(id) == nullptr || Character::FromID(id)->GetType() == PROSPECT, true);
 
     DeterministicRandom unchanged = gRandomGeneral;
-    mPanels.mMessages.clear();
+    mPanels.Clear();
     family.SetBossMode(0);
     EXPECT_EQ(DrawsSince(unchanged, gRandomGeneral), 0) << "no draw when the mode is unchanged";
-    EXPECT_TRUE(mPanels.mMessages.empty());
+    EXPECT_TRUE(mPanels.Messages().empty());
 }
 
 TEST_F(FamilyTest, WalksSkipFreeIdsAndWhatAnEnclosingWalkTook)
@@ -653,7 +653,7 @@ TEST_F(FamilyTest, ContractCooldownEndsAfterAMinute)
     gGameTime.SetStep(60000 / World::kStepLength + 1);
     Family::UpdateAll();
     EXPECT_EQ(gContractStartTime, -1);
-    EXPECT_EQ(mPanels.mCalls, std::vector<std::string>{"timer off"});
+    EXPECT_EQ(mPanels.Calls(), std::vector<std::string>{"timer off"});
 }
 
 TEST_F(FamilyTest, SafehousesKeepTheFirstAsMainAndCountDownWhenTheLastIsLost)
@@ -671,18 +671,18 @@ TEST_F(FamilyTest, SafehousesKeepTheFirstAsMainAndCountDownWhenTheLastIsLost)
     EXPECT_EQ(family.GetOwnedBuilding(0), shop);
     EXPECT_EQ(family.GetOwnedBuilding(3), nullptr);
     EXPECT_EQ(family.GetOwnedBuilding(-1), nullptr);
-    EXPECT_EQ(mPanels.mMessages,
+    EXPECT_EQ(mPanels.Messages(),
               std::vector<std::string>({"You've taken a safehouse!", "You've taken a safehouse!"}));
     EXPECT_EQ(family.mBusinessTypes.size(), 3u);
     EXPECT_EQ(Stat(0, GameStatistics::CAT_BUSINESSES_OWNED_PEAK), 3);
 
     family.RemoveBuilding(first);
     EXPECT_EQ(family.mSafehouseLostTime, -1) << "one safehouse is left";
-    EXPECT_TRUE(mPanels.mCalls.empty());
+    EXPECT_TRUE(mPanels.Calls().empty());
     family.RemoveBuilding(second);
     EXPECT_EQ(family.mSafehouseLostTime, gGameTime.GetTime());
-    EXPECT_EQ(mPanels.mCalls, std::vector<std::string>{"start 300000"});
-    EXPECT_EQ(mPanels.mMessages.back(), "You've lost your main safehouse!");
+    EXPECT_EQ(mPanels.Calls(), std::vector<std::string>{"start 300000"});
+    EXPECT_EQ(mPanels.Messages().back(), "You've lost your main safehouse!");
     gGameTime.SetStep(10 + 300000 / World::kStepLength);
     EXPECT_FALSE(family.IsSafehouseLossExpired());
     gGameTime.SetStep(11 + 300000 / World::kStepLength);
@@ -694,9 +694,9 @@ TEST_F(FamilyTest, SafehousesKeepTheFirstAsMainAndCountDownWhenTheLastIsLost)
     family.mDissolved = false;
     family.AddBuilding(second);
     EXPECT_EQ(Stat(0, GameStatistics::CAT_BUSINESSES_OWNED_PEAK), 3) << "the peak stays";
-    EXPECT_EQ(mPanels.mCalls.back(), "stop");
+    EXPECT_EQ(mPanels.Calls().back(), "stop");
     EXPECT_EQ(family.mSafehouseLostTime, -1);
-    EXPECT_GE(mPanels.mMinimapMarks, 5);
+    EXPECT_GE(mPanels.MinimapMarks(), 5);
 }
 
 TEST_F(FamilyTest, HomeIsTheMainSafehouseElseTheBossElseTheCityCentre)

@@ -15,7 +15,7 @@
 #include "game/core/LocaleTable.h"
 #include "game/core/World.h"
 #include "game/families/Family.h"
-#include "game/families/FamilyPanels.h"
+#include "game/core/StepEvents.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/WorldTestSupport.h"
 
@@ -23,18 +23,57 @@ namespace FamilyTestSupport
 {
 const ECharacterType kOwnLooks = static_cast<ECharacterType>(-1);
 
-class RecordingPanels : public FamilyPanels
+// The interface's side of the families: what they left on the world's list
+// of events, read as the interface would be handed it.
+class RecordingPanels
 {
 public:
-    void AddMessage(const std::string& text) override { mMessages.push_back(text); }
-    void StartCountdown(int duration) override { mCalls.push_back("start " + std::to_string(duration)); }
-    void StopCountdown() override { mCalls.push_back("stop"); }
-    void MarkMinimapChanged() override { ++mMinimapMarks; }
-    void SetContractTimerActive(bool active) override { mCalls.push_back(active ? "timer on" : "timer off"); }
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> texts;
+        for (const StepEvent& event : Events())
+        {
+            if (event.mKind == StepEvent::MESSAGE)
+                texts.push_back(event.mText);
+        }
+        return texts;
+    }
 
-    std::vector<std::string> mMessages;
-    std::vector<std::string> mCalls;
-    int mMinimapMarks = 0;
+    std::vector<std::string> Calls() const
+    {
+        std::vector<std::string> calls;
+        for (const StepEvent& event : Events())
+        {
+            if (event.mKind == StepEvent::COUNTDOWN_START)
+                calls.push_back("start " + std::to_string(event.mValue));
+            else if (event.mKind == StepEvent::COUNTDOWN_STOP)
+                calls.push_back("stop");
+            else if (event.mKind == StepEvent::CONTRACT_TIMER)
+                calls.push_back(event.mValue != 0 ? "timer on" : "timer off");
+        }
+        return calls;
+    }
+
+    int MinimapMarks() const
+    {
+        int marks = 0;
+        for (const StepEvent& event : Events())
+            marks += event.mKind == StepEvent::MINIMAP_CHANGED ? 1 : 0;
+        return marks;
+    }
+
+    void Clear()
+    {
+        if (g_pWorld != nullptr)
+            g_pWorld->GetStepEvents().Clear();
+    }
+
+private:
+    static const std::vector<StepEvent>& Events()
+    {
+        static const std::vector<StepEvent> none;
+        return g_pWorld != nullptr ? g_pWorld->GetStepEvents().Get() : none;
+    }
 };
 
 class FamilyFixture : public WorldTestSupport::WorldFixture
@@ -44,7 +83,6 @@ protected:
     {
         WorldFixture::SetUp();
         gGameStatistics.Reset();
-        gFamilyPanels = &mPanels;
         // The shipped texts, which the family shows its player.
         std::filesystem::create_directories("data");
         std::filesystem::create_directory_symlink(std::filesystem::path(TARNWICK_GAME_DIR) / "data" / "locale",
@@ -54,7 +92,6 @@ protected:
 
     void TearDown() override
     {
-        gFamilyPanels = nullptr;
         gGameStatistics.Reset();
         LocaleTable::Get().Clear();
         mWorld->SetHosting(false, false);

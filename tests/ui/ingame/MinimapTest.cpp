@@ -15,6 +15,7 @@
 #include "game/core/CharacterMessageSender.h"
 #include "game/core/GameTime.h"
 #include "game/core/Message.h"
+#include "game/core/StepEvents.h"
 #include "game/families/Building.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/buildings/Street.h"
@@ -808,9 +809,12 @@ TEST_F(MinimapTest, TheGameAndTheScriptsReachTheMinimapThroughTheInstalledPanels
     EXPECT_FALSE(gWorldPanels->IsHudPanelVisible(WorldPanels::HUD_MINIMAP));
     gWorldPanels->ShowHudPanel(WorldPanels::HUD_MINIMAP, true);
     EXPECT_TRUE(gMiniMap.IsVisible());
-    // A change of hands flags the building image.
+    // A change of hands, left on the world's list, flags the building image
+    // when the frame hands the list over, and only then.
     ExplorationSeams::TakeBuildingsChanged();
-    gFamilyPanels->MarkMinimapChanged();
+    PostStepEvent(StepEvent::MINIMAP_CHANGED);
+    EXPECT_FALSE(ExplorationSeams::TakeBuildingsChanged());
+    g_pWorld->UpdateView();
     EXPECT_TRUE(ExplorationSeams::TakeBuildingsChanged());
     InGamePanels::Uninstall();
     // Without the panels the scripts' alert reaches no minimap either.

@@ -1,0 +1,27 @@
+#include "game/core/StepEvents.h"
+
+#include <utility>
+
+#include "game/core/World.h"
+
+void StepEvents::Add(StepEvent::EKind kind, const std::string& text, int value)
+{
+    StepEvent event;
+    event.mKind = kind;
+    event.mText = text;
+    event.mValue = value;
+    mEvents.push_back(std::move(event));
+}
+
+std::vector<StepEvent> StepEvents::Take()
+{
+    std::vector<StepEvent> taken;
+    taken.swap(mEvents);
+    return taken;
+}
+
+void PostStepEvent(StepEvent::EKind kind, const std::string& text, int value)
+{
+    if (g_pWorld != nullptr)
+        g_pWorld->GetStepEvents().Add(kind, text, value);
+}

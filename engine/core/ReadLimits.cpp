@@ -35,6 +35,13 @@ bool ReadLimits::Check(const char* function, const std::string& field, double va
     return false;
 }
 
+bool ReadLimits::CheckPlace(const char* function, const std::string& field, float x, float height, float z,
+                            float rotation)
+{
+    return Check(function, field + " x", x, kCoordinate) && Check(function, field + " height", height, kCoordinate) &&
+           Check(function, field + " z", z, kCoordinate) && Check(function, field + " rotation", rotation, kAngle);
+}
+
 std::string ReadLimits::Refusal(const std::string& field, double value)
 {
     char number[32];

@@ -33,6 +33,10 @@ public:
     // True when within; else one console line "<function>: <file>: <field>
     // <value> is out of range" and false.
     static bool Check(const char* function, const std::string& field, double value, double limit);
+    // A place in the world: its x, height and z as coordinates, its rotation
+    // as an angle; the first refused is said, as "<field> x" and so on.
+    static bool CheckPlace(const char* function, const std::string& field, float x, float height, float z,
+                           float rotation);
     // "<file>: <field> <value> is out of range", the file left out when none is read.
     static std::string Refusal(const std::string& field, double value);
     static const std::string& GetSource();

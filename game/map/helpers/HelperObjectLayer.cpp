@@ -124,11 +124,8 @@ bool HelperObjectLayer::Load(Archive& ar)
         const HelperLayerInfo* info = gHelperManager != nullptr ? gHelperManager->GetLayerInfo(mLayerIndex) : nullptr;
         const std::string layer = info != nullptr ? info->mName : mName;
         const std::string field = (layer.empty() ? "helper " : layer + " helper ") + std::to_string(i);
-        if (!ReadLimits::Check("HelperObjectLayer::Load()", field + " x", helper->mPosition.x, ReadLimits::kCoordinate) ||
-            !ReadLimits::Check("HelperObjectLayer::Load()", field + " height", helper->mPosition.y,
-                               ReadLimits::kCoordinate) ||
-            !ReadLimits::Check("HelperObjectLayer::Load()", field + " z", helper->mPosition.z, ReadLimits::kCoordinate) ||
-            !ReadLimits::Check("HelperObjectLayer::Load()", field + " rotation", helper->mRotation, ReadLimits::kAngle))
+        if (!ReadLimits::CheckPlace("HelperObjectLayer::Load()", field, helper->mPosition.x, helper->mPosition.y,
+                                    helper->mPosition.z, helper->mRotation))
         {
             delete helper;
             continue;

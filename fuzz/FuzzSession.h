@@ -46,6 +46,21 @@ inline int LoggingClientCallback(VX::Network::Message event, VX::Network::Player
     return Game::ClientNetworkCallback(event, player, data, size);
 }
 
+// Every game message the host's Server hears, when set.
+inline std::vector<std::vector<char>>*& ServerLog()
+{
+    static std::vector<std::vector<char>>* log = nullptr;
+    return log;
+}
+
+inline int LoggingServerCallback(VX::Network::Message event, VX::Network::Player* player, const char* data,
+                                 unsigned int size)
+{
+    if (ServerLog() != nullptr && event == VX::Network::EV_GAME_DATA && data != nullptr)
+        ServerLog()->push_back(std::vector<char>(data, data + size));
+    return Server::ServerNetworkCallback(event, player, data, size);
+}
+
 // Once per process: a scratch folder as the working folder, the clock and the
 // map, with no set-up script, contract pool or computer brains.
 inline void Prepare(const char* target)
@@ -78,6 +93,7 @@ public:
         {
             mServer = new Server();
             mServer->Host("Boss", false);
+            VX::gNetwork->SetServerCallback(LoggingServerCallback);
             VX::gNetwork->ChangeNick("Boss");
             mServer->ComputerSlot(1, "Computer 1");
             mServer->SetTeam(1, 1);

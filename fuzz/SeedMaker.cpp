@@ -259,6 +259,83 @@ void Session(bool recording)
     Write("heard", framed);
 }
 
+// What a machine's game says to the host, as the stranger of fuzz_hoststream
+// says it: the host's own contributions of a short game, once from the first
+// message on and once after a lobby of boss, team, start position, map and
+// ready messages.
+void HostStream()
+{
+    FuzzSession::Prepare("seedmaker");
+    std::vector<std::vector<char>> said;
+    {
+        FuzzSession::Machine machine(true);
+        const int kSteps = 40;
+        machine.Start(kSteps);
+        FuzzSession::ServerLog() = &said;
+        for (int i = 0; i < 4 * kSteps && gGameTime.GetStep() < kSteps; ++i)
+        {
+            if (i % 5 == 0 && g_pWorld->GetPlayer(0) != nullptr)
+                g_pWorld->GetPlayer(0)->GetFamilySender().SendSetAmmoPool(i % 3);
+            machine.Update();
+        }
+        FuzzSession::ServerLog() = nullptr;
+    }
+    auto frame = [](std::vector<uint8_t>& out, const std::vector<char>& message) {
+        out.push_back(static_cast<uint8_t>(message.size() & 0xFF));
+        out.push_back(static_cast<uint8_t>(message.size() >> 8));
+        out.insert(out.end(), message.begin(), message.end());
+    };
+    std::vector<uint8_t> played = {0};
+    for (const std::vector<char>& message : said)
+        frame(played, message);
+    Write("played", played);
+
+    std::vector<std::vector<char>> lobby = {SessionProtocol::ShortMessage(SessionProtocol::MSG_BOSS, 9),
+                                            SessionProtocol::ShortMessage(SessionProtocol::MSG_TEAM, 1),
+                                            SessionProtocol::ShortMessage(SessionProtocol::MSG_HAS_MAP, 1)};
+    DataPacker position;
+    SessionProtocol::WriteStartPositionRequest(position, 2, 1);
+    lobby.push_back(std::vector<char>(position.GetData(), position.GetData() + position.GetSize()));
+    lobby.push_back(SessionProtocol::ShortMessage(SessionProtocol::MSG_READY));
+    std::vector<uint8_t> joined = {static_cast<uint8_t>(lobby.size())};
+    for (const std::vector<char>& message : lobby)
+        frame(joined, message);
+    for (const std::vector<char>& message : said)
+        frame(joined, message);
+    Write("lobby", joined);
+}
+
+// A lobby chat's evening: players come, talk, act, change nicks and flags, one
+// is ignored, and some go.
+void ChatLines()
+{
+    auto event = [](std::string& out, int kind, int room, const std::string& nick, const std::string& text) {
+        out.push_back(static_cast<char>(kind));
+        out.push_back(static_cast<char>(room));
+        out += nick;
+        out.push_back('\0');
+        out += text;
+        out.push_back('\0');
+    };
+    std::string evening;
+    event(evening, 7, 2, "Vito", "");
+    event(evening, 2, 1, "Salvo", "");
+    event(evening, 0, 1, "Salvo", "anyone for a game on the docks?");
+    event(evening, 0, 2, "Vito", "waves");
+    event(evening, 1, 0, "Salvo", "you owe me");
+    event(evening, 4, 1, "Salvo", "Salvo_");
+    event(evening, 6, 0, "Salvo_", "yes");
+    event(evening, 0, 1, "Salvo_", "ignored now");
+    event(evening, 5, 1, "Vito", std::string{0, 4});
+    event(evening, 8, 1, "Nino", std::string{8});
+    event(evening, 3, 1, "Vito", "home");
+    Write("evening", evening);
+    std::string odd;
+    event(odd, 0, 1, std::string(300, 'N'), std::string(4000, '\xff'));
+    event(odd, 4, 1, "", "");
+    Write("odd", odd);
+}
+
 void Profile()
 {
     FuzzSupport::EnterScratchFolder("seedmaker");
@@ -487,6 +564,10 @@ int main(int argc, char** argv)
         Session(true);
     else if (format == "fuzz_hoststep")
         Session(false);
+    else if (format == "fuzz_hoststream")
+        HostStream();
+    else if (format == "fuzz_chatlines")
+        ChatLines();
     else if (format == "fuzz_profile")
         Profile();
     else if (format == "fuzz_halloffame")

@@ -31,7 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Net::NetWire::DecodeJoinAccept(data, size, accept);
     Net::NetWire::DecodeJoinRefuse(data, size, reason);
     Net::NetWire::DecodePlayerCreated(data, size, entry);
-    Net::NetWire::DecodePlayerDestroyed(data, size, id);
+    Net::NetWire::LeaveReason leaveReason;
+    std::string leaveText;
+    if (Net::NetWire::DecodePlayerDestroyed(data, size, id, leaveReason, leaveText) && leaveText.size() > size)
+        __builtin_trap();
     Net::NetWire::DecodeSetName(data, size, name);
     Net::NetWire::DecodeQuery(data, size, applicationId);
     Net::NetWire::DecodeAnswer(data, size, answer);

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/core/File.h"
+#include "engine/core/SignedIniCheck.h"
 #include "engine/core/System.h"
 #include "platform/os/ByteOrder.h"
 
@@ -63,6 +64,15 @@ uint32_t StoredSign(const std::string& bytes, size_t at)
 uint32_t SignOf(const std::string& bytes, size_t length)
 {
     return CalcSign(reinterpret_cast<const unsigned char*>(bytes.data()), length);
+}
+
+// True when the bytes end in a trailer whose check value is that of the text before it.
+bool TrailerMatches(const std::string& bytes)
+{
+    if (bytes.size() <= TRAILER_SIZE)
+        return false;
+    const size_t at = bytes.size() - TRAILER_SIZE;
+    return HasTrailerTag(bytes, at) && SignOf(bytes, at) == StoredSign(bytes, at + 4);
 }
 
 // Reads a whole data file through the file manager; false when it exists nowhere.
@@ -200,10 +210,7 @@ IniFile* IniFile::Open(const std::string& fileName, bool requireSignature)
         size_t textLength = bytes.size();
         if (requireSignature)
         {
-            size_t at = bytes.size() - TRAILER_SIZE;
-            bool valid = bytes.size() > TRAILER_SIZE && HasTrailerTag(bytes, at) &&
-                         SignOf(bytes, at) == StoredSign(bytes, at + 4);
-            textLength = valid ? at : 0;
+            textLength = TrailerMatches(bytes) ? bytes.size() - TRAILER_SIZE : 0;
         }
         else if (bytes.size() >= TRAILER_SIZE && HasTrailerTag(bytes, bytes.size() - TRAILER_SIZE))
         {
@@ -218,6 +225,21 @@ IniFile* IniFile::Open(const std::string& fileName, bool requireSignature)
         System::CPrint("IniFile::Open(): '%s' does not fit in memory", fileName.c_str());
         return nullptr;
     }
+}
+
+bool IsUnreadableSignedFile(const std::string& fileName)
+{
+    std::string bytes;
+    try
+    {
+        if (!ReadWholeFile(fileName, bytes))
+            return false;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return true;
+    }
+    return !TrailerMatches(bytes);
 }
 
 void IniFile::Close(IniFile* file)

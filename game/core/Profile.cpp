@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "engine/core/File.h"
@@ -14,6 +16,7 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/Input.h"
 #include "engine/core/Network.h"
+#include "engine/core/SignedIniCheck.h"
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
 #include "game/core/KeyBindingTable.h"
@@ -41,6 +44,31 @@ double NowInSeconds()
         return VX::gTimer->GetTime();
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The first name beside the file that nothing holds yet, for keeping a
+// damaged file; empty when a thousand are taken.
+std::string FreeBackupName(const std::string& path)
+{
+    for (int n = 1; n <= 1000; ++n)
+    {
+        std::string candidate = path + ".damaged" + (n == 1 ? std::string() : std::to_string(n));
+        std::error_code ec;
+        if (!std::filesystem::exists(candidate, ec) && !ec)
+            return candidate;
+    }
+    return std::string();
+}
+
+bool WriteNewProfileValues(VX::IniFile* profile, const std::string& name)
+{
+    bool written = profile->SetValue("Profile", "Name", name);
+    written = profile->SetValue("Profile", "Timestamp", static_cast<int>(std::time(nullptr))) && written;
+    written = profile->SetValue("level_0_0", "level_is_unlocked", 1) && written;
+    written = profile->SetValue("level_0_1", "level_is_unlocked", 1) && written;
+    written = profile->SetValue("level_0_2", "level_is_unlocked", 1) && written;
+    written = profile->SetValue("Profile", "SinglePlayerDifficulty", 2) && written;
+    return written;
 }
 
 int DrawIdentCandidate()
@@ -97,12 +125,7 @@ int PROFILE::CreateNewIdent()
     VX::IniFile* profile = VX::IniFile::Open(GetProfileFileName(ident), true);
     if (profile)
     {
-        written = profile->SetValue("Profile", "Name", name) && written;
-        written = profile->SetValue("Profile", "Timestamp", static_cast<int>(std::time(nullptr))) && written;
-        written = profile->SetValue("level_0_0", "level_is_unlocked", 1) && written;
-        written = profile->SetValue("level_0_1", "level_is_unlocked", 1) && written;
-        written = profile->SetValue("level_0_2", "level_is_unlocked", 1) && written;
-        written = profile->SetValue("Profile", "SinglePlayerDifficulty", 2) && written;
+        written = WriteNewProfileValues(profile, name) && written;
         VX::IniFile::Close(profile);
     }
     else
@@ -127,6 +150,8 @@ void PROFILE::SetIdent(int ident)
     mIdent = ident;
     VX::IniFile::Close(mIniFile);
     mIniFile = VX::IniFile::Open(GetProfileFileName(ident), true);
+    if (mIniFile != nullptr && VX::IsUnreadableSignedFile(mIniFile->GetFileName()))
+        KeepUnreadableFileAside();
 
     SelectHiscoreFile(true);
     gKeyBindingTable.LoadFromProfile(mIniFile);
@@ -139,6 +164,49 @@ void PROFILE::SetIdent(int ident)
     const int sensitivity = mIniFile != nullptr ? mIniFile->GetIntValue("Mouse", "Sensitivity", 10) : 10;
     if (gInput != nullptr)
         gInput->mMouseSensitivity = MouseFactor(sensitivity);
+}
+
+void PROFILE::KeepUnreadableFileAside()
+{
+    // The file reads as empty, and the first setting written would replace
+    // it: the player's progress goes to a backup, which a person can mend or
+    // send in, and the profile starts again under its number and name, so
+    // its highscore files and savegames stay its own.
+    const std::string path = mIniFile->GetFileName();
+    const std::string backup = FreeBackupName(path);
+    std::error_code ec;
+    if (!backup.empty())
+        std::filesystem::rename(path, backup, ec);
+    if (backup.empty() || ec)
+    {
+        // A file that cannot be moved is in a folder the game cannot write
+        // either, so it stays as it is.
+        VX::System::CPrint("PROFILE::KeepUnreadableFileAside(): '%s' cannot be read and could not be kept aside (%s)",
+                           path.c_str(), backup.empty() ? "no free backup name" : ec.message().c_str());
+        mNotice = LocaleTable::Get().GetText("Your profile could not be read. It has not been changed.", 7);
+        return;
+    }
+    VX::IniFile::Close(mIniFile);
+    mIniFile = VX::IniFile::Open(path, true);
+    VX::IniFile* hiscore = VX::IniFile::Open(GetHiscoreFileName(mIdent, 0), true);
+    std::string name = hiscore != nullptr ? hiscore->GetValue("Profile", "Name", "") : std::string();
+    VX::IniFile::Close(hiscore);
+    if (name.empty())
+        name = LocaleTable::Get().GetText("UNNAMED", 7);
+    const bool written = mIniFile != nullptr && WriteNewProfileValues(mIniFile, name);
+    VX::System::CPrint("PROFILE::KeepUnreadableFileAside(): '%s' cannot be read (its check value does not match); "
+                       "it is kept as '%s' and profile '%s' starts anew%s",
+                       path.c_str(), backup.c_str(), name.c_str(), written ? "" : ", but could not be written");
+    mNotice = LocaleTable::Format(
+        LocaleTable::Get().GetText("Your profile could not be read. It is kept as %s and a new one has been started.", 7),
+        backup);
+}
+
+std::string PROFILE::TakeNotice()
+{
+    std::string notice;
+    notice.swap(mNotice);
+    return notice;
 }
 
 float PROFILE::MouseFactor(int sensitivity)

@@ -10,8 +10,8 @@ class IniFile;
 }
 
 // The current player profile: its ident, its main file "profiles/<ident>.pro"
-// (a signed ini file, always opened with the signature required, so a file whose
-// trailer does not match reads as empty), its campaign progress and the one of
+// (a signed ini file, always opened with the signature required; a file whose
+// trailer does not match is kept aside and a fresh one made), its campaign progress and the one of
 // its four highscore files that the current game's statistics go to.
 class PROFILE
 {
@@ -44,6 +44,10 @@ public:
     void SelectHiscoreFile(bool campaign);
     std::string GetCurrentHiscoreFileName() const { return mHiscoreFileName; }
 
+    // What the player must be told of the profile's files (its main file
+    // could not be read and was kept aside), once; empty when all is well.
+    std::string TakeNotice();
+
     int GetIdent() const { return mIdent; }
     VX::IniFile* GetIniFile() const { return mIniFile; }
     SinglePlayerProfile* GetSinglePlayerProfile() const { return mSinglePlayerProfile; }
@@ -57,10 +61,13 @@ public:
     static int HeroBossType(int hero);
 
 private:
+    void KeepUnreadableFileAside();
+
     VX::IniFile* mIniFile = nullptr;
     SinglePlayerProfile* mSinglePlayerProfile = nullptr;
     int mIdent = -1;
     std::string mHiscoreFileName;
+    std::string mNotice;
 };
 
 // Sends the current profile's hero to the host (game message 11).

@@ -7,6 +7,7 @@
 
 #include "engine/core/File.h"
 #include "engine/core/IniFile.h"
+#include "engine/core/ReadLimits.h"
 #include "engine/core/System.h"
 #include "engine/render/RtsCamera.h"
 #include "engine/render/Vec2f.h"
@@ -415,8 +416,8 @@ const int kMaxCheckpoints = 1000;
 const int kMaxRecords = 4096;
 const int kMaxText = 4096;
 const int kMaxCells = 1 << 22;
-const float kMaxCoordinate = 100000.0f;
-const float kMaxAngle = 1000.0f;
+const float kMaxCoordinate = ReadLimits::kCoordinate;
+const float kMaxAngle = ReadLimits::kAngle;
 
 // Reads a file's bytes in order; a read past the end, or a value the game
 // never writes, is a refusal naming the record it was in.
@@ -454,7 +455,7 @@ public:
         const uint32_t bits = static_cast<uint32_t>(Int(what));
         float value = 0.0f;
         std::memcpy(&value, &bits, 4);
-        if (!std::isfinite(value) || value > limit || value < -limit)
+        if (!ReadLimits::Within(value, limit))
             Refuse(std::string("a value of the ") + what + " is out of range");
         return value;
     }

@@ -1,5 +1,6 @@
 #include "game/map/MapLoader.h"
 
+#include "engine/core/ReadLimits.h"
 #include "engine/core/System.h"
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec2i.h"
@@ -36,6 +37,7 @@ bool MapLoader::LoadTileMap(const std::string& fileName)
     // leaves 0, never the timestamp of the map loaded before.
     gTileEngine->mTileMapTimestamp = 0;
     Archive ar(fileName, Archive::MODE_LOAD);
+    const ReadLimits::Source source(fileName);
     // Both loaders report their own failures.
     if (!gTileEngine->Load(ar) || !gHelperManager->Load(ar))
         return false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/NetworkTrace.h"
+#include "engine/core/ReadLimits.h"
 #include "engine/core/System.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/core/Archive.h"
@@ -50,7 +51,7 @@ const int kMaxDamage = 1000000;
 // experience would overflow.
 const float kMaxXPBoost = 1000.0f;
 // The game keeps facings within a turn or two; far beyond that a record is damaged.
-const float kMaxFacing = 1000.0f;
+const float kMaxFacing = ReadLimits::kAngle;
 const float kTileLength = 5.0f;
 // Beside the safehouse door, where the hidden wife and the capo come back.
 const float kDoorOffset = 0.1f;
@@ -133,7 +134,7 @@ bool IsFamilyIndex(int index)
 
 bool IsFiniteWithin(float value, float limit)
 {
-    return std::isfinite(value) && std::fabs(value) <= limit;
+    return ReadLimits::Within(value, limit);
 }
 
 Family* FamilyAt(int index)

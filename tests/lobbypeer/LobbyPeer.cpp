@@ -23,12 +23,14 @@
 //   lobbypeer ... game=<name>
 // The player joins the announced game of that name (the host's user.ini
 // gives it) among any others on this machine.
-//   lobbypeer host|join <signals> ... drop [how=kill|quit|kick]
+//   lobbypeer host|join <signals> ... drop [how=kill|quit|kick|hostkill]
 // On the sample city, with a computer opponent the host adds in the set-up:
 // a while into the game the player goes (kill: its program dies; quit: it
 // leaves through the in-game menu's "Leave Game"; kick: the host kicks it
 // from its console); the host plays on, shows who left and why, writes that
 // line to "left.txt", and ends the game through the in-game menu.
+// hostkill: the host's program dies instead; the player, back at the menus,
+// writes the box it is shown to "notice.txt", answers it and quits.
 // Prints "DRIVER done" when the script ran through, else where it stuck.
 #include <csignal>
 #include <cstdlib>
@@ -63,6 +65,8 @@
 #include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
+#include "ui/frontend/MessageDialog.h"
+#include "ui/frontend/PrePlayLoop.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/ChatBar.h"
 #include "ui/ingame/InGameLobby.h"
@@ -317,6 +321,17 @@ void HostEnding(MenuDriver& driver, Ending ending)
         return;
     }
     static int shownAt = -1;
+    if (gDropHow == "hostkill")
+    {
+        driver.WaitFor("some steps played", []() { return GameOn() && gGameTime.GetStep() >= gGame->mPreSimulationSteps + kDropAfterSteps; });
+        driver.Do("die", []() {
+            if (gSteps != nullptr)
+                std::fflush(gSteps);
+            Signal("dropping");
+            std::raise(SIGKILL);
+        });
+        return;
+    }
     driver.WaitFor("the player dropped", []() { return Signalled("dropping"); });
     if (gDropHow == "kick")
         driver.Do("kick the player from the console", []() {
@@ -356,6 +371,28 @@ void PlayerEnding(MenuDriver& driver, Ending ending)
         // The menus stay while the host ends the game it was left alone in.
         driver.WaitFor("the host has ended its game", []() { return Signalled("ended"); });
         driver.WaitFor("still at the menus", BackAtTheMenus);
+        driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+        return;
+    }
+    if (gDropHow == "hostkill")
+    {
+        driver.WaitFor("the host dropped", []() { return Signalled("dropping"); });
+        // The link times out first; then the game closes and the menus say why.
+        driver.WaitFor("the lost host's box in the menus", []() {
+            return BackAtTheMenus() && gPrePlayLoop.mNetworkNotice != nullptr;
+        });
+        driver.Do("note the box", []() {
+            if (gSteps != nullptr)
+                std::fflush(gSteps);
+            TestSupport::WriteFile("notice.txt", gPrePlayLoop.mNetworkNotice->GetTextLabel()->GetText());
+        });
+        driver.Click("the box's OK", []() -> VX::Widget* {
+            MessageDialog* box = gPrePlayLoop.mNetworkNotice;
+            return box != nullptr && !box->GetButtons().empty() ? box->GetButtons()[0] : nullptr;
+        });
+        driver.WaitFor("the box answered and Join Game open", []() {
+            return gPrePlayLoop.mNetworkNotice == nullptr && gJoinGameScreen != nullptr;
+        });
         driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
         return;
     }

@@ -9,7 +9,10 @@
 # - a map asking for two thousand million steps of pre-simulation, and naming
 #   optional files that are not there: said, and the run plays as with the
 #   default and without them;
-# - a map whose newspaper boy's post faces 1e30: the game loads and plays.
+# - a map whose newspaper boy's post faces 1e30: the post is refused with the
+#   file and the field named, and the game loads and plays;
+# - a profile file damaged on disk: kept aside byte for byte, the profile
+#   starts anew under its own number, and the new file reads back.
 #
 # tarnwick-bad-input-run.sh GAME_DIR WORK
 set -u
@@ -114,4 +117,39 @@ open(path, 'wb').write(data.replace(post, struct.pack('<4f', 62.5, 0.0, 52.5, 1e
 EOF
 run_game facing "game.skirmish data/maps/samplecity/samplecity.ini 20" 0
 expect_line facing "20 steps played past the pre-simulation, quitting"
-echo "facing: a post facing 1e30 loads and plays"
+# The post is left out, said with the file and the field.
+grep -qE "HelperObjectLayer::Load\(\): data/maps/samplecity/samplecity.rkm: NewspaperboyPositions helper [0-9]+ rotation 1e\+30 is out of range" \
+  "$g/console.log" || fail "facing: the post's refusal does not name the file and the field\n$(tail -8 "$g/console.log")"
+echo "facing: a post facing 1e30 is left out with its file and field named, and the map plays"
+
+# The player's profile file damaged on disk (one byte changed, so its check
+# value no longer matches).
+make_game profile
+run_game profile "sys.quit" 0
+profile=$(ls "$g/profiles" | grep -E '^[0-9]+\.pro$' | head -1)
+[ -n "$profile" ] || fail "profile: the first start made no profile\n$(ls "$g/profiles")"
+python3 - "$g/profiles/$profile" <<'EOF' || fail "profile: $profile holds no Timestamp"
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, 'rb').read())
+at = data.find(b'Timestamp')
+if at < 0:
+    sys.exit(1)
+data[at] ^= 0x20
+open(path, 'wb').write(bytes(data))
+EOF
+cp "$g/profiles/$profile" "$work/profile/damaged.pro"
+run_game profile "sys.quit" 0
+expect_line profile "profiles/$profile' cannot be read (its check value does not match); it is kept as 'profiles/$profile.damaged'"
+cmp -s "$work/profile/damaged.pro" "$g/profiles/$profile.damaged" ||
+  fail "profile: the backup is not the damaged file as it was"
+[ "$(ls "$g/profiles" | grep -cE '^[0-9]+\.pro$')" -eq 1 ] ||
+  fail "profile: another profile was made beside the damaged one\n$(ls "$g/profiles")"
+grep -q "^Ident *= *${profile%.pro}" "$g/config/user.ini" ||
+  fail "profile: the player's profile is no longer ${profile%.pro}\n$(cat "$g/config/user.ini")"
+# The new file is whole: the next start reads it without a word.
+run_game profile "sys.quit" 0
+grep -qF "cannot be read" "$g/console.log" && fail "profile: the new profile file does not read back"
+cmp -s "$work/profile/damaged.pro" "$g/profiles/$profile.damaged" ||
+  fail "profile: the backup changed on the next start"
+echo "profile: the damaged file is kept aside, the profile started anew and reads back"

@@ -12,6 +12,7 @@
 #include "engine/ui/Label.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
+#include "game/core/Profile.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/CreditsScreen.h"
 #include "ui/frontend/FontTable.h"
@@ -85,7 +86,7 @@ MainMenu::MainMenu()
       mBlueStrip(nullptr), mChatStrip(nullptr), mPanels(), mBackdropTexture(nullptr), mGreenImage(nullptr),
       mBlueImage(nullptr), mChatImage(nullptr), mConfirmation(nullptr), mReDispatching(false), mPendingMenu(0),
       mPendingButton(0), mConfirmationCallback(nullptr), mCallbackUserData(nullptr), mUnavailableNotice(nullptr),
-      mCursorTexture(nullptr), mMultiplayerGreyed(false), mGameSetupScreen(nullptr),
+      mProfileNotice(nullptr), mCursorTexture(nullptr), mMultiplayerGreyed(false), mGameSetupScreen(nullptr),
       mCampaignSelectScreen(nullptr), mMapSelect(nullptr), mLastTime(0.0), mDetailOptions(nullptr),
       mDisplayOptions(nullptr), mSoundOptions(nullptr), mProfileMenu(nullptr), mCreditsScreen(nullptr),
       mChatWindow(nullptr)
@@ -302,6 +303,8 @@ void MainMenu::DestroyMenu()
     delete gSavegameDialog.TakeRestartQuestion();
     delete mUnavailableNotice;
     mUnavailableNotice = nullptr;
+    delete mProfileNotice;
+    mProfileNotice = nullptr;
     delete mConfirmation;
     mConfirmation = nullptr;
     mConfirmationCallback = nullptr;
@@ -464,6 +467,22 @@ void MainMenu::Update()
     {
         delete mUnavailableNotice;
         mUnavailableNotice = nullptr;
+    }
+
+    // A profile file that could not be read is said once the opening is over
+    // (at the start, or when the player picks such a profile); the box closes
+    // once answered.
+    if (mProfileNotice && mProfileNotice->mResult >= 0)
+    {
+        delete mProfileNotice;
+        mProfileNotice = nullptr;
+    }
+    if (mProfileNotice == nullptr && sOpeningState == 4 && gProfile != nullptr && gFrontEndLayer)
+    {
+        const std::string notice = gProfile->TakeNotice();
+        if (!notice.empty())
+            mProfileNotice = MessageDialog::Show(notice, MessageDialog::KIND_OK, gFrontEndLayer, "Impact", 29, "Impact",
+                                                 29, kCream, kWhite, kGreen);
     }
 }
 

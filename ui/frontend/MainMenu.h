@@ -75,6 +75,7 @@ public:
     MessageDialog* GetQuitQuestion() const { return mQuitQuestion; }
     // The "not available" notice of a screen that cannot open, or null.
     MessageDialog* GetUnavailableNotice() const { return mUnavailableNotice; }
+    MessageDialog* GetProfileNotice() const { return mProfileNotice; }
     Button* GetGlobalChatButton() const { return mGlobalChatButton; }
     // The online chat window, built with the menu.
     ChatWindow* GetChatWindow() const { return mChatWindow; }
@@ -154,6 +155,7 @@ private:
     void (*mConfirmationCallback)(int, void*);
     void* mCallbackUserData;
     MessageDialog* mUnavailableNotice;
+    MessageDialog* mProfileNotice;
     VX::Texture* mCursorTexture;
     bool mMultiplayerGreyed;
     GameSetupScreen* mGameSetupScreen;

@@ -1,5 +1,6 @@
 #include "game/map/helpers/HelperObjectLayer.h"
 
+#include "engine/core/ReadLimits.h"
 #include "game/core/Archive.h"
 #include "game/map/helpers/HelperLabel.h"
 #include "game/map/helpers/HelperManager.h"
@@ -117,6 +118,18 @@ bool HelperObjectLayer::Load(Archive& ar)
     {
         HelperObject* helper = new HelperObject(0);
         helper->Load(ar);
+        // A helper somewhere no map reaches, or turned past any writer's
+        // facing, is left out; the rest of the layer plays.
+        // The layer goes by its definition's name, which a map maker knows.
+        const HelperLayerInfo* info = gHelperManager != nullptr ? gHelperManager->GetLayerInfo(mLayerIndex) : nullptr;
+        const std::string layer = info != nullptr ? info->mName : mName;
+        const std::string field = (layer.empty() ? "helper " : layer + " helper ") + std::to_string(i);
+        if (!ReadLimits::CheckPlace("HelperObjectLayer::Load()", field, helper->mPosition.x, helper->mPosition.y,
+                                    helper->mPosition.z, helper->mRotation))
+        {
+            delete helper;
+            continue;
+        }
         helper->mDefinition =
             gHelperManager != nullptr ? gHelperManager->GetHelperDefinitionIndex(mLayerIndex, helper->mVariant) : -1;
         mHelpers.push_back(helper);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ReadLimits.h"
 #include "engine/core/System.h"
 #include "game/core/Archive.h"
 #include "game/map/EditorState.h"
@@ -544,6 +545,15 @@ bool VehicleGraph::LoadChecked(Archive& ar)
             return false;
         HelperObject* indicator = new HelperObject(0);
         indicator->Load(ar);
+        // A graph with a part no map holds is refused whole: its links
+        // cannot be mended by leaving a part out.
+        if (!ReadLimits::CheckPlace("VehicleGraph::Load()", "VehicleGraph indicator " + std::to_string(i),
+                                    indicator->mPosition.x, indicator->mPosition.y, indicator->mPosition.z,
+                                    indicator->mRotation))
+        {
+            delete indicator;
+            return false;
+        }
         indicator->mDefinition =
             gHelperManager != nullptr ? gHelperManager->GetHelperDefinitionIndex(mLayerIndex, 1) : -1;
         mIndicators[static_cast<size_t>(i)] = indicator;

@@ -1,5 +1,6 @@
 #include "game/map/helpers/VehicleGraphWaypoint.h"
 
+#include "engine/core/ReadLimits.h"
 #include "engine/core/VXMath.h"
 #include "game/core/Archive.h"
 #include "game/map/helpers/HelperManager.h"
@@ -62,6 +63,9 @@ bool VehicleGraphWaypoint::LoadChecked(Archive& ar)
     HelperObject::Load(ar);
     mDirection = ar.ReadInt();
     mId = ar.ReadInt();
+    if (!ReadLimits::CheckPlace("VehicleGraph::Load()", "VehicleGraph waypoint " + std::to_string(mId), mPosition.x,
+                                mPosition.y, mPosition.z, mRotation))
+        return false;
     for (std::vector<int>* list : {&mIncoming, &mOutgoing})
     {
         if (ar.GetBytesLeft() < 4)

@@ -6,6 +6,7 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/IniFile.h"
+#include "engine/core/SignedIniCheck.h"
 #include "tests/support/TempFolder.h"
 
 using TestSupport::FileExists;
@@ -226,7 +227,11 @@ TEST_F(IniFileTest, SignatureRequiredAcceptsOnlyAMatchingTrailer)
     {
         WriteFile("p.ini", c.bytes);
         EXPECT_EQ(ValueOf("p.ini", "P", "Name", true), c.valid ? "Vito" : "<missing>") << c.name;
+        // The owner of the file can tell, and keep it before writing.
+        EXPECT_EQ(VX::IsUnreadableSignedFile("p.ini"), !c.valid) << c.name;
     }
+    // A file that is not there is a new one, not a damaged one.
+    EXPECT_FALSE(VX::IsUnreadableSignedFile("absent.ini"));
 }
 
 TEST_F(IniFileTest, RejectedSignedFileIsReplacedBySignedNewValues)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -168,6 +169,51 @@ TEST_F(ProfileTest, RenamingAndDeletingReachAllFiveFiles)
     mProfile->DeleteIdent(other);
     EXPECT_EQ(mProfile->GetIdent(), own);
     EXPECT_TRUE(TestSupport::FileExists(PROFILE::GetProfileFileName(own)));
+}
+
+TEST_F(ProfileTest, AnUnreadableProfileIsKeptAsideAndStartsAnewUnderItsNumberAndName)
+{
+    // The campaign progress of a player whose file lost its check value (a
+    // bit flipped on disk, an edit by hand): read as empty, it used to be
+    // replaced by the first setting written.
+    const std::string good = "[Profile]\nName=Vittoria\nSinglePlayerDifficulty=3\n[level_0_3]\nlevel_is_unlocked=1\n";
+    WriteProfile("profiles/77.pro", good);
+    std::string damaged = TestSupport::ReadFile("profiles/77.pro");
+    damaged[good.find("Vittoria")] = 'W';
+    TestSupport::WriteFile("profiles/77.pro", damaged);
+    WriteProfile("profiles/77_hiscore0.pro", "[Profile]\nName=Vittoria\n");
+    const std::string hiscore = TestSupport::ReadFile("profiles/77_hiscore0.pro");
+    TestSupport::WriteFile("config/user.ini", "[Player]\nIdent=77\n");
+
+    mProfile.reset(new PROFILE());
+    mProfile->Init();
+    EXPECT_EQ(mProfile->GetIdent(), 77);
+    EXPECT_EQ(TestSupport::ReadFile("profiles/77.pro.damaged"), damaged);
+    EXPECT_EQ(TestSupport::ReadFile("profiles/77_hiscore0.pro"), hiscore);
+    // The new file is signed and whole: the name from the highscore file, the
+    // first levels open, and settings written from now on stay.
+    EXPECT_EQ(Read("profiles/77.pro", "Profile", "Name"), "Vittoria");
+    EXPECT_EQ(Read("profiles/77.pro", "level_0_0", "level_is_unlocked"), "1");
+    EXPECT_TRUE(mProfile->GetIniFile()->SetValue("Mouse", "Sensitivity", 4));
+    EXPECT_EQ(Read("profiles/77.pro", "Mouse", "Sensitivity"), "4");
+    // The backup is not listed as a profile of its own.
+    const std::vector<int> idents = mProfile->GetIdentList();
+    EXPECT_EQ(std::count(idents.begin(), idents.end(), 77), 1);
+    // The player is told once.
+    EXPECT_FALSE(mProfile->TakeNotice().empty());
+    EXPECT_TRUE(mProfile->TakeNotice().empty());
+
+    // A second damage keeps the first backup as it is and takes the next name.
+    TestSupport::WriteFile("profiles/77.pro", "[Profile]\nName=plain text, no check value\n");
+    mProfile->SetIdent(77);
+    EXPECT_EQ(TestSupport::ReadFile("profiles/77.pro.damaged"), damaged);
+    EXPECT_EQ(TestSupport::ReadFile("profiles/77.pro.damaged2"), "[Profile]\nName=plain text, no check value\n");
+    EXPECT_FALSE(mProfile->TakeNotice().empty());
+
+    // A sound file is no news.
+    mProfile->SetIdent(77);
+    EXPECT_TRUE(mProfile->TakeNotice().empty());
+    EXPECT_FALSE(TestSupport::FileExists("profiles/77.pro.damaged3"));
 }
 
 TEST(ProfileMouseTest, TheMouseFactorFollowsTheSensitivityWithAFloor)

@@ -187,7 +187,7 @@ TEST_F(SinglePlayerProfileTest, SuperUnitsOfTheCurrentDifficultyOnly)
     EXPECT_EQ((std::vector<ECharacterType>{NINJA, ASSASSIN, BOMBER}), units);
 }
 
-TEST_F(SinglePlayerProfileTest, TamperedProfileReadsAsEmpty)
+TEST_F(SinglePlayerProfileTest, TamperedProfileUnlocksNothingAndIsKeptAside)
 {
     Campaign().UnlockLevel(3);
     std::string file = PROFILE::GetProfileFileName(mProfile->GetIdent());
@@ -198,9 +198,11 @@ TEST_F(SinglePlayerProfileTest, TamperedProfileReadsAsEmpty)
     bytes[at + 6] = '2';
     TestSupport::WriteFile(file, bytes);
     Reopen();
-    EXPECT_FALSE(Campaign().IsLevelUnlocked(0));
-    EXPECT_FALSE(Campaign().IsLevelUnlocked(2));
+    // Nothing of the edited file counts: the profile starts as a new one,
+    // with only the first levels open, and the edited bytes are kept aside.
+    EXPECT_TRUE(Campaign().IsLevelUnlocked(0));
     EXPECT_FALSE(Campaign().IsLevelUnlocked(3));
+    EXPECT_EQ(bytes, TestSupport::ReadFile(file + ".damaged"));
 }
 
 TEST_F(SinglePlayerProfileTest, OtherProfileFilesAreReadSigned)

@@ -1,8 +1,11 @@
 #include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/ReadLimits.h"
 #include "game/core/Archive.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
@@ -232,4 +235,56 @@ TEST_F(HelperManagerTest, BrokenBlocksAreRefusedAndNeverMisread)
         EXPECT_EQ(graph->mIndicators.size(), 4u) << c.name;
     }
     gTileEngine = nullptr;
+}
+
+TEST_F(HelperManagerTest, AHelperNoMapCanHoldIsLeftOutAndNamedWithItsFileAndField)
+{
+    WriteLayers("[StartingPosition]\n[NewspaperboyPositions]\n");
+    const float huge = 1e30f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        HelperObject bad;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"x far away", At(huge, 0, 5), "town.rkm: NewspaperboyPositions helper 1 x 1e+30 is out of range"},
+        {"z no number", At(5, 0, nan), "town.rkm: NewspaperboyPositions helper 1 z nan is out of range"},
+        {"height infinite", At(5, -inf, 5), "town.rkm: NewspaperboyPositions helper 1 height -inf is out of range"},
+        {"facing 1e30", At(5, 0, 5, huge), "town.rkm: NewspaperboyPositions helper 1 rotation 1e+30 is out of range"},
+    };
+    for (const Case& c : cases)
+    {
+        HelperManager stored;
+        gHelperManager = &stored;
+        stored.GetLayer(1)->mName = "posts";
+        stored.FindLayer("NewspaperboyPositions")->AddObject(At(1, 0, 1, 0.5f));
+        stored.FindLayer("NewspaperboyPositions")->AddObject(c.bad);
+        stored.FindLayer("NewspaperboyPositions")->AddObject(At(3, 0, 3, -2.0f));
+        stored.FindLayer("StartingPosition")->AddObject(At(7, 0, 7));
+        const std::string block = Block(stored);
+
+        HelperManager loaded;
+        gHelperManager = &loaded;
+        testing::internal::CaptureStdout();
+        bool result = false;
+        {
+            const ReadLimits::Source source("maps/town.rkm");
+            result = LoadBlock(loaded, block);
+        }
+        const std::string lines = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(result) << c.name;
+        EXPECT_NE(lines.find(c.line), std::string::npos) << c.name << ":\n" << lines;
+        // The helpers either side and the next layer are read as they were.
+        const std::vector<HelperObject*>& posts = loaded.FindLayer("NewspaperboyPositions")->GetObjects();
+        ASSERT_EQ(posts.size(), 2u) << c.name;
+        EXPECT_FLOAT_EQ(posts[0]->mRotation, 0.5f) << c.name;
+        EXPECT_FLOAT_EQ(posts[1]->mPosition.x, 3.0f) << c.name;
+        EXPECT_FLOAT_EQ(posts[1]->mRotation, -2.0f) << c.name;
+        ASSERT_EQ(loaded.FindLayer("StartingPosition")->GetObjects().size(), 1u) << c.name;
+    }
+    // Outside a file's reading the line names only the field.
+    EXPECT_EQ(ReadLimits::Refusal("posts helper 1 x", 1e30), "posts helper 1 x 1e+30 is out of range");
 }

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/ReadLimits.h"
 #include "game/core/Archive.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
@@ -323,6 +325,60 @@ TEST_F(VehicleGraphTest, StoredGraphsLoadWithTheirOwnTableSizeAndBadLinksAreRefu
         EXPECT_EQ(broken.mIndicators.size(), 4u) << c.name;
     }
     gTileEngine = &mEngine;
+}
+
+TEST_F(VehicleGraphTest, APartNoMapHoldsRefusesTheStoredGraphWithItsFileAndFieldNamed)
+{
+    Indicator(0, 0, 0.0f);
+    Indicator(0, 1, 0.0f);
+    VX::Vec2i first, last;
+    mGraph->Calculate(first, last);
+    VehicleGraphWaypoint* waypoint = WaypointAt(0, 1);
+    ASSERT_NE(waypoint, nullptr);
+    HelperObject* indicator = mGraph->mIndicators[0];
+    ASSERT_NE(indicator, nullptr);
+    const std::string id = std::to_string(waypoint->mId);
+    struct Case
+    {
+        const char* name;
+        float* value;
+        float bad;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a waypoint's x no number", &waypoint->mPosition.x, std::numeric_limits<float>::quiet_NaN(),
+         "VehicleGraph::Load(): maps/town.rkm: VehicleGraph waypoint " + id + " x nan is out of range"},
+        {"a waypoint far below", &waypoint->mPosition.y, -1e9f,
+         "VehicleGraph::Load(): maps/town.rkm: VehicleGraph waypoint " + id + " height -1e+09 is out of range"},
+        {"an indicator turned 1e30", &indicator->mRotation, 1e30f,
+         "VehicleGraph::Load(): maps/town.rkm: VehicleGraph indicator 0 rotation 1e+30 is out of range"},
+    };
+    for (const Case& c : cases)
+    {
+        const float kept = *c.value;
+        *c.value = c.bad;
+        Archive ar;
+        mGraph->Store(ar);
+        *c.value = kept;
+        VehicleGraph loaded(0);
+        Archive in(ar.GetStoredBytes().data(), static_cast<int>(ar.GetStoredBytes().size()));
+        testing::internal::CaptureStdout();
+        bool result = true;
+        {
+            const ReadLimits::Source source("maps/town.rkm");
+            result = loaded.Load(in);
+        }
+        const std::string lines = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(result) << c.name;
+        EXPECT_NE(lines.find(c.line), std::string::npos) << c.name << ":\n" << lines;
+        EXPECT_EQ(loaded.GetWaypoint(waypoint->mId), nullptr) << c.name << ": nothing half-read stays";
+    }
+    // The graph as it was loads.
+    Archive ar;
+    mGraph->Store(ar);
+    VehicleGraph loaded(0);
+    Archive in(ar.GetStoredBytes().data(), static_cast<int>(ar.GetStoredBytes().size()));
+    EXPECT_TRUE(loaded.Load(in));
 }
 
 TEST(VehicleGraphLifetime, TheCurrentGraphPointerDiesWithTheGraph)

@@ -243,3 +243,29 @@ TEST_F(ProfileListScreenTest, ASecondCloseClickWhileTheQuestionIsOpenKeepsTheFir
     Answer(1);
     EXPECT_EQ(3u, mList->GetIdents().size());
 }
+
+TEST_F(ProfileListScreenTest, AProfileWhoseFileCannotBeReadIsSaidOnScreenWhenPicked)
+{
+    Open(2, 0);
+    const std::string file = PROFILE::GetProfileFileName(mIdents[1]);
+    std::string damaged = TestSupport::ReadFile(file);
+    damaged[damaged.find("Player 2")] = 'Q';
+    TestSupport::WriteFile(file, damaged);
+
+    Click(mList->GetCard(1)->GetSelectButton());
+    EXPECT_EQ(mIdents[1], gProfile->GetIdent());
+    gMainMenu->Update();
+    MessageDialog* notice = gMainMenu->GetProfileNotice();
+    ASSERT_NE(nullptr, notice);
+    EXPECT_EQ("Your profile could not be read. It is kept as " + file +
+                  ".damaged and a new one has been started.",
+              notice->GetTextLabel()->GetText());
+    EXPECT_EQ(damaged, TestSupport::ReadFile(file + ".damaged"));
+
+    // Answered, it closes and does not come back.
+    notice->mResult = 0;
+    gMainMenu->Update();
+    EXPECT_EQ(nullptr, gMainMenu->GetProfileNotice());
+    gMainMenu->Update();
+    EXPECT_EQ(nullptr, gMainMenu->GetProfileNotice());
+}

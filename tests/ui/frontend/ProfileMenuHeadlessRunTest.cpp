@@ -20,6 +20,8 @@
 #include "ui/frontend/CreditsScreen.h"
 #include "ui/frontend/HeroSelectScreen.h"
 #include "ui/frontend/MainMenu.h"
+#include "ui/frontend/MenuButton.h"
+#include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/ProfileListScreen.h"
 #include "ui/frontend/ProfileMenu.h"
 
@@ -155,7 +157,8 @@ int ItemY(int item)
 class ProfileMenuHeadlessRun : public ::testing::Test
 {
 protected:
-    void Run(std::function<void(Player&)> script)
+    // `prepare` runs in the program's folder once its files are in place.
+    void Run(std::function<void(Player&)> script, std::function<void()> prepare = nullptr)
     {
         namespace fs = std::filesystem;
         const std::string game = TARNWICK_GAME_DIR;
@@ -165,6 +168,8 @@ protected:
         TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
         TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n");
         TestSupport::WriteFile("startup.vxscript", "\n");
+        if (prepare)
+            prepare();
         setenv("TARNWICK_PROGRAM_DIR", mFolder.Path().c_str(), 1);
 
         PlayingShell shell(script);
@@ -343,5 +348,56 @@ TEST_F(ProfileMenuHeadlessRun, CreditsRollAndEscapeReturnsToTheProfileMenu)
     EXPECT_TRUE(creditsClosed);
     EXPECT_TRUE(profileMenuBack);
     std::string log = TestSupport::ReadFile("console.log");
+    EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
+}
+
+TEST_F(ProfileMenuHeadlessRun, AProfileFileThatNoLongerReadsIsSaidOnScreenAndKeptAside)
+{
+    // The player's own profile, one byte of it changed on disk since the
+    // game signed it.
+    std::string damaged;
+    Run(
+        [](Player& player) {
+            player.mSteps.push_back({"the box over the profile menu", [] {
+                                         return gMainMenu->GetProfileMenu() != nullptr &&
+                                                gMainMenu->GetProfileNotice() != nullptr;
+                                     },
+                                     [] {
+                                         // The real mouse on the box's OK.
+                                         VX::Widget* ok = gMainMenu->GetProfileNotice()->GetButtons()[0];
+                                         int x = 0, y = 0, w = 0, h = 0;
+                                         ok->GetAbsolutePosition(&x, &y);
+                                         ok->GetSize(&w, &h);
+                                         Player::MoveTo(x + w / 2, y + h / 2);
+                                     }});
+            player.mSteps.push_back({"OK", [] { return true; }, [] {
+                                         VX::Widget* ok = gMainMenu->GetProfileNotice()->GetButtons()[0];
+                                         int x = 0, y = 0, w = 0, h = 0;
+                                         ok->GetAbsolutePosition(&x, &y);
+                                         ok->GetSize(&w, &h);
+                                         Player::ClickAt(x + w / 2, y + h / 2);
+                                     }});
+            player.mSteps.push_back({"the box answered", [] { return gMainMenu->GetProfileNotice() == nullptr; },
+                                     [] {}});
+            AddQuit(player, [] { return true; });
+        },
+        [&damaged] {
+            VX::IniFile::Close(VX::IniFile::Open("profiles/4242.pro", true));
+            TestSupport::WriteFile("profiles/4242.pro", "[Profile]\nName=Vito\nHero=2\n");
+            VX::IniFile::Sign("profiles/4242.pro");
+            damaged = TestSupport::ReadFile("profiles/4242.pro");
+            damaged[damaged.find("Hero=2") + 5] = '3';
+            TestSupport::WriteFile("profiles/4242.pro", damaged);
+            TestSupport::WriteFile("profiles/4242_hiscore0.pro", "[Profile]\nName=Vito\n");
+            VX::IniFile::Sign("profiles/4242_hiscore0.pro");
+            TestSupport::WriteFile("config/user.ini", "[Player]\nIdent=4242\n");
+        });
+
+    EXPECT_EQ("", mFailedAt);
+    EXPECT_EQ(0, mCode);
+    EXPECT_EQ(damaged, TestSupport::ReadFile("profiles/4242.pro.damaged"));
+    EXPECT_EQ("Vito", ReadName("profiles/4242.pro"));
+    const std::string log = TestSupport::ReadFile("console.log");
+    EXPECT_NE(std::string::npos, log.find("'profiles/4242.pro' cannot be read")) << log;
     EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
 }

@@ -5,7 +5,8 @@
 // to its end is left by each player through the in-game menu, and a player
 // whose program dies mid-game is named on the host's screen while the host
 // plays on and then leaves through the menu; so is one who leaves through
-// the menu and one the host kicks, each with why it went.
+// the menu and one the host kicks, each with why it went; and a host whose
+// program dies is said on the player's screen once its game has closed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -242,4 +243,30 @@ TEST_F(LanGameEndRunTest, APlayerTheHostKicksIsNamedWithTheKicksReason)
     const std::string line = DropAndPlayOn("kick");
     EXPECT_FALSE(gHostName.empty());
     EXPECT_EQ(line, "Rosa was kicked by " + gHostName + " : goodbye");
+}
+
+TEST_F(LanGameEndRunTest, AHostWhoseProgramDiesIsSaidOnThePlayersScreen)
+{
+    TestSupport::TempFolder work("langame-hostkill");
+    const std::string root = work.Path();
+    const std::string signals = root + "/signals";
+    fs::create_directories(signals);
+    const std::string game = GameName();
+    std::vector<Peer> peers(2);
+    peers[0].folder = root + "/host";
+    peers[0].arguments = "host " + signals + " drop how=hostkill game=" + game;
+    peers[0].userExtra = "[Server]\nName=" + game + "\n";
+    peers[1].folder = root + "/player";
+    peers[1].arguments = "join " + signals + " Rosa window drop how=hostkill game=" + game;
+    peers[1].renderer = "RendererOGL.so";
+    RunPeers(peers, "tests/lobbypeer/lobbypeer");
+
+    // The host's program died on its own, mid-game; the player's went on to
+    // its menus, was told and quit when it chose to.
+    EXPECT_TRUE(fs::exists(signals + "/dropping")) << Tail(peers[0].output);
+    EXPECT_EQ(peers[0].output.find("DRIVER done"), std::string::npos) << Tail(peers[0].output);
+    EXPECT_EQ(peers[1].status, 0) << Tail(peers[1].output);
+    EXPECT_NE(peers[1].output.find("DRIVER done"), std::string::npos) << Tail(peers[1].output);
+    EXPECT_EQ(TestSupport::ReadFile(peers[1].folder + "/notice.txt"), "Connection lost!");
+    ExpectSameWorlds(peers[0].folder, peers[1].folder, 20);
 }

@@ -1,0 +1,55 @@
+#include "engine/core/ReadLimits.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/System.h"
+
+namespace
+{
+// Files are read by one thread at a time each; a loader on another thread
+// names its own.
+thread_local std::string tSource;
+} // namespace
+
+ReadLimits::Source::Source(const std::string& file) : mPrevious(tSource)
+{
+    tSource = file;
+}
+
+ReadLimits::Source::~Source()
+{
+    tSource = mPrevious;
+}
+
+bool ReadLimits::Within(double value, double limit)
+{
+    return std::isfinite(value) && std::fabs(value) <= limit;
+}
+
+bool ReadLimits::Check(const char* function, const std::string& field, double value, double limit)
+{
+    if (Within(value, limit))
+        return true;
+    VX::System::CPrint("%s: %s", function, Refusal(field, value).c_str());
+    return false;
+}
+
+bool ReadLimits::CheckPlace(const char* function, const std::string& field, float x, float height, float z,
+                            float rotation)
+{
+    return Check(function, field + " x", x, kCoordinate) && Check(function, field + " height", height, kCoordinate) &&
+           Check(function, field + " z", z, kCoordinate) && Check(function, field + " rotation", rotation, kAngle);
+}
+
+std::string ReadLimits::Refusal(const std::string& field, double value)
+{
+    char number[32];
+    std::snprintf(number, sizeof(number), "%g", value);
+    return (tSource.empty() ? std::string() : tSource + ": ") + field + " " + number + " is out of range";
+}
+
+const std::string& ReadLimits::GetSource()
+{
+    return tSource;
+}

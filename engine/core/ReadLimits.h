@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+// The one rule for numbers read from outside (maps, map helpers, savegames,
+// profiles, network records): a value the game cannot play, not finite or
+// beyond what any of our writers produce, is refused, and the refusal names
+// the file being read and the field.
+class ReadLimits
+{
+public:
+    // A facing or heading, radians either way: no writer of ours stores more
+    // than a few turns, and the game's turn-by-turn loops need a bound.
+    static constexpr float kAngle = 1000.0f;
+    // A world position, units either way: far beyond the largest city.
+    static constexpr float kCoordinate = 100000.0f;
+
+    // While one lives, refusals name its file (the innermost one's).
+    class Source
+    {
+    public:
+        explicit Source(const std::string& file);
+        ~Source();
+        Source(const Source&) = delete;
+        Source& operator=(const Source&) = delete;
+
+    private:
+        std::string mPrevious;
+    };
+
+    // Finite and no farther from 0 than the limit.
+    static bool Within(double value, double limit);
+    // True when within; else one console line "<function>: <file>: <field>
+    // <value> is out of range" and false.
+    static bool Check(const char* function, const std::string& field, double value, double limit);
+    // A place in the world: its x, height and z as coordinates, its rotation
+    // as an angle; the first refused is said, as "<field> x" and so on.
+    static bool CheckPlace(const char* function, const std::string& field, float x, float height, float z,
+                           float rotation);
+    // "<file>: <field> <value> is out of range", the file left out when none is read.
+    static std::string Refusal(const std::string& field, double value);
+    static const std::string& GetSource();
+};

@@ -233,11 +233,25 @@ const std::vector<std::string> kContractTexts = {
     "The harbour master can lend you $5000. He wants it back in five minutes.",
     "Somebody at the docks has a tip for you. Will you hear it?"};
 
+// Minutes of game pass before the first call: the run is a CTest of its own,
+// started under the virtual X server as the other long runs of the program
+// are, and skipped in the suite's own run.
+class TelephoneCallRun : public LobbyHeadlessRun
+{
+protected:
+    void SetUp() override
+    {
+        if (!TestSupport::GlScreenshot::HaveDisplay())
+            GTEST_SKIP() << "a run of its own (xvfb-run -a)";
+        LobbyHeadlessRun::SetUp();
+    }
+};
+
 // Nobody touches the controls after START: the boss sits in his office from
 // the start, and a contract of the city's own list calls him on the telephone
 // once its first call is due (a minute and a half to two and a half minutes
 // of game time); the dialog carries the contract's own text.
-TEST_F(LobbyHeadlessRun, ACallOfTheCitysContractsRingsTheIdlePlayersTelephone)
+TEST_F(TelephoneCallRun, ACallOfTheCitysContractsRingsTheIdlePlayersTelephone)
 {
     StartedGame started;
     int rangAt = -1;

@@ -2,6 +2,7 @@
 
 #include "engine/core/File.h"
 #include "game/core/Archive.h"
+#include "game/core/ComputerPlayerRandom.h"
 
 namespace
 {
@@ -10,6 +11,10 @@ const uint32_t kMultiplier0 = 0x6C078965u; // odd
 const uint32_t kMultiplier1 = 0x41C64E6Du; // odd
 const uint32_t kAddend0 = 0x7F4A7C15u;
 const uint32_t kAddend1 = 0x3C6EF372u;
+
+// The computer players' generator is seeded apart from the five synchronised
+// ones, so that it never starts where one of theirs does.
+const uint32_t kComputerPlayersSeedOffset = 771023u;
 
 // Rotation right by r plus the addend; for r = 0 both shifts are 0, which
 // doubles the word. (32 - r) & 31 keeps the shift count below 32.
@@ -28,6 +33,7 @@ DeterministicRandom gRandomCivilians;
 DeterministicRandom gRandomWeapons;
 DeterministicRandom gRandomScript;
 DeterministicRandom gRandomLocal;
+DeterministicRandom gRandomAI;
 DeterministicRandom* gTileEngineRandom = &gTileEngineStandIn;
 
 void SetTileEngineRandom(DeterministicRandom* generator)
@@ -105,6 +111,7 @@ void DeterministicRandom::SeedGame(uint32_t sessionSeed)
         if (kSyncGenerators[i].mSeededAtStart)
             GetSyncGenerator(i).Seed(sessionSeed + kSyncGenerators[i].mSeedOffset);
     }
+    gRandomAI.Seed(sessionSeed + kComputerPlayersSeedOffset);
 }
 
 void DeterministicRandom::DrawSyncValues(uint32_t values[kSyncCount])

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/characters/Character.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/core/ComputerPlayerRandom.h"
 #include "game/core/GameTime.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
@@ -138,7 +138,7 @@ void AIAttackManager::Update()
 
 float AIAttackManager::RandomFactor(float lo, float hi) const
 {
-    return lo + gRandomLocal.NextFloat() * (hi - lo);
+    return lo + gRandomAI.NextFloat() * (hi - lo);
 }
 
 float AIAttackManager::DistanceToHome(const VX::Vec2f& point) const
@@ -480,7 +480,7 @@ void AIAttackManager::MolePass(int now)
     }
     for (int id : candidates)
     {
-        if (!(gRandomLocal.NextFloat() < mSettings[REVEAL_MOLE_CHANCE]) || mMoleOperations.count(id) != 0)
+        if (!(gRandomAI.NextFloat() < mSettings[REVEAL_MOLE_CHANCE]) || mMoleOperations.count(id) != 0)
             continue;
         intelligence.TrackTarget(id);
         std::unique_ptr<AIOperation> operation(

@@ -6,7 +6,7 @@
 #include "engine/render/Vec2i.h"
 #include "game/characters/Character.h"
 #include "game/characters/LocomotionController.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/core/ComputerPlayerRandom.h"
 #include "game/core/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
@@ -300,8 +300,8 @@ bool AIDefenceManager::IsGuarded(const CharacterDefenceRequest& request, Charact
 
 VX::Vec2f AIDefenceManager::RandomAround(const VX::Vec2f& point) const
 {
-    const float y = 2.0f * gRandomLocal.NextFloat() - 1.0f;
-    const float x = 2.0f * gRandomLocal.NextFloat() - 1.0f;
+    const float y = 2.0f * gRandomAI.NextFloat() - 1.0f;
+    const float x = 2.0f * gRandomAI.NextFloat() - 1.0f;
     return VX::Vec2f(point.x + x, point.y + y);
 }
 
@@ -435,7 +435,7 @@ void AIDefenceManager::CheckIntruders(BusinessDefenceRequest& request)
     const float s = mOwner->GetIntelligenceManager().EstimateStrength(door, 15.0f);
     const float lower = mBusinessRequiredLowerMinSuperiority;
     const float upper = mBusinessRequiredUpperMinSuperiority;
-    float minStrength = s * (lower + gRandomLocal.NextFloat() * (upper - lower));
+    float minStrength = s * (lower + gRandomAI.NextFloat() * (upper - lower));
     const float maxStrength = minStrength * mBusinessRequiredMaxSuperiority * 3.0f;
     // Whatever comes, the safehouse is struck back from.
     if (building == safehouse)

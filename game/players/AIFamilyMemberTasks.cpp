@@ -5,7 +5,7 @@
 #include "engine/core/System.h"
 #include "game/characters/LocomotionController.h"
 #include "game/core/CharacterMessageSender.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/core/ComputerPlayerRandom.h"
 #include "game/core/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
@@ -163,7 +163,7 @@ void AIFamilyManager::Idle(FamilyMemberTask& record, Mafioso& member)
         {
             // The computer players think on the host only; what they decide
             // reaches every machine as orders.
-            if (manager == nullptr && mOfficeCandidate == -1 && gRandomLocal.NextFloat() > 0.9f)
+            if (manager == nullptr && mOfficeCandidate == -1 && gRandomAI.NextFloat() > 0.9f)
                 SendIntoOffice(record, member, *safehouse, mSettings[SAFEHOUSE_PRIORITY]);
             else
                 record.mPriority = bonus * 0.5f + mSettings[IDLE_IN_SAFEHOUSE_PRIORITY];

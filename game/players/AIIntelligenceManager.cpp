@@ -7,7 +7,7 @@
 #include "engine/render/Vec2i.h"
 #include "game/characters/Character.h"
 #include "game/characters/LocomotionController.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/core/ComputerPlayerRandom.h"
 #include "game/core/GameTime.h"
 #include "game/core/MapIniFile.h"
 #include "game/families/Building.h"
@@ -250,8 +250,8 @@ VX::Vec2f AIIntelligenceManager::ChooseDestination(const VX::Vec2f& average) con
     const Family* family = mOwner->GetFamily();
     if (HasExplorationCentre())
     {
-        const float r1 = gRandomLocal.NextFloat();
-        const float r2 = gRandomLocal.NextFloat();
+        const float r1 = gRandomAI.NextFloat();
+        const float r2 = gRandomAI.NextFloat();
         point.x = mExplorationCentre.x + (r1 - 0.5f) * 2.0f * mExplorationRadius;
         point.y = mExplorationCentre.y + (r2 - 0.5f) * 2.0f * mExplorationRadius;
         if (gMap != nullptr)
@@ -263,8 +263,8 @@ VX::Vec2f AIIntelligenceManager::ChooseDestination(const VX::Vec2f& average) con
     }
     else if (family == nullptr || family->GetNumSoldiers() < kRoamingSoldiers)
     {
-        const float r1 = gRandomLocal.NextFloat();
-        const float r2 = gRandomLocal.NextFloat();
+        const float r1 = gRandomAI.NextFloat();
+        const float r2 = gRandomAI.NextFloat();
         point = average + VX::Vec2f(r1 * 80.0f - 40.0f, r2 * 80.0f - 40.0f);
     }
     else if (gMap != nullptr)
@@ -273,8 +273,8 @@ VX::Vec2f AIIntelligenceManager::ChooseDestination(const VX::Vec2f& average) con
         const float extentY = static_cast<float>(gMap->GetHeight()) * gMap->GetTileSize();
         for (int draw = 0; draw < kMaxCityDraws; ++draw)
         {
-            const float r1 = gRandomLocal.NextFloat();
-            const float r2 = gRandomLocal.NextFloat();
+            const float r1 = gRandomAI.NextFloat();
+            const float r2 = gRandomAI.NextFloat();
             point = VX::Vec2f(r1 * extentX, r2 * extentY);
             const MapElement* cell = gMap->GetElement(point);
             if (cell == nullptr || !cell->IsExplored(mOwner->GetFamilyIndex()))
@@ -396,7 +396,7 @@ void AIIntelligenceManager::WatchCharacters(int now)
         const Family* theirs = mafioso->GetFamily();
         const bool boss = theirs != nullptr && theirs->GetCapo() == character;
         const float chance = boss ? mSettings[SEE_STEALTH_CHANCE] : mSettings[SEE_CHARACTER_CHANCE];
-        const float draw = gRandomLocal.NextFloat();
+        const float draw = gRandomAI.NextFloat();
         if (draw > chance)
             continue;
         mSeenCharacters[character->GetID()] = {character->GetID(), now, character->GetPosX(), character->GetPosY()};

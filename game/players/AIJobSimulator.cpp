@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/IniFile.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/core/ComputerPlayerRandom.h"
 #include "game/core/FamilyMessageSender.h"
 #include "game/core/GameTime.h"
 #include "game/core/MapIniFile.h"
@@ -112,7 +112,7 @@ void AIJobSimulator::Update()
     mNextTime = now + kInterval;
     // The computer players think on the host only; what they decide reaches
     // every machine as orders, so they draw from the local generator.
-    const SimulatedJob& job = *Pick(gRandomLocal.NextFloat());
+    const SimulatedJob& job = *Pick(gRandomAI.NextFloat());
     const Family* family = mOwner->GetFamily();
     if (family == nullptr)
         return;

@@ -8,7 +8,7 @@
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/LocomotionController.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/core/ComputerPlayerRandom.h"
 #include "game/core/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
@@ -787,8 +787,8 @@ void AIOperation::CloseIn()
         Character* soldier = SoldierOf(member);
         if (soldier == nullptr || soldier->GetPos().Dist(at) <= 2.5f || IsBusyMoving(*soldier, 1500))
             continue;
-        const float r1 = gRandomLocal.NextFloat();
-        const float r2 = gRandomLocal.NextFloat();
+        const float r1 = gRandomAI.NextFloat();
+        const float r2 = gRandomAI.NextFloat();
         sender.SendMoveTo(soldier->GetID(), VX::Vec2f(at.x + 3.0f * r1 - 1.5f, at.y + 3.0f * r2 - 1.5f), 1);
     }
 }
@@ -1052,8 +1052,8 @@ VX::Vec2f AIOperation::FindFiringSpot(Character& s, Vehicle& vehicle) const
     {
         for (int i = 0; i < 30 && counted < 7; ++i)
         {
-            const float r1 = gRandomLocal.NextFloat();
-            const float r2 = gRandomLocal.NextFloat();
+            const float r1 = gRandomAI.NextFloat();
+            const float r2 = gRandomAI.NextFloat();
             const VX::Vec2f p(mTargetPosition.x + (2.0f * r1 - 1.0f) * radius,
                               mTargetPosition.y + (2.0f * r2 - 1.0f) * radius);
             if (gMap == nullptr || !gMap->IsLegal(CellOf(p)) || vehicle.IsAtPassengerDoor(p) ||

@@ -23,9 +23,9 @@
 // "armed" (with "map"): the shipped weapon properties are loaded, so that
 // units fire with their real weapons.
 // "samelocal" (with "twice"): the host's local generator starts the second
-// game where it started the first. The computer players draw their choices
-// from it and it is never seeded, so without this a restart's computer
-// plays differently, as it would in a game restarted by hand.
+// game where it started the first. It is never seeded; the computer players
+// no longer draw from it (theirs starts from the game's seed), so a restart
+// plays the same game with or without this.
 // "computers": that many computer slots instead of one. "levels": the
 // computer levels of those slots, in slot order, separated by commas (a
 // computer slot without one keeps the lobby's default). "families": the city's

@@ -13,14 +13,15 @@
 // twice in sequence by one machine, as a restart plays it: every step's
 // synchronisation values and digest, the families' money and respect and the
 // civilians in play are those of the first game, and the civilians the class
-// counts are those in play. The computer player draws its choices from the
-// local generator, which no game start seeds; the second game starts it
-// where the first did, so that the computer plays the same game too.
+// counts are those in play. The computer player's choices come from a
+// generator the game's seed starts, not from the local one, which no game
+// start seeds and which the second game takes on from where the first left
+// it: the computer plays the same game all the same.
 TEST(CityPeopleProcessTest, TheSampleCityPlayedTwiceLivesTheSameLives)
 {
     TestSupport::TempFolder folder("city_people");
     SessionTest::PrepareCityFolder();
-    SessionTest::PeerRun run = SessionTest::RunPeers({"host 5000 0 map=city.ini people twice samelocal"});
+    SessionTest::PeerRun run = SessionTest::RunPeers({"host 5000 0 map=city.ini people twice"});
     const std::string& output = run.output[0];
     ASSERT_EQ(run.status[0], 0) << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
     const size_t second = output.find("\nGAME 2\n");

@@ -5,6 +5,7 @@
 
 #include "game/core/AmmoPools.h"
 #include "game/core/Archive.h"
+#include "game/core/ComputerPlayerRandom.h"
 #include "game/core/DeterministicRandom.h"
 
 // These numbers are what every machine and every saved game depends on: a
@@ -90,6 +91,21 @@ TEST(DeterministicRandom, SessionSeedAndTheSynchronisationTable)
     for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
         EXPECT_EQ(values[i], expected[i]) << i;
     EXPECT_EQ(gRandomLocal.mWord0, local.mWord0); // never part of the lockstep
+
+    // The computer players' generator starts from the game's seed wherever
+    // it stood, and apart from every synchronised one.
+    gRandomAI.NextInt();
+    DeterministicRandom::SeedGame(77u);
+    const DeterministicRandom ai = gRandomAI;
+    for (int i = 0; i < 5; ++i)
+        gRandomAI.NextInt();
+    DeterministicRandom::SeedGame(77u);
+    EXPECT_EQ(gRandomAI.mWord0, ai.mWord0);
+    EXPECT_EQ(gRandomAI.mWord1, ai.mWord1);
+    for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
+        EXPECT_FALSE(DeterministicRandom::GetSyncGenerator(i).mWord0 == ai.mWord0) << i;
+    DeterministicRandom::SeedGame(78u);
+    EXPECT_FALSE(gRandomAI.mWord0 == ai.mWord0 && gRandomAI.mWord1 == ai.mWord1) << "another game, other choices";
 }
 
 namespace

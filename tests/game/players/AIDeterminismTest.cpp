@@ -1,5 +1,5 @@
 #include "game/characters/CharacterProperties.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/core/ComputerPlayerRandom.h"
 #include "game/families/Building.h"
 #include "tests/game/players/AITestSupport.h"
 
@@ -76,6 +76,7 @@ TEST_F(AIDeterminismTest, ThinkingChangesNothingButTheQueueOfOrders)
     }
     DeterministicRandom::SeedGame(1234);
     const DeterministicRandom localBefore = gRandomLocal;
+    const DeterministicRandom aiBefore = gRandomAI;
     const size_t before = Queued();
     for (int step = 120; step < 120 + 4 * 200; ++step)
     {
@@ -86,8 +87,12 @@ TEST_F(AIDeterminismTest, ThinkingChangesNothingButTheQueueOfOrders)
         ASSERT_TRUE(was == Snapshot::Take()) << "step " << step;
     }
     EXPECT_GT(Queued(), before) << "the computer players gave orders";
-    EXPECT_FALSE(localBefore.mWord0 == gRandomLocal.mWord0 && localBefore.mWord1 == gRandomLocal.mWord1)
+    EXPECT_FALSE(aiBefore.mWord0 == gRandomAI.mWord0 && aiBefore.mWord1 == gRandomAI.mWord1)
         << "they drew from their own generator";
+    // The local generator follows the frames a machine draws; a choice drawn
+    // from it would make the host play another game on a loaded machine.
+    EXPECT_TRUE(localBefore.mWord0 == gRandomLocal.mWord0 && localBefore.mWord1 == gRandomLocal.mWord1)
+        << "they drew from the local generator";
     EXPECT_FALSE(Computer(2)->GetIntelligenceManager().GetSquads().empty());
     EXPECT_FALSE(Computer(2)->GetIntelligenceManager().GetSeenCharacters().empty());
 }

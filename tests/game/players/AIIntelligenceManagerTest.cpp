@@ -70,8 +70,8 @@ TEST_F(AIIntelligenceManagerTest, EnemiesInSightAreNoticedByChanceOneDrawEach)
     // Slot 1 sees the three enemies and its own: three draws per check, in
     // ascending id.
     std::map<int, Mafioso*> byId = {{enemy->GetID(), enemy}, {second->GetID(), second}, {boss->GetID(), boss}};
-    gRandomLocal.Reset();
-    DeterministicRandom replay = gRandomLocal;
+    gRandomAI.Reset();
+    DeterministicRandom replay = gRandomAI;
     int checks = 0;
     int noticedEnemy = 0;
     for (int step = 200; step < 200 + 16 * 40; step += 16)
@@ -86,8 +86,8 @@ TEST_F(AIIntelligenceManagerTest, EnemiesInSightAreNoticedByChanceOneDrawEach)
         }
         EXPECT_EQ(0u, Intelligence().GetSeenCharacters().count(boss->GetID())) << "a boss is seen at the stealth chance";
     }
-    EXPECT_EQ(replay.mWord0, gRandomLocal.mWord0) << "one draw per candidate per check";
-    EXPECT_EQ(replay.mWord1, gRandomLocal.mWord1);
+    EXPECT_EQ(replay.mWord0, gRandomAI.mWord0) << "one draw per candidate per check";
+    EXPECT_EQ(replay.mWord1, gRandomAI.mWord1);
     EXPECT_GT(noticedEnemy, checks / 8);
     EXPECT_LT(noticedEnemy, checks / 2);
     EXPECT_EQ(1u, Intelligence().GetSeenCharacters().count(enemy->GetID()));

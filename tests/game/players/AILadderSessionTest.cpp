@@ -81,7 +81,9 @@ TEST_P(AILadderSessionTest, IdlePlayersFareAsTheLevelPromises)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AILadderSessionTest,
-                         testing::Values(Rung{"weak", "1,1", 3000, true}),
+                         // The default level plays the pre-simulation and then five
+                         // minutes of game time (4689 steps of 64 ms).
+                         testing::Values(Rung{"weak", "1,1", 3000, true}, Rung{"normal", "3,3", 300 + 4689, false}),
                          [](const testing::TestParamInfo<Rung>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -181,8 +181,9 @@ TEST(AITakeOverSessionTest, AComputerFamilyTakesOverAShopAlikeOnEveryMachineAndI
     ASSERT_NE(std::string::npos, city.find("\nSetup=data/lua/mapsetup/stdsetup.lua\n")) << "the shipped start";
     TestSupport::WriteFile("city.ini", city);
 
-    // The computer players choose on the host's own generator, which the
-    // drawing and the effects draw from as well, so games differ. A capo
+    // The computer players' choices repeat from the game's seed, but every
+    // order runs a command delay after it is given, and the delay follows
+    // how late the machines' steps arrive, so games differ. A capo
     // sometimes falls to a shop's hoodlums before any shop is taken, and the
     // computers may kill the idle players' capos, which ends the game; only a
     // game in which both computer capos fell so, or that ended so, before a

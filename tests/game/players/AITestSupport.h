@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/core/Command.h"
+#include "game/core/ComputerPlayerRandom.h"
 #include "game/core/DataPacker.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/Message.h"
@@ -86,7 +87,7 @@ protected:
         FamilyFixture::SetUp();
         for (int i = 0; i < Family::kNumFamilies; ++i)
             gFamilies[i].mIndex = i;
-        gRandomLocal.Reset();
+        gRandomAI.Reset();
     }
 
     void TearDown() override

@@ -2,6 +2,7 @@
 // every click goes through the scripted mouse and the input layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -12,12 +13,14 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "game/core/GameMain.h"
+#include "game/core/GameTime.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/PlayerSetup.h"
 #include "game/core/Profile.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
+#include "game/units/UnitPanels.h"
 #include "platform/input/ScriptedInput.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/GlScreenshot.h"
@@ -221,6 +224,68 @@ TEST_F(LobbyHeadlessRun, CampaignAcceptWithoutSavegamesPlaysTheFirstLevel)
         EXPECT_EQ("Computer", started.setups[k].mName);
     const std::string log = TestSupport::ReadFile("console.log");
     EXPECT_NE(std::string::npos, log.find("Game::Run(): 300 steps played past the pre-simulation, quitting"));
+    EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
+}
+
+// The dialog texts of the sample city's contracts (data/text/icm).
+const std::vector<std::string> kContractTexts = {
+    "A buyer across the water wants twenty cases of liquor. Deliver them and $3000 is yours.",
+    "The harbour master can lend you $5000. He wants it back in five minutes.",
+    "Somebody at the docks has a tip for you. Will you hear it?"};
+
+// Minutes of game pass before the first call: the run is a CTest of its own,
+// started under the virtual X server as the other long runs of the program
+// are, and skipped in the suite's own run.
+class TelephoneCallRun : public LobbyHeadlessRun
+{
+protected:
+    void SetUp() override
+    {
+        if (!TestSupport::GlScreenshot::HaveDisplay())
+            GTEST_SKIP() << "a run of its own (xvfb-run -a)";
+        LobbyHeadlessRun::SetUp();
+    }
+};
+
+// Nobody touches the controls after START: the boss sits in his office from
+// the start, and a contract of the city's own list calls him on the telephone
+// once its first call is due (a minute and a half to two and a half minutes
+// of game time); the dialog carries the contract's own text.
+TEST_F(TelephoneCallRun, ACallOfTheCitysContractsRingsTheIdlePlayersTelephone)
+{
+    StartedGame started;
+    int rangAt = -1;
+    std::string text;
+    DrivenShell shell([&](MenuDriver& driver) {
+        OpenSinglePlayerItem(driver, "SKIRMISH");
+        driver.WaitFor("the lobby with its eight rows and the start on", LobbyShown);
+        driver.Click("START", []() { return LobbyShown() ? Lobby()->GetStartButton() : nullptr; });
+        TakeStartedGame(driver, started);
+        // News calls ring too (a rival's boss fallen); the contract is awaited.
+        driver.WaitFor("the telephone rings with a contract", [&]() {
+            if (gUnitPanels == nullptr || !gUnitPanels->IsTelephoneRinging())
+                return false;
+            const std::string ringing = gUnitPanels->GetTelephoneDialogText();
+            if (ringing != text)
+                std::printf("the telephone rings at step %d: %s\n", gGameTime.GetStep(), ringing.c_str());
+            text = ringing;
+            rangAt = gGameTime.GetStep();
+            return std::find(kContractTexts.begin(), kContractTexts.end(), text) != kContractTexts.end();
+        });
+        driver.Do("play ten steps more, then quit", []() { gGame->mQuitAfterSteps = gGameTime.GetStep() - 300 + 10; });
+    }, 600.0);
+    const int code = Run(shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    ASSERT_TRUE(started.taken);
+    EXPECT_EQ("data/maps/samplecity/samplecity.ini", started.mapIni);
+    // Not before the first call of any kind can be due: the liquor buyer's,
+    // every ninety seconds, from the first step on.
+    EXPECT_GE(rangAt, 90 * 1000 / 64) << "rang at step " << rangAt;
+    const std::string log = TestSupport::ReadFile("console.log");
+    EXPECT_EQ(std::string::npos, log.find("out of sync"));
     EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
 }
 

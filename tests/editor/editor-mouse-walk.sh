@@ -443,10 +443,9 @@ menus_map() {
   TARNWICK_PROGRAM_DIR=$WORK TARNWICK_LOCK_DIR=$WORK/lock TARNWICK_DISCOVERY_ADDRESS=127.0.0.1 \
     ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 "$GAME/tarnwick" >run.log 2>&1 &
   PROGRAM=$!
-  await "Welcome to" 300 || fail "the game never reached its menus"
   # The menus open with their panels sliding in and answer no press before
-  # they stand still.
-  WALK_SETTLE=1 changes 100 120 820 60 -- true || fail "the menus did not come to rest"
+  # the opening has ended, which the game tells in its log.
+  await "the menus are open" 300 || fail "the game's menus never finished opening"
   # Keys only once the program has the input (it holds the pointer then) and
   # draws: a key read by the menus instead of the console could start or end
   # anything. Then the pointer's pixels are made window pixels.

@@ -6,9 +6,8 @@
 #
 # x, y, width and height are window pixels; the window's top-left corner
 # stands at (window x, window y) on the screen. Exit 0 once the part changed,
-# 1 after 30 seconds or once the program has ended. With WALK_SETTLE set (in
-# seconds) it waits instead until the part has stopped changing for that long,
-# after it first changed or from the start: for an animation's end.
+# 1 after the deadline (WALK_FRAME_DEADLINE seconds, 120 by default) or once
+# the program has ended.
 import ctypes
 import hashlib
 import os
@@ -60,17 +59,9 @@ def main():
     # A deadline for a program that stopped drawing, not a pace: a loaded
     # machine may take long over a frame, so the wait is generous.
     end = time.monotonic() + float(os.environ.get('WALK_FRAME_DEADLINE', '120'))
-    settle = float(os.environ.get('WALK_SETTLE', '0') or 0)
-    still_since = time.monotonic()
     while time.monotonic() < end:
-        now = look()
-        if settle <= 0 and now != before:
+        if look() != before:
             sys.exit(0)
-        if settle > 0:
-            if now != before:
-                before, still_since = now, time.monotonic()
-            elif time.monotonic() - still_since >= settle:
-                sys.exit(0)
         try:
             os.kill(pid, 0)
         except OSError:

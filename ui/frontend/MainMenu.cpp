@@ -571,6 +571,9 @@ void MainMenu::EndOpening()
     SteadyLayout();
     // The opening ends on the profile menu.
     PrePlayButtonCallback(BTN_PROFILE, 0);
+    // For whoever watches the log from outside (a script driving the window):
+    // from here on the menus stand still and take presses.
+    VX::System::CPrint("MainMenu::EndOpening(): the menus are open");
 }
 
 void MainMenu::SteadyLayout()

@@ -44,8 +44,9 @@ TARNWICK_PROGRAM_DIR=$WORK TARNWICK_LOCK_DIR=$WORK/lock TARNWICK_DISCOVERY_ADDRE
 GAME_PID=$!
 cleanup() { kill "$GAME_PID" 2>/dev/null; sleep 1; kill "$XVFB" 2>/dev/null; }
 trap cleanup EXIT
-for _ in $(seq 1 240); do grep -q "Welcome to" console.log 2>/dev/null && break; sleep 0.5; done
-sleep 2
+# The menus take presses once their opening has ended, which the game logs.
+for _ in $(seq 1 1200); do grep -q "the menus are open" console.log 2>/dev/null && break; sleep 0.1; done
+grep -q "the menus are open" console.log 2>/dev/null || { echo "FAIL: the menus never finished opening"; exit 1; }
 
 # The pointer is tracked in window pixels: the game reads relative motion.
 X=0 Y=0
@@ -80,8 +81,19 @@ expect_window() { # w h label
   read -r w h x y <<<"$(window)"
   [ "$w" = "$1" ] && [ "$h" = "$2" ] || fail "$3: the window is ${w}x${h}, not $1x$2"
 }
+# Waits for the window to take the size (up to $4 seconds, 30 by default: a
+# deadline, not a pace), then checks it.
+await_window() { # w h label [seconds]
+  local w h x y
+  for _ in $(seq 1 $((${4:-30} * 10))); do
+    read -r w h x y <<<"$(window)"
+    [ "$w" = "$1" ] && [ "$h" = "$2" ] && break
+    sleep 0.1
+  done
+  expect_window "$1" "$2" "$3"
+}
 
-key Escape; key Escape; sleep 6
+key Escape; key Escape
 key grave; xdotool type --delay 60 "sys.sensitivity 1"; key Return; key grave
 home
 expect_window 1024 768 "at the start"
@@ -92,14 +104,14 @@ click 707 21; click 707 54; sleep 2
 shot display
 click 370 302
 click 821 428
-sleep 1
-expect_window 800 600 "after APPLY at 800 X 600"
+await_window 800 600 "after APPLY at 800 X 600"
 read -r w h x y <<<"$(window)"
 [ "$x" = 240 ] && [ "$y" = 212 ] || fail "the 800 x 600 window stands at $x,$y, not in the middle of the desktop"
 shot question
 # YES, in the middle of the 800 x 600 window.
 home
 click 369 369
+# Longer than the question's seven seconds: a kept size must outlast them.
 sleep 8
 expect_window 800 600 "after YES"
 shot kept
@@ -109,23 +121,21 @@ shot kept
 home
 click 465 218
 click 709 344
-sleep 1
-expect_window 1024 768 "after APPLY at 1024 X 768"
+await_window 1024 768 "after APPLY at 1024 X 768"
 shot unanswered
+# Still asked some seconds on, within its seven.
 sleep 3
 shot unanswered-later
-sleep 5
-expect_window 800 600 "after the unanswered question's time"
+await_window 800 600 "after the unanswered question's time"
 
 # Once more, and NO from the keyboard.
 home
 click 465 218
 click 709 344
-sleep 1
-expect_window 1024 768 "after the third APPLY"
+await_window 1024 768 "after the third APPLY"
 key Escape
-sleep 1
-expect_window 800 600 "after NO"
+# Before the question's own seven seconds could have undone it.
+await_window 800 600 "after NO" 5
 shot refused
 
 covered display 475 267 && fail "the COLOR DEPTH bar is not bright green without the question"

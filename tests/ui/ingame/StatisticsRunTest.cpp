@@ -175,11 +175,53 @@ struct Fought
     int familyKills = -1;
 };
 
+// Stands between the game and the in-game message list and keeps every line
+// the list took. A busy machine plays several steps in one frame, and a line
+// can leave the short list before the driver next reads it.
+class TakenLines : public OnScreenMessages
+{
+public:
+    // Puts itself in front of the list the interface installed, again after
+    // each rebuild of the panels.
+    void Watch()
+    {
+        if (gOnScreenMessageList != nullptr && gOnScreenMessages == gOnScreenMessageList)
+            gOnScreenMessages = this;
+    }
+    void Release()
+    {
+        if (gOnScreenMessages == this)
+            gOnScreenMessages = gOnScreenMessageList;
+    }
+    void AddMessage(const std::string& text) override
+    {
+        if (gOnScreenMessageList == nullptr)
+        {
+            // The list is gone: the line goes where it would without one.
+            gOnScreenMessages = nullptr;
+            OnScreenMessages::Add(text);
+            return;
+        }
+        gOnScreenMessageList->AddMessage(text);
+        const std::deque<OnScreenMessageList::Line>* shown = OnScreenMessageList::GetLines();
+        if (shown != nullptr && !shown->empty() && shown->back().mText == text)
+            mTaken.insert(text);
+    }
+    const std::set<std::string>& Taken() const { return mTaken; }
+
+private:
+    std::set<std::string> mTaken;
+};
+
+TakenLines gTakenLines;
+
 void CollectLines(std::set<std::string>& lines)
 {
+    gTakenLines.Watch();
     if (const std::deque<OnScreenMessageList::Line>* shown = OnScreenMessageList::GetLines())
         for (const OnScreenMessageList::Line& line : *shown)
             lines.insert(line.mText);
+    lines.insert(gTakenLines.Taken().begin(), gTakenLines.Taken().end());
 }
 
 bool Fighting(Fought& fought)
@@ -275,6 +317,7 @@ protected:
     }
     void TearDown() override
     {
+        gTakenLines.Release();
         InterfaceShell::Install(nullptr);
         PlatformInput::ScriptedInput::Reset();
         unsetenv("TARNWICK_PROGRAM_DIR");
@@ -306,7 +349,10 @@ TEST_F(StatisticsRunTest, KillsReachTheMessagesTheProfileTheHallOfFameAndTheChec
         OpenTheLobby(driver);
         ChooseOurMap(driver);
         ClickStart(driver);
-        driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+        driver.WaitFor("the game past its pre-simulation", []() {
+            gTakenLines.Watch();
+            return PastThePreSimulation();
+        });
         driver.WaitFor("the fight fought and the checkpoint saved", [&fought]() { return Fighting(fought); });
         driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
     });

@@ -45,7 +45,10 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
     # Lowest first; the third value is 1 where the folder'"'"'s sources keep the
     # rule as well. Folders of one rank may include each other: characters/
     # and objects/ each declare a class on the other'"'"'s (a spray emitter is a
-    # weapon model, a car is commandable).
+    # weapon model, a car is commandable), and the family units, the missions
+    # and the players call each other (a named boss asks the missions whether
+    # his offer was taken, a script reaches the family soldiers and asks for
+    # the local player'"'"'s family, a player orders its family soldiers).
     my @gameRanks = (
       ["game/core", 0, 0],
       ["game/core/session", 1, 0],
@@ -53,8 +56,9 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
       ["game/characters", 3, 0], ["game/objects", 3, 0],
       ["game/units", 4, 0],
       ["game/families", 5, 0],
-      ["game/units/soldiers", 6, 1], ["game/units/family", 6, 0], ["game/characters/abilities", 6, 1],
-      ["game/missions", 7, 1], ["game/players", 7, 1],
+      ["game/characters/abilities", 6, 1],
+      ["game/units/soldiers", 7, 1],
+      ["game/units/family", 8, 1], ["game/missions", 8, 1], ["game/players", 8, 1],
     );
     # The rank of the folder a game path lies in: its longest ranked prefix.
     sub gameRank {

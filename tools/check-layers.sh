@@ -12,6 +12,13 @@
 #    in the system's own folders and are found from anywhere: only platform/,
 #    its tests and the renderer modules include them;
 #  - Lua and libpng, which only the engine links.
+# Inside game/ its folders have ranks too, for headers: a game header includes
+# only headers of its own folder's rank or below, so what one folder declares
+# never rests on a folder built on it. Most folders' sources still reach
+# across the others; their cycle is broken one folder at a time, and a
+# folder's sources join the rule once they no longer climb. A new folder
+# under game/ takes the rank of the nearest ranked folder above it until it
+# is given its own.
 # The build runs it before compiling the layers, and CTest runs it too.
 set -euo pipefail
 
@@ -35,6 +42,37 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
     my %rank = (platform => 0, engine => 1, game => 2, ui => 3, editor => 4);
     my $thirdParty = qr{^(?:SDL2?/.*|SDL(?:_[A-Za-z0-9_]+)?\.h|enet/.*|AL/.*|al\.h|alc\.h|sndfile\.hh?
                          |sys/socket\.h|sys/un\.h|netinet/.*|arpa/.*|netdb\.h|ifaddrs\.h|net/.*)$}x;
+    # Lowest first; the third value is 1 where the folder'"'"'s sources keep the
+    # rule as well. Folders of one rank may include each other: characters/
+    # and objects/ each declare a class on the other'"'"'s (a spray emitter is a
+    # weapon model, a car is commandable), and the family units, the missions
+    # and the players call each other (a named boss asks the missions whether
+    # his offer was taken, a script reaches the family soldiers and asks for
+    # the local player'"'"'s family, a player orders its family soldiers).
+    my @gameRanks = (
+      ["game/core", 0, 0],
+      ["game/core/session", 1, 0],
+      ["game/map", 2, 0],
+      ["game/characters", 3, 0], ["game/objects", 3, 0],
+      ["game/units", 4, 0],
+      ["game/families", 5, 0],
+      ["game/characters/abilities", 6, 1],
+      ["game/units/soldiers", 7, 1],
+      ["game/units/family", 8, 1], ["game/missions", 8, 1], ["game/players", 8, 1],
+    );
+    # The rank of the folder a game path lies in: its longest ranked prefix.
+    sub gameRank {
+      my ($path) = @_;
+      (my $folder = $path) =~ s{/[^/]*$}{};
+      my ($best, $rank, $sources) = ("", undef, 0);
+      for my $entry (@gameRanks) {
+        my ($name, $r, $s) = @$entry;
+        if (($folder eq $name || index($folder, "$name/") == 0) && length($name) > length($best)) {
+          ($best, $rank, $sources) = ($name, $r, $s);
+        }
+      }
+      return ($best, $rank, $sources);
+    }
     my $engineOnly = qr{^(?:lua5\.1/.*|lua\.hpp|lua\.h|lualib\.h|lauxlib\.h|luaconf\.h|png\.h|pngconf\.h|libpng16/.*)$};
     my $status = 0;
     local $/ = "\0";
@@ -68,6 +106,14 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
         my $target = $h[0] eq "tests" && @h > 2 ? $h[1] : $h[0];
         if (defined $own && @h > 1 && exists $rank{$target} && $rank{$target} > $own) {
           push @problems, "reaches from $layer/ up into $target/, a higher layer";
+        }
+        if ($parts[0] eq "game" && $h[0] eq "game") {
+          my ($ownFolder, $ownRank, $ownSources) = gameRank($file);
+          my ($targetFolder, $targetRank) = gameRank($header);
+          my $ranked = $file =~ /\.(?:h|hpp|inl)$/ || $ownSources;
+          if ($ranked && defined $ownRank && defined $targetRank && $targetRank > $ownRank) {
+            push @problems, "reaches from $ownFolder/ up into $targetFolder/, a folder of the game built on it";
+          }
         }
         if (!$mayUseThirdParty && $header =~ $thirdParty) {
           push @problems, "is an SDL2, ENet, OpenAL, libsndfile or networking header, which only platform/ and the renderer modules include";

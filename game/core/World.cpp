@@ -191,6 +191,7 @@ void World::Init(bool newWorld, bool loadingSavedGame)
     if (mPaused)
         gGameTime.SyncToStep(gGameTime.GetStep());
     mPaused = false;
+    mHeldByEndMenu = false;
     if (mPauseLabel != nullptr)
         mPauseLabel->SetVisible(false);
 
@@ -650,6 +651,7 @@ void World::Clear()
     mCommandDelay = 1;
     mLag = 1;
     mInitialized = false;
+    mHeldByEndMenu = false;
     // What the ended game left unshown does not show in the next one.
     mStepEvents.Clear();
 

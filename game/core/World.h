@@ -108,11 +108,16 @@ public:
     bool IsHosting() const { return mHosting; }
     bool IsSinglePlayerHost() const { return mHosting && mSinglePlayer; }
 
+    // Before each step is tried: the pause menu's choice and the end menu,
+    // which holds a single-player world once its banner is final. Only this
+    // machine's player sees them, so they stand outside the step.
+    void UpdateMenus();
     // The step: only what every machine computes alike. True when a step was
     // taken.
     bool Update();
-    // After each step taken, at the step's rate: the HUD panels that follow
-    // it, in their order, and the keys that steer a vehicle.
+    // After each step taken, at the step's rate: the win/lose banner, the
+    // HUD panels that follow it, in their order, and the keys that steer a
+    // vehicle.
     void UpdatePresentation();
     // Once a frame, after the steps of the frame: the effects, tracers,
     // sounds and the inspector, which follow the drawn time.
@@ -249,6 +254,8 @@ private:
     bool mSinglePlayer;
     bool mSendingStopped;
     int mUnlockNoticeStep;
+    // Set by UpdateMenus while the end menu holds the world.
+    bool mHeldByEndMenu = false;
     StepEvents mStepEvents;
     void (*mStepSent)();
     // Set while SpawnNPCs scatters its civilians, so they do not bunch up.

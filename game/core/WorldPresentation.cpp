@@ -1,3 +1,4 @@
+#include "engine/core/Timer.h"
 #include "game/characters/CharacterInspector.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/core/StepEvents.h"
@@ -17,6 +18,18 @@
 namespace
 {
 World::StepEventDrain sStepEventDrain = nullptr;
+
+const double kEndMenuDelay = 5.0;
+
+// Engine seconds at which the single-player end menu timer started; -1 when
+// it is not running.
+double sEndMenuTimer = -1.0;
+bool sEndMenuShown = false;
+
+double Now()
+{
+    return VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0;
+}
 } // namespace
 
 void World::SetStepEventDrain(StepEventDrain drain)
@@ -38,10 +51,65 @@ void World::DeliverStepEvents()
         sStepEventDrain(events);
 }
 
+void World::UpdateMenus()
+{
+    // The pause menu's choice is carried out even while the world waits.
+    if (gWorldPanels != nullptr && gWorldPanels->IsPauseMenuVisible())
+        gWorldPanels->HandlePendingChoice();
+
+    if (!mInitialized || mPaused)
+    {
+        if (gWorldPanels != nullptr && gWorldPanels->IsPauseMenuVisible() && sEndMenuTimer > 0.0)
+            sEndMenuShown = true;
+        return;
+    }
+
+    mHeldByEndMenu = UpdateEndMenu();
+
+    // The banner of a game that stands because every result is old keeps
+    // going away by its own clock.
+    if (!IsSinglePlayerHost() && EveryPlayerHasOldResult() && gWorldPanels != nullptr)
+        gWorldPanels->UpdateWinLose();
+}
+
+// The end menu is what the player sees, not what the world does: it is timed
+// on the engine clock, once a frame, and touches nothing the step keeps alike.
+// A single-player game holds its world from the banner's last slam; a player
+// alone against computers (a skirmish) gets the same menu after his family's
+// banner, over a world that plays on or stands as its own rule says, since
+// nobody else is left to end the game for him.
+bool World::UpdateEndMenu()
+{
+    const bool single = IsSinglePlayerHost();
+    const bool alone = !single && mHosting && IsLocalPlayerAlone() && mLocalPlayerNumber >= 0 &&
+                       mLocalPlayerNumber < Family::kNumFamilies && gFamilies[mLocalPlayerNumber].GetResult() != 0;
+    if ((single || alone) && IsBannerFinal())
+    {
+        if (sEndMenuTimer < 0.0)
+            sEndMenuTimer = Now();
+        if (!sEndMenuShown && Now() - sEndMenuTimer > kEndMenuDelay)
+        {
+            gWorldPanels->ShowPauseMenu(true);
+            // The menu stops no such world, so its pause cannot mark it seen.
+            if (alone)
+                sEndMenuShown = true;
+        }
+        return single;
+    }
+    sEndMenuTimer = -1.0;
+    sEndMenuShown = false;
+    return false;
+}
+
 void World::UpdatePresentation()
 {
     if (!mInitialized)
         return;
+    // The banner first: a notice of this step that lands while it shows is
+    // not shown.
+    if (gWorldPanels != nullptr && mLocalPlayerNumber >= 0 && mLocalPlayerNumber < Family::kNumFamilies &&
+        gFamilies[mLocalPlayerNumber].GetResult() != 0)
+        gWorldPanels->UpdateWinLose();
     DeliverStepEvents();
     UpdateTelephone();
     if (gWorldPanels != nullptr)

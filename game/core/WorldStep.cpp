@@ -31,21 +31,10 @@ namespace
 {
 const int kTextCategoryIngameUI = 8;
 const int kResultAge = 3000;
-const double kEndMenuDelay = 5.0;
 const float kTwoPi = 6.28318530718f;
 
 // Civilians wanted, in percent of the maximum, for the six four-hour blocks.
 const int kCivilianDemand[6] = {50, 75, 95, 100, 75, 65};
-
-// Engine seconds at which the single-player end menu timer started; -1 when
-// it is not running.
-double sEndMenuTimer = -1.0;
-bool sEndMenuShown = false;
-
-double Now()
-{
-    return VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0;
-}
 
 void StartProfiler(const char* name)
 {
@@ -108,60 +97,19 @@ bool World::IsLocalPlayerAlone() const
     return humans == 1;
 }
 
-// The end menu is what the player sees, not what the world does: it is timed
-// on the engine clock, once a frame, and touches nothing the step keeps alike.
-// A single-player game holds its world from the banner's last slam; a player
-// alone against computers (a skirmish) gets the same menu after his family's
-// banner, over a world that plays on or stands as its own rule says, since
-// nobody else is left to end the game for him.
-bool World::UpdateEndMenu()
-{
-    const bool single = IsSinglePlayerHost();
-    const bool alone = !single && mHosting && IsLocalPlayerAlone() && mLocalPlayerNumber >= 0 &&
-                       mLocalPlayerNumber < Family::kNumFamilies && gFamilies[mLocalPlayerNumber].GetResult() != 0;
-    if ((single || alone) && IsBannerFinal())
-    {
-        if (sEndMenuTimer < 0.0)
-            sEndMenuTimer = Now();
-        if (!sEndMenuShown && Now() - sEndMenuTimer > kEndMenuDelay)
-        {
-            gWorldPanels->ShowPauseMenu(true);
-            // The menu stops no such world, so its pause cannot mark it seen.
-            if (alone)
-                sEndMenuShown = true;
-        }
-        return single;
-    }
-    sEndMenuTimer = -1.0;
-    sEndMenuShown = false;
-    return false;
-}
-
 bool World::Update()
 {
-    // The pause menu's choice is carried out even while the world waits.
-    if (gWorldPanels != nullptr && gWorldPanels->IsPauseMenuVisible())
-        gWorldPanels->HandlePendingChoice();
-
     // A world not set up or paused takes no step.
     if (!mInitialized || mPaused)
-    {
-        if (gWorldPanels != nullptr && gWorldPanels->IsPauseMenuVisible() && sEndMenuTimer > 0.0)
-            sEndMenuShown = true;
         return false;
-    }
 
-    // A single-player game ends on its banner.
-    if (UpdateEndMenu())
+    // A single-player game ends on its banner (UpdateMenus holds it).
+    if (mHeldByEndMenu)
         return false;
 
     // Other games stop once every result is old enough to have been seen.
     if (!IsSinglePlayerHost() && EveryPlayerHasOldResult())
-    {
-        if (gWorldPanels != nullptr)
-            gWorldPanels->UpdateWinLose();
         return false;
-    }
 
     // Fast-forward makes every step due at once.
     VX::ResetFPU();
@@ -414,8 +362,4 @@ void World::UpdateWinningCriteria()
                 gFamilies[i].EndGame(true, text);
         }
     }
-
-    if (gWorldPanels != nullptr && mLocalPlayerNumber >= 0 && mLocalPlayerNumber < Family::kNumFamilies &&
-        gFamilies[mLocalPlayerNumber].GetResult() != 0)
-        gWorldPanels->UpdateWinLose();
 }

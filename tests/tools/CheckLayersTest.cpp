@@ -34,6 +34,13 @@ void WriteCleanTree(const std::string& root)
     WriteFile(root + "/engine/render/Image.cpp", "#include <png.h>\n#include \"engine/core/Script.h\"\n");
     WriteFile(root + "/game/core/World.h", "#pragma once\n#include <cstdint>\n#include \"engine/core/Script.h\"\n"
                                            "/* once: #include \"ui/Shell.h\" */\n");
+    // Inside the game a header leans on its own folder's rank and below; two
+    // folders of one rank lean on each other.
+    WriteFile(root + "/game/units/Mafioso.h", "#pragma once\n#include \"game/core/World.h\"\n");
+    WriteFile(root + "/game/units/civilians/Civilian.h", "#pragma once\n#include \"game/units/Mafioso.h\"\n");
+    WriteFile(root + "/game/families/Family.h", "#pragma once\n#include \"game/units/civilians/Civilian.h\"\n");
+    WriteFile(root + "/game/characters/Commandable.h", "#pragma once\n#include \"game/objects/Weapon.h\"\n");
+    WriteFile(root + "/game/objects/Car.h", "#pragma once\n#include \"game/characters/Commandable.h\"\n");
     WriteFile(root + "/ui/Shell.cpp", "#include \"game/core/World.h\"\n#include \"platform/os/Window.h\"\n");
     WriteFile(root + "/editor/Editor.cpp", "#include \"ui/Shell.h\"\n");
     WriteFile(root + "/renderers/RendererGL/RendererGL.cpp", "#include <SDL_opengl.h>\n#include \"engine/core/Script.h\"\n");
@@ -64,6 +71,14 @@ TEST(CheckLayers, PassesATreeThatKeepsItsLayersAndFlagsEachKindOfClimb)
         {"engine/core/Console.h", "#include \"game/core/World.h\"\n", "up into game/"},
         {"game/map/Tile.cpp", "  #  include \"ui/Shell.h\"\n", "up into ui/"},
         {"ui/Menu.cpp", "#include \"editor/Editor.h\"\n", "up into editor/"},
+        {"game/core/World.h", "#include \"game/units/Mafioso.h\"\n", "from game/core/ up into game/units/"},
+        {"game/units/civilians/Civilian.h", "#include \"game/families/Family.h\"\n",
+         "from game/units/ up into game/families/"},
+        {"game/families/Family.h", "#include \"game/units/soldiers/Gunman.h\"\n",
+         "from game/families/ up into game/units/soldiers/"},
+        {"game/core/World.h", "#include \"game/core/session/Server.h\"\n", "from game/core/ up into game/core/session/"},
+        {"game/units/soldiers/Gunman.cpp", "#include \"game/missions/Mission.h\"\n",
+         "from game/units/soldiers/ up into game/missions/"},
         {"tests/engine/ScriptTest.cpp", "#include \"game/core/World.h\"\n", "up into game/"},
         {"tests/engine/ScriptTest.cpp", "#include \"tests/game/Fixture.h\"\n", "up into game/"},
         {"engine/core/Console.cpp", "#include \"../../game/core/World.h\"\n", "relative or absolute path"},

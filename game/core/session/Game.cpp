@@ -504,8 +504,12 @@ void Game::StartGame()
             gSaveGameStore.ReadState(archive);
         }
         mLoadFileName.clear();
-        if (g_pWorld != nullptr && g_pWorld->Update())
-            g_pWorld->UpdatePresentation();
+        if (g_pWorld != nullptr)
+        {
+            g_pWorld->UpdateMenus();
+            if (g_pWorld->Update())
+                g_pWorld->UpdatePresentation();
+        }
     }
     if (!refusal.empty())
         OnScreenMessages::Add(LocaleTable::Get().GetText("This savegame is damaged and cannot be loaded.", 7));
@@ -907,6 +911,7 @@ void Game::Update()
     // Several steps a frame at most, so a machine behind catches up.
     for (int i = 0; i < kMaxUpdateSteps; ++i)
     {
+        g_pWorld->UpdateMenus();
         if (!g_pWorld->Update())
             break;
         g_pWorld->UpdatePresentation();

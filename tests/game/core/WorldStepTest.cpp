@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Network.h"
+#include "engine/core/Timer.h"
 #include "game/core/DeterministicRandom.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/Message.h"
@@ -199,14 +200,13 @@ TEST_F(WorldStepTest, StepRunsItsPartsInTheFixedOrder)
     mWorld->AddItem(new TraceItem());
     mWorld->AddDeterministicDynamic(new TraceDynamic("deterministic", false));
     mWorld->AddVisualDynamic(new TraceDynamic("visual", false));
-    // The local family's capo dies: the winning criteria show it before any character moves.
+    // The local family's capo dies in the step: its banner shows after it.
     gFamilies[0].GetCapo()->SetDamage(gFamilies[0].GetCapo()->GetMaxHitPoints());
     gTrace.clear();
     ASSERT_TRUE(StepWithHostPacket({HostRecord{0, 0, static_cast<int16_t>(first), Bytes().I(77).Get()}}));
 
-    // The step touches no panel but the banner, which the end of the game
-    // drives, and no effect of this machine's.
-    std::vector<std::string> expected = {"order 77", "WinLose"};
+    // The step touches no panel and no effect of this machine's.
+    std::vector<std::string> expected = {"order 77"};
     // Characters in activation order (the capos, activated first, keep no trace).
     std::vector<std::string> characters = {"character " + std::to_string(first),
                                            "character " + std::to_string(second)};
@@ -215,13 +215,13 @@ TEST_F(WorldStepTest, StepRunsItsPartsInTheFixedOrder)
         expected.push_back(part);
     EXPECT_EQ(gTrace, expected);
 
-    // After it the panels follow, in their order; the effects wait for the
-    // frame.
+    // After it the banner and the panels follow, in their order; the effects
+    // wait for the frame.
     gTrace.clear();
     mWorld->UpdatePresentation();
     const std::vector<std::string> panelsInOrder = {
-        "TelephoneView off", "Portrait off",       "LeaderBar",        "ResourceBar", "AmmoBar",
-        "FunctionBar",       "CharacterInfoPanel", "OnScreenMessages", "VisualTimer", "BuyWeaponsPanel"};
+        "WinLose",     "TelephoneView off",  "Portrait off",     "LeaderBar",   "ResourceBar",    "AmmoBar",
+        "FunctionBar", "CharacterInfoPanel", "OnScreenMessages", "VisualTimer", "BuyWeaponsPanel"};
     EXPECT_EQ(gTrace, panelsInOrder);
     gTrace.clear();
     mWorld->UpdateView();
@@ -1034,6 +1034,73 @@ TEST_F(WorldStepTest, AGameHasEndedOnItsBannerWhenSinglePlayerAndOnOldResultsOth
     gWorldPanels = nullptr;
     // A world without players has no game to end.
     EXPECT_FALSE(mWorld->HasEnded());
+}
+
+namespace
+{
+double gMenuClock = 0.0;
+
+double MenuClock()
+{
+    return gMenuClock;
+}
+
+class EndMenuPanels : public FinalBannerPanels
+{
+public:
+    bool IsPauseMenuVisible() override { return mMenuOpen; }
+    void HandlePendingChoice() override { ++mChoices; }
+    void ShowPauseMenu(bool show) override { mMenuOpen = show; }
+    bool mMenuOpen = false;
+    int mChoices = 0;
+};
+} // namespace
+
+// Whether a single-player world stands behind its end menu is this machine's
+// own affair: the step never asks the interface, the menus tried before it
+// do. The menu opens once the final banner has stood five seconds by the
+// engine clock, and its choice is carried out while the world stands.
+TEST_F(WorldStepTest, TheEndMenuHoldsASinglePlayerWorldFromOutsideTheStep)
+{
+    VX::Timer* savedTimer = VX::gTimer;
+    VX::gTimer = nullptr;
+    gMenuClock = 0.0;
+    VX::Timer::SetClockSource(&MenuClock);
+    VX::Timer::Initialize();
+    StartGame(1);
+    mWorld->SetHosting(true, true);
+    mWorld->SetUnlockNoticeStep(-100);
+    EndMenuPanels panels;
+    gWorldPanels = &panels;
+    mWorld->UpdateMenus();
+    ASSERT_TRUE(StepWithHostPacket());
+
+    // The banner turns final: a world stepped without its menus (a replay,
+    // a peer) plays on; the menus hold it.
+    panels.mState = WorldPanels::WINLOSE_FINAL;
+    ASSERT_TRUE(StepWithHostPacket());
+    mWorld->UpdateMenus();
+    EXPECT_FALSE(StepWithHostPacket());
+    gMenuClock = 5.0;
+    mWorld->UpdateMenus();
+    EXPECT_FALSE(panels.mMenuOpen) << "not before its delay";
+    gMenuClock = 5.5;
+    mWorld->UpdateMenus();
+    EXPECT_TRUE(panels.mMenuOpen);
+    EXPECT_FALSE(StepWithHostPacket());
+    const int choices = panels.mChoices;
+    mWorld->UpdateMenus();
+    EXPECT_EQ(panels.mChoices, choices + 1);
+
+    // A banner no longer final lets the world go on.
+    panels.mMenuOpen = false;
+    panels.mState = WorldPanels::WINLOSE_HIDDEN;
+    mWorld->UpdateMenus();
+    EXPECT_TRUE(StepWithHostPacket());
+    gWorldPanels = nullptr;
+    VX::Timer::Deinitialize();
+    VX::Timer::SetClockSource(nullptr);
+    VX::gTimer = savedTimer;
 }
 
 namespace

@@ -359,14 +359,13 @@ TEST_F(BusinessTest, AQueuedTypeOutsideTheCharacterTypesStaysForGood)
     Character* near = AddProspect(HENCHMAN, VX::Vec2f(door.x + 3.0f, door.y));
     Character* tie = AddProspect(HENCHMAN, VX::Vec2f(door.x - 3.0f, door.y));
     Character* wrongLooks = AddProspect(BOUNCER, VX::Vec2f(door.x + 1.0f, door.y));
-    (void)far;
-    (void)tie;
-    (void)wrongLooks;
     gGameTime.SetStep(3);
     business->Update();
     ASSERT_EQ(business->GetArrivingWorkers().size(), 1u);
     const int first = near->GetID() < tie->GetID() ? near->GetID() : tie->GetID();
     EXPECT_EQ(business->GetArrivingWorkers().front(), first);
-    EXPECT_TRUE(BusinessUnitSeams::IsBound(first));
+    // The one called is bound to the business until he arrives; the others stay free.
+    for (Character* hopeful : {far, near, tie, wrongLooks})
+        EXPECT_EQ(static_cast<Prospect*>(hopeful)->IsBeingAdRecruited(), hopeful->GetID() == first);
 }
 } // namespace

@@ -16,7 +16,6 @@
 #include "game/families/Business.h"
 #include "game/families/BusinessCatalog.h"
 #include "game/families/BusinessProperties.h"
-#include "game/families/BusinessUnitSeams.h"
 #include "game/families/Family.h"
 #include "game/map/EditorState.h"
 #include "game/map/buildings/BuildingTile.h"
@@ -28,6 +27,8 @@
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/players/LocalPlayer.h"
+#include "game/units/Mafioso.h"
+#include "game/units/soldiers/Hoodlum.h"
 
 std::vector<Building*> gBuildings;
 Building* gSelectedBuilding = nullptr;
@@ -168,9 +169,8 @@ void Building::HoodlumLeaves()
 {
     if (mBusiness == nullptr)
         return;
-    Character* hoodlum = mBusiness->GetHoodlum();
-    if (hoodlum != nullptr)
-        BusinessUnitSeams::HoodlumLeaveBusiness(hoodlum, mBusiness);
+    if (Hoodlum* hoodlum = dynamic_cast<Hoodlum*>(mBusiness->GetHoodlum()))
+        hoodlum->LeaveBuilding();
 }
 
 void Building::EndExtortion(Family* keepCollectorFor)
@@ -285,7 +285,7 @@ bool Building::HasFamilyMemberInside() const
     for (const Character* character : inside)
     {
         if (character->GetCharacterClass() == Character::CLASS_MAFIOSO && IsAlive(character) &&
-            BusinessUnitSeams::GetFamily(character) == family)
+            Mafioso::FamilyOf(character) == family)
             return true;
     }
     return false;
@@ -415,6 +415,10 @@ bool Building::ExecuteOrder(int opcode, bool flag, Family* family, Message& mess
 void Building::UpdateRules()
 {
     Character* manager = mBusiness->GetStoreManager();
+    // Only a mafioso among the store managers belongs to a family.
+    Mafioso* member = manager != nullptr && manager->GetCharacterClass() == Character::CLASS_MAFIOSO
+                          ? static_cast<Mafioso*>(manager)
+                          : nullptr;
     if (mOwner == nullptr && mExtortioner != nullptr && mBusiness->GetHoodlum() == nullptr && manager == nullptr)
     {
         mExtortioner->RemoveExtortedBuilding(this);
@@ -425,19 +429,15 @@ void Building::UpdateRules()
     {
         if (mOwner != nullptr)
         {
-            if (manager != nullptr && BusinessUnitSeams::GetFamily(manager) == nullptr)
-                BusinessUnitSeams::SetFamily(manager, mOwner);
+            if (member != nullptr && member->GetFamily() == nullptr)
+                member->SetFamily(mOwner);
             if (!HasFamilyMemberInside())
                 ClearOwner(false);
         }
-        else if (manager != nullptr)
+        else if (member != nullptr && member->GetFamily() != nullptr)
         {
-            Family* family = BusinessUnitSeams::GetFamily(manager);
-            if (family != nullptr)
-            {
-                family->RemoveCharacter(manager);
-                BusinessUnitSeams::SetFamily(manager, nullptr);
-            }
+            member->GetFamily()->RemoveCharacter(member);
+            member->SetFamily(nullptr);
         }
         return;
     }
@@ -447,8 +447,9 @@ void Building::UpdateRules()
     CollectCharactersOnFootprint(inside);
     for (const Character* character : inside)
     {
-        const Family* family = BusinessUnitSeams::GetFamily(character);
-        if (IsAlive(character) && BusinessUnitSeams::IsSoldier(character) && family != nullptr && family != mOwner)
+        const Family* family = Mafioso::FamilyOf(character);
+        const bool soldier = family != nullptr && static_cast<const Mafioso*>(character)->GetMafiosoType() == Mafioso::kSoldier;
+        if (IsAlive(character) && soldier && family != mOwner)
         {
             ClearOwner(false);
             return;
@@ -809,6 +810,5 @@ void Building::DeleteAll()
     buildings.swap(gBuildings);
     for (Building* building : buildings)
         delete building;
-    BusinessUnitSeams::ClearBindings();
     gSelectedBuilding = nullptr;
 }

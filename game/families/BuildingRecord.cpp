@@ -7,9 +7,9 @@
 #include "game/core/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
-#include "game/families/BusinessUnitSeams.h"
 #include "game/families/Family.h"
 #include "game/families/PoliceStationBusiness.h"
+#include "game/units/Soldier.h"
 
 // The savegame record: owner, extortioner, share, back built, revenue,
 // demolished, workers, collector, hoodlum, door closed, station value, in a
@@ -93,7 +93,10 @@ void Building::Load(Archive& archive)
         std::vector<int> leaving;
         for (const Character* character : inside)
         {
-            if (!BusinessUnitSeams::IsNamedBoss(character))
+            const Soldier* soldier = dynamic_cast<const Soldier*>(character);
+            const bool namedBoss = soldier != nullptr && soldier->GetMafiosoType() == Mafioso::kSoldier &&
+                                   soldier->IsFamilySoldier() && soldier->IsNamedBoss();
+            if (!namedBoss)
                 leaving.push_back(character->GetID());
         }
         if (g_pWorld != nullptr)

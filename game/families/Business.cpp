@@ -19,7 +19,6 @@
 #include "game/core/orders/BuildingOrders.h"
 #include "game/families/Building.h"
 #include "game/families/BusinessProperties.h"
-#include "game/families/BusinessUnitSeams.h"
 #include "game/families/BusinessVisitorRegistry.h"
 #include "game/families/Family.h"
 #include "game/families/ResidentialBusiness.h"
@@ -28,7 +27,11 @@
 #include "game/map/logic/BuildingFloorPlan.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
+#include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
+#include "game/units/civilians/Civilian.h"
+#include "game/units/civilians/Prospect.h"
+#include "game/units/family/NamedBoss.h"
 
 int Business::sLiveCount = 0;
 SoundSample* Business::sDoorClosing = nullptr;
@@ -301,19 +304,21 @@ void Business::CallArrivingWorkers()
             continue;
         }
         // The nearest free prospect of the type, in character-table order.
-        Character* chosen = nullptr;
+        Prospect* chosen = nullptr;
         float best = kNearestStart;
         for (Character* character : gCharacterTable)
         {
             if (character == nullptr || character->GetType() != PROSPECT || !IsAlive(character) ||
-                character->GetVisualType() != type || character->GetContractMode() != 0 ||
-                BusinessUnitSeams::IsBound(character->GetID()))
+                character->GetVisualType() != type || character->GetContractMode() != 0)
+                continue;
+            Prospect* prospect = dynamic_cast<Prospect*>(character);
+            if (prospect == nullptr || prospect->IsBeingAdRecruited())
                 continue;
             const float distance = character->GetPos().DistSquared(door);
             if (distance < best)
             {
                 best = distance;
-                chosen = character;
+                chosen = prospect;
             }
         }
         if (chosen == nullptr)
@@ -323,7 +328,7 @@ void Business::CallArrivingWorkers()
         }
         mArrivingWorkers.push_back(chosen->GetID());
         chosen->MoveTo(door.x, door.y, false, false, 4, 1.0f, true);
-        BusinessUnitSeams::SetBound(chosen->GetID(), true);
+        chosen->SetBeingAdRecruited(true);
     }
     mWorkerRequests.swap(stay);
 }
@@ -332,9 +337,9 @@ void Business::UnbindArrivals()
 {
     for (int id : mArrivingWorkers)
     {
-        Character* character = Character::FromID(id);
-        if (IsAlive(character))
-            BusinessUnitSeams::SetBound(id, false);
+        Prospect* prospect = dynamic_cast<Prospect*>(Character::FromID(id));
+        if (IsAlive(prospect))
+            prospect->SetBeingAdRecruited(false);
     }
     mArrivingWorkers.clear();
 }
@@ -352,15 +357,17 @@ void Business::UpdateArrivals()
     for (auto it = mArrivingWorkers.begin(); it != mArrivingWorkers.end();)
     {
         const int id = *it;
-        Character* prospect = Character::FromID(id);
-        if (prospect == nullptr || prospect->GetType() != PROSPECT)
+        Character* character = Character::FromID(id);
+        Prospect* prospect = character != nullptr && character->GetType() == PROSPECT ? dynamic_cast<Prospect*>(character)
+                                                                                      : nullptr;
+        if (prospect == nullptr)
         {
             it = mArrivingWorkers.erase(it);
             continue;
         }
         if (!IsAlive(prospect) || prospect->GetContractMode() != 0 || mDoorState == DOOR_CLOSED)
         {
-            BusinessUnitSeams::SetBound(id, false);
+            prospect->SetBeingAdRecruited(false);
             prospect->MoveTo(prospect->GetPosX(), prospect->GetPosY(), false, false, 3, 1.0f, false);
             it = mArrivingWorkers.erase(it);
             continue;
@@ -374,7 +381,7 @@ void Business::UpdateArrivals()
         int type = GetWorkerType();
         if (mCollector == nullptr && prospect->GetVisualType() == WorkerReplacementOf(COLLECTER))
             type = COLLECTER;
-        BusinessUnitSeams::SetBound(id, false);
+        prospect->SetBeingAdRecruited(false);
         if (type == -1 || g_pWorld == nullptr)
             continue;
         if (g_pWorld->RecruitWorker(static_cast<ECharacterType>(type), this, family, nullptr) != nullptr)
@@ -606,11 +613,12 @@ void Business::DismissCollector()
     Character* collector = mCollector;
     if (collector == nullptr)
         return;
-    BusinessUnitSeams::LeaveHook(collector);
+    if (collector->GetCharacterClass() == Character::CLASS_MAFIOSO)
+        static_cast<Mafioso*>(collector)->LeaveBusiness(false);
     mCollector = nullptr;
     if (g_pWorld != nullptr)
     {
-        const Family* family = BusinessUnitSeams::GetFamily(collector);
+        const Family* family = Mafioso::FamilyOf(collector);
         Character* prospect =
             g_pWorld->ActivateCharacter(PROSPECT, nullptr, false, COLLECTER, family != nullptr ? family->mIndex : -1);
         if (prospect != nullptr && mBuilding != nullptr)
@@ -660,7 +668,8 @@ void Business::Reset(bool keepStaff)
         if (Character* manager = mStoreManager)
         {
             // Leaving gives his place up, which forgets him here.
-            BusinessUnitSeams::LeaveHook(manager);
+            if (manager->GetCharacterClass() == Character::CLASS_MAFIOSO)
+                static_cast<Mafioso*>(manager)->LeaveBusiness(false);
             manager->MoveTo(exit.x, exit.y, false, true, 1, 1.0f, false);
         }
         DismissCollector();
@@ -672,7 +681,9 @@ void Business::Reset(bool keepStaff)
         Character*& worker = mWorkers[static_cast<size_t>(i)];
         if (worker == nullptr)
             continue;
-        BusinessUnitSeams::LeaveWork(worker, mBuilding);
+        // The business's own staff walk out by themselves.
+        if (worker->GetCharacterClass() == Character::CLASS_MAFIOSO)
+            static_cast<Mafioso*>(worker)->LeaveBusiness(false);
         worker = nullptr;
         ++mWorkersSentAway;
     }
@@ -681,11 +692,14 @@ void Business::Reset(bool keepStaff)
     {
         if (id == -1)
             continue;
-        Character* soldier = Character::FromID(id);
-        if (IsAlive(soldier) && BusinessUnitSeams::IsSoldier(soldier))
+        Character* character = Character::FromID(id);
+        Mafioso* soldier = IsAlive(character) && character->GetCharacterClass() == Character::CLASS_MAFIOSO
+                               ? static_cast<Mafioso*>(character)
+                               : nullptr;
+        if (soldier != nullptr && soldier->GetMafiosoType() == Mafioso::kSoldier)
         {
             soldier->MoveTo(exit.x, exit.y, false, true, 1, 1.0f, false);
-            static_cast<Soldier*>(soldier)->StopFortifying();
+            soldier->StopFortifying();
         }
         else
         {
@@ -696,8 +710,9 @@ void Business::Reset(bool keepStaff)
     auto standUp = [](std::vector<int>& table) {
         for (int& id : table)
         {
-            if (id != -1)
-                BusinessUnitSeams::StopVisit(Character::FromID(id));
+            Civilian* visitor = id != -1 ? dynamic_cast<Civilian*>(Character::FromID(id)) : nullptr;
+            if (visitor != nullptr)
+                visitor->StopVisit();
             id = -1;
         }
     };
@@ -742,7 +757,10 @@ bool Business::IsUnoccupied()
 
 void Business::AddRevenue(int amount)
 {
-    const float factor = BusinessUnitSeams::GetRevenueFactor(GetWorkingFamily());
+    // The family's capo earns more for it as a named boss of a business level.
+    const Family* family = GetWorkingFamily();
+    const NamedBoss* boss = family != nullptr ? dynamic_cast<const NamedBoss*>(family->GetCapo()) : nullptr;
+    const float factor = boss != nullptr ? boss->GetIncomeFactor() : 1.0f;
     // The single-precision factor times the amount, truncated: 1.4f x 100 is
     // 139, not the 140 a float product would round to.
     mRevenue += static_cast<int>(static_cast<double>(factor) * static_cast<double>(amount));
@@ -863,17 +881,17 @@ bool Business::RecruitFromTable(ECharacterType visualType, bool back)
     std::vector<int>& table = back ? mBackTable : mFrontTable;
     for (int& id : table)
     {
-        Character* prospect = Character::FromID(id);
-        if (id == -1 || prospect == nullptr || prospect->GetVisualType() != visualType)
+        Prospect* prospect = id != -1 ? dynamic_cast<Prospect*>(Character::FromID(id)) : nullptr;
+        if (prospect == nullptr || prospect->GetVisualType() != visualType)
             continue;
         Family* family = GetWorkingFamily();
-        if (!BusinessUnitSeams::IsRecruitableFor(prospect, family))
+        if (!prospect->IsNearFamilyMember(family, 0))
         {
             VX::System::CPrint("Not recruitable");
             return false;
         }
         id = -1;
-        if (BusinessUnitSeams::JoinFamily(prospect, family, true, this, back) == nullptr)
+        if (prospect->JoinFamily(family, true) == nullptr)
         {
             // The seat stays the prospect's when it does not join.
             id = prospect->GetID();
@@ -890,9 +908,9 @@ void Business::BlockRecruitType(ECharacterType type, bool back)
     (back ? mBackBlocked : mFrontBlocked).insert(static_cast<int>(type));
     for (int id : back ? mBackTable : mFrontTable)
     {
-        Character* prospect = Character::FromID(id);
-        if (id != -1 && prospect != nullptr && prospect->GetVisualType() == type)
-            BusinessUnitSeams::StopVisit(prospect);
+        Civilian* visitor = id != -1 ? dynamic_cast<Civilian*>(Character::FromID(id)) : nullptr;
+        if (visitor != nullptr && visitor->GetVisualType() == type)
+            visitor->StopVisit();
     }
 }
 
@@ -944,7 +962,7 @@ bool Business::HandleCommand(Message& message)
         const EBuildingType type = mBuilding->GetBuildingType();
         const bool safehouse = type == EBuildingType::SAFEHOUSE_1 || type == EBuildingType::SAFEHOUSE_2 ||
                                type == EBuildingType::SAFEHOUSE_3;
-        Family* managerFamily = BusinessUnitSeams::GetFamily(mStoreManager);
+        Family* managerFamily = Mafioso::FamilyOf(mStoreManager);
         if (safehouse && managerFamily != nullptr && managerFamily->GetSafehouse() == mBuilding)
             mStoreManager->PlaySpeech(11, -1);
         if (BusinessVisitorRegistry::IsActive())
@@ -953,8 +971,8 @@ bool Business::HandleCommand(Message& message)
         {
             for (int id : *table)
             {
-                if (id != -1)
-                    BusinessUnitSeams::WalkToBusinessDoor(Character::FromID(id));
+                if (Civilian* visitor = id != -1 ? dynamic_cast<Civilian*>(Character::FromID(id)) : nullptr)
+                    visitor->WalkToBusinessDoor();
             }
         }
         UnbindArrivals();
@@ -992,15 +1010,15 @@ void Business::UpdateDoorClosing()
         if (!IsAlive(character) || mBuilding->IsOutsideDoor(character->GetPos()))
             continue;
         const int kind = character->GetCharacterClass();
-        if (kind == Character::CLASS_MAFIOSO && BusinessUnitSeams::GetFamily(character) != mBuilding->GetOwner())
+        if (kind == Character::CLASS_MAFIOSO && Mafioso::FamilyOf(character) != mBuilding->GetOwner())
             keptOpen = true;
-        else if (kind == Character::CLASS_CIVILIAN)
+        else if (Civilian* visitor = kind == Character::CLASS_CIVILIAN ? dynamic_cast<Civilian*>(character) : nullptr)
         {
             keptOpen = true;
-            if (character->GetPath().empty())
-                BusinessUnitSeams::WalkToBusinessDoor(character);
-            if (character->GetType() == PROSPECT)
-                BusinessUnitSeams::CancelFavor(character);
+            if (visitor->GetPath().empty())
+                visitor->WalkToBusinessDoor();
+            if (Prospect* prospect = visitor->GetType() == PROSPECT ? dynamic_cast<Prospect*>(visitor) : nullptr)
+                prospect->CancelFavor();
         }
     }
     if (GetBusinessKind() == EBusinessKind::SAFEHOUSE && mStoreManager == nullptr)

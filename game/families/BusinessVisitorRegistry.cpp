@@ -1,8 +1,8 @@
 #include "game/families/BusinessVisitorRegistry.h"
 
 #include "game/characters/Character.h"
-#include "game/families/BusinessUnitSeams.h"
 #include "game/map/EditorState.h"
+#include "game/units/civilians/Civilian.h"
 
 BusinessVisitorRegistry gBusinessVisitors;
 
@@ -33,9 +33,8 @@ void BusinessVisitorRegistry::Unregister(int buildingId)
     {
         for (int id : *side)
         {
-            Character* character = Character::FromID(id);
-            if (character != nullptr && character->GetCharacterClass() == Character::CLASS_CIVILIAN)
-                BusinessUnitSeams::WalkToBusinessDoor(character);
+            if (Civilian* visitor = dynamic_cast<Civilian*>(Character::FromID(id)))
+                visitor->WalkToBusinessDoor();
         }
     }
 }

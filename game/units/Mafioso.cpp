@@ -125,6 +125,13 @@ int Mafioso::FamilyIndexOf(const Character* character)
                : -1;
 }
 
+Family* Mafioso::FamilyOf(const Character* character)
+{
+    return character != nullptr && character->GetCharacterClass() == CLASS_MAFIOSO
+               ? static_cast<const Mafioso*>(character)->GetFamily()
+               : nullptr;
+}
+
 void Mafioso::SetFamilyIndex(int familyIndex)
 {
     // A placement only: who commanded the unit last stays as it was.

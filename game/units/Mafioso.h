@@ -115,6 +115,8 @@ public:
 
     // The character is a mafioso with hit points left.
     static bool IsLivingMafioso(const Character* character);
+    // The family of a character that is a mafioso, null otherwise.
+    static Family* FamilyOf(const Character* character);
     bool IsAlly(Character* other) const;
     bool IsRegularSoldier() const;
     bool ChangeFamily(Family* family);

@@ -320,14 +320,16 @@ void Civilian::GetDebugProperties(DebugPropertyList& list)
 // ---------------------------------------------------------------------------
 // What other units and the businesses ask
 
-void Civilian::CancelVisit()
+void Civilian::StopVisit()
 {
+    SetSitting(false);
     mIdleProbability = 0.0f;
     StopHere(5.0f);
 }
 
 void Civilian::WalkToBusinessDoor()
 {
+    SetSitting(false);
     Building* building = StandingBuilding();
     if (building == nullptr)
         return;

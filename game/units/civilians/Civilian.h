@@ -36,9 +36,11 @@ public:
 
     void SetIdleProbability(float probability) { mIdleProbability = probability; }
     float GetIdleProbability() const { return mIdleProbability; }
-    // A business being reset stands its visitors up where they are.
-    void CancelVisit();
-    // Runs out through the door of the building the civilian stands in.
+    // A business being reset, or no longer taking the civilian's kind,
+    // stands its visitors up where they are.
+    void StopVisit();
+    // Gets up and runs out through the door of the building the civilian
+    // stands in.
     void WalkToBusinessDoor();
     bool IsWalkingToBusinessDoor() const { return mDoorWalkState == 1; }
     // Null does nothing; another family first takes the old one's view away.

@@ -1,6 +1,7 @@
 // A business's staff, money and door, and the building's step around it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "game/core/DeterministicRandom.h"
 #include "game/families/BusinessCatalog.h"
 #include "game/units/family/NamedBoss.h"
+#include "game/units/soldiers/Hoodlum.h"
 #include "tests/game/families/BuildingTestSupport.h"
 
 namespace
@@ -102,6 +104,45 @@ TEST_F(BusinessTest, ACivilianInsideKeepsTheDoorOpenAndIsSentOut)
     shop->GetBusiness()->Update();
     EXPECT_EQ(shop->GetBusiness()->GetDoorState(), 1);
     EXPECT_FALSE(visitor->GetPath().empty());
+}
+
+// A family buying or extorting a shop sends the hoodlum who holds it out: he
+// walks to the door and the takings he sat on are gone; a shop changing
+// nothing keeps him.
+TEST_F(BusinessTest, TheHoodlumHoldingAShopLeavesWhenAFamilyBuysOrExtortsIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Building*)> act;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"bought", [](Building* shop) { shop->SetOwner(&gFamilies[1]); }, true},
+        {"extorted", [](Building* shop) { shop->StartExtortion(&gFamilies[1], 0.5f); }, true},
+        {"left alone", [](Building*) {}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Building* shop = MakeBuilding(EBuildingType::PAWN_SHOP, VX::Vec2i(4, 4));
+        Business* business = shop->GetBusiness();
+        Hoodlum* hoodlum = dynamic_cast<Hoodlum*>(
+            mWorld->ActivateCharacter(HOODLUM, nullptr, false, static_cast<ECharacterType>(-1), -1));
+        ASSERT_NE(hoodlum, nullptr);
+        hoodlum->SetPos(Inside(shop).x, Inside(shop).y);
+        VX::Vec2f claim;
+        ASSERT_TRUE(business->SetHoodlum(hoodlum, claim));
+        business->SetRevenue(700);
+        c.act(shop);
+        VX::Vec2f door;
+        shop->GetDoorPosition(door);
+        EXPECT_EQ(hoodlum->IsLeaving(), c.leaves);
+        EXPECT_EQ(!hoodlum->GetPath().empty() && hoodlum->GetPath().back().Dist(door) < 1.5f, c.leaves)
+            << "walking to the door";
+        EXPECT_EQ(business->GetRevenue(), c.leaves ? 0 : 700);
+    }
 }
 
 TEST_F(BusinessTest, RevenueFollowsTheCapoAndTheExtortionShare)
@@ -359,14 +400,13 @@ TEST_F(BusinessTest, AQueuedTypeOutsideTheCharacterTypesStaysForGood)
     Character* near = AddProspect(HENCHMAN, VX::Vec2f(door.x + 3.0f, door.y));
     Character* tie = AddProspect(HENCHMAN, VX::Vec2f(door.x - 3.0f, door.y));
     Character* wrongLooks = AddProspect(BOUNCER, VX::Vec2f(door.x + 1.0f, door.y));
-    (void)far;
-    (void)tie;
-    (void)wrongLooks;
     gGameTime.SetStep(3);
     business->Update();
     ASSERT_EQ(business->GetArrivingWorkers().size(), 1u);
     const int first = near->GetID() < tie->GetID() ? near->GetID() : tie->GetID();
     EXPECT_EQ(business->GetArrivingWorkers().front(), first);
-    EXPECT_TRUE(BusinessUnitSeams::IsBound(first));
+    // The one called is bound to the business until he arrives; the others stay free.
+    for (Character* hopeful : {far, near, tie, wrongLooks})
+        EXPECT_EQ(static_cast<Prospect*>(hopeful)->IsBeingAdRecruited(), hopeful->GetID() == first);
 }
 } // namespace

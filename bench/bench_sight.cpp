@@ -35,7 +35,6 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/sight/SeekCoverMap.h"
-#include "game/map/sight/SightSeams.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
@@ -64,9 +63,11 @@ public:
     int GetCharacterClass() const override { return 1; }
 };
 
+const float kStandingHeight = 1.8f;
+
 VX::Vec3f Eye(const VX::Vec2f& p)
 {
-    return VX::Vec3f(p.x, SightSeams::kStandingHeight, p.y);
+    return VX::Vec3f(p.x, kStandingHeight, p.y);
 }
 
 bool IsStreetTile(const Map& map, const VX::Vec2i& tile)
@@ -121,7 +122,6 @@ private:
         gVisibilityMap = nullptr;
         mVisibility.reset();
         gSeekCoverMap.Free();
-        SightSeams::ClearBuildingShapes();
         gPathGrid.Clear();
         gMap = nullptr;
         mMap.reset();
@@ -179,7 +179,7 @@ private:
                     fits = fits && element != nullptr && element->mBuilding == shop.mBuilding;
                 }
             if (fits)
-                SightSeams::SetBuildingShape(shop.mBuilding, 0, VX::Vec2i(2, 4));
+                shop.mBuilding->SetSizes(VX::Vec2i(2, 4), VX::Vec2i(2, 0));
         }
     }
 

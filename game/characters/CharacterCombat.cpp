@@ -26,7 +26,6 @@
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
-#include "game/map/sight/SightSeams.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/Tile.h"
 #include "game/objects/Dynamite.h"
@@ -373,7 +372,7 @@ bool Character::CanFireAt(const VX::Vec3f& point, Character* target)
     else if (a != nullptr || b != nullptr)
     {
         const Building* one = a != nullptr ? a : b;
-        if (one != own && SightSeams::IsPointOutside(one, fire) != SightSeams::IsPointOutside(one, point))
+        if (one != own && one->IsPointOutside(VX::Vec2f(fire.x, fire.z)) != one->IsPointOutside(VX::Vec2f(point.x, point.z)))
             return false;
     }
     VX::Vec3f aim = point;

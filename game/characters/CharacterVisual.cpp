@@ -24,7 +24,6 @@
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
-#include "game/map/sight/SightSeams.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/WeaponAttackModelObject.h"
@@ -269,7 +268,7 @@ void CharacterVisual::Render(bool force)
     mLastLeanTime = now;
     mLean = VX::Vec2f((1.0f - e) * mLean.x + e * lean.x, (1.0f - e) * mLean.y + e * lean.y);
 
-    const bool inside = element->mBuilding && !SightSeams::IsPointOutside(element->mBuilding, pos);
+    const bool inside = element->mBuilding && !element->mBuilding->IsPointOutside(VX::Vec2f(pos.x, pos.z));
     VX::Matrix world;
     world.Translate(pos.x, pos.y, pos.z);
     if (std::fabs(mLean.y) > 0.01f)

@@ -5,7 +5,6 @@
 
 #include "engine/core/VXMath.h"
 #include "game/characters/Character.h"
-#include "game/map/sight/SightSeams.h"
 #include "game/objects/Vehicle.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/core/DeterministicRandom.h"
@@ -24,11 +23,6 @@
 namespace
 {
 
-// A point of the ground as the door line of a building is read.
-VX::Vec3f Ground(const VX::Vec2f& point)
-{
-    return VX::Vec3f(point.x, 0.0f, point.y);
-}
 // The turning constants are doubles: every machine turns by the same bits.
 const double kWrapOffset = 34.55751918948772;
 const double kTwoPi = 6.283185307179586;
@@ -374,9 +368,8 @@ bool PathFollower::CrossesClosedDoor(const VX::Vec2f& from, const VX::Vec2f& to,
     if (building == nullptr || building->GetBusiness() == nullptr || !building->GetBusiness()->IsDoorClosed())
         return false;
     const VX::Vec2f far(from.x + lookAhead * (to.x - from.x), from.y + lookAhead * (to.y - from.y));
-    const bool outside = SightSeams::IsPointOutside(building, Ground(from));
-    return outside != SightSeams::IsPointOutside(building, Ground(to)) ||
-           outside != SightSeams::IsPointOutside(building, Ground(far));
+    const bool outside = building->IsPointOutside(from);
+    return outside != building->IsPointOutside(to) || outside != building->IsPointOutside(far);
 }
 
 VX::Vec2f PathFollower::PushStep() const

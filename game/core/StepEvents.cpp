@@ -20,6 +20,19 @@ std::vector<StepEvent> StepEvents::Take()
     return taken;
 }
 
+void PostStepEventOnce(StepEvent::EKind kind)
+{
+    if (g_pWorld == nullptr)
+        return;
+    StepEvents& events = g_pWorld->GetStepEvents();
+    for (const StepEvent& event : events.Get())
+    {
+        if (event.mKind == kind && event.mText.empty() && event.mValue == 0)
+            return;
+    }
+    events.Add(kind);
+}
+
 void PostStepEvent(StepEvent::EKind kind, const std::string& text, int value)
 {
     if (g_pWorld != nullptr)

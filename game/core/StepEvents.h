@@ -17,6 +17,8 @@ struct StepEvent
         COUNTDOWN_START,
         COUNTDOWN_STOP,
         MINIMAP_CHANGED,
+        // The minimap redraws its fog of war.
+        MINIMAP_FOG_CHANGED,
         // mValue: 1 running, 0 stopped.
         CONTRACT_TIMER,
     };
@@ -41,3 +43,6 @@ private:
 // Adds the event to the list of the program's world; nothing while there is
 // no world.
 void PostStepEvent(StepEvent::EKind kind, const std::string& text = std::string(), int value = 0);
+// The same for a plain mark that one of its kind already waiting covers: a
+// step that explores a thousand cells asks for one redraw.
+void PostStepEventOnce(StepEvent::EKind kind);

@@ -11,6 +11,7 @@
 #include "engine/render/Vec3f.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
+#include "game/core/StepEvents.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/helpers/HelperLayer.h"
@@ -19,10 +20,10 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathGrid.h"
-#include "game/map/sight/ExplorationSeams.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/missions/ScriptArguments.h"
 #include "game/missions/ScriptIds.h"
+#include "game/players/LocalPlayer.h"
 
 using namespace ScriptArguments;
 
@@ -127,8 +128,8 @@ int SetExploredBy(lua_State* state)
         return 0;
     element->SetExplored(family->mIndex);
     // Only this machine's minimap shows what its own family explored.
-    if (element->mBuilding != nullptr && family->mIndex == ExplorationSeams::GetLocalSlot())
-        ExplorationSeams::SetBuildingsChanged();
+    if (element->mBuilding != nullptr && family->mIndex == LocalPlayer::GetLocalSlot())
+        PostStepEventOnce(StepEvent::MINIMAP_CHANGED);
     return 0;
 }
 

@@ -14,7 +14,6 @@
 #include "game/core/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
-#include "game/map/sight/SightSeams.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/players/LocalPlayer.h"
@@ -114,7 +113,9 @@ void BuildingMarker::Render()
 {
     if (!IsShownHere() || mModel == nullptr || gSceneRenderer == nullptr)
         return;
-    const VX::Vec2f door = SightSeams::GetDoorPoint(mBuilding);
+    VX::Vec2f door;
+    VX::Vec2f doorEnd;
+    mBuilding->GetDoorSegment(door, doorEnd);
     int quarterTurns = 0;
     if (gTileEngine != nullptr)
     {
@@ -125,7 +126,7 @@ void BuildingMarker::Render()
     const float scale = PulseAt(VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0);
     VX::Matrix world;
     world.Translate(door.x, kHangHeight, door.y);
-    world.RotateY(BaseTurn(SightSeams::GetCornerType(mBuilding)) + float(quarterTurns) * kPi / 2.0f);
+    world.RotateY(BaseTurn(mBuilding->GetCornerType()) + float(quarterTurns) * kPi / 2.0f);
     world.Scale(scale, scale, scale);
     gSceneRenderer->AddObject(mModel, &world, 0, false, false);
 }

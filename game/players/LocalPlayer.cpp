@@ -40,6 +40,11 @@
 #include "game/units/family/FamilySoldier.h"
 
 LocalPlayer* gHumanPlayer = nullptr;
+
+int LocalPlayer::GetLocalSlot()
+{
+    return gHumanPlayer != nullptr && gHumanPlayer->IsBound() ? gHumanPlayer->GetFamilyIndex() : -1;
+}
 WorldInputTarget gWorldInputTarget;
 int gBossDetailViewId = -1;
 

@@ -48,6 +48,8 @@ public:
     void SetFamily(int familyIndex);
     int GetFamilyIndex() const { return mFamilyIndex; }
     bool IsBound() const { return mFamily != nullptr; }
+    // The family index of this machine's player; -1 while there is none.
+    static int GetLocalSlot();
     Family* GetFamily() const { return mFamily; }
     CharacterMessageSender* GetCharacterSender() const { return mCharacterSender; }
     FamilyMessageSender* GetFamilySender() const { return mFamilySender; }

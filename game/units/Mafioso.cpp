@@ -17,17 +17,11 @@
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
-#include "game/map/sight/SightSeams.h"
 #include "game/units/UnitNotices.h"
 
 namespace
 {
 
-// A point of the ground as the door line of a building is read.
-VX::Vec3f Ground(const VX::Vec2f& point)
-{
-    return VX::Vec3f(point.x, 0.0f, point.y);
-}
 const float kPi = 3.14159265358979f;
 const int kMedicKitPool = 3;
 const int kHealingTick = 1000;
@@ -56,12 +50,10 @@ Family* FamilyAt(int index)
 // The tiles of the building's own grid: width, front and back depth.
 VX::Vec2i FootprintOf(const Building* building)
 {
-    int width = 0;
-    int front = 0;
-    int back = 0;
+    VX::Vec2i footprint(0, 0);
     if (building != nullptr)
-        SightSeams::GetSizes(building, width, front, back);
-    return VX::Vec2i(width, front + back);
+        building->GetFootprint(footprint);
+    return footprint;
 }
 
 bool IsLegalTile(const VX::Vec2i& tile)
@@ -332,7 +324,7 @@ void Mafioso::PostUpdate()
             // buildings: only a building of this game has a door to stand at.
             if (!altList && building != nullptr &&
                 std::find(gBuildings.begin(), gBuildings.end(), building) != gBuildings.end())
-                altList = SightSeams::IsPointOutside(building, Ground(mPos));
+                altList = building->IsPointOutside(mPos);
             UpdateFamilySight(tile, GetDirectionIndex(), false, altList);
         }
     }

@@ -8,7 +8,6 @@
 #include "engine/core/VXMath.h"
 #include "game/characters/CharacterFunction.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/map/sight/SightSeams.h"
 #include "game/characters/LocomotionController.h"
 #include "game/core/Command.h"
 #include "game/core/DataPacker.h"
@@ -25,20 +24,15 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/objects/DrivableVehicle.h"
+#include "game/objects/AmmoCrate.h"
 #include "game/objects/Item.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/WeaponProperties.h"
-#include "game/units/UnitItemSeams.h"
 #include "game/units/UnitNotices.h"
 
 namespace
 {
 
-// A point of the ground as the door line of a building is read.
-VX::Vec3f Ground(const VX::Vec2f& point)
-{
-    return VX::Vec3f(point.x, 0.0f, point.y);
-}
 const float kPi = 3.14159265358979f;
 const int kSearchPavementAndRoad = 3;
 const int kSearchBuilding = 4;
@@ -392,7 +386,7 @@ void Soldier::UpdateBoarding()
             // Shut in behind a closed door, he waits for it to open.
             Building* building = mCurrentElement != nullptr ? mCurrentElement->mBuilding : nullptr;
             Business* business = building != nullptr ? building->GetBusiness() : nullptr;
-            if (business != nullptr && business->IsDoorClosed() && !SightSeams::IsPointOutside(building, Ground(mPos)))
+            if (business != nullptr && business->IsDoorClosed() && !building->IsPointOutside(mPos))
                 return;
             mVehicleEntryPos = door;
             if (!MoveTo(door.x, door.y, mPos.DistSquared(door) > 9.0f, false, kSearchAny, kArrival, false))
@@ -461,7 +455,7 @@ void Soldier::UpdateFortifying()
     if (!mFortified && mLocomotion->IsStopped() && State == ECharacterState::IDLING)
     {
         Building* building = mCurrentElement != nullptr ? mCurrentElement->mBuilding : nullptr;
-        if (building != nullptr && !SightSeams::IsPointOutside(building, Ground(mPos)))
+        if (building != nullptr && !building->IsPointOutside(mPos))
         {
             mFortified = true;
             mStatus = kStatusFortifying;
@@ -495,8 +489,13 @@ void Soldier::UpdatePickup()
     const VX::Vec2f at(item->mPosition.x, item->mPosition.z);
     if (DistSquared(at, mPos) >= 1.0f)
         return;
-    if (UnitItemSeams::PickUp(item, this) && g_pWorld != nullptr)
-        g_pWorld->RemoveItem(item);
+    // A time bomb's dynamite is not taken: it stays where it lies.
+    if (item->mKind != TIMEBOMB)
+    {
+        item->OnPickUp(this);
+        if (g_pWorld != nullptr)
+            g_pWorld->RemoveItem(item);
+    }
     mPickupItemID = -1;
 }
 
@@ -604,7 +603,7 @@ void Soldier::UpdatePursuit()
         Business* business = building != nullptr ? building->GetBusiness() : nullptr;
         if (business == nullptr || !business->IsDoorClosed())
             continue;
-        if (SightSeams::IsPointOutside(building, Ground(mPos)) != SightSeams::IsPointOutside(building, Ground(target->GetPos())))
+        if (building->IsPointOutside(mPos) != building->IsPointOutside(target->GetPos()))
         {
             mWillAttackCharacterID = -1;
             return;
@@ -943,7 +942,11 @@ void Soldier::DropCrate()
     int contents[6] = {};
     const unsigned k = gRandomGeneral.NextInt() % 5u;
     contents[k] = static_cast<int>(gRandomGeneral.NextFloat() * static_cast<float>(kBases[k]) + 5.0f);
-    UnitItemSeams::PlaceAmmoCrate(mPos, kCrateLifetime, contents);
+    if (g_pWorld == nullptr)
+        return;
+    AmmoCrate* crate = new AmmoCrate(mPos, kCrateLifetime);
+    crate->SetContents(contents[0], contents[1], contents[2], contents[3], contents[4], contents[5]);
+    g_pWorld->AddItem(crate);
 }
 
 void Soldier::OnDeath()

@@ -18,7 +18,6 @@
 #include "game/objects/Vehicle.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/units/Soldier.h"
-#include "game/units/UnitItemSeams.h"
 #include "game/units/UnitNotices.h"
 #include "game/units/civilians/Priest.h"
 #include "game/units/family/Spouse.h"
@@ -483,7 +482,7 @@ bool Soldier::ClassQueryCharacterCommand(Character* target, int command, int* cu
 
 bool Soldier::ClassQueryItemCommand(Item* item, int, int* cursor)
 {
-    const int kind = UnitItemSeams::GetItemKind(item);
+    const int kind = item != nullptr ? item->mKind : -1;
     if (kind < 1 || kind > 3)
         return false;
     if (cursor != nullptr)

@@ -6,7 +6,6 @@
 #include "game/core/SoundCuePlayer.h"
 #include "game/core/World.h"
 #include "game/core/session/Server.h"
-#include "game/map/sight/ExplorationSeams.h"
 #include "game/objects/BuildingMarker.h"
 #include "engine/core/IniFile.h"
 #include "game/core/SoundCuePlayer.h"
@@ -442,7 +441,10 @@ void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
             VisualTimer::Stop();
             break;
         case StepEvent::MINIMAP_CHANGED:
-            ExplorationSeams::SetBuildingsChanged();
+            gMiniMap.SetBuildingsChanged();
+            break;
+        case StepEvent::MINIMAP_FOG_CHANGED:
+            gMiniMap.SetFogChanged();
             break;
         case StepEvent::CONTRACT_TIMER:
             FunctionBar::SetTimerActive(event.mValue != 0);

@@ -11,7 +11,6 @@
 #include "engine/ui/Container.h"
 #include "game/core/ImageRect.h"
 #include "game/map/logic/Map.h"
-#include "game/map/sight/ExplorationSeams.h"
 #include "game/map/tiles/TileEngine.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/minimap/MinimapAlertIcons.h"
@@ -201,7 +200,7 @@ void Minimap::Init(int x, int y, int, int, int)
     for (uint32_t& colour : mRingColours)
         colour = 0;
     mLastMarkerPosition = VX::Vec2f(-1.0f, -1.0f);
-    ExplorationSeams::SetBuildingsChanged();
+    mBuildingsChanged = true;
     mBuildingTextureDirty = mCharacterTextureDirty = mFogTextureDirty = true;
 }
 
@@ -241,6 +240,7 @@ void Minimap::Destroy()
     }
     mShowAllPlayers = false;
     mFirstBuildingPass = true;
+    mBuildingsChanged = mFogChanged = false;
     SafeDelete(mContainer);
 }
 
@@ -368,15 +368,19 @@ void Minimap::Update()
         {
             sLastTick = now;
             mRanSlowPass = true;
-            if (ExplorationSeams::TakeFogChanged())
+            if (mFogChanged)
+            {
+                mFogChanged = false;
                 UpdateFogOfWar();
+            }
             MakeRingTexture();
             VX::Timer::StartSection("Minimap::UpdateCharacters");
             UpdateCharacters();
             VX::Timer::StopSection("Minimap::UpdateCharacters");
         }
-        if (ExplorationSeams::TakeBuildingsChanged())
+        if (mBuildingsChanged)
         {
+            mBuildingsChanged = false;
             mRanBuildingPass = true;
             VX::Timer::StartSection("Minimap::UpdateBuildings");
             UpdateBuildings();

@@ -114,6 +114,12 @@ public:
     VX::Texture* GetRingTexture() const { return mTexAlert; }
     // Replaces the tile images (the caller keeps nothing; null drops them).
     void SetTileImages(const std::vector<int>& pixels, int width, int height);
+    // The world's word that what the building or fog image shows changed: the
+    // image is made anew on the next update that may make it.
+    void SetBuildingsChanged() { mBuildingsChanged = true; }
+    void SetFogChanged() { mFogChanged = true; }
+    bool IsBuildingsChanged() const { return mBuildingsChanged; }
+    bool IsFogChanged() const { return mFogChanged; }
 
 private:
     enum EImage
@@ -173,6 +179,8 @@ private:
     bool mBuildingTextureDirty;
     bool mCharacterTextureDirty;
     bool mFogTextureDirty;
+    bool mBuildingsChanged = false;
+    bool mFogChanged = false;
     bool mShowAllPlayers;
     bool mFirstBuildingPass;
     VX::Vec2f mLastMarkerPosition;

@@ -17,7 +17,6 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
-#include "game/map/sight/ExplorationSeams.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/Vehicle.h"
 #include "game/players/LocalPlayer.h"
@@ -462,5 +461,5 @@ void Minimap::UpdateFogOfWar()
             mFogPixels[size_t(j) * size_t(w) + size_t(i)] = uint8_t((sum * 113) >> 10);
         }
     mFogTextureDirty = true;
-    ExplorationSeams::TakeFogChanged();
+    mFogChanged = false;
 }

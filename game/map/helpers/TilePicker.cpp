@@ -16,12 +16,11 @@
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
-#include "game/map/sight/ExplorationSeams.h"
-#include "game/map/sight/SightSeams.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/Item.h"
 #include "game/objects/Vehicle.h"
+#include "game/players/LocalPlayer.h"
 
 TilePicker* gTilePicker = nullptr;
 
@@ -100,8 +99,9 @@ bool IsOnFootprint(const Building* building, const VX::Vec2f& world)
 {
     if (building == nullptr)
         return false;
-    const VX::Vec2i footprint = SightSeams::GetFootprint(building);
-    const VX::Vec2f local = SightSeams::WorldToLocal(building, world);
+    VX::Vec2i footprint;
+    building->GetFootprint(footprint);
+    const VX::Vec2f local = building->WorldToLocal(world);
     return local.x >= 0.0f && local.x <= static_cast<float>(footprint.x) * 5.0f && local.y >= 0.0f &&
            local.y <= static_cast<float>(footprint.y) * 5.0f;
 }
@@ -426,7 +426,7 @@ void TilePicker::TestTile(const VX::Vec2i& tile, const VX::Vec3f& o, const VX::V
 
     // What stands on tiles the local player does not see is not picked.
     MapElement* element = gMap->GetElementTilePos(tile);
-    const bool visible = element != nullptr && element->IsVisibleTo(ExplorationSeams::GetLocalSlot());
+    const bool visible = element != nullptr && element->IsVisibleTo(LocalPlayer::GetLocalSlot());
     if (visible)
     {
         for (Vehicle* vehicle : element->mVehicles)
@@ -484,7 +484,7 @@ bool TilePicker::TestItems(const VX::Vec3f& o, const VX::Vec3f& d)
     mResult.mItem = nullptr;
     if (g_pWorld == nullptr || gMap == nullptr)
         return false;
-    const int localSlot = ExplorationSeams::GetLocalSlot();
+    const int localSlot = LocalPlayer::GetLocalSlot();
     for (Item* item : g_pWorld->GetItems())
     {
         if (item == nullptr || item->GetRenderObject() == nullptr)
@@ -521,11 +521,13 @@ void TilePicker::RecordHit(EPickKind kind, float t)
     const Building* building = element != nullptr ? element->mBuilding : nullptr;
     if (building != nullptr)
     {
-        int width = 0, frontDepth = 0, backDepth = 0;
-        SightSeams::GetSizes(building, width, frontDepth, backDepth);
+        VX::Vec2i front;
+        VX::Vec2i backSize;
+        building->GetSizes(front, backSize);
+        const int backDepth = backSize.y;
         const VX::Vec2f centre(5.0f * static_cast<float>(mCurrentTile.x) + 2.5f,
                                5.0f * static_cast<float>(mCurrentTile.y) + 2.5f);
-        const VX::Vec2f local = SightSeams::WorldToLocal(building, centre);
+        const VX::Vec2f local = building->WorldToLocal(centre);
         back = local.y < static_cast<float>(backDepth) * gMap->GetTileSize();
         business = BusinessOfBuilding(building);
     }

@@ -3,11 +3,14 @@
 #include "engine/core/System.h"
 #include "engine/render/Vec2i.h"
 #include "game/core/Archive.h"
+#include "game/core/StepEvents.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
-#include "game/map/sight/ExplorationSeams.h"
+#include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/tiles/Tile.h"
+#include "game/map/tiles/TileEngine.h"
+#include "game/players/LocalPlayer.h"
 
 namespace
 {
@@ -22,8 +25,9 @@ void RevealTileOf(const MapElement& element)
         return;
     VX::Vec2f centre;
     element.mTile->GetPosition(centre);
-    ExplorationSeams::RevealFogTile(VX::Vec2i(static_cast<int>(centre.x / 5.0f), static_cast<int>(centre.y / 5.0f)),
-                                    1);
+    if (gTileEngine != nullptr && gTileEngine->mFog != nullptr)
+        gTileEngine->mFog->SetTileState(
+            VX::Vec2i(static_cast<int>(centre.x / 5.0f), static_cast<int>(centre.y / 5.0f)), 1);
 }
 } // namespace
 
@@ -43,8 +47,8 @@ int MapElement::AddViewer(int slot)
             family.AddVehicle(vehicle);
         if (!mExplored[slot])
             SetExplored(slot);
-        if (mBuilding != nullptr && slot == ExplorationSeams::GetLocalSlot())
-            ExplorationSeams::SetBuildingsChanged();
+        if (mBuilding != nullptr && slot == LocalPlayer::GetLocalSlot())
+            PostStepEventOnce(StepEvent::MINIMAP_CHANGED);
     }
     return ++mViewers[slot];
 }
@@ -68,8 +72,8 @@ void MapElement::RemoveViewer(int slot)
     Family& family = gFamilies[slot];
     for (Character* character : mCharacters)
         family.RemoveVisibleCharacter(character);
-    if (mBuilding != nullptr && slot == ExplorationSeams::GetLocalSlot())
-        ExplorationSeams::SetBuildingsChanged();
+    if (mBuilding != nullptr && slot == LocalPlayer::GetLocalSlot())
+        PostStepEventOnce(StepEvent::MINIMAP_CHANGED);
 }
 
 void MapElement::SetExplored(int slot)
@@ -77,10 +81,10 @@ void MapElement::SetExplored(int slot)
     if (!IsSlot(slot) || mExplored[slot])
         return;
     mExplored[slot] = true;
-    if (slot == ExplorationSeams::GetLocalSlot())
+    if (slot == LocalPlayer::GetLocalSlot())
     {
         RevealTileOf(*this);
-        ExplorationSeams::SetFogChanged();
+        PostStepEventOnce(StepEvent::MINIMAP_FOG_CHANGED);
     }
     VX::ResetFPU();
 }
@@ -97,7 +101,7 @@ bool MapElement::IsExplored(int slot) const
 
 void MapElement::RefreshFog()
 {
-    int local = ExplorationSeams::GetLocalSlot();
+    int local = LocalPlayer::GetLocalSlot();
     if (IsSlot(local) && mExplored[local])
         RevealTileOf(*this);
     VX::ResetFPU();
@@ -124,7 +128,7 @@ void Map::RefreshExploration()
 {
     for (MapElement& element : mElements)
         element.RefreshFog();
-    ExplorationSeams::SetFogChanged();
+    PostStepEventOnce(StepEvent::MINIMAP_FOG_CHANGED);
 }
 
 void Map::UpdateSpyExploration(int fromSlot, int toSlot)

@@ -10,7 +10,6 @@
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
-#include "game/map/sight/SightSeams.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/helpers/TilePicker.h"
 #include "game/objects/Vehicle.h"
@@ -68,7 +67,7 @@ Building* StartBuildingFor(const Map& map, const VX::Vec3f& from)
 {
     const MapElement* element = map.GetElementTilePos(CellOf(map, from));
     Building* building = element != nullptr ? element->mBuilding : nullptr;
-    if (building != nullptr && !SightSeams::IsPointOutside(building, from))
+    if (building != nullptr && !building->IsPointOutside(VX::Vec2f(from.x, from.z)))
         return building;
     return nullptr;
 }
@@ -152,12 +151,13 @@ bool Map::IsBuildingCornerTile(const VX::Vec2i& cell) const
     if (element == nullptr || element->mBuilding == nullptr)
         return false;
     const Building* building = element->mBuilding;
-    int kind = SightSeams::GetCornerType(building);
+    int kind = building->GetCornerType();
     if (kind != 1 && kind != 2)
         return false;
-    VX::Vec2i size = SightSeams::GetFootprint(building);
+    VX::Vec2i size;
+    building->GetFootprint(size);
     VX::Vec2f centre((static_cast<float>(cell.x) + 0.5f) * kCityTile, (static_cast<float>(cell.y) + 0.5f) * kCityTile);
-    VX::Vec2f local = SightSeams::WorldToLocal(building, centre);
+    VX::Vec2f local = building->WorldToLocal(centre);
     float width = static_cast<float>(size.x) * kCityTile;
     float depth = static_cast<float>(size.y) * kCityTile;
     if (local.y < depth - kCityTile)
@@ -169,16 +169,17 @@ bool Map::IntersectBuildingCorner(Building* building, const VX::Vec2f& origin, c
 {
     if (building == nullptr)
         return false;
-    int kind = SightSeams::GetCornerType(building);
+    int kind = building->GetCornerType();
     if (kind != 1 && kind != 2)
         return false;
-    VX::Vec2i size = SightSeams::GetFootprint(building);
+    VX::Vec2i size;
+    building->GetFootprint(size);
     float width = static_cast<float>(size.x) * kCityTile;
     float depth = static_cast<float>(size.y) * kCityTile;
     VX::Vec2f localA = kind == 2 ? VX::Vec2f(0.0f, depth - kCityTile) : VX::Vec2f(width - kCityTile, depth);
     VX::Vec2f localB = kind == 2 ? VX::Vec2f(kCityTile, depth) : VX::Vec2f(width, depth - kCityTile);
-    VX::Vec2f a = SightSeams::LocalToWorld(building, localA);
-    VX::Vec2f b = SightSeams::LocalToWorld(building, localB);
+    VX::Vec2f a = building->LocalToWorld(localA);
+    VX::Vec2f b = building->LocalToWorld(localB);
     VX::Vec2f edge = b - a;
     float edgeLength = edge.Len();
     if (!(edgeLength > 0.0f))
@@ -243,7 +244,7 @@ bool Map::HasLineOfSight(const VX::Vec3f& from, const VX::Vec3f& to, Building* o
     Building* shared = fromElement->mBuilding == toElement->mBuilding ? fromElement->mBuilding : nullptr;
     if (shared != nullptr)
     {
-        if (own != shared && SightSeams::IsPointOutside(shared, from) != SightSeams::IsPointOutside(shared, to))
+        if (own != shared && shared->IsPointOutside(VX::Vec2f(from.x, from.z)) != shared->IsPointOutside(VX::Vec2f(to.x, to.z)))
             return false;
         own = nullptr;
     }

@@ -12,7 +12,6 @@
 #include "game/map/logic/PathFinderUser.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/logic/RoomMap.h"
-#include "game/map/sight/SightSeams.h"
 #include "game/map/sight/SpiralCharacterCursor.h"
 #include "game/units/Mafioso.h"
 
@@ -68,12 +67,15 @@ bool BuildingPasses(const Building* building, int businessKind, int buildingType
 
 bool FamiliesMatch(const Building* building, Family* owner, Family* extortioner)
 {
-    return building->GetOwner() == owner && SightSeams::GetExtortioner(building) == extortioner;
+    return building->GetOwner() == owner && building->GetExtortioner() == extortioner;
 }
 
 float DoorDistance(const VX::Vec2f& pos, const Building* building)
 {
-    return PathFinder::EstimateDistance(pos, SightSeams::GetDoorPoint(building));
+    VX::Vec2f door;
+    VX::Vec2f doorEnd;
+    building->GetDoorSegment(door, doorEnd);
+    return PathFinder::EstimateDistance(pos, door);
 }
 } // namespace
 
@@ -197,7 +199,8 @@ std::list<Character*> FindNearest(const VX::Vec2f& pos, int count, Family* famil
     NearestList nearest(count);
     if (family != nullptr)
     {
-        for (Character* character : SightSeams::GetFamilyCharacters(family))
+        family->BeginCharacterIteration();
+        while (Character* character = family->NextCharacter())
             if (accept(character))
                 nearest.Offer(pos, character);
         return nearest.Result();

@@ -13,7 +13,6 @@
 #include "game/characters/Character.h"
 #include "game/families/Building.h"
 #include "game/map/logic/Map.h"
-#include "game/map/sight/SightSeams.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/units/Mafioso.h"
 #include "game/map/logic/PathGrid.h"
@@ -346,7 +345,8 @@ void GatherThreats(const Map& map, const VX::Vec2i& tile, const Character* seeke
 std::vector<VX::Vec2i> FootprintTiles(const Building* building)
 {
     std::vector<VX::Vec2i> tiles;
-    VX::Vec2i size = SightSeams::GetFootprint(building);
+    VX::Vec2i size;
+    building->GetFootprint(size);
     for (int row = 0; row < size.y; ++row)
         for (int column = 0; column < size.x; ++column)
         {
@@ -456,7 +456,9 @@ void SeekCoverMap::FindDefencePositions(std::vector<VX::Vec2f>& out, int count, 
 {
     if (count <= 0 || building == nullptr)
         return;
-    const VX::Vec2f door = SightSeams::GetDoorPoint(building);
+    VX::Vec2f door;
+    VX::Vec2f doorEnd;
+    building->GetDoorSegment(door, doorEnd);
     struct Cell
     {
         VX::Vec2f mPos;

@@ -8,8 +8,8 @@
 #include "engine/core/System.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
+#include "game/families/Business.h"
 #include "game/map/logic/Map.h"
-#include "game/map/sight/SightSeams.h"
 #include "game/units/Mafioso.h"
 #include "platform/os/ByteOrder.h"
 
@@ -257,12 +257,14 @@ void VisibilityMap::ComputeBuildingVisibility(Map* map, Building* building, bool
 {
     if (map == nullptr || building == nullptr)
         return;
-    int width = 0;
-    int frontDepth = 0;
-    int backDepth = 0;
-    SightSeams::GetSizes(building, width, frontDepth, backDepth);
-    const int depth = frontDepth + backDepth;
-    const bool separate = SightSeams::HasSeparateBack(building);
+    VX::Vec2i front;
+    VX::Vec2i back;
+    building->GetSizes(front, back);
+    const int width = front.x;
+    const int backDepth = back.y;
+    const int depth = front.y + back.y;
+    const Business* business = building->GetBusiness();
+    const bool separate = business != nullptr && business->HasSeparateBack();
     auto world = [building](int column, int row) {
         VX::Vec2i out;
         building->LocalTileToWorldTile(out, VX::Vec2i(column, row));
@@ -281,7 +283,7 @@ void VisibilityMap::ComputeBuildingVisibility(Map* map, Building* building, bool
             if (character == nullptr || character->GetCharacterClass() != 2)
                 continue;
             told.push_back(static_cast<Mafioso*>(character));
-            SightSeams::UpdateFamilySight(told.back(), VX::Vec2i(-1, -1));
+            told.back()->UpdateFamilySight(VX::Vec2i(-1, -1), told.back()->GetDirectionIndex(), true, false);
         }
     }
 
@@ -325,7 +327,7 @@ void VisibilityMap::ComputeBuildingVisibility(Map* map, Building* building, bool
 
     // The front row's alternative lists: the view out onto the street, and
     // sideways from a corner shop's corner tile.
-    const int corner = SightSeams::GetCornerType(building);
+    const int corner = building->GetCornerType();
     const VX::Vec2i base = world(0, 0);
     for (int i = 0; i < width; ++i)
     {
@@ -357,5 +359,5 @@ void VisibilityMap::ComputeBuildingVisibility(Map* map, Building* building, bool
 
     // The mafiosi get their sight back over the new lists.
     for (Mafioso* mafioso : told)
-        SightSeams::UpdateFamilySight(mafioso, map->GetTilePos(mafioso->GetPos()));
+        mafioso->UpdateFamilySight(map->GetTilePos(mafioso->GetPos()), mafioso->GetDirectionIndex(), true, false);
 }

@@ -18,10 +18,10 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
-#include "game/map/sight/ExplorationSeams.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/map/tiles/TopGenerator.h"
 #include "game/units/Mafioso.h"
+#include "game/players/LocalPlayer.h"
 
 namespace
 {
@@ -234,7 +234,7 @@ void TileEngine::UpdateTopCutaway(const VX::Vec2i& rectMin, const VX::Vec2i& rec
                 tile->mOpened = false;
 
     const bool fog = mFog != nullptr;
-    const int slot = ExplorationSeams::GetLocalSlot();
+    const int slot = LocalPlayer::GetLocalSlot();
     const std::set<const Building*> held = fog ? BuildingsHeldInSight(slot) : std::set<const Building*>();
     for (int y = y0; y <= y1; ++y)
     {

@@ -9,7 +9,6 @@
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/map/logic/MapElement.h"
-#include "game/map/sight/SightSeams.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/DrivableVehicle.h"
 #include "tests/game/characters/CharacterGridSupport.h"

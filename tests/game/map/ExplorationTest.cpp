@@ -6,11 +6,12 @@
 #include "engine/render/Vec2i.h"
 #include "game/characters/Character.h"
 #include "game/core/Archive.h"
+#include "game/core/StepEvents.h"
+#include "game/core/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/logic/Map.h"
-#include "game/map/sight/ExplorationSeams.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/Vehicle.h"
@@ -19,7 +20,21 @@
 
 namespace
 {
-// A local player bound to slot 2 and an 8 x 8 tile engine with a fog of war.
+// What the world asked of this machine's minimap since the last look.
+struct Redraws
+{
+    int mFog = 0;
+    int mBuildings = 0;
+    bool operator==(const Redraws& other) const { return mFog == other.mFog && mBuildings == other.mBuildings; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Redraws& redraws)
+{
+    return out << "fog " << redraws.mFog << ", buildings " << redraws.mBuildings;
+}
+
+// A local player bound to slot 2, an 8 x 8 tile engine with a fog of war and
+// a world whose event list carries the minimap's redraws.
 class ExplorationTest : public ::testing::Test
 {
 protected:
@@ -38,12 +53,13 @@ protected:
         mEngine.AllocateGrid(8, 8);
         mEngine.mFog = new FogOfWarRenderObject();
         ASSERT_EQ(mEngine.mFog->Init(8, 8), 0);
-        ExplorationSeams::TakeBuildingsChanged();
-        ExplorationSeams::TakeFogChanged();
+        mSavedWorld = g_pWorld;
+        g_pWorld = &mWorld;
     }
 
     void TearDown() override
     {
+        g_pWorld = mSavedWorld;
         gTileEngine = mSavedEngine;
         gHumanPlayer = mSavedLocal;
         for (Family& family : gFamilies)
@@ -55,8 +71,24 @@ protected:
     LocalPlayer mLocal;
     TileEngine mEngine;
     int FogState(int x, int y) const { return mEngine.mFog->GetTileState(x, y); }
+    Redraws TakeRedraws()
+    {
+        Redraws redraws;
+        for (const StepEvent& event : mWorld.GetStepEvents().Take())
+        {
+            redraws.mFog += event.mKind == StepEvent::MINIMAP_FOG_CHANGED ? 1 : 0;
+            redraws.mBuildings += event.mKind == StepEvent::MINIMAP_CHANGED ? 1 : 0;
+        }
+        return redraws;
+    }
+    static Redraws None() { return Redraws(); }
+    static Redraws Fog() { return Redraws{1, 0}; }
+    static Redraws Buildings() { return Redraws{0, 1}; }
+    static Redraws Both() { return Redraws{1, 1}; }
+    World mWorld;
     LocalPlayer* mSavedLocal = nullptr;
     TileEngine* mSavedEngine = nullptr;
+    World* mSavedWorld = nullptr;
 };
 
 const int ExplorationTest::kLocal;
@@ -148,7 +180,7 @@ TEST_F(ExplorationTest, SlotsOutsideTheFamiliesChangeNothing)
     EXPECT_EQ(StoredFlags(element), std::vector<uint8_t>(8, 0));
     for (int slot = 0; slot < MapElement::kNumSlots; ++slot)
         EXPECT_EQ(element.mViewers[slot], 0);
-    EXPECT_FALSE(ExplorationSeams::TakeFogChanged());
+    EXPECT_EQ(TakeRedraws(), None());
 }
 
 TEST_F(ExplorationTest, AnUnpairedRemovalDoesNotBlindTheNextViewer)
@@ -176,26 +208,23 @@ TEST_F(ExplorationTest, OnlyTheLocalSlotRevealsFogAndFlagsTheMinimap)
     element.AddViewer(kOther);
     element.RemoveViewer(kOther);
     EXPECT_EQ(FogState(3, 7), 0);
-    EXPECT_FALSE(ExplorationSeams::TakeFogChanged());
-    EXPECT_FALSE(ExplorationSeams::TakeBuildingsChanged());
+    EXPECT_EQ(TakeRedraws(), None());
 
     element.AddViewer(kLocal);
     EXPECT_EQ(FogState(3, 7), 1);
-    EXPECT_TRUE(ExplorationSeams::TakeFogChanged());
-    EXPECT_TRUE(ExplorationSeams::TakeBuildingsChanged());
+    EXPECT_EQ(TakeRedraws(), Both());
 
     // Explored already: a second exploration reveals nothing more.
     element.AddViewer(kLocal);
     mEngine.mFog->SetTileState(VX::Vec2i(3, 7), 0);
     element.SetExplored(kLocal);
     EXPECT_EQ(FogState(3, 7), 0);
-    EXPECT_FALSE(ExplorationSeams::TakeFogChanged());
-    EXPECT_FALSE(ExplorationSeams::TakeBuildingsChanged());
+    EXPECT_EQ(TakeRedraws(), None());
 
     element.RemoveViewer(kLocal);
-    EXPECT_FALSE(ExplorationSeams::TakeBuildingsChanged());
+    EXPECT_EQ(TakeRedraws(), None());
     element.RemoveViewer(kLocal);
-    EXPECT_TRUE(ExplorationSeams::TakeBuildingsChanged());
+    EXPECT_EQ(TakeRedraws(), Buildings());
     Building::DeleteAll();
 }
 
@@ -208,7 +237,7 @@ TEST_F(ExplorationTest, WithoutAFogExplorationStillFlagsTheMinimap)
     element.mTile = &tile;
     element.SetExplored(kLocal);
     EXPECT_TRUE(element.IsExplored(kLocal));
-    EXPECT_TRUE(ExplorationSeams::TakeFogChanged());
+    EXPECT_EQ(TakeRedraws(), Fog());
 }
 
 TEST_F(ExplorationTest, RefreshRevealsWhatTheLocalSlotExplored)
@@ -224,12 +253,32 @@ TEST_F(ExplorationTest, RefreshRevealsWhatTheLocalSlotExplored)
     map.GetElementTilePos(VX::Vec2i(2, 0))->SetExplored(kLocal);
     // A fresh fog, as after loading a savegame: the refresh brings the reveal back.
     mEngine.mFog->Init(8, 8);
-    ExplorationSeams::TakeFogChanged();
+    TakeRedraws();
 
     map.RefreshExploration();
     EXPECT_EQ(FogState(2, 0), 1);
     EXPECT_EQ(FogState(0, 0), 0);
-    EXPECT_TRUE(ExplorationSeams::TakeFogChanged());
+    EXPECT_EQ(TakeRedraws(), Fog());
+}
+
+// The redraw is a mark, not a count: a step that explores a street asks once,
+// and the next exploration after the interface took it asks again.
+TEST_F(ExplorationTest, ExploringManyCellsAsksTheMinimapForOneRedraw)
+{
+    Map map(3, 1);
+    Tile tiles[3];
+    for (int x = 0; x < 3; ++x)
+    {
+        tiles[x].SetPosition(VX::Vec2f(x * 5.0f + 2.5f, 2.5f));
+        map.GetElementTilePos(VX::Vec2i(x, 0))->mTile = &tiles[x];
+    }
+    map.GetElementTilePos(VX::Vec2i(0, 0))->SetExplored(kLocal);
+    map.GetElementTilePos(VX::Vec2i(1, 0))->SetExplored(kLocal);
+    EXPECT_EQ(FogState(0, 0), 1);
+    EXPECT_EQ(FogState(1, 0), 1);
+    EXPECT_EQ(TakeRedraws(), Fog());
+    map.GetElementTilePos(VX::Vec2i(2, 0))->SetExplored(kLocal);
+    EXPECT_EQ(TakeRedraws(), Fog());
 }
 
 TEST_F(ExplorationTest, SpyExplorationCopiesOneSlotsFlagsToAnother)

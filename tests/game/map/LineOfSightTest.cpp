@@ -11,9 +11,9 @@
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
-#include "game/map/sight/SightSeams.h"
 #include "game/map/tiles/Tile.h"
 #include "game/units/Mafioso.h"
+#include "tests/game/map/BuildingShapeSupport.h"
 
 namespace
 {
@@ -39,7 +39,7 @@ public:
 class SightFixture : public ::testing::Test
 {
 protected:
-    SightFixture() : mMap(10, 10)
+    SightFixture() : mMap(10, 10), mShapes(10, 10)
     {
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 10; ++x)
@@ -53,7 +53,6 @@ protected:
     ~SightFixture() override
     {
         gMap = mSaved;
-        SightSeams::ClearBuildingShapes();
         Building::DeleteAll();
     }
     WallTile* TileAt(int x, int y) { return mTiles[static_cast<size_t>(x + y * 10)].get(); }
@@ -61,15 +60,11 @@ protected:
     // A building over the rectangle of tiles [x0, x0 + w) x [y0, y0 + h).
     Building* PlaceBuilding(int x0, int y0, int w, int h, int cornerType = 0)
     {
-        Building* building = new Building(EBuildingType::NONE, VX::Vec2i(x0, y0));
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x)
-                At(x, y)->mBuilding = building;
-        SightSeams::SetBuildingShape(building, cornerType, VX::Vec2i(w, h));
-        return building;
+        return BuildingShapeSupport::Place(mShapes.Get(), mMap, x0, y0, w, h, cornerType);
     }
 
     Map mMap;
+    BuildingShapeSupport::ShapeEngine mShapes;
     Map* mSaved;
     std::vector<std::unique_ptr<WallTile>> mTiles;
 };

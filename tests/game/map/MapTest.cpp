@@ -5,7 +5,6 @@
 #include "game/core/GameTime.h"
 #include "game/families/Building.h"
 #include "game/map/logic/Map.h"
-#include "game/map/sight/SightSeams.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/TileEngine.h"
 #include "tests/support/TempFolder.h"
@@ -279,12 +278,12 @@ TEST(MapTest, InitBuildingsHasTheVisibilityMapComputeTheBuildingsLists)
     VisibilityMap* savedVisibility = gVisibilityMap;
     gTileEngine = nullptr;
     Map map(6, 6);
-    // A 2 x 3 building at (1, 1), registered as the buildings register.
+    // A 2 x 3 building at (1, 1), sized as a set-up of its own sizes it.
     Building* building = new Building(EBuildingType::NONE, VX::Vec2i(1, 1));
+    building->SetSizes(VX::Vec2i(2, 3), VX::Vec2i(2, 0));
     for (int y = 1; y <= 3; ++y)
         for (int x = 1; x <= 2; ++x)
             map.GetElementTilePos(VX::Vec2i(x, y))->mBuilding = building;
-    SightSeams::SetBuildingShape(building, 0, VX::Vec2i(2, 3));
     VisibilityMap expected;
     ASSERT_TRUE(expected.Load("city.vis"));
     expected.ComputeAllBuildings(&map);
@@ -305,6 +304,5 @@ TEST(MapTest, InitBuildingsHasTheVisibilityMapComputeTheBuildingsLists)
 
     gVisibilityMap = savedVisibility;
     gTileEngine = savedEngine;
-    SightSeams::ClearBuildingShapes();
     Building::DeleteAll();
 }

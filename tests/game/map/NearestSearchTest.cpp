@@ -219,7 +219,9 @@ TEST_F(CharacterSearchFixture, SpiralStopsTwoRingsPastTheLastInsertion)
     EXPECT_EQ(FindNearestCivilians(VX::Vec2f(12.0f, 12.0f), 5, nullptr, -1).size(), 2u);
 }
 
-TEST_F(CharacterSearchFixture, FamilySearchesWalkTheFamilysOwnMembers)
+// A family's search walks the characters the family knows of, not the map:
+// its own members there, and the civilians it sees except the newspaper boys.
+TEST_F(CharacterSearchFixture, FamilySearchesWalkTheFamilysOwnCharacters)
 {
     Family family;
     family.mIndex = 2;
@@ -227,15 +229,24 @@ TEST_F(CharacterSearchFixture, FamilySearchesWalkTheFamilysOwnMembers)
     a->SetFamilyIndex(2);
     Mafioso* b = Put(new Mafioso(GUNMAN), 5.0f, 5.0f);
     b->SetFamilyIndex(2);
+    Mafioso* unknown = Put(new Mafioso(GUNMAN), 4.0f, 4.0f);
+    unknown->SetFamilyIndex(2);
     Mafioso* stranger = Put(new Mafioso(GUNMAN), 3.0f, 3.0f);
     stranger->SetFamilyIndex(4);
     Mafioso* loner = Put(new Mafioso(GUNMAN), 2.0f, 3.0f);
-    Activate(a, 2990);
-    Activate(b, 2991);
-    Activate(stranger, 2992);
-    Activate(loner, 2993);
+    Civilian* walker = Put(new Civilian(GUNMAN), 9.0f, 9.0f);
+    Civilian* boy = Put(new Civilian(NEWSPAPERBOY), 2.6f, 2.6f);
+    Civilian* unseen = Put(new Civilian(GUNMAN), 3.5f, 3.5f);
+    int id = 2990;
+    for (Character* c : std::vector<Character*>{a, b, unknown, stranger, loner, walker, boy, unseen})
+    {
+        c->SetID(id);
+        Activate(c, id++);
+    }
+    for (Character* c : std::vector<Character*>{a, b, stranger, loner, walker, boy})
+        family.AddVisibleCharacter(c);
     EXPECT_EQ(FindNearestMafiosos(VX::Vec2f(2.5f, 2.5f), 5, &family, -1), (std::list<Character*>{b, a}));
     EXPECT_EQ(FindNearestMafioso(VX::Vec2f(2.5f, 2.5f), nullptr, -1), loner);
-    // No civilian belongs to a family, so none is found for one.
-    EXPECT_TRUE(FindNearestCivilians(VX::Vec2f(2.5f, 2.5f), 5, &family, -1).empty());
+    EXPECT_EQ(FindNearestCivilians(VX::Vec2f(2.5f, 2.5f), 5, &family, -1), (std::list<Character*>{walker}));
+    EXPECT_EQ(FindNearestCivilian(VX::Vec2f(2.5f, 2.5f), nullptr, -1), boy);
 }

@@ -7,7 +7,6 @@
 #include "game/families/Building.h"
 #include "game/map/logic/Map.h"
 #include "game/map/sight/SeekCoverMap.h"
-#include "game/map/sight/SightSeams.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/units/Mafioso.h"
 #include "tests/support/TempFolder.h"

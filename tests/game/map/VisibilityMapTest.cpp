@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "game/families/Building.h"
+#include "game/families/Business.h"
 #include "game/map/logic/Map.h"
-#include "game/map/sight/SightSeams.h"
 #include "game/map/sight/VisibilityMap.h"
+#include "tests/game/map/BuildingShapeSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace
@@ -186,24 +187,24 @@ protected:
         std::vector<Offsets> lists(36);
         lists[1 + 4 * 6] = {VX::Vec2i(0, 1), VX::Vec2i(1, 1)};
         TestSupport::WriteFile("city.vis", VisBytes(6, 6, lists));
-        mBuilding = new Building(EBuildingType::NONE, VX::Vec2i(1, 1));
-        for (int y = 1; y <= 3; ++y)
-            for (int x = 1; x <= 2; ++x)
-                mMap.GetElementTilePos(VX::Vec2i(x, y))->mBuilding = mBuilding;
-        SightSeams::SetBuildingShape(mBuilding, 0, VX::Vec2i(2, 3));
         mSaved = gMap;
         gMap = &mMap;
     }
     ~BuildingVisibilityFixture() override
     {
         gMap = mSaved;
-        SightSeams::ClearBuildingShapes();
         Building::DeleteAll();
+    }
+    // The building with that many back rows; a police station keeps its back
+    // a room of its own, the plain building does not.
+    void Place(int backDepth, EBuildingType type)
+    {
+        mBuilding = BuildingShapeSupport::Place(nullptr, mMap, 1, 1, 2, 3, 0, backDepth, type);
     }
     TestSupport::TempFolder mFolder;
     Map mMap;
     Map* mSaved;
-    Building* mBuilding;
+    Building* mBuilding = nullptr;
 };
 } // namespace
 
@@ -211,7 +212,8 @@ TEST_F(BuildingVisibilityFixture, SeparateBackSeesOnlyItsOwnRows)
 {
     VisibilityMap vis;
     ASSERT_TRUE(vis.Load("city.vis"));
-    SightSeams::SetBuildingBack(mBuilding, 1, true);
+    Place(1, EBuildingType::POLICESTATION);
+    ASSERT_TRUE(mBuilding->GetBusiness()->HasSeparateBack());
     vis.ComputeAllBuildings(&mMap);
     EXPECT_EQ(*vis.GetList(VX::Vec2i(1, 1)), (Offsets{VX::Vec2i(1, 0)}));
     EXPECT_EQ(*vis.GetList(VX::Vec2i(1, 2)),
@@ -232,7 +234,8 @@ TEST_F(BuildingVisibilityFixture, OpenBackSeesTheWholeBuildingAndTheStreetRow)
 {
     VisibilityMap vis;
     ASSERT_TRUE(vis.Load("city.vis"));
-    SightSeams::SetBuildingBack(mBuilding, 1, false);
+    Place(1, EBuildingType::NONE);
+    ASSERT_FALSE(mBuilding->GetBusiness()->HasSeparateBack());
     vis.ComputeBuildingVisibility(&mMap, mBuilding, true);
     const Offsets* back = vis.GetList(VX::Vec2i(1, 1));
     ASSERT_NE(back, nullptr);
@@ -248,6 +251,7 @@ TEST_F(BuildingVisibilityFixture, GridSmallerThanTheMapSkipsTheTilesOutside)
     TestSupport::WriteFile("small.vis", VisBytes(2, 2, std::vector<Offsets>(4)));
     VisibilityMap vis;
     ASSERT_TRUE(vis.Load("small.vis"));
+    Place(0, EBuildingType::NONE);
     vis.ComputeAllBuildings(&mMap);
     EXPECT_EQ(*vis.GetList(VX::Vec2i(1, 1)), (Offsets{VX::Vec2i(1, 0), VX::Vec2i(0, 1), VX::Vec2i(1, 1),
                                                       VX::Vec2i(0, 2), VX::Vec2i(1, 2), VX::Vec2i(0, 3),

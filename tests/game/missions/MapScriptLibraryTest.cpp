@@ -8,6 +8,8 @@
 
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
+#include "game/core/StepEvents.h"
+#include "game/core/World.h"
 #include "game/families/Building.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
@@ -15,9 +17,9 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathGrid.h"
-#include "game/map/sight/ExplorationSeams.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/missions/ScriptIds.h"
+#include "game/players/LocalPlayer.h"
 #include "tests/game/map/OpenSightSupport.h"
 #include "tests/game/missions/ScriptTestSupport.h"
 
@@ -230,8 +232,8 @@ TEST_F(MapScriptLibraryTest, WatchesAreCountedAndExplorationMarksTheLocalMinimap
 
     // Only the local family's exploration of a building's cell redraws its map.
     mMap->GetElementTilePos(VX::Vec2i(8, 8))->mBuilding = gBuildings[1];
-    ASSERT_EQ(ExplorationSeams::GetLocalSlot(), 0);
-    ExplorationSeams::TakeBuildingsChanged();
+    ASSERT_EQ(LocalPlayer::GetLocalSlot(), 0);
+    mWorld->GetStepEvents().Clear();
     struct Case
     {
         const char* statements;
@@ -244,7 +246,10 @@ TEST_F(MapScriptLibraryTest, WatchesAreCountedAndExplorationMarksTheLocalMinimap
     for (const Case& c : cases)
     {
         Call(Prelude() + c.statements + "\n");
-        EXPECT_EQ(ExplorationSeams::TakeBuildingsChanged(), c.changed) << c.statements;
+        bool changed = false;
+        for (const StepEvent& event : mWorld->GetStepEvents().Take())
+            changed = changed || event.mKind == StepEvent::MINIMAP_CHANGED;
+        EXPECT_EQ(changed, c.changed) << c.statements;
     }
 }
 

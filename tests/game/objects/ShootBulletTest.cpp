@@ -13,7 +13,6 @@
 #include "game/families/Building.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
-#include "game/map/sight/SightSeams.h"
 #include "game/map/tiles/Tile.h"
 #include "game/objects/BloodParticleSystem.h"
 #include "game/objects/BulletTracerManager.h"
@@ -24,6 +23,7 @@
 #include "game/players/LocalPlayer.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/objects/VehicleTestSupport.h"
+#include "tests/game/map/BuildingShapeSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace
@@ -124,7 +124,6 @@ protected:
         gVehicles.clear();
         gHumanPlayer = mSavedLocal;
         gMap = mSavedMap;
-        SightSeams::ClearBuildingShapes();
         WorldFixture::TearDown();
     }
     MapElement* At(int x, int y) { return mMap.GetElementTilePos(VX::Vec2i(x, y)); }
@@ -294,10 +293,7 @@ TEST_F(ShootBulletTest, VehicleGunKillsAreCreditedToOnePassengerDrawnInLockstep)
 TEST_F(ShootBulletTest, TracersEndWhereTheShotEndedAndRicochetsFlyFromWallsAndVehicles)
 {
     // A wall along tile column 6 (x 30 to 35) with a character behind it.
-    Building* wall = new Building(EBuildingType::NONE, VX::Vec2i(6, 0));
-    for (int y = 0; y < 10; ++y)
-        At(6, y)->mBuilding = wall;
-    SightSeams::SetBuildingShape(wall, 0, VX::Vec2i(1, 10));
+    BuildingShapeSupport::Place(nullptr, mMap, 6, 0, 1, 10);
     Character* behind = Put(GUNMAN, 40.0f, 2.5f);
     Character* shooter = Put(GUNMAN, 2.5f, 7.5f);
     const int shooterId = 5;

@@ -20,8 +20,8 @@
 #include "game/families/Family.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/units/Mafioso.h"
+#include "game/objects/AmmoCrate.h"
 #include "game/units/Soldier.h"
-#include "game/units/UnitItemSeams.h"
 #include "game/map/logic/BuildingFloorPlan.h"
 #include "game/map/logic/MapElement.h"
 #include "game/units/family/FamilySoldier.h"
@@ -176,9 +176,20 @@ TEST_F(SoldierTest, LevelAndCapMessagesGoOnlyToTheLocalFamilyAfterTheSecondStep)
 
 namespace
 {
+// The crates lying in the world, in the order they came.
+std::vector<const AmmoCrate*> CratesInWorld()
+{
+    std::vector<const AmmoCrate*> crates;
+    for (const Item* item : g_pWorld->GetItems())
+        if (const AmmoCrate* crate = dynamic_cast<const AmmoCrate*>(item))
+            crates.push_back(crate);
+    return crates;
+}
+
 // Dies once for each seed and checks the crate draws against a copy of the
 // generator: the chance float always, the kind and the count only when a
-// crate comes. Answers how many crates came.
+// crate comes; the crate lies in the world where the unit died. Answers how
+// many crates came.
 int ExpectCrateDraws(float chance, bool noCrates, const std::function<Soldier*()>& makeUnit)
 {
     int crates = 0;
@@ -188,16 +199,18 @@ int ExpectCrateDraws(float chance, bool noCrates, const std::function<Soldier*()
         gRandomGeneral.Seed(seed);
         DeterministicRandom copy = gRandomGeneral;
         const float draw = copy.NextFloat();
-        const size_t before = UnitItemSeams::GetPlacedCrates().size();
-        makeUnit()->OnDeath();
+        const size_t before = CratesInWorld().size();
+        Soldier* unit = makeUnit();
+        const VX::Vec2f died = unit->GetPos();
+        unit->OnDeath();
         if (draw > chance || noCrates)
         {
-            EXPECT_EQ(UnitItemSeams::GetPlacedCrates().size(), before);
+            EXPECT_EQ(CratesInWorld().size(), before);
             EXPECT_EQ(gRandomGeneral.NextInt(), copy.NextInt()) << "one draw only";
             continue;
         }
         ++crates;
-        if (UnitItemSeams::GetPlacedCrates().size() != before + 1)
+        if (CratesInWorld().size() != before + 1)
         {
             ADD_FAILURE() << "no crate below the chance";
             continue;
@@ -205,10 +218,12 @@ int ExpectCrateDraws(float chance, bool noCrates, const std::function<Soldier*()
         const unsigned k = copy.NextInt() % 5u;
         const int bases[5] = {40, 35, 25, 20, 7};
         const int count = static_cast<int>(copy.NextFloat() * static_cast<float>(bases[k]) + 5.0f);
-        const UnitItemSeams::Crate& crate = UnitItemSeams::GetPlacedCrates().back();
-        EXPECT_EQ(crate.mLifetime, 30000);
+        const AmmoCrate& crate = *CratesInWorld().back();
+        EXPECT_EQ(crate.GetExpiryTime(), gGameTime.GetTime() + 30000);
+        EXPECT_EQ(crate.mPosition.x, died.x);
+        EXPECT_EQ(crate.mPosition.z, died.y);
         for (unsigned i = 0; i < 6; ++i)
-            EXPECT_EQ(crate.mContents[i], i == k ? count : 0);
+            EXPECT_EQ(crate.GetContents()[i], i == k ? count : 0);
         EXPECT_EQ(gRandomGeneral.NextInt(), copy.NextInt()) << "three draws";
     }
     return crates;
@@ -218,6 +233,7 @@ int ExpectCrateDraws(float chance, bool noCrates, const std::function<Soldier*()
 // A crate draw: the chance float first, the kind and the count only below it.
 TEST_F(SoldierTest, DeathCrateDrawsTheChanceFirstAndTheKindAndCountOnlyBelowIt)
 {
+    MakeWorld();
     const int crates = ExpectCrateDraws(0.3f, false, [this] { return Unit(GUNMAN, 2.0f, 2.0f, -1); });
     EXPECT_GT(crates, 0);
     EXPECT_LT(crates, 100);
@@ -279,6 +295,44 @@ TEST_F(SoldierTest, DeathCrateDrawsFollowTheMapKeyAndTheSinglePlayerDifficulty)
     gMapIniFile = savedMap;
     VX::IniFile::Close(map);
     profile.reset();
+}
+
+// What a dead soldier leaves is one of the world's items: a unit of another
+// family sent to it, as the player's click on it sends him, walks there, his
+// family's pools get what it held and the crate is gone from the world.
+TEST_F(SoldierTest, TheCrateADeadSoldierLeavesIsTakenByTheUnitSentToIt)
+{
+    MakeWorld();
+    uint32_t seed = 1;
+    for (;; ++seed)
+    {
+        DeterministicRandom probe;
+        probe.Seed(seed);
+        if (probe.NextFloat() <= Soldier::GetCrateChance())
+            break;
+    }
+    gRandomGeneral.Seed(seed);
+    Unit(GUNMAN, 22.0f, 12.0f, 1)->OnDeath();
+    ASSERT_EQ(CratesInWorld().size(), 1u);
+    const AmmoCrate* crate = CratesInWorld().front();
+    const std::vector<Item*>& items = g_pWorld->GetItems();
+    const int index = static_cast<int>(std::find(items.begin(), items.end(), crate) - items.begin());
+    int expected[AmmoCrate::kPoolCount];
+    for (int i = 0; i < AmmoCrate::kPoolCount; ++i)
+        expected[i] = gFamilies[0].mAmmoPools.Get(i) + crate->GetContents()[i];
+
+    Soldier* picker = Unit(GUNMAN, 2.0f, 2.0f, 0);
+    Command order = Order({4, 0, index});
+    ASSERT_TRUE(picker->DispatchCommand(order));
+    for (int step = 0; step < 2000 && !CratesInWorld().empty(); ++step)
+    {
+        Tick();
+        picker->Update();
+    }
+    EXPECT_TRUE(CratesInWorld().empty());
+    EXPECT_LT(picker->GetPos().Dist(VX::Vec2f(22.0f, 12.0f)), 1.0f);
+    for (int i = 0; i < AmmoCrate::kPoolCount; ++i)
+        EXPECT_EQ(gFamilies[0].mAmmoPools.Get(i), expected[i]) << i;
 }
 
 TEST_F(SoldierTest, MedicKitsHealFiftyDamageInTwoTicksForTwoKits)

@@ -14,7 +14,6 @@
 #include "game/core/World.h"
 #include "game/families/Family.h"
 #include "game/units/Soldier.h"
-#include "game/units/UnitItemSeams.h"
 #include "game/units/UnitNotices.h"
 #include "tests/game/characters/CharacterGridSupport.h"
 #include "tests/game/core/OrderSupport.h"
@@ -36,13 +35,11 @@ protected:
         Build({"..........", "..........", "..........", "..........", ".........."});
         for (int i = 0; i < Family::kNumFamilies; ++i)
             gFamilies[i].mIndex = i;
-        UnitItemSeams::Reset();
         UnitNotices::Clear();
     }
     void TearDown() override
     {
         mUnits.clear();
-        UnitItemSeams::Reset();
         UnitNotices::Clear();
         if (mWorld != nullptr)
         {

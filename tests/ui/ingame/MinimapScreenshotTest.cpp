@@ -23,7 +23,6 @@
 #include "game/map/buildings/Street.h"
 #include "game/map/logic/Map.h"
 #include "game/map/objects/TileObjectCatalog.h"
-#include "game/map/sight/ExplorationSeams.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
@@ -160,8 +159,6 @@ protected:
         for (Family& family : gFamilies)
             family.Init();
         gGameTime.SetStep(0);
-        ExplorationSeams::TakeBuildingsChanged();
-        ExplorationSeams::TakeFogChanged();
         UILayers::Destroy();
         delete gRootContainer;
         gRootContainer = nullptr;

@@ -21,7 +21,6 @@
 #include "game/map/buildings/Street.h"
 #include "game/map/logic/Map.h"
 #include "game/map/objects/TileObjectCatalog.h"
-#include "game/map/sight/ExplorationSeams.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/missions/ScriptInterface.h"
 #include "game/units/UnitNotices.h"
@@ -129,8 +128,6 @@ protected:
         gTileObjectCatalog = nullptr;
         mCatalog.reset();
         gGameTime.SetStep(0);
-        ExplorationSeams::TakeBuildingsChanged();
-        ExplorationSeams::TakeFogChanged();
         InGameUiTest::TearDown();
     }
 
@@ -519,7 +516,7 @@ TEST_F(MinimapTest, AHiddenMinimapDoesNoWorkAtAll)
     EXPECT_EQ(gMiniMap.GetCharacterTexture(), nullptr);
     EXPECT_EQ(gMiniMap.GetBuildingTexture(), nullptr);
     // Still flagged for when it shows again.
-    EXPECT_TRUE(ExplorationSeams::TakeBuildingsChanged());
+    EXPECT_TRUE(gMiniMap.IsBuildingsChanged());
 }
 
 TEST_F(MinimapTest, TheDiscTurnsWithTheCameraAndTheFogMultiplies)
@@ -809,13 +806,23 @@ TEST_F(MinimapTest, TheGameAndTheScriptsReachTheMinimapThroughTheInstalledPanels
     EXPECT_FALSE(gWorldPanels->IsHudPanelVisible(WorldPanels::HUD_MINIMAP));
     gWorldPanels->ShowHudPanel(WorldPanels::HUD_MINIMAP, true);
     EXPECT_TRUE(gMiniMap.IsVisible());
-    // A change of hands, left on the world's list, flags the building image
-    // when the frame hands the list over, and only then.
-    ExplorationSeams::TakeBuildingsChanged();
+    // A change of hands and an exploration, left on the world's list, flag
+    // the building and the fog image when the frame hands the list over, and
+    // only then; the minimap's next passes take the marks.
+    for (int frame = 0; frame < 8 && (gMiniMap.IsBuildingsChanged() || gMiniMap.IsFogChanged()); ++frame)
+    {
+        Clock() += 0.3;
+        gMiniMap.Update();
+    }
+    ASSERT_FALSE(gMiniMap.IsBuildingsChanged());
+    ASSERT_FALSE(gMiniMap.IsFogChanged());
     PostStepEvent(StepEvent::MINIMAP_CHANGED);
-    EXPECT_FALSE(ExplorationSeams::TakeBuildingsChanged());
+    PostStepEventOnce(StepEvent::MINIMAP_FOG_CHANGED);
+    EXPECT_FALSE(gMiniMap.IsBuildingsChanged());
+    EXPECT_FALSE(gMiniMap.IsFogChanged());
     g_pWorld->UpdateView();
-    EXPECT_TRUE(ExplorationSeams::TakeBuildingsChanged());
+    EXPECT_TRUE(gMiniMap.IsBuildingsChanged());
+    EXPECT_TRUE(gMiniMap.IsFogChanged());
     InGamePanels::Uninstall();
     // Without the panels the scripts' alert reaches no minimap either.
     ScriptInterface::Get().AddMinimapAlert(30.0f, 30.0f);

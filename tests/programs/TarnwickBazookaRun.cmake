@@ -1,7 +1,8 @@
 # Runs the real program headless on the sample city with a world script of
 # its own, started by the city's usual set-up script: a bazooka man of the
 # first family, with his second weapon and the family's automatic attack,
-# stands on the road 12 units from a rival family's car. He must fire on his
+# stands on the road 12 units from a rival family's car, away from the
+# computer families' gunmen. He must fire on his
 # own, the car must explode and its burnt-out wreck must be cleared from the
 # road. The skirmish starts through the instant start, as
 # TarnwickSkirmishRun.cmake does.
@@ -18,7 +19,9 @@ set(steps 5)
 
 include(${CMAKE_CURRENT_LIST_DIR}/HeadlessGameFolder.cmake)
 make_headless_game_folder()
-file(APPEND ${game}/config/rk.ini "\n[UI]\nDev=1\n")
+# The host's clock seeds a session unless RandomRandom is off: the run plays
+# the same city every time.
+file(APPEND ${game}/config/rk.ini "\n[UI]\nDev=1\n[Server]\nRandomRandom=0\n")
 file(WRITE ${game}/config/user.ini "[Startup]\nInstantStart=1\nSplashDelay=0\n")
 file(REMOVE ${game}/console.log)
 file(COPY ${SCRIPTS}/bazookawatch.lua DESTINATION ${game}/data/lua)

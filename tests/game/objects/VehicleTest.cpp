@@ -178,6 +178,35 @@ TEST_F(VehicleBaseTest, LoadingKeepsOwnerDamageAndLimitInTheirRanges)
     }
 }
 
+// A family watches the west of a long road. Its car, moved along the road a
+// little at a time, leaves cells while it still covers watched ones: the
+// family knows it at every point while any cell under it is watched, and
+// forgets it only once it stands wholly in the unwatched east.
+TEST_F(VehicleBaseTest, AFamilyKnowsACarWhileAnyWatchedCellUnderItHoldsIt)
+{
+    UseMap({"............", "rrrrrrrrrrrr", "............"});
+    const int watchedColumns = 7;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < watchedColumns; ++x)
+            gMap->GetElementTilePos(VX::Vec2i(x, y))->AddViewer(0);
+    DrivableVehicle* car = Car(VX::Vec2f(5.0f, 7.5f));
+    ASSERT_TRUE(gFamilies[0].HasVehicle(car->GetID()));
+    bool watchedUnder = true;
+    for (float x = 5.0f; x <= 55.0f && watchedUnder; x += 0.5f)
+    {
+        car->SetPosition(VX::Vec2f(x, 7.5f));
+        watchedUnder = false;
+        for (const auto& covered : car->GetCoveredElements())
+            watchedUnder = watchedUnder || covered.second->IsVisibleTo(0);
+        EXPECT_EQ(gFamilies[0].HasVehicle(car->GetID()), watchedUnder) << "car at x " << x;
+    }
+    EXPECT_FALSE(watchedUnder) << "the car reached the unwatched east";
+    EXPECT_FALSE(gFamilies[0].HasVehicle(car->GetID()));
+    // Back on watched ground it is known again.
+    car->SetPosition(VX::Vec2f(20.0f, 7.5f));
+    EXPECT_TRUE(gFamilies[0].HasVehicle(car->GetID()));
+}
+
 TEST_F(VehicleBaseTest, PassengersTakeTheFirstFreeSeatAndLeaveByAUsableDoor)
 {
     UseMap({".....", ".....", "rrrrr", ".....", "....."});

@@ -51,7 +51,7 @@ const std::size_t kMaxRouteCells = 1u << 20;
 PathFinder::PathFinder(PathGrid* grid)
     : mFound(false), mRunning(false), mUniform(false), mSimplify(false), mSearchId(0), mGrid(grid),
       mGridBuild(grid != nullptr ? grid->GetBuildCount() : 0), mExpanded(0), mRouteMemory(true), mRouteCells(0),
-      mRoutesRevision(0), mRoutesRoomMap(nullptr), mRoutesRoomMapReady(false)
+      mRoutesRevision(0), mRoutesRoomMap(nullptr), mRoutesRoomMapReady(false), mRoutesCellSize(0.0f)
 {
 }
 
@@ -79,23 +79,28 @@ const PathFinder::Route* PathFinder::RecallRoute(const RouteKey& key, const VX::
     if (!mRouteMemory || mGrid != &gPathGrid || mGrid->IsOverlayActive() || start == goal ||
         !mGrid->IsCellWalkable(start) || !mGrid->IsCellWalkable(goal))
         return nullptr;
+    // The points are in world units, at the map's tile size.
+    const float cellSize = CellsToWorld(VX::Vec2f(1.0f, 1.0f)).x;
     const bool ready = gRoomMap != nullptr && gRoomMap->IsReady();
-    if (mGrid->GetRevision() != mRoutesRevision || gRoomMap != mRoutesRoomMap || ready != mRoutesRoomMapReady)
+    if (mGrid->GetRevision() != mRoutesRevision || gRoomMap != mRoutesRoomMap || ready != mRoutesRoomMapReady ||
+        cellSize != mRoutesCellSize)
     {
         mRoutes.clear();
         mRouteCells = 0;
         mRoutesRevision = mGrid->GetRevision();
         mRoutesRoomMap = gRoomMap;
         mRoutesRoomMapReady = ready;
+        mRoutesCellSize = cellSize;
         return nullptr;
     }
     const auto it = mRoutes.find(key);
     return it != mRoutes.end() ? &it->second : nullptr;
 }
 
-void PathFinder::KeepRoute(const RouteKey& key, bool found)
+void PathFinder::KeepRoute(const RouteKey& key, bool found, const std::vector<VX::Vec2f>& points)
 {
-    if (!mRouteMemory || mGrid != &gPathGrid || mGrid->IsOverlayActive() || mGrid->GetRevision() != mRoutesRevision)
+    if (!mRouteMemory || mGrid != &gPathGrid || mGrid->IsOverlayActive() || mGrid->GetRevision() != mRoutesRevision ||
+        CellsToWorld(VX::Vec2f(1.0f, 1.0f)).x != mRoutesCellSize)
         return;
     const std::size_t cells = found ? mPath.size() : 0;
     if (mRoutes.size() >= kMaxRoutes || mRouteCells + cells > kMaxRouteCells)
@@ -107,7 +112,10 @@ void PathFinder::KeepRoute(const RouteKey& key, bool found)
     route.mFound = found;
     route.mExpanded = mExpanded;
     if (found)
+    {
         route.mPath = mPath;
+        route.mPoints = points;
+    }
     mRouteCells += cells;
 }
 
@@ -144,6 +152,7 @@ bool PathFinder::FindPath(std::vector<VX::Vec2f>& out, const VX::Vec2f& from, co
         if (!mFound)
             return false;
         mPath = known->mPath;
+        out = known->mPoints;
     }
     else
     {
@@ -157,39 +166,49 @@ bool PathFinder::FindPath(std::vector<VX::Vec2f>& out, const VX::Vec2f& from, co
             }
             return false;
         }
-        const bool ran = Run(false);
-        KeepRoute(key, ran);
-        if (!ran)
-            return false;
-    }
-    std::vector<VX::Vec2i> cells;
-    GetPath(cells);
-    if (cells.empty())
-        return false;
-    const size_t n = cells.size();
-    out.reserve(n);
-    // Built back to front, then reversed: the same points as inserting each at the front.
-    for (size_t k = n - 1; k >= 1; --k)
-    {
-        VX::Vec2f p = WorldCentre(*mGrid, cells[k]);
-        if (simplify)
+        if (!Run(false))
         {
-            const VX::Vec2f q = WorldCentre(*mGrid, cells[k - 1]);
-            const VX::Vec2f d = q - p;
-            const float length = Length(d);
-            const float s = static_cast<float>(mGrid->GetPatchScale(WorldToPathCell(p)));
-            if (length > 0.0f)
-            {
-                p.x += d.x * s * 0.3125f / length;
-                p.y += d.y * s * 0.3125f / length;
-            }
+            KeepRoute(key, false, out);
+            return false;
         }
-        out.push_back(p);
+        const std::vector<VX::Vec2i>& cells = mPath;
+        const size_t n = cells.size();
+        out.reserve(n);
+        // Built back to front, then reversed: the same points as inserting each at the front.
+        for (size_t k = n - 1; n > 0 && k >= 1; --k)
+        {
+            VX::Vec2f p = WorldCentre(*mGrid, cells[k]);
+            if (simplify)
+            {
+                const VX::Vec2f q = WorldCentre(*mGrid, cells[k - 1]);
+                const VX::Vec2f d = q - p;
+                const float length = Length(d);
+                const float s = static_cast<float>(mGrid->GetPatchScale(WorldToPathCell(p)));
+                if (length > 0.0f)
+                {
+                    p.x += d.x * s * 0.3125f / length;
+                    p.y += d.y * s * 0.3125f / length;
+                }
+            }
+            out.push_back(p);
+        }
+        if (n > 0)
+        {
+            out.push_back(WorldCentre(*mGrid, cells[0]));
+            for (size_t i = 0, j = out.size() - 1; i < j; ++i, --j)
+                std::swap(out[i], out[j]);
+        }
+        // The points but the first depend on the cells alone; the first is
+        // the request's own end.
+        KeepRoute(key, true, out);
     }
-    const VX::Vec2f c = WorldCentre(*mGrid, cells[0]);
-    out.push_back(c);
-    for (size_t i = 0, j = out.size() - 1; i < j; ++i, --j)
-        std::swap(out[i], out[j]);
+    if (mPath.empty())
+    {
+        out.clear();
+        return false;
+    }
+    const VX::Vec2f c = out[0];
+    const std::vector<VX::Vec2i>& cells = mPath;
     if (!adjusted)
     {
         out[0] = to2;

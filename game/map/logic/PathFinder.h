@@ -68,9 +68,11 @@ private:
         bool mFound;
         int mExpanded;
         std::vector<VX::Vec2i> mPath;
+        // What FindPath gives, but for the first point.
+        std::vector<VX::Vec2f> mPoints;
     };
     const Route* RecallRoute(const RouteKey& key, const VX::Vec2i& start, const VX::Vec2i& goal);
-    void KeepRoute(const RouteKey& key, bool found);
+    void KeepRoute(const RouteKey& key, bool found, const std::vector<VX::Vec2f>& points);
 
     bool mFound;
     bool mRunning;
@@ -91,4 +93,5 @@ private:
     unsigned mRoutesRevision;
     const RoomMap* mRoutesRoomMap;
     bool mRoutesRoomMapReady;
+    float mRoutesCellSize;
 };

@@ -272,6 +272,8 @@ void BM_PathFinder(benchmark::State& state)
     const int cls = static_cast<int>(state.range(0));
     const bool cold = state.range(1) != 0;
     PathFinderUser user;
+    // The search itself is measured, not the memory of searches made before.
+    PathFinderUser::GetPathFinder()->SetRouteMemory(false);
     std::vector<Sample> samples;
     std::vector<VX::Vec2f> waypoints;
     if (!cold)
@@ -296,6 +298,7 @@ void BM_PathFinder(benchmark::State& state)
             samples.push_back(sample);
         }
     }
+    PathFinderUser::GetPathFinder()->SetRouteMemory(true);
     Report(state, samples);
 }
 

@@ -340,11 +340,21 @@ bool Map::IsAMSearchAccesible(const MapElement* element, int mode)
 VX::Vec2i Map::GetNearestAccesible(const VX::Vec2i& start, int mode) const
 {
     // Only footprints decide a search for a building, and they change only
-    // when buildings are registered: that answer is kept for each cell.
-    if (mode != AMS_BUILDING || !IsLegal(start))
+    // when buildings are registered: that answer is kept for each cell, on
+    // the map or past its edge.
+    if (mode != AMS_BUILDING)
         return SpiralSearch(start, mode);
     CheckFootprints();
-    int32_t& known = mNearestBuilding[Index(start)];
+    if (!IsLegal(start) && mNearestBuildingOffMap.size() >= kMaxOffMapAnswers)
+        mNearestBuildingOffMap.clear();
+    int32_t& known =
+        IsLegal(start)
+            ? mNearestBuilding[Index(start)]
+            : mNearestBuildingOffMap
+                  .emplace((static_cast<uint64_t>(static_cast<uint32_t>(start.x)) << 32) |
+                               static_cast<uint64_t>(static_cast<uint32_t>(start.y)),
+                           kUnknownCell)
+                  .first->second;
     // An answer whose building has gone is searched again at once.
     if (known == kUnknownCell || (known != 0 && mElements[static_cast<size_t>(known)].mBuilding == nullptr))
     {
@@ -369,6 +379,7 @@ void Map::CheckFootprints() const
     for (size_t i = 0; i < mElements.size(); ++i)
         mFootprints[i] = mElements[i].mBuilding;
     mNearestBuilding.assign(mElements.size(), kUnknownCell);
+    mNearestBuildingOffMap.clear();
 }
 
 VX::Vec2i Map::SpiralSearch(const VX::Vec2i& start, int mode) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/Vec2f.h"
@@ -119,7 +120,11 @@ private:
     // cells, and a spiral through open streets costs a ring per unit of
     // distance: each cell's answer is searched once while no footprint changes.
     static constexpr int32_t kUnknownCell = -1;
+    static constexpr size_t kMaxOffMapAnswers = 65536;
     mutable std::vector<int32_t> mNearestBuilding;
+    // The same for cells past the map's edge, where a scared civilian near it
+    // aims; only looked up, never walked.
+    mutable std::unordered_map<uint64_t, int32_t> mNearestBuildingOffMap;
     // The footprints the answers were found on, compared once a step.
     mutable std::vector<const Building*> mFootprints;
     mutable int mFootprintsStep = -1;

@@ -1,6 +1,7 @@
 #include "game/map/logic/PathFinder.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/System.h"
 #include "game/families/Building.h"
@@ -40,10 +41,82 @@ VX::Vec2f WorldCentre(const PathGrid& grid, const VX::Vec2i& cell)
 }
 } // namespace
 
+namespace
+{
+// Bounds the memory of routes; past either, it starts afresh.
+const std::size_t kMaxRoutes = 16384;
+const std::size_t kMaxRouteCells = 1u << 20;
+} // namespace
+
 PathFinder::PathFinder(PathGrid* grid)
     : mFound(false), mRunning(false), mUniform(false), mSimplify(false), mSearchId(0), mGrid(grid),
-      mGridBuild(grid != nullptr ? grid->GetBuildCount() : 0), mExpanded(0)
+      mGridBuild(grid != nullptr ? grid->GetBuildCount() : 0), mExpanded(0), mRouteMemory(true), mRouteCells(0),
+      mRoutesRevision(0), mRoutesRoomMap(nullptr), mRoutesRoomMapReady(false), mRoutesCellSize(0.0f)
 {
+}
+
+std::size_t PathFinder::RouteKeyHash::operator()(const RouteKey& key) const
+{
+    std::size_t h = static_cast<std::size_t>(static_cast<uint32_t>(key.mStart.x));
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(key.mStart.y);
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(key.mGoal.x);
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(key.mGoal.y);
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(key.mFlags);
+    return h ^ (h >> 29);
+}
+
+void PathFinder::SetRouteMemory(bool on)
+{
+    mRouteMemory = on;
+    mRoutes.clear();
+    mRouteCells = 0;
+}
+
+const PathFinder::Route* PathFinder::RecallRoute(const RouteKey& key, const VX::Vec2i& start, const VX::Vec2i& goal)
+{
+    // Only a search that Search would start, on the city's own graph: the
+    // room lookups read the city map, and an overlay is a passing change.
+    if (!mRouteMemory || mGrid != &gPathGrid || mGrid->IsOverlayActive() || start == goal ||
+        !mGrid->IsCellWalkable(start) || !mGrid->IsCellWalkable(goal))
+        return nullptr;
+    // The points are in world units, at the map's tile size.
+    const float cellSize = CellsToWorld(VX::Vec2f(1.0f, 1.0f)).x;
+    const bool ready = gRoomMap != nullptr && gRoomMap->IsReady();
+    if (mGrid->GetRevision() != mRoutesRevision || gRoomMap != mRoutesRoomMap || ready != mRoutesRoomMapReady ||
+        cellSize != mRoutesCellSize)
+    {
+        mRoutes.clear();
+        mRouteCells = 0;
+        mRoutesRevision = mGrid->GetRevision();
+        mRoutesRoomMap = gRoomMap;
+        mRoutesRoomMapReady = ready;
+        mRoutesCellSize = cellSize;
+        return nullptr;
+    }
+    const auto it = mRoutes.find(key);
+    return it != mRoutes.end() ? &it->second : nullptr;
+}
+
+void PathFinder::KeepRoute(const RouteKey& key, bool found, const std::vector<VX::Vec2f>& points)
+{
+    if (!mRouteMemory || mGrid != &gPathGrid || mGrid->IsOverlayActive() || mGrid->GetRevision() != mRoutesRevision ||
+        CellsToWorld(VX::Vec2f(1.0f, 1.0f)).x != mRoutesCellSize)
+        return;
+    const std::size_t cells = found ? mPath.size() : 0;
+    if (mRoutes.size() >= kMaxRoutes || mRouteCells + cells > kMaxRouteCells)
+    {
+        mRoutes.clear();
+        mRouteCells = 0;
+    }
+    Route& route = mRoutes[key];
+    route.mFound = found;
+    route.mExpanded = mExpanded;
+    if (found)
+    {
+        route.mPath = mPath;
+        route.mPoints = points;
+    }
+    mRouteCells += cells;
 }
 
 int PathFinder::Heuristic(const VX::Vec2i& cell, const VX::Vec2i& goal)
@@ -65,46 +138,77 @@ bool PathFinder::FindPath(std::vector<VX::Vec2f>& out, const VX::Vec2f& from, co
     bool adjusted = false;
     if (!SnapEndCell(start, adjusted) || !SnapEndCell(goal, adjusted))
         return false;
-    if (!Search(start, goal, uniform, simplify))
+    const RouteKey key{start, goal, (uniform ? 1 : 0) | (simplify ? 2 : 0)};
+    if (const Route* known = RecallRoute(key, start, goal))
     {
-        if (start == goal)
-        {
-            if (!adjusted)
-                out.push_back(to2);
-            return true;
-        }
-        return false;
+        // Left as the search would leave it.
+        mOpenList.Clear();
+        mRunning = false;
+        mSimplify = simplify;
+        mUniform = uniform;
+        mGoal = goal;
+        mExpanded = known->mExpanded;
+        mFound = known->mFound;
+        if (!mFound)
+            return false;
+        mPath = known->mPath;
+        out = known->mPoints;
     }
-    if (!Run(false))
-        return false;
-    std::vector<VX::Vec2i> cells;
-    GetPath(cells);
-    if (cells.empty())
-        return false;
-    const size_t n = cells.size();
-    out.reserve(n);
-    // Built back to front, then reversed: the same points as inserting each at the front.
-    for (size_t k = n - 1; k >= 1; --k)
+    else
     {
-        VX::Vec2f p = WorldCentre(*mGrid, cells[k]);
-        if (simplify)
+        if (!Search(start, goal, uniform, simplify))
         {
-            const VX::Vec2f q = WorldCentre(*mGrid, cells[k - 1]);
-            const VX::Vec2f d = q - p;
-            const float length = Length(d);
-            const float s = static_cast<float>(mGrid->GetPatchScale(WorldToPathCell(p)));
-            if (length > 0.0f)
+            if (start == goal)
             {
-                p.x += d.x * s * 0.3125f / length;
-                p.y += d.y * s * 0.3125f / length;
+                if (!adjusted)
+                    out.push_back(to2);
+                return true;
             }
+            return false;
         }
-        out.push_back(p);
+        if (!Run(false))
+        {
+            KeepRoute(key, false, out);
+            return false;
+        }
+        const std::vector<VX::Vec2i>& cells = mPath;
+        const size_t n = cells.size();
+        out.reserve(n);
+        // Built back to front, then reversed: the same points as inserting each at the front.
+        for (size_t k = n - 1; n > 0 && k >= 1; --k)
+        {
+            VX::Vec2f p = WorldCentre(*mGrid, cells[k]);
+            if (simplify)
+            {
+                const VX::Vec2f q = WorldCentre(*mGrid, cells[k - 1]);
+                const VX::Vec2f d = q - p;
+                const float length = Length(d);
+                const float s = static_cast<float>(mGrid->GetPatchScale(WorldToPathCell(p)));
+                if (length > 0.0f)
+                {
+                    p.x += d.x * s * 0.3125f / length;
+                    p.y += d.y * s * 0.3125f / length;
+                }
+            }
+            out.push_back(p);
+        }
+        if (n > 0)
+        {
+            out.push_back(WorldCentre(*mGrid, cells[0]));
+            for (size_t i = 0, j = out.size() - 1; i < j; ++i, --j)
+                std::swap(out[i], out[j]);
+        }
+        // The points but the first depend on the cells alone; the first is
+        // the request's own end.
+        KeepRoute(key, true, out);
     }
-    const VX::Vec2f c = WorldCentre(*mGrid, cells[0]);
-    out.push_back(c);
-    for (size_t i = 0, j = out.size() - 1; i < j; ++i, --j)
-        std::swap(out[i], out[j]);
+    if (mPath.empty())
+    {
+        out.clear();
+        return false;
+    }
+    const VX::Vec2f c = out[0];
+    const std::vector<VX::Vec2i>& cells = mPath;
     if (!adjusted)
     {
         out[0] = to2;

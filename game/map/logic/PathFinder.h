@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/Vec2f.h"
@@ -8,6 +10,7 @@
 
 class PathGrid;
 class PathNode;
+class RoomMap;
 
 // A* over the navigation graph, limited to the corridor of rooms that the room
 // map allows, and the path request of units in world coordinates.
@@ -31,6 +34,9 @@ public:
     static float EstimateDistance(const VX::Vec2f& a, const VX::Vec2f& b);
     // Nodes expanded by the last Run, for the benchmark.
     int GetExpandedCount() const { return mExpanded; }
+    // Whether FindPath answers a search it has made before from memory; on by
+    // default. Off, every request searches, as the search benchmark needs.
+    void SetRouteMemory(bool on);
 
 private:
     void DoorRedirect(const VX::Vec2f& from, VX::Vec2f& to) const;
@@ -38,6 +44,35 @@ private:
     void ExtractPath(PathNode* goal);
     void AllowRoom(int room);
     int RoomAt(const VX::Vec2i& cell) const;
+
+    // A search of the city grid depends only on its two end cells, its two
+    // flags and the graph (patches, nodes, rooms, the room map's corridors).
+    // Frightened crowds ask the same search many times in a step, so the
+    // answers are kept until the graph changes.
+    struct RouteKey
+    {
+        VX::Vec2i mStart;
+        VX::Vec2i mGoal;
+        int mFlags;
+        bool operator==(const RouteKey& other) const
+        {
+            return mStart == other.mStart && mGoal == other.mGoal && mFlags == other.mFlags;
+        }
+    };
+    struct RouteKeyHash
+    {
+        std::size_t operator()(const RouteKey& key) const;
+    };
+    struct Route
+    {
+        bool mFound;
+        int mExpanded;
+        std::vector<VX::Vec2i> mPath;
+        // What FindPath gives, but for the first point.
+        std::vector<VX::Vec2f> mPoints;
+    };
+    const Route* RecallRoute(const RouteKey& key, const VX::Vec2i& start, const VX::Vec2i& goal);
+    void KeepRoute(const RouteKey& key, bool found, const std::vector<VX::Vec2f>& points);
 
     bool mFound;
     bool mRunning;
@@ -51,4 +86,12 @@ private:
     std::vector<int> mAllowedRooms;
     unsigned mGridBuild;
     int mExpanded;
+    bool mRouteMemory;
+    // Only looked up, never walked: its order decides nothing.
+    std::unordered_map<RouteKey, Route, RouteKeyHash> mRoutes;
+    std::size_t mRouteCells;
+    unsigned mRoutesRevision;
+    const RoomMap* mRoutesRoomMap;
+    bool mRoutesRoomMapReady;
+    float mRoutesCellSize;
 };

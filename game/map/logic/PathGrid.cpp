@@ -67,7 +67,7 @@ PathGrid::PathGrid() : PathGrid(0, 0)
 
 PathGrid::PathGrid(int width, int height)
     : mWidth(0), mHeight(0), mSearchCounter(1), mOverlayRect{-1, -1, -1, -1}, mOverlayNodeRect{-1, -1, -1, -1},
-      mDebugFlags(1), mBuildCount(0)
+      mDebugFlags(1), mBuildCount(0), mRevision(0)
 {
     Reset(width, height);
 }
@@ -104,6 +104,7 @@ void PathGrid::Clear()
     for (int i = 0; i < 4; ++i)
         mOverlayRect[i] = mOverlayNodeRect[i] = -1;
     ++mBuildCount;
+    ++mRevision;
 }
 
 void PathGrid::Reset(int width, int height)
@@ -254,6 +255,7 @@ void PathGrid::Rotate(int r)
     // A rotated local grid only serves as a source to paste from: its nodes are
     // void, and origins stay as they were.
     DeleteTable(mNodes);
+    ++mRevision;
     mPatches.swap(rotated);
     mWidth = newWidth;
     mHeight = newHeight;
@@ -280,6 +282,7 @@ bool PathGrid::ReplaceCostPatch(const VX::Vec2i& cell, const CostPatch& patch)
     if (!IsCellInside(cell))
         return false;
     const VX::Vec2i tile(cell.x / N, cell.y / N);
+    ++mRevision;
     CostPatch* copy = new CostPatch(patch);
     CostPatch* old = GetTilePatch(tile);
     if (old != nullptr)
@@ -301,6 +304,7 @@ bool PathGrid::SetCostPatch(CostPatch* patch, const VX::Vec2i& tile)
         return false;
     }
     CostPatch* old = GetTilePatch(tile);
+    ++mRevision;
     DeleteTileNodes(mNodes, tile);
     if (old != patch)
         delete old;
@@ -312,6 +316,7 @@ void PathGrid::UpdateTile(const VX::Vec2i& tile, int value)
 {
     if (!TileInside(tile))
         return;
+    ++mRevision;
     if (gMap == nullptr || !gMap->IsBuilding(tile))
     {
         const CostPatch* old = GetTilePatch(tile);
@@ -528,6 +533,7 @@ void PathGrid::DeleteTileNodes(std::vector<PathNode*>& table, const VX::Vec2i& t
 
 void PathGrid::ResetNodes()
 {
+    ++mRevision;
     DeleteTable(mNodes);
     mNodes.assign(static_cast<size_t>(N * mWidth) * static_cast<size_t>(N * mHeight), nullptr);
 }

@@ -90,6 +90,11 @@ public:
     int NextSearchId() { return ++mSearchCounter; }
     // Counts the builds, so users of the search ids can tell a new grid.
     unsigned GetBuildCount() const { return mBuildCount; }
+    // Counts every change of the main graph (patches, rooms, nodes dropped);
+    // an overlay, which is always taken off again, does not count.
+    unsigned GetRevision() const { return mRevision; }
+    // For writers of a patch this grid hands out, such as the room map.
+    void NoteChange() { ++mRevision; }
     // Nodes that exist in the main table, for tests and the benchmark.
     size_t CountNodes() const;
 
@@ -121,6 +126,7 @@ private:
     std::vector<PathEdge> mEdgeScratch;
     int mDebugFlags;
     unsigned mBuildCount;
+    unsigned mRevision;
 };
 
 // The grid's small lookups, inline: the node making asks them for every edge.

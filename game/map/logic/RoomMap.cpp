@@ -153,7 +153,10 @@ void RoomMap::SetRoom(const VX::Vec2i& tile, int room)
 {
     CostPatch* patch = gPathGrid.GetTilePatch(tile);
     if (patch != nullptr)
+    {
         patch->SetRoom(room);
+        gPathGrid.NoteChange();
+    }
 }
 
 bool RoomMap::IsBlockedTile(const VX::Vec2i& tile) const

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -424,6 +425,76 @@ TEST_F(PathFinderTest, SmallCityResultsArePinned)
     const uint64_t warm = run();
     EXPECT_EQ(cold, warm);
     EXPECT_EQ(cold, 0xe6eedba49aee054eull) << std::hex << cold;
+}
+
+// A search asked again is answered from memory. After any change of the
+// graph, and while an overlay stands, it must answer what a search without
+// memory answers: the same waypoints, bit for bit, and the same expansions.
+TEST_F(PathFinderTest, ARepeatedSearchAnswersAsAFreshOneAfterEachChangeOfTheGrid)
+{
+    const std::vector<std::string> street = {"11111", "11111", "11111"};
+    // Each changes tile (2, 1), which the first route crosses: finer cells
+    // there (the neighbours' edges still lead to the tile's corner cell), or
+    // no way through at all.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a patch set", [] { gPathGrid.SetCostPatch(new CostPatch(2, VX::Vec2i(16, 8), 1), VX::Vec2i(2, 1)); }},
+        {"a patch copied in", [] { gPathGrid.ReplaceCostPatch(VX::Vec2i(16, 8), CostPatch(2, VX::Vec2i(0, 0), 1)); }},
+        {"a tile's cost updated", [] { gPathGrid.UpdateTile(VX::Vec2i(2, 1), -1); }},
+        {"the grid rebuilt", [this] { Build({"11111", "11#11", "11111"}); }},
+        {"an overlay applied", [] {
+             std::vector<CostPatch*> patches = {new CostPatch(1, VX::Vec2i(16, 8), -1)};
+             gPathGrid.ApplyOverlay(patches, VX::Vec2i(16, 8), VX::Vec2i(16, 8));
+         }},
+    };
+    // The game's finder remembers; a second one over the same grid does not.
+    PathFinder* finder = PathFinderUser::GetPathFinder();
+    PathFinder plain(&gPathGrid);
+    plain.SetRouteMemory(false);
+    struct Answer
+    {
+        bool mFound;
+        int mExpanded;
+        std::vector<VX::Vec2f> mPoints;
+    };
+    auto ask = [&](bool memory) {
+        PathFinder* asked = memory ? finder : &plain;
+        Answer answer;
+        answer.mFound = asked->FindPath(answer.mPoints, Centre(0, 1), Centre(4, 1), false, true);
+        answer.mExpanded = asked->GetExpandedCount();
+        return answer;
+    };
+    auto same = [](const Answer& a, const Answer& b) {
+        if (a.mFound != b.mFound || a.mExpanded != b.mExpanded || a.mPoints.size() != b.mPoints.size())
+            return false;
+        for (size_t i = 0; i < a.mPoints.size(); ++i)
+            if (std::memcmp(&a.mPoints[i], &b.mPoints[i], sizeof(VX::Vec2f)) != 0)
+                return false;
+        return true;
+    };
+    for (const auto& change : changes)
+    {
+        Build(street);
+        const Answer fresh = ask(false);
+        ASSERT_TRUE(fresh.mFound) << change.first;
+        // Asked twice with memory: the second answer is the first one kept.
+        ask(true);
+        EXPECT_TRUE(same(ask(true), fresh)) << change.first;
+        change.second();
+        const Answer remembered = ask(true);
+        const Answer searched = ask(false);
+        EXPECT_FALSE(same(searched, fresh)) << change.first << ": the change must move the route";
+        EXPECT_TRUE(same(remembered, searched)) << change.first;
+        gPathGrid.RemoveOverlay();
+    }
+    // The overlay taken off, the street's route is back, from memory too.
+    Build(street);
+    const Answer fresh = ask(false);
+    ask(true);
+    std::vector<CostPatch*> patches = {new CostPatch(1, VX::Vec2i(16, 8), -1)};
+    gPathGrid.ApplyOverlay(patches, VX::Vec2i(16, 8), VX::Vec2i(16, 8));
+    ask(true);
+    gPathGrid.RemoveOverlay();
+    EXPECT_TRUE(same(ask(true), fresh));
 }
 
 TEST_F(PathFinderTest, InvalidStartIsReported)

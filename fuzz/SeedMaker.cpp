@@ -202,6 +202,12 @@ void Lobby()
     SessionProtocol::WriteLobbyData(out, lobby);
     // The target reads the lobby data after its id byte.
     Write("lobby", out.GetData() + 1, static_cast<size_t>(out.GetSize() - 1));
+    // Whole, but with a team and a start position no lobby of ours sends.
+    lobby.slots[1].team = 9;
+    lobby.slots[1].startPosition = 40;
+    DataPacker beyond;
+    SessionProtocol::WriteLobbyData(beyond, lobby);
+    Write("lobby_out_of_range", beyond.GetData() + 1, static_cast<size_t>(beyond.GetSize() - 1));
 }
 
 void NetRecords()
@@ -355,6 +361,10 @@ void Profile()
     std::ifstream in(file, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Write("profile.pro", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    // Signed and whole, with number settings the game cannot play beside sound ones.
+    Write("settings_out_of_range.pro", std::string("[Profile]\nName=Rosa\nSinglePlayerDifficulty=9\nHero=-3\n"
+                                                   "[Mouse]\nSensitivity=1e30\nScroll=nan\nDrag=12\n"
+                                                   "[level_0_1]\nlevel_is_unlocked=1\n"));
 }
 // The ranking the host puts into its lobby data, over a few highscore files of
 // our own, and the messages that carry such a file from machine to machine.

@@ -26,6 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SessionProtocol::LobbyData lobby;
     if (!SessionProtocol::ReadLobbyData(in, lobby))
         return 0;
+    // What is taken over can set up a world: every slot within its ranges.
+    for (const SessionProtocol::LobbySlot& slot : lobby.slots)
+    {
+        if (slot.startPosition < 0 || slot.startPosition > SessionProtocol::kMaxStartPosition || slot.team < -1 ||
+            slot.team >= SessionProtocol::kNumSlots || slot.hasMap < -1 || slot.hasMap > 1 ||
+            slot.computerLevel < 0 || slot.computerLevel > SessionProtocol::kMaxComputerLevel)
+            std::abort();
+    }
     DataPacker out;
     SessionProtocol::WriteLobbyData(out, lobby);
     DataPacker again;

@@ -35,6 +35,14 @@ bool ReadLimits::Check(const char* function, const std::string& field, double va
     return false;
 }
 
+bool ReadLimits::CheckRange(const char* function, const std::string& field, double value, double low, double high)
+{
+    if (std::isfinite(value) && value >= low && value <= high)
+        return true;
+    VX::System::CPrint("%s: %s", function, Refusal(field, value).c_str());
+    return false;
+}
+
 bool ReadLimits::CheckPlace(const char* function, const std::string& field, float x, float height, float z,
                             float rotation)
 {
@@ -45,7 +53,11 @@ bool ReadLimits::CheckPlace(const char* function, const std::string& field, floa
 std::string ReadLimits::Refusal(const std::string& field, double value)
 {
     char number[32];
-    std::snprintf(number, sizeof(number), "%g", value);
+    // Whole numbers (counts, settings, indices) stand in full; others as short as they go.
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+        std::snprintf(number, sizeof(number), "%.0f", value);
+    else
+        std::snprintf(number, sizeof(number), "%g", value);
     return (tSource.empty() ? std::string() : tSource + ": ") + field + " " + number + " is out of range";
 }
 

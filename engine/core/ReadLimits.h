@@ -33,6 +33,9 @@ public:
     // True when within; else one console line "<function>: <file>: <field>
     // <value> is out of range" and false.
     static bool Check(const char* function, const std::string& field, double value, double limit);
+    // The same for a value that must lie within [low, high]: a setting, a
+    // count, an index.
+    static bool CheckRange(const char* function, const std::string& field, double value, double low, double high);
     // A place in the world: its x, height and z as coordinates, its rotation
     // as an angle; the first refused is said, as "<field> x" and so on.
     static bool CheckPlace(const char* function, const std::string& field, float x, float height, float z,

@@ -16,6 +16,7 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/Input.h"
 #include "engine/core/Network.h"
+#include "engine/core/ReadLimits.h"
 #include "engine/core/SignedIniCheck.h"
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
@@ -59,6 +60,48 @@ std::string FreeBackupName(const std::string& path)
     }
     return std::string();
 }
+
+// Moves a file that no longer reads to the first free backup name beside it;
+// false, with the reason, when it stays where it is.
+bool MoveAside(const std::string& path, std::string& backup, std::string& reason)
+{
+    backup = FreeBackupName(path);
+    if (backup.empty())
+    {
+        reason = "no free backup name";
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(path, backup, ec);
+    if (ec)
+        reason = ec.message();
+    return !ec;
+}
+
+// The profile's number settings and what the game can play of each; a value
+// outside gives way to the default, which every reader then finds.
+struct NumberSetting
+{
+    const char* mSection;
+    const char* mKey;
+    int mLow;
+    int mHigh;
+    int mDefault;
+};
+
+// The mouse speeds go below the options page's steps on purpose: a negative
+// one, set by hand, turns the mouse round.
+const NumberSetting kNumberSettings[] = {
+    {"Profile", "SinglePlayerDifficulty", 1, 3, 2},
+    {"Profile", "Hero", 0, 3, 0},
+    {"Mouse", "Scroll", -20, 20, 10},
+    {"Mouse", "Drag", -20, 20, 10},
+    {"Mouse", "Rotation", -20, 20, 10},
+    {"Mouse", "Sensitivity", -20, 20, 10},
+    {"Mouse", "RotInvertX", 0, 1, 0},
+    {"Mouse", "RotInvertY", 0, 1, 0},
+    {"Mouse", "DragInvert", 0, 1, 0},
+};
 
 bool WriteNewProfileValues(VX::IniFile* profile, const std::string& name)
 {
@@ -152,6 +195,8 @@ void PROFILE::SetIdent(int ident)
     mIniFile = VX::IniFile::Open(GetProfileFileName(ident), true);
     if (mIniFile != nullptr && VX::IsUnreadableSignedFile(mIniFile->GetFileName()))
         KeepUnreadableFileAside();
+    KeepUnreadableHiscoresAside();
+    RefuseSettingsOutOfRange();
 
     SelectHiscoreFile(true);
     gKeyBindingTable.LoadFromProfile(mIniFile);
@@ -173,17 +218,15 @@ void PROFILE::KeepUnreadableFileAside()
     // send in, and the profile starts again under its number and name, so
     // its highscore files and savegames stay its own.
     const std::string path = mIniFile->GetFileName();
-    const std::string backup = FreeBackupName(path);
-    std::error_code ec;
-    if (!backup.empty())
-        std::filesystem::rename(path, backup, ec);
-    if (backup.empty() || ec)
+    std::string backup;
+    std::string reason;
+    if (!MoveAside(path, backup, reason))
     {
         // A file that cannot be moved is in a folder the game cannot write
         // either, so it stays as it is.
         VX::System::CPrint("PROFILE::KeepUnreadableFileAside(): '%s' cannot be read and could not be kept aside (%s)",
-                           path.c_str(), backup.empty() ? "no free backup name" : ec.message().c_str());
-        mNotice = LocaleTable::Get().GetText("Your profile could not be read. It has not been changed.", 7);
+                           path.c_str(), reason.c_str());
+        AddNotice(LocaleTable::Get().GetText("Your profile could not be read. It has not been changed.", 7));
         return;
     }
     VX::IniFile::Close(mIniFile);
@@ -197,9 +240,70 @@ void PROFILE::KeepUnreadableFileAside()
     VX::System::CPrint("PROFILE::KeepUnreadableFileAside(): '%s' cannot be read (its check value does not match); "
                        "it is kept as '%s' and profile '%s' starts anew%s",
                        path.c_str(), backup.c_str(), name.c_str(), written ? "" : ", but could not be written");
-    mNotice = LocaleTable::Format(
+    AddNotice(LocaleTable::Format(
         LocaleTable::Get().GetText("Your profile could not be read. It is kept as %s and a new one has been started.", 7),
-        backup);
+        backup));
+}
+
+void PROFILE::KeepUnreadableHiscoresAside()
+{
+    // A highscore file that no longer reads counts as empty, and the next
+    // game's figures would replace the player's record: it goes aside as
+    // the main file does, and a fresh one carries the player's name.
+    for (int n = 0; n < 4; ++n)
+    {
+        const std::string path = GetHiscoreFileName(mIdent, n);
+        if (!VX::IsUnreadableSignedFile(path))
+            continue;
+        std::string backup;
+        std::string reason;
+        if (!MoveAside(path, backup, reason))
+        {
+            VX::System::CPrint(
+                "PROFILE::KeepUnreadableHiscoresAside(): '%s' cannot be read and could not be kept aside (%s)",
+                path.c_str(), reason.c_str());
+            AddNotice(LocaleTable::Get().GetText("Your highscores could not be read. They have not been changed.", 7));
+            continue;
+        }
+        std::string name = mIniFile != nullptr ? mIniFile->GetValue("Profile", "Name", "") : std::string();
+        if (name.empty())
+            name = LocaleTable::Get().GetText("UNNAMED", 7);
+        VX::IniFile* hiscore = VX::IniFile::Open(path, true);
+        const bool written = hiscore != nullptr && hiscore->SetValue("Profile", "Name", name);
+        VX::IniFile::Close(hiscore);
+        VX::System::CPrint("PROFILE::KeepUnreadableHiscoresAside(): '%s' cannot be read (its check value does not "
+                           "match); it is kept as '%s' and new highscores of '%s' start%s",
+                           path.c_str(), backup.c_str(), name.c_str(), written ? "" : ", but could not be written");
+        AddNotice(LocaleTable::Format(
+            LocaleTable::Get().GetText(
+                "Your highscores could not be read. They are kept as %s and new ones have been started.", 7),
+            backup));
+    }
+}
+
+void PROFILE::RefuseSettingsOutOfRange()
+{
+    if (mIniFile == nullptr)
+        return;
+    const ReadLimits::Source source(mIniFile->GetFileName());
+    for (const NumberSetting& setting : kNumberSettings)
+    {
+        const std::string text = mIniFile->GetValue(setting.mSection, setting.mKey, nullptr);
+        const char* start = text.c_str();
+        char* end = nullptr;
+        const double value = std::strtod(start, &end);
+        // A text that is no number reads as the default already.
+        if (end == start)
+            continue;
+        if (!ReadLimits::CheckRange("PROFILE::SetIdent()", std::string(setting.mSection) + " " + setting.mKey, value,
+                                    setting.mLow, setting.mHigh))
+            mIniFile->SetValue(setting.mSection, setting.mKey, setting.mDefault);
+    }
+}
+
+void PROFILE::AddNotice(const std::string& notice)
+{
+    mNotice += (mNotice.empty() ? "" : " ") + notice;
 }
 
 std::string PROFILE::TakeNotice()

@@ -44,8 +44,9 @@ public:
     void SelectHiscoreFile(bool campaign);
     std::string GetCurrentHiscoreFileName() const { return mHiscoreFileName; }
 
-    // What the player must be told of the profile's files (its main file
-    // could not be read and was kept aside), once; empty when all is well.
+    // What the player must be told of the profile's files (its main file or
+    // a highscore file could not be read and was kept aside), once; empty
+    // when all is well.
     std::string TakeNotice();
 
     int GetIdent() const { return mIdent; }
@@ -62,6 +63,11 @@ public:
 
 private:
     void KeepUnreadableFileAside();
+    void KeepUnreadableHiscoresAside();
+    // A number setting outside what the game can play is said and set back
+    // to its default; the others stay as they are.
+    void RefuseSettingsOutOfRange();
+    void AddNotice(const std::string& notice);
 
     VX::IniFile* mIniFile = nullptr;
     SinglePlayerProfile* mSinglePlayerProfile = nullptr;

@@ -456,14 +456,14 @@ public:
         float value = 0.0f;
         std::memcpy(&value, &bits, 4);
         if (!ReadLimits::Within(value, limit))
-            Refuse(std::string("a value of the ") + what + " is out of range");
+            Refuse(ReadLimits::Refusal(what, value));
         return value;
     }
     int Count(const char* what, int limit)
     {
         const int32_t count = Int(what);
         if (count < 0 || count > limit)
-            Refuse(std::string("the ") + what + " count " + std::to_string(count) + " is out of range");
+            Refuse(ReadLimits::Refusal(std::string(what) + " count", count));
         return count;
     }
     void Text(const char* what)
@@ -716,7 +716,10 @@ bool SaveGameStore::Load(const std::string& path)
         }
     }
     if (refusal.empty())
+    {
+        const ReadLimits::Source source(path);
         return ReadState(archive);
+    }
     // The game start refuses such a file before it prepares a loaded game;
     // a world prepared all the same still gets its civilians.
     VX::System::CPrint("SaveGameStore::Load(): %s", refusal.c_str());

@@ -387,33 +387,39 @@ bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceVal
         experience += experienceValue;
     else if (experienceMode == 2)
         experience = experienceValue;
+    // Each refusal in the game's one wording, "<file>: <field> <value> is out
+    // of range", the file being the savegame that the store reads.
+    const float experienceRead = !IsFiniteWithin(saved.mExperience, kMaxExperience) ? saved.mExperience : experience;
     std::string refusal;
     if (read.IsShort())
-        refusal = "the data ends inside the record";
-    else if (!IsFamilyIndex(saved.mFamily))
-        refusal = "family " + std::to_string(saved.mFamily) + " does not exist";
-    else if (slot >= Family::kNumCapoSottos)
-        refusal = "lieutenant slot " + std::to_string(slot) + " does not exist";
-    else if (!std::isfinite(saved.mX) || !std::isfinite(saved.mY) || !std::isfinite(saved.mAngle))
-        refusal = "the position or facing is no number";
-    else if (!IsFiniteWithin(saved.mAngle, kMaxFacing))
     {
-        char facing[32];
-        std::snprintf(facing, sizeof(facing), "%g", static_cast<double>(saved.mAngle));
-        refusal = std::string("facing ") + facing + " is out of range";
+        const std::string& file = ReadLimits::GetSource();
+        refusal = (file.empty() ? std::string() : file + ": ") + "the data ends inside the record";
     }
+    else if (!IsFamilyIndex(saved.mFamily))
+        refusal = ReadLimits::Refusal("family", saved.mFamily);
+    else if (slot >= Family::kNumCapoSottos)
+        refusal = ReadLimits::Refusal("lieutenant slot", slot);
+    else if (!std::isfinite(saved.mX))
+        refusal = ReadLimits::Refusal("position x", saved.mX);
+    else if (!std::isfinite(saved.mY))
+        refusal = ReadLimits::Refusal("position z", saved.mY);
+    else if (!IsFiniteWithin(saved.mAngle, kMaxFacing))
+        refusal = ReadLimits::Refusal("facing", saved.mAngle);
     else if (saved.mDamage < -kMaxDamage || saved.mDamage > kMaxDamage)
-        refusal = "damage " + std::to_string(saved.mDamage) + " is out of range";
+        refusal = ReadLimits::Refusal("damage", saved.mDamage);
     else if (!IsFiniteWithin(saved.mExperience, kMaxExperience) || !IsFiniteWithin(experience, kMaxExperience))
-        refusal = "the experience is out of range";
+        refusal = ReadLimits::Refusal("experience", experienceRead);
     else if (saved.mDisguiseType != -1 && (saved.mDisguiseType < 0 || saved.mDisguiseType >= CHARACTER_TYPE_COUNT))
-        refusal = "disguise type " + std::to_string(saved.mDisguiseType) + " does not exist";
+        refusal = ReadLimits::Refusal("disguise type", saved.mDisguiseType);
     else if (saved.mDisguiseType != -1 && !IsFamilyIndex(saved.mDisguiseFamily))
-        refusal = "disguise family " + std::to_string(saved.mDisguiseFamily) + " does not exist";
-    else if (saved.mDisguiseType != -1 && (!std::isfinite(saved.mDisguiseX) || !std::isfinite(saved.mDisguiseY)))
-        refusal = "the disguise's position is no number";
+        refusal = ReadLimits::Refusal("disguise family", saved.mDisguiseFamily);
+    else if (saved.mDisguiseType != -1 && !std::isfinite(saved.mDisguiseX))
+        refusal = ReadLimits::Refusal("disguise x", saved.mDisguiseX);
+    else if (saved.mDisguiseType != -1 && !std::isfinite(saved.mDisguiseY))
+        refusal = ReadLimits::Refusal("disguise z", saved.mDisguiseY);
     else if (!IsFiniteWithin(saved.mXPBoost, kMaxXPBoost))
-        refusal = "the spouse's experience boost is out of range";
+        refusal = ReadLimits::Refusal("spouse's experience boost", saved.mXPBoost);
     if (!refusal.empty())
     {
         VX::System::CPrint("Mafioso::LoadUnit(): %s (type %d); the unit is not loaded", refusal.c_str(),

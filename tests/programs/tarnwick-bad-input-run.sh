@@ -12,7 +12,12 @@
 # - a map whose newspaper boy's post faces 1e30: the post is refused with the
 #   file and the field named, and the game loads and plays;
 # - a profile file damaged on disk: kept aside byte for byte, the profile
-#   starts anew under its own number, and the new file reads back.
+#   starts anew under its own number, and the new file reads back;
+# - a profile, whole and signed, with a mouse setting the game cannot play:
+#   the setting is refused with the file and field named, the default
+#   stands, and the rest of the profile is read;
+# - a highscore file damaged on disk: kept aside byte for byte, a new one
+#   under the player's name, read back without a word.
 #
 # tarnwick-bad-input-run.sh GAME_DIR WORK
 set -u
@@ -153,3 +158,80 @@ grep -qF "cannot be read" "$g/console.log" && fail "profile: the new profile fil
 cmp -s "$work/profile/damaged.pro" "$g/profiles/$profile.damaged" ||
   fail "profile: the backup changed on the next start"
 echo "profile: the damaged file is kept aside, the profile started anew and reads back"
+
+# resign FILE: signs a profile file as the game does, after an edit.
+resign() {
+  python3 - "$1" <<'EOF'
+import struct, sys
+path = sys.argv[1]
+data = open(path, 'rb').read()
+if len(data) >= 8 and data[-8:-4] == b'SIGN':
+    data = data[:-8]
+total, weight = 0x54574B31, 1
+for b in data:
+    if b < 32:
+        continue
+    total = (total + weight * b) & 0xFFFFFFFF
+    weight = (weight * 0x01000193 + 0x9E3779B9) & 0xFFFFFFFF
+open(path, 'wb').write(data + b'SIGN' + struct.pack('>I', total))
+EOF
+}
+
+# A signed profile whose mouse sensitivity is 1e30 (a file from another
+# machine or an older game): the camera and cursor would fly off.
+make_game setting
+run_game setting "sys.quit" 0
+profile=$(ls "$g/profiles" | grep -E '^[0-9]+\.pro$' | head -1)
+[ -n "$profile" ] || fail "setting: the first start made no profile\n$(ls "$g/profiles")"
+name=$(sed -n 's/^Name *= *//p' "$g/profiles/$profile" | tr -d '\r' | head -1)
+python3 - "$g/profiles/$profile" <<'EOF'
+import sys
+path = sys.argv[1]
+data = open(path, 'rb').read()
+if data[-8:-4] == b'SIGN':
+    data = data[:-8]
+open(path, 'wb').write(data + b'\n[Mouse]\nScroll=14\nSensitivity=1e30\n')
+EOF
+resign "$g/profiles/$profile"
+run_game setting "sys.quit" 0
+expect_line setting "PROFILE::SetIdent(): profiles/$profile: Mouse Sensitivity 1e+30 is out of range"
+grep -qF "cannot be read" "$g/console.log" && fail "setting: the signed profile was taken as damaged"
+[ ! -e "$g/profiles/$profile.damaged" ] || fail "setting: the profile was kept aside"
+sensitivity=$(sed -n 's/^Sensitivity *= *//p' "$g/profiles/$profile" | tr -d '\r')
+[ "$sensitivity" = 10 ] || fail "setting: the sensitivity is '$sensitivity', not the default 10"
+grep -q "^Scroll *= *14" "$g/profiles/$profile" || fail "setting: the scroll speed beside it was not kept"
+grep -q "^Name *= *$name" "$g/profiles/$profile" || fail "setting: the profile's name '$name' was not kept"
+run_game setting "sys.quit" 0
+grep -qF "out of range" "$g/console.log" && fail "setting: the default did not stand on the next start"
+echo "setting: the sensitivity of 1e30 is refused and named, the default stands, the rest is read"
+
+# The player's highscore file damaged on disk.
+make_game highscore
+run_game highscore "sys.quit" 0
+profile=$(ls "$g/profiles" | grep -E '^[0-9]+\.pro$' | head -1)
+[ -n "$profile" ] || fail "highscore: the first start made no profile\n$(ls "$g/profiles")"
+hiscore=${profile%.pro}_hiscore2.pro
+[ -s "$g/profiles/$hiscore" ] || fail "highscore: the first start made no $hiscore\n$(ls "$g/profiles")"
+name=$(sed -n 's/^Name *= *//p' "$g/profiles/$hiscore" | tr -d '\r' | head -1)
+python3 - "$g/profiles/$hiscore" <<'EOF' || fail "highscore: $hiscore holds no name"
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, 'rb').read())
+at = data.find(b'Name')
+if at < 0:
+    sys.exit(1)
+data[at] ^= 0x20
+open(path, 'wb').write(bytes(data))
+EOF
+cp "$g/profiles/$hiscore" "$work/highscore/damaged.pro"
+profile_before=$(md5sum <"$g/profiles/$profile")
+run_game highscore "sys.quit" 0
+expect_line highscore "'profiles/$hiscore' cannot be read (its check value does not match); it is kept as 'profiles/$hiscore.damaged'"
+cmp -s "$work/highscore/damaged.pro" "$g/profiles/$hiscore.damaged" ||
+  fail "highscore: the backup is not the damaged file as it was"
+grep -q "^Name *= *$name" "$g/profiles/$hiscore" || fail "highscore: the new file does not carry the name '$name'"
+[ "$(md5sum <"$g/profiles/$profile")" = "$profile_before" ] || fail "highscore: the profile itself changed"
+run_game highscore "sys.quit" 0
+grep -qF "cannot be read" "$g/console.log" && fail "highscore: the new highscore file does not read back"
+cmp -s "$work/highscore/damaged.pro" "$g/profiles/$hiscore.damaged" || fail "highscore: the backup changed on the next start"
+echo "highscore: the damaged file is kept aside, a new one started under the name, and it reads back"

@@ -18,7 +18,7 @@ const VX::RenderColor kClear(0, 0, 0, 0);
 
 MessageDialog::MessageDialog(Container* parent)
     : Container(parent, true), mResult(-1), mFrame(nullptr), mBackground(nullptr), mText(nullptr), mKind(0),
-      mPreviousCapture(nullptr), mOwner(parent)
+      mPreviousCapture(nullptr), mPreviousFocus(nullptr), mOwner(parent)
 {
     Container::SetColor(kClear);
     mBackground = new VX::Widget(this);
@@ -31,13 +31,29 @@ MessageDialog::MessageDialog(Container* parent)
         // The parent's mouse input goes to the box alone while it is open.
         mPreviousCapture = parent->GetCapture();
         parent->SetCapture(this);
+        // And the keyboard: Enter and Escape answer the box, not the name
+        // input or list that had the keys before it opened.
+        mPreviousFocus = parent->GetFocus();
+        parent->SetFocus(this);
     }
+}
+
+bool MessageDialog::TakeFocus()
+{
+    return true;
 }
 
 MessageDialog::~MessageDialog()
 {
     if (mOwner && mOwner->GetCapture() == this)
         mOwner->SetCapture(mPreviousCapture);
+    // The keys go back where they were, if that widget is still the owner's.
+    if (mOwner && mOwner->GetFocus() == this)
+    {
+        mOwner->RemoveChild(this);
+        if (mPreviousFocus != nullptr)
+            mOwner->SetFocus(mPreviousFocus);
+    }
     delete mText;
     for (MenuButton* button : mButtons)
         delete button;

@@ -32,6 +32,8 @@ public:
 
     ~MessageDialog() override;
     void OnKeyUp(int key, bool shift, bool ctrl, bool alt) override;
+    // The box holds the keyboard while it is open.
+    bool TakeFocus() override;
 
     Label* GetTextLabel() const { return mText; }
     WindowFrame* GetFrame() const { return mFrame; }
@@ -54,5 +56,6 @@ private:
     std::vector<int> mButtonResults;
     int mKind;
     VX::Widget* mPreviousCapture;
+    VX::Widget* mPreviousFocus;
     Container* mOwner;
 };

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/ReadLimits.h"
 #include "engine/core/File.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Sound.h"
@@ -1328,6 +1329,7 @@ void Game::HandleLobbyData(const char* data, unsigned int size)
     DataPacker packet;
     packet.WriteBytes(data + 1, static_cast<int>(size - 1));
     SessionProtocol::LobbyData lobby;
+    const ReadLimits::Source source("lobby data from the host");
     if (!SessionProtocol::ReadLobbyData(packet, lobby))
     {
         // Named after the network callback that hands in the message, on purpose.

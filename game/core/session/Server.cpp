@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/IniFile.h"
+#include "engine/core/ReadLimits.h"
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
 #include "game/characters/Character.h"
@@ -43,6 +44,8 @@ const int kBossLeftCode = 16;
 const int kBossLeftBase = 655360000;
 const char* const kComputerName = "Computer";
 const char* const kBrokenMessage = "Broken message";
+// Refusals of what a peer sends name the callback that hands it in.
+const char* const kCallback = "Server::ServerNetworkCallback()";
 const char* const kTimedOut = "Timed out";
 
 std::string SessionText(const char* key)
@@ -647,6 +650,9 @@ void Server::HandleGameData(Network::Player* player, const char* data, unsigned 
     const int k = FindSlot(player);
     const bool hasByte = size >= 2;
     const int byte = hasByte ? static_cast<int8_t>(data[1]) : 0;
+    // A refused value names the peer that sent it; the peer stays, as with
+    // any message the host does not take.
+    const ReadLimits::Source source("player '" + (player != nullptr ? player->nick : std::string("?")) + "'");
     switch (id)
     {
     case SessionProtocol::MSG_STEP:
@@ -668,12 +674,17 @@ void Server::HandleGameData(Network::Player* player, const char* data, unsigned 
     case SessionProtocol::MSG_BOSS:
         // Only the four heroes lead a family: any other character type as a
         // boss would give a player a unit the lobby never offers.
-        if (k >= 0 && hasByte && IsHeroBossType(byte))
-            mSlots[k].mBossType = byte;
+        if (k >= 0 && hasByte)
+        {
+            if (IsHeroBossType(byte))
+                mSlots[k].mBossType = byte;
+            else
+                VX::System::CPrint("%s: %s", kCallback, ReadLimits::Refusal("boss type", byte).c_str());
+        }
         SendLobbyData(false);
         break;
     case SessionProtocol::MSG_TEAM:
-        if (k >= 0 && hasByte && byte >= 0 && byte < kNumSlots)
+        if (k >= 0 && hasByte && ReadLimits::CheckRange(kCallback, "team", byte, 0, kNumSlots - 1))
             mSlots[k].mTeam = byte;
         SendLobbyData(false);
         break;
@@ -704,8 +715,8 @@ void Server::HandleGameData(Network::Player* player, const char* data, unsigned 
         break;
     case SessionProtocol::MSG_HAS_MAP:
         // The lobby data that follows settles the start button on the host.
-        if (k >= 0 && hasByte)
-            mSlots[k].mHasMap = byte != 0 ? 1 : 0;
+        if (k >= 0 && hasByte && ReadLimits::CheckRange(kCallback, "has-map answer", byte, 0, 1))
+            mSlots[k].mHasMap = byte;
         SendLobbyData(false);
         break;
     case SessionProtocol::MSG_JOIN:
@@ -749,9 +760,11 @@ void Server::HandleStartPosition(Network::Player* player, const char* data, unsi
         Kick(player, kBrokenMessage);
         return;
     }
+    if (!ReadLimits::CheckRange("Server::HandleStartPosition()", "start position", position, 0,
+                                SessionProtocol::kMaxStartPosition))
+        return;
     // A player places its own family only.
-    if (slot != FindSlot(player) || !ValidSlot(slot) || position < 0 ||
-        position > SessionProtocol::kMaxStartPosition)
+    if (slot != FindSlot(player) || !ValidSlot(slot))
     {
         VX::System::CPrint("Server::HandleStartPosition(): start position %d for slot %d refused", position, slot);
         return;

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "engine/core/ReadLimits.h"
 #include "game/core/Command.h"
 #include "game/core/DataPacker.h"
 #include "game/core/Message.h"
+#include "game/core/TypeNames.h"
 
 namespace SessionProtocol
 {
@@ -256,8 +258,27 @@ bool ReadLobbyData(DataPacker& in, LobbyData& lobby)
     read.statistics.resize(static_cast<size_t>(length));
     if (length > 0 && !in.ReadBytes(&read.statistics[0], length))
         return false;
+    for (int k = 0; k < kNumSlots; ++k)
+    {
+        if (!SlotInRange(k, read.slots[k]))
+            return false;
+    }
     lobby = read;
     return true;
+}
+
+bool SlotInRange(int k, const LobbySlot& slot)
+{
+    // The fields a world is set up from: a value no lobby of ours sends
+    // would start a family on no start position, under no character or in
+    // a team of its own beyond the slots.
+    const char* const function = "SessionProtocol::ReadLobbyData()";
+    const std::string field = "slot " + std::to_string(k) + " ";
+    return ReadLimits::CheckRange(function, field + "start position", slot.startPosition, 0, kMaxStartPosition) &&
+           ReadLimits::CheckRange(function, field + "has-map answer", slot.hasMap, -1, 1) &&
+           ReadLimits::CheckRange(function, field + "boss type", slot.bossType, -1, CHARACTER_TYPE_COUNT - 1) &&
+           ReadLimits::CheckRange(function, field + "team", slot.team, -1, kNumSlots - 1) &&
+           ReadLimits::CheckRange(function, field + "computer level", slot.computerLevel, 0, kMaxComputerLevel);
 }
 
 void WriteJoinRequest(DataPacker& out, const std::string& password)

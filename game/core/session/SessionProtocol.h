@@ -52,6 +52,8 @@ const uint8_t kVersionMajor = 14;
 const uint8_t kVersionMinor = 0;
 // Start positions travel 1-based, 0 for none.
 const int kMaxStartPosition = 8;
+// Computer players play at levels 1 to 4; a human slot carries 0.
+const int kMaxComputerLevel = 4;
 
 // One order as it travels inside a step packet.
 struct MessageRecord
@@ -137,7 +139,10 @@ bool ReadHostStep(DataPacker& in, HostStep& step);
 
 // Lobby data (id 6), written whole and read whole.
 void WriteLobbyData(DataPacker& out, const LobbyData& lobby);
+// Refuses, with a line naming the field, lobby data any of whose slots holds
+// a value out of range (SlotInRange).
 bool ReadLobbyData(DataPacker& in, LobbyData& lobby);
+bool SlotInRange(int k, const LobbySlot& slot);
 
 // Join request (id 18).
 void WriteJoinRequest(DataPacker& out, const std::string& password);

@@ -216,6 +216,118 @@ TEST_F(ProfileTest, AnUnreadableProfileIsKeptAsideAndStartsAnewUnderItsNumberAnd
     EXPECT_FALSE(TestSupport::FileExists("profiles/77.pro.damaged3"));
 }
 
+TEST_F(ProfileTest, ASettingTheGameCannotPlayIsRefusedNamedAndGivesWayToItsDefault)
+{
+    // Each case puts one value out of range beside sound ones; the refused
+    // value is said with its file and field, and every reader then finds the
+    // default while the other settings stay.
+    struct Case
+    {
+        const char* section;
+        const char* key;
+        const char* bad;
+        const char* line;
+        const char* fallback;
+    } cases[] = {
+        {"Profile", "SinglePlayerDifficulty", "7", "profiles/31.pro: Profile SinglePlayerDifficulty 7 is out of range",
+         "2"},
+        {"Profile", "SinglePlayerDifficulty", "0", "profiles/31.pro: Profile SinglePlayerDifficulty 0 is out of range", "2"},
+        {"Mouse", "Sensitivity", "1e30", "profiles/31.pro: Mouse Sensitivity 1e+30 is out of range", "10"},
+        {"Mouse", "Scroll", "-21", "profiles/31.pro: Mouse Scroll -21 is out of range", "10"},
+        {"Mouse", "RotInvertY", "nan", "profiles/31.pro: Mouse RotInvertY nan is out of range", "0"},
+        {"Profile", "Hero", "4", "profiles/31.pro: Profile Hero 4 is out of range", "0"},
+    };
+    // The sound settings each case starts from.
+    struct Setting
+    {
+        const char* section;
+        const char* key;
+        const char* value;
+    } const sound[] = {{"Profile", "SinglePlayerDifficulty", "3"},
+                       {"Profile", "Hero", "2"},
+                       {"Mouse", "Sensitivity", "-5"},
+                       {"Mouse", "Scroll", "19"},
+                       {"Mouse", "RotInvertY", "1"}};
+    for (const Case& c : cases)
+    {
+        std::string text = "[level_0_4]\nlevel_is_unlocked=1\n[Profile]\nName=Rosa\n";
+        for (const char* section : {"Profile", "Mouse"})
+        {
+            if (std::string(section) == "Mouse")
+                text += "[Mouse]\n";
+            for (const Setting& setting : sound)
+            {
+                if (std::string(setting.section) == section)
+                    text += std::string(setting.key) + "=" + (setting.key == std::string(c.key) ? c.bad : setting.value) +
+                            "\n";
+            }
+        }
+        WriteProfile("profiles/31.pro", text);
+
+        testing::internal::CaptureStdout();
+        mProfile->SetIdent(31);
+        const std::string lines = testing::internal::GetCapturedStdout();
+        EXPECT_NE(lines.find(std::string("PROFILE::SetIdent(): ") + c.line), std::string::npos) << c.key << ":\n"
+                                                                                                << lines;
+        EXPECT_EQ(Read("profiles/31.pro", c.section, c.key), c.fallback) << c.key;
+        // The rest is read as it was, and the file still reads: the refusal
+        // is no damage.
+        EXPECT_EQ(Read("profiles/31.pro", "Profile", "Name"), "Rosa") << c.key;
+        EXPECT_EQ(Read("profiles/31.pro", "level_0_4", "level_is_unlocked"), "1") << c.key;
+        for (const Setting& setting : sound)
+        {
+            if (setting.key != std::string(c.key))
+            {
+                EXPECT_EQ(Read("profiles/31.pro", setting.section, setting.key), setting.value)
+                    << c.key << " beside " << setting.key;
+            }
+        }
+        EXPECT_TRUE(mProfile->TakeNotice().empty()) << c.key;
+        EXPECT_FALSE(TestSupport::FileExists("profiles/31.pro.damaged")) << c.key;
+    }
+    // A profile within every range is read without a word.
+    testing::internal::CaptureStdout();
+    mProfile->SetIdent(31);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("out of range"), std::string::npos);
+}
+
+TEST_F(ProfileTest, AnUnreadableHighscoreFileIsKeptAsideAndStartsAnewUnderTheName)
+{
+    // A highscore file that lost its check value read as empty, and the
+    // next game's figures replaced the player's record without a word.
+    WriteProfile("profiles/55.pro", "[Profile]\nName=Carla\n");
+    WriteProfile("profiles/55_hiscore0.pro", "[Profile]\nName=Carla\n");
+    WriteProfile("profiles/55_hiscore2.pro", "[Profile]\nName=Carla\n[Stats]\nKills=41\n");
+    std::string damaged = TestSupport::ReadFile("profiles/55_hiscore2.pro");
+    damaged[damaged.find("41")] = '9';
+    TestSupport::WriteFile("profiles/55_hiscore2.pro", damaged);
+    const std::string sound = TestSupport::ReadFile("profiles/55_hiscore0.pro");
+    const std::string profile = TestSupport::ReadFile("profiles/55.pro");
+
+    testing::internal::CaptureStdout();
+    mProfile->SetIdent(55);
+    const std::string lines = testing::internal::GetCapturedStdout();
+    EXPECT_NE(lines.find("'profiles/55_hiscore2.pro' cannot be read (its check value does not match); it is kept as "
+                         "'profiles/55_hiscore2.pro.damaged'"),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(TestSupport::ReadFile("profiles/55_hiscore2.pro.damaged"), damaged);
+    // The new file reads, carries the player's name and nothing of the
+    // damaged figures; the sound files and the profile are untouched.
+    EXPECT_EQ(Read("profiles/55_hiscore2.pro", "Profile", "Name"), "Carla");
+    EXPECT_EQ(Read("profiles/55_hiscore2.pro", "Stats", "Kills"), "<none>");
+    EXPECT_EQ(TestSupport::ReadFile("profiles/55_hiscore0.pro"), sound);
+    EXPECT_EQ(TestSupport::ReadFile("profiles/55.pro"), profile);
+    EXPECT_FALSE(TestSupport::FileExists("profiles/55.pro.damaged"));
+    // The player is told once (the words are the menu's, checked there).
+    EXPECT_FALSE(mProfile->TakeNotice().empty());
+    EXPECT_TRUE(mProfile->TakeNotice().empty());
+    // Read back, the new file is no news.
+    mProfile->SetIdent(55);
+    EXPECT_TRUE(mProfile->TakeNotice().empty());
+    EXPECT_FALSE(TestSupport::FileExists("profiles/55_hiscore2.pro.damaged2"));
+}
+
 TEST(ProfileMouseTest, TheMouseFactorFollowsTheSensitivityWithAFloor)
 {
     struct Case

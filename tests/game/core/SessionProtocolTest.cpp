@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ReadLimits.h"
 #include "game/core/Command.h"
 #include "game/core/DataPacker.h"
 #include "game/core/Message.h"
@@ -203,6 +204,64 @@ TEST(SessionProtocolTest, LobbyDataWithLengthsBeyondItsBytesIsRefused)
         in.WriteBytes(bytes.data() + 1, static_cast<int>(cut - 1));
         LobbyData read;
         EXPECT_FALSE(ReadLobbyData(in, read)) << "cut at " << cut;
+    }
+}
+
+TEST(SessionProtocolTest, LobbyDataWithAValueNoLobbySendsIsRefusedWithItsField)
+{
+    // Each case is a whole, readable message with one slot field beyond what
+    // a world can be set up from; the client keeps what it had and the line
+    // names the field.
+    struct Case
+    {
+        void (*spoil)(LobbySlot&);
+        const char* line;
+    } const cases[] = {
+        {[](LobbySlot& s) { s.startPosition = 9; }, "slot 3 start position 9 is out of range"},
+        {[](LobbySlot& s) { s.startPosition = -1; }, "slot 3 start position -1 is out of range"},
+        {[](LobbySlot& s) { s.hasMap = 2; }, "slot 3 has-map answer 2 is out of range"},
+        {[](LobbySlot& s) { s.bossType = 100; }, "slot 3 boss type 100 is out of range"},
+        {[](LobbySlot& s) { s.bossType = -2; }, "slot 3 boss type -2 is out of range"},
+        {[](LobbySlot& s) { s.team = 8; }, "slot 3 team 8 is out of range"},
+        {[](LobbySlot& s) { s.computerLevel = 5; }, "slot 3 computer level 5 is out of range"},
+    };
+    LobbyData sound;
+    sound.seed = 7;
+    sound.slots[3].nick = "Nico";
+    sound.slots[3].startPosition = 8;
+    sound.slots[3].hasMap = 1;
+    sound.slots[3].bossType = 10;
+    sound.slots[3].team = 7;
+    sound.slots[3].computerLevel = 4;
+    {
+        DataPacker packet;
+        WriteLobbyData(packet, sound);
+        DataPacker body = PacketAfterId(packet);
+        LobbyData read;
+        ASSERT_TRUE(ReadLobbyData(body, read)) << "the edges of every range are sound";
+        EXPECT_EQ(read.slots[3].startPosition, 8);
+    }
+    for (const Case& c : cases)
+    {
+        LobbyData spoilt = sound;
+        c.spoil(spoilt.slots[3]);
+        DataPacker packet;
+        WriteLobbyData(packet, spoilt);
+        DataPacker body = PacketAfterId(packet);
+        LobbyData read;
+        read.seed = 99;
+        testing::internal::CaptureStdout();
+        bool result = true;
+        {
+            const ReadLimits::Source source("lobby data from the host");
+            result = ReadLobbyData(body, read);
+        }
+        const std::string lines = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(result) << c.line;
+        EXPECT_EQ(read.seed, 99) << c.line << ": nothing is taken over";
+        EXPECT_NE(lines.find(std::string("SessionProtocol::ReadLobbyData(): lobby data from the host: ") + c.line),
+                  std::string::npos)
+            << lines;
     }
 }
 

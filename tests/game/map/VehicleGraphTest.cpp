@@ -349,7 +349,7 @@ TEST_F(VehicleGraphTest, APartNoMapHoldsRefusesTheStoredGraphWithItsFileAndField
         {"a waypoint's x no number", &waypoint->mPosition.x, std::numeric_limits<float>::quiet_NaN(),
          "VehicleGraph::Load(): maps/town.rkm: VehicleGraph waypoint " + id + " x nan is out of range"},
         {"a waypoint far below", &waypoint->mPosition.y, -1e9f,
-         "VehicleGraph::Load(): maps/town.rkm: VehicleGraph waypoint " + id + " height -1e+09 is out of range"},
+         "VehicleGraph::Load(): maps/town.rkm: VehicleGraph waypoint " + id + " height -1000000000 is out of range"},
         {"an indicator turned 1e30", &indicator->mRotation, 1e30f,
          "VehicleGraph::Load(): maps/town.rkm: VehicleGraph indicator 0 rotation 1e+30 is out of range"},
     };

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ReadLimits.h"
 #include "game/characters/abilities/Impersonate.h"
 #include "game/core/Archive.h"
 #include "game/core/Command.h"
@@ -684,7 +685,8 @@ TEST_F(MafiosoSaveRecordTest, AWifesBoostOutOfRangeRefusesHerRecord)
             EXPECT_EQ(fresh->GetXPBoost(), c.boost);
         else
         {
-            EXPECT_NE(lines.find("experience boost is out of range"), std::string::npos) << lines;
+            EXPECT_NE(lines.find("spouse's experience boost "), std::string::npos) << lines;
+            EXPECT_NE(lines.find(" is out of range"), std::string::npos) << lines;
             EXPECT_EQ(fresh->GetXPBoost(), 0.5f) << "nothing of the record is applied";
         }
     }
@@ -716,27 +718,27 @@ TEST_F(MafiosoSaveRecordTest, RecordsThatMakeNoSenseEndTheLoad)
         const char* line;
     };
     const std::vector<Case> cases = {
-        {"family 8", [&](std::vector<uint8_t>& b) { putInt(b, first, 8); }, "family 8 does not exist"},
-        {"family -2", [&](std::vector<uint8_t>& b) { putInt(b, first, -2); }, "family -2 does not exist"},
+        {"family 8", [&](std::vector<uint8_t>& b) { putInt(b, first, 8); }, "family 8 is out of range"},
+        {"family -2", [&](std::vector<uint8_t>& b) { putInt(b, first, -2); }, "family -2 is out of range"},
         {"slot 5", [&](std::vector<uint8_t>& b) { putInt(b, first + 4, 0x50000004); },
-         "lieutenant slot 5 does not exist"},
+         "lieutenant slot 5 is out of range"},
         {"infinite experience", [&](std::vector<uint8_t>& b) { putFloat(b, first + 25, kInfinity); },
-         "experience is out of range"},
+         "experience inf is out of range"},
         {"NaN experience", [&](std::vector<uint8_t>& b) { putFloat(b, first + 25, kNaN); },
-         "experience is out of range"},
+         "experience nan is out of range"},
         {"huge experience", [&](std::vector<uint8_t>& b) { putFloat(b, first + 25, 5e9f); },
-         "experience is out of range"},
+         "experience 5000000000 is out of range"},
         {"NaN position", [&](std::vector<uint8_t>& b) { putFloat(b, first + 8, kNaN); },
-         "position or facing is no number"},
+         "position x nan is out of range"},
         {"infinite angle", [&](std::vector<uint8_t>& b) { putFloat(b, first + 16, -kInfinity); },
-         "position or facing is no number"},
+         "facing -inf is out of range"},
         {"facing 1e30", [&](std::vector<uint8_t>& b) { putFloat(b, first + 16, 1e30f); }, "facing 1e+30 is out of range"},
         {"huge damage", [&](std::vector<uint8_t>& b) { putInt(b, first + 21, 1258291210); },
          "damage 1258291210 is out of range"},
         {"disguise type 70", [&](std::vector<uint8_t>& b) { putInt(b, disguise, 70); },
-         "disguise type 70 does not exist"},
+         "disguise type 70 is out of range"},
         {"disguise family 9", [&](std::vector<uint8_t>& b) { putInt(b, disguise + 4, 9); },
-         "disguise family 9 does not exist"},
+         "disguise family 9 is out of range"},
     };
     for (const Case& c : cases)
     {
@@ -750,9 +752,13 @@ TEST_F(MafiosoSaveRecordTest, RecordsThatMakeNoSenseEndTheLoad)
         ASSERT_TRUE(spy->GetImpersonate()->TakeIdentity(body));
         Bosses();
         std::string lines;
-        EXPECT_FALSE(SaveAndLoad(&lines, c.mutate));
-        EXPECT_NE(lines.find("Mafioso::LoadUnit(): "), std::string::npos) << lines;
-        EXPECT_NE(lines.find(c.line), std::string::npos) << lines;
+        {
+            // The store's loading names the file it reads.
+            const ReadLimits::Source source("profiles/7_save/1.dat");
+            EXPECT_FALSE(SaveAndLoad(&lines, c.mutate));
+        }
+        EXPECT_NE(lines.find(std::string("Mafioso::LoadUnit(): profiles/7_save/1.dat: ") + c.line), std::string::npos)
+            << lines;
         EXPECT_NE(lines.find("SaveGameStore::ReadState(): "), std::string::npos) << lines;
         const bool firstUnit = std::string(c.name).find("disguise") == std::string::npos;
         EXPECT_EQ(gFamilies[0].GetNumSoldiers(), firstUnit ? 0 : 1) << "the refused unit joined nothing";

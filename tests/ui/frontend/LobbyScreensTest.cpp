@@ -320,12 +320,18 @@ TEST_F(LobbyScreensTest, HostRefusesBossTypesOutsideTheHeroesAndTeamsOutsideTheS
         uint8_t id;
         uint8_t value;
         int boss, team;
+        // The refusal's line, after the sender's name; none for a value taken.
+        const char* line;
     };
     const Case cases[] = {
-        {SessionProtocol::MSG_BOSS, 8, 8, 0},  {SessionProtocol::MSG_BOSS, 77, 8, 0},
-        {SessionProtocol::MSG_BOSS, 4, 8, 0},  {SessionProtocol::MSG_TEAM, 5, 8, 5},
-        {SessionProtocol::MSG_TEAM, 8, 8, 5},  {SessionProtocol::MSG_TEAM, 200, 8, 5},
-        {SessionProtocol::MSG_BOSS, 10, 10, 5}, {SessionProtocol::MSG_TEAM, 0, 10, 0},
+        {SessionProtocol::MSG_BOSS, 8, 8, 0, nullptr},
+        {SessionProtocol::MSG_BOSS, 77, 8, 0, "boss type 77 is out of range"},
+        {SessionProtocol::MSG_BOSS, 4, 8, 0, "boss type 4 is out of range"},
+        {SessionProtocol::MSG_TEAM, 5, 8, 5, nullptr},
+        {SessionProtocol::MSG_TEAM, 8, 8, 5, "team 8 is out of range"},
+        {SessionProtocol::MSG_TEAM, 200, 8, 5, "team -56 is out of range"},
+        {SessionProtocol::MSG_BOSS, 10, 10, 5, nullptr},
+        {SessionProtocol::MSG_TEAM, 0, 10, 0, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -333,8 +339,20 @@ TEST_F(LobbyScreensTest, HostRefusesBossTypesOutsideTheHeroesAndTeamsOutsideTheS
         const std::vector<char> bytes = SessionProtocol::ShortMessage(c.id, c.value);
         const int rowsBefore = gMainMenu->GetGameSetupScreen()->GetRowCount();
         gMainMenu->GetGameSetupScreen()->ClearRows();
+        testing::internal::CaptureStdout();
         VX::gNetwork->SendToServer(VX::Network::MT_GAME_DATA, bytes.data(), 2, true, 0);
         Poll();
+        const std::string lines = testing::internal::GetCapturedStdout();
+        if (c.line != nullptr)
+        {
+            const size_t at = lines.find(c.line);
+            ASSERT_NE(at, std::string::npos) << lines;
+            EXPECT_NE(lines.rfind("Server::ServerNetworkCallback(): player '", at), std::string::npos) << lines;
+        }
+        else
+        {
+            EXPECT_EQ(lines.find("out of range"), std::string::npos) << lines;
+        }
         EXPECT_EQ(c.boss, gServer->GetPlayerInfo(0)->mBossType);
         EXPECT_EQ(c.team, gServer->GetPlayerInfo(0)->mTeam);
         // The lobby data goes out all the same: the rows come back.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ui/Container.h"
+#include "engine/ui/EditBox.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/WindowFrame.h"
 #include "tests/engine/ui/UiTestFixture.h"
@@ -95,6 +96,58 @@ TEST_F(MessageDialogTest, EnterAndEscapeAnswerOnKeyUpByKind)
         EXPECT_EQ(-1, dialog->mResult); // nothing before the release
         gRootContainer->OnKeyUp(c.key, false, false, false);
         EXPECT_EQ(c.result, dialog->mResult);
+    }
+}
+
+TEST_F(MessageDialogTest, EnterAnswersTheBoxWhereverTheKeysWereAndTheyGoBackAfter)
+{
+    // The menus: a layer holding a page with a name input, and a second
+    // page beside the layer; the box opens on the layer, as the menus' boxes
+    // do. Before, Enter went wherever the keys were (or nowhere), and the
+    // box closed only with the mouse.
+    enum Keys
+    {
+        NOWHERE,
+        NAME_INPUT_ON_THE_LAYER,
+        NAME_INPUT_BESIDE_IT
+    };
+    for (Keys keys : {NOWHERE, NAME_INPUT_ON_THE_LAYER, NAME_INPUT_BESIDE_IT})
+    {
+        SCOPED_TRACE(keys);
+        Container* layer = new Container(gRootContainer, true);
+        Container* page = new Container(layer, true);
+        Container* other = new Container(gRootContainer, true);
+        EditBox* name = new EditBox(keys == NAME_INPUT_BESIDE_IT ? other : page);
+        std::vector<std::string> log;
+        UiTest::ProbeWidget* accept = new UiTest::ProbeWidget(gRootContainer, "accept", &log);
+        name->SetDefaultButton(accept);
+        name->SetText("Vito");
+        if (keys != NOWHERE)
+        {
+            ASSERT_TRUE((keys == NAME_INPUT_BESIDE_IT ? other : page)->SetFocus(name));
+        }
+
+        std::unique_ptr<MessageDialog> dialog(
+            MessageDialog::Show("Your profile could not be read.", 0, layer, "Test", 16, "Test", 16, kCream, kWhite,
+                                kGreen));
+        gRootContainer->OnKeyDown(28, false, false, false);
+        gRootContainer->OnKeyUp(28, false, false, false);
+        EXPECT_EQ(0, dialog->mResult);
+        EXPECT_TRUE(log.empty()) << "the name input took the Enter as its own";
+        EXPECT_EQ("Vito", name->GetText());
+        dialog.reset();
+        // Answered, the name input on the layer has the keys again.
+        if (keys == NAME_INPUT_ON_THE_LAYER)
+        {
+            EXPECT_TRUE(name->IsFocused());
+            gRootContainer->OnKeyDown(28, false, false, false);
+            EXPECT_EQ(1u, log.size());
+        }
+        delete accept;
+        delete name;
+        delete other;
+        delete page;
+        delete layer;
     }
 }
 

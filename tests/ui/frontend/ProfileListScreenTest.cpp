@@ -269,3 +269,26 @@ TEST_F(ProfileListScreenTest, AProfileWhoseFileCannotBeReadIsSaidOnScreenWhenPic
     gMainMenu->Update();
     EXPECT_EQ(nullptr, gMainMenu->GetProfileNotice());
 }
+
+TEST_F(ProfileListScreenTest, AHighscoreFileThatCannotBeReadIsSaidOnScreenWhenPicked)
+{
+    Open(2, 0);
+    const std::string file = PROFILE::GetHiscoreFileName(mIdents[1], 1);
+    std::string damaged = TestSupport::ReadFile(file);
+    ASSERT_NE(std::string::npos, damaged.find("Name"));
+    damaged[damaged.find("Name")] = 'n';
+    TestSupport::WriteFile(file, damaged);
+
+    Click(mList->GetCard(1)->GetSelectButton());
+    EXPECT_EQ(mIdents[1], gProfile->GetIdent());
+    gMainMenu->Update();
+    MessageDialog* notice = gMainMenu->GetProfileNotice();
+    ASSERT_NE(nullptr, notice);
+    EXPECT_EQ("Your highscores could not be read. They are kept as " + file +
+                  ".damaged and new ones have been started.",
+              notice->GetTextLabel()->GetText());
+    EXPECT_EQ(damaged, TestSupport::ReadFile(file + ".damaged"));
+    notice->mResult = 0;
+    gMainMenu->Update();
+    EXPECT_EQ(nullptr, gMainMenu->GetProfileNotice());
+}

@@ -401,3 +401,49 @@ TEST_F(ProfileMenuHeadlessRun, AProfileFileThatNoLongerReadsIsSaidOnScreenAndKep
     EXPECT_NE(std::string::npos, log.find("'profiles/4242.pro' cannot be read")) << log;
     EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
 }
+
+TEST_F(ProfileMenuHeadlessRun, AHighscoreFileThatNoLongerReadsIsSaidOnScreenAndEnterAnswersTheBox)
+{
+    // The player's highscore file, one byte of it changed on disk; the box
+    // comes up over the profile menu as the menus open, before anything has
+    // been clicked, and the player answers it with Enter.
+    std::string damaged;
+    std::string seen;
+    Run(
+        [&seen](Player& player) {
+            player.mSteps.push_back({"the box over the profile menu", [] {
+                                         return gMainMenu->GetProfileMenu() != nullptr &&
+                                                gMainMenu->GetProfileNotice() != nullptr;
+                                     },
+                                     [&seen] {
+                                         seen = gMainMenu->GetProfileNotice()->GetTextLabel()->GetText();
+                                         Player::Key(28);
+                                     }});
+            player.mSteps.push_back({"the box answered by Enter",
+                                     [] { return gMainMenu->GetProfileNotice() == nullptr; }, [] {}});
+            AddQuit(player, [] { return true; });
+        },
+        [&damaged] {
+            VX::IniFile::Close(VX::IniFile::Open("profiles/4242.pro", true));
+            TestSupport::WriteFile("profiles/4242.pro", "[Profile]\nName=Vito\nHero=2\n");
+            VX::IniFile::Sign("profiles/4242.pro");
+            TestSupport::WriteFile("profiles/4242_hiscore0.pro", "[Profile]\nName=Vito\n");
+            VX::IniFile::Sign("profiles/4242_hiscore0.pro");
+            damaged = TestSupport::ReadFile("profiles/4242_hiscore0.pro");
+            damaged[damaged.find("Vito")] = 'B';
+            TestSupport::WriteFile("profiles/4242_hiscore0.pro", damaged);
+            TestSupport::WriteFile("config/user.ini", "[Player]\nIdent=4242\n");
+        });
+
+    EXPECT_EQ("", mFailedAt);
+    EXPECT_EQ(0, mCode);
+    EXPECT_EQ("Your highscores could not be read. They are kept as profiles/4242_hiscore0.pro.damaged and new ones "
+              "have been started.",
+              seen);
+    EXPECT_EQ(damaged, TestSupport::ReadFile("profiles/4242_hiscore0.pro.damaged"));
+    EXPECT_EQ("Vito", ReadName("profiles/4242_hiscore0.pro"));
+    EXPECT_EQ("Vito", ReadName("profiles/4242.pro"));
+    const std::string log = TestSupport::ReadFile("console.log");
+    EXPECT_NE(std::string::npos, log.find("'profiles/4242_hiscore0.pro' cannot be read")) << log;
+    EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
+}

@@ -46,7 +46,7 @@ endfunction()
 # again whenever a source or header changes.
 function(tw_add_layer_check)
   set(patterns)
-  foreach(dir platform engine game ui editor renderers programs tools tests bench fuzz)
+  foreach(dir platform engine game ui editor app renderers programs tools tests bench fuzz)
     foreach(ext cpp c h hpp inl)
       list(APPEND patterns ${CMAKE_SOURCE_DIR}/${dir}/*.${ext})
     endforeach()

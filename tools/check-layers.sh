@@ -2,7 +2,8 @@
 # tools/check-layers.sh [SOURCE_ROOT]
 #
 # Fails when a source file includes what its layer may not see. The layers,
-# lowest first, are platform/, engine/, game/, ui/ and editor/; tests/<layer>/
+# lowest first, are platform/, engine/, game/, ui/, editor/ and app/, the
+# program's own shell above the interface and the editor; tests/<layer>/
 # stands where its layer stands. The build gives each layer an include path
 # that holds only its own headers and those below, so most climbs already fail
 # to compile; this check covers what an include path cannot:
@@ -30,7 +31,7 @@ if [ ! -d "$root/engine" ]; then
 fi
 
 folders=()
-for f in platform engine game ui editor renderers programs tools tests bench fuzz; do
+for f in platform engine game ui editor app renderers programs tools tests bench fuzz; do
   [ -d "$root/$f" ] && folders+=("$root/$f")
 done
 
@@ -39,7 +40,7 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
     use strict;
     use warnings;
     my $root = shift;
-    my %rank = (platform => 0, engine => 1, game => 2, ui => 3, editor => 4);
+    my %rank = (platform => 0, engine => 1, game => 2, ui => 3, editor => 4, app => 5);
     my $thirdParty = qr{^(?:SDL2?/.*|SDL(?:_[A-Za-z0-9_]+)?\.h|enet/.*|AL/.*|al\.h|alc\.h|sndfile\.hh?
                          |sys/socket\.h|sys/un\.h|netinet/.*|arpa/.*|netdb\.h|ifaddrs\.h|net/.*)$}x;
     # Lowest first; the third value is 1 where the folder'"'"'s sources keep the

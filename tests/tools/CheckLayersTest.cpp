@@ -43,6 +43,7 @@ void WriteCleanTree(const std::string& root)
     WriteFile(root + "/game/objects/Car.h", "#pragma once\n#include \"game/characters/Commandable.h\"\n");
     WriteFile(root + "/ui/Shell.cpp", "#include \"game/core/World.h\"\n#include \"platform/os/Window.h\"\n");
     WriteFile(root + "/editor/Editor.cpp", "#include \"ui/Shell.h\"\n");
+    WriteFile(root + "/app/Program.cpp", "#include \"editor/Editor.h\"\n#include \"game/core/World.h\"\n");
     WriteFile(root + "/renderers/RendererGL/RendererGL.cpp", "#include <SDL_opengl.h>\n#include \"engine/core/Script.h\"\n");
     WriteFile(root + "/tests/platform/WindowTest.cpp", "#include <SDL.h>\n#include \"tests/support/TempFolder.h\"\n");
     WriteFile(root + "/tests/game/WorldTest.cpp", "#include \"game/core/World.h\"\n#include \"tests/engine/Fixture.h\"\n");
@@ -71,6 +72,8 @@ TEST(CheckLayers, PassesATreeThatKeepsItsLayersAndFlagsEachKindOfClimb)
         {"engine/core/Console.h", "#include \"game/core/World.h\"\n", "up into game/"},
         {"game/map/Tile.cpp", "  #  include \"ui/Shell.h\"\n", "up into ui/"},
         {"ui/Menu.cpp", "#include \"editor/Editor.h\"\n", "up into editor/"},
+        {"editor/Editor.cpp", "#include \"app/Program.h\"\n", "up into app/"},
+        {"game/core/World.h", "#include \"app/Program.h\"\n", "up into app/"},
         {"game/core/World.h", "#include \"game/units/Mafioso.h\"\n", "from game/core/ up into game/units/"},
         {"game/units/civilians/Civilian.h", "#include \"game/families/Family.h\"\n",
          "from game/units/ up into game/families/"},

@@ -1,0 +1,17 @@
+#include "app/ProgramEntry.h"
+
+#include "editor/EditorShell.h"
+#include "game/core/GameMain.h"
+#include "ui/InterfaceShell.h"
+
+int RunProgram(int argc, char** argv)
+{
+    InterfaceShell shell;
+    InterfaceShell::Install(&shell);
+    EditorShell editor;
+    EditorShell::Install(&editor);
+    int code = GameMain(argc, argv);
+    EditorShell::Install(nullptr);
+    InterfaceShell::Install(nullptr);
+    return code;
+}

@@ -42,7 +42,8 @@ inline bool WriteFile(const std::string& path, const uint8_t* data, size_t size)
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out)
         return false;
-    const bool written = std::fwrite(data, 1, size, out) == size;
+    // An empty input may come as a null pointer, which fwrite must not see.
+    const bool written = size == 0 || std::fwrite(data, 1, size, out) == size;
     return std::fclose(out) == 0 && written;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/core/ReadLimits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -10,7 +11,22 @@ namespace
 // Files are read by one thread at a time each; a loader on another thread
 // names its own.
 thread_local std::string tSource;
+// Width, depth and margin of the map's ground; a width below 0 for none.
+thread_local float tGround[3] = {-1.0f, -1.0f, 0.0f};
 } // namespace
+
+ReadLimits::Ground::Ground(float width, float depth, float margin)
+{
+    std::copy(tGround, tGround + 3, mPrevious);
+    tGround[0] = width;
+    tGround[1] = depth;
+    tGround[2] = margin;
+}
+
+ReadLimits::Ground::~Ground()
+{
+    std::copy(mPrevious, mPrevious + 3, tGround);
+}
 
 ReadLimits::Source::Source(const std::string& file) : mPrevious(tSource)
 {
@@ -46,8 +62,15 @@ bool ReadLimits::CheckRange(const char* function, const std::string& field, doub
 bool ReadLimits::CheckPlace(const char* function, const std::string& field, float x, float height, float z,
                             float rotation)
 {
-    return Check(function, field + " x", x, kCoordinate) && Check(function, field + " height", height, kCoordinate) &&
-           Check(function, field + " z", z, kCoordinate) && Check(function, field + " rotation", rotation, kAngle);
+    if (tGround[0] < 0.0f)
+        return Check(function, field + " x", x, kCoordinate) &&
+               Check(function, field + " height", height, kCoordinate) &&
+               Check(function, field + " z", z, kCoordinate) && Check(function, field + " rotation", rotation, kAngle);
+    const float margin = tGround[2];
+    return CheckRange(function, field + " x", x, -margin, tGround[0] + margin) &&
+           Check(function, field + " height", height, kCoordinate) &&
+           CheckRange(function, field + " z", z, -margin, tGround[1] + margin) &&
+           Check(function, field + " rotation", rotation, kAngle);
 }
 
 std::string ReadLimits::Refusal(const std::string& field, double value)

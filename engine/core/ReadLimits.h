@@ -28,6 +28,22 @@ public:
         std::string mPrevious;
     };
 
+    // While one lives, a place's x and z must lie on the ground of the map
+    // being read, [0, width] and [0, depth] world units give or take the
+    // margin, instead of the far limit above: the readers that know the map
+    // (its tile map came first) bound by it.
+    class Ground
+    {
+    public:
+        Ground(float width, float depth, float margin);
+        ~Ground();
+        Ground(const Ground&) = delete;
+        Ground& operator=(const Ground&) = delete;
+
+    private:
+        float mPrevious[3];
+    };
+
     // Finite and no farther from 0 than the limit.
     static bool Within(double value, double limit);
     // True when within; else one console line "<function>: <file>: <field>

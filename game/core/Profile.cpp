@@ -90,10 +90,10 @@ struct NumberSetting
 };
 
 // The mouse speeds go below the options page's steps on purpose: a negative
-// one, set by hand, turns the mouse round.
+// one, set by hand, turns the mouse round. The hero is not here: the screens
+// and the lobby show and announce one outside the four as they are meant to.
 const NumberSetting kNumberSettings[] = {
     {"Profile", "SinglePlayerDifficulty", 1, 3, 2},
-    {"Profile", "Hero", 0, 3, 0},
     {"Mouse", "Scroll", -20, 20, 10},
     {"Mouse", "Drag", -20, 20, 10},
     {"Mouse", "Rotation", -20, 20, 10},

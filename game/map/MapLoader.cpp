@@ -16,6 +16,12 @@
 #include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/TileEngine.h"
 
+namespace
+{
+// A tile's side in world units, as the map's logic lays them.
+const float kTileWorldSize = 5.0f;
+} // namespace
+
 bool MapLoader::LoadVisibility(const std::string& fileName)
 {
     if (gVisibilityMap == nullptr)
@@ -39,8 +45,16 @@ bool MapLoader::LoadTileMap(const std::string& fileName)
     Archive ar(fileName, Archive::MODE_LOAD);
     const ReadLimits::Source source(fileName);
     // Both loaders report their own failures.
-    if (!gTileEngine->Load(ar) || !gHelperManager->Load(ar))
+    if (!gTileEngine->Load(ar))
         return false;
+    {
+        // The helpers stand on the map the tile map just gave; a tile's
+        // width of margin keeps those a map maker set on the very edge.
+        const ReadLimits::Ground ground(static_cast<float>(gTileEngine->mWidth) * kTileWorldSize,
+                                        static_cast<float>(gTileEngine->mHeight) * kTileWorldSize, kTileWorldSize);
+        if (!gHelperManager->Load(ar))
+            return false;
+    }
     if (ar.GetBytesLeft() >= 4)
         gTileEngine->mTileMapTimestamp = ar.ReadInt();
     return true;

@@ -9,8 +9,9 @@
 # - a map asking for two thousand million steps of pre-simulation, and naming
 #   optional files that are not there: said, and the run plays as with the
 #   default and without them;
-# - a map whose newspaper boy's post faces 1e30: the post is refused with the
-#   file and the field named, and the game loads and plays;
+# - a map whose newspaper boy's post faces 1e30, or stands off the map: the
+#   post is refused with the file and the field named, and the game loads
+#   and plays;
 # - a profile file damaged on disk: kept aside byte for byte, the profile
 #   starts anew under its own number, and the new file reads back;
 # - a profile, whole and signed, with a mouse setting the game cannot play:
@@ -126,6 +127,24 @@ expect_line facing "20 steps played past the pre-simulation, quitting"
 grep -qE "HelperObjectLayer::Load\(\): data/maps/samplecity/samplecity.rkm: NewspaperboyPositions helper [0-9]+ rotation 1e\+30 is out of range" \
   "$g/console.log" || fail "facing: the post's refusal does not name the file and the field\n$(tail -8 "$g/console.log")"
 echo "facing: a post facing 1e30 is left out with its file and field named, and the map plays"
+
+# The same post moved a city's width off the map: near enough for the far
+# limit that holds where no map is known, but off the ground of this one.
+make_game ground
+python3 - "$g/data/maps/samplecity/samplecity.rkm" <<'EOF' || fail "ground: the sample city's newspaper post is not where it was"
+import struct, sys
+path = sys.argv[1]
+data = open(path, 'rb').read()
+post = struct.pack('<4f', 62.5, 0.0, 52.5, 1.5707964)
+if data.count(post) != 1:
+    sys.exit(1)
+open(path, 'wb').write(data.replace(post, struct.pack('<4f', 5000.0, 0.0, 52.5, 1.5707964)))
+EOF
+run_game ground "game.skirmish data/maps/samplecity/samplecity.ini 20" 0
+expect_line ground "20 steps played past the pre-simulation, quitting"
+grep -qE "HelperObjectLayer::Load\(\): data/maps/samplecity/samplecity.rkm: NewspaperboyPositions helper [0-9]+ x 5000 is out of range" \
+  "$g/console.log" || fail "ground: the post off the map is not refused with its file and field\n$(tail -8 "$g/console.log")"
+echo "ground: a post off the map's ground is left out with its file and field named, and the map plays"
 
 # The player's profile file damaged on disk (one byte changed, so its check
 # value no longer matches).

@@ -760,8 +760,8 @@ void Server::HandleStartPosition(Network::Player* player, const char* data, unsi
         Kick(player, kBrokenMessage);
         return;
     }
-    if (!ReadLimits::CheckRange("Server::HandleStartPosition()", "start position", position, 0,
-                                SessionProtocol::kMaxStartPosition))
+    // The chosen map has as many start positions as players.
+    if (!ReadLimits::CheckRange("Server::HandleStartPosition()", "start position", position, 0, NumPlayersOfMap()))
         return;
     // A player places its own family only.
     if (slot != FindSlot(player) || !ValidSlot(slot))
@@ -892,8 +892,15 @@ void Server::RecieveServerMessage(DataPacker* packet, Network::Player* player)
         contribution.records.clear();
     }
     const int family = fromHost ? -1 : GetFamilyOfSlot(slot);
-    for (const SessionProtocol::MessageRecord& record : contribution.records)
+    // A client's order whose family or kind no game sends is said before it
+    // is dropped, naming the sender; the sender stays, as with any message
+    // the host does not take.
+    const ReadLimits::Source source("player '" + (player != nullptr ? player->nick : std::string("?")) + "'");
+    for (size_t i = 0; i < contribution.records.size(); ++i)
     {
+        const SessionProtocol::MessageRecord& record = contribution.records[i];
+        if (!fromHost && !SessionProtocol::RecordInRange(static_cast<int>(i), record))
+            continue;
         if (!fromHost && record.family != family)
             continue;
         step->mMessages.push_back(SessionProtocol::MakeMessage(record));

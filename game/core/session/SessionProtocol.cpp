@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/ReadLimits.h"
+#include "engine/core/System.h"
 #include "game/core/Command.h"
 #include "game/core/DataPacker.h"
 #include "game/core/Message.h"
@@ -264,6 +265,22 @@ bool ReadLobbyData(DataPacker& in, LobbyData& lobby)
             return false;
     }
     lobby = read;
+    return true;
+}
+
+bool RecordInRange(int i, const MessageRecord& record)
+{
+    const char* const function = "Server::RecieveServerMessage()";
+    const std::string field = "order " + std::to_string(i) + " ";
+    if (!ReadLimits::CheckRange(function, field + "family", record.family, 0, kNumSlots - 1) ||
+        !ReadLimits::CheckRange(function, field + "kind", record.kind, Message::KIND_CHARACTER, Message::KIND_SCRIPT))
+        return false;
+    // The kinds leave one number out.
+    if (record.kind == Message::KIND_BUILDING + 1)
+    {
+        VX::System::CPrint("%s: %s", function, ReadLimits::Refusal(field + "kind", record.kind).c_str());
+        return false;
+    }
     return true;
 }
 

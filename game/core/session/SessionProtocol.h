@@ -143,6 +143,9 @@ void WriteLobbyData(DataPacker& out, const LobbyData& lobby);
 // a value out of range (SlotInRange).
 bool ReadLobbyData(DataPacker& in, LobbyData& lobby);
 bool SlotInRange(int k, const LobbySlot& slot);
+// False, with a line naming the field, for an order (the i-th of a client's
+// contribution) of a family beyond the slots or of a kind no game sends.
+bool RecordInRange(int i, const MessageRecord& record);
 
 // Join request (id 18).
 void WriteJoinRequest(DataPacker& out, const std::string& password);

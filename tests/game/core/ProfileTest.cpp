@@ -235,7 +235,7 @@ TEST_F(ProfileTest, ASettingTheGameCannotPlayIsRefusedNamedAndGivesWayToItsDefau
         {"Mouse", "Sensitivity", "1e30", "profiles/31.pro: Mouse Sensitivity 1e+30 is out of range", "10"},
         {"Mouse", "Scroll", "-21", "profiles/31.pro: Mouse Scroll -21 is out of range", "10"},
         {"Mouse", "RotInvertY", "nan", "profiles/31.pro: Mouse RotInvertY nan is out of range", "0"},
-        {"Profile", "Hero", "4", "profiles/31.pro: Profile Hero 4 is out of range", "0"},
+        {"Mouse", "DragInvert", "2", "profiles/31.pro: Mouse DragInvert 2 is out of range", "0"},
     };
     // The sound settings each case starts from.
     struct Setting
@@ -244,7 +244,8 @@ TEST_F(ProfileTest, ASettingTheGameCannotPlayIsRefusedNamedAndGivesWayToItsDefau
         const char* key;
         const char* value;
     } const sound[] = {{"Profile", "SinglePlayerDifficulty", "3"},
-                       {"Profile", "Hero", "2"},
+                       {"Profile", "Hero", "7"},
+                       {"Mouse", "DragInvert", "1"},
                        {"Mouse", "Sensitivity", "-5"},
                        {"Mouse", "Scroll", "19"},
                        {"Mouse", "RotInvertY", "1"}};

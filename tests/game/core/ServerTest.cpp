@@ -221,6 +221,47 @@ TEST_F(ServerTest, AClientsScriptStartForAnotherFamilyIsDropped)
     EXPECT_EQ(steps[0].records[0].kind, Message::KIND_SCRIPT);
 }
 
+// Orders no game of ours sends, between two of the client's own: each is
+// said with the sender and the field, and dropped; the rest travels and the
+// client stays in the game.
+TEST_F(ServerTest, AClientsOrderOfNoFamilyOrKindIsSaidAndDropped)
+{
+    HostForClients();
+    Join(kAlice, "Alice", false); // slot 1, family 1
+    struct Case
+    {
+        int family;
+        int kind;
+        const char* line;
+    } const cases[] = {
+        {9, Message::KIND_FAMILY, "Server::RecieveServerMessage(): player 'Alice': order 1 family 9 is out of range"},
+        {-1, Message::KIND_FAMILY, "Server::RecieveServerMessage(): player 'Alice': order 1 family -1 is out of range"},
+        {1, 3, "Server::RecieveServerMessage(): player 'Alice': order 1 kind 3 is out of range"},
+        {1, 77, "Server::RecieveServerMessage(): player 'Alice': order 1 kind 77 is out of range"},
+        {1, -2, "Server::RecieveServerMessage(): player 'Alice': order 1 kind -2 is out of range"},
+    };
+    int step = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        MessageRecord odd = Record(1, 4);
+        odd.family = c.family;
+        odd.kind = c.kind;
+        testing::internal::CaptureStdout();
+        mCarrier->FromClient(kAlice, Contribution(step, 1, kSync, {Record(1, 4), odd, Record(1, 6)}));
+        mCarrier->FromClient(1, Contribution(step, 1, kSync));
+        const std::string lines = testing::internal::GetCapturedStdout();
+        EXPECT_NE(lines.find(c.line), std::string::npos) << lines;
+        ++step;
+        std::vector<HostStep> steps = HostSteps();
+        ASSERT_EQ(steps.size(), static_cast<size_t>(step));
+        ASSERT_EQ(steps.back().records.size(), 2u);
+        EXPECT_EQ(steps.back().records[0].payload.size(), 4u);
+        EXPECT_EQ(steps.back().records[1].payload.size(), 6u);
+    }
+    EXPECT_TRUE(mCarrier->mKicks.empty());
+}
+
 TEST_F(ServerTest, OrdersBeyondTheSizeFigureAreDroppedAndTheRestArrive)
 {
     HostForClients();
@@ -342,6 +383,10 @@ TEST_F(ServerTest, StartPositionsAreTakenForTheSendersOwnSlotInRange)
 {
     HostForClients();
     Join(kAlice, "Alice", false);
+    // A map of eight: every slot's start position is on it.
+    VX::IniFile::Close(gMapIniFile);
+    TestSupport::WriteFile("map.ini", "[Logic]\nNumPlayers=8\n");
+    gMapIniFile = VX::IniFile::Open("map.ini");
     struct Case
     {
         const char* name;
@@ -369,6 +414,20 @@ TEST_F(ServerTest, StartPositionsAreTakenForTheSendersOwnSlotInRange)
     ASSERT_EQ(sent.size(), 1u) << "only the accepted request is announced";
     EXPECT_EQ(sent[0].size(), 36u);
     EXPECT_EQ(sent[0][8], 4);
+
+    // With a map of four chosen, a fifth start position is off the map.
+    VX::IniFile::Close(gMapIniFile);
+    TestSupport::WriteFile("map.ini", "[Logic]\nNumPlayers=4\n");
+    gMapIniFile = VX::IniFile::Open("map.ini");
+    testing::internal::CaptureStdout();
+    mCarrier->FromClient(kAlice, {8, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0});
+    mCarrier->FromClient(kAlice, {8, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0});
+    const std::string lines = testing::internal::GetCapturedStdout();
+    EXPECT_NE(lines.find("Server::HandleStartPosition(): player 'Alice': start position 5 is out of range"),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(mServer->GetPlayerInfo(1)->mStartPosition, 3);
+    EXPECT_EQ(mCarrier->SentToAll(8).size(), 2u);
 }
 
 TEST_F(ServerTest, BrokenContributionsAreDroppedAndTheirSenderKicked)

@@ -288,3 +288,56 @@ TEST_F(HelperManagerTest, AHelperNoMapCanHoldIsLeftOutAndNamedWithItsFileAndFiel
     // Outside a file's reading the line names only the field.
     EXPECT_EQ(ReadLimits::Refusal("posts helper 1 x", 1e30), "posts helper 1 x 1e+30 is out of range");
 }
+
+TEST_F(HelperManagerTest, WhereTheMapIsKnownAHelperOffItsGroundIsLeftOut)
+{
+    // A 40 by 20 tile map is 200 by 100 world units; a tile of margin keeps
+    // what a map maker set on the very edge.
+    WriteLayers("[StartingPosition]\n[NewspaperboyPositions]\n");
+    struct Case
+    {
+        const char* name;
+        float x, z;
+        const char* line; // nullptr: kept
+    };
+    const Case cases[] = {
+        {"on the far corner", 200.0f, 100.0f, nullptr},
+        {"on the margin", -5.0f, 105.0f, nullptr},
+        {"past the east edge", 205.5f, 50.0f, "town.rkm: NewspaperboyPositions helper 1 x 205.5 is out of range"},
+        {"past the north edge", 50.0f, 120.0f, "town.rkm: NewspaperboyPositions helper 1 z 120 is out of range"},
+        {"west of the map", -6.0f, 50.0f, "town.rkm: NewspaperboyPositions helper 1 x -6 is out of range"},
+        // Within the far limit that holds where the map is not known.
+        {"a city away", 9000.0f, 50.0f, "town.rkm: NewspaperboyPositions helper 1 x 9000 is out of range"},
+    };
+    for (const Case& c : cases)
+    {
+        HelperManager stored;
+        gHelperManager = &stored;
+        stored.FindLayer("NewspaperboyPositions")->AddObject(At(1, 0, 1));
+        stored.FindLayer("NewspaperboyPositions")->AddObject(At(c.x, 0, c.z));
+        const std::string block = Block(stored);
+
+        HelperManager loaded;
+        gHelperManager = &loaded;
+        testing::internal::CaptureStdout();
+        {
+            const ReadLimits::Source source("maps/town.rkm");
+            const ReadLimits::Ground ground(200.0f, 100.0f, 5.0f);
+            EXPECT_TRUE(LoadBlock(loaded, block)) << c.name;
+        }
+        const std::string lines = testing::internal::GetCapturedStdout();
+        const size_t kept = loaded.FindLayer("NewspaperboyPositions")->GetObjects().size();
+        if (c.line == nullptr)
+        {
+            EXPECT_EQ(kept, 2u) << c.name << ":\n" << lines;
+            EXPECT_EQ(lines.find("out of range"), std::string::npos) << c.name << ":\n" << lines;
+        }
+        else
+        {
+            EXPECT_EQ(kept, 1u) << c.name;
+            EXPECT_NE(lines.find(c.line), std::string::npos) << c.name << ":\n" << lines;
+        }
+    }
+    // Outside the map's reading the far limit holds again.
+    EXPECT_TRUE(ReadLimits::CheckPlace("test", "helper", 9000.0f, 0.0f, 50.0f, 0.0f));
+}

@@ -17,7 +17,7 @@ set(steps 5)
 
 include(${CMAKE_CURRENT_LIST_DIR}/HeadlessGameFolder.cmake)
 make_headless_game_folder()
-# The host's clock seeds a session unless RandomRandom is off: the run plays
+# The host's clock seeds the game unless RandomRandom is off: the run plays
 # the same city every time.
 file(APPEND ${game}/config/rk.ini "\n[UI]\nDev=1\n[Server]\nRandomRandom=0\n")
 file(WRITE ${game}/config/user.ini "[Startup]\nInstantStart=1\nSplashDelay=0\n")

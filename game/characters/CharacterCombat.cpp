@@ -35,6 +35,7 @@
 #include "game/objects/StunHitEffect.h"
 #include "game/objects/Vehicle.h"
 #include "game/units/Mafioso.h"
+#include "game/units/Soldier.h"
 #include "game/units/UnitNotices.h"
 
 namespace
@@ -267,8 +268,10 @@ void Character::CancelOrders(bool clearPlannedAttack)
         const Mafioso* mafioso = static_cast<const Mafioso*>(this);
         if (mafioso->GetWorkPlaceBusiness() == nullptr)
             moving = mLocomotion->MoveToFreePoint();
-        // No soldier plans attacks, so clearPlannedAttack has nothing to forget.
-        (void)clearPlannedAttack;
+        // A soldier's pursuit would start the attack again at once.
+        if (clearPlannedAttack)
+            if (Soldier* soldier = dynamic_cast<Soldier*>(this))
+                soldier->ForgetAttackTargets();
     }
     if (!moving)
     {

@@ -663,6 +663,54 @@ TEST_F(SoldierTest, APursuitEndsAtAClosedDoorAndGoesOnThroughAnOpenOne)
     }
 }
 
+// An ordered attack on a far target leaves the soldier chasing it. A bite of
+// poison ends the attack for good, and he leaves the paralysed victim; an
+// attack that broke off for a while (lost from sight) leaves the chase on,
+// which takes the attack up again.
+TEST_F(SoldierTest, APoisonBiteEndsTheChaseWhileABrokenOffAttackKeepsIt)
+{
+    gCharacterProperties[GUNMAN].mAvailableWeapons = {5};
+    struct Case
+    {
+        const char* name;
+        EWeaponType kind;
+        bool chaseGoesOn;
+    };
+    for (const Case& c : {Case{"poison bite", WEAPONTYPE_HIT_POISON, false}, Case{"broken off", WEAPONTYPE_BULLET, true}})
+    {
+        SCOPED_TRACE(c.name);
+        WeaponProperties weapon;
+        weapon.mWeaponType = c.kind;
+        weapon.mRange = 100.0f;
+        weapon.mDamage = 7.0f;
+        CharacterGridSupport::SetWeapon(5, weapon);
+        Soldier* hunter = Unit(GUNMAN, 2.5f, 12.5f, 0);
+        hunter->SetCurrentWeapon(0);
+        Soldier* prey = Unit(GUNMAN, 40.0f, 12.5f, 1);
+        Command attack = Order({1, 1, prey->GetID()});
+        ASSERT_TRUE(hunter->DispatchCommand(attack));
+        ASSERT_EQ(hunter->GetWillAttackCharacterID(), prey->GetID());
+        // The chase has brought him close and he attacks.
+        hunter->GetLocomotion()->Stop();
+        hunter->SetPos(37.5f, 12.5f);
+        hunter->AttackCharacter(prey->GetID());
+        if (c.kind == WEAPONTYPE_HIT_POISON)
+        {
+            // Straight through Shoot: the attempt never misses at accuracy 0.
+            hunter->Shoot(5, 7.0f, -1.0f);
+            ASSERT_TRUE(prey->IsPoisoned());
+        }
+        else
+        {
+            hunter->CancelOrders(false);
+        }
+        ASSERT_EQ(hunter->GetActionKind(), ACTION_NONE);
+        gGameTime.SetStep(gGameTime.GetStep() + 1);
+        hunter->Think();
+        EXPECT_EQ(hunter->GetWillAttackCharacterID(), c.chaseGoesOn ? prey->GetID() : -1);
+    }
+}
+
 // A follower plans a new move only when the followed unit has moved more
 // than 2, more than a fifth of the distance between them, and is beyond 4.
 TEST_F(SoldierTest, AFollowerMovesOnlyWhenTheFollowedUnitMovedFarEnough)

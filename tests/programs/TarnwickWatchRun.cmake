@@ -1,30 +1,28 @@
 # Runs the real program headless on the sample city with a world script of
-# its own, started by the city's usual set-up script: a bazooka man of the
-# first family, with his second weapon and the family's automatic attack,
-# stands on the road 12 units from a rival family's car, away from the
-# computer families' gunmen. He must fire on his
-# own, the car must explode and its burnt-out wreck must be cleared from the
-# road. The skirmish starts through the instant start, as
-# TarnwickSkirmishRun.cmake does.
+# its own, started by the city's usual set-up script, and looks for the
+# script's findings in the console: each line of EXPECT must show. The
+# skirmish starts through the instant start, as TarnwickSkirmishRun.cmake
+# does, and plays one city every time.
 #
-# cmake -DGAME_DIR=<build/game> -DWORK=<scratch folder> -DSCRIPTS=<tests/programs/traffic> -P TarnwickBazookaRun.cmake
+# cmake -DGAME_DIR=<build/game> -DWORK=<scratch folder> -DSCRIPTS=<tests/programs/traffic>
+#       -DWATCH=<script in SCRIPTS> -DEXPECT=<line;line...> -P TarnwickWatchRun.cmake
 
-if(NOT GAME_DIR OR NOT WORK OR NOT SCRIPTS)
-  message(FATAL_ERROR "GAME_DIR, WORK and SCRIPTS are required")
+if(NOT GAME_DIR OR NOT WORK OR NOT SCRIPTS OR NOT WATCH OR NOT EXPECT)
+  message(FATAL_ERROR "GAME_DIR, WORK, SCRIPTS, WATCH and EXPECT are required")
 endif()
-# The fight runs inside the pre-simulation, which goes as fast as the machine
+# The script plays inside the pre-simulation, which goes as fast as the machine
 # can step; the program stops a few steps after it.
 set(presimulation 1000)
 set(steps 5)
 
 include(${CMAKE_CURRENT_LIST_DIR}/HeadlessGameFolder.cmake)
 make_headless_game_folder()
-# The host's clock seeds a session unless RandomRandom is off: the run plays
+# The host's clock seeds the game unless RandomRandom is off: the run plays
 # the same city every time.
 file(APPEND ${game}/config/rk.ini "\n[UI]\nDev=1\n[Server]\nRandomRandom=0\n")
 file(WRITE ${game}/config/user.ini "[Startup]\nInstantStart=1\nSplashDelay=0\n")
 file(REMOVE ${game}/console.log)
-file(COPY ${SCRIPTS}/bazookawatch.lua DESTINATION ${game}/data/lua)
+file(COPY ${SCRIPTS}/${WATCH} DESTINATION ${game}/data/lua)
 set(city ${game}/data/maps/samplecity/samplecity.ini)
 file(READ ${city} ini)
 string(REGEX REPLACE "SimulationSteps=[0-9]+" "SimulationSteps=${presimulation}" longer "${ini}")
@@ -37,7 +35,7 @@ set(setup ${game}/data/lua/mapsetup/stdsetup.lua)
 if(NOT EXISTS ${setup})
   message(FATAL_ERROR "the shipped set-up script is missing: ${setup}")
 endif()
-file(APPEND ${setup} "\nrk.startdeterministicscript(\"data/lua/bazookawatch.lua\")\n")
+file(APPEND ${setup} "\nrk.startdeterministicscript(\"data/lua/${WATCH}\")\n")
 
 set(script ${game}/data/lua/dev/instantstart.lua)
 file(READ ${script} instant)
@@ -60,7 +58,6 @@ endif()
 if(NOT code STREQUAL "0")
   message(FATAL_ERROR "tarnwick: exit code ${code}\n${log}\n${err}")
 endif()
-expect_in("${log}" "BAZOOKACHECK PLACED ")
-expect_in("${log}" "BAZOOKACHECK FIRED ")
-expect_in("${log}" "BAZOOKACHECK EXPLODED ")
-expect_in("${log}" "BAZOOKACHECK BURNEDOUT ")
+foreach(line IN LISTS EXPECT)
+  expect_in("${log}" "${line}")
+endforeach()

@@ -16,4 +16,10 @@ void ShowErrorBox(const std::string& caption, const std::string& text, bool echo
 // or a box that cannot be shown, answers.
 bool AskYesNo(const std::string& caption, const std::string& text, bool safeAnswer);
 
+// The text as a box shows it: the desktop's boxes break lines only where the
+// text does, so a long sentence would run off the screen. Lines are broken
+// at spaces to at most width characters (a longer word keeps a line of its
+// own); the text's own line breaks stay, "\r\n" read as one.
+std::string BreakIntoLines(const std::string& text, size_t width);
+
 } // namespace OS

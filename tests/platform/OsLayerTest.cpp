@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdlib>
@@ -70,6 +71,45 @@ TEST(OsMessageBox, HeadlessQuestionTakesTheSafeAnswerAndPrintsTheText)
     EXPECT_NE(text.find("TARNWICK: Proceed?"), std::string::npos);
     EXPECT_NE(text.find("TARNWICK: Again?"), std::string::npos);
     EXPECT_NE(text.find("TARNWICK: Broken"), std::string::npos);
+}
+
+TEST(OsMessageBox, LongTextIsBrokenAtSpacesToTheBoxsWidth)
+{
+    struct Case
+    {
+        const char* text;
+        size_t width;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"short enough", 20, "short enough"},
+        {"one two three four", 9, "one two\nthree\nfour"},
+        {"exactly nine", 12, "exactly nine"},
+        {"a unbreakableword b", 5, "a\nunbreakableword\nb"},
+        {"kept\r\nits own\nbreaks", 40, "kept\nits own\nbreaks"},
+        {"blank\n\nline", 40, "blank\n\nline"},
+        {"  spaces   between  ", 40, "spaces between"},
+        {"", 10, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OS::BreakIntoLines(c.text, c.width), c.shown) << c.text;
+    // The start-up question a person must be able to read on one screen.
+    const std::string question(
+        "TARNWICK didn't exit properly the last time you ran it. This can be caused by a lot of things, but if it "
+        "crashed or you accidently selected an invalid screenmode, you can choose another renderer, which might "
+        "fix the problem. Do you wish to do so?");
+    const std::string shown = OS::BreakIntoLines(question, 80);
+    size_t start = 0;
+    while (start <= shown.size())
+    {
+        size_t end = shown.find('\n', start);
+        if (end == std::string::npos)
+            end = shown.size();
+        EXPECT_LE(end - start, 80u) << shown.substr(start, end - start);
+        start = end + 1;
+    }
+    EXPECT_EQ(shown.find("  "), std::string::npos);
+    EXPECT_GE(std::count(shown.begin(), shown.end(), '\n'), 2);
 }
 
 TEST(OsFolders, ProgramFolderComesFromTheOverrideOrTheExecutable)

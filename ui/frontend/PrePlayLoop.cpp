@@ -41,6 +41,9 @@ bool PrePlayLoop::Run()
     // The front-end layer alone.
     UILayers::ShowLayer(0);
     mState = 0;
+    // For whoever watches the log from outside (a script driving the window):
+    // once after the start, then after each game.
+    VX::System::CPrint("PrePlayLoop::Run(): the menus are shown");
 
     // On the first pass the launcher has started the menu music already.
     if (!sFirstPass)

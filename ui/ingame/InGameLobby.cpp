@@ -297,6 +297,9 @@ void InGameLobby::Show(bool show)
     UILayers::ShowLayer(show ? 2 : 1);
     if (!show && gSavegameDialog.GetMode() != SavegameDialog::MODE_HIDDEN)
         gSavegameDialog.Hide();
+    // For whoever watches the log from outside (a script driving the window).
+    if (show)
+        VX::System::CPrint("InGameLobby::Show(): the in-game menu is open");
 }
 
 void InGameLobby::PlaceHintRow()
@@ -413,6 +416,7 @@ void InGameLobby::Ask(const char* question, int reason)
     mOpenQuestion = MessageDialog::Show(Text(question), MessageDialog::KIND_OK_CANCEL, gPauseLayer, "Impact", 29,
                                         "Impact", 29, kCream, kWhite, kBlue);
     mReason = reason;
+    VX::System::CPrint("InGameLobby::Ask(): %s", question);
 }
 
 void InGameLobby::Update()

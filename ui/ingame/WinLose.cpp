@@ -1,6 +1,7 @@
 #include "ui/ingame/WinLose.h"
 
 #include "engine/core/Sound.h"
+#include "engine/core/System.h"
 #include "engine/core/Timer.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
@@ -172,6 +173,8 @@ void WinLose::Update()
             banner->mPicture->SetVisible(true);
             Slam(banner->mSecondSlam);
             banner->mSlammedAt = now;
+            // For whoever watches the log from outside (a script driving the window).
+            VX::System::CPrint("WinLose::Update(): the banner stands: %s", banner->mText->GetText().c_str());
         }
     }
 

@@ -5,15 +5,23 @@
 // menu opens by itself, and the player ends the game there. Back in the
 // campaign screen the second level, locked before, is offered: its accept
 // button takes clicks and the map pane no longer says it is locked.
+//
+// The same path on the campaign as it ships: a new profile starts the
+// Quayside from the campaign screen, the level's own script wins it once its
+// last mission is done, and the Harbour Ward is offered afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
 #include "game/core/Profile.h"
 #include "game/core/SinglePlayerProfile.h"
+#include "game/core/TypeNames.h"
+#include "game/missions/CoreScriptLibrary.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/frontend/WindowPointer.h"
 #include "tests/ui/ingame/SkirmishRun.h"
@@ -147,6 +155,73 @@ void OfferTheSecondLevel(MenuDriver& driver, Unlocking& unlocking)
     });
 }
 
+// The shipped campaign's first level, from the campaign screen to the second
+// level offered there.
+struct ShippedLevel
+{
+    bool lockedBefore = false;
+    bool firstOpen = false;
+    std::string banner;
+    bool menuByItself = false;
+    bool completed = false;
+    bool unlocked = false;
+    bool thirdLocked = false;
+    std::vector<ECharacterType> superUnits;
+    std::string paneAfter;
+};
+
+void WinTheQuayside(MenuDriver& driver, ShippedLevel& level)
+{
+    driver.SetPointer(TestSupport::WindowPointer());
+    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
+    OpenTheCampaign(driver);
+    StepToLevel(driver, 1);
+    driver.WaitFor("the screen shows the second level", []() { return Screen()->GetAcceptButton() != nullptr; });
+    driver.Do("note the second level", [&level]() {
+        level.lockedBefore = Campaign() != nullptr && !Campaign()->IsLevelUnlocked(1) &&
+                             !Screen()->GetAcceptButton()->IsEnabled();
+    });
+    StepToLevel(driver, 0);
+    driver.WaitFor("the first level open", []() { return Screen()->GetAcceptButton()->IsEnabled(); });
+    driver.Do("note the first level", [&level]() { level.firstOpen = Campaign()->IsLevelUnlocked(0); });
+    driver.Click("accept", []() { return Screen() != nullptr ? Screen()->GetAcceptButton() : nullptr; });
+    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    // Playing the level's missions through takes minutes of play; the test
+    // marks the last one done as its own script does at its end, and the
+    // level's script, waiting for it since the start, does the rest.
+    driver.Do("the last mission done", []() { gWorldScriptTags.push_back("QUAYSIDE_DONE"); });
+    driver.WaitFor("the banner slammed", [&level]() {
+        if (WinLose::GetState() != WinLose::STATE_SLAMMED)
+            return false;
+        level.banner = WinLose::GetText() != nullptr ? WinLose::GetText()->GetText() : std::string();
+        return true;
+    });
+    driver.WaitFor("the end menu", [&level]() {
+        if (!gInGameLobby.IsVisible())
+            return false;
+        level.menuByItself = true;
+        return true;
+    });
+    driver.ClickCaption("End Game");
+    driver.WaitFor("the question", []() { return gInGameLobby.GetOpenQuestion() != nullptr; });
+    driver.ClickCaption("OK");
+    driver.WaitFor("back at the campaign screen", []() {
+        return (g_pWorld == nullptr || !g_pWorld->IsInitialized()) && gGame != nullptr && gGame->mStopped &&
+               MainMenu::GetOpeningState() == 4 && Screen() != nullptr && gMapSelect != nullptr;
+    });
+    StepToLevel(driver, 1);
+    driver.WaitFor("the second level offered", []() { return Screen()->GetAcceptButton()->IsEnabled(); });
+    driver.Do("note the campaign, then quit", [&level]() {
+        level.completed = Campaign()->IsLevelCompleted(0);
+        level.unlocked = Campaign()->IsLevelUnlocked(1);
+        level.thirdLocked = !Campaign()->IsLevelUnlocked(2);
+        level.superUnits = Campaign()->GetUnlockedSuperUnits();
+        level.paneAfter = PaneState();
+        VX::gSystem->ExecuteCommand("sys.quit");
+    });
+}
+
 class CampaignUnlockRunTest : public RunFixture
 {
 protected:
@@ -220,4 +295,32 @@ TEST_F(CampaignUnlockRunTest, TheFirstLevelsScriptUnlocksTheSecondAndTheCampaign
     EXPECT_EQ(unlocking.paneAfter.find("LOCKED"), std::string::npos) << unlocking.paneAfter;
     const std::string log = TestSupport::ReadFile("console.log");
     EXPECT_EQ(log.find("more than one human opponent"), std::string::npos);
+}
+
+class ShippedCampaignRunTest : public RunFixture
+{
+protected:
+    ShippedCampaignRunTest() : RunFixture("shippedcampaign") {}
+};
+
+TEST_F(ShippedCampaignRunTest, TheQuaysideWonOpensTheHarbourWardOnTheCampaignScreen)
+{
+    ShippedLevel level;
+    DrivenShell shell([&level](MenuDriver& driver) { WinTheQuayside(driver, level); });
+    const int code = Run("RendererOGL.so", shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    ASSERT_TRUE(shell.mDriver->IsFinished()) << StepsOf(*shell.mDriver);
+    EXPECT_TRUE(level.lockedBefore);
+    EXPECT_TRUE(level.firstOpen);
+    EXPECT_EQ(level.banner, "The quay pays the family. The Harbour Ward is next.");
+    EXPECT_TRUE(level.menuByItself);
+    EXPECT_TRUE(level.completed);
+    EXPECT_TRUE(level.unlocked);
+    EXPECT_TRUE(level.thirdLocked);
+    EXPECT_NE(std::find(level.superUnits.begin(), level.superUnits.end(), GetCharacterType("SUPERBOUNCER")),
+              level.superUnits.end());
+    EXPECT_EQ(level.paneAfter.find("LOCKED"), std::string::npos) << level.paneAfter;
 }

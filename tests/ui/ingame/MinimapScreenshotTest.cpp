@@ -28,6 +28,7 @@
 #include "game/units/Mafioso.h"
 #include "tests/support/GlScreenshot.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/ingame/InGamePanels.h"
 #include "ui/ingame/Minimap.h"
 
 namespace
@@ -190,6 +191,9 @@ protected:
         for (int i = 0; i < 8; ++i)
         {
             gSeconds += 0.3;
+            // What the world told the interface reaches it as each frame
+            // hands the list over: the explored cells redraw the fog.
+            InGamePanels::ShowStepEvents(mWorld->GetStepEvents().Take());
             gMiniMap.Update();
         }
     }

@@ -52,6 +52,105 @@ const int kAccelerateKey = 17;
 // The cursor a soldier shows over a car he can get into.
 const int kCursorVehicle = 31;
 const int kBullets = 40;
+const char* const kRocketScript = "Custom/carrun/rocket.lua";
+const char* const kRocketRecording = "carrocket.rec";
+
+// A gunman of the family stands between the car and the capo. Once he sits
+// in the car, a bazooka man of a rival family comes onto
+// the road 12 units beyond the car, facing it, with his rockets and his
+// family's automatic attack, and nobody orders him to fire; the capo has
+// walked off the line of fire first.
+const char* const kRocketWatch = R"(
+local function each(list, visit)
+  local k = 0
+  while list ~= nil and list[k] ~= nil do
+    visit(list[k])
+    k = k + 1
+  end
+end
+local me
+each(family.getfamilies(), function(f)
+  local info = family.getplayerinfo(f)
+  if me == nil and info ~= nil and not info.ai then
+    me = f
+  end
+end)
+local cars = me ~= nil and family.getvehicles(me) or {}
+-- The family's vehicle list counts from 1.
+local car = cars[1]
+if car == nil then
+  print("CARROCKET no car of the family")
+  return
+end
+local cx, cz = rk.getvehicleposition(car)
+local px, pz = character.getposition(family.getcapo(me))
+local gunman = world.activatecharacter("GUNMAN")
+family.addsoldier(me, gunman)
+local gx, gz = map.getnearestwalkable((cx + px) / 2, (cz + pz) / 2)
+charactercmd.setposition(gunman, gx, gz)
+charactercmd.positionclick(me, gunman, gx, gz, false)
+
+while true do
+  vx.wait()
+  local x = character.getposition(gunman)
+  if x < 0 then
+    break
+  end
+end
+
+local rival
+each(family.getfamilies(), function(f)
+  if rival == nil and f ~= me then
+    rival = f
+  end
+end)
+cx, cz = rk.getvehicleposition(car)
+local ux, uz = (px - cx) / 9, (pz - cz) / 9
+local bx, bz = map.getnearestwalkable(cx - 12 * ux, cz - 12 * uz)
+-- The capo walks off the line of fire, and the bazooka man comes once he is
+-- clear of the blast.
+local capo = family.getcapo(me)
+local ax, az = map.getnearestwalkable(cx + 6 * ux - 14 * uz, cz + 6 * uz + 14 * ux)
+charactercmd.positionclick(me, capo, ax, az, false)
+local waited = 0
+while waited < 400 do
+  local kx, kz = character.getposition(capo)
+  if (kx - cx) * (kx - cx) + (kz - cz) * (kz - cz) > 144 then
+    break
+  end
+  vx.wait()
+  waited = waited + 1
+end
+local shooter = world.activatecharacter("BAZOOKAUNIT")
+family.addsoldier(rival, shooter)
+charactercmd.setposition(shooter, bx, bz)
+family.addammo(rival, 3, 20)
+family.setautoattack(rival, true)
+charactercmd.usesecondaryweapon(rival, shooter)
+-- Towards the car: north is towards the smaller z.
+local facing = "WEST"
+if ux > 0.5 then
+  facing = "EAST"
+elseif uz > 0.5 then
+  facing = "SOUTH"
+elseif uz < -0.5 then
+  facing = "NORTH"
+end
+charactercmd.setdirection(rival, shooter, facing)
+print(string.format("CARROCKET the capo %d steps away, the bazooka man at %.1f %.1f facing %s, the car at %.1f %.1f",
+                    waited, bx, bz, facing, cx, cz))
+local t = 0
+while true do
+  vx.wait()
+  t = t + 1
+  if t % 50 == 0 then
+    local kx, kz = character.getposition(capo)
+    print(string.format("CARROCKET %d: rockets %d, bazooka man %s, capo at %.1f %.1f life %d", t,
+                        family.getammopoolvalue(rival, 3), tostring(character.getstate(shooter)), kx, kz,
+                        character.getlife(capo)))
+  end
+end
+)";
 
 // Run after the standard start: nobody fires on his own and nothing ends
 // the game; a town car of the family (the one player who is no computer)
@@ -112,6 +211,8 @@ Family* OurFamily()
 struct Drive
 {
     int capoId = -1;
+    // The man who gets into the car.
+    int riderId = -1;
     int carId = -1;
     std::string problem;
     bool started = false;
@@ -131,6 +232,8 @@ struct Drive
     bool fireSeenOnly = false;
     VX::Vec2f outAt;
     VX::Vec2f carAtLeaving;
+    int riderHitPoints = 1;
+    bool carOwned = true;
     int leftStep = -1;
     int quitAfter = 0;
 };
@@ -138,6 +241,11 @@ struct Drive
 Soldier* Capo(const Drive& drive)
 {
     return dynamic_cast<Soldier*>(Character::FromID(drive.capoId));
+}
+
+Soldier* Rider(const Drive& drive)
+{
+    return dynamic_cast<Soldier*>(Character::FromID(drive.riderId));
 }
 
 Vehicle* Car(const Drive& drive)
@@ -317,11 +425,15 @@ void KeepFrame(MenuDriver& driver, const std::string& name)
     });
 }
 
-void CarRun(MenuDriver& driver, Drive& drive)
+// The game started from the lobby; the capo, the family's car and the man
+// who is to get in found; he is clicked, the car under the mouse offers to
+// take him, and a right click on it sends him to its door and in.
+void BoardTheCar(MenuDriver& driver, Drive& drive, const char* recording, const std::string& who,
+                 std::function<int(const Drive&)> findRider)
 {
     driver.StopWhen([&drive]() { return Stopped(drive); });
-    StartRecordedSkirmish(driver, kRecording, ChooseOurMap);
-    driver.Do("find the capo and the family's car", [&drive]() {
+    StartRecordedSkirmish(driver, recording, ChooseOurMap);
+    driver.Do("find the capo, the family's car and " + who, [&drive, findRider]() {
         drive.started = true;
         Family* family = OurFamily();
         drive.capoId = family != nullptr && family->GetCapo() != nullptr ? family->GetCapo()->GetID() : -1;
@@ -334,28 +446,28 @@ void CarRun(MenuDriver& driver, Drive& drive)
             drive.problem = "the start made no car of the family";
         else
             drive.parkedAt = Car(drive)->GetPosition();
+        drive.riderId = drive.problem.empty() ? findRider(drive) : -1;
+        if (drive.problem.empty() && Rider(drive) == nullptr)
+            drive.problem = "nobody of the family by the car to get in";
     });
 
-    // The capo clicked: he alone is selected.
-    driver.Do("look at the capo", [&drive]() { gRtsCamera->LookAt(Capo(drive)->GetRenderPos()); });
+    driver.Do("look at " + who, [&drive]() { gRtsCamera->LookAt(Rider(drive)->GetRenderPos()); });
     HoverNear(
-        driver, "the capo", drive,
+        driver, who, drive,
         [&drive](VX::Vec3f* at) {
-            const VX::Vec3f feet = Capo(drive)->GetRenderPos();
+            const VX::Vec3f feet = Rider(drive)->GetRenderPos();
             *at = VX::Vec3f(feet.x, feet.y + 1.0f, feet.z);
             return true;
         },
         [&drive]() {
             const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
-            return pick != nullptr && pick->mCharacter != nullptr && pick->mCharacter->GetID() == drive.capoId;
+            return pick != nullptr && pick->mCharacter != nullptr && pick->mCharacter->GetID() == drive.riderId;
         });
-    ClickThere(driver, "click the capo", drive, 0);
-    driver.WaitFor("the capo selected", [&drive]() {
-        return gSelectedCharacters.size() == 1u && gSelectedCharacters.front()->GetID() == drive.capoId;
+    ClickThere(driver, "click " + who, drive, 0);
+    driver.WaitFor(who + " selected", [&drive]() {
+        return gSelectedCharacters.size() == 1u && gSelectedCharacters.front()->GetID() == drive.riderId;
     });
 
-    // The drawn car under the mouse, offering to get in; a right click sends
-    // him to its door and in.
     HoverNear(driver, "the family's car", drive, [&drive](VX::Vec3f* at) { return WhereTheCarIs(drive, at); },
               [&drive]() {
                   drive.carPicked = CarUnderMouse(drive);
@@ -364,17 +476,22 @@ void CarRun(MenuDriver& driver, Drive& drive)
     CountTheCarsRed(driver, "where it is parked", drive, &drive.redParked);
     KeepFrame(driver, "car-under-mouse");
     ClickThere(driver, "right click on the car", drive, 1);
-    driver.WaitFor("the capo in the car", [&drive]() {
-        const Soldier* capo = Capo(drive);
+    driver.WaitFor(who + " in the car", [&drive]() {
+        const Soldier* rider = Rider(drive);
         const Vehicle* car = Car(drive);
-        drive.seen = "capo at " + std::to_string(capo->GetPos().x) + "," + std::to_string(capo->GetPos().y) +
-                     " vehicle " + std::to_string(capo->GetVehicleID()) + " state " +
-                     std::to_string(capo->GetEnterVehicleState());
-        if (car == nullptr || !capo->IsDriving() || car->GetSeat(0) != drive.capoId)
+        drive.seen = "rider at " + std::to_string(rider->GetPos().x) + "," + std::to_string(rider->GetPos().y) +
+                     " vehicle " + std::to_string(rider->GetVehicleID()) + " state " +
+                     std::to_string(rider->GetEnterVehicleState());
+        if (car == nullptr || !rider->IsDriving() || car->GetSeat(0) != drive.riderId)
             return false;
         drive.boardedStep = gGameTime.GetStep();
         return true;
     });
+}
+
+void CarRun(MenuDriver& driver, Drive& drive)
+{
+    BoardTheCar(driver, drive, kRecording, "the capo", [](const Drive& d) { return d.capoId; });
 
     // The car with its driver is the player's to drive: a click on it
     // selects it.
@@ -481,32 +598,113 @@ void CarRun(MenuDriver& driver, Drive& drive)
     });
 }
 
-// What the capo and the car are at a step.
+// A gunman gets in; the rival's rockets set the car on fire and blow it up,
+// and the gunman is thrown out beside the wreck, dead.
+void RocketRun(MenuDriver& driver, Drive& drive)
+{
+    BoardTheCar(driver, drive, kRocketRecording, "the gunman", [](const Drive& d) {
+        const Vehicle* car = Car(d);
+        int nearest = -1;
+        float best = 1e9f;
+        for (int id : gActiveCharacterIDs)
+        {
+            const Soldier* s = dynamic_cast<const Soldier*>(Character::FromID(id));
+            if (s == nullptr || id == d.capoId || s->GetType() != GUNMAN || s->GetFamily() != OurFamily())
+                continue;
+            const float distance = s->GetPos().Dist(car->GetPosition());
+            if (distance < best)
+            {
+                best = distance;
+                nearest = id;
+            }
+        }
+        return best < 8.0f ? nearest : -1;
+    });
+    driver.WaitFor("the car on fire", [&drive]() {
+        const Vehicle* car = Car(drive);
+        drive.seen = "car state " + std::to_string(car != nullptr ? car->GetDestructionState() : -1) + " damage " +
+                     std::to_string(car != nullptr ? car->GetDamage() : -1);
+        return car != nullptr && car->IsBurning();
+    });
+    driver.Do("look at the burning car", [&drive]() {
+        gRtsCamera->LookAt(VX::Vec3f(Car(drive)->GetPosition().x, 0.0f, Car(drive)->GetPosition().y));
+    });
+    KeepFrame(driver, "car-burning");
+    driver.WaitFor("the car blown up and the gunman out of it", [&drive]() {
+        const Vehicle* car = Car(drive);
+        const Soldier* rider = Rider(drive);
+        drive.seen = "car state " + std::to_string(car != nullptr ? car->GetDestructionState() : -1) + " rider " +
+                     (rider->IsDriving() ? "driving" : "out") + " at " + std::to_string(rider->GetPos().x) + "," +
+                     std::to_string(rider->GetPos().y) + " hit points " + std::to_string(rider->GetHitPoints());
+        if (car == nullptr || car->GetDestructionState() < 3 || rider->IsDriving())
+            return false;
+        drive.outAt = rider->GetPos();
+        drive.carAtLeaving = car->GetPosition();
+        drive.riderHitPoints = rider->GetHitPoints();
+        drive.carOwned = car->GetFamily() != nullptr;
+        drive.leftStep = gGameTime.GetStep();
+        return true;
+    });
+    KeepFrame(driver, "car-blown-up");
+    driver.Do("play 40 steps more, then quit", [&drive]() {
+        drive.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 40;
+        gGame->mQuitAfterSteps = drive.quitAfter;
+    });
+}
+
+// What the man who got in and the car are at a step.
 struct Snapshot
 {
-    float capoX, capoZ, carX, carZ, carHeading;
+    float riderX, riderZ, carX, carZ, carHeading;
     bool driving;
-    int bullets;
+    int hitPoints, carState, bullets;
     bool operator==(const Snapshot& o) const
     {
-        return capoX == o.capoX && capoZ == o.capoZ && carX == o.carX && carZ == o.carZ &&
-               carHeading == o.carHeading && driving == o.driving && bullets == o.bullets;
+        return riderX == o.riderX && riderZ == o.riderZ && carX == o.carX && carZ == o.carZ &&
+               carHeading == o.carHeading && driving == o.driving && hitPoints == o.hitPoints &&
+               carState == o.carState && bullets == o.bullets;
     }
 };
 
 void Note(std::map<int, Snapshot>& notes, int step, const Drive& drive)
 {
-    const Soldier* capo = Capo(drive);
+    const Soldier* rider = Rider(drive);
     const Vehicle* car = Car(drive);
-    if (capo != nullptr && car != nullptr)
-        notes[step] = Snapshot{capo->GetPos().x, capo->GetPos().y,   car->GetPosition().x, car->GetPosition().y,
-                               car->GetHeading(), capo->IsDriving(), Bullets()};
+    if (rider == nullptr)
+        return;
+    Snapshot now{rider->GetPos().x, rider->GetPos().y, 0.0f, 0.0f, 0.0f, rider->IsDriving(), rider->GetHitPoints(),
+                 -1, Bullets()};
+    if (car != nullptr)
+    {
+        now.carX = car->GetPosition().x;
+        now.carZ = car->GetPosition().y;
+        now.carHeading = car->GetHeading();
+        now.carState = car->GetDestructionState();
+    }
+    notes[step] = now;
+}
+
+// Every step the played game noted comes out alike in its replay.
+void ExpectNotesAlike(const std::map<int, Snapshot>& played, const std::map<int, Snapshot>& replayed)
+{
+    ASSERT_FALSE(played.empty());
+    size_t compared = 0;
+    for (const auto& entry : played)
+    {
+        const auto other = replayed.find(entry.first);
+        ASSERT_NE(other, replayed.end()) << "nobody in the replay at step " << entry.first;
+        ASSERT_TRUE(other->second == entry.second) << "the man or the car differ at step " << entry.first;
+        ++compared;
+    }
+    EXPECT_GT(compared, 100u);
 }
 
 class CarRunTest : public RunFixture
 {
 protected:
     CarRunTest() : RunFixture("carrun") {}
+    // Lines the start runs after the car's.
+    virtual std::string MoreStart() { return std::string(); }
 
     void SetUp() override
     {
@@ -522,7 +720,17 @@ protected:
         TestSupport::WriteFile(kMapIni, city);
         const std::string standard = TestSupport::ReadFile("data/lua/mapsetup/stdsetup.lua");
         ASSERT_FALSE(standard.empty());
-        TestSupport::WriteFile(kSetupScript, standard + CarStart());
+        TestSupport::WriteFile(kSetupScript, standard + CarStart() + MoreStart());
+    }
+};
+
+class CarRocketRunTest : public CarRunTest
+{
+protected:
+    std::string MoreStart() override
+    {
+        TestSupport::WriteFile(kRocketScript, kRocketWatch);
+        return std::string("\nrk.startdeterministicscript(\"") + kRocketScript + "\")\n";
     }
 };
 } // namespace
@@ -557,14 +765,37 @@ TEST_F(CarRunTest, TheCapoGetsIntoTheDrawnCarDrivesItFiresItsGunAndGetsOutAndThe
     ExpectReplayAlike(
         kRecording, played, drive.quitAfter,
         [&replayedNotes, &drive](int step) { Note(replayedNotes, step, drive); }, ChooseOurMap);
-    ASSERT_FALSE(playedNotes.empty());
-    size_t compared = 0;
-    for (const auto& entry : playedNotes)
-    {
-        const auto other = replayedNotes.find(entry.first);
-        ASSERT_NE(other, replayedNotes.end()) << "no capo or car in the replay at step " << entry.first;
-        ASSERT_TRUE(other->second == entry.second) << "the capo or the car differ at step " << entry.first;
-        ++compared;
-    }
-    EXPECT_GT(compared, 100u);
+    ExpectNotesAlike(playedNotes, replayedNotes);
+}
+
+// Held out: the rival's bazooka man, idle 12.5 units from the manned car and
+// facing it, never takes the car as his target (his rockets stay at 20 for
+// the whole run); he fires only when the capo stands beyond the car, and
+// then the capo dies in some games and not in others. Once his scan takes a
+// hostile car, this run shows what becomes of the man inside.
+TEST_F(CarRocketRunTest, DISABLED_RocketsOnTheCarWithAGunmanInsideBlowItUpAndThrowHimOutDeadAndTheRecordingReplaysAlike)
+{
+    Lockstep played;
+    Drive drive;
+    std::map<int, Snapshot> playedNotes;
+    played.onStep = [&playedNotes, &drive](int step) { Note(playedNotes, step, drive); };
+    Current() = &played;
+    DrivenShell shell([&drive](MenuDriver& driver) { RocketRun(driver, drive); });
+    const int code = Run("RendererOGL.so", shell);
+    Current() = nullptr;
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver) << "seen: " << drive.seen;
+    EXPECT_LE(drive.riderHitPoints, 0);
+    EXPECT_FALSE(drive.carOwned) << "the wreck belongs to nobody";
+    // Put down at a door of the car, not left where the car was taken away.
+    EXPECT_LT(drive.outAt.Dist(drive.carAtLeaving), 5.0f);
+    EXPECT_GT(drive.outAt.x, 0.0f);
+
+    std::map<int, Snapshot> replayedNotes;
+    ExpectReplayAlike(
+        kRocketRecording, played, drive.quitAfter,
+        [&replayedNotes, &drive](int step) { Note(replayedNotes, step, drive); }, ChooseOurMap);
+    ExpectNotesAlike(playedNotes, replayedNotes);
 }

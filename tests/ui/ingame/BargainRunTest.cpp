@@ -1420,3 +1420,247 @@ TEST_F(RallyPointRunTest, TheManagersClickShowsTheBarAndRallyPointAndTheRecruitH
     EXPECT_GT(compared, 10u);
     EXPECT_LT(playedRecruit.rbegin()->second.Dist(rally.rallyPoint), 1.5f);
 }
+
+namespace
+{
+const char* const kRoofRecording = "roof.rec";
+
+// Run after the standard start: the capo stands in the back room of the
+// city's first home, and a new gunman of the family in the back room of the
+// business nearest it that is no home and no police station. Nobody opens
+// fire on his own and nothing ends the game.
+std::string RoofStart()
+{
+    return R"(
+do
+  local function each(list, visit)
+    local k = 0
+    while list ~= nil and list[k] ~= nil do
+      visit(list[k])
+      k = k + 1
+    end
+  end
+  local me
+  each(family.getfamilies(), function(f)
+    local info = family.getplayerinfo(f)
+    if me == nil and info ~= nil and not info.ai then
+      me = f
+    end
+    family.setautoattack(f, false)
+  end)
+  local home
+  each(building.getbuildings(), function(b)
+    if home == nil and building.getbusinesskind(b) == "RESIDENTIAL" then
+      home = b
+    end
+  end)
+  local shop, best
+  if home ~= nil then
+    local hx, hz = building.buildingtoworld(home, 5, 10)
+    each(building.getbuildings(), function(b)
+      local kind = building.getbusinesskind(b)
+      if kind ~= nil and kind ~= "RESIDENTIAL" and kind ~= "POLICESTATION" and kind ~= "SAFEHOUSE" then
+        local x, z = building.buildingtoworld(b, 5, 10)
+        local d = (x - hx) * (x - hx) + (z - hz) * (z - hz)
+        if best == nil or d < best then
+          best = d
+          shop = b
+        end
+      end
+    end)
+  end
+  if me ~= nil and home ~= nil and shop ~= nil then
+    world.winlose_checkotherfamilies(false)
+    world.winlose_checksafehouselost(false)
+    local cx, cz = map.getnearestwalkable(building.buildingtoworld(home, 5, 4))
+    charactercmd.setposition(family.getcapo(me), cx, cz)
+    charactercmd.positionclick(me, family.getcapo(me), cx, cz, false)
+    local gunman = world.activatecharacter("GUNMAN")
+    if gunman ~= nil then
+      family.addsoldier(me, gunman)
+      local gx, gz = map.getnearestwalkable(building.buildingtoworld(shop, 5, 4))
+      charactercmd.setposition(gunman, gx, gz)
+      charactercmd.positionclick(me, gunman, gx, gz, false)
+    end
+  end
+end
+)";
+}
+
+// A back room as the cut-away left it while the family saw into it.
+struct RoofView
+{
+    Building* building = nullptr;
+    int watcherId = -1;
+    bool found = false;
+    bool ceiling = false;
+    std::string state;
+};
+
+struct Roofs
+{
+    RoofView home;
+    RoofView shop;
+    int quitAfter = 0;
+};
+
+// The root tile of the building's back part: a root of its own with no back
+// behind it.
+BuildingTile* BackRootOf(const Building* building)
+{
+    if (gTileEngine == nullptr || gMap == nullptr)
+        return nullptr;
+    for (int y = 0; y < gTileEngine->mHeight; ++y)
+        for (int x = 0; x < gTileEngine->mWidth; ++x)
+        {
+            Tile* tile = gTileEngine->GetTile(VX::Vec2i(x, y));
+            if (tile == nullptr || tile->mKind != 1 || tile->mOwner != nullptr)
+                continue;
+            BuildingTile* root = static_cast<BuildingTile*>(tile);
+            const MapElement* element = gMap->GetElementTilePos(VX::Vec2i(x, y));
+            if (root->mNoBack && element != nullptr && element->mBuilding == building)
+                return root;
+        }
+    return nullptr;
+}
+
+// The building the unit stands in, or else the one whose door is nearest.
+Building* BuildingOf(const Character* unit)
+{
+    if (Building* under = BuildingUnder(unit))
+        return under;
+    Building* nearest = nullptr;
+    float best = 0.0f;
+    for (Building* building : gBuildings)
+    {
+        if (building == nullptr || building->GetBusiness() == nullptr)
+            continue;
+        VX::Vec2f door;
+        building->GetDoorPosition(door);
+        const float d = door.Dist(unit->GetPos());
+        if (nearest == nullptr || d < best)
+        {
+            nearest = building;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+// The camera on the back room until the cut-away has opened it while a man
+// of ours stands inside, then what it shows.
+void LookInto(MenuDriver& driver, const std::string& what, RoofView& view)
+{
+    driver.WaitFor(what + "'s back room opened and seen", [&view]() {
+        const Character* watcher = Character::FromID(view.watcherId);
+        BuildingTile* root = BackRootOf(view.building);
+        if (watcher == nullptr || root == nullptr)
+        {
+            view.state = root == nullptr ? "no back room" : "no watcher";
+            return false;
+        }
+        const VX::Vec3f at = watcher->GetRenderPos();
+        gRtsCamera->LookAt(at);
+        const bool inside = BuildingUnder(watcher) == view.building;
+        view.state = std::string("opened ") + (root->mOpened ? "yes" : "no") + ", watcher inside " +
+                     (inside ? "yes" : "no") + ", at " + std::to_string(at.x) + ", " + std::to_string(at.z);
+        if (!root->mOpened || !inside)
+            return false;
+        view.found = true;
+        view.ceiling = root->mCeilingShown;
+        return true;
+    });
+}
+
+void RoofRun(MenuDriver& driver, Roofs& roofs, Cast& cast)
+{
+    driver.StopWhen([&cast]() { return GameStopped(cast); });
+    StartRecordedSkirmish(driver, kRoofRecording, ChooseOurMap);
+    driver.Do("find the capo in the home and the gunman in the shop", [&roofs, &cast]() {
+        cast.started = true;
+        Family* family = LocalFamilyRecord();
+        if (family == nullptr || family->GetCapo() == nullptr)
+        {
+            cast.problem = "the family has no capo";
+            return;
+        }
+        cast.capoId = roofs.home.watcherId = family->GetCapo()->GetID();
+        roofs.home.building = BuildingOf(family->GetCapo());
+        if (roofs.home.building == nullptr ||
+            roofs.home.building->GetBusiness()->GetBusinessKind() != EBusinessKind::RESIDENTIAL)
+        {
+            cast.problem = "the capo stands at no home";
+            return;
+        }
+        // The new gunman: the start's own are at the safehouse.
+        for (int id : gActiveCharacterIDs)
+        {
+            const Character* c = Character::FromID(id);
+            if (c == nullptr || c->GetType() != GUNMAN || c->GetCharacterClass() != Character::CLASS_MAFIOSO ||
+                static_cast<const Mafioso*>(c)->GetFamilyIndex() != family->mIndex)
+                continue;
+            Building* shop = BuildingOf(c);
+            const EBusinessKind kind = shop != nullptr ? shop->GetBusiness()->GetBusinessKind() : EBusinessKind::SAFEHOUSE;
+            if (kind != EBusinessKind::RESIDENTIAL && kind != EBusinessKind::POLICESTATION &&
+                kind != EBusinessKind::SAFEHOUSE)
+            {
+                roofs.shop.building = shop;
+                roofs.shop.watcherId = id;
+            }
+        }
+        if (roofs.shop.building == nullptr)
+            cast.problem = "no gunman of the family at a shop";
+    });
+    LookInto(driver, "the home", roofs.home);
+    LookInto(driver, "the shop", roofs.shop);
+    driver.Do("play 20 steps more, then quit", [&roofs]() {
+        roofs.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 20;
+        gGame->mQuitAfterSteps = roofs.quitAfter;
+    });
+}
+
+// A home's back room the family sees into keeps its ceiling; a shop's back
+// room seen alike shows its inside.
+class RoofRunTest : public RunFixture
+{
+protected:
+    RoofRunTest() : RunFixture("roofrun") {}
+
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        if (IsSkipped())
+            return;
+        std::string city = TestSupport::ReadFile("data/maps/samplecity/samplecity.ini");
+        const std::string setup = "\nSetup=data/lua/mapsetup/stdsetup.lua\n";
+        const size_t at = city.find(setup);
+        ASSERT_NE(at, std::string::npos) << "the sample city's start";
+        city.replace(at, setup.size(), std::string("\nSetup=") + kSetupScript + "\n");
+        city += "\n[AIPlayers]\nDisabled=1\n";
+        TestSupport::WriteFile(kMapIni, city);
+        const std::string standard = TestSupport::ReadFile("data/lua/mapsetup/stdsetup.lua");
+        ASSERT_FALSE(standard.empty());
+        TestSupport::WriteFile(kSetupScript, standard + RoofStart());
+    }
+};
+} // namespace
+
+TEST_F(RoofRunTest, TheFamilySeesIntoAShopsBackRoomButAHomesKeepsItsCeiling)
+{
+    Lockstep played;
+    Cast cast;
+    Roofs roofs;
+    Current() = &played;
+    DrivenShell shell([&roofs, &cast](MenuDriver& driver) { RoofRun(driver, roofs, cast); });
+    const int code = Run("RendererOGL.so", shell);
+    Current() = nullptr;
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty())
+        << shell.mDriver->GetFailure() << "\nafter:\n"
+        << StepsOf(*shell.mDriver) << "home: " << roofs.home.state << "\nshop: " << roofs.shop.state;
+    ASSERT_TRUE(roofs.home.found);
+    ASSERT_TRUE(roofs.shop.found);
+    EXPECT_TRUE(roofs.home.ceiling) << "the home's inside is shown";
+    EXPECT_FALSE(roofs.shop.ceiling) << "the shop keeps its ceiling";
+}

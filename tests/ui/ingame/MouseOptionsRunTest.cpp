@@ -3,8 +3,8 @@
 // fastest and Invert Drag ticked on the profile's MOUSE page, a skirmish is
 // started from the menus, the pointer held at the window's right edge
 // scrolls the camera at the speed that setting gives, well above the
-// default's, and the mouse moved right with space held pans it the other
-// way.
+// default's, the mouse moved right with space held pans it the other way,
+// and with Alt held turns it the other way (Invert Rotation X ticked too).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,6 +30,9 @@ using namespace SkirmishRun;
 const float kScrolledUnits = 15.0f;
 const float kDraggedUnits = 3.0f;
 const int kSpaceKey = 57;
+const int kAltKey = 56;
+// How far the camera's turn is followed, in radians.
+const float kTurned = 0.2f;
 
 struct Scrolling
 {
@@ -44,6 +47,9 @@ struct Scrolling
     bool inverted = false;
     VX::Vec3f dragFrom;
     VX::Vec3f dragTo;
+    bool rotationInverted = false;
+    float yawFrom = 0.0f;
+    float yawTo = 0.0f;
 };
 
 float Distance(const VX::Vec3f& a, const VX::Vec3f& b)
@@ -98,6 +104,14 @@ void ScrollAtTheFastestSetting(MenuDriver& driver, Scrolling& scrolling)
         scrolling.inverted = file != nullptr && file->GetIntValue("Mouse", "DragInvert", 0) == 1;
         return scrolling.inverted;
     });
+    driver.Click("Invert Rotation X",
+                 []() { return static_cast<VX::Widget*>(gMouseOptions.GetInvertRotationRow().GetMarks()[0]); });
+    driver.WaitFor("the profile holds the inverted turn", [&scrolling]() {
+        VX::IniFile* file = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
+        scrolling.rotationInverted = file != nullptr && file->GetIntValue("Mouse", "RotInvertX", 0) == 1 &&
+                                     file->GetIntValue("Mouse", "RotInvertY", 0) == 0;
+        return scrolling.rotationInverted;
+    });
     OpenTheLobby(driver);
     ClickStart(driver);
     driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
@@ -140,8 +154,27 @@ void ScrollAtTheFastestSetting(MenuDriver& driver, Scrolling& scrolling)
         TestSupport::SdlEventQueue::PushMouseMotion(512, 384, 8, 0);
         return false;
     });
-    driver.Do("space let go, and quit", []() {
+    driver.Do("space let go, Alt held", []() {
         TestSupport::SdlEventQueue::PushKey(kSpaceKey, false);
+        TestSupport::SdlEventQueue::PushKey(kAltKey, true);
+    });
+    driver.WaitFor("turning", [&scrolling]() {
+        if (gRtsCamera->mScrollState != 2)
+            return false;
+        scrolling.yawFrom = gRtsCamera->mYaw;
+        return true;
+    });
+    driver.WaitFor("the camera turned", [&scrolling]() {
+        if (std::fabs(gRtsCamera->mYaw - scrolling.yawFrom) >= kTurned)
+        {
+            scrolling.yawTo = gRtsCamera->mYaw;
+            return true;
+        }
+        TestSupport::SdlEventQueue::PushMouseMotion(512, 384, 8, 0);
+        return false;
+    });
+    driver.Do("Alt let go, and quit", []() {
+        TestSupport::SdlEventQueue::PushKey(kAltKey, false);
         VX::gSystem->ExecuteCommand("sys.quit");
     });
 }
@@ -181,4 +214,8 @@ TEST_F(MouseOptionsRunTest, TheFastestBorderScrollSpeedSetOnTheMousePageScrollsT
     const float along = (scrolling.dragTo.x - scrolling.dragFrom.x) * (scrolling.to.x - scrolling.from.x) +
                         (scrolling.dragTo.z - scrolling.dragFrom.z) * (scrolling.to.z - scrolling.from.z);
     EXPECT_LT(along, 0.0f);
+    // Moved right with Alt held, the camera turns the inverted way: its yaw
+    // falls where the default's rises.
+    EXPECT_TRUE(scrolling.rotationInverted);
+    EXPECT_LT(scrolling.yawTo, scrolling.yawFrom);
 }

@@ -130,6 +130,14 @@
 // 90 prints "BLAST <step>" and, of the four in id order, "<id> <x> <z> <hit
 // points> <push start>"; the step after the blast prints "SEEN <the blast's
 // cell seen by this machine's slot>".
+// "throw" (with "map"): at step 20 every machine brings a bomber of family 0,
+// with five sticks of dynamite in the family's stock, onto the city's
+// east-west road; at step 25 the host orders, as its player's clicks do, his
+// second weapon and, once he holds it, a Control click on the road 8 units
+// east of him. Every
+// step from 20 to 120 prints "THROW <step> <sticks in flight> <sticks gone
+// off> <stock> <x> <z> of the last stick"; the first stick in flight prints
+// "THROWN <step>", the first gone off "BANG <step>".
 // "combat" (with "map"): the city's own traffic, placed by the world's start,
 // is printed at step 1 as "TRAFFIC <count> <id>/<x>/<z>/<heading>...". At
 // step 3 every machine brings a bazooka unit of family 0 onto the road 12
@@ -281,6 +289,7 @@
 #include "game/missions/MissionManager.h"
 #include "game/missions/ScriptManager.h"
 #include "game/objects/Dynamic.h"
+#include "game/objects/Dynamite.h"
 #include "game/objects/Grenade.h"
 #include "game/objects/Rocket.h"
 #include "game/objects/Vehicle.h"
@@ -1028,6 +1037,77 @@ void StepBlasts(int step)
         std::printf("SEEN %d\n", element != nullptr && element->IsVisibleTo(gGame->mLocalSlot) ? 1 : 0);
         gBlasts.mSeenPrinted = true;
     }
+}
+
+struct Throw
+{
+    bool mOn = false;
+    int mBomber = -1;
+    int mThrown = -1;
+    int mBang = -1;
+    int mGoneOff = 0;
+    bool mClicked = false;
+};
+Throw gThrow;
+const int kThrowCastStep = 20;
+const int kThrowOrderStep = 25;
+const int kThrowLastStep = 120;
+const VX::Vec2f kThrowFrom(25.0f, 47.0f);
+const VX::Vec2f kThrowAt(33.0f, 47.0f);
+
+// Runs on every machine after every step, from lockstep state only.
+void StepThrow(int step)
+{
+    if (step == kThrowCastStep)
+    {
+        Character* unit = g_pWorld->ActivateCharacter(BOMBER, nullptr, false, static_cast<ECharacterType>(-1), -1);
+        if (unit == nullptr || unit->GetCharacterClass() != Character::CLASS_MAFIOSO)
+            return;
+        static_cast<Mafioso*>(unit)->SetFamilyIndex(0);
+        unit->SetPos(kThrowFrom.x, kThrowFrom.y);
+        gFamilies[0].mAmmoPools.Add(3, 5);
+        gThrow.mBomber = unit->GetID();
+    }
+    if (gThrow.mBomber < 0 || step < kThrowCastStep || step > kThrowLastStep)
+        return;
+    // The function bar's second weapon first; the click once he holds it.
+    Character* bomber = Character::FromID(gThrow.mBomber);
+    if (!gReplaying && gGame != nullptr && gGame->mLocalSlot == 0 && bomber != nullptr)
+    {
+        CharacterMessageSender& sender = g_pWorld->GetPlayer(0)->GetCharacterSender();
+        if (step == kThrowOrderStep)
+            sender.SendOrder(gThrow.mBomber, Soldier::ORDER_SECONDARY_ATTACK, -1, 0);
+        if (step > kThrowOrderStep && !gThrow.mClicked && bomber->HasExplosiveWeapon())
+        {
+            gThrow.mClicked = true;
+            sender.SendMoveTo(gThrow.mBomber, kThrowAt, 2);
+        }
+    }
+    int flying = 0;
+    VX::Vec3f last(0.0f, 0.0f, 0.0f);
+    for (Dynamic* dynamic : g_pWorld->GetDeterministicDynamics())
+        if (const Dynamite* stick = dynamic_cast<const Dynamite*>(dynamic))
+        {
+            if (stick->mDetonated)
+                continue;
+            ++flying;
+            last = stick->mPosition;
+        }
+    // A stick leaves the world once it has gone off: the sticks paid for and
+    // not in flight are the ones that went off.
+    const int stock = gFamilies[0].mAmmoPools.Get(3);
+    gThrow.mGoneOff = 5 - stock - flying;
+    if (flying > 0 && gThrow.mThrown < 0)
+    {
+        gThrow.mThrown = step;
+        std::printf("THROWN %d\n", step);
+    }
+    if (gThrow.mGoneOff > 0 && gThrow.mBang < 0)
+    {
+        gThrow.mBang = step;
+        std::printf("BANG %d\n", step);
+    }
+    std::printf("THROW %d %d %d %d %.4f %.4f\n", step, flying, gThrow.mGoneOff, stock, last.x, last.z);
 }
 
 uint32_t CharactersDigest()
@@ -1931,6 +2011,8 @@ void NoteStepSent()
         StepCars(step);
     if (gBlasts.mOn)
         StepBlasts(step);
+    if (gThrow.mOn)
+        StepThrow(step);
     if (gCombat.mOn)
         StepCombat(step);
     if (gFamilyScenario)
@@ -2169,6 +2251,7 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
     gLinesSeen.clear();
     gCars = Cars{gCars.mOn, -1, -1, -1};
     gBlasts = Blasts{gBlasts.mOn, {}, false};
+    gThrow = Throw{gThrow.mOn};
     gCombat = Combat{};
     gCombat.mOn = gCombatOn;
     gHouseholdStory.Reset();
@@ -2545,6 +2628,7 @@ int main(int argc, char** argv)
         gRally = Option(argc, argv, "rally") != nullptr;
         gCars.mOn = Option(argc, argv, "cars") != nullptr;
         gBlasts.mOn = Option(argc, argv, "blasts") != nullptr;
+        gThrow.mOn = Option(argc, argv, "throw") != nullptr;
         gCombatOn = Option(argc, argv, "combat") != nullptr;
         gHousehold = Option(argc, argv, "household") != nullptr;
         if (Option(argc, argv, "brawl") != nullptr || gWar.mOn)
@@ -2555,7 +2639,7 @@ int main(int argc, char** argv)
             LoadWeaponProperties();
             gWeaponProperties[WEAPON_FIST].mDamage *= 10.0f;
         }
-        else if (gArmed || gCombatOn)
+        else if (gArmed || gCombatOn || gThrow.mOn)
         {
             // The units fight with the shipped weapons, as in a game.
             LoadWeaponProperties();

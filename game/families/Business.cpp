@@ -221,12 +221,14 @@ VX::Vec2f Business::GetLocalPoint() const
     return point;
 }
 
+// A recruit made for a family gathers where the player (or the computer)
+// wants that entrance's recruits: its rally point, moved or not.
 VX::Vec2f Business::GetRecruitPoint(bool second) const
 {
     if (mBuilding == nullptr)
         return VX::Vec2f(0.0f, 0.0f);
     VX::Vec2f point;
-    mBuilding->GetOperatePoint(point, !second);
+    GetRallyPoint(point, second);
     return point;
 }
 

@@ -174,6 +174,41 @@ TEST_F(BuildingOrdersTest, ARallyPointThatIsNoNumberIsRefused)
     EXPECT_FALSE(Execute(Order(shop->GetId(), 4, kOwner)));
 }
 
+TEST_F(BuildingOrdersTest, TheRecruitPointOfEachEntranceIsItsRallyPointMovedOrNot)
+{
+    struct Case
+    {
+        const char* name;
+        int moved; // -1 none, 0 front, 1 back
+    };
+    for (const Case& c : {Case{"as attached", -1}, Case{"front moved", 0}, Case{"back moved", 1}})
+    {
+        SCOPED_TRACE(c.name);
+        Building* shop = Prepare(OWNED, kOwner);
+        if (c.moved >= 0)
+        {
+            ASSERT_TRUE(Execute(OrderWithPoint(shop->GetId(), 4, kOwner, c.moved, 3.0f, 4.0f)));
+        }
+        const Business* business = shop->GetBusiness();
+        VX::Vec2f front, back, operate;
+        business->GetRallyPoint(front, false);
+        business->GetRallyPoint(back, true);
+        EXPECT_EQ(business->GetRecruitPoint(false).x, front.x);
+        EXPECT_EQ(business->GetRecruitPoint(false).y, front.y);
+        EXPECT_EQ(business->GetRecruitPoint(true).x, back.x);
+        EXPECT_EQ(business->GetRecruitPoint(true).y, back.y);
+        // The two entrances keep points of their own.
+        EXPECT_FALSE(front.x == back.x && front.y == back.y);
+        if (c.moved >= 0)
+        {
+            const VX::Vec2f moved = business->GetRecruitPoint(c.moved == 1);
+            EXPECT_EQ(moved.x, 3.0f);
+            EXPECT_EQ(moved.y, 4.0f);
+        }
+        Restart();
+    }
+}
+
 TEST_F(BuildingOrdersTest, TheFunctionBarsListOrdersBlockAndUnblockOnTheSideInTheFlag)
 {
     Building* shop = Prepare(OWNED, kOwner);

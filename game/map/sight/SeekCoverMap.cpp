@@ -360,12 +360,25 @@ std::vector<VX::Vec2i> FootprintTiles(const Building* building)
 
 void SeekCoverMap::AddTileCandidates(int tileX, int tileY, const std::vector<VX::Vec2f>& threats, bool avoidFullCover)
 {
+    // Only a cell that beats every earlier one can be picked, so only those are
+    // kept. A score is a mean of blends between a cell's levels and never
+    // exceeds its highest level: a cell whose highest level cannot beat the
+    // best so far needs no scoring, and most cells of a street fall there.
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c)
         {
+            const int best = mScores.empty() ? -1 : mScores.back();
+            const uint16_t value = GetValue(tileX, tileY, c, r);
+            const int highest = std::max(std::max(value & 15, (value >> 4) & 15),
+                                         std::max((value >> 8) & 15, (value >> 12) & 15));
+            if (highest <= best)
+                continue;
             VX::Vec2f pos = CellCorner(tileX, tileY, c, r);
+            const int score = CellScore(value, pos, threats, avoidFullCover);
+            if (score <= best)
+                continue;
             mCandidates.push_back(pos);
-            mScores.push_back(static_cast<uint8_t>(CellScore(GetValue(tileX, tileY, c, r), pos, threats, avoidFullCover)));
+            mScores.push_back(static_cast<uint8_t>(score));
         }
 }
 

@@ -311,9 +311,17 @@ TEST(SeekCoverMapTest, OpenCoverIsTheFirstBestScoredCellWhateverTheLevels)
         {4u, {VX::Vec2f(24.0f, 12.5f), VX::Vec2f(12.0f, 2.0f)}, true},
         {5u, {VX::Vec2f(0.0f, 0.0f)}, true},
         {6u, {VX::Vec2f(11.0f, 11.0f), VX::Vec2f(18.0f, 14.0f)}, true},
+        // A crowd on every side: most cells fall behind the best before the last threat.
+        {7u,
+         {VX::Vec2f(30.0f, 12.0f), VX::Vec2f(0.0f, 12.0f), VX::Vec2f(15.0f, 30.0f), VX::Vec2f(15.0f, 0.0f),
+          VX::Vec2f(28.0f, 28.0f), VX::Vec2f(2.0f, 2.0f), VX::Vec2f(28.0f, 2.0f), VX::Vec2f(2.0f, 28.0f)},
+         false},
     };
-    for (const Case& c : cases)
+    // Each case over sixteen fillings of the cells.
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]) * 16; ++i)
     {
+        Case c = cases[i / 16];
+        c.seed = c.seed * 7919u + static_cast<uint32_t>(i % 16);
         SeekCoverMap scm;
         scm.Allocate(6, 6);
         uint32_t state = c.seed;

@@ -281,8 +281,13 @@ int SeekCoverMap::CoverTowards(uint16_t value, const VX::Vec2f& cell, const VX::
     return static_cast<int>(lo + (hi - lo) * f);
 }
 
-int SeekCoverMap::CellScore(uint16_t value, const VX::Vec2f& cell, const std::vector<VX::Vec2f>& threats,
-                            bool avoidFullCover)
+namespace
+{
+// The score of a cell, or -1 as soon as it cannot beat `best`. Each threat
+// still to come adds at most the cell's highest level to the sum and at least
+// one to the count, so (sum + highest * left) / (count + left) bounds the mean.
+int ScoreAbove(uint16_t value, const VX::Vec2f& cell, const std::vector<VX::Vec2f>& threats, bool avoidFullCover,
+               int highest, int best)
 {
     // With the same level on all four sides the blend is that level whatever
     // the angle, so most street cells (no cover at all) need no arc tangent.
@@ -290,20 +295,36 @@ int SeekCoverMap::CellScore(uint16_t value, const VX::Vec2f& cell, const std::ve
     const bool uniform = value == level * 0x1111;
     int sum = 0;
     int count = 0;
+    int left = static_cast<int>(threats.size());
     for (const VX::Vec2f& t : threats)
     {
+        if (best >= 0 && sum + highest * left < (best + 1) * (count + left))
+            return -1;
+        --left;
         if (cell.DistSquared(t) <= 36.0f)
         {
             count += 3;
             continue;
         }
-        sum += uniform ? level : CoverTowards(value, cell, t);
+        sum += uniform ? level : SeekCoverMap::CoverTowards(value, cell, t);
         ++count;
     }
     int score = count > 0 ? sum / count : 0;
     if (avoidFullCover && score > 14)
         return 0;
     return score;
+}
+
+int HighestLevel(uint16_t value)
+{
+    return std::max(std::max(value & 15, (value >> 4) & 15), std::max((value >> 8) & 15, (value >> 12) & 15));
+}
+} // namespace
+
+int SeekCoverMap::CellScore(uint16_t value, const VX::Vec2f& cell, const std::vector<VX::Vec2f>& threats,
+                            bool avoidFullCover)
+{
+    return ScoreAbove(value, cell, threats, avoidFullCover, HighestLevel(value), -1);
 }
 
 namespace
@@ -360,12 +381,24 @@ std::vector<VX::Vec2i> FootprintTiles(const Building* building)
 
 void SeekCoverMap::AddTileCandidates(int tileX, int tileY, const std::vector<VX::Vec2f>& threats, bool avoidFullCover)
 {
+    // Only a cell that beats every earlier one can be picked, so only those are
+    // kept. A score is a mean of blends between a cell's levels and never
+    // exceeds its highest level: a cell whose highest level cannot beat the
+    // best so far needs no scoring, and most cells of a street fall there.
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c)
         {
+            const int best = mScores.empty() ? -1 : mScores.back();
+            const uint16_t value = GetValue(tileX, tileY, c, r);
+            const int highest = HighestLevel(value);
+            if (highest <= best)
+                continue;
             VX::Vec2f pos = CellCorner(tileX, tileY, c, r);
+            const int score = ScoreAbove(value, pos, threats, avoidFullCover, highest, best);
+            if (score <= best)
+                continue;
             mCandidates.push_back(pos);
-            mScores.push_back(static_cast<uint8_t>(CellScore(GetValue(tileX, tileY, c, r), pos, threats, avoidFullCover)));
+            mScores.push_back(static_cast<uint8_t>(score));
         }
 }
 

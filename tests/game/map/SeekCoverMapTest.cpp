@@ -275,3 +275,86 @@ TEST(SeekCoverMapTest, DefencePositionsAreSortedByCoverFromTheDoor)
     EXPECT_EQ(out[3].y, 5.0f);
     Building::DeleteAll();
 }
+
+TEST(SeekCoverMapTest, OpenCoverIsTheFirstBestScoredCellWhateverTheLevels)
+{
+    // Two seen tiles filled with mixed levels, ties and full cover; the answer
+    // must be the first cell, in the query's order, with the highest score.
+    Map map(6, 6);
+    Map* savedMap = gMap;
+    gMap = &map;
+    TestSupport::TempFolder folder;
+    std::string vis;
+    for (int v : {6, 6})
+        for (int i = 0; i < 4; ++i)
+            vis += static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int t = 0; t < 36; ++t)
+        vis += t == 2 + 2 * 6 ? std::string("\x01\x00\x01\x00", 4) : std::string("\x00\x00", 2);
+    TestSupport::WriteFile("c.vis", vis);
+    VisibilityMap visibility;
+    ASSERT_TRUE(visibility.Load("c.vis"));
+    VisibilityMap* savedVis = gVisibilityMap;
+    gVisibilityMap = &visibility;
+
+    const VX::Vec2i tiles[] = {VX::Vec2i(2, 2), VX::Vec2i(3, 2)};
+    struct Case
+    {
+        uint32_t seed;
+        std::vector<VX::Vec2f> threats;
+        bool avoidFullCover;
+    };
+    const Case cases[] = {
+        {1u, {VX::Vec2f(24.0f, 12.5f)}, false},
+        {2u, {VX::Vec2f(24.0f, 12.5f), VX::Vec2f(12.0f, 2.0f), VX::Vec2f(3.0f, 14.0f)}, false},
+        {3u, {VX::Vec2f(16.0f, 13.0f), VX::Vec2f(30.0f, 30.0f)}, false}, // one threat among the cells
+        {4u, {VX::Vec2f(24.0f, 12.5f), VX::Vec2f(12.0f, 2.0f)}, true},
+        {5u, {VX::Vec2f(0.0f, 0.0f)}, true},
+        {6u, {VX::Vec2f(11.0f, 11.0f), VX::Vec2f(18.0f, 14.0f)}, true},
+        // A crowd on every side: most cells fall behind the best before the last threat.
+        {7u,
+         {VX::Vec2f(30.0f, 12.0f), VX::Vec2f(0.0f, 12.0f), VX::Vec2f(15.0f, 30.0f), VX::Vec2f(15.0f, 0.0f),
+          VX::Vec2f(28.0f, 28.0f), VX::Vec2f(2.0f, 2.0f), VX::Vec2f(28.0f, 2.0f), VX::Vec2f(2.0f, 28.0f)},
+         false},
+    };
+    // Each case over sixteen fillings of the cells.
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]) * 16; ++i)
+    {
+        Case c = cases[i / 16];
+        c.seed = c.seed * 7919u + static_cast<uint32_t>(i % 16);
+        SeekCoverMap scm;
+        scm.Allocate(6, 6);
+        uint32_t state = c.seed;
+        for (const VX::Vec2i& tile : tiles)
+            for (int r = 0; r < 8; ++r)
+                for (int col = 0; col < 8; ++col)
+                {
+                    state = state * 1664525u + 1013904223u;
+                    const uint32_t kind = state >> 29;
+                    // Mostly open street, some full cover, the rest four random levels.
+                    const uint16_t value = kind < 3 ? 0 : kind == 3 ? 0xFFFF : static_cast<uint16_t>(state >> 8);
+                    scm.SetValue(tile.x, tile.y, col, r, value);
+                }
+        int best = -1;
+        VX::Vec2f expected(-1.0f, -1.0f);
+        for (const VX::Vec2i& tile : tiles)
+            for (int r = 0; r < 8; ++r)
+                for (int col = 0; col < 8; ++col)
+                {
+                    const VX::Vec2f cell(tile.x * 5.0f + col * 0.625f, tile.y * 5.0f + r * 0.625f);
+                    const int score =
+                        SeekCoverMap::CellScore(scm.GetValue(tile.x, tile.y, col, r), cell, c.threats, c.avoidFullCover);
+                    if (score > best)
+                    {
+                        best = score;
+                        expected = cell;
+                    }
+                }
+        ASSERT_GT(best, 0) << c.seed;
+        VX::Vec2f found;
+        ASSERT_TRUE(scm.FindOpenCover(c.threats, VX::Vec2f(12.0f, 12.0f), 30.0f, c.avoidFullCover, found)) << c.seed;
+        EXPECT_EQ(found.x, expected.x) << c.seed;
+        EXPECT_EQ(found.y, expected.y) << c.seed;
+    }
+    gVisibilityMap = savedVis;
+    gMap = savedMap;
+}

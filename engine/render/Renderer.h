@@ -149,6 +149,13 @@ public:
     // that shows nothing can spare; the shadow pass itself runs as before.
     virtual bool WantsShadowVolumes() { return true; }
 
+    // Around the shadow volumes of a frame. Stencil increments and decrements
+    // drawn in between may be held back and sent together when the bracket
+    // closes, or earlier when anything else is asked of the renderer; what
+    // reaches the stencil, and in which order, stays the same.
+    virtual void BeginShadowVolumes() {}
+    virtual void EndShadowVolumes() {}
+
 protected:
     // Only the module's DeleteInstance destroys a renderer.
     ~Renderer() {}

@@ -381,6 +381,7 @@ void SceneRenderer::DrawQueue(SceneRenderContext& context, int queue, bool light
 
 void SceneRenderer::DrawShadowVolumes(SceneRenderContext& context)
 {
+    gRenderer->BeginShadowVolumes();
     for (uint16_t index : mShadowCasters)
     {
         SceneEntry& entry = mEntries[index];
@@ -430,6 +431,7 @@ void SceneRenderer::DrawShadowVolumes(SceneRenderContext& context)
         gRenderer->SetStencilOp(0, 0, 4);
         entry.mObject->RenderShadowBack(context);
     }
+    gRenderer->EndShadowVolumes();
 }
 
 void SceneRenderer::SortByDepth(std::vector<uint16_t>& queue)

@@ -154,6 +154,8 @@ struct BufferFunctions
     // Optional: without them every static mesh has buffers of its own.
     PFNGLDRAWRANGEELEMENTSBASEVERTEXPROC mDrawRangeElementsBaseVertex = nullptr;
     PFNGLCOPYBUFFERSUBDATAPROC mCopyBufferSubData = nullptr;
+    // Optional: without it every shadow volume is drawn on its own.
+    PFNGLSTENCILOPSEPARATEPROC mStencilOpSeparate = nullptr;
 
     bool Load()
     {
@@ -170,6 +172,8 @@ struct BufferFunctions
             SDL_GL_GetProcAddress("glDrawRangeElementsBaseVertex"));
         mCopyBufferSubData =
             reinterpret_cast<PFNGLCOPYBUFFERSUBDATAPROC>(SDL_GL_GetProcAddress("glCopyBufferSubData"));
+        mStencilOpSeparate =
+            reinterpret_cast<PFNGLSTENCILOPSEPARATEPROC>(SDL_GL_GetProcAddress("glStencilOpSeparate"));
         if (!mMapBufferRange || !mUnmapBuffer)
             mMapBufferRange = nullptr;
         if (!mDrawRangeElementsBaseVertex || !mCopyBufferSubData)
@@ -331,6 +335,38 @@ void PackMesh(const VX::RenderObject& object, std::vector<unsigned char>* vertic
     }
 }
 
+// Whether triangles face the screen as they face the eye they were sorted
+// for: a perspective projection of the usual handedness, seen from the
+// model-view's origin, and a model-view that does not mirror.
+bool KeepsFacing(const GLfloat* modelView, const GLfloat* projection)
+{
+    if (projection[3] != 0.0f || projection[7] != 0.0f || projection[11] != -1.0f || projection[15] != 0.0f ||
+        projection[12] != 0.0f || projection[13] != 0.0f)
+        return false;
+    const auto det3 = [](const GLfloat* m, int c0, int c1, int c2) {
+        auto at = [m](int row, int col) { return m[col * 4 + row]; };
+        return at(0, c0) * (at(1, c1) * at(2, c2) - at(2, c1) * at(1, c2)) -
+               at(0, c1) * (at(1, c0) * at(2, c2) - at(2, c0) * at(1, c2)) +
+               at(0, c2) * (at(1, c0) * at(2, c1) - at(2, c0) * at(1, c1));
+    };
+    return det3(projection, 0, 1, 3) < 0.0f && det3(modelView, 0, 1, 2) > 0.0f;
+}
+
+// The point a model-view takes to the eye's origin, in the model's coordinates.
+void EyeOf(const GLfloat* m, double eye[3])
+{
+    // Solves M e + t = 0 for the upper 3 x 3 part M (column-major) and the translation t.
+    const double a = m[0], b = m[4], c = m[8], d = m[1], e = m[5], f = m[9], g = m[2], h = m[6], k = m[10];
+    const double t[3] = {-double(m[12]), -double(m[13]), -double(m[14])};
+    const double A = e * k - f * h, B = -(d * k - f * g), C = d * h - e * g;
+    const double det = a * A + b * B + c * C;
+    const double inverse[3][3] = {{A, -(b * k - c * h), b * f - c * e},
+                                  {B, a * k - c * g, -(a * f - c * d)},
+                                  {C, -(a * h - b * g), a * e - b * d}};
+    for (int i = 0; i < 3; ++i)
+        eye[i] = (inverse[i][0] * t[0] + inverse[i][1] * t[1] + inverse[i][2] * t[2]) / det;
+}
+
 // The light values as GL receives them, with the matrix the position was given
 // under: a slot is sent again only when one of them differs.
 struct LightValues
@@ -471,12 +507,14 @@ public:
 
     void EndFrame() override
     {
+        FlushShadowVolumes();
         Section section("RendererOGL/EndFrame");
         SDL_GL_SwapWindow(mWindow);
     }
 
     void Clear(int flags, VX::RenderColor colour) override
     {
+        FlushShadowVolumes();
         Section section("RendererOGL/Clear");
         GLbitfield bits = 0;
         if (flags & CLEAR_COLOR)
@@ -505,6 +543,7 @@ public:
 
     void SetRenderState(int state, int value) override
     {
+        FlushShadowVolumes();
         Section section("RendererOGL/States");
         switch (state)
         {
@@ -553,6 +592,7 @@ public:
 
     void SetBlendFactors(int source, int destination) override
     {
+        FlushShadowVolumes();
         Section section("RendererOGL/States");
         const GLenum from = BlendFactor(source), to = BlendFactor(destination);
         if (!Same(mState.mBlend, int64_t(from) << 32 | to))
@@ -561,6 +601,7 @@ public:
 
     void SetAlphaFunc(int compare, int reference) override
     {
+        FlushShadowVolumes();
         Section section("RendererOGL/States");
         const int clamped = std::min(std::max(reference, 0), 255);
         if (!Same(mState.mAlphaFunc, int64_t(CompareFunction(compare)) << 32 | unsigned(clamped)))
@@ -569,6 +610,7 @@ public:
 
     void SetStencilFunc(int compare, int reference, int mask) override
     {
+        FlushShadowVolumes();
         Section section("RendererOGL/States");
         const bool functionChanged =
             !Same(mState.mStencilFunc, int64_t(CompareFunction(compare)) << 32 | int64_t(unsigned(reference)));
@@ -587,6 +629,7 @@ public:
 
     void SetColorWriteMask(bool red, bool green, bool blue, bool alpha) override
     {
+        FlushShadowVolumes();
         Section section("RendererOGL/States");
         mColorMask[0] = red;
         mColorMask[1] = green;
@@ -651,6 +694,7 @@ public:
 
     void SetViewport(int x, int y, int width, int height) override
     {
+        FlushShadowVolumes();
         if (width < 0 || height < 0)
             return;
         glViewport(x, y, width, height);
@@ -673,6 +717,7 @@ public:
     // counterpart: the scene renderer switches a light off beyond it.
     void SetLight(int index, const SceneLight* light) override
     {
+        FlushShadowVolumes();
         Section section("RendererOGL/Lights");
         if (index < 0 || index > 7 || !light)
             return;
@@ -724,6 +769,7 @@ public:
 
     void EnableLight(int index, bool on) override
     {
+        FlushShadowVolumes();
         Section section("RendererOGL/Lights");
         if (index < 0 || index > 7)
             return;
@@ -813,6 +859,7 @@ public:
 
     void SetDisplayMode(int depth, int width, int height, int refresh) override
     {
+        FlushShadowVolumes();
         if (width <= 0 || height <= 0)
         {
             mLastError = "SetDisplayMode: invalid size";
@@ -853,6 +900,7 @@ public:
     // current size again brings the surface back in line with it.
     void ReconfigureScreenMode() override
     {
+        FlushShadowVolumes();
         int w = 0, h = 0;
         SDL_GetWindowSize(mWindow, &w, &h);
         SetDisplayMode(1, w, h, 0);
@@ -860,6 +908,7 @@ public:
 
     void SetFullscreen(bool fullscreen) override
     {
+        FlushShadowVolumes();
         if (SDL_SetWindowFullscreen(mWindow, fullscreen ? SDL_WINDOW_FULLSCREEN : 0) != 0)
             mLastError = SDL_GetError();
         int w = 0, h = 0;
@@ -875,6 +924,7 @@ public:
     // is not needed.
     void* UploadRenderObject(VX::RenderObject* object, bool dynamic, bool keepLocalCopy) override
     {
+        FlushShadowVolumes();
         Section section("RendererOGL/UploadRenderObject");
         if (!object)
         {
@@ -899,6 +949,7 @@ public:
 
     void RenderObjectModified(VX::RenderObject* object, void* handle) override
     {
+        FlushShadowVolumes();
         Section section("RendererOGL/RenderObjectModified");
         if (!object)
             return;
@@ -937,6 +988,9 @@ public:
     // made from its arrays, kept until the object is freed or uploaded again.
     void DrawRenderObject(VX::RenderObject* object, void* handle) override
     {
+        if (!handle && GatherShadowVolume(object))
+            return;
+        FlushShadowVolumes();
         Mesh* mesh = FindMesh(object, handle);
         if (!mesh && handle && object)
             mesh = Adopt(object);
@@ -975,6 +1029,14 @@ public:
         source.mTextureCoords += vertexBase;
         source.mIndices = indexBase;
         DrawMesh(source, mScratchSurfaces);
+    }
+
+    void BeginShadowVolumes() override { mGatheringShadows = true; }
+
+    void EndShadowVolumes() override
+    {
+        FlushShadowVolumes();
+        mGatheringShadows = false;
     }
 
     bool AdjustTextureFormat(VX::TextureDataFormat* format, int* width, int* height) override
@@ -1442,6 +1504,139 @@ private:
         unsigned mGeneration = 0;
     };
 
+    // Shadow volumes held back to be sent in one stream. Each caster's front
+    // (stencil increment) and back (decrement) become one draw of its own
+    // matrix: the back's triangles get their winding turned back, so that with
+    // the stencil operations chosen per facing and culling off every triangle
+    // meets the stencil exactly as it did drawn alone, and in the same order.
+    struct ShadowGroup
+    {
+        const VX::RenderObject* mObject = nullptr;
+        GLfloat mModelView[16];
+        double mEye[3];
+        size_t mFirstVertex = 0, mVertexCount = 0;
+        size_t mFirstIndex = 0, mIndexCount = 0;
+    };
+
+    bool GatherShadowVolume(const VX::RenderObject* object)
+    {
+        if (!mGatheringShadows || !object || !mGl.mStencilOpSeparate || !mGl.mDrawRangeElementsBaseVertex)
+            return false;
+        const int64_t incrementing = int64_t(GL_KEEP) << 32 | int64_t(GL_KEEP) << 16 | int64_t(GL_INCR);
+        const int64_t decrementing = int64_t(GL_KEEP) << 32 | int64_t(GL_KEEP) << 16 | int64_t(GL_DECR);
+        const bool increment = mState.mStencilOp == incrementing;
+        if (!increment && mState.mStencilOp != decrementing)
+            return false;
+        // Only what leaves no colour and culls the usual side: there, a
+        // triangle's facing alone decides what it does to the stencil.
+        const bool colourOff = !mColorMask[0] && !mColorMask[1] && !mColorMask[2] && !mColorMask[3];
+        if (!colourOff || mState.mStencilTest != 1 || mState.mAlphaTest != 0 || mState.mCullFace != 1 ||
+            mState.mCullSide != int64_t(GL_BACK) || !mState.mModelViewKnown || !mState.mProjectionKnown ||
+            !KeepsFacing(mState.mModelView, mState.mProjection))
+            return false;
+        const int count = object->GetNumVertices();
+        if (!object->GetPositions() || count <= 0 || count > 65535)
+            return false;
+        const VX::Vec3f* positions = object->GetPositions();
+        const bool sameGroup = !mShadowGroups.empty() && mShadowGroups.back().mObject == object &&
+                               mShadowGroups.back().mVertexCount == size_t(count) &&
+                               std::memcmp(mShadowGroups.back().mModelView, mState.mModelView,
+                                           sizeof(mState.mModelView)) == 0 &&
+                               std::memcmp(&mShadowPositions[mShadowGroups.back().mFirstVertex], positions,
+                                           size_t(count) * sizeof(VX::Vec3f)) == 0;
+        if (!sameGroup)
+        {
+            ShadowGroup group;
+            group.mObject = object;
+            std::memcpy(group.mModelView, mState.mModelView, sizeof(group.mModelView));
+            EyeOf(group.mModelView, group.mEye);
+            group.mFirstVertex = mShadowPositions.size();
+            group.mVertexCount = size_t(count);
+            group.mFirstIndex = mShadowIndices.size();
+            mShadowPositions.insert(mShadowPositions.end(), positions, positions + count);
+            mShadowGroups.push_back(group);
+        }
+        ShadowGroup& group = mShadowGroups.back();
+        for (const VX::RenderObjectSurface* surface : object->GetSurfaces())
+        {
+            const std::vector<VX::RenderObjectFace>& faces = surface->mFaces;
+            if (faces.empty() || !FacesFit(faces, count))
+                continue;
+            for (const VX::RenderObjectFace& face : faces)
+            {
+                // Drawn alone under culling, a triangle that turns its back on
+                // the eye did nothing (a volume's side is sorted by its first
+                // triangle, and the second may face the other way): it is left
+                // out, since without culling it would count the other way.
+                if (!FacesEye(positions[face.a], positions[face.b], positions[face.c], group.mEye))
+                    continue;
+                mShadowIndices.push_back(face.a);
+                mShadowIndices.push_back(increment ? face.b : face.c);
+                mShadowIndices.push_back(increment ? face.c : face.b);
+            }
+        }
+        group.mIndexCount = mShadowIndices.size() - group.mFirstIndex;
+        return true;
+    }
+
+    static bool FacesEye(const VX::Vec3f& a, const VX::Vec3f& b, const VX::Vec3f& c, const double eye[3])
+    {
+        const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+        const double v[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        return n[0] * (eye[0] - a.x) + n[1] * (eye[1] - a.y) + n[2] * (eye[2] - a.z) > 0.0;
+    }
+
+    void FlushShadowVolumes()
+    {
+        if (mShadowGroups.empty())
+            return;
+        Section section("RendererOGL/DrawShadowVolumes");
+        if (!mShadowIndices.empty())
+        {
+            const size_t vertexBase = Stream(&mStreamVertices, GL_ARRAY_BUFFER, mShadowPositions.data(),
+                                             mShadowPositions.size() * sizeof(VX::Vec3f));
+            const size_t indexBase = Stream(&mStreamIndices, GL_ELEMENT_ARRAY_BUFFER, mShadowIndices.data(),
+                                            mShadowIndices.size() * sizeof(uint16_t));
+            ApplyColorMaterial(GL_DIFFUSE);
+            BindBuffer(GL_ARRAY_BUFFER, mStreamVertices.mId);
+            SetPointer(&mState.mVertexPointer, mStreamVertices.mId, vertexBase,
+                       [](const void* at) { glVertexPointer(3, GL_FLOAT, 0, at); });
+            ApplyClientState(GL_NORMAL_ARRAY, false, &mState.mNormalArray);
+            ApplyClientState(GL_COLOR_ARRAY, false, &mState.mColorArray);
+            ApplyClientState(GL_TEXTURE_COORD_ARRAY, false, &mState.mTexCoordArray);
+            ApplyTexture(false, 0);
+            BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mStreamIndices.mId);
+            ApplyEnable(GL_CULL_FACE, false, &mState.mCullFace);
+            mGl.mStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR);
+            mGl.mStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR);
+            const GLfloat* loaded = mState.mModelView;
+            for (const ShadowGroup& group : mShadowGroups)
+            {
+                if (group.mIndexCount == 0)
+                    continue;
+                if (std::memcmp(loaded, group.mModelView, sizeof(group.mModelView)) != 0)
+                {
+                    glLoadMatrixf(group.mModelView);
+                    loaded = group.mModelView;
+                }
+                const void* indices = reinterpret_cast<const void*>(indexBase + group.mFirstIndex * 2);
+                mGl.mDrawRangeElementsBaseVertex(GL_TRIANGLES, 0, GLuint(group.mVertexCount - 1),
+                                                 GLsizei(group.mIndexCount), GL_UNSIGNED_SHORT, indices,
+                                                 GLint(group.mFirstVertex));
+                mPolygons += int(group.mIndexCount / 3);
+            }
+            if (loaded != mState.mModelView)
+                glLoadMatrixf(mState.mModelView);
+            const int64_t op = mState.mStencilOp;
+            glStencilOp(GLenum((op >> 32) & 0xFFFF), GLenum((op >> 16) & 0xFFFF), GLenum(op & 0xFFFF));
+            ApplyEnable(GL_CULL_FACE, true, &mState.mCullFace);
+        }
+        mShadowGroups.clear();
+        mShadowPositions.clear();
+        mShadowIndices.clear();
+    }
+
     size_t Stream(StreamBuffer* stream, GLenum target, const void* data, size_t bytes)
     {
         const size_t kMinimum = size_t(1) << 20;
@@ -1563,6 +1758,7 @@ private:
     void Draw(GLenum primitive, const VX::Vec3f* positions, const float* texCoords, const VX::RenderColor* colours,
               int vertexCount)
     {
+        FlushShadowVolumes();
         ApplyColorMaterial(GL_AMBIENT_AND_DIFFUSE);
         const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         ApplyMaterial(GL_SPECULAR, black, mState.mMaterialSpecular, &mState.mMaterialSpecularKnown);
@@ -1850,6 +2046,10 @@ private:
     std::vector<unsigned char> mScratchVertices;
     std::vector<uint16_t> mScratchIndices;
     std::vector<MeshSurface> mScratchSurfaces;
+    bool mGatheringShadows = false;
+    std::vector<ShadowGroup> mShadowGroups;
+    std::vector<VX::Vec3f> mShadowPositions;
+    std::vector<uint16_t> mShadowIndices;
     OGLTexture* mBound = nullptr;
     bool mTextured = false;
     bool mColorMask[4] = {true, true, true, true};

@@ -1,5 +1,6 @@
 #include "ui/frontend/PrePlayLoop.h"
 
+#include "engine/core/FramePacer.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Sound.h"
 #include "engine/core/System.h"
@@ -71,6 +72,7 @@ bool PrePlayLoop::Run()
     if (!VX::gSystem)
         return true;
     VX::gSystem->Update();
+    VX::FramePacer pacer;
     while (!QuitRequested())
     {
         // A session that ended under this machine is said on screen, also
@@ -98,6 +100,7 @@ bool PrePlayLoop::Run()
             VX::gSystem->UIDraw();
             gRenderer->EndFrame();
         }
+        pacer.Wait();
         if (mState == 2)
             return false;
         // The session's start signal reaches the front end through the

@@ -13,6 +13,7 @@
 
 #include "engine/core/ReadLimits.h"
 #include "engine/core/File.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Sound.h"
 #include "engine/core/System.h"
@@ -733,6 +734,7 @@ void Game::Run()
         mNightMusic = MapText("Sound", "NightMusic");
         mBattleMusic = MapText("Sound", "BattleMusic");
         const bool timed = splashTime > -1.0;
+        VX::FramePacer splashPacer;
 
         // The pre-simulation runs behind the splash, then the world waits
         // paused for the rest of the splash time, or, untimed, until the
@@ -744,7 +746,11 @@ void Game::Run()
             if (simulated && (timed ? Now() >= splashEnd : SplashStartPressed()))
                 break;
             if (simulated)
+            {
+                // Only the splash is drawn while it waits for its time or START.
                 g_pWorld->SetPaused(true);
+                splashPacer.Wait();
+            }
             else
             {
                 g_pWorld->SetPaused(false);

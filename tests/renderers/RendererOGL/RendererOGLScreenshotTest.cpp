@@ -122,6 +122,91 @@ int CountDifferences(const std::vector<unsigned char>& a, const unsigned char* b
     return differing;
 }
 
+// Set while a frame is to be drawn the way the module drew it before it sent
+// a frame's shadow volumes together.
+bool gEachVolumeAlone = false;
+
+// A caster that, while gEachVolumeAlone is set, closes the renderer's bracket
+// around the shadow volumes before its own are drawn: from there on every
+// volume side goes to GL the moment it is drawn, one caster after the other.
+class Caster : public SceneObject
+{
+public:
+    using SceneObject::SceneObject;
+    void RenderShadowFront(SceneRenderContext& context) override
+    {
+        if (gEachVolumeAlone)
+            gRenderer->EndShadowVolumes();
+        SceneObject::RenderShadowFront(context);
+    }
+};
+
+// A crowd of tall boxes under a low sun, close enough to the camera that their
+// volumes cross each other's and are seen from above, where a volume without
+// caps is open: there a side facing away reaches the stencil before (or
+// without) one facing the eye, and with saturating counts only the order of
+// the casters' fronts and backs gives the same picture. Some carry caps, some
+// stand turned, one is mirrored and one is left bare of a volume; the ground
+// and the shadow plane are one.
+struct Crowd
+{
+    Crowd()
+    {
+        mObjects.emplace_back(new Caster(MakeGround(40, 0, VX::RenderColor(200, 200, 200, 255)), nullptr));
+        mWorlds.emplace_back();
+        mCaps.push_back(false);
+        for (int i = 0; i < 64; ++i)
+        {
+            const float height = 2.0f + float((i * 7) % 5);
+            VX::RenderObject* mesh = MakeBox({-0.35f, 0.0f, -0.35f}, {0.35f, height, 0.35f},
+                                             VX::RenderColor(uint8_t(90 + i * 2), 120, 80, 255));
+            mObjects.emplace_back(new Caster(mesh, i == 27 ? nullptr : new ShadowVolume(mesh)));
+            // Those standing on the shadow plane have volume sides whose first
+            // triangle has no area; the others float a little above it.
+            VX::Matrix world;
+            world.Translate(float(i % 8) * 0.9f - 3.5f, i % 2 == 0 ? 0.0f : 0.3f, float(i / 8) * 0.9f - 3.5f);
+            if (i % 5 == 2)
+                world.RotateY(0.4f + 0.1f * float(i));
+            if (i == 40)
+                world.Scale(-1.0f, 1.0f, 1.0f);
+            mWorlds.push_back(world);
+            mCaps.push_back(i % 3 == 0);
+        }
+        for (auto& object : mObjects)
+            object->GetRenderObject()->Upload(false, true);
+        mCamera.SetLimits(-100, -100, 100, 100);
+        mCamera.Set({0, 12, 9}, 0.2f, 0.7f, 0.0f, 0.5f);
+    }
+    ~Crowd()
+    {
+        for (auto& object : mObjects)
+            object->GetRenderObject()->Free();
+    }
+
+    std::vector<unsigned char> Draw(const TestSupport::GlScreenshot& shot, int width, int height, bool shadows)
+    {
+        std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
+        EXPECT_TRUE(gRenderer->BeginFrame());
+        gRenderer->Clear(Renderer::CLEAR_COLOR, VX::RenderColor(0, 0, 0, 0));
+        mScene.BeginFrame();
+        mScene.SetCamera(mCamera.GetViewMatrix(), mCamera.GetViewWidth(), 2.0f, 500.0f);
+        const VX::Vec3f sun(0.9f, -0.6f, 0.5f);
+        mScene.AddLight(&sun, true, &kWhite, &kAmbient, 1, 0, 0, shadows);
+        for (size_t i = 0; i < mObjects.size(); ++i)
+            mScene.AddObject(mObjects[i].get(), &mWorlds[i], 2, mObjects[i]->GetShadowVolume() != nullptr, mCaps[i]);
+        mScene.Render(0.0f);
+        shot.ReadPixels(width, height, pixels.data());
+        gRenderer->EndFrame();
+        return pixels;
+    }
+
+    std::vector<std::unique_ptr<SceneObject>> mObjects;
+    std::vector<VX::Matrix> mWorlds;
+    std::vector<bool> mCaps;
+    RtsCamera mCamera;
+    SceneRenderer mScene;
+};
+
 // The module's counts of live GL buffers: those that hold render objects, and all.
 typedef void (*BufferCountsFunc)(int* objectBuffers, int* allBuffers);
 
@@ -201,6 +286,43 @@ TEST(RendererOGLScreenshotTest, CityFrameLooksAsBefore)
     EXPECT_EQ(CountDifferences(first, rgba.data(), width, height, true, 0), 0);
     EXPECT_EQ(CountDifferences(second, rgba.data(), width, height, true, 0), 0);
     EXPECT_EQ(CountDifferences(third, rgba.data(), width, height, true, 0), 0);
+}
+
+// The shadow volumes of a frame sent together must leave the picture they
+// gave drawn one after the other, pixel for pixel, whichever way is first.
+TEST(RendererOGLScreenshotTest, ShadowVolumesSentTogetherDrawAsEachAlone)
+{
+    if (!TestSupport::GlScreenshot::HaveDisplay())
+        GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+    TestSupport::GlScreenshot shot("oglcrowd");
+    ASSERT_TRUE(shot.Start());
+    ASSERT_GT(gRenderer->GetStencilBits(), 7);
+    int width = 0, height = 0;
+    gRenderer->GetSurfaceSize(&width, &height);
+    std::vector<unsigned char> together, alone, togetherAgain, unshadowed;
+    {
+        Crowd crowd;
+        gEachVolumeAlone = false;
+        together = crowd.Draw(shot, width, height, true);
+        gEachVolumeAlone = true;
+        alone = crowd.Draw(shot, width, height, true);
+        gEachVolumeAlone = false;
+        togetherAgain = crowd.Draw(shot, width, height, true);
+        unshadowed = crowd.Draw(shot, width, height, false);
+    }
+    shot.Finish();
+    const char* keep = std::getenv("TARNWICK_KEEP_PICTURES");
+    if (keep && *keep == '1')
+    {
+        const std::string work = std::string(TARNWICK_BINARY_DIR) + "/testwork/";
+        TestSupport::GlScreenshot::WriteTga(work + "crowd_together.tga", width, height, together.data());
+        TestSupport::GlScreenshot::WriteTga(work + "crowd_alone.tga", width, height, alone.data());
+    }
+
+    EXPECT_GT(CountDifferences(alone, unshadowed.data(), width, height, false, 8), width * height / 20)
+        << "the crowd must throw shadows enough to show a fault";
+    EXPECT_EQ(CountDifferences(together, alone.data(), width, height, false, 0), 0);
+    EXPECT_EQ(CountDifferences(togetherAgain, alone.data(), width, height, false, 0), 0);
 }
 
 TEST(RendererOGLScreenshotTest, BuffersAreReleasedWithTheSceneAndWithTheModule)

@@ -119,7 +119,10 @@ void EditorConsoleCommands::LoadTileMap(const std::string& argument)
 
 void EditorConsoleCommands::MakeTops(const std::string&)
 {
-    VX::System::CPrint("maketops: the city look that generates the tops is not part of this editor yet");
+    // Every building tile's top built anew from the wall and roof it names,
+    // none taken from the building's defaults.
+    if (gTileEngine != nullptr)
+        gTileEngine->GenerateAllTops(false);
 }
 
 void EditorConsoleCommands::SetDayTime(const std::string& argument)
@@ -161,7 +164,8 @@ void EditorConsoleCommands::ToggleWaypointMode(const std::string&)
 
 void EditorConsoleCommands::RemoveTopsToggle(const std::string&)
 {
-    VX::System::CPrint("removetopstoggle: building tops cannot be hidden in this editor yet");
+    if (gTileEngine != nullptr)
+        gTileEngine->ToggleRemoveTops();
 }
 
 void EditorConsoleCommands::CropMap(const std::string& argument)

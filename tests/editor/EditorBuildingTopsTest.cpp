@@ -242,4 +242,18 @@ TEST_F(EditorBuildingTopsTest, TheStyleDialogAndTheConsoleMakeTops)
     VX::gConsole->Execute("specifictops 2");
     EXPECT_EQ(2, cell.mTopWall);
     dialog.Destroy();
+
+    // The console builds a lost top again from the wall and roof its tile
+    // names, and hides and shows every building's top.
+    BuildingTile* tile = TileOf(cell);
+    const int top = tile->mLevelObjects[1];
+    ASSERT_GE(top, 0);
+    tile->SetLevelObject(-1, 1);
+    VX::gConsole->Execute("maketops");
+    EXPECT_GE(tile->mLevelObjects[1], 0);
+    ASSERT_FALSE(tile->mOpened);
+    VX::gConsole->Execute("removetopstoggle");
+    EXPECT_TRUE(tile->mOpened);
+    VX::gConsole->Execute("removetopstoggle");
+    EXPECT_FALSE(tile->mOpened);
 }

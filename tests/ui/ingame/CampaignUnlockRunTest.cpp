@@ -21,6 +21,9 @@
 #include "game/core/Profile.h"
 #include "game/core/SinglePlayerProfile.h"
 #include "game/core/TypeNames.h"
+#include "game/families/Family.h"
+#include "game/units/Mafioso.h"
+#include "engine/core/IniFile.h"
 #include "game/missions/CoreScriptLibrary.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/frontend/WindowPointer.h"
@@ -222,6 +225,57 @@ void WinTheQuayside(MenuDriver& driver, ShippedLevel& level)
     });
 }
 
+// The family a character of the game belongs to, -1 outside every family.
+int FamilyOf(const Character* character)
+{
+    return character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO
+               ? static_cast<const Mafioso*>(character)->GetFamilyIndex()
+               : -1;
+}
+
+// The Harbour Ward started from the campaign screen by a profile that won the
+// Quayside: what the family starts with there.
+struct CarriedFamily
+{
+    std::string heroName;
+    float heroExperience = -1.0f;
+    int capos = 0;
+};
+
+void StartTheHarbourWard(MenuDriver& driver, CarriedFamily& family)
+{
+    driver.SetPointer(TestSupport::WindowPointer());
+    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
+    driver.Do("the profile keeps the Quayside's results", []() {
+        gProfile->SetName("Vera Lusk");
+        VX::IniFile* ini = gProfile->GetIniFile();
+        ini->SetValue("level_0_1", "hero_xp", "1500");
+        ini->SetValue("level_0_1", "level_is_completed", "1");
+        Campaign()->UnlockLevel(1);
+    });
+    OpenTheCampaign(driver);
+    StepToLevel(driver, 1);
+    driver.WaitFor("the second level open", []() { return Screen()->GetAcceptButton()->IsEnabled(); });
+    driver.Click("accept", []() { return Screen() != nullptr ? Screen()->GetAcceptButton() : nullptr; });
+    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    driver.Do("note the family, then quit", [&family]() {
+        const Character* hero = gFamilies[0].GetCapo();
+        if (hero != nullptr)
+        {
+            family.heroName = hero->GetName();
+            family.heroExperience = hero->GetCombatXP();
+        }
+        for (int id : gActiveCharacterIDs)
+        {
+            const Character* c = Character::FromID(id);
+            if (c != nullptr && hero != nullptr && c != hero && FamilyOf(c) == 0 && c->GetType() == hero->GetType())
+                ++family.capos;
+        }
+        VX::gSystem->ExecuteCommand("sys.quit");
+    });
+}
+
 class CampaignUnlockRunTest : public RunFixture
 {
 protected:
@@ -323,4 +377,23 @@ TEST_F(ShippedCampaignRunTest, TheQuaysideWonOpensTheHarbourWardOnTheCampaignScr
     EXPECT_NE(std::find(level.superUnits.begin(), level.superUnits.end(), GetCharacterType("SUPERBOUNCER")),
               level.superUnits.end());
     EXPECT_EQ(level.paneAfter.find("LOCKED"), std::string::npos) << level.paneAfter;
+}
+
+TEST_F(ShippedCampaignRunTest, TheHarbourWardStartsWithTheHeroTheQuaysideMade)
+{
+    CarriedFamily family;
+    DrivenShell shell([&family](MenuDriver& driver) { StartTheHarbourWard(driver, family); });
+    const int code = Run("RendererOGL.so", shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    ASSERT_TRUE(shell.mDriver->IsFinished()) << StepsOf(*shell.mDriver);
+    EXPECT_EQ("Vera Lusk", family.heroName);
+    EXPECT_FLOAT_EQ(1500.0f, family.heroExperience);
+    // The level's own start made the boss; he is the hero, not a second one.
+    EXPECT_EQ(0, family.capos);
+    const std::string log = TestSupport::ReadFile("console.log");
+    EXPECT_EQ(log.find("FamilySetup(): Error"), std::string::npos);
+    EXPECT_EQ(log.find("familysetup"), std::string::npos);
 }

@@ -242,6 +242,23 @@ struct CarriedFamily
     int capos = 0;
 };
 
+void OpenTheHarbourWard(MenuDriver& driver)
+{
+    driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
+    OpenTheCampaign(driver);
+    StepToLevel(driver, 1);
+    driver.WaitFor("the second level open", []() { return Screen()->GetAcceptButton()->IsEnabled(); });
+}
+
+void AcceptTheLevel(MenuDriver& driver)
+{
+    driver.Click("accept", []() { return Screen() != nullptr ? Screen()->GetAcceptButton() : nullptr; });
+}
+
+const char* const kHarbourRecording = "harbour.rec";
+// Steps played past the pre-simulation before the program quits.
+const int kHarbourSteps = 60;
+
 void StartTheHarbourWard(MenuDriver& driver, CarriedFamily& family)
 {
     driver.SetPointer(TestSupport::WindowPointer());
@@ -254,12 +271,14 @@ void StartTheHarbourWard(MenuDriver& driver, CarriedFamily& family)
         ini->SetValue("level_0_1", "level_is_completed", "1");
         Campaign()->UnlockLevel(1);
     });
-    OpenTheCampaign(driver);
-    StepToLevel(driver, 1);
-    driver.WaitFor("the second level open", []() { return Screen()->GetAcceptButton()->IsEnabled(); });
-    driver.Click("accept", []() { return Screen() != nullptr ? Screen()->GetAcceptButton() : nullptr; });
+    OpenTheHarbourWard(driver);
+    driver.Do("record the level", []() {
+        Watch();
+        gServer->StartRecording(kHarbourRecording);
+    });
+    AcceptTheLevel(driver);
     driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
-    driver.Do("note the family, then quit", [&family]() {
+    driver.Do("note the family, then play on a while", [&family]() {
         const Character* hero = gFamilies[0].GetCapo();
         if (hero != nullptr)
         {
@@ -272,7 +291,7 @@ void StartTheHarbourWard(MenuDriver& driver, CarriedFamily& family)
             if (c != nullptr && hero != nullptr && c != hero && FamilyOf(c) == 0 && c->GetType() == hero->GetType())
                 ++family.capos;
         }
-        VX::gSystem->ExecuteCommand("sys.quit");
+        gGame->mQuitAfterSteps = kHarbourSteps;
     });
 }
 
@@ -382,8 +401,11 @@ TEST_F(ShippedCampaignRunTest, TheQuaysideWonOpensTheHarbourWardOnTheCampaignScr
 TEST_F(ShippedCampaignRunTest, TheHarbourWardStartsWithTheHeroTheQuaysideMade)
 {
     CarriedFamily family;
+    Lockstep played;
+    Current() = &played;
     DrivenShell shell([&family](MenuDriver& driver) { StartTheHarbourWard(driver, family); });
     const int code = Run("RendererOGL.so", shell);
+    Current() = nullptr;
 
     EXPECT_EQ(0, code);
     ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
@@ -396,4 +418,47 @@ TEST_F(ShippedCampaignRunTest, TheHarbourWardStartsWithTheHeroTheQuaysideMade)
     const std::string log = TestSupport::ReadFile("console.log");
     EXPECT_EQ(log.find("FamilySetup(): Error"), std::string::npos);
     EXPECT_EQ(log.find("familysetup"), std::string::npos);
+
+    // The recording, replayed from the same campaign screen and profile,
+    // plays every step to the same six values and the same world.
+    ASSERT_FALSE(played.lobbyHeard.empty());
+    Lockstep replayed;
+    replayed.lobbyGiven = played.lobbyHeard;
+    float replayedExperience = -1.0f;
+    replayed.onStep = [&replayedExperience](int) {
+        if (gFamilies[0].GetCapo() != nullptr)
+            replayedExperience = gFamilies[0].GetCapo()->GetCombatXP();
+    };
+    Current() = &replayed;
+    DrivenShell replay([](MenuDriver& driver) {
+        OpenTheHarbourWard(driver);
+        driver.Do("replay the recording", []() {
+            Watch();
+            gServer->PlayRecording(kHarbourRecording);
+            gGame->mQuitAfterSteps = kHarbourSteps;
+        });
+        AcceptTheLevel(driver);
+    });
+    const int replayCode = Run("RendererNull.so", replay);
+    Current() = nullptr;
+    EXPECT_EQ(0, replayCode);
+    ASSERT_TRUE(replay.mDriver->GetFailure().empty()) << replay.mDriver->GetFailure();
+    ASSERT_GT(played.sync.size(), static_cast<size_t>(kHarbourSteps));
+    for (const auto& entry : played.sync)
+    {
+        const auto other = replayed.sync.find(entry.first);
+        ASSERT_NE(other, replayed.sync.end()) << "the replay has no step " << entry.first;
+        ASSERT_EQ(other->second, entry.second) << "the synchronisation values part at step " << entry.first;
+    }
+    size_t digests = 0;
+    for (const auto& entry : played.digests)
+    {
+        const auto other = replayed.digests.find(entry.first);
+        if (other == replayed.digests.end())
+            continue;
+        ASSERT_EQ(other->second, entry.second) << "the worlds part at step " << entry.first;
+        ++digests;
+    }
+    EXPECT_GT(digests, static_cast<size_t>(kHarbourSteps));
+    EXPECT_FLOAT_EQ(1500.0f, replayedExperience);
 }

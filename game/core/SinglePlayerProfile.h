@@ -103,6 +103,7 @@ public:
     static int FindChallengeExperience(int experience, int wantedUnits, int (*unitsFor)(int experience, void* user),
                                        void* user);
     // Builds the hero's family in the world at the position for the level.
+    // A boss the level's start already gave family 0 is taken as the hero.
     bool FamilySetup(float x, float z, long level, bool challenge, int controllableUnits);
     // Commits a level's results (unless skipped) and marks it completed. True when
     // the level was completed for the first time (the campaign screen shows it).

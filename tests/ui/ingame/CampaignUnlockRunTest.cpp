@@ -21,6 +21,9 @@
 #include "game/core/Profile.h"
 #include "game/core/SinglePlayerProfile.h"
 #include "game/core/TypeNames.h"
+#include "game/families/Family.h"
+#include "game/units/Mafioso.h"
+#include "engine/core/IniFile.h"
 #include "game/missions/CoreScriptLibrary.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/frontend/WindowPointer.h"
@@ -222,6 +225,76 @@ void WinTheQuayside(MenuDriver& driver, ShippedLevel& level)
     });
 }
 
+// The family a character of the game belongs to, -1 outside every family.
+int FamilyOf(const Character* character)
+{
+    return character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO
+               ? static_cast<const Mafioso*>(character)->GetFamilyIndex()
+               : -1;
+}
+
+// The Harbour Ward started from the campaign screen by a profile that won the
+// Quayside: what the family starts with there.
+struct CarriedFamily
+{
+    std::string heroName;
+    float heroExperience = -1.0f;
+    int capos = 0;
+};
+
+void OpenTheHarbourWard(MenuDriver& driver)
+{
+    driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
+    OpenTheCampaign(driver);
+    StepToLevel(driver, 1);
+    driver.WaitFor("the second level open", []() { return Screen()->GetAcceptButton()->IsEnabled(); });
+}
+
+void AcceptTheLevel(MenuDriver& driver)
+{
+    driver.Click("accept", []() { return Screen() != nullptr ? Screen()->GetAcceptButton() : nullptr; });
+}
+
+const char* const kHarbourRecording = "harbour.rec";
+// Steps played past the pre-simulation before the program quits.
+const int kHarbourSteps = 60;
+
+void StartTheHarbourWard(MenuDriver& driver, CarriedFamily& family)
+{
+    driver.SetPointer(TestSupport::WindowPointer());
+    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
+    driver.Do("the profile keeps the Quayside's results", []() {
+        gProfile->SetName("Vera Lusk");
+        VX::IniFile* ini = gProfile->GetIniFile();
+        ini->SetValue("level_0_1", "hero_xp", "1500");
+        ini->SetValue("level_0_1", "level_is_completed", "1");
+        Campaign()->UnlockLevel(1);
+    });
+    OpenTheHarbourWard(driver);
+    driver.Do("record the level", []() {
+        Watch();
+        gServer->StartRecording(kHarbourRecording);
+    });
+    AcceptTheLevel(driver);
+    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    driver.Do("note the family, then play on a while", [&family]() {
+        const Character* hero = gFamilies[0].GetCapo();
+        if (hero != nullptr)
+        {
+            family.heroName = hero->GetName();
+            family.heroExperience = hero->GetCombatXP();
+        }
+        for (int id : gActiveCharacterIDs)
+        {
+            const Character* c = Character::FromID(id);
+            if (c != nullptr && hero != nullptr && c != hero && FamilyOf(c) == 0 && c->GetType() == hero->GetType())
+                ++family.capos;
+        }
+        gGame->mQuitAfterSteps = kHarbourSteps;
+    });
+}
+
 class CampaignUnlockRunTest : public RunFixture
 {
 protected:
@@ -323,4 +396,69 @@ TEST_F(ShippedCampaignRunTest, TheQuaysideWonOpensTheHarbourWardOnTheCampaignScr
     EXPECT_NE(std::find(level.superUnits.begin(), level.superUnits.end(), GetCharacterType("SUPERBOUNCER")),
               level.superUnits.end());
     EXPECT_EQ(level.paneAfter.find("LOCKED"), std::string::npos) << level.paneAfter;
+}
+
+TEST_F(ShippedCampaignRunTest, TheHarbourWardStartsWithTheHeroTheQuaysideMade)
+{
+    CarriedFamily family;
+    Lockstep played;
+    Current() = &played;
+    DrivenShell shell([&family](MenuDriver& driver) { StartTheHarbourWard(driver, family); });
+    const int code = Run("RendererOGL.so", shell);
+    Current() = nullptr;
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    ASSERT_TRUE(shell.mDriver->IsFinished()) << StepsOf(*shell.mDriver);
+    EXPECT_EQ("Vera Lusk", family.heroName);
+    EXPECT_FLOAT_EQ(1500.0f, family.heroExperience);
+    // The level's own start made the boss; he is the hero, not a second one.
+    EXPECT_EQ(0, family.capos);
+    const std::string log = TestSupport::ReadFile("console.log");
+    EXPECT_EQ(log.find("FamilySetup(): Error"), std::string::npos);
+    EXPECT_EQ(log.find("familysetup"), std::string::npos);
+
+    // The recording, replayed from the same campaign screen and profile,
+    // plays every step to the same six values and the same world.
+    ASSERT_FALSE(played.lobbyHeard.empty());
+    Lockstep replayed;
+    replayed.lobbyGiven = played.lobbyHeard;
+    float replayedExperience = -1.0f;
+    replayed.onStep = [&replayedExperience](int) {
+        if (gFamilies[0].GetCapo() != nullptr)
+            replayedExperience = gFamilies[0].GetCapo()->GetCombatXP();
+    };
+    Current() = &replayed;
+    DrivenShell replay([](MenuDriver& driver) {
+        OpenTheHarbourWard(driver);
+        driver.Do("replay the recording", []() {
+            Watch();
+            gServer->PlayRecording(kHarbourRecording);
+            gGame->mQuitAfterSteps = kHarbourSteps;
+        });
+        AcceptTheLevel(driver);
+    });
+    const int replayCode = Run("RendererNull.so", replay);
+    Current() = nullptr;
+    EXPECT_EQ(0, replayCode);
+    ASSERT_TRUE(replay.mDriver->GetFailure().empty()) << replay.mDriver->GetFailure();
+    ASSERT_GT(played.sync.size(), static_cast<size_t>(kHarbourSteps));
+    for (const auto& entry : played.sync)
+    {
+        const auto other = replayed.sync.find(entry.first);
+        ASSERT_NE(other, replayed.sync.end()) << "the replay has no step " << entry.first;
+        ASSERT_EQ(other->second, entry.second) << "the synchronisation values part at step " << entry.first;
+    }
+    size_t digests = 0;
+    for (const auto& entry : played.digests)
+    {
+        const auto other = replayed.digests.find(entry.first);
+        if (other == replayed.digests.end())
+            continue;
+        ASSERT_EQ(other->second, entry.second) << "the worlds part at step " << entry.first;
+        ++digests;
+    }
+    EXPECT_GT(digests, static_cast<size_t>(kHarbourSteps));
+    EXPECT_FLOAT_EQ(1500.0f, replayedExperience);
 }

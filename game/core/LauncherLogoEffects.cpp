@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/FramePacer.h"
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
 #include "engine/core/VXMath.h"
@@ -21,6 +22,8 @@
 #include "game/core/LocaleTable.h"
 
 float gLightEffectOffset = 0.0f;
+
+double gLogoFramePeriod = 1.0 / 60.0;
 
 namespace
 {
@@ -112,10 +115,12 @@ void Launcher::FadeInLogo(std::vector<VX::Widget*>& widgets, int delaySeconds, f
     double previous = Now();
     if (!Pump())
         return;
+    VX::FramePacer pacer(gLogoFramePeriod);
     while (!QuitRequested() && !gLauncherSkip && alpha < 256.0f)
     {
         SetAlpha(widgets, int(alpha));
         DrawUIFrame();
+        pacer.Wait();
         double now = Now();
         alpha += float(now - previous) * rate;
         previous = now;
@@ -130,10 +135,12 @@ void Launcher::FadeOutLogo(std::vector<VX::Widget*>& widgets, float rate)
     double previous = Now();
     if (!Pump())
         return;
+    VX::FramePacer pacer(gLogoFramePeriod);
     while (!QuitRequested() && !gLauncherSkip && alpha > 0.0f)
     {
         SetAlpha(widgets, int(alpha));
         DrawUIFrame();
+        pacer.Wait();
         double now = Now();
         alpha -= float(now - previous) * rate;
         previous = now;
@@ -203,6 +210,7 @@ void Launcher::ShowLightEffect(bool intro)
     double frameTime = Now();
     double previous = frameTime;
 
+    VX::FramePacer pacer(gLogoFramePeriod);
     for (;;)
     {
         // A quit or a skip ends the effect. The logo's frames advance 25 a
@@ -285,6 +293,7 @@ void Launcher::ShowLightEffect(bool intro)
         // The flash lasts eight seconds.
         if ((flash && now - flashStart > 8.0) || done)
             break;
+        pacer.Wait();
     }
 }
 

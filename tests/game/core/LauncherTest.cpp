@@ -299,10 +299,14 @@ protected:
         ASSERT_TRUE(VX::System::Initialize("Renderers/"));
         gFakeNow = 1000.0;
         VX::Timer::SetClockSource(FakeClock);
+        // The fake clock stands still while a paced loop sleeps.
+        mFramePeriod = gLogoFramePeriod;
+        gLogoFramePeriod = 0.0;
         gLauncherSkip = false;
     }
     void TearDown() override
     {
+        gLogoFramePeriod = mFramePeriod;
         VX::Timer::SetClockSource(nullptr);
         VX::System::Destroy();
         mFolder.reset();
@@ -318,6 +322,7 @@ protected:
 
     std::unique_ptr<EngineFolder> mFolder;
     Launcher mLauncher;
+    double mFramePeriod = 0.0;
 };
 } // namespace
 

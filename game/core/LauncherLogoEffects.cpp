@@ -127,6 +127,10 @@ void Launcher::FadeInLogo(std::vector<VX::Widget*>& widgets, int delaySeconds, f
         if (!Pump())
             return;
     }
+    // A paced frame moves the alpha on by several steps, so the last one drawn
+    // may fall short of opaque; a fade that ran its course ends there.
+    if (alpha >= 256.0f)
+        SetAlpha(widgets, 255);
 }
 
 void Launcher::FadeOutLogo(std::vector<VX::Widget*>& widgets, float rate)
@@ -147,6 +151,9 @@ void Launcher::FadeOutLogo(std::vector<VX::Widget*>& widgets, float rate)
         if (!Pump())
             return;
     }
+    // Otherwise the logo's last, faint frame would stay under the next screen.
+    if (alpha <= 0.0f)
+        SetAlpha(widgets, 0);
 }
 
 void Launcher::ShowLogo()

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/core/File.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Input.h"
@@ -25,6 +26,7 @@
 #include "game/core/FileCrc.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LauncherInterface.h"
+#include "game/core/LauncherLogoEffects.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/KeyBindingTable.h"
@@ -355,8 +357,12 @@ void Launcher::ShowStartupLogos(VX::Widget*& logoWidget, VX::Widget*& loaderWidg
     std::vector<VX::Widget*> both{logoWidget, notice};
     FadeInLogo(both, 0, 100.0f);
     double holdStart = Now();
+    VX::FramePacer holdPacer(gLogoFramePeriod);
     while (!gLauncherSkip && !QuitRequested() && Now() - holdStart < kLogoHoldSeconds)
+    {
         VX::gSystem->Update();
+        holdPacer.Wait();
+    }
     FadeOutLogo(both, 200.0f);
     delete notice;
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/FramePacer.h"
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
 #include "engine/core/VXMath.h"
@@ -21,6 +22,8 @@
 #include "game/core/LocaleTable.h"
 
 float gLightEffectOffset = 0.0f;
+
+double gLogoFramePeriod = 1.0 / 60.0;
 
 namespace
 {
@@ -112,16 +115,22 @@ void Launcher::FadeInLogo(std::vector<VX::Widget*>& widgets, int delaySeconds, f
     double previous = Now();
     if (!Pump())
         return;
+    VX::FramePacer pacer(gLogoFramePeriod);
     while (!QuitRequested() && !gLauncherSkip && alpha < 256.0f)
     {
         SetAlpha(widgets, int(alpha));
         DrawUIFrame();
+        pacer.Wait();
         double now = Now();
         alpha += float(now - previous) * rate;
         previous = now;
         if (!Pump())
             return;
     }
+    // A paced frame moves the alpha on by several steps, so the last one drawn
+    // may fall short of opaque; a fade that ran its course ends there.
+    if (alpha >= 256.0f)
+        SetAlpha(widgets, 255);
 }
 
 void Launcher::FadeOutLogo(std::vector<VX::Widget*>& widgets, float rate)
@@ -130,16 +139,21 @@ void Launcher::FadeOutLogo(std::vector<VX::Widget*>& widgets, float rate)
     double previous = Now();
     if (!Pump())
         return;
+    VX::FramePacer pacer(gLogoFramePeriod);
     while (!QuitRequested() && !gLauncherSkip && alpha > 0.0f)
     {
         SetAlpha(widgets, int(alpha));
         DrawUIFrame();
+        pacer.Wait();
         double now = Now();
         alpha -= float(now - previous) * rate;
         previous = now;
         if (!Pump())
             return;
     }
+    // Otherwise the logo's last, faint frame would stay under the next screen.
+    if (alpha <= 0.0f)
+        SetAlpha(widgets, 0);
 }
 
 void Launcher::ShowLogo()
@@ -203,6 +217,7 @@ void Launcher::ShowLightEffect(bool intro)
     double frameTime = Now();
     double previous = frameTime;
 
+    VX::FramePacer pacer(gLogoFramePeriod);
     for (;;)
     {
         // A quit or a skip ends the effect. The logo's frames advance 25 a
@@ -285,6 +300,7 @@ void Launcher::ShowLightEffect(bool intro)
         // The flash lasts eight seconds.
         if ((flash && now - flashStart > 8.0) || done)
             break;
+        pacer.Wait();
     }
 }
 

@@ -282,11 +282,13 @@ TEST(Launcher, InitFailsOnAnUnknownBusinessType)
 
 namespace
 {
-// A clock that moves on by a millisecond whenever it is read.
+// A clock that moves on by gFakeTick (a millisecond unless a test says
+// otherwise) whenever it is read.
 double gFakeNow = 0.0;
+double gFakeTick = 0.001;
 double FakeClock()
 {
-    gFakeNow += 0.001;
+    gFakeNow += gFakeTick;
     return gFakeNow;
 }
 
@@ -298,11 +300,16 @@ protected:
         mFolder.reset(new EngineFolder());
         ASSERT_TRUE(VX::System::Initialize("Renderers/"));
         gFakeNow = 1000.0;
+        gFakeTick = 0.001;
         VX::Timer::SetClockSource(FakeClock);
+        // The fake clock stands still while a paced loop sleeps.
+        mFramePeriod = gLogoFramePeriod;
+        gLogoFramePeriod = 0.0;
         gLauncherSkip = false;
     }
     void TearDown() override
     {
+        gLogoFramePeriod = mFramePeriod;
         VX::Timer::SetClockSource(nullptr);
         VX::System::Destroy();
         mFolder.reset();
@@ -318,6 +325,7 @@ protected:
 
     std::unique_ptr<EngineFolder> mFolder;
     Launcher mLauncher;
+    double mFramePeriod = 0.0;
 };
 } // namespace
 
@@ -339,6 +347,19 @@ TEST_F(LauncherEffectsTest, FadesTakeTheirTimeAndLeaveTheLastAlpha)
     gLauncherSkip = true;
     EXPECT_LT(Timed([&] { mLauncher.FadeInLogo(widgets, 0, 100.0f); }), 0.05);
     EXPECT_EQ(widget.GetColor().a, 77);
+}
+
+TEST_F(LauncherEffectsTest, SlowFramesStillEndAFadeOpaqueOrGone)
+{
+    // Frames far apart move the alpha on in big steps; the last one drawn must
+    // not leave the logo short of opaque, nor faintly under the next screen.
+    gFakeTick = 0.045;
+    VX::Widget widget(gRootContainer);
+    std::vector<VX::Widget*> widgets{&widget};
+    mLauncher.FadeInLogo(widgets, 0, 100.0f);
+    EXPECT_EQ(widget.GetColor().a, 255);
+    mLauncher.FadeOutLogo(widgets, 200.0f);
+    EXPECT_EQ(widget.GetColor().a, 0);
 }
 
 TEST_F(LauncherEffectsTest, LightEffectSweepsThenFlashesForEightSeconds)

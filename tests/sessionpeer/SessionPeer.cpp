@@ -50,8 +50,9 @@
 // machine draws its local generator differently first. Prints "CLICKS
 // <family> <orders given> <distance the capo moved>" after "CAPOS".
 // "hotkeys": the three bullet pools of every family get a stock at step 2 on
-// every machine, and every ninth step this machine's player selects its capo
-// and presses a turning key and the bullet-type key, as the game view hands
+// every machine, and once the last press's grade change has run (at most
+// every ninth step) this machine's player selects its capo and presses a
+// turning key and the bullet-type key, as the game view hands
 // key presses to the controller. Prints "HOTKEYS <family> <presses> <orders
 // given> <ammunition grade> <capo angle>" after "CAPOS".
 // "home": the machine works in that folder (its own profiles and settings).
@@ -676,6 +677,7 @@ bool gHotKeys = false;
 int gHotKeysUntil = -1;
 int gHotKeyOrders = 0;
 int gHotKeyPresses = 0;
+int gHotKeysNext = 4;
 
 void PressHotKeys(int family, int k)
 {
@@ -1993,8 +1995,15 @@ void NoteStepSent()
         for (Family& family : gFamilies)
             for (int grade = 0; grade < 3; ++grade)
                 family.mAmmoPools.Add(grade, 200);
-    if (gHotKeys && gGame != nullptr && step < gHotKeysUntil && step % 9 == 4)
-        PressHotKeys(gGame->mLocalSlot, step / 9);
+    // A press once the last one's grade change has run (the orders run a
+    // command delay after they are given, and the delay follows the
+    // machines' lag), and at most one every nine steps.
+    if (gHotKeys && gGame != nullptr && step < gHotKeysUntil && step >= gHotKeysNext &&
+        gFamilies[gGame->mLocalSlot].GetCurrentAmmoPool() == gHotKeyPresses % 3)
+    {
+        PressHotKeys(gGame->mLocalSlot, gHotKeyPresses);
+        gHotKeysNext = step + 9;
+    }
     if (gBrawl.mOn)
         StepBrawl(step);
     if (gWar.mOn)

@@ -30,8 +30,8 @@ TEST(HotKeyOrdersProcessTest, TurningAndBulletKeysActAlikeOnBothMachinesAndInThe
     const std::string& host = session.output[0];
     EXPECT_EQ(PeerLines(session.output[1], "CAPOS"), PeerLines(host, "CAPOS"));
 
-    // Each press gave a turn and a grade change, and every change had run
-    // before the next press: the grade went round from 0 once a press.
+    // Each press gave a turn and a grade change, and the next press waited
+    // for the change to run: the grade went round from 0 once a press.
     for (size_t i = 0; i < session.output.size(); ++i)
     {
         SCOPED_TRACE(i);
@@ -40,7 +40,7 @@ TEST(HotKeyOrdersProcessTest, TurningAndBulletKeysActAlikeOnBothMachinesAndInThe
         const std::vector<std::string> words = Words(keys[0]);
         ASSERT_EQ(words.size(), 5u);
         const int presses = std::stoi(words[1]);
-        EXPECT_GE(presses, 20);
+        EXPECT_GE(presses, 12);
         EXPECT_EQ(std::stoi(words[2]), 2 * presses) << "a turn and a grade order a press";
         EXPECT_EQ(std::stoi(words[3]), presses % 3) << "the grade after the presses";
     }

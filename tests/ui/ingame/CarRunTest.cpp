@@ -57,7 +57,7 @@ const char* const kRocketRecording = "carrocket.rec";
 
 // A gunman of the family stands between the car and the capo. Once he sits
 // in the car, a bazooka man of a rival family comes onto
-// the road 12 units beyond the car, facing it, with his rockets and his
+// the road 10 to 14 units from the car, facing it, with his rockets and his
 // family's automatic attack, and nobody orders him to fire; the capo has
 // walked off the line of fire first.
 const char* const kRocketWatch = R"(
@@ -106,7 +106,21 @@ each(family.getfamilies(), function(f)
 end)
 cx, cz = rk.getvehicleposition(car)
 local ux, uz = (px - cx) / 9, (pz - cz) / 9
-local bx, bz = map.getnearestwalkable(cx - 12 * ux, cz - 12 * uz)
+-- The city parks cars along the road, and a parked car in his line of fire
+-- keeps a man from firing at all: he takes the first spot along the road,
+-- on either side of the car, from which nothing stands between.
+local bx, bz
+for _, d in ipairs({ -12, 12, -10, 10, -14, 14 }) do
+  local sx, sz = map.getnearestwalkable(cx + d * ux, cz + d * uz)
+  local s = d < 0 and 1 or -1
+  if bx == nil and map.haslineofsight(sx, sz, cx - s * 2.5 * ux, cz - s * 2.5 * uz) then
+    bx, bz = sx, sz
+  end
+end
+if bx == nil then
+  print("CARROCKET no spot with a free line of fire")
+  return
+end
 -- The capo walks off the line of fire, and the bazooka man comes once he is
 -- clear of the blast.
 local capo = family.getcapo(me)
@@ -128,12 +142,13 @@ family.addammo(rival, 3, 20)
 family.setautoattack(rival, true)
 charactercmd.usesecondaryweapon(rival, shooter)
 -- Towards the car: north is towards the smaller z.
+local fx, fz = cx - bx, cz - bz
 local facing = "WEST"
-if ux > 0.5 then
+if math.abs(fx) >= math.abs(fz) and fx > 0 then
   facing = "EAST"
-elseif uz > 0.5 then
+elseif math.abs(fz) > math.abs(fx) and fz > 0 then
   facing = "SOUTH"
-elseif uz < -0.5 then
+elseif math.abs(fz) > math.abs(fx) then
   facing = "NORTH"
 end
 charactercmd.setdirection(rival, shooter, facing)
@@ -768,12 +783,9 @@ TEST_F(CarRunTest, TheCapoGetsIntoTheDrawnCarDrivesItFiresItsGunAndGetsOutAndThe
     ExpectNotesAlike(playedNotes, replayedNotes);
 }
 
-// Held out: the rival's bazooka man, idle 12.5 units from the manned car and
-// facing it, never takes the car as his target (his rockets stay at 20 for
-// the whole run); he fires only when the capo stands beyond the car, and
-// then the capo dies in some games and not in others. Once his scan takes a
-// hostile car, this run shows what becomes of the man inside.
-TEST_F(CarRocketRunTest, DISABLED_RocketsOnTheCarWithAGunmanInsideBlowItUpAndThrowHimOutDeadAndTheRecordingReplaysAlike)
+// The rival's bazooka man fires on the manned car by his own scan, nobody
+// ordering him; what becomes of the man inside is the point of the run.
+TEST_F(CarRocketRunTest, RocketsOnTheCarWithAGunmanInsideBlowItUpAndThrowHimOutDeadAndTheRecordingReplaysAlike)
 {
     Lockstep played;
     Drive drive;

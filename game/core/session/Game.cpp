@@ -809,9 +809,10 @@ void Game::Run()
         // A leaving machine waits until the host says every player is ready.
         if (mLeave)
         {
+            // Nothing is drawn meanwhile: the core is given back between the
+            // looks at the host's word.
             while (!mQuit && !mAllReady && !QuitRequested() && mLeave && PumpSystem())
-            {
-            }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
 
         // A restart plays on, with the music started afresh.

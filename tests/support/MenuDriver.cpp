@@ -129,20 +129,25 @@ void MenuDriver::Type(const std::string& text)
         PressAndRelease(std::string(1, c), ScanCode(c));
 }
 
-bool MenuDriver::MoveTo(int x, int y)
+bool MenuDriver::StepPointerTowards(int x, int y, const std::function<void(int x, int y, int dx, int dy)>& move)
 {
     if (gInput == nullptr)
         return false;
     const float dx = float(x) - gInput->mMouseX;
     const float dy = float(y) - gInput->mMouseY;
-    // Each step of the device moves the pointer by the mouse's sensitivity
-    // (the profile's speed): the nearest the pointer gets is half of that.
+    // Each step of the device moves the pointer by the mouse's sensitivity:
+    // the nearest the pointer gets is half of that.
     const float sensitivity = std::fabs(gInput->mMouseSensitivity) > 0.01f ? gInput->mMouseSensitivity : 1.0f;
     const float close = std::max(0.5f, std::fabs(sensitivity) * 0.5f + 0.01f);
     if (std::fabs(dx) <= close && std::fabs(dy) <= close)
         return true;
-    mPointer.move(x, y, int(std::lround(dx / sensitivity)), int(std::lround(dy / sensitivity)));
+    move(x, y, int(std::lround(dx / sensitivity)), int(std::lround(dy / sensitivity)));
     return false;
+}
+
+bool MenuDriver::MoveTo(int x, int y)
+{
+    return StepPointerTowards(x, y, mPointer.move);
 }
 
 void MenuDriver::AddClickAt(const std::string& what, std::function<bool(int*, int*)> target, bool click, int button,

@@ -35,6 +35,11 @@ public:
         std::function<void(int button, bool down, int x, int y)> button;
     };
 
+    // One device step of the pointer towards (x, y) through the move given;
+    // true, with nothing sent, once the pointer is as near as a step of the
+    // mouse's sensitivity (the profile's speed) lets it get.
+    static bool StepPointerTowards(int x, int y, const std::function<void(int x, int y, int dx, int dy)>& move);
+
     MenuDriver(Container* root, double deadlineSeconds);
     void SetPointer(const Pointer& pointer) { mPointer = pointer; }
 

@@ -53,6 +53,7 @@
 #include "game/units/workers/NPCStoreManager.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/frontend/WindowPointer.h"
 #include "tests/ui/ingame/SkirmishRun.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/ingame/BuyWeaponsPanel.h"
@@ -437,15 +438,7 @@ void HoverNear(MenuDriver& driver, const std::string& what, std::function<bool(V
             aim.y = y + kOffsets[k][1];
             aim.held = 0;
         }
-        // As the driver's own moves: a step of the device moves the pointer
-        // by the mouse's sensitivity, so it gets within half of that.
-        const float dx = float(aim.x) - gInput->mMouseX, dy = float(aim.y) - gInput->mMouseY;
-        const float s = std::fabs(gInput->mMouseSensitivity) > 0.01f ? gInput->mMouseSensitivity : 1.0f;
-        const float close = std::max(0.5f, std::fabs(s) * 0.5f + 0.01f);
-        if (std::fabs(dx) > close || std::fabs(dy) > close)
-            TestSupport::SdlEventQueue::PushMouseMotion(aim.x, aim.y, int(std::lround(dx / s)),
-                                                        int(std::lround(dy / s)));
-        else
+        if (MenuDriver::StepPointerTowards(aim.x, aim.y, TestSupport::WindowPointer().move))
             ++aim.held;
         const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
         cast.seen = "picked " +

@@ -34,6 +34,7 @@
 #include "game/units/Soldier.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/FramePng.h"
+#include "tests/ui/frontend/WindowPointer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/ingame/SkirmishRun.h"
 #include "ui/ingame/FunctionBar.h"
@@ -347,14 +348,7 @@ void HoverNear(MenuDriver& driver, const std::string& what, Drive& drive, std::f
             drive.y = y + kOffsets[k][1];
             drive.held = 0;
         }
-        // A step of the device moves the pointer by the mouse's sensitivity.
-        const float dx = float(drive.x) - gInput->mMouseX, dy = float(drive.y) - gInput->mMouseY;
-        const float s = std::fabs(gInput->mMouseSensitivity) > 0.01f ? gInput->mMouseSensitivity : 1.0f;
-        const float close = std::max(0.5f, std::fabs(s) * 0.5f + 0.01f);
-        if (std::fabs(dx) > close || std::fabs(dy) > close)
-            TestSupport::SdlEventQueue::PushMouseMotion(drive.x, drive.y, int(std::lround(dx / s)),
-                                                        int(std::lround(dy / s)));
-        else
+        if (MenuDriver::StepPointerTowards(drive.x, drive.y, TestSupport::WindowPointer().move))
             ++drive.held;
         const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
         drive.seen = "picked character " +

@@ -25,6 +25,7 @@
 #include "game/units/Mafioso.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/LayoutCheck.h"
+#include "tests/ui/frontend/WindowPointer.h"
 #include "tests/ui/ingame/SkirmishRun.h"
 #include "ui/ingame/Minimap.h"
 
@@ -138,17 +139,9 @@ void PlayTheMinimap(MenuDriver& driver, MinimapPlay& play)
         DiscCentre(&play.pressX, &play.pressY);
         play.pressX += 20;
         play.pressY += 25;
-        // As the driver moves: a device step is the mouse's sensitivity.
-        const float dx = float(play.pressX) - gInput->mMouseX, dy = float(play.pressY) - gInput->mMouseY;
-        const float sensitivity = std::fabs(gInput->mMouseSensitivity) > 0.01f ? gInput->mMouseSensitivity : 1.0f;
-        const float close = std::max(0.5f, std::fabs(sensitivity) * 0.5f + 0.01f);
         play.seen = "mouse " + std::to_string(gInput->mMouseX) + "," + std::to_string(gInput->mMouseY) + " for " +
                     std::to_string(play.pressX) + "," + std::to_string(play.pressY);
-        if (std::fabs(dx) <= close && std::fabs(dy) <= close)
-            return true;
-        TestSupport::SdlEventQueue::PushMouseMotion(play.pressX, play.pressY, int(std::lround(dx / sensitivity)),
-                                                    int(std::lround(dy / sensitivity)));
-        return false;
+        return MenuDriver::StepPointerTowards(play.pressX, play.pressY, TestSupport::WindowPointer().move);
     });
     driver.Do("press the right button", [&play]() {
         play.beforeDrag = gRtsCamera->GetPointAtHeight(0.0f);

@@ -903,7 +903,7 @@ void StepCombat(int step)
         if (shooter == nullptr || driver == nullptr)
             return;
         mine->SetFamily(&gFamilies[0]);
-        gFamilies[0].mAmmoPools.Add(3, 20);
+        gFamilies[0].mAmmoPools.Add(4, 20);
         // The shooter's family takes no harm: a rival gunman at his door
         // within sight of the road would otherwise shoot him before the car
         // burns, sooner or later as the orders' round trips fall.
@@ -1067,7 +1067,7 @@ void StepThrow(int step)
             return;
         static_cast<Mafioso*>(unit)->SetFamilyIndex(0);
         unit->SetPos(kThrowFrom.x, kThrowFrom.y);
-        gFamilies[0].mAmmoPools.Add(3, 5);
+        gFamilies[0].mAmmoPools.Add(4, 5);
         gThrow.mBomber = unit->GetID();
     }
     if (gThrow.mBomber < 0 || step < kThrowCastStep || step > kThrowLastStep)
@@ -1097,7 +1097,7 @@ void StepThrow(int step)
         }
     // A stick leaves the world once it has gone off: the sticks paid for and
     // not in flight are the ones that went off.
-    const int stock = gFamilies[0].mAmmoPools.Get(3);
+    const int stock = gFamilies[0].mAmmoPools.Get(4);
     gThrow.mGoneOff = 5 - stock - flying;
     if (flying > 0 && gThrow.mThrown < 0)
     {

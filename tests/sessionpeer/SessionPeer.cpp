@@ -139,6 +139,17 @@
 // step from 20 to 120 prints "THROW <step> <sticks in flight> <sticks gone
 // off> <stock> <x> <z> of the last stick"; the first stick in flight prints
 // "THROWN <step>", the first gone off "BANG <step>".
+// "squadthrow" (with "map" and a computer in slot 2): just before the computer
+// players wake, every machine switches every family's automatic attack off,
+// keeps the computer family's own units out of its squads and brings two of
+// its bombers, with twenty explosives in its stock, by its safehouse, and a
+// gunman of family 0 ten units from them. Nobody orders them: the computer
+// player sends its bombers, and their grenades fly and go off. Every step
+// from then to the end prints "SQUADTHROW <step> <grenades in flight>
+// <grenades gone off> <stock> <gunman's hit points>"; the first grenade in
+// flight prints "THROWN <step>", the first gone off "BANG <step>", the
+// gunman's first wound "WOUNDED <step>". The host prints "SQUADTHROWER <slot 2's
+// family thinks here>" once.
 // "combat" (with "map"): the city's own traffic, placed by the world's start,
 // is printed at step 1 as "TRAFFIC <count> <id>/<x>/<z>/<heading>...". At
 // step 3 every machine brings a bazooka unit of family 0 onto the road 12
@@ -1112,6 +1123,116 @@ void StepThrow(int step)
     std::printf("THROW %d %d %d %d %.4f %.4f\n", step, flying, gThrow.mGoneOff, stock, last.x, last.z);
 }
 
+struct SquadThrow
+{
+    bool mOn = false;
+    bool mCast = false;
+    int mBombers[2] = {-1, -1};
+    int mTarget = -1;
+    int mThrown = -1;
+    int mBang = -1;
+    int mHurt = -1;
+    int mStock = 0;
+};
+SquadThrow gSquadThrow;
+const int kSquadFamily = 2;
+const int kSquadStock = 20;
+
+// Open walkable ground at the point, within a cell of it.
+bool SquadSpot(const VX::Vec2f& at, VX::Vec2f& out)
+{
+    return gPathGrid.FindNearestWalkablePos(at.x, at.y, out) && out.Dist(at) < 1.0f;
+}
+
+// Runs on every machine after every step, from lockstep state only.
+void StepSquadThrow(int step)
+{
+    Family& theirs = gFamilies[kSquadFamily];
+    if (!gSquadThrow.mCast && step == AIPlayer::GetStartStep() - 20)
+    {
+        gSquadThrow.mCast = true;
+        if (gGame != nullptr && gGame->mLocalSlot == 0)
+            std::printf("SQUADTHROWER %d\n", dynamic_cast<AIPlayer*>(g_pWorld->GetPlayer(kSquadFamily)) != nullptr);
+        for (int f = 0; f < Family::kNumFamilies; ++f)
+            gFamilies[f].mAutoAttack = false;
+        for (int id : gActiveCharacterIDs)
+        {
+            Character* character = Character::FromID(id);
+            if (character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO &&
+                static_cast<Mafioso*>(character)->GetFamilyIndex() == kSquadFamily)
+                static_cast<Mafioso*>(character)->SetAvailableToUnitManager(false);
+        }
+        // The gunman nearer the door, the bombers ten units beyond him.
+        const VX::Vec2f home = theirs.GetHomePosition();
+        VX::Vec2f target, from;
+        bool found = false;
+        for (int r = 2; r <= 24 && !found; r += 2)
+            for (const VX::Vec2f d : {VX::Vec2f(1, 0), VX::Vec2f(-1, 0), VX::Vec2f(0, 1), VX::Vec2f(0, -1)})
+            {
+                VX::Vec2f a, b;
+                if (!found && SquadSpot(home + d * static_cast<float>(r), a) &&
+                    SquadSpot(home + d * static_cast<float>(r + 10), b) &&
+                    gMap->HasLineOfSight(VX::Vec3f(a.x, 1.5f, a.y), VX::Vec3f(b.x, 1.5f, b.y), nullptr))
+                {
+                    target = a;
+                    from = b;
+                    found = true;
+                }
+            }
+        if (!found)
+        {
+            std::printf("SQUADTHROW NOSPOT\n");
+            return;
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            Character* unit =
+                g_pWorld->ActivateCharacter(BOMBER, nullptr, false, static_cast<ECharacterType>(-1), -1);
+            if (unit == nullptr || unit->GetCharacterClass() != Character::CLASS_MAFIOSO)
+                return;
+            static_cast<Mafioso*>(unit)->SetFamilyIndex(kSquadFamily);
+            unit->SetPos(from.x + (i - 0.5f) * 2.0f, from.y);
+            gSquadThrow.mBombers[i] = unit->GetID();
+        }
+        Character* gunman = g_pWorld->ActivateCharacter(GUNMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
+        if (gunman == nullptr || gunman->GetCharacterClass() != Character::CLASS_MAFIOSO)
+            return;
+        static_cast<Mafioso*>(gunman)->SetFamilyIndex(0);
+        gunman->SetPos(target.x, target.y);
+        gSquadThrow.mTarget = gunman->GetID();
+        theirs.mAmmoPools.Add(4, kSquadStock - theirs.mAmmoPools.Get(4));
+    }
+    if (gSquadThrow.mTarget < 0)
+        return;
+    int flying = 0;
+    for (Dynamic* dynamic : g_pWorld->GetDeterministicDynamics())
+        if (const Grenade* grenade = dynamic_cast<const Grenade*>(dynamic))
+            if (!grenade->mDetonated)
+                ++flying;
+    // A grenade leaves the world once it has gone off: the ones paid for
+    // and not in flight are the ones that went off.
+    const int stock = theirs.mAmmoPools.Get(4);
+    const int goneOff = kSquadStock - stock - flying;
+    const Character* gunman = Character::FromID(gSquadThrow.mTarget);
+    const int hitPoints = gunman != nullptr ? gunman->GetHitPoints() : 0;
+    if (flying > 0 && gSquadThrow.mThrown < 0)
+    {
+        gSquadThrow.mThrown = step;
+        std::printf("THROWN %d\n", step);
+    }
+    if (goneOff > 0 && gSquadThrow.mBang < 0)
+    {
+        gSquadThrow.mBang = step;
+        std::printf("BANG %d\n", step);
+    }
+    if (gunman != nullptr && hitPoints < gunman->GetMaxHitPoints() && gSquadThrow.mHurt < 0)
+    {
+        gSquadThrow.mHurt = step;
+        std::printf("WOUNDED %d\n", step);
+    }
+    std::printf("SQUADTHROW %d %d %d %d %d\n", step, flying, goneOff, stock, hitPoints);
+}
+
 uint32_t CharactersDigest()
 {
     uint32_t value = 2166136261u;
@@ -2022,6 +2143,8 @@ void NoteStepSent()
         StepBlasts(step);
     if (gThrow.mOn)
         StepThrow(step);
+    if (gSquadThrow.mOn)
+        StepSquadThrow(step);
     if (gCombat.mOn)
         StepCombat(step);
     if (gFamilyScenario)
@@ -2261,6 +2384,7 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
     gCars = Cars{gCars.mOn, -1, -1, -1};
     gBlasts = Blasts{gBlasts.mOn, {}, false};
     gThrow = Throw{gThrow.mOn};
+    gSquadThrow = SquadThrow{gSquadThrow.mOn};
     gCombat = Combat{};
     gCombat.mOn = gCombatOn;
     gHouseholdStory.Reset();
@@ -2638,6 +2762,7 @@ int main(int argc, char** argv)
         gCars.mOn = Option(argc, argv, "cars") != nullptr;
         gBlasts.mOn = Option(argc, argv, "blasts") != nullptr;
         gThrow.mOn = Option(argc, argv, "throw") != nullptr;
+        gSquadThrow.mOn = Option(argc, argv, "squadthrow") != nullptr;
         gCombatOn = Option(argc, argv, "combat") != nullptr;
         gHousehold = Option(argc, argv, "household") != nullptr;
         if (Option(argc, argv, "brawl") != nullptr || gWar.mOn)
@@ -2648,7 +2773,7 @@ int main(int argc, char** argv)
             LoadWeaponProperties();
             gWeaponProperties[WEAPON_FIST].mDamage *= 10.0f;
         }
-        else if (gArmed || gCombatOn || gThrow.mOn)
+        else if (gArmed || gCombatOn || gThrow.mOn || gSquadThrow.mOn)
         {
             // The units fight with the shipped weapons, as in a game.
             LoadWeaponProperties();

@@ -315,8 +315,8 @@ TEST_F(MafiosoSaveRecordTest, PassingActivitiesComeBackThroughTheReplayedOrders)
     static_cast<DrivableVehicle*>(car)->SetFamily(&gFamilies[0]);
     Soldier* driver = Activate(GUNMAN, 0, 70.5f, 70.0f);
     ASSERT_TRUE(driver->EnterVehicle(car->GetID()));
-    // The cars name no doors yet, so no walk ends in the driver's seat: the
-    // status is set as the seat would set it.
+    // No step walks him to the door here: the status is set as the seat
+    // would set it.
     for (int status = 0; status < 32 && !driver->IsDriving(); ++status)
         driver->SetStatus(status);
     ASSERT_TRUE(driver->IsDriving());

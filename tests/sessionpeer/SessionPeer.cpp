@@ -150,6 +150,12 @@
 // flight prints "THROWN <step>", the first gone off "BANG <step>", the
 // gunman's first wound "WOUNDED <step>". The host prints "SQUADTHROWER <slot 2's
 // family thinks here>" once.
+// "steal" (with "map"): at step 3 every machine brings a thief of family 0
+// onto the road 6 units from the first car the city parked; at step 6 the
+// host orders him, as its player's right click on the car does, to take it.
+// Every step from 3 to the end prints "STEAL <step> <his theft state> <the
+// car's family, -1 for none>", and once "STOLEN <step>" when the car is his
+// family's.
 // "combat" (with "map"): the city's own traffic, placed by the world's start,
 // is printed at step 1 as "TRAFFIC <count> <id>/<x>/<z>/<heading>...". At
 // step 3 every machine brings a bazooka unit of family 0 onto the road 12
@@ -303,6 +309,7 @@
 #include "game/objects/Dynamic.h"
 #include "game/objects/Dynamite.h"
 #include "game/objects/Grenade.h"
+#include "game/units/soldiers/Thief.h"
 #include "game/objects/Rocket.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/VehicleModel.h"
@@ -985,6 +992,51 @@ void StepCombat(int step)
                 target != nullptr ? target->GetDestructionState() : -1, target != nullptr ? target->GetDamage() : -1,
                 rockets, soldier->GetEnterVehicleState(), soldier->IsDriving() ? 1 : 0, driver->GetPosX(),
                 driver->GetPosY(), car->GetPosition().x, car->GetPosition().y);
+}
+
+struct Steal
+{
+    bool mOn = false;
+    int mThief = -1;
+    int mCar = -1;
+    int mStolen = -1;
+};
+Steal gSteal;
+const int kStealCastStep = 3;
+const int kStealOrderStep = 6;
+
+// Runs on every machine after every step, from lockstep state only.
+void StepSteal(int step)
+{
+    if (step == kStealCastStep)
+    {
+        for (Vehicle* car : gVehicles)
+            if (car != nullptr && car->GetFamily() == nullptr && gSteal.mCar < 0)
+                gSteal.mCar = car->GetID();
+        Vehicle* car = CombatVehicle(gSteal.mCar);
+        if (car == nullptr)
+        {
+            std::printf("STEAL no parked car\n");
+            return;
+        }
+        const VX::Vec2f at = car->GetPosition();
+        Character* thief = CombatUnit(THIEF, VX::Vec2f(at.x + 6.0f * VX::Cos(car->GetHeading()),
+                                                       at.y + 6.0f * VX::Sin(car->GetHeading())));
+        gSteal.mThief = thief != nullptr ? thief->GetID() : -1;
+    }
+    const Thief* thief = dynamic_cast<const Thief*>(Character::FromID(gSteal.mThief));
+    const Vehicle* car = CombatVehicle(gSteal.mCar);
+    if (thief == nullptr || car == nullptr)
+        return;
+    if (step == kStealOrderStep && !gReplaying && gGame != nullptr && gGame->mLocalSlot == 0)
+        g_pWorld->GetPlayer(0)->GetCharacterSender().SendOrder(gSteal.mThief, Soldier::ORDER_VEHICLE, gSteal.mCar, 0);
+    const int owner = car->GetFamily() != nullptr ? static_cast<int>(car->GetFamily() - gFamilies) : -1;
+    if (owner == 0 && gSteal.mStolen < 0)
+    {
+        gSteal.mStolen = step;
+        std::printf("STOLEN %d\n", step);
+    }
+    std::printf("STEAL %d %d %d\n", step, thief->GetStealVehicleState(), owner);
 }
 
 struct Blasts
@@ -2147,6 +2199,8 @@ void NoteStepSent()
         StepSquadThrow(step);
     if (gCombat.mOn)
         StepCombat(step);
+    if (gSteal.mOn)
+        StepSteal(step);
     if (gFamilyScenario)
         PlayFamilyScenario(step);
     if (gShowComputers)
@@ -2385,6 +2439,7 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
     gBlasts = Blasts{gBlasts.mOn, {}, false};
     gThrow = Throw{gThrow.mOn};
     gSquadThrow = SquadThrow{gSquadThrow.mOn};
+    gSteal = Steal{gSteal.mOn};
     gCombat = Combat{};
     gCombat.mOn = gCombatOn;
     gHouseholdStory.Reset();
@@ -2763,6 +2818,7 @@ int main(int argc, char** argv)
         gBlasts.mOn = Option(argc, argv, "blasts") != nullptr;
         gThrow.mOn = Option(argc, argv, "throw") != nullptr;
         gSquadThrow.mOn = Option(argc, argv, "squadthrow") != nullptr;
+        gSteal.mOn = Option(argc, argv, "steal") != nullptr;
         gCombatOn = Option(argc, argv, "combat") != nullptr;
         gHousehold = Option(argc, argv, "household") != nullptr;
         if (Option(argc, argv, "brawl") != nullptr || gWar.mOn)

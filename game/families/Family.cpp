@@ -36,6 +36,7 @@
 #include "game/units/family/Spouse.h"
 #include "game/objects/Vehicle.h"
 #include "game/units/Mafioso.h"
+#include "game/units/Soldier.h"
 #include "game/units/police/ChiefOfPolice.h"
 
 Family gFamilies[Family::kNumFamilies];
@@ -711,8 +712,11 @@ VX::Vec2f Family::GetHomePosition() const
             return VX::Vec2f(0.0f, 0.0f);
         return gMap->TilePos2DonCoords(VX::Vec2i(gMap->GetWidth() / 2, gMap->GetHeight() / 2), false);
     }
-    // A driving capo is where the vehicle is; the soldiers drive no vehicles
-    // yet, so the capo's own position is the vehicle's.
+    // A capo in a car is off the map: he is where the car is.
+    const Soldier* soldier = dynamic_cast<const Soldier*>(mCapo);
+    const int car = soldier != nullptr && soldier->IsDriving() ? soldier->GetVehicleID() : -1;
+    if (car >= 0 && car < static_cast<int>(gVehicles.size()) && gVehicles[static_cast<size_t>(car)] != nullptr)
+        return gVehicles[static_cast<size_t>(car)]->GetPosition();
     return mCapo->GetPos();
 }
 

@@ -11,9 +11,17 @@ if(NOT GAME_DIR OR NOT WORK OR NOT SCRIPTS OR NOT WATCH OR NOT EXPECT)
   message(FATAL_ERROR "GAME_DIR, WORK, SCRIPTS, WATCH and EXPECT are required")
 endif()
 # The script plays inside the pre-simulation, which goes as fast as the machine
-# can step; the program stops a few steps after it.
+# can step; the program stops a few steps after it. A script that waits for the
+# computer players, who wake only after the pre-simulation, names a short one
+# and the steps to play after it (PRESIMULATION, STEPS).
 set(presimulation 1000)
 set(steps 5)
+if(PRESIMULATION)
+  set(presimulation ${PRESIMULATION})
+endif()
+if(STEPS)
+  set(steps ${STEPS})
+endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/HeadlessGameFolder.cmake)
 make_headless_game_folder()

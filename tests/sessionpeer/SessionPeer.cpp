@@ -139,6 +139,23 @@
 // step from 20 to 120 prints "THROW <step> <sticks in flight> <sticks gone
 // off> <stock> <x> <z> of the last stick"; the first stick in flight prints
 // "THROWN <step>", the first gone off "BANG <step>".
+// "squadthrow" (with "map" and a computer in slot 2): just before the computer
+// players wake, every machine switches every family's automatic attack off,
+// keeps the computer family's own units out of its squads and brings two of
+// its bombers, with twenty explosives in its stock, by its safehouse, and a
+// gunman of family 0 ten units from them. Nobody orders them: the computer
+// player sends its bombers, and their grenades fly and go off. Every step
+// from then to the end prints "SQUADTHROW <step> <grenades in flight>
+// <grenades gone off> <stock> <gunman's hit points>"; the first grenade in
+// flight prints "THROWN <step>", the first gone off "BANG <step>", the
+// gunman's first wound "WOUNDED <step>". The host prints "SQUADTHROWER <slot 2's
+// family thinks here>" once.
+// "steal" (with "map"): at step 3 every machine brings a thief of family 0
+// onto the road 6 units from the first car the city parked; at step 6 the
+// host orders him, as its player's right click on the car does, to take it.
+// Every step from 3 to the end prints "STEAL <step> <his theft state> <the
+// car's family, -1 for none>", and once "STOLEN <step>" when the car is his
+// family's.
 // "combat" (with "map"): the city's own traffic, placed by the world's start,
 // is printed at step 1 as "TRAFFIC <count> <id>/<x>/<z>/<heading>...". At
 // step 3 every machine brings a bazooka unit of family 0 onto the road 12
@@ -292,6 +309,7 @@
 #include "game/objects/Dynamic.h"
 #include "game/objects/Dynamite.h"
 #include "game/objects/Grenade.h"
+#include "game/units/soldiers/Thief.h"
 #include "game/objects/Rocket.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/VehicleModel.h"
@@ -903,7 +921,7 @@ void StepCombat(int step)
         if (shooter == nullptr || driver == nullptr)
             return;
         mine->SetFamily(&gFamilies[0]);
-        gFamilies[0].mAmmoPools.Add(3, 20);
+        gFamilies[0].mAmmoPools.Add(4, 20);
         // The shooter's family takes no harm: a rival gunman at his door
         // within sight of the road would otherwise shoot him before the car
         // burns, sooner or later as the orders' round trips fall.
@@ -974,6 +992,51 @@ void StepCombat(int step)
                 target != nullptr ? target->GetDestructionState() : -1, target != nullptr ? target->GetDamage() : -1,
                 rockets, soldier->GetEnterVehicleState(), soldier->IsDriving() ? 1 : 0, driver->GetPosX(),
                 driver->GetPosY(), car->GetPosition().x, car->GetPosition().y);
+}
+
+struct Steal
+{
+    bool mOn = false;
+    int mThief = -1;
+    int mCar = -1;
+    int mStolen = -1;
+};
+Steal gSteal;
+const int kStealCastStep = 3;
+const int kStealOrderStep = 6;
+
+// Runs on every machine after every step, from lockstep state only.
+void StepSteal(int step)
+{
+    if (step == kStealCastStep)
+    {
+        for (Vehicle* car : gVehicles)
+            if (car != nullptr && car->GetFamily() == nullptr && gSteal.mCar < 0)
+                gSteal.mCar = car->GetID();
+        Vehicle* car = CombatVehicle(gSteal.mCar);
+        if (car == nullptr)
+        {
+            std::printf("STEAL no parked car\n");
+            return;
+        }
+        const VX::Vec2f at = car->GetPosition();
+        Character* thief = CombatUnit(THIEF, VX::Vec2f(at.x + 6.0f * VX::Cos(car->GetHeading()),
+                                                       at.y + 6.0f * VX::Sin(car->GetHeading())));
+        gSteal.mThief = thief != nullptr ? thief->GetID() : -1;
+    }
+    const Thief* thief = dynamic_cast<const Thief*>(Character::FromID(gSteal.mThief));
+    const Vehicle* car = CombatVehicle(gSteal.mCar);
+    if (thief == nullptr || car == nullptr)
+        return;
+    if (step == kStealOrderStep && !gReplaying && gGame != nullptr && gGame->mLocalSlot == 0)
+        g_pWorld->GetPlayer(0)->GetCharacterSender().SendOrder(gSteal.mThief, Soldier::ORDER_VEHICLE, gSteal.mCar, 0);
+    const int owner = car->GetFamily() != nullptr ? static_cast<int>(car->GetFamily() - gFamilies) : -1;
+    if (owner == 0 && gSteal.mStolen < 0)
+    {
+        gSteal.mStolen = step;
+        std::printf("STOLEN %d\n", step);
+    }
+    std::printf("STEAL %d %d %d\n", step, thief->GetStealVehicleState(), owner);
 }
 
 struct Blasts
@@ -1067,7 +1130,7 @@ void StepThrow(int step)
             return;
         static_cast<Mafioso*>(unit)->SetFamilyIndex(0);
         unit->SetPos(kThrowFrom.x, kThrowFrom.y);
-        gFamilies[0].mAmmoPools.Add(3, 5);
+        gFamilies[0].mAmmoPools.Add(4, 5);
         gThrow.mBomber = unit->GetID();
     }
     if (gThrow.mBomber < 0 || step < kThrowCastStep || step > kThrowLastStep)
@@ -1097,7 +1160,7 @@ void StepThrow(int step)
         }
     // A stick leaves the world once it has gone off: the sticks paid for and
     // not in flight are the ones that went off.
-    const int stock = gFamilies[0].mAmmoPools.Get(3);
+    const int stock = gFamilies[0].mAmmoPools.Get(4);
     gThrow.mGoneOff = 5 - stock - flying;
     if (flying > 0 && gThrow.mThrown < 0)
     {
@@ -1110,6 +1173,116 @@ void StepThrow(int step)
         std::printf("BANG %d\n", step);
     }
     std::printf("THROW %d %d %d %d %.4f %.4f\n", step, flying, gThrow.mGoneOff, stock, last.x, last.z);
+}
+
+struct SquadThrow
+{
+    bool mOn = false;
+    bool mCast = false;
+    int mBombers[2] = {-1, -1};
+    int mTarget = -1;
+    int mThrown = -1;
+    int mBang = -1;
+    int mHurt = -1;
+    int mStock = 0;
+};
+SquadThrow gSquadThrow;
+const int kSquadFamily = 2;
+const int kSquadStock = 20;
+
+// Open walkable ground at the point, within a cell of it.
+bool SquadSpot(const VX::Vec2f& at, VX::Vec2f& out)
+{
+    return gPathGrid.FindNearestWalkablePos(at.x, at.y, out) && out.Dist(at) < 1.0f;
+}
+
+// Runs on every machine after every step, from lockstep state only.
+void StepSquadThrow(int step)
+{
+    Family& theirs = gFamilies[kSquadFamily];
+    if (!gSquadThrow.mCast && step == AIPlayer::GetStartStep() - 20)
+    {
+        gSquadThrow.mCast = true;
+        if (gGame != nullptr && gGame->mLocalSlot == 0)
+            std::printf("SQUADTHROWER %d\n", dynamic_cast<AIPlayer*>(g_pWorld->GetPlayer(kSquadFamily)) != nullptr);
+        for (int f = 0; f < Family::kNumFamilies; ++f)
+            gFamilies[f].mAutoAttack = false;
+        for (int id : gActiveCharacterIDs)
+        {
+            Character* character = Character::FromID(id);
+            if (character != nullptr && character->GetCharacterClass() == Character::CLASS_MAFIOSO &&
+                static_cast<Mafioso*>(character)->GetFamilyIndex() == kSquadFamily)
+                static_cast<Mafioso*>(character)->SetAvailableToUnitManager(false);
+        }
+        // The gunman nearer the door, the bombers ten units beyond him.
+        const VX::Vec2f home = theirs.GetHomePosition();
+        VX::Vec2f target, from;
+        bool found = false;
+        for (int r = 2; r <= 24 && !found; r += 2)
+            for (const VX::Vec2f d : {VX::Vec2f(1, 0), VX::Vec2f(-1, 0), VX::Vec2f(0, 1), VX::Vec2f(0, -1)})
+            {
+                VX::Vec2f a, b;
+                if (!found && SquadSpot(home + d * static_cast<float>(r), a) &&
+                    SquadSpot(home + d * static_cast<float>(r + 10), b) &&
+                    gMap->HasLineOfSight(VX::Vec3f(a.x, 1.5f, a.y), VX::Vec3f(b.x, 1.5f, b.y), nullptr))
+                {
+                    target = a;
+                    from = b;
+                    found = true;
+                }
+            }
+        if (!found)
+        {
+            std::printf("SQUADTHROW NOSPOT\n");
+            return;
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            Character* unit =
+                g_pWorld->ActivateCharacter(BOMBER, nullptr, false, static_cast<ECharacterType>(-1), -1);
+            if (unit == nullptr || unit->GetCharacterClass() != Character::CLASS_MAFIOSO)
+                return;
+            static_cast<Mafioso*>(unit)->SetFamilyIndex(kSquadFamily);
+            unit->SetPos(from.x + (i - 0.5f) * 2.0f, from.y);
+            gSquadThrow.mBombers[i] = unit->GetID();
+        }
+        Character* gunman = g_pWorld->ActivateCharacter(GUNMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
+        if (gunman == nullptr || gunman->GetCharacterClass() != Character::CLASS_MAFIOSO)
+            return;
+        static_cast<Mafioso*>(gunman)->SetFamilyIndex(0);
+        gunman->SetPos(target.x, target.y);
+        gSquadThrow.mTarget = gunman->GetID();
+        theirs.mAmmoPools.Add(4, kSquadStock - theirs.mAmmoPools.Get(4));
+    }
+    if (gSquadThrow.mTarget < 0)
+        return;
+    int flying = 0;
+    for (Dynamic* dynamic : g_pWorld->GetDeterministicDynamics())
+        if (const Grenade* grenade = dynamic_cast<const Grenade*>(dynamic))
+            if (!grenade->mDetonated)
+                ++flying;
+    // A grenade leaves the world once it has gone off: the ones paid for
+    // and not in flight are the ones that went off.
+    const int stock = theirs.mAmmoPools.Get(4);
+    const int goneOff = kSquadStock - stock - flying;
+    const Character* gunman = Character::FromID(gSquadThrow.mTarget);
+    const int hitPoints = gunman != nullptr ? gunman->GetHitPoints() : 0;
+    if (flying > 0 && gSquadThrow.mThrown < 0)
+    {
+        gSquadThrow.mThrown = step;
+        std::printf("THROWN %d\n", step);
+    }
+    if (goneOff > 0 && gSquadThrow.mBang < 0)
+    {
+        gSquadThrow.mBang = step;
+        std::printf("BANG %d\n", step);
+    }
+    if (gunman != nullptr && hitPoints < gunman->GetMaxHitPoints() && gSquadThrow.mHurt < 0)
+    {
+        gSquadThrow.mHurt = step;
+        std::printf("WOUNDED %d\n", step);
+    }
+    std::printf("SQUADTHROW %d %d %d %d %d\n", step, flying, goneOff, stock, hitPoints);
 }
 
 uint32_t CharactersDigest()
@@ -2022,8 +2195,12 @@ void NoteStepSent()
         StepBlasts(step);
     if (gThrow.mOn)
         StepThrow(step);
+    if (gSquadThrow.mOn)
+        StepSquadThrow(step);
     if (gCombat.mOn)
         StepCombat(step);
+    if (gSteal.mOn)
+        StepSteal(step);
     if (gFamilyScenario)
         PlayFamilyScenario(step);
     if (gShowComputers)
@@ -2261,6 +2438,8 @@ bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePau
     gCars = Cars{gCars.mOn, -1, -1, -1};
     gBlasts = Blasts{gBlasts.mOn, {}, false};
     gThrow = Throw{gThrow.mOn};
+    gSquadThrow = SquadThrow{gSquadThrow.mOn};
+    gSteal = Steal{gSteal.mOn};
     gCombat = Combat{};
     gCombat.mOn = gCombatOn;
     gHouseholdStory.Reset();
@@ -2638,6 +2817,8 @@ int main(int argc, char** argv)
         gCars.mOn = Option(argc, argv, "cars") != nullptr;
         gBlasts.mOn = Option(argc, argv, "blasts") != nullptr;
         gThrow.mOn = Option(argc, argv, "throw") != nullptr;
+        gSquadThrow.mOn = Option(argc, argv, "squadthrow") != nullptr;
+        gSteal.mOn = Option(argc, argv, "steal") != nullptr;
         gCombatOn = Option(argc, argv, "combat") != nullptr;
         gHousehold = Option(argc, argv, "household") != nullptr;
         if (Option(argc, argv, "brawl") != nullptr || gWar.mOn)
@@ -2648,7 +2829,7 @@ int main(int argc, char** argv)
             LoadWeaponProperties();
             gWeaponProperties[WEAPON_FIST].mDamage *= 10.0f;
         }
-        else if (gArmed || gCombatOn || gThrow.mOn)
+        else if (gArmed || gCombatOn || gThrow.mOn || gSquadThrow.mOn)
         {
             // The units fight with the shipped weapons, as in a game.
             LoadWeaponProperties();

@@ -315,8 +315,8 @@ TEST_F(MafiosoSaveRecordTest, PassingActivitiesComeBackThroughTheReplayedOrders)
     static_cast<DrivableVehicle*>(car)->SetFamily(&gFamilies[0]);
     Soldier* driver = Activate(GUNMAN, 0, 70.5f, 70.0f);
     ASSERT_TRUE(driver->EnterVehicle(car->GetID()));
-    // The cars name no doors yet, so no walk ends in the driver's seat: the
-    // status is set as the seat would set it.
+    // No step walks him to the door here: the status is set as the seat
+    // would set it.
     for (int status = 0; status < 32 && !driver->IsDriving(); ++status)
         driver->SetStatus(status);
     ASSERT_TRUE(driver->IsDriving());
@@ -439,6 +439,30 @@ TEST_F(MafiosoSaveRecordTest, RolesComeBackIntoTheirPosts)
     ASSERT_EQ(assassins.size(), 1u);
     EXPECT_EQ(assassins[0]->GetFamily(), &gFamilies[1]);
     EXPECT_TRUE(assassins[0]->WillAutoAttack());
+}
+
+// A family without a safehouse is at home where its capo is, and a capo in
+// a car is where the car is, not off the map where the seat keeps him.
+TEST_F(MafiosoSaveRecordTest, AFamilyWithoutASafehouseIsAtHomeWhereItsCapoDrives)
+{
+    Family& family = gFamilies[2];
+    ASSERT_EQ(family.GetSafehouse(), nullptr);
+    TestSupport::WriteFile("data/text/vehicleproperties/VIPER.ini", "[GameLogic]\nCharacterSpots=4\n");
+    Vehicle* car = mWorld->ActivateVehicle(VIPER, 0.0f, VX::Vec2f(60.0f, 40.0f));
+    ASSERT_NE(car, nullptr);
+    static_cast<DrivableVehicle*>(car)->SetFamily(&family);
+    Soldier* capo = Activate(GUNMAN, 2, 60.5f, 40.0f);
+    family.SetCapo(capo);
+    EXPECT_EQ(family.GetHomePosition().x, 60.5f) << "on foot he is at home where he stands";
+    ASSERT_TRUE(capo->EnterVehicle(car->GetID()));
+    for (int status = 0; status < 32 && !capo->IsDriving(); ++status)
+        capo->SetStatus(status);
+    ASSERT_TRUE(capo->IsDriving());
+    capo->SetPos(-10.0f, -10.0f);
+    car->SetPosition(VX::Vec2f(75.0f, 45.0f));
+    const VX::Vec2f home = family.GetHomePosition();
+    EXPECT_EQ(home.x, 75.0f);
+    EXPECT_EQ(home.y, 45.0f);
 }
 
 // A unit off the map is saved at its family's home.

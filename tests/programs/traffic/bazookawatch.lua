@@ -59,27 +59,27 @@ local cx, carz = rk.getvehicleposition(car)
 local shooter = world.activatecharacter("BAZOOKAUNIT")
 family.addsoldier(mine, shooter)
 charactercmd.setposition(shooter, lane, sz)
-family.addammo(mine, 3, 20)
+family.addammo(mine, 4, 20)
 family.setautoattack(mine, true)
 charactercmd.usesecondaryweapon(mine, shooter)
 charactercmd.setdirection(mine, shooter, "SOUTH")
 print(string.format("BAZOOKACHECK PLACED %.1f %.1f %.1f %.1f", cx, carz, lane, sz))
 
-local ammo = family.getammopoolvalue(mine, 3)
+local ammo = family.getammopoolvalue(mine, 4)
 local fired = false
 local owned = true
 local life = character.getlife(shooter)
 while step() < start + budget do
   vx.wait()
   if step() % 50 == 0 then
-    print(string.format("BAZOOKACHECK AT %d %d %d", step() - start, family.getammopoolvalue(mine, 3),
+    print(string.format("BAZOOKACHECK AT %d %d %d", step() - start, family.getammopoolvalue(mine, 4),
                         family.getvehicles(rival).n))
   end
   if owned and character.getlife(shooter) < life then
     life = character.getlife(shooter)
     print(string.format("BAZOOKACHECK WOUNDED %d %.2f", step() - start, life))
   end
-  if not fired and family.getammopoolvalue(mine, 3) < ammo then
+  if not fired and family.getammopoolvalue(mine, 4) < ammo then
     fired = true
     print("BAZOOKACHECK FIRED " .. (step() - start))
   end

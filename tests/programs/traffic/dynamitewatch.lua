@@ -32,7 +32,7 @@ local lane = 58.75
 local bomber = world.activatecharacter("BOMBER")
 family.addsoldier(theirs, bomber)
 charactercmd.setposition(bomber, lane, 88)
-family.addammo(theirs, 3, 5)
+family.addammo(theirs, 4, 5)
 charactercmd.usesecondaryweapon(theirs, bomber)
 charactercmd.setdirection(theirs, bomber, "NORTH")
 local target = world.activatecharacter("GUNMAN")
@@ -40,12 +40,12 @@ family.addsoldier(mine, target)
 charactercmd.setposition(target, lane, 78)
 print(string.format("DYNAMITECHECK PLACED %s", tostring(map.haslineofsight(lane, 88, lane, 78))))
 
-local sticks = family.getammopoolvalue(theirs, 3)
+local sticks = family.getammopoolvalue(theirs, 4)
 local life = character.getlife(target)
 local thrown = false
 while step() < start + budget do
   vx.wait()
-  if not thrown and family.getammopoolvalue(theirs, 3) < sticks then
+  if not thrown and family.getammopoolvalue(theirs, 4) < sticks then
     thrown = true
     print("DYNAMITECHECK THROWN " .. (step() - start))
   end
@@ -54,4 +54,4 @@ while step() < start + budget do
     return
   end
 end
-print(string.format("DYNAMITECHECK TIMEOUT %d %d", family.getammopoolvalue(theirs, 3), character.getlife(target)))
+print(string.format("DYNAMITECHECK TIMEOUT %d %d", family.getammopoolvalue(theirs, 4), character.getlife(target)))

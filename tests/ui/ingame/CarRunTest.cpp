@@ -139,7 +139,7 @@ end
 local shooter = world.activatecharacter("BAZOOKAUNIT")
 family.addsoldier(rival, shooter)
 charactercmd.setposition(shooter, bx, bz)
-family.addammo(rival, 3, 20)
+family.addammo(rival, 4, 20)
 family.setautoattack(rival, true)
 charactercmd.usesecondaryweapon(rival, shooter)
 -- Towards the car: north is towards the smaller z.
@@ -162,7 +162,7 @@ while true do
   if t % 50 == 0 then
     local kx, kz = character.getposition(capo)
     print(string.format("CARROCKET %d: rockets %d, bazooka man %s, capo at %.1f %.1f life %d", t,
-                        family.getammopoolvalue(rival, 3), tostring(character.getstate(shooter)), kx, kz,
+                        family.getammopoolvalue(rival, 4), tostring(character.getstate(shooter)), kx, kz,
                         character.getlife(capo)))
   end
 end

@@ -32,7 +32,7 @@ namespace
 using namespace SkirmishRun;
 
 const int kLeftControl = 29;
-const int kRocketPool = 3;
+const int kRocketPool = 4;
 
 // Early in the pre-simulation: a bazooka man of the first family with his
 // second weapon and a few rockets, on the road away from the safehouses.
@@ -55,7 +55,7 @@ end
 local shooter = world.activatecharacter("BAZOOKAUNIT")
 family.addsoldier(mine, shooter)
 charactercmd.setposition(shooter, 58.75, 76)
-family.addammo(mine, 3, 5)
+family.addammo(mine, 4, 5)
 charactercmd.usesecondaryweapon(mine, shooter)
 )";
 

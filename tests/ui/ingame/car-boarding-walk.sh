@@ -1,0 +1,301 @@
+#!/usr/bin/env bash
+# A soldier gets into a car, drives it and gets out as a person does it,
+# through a real X server: the pointer moved, the buttons pressed and the
+# accelerator held with xdotool. The game starts by the instant start on a
+# custom map (a copy of the sample city) whose start parks a town car of the
+# player's family on the road with the capo a few steps from it. A click
+# selects the capo, a right click on the car sends him to its door and in; a
+# click on the manned car selects it, W held drives it down the road, and the
+# bar's first button puts him out on the street again. Then the program is
+# quit from its console.
+#
+#   car-boarding-walk.sh <built game folder> <scratch folder>
+#
+# Exit code 77 (skipped) without Xvfb, xdotool, xdpyinfo, xwininfo or
+# python3. Screenshots (with ImageMagick's import) stay in the scratch folder.
+#
+# The run's own script (a local one, outside the world step) only watches and
+# points the camera, as a player's
+# keys would: at the capo until he is selected, then at the car. It logs a
+# "CARWALK" line when the capo is selected, in the car, the car driven 10
+# units and the capo out again; each step of the walk waits for its line or
+# for a frame drawn after the input, each with a generous deadline.
+set -u
+LOOK=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../editor" && pwd)/editor-walk-look.py
+GAME=$(cd "$1" && pwd)
+WORK=$2
+for tool in Xvfb xdotool xdpyinfo xwininfo python3; do
+  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
+done
+PY=python3
+[ -x /usr/bin/python3 ] && PY=/usr/bin/python3
+
+PROGRAM= XVFB=
+cleanup() {
+  [ -n "$PROGRAM" ] && kill "$PROGRAM" 2>/dev/null
+  [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*"; grep -a "CARWALK" "$G/console.log" 2>/dev/null; tail -20 "$G/console.log" 2>/dev/null; exit 1; }
+
+rm -rf "$WORK"; mkdir -p "$WORK/lock" && cd "$WORK" || exit 1
+WORK=$(pwd)
+G=$WORK/game
+cp -r "$GAME" "$G"
+printf '[RendererFactory]\nUsedRendererDLL=Renderers\\RendererOGL.so\n[System]\nExitedProperly=1\n' >"$G/config/system.ini"
+printf '\n[UI]\nDev=1\n[Server]\nRandomRandom=0\n' >>"$G/config/rk.ini"
+grep -q '^\[Startup\]' "$G/config/user.ini" && fail "the shipped user settings have a start section of their own"
+printf '\n[Startup]\nInstantStart=1\nSplashDelay=0\n' >>"$G/config/user.ini"
+
+# The custom map: the sample city with a set-up of its own, the usual start,
+# then the car and the capo, and the watching script.
+mkdir -p "$G/Custom/carwalk"
+sed 's|^Setup=data/lua/mapsetup/stdsetup.lua|Setup=Custom/carwalk/setup.lua|' \
+  "$G/data/maps/samplecity/samplecity.ini" >"$G/Custom/carwalk/map.ini"
+grep -q "^Setup=Custom/carwalk/setup.lua" "$G/Custom/carwalk/map.ini" || fail "the sample city names no standard set-up"
+{
+  cat "$G/data/lua/mapsetup/stdsetup.lua"
+  cat <<'EOF'
+
+-- Nobody fires on his own and nothing ends the game; a town car of the
+-- family of the one player who is no computer stands on the east-west road,
+-- the capo 9 units along the road from it.
+do
+  local function each(list, visit)
+    local k = 0
+    while list ~= nil and list[k] ~= nil do
+      visit(list[k])
+      k = k + 1
+    end
+  end
+  local function road(x, z)
+    return map.isaccessible(x, z, map.road)
+  end
+  local me
+  each(family.getfamilies(), function(f)
+    local info = family.getplayerinfo(f)
+    if me == nil and info ~= nil and not info.ai then
+      me = f
+    end
+    family.setautoattack(f, false)
+  end)
+  if me ~= nil then
+    world.winlose_checkotherfamilies(false)
+    world.winlose_checksafehouselost(false)
+    local car = world.activatevehiclesimple("TOWNCAR", 20, 47.5, me)
+    if car ~= nil then
+      local cx, cz = rk.getvehicleposition(car)
+      local dx, dz = 9, 0
+      if not (road(cx + 9, cz) and road(cx - 9, cz)) then
+        dx, dz = 0, 9
+      end
+      if not road(cx + dx, cz + dz) then
+        dx, dz = -dx, -dz
+      end
+      local capo = family.getcapo(me)
+      charactercmd.setposition(capo, cx + dx, cz + dz)
+      -- The start sent him in to wait in his office; he stays here instead.
+      charactercmd.positionclick(me, capo, cx + dx, cz + dz, false)
+    end
+  end
+end
+rk.startscript("Custom/carwalk/watch.lua")
+EOF
+} >"$G/Custom/carwalk/setup.lua"
+cat >"$G/Custom/carwalk/watch.lua" <<'EOF'
+local function each(list, visit)
+  local k = 0
+  while list ~= nil and list[k] ~= nil do
+    visit(list[k])
+    k = k + 1
+  end
+end
+local me
+each(family.getfamilies(), function(f)
+  local info = family.getplayerinfo(f)
+  if me == nil and info ~= nil and not info.ai then
+    me = f
+  end
+end)
+local car = family.getvehicles(me)[1]
+local capo = family.getcapo(me)
+if car == nil or capo == nil then
+  print("CARWALK no car or no capo")
+  return
+end
+local px, pz = rk.getvehicleposition(car)
+print(string.format("CARWALK PARKED %.1f %.1f", px, pz))
+local selected, boarded, driven, out = false, false, false, false
+while true do
+  if not selected then
+    local x, z = character.getposition(capo)
+    ui.lookat(x, z)
+    each(ui.getselectedcharacters(), function(c)
+      if c == capo then
+        selected = true
+        print("CARWALK SELECTED")
+      end
+    end)
+  elseif rk.isvehiclevalid(car) then
+    local cx, cz = rk.getvehicleposition(car)
+    ui.lookat(cx, cz)
+    local x = character.getposition(capo)
+    if not boarded and x < 0 then
+      boarded = true
+      print("CARWALK BOARDED")
+    end
+    if boarded and not driven and (cx - px) * (cx - px) + (cz - pz) * (cz - pz) > 100 then
+      driven = true
+      print(string.format("CARWALK DRIVEN %.1f %.1f", cx, cz))
+    end
+    if driven and not out and x >= 0 then
+      out = true
+      local ox, oz = character.getposition(capo)
+      print(string.format("CARWALK OUT %.1f %.1f by the car at %.1f %.1f", ox, oz, cx, cz))
+    end
+  end
+  vx.wait()
+end
+EOF
+rm -f "$G/data/lua/dev/instantstart.lua"
+printf 'vx.consolecommand("game.skirmish Custom/carwalk/map.ini")\n' >"$G/data/lua/dev/instantstart.lua"
+
+# An X server of its own, the first free display from :170; it never resets.
+n=170
+for _ in $(seq 1 40); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >xvfb.log 2>&1 &
+    XVFB=$!
+    for _ in $(seq 1 300); do
+      DISPLAY=:$n xdpyinfo >/dev/null 2>&1 && break
+      kill -0 "$XVFB" 2>/dev/null || break
+      sleep 0.05
+    done
+    DISPLAY=:$n xdpyinfo >/dev/null 2>&1 && break
+    kill "$XVFB" 2>/dev/null; wait "$XVFB" 2>/dev/null; XVFB=
+  fi
+  n=$((n + 1))
+done
+[ -n "$XVFB" ] || fail "no X server could be started"
+export DISPLAY=:$n
+xset m 1/1 1 2>/dev/null
+
+# Waits for the count'th line of console.log holding the text (up to $3 seconds).
+await() {
+  local text=$1 count=${2:-1} i
+  for i in $(seq 1 $((${3:-240} * 10))); do
+    [ "$(grep -acF -- "$text" "$G/console.log" 2>/dev/null || true)" -ge "$count" ] 2>/dev/null && return 0
+    kill -0 "$PROGRAM" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+WIN_X=0 WIN_Y=0 X=0 Y=0
+changes() { "$PY" "$LOOK" "$PROGRAM" "$WIN_X" "$WIN_Y" "$@"; }
+shot() { command -v import >/dev/null || return 0; import -window root -crop 1024x768+$WIN_X+$WIN_Y +repage "$WORK/$1.png" 2>/dev/null; }
+# The program has drawn a frame after the input sent so far: the pointer it
+# draws is nudged and looked for at its new place.
+caught_up() {
+  local dx=6 x y
+  [ "$X" -gt 900 ] && dx=-6
+  for _ in 1 2; do
+    x=$((X < 24 ? 0 : X - 24)); y=$((Y < 24 ? 0 : Y - 24))
+    changes "$x" "$y" 64 64 -- xdotool mousemove_relative -- "$dx" 0 ||
+      fail "the program drew no frame after the input (at $X, $Y)"
+    X=$((X + dx)); dx=$((-dx))
+  done
+}
+# The pointer to the window's top-left corner, where the program clamps it.
+home() {
+  local i where
+  for i in $(seq 1 300); do
+    for _ in 1 2 3 4 5 6 7 8; do xdotool mousemove_relative -- -400 -400; sleep 0.02; done
+    where=$(xdotool getmouselocation 2>/dev/null | cut -d' ' -f1-2)
+    [ "$where" = "x:$WIN_X y:$WIN_Y" ] && break
+    xdotool mousemove $((WIN_X + 512)) $((WIN_Y + 384))
+    kill -0 "$PROGRAM" 2>/dev/null || fail "the program ended before it took the pointer"
+    sleep 0.1
+  done
+  [ "$where" = "x:$WIN_X y:$WIN_Y" ] || fail "the pointer never reached the window's corner (at $where)"
+  X=0 Y=0
+  caught_up
+}
+# The pointer to window pixel (x, y) in small relative steps, as a hand moves.
+to() {
+  local dx=$(($1 - X)) dy=$(($2 - Y)) i n sx=0 sy=0 tx ty
+  n=$(((${dx#-} > ${dy#-} ? ${dx#-} : ${dy#-}) / 40 + 1))
+  for i in $(seq 1 "$n"); do
+    tx=$((dx * i / n)) ty=$((dy * i / n))
+    xdotool mousemove_relative -- $((tx - sx)) $((ty - sy))
+    sx=$tx sy=$ty
+    sleep 0.02
+  done
+  X=$1 Y=$2
+  caught_up
+}
+# A press held as a hand holds it; one in the same instant as its release
+# can be lost between two frames.
+click() { to "$1" "$2"; xdotool mousedown "${3:-1}"; sleep 0.2; xdotool mouseup "${3:-1}"; }
+
+(cd "$G" && exec env -u TARNWICK_HEADLESS TARNWICK_LOCK_DIR="$WORK/lock" TARNWICK_DISCOVERY_ADDRESS=127.0.0.1 \
+  ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 "$G/tarnwick" >"$WORK/run.log" 2>&1) &
+PROGRAM=$!
+
+await "MainMenu::EndOpening(): the menus are open" 1 300 || fail "the menus never opened"
+await "CARWALK PARKED" 1 300 || fail "the start parked no car by the capo"
+sed -i 's/^InstantStart=1/InstantStart=0/' "$G/config/user.ini"
+# The window's place on the screen: its 1024 x 768 client area.
+place=$(xwininfo -root -tree 2>/dev/null | grep -m1 ' 1024x768+' | sed 's/.* +\(-\{0,1\}[0-9]*\)+\(-\{0,1\}[0-9]*\)$/\1 \2/')
+read -r WIN_X WIN_Y <<<"$place"
+[ -n "${WIN_X:-}" ] && [ -n "${WIN_Y:-}" ] || fail "no window of the program's: $(xwininfo -root -tree | grep -i tarnwick)"
+
+# Window pixels become pointer pixels: the profile's sensitivity is set
+# through the console, whose echo of the line says it was taken.
+xdotool key grave; xdotool type --delay 30 "sys.sensitivity 1"; xdotool key Return
+await "# sys.sensitivity 1" 1 60 || fail "the console did not take the line"
+xdotool key grave
+home
+
+# The camera looks at the capo's feet in the middle of the view: a click a
+# little above them, on his body, selects him.
+for dy in 20 10 32 0 44; do
+  click 512 $((384 - dy))
+  await "CARWALK SELECTED" 1 3 && break
+done
+await "CARWALK SELECTED" 1 5 || fail "no click on the capo selected him"
+shot 1-capo-selected
+# Now the camera looks at the car: a right click on its middle sends him in.
+caught_up
+to 512 380
+sleep 0.5
+shot 2-pointer-on-the-car
+click 512 380 3
+await "CARWALK BOARDED" 1 120 || fail "the capo did not get into the car"
+shot 3-capo-in-the-car
+# The manned car is selected with a click on it, and W held drives it.
+click 512 380
+caught_up
+xdotool keydown w
+await "CARWALK DRIVEN" 1 120 || { xdotool keyup w; fail "W held did not drive the car 10 units"; }
+xdotool keyup w
+caught_up
+shot 4-car-driven
+# The bar's first button, in the lower-left corner, puts him out.
+click 21 731
+await "CARWALK OUT" 1 120 || fail "the bar's leave button did not put the capo out"
+caught_up
+shot 5-capo-out
+
+xdotool key grave; xdotool type --delay 30 "sys.quit"; xdotool key Return
+for _ in $(seq 1 1200); do kill -0 "$PROGRAM" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$PROGRAM" 2>/dev/null && fail "sys.quit did not end the program"
+wait "$PROGRAM"; code=$?
+PROGRAM=
+[ $code -eq 0 ] || fail "exit code $code"
+tail -1 "$G/console.log" | grep -q "TARNWICK quit properly!" || fail "no closing line"
+if grep -qE "AddressSanitizer|runtime error:" "$WORK/run.log"; then
+  fail "a sanitizer report: $(grep -m1 -E "AddressSanitizer|runtime error:" "$WORK/run.log")"
+fi
+grep -a "CARWALK" "$G/console.log"
+echo "walk done: capo selected, in the car, driven, out through the bar"

@@ -115,6 +115,12 @@
 // rally point to the street before its door (30) and has the capo hire the
 // man (40). Every step prints "RALLY <step> <the man's seat> <the recruit>
 // <his x> <his y> <the rally point's x> <y>" (positions in hundredths).
+// "airecruit" (with "map" and "computers=2"): at step 10 the host's computer
+// player of slot 2 sends the order with which a computer family hires a
+// gunman at its safehouse. Every step prints "AIRECRUIT <step> <the recruit>
+// <his x> <his y> <the point he heads for x> <y> <the safehouse's front rally
+// point x> <y> <its back rally point x> <y>" (positions in hundredths, -1
+// before the recruit exists).
 // "cars" (with "map"): family 0's town car and a parked truck stand on the
 // city's east-west road; the host drives the car by its orders into the truck
 // and then, steering right from step 60 to 100, into the pavement's edge,
@@ -1906,6 +1912,50 @@ void StepRally(int step)
                 recruit != nullptr ? hundredths(recruit->GetPos().y) : -1, hundredths(rally.x), hundredths(rally.y));
 }
 
+// "airecruit": a computer family's recruit heads for its safehouse's rally
+// point; see the option's description above.
+bool gComputerRecruit = false;
+
+void StepComputerRecruit(int step)
+{
+    static int recruitId = -1;
+    static std::vector<int> before;
+    Family& family = gFamilies[2];
+    if (step <= 1)
+    {
+        recruitId = -1;
+        before.clear();
+    }
+    if (step <= 10 && before.empty())
+        for (Character* unit : UnitsOf(2))
+            before.push_back(unit->GetID());
+    const bool host = !gReplaying && gGame != nullptr && gGame->mLocalSlot == 0;
+    Player* computer = host ? g_pWorld->GetPlayer(2) : nullptr;
+    if (step == 10 && computer != nullptr)
+        computer->GetFamilySender().SendAIOrder(0, 0, GUNMAN, 0, 0, 0, 0.0f);
+    if (recruitId < 0 && step > 10)
+        for (Character* unit : UnitsOf(2))
+            if (std::find(before.begin(), before.end(), unit->GetID()) == before.end())
+                recruitId = unit->GetID();
+    const Mafioso* recruit = dynamic_cast<const Mafioso*>(recruitId >= 0 ? Character::FromID(recruitId) : nullptr);
+    const Building* safehouse = family.GetSafehouse();
+    const Business* business = safehouse != nullptr ? safehouse->GetBusiness() : nullptr;
+    VX::Vec2f front(-0.01f, -0.01f), back(-0.01f, -0.01f), heading(-0.01f, -0.01f);
+    if (business != nullptr)
+    {
+        business->GetRallyPoint(front, false);
+        business->GetRallyPoint(back, true);
+    }
+    if (recruit != nullptr)
+        heading = recruit->GetRecruitPoint();
+    auto hundredths = [](float v) { return static_cast<int>(std::lround(v * 100.0f)); };
+    std::printf("AIRECRUIT %d %d %d %d %d %d %d %d %d %d\n", step, recruitId,
+                recruit != nullptr ? hundredths(recruit->GetPos().x) : -1,
+                recruit != nullptr ? hundredths(recruit->GetPos().y) : -1, hundredths(heading.x),
+                hundredths(heading.y), hundredths(front.x), hundredths(front.y), hundredths(back.x),
+                hundredths(back.y));
+}
+
 // What the families do at the step about to run; the same on every machine,
 // as an order executed in that step would be.
 void PlayFamilyScenario(int step)
@@ -2189,6 +2239,8 @@ void NoteStepSent()
         StepGarrison(step);
     if (gRally)
         StepRally(step);
+    if (gComputerRecruit)
+        StepComputerRecruit(step);
     if (gCars.mOn)
         StepCars(step);
     if (gBlasts.mOn)
@@ -2814,6 +2866,7 @@ int main(int argc, char** argv)
         gBargain = Option(argc, argv, "bargain") != nullptr;
         gGarrison = Option(argc, argv, "garrison") != nullptr;
         gRally = Option(argc, argv, "rally") != nullptr;
+        gComputerRecruit = Option(argc, argv, "airecruit") != nullptr;
         gCars.mOn = Option(argc, argv, "cars") != nullptr;
         gBlasts.mOn = Option(argc, argv, "blasts") != nullptr;
         gThrow.mOn = Option(argc, argv, "throw") != nullptr;
@@ -2852,7 +2905,7 @@ int main(int argc, char** argv)
     gPeople = Option(argc, argv, "people") != nullptr;
     gPolice = Option(argc, argv, "police") != nullptr;
     gSameLocal = Option(argc, argv, "samelocal") != nullptr;
-    if ((gFamilyScenario || gPeople || gPolice || gBargain || gGarrison || gRally || gHousehold) && !BusinessProperties::Load(nullptr))
+    if ((gFamilyScenario || gPeople || gPolice || gBargain || gGarrison || gRally || gComputerRecruit || gHousehold) && !BusinessProperties::Load(nullptr))
         return 68;
     // What the launcher's loading does before any game: the order blocks and
     // the speech events.

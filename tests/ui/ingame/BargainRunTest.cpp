@@ -29,13 +29,16 @@
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
+#include "game/core/BuildingMessageSender.h"
 #include "game/core/GameTime.h"
+#include "game/core/Player.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/SessionProtocol.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"
+#include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"
@@ -49,6 +52,7 @@
 #include "game/players/WorldInputTarget.h"
 #include "game/units/Mafioso.h"
 #include "game/units/family/FamilySoldier.h"
+#include "game/units/soldiers/Thief.h"
 #include "game/units/civilians/Prospect.h"
 #include "game/units/workers/NPCStoreManager.h"
 #include "tests/platform/support/SdlEventQueue.h"
@@ -1656,4 +1660,292 @@ TEST_F(RoofRunTest, TheFamilySeesIntoAShopsBackRoomButAHomesKeepsItsCeiling)
     ASSERT_TRUE(roofs.shop.found);
     EXPECT_TRUE(roofs.home.ceiling) << "the home's inside is shown";
     EXPECT_FALSE(roofs.shop.ceiling) << "the shop keeps its ceiling";
+}
+
+namespace
+{
+const char* const kThiefRecording = "thief.rec";
+// The building order that locks or unlocks a door.
+const int kLockDoorOrder = 111;
+
+// Run after the standard start: a thief of the player's family stands by his
+// capo. Nobody opens fire on his own and nothing ends the game.
+std::string ThiefStart()
+{
+    return R"(
+do
+  local function each(list, visit)
+    local k = 0
+    while list ~= nil and list[k] ~= nil do
+      visit(list[k])
+      k = k + 1
+    end
+  end
+  local me
+  each(family.getfamilies(), function(f)
+    local info = family.getplayerinfo(f)
+    if me == nil and info ~= nil and not info.ai then
+      me = f
+    end
+    family.setautoattack(f, false)
+  end)
+  if me ~= nil then
+    world.winlose_checkotherfamilies(false)
+    world.winlose_checksafehouselost(false)
+    local thief = world.activatecharacter("THIEF")
+    if thief ~= nil then
+      family.addsoldier(me, thief)
+      local cx, cz = character.getposition(family.getcapo(me))
+      local tx, tz = map.getnearestwalkable(cx + 2, cz + 2)
+      charactercmd.setposition(thief, tx, tz)
+      charactercmd.positionclick(me, thief, tx, tz, false)
+    end
+  end
+end
+)";
+}
+
+struct Heist
+{
+    Shop safehouse;
+    int thiefId = -1;
+    float groundY = 0.0f;
+    VX::Vec2f street;
+    bool doorLocked = false;
+    bool unexplored = false;
+    bool workZoneLit = false;
+    bool workZoneLitAfter = true;
+    bool operateLit = false;
+    bool operateLitAfter = true;
+    int doorOrderState = 0;
+    int quitAfter = 0;
+    std::string state;
+};
+
+BuildingTile* ShopRootTile(const Shop& shop)
+{
+    Tile* tile = gTileEngine != nullptr ? gTileEngine->GetTile(shop.building->GetRootTile()) : nullptr;
+    return tile != nullptr && tile->mKind == 1 ? static_cast<BuildingTile*>(tile) : nullptr;
+}
+
+// The middle of the front room's zones: the safe's is the operate point, the
+// work zone lies two units further from the door.
+VX::Vec3f ZonePoint(const Heist& heist, bool workZone)
+{
+    VX::Vec2f operate;
+    heist.safehouse.building->GetOperatePoint(operate, true);
+    if (workZone)
+    {
+        VX::Vec2f local = heist.safehouse.building->WorldToLocal(operate);
+        local.y -= 2.0f;
+        operate = heist.safehouse.building->LocalToWorld(local);
+    }
+    return VX::Vec3f(operate.x, heist.groundY, operate.y);
+}
+
+void HoverTheZone(MenuDriver& driver, Heist& heist, Aim& aim, Cast& cast, bool workZone)
+{
+    HoverNear(
+        driver, workZone ? "the safehouse's work zone" : "the safehouse's safe",
+        [&heist, workZone](VX::Vec3f* at) {
+            *at = ZonePoint(heist, workZone);
+            return true;
+        },
+        [&heist, workZone]() {
+            const BuildingTile* root = ShopRootTile(heist.safehouse);
+            const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
+            heist.state = std::string("opened ") + (root != nullptr && root->mOpened ? "1" : "0") + " ceiling " +
+                          (root != nullptr && root->mCeilingShown ? "1" : "0") + " locked " +
+                          (heist.safehouse.building->GetBusiness()->IsDoorClosed() ? "1" : "0") + " picked body " +
+                          std::to_string(pick != nullptr && pick->mBuildingFront.mBusiness != nullptr) + " work " +
+                          std::to_string(pick != nullptr && pick->mWorkZoneFront.mBusiness != nullptr) + " safe " +
+                          std::to_string(pick != nullptr && pick->mOperateFront.mBusiness != nullptr);
+            if (workZone)
+            {
+                heist.workZoneLit = root != nullptr && root->mShowWorkzone;
+                return gWorldInputTarget.mSecondBuildingId == heist.safehouse.id && heist.workZoneLit;
+            }
+            heist.operateLit = root != nullptr && root->mShowOperate;
+            return gWorldInputTarget.mThirdBuildingId == heist.safehouse.id && heist.operateLit;
+        },
+        aim, cast);
+}
+
+void HoverTheStreet(MenuDriver& driver, Heist& heist, Aim& aim, Cast& cast)
+{
+    HoverNear(
+        driver, "the street before the safehouse",
+        [&heist](VX::Vec3f* at) {
+            *at = VX::Vec3f(heist.street.x, heist.groundY, heist.street.y);
+            return true;
+        },
+        [&heist]() {
+            const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
+            return pick != nullptr && gWorldInputTarget.mSecondBuildingId < 0 &&
+                   gWorldInputTarget.mThirdBuildingId < 0 &&
+                   VX::Vec2f(pick->mSurfacePoint.x, pick->mSurfacePoint.z).Dist(heist.street) < 1.0f;
+        },
+        aim, cast);
+}
+
+void ThiefRun(MenuDriver& driver, Heist& heist, Cast& cast, Aim& aim)
+{
+    driver.StopWhen([&cast]() { return GameStopped(cast); });
+    StartRecordedSkirmish(driver, kThiefRecording, ChooseOurMap);
+    driver.Do("find the thief and the other family's safehouse farthest from ours", [&heist, &cast]() {
+        cast.started = true;
+        Family* family = LocalFamilyRecord();
+        if (family == nullptr || family->GetCapo() == nullptr)
+        {
+            cast.problem = "the family has no capo";
+            return;
+        }
+        cast.capoId = family->GetCapo()->GetID();
+        // The other family's safehouse farthest from ours: one the family
+        // has not yet explored.
+        float farthest = -1.0f;
+        for (Building* building : gBuildings)
+        {
+            if (building == nullptr || building->GetOwner() == nullptr || building->GetOwner() == family ||
+                building->GetBusiness() == nullptr ||
+                building->GetBusiness()->GetBusinessKind() != EBusinessKind::SAFEHOUSE)
+                continue;
+            VX::Vec2f door;
+            building->GetDoorPosition(door);
+            const float d = door.Dist(family->GetCapo()->GetPos());
+            if (d > farthest)
+            {
+                farthest = d;
+                heist.safehouse.building = building;
+                heist.safehouse.id = building->GetId();
+            }
+        }
+        for (int id : gActiveCharacterIDs)
+        {
+            const Character* c = Character::FromID(id);
+            if (c != nullptr && c->GetType() == THIEF && c->GetCharacterClass() == Character::CLASS_MAFIOSO &&
+                static_cast<const Mafioso*>(c)->GetFamilyIndex() == family->mIndex)
+                heist.thiefId = id;
+        }
+        if (heist.thiefId < 0 || heist.safehouse.building == nullptr)
+        {
+            cast.problem = "no thief of ours, or no other family's safehouse";
+            return;
+        }
+        heist.groundY = Character::FromID(heist.thiefId)->GetRenderPos().y;
+        const VX::Vec2i root = heist.safehouse.building->GetRootTile();
+        heist.unexplored = gTileEngine != nullptr && gTileEngine->mFog != nullptr &&
+                           gTileEngine->mFog->GetTileState(root.x, root.y) == FogOfWarRenderObject::E_UNEXPLORED;
+    });
+    // A safehouse's door stays open until its keeper is in; then its family
+    // locks it with its own order, as its boss's bar does.
+    driver.WaitFor("the other family's keeper in its safehouse", [&heist]() {
+        return heist.safehouse.building->GetBusiness()->GetStoreManager() != nullptr;
+    });
+    driver.Do("the other family locks its safehouse's door", [&heist, &cast]() {
+        Player* owner = g_pWorld->GetPlayer(heist.safehouse.building->GetOwner()->mIndex);
+        if (owner == nullptr)
+            cast.problem = "the safehouse's family has no player";
+        else
+            owner->GetBuildingSender().SendOrderWithFlag(heist.safehouse.id, kLockDoorOrder, 0);
+    });
+    driver.WaitFor("the safehouse's door locked", [&heist]() {
+        heist.doorLocked = heist.safehouse.building->GetBusiness()->IsDoorClosed();
+        return heist.doorLocked;
+    });
+    driver.WaitFor("open street before the safehouse", [&heist]() {
+        VX::Vec2f door;
+        heist.safehouse.building->GetDoorPosition(door);
+        int x = 0, y = 0;
+        if (FindOpenGround(VX::Vec3f(door.x, heist.groundY, door.y), &heist.street, &x, &y))
+            return true;
+        gRtsCamera->LookAt(VX::Vec3f(door.x, heist.groundY, door.y));
+        return false;
+    });
+    Select(driver, "the thief", [&heist]() { return heist.thiefId; }, aim, cast,
+           [&heist]() { return std::set<int>({heist.thiefId}); });
+    // Behind the locked door his way in is the second entrance.
+    HoverTheZone(driver, heist, aim, cast, true);
+    HoverTheStreet(driver, heist, aim, cast);
+    driver.Do("note the work zone once the mouse left it", [&heist]() {
+        const BuildingTile* root = ShopRootTile(heist.safehouse);
+        heist.workZoneLitAfter = root != nullptr && root->mShowWorkzone;
+    });
+    // Another family's safe: the third entrance.
+    HoverTheZone(driver, heist, aim, cast, false);
+    HoverTheStreet(driver, heist, aim, cast);
+    driver.Do("note the safe once the mouse left it", [&heist]() {
+        const BuildingTile* root = ShopRootTile(heist.safehouse);
+        heist.operateLitAfter = root != nullptr && root->mShowOperate;
+    });
+    // The right click on the lit way in sends him to break the door.
+    HoverTheZone(driver, heist, aim, cast, true);
+    ClickAtAim(driver, "right-click the work zone", aim, 1);
+    driver.WaitFor("the thief at the door", [&heist, &cast]() {
+        const Thief* thief = dynamic_cast<const Thief*>(Character::FromID(heist.thiefId));
+        if (thief == nullptr)
+            return false;
+        cast.seen = "door state " + std::to_string(thief->GetBlowupDoorState()) + " building " +
+                    std::to_string(thief->GetBlowupDoorBuilding());
+        if (thief->GetBlowupDoorState() <= 0 || thief->GetBlowupDoorBuilding() != heist.safehouse.id)
+            return false;
+        heist.doorOrderState = thief->GetBlowupDoorState();
+        return true;
+    });
+    driver.Do("play 20 steps more, then quit", [&heist]() {
+        heist.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 20;
+        gGame->mQuitAfterSteps = heist.quitAfter;
+    });
+}
+
+class ThiefEntrancesRunTest : public RunFixture
+{
+protected:
+    ThiefEntrancesRunTest() : RunFixture("thiefrun") {}
+
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        if (IsSkipped())
+            return;
+        std::string city = TestSupport::ReadFile("data/maps/samplecity/samplecity.ini");
+        const std::string setup = "\nSetup=data/lua/mapsetup/stdsetup.lua\n";
+        const size_t at = city.find(setup);
+        ASSERT_NE(at, std::string::npos) << "the sample city's start";
+        city.replace(at, setup.size(), std::string("\nSetup=") + kSetupScript + "\n");
+        city += "\n[AIPlayers]\nDisabled=1\n";
+        TestSupport::WriteFile(kMapIni, city);
+        const std::string standard = TestSupport::ReadFile("data/lua/mapsetup/stdsetup.lua");
+        ASSERT_FALSE(standard.empty());
+        TestSupport::WriteFile(kSetupScript, standard + ThiefStart());
+    }
+};
+} // namespace
+
+// Another family's safehouse, locked and not yet explored, far across the
+// city: with the thief selected, its work zone (break the door) and its safe
+// light under the mouse, each goes dark once the mouse is on the street
+// again, and the right click on the work zone sends him to break the door.
+TEST_F(ThiefEntrancesRunTest, AThiefsSecondAndThirdEntrancesLightUnderTheMouseAndTheDoorOrderGoes)
+{
+    Lockstep played;
+    Cast cast;
+    Heist heist;
+    Aim aim;
+    Current() = &played;
+    DrivenShell shell([&heist, &cast, &aim](MenuDriver& driver) { ThiefRun(driver, heist, cast, aim); });
+    const int code = Run("RendererOGL.so", shell);
+    Current() = nullptr;
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver) << "seen: " << cast.seen
+                                                      << "\nsafehouse: " << heist.state;
+    EXPECT_TRUE(heist.doorLocked) << "the safehouse's door was open";
+    EXPECT_TRUE(heist.unexplored) << "the family had explored the safehouse";
+    EXPECT_TRUE(heist.workZoneLit);
+    EXPECT_FALSE(heist.workZoneLitAfter) << "the work zone still lit off it";
+    EXPECT_TRUE(heist.operateLit);
+    EXPECT_FALSE(heist.operateLitAfter) << "the safe still lit off it";
+    EXPECT_GT(heist.doorOrderState, 0);
 }

@@ -39,6 +39,8 @@
 #include "game/objects/TimeBomb.h"
 #include "game/objects/TimeBombItem.h"
 #include "game/objects/WeaponProperties.h"
+#include "game/map/helpers/TilePickResult.h"
+#include "game/players/ContextActionDecision.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/UnitNotices.h"
 #include "game/units/family/FamilySoldier.h"
@@ -547,5 +549,67 @@ TEST_F(SoldierCityTest, ThiefBreaksAClosedDoorAndTheBomberChargesOne)
     EXPECT_EQ(mWorld->GetDeterministicDynamics().size(), dynamics + 1) << "the charge is laid";
     StepUntil([&] { return other->GetBusiness()->IsDoorDestroyed(); }, 300);
     EXPECT_TRUE(other->GetBusiness()->IsDoorDestroyed()) << "and blows the door in";
+    Stop();
+}
+
+// Which of another family's entrances lights up for a selected thief, by what
+// the mouse's pick holds. The work zone and the safe reach the pick only
+// while the family sees into the building; the shell alone (its ceiling
+// shown) offers the thief nothing.
+TEST_F(SoldierCityTest, AThiefLightsTheWayInAndTheSafeOfAnotherFamilysBuilding)
+{
+    ASSERT_TRUE(Start());
+    Building* rival = gFamilies[1].GetSafehouse();
+    Building* own = gFamilies[0].GetSafehouse();
+    ASSERT_NE(rival, nullptr);
+    ASSERT_NE(own, nullptr);
+    Thief* thief = Place<Thief>(THIEF, 0, OutsideDoor(rival));
+    std::vector<Character*> selected{thief};
+    ContextActionDecision::Selection selection;
+    selection.mCharacters = &selected;
+    selection.mLocalFamily = 0;
+    enum EPicked
+    {
+        SHELL,
+        WORK_ZONE,
+        SAFE
+    };
+    const struct Case
+    {
+        const char* mName;
+        Building* mBuilding;
+        EPicked mPicked;
+        bool mLocked;
+        int mLitEntrance;
+    } cases[] = {
+        // Doors open as the city starts, then locked.
+        {"an open door needs no breaking", rival, WORK_ZONE, false, -1},
+        {"the safe behind an open door", rival, SAFE, false, 1},
+        {"his own family's safe", own, SAFE, false, -1},
+        {"the locked door's way in", rival, WORK_ZONE, true, 2},
+        {"the safe behind a locked door", rival, SAFE, true, 1},
+        {"only the shell of a locked building", rival, SHELL, true, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        Business* business = c.mBuilding->GetBusiness();
+        if (c.mLocked)
+            business->CloseDoor();
+        ASSERT_EQ(business->IsDoorClosed(), c.mLocked);
+        TilePickResult pick;
+        pick.Clear();
+        TilePickEntry& entry = c.mPicked == SHELL       ? pick.mBuildingFront
+                               : c.mPicked == WORK_ZONE ? pick.mWorkZoneFront
+                                                        : pick.mOperateFront;
+        entry.mBusiness = business;
+        entry.mDistance = 20.0f;
+        const ContextActionDecision::Hover hover = ContextActionDecision::Decide(&pick, selection);
+        EXPECT_EQ(hover.mLitEntrance, c.mLitEntrance);
+        EXPECT_EQ(hover.mLitBuilding, c.mLitEntrance < 0 ? -1 : c.mBuilding->GetId());
+        EXPECT_EQ(hover.mTarget.mSecondBuildingId, c.mLitEntrance == 2 ? c.mBuilding->GetId() : -1);
+        EXPECT_EQ(hover.mTarget.mThirdBuildingId, c.mLitEntrance == 1 ? c.mBuilding->GetId() : -1);
+        EXPECT_EQ(hover.mTarget.mCursorAction != -1, c.mLitEntrance >= 0);
+    }
     Stop();
 }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,11 @@ struct MouseSpeeds
     bool invertY;
 };
 
+void PrintTo(const MouseSpeeds& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 // The camera's speed factor for a step of the page's speed sliders.
 float SpeedOfStep(int step)
 {
@@ -427,8 +433,8 @@ protected:
 
 // Within 15 % of the set rate: the smoothing's tail is followed to under a
 // hundredth, and frames of uneven length change its gain a little (about 1 %
-// seen on a loaded machine). The steps next to the middle one give rates 0.09
-// and 1.8 times its own.
+// seen on a loaded machine). The sliders' ends give 0.09 and 1.8 times the
+// middle step's rate.
 void ExpectRate(float measured, float expected, const char* what)
 {
     EXPECT_GT(measured, 0.85f * expected) << what;

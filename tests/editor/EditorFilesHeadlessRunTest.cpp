@@ -253,6 +253,14 @@ TEST(EditorFilesHeadlessRun, TheMapNamedOnTheCommandLineIsLoadedOnceTheEditorRun
     TestSupport::WriteFile("maps/broken.kvl", StreetsKvl(7, 3, "maps/basemap.ini").substr(0, 500));
     // Saved with an ini that did not travel with it.
     TestSupport::WriteFile("maps/lost.kvl", StreetsKvl(7, 3, "data/maps/elsewhere/lost.ini"));
+    std::string magic = StreetsKvl(7, 3, "maps/basemap.ini");
+    magic[4] = 'X';
+    TestSupport::WriteFile("maps/magic.kvl", magic);
+    // A height of a thousand million cells, and a file that holds three rows.
+    std::string huge = StreetsKvl(7, 3, "maps/basemap.ini");
+    const size_t heightAt = 12 + std::string("maps/basemap.ini").size() + 4;
+    huge[heightAt + 3] = 0x40;
+    TestSupport::WriteFile("maps/huge.kvl", huge);
     struct Case
     {
         const char* file;
@@ -264,6 +272,8 @@ TEST(EditorFilesHeadlessRun, TheMapNamedOnTheCommandLineIsLoadedOnceTheEditorRun
     const Case cases[] = {
         {"maps/start.kvl", 7, 3, "maps/start.kvl", "Welcome to Kelvo."},
         {"maps/broken.kvl", 15, 15, "unnamed.kvl", "ERROR: File is not an .kvl file!!"},
+        {"maps/magic.kvl", 15, 15, "unnamed.kvl", "ERROR: File is not an .kvl file!!"},
+        {"maps/huge.kvl", 15, 15, "unnamed.kvl", "ERROR: File is not an .kvl file!!"},
         {"maps/lost.kvl", 15, 15, "unnamed.kvl",
          "ERROR: The map inifile must be in the same directory as the .kvl file.   (check: maps/lost.ini)"},
     };

@@ -96,8 +96,25 @@ void Signal(const std::string& name)
     std::filesystem::rename(gSignals + "/" + name + ".part", gSignals + "/" + name);
 }
 
-// Notes the world's digest at each new step it sees drawn; the two machines'
-// notes must agree wherever both saw the same step.
+// Notes the world's digest at every step, once that step's orders are sent:
+// the two machines' notes must agree wherever both saw the same step. Noted
+// at each drawn frame instead, a loaded machine playing several steps a
+// frame left the two with few steps in common.
+int gLastNoted = -1;
+
+void NoteStep()
+{
+    // As the game's own note does, then the digest.
+    if (gGame != nullptr)
+        gGame->SetCommandSetTime();
+    if (gSteps == nullptr || g_pWorld == nullptr || gGameTime.GetStep() == gLastNoted)
+        return;
+    gLastNoted = gGameTime.GetStep();
+    std::fprintf(gSteps, "%d %08x\n", gLastNoted, g_pWorld->GetDigest());
+}
+
+// The game sets its own note when a game starts; this one takes its place
+// from the next frame on.
 class StepNotes : public VX::Widget
 {
 public:
@@ -108,15 +125,10 @@ public:
     }
     void Draw(int, int) override
     {
-        if (gSteps == nullptr || g_pWorld == nullptr || !g_pWorld->IsInitialized() || gGameTime.GetStep() == mLast)
-            return;
-        mLast = gGameTime.GetStep();
-        std::fprintf(gSteps, "%d %08x\n", mLast, g_pWorld->GetDigest());
+        if (gSteps != nullptr && g_pWorld != nullptr && g_pWorld->IsInitialized())
+            g_pWorld->SetStepSentCallback(NoteStep);
     }
     bool HitTest(int, int) override { return false; }
-
-private:
-    int mLast = -1;
 };
 
 // The step notes go beside the driver.

@@ -6,7 +6,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
+#include "engine/render/RenderObject.h"
+#include "engine/render/SceneObject.h"
+#include "game/characters/CharacterMarkerModels.h"
 #include "game/core/RenderOptions.h"
+#include "tests/game/characters/MarkerFixture.h"
 #include "tests/ui/options/DisplayModeRenderer.h"
 #include "tests/ui/options/OptionsFixture.h"
 #include "ui/frontend/MainMenu.h"
@@ -191,5 +195,50 @@ TEST_F(DetailOptionsScreenTest, ParticleQuotientsReadAsTruncatedStepsHeldToTheRo
     {
         gRenderOptions.SetParticleQuotient(float(step) * 0.05f);
         EXPECT_EQ(step, DetailOptionsScreen::ReadOptions().particles) << step;
+    }
+}
+
+// The character markers are loaded once at the start, with the textures of the
+// detail then set: a texture detail applied loads them again, and an APPLY
+// that leaves the texture detail as it was keeps them.
+TEST_F(DetailOptionsScreenTest, ATextureDetailAppliedLoadsTheCharacterMarkersAgain)
+{
+    using M = CharacterMarkerModels;
+    MarkerFixture::WriteAllMarkers();
+    ASSERT_TRUE(M::Load());
+    struct Unloaded
+    {
+        ~Unloaded() { M::Unload(); }
+    } unloaded;
+    DetailOptionsScreen* screen = Open();
+    ASSERT_NE(nullptr, screen);
+    struct
+    {
+        const char* what;
+        int textureStep;
+        int resolution;
+        bool loadedAgain;
+    } const cases[] = {
+        {"the same detail, fewer particles", 2, 1, false},
+        {"half", 1, 2, true},
+        {"a quarter", 0, 4, true},
+        {"the same quarter, more particles", 0, 4, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(nullptr, M::sHighlightOwn);
+        // A mark of this test's on the loaded model, which a new load does not
+        // carry: loaded with the fixture's alpha of 70.
+        M::sHighlightOwn->GetRenderObject()->GetSurfaces()[0]->mColor3.a = 1;
+        if (screen->GetTextureRow().GetValue() != c.textureStep)
+            DragTo(screen->GetTextureRow(), c.textureStep);
+        else
+            StepRow(screen->GetParticlesRow(), c.resolution == 1 ? false : true);
+        ASSERT_TRUE(screen->GetApplyButton()->IsEnabled());
+        Click(screen->GetApplyButton());
+        EXPECT_EQ(c.resolution, gRenderOptions.GetTextureResolution());
+        ASSERT_NE(nullptr, M::sHighlightOwn);
+        EXPECT_EQ(c.loadedAgain ? 70 : 1, int(M::sHighlightOwn->GetRenderObject()->GetSurfaces()[0]->mColor3.a));
     }
 }

@@ -26,6 +26,10 @@
 // game where it started the first. It is never seeded; the computer players
 // no longer draw from it (theirs starts from the game's seed), so a restart
 // plays the same game with or without this.
+// "seed=<n>": a host playing alone starts its game from that seed rather than
+// the lobby's, so that games of computer players can be played again one by
+// one; its clients and a recording's replay would still start from the
+// lobby's, so it is for a host without them.
 // "computers": that many computer slots instead of one. "levels": the
 // computer levels of those slots, in slot order, separated by commas (a
 // computer slot without one keeps the lobby's default). "families": the city's
@@ -337,6 +341,8 @@ bool gPeople = false;
 // "police": the chiefs of police through an evening.
 bool gPolice = false;
 bool gSameLocal = false;
+// "seed": the game's seed this host plays with instead of the lobby's.
+const char* gSeed = nullptr;
 bool gFight = false;
 // "ai": the computer players' families are shown after "FINAL".
 bool gShowComputers = false;
@@ -2440,6 +2446,9 @@ int Host(Game& game, int steps, int clients, int computers, bool clientStops, co
         // The host's own client hears the lobby data before the start signal.
         while (Before(deadline) && !game.mStartSignal)
             Pump();
+        if (gSeed != nullptr)
+            game.mSessionSeed = static_cast<int32_t>(
+                DeterministicRandom::SessionSeed(static_cast<uint32_t>(std::strtoul(gSeed, nullptr, 10))));
         if (gWithProfile)
             PrintRanking(game);
         firstLobby = gLastLobby;
@@ -2671,6 +2680,7 @@ int main(int argc, char** argv)
     gPeople = Option(argc, argv, "people") != nullptr;
     gPolice = Option(argc, argv, "police") != nullptr;
     gSameLocal = Option(argc, argv, "samelocal") != nullptr;
+    gSeed = Option(argc, argv, "seed=");
     if ((gFamilyScenario || gPeople || gPolice || gBargain || gGarrison || gRally || gHousehold) && !BusinessProperties::Load(nullptr))
         return 68;
     // What the launcher's loading does before any game: the order blocks and

@@ -205,7 +205,7 @@
 //   with "people" (loads the business properties): "PEOPLE <civilians
 //     counted> <civilians in play> <money and respect of families 0 to 3>"
 //     before "FINAL";
-//   with "ai": "OPS <slot> <operations formed> <counter-attacks> <attack
+//   with "ai": "VEHICLES <cars in the city>" and "OPS <slot> <operations formed> <counter-attacks> <attack
 //   orders its squads gave>" for each computer player on this machine, "HURT <hit points lost by the units of
 //   families 0 to 3> <kills of families 0 to 3>", and "AI <slot> <computer player here> <pool> <bullets> <medkits>
 //   <money> <soldiers away from home> <has a safehouse>" and "LEADERS <slot>
@@ -1917,6 +1917,11 @@ void PrintComputers()
             std::printf("OPS %d %d %d %d\n", f, computer->GetAttackManager().GetOperationsFormed(),
                         computer->GetDefenceManager().GetCounterAttacksLaunched(), computer->GetAttackOrders());
     }
+    // The cars in the city, parked or driven.
+    int vehicles = 0;
+    for (const Vehicle* vehicle : gVehicles)
+        vehicles += vehicle != nullptr ? 1 : 0;
+    std::printf("VEHICLES %d\n", vehicles);
     int damage[kFamiliesShown] = {};
     HurtOfFamilies(damage);
     std::printf("HURT");

@@ -4,26 +4,18 @@
 -- Runs in the deterministic engine on every machine alike.
 local level_id = 3
 
-local function families(human)
-  local found = {}
-  local all = family.getfamilies()
-  local i = 0
-  while all[i] ~= nil do
-    local info = family.getplayerinfo(all[i])
-    if info ~= nil and (not info.ai) == human then
-      found[#found + 1] = all[i]
-    end
-    i = i + 1
-  end
-  return found
-end
+-- The campaign's hero family is the first; every other is a rival.
+local all = family.getfamilies()
+local player = all[0]
 
 local function rivalstands()
-  for _, f in ipairs(families(false)) do
-    local capo = family.getcapo(f)
+  local i = 1
+  while all[i] ~= nil do
+    local capo = family.getcapo(all[i])
     if capo ~= nil and character.getlife(capo) > 0 then
       return true
     end
+    i = i + 1
   end
   return false
 end
@@ -31,16 +23,12 @@ end
 -- The level ends the game itself once the rival's boss is down: it marks
 -- the level completed first, which the world's own check would not wait for.
 world.winlose_checkotherfamilies(false)
-for _, f in ipairs(families(true)) do
-  rk.setobjective(f, "Bring down the rival boss with no more than four men.")
-end
+rk.setobjective(player, "Bring down the rival boss with no more than four men.")
 while rivalstands() do
   vx.wait()
 end
 pcall(world.endoflevel, level_id, true)
-for _, f in ipairs(families(true)) do
-  family.win(f, "The quay is the family's, held with four men.")
-end
+family.win(player, "The quay is the family's, held with four men.")
 while true do
   vx.wait()
 end

@@ -296,13 +296,15 @@ void StartTheHarbourWard(MenuDriver& driver, CarriedFamily& family)
     });
 }
 
-// The challenge at the campaign's end, started from the campaign screen by a
-// profile that has won the Twin Wards with a hero of much experience.
+// The challenge at the campaign's end, started on the hard campaign from the
+// campaign screen by a profile that has won the Twin Wards there with a hero
+// of much experience.
 struct ChallengeLevel
 {
     bool resultsShown = true;
     float heroExperience = -1.0f;
     int heroUnits = -1;
+    float armor = -1.0f;
     int overlords = -1;
     std::string objective;
     std::string banner;
@@ -315,10 +317,13 @@ void PlayTheQuayStand(MenuDriver& driver, ChallengeLevel& level)
     driver.SetPointer(TestSupport::WindowPointer());
     driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
     driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
-    driver.Do("the profile keeps the conquests' results", []() {
+    OpenTheCampaign(driver);
+    driver.Click("HARD CAMPAIGN", []() { return Screen()->GetDifficultyButton(2); });
+    driver.WaitFor("the hard campaign chosen", []() { return gProfile->GetIniFile()->GetIntValue("Profile", "SinglePlayerDifficulty", 2) == 3; });
+    driver.Do("the profile keeps the hard conquests' results", []() {
         gProfile->SetName("Vera Lusk");
         VX::IniFile* ini = gProfile->GetIniFile();
-        for (const char* section : {"level_0_1", "level_1_1", "level_2_1"})
+        for (const char* section : {"level_0_2", "level_1_2", "level_2_2"})
         {
             ini->SetValue(section, "hero_xp", "9000");
             ini->SetValue(section, "level_is_completed", "1");
@@ -326,7 +331,6 @@ void PlayTheQuayStand(MenuDriver& driver, ChallengeLevel& level)
         for (int next = 1; next <= 3; ++next)
             Campaign()->UnlockLevel(next);
     });
-    OpenTheCampaign(driver);
     StepToLevel(driver, 3);
     driver.WaitFor("the challenge open", []() { return Screen()->GetAcceptButton()->IsEnabled(); });
     driver.Do("note the results panel", [&level]() {
@@ -346,6 +350,7 @@ void PlayTheQuayStand(MenuDriver& driver, ChallengeLevel& level)
             level.heroExperience = hero->GetCombatXP();
             level.heroUnits = GetMaxControllableUnits(*hero);
         }
+        level.armor = gFamilies[0].mArmorFactor;
         level.overlords = 0;
         for (int id : gActiveCharacterIDs)
         {
@@ -378,7 +383,7 @@ void PlayTheQuayStand(MenuDriver& driver, ChallengeLevel& level)
     });
     driver.Do("note the campaign, then quit", [&level]() {
         level.completed = Campaign()->IsLevelCompleted(3);
-        level.heroRecordAfter = gProfile->GetIniFile()->GetValue("level_3_1", "hero_xp", "none");
+        level.heroRecordAfter = gProfile->GetIniFile()->GetValue("level_3_2", "hero_xp", "none");
         VX::gSystem->ExecuteCommand("sys.quit");
     });
 }
@@ -568,6 +573,8 @@ TEST_F(ShippedCampaignRunTest, TheQuayStandGivesTheHeroFourMenAndKeepsTheCampaig
     EXPECT_EQ(4, level.heroUnits);
     EXPECT_FLOAT_EQ(2000.0f, level.heroExperience);
     EXPECT_EQ(0, level.overlords);
+    // The hard campaign's armour for the player's units, as the level gives it.
+    EXPECT_FLOAT_EQ(1.4f, level.armor);
     EXPECT_EQ("Bring down the rival boss with no more than four men.", level.objective);
     EXPECT_EQ("The quay is the family's, held with four men.", level.banner);
     // Won and marked completed, and nothing recorded for the campaign.

@@ -393,9 +393,12 @@ int FamilySetup(lua_State* state)
     int minimum = 0;
     if (!ScriptApi::IsAbsent(state, 5))
         minimum = TruncatedInt(NumberAt(state, 5, "Type mismatch. Parameter must be a number (minimum controllable units)."));
-    if (profile != nullptr)
-        profile->FamilySetup(static_cast<float>(x), static_cast<float>(z), level, challenge, minimum);
-    return 0;
+    if (profile == nullptr)
+        return 0;
+    // A level script can tell a family that could not be built (no world, no
+    // hero) from one that was, and not play on with no one to lead it.
+    ScriptApi::PushBoolean(state, profile->FamilySetup(static_cast<float>(x), static_cast<float>(z), level, challenge, minimum));
+    return 1;
 }
 
 int EndOfLevel(lua_State* state)

@@ -26,6 +26,10 @@
 // game where it started the first. It is never seeded; the computer players
 // no longer draw from it (theirs starts from the game's seed), so a restart
 // plays the same game with or without this.
+// "seed=<n>": a host playing alone starts its game from that seed rather than
+// the lobby's, so that games of computer players can be played again one by
+// one; its clients and a recording's replay would still start from the
+// lobby's, so it is for a host without them.
 // "computers": that many computer slots instead of one. "levels": the
 // computer levels of those slots, in slot order, separated by commas (a
 // computer slot without one keeps the lobby's default). "families": the city's
@@ -224,7 +228,7 @@
 //   with "people" (loads the business properties): "PEOPLE <civilians
 //     counted> <civilians in play> <money and respect of families 0 to 3>"
 //     before "FINAL";
-//   with "ai": "OPS <slot> <operations formed> <counter-attacks> <attack
+//   with "ai": "VEHICLES <cars in the city>" and "OPS <slot> <operations formed> <counter-attacks> <attack
 //   orders its squads gave>" for each computer player on this machine, "HURT <hit points lost by the units of
 //   families 0 to 3> <kills of families 0 to 3>", and "AI <slot> <computer player here> <pool> <bullets> <medkits>
 //   <money> <soldiers away from home> <has a safehouse>" and "LEADERS <slot>
@@ -361,6 +365,8 @@ bool gPeople = false;
 // "police": the chiefs of police through an evening.
 bool gPolice = false;
 bool gSameLocal = false;
+// "seed": the game's seed this host plays with instead of the lobby's.
+const char* gSeed = nullptr;
 bool gFight = false;
 // "ai": the computer players' families are shown after "FINAL".
 bool gShowComputers = false;
@@ -2134,6 +2140,11 @@ void PrintComputers()
             std::printf("OPS %d %d %d %d\n", f, computer->GetAttackManager().GetOperationsFormed(),
                         computer->GetDefenceManager().GetCounterAttacksLaunched(), computer->GetAttackOrders());
     }
+    // The cars in the city, parked or driven.
+    int vehicles = 0;
+    for (const Vehicle* vehicle : gVehicles)
+        vehicles += vehicle != nullptr ? 1 : 0;
+    std::printf("VEHICLES %d\n", vehicles);
     int damage[kFamiliesShown] = {};
     HurtOfFamilies(damage);
     std::printf("HURT");
@@ -2671,6 +2682,9 @@ int Host(Game& game, int steps, int clients, int computers, bool clientStops, co
         // The host's own client hears the lobby data before the start signal.
         while (Before(deadline) && !game.mStartSignal)
             Pump();
+        if (gSeed != nullptr)
+            game.mSessionSeed = static_cast<int32_t>(
+                DeterministicRandom::SessionSeed(static_cast<uint32_t>(std::strtoul(gSeed, nullptr, 10))));
         if (gWithProfile)
             PrintRanking(game);
         firstLobby = gLastLobby;
@@ -2905,6 +2919,7 @@ int main(int argc, char** argv)
     gPeople = Option(argc, argv, "people") != nullptr;
     gPolice = Option(argc, argv, "police") != nullptr;
     gSameLocal = Option(argc, argv, "samelocal") != nullptr;
+    gSeed = Option(argc, argv, "seed=");
     if ((gFamilyScenario || gPeople || gPolice || gBargain || gGarrison || gRally || gComputerRecruit || gHousehold) && !BusinessProperties::Load(nullptr))
         return 68;
     // What the launcher's loading does before any game: the order blocks and

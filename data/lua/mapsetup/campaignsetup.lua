@@ -3,7 +3,9 @@
 -- gets its overlord: a boss in its safehouse who hands out the level's
 -- missions and takes his share of the income (the level's setup_bossmode,
 -- "ALL" or "PARTIAL"). A level sets setup_bossmode and may set
--- setup_startmoney before it includes this script.
+-- setup_startmoney before it includes this script. A challenge level sets
+-- setup_challenge and setup_units (the men the hero can lead) instead, and
+-- "NOBOSS": its family has no overlord.
 --
 -- Runs on every machine alike before the first step, like the standard start.
 vx.include("data/lua/mapsetup/stdsetup.lua")
@@ -26,15 +28,17 @@ while families[i] ~= nil do
     local capo = family.getcapo(f)
     if capo ~= nil then
       local x, z = character.getposition(capo)
-      pcall(world.familysetup, x, z, setup_level or 0)
+      pcall(world.familysetup, x, z, setup_level or 0, setup_challenge == true, setup_units or 0)
     end
     -- The overlord keeps to his office in the safehouse, where the family's
     -- people come to him for work.
-    local boss = world.activatecharacter("NPCBOSS", house)
-    if boss ~= nil then
-      family.addsoldier(f, boss)
-      charactercmd.inoffice(f, boss, house)
+    if setup_bossmode ~= "NOBOSS" then
+      local boss = world.activatecharacter("NPCBOSS", house)
+      if boss ~= nil then
+        family.addsoldier(f, boss)
+        charactercmd.inoffice(f, boss, house)
+      end
+      family.setbossmode(f, setup_bossmode)
     end
-    family.setbossmode(f, setup_bossmode)
   end
 end

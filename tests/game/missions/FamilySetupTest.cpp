@@ -7,10 +7,12 @@
 #include <string>
 
 #include "engine/core/IniFile.h"
+#include "engine/core/Network.h"
 #include "game/characters/Character.h"
 #include "game/core/Profile.h"
 #include "game/core/SinglePlayerProfile.h"
 #include "game/core/World.h"
+#include "game/core/session/Server.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/units/ControllableUnits.h"
@@ -192,5 +194,38 @@ TEST_F(FamilySetupTest, TheBossTheLevelAlreadyMadeBecomesTheHero)
     EXPECT_STREQ("Vera Lusk", boss->GetName());
     EXPECT_FLOAT_EQ(1500.0f, boss->GetCombatXP());
     EXPECT_EQ(before, CountOfType(PELNO));
+}
+// A level script hears what the set-up answered: true with a family built,
+// false when there was none to build it in, nothing without a profile.
+TEST_F(FamilySetupTest, TheLevelScriptHearsWhatTheSetUpAnswered)
+{
+    ASSERT_TRUE(VX::Network::Initialize());
+    ASSERT_TRUE(VX::gNetwork->SetCarrier(VX::Network::CARRIER_LOOPBACK));
+    std::unique_ptr<Server> server(new Server());
+    ASSERT_TRUE(server->Host("Boss", true));
+    struct Case
+    {
+        bool profile;
+        bool world;
+        const char* answer;
+    } cases[] = {
+        {true, true, "true"},
+        {true, false, "false"},
+        {false, true, "nil"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "profile " << c.profile << " world " << c.world);
+        gProfile = c.profile ? mProfile.get() : nullptr;
+        g_pWorld = c.world ? mWorld.get() : nullptr;
+        const std::string answer = Result("", "answer", "answer = world.familysetup(6, 7, 1)");
+        g_pWorld = mWorld.get();
+        gProfile = nullptr;
+        EXPECT_EQ(c.answer, answer);
+        EXPECT_EQ(c.profile && c.world, gFamilies[0].GetCapo() != nullptr);
+        gFamilies[0].SetCapo(nullptr);
+    }
+    server.reset();
+    VX::Network::Deinitialize();
 }
 } // namespace

@@ -86,4 +86,46 @@ INSTANTIATE_TEST_SUITE_P(Levels, AILadderSessionTest,
                          testing::Values(Rung{"weak", "1,1", 3000, true}, Rung{"normal", "3,3", 300 + 4689, false}),
                          [](const testing::TestParamInfo<Rung>& info) { return std::string(info.param.name); });
 
+// The hardest level against the lobby's default, both in the same city
+// beside an idle player, one game with the hard family in each of the two
+// slots: the hard family is the last one standing, with its safehouse,
+// while the default family has lost its own. The games are dealt by a fixed
+// seed on a host alone, so they play the same every time; a change to what
+// the world step decides deals them anew, and then the seed is chosen again
+// from a table of many such games (hard won 21 of 24 over seeds 1 to 12 when
+// this one was picked).
+TEST(AILadderHardTest, TheHardestLevelOutlastsTheDefault)
+{
+    TestSupport::TempFolder folder("ai_ladder_hard");
+    SessionTest::PrepareCityFolder();
+    struct Game
+    {
+        const char* levels;
+        int hard;
+    } games[] = {{"4,3", 1}, {"3,4", 2}};
+    for (const Game& game : games)
+    {
+        SCOPED_TRACE(std::string("levels ") + game.levels);
+        const SessionTest::PeerRun run = SessionTest::RunPeers(
+            {std::string("host 6000 0 map=city.ini computers=2 ai people armed seed=4 levels=") + game.levels});
+        const std::string& host = run.output[0];
+        ASSERT_EQ(1u, SessionTest::PeerLines(host, "ENDED").size()) << host.substr(host.size() > 3000 ? host.size() - 3000 : 0);
+        // "AI <slot> <computer here> <pool> <bullets> <medkits> <money> <away> <has a safehouse>"
+        for (const std::string& line : SessionTest::PeerLines(host, "AI"))
+        {
+            std::istringstream in(line);
+            int slot = -1, computer = 0, pool = 0, bullets = 0, medkits = 0, money = 0, away = 0, safehouse = -1;
+            in >> slot >> computer >> pool >> bullets >> medkits >> money >> away >> safehouse;
+            if (slot == game.hard)
+            {
+                EXPECT_EQ(1, safehouse) << "the hard family lost its safehouse: " << line;
+            }
+            else if (slot == 3 - game.hard)
+            {
+                EXPECT_EQ(0, safehouse) << "the default family kept its safehouse: " << line;
+            }
+        }
+    }
+}
+
 } // namespace

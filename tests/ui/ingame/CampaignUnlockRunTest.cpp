@@ -22,6 +22,7 @@
 #include "game/core/SinglePlayerProfile.h"
 #include "game/core/TypeNames.h"
 #include "game/families/Family.h"
+#include "game/units/ControllableUnits.h"
 #include "game/units/Mafioso.h"
 #include "engine/core/IniFile.h"
 #include "game/missions/CoreScriptLibrary.h"
@@ -295,6 +296,98 @@ void StartTheHarbourWard(MenuDriver& driver, CarriedFamily& family)
     });
 }
 
+// The challenge at the campaign's end, started on the hard campaign from the
+// campaign screen by a profile that has won the Twin Wards there with a hero
+// of much experience.
+struct ChallengeLevel
+{
+    bool resultsShown = true;
+    float heroExperience = -1.0f;
+    int heroUnits = -1;
+    float armor = -1.0f;
+    int overlords = -1;
+    std::string objective;
+    std::string banner;
+    bool completed = false;
+    std::string heroRecordAfter;
+};
+
+void PlayTheQuayStand(MenuDriver& driver, ChallengeLevel& level)
+{
+    driver.SetPointer(TestSupport::WindowPointer());
+    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
+    OpenTheCampaign(driver);
+    driver.Click("HARD CAMPAIGN", []() { return Screen()->GetDifficultyButton(2); });
+    driver.WaitFor("the hard campaign chosen", []() { return gProfile->GetIniFile()->GetIntValue("Profile", "SinglePlayerDifficulty", 2) == 3; });
+    driver.Do("the profile keeps the hard conquests' results", []() {
+        gProfile->SetName("Vera Lusk");
+        VX::IniFile* ini = gProfile->GetIniFile();
+        for (const char* section : {"level_0_2", "level_1_2", "level_2_2"})
+        {
+            ini->SetValue(section, "hero_xp", "9000");
+            ini->SetValue(section, "level_is_completed", "1");
+        }
+        for (int next = 1; next <= 3; ++next)
+            Campaign()->UnlockLevel(next);
+    });
+    StepToLevel(driver, 3);
+    driver.WaitFor("the challenge open", []() { return Screen()->GetAcceptButton()->IsEnabled(); });
+    driver.Do("note the results panel", [&level]() {
+        level.resultsShown = false;
+        for (int k = 0; k < 10; ++k)
+        {
+            const Label* label = Screen()->GetResultLabel(k);
+            level.resultsShown = level.resultsShown || (label != nullptr && label->IsVisible());
+        }
+    });
+    AcceptTheLevel(driver);
+    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    driver.Do("note the family", [&level]() {
+        const Character* hero = gFamilies[0].GetCapo();
+        if (hero != nullptr)
+        {
+            level.heroExperience = hero->GetCombatXP();
+            level.heroUnits = GetMaxControllableUnits(*hero);
+        }
+        level.armor = gFamilies[0].mArmorFactor;
+        level.overlords = 0;
+        for (int id : gActiveCharacterIDs)
+        {
+            const Character* c = Character::FromID(id);
+            if (c != nullptr && FamilyOf(c) == 0 && c->GetType() == GetCharacterType("NPCBOSS"))
+                ++level.overlords;
+        }
+        if (gInGameLobby.GetObjectiveText() != nullptr)
+            level.objective = gInGameLobby.GetObjectiveText()->GetText();
+    });
+    // The fight for the rival's boss takes minutes of play; the test fells
+    // him, and the level's own script, watching for it, does the rest.
+    driver.Do("the rival's boss falls", []() {
+        if (Character* rival = gFamilies[1].GetCapo())
+            rival->AddDamage(100000);
+    });
+    driver.WaitFor("the banner slammed", [&level]() {
+        if (WinLose::GetState() != WinLose::STATE_SLAMMED)
+            return false;
+        level.banner = WinLose::GetText() != nullptr ? WinLose::GetText()->GetText() : std::string();
+        return true;
+    });
+    driver.WaitFor("the end menu", []() { return gInGameLobby.IsVisible(); });
+    driver.ClickCaption("End Game");
+    driver.WaitFor("the question", []() { return gInGameLobby.GetOpenQuestion() != nullptr; });
+    driver.ClickCaption("OK");
+    driver.WaitFor("back at the campaign screen", []() {
+        return (g_pWorld == nullptr || !g_pWorld->IsInitialized()) && gGame != nullptr && gGame->mStopped &&
+               MainMenu::GetOpeningState() == 4 && Screen() != nullptr && gMapSelect != nullptr;
+    });
+    driver.Do("note the campaign, then quit", [&level]() {
+        level.completed = Campaign()->IsLevelCompleted(3);
+        level.heroRecordAfter = gProfile->GetIniFile()->GetValue("level_3_2", "hero_xp", "none");
+        VX::gSystem->ExecuteCommand("sys.quit");
+    });
+}
+
 class CampaignUnlockRunTest : public RunFixture
 {
 protected:
@@ -461,4 +554,34 @@ TEST_F(ShippedCampaignRunTest, TheHarbourWardStartsWithTheHeroTheQuaysideMade)
     }
     EXPECT_GT(digests, static_cast<size_t>(kHarbourSteps));
     EXPECT_FLOAT_EQ(1500.0f, replayedExperience);
+}
+
+TEST_F(ShippedCampaignRunTest, TheQuayStandGivesTheHeroFourMenAndKeepsTheCampaignAsItWas)
+{
+    ChallengeLevel level;
+    DrivenShell shell([&level](MenuDriver& driver) { PlayTheQuayStand(driver, level); });
+    const int code = Run("RendererOGL.so", shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    ASSERT_TRUE(shell.mDriver->IsFinished()) << StepsOf(*shell.mDriver);
+    // A challenge shows no conquest results on the campaign screen.
+    EXPECT_FALSE(level.resultsShown);
+    // The hero leads four men on the 2,000 that gives, not the twelve of the
+    // campaign's 27,000, and nobody hands out missions.
+    EXPECT_EQ(4, level.heroUnits);
+    EXPECT_FLOAT_EQ(2000.0f, level.heroExperience);
+    EXPECT_EQ(0, level.overlords);
+    // The hard campaign's armour for the player's units, as the level gives it.
+    EXPECT_FLOAT_EQ(1.4f, level.armor);
+    EXPECT_EQ("Bring down the rival boss with no more than four men.", level.objective);
+    EXPECT_EQ("The quay is the family's, held with four men.", level.banner);
+    // Won and marked completed, and nothing recorded for the campaign.
+    EXPECT_TRUE(level.completed);
+    EXPECT_EQ("none", level.heroRecordAfter);
+    const std::string log = TestSupport::ReadFile("console.log");
+    EXPECT_EQ(log.find("FamilySetup(): Error"), std::string::npos);
+    EXPECT_EQ(log.find("familysetup"), std::string::npos);
+    EXPECT_EQ(log.find("Lua runtime error"), std::string::npos);
 }

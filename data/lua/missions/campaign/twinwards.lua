@@ -1,7 +1,8 @@
--- The campaign's last level, the Twin Wards: six businesses and the city
--- is the family's.
+-- The campaign's last conquest, the Twin Wards: six businesses and the city
+-- is the family's, and the quayside's challenge opens.
 level_key = "TWINWARDS"
 level_id = 2
+level_next = 3
 level_objective = "Speak to the boss in your safehouse."
 level_won = "Both wards pay the family. The city is yours."
 vx.include("data/lua/missions/campaign/level.lua")

@@ -80,7 +80,7 @@ VX::Widget* MakeBar(Container* root, int y)
 MainMenu* gMainMenu = &sMainMenu;
 
 MainMenu::MainMenu()
-    : mContentArea(nullptr), mRoot(nullptr), mTitle(nullptr), mSkipSessionConfirmation(false),
+    : mContentArea(nullptr), mRoot(nullptr), mMenuBar(nullptr), mTitle(nullptr), mSkipSessionConfirmation(false),
       mQuitQuestion(nullptr), mQuitRequested(false), mGlobalChatButton(nullptr), mButtonImage(nullptr),
       mBackdrop(nullptr), mFlash(nullptr), mTopBar(nullptr), mBottomBar(nullptr), mGreenStrip(nullptr),
       mBlueStrip(nullptr), mChatStrip(nullptr), mPanels(), mBackdropTexture(nullptr), mGreenImage(nullptr),
@@ -168,6 +168,14 @@ bool MainMenu::BuildMenu()
     mContentArea->SetSize(800, 600);
     mContentArea->SetColor(kClear);
     mRoot->SetChildPosition(mContentArea, W / 2 - 400, H / 2 - 300, -1);
+    // The menu's columns stand over every screen of the layer (the server
+    // browser and the game set-up lie over the menu's backdrop): an open
+    // column is seen and pressed whole.
+    mMenuBar = new Container(gFrontEndLayer, false);
+    mMenuBar->SetRelativeSize(1.0f, 1.0f);
+    mMenuBar->SetColor(kClear);
+    if (gFrontEndLayer)
+        gFrontEndLayer->SetChildPosition(mMenuBar, 0, 0, -3000);
 
     // The backdrop, behind everything.
     mBackdrop = new VX::Widget(mRoot);
@@ -228,9 +236,9 @@ bool MainMenu::BuildMenu()
     LocaleTable& texts = LocaleTable::Get();
     for (int i = 0; i < PANEL_COUNT; ++i)
     {
-        MenuButtonPanel* panel = new MenuButtonPanel(mRoot);
+        MenuButtonPanel* panel = new MenuButtonPanel(mMenuBar);
         panel->SetSize(128, recipes[i].height);
-        mRoot->SetChildPosition(panel, W / 2 + W - 264 + i * 132, 6, -3000);
+        mMenuBar->SetChildPosition(panel, W / 2 + W - 264 + i * 132, 6, -3000);
         panel->SetId(i);
         panel->SetTitle(texts.GetText(recipes[i].title, 7));
         for (int k = 0; k < recipes[i].itemCount; ++k)
@@ -281,6 +289,7 @@ bool MainMenu::BuildMenu()
     // The menu starts hidden; when it shows, the green and blue strips show
     // and the chat strip does not.
     mRoot->SetVisible(false);
+    mMenuBar->SetVisible(false);
     mGreenStrip->SetVisible(true);
     mBlueStrip->SetVisible(true);
     mChatStrip->SetVisible(false);
@@ -334,6 +343,8 @@ void MainMenu::DestroyMenu()
     }
     delete mContentArea;
     mContentArea = nullptr;
+    delete mMenuBar;
+    mMenuBar = nullptr;
     delete mRoot;
     mRoot = nullptr;
     ImageRect** images[] = {&mButtonImage, &mGreenImage, &mBlueImage, &mChatImage};
@@ -361,6 +372,8 @@ void MainMenu::ShowMenu(bool show)
 {
     if (mRoot)
         mRoot->SetVisible(show);
+    if (mMenuBar)
+        mMenuBar->SetVisible(show);
 }
 
 void MainMenu::Update()
@@ -500,7 +513,7 @@ void MainMenu::RunOpening(double dt)
         for (int i = 0; i < PANEL_COUNT; ++i)
         {
             int x = 0, y = 0;
-            mRoot->GetChildPosition(mPanels[i], &x, &y);
+            mMenuBar->GetChildPosition(mPanels[i], &x, &y);
             sPanelStartX[i] = x;
         }
         SetOpeningState(0);
@@ -531,8 +544,8 @@ void MainMenu::RunOpening(double dt)
         for (int i = 0; i < PANEL_COUNT; ++i)
         {
             int x = 0, y = 0, z = 0;
-            mRoot->GetChildPositionZ(mPanels[i], &x, &y, &z);
-            mRoot->SetChildPosition(mPanels[i], int(float(sPanelStartX[i]) - s * float(W)), y, z);
+            mMenuBar->GetChildPositionZ(mPanels[i], &x, &y, &z);
+            mMenuBar->SetChildPosition(mPanels[i], int(float(sPanelStartX[i]) - s * float(W)), y, z);
         }
         mGreenStrip->SetSize(int(s * float(W)), 328);
         mBlueStrip->SetSize(int(s * float(W)), 146);
@@ -590,7 +603,7 @@ void MainMenu::SteadyLayout()
     mRoot->SetChildPosition(mBottomBar, 0, H - H / 14, -1);
     mRoot->SetChildPosition(mContentArea, W / 2 - 400, H / 2 - 300, -1);
     for (int i = 0; i < PANEL_COUNT; ++i)
-        mRoot->SetChildPosition(mPanels[i], W / 2 - 264 + i * 132, 6, -3000);
+        mMenuBar->SetChildPosition(mPanels[i], W / 2 - 264 + i * 132, 6, -3000);
 }
 
 void MainMenu::ShowConfirm(std::string text)

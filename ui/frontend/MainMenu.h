@@ -130,6 +130,8 @@ private:
 
     Container* mContentArea;
     Container* mRoot;
+    // The columns of the menu bar, over the screens.
+    Container* mMenuBar;
     Label* mTitle;
     bool mSkipSessionConfirmation;
     MessageDialog* mQuitQuestion;

@@ -125,7 +125,7 @@ TEST_F(MainMenuTest, SteadyLayoutAtTheScreenSize)
     for (int i = 0; i < MainMenu::PANEL_COUNT; ++i)
     {
         int x = 0, y = 0;
-        root->GetChildPosition(gMainMenu->GetPanel(i), &x, &y);
+        gMainMenu->GetPanel(i)->GetAbsolutePosition(&x, &y);
         EXPECT_EQ(W / 2 - 264 + 132 * i, x);
         EXPECT_EQ(6, y);
         EXPECT_TRUE(gMainMenu->GetPanel(i)->IsEnabled());

@@ -11,6 +11,7 @@
 #include "engine/core/System.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Container.h"
+#include "engine/ui/ScrollArea.h"
 #include "engine/ui/Slider.h"
 #include "game/core/GameMain.h"
 #include "platform/input/ScriptedInput.h"
@@ -20,6 +21,7 @@
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/MessageDialog.h"
+#include "ui/lobby/JoinGameScreen.h"
 #include "ui/options/DetailOptionsScreen.h"
 #include "ui/options/DisplayOptionsScreen.h"
 #include "ui/options/SoundOptions.h"
@@ -68,21 +70,26 @@ void MoveMouseTo(int x, int y)
 
 bool MouseAt(int x, int y) { return int(gInput->mMouseX) == x && int(gInput->mMouseY) == y; }
 
-// An item of the OPTIONS column: the mouse goes over the column so that its
-// items show, then clicks the item.
-void AddOptionsItem(Driver& driver, const std::string& name, int item, std::function<bool()> ready)
+// An item of a column of the menu bar (0 PROFILE .. 3 OPTIONS): the mouse
+// goes over the column so that its items show, then clicks the item.
+void AddMenuItem(Driver& driver, const std::string& name, int column, int item, std::function<bool()> ready)
 {
-    driver.Add(name + ": over the column", ready, []() {
+    driver.Add(name + ": over the column", ready, [column]() {
         int w = 0, h = 0;
         gRenderer->GetScreenSize(&w, &h);
-        MoveMouseTo(w / 2 + 132 + 64, 6 + 16);
+        MoveMouseTo(w / 2 - 264 + column * 132 + 64, 6 + 16);
     });
-    driver.AddClick(name, []() { return true; }, [item](int& x, int& y) {
+    driver.AddClick(name, []() { return true; }, [column, item](int& x, int& y) {
         int w = 0, h = 0;
         gRenderer->GetScreenSize(&w, &h);
-        x = w / 2 + 132 + 64;
+        x = w / 2 - 264 + column * 132 + 64;
         y = 6 + (item + 1) * 32 + 16;
     });
+}
+
+void AddOptionsItem(Driver& driver, const std::string& name, int item, std::function<bool()> ready)
+{
+    AddMenuItem(driver, name, 3, item, ready);
 }
 
 void AddKey(Driver& driver, const std::string& name, int key, std::function<bool()> ready)
@@ -225,4 +232,41 @@ TEST_F(OptionScreensHeadlessRun, DisplayResolutionAppliedAndAnsweredNoReturnsToT
     EXPECT_EQ(before, after);
     // The null module stays the stored renderer.
     EXPECT_EQ("Renderers\\RendererNull.so", ReadIni("config/system.ini", "RendererFactory", "UsedRendererDLL"));
+}
+
+// The server browser lies over the menu's backdrop, its list reaching up under
+// the menu bar; the OPTIONS column opened over it must still be seen and
+// pressed whole: SOUND, over the list, opens the sound options.
+TEST_F(OptionScreensHeadlessRun, TheOptionsColumnOpensOverTheServerBrowser)
+{
+    setenv("TARNWICK_DISCOVERY_ADDRESS", "127.0.0.1", 1);
+    bool listUnderSound = false;
+    mShell.mSetUp = [&](Driver& driver) {
+        AddMenuItem(driver, "JOIN GAME", 2, 0, OpeningDone);
+        driver.Add("the search over", []() {
+            return gJoinGameScreen != nullptr && gJoinGameScreen->GetList() != nullptr && !gJoinGameScreen->IsUpdating();
+        }, [&listUnderSound]() {
+            // The item's centre lies on the browser's own widgets (the
+            // list's frame, its column heads): the case this is about.
+            int w = 0, h = 0;
+            gRenderer->GetScreenSize(&w, &h);
+            const int sx = w / 2 + 196, sy = 6 + 3 * 32 + 16;
+            for (const Container::ChildNode& node : gJoinGameScreen->GetScreen()->GetChildren())
+            {
+                int x = 0, y = 0, cw = 0, ch = 0;
+                node.child->GetAbsolutePosition(&x, &y);
+                node.child->GetSize(&cw, &ch);
+                listUnderSound = listUnderSound || (node.child->IsVisible() && sx >= x && sx < x + cw && sy >= y &&
+                                                    sy < y + ch);
+            }
+        });
+        AddOptionsItem(driver, "SOUND", 2, []() { return true; });
+        driver.Add("sound options open", []() { return gMainMenu->GetSoundOptions() != nullptr; },
+                   []() { VX::gSystem->Quit(); });
+    };
+    EXPECT_EQ(0, Run());
+    unsetenv("TARNWICK_DISCOVERY_ADDRESS");
+    EXPECT_EQ("", mShell.mGaveUpAt);
+    EXPECT_EQ(mShell.mSteps, mShell.mDone.size());
+    EXPECT_TRUE(listUnderSound) << "the server browser no longer lies under the SOUND item";
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,36 @@
 namespace
 {
 const int kUnlimitedShots = 10000;
+
+// The cells and listeners of a noise, kept from one noise to the next: a
+// volley makes hundreds a step. A listener may answer with a noise of its own
+// before the first has reached everyone, so each depth has its own buffers,
+// and they stay where they are while deeper ones are added.
+struct NoiseBuffers
+{
+    std::vector<VX::Vec2i> mTiles;
+    std::vector<Character*> mListeners;
+};
+thread_local std::vector<std::unique_ptr<NoiseBuffers>> tNoiseBuffers;
+thread_local size_t tNoiseDepth = 0;
+
+class NoiseDepth
+{
+public:
+    NoiseDepth()
+    {
+        if (tNoiseBuffers.size() <= tNoiseDepth)
+            tNoiseBuffers.emplace_back(new NoiseBuffers());
+        mBuffers = tNoiseBuffers[tNoiseDepth++].get();
+    }
+    ~NoiseDepth() { --tNoiseDepth; }
+    NoiseDepth(const NoiseDepth&) = delete;
+    NoiseDepth& operator=(const NoiseDepth&) = delete;
+    NoiseBuffers& Buffers() { return *mBuffers; }
+
+private:
+    NoiseBuffers* mBuffers;
+};
 const int kSpeechAttack = 5;
 const int kSpeechHit = 6;
 const int kBulletGrades = 3;
@@ -711,25 +742,31 @@ void Character::MakeNoise(int kind, int radius)
     const VX::Vec2i tile = gMap->GetTilePos(mPos);
     const int range = static_cast<int>(static_cast<float>(radius) / gMap->GetTileSize());
     const Building* own = mCurrentElement != nullptr ? mCurrentElement->mBuilding : nullptr;
+    NoiseDepth depth;
     // The cells first: a listener may ask the map in turn.
-    std::vector<VX::Vec2i> tiles;
+    std::vector<VX::Vec2i>& tiles = depth.Buffers().mTiles;
+    tiles.clear();
     gVisibilityMap->BeginQuery(tile.x, tile.y, 0, range, true, false);
     while (gVisibilityMap->HasNext())
         tiles.push_back(gVisibilityMap->Next());
     const int localSlot = g_pWorld != nullptr ? g_pWorld->GetLocalSlot() : -1;
     const Family* ownFamily = GetMafiosoFamily();
     bool marker = ownFamily != nullptr && ownFamily->mIndex == localSlot;
+    std::vector<Character*>& listeners = depth.Buffers().mListeners;
     for (const VX::Vec2i& cell : tiles)
     {
         const MapElement* element = gMap->GetElementTilePos(cell);
         if (element == nullptr || element->mBuilding != own)
             continue;
-        const std::vector<Character*> listeners(element->mCharacters.begin(), element->mCharacters.end());
+        // A copy: a listener's answer may change who stands in the cell.
+        listeners.assign(element->mCharacters.begin(), element->mCharacters.end());
         for (Character* listener : listeners)
         {
             if (listener == this || listener->GetHitPoints() <= 0)
                 continue;
             listener->HearNoise(kind, mPos.x, mPos.y, mID);
+            if (marker)
+                continue;
             const Family* family = listener->GetMafiosoFamily();
             if (family != nullptr && family->mIndex == localSlot)
                 marker = true;

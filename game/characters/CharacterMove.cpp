@@ -141,7 +141,10 @@ bool Character::MoveTo(float x, float y, bool run, bool snapInside, int searchMo
     }
 
     const bool soldier = cls == CLASS_MAFIOSO && static_cast<const Mafioso*>(this)->GetMafiosoType() == kMafiosoSoldierKind;
-    std::vector<VX::Vec2f> route;
+    // The way-points land in a buffer kept from the last order and trade
+    // places with the old path: a crowd that flees at every shot re-plans
+    // hundreds of times a step.
+    thread_local std::vector<VX::Vec2f> route;
     if (VX::gTimer != nullptr)
         VX::gTimer->StartProfiler("GetPath");
     const bool found = mPathFinderUser.FindPath(route, mPos, target, run || soldier, true);

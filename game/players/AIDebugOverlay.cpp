@@ -1,7 +1,8 @@
 #include "game/players/AIDebugOverlay.h"
 
+#include <cstdio>
 #include <new>
-#include <sstream>
+#include <string>
 
 #include "engine/render/Matrix.h"
 #include "engine/render/Renderer.h"
@@ -62,10 +63,13 @@ void AIDebugOverlay::SetValue(int characterId, const char* label, float value)
 {
     if (sOverlay == nullptr)
         return;
-    std::ostringstream text;
-    text.precision(3);
-    text << (label != nullptr ? label : "") << value;
-    sOverlay->mTexts[characterId] = text.str();
+    // Three significant digits, as a stream at precision 3 writes them; set
+    // for every computer unit every step, so without building a stream.
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.3g", static_cast<double>(value));
+    std::string& text = sOverlay->mTexts[characterId];
+    text.assign(label != nullptr ? label : "");
+    text.append(digits);
 }
 
 void AIDebugOverlay::Render()

@@ -1,6 +1,7 @@
 #include "game/players/AIIntelligenceManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
@@ -22,6 +23,17 @@
 
 namespace
 {
+// The straight part of PathFinder::EstimateDistance: diagonal steps, then
+// straight ones.
+float StraightEstimate(const VX::Vec2f& a, const VX::Vec2f& b)
+{
+    const float dx = std::fabs(a.x - b.x);
+    const float dy = std::fabs(a.y - b.y);
+    const float lo = dx < dy ? dx : dy;
+    const float hi = dx < dy ? dy : dx;
+    return hi - lo + 1.41421356f * lo;
+}
+
 enum ESetting
 {
     EXPLORATION_SCALE,
@@ -509,10 +521,17 @@ float AIIntelligenceManager::EstimateStrength(const VX::Vec2f& point, float radi
     float strength = 0.0f;
     for (const auto& entry : mSeenCharacters)
     {
+        const VX::Vec2f seen(entry.second.mX, entry.second.mY);
+        // Most sightings are far off: the straight estimate, which the
+        // distance through the rooms never undercuts, turns them away before
+        // the character and the rooms are looked up. The margin keeps a last
+        // bit of rounding from turning away one the rooms would let in.
+        if (StraightEstimate(seen, point) > radius * 1.001f + 0.01f)
+            continue;
         const Character* character = Character::FromID(entry.first);
         if (character == nullptr || character->GetHitPoints() <= 0)
             continue;
-        if (!(PathFinder::EstimateDistance(VX::Vec2f(entry.second.mX, entry.second.mY), point) < radius))
+        if (!(PathFinder::EstimateDistance(seen, point) < radius))
             continue;
         strength += AIUnitManager::GetCharacterStrength(character);
     }

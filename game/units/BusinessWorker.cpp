@@ -144,7 +144,7 @@ void BusinessWorker::WatchForEnemies()
         if (element == nullptr)
             continue;
         // An attack may change the lists; a copy keeps the walk whole.
-        const std::list<Character*> characters = element->mCharacters;
+        const std::vector<Character*> characters = element->mCharacters;
         for (Character* character : characters)
         {
             Mafioso* unit = AsMafiosoOf(character);

@@ -685,7 +685,7 @@ void Soldier::ScanForTargets()
             if (element == nullptr)
                 continue;
             // The lists may change under an attack; a copy keeps the walk whole.
-            const std::list<Character*> characters = element->mCharacters;
+            const std::vector<Character*> characters = element->mCharacters;
             for (Character* c : characters)
                 if (ScanCharacter(c, war, reveal))
                     return true;

@@ -9,20 +9,27 @@
 #include "game/units/civilians/Prospect.h"
 
 UnitPanels* gUnitPanels = nullptr;
-std::vector<std::string> UnitNotices::sNotices;
+std::deque<std::string> UnitNotices::sNotices;
 
 namespace
 {
 // The kept record is for this machine's own checks; a long game must not grow it for ever.
 const size_t kMaxKept = 1024;
 
-void Keep(std::vector<std::string>& notices, const std::string& line)
+void Keep(std::deque<std::string>& notices, const std::string& line)
 {
     if (notices.size() >= kMaxKept)
-        notices.erase(notices.begin());
+        notices.pop_front();
     notices.push_back(line);
 }
 } // namespace
+
+const std::vector<std::string>& UnitNotices::GetNotices()
+{
+    static std::vector<std::string> shown;
+    shown.assign(sNotices.begin(), sNotices.end());
+    return shown;
+}
 
 void UnitNotices::AddMessage(const std::string& text)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,12 @@ public:
     // "marker <x> <y>", "sample <file>", "dialog <main text>", "storemanager
     // <price> <manager> <extorted> <available> <kind> <answer> <unit>",
     // "telephone <main text>", "caller <type>" and "ringing <value>".
-    static const std::vector<std::string>& GetNotices() { return sNotices; }
+    static const std::vector<std::string>& GetNotices();
     static std::vector<std::string> GetMessages();
     static void Clear() { sNotices.clear(); }
 
 private:
-    static std::vector<std::string> sNotices;
+    // A queue: once the record is full, every notice drops the oldest, and in
+    // a gunfight that is one per shot.
+    static std::deque<std::string> sNotices;
 };

@@ -1,5 +1,6 @@
 #include "ui/lobby/PasswordDialog.h"
 
+#include "engine/core/FramePacer.h"
 #include "engine/core/System.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/EditBox.h"
@@ -161,8 +162,14 @@ void PasswordDialog::Frame()
 bool PasswordDialog::Run()
 {
     mRunning = true;
+    // The dialog waits on a person typing: drawn at the menus' rate, it gives
+    // the core back between frames instead of drawing the same picture on it.
+    VX::FramePacer pacer;
     while (mRunning && VX::gSystem != nullptr && VX::gSystem->Update() && !VX::gSystem->WantsToQuit())
+    {
         Frame();
+        pacer.Wait();
+    }
     mExpectedHash = 0;
     return mAccepted;
 }

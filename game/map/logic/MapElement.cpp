@@ -25,7 +25,7 @@ void MapElement::AddCharacter(Character* character)
 
 void MapElement::RemoveCharacter(Character* character)
 {
-    mCharacters.remove(character);
+    mCharacters.erase(std::remove(mCharacters.begin(), mCharacters.end(), character), mCharacters.end());
     for (int slot = 0; slot < kNumSlots; ++slot)
     {
         if (mViewers[slot] != 0)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 class Archive;
 class Building;
@@ -76,7 +77,10 @@ public:
     int8_t mCost;
     uint32_t mAccessMask;
     BuildingFloorPlan* mFloorPlan;
-    std::list<Character*> mCharacters;
+    // In the order they came. Kept side by side: a shot walks the lists of every
+    // cell in earshot, and a walk through scattered list nodes cost more than the
+    // listeners' own reactions.
+    std::vector<Character*> mCharacters;
     std::list<Vehicle*> mVehicles;
     Building* mBuilding;
     CostPatch* mCostPatch;

@@ -1,6 +1,6 @@
 #include "game/map/sight/SpiralCharacterCursor.h"
 
-#include <list>
+#include <vector>
 
 #include "game/map/logic/Map.h"
 
@@ -12,8 +12,8 @@ struct CursorState
     VX::Vec2i mCentre;
     long long mStep = 0;
     int mRing = 0;
-    const std::list<Character*>* mList = nullptr;
-    std::list<Character*>::const_iterator mIt;
+    const std::vector<Character*>* mList = nullptr;
+    size_t mIndex = 0;
 };
 CursorState gCursor;
 } // namespace
@@ -71,7 +71,7 @@ bool SpiralCharacterCursor::EnterStep()
             continue;
         gCursor.mRing = ring;
         gCursor.mList = &element->mCharacters;
-        gCursor.mIt = gCursor.mList->begin();
+        gCursor.mIndex = 0;
         return true;
     }
     gCursor.mList = nullptr;
@@ -82,8 +82,8 @@ Character* SpiralCharacterCursor::Next()
 {
     for (;;)
     {
-        if (gCursor.mList != nullptr && gCursor.mIt != gCursor.mList->end())
-            return *gCursor.mIt++;
+        if (gCursor.mList != nullptr && gCursor.mIndex < gCursor.mList->size())
+            return (*gCursor.mList)[gCursor.mIndex++];
         if (!EnterStep())
             return nullptr;
     }

@@ -178,7 +178,7 @@ bool ChiefOfPolice::EnemyWatch()
         MapElement* element = gMap->GetElementTilePos(gVisibilityMap->Next());
         if (element == nullptr)
             continue;
-        const std::list<Character*> characters = element->mCharacters;
+        const std::vector<Character*> characters = element->mCharacters;
         for (Character* suspect : characters)
         {
             Mafioso* unit = AsUnit(suspect);

@@ -192,7 +192,7 @@ void StreetCop::EnemyWatch()
         if (element == nullptr)
             continue;
         // A chase changes no cell, but the copies keep the walk whole anyway.
-        const std::list<Character*> characters = element->mCharacters;
+        const std::vector<Character*> characters = element->mCharacters;
         for (Character* suspect : characters)
             if (WatchCharacter(suspect, copInStation, copBuilding))
                 return;

@@ -92,7 +92,7 @@ template <typename Visit> void Hoodlum::ForFootprint(Building* building, Visit v
             if (element == nullptr)
                 continue;
             // Leaving changes no list, but a copy keeps the walk whole anyway.
-            const std::list<Character*> characters = element->mCharacters;
+            const std::vector<Character*> characters = element->mCharacters;
             for (Character* character : characters)
                 if (visit(character))
                     return;

@@ -130,7 +130,7 @@ TEST_F(CharacterTest, SetPosInterpolatesShortMovesAndKeepsTheCellsLists)
     b.SetPos(3.0f, 3.0f);
     MapElement* first = map.GetElementTilePos(VX::Vec2i(0, 0));
     EXPECT_EQ(a.GetCurrentElement(), first);
-    EXPECT_EQ(first->mCharacters, (std::list<Character*>{&a, &b})) << "in the order they came";
+    EXPECT_EQ(first->mCharacters, (std::vector<Character*>{&a, &b})) << "in the order they came";
 
     // 9.99 away: drawn as motion over one step.
     a.SetPos(11.99f, 2.0f);
@@ -138,8 +138,8 @@ TEST_F(CharacterTest, SetPosInterpolatesShortMovesAndKeepsTheCellsLists)
     EXPECT_FLOAT_EQ(a.GetVisual().mStepVel.x, 9.99f / 64.0f);
     EXPECT_FLOAT_EQ(a.GetVisual().mStepVel.y, 0.0f);
     MapElement* second = map.GetElementTilePos(VX::Vec2i(2, 0));
-    EXPECT_EQ(first->mCharacters, (std::list<Character*>{&b}));
-    EXPECT_EQ(second->mCharacters, (std::list<Character*>{&a}));
+    EXPECT_EQ(first->mCharacters, (std::vector<Character*>{&b}));
+    EXPECT_EQ(second->mCharacters, (std::vector<Character*>{&a}));
 
     // 10.0 away: a jump.
     a.SetPos(11.99f, 12.0f);
@@ -147,7 +147,7 @@ TEST_F(CharacterTest, SetPosInterpolatesShortMovesAndKeepsTheCellsLists)
     EXPECT_FLOAT_EQ(a.GetVisual().mStepVel.x, 0.0f);
     EXPECT_FLOAT_EQ(a.GetVisual().mStepVel.y, 0.0f);
     EXPECT_TRUE(second->mCharacters.empty());
-    EXPECT_EQ(map.GetElementTilePos(VX::Vec2i(2, 2))->mCharacters, (std::list<Character*>{&a}));
+    EXPECT_EQ(map.GetElementTilePos(VX::Vec2i(2, 2))->mCharacters, (std::vector<Character*>{&a}));
 
     // Off the map: in no cell.
     a.SetPos(-30.0f, 12.0f);
@@ -160,7 +160,15 @@ TEST_F(CharacterTest, SetPosInterpolatesShortMovesAndKeepsTheCellsLists)
         c.SetPos(3.0f, 3.0f);
         EXPECT_EQ(first->mCharacters.size(), 2u);
     }
-    EXPECT_EQ(first->mCharacters, (std::list<Character*>{&b}));
+    EXPECT_EQ(first->mCharacters, (std::vector<Character*>{&b}));
+
+    // One who leaves from among others: those who stay keep the order they came in.
+    Unit d(GUNMAN), e(GUNMAN), f(GUNMAN);
+    d.SetPos(3.0f, 3.0f);
+    e.SetPos(3.0f, 3.0f);
+    f.SetPos(3.0f, 3.0f);
+    d.SetPos(11.99f, 2.0f);
+    EXPECT_EQ(first->mCharacters, (std::vector<Character*>{&b, &e, &f}));
 }
 
 TEST_F(CharacterTest, DirectionIndexWrapsIntoSixteenSectors)

@@ -241,7 +241,7 @@ TEST_F(FireFixture, ShotWithoutGroundLengthOrFromOffTheMapLeavesOutputsAlone)
         EXPECT_EQ(s.point.x, -1.0f);
     }
     // A deleted character leaves its cell: delete from a copy of the list.
-    const std::list<Character*> standing = At(0, 0)->mCharacters;
+    const std::vector<Character*> standing = At(0, 0)->mCharacters;
     for (Character* c : standing)
         delete c;
 }

@@ -1674,6 +1674,9 @@ namespace
 const char* const kThiefRecording = "thief.rec";
 // The building order that locks or unlocks a door.
 const int kLockDoorOrder = 111;
+// DirectInput codes of F4 and F5.
+const int kKeyF4 = 62;
+const int kKeyF5 = 63;
 
 // Run after the standard start: a thief of the player's family stands by his
 // capo. Nobody opens fire on his own and nothing ends the game.
@@ -1725,6 +1728,8 @@ struct Heist
     bool operateLit = false;
     bool operateLitAfter = true;
     int doorOrderState = 0;
+    bool secondaryBefore = false;
+    bool autoAttackBefore = false;
     int quitAfter = 0;
     std::string state;
 };
@@ -1899,6 +1904,26 @@ void ThiefRun(MenuDriver& driver, Heist& heist, Cast& cast, Aim& aim)
         heist.doorOrderState = thief->GetBlowupDoorState();
         return true;
     });
+    // The soldiers' bar: F4 turns him to his secondary attack, F5 his
+    // holding of fire, each through an order.
+    driver.Do("note the thief's attack and fire", [&heist]() {
+        const Thief* thief = dynamic_cast<const Thief*>(Character::FromID(heist.thiefId));
+        heist.secondaryBefore = thief->IsSecondaryAttack();
+        heist.autoAttackBefore = thief->WillAutoAttack();
+    });
+    for (int key : {kKeyF4, kKeyF5})
+    {
+        driver.Do("press F" + std::to_string(key - kKeyF4 + 4), [key]() {
+            TestSupport::SdlEventQueue::PushKey(key, true);
+            TestSupport::SdlEventQueue::PushKey(key, false);
+        });
+        driver.WaitFor("the thief's order of F" + std::to_string(key - kKeyF4 + 4), [&heist, key]() {
+            const Thief* thief = dynamic_cast<const Thief*>(Character::FromID(heist.thiefId));
+            if (key == kKeyF4)
+                return thief->IsSecondaryAttack() != heist.secondaryBefore;
+            return thief->WillAutoAttack() != heist.autoAttackBefore;
+        });
+    }
     driver.Do("play 20 steps more, then quit", [&heist]() {
         heist.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 20;
         gGame->mQuitAfterSteps = heist.quitAfter;

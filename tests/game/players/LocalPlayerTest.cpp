@@ -12,6 +12,7 @@
 #include "game/families/Family.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/players/ContextActionTable.h"
+#include "game/units/Soldier.h"
 #include "tests/game/players/LocalPlayerFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -610,4 +611,52 @@ TEST_F(LocalPlayerTest, AStoreManagersBusinessShowsItsRallyPointAndARightClickMo
     EXPECT_EQ(gSelectedBuilding, shop);
     EXPECT_NE(gHumanPlayer->GetRallyMarker(), nullptr);
     BusinessProperties::Clear();
+}
+
+namespace
+{
+// A soldier of the soldier class whose business can be set: busy with an
+// ability or a post he is not free.
+class BusySoldier : public Soldier
+{
+public:
+    explicit BusySoldier(ECharacterType type) : Soldier(type) {}
+    bool mBusy = false;
+    bool IsUnoccupied() const override { return !mBusy && Soldier::IsUnoccupied(); }
+};
+} // namespace
+
+// Who the player may pick: a busy soldier only when availability is waived
+// (a click, or the band with the force-select key), a unit the family's
+// overlord commands and another family's unit never.
+TEST_F(LocalPlayerTest, BusySoldiersAndTheOverlordsUnitsAreNotTheBandsToTake)
+{
+    struct Case
+    {
+        const char* name;
+        int family;
+        bool busy;
+        bool bossHeld;
+        bool selectable;
+        bool selectableIgnoringAvailability;
+    };
+    const Case cases[] = {
+        {"a free soldier", 0, false, false, true, true},
+        {"a busy soldier", 0, true, false, false, true},
+        {"held by the overlord", 0, false, true, false, false},
+        {"busy and held by the overlord", 0, true, true, false, false},
+        {"another family's", 1, false, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BusySoldier* soldier = CharacterGridSupport::Make<BusySoldier>(GUNMAN, 12.0f, 12.0f);
+        soldier->SetFamily(&gFamilies[c.family]);
+        CharacterGridSupport::Register(soldier, static_cast<int>(mCharacters.size()));
+        mCharacters.push_back(soldier);
+        soldier->mBusy = c.busy;
+        soldier->SetNPCBossControlled(c.bossHeld);
+        EXPECT_EQ(soldier->GetVisual().IsSelectableByLocalPlayer(false), c.selectable);
+        EXPECT_EQ(soldier->GetVisual().IsSelectableByLocalPlayer(true), c.selectableIgnoringAvailability);
+    }
 }

@@ -1667,6 +1667,9 @@ namespace
 const char* const kThiefRecording = "thief.rec";
 // The building order that locks or unlocks a door.
 const int kLockDoorOrder = 111;
+// DirectInput codes of F4 and F5.
+const int kKeyF4 = 62;
+const int kKeyF5 = 63;
 
 // Run after the standard start: a thief of the player's family stands by his
 // capo. Nobody opens fire on his own and nothing ends the game.
@@ -1718,6 +1721,8 @@ struct Heist
     bool operateLit = false;
     bool operateLitAfter = true;
     int doorOrderState = 0;
+    bool secondaryBefore = false;
+    bool autoAttackBefore = false;
     int quitAfter = 0;
     std::string state;
 };
@@ -1892,6 +1897,26 @@ void ThiefRun(MenuDriver& driver, Heist& heist, Cast& cast, Aim& aim)
         heist.doorOrderState = thief->GetBlowupDoorState();
         return true;
     });
+    // The soldiers' bar: F4 turns him to his secondary attack, F5 his
+    // holding of fire, each through an order.
+    driver.Do("note the thief's attack and fire", [&heist]() {
+        const Thief* thief = dynamic_cast<const Thief*>(Character::FromID(heist.thiefId));
+        heist.secondaryBefore = thief->IsSecondaryAttack();
+        heist.autoAttackBefore = thief->WillAutoAttack();
+    });
+    for (int key : {kKeyF4, kKeyF5})
+    {
+        driver.Do("press F" + std::to_string(key - kKeyF4 + 4), [key]() {
+            TestSupport::SdlEventQueue::PushKey(key, true);
+            TestSupport::SdlEventQueue::PushKey(key, false);
+        });
+        driver.WaitFor("the thief's order of F" + std::to_string(key - kKeyF4 + 4), [&heist, key]() {
+            const Thief* thief = dynamic_cast<const Thief*>(Character::FromID(heist.thiefId));
+            if (key == kKeyF4)
+                return thief->IsSecondaryAttack() != heist.secondaryBefore;
+            return thief->WillAutoAttack() != heist.autoAttackBefore;
+        });
+    }
     driver.Do("play 20 steps more, then quit", [&heist]() {
         heist.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 20;
         gGame->mQuitAfterSteps = heist.quitAfter;
@@ -1948,4 +1973,105 @@ TEST_F(ThiefEntrancesRunTest, AThiefsSecondAndThirdEntrancesLightUnderTheMouseAn
     EXPECT_TRUE(heist.operateLit);
     EXPECT_FALSE(heist.operateLitAfter) << "the safe still lit off it";
     EXPECT_GT(heist.doorOrderState, 0);
+}
+
+namespace
+{
+// DirectInput codes of F5 and F6: the store manager's first two recruits.
+const int kKeyRecruitFirst = 63;
+const int kKeyRecruitSecond = 64;
+
+struct RecruitKeys
+{
+    Rally rally;
+    // The two types' switches after each press, "on" or "off".
+    std::vector<std::string> after;
+    int quitAfter = 0;
+};
+
+void RecruitKeysRun(MenuDriver& driver, RecruitKeys& keys, Cast& cast, Aim& aim)
+{
+    Rally& rally = keys.rally;
+    driver.StopWhen([&cast]() { return GameStopped(cast); });
+    StartRecordedSkirmish(driver, "recruitkeys.rec", ChooseOurMap);
+    driver.Do("find the family's restaurant", [&rally, &cast]() {
+        cast.started = true;
+        Family* family = LocalFamilyRecord();
+        if (family == nullptr || family->GetCapo() == nullptr)
+        {
+            cast.problem = "the family has no capo";
+            return;
+        }
+        cast.capoId = family->GetCapo()->GetID();
+        for (Building* building : gBuildings)
+            if (building != nullptr && building->GetOwner() == family && building->GetBusiness() != nullptr &&
+                building->GetBusiness()->GetBusinessKind() == EBusinessKind::RESTAURANT)
+            {
+                rally.restaurant.building = building;
+                rally.restaurant.id = building->GetId();
+            }
+        if (rally.restaurant.building == nullptr)
+            cast.problem = "the family does not own the restaurant";
+    });
+    driver.WaitFor("the restaurant's manager at his till", [&rally]() { return FindTheManager(rally.restaurant); });
+    Select(driver, "the restaurant's manager", [&rally]() { return rally.restaurant.managerId; }, aim, cast,
+           [&rally]() { return std::set<int>({rally.restaurant.managerId}); });
+    driver.WaitFor("the restaurant's bar", [&rally]() {
+        return gSelectedBuilding == rally.restaurant.building && FunctionBar::GetMode() == 1 &&
+               MenuDriver::IsShown(FunctionBar::GetButton(5));
+    });
+    // F5 switches the first type off, F6 the second, F5 the first on again:
+    // each through the building order and the lockstep.
+    const struct
+    {
+        int key;
+        bool gunmanOff;
+        bool streetgirlOff;
+    } presses[] = {{kKeyRecruitFirst, true, false}, {kKeyRecruitSecond, true, true}, {kKeyRecruitFirst, false, true}};
+    for (const auto& press : presses)
+    {
+        const std::string name = press.key == kKeyRecruitFirst ? "F5" : "F6";
+        driver.Do("press " + name, [key = press.key]() {
+            TestSupport::SdlEventQueue::PushKey(key, true);
+            TestSupport::SdlEventQueue::PushKey(key, false);
+        });
+        driver.WaitFor("the switches after " + name, [&rally, &keys, press]() {
+            const Business* business = rally.restaurant.building->GetBusiness();
+            const bool gunmanOff = business->IsRecruitTypeBlocked(GUNMAN, false);
+            const bool streetgirlOff = business->IsRecruitTypeBlocked(STREETGIRL, false);
+            if (gunmanOff != press.gunmanOff || streetgirlOff != press.streetgirlOff)
+                return false;
+            keys.after.push_back(std::string(gunmanOff ? "off" : "on") + "/" + (streetgirlOff ? "off" : "on"));
+            return true;
+        });
+    }
+    driver.Do("play 20 steps more, then quit", [&keys]() {
+        keys.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 20;
+        gGame->mQuitAfterSteps = keys.quitAfter;
+    });
+}
+
+// The same restaurant as the rally run's.
+class RecruitKeysRunTest : public RallyPointRunTest
+{
+};
+} // namespace
+
+// With the restaurant's manager clicked, F5 and F6 switch the restaurant's
+// first and second recruits off and on, as its bar's buttons do.
+TEST_F(RecruitKeysRunTest, TheStoreManagersFunctionKeysSwitchHisRecruits)
+{
+    Lockstep played;
+    Cast cast;
+    RecruitKeys keys;
+    Aim aim;
+    Current() = &played;
+    DrivenShell shell([&keys, &cast, &aim](MenuDriver& driver) { RecruitKeysRun(driver, keys, cast, aim); });
+    const int code = Run("RendererOGL.so", shell);
+    Current() = nullptr;
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver) << "seen: " << cast.seen;
+    EXPECT_EQ(keys.after, (std::vector<std::string>{"off/on", "off/off", "on/off"}));
 }

@@ -19,6 +19,7 @@
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
 #include "game/core/Profile.h"
+#include "game/core/SaveGameStore.h"
 #include "game/core/SinglePlayerProfile.h"
 #include "game/core/TypeNames.h"
 #include "game/families/Family.h"
@@ -172,6 +173,8 @@ struct ShippedLevel
     bool thirdLocked = false;
     std::vector<ECharacterType> superUnits;
     std::string paneAfter;
+    // Where the level's checkpoints go.
+    std::string saveFolder;
 };
 
 void WinTheQuayside(MenuDriver& driver, ShippedLevel& level)
@@ -191,6 +194,7 @@ void WinTheQuayside(MenuDriver& driver, ShippedLevel& level)
     driver.Do("note the first level", [&level]() { level.firstOpen = Campaign()->IsLevelUnlocked(0); });
     driver.Click("accept", []() { return Screen() != nullptr ? Screen()->GetAcceptButton() : nullptr; });
     driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    driver.Do("note the checkpoints' folder", [&level]() { level.saveFolder = gSaveGameStore.GetSaveFolder(); });
     // Playing the level's missions through takes minutes of play; the test
     // marks the last one done as its own script does at its end, and the
     // level's script, waiting for it since the start, does the rest.
@@ -241,6 +245,7 @@ struct CarriedFamily
     std::string heroName;
     float heroExperience = -1.0f;
     int capos = 0;
+    std::string saveFolder;
 };
 
 void OpenTheHarbourWard(MenuDriver& driver)
@@ -280,6 +285,7 @@ void StartTheHarbourWard(MenuDriver& driver, CarriedFamily& family)
     AcceptTheLevel(driver);
     driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
     driver.Do("note the family, then play on a while", [&family]() {
+        family.saveFolder = gSaveGameStore.GetSaveFolder();
         const Character* hero = gFamilies[0].GetCapo();
         if (hero != nullptr)
         {
@@ -489,6 +495,8 @@ TEST_F(ShippedCampaignRunTest, TheQuaysideWonOpensTheHarbourWardOnTheCampaignScr
     EXPECT_NE(std::find(level.superUnits.begin(), level.superUnits.end(), GetCharacterType("SUPERBOUNCER")),
               level.superUnits.end());
     EXPECT_EQ(level.paneAfter.find("LOCKED"), std::string::npos) << level.paneAfter;
+    // Each level keeps its checkpoints apart, by the campaign list's level id.
+    EXPECT_NE(level.saveFolder.find("/levelID_0/"), std::string::npos) << level.saveFolder;
 }
 
 TEST_F(ShippedCampaignRunTest, TheHarbourWardStartsWithTheHeroTheQuaysideMade)
@@ -508,6 +516,7 @@ TEST_F(ShippedCampaignRunTest, TheHarbourWardStartsWithTheHeroTheQuaysideMade)
     EXPECT_FLOAT_EQ(1500.0f, family.heroExperience);
     // The level's own start made the boss; he is the hero, not a second one.
     EXPECT_EQ(0, family.capos);
+    EXPECT_NE(family.saveFolder.find("/levelID_1/"), std::string::npos) << family.saveFolder;
     const std::string log = TestSupport::ReadFile("console.log");
     EXPECT_EQ(log.find("FamilySetup(): Error"), std::string::npos);
     EXPECT_EQ(log.find("familysetup"), std::string::npos);

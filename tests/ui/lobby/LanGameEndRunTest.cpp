@@ -154,6 +154,11 @@ TEST_F(LanGameEndRunTest, APlayedOutGameIsLeftThroughTheInGameMenuOnBothMachines
         endings[i] = TestSupport::ReadFile(peers[i].folder + "/ending.txt");
     }
     ExpectSameWorlds(peers[0].folder, peers[1].folder, 50);
+    // The host was told who joined by the player's name, not by the address
+    // the carrier knew the player by before its name came.
+    const std::string hostLog = TestSupport::ReadFile(peers[0].folder + "/console.log");
+    EXPECT_NE(hostLog.find("Rosa joined your game"), std::string::npos) << Tail(hostLog);
+    EXPECT_EQ(hostLog.find("provider=enet joined your game"), std::string::npos) << Tail(hostLog);
 
     // Each saw its own end, and its profile holds the game it finished.
     EXPECT_EQ(Banner(endings[0]), "ALL THE OTHER BOSSES DIED!") << endings[0];

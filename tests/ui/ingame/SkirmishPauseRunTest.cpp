@@ -1,0 +1,93 @@
+// The real program in a window of the OpenGL module under a virtual X server,
+// worked through SDL's own events: a skirmish started from the menus is hosted
+// for the computer players as well, so Escape's menu leaves its world running
+// behind it (only a single-player game stands still there), and Escape again
+// closes the menu.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "engine/core/System.h"
+#include "game/core/GameTime.h"
+#include "game/core/World.h"
+#include "tests/platform/support/SdlEventQueue.h"
+#include "tests/ui/frontend/WindowPointer.h"
+#include "tests/ui/ingame/SkirmishRun.h"
+#include "ui/ingame/InGameLobby.h"
+
+namespace
+{
+using namespace SkirmishRun;
+
+const int kEscape = 1;
+
+void PressEscape()
+{
+    TestSupport::SdlEventQueue::PushKey(kEscape, true);
+    TestSupport::SdlEventQueue::PushKey(kEscape, false);
+}
+
+struct Behind
+{
+    int openedAt = -1;
+    int laterAt = -1;
+    bool menuOpen = false;
+    bool paused = true;
+    bool closed = false;
+};
+
+void EscapeInASkirmish(MenuDriver& driver, Behind& behind)
+{
+    driver.SetPointer(TestSupport::WindowPointer());
+    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
+    OpenTheLobby(driver);
+    ClickStart(driver);
+    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    driver.Do("Escape", PressEscape);
+    driver.WaitFor("the in-game menu", [&behind]() {
+        behind.openedAt = gGameTime.GetStep();
+        return gInGameLobby.IsVisible();
+    });
+    // The driver asks once a drawn frame.
+    auto frames = std::make_shared<int>(0);
+    driver.WaitFor("ninety frames of the menu", [frames]() { return ++*frames > 90; });
+    driver.Do("note the step", [&behind]() {
+        behind.laterAt = gGameTime.GetStep();
+        behind.menuOpen = gInGameLobby.IsVisible();
+        behind.paused = g_pWorld->IsPaused();
+    });
+    driver.Do("Escape", PressEscape);
+    driver.WaitFor("the menu closed", [&behind]() {
+        behind.closed = !gInGameLobby.IsVisible();
+        return behind.closed;
+    });
+    driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+}
+
+class SkirmishPauseRunTest : public RunFixture
+{
+protected:
+    SkirmishPauseRunTest() : RunFixture("skirmishpause") {}
+};
+} // namespace
+
+TEST_F(SkirmishPauseRunTest, TheInGameMenuOfASkirmishLeavesItsWorldRunningBehindIt)
+{
+    Behind behind;
+    DrivenShell shell([&behind](MenuDriver& driver) { EscapeInASkirmish(driver, behind); });
+    const int code = Run("RendererOGL.so", shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    ASSERT_TRUE(shell.mDriver->IsFinished()) << StepsOf(*shell.mDriver);
+    EXPECT_TRUE(behind.menuOpen);
+    EXPECT_FALSE(behind.paused);
+    // A step is 64 ms of the game's clock; ninety frames take longer than
+    // three steps on any machine (79 steps seen).
+    std::printf("steps %d to %d behind the menu\n", behind.openedAt, behind.laterAt);
+    EXPECT_GE(behind.laterAt, behind.openedAt + 3) << behind.openedAt << " to " << behind.laterAt;
+    EXPECT_TRUE(behind.closed);
+}

@@ -71,7 +71,42 @@ local function askforwork(step)
   end
 end
 
+-- Once: "KINDS <business kinds of the city's buildings>" and "RECRUITS <the
+-- unit types their fronts and backs recruit>", each sorted, without repeats.
+local function survey()
+  local kinds, recruits = {}, {}
+  local buildings = building.getbuildings()
+  local i = 0
+  while buildings ~= nil and buildings[i] ~= nil do
+    local b = buildings[i]
+    local kind = building.getbusinesskind(b)
+    if kind ~= nil then
+      kinds[kind] = true
+      for _, back in ipairs({false, true}) do
+        local ok, types = pcall(building.getrecruitmenttypes, b, back)
+        local k = 0
+        while ok and types ~= nil and types[k] ~= nil do
+          recruits[types[k]] = true
+          k = k + 1
+        end
+      end
+    end
+    i = i + 1
+  end
+  local function line(word, set)
+    local names = {}
+    for name in pairs(set) do
+      names[#names + 1] = name
+    end
+    table.sort(names)
+    vx.cprint(word .. " " .. table.concat(names, " "))
+  end
+  line("KINDS", kinds)
+  line("RECRUITS", recruits)
+end
+
 function probe()
+  survey()
   local last = -1
   while true do
     local step = rk.gettimestep()

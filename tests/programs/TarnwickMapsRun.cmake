@@ -9,7 +9,10 @@
 # boss must still stand at the end.
 #
 # cmake -DGAME_DIR=<build/game> -DWORK=<scratch folder> -DPROBE=<MapProbe.lua>
-#       [-DSTEPS=<steps past the pre-simulation>] [-DMAPS=<ini;ini...>] -P TarnwickMapsRun.cmake
+#       [-DSTEPS=<steps past the pre-simulation>] [-DMAPS=<ini;ini...>] [-DEVERY_KIND=1]
+#       -P TarnwickMapsRun.cmake
+# EVERY_KIND: the maps' cities must hold every business kind and recruit
+# thieves and bombers.
 
 cmake_policy(SET CMP0057 NEW)
 if(NOT GAME_DIR OR NOT WORK OR NOT PROBE)
@@ -162,6 +165,28 @@ foreach(map IN LISTS all)
   if(NOT key STREQUAL "" AND NOT offered)
     message(FATAL_ERROR "${map}: the level's first mission was never offered:\n${reports}")
   endif()
+  # What the city offers: its business kinds and the unit types they recruit.
+  string(REGEX MATCH "KINDS [^\n]*" kinds "${log}")
+  string(REGEX MATCH "RECRUITS [^\n]*" recruits "${log}")
+  if(kinds STREQUAL "" OR recruits STREQUAL "")
+    message(FATAL_ERROR "${map}: the probe did not survey the city:\n${log}")
+  endif()
+  # A city with every business kind the business properties define, and so
+  # every unit they recruit, thieves and bombers among them.
+  if(EVERY_KIND)
+    foreach(word ARMSDEALER CHURCH FACTORY POLICESTATION RESIDENTIAL RESTAURANT SAFEHOUSE)
+      if(NOT " ${kinds} " MATCHES " ${word} ")
+        message(FATAL_ERROR "${map}: no business of the kind ${word}: ${kinds}")
+      endif()
+    endforeach()
+    foreach(word THIEF BOMBER)
+      if(NOT " ${recruits} " MATCHES " ${word} ")
+        message(FATAL_ERROR "${map}: nobody recruits ${word}: ${recruits}")
+      endif()
+    endforeach()
+  endif()
+  message(STATUS "${map}: ${kinds}")
+  message(STATUS "${map}: ${recruits}")
   message(STATUS "${map}: ${families} families, step ${after}: ${reports}")
 endforeach()
 file(REMOVE_RECURSE ${game})

@@ -34,6 +34,21 @@ local function report(step)
     end
     vx.cprint("PROBE " .. step .. " " .. i .. " " .. ai .. " " .. math.floor(hp) .. " " .. family.getmoney(f) ..
               " " .. family.getbossmode(f) .. " " .. offered)
+    -- A player's family: "TABLE <step> <slot> <recruits waiting at its
+    -- safehouse's table, front and back>".
+    local houses = family.getownedbuildings(f)
+    if ai == 0 and houses ~= nil and houses[0] ~= nil then
+      local waiting = 0
+      for _, back in ipairs({false, true}) do
+        local recruits = building.gettablerecruits(houses[0], back)
+        local k = 0
+        while recruits ~= nil and recruits[k] ~= nil do
+          k = k + 1
+        end
+        waiting = waiting + k
+      end
+      vx.cprint("TABLE " .. step .. " " .. i .. " " .. waiting)
+    end
     i = i + 1
   end
 end

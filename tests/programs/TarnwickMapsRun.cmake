@@ -4,7 +4,8 @@
 # in every further slot, nobody at the controls) on a copy of its map ini
 # whose world script is tests/programs/MapProbe.lua, which starts the map's
 # own world script and reports every family on the console. After the
-# pre-simulation every family must have its boss and money above 0; a
+# pre-simulation every family must have its boss and money above 0 and the
+# player's safehouse recruits waiting at its table; a
 # campaign level's first mission must have been offered; the idle player's
 # boss must still stand at the end.
 #
@@ -184,6 +185,24 @@ foreach(map IN LISTS all)
         message(FATAL_ERROR "${map}: nobody recruits ${word}: ${recruits}")
       endif()
     endforeach()
+  endif()
+  # The player's family can recruit from the start: at the first report
+  # past the pre-simulation recruits wait at its safehouse's table.
+  string(REGEX MATCHALL "TABLE [0-9]+ [0-9]+ [0-9]+" tables "${log}")
+  set(table_seen 0)
+  foreach(table IN LISTS tables)
+    string(REPLACE " " ";" words "${table}")
+    list(GET words 1 step)
+    list(GET words 3 waiting)
+    if(step EQUAL after)
+      set(table_seen 1)
+      if(waiting LESS 1)
+        message(FATAL_ERROR "${map}: nobody waits to be recruited at the player's safehouse at step ${step}: ${table}")
+      endif()
+    endif()
+  endforeach()
+  if(NOT table_seen)
+    message(FATAL_ERROR "${map}: the player's safehouse table was not reported at step ${after}:\n${tables}")
   endif()
   message(STATUS "${map}: ${kinds}")
   message(STATUS "${map}: ${recruits}")

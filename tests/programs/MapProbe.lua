@@ -34,6 +34,21 @@ local function report(step)
     end
     vx.cprint("PROBE " .. step .. " " .. i .. " " .. ai .. " " .. math.floor(hp) .. " " .. family.getmoney(f) ..
               " " .. family.getbossmode(f) .. " " .. offered)
+    -- A player's family: "TABLE <step> <slot> <recruits waiting at its
+    -- safehouse's table, front and back>".
+    local houses = family.getownedbuildings(f)
+    if ai == 0 and houses ~= nil and houses[0] ~= nil then
+      local waiting = 0
+      for _, back in ipairs({false, true}) do
+        local recruits = building.gettablerecruits(houses[0], back)
+        local k = 0
+        while recruits ~= nil and recruits[k] ~= nil do
+          k = k + 1
+        end
+        waiting = waiting + k
+      end
+      vx.cprint("TABLE " .. step .. " " .. i .. " " .. waiting)
+    end
     i = i + 1
   end
 end
@@ -71,7 +86,42 @@ local function askforwork(step)
   end
 end
 
+-- Once: "KINDS <business kinds of the city's buildings>" and "RECRUITS <the
+-- unit types their fronts and backs recruit>", each sorted, without repeats.
+local function survey()
+  local kinds, recruits = {}, {}
+  local buildings = building.getbuildings()
+  local i = 0
+  while buildings ~= nil and buildings[i] ~= nil do
+    local b = buildings[i]
+    local kind = building.getbusinesskind(b)
+    if kind ~= nil then
+      kinds[kind] = true
+      for _, back in ipairs({false, true}) do
+        local ok, types = pcall(building.getrecruitmenttypes, b, back)
+        local k = 0
+        while ok and types ~= nil and types[k] ~= nil do
+          recruits[types[k]] = true
+          k = k + 1
+        end
+      end
+    end
+    i = i + 1
+  end
+  local function line(word, set)
+    local names = {}
+    for name in pairs(set) do
+      names[#names + 1] = name
+    end
+    table.sort(names)
+    vx.cprint(word .. " " .. table.concat(names, " "))
+  end
+  line("KINDS", kinds)
+  line("RECRUITS", recruits)
+end
+
 function probe()
+  survey()
   local last = -1
   while true do
     local step = rk.gettimestep()

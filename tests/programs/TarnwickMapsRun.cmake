@@ -4,12 +4,16 @@
 # in every further slot, nobody at the controls) on a copy of its map ini
 # whose world script is tests/programs/MapProbe.lua, which starts the map's
 # own world script and reports every family on the console. After the
-# pre-simulation every family must have its boss and money above 0; a
+# pre-simulation every family must have its boss and money above 0 and the
+# player's safehouse recruits waiting at its table; a
 # campaign level's first mission must have been offered; the idle player's
 # boss must still stand at the end.
 #
 # cmake -DGAME_DIR=<build/game> -DWORK=<scratch folder> -DPROBE=<MapProbe.lua>
-#       [-DSTEPS=<steps past the pre-simulation>] [-DMAPS=<ini;ini...>] -P TarnwickMapsRun.cmake
+#       [-DSTEPS=<steps past the pre-simulation>] [-DMAPS=<ini;ini...>] [-DEVERY_KIND=1]
+#       -P TarnwickMapsRun.cmake
+# EVERY_KIND: the maps' cities must hold every business kind and recruit
+# thieves and bombers.
 
 cmake_policy(SET CMP0057 NEW)
 if(NOT GAME_DIR OR NOT WORK OR NOT PROBE)
@@ -162,6 +166,46 @@ foreach(map IN LISTS all)
   if(NOT key STREQUAL "" AND NOT offered)
     message(FATAL_ERROR "${map}: the level's first mission was never offered:\n${reports}")
   endif()
+  # What the city offers: its business kinds and the unit types they recruit.
+  string(REGEX MATCH "KINDS [^\n]*" kinds "${log}")
+  string(REGEX MATCH "RECRUITS [^\n]*" recruits "${log}")
+  if(kinds STREQUAL "" OR recruits STREQUAL "")
+    message(FATAL_ERROR "${map}: the probe did not survey the city:\n${log}")
+  endif()
+  # A city with every business kind the business properties define, and so
+  # every unit they recruit, thieves and bombers among them.
+  if(EVERY_KIND)
+    foreach(word ARMSDEALER CHURCH FACTORY POLICESTATION RESIDENTIAL RESTAURANT SAFEHOUSE)
+      if(NOT " ${kinds} " MATCHES " ${word} ")
+        message(FATAL_ERROR "${map}: no business of the kind ${word}: ${kinds}")
+      endif()
+    endforeach()
+    foreach(word THIEF BOMBER)
+      if(NOT " ${recruits} " MATCHES " ${word} ")
+        message(FATAL_ERROR "${map}: nobody recruits ${word}: ${recruits}")
+      endif()
+    endforeach()
+  endif()
+  # The player's family can recruit from the start: at the first report
+  # past the pre-simulation recruits wait at its safehouse's table.
+  string(REGEX MATCHALL "TABLE [0-9]+ [0-9]+ [0-9]+" tables "${log}")
+  set(table_seen 0)
+  foreach(table IN LISTS tables)
+    string(REPLACE " " ";" words "${table}")
+    list(GET words 1 step)
+    list(GET words 3 waiting)
+    if(step EQUAL after)
+      set(table_seen 1)
+      if(waiting LESS 1)
+        message(FATAL_ERROR "${map}: nobody waits to be recruited at the player's safehouse at step ${step}: ${table}")
+      endif()
+    endif()
+  endforeach()
+  if(NOT table_seen)
+    message(FATAL_ERROR "${map}: the player's safehouse table was not reported at step ${after}:\n${tables}")
+  endif()
+  message(STATUS "${map}: ${kinds}")
+  message(STATUS "${map}: ${recruits}")
   message(STATUS "${map}: ${families} families, step ${after}: ${reports}")
 endforeach()
 file(REMOVE_RECURSE ${game})

@@ -228,7 +228,8 @@
 //   with "people" (loads the business properties): "PEOPLE <civilians
 //     counted> <civilians in play> <money and respect of families 0 to 3>"
 //     before "FINAL";
-//   with "ai": "VEHICLES <cars in the city>" and "OPS <slot> <operations formed> <counter-attacks> <attack
+//   with "ai": "PARKED <step> <cars>" at the step the map's pre-simulation
+//   ends, "VEHICLES <cars in the city>" and "OPS <slot> <operations formed> <counter-attacks> <attack
 //   orders its squads gave>" for each computer player on this machine, "HURT <hit points lost by the units of
 //   families 0 to 3> <kills of families 0 to 3>", and "AI <slot> <computer player here> <pool> <bullets> <medkits>
 //   <money> <soldiers away from home> <has a safehouse>" and "LEADERS <slot>
@@ -2107,6 +2108,15 @@ void PrintNewHeadlines(int step)
 // Each family of slots 0 to 3: whether this machine holds a computer player
 // for it, its ammunition pool, its normal bullets and medkits, its money, and
 // how many of its soldiers stand more than 20 from home.
+// The cars in the city, parked or driven.
+int CountVehicles()
+{
+    int vehicles = 0;
+    for (const Vehicle* vehicle : gVehicles)
+        vehicles += vehicle != nullptr ? 1 : 0;
+    return vehicles;
+}
+
 void PrintComputers()
 {
     for (int f = 0; f < kFamiliesShown; ++f)
@@ -2140,11 +2150,7 @@ void PrintComputers()
             std::printf("OPS %d %d %d %d\n", f, computer->GetAttackManager().GetOperationsFormed(),
                         computer->GetDefenceManager().GetCounterAttacksLaunched(), computer->GetAttackOrders());
     }
-    // The cars in the city, parked or driven.
-    int vehicles = 0;
-    for (const Vehicle* vehicle : gVehicles)
-        vehicles += vehicle != nullptr ? 1 : 0;
-    std::printf("VEHICLES %d\n", vehicles);
+    std::printf("VEHICLES %d\n", CountVehicles());
     int damage[kFamiliesShown] = {};
     HurtOfFamilies(damage);
     std::printf("HURT");
@@ -2270,6 +2276,11 @@ void NoteStepSent()
     {
         PrintHoldings(step);
         WatchFirstHit(step);
+        // The cars once the map's pre-simulation is over, where a player
+        // first sees the city.
+        const int simulation = gMapIniFile != nullptr ? gMapIniFile->GetIntValue("Startup", "SimulationSteps", 300) : 300;
+        if (step == simulation)
+            std::printf("PARKED %d %d\n", step, CountVehicles());
     }
     if (gPolice)
         WatchThePolice(step);

@@ -1,10 +1,12 @@
 // Every shipped map and campaign level played by two machines over the
 // network carrier, started by the map's own set-up script and world script,
 // with computer players in the slots nobody plays: both machines and the
-// host's recording agree at every step, and the city has its cars.
+// host's recording agree at every step, and the city has its cars from the
+// end of the pre-simulation on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,13 @@ TEST_P(ShippedMapsSessionTest, TwoMachinesAndTheReplayAgreeOnEveryStep)
     EXPECT_EQ(SessionTest::PeerLines(host, "LEADERS"), SessionTest::PeerLines(run.output[1], "LEADERS"));
     EXPECT_EQ(SessionTest::PeerLines(host, "LEADERS"), SessionTest::PeerLines(replay.output[0], "LEADERS"));
 
-    // The city's cars stand or drive to the end.
+    // The city has its cars once the pre-simulation is over, and to the end.
+    const std::vector<std::string> parked = SessionTest::PeerLines(host, "PARKED");
+    ASSERT_EQ(1u, parked.size()) << host.substr(host.size() > 3000 ? host.size() - 3000 : 0);
+    std::istringstream in(parked[0]);
+    int step = 0, cars = 0;
+    in >> step >> cars;
+    EXPECT_GT(cars, 0) << "no car at step " << step;
     const std::vector<std::string> vehicles = SessionTest::PeerLines(host, "VEHICLES");
     ASSERT_EQ(1u, vehicles.size()) << host.substr(host.size() > 3000 ? host.size() - 3000 : 0);
     EXPECT_GT(std::stoi(vehicles[0]), 0);

@@ -8,7 +8,9 @@
 //
 // The same path on the campaign as it ships: a new profile starts the
 // Quayside from the campaign screen, the level's own script wins it once its
-// last mission is done, and the Harbour Ward is offered afterwards.
+// last mission is done, and the Harbour Ward is offered afterwards; the
+// Harbour Ward and the Twin Wards, won alike, open the levels after them;
+// and the challenge at the end gives the hero the men it allows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -394,6 +396,69 @@ void PlayTheQuayStand(MenuDriver& driver, ChallengeLevel& level)
     });
 }
 
+// A later conquest of the shipped campaign, started from the campaign screen
+// by a profile that has won the levels before it, and won by its own script.
+struct LaterLevel
+{
+    int index;
+    // The world tag the level's last mission defines when it is done.
+    const char* doneTag;
+    const char* banner;
+    // The super unit the level opens, or none.
+    const char* unit;
+};
+
+struct LaterLevelSeen
+{
+    std::string banner;
+    bool completed = false;
+    bool nextUnlocked = false;
+    std::vector<ECharacterType> superUnits;
+};
+
+void WinALaterLevel(MenuDriver& driver, const LaterLevel& level, LaterLevelSeen& seen)
+{
+    driver.SetPointer(TestSupport::WindowPointer());
+    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
+    driver.Do("the profile keeps the levels before", [&level]() {
+        gProfile->SetName("Vera Lusk");
+        for (int before = 0; before < level.index; ++before)
+        {
+            gProfile->GetIniFile()->SetValue("level_" + std::to_string(before) + "_1", "level_is_completed", "1");
+            Campaign()->UnlockLevel(before + 1);
+        }
+    });
+    OpenTheCampaign(driver);
+    StepToLevel(driver, level.index);
+    driver.WaitFor("the level open", []() { return Screen()->GetAcceptButton()->IsEnabled(); });
+    AcceptTheLevel(driver);
+    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    // Playing the level's missions through takes many minutes; the test marks
+    // the last one done as its own script does at its end.
+    driver.Do("the last mission done", [&level]() { gWorldScriptTags.push_back(level.doneTag); });
+    driver.WaitFor("the banner slammed", [&seen]() {
+        if (WinLose::GetState() != WinLose::STATE_SLAMMED)
+            return false;
+        seen.banner = WinLose::GetText() != nullptr ? WinLose::GetText()->GetText() : std::string();
+        return true;
+    });
+    driver.WaitFor("the end menu", []() { return gInGameLobby.IsVisible(); });
+    driver.ClickCaption("End Game");
+    driver.WaitFor("the question", []() { return gInGameLobby.GetOpenQuestion() != nullptr; });
+    driver.ClickCaption("OK");
+    driver.WaitFor("back at the campaign screen", []() {
+        return (g_pWorld == nullptr || !g_pWorld->IsInitialized()) && gGame != nullptr && gGame->mStopped &&
+               MainMenu::GetOpeningState() == 4 && Screen() != nullptr && gMapSelect != nullptr;
+    });
+    driver.Do("note the campaign, then quit", [&level, &seen]() {
+        seen.completed = Campaign()->IsLevelCompleted(level.index);
+        seen.nextUnlocked = Campaign()->IsLevelUnlocked(level.index + 1);
+        seen.superUnits = Campaign()->GetUnlockedSuperUnits();
+        VX::gSystem->ExecuteCommand("sys.quit");
+    });
+}
+
 class CampaignUnlockRunTest : public RunFixture
 {
 protected:
@@ -593,4 +658,33 @@ TEST_F(ShippedCampaignRunTest, TheQuayStandGivesTheHeroFourMenAndKeepsTheCampaig
     EXPECT_EQ(log.find("FamilySetup(): Error"), std::string::npos);
     EXPECT_EQ(log.find("familysetup"), std::string::npos);
     EXPECT_EQ(log.find("Lua runtime error"), std::string::npos);
+}
+
+TEST_F(ShippedCampaignRunTest, TheLaterConquestsWonOpenTheLevelsAfterThem)
+{
+    const LaterLevel levels[] = {
+        {1, "HARBOUR_DONE", "The Harbour Ward is the family's. The Twin Wards are waiting.", "SUPERNINJA"},
+        {2, "TWINWARDS_DONE", "Both wards pay the family. The city is yours.", nullptr},
+    };
+    for (const LaterLevel& level : levels)
+    {
+        SCOPED_TRACE(std::string("level ") + std::to_string(level.index));
+        LaterLevelSeen seen;
+        DrivenShell shell([&level, &seen](MenuDriver& driver) { WinALaterLevel(driver, level, seen); });
+        const int code = Run("RendererOGL.so", shell);
+
+        EXPECT_EQ(0, code);
+        ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                          << StepsOf(*shell.mDriver);
+        ASSERT_TRUE(shell.mDriver->IsFinished()) << StepsOf(*shell.mDriver);
+        EXPECT_EQ(level.banner, seen.banner);
+        EXPECT_TRUE(seen.completed);
+        EXPECT_TRUE(seen.nextUnlocked);
+        if (level.unit != nullptr)
+        {
+            EXPECT_NE(std::find(seen.superUnits.begin(), seen.superUnits.end(), GetCharacterType(level.unit)),
+                      seen.superUnits.end())
+                << level.unit;
+        }
+    }
 }

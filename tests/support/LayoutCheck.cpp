@@ -1,6 +1,7 @@
 #include "tests/support/LayoutCheck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <typeinfo>
 
@@ -34,6 +35,9 @@ struct Item
 
 // Anti-aliased glyph edges and integer centring may spill a pixel.
 const int kSlack = 1;
+
+// The least room between two texts on one line: about a narrow space.
+const int kWordGap = 3;
 
 Box BoxOf(VX::Widget* widget, int x, int y)
 {
@@ -142,6 +146,46 @@ bool IsClickSurface(VX::Widget* widget, Container* parent)
     return x == 0 && y == 0 && w >= pw && h >= ph;
 }
 
+// The relative luminance of an sRGB colour, 0 for black to 1 for white.
+double Luminance(int r, int g, int b)
+{
+    auto linear = [](int c) {
+        const double v = double(c) / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double Contrast(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// Below this a text has to be puzzled out; large bold captions on a plain
+// ground read well above it.
+const double kLegibleContrast = 2.5;
+
+// The channels' distance within which a pixel is the text's own ink.
+const int kInkDistance = 60;
+
+// Where the letters of a label lie, whether or not it has a picture.
+Box TextBox(Label* label, const Box& box)
+{
+    Font* font = label->GetFont();
+    const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    const int alignment = label->GetAlignment();
+    const bool wrap = (alignment & Label::ALIGN_WRAP) != 0;
+    const int textWidth = wrap ? w : std::min(w, int(font->GetTextWidth(label->GetText())));
+    const int lineHeight = int(font->GetTextHeight(label->GetText(), w, false));
+    const int textHeight = std::min(h, int(font->GetTextHeight(label->GetText(), w, wrap)));
+    int x = box.x0, y = box.y0;
+    if ((alignment & Label::ALIGN_CENTER_H) && !wrap)
+        x += (w - textWidth) / 2;
+    if (alignment & Label::ALIGN_CENTER_V)
+        y += (h - lineHeight) / 2;
+    return Box{x, y, x + textWidth, y + std::max(textHeight, 1)};
+}
+
 // The content widgets a sibling brings: itself, or for a container what it
 // draws of its children. Sliders, scroll bars and scroll areas count whole:
 // their parts move over one another by design.
@@ -149,6 +193,7 @@ class Walker
 {
 public:
     std::vector<LayoutFault> faults;
+    const Frame* frame = nullptr;
 
     void Add(const std::string& text) { faults.push_back(LayoutFault{text}); }
 
@@ -253,6 +298,37 @@ private:
                     Add(Name(a.widget) + Where(a.box) + " overlaps " + Name(b.widget) + Where(b.box));
                     return;
                 }
+                else if (RunTogether(a, b))
+                {
+                    Add(Name(a.widget) + Where(a.box) + " runs into " + Name(b.widget) + Where(b.box));
+                    return;
+                }
+    }
+
+    // Two texts on one line with less than a narrow space between them read
+    // as one word ("Challenges:0").
+    static bool RunTogether(const Item& a, const Item& b)
+    {
+        if (!IsPlainText(a.widget) || !IsPlainText(b.widget))
+            return false;
+        const int shared = std::min(a.box.y1, b.box.y1) - std::max(a.box.y0, b.box.y0);
+        const int lower = std::min(a.box.y1 - a.box.y0, b.box.y1 - b.box.y0);
+        if (shared * 2 <= lower)
+            return false;
+        const int gap = std::max(a.box.x0, b.box.x0) - std::min(a.box.x1, b.box.x1);
+        if (gap >= kWordGap || std::min(a.box.x1, b.box.x1) - std::max(a.box.x0, b.box.x0) > kSlack)
+            return false;
+        // A text that carries its own space ("Area:" and " Harbour Ward").
+        const std::string& left = static_cast<Label*>(a.box.x0 <= b.box.x0 ? a.widget : b.widget)->GetText();
+        const std::string& right = static_cast<Label*>(a.box.x0 <= b.box.x0 ? b.widget : a.widget)->GetText();
+        return left.back() != ' ' && right.front() != ' ';
+    }
+
+    static bool IsPlainText(VX::Widget* widget)
+    {
+        Label* label = dynamic_cast<Label*>(widget);
+        return label && !label->GetText().empty() && label->GetTexture() == nullptr && !dynamic_cast<Button*>(widget) &&
+               !dynamic_cast<EditBox*>(widget);
     }
 
     // A text or part drawn wholly within a control without a text of its
@@ -291,13 +367,69 @@ private:
             std::snprintf(text, sizeof(text), " is %d pixels tall", textHeight);
             Add(Name(widget) + Where(box) + ": its text" + text);
         }
+        if (frame != nullptr && frame->rgba != nullptr)
+            CheckLegible(label, box);
+    }
+
+    // The text's colour against the median brightness of what is not its ink
+    // within its letters' box. A faded text (a greyed-out control) is dim on
+    // purpose; a text whose ink is nowhere in its box is drawn over by
+    // something else and left to the overlap checks.
+    void CheckLegible(Label* label, const Box& box)
+    {
+        const VX::RenderColor ink = label->GetTextColor();
+        if (ink.a < 128)
+            return;
+        Font* font = label->GetFont();
+        const double inkLuminance = Luminance(ink.r, ink.g, ink.b);
+        if (font->GetOutlineWidth() > 0)
+        {
+            const VX::RenderColor& outline = font->GetOutlineColour();
+            if (Contrast(inkLuminance, Luminance(outline.r, outline.g, outline.b)) >= kLegibleContrast)
+                return;
+        }
+        const Box text = TextBox(label, box);
+        std::vector<double> ground;
+        int inkPixels = 0, pixels = 0;
+        for (int y = std::max(text.y0, 0); y < std::min(text.y1, frame->height); ++y)
+            for (int x = std::max(text.x0, 0); x < std::min(text.x1, frame->width); ++x)
+            {
+                const unsigned char* p = frame->rgba + (size_t(frame->height - 1 - y) * size_t(frame->width) + size_t(x)) * 4;
+                ++pixels;
+                if (std::abs(p[0] - ink.r) + std::abs(p[1] - ink.g) + std::abs(p[2] - ink.b) <= kInkDistance)
+                    ++inkPixels;
+                else
+                    ground.push_back(Luminance(p[0], p[1], p[2]));
+            }
+        if (pixels == 0 || inkPixels == 0)
+            return;
+        // Ink nearly everywhere: the text lies on its own colour.
+        if (ground.size() * 5 < size_t(pixels))
+        {
+            Add(Name(label) + Where(text) + " is drawn on its own colour");
+            return;
+        }
+        std::nth_element(ground.begin(), ground.begin() + ground.size() / 2, ground.end());
+        const double contrast = Contrast(inkLuminance, ground[ground.size() / 2]);
+        if (contrast < kLegibleContrast)
+        {
+            char figure[96];
+            std::snprintf(figure, sizeof(figure), " stands out from its ground by only %.2f to 1", contrast);
+            Add(Name(label) + Where(text) + figure);
+        }
     }
 };
 } // namespace
 
 std::vector<LayoutFault> CheckLayout(Container* root)
 {
+    return CheckLayout(root, Frame());
+}
+
+std::vector<LayoutFault> CheckLayout(Container* root, const Frame& frame)
+{
     Walker walker;
+    walker.frame = &frame;
     if (root)
     {
         // The root's children are the layers, one shown at a time; a dialog

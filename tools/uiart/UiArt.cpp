@@ -316,8 +316,8 @@ Image Portrait(int size, Rgba ground, Rgba band, bool hat)
     return image;
 }
 
-// A horizontal bar for the difficulty: white (tinted by the screen) with a
-// darker middle stripe.
+// A horizontal bar for the difficulty: grey (tinted by the screen), lighter
+// along its middle.
 Image Bar(int width, int height)
 {
     Image image(width, height);
@@ -325,7 +325,9 @@ Image Bar(int width, int height)
         for (int x = 0; x < width; ++x)
         {
             const int edge = std::min(std::min(x, y), std::min(width - 1 - x, height - 1 - y));
-            const uint8_t v = edge == 0 ? 120 : uint8_t(255 - std::abs(y - height / 2) * 12);
+            // Dark enough that the light-blue caption stays readable on the
+            // green, orange or red the bar is tinted with.
+            const uint8_t v = edge == 0 ? 60 : uint8_t(120 - std::abs(y - height / 2) * 5);
             image.Set(x, y, Rgba{v, v, v, 255});
         }
     return image;
@@ -522,7 +524,10 @@ int main(int argc, char** argv)
         {"preplay/arrowleft.png", Arrow(true)},
         {"preplay/arrowright.png", Arrow(false)},
         {"preplay/profileview/profileborder.png", Panel(256, 128, dusk, night, 4)},
-        {"preplay/singleplayer/campaignselect_standard.png", Panel(203, 30, lighter, light, 2)},
+        // A mid grey: the difficulty's colour tints it dark enough for the
+        // light-blue and white captions on it.
+        {"preplay/singleplayer/campaignselect_standard.png",
+         Panel(203, 30, Rgba{120, 120, 120, 255}, Rgba{80, 80, 80, 255}, 2)},
         {"SavegameDialog/savegame_greenbg.png", Panel(782, 275, Rgba{10, 40, 14, 235}, Rgba{4, 16, 6, 235}, 6)},
         {"SavegameDialog/savegame_bluebg.png", Panel(782, 275, Rgba{8, 30, 44, 235}, Rgba{4, 12, 20, 235}, 6)},
         {"SavegameDialog/savegame_whitebar.png", Panel(589, 26, lighter, light, 1)},

@@ -5,6 +5,7 @@
 #include "game/core/ImageRect.h"
 #include "game/core/Launcher.h"
 #include "game/core/LocaleTable.h"
+#include "ui/frontend/FontTable.h"
 #include "ui/frontend/MenuButton.h"
 
 namespace
@@ -73,11 +74,16 @@ void ProfileStatsView::Init()
     const char* firstValues[5] = {nullptr, "0", "0", "455/34", "34/34"};
     for (int i = 0; i < 5; ++i)
     {
-        const int size = i == 0 ? 26 : 17;
         for (int kind = 0; kind < 2; ++kind)
         {
             Label* label = new Label(this);
-            label->SetFont("Impact", size, 0, kBlack);
+            // The figures' lines come from the style table: at 15 pixels a
+            // line, our face at the card's own size ran "SP Challenges:" into
+            // its figures.
+            if (i == 0)
+                label->SetFont("Impact", 26, 0, kBlack);
+            else
+                ApplyFontStyle(label, "ProfileCard*Figures", 0, kBlack);
             label->SetColor(kClear);
             label->SetAlignment(0);
             label->SetTextColor(kind == 0 ? kLightBlue : kGreen);

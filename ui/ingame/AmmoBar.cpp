@@ -64,7 +64,9 @@ Label* MakeLabel(Container* root, int x, int y)
 {
     Label* label = new Label(root);
     root->SetChildPosition(label, x, y, 0);
-    ApplyFontStyle(label, kFontKey, 0, VX::RenderColor(0, 0, 0, 255));
+    // The counts stand over the city itself: a dark rim keeps the red of a
+    // low count readable on a lit street or floor.
+    ApplyFontStyle(label, kFontKey, 1, VX::RenderColor(0, 0, 0, 255));
     label->SetColor(kClear);
     label->SetText("0");
     return label;

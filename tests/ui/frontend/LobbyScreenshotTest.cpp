@@ -116,12 +116,13 @@ TEST_F(LobbyScreenshotTest, CampaignScreenShowsItsDifficultiesAndResults)
     Open(MainMenu::BTN_SINGLEPLAYER, 0);
     ASSERT_NE(nullptr, gMainMenu->GetCampaignSelectScreen());
     Draw();
-    // The difficulty panel at (117, 496): EASY green, HARD red, on their bars.
+    // The difficulty panel at (117, 496): EASY green, HARD red, on their bars
+    // (deep enough colours for the light-blue captions on them).
     const Rgb easy = At(117 + 35 + 5, 496 + 15 + 3);
-    EXPECT_GT(easy.g, 150);
+    EXPECT_GT(easy.g, 100);
     EXPECT_LT(easy.r, 90);
     const Rgb hard = At(117 + 35 + 5, 496 + 85 + 3);
-    EXPECT_GT(hard.r, 150);
+    EXPECT_GT(hard.r, 100);
     EXPECT_LT(hard.g, 90);
     // Beside the buttons the dark frame picture.
     const Rgb frame = At(117 + 20, 496 + 64);

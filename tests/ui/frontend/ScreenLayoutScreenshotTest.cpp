@@ -85,7 +85,11 @@ protected:
         char size[32];
         std::snprintf(size, sizeof(size), "%dx%d", mWidth, mHeight);
         EXPECT_TRUE(Save(std::string("layout_") + size + "_" + screen + ".tga"));
-        const std::vector<TestSupport::LayoutFault> faults = TestSupport::CheckLayout(gRootContainer);
+        TestSupport::Frame frame;
+        frame.width = mWidth;
+        frame.height = mHeight;
+        frame.rgba = mPixels.data();
+        const std::vector<TestSupport::LayoutFault> faults = TestSupport::CheckLayout(gRootContainer, frame);
         EXPECT_TRUE(faults.empty()) << screen << " at " << size << ":\n" << TestSupport::DescribeFaults(faults);
     }
 

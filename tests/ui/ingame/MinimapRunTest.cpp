@@ -85,13 +85,17 @@ void PlayTheMinimap(MenuDriver& driver, MinimapPlay& play)
         // The ammo bar's grade frame is a 42 x 46 picture drawn over its
         // 32-pixel row at a 33-pixel pitch, on purpose: its edge lies in the
         // gaps beside the neighbouring rows. Every other fault counts.
-        for (const TestSupport::LayoutFault& fault : TestSupport::CheckLayout(gRootContainer))
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = ReadFrame(&width, &height);
+        TestSupport::Frame frame;
+        frame.width = width;
+        frame.height = height;
+        frame.rgba = rgba.data();
+        for (const TestSupport::LayoutFault& fault : TestSupport::CheckLayout(gRootContainer, frame))
             if (fault.text.rfind("AmmoBarButton at", 0) != 0 || fault.text.find("42x46 overlaps AmmoBarButton") ==
                                                                      std::string::npos)
                 play.hudFaults.push_back(fault);
         play.hudChecked = true;
-        int width = 0, height = 0;
-        const std::vector<unsigned char> rgba = ReadFrame(&width, &height);
         TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/hud_skirmish.tga", width, height,
                                             rgba.data());
     });

@@ -502,6 +502,12 @@ void Character::SetPos(float x, float y)
     MapElement* element = gMap->GetElement(mPos);
     if (element == mCurrentElement)
         return;
+    if (mCurrentElement != nullptr && element != nullptr)
+    {
+        mCurrentElement->MoveCharacter(this, *element);
+        mCurrentElement = element;
+        return;
+    }
     if (mCurrentElement != nullptr)
         mCurrentElement->RemoveCharacter(this);
     mCurrentElement = element;

@@ -835,6 +835,17 @@ void Family::RemoveVisibleCharacter(const Character* character)
     mRememberedCharacterIds.insert(character->GetID());
 }
 
+void Family::KeepVisibleCharacter(Character* character)
+{
+    if (character == nullptr)
+        return;
+    const int id = character->GetID();
+    mRememberedCharacterIds.erase(id);
+    mVisibleCharacterIds[id] = gGameTime.GetStep();
+    if (id >= 0 && gGameTime.GetStep() - character->GetLastDrawnStep() > kUnseenSteps)
+        Mark(sFirstSeenSteps, id) = gGameTime.GetStep();
+}
+
 void Family::AddControlledCharacter(const Character* character)
 {
     if (character != nullptr)

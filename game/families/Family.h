@@ -121,6 +121,9 @@ public:
     // Vision and vehicles. Null is ignored.
     void AddVisibleCharacter(Character* character);
     void RemoveVisibleCharacter(const Character* character);
+    // RemoveVisibleCharacter then AddVisibleCharacter in one: a unit walking
+    // from one watched cell to the next is seen from this step on.
+    void KeepVisibleCharacter(Character* character);
     bool IsCharacterVisible(int characterId) const { return mVisibleCharacterIds.count(characterId) != 0; }
     void AddControlledCharacter(const Character* character);
     void ForgetCharacter(const Character* character);

@@ -33,6 +33,23 @@ void MapElement::RemoveCharacter(Character* character)
     }
 }
 
+void MapElement::MoveCharacter(Character* character, MapElement& to)
+{
+    mCharacters.erase(std::remove(mCharacters.begin(), mCharacters.end(), character), mCharacters.end());
+    to.mCharacters.push_back(character);
+    for (int slot = 0; slot < kNumSlots; ++slot)
+    {
+        const bool before = mViewers[slot] != 0;
+        const bool after = to.mViewers[slot] != 0;
+        if (before && after)
+            gFamilies[slot].KeepVisibleCharacter(character);
+        else if (before)
+            gFamilies[slot].RemoveVisibleCharacter(character);
+        else if (after)
+            gFamilies[slot].AddVisibleCharacter(character);
+    }
+}
+
 void MapElement::AddVehicle(Vehicle* vehicle)
 {
     mVehicles.push_back(vehicle);

@@ -54,6 +54,9 @@ public:
     // Appends the character; the families watching the cell learn of it.
     void AddCharacter(Character* character);
     void RemoveCharacter(Character* character);
+    // The same as RemoveCharacter here and AddCharacter at the cell the
+    // character steps into; a family that watches both cells keeps seeing it.
+    void MoveCharacter(Character* character, MapElement& to);
     void AddVehicle(Vehicle* vehicle);
     void RemoveVehicle(Vehicle* vehicle);
 

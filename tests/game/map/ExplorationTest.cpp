@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "engine/render/Vec2i.h"
 #include "game/characters/Character.h"
 #include "game/core/Archive.h"
+#include "game/core/GameTime.h"
 #include "game/core/StepEvents.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
@@ -333,4 +336,81 @@ TEST_F(ExplorationTest, MapExplorationRoundTripsAndRefusesACutRecord)
     Map cut(2, 1);
     Archive shortRecord(bytes.data(), 12);
     EXPECT_THROW(cut.LoadExploration(shortRecord), Archive::Error);
+}
+
+TEST_F(ExplorationTest, AUnitWalkingToTheNextCellIsSeenAsIfItLeftOneAndEnteredTheOther)
+{
+    const int savedStep = gGameTime.GetStep();
+    gGameTime.SetStep(10);
+    struct Case
+    {
+        const char* what;
+        bool watchedBefore, watchedAfter, seen, remembered;
+        int lastDrawn;
+    };
+    const Case cases[] = {
+        {"both cells watched, seen since step 3, drawn lately", true, true, true, false, 9},
+        {"both cells watched, seen, not drawn for long", true, true, true, false, 0},
+        {"both cells watched, but not in the record", true, true, false, true, 0},
+        {"only the cell it leaves watched", true, false, true, false, 0},
+        {"only the cell it enters watched", false, true, false, true, 0},
+        {"neither watched", false, false, false, true, 0},
+    };
+    struct State
+    {
+        std::map<int, int> visible;
+        std::set<int> remembered;
+        int firstSeen;
+        std::vector<Character*> from, to;
+    };
+    Family& family = gFamilies[kOther];
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto run = [&](bool together) {
+            family.mVisibleCharacterIds.clear();
+            family.mRememberedCharacterIds.clear();
+            Family::ResetCharacterMark(17);
+            MapElement from, to;
+            if (c.watchedBefore)
+                from.AddViewer(kOther);
+            if (c.watchedAfter)
+                to.AddViewer(kOther);
+            Character gunman(GUNMAN), bystander(GUNMAN);
+            gunman.SetID(17);
+            bystander.SetID(18);
+            to.AddCharacter(&bystander);
+            from.AddCharacter(&gunman);
+            family.mVisibleCharacterIds.erase(17);
+            if (c.seen)
+                family.mVisibleCharacterIds[17] = 3;
+            if (c.remembered)
+                family.mRememberedCharacterIds.insert(17);
+            gunman.SetLastDrawnStep(c.lastDrawn);
+            if (together)
+            {
+                from.MoveCharacter(&gunman, to);
+            }
+            else
+            {
+                from.RemoveCharacter(&gunman);
+                to.AddCharacter(&gunman);
+            }
+            State state{family.mVisibleCharacterIds, family.mRememberedCharacterIds, Family::GetFirstSeenStep(17),
+                        from.mCharacters, to.mCharacters};
+            EXPECT_EQ(state.to.size(), 2u);
+            if (!state.to.empty())
+            {
+                EXPECT_EQ(state.to.back(), &gunman) << "the newcomer comes last";
+            }
+            return state;
+        };
+        const State apart = run(false);
+        const State together = run(true);
+        EXPECT_EQ(together.visible, apart.visible);
+        EXPECT_EQ(together.remembered, apart.remembered);
+        EXPECT_EQ(together.firstSeen, apart.firstSeen);
+        EXPECT_TRUE(together.from.empty());
+    }
+    gGameTime.SetStep(savedStep);
 }

@@ -554,6 +554,73 @@ TEST_F(BallisticTest, TheThrowerRaisesTheAlarmAroundHimselfEvenWhenTheBlastHarms
     }
 }
 
+// Answers the first noise it hears with one of its own, before the first has
+// reached everybody.
+class Answerer : public Listener
+{
+public:
+    using Listener::Listener;
+    void HearNoise(int kind, float x, float y, int source) override
+    {
+        Listener::HearNoise(kind, x, y, source);
+        if (!mAnswered)
+        {
+            mAnswered = true;
+            MakeNoise(7, 20);
+        }
+    }
+    bool mAnswered = false;
+};
+
+TEST_F(BallisticTest, ANoiseAnsweredByANoiseStillReachesJustThoseInItsRange)
+{
+    TestSupport::TempFolder folder("noise_answered");
+    TestSupport::WriteFile("open.vis", TestSupport::OpenVisibility(4));
+    VisibilityMap visibility;
+    ASSERT_TRUE(visibility.Load("open.vis"));
+    gVisibilityMap = &visibility;
+    struct Restore
+    {
+        ~Restore() { gVisibilityMap = nullptr; }
+    } restore;
+    // The shot carries one tile, the answer the whole 4 x 4 city. Two
+    // answer, one after the other, from two tiles the shot reaches.
+    Unit* shooter = new Unit(&gFamilies[0], 7.5f, 7.5f);
+    Answerer* first = new Answerer(&gFamilies[1], 12.5f, 7.5f);
+    Listener* beside = new Listener(&gFamilies[1], 12.5f, 7.5f);
+    Answerer* second = new Answerer(&gFamilies[1], 7.5f, 12.5f);
+    Listener* near = new Listener(&gFamilies[1], 2.5f, 7.5f);
+    Listener* far = new Listener(&gFamilies[1], 17.5f, 17.5f);
+    Listener* corner = new Listener(&gFamilies[1], 17.5f, 2.5f);
+    for (Character* unit : std::vector<Character*>{shooter, first, beside, second, near, far, corner})
+        WorldTestSupport::Insert(unit);
+    shooter->MakeNoise(0, 5);
+
+    auto heard = [](const Listener* listener, int kind, int source) {
+        return std::count_if(listener->mHeard.begin(), listener->mHeard.end(),
+                             [&](const Listener::Noise& n) { return n.kind == kind && n.source == source; });
+    };
+    struct Case
+    {
+        const char* who;
+        const Listener* listener;
+        int shot, fromFirst, fromSecond;
+    };
+    const Case cases[] = {
+        {"the first to answer", first, 1, 0, 1},  {"the one beside him", beside, 1, 1, 1},
+        {"the second to answer", second, 1, 1, 0}, {"one near the shot", near, 1, 1, 1},
+        {"one out of the shot's range", far, 0, 1, 1}, {"another out of it", corner, 0, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.who);
+        EXPECT_EQ(heard(c.listener, 0, shooter->GetID()), c.shot);
+        EXPECT_EQ(heard(c.listener, 7, first->GetID()), c.fromFirst);
+        EXPECT_EQ(heard(c.listener, 7, second->GetID()), c.fromSecond);
+        EXPECT_EQ(c.listener->mHeard.size(), static_cast<size_t>(c.shot + c.fromFirst + c.fromSecond));
+    }
+}
+
 TEST_F(BallisticTest, ProjectileRecordsTravelFieldByField)
 {
     Grenade g;

@@ -1,7 +1,7 @@
 #include "app/ProgramEntry.h"
 
 #include "editor/EditorShell.h"
-#include "game/core/GameMain.h"
+#include "app/GameMain.h"
 #include "ui/InterfaceShell.h"
 
 int RunProgram(int argc, char** argv)

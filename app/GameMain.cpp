@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/EditorShell.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
 #include "engine/render/RendererFactory.h"
-#include "game/core/EditorInterface.h"
 #include "game/core/GameConsoleCommands.h"
 #include "game/core/Launcher.h"
 #include "game/core/LauncherInterface.h"
@@ -127,23 +127,22 @@ void ReportFailedEngineStart(VX::System::EStartFailure failure)
 
 int RunEditor(const StartOptions& options)
 {
+    EditorShell& editor = EditorShell::Get();
     // The document first: the start-up script and the launcher find the
     // program in editor mode.
-    if (gEditorInterface)
-        gEditorInterface->CreateDocument();
+    editor.CreateDocument();
     VX::gSystem->ExecuteScript("editor.vxscript");
-    if (!gEditorInterface || !gEditorInterface->InitLauncher())
+    if (!editor.InitLauncher())
     {
         VX::System::CPrint("Error Initializing EditorLauncher");
-        if (gEditorInterface)
-            gEditorInterface->DeleteDocument();
+        editor.DeleteDocument();
         VX::System::FatalErrorExit();
         ReportFailedStart("the map editor's launcher failed");
         return 1;
     }
-    gEditorInterface->Run(options.mHasMapFile ? options.mMapFile.c_str() : nullptr);
-    gEditorInterface->DestroyLauncher();
-    gEditorInterface->DeleteDocument();
+    editor.Run(options.mHasMapFile ? options.mMapFile.c_str() : nullptr);
+    editor.DestroyLauncher();
+    editor.DeleteDocument();
     return 0;
 }
 

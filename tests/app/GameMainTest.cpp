@@ -6,6 +6,7 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
 #include "app/GameMain.h"
+#include "game/core/GameTime.h"
 #include "game/core/Launcher.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
@@ -39,6 +40,9 @@ public:
     std::string Log() const { return TestSupport::ReadFile(File("console.log")); }
 };
 
+// A start in editor mode makes the editor's document, which resets the game's
+// clock; a process of its own would never carry that into a game, so the
+// clock is given back for the games the suite plays later.
 int RunGameMain(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> storage = arguments;
@@ -47,7 +51,10 @@ int RunGameMain(const std::vector<std::string>& arguments)
     for (std::string& a : storage)
         argv.push_back(&a[0]);
     argv.push_back(nullptr);
-    return GameMain(int(storage.size()), argv.data());
+    const GameTime clock = gGameTime;
+    const int code = GameMain(int(storage.size()), argv.data());
+    gGameTime = clock;
+    return code;
 }
 } // namespace
 

@@ -15,7 +15,7 @@
 #include "editor/EditorDocument.h"
 #include "editor/EditorLauncher.h"
 #include "editor/EditorMapGrid.h"
-#include "editor/EditorShell.h"
+#include "app/EditorShell.h"
 #include "editor/EditorTileBrowser.h"
 #include "editor/EditorModeBar.h"
 #include "editor/EditorViewport.h"

@@ -15,7 +15,7 @@
 #include "editor/EditorLauncher.h"
 #include "editor/EditorMapGrid.h"
 #include "editor/EditorModeBar.h"
-#include "editor/EditorShell.h"
+#include "app/EditorShell.h"
 #include "editor/EditorViewport.h"
 #include "engine/core/System.h"
 #include "engine/render/Renderer.h"

@@ -15,7 +15,7 @@
 #include "editor/EditorFileDialog.h"
 #include "editor/EditorFileMenu.h"
 #include "editor/EditorMapGrid.h"
-#include "editor/EditorShell.h"
+#include "app/EditorShell.h"
 #include "editor/NewMapDialog.h"
 #include "editor/StatusFrame.h"
 #include "engine/ui/Button.h"

@@ -10,7 +10,7 @@
 #include "editor/EditorLauncher.h"
 #include "editor/EditorMainPanel.h"
 #include "editor/EditorModeBar.h"
-#include "editor/EditorShell.h"
+#include "app/EditorShell.h"
 #include "editor/EditorViewport.h"
 #include "editor/StatusFrame.h"
 #include "engine/render/RtsCamera.h"

@@ -6,8 +6,8 @@
 // plays after an editor run runs as in a fresh program.
 #include <string>
 
+#include "app/EditorShell.h"
 #include "app/GameMain.h"
-#include "editor/EditorShell.h"
 #include "game/core/GameTime.h"
 #include "platform/input/ScriptedInput.h"
 

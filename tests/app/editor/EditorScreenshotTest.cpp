@@ -17,7 +17,7 @@
 #include "editor/EditorLauncher.h"
 #include "editor/EditorMainPanel.h"
 #include "editor/EditorModeBar.h"
-#include "editor/EditorShell.h"
+#include "app/EditorShell.h"
 #include "editor/LayerNameDialog.h"
 #include "editor/NewMapDialog.h"
 #include "editor/TopStyleDialog.h"

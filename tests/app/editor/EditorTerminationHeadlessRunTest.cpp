@@ -7,7 +7,7 @@
 #include "editor/EditorDocument.h"
 #include "editor/EditorFileMenu.h"
 #include "editor/EditorMapGrid.h"
-#include "editor/EditorShell.h"
+#include "app/EditorShell.h"
 #include "editor/NewMapDialog.h"
 #include "engine/ui/Container.h"
 #include "platform/os/Termination.h"

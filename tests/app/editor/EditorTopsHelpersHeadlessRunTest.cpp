@@ -17,7 +17,7 @@
 #include "editor/EditorCellBrush.h"
 #include "editor/EditorMapGrid.h"
 #include "editor/EditorModeBar.h"
-#include "editor/EditorShell.h"
+#include "app/EditorShell.h"
 #include "editor/EditorViewport.h"
 #include "editor/HelperPanel.h"
 #include "editor/LayerList.h"

@@ -1,7 +1,12 @@
-#include "editor/EditorShell.h"
+#include "app/EditorShell.h"
 
 #include "editor/EditorDocument.h"
 #include "editor/EditorLauncher.h"
+
+namespace
+{
+EditorShell* sInstalled = nullptr;
+}
 
 void EditorShell::CreateDocument()
 {
@@ -32,5 +37,11 @@ void EditorShell::Run(const char* mapFile)
 
 void EditorShell::Install(EditorShell* shell)
 {
-    gEditorInterface = shell;
+    sInstalled = shell;
+}
+
+EditorShell& EditorShell::Get()
+{
+    static EditorShell plain;
+    return sInstalled ? *sInstalled : plain;
 }

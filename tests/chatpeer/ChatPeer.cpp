@@ -23,7 +23,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/Label.h"
-#include "game/core/GameMain.h"
+#include "app/GameMain.h"
 #include "game/core/Profile.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/TempFolder.h"

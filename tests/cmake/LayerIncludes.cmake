@@ -85,7 +85,7 @@ expect_include(game "<SDL.h>" FAILS)
 expect_include(ui "\"game/core/World.h\"" COMPILES)
 expect_include(ui "\"editor/VisibilityCalculator.h\"" FAILS)
 expect_include(editor "\"app/ProgramEntry.h\"" FAILS)
-expect_include(app "\"editor/EditorShell.h\"" COMPILES)
+expect_include(app "\"editor/EditorDocument.h\"" COMPILES)
 # A layer's tests stand where the layer stands.
 expect_include(tests/engine "\"engine/core/VXMath.h\"" COMPILES)
 expect_include(tests/engine "\"game/core/World.h\"" FAILS)

@@ -48,7 +48,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/Label.h"
-#include "game/core/GameMain.h"
+#include "app/GameMain.h"
 #include "game/core/GameTime.h"
 #include "game/core/Profile.h"
 #include "game/core/World.h"

@@ -1,0 +1,291 @@
+#include "app/GameMain.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/EditorShell.h"
+#include "engine/core/IniFile.h"
+#include "engine/core/System.h"
+#include "engine/render/RendererFactory.h"
+#include "game/core/GameConsoleCommands.h"
+#include "game/core/Launcher.h"
+#include "game/core/LauncherInterface.h"
+#include "game/core/session/Game.h"
+#include "platform/os/Folders.h"
+#include "platform/os/Termination.h"
+
+namespace
+{
+// The settings files the renderer modules keep beside themselves.
+const char* const kRendererSettingsFiles[] = {
+    "Renderers/RendererOGL.ini",
+    "Renderers/RendererNull.ini",
+};
+
+std::string LowerCase(const std::string& text)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return lower;
+}
+
+bool Contains(const std::string& text, const char* word)
+{
+    return text.find(word) != std::string::npos;
+}
+
+bool QuitRequested()
+{
+    return VX::gSystem && VX::gSystem->WantsToQuit();
+}
+
+void AppendClosingLine()
+{
+    std::FILE* log = std::fopen("console.log", "a+");
+    if (!log)
+        return;
+    std::fputs("TARNWICK quit properly! \n", log);
+    std::fclose(log);
+}
+
+// The renderer modules there are, as UsedRendererDLL names them, sorted for
+// the reader.
+std::string RendererModuleNames()
+{
+    std::vector<std::string> paths = VX::RendererFactory::GetModulePaths();
+    std::sort(paths.begin(), paths.end());
+    std::string names;
+    for (const std::string& path : paths)
+        names += (names.empty() ? "" : ", ") + path;
+    return names;
+}
+
+std::string RendererFolder()
+{
+    std::string folder = VX::RendererFactory::GetSearchPath();
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    return folder;
+}
+
+// A start that failed says so where a player who started the program from a
+// shell looks, after the console lines that led to it, with what to mend.
+void ReportFailedStart(const std::string& what, const std::string& mend = std::string())
+{
+    std::string folder = OS::GetCurrentFolder();
+    std::fprintf(stderr, "TARNWICK could not start: %s.\n", what.c_str());
+    if (!mend.empty())
+        std::fprintf(stderr, "%s\n", mend.c_str());
+    std::fprintf(stderr, "The console lines above say more; %s/console.log keeps them.\n", folder.c_str());
+    std::fflush(stderr);
+}
+
+void ReportFailedEngineStart(VX::System::EStartFailure failure)
+{
+    std::string folder = OS::GetCurrentFolder();
+    switch (failure)
+    {
+    case VX::System::START_FAILURE_RENDERER:
+    {
+        std::string modules = RendererModuleNames();
+        ReportFailedStart("no renderer module could be chosen or started",
+                          "To mend it, name the module to use in " + folder +
+                              "/config/system.ini, section [RendererFactory], key UsedRendererDLL (" +
+                              (modules.empty() ? "no modules were found in " + folder + "/" + RendererFolder()
+                                               : "the modules here: " + modules) +
+                              "), or start TARNWICK with -reset to forget the stored choice and choose again.");
+        return;
+    }
+    case VX::System::START_FAILURE_TEXTURE_MANAGER:
+        ReportFailedStart("the texture manager did not start");
+        return;
+    case VX::System::START_FAILURE_INPUT:
+        ReportFailedStart("keyboard and mouse input did not start");
+        return;
+    case VX::System::START_FAILURE_NETWORK:
+        ReportFailedStart("the network transport did not start");
+        return;
+    case VX::System::START_FAILURE_DISC_SPACE:
+        std::fprintf(stderr, "TARNWICK did not start: less than 1024 KB of disc space are free in %s; free some "
+                             "space and start it again.\n",
+                     folder.c_str());
+        return;
+    case VX::System::START_FAILURE_SECOND_INSTANCE:
+        std::fprintf(stderr, "TARNWICK did not start: another TARNWICK is running already and was asked to come "
+                             "to the front.\n");
+        return;
+    case VX::System::START_FAILURE_RUNNING:
+    case VX::System::START_FAILURE_NONE:
+        std::fprintf(stderr, "TARNWICK did not start: the engine was started already.\n");
+        return;
+    }
+}
+
+int RunEditor(const StartOptions& options)
+{
+    EditorShell& editor = EditorShell::Get();
+    // The document first: the start-up script and the launcher find the
+    // program in editor mode.
+    editor.CreateDocument();
+    VX::gSystem->ExecuteScript("editor.vxscript");
+    if (!editor.InitLauncher())
+    {
+        VX::System::CPrint("Error Initializing EditorLauncher");
+        editor.DeleteDocument();
+        VX::System::FatalErrorExit();
+        ReportFailedStart("the map editor's launcher failed");
+        return 1;
+    }
+    editor.Run(options.mHasMapFile ? options.mMapFile.c_str() : nullptr);
+    editor.DestroyLauncher();
+    editor.DeleteDocument();
+    return 0;
+}
+
+int RunGame()
+{
+    // The launcher loads the game; one that fails ends the program.
+    gLauncher = new Launcher();
+    if (!gLauncher->Init())
+    {
+        VX::System::CPrint("Error Initializing Launcher");
+        // What the launcher made so far goes while the engine still runs.
+        if (VX::gSystem)
+            gLauncher->Destroy();
+        delete gLauncher;
+        gLauncher = nullptr;
+        // The launcher may have brought the engine down itself already.
+        if (VX::gSystem)
+            VX::System::FatalErrorExit();
+        ReportFailedStart("the launcher failed to load the game");
+        return 1;
+    }
+    // Unless the player quit during loading: the Game, its console commands
+    // and start-up script, the main menu, then the main loop until a quit.
+    if (!QuitRequested())
+    {
+        Game* game = new Game();
+        RegisterGameCommands();
+        VX::gSystem->ExecuteScript("startup.vxscript");
+        if (gLauncher->Run())
+            RunMainLoop();
+        delete game;
+    }
+    // The launcher goes after the Game it served.
+    gLauncher->Destroy();
+    delete gLauncher;
+    gLauncher = nullptr;
+    return 0;
+}
+} // namespace
+
+std::string JoinCommandLine(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (!argv[i])
+            continue;
+        if (!line.empty())
+            line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+StartOptions ParseCommandLine(const std::string& commandLine)
+{
+    StartOptions options;
+    std::string lower = LowerCase(commandLine);
+    options.mReset = Contains(lower, "-reset");
+    if (Contains(lower, ".kvl"))
+    {
+        options.mMode = StartOptions::EDITOR;
+        options.mHasMapFile = true;
+        options.mMapFile = commandLine;
+        // A quoted path loses its first and last characters.
+        if (!commandLine.empty() && commandLine[0] == '"')
+            options.mMapFile = commandLine.size() >= 2 ? commandLine.substr(1, commandLine.size() - 2) : "";
+    }
+    else if (Contains(lower, "-editor"))
+    {
+        options.mMode = StartOptions::EDITOR;
+    }
+    return options;
+}
+
+void ResetRendererChoice(const std::string& programFolder)
+{
+    std::string base = programFolder.empty() ? std::string() : programFolder + "/";
+    VX::IniFile* ini = VX::IniFile::Open(base + "config/system.ini");
+    if (ini)
+    {
+        ini->SetValue("RendererFactory", "UsedRendererDLL", "");
+        VX::IniFile::Close(ini);
+    }
+    for (const char* file : kRendererSettingsFiles)
+    {
+        std::error_code ignored;
+        std::filesystem::remove(base + file, ignored);
+    }
+}
+
+void RunMainLoop()
+{
+    for (;;)
+    {
+        if (!VX::gSystem->Update())
+            break;
+        if (QuitRequested())
+            break;
+        if (!gLauncherInterface || !gLauncherInterface->PrePlayLoop())
+            break;
+        if (QuitRequested())
+            break;
+        if (gGame)
+            gGame->Run();
+    }
+}
+
+int GameMain(int argc, char** argv)
+{
+    StartOptions options = ParseCommandLine(JoinCommandLine(argc, argv));
+
+    // A reset of the renderer choice comes before the engine starts, so that
+    // the choice runs as on a first start. The files are the program folder's,
+    // wherever it was started from.
+    if (options.mReset)
+    {
+        std::string programFolder;
+        OS::GetProgramFolder(programFolder);
+        ResetRendererChoice(programFolder);
+    }
+
+    // A failed start is no proper quit: it gets no closing line, and the
+    // exit code tells whoever started the program.
+    if (!VX::System::Initialize("Renderers/"))
+    {
+        ReportFailedEngineStart(VX::System::GetStartFailure());
+        return 1;
+    }
+
+    // A kill or the desktop session closing ends the program as a click on
+    // the window's close button would, at the next pass of whatever loop runs
+    // (a dialog's, the loading screen's), so the profile and options are kept.
+    OS::CatchTermination();
+
+    // The map editor or the game, as the command line chose.
+    int failed = options.mMode == StartOptions::EDITOR ? RunEditor(options) : RunGame();
+    if (failed)
+        return failed;
+
+    // A proper quit shuts the engine down and says so in the console log;
+    // a counted run whose start was refused quits so too, with its status.
+    VX::System::Destroy();
+    AppendClosingLine();
+    return Game::GetExitStatus();
+}

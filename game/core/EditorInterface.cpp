@@ -1,3 +1,0 @@
-#include "game/core/EditorInterface.h"
-
-EditorInterface* gEditorInterface = nullptr;

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/IniFile.h"
+#include "engine/core/System.h"
+#include "app/GameMain.h"
+#include "game/core/GameTime.h"
+#include "game/core/Launcher.h"
+#include "game/core/World.h"
+#include "game/core/session/Game.h"
+#include "tests/engine/core/EngineFolder.h"
+#include "tests/game/core/RecordingLauncherInterface.h"
+
+namespace
+{
+const char* const kClosingLine = "TARNWICK quit properly! \n";
+
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// A game folder that starts quickly: the null renderer, the cursor, Dev on.
+class GameFolder : public EngineFolder
+{
+public:
+    explicit GameFolder(const std::string& startupScript, bool withCursor = true)
+    {
+        if (withCursor)
+        {
+            std::filesystem::create_directories("data/user_interface");
+            std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/data/user_interface/cursor_default.png",
+                                       "data/user_interface/cursor_default.png");
+        }
+        TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n");
+        TestSupport::WriteFile("startup.vxscript", startupScript);
+    }
+    std::string Log() const { return TestSupport::ReadFile(File("console.log")); }
+};
+
+// A start in editor mode makes the editor's document, which resets the game's
+// clock; a process of its own would never carry that into a game, so the
+// clock is given back for the games the suite plays later.
+int RunGameMain(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> storage = arguments;
+    storage.insert(storage.begin(), "tarnwick");
+    std::vector<char*> argv;
+    for (std::string& a : storage)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    const GameTime clock = gGameTime;
+    const int code = GameMain(int(storage.size()), argv.data());
+    gGameTime = clock;
+    return code;
+}
+} // namespace
+
+TEST(GameMain, CommandLineIsTheArgumentsJoinedWithBlanks)
+{
+    char program[] = "tarnwick", a[] = "-editor", b[] = "My Maps/City.kvl";
+    char* argv[] = {program, a, b, nullptr};
+    EXPECT_EQ(JoinCommandLine(3, argv), "-editor My Maps/City.kvl");
+    EXPECT_EQ(JoinCommandLine(1, argv), "");
+}
+
+TEST(GameMain, CommandLineChoosesModeMapPathAndReset)
+{
+    struct Case
+    {
+        const char* line;
+        bool reset;
+        StartOptions::EMode mode;
+        bool hasMap;
+        const char* map;
+    };
+    const Case cases[] = {
+        {"", false, StartOptions::GAME, false, ""},
+        {"-RESET", true, StartOptions::GAME, false, ""},
+        {"-ReSet -Editor", true, StartOptions::EDITOR, false, ""},
+        {"-EDITOR", false, StartOptions::EDITOR, false, ""},
+        // A quoted path loses its quotes and keeps its case.
+        {"\"Maps/Old Town.KVL\"", false, StartOptions::EDITOR, true, "Maps/Old Town.KVL"},
+        {"Maps/Old Town.KVL", false, StartOptions::EDITOR, true, "Maps/Old Town.KVL"},
+        // The map test comes first and takes the whole line as the path.
+        {"-editor maps/x.kvl", false, StartOptions::EDITOR, true, "-editor maps/x.kvl"},
+        // An opening quote alone still cuts the last character.
+        {"\"maps/x.kvl", false, StartOptions::EDITOR, true, "maps/x.kv"},
+        {"-reset \"maps/x.kvl\"", true, StartOptions::EDITOR, true, "-reset \"maps/x.kvl\""},
+        {"-resets", true, StartOptions::GAME, false, ""},
+        {"reset editor kvl", false, StartOptions::GAME, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        StartOptions o = ParseCommandLine(c.line);
+        EXPECT_EQ(o.mReset, c.reset) << c.line;
+        EXPECT_EQ(o.mMode, c.mode) << c.line;
+        EXPECT_EQ(o.mHasMapFile, c.hasMap) << c.line;
+        EXPECT_EQ(o.mMapFile, c.map) << c.line;
+    }
+}
+
+TEST(GameMain, ResetForgetsTheRendererAndDeletesOnlyTheModulesSettings)
+{
+    TestSupport::TempFolder folder("reset");
+    TestSupport::WriteFile("game/config/system.ini",
+                           "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererOGL.so\n[System]\nExitedProperly=1\n");
+    TestSupport::WriteFile("game/Renderers/RendererOGL.ini", "x");
+    TestSupport::WriteFile("game/Renderers/RendererOGL.so", "module");
+    ResetRendererChoice(folder.Path() + "/game");
+
+    VX::IniFile* ini = VX::IniFile::Open("game/config/system.ini");
+    ASSERT_NE(ini, nullptr);
+    EXPECT_EQ(ini->GetValue("RendererFactory", "UsedRendererDLL", "unset"), "");
+    EXPECT_EQ(ini->GetIntValue("System", "ExitedProperly", 0), 1);
+    VX::IniFile::Close(ini);
+    EXPECT_FALSE(std::filesystem::exists("game/Renderers/RendererOGL.ini"));
+    EXPECT_TRUE(std::filesystem::exists("game/Renderers/RendererOGL.so"));
+    // Nothing left to delete is no error.
+    ResetRendererChoice(folder.Path() + "/game");
+}
+
+TEST(GameMain, NormalRunRunsTheStartupScriptAndEndsWithTheClosingLine)
+{
+    GameFolder folder("console.echo script line one\nsys.quit\n\nconsole.echo after the empty line\n");
+    TestSupport::WriteFile("Renderers/RendererOGL.ini", "settings");
+    RecordingLauncherInterface ui;
+
+    EXPECT_EQ(RunGameMain({"-RESET"}), 0);
+
+    std::string log = folder.Log();
+    EXPECT_NE(log.find("Welcome to Tarnwick 1.4.0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\nscript line one\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("after the empty line"), std::string::npos);
+    EXPECT_TRUE(EndsWith(log, kClosingLine)) << log;
+    EXPECT_EQ(ui.mPrePlayLoops, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("Renderers/RendererOGL.ini")));
+    EXPECT_EQ(VX::gSystem, nullptr);
+    EXPECT_EQ(gGame, nullptr);
+    EXPECT_EQ(g_pWorld, nullptr);
+    EXPECT_EQ(gLauncher, nullptr);
+}
+
+TEST(GameMain, QuitDuringLauncherInitSkipsTheGameAndTheStartupScript)
+{
+    GameFolder folder("console.echo the script ran\n");
+    RecordingLauncherInterface ui;
+    ui.mQuitOnBuild = LauncherInterface::LEADER_BAR;
+
+    EXPECT_EQ(RunGameMain({}), 0);
+
+    std::string log = folder.Log();
+    EXPECT_EQ(log.find("the script ran"), std::string::npos) << log;
+    EXPECT_EQ(ui.mPrePlayLoops, 0);
+    EXPECT_TRUE(EndsWith(log, kClosingLine)) << log;
+}
+
+TEST(GameMain, FailedStartsEndWithCodeOneNoClosingLineAndSaySoOnStandardError)
+{
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool withCursor;
+        LauncherInterface::EPanel failBuild;
+        void (*spoil)(); // run in the game folder before the start
+        const char* message;
+        const char* reported; // on standard error, after the console lines
+    };
+    const char* const launcherFailed = "TARNWICK could not start: the launcher failed to load the game.\n";
+    const Case cases[] = {
+        {"a checked panel fails", {}, true, LauncherInterface::VISUAL_TIMER, nullptr, "Error Initializing Launcher\n",
+         launcherFailed},
+        {"the main menu fails", {}, true, LauncherInterface::MAIN_MENU, nullptr, "Error Initializing Launcher\n",
+         launcherFailed},
+        {"no cursor", {}, false, LauncherInterface::PANEL_COUNT, nullptr, "Error loading cursor-texture: ",
+         launcherFailed},
+        {"no data folder", {}, true, LauncherInterface::PANEL_COUNT, [] { fs::remove_all("data"); },
+         "/data is missing; TARNWICK needs the data folder it comes with beside the program\n", launcherFailed},
+        {"an empty data folder", {}, true, LauncherInterface::PANEL_COUNT,
+         [] {
+             fs::remove_all("data");
+             fs::create_directories("data/fonts/ansi");
+         },
+         "/data is empty; TARNWICK needs the data folder it comes with beside the program\n", launcherFailed},
+        {"no renderer module", {}, true, LauncherInterface::PANEL_COUNT, [] { fs::remove_all("Renderers"); },
+         "No RenderDLLs found in Renderers\\\n",
+         "TARNWICK could not start: no renderer module could be chosen or started.\nTo mend it, name the module to "
+         "use in "},
+        {"editor mode", {"-editor"}, true, LauncherInterface::PANEL_COUNT, nullptr,
+         "Error Initializing EditorLauncher\n", "TARNWICK could not start: the map editor's launcher failed.\n"},
+        {"editor map", {"Maps/Town.kvl"}, true, LauncherInterface::PANEL_COUNT, nullptr,
+         "Error Initializing EditorLauncher\n", "TARNWICK could not start: the map editor's launcher failed.\n"},
+    };
+    for (const Case& c : cases)
+    {
+        GameFolder folder("console.echo the script ran\n", c.withCursor);
+        RecordingLauncherInterface ui;
+        ui.mFailBuild = c.failBuild;
+        if (c.spoil)
+            c.spoil();
+
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(RunGameMain(c.arguments), 1) << c.name;
+        std::string reported = ::testing::internal::GetCapturedStderr();
+
+        std::string log = folder.Log();
+        EXPECT_NE(log.find(c.message), std::string::npos) << c.name << "\n" << log;
+        EXPECT_EQ(log.find("TARNWICK quit properly!"), std::string::npos) << c.name;
+        EXPECT_EQ(log.find("the script ran"), std::string::npos) << c.name;
+        EXPECT_NE(reported.find(c.message), std::string::npos) << c.name << ": the console lines\n" << reported;
+        EXPECT_NE(reported.find(c.reported), std::string::npos) << c.name << "\n" << reported;
+        EXPECT_NE(reported.find(folder.Path() + "/console.log keeps them.\n"), std::string::npos) << reported;
+        EXPECT_EQ(VX::gSystem, nullptr) << c.name << ": the engine is down";
+        EXPECT_EQ(g_pWorld, nullptr) << c.name;
+    }
+}
+
+TEST(GameMain, TheRendererHintNamesTheSettingTheModulesAndReset)
+{
+    GameFolder folder("sys.quit\n");
+    std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/Renderers/RendererOGL.so",
+                               "Renderers/RendererOGL.so");
+    // Unreadable as a choice: with two modules the player is asked, and a
+    // headless run cannot answer.
+    const char garbage[] = "\0\xff[Renderer\x01garbage\n==\n";
+    TestSupport::WriteFile("config/system.ini", std::string(garbage, sizeof garbage - 1));
+    RecordingLauncherInterface ui;
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunGameMain({}), 1);
+    std::string reported = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_NE(reported.find("No display to choose on: cancelled.\n"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("To mend it, name the module to use in " + folder.Path() +
+                            "/config/system.ini, section [RendererFactory], key UsedRendererDLL (the modules here: "
+                            "Renderers\\RendererNull.so, Renderers\\RendererOGL.so), or start TARNWICK with -reset "
+                            "to forget the stored choice and choose again.\n"),
+              std::string::npos)
+        << reported;
+    EXPECT_EQ(folder.Log().find("TARNWICK quit properly!"), std::string::npos);
+    EXPECT_EQ(ui.mPrePlayLoops, 0);
+}

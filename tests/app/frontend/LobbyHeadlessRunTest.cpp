@@ -1,0 +1,402 @@
+// The real program, headless, played through its menus by the menu driver:
+// every click goes through the scripted mouse and the input layer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/IniFile.h"
+#include "engine/ui/Container.h"
+#include "engine/ui/Label.h"
+#include "app/GameMain.h"
+#include "game/core/GameTime.h"
+#include "game/core/MapIniFile.h"
+#include "game/core/PlayerSetup.h"
+#include "game/core/Profile.h"
+#include "game/core/World.h"
+#include "game/core/session/Game.h"
+#include "game/core/session/Server.h"
+#include "game/units/UnitPanels.h"
+#include "platform/input/ScriptedInput.h"
+#include "tests/platform/support/SdlEventQueue.h"
+#include "tests/support/GlScreenshot.h"
+#include "tests/support/MenuDriver.h"
+#include "tests/support/TempFolder.h"
+#include "tests/ui/frontend/DrivenShell.h"
+#include "tests/ui/frontend/WindowPointer.h"
+#include "ui/InterfaceShell.h"
+#include "ui/frontend/CampaignSelectScreen.h"
+#include "ui/frontend/GameSetupScreen.h"
+#include "ui/frontend/HallOfFameCombatPage.h"
+#include "ui/frontend/HallOfFameMenu.h"
+#include "ui/frontend/MainMenu.h"
+#include "ui/frontend/MenuButton.h"
+
+namespace
+{
+using TestSupport::MenuDriver;
+
+using TestSupport::DrivenShell;
+
+// Each run's script has two minutes.
+const double kDeadline = 120.0;
+
+// What the game started with, taken in its first drawn frame.
+struct StartedGame
+{
+    bool taken = false;
+    std::string mapIni;
+    std::vector<PlayerSetup> setups;
+    // Where this game's results go in the profile.
+    std::string hiscoreFile;
+};
+
+void TakeStartedGame(MenuDriver& driver, StartedGame& game)
+{
+    driver.WaitFor("the game runs", [&game]() {
+        if (g_pWorld == nullptr || !g_pWorld->IsInitialized())
+            return false;
+        game.taken = true;
+        game.mapIni = gMapIniFile != nullptr ? gMapIniFile->GetFileName() : std::string();
+        game.setups = g_pWorld->GetPlayerSetups();
+        game.hiscoreFile = gProfile != nullptr ? gProfile->GetCurrentHiscoreFileName() : std::string();
+        return true;
+    });
+}
+
+void OpenSinglePlayerItem(MenuDriver& driver, const char* item)
+{
+    driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
+    driver.Hover("the SINGLEPLAYER column", []() { return MenuDriver::FindByCaption("SINGLEPLAYER"); });
+    driver.ClickCaption(item);
+}
+
+GameSetupScreen* Lobby()
+{
+    return gMainMenu->GetGameSetupScreen();
+}
+
+bool LobbyShown()
+{
+    GameSetupScreen* screen = Lobby();
+    return screen != nullptr && screen->GetRowCount() == 8 && screen->GetStartButton() != nullptr &&
+           screen->GetStartButton()->IsEnabled();
+}
+
+// SKIRMISH, a hard computer in slot 3, slot 1 on slot 2's team, START, and
+// 300 steps of the game.
+void SkirmishScript(MenuDriver& driver, StartedGame& started)
+{
+    OpenSinglePlayerItem(driver, "SKIRMISH");
+    driver.WaitFor("the lobby with its eight rows and the start on", LobbyShown);
+    // Slot 3 gets a hard computer, slot 1 joins slot 2's team.
+    driver.Click("row 3's kind", []() { return LobbyShown() ? Lobby()->GetKindButton(3) : nullptr; });
+    driver.ClickListItem("  CPU-hard");
+    // The row's text is cut to its width ("CPU-h...").
+    driver.WaitFor("row 3 reads CPU-hard", []() {
+        return LobbyShown() && Lobby()->GetNameLabel(3)->GetText().compare(0, 5, "CPU-h") == 0;
+    });
+    driver.Click("row 1's team", []() { return LobbyShown() ? Lobby()->GetTeamButton(1) : nullptr; });
+    driver.ClickListItem("  3");
+    driver.WaitFor("row 1 is on team 3", []() {
+        return LobbyShown() && Lobby()->GetTeamLabel(1)->GetText() == "3";
+    });
+    driver.Do("play 300 steps, then quit", []() { gGame->mQuitAfterSteps = 300; });
+    driver.Click("START", []() { return LobbyShown() ? Lobby()->GetStartButton() : nullptr; });
+    TakeStartedGame(driver, started);
+}
+
+std::string StepsOf(const MenuDriver& driver)
+{
+    std::string text;
+    for (const std::string& step : driver.GetLog())
+        text += "  " + step + "\n";
+    return text;
+}
+
+void ExpectSkirmishPlayed(int code, DrivenShell& shell, const StartedGame& started)
+{
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    ASSERT_TRUE(started.taken);
+    EXPECT_EQ("data/maps/samplecity/samplecity.ini", started.mapIni);
+    // A skirmish counts in the profile's multiplayer highscores.
+    EXPECT_NE(std::string::npos, started.hiscoreFile.find("_hiscore0.pro")) << started.hiscoreFile;
+    // The map has room for four families: the host and slots 1 to 3.
+    ASSERT_EQ(4u, started.setups.size());
+    EXPECT_FALSE(started.setups[0].mIsComputer);
+    EXPECT_EQ("Normal Computer", started.setups[1].mName);
+    EXPECT_EQ("Normal Computer", started.setups[2].mName);
+    EXPECT_EQ("Hard Computer", started.setups[3].mName);
+    EXPECT_EQ(started.setups[1].mTeam, started.setups[2].mTeam);
+    EXPECT_NE(started.setups[0].mTeam, started.setups[1].mTeam);
+    EXPECT_NE(started.setups[3].mTeam, started.setups[1].mTeam);
+    const std::string log = TestSupport::ReadFile("console.log");
+    EXPECT_NE(std::string::npos, log.find("Game::Run(): 300 steps played past the pre-simulation, quitting"));
+    EXPECT_EQ(std::string::npos, log.find("out of sync"));
+    EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
+}
+
+class LobbyHeadlessRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        mFolder.reset(new TestSupport::TempFolder("lobbyrun"));
+        const std::string game = TARNWICK_GAME_DIR;
+        fs::create_directory_symlink(game + "/data", "data");
+        fs::copy(game + "/Renderers", "Renderers", fs::copy_options::recursive);
+        fs::copy(game + "/config", "config", fs::copy_options::recursive);
+        UseRenderer("RendererNull.so");
+        // A fixed seed: each run plays the same game, so a slow or failing
+        // one can be played again.
+        TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n[Server]\nRandomRandom=0\n");
+        // No splash wait: the game starts once its pre-simulation has run.
+        TestSupport::WriteFile("config/user.ini", "[Startup]\nSplashDelay=0\n");
+        setenv("TARNWICK_PROGRAM_DIR", mFolder->Path().c_str(), 1);
+        PlatformInput::ScriptedInput::Reset();
+    }
+    void TearDown() override
+    {
+        InterfaceShell::Install(nullptr);
+        PlatformInput::ScriptedInput::Reset();
+        unsetenv("TARNWICK_PROGRAM_DIR");
+        mFolder.reset();
+    }
+    static void UseRenderer(const std::string& module)
+    {
+        TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\" + module + "\n");
+    }
+    int Run(DrivenShell& shell)
+    {
+        InterfaceShell::Install(&shell);
+        char program[] = "tarnwick";
+        char* argv[] = {program, nullptr};
+        return GameMain(1, argv);
+    }
+    std::unique_ptr<TestSupport::TempFolder> mFolder;
+};
+} // namespace
+
+TEST_F(LobbyHeadlessRun, SkirmishRowsAndStartPlayTheChosenFamilies)
+{
+    StartedGame started;
+    DrivenShell shell([&started](MenuDriver& driver) { SkirmishScript(driver, started); }, kDeadline);
+    const int code = Run(shell);
+    ExpectSkirmishPlayed(code, shell, started);
+}
+
+TEST_F(LobbyHeadlessRun, CampaignAcceptWithoutSavegamesPlaysTheFirstLevel)
+{
+    StartedGame started;
+    DrivenShell shell([&started](MenuDriver& driver) {
+        OpenSinglePlayerItem(driver, "CAMPAIGN");
+        driver.WaitFor("the campaign screen with its level unlocked", []() {
+            CampaignSelectScreen* screen = gMainMenu->GetCampaignSelectScreen();
+            return screen != nullptr && screen->GetAcceptButton()->IsEnabled();
+        });
+        driver.Do("play 300 steps, then quit", []() { gGame->mQuitAfterSteps = 300; });
+        driver.Click("accept", []() {
+            CampaignSelectScreen* screen = gMainMenu->GetCampaignSelectScreen();
+            return screen != nullptr ? screen->GetAcceptButton() : nullptr;
+        });
+        TakeStartedGame(driver, started);
+    }, kDeadline);
+    const int code = Run(shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    ASSERT_TRUE(started.taken);
+    // A campaign counts in the highscores of the profile's difficulty (normal by default).
+    EXPECT_NE(std::string::npos, started.hiscoreFile.find("_hiscore2.pro")) << started.hiscoreFile;
+    // Level 0 of the campaign list, with the computer families the map has room for.
+    EXPECT_EQ("data/maps/quayside/campaign.ini", started.mapIni);
+    ASSERT_EQ(2u, started.setups.size());
+    EXPECT_FALSE(started.setups[0].mIsComputer);
+    for (size_t k = 1; k < started.setups.size(); ++k)
+        EXPECT_EQ("Computer", started.setups[k].mName);
+    const std::string log = TestSupport::ReadFile("console.log");
+    EXPECT_NE(std::string::npos, log.find("Game::Run(): 300 steps played past the pre-simulation, quitting"));
+    EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
+}
+
+// The dialog texts of the sample city's contracts (data/text/icm).
+const std::vector<std::string> kContractTexts = {
+    "A buyer across the water wants twenty cases of liquor. Deliver them and $3000 is yours.",
+    "The harbour master can lend you $5000. He wants it back in five minutes.",
+    "Somebody at the docks has a tip for you. Will you hear it?"};
+
+// Minutes of game pass before the first call: the run is a CTest of its own,
+// started under the virtual X server as the other long runs of the program
+// are, and skipped in the suite's own run.
+class TelephoneCallRun : public LobbyHeadlessRun
+{
+protected:
+    void SetUp() override
+    {
+        if (!TestSupport::GlScreenshot::HaveDisplay())
+            GTEST_SKIP() << "a run of its own (xvfb-run -a)";
+        LobbyHeadlessRun::SetUp();
+    }
+};
+
+// Nobody touches the controls after START: the boss sits in his office from
+// the start, and a contract of the city's own list calls him on the telephone
+// once its first call is due (a minute and a half to two and a half minutes
+// of game time); the dialog carries the contract's own text.
+TEST_F(TelephoneCallRun, ACallOfTheCitysContractsRingsTheIdlePlayersTelephone)
+{
+    StartedGame started;
+    int rangAt = -1;
+    std::string text;
+    DrivenShell shell([&](MenuDriver& driver) {
+        OpenSinglePlayerItem(driver, "SKIRMISH");
+        driver.WaitFor("the lobby with its eight rows and the start on", LobbyShown);
+        driver.Click("START", []() { return LobbyShown() ? Lobby()->GetStartButton() : nullptr; });
+        TakeStartedGame(driver, started);
+        // News calls ring too (a rival's boss fallen); the contract is awaited.
+        driver.WaitFor("the telephone rings with a contract", [&]() {
+            if (gUnitPanels == nullptr || !gUnitPanels->IsTelephoneRinging())
+                return false;
+            const std::string ringing = gUnitPanels->GetTelephoneDialogText();
+            if (ringing != text)
+                std::printf("the telephone rings at step %d: %s\n", gGameTime.GetStep(), ringing.c_str());
+            text = ringing;
+            rangAt = gGameTime.GetStep();
+            return std::find(kContractTexts.begin(), kContractTexts.end(), text) != kContractTexts.end();
+        });
+        driver.Do("play ten steps more, then quit", []() { gGame->mQuitAfterSteps = gGameTime.GetStep() - 300 + 10; });
+    }, 600.0);
+    const int code = Run(shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    ASSERT_TRUE(started.taken);
+    EXPECT_EQ("data/maps/samplecity/samplecity.ini", started.mapIni);
+    // Not before the first call of any kind can be due: the liquor buyer's,
+    // every ninety seconds, from the first step on.
+    EXPECT_GE(rangAt, 90 * 1000 / 64) << "rang at step " << rangAt;
+    const std::string log = TestSupport::ReadFile("console.log");
+    EXPECT_EQ(std::string::npos, log.find("out of sync"));
+    EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
+}
+
+TEST_F(LobbyHeadlessRun, LeavingTheLobbyEndsItsSessionWithoutConnectionLost)
+{
+    int framesAfter = 0;
+    DrivenShell shell([&framesAfter](MenuDriver& driver) {
+        OpenSinglePlayerItem(driver, "SKIRMISH");
+        driver.WaitFor("the lobby", LobbyShown);
+        // The column opens when the pointer comes onto it again.
+        driver.Hover("the screen's title, away from the columns", []() { return gMainMenu->GetTitle(); });
+        driver.Hover("the SINGLEPLAYER column", []() { return MenuDriver::FindByCaption("SINGLEPLAYER"); });
+        driver.ClickCaption("CAMPAIGN");
+        driver.WaitFor("the session question", []() { return gMainMenu->GetConfirmation() != nullptr; });
+        driver.ClickCaption("OK");
+        driver.WaitFor("the campaign screen instead of the lobby", []() {
+            return gMainMenu->GetGameSetupScreen() == nullptr && gMainMenu->GetCampaignSelectScreen() != nullptr;
+        });
+        // A lost session would be reported within a few polls.
+        driver.WaitFor("sixty frames", [&framesAfter]() { return ++framesAfter >= 60; });
+        driver.Hover("the OPTIONS column", []() { return MenuDriver::FindByCaption("OPTIONS"); });
+        driver.ClickCaption("QUIT");
+        driver.WaitFor("the quit question", []() { return gMainMenu->GetQuitQuestion() != nullptr; });
+        driver.ClickCaption("OK");
+    }, kDeadline);
+    const int code = Run(shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    EXPECT_TRUE(shell.mDriver->IsFinished());
+    const std::string log = TestSupport::ReadFile("console.log");
+    EXPECT_EQ(std::string::npos, log.find("Connection lost!")) << log;
+    EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
+}
+
+// Beside the skirmish's set-up the hall of fame shows the host's ranking for
+// the chosen map: a rival's highscore file that arrived and the player's own,
+// the player's row in cream; its tabs answer clicks through the input layer.
+TEST_F(LobbyHeadlessRun, TheHallOfFameBesideTheSkirmishShowsTheRankingAndAnswersItsTabs)
+{
+    std::string local;
+    std::string seen;
+    DrivenShell shell([&local, &seen](MenuDriver& driver) {
+        OpenSinglePlayerItem(driver, "SKIRMISH");
+        driver.WaitFor("the lobby", LobbyShown);
+        driver.WaitFor("the hall of fame on COMBAT", []() {
+            return gHallOfFameMenu != nullptr && gHallOfFameMenu->GetCombatPage() != nullptr;
+        });
+        // Choosing SKIRMISH cleared the received files: the rival's arrives now.
+        driver.Do("a rival's highscore file arrives", [&local]() {
+            local = gProfile->GetIniFile()->GetValue("Profile", "Name", "NotFound");
+            const std::string path = "profiles/temp/77_hiscore0.pro";
+            TestSupport::WriteFile(path, "[Profile]\nName=Rival\n[" + gMapIniFile->GetFileName() +
+                                             "]\nBossesKilled=9\nNumGamesPlayed=4\n");
+            VX::IniFile::Sign(path);
+            gServer->SendLobbyData(false);
+        });
+        driver.WaitFor("both rows on the COMBAT page, the player's in cream", [&local, &seen]() {
+            HallOfFameCombatPage* page = gHallOfFameMenu != nullptr ? gHallOfFameMenu->GetCombatPage() : nullptr;
+            if (page == nullptr)
+                return false;
+            const std::vector<Label*>& names = page->GetTables().GetRows(0, HallOfFameTables::COLUMN_NAME);
+            seen.clear();
+            for (Label* name : names)
+                seen += name->GetText() + "|";
+            // The player's name is cut to the column ("Unnamed" reads "Unname...").
+            const VX::RenderColor own = names.size() == 4 ? names[1]->GetTextColor() : VX::RenderColor();
+            return names.size() == 4 && names[0]->GetText() == "Rival" &&
+                   names[1]->GetText().compare(0, 4, local.substr(0, 4)) == 0 && names[2]->GetText() == "-" &&
+                   own.r == 230 && own.g == 235 && own.b == 200;
+        });
+        driver.ClickCaption("HALL OF SHAME");
+        driver.WaitFor("the HALL OF SHAME page", []() {
+            return gHallOfFameMenu != nullptr && gHallOfFameMenu->GetShamePage() != nullptr &&
+                   gHallOfFameMenu->GetCombatPage() == nullptr;
+        });
+        driver.Hover("the OPTIONS column", []() { return MenuDriver::FindByCaption("OPTIONS"); });
+        driver.ClickCaption("QUIT");
+        // Quitting from the lobby asks about the session only, and OK quits.
+        driver.WaitFor("the session question", []() { return gMainMenu->GetConfirmation() != nullptr; });
+        driver.ClickCaption("OK");
+    }, kDeadline);
+    const int code = Run(shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver) << "the boss kills' names: " << seen
+                                                      << " (the player is " << local << ")";
+    EXPECT_TRUE(shell.mDriver->IsFinished());
+    EXPECT_EQ(nullptr, gHallOfFameMenu) << "the menu's teardown takes it";
+}
+
+// The same skirmish in a window of the OpenGL module under a virtual X server:
+// the driver's moves and clicks are SDL events in SDL's own queue, which the
+// window's input devices read. Needs a display (xvfb-run -a).
+class LobbySkirmishScreenshotTest : public LobbyHeadlessRun
+{
+};
+
+TEST_F(LobbySkirmishScreenshotTest, SkirmishInTheGlWindowIsClickedThroughSdlEvents)
+{
+    if (!TestSupport::GlScreenshot::HaveDisplay())
+        GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+    UseRenderer("RendererOGL.so");
+    StartedGame started;
+    DrivenShell shell([&started](MenuDriver& driver) {
+        driver.SetPointer(TestSupport::WindowPointer());
+        driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+        SkirmishScript(driver, started);
+    }, kDeadline);
+    const int code = Run(shell);
+    ExpectSkirmishPlayed(code, shell, started);
+}

@@ -1,0 +1,219 @@
+// The real program plays a skirmish in a window of the OpenGL module under a
+// virtual X server, and the player works the minimap with SDL's own mouse
+// events: a left click on the disc takes the camera over the clicked ground,
+// a right click sends the selected soldiers there, and a right drag only pans
+// the view, the cursor held where it was pressed. The move orders are read
+// back from the host's recording, which is then replayed headless, step for
+// step alike.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/render/RtsCamera.h"
+#include "engine/ui/WidgetDraw.h"
+#include "game/characters/Character.h"
+#include "game/characters/CharacterVisual.h"
+#include "game/core/GameTime.h"
+#include "game/core/session/Game.h"
+#include "game/core/session/SessionProtocol.h"
+#include "game/players/LocalPlayer.h"
+#include "game/units/Mafioso.h"
+#include "tests/platform/support/SdlEventQueue.h"
+#include "tests/support/LayoutCheck.h"
+#include "tests/ui/frontend/WindowPointer.h"
+#include "tests/app/ingame/SkirmishRun.h"
+#include "ui/ingame/Minimap.h"
+
+namespace
+{
+using namespace SkirmishRun;
+
+// What the minimap's player did and saw.
+struct MinimapPlay
+{
+    VX::Vec2f jumpTarget;
+    float jumpOff = -1.0f;
+    VX::Vec2f moveTarget;
+    std::vector<int> soldiers;
+    VX::Vec2f dragPressWorld;
+    VX::Vec3f beforeDrag;
+    VX::Vec3f afterDrag;
+    int pressX = 0, pressY = 0;
+    float mouseAfterDrag = 0.0f;
+    int quitAfter = 0;
+    std::string seen;
+    // What the layout check found on the HUD of the running game.
+    std::vector<TestSupport::LayoutFault> hudFaults;
+    bool hudChecked = false;
+};
+
+// The disc's centre on the screen: the minimap stands 249 pixels from the
+// right edge of the HUD layer, which counts negative places from the far edge.
+void DiscCentre(int* x, int* y)
+{
+    int width = 0, height = 0;
+    VX::WidgetDraw::GetScreenSize(&width, &height);
+    *x = width - 249 + 128;
+    *y = 128;
+}
+
+// The world point under a pixel offset from the disc's centre.
+VX::Vec2f WorldOnDisc(int dx, int dy)
+{
+    VX::Vec2f world;
+    gMiniMap.DiscToWorld(95 + dx, 95 + dy, world);
+    return world;
+}
+
+void PlayTheMinimap(MenuDriver& driver, MinimapPlay& play)
+{
+    StartRecordedSkirmish(driver, "minimap.rec");
+    driver.WaitFor("the minimap with its pictures", []() {
+        return gMiniMap.IsVisible() && gMiniMap.GetBuildingTexture() != nullptr &&
+               gMiniMap.GetCharacterTexture() != nullptr && gMiniMap.GetFogTexture() != nullptr;
+    });
+
+    // The HUD as the game shows it, kept as a picture and checked: no text
+    // outgrows its widget, no two panels' controls lie over each other and
+    // every button shows its label or picture.
+    driver.Do("check the HUD's layout", [&play]() {
+        // The ammo bar's grade frame is a 42 x 46 picture drawn over its
+        // 32-pixel row at a 33-pixel pitch, on purpose: its edge lies in the
+        // gaps beside the neighbouring rows. Every other fault counts.
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = ReadFrame(&width, &height);
+        TestSupport::Frame frame;
+        frame.width = width;
+        frame.height = height;
+        frame.rgba = rgba.data();
+        for (const TestSupport::LayoutFault& fault : TestSupport::CheckLayout(gRootContainer, frame))
+            if (fault.text.rfind("AmmoBarButton at", 0) != 0 || fault.text.find("42x46 overlaps AmmoBarButton") ==
+                                                                     std::string::npos)
+                play.hudFaults.push_back(fault);
+        play.hudChecked = true;
+        TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/hud_skirmish.tga", width, height,
+                                            rgba.data());
+    });
+
+    // A left click 40 pixels right of and 30 above the centre.
+    driver.ClickAt("the disc with the left button", [&play](int* x, int* y) {
+        DiscCentre(x, y);
+        *x += 40;
+        *y -= 30;
+        play.jumpTarget = WorldOnDisc(40, -30);
+        return true;
+    }, 0);
+    driver.WaitFor("the camera over the clicked ground", [&play]() {
+        const VX::Vec3f at = gRtsCamera->GetPointAtHeight(0.0f);
+        play.jumpOff = std::hypot(at.x - play.jumpTarget.x, at.z - play.jumpTarget.y);
+        play.seen = "camera at " + std::to_string(at.x) + "," + std::to_string(at.z) + " for " +
+                    std::to_string(play.jumpTarget.x) + "," + std::to_string(play.jumpTarget.y);
+        return play.jumpOff < 5.0f;
+    });
+
+    driver.Do("select the family's soldiers", [&play]() {
+        for (int id : gActiveCharacterIDs)
+        {
+            Character* c = Character::FromID(id);
+            if (c == nullptr || !c->GetVisual().IsSelectableByLocalPlayer(false) ||
+                c->GetCharacterClass() != Character::CLASS_MAFIOSO ||
+                static_cast<Mafioso*>(c)->GetMafiosoType() != Mafioso::kSoldier || play.soldiers.size() >= 3)
+                continue;
+            c->GetVisual().SetSelected(true);
+            play.soldiers.push_back(c->GetID());
+        }
+    });
+    driver.WaitFor("soldiers selected", [&play]() { return !play.soldiers.empty() && !gSelectedCharacters.empty(); });
+    driver.ClickAt("the disc with the right button", [&play](int* x, int* y) {
+        DiscCentre(x, y);
+        *x -= 35;
+        *y += 20;
+        play.moveTarget = WorldOnDisc(-35, 20);
+        return true;
+    }, 1);
+
+    // A right drag of 24 pixels to the east: the cursor stays where it was
+    // pressed, the camera pans, and no order follows.
+    driver.WaitFor("the pointer on the drag's start", [&play]() {
+        DiscCentre(&play.pressX, &play.pressY);
+        play.pressX += 20;
+        play.pressY += 25;
+        play.seen = "mouse " + std::to_string(gInput->mMouseX) + "," + std::to_string(gInput->mMouseY) + " for " +
+                    std::to_string(play.pressX) + "," + std::to_string(play.pressY);
+        return MenuDriver::StepPointerTowards(play.pressX, play.pressY, TestSupport::WindowPointer().move);
+    });
+    driver.Do("press the right button", [&play]() {
+        play.beforeDrag = gRtsCamera->GetPointAtHeight(0.0f);
+        play.dragPressWorld = WorldOnDisc(20, 25);
+        TestSupport::SdlEventQueue::PushMouseButton(1, true, play.pressX, play.pressY);
+    });
+    for (int i = 0; i < 3; ++i)
+        driver.Do("move 8 pixels east", [&play]() {
+            TestSupport::SdlEventQueue::PushMouseMotion(play.pressX + 8, play.pressY, 8, 0);
+        });
+    driver.Do("release the right button", [&play]() {
+        TestSupport::SdlEventQueue::PushMouseButton(1, false, play.pressX, play.pressY);
+    });
+    driver.WaitFor("the camera panned", [&play]() {
+        play.afterDrag = gRtsCamera->GetPointAtHeight(0.0f);
+        play.mouseAfterDrag = gInput->mMouseX;
+        play.seen = "camera from " + std::to_string(play.beforeDrag.x) + "," + std::to_string(play.beforeDrag.z) +
+                    " to " + std::to_string(play.afterDrag.x) + "," + std::to_string(play.afterDrag.z) + " mouse " +
+                    std::to_string(gInput->mMouseX);
+        return std::hypot(play.afterDrag.x - play.beforeDrag.x, play.afterDrag.z - play.beforeDrag.z) > 2.0f;
+    });
+    driver.Do("play 40 steps more, then quit", [&play]() {
+        play.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 40;
+        gGame->mQuitAfterSteps = play.quitAfter;
+    });
+}
+
+class MinimapRunTest : public RunFixture
+{
+protected:
+    MinimapRunTest() : RunFixture("minimaprun") {}
+};
+} // namespace
+
+TEST_F(MinimapRunTest, ClicksOnTheDiscJumpTheCameraAndSendTheSoldiersAndADragOnlyPans)
+{
+    Lockstep played;
+    Current() = &played;
+    MinimapPlay play;
+    DrivenShell shell([&play](MenuDriver& driver) { PlayTheMinimap(driver, play); });
+    const int code = Run("RendererOGL.so", shell);
+    Current() = nullptr;
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver) << play.seen;
+    EXPECT_LT(play.jumpOff, 5.0f) << play.seen;
+    EXPECT_TRUE(play.hudChecked);
+    EXPECT_TRUE(play.hudFaults.empty()) << TestSupport::DescribeFaults(play.hudFaults);
+    ASSERT_FALSE(play.soldiers.empty());
+
+    // Each selected soldier got one order, walking to the right click's
+    // ground; the drag's release sent nothing.
+    const std::vector<Move> moves = RecordedMoves("minimap.rec");
+    for (int id : play.soldiers)
+    {
+        SCOPED_TRACE(id);
+        std::vector<Move> own;
+        for (const Move& move : moves)
+            if (move.target == id)
+                own.push_back(move);
+        ASSERT_EQ(own.size(), 1u) << moves.size() << " move orders recorded";
+        EXPECT_EQ(own[0].mode, 1);
+        // The pointer lands within a pixel of the aimed one: 64 / 95 of a world unit.
+        EXPECT_LT(std::hypot(own[0].x - play.moveTarget.x, own[0].z - play.moveTarget.y), 1.0f)
+            << "(" << own[0].x << ", " << own[0].z << ") for (" << play.moveTarget.x << ", " << play.moveTarget.y << ")";
+        EXPECT_GT(std::hypot(own[0].x - play.dragPressWorld.x, own[0].z - play.dragPressWorld.y), 5.0f);
+    }
+    EXPECT_LE(std::fabs(play.mouseAfterDrag - float(play.pressX)), 2.0f) << "the cursor left the drag's start";
+    ExpectReplayAlike("minimap.rec", played, play.quitAfter);
+}

@@ -1,0 +1,161 @@
+// The real program plays a skirmish on a custom map in a window of the OpenGL
+// module under a virtual X server, worked through SDL's own events, started
+// from the menus. A while into the game the player's boss falls: the banner
+// slams "YOU DIED!", and with nobody else at the game the end menu opens by
+// itself a few seconds later. Closed, it stays closed; Escape opens it again
+// and the player leaves to the menus through it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/System.h"
+#include "game/families/Family.h"
+#include "tests/platform/support/SdlEventQueue.h"
+#include "tests/ui/frontend/WindowPointer.h"
+#include "tests/app/ingame/SkirmishRun.h"
+#include "ui/frontend/UILayers.h"
+#include "ui/ingame/InGameLobby.h"
+#include "ui/ingame/WinLose.h"
+#include "ui/lobby/MapSelect.h"
+
+namespace
+{
+using namespace SkirmishRun;
+
+const char* const kMapIni = "Custom/ending/map.ini";
+const int kEscape = 1;
+// Steps past the start (the map's pre-simulation is 300 steps).
+const int kBossFallsAtStep = 360;
+
+struct Ending
+{
+    std::string banner;
+    int rivalResult = 0;
+    double slammedAt = 0.0;
+    double menuAt = 0.0;
+    bool reopened = false;
+};
+
+MenuDriver::Condition AfterFrames(int frames)
+{
+    int seen = 0;
+    return [seen, frames]() mutable { return ++seen > frames; };
+}
+
+int OurMapIndex()
+{
+    if (gMapSelect == nullptr)
+        return -1;
+    const std::vector<MapSelect::MapRecord>& maps = gMapSelect->GetMaps();
+    for (size_t i = 0; i < maps.size(); ++i)
+        if (maps[i].mPath == kMapIni)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void PlayToTheEnd(MenuDriver& driver, Ending& ending)
+{
+    driver.SetPointer(TestSupport::WindowPointer());
+    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    OpenTheLobby(driver);
+    driver.WaitFor("the run's map in the lobby's list", []() { return OurMapIndex() >= 0; });
+    driver.ClickUntil(
+        "the arrow towards the run's map",
+        []() -> VX::Widget* {
+            if (gMapSelect == nullptr)
+                return nullptr;
+            return gMapSelect->GetCurrentMap() < OurMapIndex() ? gMapSelect->GetNextArrow()
+                                                               : gMapSelect->GetPreviousArrow();
+        },
+        []() { return gMapSelect != nullptr && gMapSelect->GetCurrentMap() == OurMapIndex(); });
+    ClickStart(driver);
+    driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+
+    driver.WaitFor("the banner slammed", [&ending]() {
+        if (WinLose::GetState() != WinLose::STATE_SLAMMED)
+            return false;
+        ending.slammedAt = MenuDriver::Seconds();
+        ending.banner = WinLose::GetText() != nullptr ? WinLose::GetText()->GetText() : std::string();
+        return true;
+    });
+    // Nothing is pressed: the menu comes by itself.
+    driver.WaitFor("the end menu", [&ending]() {
+        if (!gInGameLobby.IsVisible())
+            return false;
+        ending.menuAt = MenuDriver::Seconds();
+        return true;
+    });
+    driver.Do("note the rival's result", [&ending]() {
+        const int rival = LocalFamily() == 0 ? 1 : 0;
+        ending.rivalResult = gFamilies[rival].GetResult();
+    });
+    // Resumed, it does not come back by itself.
+    ClickWidget(driver, "Resume", []() { return gInGameLobby.GetResumeButton(); });
+    driver.WaitFor("the menu closed", []() { return !gInGameLobby.IsVisible(); });
+    driver.WaitFor("two hundred frames without the menu", [&ending, frames = AfterFrames(200)]() mutable {
+        ending.reopened = ending.reopened || gInGameLobby.IsVisible();
+        return frames();
+    });
+    driver.Do("Escape", []() {
+        TestSupport::SdlEventQueue::PushKey(kEscape, true);
+        TestSupport::SdlEventQueue::PushKey(kEscape, false);
+    });
+    driver.WaitFor("the menu again", []() { return gInGameLobby.IsVisible(); });
+    driver.ClickCaption("End Game");
+    driver.WaitFor("the question", []() { return gInGameLobby.GetOpenQuestion() != nullptr; });
+    driver.ClickCaption("OK");
+    driver.WaitFor("back at the menus", []() {
+        return (g_pWorld == nullptr || !g_pWorld->IsInitialized()) && gGame != nullptr && gGame->mStopped &&
+               MainMenu::GetOpeningState() == 4 && gFrontEndLayer != nullptr && gFrontEndLayer->IsVisible();
+    });
+    driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+}
+
+class SkirmishEndRunTest : public RunFixture
+{
+protected:
+    SkirmishEndRunTest() : RunFixture("skirmishend") {}
+
+    // A custom map, as one made in the editor lies: the Quayside's two
+    // families with a set-up that lets the player's boss fall a while in.
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        if (IsSkipped())
+            return;
+        const std::string game = TARNWICK_GAME_DIR;
+        std::string map = TestSupport::ReadFile(game + "/data/maps/quayside/quayside.ini");
+        const std::string setup = "Setup=data/lua/mapsetup/stdsetup.lua";
+        const size_t at = map.find(setup);
+        ASSERT_NE(at, std::string::npos) << "the Quayside's start";
+        map.replace(at, setup.size(), "Setup=Custom/ending/setup.lua");
+        TestSupport::WriteFile(kMapIni, map);
+        TestSupport::WriteFile("Custom/ending/setup.lua",
+                               TestSupport::ReadFile(game + "/data/lua/mapsetup/stdsetup.lua") +
+                                   "\nrk.startdeterministicscript(\"Custom/ending/fall.lua\")\n");
+        TestSupport::WriteFile("Custom/ending/fall.lua", "while rk.gettimestep() < " + std::to_string(kBossFallsAtStep) +
+                                                             " do\n  vx.wait()\nend\n"
+                                                             "local families = family.getfamilies()\n"
+                                                             "charactercmd.damage(family.getcapo(families[0]), 100000)\n");
+    }
+};
+} // namespace
+
+TEST_F(SkirmishEndRunTest, TheEndMenuOpensByItselfAfterTheLossBannerAndTheGameIsLeftThroughIt)
+{
+    Ending ending;
+    DrivenShell shell([&ending](MenuDriver& driver) { PlayToTheEnd(driver, ending); });
+    const int code = Run("RendererOGL.so", shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    ASSERT_TRUE(shell.mDriver->IsFinished()) << StepsOf(*shell.mDriver);
+    EXPECT_EQ(ending.banner, "YOU DIED!");
+    EXPECT_EQ(ending.rivalResult, 2) << "the rival family won";
+    // Five seconds after the last slam, as in a single-player game.
+    EXPECT_GE(ending.menuAt - ending.slammedAt, 5.0);
+    EXPECT_LT(ending.menuAt - ending.slammedAt, 30.0);
+    EXPECT_FALSE(ending.reopened);
+}

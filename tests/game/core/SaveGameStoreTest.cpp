@@ -711,6 +711,30 @@ TEST_F(SaveGameStoreTest, OnceTheMapIsKnownASlotsPlacesMustStandOnIt)
         }
     }
 
+    // Before the level is built (a slot chosen in the menus) the chosen map's
+    // tile map gives the ground: its head alone is read. A map ini naming no
+    // tile map, or a file that is none, gives no ground.
+    {
+        Map* built = gMap;
+        gMap = nullptr;
+        const std::vector<uint8_t> head = Bytes().I(4).I(0x504D4B52).I(0).I(2).I(3).Get();
+        WriteBytes("data/maps/test/tiny.rkm", head);
+        WriteBytes("data/maps/test/noise.rkm", std::vector<uint8_t>(64, 7));
+        for (const char* tileMap : {"data/maps/test/tiny.rkm", "data/maps/test/noise.rkm", ""})
+        {
+            SCOPED_TRACE(tileMap);
+            UseMap(std::string("[Maps]\nTileMap=") + tileMap + "\n");
+            const std::unique_ptr<ReadLimits::Ground> ground = SaveGameStore::MapGround();
+            const bool known = std::string(tileMap).find("tiny") != std::string::npos;
+            EXPECT_EQ(ground != nullptr, known);
+            WriteBytes(Slot(3), unitAt(172.0f, 191.0f));
+            EXPECT_EQ(SaveGameStore::Check(Slot(3), reason), !known) << reason;
+            WriteBytes(Slot(3), unitAt(20.0f, 15.0f));
+            EXPECT_TRUE(SaveGameStore::Check(Slot(3), reason)) << reason;
+        }
+        gMap = built;
+    }
+
     // The reading bounds by the map on its own: a unit a city away ends the
     // load with the file and the field named; one at the hidden spot loads.
     for (const bool far : {true, false})

@@ -1,6 +1,7 @@
 // seedmaker FORMAT FOLDER: writes seed inputs for the fuzz targets whose
 // formats the game makes only while it runs (saved records, recordings,
 // session packets, profiles), each by the game's own writers.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -444,12 +445,38 @@ void SaveSlotAndUnit(bool slot)
     world.ActivateCharacter(GUNMAN, nullptr, false, static_cast<ECharacterType>(-1), 1);
     if (slot)
     {
+        // A place of its own, to find the unit's record in the bytes.
+        const float x = 12.25f;
+        const float z = 7.75f;
+        if (mine != nullptr)
+        {
+            mine->SetPos(x, z);
+            gFamilies[0].AddSoldier(mine);
+        }
         SaveGameStore store;
         if (store.WriteFile("slot.dat", true, "seed", ""))
         {
             std::ifstream in("slot.dat", std::ios::binary);
             std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             Write("slot", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            // The unit facing as far as a float goes, which once turned it
+            // for ever, and the unit a city away from this map.
+            char place[8];
+            std::memcpy(place, &x, 4);
+            std::memcpy(place + 4, &z, 4);
+            const auto at = std::search(bytes.begin(), bytes.end(), place, place + 8);
+            if (at != bytes.end() && bytes.end() - at >= 12)
+            {
+                const size_t offset = static_cast<size_t>(at - bytes.begin());
+                const float far = 1e30f;
+                const float away = 5000.0f;
+                std::vector<char> facing = bytes;
+                std::memcpy(&facing[offset + 8], &far, 4);
+                Write("slot_facing_1e30", reinterpret_cast<const uint8_t*>(facing.data()), facing.size());
+                std::vector<char> offMap = bytes;
+                std::memcpy(&offMap[offset], &away, 4);
+                Write("slot_off_the_map", reinterpret_cast<const uint8_t*>(offMap.data()), offMap.size());
+            }
         }
     }
     else if (mine != nullptr && mine->GetCharacterClass() == Character::CLASS_MAFIOSO)

@@ -73,6 +73,24 @@ bool ReadLimits::CheckPlace(const char* function, const std::string& field, floa
            Check(function, field + " rotation", rotation, kAngle);
 }
 
+bool ReadLimits::OnGround(double x, double z)
+{
+    if (tGround[0] < 0.0f)
+        return Within(x, kCoordinate) && Within(z, kCoordinate);
+    const double margin = tGround[2];
+    return std::isfinite(x) && std::isfinite(z) && x >= -margin && x <= tGround[0] + margin && z >= -margin &&
+           z <= tGround[1] + margin;
+}
+
+bool ReadLimits::GetGround(float& width, float& depth)
+{
+    if (tGround[0] < 0.0f)
+        return false;
+    width = tGround[0];
+    depth = tGround[1];
+    return true;
+}
+
 std::string ReadLimits::Refusal(const std::string& field, double value)
 {
     char number[32];

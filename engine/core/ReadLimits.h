@@ -56,6 +56,11 @@ public:
     // as an angle; the first refused is said, as "<field> x" and so on.
     static bool CheckPlace(const char* function, const std::string& field, float x, float height, float z,
                            float rotation);
+    // A place's x and z on the ground, margin included, while a Ground
+    // lives; else each within the far limit.
+    static bool OnGround(double x, double z);
+    // The width and depth of the ground while a Ground lives; false when none does.
+    static bool GetGround(float& width, float& depth);
     // "<file>: <field> <value> is out of range", the file left out when none is read.
     static std::string Refusal(const std::string& field, double value);
     static const std::string& GetSource();

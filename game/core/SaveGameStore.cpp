@@ -19,6 +19,7 @@
 #include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
 #include "game/core/LocaleTable.h"
+#include "game/core/MapIniFile.h"
 #include "game/core/OnScreenMessages.h"
 #include "game/core/Profile.h"
 #include "game/core/World.h"
@@ -418,6 +419,8 @@ const int kMaxText = 4096;
 const int kMaxCells = 1 << 22;
 const float kMaxCoordinate = ReadLimits::kCoordinate;
 const float kMaxAngle = ReadLimits::kAngle;
+// The world units of one tile, as the map's ground is measured.
+const float kTileSize = 5.0f;
 
 // Reads a file's bytes in order; a read past the end, or a value the game
 // never writes, is a refusal naming the record it was in.
@@ -501,14 +504,24 @@ private:
 // The start of a unit record, the same for every unit: its family, its role
 // flags, where it stands and where it faces. The rest is the unit's own to
 // refuse, which needs the unit.
+// A place off the ground is refused as its first axis off it.
+void WalkPlace(float x, float z, bool unit, const char* what)
+{
+    if (SaveGameStore::IsPlaceHeld(x, z, unit))
+        return;
+    SlotWalker::Refuse(ReadLimits::OnGround(x, 0.0) ? ReadLimits::Refusal(std::string(what) + " z", z)
+                                                    : ReadLimits::Refusal(std::string(what) + " x", x));
+}
+
 void WalkUnitRecordStart(SlotWalker& in)
 {
     const int32_t family = in.Int("family units");
     if (family < -1 || family >= Family::kNumFamilies)
         SlotWalker::Refuse("a unit's family " + std::to_string(family) + " is out of range");
     in.Int("family units");
-    in.Float("unit positions", kMaxCoordinate);
-    in.Float("unit positions", kMaxCoordinate);
+    const float x = in.Float("unit positions", kMaxCoordinate);
+    const float z = in.Float("unit positions", kMaxCoordinate);
+    WalkPlace(x, z, true, "unit position");
     in.Float("unit facings", kMaxAngle);
 }
 
@@ -524,6 +537,12 @@ void WalkRecords(SlotWalker& in)
             break;
         if (x < 0 || y < 0 || x > 65535 || y > 65535 || count >= kMaxRecords)
             SlotWalker::Refuse("a building's position is out of range");
+        // A building stands on one of the map's tiles.
+        float width = 0.0f;
+        float depth = 0.0f;
+        if (ReadLimits::GetGround(width, depth) && (float(x) * kTileSize >= width || float(y) * kTileSize >= depth))
+            SlotWalker::Refuse(ReadLimits::Refusal(float(x) * kTileSize >= width ? "building tile x" : "building tile z",
+                                                   float(x) * kTileSize >= width ? x : y));
         in.Skip(SaveGameStore::kBuildingSection, "buildings");
     }
     in.Marker(kBuildingsEnd, "buildings");
@@ -532,8 +551,9 @@ void WalkRecords(SlotWalker& in)
         if (count >= kMaxRecords)
             SlotWalker::Refuse("the vehicles are more than a game has");
         in.Float("vehicles", kMaxAngle);
-        in.Float("vehicles", kMaxCoordinate);
-        in.Float("vehicles", kMaxCoordinate);
+        const float x = in.Float("vehicles", kMaxCoordinate);
+        const float z = in.Float("vehicles", kMaxCoordinate);
+        WalkPlace(x, z, false, "vehicle position");
         in.Skip(SaveGameStore::kVehicleSection, "vehicles");
     }
     in.Marker(kVehiclesEnd, "vehicles");
@@ -619,6 +639,29 @@ void WalkRecords(SlotWalker& in)
         SlotWalker::Refuse("bytes follow the last record");
 }
 } // namespace
+
+bool SaveGameStore::IsPlaceHeld(float x, float z, bool unit)
+{
+    return ReadLimits::OnGround(x, z) || (unit && x == kHiddenSpot && z == kHiddenSpot);
+}
+
+std::unique_ptr<ReadLimits::Ground> SaveGameStore::MapGround()
+{
+    int width = 0;
+    int height = 0;
+    if (gMap != nullptr && gMap->GetWidth() > 0 && gMap->GetHeight() > 0)
+    {
+        width = gMap->GetWidth();
+        height = gMap->GetHeight();
+    }
+    // Before the level is built (a slot chosen in the menus), the chosen
+    // map's tile map tells its size.
+    else if (gMapIniFile == nullptr ||
+             !TileEngine::ReadSize(gMapIniFile->GetValue("Maps", "TileMap", ""), width, height))
+        return nullptr;
+    return std::unique_ptr<ReadLimits::Ground>(new ReadLimits::Ground(
+        static_cast<float>(width) * kTileSize, static_cast<float>(height) * kTileSize, kTileSize));
+}
 
 bool SaveGameStore::Check(const std::string& path, std::string& reason)
 {
@@ -737,6 +780,9 @@ void SaveGameStore::FinishReading()
 
 bool SaveGameStore::ReadState(Archive& archive)
 {
+    // What was saved stands on the map the level has just built, as the
+    // check before the start required.
+    const std::unique_ptr<ReadLimits::Ground> ground = MapGround();
     World::StartUpdating();
     bool complete = false;
     try
@@ -841,6 +887,11 @@ void SaveGameStore::ReadVehicles(Archive& archive)
         Vehicle* vehicle = nullptr;
         if (type < 0 || type >= VEHICLE_TYPE_COUNT)
             VX::System::CPrint("SaveGameStore::ReadState(): vehicle type %d is unknown, its record is skipped", type);
+        else if (!IsPlaceHeld(position.x, position.y, false))
+            VX::System::CPrint("SaveGameStore::ReadState(): %s; its record is skipped",
+                               ReadLimits::OnGround(position.x, 0.0)
+                                   ? ReadLimits::Refusal("vehicle position z", position.y).c_str()
+                                   : ReadLimits::Refusal("vehicle position x", position.x).c_str());
         else if (g_pWorld == nullptr ||
                  (vehicle = g_pWorld->ActivateVehicle(static_cast<EVehicleType>(type), heading, position)) == nullptr)
             VX::System::CPrint("SaveGameStore::ReadState(): no vehicle of type %d at (%g, %g), its record is skipped",

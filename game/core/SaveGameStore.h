@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/core/ReadLimits.h"
 
 class Archive;
 
@@ -62,8 +65,20 @@ public:
     // reads back whole (counts, types and values within what the game plays,
     // each section's end where it belongs, the check value of a file that has
     // one matching). Otherwise false, with why in reason. A slot (a path under
-    // "profiles") starts with the savegame header.
+    // "profiles") starts with the savegame header. While a ReadLimits::Ground
+    // lives, the buildings, vehicles and units must stand on that ground.
     static bool Check(const std::string& path, std::string& reason);
+    // Where the game keeps a unit that is out of everyone's way (with its
+    // mate, carried as a body, inside a disguise, between two families):
+    // beyond the map's corner, farther out than the ground's margin.
+    static constexpr float kHiddenSpot = -10.0f;
+    // A saved place the game can hold: on the ground of the map being read
+    // (ReadLimits::OnGround), or, for a unit, its hidden spot.
+    static bool IsPlaceHeld(float x, float z, bool unit);
+    // The ground of the map the level has built (gMap), else of the chosen
+    // map's tile map (gMapIniFile), a tile of margin round it, for the check
+    // and the reading; null while neither is known.
+    static std::unique_ptr<ReadLimits::Ground> MapGround();
     // The check value closing every file the store writes, after the records.
     static constexpr int32_t kCheckMarker = 0x0FEDEAC5;
     static uint32_t CheckValue(const uint8_t* bytes, size_t count);

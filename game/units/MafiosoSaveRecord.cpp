@@ -17,6 +17,7 @@
 #include "game/core/Archive.h"
 #include "game/core/CharacterMessageSender.h"
 #include "game/core/GameStatistics.h"
+#include "game/core/SaveGameStore.h"
 #include "game/core/Player.h"
 #include "game/core/World.h"
 #include "game/families/Building.h"
@@ -400,10 +401,10 @@ bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceVal
         refusal = ReadLimits::Refusal("family", saved.mFamily);
     else if (slot >= Family::kNumCapoSottos)
         refusal = ReadLimits::Refusal("lieutenant slot", slot);
-    else if (!std::isfinite(saved.mX))
-        refusal = ReadLimits::Refusal("position x", saved.mX);
-    else if (!std::isfinite(saved.mY))
-        refusal = ReadLimits::Refusal("position z", saved.mY);
+    // A place the game cannot hold: off the map being read, or no number.
+    else if (!SaveGameStore::IsPlaceHeld(saved.mX, saved.mY, true))
+        refusal = ReadLimits::OnGround(saved.mX, 0.0) ? ReadLimits::Refusal("position z", saved.mY)
+                                                     : ReadLimits::Refusal("position x", saved.mX);
     else if (!IsFiniteWithin(saved.mAngle, kMaxFacing))
         refusal = ReadLimits::Refusal("facing", saved.mAngle);
     else if (saved.mDamage < -kMaxDamage || saved.mDamage > kMaxDamage)

@@ -348,8 +348,15 @@ void SavegameDialog::Start()
     const int slot = GetEntrySlot(mSelected);
     // A damaged slot is refused here, before any machine starts a world for
     // it: the player stays in the dialog and may choose another.
+    // What the slot holds must stand on its level's map: the map on screen
+    // in a running game, the chosen map from the menus.
     std::string reason;
-    if (slot > 0 && !SaveGameStore::Check(gSaveGameStore.GetSlotPath(slot), reason))
+    bool refused = false;
+    {
+        const std::unique_ptr<ReadLimits::Ground> ground = SaveGameStore::MapGround();
+        refused = slot > 0 && !SaveGameStore::Check(gSaveGameStore.GetSlotPath(slot), reason);
+    }
+    if (refused)
     {
         VX::System::CPrint("SavegameDialog::Start(): %s cannot be loaded: %s",
                            gSaveGameStore.GetSlotPath(slot).c_str(), reason.c_str());

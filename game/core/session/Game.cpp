@@ -481,8 +481,14 @@ void Game::StartGame()
     // capos, traffic or civilians. Such a start is a new game.
     // The choice of a slot refuses a damaged one; one damaged since is
     // refused here all the same, on every machine alike, and said on screen.
+    // The map is built by now: what the slot holds must stand on it.
     std::string refusal;
-    if (!mLoadFileName.empty() && !SaveGameStore::Check(mLoadFileName, refusal))
+    bool slotRefused = false;
+    {
+        const std::unique_ptr<ReadLimits::Ground> ground = SaveGameStore::MapGround();
+        slotRefused = !mLoadFileName.empty() && !SaveGameStore::Check(mLoadFileName, refusal);
+    }
+    if (slotRefused)
     {
         VX::System::CPrint("Game::StartGame(): %s cannot be loaded, a new game starts (%s)", mLoadFileName.c_str(),
                            refusal.c_str());

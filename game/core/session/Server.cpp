@@ -37,7 +37,6 @@ int Server::sDelayDecreaseCounter = 0;
 namespace
 {
 const int kTextCategorySession = 7;
-const int kMaxLag = 500;
 const int kDelayDecreaseSteps = 200;
 // The family order that hands a leaving player's boss to the computer.
 const int kBossLeftCode = 16;
@@ -58,22 +57,12 @@ double Now()
     return VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0;
 }
 
-bool IsHeroBossType(int type)
-{
-    return type == 5 || type == 8 || type == 9 || type == 10;
-}
+using SessionProtocol::IsHeroBossType;
+using SessionProtocol::NumPlayersOfMap;
 
 bool ValidSlot(int k)
 {
     return k >= 0 && k < Server::kNumSlots;
-}
-
-int NumPlayersOfMap()
-{
-    if (gMapIniFile == nullptr)
-        return Server::kNumSlots;
-    int n = gMapIniFile->GetIntValue("Logic", "NumPlayers", 2);
-    return std::min(std::max(n, 2), Server::kNumSlots);
 }
 
 void SendToAll(const std::vector<char>& bytes, bool sync)
@@ -442,6 +431,9 @@ void Server::SendLobbyData(bool sync)
             slot.mBossType = DrawBossType();
         if (slot.mTeam == -1)
             slot.mTeam = k;
+        // A start position chosen on a map of more players is none on this one.
+        if (slot.mStartPosition > NumPlayersOfMap())
+            slot.mStartPosition = 0;
         SessionProtocol::LobbySlot& out = lobby.slots[k];
         out.nick = slot.mNick;
         out.open = slot.mOpen;
@@ -772,7 +764,11 @@ void Server::HandleStartPosition(Network::Player* player, const char* data, unsi
     mSlots[slot].mStartPosition = position;
     int32_t positions[kNumSlots];
     for (int j = 0; j < kNumSlots; ++j)
+    {
+        if (mSlots[j].mStartPosition > NumPlayersOfMap())
+            mSlots[j].mStartPosition = 0;
         positions[j] = mSlots[j].mStartPosition;
+    }
     DataPacker packet;
     SessionProtocol::WriteStartPositions(packet, positions);
     SendToAll(packet, true);
@@ -846,7 +842,7 @@ void Server::RecieveServerMessage(DataPacker* packet, Network::Player* player)
                            contribution.step);
         return;
     }
-    int lag = std::min(contribution.lag, kMaxLag);
+    int lag = std::min(contribution.lag, SessionProtocol::kMaxLag);
 
     // The contribution joins its open step, which the first one opens; each
     // participant contributes once.

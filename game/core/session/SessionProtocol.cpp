@@ -1,11 +1,14 @@
 #include "game/core/session/SessionProtocol.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "engine/core/IniFile.h"
 #include "engine/core/ReadLimits.h"
 #include "engine/core/System.h"
 #include "game/core/Command.h"
 #include "game/core/DataPacker.h"
+#include "game/core/MapIniFile.h"
 #include "game/core/Message.h"
 #include "game/core/TypeNames.h"
 
@@ -208,6 +211,10 @@ bool ReadHostStep(DataPacker& in, HostStep& step)
     int figure = in.ReadShort();
     if (in.HasFailed())
         return false;
+    // A delay no host adapts to would hold every order back for minutes, or
+    // ask for steps not yet sent.
+    if (!ReadLimits::CheckRange("SessionProtocol::ReadHostStep()", "command delay", step.delay, 0, kMaxCommandDelay))
+        return false;
     if (figure == 0)
         return true;
     int count = static_cast<int16_t>(in.ReadShort());
@@ -291,11 +298,28 @@ bool SlotInRange(int k, const LobbySlot& slot)
     // a team of its own beyond the slots.
     const char* const function = "SessionProtocol::ReadLobbyData()";
     const std::string field = "slot " + std::to_string(k) + " ";
-    return ReadLimits::CheckRange(function, field + "start position", slot.startPosition, 0, kMaxStartPosition) &&
+    if (slot.bossType != -1 && !IsHeroBossType(slot.bossType))
+    {
+        VX::System::CPrint("%s: %s", function, ReadLimits::Refusal(field + "boss type", slot.bossType).c_str());
+        return false;
+    }
+    return ReadLimits::CheckRange(function, field + "start position", slot.startPosition, 0, NumPlayersOfMap()) &&
            ReadLimits::CheckRange(function, field + "has-map answer", slot.hasMap, -1, 1) &&
-           ReadLimits::CheckRange(function, field + "boss type", slot.bossType, -1, CHARACTER_TYPE_COUNT - 1) &&
            ReadLimits::CheckRange(function, field + "team", slot.team, -1, kNumSlots - 1) &&
            ReadLimits::CheckRange(function, field + "computer level", slot.computerLevel, 0, kMaxComputerLevel);
+}
+
+int NumPlayersOfMap()
+{
+    if (gMapIniFile == nullptr)
+        return kNumSlots;
+    const int n = gMapIniFile->GetIntValue("Logic", "NumPlayers", 2);
+    return std::min(std::max(n, 2), kNumSlots);
+}
+
+bool IsHeroBossType(int type)
+{
+    return type == 5 || type == 8 || type == 9 || type == 10;
 }
 
 void WriteJoinRequest(DataPacker& out, const std::string& password)
@@ -351,7 +375,16 @@ bool ReadStartPositions(const char* data, unsigned int size, int32_t positions[k
     in.ReadInt();
     for (int k = 0; k < kNumSlots; ++k)
         positions[k] = in.ReadInt();
-    return !in.HasFailed();
+    if (in.HasFailed())
+        return false;
+    // As the lobby data: a start position of the chosen map, or none.
+    for (int k = 0; k < kNumSlots; ++k)
+    {
+        if (!ReadLimits::CheckRange("SessionProtocol::ReadStartPositions()", "slot " + std::to_string(k) +
+                                    " start position", positions[k], 0, NumPlayersOfMap()))
+            return false;
+    }
+    return true;
 }
 
 std::vector<char> ShortMessage(uint8_t id)

@@ -52,6 +52,10 @@ const uint8_t kVersionMajor = 14;
 const uint8_t kVersionMinor = 0;
 // Start positions travel 1-based, 0 for none.
 const int kMaxStartPosition = 8;
+// The host takes a lag of at most this many steps from a contribution, and
+// its command delay follows the largest lag, one step more.
+const int kMaxLag = 500;
+const int kMaxCommandDelay = kMaxLag + 1;
 // Computer players play at levels 1 to 4; a human slot carries 0.
 const int kMaxComputerLevel = 4;
 
@@ -143,6 +147,11 @@ void WriteLobbyData(DataPacker& out, const LobbyData& lobby);
 // a value out of range (SlotInRange).
 bool ReadLobbyData(DataPacker& in, LobbyData& lobby);
 bool SlotInRange(int k, const LobbySlot& slot);
+// The chosen map has a start position for each of its players (its map ini's
+// NumPlayers, 2 to 8); without a chosen map, the slots' eight.
+int NumPlayersOfMap();
+// The lobby offers the four heroes as a family's boss, and no other type.
+bool IsHeroBossType(int type);
 // False, with a line naming the field, for an order (the i-th of a client's
 // contribution) of a family beyond the slots or of a kind no game sends.
 bool RecordInRange(int i, const MessageRecord& record);

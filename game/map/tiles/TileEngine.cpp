@@ -700,6 +700,27 @@ bool TileEngine::Load(Archive& ar)
 
 // LoadTiles and LinkLoadedTiles report as TileEngine::Load(), the call that
 // reads the map, on purpose.
+bool TileEngine::ReadSize(const std::string& fileName, int& width, int& height)
+{
+    Archive ar(fileName, Archive::MODE_LOAD);
+    if (!ar.IsOpen() || ar.GetBytesLeft() < 12 || ar.ReadInt() != 4)
+        return false;
+    char magic[4];
+    if (ar.Read(magic, 4) != 4 || magic[0] != 'R' || magic[1] != 'K' || magic[2] != 'M' || magic[3] != 'P')
+        return false;
+    const int nameLength = ar.ReadInt();
+    if (nameLength < 0 || nameLength > ar.GetBytesLeft() - 8)
+        return false;
+    for (int i = 0; i < nameLength; ++i)
+    {
+        char c;
+        ar.Read(&c, 1);
+    }
+    height = ar.ReadInt();
+    width = ar.ReadInt();
+    return width >= 1 && height >= 1 && width <= MAX_EXTENT && height <= MAX_EXTENT;
+}
+
 bool TileEngine::LoadTiles(Archive& ar)
 {
     if (ar.GetBytesLeft() < 4)

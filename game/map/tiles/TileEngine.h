@@ -88,6 +88,9 @@ public:
 
     bool Save(Archive& ar);
     bool Load(Archive& ar);
+    // The width and height in tiles a tile map file gives, read from its
+    // head alone; false for a file that is no tile map or names no map size.
+    static bool ReadSize(const std::string& fileName, int& width, int& height);
     void ComputeObjectOverlaps();
 
     FogOfWarRenderObject* mFog = nullptr;

@@ -4,6 +4,8 @@
 // stop that arrives while the start is still loading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
@@ -39,6 +41,8 @@
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
+#include "game/core/OnScreenMessages.h"
+#include "game/core/SaveGameStore.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
@@ -543,6 +547,61 @@ TEST_F(GameStartTest, AGameThatCannotBeLoadedStartsNew)
         EXPECT_NE(gFamilies[0].GetCapo(), nullptr) << file << ": a new game gives the family its boss";
         mGame->StopGame();
     }
+}
+
+// Once the level's map is built, the start bounds what a save holds by it: a
+// boss saved a city away from this map is refused before the world starts,
+// said on screen, and a new game starts; a boss kept at the hidden spot loads.
+TEST_F(GameStartTest, ASaveWhoseBossStandsOffTheMapIsRefusedBeforeTheWorldStartsAndSaidOnScreen)
+{
+    UseMap("");
+    const std::string damaged = LocaleTable::Get().GetText("This savegame is damaged and cannot be loaded.", 7);
+    for (const bool far : {true, false})
+    {
+        SCOPED_TRACE(far ? "a city away" : "at the hidden spot");
+        NewGame();
+        mWorld->GetPlayerSetups() = {PlayerSetup("Boss", 5, false, 0, 0, 0)};
+        mGame->StartGame();
+        ASSERT_NE(gFamilies[0].GetCapo(), nullptr);
+        // Within the far limit, but the city is 200 by 150 units.
+        if (far)
+            gFamilies[0].GetCapo()->SetPos(5000.0f, 60.0f);
+        else
+            gFamilies[0].GetCapo()->SetPos(SaveGameStore::kHiddenSpot, SaveGameStore::kHiddenSpot);
+        ASSERT_TRUE(Game::SaveGame("state.sav"));
+        mGame->StopGame();
+        std::string reason;
+        EXPECT_TRUE(SaveGameStore::Check("state.sav", reason)) << "no map is known in the menus: " << reason;
+
+        NewGame();
+        mWorld->GetPlayerSetups() = {PlayerSetup("Boss", 5, false, 0, 0, 0)};
+        mGame->SetLoadFileName("state.sav");
+        OnScreenMessages::ClearUnshownLines();
+        testing::internal::CaptureStdout();
+        mGame->StartGame();
+        const std::string lines = testing::internal::GetCapturedStdout();
+        const std::vector<std::string>& shown = OnScreenMessages::GetUnshownLines();
+        const bool said = std::find(shown.begin(), shown.end(), damaged) != shown.end();
+        const bool refused =
+            lines.find("Game::StartGame(): state.sav cannot be loaded, a new game starts (unit position x 5000 is out "
+                       "of range)") != std::string::npos;
+        EXPECT_EQ(refused, far) << lines;
+        EXPECT_EQ(said, far);
+        ASSERT_NE(gFamilies[0].GetCapo(), nullptr) << "the family has its boss either way";
+        const VX::Vec2f boss = gFamilies[0].GetCapo()->GetPos();
+        if (far)
+        {
+            EXPECT_TRUE(boss.x >= 0.0f && boss.x <= kWidth * 5.0f && boss.y >= 0.0f && boss.y <= kHeight * 5.0f)
+                << "a new game's boss stands on the map: " << boss.x << ", " << boss.y;
+        }
+        else
+        {
+            EXPECT_EQ(boss.x, SaveGameStore::kHiddenSpot);
+            EXPECT_EQ(boss.y, SaveGameStore::kHiddenSpot);
+        }
+        mGame->StopGame();
+    }
+    OnScreenMessages::ClearUnshownLines();
 }
 
 // A saved state file outside the profiles is read without a header; the

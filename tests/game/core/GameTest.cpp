@@ -51,6 +51,10 @@ protected:
     // the test carrier's host record stands for the remote host.
     void ClientOfRemoteHost()
     {
+        // No map chosen yet (none left from an earlier test): the slots'
+        // start positions are bounded by the eight slots.
+        VX::IniFile::Close(gMapIniFile);
+        gMapIniFile = nullptr;
         VX::gNetwork->TerminateSession();
         mGame = new Game();
         VX::gNetwork->ChangeNick("Alice");

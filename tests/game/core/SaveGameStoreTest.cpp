@@ -639,4 +639,120 @@ TEST_F(SaveGameStoreTest, ADamagedSlotIsRefusedBeforeAWorldStarts)
     }
 }
 
+// Once the level's map is built, what a slot holds must stand on it: the
+// check before the world starts and the reading both bound places by the
+// map's ground, a tile of margin round it, and take a unit kept at the hidden
+// spot. Without a map only the far limit holds.
+TEST_F(SaveGameStoreTest, OnceTheMapIsKnownASlotsPlacesMustStandOnIt)
+{
+    SmallSave();
+    const std::vector<uint8_t> sealed = ReadBytes(Slot(1));
+    const std::vector<uint8_t> records(sealed.begin(), sealed.end() - 8);
+    const int header = 4 + 4 + 4 + 5 + 4 + 73 + 4 + 4;
+    const int vehicles = header + 12;
+    auto insert = [&](int at, const std::vector<uint8_t>& bytes) {
+        std::vector<uint8_t> out = records;
+        out.insert(out.begin() + at, bytes.begin(), bytes.end());
+        return out;
+    };
+    // A gunman of family 0, as a family unit's record starts.
+    auto unitAt = [&](float x, float z) {
+        std::vector<uint8_t> unit = Bytes().I(GUNMAN).I(-1).I(0).I(0).I(0).F(x).F(z).F(1.0f).Get();
+        unit.resize(4 + 100, 0);
+        return insert(vehicles + 8, unit);
+    };
+    auto vehicleAt = [&](float x, float z) {
+        std::vector<uint8_t> vehicle = Bytes().I(TOWNCAR).F(0.5f).F(x).F(z).Get();
+        vehicle.resize(vehicle.size() + 40, 0);
+        return insert(vehicles, vehicle);
+    };
+    auto buildingAt = [&](int x, int y) {
+        std::vector<uint8_t> building = Bytes().I(x).I(y).Get();
+        building.resize(building.size() + 60, 0);
+        return insert(header, building);
+    };
+    // The fixture's map is 3 by 2 tiles: 15 by 10 units, 5 of margin.
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason; // null: the slot is sound on this map
+    };
+    const std::vector<Case> cases = {
+        {"a unit on the far corner's margin", unitAt(20.0f, 15.0f), nullptr},
+        {"a unit at the hidden spot", unitAt(-10.0f, -10.0f), nullptr},
+        {"a unit past the east edge", unitAt(20.5f, 5.0f), "unit position x 20.5 is out of range"},
+        {"a unit a city away", unitAt(172.0f, 191.0f), "unit position x 172 is out of range"},
+        {"a unit past the south edge", unitAt(5.0f, -6.0f), "unit position z -6 is out of range"},
+        {"a unit hidden on one axis only", unitAt(-10.0f, 5.0f), "unit position x -10 is out of range"},
+        {"a vehicle on the map", vehicleAt(14.0f, 9.0f), nullptr},
+        {"a vehicle at the hidden spot", vehicleAt(-10.0f, -10.0f), "vehicle position x -10 is out of range"},
+        {"a vehicle past the north edge", vehicleAt(7.0f, 16.0f), "vehicle position z 16 is out of range"},
+        {"a building past the last column", buildingAt(3, 0), "building tile x 3 is out of range"},
+        {"a building past the last row", buildingAt(0, 2), "building tile z 2 is out of range"},
+    };
+    std::string reason;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteBytes(Slot(3), c.bytes);
+        EXPECT_TRUE(SaveGameStore::Check(Slot(3), reason)) << "no map known, the far limit holds: " << reason;
+        const std::unique_ptr<ReadLimits::Ground> ground = SaveGameStore::MapGround();
+        ASSERT_NE(ground, nullptr);
+        const bool sound = SaveGameStore::Check(Slot(3), reason);
+        if (c.reason == nullptr)
+        {
+            EXPECT_TRUE(sound) << reason;
+        }
+        else
+        {
+            EXPECT_FALSE(sound);
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        }
+    }
+
+    // Before the level is built (a slot chosen in the menus) the chosen map's
+    // tile map gives the ground: its head alone is read. A map ini naming no
+    // tile map, or a file that is none, gives no ground.
+    {
+        Map* built = gMap;
+        gMap = nullptr;
+        const std::vector<uint8_t> head = Bytes().I(4).I(0x504D4B52).I(0).I(2).I(3).Get();
+        WriteBytes("data/maps/test/tiny.rkm", head);
+        WriteBytes("data/maps/test/noise.rkm", std::vector<uint8_t>(64, 7));
+        for (const char* tileMap : {"data/maps/test/tiny.rkm", "data/maps/test/noise.rkm", ""})
+        {
+            SCOPED_TRACE(tileMap);
+            UseMap(std::string("[Maps]\nTileMap=") + tileMap + "\n");
+            const std::unique_ptr<ReadLimits::Ground> ground = SaveGameStore::MapGround();
+            const bool known = std::string(tileMap).find("tiny") != std::string::npos;
+            EXPECT_EQ(ground != nullptr, known);
+            WriteBytes(Slot(3), unitAt(172.0f, 191.0f));
+            EXPECT_EQ(SaveGameStore::Check(Slot(3), reason), !known) << reason;
+            WriteBytes(Slot(3), unitAt(20.0f, 15.0f));
+            EXPECT_TRUE(SaveGameStore::Check(Slot(3), reason)) << reason;
+        }
+        gMap = built;
+    }
+
+    // The reading bounds by the map on its own: a unit a city away ends the
+    // load with the file and the field named; one at the hidden spot loads.
+    for (const bool far : {true, false})
+    {
+        std::vector<uint8_t> bytes = far ? unitAt(172.0f, 191.0f) : unitAt(-10.0f, -10.0f);
+        WriteBytes(Slot(3), Sealed(bytes));
+        mWorld->Clear();
+        mWorld->Init(true, true);
+        mStore.Clear();
+        bool loaded = false;
+        const std::string lines = LoadLines(Slot(3), loaded);
+        EXPECT_EQ(loaded, !far) << lines;
+        EXPECT_EQ(lines.find("Mafioso::LoadUnit(): " + Slot(3) + ": position x 172 is out of range") !=
+                      std::string::npos,
+                  far)
+            << lines;
+        EXPECT_EQ(lines.find("is out of range") != std::string::npos, far) << lines;
+    }
+}
+
 } // namespace

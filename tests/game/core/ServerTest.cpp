@@ -428,6 +428,22 @@ TEST_F(ServerTest, StartPositionsAreTakenForTheSendersOwnSlotInRange)
         << lines;
     EXPECT_EQ(mServer->GetPlayerInfo(1)->mStartPosition, 3);
     EXPECT_EQ(mCarrier->SentToAll(8).size(), 2u);
+
+    // A map of two chosen after it: the third start position is on no start
+    // position of it, so the host holds and sends none, which a client of
+    // that map reads.
+    VX::IniFile::Close(gMapIniFile);
+    TestSupport::WriteFile("map.ini", "[Logic]\nNumPlayers=2\n");
+    gMapIniFile = VX::IniFile::Open("map.ini");
+    mServer->SendLobbyData(false);
+    EXPECT_EQ(mServer->GetPlayerInfo(1)->mStartPosition, 0);
+    const std::vector<std::vector<char>> lobbies = mCarrier->SentToAll(SessionProtocol::MSG_LOBBY);
+    ASSERT_FALSE(lobbies.empty());
+    DataPacker in;
+    in.WriteBytes(lobbies.back().data() + 1, static_cast<int>(lobbies.back().size() - 1));
+    SessionProtocol::LobbyData lobby;
+    ASSERT_TRUE(SessionProtocol::ReadLobbyData(in, lobby));
+    EXPECT_EQ(lobby.slots[1].startPosition, 0);
 }
 
 TEST_F(ServerTest, BrokenContributionsAreDroppedAndTheirSenderKicked)

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/IniFile.h"
 #include "engine/core/ReadLimits.h"
 #include "game/core/Command.h"
 #include "game/core/DataPacker.h"
+#include "game/core/MapIniFile.h"
 #include "game/core/Message.h"
 #include "game/core/session/SessionProtocol.h"
+#include "tests/support/TempFolder.h"
 
 using namespace SessionProtocol;
 
@@ -222,6 +225,9 @@ TEST(SessionProtocolTest, LobbyDataWithAValueNoLobbySendsIsRefusedWithItsField)
         {[](LobbySlot& s) { s.hasMap = 2; }, "slot 3 has-map answer 2 is out of range"},
         {[](LobbySlot& s) { s.bossType = 100; }, "slot 3 boss type 100 is out of range"},
         {[](LobbySlot& s) { s.bossType = -2; }, "slot 3 boss type -2 is out of range"},
+        // A character type, but none of the four heroes the lobby offers.
+        {[](LobbySlot& s) { s.bossType = 7; }, "slot 3 boss type 7 is out of range"},
+        {[](LobbySlot& s) { s.bossType = 14; }, "slot 3 boss type 14 is out of range"},
         {[](LobbySlot& s) { s.team = 8; }, "slot 3 team 8 is out of range"},
         {[](LobbySlot& s) { s.computerLevel = 5; }, "slot 3 computer level 5 is out of range"},
     };
@@ -419,6 +425,87 @@ TEST(SessionProtocolTest, JoinRequestsAreCheckedForVersionAndPassword)
     for (const Case& c : cases)
         EXPECT_EQ(CheckJoinRequest(c.bytes.data(), static_cast<unsigned int>(c.bytes.size()), "pw"), c.expected)
             << c.name;
+}
+
+TEST(SessionProtocolTest, AHostStepWithACommandDelayNoHostAdaptsToIsRefusedWithItsField)
+{
+    struct Case
+    {
+        int delay;
+        bool read;
+    } const cases[] = {{0, true}, {2, true}, {kMaxCommandDelay, true}, {kMaxCommandDelay + 1, false},
+                       {32767, false}, {-1, false}, {0xFFFF, false}};
+    for (const Case& c : cases)
+    {
+        Message* message = NewMessage(0, 5, 1, 4);
+        DataPacker packet;
+        WriteHostStep(packet, 40, c.delay, 0, std::list<Message*>{message});
+        delete message;
+        DataPacker body = PacketAfterId(packet);
+        HostStep read;
+        testing::internal::CaptureStdout();
+        const bool result = ReadHostStep(body, read);
+        const std::string lines = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result, c.read) << "delay " << c.delay;
+        EXPECT_EQ(read.step, 40) << "delay " << c.delay << ": the step is still named";
+        if (c.read)
+        {
+            EXPECT_EQ(read.records.size(), 1u) << "delay " << c.delay;
+            continue;
+        }
+        EXPECT_NE(lines.find("SessionProtocol::ReadHostStep(): command delay " +
+                             std::to_string(static_cast<int16_t>(c.delay)) + " is out of range"),
+                  std::string::npos)
+            << lines;
+    }
+}
+
+TEST(SessionProtocolTest, StartPositionsAreBoundByTheChosenMapsPlayers)
+{
+    TestSupport::TempFolder folder("startpositions");
+    TestSupport::WriteFile("map.ini", "[Logic]\nNumPlayers=4\n");
+    VX::IniFile::Close(gMapIniFile);
+    gMapIniFile = nullptr;
+    // (map chosen, position, read): without a chosen map, the eight slots.
+    struct Case
+    {
+        bool map;
+        int position;
+        bool read;
+    } const cases[] = {{false, 8, true}, {true, 4, true}, {true, 0, true}, {true, 5, false}, {true, 8, false}};
+    for (const Case& c : cases)
+    {
+        gMapIniFile = c.map ? VX::IniFile::Open("map.ini") : nullptr;
+        LobbyData lobby;
+        lobby.slots[2].nick = "Nico";
+        lobby.slots[2].startPosition = c.position;
+        DataPacker packet;
+        WriteLobbyData(packet, lobby);
+        DataPacker body = PacketAfterId(packet);
+        LobbyData read;
+        std::vector<char> positions(36, 0);
+        positions[4 + 2 * 4] = static_cast<char>(c.position);
+        int32_t readPositions[kNumSlots];
+        testing::internal::CaptureStdout();
+        const bool lobbyRead = ReadLobbyData(body, read);
+        const bool positionsRead = ReadStartPositions(positions.data(), 36, readPositions);
+        const std::string lines = testing::internal::GetCapturedStdout();
+        VX::IniFile::Close(gMapIniFile);
+        gMapIniFile = nullptr;
+        const std::string what = std::string(c.map ? "a map of four" : "no map") + ", position " +
+                                 std::to_string(c.position);
+        EXPECT_EQ(lobbyRead, c.read) << what;
+        EXPECT_EQ(positionsRead, c.read) << what;
+        if (c.read)
+        {
+            EXPECT_EQ(read.slots[2].startPosition, c.position) << what;
+            EXPECT_EQ(readPositions[2], c.position) << what;
+            continue;
+        }
+        const std::string field = "slot 2 start position " + std::to_string(c.position) + " is out of range";
+        EXPECT_NE(lines.find("SessionProtocol::ReadLobbyData(): " + field), std::string::npos) << lines;
+        EXPECT_NE(lines.find("SessionProtocol::ReadStartPositions(): " + field), std::string::npos) << lines;
+    }
 }
 
 TEST(SessionProtocolTest, ShortStartPositionMessagesAreRefused)

@@ -464,10 +464,11 @@ struct PeerRun
     std::vector<std::string> output;
 };
 
-inline PeerRun RunPeers(const std::vector<std::string>& arguments)
+// A port of 0 draws one.
+inline PeerRun RunPeers(const std::vector<std::string>& arguments, int chosenPort = 0)
 {
     std::random_device random;
-    const int port = 24000 + static_cast<int>(random() % 20000);
+    const int port = chosenPort != 0 ? chosenPort : 24000 + static_cast<int>(random() % 20000);
     // Another run of these tests on this machine may draw the same port: the
     // session's own name keeps its machines out of this one.
     const std::string session = "tarnwick-lockstep-" + std::to_string(random());

@@ -60,7 +60,10 @@ protected:
         const size_t at = city.find("BossGraph=");
         ASSERT_NE(at, std::string::npos);
         UseMap(std::string(WorldTestSupport::PlainMap()) + city.substr(at, city.find('\n', at) - at + 1));
-        mMap.reset(new ScopedMap(12, 4));
+        // A map without a set-up script starts the families at the built-in
+        // start points, the farthest at (172, 191): the map holds them, as a
+        // saved game of it must stand on it.
+        mMap.reset(new ScopedMap(40, 40));
         mCamera.reset(new RtsCamera());
         gRtsCamera = mCamera.get();
         OfferDialog::Install(&mDialog);

@@ -1776,6 +1776,25 @@ void HoverTheZone(MenuDriver& driver, Heist& heist, Aim& aim, Cast& cast, bool w
         aim, cast);
 }
 
+// With TARNWICK_RUN_FRAME set, the frame as drawn goes to that path with the
+// name's suffix, for a person to look at.
+void SaveFrameIfAsked(const std::string& suffix)
+{
+    const char* path = std::getenv("TARNWICK_RUN_FRAME");
+    if (path == nullptr)
+        return;
+    int width = 0, height = 0;
+    const std::vector<unsigned char> frame = ReadFrame(&width, &height);
+    std::FILE* file = std::fopen((std::string(path) + suffix).c_str(), "wb");
+    if (file == nullptr)
+        return;
+    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            std::fwrite(PixelAt(frame, width, height, x, y), 1, 3, file);
+    std::fclose(file);
+}
+
 void HoverTheStreet(MenuDriver& driver, Heist& heist, Aim& aim, Cast& cast)
 {
     HoverNear(
@@ -1871,6 +1890,7 @@ void ThiefRun(MenuDriver& driver, Heist& heist, Cast& cast, Aim& aim)
            [&heist]() { return std::set<int>({heist.thiefId}); });
     // Behind the locked door his way in is the second entrance.
     HoverTheZone(driver, heist, aim, cast, true);
+    driver.Do("the frame with the work zone lit", []() { SaveFrameIfAsked("-workzone.ppm"); });
     HoverTheStreet(driver, heist, aim, cast);
     driver.Do("note the work zone once the mouse left it", [&heist]() {
         const BuildingTile* root = ShopRootTile(heist.safehouse);
@@ -1878,7 +1898,9 @@ void ThiefRun(MenuDriver& driver, Heist& heist, Cast& cast, Aim& aim)
     });
     // Another family's safe: the third entrance.
     HoverTheZone(driver, heist, aim, cast, false);
+    driver.Do("the frame with the safe lit", []() { SaveFrameIfAsked("-safe.ppm"); });
     HoverTheStreet(driver, heist, aim, cast);
+    driver.Do("the frame with nothing lit", []() { SaveFrameIfAsked("-street.ppm"); });
     driver.Do("note the safe once the mouse left it", [&heist]() {
         const BuildingTile* root = ShopRootTile(heist.safehouse);
         heist.operateLitAfter = root != nullptr && root->mShowOperate;

@@ -3,6 +3,8 @@
 # - a custom map whose start script saves at a checkpoint, while the profile
 #   holds three saves of the first campaign level: those stay byte for byte,
 #   and the custom map's save goes to the folder of maps outside the campaign;
+# - a map whose start script grows without end: stopped at its memory
+#   ceiling with a line, and the game plays;
 # - starts that must be refused (a map ini that does not exist, one of random
 #   bytes, one whose tile map is missing): the counted run ends at once with
 #   status 2 and the reason in its console log, not sitting in the menus;
@@ -78,6 +80,20 @@ diff -r "$work/autosave/campaign-before" "$profile_folder/levelID_0" >/dev/null 
 [ -s "$profile_folder/levelID_-1/1.dat" ] ||
   fail "autosave: no save of the custom map\n$(find "$g/profiles" -name '*.dat')"
 echo "autosave: the campaign's three saves are intact, the custom map saved under level -1"
+
+# A map whose start script, once the families are set up, doubles a string
+# for ever: the script is stopped at the ceiling of its memory with a line,
+# and the game plays.
+make_game ceiling
+mkdir -p "$g/Custom/greedytown"
+sed 's|^Setup=data/lua/mapsetup/stdsetup.lua|Setup=Custom/greedytown/setup.lua|' \
+  "$g/data/maps/samplecity/samplecity.ini" >"$g/Custom/greedytown/map.ini"
+{ cat "$g/data/lua/mapsetup/stdsetup.lua"; printf '\nlocal s = "x"\nwhile true do s = s .. s end\n'; } \
+  >"$g/Custom/greedytown/setup.lua"
+run_game ceiling "game.skirmish Custom/greedytown/map.ini 20" 0
+expect_line ceiling "LuaEngine: script 'Custom/greedytown/setup.lua' passed its memory ceiling of"
+expect_line ceiling "20 steps played past the pre-simulation, quitting"
+echo "ceiling: the greedy start script was stopped at its memory ceiling, and the map played"
 
 # Refused starts of a counted run.
 make_game refused

@@ -18,7 +18,7 @@
 #include "game/map/objects/TileObjectCatalog.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/frontend/WindowPointer.h"
-#include "tests/ui/ingame/SkirmishRun.h"
+#include "tests/app/ingame/SkirmishRun.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/options/DetailOptionsScreen.h"
 

@@ -13,7 +13,7 @@
 #include "game/core/World.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/frontend/WindowPointer.h"
-#include "tests/ui/ingame/SkirmishRun.h"
+#include "tests/app/ingame/SkirmishRun.h"
 #include "ui/ingame/InGameLobby.h"
 
 namespace

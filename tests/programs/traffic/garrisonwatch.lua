@@ -49,6 +49,7 @@ end
 -- own buildings, and how many of their soldiers walk inside them.
 local guardFortified = false
 local guardWalking = false
+local fortifiedStep = nil
 local function watchGuards()
   local fortified, walking = 0, 0
   for _, theirs in ipairs(computers) do
@@ -65,9 +66,11 @@ local function watchGuards()
   end
   if not guardFortified and fortified > 0 then
     guardFortified = true
+    fortifiedStep = step()
     print(string.format("GARRISONCHECK GUARDFORTIFIED %d %d", step() - start, fortified))
   end
-  if guardFortified and not guardWalking and walking > 0 then
+  -- A step after the first guard sat down: the others keep walking.
+  if guardFortified and not guardWalking and walking > 0 and step() > fortifiedStep then
     guardWalking = true
     print(string.format("GARRISONCHECK GUARDWALKING %d %d %d", step() - start, fortified, walking))
   end

@@ -5,7 +5,9 @@
 # does, and plays one city every time.
 #
 # cmake -DGAME_DIR=<build/game> -DWORK=<scratch folder> -DSCRIPTS=<tests/programs/traffic>
-#       -DWATCH=<script in SCRIPTS> -DEXPECT=<line;line...> -P TarnwickWatchRun.cmake
+#       -DWATCH=<script in SCRIPTS> -DEXPECT=<line;line...> [-DREFUSE=<line;line...>]
+#       -P TarnwickWatchRun.cmake
+# Each line of REFUSE must not show.
 
 if(NOT GAME_DIR OR NOT WORK OR NOT SCRIPTS OR NOT WATCH OR NOT EXPECT)
   message(FATAL_ERROR "GAME_DIR, WORK, SCRIPTS, WATCH and EXPECT are required")
@@ -68,4 +70,10 @@ if(NOT code STREQUAL "0")
 endif()
 foreach(line IN LISTS EXPECT)
   expect_in("${log}" "${line}")
+endforeach()
+foreach(line IN LISTS REFUSE)
+  string(FIND "${log}" "${line}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "\"${line}\" shows in:\n${log}")
+  endif()
 endforeach()

@@ -1,0 +1,152 @@
+-- World script of the sample city's copy in the first-minute run. Once the
+-- pre-simulation (first_presim steps) is over it plays the human family's
+-- first minute with the orders a player's clicks send:
+--   1. the capo walks into the safehouse's office and right-clicks a recruit
+--      waiting at its table;
+--   2. the capo walks to the manager of the nearest free shop, right-clicks
+--      him, and answers "extort" (or, where the shop cannot be extorted,
+--      "take over").
+-- It prints a line per stage:
+--   FIRST START <step> <game seconds>
+--   FIRST HIRED <seconds since the start> <recruits of the family before> <after>
+--   FIRST SHOP <building> <kind> <extort|takeover>
+--   FIRST BUSINESS <seconds since the start> <extorted|owned>
+
+local presim = first_presim or 300
+
+local function count(list)
+  local n = 0
+  while list ~= nil and list[n] ~= nil do
+    n = n + 1
+  end
+  return n
+end
+
+local function human()
+  local families = family.getfamilies()
+  local i = 0
+  while families[i] ~= nil do
+    local info = family.getplayerinfo(families[i])
+    if info ~= nil and not info.ai then
+      return families[i]
+    end
+    i = i + 1
+  end
+  return nil
+end
+
+local function tablerecruit(house)
+  for _, back in ipairs({false, true}) do
+    -- An empty place at the table is listed too, as nobody.
+    local recruits = building.gettablerecruits(house, back)
+    local k = 0
+    while recruits ~= nil and recruits[k] ~= nil do
+      if character.gettype(recruits[k]) == "PROSPECT" then
+        return recruits[k]
+      end
+      k = k + 1
+    end
+  end
+  return nil
+end
+
+local function distance(ax, ay, bx, by)
+  return math.sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by))
+end
+
+-- The free shop whose manager stands nearest the capo in the safehouse, and
+-- its manager. A church and a police station strike no bargain, and a shop
+-- with a hoodlum may refuse and send him at the capo.
+local function nearestshop(f, capo)
+  local cx, cy = character.getposition(capo)
+  local best, bestmanager, bestdistance = nil, nil, nil
+  local buildings = building.getbuildings()
+  local i = 0
+  while buildings[i] ~= nil do
+    local b = buildings[i]
+    local kind = building.getbusinesskind(b)
+    local manager = building.getstoremanager(b)
+    if kind ~= nil and kind ~= "SAFEHOUSE" and kind ~= "CHURCH" and kind ~= "POLICESTATION" and manager ~= nil and
+       building.getowner(b) == nil and building.getextortioner(b) == nil and building.gethoodlum(b) == nil then
+      local mx, my = character.getposition(manager)
+      local d = distance(cx, cy, mx, my)
+      if bestdistance == nil or d < bestdistance then
+        best, bestmanager, bestdistance = b, manager, d
+      end
+    end
+    i = i + 1
+  end
+  return best, bestmanager
+end
+
+function firstminute()
+  local f = nil
+  local start = nil
+  local stage = "hire"
+  local before = 0
+  local shop, manager, answer = nil, nil, nil
+  local talked = -1
+  local last = -1
+  while true do
+    local step = rk.gettimestep()
+    if step ~= last and step > presim then
+      last = step
+      if f == nil then
+        f = human()
+        start = vx.gettime()
+        before = count(family.getsoldiers(f))
+        vx.cprint("FIRST START " .. step .. " " .. math.floor(start))
+        charactercmd.inoffice(f, family.getcapo(f), family.getownedbuildings(f)[0])
+      end
+      local capo = family.getcapo(f)
+      local house = family.getownedbuildings(f)[0]
+      local since = vx.gettime() - start
+      if capo ~= nil and stage == "hire" then
+        local soldiers = count(family.getsoldiers(f))
+        if soldiers > before then
+          vx.cprint("FIRST HIRED " .. math.floor(since) .. " " .. before .. " " .. soldiers)
+          stage = "shop"
+        elseif step % 20 == 0 then
+          local recruit = tablerecruit(house)
+          if recruit ~= nil then
+            charactercmd.characterclick(f, capo, recruit, false)
+          end
+        end
+      elseif capo ~= nil and stage == "shop" then
+        if shop == nil then
+          shop, manager = nearestshop(f, capo)
+          if shop ~= nil then
+            answer = "extort"
+            if building.getbusinesskind(shop) == "RESIDENTIAL" then
+              answer = "takeover"
+            end
+            vx.cprint("FIRST SHOP " .. building.getuiname(shop) .. " " .. building.getbusinesskind(shop) .. " " .. answer)
+          end
+        end
+        if shop ~= nil then
+          if building.getextortioner(shop) == f or building.getowner(shop) == f then
+            local how = "extorted"
+            if building.getowner(shop) == f then
+              how = "owned"
+            end
+            vx.cprint("FIRST BUSINESS " .. math.floor(since) .. " " .. how)
+            stage = "done"
+          elseif talked >= 0 and step == talked + 10 then
+            -- The bargain dialog's button: the answer travels as the capo's order.
+            charactercmd.takeoverbuilding(f, capo, manager, answer == "extort")
+          elseif step % 20 == 0 then
+            local cx, cy = character.getposition(capo)
+            local mx, my = character.getposition(manager)
+            if distance(cx, cy, mx, my) < 2.0 then
+              charactercmd.characterclick(f, capo, manager, false)
+              talked = step
+            else
+              charactercmd.positionclick(f, capo, mx, my, false)
+            end
+          end
+        end
+      end
+    end
+    vx.wait()
+  end
+end

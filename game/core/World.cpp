@@ -159,7 +159,9 @@ World::World()
     if (gRootContainer != nullptr)
     {
         mPauseLabel = new Label(gRootContainer);
-        mPauseLabel->SetFont("Impact", 20, 0, VX::RenderColor(0, 0, 0, 255));
+        // Black letters over a dimmed, often night-dark city: a light rim
+        // keeps them readable.
+        mPauseLabel->SetFont("Impact", 20, 2, VX::RenderColor(230, 235, 200, 255));
         mPauseLabel->SetTextColor(VX::RenderColor(0, 0, 0, 255));
         mPauseLabel->SetText(LocaleTable::Get().GetText("Paused", kTextCategoryIngameUI));
         mPauseLabel->SetColor(VX::RenderColor(0, 0, 0, 0));

@@ -288,7 +288,6 @@ public:
         return items;
     }
 
-private:
     void ReportOverlap(const std::vector<Item>& first, const std::vector<Item>& second)
     {
         for (const Item& a : first)
@@ -331,6 +330,7 @@ private:
                !dynamic_cast<EditBox*>(widget);
     }
 
+private:
     // A text or part drawn wholly within a control without a text of its
     // own belongs to that control: a name on its slot's bar, a number on its
     // button, the bars on a portrait, the disc's input area on its ring.
@@ -432,20 +432,22 @@ std::vector<LayoutFault> CheckLayout(Container* root, const Frame& frame)
     walker.frame = &frame;
     if (root)
     {
-        // The root's children are the layers, one shown at a time; a dialog
-        // over a screen is the test's to leave out.
+        // The root's children are the layers, one of them shown at a time,
+        // and what stands beside them on the screen: the pause notice, the
+        // lag notice, a panel or window of its own. Each is checked within
+        // itself and against the others shown with it; a dialog over a
+        // screen is the test's to leave out.
+        std::vector<std::vector<Item>> shown;
         for (const Container::ChildNode& node : root->GetChildren())
         {
             if (!node.child->IsVisible())
                 continue;
             Container* layer = dynamic_cast<Container*>(node.child);
-            if (!layer)
-            {
-                walker.Walk(node.child, root->ResolveX(node.x), root->ResolveY(node.y), false);
-                continue;
-            }
-            walker.Walk(layer, root->ResolveX(node.x), root->ResolveY(node.y), true);
+            shown.push_back(walker.Walk(node.child, root->ResolveX(node.x), root->ResolveY(node.y), layer != nullptr));
         }
+        for (size_t a = 0; a < shown.size(); ++a)
+            for (size_t b = a + 1; b < shown.size(); ++b)
+                walker.ReportOverlap(shown[a], shown[b]);
     }
     return walker.faults;
 }

@@ -21,6 +21,7 @@
 #include "game/core/GameTime.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/SessionProtocol.h"
+#include "game/map/tiles/TileEngine.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 #include "tests/platform/support/SdlEventQueue.h"
@@ -46,6 +47,12 @@ struct MinimapPlay
     int pressX = 0, pressY = 0;
     float mouseAfterDrag = 0.0f;
     int quitAfter = 0;
+    // At a border of the city: the camera's limit from the map's edge, its
+    // zoom, and how far past the ground's edge on that side the view reaches
+    // (negative: short of it).
+    float border = 0.0f;
+    float borderZoom = 0.0f;
+    float seenBeyondGround = 0.0f;
     std::string seen;
     // What the layout check found on the HUD of the running game.
     std::vector<TestSupport::LayoutFault> hudFaults;
@@ -167,6 +174,67 @@ void PlayTheMinimap(MenuDriver& driver, MinimapPlay& play)
                     std::to_string(gInput->mMouseX);
         return std::hypot(play.afterDrag.x - play.beforeDrag.x, play.afterDrag.z - play.beforeDrag.z) > 2.0f;
     });
+    // The pointer held at the top edge (clear of the HUD) until the camera
+    // stops at a border of the city: the view then ends at the city's last
+    // street, without the dark beyond it.
+    driver.Do("the pointer to the top edge", []() {
+        int width = 0, height = 0;
+        VX::WidgetDraw::GetScreenSize(&width, &height);
+        TestSupport::SdlEventQueue::PushMouseMotion(width / 2, 0, 0, -4000);
+    });
+    driver.WaitFor("the camera at a border of the city", [&play]() {
+        const VX::Vec3f at = gRtsCamera->GetPointAtHeight(1.0f);
+        const RtsCamera& camera = *gRtsCamera;
+        play.seen = "camera at " + std::to_string(at.x) + "," + std::to_string(at.z) + " yaw " +
+                    std::to_string(camera.mYaw);
+        // Which border, and the ground's own edge on that side: the map's
+        // outer ring of tiles, 5 units wide, has no ground.
+        const float mapWidth = float(gTileEngine->mWidth) * 5.0f, mapHeight = float(gTileEngine->mHeight) * 5.0f;
+        std::vector<VX::Vec2f> ground;
+        gRtsCamera->GetVisibleTiles(ground, 0.0f, 0.0f);
+        if (ground.empty())
+            return false;
+        const float slack = 0.01f;
+        float beyond = 0.0f;
+        if (at.x <= camera.mLimitMinX + slack)
+        {
+            play.border = camera.mLimitMinX;
+            beyond = 5.0f - ground[0].x;
+            for (const VX::Vec2f& point : ground)
+                beyond = std::max(beyond, 5.0f - point.x);
+        }
+        else if (at.x >= camera.mLimitMaxX - slack)
+        {
+            play.border = mapWidth - camera.mLimitMaxX;
+            beyond = ground[0].x - (mapWidth - 5.0f);
+            for (const VX::Vec2f& point : ground)
+                beyond = std::max(beyond, point.x - (mapWidth - 5.0f));
+        }
+        else if (at.z <= camera.mLimitMinZ + slack)
+        {
+            play.border = camera.mLimitMinZ;
+            beyond = 5.0f - ground[0].y;
+            for (const VX::Vec2f& point : ground)
+                beyond = std::max(beyond, 5.0f - point.y);
+        }
+        else if (at.z >= camera.mLimitMaxZ - slack)
+        {
+            play.border = mapHeight - camera.mLimitMaxZ;
+            beyond = ground[0].y - (mapHeight - 5.0f);
+            for (const VX::Vec2f& point : ground)
+                beyond = std::max(beyond, point.y - (mapHeight - 5.0f));
+        }
+        else
+            return false;
+        play.borderZoom = camera.mZoom;
+        play.seenBeyondGround = beyond;
+        return true;
+    });
+    driver.Do("the pointer back to the middle", []() {
+        int width = 0, height = 0;
+        VX::WidgetDraw::GetScreenSize(&width, &height);
+        TestSupport::SdlEventQueue::PushMouseMotion(width / 2, height / 2, 0, height / 2);
+    });
     driver.Do("play 40 steps more, then quit", [&play]() {
         play.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 40;
         gGame->mQuitAfterSteps = play.quitAfter;
@@ -215,5 +283,12 @@ TEST_F(MinimapRunTest, ClicksOnTheDiscJumpTheCameraAndSendTheSoldiersAndADragOnl
         EXPECT_GT(std::hypot(own[0].x - play.dragPressWorld.x, own[0].z - play.dragPressWorld.y), 5.0f);
     }
     EXPECT_LE(std::fabs(play.mouseAfterDrag - float(play.pressX)), 2.0f) << "the cursor left the drag's start";
+    // At the starting zoom the view at the city's border stops short of the
+    // groundless outer ring (a unit's slack) and still takes in part of the
+    // street tile next to it.
+    EXPECT_FLOAT_EQ(play.border, 17.0f) << play.seen;
+    EXPECT_FLOAT_EQ(play.borderZoom, 0.3f);
+    EXPECT_LE(play.seenBeyondGround, 1.0f) << "the view shows the dark beyond the city; " << play.seen;
+    EXPECT_GE(play.seenBeyondGround, -5.0f) << "the city's last street lies out of sight; " << play.seen;
     ExpectReplayAlike("minimap.rec", played, play.quitAfter);
 }

@@ -23,6 +23,7 @@
 #include "game/players/LocalPlayer.h"
 #include "game/units/Soldier.h"
 #include "tests/support/GlScreenshot.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/ui/ingame/HudScreenshotFixture.h"
 #include "tests/ui/ingame/RunningContracts.h"
 #include "ui/ingame/InGameLobby.h"
@@ -226,4 +227,11 @@ TEST_F(TalkScreenshotTest, TheSinglePlayerPauseMenuShowsItsButtonsObjectiveAndHi
     // The objective in cream and the first hint's orange number.
     EXPECT_GT(CountNear(x + 185, y + 33, x + 580, y + 73, kCream, 50), 60) << "no objective";
     EXPECT_GT(CountNear(x + 185, y + 100, x + 240, y + 150, kOrange, 60), 10) << "no hint number";
+    // Its texts fit, lie apart and stand out from the menu drawn under them.
+    TestSupport::Frame frame;
+    frame.width = mWidth;
+    frame.height = mHeight;
+    frame.rgba = mPixels.data();
+    const std::vector<TestSupport::LayoutFault> faults = TestSupport::CheckLayout(gRootContainer, frame);
+    EXPECT_TRUE(faults.empty()) << TestSupport::DescribeFaults(faults);
 }

@@ -19,6 +19,7 @@
 #include "game/core/KeyBindingTable.h"
 #include "game/core/RenderOptions.h"
 #include "game/core/FileCrc.h"
+#include "game/core/CustomMaps.h"
 #include "game/core/Launcher.h"
 #include "game/core/LauncherLogoEffects.h"
 #include "game/core/Profile.h"

@@ -1,4 +1,4 @@
-#include "game/core/Launcher.h"
+#include "app/Launcher.h"
 
 #include <chrono>
 #include <thread>
@@ -25,7 +25,7 @@
 #include "game/core/CustomMaps.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LauncherInterface.h"
-#include "game/core/LauncherLogoEffects.h"
+#include "app/LauncherLogoEffects.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/KeyBindingTable.h"
@@ -50,7 +50,6 @@
 #include "platform/os/Folders.h"
 
 Launcher* gLauncher = nullptr;
-LauncherInterface* gLauncherInterface = nullptr;
 bool gLauncherSkip = false;
 
 const unsigned char LauncherColours::kText[4] = {230, 235, 200, 255};

@@ -11,7 +11,7 @@
 #include "engine/core/System.h"
 #include "engine/render/RendererFactory.h"
 #include "game/core/GameConsoleCommands.h"
-#include "game/core/Launcher.h"
+#include "app/Launcher.h"
 #include "game/core/LauncherInterface.h"
 #include "game/core/session/Game.h"
 #include "platform/os/Folders.h"

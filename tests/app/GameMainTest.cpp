@@ -7,7 +7,7 @@
 #include "engine/core/System.h"
 #include "app/GameMain.h"
 #include "game/core/GameTime.h"
-#include "game/core/Launcher.h"
+#include "app/Launcher.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "tests/engine/core/EngineFolder.h"

@@ -9,7 +9,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "game/core/ImageRect.h"
-#include "game/core/Launcher.h"
+#include "game/core/UISounds.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
@@ -466,7 +466,7 @@ void GameSetupScreen::OnStart(Button* clicked, void* userData)
     {
         if (gServer == nullptr)
             return;
-        Launcher::PlayUISound(0);
+        UISounds::Play(0);
         // A started game takes no more joiners from the server lists.
         if (gCreateGameScreen != nullptr)
             gCreateGameScreen->OnAction(CreateGameScreen::ACTION_WITHDRAW);

@@ -1,6 +1,6 @@
 #include "ui/frontend/MenuButton.h"
 
-#include "game/core/Launcher.h"
+#include "game/core/UISounds.h"
 
 MenuButton::MenuButton(Container* parent, bool quadColourMode, VX::RenderColor normalColour,
                        VX::RenderColor hoverColour)
@@ -15,7 +15,7 @@ MenuButton::~MenuButton() = default;
 
 void MenuButton::OnMouseDown(int button, int x, int y)
 {
-    Launcher::PlayUISound(0);
+    UISounds::Play(0);
     Button::OnMouseDown(button, x, y);
 }
 
@@ -24,7 +24,7 @@ void MenuButton::OnMouseEnter()
     if (!IsEnabled())
         return;
     ShowColour(mHoverColour);
-    Launcher::PlayUISound(1);
+    UISounds::Play(1);
     mHovered = true;
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "game/core/ImageRect.h"
-#include "game/core/Launcher.h"
+#include "game/core/UISounds.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MenuButton.h"
 
@@ -47,7 +47,7 @@ void MenuButtonPanel::OnMouseEnter()
         return;
     if (!mSelected)
         ShowImage(mTitle, mOverImage);
-    Launcher::PlayUISound(1);
+    UISounds::Play(1);
     for (MenuButton* item : mItems)
         item->SetVisible(true);
 }

@@ -4,7 +4,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/WindowFrame.h"
-#include "game/core/Launcher.h"
+#include "game/core/UISounds.h"
 #include "game/core/LocaleTable.h"
 #include "ui/frontend/MenuButton.h"
 
@@ -235,5 +235,5 @@ void MessageDialog::OnKeyUp(int key, bool shift, bool ctrl, bool alt)
 void MessageDialog::SetResultFromKey(int result)
 {
     mResult = result;
-    Launcher::PlayUISound(1);
+    UISounds::Play(1);
 }

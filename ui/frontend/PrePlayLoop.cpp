@@ -6,7 +6,6 @@
 #include "engine/core/System.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Container.h"
-#include "game/core/Launcher.h"
 #include "game/core/session/Game.h"
 #include "game/missions/FrontEndRequests.h"
 #include "ui/frontend/CampaignSelectScreen.h"
@@ -103,11 +102,11 @@ bool PrePlayLoop::Run()
         pacer.Wait();
         if (mState == 2)
             return false;
-        // The session's start signal reaches the front end through the
-        // launcher, which the game below the interface can see.
-        if (gLauncher && gLauncher->GetState() == 1)
+        // The host's start signal, taken once: the next menus wait for the
+        // next game's.
+        if (gGame && gGame->mStartSignal)
         {
-            gLauncher->SetState(0);
+            gGame->mStartSignal = false;
             mState = 1;
         }
         if (mState == 1)

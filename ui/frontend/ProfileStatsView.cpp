@@ -3,7 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "game/core/ImageRect.h"
-#include "game/core/Launcher.h"
+#include "game/core/UISounds.h"
 #include "game/core/LocaleTable.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MenuButton.h"
@@ -208,7 +208,7 @@ void ProfileStatsView::OnMouseEnter()
     if (!IsEnabled() || mSelected)
         return;
     SetState(1);
-    Launcher::PlayUISound(1);
+    UISounds::Play(1);
 }
 
 void ProfileStatsView::OnMouseLeave()

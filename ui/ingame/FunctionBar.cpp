@@ -13,7 +13,7 @@
 #include "game/core/FamilyMessageSender.h"
 #include "game/core/GameTime.h"
 #include "game/core/ImageRect.h"
-#include "game/core/Launcher.h"
+#include "game/core/UISounds.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/TypeNames.h"
 #include "game/core/VehicleMessageSender.h"
@@ -595,7 +595,7 @@ void FunctionBar::UseMedKit()
     {
         if (soldier->GetDamage() > 0)
         {
-            Launcher::PlayUISound(SOUND_MEDKIT);
+            UISounds::Play(SOUND_MEDKIT);
             break;
         }
     }
@@ -609,7 +609,7 @@ void FunctionBar::Reload()
         const WeaponProperties* weapon = WeaponPropertiesOf(soldier->GetCurrentWeapon(nullptr));
         if (weapon != nullptr && weapon->mAmmoUsage > 0)
         {
-            Launcher::PlayUISound(SOUND_RELOAD);
+            UISounds::Play(SOUND_RELOAD);
             break;
         }
     }

@@ -16,7 +16,7 @@
 #include "engine/ui/ScrollArea.h"
 #include "engine/ui/ScrollBar.h"
 #include "game/core/ImageRect.h"
-#include "game/core/Launcher.h"
+#include "game/core/CustomMaps.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/Profile.h"
 #include "game/core/session/Game.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "game/core/ImageRect.h"
-#include "game/core/Launcher.h"
+#include "game/core/CustomMaps.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/SaveGameStore.h"

@@ -32,7 +32,6 @@
 #include "game/core/GameStatistics.h"
 #include "game/core/GameTime.h"
 #include "game/core/KeyBindingTable.h"
-#include "game/core/Launcher.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/OnScreenMessages.h"
@@ -1238,8 +1237,6 @@ int Game::ClientNetworkCallback(Network::Message event, Network::Player* player,
         if (!IsFromHost(player))
             break;
         game->mStartSignal = true;
-        if (gLauncher != nullptr)
-            gLauncher->SetState(1);
         break;
     case Network::EV_GAME_DATA:
         game->HandleGameData(player, data, size);

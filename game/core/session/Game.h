@@ -90,7 +90,8 @@ public:
     std::string mLoadFileName;
     // The step at which the unlock notice was last seen open; -1 for never.
     int mUnlockNoticeStep = -1;
-    // The start signal arrived; the front end starts the game on it.
+    // The start signal arrived; the front end starts the game on it and
+    // takes it back.
     bool mStartSignal = false;
     // This machine's lobby slot in the last lobby data; -1 for none.
     int mLobbySlot = -1;

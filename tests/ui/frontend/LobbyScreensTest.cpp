@@ -13,7 +13,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ListBoxItem.h"
 #include "game/core/Archive.h"
-#include "game/core/Launcher.h"
+#include "game/core/CustomMaps.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"

@@ -9,7 +9,7 @@
 #include "engine/core/Input.h"
 #include "engine/ui/Label.h"
 #include "platform/input/ScriptedInput.h"
-#include "game/core/Launcher.h"
+#include "game/core/CustomMaps.h"
 #include "game/families/Family.h"
 #include "tests/engine/ui/UiTestFixture.h"
 #include "tests/ui/lobby/LobbyLanguage.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +16,8 @@ class Widget;
 // Brings the game up between the engine's start-up and the main menu and takes
 // it down at the end: shows the start-up logos while it loads every shared
 // game resource in a fixed order, creates the World, builds the interface
-// panels and records the custom maps with their checksums. It also owns the
-// six interface sounds every screen plays.
+// panels and records the custom maps with their checksums. It loads the six
+// interface sounds every screen plays and frees them again.
 class Launcher
 {
 public:
@@ -33,10 +32,6 @@ public:
     // Draws one interface frame.
     void Update();
     void Destroy();
-
-    void Stop() { mState = 1; }
-    void SetState(int state) { mState = state; }
-    int GetState() const { return mState; }
 
     bool InitGame(bool) { return true; }
     void ShowTitleEffect() {}
@@ -53,8 +48,6 @@ public:
 
     void UpdateLoaderBar(int percent, const std::string& text);
     bool InitUISounds();
-    // Index 0 to 5: click, highlight, health foley, reload, drop item, logo slam.
-    static void PlayUISound(int index);
 
 private:
     void ShowStartupLogos(VX::Widget*& logoWidget, VX::Widget*& loaderWidget, ImageRect*& logoImage,
@@ -67,7 +60,6 @@ private:
 
     VX::Texture* mCursorTexture;
     Container* mScreenContainer;
-    int mState;
     VX::Texture* mLogoFrames[20];
     VX::Texture* mLoadingPicture;
     VX::Texture* mMaskTexture;
@@ -79,19 +71,6 @@ extern Launcher* gLauncher;
 // True skips every logo, fade and wait of the start-up: set from Dev of
 // section UI in "config/rk.ini", or by Escape while the launcher starts.
 extern bool gLauncherSkip;
-
-// One custom map and the checksum of its files, for the multiplayer map check.
-struct CustomMapInfo
-{
-    std::string mMapIniPath;
-    uint32_t mChecksum;
-};
-
-// Every "map.ini" under "Custom/", filled by ReadMapIni.
-extern std::vector<CustomMapInfo> gCustomMaps;
-
-// Builds the custom map list.
-void ReadMapIni();
 
 // Interface colours shared by every screen that draws text.
 struct LauncherColours

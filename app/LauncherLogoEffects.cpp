@@ -3,7 +3,7 @@
 // sweep and closing flash. They run before any main loop exists, so each draws
 // its own frames.
 
-#include "game/core/LauncherLogoEffects.h"
+#include "app/LauncherLogoEffects.h"
 
 #include <chrono>
 #include <thread>
@@ -18,7 +18,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "game/core/DeterministicRandom.h"
-#include "game/core/Launcher.h"
+#include "app/Launcher.h"
 #include "game/core/LocaleTable.h"
 
 float gLightEffectOffset = 0.0f;

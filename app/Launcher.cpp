@@ -1,11 +1,10 @@
-#include "game/core/Launcher.h"
+#include "app/Launcher.h"
 
 #include <chrono>
 #include <thread>
 
 #include "engine/core/File.h"
 #include "engine/core/FramePacer.h"
-#include "engine/core/FileManager.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Input.h"
 #include "engine/core/Network.h"
@@ -23,10 +22,10 @@
 #include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CommandBase.h"
-#include "game/core/FileCrc.h"
+#include "game/core/CustomMaps.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LauncherInterface.h"
-#include "game/core/LauncherLogoEffects.h"
+#include "app/LauncherLogoEffects.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/KeyBindingTable.h"
@@ -35,6 +34,7 @@
 #include "game/core/RenderOptions.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/core/SpeechEventManager.h"
+#include "game/core/UISounds.h"
 #include "game/core/World.h"
 #include "game/core/session/Server.h"
 #include "game/families/BusinessProperties.h"
@@ -50,9 +50,7 @@
 #include "platform/os/Folders.h"
 
 Launcher* gLauncher = nullptr;
-LauncherInterface* gLauncherInterface = nullptr;
 bool gLauncherSkip = false;
-std::vector<CustomMapInfo> gCustomMaps;
 
 const unsigned char LauncherColours::kText[4] = {230, 235, 200, 255};
 const unsigned char LauncherColours::kNotice[4] = {25, 160, 226, 255};
@@ -68,13 +66,6 @@ const char* const kRkIni = "config/rk.ini";
 const char* const kNoticeText = "GAME EXPERIENCE MAY CHANGE DURING ONLINE PLAY";
 const double kLogoHoldSeconds = 6.0;
 const double kLoadingMinimumSeconds = 12.0;
-
-// Indexed as PlayUISound's table; a sound that did not load stays null.
-SoundSample* gUISounds[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-const char* const kUISoundFiles[6] = {
-    "data/sound/ui/click.wav",    "data/sound/ui/highlight.wav", "data/sound/ui/health_foley.wav",
-    "data/sound/ui/reload.wav",   "data/sound/ui/drop_item.wav", "data/sound/fx/logo_slam2.wav",
-};
 
 bool LauncherKeyCallback(int keyCode)
 {
@@ -104,16 +95,6 @@ void WaitWithoutPumping(double seconds)
 VX::RenderColor Colour(const unsigned char c[4])
 {
     return VX::RenderColor(c[0], c[1], c[2], c[3]);
-}
-
-// Everything after the last '.' of the tile map's name replaced by the
-// extension; empty when the name has no '.'.
-std::string DerivedMapFile(const std::string& tileMap, const char* extension)
-{
-    size_t dot = tileMap.rfind('.');
-    if (dot == std::string::npos)
-        return std::string();
-    return tileMap.substr(0, dot) + extension;
 }
 
 // True when the folder or one beneath it holds a file; archives count, being
@@ -150,16 +131,10 @@ bool CheckDataFolder()
                        folder.c_str(), problem);
     return false;
 }
-
-bool IsMapIni(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return (slash == std::string::npos ? path : path.substr(slash + 1)) == "map.ini";
-}
 } // namespace
 
 Launcher::Launcher()
-    : mCursorTexture(nullptr), mScreenContainer(nullptr), mState(0), mLogoFrames(), mLoadingPicture(nullptr),
+    : mCursorTexture(nullptr), mScreenContainer(nullptr), mLogoFrames(), mLoadingPicture(nullptr),
       mMaskTexture(nullptr)
 {
 }
@@ -519,22 +494,7 @@ void Launcher::UpdateLoaderBar(int, const std::string&)
 
 bool Launcher::InitUISounds()
 {
-    static const int loadOrder[6] = {0, 1, 5, 2, 4, 3};
-    bool all = true;
-    for (int index : loadOrder)
-    {
-        if (!gUISounds[index])
-            gUISounds[index] = Sound::LoadSound(kUISoundFiles[index], false);
-        all = all && gUISounds[index] != nullptr;
-    }
-    return all;
-}
-
-void Launcher::PlayUISound(int index)
-{
-    if (index < 0 || index > 5 || !gUISounds[index])
-        return;
-    gSoundCuePlayer.Play(gUISounds[index], 3, VX::Vec3f(0.0f, 0.0f, 0.0f), false, false);
+    return UISounds::Load();
 }
 
 void Launcher::Destroy()
@@ -595,12 +555,7 @@ void Launcher::Destroy()
     if (mCursorTexture && VX::gTextureManager)
         VX::gTextureManager->DestroyTexture(mCursorTexture);
     mCursorTexture = nullptr;
-    for (SoundSample*& sound : gUISounds)
-    {
-        if (sound)
-            Sound::FreeSound(sound);
-        sound = nullptr;
-    }
+    UISounds::Free();
     gPathGrid.Clear();
     // The business properties name tile objects, so they go before the catalog.
     BusinessProperties::Clear();
@@ -622,55 +577,4 @@ void Launcher::Destroy()
     }
     if (gInput && gInput->mKeyCallback == LauncherKeyCallback)
         gInput->mKeyCallback = nullptr;
-}
-
-void ReadMapIni()
-{
-    // A second call rebuilds the list rather than adding to it.
-    gCustomMaps.clear();
-    std::vector<std::string> files;
-    FileManager::GetFileList("Custom/", files, true);
-    FileCrc crc;
-    crc.BuildTable();
-    for (const std::string& path : files)
-    {
-        // A custom map's settings name its files; a file they leave out is
-        // named after the tile map.
-        if (!IsMapIni(path))
-            continue;
-        std::string tileMap, visibility, seekCover, roomMap, setup;
-        VX::IniFile* ini = VX::IniFile::Open(path);
-        if (ini)
-        {
-            tileMap = ini->GetValue("Maps", "TileMap", "");
-            visibility = ini->GetValue("Maps", "Visibility", "");
-            seekCover = ini->GetValue("Maps", "SeekCoverMap", "");
-            roomMap = ini->GetValue("Maps", "RoomMap", "");
-            setup = ini->GetValue("Logic", "Setup", "data/lua/mapsetup/stdsetup.lua");
-            VX::IniFile::Close(ini);
-        }
-        if (visibility.empty())
-            visibility = DerivedMapFile(tileMap, ".vis");
-        if (seekCover.empty())
-            seekCover = DerivedMapFile(tileMap, ".scm");
-        if (roomMap.empty())
-            roomMap = DerivedMapFile(tileMap, ".rmp");
-
-        // One checksum over the settings and every file they name; a file
-        // that does not open is left out of it.
-        uint32_t value = 0xFFFFFFFFu;
-        const std::string parts[] = {path, tileMap, visibility, seekCover, roomMap, setup};
-        for (const std::string& part : parts)
-        {
-            if (part.empty())
-                continue;
-            VX::File* file = VX::OpenFile(part);
-            if (!file)
-                continue;
-            crc.AddFile(file, value, false);
-            delete file;
-        }
-        // Every custom map is listed with its checksum.
-        gCustomMaps.push_back({path, value});
-    }
 }

@@ -1,0 +1,3 @@
+#include "game/core/LauncherInterface.h"
+
+LauncherInterface* gLauncherInterface = nullptr;

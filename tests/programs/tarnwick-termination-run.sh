@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program, headless, told to end from outside (a kill, the desktop
-# session closing) in the main menu and while a skirmish loads: each time it
-# must end within seconds, as a click on the window's close button ends it,
-# with exit code 0 and the closing line in its console log. Started without a
+# session closing) in the main menu, while a skirmish loads and as one begins
+# to play: each time it must end within seconds, as a click on the window's
+# close button ends it, with exit code 0 and the closing line in its console
+# log. Started without a
 # display to draw on, it must say so and end rather than run with no window.
 #
 # tarnwick-termination-run.sh GAME_DIR WORK
@@ -11,10 +12,12 @@ game_dir=$1 work=$2
 fail() { echo "tarnwick-termination-run: $*" >&2; exit 1; }
 
 run_case() {
-  local name=$1 script=$2 marker=$3 signal=$4
+  local name=$1 script=$2 marker=$3 signal=$4 prepare=${5:-}
   local g=$work/$name/game
   rm -rf "$work/$name"; mkdir -p "$work/$name"
   cp -r "$game_dir" "$g"
+  # What the case needs in its game folder beyond the shipped one.
+  [ -z "$prepare" ] || (cd "$g" && eval "$prepare")
   printf '[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n' >"$g/config/system.ini"
   printf '[UI]\nDev=1\n' >"$g/config/rk.ini"
   printf '%s\n' "$script" >"$g/startup.vxscript"
@@ -45,6 +48,11 @@ run_case() {
 run_case menu "" "Welcome to" TERM
 run_case menu-interrupt "" "Welcome to" INT
 run_case loading "game.skirmish data/maps/samplecity/samplecity.ini 100000" "Loading 90%" TERM
+# With no pre-simulation and no splash wait, the game plays from the last
+# loading line on.
+run_case playing "game.skirmish data/maps/samplecity/playing.ini 100000" "Loading 90%" TERM \
+  "sed -e 's|^SimulationSteps=.*|SimulationSteps=0|' -e 's|^SplashDelay=.*|SplashDelay=0|' \
+     data/maps/samplecity/samplecity.ini >data/maps/samplecity/playing.ini"
 
 # No display: the OpenGL module must refuse SDL's off-screen fallback, and the
 # program end with the reason instead of running unseen.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program, headless, told to end from outside (a kill, the desktop
-# session closing) in the main menu, while a skirmish loads and as one begins
-# to play: each time it must end within seconds, as a click on the window's
+# session closing) in the main menu, while a skirmish loads and deep in its
+# play: each time it must end within seconds, as a click on the window's
 # close button ends it, with exit code 0 and the closing line in its console
 # log. Started without a
 # display to draw on, it must say so and end rather than run with no window.
@@ -32,6 +32,7 @@ run_case() {
   done
   grep -q "$marker" "$g/console.log" || { kill -9 $pid; fail "$name: no \"$marker\" in four minutes"; }
   kill -"$signal" $pid
+  local sent=$(date +%s%N)
   # Two seconds is what a person waits; the rest is slack for a crowded machine.
   for i in $(seq 1 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
   if kill -0 $pid 2>/dev/null; then
@@ -42,17 +43,27 @@ run_case() {
   [ $code -eq 0 ] || fail "$name: exit code $code after SIG$signal\n$(tail -5 "$g/console.log")"
   tail -1 "$g/console.log" | grep -q "TARNWICK quit properly!" ||
     fail "$name: no closing line after SIG$signal\n$(tail -5 "$g/console.log")"
-  echo "$name: ended on SIG$signal"
+  echo "$name: ended on SIG$signal in $(( ($(date +%s%N) - sent) / 1000000 )) ms"
 }
 
 run_case menu "" "Welcome to" TERM
 run_case menu-interrupt "" "Welcome to" INT
 run_case loading "game.skirmish data/maps/samplecity/samplecity.ini 100000" "Loading 90%" TERM
-# With no pre-simulation and no splash wait, the game plays from the last
-# loading line on.
-run_case playing "game.skirmish data/maps/samplecity/playing.ini 100000" "Loading 90%" TERM \
-  "sed -e 's|^SimulationSteps=.*|SimulationSteps=0|' -e 's|^SplashDelay=.*|SplashDelay=0|' \
-     data/maps/samplecity/samplecity.ini >data/maps/samplecity/playing.ini"
+# Deep in play: a world script says when the game has played 200 steps past
+# a pre-simulation of 100, and the signal comes only then, so it finds the
+# world step running rather than the last loading screen.
+deep_play() {
+  sed -e 's|^SimulationSteps=.*|SimulationSteps=100|' -e 's|^SplashDelay=.*|SplashDelay=0|' \
+      -e 's|^\[Logic\]$|[Logic]\nWorldScript=data/maps/samplecity/deepplay.lua|' \
+      data/maps/samplecity/samplecity.ini >data/maps/samplecity/playing.ini
+  cat >data/maps/samplecity/deepplay.lua <<'LUA'
+while rk.gettimestep() < 300 do vx.wait() end
+vx.cprint("deep in play at step " .. rk.gettimestep())
+while true do vx.wait() end
+LUA
+}
+run_case playing "game.skirmish data/maps/samplecity/playing.ini 100000" "deep in play at step" TERM deep_play
+run_case playing-interrupt "game.skirmish data/maps/samplecity/playing.ini 100000" "deep in play at step" INT deep_play
 
 # No display: the OpenGL module must refuse SDL's off-screen fallback, and the
 # program end with the reason instead of running unseen.

@@ -1255,11 +1255,15 @@ void RallyRun(MenuDriver& driver, Rally& rally, Cast& cast, Aim& aim)
         rally.markerAtTarget = MarkerAt(rally.rallyPoint);
         return rally.rallyPoint.Dist(rally.target) < 1.0f && rally.markerAtTarget;
     });
-    driver.Do("count the green round the marker", [&rally]() {
+    // The marker plays a ring that shrinks and fades: some of its frames lie
+    // beyond the box counted or are too faint, so frames are read until one
+    // shows it.
+    driver.WaitFor("green round the marker", [&rally]() {
         const MoveToMarker* marker = gHumanPlayer->GetRallyMarker();
         int x = 0, y = 0;
         if (marker != nullptr && ScreenPointOf(marker->mPosition, &x, &y))
-            rally.greenNearMarker = GreenPixelsNear(x, y);
+            rally.greenNearMarker = std::max(rally.greenNearMarker, GreenPixelsNear(x, y));
+        return rally.greenNearMarker > rally.greenThereBefore + 4;
     });
 
     // The capo hires the young man at the table; the new gunman runs to

@@ -6,8 +6,8 @@
 // time whatever the others do.
 //   sessionpeer host <steps> <clients> [clientstops] [record=<file>] [map=<ini>] [twice [drawn] [samelocal]] [local=<script>]
 //                    [orders] [home=<folder>] [profile] [kills] [computers=<n>] [levels=<l>,<l>...]
-//                    [families [keephomes]] [ai]
-//   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile] [ai]
+//                    [families [keephomes]] [ai] [idle] [delay=<n>]
+//   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile] [ai] [idle]
 //                    [families [keephomes]]
 //   sessionpeer replay <steps> <file> [graph=<ini>] [map=<ini>] [families [keephomes]] [ai] [armed]
 // "clientstops": a client, not the host, ends the game. "forge": this client
@@ -30,6 +30,10 @@
 // the lobby's, so that games of computer players can be played again one by
 // one; its clients and a recording's replay would still start from the
 // lobby's, so it is for a host without them.
+// "idle": this machine gives no orders for its family at all.
+// "delay=<n>": the host holds the command delay at that many steps instead
+// of adapting it to the lag, so that a game of several machines plays its
+// orders at the same steps on a crowded machine as on an idle one.
 // "computers": that many computer slots instead of one. "levels": the
 // computer levels of those slots, in slot order, separated by commas (a
 // computer slot without one keeps the lobby's default). "families": the city's
@@ -368,6 +372,8 @@ bool gPolice = false;
 bool gSameLocal = false;
 // "seed": the game's seed this host plays with instead of the lobby's.
 const char* gSeed = nullptr;
+// "idle": no family orders from this machine.
+bool gIdle = false;
 bool gFight = false;
 // "ai": the computer players' families are shown after "FINAL".
 bool gShowComputers = false;
@@ -2423,7 +2429,7 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
         }
         Player* own = g_pWorld->GetPlayer(family);
         // The hot keys choose the grade themselves.
-        if (gHotKeys)
+        if (gHotKeys || gIdle)
             orders = false;
         if (orders && own != nullptr && step / 10 != lastOrder && step < steps - 30)
         {
@@ -2931,6 +2937,9 @@ int main(int argc, char** argv)
     gPolice = Option(argc, argv, "police") != nullptr;
     gSameLocal = Option(argc, argv, "samelocal") != nullptr;
     gSeed = Option(argc, argv, "seed=");
+    gIdle = Option(argc, argv, "idle") != nullptr;
+    if (const char* delay = Option(argc, argv, "delay="))
+        Server::HoldCommandDelay(std::atoi(delay));
     if ((gFamilyScenario || gPeople || gPolice || gBargain || gGarrison || gRally || gComputerRecruit || gHousehold) && !BusinessProperties::Load(nullptr))
         return 68;
     // What the launcher's loading does before any game: the order blocks and

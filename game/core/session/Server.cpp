@@ -33,6 +33,7 @@ using VX::Network;
 Server* gServer = nullptr;
 int Server::sCommandDelay = 2;
 int Server::sDelayDecreaseCounter = 0;
+bool Server::sDelayHeld = false;
 
 namespace
 {
@@ -905,8 +906,18 @@ void Server::RecieveServerMessage(DataPacker* packet, Network::Player* player)
     SendTimeStepIfReady(step);
 }
 
+void Server::HoldCommandDelay(int delay)
+{
+    sDelayHeld = delay > 0;
+    if (sDelayHeld)
+        sCommandDelay = delay;
+    sDelayDecreaseCounter = 0;
+}
+
 void Server::AdaptCommandDelay(int largestLag, int numPlayers)
 {
+    if (sDelayHeld)
+        return;
     int& delay = sCommandDelay;
     int& counter = sDelayDecreaseCounter;
     if (largestLag >= delay)

@@ -108,6 +108,10 @@ public:
     static void SetDelayDecreaseCounter(int counter) { sDelayDecreaseCounter = counter; }
     // One step of the delay's adaptation to the step's largest lag.
     static void AdaptCommandDelay(int largestLag, int numPlayers);
+    // A held delay no longer adapts: every game then plays its orders at the
+    // same steps whatever the machines' lag (a late step is waited for).
+    // Zero lets it adapt again.
+    static void HoldCommandDelay(int delay);
 
     // Recordings.
     void StartRecording(const char* file);
@@ -159,6 +163,7 @@ private:
 
     static int sCommandDelay;
     static int sDelayDecreaseCounter;
+    static bool sDelayHeld;
 };
 
 // Null on every machine but the host.

@@ -989,13 +989,16 @@ TEST_F(BargainRunTest, TheCapoExtortsAPawnShopAndTwoGunmenBuyGunsAtTheFamilysDea
     EXPECT_EQ(replayedShops.rbegin()->second.WeaponOf(cast.secondGunmanId), 2);
 }
 
-// The same city with a start of its own: the family owns the restaurant, a
-// young man who would be a gunman waits at its table, and the capo stands
-// beside him. A click on the restaurant's manager selects the restaurant:
+// The same city with a start of its own: the family owns the restaurant, two
+// young men who would be gunmen wait at its table, and the capo stands
+// beside them. A click on the restaurant's manager selects the restaurant:
 // its bar offers the types it hires and its rally point shows; a recruitment
 // button switches a type off and on again, a right click on the street moves
 // the rally point and its marker there, and the man the capo then hires at
-// the table runs to it. The recording replays alike.
+// the table runs to it. The recording replays alike. Now and then a young
+// man of a gunman's look gets up to ask a favour at the nearest safehouse,
+// and while one is on his way the other cannot: the capo hires one still
+// seated when he comes to hire.
 namespace
 {
 const char* const kRallyRecording = "rally.rec";
@@ -1034,9 +1037,11 @@ do
     charactercmd.setposition(family.getcapo(me), cx, cz)
     -- The start sent him in to wait in his office; he stays here instead.
     charactercmd.positionclick(me, family.getcapo(me), cx, cz, false)
-    local man = world.activatecharacter("PROSPECT", restaurant, "GUNMAN")
-    if man ~= nil then
-      charactercmd.setposition(man, map.getnearestwalkable(building.buildingtoworld(restaurant, 4, 12)))
+    for row = 12, 13 do
+      local man = world.activatecharacter("PROSPECT", restaurant, "GUNMAN")
+      if man ~= nil then
+        charactercmd.setposition(man, map.getnearestwalkable(building.buildingtoworld(restaurant, 4, row)))
+      end
     end
   end
 end
@@ -1070,16 +1075,27 @@ struct Rally
     bool doorLitAfter = true;
 };
 
-// The family's prospect waiting in the restaurant, by his look.
+// A prospect of a gunman's look seated at the restaurant's table.
 int FindTheProspect(const Shop& shop)
 {
     for (int id : gActiveCharacterIDs)
     {
-        const Character* c = Character::FromID(id);
-        if (c != nullptr && c->GetType() == PROSPECT && c->GetVisualType() == GUNMAN && BuildingUnder(c) == shop.building)
+        const Prospect* c = dynamic_cast<const Prospect*>(Character::FromID(id));
+        if (c != nullptr && c->GetType() == PROSPECT && c->GetVisualType() == GUNMAN &&
+            BuildingUnder(c) == shop.building && c->GetRecruitBuildingID() == shop.id)
             return id;
     }
     return -1;
+}
+
+// The young man the capo is to hire: the one found before while he still
+// sits at the table, else another who does.
+int SeatedProspect(Rally& rally)
+{
+    const Prospect* man = dynamic_cast<const Prospect*>(Character::FromID(rally.prospectId));
+    if (man == nullptr || man->GetRecruitBuildingID() != rally.restaurant.id)
+        rally.prospectId = FindTheProspect(rally.restaurant);
+    return rally.prospectId;
 }
 
 std::set<int> GunmenIds(const Family* family)
@@ -1239,11 +1255,15 @@ void RallyRun(MenuDriver& driver, Rally& rally, Cast& cast, Aim& aim)
         rally.markerAtTarget = MarkerAt(rally.rallyPoint);
         return rally.rallyPoint.Dist(rally.target) < 1.0f && rally.markerAtTarget;
     });
-    driver.Do("count the green round the marker", [&rally]() {
+    // The marker plays a ring that shrinks and fades: some of its frames lie
+    // beyond the box counted or are too faint, so frames are read until one
+    // shows it.
+    driver.WaitFor("green round the marker", [&rally]() {
         const MoveToMarker* marker = gHumanPlayer->GetRallyMarker();
         int x = 0, y = 0;
         if (marker != nullptr && ScreenPointOf(marker->mPosition, &x, &y))
-            rally.greenNearMarker = GreenPixelsNear(x, y);
+            rally.greenNearMarker = std::max(rally.greenNearMarker, GreenPixelsNear(x, y));
+        return rally.greenNearMarker > rally.greenThereBefore + 4;
     });
 
     // The capo hires the young man at the table; the new gunman runs to
@@ -1278,8 +1298,10 @@ void RallyRun(MenuDriver& driver, Rally& rally, Cast& cast, Aim& aim)
         },
         aim, cast);
     driver.Do("note the door once the mouse left it", [&rally]() { rally.doorLitAfter = DoorLit(rally.restaurant); });
+    driver.WaitFor("a young man still seated at the restaurant's table",
+                   [&rally]() { return SeatedProspect(rally) >= 0; });
     RightClickWhenOffered(
-        driver, "the young man", [&rally]() { return rally.prospectId; },
+        driver, "the young man", [&rally]() { return SeatedProspect(rally); },
         [&rally]() {
             FamilySoldier* capo = dynamic_cast<FamilySoldier*>(Character::FromID(rally.capoId));
             return gWorldInputTarget.mHoveredCharacterId == rally.prospectId &&

@@ -161,6 +161,25 @@ TEST_F(ServerTest, ContributionsMakeAStepWithTheCappedLagAndTheHostsDelay)
     EXPECT_TRUE(mServer->GetOpenSteps().empty());
 }
 
+// A held delay goes out in every step however far a machine lags, and once
+// let go it follows the lag again.
+TEST_F(ServerTest, AHeldCommandDelayGoesOutWhateverTheLagUntilLetGo)
+{
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    Server::SetDelayDecreaseCounter(0);
+    Server::HoldCommandDelay(2);
+    mCarrier->FromClient(kAlice, Contribution(0, 900, kSync));
+    mCarrier->FromClient(1, Contribution(0, 1, kSync));
+    Server::HoldCommandDelay(0);
+    mCarrier->FromClient(kAlice, Contribution(1, 900, kSync));
+    mCarrier->FromClient(1, Contribution(1, 1, kSync));
+    const std::vector<HostStep> steps = HostSteps();
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].delay, 2);
+    EXPECT_EQ(steps[1].delay, 501);
+}
+
 TEST_F(ServerTest, EachSenderContributesOncePerStepAndOnlyToStepsAhead)
 {
     HostForClients();

@@ -25,6 +25,11 @@ struct Rung
     int steps;
     // The computer families form no attack of their own in the whole game.
     bool timid;
+    // One game, the same on a crowded machine as on an idle one: the host
+    // holds its command delay, which otherwise follows the lag and decides at
+    // which step each computer order runs, and the players give no orders
+    // at all. A level whose promise is about one game's outcome plays it.
+    bool oneGame;
 };
 
 class AILadderSessionTest : public testing::TestWithParam<Rung>
@@ -38,9 +43,11 @@ TEST_P(AILadderSessionTest, IdlePlayersFareAsTheLevelPromises)
     SessionTest::PrepareCityFolder();
     const std::string steps = std::to_string(rung.steps);
     const std::string levels = std::string(" levels=") + rung.levels;
+    const std::string idle = rung.oneGame ? " idle" : "";
     const SessionTest::PeerRun run = SessionTest::RunPeers(
-        {"host " + steps + " 1 map=city.ini computers=2 ai people armed record=ladder.rec" + levels,
-         "join " + steps + " Alice map=city.ini ai people armed"});
+        {"host " + steps + " 1 map=city.ini computers=2 ai people armed record=ladder.rec" + levels + idle +
+             (rung.oneGame ? " delay=2" : ""),
+         "join " + steps + " Alice map=city.ini ai people armed" + idle});
     const SessionTest::PeerRun replay =
         SessionTest::RunPeers({"replay " + steps + " ladder.rec map=city.ini ai people armed"});
     ASSERT_NO_FATAL_FAILURE(SessionTest::ExpectMachinesAndReplayAlike(run, replay, rung.steps));
@@ -83,7 +90,7 @@ TEST_P(AILadderSessionTest, IdlePlayersFareAsTheLevelPromises)
 INSTANTIATE_TEST_SUITE_P(Levels, AILadderSessionTest,
                          // The default level plays the pre-simulation and then five
                          // minutes of game time (4689 steps of 64 ms).
-                         testing::Values(Rung{"weak", "1,1", 3000, true}, Rung{"normal", "3,3", 300 + 4689, false}),
+                         testing::Values(Rung{"weak", "1,1", 3000, true, false}, Rung{"normal", "3,3", 300 + 4689, false, true}),
                          [](const testing::TestParamInfo<Rung>& info) { return std::string(info.param.name); });
 
 // The hardest level against the lobby's default, both in the same city

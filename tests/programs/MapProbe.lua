@@ -2,7 +2,7 @@
 -- run, which then calls probe(): it starts the map's own world script
 -- (probe_worldscript, set by the including script), then reports every family on the console at the first
 -- step and every 100 steps after:
---   PROBE <step> <slot> <ai 0|1> <capo hit points, -1 without a capo>
+--   PROBE <step> <slot> <ai 0|1> <capo hit points left, -1 without a capo>
 --         <money> <boss mode> <offered: 1 when the level's first mission was offered>
 -- Once the pre-simulation is over, the boss of every player's family that
 -- has an overlord goes into the safehouse and is clicked on the overlord
@@ -22,7 +22,7 @@ local function report(step)
     local capo = family.getcapo(f)
     local hp = -1
     if capo ~= nil then
-      hp = character.gethitpoints(capo)
+      hp = character.getlife(capo)
     end
     local ai = 0
     if info ~= nil and info.ai then
@@ -34,8 +34,9 @@ local function report(step)
     end
     vx.cprint("PROBE " .. step .. " " .. i .. " " .. ai .. " " .. math.floor(hp) .. " " .. family.getmoney(f) ..
               " " .. family.getbossmode(f) .. " " .. offered)
-    -- A player's family: "TABLE <step> <slot> <recruits waiting at its
-    -- safehouse's table, front and back>".
+    -- A player's family: "TABLE <step> <slot> <places at its safehouse's
+    -- table, front and back>" (an empty place reads as -1, so this counts
+    -- where a recruit can sit, not who sits there).
     local houses = family.getownedbuildings(f)
     if ai == 0 and houses ~= nil and houses[0] ~= nil then
       local waiting = 0

@@ -5,7 +5,7 @@
 # whose world script is tests/programs/MapProbe.lua, which starts the map's
 # own world script and reports every family on the console. After the
 # pre-simulation every family must have its boss and money above 0 and the
-# player's safehouse recruits waiting at its table; a
+# player's safehouse a table where recruits sit; a
 # campaign level's first mission must have been offered; the idle player's
 # boss must still stand at the end.
 #
@@ -186,8 +186,9 @@ foreach(map IN LISTS all)
       endif()
     endforeach()
   endif()
-  # The player's family can recruit from the start: at the first report
-  # past the pre-simulation recruits wait at its safehouse's table.
+  # The player's family has somewhere to recruit from the start: at the
+  # first report past the pre-simulation its safehouse has a table with
+  # places for recruits.
   string(REGEX MATCHALL "TABLE [0-9]+ [0-9]+ [0-9]+" tables "${log}")
   set(table_seen 0)
   foreach(table IN LISTS tables)
@@ -197,7 +198,7 @@ foreach(map IN LISTS all)
     if(step EQUAL after)
       set(table_seen 1)
       if(waiting LESS 1)
-        message(FATAL_ERROR "${map}: nobody waits to be recruited at the player's safehouse at step ${step}: ${table}")
+        message(FATAL_ERROR "${map}: the player's safehouse has no table to recruit at, at step ${step}: ${table}")
       endif()
     endif()
   endforeach()

@@ -10,6 +10,7 @@
 --   FIRST START <step> <game seconds>
 --   FIRST HIRED <seconds since the start> <recruits of the family before> <after>
 --   FIRST SHOP <building> <kind> <extort|takeover>
+--   FIRST TALK <seconds>, FIRST ANSWER <seconds> <extort|takeover>
 --   FIRST BUSINESS <seconds since the start> <extorted|owned>
 
 local presim = first_presim or 300
@@ -54,12 +55,13 @@ local function distance(ax, ay, bx, by)
   return math.sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by))
 end
 
--- The free shop whose manager stands nearest the capo in the safehouse, and
--- its manager. A church and a police station strike no bargain, and a shop
--- with a hoodlum may refuse and send him at the capo.
+-- The free shop a player would try first, and its manager: the nearest to
+-- the capo in the safehouse without a hoodlum, else the nearest with one
+-- (whose manager may refuse and send him at the capo). A church and a police
+-- station strike no bargain.
 local function nearestshop(f, capo)
   local cx, cy = character.getposition(capo)
-  local best, bestmanager, bestdistance = nil, nil, nil
+  local best, bestmanager, bestscore = nil, nil, nil
   local buildings = building.getbuildings()
   local i = 0
   while buildings[i] ~= nil do
@@ -67,11 +69,14 @@ local function nearestshop(f, capo)
     local kind = building.getbusinesskind(b)
     local manager = building.getstoremanager(b)
     if kind ~= nil and kind ~= "SAFEHOUSE" and kind ~= "CHURCH" and kind ~= "POLICESTATION" and manager ~= nil and
-       building.getowner(b) == nil and building.getextortioner(b) == nil and building.gethoodlum(b) == nil then
+       building.getowner(b) == nil and building.getextortioner(b) == nil then
       local mx, my = character.getposition(manager)
-      local d = distance(cx, cy, mx, my)
-      if bestdistance == nil or d < bestdistance then
-        best, bestmanager, bestdistance = b, manager, d
+      local score = distance(cx, cy, mx, my)
+      if building.gethoodlum(b) ~= nil then
+        score = score + 1000
+      end
+      if bestscore == nil or score < bestscore then
+        best, bestmanager, bestscore = b, manager, score
       end
     end
     i = i + 1
@@ -133,11 +138,15 @@ function firstminute()
             stage = "done"
           elseif talked >= 0 and step == talked + 10 then
             -- The bargain dialog's button: the answer travels as the capo's order.
+            vx.cprint("FIRST ANSWER " .. math.floor(since) .. " " .. answer)
             charactercmd.takeoverbuilding(f, capo, manager, answer == "extort")
+          elseif talked >= 0 and step < talked + 60 then
+            -- The manager's answer takes a moment; a refusal is asked again.
           elseif step % 20 == 0 then
             local cx, cy = character.getposition(capo)
             local mx, my = character.getposition(manager)
             if distance(cx, cy, mx, my) < 2.0 then
+              vx.cprint("FIRST TALK " .. math.floor(since))
               charactercmd.characterclick(f, capo, manager, false)
               talked = step
             else

@@ -299,6 +299,16 @@ public:
             if (driver.mFrames == 3)
             {
                 VX::gRenderer->GetScreenSize(&mShownWidth, &mShownHeight);
+                // Where the bars end: at the window's far edges when the
+                // editor laid itself out for the window it has.
+                int x = 0, y = 0, w = 0, h = 0;
+                gEditorModeBar.GetBar()->GetAbsolutePosition(&x, &y);
+                gEditorModeBar.GetBar()->GetSize(&w, &h);
+                mModeBarRight = x + w;
+                gEditorMainPanel.GetPanel()->GetAbsolutePosition(&x, &y);
+                gEditorMainPanel.GetPanel()->GetSize(&w, &h);
+                mPanelRight = x + w;
+                mPanelBottom = y + h;
                 Result result;
                 result.name = "editor";
                 result.shown = gEditorModeBar.GetBar()->IsVisible();
@@ -345,6 +355,7 @@ public:
     ScreenFrame mShot;
     int mWidth, mHeight;
     int mShownWidth = 0, mShownHeight = 0;
+    int mModeBarRight = 0, mPanelRight = 0, mPanelBottom = 0;
 };
 
 struct EditorSize
@@ -373,6 +384,9 @@ TEST_P(EditorDialogScreenshotTest, EveryDialogHoldsItsTextsAndControlsApart)
     ASSERT_EQ(0, code);
     EXPECT_EQ(GetParam().width, editor.mShownWidth);
     EXPECT_EQ(GetParam().height, editor.mShownHeight);
+    EXPECT_EQ(GetParam().width, editor.mModeBarRight);
+    EXPECT_EQ(GetParam().width, editor.mPanelRight);
+    EXPECT_EQ(GetParam().height, editor.mPanelBottom);
     ASSERT_EQ(5u, editor.mResults.size());
     for (const DialogLayoutEditor::Result& result : editor.mResults)
     {

@@ -240,9 +240,21 @@ namespace
 // name box as the helper list shows it, the top style question as the top
 // generator asks it. Each dialog's own tree is checked a few frames after it
 // opened, then it is closed; the last one kept as build/editor_<dialog>.png.
+// Before them the editor's own bars and panels are checked as a whole. The
+// window is set to the asked size before the editor lays itself out.
 class DialogLayoutEditor : public EditorShell
 {
 public:
+    DialogLayoutEditor(int width, int height) : mWidth(width), mHeight(height) {}
+
+    bool InitLauncher() override
+    {
+        VX::gRenderer->SetDisplayMode(1, mWidth, mHeight, 0);
+        if (gRootContainer)
+            gRootContainer->UpdateSize();
+        return EditorShell::InitLauncher();
+    }
+
     struct Step
     {
         const char* name;
@@ -284,6 +296,25 @@ public:
         };
         EditorRunDriver driver(gRootContainer);
         driver.mOnFrame = [this, &driver]() {
+            if (driver.mFrames == 3)
+            {
+                VX::gRenderer->GetScreenSize(&mShownWidth, &mShownHeight);
+                // Where the bars end: at the window's far edges when the
+                // editor laid itself out for the window it has.
+                int x = 0, y = 0, w = 0, h = 0;
+                gEditorModeBar.GetBar()->GetAbsolutePosition(&x, &y);
+                gEditorModeBar.GetBar()->GetSize(&w, &h);
+                mModeBarRight = x + w;
+                gEditorMainPanel.GetPanel()->GetAbsolutePosition(&x, &y);
+                gEditorMainPanel.GetPanel()->GetSize(&w, &h);
+                mPanelRight = x + w;
+                mPanelBottom = y + h;
+                Result result;
+                result.name = "editor";
+                result.shown = gEditorModeBar.GetBar()->IsVisible();
+                result.faults = TestSupport::CheckLayout(gRootContainer);
+                mResults.push_back(result);
+            }
             const int step = (driver.mFrames - 4) / 4;
             const int phase = (driver.mFrames - 4) % 4;
             if (driver.mFrames < 4 || step >= int(sizeof(steps) / sizeof(steps[0])))
@@ -302,7 +333,8 @@ public:
                 if (result.shown)
                     result.faults = TestSupport::CheckLayout(mOpen);
                 if (mShot.Read())
-                    mShot.WritePng(std::string(TARNWICK_BINARY_DIR) + "/editor_" + result.name + ".png",
+                    mShot.WritePng(std::string(TARNWICK_BINARY_DIR) + "/editor_" + result.name +
+                                       (mWidth == 1024 ? "" : "_" + std::to_string(mWidth)) + ".png",
                                    "EditorScreenshotTest");
                 mResults.push_back(result);
                 steps[step].close();
@@ -321,10 +353,23 @@ public:
     std::vector<Result> mResults;
     Container* mOpen = nullptr;
     ScreenFrame mShot;
+    int mWidth, mHeight;
+    int mShownWidth = 0, mShownHeight = 0;
+    int mModeBarRight = 0, mPanelRight = 0, mPanelBottom = 0;
+};
+
+struct EditorSize
+{
+    int width, height;
+};
+
+class EditorDialogScreenshotTest : public ::testing::TestWithParam<EditorSize>
+{
 };
 } // namespace
 
-TEST(EditorScreenshotTest, EveryDialogHoldsItsTextsAndControlsApart)
+// At each size the display options offer on a 1280 x 1024 desktop.
+TEST_P(EditorDialogScreenshotTest, EveryDialogHoldsItsTextsAndControlsApart)
 {
     if (!TestSupport::GlScreenshot::HaveDisplay())
         GTEST_SKIP() << "no X display (run under xvfb-run -a)";
@@ -332,15 +377,26 @@ TEST(EditorScreenshotTest, EveryDialogHoldsItsTextsAndControlsApart)
     LayOutGameFolder(folder, "RendererOGL.so");
     std::filesystem::create_directories("maps");
 
-    DialogLayoutEditor editor;
+    DialogLayoutEditor editor(GetParam().width, GetParam().height);
     const int code = RunEditorProgram(editor, "-editor");
     unsetenv("TARNWICK_PROGRAM_DIR");
 
     ASSERT_EQ(0, code);
-    ASSERT_EQ(4u, editor.mResults.size());
+    EXPECT_EQ(GetParam().width, editor.mShownWidth);
+    EXPECT_EQ(GetParam().height, editor.mShownHeight);
+    EXPECT_EQ(GetParam().width, editor.mModeBarRight);
+    EXPECT_EQ(GetParam().width, editor.mPanelRight);
+    EXPECT_EQ(GetParam().height, editor.mPanelBottom);
+    ASSERT_EQ(5u, editor.mResults.size());
     for (const DialogLayoutEditor::Result& result : editor.mResults)
     {
         EXPECT_TRUE(result.shown) << result.name << " did not open";
         EXPECT_TRUE(result.faults.empty()) << result.name << ":\n" << TestSupport::DescribeFaults(result.faults);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DisplaySizes, EditorDialogScreenshotTest,
+                         ::testing::Values(EditorSize{1024, 768}, EditorSize{1280, 1024}),
+                         [](const ::testing::TestParamInfo<EditorSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });

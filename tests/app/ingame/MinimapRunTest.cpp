@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/RtsCamera.h"
 #include "engine/ui/WidgetDraw.h"
 #include "game/characters/Character.h"
@@ -77,6 +78,30 @@ VX::Vec2f WorldOnDisc(int dx, int dy)
     return world;
 }
 
+// The HUD as the game shows it, kept as build/<picture> and checked: no text
+// outgrows its widget, no two panels' controls lie over each other, every
+// button shows its label or picture and every text stands out from what is
+// drawn under it.
+std::vector<TestSupport::LayoutFault> HudFaults(const std::string& picture)
+{
+    // The ammo bar's grade frame is a 42 x 46 picture drawn over its 32-pixel
+    // row at a 33-pixel pitch, on purpose: its edge lies in the gaps beside
+    // the neighbouring rows. Every other fault counts.
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = ReadFrame(&width, &height);
+    TestSupport::Frame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.rgba = rgba.data();
+    std::vector<TestSupport::LayoutFault> faults;
+    for (const TestSupport::LayoutFault& fault : TestSupport::CheckLayout(gRootContainer, frame))
+        if (fault.text.rfind("AmmoBarButton at", 0) != 0 ||
+            fault.text.find("42x46 overlaps AmmoBarButton") == std::string::npos)
+            faults.push_back(fault);
+    TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/" + picture, width, height, rgba.data());
+    return faults;
+}
+
 void PlayTheMinimap(MenuDriver& driver, MinimapPlay& play)
 {
     StartRecordedSkirmish(driver, "minimap.rec");
@@ -85,26 +110,9 @@ void PlayTheMinimap(MenuDriver& driver, MinimapPlay& play)
                gMiniMap.GetCharacterTexture() != nullptr && gMiniMap.GetFogTexture() != nullptr;
     });
 
-    // The HUD as the game shows it, kept as a picture and checked: no text
-    // outgrows its widget, no two panels' controls lie over each other and
-    // every button shows its label or picture.
     driver.Do("check the HUD's layout", [&play]() {
-        // The ammo bar's grade frame is a 42 x 46 picture drawn over its
-        // 32-pixel row at a 33-pixel pitch, on purpose: its edge lies in the
-        // gaps beside the neighbouring rows. Every other fault counts.
-        int width = 0, height = 0;
-        const std::vector<unsigned char> rgba = ReadFrame(&width, &height);
-        TestSupport::Frame frame;
-        frame.width = width;
-        frame.height = height;
-        frame.rgba = rgba.data();
-        for (const TestSupport::LayoutFault& fault : TestSupport::CheckLayout(gRootContainer, frame))
-            if (fault.text.rfind("AmmoBarButton at", 0) != 0 || fault.text.find("42x46 overlaps AmmoBarButton") ==
-                                                                     std::string::npos)
-                play.hudFaults.push_back(fault);
+        play.hudFaults = HudFaults("hud_skirmish.tga");
         play.hudChecked = true;
-        TestSupport::GlScreenshot::WriteTga(std::string(TARNWICK_BINARY_DIR) + "/hud_skirmish.tga", width, height,
-                                            rgba.data());
     });
 
     // A left click 40 pixels right of and 30 above the centre.
@@ -289,3 +297,61 @@ TEST_F(MinimapRunTest, ClicksOnTheDiscJumpTheCameraAndSendTheSoldiersAndADragOnl
     EXPECT_GE(play.seenBeyondGround, -5.0f) << "the city's last street lies out of sight; " << play.seen;
     ExpectReplayAlike("minimap.rec", played, play.quitAfter);
 }
+
+namespace
+{
+struct HudSize
+{
+    int width, height;
+};
+
+class HudLayoutRunTest : public RunFixture, public ::testing::WithParamInterface<HudSize>
+{
+protected:
+    HudLayoutRunTest() : RunFixture("hudlayoutrun") {}
+};
+} // namespace
+
+// The HUD of a skirmish started from the menus after the window was set to
+// each size the display options offer on a 1280 x 1024 desktop, as APPLY
+// sets it: the panels at the far edges must hold their texts and keep apart.
+TEST_P(HudLayoutRunTest, TheHudHoldsItsTextsAndControlsApartAtEachSize)
+{
+    const HudSize size = GetParam();
+    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+    std::vector<TestSupport::LayoutFault> faults;
+    bool checked = false;
+    int shownWidth = 0, shownHeight = 0;
+    DrivenShell shell([&](MenuDriver& driver) {
+        driver.Do("the window at " + name, [size]() {
+            gRenderer->SetDisplayMode(1, size.width, size.height, 0);
+            gRootContainer->UpdateSize();
+        });
+        StartRecordedSkirmish(driver, "hudlayout.rec");
+        driver.WaitFor("the minimap with its pictures", []() {
+            return gMiniMap.IsVisible() && gMiniMap.GetBuildingTexture() != nullptr &&
+                   gMiniMap.GetCharacterTexture() != nullptr && gMiniMap.GetFogTexture() != nullptr;
+        });
+        driver.Do("check the HUD's layout", [&, name]() {
+            VX::WidgetDraw::GetScreenSize(&shownWidth, &shownHeight);
+            faults = HudFaults("hud_" + name + ".tga");
+            checked = true;
+            gGame->mQuitAfterSteps = gGameTime.GetStep() - gGame->mPreSimulationSteps + 5;
+        });
+    });
+    const int code = Run("RendererOGL.so", shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(size.width, shownWidth);
+    EXPECT_EQ(size.height, shownHeight);
+    EXPECT_TRUE(faults.empty()) << TestSupport::DescribeFaults(faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(DisplaySizes, HudLayoutRunTest,
+                         ::testing::Values(HudSize{1024, 768}, HudSize{1280, 1024}),
+                         [](const ::testing::TestParamInfo<HudSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });

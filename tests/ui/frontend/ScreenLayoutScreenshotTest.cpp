@@ -16,6 +16,8 @@
 #include "tests/ui/frontend/UiScreenshotFixture.h"
 #include "ui/frontend/FrontEndLobby.h"
 #include "ui/frontend/HallOfFameMenu.h"
+#include "ui/frontend/HeroSelectScreen.h"
+#include "ui/frontend/MenuButton.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/ProfileMenu.h"
 #include "ui/lobby/JoinGameScreen.h"
@@ -119,9 +121,18 @@ TEST_P(ScreenLayoutScreenshotTest, EveryFrontEndScreenHoldsItsTextsAndControlsAp
                 gHallOfFameMenu->ShowPage(page);
         };
     };
+    // The hero selection's next hero, as its right arrow shows him: each
+    // hero's name, text and figures must fit the panel.
+    const auto nextHero = []() {
+        if (gHeroSelectScreen)
+            HeroSelectScreen::OnButton(gHeroSelectScreen->GetRightArrow(), gHeroSelectScreen);
+    };
     const Screen screens[] = {
         {"main_menu", -1, -1, nullptr},
         {"profile_general", MainMenu::BTN_PROFILE, 0, profilePage(ProfileMenu::PAGE_GENERAL)},
+        {"profile_hero_2", MainMenu::BTN_PROFILE, 0, nextHero},
+        {"profile_hero_3", MainMenu::BTN_PROFILE, 0, nextHero},
+        {"profile_hero_4", MainMenu::BTN_PROFILE, 0, nextHero},
         {"profile_keyboard", MainMenu::BTN_PROFILE, 0, profilePage(ProfileMenu::PAGE_KEYBOARD)},
         {"profile_mouse", MainMenu::BTN_PROFILE, 0, profilePage(ProfileMenu::PAGE_MOUSE)},
         {"campaign", MainMenu::BTN_SINGLEPLAYER, 0, nullptr},

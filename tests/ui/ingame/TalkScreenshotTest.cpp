@@ -23,7 +23,9 @@
 #include "game/players/LocalPlayer.h"
 #include "game/units/Soldier.h"
 #include "tests/support/GlScreenshot.h"
+#include "engine/core/Timer.h"
 #include "tests/support/LayoutCheck.h"
+#include "ui/frontend/MenuButton.h"
 #include "tests/ui/ingame/HudScreenshotFixture.h"
 #include "tests/ui/ingame/RunningContracts.h"
 #include "ui/ingame/InGameLobby.h"
@@ -234,4 +236,73 @@ TEST_F(TalkScreenshotTest, TheSinglePlayerPauseMenuShowsItsButtonsObjectiveAndHi
     frame.rgba = mPixels.data();
     const std::vector<TestSupport::LayoutFault> faults = TestSupport::CheckLayout(gRootContainer, frame);
     EXPECT_TRUE(faults.empty()) << TestSupport::DescribeFaults(faults);
+}
+
+double gEndClock = 0.0;
+double EndClock()
+{
+    return gEndClock;
+}
+
+// The in-game menu's other forms: the host's of a shared game, a joined
+// player's (no server of his own: Leave Game, Restart greyed) and the end menu
+// of a game of one player once its banner has slammed down, which shows the
+// buttons in place of the objective. Each one's texts fit, lie apart and stand
+// out from the menu drawn under them.
+TEST_F(TalkScreenshotTest, TheSharedGamesMenuAndTheEndMenuHoldTheirTexts)
+{
+    struct Form
+    {
+        const char* name;
+        bool hosted;
+        bool singlePlayer;
+        bool ended;
+        const char* leaveText;
+    };
+    const Form forms[] = {
+        {"talk_menu_host", true, false, false, "End Game"},
+        {"talk_menu_joined", false, false, false, "Leave Game"},
+        {"talk_menu_end", true, true, true, "End Game"},
+    };
+    // The banner slams down on a clock the test turns.
+    VX::Timer::Deinitialize();
+    gEndClock = 50.0;
+    VX::Timer::SetClockSource(&EndClock);
+    VX::Timer::Initialize();
+    gMapIniFile = VX::IniFile::Open("data/maps/samplecity/samplecity.ini");
+    WinLose::Init(0, 0);
+    gInGameLobby.Init();
+    for (const Form& form : forms)
+    {
+        SCOPED_TRACE(form.name);
+        mServer.reset();
+        if (form.hosted)
+        {
+            mServer.reset(new Server());
+            mServer->Host("boss", form.singlePlayer);
+        }
+        if (form.ended)
+        {
+            WinLose::Show(true, "You won");
+            gEndClock += 4.1;
+            WinLose::Update();
+            WinLose::Update();
+            ASSERT_EQ(WinLose::GetState(), WinLose::STATE_SLAMMED);
+        }
+        gInGameLobby.Show(true);
+        ASSERT_FALSE(gInGameLobby.IsSinglePlayerLayout());
+        EXPECT_EQ(form.leaveText, gInGameLobby.GetLeaveEndButton()->GetText());
+        Draw(form.name);
+        TestSupport::Frame frame;
+        frame.width = mWidth;
+        frame.height = mHeight;
+        frame.rgba = mPixels.data();
+        const std::vector<TestSupport::LayoutFault> faults = TestSupport::CheckLayout(gRootContainer, frame);
+        EXPECT_TRUE(faults.empty()) << TestSupport::DescribeFaults(faults);
+        gInGameLobby.Show(false);
+    }
+    mServer.reset();
+    VX::Timer::Deinitialize();
+    VX::Timer::SetClockSource(nullptr);
+    VX::Timer::Initialize();
 }

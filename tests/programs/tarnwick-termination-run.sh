@@ -44,6 +44,8 @@ run_case() {
   tail -1 "$g/console.log" | grep -q "TARNWICK quit properly!" ||
     fail "$name: no closing line after SIG$signal\n$(tail -5 "$g/console.log")"
   echo "$name: ended on SIG$signal in $(( ($(date +%s%N) - sent) / 1000000 )) ms"
+  # Each case's copy of the game is some 200 MB; a failed one is kept to look at.
+  rm -rf "$g"
 }
 
 run_case menu "" "Welcome to" TERM
@@ -79,3 +81,4 @@ code=$?
 grep -q "no display to open the window on" "$work/nodisplay/out.txt" ||
   fail "nodisplay: the reason is not told\n$(tail -5 "$work/nodisplay/out.txt")"
 echo "nodisplay: ended with code $code and the reason"
+rm -rf "$g"

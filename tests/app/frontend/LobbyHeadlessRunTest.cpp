@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +19,8 @@
 #include "game/core/MapIniFile.h"
 #include "game/core/PlayerSetup.h"
 #include "game/core/Profile.h"
+#include "game/core/SaveGameStore.h"
+#include "game/core/TypeNames.h"
 #include "game/core/World.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
@@ -34,6 +38,8 @@
 #include "ui/frontend/HallOfFameCombatPage.h"
 #include "ui/frontend/HallOfFameMenu.h"
 #include "ui/frontend/MainMenu.h"
+#include "ui/frontend/MessageDialog.h"
+#include "ui/frontend/SavegameDialog.h"
 #include "ui/frontend/MenuButton.h"
 
 namespace
@@ -224,6 +230,114 @@ TEST_F(LobbyHeadlessRun, CampaignAcceptWithoutSavegamesPlaysTheFirstLevel)
         EXPECT_EQ("Computer", started.setups[k].mName);
     const std::string log = TestSupport::ReadFile("console.log");
     EXPECT_NE(std::string::npos, log.find("Game::Run(): 300 steps played past the pre-simulation, quitting"));
+    EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
+}
+
+// A campaign slot, sound to its last byte and sealed with its check value,
+// whose one gunman stands at x 5000: a city away from any map of ours. Only
+// the records up to the gunman are there; the check refuses the slot there.
+std::vector<uint8_t> SlotWithAGunmanOffTheMap()
+{
+    std::vector<uint8_t> bytes;
+    const auto i32 = [&bytes](int32_t value) {
+        for (int k = 0; k < 4; ++k)
+            bytes.push_back(uint8_t(uint32_t(value) >> (8 * k)));
+    };
+    const auto f32 = [&i32](float value) {
+        int32_t raw = 0;
+        std::memcpy(&raw, &value, 4);
+        i32(raw);
+    };
+    const auto text = [&](const std::string& t) {
+        i32(int32_t(t.size()));
+        bytes.insert(bytes.end(), t.begin(), t.end());
+    };
+    i32(int32_t(SaveGameStore::kTag));
+    i32(int32_t(SaveGameStore::kVersion));
+    text("Far away");
+    text("savegame_file_dummy.png");
+    i32(0);                          // no checkpoints
+    i32(-1), i32(-1), i32(0x0FEDEABF); // no buildings
+    i32(-1), i32(0x0FEDEABC);          // no vehicles
+    // A gunman of family 0, as a family unit's record starts.
+    const size_t unit = bytes.size();
+    i32(GUNMAN), i32(-1), i32(0), i32(0), i32(0), f32(5000.0f), f32(12.0f), f32(1.0f);
+    bytes.resize(unit + 4 + 100, 0);
+    const uint32_t check = SaveGameStore::CheckValue(bytes.data(), bytes.size());
+    i32(SaveGameStore::kCheckMarker);
+    i32(int32_t(check));
+    return bytes;
+}
+
+// From the campaign screen the player chooses a slot whose gunman stands off
+// the level's map: the dialog says on screen that it cannot be loaded, no
+// game starts, and once the box is answered the player is still in the
+// dialog and may go back and quit.
+TEST_F(LobbyHeadlessRun, ASlotWhoseGunmanStandsOffTheMapIsRefusedOnScreenAndTheDialogStays)
+{
+    std::string refusalText;
+    bool startedAtRefusal = true;
+    DrivenShell shell([&](MenuDriver& driver) {
+        OpenSinglePlayerItem(driver, "CAMPAIGN");
+        driver.WaitFor("the campaign screen with its level unlocked", []() {
+            CampaignSelectScreen* screen = gMainMenu->GetCampaignSelectScreen();
+            return screen != nullptr && screen->GetAcceptButton()->IsEnabled();
+        });
+        driver.Do("a saved game in slot 1 whose gunman stands off the map", []() {
+            std::filesystem::create_directories(gSaveGameStore.GetSaveFolder());
+            const std::vector<uint8_t> slot = SlotWithAGunmanOffTheMap();
+            TestSupport::WriteFile(gSaveGameStore.GetSlotPath(1), std::string(slot.begin(), slot.end()));
+        });
+        driver.Click("accept", []() {
+            CampaignSelectScreen* screen = gMainMenu->GetCampaignSelectScreen();
+            return screen != nullptr ? screen->GetAcceptButton() : nullptr;
+        });
+        driver.WaitFor("the savegame dialog with slot 1 chosen", []() {
+            return gSavegameDialog.IsShown() && gSavegameDialog.GetEntrySlot(gSavegameDialog.GetSelected()) == 1;
+        });
+        driver.Click("the dialog's START", []() {
+            return gSavegameDialog.IsShown() ? gSavegameDialog.GetStartButton() : nullptr;
+        });
+        driver.WaitFor("the refusal on screen", [&]() {
+            MessageDialog* refusal = gSavegameDialog.GetRefusal();
+            if (refusal == nullptr || !refusal->IsVisible())
+                return false;
+            refusalText = refusal->GetTextLabel()->GetText();
+            startedAtRefusal = (gServer != nullptr && gServer->IsStarted()) || gGame->IsLoading() ||
+                               !gSavegameDialog.IsShown();
+            return true;
+        });
+        driver.Click("the refusal's OK", []() {
+            MessageDialog* refusal = gSavegameDialog.GetRefusal();
+            return refusal != nullptr && !refusal->GetButtons().empty() ? refusal->GetButtons()[0] : nullptr;
+        });
+        driver.WaitFor("the box gone", []() { return gSavegameDialog.GetRefusal() == nullptr; });
+        driver.WaitFor("the dialog still there, no game started", []() {
+            return gSavegameDialog.IsShown() && !gGame->IsLoading() && gServer != nullptr && !gServer->IsStarted();
+        });
+        driver.Click("the dialog's BACK", []() {
+            return gSavegameDialog.IsShown() ? gSavegameDialog.GetBackButton() : nullptr;
+        });
+        driver.WaitFor("the campaign screen again", []() {
+            return !gSavegameDialog.IsShown() && gMainMenu->GetCampaignSelectScreen() != nullptr;
+        });
+        driver.Hover("the OPTIONS column", []() { return MenuDriver::FindByCaption("OPTIONS"); });
+        driver.ClickCaption("QUIT");
+        driver.WaitFor("the quit question", []() { return gMainMenu->GetQuitQuestion() != nullptr; });
+        driver.ClickCaption("OK");
+    }, kDeadline);
+    const int code = Run(shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    EXPECT_TRUE(shell.mDriver->IsFinished());
+    EXPECT_EQ("This savegame is damaged and cannot be loaded.", refusalText);
+    EXPECT_FALSE(startedAtRefusal);
+    const std::string log = TestSupport::ReadFile("console.log");
+    EXPECT_NE(std::string::npos, log.find("cannot be loaded: unit position x 5000 is out of range")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Loading 90%")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Loading gamestate data")) << log;
     EXPECT_NE(std::string::npos, log.find("TARNWICK quit properly!"));
 }
 

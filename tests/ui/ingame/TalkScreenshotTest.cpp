@@ -86,6 +86,33 @@ protected:
 
     std::unique_ptr<Server> mServer;
 };
+
+// The in-game menus at each size the display options offer on a 1280 x 1024
+// desktop.
+struct MenuScreenSize
+{
+    int width, height;
+};
+
+class TalkMenuScreenshotTest : public TalkScreenshotTest, public ::testing::WithParamInterface<MenuScreenSize>
+{
+protected:
+    void SetUp() override
+    {
+        SetScreenSize(GetParam().width, GetParam().height);
+        TalkScreenshotTest::SetUp();
+        if (!StartedScreen())
+            return;
+        ASSERT_EQ(GetParam().width, mWidth);
+        ASSERT_EQ(GetParam().height, mHeight);
+    }
+
+    // The picture's name with the screen's size, so both sizes are kept.
+    std::string Sized(const char* name) const
+    {
+        return std::string(name) + "_" + std::to_string(mWidth) + "x" + std::to_string(mHeight);
+    }
+};
 } // namespace
 
 TEST_F(TalkScreenshotTest, TheSampleCitysSplashShowsItsPictureHeadlineTextAndStatus)
@@ -206,7 +233,7 @@ TEST_F(TalkScreenshotTest, TheDialogsPictureOfACharacterTypeShowsTheWholeFigure)
     EXPECT_LT(LitIn(x + 13, y + 23, x + 191, y + 27), 40) << "the figure runs out at the top";
 }
 
-TEST_F(TalkScreenshotTest, TheSinglePlayerPauseMenuShowsItsButtonsObjectiveAndHint)
+TEST_P(TalkMenuScreenshotTest, TheSinglePlayerPauseMenuShowsItsButtonsObjectiveAndHint)
 {
     gMapIniFile = VX::IniFile::Open("data/maps/samplecity/samplecity.ini");
     mServer.reset(new Server());
@@ -217,7 +244,7 @@ TEST_F(TalkScreenshotTest, TheSinglePlayerPauseMenuShowsItsButtonsObjectiveAndHi
     gInGameLobby.Show(true);
     ASSERT_TRUE(gInGameLobby.IsSinglePlayerLayout());
     ASSERT_EQ(gInGameLobby.GetHints().size(), 3u);
-    Draw("talk_pause");
+    Draw(Sized("talk_pause").c_str());
 
     const int x = (mWidth - 602) / 2, y = (mHeight - 222) / 2;
     // The frame's light blue rim and its dark inside over the dimmed screen.
@@ -249,7 +276,7 @@ double EndClock()
 // of a game of one player once its banner has slammed down, which shows the
 // buttons in place of the objective. Each one's texts fit, lie apart and stand
 // out from the menu drawn under them.
-TEST_F(TalkScreenshotTest, TheSharedGamesMenuAndTheEndMenuHoldTheirTexts)
+TEST_P(TalkMenuScreenshotTest, TheSharedGamesMenuAndTheEndMenuHoldTheirTexts)
 {
     struct Form
     {
@@ -292,7 +319,7 @@ TEST_F(TalkScreenshotTest, TheSharedGamesMenuAndTheEndMenuHoldTheirTexts)
         gInGameLobby.Show(true);
         ASSERT_FALSE(gInGameLobby.IsSinglePlayerLayout());
         EXPECT_EQ(form.leaveText, gInGameLobby.GetLeaveEndButton()->GetText());
-        Draw(form.name);
+        Draw(Sized(form.name).c_str());
         TestSupport::Frame frame;
         frame.width = mWidth;
         frame.height = mHeight;
@@ -306,3 +333,9 @@ TEST_F(TalkScreenshotTest, TheSharedGamesMenuAndTheEndMenuHoldTheirTexts)
     VX::Timer::SetClockSource(nullptr);
     VX::Timer::Initialize();
 }
+
+INSTANTIATE_TEST_SUITE_P(DisplaySizes, TalkMenuScreenshotTest,
+                         ::testing::Values(MenuScreenSize{1024, 768}, MenuScreenSize{1280, 1024}),
+                         [](const ::testing::TestParamInfo<MenuScreenSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });

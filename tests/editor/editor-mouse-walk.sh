@@ -27,7 +27,7 @@
 # program's end); the menus are first watched until their opening slide has
 # come to rest.
 set -u
-LOOK=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/editor-walk-look.py
+LOOK=$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/x-walk-look.py
 GAME=$(cd "$1" && pwd)
 WORK=$2
 shift 2
@@ -61,85 +61,15 @@ if [ "${PARTS[0]}" = make ]; then
 fi
 printf '[RendererFactory]\nUsedRendererDLL=Renderers\\RendererOGL.so\n[System]\nExitedProperly=1\n' >config/system.ini
 
-# An X server of its own: WALK_DISPLAY, or the first free display from :140.
-start_x() {
-  [ -n "$XVFB" ] && return 0
-  local n=${WALK_DISPLAY:-:140} i tries
-  n=${n#:}
-  for tries in $(seq 1 40); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >xvfb.log 2>&1 &
-      XVFB=$!
-      for i in $(seq 1 300); do
-        DISPLAY=:$n xdpyinfo >/dev/null 2>&1 && break
-        kill -0 "$XVFB" 2>/dev/null || break
-        sleep 0.05
-      done
-      if DISPLAY=:$n xdpyinfo >/dev/null 2>&1; then
-        export DISPLAY=:$n
-        xset m 1/1 1 2>/dev/null
-        return 0
-      fi
-      kill "$XVFB" 2>/dev/null; wait "$XVFB" 2>/dev/null; XVFB=
-    fi
-    [ -n "${WALK_DISPLAY:-}" ] && break
-    n=$((n + 1))
-  done
-  fail "no X server could be started"
-}
-
-# The 1024 x 768 window stands in the middle of the screen. The program reads
-# the pointer's relative motion, so positions are kept here and reached in
-# small steps.
+# The server, the pointer's moves and the screenshots are the walks' own
+# (the pointer is nudged within a cell of the map, so a held button places
+# nothing more); the editor's window stands in the middle of the screen.
+. "$(dirname "${BASH_SOURCE[0]}")/../support/x-walk-support.sh"
+start_x() { [ -n "$XVFB" ] || start_own_x 140; }
 WIN_X=128 WIN_Y=128
-X=0 Y=0
-# Runs a command (after --) and waits until a part of the window (x y width
-# height in window pixels) shows something else.
 PY=python3
 [ -x /usr/bin/python3 ] && PY=/usr/bin/python3
-changes() { "$PY" "$LOOK" "${PROGRAM:-$$}" "$WIN_X" "$WIN_Y" "$@"; }
-# The program has drawn a frame after all input sent so far: the pointer it
-# draws is nudged and looked for at its new place, twice, so that what a key
-# changes for the next frame (a new brush) is in place too. The nudge stays
-# within a cell of the map, so a held button places nothing more.
-caught_up() {
-  local dx=6 x y
-  [ "$X" -gt 900 ] && dx=-6
-  for _ in 1 2; do
-    x=$((X < 24 ? 0 : X - 24)); y=$((Y < 24 ? 0 : Y - 24))
-    changes "$x" "$y" 64 64 -- xdotool mousemove_relative -- "$dx" 0 ||
-      fail "the program drew no frame after the input (at $X, $Y)"
-    X=$((X + dx)); dx=$((-dx))
-  done
-}
-# The pointer to the window's top-left corner. The program keeps the pointer
-# inside its window once it has the input; until then the pointer is put back
-# in the middle and sent to the corner again.
-home() {
-  local i where
-  for i in $(seq 1 300); do
-    for _ in 1 2 3 4 5 6 7 8; do xdotool mousemove_relative -- -400 -400; sleep 0.02; done
-    where=$(xdotool getmouselocation 2>/dev/null | cut -d' ' -f1-2)
-    [ "$where" = "x:$WIN_X y:$WIN_Y" ] && break
-    xdotool mousemove $((WIN_X + 512)) $((WIN_Y + 384))
-    kill -0 "$PROGRAM" 2>/dev/null || fail "the program ended before it took the pointer"
-    sleep 0.1
-  done
-  X=0 Y=0
-  caught_up
-}
-to() {
-  local dx=$(($1 - X)) dy=$(($2 - Y)) i n sx=0 sy=0 tx ty
-  n=$(((${dx#-} > ${dy#-} ? ${dx#-} : ${dy#-}) / 40 + 1))
-  for i in $(seq 1 "$n"); do
-    tx=$((dx * i / n)) ty=$((dy * i / n))
-    xdotool mousemove_relative -- $((tx - sx)) $((ty - sy))
-    sx=$tx sy=$ty
-    sleep 0.02
-  done
-  X=$1 Y=$2
-  caught_up
-}
+
 # A click on a control: pressed and released in one go (the controls take
 # both in the same frame).
 click() {
@@ -165,9 +95,8 @@ put_down() {
 }
 key() { xdotool key "$@"; caught_up; }
 typed() { xdotool type --delay 30 "$1"; caught_up; }
-shot() { command -v import >/dev/null || return 0; import -window root -crop 1024x768+$WIN_X+$WIN_Y +repage "$WORK/$1.png" 2>/dev/null; }
-# Waits for a line in console.log (up to $2 seconds).
-await() {
+# Waits for a line of console.log that matches a pattern (up to $2 seconds).
+await_match() {
   local i
   for i in $(seq 1 $((${2:-120} * 10))); do
     grep -q -- "$1" console.log 2>/dev/null && return 0
@@ -187,7 +116,7 @@ start() {
   TARNWICK_PROGRAM_DIR=$WORK TARNWICK_LOCK_DIR=$WORK/lock TARNWICK_DISCOVERY_ADDRESS=127.0.0.1 \
     ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 "$GAME/tarnwick" "$@" >run.log 2>&1 &
   PROGRAM=$!
-  await "Creating new timestamp when saving" 300 || fail "the editor never ran its start lines"
+  await_match "Creating new timestamp when saving" 300 || fail "the editor never ran its start lines"
   home
 }
 finished() {
@@ -427,7 +356,7 @@ console_line() {
     xdotool key grave
     # Typed again only when the console never showed it: a key read by the
     # menus instead. The wait is long so that a slow frame is not taken for it.
-    await "^# $1" 30 && return 0
+    await_match "^# $1" 30 && return 0
   done
   fail "the console did not run $1"
 }
@@ -445,7 +374,7 @@ menus_map() {
   PROGRAM=$!
   # The menus open with their panels sliding in and answer no press before
   # the opening has ended, which the game tells in its log.
-  await "the menus are open" 300 || fail "the game's menus never finished opening"
+  await_match "the menus are open" 300 || fail "the game's menus never finished opening"
   # Keys only once the program has the input (it holds the pointer then) and
   # draws: a key read by the menus instead of the console could start or end
   # anything. Then the pointer's pixels are made window pixels.
@@ -466,7 +395,7 @@ menus_map() {
   done
   shot 14-walk
   to 795 523; xdotool mousedown 1; caught_up; xdotool mouseup 1   # start
-  await "walk: boss of family 1" 300 || fail "the game on the made map did not reach step 300"
+  await_match "walk: boss of family 1" 300 || fail "the game on the made map did not reach step 300"
   shot 15-game
   both_bosses_live
   grep -q "was killed by" console.log && fail "a boss died: $(grep 'was killed by' console.log)"

@@ -21,7 +21,7 @@
 # units and the capo out again; each step of the walk waits for its line or
 # for a frame drawn after the input, each with a generous deadline.
 set -u
-LOOK=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../editor" && pwd)/editor-walk-look.py
+LOOK=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../support" && pwd)/x-walk-look.py
 GAME=$(cd "$1" && pwd)
 WORK=$2
 for tool in Xvfb xdotool xdpyinfo xwininfo python3; do
@@ -161,7 +161,7 @@ EOF
 rm -f "$G/data/lua/dev/instantstart.lua"
 printf 'vx.consolecommand("game.skirmish Custom/carwalk/map.ini")\n' >"$G/data/lua/dev/instantstart.lua"
 
-. "$(dirname "$0")/x-walk-support.sh"
+. "$(dirname "$0")/../../support/x-walk-support.sh"
 start_own_x 170
 
 (cd "$G" && exec env -u TARNWICK_HEADLESS TARNWICK_LOCK_DIR="$WORK/lock" TARNWICK_DISCOVERY_ADDRESS=127.0.0.1 \

@@ -2,7 +2,7 @@
 # Looks at a part of a program's window straight from the X server, runs a
 # command and waits until that part shows something else.
 #
-#   editor-walk-look.py <program pid> <window x> <window y> <x> <y> <width> <height> -- command...
+#   x-walk-look.py <program pid> <window x> <window y> <x> <y> <width> <height> -- command...
 #
 # x, y, width and height are window pixels; the window's top-left corner
 # stands at (window x, window y) on the screen. Exit 0 once the part changed,

@@ -39,7 +39,7 @@ await() {
   return 1
 }
 WIN_X=0 WIN_Y=0 X=0 Y=0
-changes() { "$PY" "$LOOK" "$PROGRAM" "$WIN_X" "$WIN_Y" "$@"; }
+changes() { "$PY" "$LOOK" "${PROGRAM:-$$}" "$WIN_X" "$WIN_Y" "$@"; }
 shot() { command -v import >/dev/null || return 0; import -window root -crop 1024x768+$WIN_X+$WIN_Y +repage "$WORK/$1.png" 2>/dev/null; }
 # The program has drawn a frame after the input sent so far: the pointer it
 # draws is nudged and looked for at its new place.

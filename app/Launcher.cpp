@@ -35,7 +35,7 @@
 #include "game/core/SoundCuePlayer.h"
 #include "game/core/SpeechEventManager.h"
 #include "game/core/UISounds.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/core/session/Server.h"
 #include "game/families/BusinessProperties.h"
 #include "game/objects/DynamicResources.h"

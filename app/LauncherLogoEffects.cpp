@@ -17,7 +17,7 @@
 #include "engine/render/Vec3f.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "app/Launcher.h"
 #include "game/core/LocaleTable.h"
 

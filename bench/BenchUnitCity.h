@@ -13,7 +13,7 @@
 #include "bench/BenchScratch.h"
 #include "BenchCity.h"
 #include "game/characters/CharacterAnim.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/sight/VisibilityMap.h"
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/core/Archive.h"
-#include "game/core/Command.h"
-#include "game/core/DataPacker.h"
-#include "game/core/Serializable.h"
+#include "game/sim/Archive.h"
+#include "game/sim/Command.h"
+#include "game/sim/DataPacker.h"
+#include "game/sim/Serializable.h"
 
 static const int kObjects = 100000;
 static const int kCommands = 1000000;

@@ -17,7 +17,7 @@
 #include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterAnimState.h"
 #include "game/characters/CharacterEngineObject.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/RenderOptions.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"

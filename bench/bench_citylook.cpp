@@ -13,7 +13,7 @@
 #include "engine/render/Matrix.h"
 #include "engine/render/RtsCamera.h"
 #include "engine/render/SceneRenderer.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/map/buildings/Street.h"
 #include "game/map/buildings/StreetTextureRenderObject.h"
 #include "game/map/objects/TileObjectCatalog.h"

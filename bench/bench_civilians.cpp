@@ -15,8 +15,8 @@
 #include "bench/BenchCity.h"
 #include "game/characters/CharacterProperties.h"
 #include "engine/core/Timer.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/BusinessProperties.h"
 #include "game/families/BusinessVisitorRegistry.h"
@@ -24,7 +24,7 @@
 #include "game/map/logic/PathGrid.h"
 #include "game/map/logic/RoomMap.h"
 #include "game/units/civilians/Civilian.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 
 namespace
 {

@@ -14,7 +14,7 @@
 #include "engine/render/Vec2i.h"
 #include "game/characters/Character.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"

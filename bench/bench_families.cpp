@@ -14,7 +14,7 @@
 
 #include "bench/BenchScratch.h"
 #include "game/characters/Character.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"

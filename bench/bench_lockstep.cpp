@@ -9,12 +9,12 @@
 
 #include "engine/core/Network.h"
 #include "engine/core/Timer.h"
-#include "game/core/Command.h"
-#include "game/core/DataPacker.h"
-#include "game/core/Message.h"
-#include "game/core/World.h"
-#include "game/core/orders/FamilyOrders.h"
-#include "game/core/orders/OrderWriter.h"
+#include "game/sim/Command.h"
+#include "game/sim/DataPacker.h"
+#include "game/sim/Message.h"
+#include "game/sim/World.h"
+#include "game/sim/orders/FamilyOrders.h"
+#include "game/sim/orders/OrderWriter.h"
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
 

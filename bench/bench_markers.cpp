@@ -15,8 +15,8 @@
 #include "game/characters/CharacterMarkerModels.h"
 #include "game/characters/CharacterMarkers.h"
 #include "game/characters/LevelUpStar.h"
-#include "game/core/GameTime.h"
-#include "game/core/World.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
 

@@ -12,9 +12,9 @@
 
 #include "BenchUnitCity.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
-#include "game/core/World.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/units/Soldier.h"

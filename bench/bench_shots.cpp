@@ -23,7 +23,7 @@
 #include "engine/render/Vec3f.h"
 #include "game/characters/Character.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"

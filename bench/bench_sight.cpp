@@ -27,7 +27,7 @@
 #include "engine/render/Vec3f.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/fog/FogOfWarRenderObject.h"

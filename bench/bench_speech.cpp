@@ -11,10 +11,10 @@
 #include "bench/BenchScratch.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterSpeech.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/core/SpeechEventManager.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 
 namespace
 {

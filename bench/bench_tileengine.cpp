@@ -16,7 +16,7 @@
 #include "bench/BenchGameFolder.h"
 #include "engine/render/RendererFactory.h"
 #include "engine/render/RtsCamera.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/buildings/Street.h"
 #include "game/map/buildings/StreetTextureRenderObject.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "BenchUnitCity.h"
-#include "game/core/Archive.h"
-#include "game/core/PlayerSetup.h"
-#include "game/core/TypeNames.h"
-#include "game/core/World.h"
+#include "game/sim/Archive.h"
+#include "game/sim/PlayerSetup.h"
+#include "game/sim/TypeNames.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"

@@ -12,7 +12,7 @@
 
 #include "bench/BenchCity.h"
 #include "engine/core/VXMath.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/objects/DrivableVehicle.h"

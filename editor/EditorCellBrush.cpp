@@ -5,7 +5,7 @@
 #include "editor/EditorDocument.h"
 #include "editor/EditorMapGrid.h"
 #include "engine/render/Matrix.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/map/objects/TileObject.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"

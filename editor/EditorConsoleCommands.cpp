@@ -8,7 +8,7 @@
 #include "editor/VisibilityCalculator.h"
 #include "engine/core/System.h"
 #include "game/core/GameConsoleCommands.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/map/EditorState.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"

@@ -24,7 +24,7 @@
 #include "engine/render/RtsCamera.h"
 #include "engine/render/SceneObject.h"
 #include "engine/render/SceneRenderer.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/MapIniFile.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/helpers/HelperManager.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "engine/core/System.h"
-#include "game/core/Archive.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/Archive.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/map/EditorState.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/buildings/Street.h"

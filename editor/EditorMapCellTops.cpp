@@ -9,7 +9,7 @@
 
 #include "editor/EditorMapCell.h"
 #include "engine/core/System.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/objects/BuildingObject.h"
 #include "game/map/objects/TileObjectCatalog.h"

@@ -12,7 +12,7 @@
 #include "engine/core/File.h"
 #include "engine/core/System.h"
 #include "engine/render/BaseImage.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"

@@ -10,10 +10,10 @@
 #include "engine/core/Network.h"
 #include "engine/core/Timer.h"
 #include "fuzz/FuzzSupport.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Archive.h"
-#include "game/core/Command.h"
-#include "game/core/Message.h"
-#include "game/core/Serializable.h"
-#include "game/core/TimeStepCommandSet.h"
+#include "game/sim/Archive.h"
+#include "game/sim/Command.h"
+#include "game/sim/Message.h"
+#include "game/sim/Serializable.h"
+#include "game/sim/TimeStepCommandSet.h"
 
 namespace
 {

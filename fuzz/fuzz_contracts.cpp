@@ -11,10 +11,10 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
-#include "game/core/PlayerSetup.h"
-#include "game/core/World.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/PlayerSetup.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/missions/InternationalConnectionsManager.h"

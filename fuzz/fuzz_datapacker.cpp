@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/core/DataPacker.h"
+#include "game/sim/DataPacker.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

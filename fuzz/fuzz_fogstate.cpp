@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

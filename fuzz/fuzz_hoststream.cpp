@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "fuzz/FuzzSession.h"
-#include "game/core/DataPacker.h"
+#include "game/sim/DataPacker.h"
 #include "game/core/session/SessionProtocol.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include "editor/EditorMapFile.h"
 #include "editor/EditorMapGrid.h"
 #include "fuzz/FuzzSupport.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/tiles/TileEngine.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/core/DataPacker.h"
+#include "game/sim/DataPacker.h"
 #include "game/core/session/SessionProtocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

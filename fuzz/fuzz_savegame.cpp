@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "game/core/AmmoPools.h"
-#include "game/core/Archive.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
-#include "game/core/Message.h"
+#include "game/sim/Archive.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/Message.h"
 #include "game/core/Player.h"
 #include "game/core/ResourceManager.h"
-#include "game/core/TimeStepCommandSet.h"
+#include "game/sim/TimeStepCommandSet.h"
 #include "game/map/logic/Map.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include "FuzzSupport.h"
 #include "engine/render/RtsCamera.h"
 #include "game/core/SaveGameStore.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 

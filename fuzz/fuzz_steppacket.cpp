@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <list>
 
-#include "game/core/DataPacker.h"
-#include "game/core/Message.h"
+#include "game/sim/DataPacker.h"
+#include "game/sim/Message.h"
 #include "game/core/session/SessionProtocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

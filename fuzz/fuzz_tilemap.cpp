@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <memory>
 
-#include "game/core/Archive.h"
-#include "game/core/PlayerSetup.h"
-#include "game/core/World.h"
+#include "game/sim/Archive.h"
+#include "game/sim/PlayerSetup.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/units/Mafioso.h"

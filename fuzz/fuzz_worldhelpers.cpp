@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fuzz/FuzzSession.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
 

@@ -15,11 +15,12 @@
 #  - Lua and libpng, which only the engine links.
 # Inside game/ its folders have ranks too, for headers: a game header includes
 # only headers of its own folder's rank or below, so what one folder declares
-# never rests on a folder built on it. Most folders' sources still reach
-# across the others; their cycle is broken one folder at a time, and a
-# folder's sources join the rule once they no longer climb. A new folder
-# under game/ takes the rank of the nearest ranked folder above it until it
-# is given its own.
+# never rests on a folder built on it. The lowest is game/sim, the world with
+# its clock, generators, archive and orders, which every other folder builds
+# on. Most folders' sources still reach across the others; their cycle is
+# broken one folder at a time, and a folder's sources join the rule once they
+# no longer climb. A new folder under game/ takes the rank of the nearest
+# ranked folder above it until it is given its own.
 # The build runs it before compiling the layers, and CTest runs it too.
 set -euo pipefail
 
@@ -51,15 +52,23 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
     # his offer was taken, a script reaches the family soldiers and asks for
     # the local player'"'"'s family, a player orders its family soldiers).
     my @gameRanks = (
-      ["game/core", 0, 0],
-      ["game/core/session", 1, 0],
-      ["game/map", 2, 0],
-      ["game/characters", 3, 0], ["game/objects", 3, 0],
-      ["game/units", 4, 0],
-      ["game/families", 5, 0],
-      ["game/characters/abilities", 6, 1],
-      ["game/units/soldiers", 7, 1],
-      ["game/units/family", 8, 1], ["game/missions", 8, 1], ["game/players", 8, 1],
+      ["game/sim", 0, 1],
+      ["game/core", 1, 0],
+      ["game/core/session", 2, 0],
+      ["game/map", 3, 0],
+      ["game/characters", 4, 0], ["game/objects", 4, 0],
+      ["game/units", 5, 0],
+      ["game/families", 6, 0],
+      ["game/characters/abilities", 7, 1],
+      ["game/units/soldiers", 8, 1],
+      ["game/units/family", 9, 1], ["game/missions", 9, 1], ["game/players", 9, 1],
+    );
+    # The world'"'"'s own sources load, populate, step and digest the whole city,
+    # so they still reach every folder above; the other sources of game/sim
+    # keep the rule.
+    my %climbingSources = map { ($_ => 1) } qw(
+      game/sim/World.cpp game/sim/WorldDigest.cpp game/sim/WorldMessages.cpp
+      game/sim/WorldPopulation.cpp game/sim/WorldStep.cpp
     );
     # The rank of the folder a game path lies in: its longest ranked prefix.
     sub gameRank {
@@ -111,7 +120,7 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
         if ($parts[0] eq "game" && $h[0] eq "game") {
           my ($ownFolder, $ownRank, $ownSources) = gameRank($file);
           my ($targetFolder, $targetRank) = gameRank($header);
-          my $ranked = $file =~ /\.(?:h|hpp|inl)$/ || $ownSources;
+          my $ranked = $file =~ /\.(?:h|hpp|inl)$/ || ($ownSources && !$climbingSources{$file});
           if ($ranked && defined $ownRank && defined $targetRank && $targetRank > $ownRank) {
             push @problems, "reaches from $ownFolder/ up into $targetFolder/, a folder of the game built on it";
           }

@@ -9,7 +9,7 @@
 #include "engine/render/Vec3f.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/characters/Commandable.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 #include "game/map/logic/PathFinderUser.h"
 
 class Archive;

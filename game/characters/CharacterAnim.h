@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 
 namespace VX
 {

@@ -9,7 +9,7 @@
 #include "engine/render/SceneRenderContext.h"
 #include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterAnimState.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/objects/WeaponAttackModelObject.h"
 #include "game/objects/WeaponRegistry.h"
 

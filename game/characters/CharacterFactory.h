@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 
 class Character;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/core/Serializable.h"
+#include "game/sim/Serializable.h"
 
 class Business;
 class Character;

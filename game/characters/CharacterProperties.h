@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 
 namespace VX
 {

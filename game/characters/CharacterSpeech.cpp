@@ -5,11 +5,11 @@
 #include "engine/core/Sound.h"
 #include "engine/render/Vec3f.h"
 #include "game/characters/Character.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/SpeechEventManager.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/objects/WordNotification.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/core/CharacterMessageSender.h"
+#include "game/sim/CharacterMessageSender.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/VXO.h"
 #include "game/characters/Character.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/KeyBindingTable.h"
 #include "game/map/tiles/TileEngine.h"
 

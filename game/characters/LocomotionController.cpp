@@ -2,7 +2,7 @@
 
 #include "game/characters/Character.h"
 #include "game/characters/PathFollower.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderContext.h"
 #include "engine/render/VXO.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 
 RageEffect::RageEffect()
 {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
-#include "game/core/World.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/World.h"
 #include "game/objects/SmokeParticleSystem.h"
 
 SprayEmitter::SprayEmitter() : WeaponAttackModelObject(nullptr), mCloud(new SmokeParticleSystem()), mOwnsCloud(true)

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 
 namespace
 {

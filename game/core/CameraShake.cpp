@@ -1,6 +1,6 @@
 #include "game/core/CameraShake.h"
 
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 
 CameraShake gCameraShake;
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/System.h"
 #include "game/characters/Character.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/core/GameStatisticsWorld.h"
 #include "game/core/LocaleTable.h"
 

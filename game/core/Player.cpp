@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/families/Family.h"
 
 Player::Player(int familyIndex)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "game/core/BuildingMessageSender.h"
-#include "game/core/CharacterMessageSender.h"
-#include "game/core/FamilyMessageSender.h"
-#include "game/core/VehicleMessageSender.h"
+#include "game/sim/BuildingMessageSender.h"
+#include "game/sim/CharacterMessageSender.h"
+#include "game/sim/FamilyMessageSender.h"
+#include "game/sim/VehicleMessageSender.h"
 
 class Archive;
 class Family;

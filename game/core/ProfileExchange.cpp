@@ -17,7 +17,7 @@
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
 #include "game/core/ProfileStore.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/players/LocalPlayer.h"
 #include "game/core/session/SessionProtocol.h"

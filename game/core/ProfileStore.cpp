@@ -5,7 +5,7 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/IniFile.h"
-#include "game/core/DataPacker.h"
+#include "game/sim/DataPacker.h"
 #include "game/core/Profile.h"
 
 namespace

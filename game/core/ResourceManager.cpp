@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "game/core/Archive.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/Archive.h"
+#include "game/sim/TypeNames.h"
 
 TW_IMPLEMENT_SERIAL(ResourceManager, Serializable, 0)
 

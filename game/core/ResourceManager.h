@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Serializable.h"
+#include "game/sim/Serializable.h"
 
 class Archive;
 

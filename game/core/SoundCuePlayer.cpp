@@ -6,7 +6,7 @@
 #include "engine/core/Sound.h"
 #include "engine/core/SoundSample.h"
 #include "engine/core/Timer.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 
 SoundCuePlayer gSoundCuePlayer;
 

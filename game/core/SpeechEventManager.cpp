@@ -5,10 +5,10 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/Sound.h"
 #include "engine/core/System.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/SoundCuePlayer.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 
 SpeechEventManager gSpeechEventManager;
 

@@ -1,7 +1,7 @@
 #include "game/families/ArmsDealerBusiness.h"
 
-#include "game/core/Archive.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Archive.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 

@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "game/characters/Character.h"
-#include "game/core/Archive.h"
-#include "game/core/ArchiveBlock.h"
-#include "game/core/World.h"
+#include "game/sim/Archive.h"
+#include "game/sim/ArchiveBlock.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/render/Vec2f.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 
 class Archive;
 class Building;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 
 class World;
 

@@ -10,7 +10,7 @@
 #include "engine/render/Vec2f.h"
 #include "game/core/AmmoPools.h"
 #include "game/core/ResourceManager.h"
-#include "game/core/Serializable.h"
+#include "game/sim/Serializable.h"
 
 class Archive;
 class Building;

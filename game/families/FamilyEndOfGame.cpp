@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "game/characters/Character.h"
-#include "game/core/GameTime.h"
-#include "game/core/StepEvents.h"
-#include "game/core/World.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/StepEvents.h"
+#include "game/sim/World.h"
 #include "game/core/WorldPanels.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"

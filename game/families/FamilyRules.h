@@ -4,7 +4,7 @@
 
 #include "game/characters/Character.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/units/Mafioso.h"
 
 // The small rules the family record's source files share: which characters

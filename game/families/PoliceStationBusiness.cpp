@@ -4,11 +4,11 @@
 #include <string>
 
 #include "engine/core/IniFile.h"
-#include "game/core/Archive.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Archive.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"

@@ -1,10 +1,10 @@
 #include "game/families/RestaurantBusiness.h"
 
-#include "game/core/Archive.h"
-#include "game/core/Command.h"
-#include "game/core/DataPacker.h"
-#include "game/core/Message.h"
-#include "game/core/orders/BuildingOrders.h"
+#include "game/sim/Archive.h"
+#include "game/sim/Command.h"
+#include "game/sim/DataPacker.h"
+#include "game/sim/Message.h"
+#include "game/sim/orders/BuildingOrders.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 

@@ -4,7 +4,7 @@
 #include "engine/core/System.h"
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec2i.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/families/Building.h"
 #include "game/map/MapFileNames.h"
 #include "game/map/helpers/HelperManager.h"

@@ -4,10 +4,10 @@
 
 #include "engine/core/ScriptApi.h"
 #include "game/characters/Character.h"
-#include "game/core/BuildingMessageSender.h"
+#include "game/sim/BuildingMessageSender.h"
 #include "game/core/Player.h"
-#include "game/core/TypeNames.h"
-#include "game/core/World.h"
+#include "game/sim/TypeNames.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/BusinessProperties.h"

@@ -6,7 +6,7 @@
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/LocomotionController.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 #include "game/families/Family.h"
 #include "game/missions/CharacterCommandScriptLibrary.h"
 #include "game/missions/ScriptArguments.h"

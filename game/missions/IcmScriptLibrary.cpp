@@ -7,8 +7,8 @@
 
 #include "engine/core/ScriptApi.h"
 #include "game/core/GameStatistics.h"
-#include "game/core/TypeNames.h"
-#include "game/core/World.h"
+#include "game/sim/TypeNames.h"
+#include "game/sim/World.h"
 #include "game/missions/InternationalConnectionsManager.h"
 #include "game/missions/ScriptIds.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/Network.h"
 #include "game/core/SoundCuePlayer.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/missions/EventEngine.h"
 #include "game/missions/EventNode.h"

@@ -11,7 +11,7 @@
 #include "engine/render/Vec3f.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/core/StepEvents.h"
+#include "game/sim/StepEvents.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/helpers/HelperLayer.h"

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "game/characters/Character.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/TypeNames.h"
-#include "game/core/World.h"
+#include "game/sim/TypeNames.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/missions/EventEngine.h"

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "game/core/Serializable.h"
+#include "game/sim/Serializable.h"
 
 class Archive;
 class BuildingMarker;

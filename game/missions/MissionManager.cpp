@@ -4,7 +4,7 @@
 
 #include "engine/core/IniFile.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/missions/EventEngine.h"
 #include "game/missions/EventNode.h"
 #include "game/missions/LuaMission.h"

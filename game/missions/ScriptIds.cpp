@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/ScriptApi.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/objects/Vehicle.h"
 #include "game/players/LocalPlayer.h"

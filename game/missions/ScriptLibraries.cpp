@@ -4,8 +4,8 @@
 
 #include "engine/core/ScriptApi.h"
 #include "engine/core/VXMath.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/missions/BuildingScriptLibrary.h"
 #include "game/missions/CharacterScriptLibrary.h"
 #include "game/missions/CoreScriptLibrary.h"

@@ -5,7 +5,7 @@
 #include "engine/render/Vec3f.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/missions/ScriptArguments.h"
 #include "game/missions/ScriptIds.h"
 #include "game/missions/ScriptInterface.h"

@@ -6,7 +6,7 @@
 #include "engine/core/ScriptApi.h"
 #include "engine/render/Vec2f.h"
 #include "game/characters/Character.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/logic/PathFinder.h"

@@ -1,11 +1,11 @@
 #include "game/objects/AmmoCrate.h"
 
 #include "game/characters/Character.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/OnScreenMessages.h"
 #include "game/core/SoundCuePlayer.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"

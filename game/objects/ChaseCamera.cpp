@@ -5,7 +5,7 @@
 #include "engine/core/VXMath.h"
 #include "engine/render/RtsCamera.h"
 #include "engine/render/Vec2f.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/objects/Vehicle.h"
 
 bool gVehicleCameraFreeRotation = false;

@@ -9,9 +9,9 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/VXO.h"
 #include "game/characters/Character.h"
-#include "game/core/Archive.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Archive.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/map/tiles/TileEngine.h"
 
 TW_IMPLEMENT_SERIAL(Debris, Serializable, 1)

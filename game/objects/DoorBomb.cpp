@@ -4,10 +4,10 @@
 
 #include "engine/core/Sound.h"
 #include "game/characters/Character.h"
-#include "game/core/Archive.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/Archive.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/core/SoundCuePlayer.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/objects/DoorExplosion.h"

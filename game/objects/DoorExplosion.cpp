@@ -2,9 +2,9 @@
 
 #include "engine/core/VXMath.h"
 #include "engine/render/Vec2f.h"
-#include "game/core/Archive.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/World.h"
+#include "game/sim/Archive.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/World.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/objects/Debris.h"

@@ -1,6 +1,6 @@
 #include "game/objects/Dynamic.h"
 
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 
 TW_IMPLEMENT_SERIAL(Dynamic, Serializable, 1)
 

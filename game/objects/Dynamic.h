@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/core/Serializable.h"
+#include "game/sim/Serializable.h"
 
 // A short-lived object of the world: projectiles, bombs, debris, explosions,
 // particle systems, notifications and markers. The world keeps each in a slot

@@ -6,7 +6,7 @@
 #include "engine/render/TextureManager.h"
 #include "engine/render/Vec2f.h"
 #include "game/characters/Character.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/objects/GrenadeExplosion.h"
 #include "game/objects/SharedSceneModel.h"
 #include "game/objects/Soot.h"

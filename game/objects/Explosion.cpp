@@ -1,7 +1,7 @@
 #include "game/objects/Explosion.h"
 
-#include "game/core/Archive.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/Archive.h"
+#include "game/sim/DeterministicRandom.h"
 
 TW_IMPLEMENT_SERIAL(Explosion, Serializable, 1)
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/render/Vec2f.h"
-#include "game/core/Archive.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/World.h"
+#include "game/sim/Archive.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"

@@ -1,9 +1,9 @@
 #include "game/objects/Grenade.h"
 
 #include "game/characters/Character.h"
-#include "game/core/Archive.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/World.h"
+#include "game/sim/Archive.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/World.h"
 #include "game/objects/Dynamite.h"
 #include "game/objects/GasGrenade.h"
 #include "game/objects/GrenadeExplosion.h"

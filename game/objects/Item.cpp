@@ -4,7 +4,7 @@
 #include "engine/render/RenderObject.h"
 #include "engine/render/VXO.h"
 #include "engine/render/SceneRenderer.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"

@@ -3,7 +3,7 @@
 #include "engine/render/SceneObject.h"
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec3f.h"
-#include "game/core/Serializable.h"
+#include "game/sim/Serializable.h"
 
 class Archive;
 class Character;

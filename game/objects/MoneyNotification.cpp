@@ -1,6 +1,6 @@
 #include "game/objects/MoneyNotification.h"
 
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 
 TW_IMPLEMENT_SERIAL(MoneyNotification, Serializable, 1)
 

@@ -9,8 +9,8 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontManager.h"
-#include "game/core/Archive.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Archive.h"
+#include "game/sim/GameTime.h"
 #include "game/map/tiles/TileEngine.h"
 
 TW_IMPLEMENT_SERIAL(NotificationBase, Serializable, 1)

@@ -5,8 +5,8 @@
 #include "engine/render/Matrix.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextureManager.h"
-#include "game/core/Archive.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Archive.h"
+#include "game/sim/GameTime.h"
 #include "game/map/tiles/TileEngine.h"
 
 TW_IMPLEMENT_SERIAL(RKParticleSystem, Serializable, 1)

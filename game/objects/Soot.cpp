@@ -1,8 +1,8 @@
 #include "game/objects/Soot.h"
 
 #include "engine/render/Vec2f.h"
-#include "game/core/Archive.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Archive.h"
+#include "game/sim/GameTime.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/Tile.h"

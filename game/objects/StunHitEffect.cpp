@@ -10,8 +10,8 @@
 #include "engine/render/TextureManager.h"
 #include "engine/render/Vec2f.h"
 #include "game/characters/Character.h"
-#include "game/core/Archive.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Archive.h"
+#include "game/sim/GameTime.h"
 #include "game/map/tiles/TileEngine.h"
 
 VX::Texture* StunHitEffect::sTexture = nullptr;

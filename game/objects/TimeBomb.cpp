@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "game/characters/Character.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/core/GameStatistics.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/SoundCuePlayer.h"
-#include "game/core/TypeNames.h"
-#include "game/core/World.h"
+#include "game/sim/TypeNames.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"

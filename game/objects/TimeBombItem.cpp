@@ -1,7 +1,7 @@
 #include "game/objects/TimeBombItem.h"
 
-#include "game/core/Archive.h"
-#include "game/core/World.h"
+#include "game/sim/Archive.h"
+#include "game/sim/World.h"
 #include "game/objects/TimeBomb.h"
 
 TW_IMPLEMENT_SERIAL(TimeBombItem, Serializable, 1)

@@ -6,7 +6,7 @@
 
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec3f.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 #include "game/objects/VehiclePhysics.h"
 #include "game/objects/VehicleVisuals.h"
 

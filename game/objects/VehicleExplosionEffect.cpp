@@ -1,6 +1,6 @@
 #include "game/objects/VehicleExplosionEffect.h"
 
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/objects/VehicleExplosion.h"
 
 VehicleExplosionEffect::VehicleExplosionEffect(const VX::Vec3f& position, float sizeSpread)

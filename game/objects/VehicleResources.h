@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 
 class SceneObject;
 class SoundSample;

@@ -7,7 +7,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderContext.h"
 #include "engine/render/SceneRenderer.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/VehicleExplosion.h"
 

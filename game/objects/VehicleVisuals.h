@@ -6,7 +6,7 @@
 #include "engine/render/RenderColor.h"
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec3f.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 
 class Family;
 class SceneObject;

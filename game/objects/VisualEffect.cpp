@@ -8,8 +8,8 @@
 #include "engine/render/SceneRenderContext.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextureManager.h"
-#include "game/core/Archive.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Archive.h"
+#include "game/sim/GameTime.h"
 #include "game/map/tiles/TileEngine.h"
 
 TW_IMPLEMENT_SERIAL(VisualEffect, Serializable, 1)

@@ -7,7 +7,7 @@
 #include "engine/core/System.h"
 #include "engine/render/RenderObject.h"
 #include "engine/render/VXO.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 
 WeaponProperties gWeaponProperties[WEAPON_COUNT];
 

@@ -2,8 +2,8 @@
 
 #include "game/characters/Character.h"
 #include "game/characters/CharacterSpeech.h"
-#include "game/core/Archive.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Archive.h"
+#include "game/sim/GameTime.h"
 
 TW_IMPLEMENT_SERIAL(WordNotification, Serializable, 1)
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "game/characters/Character.h"
-#include "game/core/ComputerPlayerRandom.h"
-#include "game/core/GameTime.h"
-#include "game/core/World.h"
+#include "game/sim/ComputerPlayerRandom.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/logic/PathFinder.h"

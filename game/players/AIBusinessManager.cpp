@@ -1,7 +1,7 @@
 #include "game/players/AIBusinessManager.h"
 
 #include "game/characters/Character.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"

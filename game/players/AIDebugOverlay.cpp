@@ -12,7 +12,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/FontManager.h"
 #include "game/characters/Character.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/TileEngine.h"

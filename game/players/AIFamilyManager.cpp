@@ -4,8 +4,8 @@
 
 #include "engine/core/IniFile.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/core/FamilyMessageSender.h"
-#include "game/core/GameTime.h"
+#include "game/sim/FamilyMessageSender.h"
+#include "game/sim/GameTime.h"
 #include "game/core/MapIniFile.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"

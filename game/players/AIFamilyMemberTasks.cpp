@@ -4,9 +4,9 @@
 
 #include "engine/core/System.h"
 #include "game/characters/LocomotionController.h"
-#include "game/core/CharacterMessageSender.h"
-#include "game/core/ComputerPlayerRandom.h"
-#include "game/core/GameTime.h"
+#include "game/sim/CharacterMessageSender.h"
+#include "game/sim/ComputerPlayerRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"

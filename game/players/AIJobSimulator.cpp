@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/IniFile.h"
-#include "game/core/ComputerPlayerRandom.h"
-#include "game/core/FamilyMessageSender.h"
-#include "game/core/GameTime.h"
+#include "game/sim/ComputerPlayerRandom.h"
+#include "game/sim/FamilyMessageSender.h"
+#include "game/sim/GameTime.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/ResourceManager.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 #include "game/families/Family.h"
 #include "game/players/AIPlayer.h"
 #include "game/units/Mafioso.h"

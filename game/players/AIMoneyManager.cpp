@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/IniFile.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Family.h"
 #include "game/players/AIPlayer.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/IniFile.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 
 const char* const AIPlayer::kMultiplayerModifiers = "data/text/aisettings/multiplayer.ini";

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Family.h"
 #include "game/players/AIPlayer.h"
 

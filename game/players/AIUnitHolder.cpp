@@ -1,6 +1,6 @@
 #include "game/players/AIUnitHolder.h"
 
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/players/AIUnitManager.h"
 
 void AIUnitRecord::Refresh(float priority)

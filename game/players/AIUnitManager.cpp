@@ -6,7 +6,7 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
 #include "game/characters/Character.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/MapIniFile.h"
 #include "game/families/Family.h"
 #include "game/map/logic/PathFinder.h"

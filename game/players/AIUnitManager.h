@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/render/Vec2f.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 #include "game/players/AIUnitHolder.h"
 
 class AIPlayer;

@@ -1,7 +1,7 @@
 #include "game/players/ContextActionDecision.h"
 
 #include "game/characters/Character.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/map/helpers/TilePickResult.h"

@@ -3,10 +3,10 @@
 #include <list>
 
 #include "game/characters/LocomotionController.h"
-#include "game/core/Command.h"
-#include "game/core/DataPacker.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Command.h"
+#include "game/sim/DataPacker.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"

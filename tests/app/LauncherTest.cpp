@@ -23,7 +23,7 @@
 #include "app/Launcher.h"
 #include "app/LauncherLogoEffects.h"
 #include "game/core/Profile.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/BusinessProperties.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/objects/TileObjectCatalog.h"

@@ -12,7 +12,7 @@
 #include "engine/core/Console.h"
 #include "engine/core/System.h"
 #include "engine/ui/Button.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/tiles/TileEngine.h"
 #include "tests/editor/EditorTopsFixture.h"

@@ -6,7 +6,7 @@
 
 #include "editor/EditorCellBrush.h"
 #include "editor/EditorMapGrid.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "tests/editor/EditorMapFixture.h"
 #include "tests/support/TempFolder.h"

@@ -8,7 +8,7 @@
 #include "editor/EditorConsoleCommands.h"
 #include "editor/VisibilityCalculator.h"
 #include "engine/core/Console.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/map/EditorState.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/Tile.h"

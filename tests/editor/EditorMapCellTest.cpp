@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "editor/EditorMapCell.h"
-#include "game/core/Archive.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/Archive.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/buildings/Street.h"
 #include "tests/editor/EditorMapFixture.h"

@@ -12,7 +12,7 @@
 #include "editor/StatusFrame.h"
 #include "engine/render/BaseImage.h"
 #include "engine/ui/Label.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/MapLoader.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/tiles/TileEngine.h"

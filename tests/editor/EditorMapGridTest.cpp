@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editor/EditorMapGrid.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/MapLoader.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/buildings/Street.h"

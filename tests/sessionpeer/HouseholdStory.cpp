@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "game/characters/Character.h"
-#include "game/core/CharacterMessageSender.h"
-#include "game/core/FamilyMessageSender.h"
+#include "game/sim/CharacterMessageSender.h"
+#include "game/sim/FamilyMessageSender.h"
 #include "game/core/Player.h"
-#include "game/core/World.h"
-#include "game/core/orders/FamilyOrders.h"
+#include "game/sim/World.h"
+#include "game/sim/orders/FamilyOrders.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/logic/PathGrid.h"

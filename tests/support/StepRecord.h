@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 
 // One step of a city run as two machines, or a run and its replay, must agree
 // on it: the step, both words of every synchronised generator and the world's

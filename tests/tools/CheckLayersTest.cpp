@@ -41,6 +41,12 @@ void WriteCleanTree(const std::string& root)
     WriteFile(root + "/game/families/Family.h", "#pragma once\n#include \"game/units/civilians/Civilian.h\"\n");
     WriteFile(root + "/game/characters/Commandable.h", "#pragma once\n#include \"game/objects/Weapon.h\"\n");
     WriteFile(root + "/game/objects/Car.h", "#pragma once\n#include \"game/characters/Commandable.h\"\n");
+    // The simulation's core sits below every other game folder; only the
+    // world's own sources still reach above it.
+    WriteFile(root + "/game/sim/Clock.h", "#pragma once\n#include \"engine/core/Script.h\"\n");
+    WriteFile(root + "/game/sim/Clock.cpp", "#include \"game/sim/Clock.h\"\n");
+    WriteFile(root + "/game/sim/World.cpp", "#include \"game/sim/Clock.h\"\n#include \"game/units/Mafioso.h\"\n");
+    WriteFile(root + "/game/core/Player.h", "#pragma once\n#include \"game/sim/Clock.h\"\n");
     WriteFile(root + "/ui/Shell.cpp", "#include \"game/core/World.h\"\n#include \"platform/os/Window.h\"\n");
     WriteFile(root + "/editor/Editor.cpp", "#include \"ui/Shell.h\"\n");
     WriteFile(root + "/app/Program.cpp", "#include \"editor/Editor.h\"\n#include \"game/core/World.h\"\n");
@@ -82,6 +88,8 @@ TEST(CheckLayers, PassesATreeThatKeepsItsLayersAndFlagsEachKindOfClimb)
         {"game/core/World.h", "#include \"game/core/session/Server.h\"\n", "from game/core/ up into game/core/session/"},
         {"game/units/soldiers/Gunman.cpp", "#include \"game/missions/Mission.h\"\n",
          "from game/units/soldiers/ up into game/missions/"},
+        {"game/sim/Clock.h", "#include \"game/core/Player.h\"\n", "from game/sim/ up into game/core/"},
+        {"game/sim/Clock.cpp", "#include \"game/families/Family.h\"\n", "from game/sim/ up into game/families/"},
         {"tests/engine/ScriptTest.cpp", "#include \"game/core/World.h\"\n", "up into game/"},
         {"tests/engine/ScriptTest.cpp", "#include \"tests/game/Fixture.h\"\n", "up into game/"},
         {"engine/core/Console.cpp", "#include \"../../game/core/World.h\"\n", "relative or absolute path"},

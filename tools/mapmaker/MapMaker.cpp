@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/buildings/Street.h"
 #include "game/map/helpers/HelperLayer.h"

@@ -5,7 +5,7 @@
 
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
-#include "game/core/FamilyMessageSender.h"
+#include "game/sim/FamilyMessageSender.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
 #include "game/families/Family.h"

@@ -6,7 +6,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterEngineObject.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 
 CharacterModelWidget::CharacterModelWidget(Container* parent, float fieldOfView) : ViewportWidget(parent, fieldOfView)
 {

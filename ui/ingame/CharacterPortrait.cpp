@@ -12,7 +12,7 @@
 #include "game/characters/CharacterAnimState.h"
 #include "game/characters/CharacterEngineObject.h"
 #include "game/characters/CharacterVisual.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"

@@ -8,7 +8,7 @@
 #include "game/characters/Character.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/core/session/Game.h"
 #include "game/families/Family.h"
 #include "game/players/LocalPlayer.h"

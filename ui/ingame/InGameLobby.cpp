@@ -12,7 +12,7 @@
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"

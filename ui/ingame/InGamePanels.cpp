@@ -4,7 +4,7 @@
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
 #include "game/core/SoundCuePlayer.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/core/session/Server.h"
 #include "game/objects/BuildingMarker.h"
 #include "engine/core/IniFile.h"

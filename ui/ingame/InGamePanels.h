@@ -2,7 +2,7 @@
 
 #include "game/core/WorldPanels.h"
 #include "game/core/WorldRenderPanels.h"
-#include "game/core/StepEvents.h"
+#include "game/sim/StepEvents.h"
 #include "game/units/UnitPanels.h"
 
 // The in-game interface as the world's step and drawing reach it: the

@@ -10,7 +10,7 @@
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/characters/LevelUpStar.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/ImageRect.h"
 #include "game/families/Family.h"
 #include "game/objects/Vehicle.h"

@@ -9,7 +9,7 @@
 #include "engine/render/Vec2i.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/buildings/Street.h"

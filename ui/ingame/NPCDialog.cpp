@@ -2,7 +2,7 @@
 
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
-#include "game/core/CharacterMessageSender.h"
+#include "game/sim/CharacterMessageSender.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
 #include "game/players/LocalPlayer.h"

@@ -10,7 +10,7 @@
 #include "game/core/GameStatistics.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "ui/frontend/SafeDelete.h"
 #include "ui/frontend/UILayers.h"

@@ -9,7 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/core/ImageRect.h"
 #include "game/missions/EventEngine.h"
 #include "game/missions/MissionManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "ui/ingame/HudCorner.h"
 
 class Button;

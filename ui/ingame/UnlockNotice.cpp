@@ -9,7 +9,7 @@
 #include "game/characters/CharacterProperties.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/core/session/Game.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MenuButton.h"

@@ -5,7 +5,7 @@
 
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/UILayers.h"

@@ -13,7 +13,7 @@
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/core/KeyBindingTable.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/core/WorldPanels.h"
 #include "game/core/session/Server.h"
 #include "game/families/Building.h"

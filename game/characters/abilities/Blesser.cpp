@@ -2,7 +2,7 @@
 
 #include "game/characters/Character.h"
 #include "game/characters/abilities/PriestActs.h"
-#include "game/core/Command.h"
+#include "game/sim/Command.h"
 
 TW_IMPLEMENT_SERIAL(Blesser, Serializable, 1)
 

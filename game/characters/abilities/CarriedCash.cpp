@@ -1,7 +1,7 @@
 #include "game/characters/abilities/CarriedCash.h"
 
 #include "game/characters/Character.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/objects/Item.h"
 #include "game/objects/MoneyBag.h"
 

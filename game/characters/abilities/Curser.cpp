@@ -2,8 +2,8 @@
 
 #include "game/characters/Character.h"
 #include "game/characters/abilities/PriestActs.h"
-#include "game/core/Command.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Command.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Family.h"
 
 TW_IMPLEMENT_SERIAL(Curser, Serializable, 1)

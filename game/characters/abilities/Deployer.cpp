@@ -1,8 +1,8 @@
 #include "game/characters/abilities/Deployer.h"
 
 #include "game/characters/Character.h"
-#include "game/core/Command.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Command.h"
+#include "game/sim/GameTime.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/units/Soldier.h"

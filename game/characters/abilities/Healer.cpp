@@ -3,9 +3,9 @@
 #include "game/characters/abilities/SeenCandidates.h"
 #include "game/characters/Character.h"
 #include "game/characters/abilities/PriestActs.h"
-#include "game/core/Archive.h"
-#include "game/core/Command.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Archive.h"
+#include "game/sim/Command.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
 

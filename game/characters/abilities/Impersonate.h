@@ -4,7 +4,7 @@
 
 #include "engine/render/Vec2f.h"
 #include "game/characters/CharacterFunction.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 
 class Mafioso;
 

@@ -1,7 +1,7 @@
 #include "game/characters/abilities/PriestActs.h"
 
 #include "game/characters/Character.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/units/Mafioso.h"
 
 namespace PriestActs

@@ -1,9 +1,9 @@
 #include "game/characters/abilities/Rager.h"
 
 #include "game/characters/Character.h"
-#include "game/core/Archive.h"
-#include "game/core/Command.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Archive.h"
+#include "game/sim/Command.h"
+#include "game/sim/GameTime.h"
 
 TW_IMPLEMENT_SERIAL(Rager, Serializable, 1)
 

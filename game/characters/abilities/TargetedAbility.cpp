@@ -4,9 +4,9 @@
 
 #include "game/characters/Character.h"
 #include "game/characters/abilities/PriestActs.h"
-#include "game/core/Archive.h"
-#include "game/core/GameTime.h"
-#include "game/core/World.h"
+#include "game/sim/Archive.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/World.h"
 
 namespace
 {

@@ -6,11 +6,11 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/ReadLimits.h"
 #include "engine/core/System.h"
-#include "game/core/Command.h"
-#include "game/core/DataPacker.h"
+#include "game/sim/Command.h"
+#include "game/sim/DataPacker.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/Message.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/Message.h"
+#include "game/sim/TypeNames.h"
 
 namespace SessionProtocol
 {

@@ -7,7 +7,7 @@
 
 #include "engine/core/System.h"
 #include "engine/render/RenderObject.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/EditorState.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/objects/StreetObject.h"

@@ -1,6 +1,6 @@
 #include "game/map/helpers/HelperLayer.h"
 
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 
 bool HelperLayer::ReadString(Archive& ar, std::string& out)
 {

@@ -1,7 +1,7 @@
 #include "game/map/helpers/HelperObject.h"
 
 #include "engine/render/Matrix.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/objects/TileObject.h"
 

@@ -1,7 +1,7 @@
 #include "game/map/helpers/HelperObjectLayer.h"
 
 #include "engine/core/ReadLimits.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/helpers/HelperLabel.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/ReadLimits.h"
 #include "engine/core/System.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/EditorState.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"

@@ -1,7 +1,7 @@
 #include "game/map/helpers/VehicleGraphConnection.h"
 
 #include "engine/render/Matrix.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/VehicleGraph.h"
 #include "game/map/helpers/VehicleGraphWaypoint.h"

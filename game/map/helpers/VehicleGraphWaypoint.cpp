@@ -2,7 +2,7 @@
 
 #include "engine/core/ReadLimits.h"
 #include "engine/core/VXMath.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/helpers/HelperManager.h"
 
 VehicleGraphWaypoint::VehicleGraphWaypoint(const HelperObject* source, int id) : HelperObject(0), mId(id), mDirection(-1)

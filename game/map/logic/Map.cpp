@@ -4,7 +4,7 @@
 
 #include "engine/core/File.h"
 #include "engine/core/System.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/BusinessProperties.h"
 #include "game/map/buildings/BuildingTile.h"

@@ -6,7 +6,7 @@
 
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec2i.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 #include "game/map/logic/MapElement.h"
 
 class Archive;

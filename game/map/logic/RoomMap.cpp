@@ -5,7 +5,7 @@
 #include "engine/core/File.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/logic/CostPatch.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathGrid.h"

@@ -13,7 +13,7 @@
 #include "engine/render/ShadowVolume.h"
 #include "engine/render/TextureManager.h"
 #include "engine/render/VXO.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/RenderOptions.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"

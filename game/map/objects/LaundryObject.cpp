@@ -4,7 +4,7 @@
 #include "engine/render/AlphaTestObject.h"
 #include "engine/render/Matrix.h"
 #include "engine/render/Vec2i.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/map/EditorState.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/objects/AlphaObject.h"

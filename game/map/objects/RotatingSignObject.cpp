@@ -2,7 +2,7 @@
 
 #include "engine/core/VXMath.h"
 #include "engine/render/Matrix.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 
 RotatingSignObject::RotatingSignObject(VX::VXO& model) : SignObject(model)
 {

@@ -2,7 +2,7 @@
 
 #include "engine/core/VXMath.h"
 #include "engine/render/Matrix.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/map/tiles/TileEngine.h"
 
 StreetGratingObject::StreetGratingObject(VX::VXO& model) : StreetObject(model)

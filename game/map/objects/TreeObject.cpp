@@ -3,7 +3,7 @@
 #include "engine/core/VXMath.h"
 #include "engine/render/AlphaTestObject.h"
 #include "engine/render/Matrix.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/RenderOptions.h"
 #include "game/map/objects/AccessoryLighting.h"
 #include "game/map/objects/AlphaObject.h"

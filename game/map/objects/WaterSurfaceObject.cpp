@@ -4,7 +4,7 @@
 #include "engine/render/Matrix.h"
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneRenderContext.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/map/objects/WaterObject.h"
 
 WaterSurfaceObject::WaterSurfaceObject(VX::RenderObject* renderObject, int layerNumber)

@@ -2,8 +2,8 @@
 
 #include "engine/core/System.h"
 #include "engine/render/Vec2i.h"
-#include "game/core/Archive.h"
-#include "game/core/StepEvents.h"
+#include "game/sim/Archive.h"
+#include "game/sim/StepEvents.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"

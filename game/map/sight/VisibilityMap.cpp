@@ -6,7 +6,7 @@
 
 #include "engine/core/File.h"
 #include "engine/core/System.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/map/logic/Map.h"

@@ -7,7 +7,7 @@
 #include "engine/render/Matrix.h"
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneObject.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/EditorState.h"
 #include "game/map/buildings/Street.h"
 #include "game/map/objects/TileObject.h"

@@ -7,7 +7,7 @@
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec2i.h"
 #include "engine/render/Vec3f.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 
 class Archive;
 class BuildingTile;

@@ -9,7 +9,7 @@
 #include "engine/render/Vec3f.h"
 #include "game/characters/Character.h"
 #include "game/core/GameConsoleCommands.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/map/buildings/BuildingTile.h"

@@ -12,7 +12,7 @@
 #include "engine/render/SceneObject.h"
 #include "engine/render/ShadowVolume.h"
 #include "engine/render/VXO.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/map/objects/GeneratedTopObject.h"
 #include "game/map/objects/GeneratedWindowsObject.h"
 #include "game/map/objects/TileObjectCatalog.h"

@@ -1,7 +1,7 @@
 #include "game/units/civilians/CivilianBeauty.h"
 
 #include "engine/core/VXMath.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/core/LocaleTable.h"
 #include "game/units/UnitNotices.h"
 #include "game/units/UnitPanels.h"

@@ -3,9 +3,9 @@
 // not change.
 #include "engine/core/VXMath.h"
 #include "game/characters/LocomotionController.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
-#include "game/core/World.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/BusinessProperties.h"

@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "game/characters/LocomotionController.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"

@@ -2,7 +2,7 @@
 
 #include "game/characters/abilities/Blesser.h"
 #include "game/characters/abilities/Curser.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"

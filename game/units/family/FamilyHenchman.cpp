@@ -2,10 +2,10 @@
 
 #include "engine/core/IniFile.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/core/Archive.h"
-#include "game/core/Command.h"
-#include "game/core/DataPacker.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Archive.h"
+#include "game/sim/Command.h"
+#include "game/sim/DataPacker.h"
+#include "game/sim/GameTime.h"
 
 namespace
 {

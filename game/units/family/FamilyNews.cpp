@@ -1,7 +1,7 @@
 #include "game/units/family/FamilyNews.h"
 
 #include "game/core/LocaleTable.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/missions/InternationalConnectionsManager.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "game/units/family/NamedBoss.h"
 
-#include "game/core/Command.h"
-#include "game/core/DataPacker.h"
+#include "game/sim/Command.h"
+#include "game/sim/DataPacker.h"
 #include "game/families/Family.h"
 #include "game/map/logic/MapElement.h"
 #include "game/missions/MissionManager.h"

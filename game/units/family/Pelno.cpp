@@ -1,6 +1,6 @@
 #include "game/units/family/Pelno.h"
 
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
 

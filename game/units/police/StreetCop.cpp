@@ -3,11 +3,11 @@
 #include <string>
 
 #include "game/characters/LocomotionController.h"
-#include "game/core/Archive.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/Archive.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/core/GameStatistics.h"
-#include "game/core/GameTime.h"
-#include "game/core/World.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/families/PoliceStationBusiness.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "game/characters/LocomotionController.h"
-#include "game/core/Archive.h"
-#include "game/core/Command.h"
-#include "game/core/DataPacker.h"
+#include "game/sim/Archive.h"
+#include "game/sim/Command.h"
+#include "game/sim/DataPacker.h"
 #include "game/map/logic/Map.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "game/units/soldiers/Henchman.h"
 
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 
 Henchman::Henchman() : Soldier(HENCHMAN), mHenchmanFlag(false)
 {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 
 HoodlumLeader::HoodlumLeader() : Hoodlum(-1), mLeaderValueA(0), mLeaderValueB(-1), mLeaderBusy(false)
 {

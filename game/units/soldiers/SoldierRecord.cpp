@@ -1,6 +1,6 @@
 #include "game/units/soldiers/SoldierRecord.h"
 
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 
 namespace SoldierRecord

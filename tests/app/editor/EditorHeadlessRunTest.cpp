@@ -17,7 +17,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/DropDownList.h"
 #include "app/GameMain.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/map/EditorState.h"
 #include "platform/input/ScriptedInput.h"
 #include "tests/app/editor/EditorRunDriver.h"

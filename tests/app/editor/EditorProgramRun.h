@@ -8,7 +8,7 @@
 
 #include "app/EditorShell.h"
 #include "app/GameMain.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "platform/input/ScriptedInput.h"
 
 namespace EditorTest

@@ -23,7 +23,7 @@
 #include "game/core/Profile.h"
 #include "game/core/SaveGameStore.h"
 #include "game/core/SinglePlayerProfile.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 #include "game/families/Family.h"
 #include "game/units/ControllableUnits.h"
 #include "game/units/Mafioso.h"

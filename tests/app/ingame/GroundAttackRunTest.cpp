@@ -18,7 +18,7 @@
 #include "engine/render/RtsCamera.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/objects/Rocket.h"
 #include "game/objects/Soot.h"

@@ -19,7 +19,7 @@
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/core/KeyBindingTable.h"
-#include "game/core/Message.h"
+#include "game/sim/Message.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"

@@ -19,7 +19,7 @@
 #include "engine/ui/WidgetDraw.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/SessionProtocol.h"
 #include "game/map/tiles/TileEngine.h"

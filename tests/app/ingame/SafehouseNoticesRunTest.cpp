@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/System.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/families/FamilyRules.h"
 #include "tests/app/ingame/SkirmishRun.h"
 #include "ui/ingame/OnScreenMessageList.h"

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "engine/core/System.h"
-#include "game/core/GameTime.h"
-#include "game/core/World.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/World.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/frontend/WindowPointer.h"
 #include "tests/app/ingame/SkirmishRun.h"

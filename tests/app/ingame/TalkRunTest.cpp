@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "game/characters/Character.h"
-#include "game/core/Message.h"
-#include "game/core/TypeNames.h"
-#include "game/core/World.h"
+#include "game/sim/Message.h"
+#include "game/sim/TypeNames.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/missions/ICMInstance.h"
 #include "game/missions/InternationalConnectionsManager.h"

@@ -6,7 +6,7 @@
 #include "game/characters/AnimationStates.h"
 #include "game/characters/CharacterAnimState.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/objects/StunHitEffect.h"

@@ -13,7 +13,7 @@
 #include "game/characters/CharacterEngineObject.h"
 #include "game/objects/WeaponAttackModelObject.h"
 #include "game/characters/ShadowBlobObject.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "tests/engine/render/RecordingRenderer.h"
 #include "tests/game/characters/FigureFixture.h"
 #include "tests/support/TempFolder.h"

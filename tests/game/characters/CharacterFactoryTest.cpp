@@ -10,9 +10,9 @@
 
 #include "game/characters/Character.h"
 #include "game/characters/CharacterFactory.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
-#include "game/core/World.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
 #include "game/units/civilians/Civilian.h"

@@ -5,10 +5,10 @@
 
 #include "game/characters/Character.h"
 #include "game/characters/CharacterFunction.h"
-#include "game/core/Archive.h"
-#include "game/core/Command.h"
-#include "game/core/Serializable.h"
-#include "game/core/World.h"
+#include "game/sim/Archive.h"
+#include "game/sim/Command.h"
+#include "game/sim/Serializable.h"
+#include "game/sim/World.h"
 #include "tests/game/characters/CharacterTableSupport.h"
 
 namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/characters/Character.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 
 namespace CharacterTableSupport
 {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/characters/CommandBase.h"
-#include "game/core/CharacterMessageSender.h"
+#include "game/sim/CharacterMessageSender.h"
 
 // The blocks travel in every order of the classes that own them: a different
 // base on one machine would hand its orders to another class.

@@ -5,7 +5,7 @@
 
 #include "game/characters/CharacterVisual.h"
 #include "game/characters/PathFollower.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/map/logic/MapElement.h"

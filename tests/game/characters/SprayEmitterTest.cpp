@@ -2,7 +2,7 @@
 
 #include "engine/render/Matrix.h"
 #include "game/characters/SprayEmitter.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/map/logic/Map.h"
 #include "game/objects/SmokeParticleSystem.h"
 #include "tests/game/objects/MarkedTimeFixture.h"

@@ -8,11 +8,11 @@
 
 #include "engine/render/Vec2i.h"
 #include "engine/render/Vec3f.h"
-#include "game/core/Archive.h"
-#include "game/core/ArchiveBlock.h"
-#include "game/core/Command.h"
-#include "game/core/Serializable.h"
-#include "game/core/TimeStepCommandSet.h"
+#include "game/sim/Archive.h"
+#include "game/sim/ArchiveBlock.h"
+#include "game/sim/Command.h"
+#include "game/sim/Serializable.h"
+#include "game/sim/TimeStepCommandSet.h"
 #include "tests/support/TempFolder.h"
 
 // An owned child and a non-owning reference: enough to build shared,

@@ -2,7 +2,7 @@
 
 #include "engine/core/Timer.h"
 #include "game/core/CameraShake.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 
 namespace
 {

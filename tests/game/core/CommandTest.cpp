@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "game/core/Archive.h"
-#include "game/core/Command.h"
+#include "game/sim/Archive.h"
+#include "game/sim/Command.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/core/DataPacker.h"
+#include "game/sim/DataPacker.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "game/core/AmmoPools.h"
-#include "game/core/Archive.h"
-#include "game/core/ComputerPlayerRandom.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/Archive.h"
+#include "game/sim/ComputerPlayerRandom.h"
+#include "game/sim/DeterministicRandom.h"
 
 // These numbers are what every machine and every saved game depends on: a
 // change to the constants or the step shows here first.

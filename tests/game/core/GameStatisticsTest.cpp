@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/GameStatisticsWorld.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 #include "game/units/Mafioso.h"
 
 namespace

@@ -7,8 +7,8 @@
 
 #include "game/core/GameStatisticsWorld.h"
 #include "game/core/ProfileStore.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/FamilyMessageSender.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/FamilyMessageSender.h"
 #include "game/core/OnScreenMessages.h"
 #include "game/core/Player.h"
 #include "game/families/Family.h"

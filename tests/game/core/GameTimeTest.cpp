@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/core/Timer.h"
-#include "game/core/Archive.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Archive.h"
+#include "game/sim/GameTime.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/DataPacker.h"
+#include "game/sim/DataPacker.h"
 #include "game/core/session/SessionProtocol.h"
 
 namespace WorldTestSupport

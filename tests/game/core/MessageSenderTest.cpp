@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/render/Vec2f.h"
-#include "game/core/Archive.h"
-#include "game/core/Message.h"
+#include "game/sim/Archive.h"
+#include "game/sim/Message.h"
 #include "game/core/Player.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "tests/game/core/WorldTestSupport.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Archive.h"
-#include "game/core/Command.h"
-#include "game/core/Message.h"
-#include "game/core/TimeStepCommandSet.h"
+#include "game/sim/Archive.h"
+#include "game/sim/Command.h"
+#include "game/sim/Message.h"
+#include "game/sim/TimeStepCommandSet.h"
 #include "tests/game/core/WorldTestSupport.h"
 
 using WorldTestSupport::Bytes;

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "game/core/Command.h"
+#include "game/sim/Command.h"
 
 namespace OrderSupport
 {

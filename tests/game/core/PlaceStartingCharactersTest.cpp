@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/characters/Character.h"
-#include "game/core/Message.h"
+#include "game/sim/Message.h"
 #include "game/core/PlaceStartingCharacters.h"
 #include "game/core/Player.h"
 #include "game/families/Family.h"

@@ -5,7 +5,7 @@
 
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec2i.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/ResidentialBusiness.h"

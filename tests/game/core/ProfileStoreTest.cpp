@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/IniFile.h"
-#include "game/core/DataPacker.h"
+#include "game/sim/DataPacker.h"
 #include "game/core/ProfileStore.h"
 #include "tests/support/TempFolder.h"
 

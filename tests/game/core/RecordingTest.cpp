@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "game/core/DeterministicRandom.h"
-#include "game/core/FamilyMessageSender.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/FamilyMessageSender.h"
 #include "game/core/Player.h"
 #include "game/families/Family.h"
 

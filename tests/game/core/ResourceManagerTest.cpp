@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/core/ResourceManager.h"
 
 namespace

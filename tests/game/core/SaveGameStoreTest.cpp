@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "engine/render/RtsCamera.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/core/GameStatistics.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/SaveGameStore.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"

@@ -4,15 +4,15 @@
 #include "game/core/SoundCuePlayer.h"
 #include "platform/sound/RecordingSoundDevice.h"
 
-#include "game/core/FamilyMessageSender.h"
+#include "game/sim/FamilyMessageSender.h"
 #include "game/core/KeyBindingTable.h"
 #include "game/core/Profile.h"
 #include "game/core/ProfileExchange.h"
 #include "game/core/ProfileStore.h"
-#include "game/core/Message.h"
+#include "game/sim/Message.h"
 #include "game/families/Family.h"
 #include "game/core/Player.h"
-#include "game/core/session/TimeStep.h"
+#include "game/sim/TimeStep.h"
 
 using namespace SessionTest;
 using SessionProtocol::ClientStep;

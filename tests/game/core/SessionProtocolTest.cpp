@@ -6,10 +6,10 @@
 
 #include "engine/core/IniFile.h"
 #include "engine/core/ReadLimits.h"
-#include "game/core/Command.h"
-#include "game/core/DataPacker.h"
+#include "game/sim/Command.h"
+#include "game/sim/DataPacker.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/Message.h"
+#include "game/sim/Message.h"
 #include "game/core/session/SessionProtocol.h"
 #include "tests/support/TempFolder.h"
 

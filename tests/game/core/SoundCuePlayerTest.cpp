@@ -8,7 +8,7 @@
 #include "engine/core/SoundSample.h"
 #include "engine/core/Timer.h"
 #include "game/core/SoundCuePlayer.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/support/TempFolder.h"
 

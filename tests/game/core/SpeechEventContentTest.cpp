@@ -12,7 +12,7 @@
 #include "engine/core/IniFile.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/SpeechEventManager.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 #include "platform/sound/SoundDecoder.h"
 #include "tests/support/TempFolder.h"
 

@@ -5,11 +5,11 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/Sound.h"
 #include "engine/core/Timer.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/core/SpeechEventManager.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/support/TempFolder.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "game/core/DeterministicRandom.h"
-#include "game/core/FamilyMessageSender.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/FamilyMessageSender.h"
 #include "game/core/Player.h"
 #include "game/families/Family.h"
 #include "tests/game/core/WorldTestSupport.h"

@@ -6,10 +6,10 @@
 
 #include "game/characters/Character.h"
 #include "game/characters/CharacterSpeech.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/core/GameStatistics.h"
-#include "game/core/GameTime.h"
-#include "game/core/World.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/World.h"
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
 #include "game/objects/Vehicle.h"

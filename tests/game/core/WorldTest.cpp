@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/characters/abilities/Burglar.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/core/Player.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"

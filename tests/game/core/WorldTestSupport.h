@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "game/characters/Character.h"
-#include "game/core/Command.h"
-#include "game/core/DataPacker.h"
-#include "game/core/GameTime.h"
-#include "game/core/TimeStepCommandSet.h"
-#include "game/core/World.h"
+#include "game/sim/Command.h"
+#include "game/sim/DataPacker.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/TimeStepCommandSet.h"
+#include "game/sim/World.h"
 
 namespace WorldTestSupport
 {

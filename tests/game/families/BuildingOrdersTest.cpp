@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/BuildingMessageSender.h"
+#include "game/sim/BuildingMessageSender.h"
 #include "tests/game/families/BuildingTestSupport.h"
 
 namespace

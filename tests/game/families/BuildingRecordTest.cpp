@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "tests/game/families/BuildingTestSupport.h"
 
 namespace

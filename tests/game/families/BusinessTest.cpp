@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Archive.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/Archive.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/families/BusinessCatalog.h"
 #include "game/units/family/NamedBoss.h"
 #include "game/units/soldiers/Hoodlum.h"

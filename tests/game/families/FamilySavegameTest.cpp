@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "game/characters/Character.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/families/Building.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"

@@ -11,11 +11,11 @@
 
 #include "game/characters/Character.h"
 #include "game/core/GameStatistics.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
-#include "game/core/StepEvents.h"
+#include "game/sim/StepEvents.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/WorldTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 #include "tests/game/core/SessionTestSupport.h"
 #include "tests/support/TempFolder.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "game/core/Archive.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/Archive.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/families/PoliceStationBusiness.h"
 #include "game/units/civilians/NewspaperBoy.h"
 #include "tests/game/units/police/PoliceTestSupport.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/core/ResourceManager.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 #include "game/families/Building.h"
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"

@@ -4,8 +4,8 @@
 
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneRenderContext.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/map/EditorState.h"
 #include "game/core/RenderOptions.h"
 #include "game/map/objects/AccessoryLighting.h"

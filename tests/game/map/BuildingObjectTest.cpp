@@ -5,7 +5,7 @@
 #include "engine/render/MirrorObject.h"
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneObject.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/RenderOptions.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/objects/BuildingObject.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/render/Vec2i.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 #include "game/families/Building.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/core/IniFile.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/RenderOptions.h"
 #include "game/map/tiles/Daylight.h"

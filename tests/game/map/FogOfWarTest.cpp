@@ -7,7 +7,7 @@
 #include "engine/core/Timer.h"
 #include "engine/render/RenderObject.h"
 #include "engine/render/TextureManager.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/ReadLimits.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"

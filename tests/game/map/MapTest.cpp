@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Building.h"
 #include "game/map/logic/Map.h"
 #include "game/map/sight/VisibilityMap.h"

@@ -3,7 +3,7 @@
 #include <list>
 #include <vector>
 
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"

@@ -11,7 +11,7 @@
 
 #include "engine/render/Matrix.h"
 #include "engine/render/RenderObject.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/buildings/StreetTextureRenderObject.h"
 #include "game/map/tiles/TileEngine.h"

@@ -12,7 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneLight.h"
 #include "engine/render/SceneRenderer.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/map/tiles/TileEngine.h"
 #include "tests/game/map/SampleCityShotFixture.h"
 #include "tests/support/FramePng.h"

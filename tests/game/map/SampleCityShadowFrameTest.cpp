@@ -8,7 +8,7 @@
 #include "engine/render/RtsCamera.h"
 #include "engine/render/SceneRenderer.h"
 #include "game/core/GameConsoleCommands.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/RenderOptions.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/tiles/TileEngine.h"

@@ -12,7 +12,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextureManager.h"
 #include "game/core/GameConsoleCommands.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/tiles/TileEngine.h"
 #include "tests/game/map/SampleCityFixture.h"

@@ -12,7 +12,7 @@
 #include "game/characters/Character.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/logic/Map.h"

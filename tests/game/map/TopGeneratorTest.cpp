@@ -10,7 +10,7 @@
 #include "engine/render/Matrix.h"
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneObject.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/objects/TileObject.h"
 #include "game/map/objects/TileObjectDef.h"

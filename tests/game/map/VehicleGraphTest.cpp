@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/ReadLimits.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
 #include "game/map/helpers/VehicleGraph.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/missions/BuildingScriptLibrary.h"

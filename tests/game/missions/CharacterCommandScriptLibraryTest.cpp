@@ -5,7 +5,7 @@
 
 #include "engine/core/IniFile.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/missions/ScriptIds.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/WorldTestSupport.h"

@@ -9,8 +9,8 @@
 
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/core/Message.h"
-#include "game/core/World.h"
+#include "game/sim/Message.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/missions/ScriptIds.h"

@@ -6,9 +6,9 @@
 
 #include "engine/core/ScriptApi.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/Message.h"
+#include "game/sim/Message.h"
 #include "game/core/SaveGameStore.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/missions/FrontEndRequests.h"
 #include "game/missions/ScriptIds.h"
 #include "game/objects/Vehicle.h"

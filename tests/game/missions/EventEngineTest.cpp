@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/core/LocaleTable.h"
 #include "tests/game/missions/MissionTestSupport.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "game/core/Message.h"
-#include "game/core/World.h"
+#include "game/sim/Message.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/missions/ScriptIds.h"
 #include "game/units/Mafioso.h"

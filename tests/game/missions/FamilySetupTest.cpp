@@ -11,7 +11,7 @@
 #include "game/characters/Character.h"
 #include "game/core/Profile.h"
 #include "game/core/SinglePlayerProfile.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"

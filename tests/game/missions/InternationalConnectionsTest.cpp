@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Command.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Command.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/orders/FamilyOrders.h"
+#include "game/sim/orders/FamilyOrders.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/missions/CoreScriptLibrary.h"
@@ -23,7 +23,7 @@
 #include "game/missions/ICMInstance.h"
 #include "game/missions/IcmScriptLibrary.h"
 #include "game/core/GameStatistics.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 #include "game/missions/InternationalConnectionsManager.h"
 #include "tests/game/core/PopulationTestSupport.h"
 #include "tests/game/missions/ScriptTestSupport.h"

@@ -8,8 +8,8 @@
 
 #include "game/characters/Character.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/core/StepEvents.h"
-#include "game/core/World.h"
+#include "game/sim/StepEvents.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"

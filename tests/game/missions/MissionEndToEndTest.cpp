@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/render/RtsCamera.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/SaveGameStore.h"
 #include "game/map/logic/Map.h"

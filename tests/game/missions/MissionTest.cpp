@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/core/LocaleTable.h"
 #include "game/families/Building.h"
 #include "game/objects/BuildingMarker.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/core/DeterministicRandom.h"
-#include "game/core/World.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/missions/EventEdge.h"
 #include "game/missions/EventEngine.h"

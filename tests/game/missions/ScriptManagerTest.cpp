@@ -6,11 +6,11 @@
 
 #include "engine/core/ScriptApi.h"
 #include "engine/core/VXMath.h"
-#include "game/core/Command.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
-#include "game/core/Message.h"
-#include "game/core/World.h"
+#include "game/sim/Command.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/Message.h"
+#include "game/sim/World.h"
 #include "tests/game/missions/ScriptTestSupport.h"
 
 using namespace ScriptTest;

@@ -9,7 +9,7 @@
 #include "engine/core/Console.h"
 #include "engine/core/IniFile.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/missions/CoreScriptLibrary.h"

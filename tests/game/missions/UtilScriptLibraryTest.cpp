@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "tests/game/missions/ScriptTestSupport.h"

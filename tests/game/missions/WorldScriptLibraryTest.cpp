@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/characters/Character.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Archive.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/World.h"
+#include "game/sim/Archive.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "engine/core/VXMath.h"

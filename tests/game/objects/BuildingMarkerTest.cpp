@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/render/Vec2f.h"
-#include "game/core/Archive.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Archive.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/objects/BuildingMarker.h"

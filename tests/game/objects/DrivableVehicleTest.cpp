@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Command.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/Command.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/WorldTestSupport.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/objects/BlessCurseParticleSystem.h"
 #include "game/objects/BloodParticleSystem.h"
 #include "game/objects/Ballistic.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/render/SceneRenderer.h"
-#include "game/core/GameTime.h"
-#include "game/core/World.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/objects/Debris.h"
 #include "game/objects/DrivableVehicle.h"

@@ -6,7 +6,7 @@
 
 #include "engine/render/RenderObject.h"
 #include "engine/render/Renderer.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/Tile.h"

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "engine/core/IniFile.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/OnScreenMessages.h"
-#include "game/core/PlayerSetup.h"
-#include "game/core/World.h"
+#include "game/sim/PlayerSetup.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/objects/AmmoCrate.h"

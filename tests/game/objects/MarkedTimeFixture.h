@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Timer.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 
 namespace MarkedTime
 {

@@ -6,7 +6,7 @@
 
 #include "engine/render/SceneRenderContext.h"
 #include "engine/ui/FontManager.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/objects/MoneyNotification.h"
 #include "game/objects/WordNotification.h"
 #include "tests/game/objects/EffectsTestCity.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/render/QuadObject.h"
-#include "game/core/Archive.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Archive.h"
+#include "game/sim/GameTime.h"
 #include "game/objects/BlessCurseParticleSystem.h"
 #include "game/objects/BloodParticleSystem.h"
 #include "game/objects/SmokeParticleSystem.h"

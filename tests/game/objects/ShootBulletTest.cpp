@@ -8,8 +8,8 @@
 
 #include "engine/render/Vec3f.h"
 #include "game/characters/Character.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/World.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"

@@ -4,7 +4,7 @@
 
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneRenderContext.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/objects/StunHitEffect.h"
 #include "tests/engine/render/RecordingRenderer.h"
 

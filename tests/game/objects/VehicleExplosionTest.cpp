@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/characters/CharacterVisual.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/objects/Debris.h"
 #include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/VehicleExplosion.h"

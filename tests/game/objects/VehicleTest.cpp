@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/objects/VehicleTestSupport.h"

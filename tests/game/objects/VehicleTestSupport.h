@@ -10,8 +10,8 @@
 
 #include "engine/render/VXOWriter.h"
 #include "game/characters/Character.h"
-#include "game/core/GameTime.h"
-#include "game/core/World.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"

@@ -10,7 +10,7 @@
 #include "game/characters/CharacterEngineObject.h"
 #include "game/characters/SprayEmitter.h"
 #include "game/core/RenderOptions.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/WeaponAttackModelObject.h"
 #include "game/objects/WeaponProperties.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/map/logic/PathFinder.h"

@@ -1,7 +1,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Building.h"
 #include "game/map/sight/SeekCoverMap.h"
 #include "game/players/BusinessDefenceRequest.h"

@@ -1,5 +1,5 @@
 #include "game/characters/CharacterProperties.h"
-#include "game/core/ComputerPlayerRandom.h"
+#include "game/sim/ComputerPlayerRandom.h"
 #include "game/families/Building.h"
 #include "tests/game/players/AITestSupport.h"
 

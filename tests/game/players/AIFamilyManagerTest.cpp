@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "game/characters/CommandBase.h"
-#include "game/core/CharacterMessageSender.h"
-#include "game/core/GameTime.h"
-#include "game/core/orders/CharacterOrders.h"
+#include "game/sim/CharacterMessageSender.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/orders/CharacterOrders.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/BusinessProperties.h"

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/ResourceManager.h"
 #include "game/players/AIJobSimulator.h"

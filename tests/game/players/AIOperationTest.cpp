@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/characters/CharacterProperties.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/objects/DrivableVehicle.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Command.h"
-#include "game/core/ComputerPlayerRandom.h"
-#include "game/core/DataPacker.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/Message.h"
-#include "game/core/orders/FamilyOrders.h"
-#include "game/core/orders/OrderReader.h"
+#include "game/sim/Command.h"
+#include "game/sim/ComputerPlayerRandom.h"
+#include "game/sim/DataPacker.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/Message.h"
+#include "game/sim/orders/FamilyOrders.h"
+#include "game/sim/orders/OrderReader.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/Tile.h"

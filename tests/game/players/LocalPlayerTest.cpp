@@ -6,7 +6,7 @@
 
 #include "engine/core/IniFile.h"
 #include "engine/core/Input.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/core/Player.h"
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "game/characters/CharacterProperties.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
-#include "game/core/Message.h"
-#include "game/core/World.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/Message.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
 #include "game/objects/WeaponProperties.h"

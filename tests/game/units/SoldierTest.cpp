@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "game/characters/CharacterProperties.h"
-#include "game/core/Command.h"
-#include "game/core/DataPacker.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Command.h"
+#include "game/sim/DataPacker.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/core/KeyBindingTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Command.h"
-#include "game/core/DataPacker.h"
+#include "game/sim/Command.h"
+#include "game/sim/DataPacker.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/PlayerSetup.h"
-#include "game/core/World.h"
+#include "game/sim/PlayerSetup.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/units/Soldier.h"
 #include "game/units/UnitNotices.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ListBoxItem.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/core/CustomMaps.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"

@@ -6,7 +6,7 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/Network.h"
 #include "engine/ui/EditBox.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/SaveGameStore.h"
 #include "game/core/session/Game.h"

@@ -8,7 +8,7 @@
 #include "engine/core/NetworkImpl.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/EditBox.h"
-#include "game/core/DataPacker.h"
+#include "game/sim/DataPacker.h"
 #include "game/core/session/Game.h"
 #include "game/core/session/SessionProtocol.h"
 #include "tests/support/TempFolder.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/ui/Container.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/core/KeyBindingTable.h"
 #include "game/families/Family.h"
 #include "game/units/Soldier.h"

@@ -8,7 +8,7 @@
 #include "engine/core/Network.h"
 #include "engine/core/Sound.h"
 #include "game/core/KeyBindingTable.h"
-#include "game/core/Message.h"
+#include "game/sim/Message.h"
 #include "game/core/WorldPanels.h"
 #include "game/map/logic/Map.h"
 #include "game/objects/DrivableVehicle.h"

@@ -7,8 +7,8 @@
 #include "engine/core/Input.h"
 #include "engine/core/Timer.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/PlayerSetup.h"
-#include "game/core/World.h"
+#include "game/sim/PlayerSetup.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/players/ContextActionTable.h"
 #include "game/players/InterfaceSelection.h"
@@ -28,7 +28,7 @@
 #include "ui/ingame/VisualTimer.h"
 #include "ui/ingame/WinLose.h"
 #include "engine/ui/Label.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
-#include "game/core/Command.h"
-#include "game/core/Message.h"
+#include "game/sim/Command.h"
+#include "game/sim/Message.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
 #include "ui/frontend/MenuButton.h"

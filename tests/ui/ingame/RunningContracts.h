@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/missions/ICMInstance.h"

@@ -11,7 +11,7 @@
 #include "game/characters/CharacterProperties.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/GameStatisticsWorld.h"
-#include "game/core/PlayerSetup.h"
+#include "game/sim/PlayerSetup.h"
 #include "tests/engine/ui/UiTestFixture.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
 #include "ui/frontend/UILayers.h"

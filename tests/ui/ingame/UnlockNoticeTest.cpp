@@ -10,7 +10,7 @@
 #include "game/characters/CharacterProperties.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/SoundCuePlayer.h"
-#include "game/core/TypeNames.h"
+#include "game/sim/TypeNames.h"
 #include "game/core/session/Game.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/ui/ingame/InGameUiFixture.h"

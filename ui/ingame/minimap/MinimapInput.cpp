@@ -10,7 +10,7 @@
 #include "ui/ingame/minimap/MinimapDraw.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
-#include "game/core/CharacterMessageSender.h"
+#include "game/sim/CharacterMessageSender.h"
 #include "game/map/logic/Map.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"

@@ -15,8 +15,8 @@
 #include "game/characters/abilities/Impersonate.h"
 #include "game/characters/abilities/Rager.h"
 #include "game/characters/abilities/Skimmer.h"
-#include "game/core/Archive.h"
-#include "game/core/World.h"
+#include "game/sim/Archive.h"
+#include "game/sim/World.h"
 #include "tests/game/characters/CharacterTableSupport.h"
 
 namespace

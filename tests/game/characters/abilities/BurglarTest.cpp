@@ -5,9 +5,9 @@
 
 #include "game/characters/LocomotionController.h"
 #include "game/characters/abilities/Burglar.h"
-#include "game/core/Command.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Command.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/core/OnScreenMessages.h"
 #include "game/core/ResourceManager.h"
 #include "game/families/Building.h"

@@ -3,8 +3,8 @@
 #include "game/characters/abilities/BodyCarrier.h"
 #include "game/characters/abilities/Deployer.h"
 #include "game/characters/abilities/Rager.h"
-#include "game/core/Command.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Command.h"
+#include "game/sim/GameTime.h"
 #include "tests/game/characters/abilities/AbilityGridSupport.h"
 
 using UnitGridSupport::Order;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/characters/abilities/Healer.h"
-#include "game/core/Command.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Command.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Family.h"
 #include "tests/game/characters/abilities/AbilityGridSupport.h"
 

@@ -2,9 +2,9 @@
 
 #include "game/characters/LocomotionController.h"
 #include "game/characters/abilities/Impersonate.h"
-#include "game/core/Command.h"
-#include "game/core/GameTime.h"
-#include "game/core/World.h"
+#include "game/sim/Command.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
 #include "game/units/soldiers/Infiltrator.h"

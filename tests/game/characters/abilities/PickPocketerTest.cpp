@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "game/characters/abilities/PickPocketer.h"
-#include "game/core/Archive.h"
-#include "game/core/Command.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Archive.h"
+#include "game/sim/Command.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Family.h"
 #include "game/units/civilians/Civilian.h"
 #include "tests/game/characters/abilities/AbilityGridSupport.h"

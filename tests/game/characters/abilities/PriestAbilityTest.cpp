@@ -2,9 +2,9 @@
 
 #include "game/characters/abilities/Blesser.h"
 #include "game/characters/abilities/Curser.h"
-#include "game/core/Command.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
+#include "game/sim/Command.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Family.h"
 #include "tests/game/characters/abilities/AbilityGridSupport.h"
 

@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "engine/render/Vec2f.h"
-#include "game/core/Command.h"
-#include "game/core/Message.h"
+#include "game/sim/Command.h"
+#include "game/sim/Message.h"
 #include "game/core/Player.h"
-#include "game/core/World.h"
-#include "game/core/orders/BuildingOrders.h"
-#include "game/core/orders/CharacterOrders.h"
-#include "game/core/orders/FamilyOrders.h"
-#include "game/core/orders/OrderReader.h"
-#include "game/core/orders/OrderTable.h"
-#include "game/core/orders/OrderWriter.h"
-#include "game/core/orders/ScriptOrders.h"
-#include "game/core/orders/VehicleOrders.h"
+#include "game/sim/World.h"
+#include "game/sim/orders/BuildingOrders.h"
+#include "game/sim/orders/CharacterOrders.h"
+#include "game/sim/orders/FamilyOrders.h"
+#include "game/sim/orders/OrderReader.h"
+#include "game/sim/orders/OrderTable.h"
+#include "game/sim/orders/OrderWriter.h"
+#include "game/sim/orders/ScriptOrders.h"
+#include "game/sim/orders/VehicleOrders.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/missions/ScriptManager.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/units/Soldier.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/characters/LocomotionController.h"
-#include "game/core/GameTime.h"
+#include "game/sim/GameTime.h"
 #include "game/families/Family.h"
 #include "game/units/civilians/Priest.h"
 #include "game/units/family/FamilySoldier.h"

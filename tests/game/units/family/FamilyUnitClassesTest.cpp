@@ -5,7 +5,7 @@
 
 #include "engine/core/IniFile.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/units/family/FamilyHenchman.h"
 #include "game/units/family/Lawyer.h"
 #include "game/units/family/NpcBoss.h"

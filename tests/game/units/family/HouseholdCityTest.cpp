@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Command.h"
-#include "game/core/DataPacker.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
-#include "game/core/World.h"
-#include "game/core/orders/FamilyOrders.h"
-#include "game/core/orders/OrderWriter.h"
+#include "game/sim/Command.h"
+#include "game/sim/DataPacker.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/World.h"
+#include "game/sim/orders/FamilyOrders.h"
+#include "game/sim/orders/OrderWriter.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/BusinessProperties.h"

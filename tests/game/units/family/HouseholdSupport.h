@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "game/characters/LocomotionController.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/World.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"

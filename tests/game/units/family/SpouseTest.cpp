@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/units/family/FamilyChild.h"
 #include "game/units/family/Spouse.h"
 #include "tests/game/units/family/HouseholdSupport.h"

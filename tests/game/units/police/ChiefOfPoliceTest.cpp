@@ -8,10 +8,10 @@
 #include <list>
 
 #include "game/characters/PathFollower.h"
-#include "game/core/Archive.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/orders/FamilyOrders.h"
-#include "game/core/orders/OrderWriter.h"
+#include "game/sim/Archive.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/orders/FamilyOrders.h"
+#include "game/sim/orders/OrderWriter.h"
 #include "game/families/Business.h"
 #include "game/map/logic/MapElement.h"
 #include "game/units/civilians/NewspaperBoy.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/characters/CharacterProperties.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "game/families/Family.h"
 #include "game/map/logic/MapElement.h"
 #include "game/objects/DrivableVehicle.h"

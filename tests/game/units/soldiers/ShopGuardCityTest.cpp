@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/core/Command.h"
-#include "game/core/DataPacker.h"
+#include "game/sim/Command.h"
+#include "game/sim/DataPacker.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/units/soldiers/Gunman.h"
 #include "game/units/soldiers/Hoodlum.h"

@@ -6,7 +6,7 @@
 
 #include "game/characters/CharacterFactory.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/core/Archive.h"
+#include "game/sim/Archive.h"
 #include "tests/game/units/UnitGridSupport.h"
 
 namespace SoldierClassSupport

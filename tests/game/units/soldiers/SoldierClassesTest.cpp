@@ -9,7 +9,7 @@
 #include "game/characters/abilities/Healer.h"
 #include "game/characters/abilities/Impersonate.h"
 #include "game/characters/abilities/PickPocketer.h"
-#include "game/core/DeterministicRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/families/Building.h"
 #include "game/map/logic/MapElement.h"
 #include "game/units/soldiers/Assassin.h"

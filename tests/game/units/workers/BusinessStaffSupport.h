@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "game/characters/CharacterSpeech.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/GameTime.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/GameTime.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/units/Soldier.h"

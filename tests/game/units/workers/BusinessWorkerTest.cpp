@@ -5,8 +5,8 @@
 #include <string>
 
 #include "game/characters/abilities/Skimmer.h"
-#include "game/core/Command.h"
-#include "game/core/DataPacker.h"
+#include "game/sim/Command.h"
+#include "game/sim/DataPacker.h"
 #include "game/units/BusinessWorker.h"
 #include "game/units/workers/Collecter.h"
 #include "tests/game/units/workers/BusinessStaffSupport.h"

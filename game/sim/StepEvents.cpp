@@ -1,0 +1,40 @@
+#include "game/sim/StepEvents.h"
+
+#include <utility>
+
+#include "game/sim/World.h"
+
+void StepEvents::Add(StepEvent::EKind kind, const std::string& text, int value)
+{
+    StepEvent event;
+    event.mKind = kind;
+    event.mText = text;
+    event.mValue = value;
+    mEvents.push_back(std::move(event));
+}
+
+std::vector<StepEvent> StepEvents::Take()
+{
+    std::vector<StepEvent> taken;
+    taken.swap(mEvents);
+    return taken;
+}
+
+void PostStepEventOnce(StepEvent::EKind kind)
+{
+    if (g_pWorld == nullptr)
+        return;
+    StepEvents& events = g_pWorld->GetStepEvents();
+    for (const StepEvent& event : events.Get())
+    {
+        if (event.mKind == kind && event.mText.empty() && event.mValue == 0)
+            return;
+    }
+    events.Add(kind);
+}
+
+void PostStepEvent(StepEvent::EKind kind, const std::string& text, int value)
+{
+    if (g_pWorld != nullptr)
+        g_pWorld->GetStepEvents().Add(kind, text, value);
+}

@@ -26,7 +26,7 @@
 #include "game/missions/CoreScriptLibrary.h"
 #include "game/missions/InternationalConnectionsManager.h"
 #include "game/missions/MissionManager.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/fog/FogOfWarRenderObject.h"

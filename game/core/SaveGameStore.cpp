@@ -33,7 +33,6 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/TileEngine.h"
-#include "game/objects/DrivableVehicle.h"
 #include "game/objects/Vehicle.h"
 #include "game/units/Mafioso.h"
 

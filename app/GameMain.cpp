@@ -13,7 +13,7 @@
 #include "game/core/GameConsoleCommands.h"
 #include "app/Launcher.h"
 #include "game/core/LauncherInterface.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "platform/os/Folders.h"
 #include "platform/os/Termination.h"
 

@@ -36,7 +36,7 @@
 #include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/core/session/Server.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathFinderUser.h"

@@ -36,7 +36,7 @@
 #include "game/core/MapIniFile.h"
 #include "game/sim/PlayerSetup.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"

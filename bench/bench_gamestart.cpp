@@ -12,7 +12,7 @@
 #include "game/core/MapIniFile.h"
 #include "game/sim/PlayerSetup.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/map/logic/Map.h"
 #include "game/map/objects/TileObjectCatalog.h"
 

@@ -18,7 +18,7 @@
 #include "game/core/MapIniFile.h"
 #include "game/sim/PlayerSetup.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/families/Building.h"
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"

@@ -18,7 +18,7 @@
 #include "game/sim/PlayerSetup.h"
 #include "game/core/SaveGameStore.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/families/Building.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"

@@ -51,17 +51,22 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
     # and the players call each other (a named boss asks the missions whether
     # his offer was taken, a script reaches the family soldiers and asks for
     # the local player'"'"'s family, a player orders its family soldiers).
+    # The session sits above the families (its server hands a leaving
+    # player'"'"'s boss to the computer) and below the scripts and the family
+    # units (they ask it whether the game is played alone); the game in play,
+    # which brings up the map, the families and the players, is on top.
     my @gameRanks = (
       ["game/sim", 0, 1],
       ["game/core", 1, 0],
-      ["game/core/session", 2, 0],
-      ["game/map", 3, 0],
-      ["game/characters", 4, 0], ["game/objects", 4, 0],
-      ["game/units", 5, 0],
-      ["game/families", 6, 0],
+      ["game/map", 2, 0],
+      ["game/characters", 3, 0], ["game/objects", 3, 0],
+      ["game/units", 4, 0],
+      ["game/families", 5, 0],
+      ["game/core/session", 6, 1],
       ["game/characters/abilities", 7, 1],
       ["game/units/soldiers", 8, 1],
       ["game/units/family", 9, 1], ["game/missions", 9, 1], ["game/players", 9, 1],
+      ["game/play", 10, 1],
     );
     # The world'"'"'s own sources load, populate, step and digest the whole city,
     # so they still reach every folder above; the other sources of game/sim

@@ -16,7 +16,7 @@
 #include "game/core/Profile.h"
 #include "game/core/Player.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/core/session/HostStart.h"
 #include "game/core/session/Server.h"
 #include "game/map/logic/PathGrid.h"

@@ -9,7 +9,7 @@
 #include "game/sim/PlayerSetup.h"
 #include "game/sim/TypeNames.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"

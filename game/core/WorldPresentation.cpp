@@ -6,7 +6,6 @@
 #include "game/core/WorldPanels.h"
 #include "game/families/Family.h"
 #include "game/objects/BulletTracerManager.h"
-#include "game/objects/Dynamic.h"
 #include "game/objects/RicochetEffectManager.h"
 #include "game/players/LocalPlayer.h"
 

@@ -11,7 +11,6 @@
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/World.h"
 #include "game/sim/TypeNames.h"
-#include "game/families/Building.h"
 #include "game/map/logic/BuildingFloorPlan.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"

@@ -9,7 +9,7 @@
 #include "game/sim/GameTime.h"
 #include "app/Launcher.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "tests/engine/core/EngineFolder.h"
 #include "tests/game/core/RecordingLauncherInterface.h"
 

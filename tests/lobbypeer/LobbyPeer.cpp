@@ -54,7 +54,7 @@
 #include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/players/LocalPlayer.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/ScanCodes.h"

@@ -293,7 +293,7 @@
 #include "game/core/SpeechEventManager.h"
 #include "game/sim/TimeStepCommandSet.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/core/session/Server.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"

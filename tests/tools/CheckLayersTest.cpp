@@ -89,6 +89,8 @@ TEST(CheckLayers, PassesATreeThatKeepsItsLayersAndFlagsEachKindOfClimb)
         {"game/units/soldiers/Gunman.cpp", "#include \"game/missions/Mission.h\"\n",
          "from game/units/soldiers/ up into game/missions/"},
         {"game/sim/Clock.h", "#include \"game/core/Player.h\"\n", "from game/sim/ up into game/core/"},
+        {"game/core/session/Server.cpp", "#include \"game/missions/Mission.h\"\n",
+         "from game/core/session/ up into game/missions/"},
         {"game/sim/Clock.cpp", "#include \"game/families/Family.h\"\n", "from game/sim/ up into game/families/"},
         {"tests/engine/ScriptTest.cpp", "#include \"game/core/World.h\"\n", "up into game/"},
         {"tests/engine/ScriptTest.cpp", "#include \"tests/game/Fixture.h\"\n", "up into game/"},

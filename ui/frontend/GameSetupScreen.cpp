@@ -13,7 +13,7 @@
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/core/session/HostStart.h"
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"

@@ -6,7 +6,7 @@
 #include "engine/core/System.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Container.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/missions/FrontEndRequests.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/GameSetupScreen.h"

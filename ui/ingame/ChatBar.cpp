@@ -9,7 +9,7 @@
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/families/Family.h"
 #include "game/players/LocalPlayer.h"
 #include "ui/frontend/FontTable.h"

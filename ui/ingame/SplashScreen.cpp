@@ -11,7 +11,7 @@
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/SafeDelete.h"

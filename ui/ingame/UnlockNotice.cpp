@@ -10,7 +10,7 @@
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/SafeDelete.h"

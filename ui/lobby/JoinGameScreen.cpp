@@ -19,7 +19,7 @@
 #include "game/core/CustomMaps.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/Profile.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "platform/online/QueryReporter.h"
 #include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/MainMenu.h"

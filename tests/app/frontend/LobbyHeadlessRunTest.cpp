@@ -22,7 +22,7 @@
 #include "game/core/SaveGameStore.h"
 #include "game/sim/TypeNames.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/core/session/Server.h"
 #include "game/units/UnitPanels.h"
 #include "platform/input/ScriptedInput.h"

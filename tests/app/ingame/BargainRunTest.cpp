@@ -33,7 +33,7 @@
 #include "game/sim/GameTime.h"
 #include "game/core/Player.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/core/session/SessionProtocol.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"

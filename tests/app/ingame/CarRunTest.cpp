@@ -23,7 +23,7 @@
 #include "game/characters/Character.h"
 #include "game/sim/GameTime.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/families/Family.h"
 #include "game/map/helpers/TilePicker.h"
 #include "game/objects/DrivableVehicle.h"

@@ -20,7 +20,7 @@
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/sim/GameTime.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/core/session/SessionProtocol.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/players/LocalPlayer.h"

@@ -22,7 +22,7 @@
 #include "game/characters/LocomotionController.h"
 #include "game/sim/GameTime.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
 #include "game/families/Family.h"

@@ -30,7 +30,7 @@
 #include "app/GameMain.h"
 #include "game/sim/GameTime.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
 #include "game/characters/Character.h"

@@ -11,7 +11,7 @@
 #include "game/sim/Message.h"
 #include "game/sim/PlayerSetup.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/sim/Archive.h"
 #include "game/families/Family.h"
 #include "game/map/buildings/Street.h"

@@ -38,7 +38,7 @@
 #include "game/sim/PlayerSetup.h"
 #include "game/core/SpeechEventManager.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
 #include "game/core/OnScreenMessages.h"

@@ -22,7 +22,7 @@
 #include "game/core/MapIniFile.h"
 #include "game/core/SaveGameStore.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/core/session/Server.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/logic/Map.h"

@@ -29,7 +29,7 @@
 #include "game/core/Player.h"
 #include "game/core/MapIniFile.h"
 #include "game/sim/World.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
 #include "tests/support/TempFolder.h"

@@ -18,7 +18,7 @@
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
 #include "game/core/SaveGameStore.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
 #include "tests/engine/ui/UiTestFixture.h"

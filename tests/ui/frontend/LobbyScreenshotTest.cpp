@@ -9,7 +9,7 @@
 #include "game/sim/Archive.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/SaveGameStore.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
 #include "tests/ui/frontend/UiScreenshotFixture.h"

@@ -11,7 +11,7 @@
 #include "engine/ui/ScrollBar.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/Profile.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/ui/frontend/UiScreenshotFixture.h"
 #include "ui/frontend/FrontEndLobby.h"

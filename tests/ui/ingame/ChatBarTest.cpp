@@ -9,7 +9,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/EditBox.h"
 #include "game/sim/DataPacker.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/core/session/SessionProtocol.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/ingame/InGameUiFixture.h"

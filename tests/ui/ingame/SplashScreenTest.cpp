@@ -15,7 +15,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Label.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/ingame/InGameUiFixture.h"

@@ -11,7 +11,7 @@
 #include "game/core/LocaleTable.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/TypeNames.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
 #include "ui/frontend/MenuButton.h"

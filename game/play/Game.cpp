@@ -1,5 +1,5 @@
 #include "game/characters/LevelUpStar.h"
-#include "game/core/session/Game.h"
+#include "game/play/Game.h"
 #include "game/core/LauncherInterface.h"
 #include "game/core/WorldRenderPanels.h"
 #include "game/families/Building.h"

@@ -39,11 +39,6 @@
 #include "game/units/Soldier.h"
 #include "game/units/police/ChiefOfPolice.h"
 
-Family gFamilies[Family::kNumFamilies];
-int gFamilyIterationStamp = 0;
-int gFamilyLastSecond = 0;
-bool gFamilyFirstUpdateDone = false;
-int gContractStartTime = -1;
 
 using namespace FamilyRules;
 

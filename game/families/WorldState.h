@@ -32,6 +32,10 @@ struct WorldState
     int mNextOfferKey = 0;
     int mNumCivilians = 0;
     int mNumNewspaperBoys = 0;
+    // The family with the most kills, looked at once a minute; -1 for none
+    // or a tie.
+    int mKillLeader = -1;
+    int mKillLeaderTime = 0;
     int mVehicleSpotTests = 0;
 
     std::vector<Building*> mBuildings;
@@ -46,6 +50,11 @@ struct WorldState
     std::list<int>::iterator* mActiveCharacterWalk = nullptr;
     std::vector<int> mDeadCharacterIDs;
     std::vector<NewspaperBoy::Headline> mHeadlineQueue;
+    // The families' walk stamps and first-seen steps, by character or
+    // vehicle id: -1 before a walk or a sighting.
+    std::vector<int> mCharacterWalkStamps;
+    std::vector<int> mFirstSeenSteps;
+    std::vector<int> mVehicleWalkStamps;
 
     // The program's own start positions; a game start puts the map's in their place.
     VX::Vec2f mDefaultStartPositions[World::kNumStartPositions] = {

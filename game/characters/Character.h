@@ -488,7 +488,7 @@ protected:
 extern std::map<int, std::string> CharacterStatusNames;
 void InitCharacterStatusNames();
 // The ids of the characters that died, in the order they died.
-extern std::vector<int> gDeadCharacterIDs;
+extern std::vector<int>& gDeadCharacterIDs;
 
 // The characters drawn as seen ones in the last frame, in drawing order; the
 // follow camera and the eye view take the first. Only the drawing writes and

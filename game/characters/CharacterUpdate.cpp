@@ -22,7 +22,6 @@
 #include "game/units/Mafioso.h"
 
 std::map<int, std::string> CharacterStatusNames;
-std::vector<int> gDeadCharacterIDs;
 
 namespace
 {

@@ -30,7 +30,6 @@
 #include "game/units/Mafioso.h"
 #include "game/units/soldiers/Hoodlum.h"
 
-std::vector<Building*> gBuildings;
 Building* gSelectedBuilding = nullptr;
 
 void SetSelectedBuilding(Building* building)

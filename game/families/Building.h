@@ -201,6 +201,6 @@ private:
     EBusinessKind mBusinessKind;
 };
 
-extern std::vector<Building*> gBuildings;
+extern std::vector<Building*>& gBuildings;
 extern Building* gSelectedBuilding;
 void SetSelectedBuilding(Building* building);

@@ -4,8 +4,6 @@
 #include "game/map/EditorState.h"
 #include "game/units/civilians/Civilian.h"
 
-BusinessVisitorRegistry gBusinessVisitors;
-
 bool BusinessVisitorRegistry::IsActive()
 {
     return !EditorState::IsEditorRunning();

@@ -38,4 +38,4 @@ private:
     std::unordered_map<int, Entry> mEntries;
 };
 
-extern BusinessVisitorRegistry gBusinessVisitors;
+extern BusinessVisitorRegistry& gBusinessVisitors;

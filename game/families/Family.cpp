@@ -25,6 +25,7 @@
 #include "game/families/Business.h"
 #include "game/families/BusinessProperties.h"
 #include "game/families/FamilyRules.h"
+#include "game/families/WorldState.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
@@ -39,11 +40,6 @@
 #include "game/units/Soldier.h"
 #include "game/units/police/ChiefOfPolice.h"
 
-Family gFamilies[Family::kNumFamilies];
-int gFamilyIterationStamp = 0;
-int gFamilyLastSecond = 0;
-bool gFamilyFirstUpdateDone = false;
-int gContractStartTime = -1;
 
 using namespace FamilyRules;
 
@@ -61,13 +57,13 @@ const int kSavegameBlock = 200;
 const float kNoCapoXPLimit = 1000000000.0f;
 const float kBossModeThreshold = 0.7f;
 
-int sKillLeader = -1;
-int sKillLeaderTime = 0;
+int& sKillLeader = World::sState.mKillLeader;
+int& sKillLeaderTime = World::sState.mKillLeaderTime;
 
 // Walk stamps and first-seen steps by id: -1 until a walk or a sighting.
-std::vector<int> sCharacterStamps;
-std::vector<int> sFirstSeenSteps;
-std::vector<int> sVehicleStamps;
+std::vector<int>& sCharacterStamps = World::sState.mCharacterWalkStamps;
+std::vector<int>& sFirstSeenSteps = World::sState.mFirstSeenSteps;
+std::vector<int>& sVehicleStamps = World::sState.mVehicleWalkStamps;
 
 int& Mark(std::vector<int>& marks, int id)
 {

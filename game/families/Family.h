@@ -328,13 +328,13 @@ private:
     bool mVehicleIterationActive;
 };
 
-extern Family gFamilies[Family::kNumFamilies];
+extern Family (&gFamilies)[Family::kNumFamilies];
 
 // Shared by the eight records; World::Init starts every game with them alike.
-extern int gFamilyIterationStamp;
-extern int gFamilyLastSecond;
-extern bool gFamilyFirstUpdateDone;
-extern int gContractStartTime;
+extern int& gFamilyIterationStamp;
+extern int& gFamilyLastSecond;
+extern bool& gFamilyFirstUpdateDone;
+extern int& gContractStartTime;
 
 // h = h * 13 + c over the text's characters as signed bytes, wrapping at 32 bits.
 int StringHash(const char* text);

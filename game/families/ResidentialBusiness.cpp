@@ -1,7 +1,5 @@
 #include "game/families/ResidentialBusiness.h"
 
-std::list<Business*> gResidentialBusinesses;
-
 ResidentialBusiness::ResidentialBusiness(EBusinessType front, EBusinessType back) : Business(front, back)
 {
     gResidentialBusinesses.push_back(this);

@@ -16,4 +16,4 @@ public:
     const std::list<Business*>* GetKindList() const override;
 };
 
-extern std::list<Business*> gResidentialBusinesses;
+extern std::list<Business*>& gResidentialBusinesses;

@@ -1,7 +1,5 @@
 #include "game/families/SafehouseBusiness.h"
 
-std::list<Business*> gSafehouseBusinesses;
-
 SafehouseBusiness::SafehouseBusiness(EBusinessType front, EBusinessType back) : Business(front, back)
 {
     gSafehouseBusinesses.push_back(this);

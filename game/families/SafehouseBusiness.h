@@ -14,4 +14,4 @@ public:
     const std::list<Business*>* GetKindList() const override;
 };
 
-extern std::list<Business*> gSafehouseBusinesses;
+extern std::list<Business*>& gSafehouseBusinesses;

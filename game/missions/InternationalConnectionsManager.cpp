@@ -19,7 +19,6 @@
 #include "game/units/UnitNotices.h"
 #include "game/units/UnitPanels.h"
 
-int gNextOfferKey = 0;
 
 namespace
 {

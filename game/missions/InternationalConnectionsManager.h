@@ -9,7 +9,7 @@ class ICMInstance;
 
 // The keys of the telephone offers: the next offer takes this one. Every new
 // manager starts them at 0, so the keys match on every machine of a game.
-extern int gNextOfferKey;
+extern int& gNextOfferKey;
 
 // The telephone contracts of a game. The map's definition file lists the
 // kinds of offer; inside the world step, on every machine alike, the manager

@@ -24,7 +24,6 @@
 #include "game/units/Soldier.h"
 #include "game/units/UnitNotices.h"
 
-std::vector<Vehicle*> gVehicles;
 Vehicle* gSelectedVehicle = nullptr;
 
 namespace

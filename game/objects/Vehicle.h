@@ -173,7 +173,7 @@ protected:
 };
 
 // The vehicle table, indexed by vehicle id; a slot can be empty.
-extern std::vector<Vehicle*> gVehicles;
+extern std::vector<Vehicle*>& gVehicles;
 // The vehicle the local player has selected, or null.
 extern Vehicle* gSelectedVehicle;
 

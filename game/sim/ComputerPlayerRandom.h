@@ -8,4 +8,4 @@
 // starts and nothing else draws from it, so a game plays the same however
 // many frames the host draws between its steps (the local generator follows
 // those frames).
-extern DeterministicRandom gRandomAI;
+extern DeterministicRandom& gRandomAI;

@@ -23,23 +23,9 @@ inline uint32_t StepWord(uint32_t w, uint32_t addend)
     uint32_t r = w & 31u;
     return (w << ((32u - r) & 31u)) + (w >> r) + addend;
 }
-
-DeterministicRandom gTileEngineStandIn;
 } // namespace
 
-DeterministicRandom gRandomGeneral;
-DeterministicRandom gRandomCharacters;
-DeterministicRandom gRandomCivilians;
-DeterministicRandom gRandomWeapons;
-DeterministicRandom gRandomScript;
 DeterministicRandom gRandomLocal;
-DeterministicRandom gRandomAI;
-DeterministicRandom* gTileEngineRandom = &gTileEngineStandIn;
-
-void SetTileEngineRandom(DeterministicRandom* generator)
-{
-    gTileEngineRandom = generator != nullptr ? generator : &gTileEngineStandIn;
-}
 
 const DeterministicRandom::SyncGenerator DeterministicRandom::kSyncGenerators[kSyncCount] = {
     {"gRandomGeneral", 54351u, true},

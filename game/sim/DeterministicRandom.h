@@ -47,17 +47,17 @@ private:
     static const uint32_t kReset1 = 0x9E3779B9u;
 };
 
-extern DeterministicRandom gRandomGeneral;
-extern DeterministicRandom gRandomCharacters;
-extern DeterministicRandom gRandomCivilians;
-extern DeterministicRandom gRandomWeapons;
-extern DeterministicRandom gRandomScript;
+extern DeterministicRandom& gRandomGeneral;
+extern DeterministicRandom& gRandomCharacters;
+extern DeterministicRandom& gRandomCivilians;
+extern DeterministicRandom& gRandomWeapons;
+extern DeterministicRandom& gRandomScript;
 // Drawn by what is not simulated in lockstep; may differ between machines.
 extern DeterministicRandom gRandomLocal;
 // The tile engine's generator (synchronisation value 4). The tile engine owns it
 // as its member and points this at it while it exists; otherwise it points at a
 // program-wide spare, so the packet always has a value to carry.
-extern DeterministicRandom* gTileEngineRandom;
+extern DeterministicRandom*& gTileEngineRandom;
 // Points gTileEngineRandom at the tile engine's own generator; null points it
 // back at the spare.
 void SetTileEngineRandom(DeterministicRandom* generator);

@@ -50,17 +50,6 @@ TW_IMPLEMENT_SERIAL(World, Serializable, 1)
 
 World* g_pWorld = nullptr;
 
-std::vector<Character*> gCharacterTable;
-std::list<int> gActiveCharacterIDs;
-std::list<int>::iterator* gActiveCharacterWalk = nullptr;
-std::list<int> gFreeCharacterIDs;
-
-VX::Vec2f gDefaultStartPositions[World::kNumStartPositions] = {
-    VX::Vec2f(19, 50),  VX::Vec2f(172, 191), VX::Vec2f(172, 34),  VX::Vec2f(40, 190),
-    VX::Vec2f(62, 78),  VX::Vec2f(154, 104), VX::Vec2f(116, 142), VX::Vec2f(87, 19),
-};
-VX::Vec2f gStartPositions[World::kNumStartPositions];
-bool gStartPositionTaken[World::kNumStartPositions];
 const int32_t gFamilyColours[World::kNumStartPositions] = {
     (194 << 16) | (2 << 8) | 2,    (0 << 16) | (50 << 8) | 194,   (193 << 16) | (104 << 8) | 11,
     (25 << 16) | (146 << 8) | 0,   (96 << 16) | (145 << 8) | 184, (64 << 16) | (0 << 8) | 98,

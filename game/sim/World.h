@@ -30,6 +30,7 @@ class Player;
 class SmokeParticleSystem;
 class TimeStepCommandSet;
 class Vehicle;
+struct WorldState;
 
 namespace VX
 {
@@ -195,6 +196,13 @@ public:
     int GetMaxTraffic() const { return mMaxTraffic; }
     int GetCurrentTraffic() const { return mCurrentTraffic; }
 
+    // The tables and generators the step shares with the rest of the game
+    // (game/families/WorldState.h). There is one for the program, made before
+    // any code runs, because the names the code reads them by are bound to it
+    // from the start and the tables outlive any one World.
+    static WorldState sState;
+    WorldState& GetState() { return sState; }
+
 private:
     void UpdateWinningCriteria();
     void UpdateNewspaperBoys();
@@ -267,19 +275,19 @@ extern World* g_pWorld;
 
 // The character tables beside the World: the character of each id (0 to 2999),
 // the ids in play in activation order, and the ids free for activation.
-extern std::vector<Character*> gCharacterTable;
-extern std::list<int> gActiveCharacterIDs;
-extern std::list<int> gFreeCharacterIDs;
+extern std::vector<Character*>& gCharacterTable;
+extern std::list<int>& gActiveCharacterIDs;
+extern std::list<int>& gFreeCharacterIDs;
 // While the world's step walks gActiveCharacterIDs: the entry it takes next.
 // A character leaving play during the walk moves it on past its own id, so
 // that the walk never steps onto a freed entry.
-extern std::list<int>::iterator* gActiveCharacterWalk;
+extern std::list<int>::iterator*& gActiveCharacterWalk;
 
 // Start positions: the program's defaults (replaced by the map's at game start),
 // the current ones, which are taken, and the colour of each (0xRRGGBB).
-extern VX::Vec2f gDefaultStartPositions[World::kNumStartPositions];
-extern VX::Vec2f gStartPositions[World::kNumStartPositions];
-extern bool gStartPositionTaken[World::kNumStartPositions];
+extern VX::Vec2f (&gDefaultStartPositions)[World::kNumStartPositions];
+extern VX::Vec2f (&gStartPositions)[World::kNumStartPositions];
+extern bool (&gStartPositionTaken)[World::kNumStartPositions];
 extern const int32_t gFamilyColours[World::kNumStartPositions];
 
 // The text colour the interface shares with the world's labels.

@@ -19,7 +19,6 @@
 #include "game/units/Mafioso.h"
 #include "game/units/civilians/NewspaperBoy.h"
 
-int gNumCivilians = 0;
 
 namespace
 {

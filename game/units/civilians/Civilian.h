@@ -120,4 +120,4 @@ private:
 };
 
 // Live objects of Civilian and every class derived from it.
-extern int gNumCivilians;
+extern int& gNumCivilians;

@@ -11,8 +11,6 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathFinder.h"
 
-int gNumNewspaperBoys = 0;
-
 namespace
 {
 const int kOwnHeadlineDelay = 30000;
@@ -23,7 +21,6 @@ const float kThreeHalfPi = 4.712389f;
 // becomes a speech event whose line is drawn in lockstep, so equal
 // priorities must come out in the same order on every machine: the sift
 // steps are the game's own, not a library's.
-std::vector<NewspaperBoy::Headline> gHeadlineQueue;
 
 bool Below(const NewspaperBoy::Headline& a, const NewspaperBoy::Headline& b)
 {

@@ -48,4 +48,6 @@ private:
 };
 
 // Live newspaper boys.
-extern int gNumNewspaperBoys;
+extern int& gNumNewspaperBoys;
+// The headlines waiting to be shouted, most urgent first.
+extern std::vector<NewspaperBoy::Headline>& gHeadlineQueue;

@@ -33,18 +33,19 @@
 #include "game/core/Player.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
+#include "tests/support/StepRecord.h"
 #include "tests/support/TempFolder.h"
 
 
 namespace SaveGameRunSupport
 {
 
-struct StepRecord
+// A host step as it went out: the step record and the six values its packet
+// carried.
+struct HostStep : StepRecord
 {
-    int step;
-    std::array<int32_t, 6> sync;
-    uint32_t digest;
-    bool operator==(const StepRecord& o) const { return step == o.step && sync == o.sync && digest == o.digest; }
+    std::array<int32_t, 6> sync{};
+    bool operator==(const HostStep& o) const { return StepRecord::operator==(o) && sync == o.sync; }
 };
 
 // What a save holds that the player sees again.
@@ -141,7 +142,7 @@ struct Play
     std::vector<RosterEntry> loadedRoster[4];
     int game = 1;
     int lastStep = -1;
-    std::vector<StepRecord> steps[4];
+    std::vector<HostStep> steps[4];
     Seen saved;
     Seen loaded;
     bool savedOk = false;
@@ -158,7 +159,10 @@ inline void OnHostStep(int step, const std::array<int32_t, 6>& sync)
     play.lastStep = step;
     if (play.game > 3)
         return;
-    play.steps[play.game].push_back({step, sync, g_pWorld->GetDigest()});
+    HostStep record;
+    record.Fill(step, g_pWorld->GetDigest());
+    record.sync = sync;
+    play.steps[play.game].push_back(record);
     if (play.game >= 2 && play.loadedRoster[play.game].empty())
         play.loadedRoster[play.game] = Roster();
     // The same orders in both loaded games, at the same steps.

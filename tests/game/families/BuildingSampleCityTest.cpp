@@ -33,26 +33,23 @@
 #include "game/units/Mafioso.h"
 #include "tests/game/families/BuildingTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
+#include "tests/support/StepRecord.h"
 
 namespace
 {
 const char* const kMapIni = "data/maps/samplecity/samplecity.ini";
 const int kBuyer = 1;
 
-struct StepRecord
+// The shop as the step left it.
+struct ShopStep : StepRecord
 {
-    uint32_t digest;
-    uint32_t sync[DeterministicRandom::kSyncCount];
-    int owner;
-    int revenue;
-    int workers;
-    int door;
-    bool operator==(const StepRecord& o) const
+    int owner = -1;
+    int revenue = 0;
+    int workers = 0;
+    int door = 0;
+    bool operator==(const ShopStep& o) const
     {
-        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-            if (sync[i] != o.sync[i])
-                return false;
-        return digest == o.digest && owner == o.owner && revenue == o.revenue && workers == o.workers &&
+        return StepRecord::operator==(o) && owner == o.owner && revenue == o.revenue && workers == o.workers &&
                door == o.door;
     }
 };
@@ -117,7 +114,7 @@ protected:
         return shop != nullptr ? shop : Shop(2);
     }
 
-    std::vector<StepRecord> Play();
+    std::vector<ShopStep> Play();
 
     std::unique_ptr<World> mWorld;
 };
@@ -308,9 +305,9 @@ TEST_F(BuildingSampleCityTest, APointIsOutsideACornerShopBeyondItsCutEdge)
         EXPECT_EQ(c.building->IsPointOutside(c.building->LocalToWorld(c.local)), c.outside) << c.name;
 }
 
-std::vector<StepRecord> BuildingSampleCityTest::Play()
+std::vector<ShopStep> BuildingSampleCityTest::Play()
 {
-    std::vector<StepRecord> records;
+    std::vector<ShopStep> records;
     LoadCity();
     if (HasFatalFailure())
         return records;
@@ -375,13 +372,8 @@ std::vector<StepRecord> BuildingSampleCityTest::Play()
         {
             EXPECT_EQ(shop->GetBusiness()->GetDoorState(), Business::DOOR_CLOSED);
         }
-        StepRecord record;
-        record.digest = mWorld->GetDigest();
-        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-        {
-            DeterministicRandom copy = DeterministicRandom::GetSyncGenerator(i);
-            record.sync[i] = copy.NextInt();
-        }
+        ShopStep record;
+        record.Fill(gGameTime.GetStep(), mWorld->GetDigest());
         record.owner = shop->GetOwner() != nullptr ? shop->GetOwner()->mIndex : -1;
         record.revenue = shop->GetBusiness()->GetRevenue();
         record.workers = shop->GetBusiness()->GetNumWorkers();
@@ -407,9 +399,9 @@ std::vector<StepRecord> BuildingSampleCityTest::Play()
 
 TEST_F(BuildingSampleCityTest, AShopIsBoughtStaffedClosedAndSoldAlikeTwice)
 {
-    const std::vector<StepRecord> first = Play();
+    const std::vector<ShopStep> first = Play();
     ASSERT_FALSE(HasFatalFailure());
-    const std::vector<StepRecord> second = Play();
+    const std::vector<ShopStep> second = Play();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(first.size(), 120u);
     ASSERT_EQ(second.size(), first.size());

@@ -70,4 +70,27 @@ inline void StopCityGame(std::unique_ptr<World>& world, const std::string& saved
         family.Init();
     gGameTime.SetStep(0);
 }
+
+// The same game in one call: started when made, ended when stopped or when it
+// goes. A play that frees what it loaded itself (models, tables) stops the
+// game first, since the world's objects may still hold them.
+class CityGame
+{
+public:
+    CityGame(const std::string& mapIni, uint32_t seed) { StartCityGame(mapIni, seed, mWorld, mSavedLanguage); }
+    ~CityGame() { Stop(); }
+    CityGame(const CityGame&) = delete;
+    CityGame& operator=(const CityGame&) = delete;
+
+    World& GetWorld() { return *mWorld; }
+    void Stop()
+    {
+        if (mWorld)
+            StopCityGame(mWorld, mSavedLanguage);
+    }
+
+private:
+    std::unique_ptr<World> mWorld;
+    std::string mSavedLanguage;
+};
 } // namespace TestSupport

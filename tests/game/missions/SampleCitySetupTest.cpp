@@ -25,21 +25,21 @@
 #include "game/players/LocalPlayer.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
+#include "tests/support/StepRecord.h"
 
 namespace
 {
 const int kSteps = 300;
 const int kFamilies = 4;
 
-struct StepRecord
+// Who is in play and who owns each building after the step.
+struct CityStep : StepRecord
 {
-    uint32_t digest = 0;
-    std::vector<uint32_t> sync;
     std::vector<int> characters;
     std::vector<int> owners;
-    bool operator==(const StepRecord& o) const
+    bool operator==(const CityStep& o) const
     {
-        return digest == o.digest && sync == o.sync && characters == o.characters && owners == o.owners;
+        return StepRecord::operator==(o) && characters == o.characters && owners == o.owners;
     }
 };
 
@@ -84,9 +84,9 @@ protected:
         SampleCityFixture::TearDown();
     }
 
-    std::vector<StepRecord> Play(std::vector<Start>& starts, std::string& console)
+    std::vector<CityStep> Play(std::vector<Start>& starts, std::string& console)
     {
-        std::vector<StepRecord> records;
+        std::vector<CityStep> records;
         Load();
         gMapIniFile = VX::IniFile::Open("setupcity.ini", false);
         EXPECT_EQ(gMapIniFile->GetValue("Logic", "Setup", ""), "data/lua/mapsetup/stdsetup.lua");
@@ -137,13 +137,8 @@ protected:
                 ADD_FAILURE() << "the world stopped at step " << step;
                 break;
             }
-            StepRecord record;
-            record.digest = world.GetDigest();
-            for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
-            {
-                DeterministicRandom copy = DeterministicRandom::GetSyncGenerator(g);
-                record.sync.push_back(copy.NextInt());
-            }
+            CityStep record;
+            record.Fill(gGameTime.GetStep(), world.GetDigest());
             record.characters.assign(gActiveCharacterIDs.begin(), gActiveCharacterIDs.end());
             for (const Building* building : gBuildings)
                 record.owners.push_back(building != nullptr && building->GetOwner() != nullptr
@@ -168,7 +163,7 @@ TEST_F(SampleCitySetupTest, EveryFamilyStartsWithItsBossTwoGunmenAndASafehouseAl
 {
     std::vector<Start> starts;
     std::string console;
-    const std::vector<StepRecord> first = Play(starts, console);
+    const std::vector<CityStep> first = Play(starts, console);
     ASSERT_EQ(first.size(), static_cast<size_t>(kSteps)) << console;
     EXPECT_EQ(console.find("No Capo"), std::string::npos) << console;
     EXPECT_EQ(console.find("Lua runtime error"), std::string::npos) << console;
@@ -183,7 +178,7 @@ TEST_F(SampleCitySetupTest, EveryFamilyStartsWithItsBossTwoGunmenAndASafehouseAl
 
     std::vector<Start> again;
     std::string secondConsole;
-    const std::vector<StepRecord> second = Play(again, secondConsole);
+    const std::vector<CityStep> second = Play(again, secondConsole);
     ASSERT_EQ(second.size(), first.size());
     for (size_t step = 0; step < first.size(); ++step)
         ASSERT_TRUE(first[step] == second[step]) << "the plays part at step " << step;

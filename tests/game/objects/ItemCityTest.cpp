@@ -35,6 +35,7 @@
 #include "game/units/Mafioso.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
+#include "tests/game/map/SampleCityWorld.h"
 #include "tests/support/StepRecord.h"
 
 namespace
@@ -125,26 +126,8 @@ protected:
         if (gMap == nullptr)
             return play;
         TestSupport::WriteFile("itemcity.ini", std::string(WorldTestSupport::PlainMap()) + "[AIPlayers]\nDisabled=1\n");
-        gMapIniFile = VX::IniFile::Open("itemcity.ini", false);
-        World world;
-        g_pWorld = &world;
-        gGameTime.SetStep(0);
-        for (Family& family : gFamilies)
-            family.Init();
-        world.GetPlayerSetups().push_back(PlayerSetup("Anna", 5, false, 0, -1, 0));
-        world.GetPlayerSetups().push_back(PlayerSetup("Bert", 5, false, 0, -1, 1));
-        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-            DeterministicRandom::GetSyncGenerator(i).Reset();
-        DeterministicRandom::SeedGame(2026);
-        const std::string savedLanguage = LocaleTable::Get().GetLanguage();
-        LocaleTable::Get().SetLanguage("english");
-        // The world deletes the controller when the game ends.
-        delete gHumanPlayer;
-        gHumanPlayer = new LocalPlayer();
-        testing::internal::CaptureStdout();
-        world.Init(true, false);
-        testing::internal::GetCapturedStdout();
-        gHumanPlayer->SetFamily(0);
+        TestSupport::CityGame game("itemcity.ini", 2026);
+        World& world = game.GetWorld();
 
         // Items in the middle of the city, on whatever lies there.
         const float cx = 2.5f + 5.0f * (gMap->GetWidth() / 2);
@@ -220,17 +203,9 @@ protected:
         EXPECT_NE(std::find(world.GetItems().begin(), world.GetItems().end(), fresh), world.GetItems().end())
             << "a crate without a lifetime is still there";
 
-        world.Clear();
-        g_pWorld = nullptr;
-        LocaleTable::Get().SetLanguage(savedLanguage);
-        VX::IniFile::Close(gMapIniFile);
-        gMapIniFile = nullptr;
-        MapLoader::Unload();
+        game.Stop();
         Item::FreeResources();
         Debris::FreeResources();
-        for (Family& family : gFamilies)
-            family.Init();
-        gGameTime.SetStep(0);
         return play;
     }
 };

@@ -42,6 +42,7 @@
 #include "game/units/civilians/NewspaperBoy.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
+#include "tests/game/map/SampleCityWorld.h"
 #include "tests/support/StepRecord.h"
 
 namespace
@@ -133,26 +134,9 @@ protected:
             return play;
         TestSupport::WriteFile("timebombcity.ini",
                                std::string(WorldTestSupport::PlainMap()) + "[AIPlayers]\nDisabled=1\n");
-        gMapIniFile = VX::IniFile::Open("timebombcity.ini", false);
-        World world;
-        g_pWorld = &world;
-        gGameTime.SetStep(0);
-        for (Family& family : gFamilies)
-            family.Init();
         NewspaperBoy::ClearHeadlines();
-        world.GetPlayerSetups().push_back(PlayerSetup("Anna", 5, false, 0, -1, 0));
-        world.GetPlayerSetups().push_back(PlayerSetup("Bert", 5, false, 0, -1, 1));
-        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-            DeterministicRandom::GetSyncGenerator(i).Reset();
-        DeterministicRandom::SeedGame(2027);
-        const std::string savedLanguage = LocaleTable::Get().GetLanguage();
-        LocaleTable::Get().SetLanguage("english");
-        delete gHumanPlayer;
-        gHumanPlayer = new LocalPlayer();
-        testing::internal::CaptureStdout();
-        world.Init(true, false);
-        testing::internal::GetCapturedStdout();
-        gHumanPlayer->SetFamily(0);
+        TestSupport::CityGame game("timebombcity.ini", 2027);
+        World& world = game.GetWorld();
 
         VX::Vec2i streetCell;
         Building* building = PickBuilding(streetCell);
@@ -225,16 +209,10 @@ protected:
         }
         testing::internal::GetCapturedStdout();
 
-        world.Clear();
-        g_pWorld = nullptr;
+        game.Stop();
         NewspaperBoy::ClearHeadlines();
-        LocaleTable::Get().SetLanguage(savedLanguage);
-        VX::IniFile::Close(gMapIniFile);
-        gMapIniFile = nullptr;
-        MapLoader::Unload();
         Debris::FreeResources();
         gBusinessVisitors.Clear();
-        BusinessProperties::Clear();
         UnloadCharacterProperties();
         std::copy(savedProperties.begin(), savedProperties.end(), std::begin(gCharacterProperties));
         gSittingAccuracyMultiplier = savedMultipliers[0];
@@ -242,9 +220,6 @@ protected:
         gStandingArmorMultiplier = savedMultipliers[2];
         gFortifyingAccuracyMultiplier = savedMultipliers[3];
         gFortifyingArmorMultiplier = savedMultipliers[4];
-        for (Family& family : gFamilies)
-            family.Init();
-        gGameTime.SetStep(0);
         return play;
     }
 };

@@ -30,6 +30,7 @@
 #include "game/units/Mafioso.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
+#include "tests/game/map/SampleCityWorld.h"
 #include "tests/support/StepRecord.h"
 
 namespace
@@ -84,24 +85,8 @@ protected:
         if (gMap == nullptr)
             return play;
         TestSupport::WriteFile("carcity.ini", std::string(WorldTestSupport::PlainMap()) + "[AIPlayers]\nDisabled=1\n");
-        gMapIniFile = VX::IniFile::Open("carcity.ini", false);
-        World world;
-        g_pWorld = &world;
-        gGameTime.SetStep(0);
-        for (Family& family : gFamilies)
-            family.Init();
-        world.GetPlayerSetups().push_back(PlayerSetup("Anna", 5, false, 0, -1, 0));
-        world.GetPlayerSetups().push_back(PlayerSetup("Bert", 5, false, 0, -1, 1));
-        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-            DeterministicRandom::GetSyncGenerator(i).Reset();
-        DeterministicRandom::SeedGame(2027);
-        const std::string savedLanguage = LocaleTable::Get().GetLanguage();
-        LocaleTable::Get().SetLanguage("english");
-        delete gHumanPlayer;
-        gHumanPlayer = new LocalPlayer();
-        testing::internal::CaptureStdout();
-        world.Init(true, false);
-        testing::internal::GetCapturedStdout();
+        TestSupport::CityGame game("carcity.ini", 2027);
+        World& world = game.GetWorld();
 
         // The wreck in the middle of the city, the other car 5 along the
         // street, a unit on each side.
@@ -154,17 +139,9 @@ protected:
         }
         testing::internal::GetCapturedStdout();
 
-        world.Clear();
-        g_pWorld = nullptr;
-        LocaleTable::Get().SetLanguage(savedLanguage);
-        VX::IniFile::Close(gMapIniFile);
-        gMapIniFile = nullptr;
-        MapLoader::Unload();
+        game.Stop();
         FreeVehicleResources();
         Debris::FreeResources();
-        for (Family& family : gFamilies)
-            family.Init();
-        gGameTime.SetStep(0);
         return play;
     }
 };

@@ -41,6 +41,7 @@
 #include "tests/game/core/OrderSupport.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
+#include "tests/game/map/SampleCityWorld.h"
 #include "tests/support/StepRecord.h"
 
 namespace
@@ -129,25 +130,8 @@ protected:
         if (gMap == nullptr)
             return play;
         TestSupport::WriteFile("abilitycity.ini", std::string(WorldTestSupport::PlainMap()) + "[AIPlayers]\nDisabled=1\n");
-        gMapIniFile = VX::IniFile::Open("abilitycity.ini", false);
-        World world;
-        g_pWorld = &world;
-        gGameTime.SetStep(0);
-        for (Family& family : gFamilies)
-            family.Init();
-        world.GetPlayerSetups().push_back(PlayerSetup("Anna", 5, false, 0, -1, 0));
-        world.GetPlayerSetups().push_back(PlayerSetup("Bert", 5, false, 0, -1, 1));
-        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-            DeterministicRandom::GetSyncGenerator(i).Reset();
-        DeterministicRandom::SeedGame(2027);
-        const std::string savedLanguage = LocaleTable::Get().GetLanguage();
-        LocaleTable::Get().SetLanguage("english");
-        delete gHumanPlayer;
-        gHumanPlayer = new LocalPlayer();
-        testing::internal::CaptureStdout();
-        world.Init(true, false);
-        testing::internal::GetCapturedStdout();
-        gHumanPlayer->SetFamily(0);
+        TestSupport::CityGame game("abilitycity.ini", 2027);
+        World& world = game.GetWorld();
 
         // Two unowned businesses, one to rob and one for family 0 to skim,
         // and a safehouse for family 0, in building order.
@@ -177,10 +161,7 @@ protected:
         EXPECT_NE(safehouse, nullptr);
         if (robbed == nullptr || skimmed == nullptr || safehouse == nullptr)
         {
-            world.Clear();
-            g_pWorld = nullptr;
-            MapLoader::Unload();
-            BusinessProperties::Clear();
+            game.Stop();
             return play;
         }
         // A family in boss mode 1 earns nothing but what is forced on it;
@@ -251,16 +232,7 @@ protected:
         EXPECT_GE(gFamilies[0].GetMoney() - money, play.robbedFrom) << "the stolen cash went to the family";
         play.healed = 20 - patient->GetDamage();
 
-        world.Clear();
-        g_pWorld = nullptr;
-        LocaleTable::Get().SetLanguage(savedLanguage);
-        VX::IniFile::Close(gMapIniFile);
-        gMapIniFile = nullptr;
-        MapLoader::Unload();
-        BusinessProperties::Clear();
-        for (Family& family : gFamilies)
-            family.Init();
-        gGameTime.SetStep(0);
+        game.Stop();
         gCharacterProperties[GUNMAN].mAvailableWeapons = savedWeapons;
         gWeaponProperties[kPistol] = savedPistol;
         return play;

@@ -44,6 +44,7 @@
 #include "tests/game/core/HostPacketRecording.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
+#include "tests/game/map/SampleCityWorld.h"
 #include "tests/support/StepRecord.h"
 
 namespace
@@ -140,25 +141,8 @@ protected:
             return play;
         TestSupport::WriteFile("policecity.ini", std::string(WorldTestSupport::PlainMap()) +
                                                      (honest ? "CopExtortion=0\n" : "") + "[AIPlayers]\nDisabled=1\n");
-        gMapIniFile = VX::IniFile::Open("policecity.ini", false);
-        World world;
-        g_pWorld = &world;
-        gGameTime.SetStep(0);
-        for (Family& family : gFamilies)
-            family.Init();
-        world.GetPlayerSetups().push_back(PlayerSetup("Anna", 5, false, 0, -1, 0));
-        world.GetPlayerSetups().push_back(PlayerSetup("Bert", 5, false, 0, -1, 1));
-        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-            DeterministicRandom::GetSyncGenerator(i).Reset();
-        DeterministicRandom::SeedGame(1700);
-        const std::string savedLanguage = LocaleTable::Get().GetLanguage();
-        LocaleTable::Get().SetLanguage("english");
-        delete gHumanPlayer;
-        gHumanPlayer = new LocalPlayer();
-        testing::internal::CaptureStdout();
-        world.Init(true, false);
-        testing::internal::GetCapturedStdout();
-        gHumanPlayer->SetFamily(0);
+        TestSupport::CityGame game("policecity.ini", 1700);
+        World& world = game.GetWorld();
 
         // The station and the safehouse of its first slot, linked at the start.
         PoliceStationBusiness* station = nullptr;
@@ -173,7 +157,7 @@ protected:
                              : nullptr;
         EXPECT_NE(family, nullptr);
         if (family == nullptr)
-            return Finish(world, play, savedLanguage);
+            return Finish(game, play);
         play.family = family->mIndex;
         family->SetWantedLevel(100);
         family->mCash = 1000;
@@ -190,7 +174,7 @@ protected:
             chief = ChiefOfPolice::AsChief(Character::FromID(station->GetChiefId(0)));
             EXPECT_NE(chief, nullptr) << "the station made no chief";
             if (chief == nullptr)
-                return Finish(world, play, savedLanguage);
+                return Finish(game, play);
         }
         else
         {
@@ -198,7 +182,7 @@ protected:
                 world.ActivateCharacter(CHIEFOFPOLICE, station, true, static_cast<ECharacterType>(-1), -1));
             EXPECT_NE(chief, nullptr);
             if (chief == nullptr)
-                return Finish(world, play, savedLanguage);
+                return Finish(game, play);
             chief->SetPoliceStationID(station->GetBuilding()->GetId());
             chief->SetStationSlot(0);
             station->SetChiefId(0, chief->GetID());
@@ -266,23 +250,14 @@ protected:
         play.chiefInStation = chief != nullptr && chief->GetCurrentElement() != nullptr &&
                               chief->GetCurrentElement()->mBuilding == station->GetBuilding();
         play.notices = UnitNotices::GetNotices();
-        return Finish(world, play, savedLanguage);
+        return Finish(game, play);
     }
 
-    Play Finish(World& world, Play& play, const std::string& savedLanguage)
+    Play Finish(TestSupport::CityGame& game, Play& play)
     {
         UnitNotices::Clear();
-        world.Clear();
-        g_pWorld = nullptr;
-        LocaleTable::Get().SetLanguage(savedLanguage);
-        VX::IniFile::Close(gMapIniFile);
-        gMapIniFile = nullptr;
-        MapLoader::Unload();
+        game.Stop();
         UnloadCharacterProperties();
-        BusinessProperties::Clear();
-        for (Family& f : gFamilies)
-            f.Init();
-        gGameTime.SetStep(0);
         return play;
     }
 };

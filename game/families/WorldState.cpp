@@ -5,7 +5,7 @@
 #include "game/missions/InternationalConnectionsManager.h"
 #include "game/objects/Vehicle.h"
 #include "game/characters/Character.h"
-#include "game/core/ComputerPlayerRandom.h"
+#include "game/sim/ComputerPlayerRandom.h"
 #include "game/families/Building.h"
 
 WorldState World::sState;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/render/Vec2f.h"
-#include "game/core/DeterministicRandom.h"
-#include "game/core/World.h"
+#include "game/sim/DeterministicRandom.h"
+#include "game/sim/World.h"
 #include "game/families/BusinessVisitorRegistry.h"
 #include "game/families/Family.h"
 #include "game/units/civilians/NewspaperBoy.h"

@@ -1,4 +1,5 @@
 #include "app/GameMain.h"
+#include "app/GameLoop.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -247,7 +248,7 @@ void RunMainLoop()
         if (QuitRequested())
             break;
         if (gGame)
-            gGame->Run();
+            GameLoop(*gGame).Run();
     }
 }
 

@@ -13,7 +13,7 @@
 #include "engine/render/RendererFactory.h"
 #include "game/core/GameConsoleCommands.h"
 #include "app/Launcher.h"
-#include "game/core/LauncherInterface.h"
+#include "ui/LauncherInterface.h"
 #include "game/core/session/Game.h"
 #include "platform/os/Folders.h"
 #include "platform/os/Termination.h"

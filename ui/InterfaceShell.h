@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/core/LauncherInterface.h"
+#include "ui/LauncherInterface.h"
 
 // The interface's side of the launcher: builds and frees the panels of the
 // in-game interface, the front end and the options, and runs the pre-play

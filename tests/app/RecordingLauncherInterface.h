@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/System.h"
-#include "game/core/LauncherInterface.h"
+#include "ui/LauncherInterface.h"
 
 // A launcher interface for tests: records every build with its place, fails
 // the builds it is told to, and can request a quit from a chosen build.

@@ -1,4 +1,5 @@
 #include "app/GameMain.h"
+#include "app/GameLoop.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +13,7 @@
 #include "engine/render/RendererFactory.h"
 #include "game/core/GameConsoleCommands.h"
 #include "app/Launcher.h"
-#include "game/core/LauncherInterface.h"
+#include "ui/LauncherInterface.h"
 #include "game/play/Game.h"
 #include "platform/os/Folders.h"
 #include "platform/os/Termination.h"
@@ -247,7 +248,7 @@ void RunMainLoop()
         if (QuitRequested())
             break;
         if (gGame)
-            gGame->Run();
+            GameLoop(*gGame).Run();
     }
 }
 

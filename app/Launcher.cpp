@@ -24,7 +24,7 @@
 #include "game/characters/CommandBase.h"
 #include "game/core/CustomMaps.h"
 #include "game/core/ImageRect.h"
-#include "game/core/LauncherInterface.h"
+#include "ui/LauncherInterface.h"
 #include "app/LauncherLogoEffects.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"

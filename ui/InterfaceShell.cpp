@@ -1,8 +1,5 @@
 #include "ui/InterfaceShell.h"
 
-#include "engine/core/Input.h"
-#include "engine/render/Renderer.h"
-#include "ui/frontend/MenuButton.h"
 
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/FrontEndLobby.h"
@@ -14,7 +11,6 @@
 #include "ui/ingame/CharacterInfoPanel.h"
 #include "ui/ingame/CharacterPortrait.h"
 #include "ui/ingame/FunctionBar.h"
-#include "ui/ingame/CursorManager.h"
 #include "ui/ingame/HelpBar.h"
 #include "ui/ingame/InGameLobby.h"
 #include "ui/ingame/InformationDialog.h"
@@ -24,17 +20,11 @@
 #include "ui/ingame/NPCDialog.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/ResourceBar.h"
-#include "ui/ingame/SplashScreen.h"
 #include "ui/ingame/TelephonePortrait.h"
 #include "ui/ingame/TelephoneView.h"
 #include "ui/ingame/VisualTimer.h"
 #include "ui/ingame/WinLose.h"
 #include "ui/ingame/WorldInputOverlay.h"
-#include "ui/lobby/ChatWindow.h"
-#include "ui/lobby/CreateGameScreen.h"
-#include "ui/lobby/GameSpyChat.h"
-#include "ui/lobby/JoinGameScreen.h"
-#include "ui/lobby/OnlineReporting.h"
 
 void InterfaceShell::Install(InterfaceShell* shell)
 {
@@ -187,103 +177,7 @@ void InterfaceShell::ShowMainMenu(bool show)
     MainMenu::Show(show);
 }
 
-void InterfaceShell::ShowLayer(int layer)
-{
-    UILayers::ShowLayer(layer);
-}
-
-void InterfaceShell::InitCursor()
-{
-    CursorManager::Init();
-}
-
-void InterfaceShell::DestroyCursor()
-{
-    CursorManager::Destroy();
-}
-
 bool InterfaceShell::PrePlayLoop()
 {
     return gPrePlayLoop.Run();
-}
-
-void InterfaceShell::CheckOnlineServiceForHost()
-{
-    ::CheckOnlineServiceForHost();
-}
-
-std::string InterfaceShell::GetHostPassword()
-{
-    return gCreateGameScreen != nullptr ? gCreateGameScreen->GetPassword() : std::string();
-}
-
-void InterfaceShell::UpdateOnlineChat()
-{
-    if (gMainMenu->GetChatWindow() != nullptr)
-        gMainMenu->GetChatWindow()->Update();
-}
-
-void InterfaceShell::LeaveOnlineChatGame()
-{
-    gGameSpyChat.SetIngameMode(false);
-}
-
-void InterfaceShell::AddChatWindowLine(const std::string& text)
-{
-    if (gMainMenu != nullptr && gMainMenu->GetChatWindow() != nullptr)
-        gMainMenu->GetChatWindow()->AddLine("", text, VX::RenderColor(0, 255, 0, 255));
-}
-
-void InterfaceShell::ShowSplashScreen(const std::string& status)
-{
-    gSplashScreen.Init(status);
-}
-
-void InterfaceShell::SetSplashStatusText(const std::string& status)
-{
-    gSplashScreen.SetStatusText(status);
-}
-
-void InterfaceShell::ShowSplashStartButton()
-{
-    gSplashScreen.ShowStartButton();
-}
-
-bool InterfaceShell::IsSplashStartPressed()
-{
-    return gSplashScreen.IsStartPressed();
-}
-
-bool InterfaceShell::IsSplashScreenOpen()
-{
-    return gSplashScreen.IsOpen();
-}
-
-void InterfaceShell::DrawSplashScreen()
-{
-    gSplashScreen.Draw();
-    // The mouse shows once there is a START button to press.
-    MenuButton* start = gSplashScreen.GetStartButton();
-    int width = 0, height = 0;
-    if (start == nullptr || !start->IsVisible() || gRenderer == nullptr || gInput == nullptr)
-        return;
-    gRenderer->GetScreenSize(&width, &height);
-    if (width > 0 && height > 0)
-        CursorManager::DrawCursor(2.0f * gInput->mMouseX / float(width) - 1.0f,
-                                  1.0f - 2.0f * gInput->mMouseY / float(height));
-}
-
-void InterfaceShell::HideSplashScreen()
-{
-    gSplashScreen.Destroy();
-}
-
-bool InterfaceShell::IsJoinGameScreenOpen()
-{
-    return gJoinGameScreen != nullptr;
-}
-
-void InterfaceShell::ConnectToServer(const std::string& address)
-{
-    ::ConnectToServer(address);
 }

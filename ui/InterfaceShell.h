@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/core/LauncherInterface.h"
+#include "ui/LauncherInterface.h"
 
 // The interface's side of the launcher: builds and frees the panels of the
 // in-game interface, the front end and the options, and runs the pre-play
@@ -22,21 +22,4 @@ public:
     void DestroyPanel(EPanel panel) override;
     void ShowMainMenu(bool show) override;
     bool PrePlayLoop() override;
-    void ShowLayer(int layer) override;
-    void InitCursor() override;
-    void DestroyCursor() override;
-    void ShowSplashScreen(const std::string& status) override;
-    void SetSplashStatusText(const std::string& status) override;
-    void ShowSplashStartButton() override;
-    bool IsSplashStartPressed() override;
-    bool IsSplashScreenOpen() override;
-    void DrawSplashScreen() override;
-    void HideSplashScreen() override;
-    bool IsJoinGameScreenOpen() override;
-    void ConnectToServer(const std::string& address) override;
-    void CheckOnlineServiceForHost() override;
-    std::string GetHostPassword() override;
-    void UpdateOnlineChat() override;
-    void LeaveOnlineChatGame() override;
-    void AddChatWindowLine(const std::string& text) override;
 };

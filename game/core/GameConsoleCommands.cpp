@@ -9,7 +9,6 @@
 #include "engine/core/Network.h"
 #include "engine/core/System.h"
 #include "game/sim/Archive.h"
-#include "game/core/LauncherInterface.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/core/SaveGameStore.h"
@@ -118,7 +117,7 @@ void NetStatusCommand(const std::string&)
 void NetJoinCommand(const std::string& argument)
 {
     // Joining belongs to the join-game screen, which must be open.
-    if (!gLauncherInterface || !gLauncherInterface->IsJoinGameScreenOpen())
+    if (!gGame || !gGame->mJoinScreenOpen)
     {
         VX::System::CPrint("Can only connect to a server ip from the join game dialog");
         return;
@@ -128,9 +127,8 @@ void NetJoinCommand(const std::string& argument)
     // The address, and the password that goes with the join request.
     std::string address, password;
     SplitJoinArgument(argument, address, password);
-    if (gGame)
-        gGame->mPassword = password;
-    gLauncherInterface->ConnectToServer(address);
+    gGame->mPassword = password;
+    gGame->mJoinAddress = address;
 }
 
 void CheatCommand(const std::string& argument)

@@ -1,19 +1,14 @@
 #include "game/characters/LevelUpStar.h"
 #include "game/play/Game.h"
-#include "game/core/LauncherInterface.h"
-#include "game/core/WorldRenderPanels.h"
 #include "game/families/Building.h"
 #include "game/families/BusinessVisitorRegistry.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 #include "engine/core/ReadLimits.h"
 #include "engine/core/File.h"
-#include "engine/core/FramePacer.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Sound.h"
 #include "engine/core/System.h"
@@ -83,27 +78,6 @@ const int kMaxLagText = 200;
 // The host stops a game once; more stops than these during one start are
 // dropped, not kept without bound.
 const size_t kMaxHeldStops = 8;
-
-double Now()
-{
-    return VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0;
-}
-
-// The frame's pump; without the engine system (tests, tools) the transport
-// is polled directly.
-bool PumpSystem()
-{
-    if (VX::gSystem != nullptr)
-        return VX::gSystem->Update();
-    if (VX::gNetwork != nullptr)
-        VX::gNetwork->Poll();
-    return true;
-}
-
-bool QuitRequested()
-{
-    return VX::gSystem != nullptr && VX::gSystem->WantsToQuit();
-}
 
 std::string SessionText(const char* key)
 {
@@ -338,8 +312,8 @@ void Game::ShowLoadingProgress(int percent)
     std::snprintf(status, sizeof(status), "%s %2d%%", loading.c_str(), percent);
     mLoadingStatus = status;
     VX::System::CPrint("%s", status);
-    if (gLauncherInterface != nullptr)
-        gLauncherInterface->SetSplashStatusText(status);
+    if (mLoadingStatusHandler)
+        mLoadingStatusHandler(mLoadingStatus);
     PumpSystem();
     if (gRenderer != nullptr && gRenderer->BeginFrame())
     {
@@ -681,192 +655,76 @@ void Game::CarryOutStop(uint8_t restart)
     SendToServer(SessionProtocol::ShortMessage(SessionProtocol::MSG_READY, restart), true);
 }
 
-void Game::Run()
+double Game::Now()
 {
-    // A map whose files are missing does not start.
-    if (!IsReadyToStartGame())
-    {
-        if (mQuitAfterSteps > 0)
-            EndRefusedRun();
-        return;
-    }
+    return VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0;
+}
 
-    // The HUD layer and the in-game cursor for as long as the game runs.
-    if (gLauncherInterface != nullptr)
-    {
-        gLauncherInterface->InitCursor();
-        gLauncherInterface->ShowLayer(1);
-    }
+bool Game::PumpSystem()
+{
+    if (VX::gSystem != nullptr)
+        return VX::gSystem->Update();
+    if (VX::gNetwork != nullptr)
+        VX::gNetwork->Poll();
+    return true;
+}
 
-    // A fresh session; the lag notice waits for the first step traffic.
+bool Game::QuitRequested()
+{
+    return VX::gSystem != nullptr && VX::gSystem->WantsToQuit();
+}
+
+std::string Game::GetSessionText(const char* key)
+{
+    return SessionText(key);
+}
+
+std::vector<std::string> Game::TakeChatLines()
+{
+    std::vector<std::string> taken;
+    taken.swap(mChatLines);
+    return taken;
+}
+
+bool Game::TakeChatLeftGame()
+{
+    const bool left = mChatLeftGame;
+    mChatLeftGame = false;
+    return left;
+}
+
+void Game::BeginSession()
+{
     mLeave = false;
     mQuit = false;
     mAborted = false;
     mNoticeShown = false;
     mLastStepTraffic = Now() + 1000.0;
-    // The mission's splash shows while the game loads.
-    VX::System::CPrint("%s", SessionText("Loading data...").c_str());
-    if (gLauncherInterface != nullptr)
-        gLauncherInterface->ShowSplashScreen(SessionText("Loading data..."));
-
-    // One game a pass; a restart plays the map again.
-    while (!mLeave && !mQuit && PumpSystem() && !QuitRequested())
-    {
-        // Read before the start, which forgets a saved game it cannot load.
-        mRestart = false;
-        const bool loading = !mLoadFileName.empty();
-
-        // The game starts unpaused, with no unlock notice pending.
-        StartGame();
-        mUnlockNoticeStep = -1;
-        TellWorld(*this);
-        if (g_pWorld != nullptr)
-            g_pWorld->SetPaused(false);
-
-        // The first steps run at once, before the splash is timed.
-        while (!mLeave && !mQuit && g_pWorld != nullptr && g_pWorld->IsRunning() && PumpSystem() &&
-               !QuitRequested() && gGameTime.GetStep() <= 5)
-        {
-            g_pWorld->SetPaused(false);
-            Update();
-        }
-
-        // The splash's length, the pre-simulation and the map's music.
-        const double splashTime = GetSplashTime();
-        const double splashEnd = Now() + splashTime;
-        mPreSimulationSteps = GetPreSimulationSteps(loading);
-        mDayMusic = MapText("Sound", "DayMusic");
-        mNightMusic = MapText("Sound", "NightMusic");
-        mBattleMusic = MapText("Sound", "BattleMusic");
-        const bool timed = splashTime > -1.0;
-        VX::FramePacer splashPacer;
-
-        // The pre-simulation runs behind the splash, then the world waits
-        // paused for the rest of the splash time, or, untimed, until the
-        // player presses START.
-        while (!mLeave && !mQuit && g_pWorld != nullptr && g_pWorld->IsRunning() && PumpSystem() &&
-               !QuitRequested())
-        {
-            const bool simulated = gGameTime.GetStep() > mPreSimulationSteps;
-            if (simulated && (timed ? Now() >= splashEnd : SplashStartPressed()))
-                break;
-            if (simulated)
-            {
-                // Only the splash is drawn while it waits for its time or START.
-                g_pWorld->SetPaused(true);
-                splashPacer.Wait();
-            }
-            else
-            {
-                g_pWorld->SetPaused(false);
-                Update();
-            }
-            ShowSplashProgress(timed, splashEnd);
-        }
-        if (gLauncherInterface != nullptr)
-            gLauncherInterface->HideSplashScreen();
-
-        // A world that stopped during the splash ends the host's game.
-        if (gServer != nullptr && g_pWorld != nullptr && !g_pWorld->IsRunning())
-            Server::EndGame();
-        if (g_pWorld != nullptr)
-            g_pWorld->SetPaused(false);
-
-        // Play: each frame checks the connections, steps the world and draws
-        // it once the unlock notice's steps have passed.
-        while (!mLeave && !mQuit && PumpSystem() && !QuitRequested())
-        {
-            const int stepBefore = gGameTime.GetStep();
-            CheckConnections();
-            // The notice's frames are drawn; the first two steps after it are
-            // played without frames, so the world catches up at once.
-            const bool notice = gWorldRenderPanels != nullptr && gWorldRenderPanels->IsUnlockNoticeOpen();
-            if (notice)
-                mUnlockNoticeStep = gGameTime.GetStep();
-            if (gRenderer != nullptr && (notice || gGameTime.GetStep() > mUnlockNoticeStep + 2) &&
-                gRenderer->BeginFrame())
-            {
-                gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 255));
-                Update();
-                if (!mLeave && !mQuit)
-                {
-                    Render();
-                    if (VX::gSystem != nullptr)
-                        VX::gSystem->UIDraw();
-                }
-                gRenderer->EndFrame();
-            }
-            else
-                Update();
-            QuitWhenStepsPlayed();
-            // Between two steps there is nothing to simulate: the core is given
-            // back for a moment instead of asking the clock again at once. A
-            // world running fast-forward, or catching up, steps every pass.
-            if (gGameTime.GetStep() == stepBefore && g_pWorld != nullptr && !g_pWorld->IsFastForward())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        // Leaving on one's own, before the host ends the game, is resigning
-        // it; leaving a game every family already has a result for is not.
-        if (!mLeave && !mAborted && g_pWorld != nullptr && g_pWorld->IsRunning())
-            gGameStatistics.CountFinishedGame(g_pWorld->GetLocalPlayerNumber());
-        RecordStatistics();
-
-        // A leaving machine waits until the host says every player is ready.
-        if (mLeave)
-        {
-            // Nothing is drawn meanwhile: the core is given back between the
-            // looks at the host's word.
-            while (!mQuit && !mAllReady && !QuitRequested() && mLeave && PumpSystem())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-
-        // A restart plays on, with the music started afresh.
-        if (mRestart)
-            mLeave = false;
-        mMusicState = -1;
-    }
-
-    // What the last start built is freed; a notice still up goes with the game.
-    if (!mStopped)
-        StopGame();
-    if (gWorldRenderPanels != nullptr)
-        gWorldRenderPanels->DestroyUnlockNotice();
-    if (gLauncherInterface != nullptr)
-    {
-        gLauncherInterface->DestroyCursor();
-        gLauncherInterface->ShowLayer(0);
-    }
 }
 
-bool Game::SplashStartPressed() const
+void Game::StartGameUnpaused()
 {
-    return gLauncherInterface == nullptr || gLauncherInterface->IsSplashStartPressed();
+    StartGame();
+    mUnlockNoticeStep = -1;
+    TellWorld(*this);
+    if (g_pWorld != nullptr)
+        g_pWorld->SetPaused(false);
 }
 
-void Game::ShowSplashProgress(bool timed, double splashEnd)
+void Game::TakeMapMusic()
 {
-    if (gLauncherInterface == nullptr)
-        return;
-    const double now = Now();
-    if (timed && now < splashEnd)
-    {
-        // The localised text is checked against its one number before use.
-        const int left = static_cast<int>(splashEnd - now);
-        gLauncherInterface->SetSplashStatusText(LocaleTable::Format(SessionText("Time remaining : %d seconds"), left));
-    }
-    else if (timed || gGameTime.GetStep() <= mPreSimulationSteps)
-        gLauncherInterface->SetSplashStatusText(SessionText("Starting up..."));
-    else
-    {
-        gLauncherInterface->ShowSplashStartButton();
-        gLauncherInterface->SetSplashStatusText(std::string());
-    }
-    if (gRenderer != nullptr && gRenderer->BeginFrame())
-    {
-        gRenderer->Clear(3, VX::RenderColor(0, 0, 0, 255));
-        gLauncherInterface->DrawSplashScreen();
-        gRenderer->EndFrame();
-    }
+    mDayMusic = MapText("Sound", "DayMusic");
+    mNightMusic = MapText("Sound", "NightMusic");
+    mBattleMusic = MapText("Sound", "BattleMusic");
+}
+
+void Game::RecordGameResult()
+{
+    // Leaving on one's own, before the host ends the game, is resigning
+    // it; leaving a game every family already has a result for is not.
+    if (!mLeave && !mAborted && g_pWorld != nullptr && g_pWorld->IsRunning())
+        gGameStatistics.CountFinishedGame(g_pWorld->GetLocalPlayerNumber());
+    RecordStatistics();
 }
 
 int Game::sExitStatus = 0;
@@ -906,8 +764,6 @@ void Game::QuitWhenStepsPlayed()
 
 void Game::Update()
 {
-    if (gLauncherInterface != nullptr)
-        gLauncherInterface->UpdateOnlineChat();
     if (g_pWorld == nullptr)
         return;
 
@@ -938,7 +794,7 @@ void Game::Update()
 
     // A paused world plays no new music and counts no players, nor does one
     // behind the splash.
-    if (g_pWorld->IsPaused() || (gLauncherInterface != nullptr && gLauncherInterface->IsSplashScreenOpen()))
+    if (g_pWorld->IsPaused() || mBehindSplash)
         return;
 
     if (mMusicEnabled)
@@ -1209,8 +1065,7 @@ void Game::StopGame()
     FreePathDebugMarkers();
     World::StopUpdating();
     mStopped = true;
-    if (gLauncherInterface != nullptr)
-        gLauncherInterface->LeaveOnlineChatGame();
+    mChatLeftGame = true;
 }
 
 int Game::ClientNetworkCallback(Network::Message event, Network::Player* player, const char* data, unsigned int size)
@@ -1448,8 +1303,8 @@ void Game::HandleNickKnown(Network::Player* player, const char* data, unsigned i
         const std::string nick = data != nullptr && size > 0 ? SessionProtocol::TextOf(data, size) : player->nick;
         const std::string line = WithName(SessionText("%s joined your game"), nick);
         VX::System::CPrint("%s", line.c_str());
-        if (gLauncherInterface != nullptr)
-            gLauncherInterface->AddChatWindowLine(line);
+        if (mChatLines.size() < kMaxChatLines)
+            mChatLines.push_back(line);
     }
     // A player who joins later learns this machine's highscores too.
     gProfileExchange.SendLocalProfileToPlayer(player->id);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Network.h"
@@ -14,10 +16,11 @@ class IniFile;
 class Widget;
 }
 
-// The client side of every session and the frame loop of a running game. The
-// entry creates one at start-up; Run plays one game (with its restarts) and
-// returns to the menus. The transport's client callback decodes what the host
-// sends and steers the loop through the flags below.
+// The client side of every session and the steps of a running game. The
+// entry creates one at start-up; the program's in-game loop plays one game
+// (with its restarts) through the steps below and returns to the menus. The
+// transport's client callback decodes what the host sends and steers the loop
+// through the flags below.
 class Game
 {
 public:
@@ -31,7 +34,6 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    void Run();
     void Update();
     void Render();
     void CheckConnections();
@@ -51,6 +53,38 @@ public:
     // Game start.
     bool IsReadyToStartGame();
     void StartGame();
+
+    // The in-game loop's part of a session: a fresh session's flags (the lag
+    // notice waits for the first step traffic), a start that leaves the world
+    // unpaused with no unlock notice pending, the map's music, and the end of
+    // a played game: resigning it when leaving on one's own, and its figures.
+    void BeginSession();
+    void StartGameUnpaused();
+    void TakeMapMusic();
+    void RecordGameResult();
+    // A counted run quits once its steps are played or its game has ended.
+    void QuitWhenStepsPlayed();
+    // The start's loading marks hand their status line to the loop, which
+    // shows it on the mission's splash before the mark's frame is drawn.
+    void SetLoadingStatusHandler(std::function<void(const std::string&)> handler)
+    {
+        mLoadingStatusHandler = std::move(handler);
+    }
+
+    // What the session leaves for the lobby's chat window, which the interface
+    // takes each frame: the session's own lines (who joined), and that a game
+    // has stopped, after which the chat is back in its lobby state.
+    std::vector<std::string> TakeChatLines();
+    bool TakeChatLeftGame();
+
+    // The frame's pump; without the engine system (tests, tools) the transport
+    // is polled directly.
+    static bool PumpSystem();
+    static bool QuitRequested();
+    // The engine timer's time; 0 without one.
+    static double Now();
+    // A text of the game start's own category.
+    static std::string GetSessionText(const char* key);
 
     // Savegames: the file the next start loads, a state file written now,
     // a restart that loads a file, and the tile engine's part of a state file.
@@ -77,6 +111,10 @@ public:
     int mLocalSlot = 0;
     int32_t mMusicState = -1;
     std::string mPassword;
+    // The join-game screen says while it exists; the console's join command
+    // leaves the address there for the menus to connect to on their next frame.
+    bool mJoinScreenOpen = false;
+    std::string mJoinAddress;
     // The host's ranking from the last lobby data that carried one.
     HallOfFameResults mHallOfFameResults;
     int32_t mSessionSeed = 0;
@@ -114,6 +152,9 @@ public:
     static constexpr int kRefusedStartStatus = 2;
     // The status line of the last loading mark.
     std::string mLoadingStatus;
+    // The mission's splash is up, as the loop says before each update: no
+    // music starts and no players are counted behind it.
+    bool mBehindSplash = false;
 
 private:
     // One mark of the loading progress: the status line, one pump, one frame.
@@ -128,10 +169,6 @@ private:
     void CarryOutHeldStops();
     // Adds the game's figures to the profile once per game and hands them round.
     void RecordStatistics();
-    void QuitWhenStepsPlayed();
-    // The splash's status line and its frame while the world is pre-simulated.
-    void ShowSplashProgress(bool timed, double splashEnd);
-    bool SplashStartPressed() const;
     void HandleGameData(VX::Network::Player* player, const char* data, unsigned int size);
     void HandleLobbyData(const char* data, unsigned int size);
     void HandleStartPositions(const char* data, unsigned int size);
@@ -152,6 +189,12 @@ private:
     // meanwhile wait in arrival order.
     bool mStarting = false;
     std::vector<uint8_t> mHeldStops;
+    std::function<void(const std::string&)> mLoadingStatusHandler;
+    // Drawn off every frame; a process without the interface keeps only the
+    // first lines.
+    static constexpr size_t kMaxChatLines = 32;
+    std::vector<std::string> mChatLines;
+    bool mChatLeftGame = false;
 };
 
 extern Game* gGame;

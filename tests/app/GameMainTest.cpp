@@ -11,7 +11,7 @@
 #include "game/sim/World.h"
 #include "game/play/Game.h"
 #include "tests/engine/core/EngineFolder.h"
-#include "tests/game/core/RecordingLauncherInterface.h"
+#include "tests/app/RecordingLauncherInterface.h"
 
 namespace
 {

@@ -29,7 +29,7 @@
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/sight/SeekCoverMap.h"
 #include "tests/engine/core/EngineFolder.h"
-#include "tests/game/core/RecordingLauncherInterface.h"
+#include "tests/app/RecordingLauncherInterface.h"
 
 namespace
 {

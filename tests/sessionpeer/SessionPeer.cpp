@@ -2508,7 +2508,7 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
     return gGameTime.GetStep() == steps;
 }
 
-// Starts the game as Game::Run does before its loops, every step running as
+// Starts the game as the in-game loop does before its loops, every step running as
 // soon as its orders are in, plays it to the step and prints the final line.
 bool PlayGame(Game& game, int steps, bool orders, bool capoOrders, bool forgePause, Clock::time_point deadline)
 {
@@ -2727,7 +2727,7 @@ int Host(Game& game, int steps, int clients, int computers, bool clientStops, co
             PrintGamesPlayed();
         if (result == 0 && twice)
         {
-            // As Game::Run starts a game again after the handshake.
+            // As the in-game loop starts a game again after the handshake.
             game.mLeave = false;
             game.mRestart = false;
             game.mAllReady = false;

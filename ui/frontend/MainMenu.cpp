@@ -13,6 +13,7 @@
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/Profile.h"
+#include "game/play/Game.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/CreditsScreen.h"
 #include "ui/frontend/FontTable.h"
@@ -403,6 +404,14 @@ void MainMenu::Update()
         mGameSetupScreen->UpdateHost();
     if (gCreateGameScreen)
         gCreateGameScreen->Update();
+    // An address typed at the console joins as the screen's own choice does;
+    // the join may close the screen, so it comes before the screen's update.
+    if (gJoinGameScreen && gGame && !gGame->mJoinAddress.empty())
+    {
+        const std::string address = gGame->mJoinAddress;
+        gGame->mJoinAddress.clear();
+        ConnectToServer(address);
+    }
     if (gJoinGameScreen)
         gJoinGameScreen->Update();
 

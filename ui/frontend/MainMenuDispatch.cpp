@@ -29,6 +29,7 @@
 #include "ui/lobby/CreateGameScreen.h"
 #include "ui/lobby/JoinGameScreen.h"
 #include "ui/lobby/MapSelect.h"
+#include "ui/lobby/OnlineReporting.h"
 
 void MainMenu::PrePlayButtonCallback(int menu, int button)
 {
@@ -358,6 +359,9 @@ bool MainMenu::HostLoopBack(bool singlePlayer, const char* failure)
         VX::System::CPrint("%s", failure);
         return false;
     }
+    // The answer does not matter: local-network games work without the service.
+    if (!singlePlayer)
+        CheckOnlineServiceForHost();
     // Nothing polls the network before the screen opens the slots: the host's
     // own player takes slot 0 when its nick arrives.
     server->SetMaxNumClients(1);
@@ -380,6 +384,8 @@ void MainMenu::HostNetworkGame()
             delete server;
             server = nullptr;
         }
+        else
+            CheckOnlineServiceForHost();
     }
     if (server == nullptr)
     {

@@ -13,6 +13,7 @@
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/lobby/ChatWindow.h"
 #include "ui/lobby/GameSpyChat.h"
 
 PrePlayLoop gPrePlayLoop;
@@ -92,6 +93,7 @@ bool PrePlayLoop::Run()
             gMainMenu->SetSkipSessionConfirmation(true);
             MainMenu::PrePlayButtonCallback(MainMenu::BTN_LAN, 0);
         }
+        ChatWindow::ShowSessionNotices();
         gMainMenu->Update();
         if (gRenderer && gRenderer->BeginFrame())
         {

@@ -12,6 +12,7 @@
 #include "engine/ui/ScrollBar.h"
 #include "game/core/ImageRect.h"
 #include "game/core/LocaleTable.h"
+#include "game/play/Game.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/MainMenu.h"
@@ -557,4 +558,17 @@ void ChatWindow::SendTyped(const std::string& text)
         AddLine(gGameSpyChat.GetNickInUse(), line.text, kOrange);
     else
         AddLine("->" + line.nick, line.text, kLightBlue);
+}
+
+void ChatWindow::ShowSessionNotices()
+{
+    if (gGame == nullptr)
+        return;
+    for (const std::string& line : gGame->TakeChatLines())
+    {
+        if (gMainMenu != nullptr && gMainMenu->GetChatWindow() != nullptr)
+            gMainMenu->GetChatWindow()->AddLine("", line, VX::RenderColor(0, 255, 0, 255));
+    }
+    if (gGame->TakeChatLeftGame())
+        gGameSpyChat.SetIngameMode(false);
 }

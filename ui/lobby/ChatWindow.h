@@ -65,6 +65,10 @@ public:
     void Update();
 
     void AddLine(const std::string& name, const std::string& text, const VX::RenderColor& colour);
+    // What the session left for the chat since the last frame: its own lines
+    // go into the main menu's chat window when it has one, and a stopped game
+    // puts the online chat back in its lobby state.
+    static void ShowSessionNotices();
     void ClearText();
     void ClearNickList();
     void AddNick(const std::string& nick, const VX::RenderColor& colour);

@@ -210,6 +210,7 @@ void CreateGameScreen::Destroy()
     mNameBackground = mPasswordBackground = mBackground = nullptr;
     mPanel = nullptr;
     mPanelImage = mButtonImage = mBoxImage = nullptr;
+    Server::SetJoinPassword(std::string());
 }
 
 std::string CreateGameScreen::GetPassword() const
@@ -232,6 +233,7 @@ void CreateGameScreen::OnAction(int action)
         mNameBox->SetText(kDefaultName);
     SetReportedHostName(mNameBox->GetText());
     SetReportedPasswordHash(StringHash(mPasswordBox->GetText().c_str()));
+    Server::SetJoinPassword(GetPassword());
     if (action == ACTION_ONLINE || action == ACTION_LAN)
         Announce(action == ACTION_ONLINE);
     else if (action == ACTION_WITHDRAW)
@@ -300,6 +302,8 @@ void CreateGameScreen::Withdraw()
 
 void CreateGameScreen::Update()
 {
+    // A joiner is checked against what the box holds now.
+    Server::SetJoinPassword(GetPassword());
     if (mAnnounced || mPanel == nullptr)
         return;
     const double t = VX::gTimer ? VX::gTimer->GetTime() : 0.0;

@@ -112,9 +112,17 @@ void ShowImage(VX::Widget* widget, const ImageRect* image)
 }
 } // namespace
 
+JoinGameScreen::JoinGameScreen()
+{
+    if (gGame != nullptr)
+        gGame->mJoinScreenOpen = true;
+}
+
 JoinGameScreen::~JoinGameScreen()
 {
     Destroy();
+    if (gGame != nullptr)
+        gGame->mJoinScreenOpen = false;
 }
 
 std::string JoinGameScreen::VersionText()

@@ -44,7 +44,7 @@ public:
         std::string shownMap;
     };
 
-    JoinGameScreen() = default;
+    JoinGameScreen();
     virtual ~JoinGameScreen();
     JoinGameScreen(const JoinGameScreen&) = delete;
     JoinGameScreen& operator=(const JoinGameScreen&) = delete;

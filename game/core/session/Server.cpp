@@ -12,7 +12,6 @@
 #include "game/characters/Character.h"
 #include "game/sim/DataPacker.h"
 #include "game/sim/DeterministicRandom.h"
-#include "game/core/LauncherInterface.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/sim/Message.h"
@@ -31,6 +30,7 @@
 using VX::Network;
 
 Server* gServer = nullptr;
+std::string Server::sJoinPassword;
 int Server::sCommandDelay = 2;
 int Server::sDelayDecreaseCounter = 0;
 bool Server::sDelayHeld = false;
@@ -179,9 +179,6 @@ bool Server::Host(const char* name, bool singlePlayer)
     if (mParticipants != 0)
         VX::gNetwork->SetMaxPlayers(mParticipants);
     mJoinBlocked = true;
-    // The answer does not matter: local-network games work without the service.
-    if (!singlePlayer && gLauncherInterface != nullptr)
-        gLauncherInterface->CheckOnlineServiceForHost();
     return true;
 }
 
@@ -723,9 +720,7 @@ void Server::HandleGameData(Network::Player* player, const char* data, unsigned 
 
 void Server::HandleJoinRequest(Network::Player* player, const char* data, unsigned int size)
 {
-    // The game-creation screen holds the password; without it the password is empty.
-    const std::string password = gLauncherInterface != nullptr ? gLauncherInterface->GetHostPassword() : std::string();
-    switch (SessionProtocol::CheckJoinRequest(data, size, password))
+    switch (SessionProtocol::CheckJoinRequest(data, size, sJoinPassword))
     {
     case SessionProtocol::JOIN_WRONG_VERSION:
         Kick(player, SessionText("Wrong version!"));

@@ -59,6 +59,10 @@ public:
 
     void SetMaxNumClients(int count);
     int GetMaxNumClients() const { return mClientLimit; }
+    // The password a joiner must send: the create-game screen keeps it equal
+    // to its password box while it is built; empty otherwise.
+    static void SetJoinPassword(const std::string& password) { sJoinPassword = password; }
+    static const std::string& GetJoinPassword() { return sJoinPassword; }
     void BlockClientJoin(bool block);
     int GetNumParticipants() const { return mParticipants; }
 
@@ -121,6 +125,7 @@ public:
     int GetRecordedPacketCount() const { return mRecordedPacketCount; }
 
 private:
+    static std::string sJoinPassword;
     void ResetSlot(int k);
     void MoveSlot(int from, int to);
     void HandlePlayerJoined(VX::Network::Player* player);

@@ -21,7 +21,6 @@
 #include "game/players/AIDebugOverlay.h"
 #include "game/players/LocalPlayer.h"
 #include "tests/engine/core/EngineFolder.h"
-#include "tests/game/core/RecordingLauncherInterface.h"
 
 namespace
 {
@@ -293,26 +292,23 @@ TEST_F(GameConsoleCommandsTest, JoinArgumentSplitsAtTheFirstBlank)
 
 TEST_F(GameConsoleCommandsTest, JoinWorksOnlyFromTheJoinScreen)
 {
-    RecordingLauncherInterface ui;
     Game game;
     game.mPassword = "old";
     Run("net.join 10.0.0.7 pass");
     EXPECT_NE(Log().find("Can only connect to a server ip from the join game dialog\n"), std::string::npos);
-    EXPECT_TRUE(ui.mConnected.empty());
+    EXPECT_TRUE(game.mJoinAddress.empty());
     EXPECT_EQ(game.mPassword, "old");
 
-    ui.mJoinScreenOpen = true;
+    game.mJoinScreenOpen = true;
     Run("net.join 10.0.0.7");
     EXPECT_EQ(game.mPassword, "");
-    ASSERT_EQ(ui.mConnected.size(), 1u);
-    EXPECT_EQ(ui.mConnected[0], "10.0.0.7");
+    EXPECT_EQ(game.mJoinAddress, "10.0.0.7");
 }
 
 TEST_F(GameConsoleCommandsTest, TypedJoinPasswordIsMaskedOnScreenInTheLogAndTheHistory)
 {
-    RecordingLauncherInterface ui;
-    ui.mJoinScreenOpen = true;
     Game game;
+    game.mJoinScreenOpen = true;
     VX::System::KeyFunc(kConsoleKey);
     ASSERT_TRUE(VX::gSystem->CIsDown());
     VX::gConsole->mInput = "net.join 10.0.0.7 open sesame";
@@ -320,8 +316,7 @@ TEST_F(GameConsoleCommandsTest, TypedJoinPasswordIsMaskedOnScreenInTheLogAndTheH
     VX::System::KeyFunc(kEnterKey);
 
     EXPECT_EQ(game.mPassword, "open sesame") << "the join still gets the real password";
-    ASSERT_EQ(ui.mConnected.size(), 1u);
-    EXPECT_EQ(ui.mConnected[0], "10.0.0.7");
+    EXPECT_EQ(game.mJoinAddress, "10.0.0.7");
     std::string log = Log();
     EXPECT_NE(log.find("# net.join 10.0.0.7 **** ******\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("sesame"), std::string::npos) << log;

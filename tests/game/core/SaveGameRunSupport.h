@@ -1,6 +1,6 @@
 #pragma once
 
-// A single-player game of the sample city, headless through Game::Run, that
+// A single-player game of the sample city, headless through the in-game loop, that
 // saves at a checkpoint, loads the slot through the restart that the savegame
 // entry asks for and loads it once more, recording every step the host plays.
 #include <gtest/gtest.h>

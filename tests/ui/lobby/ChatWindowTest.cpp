@@ -16,6 +16,7 @@
 #include "engine/ui/ScrollArea.h"
 #include "engine/ui/ScrollBar.h"
 #include "game/core/Profile.h"
+#include "game/play/Game.h"
 #include "tests/engine/ui/UiTestFixture.h"
 #include "tests/platform/support/NgircdServer.h"
 #include "tests/support/TempFolder.h"
@@ -441,6 +442,22 @@ TEST_F(ChatWindowOnlineTest, InAGameTheWindowTakesNoLinesAndGoesOnDrivingTheChat
     EXPECT_TRUE(mWindow->GetLines().empty());
     mOther->SendChannelMessage("welcome back", GameSpyChat::MESSAGE_NORMAL);
     EXPECT_TRUE(WaitUntil([this] { return Shows("Salvatore|welcome back"); }));
+}
+
+// The game stops below the interface; the chat hears of it on the frame
+// after, once, and is back in the lobby.
+TEST_F(ChatWindowOnlineTest, AStoppedGameTakesTheChatBackToTheLobbyOnTheNextFrame)
+{
+    Game game;
+    ASSERT_EQ(gGame, &game);
+    gGameSpyChat.SetIngameMode(true);
+    game.StopGame();
+    ChatWindow::ShowSessionNotices();
+    EXPECT_FALSE(gGameSpyChat.IsIngame());
+    gGameSpyChat.SetIngameMode(true);
+    ChatWindow::ShowSessionNotices();
+    EXPECT_TRUE(gGameSpyChat.IsIngame()) << "one stop, one return to the lobby";
+    gGameSpyChat.SetIngameMode(false);
 }
 
 TEST_F(ChatWindowOnlineTest, TheMultiplayerMenuKeepsTheChatAndTheOptionsEndIt)

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/GameLoop.h"
 #include "game/core/GameStatisticsWorld.h"
 #include "game/core/ProfileStore.h"
 #include "game/sim/DeterministicRandom.h"
@@ -105,7 +106,7 @@ TEST_F(GameTest, ALonePlayerEndsTheGameThroughTheStopHandshake)
     HostWithComputers(0, true);
     ASSERT_TRUE(mGame->IsReadyToStartGame());
     // Run returns once the host has ended the game and every machine answered.
-    mGame->Run();
+    GameLoop(*mGame).Run();
     EXPECT_TRUE(mGame->mLeave);
     EXPECT_TRUE(mGame->mAllReady);
     EXPECT_TRUE(mGame->mStopped);
@@ -125,7 +126,7 @@ TEST_F(GameTest, RunNeedsTheTileMapAndVisibilityFiles)
     VX::IniFile::Close(gMapIniFile);
     gMapIniFile = nullptr;
     EXPECT_FALSE(mGame->IsReadyToStartGame());
-    mGame->Run();
+    GameLoop(*mGame).Run();
     EXPECT_TRUE(mGame->mStopped) << "no game was started";
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/System.h"
-#include "game/core/LauncherInterface.h"
+#include "ui/LauncherInterface.h"
 
 // A launcher interface for tests: records every build with its place, fails
 // the builds it is told to, and can request a quit from a chosen build.
@@ -40,15 +40,11 @@ public:
             VX::gSystem->Update();
         return true;
     }
-    bool IsJoinGameScreenOpen() override { return mJoinScreenOpen; }
-    void ConnectToServer(const std::string& address) override { mConnected.push_back(address); }
 
     std::vector<std::string> mCalls;
     std::vector<Build> mBuilds;
     std::vector<EPanel> mDestroyed;
-    std::vector<std::string> mConnected;
     EPanel mFailBuild = PANEL_COUNT;
     EPanel mQuitOnBuild = PANEL_COUNT;
-    bool mJoinScreenOpen = false;
     int mPrePlayLoops = 0;
 };

@@ -56,44 +56,6 @@ public:
     // The front end's menus, frame by frame: true when the player starts a
     // game, false when the player quits.
     virtual bool PrePlayLoop() = 0;
-
-    // The game's loop shows layer 1 (the HUD) while a game runs and layer 0
-    // (the front end) after it, and shows the in-game cursor meanwhile.
-    virtual void ShowLayer(int /*layer*/) {}
-    virtual void InitCursor() {}
-    virtual void DestroyCursor() {}
-
-    // The mission's splash while a game starts: opened with the first status
-    // line (and drawn at once), its status line, the START button of an
-    // untimed splash and its press, drawn into the frame begun now, hidden.
-    // Without an interface there is no button to wait for.
-    virtual void ShowSplashScreen(const std::string& /*status*/) {}
-    virtual void SetSplashStatusText(const std::string& /*status*/) {}
-    virtual void ShowSplashStartButton() {}
-    virtual bool IsSplashStartPressed() { return true; }
-    virtual bool IsSplashScreenOpen() { return false; }
-    virtual void DrawSplashScreen() {}
-    virtual void HideSplashScreen() {}
-
-    // The join-game screen of the server browser: whether it is open, and its
-    // connect operation, which reports "Connecting to server..." and the outcome.
-    virtual bool IsJoinGameScreenOpen() = 0;
-    virtual void ConnectToServer(const std::string& address) = 0;
-
-    // The hosting side of the lobby: the online availability check every
-    // hosted network session runs, and the password a joiner must send (the
-    // create-game screen's; empty while it does not exist).
-    virtual void CheckOnlineServiceForHost() {}
-    virtual std::string GetHostPassword() { return std::string(); }
-
-    // The online lobby chat during a game: its window's update, which lets the
-    // chat work every frame, and the chat's lobby state again once the game
-    // has stopped.
-    virtual void UpdateOnlineChat() {}
-    virtual void LeaveOnlineChatGame() {}
-    // A line of the session's own (who joined) in the chat window, when the
-    // menu has one.
-    virtual void AddChatWindowLine(const std::string& /*text*/) {}
 };
 
 // Null until the interface installs itself.

@@ -1,4 +1,4 @@
-// A single-player game of the sample city, headless through Game::Run: it
+// A single-player game of the sample city, headless through the in-game loop: it
 // saves at a checkpoint, loads the slot through the restart that the savegame
 // entry asks for, and loads it once more; both loaded games step alike. And
 // an untimed splash holds the game until START is pressed.
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/GameLoop.h"
 #include "game/core/LocaleTable.h"
-#include "tests/game/core/RecordingLauncherInterface.h"
 #include "tests/game/core/SaveGameRunSupport.h"
 
 using namespace SaveGameRunSupport;
@@ -20,7 +20,7 @@ TEST_F(SaveGameEndToEndTest, ACheckpointSaveComesBackThroughTheRestartAndLoadsAl
     Play play;
     gPlay = &play;
     // Run returns once the third game has ended through the stop handshake.
-    mGame->Run();
+    GameLoop(*mGame).Run();
 
     ASSERT_TRUE(play.savedOk);
     ASSERT_EQ(play.game, 3) << "the save restarted the game twice";
@@ -58,12 +58,15 @@ TEST_F(SaveGameEndToEndTest, ACheckpointSaveComesBackThroughTheRestartAndLoadsAl
 }
 
 
-// The splash as Game::Run drives it: every status line, the frames drawn,
+// The splash as the in-game loop drives it: every status line, the frames drawn,
 // and the step each time START was asked for. START is pressed at the
 // thirtieth question; ten steps after the splash the game ends.
-class SplashRecorder : public RecordingLauncherInterface
+class SplashRecorder : public GameLoop
 {
 public:
+    explicit SplashRecorder(Game& game) : GameLoop(game) {}
+
+protected:
     void ShowSplashScreen(const std::string& status) override
     {
         mOpen = true;
@@ -97,6 +100,7 @@ public:
         mStartShownAtHide = mStartShown;
     }
 
+public:
     std::vector<std::string> mStatus;
     std::vector<int> mAskedAt;
     bool mOpen = false;
@@ -110,8 +114,8 @@ public:
 TEST_F(SaveGameEndToEndTest, AnUntimedSplashShowsTheLoadingAndHoldsTheGameUntilStartIsPressed)
 {
     ASSERT_TRUE(gMapIniFile->SetValue("Startup", "SplashDelay", "-1"));
-    SplashRecorder splash;
-    mGame->Run();
+    SplashRecorder splash(*mGame);
+    splash.Run();
 
     // Opened with the loading line, then the loading marks, "Starting up..."
     // behind the pre-simulation, and no line beside START. (No language is

@@ -1,3 +1,3 @@
-#include "game/core/LauncherInterface.h"
+#include "ui/LauncherInterface.h"
 
 LauncherInterface* gLauncherInterface = nullptr;

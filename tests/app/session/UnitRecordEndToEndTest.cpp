@@ -3,6 +3,7 @@
 // and the two loaded games, given the same orders, step alike for 1,000 steps.
 #include <gtest/gtest.h>
 
+#include "app/GameLoop.h"
 #include "tests/game/core/SaveGameRunSupport.h"
 
 using namespace SaveGameRunSupport;
@@ -18,7 +19,7 @@ TEST_F(UnitRecordEndToEndTest, TheFamilyUnitsComeBackAsSavedAndTwoLoadsStepAlike
     play.loadedSteps = 1000;
     play.orderEvery = 50;
     gPlay = &play;
-    mGame->Run();
+    GameLoop(*mGame).Run();
 
     ASSERT_TRUE(play.savedOk);
     ASSERT_EQ(play.game, 3);

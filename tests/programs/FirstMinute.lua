@@ -3,13 +3,15 @@
 -- first minute with the orders a player's clicks send:
 --   1. the capo walks into the safehouse's office and right-clicks a recruit
 --      waiting at its table;
---   2. the capo walks to the manager of the nearest free shop, right-clicks
+--   2. the capo walks to the manager of the nearest free shop (round a
+--      rival's house that lies on the way, not past its door), right-clicks
 --      him, and answers "extort" (or, where the shop cannot be extorted,
 --      "take over").
 -- It prints a line per stage:
 --   FIRST START <step> <game seconds>
 --   FIRST HIRED <seconds since the start> <recruits of the family before> <after>
 --   FIRST SHOP <building> <kind> <extort|takeover>
+--   FIRST DETOUR <seconds> <x> <y> (the point beside a rival's house, passed)
 --   FIRST TALK <seconds>, FIRST ANSWER <seconds> <extort|takeover>
 --   FIRST BUSINESS <seconds since the start> <extorted|owned>
 

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, AILadderSessionTest,
 // seed on a host alone, so they play the same every time; a change to what
 // the world step decides deals them anew, and then the seed is chosen again
 // from a table of many such games (when this one was picked, seeds 1 to 12
-// played both ways round: hard won 14 of 24, default 8, two were undecided;
+// played both ways round: hard won 13 of 24, default 9, two were undecided;
 // the seed must end both games within the steps played here).
 TEST(AILadderHardTest, TheHardestLevelOutlastsTheDefault)
 {

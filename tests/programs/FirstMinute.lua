@@ -3,13 +3,15 @@
 -- first minute with the orders a player's clicks send:
 --   1. the capo walks into the safehouse's office and right-clicks a recruit
 --      waiting at its table;
---   2. the capo walks to the manager of the nearest free shop, right-clicks
+--   2. the capo walks to the manager of the nearest free shop (round a
+--      rival's house that lies on the way, not past its door), right-clicks
 --      him, and answers "extort" (or, where the shop cannot be extorted,
 --      "take over").
 -- It prints a line per stage:
 --   FIRST START <step> <game seconds>
 --   FIRST HIRED <seconds since the start> <recruits of the family before> <after>
 --   FIRST SHOP <building> <kind> <extort|takeover>
+--   FIRST DETOUR <seconds> <x> <y> (the point beside a rival's house, passed)
 --   FIRST TALK <seconds>, FIRST ANSWER <seconds> <extort|takeover>
 --   FIRST BUSINESS <seconds since the start> <extorted|owned>
 
@@ -55,6 +57,22 @@ local function distance(ax, ay, bx, by)
   return math.sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by))
 end
 
+-- Where every family's boss stands once the pre-simulation is over: at home.
+local function homes()
+  local list = {}
+  local families = family.getfamilies()
+  local i = 0
+  while families[i] ~= nil do
+    local capo = family.getcapo(families[i])
+    if capo ~= nil then
+      local x, y = character.getposition(capo)
+      list[#list + 1] = {f = families[i], x = x, y = y}
+    end
+    i = i + 1
+  end
+  return list
+end
+
 -- The free shop a player would try first, and its manager: the nearest to
 -- the capo in the safehouse without a hoodlum, else the nearest with one
 -- (whose manager may refuse and send him at the capo). A church and a police
@@ -84,6 +102,33 @@ local function nearestshop(f, capo)
   return best, bestmanager
 end
 
+-- A player walks his boss around a rival's house rather than past its door,
+-- where its guards take him for an intruder: the point beside the nearest
+-- rival home that the straight way to (tx, ty) passes too close, or nil.
+local function detour(f, start, cx, cy, tx, ty)
+  local reach = 14.0
+  for _, home in ipairs(start) do
+    if home.f ~= f then
+      local dx, dy = tx - cx, ty - cy
+      local length2 = dx * dx + dy * dy
+      local t = 0.0
+      if length2 > 0.0 then
+        t = math.max(0.0, math.min(1.0, ((home.x - cx) * dx + (home.y - cy) * dy) / length2))
+      end
+      local px, py = cx + t * dx, cy + t * dy
+      local d = distance(px, py, home.x, home.y)
+      if d < reach and t > 0.0 and t < 1.0 then
+        local ox, oy = px - home.x, py - home.y
+        if d < 0.01 then
+          ox, oy, d = -dy, dx, math.sqrt(length2)
+        end
+        return home.x + ox / d * reach, home.y + oy / d * reach
+      end
+    end
+  end
+  return nil
+end
+
 function firstminute()
   local f = nil
   local start = nil
@@ -92,6 +137,8 @@ function firstminute()
   local shop, manager, answer = nil, nil, nil
   local talked = -1
   local last = -1
+  local start_homes = nil
+  local wx, wy = nil, nil
   while true do
     local step = rk.gettimestep()
     if step ~= last and step > presim then
@@ -100,6 +147,7 @@ function firstminute()
         f = human()
         start = vx.gettime()
         before = count(family.getsoldiers(f))
+        start_homes = homes()
         vx.cprint("FIRST START " .. step .. " " .. math.floor(start))
         charactercmd.inoffice(f, family.getcapo(f), family.getownedbuildings(f)[0])
       end
@@ -121,6 +169,9 @@ function firstminute()
         if shop == nil then
           shop, manager = nearestshop(f, capo)
           if shop ~= nil then
+            local cx, cy = character.getposition(capo)
+            local mx, my = character.getposition(manager)
+            wx, wy = detour(f, start_homes, cx, cy, mx, my)
             answer = "extort"
             if building.getbusinesskind(shop) == "RESIDENTIAL" then
               answer = "takeover"
@@ -145,7 +196,14 @@ function firstminute()
           elseif step % 20 == 0 then
             local cx, cy = character.getposition(capo)
             local mx, my = character.getposition(manager)
-            if distance(cx, cy, mx, my) < 2.0 then
+            -- The point may lie in a wall: near it is round the house.
+            if wx ~= nil and distance(cx, cy, wx, wy) < 6.0 then
+              vx.cprint("FIRST DETOUR " .. math.floor(since) .. " " .. math.floor(wx) .. " " .. math.floor(wy))
+              wx, wy = nil, nil
+            end
+            if wx ~= nil then
+              charactercmd.positionclick(f, capo, wx, wy, false)
+            elseif distance(cx, cy, mx, my) < 2.0 then
               vx.cprint("FIRST TALK " .. math.floor(since))
               charactercmd.characterclick(f, capo, manager, false)
               talked = step

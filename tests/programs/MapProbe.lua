@@ -34,21 +34,23 @@ local function report(step)
     end
     vx.cprint("PROBE " .. step .. " " .. i .. " " .. ai .. " " .. math.floor(hp) .. " " .. family.getmoney(f) ..
               " " .. family.getbossmode(f) .. " " .. offered)
-    -- A player's family: "TABLE <step> <slot> <places at its safehouse's
-    -- table, front and back>" (an empty place reads as -1, so this counts
-    -- where a recruit can sit, not who sits there).
+    -- Every family: "TABLE <step> <slot> <ai 0|1> <recruits waiting at its
+    -- safehouse's table, front and back>". The table lists its places, an
+    -- empty one as -1, so only the prospects sitting there are counted.
     local houses = family.getownedbuildings(f)
-    if ai == 0 and houses ~= nil and houses[0] ~= nil then
+    if houses ~= nil and houses[0] ~= nil then
       local waiting = 0
       for _, back in ipairs({false, true}) do
         local recruits = building.gettablerecruits(houses[0], back)
         local k = 0
         while recruits ~= nil and recruits[k] ~= nil do
+          if character.gettype(recruits[k]) == "PROSPECT" then
+            waiting = waiting + 1
+          end
           k = k + 1
         end
-        waiting = waiting + k
       end
-      vx.cprint("TABLE " .. step .. " " .. i .. " " .. waiting)
+      vx.cprint("TABLE " .. step .. " " .. i .. " " .. ai .. " " .. waiting)
     end
     i = i + 1
   end

@@ -4,8 +4,8 @@
 # in every further slot, nobody at the controls) on a copy of its map ini
 # whose world script is tests/programs/MapProbe.lua, which starts the map's
 # own world script and reports every family on the console. After the
-# pre-simulation every family must have its boss and money above 0 and the
-# player's safehouse a table where recruits sit; a
+# pre-simulation every family must have its boss and money above 0 and a
+# recruit must wait at the player's safehouse table; a
 # campaign level's first mission must have been offered; the idle player's
 # boss must still stand at the end.
 #
@@ -27,7 +27,9 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/HeadlessGameFolder.cmake)
 make_headless_game_folder()
-file(APPEND ${game}/config/rk.ini "\n[UI]\nDev=1\n")
+# The lobby's fixed seed instead of the clock's, so that every run deals each
+# map the same way.
+file(APPEND ${game}/config/rk.ini "\n[UI]\nDev=1\n[Server]\nRandomRandom=0\n")
 file(WRITE ${game}/config/user.ini "[Startup]\nInstantStart=1\nSplashDelay=0\n")
 file(COPY ${PROBE} DESTINATION ${game}/data/lua/probe)
 get_filename_component(probe_name ${PROBE} NAME)
@@ -186,25 +188,30 @@ foreach(map IN LISTS all)
       endif()
     endforeach()
   endif()
-  # The player's family has somewhere to recruit from the start: at the
-  # first report past the pre-simulation its safehouse has a table with
-  # places for recruits.
-  string(REGEX MATCHALL "TABLE [0-9]+ [0-9]+ [0-9]+" tables "${log}")
+  # A fair start: right after the pre-simulation a recruit already waits at
+  # the player's safehouse table, so he can hire in his first seconds.
+  string(REGEX MATCHALL "TABLE [0-9]+ [0-9]+ [01] [0-9]+" tables "${log}")
   set(table_seen 0)
+  set(tables_after "")
   foreach(table IN LISTS tables)
     string(REPLACE " " ";" words "${table}")
     list(GET words 1 step)
-    list(GET words 3 waiting)
+    list(GET words 3 ai)
+    list(GET words 4 waiting)
     if(step EQUAL after)
-      set(table_seen 1)
-      if(waiting LESS 1)
-        message(FATAL_ERROR "${map}: the player's safehouse has no table to recruit at, at step ${step}: ${table}")
+      list(APPEND tables_after "${table}")
+      if(ai EQUAL 0)
+        set(table_seen 1)
+        if(waiting LESS 1)
+          message(FATAL_ERROR "${map}: nobody waits at the player's safehouse table at step ${step}: ${table}")
+        endif()
       endif()
     endif()
   endforeach()
   if(NOT table_seen)
     message(FATAL_ERROR "${map}: the player's safehouse table was not reported at step ${after}:\n${tables}")
   endif()
+  message(STATUS "${map}: ${tables_after}")
   message(STATUS "${map}: ${kinds}")
   message(STATUS "${map}: ${recruits}")
   message(STATUS "${map}: ${families} families, step ${after}: ${reports}")

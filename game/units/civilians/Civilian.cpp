@@ -335,7 +335,13 @@ void Civilian::WalkToBusinessDoor()
     VX::Vec2f a;
     VX::Vec2f b;
     building->GetDoorSegment(a, b);
-    MoveTo(a.x, a.y, true, false, AMS_PAVEMENT | AMS_ROAD, 1.0f, true);
+    // The segment's ends lie within the door line, where a closing door still
+    // counts him inside and sends him out again at once: he would stand there
+    // for ever and the door never close. He runs to a point clear of it.
+    VX::Vec2f out = b + (b - a);
+    if (!building->IsOutsideDoor(out))
+        out = a - (b - a);
+    MoveTo(out.x, out.y, true, false, AMS_PAVEMENT | AMS_ROAD, 1.0f, true);
     mDoorWalkState = 1;
 }
 

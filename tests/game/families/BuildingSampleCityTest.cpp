@@ -31,6 +31,7 @@
 #include "game/map/logic/PathGrid.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/units/Mafioso.h"
+#include "game/units/civilians/Civilian.h"
 #include "tests/game/families/BuildingTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
 #include "tests/support/StepRecord.h"
@@ -395,6 +396,66 @@ std::vector<ShopStep> BuildingSampleCityTest::Play()
     MapLoader::Unload();
     gBusinessVisitors.Clear();
     return records;
+}
+
+// A passer-by standing idle inside a shop whose door is being locked walks
+// out, and the door locks behind him. Sent to the door line itself he would
+// stop where the closing door still counts him inside and sends him out
+// again, for ever.
+TEST_F(BuildingSampleCityTest, AVisitorWalksOutOfAClosingShopAndTheDoorLocksBehindHim)
+{
+    LoadCity();
+    mWorld->Init(true, true);
+    DeterministicRandom::SeedGame(4711);
+    Building* shop = Shop(0);
+    ASSERT_NE(shop, nullptr);
+    Family& family = gFamilies[kBuyer];
+    family.AddMoney(5000, false, true);
+    const VX::Vec2f inside = shop->LocalToWorld(VX::Vec2f(5.0f, 14.0f));
+    Mafioso* capo = static_cast<Mafioso*>(mWorld->ActivateCharacter(GUNMAN, nullptr, false,
+                                                                    static_cast<ECharacterType>(-1), -1));
+    capo->SetFamily(&family);
+    capo->SetPos(inside.x, inside.y);
+    family.SetCapo(capo);
+    gGameTime.SetStep(2);
+    ASSERT_TRUE(BuildingTestSupport::Execute(BuildingTestSupport::Order(shop->GetId(), 0, kBuyer)));
+    ASSERT_EQ(shop->GetOwner(), &family);
+    Character* visitor =
+        mWorld->ActivateCharacter(CIVILIAN_MALE, nullptr, false, static_cast<ECharacterType>(-1), -1);
+    ASSERT_NE(visitor, nullptr);
+    visitor->SetPos(inside.x, inside.y);
+    // He means to stay: only the closing door sends him out.
+    static_cast<Civilian*>(visitor)->HoldStill(1.0f);
+    ASSERT_FALSE(shop->IsOutsideDoor(visitor->GetPos()));
+    BuildingTestSupport::Execute(BuildingTestSupport::Order(shop->GetId(), 111, kBuyer));
+    ASSERT_EQ(shop->GetBusiness()->GetDoorState(), Business::DOOR_CLOSING);
+    int closed = -1;
+    VX::Vec2f outside;
+    for (int step = 0; step < 600 && closed < 0; ++step)
+    {
+        gGameTime.SetStep(step);
+        const std::vector<int> active(gActiveCharacterIDs.begin(), gActiveCharacterIDs.end());
+        for (int id : active)
+        {
+            Character* character = Character::FromID(id);
+            if (character != nullptr)
+                character->Update();
+        }
+        for (size_t i = 0; i < gBuildings.size(); ++i)
+            gBuildings[i]->Update();
+        if (shop->GetBusiness()->GetDoorState() == Business::DOOR_CLOSED)
+        {
+            closed = step;
+            outside = visitor->GetPos();
+        }
+    }
+    EXPECT_GE(closed, 0) << "the door never locked; the visitor stands at " << visitor->GetPos().x << ", "
+                         << visitor->GetPos().y;
+    // Locked out, not in.
+    EXPECT_TRUE(shop->IsOutsideDoor(outside)) << outside.x << ", " << outside.y;
+    mWorld->Clear();
+    MapLoader::Unload();
+    gBusinessVisitors.Clear();
 }
 
 TEST_F(BuildingSampleCityTest, AShopIsBoughtStaffedClosedAndSoldAlikeTwice)

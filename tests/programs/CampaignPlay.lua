@@ -5,8 +5,8 @@
 -- started as it is; once the pre-simulation is over the human family's capo
 -- plays the level with the orders a player's clicks send:
 --   at home: he walks back to his place in the safehouse's office, before
---     the family's boss, and right-clicks him, and the boss offers his missions (the player answers
---     the boss's dialogs on screen);
+--     the family's boss, and right-clicks him: the boss offers his missions
+--     (the player answers the boss's dialogs on screen);
 --   on an errand: he walks to the manager of the nearest shop that pays
 --     nobody and right-clicks him (the player answers the manager's bargain
 --     on screen with "extort"), then goes home again.
@@ -16,17 +16,10 @@
 --   PLAY HOME <step> <businesses held>
 --   PLAY SHOP <step> <building> <kind>
 --   PLAY HELD <step> <businesses held>
---   PLAY OVER <step>: the level's last mission is done.
+--   PLAY OVER <step>: the level's last mission is done;
+--   PLAY LOST <step>: the family has no capo any more.
 -- Everything here runs in the deterministic engine, so the orders are
 -- carried out on every machine alike.
-
-local function count(list)
-  local n = 0
-  while list ~= nil and list[n] ~= nil do
-    n = n + 1
-  end
-  return n
-end
 
 local function human()
   local families = family.getfamilies()
@@ -214,7 +207,6 @@ function play()
         stage = "home"
       elseif capo ~= nil and boss ~= nil and stage == "home" then
         local cx, cy = character.getposition(capo)
-        local bx, by = character.getposition(boss)
         if distance(cx, cy, officex, officey) >= 0.5 then
           -- Back home on foot first: a right click on the office floor where
           -- he started, before the boss's desk.

@@ -4,9 +4,10 @@
 // script (tests/programs/CampaignPlay.lua, started beside the level's own
 // world script on a copy of the level's map ini that differs only in its
 // world script): he goes to the family's boss in the safehouse and talks to
-// him, and walks to the nearest shop that pays nobody and extorts it. The
-// boss's dialogs are answered on screen, with a click on their button, as
-// the player answers them. Nothing sets a mission's tag or calls a mission
+// him, and walks to the manager of the nearest shop that pays nobody and
+// talks to him, his gunmen beside him. The boss's dialogs and the manager's
+// bargain are answered on screen, with a click on their buttons, as the
+// player answers them. Nothing sets a mission's tag or calls a mission
 // function: each mission is offered, accepted, done and marked complete by
 // the game's own rules, the next is offered, and the first level ends
 // through its own script, which opens the next level in the profile.

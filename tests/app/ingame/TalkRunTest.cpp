@@ -19,13 +19,13 @@
 #include "game/families/Family.h"
 #include "game/missions/ICMInstance.h"
 #include "game/missions/InternationalConnectionsManager.h"
-#include "game/units/UnitPanels.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/frontend/WindowPointer.h"
 #include "tests/app/ingame/SkirmishRun.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/ingame/InGameLobby.h"
+#include "ui/ingame/InGamePanels.h"
 #include "ui/ingame/TelephoneView.h"
 
 namespace
@@ -111,8 +111,7 @@ void PlayTheCampaign(MenuDriver& driver, TalkPlay& play)
     // The boss at his desk: the telephone is the HUD's face.
     driver.Do("the boss goes to his office", []() { LocalFamilyRecord()->mBossMode = 3; });
     driver.WaitFor("the telephone shows, idle", []() {
-        return gUnitPanels != nullptr && gUnitPanels->IsTelephoneVisible() && !gUnitPanels->IsTelephoneRinging() &&
-               !gUnitPanels->IsTelephoneOpen();
+        return InGamePanels::IsTelephoneFree();
     });
     // The city's liquor buyer calls: his contract is offered as a script
     // offers one, at once to this family, and the world's next steps ask its
@@ -126,7 +125,7 @@ void PlayTheCampaign(MenuDriver& driver, TalkPlay& play)
         if (!gTelephoneView.IsRinging())
             return false;
         play.key = gTelephoneView.GetDialog().GetAnswerValue();
-        play.dialogText = gUnitPanels->GetTelephoneDialogText();
+        play.dialogText = gTelephoneView.GetDialog().GetMainText();
         return true;
     });
     // The family's own boss may not answer: the telephone rings on.
@@ -147,8 +146,7 @@ void PlayTheCampaign(MenuDriver& driver, TalkPlay& play)
     });
     ClickWidget(driver, "the telephone", []() { return gTelephoneView.GetPhoneButton(); });
     driver.WaitFor("the call picked up", []() {
-        return !gUnitPanels->IsTelephoneRinging() && gUnitPanels->IsTelephoneOpen() &&
-               gTelephoneView.GetDialog().IsVisible();
+        return !gTelephoneView.IsRinging() && gTelephoneView.GetDialog().IsVisible();
     });
     ClickWidget(driver, "Accept", []() { return gTelephoneView.GetDialog().GetButton(0); });
     driver.WaitFor("the dialog closed", []() { return !gTelephoneView.GetDialog().IsVisible(); });

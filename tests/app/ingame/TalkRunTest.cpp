@@ -26,6 +26,7 @@
 #include "ui/frontend/MessageDialog.h"
 #include "ui/ingame/InGameLobby.h"
 #include "ui/ingame/InGamePanels.h"
+#include "ui/ingame/TelephonePortrait.h"
 #include "ui/ingame/TelephoneView.h"
 
 namespace
@@ -108,7 +109,12 @@ void PlayTheCampaign(MenuDriver& driver, TalkPlay& play)
         return !gInGameLobby.IsVisible() && !g_pWorld->IsPaused() && gGameTime.GetStep() > play.pausedEnd + 5;
     });
 
-    // The boss at his desk: the telephone is the HUD's face.
+    // The boss out in the street: his portrait is the HUD's face, the
+    // telephone goes; at his desk the telephone is the face again.
+    driver.Do("the boss walks out", []() { LocalFamilyRecord()->mBossMode = 1; });
+    driver.WaitFor("the portrait shows and the telephone goes", []() {
+        return gTelephonePortrait.IsVisible() && !gTelephoneView.IsVisible();
+    });
     driver.Do("the boss goes to his office", []() { LocalFamilyRecord()->mBossMode = 3; });
     driver.WaitFor("the telephone shows, idle", []() {
         return InGamePanels::IsTelephoneFree();

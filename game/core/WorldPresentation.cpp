@@ -1,9 +1,11 @@
+#include <utility>
+#include <vector>
+
 #include "engine/core/Timer.h"
 #include "game/characters/CharacterInspector.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
-#include "game/core/WorldPanels.h"
 #include "game/families/Family.h"
 #include "game/objects/BulletTracerManager.h"
 #include "game/objects/RicochetEffectManager.h"
@@ -50,15 +52,22 @@ void World::DeliverStepEvents()
         sStepEventDrain(events);
 }
 
+bool World::LocalFamilyHasResult() const
+{
+    return mLocalPlayerNumber >= 0 && mLocalPlayerNumber < Family::kNumFamilies &&
+           gFamilies[mLocalPlayerNumber].GetResult() != 0;
+}
+
 void World::UpdateMenus()
 {
     // The pause menu's choice is carried out even while the world waits.
-    if (gWorldPanels != nullptr && gWorldPanels->IsPauseMenuVisible())
-        gWorldPanels->HandlePendingChoice();
+    StepEvent menus;
+    menus.mKind = StepEvent::MENUS_TURN;
+    HandToInterfaceNow(menus);
 
     if (!mInitialized || mPaused)
     {
-        if (gWorldPanels != nullptr && gWorldPanels->IsPauseMenuVisible() && sEndMenuTimer > 0.0)
+        if (mPauseMenuShown && sEndMenuTimer > 0.0)
             sEndMenuShown = true;
         return;
     }
@@ -67,8 +76,12 @@ void World::UpdateMenus()
 
     // The banner of a game that stands because every result is old keeps
     // going away by its own clock.
-    if (!IsSinglePlayerHost() && EveryPlayerHasOldResult() && gWorldPanels != nullptr)
-        gWorldPanels->UpdateWinLose();
+    if (!IsSinglePlayerHost() && EveryPlayerHasOldResult() && sStepEventDrain != nullptr)
+    {
+        StepEvent banner;
+        banner.mKind = StepEvent::BANNER_TURN;
+        sStepEventDrain({banner});
+    }
 }
 
 // The end menu is what the player sees, not what the world does: it is timed
@@ -88,7 +101,9 @@ bool World::UpdateEndMenu()
             sEndMenuTimer = Now();
         if (!sEndMenuShown && Now() - sEndMenuTimer > kEndMenuDelay)
         {
-            gWorldPanels->ShowPauseMenu(true);
+            StepEvent due;
+            due.mKind = StepEvent::END_MENU_DUE;
+            HandToInterfaceNow(due);
             // The menu stops no such world, so its pause cannot mark it seen.
             if (alone)
                 sEndMenuShown = true;
@@ -104,24 +119,35 @@ void World::UpdatePresentation()
 {
     if (!mInitialized)
         return;
-    // The banner first: a notice of this step that lands while it shows is
-    // not shown.
-    if (gWorldPanels != nullptr && mLocalPlayerNumber >= 0 && mLocalPlayerNumber < Family::kNumFamilies &&
-        gFamilies[mLocalPlayerNumber].GetResult() != 0)
-        gWorldPanels->UpdateWinLose();
-    DeliverStepEvents();
-    UpdateTelephone();
-    if (gWorldPanels != nullptr)
+    // One delivery a step, never empty, each part in the order the step left
+    // it: what the step put to the player at once (its questions, panels and
+    // calls), the banner's turn while the local family has a result, the
+    // step's notices (a notice that lands while the banner shows is not
+    // shown), and last the panels' turn.
+    std::vector<StepEvent> left = mStepEvents.Take();
+    std::vector<StepEvent> events;
+    events.reserve(left.size() + 2);
+    for (StepEvent& event : left)
     {
-        gWorldPanels->UpdateLeaderBar();
-        gWorldPanels->UpdateResourceBar();
-        gWorldPanels->UpdateAmmoBar();
-        gWorldPanels->UpdateFunctionBar();
-        gWorldPanels->UpdateCharacterInfoPanel();
-        gWorldPanels->UpdateOnScreenMessages();
-        gWorldPanels->UpdateVisualTimer();
-        gWorldPanels->UpdateBuyWeaponsPanel();
+        if (!event.IsNotice())
+            events.push_back(std::move(event));
     }
+    if (LocalFamilyHasResult())
+    {
+        StepEvent banner;
+        banner.mKind = StepEvent::BANNER_TURN;
+        events.push_back(banner);
+    }
+    for (StepEvent& event : left)
+    {
+        if (event.IsNotice())
+            events.push_back(std::move(event));
+    }
+    StepEvent panels;
+    panels.mKind = StepEvent::PANELS_TURN;
+    events.push_back(panels);
+    if (sStepEventDrain != nullptr)
+        sStepEventDrain(events);
     // The keys held now steer the vehicle in the step these orders go with.
     if (gHumanPlayer != nullptr)
         gHumanPlayer->UpdateDirectControl();
@@ -141,28 +167,3 @@ void World::UpdateView()
     gSoundCuePlayer.Update();
     gCharacterInspector.Update();
 }
-
-void World::UpdateTelephone()
-{
-    if (gWorldPanels == nullptr || mLocalPlayerNumber < 0 || mLocalPlayerNumber >= Family::kNumFamilies)
-        return;
-    const Family& local = gFamilies[mLocalPlayerNumber];
-    if (local.GetSafehouse() == nullptr)
-    {
-        gWorldPanels->ShowTelephoneView(false);
-        gWorldPanels->ShowTelephonePortrait(false);
-    }
-    else if (local.mBossMode == 0 || local.mBossMode == 3)
-    {
-        gWorldPanels->ShowTelephonePortrait(false);
-        gWorldPanels->ShowTelephoneView(true);
-        gWorldPanels->UpdateTelephoneView();
-    }
-    else
-    {
-        gWorldPanels->ShowTelephoneView(false);
-        gWorldPanels->ShowTelephonePortrait(true);
-        gWorldPanels->UpdateTelephonePortrait();
-    }
-}
-

@@ -355,8 +355,7 @@ void World::Render()
 
     // The pick under the mouse, unless the unlock notice or the pause menu is up.
     const bool unlockNotice = gWorldRenderPanels != nullptr && gWorldRenderPanels->IsUnlockNoticeOpen();
-    const bool pauseMenu = gWorldPanels != nullptr && gWorldPanels->IsPauseMenuVisible();
-    if (!unlockNotice && !pauseMenu)
+    if (!unlockNotice && !mPauseMenuShown)
     {
         if (gWorldRenderPanels != nullptr)
             gWorldRenderPanels->UpdateWorldInputOverlay();

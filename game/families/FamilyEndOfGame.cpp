@@ -6,7 +6,6 @@
 #include "game/sim/GameTime.h"
 #include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
-#include "game/core/WorldPanels.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/families/FamilyRules.h"
@@ -63,11 +62,8 @@ void Family::EndGame(bool won, const std::string& text)
         mSafehouseLostTime = -1;
     }
     // Only this machine's player sees the end; it changes nothing in the world.
-    if (gWorldPanels != nullptr && IsLocalFamily())
-    {
-        gWorldPanels->CloseGameDialogs();
-        gWorldPanels->ShowWinLose(won, text);
-    }
+    if (IsLocalFamily())
+        PostStepEvent(StepEvent::LOCAL_GAME_ENDED, text, won ? 1 : 0);
 }
 
 void Family::Dissolve()

@@ -17,7 +17,6 @@
 #include "game/missions/ICMDefinition.h"
 #include "game/missions/ICMInstance.h"
 #include "game/units/UnitNotices.h"
-#include "game/units/UnitPanels.h"
 
 
 namespace
@@ -272,19 +271,16 @@ void InternationalConnectionsManager::Update()
 void InternationalConnectionsManager::PresentOffer(ICMInstance& offer, float now)
 {
     // Only this machine's telephone rings; what follows is alike everywhere.
-    if (offer.GetFamily() == LocalFamily() && UnitNotices::IsTelephoneFree())
+    if (offer.GetFamily() == LocalFamily())
     {
         InformationDialogRequest request;
         request.mAnswerCommand = FamilyOrders::TELEPHONE_ANSWER;
         request.mAnswerValue = offer.GetKey();
         request.mMainText = offer.GetDialogText();
         request.mButtons = {IngameText("Accept"), IngameText("Decline")};
-        if (UnitNotices::BeginTelephoneDialog(request))
-        {
-            UnitNotices::SetTelephoneSource(offer.GetSource() != -1 ? offer.GetSource()
-                                                                    : offer.GetDefinition()->mSource);
-            UnitNotices::StartTelephoneRinging(offer.GetKey());
-        }
+        UnitNotices::PlaceTelephoneCall(request,
+                                        offer.GetSource() != -1 ? offer.GetSource() : offer.GetDefinition()->mSource,
+                                        offer.GetKey());
     }
     offer.SetTimeout(now + kAnswerTime);
     offer.SetDialogText("");
@@ -482,7 +478,7 @@ void InternationalConnectionsManager::AddInfoLine(int family, const std::string&
                                                   const std::string& source)
 {
     (void)shortInfo;
-    if (family < 0 || family != LocalFamily() || !UnitNotices::IsTelephoneFree())
+    if (family < 0 || family != LocalFamily())
         return;
     InformationDialogRequest request;
     request.mAnswerCommand = FamilyOrders::INFO_CALL_CLOSED;
@@ -491,11 +487,8 @@ void InternationalConnectionsManager::AddInfoLine(int family, const std::string&
     request.mButtons = {IngameText("Close"), ""};
     request.mHeadline = IngameText("Rat");
     request.mSecondHeadline = IngameText("Information");
-    if (!UnitNotices::BeginTelephoneDialog(request))
-        return;
     const int caller = source == kDefaultSourceName ? static_cast<int>(NEWSPAPERBOY) : GetCharacterType(source);
-    UnitNotices::SetTelephoneSource(caller);
-    UnitNotices::StartTelephoneRinging(0);
+    UnitNotices::PlaceTelephoneCall(request, caller, 0);
 }
 
 void InternationalConnectionsManager::AddInfoHistory(int family)

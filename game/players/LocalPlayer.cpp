@@ -17,6 +17,7 @@
 #include "game/sim/DeterministicRandom.h"
 #include "game/core/KeyBindingTable.h"
 #include "game/core/Player.h"
+#include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
 #include "game/core/WorldPanels.h"
 #include "game/core/WorldRenderPanels.h"
@@ -104,6 +105,14 @@ bool IsRegularSoldier(const Mafioso& soldier)
     return !soldier.IsFamilySoldier();
 }
 
+// What the player did, for the interface to answer at once.
+StepEvent PlayerInput(StepEvent::EKind kind, int value = 0)
+{
+    StepEvent event;
+    event.mKind = kind;
+    event.mValue = value;
+    return event;
+}
 } // namespace
 
 bool LocalPlayer::SoldierHasAmmo(Mafioso& soldier)
@@ -237,9 +246,8 @@ void LocalPlayer::OnLeftClick(int, int, bool)
     if (ServePendingContract(Pick()))
         return;
 
-    // The next interface update shows the bar again for the new selection.
-    if (gWorldPanels != nullptr)
-        gWorldPanels->HideFunctionBar();
+    // The bar's next turn shows it again for the new selection.
+    HandToInterfaceNow(PlayerInput(StepEvent::FUNCTION_BAR_HIDDEN));
 
     // A release that ended a rubber band selects nothing more.
     if (gWorldRenderPanels != nullptr && gWorldRenderPanels->GetDragArea() > 10)
@@ -405,8 +413,8 @@ void LocalPlayer::OnHotKey(int key)
     if (action == -1)
     {
         const bool functionKey = (key >= KEY_F1 && key <= KEY_F10) || key == KEY_F11 || key == KEY_F12;
-        if (functionKey && gWorldPanels != nullptr)
-            gWorldPanels->OnFunctionKey(key);
+        if (functionKey)
+            HandToInterfaceNow(PlayerInput(StepEvent::FUNCTION_KEY, key));
         return;
     }
     if (gSelectedVehicle != nullptr && action == KeyBindingTable::VEHICLE_TOGGLE_FREE)
@@ -435,8 +443,7 @@ void LocalPlayer::OnHotKey(int key)
         break;
     }
     case KeyBindingTable::GENERAL_TELEPHONE:
-        if (gWorldPanels != nullptr && !gWorldPanels->HasInputCapture())
-            gWorldPanels->OpenTelephone();
+        HandToInterfaceNow(PlayerInput(StepEvent::TELEPHONE_KEY));
         break;
     case KeyBindingTable::GENERAL_PELNO_DETAIL_VIEW:
         if (gBossDetailViewId >= 0)
@@ -455,7 +462,7 @@ void LocalPlayer::OnHotKey(int key)
         break;
     case KeyBindingTable::GENERAL_MOVE_TO_LAST_ACTION:
     {
-        const VX::Vec2f last = gWorldPanels != nullptr ? gWorldPanels->GetLastMarkerPosition() : VX::Vec2f(-1, -1);
+        const VX::Vec2f last = mLastMarkerPosition;
         if (last.x >= 0.0f && gRtsCamera != nullptr)
             gRtsCamera->LookAt(VX::Vec3f(last.x, 1.0f, last.y));
         break;
@@ -475,20 +482,16 @@ void LocalPlayer::OnHotKey(int key)
         TurnSelected(action - KeyBindingTable::CHARACTER_SET_DIRECTION_LEFT);
         break;
     case KeyBindingTable::CHARACTER_MEDKIT:
-        if (gWorldPanels != nullptr)
-            gWorldPanels->RunFunctionCommand(WorldPanels::FUNCTION_MEDKIT);
+        HandToInterfaceNow(PlayerInput(StepEvent::FUNCTION_COMMAND, StepEvent::FUNCTION_MEDKIT));
         break;
     case KeyBindingTable::CHARACTER_RELOAD:
-        if (gWorldPanels != nullptr)
-            gWorldPanels->RunFunctionCommand(WorldPanels::FUNCTION_RELOAD);
+        HandToInterfaceNow(PlayerInput(StepEvent::FUNCTION_COMMAND, StepEvent::FUNCTION_RELOAD));
         break;
     case KeyBindingTable::CHARACTER_SIT_STAND:
-        if (gWorldPanels != nullptr)
-            gWorldPanels->RunFunctionCommand(WorldPanels::FUNCTION_SIT_STAND);
+        HandToInterfaceNow(PlayerInput(StepEvent::FUNCTION_COMMAND, StepEvent::FUNCTION_SIT_STAND));
         break;
     case KeyBindingTable::CHARACTER_TOGGLE_SECONDARY_ATTACK:
-        if (gWorldPanels != nullptr)
-            gWorldPanels->RunFunctionCommand(WorldPanels::FUNCTION_SECONDARY_ATTACK);
+        HandToInterfaceNow(PlayerInput(StepEvent::FUNCTION_COMMAND, StepEvent::FUNCTION_SECONDARY_ATTACK));
         break;
     default:
         if (action >= KeyBindingTable::GENERAL_TEAM0 && action <= KeyBindingTable::GENERAL_TEAM9)

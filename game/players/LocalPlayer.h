@@ -3,6 +3,8 @@
 #include <set>
 #include <vector>
 
+#include "engine/render/Vec2f.h"
+
 class BuildingMessageSender;
 class Character;
 class CharacterMessageSender;
@@ -96,6 +98,10 @@ public:
     // which panels showed, showing brings back exactly those.
     void ToggleInterface();
     bool IsInterfaceVisible() const { return mInterfaceVisible; }
+    // Where the minimap marked last, as the interface writes it down; (-1, -1)
+    // until it marked. The key to the last action looks there.
+    void SetLastMarkerPosition(const VX::Vec2f& position) { mLastMarkerPosition = position; }
+    VX::Vec2f GetLastMarkerPosition() const { return mLastMarkerPosition; }
     int GetLastGroupKey() const { return mLastGroupKey; }
     double GetLastGroupKeyTime() const { return mLastGroupKeyTime; }
 
@@ -127,6 +133,7 @@ private:
     double mLastGroupKeyTime;
     static const int kRememberedPanels = 8;
     bool mRememberedPanels[kRememberedPanels];
+    VX::Vec2f mLastMarkerPosition = VX::Vec2f(-1.0f, -1.0f);
 };
 
 // Made by the game start before the world is set up and deleted by the world

@@ -13,6 +13,11 @@ void StepEvents::Add(StepEvent::EKind kind, const std::string& text, int value)
     mEvents.push_back(std::move(event));
 }
 
+void StepEvents::Add(StepEvent event)
+{
+    mEvents.push_back(std::move(event));
+}
+
 std::vector<StepEvent> StepEvents::Take()
 {
     std::vector<StepEvent> taken;
@@ -37,4 +42,17 @@ void PostStepEvent(StepEvent::EKind kind, const std::string& text, int value)
 {
     if (g_pWorld != nullptr)
         g_pWorld->GetStepEvents().Add(kind, text, value);
+}
+
+void HandToInterfaceNow(StepEvent event)
+{
+    const World::StepEventDrain drain = World::GetStepEventDrain();
+    if (drain != nullptr)
+        drain({std::move(event)});
+}
+
+void PostStepEvent(StepEvent event)
+{
+    if (g_pWorld != nullptr)
+        g_pWorld->GetStepEvents().Add(std::move(event));
 }

@@ -3,11 +3,18 @@
 #include <string>
 #include <vector>
 
-// What the world's families leave for this machine's interface to show: a
-// line on the message list, the lost safehouse's countdown and its end, a
-// redraw of the minimap, the contract timer. The world collects them while it
-// runs; the interface takes them after each step and each frame. Nothing of
-// the world reads them back, so what shows here changes no step.
+#include "engine/render/Vec2f.h"
+#include "game/sim/InformationDialogRequest.h"
+#include "game/sim/NpcDialogRequest.h"
+
+// What the world leaves for this machine's interface to show: a line on the
+// message list, the lost safehouse's countdown and its end, a redraw of the
+// minimap, the contract timer, the questions, panels and calls the family
+// units put to the local player, and the turns the interface takes around
+// each step (its menus before it, the banner and the HUD panels after it).
+// The world collects them while it runs; the interface takes them after each
+// step and each frame. Nothing of the step reads them back, so what shows
+// here changes no step.
 struct StepEvent
 {
     enum EKind
@@ -21,16 +28,78 @@ struct StepEvent
         MINIMAP_FOG_CHANGED,
         // mValue: 1 running, 0 stopped.
         CONTRACT_TIMER,
+        // mValue: the arms dealer whose purchase panel opens.
+        BUY_WEAPONS_PANEL,
+        LEADER_BAR_CHANGED,
+        // mPosition: where the minimap marks.
+        MINIMAP_MARKER,
+        // mDialog: the question; a dialog showing another one keeps it.
+        INFORMATION_DIALOG,
+        INFORMATION_DIALOG_HIDDEN,
+        // mBargain: a dialog open with another bargain keeps that one.
+        BARGAIN_DIALOG,
+        // mDialog: the call's question, readied for the pick-up; mValue: the
+        // caller's character type; mRingValue: what travels with the answer
+        // of a pick-up. Only a visible telephone that neither rings nor is
+        // open takes it.
+        TELEPHONE_CALL,
+        // The local family's game is over: the questions it can no longer
+        // answer go (the dialogs, the telephone, the shop, the statistics)
+        // and its banner shows. mValue: 1 won, 0 lost; mText: the banner's.
+        LOCAL_GAME_ENDED,
+        // The local family's win/lose banner takes its turn.
+        BANNER_TURN,
+        // The step is over: the telephone's face and the HUD panels take
+        // their once-per-step turn, in their order. Last of a step's events.
+        PANELS_TURN,
+        // What this machine's player does between steps, handed over at
+        // once (HandToInterfaceNow): a left click in the game view hides the
+        // function bar until its next turn; a function key no key binding
+        // takes (mValue: the key) runs its button; a key of the bar's
+        // commands (mValue: EFunctionCommand); the telephone key, which
+        // opens the telephone unless a widget of the HUD holds the mouse.
+        FUNCTION_BAR_HIDDEN,
+        FUNCTION_KEY,
+        FUNCTION_COMMAND,
+        TELEPHONE_KEY,
+        // Before each step is tried, handed over at once: the pause menu
+        // carries out the choice made in it, and the interface writes down
+        // what the world's menus go by (World::SetPauseMenuShown,
+        // World::SetBannerFinal).
+        MENUS_TURN,
+        // The single-player end menu is due: the pause menu opens.
+        END_MENU_DUE,
     };
+    enum EFunctionCommand
+    {
+        FUNCTION_MEDKIT,
+        FUNCTION_RELOAD,
+        FUNCTION_SIT_STAND,
+        FUNCTION_SECONDARY_ATTACK,
+    };
+    // A line, the countdown, a minimap redraw or the contract timer, which the
+    // interface shows after the banner's turn of the step; the rest (a
+    // question, a panel, a call) it takes before it.
+    bool IsNotice() const
+    {
+        return mKind == MESSAGE || mKind == COUNTDOWN_START || mKind == COUNTDOWN_STOP || mKind == MINIMAP_CHANGED ||
+               mKind == MINIMAP_FOG_CHANGED || mKind == CONTRACT_TIMER;
+    }
+
     EKind mKind = MESSAGE;
     std::string mText;
     int mValue = 0;
+    int mRingValue = 0;
+    VX::Vec2f mPosition;
+    InformationDialogRequest mDialog;
+    NpcDialogRequest mBargain;
 };
 
 class StepEvents
 {
 public:
     void Add(StepEvent::EKind kind, const std::string& text = std::string(), int value = 0);
+    void Add(StepEvent event);
     const std::vector<StepEvent>& Get() const { return mEvents; }
     // Hands over everything collected so far and starts an empty list.
     std::vector<StepEvent> Take();
@@ -43,6 +112,11 @@ private:
 // Adds the event to the list of the program's world; nothing while there is
 // no world.
 void PostStepEvent(StepEvent::EKind kind, const std::string& text = std::string(), int value = 0);
+void PostStepEvent(StepEvent event);
+// Hands the event to the interface's drain at once, without the list: for
+// what the player does between steps, so that an order the interface sends
+// for it goes with the next step, as the player asked it.
+void HandToInterfaceNow(StepEvent event);
 // The same for a plain mark that one of its kind already waiting covers: a
 // step that explores a thousand cells asks for one redraw.
 void PostStepEventOnce(StepEvent::EKind kind);

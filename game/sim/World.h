@@ -104,6 +104,12 @@ public:
     void SetSendingStopped(bool stopped) { mSendingStopped = stopped; }
     // The step at which the unlock notice was last seen open; -1 for never.
     void SetUnlockNoticeStep(int step) { mUnlockNoticeStep = step; }
+    // What this machine's interface shows, as it writes it down in the menus'
+    // turn and after each delivery of events: the pause menu, and the local
+    // family's win/lose banner in its final state. Only the menus and the
+    // program's shell read them, never the step.
+    void SetPauseMenuShown(bool shown) { mPauseMenuShown = shown; }
+    void SetBannerFinal(bool final) { mBannerFinal = final; }
     // Called after each step contribution has gone to the host.
     void SetStepSentCallback(void (*callback)()) { mStepSent = callback; }
     bool IsHosting() const { return mHosting; }
@@ -116,9 +122,9 @@ public:
     // The step: only what every machine computes alike. True when a step was
     // taken.
     bool Update();
-    // After each step taken, at the step's rate: the win/lose banner, the
-    // HUD panels that follow it, in their order, and the keys that steer a
-    // vehicle.
+    // After each step taken, at the step's rate: hands the interface's drain
+    // the win/lose banner's turn, what the step left to show and the HUD
+    // panels' turn, in that order; then reads the keys that steer a vehicle.
     void UpdatePresentation();
     // Once a frame, after the steps of the frame: the effects, tracers,
     // sounds and the inspector, which follow the drawn time.
@@ -207,8 +213,8 @@ private:
     void UpdateWinningCriteria();
     void UpdateNewspaperBoys();
     void UpdateDynamics(std::vector<Dynamic*>& dynamics);
-    void UpdateTelephone();
     void DeliverStepEvents();
+    bool LocalFamilyHasResult() const;
     void SetSafeHousePoliceStationRelations();
     void SetRandomPos(Character* character);
     // The characters standing on the 5 x 5 cells centred on the cell.
@@ -264,6 +270,8 @@ private:
     int mUnlockNoticeStep;
     // Set by UpdateMenus while the end menu holds the world.
     bool mHeldByEndMenu = false;
+    bool mPauseMenuShown = false;
+    bool mBannerFinal = false;
     StepEvents mStepEvents;
     void (*mStepSent)();
     // Set while SpawnNPCs scatters its civilians, so they do not bunch up.

@@ -75,8 +75,7 @@ bool World::IsRunning() const
 
 bool World::IsBannerFinal() const
 {
-    return gWorldPanels != nullptr && gWorldPanels->GetWinLoseState() == WorldPanels::WINLOSE_FINAL &&
-           gGameTime.GetStep() > mUnlockNoticeStep + 2;
+    return mBannerFinal && gGameTime.GetStep() > mUnlockNoticeStep + 2;
 }
 
 bool World::HasEnded() const

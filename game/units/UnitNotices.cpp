@@ -1,15 +1,16 @@
 #include "game/units/UnitNotices.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/core/System.h"
 #include "game/core/OnScreenMessages.h"
 #include "game/core/SoundCuePlayer.h"
-#include "game/units/UnitPanels.h"
+#include "game/sim/StepEvents.h"
 #include "game/units/civilians/Prospect.h"
 
-UnitPanels* gUnitPanels = nullptr;
 std::deque<std::string> UnitNotices::sNotices;
+std::string UnitNotices::sTelephoneDialogText;
 
 namespace
 {
@@ -41,15 +42,13 @@ void UnitNotices::AddMessage(const std::string& text)
 void UnitNotices::ShowBuyWeaponsPanel(int dealerId)
 {
     Keep(sNotices, "weapons " + std::to_string(dealerId));
-    if (gUnitPanels != nullptr)
-        gUnitPanels->ShowBuyWeaponsPanel(dealerId);
+    PostStepEvent(StepEvent::BUY_WEAPONS_PANEL, std::string(), dealerId);
 }
 
 void UnitNotices::UpdateLeaderBar()
 {
     Keep(sNotices, "leaderbar");
-    if (gUnitPanels != nullptr)
-        gUnitPanels->UpdateLeaderBar();
+    PostStepEvent(StepEvent::LEADER_BAR_CHANGED);
 }
 
 void UnitNotices::AddMinimapMarker(const VX::Vec2f& position)
@@ -57,8 +56,10 @@ void UnitNotices::AddMinimapMarker(const VX::Vec2f& position)
     char line[64];
     std::snprintf(line, sizeof line, "marker %.1f %.1f", position.x, position.y);
     Keep(sNotices, line);
-    if (gUnitPanels != nullptr)
-        gUnitPanels->AddMinimapMarker(position);
+    StepEvent marker;
+    marker.mKind = StepEvent::MINIMAP_MARKER;
+    marker.mPosition = position;
+    PostStepEvent(std::move(marker));
 }
 
 void UnitNotices::PlaySample(const std::string& file)
@@ -81,14 +82,16 @@ std::vector<std::string> UnitNotices::GetMessages()
 void UnitNotices::HideInformationDialog()
 {
     Keep(sNotices, "dialog hidden");
-    if (gUnitPanels != nullptr)
-        gUnitPanels->HideInformationDialog();
+    PostStepEvent(StepEvent::INFORMATION_DIALOG_HIDDEN);
 }
 
-bool UnitNotices::ShowInformationDialog(const InformationDialogRequest& request)
+void UnitNotices::ShowInformationDialog(const InformationDialogRequest& request)
 {
     Keep(sNotices, "dialog " + request.mMainText);
-    return gUnitPanels != nullptr && gUnitPanels->ShowInformationDialog(request);
+    StepEvent question;
+    question.mKind = StepEvent::INFORMATION_DIALOG;
+    question.mDialog = request;
+    PostStepEvent(std::move(question));
 }
 
 void UnitNotices::ShowStoreManagerDialog(const NpcDialogRequest& request)
@@ -97,41 +100,23 @@ void UnitNotices::ShowStoreManagerDialog(const NpcDialogRequest& request)
                        std::to_string(request.mAlreadyExtorted ? 1 : 0) + " " +
                        std::to_string(request.mExtortPossible ? 1 : 0) + " " + std::to_string(request.mTakeOverKind) +
                        " " + std::to_string(request.mOpcode) + " " + std::to_string(request.mTalkerId));
-    if (gUnitPanels != nullptr)
-        gUnitPanels->OpenNpcDialog(request);
+    StepEvent bargain;
+    bargain.mKind = StepEvent::BARGAIN_DIALOG;
+    bargain.mBargain = request;
+    PostStepEvent(std::move(bargain));
 }
 
-bool UnitNotices::IsTelephoneFree()
+void UnitNotices::PlaceTelephoneCall(const InformationDialogRequest& request, int callerType, int ringValue)
 {
-    return gUnitPanels != nullptr && gUnitPanels->IsTelephoneVisible() && !gUnitPanels->IsTelephoneRinging() &&
-           !gUnitPanels->IsTelephoneOpen();
-}
-
-bool UnitNotices::BeginTelephoneDialog(const InformationDialogRequest& request)
-{
-    const bool taken = gUnitPanels != nullptr && gUnitPanels->BeginTelephoneDialog(request);
-    if (taken)
-        Keep(sNotices, "telephone " + request.mMainText);
-    return taken;
-}
-
-void UnitNotices::SetTelephoneSource(int characterType)
-{
-    Keep(sNotices, "caller " + std::to_string(characterType));
-    if (gUnitPanels != nullptr)
-        gUnitPanels->SetTelephoneSource(characterType);
-}
-
-void UnitNotices::StartTelephoneRinging(int value)
-{
-    Keep(sNotices, "ringing " + std::to_string(value));
-    if (gUnitPanels != nullptr)
-        gUnitPanels->StartTelephoneRinging(value);
-}
-
-std::string UnitNotices::GetTelephoneDialogText()
-{
-    return gUnitPanels != nullptr ? gUnitPanels->GetTelephoneDialogText() : std::string();
+    Keep(sNotices, "telephone " + request.mMainText);
+    Keep(sNotices, "caller " + std::to_string(callerType));
+    Keep(sNotices, "ringing " + std::to_string(ringValue));
+    StepEvent call;
+    call.mKind = StepEvent::TELEPHONE_CALL;
+    call.mDialog = request;
+    call.mValue = callerType;
+    call.mRingValue = ringValue;
+    PostStepEvent(std::move(call));
 }
 
 int UnitNotices::GetRecruitBuildingID(const Character* prospect)

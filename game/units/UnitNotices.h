@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "engine/render/Vec2f.h"
+#include "game/sim/InformationDialogRequest.h"
+#include "game/sim/NpcDialogRequest.h"
 
 // The one road by which the units tell the local player something: lines
-// through OnScreenMessages, the rest through the installed UnitPanels. Every
-// notice is also kept, in order, until Clear: this machine's record of what
-// its player was told, which never feeds back into the simulation.
+// through OnScreenMessages, the rest as events of the step that the interface
+// shows after it. Every notice is also kept, in order, until Clear: this
+// machine's record of what its player was told, which never feeds back into
+// the simulation.
 class UnitNotices
 {
 public:
@@ -19,24 +22,27 @@ public:
     static void AddMinimapMarker(const VX::Vec2f& position);
     static void PlaySample(const std::string& file);
     static void HideInformationDialog();
-    // Puts the question to the local player; false when no dialog took it.
-    static bool ShowInformationDialog(const struct InformationDialogRequest& request);
-    static void ShowStoreManagerDialog(const struct NpcDialogRequest& request);
-    // The telephone: whether a call may ring now (the view visible, neither
-    // ringing nor open), the call's dialog readied (false when the dialog
-    // refused it), the caller and the ring; and the dialog's current text.
-    static bool IsTelephoneFree();
-    static bool BeginTelephoneDialog(const struct InformationDialogRequest& request);
-    static void SetTelephoneSource(int characterType);
-    static void StartTelephoneRinging(int value);
-    static std::string GetTelephoneDialogText();
+    // Puts the question to the local player; a dialog that shows another
+    // question already keeps that one.
+    static void ShowInformationDialog(const InformationDialogRequest& request);
+    static void ShowStoreManagerDialog(const NpcDialogRequest& request);
+    // Calls the local player: the call's question readied for the pick-up,
+    // the caller by character type and the value that travels with the
+    // answer of a pick-up. Only a free telephone (visible, neither ringing
+    // nor open) rings; a busy one misses the call.
+    static void PlaceTelephoneCall(const InformationDialogRequest& request, int callerType, int ringValue);
+    // The main text the telephone's dialog holds, as the interface wrote it
+    // down when the dialog took its last call.
+    static void SetTelephoneDialogText(const std::string& text) { sTelephoneDialogText = text; }
+    static const std::string& GetTelephoneDialogText() { return sTelephoneDialogText; }
     // The building a prospect waits in to be recruited; -1 for none.
     static int GetRecruitBuildingID(const class Character* prospect);
 
     // What was shown, as "message <text>", "weapons <dealer>", "leaderbar",
     // "marker <x> <y>", "sample <file>", "dialog <main text>", "storemanager
-    // <price> <manager> <extorted> <available> <kind> <answer> <unit>",
-    // "telephone <main text>", "caller <type>" and "ringing <value>".
+    // <price> <manager> <extorted> <available> <kind> <answer> <unit>", and
+    // for a call "telephone <main text>", "caller <type>" and "ringing
+    // <value>".
     static const std::vector<std::string>& GetNotices();
     static std::vector<std::string> GetMessages();
     static void Clear() { sNotices.clear(); }
@@ -45,4 +51,5 @@ private:
     // A queue: once the record is full, every notice drops the oldest, and in
     // a gunfight that is one per shot.
     static std::deque<std::string> sNotices;
+    static std::string sTelephoneDialogText;
 };

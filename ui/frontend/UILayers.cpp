@@ -1,6 +1,7 @@
 #include "ui/frontend/UILayers.h"
 
 #include "engine/ui/Container.h"
+#include "game/sim/World.h"
 
 UILayers* gUILayers = nullptr;
 Container* gFrontEndLayer = nullptr;
@@ -55,4 +56,7 @@ void UILayers::ShowLayer(int layer)
         return;
     for (int i = 0; i < 3; ++i)
         gUILayers->mLayers[i]->SetVisible(i == layer);
+    // The world's menus and its drawing go by whether the pause menu shows.
+    if (g_pWorld != nullptr)
+        g_pWorld->SetPauseMenuShown(layer == 2);
 }

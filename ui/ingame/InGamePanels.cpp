@@ -6,7 +6,10 @@
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/World.h"
 #include "game/core/session/Server.h"
+#include "game/families/Family.h"
 #include "game/objects/BuildingMarker.h"
+#include "game/players/LocalPlayer.h"
+#include "game/units/UnitNotices.h"
 #include "engine/core/IniFile.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/missions/OfferDialog.h"
@@ -39,6 +42,22 @@
 namespace
 {
 InGamePanels sPanels;
+bool sInstalled = false;
+
+// What the world's menus and the program's shell go by, written down after
+// each delivery: the local family's banner in its final state.
+void WriteDownBanner()
+{
+    if (g_pWorld != nullptr)
+        g_pWorld->SetBannerFinal(WinLose::GetState() == WinLose::STATE_SLAMMED);
+}
+
+// The key to the last action looks where the minimap marked last.
+void WriteDownLastMarker()
+{
+    if (gHumanPlayer != nullptr)
+        gHumanPlayer->SetLastMarkerPosition(gMiniMap.GetLastMarkerPosition());
+}
 // Made on first use: the dialogs are other files' program-wide objects.
 InformationDialogPort& GeneralDialog()
 {
@@ -62,26 +81,30 @@ bool ShowAllPlayersOnMinimap()
 
 void InGamePanels::Install()
 {
+    sInstalled = true;
     gWorldPanels = &sPanels;
     gWorldRenderPanels = &sPanels;
     World::SetStepEventDrain(&InGamePanels::ShowStepEvents);
-    gUnitPanels = &sPanels;
     BuildingMarker::SetMinimapAlert(&AddMinimapAlert);
     HudScriptInterface::Install();
     OfferDialog::Install(&GeneralDialog());
     SoundCuePlayer::SetOverlayQuery(&InGamePanels::IsOverlayOpen);
 }
 
+bool InGamePanels::IsInstalled()
+{
+    return sInstalled;
+}
+
 void InGamePanels::Uninstall()
 {
+    sInstalled = false;
     if (gWorldPanels == &sPanels)
         gWorldPanels = nullptr;
     if (gWorldRenderPanels == &sPanels)
         gWorldRenderPanels = nullptr;
     if (World::GetStepEventDrain() == &InGamePanels::ShowStepEvents)
         World::SetStepEventDrain(nullptr);
-    if (gUnitPanels == &sPanels)
-        gUnitPanels = nullptr;
     BuildingMarker::SetMinimapAlert(nullptr);
     HudScriptInterface::Uninstall();
     if (OfferDialog::Get() == &GeneralDialog())
@@ -94,16 +117,6 @@ bool InGamePanels::IsOverlayOpen()
     return gSplashScreen.IsOpen() || sPanels.IsUnlockNoticeOpen();
 }
 
-bool InGamePanels::IsPauseMenuVisible()
-{
-    return gInGameLobby.IsVisible();
-}
-
-void InGamePanels::HandlePendingChoice()
-{
-    gInGameLobby.Update();
-}
-
 void InGamePanels::ShowPauseMenu(bool show)
 {
     // The question's own Escape cancels it; the menu stays open behind it.
@@ -112,41 +125,11 @@ void InGamePanels::ShowPauseMenu(bool show)
     gInGameLobby.Show(show);
 }
 
-void InGamePanels::ShowTelephoneView(bool show)
-{
-    gTelephoneView.Show(show);
-}
-
-void InGamePanels::UpdateTelephoneView()
-{
-    gTelephoneView.Update();
-}
-
-void InGamePanels::ShowTelephonePortrait(bool show)
-{
-    gTelephonePortrait.Show(show);
-}
-
-void InGamePanels::UpdateTelephonePortrait()
-{
-    gTelephonePortrait.Update();
-}
-
 void InGamePanels::SetTelephonePortraitHidden(bool hidden)
 {
     // The interface toggle hides both faces of the corner.
     gTelephoneView.SetHidden(hidden);
     gTelephonePortrait.SetHidden(hidden);
-}
-
-void InGamePanels::OpenTelephone()
-{
-    TelephoneView::OnPhoneClicked(gTelephoneView.GetPhoneButton(), nullptr);
-}
-
-void InGamePanels::HideInformationDialog()
-{
-    gInformationDialog.Show(false);
 }
 
 namespace
@@ -173,68 +156,23 @@ bool InGamePanels::ShowInformationDialog(const InformationDialogRequest& request
     return true;
 }
 
-bool InGamePanels::IsTelephoneVisible()
+bool InGamePanels::IsTelephoneFree()
 {
-    return gTelephoneView.IsVisible();
+    return gTelephoneView.IsVisible() && !gTelephoneView.IsRinging() && !gTelephoneView.GetDialog().IsVisible();
 }
 
-bool InGamePanels::IsTelephoneRinging()
-{
-    return gTelephoneView.IsRinging();
-}
-
-bool InGamePanels::IsTelephoneOpen()
-{
-    return gTelephoneView.GetDialog().IsVisible();
-}
-
-bool InGamePanels::BeginTelephoneDialog(const InformationDialogRequest& request)
+bool InGamePanels::TakeTelephoneCall(const InformationDialogRequest& request, int callerType, int ringValue)
 {
     InformationDialog& dialog = gTelephoneView.GetDialog();
-    if (!dialog.IsBuilt() || !dialog.Begin(request.mAnswerCommand, request.mAnswerValue))
+    if (!IsTelephoneFree() || !dialog.IsBuilt() || !dialog.Begin(request.mAnswerCommand, request.mAnswerValue))
         return false;
     Fill(dialog, request, true);
+    // The closing of an information call keeps this text in the game's own
+    // history of this machine's calls.
+    UnitNotices::SetTelephoneDialogText(dialog.GetMainText());
+    gTelephoneView.SetSource(callerType);
+    gTelephoneView.StartRinging(ringValue);
     return true;
-}
-
-std::string InGamePanels::GetTelephoneDialogText()
-{
-    return gTelephoneView.GetDialog().GetMainText();
-}
-
-void InGamePanels::SetTelephoneSource(int characterType)
-{
-    gTelephoneView.SetSource(characterType);
-}
-
-void InGamePanels::StartTelephoneRinging(int value)
-{
-    gTelephoneView.StartRinging(value);
-}
-
-void InGamePanels::UpdateLeaderBar()
-{
-    LeaderBar::Update();
-}
-
-void InGamePanels::UpdateCharacterInfoPanel()
-{
-    CharacterInfoPanel::Update();
-}
-
-void InGamePanels::UpdateFunctionBar()
-{
-    FunctionBar::Update();
-}
-
-void InGamePanels::HideFunctionBar()
-{
-    FunctionBar::Hide();
-}
-
-void InGamePanels::OnFunctionKey(int key)
-{
-    FunctionBar::OnFunctionKey(key);
 }
 
 void InGamePanels::UpdateWorldInputOverlay()
@@ -248,50 +186,22 @@ long long InGamePanels::GetDragArea()
     return gWorldInputOverlay != nullptr ? gWorldInputOverlay->GetDragArea() : 0;
 }
 
-int InGamePanels::GetWinLoseState()
+namespace
 {
-    return WinLose::GetState();
-}
-
-void InGamePanels::UpdateWinLose()
-{
-    WinLose::Update();
-}
-
-void InGamePanels::UpdateResourceBar()
-{
-    ResourceBar::Update();
-}
-
-void InGamePanels::UpdateAmmoBar()
-{
-    AmmoBar::Update();
-}
-
-void InGamePanels::UpdateOnScreenMessages()
-{
-    OnScreenMessageList::Update();
-}
-
-void InGamePanels::UpdateVisualTimer()
-{
-    VisualTimer::Update();
-}
-
-void InGamePanels::RunFunctionCommand(int command)
+void RunFunctionCommand(int command)
 {
     switch (command)
     {
-    case FUNCTION_MEDKIT:
+    case StepEvent::FUNCTION_MEDKIT:
         FunctionBar::UseMedKit();
         break;
-    case FUNCTION_RELOAD:
+    case StepEvent::FUNCTION_RELOAD:
         FunctionBar::Reload();
         break;
-    case FUNCTION_SIT_STAND:
+    case StepEvent::FUNCTION_SIT_STAND:
         FunctionBar::ToggleSitStand();
         break;
-    case FUNCTION_SECONDARY_ATTACK:
+    case StepEvent::FUNCTION_SECONDARY_ATTACK:
         FunctionBar::ToggleSecondaryAttack();
         break;
     default:
@@ -299,14 +209,26 @@ void InGamePanels::RunFunctionCommand(int command)
     }
 }
 
-void InGamePanels::ShowWinLose(bool won, const std::string& text)
+// The telephone key opens the telephone as a click on it does, unless a
+// widget of the HUD holds the mouse (a dialog is open).
+void OpenTelephoneByKey()
+{
+    if (gHudLayer != nullptr && gHudLayer->HasCapture())
+        return;
+    TelephoneView::OnPhoneClicked(gTelephoneView.GetPhoneButton(), nullptr);
+}
+} // namespace
+
+namespace
+{
+void ShowWinLose(bool won, const std::string& text)
 {
     // The local family's game is over: its stats window goes with it.
     gCharacterStatsWindow.Hide();
     WinLose::Show(won, text);
 }
 
-void InGamePanels::CloseGameDialogs()
+void CloseGameDialogs()
 {
     // Both dialogs, the telephone, the shop, the bargain and the statistics.
     gInformationDialog.Show(false);
@@ -316,6 +238,7 @@ void InGamePanels::CloseGameDialogs()
     gNPCDialog.Show(false);
     gStatsScreen.Hide();
 }
+} // namespace
 
 void InGamePanels::StartGamePanels()
 {
@@ -325,11 +248,13 @@ void InGamePanels::StartGamePanels()
         gMiniMap.Init(-249, 0, 256, 256, 7);
         gMiniMap.Show(true);
         gMiniMap.SetShowAllPlayers(ShowAllPlayersOnMinimap());
+        WriteDownLastMarker();
     }
     else
         gMiniMap.Destroy();
     ResourceBar::Init();
     WinLose::Hide();
+    WriteDownBanner();
     gCharacterStatsWindow.Init();
     // The recipients are this game's players; a new game sends to everybody.
     gInGameChatBar.Init(ChatBar::MODE_IN_GAME);
@@ -408,19 +333,52 @@ void InGamePanels::ShowHudPanel(int panel, bool show)
         CharacterInfoPanel::Show(show);
         break;
     case HUD_TELEPHONE_VIEW:
-        ShowTelephoneView(show);
+        gTelephoneView.Show(show);
         break;
     case HUD_TELEPHONE_PORTRAIT:
-        ShowTelephonePortrait(show);
+        gTelephonePortrait.Show(show);
         break;
     default:
         break;
     }
 }
 
-bool InGamePanels::HasInputCapture()
+void InGamePanels::UpdateTelephoneFace()
 {
-    return gHudLayer != nullptr && gHudLayer->HasCapture();
+    const int local = g_pWorld != nullptr ? g_pWorld->GetLocalPlayerNumber() : -1;
+    if (local < 0 || local >= Family::kNumFamilies)
+        return;
+    const Family& family = gFamilies[local];
+    if (family.GetSafehouse() == nullptr)
+    {
+        gTelephoneView.Show(false);
+        gTelephonePortrait.Show(false);
+    }
+    else if (family.mBossMode == 0 || family.mBossMode == 3)
+    {
+        gTelephonePortrait.Show(false);
+        gTelephoneView.Show(true);
+        gTelephoneView.Update();
+    }
+    else
+    {
+        gTelephoneView.Show(false);
+        gTelephonePortrait.Show(true);
+        gTelephonePortrait.Update();
+    }
+}
+
+void InGamePanels::UpdatePanelsOfTheStep()
+{
+    UpdateTelephoneFace();
+    LeaderBar::Update();
+    ResourceBar::Update();
+    AmmoBar::Update();
+    FunctionBar::Update();
+    CharacterInfoPanel::Update();
+    OnScreenMessageList::Update();
+    VisualTimer::Update();
+    BuyWeaponsPanel::Tick();
 }
 
 void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
@@ -449,33 +407,67 @@ void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
         case StepEvent::CONTRACT_TIMER:
             FunctionBar::SetTimerActive(event.mValue != 0);
             break;
+        case StepEvent::BUY_WEAPONS_PANEL:
+            BuyWeaponsPanel::Show(event.mValue);
+            break;
+        case StepEvent::LEADER_BAR_CHANGED:
+            LeaderBar::Update();
+            break;
+        case StepEvent::MINIMAP_MARKER:
+            gMiniMap.AddMarker(event.mPosition);
+            WriteDownLastMarker();
+            break;
+        case StepEvent::INFORMATION_DIALOG:
+            ShowInformationDialog(event.mDialog);
+            break;
+        case StepEvent::INFORMATION_DIALOG_HIDDEN:
+            gInformationDialog.Show(false);
+            break;
+        case StepEvent::BARGAIN_DIALOG:
+            OpenNpcDialog(event.mBargain);
+            break;
+        case StepEvent::TELEPHONE_CALL:
+            TakeTelephoneCall(event.mDialog, event.mValue, event.mRingValue);
+            break;
+        case StepEvent::LOCAL_GAME_ENDED:
+            CloseGameDialogs();
+            ShowWinLose(event.mValue != 0, event.mText);
+            break;
+        case StepEvent::FUNCTION_BAR_HIDDEN:
+            FunctionBar::Hide();
+            break;
+        case StepEvent::FUNCTION_KEY:
+            FunctionBar::OnFunctionKey(event.mValue);
+            break;
+        case StepEvent::FUNCTION_COMMAND:
+            RunFunctionCommand(event.mValue);
+            break;
+        case StepEvent::TELEPHONE_KEY:
+            OpenTelephoneByKey();
+            break;
+        case StepEvent::MENUS_TURN:
+            if (gInGameLobby.IsVisible())
+                gInGameLobby.Update();
+            if (g_pWorld != nullptr)
+                g_pWorld->SetPauseMenuShown(gInGameLobby.IsVisible());
+            break;
+        case StepEvent::END_MENU_DUE:
+            ShowPauseMenu(true);
+            break;
+        case StepEvent::BANNER_TURN:
+            WinLose::Update();
+            break;
+        case StepEvent::PANELS_TURN:
+            UpdatePanelsOfTheStep();
+            break;
         }
     }
+    WriteDownBanner();
 }
 
 void InGamePanels::UpdateMinimap()
 {
     gMiniMap.Update();
-}
-
-VX::Vec2f InGamePanels::GetLastMarkerPosition()
-{
-    return gMiniMap.GetLastMarkerPosition();
-}
-
-void InGamePanels::AddMinimapMarker(const VX::Vec2f& position)
-{
-    gMiniMap.AddMarker(position);
-}
-
-void InGamePanels::UpdateBuyWeaponsPanel()
-{
-    BuyWeaponsPanel::Tick();
-}
-
-void InGamePanels::ShowBuyWeaponsPanel(int dealerId)
-{
-    BuyWeaponsPanel::Show(dealerId);
 }
 
 bool InGamePanels::OpenNpcDialog(const NpcDialogRequest& request)

@@ -14,7 +14,6 @@
 #include "game/characters/CharacterVisual.h"
 #include "game/core/KeyBindingTable.h"
 #include "game/sim/World.h"
-#include "game/core/WorldPanels.h"
 #include "game/core/session/Server.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
@@ -33,6 +32,8 @@
 #include "ui/ingame/ChatBar.h"
 #include "ui/ingame/CursorManager.h"
 #include "ui/ingame/HelpBar.h"
+#include "ui/ingame/InGameLobby.h"
+#include "ui/ingame/InGamePanels.h"
 
 WorldInputOverlay* gWorldInputOverlay = nullptr;
 
@@ -396,13 +397,13 @@ bool WorldInputOverlay::OnKey(int key)
 {
     if (g_pWorld == nullptr || (!g_pWorld->IsRunning() && !g_pWorld->IsInitialized()))
         return sPreviousKeyCallback != nullptr && sPreviousKeyCallback(key);
-    const bool pauseMenu = gWorldPanels != nullptr && gWorldPanels->IsPauseMenuVisible();
+    const bool pauseMenu = InGamePanels::IsInstalled() && gInGameLobby.IsVisible();
     // A decided game stops stepping but stays on screen: its menu is the
     // only way out of it, so Escape works there too.
     if (key == KEY_ESCAPE)
     {
-        if (gWorldPanels != nullptr)
-            gWorldPanels->ShowPauseMenu(!pauseMenu);
+        if (InGamePanels::IsInstalled())
+            InGamePanels::ShowPauseMenu(!pauseMenu);
         return true;
     }
     if (!g_pWorld->IsRunning())

@@ -4,7 +4,6 @@
 #include "game/sim/DeterministicRandom.h"
 #include "game/core/LocaleTable.h"
 #include "game/units/UnitNotices.h"
-#include "game/units/UnitPanels.h"
 
 namespace
 {

@@ -18,7 +18,6 @@
 #include "game/missions/MissionManager.h"
 #include "game/missions/ScriptManager.h"
 #include "game/units/UnitNotices.h"
-#include "game/units/UnitPanels.h"
 #include "game/units/civilians/CivilianBeauty.h"
 #include "game/units/workers/NPCStoreManager.h"
 #include "game/units/civilians/Priest.h"

@@ -24,7 +24,6 @@
 #include "game/sim/World.h"
 #include "game/play/Game.h"
 #include "game/core/session/Server.h"
-#include "game/units/UnitPanels.h"
 #include "platform/input/ScriptedInput.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/GlScreenshot.h"
@@ -41,6 +40,7 @@
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/SavegameDialog.h"
 #include "ui/frontend/MenuButton.h"
+#include "ui/ingame/TelephoneView.h"
 
 namespace
 {
@@ -377,9 +377,9 @@ TEST_F(TelephoneCallRun, ACallOfTheCitysContractsRingsTheIdlePlayersTelephone)
         TakeStartedGame(driver, started);
         // News calls ring too (a rival's boss fallen); the contract is awaited.
         driver.WaitFor("the telephone rings with a contract", [&]() {
-            if (gUnitPanels == nullptr || !gUnitPanels->IsTelephoneRinging())
+            if (!gTelephoneView.IsRinging())
                 return false;
-            const std::string ringing = gUnitPanels->GetTelephoneDialogText();
+            const std::string ringing = gTelephoneView.GetDialog().GetMainText();
             if (ringing != text)
                 std::printf("the telephone rings at step %d: %s\n", gGameTime.GetStep(), ringing.c_str());
             text = ringing;

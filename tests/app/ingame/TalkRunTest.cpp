@@ -19,13 +19,14 @@
 #include "game/families/Family.h"
 #include "game/missions/ICMInstance.h"
 #include "game/missions/InternationalConnectionsManager.h"
-#include "game/units/UnitPanels.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/frontend/WindowPointer.h"
 #include "tests/app/ingame/SkirmishRun.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/ingame/InGameLobby.h"
+#include "ui/ingame/InGamePanels.h"
+#include "ui/ingame/TelephonePortrait.h"
 #include "ui/ingame/TelephoneView.h"
 
 namespace
@@ -108,11 +109,15 @@ void PlayTheCampaign(MenuDriver& driver, TalkPlay& play)
         return !gInGameLobby.IsVisible() && !g_pWorld->IsPaused() && gGameTime.GetStep() > play.pausedEnd + 5;
     });
 
-    // The boss at his desk: the telephone is the HUD's face.
+    // The boss out in the street: his portrait is the HUD's face, the
+    // telephone goes; at his desk the telephone is the face again.
+    driver.Do("the boss walks out", []() { LocalFamilyRecord()->mBossMode = 1; });
+    driver.WaitFor("the portrait shows and the telephone goes", []() {
+        return gTelephonePortrait.IsVisible() && !gTelephoneView.IsVisible();
+    });
     driver.Do("the boss goes to his office", []() { LocalFamilyRecord()->mBossMode = 3; });
     driver.WaitFor("the telephone shows, idle", []() {
-        return gUnitPanels != nullptr && gUnitPanels->IsTelephoneVisible() && !gUnitPanels->IsTelephoneRinging() &&
-               !gUnitPanels->IsTelephoneOpen();
+        return InGamePanels::IsTelephoneFree();
     });
     // The city's liquor buyer calls: his contract is offered as a script
     // offers one, at once to this family, and the world's next steps ask its
@@ -126,7 +131,7 @@ void PlayTheCampaign(MenuDriver& driver, TalkPlay& play)
         if (!gTelephoneView.IsRinging())
             return false;
         play.key = gTelephoneView.GetDialog().GetAnswerValue();
-        play.dialogText = gUnitPanels->GetTelephoneDialogText();
+        play.dialogText = gTelephoneView.GetDialog().GetMainText();
         return true;
     });
     // The family's own boss may not answer: the telephone rings on.
@@ -147,8 +152,7 @@ void PlayTheCampaign(MenuDriver& driver, TalkPlay& play)
     });
     ClickWidget(driver, "the telephone", []() { return gTelephoneView.GetPhoneButton(); });
     driver.WaitFor("the call picked up", []() {
-        return !gUnitPanels->IsTelephoneRinging() && gUnitPanels->IsTelephoneOpen() &&
-               gTelephoneView.GetDialog().IsVisible();
+        return !gTelephoneView.IsRinging() && gTelephoneView.GetDialog().IsVisible();
     });
     ClickWidget(driver, "Accept", []() { return gTelephoneView.GetDialog().GetButton(0); });
     driver.WaitFor("the dialog closed", []() { return !gTelephoneView.GetDialog().IsVisible(); });

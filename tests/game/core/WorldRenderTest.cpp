@@ -371,32 +371,11 @@ TEST_F(WorldRenderTest, WithoutTheInputOverlayTheFramePicksUnderTheMouse)
     EXPECT_NEAR(picker.GetResult().mSurfacePoint.x, o.x + ray.x * t, 1e-2f);
     EXPECT_NEAR(picker.GetResult().mSurfacePoint.z, o.z + ray.z * t, 1e-2f);
 
-    // The pause menu holds the pick.
-    class PauseMenuShown : public WorldPanels
-    {
-    public:
-        bool IsPauseMenuVisible() override { return true; }
-        void HandlePendingChoice() override {}
-        void ShowPauseMenu(bool) override {}
-        int GetWinLoseState() override { return 0; }
-        void UpdateWinLose() override {}
-        void ShowTelephoneView(bool) override {}
-        void UpdateTelephoneView() override {}
-        void ShowTelephonePortrait(bool) override {}
-        void UpdateTelephonePortrait() override {}
-        void UpdateLeaderBar() override {}
-        void UpdateResourceBar() override {}
-        void UpdateAmmoBar() override {}
-        void UpdateFunctionBar() override {}
-        void UpdateCharacterInfoPanel() override {}
-        void UpdateOnScreenMessages() override {}
-        void UpdateVisualTimer() override {}
-        void UpdateBuyWeaponsPanel() override {}
-    } pauseMenu;
-    gWorldPanels = &pauseMenu;
+    // The pause menu holds the pick, as the interface writes it down.
+    g_pWorld->SetPauseMenuShown(true);
     g_pWorld->Render();
     EXPECT_EQ(picker.GetPickStamp(), stamp + 1);
-    gWorldPanels = nullptr;
+    g_pWorld->SetPauseMenuShown(false);
     gTilePicker = nullptr;
     gMap = savedMap;
 }

@@ -99,25 +99,39 @@ public:
 
 class TracePanels : public WorldPanels
 {
-public:
-    bool IsPauseMenuVisible() override { return false; }
-    void HandlePendingChoice() override {}
-    void ShowPauseMenu(bool) override { gTrace.push_back("PauseMenu"); }
-    int GetWinLoseState() override { return 0; }
-    void UpdateWinLose() override { gTrace.push_back("WinLose"); }
-    void ShowTelephoneView(bool show) override { gTrace.push_back(show ? "TelephoneView on" : "TelephoneView off"); }
-    void UpdateTelephoneView() override { gTrace.push_back("TelephoneView"); }
-    void ShowTelephonePortrait(bool show) override { gTrace.push_back(show ? "Portrait on" : "Portrait off"); }
-    void UpdateTelephonePortrait() override { gTrace.push_back("Portrait"); }
-    void UpdateLeaderBar() override { gTrace.push_back("LeaderBar"); }
-    void UpdateResourceBar() override { gTrace.push_back("ResourceBar"); }
-    void UpdateAmmoBar() override { gTrace.push_back("AmmoBar"); }
-    void UpdateFunctionBar() override { gTrace.push_back("FunctionBar"); }
-    void UpdateCharacterInfoPanel() override { gTrace.push_back("CharacterInfoPanel"); }
-    void UpdateOnScreenMessages() override { gTrace.push_back("OnScreenMessages"); }
-    void UpdateVisualTimer() override { gTrace.push_back("VisualTimer"); }
-    void UpdateBuyWeaponsPanel() override { gTrace.push_back("BuyWeaponsPanel"); }
 };
+
+// What the interface's drain is handed after a step, by kind.
+void TraceDrain(const std::vector<StepEvent>& events)
+{
+    for (const StepEvent& event : events)
+    {
+        switch (event.mKind)
+        {
+        case StepEvent::BANNER_TURN:
+            gTrace.push_back("banner");
+            break;
+        case StepEvent::PANELS_TURN:
+            gTrace.push_back("panels");
+            break;
+        case StepEvent::LOCAL_GAME_ENDED:
+            gTrace.push_back("ended");
+            break;
+        case StepEvent::INFORMATION_DIALOG:
+            gTrace.push_back("dialog");
+            break;
+        case StepEvent::TELEPHONE_CALL:
+            gTrace.push_back("call");
+            break;
+        case StepEvent::MESSAGE:
+            gTrace.push_back("message " + event.mText);
+            break;
+        default:
+            gTrace.push_back("shown");
+            break;
+        }
+    }
+}
 
 std::string Text(const char* key)
 {
@@ -194,6 +208,8 @@ TEST_F(WorldStepTest, StepRunsItsPartsInTheFixedOrder)
     StartGame(2);
     TracePanels panels;
     gWorldPanels = &panels;
+    const World::StepEventDrain savedDrain = World::GetStepEventDrain();
+    World::SetStepEventDrain(&TraceDrain);
     int first = Insert(new TraceCharacter());
     int second = Insert(new TraceCharacter());
     new TraceBuilding();
@@ -215,22 +231,68 @@ TEST_F(WorldStepTest, StepRunsItsPartsInTheFixedOrder)
         expected.push_back(part);
     EXPECT_EQ(gTrace, expected);
 
-    // After it the banner and the panels follow, in their order; the effects
-    // wait for the frame.
+    // After it, in one delivery: the local family's end that the step
+    // decided, the banner's turn, the step's notices, the panels' turn; the
+    // effects wait for the frame.
     gTrace.clear();
     mWorld->UpdatePresentation();
-    const std::vector<std::string> panelsInOrder = {
-        "WinLose",     "TelephoneView off",  "Portrait off",     "LeaderBar",   "ResourceBar",    "AmmoBar",
-        "FunctionBar", "CharacterInfoPanel", "OnScreenMessages", "VisualTimer", "BuyWeaponsPanel"};
-    EXPECT_EQ(gTrace, panelsInOrder);
+    ASSERT_GE(gTrace.size(), 3u);
+    EXPECT_EQ(gTrace.front(), "ended");
+    EXPECT_NE(std::find(gTrace.begin(), gTrace.end(), "banner"), gTrace.end());
+    EXPECT_EQ(gTrace.back(), "panels");
+    EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "banner"), 1);
+    EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "panels"), 1);
     gTrace.clear();
     mWorld->UpdateView();
     EXPECT_EQ(gTrace, std::vector<std::string>{"visual"});
-    gWorldPanels = nullptr;
     EXPECT_EQ(gFamilies[0].GetResult(), 1);
     EXPECT_EQ(gFamilies[0].GetResultText(), Text("YOU DIED!"));
     EXPECT_EQ(gFamilies[1].GetResult(), 2);
     EXPECT_EQ(gFamilies[1].GetResultText(), Text("ALL THE OTHER BOSSES DIED!"));
+    // A family without a result has no banner to turn.
+    for (Family& family : gFamilies)
+        family.Init();
+    gTrace.clear();
+    mWorld->UpdatePresentation();
+    EXPECT_EQ(gTrace, std::vector<std::string>{"panels"});
+    World::SetStepEventDrain(savedDrain);
+    gWorldPanels = nullptr;
+}
+
+// What a step put to the player at once (a question, a call, the end of the
+// local game) reaches the interface before the banner's turn, as it did when
+// it was asked in the step; the step's notices come after it, where a banner
+// that shows drops them; each part keeps the order the step left it in.
+TEST_F(WorldStepTest, QuestionsGoBeforeTheBannersTurnAndNoticesAfterItInTheStepsOrder)
+{
+    StartGame(2);
+    const World::StepEventDrain savedDrain = World::GetStepEventDrain();
+    World::SetStepEventDrain(&TraceDrain);
+    struct Case
+    {
+        const char* what;
+        bool localResult;
+        std::vector<std::string> delivered;
+    };
+    const Case cases[] = {
+        {"the local game goes on", false, {"dialog", "call", "message a", "message b", "panels"}},
+        {"the local game is over", true, {"dialog", "call", "banner", "message a", "message b", "panels"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.localResult)
+            gFamilies[0].EndGame(false, "lost");
+        mWorld->GetStepEvents().Clear();
+        PostStepEvent(StepEvent::MESSAGE, "a");
+        PostStepEvent(StepEvent::INFORMATION_DIALOG);
+        PostStepEvent(StepEvent::MESSAGE, "b");
+        PostStepEvent(StepEvent::TELEPHONE_CALL);
+        gTrace.clear();
+        mWorld->UpdatePresentation();
+        EXPECT_EQ(gTrace, c.delivered);
+    }
+    World::SetStepEventDrain(savedDrain);
 }
 
 // The step's walk over the characters once stepped onto the freed entry of
@@ -972,10 +1034,10 @@ TEST_F(WorldStepTest, CapoDeathsTellTheOtherPlayersAndTheNewsUnlessLastOrEarly)
         if (c.otherCapo)
             gFamilies[c.dying == 0 ? 1 : 0].SetCapo(rival);
         capo->OnDeath();
-        EXPECT_EQ(static_cast<int>(telephone.mRings.size()), c.rings);
-        for (const InformationDialogRequest& request : telephone.mRequests)
+        EXPECT_EQ(static_cast<int>(telephone.Rings().size()), c.rings);
+        for (const InformationDialogRequest& request : telephone.Requests())
             EXPECT_EQ(request.mAnswerCommand, 42) << "an information call";
-        EXPECT_EQ(telephone.mSources, std::vector<int>(static_cast<size_t>(c.rings), 51)) << "the newspaper boy calls";
+        EXPECT_EQ(telephone.Sources(), std::vector<int>(static_cast<size_t>(c.rings), 51)) << "the newspaper boy calls";
         ASSERT_EQ(static_cast<int>(NewspaperBoy::GetHeadlines().size()), c.headlines);
         if (c.headlines > 0)
         {
@@ -985,41 +1047,30 @@ TEST_F(WorldStepTest, CapoDeathsTellTheOtherPlayersAndTheNewsUnlessLastOrEarly)
     }
 }
 
-namespace
-{
-class FinalBannerPanels : public TracePanels
-{
-public:
-    int GetWinLoseState() override { return mState; }
-    int mState = WorldPanels::WINLOSE_HIDDEN;
-};
-} // namespace
-
 TEST_F(WorldStepTest, AGameHasEndedOnItsBannerWhenSinglePlayerAndOnOldResultsOtherwise)
 {
     struct Case
     {
         const char* name;
         bool singlePlayer;
-        int bannerState;
+        bool bannerFinal;
         int resultAge; // ms of game time; -1 for no results
         bool ended;
     };
     const std::vector<Case> cases = {
-        {"single-player, banner final", true, WorldPanels::WINLOSE_FINAL, 0, true},
-        {"single-player, banner still slamming", true, WorldPanels::WINLOSE_LOST, 5000, false},
-        {"skirmish, results old", false, WorldPanels::WINLOSE_FINAL, 3000, true},
-        {"skirmish, results too fresh", false, WorldPanels::WINLOSE_FINAL, 2000, false},
-        {"skirmish, nobody has a result", false, WorldPanels::WINLOSE_HIDDEN, -1, false},
+        {"single-player, banner final", true, true, 0, true},
+        {"single-player, banner still slamming", true, false, 5000, false},
+        {"skirmish, results old", false, true, 3000, true},
+        {"skirmish, results too fresh", false, true, 2000, false},
+        {"skirmish, nobody has a result", false, false, -1, false},
     };
-    FinalBannerPanels panels;
-    gWorldPanels = &panels;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         StartGame(2);
         mWorld->SetHosting(true, c.singlePlayer);
-        panels.mState = c.bannerState;
+        // As the interface writes its banner down.
+        mWorld->SetBannerFinal(c.bannerFinal);
         gGameTime.SetStep(100);
         if (c.resultAge >= 0)
         {
@@ -1031,7 +1082,6 @@ TEST_F(WorldStepTest, AGameHasEndedOnItsBannerWhenSinglePlayerAndOnOldResultsOth
         mWorld->Clear();
         mWorld->GetPlayerSetups().clear();
     }
-    gWorldPanels = nullptr;
     // A world without players has no game to end.
     EXPECT_FALSE(mWorld->HasEnded());
 }
@@ -1045,15 +1095,32 @@ double MenuClock()
     return gMenuClock;
 }
 
-class EndMenuPanels : public FinalBannerPanels
+// The menus as the interface answers the world's turns: the pause menu
+// carries out its choice while it shows, and the menu and the banner are
+// written down into the world.
+struct EndMenuInterface
 {
-public:
-    bool IsPauseMenuVisible() override { return mMenuOpen; }
-    void HandlePendingChoice() override { ++mChoices; }
-    void ShowPauseMenu(bool show) override { mMenuOpen = show; }
     bool mMenuOpen = false;
+    bool mBannerFinal = false;
     int mChoices = 0;
 };
+EndMenuInterface gEndMenu;
+
+void EndMenuDrain(const std::vector<StepEvent>& events)
+{
+    for (const StepEvent& event : events)
+    {
+        if (event.mKind == StepEvent::MENUS_TURN)
+        {
+            if (gEndMenu.mMenuOpen)
+                ++gEndMenu.mChoices;
+            g_pWorld->SetPauseMenuShown(gEndMenu.mMenuOpen);
+            g_pWorld->SetBannerFinal(gEndMenu.mBannerFinal);
+        }
+        else if (event.mKind == StepEvent::END_MENU_DUE)
+            gEndMenu.mMenuOpen = true;
+    }
+}
 } // namespace
 
 // Whether a single-player world stands behind its end menu is this machine's
@@ -1070,14 +1137,16 @@ TEST_F(WorldStepTest, TheEndMenuHoldsASinglePlayerWorldFromOutsideTheStep)
     StartGame(1);
     mWorld->SetHosting(true, true);
     mWorld->SetUnlockNoticeStep(-100);
-    EndMenuPanels panels;
-    gWorldPanels = &panels;
+    EndMenuInterface& panels = gEndMenu;
+    panels = EndMenuInterface();
+    const World::StepEventDrain savedDrain = World::GetStepEventDrain();
+    World::SetStepEventDrain(&EndMenuDrain);
     mWorld->UpdateMenus();
     ASSERT_TRUE(StepWithHostPacket());
 
     // The banner turns final: a world stepped without its menus (a replay,
     // a peer) plays on; the menus hold it.
-    panels.mState = WorldPanels::WINLOSE_FINAL;
+    panels.mBannerFinal = true;
     ASSERT_TRUE(StepWithHostPacket());
     mWorld->UpdateMenus();
     EXPECT_FALSE(StepWithHostPacket());
@@ -1094,10 +1163,10 @@ TEST_F(WorldStepTest, TheEndMenuHoldsASinglePlayerWorldFromOutsideTheStep)
 
     // A banner no longer final lets the world go on.
     panels.mMenuOpen = false;
-    panels.mState = WorldPanels::WINLOSE_HIDDEN;
+    panels.mBannerFinal = false;
     mWorld->UpdateMenus();
     EXPECT_TRUE(StepWithHostPacket());
-    gWorldPanels = nullptr;
+    World::SetStepEventDrain(savedDrain);
     VX::Timer::Deinitialize();
     VX::Timer::SetClockSource(nullptr);
     VX::gTimer = savedTimer;
@@ -1107,11 +1176,20 @@ namespace
 {
 std::vector<std::string> gDrained;
 
+// The deliveries that carried something the world left; the banner's and the
+// panels' turns, which come with every step, are not counted.
 void RecordDrain(const std::vector<StepEvent>& events)
 {
-    gDrained.push_back("drain");
+    bool delivered = false;
     for (const StepEvent& event : events)
+    {
+        if (event.mKind == StepEvent::BANNER_TURN || event.mKind == StepEvent::PANELS_TURN)
+            continue;
+        if (!delivered)
+            gDrained.push_back("drain");
+        delivered = true;
         gDrained.push_back(event.mText + " " + std::to_string(event.mValue));
+    }
 }
 } // namespace
 

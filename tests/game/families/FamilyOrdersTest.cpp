@@ -146,7 +146,7 @@ TEST_F(FamilyOrdersTest, EngagementNeedsTheLivingCapoNearAYesAndTheMoney)
             EXPECT_EQ(mPanels.Messages(), (std::vector<std::string>{"You're engaged! Get married at the church!"}));
             // The news rings the other players' telephones, on their
             // machines: this family's own stays quiet.
-            EXPECT_TRUE(mTelephone.mRings.empty());
+            EXPECT_TRUE(mTelephone.Rings().empty());
             continue;
         }
         ASSERT_EQ(Character::FromID(id), beauty);

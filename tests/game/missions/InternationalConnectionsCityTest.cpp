@@ -167,18 +167,18 @@ protected:
         // Until the liquor contract rings this machine's telephone.
         for (int i = 0; i < kMostStepsToTheCall && play.key < 0; ++i)
         {
-            const size_t rings = telephone.mRings.size();
+            const size_t rings = telephone.Rings().size();
             EXPECT_TRUE(Step(play));
-            if (telephone.mRings.size() == rings)
+            if (telephone.Rings().size() == rings)
                 continue;
-            const ICMInstance* offer = icm->FindOffer(telephone.mRings.back());
+            const ICMInstance* offer = icm->FindOffer(telephone.Rings().back());
             if (offer != nullptr && offer->GetDefinition()->mName == "LiquorRun")
             {
                 play.key = offer->GetKey();
                 play.ringStep = gGameTime.GetStep();
             }
         }
-        play.calls = telephone.mRequests;
+        play.calls = telephone.Requests();
         if (play.key < 0)
             return play;
 

@@ -25,6 +25,7 @@
 #include "game/core/GameStatistics.h"
 #include "game/sim/TypeNames.h"
 #include "game/missions/InternationalConnectionsManager.h"
+#include "game/units/UnitNotices.h"
 #include "tests/game/core/PopulationTestSupport.h"
 #include "tests/game/missions/ScriptTestSupport.h"
 #include "tests/game/units/RecordingTelephone.h"
@@ -535,28 +536,19 @@ TEST_F(InternationalConnectionsTest, AFreedCategoryTakesOffersAgain)
     EXPECT_TRUE(mIcm->CanHandleMoreOffers(0, ICM_LOAN));
 }
 
-// The dialog stage rings only a free telephone of this machine's family; on
-// every machine the offer's answer time starts, and a missed call is declined
-// 22 s later.
+// The dialog stage calls this machine's family (whether its telephone is free
+// is the interface's to see); on every machine the offer's answer time
+// starts, and a call not picked up is declined 22 s later.
 TEST_F(InternationalConnectionsTest, DialogStageAndTimeouts)
 {
     struct Case
     {
         const char* what;
-        bool visible;
-        bool ringing;
-        bool open;
-        bool dialogBusy;
         bool pickedUp;
-        bool rings;
     };
     const Case cases[] = {
-        {"a free telephone rings", true, false, false, false, false, true},
-        {"a ringing telephone", true, true, false, false, false, false},
-        {"an open telephone", true, false, true, false, false, false},
-        {"a hidden telephone", false, false, false, false, false, false},
-        {"a busy dialog", true, false, false, true, false, false},
-        {"picked up: no timeout", true, false, false, false, true, true},
+        {"not picked up: declined at its time", false},
+        {"picked up: no timeout", true},
     };
     for (const Case& c : cases)
     {
@@ -564,10 +556,6 @@ TEST_F(InternationalConnectionsTest, DialogStageAndTimeouts)
         mWorld->Clear();
         Start({});
         mTelephone.Forget();
-        mTelephone.mVisible = c.visible;
-        mTelephone.mRinging = c.ringing;
-        mTelephone.mOpen = c.open;
-        mTelephone.mDialogBusy = c.dialogBusy;
         Step(0.0f);
         WriteNode("data/text/icmtest/call.ini", SoundNode());
         // A dynamic offer with a dialog text, for this machine's family.
@@ -581,22 +569,14 @@ TEST_F(InternationalConnectionsTest, DialogStageAndTimeouts)
         EXPECT_EQ(offer.GetDialogText(), "");
         EXPECT_EQ(offer.GetTimeout(), T(11.0f) + 22.0f) << "on every machine";
         EXPECT_EQ(mIcm->GetLastCallTime(), T(11.0f));
-        if (c.rings)
-        {
-            ASSERT_EQ(mTelephone.mRequests.size(), 1u);
-            const InformationDialogRequest& request = mTelephone.mRequests[0];
-            EXPECT_EQ(request.mAnswerCommand, 41);
-            EXPECT_EQ(request.mAnswerValue, offer.GetKey());
-            EXPECT_EQ(request.mMainText, "Deliver the crates, and the money is yours.");
-            EXPECT_EQ(request.mButtons, (std::vector<std::string>{"Accept", "Decline"}));
-            EXPECT_EQ(mTelephone.mSources, std::vector<int>{51});
-            EXPECT_EQ(mTelephone.mRings, std::vector<int>{offer.GetKey()});
-        }
-        else
-        {
-            EXPECT_TRUE(mTelephone.mRequests.empty());
-            EXPECT_TRUE(mTelephone.mRings.empty());
-        }
+        ASSERT_EQ(mTelephone.Requests().size(), 1u);
+        const InformationDialogRequest request = mTelephone.Requests()[0];
+        EXPECT_EQ(request.mAnswerCommand, 41);
+        EXPECT_EQ(request.mAnswerValue, offer.GetKey());
+        EXPECT_EQ(request.mMainText, "Deliver the crates, and the money is yours.");
+        EXPECT_EQ(request.mButtons, (std::vector<std::string>{"Accept", "Decline"}));
+        EXPECT_EQ(mTelephone.Sources(), std::vector<int>{51});
+        EXPECT_EQ(mTelephone.Rings(), std::vector<int>{offer.GetKey()});
         const int key = offer.GetKey();
         if (c.pickedUp)
             mIcm->EvaluatingOffer(key, 0);
@@ -685,58 +665,56 @@ TEST_F(InternationalConnectionsTest, AFamilyAnswersOnlyItsOwnOffers)
     EXPECT_TRUE(mIcm->IsCategoryTaken(0, ICM_ALWAYS));
 }
 
-TEST_F(InternationalConnectionsTest, InformationCallsRingOnlyTheLocalFreeTelephone)
+TEST_F(InternationalConnectionsTest, InformationCallsGoOnlyToTheLocalFamily)
 {
     Start({});
     struct Case
     {
         const char* what;
         int family;
-        bool ringing;
         std::string source;
         std::vector<int> sources;
     };
     const Case cases[] = {
-        {"the default caller", 0, false, InternationalConnectionsManager::kDefaultSourceName, {51}},
-        {"a named caller", 0, false, "PRIEST", {GetCharacterType("PRIEST")}},
-        {"an unknown caller", 0, false, "nobody", {-1}},
-        {"another family", 1, false, "Rat", {}},
-        {"a ringing telephone", 0, true, "Rat", {}},
+        {"the default caller", 0, InternationalConnectionsManager::kDefaultSourceName, {51}},
+        {"a named caller", 0, "PRIEST", {GetCharacterType("PRIEST")}},
+        {"an unknown caller", 0, "nobody", {-1}},
+        {"another family", 1, "Rat", {}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         mTelephone.Forget();
-        mTelephone.mRinging = c.ringing;
         mIcm->AddInfoLine(c.family, "The docks are watched.", "docks", c.source);
-        EXPECT_EQ(mTelephone.mSources, c.sources);
+        EXPECT_EQ(mTelephone.Sources(), c.sources);
         if (c.sources.empty())
         {
-            EXPECT_TRUE(mTelephone.mRequests.empty());
+            EXPECT_TRUE(mTelephone.Requests().empty());
             continue;
         }
-        ASSERT_EQ(mTelephone.mRequests.size(), 1u);
-        const InformationDialogRequest& request = mTelephone.mRequests[0];
+        ASSERT_EQ(mTelephone.Requests().size(), 1u);
+        const InformationDialogRequest request = mTelephone.Requests()[0];
         EXPECT_EQ(request.mAnswerCommand, 42);
         EXPECT_EQ(request.mAnswerValue, -1);
         EXPECT_EQ(request.mMainText, "The docks are watched.");
         EXPECT_EQ(request.mButtons, (std::vector<std::string>{"Close", ""}));
         EXPECT_EQ(request.mHeadline, "Rat");
         EXPECT_EQ(request.mSecondHeadline, "Information");
-        EXPECT_EQ(mTelephone.mRings, std::vector<int>{0});
+        EXPECT_EQ(mTelephone.Rings(), std::vector<int>{0});
     }
     EXPECT_TRUE(mIcm->GetInstances().empty()) << "an information call makes no offer";
     EXPECT_EQ(gNextOfferKey, 0);
 
-    // Closing calls keeps their texts, newest first, for this machine only.
+    // Closing calls keeps their texts, newest first, for this machine only:
+    // the text its telephone's dialog held, as the interface wrote it down.
     for (const char* text : {"one", "two", "three", "four"})
     {
-        mTelephone.mDialogText = text;
+        UnitNotices::SetTelephoneDialogText(text);
         Command* closed = Order(FamilyOrders::INFO_CALL_CLOSED, 0, 0);
         gFamilies[0].ExecuteOrder(*closed);
         delete closed;
     }
-    mTelephone.mDialogText = "other";
+    UnitNotices::SetTelephoneDialogText("other");
     Command* other = Order(FamilyOrders::INFO_CALL_CLOSED, 0, 0);
     gFamilies[1].ExecuteOrder(*other);
     delete other;
@@ -920,14 +898,14 @@ TEST_F(InternationalConnectionsTest, IcmLibraryChecksItsArgumentsAndReachesTheOf
     EXPECT_TRUE(mIcm->GetExcludedAmounts().empty());
     Step(2.0f);
     ASSERT_TRUE(offer.IsShown());
-    ASSERT_EQ(mTelephone.mRings.size(), 1u);
+    ASSERT_EQ(mTelephone.Rings().size(), 1u);
     EXPECT_EQ(Raised(family + "icm.setinstanceinfo('Later text', 'args', '12')", RegisterIcmScriptLibrary),
               "no error");
     EXPECT_EQ(offer.GetScriptArgumentsText(), "args");
     EXPECT_EQ(offer.GetDialogText(), "Later text") << "set, though the offer was presented";
     Step(3.0f);
     EXPECT_EQ(offer.GetDialogText(), "Later text") << "not presented again";
-    EXPECT_EQ(mTelephone.mRings.size(), 1u);
+    EXPECT_EQ(mTelephone.Rings().size(), 1u);
     EXPECT_EQ(Raised(family + "icm.endmission('12abc')", RegisterIcmScriptLibrary), "no error");
     EXPECT_TRUE(offer.IsRemovable()) << "12abc addresses offer 12";
 
@@ -986,14 +964,14 @@ TEST_F(InternationalConnectionsTest, TheShippedLoanAndTipPlayAsWritten)
     ASSERT_EQ(mIcm->GetInstances().size(), 1u);
     const int tip = mIcm->GetInstances()[0]->GetKey();
     Step(304.0f);
-    ASSERT_EQ(mTelephone.mRequests.size(), 1u) << "the offer's call";
+    ASSERT_EQ(mTelephone.Requests().size(), 1u) << "the offer's call";
     mIcm->AcceptOffer(tip, 0);
     Step(305.0f);
-    ASSERT_EQ(mTelephone.mRequests.size(), 2u) << "and then the tip";
-    EXPECT_EQ(mTelephone.mRequests[1].mAnswerCommand, 42);
-    EXPECT_EQ(mTelephone.mRequests[1].mMainText,
+    ASSERT_EQ(mTelephone.Requests().size(), 2u) << "and then the tip";
+    EXPECT_EQ(mTelephone.Requests()[1].mAnswerCommand, 42);
+    EXPECT_EQ(mTelephone.Requests()[1].mMainText,
               "The police watch the docks tonight. Keep the trucks away from the harbour.");
-    EXPECT_EQ(mTelephone.mSources.back(), 51);
+    EXPECT_EQ(mTelephone.Sources().back(), 51);
     Step(306.0f);
     EXPECT_TRUE(mIcm->GetInstances().empty());
 }

@@ -1,58 +1,60 @@
 #pragma once
-// A telephone and information dialog that keep what the game asked of them,
-// installed as the units' interface while a test runs. The view is visible
-// and idle unless a test says otherwise; the dialog refuses while busy.
+// The calls the game placed to this machine's telephone while a test runs,
+// read from the world's events of the step that the interface would show.
+// Whether a busy telephone misses a call is the interface's to decide, and
+// its own tests show it.
 #include <string>
 #include <vector>
 
-#include "game/units/UnitPanels.h"
+#include "game/sim/StepEvents.h"
+#include "game/sim/World.h"
 
 namespace TestSupport
 {
-class RecordingTelephone : public UnitPanels
+class RecordingTelephone
 {
 public:
-    RecordingTelephone() { gUnitPanels = this; }
-    ~RecordingTelephone() override
+    std::vector<InformationDialogRequest> Requests() const
     {
-        if (gUnitPanels == this)
-            gUnitPanels = nullptr;
+        std::vector<InformationDialogRequest> requests;
+        for (const StepEvent* call : Calls())
+            requests.push_back(call->mDialog);
+        return requests;
+    }
+    std::vector<int> Sources() const
+    {
+        std::vector<int> sources;
+        for (const StepEvent* call : Calls())
+            sources.push_back(call->mValue);
+        return sources;
+    }
+    std::vector<int> Rings() const
+    {
+        std::vector<int> rings;
+        for (const StepEvent* call : Calls())
+            rings.push_back(call->mRingValue);
+        return rings;
     }
 
-    void ShowBuyWeaponsPanel(int) override {}
-    void UpdateLeaderBar() override {}
-    void AddMinimapMarker(const VX::Vec2f&) override {}
-    void HideInformationDialog() override {}
-
-    bool IsTelephoneVisible() override { return mVisible; }
-    bool IsTelephoneRinging() override { return mRinging; }
-    bool IsTelephoneOpen() override { return mOpen; }
-    bool BeginTelephoneDialog(const InformationDialogRequest& request) override
-    {
-        if (mDialogBusy)
-            return false;
-        mRequests.push_back(request);
-        mDialogText = request.mMainText;
-        return true;
-    }
-    std::string GetTelephoneDialogText() override { return mDialogText; }
-    void SetTelephoneSource(int type) override { mSources.push_back(type); }
-    void StartTelephoneRinging(int value) override { mRings.push_back(value); }
-
+    // Drops every event the world holds for the interface.
     void Forget()
     {
-        mRequests.clear();
-        mSources.clear();
-        mRings.clear();
+        if (g_pWorld != nullptr)
+            g_pWorld->GetStepEvents().Clear();
     }
 
-    bool mVisible = true;
-    bool mRinging = false;
-    bool mOpen = false;
-    bool mDialogBusy = false;
-    std::string mDialogText;
-    std::vector<InformationDialogRequest> mRequests;
-    std::vector<int> mSources;
-    std::vector<int> mRings;
+private:
+    static std::vector<const StepEvent*> Calls()
+    {
+        std::vector<const StepEvent*> calls;
+        if (g_pWorld == nullptr)
+            return calls;
+        for (const StepEvent& event : g_pWorld->GetStepEvents().Get())
+        {
+            if (event.mKind == StepEvent::TELEPHONE_CALL)
+                calls.push_back(&event);
+        }
+        return calls;
+    }
 };
 } // namespace TestSupport

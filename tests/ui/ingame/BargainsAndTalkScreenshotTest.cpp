@@ -129,7 +129,7 @@ TEST_F(BargainsAndTalkScreenshotTest, TheBargainShowsTheManagersFaceAndItsCardsA
     request.mTakeOverKind = NPCDialog::TAKE_OVER_PLAIN;
     request.mOpcode = 305;
     request.mTalkerId = 0;
-    ASSERT_TRUE(gUnitPanels->OpenNpcDialog(request));
+    ASSERT_TRUE(InGamePanels::OpenNpcDialog(request));
     Draw();
     const int x0 = mWidth / 2 - 256, y0 = mHeight / 2 - 128;
     // Our cream rim, the manager in the portrait, the red "squeeze him" card

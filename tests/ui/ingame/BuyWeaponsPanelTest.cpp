@@ -250,7 +250,7 @@ TEST_F(BuyWeaponsPanelTest, ThePriceTurnsBlueWithinTwoHundredMillisecondsOfTheMo
     while (Prices()[2] != "4 Price: $900 blue clickable" && steps < 10)
     {
         gGameTime.SetStep(gGameTime.GetStep() + 1);
-        gWorldPanels->UpdateBuyWeaponsPanel();
+        BuyWeaponsPanel::Tick();
         ++steps;
     }
     EXPECT_EQ(Prices()[2], "4 Price: $900 blue clickable");

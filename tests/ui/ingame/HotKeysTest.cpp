@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/IniFile.h"
 #include "engine/core/Network.h"
 #include "engine/core/Sound.h"
 #include "game/core/KeyBindingTable.h"
+#include "game/sim/StepEvents.h"
 #include "game/sim/Message.h"
 #include "game/core/WorldPanels.h"
 #include "game/map/logic/Map.h"
@@ -33,23 +35,6 @@ const int KEY_LCONTROL = 29;
 class RecordingPanels : public WorldPanels
 {
 public:
-    bool IsPauseMenuVisible() override { return false; }
-    void HandlePendingChoice() override {}
-    void ShowPauseMenu(bool) override {}
-    int GetWinLoseState() override { return WINLOSE_HIDDEN; }
-    void UpdateWinLose() override {}
-    void ShowTelephoneView(bool) override {}
-    void UpdateTelephoneView() override {}
-    void ShowTelephonePortrait(bool) override {}
-    void UpdateTelephonePortrait() override {}
-    void UpdateLeaderBar() override {}
-    void UpdateResourceBar() override {}
-    void UpdateAmmoBar() override {}
-    void UpdateFunctionBar() override {}
-    void UpdateCharacterInfoPanel() override {}
-    void UpdateOnScreenMessages() override {}
-    void UpdateVisualTimer() override {}
-    void UpdateBuyWeaponsPanel() override {}
     bool IsHudPanelVisible(int panel) override { return mVisible[panel]; }
     void ShowHudPanel(int panel, bool show) override
     {
@@ -109,6 +94,62 @@ protected:
     PlatformSound::RecordingSoundDevice mDevice;
     RecordingPanels mPanels;
 };
+
+std::vector<std::pair<int, int>> gHanded;
+
+void RecordHanded(const std::vector<StepEvent>& events)
+{
+    for (const StepEvent& event : events)
+        gHanded.emplace_back(event.mKind, event.mValue);
+}
+
+// The keys of the function bar's commands, a function key that no binding
+// takes and the telephone key are the interface's to answer: each is handed
+// to it at once, between steps, so an order it sends goes with the next step;
+// a key the controller answers itself hands nothing over.
+TEST_F(HotKeysTest, TheBarsKeysAndTheTelephoneKeyAreHandedToTheInterfaceAtOnce)
+{
+    // F1 to F10 by their DirectInput codes.
+    const int kF1 = 59;
+    const int kF10 = 68;
+    int unbound = -1;
+    for (int key = kF1; key <= kF10 && unbound < 0; ++key)
+        unbound = gKeyBindingTable.FindAction(key) == -1 ? key : -1;
+    ASSERT_GE(unbound, 0) << "a function key the default bindings leave to the bar";
+    // The character keys are bound while soldiers are selected.
+    AddSoldier(0, 10.0f, 10.0f)->GetVisual().SetSelected(true);
+    const World::StepEventDrain saved = World::GetStepEventDrain();
+    World::SetStepEventDrain(&RecordHanded);
+    auto bound = [](int action) { return gKeyBindingTable.GetCurrentKey(action); };
+    struct Case
+    {
+        const char* what;
+        int key;
+        std::vector<std::pair<int, int>> handed;
+    };
+    const Case cases[] = {
+        {"medkit", bound(KeyBindingTable::CHARACTER_MEDKIT),
+         {{StepEvent::FUNCTION_COMMAND, StepEvent::FUNCTION_MEDKIT}}},
+        {"reload", bound(KeyBindingTable::CHARACTER_RELOAD),
+         {{StepEvent::FUNCTION_COMMAND, StepEvent::FUNCTION_RELOAD}}},
+        {"sit or stand", bound(KeyBindingTable::CHARACTER_SIT_STAND),
+         {{StepEvent::FUNCTION_COMMAND, StepEvent::FUNCTION_SIT_STAND}}},
+        {"secondary attack", bound(KeyBindingTable::CHARACTER_TOGGLE_SECONDARY_ATTACK),
+         {{StepEvent::FUNCTION_COMMAND, StepEvent::FUNCTION_SECONDARY_ATTACK}}},
+        {"telephone", bound(KeyBindingTable::GENERAL_TELEPHONE), {{StepEvent::TELEPHONE_KEY, 0}}},
+        {"an unbound function key", unbound, {{StepEvent::FUNCTION_KEY, unbound}}},
+        {"rotation: the controller's own", bound(KeyBindingTable::GENERAL_ROTATE_CLOCKWISE), {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gHanded.clear();
+        gHumanPlayer->OnHotKey(c.key);
+        EXPECT_EQ(gHanded, c.handed);
+        EXPECT_TRUE(g_pWorld->GetStepEvents().Get().empty()) << "nothing waits for the next step";
+    }
+    World::SetStepEventDrain(saved);
+}
 
 struct RotationCase
 {

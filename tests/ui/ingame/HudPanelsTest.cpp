@@ -12,6 +12,7 @@
 #include "game/sim/GameTime.h"
 #include "game/sim/Message.h"
 #include "game/core/OnScreenMessages.h"
+#include "game/sim/StepEvents.h"
 #include "game/core/session/Server.h"
 #include "game/missions/ScriptInterface.h"
 #include "platform/sound/RecordingSoundDevice.h"
@@ -145,6 +146,28 @@ TEST_F(HudPanelsTest, TheBannerDropsNewLinesAndClearsTheShownOnes)
     OnScreenMessageList::AddMessage("%s", "during");
     OnScreenMessageList::Update();
     EXPECT_TRUE(Lines().empty());
+}
+
+// The step that ends the local family's game hands the interface its end
+// before the banner's turn and the step's lines after it: the banner shows
+// and the lines of that step are not shown, as for a banner already up.
+TEST_F(HudPanelsTest, TheLocalEndOfAStepShowsTheBannerAndDropsThatStepsLines)
+{
+    InGamePanels::Install();
+    OnScreenMessageList::AddMessage("%s", "before");
+    StepEvent ended;
+    ended.mKind = StepEvent::LOCAL_GAME_ENDED;
+    ended.mText = "You lost";
+    StepEvent banner;
+    banner.mKind = StepEvent::BANNER_TURN;
+    StepEvent line;
+    line.mText = "during";
+    InGamePanels::ShowStepEvents({ended, banner, line});
+    OnScreenMessageList::Update();
+    EXPECT_TRUE(WinLose::IsVisible());
+    EXPECT_EQ(WinLose::GetState(), WinLose::STATE_LOST);
+    EXPECT_TRUE(Lines().empty());
+    InGamePanels::Uninstall();
 }
 
 TEST_F(HudPanelsTest, TextsAreShownAsTheyStandAndLongOnesAreCut)

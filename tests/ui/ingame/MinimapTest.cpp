@@ -789,14 +789,18 @@ TEST_F(MinimapTest, TheGameAndTheScriptsReachTheMinimapThroughTheInstalledPanels
     UseCamera(VX::Vec3f(100.0f, 0.0f, 100.0f));
     Init();
     InGamePanels::Install();
-    // A unit's notice (the civilians' favour, the chief's ping) and the
-    // hot keys' last-action key.
+    // A unit's notice (the civilians' favour, the chief's ping), left on the
+    // world's list and marked when the list is handed over, and the hot
+    // keys' last-action key.
     UnitNotices::AddMinimapMarker(VX::Vec2f(80.0f, 90.0f));
+    EXPECT_TRUE(gMiniMap.GetMarkers().empty());
+    g_pWorld->UpdateView();
     EXPECT_EQ(gMiniMap.GetMarkers().size(), 1u);
-    EXPECT_EQ(gWorldPanels->GetLastMarkerPosition().x, 80.0f);
-    EXPECT_EQ(gWorldPanels->GetLastMarkerPosition().y, 90.0f);
+    EXPECT_EQ(gHumanPlayer->GetLastMarkerPosition().x, 80.0f);
+    EXPECT_EQ(gHumanPlayer->GetLastMarkerPosition().y, 90.0f);
     // Characters' and vehicles' notices take the same road.
     UnitNotices::AddMinimapMarker(VX::Vec2f(150.0f, 150.0f));
+    g_pWorld->UpdateView();
     EXPECT_EQ(gMiniMap.GetMarkers().size(), 2u);
     // The scripts' blue alert and the show flag.
     ScriptInterface::Get().AddMinimapAlert(60.0f, 70.0f);
@@ -829,6 +833,7 @@ TEST_F(MinimapTest, TheGameAndTheScriptsReachTheMinimapThroughTheInstalledPanels
     EXPECT_EQ(gMiniMap.GetAlertIcons()->mAlerts.size(), 1u);
     // Without the panels the notices reach no minimap.
     UnitNotices::AddMinimapMarker(VX::Vec2f(20.0f, 20.0f));
+    g_pWorld->UpdateView();
     EXPECT_EQ(gMiniMap.GetMarkers().size(), 2u);
 }
 } // namespace

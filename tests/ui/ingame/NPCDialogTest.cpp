@@ -81,7 +81,7 @@ TEST_F(NPCDialogTest, TheBargainShowsOneExtortAndOneTakeOverPictureThePriceAndTh
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(gUnitPanels->OpenNpcDialog(Bargain(c.extorted, c.possible, c.kind)));
+        ASSERT_TRUE(InGamePanels::OpenNpcDialog(Bargain(c.extorted, c.possible, c.kind)));
         EXPECT_TRUE(gNPCDialog.IsOpen());
         EXPECT_TRUE(gNPCDialog.GetRoot()->IsVisible());
         EXPECT_EQ(gHudLayer->GetCapture(), gNPCDialog.GetRoot());
@@ -124,7 +124,7 @@ TEST_F(NPCDialogTest, AClickSendsTheAnswerToTheTalkerClosesAndAPictureWithoutACh
     {
         SCOPED_TRACE(c.name);
         const size_t before = Queue().size();
-        ASSERT_TRUE(gUnitPanels->OpenNpcDialog(Bargain(false, c.possible, c.kind)));
+        ASSERT_TRUE(InGamePanels::OpenNpcDialog(Bargain(false, c.possible, c.kind)));
         Click((gNPCDialog.*c.button)());
         std::vector<Message*> queue = Queue();
         queue.erase(queue.begin(), queue.begin() + long(before));
@@ -147,11 +147,11 @@ TEST_F(NPCDialogTest, AClickSendsTheAnswerToTheTalkerClosesAndAPictureWithoutACh
 
 TEST_F(NPCDialogTest, ASecondBargainWhileOneIsOpenChangesNothing)
 {
-    ASSERT_TRUE(gUnitPanels->OpenNpcDialog(Bargain(false, true, 2)));
+    ASSERT_TRUE(InGamePanels::OpenNpcDialog(Bargain(false, true, 2)));
     NpcDialogRequest other = Bargain(false, false, 0);
     other.mCost = 99;
     other.mNpcId = 8;
-    EXPECT_FALSE(gUnitPanels->OpenNpcDialog(other));
+    EXPECT_FALSE(InGamePanels::OpenNpcDialog(other));
     EXPECT_EQ(gNPCDialog.GetCost()->GetText(), "Cost: $1500");
     EXPECT_EQ(gNPCDialog.GetPortrait()->mState.mCharacterId, 7);
     EXPECT_TRUE(gNPCDialog.GetExtort()->IsVisible());

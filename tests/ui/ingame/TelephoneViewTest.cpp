@@ -20,11 +20,14 @@
 #include "game/sim/GameTime.h"
 #include "game/sim/Message.h"
 #include "game/core/OnScreenMessages.h"
+#include "game/sim/StepEvents.h"
 #include "game/families/Family.h"
+#include "game/units/UnitNotices.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
 #include "tests/ui/ingame/RunningContracts.h"
 #include "ui/frontend/ModelPreview.h"
+#include "ui/ingame/InGamePanels.h"
 #include "ui/ingame/TelephonePortrait.h"
 #include "ui/ingame/TelephoneView.h"
 
@@ -352,3 +355,70 @@ TEST_F(TelephoneTest, ThePortraitBlinksOnTheRealClockDrawingOnlyItsOwnGenerator)
     }
 }
 } // namespace
+
+// The calls the world places reach the telephone as events of the step: only
+// a visible telephone that neither rings nor is open takes one (its dialog
+// readied with the call's question, the caller named, the ring carrying the
+// call's value, and the text written down for the game's call history); a
+// busy telephone misses the call and keeps what it had. Two calls of one
+// step meet the telephone in the order the step placed them.
+TEST_F(TelephoneTest, OnlyAFreeTelephoneTakesACallAndABusyOneKeepsWhatItHad)
+{
+    InGamePanels::Install();
+    auto call = [](const char* text, int caller, int ring) {
+        StepEvent event;
+        event.mKind = StepEvent::TELEPHONE_CALL;
+        event.mDialog.mAnswerCommand = 41;
+        event.mDialog.mAnswerValue = ring;
+        event.mDialog.mMainText = text;
+        event.mDialog.mButtons = {"Accept", "Decline"};
+        event.mValue = caller;
+        event.mRingValue = ring;
+        return event;
+    };
+    struct Case
+    {
+        const char* what;
+        bool visible;
+        bool ringing;
+        bool open;
+        int calls;
+        bool takes;
+        const char* text;
+        int source;
+        int answerValue;
+    };
+    const Case cases[] = {
+        {"a free telephone", true, false, false, 1, true, "Bring the crates.", 16, 12},
+        {"a ringing telephone", true, true, false, 1, false, "Earlier call.", 51, 3},
+        {"an open telephone", true, false, true, 1, false, "Earlier call.", 51, 3},
+        {"a hidden telephone", false, false, false, 1, false, "Earlier call.", 51, 3},
+        {"two calls in one step: the first", true, false, false, 2, true, "Bring the crates.", 16, 12},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gTelephoneView.Reset();
+        gTelephoneView.GetDialog().Show(false);
+        gTelephoneView.Show(true);
+        // What the telephone had: an earlier call, answered or ringing.
+        InGamePanels::ShowStepEvents({call("Earlier call.", 51, 3)});
+        ASSERT_TRUE(gTelephoneView.IsRinging());
+        if (!c.ringing)
+            gTelephoneView.Reset();
+        gTelephoneView.GetDialog().Show(c.open);
+        gTelephoneView.Show(c.visible);
+
+        std::vector<StepEvent> events = {call("Bring the crates.", 16, 12)};
+        if (c.calls == 2)
+            events.push_back(call("A second call.", 20, 13));
+        InGamePanels::ShowStepEvents(events);
+        EXPECT_EQ(gTelephoneView.IsRinging(), c.takes || c.ringing);
+        EXPECT_EQ(gTelephoneView.GetDialog().GetMainText(), c.text);
+        EXPECT_EQ(UnitNotices::GetTelephoneDialogText(), c.text);
+        EXPECT_EQ(gTelephoneView.GetSource(), c.source);
+        EXPECT_EQ(gTelephoneView.GetDialog().GetAnswerValue(), c.answerValue);
+    }
+    gTelephoneView.GetDialog().Show(false);
+    InGamePanels::Uninstall();
+}

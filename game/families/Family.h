@@ -298,6 +298,8 @@ private:
     // player reads it, anything else declines it.
     void AnswerTelephone(int answer, int offerKey);
     void CloseInfoCall();
+    // What the telephone offers lent the family and a save leaves out.
+    long long GetMoneyLentByOffers() const;
     // Adds (or, with remove, takes away) the family as a viewer of every cell
     // the mode shows.
     void ChangeViewers(int mode, bool remove);

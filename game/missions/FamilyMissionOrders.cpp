@@ -67,6 +67,12 @@ void Family::CloseInfoCall()
         telephone->AddInfoHistory(mIndex);
 }
 
+long long Family::GetMoneyLentByOffers() const
+{
+    const InternationalConnectionsManager* telephone = Telephone();
+    return telephone != nullptr ? telephone->GetExcludedAmount(mIndex) : 0;
+}
+
 void Family::AnswerEngagement(int answer, int beautyId)
 {
     // Only a civilian beauty takes the answer: any other id would be

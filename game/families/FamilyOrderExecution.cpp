@@ -421,4 +421,3 @@ bool Family::ExecuteAIOrder(OrderReader& order)
         mCapo->AddCombatXP(experience);
     return true;
 }
-

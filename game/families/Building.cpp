@@ -28,7 +28,6 @@
 #include "game/map/tiles/TileEngine.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
-#include "game/units/soldiers/Hoodlum.h"
 
 Building* gSelectedBuilding = nullptr;
 
@@ -163,14 +162,6 @@ int Building::GetFloorPlanFlags() const
 
 // ---------------------------------------------------------------------------
 // Ownership
-
-void Building::HoodlumLeaves()
-{
-    if (mBusiness == nullptr)
-        return;
-    if (Hoodlum* hoodlum = dynamic_cast<Hoodlum*>(mBusiness->GetHoodlum()))
-        hoodlum->LeaveBuilding();
-}
 
 void Building::EndExtortion(Family* keepCollectorFor)
 {

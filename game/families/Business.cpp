@@ -31,7 +31,6 @@
 #include "game/units/Soldier.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/units/civilians/Prospect.h"
-#include "game/units/family/NamedBoss.h"
 
 int Business::sLiveCount = 0;
 SoundSample* Business::sDoorClosing = nullptr;
@@ -761,7 +760,7 @@ void Business::AddRevenue(int amount)
 {
     // The family's capo earns more for it as a named boss of a business level.
     const Family* family = GetWorkingFamily();
-    const NamedBoss* boss = family != nullptr ? dynamic_cast<const NamedBoss*>(family->GetCapo()) : nullptr;
+    const Soldier* boss = family != nullptr ? dynamic_cast<const Soldier*>(family->GetCapo()) : nullptr;
     const float factor = boss != nullptr ? boss->GetIncomeFactor() : 1.0f;
     // The single-precision factor times the amount, truncated: 1.4f x 100 is
     // 139, not the 140 a float product would round to.

@@ -34,7 +34,6 @@
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/units/civilians/Prospect.h"
-#include "game/units/family/Spouse.h"
 #include "game/objects/Vehicle.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
@@ -280,20 +279,6 @@ void Family::ForgetWorld()
 Character* Family::GetCapoSotto(int slot) const
 {
     return slot >= 0 && slot < kNumCapoSottos ? mCapoSottos[slot] : nullptr;
-}
-
-bool Family::CanHaveChild() const
-{
-    if (mBossMode != 0 || !mChildren.empty())
-        return false;
-    // From the walk to the door until the child is born a birth is on the way.
-    const Spouse* wife = Spouse::Of(this);
-    if (wife != nullptr && wife->GetMateState() >= 0)
-        return false;
-    int filled = mConsigliere != nullptr ? 1 : 0;
-    for (int slot = 0; slot < 3; ++slot)
-        filled += mCapoSottos[slot] != nullptr ? 1 : 0;
-    return filled < 3;
 }
 
 bool Family::CanRecruitType(int, bool) const

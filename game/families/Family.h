@@ -61,10 +61,7 @@ public:
     void SetCapoSotto(int slot, Character* lieutenant);
     Character* GetSpouse() const { return mSpouse; }
     void SetSpouse(Character* spouse) { mSpouse = spouse; }
-    // A new child may be conceived: no boss over the family, no child yet
-    // and none on the way (the wife's hidden phase not under way), and fewer
-    // than three of the consigliere and first three lieutenant posts filled.
-    bool CanHaveChild() const;
+    bool HasChild() const { return !mChildren.empty(); }
     // Every type of recruit is welcome to the family.
     bool CanRecruitType(int characterType, bool flag) const;
     void AddSoldier(Character* soldier);
@@ -296,6 +293,13 @@ private:
     void SwitchAutoAttack(bool on);
     void StartCapoAbility();
     void PlaceContract(int id, int sum, int delay, int count);
+    void AnswerMission(int answer);
+    // answer 0 accepts the offer, the picked-up mark leaves it open while the
+    // player reads it, anything else declines it.
+    void AnswerTelephone(int answer, int offerKey);
+    void CloseInfoCall();
+    // What the telephone offers lent the family and a save leaves out.
+    long long GetMoneyLentByOffers() const;
     // Adds (or, with remove, takes away) the family as a viewer of every cell
     // the mode shows.
     void ChangeViewers(int mode, bool remove);

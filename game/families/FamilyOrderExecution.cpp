@@ -16,8 +16,6 @@
 #include "game/sim/DeterministicRandom.h"
 #include "game/core/GameStatistics.h"
 #include "game/sim/GameTime.h"
-#include "game/core/LocaleTable.h"
-#include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
 #include "game/sim/orders/FamilyOrders.h"
 #include "game/sim/orders/OrderReader.h"
@@ -25,14 +23,9 @@
 #include "game/families/Business.h"
 #include "game/families/Family.h"
 #include "game/families/FamilyRules.h"
-#include "game/missions/InternationalConnectionsManager.h"
-#include "game/missions/MissionManager.h"
-#include "game/missions/ScriptManager.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
-#include "game/units/civilians/CivilianBeauty.h"
 #include "game/units/civilians/Prospect.h"
-#include "game/units/family/Spouse.h"
 #include "game/units/police/ChiefOfPolice.h"
 
 using namespace FamilyRules;
@@ -41,14 +34,12 @@ using namespace FamilyOrders;
 namespace
 {
 const int kAmmunitionGrades = 3;
-const int kEngagementDistanceSquared = 16;
 const int kAbilityCooldown = 15000;
 const int kFavorWaitTime = 160000;
 const int kLiquor = 3;
 const int kSpeechAutoAttackOn = 12;
 const int kSpeechAutoAttackOff = 77;
 const int kHostKillCheat = 16;
-const char* const kTaskForceScript = "data/lua/general/spawntaskforce.lua";
 
 int Now()
 {
@@ -87,11 +78,6 @@ Building* BuildingOfId(int id)
     return gBuildings[static_cast<size_t>(id)];
 }
 
-InternationalConnectionsManager* Telephone()
-{
-    return g_pWorld != nullptr ? g_pWorld->GetContractManager() : nullptr;
-}
-
 int Clamped(int64_t value)
 {
     return static_cast<int>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, value)));
@@ -128,7 +114,7 @@ bool Family::ExecuteOrder(Command& command)
         return true;
     case MISSION_ANSWER:
         if (order.Int(a))
-            gMissionManager.MissionResponse(mIndex, a);
+            AnswerMission(a);
         return true;
     case ANSWER_CHIEF_OF_POLICE:
         if (order.Int(a) && order.Int(b) && b >= 0)
@@ -148,19 +134,12 @@ bool Family::ExecuteOrder(Command& command)
     case TELEPHONE_ANSWER:
         // The manager answers only offers made to this family: the key alone
         // would let any family answer any offer.
-        if (order.Int(a) && order.Int(b) && Telephone() != nullptr)
-        {
-            if (a == 0)
-                Telephone()->AcceptOffer(b, mIndex);
-            else if (a == kTelephonePickedUp)
-                Telephone()->EvaluatingOffer(b, mIndex);
-            else
-                Telephone()->DeclineOffer(b, mIndex);
-        }
+        if (order.Int(a) && order.Int(b))
+            AnswerTelephone(a, b);
         return true;
     case INFO_CALL_CLOSED:
-        if (order.Int(a) && a != kTelephonePickedUp && Telephone() != nullptr)
-            Telephone()->AddInfoHistory(mIndex);
+        if (order.Int(a) && a != kTelephonePickedUp)
+            CloseInfoCall();
         return true;
     case SET_AUTO_ATTACK:
         if (order.Int(a))
@@ -186,70 +165,6 @@ bool Family::ExecuteOrder(Command& command)
     default:
         // 33, 47 and every opcode the game does not know: nothing happens.
         return true;
-    }
-}
-
-void Family::AnswerEngagement(int answer, int beautyId)
-{
-    // Only a civilian beauty takes the answer: any other id would be
-    // taken out of play below (a rival's boss, say).
-    CivilianBeauty* beauty = dynamic_cast<CivilianBeauty*>(Character::FromID(beautyId));
-    if (beauty == nullptr)
-        return;
-    beauty->SetInConversation(false);
-    // The boss must stand by her, both alive.
-    if (!IsLiving(mCapo) || !IsLiving(beauty))
-        return;
-    const float dx = mCapo->GetPosX() - beauty->GetPosX();
-    const float dz = mCapo->GetPosY() - beauty->GetPosY();
-    if (!(dx * dx + dz * dz < static_cast<float>(kEngagementDistanceSquared)))
-        return;
-    // Only a yes that can be paid; the price is checked against all
-    // the money, so it is paid from both counters.
-    if (answer != 0)
-        return;
-    const int price = beauty->GetPrice();
-    if (price > GetMoney())
-    {
-        if (IsLocalFamily())
-            PostStepEvent(StepEvent::MESSAGE, LocaleTable::Format(Text("You do not have $%d!"), price));
-        return;
-    }
-    if (!UseMoney(price, false))
-        return;
-    // The spouse takes her place.
-    if (g_pWorld != nullptr)
-    {
-        Character* spouse = g_pWorld->ActivateCharacter(SPOUSE, nullptr, false, beauty->GetVisualType(), -1);
-        if (spouse != nullptr)
-        {
-            Mafioso* member = AsMafioso(spouse);
-            if (member != nullptr)
-                member->SetFamily(this);
-            spouse->SetPos(beauty->GetPosX(), beauty->GetPosY());
-            spouse->SetAngle(beauty->GetAngle());
-            // Engaged, not yet married: the wedding is the priest's.
-            if (Spouse* bride = Spouse::AsSpouse(spouse))
-            {
-                bride->SetXPBoost(beauty->GetQuality());
-                bride->SetMarried(false);
-            }
-            mSpouse = spouse;
-        }
-        g_pWorld->DeActivateCharacter(beauty->GetID(), false);
-    }
-    // The news, here and on the others' telephones.
-    if (IsLocalFamily())
-        PostStepEvent(StepEvent::MESSAGE, Text("You're engaged! Get married at the church!"));
-    const std::string name = mCapo != nullptr ? mCapo->GetName() : std::string("An opponent");
-    std::string news = LocaleTable::Format(Text("%s has been engaged!", 2), name.c_str());
-    if (news.size() > 512)
-        news.resize(512);
-    const int players = g_pWorld != nullptr ? static_cast<int>(g_pWorld->GetPlayers().size()) : 0;
-    for (int slot = 0; slot < players && Telephone() != nullptr; ++slot)
-    {
-        if (slot != mIndex)
-            Telephone()->AddInfoLine(slot, news, "", InternationalConnectionsManager::kDefaultSourceName);
     }
 }
 
@@ -505,31 +420,4 @@ bool Family::ExecuteAIOrder(OrderReader& order)
     if (experience > 0.0f && std::isfinite(experience) && mCapo != nullptr)
         mCapo->AddCombatXP(experience);
     return true;
-}
-
-void Family::PlaceContract(int id, int sum, int delay, int count)
-{
-    // One contract a minute, for every family alike.
-    if (gContractStartTime != -1)
-        return;
-    // A negative sum would pay the family instead of costing it.
-    Character* target = Character::FromID(id);
-    if (target != nullptr && sum >= 0 && UseMoney(sum, false))
-    {
-        target->SetContractMode(1);
-        target->SetContractFamily(this);
-        target->SetContractCost(sum);
-        // The order already runs on every machine in this step: the task
-        // force starts here, once per machine, and gets the same id everywhere.
-        if (count >= 1)
-        {
-            char details[96];
-            std::snprintf(details, sizeof details, "UnitCount: %d, UnitType: BODYGUARD, Delay: %d", count, delay);
-            gScriptManager.StartDeterministicScript(
-                kTaskForceScript, {std::to_string(static_cast<uint32_t>(id) | 0x40000000u), details});
-        }
-    }
-    // The contract timer runs from now.
-    PostStepEvent(StepEvent::CONTRACT_TIMER, std::string(), 1);
-    gContractStartTime = Now();
 }

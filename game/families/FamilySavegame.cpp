@@ -15,7 +15,6 @@
 #include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
-#include "game/missions/InternationalConnectionsManager.h"
 #include "game/units/Mafioso.h"
 
 namespace
@@ -365,8 +364,7 @@ void Family::StoreSavegameBlock(Archive& archive) const
     // Money a telephone offer lent stays out of the save: a loaded game
     // starts without the offer that would take it back.
     long long saved = mSavings;
-    if (g_pWorld != nullptr && g_pWorld->GetContractManager() != nullptr)
-        saved -= g_pWorld->GetContractManager()->GetExcludedAmount(mIndex);
+    saved -= GetMoneyLentByOffers();
     archive << static_cast<int>(saved > 0 ? std::min<long long>(saved, INT32_MAX) : 0);
     for (int type = kFirstResource; type <= kLastResource; ++type)
         archive << mResources.Get(type);

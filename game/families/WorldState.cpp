@@ -2,7 +2,6 @@
 
 #include "game/families/ResidentialBusiness.h"
 #include "game/families/SafehouseBusiness.h"
-#include "game/missions/InternationalConnectionsManager.h"
 #include "game/objects/Vehicle.h"
 #include "game/characters/Character.h"
 #include "game/sim/ComputerPlayerRandom.h"
@@ -18,7 +17,6 @@ int& gFamilyIterationStamp = World::sState.mFamilyIterationStamp;
 int& gFamilyLastSecond = World::sState.mFamilyLastSecond;
 bool& gFamilyFirstUpdateDone = World::sState.mFamilyFirstUpdateDone;
 int& gContractStartTime = World::sState.mContractStartTime;
-int& gNextOfferKey = World::sState.mNextOfferKey;
 int& gNumCivilians = World::sState.mNumCivilians;
 int& gNumNewspaperBoys = World::sState.mNumNewspaperBoys;
 

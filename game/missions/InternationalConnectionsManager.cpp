@@ -14,10 +14,15 @@
 #include "game/sim/World.h"
 #include "game/sim/orders/FamilyOrders.h"
 #include "game/families/Family.h"
+#include "game/families/WorldState.h"
 #include "game/missions/ICMDefinition.h"
 #include "game/missions/ICMInstance.h"
 #include "game/units/UnitNotices.h"
 
+
+// Bound to its place in the world's one state like the rest of that state's
+// old names, before any code runs; it is defined with the offers that use it.
+int& gNextOfferKey = World::sState.mNextOfferKey;
 
 namespace
 {

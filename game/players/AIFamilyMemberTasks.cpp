@@ -18,6 +18,7 @@
 #include "game/players/AIOperation.h"
 #include "game/players/AIPlayer.h"
 #include "game/units/Mafioso.h"
+#include "game/units/family/Spouse.h"
 #include "game/units/soldiers/Hoodlum.h"
 
 namespace
@@ -93,7 +94,7 @@ void AIFamilyManager::RunMemberTask(FamilyMemberTask& record)
         if (member->GetState() == ECharacterState::IDLING)
             record.mRestart = true;
     }
-    if (member->GetRank() == 2 && family != nullptr && family->CanHaveChild() &&
+    if (member->GetRank() == 2 && family != nullptr && Spouse::CanHaveChild(family) &&
         gGameTime.GetTime() > mSettings[MATE_MIN_SECONDS] * 1000.0f && family->GetSpouse() != nullptr &&
         record.mTask != FamilyMemberTask::MATING && record.mPriority < mSettings[MATE_PRIORITY])
         GiveTask(record, FamilyMemberTask::MATING, -1, mSettings[MATE_PRIORITY], 0, -1);
@@ -389,7 +390,7 @@ void AIFamilyManager::Recruit(FamilyMemberTask& record, Mafioso& member)
 void AIFamilyManager::Mate(FamilyMemberTask& record, Mafioso& member)
 {
     Family* family = mOwner->GetFamily();
-    if (!family->CanHaveChild())
+    if (!Spouse::CanHaveChild(family))
     {
         GiveUp(record);
         return;

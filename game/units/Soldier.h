@@ -76,6 +76,9 @@ public:
     // at 0 and have no ranges.
     virtual int GetXPRank() const { return 0; }
     virtual int GetLeadershipRank() const { return 0; }
+    // The factor on his family's business income: a named boss's business
+    // level raises it; everyone else leaves the income as it is.
+    virtual float GetIncomeFactor() const { return 1.0f; }
     virtual NamedBossLevelStep GetXPLevelEntry(int /*offset*/) const { return NamedBossLevelStep(); }
     // The character an infiltrator poses as, -1 for none; only infiltrators
     // pose.

@@ -356,7 +356,7 @@ bool FamilySoldier::WalkToWedding(Priest* priest)
 bool FamilySoldier::GoToWife(Spouse* wife)
 {
     Building* safehouse = mpFamily->GetSafehouse();
-    if (!mpFamily->CanHaveChild() || safehouse == nullptr)
+    if (!Spouse::CanHaveChild(mpFamily) || safehouse == nullptr)
         return true;
     if (wife->IsMarried())
     {
@@ -593,7 +593,7 @@ bool FamilySoldier::ClassQueryCharacterCommand(Character* target, int defaultCom
     {
         const Spouse* wife = Spouse::AsSpouse(target);
         if (IsCapo() && wife != nullptr && wife->GetFamily() == mpFamily && wife == mpFamily->GetSpouse() &&
-            IsLiving(wife) && mpFamily->CanHaveChild())
+            IsLiving(wife) && Spouse::CanHaveChild(mpFamily))
         {
             *command = kCursorWife;
             return true;

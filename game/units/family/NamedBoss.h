@@ -37,7 +37,7 @@ public:
     int GetLeadershipRank() const override { return GetControlLevel(); }
     NamedBossLevelStep GetXPLevelEntry(int offset) const override;
 
-    virtual float GetIncomeFactor() const;
+    float GetIncomeFactor() const override;
     virtual int GetBusinessLevel() const;
     virtual int GetControlLevel() const;
 

@@ -91,6 +91,20 @@ Spouse* Spouse::Of(const Family* family)
     return family != nullptr ? AsSpouse(family->GetSpouse()) : nullptr;
 }
 
+bool Spouse::CanHaveChild(const Family* family)
+{
+    if (family->GetBossMode() != 0 || family->HasChild())
+        return false;
+    // From the walk to the door until the child is born a birth is on the way.
+    const Spouse* wife = Of(family);
+    if (wife != nullptr && wife->GetMateState() >= 0)
+        return false;
+    int filled = family->GetConsigliere() != nullptr ? 1 : 0;
+    for (int slot = 0; slot < 3; ++slot)
+        filled += family->GetCapoSotto(slot) != nullptr ? 1 : 0;
+    return filled < 3;
+}
+
 // ---------------------------------------------------------------------------
 // The hidden phase
 

@@ -47,6 +47,11 @@ public:
     // The family's wife when it has one of this class, else null.
     static Spouse* Of(const Family* family);
     static Spouse* AsSpouse(Character* character);
+    // A new child may be conceived in the family: no boss over it, no child
+    // yet and none on the way (its wife's hidden phase not under way), and
+    // fewer than three of the consigliere and first three lieutenant posts
+    // filled.
+    static bool CanHaveChild(const Family* family);
 
 private:
     void Follow(Character* capo);

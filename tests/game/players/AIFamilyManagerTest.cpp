@@ -884,7 +884,7 @@ TEST_F(AIFamilyManagerTest, TheCapoMatesWithTheWifeOnce)
     wife->SetPos(Inside(*safehouse).x, Inside(*safehouse).y);
     spouse->SetFamily(&gFamilies[1]);
     spouse->SetMarried(true);
-    ASSERT_TRUE(gFamilies[1].CanHaveChild()) << "no wife yet";
+    ASSERT_TRUE(Spouse::CanHaveChild(&gFamilies[1])) << "no wife yet";
     NextScan();
     FamilyMemberTask& record = RecordOf(capo);
     ASSERT_EQ(FamilyMemberTask::IDLING, record.mTask);
@@ -914,7 +914,7 @@ TEST_F(AIFamilyManagerTest, TheCapoMatesWithTheWifeOnce)
     // She walks to the door: a child is on the way, the task ends and is not
     // given again while it is.
     spouse->StartMating(true);
-    ASSERT_FALSE(gFamilies[1].CanHaveChild());
+    ASSERT_FALSE(Spouse::CanHaveChild(&gFamilies[1]));
     Manager().RunMemberTask(record);
     EXPECT_EQ(FamilyMemberTask::IDLING, record.mTask);
     record.mPriority = 0.1f;

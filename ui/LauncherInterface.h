@@ -3,11 +3,11 @@
 #include <string>
 
 // The interface pieces that the launcher builds and frees and that the entry's
-// main loop runs: they live above the game (the in-game interface, the front
-// end, the profiles and options, the multiplayer lobby), so the interface
-// installs its implementation here before the launcher starts. While none is
-// installed, every checked build fails and the launcher reports that the
-// program cannot start.
+// main loop runs (the in-game interface, the front end, the profiles and
+// options, the multiplayer lobby). The program's shell installs the
+// interface's implementation before the launcher starts; the launcher's own
+// checks install a recording one instead. While none is installed, every
+// checked build fails and the launcher reports that the program cannot start.
 class LauncherInterface
 {
 public:

@@ -24,7 +24,6 @@
 #include "game/characters/CommandBase.h"
 #include "game/core/CustomMaps.h"
 #include "game/core/ImageRect.h"
-#include "ui/LauncherInterface.h"
 #include "app/LauncherLogoEffects.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
@@ -48,6 +47,28 @@
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/sight/SeekCoverMap.h"
 #include "platform/os/Folders.h"
+#include "ui/frontend/FontTable.h"
+#include "ui/frontend/MainMenu.h"
+#include "ui/frontend/UILayers.h"
+#include "ui/ingame/AmmoBar.h"
+#include "ui/ingame/BuyWeaponsPanel.h"
+#include "ui/ingame/CharacterInfoPanel.h"
+#include "ui/ingame/CharacterPortrait.h"
+#include "ui/ingame/FunctionBar.h"
+#include "ui/ingame/HelpBar.h"
+#include "ui/ingame/InGameLobby.h"
+#include "ui/ingame/InGamePanels.h"
+#include "ui/ingame/InformationDialog.h"
+#include "ui/ingame/LeaderBar.h"
+#include "ui/ingame/Minimap.h"
+#include "ui/ingame/NPCDialog.h"
+#include "ui/ingame/OnScreenMessageList.h"
+#include "ui/ingame/ResourceBar.h"
+#include "ui/ingame/TelephonePortrait.h"
+#include "ui/ingame/TelephoneView.h"
+#include "ui/ingame/VisualTimer.h"
+#include "ui/ingame/WinLose.h"
+#include "ui/ingame/WorldInputOverlay.h"
 
 Launcher* gLauncher = nullptr;
 bool gLauncherSkip = false;
@@ -159,8 +180,7 @@ bool Launcher::Init()
         gInput->mKeyCallback = LauncherKeyCallback;
 
     // The interface's layers.
-    if (gLauncherInterface)
-        gLauncherInterface->BuildLayers();
+    UILayers::Create();
 
     // The language the locale settings name.
     VX::IniFile* localeSettings = VX::IniFile::Open("data/locale/settings.ini");
@@ -190,8 +210,8 @@ bool Launcher::Init()
         VX::System::CPrint("Error loading UI sound(s)!");
 
     // The font table.
-    if (gLauncherInterface)
-        gLauncherInterface->LoadFontTable("data/user_interface/fonts.ini");
+    delete gFontTable;
+    gFontTable = FontTable::Load("data/user_interface/fonts.ini");
 
     // A full-screen container holds the start-up screens.
     mScreenContainer = new Container(gRootContainer, true);
@@ -288,14 +308,11 @@ bool Launcher::Init()
     // The tile-object catalogue, the main menu and the render options.
     if (!gTileObjectCatalog)
         gTileObjectCatalog = new TileObjectCatalog();
-    if (gLauncherInterface)
-    {
-        gLauncherInterface->BuildPanel(LauncherInterface::WORLD_INPUT_OVERLAY, 0, 0);
-        gLauncherInterface->ShowMainMenu(true);
-    }
+    WorldInputOverlay::Init();
+    InGamePanels::Install();
+    MainMenu::Show(true);
     gSoundCuePlayer.LoadVolumes();
-    if (gLauncherInterface)
-        gLauncherInterface->BuildPanel(LauncherInterface::CHARACTER_PORTRAIT, 0, 0);
+    LoadDrivingCaption();
     gRenderOptions.Init();
     ReadMapIni();
     return true;
@@ -400,42 +417,42 @@ bool Launcher::RunLoadingStages()
         return false;
 
     UpdateLoaderBar(100, "");
-    if (gLauncherInterface)
-        gLauncherInterface->BuildPanel(LauncherInterface::ON_SCREEN_MESSAGE_LIST, 384, 5);
+    // Base line 384 and five lines; the list always starts at the left edge.
+    OnScreenMessageList::Init(0, 384, 5, 1);
     return true;
 }
 
 bool Launcher::BuildPanels()
 {
-    if (!gLauncherInterface)
-        return false;
     int w = 0, h = 0;
     if (gRootContainer)
         gRootContainer->GetSize(&w, &h);
+    // The checked builds, in order: the first that fails stops the start.
     struct Placement
     {
-        LauncherInterface::EPanel panel;
+        bool (*build)(int x, int y);
         int x, y;
     };
     const Placement checked[] = {
-        {LauncherInterface::MAIN_MENU, 0, 0},
-        {LauncherInterface::NPC_DIALOG, 0, 0},
-        {LauncherInterface::WIN_LOSE, w * 296 / 1024, h * 313 / 768},
-        {LauncherInterface::LEADER_BAR, 5, 3},
-        {LauncherInterface::CHARACTER_INFO_PANEL, 5, -179},
-        {LauncherInterface::FUNCTION_BAR, 5, -73},
-        {LauncherInterface::AMMO_BAR, 1, 148},
-        {LauncherInterface::HELP_BAR, 5, -18},
-        {LauncherInterface::VISUAL_TIMER, 975, 450},
+        {[](int, int) { return MainMenu::Build(); }, 0, 0},
+        {[](int, int) { return gNPCDialog.Init(); }, 0, 0},
+        {WinLose::Init, w * 296 / 1024, h * 313 / 768},
+        {LeaderBar::Init, 5, 3},
+        {CharacterInfoPanel::Init, 5, -179},
+        {FunctionBar::Init, 5, -73},
+        {AmmoBar::Init, 1, 148},
+        {HelpBar::Init, 5, -18},
+        {VisualTimer::Init, 975, 450},
     };
     for (const Placement& p : checked)
-        if (!gLauncherInterface->BuildPanel(p.panel, p.x, p.y))
+        if (!p.build(p.x, p.y))
             return false;
-    gLauncherInterface->BuildPanel(LauncherInterface::IN_GAME_LOBBY, 0, 0);
+    // A game plays without these, so their builds are not checked.
+    gInGameLobby.Init();
     gCharacterInspector.Init();
-    gLauncherInterface->BuildPanel(LauncherInterface::TELEPHONE_VIEW, 0, 0);
-    gLauncherInterface->BuildPanel(LauncherInterface::TELEPHONE_PORTRAIT, 0, 0);
-    gLauncherInterface->BuildPanel(LauncherInterface::INFORMATION_DIALOG, 0, 0);
+    gTelephoneView.Init();
+    gTelephonePortrait.Init();
+    gInformationDialog.Init(false);
     return true;
 }
 
@@ -467,8 +484,7 @@ void Launcher::PlayAnimatedLogo()
 
 bool Launcher::Run()
 {
-    if (gLauncherInterface)
-        gLauncherInterface->ShowMainMenu(true);
+    MainMenu::Show(true);
     return true;
 }
 
@@ -520,29 +536,27 @@ void Launcher::Destroy()
     FreeDynamicResources();
     FreeVehicleResources();
     Item::FreeResources();
-    if (gLauncherInterface)
-    {
-        static const LauncherInterface::EPanel order[] = {
-            LauncherInterface::VISUAL_TIMER,       LauncherInterface::TELEPHONE_VIEW,
-            LauncherInterface::TELEPHONE_PORTRAIT, LauncherInterface::INFORMATION_DIALOG,
-            LauncherInterface::WIN_LOSE,           LauncherInterface::LEADER_BAR,
-            LauncherInterface::RESOURCE_BAR,       LauncherInterface::AMMO_BAR,
-            LauncherInterface::FUNCTION_BAR,       LauncherInterface::BUY_WEAPONS_PANEL,
-            LauncherInterface::CHARACTER_INFO_PANEL, LauncherInterface::HELP_BAR,
-            LauncherInterface::MAIN_MENU,          LauncherInterface::MINIMAP,
-            LauncherInterface::CHARACTER_INSPECTOR, LauncherInterface::NPC_DIALOG,
-            LauncherInterface::WORLD_INPUT_OVERLAY, LauncherInterface::IN_GAME_LOBBY,
-            LauncherInterface::ON_SCREEN_MESSAGE_LIST, LauncherInterface::PAUSE_MENU,
-        };
-        for (LauncherInterface::EPanel panel : order)
-        {
-            // The inspector is the game's own panel, gone in the same slot.
-            if (panel == LauncherInterface::CHARACTER_INSPECTOR)
-                gCharacterInspector.Destroy();
-            else
-                gLauncherInterface->DestroyPanel(panel);
-        }
-    }
+    // The panels, each whether it was built or not.
+    VisualTimer::Destroy();
+    gTelephoneView.Destroy();
+    gTelephonePortrait.Destroy();
+    gInformationDialog.Destroy();
+    WinLose::Destroy();
+    LeaderBar::Destroy();
+    ResourceBar::Destroy();
+    AmmoBar::Destroy();
+    FunctionBar::Destroy();
+    BuyWeaponsPanel::Destroy();
+    CharacterInfoPanel::Destroy();
+    HelpBar::Destroy();
+    MainMenu::Destroy();
+    gMiniMap.Destroy();
+    gCharacterInspector.Destroy();
+    gNPCDialog.Destroy();
+    InGamePanels::Uninstall();
+    WorldInputOverlay::Destroy();
+    gInGameLobby.Destroy();
+    OnScreenMessageList::Destroy();
     if (gProfile)
     {
         gProfile->Close();
@@ -550,8 +564,8 @@ void Launcher::Destroy()
         gProfile = nullptr;
     }
     gRenderOptions.Destroy();
-    if (gLauncherInterface)
-        gLauncherInterface->FreeFontTable();
+    delete gFontTable;
+    gFontTable = nullptr;
     if (mCursorTexture && VX::gTextureManager)
         VX::gTextureManager->DestroyTexture(mCursorTexture);
     mCursorTexture = nullptr;
@@ -570,11 +584,8 @@ void Launcher::Destroy()
     delete g_pWorld;
     g_pWorld = nullptr;
     gSpeechEventManager.Clear();
-    if (gLauncherInterface)
-    {
-        gLauncherInterface->DestroyPanel(LauncherInterface::CHARACTER_PORTRAIT);
-        gLauncherInterface->DestroyLayers();
-    }
+    FreeDrivingCaption();
+    UILayers::Destroy();
     if (gInput && gInput->mKeyCallback == LauncherKeyCallback)
         gInput->mKeyCallback = nullptr;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -11,7 +12,9 @@
 #include "game/sim/World.h"
 #include "game/play/Game.h"
 #include "tests/engine/core/EngineFolder.h"
-#include "tests/app/RecordingLauncherInterface.h"
+#include "platform/os/Termination.h"
+#include "tests/app/CountingShell.h"
+#include "tests/app/GameDataLinks.h"
 
 namespace
 {
@@ -23,12 +26,22 @@ bool EndsWith(const std::string& text, const std::string& suffix)
 }
 
 // A game folder that starts quickly: the null renderer, the cursor, Dev on.
+// With the game's data it holds every shipped data file but the left-out ones.
 class GameFolder : public EngineFolder
 {
 public:
-    explicit GameFolder(const std::string& startupScript, bool withCursor = true)
+    enum EData
     {
-        if (withCursor)
+        CURSOR_ONLY,
+        NO_DATA,
+        GAME_DATA
+    };
+    explicit GameFolder(const std::string& startupScript, EData data = CURSOR_ONLY,
+                        const std::vector<std::string>& leftOut = {})
+    {
+        if (data == GAME_DATA)
+            TestSupport::LinkGameData(leftOut);
+        if (data == CURSOR_ONLY)
         {
             std::filesystem::create_directories("data/user_interface");
             std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/data/user_interface/cursor_default.png",
@@ -124,9 +137,10 @@ TEST(GameMain, ResetForgetsTheRendererAndDeletesOnlyTheModulesSettings)
 
 TEST(GameMain, NormalRunRunsTheStartupScriptAndEndsWithTheClosingLine)
 {
-    GameFolder folder("console.echo script line one\nsys.quit\n\nconsole.echo after the empty line\n");
+    GameFolder folder("console.echo script line one\nsys.quit\n\nconsole.echo after the empty line\n",
+                      GameFolder::GAME_DATA);
     TestSupport::WriteFile("Renderers/RendererOGL.ini", "settings");
-    RecordingLauncherInterface ui;
+    CountingShell ui;
 
     EXPECT_EQ(RunGameMain({"-RESET"}), 0);
 
@@ -145,13 +159,22 @@ TEST(GameMain, NormalRunRunsTheStartupScriptAndEndsWithTheClosingLine)
 
 TEST(GameMain, QuitDuringLauncherInitSkipsTheGameAndTheStartupScript)
 {
-    GameFolder folder("console.echo the script ran\n");
-    RecordingLauncherInterface ui;
-    ui.mQuitOnBuild = LauncherInterface::LEADER_BAR;
+    GameFolder folder("console.echo the script ran\n", GameFolder::GAME_DATA);
+    // The logos play, so the launcher pumps the engine while it starts: the
+    // kill is obeyed at its first pump, in the first fade. The loading still
+    // waits out its minimum time, which only a skip shortens.
+    TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=0\n");
+    gLauncherSkip = false;
+    CountingShell ui;
+    OS::CatchTermination();
+    std::raise(SIGTERM);
 
     EXPECT_EQ(RunGameMain({}), 0);
+    OS::ClearTerminationRequest();
 
     std::string log = folder.Log();
+    EXPECT_NE(log.find("Welcome to Tarnwick"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Error Initializing Launcher"), std::string::npos) << "the launcher finished loading\n" << log;
     EXPECT_EQ(log.find("the script ran"), std::string::npos) << log;
     EXPECT_EQ(ui.mPrePlayLoops, 0);
     EXPECT_TRUE(EndsWith(log, kClosingLine)) << log;
@@ -164,42 +187,39 @@ TEST(GameMain, FailedStartsEndWithCodeOneNoClosingLineAndSaySoOnStandardError)
     {
         const char* name;
         std::vector<std::string> arguments;
-        bool withCursor;
-        LauncherInterface::EPanel failBuild;
+        GameFolder::EData data;
+        std::vector<std::string> leftOut; // of the game's data
         void (*spoil)(); // run in the game folder before the start
         const char* message;
         const char* reported; // on standard error, after the console lines
     };
     const char* const launcherFailed = "TARNWICK could not start: the launcher failed to load the game.\n";
     const Case cases[] = {
-        {"a checked panel fails", {}, true, LauncherInterface::VISUAL_TIMER, nullptr, "Error Initializing Launcher\n",
+        {"the main menu's backdrop is missing", {}, GameFolder::GAME_DATA, {"user_interface/menu/bg.dds"}, nullptr,
+         "MainMenu::Build(): could not load data/user_interface/menu/bg.dds\nError Initializing Launcher\n",
          launcherFailed},
-        {"the main menu fails", {}, true, LauncherInterface::MAIN_MENU, nullptr, "Error Initializing Launcher\n",
-         launcherFailed},
-        {"no cursor", {}, false, LauncherInterface::PANEL_COUNT, nullptr, "Error loading cursor-texture: ",
-         launcherFailed},
-        {"no data folder", {}, true, LauncherInterface::PANEL_COUNT, [] { fs::remove_all("data"); },
+        {"no cursor", {}, GameFolder::NO_DATA, {}, nullptr, "Error loading cursor-texture: ", launcherFailed},
+        {"no data folder", {}, GameFolder::CURSOR_ONLY, {}, [] { fs::remove_all("data"); },
          "/data is missing; TARNWICK needs the data folder it comes with beside the program\n", launcherFailed},
-        {"an empty data folder", {}, true, LauncherInterface::PANEL_COUNT,
+        {"an empty data folder", {}, GameFolder::CURSOR_ONLY, {},
          [] {
              fs::remove_all("data");
              fs::create_directories("data/fonts/ansi");
          },
          "/data is empty; TARNWICK needs the data folder it comes with beside the program\n", launcherFailed},
-        {"no renderer module", {}, true, LauncherInterface::PANEL_COUNT, [] { fs::remove_all("Renderers"); },
+        {"no renderer module", {}, GameFolder::CURSOR_ONLY, {}, [] { fs::remove_all("Renderers"); },
          "No RenderDLLs found in Renderers\\\n",
          "TARNWICK could not start: no renderer module could be chosen or started.\nTo mend it, name the module to "
          "use in "},
-        {"editor mode", {"-editor"}, true, LauncherInterface::PANEL_COUNT, nullptr,
-         "Error Initializing EditorLauncher\n", "TARNWICK could not start: the map editor's launcher failed.\n"},
-        {"editor map", {"Maps/Town.kvl"}, true, LauncherInterface::PANEL_COUNT, nullptr,
-         "Error Initializing EditorLauncher\n", "TARNWICK could not start: the map editor's launcher failed.\n"},
+        {"editor mode", {"-editor"}, GameFolder::CURSOR_ONLY, {}, nullptr, "Error Initializing EditorLauncher\n",
+         "TARNWICK could not start: the map editor's launcher failed.\n"},
+        {"editor map", {"Maps/Town.kvl"}, GameFolder::CURSOR_ONLY, {}, nullptr, "Error Initializing EditorLauncher\n",
+         "TARNWICK could not start: the map editor's launcher failed.\n"},
     };
     for (const Case& c : cases)
     {
-        GameFolder folder("console.echo the script ran\n", c.withCursor);
-        RecordingLauncherInterface ui;
-        ui.mFailBuild = c.failBuild;
+        GameFolder folder("console.echo the script ran\n", c.data, c.leftOut);
+        CountingShell ui;
         if (c.spoil)
             c.spoil();
 
@@ -228,7 +248,7 @@ TEST(GameMain, TheRendererHintNamesTheSettingTheModulesAndReset)
     // headless run cannot answer.
     const char garbage[] = "\0\xff[Renderer\x01garbage\n==\n";
     TestSupport::WriteFile("config/system.ini", std::string(garbage, sizeof garbage - 1));
-    RecordingLauncherInterface ui;
+    CountingShell ui;
 
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunGameMain({}), 1);

@@ -13,6 +13,7 @@
 #include "engine/core/Timer.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/Container.h"
+#include "engine/ui/Label.h"
 #include "game/characters/CharacterEngineObject.h"
 #include "game/characters/CharacterInspector.h"
 #include "game/characters/CharacterMarkerModels.h"
@@ -29,7 +30,25 @@
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/sight/SeekCoverMap.h"
 #include "tests/engine/core/EngineFolder.h"
-#include "tests/app/RecordingLauncherInterface.h"
+#include "tests/app/GameDataLinks.h"
+#include "ui/frontend/FontTable.h"
+#include "ui/frontend/MainMenu.h"
+#include "ui/frontend/UILayers.h"
+#include "ui/ingame/AmmoBar.h"
+#include "ui/ingame/CharacterInfoPanel.h"
+#include "ui/ingame/CharacterPortrait.h"
+#include "ui/ingame/FunctionBar.h"
+#include "ui/ingame/HelpBar.h"
+#include "ui/ingame/InGameLobby.h"
+#include "ui/ingame/InformationDialog.h"
+#include "ui/ingame/LeaderBar.h"
+#include "ui/ingame/NPCDialog.h"
+#include "ui/ingame/OnScreenMessageList.h"
+#include "ui/ingame/TelephonePortrait.h"
+#include "ui/ingame/TelephoneView.h"
+#include "ui/ingame/VisualTimer.h"
+#include "ui/ingame/WinLose.h"
+#include "ui/ingame/WorldInputOverlay.h"
 
 namespace
 {
@@ -146,16 +165,47 @@ void PrepareLauncherData()
 }
 } // namespace
 
+namespace
+{
+// The interface pieces the launcher builds, each with whether it is there.
+struct Piece
+{
+    const char* name;
+    bool (*built)();
+};
+const Piece kPieces[] = {
+    {"layers", [] { return gUILayers && gHudLayer && gFrontEndLayer && gPauseLayer; }},
+    {"font table", [] { return gFontTable != nullptr; }},
+    {"main menu", [] { return gMainMenu && gMainMenu->GetRoot(); }},
+    {"NPC dialog", [] { return gNPCDialog.GetRoot() != nullptr; }},
+    {"win/lose banner", [] { return WinLose::GetBanner() != nullptr; }},
+    {"leader bar", [] { return gHudLeaderBar != nullptr; }},
+    {"character info panel", [] { return gCharacterInfoPanel != nullptr; }},
+    {"function bar", [] { return FunctionBar::GetRoot() != nullptr; }},
+    {"ammo bar", [] { return AmmoBar::GetCashLabel() != nullptr; }},
+    {"help bar", [] { return gHelpBar != nullptr; }},
+    {"visual timer", [] { return gVisualTimer != nullptr; }},
+    {"in-game lobby", [] { return gInGameLobby.GetResumeButton() != nullptr; }},
+    {"character inspector", [] { return gCharacterInspector.mPanel != nullptr; }},
+    {"telephone view", [] { return gTelephoneView.IsBuilt(); }},
+    {"telephone portrait", [] { return gTelephonePortrait.IsBuilt(); }},
+    {"information dialog", [] { return gInformationDialog.IsBuilt(); }},
+    {"on-screen messages", [] { return gOnScreenMessageList != nullptr; }},
+    {"world input overlay", [] { return gWorldInputOverlay != nullptr; }},
+    {"driving caption", [] { return HasDrivingCaption(); }},
+};
+} // namespace
+
 TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
 {
     EngineFolder folder;
-    PrepareLauncherData();
+    TestSupport::LinkGameData();
+    TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n");
     TestSupport::WriteFile("Custom/m/map.ini", "[Maps]\n");
     // Left from an earlier run's game; the start clears it.
     TestSupport::WriteFile("profiles/temp/5_hiscore0.pro", "old");
     TestSupport::WriteFile("config/renderoptions.ini", "[TileEngine]\nMirrors=0\n");
     ASSERT_TRUE(VX::System::Initialize("Renderers/"));
-    RecordingLauncherInterface ui;
     gLauncherSkip = false;
 
     Launcher launcher;
@@ -173,38 +223,17 @@ TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
     EXPECT_FALSE(gRenderOptions.GetMirrors());
     gRenderOptions.SetMirrors(true);
 
-    // The checked builds first, in order and in place (a 1024 x 768 root).
+    // Every piece is built from the game's data (the order shows where a
+    // build fails: GameMain's failed-start table).
+    for (const Piece& piece : kPieces)
+        EXPECT_TRUE(piece.built()) << piece.name;
+    // Placed where the launcher says (a 1024 x 768 root).
     int w = 0, h = 0;
     gRootContainer->GetSize(&w, &h);
-    typedef LauncherInterface L;
-    const RecordingLauncherInterface::Build expected[] = {
-        {L::MAIN_MENU, 0, 0},
-        {L::NPC_DIALOG, 0, 0},
-        {L::WIN_LOSE, w * 296 / 1024, h * 313 / 768},
-        {L::LEADER_BAR, 5, 3},
-        {L::CHARACTER_INFO_PANEL, 5, -179},
-        {L::FUNCTION_BAR, 5, -73},
-        {L::AMMO_BAR, 1, 148},
-        {L::HELP_BAR, 5, -18},
-        {L::VISUAL_TIMER, 975, 450},
-        {L::IN_GAME_LOBBY, 0, 0},
-        {L::TELEPHONE_VIEW, 0, 0},
-        {L::TELEPHONE_PORTRAIT, 0, 0},
-        {L::INFORMATION_DIALOG, 0, 0},
-        {L::ON_SCREEN_MESSAGE_LIST, 384, 5},
-        {L::WORLD_INPUT_OVERLAY, 0, 0},
-        {L::CHARACTER_PORTRAIT, 0, 0},
-    };
-    ASSERT_EQ(ui.mBuilds.size(), sizeof expected / sizeof expected[0]);
-    for (size_t i = 0; i < ui.mBuilds.size(); ++i)
-    {
-        EXPECT_EQ(ui.mBuilds[i].panel, expected[i].panel) << i;
-        EXPECT_EQ(ui.mBuilds[i].x, expected[i].x) << i;
-        EXPECT_EQ(ui.mBuilds[i].y, expected[i].y) << i;
-    }
-    const std::vector<std::string> calls = {"BuildLayers", "LoadFontTable data/user_interface/fonts.ini",
-                                            "ShowMainMenu 1"};
-    EXPECT_EQ(ui.mCalls, calls);
+    int tx = 0, ty = 0;
+    gHudLayer->GetChildPosition(VisualTimer::GetLabel(), &tx, &ty);
+    EXPECT_EQ(tx, 975 * w / 1024);
+    EXPECT_EQ(ty, 450 * h / 768);
     // The character inspector is the game's own panel: built hidden on the right.
     ASSERT_NE(gCharacterInspector.mPanel, nullptr);
     EXPECT_FALSE(gCharacterInspector.mPanel->IsVisible());
@@ -227,7 +256,7 @@ TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
     EXPECT_TRUE(gLauncherSkip);
 
     EXPECT_TRUE(launcher.Run());
-    EXPECT_EQ(ui.mCalls.back(), "ShowMainMenu 1");
+    EXPECT_TRUE(gMainMenu->GetRoot()->IsVisible()) << "the main menu is shown";
     launcher.Update();
 
     // The last game's seek-cover map and navigation grid go with the launcher.
@@ -250,10 +279,9 @@ TEST(Launcher, InitBuildsInOrderAndDestroyFreesEverything)
     VX::IniFile* options = VX::IniFile::Open("config/renderoptions.ini");
     EXPECT_EQ(options->GetIntValue("TileEngine", "Mirrors", -1), 1);
     VX::IniFile::Close(options);
-    EXPECT_EQ(ui.mCalls.back(), "DestroyLayers");
-    // Every panel but the inspector, which the game destroys itself.
-    EXPECT_EQ(ui.mDestroyed.size(), size_t(L::PANEL_COUNT) - 1);
-    EXPECT_EQ(gCharacterInspector.mPanel, nullptr);
+    // Every piece is gone.
+    for (const Piece& piece : kPieces)
+        EXPECT_FALSE(piece.built()) << piece.name;
     EXPECT_EQ(gCharacterInspector.mView, nullptr);
     EXPECT_EQ(CharacterEngineObject::sBloodModel, nullptr);
     EXPECT_EQ(CharacterMarkerModels::sShadow, nullptr);
@@ -269,7 +297,6 @@ TEST(Launcher, InitFailsOnAnUnknownBusinessType)
     TestSupport::WriteFile("data/text/businessproperties/a.ini", "[FRONT]\nBusinessType=PAWN_SHOP\n");
     TestSupport::WriteFile("data/text/businessproperties/b.ini", "[FRONT]\nBusinessType=CANDY_STORE\n");
     ASSERT_TRUE(VX::System::Initialize("Renderers/"));
-    RecordingLauncherInterface ui;
     Launcher launcher;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(launcher.Init());
@@ -372,4 +399,28 @@ TEST_F(LauncherEffectsTest, LightEffectSweepsThenFlashesForEightSeconds)
     EXPECT_NEAR(Timed([&] { mLauncher.ShowLightEffect(false); }), 0.744, 0.05);
     gLauncherSkip = true;
     EXPECT_LT(Timed([&] { mLauncher.ShowLightEffect(false); }), 0.05);
+}
+
+// The main menu is the first of the checked builds: when it cannot be built
+// the start stops there, and no panel after it is built.
+TEST(Launcher, AMainMenuThatCannotBeBuiltStopsTheStartBeforeTheOtherPanels)
+{
+    EngineFolder folder;
+    TestSupport::LinkGameData({"user_interface/menu/bg.dds"});
+    TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n");
+    ASSERT_TRUE(VX::System::Initialize("Renderers/"));
+    Launcher launcher;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(launcher.Init());
+    const std::string lines = testing::internal::GetCapturedStdout();
+    EXPECT_NE(lines.find("MainMenu::Build(): could not load data/user_interface/menu/bg.dds"), std::string::npos)
+        << lines;
+    // The layers and the font table come before the panels; no panel is built.
+    const size_t panelsFrom = 2;
+    for (size_t i = 0; i < sizeof kPieces / sizeof kPieces[0]; ++i)
+        EXPECT_EQ(kPieces[i].built(), i < panelsFrom) << kPieces[i].name;
+    launcher.Destroy();
+    for (const Piece& piece : kPieces)
+        EXPECT_FALSE(piece.built()) << piece.name;
+    EXPECT_TRUE(VX::System::Destroy());
 }

@@ -26,7 +26,6 @@
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
-#include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 
 Building* gSelectedBuilding = nullptr;
@@ -356,9 +355,16 @@ bool Building::ExecuteOrder(int opcode, bool flag, Family* family, Message& mess
         if (!std::isfinite(x) || !std::isfinite(y))
             return false;
         mBusiness->SetRallyPoint(flag, VX::Vec2f(x, y));
-        // Only this machine's marker follows; nothing of the world does.
-        if (gHumanPlayer != nullptr && family != nullptr && gHumanPlayer->GetFamily() == family)
-            gHumanPlayer->UpdateRallyPointMarker(flag);
+        // Only this machine's marker follows, after the step; nothing of the
+        // world does.
+        if (family != nullptr)
+        {
+            StepEvent moved;
+            moved.mKind = StepEvent::RALLY_POINT_SET;
+            moved.mValue = flag ? 1 : 0;
+            moved.mFamily = family;
+            PostStepEvent(moved);
+        }
         return true;
     }
     case 5:
@@ -762,7 +768,7 @@ bool Building::IsVisibleToLocalPlayer()
         return mVisibleCached;
     mVisibleStep = step;
     mVisibleCached = false;
-    const int slot = gHumanPlayer != nullptr ? gHumanPlayer->GetFamilyIndex() : -1;
+    const int slot = g_pWorld != nullptr ? g_pWorld->GetLocalPlayerNumber() : -1;
     if (gMap == nullptr)
         return false;
     for (int column = 0; column < mFrontSize.x && !mVisibleCached; ++column)

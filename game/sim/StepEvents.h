@@ -7,6 +7,8 @@
 #include "game/sim/InformationDialogRequest.h"
 #include "game/sim/NpcDialogRequest.h"
 
+class Family;
+
 // What the world leaves for this machine's interface to show: a line on the
 // message list, the lost safehouse's countdown and its end, a redraw of the
 // minimap, the contract timer, the questions, panels and calls the family
@@ -69,6 +71,10 @@ struct StepEvent
         MENUS_TURN,
         // The single-player end menu is due: the pause menu opens.
         END_MENU_DUE,
+        // A family moved a rally point of one of its businesses (mValue: 1
+        // the back's, 0 the front's; mFamily: the family): the local
+        // player's marker follows when the family is his.
+        RALLY_POINT_SET,
     };
     enum EFunctionCommand
     {
@@ -90,6 +96,7 @@ struct StepEvent
     std::string mText;
     int mValue = 0;
     int mRingValue = 0;
+    const Family* mFamily = nullptr;
     VX::Vec2f mPosition;
     InformationDialogRequest mDialog;
     NpcDialogRequest mBargain;

@@ -454,6 +454,10 @@ void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
         case StepEvent::END_MENU_DUE:
             ShowPauseMenu(true);
             break;
+        case StepEvent::RALLY_POINT_SET:
+            if (gHumanPlayer != nullptr && event.mFamily != nullptr && gHumanPlayer->GetFamily() == event.mFamily)
+                gHumanPlayer->UpdateRallyPointMarker(event.mValue != 0);
+            break;
         case StepEvent::BANNER_TURN:
             WinLose::Update();
             break;

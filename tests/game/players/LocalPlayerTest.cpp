@@ -593,6 +593,8 @@ TEST_F(LocalPlayerTest, AStoreManagersBusinessShowsItsRallyPointAndARightClickMo
     business->GetRallyPoint(point, false);
     EXPECT_EQ(point.x, 30.0f);
     EXPECT_EQ(point.y, 20.0f);
+    // The ring follows once the interface takes the step's events.
+    gHumanPlayer->UpdateRallyPointMarker(false);
     ASSERT_NE(gHumanPlayer->GetRallyMarker(), nullptr);
     EXPECT_NE(gHumanPlayer->GetRallyMarker(), before) << "a new ring at the new point";
 

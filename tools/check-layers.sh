@@ -54,7 +54,9 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
     # The session sits above the families (its server hands a leaving
     # player'"'"'s boss to the computer) and below the scripts and the family
     # units (they ask it whether the game is played alone); the game in play,
-    # which brings up the map, the families and the players, is on top.
+    # which brings up the map, the families and the players, is on top, and
+    # with it the world'"'"'s load, step and digest, which make, update and read
+    # every kind of object (the world itself is declared in game/sim).
     my @gameRanks = (
       ["game/sim", 0, 1],
       ["game/core", 1, 0],
@@ -67,13 +69,6 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
       ["game/units/soldiers", 8, 1],
       ["game/units/family", 9, 1], ["game/missions", 9, 1], ["game/players", 9, 1],
       ["game/play", 10, 1],
-    );
-    # The world'"'"'s own sources load, populate, step and digest the whole city,
-    # so they still reach every folder above; the other sources of game/sim
-    # keep the rule.
-    my %climbingSources = map { ($_ => 1) } qw(
-      game/sim/World.cpp game/sim/WorldDigest.cpp game/sim/WorldMessages.cpp
-      game/sim/WorldPopulation.cpp game/sim/WorldStep.cpp
     );
     # The rank of the folder a game path lies in: its longest ranked prefix.
     sub gameRank {
@@ -125,7 +120,7 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
         if ($parts[0] eq "game" && $h[0] eq "game") {
           my ($ownFolder, $ownRank, $ownSources) = gameRank($file);
           my ($targetFolder, $targetRank) = gameRank($header);
-          my $ranked = $file =~ /\.(?:h|hpp|inl)$/ || ($ownSources && !$climbingSources{$file});
+          my $ranked = $file =~ /\.(?:h|hpp|inl)$/ || $ownSources;
           if ($ranked && defined $ownRank && defined $targetRank && $targetRank > $ownRank) {
             push @problems, "reaches from $ownFolder/ up into $targetFolder/, a folder of the game built on it";
           }

@@ -41,11 +41,13 @@ void WriteCleanTree(const std::string& root)
     WriteFile(root + "/game/families/Family.h", "#pragma once\n#include \"game/units/civilians/Civilian.h\"\n");
     WriteFile(root + "/game/characters/Commandable.h", "#pragma once\n#include \"game/objects/Weapon.h\"\n");
     WriteFile(root + "/game/objects/Car.h", "#pragma once\n#include \"game/characters/Commandable.h\"\n");
-    // The simulation's core sits below every other game folder; only the
-    // world's own sources still reach above it.
+    // The simulation's core sits below every other game folder, sources and
+    // all; the world's step, which updates every kind of object, is defined
+    // on top, in the game in play.
     WriteFile(root + "/game/sim/Clock.h", "#pragma once\n#include \"engine/core/Script.h\"\n");
     WriteFile(root + "/game/sim/Clock.cpp", "#include \"game/sim/Clock.h\"\n");
-    WriteFile(root + "/game/sim/World.cpp", "#include \"game/sim/Clock.h\"\n#include \"game/units/Mafioso.h\"\n");
+    WriteFile(root + "/game/sim/World.cpp", "#include \"game/sim/Clock.h\"\n");
+    WriteFile(root + "/game/play/WorldStep.cpp", "#include \"game/sim/Clock.h\"\n#include \"game/units/Mafioso.h\"\n");
     WriteFile(root + "/game/core/Player.h", "#pragma once\n#include \"game/sim/Clock.h\"\n");
     WriteFile(root + "/ui/Shell.cpp", "#include \"game/core/World.h\"\n#include \"platform/os/Window.h\"\n");
     WriteFile(root + "/editor/Editor.cpp", "#include \"ui/Shell.h\"\n");
@@ -92,6 +94,8 @@ TEST(CheckLayers, PassesATreeThatKeepsItsLayersAndFlagsEachKindOfClimb)
         {"game/core/session/Server.cpp", "#include \"game/missions/Mission.h\"\n",
          "from game/core/session/ up into game/missions/"},
         {"game/sim/Clock.cpp", "#include \"game/families/Family.h\"\n", "from game/sim/ up into game/families/"},
+        {"game/sim/World.cpp", "#include \"game/units/Mafioso.h\"\n", "from game/sim/ up into game/units/"},
+        {"game/sim/WorldStep.cpp", "#include \"game/missions/Mission.h\"\n", "from game/sim/ up into game/missions/"},
         {"game/families/Building.cpp", "#include \"game/players/LocalPlayer.h\"\n",
          "from game/families/ up into game/players/"},
         {"tests/engine/ScriptTest.cpp", "#include \"game/core/World.h\"\n", "up into game/"},

@@ -57,7 +57,7 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
     # which brings up the map, the families and the players, is on top.
     my @gameRanks = (
       ["game/sim", 0, 1],
-      ["game/core", 1, 0],
+      ["game/core", 1, 1],
       ["game/map", 2, 0],
       ["game/characters", 3, 0], ["game/objects", 3, 0],
       ["game/units", 4, 0],

@@ -92,6 +92,7 @@ TEST(CheckLayers, PassesATreeThatKeepsItsLayersAndFlagsEachKindOfClimb)
         {"game/core/session/Server.cpp", "#include \"game/missions/Mission.h\"\n",
          "from game/core/session/ up into game/missions/"},
         {"game/sim/Clock.cpp", "#include \"game/families/Family.h\"\n", "from game/sim/ up into game/families/"},
+        {"game/core/Player.cpp", "#include \"game/families/Family.h\"\n", "from game/core/ up into game/families/"},
         {"game/families/Building.cpp", "#include \"game/players/LocalPlayer.h\"\n",
          "from game/families/ up into game/players/"},
         {"tests/engine/ScriptTest.cpp", "#include \"game/core/World.h\"\n", "up into game/"},

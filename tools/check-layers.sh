@@ -59,7 +59,7 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
     # every kind of object (the world itself is declared in game/sim).
     my @gameRanks = (
       ["game/sim", 0, 1],
-      ["game/core", 1, 0],
+      ["game/core", 1, 1],
       ["game/map", 2, 0],
       ["game/characters", 3, 0], ["game/objects", 3, 0],
       ["game/units", 4, 0],

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/System.h"
-#include "game/characters/Character.h"
 #include "game/sim/Archive.h"
 #include "game/core/GameStatisticsWorld.h"
 #include "game/core/LocaleTable.h"
@@ -93,19 +92,6 @@ bool GameStatistics::IsHighscoreHolder(int characterId, int characterType) const
 {
     const int category = GetCategoryOfType(characterType);
     return category >= 0 && mRecordHolder[category] == characterId;
-}
-
-std::pair<int, int> GameStatistics::GetCharacterScore(Character* character)
-{
-    if (character == nullptr || character->GetHitPoints() < 1)
-        return {-1, -1};
-    const int category = GetCategoryOfType(static_cast<int>(character->GetType()));
-    if (category < 0)
-        return {-1, -1};
-    const CharacterRecord& record = Record(character->GetID());
-    if (GetCategoryKind(category) == KIND_SKILL)
-        return {KIND_SKILL, record.mSkillCount};
-    return {KIND_KILLS, record.mKills};
 }
 
 void GameStatistics::GetHighscoreHolders(int slot, std::vector<std::pair<int, int>>& holders)
@@ -380,14 +366,6 @@ void GameStatistics::SetRecordHolder(int characterId, int characterType)
     const int category = GetCategoryOfType(characterType);
     if (category >= 0)
         mRecordHolder[category] = characterId;
-}
-
-int GameStatistics::SetHighscoreHolder(Character* character, int characterType)
-{
-    const int category = GetCategoryOfType(characterType);
-    if (character != nullptr && category >= 0)
-        mRecordHolder[category] = character->GetID();
-    return character != nullptr ? category : -1;
 }
 
 void GameStatistics::Reset()

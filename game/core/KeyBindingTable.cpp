@@ -6,7 +6,6 @@
 #include "engine/core/System.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/Profile.h"
-#include "game/players/LocalPlayer.h"
 
 KeyBindingTable gKeyBindingTable;
 
@@ -133,13 +132,6 @@ void KeyBindingTable::ResetToDefaults()
     for (int i = 0; i < ACTION_COUNT; ++i)
         mBindings[i].mCurrentKey = kActions[i].mDefaultKey;
     SaveToProfile();
-}
-
-int KeyBindingTable::FindAction(int key)
-{
-    const bool vehicle = gHumanPlayer != nullptr && gHumanPlayer->IsControllingVehicle();
-    const bool selection = gHumanPlayer != nullptr && gHumanPlayer->HasSelection();
-    return FindAction(key, vehicle, selection);
 }
 
 int KeyBindingTable::FindAction(int key, bool controllingVehicle, bool hasSelection)

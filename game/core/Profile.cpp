@@ -15,7 +15,6 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Input.h"
-#include "engine/core/Network.h"
 #include "engine/core/ReadLimits.h"
 #include "engine/core/SignedIniCheck.h"
 #include "engine/core/System.h"
@@ -23,7 +22,6 @@
 #include "game/core/KeyBindingTable.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/SinglePlayerProfile.h"
-#include "game/core/session/SessionProtocol.h"
 
 PROFILE* gProfile = nullptr;
 
@@ -400,18 +398,6 @@ int PROFILE::HeroBossType(int hero)
 {
     static const int kBossTypes[4] = {5, 9, 10, 8};
     return hero >= 0 && hero <= 3 ? kBossTypes[hero] : kBossTypes[0];
-}
-
-void SendProfileHero()
-{
-    if (gProfile == nullptr || VX::gNetwork == nullptr)
-        return;
-    VX::IniFile* profile = gProfile->GetIniFile();
-    const int hero = profile != nullptr ? profile->GetIntValue("Profile", "Hero", 0) : 0;
-    const std::vector<char> message =
-        SessionProtocol::ShortMessage(SessionProtocol::MSG_BOSS, static_cast<uint8_t>(PROFILE::HeroBossType(hero)));
-    VX::gNetwork->SendToServer(VX::Network::MT_GAME_DATA, message.data(), static_cast<unsigned int>(message.size()),
-                               true, 0);
 }
 
 const char* GetProfilesFolder()

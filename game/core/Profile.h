@@ -76,9 +76,6 @@ private:
     std::string mNotice;
 };
 
-// Sends the current profile's hero to the host (game message 11).
-void SendProfileHero();
-
 const char* GetProfilesFolder();
 const char* GetProfilesTempFolder();
 const char* GetProfilesDefaultFolder();

@@ -75,3 +75,6 @@ public:
 };
 
 extern ProfileExchange gProfileExchange;
+
+// Sends the current profile's hero to the host (game message 11).
+void SendProfileHero();

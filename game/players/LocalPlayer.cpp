@@ -407,6 +407,15 @@ void LocalPlayer::MoveCharacter(Character* character, int index, int mode, float
     mCharacterSender->SendMoveTo(character->GetID(), point, mode);
 }
 
+// The table's lookup for a key pressed now asks this machine's player what it
+// commands, so it is defined beside the player.
+int KeyBindingTable::FindAction(int key)
+{
+    const bool vehicle = gHumanPlayer != nullptr && gHumanPlayer->IsControllingVehicle();
+    const bool selection = gHumanPlayer != nullptr && gHumanPlayer->HasSelection();
+    return FindAction(key, vehicle, selection);
+}
+
 void LocalPlayer::OnHotKey(int key)
 {
     const int action = gKeyBindingTable.FindAction(key);

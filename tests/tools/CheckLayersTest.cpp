@@ -96,6 +96,7 @@ TEST(CheckLayers, PassesATreeThatKeepsItsLayersAndFlagsEachKindOfClimb)
         {"game/sim/Clock.cpp", "#include \"game/families/Family.h\"\n", "from game/sim/ up into game/families/"},
         {"game/sim/World.cpp", "#include \"game/units/Mafioso.h\"\n", "from game/sim/ up into game/units/"},
         {"game/sim/WorldStep.cpp", "#include \"game/missions/Mission.h\"\n", "from game/sim/ up into game/missions/"},
+        {"game/core/Player.cpp", "#include \"game/families/Family.h\"\n", "from game/core/ up into game/families/"},
         {"game/families/Building.cpp", "#include \"game/players/LocalPlayer.h\"\n",
          "from game/families/ up into game/players/"},
         {"tests/engine/ScriptTest.cpp", "#include \"game/core/World.h\"\n", "up into game/"},

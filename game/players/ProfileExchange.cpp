@@ -329,3 +329,15 @@ void ProfileExchange::AddGameResult(VX::IniFile& file, const GameResult& result)
         KeepLarger(file, s, ProfileStore::GetCategoryKey(c), result.stats[c]);
     file.SetValue("Profile", "Timestamp", result.now);
 }
+
+void SendProfileHero()
+{
+    if (gProfile == nullptr || VX::gNetwork == nullptr)
+        return;
+    VX::IniFile* profile = gProfile->GetIniFile();
+    const int hero = profile != nullptr ? profile->GetIntValue("Profile", "Hero", 0) : 0;
+    const std::vector<char> message =
+        SessionProtocol::ShortMessage(SessionProtocol::MSG_BOSS, static_cast<uint8_t>(PROFILE::HeroBossType(hero)));
+    VX::gNetwork->SendToServer(VX::Network::MT_GAME_DATA, message.data(), static_cast<unsigned int>(message.size()),
+                               true, 0);
+}

@@ -13,10 +13,11 @@
 #include "engine/render/RendererFactory.h"
 #include "game/core/GameConsoleCommands.h"
 #include "app/Launcher.h"
-#include "ui/LauncherInterface.h"
 #include "game/play/Game.h"
 #include "platform/os/Folders.h"
 #include "platform/os/Termination.h"
+#include "ui/frontend/FrontEndLobby.h"
+#include "ui/frontend/PrePlayLoop.h"
 
 namespace
 {
@@ -147,7 +148,7 @@ int RunEditor(const StartOptions& options)
     return 0;
 }
 
-int RunGame()
+int RunGame(const AroundMenus& aroundMenus)
 {
     // The launcher loads the game; one that fails ends the program.
     gLauncher = new Launcher();
@@ -170,10 +171,13 @@ int RunGame()
     if (!QuitRequested())
     {
         Game* game = new Game();
+        // The session's lobby messages reach the front end's screens.
+        FrontEndLobby::Install(true);
         RegisterGameCommands();
         VX::gSystem->ExecuteScript("startup.vxscript");
         if (gLauncher->Run())
-            RunMainLoop();
+            RunMainLoop(aroundMenus);
+        FrontEndLobby::Install(false);
         delete game;
     }
     // The launcher goes after the Game it served.
@@ -235,15 +239,16 @@ void ResetRendererChoice(const std::string& programFolder)
     }
 }
 
-void RunMainLoop()
+void RunMainLoop(const AroundMenus& aroundMenus)
 {
+    const MenuPass menus = [] { return gPrePlayLoop.Run(); };
     for (;;)
     {
         if (!VX::gSystem->Update())
             break;
         if (QuitRequested())
             break;
-        if (!gLauncherInterface || !gLauncherInterface->PrePlayLoop())
+        if (!(aroundMenus ? aroundMenus(menus) : menus()))
             break;
         if (QuitRequested())
             break;
@@ -252,7 +257,7 @@ void RunMainLoop()
     }
 }
 
-int GameMain(int argc, char** argv)
+int GameMain(int argc, char** argv, const AroundMenus& aroundMenus)
 {
     StartOptions options = ParseCommandLine(JoinCommandLine(argc, argv));
 
@@ -280,7 +285,7 @@ int GameMain(int argc, char** argv)
     OS::CatchTermination();
 
     // The map editor or the game, as the command line chose.
-    int failed = options.mMode == StartOptions::EDITOR ? RunEditor(options) : RunGame();
+    int failed = options.mMode == StartOptions::EDITOR ? RunEditor(options) : RunGame(aroundMenus);
     if (failed)
         return failed;
 

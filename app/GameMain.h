@@ -1,6 +1,17 @@
 #pragma once
 
+#include <functional>
 #include <string>
+
+// One pass of the front end's menus as the main loop runs it between games:
+// true when a game is to start, false when the player quits.
+using MenuPass = std::function<bool()>;
+
+// What the entry's caller puts around each pass of the menus: it is handed
+// the pass, runs it and gives back its answer. The executable gives none, so
+// the menus run as they are; a check that plays the whole program puts its
+// player in beside the menus here.
+using AroundMenus = std::function<bool(const MenuPass& menus)>;
 
 // The program's entry: prepares the command line, starts the engine, decides
 // between the map editor and the game, runs the game's main loop, tears
@@ -8,7 +19,7 @@
 // process exit code: 0 after a normal run; 1 when the engine, the launcher or
 // the editor launcher failed to start, which is then said on standard error
 // and leaves no closing line in the console log.
-int GameMain(int argc, char** argv);
+int GameMain(int argc, char** argv, const AroundMenus& aroundMenus = nullptr);
 
 // The command line as one text: the arguments after the program name joined
 // with blanks.
@@ -39,5 +50,6 @@ StartOptions ParseCommandLine(const std::string& commandLine);
 // (empty for the current one), so the next start chooses a renderer afresh.
 void ResetRendererChoice(const std::string& programFolder);
 
-// The front end's menus and the games they start, until a quit is requested.
-void RunMainLoop();
+// The front end's menus and the games they start, until a quit is requested;
+// each pass of the menus goes through `aroundMenus` when one is given.
+void RunMainLoop(const AroundMenus& aroundMenus);

@@ -1,7 +1,7 @@
-// The game's executable.
-#include "app/ProgramEntry.h"
+// The game's executable: the entry with the menus as they are.
+#include "app/GameMain.h"
 
 int main(int argc, char** argv)
 {
-    return RunProgram(argc, argv);
+    return GameMain(argc, argv);
 }

@@ -1,19 +1,17 @@
 #pragma once
 
-#include "ui/InterfaceShell.h"
+#include "app/GameMain.h"
 
-// The program's own interface, installed for as long as it lives, counting
-// how often the main loop opened the menus.
-class CountingShell : public InterfaceShell
+// The program's own menus, counting how often the main loop opened them.
+class CountingShell
 {
 public:
-    CountingShell() { InterfaceShell::Install(this); }
-    ~CountingShell() override { InterfaceShell::Install(nullptr); }
-
-    bool PrePlayLoop() override
+    AroundMenus Counting()
     {
-        ++mPrePlayLoops;
-        return InterfaceShell::PrePlayLoop();
+        return [this](const MenuPass& menus) {
+            ++mPrePlayLoops;
+            return menus();
+        };
     }
 
     int mPrePlayLoops = 0;

@@ -20,6 +20,17 @@ namespace
 {
 const char* const kClosingLine = "TARNWICK quit properly! \n";
 
+// What the menus write each time they open.
+const char* const kMenusShown = "PrePlayLoop::Run(): the menus are shown";
+
+int Occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 bool EndsWith(const std::string& text, const std::string& suffix)
 {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -56,7 +67,7 @@ public:
 // A start in editor mode makes the editor's document, which resets the game's
 // clock; a process of its own would never carry that into a game, so the
 // clock is given back for the games the suite plays later.
-int RunGameMain(const std::vector<std::string>& arguments)
+int RunGameMain(const std::vector<std::string>& arguments, CountingShell& ui)
 {
     std::vector<std::string> storage = arguments;
     storage.insert(storage.begin(), "tarnwick");
@@ -65,7 +76,7 @@ int RunGameMain(const std::vector<std::string>& arguments)
         argv.push_back(&a[0]);
     argv.push_back(nullptr);
     const GameTime clock = gGameTime;
-    const int code = GameMain(int(storage.size()), argv.data());
+    const int code = GameMain(int(storage.size()), argv.data(), ui.Counting());
     gGameTime = clock;
     return code;
 }
@@ -142,14 +153,17 @@ TEST(GameMain, NormalRunRunsTheStartupScriptAndEndsWithTheClosingLine)
     TestSupport::WriteFile("Renderers/RendererOGL.ini", "settings");
     CountingShell ui;
 
-    EXPECT_EQ(RunGameMain({"-RESET"}), 0);
+    EXPECT_EQ(RunGameMain({"-RESET"}, ui), 0);
 
     std::string log = folder.Log();
     EXPECT_NE(log.find("Welcome to Tarnwick 1.4.0\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\nscript line one\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("after the empty line"), std::string::npos);
     EXPECT_TRUE(EndsWith(log, kClosingLine)) << log;
+    // The entry's caller was handed the one pass of the menus, and the pass
+    // it ran was the real menus'.
     EXPECT_EQ(ui.mPrePlayLoops, 1);
+    EXPECT_EQ(Occurrences(log, kMenusShown), 1) << log;
     EXPECT_FALSE(std::filesystem::exists(folder.File("Renderers/RendererOGL.ini")));
     EXPECT_EQ(VX::gSystem, nullptr);
     EXPECT_EQ(gGame, nullptr);
@@ -169,7 +183,7 @@ TEST(GameMain, QuitDuringLauncherInitSkipsTheGameAndTheStartupScript)
     OS::CatchTermination();
     std::raise(SIGTERM);
 
-    EXPECT_EQ(RunGameMain({}), 0);
+    EXPECT_EQ(RunGameMain({}, ui), 0);
     OS::ClearTerminationRequest();
 
     std::string log = folder.Log();
@@ -177,6 +191,7 @@ TEST(GameMain, QuitDuringLauncherInitSkipsTheGameAndTheStartupScript)
     EXPECT_EQ(log.find("Error Initializing Launcher"), std::string::npos) << "the launcher finished loading\n" << log;
     EXPECT_EQ(log.find("the script ran"), std::string::npos) << log;
     EXPECT_EQ(ui.mPrePlayLoops, 0);
+    EXPECT_EQ(Occurrences(log, kMenusShown), 0) << log;
     EXPECT_TRUE(EndsWith(log, kClosingLine)) << log;
 }
 
@@ -224,7 +239,7 @@ TEST(GameMain, FailedStartsEndWithCodeOneNoClosingLineAndSaySoOnStandardError)
             c.spoil();
 
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(RunGameMain(c.arguments), 1) << c.name;
+        EXPECT_EQ(RunGameMain(c.arguments, ui), 1) << c.name;
         std::string reported = ::testing::internal::GetCapturedStderr();
 
         std::string log = folder.Log();
@@ -251,7 +266,7 @@ TEST(GameMain, TheRendererHintNamesTheSettingTheModulesAndReset)
     CountingShell ui;
 
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(RunGameMain({}), 1);
+    EXPECT_EQ(RunGameMain({}, ui), 1);
     std::string reported = ::testing::internal::GetCapturedStderr();
 
     EXPECT_NE(reported.find("No display to choose on: cancelled.\n"), std::string::npos) << reported;

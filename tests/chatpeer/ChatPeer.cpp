@@ -28,7 +28,6 @@
 #include "tests/support/MenuDriver.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/frontend/DrivenShell.h"
-#include "ui/InterfaceShell.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/lobby/ChatNickButton.h"
@@ -203,10 +202,8 @@ int main(int argc, char** argv)
         return 2;
     }
     TestSupport::DrivenShell shell(script, 150.0);
-    InterfaceShell::Install(&shell);
     char program[] = "tarnwick";
     char* args[] = {program, nullptr};
-    const int code = GameMain(1, args);
-    InterfaceShell::Install(nullptr);
+    const int code = GameMain(1, args, [&shell](const MenuPass& menus) { return shell.RunMenus(menus); });
     return MenuDriver::Report(shell.mDriver.get(), code);
 }

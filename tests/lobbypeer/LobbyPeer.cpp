@@ -61,7 +61,6 @@
 #include "tests/support/TempFolder.h"
 #include "tests/ui/frontend/DrivenShell.h"
 #include "tests/ui/frontend/WindowPointer.h"
-#include "ui/InterfaceShell.h"
 #include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
@@ -667,11 +666,9 @@ int main(int argc, char** argv)
     });
     if (role != "twin")
         gSteps = std::fopen("steps.txt", "w");
-    InterfaceShell::Install(&shell);
     char program[] = "tarnwick";
     char* args[] = {program, nullptr};
-    const int code = GameMain(1, args);
-    InterfaceShell::Install(nullptr);
+    const int code = GameMain(1, args, [&shell](const MenuPass& menus) { return shell.RunMenus(menus); });
     if (gSteps != nullptr)
         std::fclose(gSteps);
     if (role == "join" && ending == Ending::NONE)

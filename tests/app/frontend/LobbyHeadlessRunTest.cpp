@@ -31,7 +31,6 @@
 #include "tests/support/TempFolder.h"
 #include "tests/ui/frontend/DrivenShell.h"
 #include "tests/ui/frontend/WindowPointer.h"
-#include "ui/InterfaceShell.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/HallOfFameCombatPage.h"
@@ -170,7 +169,6 @@ protected:
     }
     void TearDown() override
     {
-        InterfaceShell::Install(nullptr);
         PlatformInput::ScriptedInput::Reset();
         unsetenv("TARNWICK_PROGRAM_DIR");
         mFolder.reset();
@@ -181,10 +179,9 @@ protected:
     }
     int Run(DrivenShell& shell)
     {
-        InterfaceShell::Install(&shell);
         char program[] = "tarnwick";
         char* argv[] = {program, nullptr};
-        return GameMain(1, argv);
+        return GameMain(1, argv, [&shell](const MenuPass& menus) { return shell.RunMenus(menus); });
     }
     std::unique_ptr<TestSupport::TempFolder> mFolder;
 };

@@ -9,7 +9,6 @@
 #include "app/GameMain.h"
 #include "platform/input/ScriptedInput.h"
 #include "tests/support/TempFolder.h"
-#include "ui/InterfaceShell.h"
 #include "ui/frontend/MainMenu.h"
 
 namespace
@@ -32,14 +31,14 @@ public:
     bool mAnswered = false;
 };
 
-class AnsweringShell : public InterfaceShell
+class AnsweringShell
 {
 public:
-    bool PrePlayLoop() override
+    bool RunMenus(const MenuPass& menus)
     {
         QuitAnswerer answerer(gRootContainer);
         ++mRuns;
-        bool result = InterfaceShell::PrePlayLoop();
+        bool result = menus();
         mAnswered = answerer.mAnswered;
         return result;
     }
@@ -78,12 +77,10 @@ TEST(MainMenuHeadlessRun, ScriptClicksQuitAndTheKeyboardConfirmsIt)
     setenv("TARNWICK_PROGRAM_DIR", folder.Path().c_str(), 1);
 
     AnsweringShell shell;
-    InterfaceShell::Install(&shell);
     PlatformInput::ScriptedInput::Reset();
     char program[] = "tarnwick";
     char* argv[] = {program, nullptr};
-    int code = GameMain(1, argv);
-    InterfaceShell::Install(nullptr);
+    int code = GameMain(1, argv, [&shell](const MenuPass& menus) { return shell.RunMenus(menus); });
     PlatformInput::ScriptedInput::Reset();
     unsetenv("TARNWICK_PROGRAM_DIR");
 

@@ -16,7 +16,6 @@
 #include "game/core/Profile.h"
 #include "platform/input/ScriptedInput.h"
 #include "tests/support/TempFolder.h"
-#include "ui/InterfaceShell.h"
 #include "ui/frontend/CreditsScreen.h"
 #include "ui/frontend/HeroSelectScreen.h"
 #include "ui/frontend/MainMenu.h"
@@ -103,15 +102,15 @@ public:
     std::string mFailedAt;
 };
 
-class PlayingShell : public InterfaceShell
+class PlayingShell
 {
 public:
     explicit PlayingShell(std::function<void(Player&)> script) : mScript(script) {}
-    bool PrePlayLoop() override
+    bool RunMenus(const MenuPass& menus)
     {
         Player player(gRootContainer);
         mScript(player);
-        bool result = InterfaceShell::PrePlayLoop();
+        bool result = menus();
         mDone = player.mDone;
         mFailedAt = player.mFailedAt;
         return result;
@@ -173,12 +172,10 @@ protected:
         setenv("TARNWICK_PROGRAM_DIR", mFolder.Path().c_str(), 1);
 
         PlayingShell shell(script);
-        InterfaceShell::Install(&shell);
         PlatformInput::ScriptedInput::Reset();
         char program[] = "tarnwick";
         char* argv[] = {program, nullptr};
-        mCode = GameMain(1, argv);
-        InterfaceShell::Install(nullptr);
+        mCode = GameMain(1, argv, [&shell](const MenuPass& menus) { return shell.RunMenus(menus); });
         PlatformInput::ScriptedInput::Reset();
         unsetenv("TARNWICK_PROGRAM_DIR");
         mDone = shell.mDone;

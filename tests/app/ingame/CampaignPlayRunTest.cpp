@@ -40,7 +40,6 @@
 #include "tests/support/MenuDriver.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/frontend/DrivenShell.h"
-#include "ui/InterfaceShell.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
@@ -301,19 +300,15 @@ protected:
     }
     void TearDown() override
     {
-        InterfaceShell::Install(nullptr);
         PlatformInput::ScriptedInput::Reset();
         unsetenv("TARNWICK_PROGRAM_DIR");
         mFolder.reset();
     }
     int Run(DrivenShell& shell)
     {
-        InterfaceShell::Install(&shell);
         char program[] = "tarnwick";
         char* argv[] = {program, nullptr};
-        const int code = GameMain(1, argv);
-        InterfaceShell::Install(nullptr);
-        return code;
+        return GameMain(1, argv, [&shell](const MenuPass& menus) { return shell.RunMenus(menus); });
     }
     std::unique_ptr<TestSupport::TempFolder> mFolder;
 };

@@ -45,7 +45,6 @@
 #include "tests/support/TempFolder.h"
 #include "tests/ui/frontend/DrivenShell.h"
 #include "tests/ui/frontend/WindowPointer.h"
-#include "ui/InterfaceShell.h"
 #include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
@@ -418,7 +417,6 @@ protected:
     void TearDown() override
     {
         Current() = nullptr;
-        InterfaceShell::Install(nullptr);
         PlatformInput::ScriptedInput::Reset();
         unsetenv("TARNWICK_PROGRAM_DIR");
         mFolder.reset();
@@ -427,12 +425,9 @@ protected:
     {
         TestSupport::WriteFile("config/system.ini",
                                "[RendererFactory]\nUsedRendererDLL=Renderers\\" + renderer + "\n");
-        InterfaceShell::Install(&shell);
         char program[] = "tarnwick";
         char* argv[] = {program, nullptr};
-        const int code = GameMain(1, argv);
-        InterfaceShell::Install(nullptr);
-        return code;
+        return GameMain(1, argv, [&shell](const MenuPass& menus) { return shell.RunMenus(menus); });
     }
     static std::string StepsOf(const MenuDriver& driver)
     {

@@ -318,18 +318,14 @@ protected:
     void TearDown() override
     {
         gTakenLines.Release();
-        InterfaceShell::Install(nullptr);
         PlatformInput::ScriptedInput::Reset();
         unsetenv("TARNWICK_PROGRAM_DIR");
     }
     static int Run(DrivenShell& shell)
     {
-        InterfaceShell::Install(&shell);
         char program[] = "tarnwick";
         char* argv[] = {program, nullptr};
-        const int code = GameMain(1, argv);
-        InterfaceShell::Install(nullptr);
-        return code;
+        return GameMain(1, argv, [&shell](const MenuPass& menus) { return shell.RunMenus(menus); });
     }
 
     TestSupport::TempFolder mFolder{"statisticsrun"};

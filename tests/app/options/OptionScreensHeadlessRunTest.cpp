@@ -17,7 +17,6 @@
 #include "platform/input/ScriptedInput.h"
 #include "tests/support/ScriptedRunDriver.h"
 #include "tests/support/TempFolder.h"
-#include "ui/InterfaceShell.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/MessageDialog.h"
@@ -31,16 +30,16 @@ namespace
 using Driver = TestSupport::ScriptedRunDriver;
 
 // The real program with a person at the menus: the steps go into the driver
-// once the pre-play loop runs.
-class DrivenShell : public InterfaceShell
+// at each pass of the menus.
+class DrivenShell
 {
 public:
-    bool PrePlayLoop() override
+    bool RunMenus(const MenuPass& menus)
     {
         Driver driver(gRootContainer);
         mDriver = &driver;
         mSetUp(driver);
-        bool result = InterfaceShell::PrePlayLoop();
+        bool result = menus();
         mDone = driver.mDone;
         mGaveUpAt = driver.mGaveUpAt;
         mSteps = driver.mSteps.size();
@@ -122,12 +121,10 @@ protected:
 
     int Run()
     {
-        InterfaceShell::Install(&mShell);
         PlatformInput::ScriptedInput::Reset();
         char program[] = "tarnwick";
         char* argv[] = {program, nullptr};
-        int code = GameMain(1, argv);
-        InterfaceShell::Install(nullptr);
+        int code = GameMain(1, argv, [this](const MenuPass& menus) { return mShell.RunMenus(menus); });
         PlatformInput::ScriptedInput::Reset();
         return code;
     }

@@ -1,26 +1,27 @@
 #pragma once
 
-// The real program with a person at its menus: the menu driver joins the
-// root container at the first pass of the menus and plays its script from
-// there, through the menus and into the game.
+// The real program with a person at its menus: the entry hands each pass of
+// its menus to `RunMenus`; at the first the menu driver joins the root
+// container and plays its script from there, through the menus and into the
+// game.
 #include <functional>
 #include <memory>
 #include <utility>
 
 #include "engine/ui/Container.h"
 #include "tests/support/MenuDriver.h"
-#include "ui/InterfaceShell.h"
 
 namespace TestSupport
 {
-class DrivenShell : public InterfaceShell
+class DrivenShell
 {
 public:
     DrivenShell(std::function<void(MenuDriver&)> script, double deadlineSeconds)
         : mScript(std::move(script)), mDeadline(deadlineSeconds)
     {
     }
-    bool PrePlayLoop() override
+    virtual ~DrivenShell() = default;
+    bool RunMenus(const std::function<bool()>& menus)
     {
         if (!mDriver)
         {
@@ -28,7 +29,7 @@ public:
             DriverJoined();
             mScript(*mDriver);
         }
-        return InterfaceShell::PrePlayLoop();
+        return menus();
     }
 
     std::function<void(MenuDriver&)> mScript;

@@ -1,3 +1,0 @@
-#include "ui/LauncherInterface.h"
-
-LauncherInterface* gLauncherInterface = nullptr;

@@ -21,31 +21,9 @@
 -- Everything here runs in the deterministic engine, so the orders are
 -- carried out on every machine alike.
 
-local function human()
-  local families = family.getfamilies()
-  local i = 0
-  while families[i] ~= nil do
-    local info = family.getplayerinfo(families[i])
-    if info ~= nil and not info.ai then
-      return families[i]
-    end
-    i = i + 1
-  end
-  return nil
-end
-
--- The family's overlord: its soldier of the NPC boss type.
-local function overlord(f)
-  local soldiers = family.getsoldiers(f)
-  local i = 0
-  while soldiers ~= nil and soldiers[i] ~= nil do
-    if character.gettype(soldiers[i]) == "NPCBOSS" then
-      return soldiers[i]
-    end
-    i = i + 1
-  end
-  return nil
-end
+local human = playerhelpers.human
+local overlord = playerhelpers.overlord
+local distance = playerhelpers.distance
 
 -- The family's businesses as its boss counts them: owned or extorted, the
 -- safehouses and the back parts of buildings left out.
@@ -64,61 +42,29 @@ local function held(f)
   return n
 end
 
-local function distance(ax, ay, bx, by)
-  return math.sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by))
-end
-
--- Where the other families' bosses are: near their homes, mostly.
-local function rivals(f)
-  local places = {}
-  local families = family.getfamilies()
-  local i = 0
-  while families[i] ~= nil do
-    local capo = families[i] ~= f and family.getcapo(families[i]) or nil
-    if capo ~= nil then
-      local x, y = character.getposition(capo)
-      places[#places + 1] = {x, y}
-    end
-    i = i + 1
-  end
-  return places
-end
-
 -- The shop a player would try next, and its manager: the nearest to the
 -- capo that pays nobody, on the family's own side of the city (nearer to
 -- him than to any other family's boss) and without a hoodlum where there is
 -- such a shop. A home, a church and a police station are not extorted.
 local function nearestshop(f, capo)
   local cx, cy = character.getposition(capo)
-  local others = rivals(f)
-  local best, bestmanager, bestscore = nil, nil, nil
-  local buildings = building.getbuildings()
-  local i = 0
-  while buildings ~= nil and buildings[i] ~= nil do
-    local b = buildings[i]
-    local kind = building.getbusinesskind(b)
-    local manager = building.getstoremanager(b)
-    if kind ~= nil and kind ~= "SAFEHOUSE" and kind ~= "CHURCH" and kind ~= "POLICESTATION" and
-       kind ~= "RESIDENTIAL" and manager ~= nil and not building.isbuildingback(b) and
-       building.getowner(b) == nil and building.getextortioner(b) == nil then
-      local mx, my = character.getposition(manager)
-      local score = distance(cx, cy, mx, my)
-      for _, place in ipairs(others) do
-        if distance(place[1], place[2], mx, my) < score then
-          score = score + 500
-          break
-        end
-      end
-      if building.gethoodlum(b) ~= nil then
-        score = score + 1000
-      end
-      if bestscore == nil or score < bestscore then
-        best, bestmanager, bestscore = b, manager, score
+  local others = {}
+  for _, boss in ipairs(playerhelpers.bosses()) do
+    if boss.f ~= f then
+      others[#others + 1] = boss
+    end
+  end
+  return playerhelpers.nearestshop(capo, function(b, kind, mx, my)
+    if kind == "RESIDENTIAL" or building.isbuildingback(b) then
+      return nil
+    end
+    for _, boss in ipairs(others) do
+      if distance(boss.x, boss.y, mx, my) < distance(cx, cy, mx, my) then
+        return 500
       end
     end
-    i = i + 1
-  end
-  return best, bestmanager
+    return 0
+  end)
 end
 
 -- The family's gunmen and the other men it has, but not its boss: they

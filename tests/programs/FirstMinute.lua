@@ -17,89 +17,20 @@
 
 local presim = first_presim or 300
 
-local function count(list)
-  local n = 0
-  while list ~= nil and list[n] ~= nil do
-    n = n + 1
-  end
-  return n
-end
-
-local function human()
-  local families = family.getfamilies()
-  local i = 0
-  while families[i] ~= nil do
-    local info = family.getplayerinfo(families[i])
-    if info ~= nil and not info.ai then
-      return families[i]
-    end
-    i = i + 1
-  end
-  return nil
-end
+local count = playerhelpers.count
+local human = playerhelpers.human
+local distance = playerhelpers.distance
+-- Where every family's boss stands once the pre-simulation is over: at home.
+local homes = playerhelpers.bosses
 
 local function tablerecruit(house)
-  for _, back in ipairs({false, true}) do
-    -- An empty place at the table is listed too, as nobody.
-    local recruits = building.gettablerecruits(house, back)
-    local k = 0
-    while recruits ~= nil and recruits[k] ~= nil do
-      if character.gettype(recruits[k]) == "PROSPECT" then
-        return recruits[k]
-      end
-      k = k + 1
-    end
-  end
-  return nil
-end
-
-local function distance(ax, ay, bx, by)
-  return math.sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by))
-end
-
--- Where every family's boss stands once the pre-simulation is over: at home.
-local function homes()
-  local list = {}
-  local families = family.getfamilies()
-  local i = 0
-  while families[i] ~= nil do
-    local capo = family.getcapo(families[i])
-    if capo ~= nil then
-      local x, y = character.getposition(capo)
-      list[#list + 1] = {f = families[i], x = x, y = y}
-    end
-    i = i + 1
-  end
-  return list
+  return playerhelpers.tableprospects(house)[1]
 end
 
 -- The free shop a player would try first, and its manager: the nearest to
--- the capo in the safehouse without a hoodlum, else the nearest with one
--- (whose manager may refuse and send him at the capo). A church and a police
--- station strike no bargain.
+-- the capo in the safehouse without a hoodlum, else the nearest with one.
 local function nearestshop(f, capo)
-  local cx, cy = character.getposition(capo)
-  local best, bestmanager, bestscore = nil, nil, nil
-  local buildings = building.getbuildings()
-  local i = 0
-  while buildings[i] ~= nil do
-    local b = buildings[i]
-    local kind = building.getbusinesskind(b)
-    local manager = building.getstoremanager(b)
-    if kind ~= nil and kind ~= "SAFEHOUSE" and kind ~= "CHURCH" and kind ~= "POLICESTATION" and manager ~= nil and
-       building.getowner(b) == nil and building.getextortioner(b) == nil then
-      local mx, my = character.getposition(manager)
-      local score = distance(cx, cy, mx, my)
-      if building.gethoodlum(b) ~= nil then
-        score = score + 1000
-      end
-      if bestscore == nil or score < bestscore then
-        best, bestmanager, bestscore = b, manager, score
-      end
-    end
-    i = i + 1
-  end
-  return best, bestmanager
+  return playerhelpers.nearestshop(capo)
 end
 
 -- A player walks his boss around a rival's house rather than past its door,

@@ -39,35 +39,14 @@ local function report(step)
     -- empty one as -1, so only the prospects sitting there are counted.
     local houses = family.getownedbuildings(f)
     if houses ~= nil and houses[0] ~= nil then
-      local waiting = 0
-      for _, back in ipairs({false, true}) do
-        local recruits = building.gettablerecruits(houses[0], back)
-        local k = 0
-        while recruits ~= nil and recruits[k] ~= nil do
-          if character.gettype(recruits[k]) == "PROSPECT" then
-            waiting = waiting + 1
-          end
-          k = k + 1
-        end
-      end
+      local waiting = #playerhelpers.tableprospects(houses[0])
       vx.cprint("TABLE " .. step .. " " .. i .. " " .. ai .. " " .. waiting)
     end
     i = i + 1
   end
 end
 
--- The family's overlord: its soldier of the NPC boss type.
-local function overlord(f)
-  local soldiers = family.getsoldiers(f)
-  local i = 0
-  while soldiers ~= nil and soldiers[i] ~= nil do
-    if character.gettype(soldiers[i]) == "NPCBOSS" then
-      return soldiers[i]
-    end
-    i = i + 1
-  end
-  return nil
-end
+local overlord = playerhelpers.overlord
 
 local function askforwork(step)
   local families = family.getfamilies()

@@ -18,7 +18,7 @@ make_headless_game_folder()
 # same first minute.
 file(APPEND ${game}/config/rk.ini "\n[UI]\nDev=1\n[Server]\nRandomRandom=0\n")
 file(WRITE ${game}/config/user.ini "[Startup]\nInstantStart=1\nSplashDelay=0\n")
-file(COPY ${SCRIPT} DESTINATION ${game}/data/lua/probe)
+file(COPY ${SCRIPT} ${CMAKE_CURRENT_LIST_DIR}/PlayerHelpers.lua DESTINATION ${game}/data/lua/probe)
 
 set(map data/maps/samplecity/samplecity.ini)
 file(READ ${game}/${map} ini)
@@ -31,7 +31,7 @@ if(ini MATCHES "\nWorldScript=")
   message(FATAL_ERROR "${map} has a world script of its own, which this run would replace")
 endif()
 file(WRITE ${game}/data/lua/probe/firstminute.lua
-     "first_presim = ${presim}\nvx.include(\"data/lua/probe/FirstMinute.lua\")\nfirstminute()\n")
+     "first_presim = ${presim}\nvx.include(\"data/lua/probe/PlayerHelpers.lua\")\nvx.include(\"data/lua/probe/FirstMinute.lua\")\nfirstminute()\n")
 string(REPLACE "[Logic]\n" "[Logic]\nWorldScript=data/lua/probe/firstminute.lua\n" ini "${ini}")
 set(copy data/maps/samplecity/samplecity_firstminute.ini)
 file(WRITE ${game}/${copy} "${ini}")

@@ -31,7 +31,7 @@ make_headless_game_folder()
 # map the same way.
 file(APPEND ${game}/config/rk.ini "\n[UI]\nDev=1\n[Server]\nRandomRandom=0\n")
 file(WRITE ${game}/config/user.ini "[Startup]\nInstantStart=1\nSplashDelay=0\n")
-file(COPY ${PROBE} DESTINATION ${game}/data/lua/probe)
+file(COPY ${PROBE} ${CMAKE_CURRENT_LIST_DIR}/PlayerHelpers.lua DESTINATION ${game}/data/lua/probe)
 get_filename_component(probe_name ${PROBE} NAME)
 
 # The map ini files a list names, in its order.
@@ -91,7 +91,7 @@ foreach(map IN LISTS all)
   get_filename_component(name ${map} NAME_WE)
   set(wrapper data/lua/probe/${name}_${key}.lua)
   file(WRITE ${game}/${wrapper}
-       "probe_worldscript = \"${own}\"\nprobe_key = \"${key}\"\nprobe_presim = ${presim}\nvx.include(\"data/lua/probe/${probe_name}\")\nprobe()\n")
+       "probe_worldscript = \"${own}\"\nprobe_key = \"${key}\"\nprobe_presim = ${presim}\nvx.include(\"data/lua/probe/PlayerHelpers.lua\")\nvx.include(\"data/lua/probe/${probe_name}\")\nprobe()\n")
   string(REPLACE "[Logic]\n" "[Logic]\nWorldScript=${wrapper}\n" ini "${ini}")
   set(copy ${dir}/${name}_probe.ini)
   file(WRITE ${game}/${copy} "${ini}")

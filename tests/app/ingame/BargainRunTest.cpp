@@ -58,6 +58,7 @@
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/frontend/WindowPointer.h"
+#include "tests/app/ingame/CustomMapRun.h"
 #include "tests/app/ingame/SkirmishRun.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/ingame/BuyWeaponsPanel.h"
@@ -363,87 +364,23 @@ void FindTheCast(Cast& cast)
 }
 
 // The custom map chosen in the lobby, as the player picks it with the arrows.
-int OurMapIndex()
-{
-    if (gMapSelect == nullptr)
-        return -1;
-    const std::vector<MapSelect::MapRecord>& maps = gMapSelect->GetMaps();
-    for (size_t i = 0; i < maps.size(); ++i)
-        if (maps[i].mPath == kMapIni)
-            return static_cast<int>(i);
-    return -1;
-}
-
-bool OurMapChosen()
-{
-    return gMapSelect != nullptr && OurMapIndex() >= 0 && gMapSelect->GetCurrentMap() == OurMapIndex();
-}
-
 void ChooseOurMap(MenuDriver& driver)
 {
-    driver.WaitFor("the run's map in the lobby's list", []() { return OurMapIndex() >= 0; });
-    driver.ClickUntil(
-        "the arrow towards the run's map",
-        []() -> VX::Widget* {
-            if (gMapSelect == nullptr)
-                return nullptr;
-            return gMapSelect->GetCurrentMap() < OurMapIndex() ? gMapSelect->GetNextArrow()
-                                                               : gMapSelect->GetPreviousArrow();
-        },
-        OurMapChosen);
+    ChooseLobbyMap(driver, kMapIni);
 }
 
-// Where the hover search stands: the point tried and the frames it is held.
-struct Aim
-{
-    int x = 0, y = 0;
-    int tries = 0;
-    int held = 0;
-    float yaw = 0.0f;
-};
+// Where the hover search stands: the point tried, the frames it is held and
+// the view's turn.
+typedef PointerSearch Aim;
 
-// Moves the window's mouse over the points round where the world point
-// shows, holding each a few frames, until the game view's pick is what the
-// check wants; the camera goes there while it does not show.
+// The points round where the world point shows, tried in turn until the
+// game view's pick is what the check wants; the view turned after two rounds.
 void HoverNear(MenuDriver& driver, const std::string& what, std::function<bool(VX::Vec3f*)> where,
                std::function<bool()> picked, Aim& aim, Cast& cast)
 {
-    driver.Do("start the search for " + what, [&aim]() {
-        const float yaw = aim.yaw;
-        aim = Aim();
-        aim.yaw = yaw;
-    });
-    driver.WaitFor("the mouse over " + what, [where, picked, &aim, &cast]() {
-        VX::Vec3f at;
-        if (!where(&at))
-            return false;
-        if (aim.held >= 3 && picked())
-            return true;
-        int x = 0, y = 0;
-        if (!ScreenPointOf(at, &x, &y))
-        {
-            gRtsCamera->LookAt(at);
-            return false;
-        }
-        static const int kOffsets[][2] = {{0, 0}, {0, -10}, {0, 10}, {-6, 0}, {6, 0}, {0, -20}, {-6, -10}, {6, -10}};
-        const int kCount = static_cast<int>(sizeof kOffsets / sizeof kOffsets[0]);
-        if (aim.held >= 3 || aim.tries == 0)
-        {
-            // Two rounds of the points without the pick: the player turns the
-            // view a quarter and looks again, as into a shop through its door.
-            if (aim.tries > 0 && aim.tries % (2 * kCount) == 0)
-            {
-                aim.yaw += 1.5707964f;
-                gRtsCamera->SetYawTarget(aim.yaw);
-                gRtsCamera->LookAt(at);
-            }
-            const int k = aim.tries++ % kCount;
-            aim.x = x + kOffsets[k][0];
-            aim.y = y + kOffsets[k][1];
-            aim.held = 0;
-        }
-        if (MenuDriver::StepPointerTowards(aim.x, aim.y, TestSupport::WindowPointer().move))
-            ++aim.held;
+    static const SearchPattern kPattern{{{0, 0}, {0, -10}, {0, 10}, {-6, 0}, {6, 0}, {0, -20}, {-6, -10}, {6, -10}},
+                                        true};
+    SkirmishRun::HoverNear(driver, what, aim, kPattern, where, picked, [&aim, &cast]() {
         const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
         cast.seen = "picked " +
                     std::to_string(pick != nullptr && pick->mCharacter != nullptr ? pick->mCharacter->GetID() : -1) +
@@ -452,7 +389,6 @@ void HoverNear(MenuDriver& driver, const std::string& what, std::function<bool(V
                     std::to_string(gWorldInputTarget.mHoveredCharacterId) + " action " +
                     std::to_string(gWorldInputTarget.mCursorAction) + " door " +
                     std::to_string(gWorldInputTarget.mDoorBuildingId) + " tries " + std::to_string(aim.tries);
-        return false;
     });
 }
 
@@ -480,15 +416,6 @@ void HoverOver(MenuDriver& driver, const std::string& what, std::function<int()>
         aim, cast);
 }
 
-void ClickAtAim(MenuDriver& driver, const std::string& what, Aim& aim, int button)
-{
-    driver.ClickAt(what, [&aim](int* x, int* y) {
-        *x = aim.x;
-        *y = aim.y;
-        return true;
-    }, button);
-}
-
 std::set<int> SelectedIds()
 {
     std::set<int> ids;
@@ -514,7 +441,7 @@ void Select(MenuDriver& driver, const std::string& what, std::function<int()> wh
     HoverOver(driver, what, who, aim, cast, false);
     if (shift)
         driver.Do("hold Shift", []() { TestSupport::SdlEventQueue::PushKey(kLeftShift, true); });
-    ClickAtAim(driver, "click " + what, aim, 0);
+    ClickWhereSearched(driver, "click " + what, aim, 0);
     if (shift)
         driver.Do("let Shift go", []() { TestSupport::SdlEventQueue::PushKey(kLeftShift, false); });
     driver.WaitFor("the selection after " + what, [selectedAfter, &cast]() {
@@ -662,7 +589,7 @@ void RightClickTheShopFloor(MenuDriver& driver, const std::string& which, Shop& 
                    VX::Vec2f(pick->mSurfacePoint.x, pick->mSurfacePoint.z).Dist(floor) < 1.0f;
         },
         aim, cast);
-    ClickAtAim(driver, "right click on the floor of " + which, aim, 1);
+    ClickWhereSearched(driver, "right click on the floor of " + which, aim, 1);
 }
 
 // Standing in the shop: there, and no longer walking.
@@ -875,16 +802,7 @@ protected:
         RunFixture::SetUp();
         if (IsSkipped())
             return;
-        std::string city = TestSupport::ReadFile("data/maps/samplecity/samplecity.ini");
-        const std::string setup = "\nSetup=data/lua/mapsetup/stdsetup.lua\n";
-        const size_t at = city.find(setup);
-        ASSERT_NE(at, std::string::npos) << "the sample city's start";
-        city.replace(at, setup.size(), std::string("\nSetup=") + kSetupScript + "\n");
-        city += "\n[AIPlayers]\nDisabled=1\n";
-        TestSupport::WriteFile(kMapIni, city);
-        const std::string standard = TestSupport::ReadFile("data/lua/mapsetup/stdsetup.lua");
-        ASSERT_FALSE(standard.empty());
-        TestSupport::WriteFile(kSetupScript, standard + BargainStart(GetWeaponIDByName("SHOTGUN")));
+        WriteMapWithSetup("data/maps/samplecity/samplecity.ini", kMapIni, kSetupScript, BargainStart(GetWeaponIDByName("SHOTGUN")), false);
     }
 };
 } // namespace
@@ -1249,7 +1167,7 @@ void RallyRun(MenuDriver& driver, Rally& rally, Cast& cast, Aim& aim)
                    VX::Vec2f(pick->mSurfacePoint.x, pick->mSurfacePoint.z).Dist(rally.target) < 1.0f;
         },
         aim, cast);
-    ClickAtAim(driver, "right click on the street", aim, 1);
+    ClickWhereSearched(driver, "right click on the street", aim, 1);
     driver.WaitFor("the rally point and its marker moved there", [&rally]() {
         rally.restaurant.building->GetBusiness()->GetRallyPoint(rally.rallyPoint, false);
         rally.markerAtTarget = MarkerAt(rally.rallyPoint);
@@ -1365,16 +1283,7 @@ protected:
         RunFixture::SetUp();
         if (IsSkipped())
             return;
-        std::string city = TestSupport::ReadFile("data/maps/samplecity/samplecity.ini");
-        const std::string setup = "\nSetup=data/lua/mapsetup/stdsetup.lua\n";
-        const size_t at = city.find(setup);
-        ASSERT_NE(at, std::string::npos) << "the sample city's start";
-        city.replace(at, setup.size(), std::string("\nSetup=") + kSetupScript + "\n");
-        city += "\n[AIPlayers]\nDisabled=1\n";
-        TestSupport::WriteFile(kMapIni, city);
-        const std::string standard = TestSupport::ReadFile("data/lua/mapsetup/stdsetup.lua");
-        ASSERT_FALSE(standard.empty());
-        TestSupport::WriteFile(kSetupScript, standard + RallyStart());
+        WriteMapWithSetup("data/maps/samplecity/samplecity.ini", kMapIni, kSetupScript, RallyStart(), false);
     }
 };
 } // namespace
@@ -1650,16 +1559,7 @@ protected:
         RunFixture::SetUp();
         if (IsSkipped())
             return;
-        std::string city = TestSupport::ReadFile("data/maps/samplecity/samplecity.ini");
-        const std::string setup = "\nSetup=data/lua/mapsetup/stdsetup.lua\n";
-        const size_t at = city.find(setup);
-        ASSERT_NE(at, std::string::npos) << "the sample city's start";
-        city.replace(at, setup.size(), std::string("\nSetup=") + kSetupScript + "\n");
-        city += "\n[AIPlayers]\nDisabled=1\n";
-        TestSupport::WriteFile(kMapIni, city);
-        const std::string standard = TestSupport::ReadFile("data/lua/mapsetup/stdsetup.lua");
-        ASSERT_FALSE(standard.empty());
-        TestSupport::WriteFile(kSetupScript, standard + RoofStart());
+        WriteMapWithSetup("data/maps/samplecity/samplecity.ini", kMapIni, kSetupScript, RoofStart(), false);
     }
 };
 } // namespace
@@ -1929,7 +1829,7 @@ void ThiefRun(MenuDriver& driver, Heist& heist, Cast& cast, Aim& aim)
     });
     // The right click on the lit way in sends him to break the door.
     HoverTheZone(driver, heist, aim, cast, true);
-    ClickAtAim(driver, "right-click the work zone", aim, 1);
+    ClickWhereSearched(driver, "right-click the work zone", aim, 1);
     driver.WaitFor("the thief at the door", [&heist, &cast]() {
         const Thief* thief = dynamic_cast<const Thief*>(Character::FromID(heist.thiefId));
         if (thief == nullptr)
@@ -1977,16 +1877,7 @@ protected:
         RunFixture::SetUp();
         if (IsSkipped())
             return;
-        std::string city = TestSupport::ReadFile("data/maps/samplecity/samplecity.ini");
-        const std::string setup = "\nSetup=data/lua/mapsetup/stdsetup.lua\n";
-        const size_t at = city.find(setup);
-        ASSERT_NE(at, std::string::npos) << "the sample city's start";
-        city.replace(at, setup.size(), std::string("\nSetup=") + kSetupScript + "\n");
-        city += "\n[AIPlayers]\nDisabled=1\n";
-        TestSupport::WriteFile(kMapIni, city);
-        const std::string standard = TestSupport::ReadFile("data/lua/mapsetup/stdsetup.lua");
-        ASSERT_FALSE(standard.empty());
-        TestSupport::WriteFile(kSetupScript, standard + ThiefStart());
+        WriteMapWithSetup("data/maps/samplecity/samplecity.ini", kMapIni, kSetupScript, ThiefStart(), false);
     }
 };
 } // namespace

@@ -285,8 +285,10 @@ protected:
         const std::string wrapper = city + "/campaignplay.lua";
         TestSupport::WriteFile(wrapper, "play_worldscript = \"" + own[1].str() + "\"\nplay_key = \"" + level.key +
                                             "\"\nplay_presim = " + presim[1].str() + "\nvx.include(\"" + city +
+                                            "/PlayerHelpers.lua\")\nvx.include(\"" + city +
                                             "/CampaignPlay.lua\")\nplay()\n");
-        fs::copy_file(std::string(TARNWICK_SOURCE_DIR) + "/tests/programs/CampaignPlay.lua", city + "/CampaignPlay.lua");
+        for (const char* script : {"PlayerHelpers.lua", "CampaignPlay.lua"})
+            fs::copy_file(std::string(TARNWICK_SOURCE_DIR) + "/tests/programs/" + script, city + "/" + script);
         ini.replace(own.position(0), own.length(0), "\nWorldScript=" + wrapper);
         TestSupport::WriteFile(city + "/campaign.ini", ini);
 

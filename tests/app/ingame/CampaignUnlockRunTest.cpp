@@ -31,6 +31,7 @@
 #include "game/missions/CoreScriptLibrary.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/frontend/WindowPointer.h"
+#include "tests/app/ingame/CustomMapRun.h"
 #include "tests/app/ingame/SkirmishRun.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/UILayers.h"
@@ -489,15 +490,9 @@ protected:
         TestSupport::WriteFile("data/maps/singleplayer.ini", "[Level0]\nLevelID = 0\nMapFile = data/maps/unlock/level0.ini\n"
                                                              "[Level1]\nLevelID = 1\nMapFile = "
                                                              "data/maps/samplecity/samplecity.ini\n");
-        std::string city = TestSupport::ReadFile(game + "/data/maps/samplecity/samplecity.ini");
-        const std::string setup = "\nSetup=data/lua/mapsetup/stdsetup.lua\n";
-        const size_t at = city.find(setup);
-        ASSERT_NE(at, std::string::npos) << "the sample city's start";
-        city.replace(at, setup.size(), "\nSetup=data/maps/unlock/setup.lua\n");
-        TestSupport::WriteFile("data/maps/unlock/level0.ini", city);
-        TestSupport::WriteFile("data/maps/unlock/setup.lua",
-                               TestSupport::ReadFile(game + "/data/lua/mapsetup/stdsetup.lua") +
-                                   "\nworld.unlocklevel(1)\nrk.startdeterministicscript(\"data/maps/unlock/fall.lua\")\n");
+        WriteMapWithSetup("data/maps/samplecity/samplecity.ini", "data/maps/unlock/level0.ini",
+                          "data/maps/unlock/setup.lua",
+                          "\nworld.unlocklevel(1)\nrk.startdeterministicscript(\"data/maps/unlock/fall.lua\")\n", true);
         // A while into the level the player's boss falls.
         TestSupport::WriteFile("data/maps/unlock/fall.lua", "while rk.gettimestep() < " + std::to_string(kBossFallsAtStep) +
                                                                 " do\n  vx.wait()\nend\n"

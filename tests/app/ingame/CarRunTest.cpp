@@ -36,6 +36,7 @@
 #include "tests/support/FramePng.h"
 #include "tests/ui/frontend/WindowPointer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/app/ingame/CustomMapRun.h"
 #include "tests/app/ingame/SkirmishRun.h"
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/FunctionBarButton.h"
@@ -224,7 +225,9 @@ Family* OurFamily()
 }
 
 // The run's objects and what it saw of them.
-struct Drive
+// The pointer search (the screen point tried and the frames it is held) is
+// the drive's own.
+struct Drive : PointerSearch
 {
     int capoId = -1;
     // The man who gets into the car.
@@ -233,8 +236,6 @@ struct Drive
     std::string problem;
     bool started = false;
     std::string seen;
-    // The pointer search: the screen point tried and the frames it is held.
-    int x = 0, y = 0, tries = 0, held = 0;
     bool carPicked = false;
     bool carSelected = false;
     int redParked = -1;
@@ -295,61 +296,19 @@ std::string Stopped(Drive& drive)
 }
 
 // The custom map chosen in the lobby with its arrows.
-int OurMapIndex()
-{
-    if (gMapSelect == nullptr)
-        return -1;
-    const std::vector<MapSelect::MapRecord>& maps = gMapSelect->GetMaps();
-    for (size_t i = 0; i < maps.size(); ++i)
-        if (maps[i].mPath == kMapIni)
-            return static_cast<int>(i);
-    return -1;
-}
-
 void ChooseOurMap(MenuDriver& driver)
 {
-    driver.WaitFor("the run's map in the lobby's list", []() { return OurMapIndex() >= 0; });
-    driver.ClickUntil(
-        "the arrow towards the run's map",
-        []() -> VX::Widget* {
-            if (gMapSelect == nullptr)
-                return nullptr;
-            return gMapSelect->GetCurrentMap() < OurMapIndex() ? gMapSelect->GetNextArrow()
-                                                               : gMapSelect->GetPreviousArrow();
-        },
-        []() { return gMapSelect != nullptr && gMapSelect->GetCurrentMap() == OurMapIndex() && OurMapIndex() >= 0; });
+    ChooseLobbyMap(driver, kMapIni);
 }
 
-// Moves the window's mouse over points round where the world point shows,
-// holding each a few frames, until the game view's pick is what the check
-// wants; the camera goes there while it does not show.
+// The points round where the world point shows, tried in turn until the
+// game view's pick is what the check wants.
 void HoverNear(MenuDriver& driver, const std::string& what, Drive& drive, std::function<bool(VX::Vec3f*)> where,
                std::function<bool()> picked)
 {
-    driver.Do("start the search for " + what, [&drive]() { drive.tries = drive.held = 0; });
-    driver.WaitFor("the mouse over " + what, [where, picked, &drive]() {
-        VX::Vec3f at;
-        if (!where(&at))
-            return false;
-        if (drive.held >= 3 && picked())
-            return true;
-        int x = 0, y = 0;
-        if (!ScreenPointOf(at, &x, &y))
-        {
-            gRtsCamera->LookAt(at);
-            return false;
-        }
-        static const int kOffsets[][2] = {{0, 0}, {0, -8}, {0, 8}, {-8, 0}, {8, 0}, {0, -16}, {-12, -8}, {12, -8}};
-        const int kCount = static_cast<int>(sizeof kOffsets / sizeof kOffsets[0]);
-        if (drive.held >= 3 || drive.tries == 0)
-        {
-            const int k = drive.tries++ % kCount;
-            drive.x = x + kOffsets[k][0];
-            drive.y = y + kOffsets[k][1];
-            drive.held = 0;
-        }
-        if (MenuDriver::StepPointerTowards(drive.x, drive.y, TestSupport::WindowPointer().move))
-            ++drive.held;
+    static const SearchPattern kPattern{{{0, 0}, {0, -8}, {0, 8}, {-8, 0}, {8, 0}, {0, -16}, {-12, -8}, {12, -8}},
+                                        false};
+    SkirmishRun::HoverNear(driver, what, drive, kPattern, where, picked, [&drive]() {
         const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
         drive.seen = "picked character " +
                      std::to_string(pick != nullptr && pick->mCharacter != nullptr ? pick->mCharacter->GetID() : -1) +
@@ -358,17 +317,7 @@ void HoverNear(MenuDriver& driver, const std::string& what, Drive& drive, std::f
                      " mouse " + std::to_string(gInput->mMouseX) + "," + std::to_string(gInput->mMouseY) + " for " +
                      std::to_string(drive.x) + "," + std::to_string(drive.y) + " cursor " +
                      std::to_string(gWorldInputTarget.mCursorAction) + " tries " + std::to_string(drive.tries);
-        return false;
     });
-}
-
-void ClickThere(MenuDriver& driver, const std::string& what, Drive& drive, int button)
-{
-    driver.ClickAt(what, [&drive](int* x, int* y) {
-        *x = drive.x;
-        *y = drive.y;
-        return true;
-    }, button);
 }
 
 bool CarUnderMouse(const Drive& drive)
@@ -472,7 +421,7 @@ void BoardTheCar(MenuDriver& driver, Drive& drive, const char* recording, const 
             const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
             return pick != nullptr && pick->mCharacter != nullptr && pick->mCharacter->GetID() == drive.riderId;
         });
-    ClickThere(driver, "click " + who, drive, 0);
+    ClickWhereSearched(driver, "click " + who, drive, 0);
     driver.WaitFor(who + " selected", [&drive]() {
         return gSelectedCharacters.size() == 1u && gSelectedCharacters.front()->GetID() == drive.riderId;
     });
@@ -484,7 +433,7 @@ void BoardTheCar(MenuDriver& driver, Drive& drive, const char* recording, const 
               });
     CountTheCarsRed(driver, "where it is parked", drive, &drive.redParked);
     KeepFrame(driver, "car-under-mouse");
-    ClickThere(driver, "right click on the car", drive, 1);
+    ClickWhereSearched(driver, "right click on the car", drive, 1);
     driver.WaitFor(who + " in the car", [&drive]() {
         const Soldier* rider = Rider(drive);
         const Vehicle* car = Car(drive);
@@ -506,7 +455,7 @@ void CarRun(MenuDriver& driver, Drive& drive)
     // selects it.
     HoverNear(driver, "the manned car", drive, [&drive](VX::Vec3f* at) { return WhereTheCarIs(drive, at); },
               [&drive]() { return CarUnderMouse(drive); });
-    ClickThere(driver, "click the manned car", drive, 0);
+    ClickWhereSearched(driver, "click the manned car", drive, 0);
     driver.WaitFor("the car selected", [&drive]() {
         drive.carSelected = gSelectedVehicle != nullptr && gSelectedVehicle->GetID() == drive.carId;
         return drive.carSelected;
@@ -720,16 +669,7 @@ protected:
         RunFixture::SetUp();
         if (IsSkipped())
             return;
-        std::string city = TestSupport::ReadFile("data/maps/samplecity/samplecity.ini");
-        const std::string setup = "\nSetup=data/lua/mapsetup/stdsetup.lua\n";
-        const size_t at = city.find(setup);
-        ASSERT_NE(at, std::string::npos) << "the sample city's start";
-        city.replace(at, setup.size(), std::string("\nSetup=") + kSetupScript + "\n");
-        city += "\n[AIPlayers]\nDisabled=1\n";
-        TestSupport::WriteFile(kMapIni, city);
-        const std::string standard = TestSupport::ReadFile("data/lua/mapsetup/stdsetup.lua");
-        ASSERT_FALSE(standard.empty());
-        TestSupport::WriteFile(kSetupScript, standard + CarStart() + MoreStart());
+        WriteMapWithSetup("data/maps/samplecity/samplecity.ini", kMapIni, kSetupScript, CarStart() + MoreStart(), false);
     }
 };
 

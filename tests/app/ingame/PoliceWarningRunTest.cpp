@@ -13,6 +13,7 @@
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/families/PoliceStationBusiness.h"
+#include "tests/app/ingame/CustomMapRun.h"
 #include "tests/app/ingame/SkirmishRun.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/lobby/MapSelect.h"
@@ -24,17 +25,6 @@ using namespace SkirmishRun;
 const char* const kMapIni = "Custom/police/map.ini";
 const char* const kWaiting = "Chief of Police is waiting in your safehouse!";
 const char* const kImpatient = "Chief of Police is getting impatient!";
-
-int OurMapIndex()
-{
-    if (gMapSelect == nullptr)
-        return -1;
-    const std::vector<MapSelect::MapRecord>& maps = gMapSelect->GetMaps();
-    for (size_t i = 0; i < maps.size(); ++i)
-        if (maps[i].mPath == kMapIni)
-            return static_cast<int>(i);
-    return -1;
-}
 
 // The families whose safehouse a station's chief calls at.
 std::set<int> WatchedFamilies()
@@ -101,16 +91,7 @@ TEST_F(PoliceWarningRunTest, TheChiefWaitingAtThePlayersSafehouseAndHisImpatienc
     Evening evening;
     DrivenShell shell([&evening](MenuDriver& driver) {
         OpenTheLobby(driver);
-        driver.WaitFor("the run's map in the lobby's list", []() { return OurMapIndex() >= 0; });
-        driver.ClickUntil(
-            "the arrow towards the run's map",
-            []() -> VX::Widget* {
-                if (gMapSelect == nullptr)
-                    return nullptr;
-                return gMapSelect->GetCurrentMap() < OurMapIndex() ? gMapSelect->GetNextArrow()
-                                                                   : gMapSelect->GetPreviousArrow();
-            },
-            []() { return gMapSelect != nullptr && gMapSelect->GetCurrentMap() == OurMapIndex(); });
+        ChooseLobbyMap(driver, kMapIni);
         ClickStart(driver);
         driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
         driver.Do("note the watched safehouses", [&evening]() {

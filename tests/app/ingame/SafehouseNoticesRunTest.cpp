@@ -13,6 +13,7 @@
 #include "engine/core/System.h"
 #include "game/sim/GameTime.h"
 #include "game/families/FamilyRules.h"
+#include "tests/app/ingame/CustomMapRun.h"
 #include "tests/app/ingame/SkirmishRun.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/VisualTimer.h"
@@ -68,17 +69,6 @@ while true do
 end
 )";
 
-int OurMapIndex()
-{
-    if (gMapSelect == nullptr)
-        return -1;
-    const std::vector<MapSelect::MapRecord>& maps = gMapSelect->GetMaps();
-    for (size_t i = 0; i < maps.size(); ++i)
-        if (maps[i].mPath == kMapIni)
-            return static_cast<int>(i);
-    return -1;
-}
-
 // What the player saw, frame by frame: each text on the message list in the
 // order it first showed, and whether the countdown showed.
 struct Watched
@@ -131,13 +121,7 @@ protected:
         RunFixture::SetUp();
         if (IsSkipped())
             return;
-        std::string city = TestSupport::ReadFile("data/maps/samplecity/samplecity.ini");
-        const size_t logic = city.find("[Logic]\n");
-        ASSERT_NE(logic, std::string::npos);
-        city.insert(logic + 8, std::string("WorldScript=") + kWorldScript + "\n");
-        city += "\n[AIPlayers]\nDisabled=1\n";
-        TestSupport::WriteFile(kMapIni, city);
-        TestSupport::WriteFile(kWorldScript, kSafehouses);
+        WriteCityWithWorldScript(kMapIni, kWorldScript, kSafehouses);
     }
 };
 } // namespace
@@ -151,16 +135,7 @@ TEST_F(SafehouseNoticesRunTest, TheLostAndRetakenSafehouseReachTheMessageListAnd
     Watched watched;
     DrivenShell shell([&](MenuDriver& driver) {
         OpenTheLobby(driver);
-        driver.WaitFor("the run's map in the lobby's list", []() { return OurMapIndex() >= 0; });
-        driver.ClickUntil(
-            "the arrow towards the run's map",
-            []() -> VX::Widget* {
-                if (gMapSelect == nullptr)
-                    return nullptr;
-                return gMapSelect->GetCurrentMap() < OurMapIndex() ? gMapSelect->GetNextArrow()
-                                                                   : gMapSelect->GetPreviousArrow();
-            },
-            []() { return gMapSelect != nullptr && gMapSelect->GetCurrentMap() == OurMapIndex(); });
+        ChooseLobbyMap(driver, kMapIni);
         ClickStart(driver);
         driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
         driver.Do("read the notices' texts", [&]() {

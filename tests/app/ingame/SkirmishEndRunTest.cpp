@@ -13,6 +13,7 @@
 #include "game/families/Family.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/frontend/WindowPointer.h"
+#include "tests/app/ingame/CustomMapRun.h"
 #include "tests/app/ingame/SkirmishRun.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/InGameLobby.h"
@@ -43,32 +44,12 @@ MenuDriver::Condition AfterFrames(int frames)
     return [seen, frames]() mutable { return ++seen > frames; };
 }
 
-int OurMapIndex()
-{
-    if (gMapSelect == nullptr)
-        return -1;
-    const std::vector<MapSelect::MapRecord>& maps = gMapSelect->GetMaps();
-    for (size_t i = 0; i < maps.size(); ++i)
-        if (maps[i].mPath == kMapIni)
-            return static_cast<int>(i);
-    return -1;
-}
-
 void PlayToTheEnd(MenuDriver& driver, Ending& ending)
 {
     driver.SetPointer(TestSupport::WindowPointer());
     driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
     OpenTheLobby(driver);
-    driver.WaitFor("the run's map in the lobby's list", []() { return OurMapIndex() >= 0; });
-    driver.ClickUntil(
-        "the arrow towards the run's map",
-        []() -> VX::Widget* {
-            if (gMapSelect == nullptr)
-                return nullptr;
-            return gMapSelect->GetCurrentMap() < OurMapIndex() ? gMapSelect->GetNextArrow()
-                                                               : gMapSelect->GetPreviousArrow();
-        },
-        []() { return gMapSelect != nullptr && gMapSelect->GetCurrentMap() == OurMapIndex(); });
+    ChooseLobbyMap(driver, kMapIni);
     ClickStart(driver);
     driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
 
@@ -124,16 +105,8 @@ protected:
         RunFixture::SetUp();
         if (IsSkipped())
             return;
-        const std::string game = TARNWICK_GAME_DIR;
-        std::string map = TestSupport::ReadFile(game + "/data/maps/quayside/quayside.ini");
-        const std::string setup = "Setup=data/lua/mapsetup/stdsetup.lua";
-        const size_t at = map.find(setup);
-        ASSERT_NE(at, std::string::npos) << "the Quayside's start";
-        map.replace(at, setup.size(), "Setup=Custom/ending/setup.lua");
-        TestSupport::WriteFile(kMapIni, map);
-        TestSupport::WriteFile("Custom/ending/setup.lua",
-                               TestSupport::ReadFile(game + "/data/lua/mapsetup/stdsetup.lua") +
-                                   "\nrk.startdeterministicscript(\"Custom/ending/fall.lua\")\n");
+        WriteMapWithSetup("data/maps/quayside/quayside.ini", kMapIni, "Custom/ending/setup.lua",
+                          "\nrk.startdeterministicscript(\"Custom/ending/fall.lua\")\n", true);
         TestSupport::WriteFile("Custom/ending/fall.lua", "while rk.gettimestep() < " + std::to_string(kBossFallsAtStep) +
                                                              " do\n  vx.wait()\nend\n"
                                                              "local families = family.getfamilies()\n"

@@ -16,6 +16,7 @@
 #include "game/core/SaveGameStore.h"
 #include "game/families/Family.h"
 #include "game/missions/CoreScriptLibrary.h"
+#include "tests/app/ingame/CustomMapRun.h"
 #include "tests/app/ingame/SkirmishRun.h"
 #include "ui/frontend/HallOfFameCombatPage.h"
 #include "ui/frontend/HallOfFameKillsPage.h"
@@ -121,29 +122,9 @@ while true do
 end
 )";
 
-int OurMapIndex()
-{
-    if (gMapSelect == nullptr)
-        return -1;
-    const std::vector<MapSelect::MapRecord>& maps = gMapSelect->GetMaps();
-    for (size_t i = 0; i < maps.size(); ++i)
-        if (maps[i].mPath == kMapIni)
-            return static_cast<int>(i);
-    return -1;
-}
-
 void ChooseOurMap(MenuDriver& driver)
 {
-    driver.WaitFor("the run's map in the lobby's list", []() { return OurMapIndex() >= 0; });
-    driver.ClickUntil(
-        "the arrow towards the run's map",
-        []() -> VX::Widget* {
-            if (gMapSelect == nullptr)
-                return nullptr;
-            return gMapSelect->GetCurrentMap() < OurMapIndex() ? gMapSelect->GetNextArrow()
-                                                               : gMapSelect->GetPreviousArrow();
-        },
-        []() { return gMapSelect != nullptr && gMapSelect->GetCurrentMap() == OurMapIndex(); });
+    ChooseLobbyMap(driver, kMapIni);
 }
 
 // Every statistic of every player slot.
@@ -305,13 +286,7 @@ protected:
         TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
         // The sample city under a custom map's name, with the fight as its
         // world script and the computer families standing at their homes.
-        std::string city = TestSupport::ReadFile("data/maps/samplecity/samplecity.ini");
-        const size_t logic = city.find("[Logic]\n");
-        ASSERT_NE(logic, std::string::npos);
-        city.insert(logic + 8, std::string("WorldScript=") + kWorldScript + "\n");
-        city += "\n[AIPlayers]\nDisabled=1\n";
-        TestSupport::WriteFile(kMapIni, city);
-        TestSupport::WriteFile(kWorldScript, kFight);
+        WriteCityWithWorldScript(kMapIni, kWorldScript, kFight);
         setenv("TARNWICK_PROGRAM_DIR", mFolder.Path().c_str(), 1);
         PlatformInput::ScriptedInput::Reset();
     }

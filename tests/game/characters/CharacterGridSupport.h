@@ -18,6 +18,7 @@
 #include "game/map/logic/PathGrid.h"
 #include "game/objects/WeaponProperties.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/CharacterTableReset.h"
 
 namespace CharacterGridSupport
 {
@@ -73,7 +74,7 @@ protected:
         gMap = nullptr;
         CharacterAnim::DeinitCharacters();
         gGameTime.SetStep(0);
-        gCharacterTable.clear();
+        TestSupport::ResetCharacterTable();
     }
 
     void Build(const std::vector<std::string>& rows)

@@ -2,6 +2,7 @@
 
 #include "game/characters/Character.h"
 #include "game/sim/World.h"
+#include "tests/support/CharacterTableReset.h"
 
 namespace CharacterTableSupport
 {
@@ -9,13 +10,6 @@ namespace CharacterTableSupport
 // table and the id lists, as a world's end does.
 inline void DeleteCharacters()
 {
-    for (Character*& character : gCharacterTable)
-    {
-        delete character;
-        character = nullptr;
-    }
-    gCharacterTable.clear();
-    gActiveCharacterIDs.clear();
-    gFreeCharacterIDs.clear();
+    TestSupport::DeleteCharactersAndResetTable();
 }
 } // namespace CharacterTableSupport

@@ -16,6 +16,7 @@
 #include "game/map/logic/MapElement.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
+#include "tests/support/CharacterTableReset.h"
 
 namespace
 {
@@ -60,9 +61,7 @@ protected:
         gCharacterProperties[GUNMAN] = mSavedGunman;
         gCharacterProperties[BOUNCER] = mSavedBouncer;
         gGameTime.SetStepLength(mSavedStepLength);
-        gCharacterTable.clear();
-        gActiveCharacterIDs.clear();
-        gFreeCharacterIDs.clear();
+        TestSupport::ResetCharacterTable();
         gSelectedCharacters.clear();
         for (Family& family : gFamilies)
             family.Init();

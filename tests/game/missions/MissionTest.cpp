@@ -10,6 +10,7 @@
 #include "game/units/Mafioso.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/missions/MissionTestSupport.h"
+#include "tests/support/CharacterTableReset.h"
 
 using MissionTest::GraphFixture;
 using ScriptTest::Lines;
@@ -28,10 +29,7 @@ protected:
     {
         GraphFixture::SetUp();
         gHumanPlayer->SetFamily(0);
-        gCharacterTable.assign(64, nullptr);
-        gFreeCharacterIDs.clear();
-        for (int id = 63; id >= 0; --id)
-            gFreeCharacterIDs.push_back(id);
+        TestSupport::ResetCharacterTable(64);
         for (int i = 0; i < 3; ++i)
             new Building(EBuildingType::NONE, VX::Vec2i(4 * i, 0));
     }
@@ -39,11 +37,7 @@ protected:
     void TearDown() override
     {
         mEngine.reset();
-        for (Character* character : gCharacterTable)
-            delete character;
-        gCharacterTable.clear();
-        gActiveCharacterIDs.clear();
-        gFreeCharacterIDs.clear();
+        TestSupport::DeleteCharactersAndResetTable();
         GraphFixture::TearDown();
         for (Building* building : gBuildings)
             delete building;

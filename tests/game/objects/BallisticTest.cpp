@@ -41,6 +41,7 @@
 #include "tests/game/map/OpenVisibility.h"
 #include "tests/support/TempFolder.h"
 #include "tests/game/objects/EffectsTestCity.h"
+#include "tests/support/CharacterTableReset.h"
 
 namespace
 {
@@ -91,10 +92,7 @@ protected:
         gGameTime.SetStep(0);
         gRandomWeapons.Seed(99);
         // Character ids, as a new game hands them out.
-        gCharacterTable.assign(64, nullptr);
-        gFreeCharacterIDs.clear();
-        for (int id = 0; id < 64; ++id)
-            gFreeCharacterIDs.push_back(id);
+        TestSupport::ResetCharacterTable(64, TestSupport::FreeIds::HighestTakenFirst);
     }
     void TearDown() override
     {

@@ -19,6 +19,7 @@
 #include "game/objects/Vehicle.h"
 #include "game/objects/VehicleModel.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/CharacterTableReset.h"
 
 namespace VehicleTest
 {
@@ -118,10 +119,7 @@ protected:
     void SetUp() override
     {
         // A character table for the passengers, as a new game has.
-        gCharacterTable.assign(64, nullptr);
-        gFreeCharacterIDs.clear();
-        for (int id = 63; id >= 0; --id)
-            gFreeCharacterIDs.push_back(id);
+        TestSupport::ResetCharacterTable(64);
         WriteCarModel("data/models/testcar.vxo");
         WriteCarType("TOWNCAR", kFourSeats, kSlowEngine);
         gGameTime.SetStepLength(64);
@@ -150,9 +148,7 @@ protected:
         gVehicles.clear();
         FreeVehicleModels();
         gGameTime.SetStep(0);
-        gCharacterTable.clear();
-        gFreeCharacterIDs.clear();
-        gActiveCharacterIDs.clear();
+        TestSupport::ResetCharacterTable();
         mMap.reset();
     }
 

@@ -21,39 +21,14 @@
 # units and the capo out again; each step of the walk waits for its line or
 # for a frame drawn after the input, each with a generous deadline.
 set -u
-LOOK=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../support" && pwd)/x-walk-look.py
-GAME=$(cd "$1" && pwd)
-WORK=$2
-for tool in Xvfb xdotool xdpyinfo xwininfo python3; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
-PY=python3
-[ -x /usr/bin/python3 ] && PY=/usr/bin/python3
-
-PROGRAM= XVFB=
-cleanup() {
-  [ -n "$PROGRAM" ] && kill "$PROGRAM" 2>/dev/null
-  [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
 fail() { echo "FAILED: $*"; grep -a "CARWALK" "$G/console.log" 2>/dev/null; tail -20 "$G/console.log" 2>/dev/null; exit 1; }
-
-rm -rf "$WORK"; mkdir -p "$WORK/lock" && cd "$WORK" || exit 1
-WORK=$(pwd)
-G=$WORK/game
-cp -r "$GAME" "$G"
-printf '[RendererFactory]\nUsedRendererDLL=Renderers\\RendererOGL.so\n[System]\nExitedProperly=1\n' >"$G/config/system.ini"
-printf '\n[UI]\nDev=1\n[Server]\nRandomRandom=0\n' >>"$G/config/rk.ini"
-grep -q '^\[Startup\]' "$G/config/user.ini" && fail "the shipped user settings have a start section of their own"
-printf '\n[Startup]\nInstantStart=1\nSplashDelay=0\n' >>"$G/config/user.ini"
+. "$(dirname "${BASH_SOURCE[0]}")/../../support/x-walk-support.sh"
+begin_game_walk "$1" "$2"
+printf '[Server]\nRandomRandom=0\n' >>"$G/config/rk.ini"
 
 # The custom map: the sample city with a set-up of its own, the usual start,
 # then the car and the capo, and the watching script.
-mkdir -p "$G/Custom/carwalk"
-sed 's|^Setup=data/lua/mapsetup/stdsetup.lua|Setup=Custom/carwalk/setup.lua|' \
-  "$G/data/maps/samplecity/samplecity.ini" >"$G/Custom/carwalk/map.ini"
-grep -q "^Setup=Custom/carwalk/setup.lua" "$G/Custom/carwalk/map.ini" || fail "the sample city names no standard set-up"
+custom_map_of carwalk data/maps/samplecity/samplecity.ini "sample city"
 {
   cat "$G/data/lua/mapsetup/stdsetup.lua"
   cat <<'EOF'
@@ -158,29 +133,14 @@ while true do
   vx.wait()
 end
 EOF
-rm -f "$G/data/lua/dev/instantstart.lua"
-printf 'vx.consolecommand("game.skirmish Custom/carwalk/map.ini")\n' >"$G/data/lua/dev/instantstart.lua"
+instant_start_map Custom/carwalk/map.ini
 
-. "$(dirname "$0")/../../support/x-walk-support.sh"
-start_own_x 170
-
-(cd "$G" && exec env -u TARNWICK_HEADLESS TARNWICK_LOCK_DIR="$WORK/lock" TARNWICK_DISCOVERY_ADDRESS=127.0.0.1 \
-  ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 "$G/tarnwick" >"$WORK/run.log" 2>&1) &
-PROGRAM=$!
-
-await "MainMenu::EndOpening(): the menus are open" 1 300 || fail "the menus never opened"
+start_walk_program 170
 await "CARWALK PARKED" 1 300 || fail "the start parked no car by the capo"
 sed -i 's/^InstantStart=1/InstantStart=0/' "$G/config/user.ini"
-# The window's place on the screen: its 1024 x 768 client area.
-place=$(xwininfo -root -tree 2>/dev/null | grep -m1 ' 1024x768+' | sed 's/.* +\(-\{0,1\}[0-9]*\)+\(-\{0,1\}[0-9]*\)$/\1 \2/')
-read -r WIN_X WIN_Y <<<"$place"
-[ -n "${WIN_X:-}" ] && [ -n "${WIN_Y:-}" ] || fail "no window of the program's: $(xwininfo -root -tree | grep -i tarnwick)"
+find_window
 
-# Window pixels become pointer pixels: the profile's sensitivity is set
-# through the console, whose echo of the line says it was taken.
-xdotool key grave; xdotool type --delay 30 "sys.sensitivity 1"; xdotool key Return
-await "# sys.sensitivity 1" 1 60 || fail "the console did not take the line"
-xdotool key grave
+pointer_one_to_one
 home
 
 # The camera looks at the capo's feet in the middle of the view: a click a
@@ -213,15 +173,6 @@ await "CARWALK OUT" 1 120 || fail "the bar's leave button did not put the capo o
 caught_up
 shot 5-capo-out
 
-xdotool key grave; xdotool type --delay 30 "sys.quit"; xdotool key Return
-for _ in $(seq 1 1200); do kill -0 "$PROGRAM" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$PROGRAM" 2>/dev/null && fail "sys.quit did not end the program"
-wait "$PROGRAM"; code=$?
-PROGRAM=
-[ $code -eq 0 ] || fail "exit code $code"
-tail -1 "$G/console.log" | grep -q "TARNWICK quit properly!" || fail "no closing line"
-if grep -qE "AddressSanitizer|runtime error:" "$WORK/run.log"; then
-  fail "a sanitizer report: $(grep -m1 -E "AddressSanitizer|runtime error:" "$WORK/run.log")"
-fi
+quit_walk_program
 grep -a "CARWALK" "$G/console.log"
 echo "walk done: capo selected, in the car, driven, out through the bar"

@@ -1,0 +1,165 @@
+#pragma once
+
+// What the whole-program runs on a custom map share: the map written as one
+// made in the editor lies (a shipped map's settings under a name of its own,
+// with the run's own start), chosen in the lobby with the arrows as a player
+// picks it, and the mouse searched over the screen until the game view picks
+// the thing the run wants under it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render/RtsCamera.h"
+#include "tests/app/ingame/SkirmishRun.h"
+#include "tests/support/MenuDriver.h"
+#include "tests/support/TempFolder.h"
+#include "tests/ui/frontend/WindowPointer.h"
+#include "ui/lobby/MapSelect.h"
+
+namespace SkirmishRun
+{
+// The shipped map's ini (a path in the game folder) written to mapIni with
+// its standard set-up replaced by setupScript, which runs the standard
+// set-up and then the run's own lines; without computer players their
+// families stand at their safehouses.
+inline void WriteMapWithSetup(const std::string& shippedIni, const std::string& mapIni, const std::string& setupScript,
+                              const std::string& runStart, bool computerPlayers)
+{
+    const std::string game = TARNWICK_GAME_DIR;
+    std::string map = TestSupport::ReadFile(game + "/" + shippedIni);
+    const std::string setup = "\nSetup=data/lua/mapsetup/stdsetup.lua\n";
+    const size_t at = map.find(setup);
+    ASSERT_NE(at, std::string::npos) << shippedIni << " names no standard set-up";
+    map.replace(at, setup.size(), "\nSetup=" + setupScript + "\n");
+    if (!computerPlayers)
+        map += "\n[AIPlayers]\nDisabled=1\n";
+    TestSupport::WriteFile(mapIni, map);
+    const std::string standard = TestSupport::ReadFile(game + "/data/lua/mapsetup/stdsetup.lua");
+    ASSERT_FALSE(standard.empty());
+    TestSupport::WriteFile(setupScript, standard + runStart);
+}
+
+// The sample city written to mapIni with the script as its world script and
+// no computer family to disturb the player's.
+inline void WriteCityWithWorldScript(const std::string& mapIni, const std::string& worldScript,
+                                     const std::string& script)
+{
+    std::string city = TestSupport::ReadFile(std::string(TARNWICK_GAME_DIR) + "/data/maps/samplecity/samplecity.ini");
+    const size_t logic = city.find("[Logic]\n");
+    ASSERT_NE(logic, std::string::npos) << "the sample city's logic section";
+    city.insert(logic + 8, "WorldScript=" + worldScript + "\n");
+    city += "\n[AIPlayers]\nDisabled=1\n";
+    TestSupport::WriteFile(mapIni, city);
+    TestSupport::WriteFile(worldScript, script);
+}
+
+// Where the map stands in the lobby's list, -1 before it is listed.
+inline int LobbyMapIndex(const std::string& mapIni)
+{
+    if (gMapSelect == nullptr)
+        return -1;
+    const std::vector<MapSelect::MapRecord>& maps = gMapSelect->GetMaps();
+    for (size_t i = 0; i < maps.size(); ++i)
+        if (maps[i].mPath == mapIni)
+            return static_cast<int>(i);
+    return -1;
+}
+
+inline bool LobbyMapChosen(const std::string& mapIni)
+{
+    return gMapSelect != nullptr && LobbyMapIndex(mapIni) >= 0 && gMapSelect->GetCurrentMap() == LobbyMapIndex(mapIni);
+}
+
+// The map chosen in the open lobby, as the player picks it with the arrows.
+inline void ChooseLobbyMap(MenuDriver& driver, const std::string& mapIni)
+{
+    driver.WaitFor("the run's map in the lobby's list", [mapIni]() { return LobbyMapIndex(mapIni) >= 0; });
+    driver.ClickUntil(
+        "the arrow towards the run's map",
+        [mapIni]() -> VX::Widget* {
+            if (gMapSelect == nullptr)
+                return nullptr;
+            return gMapSelect->GetCurrentMap() < LobbyMapIndex(mapIni) ? gMapSelect->GetNextArrow()
+                                                                        : gMapSelect->GetPreviousArrow();
+        },
+        [mapIni]() { return LobbyMapChosen(mapIni); });
+}
+
+// Where a mouse search stands: the screen point tried, the frames it has
+// been held there, and the view's turn.
+struct PointerSearch
+{
+    int x = 0, y = 0;
+    int tries = 0;
+    int held = 0;
+    float yaw = 0.0f;
+};
+
+// How a search moves: the offsets round the point's place it tries in turn,
+// and whether after two rounds without the pick the player turns the view a
+// quarter and looks again (as into a shop through its door).
+struct SearchPattern
+{
+    std::vector<std::pair<int, int>> offsets;
+    bool turnsTheView = false;
+};
+
+// Moves the window's mouse over the points round where the world point
+// shows, holding each a few frames, until the game view's pick is what the
+// check wants; the camera goes there while it does not show. After each
+// frame without the pick, noteSeen writes down what the frame showed.
+inline void HoverNear(MenuDriver& driver, const std::string& what, PointerSearch& search, const SearchPattern& pattern,
+                      std::function<bool(VX::Vec3f*)> where, std::function<bool()> picked,
+                      std::function<void()> noteSeen)
+{
+    driver.Do("start the search for " + what, [&search]() {
+        search.tries = 0;
+        search.held = 0;
+    });
+    driver.WaitFor("the mouse over " + what, [where, picked, noteSeen, pattern, &search]() {
+        VX::Vec3f at;
+        if (!where(&at))
+            return false;
+        if (search.held >= 3 && picked())
+            return true;
+        int x = 0, y = 0;
+        if (!ScreenPointOf(at, &x, &y))
+        {
+            gRtsCamera->LookAt(at);
+            return false;
+        }
+        const int count = static_cast<int>(pattern.offsets.size());
+        if (search.held >= 3 || search.tries == 0)
+        {
+            if (pattern.turnsTheView && search.tries > 0 && search.tries % (2 * count) == 0)
+            {
+                search.yaw += 1.5707964f;
+                gRtsCamera->SetYawTarget(search.yaw);
+                gRtsCamera->LookAt(at);
+            }
+            const int k = search.tries++ % count;
+            search.x = x + pattern.offsets[size_t(k)].first;
+            search.y = y + pattern.offsets[size_t(k)].second;
+            search.held = 0;
+        }
+        if (MenuDriver::StepPointerTowards(search.x, search.y, TestSupport::WindowPointer().move))
+            ++search.held;
+        noteSeen();
+        return false;
+    });
+}
+
+// A click of the button where the search last held the mouse.
+inline void ClickWhereSearched(MenuDriver& driver, const std::string& what, PointerSearch& search, int button)
+{
+    driver.ClickAt(what, [&search](int* x, int* y) {
+        *x = search.x;
+        *y = search.y;
+        return true;
+    }, button);
+}
+
+} // namespace SkirmishRun

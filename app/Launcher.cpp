@@ -45,7 +45,7 @@
 #include "game/objects/WeaponRegistry.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/objects/TileObjectCatalog.h"
-#include "game/map/sight/SeekCoverMap.h"
+#include "game/players/SeekCoverMap.h"
 #include "platform/os/Folders.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MainMenu.h"

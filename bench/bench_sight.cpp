@@ -34,7 +34,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathGrid.h"
-#include "game/map/sight/SeekCoverMap.h"
+#include "game/players/SeekCoverMap.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"

@@ -6,7 +6,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "game/map/logic/Map.h"
-#include "game/map/sight/SeekCoverMap.h"
+#include "game/players/SeekCoverMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -60,7 +60,7 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
     my @gameRanks = (
       ["game/sim", 0, 1],
       ["game/core", 1, 1],
-      ["game/map", 2, 0],
+      ["game/map", 2, 1],
       ["game/characters", 3, 0], ["game/objects", 3, 0],
       ["game/units", 4, 0],
       ["game/families", 5, 1],

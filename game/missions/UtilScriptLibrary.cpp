@@ -10,7 +10,7 @@
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/logic/PathFinder.h"
-#include "game/map/sight/NearestSearch.h"
+#include "game/families/NearestSearch.h"
 #include "game/missions/ScriptIds.h"
 
 namespace

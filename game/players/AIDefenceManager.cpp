@@ -14,7 +14,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathFinder.h"
-#include "game/map/sight/SeekCoverMap.h"
+#include "game/players/SeekCoverMap.h"
 #include "game/players/AIOperation.h"
 #include "game/players/AIPlayer.h"
 #include "game/players/BusinessDefenceRequest.h"

@@ -16,7 +16,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathFinder.h"
-#include "game/map/sight/SeekCoverMap.h"
+#include "game/players/SeekCoverMap.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/objects/Vehicle.h"
 #include "game/players/AIPlayer.h"

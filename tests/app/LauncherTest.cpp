@@ -28,7 +28,7 @@
 #include "game/families/BusinessProperties.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/objects/TileObjectCatalog.h"
-#include "game/map/sight/SeekCoverMap.h"
+#include "game/players/SeekCoverMap.h"
 #include "tests/engine/core/EngineFolder.h"
 #include "tests/app/GameDataLinks.h"
 #include "ui/frontend/FontTable.h"

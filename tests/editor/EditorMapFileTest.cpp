@@ -13,7 +13,7 @@
 #include "engine/render/BaseImage.h"
 #include "engine/ui/Label.h"
 #include "game/sim/Archive.h"
-#include "game/map/MapLoader.h"
+#include "game/play/MapLoader.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/tiles/TileEngine.h"
 #include "tests/editor/EditorMapFileFixture.h"

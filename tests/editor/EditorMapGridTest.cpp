@@ -6,7 +6,7 @@
 
 #include "editor/EditorMapGrid.h"
 #include "game/sim/Archive.h"
-#include "game/map/MapLoader.h"
+#include "game/play/MapLoader.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/buildings/Street.h"
 #include "game/map/helpers/HelperLayer.h"

@@ -49,6 +49,10 @@ void WriteCleanTree(const std::string& root)
     WriteFile(root + "/game/sim/World.cpp", "#include \"game/sim/Clock.h\"\n");
     WriteFile(root + "/game/play/WorldStep.cpp", "#include \"game/sim/Clock.h\"\n#include \"game/units/Mafioso.h\"\n");
     WriteFile(root + "/game/core/Player.h", "#pragma once\n#include \"game/sim/Clock.h\"\n");
+    // The map's sources lean on the map and below; what the map's classes
+    // ask of the families is defined in the families' own sources.
+    WriteFile(root + "/game/map/Map.cpp", "#include \"game/core/Player.h\"\n#include \"game/sim/Clock.h\"\n");
+    WriteFile(root + "/game/families/MapBuildings.cpp", "#include \"game/map/Map.h\"\n#include \"game/families/Family.h\"\n");
     WriteFile(root + "/ui/Shell.cpp", "#include \"game/core/World.h\"\n#include \"platform/os/Window.h\"\n");
     WriteFile(root + "/editor/Editor.cpp", "#include \"ui/Shell.h\"\n");
     WriteFile(root + "/app/Program.cpp", "#include \"editor/Editor.h\"\n#include \"game/core/World.h\"\n");
@@ -99,6 +103,9 @@ TEST(CheckLayers, PassesATreeThatKeepsItsLayersAndFlagsEachKindOfClimb)
         {"game/core/Player.cpp", "#include \"game/families/Family.h\"\n", "from game/core/ up into game/families/"},
         {"game/families/Building.cpp", "#include \"game/players/LocalPlayer.h\"\n",
          "from game/families/ up into game/players/"},
+        {"game/map/Map.cpp", "#include \"game/families/Family.h\"\n", "from game/map/ up into game/families/"},
+        {"game/map/sight/Sight.cpp", "#include \"game/players/LocalPlayer.h\"\n",
+         "from game/map/ up into game/players/"},
         {"tests/engine/ScriptTest.cpp", "#include \"game/core/World.h\"\n", "up into game/"},
         {"tests/engine/ScriptTest.cpp", "#include \"tests/game/Fixture.h\"\n", "up into game/"},
         {"engine/core/Console.cpp", "#include \"../../game/core/World.h\"\n", "relative or absolute path"},

@@ -9,7 +9,7 @@
 
 #include "game/families/BusinessProperties.h"
 #include "game/map/MapFileNames.h"
-#include "game/map/MapLoader.h"
+#include "game/play/MapLoader.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/logic/RoomMap.h"
 #include "game/map/objects/TileObjectCatalog.h"

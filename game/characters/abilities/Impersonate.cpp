@@ -13,7 +13,7 @@
 #include "game/sim/GameTime.h"
 #include "game/sim/World.h"
 #include "game/families/Family.h"
-#include "game/map/sight/NearestSearch.h"
+#include "game/families/NearestSearch.h"
 #include "game/units/Mafioso.h"
 
 TW_IMPLEMENT_SERIAL(Impersonate, Serializable, 1)

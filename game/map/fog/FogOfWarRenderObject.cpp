@@ -20,7 +20,6 @@
 #include "game/map/objects/TileObjectDef.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
-#include "game/players/LocalPlayer.h"
 
 namespace
 {
@@ -48,11 +47,6 @@ double RealTime()
 int ClampExtent(int64_t value)
 {
     return int(std::min<int64_t>(std::max<int64_t>(value, 0), kMaxBuildingExtent));
-}
-
-bool IsVisibleToLocalPlayer(const MapElement& element)
-{
-    return gHumanPlayer != nullptr && element.IsVisibleTo(gHumanPlayer->GetFamilyIndex());
 }
 
 } // namespace

@@ -14,6 +14,7 @@ class RenderObject;
 class Texture;
 }
 class Archive;
+class MapElement;
 
 // Darkens the city where the local player's units do not see. Keeps a state and
 // a fading opacity per tile and lays a smoothed texture of twice the tile
@@ -73,6 +74,8 @@ public:
     static void ResetRefreshPhase();
 
 private:
+    // Whether the cell shows clear: the local player's family sees it now.
+    static bool IsVisibleToLocalPlayer(const MapElement& element);
     bool Fade();
     void Upscale(const VX::Vec2i& rectMin, const VX::Vec2i& rectMax);
     void SmoothPixel(int u, int v);

@@ -5,8 +5,6 @@
 #include "engine/core/File.h"
 #include "engine/core/System.h"
 #include "game/sim/GameTime.h"
-#include "game/families/Building.h"
-#include "game/families/BusinessProperties.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/buildings/Street.h"
 #include "game/map/objects/TileObjectCatalog.h"
@@ -21,11 +19,6 @@ int Map::mLineOfSightTestID = 1000000000;
 namespace
 {
 const uint32_t kBlockedMask = AM_BLOCK_A | AM_BLOCK_B;
-
-bool IsEditorBlocked(const Tile* tile)
-{
-    return tile->mReserved == -2 || tile->mReserved == -3;
-}
 
 // The object a tile stands for: a street's ground piece, else the ground that
 // another street's object lays over it.
@@ -50,6 +43,11 @@ bool ToCell(float world, float cellSize, int limit, int& out)
     return true;
 }
 } // namespace
+
+bool Map::IsEditorBlocked(const Tile* tile)
+{
+    return tile->mReserved == -2 || tile->mReserved == -3;
+}
 
 Map::Map(int width, int height)
     : mWidth(width > 0 ? width : 0), mHeight(height > 0 ? height : 0), mTileSize(5.0f),
@@ -160,62 +158,6 @@ EBuildingType Map::BuildingTypeForBusiness(EBusinessType type)
             return pair.building;
     }
     return T::NONE;
-}
-
-void Map::InitBuildings()
-{
-    FootprintsChanged();
-    for (int y = 0; y < mHeight; ++y)
-    {
-        for (int x = 0; x < mWidth; ++x)
-        {
-            VX::Vec2i pos(x, y);
-            MapElement& element = At(pos);
-            Tile* tile = gTileEngine != nullptr ? gTileEngine->GetTile(pos) : nullptr;
-            element.mTile = tile;
-            if (tile == nullptr || tile->mKind != 1)
-                continue;
-            element.mCost = -1;
-            element.mAccessMask = 0;
-            if (tile->GetOwner() != tile || IsEditorBlocked(tile))
-                continue;
-            int id = static_cast<BuildingTile*>(tile)->mLevelObjects[0];
-            const TileObjectDef* def =
-                TileObjectCatalog::FindDefinition(id);
-            if (def == nullptr || def->mBackId == -1)
-                continue;
-            EBusinessType business;
-            int level = 0;
-            if (!BusinessProperties::FindByTileID(id, level, business))
-                continue;
-            EBuildingType type = BuildingTypeForBusiness(business);
-            if (type == EBuildingType::NONE)
-                continue;
-            RegisterBuilding(new Building(type, pos), pos);
-        }
-    }
-    // The buildings' own sight lists need every footprint registered first.
-    if (gVisibilityMap != nullptr)
-        gVisibilityMap->ComputeAllBuildings(this);
-}
-
-void Map::RegisterBuilding(Building* building, const VX::Vec2i& tile)
-{
-    FootprintsChanged();
-    VX::Vec2i front;
-    VX::Vec2i back;
-    gTileEngine->GetBuildingSizes(tile, front, back);
-    for (int column = 0; column < front.x; ++column)
-    {
-        for (int row = 0; row < front.y + back.y; ++row)
-        {
-            VX::Vec2i world;
-            building->LocalTileToWorldTile(world, VX::Vec2i(column, row));
-            MapElement* element = GetElementTilePos(world);
-            if (element != nullptr)
-                element->mBuilding = building;
-        }
-    }
 }
 
 bool Map::LoadCostMap(const char* fileName, bool readFlags, bool mirror)

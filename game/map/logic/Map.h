@@ -11,6 +11,7 @@
 
 class Archive;
 class Family;
+class Tile;
 namespace VX
 {
 class Vec3f;
@@ -106,6 +107,8 @@ private:
     {
         return static_cast<size_t>(pos.x) + static_cast<size_t>(pos.y) * static_cast<size_t>(mWidth);
     }
+    // A tile the editor reserved for itself: no one walks or builds there.
+    static bool IsEditorBlocked(const Tile* tile);
     void Block(MapElement& element);
     void RegisterBuilding(Building* building, const VX::Vec2i& tile);
     VX::Vec2i SpiralSearch(const VX::Vec2i& start, int mode) const;

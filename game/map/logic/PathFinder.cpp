@@ -4,8 +4,6 @@
 #include <cstdint>
 
 #include "engine/core/System.h"
-#include "game/families/Building.h"
-#include "game/families/Business.h"
 #include "game/map/logic/CostPatch.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathGrid.h"
@@ -17,13 +15,6 @@ namespace
 float Length(const VX::Vec2f& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
-// Doors belong to the businesses; a building without one has no door to close.
-bool IsDoorClosed(const Building* building)
-{
-    const Business* business = building != nullptr ? building->GetBusiness() : nullptr;
-    return business != nullptr && business->IsDoorClosed();
 }
 
 inline int Estimate(const VX::Vec2i& cell, const VX::Vec2i& goal)
@@ -228,35 +219,6 @@ bool PathFinder::FindPath(std::vector<VX::Vec2f>& out, const VX::Vec2f& from, co
         out[0] = result;
     }
     return true;
-}
-
-void PathFinder::DoorRedirect(const VX::Vec2f& from, VX::Vec2f& to) const
-{
-    if (gMap == nullptr)
-        return;
-    const MapElement* e1 = gMap->GetElement(from);
-    const MapElement* e2 = gMap->GetElement(to);
-    if (e1 == nullptr || e2 == nullptr)
-        return;
-    // A point counts as inside on the inner side of its building's door line.
-    const bool inside1 = e1->mBuilding != nullptr && !e1->mBuilding->IsOutsideDoor(from);
-    const bool inside2 = e2->mBuilding != nullptr && !e2->mBuilding->IsOutsideDoor(to);
-    const bool same = e1->mBuilding == e2->mBuilding;
-    VX::Vec2f a;
-    VX::Vec2f b;
-    if (inside1 && (!inside2 || !same) && IsDoorClosed(e1->mBuilding))
-    {
-        // From inside a locked building the walk ends at its door.
-        e1->mBuilding->GetDoorSegment(a, b);
-        to = a;
-        return;
-    }
-    if (inside2 && (!inside1 || !same) && IsDoorClosed(e2->mBuilding))
-    {
-        // Up to the locked door of the building the walk was meant to enter.
-        e2->mBuilding->GetDoorSegment(a, b);
-        to = b;
-    }
 }
 
 bool PathFinder::SnapEndCell(VX::Vec2i& cell, bool& adjusted) const

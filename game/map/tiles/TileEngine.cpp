@@ -29,7 +29,6 @@
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileFreeSpaceGrid.h"
 #include "game/map/tiles/TopGenerator.h"
-#include "game/objects/SmokeParticleSystem.h"
 
 TileEngine* gTileEngine = nullptr;
 SceneRenderer* gSceneRenderer = nullptr;
@@ -298,12 +297,6 @@ int TileEngine::GetFrameTime() const
     return mFrameTime < 62 ? mFrameTime : 62;
 }
 
-void TileEngine::EmitSmoke(const VX::Vec3f& position, const VX::Vec3f& velocity, float growth, int list)
-{
-    if (mSmoke != nullptr)
-        mSmoke->Emit(position, velocity, growth, list);
-}
-
 void TileEngine::LoadDaylight()
 {
     mDaylightTables.clear();
@@ -329,16 +322,7 @@ void TileEngine::Render(const RtsCamera& camera)
     mLowestRenderedHeight = 1000.0f;
     // The street steam of a game: made at its first frame, then the world's.
     if (mSmoke == nullptr && !mSmokeHandedToWorld && !EditorState::IsEditorRunning() && g_pWorld != nullptr)
-    {
-        mSmoke = new SmokeParticleSystem();
-        mSmoke->mGravity = -2.0f;
-        mSmoke->mFadeRate = 0.8f;
-        mSmoke->mSpread = 4.0f;
-        mSmoke->mParticleColor = VX::RenderColor(200, 200, 200, 10);
-        mSmoke->mRemoveWhenEmpty = false;
-        g_pWorld->AddVisualDynamic(mSmoke);
-        mSmokeHandedToWorld = true;
-    }
+        StartStreetSteam();
     ++mRenderStamp;
     // The step mark, not the clock: animated objects move with what the frame
     // shows, which stands still while the game is paused.

@@ -124,6 +124,8 @@ public:
     int mTileMapTimestamp = 0;
 
 private:
+    // Makes the street steam and hands it to the world, which keeps it.
+    void StartStreetSteam();
     bool LoadTiles(Archive& ar);
     void LinkLoadedTiles();
     // The first pass's fog work: the draw list follows the view rectangle, the

@@ -15,7 +15,7 @@
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
-#include "game/map/sight/NearestSearch.h"
+#include "game/families/NearestSearch.h"
 #include "game/objects/Vehicle.h"
 #include "game/units/UnitNotices.h"
 #include "game/units/family/FamilyNews.h"

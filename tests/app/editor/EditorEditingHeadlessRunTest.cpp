@@ -22,7 +22,7 @@
 #include "engine/core/Input.h"
 #include "engine/render/RtsCamera.h"
 #include "engine/ui/Container.h"
-#include "game/map/MapLoader.h"
+#include "game/play/MapLoader.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/tiles/TileEngine.h"

@@ -34,7 +34,7 @@
 #include "engine/ui/LabeledSlider.h"
 #include "engine/render/Matrix.h"
 #include "engine/ui/Slider.h"
-#include "game/map/MapLoader.h"
+#include "game/play/MapLoader.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"

@@ -34,7 +34,7 @@
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/MapFileNames.h"
-#include "game/map/MapLoader.h"
+#include "game/play/MapLoader.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"

@@ -22,7 +22,7 @@
 #include "game/families/BusinessVisitorRegistry.h"
 #include "game/families/Family.h"
 #include "game/map/MapFileNames.h"
-#include "game/map/MapLoader.h"
+#include "game/play/MapLoader.h"
 #include "game/map/logic/BuildingFloorPlan.h"
 #include "game/map/logic/CostPatch.h"
 #include "game/map/logic/Map.h"

@@ -8,7 +8,7 @@
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathFinder.h"
-#include "game/map/sight/NearestSearch.h"
+#include "game/families/NearestSearch.h"
 #include "game/map/sight/SpiralCharacterCursor.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/units/Mafioso.h"

@@ -17,7 +17,7 @@
 #include "game/sim/World.h"
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
-#include "game/map/MapLoader.h"
+#include "game/play/MapLoader.h"
 #include "game/objects/VehicleModel.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/UnitNotices.h"

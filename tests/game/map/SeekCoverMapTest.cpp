@@ -6,7 +6,7 @@
 #include "engine/render/Vec3f.h"
 #include "game/families/Building.h"
 #include "game/map/logic/Map.h"
-#include "game/map/sight/SeekCoverMap.h"
+#include "game/players/SeekCoverMap.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/units/Mafioso.h"
 #include "tests/support/TempFolder.h"

@@ -30,7 +30,7 @@
 #include "game/families/Business.h"
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
-#include "game/map/MapLoader.h"
+#include "game/play/MapLoader.h"
 #include "game/map/logic/Map.h"
 #include "game/missions/ICMDefinition.h"
 #include "game/missions/ICMInstance.h"

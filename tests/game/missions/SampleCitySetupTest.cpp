@@ -21,7 +21,7 @@
 #include "game/families/BusinessProperties.h"
 #include "game/families/BusinessVisitorRegistry.h"
 #include "game/families/Family.h"
-#include "game/map/MapLoader.h"
+#include "game/play/MapLoader.h"
 #include "game/players/LocalPlayer.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"

@@ -19,7 +19,7 @@
 #include "game/sim/PlayerSetup.h"
 #include "game/sim/World.h"
 #include "game/families/Family.h"
-#include "game/map/MapLoader.h"
+#include "game/play/MapLoader.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/objects/Debris.h"

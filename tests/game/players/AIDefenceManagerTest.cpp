@@ -3,7 +3,7 @@
 
 #include "game/sim/GameTime.h"
 #include "game/families/Building.h"
-#include "game/map/sight/SeekCoverMap.h"
+#include "game/players/SeekCoverMap.h"
 #include "game/players/BusinessDefenceRequest.h"
 #include "game/players/CharacterDefenceRequest.h"
 #include "tests/game/players/AIOperationTestSupport.h"

@@ -34,7 +34,7 @@
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
 #include "game/families/PoliceStationBusiness.h"
-#include "game/map/MapLoader.h"
+#include "game/play/MapLoader.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/players/LocalPlayer.h"

@@ -1,4 +1,4 @@
-#include "game/map/MapLoader.h"
+#include "game/play/MapLoader.h"
 
 #include "engine/core/ReadLimits.h"
 #include "engine/core/System.h"
@@ -12,7 +12,7 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/map/logic/RoomMap.h"
-#include "game/map/sight/SeekCoverMap.h"
+#include "game/players/SeekCoverMap.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/TileEngine.h"
 

@@ -1,4 +1,4 @@
-#include "game/map/sight/SeekCoverMap.h"
+#include "game/players/SeekCoverMap.h"
 
 #include <cstdio>
 #include <memory>

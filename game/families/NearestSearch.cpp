@@ -1,4 +1,4 @@
-#include "game/map/sight/NearestSearch.h"
+#include "game/families/NearestSearch.h"
 
 #include <cmath>
 #include <vector>

@@ -22,6 +22,7 @@
 #include "tests/support/TempFolder.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/InGamePanels.h"
+#include "ui/ingame/Minimap.h"
 #include "ui/ingame/StatsScreen.h"
 #include "ui/ingame/UnlockNotice.h"
 #include "ui/ingame/WorldInputOverlay.h"
@@ -68,6 +69,7 @@ protected:
         mLoop.reset();
         mGame.reset();
         InGamePanels::Uninstall();
+        gMiniMap.Destroy();
         gUnlockNotice.Destroy();
         WorldInputOverlay::Destroy();
         gStatsScreen.Destroy();
@@ -175,4 +177,25 @@ TEST_F(GameLoopFrameTest, StatisticsShowWhileTheirKeyIsHeldOutsideTheConsole)
     mLoop->DrawFrame();
     EXPECT_FALSE(gStatsScreen.IsVisible());
     Hold(KEY_TAB, false);
+}
+
+TEST_F(GameLoopFrameTest, TheMinimapTakesAChangeOfHandsInTheFramesPassesOnlyWithTheInterface)
+{
+    gMiniMap.Init(-249, 0, 256, 256, 7);
+    gMiniMap.Show(true);
+    // The images the build left to upload go first, one a frame.
+    for (int frame = 0; frame < 8 && gMiniMap.IsBuildingsChanged(); ++frame)
+        mLoop->DrawFrame();
+    ASSERT_FALSE(gMiniMap.IsBuildingsChanged());
+
+    InGamePanels::Uninstall();
+    gMiniMap.SetBuildingsChanged();
+    for (int frame = 0; frame < 8; ++frame)
+        mLoop->DrawFrame();
+    EXPECT_TRUE(gMiniMap.IsBuildingsChanged()) << "a game without the interface has no minimap to draw";
+
+    InGamePanels::Install();
+    for (int frame = 0; frame < 8 && gMiniMap.IsBuildingsChanged(); ++frame)
+        mLoop->DrawFrame();
+    EXPECT_FALSE(gMiniMap.IsBuildingsChanged());
 }

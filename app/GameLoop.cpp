@@ -9,6 +9,7 @@
 #include "engine/render/RenderColor.h"
 #include "engine/render/Renderer.h"
 #include "game/core/GameStatistics.h"
+#include "game/core/KeyBindingTable.h"
 #include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/sim/World.h"
@@ -18,8 +19,12 @@
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/CursorManager.h"
+#include "ui/ingame/InGamePanels.h"
+#include "ui/ingame/Minimap.h"
 #include "ui/ingame/SplashScreen.h"
+#include "ui/ingame/StatsScreen.h"
 #include "ui/ingame/UnlockNotice.h"
+#include "ui/ingame/WorldInputOverlay.h"
 #include "ui/lobby/ChatWindow.h"
 
 namespace
@@ -130,7 +135,7 @@ void GameLoop::Run()
                 UpdateGame();
                 if (!game.mLeave && !game.mQuit)
                 {
-                    game.Render();
+                    DrawFrame();
                     if (VX::gSystem != nullptr)
                         VX::gSystem->UIDraw();
                 }
@@ -169,6 +174,41 @@ void GameLoop::Run()
     game.SetLoadingStatusHandler(nullptr);
     gUnlockNotice.Destroy();
     HideGameInterface();
+}
+
+void GameLoop::DrawFrame()
+{
+    // A game a test or a tool plays without the interface the launcher
+    // installs draws the world alone, as does a recording played back.
+    if (!InGamePanels::IsInstalled() || (gServer != nullptr && gServer->IsPlayingBack()))
+    {
+        mGame.Render();
+        return;
+    }
+    World* world = g_pWorld;
+    if (world == nullptr || !world->BeginRender())
+        return;
+
+    // The minimap, and the statistics screen while its key (Tab unless the
+    // profile binds another) is held outside the console.
+    gMiniMap.Update();
+    const int statsKey = gKeyBindingTable.GetCurrentKey(KeyBindingTable::STATS);
+    const bool statsHeld = gInput != nullptr && statsKey >= 0 && gInput->IsKeyDown(statsKey);
+    const bool consoleDown = VX::gSystem != nullptr && VX::gSystem->CIsDown();
+    if (statsHeld && !consoleDown)
+        gStatsScreen.Show();
+    else
+        gStatsScreen.Hide();
+
+    world->RenderScene();
+
+    // The hover highlight, the cursor and the pick under the mouse go into
+    // the scene before it is drawn, unless the unlock notice or the pause
+    // menu holds the mouse.
+    if (!gUnlockNotice.IsOpen() && !world->IsPauseMenuShown() && gWorldInputOverlay != nullptr)
+        gWorldInputOverlay->Update();
+
+    world->FinishRender();
 }
 
 void GameLoop::UpdateGame()

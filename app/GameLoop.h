@@ -19,6 +19,11 @@ public:
     GameLoop& operator=(const GameLoop&) = delete;
 
     void Run();
+    // The game's part of one frame: the world with the in-game interface's
+    // per-frame parts (the minimap, the statistics key, the input overlay)
+    // where the world's drawing needs them; without the interface, or while
+    // a recording plays back, the game's own frame.
+    void DrawFrame();
 
 protected:
     // The mission's splash while a game starts: opened with the first status

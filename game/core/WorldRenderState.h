@@ -31,6 +31,10 @@ public:
     float mFollowYawSpeed = 0.0f; // radians per second
     int mFollowLastRenderTime = 0; // ms
     bool mFollowWasOn = false;
+
+    // The screen of the frame being drawn, in pixels.
+    int mFrameWidth = 0;
+    int mFrameHeight = 0;
 };
 
 extern WorldRenderState gWorldRenderState;

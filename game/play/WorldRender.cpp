@@ -26,7 +26,6 @@
 #include "game/core/LocaleTable.h"
 #include "game/sim/World.h"
 #include "game/core/WorldPanels.h"
-#include "game/core/WorldRenderPanels.h"
 #include "game/core/WorldRenderState.h"
 #include "game/families/Family.h"
 #include "game/map/helpers/HelperManager.h"
@@ -43,8 +42,6 @@
 #include "game/objects/ChaseCamera.h"
 #include "game/objects/Vehicle.h"
 #include "game/players/AIDebugOverlay.h"
-
-WorldRenderPanels* gWorldRenderPanels = nullptr;
 
 namespace
 {
@@ -176,9 +173,9 @@ void UpdateEyeView(const Character* seen)
     view.mNearPlane = 2.0f;
     view.mFarPlane = 500.0f;
 }
+} // namespace
 
-// Picks under the mouse when no world input overlay does.
-void PickUnderMouse()
+void World::PickUnderMouse()
 {
     if (gTilePicker == nullptr || gRtsCamera == nullptr)
         return;
@@ -189,14 +186,23 @@ void PickUnderMouse()
     const VX::Vec2i mouse(static_cast<int>(gInput->mMouseX), static_cast<int>(gInput->mMouseY));
     gTilePicker->Pick(*gRtsCamera, gRtsCamera->Pick(mouse));
 }
-} // namespace
 
 void World::Render()
 {
+    if (!BeginRender())
+        return;
+    RenderScene();
+    // The pause menu holds the pick.
+    if (!mPauseMenuShown)
+        PickUnderMouse();
+    FinishRender();
+}
+
+bool World::BeginRender()
+{
     // A world not set up draws nothing.
     if (!mInitialized)
-        return;
-    WorldRenderState& view = gWorldRenderState;
+        return false;
 
     // The label says what holding the delay key does, else that the game is paused.
     if (mPauseLabel != nullptr)
@@ -217,16 +223,12 @@ void World::Render()
         if (gRootContainer != nullptr)
             gRootContainer->SetChildPosition(mPauseLabel, -(12 + labelWidth), -26, -10);
     }
+    return true;
+}
 
-    // The minimap, and the statistics screen while its key (Tab unless the
-    // profile binds another) is held outside the console.
-    if (gWorldRenderPanels != nullptr)
-    {
-        gWorldRenderPanels->UpdateMinimap();
-        const bool consoleDown = VX::gSystem != nullptr && VX::gSystem->CIsDown();
-        gWorldRenderPanels->ShowStatsScreen(KeyDown(gKeyBindingTable.GetCurrentKey(KeyBindingTable::STATS)) &&
-                                             !consoleDown);
-    }
+void World::RenderScene()
+{
+    WorldRenderState& view = gWorldRenderState;
 
     // The whole screen is the viewport.
     VX::Timer::StartSection("World/World::Render");
@@ -236,6 +238,8 @@ void World::Render()
         gRenderer->GetScreenSize(&width, &height);
         gRenderer->SetViewport(0, 0, width, height);
     }
+    view.mFrameWidth = width;
+    view.mFrameHeight = height;
 
     // The follow camera trails the first character drawn in the last frame.
     Character* first = gVisibleCharacters.empty() ? nullptr : gVisibleCharacters.front();
@@ -352,16 +356,12 @@ void World::Render()
     // The bars and stars over the characters just drawn.
     if (gLevelUpStar != nullptr)
         gLevelUpStar->AddToScene();
+}
 
-    // The pick under the mouse, unless the unlock notice or the pause menu is up.
-    const bool unlockNotice = gWorldRenderPanels != nullptr && gWorldRenderPanels->IsUnlockNoticeOpen();
-    if (!unlockNotice && !mPauseMenuShown)
-    {
-        if (gWorldRenderPanels != nullptr)
-            gWorldRenderPanels->UpdateWorldInputOverlay();
-        else
-            PickUnderMouse();
-    }
+void World::FinishRender()
+{
+    const float renderSeconds = static_cast<float>(gGameTime.GetRenderTime()) * 0.001f;
+    int width = gWorldRenderState.mFrameWidth, height = gWorldRenderState.mFrameHeight;
 
     // Tracers, ricochets, then the scene itself.
     VX::Timer::StartSection("World/gSceneRenderer->RenderFrame");

@@ -20,7 +20,6 @@
 #include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
 #include "game/core/WorldPanels.h"
-#include "game/core/WorldRenderPanels.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"
@@ -240,7 +239,7 @@ bool LocalPlayer::ServePendingContract(const TilePickResult* pick)
     return true;
 }
 
-void LocalPlayer::OnLeftClick(int, int, bool)
+void LocalPlayer::OnLeftClick(int, int, bool, long long dragArea)
 {
     ClearSelectedVehicle();
     if (ServePendingContract(Pick()))
@@ -250,7 +249,7 @@ void LocalPlayer::OnLeftClick(int, int, bool)
     HandToInterfaceNow(PlayerInput(StepEvent::FUNCTION_BAR_HIDDEN));
 
     // A release that ended a rubber band selects nothing more.
-    if (gWorldRenderPanels != nullptr && gWorldRenderPanels->GetDragArea() > 10)
+    if (dragArea > 10)
     {
         SetSelectedBuilding(nullptr);
         UpdateRallyPointMarker(false);

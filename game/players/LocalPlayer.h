@@ -58,8 +58,11 @@ public:
     BuildingMessageSender* GetBuildingSender() const { return mBuildingSender; }
     VehicleMessageSender* GetVehicleSender() const { return mVehicleSender; }
 
-    // A left release in the game view: selects what was clicked.
-    void OnLeftClick(int x, int y, bool doubleClick);
+    // A left release in the game view: selects what was clicked. The drag
+    // area is that of the rubber band the press began, in pixels of a
+    // 1024 x 768 screen: a release above 10 ends a band and selects nothing
+    // more.
+    void OnLeftClick(int x, int y, bool doubleClick, long long dragArea);
     // A right release in the game view: orders the selected soldiers. The
     // pick is what lies under the click (null for nothing; its ground point is
     // where they go) and the target what the hover decided there.

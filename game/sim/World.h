@@ -148,8 +148,19 @@ public:
     int GetNumWantedCivilians() const;
     void SpawnCivilians();
 
-    // Draws the frame of the running game; nothing while it is not initialised.
+    // Draws the frame of the running game, picking under the mouse itself;
+    // nothing while it is not initialised. A frame with the in-game interface
+    // is drawn in its parts instead, the interface's own between them:
+    // BeginRender (the pause label; false while not initialised), RenderScene
+    // (the cameras, the city and the world's objects queued to the scene),
+    // then, after the pick, FinishRender (the effects and the scene itself).
     void Render();
+    bool BeginRender();
+    void RenderScene();
+    void FinishRender();
+    // The pick under the mouse of a frame that has no world input overlay.
+    static void PickUnderMouse();
+    bool IsPauseMenuShown() const { return mPauseMenuShown; }
 
     // Orders.
     void QueueMessage(Message* message, bool urgent);

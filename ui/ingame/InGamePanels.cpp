@@ -37,7 +37,6 @@
 #include "ui/ingame/UnlockNotice.h"
 #include "ui/ingame/VisualTimer.h"
 #include "ui/ingame/WinLose.h"
-#include "ui/ingame/WorldInputOverlay.h"
 
 namespace
 {
@@ -83,7 +82,6 @@ void InGamePanels::Install()
 {
     sInstalled = true;
     gWorldPanels = &sPanels;
-    gWorldRenderPanels = &sPanels;
     World::SetStepEventDrain(&InGamePanels::ShowStepEvents);
     BuildingMarker::SetMinimapAlert(&AddMinimapAlert);
     HudScriptInterface::Install();
@@ -101,8 +99,6 @@ void InGamePanels::Uninstall()
     sInstalled = false;
     if (gWorldPanels == &sPanels)
         gWorldPanels = nullptr;
-    if (gWorldRenderPanels == &sPanels)
-        gWorldRenderPanels = nullptr;
     if (World::GetStepEventDrain() == &InGamePanels::ShowStepEvents)
         World::SetStepEventDrain(nullptr);
     BuildingMarker::SetMinimapAlert(nullptr);
@@ -114,7 +110,7 @@ void InGamePanels::Uninstall()
 
 bool InGamePanels::IsOverlayOpen()
 {
-    return gSplashScreen.IsOpen() || sPanels.IsUnlockNoticeOpen();
+    return gSplashScreen.IsOpen() || gUnlockNotice.IsOpen();
 }
 
 void InGamePanels::ShowPauseMenu(bool show)
@@ -173,17 +169,6 @@ bool InGamePanels::TakeTelephoneCall(const InformationDialogRequest& request, in
     gTelephoneView.SetSource(callerType);
     gTelephoneView.StartRinging(ringValue);
     return true;
-}
-
-void InGamePanels::UpdateWorldInputOverlay()
-{
-    if (gWorldInputOverlay != nullptr)
-        gWorldInputOverlay->Update();
-}
-
-long long InGamePanels::GetDragArea()
-{
-    return gWorldInputOverlay != nullptr ? gWorldInputOverlay->GetDragArea() : 0;
 }
 
 namespace
@@ -469,11 +454,6 @@ void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
     WriteDownBanner();
 }
 
-void InGamePanels::UpdateMinimap()
-{
-    gMiniMap.Update();
-}
-
 bool InGamePanels::OpenNpcDialog(const NpcDialogRequest& request)
 {
     if (!gNPCDialog.Open(request.mCost, request.mNpcId, request.mAlreadyExtorted, request.mExtortPossible,
@@ -481,22 +461,4 @@ bool InGamePanels::OpenNpcDialog(const NpcDialogRequest& request)
         return false;
     gNPCDialog.Show(true);
     return true;
-}
-
-void InGamePanels::ShowStatsScreen(bool show)
-{
-    if (show)
-        gStatsScreen.Show();
-    else
-        gStatsScreen.Hide();
-}
-
-bool InGamePanels::IsUnlockNoticeOpen()
-{
-    return gUnlockNotice.IsOpen();
-}
-
-void InGamePanels::DestroyUnlockNotice()
-{
-    gUnlockNotice.Destroy();
 }

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "game/core/WorldPanels.h"
-#include "game/core/WorldRenderPanels.h"
 #include "game/sim/StepEvents.h"
 
-// The in-game interface as the world's step and drawing reach it: the
+// The in-game interface as the world's step reaches it: the
 // interface installs one of these while its panels are built, and with it
 // the drain that shows what each step left. Panels this game does not have
 // yet answer as absent ones do.
-class InGamePanels : public WorldPanels,
-                     public WorldRenderPanels
+class InGamePanels : public WorldPanels
 {
 public:
     // Installs the panels for the world; Uninstall removes them again.
@@ -35,17 +33,10 @@ public:
     static void UpdatePanelsOfTheStep();
     static void UpdateTelephoneFace();
 
-    void UpdateMinimap() override;
-
     // The questions the family units put to the local player. False, changing
     // nothing, while the dialog is open with another question or bargain.
     static bool ShowInformationDialog(const InformationDialogRequest& request);
     static bool OpenNpcDialog(const NpcDialogRequest& request);
-    void ShowStatsScreen(bool show) override;
-    bool IsUnlockNoticeOpen() override;
-    void DestroyUnlockNotice() override;
-    void UpdateWorldInputOverlay() override;
-    long long GetDragArea() override;
 
     // A call rings only a telephone that is visible, neither ringing nor
     // open, and whose dialog takes the call's question (shown when the player

@@ -194,7 +194,7 @@ void WorldInputOverlay::OnMouseUp(int button, int x, int y)
         const bool doubleClick = t - mLastLeftRelease < kDoubleClickTime;
         mLastLeftRelease = t;
         if (gHumanPlayer != nullptr)
-            gHumanPlayer->OnLeftClick(x, y, doubleClick);
+            gHumanPlayer->OnLeftClick(x, y, doubleClick, GetDragArea());
         mDragging = false;
     }
     else if (button == 1)

@@ -20,7 +20,6 @@
 #include "game/core/MapIniFile.h"
 #include "game/sim/World.h"
 #include "game/core/WorldPanels.h"
-#include "game/core/WorldRenderPanels.h"
 #include "game/core/WorldRenderState.h"
 #include "game/families/Family.h"
 #include "game/map/helpers/TilePicker.h"
@@ -33,25 +32,9 @@
 
 namespace
 {
-const int KEY_TAB = 15;
 const int KEY_RSHIFT = 54;
 const int KEY_RCONTROL = 157;
-const int KEY_CONSOLE = 41;
 const int KEY_DELAY = 32;
-
-class RecordingPanels : public WorldRenderPanels
-{
-public:
-    void UpdateMinimap() override { ++mMinimapUpdates; }
-    void ShowStatsScreen(bool show) override { mStats.push_back(show); }
-    bool IsUnlockNoticeOpen() override { return mUnlockNotice; }
-    void UpdateWorldInputOverlay() override { ++mOverlayUpdates; }
-
-    int mMinimapUpdates = 0;
-    std::vector<bool> mStats;
-    bool mUnlockNotice = false;
-    int mOverlayUpdates = 0;
-};
 
 class Figure : public Character
 {
@@ -85,7 +68,6 @@ protected:
 
     void TearDown() override
     {
-        gWorldRenderPanels = nullptr;
         gWorldPanels = nullptr;
         gTilePicker = nullptr;
         g_pWorld->Clear();
@@ -188,29 +170,6 @@ TEST_F(WorldRenderTest, PauseLabelSaysPausedOrIssueCommands)
     g_pWorld->SetPaused(false);
     LocaleTable::Get().SetLanguage("");
     LocaleTable::Get().Clear();
-}
-
-TEST_F(WorldRenderTest, StatisticsShowWhileTabIsHeldUnlessTheConsoleIsDown)
-{
-    RecordingPanels panels;
-    gWorldRenderPanels = &panels;
-    gKeyBindingTable.GetBinding(KeyBindingTable::STATS)->mCurrentKey = KEY_TAB;
-    Hold(KEY_TAB, true);
-    g_pWorld->Render();
-    VX::System::KeyFunc(KEY_CONSOLE);
-    ASSERT_TRUE(VX::gSystem->CIsDown());
-    g_pWorld->Render();
-    VX::System::KeyFunc(KEY_CONSOLE);
-    Hold(KEY_TAB, false);
-    g_pWorld->Render();
-    EXPECT_EQ(panels.mStats, std::vector<bool>({true, false, false}));
-    EXPECT_EQ(panels.mMinimapUpdates, 3);
-    EXPECT_EQ(panels.mOverlayUpdates, 3);
-
-    // Neither the overlay nor the fallback pick runs under an open notice.
-    panels.mUnlockNotice = true;
-    g_pWorld->Render();
-    EXPECT_EQ(panels.mOverlayUpdates, 3);
 }
 
 TEST_F(WorldRenderTest, FrameSetsTheScreenRectangleAndInterfaceScale)

@@ -308,7 +308,7 @@ TEST_F(LocalPlayerTest, APendingContractUsesUpTheNextClickOfEitherButton)
         if (c.right)
             gHumanPlayer->OnOrderClick(&gTilePicker->GetResult(), gWorldInputTarget, false);
         else
-            gHumanPlayer->OnLeftClick(0, 0, false);
+            gHumanPlayer->OnLeftClick(0, 0, false, 0);
         EXPECT_FALSE(gHumanPlayer->IsContractPending());
         const std::vector<Message*> queue = Queue();
         if (!c.sent)
@@ -335,34 +335,55 @@ TEST_F(LocalPlayerTest, LeftClicksSelectToggleWithShiftAndClearOnEmptyGround)
     TestSoldier* rival = AddSoldier(1, 16.0f, 12.0f);
 
     PointAt(12.0f, 12.0f, a);
-    gHumanPlayer->OnLeftClick(0, 0, false);
+    gHumanPlayer->OnLeftClick(0, 0, false, 0);
     EXPECT_EQ(gSelectedCharacters, std::vector<Character*>({a}));
 
     // Without Shift a click replaces the selection.
     PointAt(14.0f, 12.0f, b);
-    gHumanPlayer->OnLeftClick(0, 0, false);
+    gHumanPlayer->OnLeftClick(0, 0, false, 0);
     EXPECT_EQ(gSelectedCharacters, std::vector<Character*>({b}));
 
     Hold(KEY_LSHIFT, true);
     PointAt(12.0f, 12.0f, a);
-    gHumanPlayer->OnLeftClick(0, 0, false);
+    gHumanPlayer->OnLeftClick(0, 0, false, 0);
     EXPECT_EQ(gSelectedCharacters, std::vector<Character*>({b, a}));
     // Shift on a selected soldier toggles that one only.
     PointAt(14.0f, 12.0f, b);
-    gHumanPlayer->OnLeftClick(0, 0, false);
+    gHumanPlayer->OnLeftClick(0, 0, false, 0);
     EXPECT_EQ(gSelectedCharacters, std::vector<Character*>({a}));
     Hold(KEY_LSHIFT, false);
 
     // A rival's soldier cannot be selected: the click counts as empty ground.
     PointAt(16.0f, 12.0f, rival);
-    gHumanPlayer->OnLeftClick(0, 0, false);
+    gHumanPlayer->OnLeftClick(0, 0, false, 0);
     EXPECT_TRUE(gSelectedCharacters.empty());
 
     PointAt(12.0f, 12.0f, a);
-    gHumanPlayer->OnLeftClick(0, 0, false);
+    gHumanPlayer->OnLeftClick(0, 0, false, 0);
     PointAt(30.0f, 12.0f);
-    gHumanPlayer->OnLeftClick(0, 0, false);
+    gHumanPlayer->OnLeftClick(0, 0, false, 0);
     EXPECT_TRUE(gSelectedCharacters.empty());
+}
+
+TEST_F(LocalPlayerTest, AReleaseThatEndsABandAboveTenPixelsSelectsNothingMore)
+{
+    TestSoldier* a = AddSoldier(0, 12.0f, 12.0f);
+    TestSoldier* b = AddSoldier(0, 14.0f, 12.0f);
+    struct Case
+    {
+        long long mDragArea;
+        bool mClickSelects;
+    } cases[] = {{0, true}, {10, true}, {11, false}, {90000, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mDragArea);
+        // The band's own selection stands; the release over b adds nothing.
+        DeselectAllCharacters();
+        a->GetVisual().SetSelected(true);
+        PointAt(14.0f, 12.0f, b);
+        gHumanPlayer->OnLeftClick(0, 0, false, c.mDragArea);
+        EXPECT_EQ(gSelectedCharacters, c.mClickSelects ? std::vector<Character*>({b}) : std::vector<Character*>({a}));
+    }
 }
 
 TEST_F(LocalPlayerTest, BindingToASlotTakesItsFamilyAndSendersAndAnythingElseUnbinds)
@@ -478,7 +499,7 @@ TEST_F(LocalPlayerTest, ALeftClickSelectsAnOwnCarOnlyWithSomebodyInside)
         Select(soldier);
         PointAt(20.0f, 20.0f);
         gTilePicker->GetResult().mVehicle = &car;
-        gHumanPlayer->OnLeftClick(0, 0, false);
+        gHumanPlayer->OnLeftClick(0, 0, false, 0);
         EXPECT_EQ(gSelectedVehicle, c.selected ? &car : nullptr);
         EXPECT_TRUE(gSelectedCharacters.empty());
         gFamilies[c.family].RemoveVehicle(&car);
@@ -574,7 +595,7 @@ TEST_F(LocalPlayerTest, AStoreManagersBusinessShowsItsRallyPointAndARightClickMo
 
     Mark();
     PointAt(12.0f, 12.0f, manager);
-    gHumanPlayer->OnLeftClick(0, 0, false);
+    gHumanPlayer->OnLeftClick(0, 0, false, 0);
     EXPECT_EQ(gSelectedCharacters, std::vector<Character*>({manager}));
     EXPECT_EQ(gSelectedBuilding, shop);
     ASSERT_NE(gHumanPlayer->GetRallyMarker(), nullptr);
@@ -599,7 +620,7 @@ TEST_F(LocalPlayerTest, AStoreManagersBusinessShowsItsRallyPointAndARightClickMo
     EXPECT_NE(gHumanPlayer->GetRallyMarker(), before) << "a new ring at the new point";
 
     PointAt(40.0f, 20.0f);
-    gHumanPlayer->OnLeftClick(0, 0, false);
+    gHumanPlayer->OnLeftClick(0, 0, false, 0);
     EXPECT_EQ(gSelectedBuilding, nullptr);
     EXPECT_EQ(gHumanPlayer->GetRallyMarker(), nullptr);
 
@@ -608,7 +629,7 @@ TEST_F(LocalPlayerTest, AStoreManagersBusinessShowsItsRallyPointAndARightClickMo
     manager->SetFamily(&gFamilies[0]);
     ASSERT_EQ(manager->GetFamilyIndex(), 0);
     PointAt(12.0f, 12.0f, manager);
-    gHumanPlayer->OnLeftClick(0, 0, false);
+    gHumanPlayer->OnLeftClick(0, 0, false, 0);
     EXPECT_EQ(gSelectedCharacters, std::vector<Character*>({manager}));
     EXPECT_EQ(gSelectedBuilding, shop);
     EXPECT_NE(gHumanPlayer->GetRallyMarker(), nullptr);

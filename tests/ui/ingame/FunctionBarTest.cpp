@@ -160,7 +160,7 @@ TEST_F(FunctionBarTest, NoModeKeepsTheBarAsItWasAndALeftClickHidesIt)
     EXPECT_EQ(FunctionBar::GetMode(), FunctionBar::MODE_NONE);
     DeselectAllCharacters();
 
-    gHumanPlayer->OnLeftClick(0, 0, false);
+    gHumanPlayer->OnLeftClick(0, 0, false, 0);
     EXPECT_FALSE(FunctionBar::IsVisible());
     FunctionBar::Update();
     EXPECT_FALSE(FunctionBar::IsVisible());

@@ -114,7 +114,7 @@ TEST_F(UnlockNoticeTest, WhileItIsOpenNoSampleStartsAndItsMusicIsTheGamesOwn)
     const int plays = mDevice.CountCalls("PlaySoundPaused");
 
     gUnlockNotice.Show("data/pic.png", "Head", "Body", "data/streams/reward.ogg", SNIPER);
-    EXPECT_TRUE(gWorldRenderPanels->IsUnlockNoticeOpen());
+    EXPECT_TRUE(InGamePanels::IsOverlayOpen());
     EXPECT_EQ(gSoundCuePlayer.PlaySample("data/sound/fx/a.wav"), nullptr);
     EXPECT_EQ(mDevice.CountCalls("PlaySoundPaused"), plays);
     EXPECT_EQ(mDevice.CountCalls("StreamOpen data/streams/reward.ogg 0"), 1);
@@ -129,7 +129,7 @@ TEST_F(UnlockNoticeTest, WhileItIsOpenNoSampleStartsAndItsMusicIsTheGamesOwn)
               UnlockNotice::ToCapitals(texts.GetText(sniper->mUIName, 5) + " " + texts.GetText("unlocked!", 11)));
 
     gUnlockNotice.OnGoOn();
-    EXPECT_FALSE(gWorldRenderPanels->IsUnlockNoticeOpen());
+    EXPECT_FALSE(InGamePanels::IsOverlayOpen());
     EXPECT_NE(gSoundCuePlayer.PlaySample("data/sound/fx/a.wav"), nullptr);
     // The stream plays on.
     EXPECT_EQ(mDevice.CountCalls("StreamStop"), 0);

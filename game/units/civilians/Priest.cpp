@@ -1,7 +1,5 @@
 #include "game/units/civilians/Priest.h"
 
-#include "game/characters/abilities/Blesser.h"
-#include "game/characters/abilities/Curser.h"
 #include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/families/Building.h"
@@ -49,8 +47,7 @@ Priest::Priest(ECharacterType visualType)
     Type = PRIEST;
     VisualType = static_cast<int>(visualType) < 0 ? PRIEST : visualType;
     InitType();
-    AttachFunction(new Blesser(this));
-    AttachFunction(new Curser(this));
+    AttachBornAbilities();
 }
 
 Priest::~Priest() = default;

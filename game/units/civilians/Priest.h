@@ -41,6 +41,9 @@ public:
     static Priest* AsPriest(Character* character);
 
 private:
+    // The blessing and the curse every priest is made with (defined with the
+    // abilities).
+    void AttachBornAbilities();
     void UpdateBlessing(int now);
     void UpdateWedding(int now);
     bool RitualIsOver(int now) const;

@@ -1,6 +1,5 @@
 #include "game/units/workers/Collecter.h"
 
-#include "game/characters/abilities/Skimmer.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"
 #include "game/map/logic/MapElement.h"
@@ -10,7 +9,7 @@ Collecter::Collecter() : BusinessWorker(COLLECTER)
     VisualType = COLLECTER;
     Type = COLLECTER;
     InitType();
-    AttachFunction(new Skimmer(this));
+    AttachBornAbilities();
 }
 
 Collecter::~Collecter()

@@ -20,4 +20,8 @@ public:
 
     // Set by the business that hires the collector.
     void SetWorkBusiness(Business* business) { WorkBusiness = business; }
+
+private:
+    // The skimming every collector is made with (defined with the abilities).
+    void AttachBornAbilities();
 };

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/families/Building.h"
+#include "game/families/Business.h"
 #include "game/map/logic/CostPatch.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/OpenList.h"
@@ -495,6 +497,58 @@ TEST_F(PathFinderTest, ARepeatedSearchAnswersAsAFreshOneAfterEachChangeOfTheGrid
     ask(true);
     gPathGrid.RemoveOverlay();
     EXPECT_TRUE(same(ask(true), fresh));
+}
+
+// A business whose door the test opens and locks.
+class LockableShop : public Business
+{
+public:
+    explicit LockableShop(Building* building) : Business(building, static_cast<EBusinessType>(0)) {}
+    bool IsDoorClosed() const override { return mClosed; }
+    bool mClosed = false;
+};
+
+bool SamePoints(const std::vector<VX::Vec2f>& a, const std::vector<VX::Vec2f>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].x != b[i].x || a[i].y != b[i].y)
+            return false;
+    return true;
+}
+
+// A walk out of a building whose door is locked goes only as far as the door;
+// with the door open it goes where it was sent.
+TEST_F(PathFinderTest, AWalkOutOfALockedBuildingEndsAtItsDoor)
+{
+    Build({"1111", "1111", "1111", "1111"});
+    Building* shop = new Building(static_cast<EBuildingType>(0), VX::Vec2i(1, 1));
+    LockableShop* business = new LockableShop(shop);
+    shop->SetBusiness(business);
+    mMap->GetElementTilePos(VX::Vec2i(1, 1))->mBuilding = shop;
+    VX::Vec2f door;
+    VX::Vec2f beyond;
+    shop->GetDoorSegment(door, beyond);
+    const VX::Vec2f from = Centre(1, 1);
+    const VX::Vec2f to = Centre(3, 3);
+
+    std::vector<VX::Vec2f> toTheDoor;
+    const bool doorReached = mUser.FindPath(toTheDoor, from, door, false, true);
+    std::vector<VX::Vec2f> sent;
+    ASSERT_TRUE(mUser.FindPath(sent, from, to, false, true));
+    ASSERT_FALSE(SamePoints(toTheDoor, sent)) << "the door must lie off the way to the goal";
+
+    business->mClosed = true;
+    std::vector<VX::Vec2f> out;
+    EXPECT_EQ(mUser.FindPath(out, from, to, false, true), doorReached);
+    EXPECT_TRUE(SamePoints(out, toTheDoor));
+    business->mClosed = false;
+    ASSERT_TRUE(mUser.FindPath(out, from, to, false, true));
+    EXPECT_TRUE(SamePoints(out, sent));
+
+    mMap->GetElementTilePos(VX::Vec2i(1, 1))->mBuilding = nullptr;
+    Building::DeleteAll();
 }
 
 TEST_F(PathFinderTest, InvalidStartIsReported)

@@ -19,7 +19,6 @@
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/sim/World.h"
-#include "game/core/WorldPanels.h"
 #include "game/core/WorldRenderPanels.h"
 #include "game/core/WorldRenderState.h"
 #include "game/families/Family.h"
@@ -86,7 +85,6 @@ protected:
     void TearDown() override
     {
         gWorldRenderPanels = nullptr;
-        gWorldPanels = nullptr;
         gTilePicker = nullptr;
         g_pWorld->Clear();
         delete g_pWorld;

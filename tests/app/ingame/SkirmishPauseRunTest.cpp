@@ -3,18 +3,14 @@
 // for the computer players as well, so Escape's menu leaves its world running
 // behind it (only a single-player game stands still there), and Escape again
 // closes the menu. The menu's Restart then plays the map again in the same
-// process: the first game's panels are let go (its message lines gone) and
-// the second game's are built anew.
+// process: the first game's panels are let go (its countdown gone) and the
+// second game's are built anew.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <memory>
-#include <string>
 
 #include "engine/core/System.h"
-#include "game/core/OnScreenMessages.h"
 #include "game/sim/GameTime.h"
 #include "game/sim/World.h"
 #include "tests/platform/support/SdlEventQueue.h"
@@ -23,8 +19,8 @@
 #include "ui/frontend/MessageDialog.h"
 #include "ui/ingame/InGameLobby.h"
 #include "ui/ingame/Minimap.h"
-#include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/StatsScreen.h"
+#include "ui/ingame/VisualTimer.h"
 
 namespace
 {
@@ -47,32 +43,23 @@ struct Behind
     bool closed = false;
     int restartedAt = -1;
     bool firstStatsBuilt = false;
-    bool firstLineShown = false;
-    bool firstLineInSecond = true;
+    bool firstCountdownShown = false;
+    bool firstCountdownInSecond = true;
     bool secondStatsBuilt = false;
     size_t secondStatsRows = 0;
     bool secondMinimap = false;
 };
 
-const char* const kFirstGameLine = "A line of the first game";
-
-bool ShowsLine(const std::string& text)
-{
-    const std::deque<OnScreenMessageList::Line>* lines = OnScreenMessageList::GetLines();
-    return lines != nullptr && std::any_of(lines->begin(), lines->end(), [&text](const OnScreenMessageList::Line& line) {
-               return line.mText == text;
-           });
-}
-
 // The menu's Restart asks first in a game of several families; yes plays the
 // map again.
 void RestartFromTheMenu(MenuDriver& driver, Behind& behind)
 {
-    driver.Do("a line of the first game", []() { OnScreenMessages::Add(kFirstGameLine); });
-    driver.WaitFor("the line shows", [&behind]() {
+    // A lost safehouse's countdown of ten minutes, as the step starts one.
+    driver.Do("a countdown in the first game", []() { VisualTimer::Start(600000, VisualTimer::MODE_COUNTDOWN); });
+    driver.WaitFor("the countdown shows", [&behind]() {
         behind.firstStatsBuilt = gStatsScreen.IsBuilt();
-        behind.firstLineShown = ShowsLine(kFirstGameLine);
-        return behind.firstLineShown;
+        behind.firstCountdownShown = VisualTimer::IsVisible();
+        return behind.firstCountdownShown;
     });
     driver.Do("Escape", PressEscape);
     driver.WaitFor("the in-game menu again", [&behind]() {
@@ -90,7 +77,7 @@ void RestartFromTheMenu(MenuDriver& driver, Behind& behind)
         return gGameTime.GetStep() < behind.restartedAt && PastThePreSimulation();
     });
     driver.Do("note the second game's panels", [&behind]() {
-        behind.firstLineInSecond = ShowsLine(kFirstGameLine);
+        behind.firstCountdownInSecond = VisualTimer::IsVisible();
         behind.secondStatsBuilt = gStatsScreen.IsBuilt();
         behind.secondStatsRows = gStatsScreen.GetRows().size();
         behind.secondMinimap = gMiniMap.IsVisible();
@@ -152,11 +139,11 @@ TEST_F(SkirmishPauseRunTest, TheInGameMenuOfASkirmishLeavesItsWorldRunningBehind
     EXPECT_GE(behind.laterAt, behind.openedAt + 3) << behind.openedAt << " to " << behind.laterAt;
     EXPECT_TRUE(behind.closed);
 
-    // The restart: the first game's line went with its stop, the second
-    // game built its own statistics screen and minimap.
+    // The restart: the first game's countdown went with its stop, the
+    // second game built its own statistics screen and minimap.
     EXPECT_TRUE(behind.firstStatsBuilt);
-    EXPECT_TRUE(behind.firstLineShown);
-    EXPECT_FALSE(behind.firstLineInSecond);
+    EXPECT_TRUE(behind.firstCountdownShown);
+    EXPECT_FALSE(behind.firstCountdownInSecond);
     EXPECT_TRUE(behind.secondStatsBuilt);
     EXPECT_GT(behind.secondStatsRows, 0u);
     EXPECT_TRUE(behind.secondMinimap);

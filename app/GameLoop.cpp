@@ -53,6 +53,10 @@ void GameLoop::Run()
     }
 
     ShowGameInterface();
+    // The per-game panels go with each start and stop of the game, a restart
+    // and a loaded savegame's start among them, and a stop the host asks for.
+    game.SetStartedHandler(&GameLoop::StartGamePanels);
+    game.SetStoppingHandler(&GameLoop::StopGamePanels);
 
     // A fresh session; the lag notice waits for the first step traffic.
     game.BeginSession();
@@ -170,6 +174,8 @@ void GameLoop::Run()
     // What the last start built is freed; a notice still up goes with the game.
     if (!game.mStopped)
         game.StopGame();
+    game.SetStartedHandler(nullptr);
+    game.SetStoppingHandler(nullptr);
     ChatWindow::ShowSessionNotices();
     game.SetLoadingStatusHandler(nullptr);
     gUnlockNotice.Destroy();
@@ -259,6 +265,18 @@ void GameLoop::HideGameInterface()
         return;
     CursorManager::Destroy();
     UILayers::ShowLayer(0);
+}
+
+void GameLoop::StartGamePanels()
+{
+    if (InGamePanels::IsInstalled())
+        InGamePanels::StartGamePanels();
+}
+
+void GameLoop::StopGamePanels()
+{
+    if (InGamePanels::IsInstalled())
+        InGamePanels::StopGamePanels();
 }
 
 void GameLoop::ShowSplashScreen(const std::string& status)

@@ -50,4 +50,9 @@ private:
     // the front end's layer after it.
     void ShowGameInterface();
     void HideGameInterface();
+    // The interface's per-game panels, when the launcher installed them: built
+    // anew as a game starts (the banner of the last one hidden), let go as it
+    // stops (its message lines and timer gone).
+    static void StartGamePanels();
+    static void StopGamePanels();
 };

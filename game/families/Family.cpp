@@ -18,7 +18,6 @@
 #include "game/core/Profile.h"
 #include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
-#include "game/core/WorldPanels.h"
 #include "game/sim/orders/FamilyOrders.h"
 #include "game/sim/orders/OrderReader.h"
 #include "game/families/Building.h"

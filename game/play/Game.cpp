@@ -37,7 +37,6 @@
 #include "game/core/SaveGameStore.h"
 #include "game/sim/Archive.h"
 #include "game/sim/World.h"
-#include "game/core/WorldPanels.h"
 #include "game/core/session/LobbyInterface.h"
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
@@ -499,8 +498,8 @@ void Game::StartGame()
 
     // The resource bar's rows follow this map and this family; no banner of
     // the last game shows.
-    if (gWorldPanels != nullptr)
-        gWorldPanels->StartGamePanels();
+    if (mStartedHandler)
+        mStartedHandler();
 
     // No music position or sound of the front end carries into the game; the
     // stops held back during the start are carried out now that it is done.
@@ -1020,8 +1019,8 @@ void Game::StopGame()
 
     RecordStatistics();
     // No line or clock of this game shows in the next.
-    if (gWorldPanels != nullptr)
-        gWorldPanels->StopGamePanels();
+    if (mStoppingHandler)
+        mStoppingHandler();
     // The figures have been read for the profile by now.
     gGameStatistics.Reset();
 

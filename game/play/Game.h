@@ -70,6 +70,13 @@ public:
     {
         mLoadingStatusHandler = std::move(handler);
     }
+    // The loop's part of every start and stop, whichever road it comes by (the
+    // loop, a restart, a loaded savegame, the host's word): the start hands
+    // over once the world is made, before a stop that came in meanwhile is
+    // carried out; a stop hands over while the world still stands, after the
+    // game's figures went to the profile.
+    void SetStartedHandler(std::function<void()> handler) { mStartedHandler = std::move(handler); }
+    void SetStoppingHandler(std::function<void()> handler) { mStoppingHandler = std::move(handler); }
 
     // What the session leaves for the lobby's chat window, which the interface
     // takes each frame: the session's own lines (who joined), and that a game
@@ -190,6 +197,8 @@ private:
     bool mStarting = false;
     std::vector<uint8_t> mHeldStops;
     std::function<void(const std::string&)> mLoadingStatusHandler;
+    std::function<void()> mStartedHandler;
+    std::function<void()> mStoppingHandler;
     // Drawn off every frame; a process without the interface keeps only the
     // first lines.
     static constexpr size_t kMaxChatLines = 32;

@@ -25,7 +25,6 @@
 #include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/sim/World.h"
-#include "game/core/WorldPanels.h"
 #include "game/core/WorldRenderState.h"
 #include "game/families/Family.h"
 #include "game/map/helpers/HelperManager.h"

@@ -9,7 +9,6 @@
 #include "game/core/LocaleTable.h"
 #include "game/core/Player.h"
 #include "game/sim/World.h"
-#include "game/core/WorldPanels.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"
@@ -24,8 +23,6 @@
 #include "game/objects/Item.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/units/civilians/NewspaperBoy.h"
-
-WorldPanels* gWorldPanels = nullptr;
 
 namespace
 {

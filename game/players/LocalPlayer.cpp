@@ -19,7 +19,6 @@
 #include "game/core/Player.h"
 #include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
-#include "game/core/WorldPanels.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"
@@ -191,7 +190,7 @@ VX::Vec2f GroundPoint()
 LocalPlayer::LocalPlayer()
     : mPendingContract(false), mFamily(nullptr), mFamilyIndex(kUnbound), mCharacterSender(nullptr),
       mFamilySender(nullptr), mBuildingSender(nullptr), mVehicleSender(nullptr), mInterfaceVisible(true),
-      mRallyMarker(nullptr), mLastGroupKey(0), mLastGroupKeyTime(-1000.0), mRememberedPanels()
+      mRallyMarker(nullptr), mLastGroupKey(0), mLastGroupKeyTime(-1000.0)
 {
 }
 
@@ -745,36 +744,6 @@ void LocalPlayer::UpdateDirectControl()
 void LocalPlayer::ToggleInterface()
 {
     mInterfaceVisible = !mInterfaceVisible;
-    WorldPanels* panels = gWorldPanels;
-    if (panels == nullptr)
-        return;
-    // The remembered panels, in the order of the flags: the telephone's ring
-    // indicator stands for the telephone view.
-    static const int kRemembered[kRememberedPanels] = {
-        WorldPanels::HUD_MINIMAP,      WorldPanels::HUD_LEADER_BAR, WorldPanels::HUD_CHARACTER_INFO_PANEL,
-        WorldPanels::HUD_HELP_BAR,     WorldPanels::HUD_FUNCTION_BAR, WorldPanels::HUD_AMMO_BAR,
-        WorldPanels::HUD_RESOURCE_BAR, WorldPanels::HUD_TELEPHONE_RING};
-    if (!mInterfaceVisible)
-    {
-        for (int i = 0; i < kRememberedPanels; ++i)
-            mRememberedPanels[i] = panels->IsHudPanelVisible(kRemembered[i]);
-        panels->SetTelephonePortraitHidden(true);
-        static const int kHidden[] = {WorldPanels::HUD_MINIMAP,       WorldPanels::HUD_LEADER_BAR,
-                                      WorldPanels::HUD_CHARACTER_INFO_PANEL, WorldPanels::HUD_HELP_BAR,
-                                      WorldPanels::HUD_FUNCTION_BAR,  WorldPanels::HUD_AMMO_BAR,
-                                      WorldPanels::HUD_RESOURCE_BAR,  WorldPanels::HUD_TELEPHONE_VIEW,
-                                      WorldPanels::HUD_TELEPHONE_PORTRAIT};
-        for (int panel : kHidden)
-            panels->ShowHudPanel(panel, false);
-        return;
-    }
-    for (int i = 0; i < kRememberedPanels; ++i)
-    {
-        if (!mRememberedPanels[i])
-            continue;
-        const int panel = kRemembered[i] == WorldPanels::HUD_TELEPHONE_RING ? WorldPanels::HUD_TELEPHONE_VIEW : kRemembered[i];
-        panels->ShowHudPanel(panel, true);
-    }
-    // The portrait shows itself again on its own.
-    panels->SetTelephonePortraitHidden(false);
+    // Which panels go and come back is the interface's to remember.
+    HandToInterfaceNow(PlayerInput(StepEvent::INTERFACE_TOGGLED, mInterfaceVisible ? 1 : 0));
 }

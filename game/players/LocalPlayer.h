@@ -97,8 +97,9 @@ public:
     // What the key bindings ask to tell the shared keys apart.
     bool IsControllingVehicle() const;
     bool HasSelection() const;
-    // Shows or hides the in-game interface ("ui.toggleui"): hiding remembers
-    // which panels showed, showing brings back exactly those.
+    // Shows or hides the in-game interface ("ui.toggleui"), handed to the
+    // interface at once: hiding remembers which panels showed, showing brings
+    // back exactly those.
     void ToggleInterface();
     bool IsInterfaceVisible() const { return mInterfaceVisible; }
     // Where the minimap marked last, as the interface writes it down; (-1, -1)
@@ -134,8 +135,6 @@ private:
     MoveToMarker* mRallyMarker;
     int mLastGroupKey;
     double mLastGroupKeyTime;
-    static const int kRememberedPanels = 8;
-    bool mRememberedPanels[kRememberedPanels];
     VX::Vec2f mLastMarkerPosition = VX::Vec2f(-1.0f, -1.0f);
 };
 

@@ -59,11 +59,15 @@ struct StepEvent
         // function bar until its next turn; a function key no key binding
         // takes (mValue: the key) runs its button; a key of the bar's
         // commands (mValue: EFunctionCommand); the telephone key, which
-        // opens the telephone unless a widget of the HUD holds the mouse.
+        // opens the telephone unless a widget of the HUD holds the mouse;
+        // the interface toggle (mValue: 1 the interface shows again, 0 it
+        // hides), which hides the HUD's panels and brings back those that
+        // showed.
         FUNCTION_BAR_HIDDEN,
         FUNCTION_KEY,
         FUNCTION_COMMAND,
         TELEPHONE_KEY,
+        INTERFACE_TOGGLED,
         // Before each step is tried, handed over at once: the pause menu
         // carries out the choice made in it, and the interface writes down
         // what the world's menus go by (World::SetPauseMenuShown,

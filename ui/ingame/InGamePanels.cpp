@@ -25,6 +25,7 @@
 #include "ui/ingame/InGameLobby.h"
 #include "ui/ingame/InformationDialog.h"
 #include "ui/ingame/InformationDialogPort.h"
+#include "ui/ingame/InterfaceToggle.h"
 #include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/Minimap.h"
 #include "ui/ingame/NPCDialog.h"
@@ -40,7 +41,6 @@
 
 namespace
 {
-InGamePanels sPanels;
 bool sInstalled = false;
 
 // What the world's menus and the program's shell go by, written down after
@@ -81,7 +81,6 @@ bool ShowAllPlayersOnMinimap()
 void InGamePanels::Install()
 {
     sInstalled = true;
-    gWorldPanels = &sPanels;
     World::SetStepEventDrain(&InGamePanels::ShowStepEvents);
     BuildingMarker::SetMinimapAlert(&AddMinimapAlert);
     HudScriptInterface::Install();
@@ -97,8 +96,6 @@ bool InGamePanels::IsInstalled()
 void InGamePanels::Uninstall()
 {
     sInstalled = false;
-    if (gWorldPanels == &sPanels)
-        gWorldPanels = nullptr;
     if (World::GetStepEventDrain() == &InGamePanels::ShowStepEvents)
         World::SetStepEventDrain(nullptr);
     BuildingMarker::SetMinimapAlert(nullptr);
@@ -119,13 +116,6 @@ void InGamePanels::ShowPauseMenu(bool show)
     if (!show && gInGameLobby.GetOpenQuestion() != nullptr)
         return;
     gInGameLobby.Show(show);
-}
-
-void InGamePanels::SetTelephonePortraitHidden(bool hidden)
-{
-    // The interface toggle hides both faces of the corner.
-    gTelephoneView.SetHidden(hidden);
-    gTelephonePortrait.SetHidden(hidden);
 }
 
 namespace
@@ -263,71 +253,6 @@ void InGamePanels::StopGamePanels()
     gStatsScreen.Destroy();
 }
 
-bool InGamePanels::IsHudPanelVisible(int panel)
-{
-    switch (panel)
-    {
-    case HUD_MINIMAP:
-        return gMiniMap.IsVisible();
-    case HUD_HELP_BAR:
-        return HelpBar::IsVisible();
-    case HUD_FUNCTION_BAR:
-        return FunctionBar::IsVisible();
-    case HUD_AMMO_BAR:
-        return AmmoBar::IsVisible();
-    case HUD_RESOURCE_BAR:
-        return ResourceBar::IsVisible();
-    case HUD_LEADER_BAR:
-        return LeaderBar::IsVisible();
-    case HUD_CHARACTER_INFO_PANEL:
-        return CharacterInfoPanel::IsVisible();
-    case HUD_TELEPHONE_RING:
-        return gTelephoneView.IsRinging();
-    case HUD_TELEPHONE_VIEW:
-        return gTelephoneView.IsVisible();
-    case HUD_TELEPHONE_PORTRAIT:
-        return gTelephonePortrait.IsVisible();
-    default:
-        return false;
-    }
-}
-
-void InGamePanels::ShowHudPanel(int panel, bool show)
-{
-    switch (panel)
-    {
-    case HUD_MINIMAP:
-        gMiniMap.Show(show);
-        break;
-    case HUD_HELP_BAR:
-        HelpBar::Show(show);
-        break;
-    case HUD_FUNCTION_BAR:
-        FunctionBar::Show(show);
-        break;
-    case HUD_AMMO_BAR:
-        AmmoBar::Show(show);
-        break;
-    case HUD_RESOURCE_BAR:
-        ResourceBar::Show(show);
-        break;
-    case HUD_LEADER_BAR:
-        LeaderBar::Show(show);
-        break;
-    case HUD_CHARACTER_INFO_PANEL:
-        CharacterInfoPanel::Show(show);
-        break;
-    case HUD_TELEPHONE_VIEW:
-        gTelephoneView.Show(show);
-        break;
-    case HUD_TELEPHONE_PORTRAIT:
-        gTelephonePortrait.Show(show);
-        break;
-    default:
-        break;
-    }
-}
-
 void InGamePanels::UpdateTelephoneFace()
 {
     const int local = g_pWorld != nullptr ? g_pWorld->GetLocalPlayerNumber() : -1;
@@ -429,6 +354,9 @@ void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
             break;
         case StepEvent::TELEPHONE_KEY:
             OpenTelephoneByKey();
+            break;
+        case StepEvent::INTERFACE_TOGGLED:
+            InterfaceToggle::Apply(event.mValue != 0);
             break;
         case StepEvent::MENUS_TURN:
             if (gInGameLobby.IsVisible())

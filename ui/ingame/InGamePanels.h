@@ -1,13 +1,12 @@
 #pragma once
 
-#include "game/core/WorldPanels.h"
 #include "game/sim/StepEvents.h"
 
 // The in-game interface as the world's step reaches it: the
 // interface installs one of these while its panels are built, and with it
 // the drain that shows what each step left. Panels this game does not have
 // yet answer as absent ones do.
-class InGamePanels : public WorldPanels
+class InGamePanels
 {
 public:
     // Installs the panels for the world; Uninstall removes them again.
@@ -18,11 +17,10 @@ public:
     static void ShowPauseMenu(bool show);
     // Whether the panels are installed for the world.
     static bool IsInstalled();
-    void StartGamePanels() override;
-    void StopGamePanels() override;
-    bool IsHudPanelVisible(int panel) override;
-    void ShowHudPanel(int panel, bool show) override;
-    void SetTelephonePortraitHidden(bool hidden) override;
+    // A game starts (the per-game panels are built anew, the banner hidden)
+    // or stops (the message lines and the timer go).
+    static void StartGamePanels();
+    static void StopGamePanels();
 
     // What the world left to be shown, in the order it happened.
     static void ShowStepEvents(const std::vector<StepEvent>& events);

@@ -4,9 +4,13 @@
 // soldier, and 1 pressed twice selects the group again and centres the view
 // on it; a click on a stocked bullet grade's frame sends the grade order
 // through the lockstep and the white frame moves to it once the order has
-// run. The host's recording is then replayed headless, step for step alike.
+// run. A key the player's profile binds to "ui.toggleui" hides the HUD, which
+// stays hidden while the steps go on, and pressed again brings back the
+// panels that showed. The host's recording is then replayed headless, step
+// for step alike.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +22,9 @@
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
+#include "engine/core/IniFile.h"
 #include "game/core/KeyBindingTable.h"
+#include "game/core/Profile.h"
 #include "game/sim/Message.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
@@ -31,6 +37,10 @@
 #include "tests/app/ingame/SkirmishRun.h"
 #include "ui/ingame/AmmoBar.h"
 #include "ui/ingame/AmmoBarButton.h"
+#include "ui/ingame/Minimap.h"
+#include "ui/ingame/ResourceBar.h"
+#include "ui/ingame/TelephonePortrait.h"
+#include "ui/ingame/TelephoneView.h"
 
 namespace
 {
@@ -40,6 +50,35 @@ const int kLeftControl = 29;
 // The grade the player picks, and the stock its pool gets.
 const int kGrade = 1;
 const int kStock = 500;
+// U, which no default binding takes.
+const int kToggleKey = 22;
+
+// The panels the interface toggle hides and brings back that show steadily
+// in play (the help bar comes and goes with the pointer), and the telephone
+// corner, whose face the step chooses.
+enum EHudShown
+{
+    HUD_MINIMAP,
+    HUD_LEADER_BAR,
+    HUD_INFO_PANEL,
+    HUD_FUNCTION_BAR,
+    HUD_AMMO_BAR,
+    HUD_RESOURCE_BAR,
+    HUD_TELEPHONE_CORNER,
+    HUD_SHOWN_COUNT
+};
+typedef std::array<bool, HUD_SHOWN_COUNT> HudShown;
+
+HudShown ShownPanels()
+{
+    return HudShown{gMiniMap.IsVisible(),
+                    LeaderBar::IsVisible(),
+                    CharacterInfoPanel::IsVisible(),
+                    FunctionBar::IsVisible(),
+                    AmmoBar::IsVisible(),
+                    ResourceBar::IsVisible(),
+                    gTelephoneView.IsVisible() || gTelephonePortrait.IsVisible()};
+}
 
 struct KeysPlay
 {
@@ -56,6 +95,12 @@ struct KeysPlay
     bool frameAfter[AmmoBar::kGrades] = {};
     float centreOff = -1.0f;
     std::string seen;
+    HudShown beforeToggle = {};
+    HudShown hidden = {};
+    HudShown afterToggle = {};
+    bool gradeFrameHidden = true;
+    bool gradeFrameBack = false;
+    int hiddenAt = -1;
 };
 
 bool IsLocalSoldier(const Character* c)
@@ -231,6 +276,34 @@ void PlayWithKeysAndBar(MenuDriver& driver, KeysPlay& play, Lockstep& played)
             play.frameAfter[g] = FrameShows(g);
         return play.frameAfter[kGrade];
     });
+    // The interface toggle, on a key of the player's own shortcuts.
+    driver.Do("bind U to the interface toggle", []() {
+        VX::IniFile* profile = gProfile->GetIniFile();
+        profile->SetValue("ShortCuts", KeyBindingTable::ShortcutKeyName(kToggleKey), "ui.toggleui");
+        gKeyBindingTable.LoadFromProfile(profile);
+    });
+    driver.Do("U", [&play]() {
+        play.beforeToggle = ShownPanels();
+        PressKey(kToggleKey);
+    });
+    driver.WaitFor("the interface hidden", [&play]() {
+        play.hiddenAt = gGameTime.GetStep();
+        return !gHumanPlayer->IsInterfaceVisible();
+    });
+    // The steps' panel turns and the telephone's face ask the panels to show.
+    driver.WaitFor("ten steps later, nothing of the HUD on the screen", [&play]() {
+        if (gGameTime.GetStep() < play.hiddenAt + 10)
+            return false;
+        play.hidden = ShownPanels();
+        play.gradeFrameHidden = FrameShows(kGrade);
+        return true;
+    });
+    driver.Do("U again", []() { PressKey(kToggleKey); });
+    driver.WaitFor("the panels back on the screen", [&play]() {
+        play.afterToggle = ShownPanels();
+        play.gradeFrameBack = FrameShows(kGrade);
+        return gHumanPlayer->IsInterfaceVisible() && play.afterToggle == play.beforeToggle && play.gradeFrameBack;
+    });
     driver.Do("play 40 steps more, then quit", [&play]() {
         play.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 40;
         gGame->mQuitAfterSteps = play.quitAfter;
@@ -285,6 +358,16 @@ TEST_F(KeysAndBarsRunTest, GroupKeysCentreTheViewAndAGradeClickTravelsInTheSteps
     EXPECT_FALSE(play.frameBefore[kGrade]);
     EXPECT_TRUE(play.frameAfter[kGrade]);
     EXPECT_FALSE(play.frameAfter[0]);
+
+    // The toggle: everything that showed went, stayed away while the steps
+    // went on, and came back.
+    EXPECT_TRUE(play.beforeToggle[HUD_MINIMAP]);
+    EXPECT_TRUE(play.beforeToggle[HUD_AMMO_BAR]);
+    EXPECT_TRUE(play.beforeToggle[HUD_TELEPHONE_CORNER]);
+    EXPECT_EQ(play.hidden, HudShown{});
+    EXPECT_FALSE(play.gradeFrameHidden);
+    EXPECT_EQ(play.afterToggle, play.beforeToggle);
+    EXPECT_TRUE(play.gradeFrameBack);
 
     // The click's order travelled in a step packet, once; the computer
     // players' families ask for their own grades.

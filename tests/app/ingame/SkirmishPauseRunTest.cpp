@@ -2,7 +2,9 @@
 // worked through SDL's own events: a skirmish started from the menus is hosted
 // for the computer players as well, so Escape's menu leaves its world running
 // behind it (only a single-player game stands still there), and Escape again
-// closes the menu.
+// closes the menu. The menu's Restart then plays the map again in the same
+// process: the first game's panels are let go (its countdown gone) and the
+// second game's are built anew.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,7 +16,11 @@
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/frontend/WindowPointer.h"
 #include "tests/app/ingame/SkirmishRun.h"
+#include "ui/frontend/MessageDialog.h"
 #include "ui/ingame/InGameLobby.h"
+#include "ui/ingame/Minimap.h"
+#include "ui/ingame/StatsScreen.h"
+#include "ui/ingame/VisualTimer.h"
 
 namespace
 {
@@ -35,7 +41,48 @@ struct Behind
     bool menuOpen = false;
     bool paused = true;
     bool closed = false;
+    int restartedAt = -1;
+    bool firstStatsBuilt = false;
+    bool firstCountdownShown = false;
+    bool firstCountdownInSecond = true;
+    bool secondStatsBuilt = false;
+    size_t secondStatsRows = 0;
+    bool secondMinimap = false;
 };
+
+// The menu's Restart asks first in a game of several families; yes plays the
+// map again.
+void RestartFromTheMenu(MenuDriver& driver, Behind& behind)
+{
+    // A lost safehouse's countdown of ten minutes, as the step starts one.
+    driver.Do("a countdown in the first game", []() { VisualTimer::Start(600000, VisualTimer::MODE_COUNTDOWN); });
+    driver.WaitFor("the countdown shows", [&behind]() {
+        behind.firstStatsBuilt = gStatsScreen.IsBuilt();
+        behind.firstCountdownShown = VisualTimer::IsVisible();
+        return behind.firstCountdownShown;
+    });
+    driver.Do("Escape", PressEscape);
+    driver.WaitFor("the in-game menu again", [&behind]() {
+        behind.restartedAt = gGameTime.GetStep();
+        return gInGameLobby.IsVisible();
+    });
+    ClickWidget(driver, "Restart", []() -> VX::Widget* { return gInGameLobby.GetRestartButton(); });
+    ClickWidget(driver, "yes", []() -> VX::Widget* {
+        MessageDialog* question = gInGameLobby.GetOpenQuestion();
+        return question != nullptr && !question->GetButtons().empty() ? question->GetButtons()[0] : nullptr;
+    });
+    // Only the splash is drawn while the map loads again: the next frame the
+    // driver sees is of the second game, steps behind the first.
+    driver.WaitFor("the second game past its pre-simulation", [&behind]() {
+        return gGameTime.GetStep() < behind.restartedAt && PastThePreSimulation();
+    });
+    driver.Do("note the second game's panels", [&behind]() {
+        behind.firstCountdownInSecond = VisualTimer::IsVisible();
+        behind.secondStatsBuilt = gStatsScreen.IsBuilt();
+        behind.secondStatsRows = gStatsScreen.GetRows().size();
+        behind.secondMinimap = gMiniMap.IsVisible();
+    });
+}
 
 void EscapeInASkirmish(MenuDriver& driver, Behind& behind)
 {
@@ -63,6 +110,7 @@ void EscapeInASkirmish(MenuDriver& driver, Behind& behind)
         behind.closed = !gInGameLobby.IsVisible();
         return behind.closed;
     });
+    RestartFromTheMenu(driver, behind);
     driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
 }
 
@@ -90,4 +138,13 @@ TEST_F(SkirmishPauseRunTest, TheInGameMenuOfASkirmishLeavesItsWorldRunningBehind
     std::printf("steps %d to %d behind the menu\n", behind.openedAt, behind.laterAt);
     EXPECT_GE(behind.laterAt, behind.openedAt + 3) << behind.openedAt << " to " << behind.laterAt;
     EXPECT_TRUE(behind.closed);
+
+    // The restart: the first game's countdown went with its stop, the
+    // second game built its own statistics screen and minimap.
+    EXPECT_TRUE(behind.firstStatsBuilt);
+    EXPECT_TRUE(behind.firstCountdownShown);
+    EXPECT_FALSE(behind.firstCountdownInSecond);
+    EXPECT_TRUE(behind.secondStatsBuilt);
+    EXPECT_GT(behind.secondStatsRows, 0u);
+    EXPECT_TRUE(behind.secondMinimap);
 }

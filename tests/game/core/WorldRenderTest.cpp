@@ -19,7 +19,6 @@
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/sim/World.h"
-#include "game/core/WorldPanels.h"
 #include "game/core/WorldRenderState.h"
 #include "game/families/Family.h"
 #include "game/map/helpers/TilePicker.h"
@@ -68,7 +67,6 @@ protected:
 
     void TearDown() override
     {
-        gWorldPanels = nullptr;
         gTilePicker = nullptr;
         g_pWorld->Clear();
         delete g_pWorld;

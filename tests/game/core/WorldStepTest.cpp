@@ -15,7 +15,6 @@
 #include "game/units/civilians/NewspaperBoy.h"
 #include "game/units/family/FamilySoldier.h"
 #include "game/sim/StepEvents.h"
-#include "game/core/WorldPanels.h"
 #include "game/core/session/Server.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
@@ -95,10 +94,6 @@ public:
     std::string mName;
     bool mFinish;
     bool mDone = false;
-};
-
-class TracePanels : public WorldPanels
-{
 };
 
 // What the interface's drain is handed after a step, by kind.
@@ -206,8 +201,6 @@ TEST_F(WorldStepTest, ACivilianComesWhenTheShortfallBeatsTheDraw)
 TEST_F(WorldStepTest, StepRunsItsPartsInTheFixedOrder)
 {
     StartGame(2);
-    TracePanels panels;
-    gWorldPanels = &panels;
     const World::StepEventDrain savedDrain = World::GetStepEventDrain();
     World::SetStepEventDrain(&TraceDrain);
     int first = Insert(new TraceCharacter());
@@ -256,7 +249,6 @@ TEST_F(WorldStepTest, StepRunsItsPartsInTheFixedOrder)
     mWorld->UpdatePresentation();
     EXPECT_EQ(gTrace, std::vector<std::string>{"panels"});
     World::SetStepEventDrain(savedDrain);
-    gWorldPanels = nullptr;
 }
 
 // What a step put to the player at once (a question, a call, the end of the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -11,7 +12,6 @@
 #include "game/core/KeyBindingTable.h"
 #include "game/sim/StepEvents.h"
 #include "game/sim/Message.h"
-#include "game/core/WorldPanels.h"
 #include "game/map/logic/Map.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/units/Soldier.h"
@@ -20,6 +20,16 @@
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
+#include "ui/ingame/AmmoBar.h"
+#include "ui/ingame/CharacterInfoPanel.h"
+#include "ui/ingame/FunctionBar.h"
+#include "ui/ingame/HelpBar.h"
+#include "ui/ingame/InGamePanels.h"
+#include "ui/ingame/LeaderBar.h"
+#include "ui/ingame/Minimap.h"
+#include "ui/ingame/ResourceBar.h"
+#include "ui/ingame/TelephonePortrait.h"
+#include "ui/ingame/TelephoneView.h"
 
 using InGameUiTesting::Clock;
 using InGameUiTesting::InGameUiTest;
@@ -30,23 +40,6 @@ namespace
 {
 const float kPi = 3.14159265358979f;
 const int KEY_LCONTROL = 29;
-
-// Panels that only say what they were asked.
-class RecordingPanels : public WorldPanels
-{
-public:
-    bool IsHudPanelVisible(int panel) override { return mVisible[panel]; }
-    void ShowHudPanel(int panel, bool show) override
-    {
-        mVisible[panel] = show;
-        mShown.push_back(show ? panel : -1 - panel);
-    }
-    void SetTelephonePortraitHidden(bool hidden) override { mPortraitHidden = hidden; }
-
-    bool mVisible[HUD_PANEL_COUNT] = {};
-    std::vector<int> mShown;
-    bool mPortraitHidden = false;
-};
 
 // A car with its doors 1.2 to either side of its centre, as a model would
 // give them.
@@ -82,8 +75,6 @@ protected:
         Sound::UseDevice(nullptr);
         gMap = nullptr;
         mMap.reset();
-        if (gWorldPanels == &mPanels)
-            gWorldPanels = nullptr;
         InGameUiTest::TearDown();
     }
 
@@ -92,7 +83,6 @@ protected:
 
     std::unique_ptr<Map> mMap;
     PlatformSound::RecordingSoundDevice mDevice;
-    RecordingPanels mPanels;
 };
 
 std::vector<std::pair<int, int>> gHanded;
@@ -393,24 +383,172 @@ TEST_F(HotKeysTest, TurningSendsTheAngleLessTheCameraYawWithTheModeBits)
     EXPECT_EQ(PayloadOf(queue[0]->mCommand), Bytes().I(14).I(2).F(kPi - 0.5f).Get());
 }
 
-TEST_F(HotKeysTest, TogglingTwiceRestoresExactlyThePanelsThatShowed)
+// The HUD's panels as the launcher places them, with the telephone's
+// pictures as the game folder has them, and the interface's drain installed.
+class InterfaceToggleTest : public HotKeysTest
 {
-    gWorldPanels = &mPanels;
-    mPanels.mVisible[WorldPanels::HUD_FUNCTION_BAR] = true;
-    mPanels.mVisible[WorldPanels::HUD_AMMO_BAR] = true;
-    mPanels.mVisible[WorldPanels::HUD_TELEPHONE_RING] = true;
-    gHumanPlayer->ToggleInterface();
-    EXPECT_FALSE(gHumanPlayer->IsInterfaceVisible());
-    EXPECT_TRUE(mPanels.mPortraitHidden);
-    for (int panel : {WorldPanels::HUD_FUNCTION_BAR, WorldPanels::HUD_AMMO_BAR, WorldPanels::HUD_HELP_BAR})
-        EXPECT_FALSE(mPanels.mVisible[panel]) << panel;
-    mPanels.mShown.clear();
-    gHumanPlayer->ToggleInterface();
-    EXPECT_TRUE(gHumanPlayer->IsInterfaceVisible());
-    EXPECT_FALSE(mPanels.mPortraitHidden);
-    EXPECT_EQ(mPanels.mShown, std::vector<int>({WorldPanels::HUD_FUNCTION_BAR, WorldPanels::HUD_AMMO_BAR,
-                                                WorldPanels::HUD_TELEPHONE_VIEW}));
+protected:
+    void SetUp() override
+    {
+        HotKeysTest::SetUp();
+        std::filesystem::create_directories("data/user_interface");
+        std::filesystem::create_directory_symlink(std::string(TARNWICK_GAME_DIR) +
+                                                      "/data/user_interface/TelePhoneView",
+                                                  "data/user_interface/TelePhoneView");
+        gMiniMap.Init(-249, 0, 256, 256, 7);
+        ASSERT_TRUE(LeaderBar::Init(5, 3));
+        ASSERT_TRUE(CharacterInfoPanel::Init(5, -179));
+        ASSERT_TRUE(HelpBar::Init(5, -18));
+        ASSERT_TRUE(FunctionBar::Init(5, -73));
+        ASSERT_TRUE(AmmoBar::Init(1, 148));
+        ASSERT_TRUE(ResourceBar::Init());
+        gTelephoneView.Init();
+        gTelephonePortrait.Init();
+        InGamePanels::Install();
+    }
+    void TearDown() override
+    {
+        InGamePanels::Uninstall();
+        gTelephonePortrait.Destroy();
+        gTelephoneView.Destroy();
+        gTelephoneView.Reset();
+        ResourceBar::Destroy();
+        AmmoBar::Destroy();
+        FunctionBar::Destroy();
+        HelpBar::Destroy();
+        CharacterInfoPanel::Destroy();
+        LeaderBar::Destroy();
+        gMiniMap.Destroy();
+        HotKeysTest::TearDown();
+    }
+};
+
+enum ETogglePanel
+{
+    MINIMAP,
+    LEADER_BAR,
+    CHARACTER_INFO,
+    HELP_BAR,
+    FUNCTION_BAR,
+    AMMO_BAR,
+    RESOURCE_BAR,
+    TOGGLE_PANEL_COUNT
+};
+
+const char* const kTogglePanelNames[TOGGLE_PANEL_COUNT] = {"minimap",  "leader bar", "character info",
+                                                           "help bar", "function bar", "ammo bar",
+                                                           "resource bar"};
+
+void ShowTogglePanel(int panel, bool show)
+{
+    switch (panel)
+    {
+    case MINIMAP:
+        gMiniMap.Show(show);
+        break;
+    case LEADER_BAR:
+        LeaderBar::Show(show);
+        break;
+    case CHARACTER_INFO:
+        CharacterInfoPanel::Show(show);
+        break;
+    case HELP_BAR:
+        HelpBar::Show(show);
+        break;
+    case FUNCTION_BAR:
+        FunctionBar::Show(show);
+        break;
+    case AMMO_BAR:
+        AmmoBar::Show(show);
+        break;
+    default:
+        ResourceBar::Show(show);
+        break;
+    }
 }
+
+bool IsTogglePanelVisible(int panel)
+{
+    switch (panel)
+    {
+    case MINIMAP:
+        return gMiniMap.IsVisible();
+    case LEADER_BAR:
+        return LeaderBar::IsVisible();
+    case CHARACTER_INFO:
+        return CharacterInfoPanel::IsVisible();
+    case HELP_BAR:
+        return HelpBar::IsVisible();
+    case FUNCTION_BAR:
+        return FunctionBar::IsVisible();
+    case AMMO_BAR:
+        return AmmoBar::IsVisible();
+    default:
+        return ResourceBar::IsVisible();
+    }
+}
+
+// Hiding the interface hides every panel and keeps both faces of the
+// telephone corner away whatever asks for them; showing it again brings back
+// exactly the panels that showed, a panel hidden before stays hidden, and a
+// ringing telephone goes on ringing and may show again.
+TEST_F(InterfaceToggleTest, TogglingTwiceRestoresExactlyThePanelsThatShowed)
+{
+    struct Case
+    {
+        const char* mWhat;
+        std::vector<int> mShowing;
+        bool mRinging;
+    };
+    const Case cases[] = {
+        {"nothing showed", {}, false},
+        {"the bars and a ringing telephone", {FUNCTION_BAR, AMMO_BAR}, true},
+        {"the map, the leader bar and the info panel", {MINIMAP, LEADER_BAR, CHARACTER_INFO}, false},
+        {"everything",
+         {MINIMAP, LEADER_BAR, CHARACTER_INFO, HELP_BAR, FUNCTION_BAR, AMMO_BAR, RESOURCE_BAR},
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        bool showing[TOGGLE_PANEL_COUNT] = {};
+        for (int panel : c.mShowing)
+            showing[panel] = true;
+        for (int panel = 0; panel < TOGGLE_PANEL_COUNT; ++panel)
+        {
+            ShowTogglePanel(panel, showing[panel]);
+            ASSERT_EQ(IsTogglePanelVisible(panel), showing[panel]) << kTogglePanelNames[panel];
+        }
+        gTelephoneView.Reset();
+        gTelephoneView.Show(true);
+        if (c.mRinging)
+            gTelephoneView.StartRinging(7);
+        ASSERT_EQ(gTelephoneView.IsRinging(), c.mRinging);
+
+        gHumanPlayer->ToggleInterface();
+        EXPECT_FALSE(gHumanPlayer->IsInterfaceVisible());
+        for (int panel = 0; panel < TOGGLE_PANEL_COUNT; ++panel)
+            EXPECT_FALSE(IsTogglePanelVisible(panel)) << kTogglePanelNames[panel] << " hidden";
+        EXPECT_FALSE(gTelephoneView.IsVisible());
+        // The step's turn of the telephone's face asks for one of the two.
+        gTelephoneView.Show(true);
+        gTelephonePortrait.Show(true);
+        EXPECT_FALSE(gTelephoneView.IsVisible()) << "the telephone kept away";
+        EXPECT_FALSE(gTelephonePortrait.IsVisible()) << "the portrait kept away";
+
+        gHumanPlayer->ToggleInterface();
+        EXPECT_TRUE(gHumanPlayer->IsInterfaceVisible());
+        for (int panel = 0; panel < TOGGLE_PANEL_COUNT; ++panel)
+            EXPECT_EQ(IsTogglePanelVisible(panel), showing[panel]) << kTogglePanelNames[panel] << " restored";
+        EXPECT_EQ(gTelephoneView.IsRinging(), c.mRinging);
+        gTelephonePortrait.Show(true);
+        EXPECT_TRUE(gTelephonePortrait.IsVisible()) << "the portrait free to show again";
+        gTelephonePortrait.Show(false);
+        gTelephoneView.Show(true);
+        EXPECT_TRUE(gTelephoneView.IsVisible()) << "the telephone free to show again";
+    }
+}
+
 TEST_F(HotKeysTest, HeldSteeringKeysGoOutUrgentlyEveryStepWhileAVehicleIsSelected)
 {
     Mafioso* driver = AddSoldier(0, 10.0f, 10.0f);

@@ -807,8 +807,8 @@ TEST_F(MinimapTest, TheGameAndTheScriptsReachTheMinimapThroughTheInstalledPanels
     ASSERT_EQ(gMiniMap.GetAlertIcons()->mAlerts.size(), 1u);
     EXPECT_EQ(gMiniMap.GetAlertIcons()->mAlerts[0].y, 70.0f);
     ScriptInterface::Get().ShowMinimap(false);
-    EXPECT_FALSE(gWorldPanels->IsHudPanelVisible(WorldPanels::HUD_MINIMAP));
-    gWorldPanels->ShowHudPanel(WorldPanels::HUD_MINIMAP, true);
+    EXPECT_FALSE(gMiniMap.IsVisible());
+    ScriptInterface::Get().ShowMinimap(true);
     EXPECT_TRUE(gMiniMap.IsVisible());
     // A change of hands and an exploration, left on the world's list, flag
     // the building and the fog image when the frame hands the list over, and

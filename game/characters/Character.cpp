@@ -5,6 +5,7 @@
 
 #include "engine/core/VXMath.h"
 #include "game/characters/CharacterAnim.h"
+#include "game/characters/CharacterControlGroups.h"
 #include "game/characters/CharacterFunction.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterSpeech.h"
@@ -17,7 +18,6 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/sight/VisibilityMap.h"
-#include "game/players/LocalPlayer.h"
 
 std::vector<Character*> gVisibleCharacters;
 
@@ -99,9 +99,7 @@ Character::~Character()
     // A pick result or the drawn list holding the character would point at
     // freed memory until the next frame.
     TilePicker::ForgetCharacter(this);
-    // A control group must not name a character that is gone.
-    if (gHumanPlayer != nullptr)
-        gHumanPlayer->RemoveFromControlGroups(mID, ControlGroup::CHARACTERS);
+    ForgetCharacterInControlGroups(mID);
     gVisibleCharacters.erase(std::remove(gVisibleCharacters.begin(), gVisibleCharacters.end(), this),
                              gVisibleCharacters.end());
     // Out of its cell: the cell's list must never hold a deleted character.

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <locale>
-#include <sstream>
 
 #include "engine/core/VXMath.h"
 #include "game/characters/CharacterAnim.h"
+#include "game/characters/CharacterControlGroups.h"
 #include "game/characters/CharacterFunction.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterSpeech.h"
@@ -15,13 +14,10 @@
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
 #include "game/sim/World.h"
-#include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/sight/VisibilityMap.h"
-#include "game/players/LocalPlayer.h"
-#include "game/units/Mafioso.h"
 
 std::vector<Character*> gVisibleCharacters;
 
@@ -40,35 +36,6 @@ const float kSphereRadius = 1.0f;
 // The record for a type without one (-1 before InitType, or a value from a
 // damaged source): the defaults of an empty record.
 const CharacterProperties kNoProperties;
-
-std::string FloatText(float value)
-{
-    // The debug list reads the same on every machine, whatever the user's locale.
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << value;
-    return out.str();
-}
-
-std::string YesNo(bool value)
-{
-    return value ? "yes" : "no";
-}
-
-std::string PointText(const VX::Vec2f& point)
-{
-    return "< " + FloatText(point.x) + ", " + FloatText(point.y) + " >";
-}
-
-std::string TypeText(ECharacterType type)
-{
-    return GetCharacterTypeName(type);
-}
-
-std::string StateText(ECharacterState state)
-{
-    return GetCharacterStateName(state);
-}
 
 // The map cells a visibility query yields from a tile; tiles off the map have none.
 template <typename Visit>
@@ -132,9 +99,7 @@ Character::~Character()
     // A pick result or the drawn list holding the character would point at
     // freed memory until the next frame.
     TilePicker::ForgetCharacter(this);
-    // A control group must not name a character that is gone.
-    if (gHumanPlayer != nullptr)
-        gHumanPlayer->RemoveFromControlGroups(mID, ControlGroup::CHARACTERS);
+    ForgetCharacterInControlGroups(mID);
     gVisibleCharacters.erase(std::remove(gVisibleCharacters.begin(), gVisibleCharacters.end(), this),
                              gVisibleCharacters.end());
     // Out of its cell: the cell's list must never hold a deleted character.
@@ -591,20 +556,6 @@ void Character::PlaySpeech(int event, int argument)
         mSpeech->PlayEvent(event, argument);
 }
 
-bool Character::IsLocalPlayerSoldier() const
-{
-    if (gHumanPlayer == nullptr || GetCharacterClass() != CLASS_MAFIOSO)
-        return false;
-    const Mafioso* mafioso = static_cast<const Mafioso*>(this);
-    if (mafioso->GetMafiosoType() != Mafioso::kSoldier)
-        return false;
-    // A body taken over by an impersonator answers to the impersonator's family.
-    const int local = gHumanPlayer->GetFamilyIndex();
-    const Mafioso* controller = mafioso->GetControllingCharacter();
-    return local >= 0 &&
-           (mafioso->GetFamilyIndex() == local || (controller != nullptr && controller->GetFamilyIndex() == local));
-}
-
 
 bool Character::IsOrderFloat(float value)
 {
@@ -639,63 +590,4 @@ void Character::UpdateVisibleArea(int tileX, int tileY, int sector, bool force, 
     mSightY = tileY;
     mSightSector = sector;
     mSightAltList = altList;
-}
-
-void Character::GetDebugProperties(DebugPropertyList& list)
-{
-    list.emplace_back("{", "Character");
-
-    list.emplace_back("{", "Character/Static");
-    list.emplace_back("Type", TypeText(Type));
-    list.emplace_back("VisualType", TypeText(VisualType));
-    list.emplace_back("Name", mName);
-    list.emplace_back("WalkSpeed", std::to_string(mWalkSpeed));
-    list.emplace_back("WalkDeterioratedSpeed", std::to_string(mWalkDeterioratedSpeed));
-    list.emplace_back("RunSpeed", std::to_string(mRunSpeed));
-    list.emplace_back("WalkingDeteriorated", YesNo(mWalkingDeteriorated));
-    list.emplace_back("}", "Character/Static");
-
-    list.emplace_back("{", "Character/General");
-    list.emplace_back("Damage", std::to_string(mDamage));
-    list.emplace_back("Level", std::to_string(mLevel));
-    list.emplace_back("iCombatXP", FloatText(miCombatXP));
-    list.emplace_back("iAttackerID", std::to_string(miAttackerID));
-    list.emplace_back("ID", std::to_string(mID));
-    list.emplace_back("bActive", YesNo(mbActive));
-    list.emplace_back("Pos", PointText(mPos));
-    list.emplace_back("Speed", PointText(mSpeed));
-    list.emplace_back("Angle", FloatText(mAngle));
-    list.emplace_back("State", StateText(State));
-    list.emplace_back("NextState", StateText(NextState));
-    list.emplace_back("ArmorModifier", FloatText(mArmorModifier));
-    list.emplace_back("AmmoModifier", FloatText(mAmmoModifier));
-    list.emplace_back("ArmorModificationEndTime", std::to_string(mArmorModificationEndTime));
-    list.emplace_back("CharacterActionID", std::to_string(mCharacterActionID));
-    list.emplace_back("VehicleActionID", std::to_string(mVehicleActionID));
-    list.emplace_back("ActionFamilyID", std::to_string(mActionFamilyID));
-    list.emplace_back("HasSack", YesNo(mHasSack));
-    list.emplace_back("IsDeployed", YesNo(mIsDeployed));
-    list.emplace_back("CurrentWeaponIndex", std::to_string(mCurrentWeaponIndex));
-    list.emplace_back("}", "Character/General");
-
-    list.emplace_back("{", "Character/Misc");
-    list.emplace_back("ContractMode", std::to_string(mContractMode));
-    const Character* capo = ContractFamily != nullptr ? ContractFamily->GetCapo() : nullptr;
-    list.emplace_back("ContractFamily", capo != nullptr ? capo->GetName() : "None");
-    list.emplace_back("ContractCost", std::to_string(mContractCost));
-    list.emplace_back("ForceMoveTo", YesNo(mForceMoveTo));
-    list.emplace_back("iParalyzeUntilTime", std::to_string(miParalyzeUntilTime));
-    list.emplace_back("iParalyzeStateTime", std::to_string(miParalyzeStateTime));
-    list.emplace_back("iLastAttackNum", std::to_string(miLastAttackNum));
-    list.emplace_back("iStateStartTime", std::to_string(miStateStartTime));
-    list.emplace_back("NumBullets", std::to_string(mNumBullets));
-    list.emplace_back("RemainingBullets", std::to_string(mRemainingBullets));
-    list.emplace_back("StateBeforeReload", StateText(StateBeforeReload));
-    list.emplace_back("Fortified", YesNo(mFortified));
-    list.emplace_back("iStateChangeTime", std::to_string(miStateChangeTime));
-    list.emplace_back("Sitting", YesNo(mSitting));
-    list.emplace_back("Speaking", YesNo(mSpeaking));
-    list.emplace_back("}", "Character/Misc");
-
-    list.emplace_back("}", "Character");
 }

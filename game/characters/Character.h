@@ -353,6 +353,10 @@ public:
         mContractCost = 0;
     }
     bool IsLocalPlayerSoldier() const;
+    // A mafioso of the soldier kind (not a boss or a worker), and one of those
+    // that is a family's soldier; defined with the units, which know the kinds.
+    bool IsSoldierKindUnit() const;
+    bool IsFamilySoldierUnit() const;
     bool SittingChangesAttackAnim();
 
     // Marks the cells the character sees for a family slot and takes its sight

@@ -10,11 +10,9 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathGrid.h"
-#include "game/units/Mafioso.h"
 
 namespace
 {
-const int kMafiosoSoldierKind = 1;
 const float kRunStamina = 0.3f;
 
 int Clamp(int value, int low, int high)
@@ -140,7 +138,7 @@ bool Character::MoveTo(float x, float y, bool run, bool snapInside, int searchMo
         }
     }
 
-    const bool soldier = cls == CLASS_MAFIOSO && static_cast<const Mafioso*>(this)->GetMafiosoType() == kMafiosoSoldierKind;
+    const bool soldier = IsSoldierKindUnit();
     // The way-points land in a buffer kept from the last order and trade
     // places with the old path: a crowd that flees at every shot re-plans
     // hundreds of times a step.

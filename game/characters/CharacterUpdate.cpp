@@ -17,9 +17,7 @@
 #include "game/core/GameStatistics.h"
 #include "game/sim/GameTime.h"
 #include "game/sim/World.h"
-#include "game/families/Family.h"
 #include "game/objects/Vehicle.h"
-#include "game/units/Mafioso.h"
 
 std::map<int, std::string> CharacterStatusNames;
 
@@ -420,35 +418,6 @@ bool Character::SetState(ECharacterState newState)
     return true;
 }
 
-void Character::UpdatePoison()
-{
-    const int now = gGameTime.GetTime();
-    const int stepLength = gGameTime.GetStepLength();
-    const int ticks = stepLength > 0 ? 1000 / stepLength : 0;
-    if (miPoisonUntilTime <= now || GetHitPoints() <= 0 || ticks <= 0 || gGameTime.GetStep() % ticks != 0)
-        return;
-    Character* poisoner = FromID(miPoisonerID);
-    if (poisoner != nullptr)
-        poisoner->AddCombatXP(mPoisonDamage);
-    const Family* family = GetMafiosoFamily();
-    const int damage = family != nullptr && family->IsInvincible() ? 0 : static_cast<int>(mPoisonDamage);
-    mDamage += damage;
-    const int hitPoints = GetMaxHitPoints();
-    if (mDamage < hitPoints)
-        return;
-    mDamage = hitPoints;
-    if (poisoner == nullptr)
-        return;
-    gGameStatistics.ReportKill(mID, miPoisonerID);
-    Family* credited = poisoner->GetMafiosoFamily();
-    if (credited != nullptr && !(family != nullptr && (family == credited || credited->IsAllied(family->mIndex))))
-    {
-        credited->AddKill();
-        if (mContractMode != 0 && ContractFamily != nullptr)
-            Family::PayBounty(ContractFamily, credited, this);
-    }
-}
-
 void Character::FaceActionTarget()
 {
     switch (mActionKind)
@@ -544,12 +513,8 @@ bool Character::UpdateDead()
     }
     // A family soldier's body stays for its family to carry off; an NPC
     // boss's goes the way of everyone else's.
-    if (GetCharacterClass() == CLASS_MAFIOSO && VisualType != NPCBOSS)
-    {
-        const Mafioso* unit = static_cast<const Mafioso*>(this);
-        if (unit->GetMafiosoType() == Mafioso::kSoldier && unit->IsFamilySoldier())
-            return false;
-    }
+    if (VisualType != NPCBOSS && IsFamilySoldierUnit())
+        return false;
     if (mCurrentElement == nullptr)
         return false;
     const int t = now - miDeathTime - kBodyLyingTime;

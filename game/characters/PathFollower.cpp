@@ -11,14 +11,11 @@
 #include "game/sim/GameTime.h"
 #include "game/sim/PlayerSetup.h"
 #include "game/sim/World.h"
-#include "game/families/Building.h"
-#include "game/families/Business.h"
 #include "game/map/logic/CostPatch.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathFinder.h"
 #include "game/map/logic/PathGrid.h"
-#include "game/units/Mafioso.h"
 
 namespace
 {
@@ -50,7 +47,6 @@ const int kRepathMargin = 4;
 const float kFreePointBase = 0.6f;
 const int kFreePointPasses = 4;
 const int kFreePointTries = 5;
-const int kMafiosoSoldierKind = 1;
 
 PathFinder* sLocalFinder = nullptr;
 
@@ -181,8 +177,7 @@ bool PathFollower::IsSeenByHumanPlayer() const
 {
     // A family soldier fights for its family wherever it is: it is re-planned
     // like an unseen unit, yet never passes through what blocks it.
-    if (mOwner->GetCharacterClass() == Character::CLASS_MAFIOSO &&
-        static_cast<const Mafioso*>(mOwner)->GetMafiosoType() == kMafiosoSoldierKind)
+    if (mOwner->IsSoldierKindUnit())
         return false;
     const MapElement* element = mOwner->mCurrentElement;
     if (element == nullptr || g_pWorld == nullptr)
@@ -354,22 +349,6 @@ void PathFollower::Steer()
         mOwner->NextState = ECharacterState::IDLING;
     p = Pushed(p);
     mOwner->SetPos(p.x, p.y);
-}
-
-bool PathFollower::CrossesClosedDoor(const VX::Vec2f& from, const VX::Vec2f& to, float lookAhead) const
-{
-    // A closed door holds the line between its inside and outside.
-    Building* building = mOwner->mCurrentElement != nullptr ? mOwner->mCurrentElement->mBuilding : nullptr;
-    if (building == nullptr && gMap != nullptr)
-    {
-        const MapElement* ahead = gMap->GetElement(to);
-        building = ahead != nullptr ? ahead->mBuilding : nullptr;
-    }
-    if (building == nullptr || building->GetBusiness() == nullptr || !building->GetBusiness()->IsDoorClosed())
-        return false;
-    const VX::Vec2f far(from.x + lookAhead * (to.x - from.x), from.y + lookAhead * (to.y - from.y));
-    const bool outside = building->IsPointOutside(from);
-    return outside != building->IsPointOutside(to) || outside != building->IsPointOutside(far);
 }
 
 VX::Vec2f PathFollower::PushStep() const

@@ -53,6 +53,11 @@ void WriteCleanTree(const std::string& root)
     // ask of the families is defined in the families' own sources.
     WriteFile(root + "/game/map/Map.cpp", "#include \"game/core/Player.h\"\n#include \"game/sim/Clock.h\"\n");
     WriteFile(root + "/game/families/MapBuildings.cpp", "#include \"game/map/Map.h\"\n#include \"game/families/Family.h\"\n");
+    // A character's sources lean on the objects beside them; what a character
+    // asks of its family is defined in the families' own sources.
+    WriteFile(root + "/game/characters/Character.cpp", "#include \"game/objects/Car.h\"\n#include \"game/map/Map.h\"\n");
+    WriteFile(root + "/game/families/CharacterCombat.cpp",
+              "#include \"game/characters/Commandable.h\"\n#include \"game/families/Family.h\"\n");
     WriteFile(root + "/ui/Shell.cpp", "#include \"game/core/World.h\"\n#include \"platform/os/Window.h\"\n");
     WriteFile(root + "/editor/Editor.cpp", "#include \"ui/Shell.h\"\n");
     WriteFile(root + "/app/Program.cpp", "#include \"editor/Editor.h\"\n#include \"game/core/World.h\"\n");
@@ -106,6 +111,10 @@ TEST(CheckLayers, PassesATreeThatKeepsItsLayersAndFlagsEachKindOfClimb)
         {"game/map/Map.cpp", "#include \"game/families/Family.h\"\n", "from game/map/ up into game/families/"},
         {"game/map/sight/Sight.cpp", "#include \"game/players/LocalPlayer.h\"\n",
          "from game/map/ up into game/players/"},
+        {"game/characters/Character.cpp", "#include \"game/units/Mafioso.h\"\n",
+         "from game/characters/ up into game/units/"},
+        {"game/characters/PathFollower.cpp", "#include \"game/families/Family.h\"\n",
+         "from game/characters/ up into game/families/"},
         {"tests/engine/ScriptTest.cpp", "#include \"game/core/World.h\"\n", "up into game/"},
         {"tests/engine/ScriptTest.cpp", "#include \"tests/game/Fixture.h\"\n", "up into game/"},
         {"engine/core/Console.cpp", "#include \"../../game/core/World.h\"\n", "relative or absolute path"},

@@ -1,0 +1,37 @@
+// The poison's tick on a character: it spares an invincible family and pays
+// the poisoner's family the kill and any bounty, so it is defined beside the
+// families.
+#include "game/characters/Character.h"
+
+#include "game/core/GameStatistics.h"
+#include "game/families/Family.h"
+#include "game/sim/GameTime.h"
+
+void Character::UpdatePoison()
+{
+    const int now = gGameTime.GetTime();
+    const int stepLength = gGameTime.GetStepLength();
+    const int ticks = stepLength > 0 ? 1000 / stepLength : 0;
+    if (miPoisonUntilTime <= now || GetHitPoints() <= 0 || ticks <= 0 || gGameTime.GetStep() % ticks != 0)
+        return;
+    Character* poisoner = FromID(miPoisonerID);
+    if (poisoner != nullptr)
+        poisoner->AddCombatXP(mPoisonDamage);
+    const Family* family = GetMafiosoFamily();
+    const int damage = family != nullptr && family->IsInvincible() ? 0 : static_cast<int>(mPoisonDamage);
+    mDamage += damage;
+    const int hitPoints = GetMaxHitPoints();
+    if (mDamage < hitPoints)
+        return;
+    mDamage = hitPoints;
+    if (poisoner == nullptr)
+        return;
+    gGameStatistics.ReportKill(mID, miPoisonerID);
+    Family* credited = poisoner->GetMafiosoFamily();
+    if (credited != nullptr && !(family != nullptr && (family == credited || credited->IsAllied(family->mIndex))))
+    {
+        credited->AddKill();
+        if (mContractMode != 0 && ContractFamily != nullptr)
+            Family::PayBounty(ContractFamily, credited, this);
+    }
+}

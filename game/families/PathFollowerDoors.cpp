@@ -1,0 +1,25 @@
+// Whether a step crosses a closed door: it asks the building's business, so
+// it is defined beside the families.
+#include "game/characters/PathFollower.h"
+
+#include "game/characters/Character.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+
+bool PathFollower::CrossesClosedDoor(const VX::Vec2f& from, const VX::Vec2f& to, float lookAhead) const
+{
+    // A closed door holds the line between its inside and outside.
+    Building* building = mOwner->mCurrentElement != nullptr ? mOwner->mCurrentElement->mBuilding : nullptr;
+    if (building == nullptr && gMap != nullptr)
+    {
+        const MapElement* ahead = gMap->GetElement(to);
+        building = ahead != nullptr ? ahead->mBuilding : nullptr;
+    }
+    if (building == nullptr || building->GetBusiness() == nullptr || !building->GetBusiness()->IsDoorClosed())
+        return false;
+    const VX::Vec2f far(from.x + lookAhead * (to.x - from.x), from.y + lookAhead * (to.y - from.y));
+    const bool outside = building->IsPointOutside(from);
+    return outside != building->IsPointOutside(to) || outside != building->IsPointOutside(far);
+}

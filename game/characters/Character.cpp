@@ -11,6 +11,7 @@
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterSpeech.h"
 #include "game/characters/LocomotionController.h"
+#include "game/core/LocalSeat.h"
 #include "game/sim/Command.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
@@ -20,7 +21,6 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/sight/VisibilityMap.h"
-#include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 
 std::vector<Character*> gVisibleCharacters;
@@ -133,8 +133,7 @@ Character::~Character()
     // freed memory until the next frame.
     TilePicker::ForgetCharacter(this);
     // A control group must not name a character that is gone.
-    if (gHumanPlayer != nullptr)
-        gHumanPlayer->RemoveFromControlGroups(mID, ControlGroup::CHARACTERS);
+    LocalSeat::RemoveFromControlGroups(mID, ControlGroup::CHARACTERS);
     gVisibleCharacters.erase(std::remove(gVisibleCharacters.begin(), gVisibleCharacters.end(), this),
                              gVisibleCharacters.end());
     // Out of its cell: the cell's list must never hold a deleted character.
@@ -593,13 +592,13 @@ void Character::PlaySpeech(int event, int argument)
 
 bool Character::IsLocalPlayerSoldier() const
 {
-    if (gHumanPlayer == nullptr || GetCharacterClass() != CLASS_MAFIOSO)
+    if (!LocalSeat::IsTaken() || GetCharacterClass() != CLASS_MAFIOSO)
         return false;
     const Mafioso* mafioso = static_cast<const Mafioso*>(this);
     if (mafioso->GetMafiosoType() != Mafioso::kSoldier)
         return false;
     // A body taken over by an impersonator answers to the impersonator's family.
-    const int local = gHumanPlayer->GetFamilyIndex();
+    const int local = LocalSeat::GetFamilyIndex();
     const Mafioso* controller = mafioso->GetControllingCharacter();
     return local >= 0 &&
            (mafioso->GetFamilyIndex() == local || (controller != nullptr && controller->GetFamilyIndex() == local));

@@ -68,7 +68,7 @@ DrivableVehicle::~DrivableVehicle()
 
 void DrivableVehicle::UpdateVisuals()
 {
-    mVisuals.Update(&mPhysics, mFamily, gSelectedVehicle == this);
+    mVisuals.Update(&mPhysics, mFamily != nullptr ? mFamily->mColorIndex : -1, gSelectedVehicle == this);
 }
 
 void DrivableVehicle::MovementStep(float dt, bool force)

@@ -92,7 +92,7 @@ Vehicle::~Vehicle()
 
 void Vehicle::UpdateVisuals()
 {
-    mVisuals.Update(&mPhysics, nullptr, false);
+    mVisuals.Update(&mPhysics, -1, false);
 }
 
 void Vehicle::PhysicsStep(float dt)

@@ -5,11 +5,11 @@
 
 #include "engine/core/VXMath.h"
 #include "game/characters/CharacterAnim.h"
-#include "game/characters/CharacterControlGroups.h"
 #include "game/characters/CharacterFunction.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterSpeech.h"
 #include "game/characters/LocomotionController.h"
+#include "game/core/LocalSeat.h"
 #include "game/sim/Command.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
@@ -99,7 +99,8 @@ Character::~Character()
     // A pick result or the drawn list holding the character would point at
     // freed memory until the next frame.
     TilePicker::ForgetCharacter(this);
-    ForgetCharacterInControlGroups(mID);
+    // A control group must not name a character that is gone.
+    LocalSeat::RemoveFromControlGroups(mID, ControlGroup::CHARACTERS);
     gVisibleCharacters.erase(std::remove(gVisibleCharacters.begin(), gVisibleCharacters.end(), this),
                              gVisibleCharacters.end());
     // Out of its cell: the cell's list must never hold a deleted character.

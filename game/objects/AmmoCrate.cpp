@@ -1,3 +1,4 @@
+#include "game/core/LocalSeat.h"
 #include "game/objects/AmmoCrate.h"
 
 #include "game/characters/Character.h"
@@ -7,7 +8,6 @@
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/World.h"
 #include "game/families/Family.h"
-#include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 
 VX::RenderObject* AmmoCrate::sModel = nullptr;
@@ -66,7 +66,7 @@ void AmmoCrate::OnPickUp(Character* character)
         family->mAmmoPools.Add(i, mContents[i]);
         ++granted;
     }
-    if (gHumanPlayer == nullptr || gHumanPlayer->GetFamilyIndex() != family->mIndex)
+    if (!LocalSeat::IsTaken() || LocalSeat::GetFamilyIndex() != family->mIndex)
         return;
     gSoundCuePlayer.PlaySample(kRewardSound);
     LocaleTable& texts = LocaleTable::Get();

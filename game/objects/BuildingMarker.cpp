@@ -1,3 +1,4 @@
+#include "game/core/LocalSeat.h"
 #include "game/objects/BuildingMarker.h"
 
 #include <memory>
@@ -16,7 +17,6 @@
 #include "game/families/Family.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
-#include "game/players/LocalPlayer.h"
 
 TW_IMPLEMENT_SERIAL(BuildingMarker, Serializable, 1)
 
@@ -70,8 +70,8 @@ BuildingMarker::~BuildingMarker()
 
 bool BuildingMarker::IsShownHere() const
 {
-    return mBuilding != nullptr && mFamily != nullptr && gHumanPlayer != nullptr &&
-           FamilyIndexOf(mFamily) == gHumanPlayer->GetFamilyIndex();
+    return mBuilding != nullptr && mFamily != nullptr && LocalSeat::IsTaken() &&
+           FamilyIndexOf(mFamily) == LocalSeat::GetFamilyIndex();
 }
 
 void BuildingMarker::Update()

@@ -1,3 +1,4 @@
+#include "game/core/LocalSeat.h"
 #include "game/objects/BulletTracerManager.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include "game/map/logic/MapElement.h"
 #include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/WeaponAttackModelObject.h"
-#include "game/players/LocalPlayer.h"
 
 BulletTracerManager* gBulletTracers = nullptr;
 
@@ -32,10 +32,10 @@ const float kFireHeight = 1.3f;
 
 bool SeenHere(const VX::Vec3f& point)
 {
-    if (gMap == nullptr || gHumanPlayer == nullptr)
+    if (gMap == nullptr || !LocalSeat::IsTaken())
         return false;
     const MapElement* element = gMap->GetElement(VX::Vec2f(point.x, point.z));
-    return element != nullptr && element->IsVisibleTo(gHumanPlayer->GetFamilyIndex());
+    return element != nullptr && element->IsVisibleTo(LocalSeat::GetFamilyIndex());
 }
 
 VX::Vec3f Along(const VX::Vec3f& from, const VX::Vec3f& e, float s)

@@ -1,3 +1,4 @@
+#include "game/core/LocalSeat.h"
 #include "game/objects/DrivableVehicle.h"
 
 #include <algorithm>
@@ -22,7 +23,6 @@
 #include "game/map/sight/VisibilityMap.h"
 #include "game/objects/ShootBullet.h"
 #include "game/objects/VehicleResources.h"
-#include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
 #include "game/units/UnitNotices.h"
@@ -62,14 +62,13 @@ DrivableVehicle::DrivableVehicle(EVehicleType type, int id)
 
 DrivableVehicle::~DrivableVehicle()
 {
-    if (gHumanPlayer != nullptr)
-        gHumanPlayer->RemoveFromControlGroups(mId, ControlGroup::VEHICLE);
+    LocalSeat::RemoveFromControlGroups(mId, ControlGroup::VEHICLE);
     mFiringPositions.clear();
 }
 
 void DrivableVehicle::UpdateVisuals()
 {
-    mVisuals.Update(&mPhysics, mFamily, gSelectedVehicle == this);
+    mVisuals.Update(&mPhysics, mFamily != nullptr ? mFamily->mColorIndex : -1, gSelectedVehicle == this);
 }
 
 void DrivableVehicle::MovementStep(float dt, bool force)
@@ -321,7 +320,7 @@ void DrivableVehicle::AlertNearbyCharacters(int kind, int radius)
     std::vector<VX::Vec2i> cells;
     while (gVisibilityMap->HasNext())
         cells.push_back(gVisibilityMap->Next());
-    const int local = gHumanPlayer != nullptr ? gHumanPlayer->GetFamilyIndex() : -1;
+    const int local = LocalSeat::GetFamilyIndex();
     bool alertLocal = false;
     for (const VX::Vec2i& cell : cells)
     {

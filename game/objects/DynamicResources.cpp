@@ -12,7 +12,7 @@
 #include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/StunHitEffect.h"
 #include "game/objects/WordNotification.h"
-#include "game/players/MoveToMarker.h"
+#include "game/objects/MoveToMarker.h"
 
 namespace
 {

@@ -1,3 +1,4 @@
+#include "game/core/LocalSeat.h"
 #include "game/objects/GrenadeExplosion.h"
 
 #include "engine/core/VXMath.h"
@@ -13,7 +14,6 @@
 #include "game/objects/Debris.h"
 #include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/Soot.h"
-#include "game/players/LocalPlayer.h"
 
 TW_IMPLEMENT_SERIAL(GrenadeExplosion, Serializable, 1)
 
@@ -97,7 +97,7 @@ GrenadeExplosion::GrenadeExplosion(const VX::Vec3f& position, Character* owner)
 void GrenadeExplosion::ShakeIfSeen(const VX::Vec3f& point)
 {
     const MapElement* element = gMap != nullptr ? gMap->GetElement(VX::Vec2f(point.x, point.z)) : nullptr;
-    const int slot = gHumanPlayer != nullptr ? gHumanPlayer->GetFamilyIndex() : -1;
+    const int slot = LocalSeat::GetFamilyIndex();
     if (element != nullptr && element->IsVisibleTo(slot))
         gCameraShake.Add(0.1f, 100);
 }

@@ -1,3 +1,4 @@
+#include "game/core/LocalSeat.h"
 #include "game/objects/Item.h"
 
 #include "engine/render/Matrix.h"
@@ -13,7 +14,6 @@
 #include "game/objects/AmmoCrate.h"
 #include "game/objects/MoneyBag.h"
 #include "game/objects/TimeBombItem.h"
-#include "game/players/LocalPlayer.h"
 
 TW_IMPLEMENT_SERIAL(Item, Serializable, 1)
 
@@ -77,10 +77,10 @@ void Item::SetPosition(const VX::Vec2f& groundPosition)
 
 bool Item::IsSeenHere(int& queue) const
 {
-    if (gHumanPlayer == nullptr)
+    if (!LocalSeat::IsTaken())
         return false;
     const MapElement* element = ElementUnder(mPosition.x, mPosition.z);
-    if (element == nullptr || !element->IsVisibleTo(gHumanPlayer->GetFamilyIndex()))
+    if (element == nullptr || !element->IsVisibleTo(LocalSeat::GetFamilyIndex()))
         return false;
     queue = element->mBuilding != nullptr ? kQueueUnlit : kQueueLitShadowed;
     return true;

@@ -1,3 +1,4 @@
+#include "game/core/LocalSeat.h"
 #include "game/objects/MoneyBag.h"
 
 #include "engine/render/Matrix.h"
@@ -11,7 +12,6 @@
 #include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/map/tiles/TileEngine.h"
-#include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 
 TW_IMPLEMENT_SERIAL(MoneyBag, Item, 1)
@@ -74,7 +74,7 @@ void MoneyBag::OnPickUp(Character* character)
     if (family == nullptr)
         return;
     family->AddMoney(mAmount, true, true);
-    if (gHumanPlayer == nullptr || gHumanPlayer->GetFamilyIndex() != family->mIndex)
+    if (!LocalSeat::IsTaken() || LocalSeat::GetFamilyIndex() != family->mIndex)
         return;
     OnScreenMessages::Add(LocaleTable::Format(LocaleTable::Get().GetText(kFoundMoney, kOnScreenCategory), mAmount));
     gSoundCuePlayer.PlaySample(kFoundSound);

@@ -1,3 +1,4 @@
+#include "game/core/LocalSeat.h"
 #include "game/objects/ShootBullet.h"
 
 #include "engine/core/System.h"
@@ -12,7 +13,6 @@
 #include "game/objects/BulletTracerManager.h"
 #include "game/objects/RicochetEffectManager.h"
 #include "game/objects/Vehicle.h"
-#include "game/players/LocalPlayer.h"
 
 namespace
 {
@@ -21,7 +21,7 @@ const float kTracerShortening = 0.75f;
 
 int LocalSlot()
 {
-    return gHumanPlayer != nullptr && gHumanPlayer->IsBound() ? gHumanPlayer->GetFamilyIndex() : -1;
+    return LocalSeat::GetBoundFamilyIndex();
 }
 
 // Effects are made only where this machine's player sees: what differs

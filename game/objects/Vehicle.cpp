@@ -1,3 +1,4 @@
+#include "game/core/LocalSeat.h"
 #include "game/objects/Vehicle.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
-#include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
 #include "game/units/UnitNotices.h"
@@ -59,10 +59,10 @@ Mafioso* SoldierInSeat(int id)
 // Bit g for control group g (0 to 9) of the local player that holds the vehicle.
 int ControlGroupBits(int vehicleId)
 {
-    if (gHumanPlayer == nullptr)
+    if (!LocalSeat::IsTaken())
         return 0;
     std::vector<int> groups;
-    gHumanPlayer->GetControlGroups(vehicleId, ControlGroup::VEHICLE, groups);
+    LocalSeat::GetControlGroups(vehicleId, ControlGroup::VEHICLE, groups);
     int bits = 0;
     for (int group : groups)
         bits |= 1 << group;
@@ -71,7 +71,7 @@ int ControlGroupBits(int vehicleId)
 
 int LocalSlot()
 {
-    return gHumanPlayer != nullptr ? gHumanPlayer->GetFamilyIndex() : -1;
+    return LocalSeat::GetFamilyIndex();
 }
 } // namespace
 
@@ -92,7 +92,7 @@ Vehicle::~Vehicle()
 
 void Vehicle::UpdateVisuals()
 {
-    mVisuals.Update(&mPhysics, nullptr, false);
+    mVisuals.Update(&mPhysics, -1, false);
 }
 
 void Vehicle::PhysicsStep(float dt)
@@ -591,8 +591,7 @@ void Vehicle::Load(Archive& archive)
     }
     for (int group = 0; group <= 9; ++group)
         if ((groups & (1 << group)) != 0)
-            if (gHumanPlayer != nullptr)
-                gHumanPlayer->AddToControlGroup(mId, ControlGroup::VEHICLE, group);
+            LocalSeat::AddToControlGroup(mId, ControlGroup::VEHICLE, group);
 }
 
 void Vehicle::UpdateAll()

@@ -1,3 +1,4 @@
+#include "game/core/LocalSeat.h"
 #include "game/objects/VehicleExplosion.h"
 
 #include <cmath>
@@ -22,7 +23,6 @@
 #include "game/objects/Vehicle.h"
 #include "game/objects/VehicleExplosionEffect.h"
 #include "game/objects/VehicleShockwave.h"
-#include "game/players/LocalPlayer.h"
 
 namespace
 {
@@ -55,7 +55,7 @@ void AddDeterministic(Dynamic* dynamic)
 
 bool SeenHere(const MapElement* element)
 {
-    return element != nullptr && gHumanPlayer != nullptr && element->IsVisibleTo(gHumanPlayer->GetFamilyIndex());
+    return element != nullptr && LocalSeat::IsTaken() && element->IsVisibleTo(LocalSeat::GetFamilyIndex());
 }
 
 void FreeFrames(std::vector<VX::Texture*>& frames)

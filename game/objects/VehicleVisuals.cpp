@@ -19,7 +19,6 @@
 #include "game/sim/GameTime.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/World.h"
-#include "game/families/Family.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/Debris.h"
 #include "game/objects/DrivableVehicle.h"
@@ -304,7 +303,7 @@ void VehicleVisuals::Clear()
     mSmokeSettled = false;
 }
 
-void VehicleVisuals::Update(VehiclePhysics* physics, Family* family, bool selected)
+void VehicleVisuals::Update(VehiclePhysics* physics, int ownerColorIndex, bool selected)
 {
     if (physics == nullptr || mVehicle == nullptr)
         return;
@@ -340,9 +339,9 @@ void VehicleVisuals::Update(VehiclePhysics* physics, Family* family, bool select
             }
         }
     }
-    if (family != nullptr && mModel != nullptr)
+    if (mModel != nullptr)
     {
-        const int slot = family->mColorIndex;
+        const int slot = ownerColorIndex;
         if (slot >= 0 && slot < VehicleModel::kSlots)
             Queue(selected ? mModel->mHighRings[slot] : mModel->mLowRings[slot], m, kQueueUnlit);
     }

@@ -8,7 +8,6 @@
 #include "engine/render/Vec3f.h"
 #include "game/sim/TypeNames.h"
 
-class Family;
 class SceneObject;
 class SmokeParticleSystem;
 class SoundSample;
@@ -49,8 +48,10 @@ public:
     void LoadModels(EVehicleType type);
     // Hands the particle clouds to the world to fade and stops the sounds.
     void Clear();
-    // Per rendered frame: queues the car and emits the frame's particles.
-    void Update(VehiclePhysics* physics, Family* family, bool selected);
+    // Per rendered frame: queues the car and emits the frame's particles. The
+    // ring is drawn in the owning family's colour slot; -1 for a car no family
+    // owns.
+    void Update(VehiclePhysics* physics, int ownerColorIndex, bool selected);
     // Per step: wheels and pitch, the explosion and the crash, impacts, the
     // fire frames and the engine and scrape sounds.
     void Step(float engineSpeed, float dt);

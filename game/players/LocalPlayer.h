@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/render/Vec2f.h"
+#include "game/core/ControlGroup.h"
 
 class BuildingMessageSender;
 class Character;
@@ -16,18 +17,6 @@ class TilePickResult;
 class VehicleMessageSender;
 struct WorldInputTarget;
 
-// One of the ten control groups: character ids or one vehicle's id, never both.
-struct ControlGroup
-{
-    enum EKind
-    {
-        CHARACTERS = 0,
-        VEHICLE = 1,
-    };
-    int mKind = CHARACTERS;
-    std::set<int> mIds;
-};
-
 // The human player's controller: turns clicks in the game view into orders
 // for the family this machine plays. It never changes the world itself:
 // every order leaves through the family's message senders and so takes the
@@ -38,7 +27,7 @@ class LocalPlayer
 public:
     // The family index while no family is bound.
     static constexpr int kUnbound = 57005;
-    static constexpr int kGroupCount = 10;
+    static constexpr int kGroupCount = ControlGroup::kCount;
 
     LocalPlayer();
     virtual ~LocalPlayer();

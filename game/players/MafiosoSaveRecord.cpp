@@ -14,6 +14,7 @@
 #include "engine/core/ReadLimits.h"
 #include "engine/core/System.h"
 #include "game/characters/CharacterProperties.h"
+#include "game/core/LocalSeat.h"
 #include "game/sim/Archive.h"
 #include "game/sim/CharacterMessageSender.h"
 #include "game/core/GameStatistics.h"
@@ -26,7 +27,6 @@
 #include "game/map/logic/MapElement.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/objects/Vehicle.h"
-#include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
 #include "game/units/family/Spouse.h"
@@ -325,13 +325,13 @@ void Mafioso::SaveUnit(Archive& archive)
 
     // 14: the local player's control groups of characters.
     int groups = 0;
-    if (gHumanPlayer != nullptr)
+    if (LocalSeat::IsTaken())
     {
         std::vector<int> held;
-        gHumanPlayer->GetControlGroups(mID, ControlGroup::CHARACTERS, held);
+        LocalSeat::GetControlGroups(mID, ControlGroup::CHARACTERS, held);
         for (int group : held)
         {
-            if (group >= 0 && group < LocalPlayer::kGroupCount)
+            if (group >= 0 && group < ControlGroup::kCount)
                 groups |= 1 << group;
         }
     }
@@ -509,12 +509,12 @@ bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceVal
             infiltrator->SetImpersonation(saved.mDisguiseType, saved.mDisguiseFamily);
         }
     }
-    if (gHumanPlayer != nullptr)
+    if (LocalSeat::IsTaken())
     {
-        for (int group = 0; group < LocalPlayer::kGroupCount; ++group)
+        for (int group = 0; group < ControlGroup::kCount; ++group)
         {
             if (saved.mControlGroups & (1 << group))
-                gHumanPlayer->AddToControlGroup(mID, ControlGroup::CHARACTERS, group);
+                LocalSeat::AddToControlGroup(mID, ControlGroup::CHARACTERS, group);
         }
     }
 

@@ -48,7 +48,7 @@
 #include "game/objects/WeaponProperties.h"
 #include "game/players/InterfaceSelection.h"
 #include "game/players/LocalPlayer.h"
-#include "game/players/MoveToMarker.h"
+#include "game/objects/MoveToMarker.h"
 #include "game/players/WorldInputTarget.h"
 #include "game/units/Mafioso.h"
 #include "game/units/family/FamilySoldier.h"

@@ -32,7 +32,7 @@
 #include "game/map/logic/PathGrid.h"
 #include "game/objects/Dynamic.h"
 #include "game/players/LocalPlayer.h"
-#include "game/players/MoveToMarker.h"
+#include "game/objects/MoveToMarker.h"
 #include "game/units/Mafioso.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/app/ingame/SkirmishRun.h"

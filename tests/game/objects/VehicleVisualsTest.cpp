@@ -132,7 +132,8 @@ TEST_F(VehicleVisualsTest, EachPartIsQueuedWhereItBelongsByDayNightDamageAndFlig
             car->TakeDamage(c.damage - car->GetDamage(), false);
         car->GetPhysics().mFlightState = c.flight;
         Scene();
-        car->GetVisuals().Update(&car->GetPhysics(), c.passengers ? car->GetFamily() : &gFamilies[0], c.selected);
+        const Family* owner = c.passengers ? car->GetFamily() : &gFamilies[0];
+        car->GetVisuals().Update(&car->GetPhysics(), owner != nullptr ? owner->mColorIndex : -1, c.selected);
         EXPECT_EQ(QueueOf(model->mDayBody), c.day);
         EXPECT_EQ(QueueOf(model->mNightBody), c.night);
         EXPECT_EQ(QueueOf(model->mLitBody), c.lamps);
@@ -173,7 +174,7 @@ TEST_F(VehicleVisualsTest, AGunFlashesForFiftyMillisecondsAndKeepsItsAim)
         SCOPED_TRACE(c.at);
         MarkAt(c.at);
         Scene();
-        car->GetVisuals().Update(&car->GetPhysics(), nullptr, false);
+        car->GetVisuals().Update(&car->GetPhysics(), -1, false);
         EXPECT_EQ(QueueOf(gCarGunObject), 4);
         EXPECT_EQ(QueueOf(gCarGunFlash), c.flash ? 3 : -1);
         EXPECT_EQ(car->GetVisuals().GetGunAims()[0].mTime, c.flash ? 1000 : -1);
@@ -344,12 +345,12 @@ TEST_F(VehicleVisualsTest, TheWreckFadesOutOverFiveSecondsFromItsLastState)
     Wreck* car = MakeWreck(VX::Vec2f(12.5f, 12.5f));
     car->GetPhysics().mFlightState = 2;
     gGameTime.SetStep(100);
-    car->GetVisuals().Update(&car->GetPhysics(), nullptr, false);
+    car->GetVisuals().Update(&car->GetPhysics(), -1, false);
     EXPECT_EQ(car->GetVisuals().GetWreckCopy(), nullptr) << "still the tumbling wreck";
     EXPECT_EQ(car->GetVisuals().GetWreckFadeEnd(), 0);
 
     car->SetDestructionState(5);
-    car->GetVisuals().Update(&car->GetPhysics(), nullptr, false);
+    car->GetVisuals().Update(&car->GetPhysics(), -1, false);
     ASSERT_NE(car->GetVisuals().GetWreckCopy(), nullptr);
     EXPECT_EQ(car->GetVisuals().GetWreckFadeEnd(), gGameTime.GetTime() + 5000);
     auto alpha = [car]() { return int(car->GetVisuals().GetWreckCopy()->mRenderObject->mSurfaces[0]->mColor1.a); };
@@ -365,7 +366,7 @@ TEST_F(VehicleVisualsTest, TheWreckFadesOutOverFiveSecondsFromItsLastState)
     {
         SCOPED_TRACE(c.step);
         gGameTime.SetStep(c.step);
-        car->GetVisuals().Update(&car->GetPhysics(), nullptr, false);
+        car->GetVisuals().Update(&car->GetPhysics(), -1, false);
         EXPECT_GE(alpha(), c.low);
         EXPECT_LE(alpha(), c.high);
     }
@@ -396,7 +397,7 @@ TEST_F(VehicleVisualsTest, DamageSmokeThickensWithTheDamageAndTheLimitShowsTheFl
         DrivableVehicle* car = Car(VX::Vec2f(12.5f, 2.5f + 5.0f * static_cast<float>(gVehicles.size())));
         car->TakeDamage(c.damage, false);
         Scene();
-        car->GetVisuals().Update(&car->GetPhysics(), nullptr, false);
+        car->GetVisuals().Update(&car->GetPhysics(), -1, false);
         ASSERT_NE(car->GetVisuals().GetDamageSmoke(), nullptr);
         EXPECT_EQ(car->GetVisuals().GetDamageSmoke()->GetParticleList(0).size(), c.particles);
         EXPECT_EQ(QueueOf(car->GetVisuals().GetFireObject()), c.flames ? 3 : -1);

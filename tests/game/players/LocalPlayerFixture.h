@@ -21,7 +21,7 @@
 #include "game/map/logic/MapElement.h"
 #include "game/players/InterfaceSelection.h"
 #include "game/players/LocalPlayer.h"
-#include "game/players/MoveToMarker.h"
+#include "game/objects/MoveToMarker.h"
 #include "game/players/WorldInputTarget.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/characters/CharacterGridSupport.h"

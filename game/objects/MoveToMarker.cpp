@@ -1,4 +1,4 @@
-#include "game/players/MoveToMarker.h"
+#include "game/objects/MoveToMarker.h"
 
 #include <vector>
 

@@ -51,6 +51,9 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
     # and the players call each other (a named boss asks the missions whether
     # his offer was taken, a script reaches the family soldiers and asks for
     # the local player'"'"'s family, a player orders its family soldiers).
+    # A family and its units share a rank: the family'"'"'s turn recruits its
+    # prospects and drives its police and soldiers, and every unit works for,
+    # pays and asks its family, so each side includes the other'"'"'s headers.
     # The session sits above the families (its server hands a leaving
     # player'"'"'s boss to the computer) and below the scripts and the family
     # units (they ask it whether the game is played alone); the game in play,
@@ -62,8 +65,7 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
       ["game/core", 1, 1],
       ["game/map", 2, 1],
       ["game/characters", 3, 1], ["game/objects", 3, 0],
-      ["game/units", 4, 0],
-      ["game/families", 5, 1],
+      ["game/units", 4, 1], ["game/families", 4, 1],
       ["game/core/session", 6, 1],
       ["game/characters/abilities", 7, 1],
       ["game/units/soldiers", 8, 1],

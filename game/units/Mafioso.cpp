@@ -124,6 +124,12 @@ Family* Mafioso::FamilyOf(const Character* character)
                : nullptr;
 }
 
+Mafioso* Mafioso::SpouseOf(const Family* family)
+{
+    Character* spouse = family != nullptr ? family->GetSpouse() : nullptr;
+    return spouse != nullptr && spouse->GetType() == SPOUSE ? dynamic_cast<Mafioso*>(spouse) : nullptr;
+}
+
 void Mafioso::SetFamilyIndex(int familyIndex)
 {
     // A placement only: who commanded the unit last stays as it was.

@@ -71,6 +71,10 @@ public:
     virtual bool StopFortifying() { return false; }
     // The boss's relatives and the named characters answer true.
     virtual bool IsFamilySoldier() const { return false; }
+    // A bride's wedding: only the capo's spouse walks to one and marries.
+    virtual bool IsWalkingToWedding() const { return false; }
+    virtual void SetWalkingToWedding(bool /*walking*/) {}
+    virtual void SetMarried(bool /*married*/) {}
 
     // Whether an order from the family may run. With fromSteps the order came
     // through the step traffic (a player's or a peer's): then a unit of a
@@ -117,6 +121,9 @@ public:
     static bool IsLivingMafioso(const Character* character);
     // The family of a character that is a mafioso, null otherwise.
     static Family* FamilyOf(const Character* character);
+    // The family's wife or bride when it has one of the spouse's kind, else
+    // null: what the priest and the boss's orders ask of her.
+    static Mafioso* SpouseOf(const Family* family);
     bool IsAlly(Character* other) const;
     bool IsRegularSoldier() const;
     bool ChangeFamily(Family* family);

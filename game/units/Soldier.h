@@ -66,6 +66,9 @@ public:
     bool StopFortifying() override;
 
     virtual bool HasSecondaryAttack() const { return false; }
+    // Whether the soldier may take the prospect into his family now; only the
+    // family soldiers recruit.
+    virtual bool CanRecruit(Character* /*prospect*/) { return false; }
     virtual bool IsUnoccupied() const { return !mbWorking && !mFortified; }
     virtual int GetRevealStealth() const;
     virtual int GetStealth() const;

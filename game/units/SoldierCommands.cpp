@@ -20,7 +20,6 @@
 #include "game/units/Soldier.h"
 #include "game/units/UnitNotices.h"
 #include "game/units/civilians/Priest.h"
-#include "game/units/family/Spouse.h"
 #include "game/units/workers/NPCStoreManager.h"
 
 namespace
@@ -474,7 +473,7 @@ bool Soldier::ClassQueryCharacterCommand(Character* target, int command, int* cu
         *cursor = kCursorPriest;
     // A named boss whose bride waits for the wedding is sent to the priest
     // by the wedding order, not for a blessing.
-    const Spouse* bride = Spouse::Of(mpFamily);
+    const Mafioso* bride = Mafioso::SpouseOf(mpFamily);
     if (IsFamilySoldier() && IsNamedBoss() && bride != nullptr && !bride->IsWalkingToWedding())
         return false;
     return true;

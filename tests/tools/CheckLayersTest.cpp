@@ -39,6 +39,10 @@ void WriteCleanTree(const std::string& root)
     WriteFile(root + "/game/units/Mafioso.h", "#pragma once\n#include \"game/core/World.h\"\n");
     WriteFile(root + "/game/units/civilians/Civilian.h", "#pragma once\n#include \"game/units/Mafioso.h\"\n");
     WriteFile(root + "/game/families/Family.h", "#pragma once\n#include \"game/units/civilians/Civilian.h\"\n");
+    // A family and its units share a rank, sources and all: a unit asks its
+    // family, and the family's turn drives its units.
+    WriteFile(root + "/game/units/Soldier.cpp", "#include \"game/families/Family.h\"\n#include \"game/units/Mafioso.h\"\n");
+    WriteFile(root + "/game/families/Family.cpp", "#include \"game/units/civilians/Civilian.h\"\n");
     WriteFile(root + "/game/characters/Commandable.h", "#pragma once\n#include \"game/objects/Weapon.h\"\n");
     WriteFile(root + "/game/objects/Car.h", "#pragma once\n#include \"game/characters/Commandable.h\"\n");
     // The simulation's core sits below every other game folder, sources and
@@ -92,8 +96,12 @@ TEST(CheckLayers, PassesATreeThatKeepsItsLayersAndFlagsEachKindOfClimb)
         {"editor/Editor.cpp", "#include \"app/Program.h\"\n", "up into app/"},
         {"game/core/World.h", "#include \"app/Program.h\"\n", "up into app/"},
         {"game/core/World.h", "#include \"game/units/Mafioso.h\"\n", "from game/core/ up into game/units/"},
-        {"game/units/civilians/Civilian.h", "#include \"game/families/Family.h\"\n",
-         "from game/units/ up into game/families/"},
+        {"game/units/civilians/Civilian.h", "#include \"game/core/session/Server.h\"\n",
+         "from game/units/ up into game/core/session/"},
+        {"game/units/Soldier.cpp", "#include \"game/units/family/Spouse.h\"\n",
+         "from game/units/ up into game/units/family/"},
+        {"game/families/Family.cpp", "#include \"game/units/soldiers/Gunman.h\"\n",
+         "from game/families/ up into game/units/soldiers/"},
         {"game/families/Family.h", "#include \"game/units/soldiers/Gunman.h\"\n",
          "from game/families/ up into game/units/soldiers/"},
         {"game/core/World.h", "#include \"game/core/session/Server.h\"\n", "from game/core/ up into game/core/session/"},

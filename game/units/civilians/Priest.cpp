@@ -5,8 +5,8 @@
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/logic/MapElement.h"
+#include "game/units/Mafioso.h"
 #include "game/units/UnitNotices.h"
-#include "game/units/family/Spouse.h"
 
 namespace
 {
@@ -165,7 +165,7 @@ void Priest::UpdateWedding(int now)
     if (family == nullptr)
         return;
     Character* capo = family->GetCapo();
-    Spouse* bride = Spouse::Of(family);
+    Mafioso* bride = Mafioso::SpouseOf(family);
     const bool together = IsLiving(capo) && IsLiving(bride) && capo->GetPos().DistSquared(mPos) < kWeddingReachSquared &&
                           bride->GetPos().DistSquared(mPos) < kWeddingReachSquared;
     if (together)

@@ -14,7 +14,6 @@
 #include "game/core/Profile.h"
 #include "game/core/SinglePlayerProfile.h"
 #include "game/sim/World.h"
-#include "game/core/session/Server.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/BusinessProperties.h"
@@ -22,8 +21,8 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathFinder.h"
 #include "game/units/Mafioso.h"
+#include "game/units/Soldier.h"
 #include "game/units/UnitNotices.h"
-#include "game/units/family/FamilySoldier.h"
 
 namespace
 {
@@ -71,7 +70,7 @@ bool AsksFavors(ECharacterType look)
 // game only the super units the profile has unlocked.
 void AllowedTypes(bool allowed[kTypeCount])
 {
-    const bool singlePlayer = gServer != nullptr && gServer->IsSinglePlayerGame();
+    const bool singlePlayer = g_pWorld != nullptr && g_pWorld->IsSinglePlayerHost();
     for (int i = 0; i < kTypeCount; ++i)
         allowed[i] = !singlePlayer;
     if (!singlePlayer)
@@ -551,7 +550,7 @@ bool Prospect::IsNearFamilyMember(Family* family, int mode)
             leaders[i + 1] = family->GetCapoSotto(i);
         for (Character* leader : leaders)
         {
-            FamilySoldier* soldier = dynamic_cast<FamilySoldier*>(leader);
+            Soldier* soldier = dynamic_cast<Soldier*>(leader);
             if (!IsAlive(soldier) || !soldier->CanRecruit(this) || soldier->GetFamily() == nullptr ||
                 !soldier->GetFamily()->CanAddMember())
                 continue;

@@ -55,7 +55,7 @@ public:
     bool IsFamilySoldier() const override { return true; }
 
     virtual float GetInfluenceRadius() const;
-    virtual bool CanRecruit(Character* prospect);
+    bool CanRecruit(Character* prospect) override;
     virtual int GetControlCapacity() const;
 
     // The talks: true when the talk can start now. When the other qualifies

@@ -36,9 +36,9 @@ public:
     int GetMateState() const { return miMateState; }
     int GetMateStartTime() const { return miMateStartTime; }
     bool IsMarried() const { return mbMarried; }
-    void SetMarried(bool married) { mbMarried = married; }
-    bool IsWalkingToWedding() const { return mWalkingToWedding; }
-    void SetWalkingToWedding(bool walking) { mWalkingToWedding = walking; }
+    void SetMarried(bool married) override { mbMarried = married; }
+    bool IsWalkingToWedding() const override { return mWalkingToWedding; }
+    void SetWalkingToWedding(bool walking) override { mWalkingToWedding = walking; }
     float GetXPBoost() const { return mXPBoost; }
     void SetXPBoost(float boost) { mXPBoost = boost; }
     bool IsWaitingForChildren() const { return mWaitingForChildren; }

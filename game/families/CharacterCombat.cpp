@@ -1,5 +1,6 @@
-// A character's fighting: targets, weapons, the attack step, shots by weapon
-// kind, damage with armour, kills and their credit, noise and paralysis.
+// What a character's fighting asks of its family and its unit kind: its
+// family and ammunition, hits and damage with their credit, the attack step,
+// shots by weapon kind and the noise they make.
 
 #include <cmath>
 #include <cstdio>
@@ -38,11 +39,14 @@
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
 #include "game/units/UnitNotices.h"
+#include "game/characters/CharacterCombatRules.h"
+
+using CharacterCombatRules::IsExplosive;
+using CharacterCombatRules::kUnlimitedShots;
+using CharacterCombatRules::VehicleByID;
 
 namespace
 {
-const int kUnlimitedShots = 10000;
-
 // The cells and listeners of a noise, kept from one noise to the next: a
 // volley makes hundreds a step. A listener may answer with a noise of its own
 // before the first has reached everyone, so each depth has its own buffers,
@@ -77,7 +81,6 @@ const int kSpeechHit = 6;
 const int kBulletGrades = 3;
 const int kNoNextAttack = 1000000;
 const int kNoCycle = 10000000;
-const float kFallbackHeight = 1.0f;
 const float kThrowTestLength = 4.0f;
 const int kLocaleMessages = 3;
 const int kLocaleUINames = 5;
@@ -89,17 +92,6 @@ void AddProjectile(Dynamic* projectile)
         g_pWorld->AddDeterministicDynamic(projectile);
     else
         delete projectile;
-}
-
-Vehicle* VehicleByID(int id)
-{
-    return id >= 0 && id < static_cast<int>(gVehicles.size()) ? gVehicles[static_cast<size_t>(id)] : nullptr;
-}
-
-bool IsExplosive(EWeaponType type)
-{
-    return type == WEAPONTYPE_BAZOOKA || type == WEAPONTYPE_DYNAMITE || type == WEAPONTYPE_CLUSTERBOMB || type == WEAPONTYPE_GRENADE ||
-           type == WEAPONTYPE_GASGRENADE;
 }
 
 float Distance(const VX::Vec3f& a, const VX::Vec3f& b)
@@ -158,21 +150,6 @@ bool Character::FamilyHasAmmo(const WeaponProperties& weapon, int pool) const
     }
     return family->mAmmoPools.Has(pool, weapon.mAmmoUsage);
 }
-
-const WeaponProperties* Character::GetWeaponProperties(Character* target)
-{
-    return WeaponPropertiesOf(GetCurrentWeapon(target));
-}
-
-float Character::GroundHeight() const
-{
-    const MapElement* element = mCurrentElement;
-    if (element == nullptr || element->mTile == nullptr)
-        return 0.0f;
-    return element->mTile->GetHeightAt(VX::Vec3f(mPos.x, 0.0f, mPos.y));
-}
-
-void Character::NoticeShot(int, const VX::Vec2f&, int) {}
 
 bool Character::TakeHit(int damage, int attacker)
 {
@@ -266,27 +243,6 @@ void Character::AttackCharacter(int index)
     NextState = ECharacterState::ATTACKING;
 }
 
-void Character::AttackVehicle(int index)
-{
-    if (VehicleByID(index) == nullptr)
-        return;
-    mVehicleActionID = index;
-    mCharacterActionID = -1;
-    mActionFamilyID = -1;
-    mActionKind = ACTION_VEHICLE;
-    NextState = ECharacterState::ATTACKING;
-}
-
-void Character::SetAttackTarget(const VX::Vec3f& point)
-{
-    mCharacterActionID = -1;
-    mVehicleActionID = -1;
-    mActionFamilyID = -1;
-    mActionPosition = point;
-    mActionKind = ACTION_POSITION;
-    NextState = ECharacterState::ATTACKING;
-}
-
 void Character::CancelOrders(bool clearPlannedAttack)
 {
     mActionKind = ACTION_NONE;
@@ -309,75 +265,6 @@ void Character::CancelOrders(bool clearPlannedAttack)
         NextState = ECharacterState::IDLING;
         ResetStateChangeTime();
     }
-}
-
-int Character::GetTypeWeapon() const
-{
-    const std::vector<int>& weapons = GetProperties()->mAvailableWeapons;
-    if (mCurrentWeaponIndex < 0 || static_cast<size_t>(mCurrentWeaponIndex) >= weapons.size())
-        return 0;
-    return weapons[static_cast<size_t>(mCurrentWeaponIndex)];
-}
-
-void Character::SetCurrentWeapon(int index)
-{
-    mCurrentWeaponIndex = index;
-    const WeaponProperties* weapon = GetWeaponProperties(nullptr);
-    const int magazine = weapon != nullptr && weapon->mAmmoUsage >= 1 ? weapon->mCycles : kUnlimitedShots;
-    if (magazine != mNumBullets)
-    {
-        mNumBullets = magazine;
-        mRemainingBullets = magazine;
-    }
-}
-
-float Character::GetWeaponRange()
-{
-    const WeaponProperties* weapon = GetWeaponProperties(nullptr);
-    return weapon != nullptr ? weapon->mRange * 0.1f : 0.0f;
-}
-
-bool Character::HasRangedWeapon()
-{
-    const WeaponProperties* weapon = GetWeaponProperties(nullptr);
-    return weapon != nullptr && (weapon->mWeaponType == WEAPONTYPE_BULLET || weapon->mWeaponType == WEAPONTYPE_BAZOOKA ||
-                                 weapon->mWeaponType == WEAPONTYPE_DYNAMITE || weapon->mWeaponType == WEAPONTYPE_CLUSTERBOMB ||
-                                 weapon->mWeaponType == WEAPONTYPE_GRENADE);
-}
-
-bool Character::HasExplosiveWeapon()
-{
-    const WeaponProperties* weapon = GetWeaponProperties(nullptr);
-    return weapon != nullptr && IsExplosive(weapon->mWeaponType);
-}
-
-void Character::GetMagazine(int* size, int* left, int* spare) const
-{
-    if (size != nullptr)
-        *size = mNumBullets > 0 ? mNumBullets : 0;
-    if (left != nullptr)
-        *left = mRemainingBullets > 0 ? mRemainingBullets : 0;
-    if (spare != nullptr)
-        *spare = -1;
-}
-
-VX::Vec3f Character::GetFirePos()
-{
-    if (mAnimStateRecord == nullptr || mCurrentElement == nullptr)
-        return VX::Vec3f(mPos.x, kFallbackHeight, mPos.y);
-    const CharacterAnim* set = GetAnimSet();
-    const int attack = QueryAnimState(ECharacterState::ATTACKING);
-    const CharacterAnimState* state = set != nullptr && set->HasState(attack) ? set->GetState(attack) : nullptr;
-    const float height = state != nullptr && state->mSocketHeight != 0.0f ? state->mSocketHeight
-                                                                          : 0.9f * mAnimStateRecord->mBoundsMax.y;
-    return VX::Vec3f(mPos.x, GroundHeight() + height, mPos.y);
-}
-
-VX::Vec3f Character::GetTopPos() const
-{
-    if (mAnimStateRecord == nullptr || mCurrentElement == nullptr)
-        return VX::Vec3f(mPos.x, kFallbackHeight, mPos.y);
-    return VX::Vec3f(mPos.x, GroundHeight() + mAnimStateRecord->mBoundsMax.y - 0.3f, mPos.y);
 }
 
 bool Character::CanFireAt(const VX::Vec3f& point, Character* target)
@@ -425,17 +312,6 @@ bool Character::CanFireAt(const VX::Vec3f& point, Character* target)
         }
     }
     return gMap->HasLineOfSight(fire, aim, own);
-}
-
-bool Character::CanShootAtPos(const VX::Vec3f& point)
-{
-    return GetWeaponProperties(nullptr) != nullptr && CanFireAt(point, nullptr);
-}
-
-bool Character::CanShootAt(Character* target)
-{
-    return target != nullptr && target->GetHitPoints() > 0 && GetWeaponProperties(target) != nullptr &&
-           CanFireAt(target->GetTopPos(), target);
 }
 
 void Character::UpdateAttack()
@@ -774,38 +650,4 @@ void Character::MakeNoise(int kind, int radius)
     }
     if (marker)
         UnitNotices::AddMinimapMarker(mPos);
-}
-
-void Character::KnockBack(float x, float z)
-{
-    if (GetHitPoints() <= 0)
-        return;
-    const float dx = mPos.x - x;
-    const float dz = mPos.y - z;
-    const float length = std::sqrt(dx * dx + dz * dz);
-    if (!(length > 0.0f))
-        return;
-    mPushVelocity = VX::Vec2f(dx / length * 3.0f, dz / length * 3.0f);
-    mPushStartTime = gGameTime.GetTime();
-}
-
-void Character::Paralyze(int duration)
-{
-    const int now = gGameTime.GetTime();
-    if (!IsParalyzed())
-        miParalyzeStateTime = now - miStateStartTime;
-    miParalyzeUntilTime = now + duration;
-    mSpeed = VX::Vec2f(0.0f, 0.0f);
-    mVisual.mStepVel = VX::Vec2f(0.0f, 0.0f);
-    mVisual.mTurnRate = 0.0f;
-}
-
-bool Character::IsParalyzed() const
-{
-    return miParalyzeUntilTime > gGameTime.GetTime();
-}
-
-bool Character::IsPoisoned() const
-{
-    return miPoisonUntilTime > gGameTime.GetTime();
 }

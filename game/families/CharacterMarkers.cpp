@@ -1,3 +1,5 @@
+// What the marks over a character ask of its family and its unit kind: the
+// family's colour, the rings, signs and stars drawn over it.
 #include "game/characters/CharacterMarkers.h"
 
 #include <cmath>
@@ -106,20 +108,6 @@ int CharacterMarkers::FamilyColourIndex(const Family* family)
         if (gFamilyColours[k] == family->mColor)
             return k;
     return -1;
-}
-
-float CharacterMarkers::SignHeight(float base, int n, float t)
-{
-    return VX::Sin(t) / 6.0f + float(n) + base;
-}
-
-void CharacterMarkers::EndBlessCurse(Character& character)
-{
-    BlessCurseParticleSystem*& system = character.mVisual.mBlessCurse;
-    if (!system)
-        return;
-    system->mRemoveWhenEmpty = true;
-    system = nullptr;
 }
 
 void CharacterMarkers::Draw(Character& c, SceneRenderer* scene, bool full, bool inside, const VX::Vec3f& pos,

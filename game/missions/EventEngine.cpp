@@ -130,14 +130,6 @@ std::string StartDescription()
 {
     return LocaleTable::Get().GetText("I need to talk to you.", kTextCategoryMissionShortDescription);
 }
-
-uint8_t ReadByte(Archive& archive)
-{
-    uint8_t value = 0;
-    if (archive.Read(&value, 1) != 1)
-        throw Archive::Error("the data ends inside the mission graph's flag");
-    return value;
-}
 } // namespace
 
 EventEngine::EventEngine(Family* family)
@@ -629,7 +621,7 @@ void EventEngine::WritePosition(Archive& archive, const EventEngine* engine)
 
 void EventEngine::ReadPosition(Archive& archive, EventEngine* engine)
 {
-    if (ReadByte(archive) != 1)
+    if (!archive.ReadFlag())
         return;
     const std::string identifier = archive.ReadString();
     // An entry is at least a string's count and a direction.

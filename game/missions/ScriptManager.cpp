@@ -18,7 +18,7 @@ ScriptManager gScriptManager;
 
 namespace
 {
-const char* const kKind5ScriptList = "data/lua/kind5scripts.txt";
+const char* const kScriptsStartableByOrderList = "data/lua/kind5scripts.txt";
 const int kMaxListBytes = 64 * 1024;
 
 // Names from a map or a peer: a relative path inside the game folder, no ".."
@@ -48,17 +48,17 @@ void ScriptManager::Init()
     mLocalEngine = new LuaEngine();
     mLocalEngine->AddLibrary(RegisterLocalScriptLibraries);
     mDeterministicEngine->AddLibrary(RegisterDeterministicScriptLibraries);
-    ReadKind5Scripts();
+    ReadScriptsStartableByOrder();
 }
 
-void ScriptManager::ReadKind5Scripts()
+void ScriptManager::ReadScriptsStartableByOrder()
 {
-    mKind5Scripts.clear();
-    VX::File* file = VX::OpenFile(kKind5ScriptList);
+    mScriptsStartableByOrder.clear();
+    VX::File* file = VX::OpenFile(kScriptsStartableByOrderList);
     if (!file)
     {
-        VX::System::CPrint("ScriptManager::ReadKind5Scripts(): %s not found; no script starts by order",
-                           kKind5ScriptList);
+        VX::System::CPrint("ScriptManager::ReadScriptsStartableByOrder(): %s not found; no script starts by order",
+                           kScriptsStartableByOrderList);
         return;
     }
     int size = file->GetSize();
@@ -79,7 +79,7 @@ void ScriptManager::ReadKind5Scripts()
             while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
                 line.pop_back();
             if (!line.empty() && line[0] != '#' && IsScriptName(line))
-                mKind5Scripts.push_back(line);
+                mScriptsStartableByOrder.push_back(line);
             line.clear();
         }
         else if (!(line.empty() && (c == ' ' || c == '\t')))
@@ -162,9 +162,9 @@ bool ScriptManager::IsScriptAlive(int id) const
     return mDeterministicEngine && mDeterministicEngine->IsScriptAlive(id);
 }
 
-bool ScriptManager::IsKind5Script(const std::string& name) const
+bool ScriptManager::IsStartableByOrder(const std::string& name) const
 {
-    for (const std::string& listed : mKind5Scripts)
+    for (const std::string& listed : mScriptsStartableByOrder)
     {
         if (listed == name)
             return true;
@@ -188,7 +188,7 @@ bool ScriptManager::ExecuteMessage(Message& message)
                            message.mFamily, message.mCommand->mPayload.GetSize());
         return true;
     }
-    if (!IsKind5Script(name))
+    if (!IsStartableByOrder(name))
     {
         VX::System::CPrint("ScriptManager::ExecuteMessage(): '%s' is no script an order may start; nothing started",
                            name.c_str());

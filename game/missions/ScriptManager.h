@@ -46,17 +46,17 @@ public:
     static void SendStartDeterministicScript(const std::string& name, const std::vector<std::string>& arguments);
 
     // Whether a kind-5 order may start this name.
-    bool IsKind5Script(const std::string& name) const;
+    bool IsStartableByOrder(const std::string& name) const;
 
     LuaEngine* GetDeterministicEngine() const { return mDeterministicEngine; }
     LuaEngine* GetLocalEngine() const { return mLocalEngine; }
 
 private:
-    void ReadKind5Scripts();
+    void ReadScriptsStartableByOrder();
 
     LuaEngine* mDeterministicEngine = nullptr;
     LuaEngine* mLocalEngine = nullptr;
-    std::vector<std::string> mKind5Scripts;
+    std::vector<std::string> mScriptsStartableByOrder;
 };
 
 extern ScriptManager gScriptManager;

@@ -17,8 +17,7 @@
 #include "game/sim/GameTime.h"
 #include "game/sim/PlayerSetup.h"
 #include "game/sim/World.h"
-#include "tests/engine/core/EngineFolder.h"
-#include "tests/game/core/WorldTestSupport.h"
+#include "tests/game/core/RunningWorldFixture.h"
 #include "tests/support/TempFolder.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/InGamePanels.h"
@@ -32,25 +31,15 @@ namespace
 const int KEY_TAB = 15;
 const int KEY_CONSOLE = 41;
 
-// The running engine on the null renderer, a one-player world of a plain map
-// and the in-game interface's per-frame parts built and installed as the
-// launcher leaves them: the HUD layer, the statistics screen and the world
+// The running world and the in-game interface's per-frame parts built and
+// installed as the launcher leaves them: the HUD layer, the statistics screen and the world
 // input overlay.
-class GameLoopFrameTest : public ::testing::Test
+class GameLoopFrameTest : public WorldTestSupport::RunningWorldFixture
 {
 protected:
     void SetUp() override
     {
-        mFolder.reset(new EngineFolder());
-        ASSERT_TRUE(VX::System::Initialize("Renderers/"));
-        TestSupport::WriteFile("data/maps/test/map.ini", WorldTestSupport::PlainMap());
-        gMapIniFile = VX::IniFile::Open("data/maps/test/map.ini", false);
-        gHumanPlayer = new LocalPlayer();
-        g_pWorld = new World();
-        g_pWorld->GetPlayerSetups().push_back(PlayerSetup("boss", 5, false, 0, -1, 0));
-        g_pWorld->Init(true, false);
-        mCamera.reset(new RtsCamera());
-        gRtsCamera = mCamera.get();
+        ASSERT_NO_FATAL_FAILURE(StartRunningWorld());
         gTilePicker = &mPicker;
         UILayers::Create();
         UILayers::ShowLayer(1);
@@ -75,20 +64,8 @@ protected:
         gStatsScreen.Destroy();
         UILayers::Destroy();
         gTilePicker = nullptr;
-        g_pWorld->Clear();
-        delete g_pWorld;
-        g_pWorld = nullptr;
-        gRtsCamera = nullptr;
-        mCamera.reset();
-        if (gMapIniFile != nullptr)
-            VX::IniFile::Close(gMapIniFile);
-        gMapIniFile = nullptr;
-        for (Family& family : gFamilies)
-            family.Init();
+        StopRunningWorld();
         gKeyBindingTable.GetBinding(KeyBindingTable::STATS)->mCurrentKey = -1;
-        gGameTime.SetStep(0);
-        VX::System::Destroy();
-        mFolder.reset();
     }
 
     void Hold(int key, bool held) { gInput->mKeyState[key] = held ? 0x80 : 0; }
@@ -102,8 +79,6 @@ protected:
         gWorldInputOverlay->OnMouseMove(x1, y1);
     }
 
-    std::unique_ptr<EngineFolder> mFolder;
-    std::unique_ptr<RtsCamera> mCamera;
     TilePicker mPicker;
     std::unique_ptr<Game> mGame;
     std::unique_ptr<GameLoop> mLoop;

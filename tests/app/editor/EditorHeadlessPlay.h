@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/input/ScriptedInput.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/ScanCodes.h"
 #include "tests/support/TempFolder.h"
 
@@ -38,12 +39,17 @@ inline void LayOutDataWithInstantStart(const std::string& script)
 // that this is its folder.
 inline void LayOutHeadlessEditorFolder(const TestSupport::TempFolder& folder, const std::string& script)
 {
-    namespace fs = std::filesystem;
     LayOutDataWithInstantStart(script);
-    fs::copy(TARNWICK_GAME_DIR "/Renderers", "Renderers", fs::copy_options::recursive);
-    fs::copy(TARNWICK_GAME_DIR "/config", "config", fs::copy_options::recursive);
-    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-    setenv("TARNWICK_PROGRAM_DIR", folder.Path().c_str(), 1);
+    TestSupport::PrepareProgramFolder(folder, {"RendererNull.so"}, false);
+}
+
+// The editor opens a base map of its own with no street accessories: its ini
+// lies beside it in maps/ and the settings name it as the map to open.
+inline void UseBlankBaseMap()
+{
+    std::filesystem::create_directory("maps");
+    TestSupport::WriteFile("maps/basemap.ini", "[TileObjects]\nStreetAccessoriesArea=\n");
+    TestSupport::WriteFile("config/user.ini", "[Startup]\nMapIniFile=maps/basemap.ini\n");
 }
 
 // Scan codes of the typed text: lower-case letters, digits, '.', '/' and ' '.

@@ -28,6 +28,7 @@
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/GlScreenshot.h"
 #include "tests/support/MenuDriver.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/frontend/DrivenShell.h"
 #include "tests/ui/frontend/WindowPointer.h"
@@ -152,19 +153,12 @@ class LobbyHeadlessRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        namespace fs = std::filesystem;
         mFolder.reset(new TestSupport::TempFolder("lobbyrun"));
-        const std::string game = TARNWICK_GAME_DIR;
-        fs::create_directory_symlink(game + "/data", "data");
-        fs::copy(game + "/Renderers", "Renderers", fs::copy_options::recursive);
-        fs::copy(game + "/config", "config", fs::copy_options::recursive);
-        UseRenderer("RendererNull.so");
         // A fixed seed: each run plays the same game, so a slow or failing
-        // one can be played again.
-        TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n[Server]\nRandomRandom=0\n");
-        // No splash wait: the game starts once its pre-simulation has run.
-        TestSupport::WriteFile("config/user.ini", "[Startup]\nSplashDelay=0\n");
-        setenv("TARNWICK_PROGRAM_DIR", mFolder->Path().c_str(), 1);
+        // one can be played again. No splash wait: the game starts once its
+        // pre-simulation has run.
+        TestSupport::PrepareProgramFolder(*mFolder, {"RendererNull.so", "", "[UI]\nDev=1\n[Server]\nRandomRandom=0\n",
+                                                     "[Startup]\nSplashDelay=0\n"});
         PlatformInput::ScriptedInput::Reset();
     }
     void TearDown() override
@@ -175,7 +169,7 @@ protected:
     }
     static void UseRenderer(const std::string& module)
     {
-        TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\" + module + "\n");
+        TestSupport::WriteFile("config/system.ini", TestSupport::RendererChoice(module));
     }
     int Run(DrivenShell& shell)
     {

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/ui/Container.h"
 #include "app/GameMain.h"
 #include "platform/input/ScriptedInput.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TempFolder.h"
 #include "ui/frontend/MainMenu.h"
 
@@ -64,17 +64,10 @@ vx.cprint("quit clicked")
 
 TEST(MainMenuHeadlessRun, ScriptClicksQuitAndTheKeyboardConfirmsIt)
 {
-    namespace fs = std::filesystem;
     TestSupport::TempFolder folder("menurun");
-    const std::string game = TARNWICK_GAME_DIR;
-    fs::create_directory_symlink(game + "/data", "data");
-    fs::copy(game + "/Renderers", "Renderers", fs::copy_options::recursive);
-    fs::copy(game + "/config", "config", fs::copy_options::recursive);
-    TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-    TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n");
+    TestSupport::PrepareProgramFolder(folder, {"RendererNull.so", "", "[UI]\nDev=1\n"});
     TestSupport::WriteFile("menu.lua", kScript);
     TestSupport::WriteFile("startup.vxscript", "sys.luascript menu.lua\n");
-    setenv("TARNWICK_PROGRAM_DIR", folder.Path().c_str(), 1);
 
     AnsweringShell shell;
     PlatformInput::ScriptedInput::Reset();

@@ -15,6 +15,7 @@
 #include "app/GameMain.h"
 #include "game/core/Profile.h"
 #include "platform/input/ScriptedInput.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TempFolder.h"
 #include "ui/frontend/CreditsScreen.h"
 #include "ui/frontend/HeroSelectScreen.h"
@@ -159,13 +160,7 @@ protected:
     // `prepare` runs in the program's folder once its files are in place.
     void Run(std::function<void(Player&)> script, std::function<void()> prepare = nullptr)
     {
-        namespace fs = std::filesystem;
-        const std::string game = TARNWICK_GAME_DIR;
-        fs::create_directory_symlink(game + "/data", "data");
-        fs::copy(game + "/Renderers", "Renderers", fs::copy_options::recursive);
-        fs::copy(game + "/config", "config", fs::copy_options::recursive);
-        TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-        TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n");
+        TestSupport::LayOutProgramFolder(mFolder.Path(), {"RendererNull.so", "", "[UI]\nDev=1\n"});
         TestSupport::WriteFile("startup.vxscript", "\n");
         if (prepare)
             prepare();

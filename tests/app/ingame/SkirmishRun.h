@@ -42,6 +42,7 @@
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/GlScreenshot.h"
 #include "tests/support/MenuDriver.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/frontend/DrivenShell.h"
 #include "tests/ui/frontend/WindowPointer.h"
@@ -401,17 +402,12 @@ protected:
     {
         if (!TestSupport::GlScreenshot::HaveDisplay())
             GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-        namespace fs = std::filesystem;
         mFolder.reset(new TestSupport::TempFolder(mFolderName));
-        const std::string game = TARNWICK_GAME_DIR;
-        fs::create_directory_symlink(game + "/data", "data");
-        fs::copy(game + "/Renderers", "Renderers", fs::copy_options::recursive);
-        fs::copy(game + "/config", "config", fs::copy_options::recursive);
         // Each lobby update draws a new seed from the clock, and one may come
         // after the start; the replay must start from the seed the game had.
-        TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n[Server]\nRandomRandom=0\n");
-        TestSupport::WriteFile("config/user.ini", "[Startup]\nSplashDelay=0\n");
-        setenv("TARNWICK_PROGRAM_DIR", mFolder->Path().c_str(), 1);
+        // Each run chooses its renderer.
+        TestSupport::PrepareProgramFolder(*mFolder, {"", "", "[UI]\nDev=1\n[Server]\nRandomRandom=0\n",
+                                                     "[Startup]\nSplashDelay=0\n"});
         PlatformInput::ScriptedInput::Reset();
     }
     void TearDown() override
@@ -423,8 +419,7 @@ protected:
     }
     static int Run(const std::string& renderer, DrivenShell& shell)
     {
-        TestSupport::WriteFile("config/system.ini",
-                               "[RendererFactory]\nUsedRendererDLL=Renderers\\" + renderer + "\n");
+        TestSupport::WriteFile("config/system.ini", TestSupport::RendererChoice(renderer));
         char program[] = "tarnwick";
         char* argv[] = {program, nullptr};
         return GameMain(1, argv, [&shell](const MenuPass& menus) { return shell.RunMenus(menus); });

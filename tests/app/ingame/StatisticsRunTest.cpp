@@ -18,6 +18,7 @@
 #include "game/missions/CoreScriptLibrary.h"
 #include "tests/app/ingame/CustomMapRun.h"
 #include "tests/app/ingame/SkirmishRun.h"
+#include "tests/support/ProgramFolder.h"
 #include "ui/frontend/HallOfFameCombatPage.h"
 #include "ui/frontend/HallOfFameKillsPage.h"
 #include "ui/frontend/HallOfFameMenu.h"
@@ -275,19 +276,12 @@ class StatisticsRunTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        const std::string game = TARNWICK_GAME_DIR;
-        fs::create_directory_symlink(game + "/data", "data");
-        fs::copy(game + "/Renderers", "Renderers", fs::copy_options::recursive);
-        fs::copy(game + "/config", "config", fs::copy_options::recursive);
         // The same seed every run, so that every run plays the same fight.
-        TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n[Server]\nRandomRandom=0\n");
-        TestSupport::WriteFile("config/user.ini", "[Startup]\nSplashDelay=0\n");
-        TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
+        TestSupport::PrepareProgramFolder(mFolder, {"RendererNull.so", "", "[UI]\nDev=1\n[Server]\nRandomRandom=0\n",
+                                                    "[Startup]\nSplashDelay=0\n"});
         // The sample city under a custom map's name, with the fight as its
         // world script and the computer families standing at their homes.
         WriteCityWithWorldScript(kMapIni, kWorldScript, kFight);
-        setenv("TARNWICK_PROGRAM_DIR", mFolder.Path().c_str(), 1);
         PlatformInput::ScriptedInput::Reset();
     }
     void TearDown() override

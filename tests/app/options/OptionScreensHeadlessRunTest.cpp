@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "engine/ui/Slider.h"
 #include "app/GameMain.h"
 #include "platform/input/ScriptedInput.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/ScriptedRunDriver.h"
 #include "tests/support/TempFolder.h"
 #include "ui/frontend/MainMenu.h"
@@ -104,18 +104,10 @@ class OptionScreensHeadlessRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        const std::string game = TARNWICK_GAME_DIR;
-        fs::create_directory_symlink(game + "/data", "data");
-        fs::copy(game + "/Renderers", "Renderers", fs::copy_options::recursive);
-        fs::copy(game + "/config", "config", fs::copy_options::recursive);
-        TestSupport::WriteFile("config/system.ini",
-                               "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n[Sound]\nVolume=255\n");
-        TestSupport::WriteFile("config/user.ini", "[Settings]\nMusicVolume=76\nSFXVolume=127\nSpeakVolume=255\n");
         // The developer switch leaves the logos out.
-        TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n");
+        TestSupport::PrepareProgramFolder(mFolder, {"RendererNull.so", "[Sound]\nVolume=255\n", "[UI]\nDev=1\n",
+                                                    "[Settings]\nMusicVolume=76\nSFXVolume=127\nSpeakVolume=255\n"});
         TestSupport::WriteFile("startup.vxscript", "\n");
-        setenv("TARNWICK_PROGRAM_DIR", mFolder.Path().c_str(), 1);
     }
     void TearDown() override { unsetenv("TARNWICK_PROGRAM_DIR"); }
 

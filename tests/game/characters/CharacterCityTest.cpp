@@ -41,6 +41,7 @@
 #include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/TileEngine.h"
 #include "tests/game/map/SampleCityFixture.h"
+#include "tests/support/StepRecord.h"
 
 namespace
 {
@@ -68,16 +69,6 @@ public:
 
 private:
     uint32_t mState = 20261217u;
-};
-
-struct Record
-{
-    uint32_t digest;
-    uint32_t sync[DeterministicRandom::kSyncCount];
-    bool operator==(const Record& o) const
-    {
-        return digest == o.digest && std::equal(sync, sync + DeterministicRandom::kSyncCount, o.sync);
-    }
 };
 
 // The signs and modifiers that the abilities and contracts will set, reached
@@ -270,9 +261,9 @@ protected:
     }
 
     // framesPerStep frames after every stepsPerFrame-th step; 0 draws none.
-    std::vector<Record> Play(int framesPerStep = 0, int stepsPerFrame = 1)
+    std::vector<StepRecord> Play(int framesPerStep = 0, int stepsPerFrame = 1)
     {
-        std::vector<Record> records;
+        std::vector<StepRecord> records;
         LoadCity();
         if (HasFatalFailure())
             return records;
@@ -352,14 +343,7 @@ protected:
             for (int id : gActiveCharacterIDs)
                 mCharactersSeen += Character::FromID(id)->GetCurrentElement() != nullptr &&
                                    Character::FromID(id)->GetCurrentElement()->IsVisibleTo(SlotOf(Character::FromID(id)));
-            Record record;
-            record.digest = mWorld->GetDigest();
-            for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-            {
-                DeterministicRandom copy = DeterministicRandom::GetSyncGenerator(i);
-                record.sync[i] = copy.NextInt();
-            }
-            records.push_back(record);
+            records.push_back(StepRecord::Take(step, mWorld->GetDigest()));
         }
         EXPECT_EQ(activated, kActivations);
 
@@ -392,9 +376,9 @@ protected:
 
 TEST_F(CharacterCityTest, ComingAndGoingKeepsCellsSightAndSelectionInStepAndPlaysTheSameTwice)
 {
-    const std::vector<Record> first = Play();
+    const std::vector<StepRecord> first = Play();
     ASSERT_FALSE(HasFatalFailure());
-    const std::vector<Record> second = Play();
+    const std::vector<StepRecord> second = Play();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(first.size(), static_cast<size_t>(kSteps));
     ASSERT_EQ(second.size(), first.size());
@@ -412,12 +396,12 @@ TEST_F(CharacterCityTest, DrawingAtAnyFrameRateLeavesTheStepsAsTheyWere)
     // 60 frames a second against 5, at the game's step length: four frames
     // after every step, or one after every third.
     gSceneRenderer = &mScene;
-    const std::vector<Record> fast = Play(4, 1);
+    const std::vector<StepRecord> fast = Play(4, 1);
     ASSERT_FALSE(HasFatalFailure());
     const int fastFrames = mFramesDrawn;
-    const std::vector<Record> slow = Play(1, 3);
+    const std::vector<StepRecord> slow = Play(1, 3);
     ASSERT_FALSE(HasFatalFailure());
-    const std::vector<Record> none = Play();
+    const std::vector<StepRecord> none = Play();
     gSceneRenderer = nullptr;
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(4 * kSteps, fastFrames);
@@ -450,11 +434,11 @@ TEST_F(CharacterCityTest, MarkersOverlayAndInspectorLeaveTheStepsAsTheyWere)
 
     mMarked = true;
     mDecorate = true;
-    const std::vector<Record> shown = Play(2, 1);
+    const std::vector<StepRecord> shown = Play(2, 1);
     mDecorate = false;
     const bool drawnOk = !HasFatalFailure();
     const int frames = mFramesDrawn;
-    const std::vector<Record> hidden = Play();
+    const std::vector<StepRecord> hidden = Play();
 
     gCharacterInspector.Destroy();
     gRootContainer = savedRoot;

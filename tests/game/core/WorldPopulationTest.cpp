@@ -17,6 +17,7 @@
 #include "game/units/Mafioso.h"
 #include "tests/game/core/PopulationTestSupport.h"
 #include "tests/game/core/WorldTestSupport.h"
+#include "tests/support/StepRecord.h"
 
 using PopulationTestSupport::AddBusinessBuilding;
 using PopulationTestSupport::DrawsSince;
@@ -489,17 +490,7 @@ TEST_F(WorldPopulationTest, AWreckFreesItsSlotForTrafficTwentySecondsLater)
 class TwinWorldTest : public WorldPopulationTest
 {
 protected:
-    struct Record
-    {
-        uint32_t digest;
-        uint32_t sync[DeterministicRandom::kSyncCount];
-        bool operator==(const Record& o) const
-        {
-            return digest == o.digest && std::equal(sync, sync + DeterministicRandom::kSyncCount, o.sync);
-        }
-    };
-
-    std::vector<Record> Play(bool host)
+    std::vector<StepRecord> Play(bool host)
     {
         mWorld->SetHosting(host, false);
         ScopedMap map(60, 50);
@@ -525,7 +516,7 @@ protected:
         DeterministicRandom::SeedGame(DeterministicRandom::SessionSeed(777));
         gTileEngineRandom->Reset();
         mWorld->Init(true, false);
-        std::vector<Record> records;
+        std::vector<StepRecord> records;
         for (int step = 0; step < 60; ++step)
         {
             if (step % 9 == 4 && !gActiveCharacterIDs.empty())
@@ -533,14 +524,7 @@ protected:
             if (step == 20)
                 mWorld->ActivateCivilian(VX::Vec2f(33.0f, 44.0f), nullptr);
             StepWithHostPacket();
-            Record record;
-            record.digest = mWorld->GetDigest();
-            for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-            {
-                DeterministicRandom copy = DeterministicRandom::GetSyncGenerator(i);
-                record.sync[i] = copy.NextInt();
-            }
-            records.push_back(record);
+            records.push_back(StepRecord::Take(gGameTime.GetStep(), mWorld->GetDigest()));
         }
         EXPECT_GT(gActiveCharacterIDs.size(), 40u);
         // Each keeps its safehouse; the residence is let go on the third step,
@@ -558,8 +542,8 @@ protected:
 
 TEST_F(TwinWorldTest, HostAndClientAgreeAtEveryStep)
 {
-    const std::vector<Record> host = Play(true);
-    const std::vector<Record> client = Play(false);
+    const std::vector<StepRecord> host = Play(true);
+    const std::vector<StepRecord> client = Play(false);
     ASSERT_EQ(host.size(), client.size());
     for (size_t step = 0; step < host.size(); ++step)
         ASSERT_TRUE(host[step] == client[step]) << "apart from step " << step;

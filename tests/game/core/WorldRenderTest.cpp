@@ -26,6 +26,7 @@
 #include "game/players/LocalPlayer.h"
 #include "renderers/RendererNull/RendererNullRecording.h"
 #include "tests/engine/core/EngineFolder.h"
+#include "tests/game/core/RunningWorldFixture.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -43,23 +44,14 @@ public:
 
 // The running engine on the null renderer with a one-player world of a plain
 // map, the local family 0 and a strategy camera.
-class WorldRenderTest : public ::testing::Test
+class WorldRenderTest : public WorldTestSupport::RunningWorldFixture
 {
 protected:
     void SetUp() override
     {
-        mFolder.reset(new EngineFolder());
-        ASSERT_TRUE(VX::System::Initialize("Renderers/"));
+        ASSERT_NO_FATAL_FAILURE(StartRunningWorld());
         mRecording = GetRendererNullRecording();
         ASSERT_NE(mRecording, nullptr);
-        TestSupport::WriteFile("data/maps/test/map.ini", WorldTestSupport::PlainMap());
-        gMapIniFile = VX::IniFile::Open("data/maps/test/map.ini", false);
-        gHumanPlayer = new LocalPlayer();
-        g_pWorld = new World();
-        g_pWorld->GetPlayerSetups().push_back(PlayerSetup("boss", 5, false, 0, -1, 0));
-        g_pWorld->Init(true, false);
-        mCamera.reset(new RtsCamera());
-        gRtsCamera = mCamera.get();
         gInput->mMouseX = 512;
         gInput->mMouseY = 384;
         gTopsStayUp = false;
@@ -68,23 +60,11 @@ protected:
     void TearDown() override
     {
         gTilePicker = nullptr;
-        g_pWorld->Clear();
-        delete g_pWorld;
-        g_pWorld = nullptr;
-        gRtsCamera = nullptr;
-        mCamera.reset();
-        if (gMapIniFile != nullptr)
-            VX::IniFile::Close(gMapIniFile);
-        gMapIniFile = nullptr;
-        for (Family& family : gFamilies)
-            family.Init();
+        StopRunningWorld();
         gKeyBindingTable.GetBinding(KeyBindingTable::GENERAL_DELAY)->mCurrentKey = -1;
         gKeyBindingTable.GetBinding(KeyBindingTable::STATS)->mCurrentKey = -1;
         gTopsStayUp = false;
         gFollowCamera = false;
-        gGameTime.SetStep(0);
-        VX::System::Destroy();
-        mFolder.reset();
     }
 
     void Hold(int key, bool held) { gInput->mKeyState[key] = held ? 0x80 : 0; }
@@ -115,9 +95,7 @@ protected:
 
     std::string Log() const { return TestSupport::ReadFile(mFolder->File("console.log")); }
 
-    std::unique_ptr<EngineFolder> mFolder;
     RendererNullRecording* mRecording = nullptr;
-    std::unique_ptr<RtsCamera> mCamera;
 };
 } // namespace
 

@@ -115,6 +115,21 @@ protected:
         return shop != nullptr ? shop : Shop(2);
     }
 
+    // The buyer's family given 5000 and its capo, a gunman, standing inside
+    // the shop, where he may order it; the spot where he stands.
+    VX::Vec2f PlaceBuyerInside(Building* shop)
+    {
+        Family& family = gFamilies[kBuyer];
+        family.AddMoney(5000, false, true);
+        const VX::Vec2f inside = shop->LocalToWorld(VX::Vec2f(5.0f, 14.0f));
+        Mafioso* capo = static_cast<Mafioso*>(
+            mWorld->ActivateCharacter(GUNMAN, nullptr, false, static_cast<ECharacterType>(-1), -1));
+        capo->SetFamily(&family);
+        capo->SetPos(inside.x, inside.y);
+        family.SetCapo(capo);
+        return inside;
+    }
+
     std::vector<ShopStep> Play();
 
     std::unique_ptr<World> mWorld;
@@ -319,13 +334,7 @@ std::vector<ShopStep> BuildingSampleCityTest::Play()
     if (shop == nullptr)
         return records;
     Family& family = gFamilies[kBuyer];
-    family.AddMoney(5000, false, true);
-    const VX::Vec2f inside = shop->LocalToWorld(VX::Vec2f(5.0f, 14.0f));
-    Mafioso* capo = static_cast<Mafioso*>(mWorld->ActivateCharacter(GUNMAN, nullptr, false,
-                                                                    static_cast<ECharacterType>(-1), -1));
-    capo->SetFamily(&family);
-    capo->SetPos(inside.x, inside.y);
-    family.SetCapo(capo);
+    PlaceBuyerInside(shop);
     VX::Vec2f door;
     shop->GetDoorPosition(door);
     int bought = -1;
@@ -410,13 +419,7 @@ TEST_F(BuildingSampleCityTest, AVisitorWalksOutOfAClosingShopAndTheDoorLocksBehi
     Building* shop = Shop(0);
     ASSERT_NE(shop, nullptr);
     Family& family = gFamilies[kBuyer];
-    family.AddMoney(5000, false, true);
-    const VX::Vec2f inside = shop->LocalToWorld(VX::Vec2f(5.0f, 14.0f));
-    Mafioso* capo = static_cast<Mafioso*>(mWorld->ActivateCharacter(GUNMAN, nullptr, false,
-                                                                    static_cast<ECharacterType>(-1), -1));
-    capo->SetFamily(&family);
-    capo->SetPos(inside.x, inside.y);
-    family.SetCapo(capo);
+    const VX::Vec2f inside = PlaceBuyerInside(shop);
     gGameTime.SetStep(2);
     ASSERT_TRUE(BuildingTestSupport::Execute(BuildingTestSupport::Order(shop->GetId(), 0, kBuyer)));
     ASSERT_EQ(shop->GetOwner(), &family);

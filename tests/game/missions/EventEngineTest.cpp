@@ -397,6 +397,46 @@ TEST_F(EventEngineTest, RestoringPutsTheGraphBackWhereItStood)
     EXPECT_THROW(EventEngine::ReadPosition(bad, &loaded), Archive::Error);
 }
 
+// The position's leading byte is a flag like every other saved flag: a
+// damaged byte reads by the archive's one rule (true above 0 as a signed
+// byte), and a record that ends before it fails the load as every owner's
+// does, with the archive's console line.
+TEST_F(EventEngineTest, TheSavedPositionsFlagReadsByTheArchivesOneRule)
+{
+    const std::string graph = Node("Root", Yes(), Edge("Go", "B", "1")) + Node("B", Yes());
+    // After the flag: on B, reached by one step along Go.
+    const std::vector<uint8_t> onB = {1, 0, 0, 0, 'B', 1, 0, 0, 0, 2, 0, 0, 0, 'G', 'o', 1, 0, 0, 0};
+    const struct
+    {
+        const char* mName;
+        uint8_t mFlag;
+        bool mRestored;
+    } cases[] = {
+        {"written false", 0x00, false}, {"written true", 0x01, true},  {"damaged, positive", 0x02, true},
+        {"largest positive", 0x7F, true}, {"damaged, negative", 0x80, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        EventEngine& loaded = LoadGraph(graph);
+        std::vector<uint8_t> bytes = {c.mFlag};
+        if (c.mRestored)
+            bytes.insert(bytes.end(), onB.begin(), onB.end());
+        Archive in(bytes.data(), static_cast<int>(bytes.size()));
+        EventEngine::ReadPosition(in, &loaded);
+        EXPECT_EQ(CurrentName(), c.mRestored ? "B" : "(none)");
+        EXPECT_TRUE(in.IsAtEnd());
+    }
+
+    EventEngine& loaded = LoadGraph(graph);
+    const size_t mark = Mark();
+    Archive empty(nullptr, 0);
+    EXPECT_THROW(EventEngine::ReadPosition(empty, &loaded), Archive::Error);
+    const Lines lines = LinesSince(mark);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Archive::ReadFlag(): the record ends early", 0), 0u) << lines[0];
+}
+
 TEST_F(EventEngineTest, AGraphWithoutANodeSavesTheInvalidName)
 {
     EventEngine& engine = LoadGraph(Node("Root", Yes()));

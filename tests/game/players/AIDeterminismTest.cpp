@@ -2,6 +2,7 @@
 #include "game/sim/ComputerPlayerRandom.h"
 #include "game/families/Building.h"
 #include "tests/game/players/AITestSupport.h"
+#include "tests/support/StepRecord.h"
 
 namespace
 {
@@ -16,33 +17,6 @@ protected:
         AIFixture::TearDown();
     }
     int mSavedRunSpeed = gCharacterProperties[STREETGIRL].mRunSpeed;
-};
-
-struct Snapshot
-{
-    uint32_t words[DeterministicRandom::kSyncCount][2];
-    uint32_t digest;
-
-    static Snapshot Take()
-    {
-        Snapshot s;
-        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-        {
-            s.words[i][0] = DeterministicRandom::GetSyncGenerator(i).mWord0;
-            s.words[i][1] = DeterministicRandom::GetSyncGenerator(i).mWord1;
-        }
-        s.digest = g_pWorld->GetDigest();
-        return s;
-    }
-    bool operator==(const Snapshot& o) const
-    {
-        for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-        {
-            if (words[i][0] != o.words[i][0] || words[i][1] != o.words[i][1])
-                return false;
-        }
-        return digest == o.digest;
-    }
 };
 
 // Everything a computer player does in its turn is to post orders: the
@@ -81,10 +55,10 @@ TEST_F(AIDeterminismTest, ThinkingChangesNothingButTheQueueOfOrders)
     for (int step = 120; step < 120 + 4 * 200; ++step)
     {
         gGameTime.SetStep(step);
-        const Snapshot was = Snapshot::Take();
+        const StepRecord was = StepRecord::Take(step, g_pWorld->GetDigest());
         for (int slot : {2, 3})
             Computer(slot)->Update();
-        ASSERT_TRUE(was == Snapshot::Take()) << "step " << step;
+        ASSERT_TRUE(was == StepRecord::Take(step, g_pWorld->GetDigest())) << "step " << step;
     }
     EXPECT_GT(Queued(), before) << "the computer players gave orders";
     EXPECT_FALSE(aiBefore.mWord0 == gRandomAI.mWord0 && aiBefore.mWord1 == gRandomAI.mWord1)

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TempFolder.h"
 
 // Real program processes of a multiplayer test, each in a game folder of its
@@ -32,15 +33,8 @@ struct Peer
 inline void PrepareFolder(const Peer& peer)
 {
     namespace fs = std::filesystem;
-    const std::string game = TARNWICK_GAME_DIR;
-    fs::create_directories(peer.folder);
-    fs::create_directory_symlink(game + "/data", peer.folder + "/data");
-    fs::copy(game + "/Renderers", peer.folder + "/Renderers", fs::copy_options::recursive);
-    fs::copy(game + "/config", peer.folder + "/config", fs::copy_options::recursive);
-    TestSupport::WriteFile(peer.folder + "/config/rk.ini", "[UI]\nDev=1\n" + peer.rkExtra);
-    TestSupport::WriteFile(peer.folder + "/config/user.ini", "[Startup]\nSplashDelay=0\n" + peer.userExtra);
-    TestSupport::WriteFile(peer.folder + "/config/system.ini",
-                           "[RendererFactory]\nUsedRendererDLL=Renderers\\" + peer.renderer + "\n");
+    TestSupport::LayOutProgramFolder(peer.folder, {peer.renderer, "", "[UI]\nDev=1\n" + peer.rkExtra,
+                                                   "[Startup]\nSplashDelay=0\n" + peer.userExtra});
     for (const auto& file : peer.files)
     {
         fs::create_directories(fs::path(peer.folder + "/" + file.first).parent_path());

@@ -7,7 +7,6 @@
 // step.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <map>
 #include <cstdint>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "game/units/soldiers/Gunman.h"
 #include "game/units/soldiers/Hoodlum.h"
 #include "game/units/workers/NPCStoreManager.h"
+#include "tests/support/StepRecord.h"
 #include "tests/game/units/SampleCityUnitsSupport.h"
 
 namespace
@@ -25,17 +25,13 @@ namespace
 const int kCallSteps = 1500;
 const int kFightSteps = 1500;
 
-struct GuardStep
+struct GuardStep : StepRecord
 {
-    int step;
-    std::array<uint32_t, 2 * DeterministicRandom::kSyncCount> generators;
-    uint32_t digest;
     std::vector<int> hitPoints; // the gunmen's, then every hoodlum's by id
-    int hoodlum;                // the shop's hoodlum, -1 for none
+    int hoodlum = -1;           // the shop's hoodlum, -1 for none
     bool operator==(const GuardStep& o) const
     {
-        return step == o.step && generators == o.generators && digest == o.digest && hitPoints == o.hitPoints &&
-               hoodlum == o.hoodlum;
+        return StepRecord::operator==(o) && hitPoints == o.hitPoints && hoodlum == o.hoodlum;
     }
 };
 
@@ -72,12 +68,8 @@ protected:
 
     GuardStep Record(const std::vector<int>& gunmen, Business* business) const
     {
-        GuardStep record{gGameTime.GetStep(), {}, mWorld->GetDigest(), {}, -1};
-        for (int g = 0; g < DeterministicRandom::kSyncCount; ++g)
-        {
-            record.generators[size_t(2 * g)] = DeterministicRandom::GetSyncGenerator(g).mWord0;
-            record.generators[size_t(2 * g + 1)] = DeterministicRandom::GetSyncGenerator(g).mWord1;
-        }
+        GuardStep record;
+        record.Fill(gGameTime.GetStep(), mWorld->GetDigest());
         for (int gunman : gunmen)
             record.hitPoints.push_back(HitPointsOf(gunman));
         for (const Character* character : gCharacterTable)

@@ -20,6 +20,7 @@
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
+#include "game/core/Profile.h"
 #include "game/sim/orders/FamilyOrders.h"
 #include "game/sim/orders/OrderWriter.h"
 #include "game/units/UnitNotices.h"
@@ -548,6 +549,44 @@ TEST_F(CivilianTest, ChooseVisualTypeWeighsTheBuildingsAround)
             << look.first;
     // The shop's revenue adds a collector's weight when it counts: 12 of 56.
     EXPECT_GT(everywhere[COLLECTER], near[COLLECTER]);
+}
+
+// A game played alone on this machine offers, besides the five looks always
+// there, only the looks its profile has unlocked (none without a profile); a
+// game of several players, and a machine that only joins, offers every look
+// the businesses recruit.
+TEST_F(CivilianTest, APlayerAloneMeetsOnlyTheLooksHisProfileUnlocked)
+{
+    ASSERT_EQ(gProfile, nullptr);
+    // The fixture's shop records, with the recruits a file gives them.
+    const BusinessLevelProperties front = *BusinessProperties::Find(EBusinessType::PAWN_SHOP, 0);
+    const BusinessLevelProperties back = *BusinessProperties::Find(EBusinessType::LOAN_SHARK, 0);
+    TestSupport::WriteFile("recruits/pawn_shop.ini", "[FRONT]\nBusinessType=PAWN_SHOP\nRecruit1=(Type=THIEF, Attraction=2)\n");
+    ASSERT_TRUE(BusinessProperties::LoadFolder("recruits/"));
+    BusinessProperties::Add(EBusinessType::PAWN_SHOP, 0, front);
+    BusinessProperties::Add(EBusinessType::LOAN_SHARK, 0, back);
+    ASSERT_NE(BusinessProperties::GetRecruitList(EBusinessType::PAWN_SHOP), nullptr);
+    ASSERT_EQ(BusinessProperties::GetRecruitList(EBusinessType::PAWN_SHOP)->size(), 1u);
+    MakeBuilding(EBuildingType::PAWN_SHOP, VX::Vec2i(4, 4));
+    struct Case
+    {
+        bool hosting;
+        bool singlePlayer;
+        bool thievesOffered;
+    };
+    const Case cases[] = {{true, true, false}, {true, false, true}, {false, false, true}, {false, true, true}};
+    for (const Case& c : cases)
+    {
+        mWorld->SetHosting(c.hosting, c.singlePlayer);
+        int thieves = 0;
+        for (uint32_t seed = 1; seed <= 600; ++seed)
+        {
+            gRandomCivilians.Seed(seed);
+            thieves += Prospect::ChooseVisualType(VX::Vec2f(-1.0f, 5.0f)) == THIEF ? 1 : 0;
+        }
+        EXPECT_EQ(thieves > 0, c.thievesOffered) << "hosting " << c.hosting << ", alone " << c.singlePlayer;
+    }
+    mWorld->SetHosting(false, false);
 }
 
 // The saved record: sixteen fields in their order, 70 bytes, read back into

@@ -7,7 +7,7 @@
 #include "game/sim/World.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
-#include "game/objects/BuildingMarker.h"
+#include "game/missions/BuildingMarker.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/UnitNotices.h"
 #include "engine/core/IniFile.h"

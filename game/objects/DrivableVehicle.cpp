@@ -23,7 +23,7 @@
 #include "game/map/sight/VisibilityMap.h"
 #include "game/objects/ShootBullet.h"
 #include "game/objects/VehicleResources.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 
 namespace
 {

@@ -20,7 +20,7 @@
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 
 Vehicle* gSelectedVehicle = nullptr;
 

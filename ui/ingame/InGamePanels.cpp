@@ -9,7 +9,7 @@
 #include "game/families/Family.h"
 #include "game/missions/BuildingMarker.h"
 #include "game/players/LocalPlayer.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "engine/core/IniFile.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/missions/OfferDialog.h"

@@ -5,7 +5,7 @@
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/logic/MapElement.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "game/units/family/Spouse.h"
 
 namespace

@@ -18,7 +18,7 @@
 #include "game/units/civilians/Priest.h"
 #include "game/units/family/FamilyNews.h"
 #include "game/units/family/Spouse.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 
 namespace
 {

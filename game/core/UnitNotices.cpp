@@ -1,4 +1,4 @@
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 
 #include <cstdio>
 #include <utility>

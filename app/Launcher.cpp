@@ -37,7 +37,7 @@
 #include "game/sim/World.h"
 #include "game/core/session/Server.h"
 #include "game/families/BusinessProperties.h"
-#include "game/objects/DynamicResources.h"
+#include "game/play/DynamicResources.h"
 #include "game/objects/Item.h"
 #include "game/objects/VehicleModel.h"
 #include "game/objects/WeaponProperties.h"

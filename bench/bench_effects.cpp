@@ -29,7 +29,7 @@
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/BulletTracerManager.h"
 #include "game/objects/DrivableVehicle.h"
-#include "game/objects/DynamicResources.h"
+#include "game/play/DynamicResources.h"
 #include "game/objects/MoneyNotification.h"
 #include "game/objects/RKParticleSystem.h"
 #include "game/objects/RicochetEffectManager.h"

@@ -357,6 +357,14 @@ public:
     // that is a family's soldier; defined with the units, which know the kinds.
     bool IsSoldierKindUnit() const;
     bool IsFamilySoldierUnit() const;
+    // What a family's unit answers; any other character belongs to no family,
+    // is no rival boss's man and holds no rank.
+    virtual Family* GetFamily() const { return nullptr; }
+    virtual int GetFamilyIndex() const { return -1; }
+    virtual bool IsNPCBossControlled() const { return false; }
+    virtual int GetRank() const { return 0; }
+    // Stands at the point on leaving a vehicle; a soldier gets out his own way.
+    virtual void LeaveVehicle(const VX::Vec2f& position) { SetPos(position.x, position.y); }
     bool SittingChangesAttackAnim();
 
     // Marks the cells the character sees for a family slot and takes its sight

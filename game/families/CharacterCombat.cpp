@@ -38,7 +38,7 @@
 #include "game/objects/Vehicle.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "game/characters/CharacterCombatRules.h"
 
 using CharacterCombatRules::IsExplosive;

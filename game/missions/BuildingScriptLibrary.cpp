@@ -17,7 +17,7 @@
 #include "game/map/logic/MapElement.h"
 #include "game/missions/ScriptArguments.h"
 #include "game/missions/ScriptIds.h"
-#include "game/objects/BuildingMarker.h"
+#include "game/missions/BuildingMarker.h"
 
 using namespace ScriptArguments;
 

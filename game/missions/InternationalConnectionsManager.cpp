@@ -17,7 +17,7 @@
 #include "game/families/WorldState.h"
 #include "game/missions/ICMDefinition.h"
 #include "game/missions/ICMInstance.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 
 
 // Bound to its place in the world's one state like the rest of that state's

@@ -13,7 +13,7 @@
 #include "game/missions/EventNode.h"
 #include "game/missions/OfferDialog.h"
 #include "game/missions/ScriptIds.h"
-#include "game/objects/BuildingMarker.h"
+#include "game/missions/BuildingMarker.h"
 #include "game/units/Mafioso.h"
 
 namespace

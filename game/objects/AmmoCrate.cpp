@@ -8,7 +8,6 @@
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/World.h"
 #include "game/families/Family.h"
-#include "game/units/Mafioso.h"
 
 VX::RenderObject* AmmoCrate::sModel = nullptr;
 
@@ -54,8 +53,7 @@ void AmmoCrate::OnPickUp(Character* character)
 {
     if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
         return;
-    const Mafioso* unit = dynamic_cast<const Mafioso*>(character);
-    Family* family = unit != nullptr ? unit->GetFamily() : nullptr;
+    Family* family = character->GetFamily();
     if (family == nullptr)
         return;
     int granted = 0;

@@ -23,7 +23,6 @@
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/Vehicle.h"
-#include "game/units/Mafioso.h"
 
 TW_IMPLEMENT_SERIAL(Ballistic, Serializable, 1)
 
@@ -402,16 +401,13 @@ void Ballistic::Explode(const VX::Vec3f& position, float radius, float damage)
                 victim->KnockBack(at.x, at.z);
                 continue;
             }
-            const Mafioso* ownerUnit = dynamic_cast<const Mafioso*>(owner);
-            const Mafioso* victimUnit = dynamic_cast<const Mafioso*>(victim);
             bool friendly = false;
-            if (ownerUnit != nullptr && victimUnit != nullptr && ownerUnit->GetFamily() != nullptr &&
-                victimUnit->GetFamily() != nullptr)
+            if (owner->GetFamily() != nullptr && victim->GetFamily() != nullptr)
             {
-                const Family* a = ownerUnit->GetFamily();
-                const Family* b = victimUnit->GetFamily();
+                const Family* a = owner->GetFamily();
+                const Family* b = victim->GetFamily();
                 const bool allies = a == b || a->IsAllied(b->mIndex);
-                const bool overlordApart = a == b && ownerUnit->IsNPCBossControlled() != victimUnit->IsNPCBossControlled();
+                const bool overlordApart = a == b && owner->IsNPCBossControlled() != victim->IsNPCBossControlled();
                 friendly = allies && !overlordApart;
             }
             if (friendly)

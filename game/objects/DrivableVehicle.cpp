@@ -23,9 +23,7 @@
 #include "game/map/sight/VisibilityMap.h"
 #include "game/objects/ShootBullet.h"
 #include "game/objects/VehicleResources.h"
-#include "game/units/Mafioso.h"
-#include "game/units/Soldier.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 
 namespace
 {
@@ -334,7 +332,7 @@ void DrivableVehicle::AlertNearbyCharacters(int kind, int radius)
                 continue;
             character->NoticeShot(kind, mPhysics.mPosition, shooter);
             if (character->GetCharacterClass() == Character::CLASS_MAFIOSO && local >= 0 &&
-                static_cast<Mafioso*>(character)->GetFamilyIndex() == local)
+                character->GetFamilyIndex() == local)
                 alertLocal = true;
         }
     }
@@ -355,10 +353,9 @@ void DrivableVehicle::EjectPassengers()
         LocalToWorld(door, seat % 2 == 0 ? mLeftDoor : mRightDoor);
         const VX::Vec2i tile = gMap->GetNearestAccesible(gMap->GetTilePos(door), AMS_ANY);
         Character* character = CharacterByID(id);
-        if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO ||
-            static_cast<Mafioso*>(character)->GetMafiosoType() != Mafioso::kSoldier)
+        if (character == nullptr || !character->IsSoldierKindUnit())
             continue;
         mSeats[static_cast<size_t>(seat)] = -1;
-        PutDown(static_cast<Mafioso*>(character), gMap->TilePos2DonCoords(tile, false));
+        PutDown(character, gMap->TilePos2DonCoords(tile, false));
     }
 }

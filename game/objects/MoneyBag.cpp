@@ -12,7 +12,6 @@
 #include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/map/tiles/TileEngine.h"
-#include "game/units/Mafioso.h"
 
 TW_IMPLEMENT_SERIAL(MoneyBag, Item, 1)
 
@@ -69,8 +68,7 @@ void MoneyBag::OnPickUp(Character* character)
 {
     if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
         return;
-    const Mafioso* unit = dynamic_cast<const Mafioso*>(character);
-    Family* family = unit != nullptr ? unit->GetFamily() : nullptr;
+    Family* family = character->GetFamily();
     if (family == nullptr)
         return;
     family->AddMoney(mAmount, true, true);

@@ -17,7 +17,6 @@
 #include "game/objects/GrenadeExplosion.h"
 #include "game/objects/SharedSceneModel.h"
 #include "game/objects/SmokeParticleSystem.h"
-#include "game/units/Mafioso.h"
 
 SceneObject* Rocket::sModel = nullptr;
 SceneObject* Rocket::sGlow = nullptr;
@@ -33,8 +32,7 @@ const float kFuseDistance = 1.0f;
 
 int FamilyIndexOf(const Character* character)
 {
-    const Mafioso* unit = dynamic_cast<const Mafioso*>(character);
-    return unit != nullptr ? unit->GetFamilyIndex() : -1;
+    return character != nullptr ? character->GetFamilyIndex() : -1;
 }
 } // namespace
 

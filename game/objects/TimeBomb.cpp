@@ -16,7 +16,6 @@
 #include "game/map/logic/MapElement.h"
 #include "game/objects/BuildingExplosion.h"
 #include "game/objects/TimeBombItem.h"
-#include "game/units/Mafioso.h"
 #include "game/units/civilians/NewspaperBoy.h"
 
 TW_IMPLEMENT_SERIAL(TimeBomb, Serializable, 1)
@@ -41,13 +40,9 @@ Building* BuildingUnder(const VX::Vec3f& position)
 // family to mourn; everyone else's are taken away.
 bool BodyStays(const Character* character)
 {
-    const Mafioso* unit = character->GetCharacterClass() == Character::CLASS_MAFIOSO
-                              ? dynamic_cast<const Mafioso*>(character)
-                              : nullptr;
-    if (unit == nullptr || unit->GetMafiosoType() != Mafioso::kSoldier || !unit->IsFamilySoldier() ||
-        unit->IsNPCBossControlled())
+    if (!character->IsFamilySoldierUnit() || character->IsNPCBossControlled())
         return false;
-    return unit->GetRank() == kRankCapo || unit->GetRank() == kRankLieutenant;
+    return character->GetRank() == kRankCapo || character->GetRank() == kRankLieutenant;
 }
 
 // Those who work in a blown-up business leave with the bodies.

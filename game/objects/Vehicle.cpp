@@ -20,9 +20,7 @@
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
-#include "game/units/Mafioso.h"
-#include "game/units/Soldier.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 
 Vehicle* gSelectedVehicle = nullptr;
 
@@ -47,13 +45,10 @@ Character* CharacterByID(int id)
 }
 
 // Only soldiers ride in vehicles; anything else in a seat cannot be put down.
-Mafioso* SoldierInSeat(int id)
+Character* SoldierInSeat(int id)
 {
     Character* character = CharacterByID(id);
-    if (character == nullptr || character->GetCharacterClass() != Character::CLASS_MAFIOSO)
-        return nullptr;
-    Mafioso* mafioso = static_cast<Mafioso*>(character);
-    return mafioso->GetMafiosoType() == Mafioso::kSoldier ? mafioso : nullptr;
+    return character != nullptr && character->IsSoldierKindUnit() ? character : nullptr;
 }
 
 // Bit g for control group g (0 to 9) of the local player that holds the vehicle.
@@ -315,12 +310,10 @@ bool Vehicle::IsDoorUsable(const VX::Vec2f& door) const
     return true;
 }
 
-void Vehicle::PutDown(Mafioso* passenger, const VX::Vec2f& point)
+void Vehicle::PutDown(Character* passenger, const VX::Vec2f& point)
 {
-    if (Soldier* soldier = dynamic_cast<Soldier*>(passenger))
-        soldier->LeaveVehicle(point);
-    else if (passenger != nullptr)
-        passenger->SetPos(point.x, point.y);
+    if (passenger != nullptr)
+        passenger->LeaveVehicle(point);
 }
 
 bool Vehicle::RemovePassenger(int seat, bool selectCharacter)
@@ -339,7 +332,7 @@ bool Vehicle::RemovePassenger(int seat, bool selectCharacter)
             return false;
     }
     const int id = mSeats[static_cast<size_t>(seat)];
-    Mafioso* soldier = SoldierInSeat(id);
+    Character* soldier = SoldierInSeat(id);
     if (soldier == nullptr)
         return false;
     mSeats[static_cast<size_t>(seat)] = -1;
@@ -529,7 +522,7 @@ void Vehicle::Explode()
         const int id = mSeats[seat];
         if (id == -1)
             continue;
-        Mafioso* soldier = SoldierInSeat(id);
+        Character* soldier = SoldierInSeat(id);
         if (soldier != nullptr && !RemovePassenger(static_cast<int>(seat), false))
         {
             // Both doors blocked: the soldier is put down beside the car all the

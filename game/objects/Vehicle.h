@@ -10,7 +10,6 @@
 #include "game/objects/VehiclePhysics.h"
 #include "game/objects/VehicleVisuals.h"
 
-class Mafioso;
 class Archive;
 class Command;
 class Family;
@@ -146,7 +145,7 @@ protected:
     bool IsDoorUsable(const VX::Vec2f& door) const;
     // A passenger stands at the point again, through the soldier's own way out
     // of a car when he is a soldier.
-    static void PutDown(Mafioso* passenger, const VX::Vec2f& point);
+    static void PutDown(Character* passenger, const VX::Vec2f& point);
     void CoverCells();
     void LeaveCells();
 

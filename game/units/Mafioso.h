@@ -84,12 +84,12 @@ public:
     bool AcceptsOrderFrom(int familyIndex) const;
     bool AcceptsOrderFrom(int familyIndex, bool fromSteps) const;
 
-    int GetFamilyIndex() const { return mFamilyIndex; }
+    int GetFamilyIndex() const override { return mFamilyIndex; }
     // For code that places a unit in a family without the role operations.
     void SetFamilyIndex(int familyIndex);
     int GetMafiosoType() const { return mMafiosoType; }
     int GetMemberKind() const { return mMafiosoType; }
-    Family* GetFamily() const { return mpFamily; }
+    Family* GetFamily() const override { return mpFamily; }
     void SetFamily(Family* family);
     int GetTaskForceIndex() const { return mTaskForceIndex; }
     void SetTaskForceIndex(int index) { mTaskForceIndex = index; }
@@ -97,13 +97,13 @@ public:
     // What the family records keep of every unit: the rank (2 capo, 3
     // consigliere, 4 lieutenant, 5 soldier; 0 for none), the roster number
     // and the members it commands as a leader.
-    int GetRank() const { return mRank; }
+    int GetRank() const override { return mRank; }
     void SetRank(int rank) { mRank = rank; }
     int GetRosterNumber() const { return mRosterNumber; }
     void SetRosterNumber(int number) { mRosterNumber = number; }
     int GetMemberCapacity() const;
     void SetMemberCapacity(int capacity) { mMemberCapacity = capacity; }
-    bool IsNPCBossControlled() const { return mNPCBossControlled; }
+    bool IsNPCBossControlled() const override { return mNPCBossControlled; }
     void SetNPCBossControlled(bool controlled) { mNPCBossControlled = controlled; }
     bool WillAutoAttack() const { return mWillAutoAttack; }
     void SetWillAutoAttack(bool on) { mWillAutoAttack = on; }

@@ -28,7 +28,7 @@
 #include "game/objects/Item.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/WeaponProperties.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 
 namespace
 {

@@ -94,7 +94,7 @@ public:
     bool CanEnterStealth() const;
     void LeaveStealth();
     bool EnterVehicle(int vehicleIndex);
-    void LeaveVehicle(const VX::Vec2f& position);
+    void LeaveVehicle(const VX::Vec2f& position) override;
     bool IsDriving() const;
     int GetVehicleID() const { return mVehicleID; }
 

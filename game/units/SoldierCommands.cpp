@@ -18,7 +18,7 @@
 #include "game/objects/Vehicle.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/units/Soldier.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "game/units/civilians/Priest.h"
 #include "game/units/workers/NPCStoreManager.h"
 

@@ -3,7 +3,7 @@
 #include "engine/core/VXMath.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/core/LocaleTable.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 
 namespace
 {

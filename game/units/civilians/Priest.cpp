@@ -6,7 +6,7 @@
 #include "game/families/Family.h"
 #include "game/map/logic/MapElement.h"
 #include "game/units/Mafioso.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 
 namespace
 {

@@ -22,7 +22,7 @@
 #include "game/map/logic/PathFinder.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 
 namespace
 {

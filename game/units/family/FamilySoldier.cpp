@@ -14,10 +14,11 @@
 #include "game/map/tiles/Tile.h"
 #include "game/objects/MoneyNotification.h"
 #include "game/units/civilians/NewspaperBoy.h"
+#include "game/units/civilians/Prospect.h"
 #include "game/units/civilians/Priest.h"
 #include "game/units/family/FamilyNews.h"
 #include "game/units/family/Spouse.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 
 namespace
 {
@@ -28,6 +29,13 @@ const int kHeadlineFamilyDeath = 73;
 const int kHeadlinePriority = 10;
 const int kHeadlineDuration = 10000;
 const float kRevenueReach = 2.0f;
+
+// The building a prospect waits in to be recruited; -1 for none.
+int RecruitBuildingOf(const Character* prospect)
+{
+    const Prospect* waiting = dynamic_cast<const Prospect*>(prospect);
+    return waiting != nullptr ? waiting->GetRecruitBuildingID() : -1;
+}
 } // namespace
 
 FamilySoldier* AsFamilySoldier(Character* character)
@@ -90,7 +98,7 @@ bool FamilySoldier::CanRecruit(Character* prospect)
     // recruiting building only the lawyer's rule can hold.
     if (here == nullptr || mpFamily == nullptr)
         return false;
-    if (UnitNotices::GetRecruitBuildingID(prospect) < 0)
+    if (RecruitBuildingOf(prospect) < 0)
         return false;
     return here->GetOwner() == mpFamily || here->GetExtortioner() == mpFamily;
 }

@@ -17,7 +17,7 @@
 #include "game/map/logic/MapElement.h"
 #include "game/missions/MissionManager.h"
 #include "game/missions/ScriptManager.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "game/units/civilians/CivilianBeauty.h"
 #include "game/units/workers/NPCStoreManager.h"
 #include "game/units/civilians/Priest.h"

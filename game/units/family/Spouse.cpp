@@ -17,7 +17,7 @@
 #include "game/map/logic/MapElement.h"
 #include "game/families/NearestSearch.h"
 #include "game/objects/Vehicle.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "game/units/family/FamilyNews.h"
 #include "game/units/family/FamilySoldier.h"
 

@@ -21,7 +21,7 @@
 #include "game/units/Mafioso.h"
 #include "game/units/civilians/NewspaperBoy.h"
 #include "game/units/Soldier.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "game/units/police/StreetCop.h"
 
 namespace

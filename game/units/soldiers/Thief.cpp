@@ -20,7 +20,7 @@
 #include "game/map/logic/MapElement.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/objects/Vehicle.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "game/units/soldiers/SoldierRecord.h"
 
 namespace

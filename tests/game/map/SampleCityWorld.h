@@ -20,7 +20,7 @@
 #include "game/play/MapLoader.h"
 #include "game/objects/VehicleModel.h"
 #include "game/players/LocalPlayer.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 
 namespace TestSupport
 {

@@ -10,7 +10,7 @@
 #include "game/families/Family.h"
 #include "game/missions/BuildingScriptLibrary.h"
 #include "game/missions/ScriptIds.h"
-#include "game/objects/BuildingMarker.h"
+#include "game/missions/BuildingMarker.h"
 #include "tests/game/missions/ScriptTestSupport.h"
 
 using namespace ScriptTest;

@@ -36,7 +36,7 @@
 #include "game/missions/ICMInstance.h"
 #include "game/missions/InternationalConnectionsManager.h"
 #include "game/players/LocalPlayer.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "tests/game/core/HostPacketRecording.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"

@@ -25,7 +25,7 @@
 #include "game/core/GameStatistics.h"
 #include "game/sim/TypeNames.h"
 #include "game/missions/InternationalConnectionsManager.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "tests/game/core/PopulationTestSupport.h"
 #include "tests/game/missions/ScriptTestSupport.h"
 #include "tests/game/units/RecordingTelephone.h"

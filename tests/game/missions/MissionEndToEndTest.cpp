@@ -20,7 +20,7 @@
 #include "game/missions/LuaMission.h"
 #include "game/missions/MissionManager.h"
 #include "game/missions/OfferDialog.h"
-#include "game/objects/BuildingMarker.h"
+#include "game/missions/BuildingMarker.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/PopulationTestSupport.h"

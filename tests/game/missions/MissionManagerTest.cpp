@@ -8,7 +8,7 @@
 #include "game/missions/LuaMission.h"
 #include "game/missions/MissionManager.h"
 #include "game/missions/ScriptManager.h"
-#include "game/objects/BuildingMarker.h"
+#include "game/missions/BuildingMarker.h"
 #include "tests/game/core/WorldTestSupport.h"
 
 using WorldTestSupport::WorldFixture;

@@ -10,7 +10,7 @@
 #include "game/missions/LuaMission.h"
 #include "game/missions/MissionManager.h"
 #include "game/missions/MissionScriptLibrary.h"
-#include "game/objects/BuildingMarker.h"
+#include "game/missions/BuildingMarker.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/missions/ScriptTestSupport.h"
 

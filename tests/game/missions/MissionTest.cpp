@@ -6,7 +6,7 @@
 #include "game/sim/Archive.h"
 #include "game/core/LocaleTable.h"
 #include "game/families/Building.h"
-#include "game/objects/BuildingMarker.h"
+#include "game/missions/BuildingMarker.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/missions/MissionTestSupport.h"

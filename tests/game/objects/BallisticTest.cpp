@@ -30,7 +30,7 @@
 #include "game/objects/Grenade.h"
 #include "game/objects/GrenadeExplosion.h"
 #include "game/objects/Rocket.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "game/objects/TimeBomb.h"
 #include "game/objects/TimeBombItem.h"
 #include "game/objects/DrivableVehicle.h"

@@ -23,7 +23,7 @@
 #include "game/core/Profile.h"
 #include "game/sim/orders/FamilyOrders.h"
 #include "game/sim/orders/OrderWriter.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/units/civilians/CivilianBeauty.h"
 #include "game/units/civilians/NewspaperBoy.h"

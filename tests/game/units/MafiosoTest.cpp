@@ -14,7 +14,7 @@
 #include "game/units/Mafioso.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/units/Soldier.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "game/units/family/FamilySoldier.h"
 #include "tests/game/units/UnitGridSupport.h"
 

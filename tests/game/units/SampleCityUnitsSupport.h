@@ -27,7 +27,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathGrid.h"
 #include "game/players/LocalPlayer.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
 #include "tests/game/map/SampleCityWorld.h"

@@ -14,7 +14,7 @@
 #include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/units/Soldier.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "tests/game/characters/CharacterGridSupport.h"
 #include "tests/game/core/OrderSupport.h"
 #include "tests/game/units/FortifySpotSupport.h"

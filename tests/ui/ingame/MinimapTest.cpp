@@ -23,7 +23,7 @@
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/missions/ScriptInterface.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "renderers/RendererNull/RendererNullRecording.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
 #include "ui/ingame/InGamePanels.h"

@@ -22,7 +22,7 @@
 #include "game/core/OnScreenMessages.h"
 #include "game/sim/StepEvents.h"
 #include "game/families/Family.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
 #include "tests/ui/ingame/RunningContracts.h"

@@ -27,7 +27,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathGrid.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "game/units/civilians/CivilianBeauty.h"
 #include "game/units/civilians/Priest.h"
 #include "game/units/family/FamilyChild.h"

@@ -18,7 +18,7 @@
 #include "game/families/Building.h"
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "game/units/civilians/Priest.h"
 #include "game/units/family/FamilySoldier.h"
 #include "game/units/family/Spouse.h"

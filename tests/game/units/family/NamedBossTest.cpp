@@ -7,7 +7,7 @@
 #include "engine/core/Network.h"
 #include "game/characters/CharacterProperties.h"
 #include "game/sim/GameTime.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
 #include "game/units/family/Dorsio.h"

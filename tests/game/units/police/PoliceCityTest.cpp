@@ -38,7 +38,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/players/LocalPlayer.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "game/units/police/ChiefOfPolice.h"
 #include "game/units/police/StreetCop.h"
 #include "tests/game/core/HostPacketRecording.h"

@@ -22,7 +22,7 @@
 #include "game/families/PoliceStationBusiness.h"
 #include "game/map/logic/Map.h"
 #include "game/map/sight/VisibilityMap.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "game/units/police/ChiefOfPolice.h"
 #include "game/units/police/StreetCop.h"
 #include "tests/game/core/OrderSupport.h"

@@ -42,7 +42,7 @@
 #include "game/map/helpers/TilePickResult.h"
 #include "game/players/ContextActionDecision.h"
 #include "game/players/LocalPlayer.h"
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 #include "game/units/family/FamilySoldier.h"
 #include "game/units/soldiers/Bomber.h"
 #include "game/units/soldiers/Businessman.h"

@@ -1,4 +1,4 @@
-#include "game/objects/DynamicResources.h"
+#include "game/play/DynamicResources.h"
 
 #include "game/objects/BlessCurseParticleSystem.h"
 #include "game/objects/BloodParticleSystem.h"

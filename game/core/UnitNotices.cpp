@@ -1,4 +1,4 @@
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 
 #include <cstdio>
 #include <utility>
@@ -7,7 +7,6 @@
 #include "game/core/OnScreenMessages.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/StepEvents.h"
-#include "game/units/civilians/Prospect.h"
 
 std::deque<std::string> UnitNotices::sNotices;
 std::string UnitNotices::sTelephoneDialogText;
@@ -117,10 +116,4 @@ void UnitNotices::PlaceTelephoneCall(const InformationDialogRequest& request, in
     call.mValue = callerType;
     call.mRingValue = ringValue;
     PostStepEvent(std::move(call));
-}
-
-int UnitNotices::GetRecruitBuildingID(const Character* prospect)
-{
-    const Prospect* waiting = dynamic_cast<const Prospect*>(prospect);
-    return waiting != nullptr ? waiting->GetRecruitBuildingID() : -1;
 }

@@ -35,8 +35,6 @@ public:
     // down when the dialog took its last call.
     static void SetTelephoneDialogText(const std::string& text) { sTelephoneDialogText = text; }
     static const std::string& GetTelephoneDialogText() { return sTelephoneDialogText; }
-    // The building a prospect waits in to be recruited; -1 for none.
-    static int GetRecruitBuildingID(const class Character* prospect);
 
     // What was shown, as "message <text>", "weapons <dealer>", "leaderbar",
     // "marker <x> <y>", "sample <file>", "dialog <main text>", "storemanager

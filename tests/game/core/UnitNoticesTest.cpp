@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/units/UnitNotices.h"
+#include "game/core/UnitNotices.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "game/core/LocalSeat.h"
-#include "game/objects/BuildingMarker.h"
+#include "game/missions/BuildingMarker.h"
 
 #include <memory>
 

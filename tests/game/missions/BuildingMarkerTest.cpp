@@ -9,7 +9,7 @@
 #include "game/sim/GameTime.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
-#include "game/objects/BuildingMarker.h"
+#include "game/missions/BuildingMarker.h"
 #include "game/players/LocalPlayer.h"
 
 namespace

@@ -4,11 +4,14 @@
 
 #include "game/core/ControlGroup.h"
 
+class LocalPlayerPointer;
+class SeatedPlayer;
+
 // What the objects, characters and units of the city ask about this machine's
 // own player: the family slot it plays and its control groups. The answers
-// are this screen's, never part of the world's step, and come from the local
-// player, which is built on the families and the players; the questions are
-// declared here so that what is built below them can ask without reaching up.
+// are this screen's, never part of the world's step. The player in the seat
+// is the local player, seated by every assignment of gHumanPlayer and by
+// nothing else, so the seat and the pointer never differ.
 class LocalSeat
 {
 public:
@@ -25,4 +28,9 @@ public:
     static void AddToControlGroup(int id, int kind, int group);
     static void RemoveFromControlGroups(int id, int kind);
     static void GetControlGroups(int id, int kind, std::vector<int>& out);
+
+private:
+    friend class LocalPlayerPointer;
+    static void Seat(SeatedPlayer* player);
+    static SeatedPlayer* sPlayer;
 };

@@ -5,12 +5,6 @@
 #include "game/families/Family.h"
 #include "game/objects/Vehicle.h"
 
-MapElement::MapElement()
-    : mTile(nullptr), mCost(0), mAccessMask(0), mFloorPlan(nullptr), mBuilding(nullptr), mCostPatch(nullptr),
-      mViewers{0, 0, 0, 0, 0, 0, 0, 0}, mExplored{false, false, false, false, false, false, false, false}
-{
-}
-
 // Arrivals and departures are told to every family that watches the cell, so
 // its lists of visible characters and known vehicles follow the units.
 void MapElement::AddCharacter(Character* character)

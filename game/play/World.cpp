@@ -48,8 +48,6 @@
 
 TW_IMPLEMENT_SERIAL(World, Serializable, 1)
 
-World* g_pWorld = nullptr;
-
 const int32_t gFamilyColours[World::kNumStartPositions] = {
     (194 << 16) | (2 << 8) | 2,    (0 << 16) | (50 << 8) | 194,   (193 << 16) | (104 << 8) | 11,
     (25 << 16) | (146 << 8) | 0,   (96 << 16) | (145 << 8) | 184, (64 << 16) | (0 << 8) | 98,
@@ -93,36 +91,6 @@ float MapFloat(const char* section, const char* key, float defaultValue)
     return gMapIniFile->GetFloatValue(section, key, defaultValue);
 }
 
-// Where each kind of listed object keeps its slot number.
-int& SlotOf(Item* item)
-{
-    return item->mWorldIndex;
-}
-
-int& SlotOf(Dynamic* dynamic)
-{
-    return dynamic->mIndex;
-}
-
-// Puts the object into the first empty slot, else appends it; the slot index.
-template <class T>
-int AddToSlots(std::vector<T*>& slots, T* object)
-{
-    for (size_t i = 0; i < slots.size(); ++i)
-    {
-        if (slots[i] == nullptr)
-        {
-            slots[i] = object;
-            SlotOf(object) = static_cast<int>(i);
-            return SlotOf(object);
-        }
-    }
-    slots.push_back(object);
-    SlotOf(object) = static_cast<int>(slots.size() - 1);
-    VX::ResetFPU();
-    return SlotOf(object);
-}
-
 template <class T>
 void DeleteAll(std::vector<T*>& objects)
 {
@@ -139,7 +107,8 @@ World::World()
       mWifeEngagement(true), mMaxTraffic(0), mCurrentTraffic(0), mLastTrafficSpawnTime(0), mPaused(false),
       mPauseLabel(nullptr), mInitialized(false), mFastForward(false), mMaxCivilians(0), mCheckOtherFamilies(true),
       mCheckSafeHouseLost(true), mLocalPlayerNumber(-1), mLocalSlot(0), mHosting(false), mSinglePlayer(false),
-      mSendingStopped(false), mUnlockNoticeStep(-1), mStepSent(nullptr), mCrowdingCheck(false)
+      mSendingStopped(false), mUnlockNoticeStep(-1), mStepSent(nullptr), mCrowdingCheck(false),
+      mCharacterActivation(&World::BringCharacterIntoPlay), mCharacterDeActivation(&World::TakeCharacterOutOfPlay)
 {
     // A world not yet started has its contract manager too, with no offers:
     // the telephone and the family orders always find one.
@@ -396,48 +365,6 @@ void World::AddPlayer(const char* name, bool createStartUnits, bool isLocalPlaye
     VX::ResetFPU();
 }
 
-void World::AddDeterministicDynamic(Dynamic* dynamic)
-{
-    AddToSlots(mDeterministicDynamics, dynamic);
-}
-
-void World::AddVisualDynamic(Dynamic* dynamic)
-{
-    AddToSlots(mVisualDynamics, dynamic);
-}
-
-int World::AddItem(Item* item)
-{
-    return AddToSlots(mItems, item);
-}
-
-void World::RemoveItem(Item* item)
-{
-    auto found = std::find(mItems.begin(), mItems.end(), item);
-    if (found == mItems.end() || item == nullptr)
-        return;
-    *found = nullptr;
-    delete item;
-}
-
-void World::SetPaused(bool paused)
-{
-    if (mPaused && !paused)
-        gGameTime.SyncToStep(gGameTime.GetStep());
-    mPaused = paused;
-    if (mPauseLabel != nullptr)
-        mPauseLabel->SetVisible(paused);
-}
-
-void World::StartUpdating()
-{
-    VX::ResetFPU();
-}
-
-void World::StopUpdating()
-{
-}
-
 void World::PreserveMessages()
 {
     for (Message* message : mMessageQueue)
@@ -487,34 +414,6 @@ void World::SerializeRTScamera(Archive& archive)
     archive << camera.GetViewWidth();
     archive << camera.GetPointAtHeight(0.0f);
     archive << camera.mYaw << camera.mPitch << camera.mRoll << camera.mZoom;
-}
-
-void World::WriteBalanceMark(Archive& archive, int value)
-{
-    archive << value;
-}
-
-void World::CheckBalanceMark(Archive& archive, int expected)
-{
-    int value = archive.ReadInt();
-    if (value != expected)
-        VX::System::CPrint("Deserialize problem: Basic balance check not succeded: Stream is out of sync before step:  %d)",
-                           expected);
-}
-
-Player* World::GetPlayer(int index) const
-{
-    if (index < 0 || index >= static_cast<int>(mPlayers.size()))
-        return nullptr;
-    return mPlayers[static_cast<size_t>(index)];
-}
-
-void World::QueueMessage(Message* message, bool urgent)
-{
-    if (urgent)
-        mMessageQueue.push_front(message);
-    else
-        mMessageQueue.push_back(message);
 }
 
 namespace

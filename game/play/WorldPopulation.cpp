@@ -55,8 +55,8 @@ int MapHeight()
 }
 } // namespace
 
-Character* World::ActivateCharacter(ECharacterType type, Business* business, bool placeInside,
-                                    ECharacterType visualType, int value)
+Character* World::BringCharacterIntoPlay(ECharacterType type, Business* business, bool placeInside,
+                                         ECharacterType visualType, int value)
 {
     // With every id in use no character comes into play.
     if (gFreeCharacterIDs.empty())
@@ -113,7 +113,7 @@ Character* World::ActivateCharacter(ECharacterType type, Business* business, boo
     return character;
 }
 
-void World::DeActivateCharacter(int id, bool queueRespawn)
+void World::TakeCharacterOutOfPlay(int id, bool queueRespawn)
 {
     // An id out of the table or without a character leaves nothing to do.
     if (id < 0 || id >= static_cast<int>(gCharacterTable.size()))

@@ -18,8 +18,6 @@
 
 namespace
 {
-World::StepEventDrain sStepEventDrain = nullptr;
-
 const double kEndMenuDelay = 5.0;
 
 // Engine seconds at which the single-player end menu timer started; -1 when
@@ -32,16 +30,6 @@ double Now()
     return VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0;
 }
 } // namespace
-
-void World::SetStepEventDrain(StepEventDrain drain)
-{
-    sStepEventDrain = drain;
-}
-
-World::StepEventDrain World::GetStepEventDrain()
-{
-    return sStepEventDrain;
-}
 
 void World::DeliverStepEvents()
 {

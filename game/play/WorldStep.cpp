@@ -30,9 +30,6 @@ const int kTextCategoryIngameUI = 8;
 const int kResultAge = 3000;
 const float kTwoPi = 6.28318530718f;
 
-// Civilians wanted, in percent of the maximum, for the six four-hour blocks.
-const int kCivilianDemand[6] = {50, 75, 95, 100, 75, 65};
-
 void StartProfiler(const char* name)
 {
     if (VX::gTimer != nullptr)
@@ -219,22 +216,6 @@ void World::UpdateDynamics(std::vector<Dynamic*>& dynamics)
         else
             dynamics[i] = nullptr;
     }
-}
-
-int World::GetNumWantedCivilians() const
-{
-    float hour = gGameTime.GetHourOfDay();
-    float fraction = hour - std::floor(hour);
-    int block = static_cast<int>(hour) / 4;
-    // The clock keeps the hour in [0, 24); a value on the edge still names a block.
-    if (block < 0)
-        block = 0;
-    if (block > 5)
-        block = 5;
-    int nextBlock = (block + 1) % 6;
-    double wanted = (fraction * kCivilianDemand[nextBlock] + (1.0f - fraction) * kCivilianDemand[block]) *
-                    mMaxCivilians * 0.01;
-    return static_cast<int>(wanted);
 }
 
 void World::SpawnCivilians()

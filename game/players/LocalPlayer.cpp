@@ -38,7 +38,7 @@
 #include "game/units/Soldier.h"
 #include "game/units/family/FamilySoldier.h"
 
-LocalPlayer* gHumanPlayer = nullptr;
+LocalPlayerPointer gHumanPlayer;
 
 int LocalPlayer::GetLocalSlot()
 {
@@ -675,35 +675,6 @@ void LocalPlayer::UpdateRallyPointMarker(bool second)
     building->GetBusiness()->GetRallyPoint(point, second);
     mRallyMarker = new MoveToMarker(point, true);
     g_pWorld->AddVisualDynamic(mRallyMarker);
-}
-
-void LocalPlayer::AddToControlGroup(int id, int kind, int group)
-{
-    if (group < 0 || group >= kGroupCount)
-        return;
-    ControlGroup& target = mGroups[group];
-    if (!target.mIds.empty() && target.mKind != kind)
-        return;
-    target.mIds.insert(id);
-    target.mKind = kind;
-}
-
-void LocalPlayer::RemoveFromControlGroups(int id, int kind)
-{
-    for (ControlGroup& group : mGroups)
-    {
-        if (group.mKind == kind)
-            group.mIds.erase(id);
-    }
-}
-
-void LocalPlayer::GetControlGroups(int id, int kind, std::vector<int>& out) const
-{
-    for (int g = 0; g < kGroupCount; ++g)
-    {
-        if (mGroups[g].mKind == kind && mGroups[g].mIds.count(id) != 0)
-            out.push_back(g);
-    }
 }
 
 bool LocalPlayer::IsControllingVehicle() const

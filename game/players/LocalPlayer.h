@@ -5,6 +5,8 @@
 
 #include "engine/render/Vec2f.h"
 #include "game/core/ControlGroup.h"
+#include "game/core/LocalSeat.h"
+#include "game/core/SeatedPlayer.h"
 
 class BuildingMessageSender;
 class Character;
@@ -22,23 +24,22 @@ struct WorldInputTarget;
 // every order leaves through the family's message senders and so takes the
 // lockstep road like any other. It holds the control groups and shows the
 // move-to and rally-point markers, which are this machine's visuals only.
-class LocalPlayer
+class LocalPlayer : public SeatedPlayer
 {
 public:
     // The family index while no family is bound.
     static constexpr int kUnbound = 57005;
-    static constexpr int kGroupCount = ControlGroup::kCount;
 
     LocalPlayer();
-    virtual ~LocalPlayer();
+    ~LocalPlayer() override;
     LocalPlayer(const LocalPlayer&) = delete;
     LocalPlayer& operator=(const LocalPlayer&) = delete;
 
     // Binds the controller to the family of the slot this machine plays and
     // to that slot's senders. An index outside 0 to 7 unbinds it.
     void SetFamily(int familyIndex);
-    int GetFamilyIndex() const { return mFamilyIndex; }
-    bool IsBound() const { return mFamily != nullptr; }
+    int GetFamilyIndex() const override { return mFamilyIndex; }
+    bool IsBound() const override { return mFamily != nullptr; }
     // The family index of this machine's player; -1 while there is none.
     static int GetLocalSlot();
     Family* GetFamily() const { return mFamily; }
@@ -67,13 +68,6 @@ public:
     // new rally point.
     void UpdateRallyPointMarker(bool second);
     MoveToMarker* GetRallyMarker() const { return mRallyMarker; }
-
-    // Group numbers outside 0 to 9 are ignored; a group keeps one kind.
-    void AddToControlGroup(int id, int kind, int group);
-    void RemoveFromControlGroups(int id, int kind);
-    // Appends, in ascending order, the groups of that kind that hold the id.
-    void GetControlGroups(int id, int kind, std::vector<int>& out) const;
-    const ControlGroup& GetControlGroup(int group) const { return mGroups[group]; }
 
     // Whether the soldier's family holds the ammunition of one use of its
     // weapon; a boss-controlled unit, one without a family and one whose
@@ -112,7 +106,6 @@ private:
     void MoveCharacter(Character* character, int index, int mode, float spread, float angle, float targetX,
                        float targetZ, bool doubleClick);
 
-    ControlGroup mGroups[kGroupCount];
     bool mPendingContract;
     Family* mFamily;
     int mFamilyIndex;
@@ -127,9 +120,29 @@ private:
     VX::Vec2f mLastMarkerPosition = VX::Vec2f(-1.0f, -1.0f);
 };
 
+// The local player as the program names it. Setting it seats the player in
+// the LocalSeat as well, so what the folders below the players ask there is
+// always this player's answer, however the pointer is set.
+class LocalPlayerPointer
+{
+public:
+    LocalPlayerPointer& operator=(LocalPlayer* player)
+    {
+        mPlayer = player;
+        LocalSeat::Seat(player);
+        return *this;
+    }
+    operator LocalPlayer*() const { return mPlayer; }
+    LocalPlayer* operator->() const { return mPlayer; }
+    LocalPlayer& operator*() const { return *mPlayer; }
+
+private:
+    LocalPlayer* mPlayer = nullptr;
+};
+
 // Made by the game start before the world is set up and deleted by the world
 // when the game is torn down; null while no game runs.
-extern LocalPlayer* gHumanPlayer;
+extern LocalPlayerPointer gHumanPlayer;
 
 // The character whose stats window is open, -1 for none.
 extern int gBossDetailViewId;

@@ -89,39 +89,12 @@ void MapElement::SetExplored(int slot)
     VX::ResetFPU();
 }
 
-bool MapElement::IsVisibleTo(int slot) const
-{
-    return IsSlot(slot) && mViewers[slot] > 0;
-}
-
-bool MapElement::IsExplored(int slot) const
-{
-    return IsSlot(slot) && mExplored[slot];
-}
-
 void MapElement::RefreshFog()
 {
     int local = LocalPlayer::GetLocalSlot();
     if (IsSlot(local) && mExplored[local])
         RevealTileOf(*this);
     VX::ResetFPU();
-}
-
-void MapElement::StoreExplored(Archive& archive) const
-{
-    uint8_t bytes[kNumSlots];
-    for (int slot = 0; slot < kNumSlots; ++slot)
-        bytes[slot] = mExplored[slot] ? 1 : 0;
-    archive.Write(bytes, kNumSlots);
-}
-
-void MapElement::LoadExplored(Archive& archive)
-{
-    uint8_t bytes[kNumSlots];
-    if (archive.Read(bytes, kNumSlots) != kNumSlots)
-        throw Archive::Error("MapElement::LoadExplored(): explored flags cut short");
-    for (int slot = 0; slot < kNumSlots; ++slot)
-        mExplored[slot] = static_cast<int8_t>(bytes[slot]) > 0;
 }
 
 void Map::RefreshExploration()
@@ -140,16 +113,4 @@ void Map::UpdateSpyExploration(int fromSlot, int toSlot)
         if (element.mExplored[fromSlot])
             element.SetExplored(toSlot);
     }
-}
-
-void Map::StoreExploration(Archive& archive) const
-{
-    for (const MapElement& element : mElements)
-        element.StoreExplored(archive);
-}
-
-void Map::LoadExploration(Archive& archive)
-{
-    for (MapElement& element : mElements)
-        element.LoadExplored(archive);
 }

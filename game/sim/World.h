@@ -171,7 +171,9 @@ public:
     bool GotMessages();
     void ExecuteMessages();
 
-    // Population.
+    // Population. A character is made of its kind and placed, or taken out
+    // of play with everything that still names it, by the game in play,
+    // which knows every kind: its world hands these on to what it installed.
     Character* ActivateCharacter(ECharacterType type, Business* business, bool placeInside,
                                  ECharacterType visualType, int value);
     void DeActivateCharacter(int id, bool queueRespawn);
@@ -221,6 +223,14 @@ public:
     WorldState& GetState() { return sState; }
 
 private:
+    // What ActivateCharacter and DeActivateCharacter hand on to: the game in
+    // play's own members, installed when the world is made.
+    using CharacterActivation = Character* (World::*)(ECharacterType type, Business* business, bool placeInside,
+                                                      ECharacterType visualType, int value);
+    using CharacterDeActivation = void (World::*)(int id, bool queueRespawn);
+    Character* BringCharacterIntoPlay(ECharacterType type, Business* business, bool placeInside,
+                                      ECharacterType visualType, int value);
+    void TakeCharacterOutOfPlay(int id, bool queueRespawn);
     void UpdateWinningCriteria();
     void UpdateNewspaperBoys();
     void UpdateDynamics(std::vector<Dynamic*>& dynamics);
@@ -284,9 +294,13 @@ private:
     bool mPauseMenuShown = false;
     bool mBannerFinal = false;
     StepEvents mStepEvents;
+    // Where the interface takes the events; one for the program.
+    static StepEventDrain sStepEventDrain;
     void (*mStepSent)();
     // Set while SpawnNPCs scatters its civilians, so they do not bunch up.
     bool mCrowdingCheck;
+    CharacterActivation mCharacterActivation;
+    CharacterDeActivation mCharacterDeActivation;
 };
 
 // The program's only World; Launcher::Init creates it.

@@ -7,6 +7,7 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/Input.h"
 #include "game/sim/Archive.h"
+#include "game/core/LocalSeat.h"
 #include "game/core/Player.h"
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
@@ -419,6 +420,65 @@ TEST_F(LocalPlayerTest, BindingToASlotTakesItsFamilyAndSendersAndAnythingElseUnb
         EXPECT_EQ(fresh.GetBuildingSender(), &mWorld->GetPlayer(c.index)->GetBuildingSender());
         EXPECT_EQ(fresh.GetVehicleSender(), &mWorld->GetPlayer(c.index)->GetVehicleSender());
     }
+}
+
+// The objects, characters and units ask the seat, never the pointer; the two
+// may not differ whichever way the pointer is set, by hand as here or by the
+// game start and the world's teardown.
+TEST_F(LocalPlayerTest, TheSeatAnswersForWhateverPlayerTheLocalPointerHolds)
+{
+    LocalPlayer* const boss = gHumanPlayer;
+    LocalPlayer other;
+    struct Case
+    {
+        const char* name;
+        LocalPlayer* held;
+        int slot;  // what the held player is bound to; -1 unbinds
+        bool taken;
+        int familyIndex;
+        int boundIndex;
+        int group;  // where the id added through the seat lands; -1 nowhere
+    };
+    const Case cases[] = {
+        {"the boss", boss, 0, true, 0, 0, 2},
+        {"another player, unbound", &other, -1, true, LocalPlayer::kUnbound, -1, 3},
+        {"another player, bound", &other, 1, true, 1, 1, 4},
+        {"nobody", nullptr, -1, false, -1, -1, -1},
+        {"the boss again", boss, 0, true, 0, 0, 5},
+    };
+    int id = 40;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gHumanPlayer = c.held;
+        if (c.held != nullptr)
+            c.held->SetFamily(c.slot);
+        EXPECT_EQ(LocalSeat::IsTaken(), c.taken);
+        EXPECT_EQ(LocalSeat::GetFamilyIndex(), c.familyIndex);
+        EXPECT_EQ(LocalSeat::GetBoundFamilyIndex(), c.boundIndex);
+
+        ++id;
+        LocalSeat::AddToControlGroup(id, 0, c.group < 0 ? 1 : c.group);
+        std::vector<int> found;
+        LocalSeat::GetControlGroups(id, 0, found);
+        EXPECT_EQ(found, c.group < 0 ? std::vector<int>() : std::vector<int>({c.group}));
+        if (c.held != nullptr)
+        {
+            std::vector<int> own;
+            c.held->GetControlGroups(id, 0, own);
+            EXPECT_EQ(own, found);
+            LocalSeat::RemoveFromControlGroups(id, 0);
+            own.clear();
+            c.held->GetControlGroups(id, 0, own);
+            EXPECT_TRUE(own.empty());
+        }
+    }
+    // Nothing added while the seat was empty reached either player.
+    std::vector<int> stray;
+    boss->GetControlGroups(44, 0, stray);
+    other.GetControlGroups(44, 0, stray);
+    EXPECT_TRUE(stray.empty());
+    gHumanPlayer = boss;
 }
 
 TEST_F(LocalPlayerTest, ControlGroupsKeepOneKindAndIgnoreNumbersOutsideTheTen)

@@ -513,9 +513,12 @@ void RightClickWhenOffered(MenuDriver& driver, const std::string& what, std::fun
     // going on round the man until the offer is back under the held mouse.
     const std::function<bool(VX::Vec3f*)> where = CharacterPoint(who);
     const std::function<void()> noteSeen = NoteSeen(aim, cast);
-    driver.ClickAt("right click on " + what, [&aim, &cast, offered, where, noteSeen](int* x, int* y) {
+    driver.ClickAt("right click on " + what, [&aim, &cast, offered, state, where, noteSeen](int* x, int* y) {
         if (!SkirmishRun::SearchPointer(aim, kPattern, where, offered, noteSeen))
+        {
+            cast.lastClickState = state();
             return false;
+        }
         *x = aim.x;
         *y = aim.y;
         cast.clickStep = gGameTime.GetStep();

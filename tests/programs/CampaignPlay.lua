@@ -17,7 +17,9 @@
 --   PLAY SHOP <step> <building> <kind>
 --   PLAY HELD <step> <businesses held>
 --   PLAY OVER <step>: the level's last mission is done;
---   PLAY LOST <step>: the family has no capo any more.
+--   PLAY LOST <step>: the family has no capo any more;
+--   PLAY RIVAL HURT <step> <hit points>: another family's boss has fewer
+--     hit points than at the start (once per boss).
 -- Everything here runs in the deterministic engine, so the orders are
 -- carried out on every machine alike.
 
@@ -91,6 +93,31 @@ local function whereis(c)
   return nil
 end
 
+-- Each other family's boss and his hit points at the start, until he is
+-- first seen hurt.
+local function watchrivals(f, watched, step)
+  local families = family.getfamilies()
+  local i = 0
+  while families[i] ~= nil do
+    local rival = families[i]
+    i = i + 1
+    local boss = rival ~= f and family.getcapo(rival) or nil
+    if boss == nil and type(watched[i]) == "number" then
+      -- Gone between two looks: killed at once.
+      vx.cprint("PLAY RIVAL HURT " .. step .. " 0")
+      watched[i] = false
+    elseif boss ~= nil and watched[i] ~= false then
+      local life = character.getlife(boss)
+      if watched[i] == nil then
+        watched[i] = life
+      elseif life < watched[i] then
+        vx.cprint("PLAY RIVAL HURT " .. step .. " " .. life)
+        watched[i] = false
+      end
+    end
+  end
+end
+
 -- Talks with the boss at home, face to face, before the capo sets out
 -- again: enough for the player to answer a finished mission's words and
 -- hear the next offer.
@@ -112,6 +139,7 @@ function play()
   -- Where the capo sits in the safehouse's office at the start, within
   -- talking reach of the boss.
   local officex, officey = nil, nil
+  local rivals = {}
   while true do
     local step = rk.gettimestep()
     if step ~= last and step > presim then
@@ -128,6 +156,7 @@ function play()
         vx.cprint("PLAY LOST " .. step)
         break
       end
+      watchrivals(f, rivals, step)
       local boss = overlord(f)
       if step % 20 == 10 then
         local cx, cy = character.getposition(capo)

@@ -375,12 +375,12 @@ typedef PointerSearch Aim;
 
 // The points round where the world point shows, tried in turn until the
 // game view's pick is what the check wants; the view turned after two rounds.
-void HoverNear(MenuDriver& driver, const std::string& what, std::function<bool(VX::Vec3f*)> where,
-               std::function<bool()> picked, Aim& aim, Cast& cast)
+const SearchPattern kPattern{{{0, 0}, {0, -10}, {0, 10}, {-6, 0}, {6, 0}, {0, -20}, {-6, -10}, {6, -10}}, true};
+
+// What the search saw in its last frame, for a failure's note.
+std::function<void()> NoteSeen(Aim& aim, Cast& cast)
 {
-    static const SearchPattern kPattern{{{0, 0}, {0, -10}, {0, 10}, {-6, 0}, {6, 0}, {0, -20}, {-6, -10}, {6, -10}},
-                                        true};
-    SkirmishRun::HoverNear(driver, what, aim, kPattern, where, picked, [&aim, &cast]() {
+    return [&aim, &cast]() {
         const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
         cast.seen = "picked " +
                     std::to_string(pick != nullptr && pick->mCharacter != nullptr ? pick->mCharacter->GetID() : -1) +
@@ -389,7 +389,26 @@ void HoverNear(MenuDriver& driver, const std::string& what, std::function<bool(V
                     std::to_string(gWorldInputTarget.mHoveredCharacterId) + " action " +
                     std::to_string(gWorldInputTarget.mCursorAction) + " door " +
                     std::to_string(gWorldInputTarget.mDoorBuildingId) + " tries " + std::to_string(aim.tries);
-    });
+    };
+}
+
+void HoverNear(MenuDriver& driver, const std::string& what, std::function<bool(VX::Vec3f*)> where,
+               std::function<bool()> picked, Aim& aim, Cast& cast)
+{
+    SkirmishRun::HoverNear(driver, what, aim, kPattern, where, picked, NoteSeen(aim, cast));
+}
+
+// A character's chest, where the mouse points at him.
+std::function<bool(VX::Vec3f*)> CharacterPoint(std::function<int()> who)
+{
+    return [who](VX::Vec3f* at) {
+        Character* c = Character::FromID(who());
+        if (c == nullptr)
+            return false;
+        const VX::Vec3f feet = c->GetRenderPos();
+        *at = VX::Vec3f(feet.x, feet.y + 1.0f, feet.z);
+        return true;
+    };
 }
 
 // The character under the mouse: picked by the game view, and with a
@@ -398,15 +417,7 @@ void HoverOver(MenuDriver& driver, const std::string& what, std::function<int()>
                bool forAction)
 {
     HoverNear(
-        driver, what,
-        [who](VX::Vec3f* at) {
-            Character* c = Character::FromID(who());
-            if (c == nullptr)
-                return false;
-            const VX::Vec3f feet = c->GetRenderPos();
-            *at = VX::Vec3f(feet.x, feet.y + 1.0f, feet.z);
-            return true;
-        },
+        driver, what, CharacterPoint(who),
         [who, forAction]() {
             const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
             if (forAction)
@@ -496,15 +507,24 @@ void RightClickWhenOffered(MenuDriver& driver, const std::string& what, std::fun
 {
     LookAt(driver, what, who);
     HoverOver(driver, what, who, aim, cast, true);
-    driver.ClickAt("right click on " + what, [&aim, &cast, offered](int* x, int* y) {
-        if (!offered())
+    // The offer can leave a mouse that stands still: the man under it steps
+    // aside, or another steps between, and the cursor then shows what that
+    // one offers. So the click, and a click again, wait with the search
+    // going on round the man until the offer is back under the held mouse.
+    const std::function<bool(VX::Vec3f*)> where = CharacterPoint(who);
+    const std::function<void()> noteSeen = NoteSeen(aim, cast);
+    driver.ClickAt("right click on " + what, [&aim, &cast, offered, state, where, noteSeen](int* x, int* y) {
+        if (!SkirmishRun::SearchPointer(aim, kPattern, where, offered, noteSeen))
+        {
+            cast.lastClickState = state();
             return false;
+        }
         *x = aim.x;
         *y = aim.y;
         cast.clickStep = gGameTime.GetStep();
         return true;
     }, 1);
-    driver.WaitFor("what the click on " + what + " opens", [&aim, &cast, offered, opened, state]() {
+    driver.WaitFor("what the click on " + what + " opens", [&aim, &cast, offered, opened, state, where, noteSeen]() {
         if (opened())
             return true;
         cast.lastClickState = state();
@@ -517,7 +537,7 @@ void RightClickWhenOffered(MenuDriver& driver, const std::string& what, std::fun
         }
         // Well past the order's way through the step packets, and the offer
         // there again.
-        if (step - cast.clickStep > 60 && offered())
+        if (step - cast.clickStep > 60 && SkirmishRun::SearchPointer(aim, kPattern, where, offered, noteSeen))
         {
             cast.unansweredClicks += "\n  nothing opened after the click at step " +
                                      std::to_string(cast.clickStep) + "; now " + state();

@@ -73,6 +73,11 @@ struct LevelPlay
     // How long the run may take, the program's start included, in seconds
     // of real time (the game runs in real time).
     double deadline;
+    // The banner of the level won by its own script, empty for a level not
+    // played whole: any other end is the level's failure.
+    std::string wonBanner;
+    // No other family's boss is hurt while the run plays the level.
+    bool rivalsUnhurt;
 };
 
 // What the player saw.
@@ -147,11 +152,17 @@ void PlayTheLevel(MenuDriver& driver, const LevelPlay& level, Played& played)
     driver.WaitFor("the level open", []() { return Screen()->GetAcceptButton()->IsEnabled(); });
     driver.Click("accept", []() { return Screen() != nullptr ? Screen()->GetAcceptButton() : nullptr; });
     driver.WaitFor("the game running", []() { return g_pWorld != nullptr && g_pWorld->IsInitialized(); });
-    // A capo who falls ends the level lost: nothing more to wait for.
-    driver.StopWhen([]() -> std::string {
+    // A capo who falls ends the level lost, and a level that ends by any
+    // other rule than its own script's (the last rival boss dead, say) ends
+    // before its missions: nothing more to wait for either way.
+    driver.StopWhen([&level]() -> std::string {
         const Character* capo = gFamilies[0].GetCapo();
         if (g_pWorld != nullptr && g_pWorld->IsInitialized() && (capo == nullptr || capo->GetHitPoints() <= 0))
             return "the player's capo fell at step " + std::to_string(gGameTime.GetStep());
+        if (WinLose::GetState() == WinLose::STATE_SLAMMED && WinLose::GetText() != nullptr &&
+            WinLose::GetText()->GetText() != level.wonBanner)
+            return "the level ended with \"" + WinLose::GetText()->GetText() + "\" at step " +
+                   std::to_string(gGameTime.GetStep());
         return std::string();
     });
 
@@ -324,11 +335,14 @@ const LevelPlay kLevels[] = {
      {"WELCOME", "WELCOMED", "SHOPS_1", "EXTORT", "SHOPS_1_DONE", "SHOPS_2", "EXTORT"},
      "SHOPS_2_DONE",
      true,
-     600.0},
+     600.0,
+     "The quay pays the family. The Harbour Ward is next.",
+     // The timid rival's boss keeps to his safehouse.
+     true},
     // The Harbour Ward and the Twin Wards: the welcome done and the first
     // business mission offered.
-    {1, "samplecity", "HARBOUR", {"WELCOME", "WELCOMED"}, "SHOPS_2", false, 120.0},
-    {2, "eightcity", "TWINWARDS", {"WELCOME", "WELCOMED"}, "SHOPS_3", false, 120.0},
+    {1, "samplecity", "HARBOUR", {"WELCOME", "WELCOMED"}, "SHOPS_2", false, 120.0, "", false},
+    {2, "eightcity", "TWINWARDS", {"WELCOME", "WELCOMED"}, "SHOPS_3", false, 120.0, "", false},
 };
 
 std::string LevelName(const ::testing::TestParamInfo<LevelPlay>& info)
@@ -351,6 +365,10 @@ TEST_P(CampaignPlayRun, TheBossOffersEachMissionAndThePlayersOrdersCompleteIt)
                                                       << StepsOf(*shell.mDriver) << log;
     ASSERT_EQ(level.answered.size(), played.answeredAt.size());
     EXPECT_TRUE(played.lastSeen) << "the boss never said " << level.last;
+    if (level.rivalsUnhurt)
+    {
+        EXPECT_EQ(std::string::npos, log.find("PLAY RIVAL HURT")) << "a rival boss was hurt:\n" << log;
+    }
     for (const char* bad : {"Missionscript failed", "Lua runtime error", "out of sync", "FamilySetup(): Error"})
         EXPECT_EQ(std::string::npos, log.find(bad)) << bad;
 
@@ -373,7 +391,7 @@ TEST_P(CampaignPlayRun, TheBossOffersEachMissionAndThePlayersOrdersCompleteIt)
     }
     if (!level.whole)
         return;
-    EXPECT_EQ("The quay pays the family. The Harbour Ward is next.", played.banner);
+    EXPECT_EQ(level.wonBanner, played.banner);
     EXPECT_TRUE(played.completed);
     EXPECT_TRUE(played.nextUnlocked);
     EXPECT_TRUE(played.nextOffered);

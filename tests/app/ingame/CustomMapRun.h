@@ -107,10 +107,47 @@ struct SearchPattern
     bool turnsTheView = false;
 };
 
-// Moves the window's mouse over the points round where the world point
-// shows, holding each a few frames, until the game view's pick is what the
-// check wants; the camera goes there while it does not show. After each
-// frame without the pick, noteSeen writes down what the frame showed.
+// One frame of a mouse search: moves the window's mouse over the points
+// round where the world point shows, holding each a few frames, and answers
+// true once the game view's pick is what the check wants where it is held;
+// the camera goes there while it does not show. After each frame without
+// the pick, noteSeen writes down what the frame showed.
+inline bool SearchPointer(PointerSearch& search, const SearchPattern& pattern,
+                          const std::function<bool(VX::Vec3f*)>& where, const std::function<bool()>& picked,
+                          const std::function<void()>& noteSeen)
+{
+    VX::Vec3f at;
+    if (!where(&at))
+        return false;
+    if (search.held >= 3 && picked())
+        return true;
+    int x = 0, y = 0;
+    if (!ScreenPointOf(at, &x, &y))
+    {
+        gRtsCamera->LookAt(at);
+        return false;
+    }
+    const int count = static_cast<int>(pattern.offsets.size());
+    if (search.held >= 3 || search.tries == 0)
+    {
+        if (pattern.turnsTheView && search.tries > 0 && search.tries % (2 * count) == 0)
+        {
+            search.yaw += 1.5707964f;
+            gRtsCamera->SetYawTarget(search.yaw);
+            gRtsCamera->LookAt(at);
+        }
+        const int k = search.tries++ % count;
+        search.x = x + pattern.offsets[size_t(k)].first;
+        search.y = y + pattern.offsets[size_t(k)].second;
+        search.held = 0;
+    }
+    if (MenuDriver::StepPointerTowards(search.x, search.y, TestSupport::WindowPointer().move))
+        ++search.held;
+    noteSeen();
+    return false;
+}
+
+// The search above from its first point, until the pick is there.
 inline void HoverNear(MenuDriver& driver, const std::string& what, PointerSearch& search, const SearchPattern& pattern,
                       std::function<bool(VX::Vec3f*)> where, std::function<bool()> picked,
                       std::function<void()> noteSeen)
@@ -120,35 +157,7 @@ inline void HoverNear(MenuDriver& driver, const std::string& what, PointerSearch
         search.held = 0;
     });
     driver.WaitFor("the mouse over " + what, [where, picked, noteSeen, pattern, &search]() {
-        VX::Vec3f at;
-        if (!where(&at))
-            return false;
-        if (search.held >= 3 && picked())
-            return true;
-        int x = 0, y = 0;
-        if (!ScreenPointOf(at, &x, &y))
-        {
-            gRtsCamera->LookAt(at);
-            return false;
-        }
-        const int count = static_cast<int>(pattern.offsets.size());
-        if (search.held >= 3 || search.tries == 0)
-        {
-            if (pattern.turnsTheView && search.tries > 0 && search.tries % (2 * count) == 0)
-            {
-                search.yaw += 1.5707964f;
-                gRtsCamera->SetYawTarget(search.yaw);
-                gRtsCamera->LookAt(at);
-            }
-            const int k = search.tries++ % count;
-            search.x = x + pattern.offsets[size_t(k)].first;
-            search.y = y + pattern.offsets[size_t(k)].second;
-            search.held = 0;
-        }
-        if (MenuDriver::StepPointerTowards(search.x, search.y, TestSupport::WindowPointer().move))
-            ++search.held;
-        noteSeen();
-        return false;
+        return SearchPointer(search, pattern, where, picked, noteSeen);
     });
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/System.h"
+#include "engine/core/Timer.h"
 #include "game/families/Family.h"
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/frontend/WindowPointer.h"
@@ -56,7 +57,9 @@ void PlayToTheEnd(MenuDriver& driver, Ending& ending)
     driver.WaitFor("the banner slammed", [&ending]() {
         if (WinLose::GetState() != WinLose::STATE_SLAMMED)
             return false;
-        ending.slammedAt = MenuDriver::Seconds();
+        // The game's own clock, which the banner and the end-menu timer read:
+        // the driver sees each a frame or so late, by different amounts.
+        ending.slammedAt = WinLose::GetSlammedAt();
         ending.banner = WinLose::GetText() != nullptr ? WinLose::GetText()->GetText() : std::string();
         return true;
     });
@@ -64,7 +67,7 @@ void PlayToTheEnd(MenuDriver& driver, Ending& ending)
     driver.WaitFor("the end menu", [&ending]() {
         if (!gInGameLobby.IsVisible())
             return false;
-        ending.menuAt = MenuDriver::Seconds();
+        ending.menuAt = VX::gTimer->GetTime();
         return true;
     });
     driver.Do("note the rival's result", [&ending]() {

@@ -20,7 +20,7 @@
 #include "tests/engine/ui/UiTestFixture.h"
 #include "tests/platform/support/NgircdServer.h"
 #include "tests/support/TempFolder.h"
-#include "tests/ui/lobby/LobbyLanguage.h"
+#include "tests/support/EnglishTexts.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/PrePlayLoop.h"

@@ -7,7 +7,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/EditBox.h"
 #include "tests/engine/ui/UiTestFixture.h"
-#include "tests/ui/lobby/LobbyLanguage.h"
+#include "tests/support/EnglishTexts.h"
 #include "tests/support/TempFolder.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/UILayers.h"

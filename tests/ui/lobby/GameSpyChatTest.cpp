@@ -14,7 +14,7 @@
 #include "game/core/Profile.h"
 #include "tests/platform/support/ScriptedIrcServer.h"
 #include "tests/support/TempFolder.h"
-#include "tests/ui/lobby/LobbyLanguage.h"
+#include "tests/support/EnglishTexts.h"
 #include "ui/lobby/ChatOutput.h"
 #include "ui/lobby/GameSpyChat.h"
 

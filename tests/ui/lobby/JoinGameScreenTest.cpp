@@ -12,7 +12,7 @@
 #include "game/core/CustomMaps.h"
 #include "game/families/Family.h"
 #include "tests/engine/ui/UiTestFixture.h"
-#include "tests/ui/lobby/LobbyLanguage.h"
+#include "tests/support/EnglishTexts.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/UILayers.h"

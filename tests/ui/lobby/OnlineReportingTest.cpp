@@ -9,7 +9,7 @@
 #include "platform/online/QueryReporter.h"
 #include "platform/online/ServerSearch.h"
 #include "tests/support/TempFolder.h"
-#include "tests/ui/lobby/LobbyLanguage.h"
+#include "tests/support/EnglishTexts.h"
 #include "ui/lobby/OnlineReporting.h"
 
 namespace

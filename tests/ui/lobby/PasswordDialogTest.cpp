@@ -5,7 +5,7 @@
 #include "engine/ui/EditBox.h"
 #include "game/families/Family.h"
 #include "tests/engine/ui/UiTestFixture.h"
-#include "tests/ui/lobby/LobbyLanguage.h"
+#include "tests/support/EnglishTexts.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/UILayers.h"

@@ -47,7 +47,7 @@ protected:
         std::filesystem::create_directories("data/user_interface/menu");
         std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/data/user_interface/menu/bg.dds",
                                    "data/user_interface/menu/bg.dds");
-        ASSERT_TRUE(LobbyTest::UseEnglish());
+        ASSERT_TRUE(TestSupport::UseEnglish());
         UILayers::Create();
         ASSERT_TRUE(MainMenu::Build());
         MainMenu::Show(true);

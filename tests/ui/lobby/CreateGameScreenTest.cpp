@@ -24,7 +24,7 @@ protected:
     {
         UiFixture::SetUp();
         TestSupport::WriteFile("config/user.ini", "[Server]\nName=Little Italy\n");
-        ASSERT_TRUE(LobbyTest::UseEnglish());
+        ASSERT_TRUE(TestSupport::UseEnglish());
         UILayers::Create();
         gCreateGameScreen = new CreateGameScreen();
         gCreateGameScreen->Init();

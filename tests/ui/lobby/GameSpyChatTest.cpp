@@ -186,7 +186,7 @@ protected:
     void SetUp() override
     {
         mFolder.reset(new TestSupport::TempFolder("chat"));
-        ASSERT_TRUE(LobbyTest::UseEnglish());
+        ASSERT_TRUE(TestSupport::UseEnglish());
         // Listed out of order on purpose: the chat keeps them by id.
         TestSupport::WriteFile("data/text/chat/groups.ini",
                                "[Veterans]\nId=2\nName=Veterans\nChannel=#tw-veterans\n"

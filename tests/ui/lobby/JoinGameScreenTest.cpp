@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         UiFixture::SetUp();
-        ASSERT_TRUE(LobbyTest::UseEnglish());
+        ASSERT_TRUE(TestSupport::UseEnglish());
         UILayers::Create();
         gJoinGameScreen = new JoinGameScreen();
         mScreen = gJoinGameScreen;

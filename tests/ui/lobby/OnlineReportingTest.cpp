@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         mFolder.reset(new TestSupport::TempFolder("reporting"));
-        ASSERT_TRUE(LobbyTest::UseEnglish());
+        ASSERT_TRUE(TestSupport::UseEnglish());
         SetReportedHostName("Little Italy");
         SetReportedGameVersion("1.4.0");
         SetReportedMapName("Uptown - Docks");

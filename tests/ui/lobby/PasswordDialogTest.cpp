@@ -34,7 +34,7 @@ protected:
     {
         UiFixture::SetUp();
         StartInput();
-        ASSERT_TRUE(LobbyTest::UseEnglish());
+        ASSERT_TRUE(TestSupport::UseEnglish());
         UILayers::Create();
         mDialog = new PasswordDialog();
         gPasswordDialog = mDialog;

@@ -160,10 +160,7 @@ TEST(EditorEditingHeadlessRun, AShopAndARoadArePlacedWithTheMouseAndSurviveSaveA
 {
     TestSupport::TempFolder folder("editorediting");
     LayOutHeadlessEditorFolder(folder, "vx.consolecommand(\"game.skirmish maps/again.ini 60\")\n");
-    fs::create_directory("maps");
-    // A map's ini lies beside it.
-    TestSupport::WriteFile("maps/basemap.ini", "[TileObjects]\nStreetAccessoriesArea=\n");
-    TestSupport::WriteFile("config/user.ini", "[Startup]\nMapIniFile=maps/basemap.ini\n");
+    UseBlankBaseMap();
 
     EditingEditor editor;
     const int code = RunEditorProgram(editor, "-editor");

@@ -290,9 +290,7 @@ TEST(EditorTopsHelpersHeadlessRun, TopsBlockedTilesAndALaneMadeByHandReachTheGam
 {
     TestSupport::TempFolder folder("editortopshelpers");
     LayOutHeadlessEditorFolder(folder, "vx.consolecommand(\"game.skirmish maps/again.ini 300\")\n");
-    fs::create_directory("maps");
-    TestSupport::WriteFile("maps/basemap.ini", "[TileObjects]\nStreetAccessoriesArea=\n");
-    TestSupport::WriteFile("config/user.ini", "[Startup]\nMapIniFile=maps/basemap.ini\n");
+    UseBlankBaseMap();
 
     TopsAndHelpersEditor editor;
     const int code = RunEditorProgram(editor, "-editor");

@@ -42,10 +42,7 @@ std::vector<std::vector<UnitLine>> BlastsOf(const std::string& output, std::vect
     return lines;
 }
 
-std::string Tail(const std::string& output)
-{
-    return output.size() > 3000 ? output.substr(output.size() - 3000) : output;
-}
+using SessionTest::Tail;
 } // namespace
 
 // A grenade goes off among three units in the street, over the network

@@ -37,11 +37,7 @@ std::vector<CombatLine> CombatOf(const std::string& output)
     return lines;
 }
 
-int StepOf(const std::string& output, const char* word)
-{
-    const std::vector<std::string> lines = SessionTest::PeerLines(output, word);
-    return lines.size() == 1 ? std::atoi(lines[0].c_str()) : -1;
-}
+using SessionTest::StepOf;
 
 // The fight's lines of a peer's output, where its failure shows.
 std::string Story(const std::string& output)
@@ -56,10 +52,7 @@ std::string Story(const std::string& output)
     return story;
 }
 
-std::string Tail(const std::string& output)
-{
-    return output.size() > 3000 ? output.substr(output.size() - 3000) : output;
-}
+using SessionTest::Tail;
 
 const int kSteps = 420;
 } // namespace

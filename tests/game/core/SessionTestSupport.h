@@ -539,6 +539,20 @@ inline std::vector<std::string> PeerLines(const std::string& output, const std::
     return lines;
 }
 
+// The end of a machine's output, where a run that failed says why.
+inline std::string Tail(const std::string& output)
+{
+    return output.size() > 3000 ? output.substr(output.size() - 3000) : output;
+}
+
+// The step of the one line of the word in a machine's output; -1 when no line
+// or more than one names it.
+inline int StepOf(const std::string& output, const char* word)
+{
+    const std::vector<std::string> lines = PeerLines(output, word);
+    return lines.size() == 1 ? std::atoi(lines[0].c_str()) : -1;
+}
+
 // The replay steps as the recorded game did: the host's STEP line of every
 // one of the steps, synchronisation values and digest alike.
 inline void ExpectReplayedSteps(const std::string& recordedOutput, const std::string& replayedOutput, int steps)

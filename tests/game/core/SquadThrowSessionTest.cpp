@@ -13,16 +13,9 @@ namespace
 // The computer players wake some 400 steps in.
 const int kSteps = 700;
 
-int StepOf(const std::string& output, const char* word)
-{
-    const std::vector<std::string> lines = SessionTest::PeerLines(output, word);
-    return lines.size() == 1 ? std::atoi(lines[0].c_str()) : -1;
-}
+using SessionTest::StepOf;
 
-std::string Tail(const std::string& output)
-{
-    return output.size() > 3000 ? output.substr(output.size() - 3000) : output;
-}
+using SessionTest::Tail;
 } // namespace
 
 // Two bombers of a computer family by its safehouse and a rival gunman near

@@ -13,10 +13,7 @@ namespace
 const int kSteps = 400;
 const int kOrderStep = 6;
 
-std::string Tail(const std::string& output)
-{
-    return output.size() > 3000 ? output.substr(output.size() - 3000) : output;
-}
+using SessionTest::Tail;
 } // namespace
 
 // A thief of the host's family beside a car the city parked on its road,

@@ -47,10 +47,7 @@ int FirstStep(const std::vector<CarLine>& lines, int state)
 const int kSteps = 1130;
 
 // The end of a peer's output, where its failure shows.
-std::string Tail(const std::string& output)
-{
-    return output.size() > 3000 ? output.substr(output.size() - 3000) : output;
-}
+using SessionTest::Tail;
 const int kStepMs = 64;
 } // namespace
 

@@ -26,6 +26,7 @@
 #include "game/units/Mafioso.h"
 #include "tests/game/characters/CharacterGridSupport.h"
 #include "tests/game/core/WorldTestSupport.h"
+#include "tests/support/EnglishTexts.h"
 
 namespace LocalPlayerTesting
 {
@@ -68,10 +69,7 @@ protected:
     void SetUp() override
     {
         CharacterGridTest::SetUp();
-        std::filesystem::create_directories("data/locale");
-        std::filesystem::copy_file(std::string(TARNWICK_SOURCE_DIR) + "/data/locale/english.lcl",
-                                   "data/locale/english.lcl");
-        ASSERT_TRUE(LocaleTable::Get().SetLanguage("english"));
+        ASSERT_TRUE(TestSupport::UseEnglish());
         // Column 9 is a wall; tiles (6..7, 6..7) form a building.
         std::vector<std::string> rows(10, ".........#");
         Build(rows);

@@ -22,6 +22,7 @@
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
 #include "tests/engine/ui/UiTestFixture.h"
+#include "tests/support/EnglishTexts.h"
 #include "tests/support/TempFolder.h"
 #include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/FrontEndLobby.h"
@@ -63,12 +64,10 @@ protected:
     {
         UiTest::UiFixture::SetUp();
         namespace fs = std::filesystem;
-        fs::create_directories("data/locale");
-        fs::copy_file(std::string(TARNWICK_SOURCE_DIR) + "/data/locale/english.lcl", "data/locale/english.lcl");
         fs::create_directories("data/user_interface/menu");
         fs::copy_file(std::string(TARNWICK_GAME_DIR) + "/data/user_interface/menu/bg.dds",
                       "data/user_interface/menu/bg.dds");
-        ASSERT_TRUE(LocaleTable::Get().SetLanguage("english"));
+        ASSERT_TRUE(TestSupport::UseEnglish());
         WriteMap("four.ini", "[Logic]\nNumPlayers=4\n[Lobby]\nName=Four\nArea=Docks\nType=SKIRMISH\n");
         WriteMap("closed.ini", "[Logic]\nNumPlayers=4\n[Lobby]\nName=Closed\nAutoAddComputerSlots=0\n");
         TestSupport::WriteFile("data/maps/multiplayer.ini", "[A]\nMapFile=maps/four.ini\n");

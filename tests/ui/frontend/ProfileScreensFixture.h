@@ -10,6 +10,7 @@
 #include "game/core/LocaleTable.h"
 #include "game/core/Profile.h"
 #include "tests/engine/ui/UiTestFixture.h"
+#include "tests/support/EnglishTexts.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/PrePlayLoop.h"
@@ -64,10 +65,7 @@ protected:
         std::filesystem::create_directories("data/user_interface/menu");
         std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/data/user_interface/menu/bg.dds",
                                    "data/user_interface/menu/bg.dds");
-        std::filesystem::create_directories("data/locale");
-        std::filesystem::copy_file(std::string(TARNWICK_SOURCE_DIR) + "/data/locale/english.lcl",
-                                   "data/locale/english.lcl");
-        ASSERT_TRUE(LocaleTable::Get().SetLanguage("english"));
+        ASSERT_TRUE(TestSupport::UseEnglish());
         gKeyBindingTable.Init();
         UILayers::Create();
     }

@@ -26,6 +26,7 @@
 #include "game/players/WorldInputTarget.h"
 #include "game/units/Mafioso.h"
 #include "tests/engine/ui/UiTestFixture.h"
+#include "tests/support/EnglishTexts.h"
 #include "ui/frontend/UILayers.h"
 
 namespace InGameUiTesting
@@ -49,10 +50,7 @@ protected:
     void SetUp() override
     {
         UiFixture::SetUp();
-        std::filesystem::create_directories("data/locale");
-        std::filesystem::copy_file(std::string(TARNWICK_SOURCE_DIR) + "/data/locale/english.lcl",
-                                   "data/locale/english.lcl");
-        ASSERT_TRUE(LocaleTable::Get().SetLanguage("english"));
+        ASSERT_TRUE(TestSupport::UseEnglish());
         StartInput();
         Clock() = 100.0;
         VX::Timer::SetClockSource(&TestClock);

@@ -20,7 +20,7 @@
 #include "tests/engine/ui/UiTestFixture.h"
 #include "tests/platform/support/NgircdServer.h"
 #include "tests/support/TempFolder.h"
-#include "tests/ui/lobby/LobbyLanguage.h"
+#include "tests/support/EnglishTexts.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/PrePlayLoop.h"
@@ -47,7 +47,7 @@ protected:
         std::filesystem::create_directories("data/user_interface/menu");
         std::filesystem::copy_file(std::string(TARNWICK_GAME_DIR) + "/data/user_interface/menu/bg.dds",
                                    "data/user_interface/menu/bg.dds");
-        ASSERT_TRUE(LobbyTest::UseEnglish());
+        ASSERT_TRUE(TestSupport::UseEnglish());
         UILayers::Create();
         ASSERT_TRUE(MainMenu::Build());
         MainMenu::Show(true);

@@ -7,7 +7,7 @@
 #include "engine/ui/Container.h"
 #include "engine/ui/EditBox.h"
 #include "tests/engine/ui/UiTestFixture.h"
-#include "tests/ui/lobby/LobbyLanguage.h"
+#include "tests/support/EnglishTexts.h"
 #include "tests/support/TempFolder.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/UILayers.h"
@@ -24,7 +24,7 @@ protected:
     {
         UiFixture::SetUp();
         TestSupport::WriteFile("config/user.ini", "[Server]\nName=Little Italy\n");
-        ASSERT_TRUE(LobbyTest::UseEnglish());
+        ASSERT_TRUE(TestSupport::UseEnglish());
         UILayers::Create();
         gCreateGameScreen = new CreateGameScreen();
         gCreateGameScreen->Init();

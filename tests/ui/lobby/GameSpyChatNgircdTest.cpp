@@ -12,7 +12,7 @@
 #include "game/core/Profile.h"
 #include "tests/platform/support/NgircdServer.h"
 #include "tests/support/TempFolder.h"
-#include "tests/ui/lobby/LobbyLanguage.h"
+#include "tests/support/EnglishTexts.h"
 #include "ui/lobby/ChatOutput.h"
 #include "ui/lobby/GameSpyChat.h"
 
@@ -59,7 +59,7 @@ protected:
         if (!TestSupport::NgircdServer::IsInstalled())
             GTEST_SKIP() << TestSupport::NgircdServer::kProgram << " is not installed (tools/install-deps.sh installs it)";
         mFolder.reset(new TestSupport::TempFolder("ngircd_chat"));
-        ASSERT_TRUE(LobbyTest::UseEnglish());
+        ASSERT_TRUE(TestSupport::UseEnglish());
         TestSupport::WriteFile("data/text/chat/groups.ini",
                                "[Beginners]\nId=1\nName=Beginners\nChannel=#tw-beginners\n"
                                "[Veterans]\nId=2\nName=Veterans\nChannel=#tw-veterans\n");

@@ -14,7 +14,7 @@
 #include "game/core/Profile.h"
 #include "tests/platform/support/ScriptedIrcServer.h"
 #include "tests/support/TempFolder.h"
-#include "tests/ui/lobby/LobbyLanguage.h"
+#include "tests/support/EnglishTexts.h"
 #include "ui/lobby/ChatOutput.h"
 #include "ui/lobby/GameSpyChat.h"
 
@@ -186,7 +186,7 @@ protected:
     void SetUp() override
     {
         mFolder.reset(new TestSupport::TempFolder("chat"));
-        ASSERT_TRUE(LobbyTest::UseEnglish());
+        ASSERT_TRUE(TestSupport::UseEnglish());
         // Listed out of order on purpose: the chat keeps them by id.
         TestSupport::WriteFile("data/text/chat/groups.ini",
                                "[Veterans]\nId=2\nName=Veterans\nChannel=#tw-veterans\n"

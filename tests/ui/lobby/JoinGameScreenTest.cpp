@@ -12,7 +12,7 @@
 #include "game/core/CustomMaps.h"
 #include "game/families/Family.h"
 #include "tests/engine/ui/UiTestFixture.h"
-#include "tests/ui/lobby/LobbyLanguage.h"
+#include "tests/support/EnglishTexts.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/UILayers.h"
@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         UiFixture::SetUp();
-        ASSERT_TRUE(LobbyTest::UseEnglish());
+        ASSERT_TRUE(TestSupport::UseEnglish());
         UILayers::Create();
         gJoinGameScreen = new JoinGameScreen();
         mScreen = gJoinGameScreen;

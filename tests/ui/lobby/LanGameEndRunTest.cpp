@@ -25,21 +25,12 @@ namespace
 namespace fs = std::filesystem;
 using ProgramPeers::Peer;
 using ProgramPeers::RunPeers;
+using ProgramPeers::Steps;
 using ProgramPeers::Tail;
 
 // The step at which the player's boss falls on the ending map.
 const int kBossFallsAtStep = 150;
 
-std::map<int, std::string> Steps(const std::string& folder)
-{
-    std::map<int, std::string> steps;
-    std::istringstream in(TestSupport::ReadFile(folder + "/steps.txt"));
-    int step = 0;
-    std::string digest;
-    while (in >> step >> digest)
-        steps[step] = digest;
-    return steps;
-}
 
 // The value of the key in the highscore text, the first section that has
 // it; -1 when none has.

@@ -23,19 +23,9 @@ namespace
 namespace fs = std::filesystem;
 using ProgramPeers::Peer;
 using ProgramPeers::RunPeers;
+using ProgramPeers::Steps;
 using ProgramPeers::Tail;
 
-// step -> digest, as the peer wrote them.
-std::map<int, std::string> Steps(const std::string& folder)
-{
-    std::map<int, std::string> steps;
-    std::istringstream in(TestSupport::ReadFile(folder + "/steps.txt"));
-    int step = 0;
-    std::string digest;
-    while (in >> step >> digest)
-        steps[step] = digest;
-    return steps;
-}
 
 struct LanRun
 {

@@ -9,7 +9,7 @@
 #include "platform/online/QueryReporter.h"
 #include "platform/online/ServerSearch.h"
 #include "tests/support/TempFolder.h"
-#include "tests/ui/lobby/LobbyLanguage.h"
+#include "tests/support/EnglishTexts.h"
 #include "ui/lobby/OnlineReporting.h"
 
 namespace
@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         mFolder.reset(new TestSupport::TempFolder("reporting"));
-        ASSERT_TRUE(LobbyTest::UseEnglish());
+        ASSERT_TRUE(TestSupport::UseEnglish());
         SetReportedHostName("Little Italy");
         SetReportedGameVersion("1.4.0");
         SetReportedMapName("Uptown - Docks");

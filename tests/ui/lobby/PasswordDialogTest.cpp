@@ -5,7 +5,7 @@
 #include "engine/ui/EditBox.h"
 #include "game/families/Family.h"
 #include "tests/engine/ui/UiTestFixture.h"
-#include "tests/ui/lobby/LobbyLanguage.h"
+#include "tests/support/EnglishTexts.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/UILayers.h"
@@ -34,7 +34,7 @@ protected:
     {
         UiFixture::SetUp();
         StartInput();
-        ASSERT_TRUE(LobbyTest::UseEnglish());
+        ASSERT_TRUE(TestSupport::UseEnglish());
         UILayers::Create();
         mDialog = new PasswordDialog();
         gPasswordDialog = mDialog;

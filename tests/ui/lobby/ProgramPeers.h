@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -64,6 +66,18 @@ inline void RunPeers(std::vector<Peer>& peers, const std::string& program)
         machine.join();
     for (Peer& peer : peers)
         peer.output = TestSupport::ReadFile(peer.folder + "/peer.log");
+}
+
+// step -> digest, as the peer in the folder wrote them.
+inline std::map<int, std::string> Steps(const std::string& folder)
+{
+    std::map<int, std::string> steps;
+    std::istringstream in(TestSupport::ReadFile(folder + "/steps.txt"));
+    int step = 0;
+    std::string digest;
+    while (in >> step >> digest)
+        steps[step] = digest;
+    return steps;
 }
 
 inline std::string Tail(const std::string& text)

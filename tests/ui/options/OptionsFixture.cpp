@@ -11,6 +11,7 @@
 #include "game/core/Profile.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/RenderOptions.h"
+#include "tests/support/EnglishTexts.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/frontend/ProfileMenu.h"
@@ -23,9 +24,7 @@ namespace OptionsTest
 void OptionsFixture::SetUp()
 {
     UiTest::UiFixture::SetUp();
-    std::filesystem::create_directories("data/locale");
-    std::filesystem::copy_file(std::string(TARNWICK_SOURCE_DIR) + "/data/locale/english.lcl", "data/locale/english.lcl");
-    ASSERT_TRUE(LocaleTable::Get().SetLanguage("english"));
+    ASSERT_TRUE(TestSupport::UseEnglish());
     const std::string art = std::string(TARNWICK_GAME_DIR) + "/data/user_interface/";
     std::filesystem::create_directories("data/user_interface/menu");
     std::filesystem::copy_file(art + "menu/bg.dds", "data/user_interface/menu/bg.dds");

@@ -5,7 +5,7 @@
 
 #include "game/core/LocaleTable.h"
 
-namespace LobbyTest
+namespace TestSupport
 {
 
 // The game's own English texts in the current (scratch) folder, so that the
@@ -18,4 +18,4 @@ inline bool UseEnglish()
     return LocaleTable::Get().SetLanguage("english");
 }
 
-} // namespace LobbyTest
+} // namespace TestSupport

@@ -17,10 +17,10 @@
 # only headers of its own folder's rank or below, so what one folder declares
 # never rests on a folder built on it. The lowest is game/sim, the world with
 # its clock, generators, archive and orders, which every other folder builds
-# on. Most folders' sources still reach across the others; their cycle is
-# broken one folder at a time, and a folder's sources join the rule once they
-# no longer climb. A new folder under game/ takes the rank of the nearest
-# ranked folder above it until it is given its own.
+# on. A folder's sources keep the same rule where the third number of its
+# entry below is 1; where it is 0 the rule holds for its headers alone, and
+# its sources may include any game/ header. A new folder under game/ takes
+# the rank of the nearest ranked folder above it until it is given its own.
 # The build runs it before compiling the layers, and CTest runs it too.
 set -euo pipefail
 

@@ -107,13 +107,11 @@ public:
     {
         return Has(4) ? mArchive.ReadFloat() : 0.0f;
     }
-    // Bools and chars are one byte; a bool is true above 0.
-    uint8_t Byte()
+    // A flag reads as every owner's flag does; one the data no longer holds
+    // marks the record short instead of ending the load.
+    bool Flag()
     {
-        uint8_t value = 0;
-        if (Has(1) && mArchive.Read(&value, 1) != 1)
-            mShort = true;
-        return value;
+        return Has(1) && mArchive.ReadFlag();
     }
 
 private:
@@ -353,15 +351,15 @@ bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceVal
     saved.mX = read.Float();
     saved.mY = read.Float();
     saved.mAngle = read.Float();
-    saved.mNPCBossControlled = read.Byte() > 0;
+    saved.mNPCBossControlled = read.Flag();
     saved.mDamage = read.Int();
     saved.mExperience = read.Float();
     saved.mScoreKind = read.Int();
     saved.mScoreCount = read.Int();
-    saved.mHighscoreHolder = read.Byte() != 0;
+    saved.mHighscoreHolder = read.Flag();
     saved.mWeapon = read.Int();
     if (mMafiosoType == kSoldier)
-        saved.mAvailableToUnitManager = read.Byte() > 0;
+        saved.mAvailableToUnitManager = read.Flag();
     if (Type == INFILTRATOR)
     {
         saved.mDisguiseType = read.Int();
@@ -374,9 +372,9 @@ bool Mafioso::LoadUnit(Archive& archive, int experienceMode, float experienceVal
     }
     if (Type == SPOUSE)
     {
-        saved.mMarried = read.Byte() > 0;
+        saved.mMarried = read.Flag();
         saved.mXPBoost = read.Float();
-        saved.mHidden = read.Byte() > 0;
+        saved.mHidden = read.Flag();
     }
     saved.mControlGroups = read.Int();
 

@@ -42,11 +42,13 @@ void MapElement::StoreExplored(Archive& archive) const
 
 void MapElement::LoadExplored(Archive& archive)
 {
-    uint8_t bytes[kNumSlots];
-    if (archive.Read(bytes, kNumSlots) != kNumSlots)
-        throw Archive::Error("MapElement::LoadExplored(): explored flags cut short");
+    // All of the element's flags are read before any is taken, so a cut
+    // record leaves the element as it was.
+    bool explored[kNumSlots];
     for (int slot = 0; slot < kNumSlots; ++slot)
-        mExplored[slot] = static_cast<int8_t>(bytes[slot]) > 0;
+        explored[slot] = archive.ReadFlag();
+    for (int slot = 0; slot < kNumSlots; ++slot)
+        mExplored[slot] = explored[slot];
 }
 
 void Map::StoreExploration(Archive& archive) const

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/render/Vec2i.h"
@@ -316,6 +317,26 @@ TEST_F(ExplorationTest, SavedFlagsAreOneBytePerSlotAndPositiveBytesLoadAsExplore
     const bool expected[] = {true, false, false, true, true, false, true, false};
     for (int slot = 0; slot < MapElement::kNumSlots; ++slot)
         EXPECT_EQ(loaded.IsExplored(slot), expected[slot]) << slot;
+}
+
+// An element's flags cut short end the load as any owner's cut record does,
+// with the archive's console line. The element keeps the flags it had.
+TEST_F(ExplorationTest, ACutElementRecordFailsTheArchive)
+{
+    const uint8_t bytes[] = {1, 1, 1, 1, 1, 1, 1};
+    for (int length : {0, 1, 7})
+    {
+        SCOPED_TRACE(length);
+        MapElement element;
+        element.SetExplored(4);
+        Archive archive(bytes, length);
+        testing::internal::CaptureStdout();
+        EXPECT_THROW(element.LoadExplored(archive), Archive::Error);
+        const std::string lines = testing::internal::GetCapturedStdout();
+        EXPECT_NE(lines.find("(): the record ends early"), std::string::npos) << lines;
+        for (int slot = 0; slot < MapElement::kNumSlots; ++slot)
+            EXPECT_EQ(element.IsExplored(slot), slot == 4) << slot;
+    }
 }
 
 TEST_F(ExplorationTest, MapExplorationRoundTripsAndRefusesACutRecord)

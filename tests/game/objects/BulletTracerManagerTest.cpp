@@ -6,6 +6,7 @@
 #include "game/objects/BulletTracerManager.h"
 #include "game/objects/SmokeParticleSystem.h"
 #include "tests/game/objects/EffectsTestCity.h"
+#include "tests/support/SyncGeneratorStates.h"
 
 namespace
 {
@@ -44,7 +45,7 @@ TEST_F(BulletTracerManagerTest, StartsTheStepAfterItWasAddedAndExpiresPastItsFli
     Draw();
     EXPECT_EQ(Lines(), nullptr) << "nothing to draw before the start";
 
-    const auto before = EffectsTestCity::SyncStates();
+    const auto before = SyncGeneratorStates();
     struct Case
     {
         int now;
@@ -79,7 +80,7 @@ TEST_F(BulletTracerManagerTest, StartsTheStepAfterItWasAddedAndExpiresPastItsFli
     }
     EXPECT_EQ(mTracers.GetCasings().size(), 1u);
     EXPECT_EQ(mTracers.GetMuzzleSmoke().GetParticleList(0).size(), 12u);
-    EXPECT_EQ(EffectsTestCity::SyncStates(), before) << "only the local generator is drawn";
+    EXPECT_EQ(SyncGeneratorStates(), before) << "only the local generator is drawn";
 }
 
 // Streaks go in one line call between render state 3 off and on; expiry

@@ -44,18 +44,6 @@ public:
     std::vector<Event> mEvents;
 };
 
-// Every synchronised generator's state: effects must leave them alone.
-inline std::vector<uint32_t> SyncStates()
-{
-    std::vector<uint32_t> states;
-    for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-    {
-        states.push_back(DeterministicRandom::GetSyncGenerator(i).mWord0);
-        states.push_back(DeterministicRandom::GetSyncGenerator(i).mWord1);
-    }
-    return states;
-}
-
 // A 4 x 4 city of flat street (cells of 5 units, ground at 0) seen by the
 // local player's family 0, on a game clock moved by hand.
 class Fixture : public MarkedTime::Fixture

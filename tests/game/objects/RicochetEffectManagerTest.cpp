@@ -6,6 +6,7 @@
 #include "game/objects/RicochetEffectManager.h"
 #include "game/objects/SmokeParticleSystem.h"
 #include "tests/game/objects/EffectsTestCity.h"
+#include "tests/support/SyncGeneratorStates.h"
 
 namespace
 {
@@ -28,7 +29,7 @@ protected:
 TEST_F(RicochetEffectManagerTest, FragmentsGoToTheListOfTheirCell)
 {
     MarkBuilding(1, 0);
-    const auto before = EffectsTestCity::SyncStates();
+    const auto before = SyncGeneratorStates();
     struct Case
     {
         VX::Vec3f point, back;
@@ -56,7 +57,7 @@ TEST_F(RicochetEffectManagerTest, FragmentsGoToTheListOfTheirCell)
             EXPECT_GE(f.mVelocity.y, 1.7f - 0.5f) << c.what << ": thrown upwards";
         }
     }
-    EXPECT_EQ(EffectsTestCity::SyncStates(), before);
+    EXPECT_EQ(SyncGeneratorStates(), before);
 }
 
 // Fragments bounce on the ground, fade once their life is over and go when

@@ -25,21 +25,10 @@
 #include "tests/game/objects/VehicleTestSupport.h"
 #include "tests/game/map/BuildingShapeSupport.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/SyncGeneratorStates.h"
 
 namespace
 {
-// Every generator's state, to see which ones a shot drew.
-std::vector<uint32_t> GeneratorStates()
-{
-    std::vector<uint32_t> states;
-    for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-    {
-        states.push_back(DeterministicRandom::GetSyncGenerator(i).mWord0);
-        states.push_back(DeterministicRandom::GetSyncGenerator(i).mWord1);
-    }
-    return states;
-}
-
 // A victim that notes who is credited with each hit.
 class Victim : public Character
 {
@@ -235,12 +224,12 @@ TEST_F(ShootBulletTest, UnseenHitsDealTheSameDamageWithoutEffectsOrDraws)
 
     Character* hidden = Put(GUNMAN, 20.0f, 2.5f);
     hidden->GetCurrentElement()->RemoveViewer(0);
-    const std::vector<uint32_t> states = GeneratorStates();
+    const std::vector<uint32_t> states = SyncGeneratorStates();
     ShootBullet(5, VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(47.5f, 1.0f, 2.5f), 30.0f, nullptr, nullptr, nullptr, -1);
     EXPECT_EQ(hidden->GetDamage(), seenDamage);
     EXPECT_EQ(seenDamage, 30);
     EXPECT_EQ(BloodCount(), blood);
-    EXPECT_EQ(GeneratorStates(), states);
+    EXPECT_EQ(SyncGeneratorStates(), states);
 }
 
 TEST_F(ShootBulletTest, VehicleGunKillsAreCreditedToOnePassengerDrawnInLockstep)
@@ -374,10 +363,10 @@ TEST_F(ShootBulletTest, TracersEndWhereTheShotEndedAndRicochetsFlyFromWallsAndVe
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             At(x, y)->RemoveViewer(0);
-    const std::vector<uint32_t> states = GeneratorStates();
+    const std::vector<uint32_t> states = SyncGeneratorStates();
     ShootBullet(shooterId, VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(47.5f, 1.0f, 2.5f), 20.0f, nullptr, nullptr, nullptr,
                 -1);
     EXPECT_TRUE(mEffects.mTracers.empty());
     EXPECT_TRUE(mEffects.mRicochets.empty());
-    EXPECT_EQ(GeneratorStates(), states);
+    EXPECT_EQ(SyncGeneratorStates(), states);
 }

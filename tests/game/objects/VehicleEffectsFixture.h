@@ -42,21 +42,6 @@ template <typename T> inline int CountOf(const std::vector<Dynamic*>& list)
     return n;
 }
 
-// Every synchronised generator's state but one.
-inline std::vector<uint32_t> StatesBut(const DeterministicRandom* left)
-{
-    std::vector<uint32_t> states;
-    for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-    {
-        const DeterministicRandom& g = DeterministicRandom::GetSyncGenerator(i);
-        if (&g == left)
-            continue;
-        states.push_back(g.mWord0);
-        states.push_back(g.mWord1);
-    }
-    return states;
-}
-
 // The test car with what is only drawn: wreck, damage overlay, flames and
 // rings, each part a box of its own material.
 inline void WriteDrawnCarModel(const std::string& path)

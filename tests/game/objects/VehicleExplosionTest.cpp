@@ -16,6 +16,7 @@
 #include "game/objects/VehicleExplosionEffect.h"
 #include "game/objects/VehicleShockwave.h"
 #include "tests/game/objects/VehicleEffectsFixture.h"
+#include "tests/support/SyncGeneratorStates.h"
 
 namespace
 {
@@ -29,7 +30,7 @@ protected:
 
 TEST_F(VehicleExplosionTest, TheExplosionShowsFireRingsAndSmokeAndThrowsLockstepDebris)
 {
-    const std::vector<uint32_t> others = StatesBut(&gRandomWeapons);
+    const std::vector<uint32_t> others = SyncGeneratorStates(&gRandomWeapons);
     const uint32_t weaponsBefore = gRandomWeapons.mWord0;
     PlayVehicleExplosion(VX::Vec3f(12.5f, 0.0f, 12.5f));
 
@@ -46,7 +47,7 @@ TEST_F(VehicleExplosionTest, TheExplosionShowsFireRingsAndSmokeAndThrowsLockstep
     EXPECT_EQ(CountOf<Debris>(mWorld->GetDeterministicDynamics()), 40);
     EXPECT_EQ(CountOf<Debris>(visual), 0) << "debris lives in the lockstep list";
     EXPECT_NE(gRandomWeapons.mWord0, weaponsBefore);
-    EXPECT_EQ(StatesBut(&gRandomWeapons), others) << "no other synchronised generator is touched";
+    EXPECT_EQ(SyncGeneratorStates(&gRandomWeapons), others) << "no other synchronised generator is touched";
     EXPECT_EQ(gCameraShake.mRequests.size(), 1u);
     EXPECT_EQ(mDevice.CountCalls("PlaySoundPaused data/sound/vehicle/explosion.wav"), 1);
 }
@@ -88,12 +89,12 @@ TEST_F(VehicleExplosionTest, TheCrashMakesItsDebrisEverywhereAndDustOnlyWhereSee
         const int debrisBefore = CountOf<Debris>(mWorld->GetDeterministicDynamics());
         const int dustBefore = CountOf<SmokeParticleSystem>(mWorld->GetVisualDynamics());
         gCameraShake.Reset();
-        const std::vector<uint32_t> others = StatesBut(&gRandomWeapons);
+        const std::vector<uint32_t> others = SyncGeneratorStates(&gRandomWeapons);
         PlayVehicleCrash(c.at);
         EXPECT_EQ(CountOf<Debris>(mWorld->GetDeterministicDynamics()) - debrisBefore, 20);
         EXPECT_EQ(CountOf<SmokeParticleSystem>(mWorld->GetVisualDynamics()) - dustBefore, c.dust);
         EXPECT_EQ(gCameraShake.mRequests.size(), c.shakes);
-        EXPECT_EQ(StatesBut(&gRandomWeapons), others);
+        EXPECT_EQ(SyncGeneratorStates(&gRandomWeapons), others);
     }
 }
 

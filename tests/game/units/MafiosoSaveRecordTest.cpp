@@ -683,6 +683,58 @@ TEST_F(MafiosoSaveRecordTest, AWifeComesBackAsSheWasSaved)
     }
 }
 
+// A soldier's three flags read as every owner's flag does: a byte above 0,
+// taken as signed, is true, so a damaged byte from 0x80 up reads false. A
+// record that ends before one of them is refused whole, not an error that
+// ends the load.
+TEST_F(MafiosoSaveRecordTest, ItsFlagsReadByTheArchivesRule)
+{
+    // Where the flags stand in a soldier's record.
+    const size_t npcBoss = 20;
+    const size_t highscore = 37;
+    const size_t forUnitManager = 42;
+    Soldier* unit = Activate(GUNMAN, 0, 5.0f, 5.0f);
+    std::vector<uint8_t> record = RecordOf(*unit);
+    ASSERT_EQ(record.size(), 47u);
+
+    const struct
+    {
+        uint8_t byte;
+        bool set;
+    } flags[] = {{0, false}, {1, true}, {2, true}, {0x7F, true}, {0x80, false}, {0xFF, false}};
+    for (const auto& c : flags)
+    {
+        SCOPED_TRACE(static_cast<int>(c.byte));
+        record[npcBoss] = record[highscore] = record[forUnitManager] = c.byte;
+        Soldier* fresh = Activate(GUNMAN, -1, 0.0f, 0.0f);
+        fresh->SetNPCBossControlled(!c.set);
+        fresh->SetAvailableToUnitManager(!c.set);
+        Archive in(record.data(), static_cast<int>(record.size()));
+        testing::internal::CaptureStdout();
+        const bool loaded = fresh->LoadUnit(in, 0, 0.0f);
+        const std::string lines = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(loaded) << lines;
+        EXPECT_EQ(fresh->IsNPCBossControlled(), c.set);
+        EXPECT_EQ(fresh->IsAvailableToUnitManager(), c.set);
+        EXPECT_EQ(gGameStatistics.IsHighscoreHolder(fresh->GetID(), GUNMAN), c.set);
+    }
+
+    for (size_t cut : {npcBoss, highscore, forUnitManager})
+    {
+        SCOPED_TRACE(cut);
+        Soldier* fresh = Activate(GUNMAN, -1, 0.0f, 0.0f);
+        Archive in(record.data(), static_cast<int>(cut));
+        testing::internal::CaptureStdout();
+        bool loaded = true;
+        EXPECT_NO_THROW(loaded = fresh->LoadUnit(in, 0, 0.0f));
+        const std::string lines = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(lines.find("Mafioso::LoadUnit(): the data ends inside the record"), std::string::npos) << lines;
+        EXPECT_EQ(fresh->GetPos().x, 0.0f) << "nothing of the record is applied";
+        EXPECT_EQ(fresh->GetFamily(), nullptr);
+    }
+}
+
 // A boost that is no number, or one that would overflow her children's
 // experience, refuses her record.
 TEST_F(MafiosoSaveRecordTest, AWifesBoostOutOfRangeRefusesHerRecord)

@@ -30,6 +30,7 @@
 #include "ui/ingame/InGamePanels.h"
 #include "ui/ingame/TelephonePortrait.h"
 #include "ui/ingame/TelephoneView.h"
+#include "tests/support/SyncGeneratorStates.h"
 
 namespace
 {
@@ -311,12 +312,7 @@ TEST_F(TelephoneTest, TheTaskListShowsTasksInCreamRightAligned)
 TEST_F(TelephoneTest, ThePortraitBlinksOnTheRealClockDrawingOnlyItsOwnGenerator)
 {
     gTelephonePortrait.Init();
-    uint32_t before[DeterministicRandom::kSyncCount][2];
-    for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-    {
-        before[i][0] = DeterministicRandom::GetSyncGenerator(i).mWord0;
-        before[i][1] = DeterministicRandom::GetSyncGenerator(i).mWord1;
-    }
+    const std::vector<uint32_t> before = SyncGeneratorStates();
     const uint32_t localBefore = gRandomLocal.mWord0;
     const uint32_t ownBefore = gTelephonePortrait.GetBlinkRandom().mWord0;
 
@@ -348,11 +344,7 @@ TEST_F(TelephoneTest, ThePortraitBlinksOnTheRealClockDrawingOnlyItsOwnGenerator)
     // The host's computer players draw the local generator: the face leaves it be.
     EXPECT_NE(gTelephonePortrait.GetBlinkRandom().mWord0, ownBefore);
     EXPECT_EQ(gRandomLocal.mWord0, localBefore);
-    for (int i = 0; i < DeterministicRandom::kSyncCount; ++i)
-    {
-        EXPECT_EQ(DeterministicRandom::GetSyncGenerator(i).mWord0, before[i][0]) << i;
-        EXPECT_EQ(DeterministicRandom::GetSyncGenerator(i).mWord1, before[i][1]) << i;
-    }
+    EXPECT_EQ(SyncGeneratorStates(), before);
 }
 } // namespace
 

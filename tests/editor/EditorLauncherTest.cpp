@@ -281,7 +281,7 @@ TEST_F(EditorLauncherTest, MarkerModelsAreTheDocumentsSevenAndSurviveANewMap)
     for (int i = 0; i < EditorDocument::NUM_MARKER_MODELS; ++i)
     {
         EXPECT_EQ(models[i], gEditorDocument->GetMarkerModel(i));
-        EXPECT_EQ(models[i], EditorState::MarkerModel(i));
+        EXPECT_EQ(models[i], gEditorView.MarkerModel(i));
     }
 }
 

@@ -9,7 +9,7 @@
 #include "engine/core/System.h"
 #include "game/core/GameConsoleCommands.h"
 #include "game/sim/GameTime.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/objects/TileObjectCatalog.h"
@@ -219,19 +219,19 @@ void EditorConsoleCommands::CalcStreetDirt(const std::string&)
 void EditorConsoleCommands::RenderNoBuildings(const std::string&)
 {
     if (gEditorDocument != nullptr)
-        gEditorDocument->SetRenderMode(EditorState::RENDER_NO_BUILDINGS);
+        gEditorDocument->SetRenderMode(EditorView::RENDER_NO_BUILDINGS);
 }
 
 void EditorConsoleCommands::RenderStreetLevelOnly(const std::string&)
 {
     if (gEditorDocument != nullptr)
-        gEditorDocument->SetRenderMode(EditorState::RENDER_GROUND_ONLY);
+        gEditorDocument->SetRenderMode(EditorView::RENDER_GROUND_ONLY);
 }
 
 void EditorConsoleCommands::RenderNormal(const std::string&)
 {
     if (gEditorDocument != nullptr)
-        gEditorDocument->SetRenderMode(EditorState::RENDER_NORMAL);
+        gEditorDocument->SetRenderMode(EditorView::RENDER_NORMAL);
 }
 
 void EditorConsoleCommands::Reload(const std::string& argument)

@@ -96,13 +96,14 @@ bool EndsInExtension(const std::string& name)
 
 EditorDocument::EditorDocument()
     : mFileName("unnamed.kvl"), mKeepTimeStamp(false), mLoading(false), mNamed(false), mModified(false),
-      mWaypointMode(false), mVisibilityView(false), mFreeSpaceTile(-1, -1), mRenderMode(RENDER_NORMAL), mVisibilityTile(0, 0),
+      mWaypointMode(false), mVisibilityView(false), mFreeSpaceTile(-1, -1), mVisibilityTile(0, 0),
       mOriginMarker(new EditorOriginMarker())
 {
     gGameTime.Reset();
+    gEditorView.mRenderMode = EditorView::RENDER_NORMAL;
     CreateMarkerModels();
     gEditorDocument = this;
-    gEditorState = this;
+    gEditorView.mDocumentOpen = true;
 }
 
 EditorDocument::~EditorDocument()
@@ -110,6 +111,7 @@ EditorDocument::~EditorDocument()
     for (GeometryTileObject* model : mMarkerModels)
         delete model;
     mMarkerModels.clear();
+    PublishMarkerModels();
     delete mOriginMarker;
     if (gTileEngine != nullptr)
     {
@@ -129,10 +131,12 @@ EditorDocument::~EditorDocument()
     // The map ini stays open for the whole map, up to the program's end.
     VX::IniFile::Close(gMapIniFile);
     gMapIniFile = nullptr;
-    if (gEditorState == this)
-        gEditorState = nullptr;
     if (gEditorDocument == this)
+    {
+        // Nobody takes what the map tells a closed editor.
+        gEditorView = EditorView();
         gEditorDocument = nullptr;
+    }
 }
 
 void EditorDocument::CreateMarkerModels()
@@ -145,6 +149,12 @@ void EditorDocument::CreateMarkerModels()
     mMarkerModels.resize(NUM_MARKER_MODELS, nullptr);
     for (int index : {2, 3, 0, 1, 4, 5, 6})
         BuildMarkerModel(index);
+    PublishMarkerModels();
+}
+
+void EditorDocument::PublishMarkerModels()
+{
+    gEditorView.mMarkerModels.assign(mMarkerModels.begin(), mMarkerModels.end());
 }
 
 void EditorDocument::BuildMarkerModel(int index)
@@ -189,6 +199,23 @@ void EditorDocument::ShowMessage(const char* text, double seconds)
 void EditorDocument::ShowMessage(const std::string& text, double seconds)
 {
     StatusFrame::Get().Show(text, seconds);
+}
+
+void EditorDocument::MarkModified()
+{
+    if (gEditorDocument != nullptr)
+        gEditorDocument->SetModified(true);
+}
+
+void EditorDocument::TakeMapNotices()
+{
+    for (const EditorView::Notice& notice : gEditorView.TakeNotices())
+    {
+        if (notice.mKind == EditorView::Notice::STATUS)
+            ShowMessage(notice.mText, notice.mSeconds);
+        else
+            SetModified(true);
+    }
 }
 
 void EditorDocument::SetModified(bool modified)
@@ -345,6 +372,7 @@ void EditorDocument::AdvanceClock()
 
 void EditorDocument::Update()
 {
+    TakeMapNotices();
     AdvanceClock();
     if (gRenderer != nullptr && gRenderer->BeginFrame())
     {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/render/Vec2i.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "game/map/objects/GeometryTileObject.h"
 
 class EditorOriginMarker;
@@ -16,7 +16,7 @@ class VisibilityCalculator;
 // switches), makes the per-map engine objects anew for each map, runs the
 // editor's loop, draws and auto-saves it frame by frame, and owns the marker
 // models that the editor draws over the map.
-class EditorDocument : public EditorState
+class EditorDocument
 {
 public:
     enum
@@ -25,16 +25,20 @@ public:
     };
 
     EditorDocument();
-    ~EditorDocument() override;
+    ~EditorDocument();
     EditorDocument(const EditorDocument&) = delete;
     EditorDocument& operator=(const EditorDocument&) = delete;
 
-    // What the city map asks of the editor.
-    bool HasDocument() const override { return true; }
-    int GetRenderMode() const override { return mRenderMode; }
-    GeometryTileObject* GetMarkerModel(int index) const override;
-    void ShowMessage(const char* text, double seconds) override;
-    void SetModified(bool modified) override;
+    GeometryTileObject* GetMarkerModel(int index) const;
+    void ShowMessage(const char* text, double seconds);
+    void SetModified(bool modified);
+    // Marks the program's document modified; nothing outside the editor.
+    static void MarkModified();
+    // Carries out what the map told the editor since the last take (its status
+    // lines, its changes), in the order told. The editor takes them right after
+    // each call into the map that may tell, so they show as they did when the
+    // map called the editor directly, and once a frame for anything else.
+    void TakeMapNotices();
 
     void CreateMarkerModels();
     void ShowMessage(const std::string& text, double seconds);
@@ -66,7 +70,9 @@ public:
     static void SetAutoSaveClock(double seconds) { sAutoSaveClock = seconds; }
 
     bool IsModified() const { return mModified; }
-    void SetRenderMode(int mode) { mRenderMode = mode; }
+    // The map draws by the mode while the document is open.
+    int GetRenderMode() const { return gEditorView.mRenderMode; }
+    void SetRenderMode(int mode) { gEditorView.mRenderMode = mode; }
     const std::string& GetFileName() const { return mFileName; }
     void SetFileName(const std::string& name) { mFileName = name; }
     const std::string& GetMapIniName() const { return mMapIniName; }
@@ -87,7 +93,6 @@ public:
     bool mVisibilityView;
     VX::Vec2i mFreeSpaceTile;
     std::vector<GeometryTileObject*> mMarkerModels;
-    int mRenderMode;
     // The last "calcvis" and the cell whose view it shows.
     std::unique_ptr<VisibilityCalculator> mVisibility;
     VX::Vec2i mVisibilityTile;
@@ -96,6 +101,8 @@ private:
     void AdvanceClock();
     void AutoSave();
     void BuildMarkerModel(int index);
+    // The map draws the document's marker models.
+    void PublishMarkerModels();
     void RenderVisibilityMarks();
 
     std::string mStartMapFile;

@@ -83,9 +83,9 @@ bool EditorMainPanel::Init()
     mViewList->SetColor(gEditorStyle.listColour);
     mViewList->SetTextColor(VX::RenderColor(255, 255, 255, 255));
     mViewList->SetOpenRows(3);
-    mViewList->AddItem("  Normal View", EditorState::RENDER_NORMAL);
-    mViewList->AddItem("  No Buildings", EditorState::RENDER_NO_BUILDINGS);
-    mViewList->AddItem("  Ground Only", EditorState::RENDER_GROUND_ONLY);
+    mViewList->AddItem("  Normal View", EditorView::RENDER_NORMAL);
+    mViewList->AddItem("  No Buildings", EditorView::RENDER_NO_BUILDINGS);
+    mViewList->AddItem("  Ground Only", EditorView::RENDER_GROUND_ONLY);
     mViewList->SelectIndex(0);
     mPanel->SetChildPosition(mViewList, w - 120, 30, -2);
     mViewList->SetSize(110, 20);
@@ -189,9 +189,9 @@ void EditorMainPanel::SetTileId(int id)
 int EditorMainPanel::GetViewMode() const
 {
     std::string text;
-    int value = EditorState::RENDER_NORMAL;
+    int value = EditorView::RENDER_NORMAL;
     if (!mViewList || !mViewList->GetSelectedText(text, value))
-        return EditorState::RENDER_NORMAL;
+        return EditorView::RENDER_NORMAL;
     return value;
 }
 

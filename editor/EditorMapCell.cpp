@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "editor/EditorDocument.h"
 #include "engine/core/System.h"
 #include "game/sim/Archive.h"
 #include "game/sim/DeterministicRandom.h"
-#include "game/map/EditorState.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/buildings/Street.h"
 #include "game/map/objects/TileObjectCatalog.h"
@@ -164,7 +164,7 @@ int EditorMapCell::LevelFromDraw(float draw)
 
 void EditorMapCell::Apply(bool recreate)
 {
-    EditorState::MarkModified();
+    EditorDocument::MarkModified();
     if (gTileEngine == nullptr)
         return;
     if (mIsBuilding)

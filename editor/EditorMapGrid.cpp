@@ -5,7 +5,7 @@
 #include "editor/EditorLauncher.h"
 #include "engine/core/System.h"
 #include "engine/render/Matrix.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "engine/render/RtsCamera.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
@@ -452,7 +452,7 @@ void EditorMapGrid::PlaceBuildingWithAnnex(const EditorMapCell& brush)
 
 void EditorMapGrid::DrawCursor(const VX::Vec2i& pos) const
 {
-    TileObject* marker = EditorState::MarkerModel(0);
+    TileObject* marker = gEditorView.MarkerModel(0);
     if (marker == nullptr)
         return;
     VX::Matrix world;

@@ -281,6 +281,8 @@ void EditorViewport::PrepareFrame()
     Pick();
     if (gHelperManager != nullptr)
         gHelperManager->UpdateCurrentLayer();
+    if (gEditorDocument != nullptr)
+        gEditorDocument->TakeMapNotices();
 }
 
 void EditorViewport::Update()
@@ -638,6 +640,8 @@ void EditorViewport::UpdateHelperMode()
             // A helper put down replaces one that stands where it goes, and
             // that may be the one under the mouse.
             gHelperManager->AddToCurrentLayer(*mCarriedHelper);
+            if (gEditorDocument != nullptr)
+                gEditorDocument->TakeMapNotices();
             gEditorPicker->ForgetHitHelper();
         }
         return;
@@ -649,7 +653,7 @@ void EditorViewport::UpdateHelperMode()
     {
         grabbed->mPosition = VX::Vec3f(point.x - mGrabOffset.x, point.y - mGrabOffset.y, point.z - mGrabOffset.z);
         if (gHelperManager != nullptr)
-            EditorState::MarkModified();
+            EditorDocument::MarkModified();
     }
     if (grabbed != nullptr)
         mSelectionQueued = OutlineHelper(mSelectionOutline, mSelectionMatrix, *grabbed, kHelperSelection);
@@ -933,7 +937,7 @@ void EditorViewport::HelperModeKey(int key, bool shift, bool, bool)
         const float step = shift ? kTenDegrees : kQuarterTurn;
         helper->mRotation += key == KEY_LEFT ? step : -step;
         if (helper != mCarriedHelper)
-            EditorState::MarkModified();
+            EditorDocument::MarkModified();
         return;
     }
     case KEY_DELETE:
@@ -941,6 +945,8 @@ void EditorViewport::HelperModeKey(int key, bool shift, bool, bool)
         {
             SetGrabbedHelper(nullptr);
             gHelperManager->RemoveFromCurrentLayer(helper);
+            if (gEditorDocument != nullptr)
+                gEditorDocument->TakeMapNotices();
         }
         return;
     default: return;

@@ -11,7 +11,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
-#include "game/map/EditorState.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
@@ -291,7 +290,7 @@ void HelperPanel::RunTool(int button)
             viewport->ReleaseGrabbedHelper();
         VX::Vec2i first, last;
         graph->Calculate(first, last);
-        EditorState::MarkModified();
+        EditorDocument::MarkModified();
         if (mViewList)
             mViewList->SelectIndex(1);
         ShowStatus("New vehicle graph calculated!");
@@ -303,7 +302,7 @@ void HelperPanel::RunTool(int button)
         if (graph->InsertWaypoint(connection))
         {
             viewport->ReleaseGrabbedHelper();
-            EditorState::MarkModified();
+            EditorDocument::MarkModified();
             ShowStatus("New waypoint inserted.");
         }
         else
@@ -325,7 +324,7 @@ void HelperPanel::RunTool(int button)
         if (graph->JoinAtWaypoint(waypoint))
         {
             viewport->ReleaseGrabbedHelper();
-            EditorState::MarkModified();
+            EditorDocument::MarkModified();
             ShowStatus("Graph optimized.");
         }
         else
@@ -337,7 +336,7 @@ void HelperPanel::RunTool(int button)
         if (waypoint == nullptr)
             return;
         graph->NewConnectionFrom(waypoint);
-        EditorState::MarkModified();
+        EditorDocument::MarkModified();
         ShowStatus("New connection created.");
         return;
     case BUTTON_FLIP:
@@ -346,7 +345,7 @@ void HelperPanel::RunTool(int button)
         if (graph->Flip(connection))
         {
             viewport->ReleaseGrabbedHelper();
-            EditorState::MarkModified();
+            EditorDocument::MarkModified();
             ShowStatus("Connection flipped.");
         }
         else

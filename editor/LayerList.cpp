@@ -1,9 +1,9 @@
 #include "editor/LayerList.h"
 
+#include "editor/EditorDocument.h"
 #include "editor/LayerNameDialog.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/ListBoxItem.h"
-#include "game/map/EditorState.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
 
@@ -64,6 +64,6 @@ void LayerList::RenameSelected(std::string name)
     if (HelperLayer* layer = gHelperManager ? gHelperManager->GetLayer((*item)->value) : nullptr)
     {
         layer->mName = name;
-        EditorState::MarkModified();
+        EditorDocument::MarkModified();
     }
 }

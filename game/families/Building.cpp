@@ -17,7 +17,7 @@
 #include "game/families/BusinessCatalog.h"
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/BuildingFloorPlan.h"
 #include "game/map/logic/Map.h"
@@ -761,7 +761,7 @@ void Building::CollectCharactersOnFootprint(std::vector<Character*>& out) const
 
 bool Building::IsVisibleToLocalPlayer()
 {
-    if (EditorState::IsEditorRunning())
+    if (gEditorView.IsEditorRunning())
         return false;
     const int step = gGameTime.GetStep();
     if (mVisibleStep == step)

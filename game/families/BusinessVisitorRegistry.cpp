@@ -1,12 +1,12 @@
 #include "game/families/BusinessVisitorRegistry.h"
 
 #include "game/characters/Character.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "game/units/civilians/Civilian.h"
 
 bool BusinessVisitorRegistry::IsActive()
 {
-    return !EditorState::IsEditorRunning();
+    return !gEditorView.IsEditorRunning();
 }
 
 BusinessVisitorRegistry::BusinessVisitorRegistry() : mEntries(100) {}

@@ -12,7 +12,7 @@
 #include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
@@ -573,14 +573,14 @@ void TilePicker::RecordHit(EPickKind kind, float t)
 
 void TilePicker::ReportHit(EPickKind kind, float distance)
 {
-    if (gTilePicker == nullptr || EditorState::IsEditorRunning())
+    if (gTilePicker == nullptr || gEditorView.IsEditorRunning())
         return;
     gTilePicker->RecordHit(kind, distance);
 }
 
 void TilePicker::ReportHitBuildingTile(Tile* tile)
 {
-    if (gTilePicker == nullptr || EditorState::IsEditorRunning())
+    if (gTilePicker == nullptr || gEditorView.IsEditorRunning())
         return;
     gTilePicker->mResult.mHitBuildingTile = tile;
 }

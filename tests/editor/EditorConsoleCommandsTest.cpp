@@ -9,7 +9,7 @@
 #include "editor/VisibilityCalculator.h"
 #include "engine/core/Console.h"
 #include "game/sim/GameTime.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
@@ -160,9 +160,9 @@ TEST_F(EditorConsoleCommandsTest, ClockRenderAndFlagCommands)
     EXPECT_FLOAT_EQ(0.0f, gGameTime.GetSpeed());
 
     const std::pair<const char*, int> renders[] = {
-        {"render_nobuildings", EditorState::RENDER_NO_BUILDINGS},
-        {"render_streetlevelonly", EditorState::RENDER_GROUND_ONLY},
-        {"render_normal", EditorState::RENDER_NORMAL},
+        {"render_nobuildings", EditorView::RENDER_NO_BUILDINGS},
+        {"render_streetlevelonly", EditorView::RENDER_GROUND_ONLY},
+        {"render_normal", EditorView::RENDER_NORMAL},
     };
     for (const auto& r : renders)
     {

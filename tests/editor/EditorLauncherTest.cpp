@@ -281,8 +281,36 @@ TEST_F(EditorLauncherTest, MarkerModelsAreTheDocumentsSevenAndSurviveANewMap)
     for (int i = 0; i < EditorDocument::NUM_MARKER_MODELS; ++i)
     {
         EXPECT_EQ(models[i], gEditorDocument->GetMarkerModel(i));
-        EXPECT_EQ(models[i], EditorState::MarkerModel(i));
+        EXPECT_EQ(models[i], gEditorView.MarkerModel(i));
     }
+}
+
+// The map sees the editor only while its document is open: once it closes the
+// map draws whole, has no marker models (they went with the document) and
+// keeps nothing it tells; the next document starts in the normal view.
+TEST_F(EditorLauncherTest, TheMapSeesTheEditorOnlyWhileItsDocumentIsOpen)
+{
+    ASSERT_TRUE(StartEditor());
+    gEditorDocument->SetRenderMode(EditorView::RENDER_GROUND_ONLY);
+    EXPECT_TRUE(gEditorView.IsEditorRunning());
+    EXPECT_EQ(EditorView::RENDER_GROUND_ONLY, gEditorView.RenderMode());
+    EXPECT_NE(nullptr, gEditorView.MarkerModel(0));
+    EXPECT_TRUE(gEditorView.PostStatus("left behind", 1.0));
+    gEditorView.PostModified();
+    StopEditor();
+    EXPECT_FALSE(gEditorView.IsEditorRunning());
+    EXPECT_EQ(EditorView::RENDER_NORMAL, gEditorView.RenderMode());
+    EXPECT_EQ(nullptr, gEditorView.MarkerModel(0));
+    EXPECT_TRUE(gEditorView.mMarkerModels.empty());
+    EXPECT_TRUE(gEditorView.TakeNotices().empty());
+    EXPECT_FALSE(gEditorView.PostStatus("nobody", 1.0));
+    gEditorView.PostModified();
+    EXPECT_TRUE(gEditorView.TakeNotices().empty());
+
+    ASSERT_TRUE(StartEditor());
+    EXPECT_EQ(EditorView::RENDER_NORMAL, gEditorView.RenderMode());
+    EXPECT_EQ(EditorView::RENDER_NORMAL, gEditorDocument->GetRenderMode());
+    EXPECT_FALSE(gEditorDocument->IsModified());
 }
 
 TEST(EditorDocumentTest, RecoverNameReplacesOnlyARealExtension)

@@ -341,3 +341,37 @@ TEST_F(HelperPanelTest, EachToolKeepsItsPreconditionAndSaysWhatItDid)
     Panel().RunTool(HelperPanel::BUTTON_OPTIMIZE);
     EXPECT_EQ("", Status());
 }
+
+// What the graph tells the editor shows in the frame that made it, before the
+// frame is drawn: a connection re-pointed to the grabbed waypoint says so on
+// the status strip, and the waypoint deleted marks the map modified at once.
+TEST_F(HelperPanelTest, WhatTheGraphTellsShowsInTheFrameThatMadeIt)
+{
+    const int kDeleteKey = 211;
+    CalculatedGraph();
+    VehicleGraphConnection* connection = FirstConnection();
+    ASSERT_NE(nullptr, connection);
+    viewport->GrabHelper(connection);
+    Panel().RunTool(HelperPanel::BUTTON_SET_STARTPOINT);
+    VehicleGraphWaypoint* target = nullptr;
+    for (VehicleGraphWaypoint* w : Graph()->mWaypoints)
+        if (w != nullptr && w->mId != connection->mFrom && w->mId != connection->mTo)
+            target = w;
+    ASSERT_NE(nullptr, target);
+    viewport->GrabHelper(target);
+    ASSERT_EQ(target, Graph()->mSelected);
+    // The indicators were laid straight into the layer, past the viewport.
+    gEditorDocument->TakeMapNotices();
+    gEditorDocument->SetModified(false);
+    StatusFrame::Get().Show("", 10.0);
+
+    viewport->PrepareFrame();
+    EXPECT_EQ(target->mId, connection->mFrom);
+    EXPECT_EQ("Connection changed.", Status());
+    EXPECT_FALSE(gEditorDocument->IsModified()) << "re-pointing leaves the mark as it was";
+
+    const size_t count = gHelperManager->GetCurrentLayerObjects()->size();
+    Key(kDeleteKey);
+    EXPECT_EQ(count - 1, gHelperManager->GetCurrentLayerObjects()->size());
+    EXPECT_TRUE(gEditorDocument->IsModified());
+}

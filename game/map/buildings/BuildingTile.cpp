@@ -9,7 +9,7 @@
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneObject.h"
 #include "game/sim/Archive.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "game/map/buildings/Street.h"
 #include "game/map/objects/BuildingObject.h"
 #include "game/map/objects/GeneratedTopObject.h"
@@ -295,8 +295,8 @@ void BuildingTile::Render(int stamp, float lampIntensity, bool shadowPass)
         return;
     mRenderStamp = stamp;
     // The editor's ground-only and no-buildings views leave the buildings out.
-    const int mode = EditorState::RenderMode();
-    if (mode == EditorState::RENDER_GROUND_ONLY || mode == EditorState::RENDER_NO_BUILDINGS)
+    const int mode = gEditorView.RenderMode();
+    if (mode == EditorView::RENDER_GROUND_ONLY || mode == EditorView::RENDER_NO_BUILDINGS)
         return;
     if (gTileEngine != nullptr)
         gTileEngine->ReportRenderedHeight(mHeight);
@@ -326,7 +326,7 @@ void BuildingTile::Render(int stamp, float lampIntensity, bool shadowPass)
         // The object is shared: this tile's switches go in right before it draws.
         if (BuildingObject* building = dynamic_cast<BuildingObject*>(ground))
         {
-            bool editor = EditorState::IsEditorRunning();
+            bool editor = gEditorView.IsEditorRunning();
             building->ShowInside(true);
             // An opened building shows its inside whatever game building stands
             // there: the logical map holds none to ask.
@@ -421,7 +421,7 @@ bool BuildingTile::IntersectSegment(const VX::Vec3f& origin, const VX::Vec3f& di
     if (flags & PICK_SIGHT_LINE)
         return ground->Pick(origin, direction, inverse, *distance, minDistance, maxDistance);
     BuildingObject* building = dynamic_cast<BuildingObject*>(ground);
-    bool editor = EditorState::IsEditorRunning();
+    bool editor = gEditorView.IsEditorRunning();
     if ((flags & PICK_SURFACE) && building != nullptr)
     {
         VX::Vec3f localStart = inverse.Transform(origin), localDirection = inverse.TransformDir(direction);

@@ -8,7 +8,7 @@
 #include "engine/core/System.h"
 #include "engine/render/RenderObject.h"
 #include "game/sim/Archive.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/objects/StreetObject.h"
 #include "game/map/objects/TileObject.h"
@@ -116,7 +116,7 @@ void Street::Render(int stamp, float lampIntensity, bool shadowPass)
     Tile::Render(stamp, lampIntensity, shadowPass);
     if (gTileEngine != nullptr)
         gTileEngine->ReportRenderedHeight(mHeight);
-    if (EditorState::IsEditorRunning())
+    if (gEditorView.IsEditorRunning())
     {
         for (int i = 0; i < NUM_ACCESSORIES; ++i)
         {
@@ -132,7 +132,7 @@ void Street::Render(int stamp, float lampIntensity, bool shadowPass)
             RenderAccessory(source->mAccessories[record.mSlot], stamp, source, shadowPass);
     }
     // The editor's ground-only view keeps the ground piece alone.
-    const int count = EditorState::RenderMode() == EditorState::RENDER_GROUND_ONLY ? std::min(mAccessoryCount, 1)
+    const int count = gEditorView.RenderMode() == EditorView::RENDER_GROUND_ONLY ? std::min(mAccessoryCount, 1)
                                                                                     : mAccessoryCount;
     for (int i = 0; i < count; ++i)
         RenderAccessory(mAccessories[i], stamp, this, shadowPass);
@@ -270,7 +270,7 @@ bool Street::IntersectSegment(const VX::Vec3f& origin, const VX::Vec3f& directio
         {
             if (distance != nullptr)
                 *distance = t;
-            if (!EditorState::IsEditorRunning())
+            if (!gEditorView.IsEditorRunning())
                 TilePicker::ReportHit(PICK_SURFACE, t);
             return true;
         }

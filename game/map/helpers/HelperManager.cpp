@@ -10,7 +10,7 @@
 #include "engine/render/SceneObject.h"
 #include "engine/render/VXO.h"
 #include "engine/ui/FontManager.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "game/sim/Archive.h"
 #include "game/sim/World.h"
 #include "game/map/helpers/HelperObject.h"
@@ -321,14 +321,14 @@ void HelperManager::AddToCurrentLayer(const HelperObject& helper)
 {
     if (HelperLayer* layer = GetLayer(mCurrentLayer))
         layer->AddObject(helper);
-    EditorState::MarkModified();
+    gEditorView.PostModified();
 }
 
 void HelperManager::RemoveFromCurrentLayer(HelperObject* helper)
 {
     if (HelperLayer* layer = GetLayer(mCurrentLayer))
         layer->RemoveObject(helper);
-    EditorState::MarkModified();
+    gEditorView.PostModified();
 }
 
 std::vector<HelperObject*>* HelperManager::GetCurrentLayerObjects() const

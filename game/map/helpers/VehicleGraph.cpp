@@ -5,7 +5,7 @@
 #include "engine/core/ReadLimits.h"
 #include "engine/core/System.h"
 #include "game/sim/Archive.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
 #include "game/map/helpers/VehicleGraphConnection.h"
@@ -353,9 +353,9 @@ void VehicleGraph::BeginEndChange(VehicleGraphConnection* connection, bool start
 
 void VehicleGraph::ShowStatus(const char* text)
 {
-    // The editor's status line when it runs; else CPrintUser lines show on the
-    // screen for ten seconds.
-    if (!EditorState::ShowStatus(text, 10.0))
+    // Left for the editor's status line when it runs; else CPrintUser lines
+    // show on the screen for ten seconds.
+    if (!gEditorView.PostStatus(text, 10.0))
         VX::System::CPrintUser("%s", text);
 }
 

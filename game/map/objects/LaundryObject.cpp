@@ -5,7 +5,7 @@
 #include "engine/render/Matrix.h"
 #include "engine/render/Vec2i.h"
 #include "game/sim/GameTime.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/objects/AlphaObject.h"
 #include "game/map/tiles/TileEngine.h"
@@ -47,7 +47,7 @@ void LaundryObject::Render(const VX::Matrix& world, Tile* owner, bool shadowPass
         first = a;
         second = b;
     }
-    if (!EditorState::IsEditorRunning() && IsBuilding(first) && IsBuilding(second) &&
+    if (!gEditorView.IsEditorRunning() && IsBuilding(first) && IsBuilding(second) &&
         !(CanHangFrom(first) && CanHangFrom(second)))
         return;
     const double t = gGameTime.GetRenderTime();

@@ -11,7 +11,7 @@
 #include "engine/render/SceneObject.h"
 #include "engine/render/ShadowVolume.h"
 #include "engine/render/VXO.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "game/map/objects/AdditiveObject.h"
 #include "game/map/objects/AlphaObject.h"
 #include "game/map/objects/BuildingObject.h"
@@ -462,7 +462,7 @@ TileObject* TileObjectCatalog::CreateObject(int id)
         object->mStreetAccessory = IsStreetAccessoryID(id);
         return object;
     }
-    if (EditorState::IsEditorRunning())
+    if (gEditorView.IsEditorRunning())
         object->LoadEditorOnlyLayer(*model);
     object->mCloseShadows = definition->mCloseShadows == 1;
     object->mStreetAccessory = IsStreetAccessoryID(id);

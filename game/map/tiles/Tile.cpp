@@ -8,7 +8,7 @@
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneObject.h"
 #include "game/sim/Archive.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "game/map/buildings/Street.h"
 #include "game/map/objects/TileObject.h"
 #include "game/map/objects/TileObjectCatalog.h"
@@ -54,7 +54,7 @@ void Tile::Render(int, float, bool)
 {
     // The editor's marker models belong to the editor document; outside the
     // editor a bare tile draws nothing.
-    if (!EditorState::IsEditorRunning())
+    if (!gEditorView.IsEditorRunning())
         return;
     VX::Matrix m;
     m.Translate(mPosition.x, mHeight + 1.5f, mPosition.y);
@@ -63,7 +63,7 @@ void Tile::Render(int, float, bool)
     {
         if (marker == -1)
             continue;
-        if (TileObject* model = EditorState::MarkerModel(marker))
+        if (TileObject* model = gEditorView.MarkerModel(marker))
             model->Render(m, this, false);
     }
 }

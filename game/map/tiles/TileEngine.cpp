@@ -15,7 +15,7 @@
 #include "game/sim/World.h"
 #include "game/core/MapIniFile.h"
 #include "engine/core/IniFile.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "game/core/RenderOptions.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/buildings/Street.h"
@@ -321,7 +321,7 @@ void TileEngine::Render(const RtsCamera& camera)
 {
     mLowestRenderedHeight = 1000.0f;
     // The street steam of a game: made at its first frame, then the world's.
-    if (mSmoke == nullptr && !mSmokeHandedToWorld && !EditorState::IsEditorRunning() && g_pWorld != nullptr)
+    if (mSmoke == nullptr && !mSmokeHandedToWorld && !gEditorView.IsEditorRunning() && g_pWorld != nullptr)
         StartStreetSteam();
     ++mRenderStamp;
     // The step mark, not the clock: animated objects move with what the frame
@@ -403,7 +403,7 @@ void TileEngine::RenderArea(const RtsCamera& camera, std::vector<VX::Vec2f>& pol
             VX::Matrix identity;
             gSceneRenderer->AddObject(mStreetTextures, &identity, 3, false, false);
         }
-        if (!EditorState::IsEditorRunning())
+        if (!gEditorView.IsEditorRunning())
             UpdateTopCutaway(VX::Vec2i(range[0], range[1]), VX::Vec2i(range[2], range[3]), camera.GetPosition(),
                              camera.GetPointAtHeight(1.0f));
         mLampIntensity = ApplyDaylight();

@@ -3,7 +3,7 @@
 #include "engine/core/VXMath.h"
 #include "engine/render/Matrix.h"
 #include "engine/render/RenderObject.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "game/map/objects/TileObject.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
@@ -141,7 +141,7 @@ void TileFreeSpaceGrid::DrawLayout(const VX::Vec3f& corner, const VX::Vec2i& til
 {
     // The overlay draws the editor's marker models, which live in the editor
     // document; without an editor there is nothing to draw with.
-    if (!EditorState::IsEditorRunning() || gTileEngine == nullptr)
+    if (!gEditorView.IsEditorRunning() || gTileEngine == nullptr)
         return;
     int level = 0;
     std::vector<uint8_t> cells;
@@ -156,7 +156,7 @@ void TileFreeSpaceGrid::DrawLayout(const VX::Vec3f& corner, const VX::Vec2i& til
             const size_t index = size_t(bx) + size_t(bz) * size_t(level);
             if (index >= cells.size())
                 continue;
-            TileObject* model = EditorState::MarkerModel(cells[index] == 255 ? 4 : 5);
+            TileObject* model = gEditorView.MarkerModel(cells[index] == 255 ? 4 : 5);
             if (model == nullptr)
                 continue;
             VX::Matrix m;

@@ -18,7 +18,7 @@
 #include "engine/ui/DropDownList.h"
 #include "app/GameMain.h"
 #include "game/sim/GameTime.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "platform/input/ScriptedInput.h"
 #include "tests/app/editor/EditorRunDriver.h"
 #include "tests/editor/EditorGameFolder.h"
@@ -61,7 +61,7 @@ public:
                                 gEditorMainPanel.GetPanel()->IsVisible();
             }
             mSawTopMode = mSawTopMode || (EditorViewport::Get() && EditorViewport::Get()->GetMode() == 2);
-            mSawNoBuildings = mSawNoBuildings || EditorState::RenderMode() == EditorState::RENDER_NO_BUILDINGS;
+            mSawNoBuildings = mSawNoBuildings || gEditorView.RenderMode() == EditorView::RENDER_NO_BUILDINGS;
         };
         d.AddClick("open the mode list", [this]() { return gEditorModeBar.GetBar()->IsVisible(); },
                    [modes](int& x, int& y) { RowCentre(modes, 0, x, y); });

@@ -6,7 +6,7 @@
 #include "engine/render/SceneRenderContext.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "game/core/RenderOptions.h"
 #include "game/map/objects/AccessoryLighting.h"
 #include "game/map/objects/AdditiveObject.h"
@@ -23,7 +23,6 @@
 #include "tests/game/map/TileMapTestSupport.h"
 
 using namespace TileMapTest;
-using TileObjectFixtures::FakeEditor;
 using TileObjectFixtures::Queued;
 
 namespace
@@ -276,7 +275,6 @@ TEST_F(AccessoryObjectTest, WashingLinesHangOnlyBetweenStandingBuildings)
         {"buildings above and below take precedence", 3, 1, 3, 3, false, false, false},
         {"only one side a building", 0, 0, 3, 0, false, false, true},
     };
-    FakeEditor editor;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -298,7 +296,7 @@ TEST_F(AccessoryObjectTest, WashingLinesHangOnlyBetweenStandingBuildings)
         place(1, 2, c.down, false);
         place(0, 1, c.left, false);
         place(2, 1, c.right, c.openRight);
-        gEditorState = c.editor ? &editor : nullptr;
+        gEditorView.mDocumentOpen = c.editor;
         std::vector<Queued> queued = Draw(LINE, owner, 0.0f, false);
         EXPECT_EQ(queued.size(), c.drawn ? 1u : 0u);
         if (c.drawn && !queued.empty())
@@ -307,7 +305,7 @@ TEST_F(AccessoryObjectTest, WashingLinesHangOnlyBetweenStandingBuildings)
         }
         EXPECT_TRUE(Draw(LINE, owner, 0.0f, true).empty()) << "no shadow pass";
     }
-    gEditorState = nullptr;
+    gEditorView.mDocumentOpen = false;
     EXPECT_TRUE(Draw(LINE, nullptr, 0.0f, false).empty()) << "no owner";
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/buildings/Street.h"
 #include "game/map/objects/TileObject.h"
@@ -10,16 +10,6 @@ using namespace TileObjectFixtures;
 
 namespace
 {
-// The editor's answers the map draws by: a view mode and one marker model.
-struct ModedEditor : EditorState
-{
-    bool HasDocument() const override { return true; }
-    int GetRenderMode() const override { return mMode; }
-    TileObject* GetMarkerModel(int index) const override { return index == 2 ? mMarker : nullptr; }
-    int mMode = 0;
-    TileObject* mMarker = nullptr;
-};
-
 class EditorRenderModeTest : public TileObjectFixture
 {
 };
@@ -38,7 +28,6 @@ TEST_F(EditorRenderModeTest, ViewModesLeaveOutBuildingsOrAllButTheGround)
     building->SetPosition(VX::Vec2f(7.5f, 2.5f));
     building->SetLevelObject(house, 0);
 
-    ModedEditor editor;
     struct Case
     {
         bool editorRuns;
@@ -47,16 +36,16 @@ TEST_F(EditorRenderModeTest, ViewModesLeaveOutBuildingsOrAllButTheGround)
     };
     const Case cases[] = {
         {false, 2, 2, 1}, // outside the editor its mode means nothing
-        {true, EditorState::RENDER_NORMAL, 2, 1},
-        {true, EditorState::RENDER_GROUND_ONLY, 1, 0},
-        {true, EditorState::RENDER_NO_BUILDINGS, 2, 0},
+        {true, EditorView::RENDER_NORMAL, 2, 1},
+        {true, EditorView::RENDER_GROUND_ONLY, 1, 0},
+        {true, EditorView::RENDER_NO_BUILDINGS, 2, 0},
     };
     int stamp = 100;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "editor " << c.editorRuns << ", mode " << c.mode);
-        editor.mMode = c.mode;
-        gEditorState = c.editorRuns ? &editor : nullptr;
+        gEditorView.mRenderMode = c.mode;
+        gEditorView.mDocumentOpen = c.editorRuns;
         TakeQueued();
         street->Render(++stamp, 0.0f, false);
         std::vector<Queued> queued = TakeQueued();
@@ -64,7 +53,7 @@ TEST_F(EditorRenderModeTest, ViewModesLeaveOutBuildingsOrAllButTheGround)
         building->Render(++stamp, 0.0f, false);
         EXPECT_EQ(c.building, TakeQueued().size());
     }
-    gEditorState = nullptr;
+    gEditorView = EditorView();
 }
 
 TEST_F(EditorRenderModeTest, TilesDrawTheEditorsMarkerModelsTheyName)
@@ -74,18 +63,17 @@ TEST_F(EditorRenderModeTest, TilesDrawTheEditorsMarkerModelsTheyName)
     Street* street = mEngine.CreateStreetTile(VX::Vec2i(0, 0));
     street->mEditorMarkers[3] = 2; // the editor has model 2
     street->mEditorMarkers[4] = 5; // and no model 5
-    ModedEditor editor;
-    editor.mMarker = mCatalog->GetObject(marker);
-    ASSERT_NE(nullptr, editor.mMarker);
+    gEditorView.mMarkerModels = {nullptr, nullptr, mCatalog->GetObject(marker)};
+    ASSERT_NE(nullptr, gEditorView.mMarkerModels[2]);
     const std::pair<bool, size_t> cases[] = {{false, 0}, {true, 1}};
     int stamp = 10;
     for (const auto& c : cases)
     {
-        gEditorState = c.first ? &editor : nullptr;
+        gEditorView.mDocumentOpen = c.first;
         TakeQueued();
         street->Render(++stamp, 0.0f, false);
         std::vector<Queued> queued = TakeQueued();
         ASSERT_EQ(c.second, queued.size()) << c.first;
     }
-    gEditorState = nullptr;
+    gEditorView = EditorView();
 }

@@ -15,7 +15,7 @@
 #include "engine/render/RendererFactory.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/VXOWriter.h"
-#include "game/map/EditorState.h"
+#include "game/map/EditorView.h"
 #include "game/core/RenderOptions.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
@@ -105,11 +105,6 @@ struct Queued
     bool mCaps;
 };
 
-struct FakeEditor : EditorState
-{
-    bool HasDocument() const override { return true; }
-};
-
 class TileObjectFixture : public ::testing::Test
 {
 protected:
@@ -135,7 +130,7 @@ protected:
     }
     void TearDown() override
     {
-        gEditorState = nullptr;
+        gEditorView = EditorView();
         gTileObjectCatalog = nullptr;
         mCatalog.reset();
         gSceneRenderer = nullptr;

@@ -161,13 +161,12 @@ TEST_F(TileObjectTest, PickTransformsTheRayAndIgnoresSwitches)
     {
         gRenderOptions.SetBuildingCastShadows(variant != 1);
         gRenderOptions.SetMirrors(variant != 2);
-        FakeEditor editor;
-        gEditorState = variant == 2 ? &editor : nullptr;
+        gEditorView.mDocumentOpen = variant == 2;
         float distance = 0;
         EXPECT_TRUE(object->Pick(Vec3f(10.5f, 10, 0.5f), Vec3f(0, -1, 0), toLocal, distance, -1e20f, 1e20f));
         EXPECT_FLOAT_EQ(distance, 8.0f);
         EXPECT_FALSE(object->Pick(Vec3f(0.5f, 10, 0.5f), Vec3f(0, -1, 0), toLocal, distance, -1e20f, 1e20f));
-        gEditorState = nullptr;
+        gEditorView.mDocumentOpen = false;
     }
 }
 
@@ -292,8 +291,7 @@ TEST_F(TileObjectTest, EditorOnlyLayerIsTakenOnlyInTheEditor)
     EXPECT_EQ(mCatalog->GetObject(0)->mEditorOnlyPart, nullptr);
     mCatalog->ReleaseObject(0);
 
-    FakeEditor editor;
-    gEditorState = &editor;
+    gEditorView.mDocumentOpen = true;
     ASSERT_TRUE(mCatalog->AcquireObject(0));
     ASSERT_TRUE(mCatalog->AcquireObject(1));
     EXPECT_NE(mCatalog->GetObject(0)->mEditorOnlyPart, nullptr);

@@ -8,6 +8,7 @@
 
 #include "engine/core/ReadLimits.h"
 #include "game/sim/Archive.h"
+#include "game/map/EditorView.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
 #include "game/map/helpers/VehicleGraph.h"
@@ -232,6 +233,60 @@ TEST_F(VehicleGraphTest, EditsKeepEveryLinkPointingBack)
     EXPECT_TRUE(mGraph->NewConnectionFrom(c3));
     EXPECT_FALSE(mGraph->NewConnectionFrom(nullptr));
     EXPECT_FALSE(mGraph->JoinAtWaypoint(a)) << "two incoming, none outgoing";
+}
+
+// A connection re-pointed and a helper put down tell an open editor, in the
+// order they happen; with no editor open nothing waits for one.
+TEST_F(VehicleGraphTest, EditsTellAnOpenEditorInTheOrderTheyHappen)
+{
+    Indicator(0, 0, 0.0f);
+    Indicator(2, 2, 0.0f);
+    Indicator(3, 0, 0.0f);
+    VX::Vec2i first, last;
+    mGraph->Calculate(first, last);
+    VehicleGraphWaypoint* a = WaypointAt(0, 0);
+    VehicleGraphWaypoint* b = WaypointAt(2, 2);
+    VehicleGraphWaypoint* c = WaypointAt(3, 0);
+    ASSERT_TRUE(a != nullptr && b != nullptr && c != nullptr);
+    VehicleGraphConnection* ab = mGraph->AddConnection(a->mId, b->mId);
+    ASSERT_NE(ab, nullptr);
+    struct Case
+    {
+        bool editorOpen;
+        VehicleGraphWaypoint* newStart;
+    };
+    const Case cases[] = {{false, c}, {true, a}, {false, c}, {true, a}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.editorOpen ? "editor open" : "no editor");
+        gEditorView.mDocumentOpen = k.editorOpen;
+        mGraph->BeginEndChange(ab, true);
+        mGraph->mSelected = b; // the connection's end: refused
+        mGraph->Update();
+        mGraph->mSelected = k.newStart;
+        mGraph->Update();
+        ASSERT_EQ(ab->mFrom, k.newStart->mId);
+        HelperObject helper(0);
+        helper.mDefinition = 10;
+        helper.mPosition = VX::Vec3f(7.5f, 0.0f, 7.5f);
+        mManager->AddToCurrentLayer(helper);
+        const std::vector<EditorView::Notice> notices = gEditorView.TakeNotices();
+        if (!k.editorOpen)
+        {
+            EXPECT_TRUE(notices.empty());
+            continue;
+        }
+        ASSERT_EQ(notices.size(), 3u);
+        EXPECT_EQ(notices[0].mKind, EditorView::Notice::STATUS);
+        EXPECT_EQ(notices[0].mText.rfind("Select another waypoint!", 0), 0u) << notices[0].mText;
+        EXPECT_EQ(notices[1].mKind, EditorView::Notice::STATUS);
+        EXPECT_EQ(notices[1].mText, "Connection changed.");
+        for (int i : {0, 1})
+            EXPECT_EQ(notices[size_t(i)].mSeconds, 10.0);
+        EXPECT_EQ(notices[2].mKind, EditorView::Notice::MODIFIED);
+        EXPECT_TRUE(gEditorView.TakeNotices().empty()) << "a take empties the list";
+    }
+    gEditorView = EditorView();
 }
 
 TEST_F(VehicleGraphTest, ListsRenderModesAndIndicatorOwnership)

@@ -66,10 +66,7 @@ protected:
         if (HasFatalFailure())
             return;
         LoadCharacterProperties();
-        testing::internal::CaptureStdout();
-        const bool loaded = BusinessProperties::Load(nullptr);
-        const std::string lines = testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(loaded) << lines;
+        ASSERT_NO_FATAL_FAILURE(LoadBusinessTables());
         mWorld.reset(new World());
         g_pWorld = mWorld.get();
     }

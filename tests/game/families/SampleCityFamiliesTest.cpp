@@ -30,10 +30,7 @@ protected:
         SampleCityFixture::SetUp();
         if (HasFatalFailure())
             return;
-        testing::internal::CaptureStdout();
-        const bool loaded = BusinessProperties::Load(nullptr);
-        const std::string lines = testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(loaded) << lines;
+        ASSERT_NO_FATAL_FAILURE(LoadBusinessTables());
     }
 
     void TearDown() override

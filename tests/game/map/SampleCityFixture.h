@@ -109,6 +109,16 @@ protected:
         return lines;
     }
 
+    // The business tables alone; the lines they printed are shown when they
+    // do not load.
+    void LoadBusinessTables()
+    {
+        testing::internal::CaptureStdout();
+        const bool loaded = BusinessProperties::Load(nullptr);
+        const std::string lines = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(loaded) << lines;
+    }
+
     // The business tables, then the city; false when the city has no map.
     bool LoadWithBusinesses()
     {

@@ -63,10 +63,7 @@ protected:
         if (HasFatalFailure())
             return;
         LoadCharacterProperties();
-        testing::internal::CaptureStdout();
-        const bool loaded = BusinessProperties::Load(nullptr);
-        const std::string lines = testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(loaded) << lines;
+        ASSERT_NO_FATAL_FAILURE(LoadBusinessTables());
         // The shipped map settings, without computer players' thinking: the
         // start is what is checked, not their plans.
         TestSupport::WriteFile("setupcity.ini",

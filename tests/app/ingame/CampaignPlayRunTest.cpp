@@ -38,6 +38,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "tests/support/GlScreenshot.h"
 #include "tests/support/MenuDriver.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/frontend/DrivenShell.h"
 #include "ui/frontend/CampaignSelectScreen.h"
@@ -303,12 +304,9 @@ protected:
         ini.replace(own.position(0), own.length(0), "\nWorldScript=" + wrapper);
         TestSupport::WriteFile(city + "/campaign.ini", ini);
 
-        fs::copy(game + "/Renderers", "Renderers", fs::copy_options::recursive);
-        fs::copy(game + "/config", "config", fs::copy_options::recursive);
-        TestSupport::WriteFile("config/system.ini", "[RendererFactory]\nUsedRendererDLL=Renderers\\RendererNull.so\n");
-        TestSupport::WriteFile("config/rk.ini", "[UI]\nDev=1\n[Server]\nRandomRandom=0\n");
-        TestSupport::WriteFile("config/user.ini", "[Startup]\nSplashDelay=0\n");
-        setenv("TARNWICK_PROGRAM_DIR", mFolder->Path().c_str(), 1);
+        TestSupport::PrepareProgramFolder(
+            *mFolder, {"RendererNull.so", "", "[UI]\nDev=1\n[Server]\nRandomRandom=0\n", "[Startup]\nSplashDelay=0\n"},
+            false);
         PlatformInput::ScriptedInput::Reset();
     }
     void TearDown() override

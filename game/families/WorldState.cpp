@@ -36,16 +36,3 @@ std::vector<NewspaperBoy::Headline>& gHeadlineQueue = World::sState.mHeadlineQue
 VX::Vec2f (&gDefaultStartPositions)[World::kNumStartPositions] = World::sState.mDefaultStartPositions;
 VX::Vec2f (&gStartPositions)[World::kNumStartPositions] = World::sState.mStartPositions;
 bool (&gStartPositionTaken)[World::kNumStartPositions] = World::sState.mStartPositionTaken;
-
-DeterministicRandom& gRandomGeneral = World::sState.mRandomGeneral;
-DeterministicRandom& gRandomCharacters = World::sState.mRandomCharacters;
-DeterministicRandom& gRandomCivilians = World::sState.mRandomCivilians;
-DeterministicRandom& gRandomWeapons = World::sState.mRandomWeapons;
-DeterministicRandom& gRandomScript = World::sState.mRandomScript;
-DeterministicRandom& gRandomAI = World::sState.mRandomAI;
-DeterministicRandom*& gTileEngineRandom = World::sState.mTileEngineRandom;
-
-void SetTileEngineRandom(DeterministicRandom* generator)
-{
-    gTileEngineRandom = generator != nullptr ? generator : &World::sState.mTileEngineSpare;
-}

@@ -16,11 +16,12 @@ class Character;
 class Vehicle;
 
 // What the world's step reads and writes beside the objects the World holds
-// itself: the families, the buildings, vehicles and characters by id, the
-// generators and the counters the step keeps. The World owns the one object
-// (World::sState); the names the code has always used for these tables
-// (gFamilies, gBuildings, gRandomGeneral ...) are references into it, bound
-// before any code runs, so nothing that reads them changed.
+// itself: the families, the buildings, vehicles and characters by id and the
+// counters the step keeps (its generators are the World's own, in
+// game/sim/WorldGenerators.h). The World owns the one object (World::sState);
+// the names the code has always used for these tables (gFamilies, gBuildings
+// ...) are references into it, bound before any code runs, so nothing that
+// reads them changed.
 struct WorldState
 {
     // Scalars and containers come before the families: a family's
@@ -64,15 +65,6 @@ struct WorldState
     VX::Vec2f mStartPositions[World::kNumStartPositions];
     bool mStartPositionTaken[World::kNumStartPositions] = {};
 
-    DeterministicRandom mRandomGeneral;
-    DeterministicRandom mRandomCharacters;
-    DeterministicRandom mRandomCivilians;
-    DeterministicRandom mRandomWeapons;
-    DeterministicRandom mRandomScript;
-    DeterministicRandom mRandomAI;
-    // Stands in for the tile engine's own generator while no tile engine exists.
-    DeterministicRandom mTileEngineSpare;
-    DeterministicRandom* mTileEngineRandom = &mTileEngineSpare;
 
     Family mFamilies[Family::kNumFamilies];
 };

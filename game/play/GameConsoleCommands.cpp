@@ -23,9 +23,6 @@
 #include "game/players/AIDebugOverlay.h"
 #include "game/players/LocalPlayer.h"
 
-bool gFollowCamera = false;
-bool gTopsStayUp = false;
-
 namespace
 {
 // The editor's saved tile section, in the working folder.

@@ -48,13 +48,6 @@
 
 TW_IMPLEMENT_SERIAL(World, Serializable, 1)
 
-const int32_t gFamilyColours[World::kNumStartPositions] = {
-    (194 << 16) | (2 << 8) | 2,    (0 << 16) | (50 << 8) | 194,   (193 << 16) | (104 << 8) | 11,
-    (25 << 16) | (146 << 8) | 0,   (96 << 16) | (145 << 8) | 184, (64 << 16) | (0 << 8) | 98,
-    (176 << 16) | (174 << 8) | 132, (174 << 16) | (69 << 8) | 135,
-};
-const VX::RenderColor gInterfaceColour(230, 235, 200, 255);
-
 namespace
 {
 const int kCharacterTableSize = 3000;
@@ -108,7 +101,8 @@ World::World()
       mPauseLabel(nullptr), mInitialized(false), mFastForward(false), mMaxCivilians(0), mCheckOtherFamilies(true),
       mCheckSafeHouseLost(true), mLocalPlayerNumber(-1), mLocalSlot(0), mHosting(false), mSinglePlayer(false),
       mSendingStopped(false), mUnlockNoticeStep(-1), mStepSent(nullptr), mCrowdingCheck(false),
-      mCharacterActivation(&World::BringCharacterIntoPlay), mCharacterDeActivation(&World::TakeCharacterOutOfPlay)
+      mCharacterActivation(&World::BringCharacterIntoPlay), mCharacterDeActivation(&World::TakeCharacterOutOfPlay),
+      mMessageExecution(&World::CarryOutMessage)
 {
     // A world not yet started has its contract manager too, with no offers:
     // the telephone and the family orders always find one.

@@ -102,7 +102,7 @@ void ExecuteFamilyOrder(Message& message)
 
 // atOnce: the order is executed where it is given (a script, the unit loader),
 // not taken from a step's traffic.
-void World::ExecuteMessage(Message* message, bool atOnce)
+void World::CarryOutMessage(Message* message, bool atOnce)
 {
     if (message == nullptr)
         return;

@@ -3,16 +3,44 @@
 #include <cmath>
 
 #include "engine/core/System.h"
+#include "engine/render/RenderColor.h"
 #include "engine/ui/Label.h"
 #include "game/sim/Archive.h"
+#include "game/sim/ComputerPlayerRandom.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
 
-// The world's members that need nothing above the simulation: the pause, the
-// order queue, the players' list, the balance marks and the step's draining
-// of events. The rest are defined with what they make and walk.
+// The world's members that need nothing above the simulation: its
+// generators, the families' colours, the pause, the order queue, the players'
+// list, the balance marks and the step's draining of events, and the
+// hand-ons to what the game in play installs. The rest are defined with what
+// they make and walk.
 
 World* g_pWorld = nullptr;
 World::StepEventDrain World::sStepEventDrain = nullptr;
+WorldGenerators World::sGenerators;
+
+const int32_t gFamilyColours[World::kNumStartPositions] = {
+    (194 << 16) | (2 << 8) | 2,    (0 << 16) | (50 << 8) | 194,   (193 << 16) | (104 << 8) | 11,
+    (25 << 16) | (146 << 8) | 0,   (96 << 16) | (145 << 8) | 184, (64 << 16) | (0 << 8) | 98,
+    (176 << 16) | (174 << 8) | 132, (174 << 16) | (69 << 8) | 135,
+};
+const VX::RenderColor gInterfaceColour(230, 235, 200, 255);
+
+// Each binds to its place in the one set before any code runs, as the other
+// tables' names do.
+DeterministicRandom& gRandomGeneral = World::sGenerators.mRandomGeneral;
+DeterministicRandom& gRandomCharacters = World::sGenerators.mRandomCharacters;
+DeterministicRandom& gRandomCivilians = World::sGenerators.mRandomCivilians;
+DeterministicRandom& gRandomWeapons = World::sGenerators.mRandomWeapons;
+DeterministicRandom& gRandomScript = World::sGenerators.mRandomScript;
+DeterministicRandom& gRandomAI = World::sGenerators.mRandomAI;
+DeterministicRandom*& gTileEngineRandom = World::sGenerators.mTileEngineRandom;
+
+void SetTileEngineRandom(DeterministicRandom* generator)
+{
+    gTileEngineRandom = generator != nullptr ? generator : &World::sGenerators.mTileEngineSpare;
+}
 
 namespace
 {
@@ -101,4 +129,9 @@ Character* World::ActivateCharacter(ECharacterType type, Business* business, boo
 void World::DeActivateCharacter(int id, bool queueRespawn)
 {
     (this->*mCharacterDeActivation)(id, queueRespawn);
+}
+
+void World::ExecuteMessage(Message* message, bool atOnce)
+{
+    (this->*mMessageExecution)(message, atOnce);
 }

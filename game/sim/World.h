@@ -12,6 +12,7 @@
 #include "game/sim/Serializable.h"
 #include "game/sim/StepEvents.h"
 #include "game/sim/TypeNames.h"
+#include "game/sim/WorldGenerators.h"
 
 class Archive;
 class Building;
@@ -165,6 +166,7 @@ public:
     // Orders.
     void QueueMessage(Message* message, bool urgent);
     // Hands the message to its target and deletes it. The flag has no effect.
+    // The targets' orders are the game in play's, which the world hands on to.
     void ExecuteMessage(Message* message, bool atOnce);
     void SendMessages();
     void ReceiveMessages(DataPacker* packet);
@@ -215,12 +217,15 @@ public:
     int GetMaxTraffic() const { return mMaxTraffic; }
     int GetCurrentTraffic() const { return mCurrentTraffic; }
 
-    // The tables and generators the step shares with the rest of the game
+    // The tables the step shares with the rest of the game
     // (game/families/WorldState.h). There is one for the program, made before
     // any code runs, because the names the code reads them by are bound to it
     // from the start and the tables outlive any one World.
     static WorldState sState;
     WorldState& GetState() { return sState; }
+    // The step's generators (game/sim/WorldGenerators.h), one set for the
+    // program for the same reason; they need nothing above the simulation.
+    static WorldGenerators sGenerators;
 
 private:
     // What ActivateCharacter and DeActivateCharacter hand on to: the game in
@@ -228,6 +233,8 @@ private:
     using CharacterActivation = Character* (World::*)(ECharacterType type, Business* business, bool placeInside,
                                                       ECharacterType visualType, int value);
     using CharacterDeActivation = void (World::*)(int id, bool queueRespawn);
+    using MessageExecution = void (World::*)(Message* message, bool atOnce);
+    void CarryOutMessage(Message* message, bool atOnce);
     Character* BringCharacterIntoPlay(ECharacterType type, Business* business, bool placeInside,
                                       ECharacterType visualType, int value);
     void TakeCharacterOutOfPlay(int id, bool queueRespawn);
@@ -301,6 +308,7 @@ private:
     bool mCrowdingCheck;
     CharacterActivation mCharacterActivation;
     CharacterDeActivation mCharacterDeActivation;
+    MessageExecution mMessageExecution;
 };
 
 // The program's only World; Launcher::Init creates it.

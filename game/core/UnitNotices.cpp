@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "engine/core/System.h"
-#include "game/core/OnScreenMessages.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/StepEvents.h"
 
@@ -35,7 +34,7 @@ void UnitNotices::AddMessage(const std::string& text)
 {
     Keep(sNotices, "message " + text);
     // The same list the items' and the families' lines go to.
-    OnScreenMessages::Add(text);
+    HandMessageToInterfaceNow(text);
 }
 
 void UnitNotices::ShowBuyWeaponsPanel(int dealerId)

@@ -4,7 +4,7 @@
 #include "game/characters/Character.h"
 #include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/OnScreenMessages.h"
+#include "game/sim/StepEvents.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/World.h"
 #include "game/families/Family.h"
@@ -70,13 +70,14 @@ void AmmoCrate::OnPickUp(Character* character)
     LocaleTable& texts = LocaleTable::Get();
     if (granted == 0)
     {
-        OnScreenMessages::Add(texts.GetText(kEmptyCrate, kOnScreenCategory));
+        HandMessageToInterfaceNow(texts.GetText(kEmptyCrate, kOnScreenCategory));
         return;
     }
     for (int i = 0; i < kPoolCount; ++i)
     {
         if (mContents[i] > 0)
-            OnScreenMessages::Add(LocaleTable::Format(texts.GetText(kPoolLines[i], kOnScreenCategory), mContents[i]));
+            HandMessageToInterfaceNow(
+                LocaleTable::Format(texts.GetText(kPoolLines[i], kOnScreenCategory), mContents[i]));
     }
 }
 

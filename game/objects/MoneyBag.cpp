@@ -7,7 +7,7 @@
 #include "game/sim/Archive.h"
 #include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/OnScreenMessages.h"
+#include "game/sim/StepEvents.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/World.h"
 #include "game/families/Family.h"
@@ -74,7 +74,7 @@ void MoneyBag::OnPickUp(Character* character)
     family->AddMoney(mAmount, true, true);
     if (!LocalSeat::IsTaken() || LocalSeat::GetFamilyIndex() != family->mIndex)
         return;
-    OnScreenMessages::Add(LocaleTable::Format(LocaleTable::Get().GetText(kFoundMoney, kOnScreenCategory), mAmount));
+    HandMessageToInterfaceNow(LocaleTable::Format(LocaleTable::Get().GetText(kFoundMoney, kOnScreenCategory), mAmount));
     gSoundCuePlayer.PlaySample(kFoundSound);
 }
 

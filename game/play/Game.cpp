@@ -10,6 +10,7 @@
 #include "engine/core/ReadLimits.h"
 #include "engine/core/File.h"
 #include "engine/core/IniFile.h"
+#include "engine/core/Input.h"
 #include "engine/core/Sound.h"
 #include "engine/core/System.h"
 #include "engine/core/Timer.h"
@@ -29,7 +30,7 @@
 #include "game/core/KeyBindingTable.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/OnScreenMessages.h"
+#include "game/sim/StepEvents.h"
 #include "game/sim/PlayerSetup.h"
 #include "game/core/Profile.h"
 #include "game/core/ProfileExchange.h"
@@ -37,7 +38,6 @@
 #include "game/core/SaveGameStore.h"
 #include "game/sim/Archive.h"
 #include "game/sim/World.h"
-#include "game/core/session/LobbyInterface.h"
 #include "game/core/session/Server.h"
 #include "game/core/session/SessionProtocol.h"
 #include "game/families/Family.h"
@@ -178,6 +178,14 @@ void TellWorld(const Game& game)
     g_pWorld->SetSendingStopped(game.mAborted);
     g_pWorld->SetUnlockNoticeStep(game.mUnlockNoticeStep);
     g_pWorld->SetStepSentCallback(NoteStepSent);
+}
+
+// Read by the frame before each step it tries: the key's state changes only
+// between frames, so every step of a frame holds the same way.
+bool DelayKeyDown()
+{
+    const int delayKey = gKeyBindingTable.GetCurrentKey(KeyBindingTable::GENERAL_DELAY);
+    return delayKey >= 0 && gInput != nullptr && gInput->IsKeyDown(delayKey);
 }
 } // namespace
 
@@ -486,13 +494,14 @@ void Game::StartGame()
         mLoadFileName.clear();
         if (g_pWorld != nullptr)
         {
+            g_pWorld->SetLocalOrdersHeld(DelayKeyDown());
             g_pWorld->UpdateMenus();
             if (g_pWorld->Update())
                 g_pWorld->UpdatePresentation();
         }
     }
     if (!refusal.empty())
-        OnScreenMessages::Add(LocaleTable::Get().GetText("This savegame is damaged and cannot be loaded.", 7));
+        HandMessageToInterfaceNow(LocaleTable::Get().GetText("This savegame is damaged and cannot be loaded.", 7));
     SayMissingMapFiles();
     ShowLoadingProgress(90);
 
@@ -581,7 +590,7 @@ void Game::SayMissingMapFiles()
             continue;
         VX::System::CPrint("Game::SayMissingMapFiles(): %s, named by [%s] %s of %s, is missing", file.c_str(),
                            entry[0], entry[1], gMapIniFile->GetFileName().c_str());
-        OnScreenMessages::Add(LocaleTable::Get().GetText("A file of this map is missing:", 3) + " " + file);
+        HandMessageToInterfaceNow(LocaleTable::Get().GetText("A file of this map is missing:", 3) + " " + file);
     }
 }
 
@@ -779,6 +788,7 @@ void Game::Update()
     // Several steps a frame at most, so a machine behind catches up.
     for (int i = 0; i < kMaxUpdateSteps; ++i)
     {
+        g_pWorld->SetLocalOrdersHeld(DelayKeyDown());
         g_pWorld->UpdateMenus();
         if (!g_pWorld->Update())
             break;
@@ -1177,7 +1187,7 @@ void Game::HandleGameData(Network::Player* player, const char* data, unsigned in
         // The map selection decides whether this machine has the map; the
         // answer lets the host hold the start until everyone has it.
         const std::string name = SessionProtocol::TextOf(data + 1, size - 1);
-        const bool found = gLobbyInterface != nullptr && gLobbyInterface->OnMapData(name);
+        const bool found = mMapDataHandler && mMapDataHandler(name);
         SendToServer(SessionProtocol::ShortMessage(SessionProtocol::MSG_HAS_MAP, found ? 1 : 0), false);
         break;
     }
@@ -1212,15 +1222,15 @@ void Game::HandleLobbyData(const char* data, unsigned int size)
         if (!slot.nick.empty() && !slot.closedOrComputer && ownId != 0xFFFFFFFFu && slot.networkPlayerId == ownId)
             mLobbySlot = k;
     }
-    if (gLobbyInterface != nullptr)
-        gLobbyInterface->OnLobbyData(lobby);
+    if (mLobbyDataHandler)
+        mLobbyDataHandler(lobby);
 
     // Lobby data without a ranking keeps the last one.
     if (!lobby.statistics.empty())
     {
         mHallOfFameResults = ProfileStore::DecodeHallOfFame(lobby.statistics.data(), lobby.statistics.size());
-        if (gLobbyInterface != nullptr)
-            gLobbyInterface->OnHallOfFame(mHallOfFameResults);
+        if (mHallOfFameHandler)
+            mHallOfFameHandler(mHallOfFameResults);
     }
 
     if (g_pWorld == nullptr)
@@ -1317,7 +1327,7 @@ void Game::HandlePlayerLeft(Network::Player* player)
         return;
     if (VX::gNetwork != nullptr && player->id == VX::gNetwork->GetPlayerID())
         return;
-    OnScreenMessages::Add(LeaveLine(*player));
+    HandMessageToInterfaceNow(LeaveLine(*player));
 }
 
 std::string Game::LeaveLine(const Network::Player& player)

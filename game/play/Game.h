@@ -10,6 +10,10 @@
 #include "game/core/HallOfFameResults.h"
 
 class Label;
+namespace SessionProtocol
+{
+struct LobbyData;
+}
 namespace VX
 {
 class IniFile;
@@ -77,6 +81,23 @@ public:
     // game's figures went to the profile.
     void SetStartedHandler(std::function<void()> handler) { mStartedHandler = std::move(handler); }
     void SetStoppingHandler(std::function<void()> handler) { mStoppingHandler = std::move(handler); }
+    // The lobby screens' part of the host's lobby messages, installed by the
+    // front end. The lobby data, decoded, on every machine, the host
+    // included: the set-up screen rebuilds its rows and, on the host, settles
+    // whether the game may start. A map the host announced: true when this
+    // machine has it and made it the current map; without a handler the
+    // answer is "no such map". A ranking the lobby data carried, decoded, for
+    // the hall of fame beside the set-up screens. Without handlers the lobby
+    // messages change only the session's own records.
+    void SetLobbyDataHandler(std::function<void(const SessionProtocol::LobbyData&)> handler)
+    {
+        mLobbyDataHandler = std::move(handler);
+    }
+    void SetMapDataHandler(std::function<bool(const std::string&)> handler) { mMapDataHandler = std::move(handler); }
+    void SetHallOfFameHandler(std::function<void(const HallOfFameResults&)> handler)
+    {
+        mHallOfFameHandler = std::move(handler);
+    }
 
     // What the session leaves for the lobby's chat window, which the interface
     // takes each frame: the session's own lines (who joined), and that a game
@@ -199,6 +220,9 @@ private:
     std::function<void(const std::string&)> mLoadingStatusHandler;
     std::function<void()> mStartedHandler;
     std::function<void()> mStoppingHandler;
+    std::function<void(const SessionProtocol::LobbyData&)> mLobbyDataHandler;
+    std::function<bool(const std::string&)> mMapDataHandler;
+    std::function<void(const HallOfFameResults&)> mHallOfFameHandler;
     // Drawn off every frame; a process without the interface keeps only the
     // first lines.
     static constexpr size_t kMaxChatLines = 32;

@@ -6,7 +6,7 @@
 #include "game/core/GameStatistics.h"
 #include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/OnScreenMessages.h"
+#include "game/sim/StepEvents.h"
 #include "game/sim/PlayerSetup.h"
 #include "game/sim/TypeNames.h"
 #include "game/sim/World.h"
@@ -118,7 +118,7 @@ std::string GameStatisticsWorld::GetTypeDisplayName(int type)
 
 void GameStatisticsWorld::PostMessage(const std::string& text)
 {
-    OnScreenMessages::Add(text);
+    HandMessageToInterfaceNow(text);
 }
 
 void GameStatisticsWorld::PlaySpeech(int characterID, int event, int argument)

@@ -20,7 +20,7 @@
 #include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/OnScreenMessages.h"
+#include "game/sim/StepEvents.h"
 #include "game/core/Profile.h"
 #include "game/sim/World.h"
 #include "game/missions/CoreScriptLibrary.h"
@@ -203,7 +203,7 @@ bool SaveGameStore::AutoSave(int checkpoint, const std::string& name, const std:
     if (!WriteFile(path, true, name, imagePath))
     {
         VX::System::CPrint("SaveGameStore::AutoSave(): checkpoint %d was not saved to %s", checkpoint, path.c_str());
-        OnScreenMessages::Add(LocaleTable::Get().GetText("GAME NOT SAVED!", 3));
+        HandMessageToInterfaceNow(LocaleTable::Get().GetText("GAME NOT SAVED!", 3));
         --mSaveCount;
         mCheckpoints.pop_back();
         return false;
@@ -213,7 +213,7 @@ bool SaveGameStore::AutoSave(int checkpoint, const std::string& name, const std:
     for (int slot = mSaveCount + 1; slot <= kLastSlot; ++slot)
         std::remove(GetSlotPath(slot).c_str());
 
-    OnScreenMessages::Add(LocaleTable::Get().GetText("GAME SAVED!", 3));
+    HandMessageToInterfaceNow(LocaleTable::Get().GetText("GAME SAVED!", 3));
     return true;
 }
 

@@ -1,10 +1,8 @@
 #include <iterator>
 
-#include "engine/core/Input.h"
 #include "engine/core/Network.h"
 #include "engine/core/System.h"
 #include "game/characters/Character.h"
-#include "game/core/KeyBindingTable.h"
 #include "game/sim/Command.h"
 #include "game/sim/DataPacker.h"
 #include "game/sim/DeterministicRandom.h"
@@ -150,8 +148,7 @@ void World::SendMessages()
     // A long queue goes out over several steps: beyond the first orders only
     // half of the rest travels now. While the "Delay Commands" key is down the
     // local player's orders stay queued.
-    const int delayKey = gKeyBindingTable.GetCurrentKey(KeyBindingTable::GENERAL_DELAY);
-    bool held = delayKey >= 0 && gInput != nullptr && gInput->IsKeyDown(delayKey);
+    const bool held = mLocalOrdersHeld;
     int n = static_cast<int>(mMessageQueue.size());
     if (!held && n > kMessagesPerStepBeforeHalving)
         n = kMessagesPerStepBeforeHalving + (n - kMessagesPerStepBeforeHalving) / 2;

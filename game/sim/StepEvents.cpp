@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/sim/UnshownMessages.h"
 #include "game/sim/World.h"
 
 void StepEvents::Add(StepEvent::EKind kind, const std::string& text, int value)
@@ -49,6 +50,19 @@ void HandToInterfaceNow(StepEvent event)
     const World::StepEventDrain drain = World::GetStepEventDrain();
     if (drain != nullptr)
         drain({std::move(event)});
+}
+
+void HandMessageToInterfaceNow(const std::string& text)
+{
+    if (World::GetStepEventDrain() == nullptr)
+    {
+        UnshownMessages::Keep(text);
+        return;
+    }
+    StepEvent event;
+    event.mKind = StepEvent::MESSAGE;
+    event.mText = text;
+    HandToInterfaceNow(std::move(event));
 }
 
 void PostStepEvent(StepEvent event)

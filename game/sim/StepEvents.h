@@ -128,6 +128,11 @@ void PostStepEvent(StepEvent event);
 // what the player does between steps, so that an order the interface sends
 // for it goes with the next step, as the player asked it.
 void HandToInterfaceNow(StepEvent event);
+// A line for this machine's message list, handed over at once as a MESSAGE
+// event: a line the step shows lands where the step stands, before the
+// banner's turn, and a line from outside the step takes the same road. With
+// no drain installed the line is kept among the unshown ones.
+void HandMessageToInterfaceNow(const std::string& text);
 // The same for a plain mark that one of its kind already waiting covers: a
 // step that explores a thousand cells asks for one redraw.
 void PostStepEventOnce(StepEvent::EKind kind);

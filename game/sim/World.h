@@ -103,6 +103,9 @@ public:
     void SetHosting(bool hosting, bool singlePlayer);
     // The session was lost or this machine was kicked: no more contributions.
     void SetSendingStopped(bool stopped) { mSendingStopped = stopped; }
+    // While set ("Delay Commands" held), this machine's own orders stay
+    // queued when a step sends its orders; the frame sets it before each step.
+    void SetLocalOrdersHeld(bool held) { mLocalOrdersHeld = held; }
     // The step at which the unlock notice was last seen open; -1 for never.
     void SetUnlockNoticeStep(int step) { mUnlockNoticeStep = step; }
     // What this machine's interface shows, as it writes it down in the menus'
@@ -295,6 +298,7 @@ private:
     bool mHosting;
     bool mSinglePlayer;
     bool mSendingStopped;
+    bool mLocalOrdersHeld = false;
     int mUnlockNoticeStep;
     // Set by UpdateMenus while the end menu holds the world.
     bool mHeldByEndMenu = false;

@@ -1,18 +1,21 @@
 #include "ui/frontend/FrontEndLobby.h"
 
+#include "game/core/session/Server.h"
+#include "game/play/Game.h"
 #include "ui/frontend/GameSetupScreen.h"
 #include "ui/frontend/HallOfFameMenu.h"
 #include "ui/frontend/MainMenu.h"
 #include "ui/lobby/MapSelect.h"
 
-namespace
-{
-FrontEndLobby sFrontEndLobby;
-}
-
 void FrontEndLobby::Install(bool install)
 {
-    gLobbyInterface = install ? &sFrontEndLobby : nullptr;
+    if (gGame != nullptr)
+    {
+        gGame->SetLobbyDataHandler(install ? &FrontEndLobby::OnLobbyData : nullptr);
+        gGame->SetMapDataHandler(install ? &FrontEndLobby::OnMapData : nullptr);
+        gGame->SetHallOfFameHandler(install ? &FrontEndLobby::OnHallOfFame : nullptr);
+    }
+    Server::SetPlayerJoinedHandler(install ? &FrontEndLobby::OnPlayerJoined : nullptr);
 }
 
 void FrontEndLobby::OnLobbyData(const SessionProtocol::LobbyData& lobby)

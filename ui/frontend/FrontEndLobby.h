@@ -1,18 +1,27 @@
 #pragma once
 
-#include "game/core/session/LobbyInterface.h"
+#include <string>
+
+#include "game/core/HallOfFameResults.h"
+
+namespace SessionProtocol
+{
+struct LobbyData;
+}
 
 // The front end's side of the session's lobby messages: the lobby data goes
 // to the open game-setup screen, its ranking to the hall of fame, the map
-// announcements to the map pane.
-class FrontEndLobby : public LobbyInterface
+// announcements to the map pane, and a newcomer on the host hears the chosen
+// map again.
+class FrontEndLobby
 {
 public:
-    // Installs the one instance as the session's lobby interface; false removes it.
+    // Installs these as the handlers of the program's Game (gGame) and of
+    // every server; false removes them.
     static void Install(bool install);
 
-    void OnLobbyData(const SessionProtocol::LobbyData& lobby) override;
-    bool OnMapData(const std::string& name) override;
-    void OnHallOfFame(const HallOfFameResults& results) override;
-    void OnPlayerJoined() override;
+    static void OnLobbyData(const SessionProtocol::LobbyData& lobby);
+    static bool OnMapData(const std::string& name);
+    static void OnHallOfFame(const HallOfFameResults& results);
+    static void OnPlayerJoined();
 };

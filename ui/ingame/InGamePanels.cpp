@@ -298,9 +298,8 @@ void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
         switch (event.mKind)
         {
         case StepEvent::MESSAGE:
-            // Through the game's one road, so a list that is not built leaves
-            // the line on the console.
-            OnScreenMessages::Add(event.mText);
+            // A list that is not built leaves the line on the console.
+            OnScreenMessageList::Show(event.mText);
             break;
         case StepEvent::COUNTDOWN_START:
             VisualTimer::Start(event.mValue, VisualTimer::MODE_COUNTDOWN);

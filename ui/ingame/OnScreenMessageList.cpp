@@ -7,6 +7,7 @@
 #include "engine/core/Timer.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/Label.h"
+#include "game/sim/UnshownMessages.h"
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/WinLose.h"
@@ -35,7 +36,6 @@ bool OnScreenMessageList::Init(int x, int y, int maxLines, int duration)
     gOnScreenMessageList->mDuration = duration;
     const FontStyle style = gFontTable != nullptr ? gFontTable->GetFont(kFontKey) : FontStyle{"Arial", 16};
     gOnScreenMessageList->mLineHeight = style.size;
-    gOnScreenMessages = gOnScreenMessageList;
     return true;
 }
 
@@ -44,8 +44,6 @@ void OnScreenMessageList::Destroy()
     if (gOnScreenMessageList == nullptr)
         return;
     gOnScreenMessageList->RemoveAll();
-    if (gOnScreenMessages == gOnScreenMessageList)
-        gOnScreenMessages = nullptr;
     delete gOnScreenMessageList;
     gOnScreenMessageList = nullptr;
 }
@@ -64,8 +62,13 @@ void OnScreenMessageList::AddMessage(const char* format, ...)
     gOnScreenMessageList->Add(buffer);
 }
 
-void OnScreenMessageList::AddMessage(const std::string& text)
+void OnScreenMessageList::Show(const std::string& text)
 {
+    if (gOnScreenMessageList == nullptr)
+    {
+        UnshownMessages::Keep(text);
+        return;
+    }
     AddMessage("%s", text.c_str());
 }
 

@@ -3,15 +3,14 @@
 #include <deque>
 #include <string>
 
-#include "game/core/OnScreenMessages.h"
-
 class Label;
 
 // The short game messages stacked on the HUD, the oldest lowest: each stays a
 // second and a little more the longer it is, the oldest leaves first, and at
-// most a handful show. Every line is echoed to the console. The game reaches
-// it through OnScreenMessages, which this installs while it is built.
-class OnScreenMessageList : public OnScreenMessages
+// most a handful show. Every line is echoed to the console. The game's lines
+// reach it as the world's MESSAGE events, which the in-game panels' drain
+// hands to Show.
+class OnScreenMessageList
 {
 public:
     // The formatted text of a line never exceeds this, its end included.
@@ -35,10 +34,11 @@ public:
     // Removes every line, whatever the banner shows.
     static void Clear();
 
+    // To the list while it is built, else among the unshown lines.
+    static void Show(const std::string& text);
+
     static const std::deque<Line>* GetLines();
     static int GetLineHeight();
-
-    void AddMessage(const std::string& text) override;
 
 private:
     OnScreenMessageList() = default;

@@ -14,7 +14,6 @@
 #include "game/sim/FamilyMessageSender.h"
 #include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/OnScreenMessages.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/TypeNames.h"
 #include "game/sim/World.h"
@@ -25,6 +24,7 @@
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/SafeDelete.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/ingame/OnScreenMessageList.h"
 
 TelephoneView gTelephoneView;
 
@@ -346,7 +346,7 @@ void TelephoneView::Click()
     {
         const char* text = family->GetBossMode() == 0 ? "You need a leader in office to answer the phone!"
                                                       : "Only Lorvanzo can use the phone!!";
-        OnScreenMessages::Add(LocaleTable::Get().GetText(text, kMessageTexts));
+        OnScreenMessageList::Show(LocaleTable::Get().GetText(text, kMessageTexts));
         return;
     }
     // The receiver is lifted: the ringing stops.

@@ -13,7 +13,7 @@
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/OnScreenMessages.h"
+#include "game/sim/StepEvents.h"
 #include "game/core/ResourceManager.h"
 #include "game/sim/World.h"
 #include "game/families/Building.h"
@@ -100,7 +100,7 @@ void Burglar::Tell(const std::string& text) const
 {
     Family* family = ThiefFamily();
     if (family != nullptr && family->IsLocalFamily())
-        OnScreenMessages::Add(text);
+        HandMessageToInterfaceNow(text);
 }
 
 float Burglar::GetLootFactor() const

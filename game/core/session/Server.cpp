@@ -21,7 +21,6 @@
 #include "game/core/ProfileStore.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/World.h"
-#include "game/core/session/LobbyInterface.h"
 #include "game/core/session/SessionProtocol.h"
 #include "game/sim/TimeStep.h"
 #include "game/families/Family.h"
@@ -31,6 +30,7 @@ using VX::Network;
 
 Server* gServer = nullptr;
 std::string Server::sJoinPassword;
+std::function<void()> Server::sPlayerJoinedHandler;
 int Server::sCommandDelay = 2;
 int Server::sDelayDecreaseCounter = 0;
 bool Server::sDelayHeld = false;
@@ -528,8 +528,8 @@ void Server::HandlePlayerJoined(Network::Player* player)
     else
         Kick(player, "No free slots");
     // The newcomer has not seen the chosen map yet.
-    if (mParticipants > 1 && gLobbyInterface != nullptr)
-        gLobbyInterface->OnPlayerJoined();
+    if (mParticipants > 1 && sPlayerJoinedHandler)
+        sPlayerJoinedHandler();
 }
 
 void Server::HandleNickKnown(Network::Player* player, const char* data, unsigned int size)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <list>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Network.h"
@@ -63,6 +65,10 @@ public:
     // to its password box while it is built; empty otherwise.
     static void SetJoinPassword(const std::string& password) { sJoinPassword = password; }
     static const std::string& GetJoinPassword() { return sJoinPassword; }
+    // Called on the host when another player joined, so that the lobby
+    // screens announce the chosen map again for the newcomer. The front end
+    // installs it for every server; empty, a join announces nothing.
+    static void SetPlayerJoinedHandler(std::function<void()> handler) { sPlayerJoinedHandler = std::move(handler); }
     void BlockClientJoin(bool block);
     int GetNumParticipants() const { return mParticipants; }
 
@@ -126,6 +132,7 @@ public:
 
 private:
     static std::string sJoinPassword;
+    static std::function<void()> sPlayerJoinedHandler;
     void ResetSlot(int k);
     void MoveSlot(int from, int to);
     void HandlePlayerJoined(VX::Network::Player* player);

@@ -16,6 +16,9 @@
 #include "game/core/SaveGameStore.h"
 #include "game/families/Family.h"
 #include "game/missions/CoreScriptLibrary.h"
+#include "game/sim/StepEvents.h"
+#include "game/sim/UnshownMessages.h"
+#include "game/sim/World.h"
 #include "tests/app/ingame/CustomMapRun.h"
 #include "tests/app/ingame/SkirmishRun.h"
 #include "tests/support/ProgramFolder.h"
@@ -23,6 +26,7 @@
 #include "ui/frontend/HallOfFameKillsPage.h"
 #include "ui/frontend/HallOfFameMenu.h"
 #include "ui/frontend/HallOfFameRecordRow.h"
+#include "ui/ingame/InGamePanels.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/lobby/MapSelect.h"
 
@@ -157,45 +161,67 @@ struct Fought
     int familyKills = -1;
 };
 
-// Stands between the game and the in-game message list and keeps every line
-// the list took. A busy machine plays several steps in one frame, and a line
-// can leave the short list before the driver next reads it.
-class TakenLines : public OnScreenMessages
+// Stands between the world's events and the in-game panels' drain and keeps
+// every line the message list took. A busy machine plays several steps in
+// one frame, and a line can leave the short list before the driver next
+// reads it.
+class TakenLines
 {
 public:
-    // Puts itself in front of the list the interface installed, again after
+    // Puts itself in front of the drain the interface installed, again after
     // each rebuild of the panels.
     void Watch()
     {
-        if (gOnScreenMessageList != nullptr && gOnScreenMessages == gOnScreenMessageList)
-            gOnScreenMessages = this;
+        if (World::GetStepEventDrain() == &InGamePanels::ShowStepEvents)
+            World::SetStepEventDrain(&TakenLines::Drain);
     }
     void Release()
     {
-        if (gOnScreenMessages == this)
-            gOnScreenMessages = gOnScreenMessageList;
-    }
-    void AddMessage(const std::string& text) override
-    {
-        if (gOnScreenMessageList == nullptr)
-        {
-            // The list is gone: the line goes where it would without one.
-            gOnScreenMessages = nullptr;
-            OnScreenMessages::Add(text);
-            return;
-        }
-        gOnScreenMessageList->AddMessage(text);
-        const std::deque<OnScreenMessageList::Line>* shown = OnScreenMessageList::GetLines();
-        if (shown != nullptr && !shown->empty() && shown->back().mText == text)
-            mTaken.insert(text);
+        if (World::GetStepEventDrain() == &TakenLines::Drain)
+            World::SetStepEventDrain(&InGamePanels::ShowStepEvents);
     }
     const std::set<std::string>& Taken() const { return mTaken; }
 
 private:
+    // Each line is handed on alone, in its place among the others, so that
+    // the list's newest line tells whether the list took it.
+    static void Drain(const std::vector<StepEvent>& events);
+
     std::set<std::string> mTaken;
 };
 
 TakenLines gTakenLines;
+
+void TakenLines::Drain(const std::vector<StepEvent>& events)
+{
+    if (!InGamePanels::IsInstalled())
+    {
+        // The panels are gone: their lines go where they would without a drain.
+        World::SetStepEventDrain(nullptr);
+        for (const StepEvent& event : events)
+            if (event.mKind == StepEvent::MESSAGE)
+                UnshownMessages::Keep(event.mText);
+        return;
+    }
+    std::vector<StepEvent> before;
+    for (const StepEvent& event : events)
+    {
+        if (event.mKind != StepEvent::MESSAGE)
+        {
+            before.push_back(event);
+            continue;
+        }
+        if (!before.empty())
+            InGamePanels::ShowStepEvents(before);
+        before.clear();
+        InGamePanels::ShowStepEvents({event});
+        const std::deque<OnScreenMessageList::Line>* shown = OnScreenMessageList::GetLines();
+        if (shown != nullptr && !shown->empty() && shown->back().mText == event.mText)
+            gTakenLines.mTaken.insert(event.mText);
+    }
+    if (!before.empty())
+        InGamePanels::ShowStepEvents(before);
+}
 
 void CollectLines(std::set<std::string>& lines)
 {

@@ -10,7 +10,7 @@
 #include "game/core/ProfileStore.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/FamilyMessageSender.h"
-#include "game/core/OnScreenMessages.h"
+#include "game/sim/UnshownMessages.h"
 #include "game/core/Player.h"
 #include "game/families/Family.h"
 
@@ -341,18 +341,18 @@ TEST_F(GameTest, APlayerWhoLeavesARunningGameIsNamedOnTheScreen)
 {
     ClientOfRemoteHost();
     FromPlayer(1, Lobby(5, {{"Boss", false}, {"Alice", false}, {"Mallory", false}}));
-    OnScreenMessages::ClearUnshownLines();
+    UnshownMessages::Clear();
     // Before the game, the set-up's rows say who is there.
     VX::gNetwork->NotifyClient(VX::Network::EV_PLAYER_LEFT, VX::gNetwork->GetPlayer(5), nullptr, 0);
-    EXPECT_TRUE(OnScreenMessages::GetUnshownLines().empty());
+    EXPECT_TRUE(UnshownMessages::Get().empty());
     mGame->StartGame();
     ASSERT_TRUE(mWorld->IsInitialized());
     VX::gNetwork->NotifyClient(VX::Network::EV_PLAYER_LEFT, VX::gNetwork->GetPlayer(5), nullptr, 0);
-    EXPECT_EQ(OnScreenMessages::GetUnshownLines(), std::vector<std::string>({"Mallory left the game"}));
+    EXPECT_EQ(UnshownMessages::Get(), std::vector<std::string>({"Mallory left the game"}));
     EXPECT_FALSE(mGame->mQuit);
     EXPECT_FALSE(mGame->mLeave);
     mGame->StopGame();
-    OnScreenMessages::ClearUnshownLines();
+    UnshownMessages::Clear();
 }
 
 TEST_F(GameTest, StopMessageEndsTheGameAndIsAnswered)

@@ -41,7 +41,7 @@
 #include "game/play/Game.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
-#include "game/core/OnScreenMessages.h"
+#include "game/sim/UnshownMessages.h"
 #include "game/core/SaveGameStore.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
@@ -576,11 +576,11 @@ TEST_F(GameStartTest, ASaveWhoseBossStandsOffTheMapIsRefusedBeforeTheWorldStarts
         NewGame();
         mWorld->GetPlayerSetups() = {PlayerSetup("Boss", 5, false, 0, 0, 0)};
         mGame->SetLoadFileName("state.sav");
-        OnScreenMessages::ClearUnshownLines();
+        UnshownMessages::Clear();
         testing::internal::CaptureStdout();
         mGame->StartGame();
         const std::string lines = testing::internal::GetCapturedStdout();
-        const std::vector<std::string>& shown = OnScreenMessages::GetUnshownLines();
+        const std::vector<std::string>& shown = UnshownMessages::Get();
         const bool said = std::find(shown.begin(), shown.end(), damaged) != shown.end();
         const bool refused =
             lines.find("Game::StartGame(): state.sav cannot be loaded, a new game starts (unit position x 5000 is out "
@@ -601,7 +601,7 @@ TEST_F(GameStartTest, ASaveWhoseBossStandsOffTheMapIsRefusedBeforeTheWorldStarts
         }
         mGame->StopGame();
     }
-    OnScreenMessages::ClearUnshownLines();
+    UnshownMessages::Clear();
 }
 
 // A saved state file outside the profiles is read without a header; the

@@ -10,7 +10,7 @@
 #include "game/characters/Character.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/GameStatisticsWorld.h"
-#include "game/core/OnScreenMessages.h"
+#include "game/sim/UnshownMessages.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
 #include "game/units/civilians/Civilian.h"
@@ -49,7 +49,7 @@ protected:
         }
         gGameStatistics.Reset();
         gGameStatistics.SetWorld(&mLive);
-        OnScreenMessages::ClearUnshownLines();
+        UnshownMessages::Clear();
     }
     void TearDown() override
     {
@@ -60,7 +60,7 @@ protected:
         }
         gGameStatistics.SetWorld(nullptr);
         gGameStatistics.Reset();
-        OnScreenMessages::ClearUnshownLines();
+        UnshownMessages::Clear();
         WorldFixture::TearDown();
     }
 
@@ -182,7 +182,7 @@ TEST_F(GameStatisticsWorldTest, KillsAmongRealUnitsAreCreditedAndAnnounced)
     // Nino: the gunman and the wife; the passer-by gives no kill.
     EXPECT_EQ(gGameStatistics.GetCharacterScore(shooter), std::make_pair(1, 2));
     const std::vector<std::string> expected = {"Enemy wife killed!", "Civilian killed!", "Rocco was killed by Vito!"};
-    const std::vector<std::string>& lines = OnScreenMessages::GetUnshownLines();
+    const std::vector<std::string>& lines = UnshownMessages::Get();
     for (const std::string& line : expected)
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }

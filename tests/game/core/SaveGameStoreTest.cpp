@@ -370,7 +370,7 @@ TEST_F(SaveGameStoreTest, FailedSaveKeepsEverySlotAndSaysItFailed)
     EXPECT_FALSE(saved);
     EXPECT_NE(lines.find("SaveGameStore::AutoSave(): "), std::string::npos) << lines;
     EXPECT_EQ(lines.find(shown), std::string::npos) << lines;
-    EXPECT_NE(lines.find("OnScreenMessages::Add(): GAME NOT SAVED!"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("UnshownMessages::Keep(): GAME NOT SAVED!"), std::string::npos) << lines;
     LocaleTable::Get().SetLanguage(language);
     EXPECT_EQ(ReadBytes(Slot(2)), second);
     EXPECT_TRUE(TestSupport::FileExists(Slot(3)));

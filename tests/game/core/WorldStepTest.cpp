@@ -12,6 +12,7 @@
 #include "game/core/LocaleTable.h"
 #include "game/sim/Message.h"
 #include "game/core/Player.h"
+#include "game/families/Family.h"
 #include "game/units/civilians/NewspaperBoy.h"
 #include "game/units/family/FamilySoldier.h"
 #include "game/sim/StepEvents.h"
@@ -799,6 +800,65 @@ TEST_F(WorldTrafficTest, TwelveQueuedOrdersSendNineAndKeepTheRestInOrder)
         m->mCommand->mPayload.SetReadPos(4);
         EXPECT_EQ(m->mCommand->mPayload.ReadInt(), expected++);
     }
+}
+
+// While the frame holds this machine's orders ("Delay Commands" down), its
+// own orders stay queued in order and the others' go, all of them, since a
+// held queue is not halved; let go, the held orders go in the next packet.
+TEST_F(WorldTrafficTest, HeldLocalOrdersStayQueuedWhileTheOthersGo)
+{
+    UseMap(WorldTestSupport::PlainMap());
+    AddSetup("Anna", -1, 0);
+    AddSetup("Bruno", -1, 1);
+    mWorld->Init(true, false);
+    const int local = mWorld->GetLocalPlayerNumber();
+    ASSERT_GE(local, 0);
+    const int other = (local + 1) % Family::kNumFamilies;
+    struct Case
+    {
+        const char* name;
+        bool held;
+        int localOrders;
+        int otherOrders;
+        int sent;
+        std::vector<int> kept;
+    };
+    const std::vector<Case> cases = {
+        {"let go", false, 3, 2, 5, {}},
+        {"held", true, 3, 2, 2, {0, 1, 2}},
+        {"held, a long queue of the others", true, 1, 12, 12, {0}},
+        {"let go, a long queue", false, 1, 12, 10, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mWorld->SetLocalOrdersHeld(false);
+        SendOnce();
+        ASSERT_TRUE(mWorld->GetMessageQueue().empty());
+        Player mine(local);
+        Player theirs(other);
+        for (int i = 0; i < c.localOrders; ++i)
+            mine.GetFamilySender().SendSetAutoAttack(i);
+        for (int i = 0; i < c.otherOrders; ++i)
+            theirs.GetFamilySender().SendSetAutoAttack(100 + i);
+        mWorld->SetLocalOrdersHeld(c.held);
+        const std::vector<uint8_t> packet = SendOnce();
+        ASSERT_GE(packet.size(), 35u);
+        EXPECT_EQ(ReadShort(packet, 33), c.sent);
+        std::vector<int> kept;
+        for (Message* m : mWorld->GetMessageQueue())
+        {
+            if (m->mFamily != local)
+                continue;
+            m->mCommand->mPayload.SetReadPos(4);
+            kept.push_back(m->mCommand->mPayload.ReadInt());
+        }
+        EXPECT_EQ(kept, c.kept);
+    }
+    mWorld->SetLocalOrdersHeld(false);
+    SendOnce();
+    SendOnce();
+    EXPECT_TRUE(mWorld->GetMessageQueue().empty());
 }
 
 TEST_F(WorldTrafficTest, HostPacketsForUnknownStepsOrBrokenOnesChangeNothing)

@@ -18,7 +18,7 @@
 #include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/OnScreenMessages.h"
+#include "game/sim/UnshownMessages.h"
 #include "game/sim/PlayerSetup.h"
 #include "game/sim/World.h"
 #include "game/families/Family.h"
@@ -110,7 +110,7 @@ protected:
 
     void TearDown() override
     {
-        OnScreenMessages::ClearUnshownLines();
+        UnshownMessages::Clear();
         SampleCityFixture::TearDown();
     }
 
@@ -198,8 +198,8 @@ protected:
         play.taken = picker->mTaken;
         for (int pool = 0; pool < 6; ++pool)
             play.poolsAfter[pool] = gFamilies[0].mAmmoPools.Get(pool);
-        play.lines = OnScreenMessages::GetUnshownLines();
-        OnScreenMessages::ClearUnshownLines();
+        play.lines = UnshownMessages::Get();
+        UnshownMessages::Clear();
         EXPECT_NE(std::find(world.GetItems().begin(), world.GetItems().end(), fresh), world.GetItems().end())
             << "a crate without a lifetime is still there";
 

@@ -12,7 +12,8 @@
 #include "engine/render/VXOWriter.h"
 #include "game/sim/Archive.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/OnScreenMessages.h"
+#include "game/sim/StepEvents.h"
+#include "game/sim/UnshownMessages.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/World.h"
 #include "game/families/Family.h"
@@ -94,20 +95,29 @@ public:
     void* UploadRenderObject(VX::RenderObject*, bool, bool) override { return this; }
 };
 
-// The lines the player would read, each with whether the reward sound had
-// started by then.
-class LineLog : public OnScreenMessages
+// The lines the player would read, taken from the events handed to the
+// interface, each with whether the reward sound had started by then.
+class LineLog
 {
 public:
-    void AddMessage(const std::string& text) override
+    static void Drain(const std::vector<StepEvent>& events)
+    {
+        for (const StepEvent& event : events)
+            if (event.mKind == StepEvent::MESSAGE && sLog != nullptr)
+                sLog->Take(event.mText);
+    }
+    void Take(const std::string& text)
     {
         mLines.push_back(text);
         mRewardBefore.push_back(mDevice != nullptr && mDevice->CountCalls(kReward) > 0);
     }
+    static LineLog* sLog;
     PlatformSound::RecordingSoundDevice* mDevice = nullptr;
     std::vector<std::string> mLines;
     std::vector<bool> mRewardBefore;
 };
+
+LineLog* LineLog::sLog = nullptr;
 
 // The 4 x 4 city of the effects, seen by the local family 0, with a world
 // for the items, a sound layer that records and a language of the test's.
@@ -131,14 +141,16 @@ protected:
         Sound::UseDevice(&mDevice);
         ASSERT_TRUE(Sound::Initialize());
         mLog.mDevice = &mDevice;
-        gOnScreenMessages = &mLog;
+        LineLog::sLog = &mLog;
+        World::SetStepEventDrain(&LineLog::Drain);
         mSavedLanguage = LocaleTable::Get().GetLanguage();
         LocaleTable::Get().SetLanguage("itemtest");
     }
     void TearDown() override
     {
-        gOnScreenMessages = nullptr;
-        OnScreenMessages::ClearUnshownLines();
+        World::SetStepEventDrain(nullptr);
+        LineLog::sLog = nullptr;
+        UnshownMessages::Clear();
         gSceneRenderer = mSavedScene;
         gSoundCuePlayer.StopAll();
         Sound::Deinitialize();
@@ -659,17 +671,18 @@ TEST_F(ItemTest, DynamiteLinksToTheTimeBombAtItsSlotAndToNothingElse)
     EXPECT_TRUE(bomb->IsFinished());
 }
 
-// Without an in-game list the lines still reach the console, and are kept.
+// Without an interface to take them the lines still reach the console, and
+// are kept.
 TEST_F(ItemTest, WithoutAMessageListTheLinesGoToTheConsole)
 {
-    gOnScreenMessages = nullptr;
+    World::SetStepEventDrain(nullptr);
     Unit finder(&gFamilies[0]);
     AmmoCrate crate(VX::Vec2f(2.5f, 2.5f), -1);
     crate.SetContents(0, 0, 0, 3, 0, 0);
     testing::internal::CaptureStdout();
     crate.OnPickUp(&finder);
     const std::string console = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(OnScreenMessages::GetUnshownLines(), (std::vector<std::string>{"YOU GOT 3 MEDKITS!"}));
+    EXPECT_EQ(UnshownMessages::Get(), (std::vector<std::string>{"YOU GOT 3 MEDKITS!"}));
     EXPECT_NE(console.find("YOU GOT 3 MEDKITS!"), std::string::npos) << console;
 }
 } // namespace

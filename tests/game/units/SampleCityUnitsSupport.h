@@ -17,7 +17,7 @@
 #include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/OnScreenMessages.h"
+#include "game/sim/UnshownMessages.h"
 #include "game/sim/PlayerSetup.h"
 #include "game/sim/World.h"
 #include "game/families/Building.h"
@@ -42,7 +42,7 @@ protected:
 
     void TearDown() override
     {
-        OnScreenMessages::ClearUnshownLines();
+        UnshownMessages::Clear();
         UnitNotices::Clear();
         SampleCityFixture::TearDown();
     }

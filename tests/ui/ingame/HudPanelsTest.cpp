@@ -11,7 +11,7 @@
 #include "game/core/CameraShake.h"
 #include "game/sim/GameTime.h"
 #include "game/sim/Message.h"
-#include "game/core/OnScreenMessages.h"
+#include "game/sim/UnshownMessages.h"
 #include "game/sim/StepEvents.h"
 #include "game/core/session/Server.h"
 #include "game/missions/ScriptInterface.h"
@@ -173,7 +173,7 @@ TEST_F(HudPanelsTest, TheLocalEndOfAStepShowsTheBannerAndDropsThatStepsLines)
 TEST_F(HudPanelsTest, TextsAreShownAsTheyStandAndLongOnesAreCut)
 {
     // A translation with a stray percent sign arrives as the argument.
-    OnScreenMessages::Add("100% sure, %s and %n");
+    OnScreenMessageList::Show("100% sure, %s and %n");
     const std::string long3000(3000, 'x');
     OnScreenMessageList::AddMessage("%s", long3000.c_str());
     const std::vector<std::string> lines = Lines();
@@ -182,12 +182,50 @@ TEST_F(HudPanelsTest, TextsAreShownAsTheyStandAndLongOnesAreCut)
     EXPECT_EQ(lines[1], std::string(OnScreenMessageList::kBufferSize - 1, 'x'));
 }
 
-TEST_F(HudPanelsTest, WithoutTheListTheGamesLinesGoToTheConsole)
+// The game's line goes to the interface's drain at once, which shows it on
+// the list; a line no list takes (no drain, no list built) goes to the
+// console and is kept; a line that lands while the banner shows is dropped.
+TEST_F(HudPanelsTest, AGameLineReachesTheListAtOnceOrIsKeptUnshown)
 {
-    OnScreenMessageList::Destroy();
-    OnScreenMessages::ClearUnshownLines();
-    OnScreenMessages::Add("headless line");
-    EXPECT_EQ(OnScreenMessages::GetUnshownLines(), std::vector<std::string>({"headless line"}));
+    struct Case
+    {
+        const char* name;
+        bool drain;
+        bool list;
+        bool banner;
+        std::vector<std::string> shown;
+        std::vector<std::string> kept;
+    };
+    const std::vector<Case> cases = {
+        {"drained onto the list", true, true, false, {"a line"}, {}},
+        {"drained without a list", true, false, false, {}, {"a line"}},
+        {"no drain", false, true, false, {}, {"a line"}},
+        {"under the banner", true, true, true, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(OnScreenMessageList::Init(0, 384, 5, 1));
+        if (!c.list)
+            OnScreenMessageList::Destroy();
+        if (c.drain)
+            InGamePanels::Install();
+        if (c.banner)
+        {
+            WinLose::Show(false, "You lost");
+            WinLose::Update();
+        }
+        UnshownMessages::Clear();
+        testing::internal::CaptureStdout();
+        HandMessageToInterfaceNow("a line");
+        const std::string console = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(OnScreenMessageList::GetLines() != nullptr ? Lines() : std::vector<std::string>(), c.shown);
+        EXPECT_EQ(UnshownMessages::Get(), c.kept);
+        EXPECT_EQ(console.find("a line") != std::string::npos, !c.kept.empty() || !c.shown.empty()) << console;
+        WinLose::Hide();
+        InGamePanels::Uninstall();
+        UnshownMessages::Clear();
+    }
 }
 
 struct TimerCase

@@ -19,7 +19,7 @@
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
 #include "game/sim/Message.h"
-#include "game/core/OnScreenMessages.h"
+#include "game/sim/UnshownMessages.h"
 #include "game/sim/StepEvents.h"
 #include "game/families/Family.h"
 #include "game/core/UnitNotices.h"
@@ -56,7 +56,7 @@ protected:
         gGameTime.SetStep(1000);
         gTelephoneView.Init();
         gTelephoneView.Show(true);
-        OnScreenMessages::ClearUnshownLines();
+        UnshownMessages::Clear();
     }
     void TearDown() override
     {
@@ -206,7 +206,7 @@ TEST_F(TelephoneTest, TheHeroAlonePicksUpAndThePickUpAnswersWithTheDialogsOrder)
         gFamilies[0].SetCapoSotto(0, c.sotto);
         gFamilies[0].mBossMode = c.bossMode;
         hero->SetNPCBossControlled(c.heldByBoss);
-        OnScreenMessages::ClearUnshownLines();
+        UnshownMessages::Clear();
         const size_t before = FamilyOrders().size();
 
         StepTo(gGameTime.GetTime() + kStepLength);
@@ -218,7 +218,7 @@ TEST_F(TelephoneTest, TheHeroAlonePicksUpAndThePickUpAnswersWithTheDialogsOrder)
         EXPECT_EQ(gTelephoneView.GetDialog().IsVisible(), c.picksUp);
         const std::vector<std::vector<int>> all = FamilyOrders();
         EXPECT_EQ(std::vector<std::vector<int>>(all.begin() + static_cast<long>(before), all.end()), c.sent);
-        const std::vector<std::string>& lines = OnScreenMessages::GetUnshownLines();
+        const std::vector<std::string>& lines = UnshownMessages::Get();
         if (c.message != nullptr)
         {
             EXPECT_NE(std::find(lines.begin(), lines.end(), c.message), lines.end());

@@ -8,7 +8,8 @@
 #include "game/sim/Command.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
-#include "game/core/OnScreenMessages.h"
+#include "game/sim/StepEvents.h"
+#include "game/sim/World.h"
 #include "game/core/ResourceManager.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
@@ -21,12 +22,21 @@ using UnitGridSupport::Order;
 
 namespace
 {
-class LineList : public OnScreenMessages
+// The lines handed to the interface, from the events it would drain.
+class LineList
 {
 public:
-    void AddMessage(const std::string& text) override { mLines.push_back(text); }
+    static void Drain(const std::vector<StepEvent>& events)
+    {
+        for (const StepEvent& event : events)
+            if (event.mKind == StepEvent::MESSAGE && sList != nullptr)
+                sList->mLines.push_back(event.mText);
+    }
+    static LineList* sList;
     std::vector<std::string> mLines;
 };
+
+LineList* LineList::sList = nullptr;
 
 const EBusinessType kShop = EBusinessType(0);
 const EBusinessType kProducer = EBusinessType(1);
@@ -38,7 +48,8 @@ protected:
     {
         AbilityGridTest::SetUp();
         MakeWorld();
-        gOnScreenMessages = &mLines;
+        LineList::sList = &mLines;
+        World::SetStepEventDrain(&LineList::Drain);
         Burglar::gBurglarEntryTime = 0;
         // A shop of type 0 that makes nothing; type 1 makes food.
         BusinessProperties::Add(kShop, 0, BusinessLevelProperties());
@@ -49,7 +60,8 @@ protected:
     void TearDown() override
     {
         BusinessProperties::Clear();
-        gOnScreenMessages = nullptr;
+        World::SetStepEventDrain(nullptr);
+        LineList::sList = nullptr;
         UnitGridTest::TearDown();
     }
 

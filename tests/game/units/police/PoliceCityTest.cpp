@@ -23,7 +23,7 @@
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/sim/Message.h"
-#include "game/core/OnScreenMessages.h"
+#include "game/sim/UnshownMessages.h"
 #include "game/sim/PlayerSetup.h"
 #include "game/sim/TimeStepCommandSet.h"
 #include "game/sim/World.h"
@@ -82,7 +82,7 @@ protected:
 
     void TearDown() override
     {
-        OnScreenMessages::ClearUnshownLines();
+        UnshownMessages::Clear();
         UnitNotices::Clear();
         SampleCityFixture::TearDown();
     }

@@ -26,7 +26,7 @@
 #include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
-#include "game/core/OnScreenMessages.h"
+#include "game/sim/UnshownMessages.h"
 #include "game/sim/PlayerSetup.h"
 #include "game/sim/TimeStepCommandSet.h"
 #include "game/sim/World.h"

@@ -1,3 +1,0 @@
-#include "game/core/session/LobbyInterface.h"
-
-LobbyInterface* gLobbyInterface = nullptr;

@@ -64,7 +64,7 @@ find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' -o -
       ["game/sim", 0, 1],
       ["game/core", 1, 1],
       ["game/map", 2, 1],
-      ["game/characters", 3, 1], ["game/objects", 3, 0],
+      ["game/characters", 3, 1], ["game/objects", 3, 1],
       ["game/units", 4, 1], ["game/families", 4, 1],
       ["game/core/session", 6, 1],
       ["game/characters/abilities", 7, 1],

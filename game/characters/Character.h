@@ -354,9 +354,9 @@ public:
     }
     bool IsLocalPlayerSoldier() const;
     // A mafioso of the soldier kind (not a boss or a worker), and one of those
-    // that is a family's soldier; defined with the units, which know the kinds.
-    bool IsSoldierKindUnit() const;
-    bool IsFamilySoldierUnit() const;
+    // that is a family's soldier; the units, which know the kinds, answer.
+    virtual bool IsSoldierKindUnit() const { return false; }
+    virtual bool IsFamilySoldierUnit() const { return false; }
     // What a family's unit answers; any other character belongs to no family,
     // is no rival boss's man and holds no rank.
     virtual Family* GetFamily() const { return nullptr; }

@@ -8,9 +8,9 @@
 #include "game/sim/InformationDialogRequest.h"
 #include "game/sim/NpcDialogRequest.h"
 
-// The one road by which the units tell the local player something: lines
-// handed to the interface at once, the rest as events of the step that the
-// interface shows after it. Every notice is also kept, in order, until Clear: this
+// The one road by which the units and their cars tell the local player
+// something: lines handed to the interface at once, the rest as events of the
+// step that the interface shows after it. Every notice is also kept, in order, until Clear: this
 // machine's record of what its player was told, which never feeds back into
 // the simulation.
 class UnitNotices

@@ -20,6 +20,7 @@
 #include "game/map/EditorView.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/logic/BuildingFloorPlan.h"
+#include "game/map/logic/BuildingAccess.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/objects/BuildingObject.h"
@@ -808,3 +809,60 @@ void Building::DeleteAll()
         delete building;
     gSelectedBuilding = nullptr;
 }
+
+namespace
+{
+// What the code below the families asks of a building and does to it.
+class FamiliesBuildingAccess : public BuildingAccess
+{
+public:
+    Building* GetBuilding(int id) const override
+    {
+        if (id < 0 || id >= static_cast<int>(gBuildings.size()))
+            return nullptr;
+        return gBuildings[static_cast<size_t>(id)];
+    }
+    int GetId(const Building* building) const override { return building->GetId(); }
+    EBuildingType GetBuildingType(const Building* building) const override { return building->GetBuildingType(); }
+    EBusinessKind GetBusinessKind(const Building* building) const override { return building->GetBusinessKind(); }
+    VX::Vec2i GetRootTile(const Building* building) const override { return building->GetRootTile(); }
+    int GetRotation(const Building* building) const override { return building->GetRotation(); }
+    int GetCornerType(const Building* building) const override { return building->GetCornerType(); }
+    void GetSizes(const Building* building, VX::Vec2i& front, VX::Vec2i& back) const override
+    {
+        building->GetSizes(front, back);
+    }
+    void GetFootprint(const Building* building, VX::Vec2i& out) const override { building->GetFootprint(out); }
+    VX::Vec2f LocalToWorld(const Building* building, const VX::Vec2f& local) const override
+    {
+        return building->LocalToWorld(local);
+    }
+    void LocalTileToWorldTile(const Building* building, VX::Vec2i& out, const VX::Vec2i& local) const override
+    {
+        building->LocalTileToWorldTile(out, local);
+    }
+    void GetDoorSegment(const Building* building, VX::Vec2f& a, VX::Vec2f& b) const override
+    {
+        building->GetDoorSegment(a, b);
+    }
+    bool IsPointOutside(const Building* building, const VX::Vec2f& point) const override
+    {
+        return building->IsPointOutside(point);
+    }
+    void Demolish(Building* building) const override { building->Demolish(); }
+    void DestroyBusinessDoor(Building* building) const override
+    {
+        if (building->GetBusiness() != nullptr)
+            building->GetBusiness()->DestroyDoor();
+    }
+    void Deselect(const Building* building) const override
+    {
+        if (gSelectedBuilding == building)
+            SetSelectedBuilding(nullptr);
+    }
+};
+
+const FamiliesBuildingAccess kBuildingAccess;
+// Installed as the program starts, before any building can be made.
+const bool kBuildingAccessInstalled = (BuildingAccess::Install(&kBuildingAccess), true);
+} // namespace

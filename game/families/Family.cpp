@@ -11,6 +11,7 @@
 #include "engine/render/Vec2i.h"
 #include "game/characters/Character.h"
 #include "game/sim/Command.h"
+#include "game/core/FamilyAccess.h"
 #include "game/core/GameStatistics.h"
 #include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
@@ -1264,3 +1265,32 @@ int StringHash(const char* text)
         h = h * 13u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*c)));
     return static_cast<int>(h);
 }
+
+namespace
+{
+// What the code below the families asks of a family and does to it.
+class FamiliesFamilyAccess : public FamilyAccess
+{
+public:
+    Family* GetFamily(int index) const override
+    {
+        return index >= 0 && index < Family::kNumFamilies ? &gFamilies[index] : nullptr;
+    }
+    int GetIndex(const Family* family) const override { return family->mIndex; }
+    int GetColorIndex(const Family* family) const override { return family->mColorIndex; }
+    AmmoPools& GetAmmoPools(Family* family) const override { return family->mAmmoPools; }
+    ResourceManager& GetResources(Family* family) const override { return family->mResources; }
+    int GetCurrentAmmoPool(const Family* family) const override { return family->GetCurrentAmmoPool(); }
+    float GetArmorFactor(const Family* family) const override { return family->GetArmorFactor(); }
+    bool IsAllied(const Family* family, int familyIndex) const override { return family->IsAllied(familyIndex); }
+    void AddMoney(Family* family, int amount, bool toSavings, bool ignoreBossMode) const override
+    {
+        family->AddMoney(amount, toSavings, ignoreBossMode);
+    }
+    void AddVehicle(Family* family, const Vehicle* vehicle) const override { family->AddVehicle(vehicle); }
+};
+
+const FamiliesFamilyAccess kFamilyAccess;
+// Installed as the program starts, before any family is set up.
+const bool kFamilyAccessInstalled = (FamilyAccess::Install(&kFamilyAccess), true);
+} // namespace

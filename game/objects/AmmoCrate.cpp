@@ -6,8 +6,8 @@
 #include "game/core/LocaleTable.h"
 #include "game/sim/StepEvents.h"
 #include "game/core/SoundCuePlayer.h"
+#include "game/core/FamilyAccess.h"
 #include "game/sim/World.h"
-#include "game/families/Family.h"
 
 VX::RenderObject* AmmoCrate::sModel = nullptr;
 
@@ -61,10 +61,10 @@ void AmmoCrate::OnPickUp(Character* character)
     {
         if (mContents[i] <= 0)
             continue;
-        family->mAmmoPools.Add(i, mContents[i]);
+        FamilyAccess::Get().GetAmmoPools(family).Add(i, mContents[i]);
         ++granted;
     }
-    if (!LocalSeat::IsTaken() || LocalSeat::GetFamilyIndex() != family->mIndex)
+    if (!LocalSeat::IsTaken() || LocalSeat::GetFamilyIndex() != FamilyAccess::Get().GetIndex(family))
         return;
     gSoundCuePlayer.PlaySample(kRewardSound);
     LocaleTable& texts = LocaleTable::Get();

@@ -12,11 +12,11 @@
 #include "game/characters/Character.h"
 #include "game/sim/Archive.h"
 #include "game/sim/DeterministicRandom.h"
+#include "game/core/FamilyAccess.h"
 #include "game/core/GameStatistics.h"
 #include "game/sim/GameTime.h"
 #include "game/sim/TypeNames.h"
-#include "game/families/Building.h"
-#include "game/families/Family.h"
+#include "game/map/logic/BuildingAccess.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/sight/VisibilityMap.h"
@@ -103,7 +103,9 @@ Building* Ballistic::SolidBuildingAt(const MapElement* element, const VX::Vec3f&
     if (element == nullptr || element->mBuilding == nullptr)
         return nullptr;
     Building* building = element->mBuilding;
-    if (building->GetBusinessKind() == EBusinessKind::DEMOLISHED || building->IsPointOutside(VX::Vec2f(point.x, point.z)))
+    const BuildingAccess& buildings = BuildingAccess::Get();
+    if (buildings.GetBusinessKind(building) == EBusinessKind::DEMOLISHED ||
+        buildings.IsPointOutside(building, VX::Vec2f(point.x, point.z)))
         return nullptr;
     return building;
 }
@@ -274,7 +276,7 @@ bool Ballistic::TestObstacles(const VX::Vec3f& oldPosition, const VX::Vec2i& old
             const Building* corner = oldBuilding != nullptr ? oldBuilding : newBuilding;
             VX::Vec2f a;
             VX::Vec2f b;
-            corner->GetDoorSegment(a, b);
+            BuildingAccess::Get().GetDoorSegment(corner, a, b);
             VX::Vec2f n(b.x - a.x, b.y - a.y);
             const float length = n.Len();
             if (length > 0.0f)
@@ -406,7 +408,8 @@ void Ballistic::Explode(const VX::Vec3f& position, float radius, float damage)
             {
                 const Family* a = owner->GetFamily();
                 const Family* b = victim->GetFamily();
-                const bool allies = a == b || a->IsAllied(b->mIndex);
+                const FamilyAccess& families = FamilyAccess::Get();
+                const bool allies = a == b || families.IsAllied(a, families.GetIndex(b));
                 const bool overlordApart = a == b && owner->IsNPCBossControlled() != victim->IsNPCBossControlled();
                 friendly = allies && !overlordApart;
             }

@@ -20,8 +20,8 @@
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/TypeNames.h"
 #include "game/sim/World.h"
-#include "game/families/Building.h"
 #include "game/map/buildings/BuildingTile.h"
+#include "game/map/logic/BuildingAccess.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/TileEngine.h"
@@ -133,10 +133,10 @@ BuildingExplosion::BuildingExplosion(const VX::Vec3f& position, Building* buildi
         return;
     }
     VX::Vec2i footprint;
-    building->GetFootprint(footprint);
+    BuildingAccess::Get().GetFootprint(building, footprint);
     mWidth = footprint.x;
     mDepth = footprint.y;
-    const VX::Vec2f centre = building->LocalToWorld(VX::Vec2f(5.0f, 10.0f));
+    const VX::Vec2f centre = BuildingAccess::Get().LocalToWorld(building, VX::Vec2f(5.0f, 10.0f));
     mLightCentre = VX::Vec3f(centre.x, 5.0f, centre.y);
 
     // The smoke of the ruin.
@@ -166,7 +166,7 @@ BuildingExplosion::BuildingExplosion(const VX::Vec3f& position, Building* buildi
             EmitSmoke(mSmoke, kTileSize * static_cast<float>(side.mCell.x), kTileSize * static_cast<float>(side.mCell.y),
                       VX::Vec3f(side.mDirection.x * 0.6f, side.mDirection.y * 0.6f, side.mDirection.z * 0.6f));
     // The shape of the old building.
-    mCornerType = building->GetCornerType();
+    mCornerType = BuildingAccess::Get().GetCornerType(building);
     TakeGeometry();
     // The rubble, from the lockstep's generator.
     ThrowRubble(owner);
@@ -175,9 +175,8 @@ BuildingExplosion::BuildingExplosion(const VX::Vec3f& position, Building* buildi
         for (int x = -1; x <= mWidth; ++x)
             DamageCell(VX::Vec2i(x, y), x >= 0 && x < mWidth && y >= 0 && y < mDepth);
     // The building is gone, and so is a selection of it.
-    building->Demolish();
-    if (gSelectedBuilding == building)
-        SetSelectedBuilding(nullptr);
+    BuildingAccess::Get().Demolish(building);
+    BuildingAccess::Get().Deselect(building);
     // The clocks of the smoke and the bursts start now.
     const int now = gGameTime.GetTime();
     mStartTime = now;
@@ -231,7 +230,7 @@ void BuildingExplosion::FindOpenSides()
         {mWidth, VX::Vec2i(0, -1), VX::Vec2i(0, 1), VX::Vec2i(1, 0), VX::Vec3f(0.0f, 0.0f, -1.0f)},
         {mWidth, VX::Vec2i(0, mDepth), VX::Vec2i(0, -1), VX::Vec2i(1, 0), VX::Vec3f(0.0f, 0.0f, 1.0f)},
     };
-    const int rotation = mBuilding->GetRotation();
+    const int rotation = BuildingAccess::Get().GetRotation(mBuilding);
     for (const Side& side : sides)
     {
         const VX::Vec3f out = Turned(side.mOut, rotation);
@@ -239,13 +238,13 @@ void BuildingExplosion::FindOpenSides()
         {
             const VX::Vec2i outside(side.mFirstOutside.x + i * side.mAlong.x, side.mFirstOutside.y + i * side.mAlong.y);
             VX::Vec2i world;
-            mBuilding->LocalTileToWorldTile(world, outside);
+            BuildingAccess::Get().LocalTileToWorldTile(mBuilding, world, outside);
             const MapElement* element = gMap != nullptr ? gMap->GetElementTilePos(world) : nullptr;
             if (element == nullptr ||
-                (element->mBuilding != nullptr && element->mBuilding->GetBusinessKind() != EBusinessKind::DEMOLISHED))
+                (element->mBuilding != nullptr && BuildingAccess::Get().GetBusinessKind(element->mBuilding) != EBusinessKind::DEMOLISHED))
                 continue;
             OpenSide open;
-            mBuilding->LocalTileToWorldTile(open.mCell,
+            BuildingAccess::Get().LocalTileToWorldTile(mBuilding, open.mCell,
                                             VX::Vec2i(outside.x + side.mInwards.x, outside.y + side.mInwards.y));
             open.mDirection = VX::Vec3f(out.x * kSideSmoke, out.y * kSideSmoke, out.z * kSideSmoke);
             mOpenSides.push_back(open);
@@ -255,14 +254,14 @@ void BuildingExplosion::FindOpenSides()
 
 void BuildingExplosion::TakeGeometry()
 {
-    BuildingTile* parts[2] = {BuildingTileAtCell(mBuilding->GetRootTile()), nullptr};
+    BuildingTile* parts[2] = {BuildingTileAtCell(BuildingAccess::Get().GetRootTile(mBuilding)), nullptr};
     VX::Vec2i front;
     VX::Vec2i back;
-    mBuilding->GetSizes(front, back);
+    BuildingAccess::Get().GetSizes(mBuilding, front, back);
     if (back.y > 0)
     {
         VX::Vec2i backCell;
-        mBuilding->LocalTileToWorldTile(backCell, VX::Vec2i(0, 0));
+        BuildingAccess::Get().LocalTileToWorldTile(mBuilding, backCell, VX::Vec2i(0, 0));
         parts[1] = BuildingTileAtCell(backCell);
     }
     bool any = false;
@@ -298,8 +297,8 @@ void BuildingExplosion::ThrowRubble(Character* owner)
     }
     const float c = VX::Cos(turn);
     const float s = VX::Sin(turn);
-    const VX::Vec2f centre = mBuilding->LocalToWorld(centreLocal);
-    const int rotation = mBuilding->GetRotation();
+    const VX::Vec2f centre = BuildingAccess::Get().LocalToWorld(mBuilding, centreLocal);
+    const int rotation = BuildingAccess::Get().GetRotation(mBuilding);
     for (int i = 0; i < count; ++i)
     {
         const int kind = static_cast<int>(gRandomWeapons.NextInt() % 3u);
@@ -329,7 +328,7 @@ void BuildingExplosion::DamageCell(const VX::Vec2i& local, bool deadly)
     if (mBuilding == nullptr || gMap == nullptr)
         return;
     VX::Vec2i world;
-    mBuilding->LocalTileToWorldTile(world, local);
+    BuildingAccess::Get().LocalTileToWorldTile(mBuilding, world, local);
     MapElement* element = gMap->GetElementTilePos(world);
     if (element == nullptr || (element->mBuilding != nullptr && element->mBuilding != mBuilding))
         return;
@@ -351,7 +350,7 @@ void BuildingExplosion::DamageCell(const VX::Vec2i& local, bool deadly)
 void BuildingExplosion::AddBlast(const VX::Vec2f& local, const VX::Vec3f& localDrift)
 {
     Explosion* blast = new Explosion();
-    const VX::Vec2f at = mBuilding->LocalToWorld(local);
+    const VX::Vec2f at = BuildingAccess::Get().LocalToWorld(mBuilding, local);
     blast->mPosition = VX::Vec3f(at.x, kBlastHeight, at.y);
     blast->mFrames = (gRandomLocal.NextInt() & 1u) != 0 ? Explosion::sShortFrames : Explosion::sLongFrames;
     blast->mSize = 3.0f;
@@ -362,7 +361,7 @@ void BuildingExplosion::AddBlast(const VX::Vec2f& local, const VX::Vec3f& localD
     blast->mFramePosition = 8.0f * gRandomLocal.NextFloat();
     blast->mRotation = kTwoPi * gRandomLocal.NextFloat();
     blast->mSpinSpeed = 0.1f * gRandomLocal.NextFloat() - 0.05f;
-    blast->mDrift = Turned(localDrift, mBuilding->GetRotation());
+    blast->mDrift = Turned(localDrift, BuildingAccess::Get().GetRotation(mBuilding));
     blast->mWobble = 7.5f;
     blast->mRise = -0.7f;
     blast->SetColor(VX::RenderColor(255, 255, 255, 192));
@@ -378,7 +377,7 @@ void BuildingExplosion::SpawnBlasts()
         return;
     const float width = kTileSize * static_cast<float>(mWidth);
     const float depth = kTileSize * static_cast<float>(mDepth);
-    if (mBuilding->GetBuildingType() == kPoliceStation)
+    if (BuildingAccess::Get().GetBuildingType(mBuilding) == kPoliceStation)
     {
         for (int i = 0; i < (5 * mDepth) / 2; ++i)
             AddBlast(VX::Vec2f(width - 1.0f, 2.0f * static_cast<float>(i) + 1.0f), VX::Vec3f(kDrift, 0.0f, 0.0f));
@@ -450,7 +449,7 @@ void BuildingExplosion::Update()
                     for (int y = 0; y < mDepth; ++y)
                     {
                         VX::Vec2i cell;
-                        mBuilding->LocalTileToWorldTile(cell, VX::Vec2i(x, y));
+                        BuildingAccess::Get().LocalTileToWorldTile(mBuilding, cell, VX::Vec2i(x, y));
                         // Drawn on every machine, smoke shown or not.
                         const float rise = gRandomWeapons.NextFloat() * 0.5f;
                         EmitSmoke(mSmoke, kTileSize * static_cast<float>(cell.x), kTileSize * static_cast<float>(cell.y),
@@ -520,7 +519,7 @@ void BuildingExplosion::Serialize(Archive& archive)
     Dynamic::Serialize(archive);
     archive << mPosition << mStartTime << mNextSmokeTime << mNextBurstTime << mCollapseTime << mFinished << mHighTop
             << mLowTop << mCollapseSoundPlayed << mLightCentre << mCornerType << mOwnerID
-            << (mBuilding != nullptr ? mBuilding->GetId() : -1) << (mSmoke != nullptr ? mSmoke->mIndex : -1);
+            << (mBuilding != nullptr ? BuildingAccess::Get().GetId(mBuilding) : -1) << (mSmoke != nullptr ? mSmoke->mIndex : -1);
     archive << static_cast<int>(mOpenSides.size());
     for (const OpenSide& side : mOpenSides)
         archive << side.mCell << side.mDirection;
@@ -548,10 +547,9 @@ void BuildingExplosion::DeSerialize(Archive& archive)
     mBuilding = nullptr;
     if (building != -1)
     {
-        if (building < 0 || building >= static_cast<int>(gBuildings.size()) ||
-            gBuildings[static_cast<size_t>(building)] == nullptr)
+        mBuilding = BuildingAccess::Get().GetBuilding(building);
+        if (mBuilding == nullptr)
             archive.Fail("BuildingExplosion::DeSerialize", "building " + std::to_string(building) + " does not exist");
-        mBuilding = gBuildings[static_cast<size_t>(building)];
     }
     const int smoke = archive.ReadInt();
     mSmoke = nullptr;
@@ -585,7 +583,7 @@ void BuildingExplosion::DeSerialize(Archive& archive)
     if (mBuilding != nullptr)
     {
         VX::Vec2i footprint;
-        mBuilding->GetFootprint(footprint);
+        BuildingAccess::Get().GetFootprint(mBuilding, footprint);
         mWidth = footprint.x;
         mDepth = footprint.y;
         const float high = mHighTop;

@@ -8,8 +8,7 @@
 #include "game/sim/DeterministicRandom.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/World.h"
-#include "game/families/Building.h"
-#include "game/families/Business.h"
+#include "game/map/logic/BuildingAccess.h"
 #include "game/objects/DoorExplosion.h"
 #include "game/objects/GrenadeExplosion.h"
 #include "game/objects/SharedSceneModel.h"
@@ -57,13 +56,13 @@ void DoorBomb::Detonate()
         delete flash;
     if (sSound != nullptr)
         gSoundCuePlayer.Play(sSound, CUE_COMBAT, mPosition, false, true);
-    if (mBuilding != nullptr && mBuilding->GetBusiness() != nullptr)
-        mBuilding->GetBusiness()->DestroyDoor();
+    if (mBuilding != nullptr)
+        BuildingAccess::Get().DestroyBusinessDoor(mBuilding);
 }
 
 void DoorBomb::Serialize(Archive& archive)
 {
-    archive << (mBuilding != nullptr ? mBuilding->GetId() : -1);
+    archive << (mBuilding != nullptr ? BuildingAccess::Get().GetId(mBuilding) : -1);
     Ballistic::Serialize(archive);
 }
 
@@ -73,10 +72,11 @@ void DoorBomb::DeSerialize(Archive& archive)
     mBuilding = nullptr;
     if (id != -1)
     {
-        if (id < 0 || id >= static_cast<int>(gBuildings.size()) || gBuildings[static_cast<size_t>(id)] == nullptr)
+        Building* building = BuildingAccess::Get().GetBuilding(id);
+        if (building == nullptr)
             archive.Fail("DoorBomb::DeSerialize", "building " + std::to_string(id) + " does not exist");
         else
-            mBuilding = gBuildings[static_cast<size_t>(id)];
+            mBuilding = building;
     }
     Ballistic::DeSerialize(archive);
 }

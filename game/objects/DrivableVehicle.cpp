@@ -14,10 +14,10 @@
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
 #include "game/core/SoundCuePlayer.h"
+#include "game/core/FamilyAccess.h"
 #include "game/sim/World.h"
 #include "game/sim/orders/OrderReader.h"
 #include "game/sim/orders/VehicleOrders.h"
-#include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/sight/VisibilityMap.h"
@@ -66,7 +66,7 @@ DrivableVehicle::~DrivableVehicle()
 
 void DrivableVehicle::UpdateVisuals()
 {
-    mVisuals.Update(&mPhysics, mFamily != nullptr ? mFamily->mColorIndex : -1, gSelectedVehicle == this);
+    mVisuals.Update(&mPhysics, mFamily != nullptr ? FamilyAccess::Get().GetColorIndex(mFamily) : -1, gSelectedVehicle == this);
 }
 
 void DrivableVehicle::MovementStep(float dt, bool force)
@@ -187,7 +187,7 @@ void DrivableVehicle::SetFamily(Family* family)
     WithdrawSight();
     mFamily = family;
     if (family != nullptr)
-        family->AddVehicle(this);
+        FamilyAccess::Get().AddVehicle(family, this);
 }
 
 void DrivableVehicle::WithdrawSight()
@@ -205,7 +205,7 @@ void DrivableVehicle::ViewTiles(const VX::Vec2i& tile, int sector, bool allDirec
 {
     if (tile == kNoTile)
         return;
-    const int slot = mFamily->mIndex;
+    const int slot = FamilyAccess::Get().GetIndex(mFamily);
     gVisibilityMap->BeginQuery(tile.x, tile.y, sector, mSightRange / 5, allDirections, false);
     while (gVisibilityMap->HasNext())
     {
@@ -222,8 +222,8 @@ void DrivableVehicle::ViewTiles(const VX::Vec2i& tile, int sector, bool allDirec
 
 void DrivableVehicle::UpdateSight(bool force)
 {
-    if (gMap == nullptr || gVisibilityMap == nullptr || mFamily == nullptr || mFamily->mIndex < 0 ||
-        mFamily->mIndex >= MapElement::kNumSlots)
+    if (gMap == nullptr || gVisibilityMap == nullptr || mFamily == nullptr || FamilyAccess::Get().GetIndex(mFamily) < 0 ||
+        FamilyAccess::Get().GetIndex(mFamily) >= MapElement::kNumSlots)
         return;
     const float heading = mPhysics.mHeading;
     const VX::Vec2f eye(mPhysics.mPosition.x - 5.0f * VX::Cos(heading), mPhysics.mPosition.y - 5.0f * VX::Sin(heading));
@@ -277,13 +277,13 @@ bool DrivableVehicle::Fire(const VX::Vec2f& target)
         return !covering.empty();
 
     const VX::Vec3f aim(target.x, 0.65f, target.y);
-    const int ammo = mFamily->GetCurrentAmmoPool();
+    const int ammo = FamilyAccess::Get().GetCurrentAmmoPool(mFamily);
     const float factor = 1.0f + 0.5f * static_cast<float>(ammo);
     const int now = gGameTime.GetTime();
     for (int index : covering)
     {
         FiringPosition& position = mFiringPositions[static_cast<size_t>(index)];
-        if (!mFamily->mAmmoPools.Has(ammo, 1) || now <= position.mLastShotTime + position.mShotDelay)
+        if (!FamilyAccess::Get().GetAmmoPools(mFamily).Has(ammo, 1) || now <= position.mLastShotTime + position.mShotDelay)
             continue;
         position.mLastShotTime = now;
         const VX::Vec3f origin = Transformed(mPhysics.mPosition, mPhysics.mHeading, position.mPosition);
@@ -299,7 +299,7 @@ bool DrivableVehicle::Fire(const VX::Vec2f& target)
         // The shot may have wrecked the car and taken its owner.
         if (mFamily == nullptr)
             break;
-        mFamily->mAmmoPools.Take(ammo, 1);
+        FamilyAccess::Get().GetAmmoPools(mFamily).Take(ammo, 1);
         mVisuals.ShowMuzzleFlash(index, target);
         if (SoundSample* shot = GetCarGunSound())
             gSoundCuePlayer.Play(shot, CUE_COMBAT, origin, false, true);

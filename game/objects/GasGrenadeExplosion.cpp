@@ -6,7 +6,7 @@
 #include "game/sim/Archive.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/World.h"
-#include "game/families/Building.h"
+#include "game/map/logic/BuildingAccess.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/objects/SmokeParticleSystem.h"
@@ -122,7 +122,7 @@ bool GasGrenadeExplosion::InArea(float x, float z)
         if (mBuilding != nullptr)
             inside = element->mBuilding == mBuilding;
         else
-            inside = element->mBuilding == nullptr || element->mBuilding->IsPointOutside(VX::Vec2f(x, z));
+            inside = element->mBuilding == nullptr || BuildingAccess::Get().IsPointOutside(element->mBuilding, VX::Vec2f(x, z));
     }
     cached = inside ? 2 : 1;
     return inside;

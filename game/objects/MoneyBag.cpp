@@ -9,8 +9,8 @@
 #include "game/core/LocaleTable.h"
 #include "game/sim/StepEvents.h"
 #include "game/core/SoundCuePlayer.h"
+#include "game/core/FamilyAccess.h"
 #include "game/sim/World.h"
-#include "game/families/Family.h"
 #include "game/map/tiles/TileEngine.h"
 
 TW_IMPLEMENT_SERIAL(MoneyBag, Item, 1)
@@ -71,8 +71,8 @@ void MoneyBag::OnPickUp(Character* character)
     Family* family = character->GetFamily();
     if (family == nullptr)
         return;
-    family->AddMoney(mAmount, true, true);
-    if (!LocalSeat::IsTaken() || LocalSeat::GetFamilyIndex() != family->mIndex)
+    FamilyAccess::Get().AddMoney(family, mAmount, true, true);
+    if (!LocalSeat::IsTaken() || LocalSeat::GetFamilyIndex() != FamilyAccess::Get().GetIndex(family))
         return;
     HandMessageToInterfaceNow(LocaleTable::Format(LocaleTable::Get().GetText(kFoundMoney, kOnScreenCategory), mAmount));
     gSoundCuePlayer.PlaySample(kFoundSound);

@@ -7,16 +7,16 @@
 #include "game/characters/Character.h"
 #include "game/sim/Archive.h"
 #include "game/core/GameStatistics.h"
+#include "game/core/HeadlineAccess.h"
 #include "game/sim/GameTime.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/TypeNames.h"
 #include "game/sim/World.h"
-#include "game/families/Building.h"
+#include "game/map/logic/BuildingAccess.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/objects/BuildingExplosion.h"
 #include "game/objects/TimeBombItem.h"
-#include "game/units/civilians/NewspaperBoy.h"
 
 TW_IMPLEMENT_SERIAL(TimeBomb, Serializable, 1)
 
@@ -55,7 +55,7 @@ bool StandsInRuin(const VX::Vec3f& position)
 {
     const MapElement* element = gMap != nullptr ? gMap->GetElement(VX::Vec2f(position.x, position.z)) : nullptr;
     return element != nullptr && element->mBuilding != nullptr &&
-           element->mBuilding->GetBusinessKind() == EBusinessKind::DEMOLISHED;
+           BuildingAccess::Get().GetBusinessKind(element->mBuilding) == EBusinessKind::DEMOLISHED;
 }
 } // namespace
 
@@ -126,13 +126,13 @@ void TimeBomb::ClearInterior()
     if (building != nullptr && g_pWorld != nullptr && gMap != nullptr)
     {
         VX::Vec2i footprint;
-        building->GetFootprint(footprint);
+        BuildingAccess::Get().GetFootprint(building, footprint);
         for (int i = 0; i < footprint.x; ++i)
         {
             for (int j = 0; j < footprint.y; ++j)
             {
                 VX::Vec2i cell;
-                building->LocalTileToWorldTile(cell, VX::Vec2i(i, j));
+                BuildingAccess::Get().LocalTileToWorldTile(building, cell, VX::Vec2i(i, j));
                 MapElement* element = gMap->GetElementTilePos(cell);
                 if (element == nullptr)
                     continue;
@@ -167,7 +167,7 @@ void TimeBomb::Detonate()
     if (building != nullptr && g_pWorld != nullptr)
         g_pWorld->AddDeterministicDynamic(new BuildingExplosion(mPosition, building, owner));
     // The headline, the bang and the owner's share of the blame.
-    NewspaperBoy::AddHeadline(kHeadline, kHeadlinePriority, kHeadlineFor);
+    HeadlineAccess::Get().AddHeadline(kHeadline, kHeadlinePriority, kHeadlineFor);
     if (BuildingExplosion::sExplosionSound != nullptr)
         gSoundCuePlayer.Play(BuildingExplosion::sExplosionSound, CUE_COMBAT, mPosition, false, true);
     if (owner != nullptr)

@@ -15,8 +15,8 @@
 #include "game/sim/ArchiveBlock.h"
 #include "game/core/CameraShake.h"
 #include "game/sim/GameTime.h"
+#include "game/core/FamilyAccess.h"
 #include "game/sim/World.h"
-#include "game/families/Family.h"
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
@@ -437,8 +437,8 @@ int Vehicle::TakeDamage(int amount, bool collision)
     Family* owner = GetKind() == KIND_DRIVABLE ? GetFamily() : nullptr;
     if (owner != nullptr)
     {
-        factor = owner->GetArmorFactor();
-        if (!collision && owner->mIndex == LocalSlot())
+        factor = FamilyAccess::Get().GetArmorFactor(owner);
+        if (!collision && FamilyAccess::Get().GetIndex(owner) == LocalSlot())
             UnitNotices::AddMinimapMarker(mPhysics.mPosition);
     }
     int damage = static_cast<int>(static_cast<float>(amount) * (collision ? mCollisionArmor : mArmor) * factor);
@@ -467,7 +467,7 @@ void Vehicle::UpdateRepair()
         return;
     }
     Family* owner = GetKind() == KIND_DRIVABLE ? GetFamily() : nullptr;
-    if (owner == nullptr || !owner->mResources.Take(kVehiclePartsResource, parts))
+    if (owner == nullptr || !FamilyAccess::Get().GetResources(owner).Take(kVehiclePartsResource, parts))
         return;
     mDamage -= amount;
 }
@@ -552,7 +552,7 @@ void Vehicle::Save(Archive& archive) const
     const int limit = mDamageLimit;
     int owner = -1;
     if (GetKind() == KIND_DRIVABLE && GetFamily() != nullptr)
-        owner = GetFamily()->mIndex;
+        owner = FamilyAccess::Get().GetIndex(GetFamily());
     const int groups = ControlGroupBits(mId);
     archive << damage << limit << owner << groups;
     block.SkipToEnd();
@@ -576,8 +576,8 @@ void Vehicle::Load(Archive& archive)
     mDamage = std::min(std::max(0, damage), mDamageLimit);
     if (GetKind() == KIND_DRIVABLE)
     {
-        if (owner >= 0 && owner < Family::kNumFamilies)
-            SetFamily(&gFamilies[owner]);
+        if (Family* family = FamilyAccess::Get().GetFamily(owner))
+            SetFamily(family);
         else if (owner != -1)
             VX::System::CPrint("Vehicle::Load(): owner %d of vehicle %d is no family, the vehicle has no owner",
                                owner, mId);

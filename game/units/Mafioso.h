@@ -88,6 +88,11 @@ public:
     // For code that places a unit in a family without the role operations.
     void SetFamilyIndex(int familyIndex);
     int GetMafiosoType() const { return mMafiosoType; }
+    bool IsSoldierKindUnit() const override
+    {
+        return GetCharacterClass() == CLASS_MAFIOSO && GetMafiosoType() == Mafioso::kSoldier;
+    }
+    bool IsFamilySoldierUnit() const override { return IsSoldierKindUnit() && IsFamilySoldier(); }
     int GetMemberKind() const { return mMafiosoType; }
     Family* GetFamily() const override { return mpFamily; }
     void SetFamily(Family* family);

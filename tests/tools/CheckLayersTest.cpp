@@ -60,6 +60,10 @@ void WriteCleanTree(const std::string& root)
     // A character's sources lean on the objects beside them; what a character
     // asks of its family is defined in the families' own sources.
     WriteFile(root + "/game/characters/Character.cpp", "#include \"game/objects/Car.h\"\n#include \"game/map/Map.h\"\n");
+    // An object's sources lean on the characters beside them; what an object
+    // asks of a family, a building or the newspaper goes through calls that
+    // their own folders install below.
+    WriteFile(root + "/game/objects/Car.cpp", "#include \"game/characters/Commandable.h\"\n#include \"game/core/World.h\"\n");
     WriteFile(root + "/game/families/CharacterCombat.cpp",
               "#include \"game/characters/Commandable.h\"\n#include \"game/families/Family.h\"\n");
     WriteFile(root + "/ui/Shell.cpp", "#include \"game/core/World.h\"\n#include \"platform/os/Window.h\"\n");
@@ -123,6 +127,8 @@ TEST(CheckLayers, PassesATreeThatKeepsItsLayersAndFlagsEachKindOfClimb)
          "from game/characters/ up into game/units/"},
         {"game/characters/PathFollower.cpp", "#include \"game/families/Family.h\"\n",
          "from game/characters/ up into game/families/"},
+        {"game/objects/Car.cpp", "#include \"game/families/Family.h\"\n", "from game/objects/ up into game/families/"},
+        {"game/objects/Car.cpp", "#include \"game/units/Mafioso.h\"\n", "from game/objects/ up into game/units/"},
         {"tests/engine/ScriptTest.cpp", "#include \"game/core/World.h\"\n", "up into game/"},
         {"tests/engine/ScriptTest.cpp", "#include \"tests/game/Fixture.h\"\n", "up into game/"},
         {"engine/core/Console.cpp", "#include \"../../game/core/World.h\"\n", "relative or absolute path"},

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "game/characters/LocomotionController.h"
+#include "game/core/HeadlineAccess.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
 #include "game/families/Building.h"
@@ -226,3 +227,20 @@ const std::vector<NewspaperBoy::Headline>& NewspaperBoy::GetHeadlines()
 {
     return gHeadlineQueue;
 }
+
+namespace
+{
+// The newspaper boys' queue as code below the units reaches it.
+class NewspaperHeadlineAccess : public HeadlineAccess
+{
+public:
+    void AddHeadline(int headline, int priority, int duration) const override
+    {
+        NewspaperBoy::AddHeadline(headline, priority, duration);
+    }
+};
+
+const NewspaperHeadlineAccess kHeadlineAccess;
+// Installed as the program starts, before any headline can be made.
+const bool kHeadlineAccessInstalled = (HeadlineAccess::Install(&kHeadlineAccess), true);
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "game/core/AmmoPools.h"
+#include "game/core/ResourceManager.h"
+
+class Family;
+class Vehicle;
+
+// What code below the families asks of a family and does to it: its slot and
+// colour, its pools, its purse, its alliances and its cars. The families
+// install the calls when the program starts; each is the family's own member
+// or field of the same name.
+class FamilyAccess
+{
+public:
+    virtual ~FamilyAccess() = default;
+
+    // The family in the slot, null outside the slots.
+    virtual Family* GetFamily(int index) const = 0;
+    virtual int GetIndex(const Family* family) const = 0;
+    virtual int GetColorIndex(const Family* family) const = 0;
+    virtual AmmoPools& GetAmmoPools(Family* family) const = 0;
+    virtual ResourceManager& GetResources(Family* family) const = 0;
+    virtual int GetCurrentAmmoPool(const Family* family) const = 0;
+    virtual float GetArmorFactor(const Family* family) const = 0;
+    virtual bool IsAllied(const Family* family, int familyIndex) const = 0;
+    virtual void AddMoney(Family* family, int amount, bool toSavings, bool ignoreBossMode) const = 0;
+    virtual void AddVehicle(Family* family, const Vehicle* vehicle) const = 0;
+
+    // The installed calls; before any are installed no family exists, and
+    // the calls say so.
+    static const FamilyAccess& Get();
+    static void Install(const FamilyAccess* access);
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/render/Vec2f.h"
+#include "engine/render/Vec2i.h"
+#include "game/sim/TypeNames.h"
+
+class Building;
+
+// What code below the families asks of a building that a cell or a record
+// names (its kind, where it stands, its door) and the few things a blast does
+// to it. The families, which make every building, install the calls when the
+// program starts; each is the building's own member of the same name.
+class BuildingAccess
+{
+public:
+    virtual ~BuildingAccess() = default;
+
+    // The building with the id, null when there is none.
+    virtual Building* GetBuilding(int id) const = 0;
+    virtual int GetId(const Building* building) const = 0;
+    virtual EBuildingType GetBuildingType(const Building* building) const = 0;
+    virtual EBusinessKind GetBusinessKind(const Building* building) const = 0;
+    virtual VX::Vec2i GetRootTile(const Building* building) const = 0;
+    virtual int GetRotation(const Building* building) const = 0;
+    virtual int GetCornerType(const Building* building) const = 0;
+    virtual void GetSizes(const Building* building, VX::Vec2i& front, VX::Vec2i& back) const = 0;
+    virtual void GetFootprint(const Building* building, VX::Vec2i& out) const = 0;
+    virtual VX::Vec2f LocalToWorld(const Building* building, const VX::Vec2f& local) const = 0;
+    virtual void LocalTileToWorldTile(const Building* building, VX::Vec2i& out, const VX::Vec2i& local) const = 0;
+    virtual void GetDoorSegment(const Building* building, VX::Vec2f& a, VX::Vec2f& b) const = 0;
+    virtual bool IsPointOutside(const Building* building, const VX::Vec2f& point) const = 0;
+    virtual void Demolish(Building* building) const = 0;
+    // Blows the door of the building's business in, if it has a business.
+    virtual void DestroyBusinessDoor(Building* building) const = 0;
+    // Nothing is selected any more when the building was.
+    virtual void Deselect(const Building* building) const = 0;
+
+    // The installed calls; before any are installed no building exists, and
+    // the calls say so.
+    static const BuildingAccess& Get();
+    static void Install(const BuildingAccess* queries);
+};

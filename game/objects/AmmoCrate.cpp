@@ -66,7 +66,7 @@ void AmmoCrate::OnPickUp(Character* character)
     }
     if (!LocalSeat::IsTaken() || LocalSeat::GetFamilyIndex() != family->mIndex)
         return;
-    gSoundCuePlayer.PlaySample(kRewardSound);
+    PostSoundSample(kRewardSound);
     LocaleTable& texts = LocaleTable::Get();
     if (granted == 0)
     {

@@ -24,8 +24,8 @@ const char* const kPlay = "PlaySoundPaused ";
 // What a character asks this machine to hear and feel from inside its step.
 struct Request
 {
-    const char* file; // a sample by name, or the cue's sound
-    bool cue;         // a positional cue of a loaded sound rather than a file
+    const char* file; // a sample played by name
+    bool cue;         // the explosion's loaded sound as a positional cue instead
     float shake;      // a shake instead of a sound when above 0
 };
 
@@ -115,7 +115,9 @@ TEST_F(StepSoundsTest, WhatAStepAsksForPlaysOnceInOrderAfterTheStep)
         {"nothing asked", {}, true, {}, 0},
         {"one sample", {{"data/sound/fx/reward.wav", false, 0.0f}}, true, {reward}, 0},
         {"samples and a cue, in order",
-         {{"data/sound/fx/logo_slam2.wav", false, 0.0f}, {nullptr, true, 0.0f}, {"data/sound/fx/reward.wav", false, 0.0f}},
+         {{"data/sound/fx/logo_slam2.wav", false, 0.0f},
+          {nullptr, true, 0.0f},
+          {"data/sound/fx/reward.wav", false, 0.0f}},
          true,
          {slam, bang, reward},
          0},

@@ -63,7 +63,7 @@ void UnitNotices::AddMinimapMarker(const VX::Vec2f& position)
 void UnitNotices::PlaySample(const std::string& file)
 {
     Keep(sNotices, "sample " + file);
-    gSoundCuePlayer.PlaySample(file);
+    PostSoundSample(file);
 }
 
 std::vector<std::string> UnitNotices::GetMessages()

@@ -943,7 +943,7 @@ void Business::PlayDoorSound(bool opening)
     mBuilding->GetDoorSegment(a, b);
     SoundSample* sound = opening ? sDoorOpening : sDoorClosing;
     if (sound != nullptr)
-        gSoundCuePlayer.Play(sound, 1, VX::Vec3f(a.x, 1.0f, a.y), false, true);
+        PostSoundCue(sound, 1, VX::Vec3f(a.x, 1.0f, a.y), false, true);
 }
 
 bool Business::HandleCommand(Message& message)

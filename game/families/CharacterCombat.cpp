@@ -557,7 +557,7 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
             const int slot = g_pWorld != nullptr ? g_pWorld->GetLocalSlot() : -1;
             if (mCurrentElement != nullptr && mCurrentElement->IsVisibleTo(slot))
             {
-                gCameraShake.Add(0.05f, 50);
+                PostCameraShake(0.05f, 50);
                 g_pWorld->AddVisualDynamic(new StunHitEffect(target));
             }
         }

@@ -61,7 +61,7 @@ void LuaMission::ReportFailedScript()
     if (g_pWorld != nullptr && g_pWorld->IsHosting() && VX::gNetwork != nullptr)
         VX::gNetwork->SendToAll(VX::Network::MT_CHAT, kFailedScriptLine,
                                 static_cast<unsigned int>(std::strlen(kFailedScriptLine) + 1), true, 0);
-    gSoundCuePlayer.PlaySample(kFailedScriptSound);
+    PostSoundSample(kFailedScriptSound);
     mScriptId = -1;
     mStartFailed = false;
     // Nothing runs any more: the manager lets the graph move on once the

@@ -5,6 +5,7 @@
 #include "engine/core/ScriptApi.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/missions/ScriptIds.h"
+#include "game/sim/StepEvents.h"
 
 namespace
 {
@@ -12,7 +13,7 @@ void PlaySoundArgument(lua_State* state, int index)
 {
     size_t length = 0;
     const char* file = ScriptApi::ToString(state, index, &length);
-    gSoundCuePlayer.PlaySample(std::string(file, length));
+    PostSoundSample(std::string(file, length));
 }
 
 int SoundPlaySound(lua_State* state)

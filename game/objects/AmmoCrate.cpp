@@ -66,7 +66,7 @@ void AmmoCrate::OnPickUp(Character* character)
     }
     if (!LocalSeat::IsTaken() || LocalSeat::GetFamilyIndex() != FamilyAccess::Get().GetIndex(family))
         return;
-    gSoundCuePlayer.PlaySample(kRewardSound);
+    PostSoundSample(kRewardSound);
     LocaleTable& texts = LocaleTable::Get();
     if (granted == 0)
     {

@@ -108,7 +108,7 @@ VX::Vec3f ReadVector(Archive& archive)
 void Play(SoundSample* sound, const VX::Vec3f& at)
 {
     if (sound != nullptr)
-        gSoundCuePlayer.Play(sound, CUE_COMBAT, at, false, true);
+        PostSoundCue(sound, CUE_COMBAT, at, false, true);
 }
 } // namespace
 

@@ -55,7 +55,7 @@ void DoorBomb::Detonate()
     else
         delete flash;
     if (sSound != nullptr)
-        gSoundCuePlayer.Play(sSound, CUE_COMBAT, mPosition, false, true);
+        PostSoundCue(sSound, CUE_COMBAT, mPosition, false, true);
     if (mBuilding != nullptr)
         BuildingAccess::Get().DestroyBusinessDoor(mBuilding);
 }

@@ -302,7 +302,7 @@ bool DrivableVehicle::Fire(const VX::Vec2f& target)
         FamilyAccess::Get().GetAmmoPools(mFamily).Take(ammo, 1);
         mVisuals.ShowMuzzleFlash(index, target);
         if (SoundSample* shot = GetCarGunSound())
-            gSoundCuePlayer.Play(shot, CUE_COMBAT, origin, false, true);
+            PostSoundCue(shot, CUE_COMBAT, origin, false, true);
         AlertNearbyCharacters(0, 30);
     }
     return true;

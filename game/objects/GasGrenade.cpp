@@ -93,7 +93,7 @@ void GasGrenade::Detonate()
     else
         delete cloud;
     if (sSound != nullptr)
-        gSoundCuePlayer.Play(sSound, CUE_COMBAT, mPosition, false, true);
+        PostSoundCue(sSound, CUE_COMBAT, mPosition, false, true);
 }
 
 void GasGrenade::Render()

@@ -99,7 +99,7 @@ void GrenadeExplosion::ShakeIfSeen(const VX::Vec3f& point)
     const MapElement* element = gMap != nullptr ? gMap->GetElement(VX::Vec2f(point.x, point.z)) : nullptr;
     const int slot = LocalSeat::GetFamilyIndex();
     if (element != nullptr && element->IsVisibleTo(slot))
-        gCameraShake.Add(0.1f, 100);
+        PostCameraShake(0.1f, 100);
 }
 
 void GrenadeExplosion::Blast(const VX::Vec3f& point, Character* owner, SoundSample* sound)
@@ -107,7 +107,7 @@ void GrenadeExplosion::Blast(const VX::Vec3f& point, Character* owner, SoundSamp
     ShakeIfSeen(point);
     Hand(new GrenadeExplosion(VX::Vec3f(point.x, point.y + 0.9f, point.z), owner), false);
     if (sound != nullptr)
-        gSoundCuePlayer.Play(sound, CUE_COMBAT, point, false, true);
+        PostSoundCue(sound, CUE_COMBAT, point, false, true);
 }
 
 void GrenadeExplosion::Advance(float dt)

@@ -75,7 +75,7 @@ void MoneyBag::OnPickUp(Character* character)
     if (!LocalSeat::IsTaken() || LocalSeat::GetFamilyIndex() != FamilyAccess::Get().GetIndex(family))
         return;
     HandMessageToInterfaceNow(LocaleTable::Format(LocaleTable::Get().GetText(kFoundMoney, kOnScreenCategory), mAmount));
-    gSoundCuePlayer.PlaySample(kFoundSound);
+    PostSoundSample(kFoundSound);
 }
 
 void MoneyBag::Serialize(Archive& archive)

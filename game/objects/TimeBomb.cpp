@@ -74,7 +74,7 @@ TimeBomb::TimeBomb(const Character* owner, const VX::Vec2f& groundPosition, floa
     mRadius = 0.0f;
     mDamageDelay = 0.5f;
     if (BuildingExplosion::sTickSound != nullptr)
-        gSoundCuePlayer.Play(BuildingExplosion::sTickSound, CUE_COMBAT, mPosition, false, true);
+        PostSoundCue(BuildingExplosion::sTickSound, CUE_COMBAT, mPosition, false, true);
     if (g_pWorld != nullptr)
     {
         mItem = new TimeBombItem(this, groundPosition);
@@ -169,7 +169,7 @@ void TimeBomb::Detonate()
     // The headline, the bang and the owner's share of the blame.
     HeadlineAccess::Get().AddHeadline(kHeadline, kHeadlinePriority, kHeadlineFor);
     if (BuildingExplosion::sExplosionSound != nullptr)
-        gSoundCuePlayer.Play(BuildingExplosion::sExplosionSound, CUE_COMBAT, mPosition, false, true);
+        PostSoundCue(BuildingExplosion::sExplosionSound, CUE_COMBAT, mPosition, false, true);
     if (owner != nullptr)
         gGameStatistics.AddSkillCount(owner->GetID());
 }

@@ -540,7 +540,7 @@ void Vehicle::Explode()
     }
     const MapElement* element = gMap != nullptr ? gMap->GetElement(mPhysics.mPosition) : nullptr;
     if (element != nullptr && element->IsVisibleTo(LocalSlot()))
-        gCameraShake.Add(0.12f, 700);
+        PostCameraShake(0.12f, 700);
     mPhysics.Launch();
     Deactivate();
 }

@@ -190,12 +190,12 @@ void PlayVehicleExplosion(VX::Vec3f p)
 
     // The shake; a driver's camera rides with the car instead.
     if (gSelectedVehicle == nullptr)
-        gCameraShake.Add(0.15f, 500);
+        PostCameraShake(0.15f, 500);
 
     // The blast hurts what stands near, and it is heard.
     ApplyBlastDamage(p, 10.0f, 1000.0f);
     if (sExplosionSound != nullptr)
-        gSoundCuePlayer.Play(sExplosionSound, CUE_VEHICLE_IMPACT, p, false, true);
+        PostSoundCue(sExplosionSound, CUE_VEHICLE_IMPACT, p, false, true);
 }
 
 void PlayVehicleCrash(VX::Vec3f p)
@@ -223,7 +223,7 @@ void PlayVehicleCrash(VX::Vec3f p)
     dust->mParticleColor = VX::RenderColor(100, 100, 90, 15);
     dust->mFadeAlpha = 1;
     if (gSelectedVehicle == nullptr)
-        gCameraShake.Add(0.2f, 100);
+        PostCameraShake(0.2f, 100);
     for (int i = 0; i < 75; ++i)
     {
         const float alpha = kTwoPi * gRandomLocal.NextFloat();

@@ -3,6 +3,7 @@
 
 #include "engine/core/Timer.h"
 #include "game/characters/CharacterInspector.h"
+#include "game/core/CameraShake.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
@@ -29,13 +30,37 @@ double Now()
 {
     return VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0;
 }
+
+// Plays what the step asked this machine to hear and feel, in the order it
+// asked, and gives back the rest for the interface: the cue player and the
+// camera's shake are the game's own, not the interface's.
+std::vector<StepEvent> PlaySoundsAndShakes(std::vector<StepEvent> events)
+{
+    std::vector<StepEvent> rest;
+    rest.reserve(events.size());
+    for (StepEvent& event : events)
+    {
+        if (event.mKind == StepEvent::SOUND_CUE)
+        {
+            if (event.mSound != nullptr)
+                gSoundCuePlayer.Play(event.mSound, event.mValue, event.mSoundPosition, event.mLoop, event.mPositional);
+            else
+                gSoundCuePlayer.PlaySample(event.mText);
+        }
+        else if (event.mKind == StepEvent::CAMERA_SHAKE)
+            gCameraShake.Add(event.mShakeAmplitude, event.mValue);
+        else
+            rest.push_back(std::move(event));
+    }
+    return rest;
+}
 } // namespace
 
 void World::DeliverStepEvents()
 {
     // Taken first: what the drain shows may leave new events for the next
     // delivery, never for this one.
-    const std::vector<StepEvent> events = mStepEvents.Take();
+    const std::vector<StepEvent> events = PlaySoundsAndShakes(mStepEvents.Take());
     if (sStepEventDrain != nullptr && !events.empty())
         sStepEventDrain(events);
 }
@@ -112,7 +137,7 @@ void World::UpdatePresentation()
     // calls), the banner's turn while the local family has a result, the
     // step's notices (a notice that lands while the banner shows is not
     // shown), and last the panels' turn.
-    std::vector<StepEvent> left = mStepEvents.Take();
+    std::vector<StepEvent> left = PlaySoundsAndShakes(mStepEvents.Take());
     std::vector<StepEvent> events;
     events.reserve(left.size() + 2);
     for (StepEvent& event : left)

@@ -70,3 +70,29 @@ void PostStepEvent(StepEvent event)
     if (g_pWorld != nullptr)
         g_pWorld->GetStepEvents().Add(std::move(event));
 }
+
+void PostSoundCue(SoundSample* sound, int kind, const VX::Vec3f& position, bool loop, bool positional)
+{
+    StepEvent event;
+    event.mKind = StepEvent::SOUND_CUE;
+    event.mSound = sound;
+    event.mValue = kind;
+    event.mSoundPosition = position;
+    event.mLoop = loop;
+    event.mPositional = positional;
+    PostStepEvent(std::move(event));
+}
+
+void PostSoundSample(const std::string& file)
+{
+    PostStepEvent(StepEvent::SOUND_CUE, file);
+}
+
+void PostCameraShake(float amplitude, int duration)
+{
+    StepEvent event;
+    event.mKind = StepEvent::CAMERA_SHAKE;
+    event.mShakeAmplitude = amplitude;
+    event.mValue = duration;
+    PostStepEvent(std::move(event));
+}

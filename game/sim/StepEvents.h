@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "engine/render/Vec2f.h"
+#include "engine/render/Vec3f.h"
 #include "game/sim/InformationDialogRequest.h"
 #include "game/sim/NpcDialogRequest.h"
 
 class Family;
+class SoundSample;
 
 // What the world leaves for this machine's interface to show: a line on the
 // message list, the lost safehouse's countdown and its end, a redraw of the
@@ -79,6 +81,14 @@ struct StepEvent
         // the back's, 0 the front's; mFamily: the family): the local
         // player's marker follows when the family is his.
         RALLY_POINT_SET,
+        // What this machine hears and feels of the step, played by the world
+        // once the step is over, in the order asked for. SOUND_CUE: mSound
+        // with its cue kind (mValue) at mSoundPosition, looping and
+        // positional as mLoop and mPositional say; with no mSound, the file
+        // mText played once by name. CAMERA_SHAKE: mShakeAmplitude for mValue
+        // milliseconds.
+        SOUND_CUE,
+        CAMERA_SHAKE,
     };
     enum EFunctionCommand
     {
@@ -104,6 +114,11 @@ struct StepEvent
     VX::Vec2f mPosition;
     InformationDialogRequest mDialog;
     NpcDialogRequest mBargain;
+    SoundSample* mSound = nullptr;
+    VX::Vec3f mSoundPosition;
+    bool mLoop = false;
+    bool mPositional = false;
+    float mShakeAmplitude = 0.0f;
 };
 
 class StepEvents
@@ -136,3 +151,9 @@ void HandMessageToInterfaceNow(const std::string& text);
 // The same for a plain mark that one of its kind already waiting covers: a
 // step that explores a thousand cells asks for one redraw.
 void PostStepEventOnce(StepEvent::EKind kind);
+// A sound or a shake of the camera the step asks for on this machine; the
+// world plays it after the step, so that a step computed without its
+// presentation plays nothing.
+void PostSoundCue(SoundSample* sound, int kind, const VX::Vec3f& position, bool loop, bool positional);
+void PostSoundSample(const std::string& file);
+void PostCameraShake(float amplitude, int duration);

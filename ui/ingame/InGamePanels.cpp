@@ -376,6 +376,10 @@ void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
         case StepEvent::PANELS_TURN:
             UpdatePanelsOfTheStep();
             break;
+        // The world plays these itself.
+        case StepEvent::SOUND_CUE:
+        case StepEvent::CAMERA_SHAKE:
+            break;
         }
     }
     WriteDownBanner();

@@ -773,6 +773,7 @@ TEST_F(BallisticTest, ABlastLightsOnlyTheStreetThrowsFiveBitsAndShakesOnlyWhatIs
         ExpectNear(blasts[0]->mPosition, VX::Vec3f(c.at.x, c.at.y + 0.9f, c.at.z), "a little above the point");
         EXPECT_EQ(Made<Soot>(mWorld->GetVisualDynamics()).size(), 1u);
         EXPECT_EQ(Made<SmokeParticleSystem>(mWorld->GetVisualDynamics()).size(), 1u);
+        mWorld->UpdateView();
         EXPECT_EQ(gCameraShake.mRequests.empty(), !c.seen);
         // Each bit draws its angle and speed before its own fuse and spin.
         const std::vector<Debris*> bits = Made<Debris>(mWorld->GetDeterministicDynamics());

@@ -96,7 +96,8 @@ public:
 };
 
 // The lines the player would read, taken from the events handed to the
-// interface, each with whether the reward sound had started by then.
+// interface, each with whether the reward sound had been asked for by then; it
+// plays once the step is over, with the lines.
 class LineLog
 {
 public:
@@ -109,7 +110,11 @@ public:
     void Take(const std::string& text)
     {
         mLines.push_back(text);
-        mRewardBefore.push_back(mDevice != nullptr && mDevice->CountCalls(kReward) > 0);
+        bool asked = false;
+        if (g_pWorld != nullptr)
+            for (const StepEvent& event : g_pWorld->GetStepEvents().Get())
+                asked = asked || (event.mKind == StepEvent::SOUND_CUE && event.mText == "data/sound/fx/reward.wav");
+        mRewardBefore.push_back(asked || (mDevice != nullptr && mDevice->CountCalls(kReward) > 0));
     }
     static LineLog* sLog;
     PlatformSound::RecordingSoundDevice* mDevice = nullptr;
@@ -260,6 +265,8 @@ TEST_F(ItemTest, CrateGivesItsPoolsToTheFindersFamilyAndTellsOnlyTheLocalOne)
         mWorld->AddItem(crate);
         crate->OnPickUp(finder.get());
         mWorld->RemoveItem(crate);
+        EXPECT_EQ(mDevice.CountCalls(kReward), 0) << "heard after the step, not in it";
+        mWorld->UpdateView();
 
         const int gets = c.finder == LOCAL ? 0 : c.finder == RIVAL ? 1 : -1;
         for (int f = 0; f < Family::kNumFamilies; ++f)
@@ -326,6 +333,7 @@ TEST_F(ItemTest, BagPaysTheFindersFamilyAndOnlyTheLocalOneHearsAndReadsIt)
         mWorld->AddItem(bag);
         bag->OnPickUp(finder.get());
         mWorld->RemoveItem(bag);
+        mWorld->UpdateView();
         EXPECT_EQ(gFamilies[0].mSavings, c.savings[0]) << c.family;
         EXPECT_EQ(gFamilies[1].mSavings, c.savings[1]) << c.family;
         EXPECT_EQ(gFamilies[0].mCash + gFamilies[1].mCash, 0);

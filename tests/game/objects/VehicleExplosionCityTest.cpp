@@ -14,6 +14,7 @@
 #include "engine/core/IniFile.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
+#include "game/core/CameraShake.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"
 #include "game/sim/PlayerSetup.h"
@@ -55,6 +56,9 @@ struct Play
     std::vector<WreckStep> steps;
     // Steps at which the landing's dust cloud was in the world.
     int dustSteps = 0;
+    // The shakes this machine felt, and those asked for that it never felt.
+    size_t shakes = 0;
+    int shakesLeft = 0;
 };
 
 // A unit that only stands there.
@@ -75,7 +79,9 @@ class VehicleExplosionCityTest : public TestSupport::SampleCityFixture
 protected:
     VehicleExplosionCityTest() : SampleCityFixture("vehicle_explosion_city") {}
 
-    Play PlayOnce(bool seen)
+    // presented: each step is followed by this machine's presentation and
+    // view, as in the game's frame.
+    Play PlayOnce(bool seen, bool presented = false)
     {
         Play play;
         EXPECT_TRUE(Debris::LoadResources());
@@ -113,11 +119,17 @@ protected:
                 if (MapElement* element = gMap->GetElement(VX::Vec2f(cx + 5.0f * x, cz + 5.0f * y)))
                     element->AddViewer(0);
 
+        gCameraShake.Reset();
         testing::internal::CaptureStdout();
         for (int i = 0; i < kSteps; ++i)
         {
             if (!WorldTestSupport::StepWithHostPacket(world))
                 break;
+            if (presented)
+            {
+                world.UpdatePresentation();
+                world.UpdateView();
+            }
             WreckStep record;
             record.Fill(gGameTime.GetStep(), world.GetDigest());
             record.wreckState = wreck->GetDestructionState();
@@ -138,6 +150,10 @@ protected:
             play.steps.push_back(record);
         }
         testing::internal::GetCapturedStdout();
+        play.shakes = gCameraShake.mRequests.size();
+        for (const StepEvent& event : world.GetStepEvents().Get())
+            play.shakesLeft += event.mKind == StepEvent::CAMERA_SHAKE ? 1 : 0;
+        gCameraShake.Reset();
 
         game.Stop();
         FreeVehicleResources();
@@ -167,5 +183,21 @@ TEST_F(VehicleExplosionCityTest, TheBlastIsTheSameWhetherOrNotThisPlayerSeesIt)
         ASSERT_TRUE(seen.steps[i] == unseen.steps[i]) << "apart at step " << seen.steps[i].step;
     EXPECT_GT(seen.dustSteps, 0);
     EXPECT_EQ(unseen.dustSteps, 0) << "only a seen landing raises dust";
+}
+
+// The blast's sounds and the camera's shakes are this machine's: playing
+// them after each step, or never, leaves every step as it was.
+TEST_F(VehicleExplosionCityTest, TheStepsAreTheSameWhetherOrNotTheirSoundsAndShakesPlay)
+{
+    const Play presented = PlayOnce(true, true);
+    const Play bare = PlayOnce(true, false);
+    ASSERT_EQ(presented.steps.size(), static_cast<size_t>(kSteps));
+    ASSERT_EQ(bare.steps.size(), presented.steps.size());
+    for (size_t i = 0; i < presented.steps.size(); ++i)
+        ASSERT_TRUE(presented.steps[i] == bare.steps[i]) << "apart at step " << presented.steps[i].step;
+    EXPECT_GT(presented.shakes, 0u);
+    EXPECT_EQ(presented.shakesLeft, 0);
+    EXPECT_EQ(bare.shakes, 0u);
+    EXPECT_EQ(static_cast<size_t>(bare.shakesLeft), presented.shakes) << "each shake was asked for alike";
 }
 } // namespace

@@ -48,6 +48,10 @@ TEST_F(VehicleExplosionTest, TheExplosionShowsFireRingsAndSmokeAndThrowsLockstep
     EXPECT_EQ(CountOf<Debris>(visual), 0) << "debris lives in the lockstep list";
     EXPECT_NE(gRandomWeapons.mWord0, weaponsBefore);
     EXPECT_EQ(SyncGeneratorStates(&gRandomWeapons), others) << "no other synchronised generator is touched";
+    // Heard and felt once the step is over.
+    EXPECT_TRUE(gCameraShake.mRequests.empty());
+    EXPECT_EQ(mDevice.CountCalls("PlaySoundPaused data/sound/vehicle/explosion.wav"), 0);
+    mWorld->UpdateView();
     EXPECT_EQ(gCameraShake.mRequests.size(), 1u);
     EXPECT_EQ(mDevice.CountCalls("PlaySoundPaused data/sound/vehicle/explosion.wav"), 1);
 }
@@ -59,6 +63,7 @@ TEST_F(VehicleExplosionTest, ADriversCameraDoesNotShake)
     PlayVehicleExplosion(VX::Vec3f(22.5f, 0.0f, 22.5f));
     SeeEverything();
     PlayVehicleCrash(VX::Vec3f(22.5f, 0.0f, 22.5f));
+    mWorld->UpdateView();
     EXPECT_TRUE(gCameraShake.mRequests.empty());
 }
 
@@ -91,6 +96,7 @@ TEST_F(VehicleExplosionTest, TheCrashMakesItsDebrisEverywhereAndDustOnlyWhereSee
         gCameraShake.Reset();
         const std::vector<uint32_t> others = SyncGeneratorStates(&gRandomWeapons);
         PlayVehicleCrash(c.at);
+        mWorld->UpdateView();
         EXPECT_EQ(CountOf<Debris>(mWorld->GetDeterministicDynamics()) - debrisBefore, 20);
         EXPECT_EQ(CountOf<SmokeParticleSystem>(mWorld->GetVisualDynamics()) - dustBefore, c.dust);
         EXPECT_EQ(gCameraShake.mRequests.size(), c.shakes);

@@ -111,6 +111,9 @@ struct SearchPattern
 {
     std::vector<std::pair<int, int>> offsets;
     bool turnsTheView = false;
+    // After two rounds without the pick the view centres on the point, as a
+    // player brings a man out from under a panel or a roof's edge.
+    bool centresTheView = false;
 };
 
 // One frame of a mouse search: moves the window's mouse over the points
@@ -142,6 +145,8 @@ inline bool SearchPointer(PointerSearch& search, const SearchPattern& pattern,
             gRtsCamera->SetYawTarget(search.yaw);
             gRtsCamera->LookAt(at);
         }
+        else if (pattern.centresTheView && search.tries > 0 && search.tries % (2 * count) == 0)
+            gRtsCamera->LookAt(at);
         const int k = search.tries++ % count;
         search.x = x + pattern.offsets[size_t(k)].first;
         search.y = y + pattern.offsets[size_t(k)].second;
@@ -178,10 +183,10 @@ inline void ClickWhereSearched(MenuDriver& driver, const std::string& what, Poin
 }
 
 // The points round a man's chest or a spot of ground that a search for a
-// plain click tries in turn, the view left as it is.
+// plain click tries in turn, the view kept at its turn.
 inline SearchPattern CloseRound()
 {
-    return SearchPattern{{{0, 0}, {0, -6}, {0, 6}, {-6, 0}, {6, 0}, {0, -12}, {-6, -6}, {6, -6}}, false};
+    return SearchPattern{{{0, 0}, {0, -6}, {0, 6}, {-6, 0}, {6, 0}, {0, -12}, {-6, -6}, {6, -6}}, false, true};
 }
 
 // A character's chest, where the mouse points at him.

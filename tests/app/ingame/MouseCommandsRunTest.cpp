@@ -267,6 +267,17 @@ void PlayWithTheMouse(MenuDriver& driver, Play& play)
     });
 
     driver.DragBetween("a band round both", [&play](int* x0, int* y0, int* x1, int* y1) {
+        // Round where the two show now: the view may have moved for the
+        // click on the first.
+        int ax = 0, ay = 0, bx = 0, by = 0;
+        const VX::Vec3f a = play.first->GetRenderPos(), b = play.second->GetRenderPos();
+        if (!ScreenPointOf(VX::Vec3f(a.x, a.y + 1.0f, a.z), &ax, &ay) ||
+            !ScreenPointOf(VX::Vec3f(b.x, b.y + 1.0f, b.z), &bx, &by))
+            return false;
+        play.boxX0 = std::min(ax, bx) - 12;
+        play.boxX1 = std::max(ax, bx) + 12;
+        play.boxY0 = std::min(ay, by) - 12;
+        play.boxY1 = std::max(ay, by) + 12;
         *x0 = play.boxX0;
         *y0 = play.boxY0;
         *x1 = play.boxX1;

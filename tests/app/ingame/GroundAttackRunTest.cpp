@@ -173,7 +173,10 @@ void FireAtTheGround(MenuDriver& driver, GroundPlay& play)
     ClickWhenPicked(
         driver, "the ground with the right button", play.search, CloseRound(),
         [&play](VX::Vec3f* at) {
-            *at = VX::Vec3f(play.ground.x, play.shooter->GetRenderPos().y, play.ground.y);
+            const Character* shooter = Character::FromID(play.shooterId);
+            if (shooter == nullptr)
+                return false;
+            *at = VX::Vec3f(play.ground.x, shooter->GetRenderPos().y, play.ground.y);
             return true;
         },
         PicksGround(&play.ground), NotePick(play.search, play.seen), 1);

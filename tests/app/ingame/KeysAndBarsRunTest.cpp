@@ -222,7 +222,10 @@ void PlayWithKeysAndBar(MenuDriver& driver, KeysPlay& play, Lockstep& played)
     ClickWhenPicked(
         driver, "empty ground", play.search, CloseRound(),
         [&play](VX::Vec3f* at) {
-            *at = VX::Vec3f(play.ground.x, play.soldier->GetRenderPos().y, play.ground.y);
+            const Character* soldier = Character::FromID(play.soldierId);
+            if (soldier == nullptr)
+                return false;
+            *at = VX::Vec3f(play.ground.x, soldier->GetRenderPos().y, play.ground.y);
             return true;
         },
         PicksGround(&play.ground), NotePick(play.search, play.seen), 0, nobodySelected);

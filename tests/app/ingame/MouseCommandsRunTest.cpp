@@ -174,7 +174,10 @@ bool ChooseTarget(Play& play)
 std::function<bool(VX::Vec3f*)> TargetGround(Play& play)
 {
     return [&play](VX::Vec3f* at) {
-        *at = VX::Vec3f(play.target.x, play.first->GetRenderPos().y, play.target.y);
+        const Character* first = Character::FromID(play.firstId);
+        if (first == nullptr)
+            return false;
+        *at = VX::Vec3f(play.target.x, first->GetRenderPos().y, play.target.y);
         return true;
     };
 }
@@ -230,6 +233,7 @@ void PlayWithTheMouse(MenuDriver& driver, Play& play)
             return false;
         }
         play.first = boss;
+        play.firstId = boss->GetID();
         return true;
     });
     driver.Click("the boss's portrait", []() { return gHudLeaderBar->GetPanel(0).mPortrait; });
@@ -270,7 +274,11 @@ void PlayWithTheMouse(MenuDriver& driver, Play& play)
         // Round where the two show now: the view may have moved for the
         // click on the first.
         int ax = 0, ay = 0, bx = 0, by = 0;
-        const VX::Vec3f a = play.first->GetRenderPos(), b = play.second->GetRenderPos();
+        const Character* first = Character::FromID(play.firstId);
+        const Character* second = Character::FromID(play.secondId);
+        if (first == nullptr || second == nullptr)
+            return false;
+        const VX::Vec3f a = first->GetRenderPos(), b = second->GetRenderPos();
         if (!ScreenPointOf(VX::Vec3f(a.x, a.y + 1.0f, a.z), &ax, &ay) ||
             !ScreenPointOf(VX::Vec3f(b.x, b.y + 1.0f, b.z), &bx, &by))
             return false;

@@ -8,12 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Input.h"
 #include "engine/render/RtsCamera.h"
+#include "game/map/helpers/TilePicker.h"
+#include "game/players/WorldInputTarget.h"
+#include "game/sim/GameTime.h"
 #include "tests/app/ingame/SkirmishRun.h"
+#include "tests/platform/support/SdlEventQueue.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/frontend/WindowPointer.h"
@@ -105,6 +111,9 @@ struct SearchPattern
 {
     std::vector<std::pair<int, int>> offsets;
     bool turnsTheView = false;
+    // After two rounds without the pick the view centres on the point, as a
+    // player brings a man out from under a panel or a roof's edge.
+    bool centresTheView = false;
 };
 
 // One frame of a mouse search: moves the window's mouse over the points
@@ -136,6 +145,8 @@ inline bool SearchPointer(PointerSearch& search, const SearchPattern& pattern,
             gRtsCamera->SetYawTarget(search.yaw);
             gRtsCamera->LookAt(at);
         }
+        else if (pattern.centresTheView && search.tries > 0 && search.tries % (2 * count) == 0)
+            gRtsCamera->LookAt(at);
         const int k = search.tries++ % count;
         search.x = x + pattern.offsets[size_t(k)].first;
         search.y = y + pattern.offsets[size_t(k)].second;
@@ -169,6 +180,112 @@ inline void ClickWhereSearched(MenuDriver& driver, const std::string& what, Poin
         *y = search.y;
         return true;
     }, button);
+}
+
+// The points round a man's chest or a spot of ground that a search for a
+// plain click tries in turn, the view kept at its turn.
+inline SearchPattern CloseRound()
+{
+    return SearchPattern{{{0, 0}, {0, -6}, {0, 6}, {-6, 0}, {6, 0}, {0, -12}, {-6, -6}, {6, -6}}, false, true};
+}
+
+// A character's chest, where the mouse points at him.
+inline std::function<bool(VX::Vec3f*)> ChestOf(std::function<int()> who)
+{
+    return [who](VX::Vec3f* at) {
+        const Character* c = Character::FromID(who());
+        if (c == nullptr)
+            return false;
+        const VX::Vec3f feet = c->GetRenderPos();
+        *at = VX::Vec3f(feet.x, feet.y + 1.0f, feet.z);
+        return true;
+    };
+}
+
+// Whether the game view picks the character under the mouse.
+inline std::function<bool()> PicksCharacter(std::function<int()> who)
+{
+    return [who]() {
+        const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
+        return pick != nullptr && pick->mCharacter != nullptr && pick->mCharacter->GetID() == who();
+    };
+}
+
+// Whether the game view picks bare ground within a unit of the point under
+// the mouse, nobody hovered.
+inline std::function<bool()> PicksGround(const VX::Vec2f* ground)
+{
+    return [ground]() {
+        const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
+        return pick != nullptr && pick->mCharacter == nullptr && gWorldInputTarget.mHoveredCharacterId < 0 &&
+               VX::Vec2f(pick->mSurfacePoint.x, pick->mSurfacePoint.z).Dist(*ground) < 1.0f;
+    };
+}
+
+// What the game view picked under the mouse, for a failure's note.
+inline std::function<void()> NotePick(const PointerSearch& search, std::string& seen)
+{
+    return [&search, &seen]() {
+        const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
+        seen = "picked " + std::to_string(pick != nullptr && pick->mCharacter != nullptr ? pick->mCharacter->GetID() : -1);
+        if (pick != nullptr)
+            seen += " ground " + std::to_string(pick->mSurfacePoint.x) + "," + std::to_string(pick->mSurfacePoint.z);
+        seen += " hovered " + std::to_string(gWorldInputTarget.mHoveredCharacterId) + " mouse " +
+                std::to_string(gInput->mMouseX) + "," + std::to_string(gInput->mMouseY) + " for " +
+                std::to_string(search.x) + "," + std::to_string(search.y) + " tries " + std::to_string(search.tries);
+    };
+}
+
+// A click of the button once the search holds the mouse where the game view
+// picks what the check wants: a man who walks, one who steps between or a
+// view still settling cannot leave the click on something else. With a
+// check of what the click brings, the click comes again while that does not
+// follow, once the order has had time to travel through the step packets
+// and the pick is back under the held mouse.
+inline void ClickWhenPicked(MenuDriver& driver, const std::string& what, PointerSearch& search,
+                            const SearchPattern& pattern, std::function<bool(VX::Vec3f*)> where,
+                            std::function<bool()> picked, std::function<void()> noteSeen, int button,
+                            std::function<bool()> followed = nullptr)
+{
+    driver.Do("start the search for " + what, [&search]() {
+        search.tries = 0;
+        search.held = 0;
+    });
+    driver.ClickAt(what, [&search, pattern, where, picked, noteSeen](int* x, int* y) {
+        if (!SearchPointer(search, pattern, where, picked, noteSeen))
+            return false;
+        *x = search.x;
+        *y = search.y;
+        return true;
+    }, button);
+    if (!followed)
+        return;
+    struct Again
+    {
+        int clickStep = -1;
+        bool pressed = false;
+    };
+    const std::shared_ptr<Again> again = std::make_shared<Again>();
+    driver.Do("note the step of the click on " + what, [again]() { again->clickStep = gGameTime.GetStep(); });
+    driver.WaitFor("what the click on " + what + " brings",
+                   [&search, pattern, where, picked, noteSeen, button, followed, again]() {
+                       if (followed())
+                           return true;
+                       if (again->pressed)
+                       {
+                           TestSupport::SdlEventQueue::PushMouseButton(button, false, search.x, search.y);
+                           again->pressed = false;
+                           return false;
+                       }
+                       const int step = gGameTime.GetStep();
+                       if (step - again->clickStep > 60 && SearchPointer(search, pattern, where, picked, noteSeen))
+                       {
+                           TestSupport::SdlEventQueue::PushMouseButton(button, true, search.x, search.y);
+                           again->pressed = true;
+                           again->clickStep = step;
+                       }
+                       return false;
+                   });
 }
 
 } // namespace SkirmishRun

@@ -25,6 +25,7 @@
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 #include "tests/platform/support/SdlEventQueue.h"
+#include "tests/app/ingame/CustomMapRun.h"
 #include "tests/app/ingame/SkirmishRun.h"
 
 namespace
@@ -72,6 +73,7 @@ struct GroundPlay
     float sootOff = -1.0f;
     int clickStep = -1;
     int quitAfter = 0;
+    PointerSearch search;
     std::string seen;
 };
 
@@ -153,25 +155,31 @@ void FireAtTheGround(MenuDriver& driver, GroundPlay& play)
 {
     StartRecordedSkirmish(driver, "ground.rec");
     driver.WaitFor("the bazooka man in view", [&play]() { return InView(play); });
-    driver.ClickAt("the bazooka man", [&play](int* x, int* y) {
-        *x = play.shooterX;
-        *y = play.shooterY;
-        return true;
-    }, 0);
-    driver.WaitFor("the bazooka man selected", [&play]() {
+    const auto selected = [&play]() {
         return std::set<Character*>(gSelectedCharacters.begin(), gSelectedCharacters.end()) ==
                std::set<Character*>({play.shooter});
-    });
+    };
+    const std::function<int()> shooter = [&play]() { return play.shooterId; };
+    ClickWhenPicked(driver, "the bazooka man", play.search, CloseRound(), ChestOf(shooter), PicksCharacter(shooter),
+                    NotePick(play.search, play.seen), 0, selected);
+    driver.WaitFor("the bazooka man selected", selected);
     driver.WaitFor("open ground before him", [&play]() {
         play.rocketsBefore = gFamilies[LocalFamily()].mAmmoPools.Get(kRocketPool);
         return FarGround(play);
     });
     driver.Do("Control down", []() { TestSupport::SdlEventQueue::PushKey(kLeftControl, true); });
-    driver.ClickAt("the ground with the right button", [&play](int* x, int* y) {
-        *x = play.groundX;
-        *y = play.groundY;
-        return true;
-    }, 1);
+    // Given once: the run's own answer to a click that sends nothing is the
+    // missing rocket below.
+    ClickWhenPicked(
+        driver, "the ground with the right button", play.search, CloseRound(),
+        [&play](VX::Vec3f* at) {
+            const Character* shooter = Character::FromID(play.shooterId);
+            if (shooter == nullptr)
+                return false;
+            *at = VX::Vec3f(play.ground.x, shooter->GetRenderPos().y, play.ground.y);
+            return true;
+        },
+        PicksGround(&play.ground), NotePick(play.search, play.seen), 1);
     driver.Do("Control up", [&play]() {
         TestSupport::SdlEventQueue::PushKey(kLeftControl, false);
         play.clickStep = gGameTime.GetStep();

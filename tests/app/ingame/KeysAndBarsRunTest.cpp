@@ -34,6 +34,7 @@
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 #include "tests/platform/support/SdlEventQueue.h"
+#include "tests/app/ingame/CustomMapRun.h"
 #include "tests/app/ingame/SkirmishRun.h"
 #include "ui/ingame/AmmoBar.h"
 #include "ui/ingame/AmmoBarButton.h"
@@ -91,6 +92,7 @@ struct KeysPlay
     int family = -1;
     int quitAfter = 0;
     int lookTries = 0;
+    PointerSearch search;
     bool frameBefore[AmmoBar::kGrades] = {};
     bool frameAfter[AmmoBar::kGrades] = {};
     float centreOff = -1.0f;
@@ -201,12 +203,11 @@ void PlayWithKeysAndBar(MenuDriver& driver, KeysPlay& play, Lockstep& played)
 {
     StartRecordedSkirmish(driver, "keys.rec");
     driver.WaitFor("a soldier alone in view", [&play]() { return ChooseSoldierAndGround(play); });
-    driver.ClickAt("the soldier", [&play](int* x, int* y) {
-        *x = play.soldierX;
-        *y = play.soldierY;
-        return true;
-    }, 0);
-    driver.WaitFor("the soldier alone selected", [&play]() { return Selected() == std::set<Character*>({play.soldier}); });
+    const std::function<bool()> soldierAlone = [&play]() { return Selected() == std::set<Character*>({play.soldier}); };
+    const std::function<int()> soldier = [&play]() { return play.soldierId; };
+    ClickWhenPicked(driver, "the soldier", play.search, CloseRound(), ChestOf(soldier), PicksCharacter(soldier),
+                    NotePick(play.search, play.seen), 0, soldierAlone);
+    driver.WaitFor("the soldier alone selected", soldierAlone);
 
     // Ctrl+1 defines group 1.
     driver.Do("Ctrl+1", []() {
@@ -217,12 +218,18 @@ void PlayWithKeysAndBar(MenuDriver& driver, KeysPlay& play, Lockstep& played)
     driver.WaitFor("group 1 holds the soldier", [&play]() {
         return gHumanPlayer->GetControlGroup(1).mIds == std::set<int>({play.soldierId});
     });
-    driver.ClickAt("empty ground", [&play](int* x, int* y) {
-        *x = play.groundX;
-        *y = play.groundY;
-        return true;
-    }, 0);
-    driver.WaitFor("nobody selected", []() { return gSelectedCharacters.empty(); });
+    const std::function<bool()> nobodySelected = []() { return gSelectedCharacters.empty(); };
+    ClickWhenPicked(
+        driver, "empty ground", play.search, CloseRound(),
+        [&play](VX::Vec3f* at) {
+            const Character* soldier = Character::FromID(play.soldierId);
+            if (soldier == nullptr)
+                return false;
+            *at = VX::Vec3f(play.ground.x, soldier->GetRenderPos().y, play.ground.y);
+            return true;
+        },
+        PicksGround(&play.ground), NotePick(play.search, play.seen), 0, nobodySelected);
+    driver.WaitFor("nobody selected", nobodySelected);
     // The view goes far off, as a scroll would take it.
     driver.Do("look at the far corner", [&play]() {
         const VX::Vec2f at = play.soldier->GetPos();

@@ -17,9 +17,11 @@
 
 #include "engine/core/Input.h"
 #include "game/characters/CharacterVisual.h"
+#include "game/characters/LocomotionController.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"
 #include "tests/platform/support/SdlEventQueue.h"
+#include "tests/app/ingame/CustomMapRun.h"
 #include "tests/app/ingame/SkirmishRun.h"
 #include "ui/ingame/CharacterPortraitButton.h"
 #include "ui/ingame/CharacterStatsModal.h"
@@ -78,6 +80,9 @@ struct Play
     VX::Vec2f target;
     int targetX = 0, targetY = 0;
     VX::Vec3f cameraBefore;
+    PointerSearch search;
+    // Who has been seen walking since the right click.
+    std::set<int> walked;
     std::string seen;
 };
 
@@ -137,11 +142,26 @@ void PlayTheLeaderBar(MenuDriver& driver, Play& play)
         return c != nullptr && FindOpenGround(c->GetRenderPos(), &play.target, &play.targetX, &play.targetY);
     });
     driver.Do("note the step", [&play]() { play.rightClickStep = gGameTime.GetStep(); });
-    driver.ClickAt("the ground with the right button", [&play](int* x, int* y) {
-        *x = play.targetX;
-        *y = play.targetY;
-        return true;
-    }, 1);
+    // Both walk off once the moves have run; short of that the click comes
+    // again, to the same ground.
+    ClickWhenPicked(
+        driver, "the ground with the right button", play.search, CloseRound(),
+        [&play](VX::Vec3f* at) {
+            Character* c = Character::FromID(gCapoSottoId);
+            if (c == nullptr)
+                return false;
+            *at = VX::Vec3f(play.target.x, c->GetRenderPos().y, play.target.y);
+            return true;
+        },
+        PicksGround(&play.target), NotePick(play.search, play.seen), 1, [&play]() {
+            for (int id : {gCapoSottoId, gMemberId})
+            {
+                Character* c = Character::FromID(id);
+                if (c != nullptr && !c->GetLocomotion()->IsStopped())
+                    play.walked.insert(id);
+            }
+            return play.walked == std::set<int>({gCapoSottoId, gMemberId});
+        });
     driver.Do("play 40 steps more, then quit", [&play]() {
         play.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 40;
         gGame->mQuitAfterSteps = play.quitAfter;

@@ -35,6 +35,7 @@
 #include "game/objects/MoveToMarker.h"
 #include "game/units/Mafioso.h"
 #include "tests/platform/support/SdlEventQueue.h"
+#include "tests/app/ingame/CustomMapRun.h"
 #include "tests/app/ingame/SkirmishRun.h"
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/CharacterPortraitButton.h"
@@ -86,6 +87,7 @@ struct Play
     int brightAfter = 0;
     int quitAfter = 0;
     int lookTries = 0;
+    PointerSearch search;
     std::string seen;
 };
 
@@ -168,6 +170,18 @@ bool ChooseTarget(Play& play)
     return FindOpenGround(play.first->GetRenderPos(), &play.target, &play.targetX, &play.targetY);
 }
 
+// The chosen ground, at the height of the first soldier's feet.
+std::function<bool(VX::Vec3f*)> TargetGround(Play& play)
+{
+    return [&play](VX::Vec3f* at) {
+        const Character* first = Character::FromID(play.firstId);
+        if (first == nullptr)
+            return false;
+        *at = VX::Vec3f(play.target.x, first->GetRenderPos().y, play.target.y);
+        return true;
+    };
+}
+
 // Near-white pixels around the screen point, as far as the rings of two
 // soldiers sent there reach.
 int BrightAround(const std::vector<unsigned char>& rgba, int width, int height, int cx, int cy)
@@ -219,27 +233,25 @@ void PlayWithTheMouse(MenuDriver& driver, Play& play)
             return false;
         }
         play.first = boss;
+        play.firstId = boss->GetID();
         return true;
     });
     driver.Click("the boss's portrait", []() { return gHudLeaderBar->GetPanel(0).mPortrait; });
     driver.WaitFor("the boss selected", [&play]() { return Selected() == std::set<Character*>({play.first}); });
     driver.WaitFor("open ground beside the boss", [&play]() { return ChooseTarget(play); });
-    driver.ClickAt("the ground beside the boss with the right button", [&play](int* x, int* y) {
-        *x = play.targetX;
-        *y = play.targetY;
-        return true;
-    }, 1);
+    ClickWhenPicked(driver, "the ground beside the boss with the right button", play.search, CloseRound(),
+                    TargetGround(play), PicksGround(&play.target), NotePick(play.search, play.seen), 1,
+                    [&play]() { return play.first->GetState() != ECharacterState::INOFFICE; });
     driver.WaitFor("the boss out of his office", [&play]() {
         return play.first->GetVisual().IsSelectableByLocalPlayer(false) && play.first->GetLocomotion()->IsStopped();
     });
 
     driver.WaitFor("two soldiers in view", [&play]() { return ChooseTwo(play); });
 
-    driver.ClickAt("the first soldier", [&play](int* x, int* y) {
-        *x = play.firstX;
-        *y = play.firstY;
-        return true;
-    }, 0);
+    const std::function<int()> first = [&play]() { return play.firstId; };
+    ClickWhenPicked(driver, "the first soldier", play.search, CloseRound(), ChestOf(first), PicksCharacter(first),
+                    NotePick(play.search, play.seen), 0,
+                    [&play]() { return Selected() == std::set<Character*>({play.first}); });
     driver.WaitFor("the first soldier alone selected", [&play]() {
         const TilePickResult* pick = gTilePicker != nullptr ? &gTilePicker->GetResult() : nullptr;
         play.seen = "pick " + std::to_string(pick != nullptr && pick->mCharacter != nullptr ? pick->mCharacter->GetID() : -1) +
@@ -259,6 +271,21 @@ void PlayWithTheMouse(MenuDriver& driver, Play& play)
     });
 
     driver.DragBetween("a band round both", [&play](int* x0, int* y0, int* x1, int* y1) {
+        // Round where the two show now: the view may have moved for the
+        // click on the first.
+        int ax = 0, ay = 0, bx = 0, by = 0;
+        const Character* first = Character::FromID(play.firstId);
+        const Character* second = Character::FromID(play.secondId);
+        if (first == nullptr || second == nullptr)
+            return false;
+        const VX::Vec3f a = first->GetRenderPos(), b = second->GetRenderPos();
+        if (!ScreenPointOf(VX::Vec3f(a.x, a.y + 1.0f, a.z), &ax, &ay) ||
+            !ScreenPointOf(VX::Vec3f(b.x, b.y + 1.0f, b.z), &bx, &by))
+            return false;
+        play.boxX0 = std::min(ax, bx) - 12;
+        play.boxX1 = std::max(ax, bx) + 12;
+        play.boxY0 = std::min(ay, by) - 12;
+        play.boxY1 = std::max(ay, by) + 12;
         *x0 = play.boxX0;
         *y0 = play.boxY0;
         *x1 = play.boxX1;
@@ -294,11 +321,9 @@ void PlayWithTheMouse(MenuDriver& driver, Play& play)
         play.brightBefore = BrightAround(ReadFrame(&width, &height), width, height, play.targetX, play.targetY);
         return true;
     });
-    driver.ClickAt("the ground with the right button", [&play](int* x, int* y) {
-        *x = play.targetX;
-        *y = play.targetY;
-        return true;
-    }, 1);
+    ClickWhenPicked(driver, "the ground with the right button", play.search, CloseRound(), TargetGround(play),
+                    PicksGround(&play.target), NotePick(play.search, play.seen), 1,
+                    []() { return HoldMarkers(true) > 0; });
     // The ring plays for well under a second of frames; a loaded machine
     // draws few frames in that, so the test holds it until it is read.
     driver.WaitFor("the marker where they go", [&play]() {

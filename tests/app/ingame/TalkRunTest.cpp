@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "game/characters/Character.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/OnScreenMessages.h"
 #include "game/sim/Message.h"
 #include "game/sim/TypeNames.h"
 #include "game/sim/World.h"
@@ -26,6 +28,7 @@
 #include "ui/frontend/MessageDialog.h"
 #include "ui/ingame/InGameLobby.h"
 #include "ui/ingame/InGamePanels.h"
+#include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/TelephonePortrait.h"
 #include "ui/ingame/TelephoneView.h"
 
@@ -51,6 +54,40 @@ MenuDriver::Condition AfterFrames(int frames)
     return [seen, frames]() mutable { return ++seen > frames; };
 }
 
+// Stands between the game's messages and the HUD's list while the refused
+// call is answered: the run reads the refusal's own line, however briefly
+// the list shows it.
+class MessageTap : public OnScreenMessages
+{
+public:
+    void AddMessage(const std::string& text) override
+    {
+        mLines.push_back(text);
+        if (gOnScreenMessageList != nullptr)
+            gOnScreenMessageList->AddMessage(text);
+    }
+    void Install()
+    {
+        mLines.clear();
+        gOnScreenMessages = this;
+    }
+    void Remove()
+    {
+        if (gOnScreenMessages == this)
+            gOnScreenMessages = gOnScreenMessageList;
+    }
+    ~MessageTap() override { Remove(); }
+
+    std::vector<std::string> mLines;
+};
+
+// The lines the telephone gives a family whose leaders may not answer.
+bool IsRefusal(const std::string& line)
+{
+    return line == LocaleTable::Get().GetText("You need a leader in office to answer the phone!", 3) ||
+           line == LocaleTable::Get().GetText("Only Lorvanzo can use the phone!!", 3);
+}
+
 struct TalkPlay
 {
     int pausedAt = -1;
@@ -60,6 +97,7 @@ struct TalkPlay
     int capoType = -1;
     int heroType = -1;
     bool refusedRingsOn = false;
+    MessageTap messages;
     int key = -1;
     bool accepted = false;
     std::string dialogText;
@@ -135,9 +173,16 @@ void PlayTheCampaign(MenuDriver& driver, TalkPlay& play)
         return true;
     });
     // The family's own boss may not answer: the telephone rings on.
+    driver.Do("listen to the game's messages", [&play]() { play.messages.Install(); });
     ClickWidget(driver, "the telephone", []() { return gTelephoneView.GetPhoneButton(); });
-    driver.WaitFor("a few frames after the click", AfterFrames(5));
+    driver.WaitFor("the refusal's message", [&play]() {
+        for (const std::string& line : play.messages.mLines)
+            if (IsRefusal(line))
+                return true;
+        return false;
+    });
     driver.Do("note the refusal", [&play]() {
+        play.messages.Remove();
         play.refusedRingsOn = gTelephoneView.IsRinging() && !gTelephoneView.GetDialog().IsVisible();
     });
     // The story hero joins as a lieutenant: he may.

@@ -9,12 +9,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "game/characters/Character.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/OnScreenMessages.h"
 #include "game/sim/Message.h"
 #include "game/sim/TypeNames.h"
 #include "game/sim/World.h"
@@ -54,31 +54,30 @@ MenuDriver::Condition AfterFrames(int frames)
     return [seen, frames]() mutable { return ++seen > frames; };
 }
 
-// Stands between the game's messages and the HUD's list while the refused
-// call is answered: the run reads the refusal's own line, however briefly
-// the list shows it.
-class MessageTap : public OnScreenMessages
+// Notes the lines the HUD's list shows while the refused call is answered: a
+// line stays there a second or more, so one look a frame sees every one.
+class MessageTap
 {
 public:
-    void AddMessage(const std::string& text) override
-    {
-        mLines.push_back(text);
-        if (gOnScreenMessageList != nullptr)
-            gOnScreenMessageList->AddMessage(text);
-    }
     void Install()
     {
         mLines.clear();
-        gOnScreenMessages = this;
+        mListening = true;
     }
-    void Remove()
+    void Remove() { mListening = false; }
+    void Look()
     {
-        if (gOnScreenMessages == this)
-            gOnScreenMessages = gOnScreenMessageList;
+        const std::deque<OnScreenMessageList::Line>* lines = OnScreenMessageList::GetLines();
+        if (!mListening || lines == nullptr)
+            return;
+        for (const OnScreenMessageList::Line& line : *lines)
+            mLines.push_back(line.mText);
     }
-    ~MessageTap() override { Remove(); }
 
     std::vector<std::string> mLines;
+
+private:
+    bool mListening = false;
 };
 
 // The lines the telephone gives a family whose leaders may not answer.
@@ -176,6 +175,7 @@ void PlayTheCampaign(MenuDriver& driver, TalkPlay& play)
     driver.Do("listen to the game's messages", [&play]() { play.messages.Install(); });
     ClickWidget(driver, "the telephone", []() { return gTelephoneView.GetPhoneButton(); });
     driver.WaitFor("the refusal's message", [&play]() {
+        play.messages.Look();
         for (const std::string& line : play.messages.mLines)
             if (IsRefusal(line))
                 return true;

@@ -12,7 +12,6 @@
 #include "game/units/UnitNotices.h"
 #include "engine/core/IniFile.h"
 #include "game/core/SoundCuePlayer.h"
-#include "game/missions/OfferDialog.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/AmmoBar.h"
 #include "ui/ingame/BuyWeaponsPanel.h"
@@ -24,7 +23,6 @@
 #include "ui/ingame/HudScriptInterface.h"
 #include "ui/ingame/InGameLobby.h"
 #include "ui/ingame/InformationDialog.h"
-#include "ui/ingame/InformationDialogPort.h"
 #include "ui/ingame/InterfaceToggle.h"
 #include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/Minimap.h"
@@ -57,13 +55,6 @@ void WriteDownLastMarker()
     if (gHumanPlayer != nullptr)
         gHumanPlayer->SetLastMarkerPosition(gMiniMap.GetLastMarkerPosition());
 }
-// Made on first use: the dialogs are other files' program-wide objects.
-InformationDialogPort& GeneralDialog()
-{
-    static InformationDialogPort port(gInformationDialog);
-    return port;
-}
-
 void AddMinimapAlert(const VX::Vec2f& point)
 {
     gMiniMap.AddAlert(point);
@@ -84,7 +75,6 @@ void InGamePanels::Install()
     World::SetStepEventDrain(&InGamePanels::ShowStepEvents);
     BuildingMarker::SetMinimapAlert(&AddMinimapAlert);
     HudScriptInterface::Install();
-    OfferDialog::Install(&GeneralDialog());
     SoundCuePlayer::SetOverlayQuery(&InGamePanels::IsOverlayOpen);
 }
 
@@ -100,8 +90,6 @@ void InGamePanels::Uninstall()
         World::SetStepEventDrain(nullptr);
     BuildingMarker::SetMinimapAlert(nullptr);
     HudScriptInterface::Uninstall();
-    if (OfferDialog::Get() == &GeneralDialog())
-        OfferDialog::Install(nullptr);
     SoundCuePlayer::SetOverlayQuery(nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/render/Vec2f.h"
 #include "game/sim/InformationDialogRequest.h"
 #include "game/sim/NpcDialogRequest.h"
+#include "game/sim/SplashScreenRequest.h"
 
 class Family;
 
@@ -79,6 +80,19 @@ struct StepEvent
         // the back's, 0 the front's; mFamily: the family): the local
         // player's marker follows when the family is his.
         RALLY_POINT_SET,
+        // What the mission scripts show, handed over at once while they run:
+        // the splash that pauses the world behind its picture (mSplash), the
+        // objective (mText), a line of the on-screen list as it stands
+        // (mText), a blue alert on the minimap (mPosition), the minimap shown
+        // or hidden (mValue: 1 shown), the visual timer started (mValue: its
+        // length in ms; mTimerMode) and stopped.
+        SCRIPT_SPLASH_SCREEN,
+        SCRIPT_GOAL,
+        SCRIPT_MESSAGE,
+        SCRIPT_MINIMAP_ALERT,
+        SCRIPT_MINIMAP_SHOWN,
+        SCRIPT_TIMER_START,
+        SCRIPT_TIMER_STOP,
     };
     enum EFunctionCommand
     {
@@ -104,6 +118,8 @@ struct StepEvent
     VX::Vec2f mPosition;
     InformationDialogRequest mDialog;
     NpcDialogRequest mBargain;
+    SplashScreenRequest mSplash;
+    int mTimerMode = 0;
 };
 
 class StepEvents

@@ -20,7 +20,6 @@
 #include "ui/ingame/CharacterStatsWindow.h"
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/HelpBar.h"
-#include "ui/ingame/HudScriptInterface.h"
 #include "ui/ingame/InGameLobby.h"
 #include "ui/ingame/InformationDialog.h"
 #include "ui/ingame/InterfaceToggle.h"
@@ -74,7 +73,6 @@ void InGamePanels::Install()
     sInstalled = true;
     World::SetStepEventDrain(&InGamePanels::ShowStepEvents);
     BuildingMarker::SetMinimapAlert(&AddMinimapAlert);
-    HudScriptInterface::Install();
     SoundCuePlayer::SetOverlayQuery(&InGamePanels::IsOverlayOpen);
 }
 
@@ -89,7 +87,6 @@ void InGamePanels::Uninstall()
     if (World::GetStepEventDrain() == &InGamePanels::ShowStepEvents)
         World::SetStepEventDrain(nullptr);
     BuildingMarker::SetMinimapAlert(nullptr);
-    HudScriptInterface::Uninstall();
     SoundCuePlayer::SetOverlayQuery(nullptr);
 }
 
@@ -364,6 +361,29 @@ void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
             break;
         case StepEvent::PANELS_TURN:
             UpdatePanelsOfTheStep();
+            break;
+        case StepEvent::SCRIPT_SPLASH_SCREEN:
+            gUnlockNotice.Show(event.mSplash.mImage, event.mSplash.mHeadline, event.mSplash.mText,
+                               event.mSplash.mSound, event.mSplash.mCharacterType);
+            break;
+        case StepEvent::SCRIPT_GOAL:
+            gInGameLobby.SetGoal(event.mText);
+            break;
+        case StepEvent::SCRIPT_MESSAGE:
+            // Straight to the list, which drops it while it is not built.
+            OnScreenMessageList::AddMessage("%s", event.mText.c_str());
+            break;
+        case StepEvent::SCRIPT_MINIMAP_ALERT:
+            gMiniMap.AddAlert(event.mPosition);
+            break;
+        case StepEvent::SCRIPT_MINIMAP_SHOWN:
+            gMiniMap.Show(event.mValue != 0);
+            break;
+        case StepEvent::SCRIPT_TIMER_START:
+            VisualTimer::Start(event.mValue, event.mTimerMode);
+            break;
+        case StepEvent::SCRIPT_TIMER_STOP:
+            VisualTimer::Stop();
             break;
         }
     }

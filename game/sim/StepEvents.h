@@ -93,6 +93,9 @@ struct StepEvent
         SCRIPT_MINIMAP_SHOWN,
         SCRIPT_TIMER_START,
         SCRIPT_TIMER_STOP,
+        // A blue alert on the minimap (mPosition) for a marked building the
+        // local family's people reach, handed over at once.
+        BUILDING_MINIMAP_ALERT,
     };
     enum EFunctionCommand
     {

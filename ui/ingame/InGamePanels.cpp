@@ -7,7 +7,6 @@
 #include "game/sim/World.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
-#include "game/objects/BuildingMarker.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/UnitNotices.h"
 #include "engine/core/IniFile.h"
@@ -54,11 +53,6 @@ void WriteDownLastMarker()
     if (gHumanPlayer != nullptr)
         gHumanPlayer->SetLastMarkerPosition(gMiniMap.GetLastMarkerPosition());
 }
-void AddMinimapAlert(const VX::Vec2f& point)
-{
-    gMiniMap.AddAlert(point);
-}
-
 bool ShowAllPlayersOnMinimap()
 {
     const bool mapSays = gMapIniFile != nullptr && gMapIniFile->GetIntValue("Misc", "ShowPlayersOnMinimap", 0) != 0;
@@ -72,7 +66,6 @@ void InGamePanels::Install()
 {
     sInstalled = true;
     World::SetStepEventDrain(&InGamePanels::ShowStepEvents);
-    BuildingMarker::SetMinimapAlert(&AddMinimapAlert);
     SoundCuePlayer::SetOverlayQuery(&InGamePanels::IsOverlayOpen);
 }
 
@@ -86,7 +79,6 @@ void InGamePanels::Uninstall()
     sInstalled = false;
     if (World::GetStepEventDrain() == &InGamePanels::ShowStepEvents)
         World::SetStepEventDrain(nullptr);
-    BuildingMarker::SetMinimapAlert(nullptr);
     SoundCuePlayer::SetOverlayQuery(nullptr);
 }
 
@@ -374,6 +366,7 @@ void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
             OnScreenMessageList::AddMessage("%s", event.mText.c_str());
             break;
         case StepEvent::SCRIPT_MINIMAP_ALERT:
+        case StepEvent::BUILDING_MINIMAP_ALERT:
             gMiniMap.AddAlert(event.mPosition);
             break;
         case StepEvent::SCRIPT_MINIMAP_SHOWN:

@@ -13,6 +13,7 @@
 #include "engine/render/VXO.h"
 #include "game/sim/Archive.h"
 #include "game/sim/GameTime.h"
+#include "game/sim/StepEvents.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/map/tiles/Tile.h"
@@ -25,8 +26,6 @@ namespace
 const char* const kModelFile = "Data/Models/General/Buildings/Building_marker/Building_marker.vxo";
 const float kPi = 3.14159265f;
 const float kHangHeight = 3.0f;
-
-BuildingMarker::MinimapAlert gMinimapAlert = nullptr;
 
 SceneObject* LoadModel()
 {
@@ -48,11 +47,6 @@ int FamilyIndexOf(const Family* family)
     return -1;
 }
 } // namespace
-
-void BuildingMarker::SetMinimapAlert(MinimapAlert alert)
-{
-    gMinimapAlert = alert;
-}
 
 BuildingMarker::BuildingMarker() : mModel(LoadModel())
 {
@@ -90,8 +84,11 @@ void BuildingMarker::Update()
     if (length > 0.0f)
         along = VX::Vec2f(along.x / length, along.y / length);
     const VX::Vec2f alert(b.x + 2.0f * along.x, b.y + 2.0f * along.y);
-    if (gMinimapAlert != nullptr)
-        gMinimapAlert(alert);
+    // While no interface takes events, the alert shows nowhere.
+    StepEvent event;
+    event.mKind = StepEvent::BUILDING_MINIMAP_ALERT;
+    event.mPosition = alert;
+    HandToInterfaceNow(std::move(event));
     mLastAlertStep = step;
 }
 

@@ -16,11 +16,6 @@ class BuildingMarker : public Dynamic
     TW_DECLARE_SERIAL(BuildingMarker)
 
 public:
-    // Where the in-game panels take a minimap alert (world x, z). None is
-    // installed until they are built: alerts then show nowhere.
-    typedef void (*MinimapAlert)(const VX::Vec2f& point);
-    static void SetMinimapAlert(MinimapAlert alert);
-
     BuildingMarker();
     BuildingMarker(Building* building, Family* family);
     ~BuildingMarker() override;

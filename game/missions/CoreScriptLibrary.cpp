@@ -17,7 +17,7 @@
 #include "game/core/session/Server.h"
 #include "game/missions/FrontEndRequests.h"
 #include "game/missions/ScriptIds.h"
-#include "game/missions/ScriptInterface.h"
+#include "game/missions/ScriptRequests.h"
 #include "game/missions/ScriptManager.h"
 #include "game/objects/Vehicle.h"
 
@@ -190,7 +190,7 @@ int RkOnScreenMessage(lua_State* state)
     if (!ScriptApi::IsString(state, 2))
         return ScriptApi::ArgError(state, 2, "Type mismatch. Parameter must be a string.");
     if (CheckValidFamily(state, family) && family == GetLocalScriptFamily())
-        ScriptInterface::Get().AddOnScreenMessage(StringArgument(state, 2));
+        ScriptRequests::AddOnScreenMessage(StringArgument(state, 2));
     return 0;
 }
 
@@ -327,10 +327,8 @@ int RkSplashScreen(lua_State* state)
     if (!ScriptApi::IsAbsent(state, 5) && !ScriptApi::IsString(state, 5))
         return ScriptApi::ArgError(state, 5, "Type mismatch. Parameter must be a string (character type)");
     int type = ScriptApi::IsAbsent(state, 5) ? -1 : static_cast<int>(GetCharacterType(StringArgument(state, 5)));
-    ScriptInterface::Get().ShowSplashScreen(StringArgument(state, 1), StringArgument(state, 2),
-                                            StringArgument(state, 3),
-                                            ScriptApi::IsAbsent(state, 4) ? std::string() : StringArgument(state, 4),
-                                            type);
+    ScriptRequests::ShowSplashScreen(StringArgument(state, 1), StringArgument(state, 2), StringArgument(state, 3),
+                                     ScriptApi::IsAbsent(state, 4) ? std::string() : StringArgument(state, 4), type);
     return 0;
 }
 
@@ -437,7 +435,7 @@ int RkSetObjective(lua_State* state)
     if (!ScriptApi::IsString(state, 2))
         return ScriptApi::ArgError(state, 2, "Type mismatch. Parameter must be a string (objective)");
     if (CheckValidFamily(state, family) && family == GetLocalScriptFamily())
-        ScriptInterface::Get().SetGoal(StringArgument(state, 2));
+        ScriptRequests::SetGoal(StringArgument(state, 2));
     return 0;
 }
 

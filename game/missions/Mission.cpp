@@ -4,6 +4,7 @@
 
 #include "game/characters/Character.h"
 #include "game/sim/Archive.h"
+#include "game/sim/StepEvents.h"
 #include "game/core/LocaleTable.h"
 #include "game/sim/TypeNames.h"
 #include "game/sim/World.h"
@@ -11,7 +12,6 @@
 #include "game/families/Family.h"
 #include "game/missions/EventEngine.h"
 #include "game/missions/EventNode.h"
-#include "game/missions/OfferDialog.h"
 #include "game/missions/ScriptIds.h"
 #include "game/missions/BuildingMarker.h"
 #include "game/units/Mafioso.h"
@@ -146,23 +146,24 @@ void Mission::ResetMarkersAndDescription()
                                            " ", " ");
 }
 
-void Mission::ShowOfferDialog(const std::string& text, const std::string& firstButton, bool clearSpeech)
+void Mission::ShowOfferDialog(const std::string& text, const std::string& firstButton)
 {
-    OfferDialog* dialog = OfferDialog::Get();
     const int family = FamilyIndex(mFamily);
-    if (dialog == nullptr || family < 0 || family != GetLocalScriptFamily())
+    if (family < 0 || family != GetLocalScriptFamily())
         return;
-    if (!dialog->Begin(kMissionAnswerOrder, -1))
-        return;
-    dialog->SetHeadline(Localised("Lorvanzo", kTextCategoryIngameUI),
-                        Localised(GetDescription(), kTextCategoryIngameUI));
-    dialog->SetMainText(text);
-    dialog->SetButtons(Localised(firstButton, kTextCategoryIngameUI), "");
-    if (mGiverId != -1)
-        dialog->SetPortrait(mGiverId);
-    dialog->Show();
-    if (clearSpeech)
-        dialog->ClearPendingSpeech();
+    // Handed over in the middle of the step, so that a question of a unit
+    // that comes later in the same step finds the dialog taken, as the
+    // player has always seen it.
+    StepEvent offer;
+    offer.mKind = StepEvent::INFORMATION_DIALOG;
+    offer.mDialog.mAnswerCommand = kMissionAnswerOrder;
+    offer.mDialog.mAnswerValue = -1;
+    offer.mDialog.mHeadline = Localised("Lorvanzo", kTextCategoryIngameUI);
+    offer.mDialog.mSecondHeadline = Localised(GetDescription(), kTextCategoryIngameUI);
+    offer.mDialog.mMainText = text;
+    offer.mDialog.mButtons = {Localised(firstButton, kTextCategoryIngameUI)};
+    offer.mDialog.mPortraitCharacter = mGiverId;
+    HandToInterfaceNow(offer);
 }
 
 void Mission::PlayGiverSpeech(int speechEvent)
@@ -178,7 +179,7 @@ void Mission::PlayGiverSpeech(int speechEvent)
 
 void Mission::ShowCloseDialog(const std::string& text, int speechEvent)
 {
-    ShowOfferDialog(text, "Ok", false);
+    ShowOfferDialog(text, "Ok");
     if (speechEvent >= 0)
         PlayGiverSpeech(speechEvent);
 }
@@ -186,7 +187,7 @@ void Mission::ShowCloseDialog(const std::string& text, int speechEvent)
 void Mission::ShowOkCloseDialog(const std::string& text, const std::string&)
 {
     PlayGiverSpeech(mIsFirstMission ? kFirstOfferSpeech : kLaterOfferSpeech);
-    ShowOfferDialog(text, "I'm on it!", true);
+    ShowOfferDialog(text, "I'm on it!");
 }
 
 void Mission::Serialize(Archive& archive)

@@ -73,8 +73,9 @@ public:
     static int FindGiver(const Family* family);
 
 private:
-    // The offer dialog of the local family, when the interface has it free.
-    void ShowOfferDialog(const std::string& text, const std::string& firstButton, bool clearSpeech);
+    // The offer dialog of the local family; the interface opens it when it
+    // has it free.
+    void ShowOfferDialog(const std::string& text, const std::string& firstButton);
     // The giver speaks to the family's capo, on every machine.
     void PlayGiverSpeech(int speechEvent);
 

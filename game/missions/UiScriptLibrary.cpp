@@ -8,7 +8,7 @@
 #include "game/sim/World.h"
 #include "game/missions/ScriptArguments.h"
 #include "game/missions/ScriptIds.h"
-#include "game/missions/ScriptInterface.h"
+#include "game/missions/ScriptRequests.h"
 
 namespace
 {
@@ -131,7 +131,7 @@ int UiAddBlueAlert(lua_State* state)
 {
     float x = NumberArgument(state, 1);
     float z = NumberArgument(state, 2);
-    ScriptInterface::Get().AddMinimapAlert(x, z);
+    ScriptRequests::AddMinimapAlert(x, z);
     return 0;
 }
 
@@ -148,13 +148,13 @@ int UiStartVisualTimer(lua_State* state)
                                        "Type mismatch. Parameter must be a number (timermode - default is TM_COUNTDOWN)");
         mode = ScriptArguments::TruncatedInt(ScriptApi::ToNumber(state, 2));
     }
-    ScriptInterface::Get().StartVisualTimer(ScriptArguments::TruncatedInt(ScriptApi::ToNumber(state, 1)), mode);
+    ScriptRequests::StartVisualTimer(ScriptArguments::TruncatedInt(ScriptApi::ToNumber(state, 1)), mode);
     return 0;
 }
 
 int UiStopVisualTimer(lua_State*)
 {
-    ScriptInterface::Get().StopVisualTimer();
+    ScriptRequests::StopVisualTimer();
     return 0;
 }
 
@@ -163,7 +163,7 @@ int UiShowMinimap(lua_State* state)
     CheckRequiredParams(state, 1);
     if (!ScriptApi::IsNumber(state, 1))
         return ScriptApi::ArgError(state, 1, "Type mismatch. Parameter must be a number (0 or 1).");
-    ScriptInterface::Get().ShowMinimap(ScriptApi::ToNumber(state, 1) != 0.0);
+    ScriptRequests::ShowMinimap(ScriptApi::ToNumber(state, 1) != 0.0);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/render/Vec3f.h"
 #include "game/sim/InformationDialogRequest.h"
 #include "game/sim/NpcDialogRequest.h"
+#include "game/sim/SplashScreenRequest.h"
 
 class Family;
 class SoundSample;
@@ -89,6 +90,22 @@ struct StepEvent
         // milliseconds.
         SOUND_CUE,
         CAMERA_SHAKE,
+        // What the mission scripts show, handed over at once while they run:
+        // the splash that pauses the world behind its picture (mSplash), the
+        // objective (mText), a line of the on-screen list as it stands
+        // (mText), a blue alert on the minimap (mPosition), the minimap shown
+        // or hidden (mValue: 1 shown), the visual timer started (mValue: its
+        // length in ms; mTimerMode) and stopped.
+        SCRIPT_SPLASH_SCREEN,
+        SCRIPT_GOAL,
+        SCRIPT_MESSAGE,
+        SCRIPT_MINIMAP_ALERT,
+        SCRIPT_MINIMAP_SHOWN,
+        SCRIPT_TIMER_START,
+        SCRIPT_TIMER_STOP,
+        // A blue alert on the minimap (mPosition) for a marked building the
+        // local family's people reach, handed over at once.
+        BUILDING_MINIMAP_ALERT,
     };
     enum EFunctionCommand
     {
@@ -119,6 +136,8 @@ struct StepEvent
     bool mLoop = false;
     bool mPositional = false;
     float mShakeAmplitude = 0.0f;
+    SplashScreenRequest mSplash;
+    int mTimerMode = 0;
 };
 
 class StepEvents

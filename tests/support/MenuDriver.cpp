@@ -37,6 +37,31 @@ template <typename Visit> VX::Widget* Walk(Container* container, Visit visit)
     }
     return nullptr;
 }
+
+// Where the screen shows a widget: a container that counts negative places
+// from its far edges draws such a child there, while the widget's own
+// absolute position adds up the places as they were given. A scroll area
+// stays where it was put.
+void DrawnPosition(VX::Widget* widget, int* x, int* y)
+{
+    *x = 0;
+    *y = 0;
+    for (VX::Widget* walk = widget; walk->GetParent() != nullptr; walk = walk->GetParent())
+    {
+        Container* parent = walk->GetParent();
+        int cx = 0, cy = 0;
+        parent->GetChildPosition(walk, &cx, &cy);
+        if (parent->IsNegativeFromFarEdge() && walk->GetKind() != VX::WIDGET_KIND_SCROLL_AREA)
+        {
+            int w = 0, h = 0;
+            parent->GetSize(&w, &h);
+            cx = cx < 0 ? w + cx : cx;
+            cy = cy < 0 ? h + cy : cy;
+        }
+        *x += cx;
+        *y += cy;
+    }
+}
 } // namespace
 
 double MenuDriver::Seconds()
@@ -195,7 +220,7 @@ std::function<bool(int*, int*)> MenuDriver::CentreOf(Finder finder, bool enabled
         if (widget == nullptr || !IsShown(widget) || (enabledOnly && !widget->IsEnabled()))
             return false;
         int w = 0, h = 0;
-        widget->GetAbsolutePosition(x, y);
+        DrawnPosition(widget, x, y);
         widget->GetSize(&w, &h);
         *x += w / 2;
         *y += h / 2;

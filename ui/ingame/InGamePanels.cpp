@@ -7,12 +7,10 @@
 #include "game/sim/World.h"
 #include "game/core/session/Server.h"
 #include "game/families/Family.h"
-#include "game/missions/BuildingMarker.h"
 #include "game/players/LocalPlayer.h"
 #include "game/core/UnitNotices.h"
 #include "engine/core/IniFile.h"
 #include "game/core/SoundCuePlayer.h"
-#include "game/missions/OfferDialog.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/AmmoBar.h"
 #include "ui/ingame/BuyWeaponsPanel.h"
@@ -21,10 +19,8 @@
 #include "ui/ingame/CharacterStatsWindow.h"
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/HelpBar.h"
-#include "ui/ingame/HudScriptInterface.h"
 #include "ui/ingame/InGameLobby.h"
 #include "ui/ingame/InformationDialog.h"
-#include "ui/ingame/InformationDialogPort.h"
 #include "ui/ingame/InterfaceToggle.h"
 #include "ui/ingame/LeaderBar.h"
 #include "ui/ingame/Minimap.h"
@@ -57,18 +53,6 @@ void WriteDownLastMarker()
     if (gHumanPlayer != nullptr)
         gHumanPlayer->SetLastMarkerPosition(gMiniMap.GetLastMarkerPosition());
 }
-// Made on first use: the dialogs are other files' program-wide objects.
-InformationDialogPort& GeneralDialog()
-{
-    static InformationDialogPort port(gInformationDialog);
-    return port;
-}
-
-void AddMinimapAlert(const VX::Vec2f& point)
-{
-    gMiniMap.AddAlert(point);
-}
-
 bool ShowAllPlayersOnMinimap()
 {
     const bool mapSays = gMapIniFile != nullptr && gMapIniFile->GetIntValue("Misc", "ShowPlayersOnMinimap", 0) != 0;
@@ -82,9 +66,6 @@ void InGamePanels::Install()
 {
     sInstalled = true;
     World::SetStepEventDrain(&InGamePanels::ShowStepEvents);
-    BuildingMarker::SetMinimapAlert(&AddMinimapAlert);
-    HudScriptInterface::Install();
-    OfferDialog::Install(&GeneralDialog());
     SoundCuePlayer::SetOverlayQuery(&InGamePanels::IsOverlayOpen);
 }
 
@@ -98,10 +79,6 @@ void InGamePanels::Uninstall()
     sInstalled = false;
     if (World::GetStepEventDrain() == &InGamePanels::ShowStepEvents)
         World::SetStepEventDrain(nullptr);
-    BuildingMarker::SetMinimapAlert(nullptr);
-    HudScriptInterface::Uninstall();
-    if (OfferDialog::Get() == &GeneralDialog())
-        OfferDialog::Install(nullptr);
     SoundCuePlayer::SetOverlayQuery(nullptr);
 }
 
@@ -379,6 +356,30 @@ void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
         // The world plays these itself.
         case StepEvent::SOUND_CUE:
         case StepEvent::CAMERA_SHAKE:
+            break;
+        case StepEvent::SCRIPT_SPLASH_SCREEN:
+            gUnlockNotice.Show(event.mSplash.mImage, event.mSplash.mHeadline, event.mSplash.mText,
+                               event.mSplash.mSound, event.mSplash.mCharacterType);
+            break;
+        case StepEvent::SCRIPT_GOAL:
+            gInGameLobby.SetGoal(event.mText);
+            break;
+        case StepEvent::SCRIPT_MESSAGE:
+            // Straight to the list, which drops it while it is not built.
+            OnScreenMessageList::AddMessage("%s", event.mText.c_str());
+            break;
+        case StepEvent::SCRIPT_MINIMAP_ALERT:
+        case StepEvent::BUILDING_MINIMAP_ALERT:
+            gMiniMap.AddAlert(event.mPosition);
+            break;
+        case StepEvent::SCRIPT_MINIMAP_SHOWN:
+            gMiniMap.Show(event.mValue != 0);
+            break;
+        case StepEvent::SCRIPT_TIMER_START:
+            VisualTimer::Start(event.mValue, event.mTimerMode);
+            break;
+        case StepEvent::SCRIPT_TIMER_STOP:
+            VisualTimer::Stop();
             break;
         }
     }

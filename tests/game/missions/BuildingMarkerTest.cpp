@@ -7,6 +7,8 @@
 #include "engine/render/Vec2f.h"
 #include "game/sim/Archive.h"
 #include "game/sim/GameTime.h"
+#include "game/sim/StepEvents.h"
+#include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/missions/BuildingMarker.h"
@@ -20,9 +22,12 @@ std::vector<VX::Vec2f>& Alerts()
     return alerts;
 }
 
-void NoteAlert(const VX::Vec2f& point)
+// The interface's drain: the minimap alerts handed to it.
+void NoteAlerts(const std::vector<StepEvent>& events)
 {
-    Alerts().push_back(point);
+    for (const StepEvent& event : events)
+        if (event.mKind == StepEvent::BUILDING_MINIMAP_ALERT)
+            Alerts().push_back(event.mPosition);
 }
 
 class BuildingMarkerTest : public ::testing::Test
@@ -36,11 +41,12 @@ protected:
         mLocal.SetFamily(2);
         gHumanPlayer = &mLocal;
         Alerts().clear();
-        BuildingMarker::SetMinimapAlert(&NoteAlert);
+        mSavedDrain = World::GetStepEventDrain();
+        World::SetStepEventDrain(&NoteAlerts);
     }
     void TearDown() override
     {
-        BuildingMarker::SetMinimapAlert(nullptr);
+        World::SetStepEventDrain(mSavedDrain);
         gHumanPlayer = mSavedLocal;
         gGameTime.SetStep(0);
         Building::DeleteAll();
@@ -61,6 +67,7 @@ protected:
     }
     LocalPlayer mLocal;
     LocalPlayer* mSavedLocal = nullptr;
+    World::StepEventDrain mSavedDrain = nullptr;
 };
 } // namespace
 

@@ -19,7 +19,6 @@
 #include "game/missions/EventNode.h"
 #include "game/missions/LuaMission.h"
 #include "game/missions/MissionManager.h"
-#include "game/missions/OfferDialog.h"
 #include "game/missions/BuildingMarker.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
@@ -66,7 +65,6 @@ protected:
         mMap.reset(new ScopedMap(40, 40));
         mCamera.reset(new RtsCamera());
         gRtsCamera = mCamera.get();
-        OfferDialog::Install(&mDialog);
         delete gHumanPlayer;
         gHumanPlayer = new LocalPlayer();
         gHumanPlayer->SetFamily(0);
@@ -74,7 +72,6 @@ protected:
 
     void TearDown() override
     {
-        OfferDialog::Install(nullptr);
         delete gHumanPlayer;
         gHumanPlayer = nullptr;
         gRtsCamera = nullptr;
@@ -228,7 +225,7 @@ TEST_F(MissionEndToEndTest, TheBossesMissionsPlayThroughAlikeTwice)
     EXPECT_EQ(Graph().GetHistory(), (EventEngine::History{{"ToTheShop", 1}, {"ToTheLine", 1}}));
     // The offer with "I'm on it!", the thanks with "Ok", each with the boss's portrait.
     ASSERT_GE(first.dialogs.size(), 14u);
-    EXPECT_EQ(first.dialogs[0], "begin 38 -1");
+    EXPECT_EQ(first.dialogs[0], "dialog 38 -1");
     EXPECT_EQ(first.dialogs[3], "buttons " + LocaleTable::Get().GetText("I'm on it!", 8) + "|");
     EXPECT_EQ(first.dialogs[4].compare(0, 9, "portrait "), 0) << first.dialogs[4];
     EndGame();

@@ -233,29 +233,22 @@ TEST_F(MissionTest, TheGiverIsTheFamilysLastBoss)
 }
 
 // The offer dialog opens only for the local family, through the answer's
-// family order 38, with the giver's portrait when there is one.
+// family order 38, with the giver's portrait when there is one; whether the
+// dialog is free is the interface's to judge.
 TEST_F(MissionTest, TheOfferDialogOpensForTheLocalFamilyOnly)
 {
     const int boss = AddMafioso(NPCBOSS, 0)->GetID();
     LuaMission& mission = Entered();
     const std::string headline = "headline " + Text("Lorvanzo", 8) + "|" + Text("Root", 8);
     mission.ShowOkCloseDialog("Take it", "ignored.wav");
-    EXPECT_EQ(mDialog.mRequests, (Lines{"begin 38 -1", headline, "text Take it",
-                                        "buttons " + Text("I'm on it!", 8) + "|", "portrait " + std::to_string(boss),
-                                        "show", "no speech"}));
+    EXPECT_EQ(mDialog.mRequests, (Lines{"dialog 38 -1", headline, "text Take it",
+                                        "buttons " + Text("I'm on it!", 8) + "|", "portrait " + std::to_string(boss)}));
     mDialog.mRequests.clear();
     mission.ShowCloseDialog("Done", 4);
-    EXPECT_EQ(mDialog.mRequests, (Lines{"begin 38 -1", headline, "text Done", "buttons " + Text("Ok", 8) + "|",
-                                        "portrait " + std::to_string(boss), "show"}));
-
-    // A busy dialog is left alone.
-    mDialog.mRequests.clear();
-    mDialog.mFree = false;
-    mission.ShowCloseDialog("Busy", -1);
-    EXPECT_EQ(mDialog.mRequests, (Lines{"begin 38 -1"}));
+    EXPECT_EQ(mDialog.mRequests, (Lines{"dialog 38 -1", headline, "text Done", "buttons " + Text("Ok", 8) + "|",
+                                        "portrait " + std::to_string(boss)}));
 
     // Another machine's family: no dialog here.
-    mDialog.mFree = true;
     mDialog.mRequests.clear();
     gHumanPlayer->SetFamily(1);
     mission.ShowCloseDialog("Not yours", 1);

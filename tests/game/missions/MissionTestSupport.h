@@ -11,36 +11,12 @@
 #include "game/missions/EventEngine.h"
 #include "game/missions/EventNode.h"
 #include "game/missions/LuaMission.h"
-#include "game/missions/OfferDialog.h"
+#include "tests/game/missions/RecordingDrain.h"
 #include "tests/game/missions/ScriptTestSupport.h"
 
 namespace MissionTest
 {
-// What the missions asked of the offer dialog, one line a request.
-class RecordingDialog : public OfferDialog
-{
-public:
-    bool Begin(int order, int argument) override
-    {
-        mRequests.push_back("begin " + std::to_string(order) + " " + std::to_string(argument));
-        return mFree;
-    }
-    void SetHeadline(const std::string& title, const std::string& description) override
-    {
-        mRequests.push_back("headline " + title + "|" + description);
-    }
-    void SetMainText(const std::string& text) override { mRequests.push_back("text " + text); }
-    void SetButtons(const std::string& first, const std::string& second) override
-    {
-        mRequests.push_back("buttons " + first + "|" + second);
-    }
-    void SetPortrait(int characterId) override { mRequests.push_back("portrait " + std::to_string(characterId)); }
-    void Show() override { mRequests.push_back("show"); }
-    void ClearPendingSpeech() override { mRequests.push_back("no speech"); }
-
-    bool mFree = true;
-    ScriptTest::Lines mRequests;
-};
+using ScriptTest::RecordingDialog;
 
 // The script engines of the scripts' fixture, a bare World for the markers,
 // the dialog recorded, and the general generator at a known state.
@@ -52,7 +28,6 @@ protected:
         ScriptTest::ScriptFixture::SetUp();
         mWorld.reset(new World());
         g_pWorld = mWorld.get();
-        OfferDialog::Install(&mDialog);
         gRandomGeneral.Seed(1234);
         for (Family& family : gFamilies)
             family.mBossMode = 2;
@@ -61,7 +36,6 @@ protected:
     void TearDown() override
     {
         mEngine.reset();
-        OfferDialog::Install(nullptr);
         mWorld->Clear();
         g_pWorld = nullptr;
         mWorld.reset();

@@ -13,40 +13,50 @@
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/missions/CoreScriptLibrary.h"
-#include "game/missions/ScriptInterface.h"
 #include "game/missions/ScriptManager.h"
 #include "game/players/LocalPlayer.h"
 #include "tests/game/core/WorldTestSupport.h"
+#include "tests/game/missions/RecordingDrain.h"
 #include "tests/support/TempFolder.h"
 
 namespace ScriptTest
 {
-typedef std::vector<std::string> Lines;
-
 // What the scripts asked of the interface, one line a request.
-class RecordingInterface : public ScriptInterface
+class RecordingInterface : public RecordingDrain
 {
-public:
-    void ShowSplashScreen(const std::string& image, const std::string& headline, const std::string& text,
-                          const std::string& sound, int characterType) override
+protected:
+    void Record(const StepEvent& event) override
     {
-        mRequests.push_back("splash " + image + "|" + headline + "|" + text + "|" + sound + "|" +
-                            std::to_string(characterType));
+        switch (event.mKind)
+        {
+        case StepEvent::SCRIPT_SPLASH_SCREEN:
+            mRequests.push_back("splash " + event.mSplash.mImage + "|" + event.mSplash.mHeadline + "|" +
+                                event.mSplash.mText + "|" + event.mSplash.mSound + "|" +
+                                std::to_string(event.mSplash.mCharacterType));
+            break;
+        case StepEvent::SCRIPT_GOAL:
+            mRequests.push_back("goal " + event.mText);
+            break;
+        case StepEvent::SCRIPT_MESSAGE:
+            mRequests.push_back("message " + event.mText);
+            break;
+        case StepEvent::SCRIPT_MINIMAP_ALERT:
+            mRequests.push_back("alert " + std::to_string(int(event.mPosition.x)) + " " +
+                                std::to_string(int(event.mPosition.y)));
+            break;
+        case StepEvent::SCRIPT_MINIMAP_SHOWN:
+            mRequests.push_back(event.mValue != 0 ? "minimap on" : "minimap off");
+            break;
+        case StepEvent::SCRIPT_TIMER_START:
+            mRequests.push_back("timer " + std::to_string(event.mValue) + " " + std::to_string(event.mTimerMode));
+            break;
+        case StepEvent::SCRIPT_TIMER_STOP:
+            mRequests.push_back("timer off");
+            break;
+        default:
+            break;
+        }
     }
-    void SetGoal(const std::string& text) override { mRequests.push_back("goal " + text); }
-    void AddOnScreenMessage(const std::string& text) override { mRequests.push_back("message " + text); }
-    void AddMinimapAlert(float x, float z) override
-    {
-        mRequests.push_back("alert " + std::to_string(int(x)) + " " + std::to_string(int(z)));
-    }
-    void ShowMinimap(bool show) override { mRequests.push_back(show ? "minimap on" : "minimap off"); }
-    void StartVisualTimer(int milliseconds, int mode) override
-    {
-        mRequests.push_back("timer " + std::to_string(milliseconds) + " " + std::to_string(mode));
-    }
-    void StopVisualTimer() override { mRequests.push_back("timer off"); }
-
-    Lines mRequests;
 };
 
 // The two engines in a folder of their own, with the game's list of the
@@ -63,7 +73,6 @@ protected:
         TestSupport::WriteFile("data/lua/general/spawntaskforce.lua",
                                "rk.definewstag('started ' .. rk.gettimestep() .. ' ' .. (arg and arg[0] or '-'))\n");
         gScriptManager.Init();
-        ScriptInterface::Install(&mInterface);
         delete gHumanPlayer;
         gHumanPlayer = new LocalPlayer();
     }
@@ -71,7 +80,6 @@ protected:
     void TearDown() override
     {
         gScriptManager.Destroy();
-        ScriptInterface::Install(nullptr);
         ClearScriptStores();
         delete gHumanPlayer;
         gHumanPlayer = nullptr;

@@ -14,7 +14,7 @@
 #include "game/sim/UnshownMessages.h"
 #include "game/sim/StepEvents.h"
 #include "game/core/session/Server.h"
-#include "game/missions/ScriptInterface.h"
+#include "game/missions/ScriptRequests.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -288,42 +288,49 @@ TEST_F(HudPanelsTest, AnotherModeKeepsTheLastTextUntilTheEnd)
     EXPECT_FALSE(VisualTimer::IsVisible());
 }
 
-// The scripts' messages and clock reach the HUD while the game view's
-// panels are installed, and the console stand-in again once they are gone.
-TEST_F(HudPanelsTest, ScriptsMessagesAndTimerReachTheHudWhileItIsInstalled)
+// The scripts' requests reach the HUD the moment they are made while the game
+// view's panels take the world's events (the splash pauses the world before
+// the script goes on), and only the console once the panels are gone.
+TEST_F(HudPanelsTest, ScriptsRequestsReachTheHudAtOnceWhileItIsInstalled)
 {
-    ScriptInterface& before = ScriptInterface::Get();
     InGamePanels::Install();
-    ASSERT_NE(&ScriptInterface::Get(), &before);
-    ScriptInterface::Get().AddOnScreenMessage("Half the town: 50% of it");
+    ScriptRequests::AddOnScreenMessage("Half the town: 50% of it");
     EXPECT_EQ(Lines(), std::vector<std::string>({"Half the town: 50% of it"}));
-    ScriptInterface::Get().StartVisualTimer(300000, VisualTimer::MODE_COUNTDOWN);
+    ScriptRequests::StartVisualTimer(300000, VisualTimer::MODE_COUNTDOWN);
     VisualTimer::Update();
     EXPECT_TRUE(VisualTimer::IsVisible());
     EXPECT_EQ(VisualTimer::GetLabel()->GetText(), "Time Remaining:05:00");
-    ScriptInterface::Get().StopVisualTimer();
+    ScriptRequests::StopVisualTimer();
     EXPECT_FALSE(VisualTimer::IsVisible());
     // The objective goes to the pause menu.
     gInGameLobby.Init();
-    ScriptInterface::Get().SetGoal("Find the boss");
+    ScriptRequests::SetGoal("Find the boss");
     ASSERT_NE(gInGameLobby.GetObjectiveText(), nullptr);
     EXPECT_EQ(gInGameLobby.GetObjectiveText()->GetText(), "Find the boss");
     gInGameLobby.Destroy();
-    // The unlock notice answers the script's splash screen now, not the console.
+    // The unlock notice answers the script's splash screen, not the console,
+    // and the world waits behind it from that moment.
+    ASSERT_FALSE(g_pWorld->IsPaused());
     testing::internal::CaptureStdout();
-    ScriptInterface::Get().ShowSplashScreen("unlocked.png", "Unlocked", "", "", 3);
+    ScriptRequests::ShowSplashScreen("unlocked.png", "Unlocked", "", "", 3);
     EXPECT_EQ(testing::internal::GetCapturedStdout().find("ShowSplashScreen"), std::string::npos);
+    EXPECT_TRUE(g_pWorld->IsPaused());
     ASSERT_TRUE(gUnlockNotice.IsOpen());
     ASSERT_NE(gUnlockNotice.GetHeadline(), nullptr);
     EXPECT_EQ(gUnlockNotice.GetHeadline()->GetText(), "Unlocked");
     gUnlockNotice.Destroy();
+    g_pWorld->SetPaused(false);
 
     InGamePanels::Uninstall();
-    EXPECT_EQ(&ScriptInterface::Get(), &before);
     testing::internal::CaptureStdout();
-    ScriptInterface::Get().AddOnScreenMessage("after");
-    testing::internal::GetCapturedStdout();
+    ScriptRequests::AddOnScreenMessage("after");
+    ScriptRequests::ShowSplashScreen("unlocked.png", "Unlocked", "", "", 3);
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("AddOnScreenMessage(): after"), std::string::npos) << console;
+    EXPECT_NE(console.find("ShowSplashScreen(): no interface to show 'Unlocked'"), std::string::npos) << console;
     EXPECT_EQ(Lines().size(), 1u);
+    EXPECT_FALSE(gUnlockNotice.IsOpen());
+    EXPECT_FALSE(g_pWorld->IsPaused());
 }
 
 TEST_F(HudPanelsTest, TheBannerSlamsTheTextAtThreeSecondsThePictureAtFourAndGoesAfterTen)

@@ -14,6 +14,7 @@
 #include "engine/ui/ScrollBar.h"
 #include "game/sim/Command.h"
 #include "game/sim/Message.h"
+#include "game/sim/StepEvents.h"
 #include "tests/engine/ui/UiTestFixture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
@@ -22,6 +23,7 @@
 #include "ui/frontend/ModelPreview.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/CharacterPortrait.h"
+#include "ui/ingame/InGamePanels.h"
 #include "ui/ingame/InformationDialog.h"
 
 namespace
@@ -232,6 +234,53 @@ TEST_F(InformationDialogTest, APressClosesTheDialogAndAnswersWithTheOpenersOrder
         const std::vector<Order> all = Orders();
         EXPECT_EQ(std::vector<Order>(all.begin() + static_cast<long>(before), all.end()), c.sent);
     }
+}
+
+// A mission's offer is handed to the interface in the middle of the step: the
+// general dialog opens with it there and then, so a unit's question handed
+// later in the same step finds the dialog taken and the offer stays; its
+// button answers with the mission's order.
+TEST_F(InformationDialogTest, AnOfferHandedInTheStepTakesTheGeneralDialogBeforeALaterQuestion)
+{
+    struct Installed
+    {
+        Installed()
+        {
+            gInformationDialog.Init(false);
+            InGamePanels::Install();
+        }
+        ~Installed()
+        {
+            InGamePanels::Uninstall();
+            gInformationDialog.Destroy();
+        }
+    } installed;
+    StepEvent offer;
+    offer.mKind = StepEvent::INFORMATION_DIALOG;
+    offer.mDialog.mAnswerCommand = 38;
+    offer.mDialog.mAnswerValue = -1;
+    offer.mDialog.mHeadline = "Lorvanzo";
+    offer.mDialog.mSecondHeadline = "Take the shop";
+    offer.mDialog.mMainText = "The shop on the quay pays nobody.";
+    offer.mDialog.mButtons = {"I'm on it!"};
+    HandToInterfaceNow(offer);
+    ASSERT_TRUE(gInformationDialog.IsVisible());
+    EXPECT_EQ(gInformationDialog.GetMainText(), offer.mDialog.mMainText);
+    EXPECT_TRUE(gInformationDialog.GetButton(0)->IsVisible());
+    EXPECT_FALSE(gInformationDialog.GetButton(1)->IsVisible());
+    EXPECT_EQ(gInformationDialog.GetSpeechChannel(), -1);
+
+    StepEvent question = offer;
+    question.mDialog.mAnswerCommand = 41;
+    question.mDialog.mAnswerValue = 12;
+    question.mDialog.mMainText = "Pay up.";
+    HandToInterfaceNow(question);
+    EXPECT_EQ(gInformationDialog.GetMainText(), offer.mDialog.mMainText);
+
+    const size_t before = Orders().size();
+    gInformationDialog.Press(0);
+    const std::vector<Order> all = Orders();
+    EXPECT_EQ(std::vector<Order>(all.begin() + static_cast<long>(before), all.end()), (std::vector<Order>{{38, 0, -1}}));
 }
 
 TEST_F(InformationDialogTest, PressesReachTheInstanceWhoseButtonItIs)

@@ -22,7 +22,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/tiles/TileEngine.h"
-#include "game/missions/ScriptInterface.h"
+#include "game/missions/ScriptRequests.h"
 #include "game/core/UnitNotices.h"
 #include "renderers/RendererNull/RendererNullRecording.h"
 #include "tests/ui/ingame/InGameUiFixture.h"
@@ -803,12 +803,12 @@ TEST_F(MinimapTest, TheGameAndTheScriptsReachTheMinimapThroughTheInstalledPanels
     g_pWorld->UpdateView();
     EXPECT_EQ(gMiniMap.GetMarkers().size(), 2u);
     // The scripts' blue alert and the show flag.
-    ScriptInterface::Get().AddMinimapAlert(60.0f, 70.0f);
+    ScriptRequests::AddMinimapAlert(60.0f, 70.0f);
     ASSERT_EQ(gMiniMap.GetAlertIcons()->mAlerts.size(), 1u);
     EXPECT_EQ(gMiniMap.GetAlertIcons()->mAlerts[0].y, 70.0f);
-    ScriptInterface::Get().ShowMinimap(false);
+    ScriptRequests::ShowMinimap(false);
     EXPECT_FALSE(gMiniMap.IsVisible());
-    ScriptInterface::Get().ShowMinimap(true);
+    ScriptRequests::ShowMinimap(true);
     EXPECT_TRUE(gMiniMap.IsVisible());
     // A change of hands and an exploration, left on the world's list, flag
     // the building and the fog image when the frame hands the list over, and
@@ -829,7 +829,7 @@ TEST_F(MinimapTest, TheGameAndTheScriptsReachTheMinimapThroughTheInstalledPanels
     EXPECT_TRUE(gMiniMap.IsFogChanged());
     InGamePanels::Uninstall();
     // Without the panels the scripts' alert reaches no minimap either.
-    ScriptInterface::Get().AddMinimapAlert(30.0f, 30.0f);
+    ScriptRequests::AddMinimapAlert(30.0f, 30.0f);
     EXPECT_EQ(gMiniMap.GetAlertIcons()->mAlerts.size(), 1u);
     // Without the panels the notices reach no minimap.
     UnitNotices::AddMinimapMarker(VX::Vec2f(20.0f, 20.0f));

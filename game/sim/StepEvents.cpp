@@ -96,3 +96,11 @@ void PostCameraShake(float amplitude, int duration)
     event.mValue = duration;
     PostStepEvent(std::move(event));
 }
+
+void PostVisualEffect(StepEvent::EKind kind, const VX::Vec3f& position)
+{
+    StepEvent event;
+    event.mKind = kind;
+    event.mEffectPosition = position;
+    PostStepEvent(std::move(event));
+}

@@ -106,6 +106,16 @@ struct StepEvent
         // A blue alert on the minimap (mPosition) for a marked building the
         // local family's people reach, handed over at once.
         BUILDING_MINIMAP_ALERT,
+        // The explosions' visual effects, made by the world's presentation
+        // after the step at mEffectPosition: a thrown-up car's fire, rings
+        // and smoke; the dust of its landing where this machine sees it; a
+        // grenade's flash, smoke and soot; a gas grenade's cloud; a blown
+        // door's flash and smoke.
+        VEHICLE_EXPLOSION_EFFECT,
+        VEHICLE_CRASH_DUST,
+        GRENADE_EXPLOSION_EFFECT,
+        GAS_CLOUD_EFFECT,
+        DOOR_EXPLOSION_EFFECT,
     };
     enum EFunctionCommand
     {
@@ -138,6 +148,12 @@ struct StepEvent
     float mShakeAmplitude = 0.0f;
     SplashScreenRequest mSplash;
     int mTimerMode = 0;
+    // Where a visual effect the step asks for shows, and what it needs of
+    // its cause: a direction, a size, the id of the step object it follows.
+    VX::Vec3f mEffectPosition;
+    VX::Vec3f mEffectDirection;
+    float mEffectSize = 0.0f;
+    int mEffectObjectId = -1;
 };
 
 class StepEvents
@@ -176,3 +192,6 @@ void PostStepEventOnce(StepEvent::EKind kind);
 void PostSoundCue(SoundSample* sound, int kind, const VX::Vec3f& position, bool loop, bool positional);
 void PostSoundSample(const std::string& file);
 void PostCameraShake(float amplitude, int duration);
+// A visual effect of the kind at the point, which the world's presentation
+// makes after the step: a step computed without it shows and draws nothing.
+void PostVisualEffect(StepEvent::EKind kind, const VX::Vec3f& position);

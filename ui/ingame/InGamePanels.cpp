@@ -356,6 +356,11 @@ void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
         // The world plays these itself.
         case StepEvent::SOUND_CUE:
         case StepEvent::CAMERA_SHAKE:
+        case StepEvent::VEHICLE_EXPLOSION_EFFECT:
+        case StepEvent::VEHICLE_CRASH_DUST:
+        case StepEvent::GRENADE_EXPLOSION_EFFECT:
+        case StepEvent::GAS_CLOUD_EFFECT:
+        case StepEvent::DOOR_EXPLOSION_EFFECT:
             break;
         case StepEvent::SCRIPT_SPLASH_SCREEN:
             gUnlockNotice.Show(event.mSplash.mImage, event.mSplash.mHeadline, event.mSplash.mText,

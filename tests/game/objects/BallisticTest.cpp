@@ -767,13 +767,14 @@ TEST_F(BallisticTest, ABlastLightsOnlyTheStreetThrowsFiveBitsAndShakesOnlyWhatIs
             At(3, 0)->RemoveViewer(0);
         DeterministicRandom expected = gRandomWeapons;
         GrenadeExplosion::Blast(c.at, nullptr, nullptr);
+        EXPECT_TRUE(Made<GrenadeExplosion>(mWorld->GetVisualDynamics()).empty()) << "shown after the step";
+        mWorld->UpdateView();
         const std::vector<GrenadeExplosion*> blasts = Made<GrenadeExplosion>(mWorld->GetVisualDynamics());
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_FLOAT_EQ(blasts[0]->mLightIntensity, c.light);
         ExpectNear(blasts[0]->mPosition, VX::Vec3f(c.at.x, c.at.y + 0.9f, c.at.z), "a little above the point");
         EXPECT_EQ(Made<Soot>(mWorld->GetVisualDynamics()).size(), 1u);
         EXPECT_EQ(Made<SmokeParticleSystem>(mWorld->GetVisualDynamics()).size(), 1u);
-        mWorld->UpdateView();
         EXPECT_EQ(gCameraShake.mRequests.empty(), !c.seen);
         // Each bit draws its angle and speed before its own fuse and spin.
         const std::vector<Debris*> bits = Made<Debris>(mWorld->GetDeterministicDynamics());
@@ -866,6 +867,8 @@ TEST_F(BallisticTest, ADoorBombWaitsItsFuseThenBlowsInOnlyAClosedDoor)
         }
         EXPECT_NEAR(bomb->mDetonationTime - start, fuse, 0.065f);
         EXPECT_EQ(building->GetBusiness()->GetDoorState(), c.after);
+        EXPECT_TRUE(Made<DoorExplosion>(mWorld->GetVisualDynamics()).empty()) << "shown after the step";
+        mWorld->UpdateView();
         EXPECT_EQ(Made<DoorExplosion>(mWorld->GetVisualDynamics()).size(), 1u);
         // Seven splinters, each drawing its angle and speed first.
         const std::vector<Debris*> splinters = Made<Debris>(mWorld->GetDeterministicDynamics());
@@ -1431,6 +1434,7 @@ TEST_F(BallisticTest, AFighterLaunchesRealProjectilesAndHisRocketHurtsItsTarget)
     EXPECT_EQ(target->GetAttackerID(), shooterId);
     EXPECT_EQ(inside->GetDamage(), 0) << "walls keep the blast out";
     EXPECT_EQ(shooter->GetDamage(), 0);
+    mWorld->UpdateView();
     int soot = 0;
     for (Dynamic* visual : mWorld->GetVisualDynamics())
         soot += dynamic_cast<Soot*>(visual) != nullptr;

@@ -335,6 +335,7 @@ TEST_F(VehicleVisualsTest, TheFlightStartsTheExplosionAndEveryTouchdownACrash)
         physics.mFlightState = steps[i].flightState;
         physics.mLanded = steps[i].landed;
         car->GetVisuals().Step(0.0f, kDt);
+        mWorld->UpdateView();
         EXPECT_EQ(CountOf<Debris>(mWorld->GetDeterministicDynamics()) - debrisBefore, steps[i].debris);
         EXPECT_EQ(CountOf<VehicleExplosionEffect>(mWorld->GetVisualDynamics()) - fireBefore, steps[i].fire);
     }

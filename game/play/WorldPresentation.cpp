@@ -11,6 +11,7 @@
 #include "game/objects/BulletTracerManager.h"
 #include "game/objects/RicochetEffectManager.h"
 #include "game/players/LocalPlayer.h"
+#include "game/play/WeaponEffects.h"
 
 // What a step leaves for the player to see and steer lies outside the step:
 // no machine's panels, keys, effects or sounds may change what the step
@@ -49,6 +50,8 @@ std::vector<StepEvent> PlaySoundsAndShakes(std::vector<StepEvent> events)
         }
         else if (event.mKind == StepEvent::CAMERA_SHAKE)
             gCameraShake.Add(event.mShakeAmplitude, event.mValue);
+        else if (IsWeaponEffect(event))
+            ShowWeaponEffect(event);
         else
             rest.push_back(std::move(event));
     }

@@ -106,6 +106,30 @@ struct StepEvent
         // A blue alert on the minimap (mPosition) for a marked building the
         // local family's people reach, handed over at once.
         BUILDING_MINIMAP_ALERT,
+        // The shots', the rocket's and the building explosion's effects,
+        // made by the world's presentation after the step. A shot seen here:
+        // its streak (mEffectObjectId: the shooter, or -1 for a streak from
+        // mEffectPosition; mEffectDirection: where it ends), its sparks off
+        // a wall or a car (at mEffectPosition, shot from mEffectDirection)
+        // and the blood of a hit (at mEffectPosition, flying along
+        // mEffectDirection, growing by mEffectSize). A rocket in flight puffs
+        // its trail at mEffectPosition and the trail fades once the rocket
+        // (mEffectObjectId, its slot) is gone. A building explosion
+        // (mEffectObjectId, its slot) makes its smoke, a blast of fire out of
+        // its walls (at mEffectPosition, drifting by mEffectDirection), two
+        // puffs of smoke from the cell at mEffectPosition rising by
+        // mEffectDirection, a thinner spread of its smoke (mEffectSize), and
+        // lets the smoke fade once it is gone.
+        SHOT_TRACER_EFFECT,
+        SHOT_RICOCHET_EFFECT,
+        SHOT_BLOOD_EFFECT,
+        ROCKET_TRAIL_PUFF,
+        ROCKET_TRAIL_END,
+        BUILDING_SMOKE_START,
+        BUILDING_BLAST_EFFECT,
+        BUILDING_SMOKE_PUFF,
+        BUILDING_SMOKE_SPREAD,
+        BUILDING_SMOKE_END,
     };
     enum EFunctionCommand
     {
@@ -138,6 +162,12 @@ struct StepEvent
     float mShakeAmplitude = 0.0f;
     SplashScreenRequest mSplash;
     int mTimerMode = 0;
+    // Where a visual effect the step asks for shows, and what it needs of
+    // its cause: a direction, a size, the id of the step object it follows.
+    VX::Vec3f mEffectPosition;
+    VX::Vec3f mEffectDirection;
+    float mEffectSize = 0.0f;
+    int mEffectObjectId = -1;
 };
 
 class StepEvents

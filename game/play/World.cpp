@@ -44,6 +44,7 @@
 #include "game/players/AIDebugOverlay.h"
 #include "game/players/AIPlayer.h"
 #include "game/players/LocalPlayer.h"
+#include "game/play/WeaponEffects.h"
 #include "game/units/civilians/NewspaperBoy.h"
 
 TW_IMPLEMENT_SERIAL(World, Serializable, 1)
@@ -133,6 +134,7 @@ World::~World()
             delete message;
         delete set;
     }
+    ForgetWeaponEffects(*this);
     if (g_pWorld == this)
         g_pWorld = nullptr;
 }
@@ -512,6 +514,7 @@ void World::Clear()
     DeleteAll(mItems);
     DeleteAll(mDeterministicDynamics);
     DeleteAll(mVisualDynamics);
+    ForgetWeaponEffects(*this);
     // The scripts' building markers were among them.
     ClearBuildingMarkers();
     mBloodParticleSystem = nullptr;

@@ -12,6 +12,7 @@
 #include "game/objects/RicochetEffectManager.h"
 #include "game/players/LocalPlayer.h"
 #include "game/play/ExplosionEffects.h"
+#include "game/play/WeaponEffects.h"
 
 // What a step leaves for the player to see and steer lies outside the step:
 // no machine's panels, keys, effects or sounds may change what the step
@@ -53,6 +54,8 @@ std::vector<StepEvent> PlaySoundsAndShakes(std::vector<StepEvent> events)
             gCameraShake.Add(event.mShakeAmplitude, event.mValue);
         else if (IsExplosionEffect(event))
             ShowExplosionEffect(event);
+        else if (IsWeaponEffect(event))
+            ShowWeaponEffect(event);
         else
             rest.push_back(std::move(event));
     }

@@ -116,6 +116,30 @@ struct StepEvent
         GRENADE_EXPLOSION_EFFECT,
         GAS_CLOUD_EFFECT,
         DOOR_EXPLOSION_EFFECT,
+        // The shots', the rocket's and the building explosion's effects,
+        // made by the world's presentation after the step. A shot seen here:
+        // its streak (mEffectObjectId: the shooter, or -1 for a streak from
+        // mEffectPosition; mEffectDirection: where it ends), its sparks off
+        // a wall or a car (at mEffectPosition, shot from mEffectDirection)
+        // and the blood of a hit (at mEffectPosition, flying along
+        // mEffectDirection, growing by mEffectSize). A rocket in flight puffs
+        // its trail at mEffectPosition and the trail fades once the rocket
+        // (mEffectObjectId, its slot) is gone. A building explosion
+        // (mEffectObjectId, its slot) makes its smoke, a blast of fire out of
+        // its walls (at mEffectPosition, drifting by mEffectDirection), two
+        // puffs of smoke from the cell at mEffectPosition rising by
+        // mEffectDirection, a thinner spread of its smoke (mEffectSize), and
+        // lets the smoke fade once it is gone.
+        SHOT_TRACER_EFFECT,
+        SHOT_RICOCHET_EFFECT,
+        SHOT_BLOOD_EFFECT,
+        ROCKET_TRAIL_PUFF,
+        ROCKET_TRAIL_END,
+        BUILDING_SMOKE_START,
+        BUILDING_BLAST_EFFECT,
+        BUILDING_SMOKE_PUFF,
+        BUILDING_SMOKE_SPREAD,
+        BUILDING_SMOKE_END,
     };
     enum EFunctionCommand
     {

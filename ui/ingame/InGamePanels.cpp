@@ -361,6 +361,16 @@ void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
         case StepEvent::GRENADE_EXPLOSION_EFFECT:
         case StepEvent::GAS_CLOUD_EFFECT:
         case StepEvent::DOOR_EXPLOSION_EFFECT:
+        case StepEvent::SHOT_TRACER_EFFECT:
+        case StepEvent::SHOT_RICOCHET_EFFECT:
+        case StepEvent::SHOT_BLOOD_EFFECT:
+        case StepEvent::ROCKET_TRAIL_PUFF:
+        case StepEvent::ROCKET_TRAIL_END:
+        case StepEvent::BUILDING_SMOKE_START:
+        case StepEvent::BUILDING_BLAST_EFFECT:
+        case StepEvent::BUILDING_SMOKE_PUFF:
+        case StepEvent::BUILDING_SMOKE_SPREAD:
+        case StepEvent::BUILDING_SMOKE_END:
             break;
         case StepEvent::SCRIPT_SPLASH_SCREEN:
             gUnlockNotice.Show(event.mSplash.mImage, event.mSplash.mHeadline, event.mSplash.mText,

@@ -189,8 +189,7 @@ void PlayVehicleExplosion(VX::Vec3f p)
     }
 
     // The shake; a driver's camera rides with the car instead.
-    if (gSelectedVehicle == nullptr)
-        PostCameraShake(0.15f, 500);
+    PostCameraShakeUnlessCarSelected(0.15f, 500);
 
     // The blast hurts what stands near, and it is heard.
     ApplyBlastDamage(p, 10.0f, 1000.0f);
@@ -222,8 +221,7 @@ void PlayVehicleCrash(VX::Vec3f p)
     dust->mGravity = -0.7f;
     dust->mParticleColor = VX::RenderColor(100, 100, 90, 15);
     dust->mFadeAlpha = 1;
-    if (gSelectedVehicle == nullptr)
-        PostCameraShake(0.2f, 100);
+    PostCameraShakeUnlessCarSelected(0.2f, 100);
     for (int i = 0; i < 75; ++i)
     {
         const float alpha = kTwoPi * gRandomLocal.NextFloat();

@@ -96,3 +96,13 @@ void PostCameraShake(float amplitude, int duration)
     event.mValue = duration;
     PostStepEvent(std::move(event));
 }
+
+void PostCameraShakeUnlessCarSelected(float amplitude, int duration)
+{
+    StepEvent event;
+    event.mKind = StepEvent::CAMERA_SHAKE;
+    event.mShakeAmplitude = amplitude;
+    event.mValue = duration;
+    event.mUnlessCarSelected = true;
+    PostStepEvent(std::move(event));
+}

@@ -106,6 +106,23 @@ struct StepEvent
         // A blue alert on the minimap (mPosition) for a marked building the
         // local family's people reach, handed over at once.
         BUILDING_MINIMAP_ALERT,
+        // The cars' and the speakers' view: what the step did to a car or a
+        // speaker that this machine's view follows, shown after the step.
+        // VEHICLE_CONTACT_DUST: the car mEffectObjectId knocked the ground
+        // at mEffectPosition, throwing mValue sparks, two puffs of dust each.
+        // VEHICLE_LEFT_EMPTY, VEHICLE_DESTROYED, VEHICLE_FAMILY_OUT: the car
+        // mEffectObjectId lost its last passenger, was blown up, or its
+        // family left the game: this machine's selection lets go of it.
+        // PASSENGER_PUT_DOWN: the local family's soldier mValue got out of
+        // the car mEffectObjectId, and is selected while the car is.
+        // SPEECH_LINE_REPLACED: the speaker mValue began a new line, and the
+        // words of the old one fade.
+        VEHICLE_CONTACT_DUST,
+        VEHICLE_LEFT_EMPTY,
+        VEHICLE_DESTROYED,
+        VEHICLE_FAMILY_OUT,
+        PASSENGER_PUT_DOWN,
+        SPEECH_LINE_REPLACED,
     };
     enum EFunctionCommand
     {
@@ -138,6 +155,16 @@ struct StepEvent
     float mShakeAmplitude = 0.0f;
     SplashScreenRequest mSplash;
     int mTimerMode = 0;
+    // Where a visual effect the step asks for shows, and what it needs of
+    // its cause: a direction, a size, the id of the step object it follows.
+    VX::Vec3f mEffectPosition;
+    VX::Vec3f mEffectDirection;
+    float mEffectSize = 0.0f;
+    int mEffectObjectId = -1;
+    // A shake a driver does not feel: the selected car's camera rides with
+    // the car. Decided after the step, when the step's cars have let go of
+    // the selection in the order they did.
+    bool mUnlessCarSelected = false;
 };
 
 class StepEvents
@@ -176,3 +203,4 @@ void PostStepEventOnce(StepEvent::EKind kind);
 void PostSoundCue(SoundSample* sound, int kind, const VX::Vec3f& position, bool loop, bool positional);
 void PostSoundSample(const std::string& file);
 void PostCameraShake(float amplitude, int duration);
+void PostCameraShakeUnlessCarSelected(float amplitude, int duration);

@@ -145,8 +145,7 @@ void PlayVehicleExplosion(VX::Vec3f p)
     }
 
     // The shake; a driver's camera rides with the car instead.
-    if (gSelectedVehicle == nullptr)
-        PostCameraShake(0.15f, 500);
+    PostCameraShakeUnlessCarSelected(0.15f, 500);
 
     // The blast hurts what stands near, and it is heard.
     ApplyBlastDamage(p, 10.0f, 1000.0f);
@@ -171,8 +170,7 @@ void PlayVehicleCrash(VX::Vec3f p)
     const MapElement* element = gMap != nullptr ? gMap->GetElement(VX::Vec2f(p.x, p.z)) : nullptr;
     if (!SeenHere(element))
         return;
-    if (gSelectedVehicle == nullptr)
-        PostCameraShake(0.2f, 100);
+    PostCameraShakeUnlessCarSelected(0.2f, 100);
     PostVisualEffect(StepEvent::VEHICLE_CRASH_DUST, p);
 }
 

@@ -10,6 +10,8 @@
 #include "game/families/Family.h"
 #include "game/objects/BulletTracerManager.h"
 #include "game/objects/RicochetEffectManager.h"
+#include "game/objects/Vehicle.h"
+#include "game/play/CarAndSpeakerViews.h"
 #include "game/players/LocalPlayer.h"
 #include "game/play/ExplosionEffects.h"
 #include "game/play/WeaponEffects.h"
@@ -51,11 +53,16 @@ std::vector<StepEvent> PlaySoundsAndShakes(std::vector<StepEvent> events)
                 gSoundCuePlayer.PlaySample(event.mText);
         }
         else if (event.mKind == StepEvent::CAMERA_SHAKE)
-            gCameraShake.Add(event.mShakeAmplitude, event.mValue);
+        {
+            if (!event.mUnlessCarSelected || gSelectedVehicle == nullptr)
+                gCameraShake.Add(event.mShakeAmplitude, event.mValue);
+        }
         else if (IsExplosionEffect(event))
             ShowExplosionEffect(event);
         else if (IsWeaponEffect(event))
             ShowWeaponEffect(event);
+        else if (IsCarOrSpeakerView(event))
+            ShowCarOrSpeakerView(event);
         else
             rest.push_back(std::move(event));
     }

@@ -104,3 +104,13 @@ void PostVisualEffect(StepEvent::EKind kind, const VX::Vec3f& position)
     event.mEffectPosition = position;
     PostStepEvent(std::move(event));
 }
+
+void PostCameraShakeUnlessCarSelected(float amplitude, int duration)
+{
+    StepEvent event;
+    event.mKind = StepEvent::CAMERA_SHAKE;
+    event.mShakeAmplitude = amplitude;
+    event.mValue = duration;
+    event.mUnlessCarSelected = true;
+    PostStepEvent(std::move(event));
+}

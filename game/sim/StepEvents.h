@@ -140,6 +140,23 @@ struct StepEvent
         BUILDING_SMOKE_PUFF,
         BUILDING_SMOKE_SPREAD,
         BUILDING_SMOKE_END,
+        // The cars' and the speakers' view: what the step did to a car or a
+        // speaker that this machine's view follows, shown after the step.
+        // VEHICLE_CONTACT_DUST: the car mEffectObjectId knocked the ground
+        // at mEffectPosition, throwing mValue sparks, two puffs of dust each.
+        // VEHICLE_LEFT_EMPTY, VEHICLE_DESTROYED, VEHICLE_FAMILY_OUT: the car
+        // mEffectObjectId lost its last passenger, was blown up, or its
+        // family left the game: this machine's selection lets go of it.
+        // PASSENGER_PUT_DOWN: the local family's soldier mValue got out of
+        // the car mEffectObjectId, and is selected while the car is.
+        // SPEECH_LINE_REPLACED: the speaker mValue began a new line, and the
+        // words of the old one fade.
+        VEHICLE_CONTACT_DUST,
+        VEHICLE_LEFT_EMPTY,
+        VEHICLE_DESTROYED,
+        VEHICLE_FAMILY_OUT,
+        PASSENGER_PUT_DOWN,
+        SPEECH_LINE_REPLACED,
     };
     enum EFunctionCommand
     {
@@ -178,6 +195,10 @@ struct StepEvent
     VX::Vec3f mEffectDirection;
     float mEffectSize = 0.0f;
     int mEffectObjectId = -1;
+    // A shake a driver does not feel: the selected car's camera rides with
+    // the car. Decided after the step, when the step's cars have let go of
+    // the selection in the order they did.
+    bool mUnlessCarSelected = false;
 };
 
 class StepEvents
@@ -219,3 +240,4 @@ void PostCameraShake(float amplitude, int duration);
 // A visual effect of the kind at the point, which the world's presentation
 // makes after the step: a step computed without it shows and draws nothing.
 void PostVisualEffect(StepEvent::EKind kind, const VX::Vec3f& position);
+void PostCameraShakeUnlessCarSelected(float amplitude, int duration);

@@ -371,6 +371,12 @@ void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
         case StepEvent::BUILDING_SMOKE_PUFF:
         case StepEvent::BUILDING_SMOKE_SPREAD:
         case StepEvent::BUILDING_SMOKE_END:
+        case StepEvent::VEHICLE_CONTACT_DUST:
+        case StepEvent::VEHICLE_LEFT_EMPTY:
+        case StepEvent::VEHICLE_DESTROYED:
+        case StepEvent::VEHICLE_FAMILY_OUT:
+        case StepEvent::PASSENGER_PUT_DOWN:
+        case StepEvent::SPEECH_LINE_REPLACED:
             break;
         case StepEvent::SCRIPT_SPLASH_SCREEN:
             gUnlockNotice.Show(event.mSplash.mImage, event.mSplash.mHeadline, event.mSplash.mText,

@@ -363,6 +363,15 @@ public:
     virtual int GetFamilyIndex() const { return -1; }
     virtual bool IsNPCBossControlled() const { return false; }
     virtual int GetRank() const { return 0; }
+    // A family's unit answers who controls it and where it works; a soldier
+    // gives up its pursuits, says whether it is free for an order and whether
+    // its family still holds what it throws. Any other character has no
+    // controller and no work place, pursues nothing, is free and lacks nothing.
+    virtual Character* GetControllingCharacter() const { return nullptr; }
+    virtual Business* GetWorkPlaceBusiness() const { return nullptr; }
+    virtual void ForgetAttackTargets() {}
+    virtual bool IsAvailable() const { return true; }
+    virtual bool HasAmmo() const { return true; }
     // Stands at the point on leaving a vehicle; a soldier gets out his own way.
     virtual void LeaveVehicle(const VX::Vec2f& position) { SetPos(position.x, position.y); }
     bool SittingChangesAttackAnim();

@@ -25,6 +25,11 @@ public:
     bool IsAllied(const Family*, int) const override { return false; }
     void AddMoney(Family*, int, bool, bool) const override {}
     void AddVehicle(Family*, const Vehicle*) const override {}
+    Character* GetCapo(const Family*) const override { return nullptr; }
+    bool IsInvincible(const Family*) const override { return false; }
+    void AddKill(Family*) const override {}
+    void SetUnderAttack(Family*) const override {}
+    void PayBounty(Family*, Family*, Character*) const override {}
 };
 
 const NoFamilies kNoFamilies;

@@ -3,6 +3,7 @@
 #include "game/core/AmmoPools.h"
 #include "game/core/ResourceManager.h"
 
+class Character;
 class Family;
 class Vehicle;
 
@@ -26,6 +27,14 @@ public:
     virtual bool IsAllied(const Family* family, int familyIndex) const = 0;
     virtual void AddMoney(Family* family, int amount, bool toSavings, bool ignoreBossMode) const = 0;
     virtual void AddVehicle(Family* family, const Vehicle* vehicle) const = 0;
+    // What a character's fighting asks of the families: the head a contract
+    // names, a family no harm reaches, the kill counted for a family, its
+    // alarm, and a contract's price paid.
+    virtual Character* GetCapo(const Family* family) const = 0;
+    virtual bool IsInvincible(const Family* family) const = 0;
+    virtual void AddKill(Family* family) const = 0;
+    virtual void SetUnderAttack(Family* family) const = 0;
+    virtual void PayBounty(Family* placer, Family* killer, Character* character) const = 0;
 
     // The installed calls; before any are installed no family exists, and
     // the calls say so.

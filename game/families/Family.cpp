@@ -1288,6 +1288,14 @@ public:
         family->AddMoney(amount, toSavings, ignoreBossMode);
     }
     void AddVehicle(Family* family, const Vehicle* vehicle) const override { family->AddVehicle(vehicle); }
+    Character* GetCapo(const Family* family) const override { return family->GetCapo(); }
+    bool IsInvincible(const Family* family) const override { return family->IsInvincible(); }
+    void AddKill(Family* family) const override { family->AddKill(); }
+    void SetUnderAttack(Family* family) const override { family->SetUnderAttack(); }
+    void PayBounty(Family* placer, Family* killer, Character* character) const override
+    {
+        Family::PayBounty(placer, killer, character);
+    }
 };
 
 const FamiliesFamilyAccess kFamilyAccess;

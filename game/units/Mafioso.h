@@ -139,14 +139,14 @@ public:
 
     // The business workers' place the world reserves for them.
     bool GoToWorkPlace(Business* business, const VX::Vec2f& position, int value);
-    Business* GetWorkPlaceBusiness() const { return WorkBusiness; }
+    Business* GetWorkPlaceBusiness() const override { return WorkBusiness; }
     const VX::Vec2f& GetWorkPlace() const { return mWorkPlace; }
     int GetWorkPlaceType() const { return WorkPlaceType; }
     bool IsWorking() const { return mbWorking; }
     bool IsWorkRunAway() const { return mbWorkRunAway; }
     void SetWorkRunAway(bool away) { mbWorkRunAway = away; }
 
-    Mafioso* GetControllingCharacter() const { return ControllingCharacter; }
+    Mafioso* GetControllingCharacter() const override { return ControllingCharacter; }
     void SetControllingCharacter(Mafioso* controller);
     int GetControlledIdleSince() const { return mControlledIdleSince; }
     void SetControlledIdleSince(int time) { mControlledIdleSince = time; }

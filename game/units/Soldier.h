@@ -88,8 +88,8 @@ public:
     virtual int GetDisguiseID() const { return -1; }
 
     bool CanBePromoted() const;
-    bool IsAvailable() const;
-    bool HasAmmo() const;
+    bool IsAvailable() const override;
+    bool HasAmmo() const override;
     bool IsInStealth() const { return mpFamily != nullptr && mInStealthMode; }
     bool CanEnterStealth() const;
     void LeaveStealth();
@@ -121,7 +121,7 @@ public:
     // taken over since: what switching auto attack off calls back.
     bool IsAttackingOnOwn() const { return mAttackingOnOwn && GetActionKind() != ACTION_NONE; }
     // A unit that sits down to fight from its place gives up its pursuits.
-    void ForgetAttackTargets()
+    void ForgetAttackTargets() override
     {
         mWillAttackCharacterID = -1;
         mWillAttackVehicleID = -1;

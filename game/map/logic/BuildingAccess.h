@@ -5,6 +5,8 @@
 #include "game/sim/TypeNames.h"
 
 class Building;
+class Business;
+class Family;
 
 // What code below the families asks of a building that a cell or a record
 // names (its kind, where it stands, its door) and the few things a blast does
@@ -34,6 +36,13 @@ public:
     virtual void DestroyBusinessDoor(Building* building) const = 0;
     // Nothing is selected any more when the building was.
     virtual void Deselect(const Building* building) const = 0;
+    // What a character asks of the building it stands in or works at: whether
+    // its business keeps the door closed (no business, no door), who owns and
+    // who extorts it, and the building of a business.
+    virtual bool IsDoorClosed(const Building* building) const = 0;
+    virtual Family* GetOwner(const Building* building) const = 0;
+    virtual Family* GetExtortioner(const Building* building) const = 0;
+    virtual Building* GetBusinessBuilding(const Business* business) const = 0;
 
     // The installed calls; before any are installed no building exists, and
     // the calls say so.

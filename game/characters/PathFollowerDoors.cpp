@@ -3,8 +3,7 @@
 #include "game/characters/PathFollower.h"
 
 #include "game/characters/Character.h"
-#include "game/families/Building.h"
-#include "game/families/Business.h"
+#include "game/map/logic/BuildingAccess.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 
@@ -17,9 +16,10 @@ bool PathFollower::CrossesClosedDoor(const VX::Vec2f& from, const VX::Vec2f& to,
         const MapElement* ahead = gMap->GetElement(to);
         building = ahead != nullptr ? ahead->mBuilding : nullptr;
     }
-    if (building == nullptr || building->GetBusiness() == nullptr || !building->GetBusiness()->IsDoorClosed())
+    const BuildingAccess& buildings = BuildingAccess::Get();
+    if (building == nullptr || !buildings.IsDoorClosed(building))
         return false;
     const VX::Vec2f far(from.x + lookAhead * (to.x - from.x), from.y + lookAhead * (to.y - from.y));
-    const bool outside = building->IsPointOutside(from);
-    return outside != building->IsPointOutside(to) || outside != building->IsPointOutside(far);
+    const bool outside = buildings.IsPointOutside(building, from);
+    return outside != buildings.IsPointOutside(building, to) || outside != buildings.IsPointOutside(building, far);
 }

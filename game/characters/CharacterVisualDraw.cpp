@@ -17,21 +17,18 @@
 #include "game/characters/CharacterMarkers.h"
 #include "game/characters/LevelUpStar.h"
 #include "game/sim/GameTime.h"
+#include "game/core/FamilyAccess.h"
 #include "game/core/RenderOptions.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/World.h"
-#include "game/families/Building.h"
-#include "game/families/Business.h"
-#include "game/families/Family.h"
 #include "game/map/buildings/BuildingTile.h"
+#include "game/map/logic/BuildingAccess.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/WeaponAttackModelObject.h"
 #include "game/objects/WeaponProperties.h"
-#include "game/units/Mafioso.h"
-#include "game/units/Soldier.h"
 
 namespace
 {
@@ -50,10 +47,7 @@ void CharacterVisual::FocusCamera()
     if (gRtsCamera)
         gRtsCamera->LookAt(VX::Vec3f(x, 1.0f, y));
     // Every soldier counts as available until soldiers tell otherwise.
-    const Mafioso* mafioso = mOwner->GetCharacterClass() == Character::CLASS_MAFIOSO
-                                 ? static_cast<const Mafioso*>(mOwner)
-                                 : nullptr;
-    if (mafioso && mafioso->GetHitPoints() > 0)
+    if (mOwner->GetCharacterClass() == Character::CLASS_MAFIOSO && mOwner->GetHitPoints() > 0)
         SetVisible(true);
 }
 
@@ -61,29 +55,28 @@ bool CharacterVisual::IsSelectableByLocalPlayer(bool ignoreAvailability) const
 {
     if (!mOwner || mOwner->GetCharacterClass() != Character::CLASS_MAFIOSO || mOwner->GetHitPoints() <= 0)
         return false;
-    const Mafioso* mafioso = static_cast<const Mafioso*>(mOwner);
     const int local = g_pWorld ? g_pWorld->GetLocalPlayerNumber() : -1;
-    const Mafioso* controller = mafioso->GetControllingCharacter();
+    const Character* controller = mOwner->GetControllingCharacter();
     // A unit the family's overlord commands is not the player's to lead.
-    if (mafioso->IsNPCBossControlled())
+    if (mOwner->IsNPCBossControlled())
         return false;
-    if (local >= 0 && (mafioso->GetFamilyIndex() == local || (controller && controller->GetFamilyIndex() == local)) &&
-        mafioso->GetMafiosoType() == Mafioso::kSoldier)
+    if (local >= 0 && (mOwner->GetFamilyIndex() == local || (controller && controller->GetFamilyIndex() == local)) &&
+        mOwner->IsSoldierKindUnit())
     {
         // A unit of the soldier kind need not be of the soldier class (a test's
         // bare mafioso): only the class keeps a busy state.
-        const Soldier* soldier = dynamic_cast<const Soldier*>(mafioso);
-        return ignoreAvailability || soldier == nullptr || soldier->IsAvailable();
+        return ignoreAvailability || mOwner->IsAvailable();
     }
     // The keeper of a shop of ours works for the family once it owns the
     // shop, and still stands for it.
 
-    if (mOwner->GetType() == NPCSTOREMANAGER && local >= 0 && local < Family::kNumFamilies)
+    const Family* family = mOwner->GetType() == NPCSTOREMANAGER ? FamilyAccess::Get().GetFamily(local) : nullptr;
+    if (family != nullptr)
     {
-        const Business* business = mafioso->GetWorkPlaceBusiness();
-        const Building* building = business ? business->GetBuilding() : nullptr;
-        const Family* family = &gFamilies[local];
-        return building && (building->GetOwner() == family || building->GetExtortioner() == family);
+        const BuildingAccess& buildings = BuildingAccess::Get();
+        const Business* business = mOwner->GetWorkPlaceBusiness();
+        const Building* building = business ? buildings.GetBusinessBuilding(business) : nullptr;
+        return building && (buildings.GetOwner(building) == family || buildings.GetExtortioner(building) == family);
     }
     return false;
 }
@@ -115,7 +108,8 @@ void CharacterVisual::Render(bool force)
     mLastLeanTime = now;
     mLean = VX::Vec2f((1.0f - e) * mLean.x + e * lean.x, (1.0f - e) * mLean.y + e * lean.y);
 
-    const bool inside = element->mBuilding && !element->mBuilding->IsPointOutside(VX::Vec2f(pos.x, pos.z));
+    const bool inside =
+        element->mBuilding && !BuildingAccess::Get().IsPointOutside(element->mBuilding, VX::Vec2f(pos.x, pos.z));
     VX::Matrix world;
     world.Translate(pos.x, pos.y, pos.z);
     if (std::fabs(mLean.y) > 0.01f)
@@ -209,11 +203,7 @@ bool CharacterVisual::Draw(const VX::Matrix& world, SceneRenderer* scene, bool f
             // A soldier whose family has nothing left to throw holds nothing.
             const bool thrown =
                 weapon == WEAPON_DYNAMITE || weapon == WEAPON_HANDGRENADE || weapon == WEAPON_GASGRENADE;
-            const Mafioso* unit = mOwner->GetCharacterClass() == Character::CLASS_MAFIOSO
-                                      ? static_cast<const Mafioso*>(mOwner)
-                                      : nullptr;
-            if (thrown && unit != nullptr && unit->GetMafiosoType() == Mafioso::kSoldier &&
-                !static_cast<const Soldier*>(unit)->HasAmmo())
+            if (thrown && mOwner->IsSoldierKindUnit() && !mOwner->HasAmmo())
                 weapon = 0;
         }
         object.SetWeapon(weapon);

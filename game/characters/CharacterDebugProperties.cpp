@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/families/Family.h"
+#include "game/core/FamilyAccess.h"
 
 namespace
 {
@@ -79,7 +79,7 @@ void Character::GetDebugProperties(DebugPropertyList& list)
 
     list.emplace_back("{", "Character/Misc");
     list.emplace_back("ContractMode", std::to_string(mContractMode));
-    const Character* capo = ContractFamily != nullptr ? ContractFamily->GetCapo() : nullptr;
+    const Character* capo = ContractFamily != nullptr ? FamilyAccess::Get().GetCapo(ContractFamily) : nullptr;
     list.emplace_back("ContractFamily", capo != nullptr ? capo->GetName() : "None");
     list.emplace_back("ContractCost", std::to_string(mContractCost));
     list.emplace_back("ForceMoveTo", YesNo(mForceMoveTo));

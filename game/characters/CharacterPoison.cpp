@@ -4,7 +4,7 @@
 #include "game/characters/Character.h"
 
 #include "game/core/GameStatistics.h"
-#include "game/families/Family.h"
+#include "game/core/FamilyAccess.h"
 #include "game/sim/GameTime.h"
 
 void Character::UpdatePoison()
@@ -17,8 +17,9 @@ void Character::UpdatePoison()
     Character* poisoner = FromID(miPoisonerID);
     if (poisoner != nullptr)
         poisoner->AddCombatXP(mPoisonDamage);
+    const FamilyAccess& families = FamilyAccess::Get();
     const Family* family = GetMafiosoFamily();
-    const int damage = family != nullptr && family->IsInvincible() ? 0 : static_cast<int>(mPoisonDamage);
+    const int damage = family != nullptr && families.IsInvincible(family) ? 0 : static_cast<int>(mPoisonDamage);
     mDamage += damage;
     const int hitPoints = GetMaxHitPoints();
     if (mDamage < hitPoints)
@@ -28,10 +29,11 @@ void Character::UpdatePoison()
         return;
     gGameStatistics.ReportKill(mID, miPoisonerID);
     Family* credited = poisoner->GetMafiosoFamily();
-    if (credited != nullptr && !(family != nullptr && (family == credited || credited->IsAllied(family->mIndex))))
+    if (credited != nullptr &&
+        !(family != nullptr && (family == credited || families.IsAllied(credited, families.GetIndex(family)))))
     {
-        credited->AddKill();
+        families.AddKill(credited);
         if (mContractMode != 0 && ContractFamily != nullptr)
-            Family::PayBounty(ContractFamily, credited, this);
+            families.PayBounty(ContractFamily, credited, this);
     }
 }

@@ -19,13 +19,13 @@
 #include "game/characters/LocomotionController.h"
 #include "game/core/AmmoPools.h"
 #include "game/core/CameraShake.h"
+#include "game/core/FamilyAccess.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/core/GameStatistics.h"
 #include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/sim/World.h"
-#include "game/families/Building.h"
-#include "game/families/Family.h"
+#include "game/map/logic/BuildingAccess.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/sight/VisibilityMap.h"
@@ -36,8 +36,6 @@
 #include "game/objects/Rocket.h"
 #include "game/objects/StunHitEffect.h"
 #include "game/objects/Vehicle.h"
-#include "game/units/Mafioso.h"
-#include "game/units/Soldier.h"
 #include "game/core/UnitNotices.h"
 #include "game/characters/CharacterCombatRules.h"
 
@@ -126,29 +124,29 @@ Family* Character::GetMafiosoFamily() const
 {
     if (GetCharacterClass() != CLASS_MAFIOSO)
         return nullptr;
-    const int index = static_cast<const Mafioso*>(this)->GetFamilyIndex();
-    return index >= 0 && index < Family::kNumFamilies ? &gFamilies[index] : nullptr;
+    return FamilyAccess::Get().GetFamily(GetFamilyIndex());
 }
 
 bool Character::IsUnderNPCBoss() const
 {
-    return GetCharacterClass() == CLASS_MAFIOSO && static_cast<const Mafioso*>(this)->IsNPCBossControlled();
+    return GetCharacterClass() == CLASS_MAFIOSO && IsNPCBossControlled();
 }
 
 bool Character::FamilyHasAmmo(const WeaponProperties& weapon, int pool) const
 {
-    const Family* family = GetMafiosoFamily();
+    Family* family = GetMafiosoFamily();
     if (family == nullptr || weapon.mAmmoUsage <= 0)
         return true;
+    const AmmoPools& pools = FamilyAccess::Get().GetAmmoPools(family);
     if (pool >= 0 && pool < kBulletGrades)
     {
         // The three bullet grades count together.
         int total = 0;
         for (int grade = 0; grade < kBulletGrades; ++grade)
-            total += family->mAmmoPools.Get(grade);
+            total += pools.Get(grade);
         return total >= weapon.mAmmoUsage;
     }
-    return family->mAmmoPools.Has(pool, weapon.mAmmoUsage);
+    return pools.Has(pool, weapon.mAmmoUsage);
 }
 
 bool Character::TakeHit(int damage, int attacker)
@@ -167,7 +165,7 @@ bool Character::TakeHit(int damage, int attacker)
         {
             mVehicleActionID = -1;
             mCharacterActionID = attacker;
-            mActionFamilyID = static_cast<Mafioso*>(source)->GetFamilyIndex();
+            mActionFamilyID = source->GetFamilyIndex();
             mActionKind = ACTION_CHARACTER;
             NextState = ECharacterState::ATTACKING;
             ResetStateChangeTime();
@@ -178,20 +176,22 @@ bool Character::TakeHit(int damage, int attacker)
         gGameStatistics.ReportKill(mID, attacker);
     if (source != nullptr && source->GetMafiosoFamily() != nullptr)
     {
+        const FamilyAccess& families = FamilyAccess::Get();
         // A unit under another's control kills for its controller.
         Character* credited = source;
-        Mafioso* controller = static_cast<Mafioso*>(source)->GetControllingCharacter();
+        Character* controller = source->GetControllingCharacter();
         if (controller != nullptr && controller->GetMafiosoFamily() != nullptr)
             credited = controller;
         Family* family = credited->GetMafiosoFamily();
         const Family* victimFamily = GetMafiosoFamily();
         const bool allied =
-            victimFamily != nullptr && (victimFamily == family || family->IsAllied(victimFamily->mIndex));
+            victimFamily != nullptr &&
+            (victimFamily == family || families.IsAllied(family, families.GetIndex(victimFamily)));
         if (!allied && family != nullptr)
-            family->AddKill();
+            families.AddKill(family);
         Family* paid = source->GetMafiosoFamily();
         if (mContractMode != 0 && ContractFamily != nullptr && paid != nullptr)
-            Family::PayBounty(ContractFamily, paid, this);
+            families.PayBounty(ContractFamily, paid, this);
     }
     return true;
 }
@@ -213,7 +213,7 @@ bool Character::AddDamage(int amount)
                 static_cast<float>(mSitting ? gSittingArmorMultiplier : gStandingArmorMultiplier);
             const float fortified = mFortified ? static_cast<float>(gFortifyingArmorMultiplier) / 100.0f : 1.0f;
             damage = static_cast<int>(static_cast<float>(amount) * armor * mArmorModifier / 100.0f *
-                                      family->GetArmorFactor() * posture / 100.0f * fortified);
+                                      FamilyAccess::Get().GetArmorFactor(family) * posture / 100.0f * fortified);
         }
         else
         {
@@ -238,7 +238,7 @@ void Character::AttackCharacter(int index)
     mActionFamilyID = -1;
     const Character* target = FromID(index);
     if (target != nullptr && target->GetCharacterClass() == CLASS_MAFIOSO)
-        mActionFamilyID = static_cast<const Mafioso*>(target)->GetFamilyIndex();
+        mActionFamilyID = target->GetFamilyIndex();
     mActionKind = ACTION_CHARACTER;
     NextState = ECharacterState::ATTACKING;
 }
@@ -252,13 +252,11 @@ void Character::CancelOrders(bool clearPlannedAttack)
     bool moving = false;
     if (GetCharacterClass() == CLASS_MAFIOSO)
     {
-        const Mafioso* mafioso = static_cast<const Mafioso*>(this);
-        if (mafioso->GetWorkPlaceBusiness() == nullptr)
+        if (GetWorkPlaceBusiness() == nullptr)
             moving = mLocomotion->MoveToFreePoint();
         // A soldier's pursuit would start the attack again at once.
         if (clearPlannedAttack)
-            if (Soldier* soldier = dynamic_cast<Soldier*>(this))
-                soldier->ForgetAttackTargets();
+            ForgetAttackTargets();
     }
     if (!moving)
     {
@@ -293,7 +291,9 @@ bool Character::CanFireAt(const VX::Vec3f& point, Character* target)
     else if (a != nullptr || b != nullptr)
     {
         const Building* one = a != nullptr ? a : b;
-        if (one != own && one->IsPointOutside(VX::Vec2f(fire.x, fire.z)) != one->IsPointOutside(VX::Vec2f(point.x, point.z)))
+        const BuildingAccess& buildings = BuildingAccess::Get();
+        if (one != own && buildings.IsPointOutside(one, VX::Vec2f(fire.x, fire.z)) !=
+                              buildings.IsPointOutside(one, VX::Vec2f(point.x, point.z)))
             return false;
     }
     VX::Vec3f aim = point;
@@ -355,7 +355,7 @@ void Character::UpdateAttack()
     }
     if (target != nullptr && target->GetMafiosoFamily() != nullptr)
     {
-        const int family = static_cast<const Mafioso*>(target)->GetFamilyIndex();
+        const int family = target->GetFamilyIndex();
         if (mActionFamilyID == -1)
             mActionFamilyID = family;
         else if (mActionFamilyID != family)
@@ -368,12 +368,13 @@ void Character::UpdateAttack()
     const int usage = weapon->mAmmoUsage;
     Family* family = GetMafiosoFamily();
     const bool npcControlled = IsUnderNPCBoss();
+    const FamilyAccess& families = FamilyAccess::Get();
     if (family != nullptr)
     {
-        family->SetUnderAttack();
+        families.SetUnderAttack(family);
         if (pool < kBulletGrades && usage > 0 && !npcControlled)
-            pool = family->mCurrentAmmoPool;
-        if (!family->mAmmoPools.Has(pool, usage))
+            pool = families.GetCurrentAmmoPool(family);
+        if (!families.GetAmmoPools(family).Has(pool, usage))
         {
             CancelOrders(true);
             return;
@@ -425,7 +426,7 @@ void Character::UpdateAttack()
         if (mRemainingBullets > 0)
         {
             // No shot leaves a family that could not pay for it.
-            if (family != nullptr && !npcControlled && !family->mAmmoPools.Take(pool, usage))
+            if (family != nullptr && !npcControlled && !families.GetAmmoPools(family).Take(pool, usage))
             {
                 CancelOrders(true);
                 return;
@@ -594,7 +595,8 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
             {
                 target->TakeHit(0, mID);
             }
-            else if (before != nullptr && g_pWorld != nullptr && before->mIndex == g_pWorld->GetLocalSlot() &&
+            else if (before != nullptr && g_pWorld != nullptr &&
+                     FamilyAccess::Get().GetIndex(before) == g_pWorld->GetLocalSlot() &&
                      !npcControlled)
             {
                 const CharacterProperties* properties = GetCharacterProperties(target->GetType());
@@ -627,7 +629,8 @@ void Character::MakeNoise(int kind, int radius)
         tiles.push_back(gVisibilityMap->Next());
     const int localSlot = g_pWorld != nullptr ? g_pWorld->GetLocalSlot() : -1;
     const Family* ownFamily = GetMafiosoFamily();
-    bool marker = ownFamily != nullptr && ownFamily->mIndex == localSlot;
+    const FamilyAccess& families = FamilyAccess::Get();
+    bool marker = ownFamily != nullptr && families.GetIndex(ownFamily) == localSlot;
     std::vector<Character*>& listeners = depth.Buffers().mListeners;
     for (const VX::Vec2i& cell : tiles)
     {
@@ -644,7 +647,7 @@ void Character::MakeNoise(int kind, int radius)
             if (marker)
                 continue;
             const Family* family = listener->GetMafiosoFamily();
-            if (family != nullptr && family->mIndex == localSlot)
+            if (family != nullptr && families.GetIndex(family) == localSlot)
                 marker = true;
         }
     }

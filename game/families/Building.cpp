@@ -860,6 +860,20 @@ public:
         if (gSelectedBuilding == building)
             SetSelectedBuilding(nullptr);
     }
+
+    bool IsOutsideDoor(const Building* building, const VX::Vec2f& point) const override
+    {
+        return building->IsOutsideDoor(point);
+    }
+    bool IsBusinessDoorClosed(const Building* building) const override
+    {
+        const Business* business = building->GetBusiness();
+        return business != nullptr && business->IsDoorClosed();
+    }
+    VX::Vec2f WorldToLocal(const Building* building, const VX::Vec2f& world) const override
+    {
+        return building->WorldToLocal(world);
+    }
 };
 
 const FamiliesBuildingAccess kBuildingAccess;

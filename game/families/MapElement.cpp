@@ -2,8 +2,16 @@
 
 #include <algorithm>
 
-#include "game/families/Family.h"
-#include "game/objects/Vehicle.h"
+#include "game/core/FamilyAccess.h"
+
+namespace
+{
+// The family that watches a cell through the slot.
+Family* Watcher(int slot)
+{
+    return FamilyAccess::Get().GetFamily(slot);
+}
+} // namespace
 
 // Arrivals and departures are told to every family that watches the cell, so
 // its lists of visible characters and known vehicles follow the units.
@@ -13,7 +21,7 @@ void MapElement::AddCharacter(Character* character)
     for (int slot = 0; slot < kNumSlots; ++slot)
     {
         if (mViewers[slot] != 0)
-            gFamilies[slot].AddVisibleCharacter(character);
+            FamilyAccess::Get().AddVisibleCharacter(Watcher(slot), character);
     }
 }
 
@@ -23,7 +31,7 @@ void MapElement::RemoveCharacter(Character* character)
     for (int slot = 0; slot < kNumSlots; ++slot)
     {
         if (mViewers[slot] != 0)
-            gFamilies[slot].RemoveVisibleCharacter(character);
+            FamilyAccess::Get().RemoveVisibleCharacter(Watcher(slot), character);
     }
 }
 
@@ -36,11 +44,11 @@ void MapElement::MoveCharacter(Character* character, MapElement& to)
         const bool before = mViewers[slot] != 0;
         const bool after = to.mViewers[slot] != 0;
         if (before && after)
-            gFamilies[slot].KeepVisibleCharacter(character);
+            FamilyAccess::Get().KeepVisibleCharacter(Watcher(slot), character);
         else if (before)
-            gFamilies[slot].RemoveVisibleCharacter(character);
+            FamilyAccess::Get().RemoveVisibleCharacter(Watcher(slot), character);
         else if (after)
-            gFamilies[slot].AddVisibleCharacter(character);
+            FamilyAccess::Get().AddVisibleCharacter(Watcher(slot), character);
     }
 }
 
@@ -50,32 +58,6 @@ void MapElement::AddVehicle(Vehicle* vehicle)
     for (int slot = 0; slot < kNumSlots; ++slot)
     {
         if (mViewers[slot] != 0)
-            gFamilies[slot].AddVehicle(vehicle);
-    }
-}
-
-// A car spans several cells and the family keeps one entry for it: leaving
-// one watched cell while it still stands on another the family watches
-// must not make the family forget it, or a family's own car vanishes from
-// its screen as it drives from cell to cell.
-static bool StillSeenElsewhere(const Vehicle* vehicle, const MapElement* leaving, int slot)
-{
-    for (const auto& covered : vehicle->GetCoveredElements())
-    {
-        const MapElement* element = covered.second;
-        if (element != leaving && element != nullptr && element->IsVisibleTo(slot) &&
-            std::find(element->mVehicles.begin(), element->mVehicles.end(), vehicle) != element->mVehicles.end())
-            return true;
-    }
-    return false;
-}
-
-void MapElement::RemoveVehicle(Vehicle* vehicle)
-{
-    mVehicles.remove(vehicle);
-    for (int slot = 0; slot < kNumSlots; ++slot)
-    {
-        if (mViewers[slot] != 0 && (vehicle == nullptr || !StillSeenElsewhere(vehicle, this, slot)))
-            gFamilies[slot].RemoveVehicle(vehicle);
+            FamilyAccess::Get().AddVehicle(Watcher(slot), vehicle);
     }
 }

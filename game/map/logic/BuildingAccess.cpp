@@ -31,6 +31,9 @@ public:
     void Demolish(Building*) const override {}
     void DestroyBusinessDoor(Building*) const override {}
     void Deselect(const Building*) const override {}
+    bool IsOutsideDoor(const Building*, const VX::Vec2f&) const override { return true; }
+    bool IsBusinessDoorClosed(const Building*) const override { return false; }
+    VX::Vec2f WorldToLocal(const Building*, const VX::Vec2f& world) const override { return world; }
 };
 
 const NoBuildings kNoBuildings;

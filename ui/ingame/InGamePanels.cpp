@@ -66,7 +66,7 @@ void InGamePanels::Install()
 {
     sInstalled = true;
     World::SetStepEventDrain(&InGamePanels::ShowStepEvents);
-    SoundCuePlayer::SetOverlayQuery(&InGamePanels::IsOverlayOpen);
+    TellSoundsOfTheOverlay();
 }
 
 bool InGamePanels::IsInstalled()
@@ -79,12 +79,17 @@ void InGamePanels::Uninstall()
     sInstalled = false;
     if (World::GetStepEventDrain() == &InGamePanels::ShowStepEvents)
         World::SetStepEventDrain(nullptr);
-    SoundCuePlayer::SetOverlayQuery(nullptr);
+    TellSoundsOfTheOverlay();
 }
 
 bool InGamePanels::IsOverlayOpen()
 {
     return gSplashScreen.IsOpen() || gUnlockNotice.IsOpen();
+}
+
+void InGamePanels::TellSoundsOfTheOverlay()
+{
+    SoundCuePlayer::SetOverlayOpen(sInstalled && IsOverlayOpen());
 }
 
 void InGamePanels::ShowPauseMenu(bool show)

@@ -30,6 +30,7 @@
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
 #include "game/map/logic/Map.h"
+#include "game/missions/FamilyMissionOrders.h"
 #include "game/missions/InternationalConnectionsManager.h"
 #include "game/missions/MissionManager.h"
 #include "game/missions/CoreScriptLibrary.h"
@@ -93,6 +94,10 @@ void DeleteAll(std::vector<T*>& objects)
     for (T* object : taken)
         delete object;
 }
+
+// The missions answer the families' orders in every program that can make a
+// world, from its start.
+const bool kMissionFamilyOrdersInstalled = (FamilyMissionAccess::Install(&MissionFamilyOrders::Answers()), true);
 } // namespace
 
 World::World()

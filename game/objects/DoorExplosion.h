@@ -32,6 +32,7 @@ public:
 
     float mLightIntensity = 0.0f;
 
-    // The frames every door explosion plays; none are drawn for it yet.
+    // The frames a door explosion plays. Nothing loads any, so a blown door
+    // shows its light and its smoke, and no flame.
     static std::vector<VX::Texture*> sFrames;
 };

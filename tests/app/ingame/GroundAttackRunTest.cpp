@@ -20,7 +20,9 @@
 #include "game/characters/CharacterVisual.h"
 #include "game/sim/World.h"
 #include "game/families/Family.h"
+#include "game/objects/GrenadeExplosion.h"
 #include "game/objects/Rocket.h"
+#include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/Soot.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
@@ -72,7 +74,11 @@ struct GroundPlay
     int rocketsAfter = -1;
     bool rocketFlew = false;
     float sootOff = -1.0f;
+    // The blast's flash and its smoke, shown with the soot.
+    bool flashShown = false;
+    bool smokeShown = false;
     int clickStep = -1;
+    int rocketGoneAt = -1;
     int quitAfter = 0;
     PointerSearch search;
     std::string seen;
@@ -186,10 +192,15 @@ void FireAtTheGround(MenuDriver& driver, GroundPlay& play)
         play.clickStep = gGameTime.GetStep();
     });
     // Three seconds of play without the rocket is an answer already.
+    // So is nothing shown 50 steps after the rocket went off.
     driver.StopWhen([&play]() -> std::string {
-        if (play.clickStep < 0 || play.rocketFlew || gGameTime.GetStep() < play.clickStep + 50)
+        if (play.clickStep < 0 || gGameTime.GetStep() < play.clickStep + 50)
             return "";
-        return "no rocket of his in flight 50 steps after the click";
+        if (!play.rocketFlew)
+            return "no rocket of his in flight 50 steps after the click";
+        if (play.rocketGoneAt >= 0 && play.sootOff < 0.0f && gGameTime.GetStep() >= play.rocketGoneAt + 50)
+            return "no soot 50 steps after his rocket went off";
+        return "";
     });
     driver.WaitFor("his rocket in flight", [&play]() {
         play.rocketFlew = RocketOf(play.shooterId);
@@ -197,12 +208,23 @@ void FireAtTheGround(MenuDriver& driver, GroundPlay& play)
     });
     driver.WaitFor("the rocket gone off on the ground", [&play]() {
         play.sootOff = SootOff(play.ground);
-        play.seen = "him at " + std::to_string(play.shooter->GetPos().x) + "," + std::to_string(play.shooter->GetPos().y) +
-                    " hp " + std::to_string(play.shooter->GetHitPoints()) + " ground " + std::to_string(play.ground.x) +
-                    "," + std::to_string(play.ground.y) + " soot:";
+        if (play.rocketGoneAt < 0 && !RocketOf(play.shooterId))
+            play.rocketGoneAt = gGameTime.GetStep();
+        // He may have fallen meanwhile.
+        const Character* shooter = Character::FromID(play.shooterId);
+        play.seen = shooter == nullptr ? std::string("him gone")
+                                       : "him at " + std::to_string(shooter->GetPos().x) + "," +
+                                             std::to_string(shooter->GetPos().y) + " hp " +
+                                             std::to_string(shooter->GetHitPoints());
+        play.seen += " ground " + std::to_string(play.ground.x) + "," + std::to_string(play.ground.y) + " soot:";
         for (Dynamic* dynamic : g_pWorld->GetVisualDynamics())
+        {
             if (const Soot* soot = dynamic_cast<const Soot*>(dynamic))
                 play.seen += " " + std::to_string(soot->mPosition.x) + "," + std::to_string(soot->mPosition.z);
+            play.flashShown = play.flashShown || dynamic_cast<const GrenadeExplosion*>(dynamic) != nullptr;
+            if (const SmokeParticleSystem* smoke = dynamic_cast<const SmokeParticleSystem*>(dynamic))
+                play.smokeShown = play.smokeShown || (smoke->mRemoveWhenEmpty && smoke->mParticleColor.a == 25);
+        }
         play.rocketsAfter = gFamilies[LocalFamily()].mAmmoPools.Get(kRocketPool);
         return !RocketOf(play.shooterId) && play.sootOff >= 0.0f;
     });
@@ -257,6 +279,8 @@ TEST_F(GroundAttackRunTest, ControlAndTheRightButtonSendARocketToTheClickedGroun
     ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
                                                       << StepsOf(*shell.mDriver) << "seen: " << play.seen;
     EXPECT_TRUE(play.rocketFlew);
+    EXPECT_TRUE(play.flashShown) << "no flash where the rocket went off";
+    EXPECT_TRUE(play.smokeShown) << "no smoke where the rocket went off";
     // The weapon's damage spreads a rocket's aim by a few units, and one
     // that passes close to somebody goes off there.
     EXPECT_LT(play.sootOff, 6.0f) << "the blast went off away from the clicked ground: " << play.seen;

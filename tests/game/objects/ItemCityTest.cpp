@@ -28,6 +28,7 @@
 #include "game/objects/Dynamite.h"
 #include "game/objects/GasGrenade.h"
 #include "game/objects/Grenade.h"
+#include "game/objects/GasGrenadeExplosion.h"
 #include "game/objects/GrenadeExplosion.h"
 #include "game/objects/Rocket.h"
 #include "game/objects/MoneyBag.h"
@@ -101,6 +102,9 @@ struct Play
     int mostThrown = 0;
     int bitsThrown = 0;
     std::vector<std::string> lines;
+    // The blasts' flashes and the gas cloud, the most seen in the view at once.
+    int flashes = 0;
+    int clouds = 0;
 };
 
 class ItemCityTest : public TestSupport::SampleCityFixture
@@ -114,7 +118,9 @@ protected:
         SampleCityFixture::TearDown();
     }
 
-    Play PlayOnce()
+    // presented: each step is followed by this machine's presentation and
+    // view, as in the game's frame.
+    Play PlayOnce(bool presented = false)
     {
         Play play;
         // The shipped models, as the launcher loads them.
@@ -172,7 +178,21 @@ protected:
         {
             if (!WorldTestSupport::StepWithHostPacket(world))
                 break;
+            if (presented)
+            {
+                world.UpdatePresentation();
+                world.UpdateView();
+            }
             play.steps.push_back(StepRecord::Take(gGameTime.GetStep(), world.GetDigest()));
+            int flashes = 0;
+            int clouds = 0;
+            for (Dynamic* dynamic : world.GetVisualDynamics())
+            {
+                flashes += dynamic_cast<const GrenadeExplosion*>(dynamic) != nullptr;
+                clouds += dynamic_cast<const GasGrenadeExplosion*>(dynamic) != nullptr;
+            }
+            play.flashes = std::max(play.flashes, flashes);
+            play.clouds = std::max(play.clouds, clouds);
             int thrown = 0;
             const float now = static_cast<float>(gGameTime.GetTime()) * 0.001f;
             for (Dynamic* dynamic : world.GetDeterministicDynamics())
@@ -242,10 +262,16 @@ TEST_F(ItemCityTest, ItemsExpireOnTimeAndAPickUpInTheStepFillsThePoolsAlikeTwice
     EXPECT_EQ(first.bitsThrown, 6 * GrenadeExplosion::kDebrisCount);
     EXPECT_EQ(first.thrownLeft, 0);
 
-    const Play second = PlayOnce();
+    // The second time with the blasts shown after each step: what they show
+    // changes no step.
+    const Play second = PlayOnce(true);
     ASSERT_EQ(second.steps.size(), first.steps.size());
     for (size_t i = 0; i < first.steps.size(); ++i)
         ASSERT_TRUE(first.steps[i] == second.steps[i]) << "apart at step " << first.steps[i].step;
+    EXPECT_EQ(first.flashes, 0);
+    EXPECT_EQ(first.clouds, 0);
+    EXPECT_GT(second.flashes, 0);
+    EXPECT_EQ(second.clouds, 1);
     EXPECT_EQ(second.crateGone, first.crateGone);
     EXPECT_EQ(second.bagGone, first.bagGone);
     EXPECT_NE(first.steps.front().digest, first.steps[size_t(first.crateGone)].digest);

@@ -125,11 +125,11 @@ struct StepEvent
         // mEffectDirection, growing by mEffectSize). A rocket in flight puffs
         // its trail at mEffectPosition and the trail fades once the rocket
         // (mEffectObjectId, its slot) is gone. A building explosion
-        // (mEffectObjectId, its slot) makes its smoke, a blast of fire out of
-        // its walls (at mEffectPosition, drifting by mEffectDirection), two
-        // puffs of smoke from the cell at mEffectPosition rising by
-        // mEffectDirection, a thinner spread of its smoke (mEffectSize), and
-        // lets the smoke fade once it is gone.
+        // (mEffectObjectId, its building's id) makes its smoke, a blast of
+        // fire out of its walls (at mEffectPosition, drifting by
+        // mEffectDirection), two puffs of smoke from the cell at
+        // mEffectPosition rising by mEffectDirection, a thinner spread of its
+        // smoke (mEffectSize), and lets the smoke fade once it is gone.
         SHOT_TRACER_EFFECT,
         SHOT_RICOCHET_EFFECT,
         SHOT_BLOOD_EFFECT,

@@ -8,6 +8,7 @@
 // step alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "game/objects/Rocket.h"
 #include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/Soot.h"
+#include "game/play/WeaponEffects.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 #include "tests/platform/support/SdlEventQueue.h"
@@ -73,6 +75,10 @@ struct GroundPlay
     int rocketsBefore = -1;
     int rocketsAfter = -1;
     bool rocketFlew = false;
+    int rocketSlot = -1;
+    // The most puffs its trail, made by the world's presentation, held at
+    // once while it flew.
+    size_t trailPuffs = 0;
     float sootOff = -1.0f;
     // The blast's flash and its smoke, shown with the soot.
     bool flashShown = false;
@@ -116,13 +122,19 @@ bool InView(GroundPlay& play)
     return true;
 }
 
-bool RocketOf(int owner)
+// The lockstep slot of his rocket in flight, or -1.
+int RocketSlotOf(int owner)
 {
     for (Dynamic* dynamic : g_pWorld->GetDeterministicDynamics())
         if (const Rocket* rocket = dynamic_cast<const Rocket*>(dynamic))
             if (rocket->mOwnerID == owner)
-                return true;
-    return false;
+                return rocket->mIndex;
+    return -1;
+}
+
+bool RocketOf(int owner)
+{
+    return RocketSlotOf(owner) >= 0;
 }
 
 // The soot mark nearest the clicked ground, how far from it; -1 for none.
@@ -203,8 +215,16 @@ void FireAtTheGround(MenuDriver& driver, GroundPlay& play)
         return "";
     });
     driver.WaitFor("his rocket in flight", [&play]() {
-        play.rocketFlew = RocketOf(play.shooterId);
+        play.rocketSlot = RocketSlotOf(play.shooterId);
+        play.rocketFlew = play.rocketSlot >= 0;
         return play.rocketFlew;
+    });
+    // Its trail follows it from the frames after its steps, while it flies.
+    driver.WaitFor("a trail behind his rocket, or the rocket gone", [&play]() {
+        SmokeParticleSystem* trail = RocketTrailOf(*g_pWorld, play.rocketSlot);
+        if (trail != nullptr)
+            play.trailPuffs = std::max(play.trailPuffs, trail->GetParticleList(0).size());
+        return play.trailPuffs > 0 || RocketSlotOf(play.shooterId) != play.rocketSlot;
     });
     driver.WaitFor("the rocket gone off on the ground", [&play]() {
         play.sootOff = SootOff(play.ground);
@@ -281,6 +301,8 @@ TEST_F(GroundAttackRunTest, ControlAndTheRightButtonSendARocketToTheClickedGroun
     EXPECT_TRUE(play.rocketFlew);
     EXPECT_TRUE(play.flashShown) << "no flash where the rocket went off";
     EXPECT_TRUE(play.smokeShown) << "no smoke where the rocket went off";
+    // A puff where it is and 16 round it each step.
+    EXPECT_GE(play.trailPuffs, 17u) << "no trail behind the rocket";
     // The weapon's damage spreads a rocket's aim by a few units, and one
     // that passes close to somebody goes off there.
     EXPECT_LT(play.sootOff, 6.0f) << "the blast went off away from the clicked ground: " << play.seen;

@@ -1066,7 +1066,7 @@ TEST_F(BallisticTest, ABuildingExplosionKillsInsideHurtsTheRingOnceAndLeavesASin
 }
 
 // What a building explosion and a rocket in flight ask to show in a step is
-// made by the world's presentation after it, once: until the presentation
+// made by the world's presentation after it, once: before the presentation
 // runs nothing of it exists and the local generator is not drawn; once the
 // object is gone, what followed it fades out.
 TEST_F(BallisticTest, TheRuinsFireAndSmokeAndTheRocketsTrailAreMadeAfterTheStepOnce)

@@ -12,10 +12,17 @@
 #include <vector>
 
 #include "engine/render/SceneRenderer.h"
+#include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
 #include "game/sim/World.h"
+#include "game/families/Building.h"
+#include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
+#include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/objects/BuildingExplosion.h"
 #include "game/objects/Debris.h"
+#include "game/objects/Explosion.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/objects/Dynamite.h"
 #include "game/objects/GrenadeExplosion.h"
@@ -190,6 +197,62 @@ TEST_F(EffectsScreenshotTest, AGrenadesBlastFlaresFireBesideTheCar)
     int cx = 0, cy = 0;
     ASSERT_TRUE(OnScreen(during, VX::Vec3f(kCar.x + 1.0f, 0.8f, kCar.z), &cx, &cy));
     EXPECT_LT(during.ChangedAround(before, cx, cy, 6), 6 * 6 * 4 / 2);
+}
+
+// A time bomb's blast in a plain building of 2 x 2 cells by the road: fire
+// bursts out of its front and the smoke that pours out of its open sides
+// covers it, made by the world's presentation from what the blast's step
+// asked.
+TEST_F(EffectsScreenshotTest, ABlownUpBuildingSmokesAndFlaresAtItsFront)
+{
+    const VX::Vec2i corner(6, 7);
+    const VX::Vec2i footprint(2, 2);
+    Building* building = new Building(EBuildingType::NONE, corner);
+    building->SetSizes(footprint, VX::Vec2i(0, 0));
+    for (int y = 0; y < footprint.y; ++y)
+        for (int x = 0; x < footprint.x; ++x)
+            if (MapElement* element = gMap->GetElementTilePos(VX::Vec2i(corner.x + x, corner.y + y)))
+                element->mBuilding = building;
+    // The city's cells let go of it before the world deletes it.
+    struct Vacate
+    {
+        VX::Vec2i corner, footprint;
+        ~Vacate()
+        {
+            for (int y = 0; y < footprint.y; ++y)
+                for (int x = 0; x < footprint.x; ++x)
+                    if (MapElement* element = gMap->GetElementTilePos(VX::Vec2i(corner.x + x, corner.y + y)))
+                        element->mBuilding = nullptr;
+        }
+    } vacate{corner, footprint};
+    VX::Vec2i front;
+    building->LocalTileToWorldTile(front, VX::Vec2i(footprint.x / 2, footprint.y - 1));
+    const VX::Vec3f at(5.0f * static_cast<float>(front.x) + 2.5f, 0.0f, 5.0f * static_cast<float>(front.y) + 2.5f);
+    LookAt(40.0f, at);
+    const auto visuals = [this] {
+        for (Dynamic* dynamic : mWorld.GetVisualDynamics())
+            if (dynamic != nullptr)
+                dynamic->Render();
+    };
+    const Frame before = Draw(visuals);
+    testing::internal::CaptureStdout();
+    BuildingExplosion::LoadResources();
+    testing::internal::GetCapturedStdout();
+    gRandomLocal.Seed(2027);
+    mWorld.AddDeterministicDynamic(new BuildingExplosion(at, building, nullptr));
+    mWorld.UpdateView();
+    // A few frames into the fire, as the game draws it.
+    for (Dynamic* dynamic : mWorld.GetVisualDynamics())
+        if (Explosion* blast = dynamic_cast<Explosion*>(dynamic))
+            blast->mFramePosition += 8.0f;
+    const Frame during = Draw(visuals);
+    EXPECT_TRUE(during.WritePng(Folder() + "/effects_building_blast.png"));
+    BuildingExplosion::FreeResources();
+
+    int x = 0, y = 0;
+    ASSERT_TRUE(OnScreen(during, VX::Vec3f(at.x, 2.0f, at.z), &x, &y));
+    EXPECT_EQ(before.FieryAround(x, y, 80), 0) << "no fire before it";
+    EXPECT_GT(during.ChangedAround(before, x, y, 80), 4000) << "the smoke and fire round the front";
 }
 
 } // namespace

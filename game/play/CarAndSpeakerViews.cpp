@@ -2,12 +2,15 @@
 
 #include <cstddef>
 
+#include "game/characters/AnimationStates.h"
 #include "game/characters/Character.h"
+#include "game/characters/CharacterAnim.h"
 #include "game/characters/CharacterSpeech.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/VehicleVisuals.h"
 #include "game/objects/WordNotification.h"
+#include "game/sim/DeterministicRandom.h"
 
 namespace
 {
@@ -35,6 +38,7 @@ bool IsCarOrSpeakerView(const StepEvent& event)
     case StepEvent::VEHICLE_FAMILY_OUT:
     case StepEvent::PASSENGER_PUT_DOWN:
     case StepEvent::SPEECH_LINE_REPLACED:
+    case StepEvent::CIVILIAN_IDLE_LOOK:
         return true;
     default:
         return false;
@@ -71,6 +75,17 @@ void ShowCarOrSpeakerView(const StepEvent& event)
         CharacterSpeech* speech = speaker != nullptr ? speaker->GetSpeech() : nullptr;
         if (speech != nullptr && speech->GetText() != nullptr)
             speech->GetText()->End();
+        break;
+    }
+    case StepEvent::CIVILIAN_IDLE_LOOK:
+    {
+        // Tossed for every idle the step chose, as many times and in the
+        // same order; a pose the step changed since shows as it is.
+        const bool newspaper = (gRandomLocal.NextInt() & 1u) == 0;
+        Character* civilian = Character::FromID(event.mValue);
+        const CharacterAnim* set = civilian != nullptr ? civilian->GetAnimSet() : nullptr;
+        if (newspaper && set != nullptr && civilian->GetCurrentAnimState() == ANIM_IDLE)
+            civilian->GetVisual().mAnimState = set->GetState(ANIM_IDLE_NEWSPAPER);
         break;
     }
     default:

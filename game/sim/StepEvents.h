@@ -150,13 +150,16 @@ struct StepEvent
         // PASSENGER_PUT_DOWN: the local family's soldier mValue got out of
         // the car mEffectObjectId, and is selected while the car is.
         // SPEECH_LINE_REPLACED: the speaker mValue began a new line, and the
-        // words of the old one fade.
+        // words of the old one fade. CIVILIAN_IDLE_LOOK: the civilian mValue
+        // stands idle outdoors, and this machine tosses whether he reads his
+        // newspaper.
         VEHICLE_CONTACT_DUST,
         VEHICLE_LEFT_EMPTY,
         VEHICLE_DESTROYED,
         VEHICLE_FAMILY_OUT,
         PASSENGER_PUT_DOWN,
         SPEECH_LINE_REPLACED,
+        CIVILIAN_IDLE_LOOK,
     };
     enum EFunctionCommand
     {

@@ -1,6 +1,7 @@
 #include "game/units/civilians/Civilian.h"
 
 #include <sstream>
+#include <utility>
 
 #include "game/characters/AnimationStates.h"
 #include "game/characters/LocomotionController.h"
@@ -8,6 +9,7 @@
 #include "game/sim/DeterministicRandom.h"
 #include "game/core/GameStatistics.h"
 #include "game/sim/GameTime.h"
+#include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
@@ -285,8 +287,14 @@ int Civilian::GetAnimState(ECharacterState state)
             return ANIM_IDLE_WINDOW;
         }
     }
-    // The newspaper or not is this machine's own choice: nothing simulated reads it.
-    return (gRandomLocal.NextInt() & 1u) != 0 ? ANIM_IDLE : ANIM_IDLE_NEWSPAPER;
+    // The newspaper or not is this machine's own look, chosen after the step;
+    // the step keeps the plain idle, so that every machine measures the same
+    // figure whichever picture it shows.
+    StepEvent look;
+    look.mKind = StepEvent::CIVILIAN_IDLE_LOOK;
+    look.mValue = mID;
+    PostStepEvent(std::move(look));
+    return ANIM_IDLE;
 }
 
 void Civilian::GetDebugProperties(DebugPropertyList& list)

@@ -527,6 +527,14 @@ void CarRun(MenuDriver& driver, Drive& drive)
         drive.leftStep = gGameTime.GetStep();
         return true;
     });
+    // The step that emptied the car leaves this machine's selection to its
+    // presentation: it lets go of the car and takes the capo who got out.
+    driver.WaitFor("the selection on the capo, not on the car", [&drive]() {
+        const Soldier* capo = Capo(drive);
+        drive.seen = std::string(gSelectedVehicle != nullptr ? "a car" : "no car") + " and " +
+                     std::to_string(gSelectedCharacters.size()) + " characters selected";
+        return gSelectedVehicle == nullptr && gSelectedCharacters.size() == 1u && gSelectedCharacters.front() == capo;
+    });
     KeepFrame(driver, "capo-out");
     driver.Do("play 40 steps more, then quit", [&drive]() {
         drive.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 40;

@@ -1,12 +1,14 @@
 #include "game/characters/CharacterSpeech.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Sound.h"
 #include "engine/render/Vec3f.h"
 #include "game/characters/Character.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
+#include "game/sim/StepEvents.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/SpeechEventManager.h"
 #include "game/sim/World.h"
@@ -84,8 +86,11 @@ void CharacterSpeech::PlayEvent(int event, int argument)
     if (!gSpeechEventManager.ChooseSpeech(event, type, choice))
         return;
 
-    if (mText != nullptr)
-        mText->End();
+    // The old line's words are this machine's own: they fade after the step.
+    StepEvent replaced;
+    replaced.mKind = StepEvent::SPEECH_LINE_REPLACED;
+    replaced.mValue = mOwnerID;
+    PostStepEvent(std::move(replaced));
     DropLine();
 
     SpeechLine* line = new SpeechLine();

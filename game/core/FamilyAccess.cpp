@@ -30,6 +30,10 @@ public:
     void AddKill(Family*) const override {}
     void SetUnderAttack(Family*) const override {}
     void PayBounty(Family*, Family*, Character*) const override {}
+    void AddVisibleCharacter(Family*, Character*) const override {}
+    void RemoveVisibleCharacter(Family*, const Character*) const override {}
+    void KeepVisibleCharacter(Family*, Character*) const override {}
+    void RemoveVehicle(Family*, const Vehicle*) const override {}
 };
 
 const NoFamilies kNoFamilies;

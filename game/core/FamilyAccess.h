@@ -36,6 +36,14 @@ public:
     virtual void SetUnderAttack(Family* family) const = 0;
     virtual void PayBounty(Family* placer, Family* killer, Character* character) const = 0;
 
+    // What a cell tells the families that watch it as units come and go, and
+    // the count of family slots a saved player's record may name.
+    static constexpr int kNumFamilies = 8;
+    virtual void AddVisibleCharacter(Family* family, Character* character) const = 0;
+    virtual void RemoveVisibleCharacter(Family* family, const Character* character) const = 0;
+    virtual void KeepVisibleCharacter(Family* family, Character* character) const = 0;
+    virtual void RemoveVehicle(Family* family, const Vehicle* vehicle) const = 0;
+
     // The installed calls; before any are installed no family exists, and
     // the calls say so.
     static const FamilyAccess& Get();

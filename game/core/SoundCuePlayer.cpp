@@ -20,7 +20,7 @@ const double kMinimumIntervals[SoundCuePlayer::kKindCount] = {
 };
 
 SoundCuePlayer::CameraPointQuery gCameraPointQuery = nullptr;
-SoundCuePlayer::OverlayQuery gOverlayQuery = nullptr;
+bool gOverlayOpen = false;
 
 double Now()
 {
@@ -46,9 +46,9 @@ void SoundCuePlayer::SetCameraPointQuery(CameraPointQuery query)
     gCameraPointQuery = query;
 }
 
-void SoundCuePlayer::SetOverlayQuery(OverlayQuery query)
+void SoundCuePlayer::SetOverlayOpen(bool open)
 {
-    gOverlayQuery = query;
+    gOverlayOpen = open;
 }
 
 double SoundCuePlayer::MinimumInterval(int kind)
@@ -104,7 +104,7 @@ void SoundCuePlayer::StartCue(SoundCue& cue)
 
 SoundSample* SoundCuePlayer::PlaySample(const std::string& file)
 {
-    if (gOverlayQuery && gOverlayQuery())
+    if (gOverlayOpen)
         return nullptr;
     if (g_pWorld && g_pWorld->IsInitialized() && g_pWorld->IsFastForward())
         return nullptr;

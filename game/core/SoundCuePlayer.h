@@ -64,14 +64,14 @@ public:
     bool CanPlay(int kind, SoundSample* sound);
     void StartCue(SoundCue& cue);
 
-    // The camera and the in-game overlays are asked through these; a null
-    // query means there is none (no distance limit, no overlay).
-    // The camera query gives the point where its view ray meets the height.
+    // The camera is asked through this; a null query means there is none (no
+    // distance limit). It gives the point where the view ray meets the height.
     typedef bool (*CameraPointQuery)(float height, VX::Vec3f& point);
-    typedef bool (*OverlayQuery)();
     static void SetCameraPointQuery(CameraPointQuery query);
-    // True while the mission splash screen or the unlock notice is open.
-    static void SetOverlayQuery(OverlayQuery query);
+    // Whether the in-game interface shows the mission splash screen or the
+    // unlock notice, which silence sample files; it says so whenever either
+    // opens or closes. Closed until it does.
+    static void SetOverlayOpen(bool open);
 
 private:
     struct RecentCue

@@ -867,6 +867,20 @@ public:
     Family* GetOwner(const Building* building) const override { return building->GetOwner(); }
     Family* GetExtortioner(const Building* building) const override { return building->GetExtortioner(); }
     Building* GetBusinessBuilding(const Business* business) const override { return business->GetBuilding(); }
+
+    bool IsOutsideDoor(const Building* building, const VX::Vec2f& point) const override
+    {
+        return building->IsOutsideDoor(point);
+    }
+    bool IsBusinessDoorClosed(const Building* building) const override
+    {
+        const Business* business = building->GetBusiness();
+        return business != nullptr && business->IsDoorClosed();
+    }
+    VX::Vec2f WorldToLocal(const Building* building, const VX::Vec2f& world) const override
+    {
+        return building->WorldToLocal(world);
+    }
 };
 
 const FamiliesBuildingAccess kBuildingAccess;

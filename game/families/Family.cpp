@@ -1296,7 +1296,22 @@ public:
     {
         Family::PayBounty(placer, killer, character);
     }
+
+    void AddVisibleCharacter(Family* family, Character* character) const override
+    {
+        family->AddVisibleCharacter(character);
+    }
+    void RemoveVisibleCharacter(Family* family, const Character* character) const override
+    {
+        family->RemoveVisibleCharacter(character);
+    }
+    void KeepVisibleCharacter(Family* family, Character* character) const override
+    {
+        family->KeepVisibleCharacter(character);
+    }
+    void RemoveVehicle(Family* family, const Vehicle* vehicle) const override { family->RemoveVehicle(vehicle); }
 };
+static_assert(FamilyAccess::kNumFamilies == Family::kNumFamilies, "a saved player names one of the families");
 
 const FamiliesFamilyAccess kFamilyAccess;
 // Installed as the program starts, before any family is set up.

@@ -28,6 +28,10 @@ class Vehicle;
 // step, identically on every machine.
 class Family : public Serializable
 {
+    // The missions' side of the family orders calls the members that carry
+    // them out, which are defined with the missions.
+    friend class MissionFamilyOrders;
+
 public:
     static constexpr int kNumFamilies = 8;
     static constexpr int kRosterSize = 6;

@@ -1,5 +1,6 @@
 // A family's game ends once, won or lost; a losing family is dissolved and
 // from then on watches the whole city.
+#include <utility>
 #include <vector>
 
 #include "game/characters/Character.h"
@@ -76,8 +77,10 @@ void Family::Dissolve()
     {
         if (vehicle == nullptr || vehicle->GetKind() != Vehicle::KIND_DRIVABLE || vehicle->GetFamily() != this)
             continue;
-        if (vehicle == gSelectedVehicle)
-            ClearSelectedVehicle();
+        StepEvent out;
+        out.mKind = StepEvent::VEHICLE_FAMILY_OUT;
+        out.mEffectObjectId = vehicle->GetID();
+        PostStepEvent(std::move(out));
         static_cast<DrivableVehicle*>(vehicle)->EjectPassengers();
         vehicle->SetFamily(nullptr);
     }

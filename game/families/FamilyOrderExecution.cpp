@@ -22,6 +22,7 @@
 #include "game/families/Building.h"
 #include "game/families/Business.h"
 #include "game/families/Family.h"
+#include "game/families/FamilyMissionAccess.h"
 #include "game/families/FamilyRules.h"
 #include "game/units/Mafioso.h"
 #include "game/units/Soldier.h"
@@ -100,7 +101,7 @@ bool Family::ExecuteOrder(Command& command)
     {
     case ENGAGEMENT:
         if (order.Int(a) && order.Int(b))
-            AnswerEngagement(a, b);
+            FamilyMissionAccess::Get().AnswerEngagement(*this, a, b);
         return true;
     case CHEAT:
         return ExecuteCheat(order);
@@ -114,7 +115,7 @@ bool Family::ExecuteOrder(Command& command)
         return true;
     case MISSION_ANSWER:
         if (order.Int(a))
-            AnswerMission(a);
+            FamilyMissionAccess::Get().AnswerMission(*this, a);
         return true;
     case ANSWER_CHIEF_OF_POLICE:
         if (order.Int(a) && order.Int(b) && b >= 0)
@@ -135,11 +136,11 @@ bool Family::ExecuteOrder(Command& command)
         // The manager answers only offers made to this family: the key alone
         // would let any family answer any offer.
         if (order.Int(a) && order.Int(b))
-            AnswerTelephone(a, b);
+            FamilyMissionAccess::Get().AnswerTelephone(*this, a, b);
         return true;
     case INFO_CALL_CLOSED:
         if (order.Int(a) && a != kTelephonePickedUp)
-            CloseInfoCall();
+            FamilyMissionAccess::Get().CloseInfoCall(*this);
         return true;
     case SET_AUTO_ATTACK:
         if (order.Int(a))
@@ -159,7 +160,7 @@ bool Family::ExecuteOrder(Command& command)
         int32_t sum = 0;
         int32_t delay = 0;
         if (order.Int(a) && order.Int(sum) && order.Int(delay) && order.Int(b))
-            PlaceContract(a, sum, delay, b);
+            FamilyMissionAccess::Get().PlaceContract(*this, a, sum, delay, b);
         return true;
     }
     default:

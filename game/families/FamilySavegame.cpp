@@ -15,6 +15,7 @@
 #include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
+#include "game/families/FamilyMissionAccess.h"
 #include "game/units/Mafioso.h"
 
 namespace
@@ -364,7 +365,7 @@ void Family::StoreSavegameBlock(Archive& archive) const
     // Money a telephone offer lent stays out of the save: a loaded game
     // starts without the offer that would take it back.
     long long saved = mSavings;
-    saved -= GetMoneyLentByOffers();
+    saved -= FamilyMissionAccess::Get().GetMoneyLentByOffers(*this);
     archive << static_cast<int>(saved > 0 ? std::min<long long>(saved, INT32_MAX) : 0);
     for (int type = kFirstResource; type <= kLastResource; ++type)
         archive << mResources.Get(type);

@@ -24,13 +24,7 @@ std::vector<Building*>& gBuildings = World::sState.mBuildings;
 std::list<Business*>& gResidentialBusinesses = World::sState.mResidentialBusinesses;
 std::list<Business*>& gSafehouseBusinesses = World::sState.mSafehouseBusinesses;
 BusinessVisitorRegistry& gBusinessVisitors = World::sState.mBusinessVisitors;
-std::vector<Vehicle*>& gVehicles = World::sState.mVehicles;
 
-std::vector<Character*>& gCharacterTable = World::sState.mCharacterTable;
-std::list<int>& gActiveCharacterIDs = World::sState.mActiveCharacterIDs;
-std::list<int>& gFreeCharacterIDs = World::sState.mFreeCharacterIDs;
-std::list<int>::iterator*& gActiveCharacterWalk = World::sState.mActiveCharacterWalk;
-std::vector<int>& gDeadCharacterIDs = World::sState.mDeadCharacterIDs;
 std::vector<NewspaperBoy::Headline>& gHeadlineQueue = World::sState.mHeadlineQueue;
 
 VX::Vec2f (&gDefaultStartPositions)[World::kNumStartPositions] = World::sState.mDefaultStartPositions;

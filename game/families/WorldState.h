@@ -12,13 +12,10 @@
 
 class Building;
 class Business;
-class Character;
-class Vehicle;
-
 // What the world's step reads and writes beside the objects the World holds
-// itself: the families, the buildings, vehicles and characters by id and the
-// counters the step keeps (its generators are the World's own, in
-// game/sim/WorldGenerators.h). The World owns the one object (World::sState);
+// itself: the families, the buildings and businesses and the counters the
+// step keeps (its generators and its tables of characters and vehicles by id
+// are the World's own, in game/sim/WorldGenerators.h and WorldTables.h). The World owns the one object (World::sState);
 // the names the code has always used for these tables (gFamilies, gBuildings
 // ...) are references into it, bound before any code runs, so nothing that
 // reads them changed.
@@ -43,13 +40,7 @@ struct WorldState
     std::list<Business*> mResidentialBusinesses;
     std::list<Business*> mSafehouseBusinesses;
     BusinessVisitorRegistry mBusinessVisitors;
-    std::vector<Vehicle*> mVehicles;
 
-    std::vector<Character*> mCharacterTable;
-    std::list<int> mActiveCharacterIDs;
-    std::list<int> mFreeCharacterIDs;
-    std::list<int>::iterator* mActiveCharacterWalk = nullptr;
-    std::vector<int> mDeadCharacterIDs;
     std::vector<NewspaperBoy::Headline> mHeadlineQueue;
     // The families' walk stamps and first-seen steps, by character or
     // vehicle id: -1 before a walk or a sighting.

@@ -17,7 +17,8 @@ int IsActive(lua_State* state);
 int IsSuperUnit(lua_State* state);
 
 // The character as a mafioso, null for another class or none; as a soldier
-// by its kind (a unit class not made yet answers as a plain mafioso would).
+// by its mafioso kind alone, so that every soldier kind answers, whatever
+// class of unit it is made as.
 Mafioso* MafiosoOf(Character* character);
 Mafioso* SoldierKindOf(Character* character);
 } // namespace CharacterScriptQueries

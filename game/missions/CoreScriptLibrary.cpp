@@ -11,7 +11,6 @@
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
-#include "game/core/SaveGameStore.h"
 #include "game/sim/TypeNames.h"
 #include "game/sim/World.h"
 #include "game/core/session/Server.h"
@@ -78,6 +77,8 @@ int32_t ParseScriptIdText(const char* text)
 
 namespace
 {
+ScriptAutoSave sScriptAutoSave = nullptr;
+
 std::string StringArgument(lua_State* state, int index)
 {
     size_t length = 0;
@@ -483,8 +484,9 @@ int RkAutoSave(lua_State* state)
         return ScriptApi::ArgError(state, 3, "Type mismatch. Parameter must be a string (image path).");
     double id = ScriptApi::ToNumber(state, 1);
     int checkpoint = id >= 2147483646.0 ? 2147483647 : id <= -2147483648.0 ? -2147483647 : static_cast<int>(id) + 1;
-    gSaveGameStore.AutoSave(checkpoint, StringArgument(state, 2),
-                            ScriptApi::IsAbsent(state, 3) ? std::string() : StringArgument(state, 3));
+    if (sScriptAutoSave != nullptr)
+        sScriptAutoSave(checkpoint, StringArgument(state, 2),
+                        ScriptApi::IsAbsent(state, 3) ? std::string() : StringArgument(state, 3));
     return 0;
 }
 
@@ -520,6 +522,11 @@ const CoreFunction kTable[] = {
     {"autosave", RkAutoSave, RkAutoSave},
 };
 } // namespace
+
+void SetScriptAutoSave(ScriptAutoSave autoSave)
+{
+    sScriptAutoSave = autoSave;
+}
 
 void RegisterCoreScriptLibrary(lua_State* state, bool deterministic)
 {

@@ -12,6 +12,12 @@ struct lua_State;
 // a variant per engine: startdeterministicscript, rand and endgame.
 void RegisterCoreScriptLibrary(lua_State* state, bool deterministic);
 
+// What a script's save point calls to save the game at that checkpoint; the
+// savegame store installs it as the program starts, and without it a save
+// point saves nothing.
+using ScriptAutoSave = bool (*)(int checkpoint, const std::string& name, const std::string& image);
+void SetScriptAutoSave(ScriptAutoSave autoSave);
+
 // Name/value pairs that scripts keep between the calls of one game; emptied
 // when a game starts, so every machine starts each game alike.
 extern std::vector<std::pair<std::string, std::string>> gSpKeys;

@@ -12,6 +12,7 @@
 #include "game/sim/orders/FamilyOrders.h"
 #include "game/families/Family.h"
 #include "game/families/FamilyRules.h"
+#include "game/missions/FamilyMissionOrders.h"
 #include "game/missions/InternationalConnectionsManager.h"
 #include "game/missions/MissionManager.h"
 #include "game/missions/ScriptManager.h"
@@ -162,4 +163,40 @@ void Family::PlaceContract(int id, int sum, int delay, int count)
     // The contract timer runs from now.
     PostStepEvent(StepEvent::CONTRACT_TIMER, std::string(), 1);
     gContractStartTime = Now();
+}
+
+void MissionFamilyOrders::AnswerEngagement(Family& family, int answer, int beautyId) const
+{
+    family.AnswerEngagement(answer, beautyId);
+}
+
+void MissionFamilyOrders::PlaceContract(Family& family, int id, int sum, int delay, int count) const
+{
+    family.PlaceContract(id, sum, delay, count);
+}
+
+void MissionFamilyOrders::AnswerMission(Family& family, int answer) const
+{
+    family.AnswerMission(answer);
+}
+
+void MissionFamilyOrders::AnswerTelephone(Family& family, int answer, int offerKey) const
+{
+    family.AnswerTelephone(answer, offerKey);
+}
+
+void MissionFamilyOrders::CloseInfoCall(Family& family) const
+{
+    family.CloseInfoCall();
+}
+
+long long MissionFamilyOrders::GetMoneyLentByOffers(const Family& family) const
+{
+    return family.GetMoneyLentByOffers();
+}
+
+const MissionFamilyOrders& MissionFamilyOrders::Answers()
+{
+    static const MissionFamilyOrders answers;
+    return answers;
 }

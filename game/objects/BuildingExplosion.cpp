@@ -16,6 +16,7 @@
 #include "game/core/CameraShake.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
+#include "game/sim/StepEvents.h"
 #include "game/core/RenderOptions.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/TypeNames.h"
@@ -27,7 +28,6 @@
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/Debris.h"
 #include "game/objects/Explosion.h"
-#include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/Vehicle.h"
 
 TW_IMPLEMENT_SERIAL(BuildingExplosion, Serializable, 1)
@@ -54,7 +54,6 @@ const float kCornerTurn = 1.2566f;
 const float kRubbleHeight = 3.0f;
 const float kBlastHeight = 2.0f;
 const float kDrift = 3.5f;
-const float kTwoPi = 6.2831855f;
 const EBuildingType kPoliceStation = static_cast<EBuildingType>(9);
 const char* const kCollapseFile = "data/sound/fx/building_collapse.wav";
 const char* const kExplosionFile = "data/sound/fx/explosion.wav";
@@ -114,9 +113,9 @@ void Play(SoundSample* sound, const VX::Vec3f& at)
 
 BuildingExplosion::BuildingExplosion()
     : mPosition(0.0f, 0.0f, 0.0f), mStartTime(0), mNextSmokeTime(0), mNextBurstTime(0), mCollapseTime(0),
-      mBuilding(nullptr), mFinished(true), mSmoke(nullptr), mGeometry{nullptr, nullptr}, mHighTop(kAboveTops),
-      mLowTop(kAboveTops), mCornerType(0), mCollapseSoundPlayed(false), mLightCentre(0.0f, 0.0f, 0.0f), mOwnerID(-1),
-      mCameraShaken(false), mWidth(0), mDepth(0)
+      mBuilding(nullptr), mFinished(true), mGeometry{nullptr, nullptr}, mHighTop(kAboveTops), mLowTop(kAboveTops),
+      mCornerType(0), mCollapseSoundPlayed(false), mLightCentre(0.0f, 0.0f, 0.0f), mOwnerID(-1), mCameraShaken(false),
+      mWidth(0), mDepth(0), mSmokeId(-1)
 {
 }
 
@@ -139,31 +138,17 @@ BuildingExplosion::BuildingExplosion(const VX::Vec3f& position, Building* buildi
     const VX::Vec2f centre = BuildingAccess::Get().LocalToWorld(building, VX::Vec2f(5.0f, 10.0f));
     mLightCentre = VX::Vec3f(centre.x, 5.0f, centre.y);
 
-    // The smoke of the ruin.
-    mSmoke = new SmokeParticleSystem();
-    mSmoke->mRemoveWhenEmpty = false;
-    mSmoke->mFadeRate = 0.04f;
-    mSmoke->mParticleLifetime = 1.3f;
-    mSmoke->mSpread = 9.5f;
-    mSmoke->mGravity = -0.7f;
-    mSmoke->mFadeAlpha = 1;
+    // The smoke of the ruin, which the world's presentation holds by the
+    // building's id.
+    mSmokeId = BuildingAccess::Get().GetId(building);
     // Where it can get out.
     FindOpenSides();
-    // The world draws the smoke.
-    if (g_pWorld != nullptr)
-    {
-        g_pWorld->AddVisualDynamic(mSmoke);
-    }
-    else
-    {
-        delete mSmoke;
-        mSmoke = nullptr;
-    }
+    PostEffect(StepEvent::BUILDING_SMOKE_START, VX::Vec3f(0.0f, 0.0f, 0.0f), VX::Vec3f(0.0f, 0.0f, 0.0f));
     SpawnBlasts();
     // The first cloud.
     for (int pass = 0; pass < kFirstSmokePasses; ++pass)
         for (const OpenSide& side : mOpenSides)
-            EmitSmoke(mSmoke, kTileSize * static_cast<float>(side.mCell.x), kTileSize * static_cast<float>(side.mCell.y),
+            EmitSmoke(kTileSize * static_cast<float>(side.mCell.x), kTileSize * static_cast<float>(side.mCell.y),
                       VX::Vec3f(side.mDirection.x * 0.6f, side.mDirection.y * 0.6f, side.mDirection.z * 0.6f));
     // The shape of the old building.
     mCornerType = BuildingAccess::Get().GetCornerType(building);
@@ -192,15 +177,21 @@ BuildingExplosion::~BuildingExplosion()
         delete geometry;
         geometry = nullptr;
     }
-    // The world deletes its visual list after its lockstep list; while the
-    // smoke is still there it fades out on its own.
-    if (mSmoke != nullptr && g_pWorld != nullptr)
-    {
-        const std::vector<Dynamic*>& visuals = g_pWorld->GetVisualDynamics();
-        if (std::find(visuals.begin(), visuals.end(), static_cast<Dynamic*>(mSmoke)) != visuals.end())
-            mSmoke->mRemoveWhenEmpty = true;
-    }
-    mSmoke = nullptr;
+    // The smoke fades out on its own.
+    PostEffect(StepEvent::BUILDING_SMOKE_END, VX::Vec3f(0.0f, 0.0f, 0.0f), VX::Vec3f(0.0f, 0.0f, 0.0f));
+}
+
+void BuildingExplosion::PostEffect(int kind, const VX::Vec3f& at, const VX::Vec3f& direction, float size) const
+{
+    if (mSmokeId == -1)
+        return;
+    StepEvent effect;
+    effect.mKind = static_cast<StepEvent::EKind>(kind);
+    effect.mEffectObjectId = mSmokeId;
+    effect.mEffectPosition = at;
+    effect.mEffectDirection = direction;
+    effect.mEffectSize = size;
+    PostStepEvent(effect);
 }
 
 int BuildingExplosion::RubbleCount(int width, int depth, int cornerType)
@@ -349,26 +340,9 @@ void BuildingExplosion::DamageCell(const VX::Vec2i& local, bool deadly)
 
 void BuildingExplosion::AddBlast(const VX::Vec2f& local, const VX::Vec3f& localDrift)
 {
-    Explosion* blast = new Explosion();
     const VX::Vec2f at = BuildingAccess::Get().LocalToWorld(mBuilding, local);
-    blast->mPosition = VX::Vec3f(at.x, kBlastHeight, at.y);
-    blast->mFrames = (gRandomLocal.NextInt() & 1u) != 0 ? Explosion::sShortFrames : Explosion::sLongFrames;
-    blast->mSize = 3.0f;
-    blast->mFrameRate = 27.5f + 2.5f * gRandomLocal.NextFloat();
-    if ((gRandomLocal.NextInt() & 7u) >= 6u)
-        blast->mFrameRate -= 5.0f;
-    blast->mAdditive = 1;
-    blast->mFramePosition = 8.0f * gRandomLocal.NextFloat();
-    blast->mRotation = kTwoPi * gRandomLocal.NextFloat();
-    blast->mSpinSpeed = 0.1f * gRandomLocal.NextFloat() - 0.05f;
-    blast->mDrift = Turned(localDrift, BuildingAccess::Get().GetRotation(mBuilding));
-    blast->mWobble = 7.5f;
-    blast->mRise = -0.7f;
-    blast->SetColor(VX::RenderColor(255, 255, 255, 192));
-    if (g_pWorld != nullptr)
-        g_pWorld->AddVisualDynamic(blast);
-    else
-        delete blast;
+    PostEffect(StepEvent::BUILDING_BLAST_EFFECT, VX::Vec3f(at.x, kBlastHeight, at.y),
+               Turned(localDrift, BuildingAccess::Get().GetRotation(mBuilding)));
 }
 
 void BuildingExplosion::SpawnBlasts()
@@ -405,22 +379,9 @@ void BuildingExplosion::SpawnBlasts()
         AddBlast(VX::Vec2f(mirrored(width - 1.0f), y), VX::Vec3f(side * kDrift, 0.0f, 0.0f));
 }
 
-void BuildingExplosion::EmitSmoke(SmokeParticleSystem* smoke, float x, float z, const VX::Vec3f& velocity)
+void BuildingExplosion::EmitSmoke(float x, float z, const VX::Vec3f& velocity) const
 {
-    for (int i = 0; i < 2; ++i)
-    {
-        const int g = static_cast<int>(gRandomLocal.NextInt() & 127u);
-        const int k1 = static_cast<int>(gRandomLocal.NextInt() & 7u);
-        const int k2 = static_cast<int>(gRandomLocal.NextInt() & 7u);
-        const float rx = gRandomLocal.NextFloat();
-        const float rz = gRandomLocal.NextFloat();
-        if (smoke == nullptr)
-            continue;
-        smoke->AddParticle(VX::Vec3f(x + 5.0f * rx, 1.0f, z + 5.0f * rz),
-                           VX::Vec3f(2.0f * velocity.x, 2.0f * velocity.y, 2.0f * velocity.z), 1.2f, 3.0f, 0.3f,
-                           VX::RenderColor(Channel(g), Channel(g - k1 + 3), Channel(g - k2 + 3), 35), 0, 0.0f, 0.0f,
-                           1.0f, 1.0f);
-    }
+    PostEffect(StepEvent::BUILDING_SMOKE_PUFF, VX::Vec3f(x, 0.0f, z), velocity);
 }
 
 void BuildingExplosion::Update()
@@ -436,12 +397,11 @@ void BuildingExplosion::Update()
     if (now >= mNextSmokeTime + kSmokeEvery)
     {
         for (const OpenSide& side : mOpenSides)
-            EmitSmoke(mSmoke, kTileSize * static_cast<float>(side.mCell.x), kTileSize * static_cast<float>(side.mCell.y),
+            EmitSmoke(kTileSize * static_cast<float>(side.mCell.x), kTileSize * static_cast<float>(side.mCell.y),
                       VX::Vec3f(side.mDirection.x * 0.6f, side.mDirection.y * 0.6f, side.mDirection.z * 0.6f));
         if (sink >= mLowTop - 12.0f)
         {
-            if (mSmoke != nullptr)
-                mSmoke->mSpread = 6.5f;
+            PostEffect(StepEvent::BUILDING_SMOKE_SPREAD, VX::Vec3f(0.0f, 0.0f, 0.0f), VX::Vec3f(0.0f, 0.0f, 0.0f), 6.5f);
             for (int pass = 0; pass < kRuinSmokePasses; ++pass)
             {
                 for (int x = 0; x < mWidth; ++x)
@@ -452,7 +412,7 @@ void BuildingExplosion::Update()
                         BuildingAccess::Get().LocalTileToWorldTile(mBuilding, cell, VX::Vec2i(x, y));
                         // Drawn on every machine, smoke shown or not.
                         const float rise = gRandomWeapons.NextFloat() * 0.5f;
-                        EmitSmoke(mSmoke, kTileSize * static_cast<float>(cell.x), kTileSize * static_cast<float>(cell.y),
+                        EmitSmoke(kTileSize * static_cast<float>(cell.x), kTileSize * static_cast<float>(cell.y),
                                   VX::Vec3f(0.0f, rise, 0.0f));
                     }
                 }
@@ -519,7 +479,7 @@ void BuildingExplosion::Serialize(Archive& archive)
     Dynamic::Serialize(archive);
     archive << mPosition << mStartTime << mNextSmokeTime << mNextBurstTime << mCollapseTime << mFinished << mHighTop
             << mLowTop << mCollapseSoundPlayed << mLightCentre << mCornerType << mOwnerID
-            << (mBuilding != nullptr ? BuildingAccess::Get().GetId(mBuilding) : -1) << (mSmoke != nullptr ? mSmoke->mIndex : -1);
+            << (mBuilding != nullptr ? BuildingAccess::Get().GetId(mBuilding) : -1) << -1;
     archive << static_cast<int>(mOpenSides.size());
     for (const OpenSide& side : mOpenSides)
         archive << side.mCell << side.mDirection;
@@ -551,18 +511,10 @@ void BuildingExplosion::DeSerialize(Archive& archive)
         if (mBuilding == nullptr)
             archive.Fail("BuildingExplosion::DeSerialize", "building " + std::to_string(building) + " does not exist");
     }
-    const int smoke = archive.ReadInt();
-    mSmoke = nullptr;
-    if (smoke != -1)
-    {
-        const std::vector<Dynamic*>* visuals = g_pWorld != nullptr ? &g_pWorld->GetVisualDynamics() : nullptr;
-        SmokeParticleSystem* found = nullptr;
-        if (visuals != nullptr && smoke >= 0 && smoke < static_cast<int>(visuals->size()))
-            found = dynamic_cast<SmokeParticleSystem*>((*visuals)[static_cast<size_t>(smoke)]);
-        if (found == nullptr)
-            archive.Fail("BuildingExplosion::DeSerialize", "visual slot " + std::to_string(smoke) + " holds no smoke");
-        mSmoke = found;
-    }
+    // The smoke's old slot: the smoke is the presentation's and is not
+    // saved, so a loaded ruin smokes no more.
+    archive.ReadInt();
+    mSmokeId = -1;
     // A cell is two ints, a direction three floats.
     const int sides = archive.ReadCount(20);
     mOpenSides.assign(static_cast<size_t>(sides), OpenSide());

@@ -11,7 +11,6 @@
 class Building;
 class Character;
 class SceneObject;
-class SmokeParticleSystem;
 class SoundSample;
 
 // A building blown up by a time bomb. In the step it is made it kills
@@ -50,14 +49,16 @@ public:
     void DamageCell(const VX::Vec2i& local, bool deadly);
     // Fire out of the walls.
     void SpawnBlasts();
-    // Two puffs near the world point (this machine's own look).
-    static void EmitSmoke(SmokeParticleSystem* smoke, float x, float z, const VX::Vec3f& velocity);
+    // Two puffs of its smoke near the world point (this machine's own look,
+    // made by the world's presentation).
+    void EmitSmoke(float x, float z, const VX::Vec3f& velocity) const;
 
     // After the Dynamic part: position, the four times, finished, the two
     // tops, whether the collapse was heard, the light centre, the corner
-    // type, the owner's and the building's ids, the smoke's slot, the open
-    // sides and whether the camera shook. Ids, slot and count are checked
-    // against their tables; a bad one ends the load.
+    // type, the owner's and the building's ids, the smoke's slot (always -1:
+    // the smoke is not saved), the open sides and whether the camera shook.
+    // Ids and count are checked against their tables; a bad one ends the
+    // load.
     void Serialize(Archive& archive) override;
     void DeSerialize(Archive& archive) override;
 
@@ -81,8 +82,6 @@ public:
     int mCollapseTime;
     Building* mBuilding;
     bool mFinished;
-    // Not owned: the world's visual list holds it.
-    SmokeParticleSystem* mSmoke;
     std::vector<OpenSide> mOpenSides;
     VX::Matrix mGeometryMatrix[2];
     SceneObject* mGeometry[2];
@@ -103,7 +102,13 @@ private:
     void TakeGeometry();
     void ThrowRubble(Character* owner);
     void AddBlast(const VX::Vec2f& local, const VX::Vec3f& localDrift);
+    // Asks the world's presentation for an effect of the ruin's smoke and
+    // fire (a StepEvent kind); nothing for a ruin that has none.
+    void PostEffect(int kind, const VX::Vec3f& at, const VX::Vec3f& direction, float size = 0.0f) const;
 
     // Cars already hit by this blast.
     std::vector<int> mDamagedVehicles;
+    // The building's id, by which the presentation holds the ruin's smoke;
+    // -1 for a ruin with none (no building, or loaded).
+    int mSmokeId;
 };

@@ -30,14 +30,6 @@ const char* const kTexture = "Data/Effect_textures/Particles/bullet.dds";
 // to start from.
 const float kFireHeight = 1.3f;
 
-bool SeenHere(const VX::Vec3f& point)
-{
-    if (gMap == nullptr || !LocalSeat::IsTaken())
-        return false;
-    const MapElement* element = gMap->GetElement(VX::Vec2f(point.x, point.z));
-    return element != nullptr && element->IsVisibleTo(LocalSeat::GetFamilyIndex());
-}
-
 VX::Vec3f Along(const VX::Vec3f& from, const VX::Vec3f& e, float s)
 {
     return VX::Vec3f(from.x + s * e.x, from.y + s * e.y, from.z + s * e.z);
@@ -88,10 +80,23 @@ void BulletTracerManager::AddTracerFromPoint(const VX::Vec3f& from, const VX::Ve
     Add(-1, from, to, from);
 }
 
+bool BulletTracerManager::IsSeenHere(const VX::Vec3f& point)
+{
+    if (gMap == nullptr || !LocalSeat::IsTaken())
+        return false;
+    const MapElement* element = gMap->GetElement(VX::Vec2f(point.x, point.z));
+    return element != nullptr && element->IsVisibleTo(LocalSeat::GetFamilyIndex());
+}
+
 void BulletTracerManager::Add(int shooter, const VX::Vec3f& from, const VX::Vec3f& to, const VX::Vec3f& seenFrom)
 {
-    if (!SeenHere(seenFrom) || !SeenHere(to))
+    if (!IsSeenHere(seenFrom) || !IsSeenHere(to))
         return;
+    AddSeenTracer(shooter, from, to);
+}
+
+void BulletTracerManager::AddSeenTracer(int shooter, const VX::Vec3f& from, const VX::Vec3f& to)
+{
     BulletTracer tracer;
     tracer.mShooter = shooter;
     tracer.mFrom = from;

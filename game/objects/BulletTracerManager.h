@@ -36,6 +36,12 @@ public:
     // A streak from the shooter's gun to the point, and one between two points.
     virtual void AddTracer(Character* shooter, const VX::Vec3f& to);
     virtual void AddTracerFromPoint(const VX::Vec3f& from, const VX::Vec3f& to);
+    // A streak whose ends were found seen when it was shot: from the gun of
+    // the shooter (an id of the character table) or, for -1, from the point.
+    virtual void AddSeenTracer(int shooter, const VX::Vec3f& from, const VX::Vec3f& to);
+    // Whether this machine's player sees the point: a streak shows only where
+    // its start and its end are seen.
+    static bool IsSeenHere(const VX::Vec3f& point);
     // Drops every tracer and casing; the next update moves nothing.
     void Clear();
     // Ends old tracers, starts the waiting ones and moves the casings.

@@ -7,6 +7,7 @@
 #include "game/sim/Archive.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/core/SoundCuePlayer.h"
+#include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
 #include "game/map/logic/BuildingAccess.h"
 #include "game/objects/DoorExplosion.h"
@@ -49,11 +50,8 @@ void DoorBomb::Detonate()
 {
     Character* owner = mOwnerID != -1 ? Character::FromID(mOwnerID) : nullptr;
     GrenadeExplosion::ShakeIfSeen(mPosition);
-    DoorExplosion* flash = new DoorExplosion(mPosition, owner);
-    if (g_pWorld != nullptr)
-        g_pWorld->AddVisualDynamic(flash);
-    else
-        delete flash;
+    DoorExplosion::ThrowSplinters(mPosition, owner);
+    PostVisualEffect(StepEvent::DOOR_EXPLOSION_EFFECT, mPosition);
     if (sSound != nullptr)
         PostSoundCue(sSound, CUE_COMBAT, mPosition, false, true);
     if (mBuilding != nullptr)

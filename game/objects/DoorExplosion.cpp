@@ -24,7 +24,7 @@ DoorExplosion::DoorExplosion()
     mFrames = sFrames;
 }
 
-DoorExplosion::DoorExplosion(const VX::Vec3f& position, Character* owner)
+DoorExplosion::DoorExplosion(const VX::Vec3f& position)
 {
     mFrames = sFrames;
     mPosition = position;
@@ -55,6 +55,10 @@ DoorExplosion::DoorExplosion(const VX::Vec3f& position, Character* owner)
         g_pWorld->AddVisualDynamic(smoke);
     else
         delete smoke;
+}
+
+void DoorExplosion::ThrowSplinters(const VX::Vec3f& position, Character* owner)
+{
     // The door's splinters are lockstep objects: the bomb that made this
     // flash goes off on every machine, and the splinters draw the lockstep's
     // generator.

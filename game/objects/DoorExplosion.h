@@ -14,7 +14,10 @@ class DoorExplosion : public VisualEffect
 
 public:
     DoorExplosion();
-    DoorExplosion(const VX::Vec3f& position, Character* owner);
+    // The flash at the point and its smoke, which only show.
+    explicit DoorExplosion(const VX::Vec3f& position);
+    // The door's lockstep splinters, drawn from the weapons' generator.
+    static void ThrowSplinters(const VX::Vec3f& position, Character* owner);
 
     // The light dies down by 256 a second while the sequence plays.
     void Advance(float dt) override;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "engine/core/IniFile.h"
 #include "engine/core/VXMath.h"
@@ -13,6 +14,7 @@
 #include "game/sim/Command.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
+#include "game/sim/StepEvents.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/core/FamilyAccess.h"
 #include "game/sim/World.h"
@@ -49,6 +51,15 @@ Character* CharacterByID(int id)
     if (id < 0 || static_cast<size_t>(id) >= gCharacterTable.size())
         return nullptr;
     return gCharacterTable[static_cast<size_t>(id)];
+}
+
+// What happened to the car, for this machine's view after the step.
+void PostVehicleEvent(StepEvent::EKind kind, int vehicleId)
+{
+    StepEvent event;
+    event.mKind = kind;
+    event.mEffectObjectId = vehicleId;
+    PostStepEvent(std::move(event));
 }
 } // namespace
 
@@ -102,8 +113,7 @@ void DrivableVehicle::Deactivate()
 {
     WithdrawSight();
     mFamily = nullptr;
-    if (gSelectedVehicle == this)
-        gSelectedVehicle = nullptr;
+    PostVehicleEvent(StepEvent::VEHICLE_DESTROYED, GetID());
     Vehicle::Deactivate();
 }
 
@@ -145,8 +155,8 @@ bool DrivableVehicle::DispatchCommand(Command& command)
         for (int seat = 0; seat < GetNumSeats(); ++seat)
             if (mSeats[static_cast<size_t>(seat)] != -1 && !RemovePassenger(seat, true))
                 everyone = false;
-        if (everyone && gSelectedVehicle == this)
-            ClearSelectedVehicle();
+        if (everyone)
+            PostVehicleEvent(StepEvent::VEHICLE_LEFT_EMPTY, GetID());
         break;
     }
     case VehicleOrders::SEAT_LEAVE:
@@ -158,8 +168,8 @@ bool DrivableVehicle::DispatchCommand(Command& command)
         if (seat < 0 || seat >= GetNumSeats() || mSeats[static_cast<size_t>(seat)] == -1 ||
             !RemovePassenger(seat, false))
             break;
-        if (gSelectedVehicle == this && !HasPassengers())
-            ClearSelectedVehicle();
+        if (!HasPassengers())
+            PostVehicleEvent(StepEvent::VEHICLE_LEFT_EMPTY, GetID());
         break;
     }
     case VehicleOrders::FIRE_AT:

@@ -9,13 +9,13 @@
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
 #include "game/core/SoundCuePlayer.h"
+#include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
 #include "game/sim/TypeNames.h"
 #include "game/map/logic/BuildingFloorPlan.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/sight/VisibilityMap.h"
-#include "game/objects/GasGrenadeExplosion.h"
 #include "game/objects/GrenadeExplosion.h"
 #include "game/objects/SharedSceneModel.h"
 
@@ -87,11 +87,7 @@ void GasGrenade::Update()
 void GasGrenade::Detonate()
 {
     GrenadeExplosion::ShakeIfSeen(mPosition);
-    GasGrenadeExplosion* cloud = new GasGrenadeExplosion(VX::Vec3f(mPosition.x, mPosition.y + 0.9f, mPosition.z));
-    if (g_pWorld != nullptr)
-        g_pWorld->AddVisualDynamic(cloud);
-    else
-        delete cloud;
+    PostVisualEffect(StepEvent::GAS_CLOUD_EFFECT, VX::Vec3f(mPosition.x, mPosition.y + 0.9f, mPosition.z));
     if (sSound != nullptr)
         PostSoundCue(sSound, CUE_COMBAT, mPosition, false, true);
 }

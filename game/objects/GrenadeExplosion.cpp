@@ -8,6 +8,7 @@
 #include "game/core/CameraShake.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/core/SoundCuePlayer.h"
+#include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
@@ -49,7 +50,7 @@ GrenadeExplosion::GrenadeExplosion() : mLightIntensity(0.0f)
     mFrames = sFrames;
 }
 
-GrenadeExplosion::GrenadeExplosion(const VX::Vec3f& position, Character* owner)
+GrenadeExplosion::GrenadeExplosion(const VX::Vec3f& position)
 {
     // The frames, and the flash that a room swallows.
     mFrames = sFrames;
@@ -80,6 +81,13 @@ GrenadeExplosion::GrenadeExplosion(const VX::Vec3f& position, Character* owner)
                     VX::Vec3f(2.0f * r2 - 1.0f, -1.0f, 2.0f * r1 - 1.0f), 1.0f, 0);
     }
 
+    // The smoke and the soot mark.
+    Hand(smoke, false);
+    Hand(new Soot(position), false);
+}
+
+void GrenadeExplosion::ThrowCasing(const VX::Vec3f& position, Character* owner)
+{
     // The casing's bits: lockstep objects, from the lockstep's generator.
     for (int i = 0; i < kDebrisCount; ++i)
     {
@@ -88,10 +96,6 @@ GrenadeExplosion::GrenadeExplosion(const VX::Vec3f& position, Character* owner)
         const VX::Vec3f velocity(3.0f * VX::Cos(a), up, 3.0f * VX::Sin(a));
         Hand(new Debris(owner, Debris::HANDGRENADE, position, velocity), true);
     }
-
-    // The smoke and the soot mark.
-    Hand(smoke, false);
-    Hand(new Soot(position), false);
 }
 
 void GrenadeExplosion::ShakeIfSeen(const VX::Vec3f& point)
@@ -105,7 +109,9 @@ void GrenadeExplosion::ShakeIfSeen(const VX::Vec3f& point)
 void GrenadeExplosion::Blast(const VX::Vec3f& point, Character* owner, SoundSample* sound)
 {
     ShakeIfSeen(point);
-    Hand(new GrenadeExplosion(VX::Vec3f(point.x, point.y + 0.9f, point.z), owner), false);
+    const VX::Vec3f flash(point.x, point.y + 0.9f, point.z);
+    ThrowCasing(flash, owner);
+    PostVisualEffect(StepEvent::GRENADE_EXPLOSION_EFFECT, flash);
     if (sound != nullptr)
         PostSoundCue(sound, CUE_COMBAT, point, false, true);
 }

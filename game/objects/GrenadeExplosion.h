@@ -8,16 +8,17 @@ class Character;
 class SoundSample;
 
 // The blast of a rocket, a stick of dynamite or a grenade: a flash that
-// lights the street, a burst of smoke, five bits of the casing and a soot
-// mark. It only shows, yet it is made on every machine: the bits it throws
-// are lockstep objects.
+// lights the street, a burst of smoke and a soot mark, which only show and
+// are made by the world's presentation after the step, and five bits of the
+// casing, which are lockstep objects thrown in the step on every machine.
 class GrenadeExplosion : public VisualEffect
 {
     TW_DECLARE_SERIAL(GrenadeExplosion)
 
 public:
     GrenadeExplosion();
-    GrenadeExplosion(const VX::Vec3f& position, Character* owner);
+    // The flash at the point, with its smoke and soot.
+    explicit GrenadeExplosion(const VX::Vec3f& position);
 
     // The light dies down by 256 a second while the frames play.
     void Advance(float dt) override;
@@ -30,8 +31,11 @@ public:
     void DeSerialize(Archive& archive) override;
 
     // A blast at the point: the camera shakes when the local player sees the
-    // cell, the explosion lights up a little above it, and the sound plays.
+    // cell, the casing flies and the explosion lights up a little above it,
+    // and the sound plays.
     static void Blast(const VX::Vec3f& point, Character* owner, SoundSample* sound);
+    // The casing's lockstep bits, drawn from the weapons' generator.
+    static void ThrowCasing(const VX::Vec3f& position, Character* owner);
     // The light shake of a small blast, only for a cell the local player sees.
     static void ShakeIfSeen(const VX::Vec3f& point);
 

@@ -10,13 +10,13 @@
 #include "game/characters/Character.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
+#include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/objects/DoorBomb.h"
 #include "game/objects/GrenadeExplosion.h"
 #include "game/objects/SharedSceneModel.h"
-#include "game/objects/SmokeParticleSystem.h"
 
 SceneObject* Rocket::sModel = nullptr;
 SceneObject* Rocket::sGlow = nullptr;
@@ -36,7 +36,7 @@ int FamilyIndexOf(const Character* character)
 }
 } // namespace
 
-Rocket::Rocket(const Character* owner) : Ballistic(), mOwnerFamily(FamilyIndexOf(owner)), mTrail(nullptr)
+Rocket::Rocket(const Character* owner) : Ballistic(), mOwnerFamily(FamilyIndexOf(owner)), mTrailShown(false)
 {
     mOwnerID = owner != nullptr ? owner->GetID() : -1;
     mDamage = 200.0f;
@@ -52,8 +52,13 @@ Rocket::Rocket(const Character* owner) : Ballistic(), mOwnerFamily(FamilyIndexOf
 Rocket::~Rocket()
 {
     // The trail fades out on its own once the rocket is gone.
-    if (mTrail != nullptr)
-        mTrail->mRemoveWhenEmpty = true;
+    if (mTrailShown)
+    {
+        StepEvent gone;
+        gone.mKind = StepEvent::ROCKET_TRAIL_END;
+        gone.mEffectObjectId = mIndex;
+        PostStepEvent(gone);
+    }
 }
 
 void Rocket::Launch(const VX::Vec3f& start, const VX::Vec3f& aim, float spread)
@@ -66,33 +71,20 @@ void Rocket::Launch(const VX::Vec3f& start, const VX::Vec3f& aim, float spread)
         v = VX::Vec3f(v.x / t, v.y / t, v.z / t);
     v.y += t * mGravity * 0.5f;
     mVelocity = v;
-    if (g_pWorld == nullptr)
-        return;
-    mTrail = new SmokeParticleSystem();
-    mTrail->mRemoveWhenEmpty = false;
-    mTrail->mGravity = 0.0f;
-    mTrail->mFadeRate = 1.0f;
-    mTrail->mSpread = 6.0f;
-    mTrail->mParticleLifetime = 0.1f;
-    mTrail->mParticleColor = VX::RenderColor(0, 0, 0, 30);
-    g_pWorld->AddVisualDynamic(mTrail);
+    mTrailShown = g_pWorld != nullptr;
 }
 
 void Rocket::Update()
 {
     if (!mDetonated)
     {
-        if (mTrail != nullptr)
+        if (mTrailShown)
         {
-            mTrail->Emit(mPosition, VX::Vec3f(0.0f, 0.0f, 0.0f), 5.0f, 0);
-            for (int i = 0; i < 16; ++i)
-            {
-                const float x = gRandomLocal.NextFloat() - 0.5f;
-                const float y = gRandomLocal.NextFloat() - 0.5f;
-                const float z = gRandomLocal.NextFloat() - 0.5f;
-                mTrail->Emit(VX::Vec3f(mPosition.x + x, mPosition.y + y, mPosition.z + z), VX::Vec3f(0.0f, 0.0f, 0.0f),
-                             5.0f, 0);
-            }
+            StepEvent puff;
+            puff.mKind = StepEvent::ROCKET_TRAIL_PUFF;
+            puff.mEffectObjectId = mIndex;
+            puff.mEffectPosition = mPosition;
+            PostStepEvent(puff);
         }
         const MapElement* element =
             mPosition.y < kFuseHeight && gMap != nullptr ? gMap->GetElement(VX::Vec2f(mPosition.x, mPosition.z))

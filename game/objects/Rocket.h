@@ -3,7 +3,6 @@
 #include "game/objects/Ballistic.h"
 
 class Character;
-class SmokeParticleSystem;
 
 // A bazooka's rocket: 20 units a second along a low arc, smoke behind it,
 // going off at its first impact or next to an enemy near the ground. It has
@@ -32,6 +31,8 @@ public:
 
     // The family of the owner at the launch; -1 for none.
     int mOwnerFamily;
-    // The trail, owned by the world's visual list.
-    SmokeParticleSystem* mTrail;
+    // Whether the rocket leaves a trail: launched in a world, not loaded. The
+    // world's presentation makes and owns the trail; the step only says
+    // where the rocket puffs and when it is gone.
+    bool mTrailShown;
 };

@@ -6,12 +6,11 @@
 #include "game/characters/Character.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
+#include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
-#include "game/objects/BloodParticleSystem.h"
 #include "game/objects/BulletTracerManager.h"
-#include "game/objects/RicochetEffectManager.h"
 #include "game/objects/Vehicle.h"
 
 namespace
@@ -41,20 +40,39 @@ Character* Shooter(int shooterIndex)
     return shooterIndex >= 0 ? Character::FromID(shooterIndex) : nullptr;
 }
 
+// The streak, the sparks and the blood are made by the world's presentation
+// after the step; whether the streak's ends are seen is decided here, where
+// the shot is.
 void Tracer(int shooterIndex, const VX::Vec3f& from, const VX::Vec3f& end)
 {
-    if (gBulletTracers == nullptr)
-        return;
+    StepEvent tracer;
+    tracer.mKind = StepEvent::SHOT_TRACER_EFFECT;
+    tracer.mEffectDirection = end;
     if (shooterIndex >= 0)
-        gBulletTracers->AddTracer(Shooter(shooterIndex), end);
+    {
+        const Character* shooter = Shooter(shooterIndex);
+        if (shooter == nullptr || !BulletTracerManager::IsSeenHere(shooter->GetRenderPos()))
+            return;
+        tracer.mEffectObjectId = shooterIndex;
+    }
     else
-        gBulletTracers->AddTracerFromPoint(from, end);
+    {
+        if (!BulletTracerManager::IsSeenHere(from))
+            return;
+        tracer.mEffectPosition = from;
+    }
+    if (!BulletTracerManager::IsSeenHere(end))
+        return;
+    PostStepEvent(tracer);
 }
 
 void Ricochet(const VX::Vec3f& from, const VX::Vec3f& point)
 {
-    if (gRicochetEffects != nullptr)
-        gRicochetEffects->AddRicochet(point, VX::Vec3f(from.x - point.x, from.y - point.y, from.z - point.z));
+    StepEvent sparks;
+    sparks.mKind = StepEvent::SHOT_RICOCHET_EFFECT;
+    sparks.mEffectPosition = point;
+    sparks.mEffectDirection = from;
+    PostStepEvent(sparks);
 }
 
 bool IsChildType(ECharacterType type)
@@ -125,12 +143,14 @@ void HitCharacter(Character& hit, int shooterIndex, const VX::Vec3f& from, const
     if (growth > 5.0f)
         growth = 5.0f;
     const float height = d.Len() * v.y + from.y;
-    BloodParticleSystem* blood = g_pWorld != nullptr ? g_pWorld->GetBloodParticleSystem() : nullptr;
-    if (!IsChildType(hit.GetType()) && blood != nullptr)
+    if (!IsChildType(hit.GetType()))
     {
-        for (int i = 0; i < 4; ++i)
-            blood->Emit(VX::Vec3f(hit.GetPosX(), height + 0.03f * float(i), hit.GetPosY()),
-                        VX::Vec3f(4.0f * v.x, -0.4f * float(i), 4.0f * v.z), growth, 0);
+        StepEvent blood;
+        blood.mKind = StepEvent::SHOT_BLOOD_EFFECT;
+        blood.mEffectPosition = VX::Vec3f(hit.GetPosX(), height, hit.GetPosY());
+        blood.mEffectDirection = v;
+        blood.mEffectSize = growth;
+        PostStepEvent(blood);
     }
     if (shooterIndex >= 0)
         Tracer(shooterIndex, from,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
@@ -15,6 +16,7 @@
 #include "game/sim/ArchiveBlock.h"
 #include "game/core/CameraShake.h"
 #include "game/sim/GameTime.h"
+#include "game/sim/StepEvents.h"
 #include "game/core/FamilyAccess.h"
 #include "game/sim/World.h"
 #include "game/map/helpers/TilePicker.h"
@@ -337,9 +339,14 @@ bool Vehicle::RemovePassenger(int seat, bool selectCharacter)
         return false;
     mSeats[static_cast<size_t>(seat)] = -1;
     PutDown(soldier, door);
-    if (selectCharacter && gSelectedVehicle == this && soldier->GetFamilyIndex() == LocalSlot() &&
-        soldier->GetFamilyIndex() >= 0)
-        soldier->GetVisual().Show(true);
+    if (selectCharacter && soldier->GetFamilyIndex() == LocalSlot() && soldier->GetFamilyIndex() >= 0)
+    {
+        StepEvent out;
+        out.mKind = StepEvent::PASSENGER_PUT_DOWN;
+        out.mEffectObjectId = mId;
+        out.mValue = soldier->GetID();
+        PostStepEvent(std::move(out));
+    }
     return true;
 }
 

@@ -14,15 +14,14 @@
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
 #include "game/core/SoundCuePlayer.h"
+#include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/objects/Debris.h"
-#include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/Vehicle.h"
-#include "game/objects/VehicleExplosionEffect.h"
-#include "game/objects/VehicleShockwave.h"
+#include "game/objects/VisualEffect.h"
 
 namespace
 {
@@ -36,14 +35,6 @@ VX::Texture* sShockwaveGroundTexture = nullptr;
 SoundSample* sExplosionSound = nullptr;
 // Loaded with the others and never played: the crash stays silent.
 SoundSample* sCrashSound = nullptr;
-
-void AddVisual(Dynamic* dynamic)
-{
-    if (g_pWorld != nullptr)
-        g_pWorld->AddVisualDynamic(dynamic);
-    else
-        delete dynamic;
-}
 
 void AddDeterministic(Dynamic* dynamic)
 {
@@ -137,43 +128,8 @@ SoundSample* GetVehicleExplosionSound()
 
 void PlayVehicleExplosion(VX::Vec3f p)
 {
-    // Fire.
-    for (int i = 0; i < 15; ++i)
-    {
-        const float a = 1.0f - 2.0f * gRandomLocal.NextFloat();
-        const float b = 1.0f - 2.0f * gRandomLocal.NextFloat();
-        const float w = 2.0f * gRandomLocal.NextFloat() + 1.0f;
-        const float h = 1.5f * gRandomLocal.NextFloat() + 1.0f;
-        const float r5 = gRandomLocal.NextFloat();
-        const float r6 = gRandomLocal.NextFloat();
-        AddVisual(new VehicleExplosionEffect(VX::Vec3f(p.x + a - r6, h, p.z + b + r5), w));
-    }
-
-    // The rings, the fastest lowest.
-    AddVisual(new VehicleShockwave(VX::Vec3f(p.x, p.y + 0.1f, p.z), 2.925f, 20.0f));
-    AddVisual(new VehicleShockwave(VX::Vec3f(p.x, p.y + 0.2f, p.z), 2.275f, 14.8f));
-    AddVisual(new VehicleShockwave(VX::Vec3f(p.x, p.y + 0.3f, p.z), 1.105f, 8.8f));
-
-    // Smoke.
-    SmokeParticleSystem* smoke = new SmokeParticleSystem();
-    smoke->mRemoveWhenEmpty = true;
-    smoke->mFadeRate = 0.5f;
-    smoke->mParticleLifetime = 1.3f;
-    smoke->mSpread = 15.0f;
-    smoke->mGravity = -0.5f;
-    smoke->mParticleColor = VX::RenderColor(20, 20, 20, 50);
-    smoke->mFadeAlpha = 0;
-    for (int i = 0; i < 75; ++i)
-    {
-        const float r1 = gRandomLocal.NextFloat();
-        const float r2 = gRandomLocal.NextFloat();
-        const float r3 = gRandomLocal.NextFloat();
-        const float r4 = gRandomLocal.NextFloat();
-        const float r5 = gRandomLocal.NextFloat();
-        smoke->Emit(VX::Vec3f(p.x + 3.0f * r5 - 1.5f, p.y + r4 + 0.5f, p.z + 3.0f * r3 - 1.5f),
-                    VX::Vec3f(2.0f * r2 - 1.0f, -1.0f, 2.0f * r1 - 1.0f), 0.7f, 0);
-    }
-    AddVisual(smoke);
+    // What shows of it, made after the step.
+    PostVisualEffect(StepEvent::VEHICLE_EXPLOSION_EFFECT, p);
 
     // Debris, from the synchronised generator: it flies in the lockstep.
     for (int i = 0; i < 40; ++i)
@@ -189,8 +145,7 @@ void PlayVehicleExplosion(VX::Vec3f p)
     }
 
     // The shake; a driver's camera rides with the car instead.
-    if (gSelectedVehicle == nullptr)
-        PostCameraShake(0.15f, 500);
+    PostCameraShakeUnlessCarSelected(0.15f, 500);
 
     // The blast hurts what stands near, and it is heard.
     ApplyBlastDamage(p, 10.0f, 1000.0f);
@@ -215,24 +170,8 @@ void PlayVehicleCrash(VX::Vec3f p)
     const MapElement* element = gMap != nullptr ? gMap->GetElement(VX::Vec2f(p.x, p.z)) : nullptr;
     if (!SeenHere(element))
         return;
-    SmokeParticleSystem* dust = new SmokeParticleSystem();
-    dust->mRemoveWhenEmpty = true;
-    dust->mFadeRate = 0.7f;
-    dust->mSpread = 15.0f;
-    dust->mGravity = -0.7f;
-    dust->mParticleColor = VX::RenderColor(100, 100, 90, 15);
-    dust->mFadeAlpha = 1;
-    if (gSelectedVehicle == nullptr)
-        PostCameraShake(0.2f, 100);
-    for (int i = 0; i < 75; ++i)
-    {
-        const float alpha = kTwoPi * gRandomLocal.NextFloat();
-        const float r2 = gRandomLocal.NextFloat();
-        const float r3 = gRandomLocal.NextFloat();
-        dust->Emit(VX::Vec3f(p.x + 4.0f * r3 - 2.0f, p.y + 0.3f, p.z + 4.0f * r2 - 2.0f),
-                   VX::Vec3f(3.0f * VX::Cos(alpha), 1.0f, 3.0f * VX::Sin(alpha)), 0.7f, 0);
-    }
-    AddVisual(dust);
+    PostCameraShakeUnlessCarSelected(0.2f, 100);
+    PostVisualEffect(StepEvent::VEHICLE_CRASH_DUST, p);
 }
 
 void ApplyBlastDamage(VX::Vec3f c, float radius, float maxDamage)

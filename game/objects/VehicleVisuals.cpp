@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/IniFile.h"
 #include "engine/core/Sound.h"
@@ -17,6 +18,7 @@
 #include "engine/render/VXO.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
+#include "game/sim/StepEvents.h"
 #include "game/core/SoundCuePlayer.h"
 #include "game/sim/World.h"
 #include "game/map/tiles/TileEngine.h"
@@ -597,7 +599,7 @@ void VehicleVisuals::PlayContacts()
         {
             SoundSample* crash = strength >= 3000.0f ? gVehicleSounds.mHeavyCrash : gVehicleSounds.mCrash;
             if (crash != nullptr)
-                gSoundCuePlayer.Play(crash, CUE_VEHICLE_IMPACT, at, false, true);
+                PostSoundCue(crash, CUE_VEHICLE_IMPACT, at, false, true);
         }
         else
         {
@@ -623,16 +625,30 @@ void VehicleVisuals::PlayContacts()
                 g_pWorld->AddDeterministicDynamic(spark);
             else
                 delete spark;
-            if (mCrashDust == nullptr)
-                continue;
-            for (int puff = 0; puff < 2; ++puff)
-            {
-                const float q1 = gRandomLocal.NextFloat();
-                const float q2 = gRandomLocal.NextFloat();
-                const float q3 = gRandomLocal.NextFloat();
-                mCrashDust->Emit(VX::Vec3f(contact.mX, puff == 0 ? 0.8f : 0.4f, contact.mZ),
-                                 VX::Vec3f(q3 - 0.5f, q2, q1 - 0.5f), puff == 0 ? 0.5f : 0.7f, 0);
-            }
+        }
+        // The dust is this machine's own: shown after the step.
+        StepEvent dust;
+        dust.mKind = StepEvent::VEHICLE_CONTACT_DUST;
+        dust.mEffectObjectId = mVehicle->GetID();
+        dust.mEffectPosition = VX::Vec3f(contact.mX, 0.0f, contact.mZ);
+        dust.mValue = k;
+        PostStepEvent(std::move(dust));
+    }
+}
+
+void VehicleVisuals::EmitContactDust(float x, float z, int sparks)
+{
+    if (mCrashDust == nullptr)
+        return;
+    for (int i = 0; i < sparks; ++i)
+    {
+        for (int puff = 0; puff < 2; ++puff)
+        {
+            const float q1 = gRandomLocal.NextFloat();
+            const float q2 = gRandomLocal.NextFloat();
+            const float q3 = gRandomLocal.NextFloat();
+            mCrashDust->Emit(VX::Vec3f(x, puff == 0 ? 0.8f : 0.4f, z), VX::Vec3f(q3 - 0.5f, q2, q1 - 0.5f),
+                             puff == 0 ? 0.5f : 0.7f, 0);
         }
     }
 }

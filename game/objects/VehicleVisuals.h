@@ -58,6 +58,9 @@ public:
     bool IntersectRay(const VX::Vec3f& from, const VX::Vec3f& direction, float& t) const;
     bool IntersectShadow(const VX::Vec3f& from, const VX::Vec3f& direction, float& t) const;
     void ShowMuzzleFlash(int index, const VX::Vec2f& target);
+    // After the step: the dust of a knock on the ground at (x, z) that threw
+    // the given number of sparks.
+    void EmitContactDust(float x, float z, int sparks);
     // Front-left wheel centre x minus rear wheel centre x; 0 without a model.
     float GetWheelBase() const;
 

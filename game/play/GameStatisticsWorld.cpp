@@ -145,27 +145,3 @@ std::vector<GameStatisticsWorld::RankingTop> GameStatisticsWorld::GetRankingTops
     }
     return tops;
 }
-
-// The statistics' two questions about a character handed to them are answered
-// here, where the characters are seen, like their questions about the running
-// game.
-std::pair<int, int> GameStatistics::GetCharacterScore(Character* character)
-{
-    if (character == nullptr || character->GetHitPoints() < 1)
-        return {-1, -1};
-    const int category = GetCategoryOfType(static_cast<int>(character->GetType()));
-    if (category < 0)
-        return {-1, -1};
-    const CharacterRecord& record = Record(character->GetID());
-    if (GetCategoryKind(category) == KIND_SKILL)
-        return {KIND_SKILL, record.mSkillCount};
-    return {KIND_KILLS, record.mKills};
-}
-
-int GameStatistics::SetHighscoreHolder(Character* character, int characterType)
-{
-    const int category = GetCategoryOfType(characterType);
-    if (character != nullptr && category >= 0)
-        mRecordHolder[category] = character->GetID();
-    return character != nullptr ? category : -1;
-}

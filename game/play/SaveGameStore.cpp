@@ -140,6 +140,14 @@ bool ReadHeader(Archive& archive, std::string* name, std::string* image)
         *image = readImage;
     return true;
 }
+
+bool AutoSaveIntoTheStore(int checkpoint, const std::string& name, const std::string& image)
+{
+    return gSaveGameStore.AutoSave(checkpoint, name, image);
+}
+
+// The scripts' save points save into the program's one store, from its start.
+const bool kScriptAutoSaveInstalled = (SetScriptAutoSave(&AutoSaveIntoTheStore), true);
 } // namespace
 
 void SaveGameStore::Clear()
@@ -638,11 +646,6 @@ void WalkRecords(SlotWalker& in)
         SlotWalker::Refuse("bytes follow the last record");
 }
 } // namespace
-
-bool SaveGameStore::IsPlaceHeld(float x, float z, bool unit)
-{
-    return ReadLimits::OnGround(x, z) || (unit && x == kHiddenSpot && z == kHiddenSpot);
-}
 
 std::unique_ptr<ReadLimits::Ground> SaveGameStore::MapGround()
 {

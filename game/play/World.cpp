@@ -30,6 +30,7 @@
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
 #include "game/map/logic/Map.h"
+#include "game/missions/FamilyMissionOrders.h"
 #include "game/missions/InternationalConnectionsManager.h"
 #include "game/missions/MissionManager.h"
 #include "game/missions/CoreScriptLibrary.h"
@@ -44,6 +45,7 @@
 #include "game/players/AIDebugOverlay.h"
 #include "game/players/AIPlayer.h"
 #include "game/players/LocalPlayer.h"
+#include "game/play/WeaponEffects.h"
 #include "game/units/civilians/NewspaperBoy.h"
 
 TW_IMPLEMENT_SERIAL(World, Serializable, 1)
@@ -92,6 +94,10 @@ void DeleteAll(std::vector<T*>& objects)
     for (T* object : taken)
         delete object;
 }
+
+// The missions answer the families' orders in every program that can make a
+// world, from its start.
+const bool kMissionFamilyOrdersInstalled = (FamilyMissionAccess::Install(&MissionFamilyOrders::Answers()), true);
 } // namespace
 
 World::World()
@@ -133,6 +139,7 @@ World::~World()
             delete message;
         delete set;
     }
+    ForgetWeaponEffects(*this);
     if (g_pWorld == this)
         g_pWorld = nullptr;
 }
@@ -512,6 +519,7 @@ void World::Clear()
     DeleteAll(mItems);
     DeleteAll(mDeterministicDynamics);
     DeleteAll(mVisualDynamics);
+    ForgetWeaponEffects(*this);
     // The scripts' building markers were among them.
     ClearBuildingMarkers();
     mBloodParticleSystem = nullptr;

@@ -17,19 +17,15 @@
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
-#include "game/objects/DrivableVehicle.h"
+#include "game/objects/Vehicle.h"
 #include "game/objects/VehiclePlacement.h"
 #include "game/units/civilians/Civilian.h"
 #include "game/units/civilians/Prospect.h"
-#include "game/units/BusinessWorker.h"
 #include "game/units/Mafioso.h"
-#include "game/units/workers/Collecter.h"
 
 namespace
 {
-const int kSpotDelay = 20000;
 const int kRandomPosAttempts = 20;
-const int kOrderEnterBuilding = 7;
 const int kTrafficSpawnInterval = 1000;
 const int kMaxTrafficVehicles = 50;
 const int kDefaultNumVehicles = -666;
@@ -212,52 +208,6 @@ Civilian* World::ActivateCivilian(const VX::Vec2f& position, Business* business)
     return civilian;
 }
 
-Character* World::RecruitCharacter(ECharacterType type, Business* business, Family* family, bool secondPoint)
-{
-    Character* character = ActivateCharacter(type, business, false, kNoVisualType, -1);
-    Mafioso* mafioso = dynamic_cast<Mafioso*>(character);
-    if (mafioso != nullptr && business != nullptr)
-        mafioso->SetRecruitedBy(family, business->GetRecruitPoint(secondPoint));
-    return character;
-}
-
-Character* World::RecruitWorker(ECharacterType type, Business* business, Family* family, Character* reference)
-{
-    Character* character = ActivateCharacter(type, business, false, kNoVisualType, -1);
-    if (character == nullptr)
-        return nullptr;
-    // Only a family's worker for a business is hired.
-    Mafioso* worker = dynamic_cast<Mafioso*>(character);
-    if (worker == nullptr || worker->GetMafiosoType() != Mafioso::kWorker || business == nullptr || family == nullptr)
-        return nullptr;
-    // The collector walks the family's rounds from its building.
-    if (type == COLLECTER)
-    {
-        if (!business->AssignCollector(worker))
-            return nullptr;
-        if (Collecter* collector = dynamic_cast<Collecter*>(worker))
-            collector->SetWorkBusiness(business);
-        family->AddWorker(worker);
-        worker->Update();
-        Player* player = GetPlayer(family->mIndex);
-        if (player != nullptr && business->GetBuilding() != nullptr)
-            player->GetCharacterSender().ExecuteOrderEx(worker->GetID(), kOrderEnterBuilding,
-                                                        business->GetBuilding()->GetId(), 1, 0);
-        return worker;
-    }
-    // Any other worker takes a work place the business reserves for it.
-    VX::Vec2f place;
-    int value = 0;
-    if (!business->ReserveWorkPlace(worker, place, value, reference))
-        return nullptr;
-    // The business's own staff walk to the place; others only hold it.
-    BusinessWorker* staff = dynamic_cast<BusinessWorker*>(worker);
-    if (staff != nullptr ? !staff->GoToWork(business, place, value) : !worker->GoToWorkPlace(business, place, value))
-        return nullptr;
-    family->AddWorker(worker);
-    return worker;
-}
-
 void World::SetRandomPos(Character* character)
 {
     // A map too small for the draw's margins (3 cells on each side) would take
@@ -391,51 +341,6 @@ void World::PlaceGang(Building& building, Business& business)
     }
 
     business.SetGangSize(g);
-}
-
-Vehicle* World::ActivateVehicle(EVehicleType type, float direction, const VX::Vec2f& position)
-{
-    if (gMap == nullptr || gMap->GetElement(position) == nullptr)
-        return nullptr;
-    Vehicle* vehicle = nullptr;
-    for (size_t slot = 0; slot < gVehicles.size(); ++slot)
-    {
-        if (gVehicles[slot] == nullptr && VehicleSpotAvailable(static_cast<int>(slot)))
-        {
-            vehicle = new DrivableVehicle(type, static_cast<int>(slot));
-            Family::ResetVehicleMark(static_cast<int>(slot));
-            gVehicles[slot] = vehicle;
-            break;
-        }
-    }
-    if (vehicle == nullptr)
-    {
-        vehicle = new DrivableVehicle(type, static_cast<int>(gVehicles.size()));
-        Family::ResetVehicleMark(static_cast<int>(gVehicles.size()));
-        gVehicles.push_back(vehicle);
-        mSpotTimes.push_back(-1);
-    }
-    vehicle->Activate();
-    vehicle->SetHeading(direction);
-    vehicle->SetPosition(position);
-    return vehicle;
-}
-
-Vehicle* World::ActivateVehicle(EVehicleType type, const VX::Vec2f& near, bool flag)
-{
-    VX::Vec2f spot;
-    float direction = 0.0f;
-    if (!FindFreeVehicleSpot(near, spot, direction, flag))
-        return nullptr;
-    return ActivateVehicle(type, direction, spot);
-}
-
-bool World::VehicleSpotAvailable(int slot) const
-{
-    if (slot < 0 || slot >= static_cast<int>(mSpotTimes.size()))
-        return false;
-    int32_t time = mSpotTimes[static_cast<size_t>(slot)];
-    return time != -1 && gGameTime.GetTime() - time > kSpotDelay;
 }
 
 void World::InitVehicles()

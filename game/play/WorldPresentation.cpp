@@ -10,7 +10,11 @@
 #include "game/families/Family.h"
 #include "game/objects/BulletTracerManager.h"
 #include "game/objects/RicochetEffectManager.h"
+#include "game/objects/Vehicle.h"
+#include "game/play/CarAndSpeakerViews.h"
 #include "game/players/LocalPlayer.h"
+#include "game/play/ExplosionEffects.h"
+#include "game/play/WeaponEffects.h"
 
 // What a step leaves for the player to see and steer lies outside the step:
 // no machine's panels, keys, effects or sounds may change what the step
@@ -31,9 +35,10 @@ double Now()
     return VX::gTimer != nullptr ? VX::gTimer->GetTime() : 0.0;
 }
 
-// Plays what the step asked this machine to hear and feel, in the order it
-// asked, and gives back the rest for the interface: the cue player and the
-// camera's shake are the game's own, not the interface's.
+// Plays what the step asked this machine to hear and feel and makes the
+// effects it asked to see, in the order it asked, and gives back the rest for
+// the interface: the cue player, the camera's shake and the world's visual
+// dynamics are the game's own, not the interface's.
 std::vector<StepEvent> PlaySoundsAndShakes(std::vector<StepEvent> events)
 {
     std::vector<StepEvent> rest;
@@ -48,7 +53,16 @@ std::vector<StepEvent> PlaySoundsAndShakes(std::vector<StepEvent> events)
                 gSoundCuePlayer.PlaySample(event.mText);
         }
         else if (event.mKind == StepEvent::CAMERA_SHAKE)
-            gCameraShake.Add(event.mShakeAmplitude, event.mValue);
+        {
+            if (!event.mUnlessCarSelected || gSelectedVehicle == nullptr)
+                gCameraShake.Add(event.mShakeAmplitude, event.mValue);
+        }
+        else if (IsExplosionEffect(event))
+            ShowExplosionEffect(event);
+        else if (IsWeaponEffect(event))
+            ShowWeaponEffect(event);
+        else if (IsCarOrSpeakerView(event))
+            ShowCarOrSpeakerView(event);
         else
             rest.push_back(std::move(event));
     }

@@ -27,7 +27,6 @@
 namespace
 {
 const int kTextCategoryIngameUI = 8;
-const int kResultAge = 3000;
 const float kTwoPi = 6.28318530718f;
 
 void StartProfiler(const char* name)
@@ -47,25 +46,6 @@ std::string IngameText(const char* key)
     return LocaleTable::Get().GetText(key, kTextCategoryIngameUI);
 }
 } // namespace
-
-bool World::EveryPlayerHasOldResult() const
-{
-    if (mPlayerSetups.empty())
-        return true;
-    int now = gGameTime.GetTime();
-    for (size_t i = 0; i < mPlayerSetups.size() && i < static_cast<size_t>(Family::kNumFamilies); ++i)
-    {
-        const Family& family = gFamilies[i];
-        if (family.GetResult() == 0 || now < family.GetResultTime() + kResultAge)
-            return false;
-    }
-    return true;
-}
-
-bool World::IsRunning() const
-{
-    return !EveryPlayerHasOldResult();
-}
 
 bool World::IsBannerFinal() const
 {

@@ -96,3 +96,21 @@ void PostCameraShake(float amplitude, int duration)
     event.mValue = duration;
     PostStepEvent(std::move(event));
 }
+
+void PostVisualEffect(StepEvent::EKind kind, const VX::Vec3f& position)
+{
+    StepEvent event;
+    event.mKind = kind;
+    event.mEffectPosition = position;
+    PostStepEvent(std::move(event));
+}
+
+void PostCameraShakeUnlessCarSelected(float amplitude, int duration)
+{
+    StepEvent event;
+    event.mKind = StepEvent::CAMERA_SHAKE;
+    event.mShakeAmplitude = amplitude;
+    event.mValue = duration;
+    event.mUnlessCarSelected = true;
+    PostStepEvent(std::move(event));
+}

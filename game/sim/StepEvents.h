@@ -106,6 +106,57 @@ struct StepEvent
         // A blue alert on the minimap (mPosition) for a marked building the
         // local family's people reach, handed over at once.
         BUILDING_MINIMAP_ALERT,
+        // The explosions' visual effects, made by the world's presentation
+        // after the step at mEffectPosition: a thrown-up car's fire, rings
+        // and smoke; the dust of its landing where this machine sees it; a
+        // grenade's flash, smoke and soot; a gas grenade's cloud; a blown
+        // door's flash and smoke.
+        VEHICLE_EXPLOSION_EFFECT,
+        VEHICLE_CRASH_DUST,
+        GRENADE_EXPLOSION_EFFECT,
+        GAS_CLOUD_EFFECT,
+        DOOR_EXPLOSION_EFFECT,
+        // The shots', the rocket's and the building explosion's effects,
+        // made by the world's presentation after the step. A shot seen here:
+        // its streak (mEffectObjectId: the shooter, or -1 for a streak from
+        // mEffectPosition; mEffectDirection: where it ends), its sparks off
+        // a wall or a car (at mEffectPosition, shot from mEffectDirection)
+        // and the blood of a hit (at mEffectPosition, flying along
+        // mEffectDirection, growing by mEffectSize). A rocket in flight puffs
+        // its trail at mEffectPosition and the trail fades once the rocket
+        // (mEffectObjectId, its slot) is gone. A building explosion
+        // (mEffectObjectId, its slot) makes its smoke, a blast of fire out of
+        // its walls (at mEffectPosition, drifting by mEffectDirection), two
+        // puffs of smoke from the cell at mEffectPosition rising by
+        // mEffectDirection, a thinner spread of its smoke (mEffectSize), and
+        // lets the smoke fade once it is gone.
+        SHOT_TRACER_EFFECT,
+        SHOT_RICOCHET_EFFECT,
+        SHOT_BLOOD_EFFECT,
+        ROCKET_TRAIL_PUFF,
+        ROCKET_TRAIL_END,
+        BUILDING_SMOKE_START,
+        BUILDING_BLAST_EFFECT,
+        BUILDING_SMOKE_PUFF,
+        BUILDING_SMOKE_SPREAD,
+        BUILDING_SMOKE_END,
+        // The cars' and the speakers' view: what the step did to a car or a
+        // speaker that this machine's view follows, shown after the step.
+        // VEHICLE_CONTACT_DUST: the car mEffectObjectId knocked the ground
+        // at mEffectPosition, throwing mValue sparks, two puffs of dust each.
+        // VEHICLE_LEFT_EMPTY, VEHICLE_DESTROYED, VEHICLE_FAMILY_OUT: the car
+        // mEffectObjectId lost its last passenger, was blown up, or its
+        // family left the game: this machine's selection lets go of it.
+        // PASSENGER_PUT_DOWN: the local family's soldier mValue got out of
+        // the car mEffectObjectId, and is selected while the car is.
+        // SPEECH_LINE_REPLACED: the speaker mValue began a new line, and the
+        // words of the old one fade.
+        VEHICLE_CONTACT_DUST,
+        VEHICLE_LEFT_EMPTY,
+        VEHICLE_DESTROYED,
+        VEHICLE_FAMILY_OUT,
+        PASSENGER_PUT_DOWN,
+        SPEECH_LINE_REPLACED,
     };
     enum EFunctionCommand
     {
@@ -138,6 +189,16 @@ struct StepEvent
     float mShakeAmplitude = 0.0f;
     SplashScreenRequest mSplash;
     int mTimerMode = 0;
+    // Where a visual effect the step asks for shows, and what it needs of
+    // its cause: a direction, a size, the id of the step object it follows.
+    VX::Vec3f mEffectPosition;
+    VX::Vec3f mEffectDirection;
+    float mEffectSize = 0.0f;
+    int mEffectObjectId = -1;
+    // A shake a driver does not feel: the selected car's camera rides with
+    // the car. Decided after the step, when the step's cars have let go of
+    // the selection in the order they did.
+    bool mUnlessCarSelected = false;
 };
 
 class StepEvents
@@ -176,3 +237,7 @@ void PostStepEventOnce(StepEvent::EKind kind);
 void PostSoundCue(SoundSample* sound, int kind, const VX::Vec3f& position, bool loop, bool positional);
 void PostSoundSample(const std::string& file);
 void PostCameraShake(float amplitude, int duration);
+// A visual effect of the kind at the point, which the world's presentation
+// makes after the step: a step computed without it shows and draws nothing.
+void PostVisualEffect(StepEvent::EKind kind, const VX::Vec3f& position);
+void PostCameraShakeUnlessCarSelected(float amplitude, int duration);

@@ -32,6 +32,7 @@ class SmokeParticleSystem;
 class TimeStepCommandSet;
 class Vehicle;
 struct WorldState;
+struct WorldTables;
 
 namespace VX
 {
@@ -226,6 +227,9 @@ public:
     // from the start and the tables outlive any one World.
     static WorldState sState;
     WorldState& GetState() { return sState; }
+    // The characters and vehicles by id (game/sim/WorldTables.h), one set for
+    // the program for the same reason; they hold only pointers and ids.
+    static WorldTables sTables;
     // The step's generators (game/sim/WorldGenerators.h), one set for the
     // program for the same reason; they need nothing above the simulation.
     static WorldGenerators sGenerators;

@@ -66,6 +66,9 @@ public:
     bool StopFortifying() override;
 
     virtual bool HasSecondaryAttack() const { return false; }
+    // A store's hoodlum sent out of his building; a soldier of any other kind
+    // has no store of his own to leave.
+    virtual void LeaveBuilding() {}
     // Whether the soldier may take the prospect into his family now; only the
     // family soldiers recruit.
     virtual bool CanRecruit(Character* /*prospect*/) { return false; }

@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "editor/EditorFileMenu.h"
 #include "editor/EditorModeBar.h"
 #include "editor/HelperPanel.h"
 #include "editor/LayerList.h"
 #include "editor/LayerNameDialog.h"
 #include "editor/StatusFrame.h"
+#include "engine/core/System.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/DropDownList.h"
@@ -22,6 +24,7 @@
 #include "game/map/helpers/VehicleGraph.h"
 #include "game/map/helpers/VehicleGraphConnection.h"
 #include "game/map/helpers/VehicleGraphWaypoint.h"
+#include "ui/frontend/MessageDialog.h"
 #include "tests/editor/EditorEditingFixture.h"
 
 using namespace EditorTest;
@@ -368,8 +371,18 @@ TEST_F(HelperPanelTest, WhatTheGraphTellsShowsInTheFrameThatMadeIt)
     viewport->PrepareFrame();
     EXPECT_EQ(target->mId, connection->mFrom);
     EXPECT_EQ("Connection changed.", Status());
-    EXPECT_FALSE(gEditorDocument->IsModified()) << "re-pointing leaves the mark as it was";
+    EXPECT_TRUE(gEditorDocument->IsModified()) << "the re-pointed connection is saved with the map";
+    // So leaving the editor now asks before the edit is lost.
+    gEditorFileMenu.OnButtonClick(0, gEditorFileMenu.GetExitButton());
+    ASSERT_NE(nullptr, gEditorFileMenu.GetQuestion());
+    EXPECT_EQ("Do you want to save changes?", gEditorFileMenu.GetQuestion()->GetTextLabel()->GetText());
+    EXPECT_FALSE(VX::gSystem->WantsToQuit());
+    gEditorFileMenu.GetQuestion()->mResult = 1; // Cancel: the editor stays
+    gEditorFileMenu.Update();
+    EXPECT_EQ(nullptr, gEditorFileMenu.GetQuestion());
+    EXPECT_FALSE(VX::gSystem->WantsToQuit());
 
+    gEditorDocument->SetModified(false);
     const size_t count = gHelperManager->GetCurrentLayerObjects()->size();
     Key(kDeleteKey);
     EXPECT_EQ(count - 1, gHelperManager->GetCurrentLayerObjects()->size());

@@ -1,9 +1,20 @@
--- What the headless runs' player scripts (CampaignPlay.lua, FirstMinute.lua,
--- MapProbe.lua) each need to find in the city. Each run copies this file
--- beside its script and includes it first; the script takes the helpers from
--- the table playerhelpers. Everything here only reads the world, so it may
--- run in the deterministic engine.
+-- What the program runs' player scripts (CampaignPlay.lua, FirstMinute.lua,
+-- MapProbe.lua, and the world and set-up scripts the whole-program runs write
+-- for their custom maps) each need to find in the city. Each run copies this
+-- file beside its script and includes it first; the script takes the helpers
+-- from the table playerhelpers. Everything here only reads the world, so it
+-- may run in the deterministic engine.
 playerhelpers = {}
+
+-- Calls visit with each entry of a list the game gives (counted from 0,
+-- ended by nil); no list visits nothing.
+function playerhelpers.each(list, visit)
+  local k = 0
+  while list ~= nil and list[k] ~= nil do
+    visit(list[k])
+    k = k + 1
+  end
+end
 
 -- The entries of a list the game gives (counted from 0, ended by nil).
 function playerhelpers.count(list)

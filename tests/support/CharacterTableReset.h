@@ -8,6 +8,7 @@
 #include "game/characters/Character.h"
 #include "game/families/WorldState.h"
 #include "game/sim/World.h"
+#include "game/sim/WorldTables.h"
 
 namespace TestSupport
 {
@@ -26,13 +27,14 @@ enum class FreeIds
 inline void ResetCharacterTable(int slots = 0, FreeIds order = FreeIds::LowestTakenFirst)
 {
     WorldState& state = World::sState;
-    state.mCharacterTable.assign(static_cast<size_t>(slots), nullptr);
-    state.mActiveCharacterIDs.clear();
-    state.mFreeCharacterIDs.clear();
+    WorldTables& tables = World::sTables;
+    tables.mCharacterTable.assign(static_cast<size_t>(slots), nullptr);
+    tables.mActiveCharacterIDs.clear();
+    tables.mFreeCharacterIDs.clear();
     for (int k = 0; k < slots; ++k)
-        state.mFreeCharacterIDs.push_back(order == FreeIds::LowestTakenFirst ? slots - 1 - k : k);
-    state.mActiveCharacterWalk = nullptr;
-    state.mDeadCharacterIDs.clear();
+        tables.mFreeCharacterIDs.push_back(order == FreeIds::LowestTakenFirst ? slots - 1 - k : k);
+    tables.mActiveCharacterWalk = nullptr;
+    tables.mDeadCharacterIDs.clear();
     state.mHeadlineQueue.clear();
     state.mCharacterWalkStamps.clear();
     state.mFirstSeenSteps.clear();
@@ -43,7 +45,7 @@ inline void ResetCharacterTable(int slots = 0, FreeIds order = FreeIds::LowestTa
 // Deletes every character in the table, then empties it as above.
 inline void DeleteCharactersAndResetTable()
 {
-    for (Character*& character : World::sState.mCharacterTable)
+    for (Character*& character : World::sTables.mCharacterTable)
     {
         delete character;
         character = nullptr;

@@ -66,7 +66,7 @@ void InGamePanels::Install()
 {
     sInstalled = true;
     World::SetStepEventDrain(&InGamePanels::ShowStepEvents);
-    SoundCuePlayer::SetOverlayQuery(&InGamePanels::IsOverlayOpen);
+    TellSoundsOfTheOverlay();
 }
 
 bool InGamePanels::IsInstalled()
@@ -79,12 +79,17 @@ void InGamePanels::Uninstall()
     sInstalled = false;
     if (World::GetStepEventDrain() == &InGamePanels::ShowStepEvents)
         World::SetStepEventDrain(nullptr);
-    SoundCuePlayer::SetOverlayQuery(nullptr);
+    TellSoundsOfTheOverlay();
 }
 
 bool InGamePanels::IsOverlayOpen()
 {
     return gSplashScreen.IsOpen() || gUnlockNotice.IsOpen();
+}
+
+void InGamePanels::TellSoundsOfTheOverlay()
+{
+    SoundCuePlayer::SetOverlayOpen(sInstalled && IsOverlayOpen());
 }
 
 void InGamePanels::ShowPauseMenu(bool show)
@@ -356,6 +361,27 @@ void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
         // The world plays these itself.
         case StepEvent::SOUND_CUE:
         case StepEvent::CAMERA_SHAKE:
+        case StepEvent::VEHICLE_EXPLOSION_EFFECT:
+        case StepEvent::VEHICLE_CRASH_DUST:
+        case StepEvent::GRENADE_EXPLOSION_EFFECT:
+        case StepEvent::GAS_CLOUD_EFFECT:
+        case StepEvent::DOOR_EXPLOSION_EFFECT:
+        case StepEvent::SHOT_TRACER_EFFECT:
+        case StepEvent::SHOT_RICOCHET_EFFECT:
+        case StepEvent::SHOT_BLOOD_EFFECT:
+        case StepEvent::ROCKET_TRAIL_PUFF:
+        case StepEvent::ROCKET_TRAIL_END:
+        case StepEvent::BUILDING_SMOKE_START:
+        case StepEvent::BUILDING_BLAST_EFFECT:
+        case StepEvent::BUILDING_SMOKE_PUFF:
+        case StepEvent::BUILDING_SMOKE_SPREAD:
+        case StepEvent::BUILDING_SMOKE_END:
+        case StepEvent::VEHICLE_CONTACT_DUST:
+        case StepEvent::VEHICLE_LEFT_EMPTY:
+        case StepEvent::VEHICLE_DESTROYED:
+        case StepEvent::VEHICLE_FAMILY_OUT:
+        case StepEvent::PASSENGER_PUT_DOWN:
+        case StepEvent::SPEECH_LINE_REPLACED:
             break;
         case StepEvent::SCRIPT_SPLASH_SCREEN:
             gUnlockNotice.Show(event.mSplash.mImage, event.mSplash.mHeadline, event.mSplash.mText,

@@ -4,8 +4,9 @@
 
 // The in-game interface as the world's step reaches it: the
 // interface installs one of these while its panels are built, and with it
-// the drain that shows what each step left. Panels this game does not have
-// yet answer as absent ones do.
+// the drain that shows what each step left. A panel that is not built lets
+// its events go as an absent one would: a line goes to the console or is
+// dropped, a request shows nothing.
 class InGamePanels
 {
 public:
@@ -42,7 +43,9 @@ public:
     static bool IsTelephoneFree();
     static bool TakeTelephoneCall(const InformationDialogRequest& request, int callerType, int ringValue);
 
-    // The one answer the sound cues ask of the overlays: the mission splash
-    // or the unlock notice is open.
+    // The mission splash or the unlock notice is open: sample files do not
+    // play while the panels are installed. Each of them tells the sound cues
+    // when it opens or closes, as do Install and Uninstall.
     static bool IsOverlayOpen();
+    static void TellSoundsOfTheOverlay();
 };

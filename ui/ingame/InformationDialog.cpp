@@ -134,7 +134,7 @@ void InformationDialog::Init(bool telephone)
     ApplyFontStyle(mHeadline, "InformationDialog*Headlines", 0, kBlack);
     mRoot->SetChildPosition(mHeadline, 13, 210, -1);
 
-    // 6: no main text yet. 7.
+    // The black field behind the portrait.
     mPictureBackdrop = new VX::Widget(mRoot);
     mPictureBackdrop->SetColor(kBlack);
     mPictureBackdrop->SetSize(178, 187);

@@ -16,6 +16,7 @@
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/SafeDelete.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/ingame/InGamePanels.h"
 
 SplashScreen gSplashScreen;
 
@@ -90,6 +91,7 @@ void SplashScreen::Init(const std::string& status)
     mRoot->SetColor(kClear);
     if (gRootContainer != nullptr)
         gRootContainer->SetChildPosition(mRoot, 0, 0, -1);
+    InGamePanels::TellSoundsOfTheOverlay();
     mBackground = new VX::Widget(mRoot);
     mBackground->SetRelativeSize(1.0f, 1.0f);
     if (mImage != nullptr)
@@ -210,6 +212,7 @@ void SplashScreen::Destroy()
     SafeDelete(mBackground);
     SafeDelete(mStatus);
     SafeDelete(mRoot);
+    InGamePanels::TellSoundsOfTheOverlay();
 }
 
 void SplashScreen::OnStartClicked(Button*, void* userData)

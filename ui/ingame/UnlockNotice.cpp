@@ -16,6 +16,7 @@
 #include "ui/frontend/SafeDelete.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/CursorManager.h"
+#include "ui/ingame/InGamePanels.h"
 
 UnlockNotice gUnlockNotice;
 
@@ -70,6 +71,7 @@ void UnlockNotice::Show(const std::string& imageFile, const std::string& headlin
     mRoot = new Container(gHudLayer, true);
     mRoot->SetRelativeSize(1.0f, 1.0f);
     gHudLayer->SetChildPosition(mRoot, 0, 0, -1234567);
+    InGamePanels::TellSoundsOfTheOverlay();
 
     mPicture = new VX::Widget(mRoot);
     mPicture->SetRelativeSize(1.0f, 1.0f);
@@ -168,4 +170,5 @@ void UnlockNotice::Destroy()
     SafeDelete(mUnlockLine);
     SafeDelete(mPicture);
     SafeDelete(mRoot);
+    InGamePanels::TellSoundsOfTheOverlay();
 }

@@ -393,6 +393,9 @@ void VehicleGraph::Update()
     mPendingConnection = nullptr;
     mListMode = 3;
     ShowStatus("Connection changed.");
+    // The graph is saved with the map, so closing the editor now must ask to
+    // save it, as it does after a flip.
+    gEditorView.PostModified();
 }
 
 int VehicleGraph::IndicatorSlot(const HelperObject& helper) const

@@ -35,6 +35,9 @@ public:
     Family* GetOwner(const Building*) const override { return nullptr; }
     Family* GetExtortioner(const Building*) const override { return nullptr; }
     Building* GetBusinessBuilding(const Business*) const override { return nullptr; }
+    bool IsOutsideDoor(const Building*, const VX::Vec2f&) const override { return true; }
+    bool IsBusinessDoorClosed(const Building*) const override { return false; }
+    VX::Vec2f WorldToLocal(const Building*, const VX::Vec2f& world) const override { return world; }
 };
 
 const NoBuildings kNoBuildings;

@@ -44,6 +44,13 @@ public:
     virtual Family* GetExtortioner(const Building* building) const = 0;
     virtual Building* GetBusinessBuilding(const Business* business) const = 0;
 
+    // What a walk and a line of sight ask of a building in a cell: which side
+    // of its door line a point lies on, whether its business keeps its door
+    // locked, and where a point lies in the building's own frame.
+    virtual bool IsOutsideDoor(const Building* building, const VX::Vec2f& point) const = 0;
+    virtual bool IsBusinessDoorClosed(const Building* building) const = 0;
+    virtual VX::Vec2f WorldToLocal(const Building* building, const VX::Vec2f& world) const = 0;
+
     // The installed calls; before any are installed no building exists, and
     // the calls say so.
     static const BuildingAccess& Get();

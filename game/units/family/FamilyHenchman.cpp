@@ -34,8 +34,7 @@ FamilyHenchman::~FamilyHenchman() = default;
 
 bool FamilyHenchman::HandleCommand(Command& command)
 {
-    // What starts a motivation is not decided yet: every order is the
-    // household unit's.
+    // No order starts a motivation: every order is the household unit's.
     command.mPayload.Rewind();
     return FamilySoldier::HandleCommand(command);
 }

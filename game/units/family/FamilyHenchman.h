@@ -4,8 +4,8 @@
 #include "game/units/family/FamilySoldier.h"
 
 // The family's henchman, a grown-up son of the capo or a hired one. He keeps
-// a motivation timer, read from his [Specials]; no order of the game starts
-// a motivation yet.
+// a motivation timer, read from his [Specials] and saved with him; no order
+// of the game starts a motivation, so the timer only runs out.
 class FamilyHenchman : public FamilySoldier
 {
 public:

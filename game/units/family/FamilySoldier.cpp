@@ -94,8 +94,8 @@ bool FamilySoldier::CanRecruit(Character* prospect)
         return false;
     if (Type == LAWYER && prospect->GetVisualType() != COLLECTER)
         return true;
-    // No prospect waits in a building to be recruited yet: without its
-    // recruiting building only the lawyer's rule can hold.
+    // Anyone else recruits only a prospect who waits in a building to be
+    // recruited, there, in a building his family holds or extorts.
     if (here == nullptr || mpFamily == nullptr)
         return false;
     if (RecruitBuildingOf(prospect) < 0)

@@ -110,16 +110,6 @@ void Hoodlum::TakeTarget(Character* target)
 // ---------------------------------------------------------------------------
 // Leaving and the store's role
 
-// The building's own way of sending its store's hoodlum out lives here, with
-// the hoodlum it asks, so the buildings need not know the hoodlums.
-void Building::HoodlumLeaves()
-{
-    if (mBusiness == nullptr)
-        return;
-    if (Hoodlum* hoodlum = dynamic_cast<Hoodlum*>(mBusiness->GetHoodlum()))
-        hoodlum->LeaveBuilding();
-}
-
 void Hoodlum::LeaveBuilding()
 {
     mLeaving = true;

@@ -36,7 +36,7 @@ public:
 
     // Sent out of the building: the takings are dropped, the store's own
     // hoodlum takes the others along, and it walks out of the door.
-    void LeaveBuilding();
+    void LeaveBuilding() override;
     // The store's hoodlum role passes to another plain hoodlum inside.
     void HandOverBusiness();
     void SendOthersAway();

@@ -93,24 +93,14 @@ std::string BargainStart(int shotgun)
 {
     return R"(
 do
-  local function each(list, visit)
-    local k = 0
-    while list ~= nil and list[k] ~= nil do
-      visit(list[k])
-      k = k + 1
-    end
-  end
+  local each = playerhelpers.each
   local function isgang(c)
     local t = character.gettype(c)
     return t == "HOODLUM" or t == "HOODLUMLEADER"
   end
 
-  local me
+  local me = playerhelpers.human()
   each(family.getfamilies(), function(f)
-    local info = family.getplayerinfo(f)
-    if me == nil and info ~= nil and not info.ai then
-      me = f
-    end
     family.setautoattack(f, false)
   end)
   local dealer
@@ -822,7 +812,8 @@ protected:
         RunFixture::SetUp();
         if (IsSkipped())
             return;
-        WriteMapWithSetup("data/maps/samplecity/samplecity.ini", kMapIni, kSetupScript, BargainStart(GetWeaponIDByName("SHOTGUN")), false);
+        WriteMapWithSetup("data/maps/samplecity/samplecity.ini", kMapIni, kSetupScript,
+                          IncludePlayerHelpersBeside(kSetupScript) + BargainStart(GetWeaponIDByName("SHOTGUN")), false);
     }
 };
 } // namespace
@@ -945,19 +936,9 @@ std::string RallyStart()
 {
     return R"(
 do
-  local function each(list, visit)
-    local k = 0
-    while list ~= nil and list[k] ~= nil do
-      visit(list[k])
-      k = k + 1
-    end
-  end
-  local me
+  local each = playerhelpers.each
+  local me = playerhelpers.human()
   each(family.getfamilies(), function(f)
-    local info = family.getplayerinfo(f)
-    if me == nil and info ~= nil and not info.ai then
-      me = f
-    end
     family.setautoattack(f, false)
   end)
   local restaurant
@@ -1303,7 +1284,8 @@ protected:
         RunFixture::SetUp();
         if (IsSkipped())
             return;
-        WriteMapWithSetup("data/maps/samplecity/samplecity.ini", kMapIni, kSetupScript, RallyStart(), false);
+        WriteMapWithSetup("data/maps/samplecity/samplecity.ini", kMapIni, kSetupScript,
+                          IncludePlayerHelpersBeside(kSetupScript) + RallyStart(), false);
     }
 };
 } // namespace
@@ -1381,19 +1363,9 @@ std::string RoofStart()
 {
     return R"(
 do
-  local function each(list, visit)
-    local k = 0
-    while list ~= nil and list[k] ~= nil do
-      visit(list[k])
-      k = k + 1
-    end
-  end
-  local me
+  local each = playerhelpers.each
+  local me = playerhelpers.human()
   each(family.getfamilies(), function(f)
-    local info = family.getplayerinfo(f)
-    if me == nil and info ~= nil and not info.ai then
-      me = f
-    end
     family.setautoattack(f, false)
   end)
   local home
@@ -1579,7 +1551,8 @@ protected:
         RunFixture::SetUp();
         if (IsSkipped())
             return;
-        WriteMapWithSetup("data/maps/samplecity/samplecity.ini", kMapIni, kSetupScript, RoofStart(), false);
+        WriteMapWithSetup("data/maps/samplecity/samplecity.ini", kMapIni, kSetupScript,
+                          IncludePlayerHelpersBeside(kSetupScript) + RoofStart(), false);
     }
 };
 } // namespace
@@ -1619,19 +1592,9 @@ std::string ThiefStart()
 {
     return R"(
 do
-  local function each(list, visit)
-    local k = 0
-    while list ~= nil and list[k] ~= nil do
-      visit(list[k])
-      k = k + 1
-    end
-  end
-  local me
+  local each = playerhelpers.each
+  local me = playerhelpers.human()
   each(family.getfamilies(), function(f)
-    local info = family.getplayerinfo(f)
-    if me == nil and info ~= nil and not info.ai then
-      me = f
-    end
     family.setautoattack(f, false)
   end)
   if me ~= nil then
@@ -1897,7 +1860,8 @@ protected:
         RunFixture::SetUp();
         if (IsSkipped())
             return;
-        WriteMapWithSetup("data/maps/samplecity/samplecity.ini", kMapIni, kSetupScript, ThiefStart(), false);
+        WriteMapWithSetup("data/maps/samplecity/samplecity.ini", kMapIni, kSetupScript,
+                          IncludePlayerHelpersBeside(kSetupScript) + ThiefStart(), false);
     }
 };
 } // namespace

@@ -63,20 +63,8 @@ const char* const kRocketRecording = "carrocket.rec";
 // family's automatic attack, and nobody orders him to fire; the capo has
 // walked off the line of fire first.
 const char* const kRocketWatch = R"(
-local function each(list, visit)
-  local k = 0
-  while list ~= nil and list[k] ~= nil do
-    visit(list[k])
-    k = k + 1
-  end
-end
-local me
-each(family.getfamilies(), function(f)
-  local info = family.getplayerinfo(f)
-  if me == nil and info ~= nil and not info.ai then
-    me = f
-  end
-end)
+local each = playerhelpers.each
+local me = playerhelpers.human()
 local cars = me ~= nil and family.getvehicles(me) or {}
 -- The family's vehicle list counts from 1.
 local car = cars[1]
@@ -177,22 +165,12 @@ std::string CarStart()
 {
     return R"(
 do
-  local function each(list, visit)
-    local k = 0
-    while list ~= nil and list[k] ~= nil do
-      visit(list[k])
-      k = k + 1
-    end
-  end
+  local each = playerhelpers.each
   local function road(x, z)
     return map.isaccessible(x, z, map.road)
   end
-  local me
+  local me = playerhelpers.human()
   each(family.getfamilies(), function(f)
-    local info = family.getplayerinfo(f)
-    if me == nil and info ~= nil and not info.ai then
-      me = f
-    end
     family.setautoattack(f, false)
   end)
   if me ~= nil then
@@ -669,7 +647,8 @@ protected:
         RunFixture::SetUp();
         if (IsSkipped())
             return;
-        WriteMapWithSetup("data/maps/samplecity/samplecity.ini", kMapIni, kSetupScript, CarStart() + MoreStart(), false);
+        WriteMapWithSetup("data/maps/samplecity/samplecity.ini", kMapIni, kSetupScript,
+                          IncludePlayerHelpersBeside(kSetupScript) + CarStart() + MoreStart(), false);
     }
 };
 
@@ -678,7 +657,7 @@ class CarRocketRunTest : public CarRunTest
 protected:
     std::string MoreStart() override
     {
-        TestSupport::WriteFile(kRocketScript, kRocketWatch);
+        TestSupport::WriteFile(kRocketScript, IncludePlayerHelpersBeside(kRocketScript) + kRocketWatch);
         return std::string("\nrk.startdeterministicscript(\"") + kRocketScript + "\")\n";
     }
 };

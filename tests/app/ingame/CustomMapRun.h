@@ -7,6 +7,7 @@
 // the thing the run wants under it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,17 @@
 
 namespace SkirmishRun
 {
+// The player scripts' helpers (tests/programs/PlayerHelpers.lua) copied beside
+// a run's script; the line that includes them, for the script to start with.
+inline std::string IncludePlayerHelpersBeside(const std::string& script)
+{
+    const std::filesystem::path folder = std::filesystem::path(script).parent_path();
+    const std::string helpers = (folder / "PlayerHelpers.lua").string();
+    TestSupport::WriteFile(helpers,
+                           TestSupport::ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/tests/programs/PlayerHelpers.lua"));
+    return "vx.include(\"" + helpers + "\")\n";
+}
+
 // The shipped map's ini (a path in the game folder) written to mapIni with
 // its standard set-up replaced by setupScript, which runs the standard
 // set-up and then the run's own lines; without computer players their
@@ -59,7 +71,7 @@ inline void WriteCityWithWorldScript(const std::string& mapIni, const std::strin
     city.insert(logic + 8, "WorldScript=" + worldScript + "\n");
     city += "\n[AIPlayers]\nDisabled=1\n";
     TestSupport::WriteFile(mapIni, city);
-    TestSupport::WriteFile(worldScript, script);
+    TestSupport::WriteFile(worldScript, IncludePlayerHelpersBeside(worldScript) + script);
 }
 
 // Where the map stands in the lobby's list, -1 before it is listed.

@@ -25,6 +25,7 @@
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 #include "tests/platform/support/SdlEventQueue.h"
+#include "tests/support/FramePng.h"
 #include "tests/app/ingame/CustomMapRun.h"
 #include "tests/app/ingame/SkirmishRun.h"
 
@@ -204,6 +205,16 @@ void FireAtTheGround(MenuDriver& driver, GroundPlay& play)
                 play.seen += " " + std::to_string(soot->mPosition.x) + "," + std::to_string(soot->mPosition.z);
         play.rocketsAfter = gFamilies[LocalFamily()].mAmmoPools.Get(kRocketPool);
         return !RocketOf(play.shooterId) && play.sootOff >= 0.0f;
+    });
+    // The blast as the player sees it a moment after, kept beside the run for
+    // a look.
+    driver.Do("look at the blast", [&play]() { gRtsCamera->LookAt(VX::Vec3f(play.ground.x, 0.0f, play.ground.y)); });
+    driver.WaitFor("a frame drawn there", [frames = 0]() mutable { return ++frames > 1; });
+    driver.Do("keep the blast's frame", []() {
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = ReadFrame(&width, &height);
+        TestSupport::WriteFramePng(std::string(TARNWICK_BINARY_DIR) + "/testwork/groundrun-blast.png", width, height,
+                                   rgba, "GroundAttackRunTest");
     });
     driver.Do("play 40 steps more, then quit", [&play]() {
         play.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 40;

@@ -32,24 +32,12 @@ const char* const kTaken = "You've taken a safehouse!";
 // (the family would end when the countdown runs out, which the script turns
 // off), waits five seconds of the game and buys the first one back.
 const char* const kSafehouses = R"(
-local function each(list, visit)
-  local k = 0
-  while list ~= nil and list[k] ~= nil do
-    visit(list[k])
-    k = k + 1
-  end
-end
+local each = playerhelpers.each
 while rk.gettimestep() < 340 do
   vx.wait()
 end
 world.winlose_checksafehouselost(false)
-local me
-each(family.getfamilies(), function(f)
-  local info = family.getplayerinfo(f)
-  if me == nil and info ~= nil and not info.ai then
-    me = f
-  end
-end)
+local me = playerhelpers.human()
 local sold = {}
 each(family.getownedbuildings(me), function(b)
   if building.getbusinesskind(b) == "SAFEHOUSE" then

@@ -36,23 +36,10 @@ const char* const kHeadline = "Nightfall on the quay";
 // after the splash says the step the script asked for it in (the step the
 // world counts while it takes it).
 const char* const kRequests = R"(
-local function each(list, visit)
-  local k = 0
-  while list ~= nil and list[k] ~= nil do
-    visit(list[k])
-    k = k + 1
-  end
-end
 while not rk.iswstagdefined("SPLASH DUE") do
   vx.wait()
 end
-local me
-each(family.getfamilies(), function(f)
-  local info = family.getplayerinfo(f)
-  if me == nil and info ~= nil and not info.ai then
-    me = f
-  end
-end)
+local me = playerhelpers.human()
 rk.setobjective(me, "Hold the quay until nightfall.")
 rk.onscreenmessage(me, "The dockers are watching you.")
 rk.splashscreen("data/user_interface/splash/docks_at_night.png", "Nightfall on the quay",

@@ -43,13 +43,7 @@ const int kEnemyKillsTable = 3;
 // beside him with a single hit point left; then the checkpoint is saved. A
 // game loaded from the checkpoint has had its fight.
 const char* const kFight = R"(
-local function each(list, visit)
-  local k = 0
-  while list ~= nil and list[k] ~= nil do
-    visit(list[k])
-    k = k + 1
-  end
-end
+local each = playerhelpers.each
 local function steps(n)
   for i = 1, n do
     vx.wait()

@@ -480,7 +480,10 @@ TEST_F(CharacterSpeechTest, ANewLineEndsThePreviousWordsAndTheWordsForgetTheirSp
     EXPECT_FLOAT_EQ(words->GetPosition().y, WordNotification::kHeight);
     EXPECT_FLOAT_EQ(words->GetPosition().z, 16.0f);
 
+    // The old words are this machine's view: they fade once the step is over.
     speaker->PlaySpeech(8, -1);
+    EXPECT_FALSE(words->IsFinished()) << "nothing of the view changes inside the step";
+    mWorld->UpdateView();
     EXPECT_TRUE(words->IsFinished());
     // The world lets a finished one go as its step does: out of its slot and
     // deleted. Only then does the speech forget it.

@@ -26,8 +26,6 @@ bool CameraPoint(float height, VX::Vec3f& point)
     point = VX::Vec3f(gCameraPoint.x, height, gCameraPoint.z);
     return true;
 }
-bool gOverlayOpen = false;
-bool OverlayOpen() { return gOverlayOpen; }
 
 // A cue player over the sound layer on the recording device, with a world that
 // can fast-forward, a camera looking at the origin and a clock the test moves.
@@ -40,7 +38,6 @@ protected:
     {
         gCueNow = 50.0;
         gCameraPoint = VX::Vec3f();
-        gOverlayOpen = false;
         VX::Timer::SetClockSource(CueClock);
         VX::Timer::Initialize();
         Sound::UseDevice(&mDevice);
@@ -48,7 +45,6 @@ protected:
         mWorld.reset(new World());
         g_pWorld = mWorld.get();
         SoundCuePlayer::SetCameraPointQuery(CameraPoint);
-        SoundCuePlayer::SetOverlayQuery(OverlayOpen);
         mPlayer.reset(new SoundCuePlayer());
         mSound3D = Sound::LoadSound("data/sound/fx/explosion.wav", true);
         mSound2D = Sound::LoadSound("data/sound/ui/click.wav", false);
@@ -59,7 +55,7 @@ protected:
         Sound::FreeSound(mSound3D);
         Sound::FreeSound(mSound2D);
         SoundCuePlayer::SetCameraPointQuery(nullptr);
-        SoundCuePlayer::SetOverlayQuery(nullptr);
+        SoundCuePlayer::SetOverlayOpen(false);
         g_pWorld = nullptr;
         mWorld.reset();
         Sound::Deinitialize();
@@ -210,9 +206,9 @@ TEST_F(SoundCuePlayerTest, FileSamplesPlayAtTheEffectsVolumeAndAreFreedWhenFinis
 
 TEST_F(SoundCuePlayerTest, FileSamplesAreHeldBackByOverlaysAndTheFastForward)
 {
-    gOverlayOpen = true;
+    SoundCuePlayer::SetOverlayOpen(true);
     EXPECT_EQ(mPlayer->PlaySample("data/sound/fx/reward.wav"), nullptr);
-    gOverlayOpen = false;
+    SoundCuePlayer::SetOverlayOpen(false);
     mWorld->SetFastForward(true);
     // A world that has not been set up yet does not hold them back.
     ASSERT_FALSE(mWorld->IsInitialized());

@@ -276,7 +276,9 @@ TEST_F(VehicleGraphTest, EditsTellAnOpenEditorInTheOrderTheyHappen)
             EXPECT_TRUE(notices.empty());
             continue;
         }
-        ASSERT_EQ(notices.size(), 3u);
+        // The refused pick changes nothing; the re-point and the helper each
+        // change the map.
+        ASSERT_EQ(notices.size(), 4u);
         EXPECT_EQ(notices[0].mKind, EditorView::Notice::STATUS);
         EXPECT_EQ(notices[0].mText.rfind("Select another waypoint!", 0), 0u) << notices[0].mText;
         EXPECT_EQ(notices[1].mKind, EditorView::Notice::STATUS);
@@ -284,6 +286,7 @@ TEST_F(VehicleGraphTest, EditsTellAnOpenEditorInTheOrderTheyHappen)
         for (int i : {0, 1})
             EXPECT_EQ(notices[size_t(i)].mSeconds, 10.0);
         EXPECT_EQ(notices[2].mKind, EditorView::Notice::MODIFIED);
+        EXPECT_EQ(notices[3].mKind, EditorView::Notice::MODIFIED);
         EXPECT_TRUE(gEditorView.TakeNotices().empty()) << "a take empties the list";
     }
     gEditorView = EditorView();

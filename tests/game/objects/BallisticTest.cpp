@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <climits>
 #include <cstring>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "game/map/sight/VisibilityMap.h"
 #include "game/objects/Ballistic.h"
 #include "game/objects/BuildingExplosion.h"
+#include "game/play/WeaponEffects.h"
 #include "game/objects/DoorBomb.h"
 #include "game/objects/DoorExplosion.h"
 #include "game/objects/GasGrenadeExplosion.h"
@@ -26,6 +28,7 @@
 #include "game/objects/Soot.h"
 #include "game/objects/Debris.h"
 #include "game/objects/Dynamite.h"
+#include "game/objects/Explosion.h"
 #include "game/objects/GasGrenade.h"
 #include "game/objects/Grenade.h"
 #include "game/objects/GrenadeExplosion.h"
@@ -767,13 +770,14 @@ TEST_F(BallisticTest, ABlastLightsOnlyTheStreetThrowsFiveBitsAndShakesOnlyWhatIs
             At(3, 0)->RemoveViewer(0);
         DeterministicRandom expected = gRandomWeapons;
         GrenadeExplosion::Blast(c.at, nullptr, nullptr);
+        EXPECT_TRUE(Made<GrenadeExplosion>(mWorld->GetVisualDynamics()).empty()) << "shown after the step";
+        mWorld->UpdateView();
         const std::vector<GrenadeExplosion*> blasts = Made<GrenadeExplosion>(mWorld->GetVisualDynamics());
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_FLOAT_EQ(blasts[0]->mLightIntensity, c.light);
         ExpectNear(blasts[0]->mPosition, VX::Vec3f(c.at.x, c.at.y + 0.9f, c.at.z), "a little above the point");
         EXPECT_EQ(Made<Soot>(mWorld->GetVisualDynamics()).size(), 1u);
         EXPECT_EQ(Made<SmokeParticleSystem>(mWorld->GetVisualDynamics()).size(), 1u);
-        mWorld->UpdateView();
         EXPECT_EQ(gCameraShake.mRequests.empty(), !c.seen);
         // Each bit draws its angle and speed before its own fuse and spin.
         const std::vector<Debris*> bits = Made<Debris>(mWorld->GetDeterministicDynamics());
@@ -866,6 +870,8 @@ TEST_F(BallisticTest, ADoorBombWaitsItsFuseThenBlowsInOnlyAClosedDoor)
         }
         EXPECT_NEAR(bomb->mDetonationTime - start, fuse, 0.065f);
         EXPECT_EQ(building->GetBusiness()->GetDoorState(), c.after);
+        EXPECT_TRUE(Made<DoorExplosion>(mWorld->GetVisualDynamics()).empty()) << "shown after the step";
+        mWorld->UpdateView();
         EXPECT_EQ(Made<DoorExplosion>(mWorld->GetVisualDynamics()).size(), 1u);
         // Seven splinters, each drawing its angle and speed first.
         const std::vector<Debris*> splinters = Made<Debris>(mWorld->GetDeterministicDynamics());
@@ -1057,6 +1063,85 @@ TEST_F(BallisticTest, ABuildingExplosionKillsInsideHurtsTheRingOnceAndLeavesASin
     EXPECT_EQ(blast->mNextBurstTime, t0 + 600);
     EXPECT_TRUE(blast->mCollapseSoundPlayed);
     delete car;
+}
+
+// What a building explosion and a rocket in flight ask to show in a step is
+// made by the world's presentation after it, once: until the presentation
+// runs nothing of it exists and the local generator is not drawn; once the
+// object is gone, what followed it fades out.
+TEST_F(BallisticTest, TheRuinsFireAndSmokeAndTheRocketsTrailAreMadeAfterTheStepOnce)
+{
+    Building* building = AddBuilding(1, 1);
+    building->SetSizes(VX::Vec2i(2, 2), VX::Vec2i(0, 0));
+    for (int y = 1; y <= 2; ++y)
+        for (int x = 1; x <= 2; ++x)
+            At(x, y)->mBuilding = building;
+    AddBuilding(3, 1);
+
+    struct Row
+    {
+        const char* what;
+        std::function<Dynamic*()> step;
+        // What follows the object in the slot.
+        std::function<SmokeParticleSystem*(int)> follower;
+        size_t blasts;
+        size_t particles;
+        VX::RenderColor colour; // of the follower's particles as emitted
+    };
+    const Row rows[] = {
+        // Five blasts along the front of a plain 2 x 2 building; two puffs
+        // 25 times out of each of its seven open sides.
+        {"ruin",
+         [&]() -> Dynamic* { return new BuildingExplosion(VX::Vec3f(7.5f, 0.0f, 7.5f), building, nullptr); },
+         [&](int) { return BuildingSmokeOf(*mWorld, building->GetId()); }, 5, 2 * 25 * 7,
+         VX::RenderColor(0, 0, 0, 0)},
+        // A puff where it is and 16 round it, black and faint.
+        {"rocket",
+         []() -> Dynamic* {
+             Rocket* rocket = new Rocket(nullptr);
+             rocket->mIndex = 3;
+             rocket->Launch(VX::Vec3f(2.5f, 1.0f, 12.5f), VX::Vec3f(17.5f, 1.0f, 12.5f), 0.0f);
+             rocket->Update();
+             return rocket;
+         },
+         [&](int slot) { return RocketTrailOf(*mWorld, slot); }, 0, 17,
+         VX::RenderColor(0, 0, 0, 30)},
+    };
+    for (const Row& row : rows)
+    {
+        const size_t visualsBefore = mWorld->GetVisualDynamics().size();
+        const size_t blastsBefore = Made<Explosion>(mWorld->GetVisualDynamics()).size();
+        const DeterministicRandom localBefore = gRandomLocal;
+        std::unique_ptr<Dynamic> made(row.step());
+        EXPECT_EQ(mWorld->GetVisualDynamics().size(), visualsBefore) << row.what << ": nothing shows in the step";
+        EXPECT_EQ(gRandomLocal.mWord0, localBefore.mWord0) << row.what;
+        EXPECT_EQ(gRandomLocal.mWord1, localBefore.mWord1) << row.what;
+        const int slot = made->mIndex;
+        EXPECT_EQ(row.follower(slot), nullptr) << row.what;
+
+        for (int delivery = 0; delivery < 2; ++delivery)
+        {
+            mWorld->UpdateView();
+            EXPECT_EQ(Made<Explosion>(mWorld->GetVisualDynamics()).size() - blastsBefore, row.blasts) << row.what;
+            SmokeParticleSystem* smoke = row.follower(slot);
+            ASSERT_NE(smoke, nullptr) << row.what;
+            const std::vector<SmokeParticleSystem*> clouds = Made<SmokeParticleSystem>(mWorld->GetVisualDynamics());
+            EXPECT_NE(std::find(clouds.begin(), clouds.end(), smoke), clouds.end()) << row.what;
+            EXPECT_EQ(smoke->GetParticleList(0).size(), row.particles) << row.what << ", delivery " << delivery;
+            EXPECT_FALSE(smoke->mRemoveWhenEmpty) << row.what;
+            if (row.colour.a != 0)
+            {
+                EXPECT_EQ(smoke->GetParticleList(0).front().mColor.a, row.colour.a) << row.what;
+            }
+        }
+        EXPECT_NE(gRandomLocal.mWord0, localBefore.mWord0) << row.what << ": the presentation drew its look";
+
+        SmokeParticleSystem* smoke = row.follower(slot);
+        made.reset();
+        mWorld->UpdateView();
+        EXPECT_TRUE(smoke->mRemoveWhenEmpty) << row.what << ": gone, it fades out";
+        EXPECT_EQ(row.follower(slot), nullptr) << row.what;
+    }
 }
 
 TEST_F(BallisticTest, ThreeSecondsAfterTheBlastTheRuinIsClearedButForTheFamilysCapos)
@@ -1408,10 +1493,7 @@ TEST_F(BallisticTest, AFighterLaunchesRealProjectilesAndHisRocketHurtsItsTarget)
     EXPECT_EQ(rocket->mOwnerFamily, 0);
     EXPECT_FALSE(rocket->mDetonated);
     EXPECT_GT(rocket->mVelocity.x, 10.0f) << "towards the target";
-    bool smoke = false;
-    for (Dynamic* visual : mWorld->GetVisualDynamics())
-        smoke = smoke || visual == rocket->mTrail;
-    EXPECT_TRUE(smoke) << "its trail is drawn";
+    EXPECT_TRUE(rocket->mTrailShown) << "it leaves a trail";
 
     int step = 0;
     for (; step < 40 && target->GetDamage() == 0; ++step)
@@ -1420,6 +1502,15 @@ TEST_F(BallisticTest, AFighterLaunchesRealProjectilesAndHisRocketHurtsItsTarget)
         const std::vector<Dynamic*> now = mWorld->GetDeterministicDynamics();
         for (Dynamic* dynamic : now)
             dynamic->Update();
+        if (step == 0)
+        {
+            // The world's presentation makes what the step asked to show.
+            mWorld->UpdateView();
+            const SmokeParticleSystem* trail = RocketTrailOf(*mWorld, rocket->mIndex);
+            const std::vector<Dynamic*>& visuals = mWorld->GetVisualDynamics();
+            EXPECT_TRUE(trail != nullptr && std::find(visuals.begin(), visuals.end(), trail) != visuals.end())
+                << "its trail is drawn";
+        }
         if (!rocket->mDetonated)
         {
             EXPECT_LT(rocket->mPosition.x, 17.5f) << "still in flight at step " << step;
@@ -1431,6 +1522,7 @@ TEST_F(BallisticTest, AFighterLaunchesRealProjectilesAndHisRocketHurtsItsTarget)
     EXPECT_EQ(target->GetAttackerID(), shooterId);
     EXPECT_EQ(inside->GetDamage(), 0) << "walls keep the blast out";
     EXPECT_EQ(shooter->GetDamage(), 0);
+    mWorld->UpdateView();
     int soot = 0;
     for (Dynamic* visual : mWorld->GetVisualDynamics())
         soot += dynamic_cast<Soot*>(visual) != nullptr;

@@ -8,6 +8,7 @@
 
 #include "game/sim/Command.h"
 #include "game/sim/DeterministicRandom.h"
+#include "game/sim/World.h"
 #include "game/map/sight/VisibilityMap.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/WorldTestSupport.h"
@@ -208,19 +209,29 @@ TEST_F(DrivableVehicleTest, LeaveOrdersPutThePassengersDownAndClearTheSelection)
 {
     UseMap({".....", ".....", "rrrrr", ".....", "....."});
     DrivableVehicle* car = ArmedCar("", 2, &gFamilies[0]);
+    // The selection is this machine's view: it lets go of the car after the
+    // step that emptied it, when the world's presentation runs.
+    World world;
+    g_pWorld = &world;
     SelectVehicle(car);
     ASSERT_EQ(gSelectedVehicle, car);
     Command one = Order(WorldTestSupport::Bytes().I(52).B(1).Get());
     car->DispatchCommand(one);
+    world.UpdateView();
     EXPECT_EQ(car->GetNumPassengers(), 1);
     EXPECT_EQ(gSelectedVehicle, car) << "someone is still inside";
     Command bad = Order(WorldTestSupport::Bytes().I(52).B(0xFF).Get());
     car->DispatchCommand(bad);
+    world.UpdateView();
     EXPECT_EQ(car->GetNumPassengers(), 1) << "seat -1 is no seat";
     Command all = Order(WorldTestSupport::Bytes().I(51).B(0).Get());
     car->DispatchCommand(all);
     EXPECT_EQ(car->GetNumPassengers(), 0);
+    EXPECT_EQ(gSelectedVehicle, car) << "not inside the step";
+    world.UpdateView();
     EXPECT_EQ(gSelectedVehicle, nullptr);
+    world.Clear();
+    g_pWorld = nullptr;
 }
 
 } // namespace

@@ -171,7 +171,7 @@ TEST_F(EffectsScreenshotTest, AGrenadesBlastFlaresFireBesideTheCar)
     DrivableVehicle* car = Car();
     const Frame before = Draw([car] { car->UpdateVisuals(); });
     // A few frames into the fireball, as the game draws it.
-    GrenadeExplosion* blast = new GrenadeExplosion(VX::Vec3f(kBlast.x, 0.9f, kBlast.z), nullptr);
+    GrenadeExplosion* blast = new GrenadeExplosion(VX::Vec3f(kBlast.x, 0.9f, kBlast.z));
     mWorld.AddVisualDynamic(blast);
     blast->mFramePosition = 4.0f;
     const Frame during = Draw([this, car] {

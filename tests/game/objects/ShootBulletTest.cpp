@@ -17,6 +17,7 @@
 #include "game/objects/BloodParticleSystem.h"
 #include "game/objects/BulletTracerManager.h"
 #include "game/objects/RicochetEffectManager.h"
+#include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/ShootBullet.h"
 #include "game/objects/Vehicle.h"
 #include "game/objects/DrivableVehicle.h"
@@ -42,19 +43,14 @@ public:
     std::vector<int> mAttackers;
 };
 
-// What the shots asked of the tracers and ricochets.
+// What the shots asked of the tracers and ricochets, made after the step.
 class EffectLog : public BulletTracerManager, public RicochetEffectManager
 {
 public:
-    void AddTracer(Character* shooter, const VX::Vec3f& end) override
+    void AddSeenTracer(int shooter, const VX::Vec3f&, const VX::Vec3f& end) override
     {
         mTracers.push_back(end);
-        mShooters.push_back(shooter);
-    }
-    void AddTracerFromPoint(const VX::Vec3f&, const VX::Vec3f& end) override
-    {
-        mTracers.push_back(end);
-        mShooters.push_back(nullptr);
+        mShooters.push_back(shooter >= 0 ? Character::FromID(shooter) : nullptr);
     }
     void AddRicochet(const VX::Vec3f& point, const VX::Vec3f& back) override
     {
@@ -170,6 +166,7 @@ TEST_F(ShootBulletTest, DamageFallsWithTheMissDistanceAndPastTwoUnitsTheBulletDo
         const int before = victim->GetHitPoints();
         const size_t blood = BloodCount();
         ShootBullet(5, from, to, 20.0f, nullptr, nullptr, nullptr, -1);
+        mWorld->UpdatePresentation();
         EXPECT_EQ(before - victim->GetHitPoints(), c.damage) << "miss " << c.miss;
         EXPECT_EQ(BloodCount() - blood, c.effects ? 4u : 0u) << "miss " << c.miss;
         victim->GetCurrentElement()->RemoveCharacter(victim);
@@ -196,6 +193,7 @@ TEST_F(ShootBulletTest, BloodGrowsWithTheDamageAndChildrenDoNotBleed)
         const int before = victim->GetHitPoints();
         ShootBullet(5, VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(47.5f, 1.0f, 2.5f), c.damage, nullptr, nullptr, nullptr,
                     -1);
+        mWorld->UpdatePresentation();
         EXPECT_EQ(before - victim->GetHitPoints(), static_cast<int>(c.damage)) << c.type;
         ASSERT_EQ(BloodCount(), c.particles) << c.type;
         int i = 0;
@@ -218,6 +216,7 @@ TEST_F(ShootBulletTest, UnseenHitsDealTheSameDamageWithoutEffectsOrDraws)
 {
     Character* seen = Put(GUNMAN, 20.0f, 2.5f);
     ShootBullet(5, VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(47.5f, 1.0f, 2.5f), 30.0f, nullptr, nullptr, nullptr, -1);
+    mWorld->UpdatePresentation();
     const int seenDamage = seen->GetDamage();
     seen->GetCurrentElement()->RemoveCharacter(seen);
     const size_t blood = BloodCount();
@@ -226,6 +225,7 @@ TEST_F(ShootBulletTest, UnseenHitsDealTheSameDamageWithoutEffectsOrDraws)
     hidden->GetCurrentElement()->RemoveViewer(0);
     const std::vector<uint32_t> states = SyncGeneratorStates();
     ShootBullet(5, VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(47.5f, 1.0f, 2.5f), 30.0f, nullptr, nullptr, nullptr, -1);
+    mWorld->UpdatePresentation();
     EXPECT_EQ(hidden->GetDamage(), seenDamage);
     EXPECT_EQ(seenDamage, 30);
     EXPECT_EQ(BloodCount(), blood);
@@ -266,6 +266,7 @@ TEST_F(ShootBulletTest, VehicleGunKillsAreCreditedToOnePassengerDrawnInLockstep)
         const int before = victim->GetDamage();
         ShootBullet(-1, VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(47.5f, 1.0f, 2.5f), 20.0f, nullptr, nullptr, nullptr,
                     0);
+        mWorld->UpdatePresentation();
         EXPECT_EQ(gRandomGeneral.mWord0, expected.mWord0) << c.what;
         EXPECT_EQ(gRandomGeneral.mWord1, expected.mWord1) << c.what;
         // Without a shooter the shot is plain damage; the credit is a hit of 1.
@@ -286,6 +287,13 @@ TEST_F(ShootBulletTest, TracersEndWhereTheShotEndedAndRicochetsFlyFromWallsAndVe
     Character* behind = Put(GUNMAN, 40.0f, 2.5f);
     Character* shooter = Put(GUNMAN, 2.5f, 7.5f);
     const int shooterId = 5;
+    // A streak starts at its shooter's gun: he is in the character table
+    // while the case runs.
+    gCharacterTable[static_cast<size_t>(shooterId)] = shooter;
+    struct LeaveTable
+    {
+        ~LeaveTable() { gCharacterTable[static_cast<size_t>(5)] = nullptr; }
+    } leave;
     // Stands in the line only for the cases that hit it.
     Character* hit = Put(GUNMAN, 47.5f, 47.5f);
 
@@ -333,6 +341,7 @@ TEST_F(ShootBulletTest, TracersEndWhereTheShotEndedAndRicochetsFlyFromWallsAndVe
             hit->SetPos(20.0f, 2.5f);
         const int behindDamage = behind->GetDamage();
         ShootBullet(c.shooter, c.from, c.to, 35.7f, nullptr, nullptr, nullptr, -1);
+        mWorld->UpdatePresentation();
         EXPECT_EQ(behind->GetDamage(), behindDamage) << c.what;
         ASSERT_EQ(mEffects.mTracers.size(), c.tracers) << c.what;
         EXPECT_EQ(mEffects.mRicochets.size(), c.ricochets) << c.what;
@@ -366,7 +375,43 @@ TEST_F(ShootBulletTest, TracersEndWhereTheShotEndedAndRicochetsFlyFromWallsAndVe
     const std::vector<uint32_t> states = SyncGeneratorStates();
     ShootBullet(shooterId, VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(47.5f, 1.0f, 2.5f), 20.0f, nullptr, nullptr, nullptr,
                 -1);
+    mWorld->UpdatePresentation();
     EXPECT_TRUE(mEffects.mTracers.empty());
     EXPECT_TRUE(mEffects.mRicochets.empty());
     EXPECT_EQ(SyncGeneratorStates(), states);
+}
+
+// A shot's streak, sparks and blood are this machine's look: the step only
+// asks for them, and the world's presentation makes them after it, once,
+// drawing the local generator there and not in the step.
+TEST_F(ShootBulletTest, AShotsStreakSparksAndBloodAreMadeAfterTheStepOnce)
+{
+    BuildingShapeSupport::Place(nullptr, mMap, 6, 0, 1, 10);
+    Character* victim = Put(GUNMAN, 20.0f, 17.5f);
+    RicochetEffectManager sparks;
+    gRicochetEffects = &sparks;
+    const DeterministicRandom localBefore = gRandomLocal;
+    const size_t bloodBefore = BloodCount();
+
+    // A hit in the open, and a shot from a car's gun into the wall.
+    ShootBullet(-1, VX::Vec3f(2.5f, 1.0f, 17.5f), VX::Vec3f(47.5f, 1.0f, 17.5f), 20.0f, nullptr, nullptr, nullptr, -1);
+    ShootBullet(-1, VX::Vec3f(2.5f, 1.0f, 2.5f), VX::Vec3f(47.5f, 1.0f, 2.5f), 20.0f, nullptr, nullptr, nullptr, -1);
+    EXPECT_GT(victim->GetDamage(), 0);
+    EXPECT_EQ(BloodCount(), bloodBefore) << "nothing shows in the step";
+    EXPECT_TRUE(mEffects.mTracers.empty());
+    EXPECT_TRUE(sparks.GetFragments().empty());
+    EXPECT_EQ(gRandomLocal.mWord0, localBefore.mWord0);
+    EXPECT_EQ(gRandomLocal.mWord1, localBefore.mWord1);
+
+    for (int delivery = 0; delivery < 2; ++delivery)
+    {
+        mWorld->UpdatePresentation();
+        EXPECT_EQ(BloodCount() - bloodBefore, 4u) << "delivery " << delivery;
+        ASSERT_EQ(mEffects.mTracers.size(), 1u) << "the wall's; the hit without a shooter has none";
+        EXPECT_NEAR(mEffects.mTracers[0].x, 29.97f, 0.01f);
+        EXPECT_EQ(sparks.GetFragments().size(), 5u) << "delivery " << delivery;
+        EXPECT_EQ(sparks.GetSparks().GetParticleList(0).size(), 10u);
+    }
+    EXPECT_NE(gRandomLocal.mWord0, localBefore.mWord0) << "the sparks drew their look";
+    gRicochetEffects = &mEffects;
 }

@@ -32,11 +32,14 @@
 #include "game/objects/Debris.h"
 #include "game/objects/DoorBomb.h"
 #include "game/objects/Dynamite.h"
+#include "game/objects/Explosion.h"
 #include "game/objects/GasGrenade.h"
 #include "game/objects/Grenade.h"
 #include "game/objects/GrenadeExplosion.h"
 #include "game/objects/Rocket.h"
+#include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/TimeBomb.h"
+#include "game/play/WeaponEffects.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 #include "game/units/civilians/NewspaperBoy.h"
@@ -80,6 +83,14 @@ struct Play
     bool bodiesGone = false;
     bool capoStays = false;
     bool headline = false;
+    // What this machine showed of the ruin, made after the steps: the most
+    // fire blasts and smoke particles standing at once, and whether the
+    // smoke was let go to fade once the ruin was gone.
+    size_t mostBlasts = 0;
+    size_t mostSmoke = 0;
+    bool smokeFading = false;
+    // Whether the local generator moved in each step.
+    std::vector<bool> localDrawn;
 };
 
 class TimeBombCityTest : public TestSupport::SampleCityFixture
@@ -108,12 +119,24 @@ protected:
         return nullptr;
     }
 
+    template <typename T>
+    static std::vector<T*> OfKind(const std::vector<Dynamic*>& dynamics)
+    {
+        std::vector<T*> found;
+        for (Dynamic* dynamic : dynamics)
+            if (T* of = dynamic_cast<T*>(dynamic))
+                found.push_back(of);
+        return found;
+    }
+
     static VX::Vec2f CellCentre(const VX::Vec2i& cell)
     {
         return VX::Vec2f(5.0f * static_cast<float>(cell.x) + 2.5f, 5.0f * static_cast<float>(cell.y) + 2.5f);
     }
 
-    Play PlayOnce()
+    // With `presented`, the world's presentation runs after every step, as
+    // the frame does.
+    Play PlayOnce(bool presented = false)
     {
         Play play;
         EXPECT_TRUE(Debris::LoadResources());
@@ -166,12 +189,33 @@ protected:
         TimeBomb* bomb = new TimeBomb(bomber, at, kFuse);
         world.AddDeterministicDynamic(bomb);
         const int bombSlot = bomb->mIndex;
+        const int buildingId = building->GetId();
+        SmokeParticleSystem* smoke = nullptr;
 
         testing::internal::CaptureStdout();
         for (int i = 0; i < kSteps; ++i)
         {
+            const uint32_t localBefore[2] = {gRandomLocal.mWord0, gRandomLocal.mWord1};
             if (!WorldTestSupport::StepWithHostPacket(world))
                 break;
+            play.localDrawn.push_back(gRandomLocal.mWord0 != localBefore[0] || gRandomLocal.mWord1 != localBefore[1]);
+            if (presented)
+            {
+                // Counted before the view moves them: a blast without its
+                // pictures loaded is over at its first update.
+                world.UpdatePresentation();
+                const std::vector<Explosion*> blasts = OfKind<Explosion>(world.GetVisualDynamics());
+                play.mostBlasts = std::max(play.mostBlasts, blasts.size());
+                world.UpdateView();
+                if (smoke == nullptr)
+                    smoke = BuildingSmokeOf(world, buildingId);
+                const std::vector<SmokeParticleSystem*> clouds = OfKind<SmokeParticleSystem>(world.GetVisualDynamics());
+                if (smoke != nullptr && std::find(clouds.begin(), clouds.end(), smoke) != clouds.end())
+                {
+                    play.mostSmoke = std::max(play.mostSmoke, smoke->GetParticleList(0).size());
+                    play.smokeFading = smoke->mRemoveWhenEmpty;
+                }
+            }
             play.steps.push_back(StepRecord::Take(gGameTime.GetStep(), world.GetDigest()));
             const int index = static_cast<int>(play.steps.size()) - 1;
             const std::vector<Dynamic*>& dynamics = world.GetDeterministicDynamics();
@@ -339,5 +383,33 @@ TEST_F(TimeBombCityTest, ABombBringsTheBuildingDownAndClearsItAlikeTwice)
     EXPECT_EQ(second.blastStep, first.blastStep);
     EXPECT_EQ(second.clearedStep, first.clearedStep);
     EXPECT_EQ(second.explosionGone, first.explosionGone);
+}
+
+// The ruin's fire and smoke are this machine's own look: made after the step
+// by the world's presentation, they change nothing any step computes, and a
+// world stepped without them draws nothing of the local generator.
+TEST_F(TimeBombCityTest, TheRuinsFireAndSmokeShowAfterTheStepsAndChangeNoStep)
+{
+    const Play shown = PlayOnce(true);
+    const Play unshown = PlayOnce(false);
+    ASSERT_EQ(shown.steps.size(), static_cast<size_t>(kSteps));
+    ASSERT_EQ(unshown.steps.size(), shown.steps.size());
+    for (size_t i = 0; i < shown.steps.size(); ++i)
+        ASSERT_TRUE(shown.steps[i] == unshown.steps[i]) << "apart at step " << shown.steps[i].step;
+    ASSERT_EQ(shown.blastStep, unshown.blastStep);
+    ASSERT_GE(shown.blastStep, 0);
+
+    // A plain building bursts five blasts out of its front at once and four
+    // times more in its first 0.7 s; its smoke pours out of its open sides.
+    EXPECT_GE(shown.mostBlasts, 5u);
+    EXPECT_GT(shown.mostSmoke, 50u);
+    EXPECT_TRUE(shown.smokeFading) << "the smoke fades once the ruin has sunk";
+    EXPECT_GT(shown.explosionGone, shown.blastStep);
+    EXPECT_EQ(unshown.mostBlasts, 0u);
+    // While the ruin burns and smokes no step draws the local generator (a
+    // newspaper boy made later picks his idle look from it).
+    for (const Play* play : {&shown, &unshown})
+        for (int i = play->blastStep; i <= play->explosionGone; ++i)
+            EXPECT_FALSE(play->localDrawn[static_cast<size_t>(i)]) << "drawn in step " << i;
 }
 } // namespace

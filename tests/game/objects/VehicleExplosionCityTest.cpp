@@ -6,6 +6,7 @@
 // what is drawn differs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,7 @@
 #include "game/objects/Debris.h"
 #include "game/objects/SmokeParticleSystem.h"
 #include "game/objects/Vehicle.h"
+#include "game/objects/VehicleExplosionEffect.h"
 #include "game/objects/VehicleResources.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
@@ -56,6 +58,10 @@ struct Play
     std::vector<WreckStep> steps;
     // Steps at which the landing's dust cloud was in the world.
     int dustSteps = 0;
+    // The blast's fire sprites made, and its effects asked for that were
+    // never made.
+    int fireSprites = 0;
+    int effectsLeft = 0;
     // The shakes this machine felt, and those asked for that it never felt.
     size_t shakes = 0;
     int shakesLeft = 0;
@@ -138,6 +144,10 @@ protected:
             record.hitPoints[1] = units[1]->GetHitPoints();
             for (Dynamic* dynamic : world.GetDeterministicDynamics())
                 record.debris += dynamic_cast<Debris*>(dynamic) != nullptr ? 1 : 0;
+            int fire = 0;
+            for (Dynamic* dynamic : world.GetVisualDynamics())
+                fire += dynamic_cast<VehicleExplosionEffect*>(dynamic) != nullptr ? 1 : 0;
+            play.fireSprites = std::max(play.fireSprites, fire);
             for (Dynamic* dynamic : world.GetVisualDynamics())
             {
                 const auto* cloud = dynamic_cast<SmokeParticleSystem*>(dynamic);
@@ -152,7 +162,11 @@ protected:
         testing::internal::GetCapturedStdout();
         play.shakes = gCameraShake.mRequests.size();
         for (const StepEvent& event : world.GetStepEvents().Get())
+        {
             play.shakesLeft += event.mKind == StepEvent::CAMERA_SHAKE ? 1 : 0;
+            play.effectsLeft += event.mKind == StepEvent::VEHICLE_EXPLOSION_EFFECT ? 1 : 0;
+            play.effectsLeft += event.mKind == StepEvent::VEHICLE_CRASH_DUST ? 1 : 0;
+        }
         gCameraShake.Reset();
 
         game.Stop();
@@ -164,7 +178,7 @@ protected:
 
 TEST_F(VehicleExplosionCityTest, TheBlastIsTheSameWhetherOrNotThisPlayerSeesIt)
 {
-    const Play seen = PlayOnce(true);
+    const Play seen = PlayOnce(true, true);
     ASSERT_EQ(seen.steps.size(), static_cast<size_t>(kSteps));
     const WreckStep& last = seen.steps.back();
     // It burnt, blew up and came to rest; its blast reached the car and both units.
@@ -177,7 +191,7 @@ TEST_F(VehicleExplosionCityTest, TheBlastIsTheSameWhetherOrNotThisPlayerSeesIt)
         mostDebris = std::max(mostDebris, record.debris);
     EXPECT_GE(mostDebris, 60) << "forty from the blast and twenty from the landing";
 
-    const Play unseen = PlayOnce(false);
+    const Play unseen = PlayOnce(false, true);
     ASSERT_EQ(unseen.steps.size(), seen.steps.size());
     for (size_t i = 0; i < seen.steps.size(); ++i)
         ASSERT_TRUE(seen.steps[i] == unseen.steps[i]) << "apart at step " << seen.steps[i].step;
@@ -185,8 +199,9 @@ TEST_F(VehicleExplosionCityTest, TheBlastIsTheSameWhetherOrNotThisPlayerSeesIt)
     EXPECT_EQ(unseen.dustSteps, 0) << "only a seen landing raises dust";
 }
 
-// The blast's sounds and the camera's shakes are this machine's: playing
-// them after each step, or never, leaves every step as it was.
+// The blast's sounds, the camera's shakes and what the blast and the landing
+// show are this machine's: playing and making them after each step, or
+// never, leaves every step as it was.
 TEST_F(VehicleExplosionCityTest, TheStepsAreTheSameWhetherOrNotTheirSoundsAndShakesPlay)
 {
     const Play presented = PlayOnce(true, true);
@@ -199,5 +214,13 @@ TEST_F(VehicleExplosionCityTest, TheStepsAreTheSameWhetherOrNotTheirSoundsAndSha
     EXPECT_EQ(presented.shakesLeft, 0);
     EXPECT_EQ(bare.shakes, 0u);
     EXPECT_EQ(static_cast<size_t>(bare.shakesLeft), presented.shakes) << "each shake was asked for alike";
+    // The blast's fire and the landing's dust show only after a presented
+    // step; the bare one asked for both and made neither.
+    EXPECT_EQ(presented.fireSprites, 15);
+    EXPECT_GT(presented.dustSteps, 0);
+    EXPECT_EQ(presented.effectsLeft, 0);
+    EXPECT_EQ(bare.fireSprites, 0);
+    EXPECT_EQ(bare.dustSteps, 0);
+    EXPECT_GE(bare.effectsLeft, 2) << "the blast and each seen touch of the ground";
 }
 } // namespace

@@ -32,9 +32,21 @@ TEST_F(VehicleExplosionTest, TheExplosionShowsFireRingsAndSmokeAndThrowsLockstep
 {
     const std::vector<uint32_t> others = SyncGeneratorStates(&gRandomWeapons);
     const uint32_t weaponsBefore = gRandomWeapons.mWord0;
+    const DeterministicRandom localBefore = gRandomLocal;
     PlayVehicleExplosion(VX::Vec3f(12.5f, 0.0f, 12.5f));
 
+    // Shown, heard and felt once the step is over, and only then does this
+    // machine's generator pick the look.
     const std::vector<Dynamic*>& visual = mWorld->GetVisualDynamics();
+    EXPECT_EQ(visual.size(), 0u);
+    EXPECT_EQ(gRandomLocal.mWord0, localBefore.mWord0);
+    EXPECT_EQ(gRandomLocal.mWord1, localBefore.mWord1);
+    EXPECT_TRUE(gCameraShake.mRequests.empty());
+    EXPECT_EQ(mDevice.CountCalls("PlaySoundPaused data/sound/vehicle/explosion.wav"), 0);
+    mWorld->UpdateView();
+    EXPECT_EQ(gCameraShake.mRequests.size(), 1u);
+    EXPECT_EQ(mDevice.CountCalls("PlaySoundPaused data/sound/vehicle/explosion.wav"), 1);
+
     EXPECT_EQ(CountOf<VehicleExplosionEffect>(visual), 15);
     EXPECT_EQ(CountOf<VehicleShockwave>(visual), 3);
     ASSERT_EQ(CountOf<SmokeParticleSystem>(visual), 1);
@@ -48,12 +60,10 @@ TEST_F(VehicleExplosionTest, TheExplosionShowsFireRingsAndSmokeAndThrowsLockstep
     EXPECT_EQ(CountOf<Debris>(visual), 0) << "debris lives in the lockstep list";
     EXPECT_NE(gRandomWeapons.mWord0, weaponsBefore);
     EXPECT_EQ(SyncGeneratorStates(&gRandomWeapons), others) << "no other synchronised generator is touched";
-    // Heard and felt once the step is over.
-    EXPECT_TRUE(gCameraShake.mRequests.empty());
-    EXPECT_EQ(mDevice.CountCalls("PlaySoundPaused data/sound/vehicle/explosion.wav"), 0);
+    EXPECT_NE(gRandomLocal.mWord0, localBefore.mWord0);
+    // Drained once: the next frame makes nothing again.
     mWorld->UpdateView();
-    EXPECT_EQ(gCameraShake.mRequests.size(), 1u);
-    EXPECT_EQ(mDevice.CountCalls("PlaySoundPaused data/sound/vehicle/explosion.wav"), 1);
+    EXPECT_EQ(CountOf<VehicleExplosionEffect>(visual), 15);
 }
 
 TEST_F(VehicleExplosionTest, ADriversCameraDoesNotShake)
@@ -110,6 +120,7 @@ TEST_F(VehicleExplosionTest, TheThreeRingsFadeOutInTurn)
 {
     gGameTime.SetStep(10);
     PlayVehicleExplosion(VX::Vec3f(12.5f, 0.0f, 12.5f));
+    mWorld->UpdateView();
     std::vector<VehicleShockwave*> rings;
     for (Dynamic* dynamic : mWorld->GetVisualDynamics())
         if (auto* ring = dynamic_cast<VehicleShockwave*>(dynamic))

@@ -253,8 +253,18 @@ TEST_F(VehicleVisualsTest, ContactsCrashOrScrapeAndThrowSparksByTheirStrength)
         for (int i = 0; i < 4 * c.sparks; ++i)
             expected.NextFloat();
 
+        SmokeParticleSystem* dust = car->GetVisuals().GetCrashDust();
+        ASSERT_NE(dust, nullptr);
+        const size_t dustBefore = dust->GetParticleList(0).size();
+        const DeterministicRandom local = gRandomLocal;
+
         car->GetPhysics().mContacts.assign(1, ContactPoint{12.0f, 14.0f, c.strength});
         car->GetVisuals().Step(0.0f, kDt);
+        EXPECT_EQ(dust->GetParticleList(0).size(), dustBefore) << "the dust is not raised inside the step";
+        EXPECT_EQ(gRandomLocal.mWord0, local.mWord0) << "nor drawn for";
+        mWorld->UpdateView();
+        EXPECT_EQ(dust->GetParticleList(0).size(), dustBefore + 2 * static_cast<size_t>(c.sparks))
+            << "two puffs a spark, after the step";
 
         EXPECT_EQ(Sparks() - sparksBefore, c.sparks);
         EXPECT_EQ(gRandomGeneral.mWord0, expected.mWord0) << "four draws of the general generator a spark";
@@ -335,6 +345,7 @@ TEST_F(VehicleVisualsTest, TheFlightStartsTheExplosionAndEveryTouchdownACrash)
         physics.mFlightState = steps[i].flightState;
         physics.mLanded = steps[i].landed;
         car->GetVisuals().Step(0.0f, kDt);
+        mWorld->UpdateView();
         EXPECT_EQ(CountOf<Debris>(mWorld->GetDeterministicDynamics()) - debrisBefore, steps[i].debris);
         EXPECT_EQ(CountOf<VehicleExplosionEffect>(mWorld->GetVisualDynamics()) - fireBefore, steps[i].fire);
     }

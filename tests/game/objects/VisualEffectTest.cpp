@@ -194,9 +194,9 @@ TEST_F(VisualEffectTest, DoorFlashesOutdoorsNotInsideAndDiesDownWithItsLight)
     SceneRenderer scene;
     gSceneRenderer = &scene;
 
-    DoorExplosion inside(VX::Vec3f(7.5f, 0.0f, 7.5f), nullptr);
+    DoorExplosion inside(VX::Vec3f(7.5f, 0.0f, 7.5f));
     EXPECT_EQ(inside.mLightIntensity, 0.0f);
-    DoorExplosion outdoors(VX::Vec3f(2.5f, 0.0f, 2.5f), nullptr);
+    DoorExplosion outdoors(VX::Vec3f(2.5f, 0.0f, 2.5f));
     EXPECT_EQ(outdoors.mLightIntensity, 255.0f);
     EXPECT_EQ(outdoors.mFrameRate, 35.0f);
     EXPECT_EQ(outdoors.mSize, 1.5f);

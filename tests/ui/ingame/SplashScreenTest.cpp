@@ -15,6 +15,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Label.h"
 #include "game/core/MapIniFile.h"
+#include "game/core/SoundCuePlayer.h"
 #include "game/play/Game.h"
 #include "platform/sound/RecordingSoundDevice.h"
 #include "tests/support/TempFolder.h"
@@ -22,6 +23,7 @@
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/MenuButton.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/ingame/InGamePanels.h"
 #include "ui/ingame/SplashScreen.h"
 
 namespace
@@ -50,6 +52,8 @@ protected:
     void TearDown() override
     {
         gSplashScreen.Destroy();
+        InGamePanels::Uninstall();
+        gSoundCuePlayer.StopAll();
         mGame.reset();
         if (gMapIniFile != nullptr)
             VX::IniFile::Close(gMapIniFile);
@@ -189,3 +193,41 @@ TEST_F(SplashScreenTest, TheStatusLineStaysRightAlignedAndStartLetsNoHeldKeyThro
     EXPECT_FALSE(gSplashScreen.IsStartPressed());
 }
 } // namespace
+
+// The splash silences sample files while it is up over the game's installed
+// panels, as the unlock notice does; the cue player hears of each change at
+// once, whichever comes first, the splash or the panels.
+TEST_F(SplashScreenTest, ASampleFileIsSilentOnlyWhileTheSplashIsUpOverTheInstalledPanels)
+{
+    UseMap("SplashHeadline=Docks\n", 0);
+    mGame.reset(new Game());
+    struct Case
+    {
+        const char* name;
+        bool installed;
+        bool splashFirst;
+        bool plays;
+    } cases[] = {
+        {"no splash, the panels installed", true, false, true},
+        {"the splash over the installed panels", true, false, false},
+        {"the panels installed over the splash", true, true, false},
+        {"the splash without the panels", false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const bool splash = c.splashFirst || !c.plays;
+        if (c.splashFirst)
+            gSplashScreen.Init("Loading data...");
+        if (c.installed)
+            InGamePanels::Install();
+        if (splash && !c.splashFirst)
+            gSplashScreen.Init("Loading data...");
+        ASSERT_EQ(gSplashScreen.IsOpen(), splash);
+        EXPECT_EQ(gSoundCuePlayer.PlaySample("data/sound/fx/a.wav") != nullptr, c.plays);
+        gSplashScreen.Destroy();
+        EXPECT_NE(gSoundCuePlayer.PlaySample("data/sound/fx/a.wav"), nullptr) << "the splash gone";
+        InGamePanels::Install();
+        InGamePanels::Uninstall();
+    }
+}

@@ -29,30 +29,22 @@ printf '[Server]\nRandomRandom=0\n' >>"$G/config/rk.ini"
 # The custom map: the sample city with a set-up of its own, the usual start,
 # then the car and the capo, and the watching script.
 custom_map_of carwalk data/maps/samplecity/samplecity.ini "sample city"
+cp "$(dirname "${BASH_SOURCE[0]}")/../../programs/PlayerHelpers.lua" "$G/Custom/carwalk/"
 {
   cat "$G/data/lua/mapsetup/stdsetup.lua"
+  echo 'vx.include("Custom/carwalk/PlayerHelpers.lua")'
   cat <<'EOF'
 
 -- Nobody fires on his own and nothing ends the game; a town car of the
 -- family of the one player who is no computer stands on the east-west road,
 -- the capo 9 units along the road from it.
 do
-  local function each(list, visit)
-    local k = 0
-    while list ~= nil and list[k] ~= nil do
-      visit(list[k])
-      k = k + 1
-    end
-  end
+  local each = playerhelpers.each
   local function road(x, z)
     return map.isaccessible(x, z, map.road)
   end
-  local me
+  local me = playerhelpers.human()
   each(family.getfamilies(), function(f)
-    local info = family.getplayerinfo(f)
-    if me == nil and info ~= nil and not info.ai then
-      me = f
-    end
     family.setautoattack(f, false)
   end)
   if me ~= nil then
@@ -79,20 +71,9 @@ rk.startscript("Custom/carwalk/watch.lua")
 EOF
 } >"$G/Custom/carwalk/setup.lua"
 cat >"$G/Custom/carwalk/watch.lua" <<'EOF'
-local function each(list, visit)
-  local k = 0
-  while list ~= nil and list[k] ~= nil do
-    visit(list[k])
-    k = k + 1
-  end
-end
-local me
-each(family.getfamilies(), function(f)
-  local info = family.getplayerinfo(f)
-  if me == nil and info ~= nil and not info.ai then
-    me = f
-  end
-end)
+vx.include("Custom/carwalk/PlayerHelpers.lua")
+local each = playerhelpers.each
+local me = playerhelpers.human()
 local car = family.getvehicles(me)[1]
 local capo = family.getcapo(me)
 if car == nil or capo == nil then

@@ -1,16 +1,16 @@
 // A player's stored record names the family it leads by its place among the
-// eight family records, so it is read and written where those records are.
+// eight family records; the families answer which family holds a place.
 #include "game/core/Player.h"
 
 #include <string>
 
+#include "game/core/FamilyAccess.h"
 #include "game/sim/Archive.h"
-#include "game/families/Family.h"
 
 void Player::Serialize(Archive& archive)
 {
     archive << mName;
-    int familyRecordIndex = mFamily != nullptr ? mFamily->mIndex : -1;
+    int familyRecordIndex = mFamily != nullptr ? FamilyAccess::Get().GetIndex(mFamily) : -1;
     archive << familyRecordIndex;
     archive << mFamilyIndex;
 }
@@ -35,10 +35,10 @@ void Player::DeSerialize(Archive& archive)
     int familyRecord = archive.ReadInt();
     int familyIndex = archive.ReadInt();
     // Both index the eight family records; anything else names no family.
-    if (familyRecord < 0 || familyRecord >= Family::kNumFamilies || familyIndex < 0 ||
-        familyIndex >= Family::kNumFamilies)
+    if (familyRecord < 0 || familyRecord >= FamilyAccess::kNumFamilies || familyIndex < 0 ||
+        familyIndex >= FamilyAccess::kNumFamilies)
         throw Archive::Error("Player::DeSerialize(): family " + std::to_string(familyRecord) + "/" +
                              std::to_string(familyIndex) + " is not one of the eight families");
-    mFamily = &gFamilies[familyRecord];
+    mFamily = FamilyAccess::Get().GetFamily(familyRecord);
     SetFamilyIndex(familyIndex);
 }

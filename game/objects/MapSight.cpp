@@ -7,13 +7,12 @@
 #include "engine/core/VXMath.h"
 #include "engine/render/Vec3f.h"
 #include "game/characters/Character.h"
-#include "game/families/Building.h"
-#include "game/families/Family.h"
+#include "game/core/FamilyAccess.h"
+#include "game/map/logic/BuildingAccess.h"
 #include "game/map/logic/Map.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/helpers/TilePicker.h"
 #include "game/objects/Vehicle.h"
-#include "game/units/Mafioso.h"
 
 namespace
 {
@@ -67,7 +66,7 @@ Building* StartBuildingFor(const Map& map, const VX::Vec3f& from)
 {
     const MapElement* element = map.GetElementTilePos(CellOf(map, from));
     Building* building = element != nullptr ? element->mBuilding : nullptr;
-    if (building != nullptr && !building->IsPointOutside(VX::Vec2f(from.x, from.z)))
+    if (building != nullptr && !BuildingAccess::Get().IsPointOutside(building, VX::Vec2f(from.x, from.z)))
         return building;
     return nullptr;
 }
@@ -151,13 +150,14 @@ bool Map::IsBuildingCornerTile(const VX::Vec2i& cell) const
     if (element == nullptr || element->mBuilding == nullptr)
         return false;
     const Building* building = element->mBuilding;
-    int kind = building->GetCornerType();
+    const BuildingAccess& buildings = BuildingAccess::Get();
+    int kind = buildings.GetCornerType(building);
     if (kind != 1 && kind != 2)
         return false;
     VX::Vec2i size;
-    building->GetFootprint(size);
+    buildings.GetFootprint(building, size);
     VX::Vec2f centre((static_cast<float>(cell.x) + 0.5f) * kCityTile, (static_cast<float>(cell.y) + 0.5f) * kCityTile);
-    VX::Vec2f local = building->WorldToLocal(centre);
+    VX::Vec2f local = buildings.WorldToLocal(building, centre);
     float width = static_cast<float>(size.x) * kCityTile;
     float depth = static_cast<float>(size.y) * kCityTile;
     if (local.y < depth - kCityTile)
@@ -169,17 +169,18 @@ bool Map::IntersectBuildingCorner(Building* building, const VX::Vec2f& origin, c
 {
     if (building == nullptr)
         return false;
-    int kind = building->GetCornerType();
+    const BuildingAccess& buildings = BuildingAccess::Get();
+    int kind = buildings.GetCornerType(building);
     if (kind != 1 && kind != 2)
         return false;
     VX::Vec2i size;
-    building->GetFootprint(size);
+    buildings.GetFootprint(building, size);
     float width = static_cast<float>(size.x) * kCityTile;
     float depth = static_cast<float>(size.y) * kCityTile;
     VX::Vec2f localA = kind == 2 ? VX::Vec2f(0.0f, depth - kCityTile) : VX::Vec2f(width - kCityTile, depth);
     VX::Vec2f localB = kind == 2 ? VX::Vec2f(kCityTile, depth) : VX::Vec2f(width, depth - kCityTile);
-    VX::Vec2f a = building->LocalToWorld(localA);
-    VX::Vec2f b = building->LocalToWorld(localB);
+    VX::Vec2f a = buildings.LocalToWorld(building, localA);
+    VX::Vec2f b = buildings.LocalToWorld(building, localB);
     VX::Vec2f edge = b - a;
     float edgeLength = edge.Len();
     if (!(edgeLength > 0.0f))
@@ -244,7 +245,9 @@ bool Map::HasLineOfSight(const VX::Vec3f& from, const VX::Vec3f& to, Building* o
     Building* shared = fromElement->mBuilding == toElement->mBuilding ? fromElement->mBuilding : nullptr;
     if (shared != nullptr)
     {
-        if (own != shared && shared->IsPointOutside(VX::Vec2f(from.x, from.z)) != shared->IsPointOutside(VX::Vec2f(to.x, to.z)))
+        const BuildingAccess& buildings = BuildingAccess::Get();
+        if (own != shared && buildings.IsPointOutside(shared, VX::Vec2f(from.x, from.z)) !=
+                                 buildings.IsPointOutside(shared, VX::Vec2f(to.x, to.z)))
             return false;
         own = nullptr;
     }
@@ -320,7 +323,7 @@ bool SkipsCharacter(Character* character, Family* family, Character* shooter)
     if (character->GetHitPoints() <= 0)
         return true;
     if (character != shooter && family != nullptr && character->GetCharacterClass() == 2)
-        return family->IsAllied(static_cast<Mafioso*>(character)->GetFamilyIndex());
+        return FamilyAccess::Get().IsAllied(family, character->GetFamilyIndex());
     return false;
 }
 

@@ -2,8 +2,7 @@
 
 #include "game/map/logic/PathFinder.h"
 
-#include "game/families/Building.h"
-#include "game/families/Business.h"
+#include "game/map/logic/BuildingAccess.h"
 #include "game/map/logic/Map.h"
 
 namespace
@@ -11,8 +10,7 @@ namespace
 // Doors belong to the businesses; a building without one has no door to close.
 bool IsDoorClosed(const Building* building)
 {
-    const Business* business = building != nullptr ? building->GetBusiness() : nullptr;
-    return business != nullptr && business->IsDoorClosed();
+    return building != nullptr && BuildingAccess::Get().IsBusinessDoorClosed(building);
 }
 } // namespace
 
@@ -24,23 +22,24 @@ void PathFinder::DoorRedirect(const VX::Vec2f& from, VX::Vec2f& to) const
     const MapElement* e2 = gMap->GetElement(to);
     if (e1 == nullptr || e2 == nullptr)
         return;
+    const BuildingAccess& buildings = BuildingAccess::Get();
     // A point counts as inside on the inner side of its building's door line.
-    const bool inside1 = e1->mBuilding != nullptr && !e1->mBuilding->IsOutsideDoor(from);
-    const bool inside2 = e2->mBuilding != nullptr && !e2->mBuilding->IsOutsideDoor(to);
+    const bool inside1 = e1->mBuilding != nullptr && !buildings.IsOutsideDoor(e1->mBuilding, from);
+    const bool inside2 = e2->mBuilding != nullptr && !buildings.IsOutsideDoor(e2->mBuilding, to);
     const bool same = e1->mBuilding == e2->mBuilding;
     VX::Vec2f a;
     VX::Vec2f b;
     if (inside1 && (!inside2 || !same) && IsDoorClosed(e1->mBuilding))
     {
         // From inside a locked building the walk ends at its door.
-        e1->mBuilding->GetDoorSegment(a, b);
+        buildings.GetDoorSegment(e1->mBuilding, a, b);
         to = a;
         return;
     }
     if (inside2 && (!inside1 || !same) && IsDoorClosed(e2->mBuilding))
     {
         // Up to the locked door of the building the walk was meant to enter.
-        e2->mBuilding->GetDoorSegment(a, b);
+        buildings.GetDoorSegment(e2->mBuilding, a, b);
         to = b;
     }
 }

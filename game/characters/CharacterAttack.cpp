@@ -1,6 +1,7 @@
-// What a character's fighting asks of its family and its unit kind: its
-// family and ammunition, hits and damage with their credit, the attack step,
-// shots by weapon kind and the noise they make.
+// The character's fighting that asks its family (through the calls the
+// families install) and its unit kind (through the character's own
+// questions): its family and ammunition, hits and damage with their credit,
+// the attack step, shots by weapon kind and the noise they make.
 
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,6 @@
 // A character's fighting that needs nothing of its family: targets, weapons,
-// the magazine, where it fires from, knock-back and paralysis.
+// the magazine, where it fires from, knock-back and paralysis (what asks the
+// family is in CharacterAttack.cpp).
 #include "game/characters/Character.h"
 
 #include <cmath>

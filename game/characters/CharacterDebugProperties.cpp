@@ -1,5 +1,5 @@
-// The character's entries in the debug property list. They name the family a
-// contract is open for, so they are defined beside the families.
+// The character's entries in the debug property list; they name the family a
+// contract is open for by its head.
 #include "game/characters/Character.h"
 
 #include <locale>

@@ -1,6 +1,5 @@
 // The poison's tick on a character: it spares an invincible family and pays
-// the poisoner's family the kill and any bounty, so it is defined beside the
-// families.
+// the poisoner's family the kill and any bounty.
 #include "game/characters/Character.h"
 
 #include "game/core/GameStatistics.h"

@@ -1,5 +1,4 @@
-// Whether a step crosses a closed door: it asks the building's business, so
-// it is defined beside the families.
+// Whether a step crosses a closed door, which the building's business keeps.
 #include "game/characters/PathFollower.h"
 
 #include "game/characters/Character.h"

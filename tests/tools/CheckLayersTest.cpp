@@ -57,8 +57,8 @@ void WriteCleanTree(const std::string& root)
     // ask of the families is defined in the families' own sources.
     WriteFile(root + "/game/map/Map.cpp", "#include \"game/core/Player.h\"\n#include \"game/sim/Clock.h\"\n");
     WriteFile(root + "/game/families/MapBuildings.cpp", "#include \"game/map/Map.h\"\n#include \"game/families/Family.h\"\n");
-    // A character's sources lean on the objects beside them; what a character
-    // asks of its family is defined in the families' own sources.
+    // A character's sources lean on the objects beside them; a source in the
+    // families may still define a member a lower folder declares.
     WriteFile(root + "/game/characters/Character.cpp", "#include \"game/objects/Car.h\"\n#include \"game/map/Map.h\"\n");
     // An object's sources lean on the characters beside them; what an object
     // asks of a family, a building or the newspaper goes through calls that

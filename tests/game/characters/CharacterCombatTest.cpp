@@ -149,6 +149,45 @@ TEST_F(CharacterCombatTest, AHitRecordsItsAttackerCapsTheExperienceAndAMafiosoIs
     EXPECT_EQ(gFamilies[2].GetKillCount(), 2);
 }
 
+// The price on a man is paid to the family whose man kills him, by the
+// contract's terms, and a hit he survives pays nothing.
+TEST_F(CharacterCombatTest, AKillPaysTheContractOnTheVictimToTheKillersFamily)
+{
+    struct Case
+    {
+        int mode;
+        int placer;
+        bool lethal;
+        int paid;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, 1, true, 15, "an open contract pays any killer"},
+        {2, 1, true, 0, "a contract for the placer's own men pays no other"},
+        {2, 2, true, 15, "and pays the placer's"},
+        {1, 1, false, 0, "a hit survived pays nothing"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gFamilies[2].Init();
+        gFamilies[2].mCash = 0;
+        std::unique_ptr<Character> victim(Make(GUNMAN, 7.5f, 7.5f));
+        std::unique_ptr<Mafioso> killer(Make<Mafioso>(GUNMAN, 8.0f, 7.5f));
+        killer->SetFamilyIndex(2);
+        Register(victim.get(), 0);
+        Register(killer.get(), 1);
+        victim->SetContractMode(c.mode);
+        victim->SetContractFamily(&gFamilies[c.placer]);
+        victim->SetContractCost(15);
+        victim->SetDamage(victim->GetMaxHitPoints() - 10);
+        EXPECT_EQ(victim->TakeHit(c.lethal ? 40 : 5, 1), c.lethal);
+        EXPECT_EQ(gFamilies[2].mCash, c.paid);
+        EXPECT_EQ(victim->GetContractFamily() == nullptr, c.lethal) << "a kill settles the contract";
+    }
+    gFamilies[2].Init();
+}
+
 TEST_F(CharacterCombatTest, FireNeedsHitPointsRangeAmmunitionAndCellsUnderBothEnds)
 {
     struct Case
@@ -256,6 +295,7 @@ TEST_F(CharacterCombatTest, AnAttackEndsWithoutTheShotWhenTheFamilyCannotPayForI
     EXPECT_GT(target->GetDamage(), 0) << "one round, one shot";
     EXPECT_LE(target->GetDamage(), 10);
     EXPECT_EQ(gFamilies[4].mAmmoPools.Get(0), 0);
+    EXPECT_TRUE(gFamilies[4].IsUnderAttack()) << "a family whose man attacks is in a fight";
     EXPECT_EQ(shooter->GetActionKind(), ACTION_NONE) << "the attack ends";
     EXPECT_EQ(shooter->GetNextState(), ECharacterState::IDLING);
     gFamilies[4].Init();

@@ -881,6 +881,42 @@ public:
     {
         return building->WorldToLocal(world);
     }
+
+    bool FindByTileID(int tileObjectId, int& level, EBusinessType& type) const override
+    {
+        return BusinessProperties::FindByTileID(tileObjectId, level, type);
+    }
+    Building* MakeBuilding(EBuildingType type, const VX::Vec2i& tile) const override
+    {
+        return new Building(type, tile);
+    }
+    bool HasSeparateBack(const Building* building) const override
+    {
+        const Business* business = building->GetBusiness();
+        return business != nullptr && business->HasSeparateBack();
+    }
+    void WithdrawFamilySight(std::vector<Character*>& told) const override
+    {
+        for (int id : gActiveCharacterIDs)
+        {
+            if (id < 0 || static_cast<size_t>(id) >= gCharacterTable.size())
+                continue;
+            Character* character = gCharacterTable[static_cast<size_t>(id)];
+            if (character == nullptr || character->GetCharacterClass() != 2)
+                continue;
+            told.push_back(character);
+            Mafioso* mafioso = static_cast<Mafioso*>(character);
+            mafioso->UpdateFamilySight(VX::Vec2i(-1, -1), mafioso->GetDirectionIndex(), true, false);
+        }
+    }
+    void RestoreFamilySight(Map* map, const std::vector<Character*>& told) const override
+    {
+        for (Character* character : told)
+        {
+            Mafioso* mafioso = static_cast<Mafioso*>(character);
+            mafioso->UpdateFamilySight(map->GetTilePos(mafioso->GetPos()), mafioso->GetDirectionIndex(), true, false);
+        }
+    }
 };
 
 const FamiliesBuildingAccess kBuildingAccess;

@@ -38,6 +38,11 @@ public:
     bool IsOutsideDoor(const Building*, const VX::Vec2f&) const override { return true; }
     bool IsBusinessDoorClosed(const Building*) const override { return false; }
     VX::Vec2f WorldToLocal(const Building*, const VX::Vec2f& world) const override { return world; }
+    bool FindByTileID(int, int&, EBusinessType&) const override { return false; }
+    Building* MakeBuilding(EBuildingType, const VX::Vec2i&) const override { return nullptr; }
+    bool HasSeparateBack(const Building*) const override { return false; }
+    void WithdrawFamilySight(std::vector<Character*>&) const override {}
+    void RestoreFamilySight(Map*, const std::vector<Character*>&) const override {}
 };
 
 const NoBuildings kNoBuildings;

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec2i.h"
 #include "game/sim/TypeNames.h"
 
 class Building;
 class Business;
+class Character;
 class Family;
+class Map;
 
 // What code below the families asks of a building that a cell or a record
 // names (its kind, where it stands, its door) and the few things a blast does
@@ -50,6 +54,18 @@ public:
     virtual bool IsOutsideDoor(const Building* building, const VX::Vec2f& point) const = 0;
     virtual bool IsBusinessDoorClosed(const Building* building) const = 0;
     virtual VX::Vec2f WorldToLocal(const Building* building, const VX::Vec2f& world) const = 0;
+
+    // What the map asks as it makes the city's buildings from its tiles and
+    // works out the sight lists inside them: the business a building tile
+    // stands for (the business table's FindByTileID), a new building, and
+    // whether a business keeps its back apart. While a building's lists
+    // change, the family units in play lose their family sight (the ones told
+    // are kept in `told`) and get it back over the new lists.
+    virtual bool FindByTileID(int tileObjectId, int& level, EBusinessType& type) const = 0;
+    virtual Building* MakeBuilding(EBuildingType type, const VX::Vec2i& tile) const = 0;
+    virtual bool HasSeparateBack(const Building* building) const = 0;
+    virtual void WithdrawFamilySight(std::vector<Character*>& told) const = 0;
+    virtual void RestoreFamilySight(Map* map, const std::vector<Character*>& told) const = 0;
 
     // The installed calls; before any are installed no building exists, and
     // the calls say so.

@@ -29,6 +29,7 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathFinder.h"
 #include "game/map/logic/PathGrid.h"
+#include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/units/Mafioso.h"
 #include "game/units/civilians/Civilian.h"
@@ -235,6 +236,39 @@ TEST_F(BuildingSampleCityTest, AnUnbuiltBackTakesNoPathAndTheFrontDoorServesUnti
     EXPECT_FLOAT_EQ(door.y, expected.y);
     // The entrance is in the street wall, the front's last row.
     EXPECT_EQ(entrance.y, (front.y + back.y) * 8 - 1);
+}
+
+// Knocking a shop with a separate back down changes the sight lists inside
+// its footprint: the family units in play lose their family's sight while the
+// lists change and get it back over the new ones, so a man standing in the
+// street before it is still seen by his family.
+TEST_F(BuildingSampleCityTest, AFamilySeesAgainWhatItsManSeesOnceTheShopBeforeHimIsKnockedDown)
+{
+    LoadCity();
+    mWorld->Init(true, true);
+    Building* shop = Shop(0);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(shop->GetBusiness()->HasSeparateBack());
+    ASSERT_NE(gVisibilityMap, nullptr);
+    VX::Vec2i front;
+    VX::Vec2i back;
+    shop->GetSizes(front, back);
+    // The middle of the street row before the shop's front.
+    const VX::Vec2f street = shop->LocalToWorld(
+        VX::Vec2f(2.5f * static_cast<float>(front.x), 5.0f * static_cast<float>(front.y + back.y) + 2.5f));
+    const VX::Vec2i tile = gMap->GetTilePos(street);
+    ASSERT_NE(gMap->GetElementTilePos(tile), nullptr);
+    ASSERT_NE(gMap->GetElementTilePos(tile)->mBuilding, shop);
+
+    PlaceBuyerInside(shop);
+    Mafioso* capo = static_cast<Mafioso*>(gFamilies[kBuyer].GetCapo());
+    capo->SetPos(street.x, street.y);
+    capo->UpdateFamilySight(tile, capo->GetDirectionIndex(), true, false);
+    ASSERT_TRUE(gMap->GetElementTilePos(tile)->IsVisibleTo(kBuyer));
+
+    shop->Demolish();
+    ASSERT_FALSE(shop->GetBusiness()->HasSeparateBack());
+    EXPECT_TRUE(gMap->GetElementTilePos(tile)->IsVisibleTo(kBuyer));
 }
 
 // A walk that crosses the door line of a shop whose door is locked ends at

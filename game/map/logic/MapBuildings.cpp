@@ -3,9 +3,8 @@
 
 #include "game/map/logic/Map.h"
 
-#include "game/families/Building.h"
-#include "game/families/BusinessProperties.h"
 #include "game/map/buildings/BuildingTile.h"
+#include "game/map/logic/BuildingAccess.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
 #include "game/map/sight/VisibilityMap.h"
@@ -36,12 +35,12 @@ void Map::InitBuildings()
                 continue;
             EBusinessType business;
             int level = 0;
-            if (!BusinessProperties::FindByTileID(id, level, business))
+            if (!BuildingAccess::Get().FindByTileID(id, level, business))
                 continue;
             EBuildingType type = BuildingTypeForBusiness(business);
             if (type == EBuildingType::NONE)
                 continue;
-            RegisterBuilding(new Building(type, pos), pos);
+            RegisterBuilding(BuildingAccess::Get().MakeBuilding(type, pos), pos);
         }
     }
     // The buildings' own sight lists need every footprint registered first.
@@ -60,7 +59,7 @@ void Map::RegisterBuilding(Building* building, const VX::Vec2i& tile)
         for (int row = 0; row < front.y + back.y; ++row)
         {
             VX::Vec2i world;
-            building->LocalTileToWorldTile(world, VX::Vec2i(column, row));
+            BuildingAccess::Get().LocalTileToWorldTile(building, world, VX::Vec2i(column, row));
             MapElement* element = GetElementTilePos(world);
             if (element != nullptr)
                 element->mBuilding = building;

@@ -6,11 +6,8 @@
 #include <vector>
 
 #include "engine/core/System.h"
-#include "game/sim/World.h"
-#include "game/families/Building.h"
-#include "game/families/Business.h"
+#include "game/map/logic/BuildingAccess.h"
 #include "game/map/logic/Map.h"
-#include "game/units/Mafioso.h"
 
 void VisibilityMap::ComputeAllBuildings(Map* map)
 {
@@ -27,7 +24,7 @@ void VisibilityMap::ComputeAllBuildings(Map* map)
             if (building == nullptr)
                 continue;
             VX::Vec2i root;
-            building->LocalTileToWorldTile(root, VX::Vec2i(0, 0));
+            BuildingAccess::Get().LocalTileToWorldTile(building, root, VX::Vec2i(0, 0));
             if (root == VX::Vec2i(x, y))
                 ComputeBuildingVisibility(map, building, false);
         }
@@ -37,35 +34,24 @@ void VisibilityMap::ComputeBuildingVisibility(Map* map, Building* building, bool
 {
     if (map == nullptr || building == nullptr)
         return;
+    const BuildingAccess& buildings = BuildingAccess::Get();
     VX::Vec2i front;
     VX::Vec2i back;
-    building->GetSizes(front, back);
+    buildings.GetSizes(building, front, back);
     const int width = front.x;
     const int backDepth = back.y;
     const int depth = front.y + back.y;
-    const Business* business = building->GetBusiness();
-    const bool separate = business != nullptr && business->HasSeparateBack();
-    auto world = [building](int column, int row) {
+    const bool separate = buildings.HasSeparateBack(building);
+    auto world = [&buildings, building](int column, int row) {
         VX::Vec2i out;
-        building->LocalTileToWorldTile(out, VX::Vec2i(column, row));
+        buildings.LocalTileToWorldTile(building, out, VX::Vec2i(column, row));
         return out;
     };
 
     // Mafiosi lose their family sight while the lists change under them.
-    std::vector<Mafioso*> told;
+    std::vector<Character*> told;
     if (notify && IsVisible(world(0, 0), world(0, 2)) == separate)
-    {
-        for (int id : gActiveCharacterIDs)
-        {
-            if (id < 0 || static_cast<size_t>(id) >= gCharacterTable.size())
-                continue;
-            Character* character = gCharacterTable[static_cast<size_t>(id)];
-            if (character == nullptr || character->GetCharacterClass() != 2)
-                continue;
-            told.push_back(static_cast<Mafioso*>(character));
-            told.back()->UpdateFamilySight(VX::Vec2i(-1, -1), told.back()->GetDirectionIndex(), true, false);
-        }
-    }
+        buildings.WithdrawFamilySight(told);
 
     // The main lists, rows outer and columns inner: a tile sees its own
     // building (its own part of it when the back is separate) and the street
@@ -107,7 +93,7 @@ void VisibilityMap::ComputeBuildingVisibility(Map* map, Building* building, bool
 
     // The front row's alternative lists: the view out onto the street, and
     // sideways from a corner shop's corner tile.
-    const int corner = building->GetCornerType();
+    const int corner = buildings.GetCornerType(building);
     const VX::Vec2i base = world(0, 0);
     for (int i = 0; i < width; ++i)
     {
@@ -138,6 +124,5 @@ void VisibilityMap::ComputeBuildingVisibility(Map* map, Building* building, bool
     }
 
     // The mafiosi get their sight back over the new lists.
-    for (Mafioso* mafioso : told)
-        mafioso->UpdateFamilySight(map->GetTilePos(mafioso->GetPos()), mafioso->GetDirectionIndex(), true, false);
+    buildings.RestoreFamilySight(map, told);
 }

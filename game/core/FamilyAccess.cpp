@@ -25,6 +25,8 @@ public:
     bool IsAllied(const Family*, int) const override { return false; }
     void AddMoney(Family*, int, bool, bool) const override {}
     void AddVehicle(Family*, const Vehicle*) const override {}
+    void AddVisibleCharacter(Family*, Character*) const override {}
+    void RemoveVisibleCharacter(Family*, const Character*) const override {}
 };
 
 const NoFamilies kNoFamilies;

@@ -3,6 +3,7 @@
 #include "game/core/AmmoPools.h"
 #include "game/core/ResourceManager.h"
 
+class Character;
 class Family;
 class Vehicle;
 
@@ -26,6 +27,9 @@ public:
     virtual bool IsAllied(const Family* family, int familyIndex) const = 0;
     virtual void AddMoney(Family* family, int amount, bool toSavings, bool ignoreBossMode) const = 0;
     virtual void AddVehicle(Family* family, const Vehicle* vehicle) const = 0;
+    // What a map cell tells the family whose sight it enters or leaves.
+    virtual void AddVisibleCharacter(Family* family, Character* character) const = 0;
+    virtual void RemoveVisibleCharacter(Family* family, const Character* character) const = 0;
 
     // The installed calls; before any are installed no family exists, and
     // the calls say so.

@@ -860,6 +860,13 @@ public:
         if (gSelectedBuilding == building)
             SetSelectedBuilding(nullptr);
     }
+    Business* GetBusiness(const Building* building) const override { return building->GetBusiness(); }
+    VX::Vec2f WorldToLocal(const Building* building, const VX::Vec2f& world) const override
+    {
+        return building->WorldToLocal(world);
+    }
+    bool IsInteriorHidden(const Building* building) const override { return building->IsInteriorHidden(); }
+    EBusinessKind GetBusinessKind(const Business* business) const override { return business->GetBusinessKind(); }
 };
 
 const FamiliesBuildingAccess kBuildingAccess;

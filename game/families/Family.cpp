@@ -1288,6 +1288,14 @@ public:
         family->AddMoney(amount, toSavings, ignoreBossMode);
     }
     void AddVehicle(Family* family, const Vehicle* vehicle) const override { family->AddVehicle(vehicle); }
+    void AddVisibleCharacter(Family* family, Character* character) const override
+    {
+        family->AddVisibleCharacter(character);
+    }
+    void RemoveVisibleCharacter(Family* family, const Character* character) const override
+    {
+        family->RemoveVisibleCharacter(character);
+    }
 };
 
 const FamiliesFamilyAccess kFamilyAccess;

@@ -1,19 +1,17 @@
-// Whether a character is one of the local player's soldiers: it asks the
-// player's family slot and the unit's kind, so it is defined above both.
-#include "game/characters/Character.h"
-
-#include "game/players/LocalPlayer.h"
+// Whether a unit is one of the local player's soldiers: it asks this
+// machine's seat for the family it plays.
+#include "game/core/LocalSeat.h"
 #include "game/units/Mafioso.h"
 
-bool Character::IsLocalPlayerSoldier() const
+bool Mafioso::IsLocalPlayerSoldier() const
 {
-    if (gHumanPlayer == nullptr || GetCharacterClass() != CLASS_MAFIOSO)
+    if (!LocalSeat::IsTaken() || GetCharacterClass() != CLASS_MAFIOSO)
         return false;
-    const Mafioso* mafioso = static_cast<const Mafioso*>(this);
+    const Mafioso* mafioso = this;
     if (mafioso->GetMafiosoType() != Mafioso::kSoldier)
         return false;
     // A body taken over by an impersonator answers to the impersonator's family.
-    const int local = gHumanPlayer->GetFamilyIndex();
+    const int local = LocalSeat::GetFamilyIndex();
     const Mafioso* controller = mafioso->GetControllingCharacter();
     return local >= 0 &&
            (mafioso->GetFamilyIndex() == local || (controller != nullptr && controller->GetFamilyIndex() == local));

@@ -31,6 +31,10 @@ public:
     void Demolish(Building*) const override {}
     void DestroyBusinessDoor(Building*) const override {}
     void Deselect(const Building*) const override {}
+    Business* GetBusiness(const Building*) const override { return nullptr; }
+    VX::Vec2f WorldToLocal(const Building*, const VX::Vec2f& world) const override { return world; }
+    bool IsInteriorHidden(const Building*) const override { return true; }
+    EBusinessKind GetBusinessKind(const Business*) const override { return EBusinessKind::DEMOLISHED; }
 };
 
 const NoBuildings kNoBuildings;

@@ -5,6 +5,7 @@
 #include "game/sim/TypeNames.h"
 
 class Building;
+class Business;
 
 // What code below the families asks of a building that a cell or a record
 // names (its kind, where it stands, its door) and the few things a blast does
@@ -34,6 +35,13 @@ public:
     virtual void DestroyBusinessDoor(Building* building) const = 0;
     // Nothing is selected any more when the building was.
     virtual void Deselect(const Building* building) const = 0;
+    // What the game view's picker asks of the building part it hit, and the
+    // tile engine of a building whose top it may take off.
+    virtual Business* GetBusiness(const Building* building) const = 0;
+    virtual VX::Vec2f WorldToLocal(const Building* building, const VX::Vec2f& world) const = 0;
+    virtual bool IsInteriorHidden(const Building* building) const = 0;
+    // The kind the business itself keeps.
+    virtual EBusinessKind GetBusinessKind(const Business* business) const = 0;
 
     // The installed calls; before any are installed no building exists, and
     // the calls say so.

@@ -1,5 +1,6 @@
-// The running game's result for the local player's highscore file: it reads
-// the local player's families, the map and the game's statistics.
+// The running game's result for the local player's highscore file, and the
+// end-of-game update that adds it: the result reads the local player's
+// family, the map and the game's statistics.
 #include "game/core/ProfileExchange.h"
 
 #include <ctime>
@@ -8,6 +9,7 @@
 #include "game/characters/Character.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/MapIniFile.h"
+#include "game/core/Profile.h"
 #include "game/sim/World.h"
 #include "game/families/Family.h"
 #include "game/players/LocalPlayer.h"
@@ -41,4 +43,19 @@ ProfileExchange::GameResult ProfileExchange::CollectGameResult()
         result.bossDeathTime[s] = gGameStatistics.GetBossDeathTime(s);
     result.now = static_cast<int>(std::time(nullptr));
     return result;
+}
+
+void ProfileExchange::UpdateLocalProfile()
+{
+    if (gProfile == nullptr)
+        return;
+    const std::string path = gProfile->GetCurrentHiscoreFileName();
+    if (path.empty())
+        return;
+    VX::IniFile* file = VX::IniFile::Open(path, true);
+    if (file == nullptr)
+        return;
+    AddGameResult(*file, CollectGameResult());
+    VX::IniFile::Close(file);
+    SendProfileFile(path, SEND_TO_HOST, 0);
 }

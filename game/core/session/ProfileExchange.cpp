@@ -166,21 +166,6 @@ void ProfileExchange::ClearReceivedProfiles()
         std::remove(file.c_str());
 }
 
-void ProfileExchange::UpdateLocalProfile()
-{
-    if (gProfile == nullptr)
-        return;
-    const std::string path = gProfile->GetCurrentHiscoreFileName();
-    if (path.empty())
-        return;
-    VX::IniFile* file = VX::IniFile::Open(path, true);
-    if (file == nullptr)
-        return;
-    AddGameResult(*file, CollectGameResult());
-    VX::IniFile::Close(file);
-    SendProfileFile(path, SEND_TO_HOST, 0);
-}
-
 namespace
 {
 int Stored(VX::IniFile& file, const std::string& section, const std::string& key)

@@ -18,6 +18,7 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/helpers/TilePicker.h"
 #include "game/map/sight/VisibilityMap.h"
+#include "game/map/tiles/BuildingsHeldInSight.h"
 
 std::vector<Character*> gVisibleCharacters;
 
@@ -592,3 +593,27 @@ void Character::UpdateVisibleArea(int tileX, int tileY, int sector, bool force, 
     mSightSector = sector;
     mSightAltList = altList;
 }
+
+namespace
+{
+// The buildings in which a living unit of the family stands, for the tops
+// the tile engine takes off.
+std::set<const Building*> BuildingsHeldBy(int slot)
+{
+    std::set<const Building*> held;
+    for (int id : gActiveCharacterIDs)
+    {
+        const Character* character = Character::FromID(id);
+        if (character == nullptr || character->GetHitPoints() <= 0 ||
+            character->GetCharacterClass() != Character::CLASS_MAFIOSO || character->GetFamilyIndex() != slot)
+            continue;
+        const MapElement* element = character->GetCurrentElement();
+        if (element != nullptr && element->mBuilding != nullptr)
+            held.insert(element->mBuilding);
+    }
+    return held;
+}
+
+// Installed as the program starts, before any character exists.
+const bool kBuildingsHeldInSightInstalled = (BuildingsHeldInSight::Install(&BuildingsHeldBy), true);
+} // namespace

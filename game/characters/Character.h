@@ -352,7 +352,8 @@ public:
         ContractFamily = nullptr;
         mContractCost = 0;
     }
-    bool IsLocalPlayerSoldier() const;
+    // One of the local player's soldiers; only a family's unit can be one.
+    virtual bool IsLocalPlayerSoldier() const { return false; }
     // A mafioso of the soldier kind (not a boss or a worker), and one of those
     // that is a family's soldier; the units, which know the kinds, answer.
     virtual bool IsSoldierKindUnit() const { return false; }

@@ -877,6 +877,7 @@ public:
         const Business* business = building->GetBusiness();
         return business != nullptr && business->IsDoorClosed();
     }
+    Business* GetBusiness(const Building* building) const override { return building->GetBusiness(); }
     VX::Vec2f WorldToLocal(const Building* building, const VX::Vec2f& world) const override
     {
         return building->WorldToLocal(world);
@@ -917,6 +918,8 @@ public:
             mafioso->UpdateFamilySight(map->GetTilePos(mafioso->GetPos()), mafioso->GetDirectionIndex(), true, false);
         }
     }
+    bool IsInteriorHidden(const Building* building) const override { return building->IsInteriorHidden(); }
+    EBusinessKind GetBusinessKind(const Business* business) const override { return business->GetBusinessKind(); }
 };
 
 const FamiliesBuildingAccess kBuildingAccess;

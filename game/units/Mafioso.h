@@ -85,6 +85,7 @@ public:
     bool AcceptsOrderFrom(int familyIndex, bool fromSteps) const;
 
     int GetFamilyIndex() const override { return mFamilyIndex; }
+    bool IsLocalPlayerSoldier() const override;
     // For code that places a unit in a family without the role operations.
     void SetFamilyIndex(int familyIndex);
     int GetMafiosoType() const { return mMafiosoType; }

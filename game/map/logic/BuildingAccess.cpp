@@ -43,6 +43,9 @@ public:
     bool HasSeparateBack(const Building*) const override { return false; }
     void WithdrawFamilySight(std::vector<Character*>&) const override {}
     void RestoreFamilySight(Map*, const std::vector<Character*>&) const override {}
+    Business* GetBusiness(const Building*) const override { return nullptr; }
+    bool IsInteriorHidden(const Building*) const override { return true; }
+    EBusinessKind GetBusinessKind(const Business*) const override { return EBusinessKind::DEMOLISHED; }
 };
 
 const NoBuildings kNoBuildings;

@@ -66,6 +66,12 @@ public:
     virtual bool HasSeparateBack(const Building* building) const = 0;
     virtual void WithdrawFamilySight(std::vector<Character*>& told) const = 0;
     virtual void RestoreFamilySight(Map* map, const std::vector<Character*>& told) const = 0;
+    // What the game view's picker asks of the building part it hit, and the
+    // tile engine of a building whose top it may take off.
+    virtual Business* GetBusiness(const Building* building) const = 0;
+    virtual bool IsInteriorHidden(const Building* building) const = 0;
+    // The kind the business itself keeps.
+    virtual EBusinessKind GetBusinessKind(const Business* business) const = 0;
 
     // The installed calls; before any are installed no building exists, and
     // the calls say so.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -408,6 +409,39 @@ TEST_F(TilePickerTest, HeldEntriesLeaveTheirKindsOutOfLaterTilesMasks)
     ASSERT_EQ(At(10, 9)->mMasks.size(), 1u);
     EXPECT_EQ(At(10, 9)->mMasks[0], 63 & ~(PICK_WORKZONE | PICK_OPERATE) & ~PICK_CHARACTER)
         << "the character on (10, 8) is held as well";
+}
+
+// A building hit takes the business of the building on the tested tile: its
+// front part's entry, or its back part's where the tile lies in the
+// building's first rows.
+TEST_F(TilePickerTest, ABuildingHitTakesTheBusinessOfThePartOnTheTestedTile)
+{
+    const struct
+    {
+        const char* name;
+        int rootRow;
+        bool back;
+    } cases[] = {
+        {"rooted on the tested tile", 8, false},
+        {"rooted a row beyond it", 9, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Building> building(new Building(EBuildingType::NONE, VX::Vec2i(10, c.rootRow)));
+        ASSERT_NE(building->GetBusiness(), nullptr);
+        Element(10, 8)->mBuilding = building.get();
+        At(10, 8)->mReports = {{PICK_BUILDING, 7.0f, nullptr}};
+        PickDown();
+        const TilePickResult& result = mPicker.GetResult();
+        const TilePickEntry& hit = c.back ? result.mBuildingBack : result.mBuildingFront;
+        const TilePickEntry& other = c.back ? result.mBuildingFront : result.mBuildingBack;
+        EXPECT_EQ(hit.mBusiness, building->GetBusiness());
+        EXPECT_FLOAT_EQ(hit.mDistance, 7.0f);
+        EXPECT_EQ(other.mBusiness, nullptr);
+        Element(10, 8)->mBuilding = nullptr;
+        gBuildings.erase(std::find(gBuildings.begin(), gBuildings.end(), building.get()));
+    }
 }
 
 TEST_F(TilePickerTest, HeldBuildingBodyLeavesBuildingAndCharactersOut)

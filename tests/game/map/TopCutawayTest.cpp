@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include "game/core/GameConsoleCommands.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/TopGenerator.h"
 #include "game/players/LocalPlayer.h"
+#include "game/units/Mafioso.h"
 #include "tests/game/map/TileObjectFixture.h"
+#include "tests/support/CharacterTableReset.h"
 #include "tests/support/TempFolder.h"
 
 namespace
@@ -233,6 +237,103 @@ TEST_F(TopCutawayTest, NothingHappensWithoutAGenerator)
     mEngine.mTopGenerator = nullptr;
     Cut();
     EXPECT_FALSE(near->mOpened);
+}
+
+// A business of the kind the case asks for, whatever its building says.
+class BusinessOfKind : public Business
+{
+public:
+    explicit BusinessOfKind(EBusinessKind kind) : Business(EBusinessType::GARAGE, EBusinessType::GARAGE_BACK), mKind(kind)
+    {
+    }
+    EBusinessKind GetBusinessKind() const override { return mKind; }
+
+private:
+    EBusinessKind mKind;
+};
+
+// What stands in and beside a building behind the focus (so unseen it keeps
+// its top): a man inside, the business beside it, the business in it.
+TEST_F(TopCutawayTest, WhoStandsInsideAndWhatBusinessesHoldDecideASeenBuilding)
+{
+    const EBusinessKind kNone = EBusinessKind::DEMOLISHED;
+    struct Case
+    {
+        const char* name;
+        bool seeRoot, seeSide;
+        // The man inside: his family (-1 nobody) and whether he is dead.
+        int manFamily;
+        bool manDead;
+        // The business beside the root and the one in the building (kNone for
+        // none), whether the building has no back part and its inside is shown.
+        EBusinessKind side, own;
+        bool noBack, insideShown;
+        bool opened, ceiling;
+    } cases[] = {
+        {"unseen, nobody inside", false, false, -1, false, kNone, kNone, false, false, false, true},
+        {"unseen, one of ours inside", false, false, 0, false, kNone, kNone, false, false, true, false},
+        {"unseen, a rival inside", false, false, 5, false, kNone, kNone, false, false, false, true},
+        {"unseen, one of ours dead inside", false, false, 0, true, kNone, kNone, false, false, false, true},
+        {"seen, a shop beside it whose front is unseen", true, true, -1, false, EBusinessKind::GENERAL, kNone, false,
+         false, false, true},
+        {"seen, a police station beside it", true, true, -1, false, EBusinessKind::POLICESTATION, kNone, false, false,
+         true, false},
+        {"seen, no back, a shop shown inside", true, true, -1, false, kNone, EBusinessKind::GENERAL, true, true, true,
+         false},
+        {"seen, no back, a home shown inside", true, true, -1, false, kNone, EBusinessKind::RESIDENTIAL, true, true,
+         true, true},
+        {"seen, no back, a shop whose inside is hidden", true, true, -1, false, kNone, EBusinessKind::GENERAL, true,
+         false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        WithFog(FogOfWarRenderObject::E_EXPLORED);
+        std::vector<std::unique_ptr<Building>> buildings;
+        auto put = [&](int x, int y, EBusinessKind kind, bool shown) {
+            buildings.emplace_back(new Building(EBuildingType::NONE, VX::Vec2i(x, y)));
+            Building* building = buildings.back().get();
+            building->SetBusiness(kind != kNone ? new BusinessOfKind(kind) : nullptr);
+            building->UpdateInteriorFlags(shown, false);
+            mMap.GetElementTilePos(VX::Vec2i(x, y))->mBuilding = building;
+        };
+        put(4, 6, c.own, c.insideShown);
+        if (c.side != kNone)
+            put(5, 6, c.side, false);
+        // The tiles after the buildings, which take their sizes from the engine.
+        BuildingTile* far = Place(4, 6, 0);
+        far->mNoBack = c.noBack;
+        if (c.seeRoot)
+            See(4, 6);
+        if (c.seeSide)
+            See(5, 6);
+        std::unique_ptr<Mafioso> man;
+        TestSupport::ResetCharacterTable(1);
+        if (c.manFamily >= 0)
+        {
+            man.reset(new Mafioso(GUNMAN, Mafioso::kSoldier));
+            man->SetFamily(&gFamilies[c.manFamily]);
+            gCharacterTable[0] = man.get();
+            man->SetID(0);
+            gActiveCharacterIDs.push_back(0);
+            man->SetPos(22.5f, 32.5f);
+            ASSERT_EQ(man->GetCurrentElement(), mMap.GetElementTilePos(VX::Vec2i(4, 6)));
+            if (c.manDead)
+                man->SetDamage(man->GetMaxHitPoints());
+        }
+        Cut();
+        EXPECT_EQ(far->mOpened, c.opened);
+        EXPECT_EQ(far->mCeilingShown, c.ceiling);
+        man.reset();
+        TestSupport::ResetCharacterTable();
+        for (const auto& building : buildings)
+        {
+            mMap.GetElementTilePos(building->GetRootTile())->mBuilding = nullptr;
+            gBuildings.erase(std::find(gBuildings.begin(), gBuildings.end(), building.get()));
+        }
+    }
 }
 
 } // namespace

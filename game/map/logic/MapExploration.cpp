@@ -4,13 +4,13 @@
 #include "engine/render/Vec2i.h"
 #include "game/sim/Archive.h"
 #include "game/sim/StepEvents.h"
-#include "game/families/Family.h"
+#include "game/core/FamilyAccess.h"
+#include "game/core/LocalSeat.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/tiles/Tile.h"
 #include "game/map/tiles/TileEngine.h"
-#include "game/players/LocalPlayer.h"
 
 namespace
 {
@@ -40,14 +40,15 @@ int MapElement::AddViewer(int slot)
     }
     if (mViewers[slot] == 0)
     {
-        Family& family = gFamilies[slot];
+        const FamilyAccess& families = FamilyAccess::Get();
+        Family* family = families.GetFamily(slot);
         for (Character* character : mCharacters)
-            family.AddVisibleCharacter(character);
+            families.AddVisibleCharacter(family, character);
         for (Vehicle* vehicle : mVehicles)
-            family.AddVehicle(vehicle);
+            families.AddVehicle(family, vehicle);
         if (!mExplored[slot])
             SetExplored(slot);
-        if (mBuilding != nullptr && slot == LocalPlayer::GetLocalSlot())
+        if (mBuilding != nullptr && slot == LocalSeat::GetBoundFamilyIndex())
             PostStepEventOnce(StepEvent::MINIMAP_CHANGED);
     }
     return ++mViewers[slot];
@@ -69,10 +70,11 @@ void MapElement::RemoveViewer(int slot)
     }
     if (--mViewers[slot] != 0)
         return;
-    Family& family = gFamilies[slot];
+    const FamilyAccess& families = FamilyAccess::Get();
+    Family* family = families.GetFamily(slot);
     for (Character* character : mCharacters)
-        family.RemoveVisibleCharacter(character);
-    if (mBuilding != nullptr && slot == LocalPlayer::GetLocalSlot())
+        families.RemoveVisibleCharacter(family, character);
+    if (mBuilding != nullptr && slot == LocalSeat::GetBoundFamilyIndex())
         PostStepEventOnce(StepEvent::MINIMAP_CHANGED);
 }
 
@@ -81,7 +83,7 @@ void MapElement::SetExplored(int slot)
     if (!IsSlot(slot) || mExplored[slot])
         return;
     mExplored[slot] = true;
-    if (slot == LocalPlayer::GetLocalSlot())
+    if (slot == LocalSeat::GetBoundFamilyIndex())
     {
         RevealTileOf(*this);
         PostStepEventOnce(StepEvent::MINIMAP_FOG_CHANGED);
@@ -91,7 +93,7 @@ void MapElement::SetExplored(int slot)
 
 void MapElement::RefreshFog()
 {
-    int local = LocalPlayer::GetLocalSlot();
+    int local = LocalSeat::GetBoundFamilyIndex();
     if (IsSlot(local) && mExplored[local])
         RevealTileOf(*this);
     VX::ResetFPU();

@@ -2,10 +2,10 @@
 
 #include "game/map/fog/FogOfWarRenderObject.h"
 
+#include "game/core/LocalSeat.h"
 #include "game/map/logic/MapElement.h"
-#include "game/players/LocalPlayer.h"
 
 bool FogOfWarRenderObject::IsVisibleToLocalPlayer(const MapElement& element)
 {
-    return gHumanPlayer != nullptr && element.IsVisibleTo(gHumanPlayer->GetFamilyIndex());
+    return LocalSeat::IsTaken() && element.IsVisibleTo(LocalSeat::GetFamilyIndex());
 }

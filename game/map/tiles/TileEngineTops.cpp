@@ -7,21 +7,18 @@
 
 #include "engine/render/Vec2i.h"
 #include "engine/render/Vec3f.h"
-#include "game/characters/Character.h"
 #include "game/core/GameConsoleCommands.h"
-#include "game/sim/World.h"
-#include "game/families/Building.h"
-#include "game/families/Business.h"
+#include "game/core/LocalSeat.h"
 #include "game/map/buildings/BuildingTile.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
+#include "game/map/logic/BuildingAccess.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/objects/TileObjectCatalog.h"
 #include "game/map/objects/TileObjectDef.h"
+#include "game/map/tiles/BuildingsHeldInSight.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/map/tiles/TopGenerator.h"
-#include "game/units/Mafioso.h"
-#include "game/players/LocalPlayer.h"
 
 namespace
 {
@@ -31,25 +28,6 @@ BuildingTile* AsRootBuilding(Tile* tile)
     if (tile == nullptr || tile->mKind != 1 || tile->mOwner != nullptr)
         return nullptr;
     return static_cast<BuildingTile*>(tile);
-}
-
-// The buildings in which a living character of the local family stands: his
-// own eyes are inside, whatever the sight lists say of each room.
-std::set<const Building*> BuildingsHeldInSight(int slot)
-{
-    std::set<const Building*> held;
-    for (int id : gActiveCharacterIDs)
-    {
-        const Character* character = Character::FromID(id);
-        if (character == nullptr || character->GetHitPoints() <= 0 ||
-            character->GetCharacterClass() != Character::CLASS_MAFIOSO ||
-            static_cast<const Mafioso*>(character)->GetFamilyIndex() != slot)
-            continue;
-        const MapElement* element = character->GetCurrentElement();
-        if (element != nullptr && element->mBuilding != nullptr)
-            held.insert(element->mBuilding);
-    }
-    return held;
 }
 
 // An element outside the map is one the player does not see.
@@ -63,14 +41,14 @@ const Business* BusinessAt(const VX::Vec2i& pos)
 {
     const MapElement* element = gMap != nullptr ? gMap->GetElementTilePos(pos) : nullptr;
     const Building* building = element != nullptr ? element->mBuilding : nullptr;
-    return building != nullptr ? building->GetBusiness() : nullptr;
+    return building != nullptr ? BuildingAccess::Get().GetBusiness(building) : nullptr;
 }
 
 // A police station's walls keep its neighbour's view closed.
 bool HoldsNonPoliceBusiness(const VX::Vec2i& pos)
 {
     const Business* business = BusinessAt(pos);
-    return business != nullptr && business->GetBusinessKind() != EBusinessKind::POLICESTATION;
+    return business != nullptr && BuildingAccess::Get().GetBusinessKind(business) != EBusinessKind::POLICESTATION;
 }
 
 // Homes, and a building whose inside is not yet shown, keep their ceiling.
@@ -80,9 +58,10 @@ bool HoldsHiddenInside(const VX::Vec2i& pos)
     const Building* building = element != nullptr ? element->mBuilding : nullptr;
     if (building == nullptr)
         return false;
-    const Business* business = building->GetBusiness();
-    return building->IsInteriorHidden() ||
-           (business != nullptr && business->GetBusinessKind() == EBusinessKind::RESIDENTIAL);
+    const BuildingAccess& buildings = BuildingAccess::Get();
+    const Business* business = buildings.GetBusiness(building);
+    return buildings.IsInteriorHidden(building) ||
+           (business != nullptr && buildings.GetBusinessKind(business) == EBusinessKind::RESIDENTIAL);
 }
 
 } // namespace
@@ -234,8 +213,8 @@ void TileEngine::UpdateTopCutaway(const VX::Vec2i& rectMin, const VX::Vec2i& rec
                 tile->mOpened = false;
 
     const bool fog = mFog != nullptr;
-    const int slot = LocalPlayer::GetLocalSlot();
-    const std::set<const Building*> held = fog ? BuildingsHeldInSight(slot) : std::set<const Building*>();
+    const int slot = LocalSeat::GetBoundFamilyIndex();
+    const std::set<const Building*> held = fog ? BuildingsHeldInSight::Of(slot) : std::set<const Building*>();
     for (int y = y0; y <= y1; ++y)
     {
         for (int x = x0; x <= x1; ++x)

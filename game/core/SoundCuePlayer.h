@@ -66,6 +66,7 @@ public:
 
     // The camera is asked through this; a null query means there is none (no
     // distance limit). It gives the point where the view ray meets the height.
+    // A game installs its strategy camera for as long as it runs.
     typedef bool (*CameraPointQuery)(float height, VX::Vec3f& point);
     static void SetCameraPointQuery(CameraPointQuery query);
     // Whether the in-game interface shows the mission splash screen or the

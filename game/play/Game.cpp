@@ -67,6 +67,16 @@ Game* gGame = nullptr;
 
 namespace
 {
+// Where the strategy camera's view ray meets the height: the point the sound
+// cues' distance limit is measured from while a game runs.
+bool StrategyCameraPoint(float height, VX::Vec3f& point)
+{
+    if (gRtsCamera == nullptr)
+        return false;
+    point = gRtsCamera->GetPointAtHeight(height);
+    return true;
+}
+
 const int kTextCategorySession = 7;
 const double kHostSilenceLeave = 30.0;
 const int kClientKickSeconds = 32;
@@ -384,6 +394,7 @@ void Game::StartGame()
     gGameStatistics.StartGame(gMapIniFile != nullptr ? gMapIniFile->GetFileName() : std::string());
     delete gRtsCamera;
     gRtsCamera = new RtsCamera();
+    SoundCuePlayer::SetCameraPointQuery(&StrategyCameraPoint);
     delete gLevelUpStar;
     gLevelUpStar = new LevelUpStar();
     gSpeechEventManager.ResetPools();
@@ -1062,6 +1073,7 @@ void Game::StopGame()
     gRicochetEffects = nullptr;
     delete gVisibilityMap;
     gVisibilityMap = nullptr;
+    SoundCuePlayer::SetCameraPointQuery(nullptr);
     delete gRtsCamera;
     gRtsCamera = nullptr;
     delete gMap;

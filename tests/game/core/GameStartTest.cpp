@@ -21,6 +21,8 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/Input.h"
 #include "engine/core/Network.h"
+#include "engine/core/Sound.h"
+#include "engine/core/SoundSample.h"
 #include "engine/core/Timer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererFactory.h"
@@ -43,6 +45,7 @@
 #include "game/families/Family.h"
 #include "game/sim/UnshownMessages.h"
 #include "game/core/SaveGameStore.h"
+#include "game/core/SoundCuePlayer.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
@@ -53,6 +56,7 @@
 #include "game/map/sight/VisibilityMap.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/players/LocalPlayer.h"
+#include "platform/sound/RecordingSoundDevice.h"
 #include "tests/game/core/SessionTestSupport.h"
 #include "tests/support/RendererModule.h"
 #include "tests/support/TempFolder.h"
@@ -406,6 +410,62 @@ TEST_F(GameStartTest, TheCameraTurnsBehindTheLocalBossAndCentresOnHim)
     EXPECT_FLOAT_EQ(gRtsCamera->mYawTarget, -1.5707964f);
     ExpectPoint(gRtsCamera->GetPointAtHeight(0.0f), capo->GetPos().x, 0.0f, capo->GetPos().y, "the boss");
     mGame->StopGame();
+}
+
+// The cue player's distance limit counts from where the game's own camera
+// looks: a positional 3D cue by the boss it centres on starts, one 40 units
+// off does not, and once the game stops no camera limits them any more.
+TEST_F(GameStartTest, PositionalSoundsFarFromTheGamesCameraDoNotStart)
+{
+    PlatformSound::RecordingSoundDevice device;
+    Sound::UseDevice(&device);
+    ASSERT_TRUE(Sound::Initialize());
+    UseMap("");
+    NewGame();
+    mWorld->GetPlayerSetups() = {PlayerSetup("Boss", 5, false, 0, 0, 0)};
+    mGame->mLocalSlot = 0;
+    testing::internal::CaptureStdout();
+    mGame->StartGame();
+    testing::internal::GetCapturedStdout();
+    const Character* capo = gFamilies[0].GetCapo();
+    ASSERT_NE(capo, nullptr);
+    const VX::Vec3f boss(capo->GetPos().x, 0.0f, capo->GetPos().y);
+    struct Case
+    {
+        const char* name;
+        bool running;
+        float offset;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"by the boss", true, 0.0f, true},
+        {"40 units off", true, 40.0f, false},
+        {"40 units the other way", true, -40.0f, false},
+        {"40 units off after the game", false, 40.0f, true},
+    };
+    std::vector<SoundSample*> sounds;
+    bool running = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (!c.running && running)
+        {
+            mGame->StopGame();
+            running = false;
+        }
+        // A sound of its own each time: a sound repeated at once is held back.
+        sounds.push_back(Sound::LoadSound(("data/sound/fx/" + std::string(c.name) + ".wav").c_str(), true));
+        ASSERT_NE(sounds.back(), nullptr);
+        const SoundCue cue =
+            gSoundCuePlayer.Play(sounds.back(), CUE_COMBAT, VX::Vec3f(boss.x + c.offset, 0.0f, boss.z), false, true);
+        EXPECT_EQ(cue.mStarted, c.starts);
+    }
+    if (running)
+        mGame->StopGame();
+    for (SoundSample* sound : sounds)
+        Sound::FreeSound(sound);
+    Sound::Deinitialize();
+    Sound::UseDevice(nullptr);
 }
 
 TEST_F(GameStartTest, TheFirstEightStartHelpersBecomeTheStartPositions)

@@ -1,4 +1,4 @@
-#include "game/objects/ScriptedItem.h"
+#include "game/missions/ScriptedItem.h"
 
 #include <string>
 #include <vector>

@@ -41,6 +41,7 @@
 #include "game/objects/Dynamic.h"
 #include "game/objects/Item.h"
 #include "game/objects/SmokeParticleSystem.h"
+#include "game/objects/TileEngineSteam.h"
 #include "game/objects/Vehicle.h"
 #include "game/players/AIDebugOverlay.h"
 #include "game/players/AIPlayer.h"
@@ -97,6 +98,9 @@ void DeleteAll(std::vector<T*>& objects)
 // The missions answer the families' orders in every program that can make a
 // world, from its start.
 const bool kMissionFamilyOrdersInstalled = (FamilyMissionAccess::Install(&MissionFamilyOrders::Answers()), true);
+// The objects make and feed the tile engine's street steam in every program
+// that can make a world, from its start.
+const bool kStreetSteamInstalled = (TileEngine::SetStreetSteam(&StartStreetSteam, &EmitStreetSteam), true);
 } // namespace
 
 World::World()

@@ -11,6 +11,7 @@
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
+#include "game/characters/abilities/BornAbilities.h"
 #include "game/characters/abilities/Burglar.h"
 #include "game/sim/Archive.h"
 #include "game/core/GameConsoleCommands.h"
@@ -101,6 +102,9 @@ const bool kMissionFamilyOrdersInstalled = (FamilyMissionAccess::Install(&Missio
 // The objects make and feed the tile engine's street steam in every program
 // that can make a world, from its start.
 const bool kStreetSteamInstalled = (TileEngine::SetStreetSteam(&StartStreetSteam, &EmitStreetSteam), true);
+// The abilities the priests and collectors are made with, in every program
+// that can make a world, from its start.
+const bool kBornAbilitiesInstalled = (BornAbilityAccess::Install(&BornAbilities::Abilities()), true);
 } // namespace
 
 World::World()

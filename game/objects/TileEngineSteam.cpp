@@ -1,26 +1,23 @@
-// The street steam the tile engine lets rise: one smoke system for the whole
-// city, made at a game's first frame and then kept by the world.
-
-#include "game/map/tiles/TileEngine.h"
+#include "game/objects/TileEngineSteam.h"
 
 #include "engine/render/RenderColor.h"
 #include "game/objects/SmokeParticleSystem.h"
 #include "game/sim/World.h"
 
-void TileEngine::EmitSmoke(const VX::Vec3f& position, const VX::Vec3f& velocity, float growth, int list)
+SmokeParticleSystem* StartStreetSteam()
 {
-    if (mSmoke != nullptr)
-        mSmoke->Emit(position, velocity, growth, list);
+    SmokeParticleSystem* smoke = new SmokeParticleSystem();
+    smoke->mGravity = -2.0f;
+    smoke->mFadeRate = 0.8f;
+    smoke->mSpread = 4.0f;
+    smoke->mParticleColor = VX::RenderColor(200, 200, 200, 10);
+    smoke->mRemoveWhenEmpty = false;
+    g_pWorld->AddVisualDynamic(smoke);
+    return smoke;
 }
 
-void TileEngine::StartStreetSteam()
+void EmitStreetSteam(SmokeParticleSystem& smoke, const VX::Vec3f& position, const VX::Vec3f& velocity, float growth,
+                     int list)
 {
-    mSmoke = new SmokeParticleSystem();
-    mSmoke->mGravity = -2.0f;
-    mSmoke->mFadeRate = 0.8f;
-    mSmoke->mSpread = 4.0f;
-    mSmoke->mParticleColor = VX::RenderColor(200, 200, 200, 10);
-    mSmoke->mRemoveWhenEmpty = false;
-    g_pWorld->AddVisualDynamic(mSmoke);
-    mSmokeHandedToWorld = true;
+    smoke.Emit(position, velocity, growth, list);
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
+#include "game/characters/abilities/BornAbilities.h"
 #include "game/characters/abilities/Burglar.h"
 #include "game/sim/Archive.h"
 #include "game/core/GameConsoleCommands.h"
@@ -41,6 +42,7 @@
 #include "game/objects/Dynamic.h"
 #include "game/objects/Item.h"
 #include "game/objects/SmokeParticleSystem.h"
+#include "game/objects/TileEngineSteam.h"
 #include "game/objects/Vehicle.h"
 #include "game/players/AIDebugOverlay.h"
 #include "game/players/AIPlayer.h"
@@ -98,6 +100,12 @@ void DeleteAll(std::vector<T*>& objects)
 // The missions answer the families' orders in every program that can make a
 // world, from its start.
 const bool kMissionFamilyOrdersInstalled = (FamilyMissionAccess::Install(&MissionFamilyOrders::Answers()), true);
+// The objects make and feed the tile engine's street steam in every program
+// that can make a world, from its start.
+const bool kStreetSteamInstalled = (TileEngine::SetStreetSteam(&StartStreetSteam, &EmitStreetSteam), true);
+// The abilities the priests and collectors are made with, in every program
+// that can make a world, from its start.
+const bool kBornAbilitiesInstalled = (BornAbilityAccess::Install(&BornAbilities::Abilities()), true);
 } // namespace
 
 World::World()

@@ -1,19 +1,26 @@
 // The abilities some of the city's people are made with, attached as the last
 // step of their making.
 
+#include "game/characters/abilities/BornAbilities.h"
+
+#include "game/characters/Character.h"
 #include "game/characters/abilities/Blesser.h"
 #include "game/characters/abilities/Curser.h"
 #include "game/characters/abilities/Skimmer.h"
-#include "game/units/civilians/Priest.h"
-#include "game/units/workers/Collecter.h"
 
-void Priest::AttachBornAbilities()
+void BornAbilities::AttachPriestAbilities(Character& priest) const
 {
-    AttachFunction(new Blesser(this));
-    AttachFunction(new Curser(this));
+    priest.AttachFunction(new Blesser(&priest));
+    priest.AttachFunction(new Curser(&priest));
 }
 
-void Collecter::AttachBornAbilities()
+void BornAbilities::AttachCollecterAbilities(Character& collecter) const
 {
-    AttachFunction(new Skimmer(this));
+    collecter.AttachFunction(new Skimmer(&collecter));
+}
+
+const BornAbilities& BornAbilities::Abilities()
+{
+    static const BornAbilities abilities;
+    return abilities;
 }

@@ -31,6 +31,32 @@
 #include "game/map/tiles/TopGenerator.h"
 
 TileEngine* gTileEngine = nullptr;
+
+namespace
+{
+TileEngine::StreetSteamStart sStreetSteamStart = nullptr;
+TileEngine::StreetSteamEmit sStreetSteamEmit = nullptr;
+} // namespace
+
+void TileEngine::SetStreetSteam(StreetSteamStart start, StreetSteamEmit emit)
+{
+    sStreetSteamStart = start;
+    sStreetSteamEmit = emit;
+}
+
+void TileEngine::EmitSmoke(const VX::Vec3f& position, const VX::Vec3f& velocity, float growth, int list)
+{
+    if (mSmoke != nullptr && sStreetSteamEmit != nullptr)
+        sStreetSteamEmit(*mSmoke, position, velocity, growth, list);
+}
+
+void TileEngine::StartStreetSteam()
+{
+    if (sStreetSteamStart == nullptr)
+        return;
+    mSmoke = sStreetSteamStart();
+    mSmokeHandedToWorld = true;
+}
 SceneRenderer* gSceneRenderer = nullptr;
 
 namespace

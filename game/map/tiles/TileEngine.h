@@ -61,6 +61,12 @@ public:
 
     // Hands one steam particle to mSmoke, once the first frame has made it.
     void EmitSmoke(const VX::Vec3f& position, const VX::Vec3f& velocity, float growth, int list);
+    // How the street steam is made, handed to the world and fed: the objects,
+    // which own the smoke, install both calls; without them no steam rises.
+    using StreetSteamStart = SmokeParticleSystem* (*)();
+    using StreetSteamEmit = void (*)(SmokeParticleSystem& smoke, const VX::Vec3f& position, const VX::Vec3f& velocity,
+                                     float growth, int list);
+    static void SetStreetSteam(StreetSteamStart start, StreetSteamEmit emit);
 
     int CreateFogOfWar();
     void CreateStreetTextures();
@@ -96,7 +102,8 @@ public:
     FogOfWarRenderObject* mFog = nullptr;
     int mCoverObjectId = -1;
     StreetTextureRenderObject* mStreetTextures = nullptr;
-    // Nothing creates it: it stays null.
+    // Made at a game's first frame by the installed street steam, then the
+    // world's.
     SmokeParticleSystem* mSmoke = nullptr;
     // The top generator's draws and one synchronisation value per step come from
     // here, never from per-frame or option-dependent code.

@@ -6,6 +6,7 @@
 #include "game/families/Family.h"
 #include "game/map/logic/MapElement.h"
 #include "game/units/Mafioso.h"
+#include "game/units/BornAbilityAccess.h"
 #include "game/core/UnitNotices.h"
 
 namespace
@@ -190,4 +191,9 @@ void Priest::UpdateWedding(int now)
         bride->SetMarried(false);
         bride->SetWalkingToWedding(false);
     }
+}
+
+void Priest::AttachBornAbilities()
+{
+    BornAbilityAccess::Get().AttachPriestAbilities(*this);
 }

@@ -41,8 +41,8 @@ public:
     static Priest* AsPriest(Character* character);
 
 private:
-    // The blessing and the curse every priest is made with (defined with the
-    // abilities).
+    // The blessing and the curse every priest is made with, which the
+    // abilities attach.
     void AttachBornAbilities();
     void UpdateBlessing(int now);
     void UpdateWedding(int now);

@@ -3,6 +3,7 @@
 #include "game/families/Business.h"
 #include "game/families/Family.h"
 #include "game/map/logic/MapElement.h"
+#include "game/units/BornAbilityAccess.h"
 
 Collecter::Collecter() : BusinessWorker(COLLECTER)
 {
@@ -61,4 +62,9 @@ void Collecter::OnDeath()
 {
     LeaveWorkPlace();
     Mafioso::OnDeath();
+}
+
+void Collecter::AttachBornAbilities()
+{
+    BornAbilityAccess::Get().AttachCollecterAbilities(*this);
 }

@@ -22,6 +22,6 @@ public:
     void SetWorkBusiness(Business* business) { WorkBusiness = business; }
 
 private:
-    // The skimming every collector is made with (defined with the abilities).
+    // The skimming every collector is made with, which the abilities attach.
     void AttachBornAbilities();
 };

@@ -15,7 +15,7 @@
 #include "game/missions/ScriptIds.h"
 #include "game/objects/AmmoCrate.h"
 #include "game/objects/Item.h"
-#include "game/objects/ScriptedItem.h"
+#include "game/missions/ScriptedItem.h"
 #include "game/objects/Vehicle.h"
 #include "game/units/ControllableUnits.h"
 #include "game/units/Mafioso.h"

@@ -22,7 +22,7 @@
 #include "game/missions/ScriptManager.h"
 #include "game/objects/AmmoCrate.h"
 #include "game/objects/MoneyBag.h"
-#include "game/objects/ScriptedItem.h"
+#include "game/missions/ScriptedItem.h"
 #include "game/objects/TimeBomb.h"
 #include "game/objects/TimeBombItem.h"
 #include "game/units/civilians/Civilian.h"

@@ -1,17 +1,23 @@
-#include "game/objects/ScriptedItem.h"
+#include "game/missions/ScriptedItem.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/render/BlendStateObject.h"
 #include "engine/render/Matrix.h"
 #include "engine/render/RenderObject.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/VXO.h"
+#include "game/characters/Character.h"
 #include "game/map/tiles/TileEngine.h"
+#include "game/missions/ScriptManager.h"
 
 namespace
 {
 const int kQueueTransparentUnlit = 3;
+// Scripts tell a character's id from the other kinds of id by this bit.
+const int kCharacterIdTag = 1 << 30;
 } // namespace
 
 ScriptedItem::ScriptedItem(const VX::Vec2f& groundPosition, const char* modelFile, const char* scriptName,
@@ -67,4 +73,13 @@ void ScriptedItem::Draw()
         gSceneRenderer->AddObject(this, &world, queue, false, false);
     if (mTransparentPart != nullptr)
         gSceneRenderer->AddObject(mTransparentPart, &world, kQueueTransparentUnlit, false, false);
+}
+
+void ScriptedItem::OnPickUp(Character* character)
+{
+    if (character == nullptr)
+        return;
+    mScriptArguments.insert(mScriptArguments.begin(), std::to_string(character->GetID() | kCharacterIdTag));
+    const std::vector<std::string> arguments = mScriptArguments;
+    gScriptManager.StartLocalScript(mScriptName, arguments);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/VXMath.h"
@@ -24,6 +25,7 @@
 #include "game/sim/DeterministicRandom.h"
 #include "game/core/GameStatistics.h"
 #include "game/sim/GameTime.h"
+#include "game/sim/StepEvents.h"
 #include "game/core/LocaleTable.h"
 #include "game/sim/World.h"
 #include "game/map/logic/BuildingAccess.h"
@@ -35,7 +37,6 @@
 #include "game/objects/GasGrenade.h"
 #include "game/objects/Grenade.h"
 #include "game/objects/Rocket.h"
-#include "game/objects/StunHitEffect.h"
 #include "game/objects/Vehicle.h"
 #include "game/core/UnitNotices.h"
 #include "game/characters/CharacterCombatRules.h"
@@ -560,7 +561,11 @@ void Character::Shoot(int weaponId, float damage, float inaccuracy)
             if (mCurrentElement != nullptr && mCurrentElement->IsVisibleTo(slot))
             {
                 PostCameraShake(0.05f, 50);
-                g_pWorld->AddVisualDynamic(new StunHitEffect(target));
+                StepEvent stars;
+                stars.mKind = StepEvent::STUN_HIT_EFFECT;
+                stars.mEffectObjectId = target->GetID();
+                stars.mValue = gGameTime.GetTime();
+                PostStepEvent(std::move(stars));
             }
         }
         break;

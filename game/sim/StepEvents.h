@@ -160,6 +160,10 @@ struct StepEvent
         PASSENGER_PUT_DOWN,
         SPEECH_LINE_REPLACED,
         CIVILIAN_IDLE_LOOK,
+        // The paralysing blow's view: the stun sign over the character
+        // mEffectObjectId, struck at the game time mValue, where this
+        // machine's player saw the attacker.
+        STUN_HIT_EFFECT,
     };
     enum EFunctionCommand
     {

@@ -6,6 +6,7 @@
 #include "game/characters/AnimationStates.h"
 #include "game/characters/CharacterAnimState.h"
 #include "game/characters/CharacterProperties.h"
+#include "game/sim/GameTime.h"
 #include "game/sim/World.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
@@ -344,7 +345,9 @@ TEST_F(CharacterCombatTest, BlowsFallOnTheAttackMomentsUntilTheTargetDiesAndTheA
 }
 
 // A paralysing blow that lands shows the stun sign over its target and shakes
-// the camera, but only where this machine's player sees the attacker.
+// the camera, but only where this machine's player sees the attacker. The
+// step only asks for the sign; the world's presentation makes it after the
+// step, once, over the struck character and timed from the blow.
 TEST_F(CharacterCombatTest, ALandingStunBlowShowsItsSignOnlyWhereTheAttackerIsSeen)
 {
     std::unique_ptr<Character> boxer(Make(GUNMAN, 7.5f, 7.5f));
@@ -371,11 +374,20 @@ TEST_F(CharacterCombatTest, ALandingStunBlowShowsItsSignOnlyWhereTheAttackerIsSe
             gMap->GetElement(VX::Vec2f(7.5f, 7.5f))->AddViewer(2);
         }
         const size_t before = world.GetVisualDynamics().size();
+        const int blowTime = gGameTime.GetTime();
         boxer->Shoot(kWeapon, 5.0f, 0.0f);
-        EXPECT_EQ(world.GetVisualDynamics().size() - before, seen ? 1u : 0u);
+        EXPECT_EQ(world.GetVisualDynamics().size(), before) << "the step makes no sign itself";
+        // Steps that ran before this frame's drain do not shorten the sign.
+        Tick(3);
+        world.UpdateView();
+        world.UpdateView();
+        ASSERT_EQ(world.GetVisualDynamics().size() - before, seen ? 1u : 0u) << "made once, after the step";
         if (seen)
         {
-            EXPECT_NE(dynamic_cast<StunHitEffect*>(world.GetVisualDynamics().back()), nullptr);
+            const StunHitEffect* sign = dynamic_cast<StunHitEffect*>(world.GetVisualDynamics().back());
+            ASSERT_NE(sign, nullptr);
+            EXPECT_EQ(sign->mCharacterId, 1);
+            EXPECT_EQ(sign->mStartTime, blowTime);
         }
     }
     for (Dynamic* dynamic : world.GetVisualDynamics())

@@ -6,43 +6,19 @@
 #include "game/characters/Character.h"
 #include "game/families/Building.h"
 #include "game/families/Family.h"
-#include "game/map/logic/CostPatch.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/PathFinder.h"
 #include "game/map/logic/PathFinderUser.h"
 #include "game/map/logic/PathGrid.h"
-#include "game/map/logic/RoomMap.h"
 #include "game/map/sight/SpiralCharacterCursor.h"
 #include "game/units/Mafioso.h"
 
 namespace
 {
-const float kSqrt2 = 1.41421356f;
 const int kNewspaperBoy = 51;
 const float kNoBuilding = 1e8f;
 const float kWorstCharacter = 1000000.0f;
 } // namespace
-
-float PathFinder::EstimateDistance(const VX::Vec2f& a, const VX::Vec2f& b)
-{
-    float dx = std::fabs(a.x - b.x);
-    float dy = std::fabs(a.y - b.y);
-    float lo = dx < dy ? dx : dy;
-    float hi = dx < dy ? dy : dx;
-    float e = hi - lo + kSqrt2 * lo;
-    if (gRoomMap == nullptr || !gRoomMap->IsReady())
-        return e;
-    const CostPatch* patchA = gPathGrid.GetCostPatch(WorldToPathCell(a));
-    const CostPatch* patchB = gPathGrid.GetCostPatch(WorldToPathCell(b));
-    if (patchA == nullptr || patchB == nullptr)
-        return e;
-    float r = gRoomMap->GetRoomPath(patchA->GetRoom(), patchB->GetRoom()).mDistance;
-    // Just below the room distance, so that of two candidates behind the same
-    // wall the nearer one in a straight line still wins.
-    if (r > e)
-        return r + (e - r) * 0.0001f;
-    return e;
-}
 
 float GetPathfindingDistance(const VX::Vec2f& a, const VX::Vec2f& b)
 {

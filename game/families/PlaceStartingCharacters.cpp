@@ -1,4 +1,4 @@
-#include "game/core/PlaceStartingCharacters.h"
+#include "game/families/PlaceStartingCharacters.h"
 
 #include "engine/core/System.h"
 #include "engine/render/Vec2f.h"

@@ -15,7 +15,7 @@
 #include "game/characters/abilities/Burglar.h"
 #include "game/sim/Archive.h"
 #include "game/core/GameConsoleCommands.h"
-#include "game/core/PlaceStartingCharacters.h"
+#include "game/families/PlaceStartingCharacters.h"
 #include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/MapIniFile.h"

@@ -436,3 +436,29 @@ bool PathFinder::GetPath(std::vector<VX::Vec2i>& out) const
     out = mPath;
     return true;
 }
+
+namespace
+{
+const float kSqrt2 = 1.41421356f;
+} // namespace
+
+float PathFinder::EstimateDistance(const VX::Vec2f& a, const VX::Vec2f& b)
+{
+    float dx = std::fabs(a.x - b.x);
+    float dy = std::fabs(a.y - b.y);
+    float lo = dx < dy ? dx : dy;
+    float hi = dx < dy ? dy : dx;
+    float e = hi - lo + kSqrt2 * lo;
+    if (gRoomMap == nullptr || !gRoomMap->IsReady())
+        return e;
+    const CostPatch* patchA = gPathGrid.GetCostPatch(WorldToPathCell(a));
+    const CostPatch* patchB = gPathGrid.GetCostPatch(WorldToPathCell(b));
+    if (patchA == nullptr || patchB == nullptr)
+        return e;
+    float r = gRoomMap->GetRoomPath(patchA->GetRoom(), patchB->GetRoom()).mDistance;
+    // Just below the room distance, so that of two candidates behind the same
+    // wall the nearer one in a straight line still wins.
+    if (r > e)
+        return r + (e - r) * 0.0001f;
+    return e;
+}

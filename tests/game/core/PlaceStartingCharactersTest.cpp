@@ -5,7 +5,7 @@
 
 #include "game/characters/Character.h"
 #include "game/sim/Message.h"
-#include "game/core/PlaceStartingCharacters.h"
+#include "game/families/PlaceStartingCharacters.h"
 #include "game/core/Player.h"
 #include "game/families/Family.h"
 #include "game/units/Mafioso.h"

@@ -172,10 +172,11 @@ VehicleVisuals::VehicleVisuals(Vehicle* owner)
     : mVehicle(owner), mModel(nullptr), mDamageObject(nullptr), mExhaust(nullptr), mExhaustRate(2.0f),
       mExhaustVertical(false), mBanking(0.0f), mRolling(0.0f), mPitch(0.0f), mPreviousPitch(0.0f),
       mWheelCircumference(0.0f), mWheelAngle(0.0f), mPreviousWheelAngle(0.0f), mLastEngineSpeed(0.0f),
-      mWreckPhase(gRandomLocal.NextFloat()), mSkidDust(nullptr), mCrashDust(nullptr), mDamageSmoke(nullptr),
+      mWreckPhase(0.0f), mSkidDust(nullptr), mCrashDust(nullptr), mDamageSmoke(nullptr),
       mLastFlightState(0), mWreckFadeEnd(0), mWreckCopy(nullptr), mFireObject(nullptr), mEngineChannel(-1),
       mScrapeChannel(-1), mSkidChannel(-1), mFireChannel(-1), mEngineSound(nullptr), mScrapeThisStep(false),
-      mScrapeVolume(0), mSmokeSettled(false)
+      mScrapeVolume(0), mSmokeSettled(false), mWreckPhaseDraws(1), mCloudsWanted(false), mFireFramesWanted(false),
+      mExhaustGravity(-3.0f), mExhaustFade(2.0f), mExhaustLife(0.3f), mExhaustColour(0, 0, 0, 0)
 {
 }
 
@@ -191,12 +192,12 @@ void VehicleVisuals::LoadProperties(EVehicleType type)
     VX::IniFile* file = VX::IniFile::Open(PropertiesFile(type), false);
     mBanking = file->GetFloatValue("Visual", "Banking", 0.6f);
     mRolling = file->GetFloatValue("Visual", "Rolling", 0.0002f);
-    if (mExhaust != nullptr)
+    if (mCloudsWanted)
     {
-        mExhaust->mGravity = file->GetFloatValue("Visual", "ExhaustGravity", -3.0f);
-        mExhaust->mFadeRate = file->GetFloatValue("Visual", "ExhaustDecaySpeed", 2.0f);
-        mExhaust->mParticleLifetime = file->GetFloatValue("Visual", "ExhaustRaiseTime", 0.3f);
-        mExhaust->mParticleColor = ColourOf(file);
+        mExhaustGravity = file->GetFloatValue("Visual", "ExhaustGravity", -3.0f);
+        mExhaustFade = file->GetFloatValue("Visual", "ExhaustDecaySpeed", 2.0f);
+        mExhaustLife = file->GetFloatValue("Visual", "ExhaustRaiseTime", 0.3f);
+        mExhaustColour = ColourOf(file);
     }
     mExhaustPos = VX::Vec3f(file->GetFloatValue("Visual", "ExhaustPosX", 0.0f),
                             file->GetFloatValue("Visual", "ExhaustPosY", 0.0f),
@@ -220,12 +221,7 @@ void VehicleVisuals::LoadProperties(EVehicleType type)
     if (drivable != nullptr)
         mGunAims.assign(drivable->GetFiringPositions().size(), GunAim{-1, 0.0f, 0.0f});
     mFireFrames.clear();
-    if (mFireObject != nullptr)
-    {
-        const uint32_t frames = static_cast<uint32_t>(std::max<size_t>(gFireFrames.size(), 1));
-        for (size_t i = 0; i < mFireObject->mRenderObject->mSurfaces.size(); ++i)
-            mFireFrames.push_back(FireSurfaceState{0, static_cast<int>(gRandomLocal.NextInt() % frames)});
-    }
+    mFireFramesWanted = mFireObject != nullptr;
     mEngineSound = GetEngineSound(type);
 }
 
@@ -262,10 +258,43 @@ void VehicleVisuals::LoadModels(EVehicleType type)
         if (mModel->mHasFrontRightWheel)
             mWheelCircumference = kTwoPi * (mModel->mFrontRightWheelRadius + 0.1f);
     }
-    mExhaust = MakeSystem(-3.0f, 2.0f, 6.0f, 0, 0.3f, VX::RenderColor(0, 0, 0, 0));
-    mSkidDust = MakeSystem(-0.1f, 3.0f, 6.0f, 0, 1.0f, VX::RenderColor(20, 15, 15, 10));
-    mCrashDust = MakeSystem(4.0f, 1.0f, 4.0f, 1, 0.4f, VX::RenderColor(60, 60, 60, 60));
-    mDamageSmoke = MakeSystem(-0.5f, 0.4f, 9.5f, 1, 1.3f, VX::RenderColor(15, 15, 15, 35));
+    // The world's list holds the clouds; a car made outside a game makes none.
+    mCloudsWanted = g_pWorld != nullptr;
+    mExhaustGravity = -3.0f;
+    mExhaustFade = 2.0f;
+    mExhaustLife = 0.3f;
+    mExhaustColour = VX::RenderColor(0, 0, 0, 0);
+}
+
+void VehicleVisuals::PrepareFirstFrame()
+{
+    for (; mWreckPhaseDraws > 0; --mWreckPhaseDraws)
+        mWreckPhase = gRandomLocal.NextFloat();
+    if (mCloudsWanted)
+    {
+        mCloudsWanted = false;
+        mExhaust = MakeSystem(-3.0f, 2.0f, 6.0f, 0, 0.3f, VX::RenderColor(0, 0, 0, 0));
+        mSkidDust = MakeSystem(-0.1f, 3.0f, 6.0f, 0, 1.0f, VX::RenderColor(20, 15, 15, 10));
+        mCrashDust = MakeSystem(4.0f, 1.0f, 4.0f, 1, 0.4f, VX::RenderColor(60, 60, 60, 60));
+        mDamageSmoke = MakeSystem(-0.5f, 0.4f, 9.5f, 1, 1.3f, VX::RenderColor(15, 15, 15, 35));
+        if (mExhaust != nullptr)
+        {
+            mExhaust->mGravity = mExhaustGravity;
+            mExhaust->mFadeRate = mExhaustFade;
+            mExhaust->mParticleLifetime = mExhaustLife;
+            mExhaust->mParticleColor = mExhaustColour;
+        }
+    }
+    if (mFireFramesWanted)
+    {
+        mFireFramesWanted = false;
+        if (mFireObject != nullptr)
+        {
+            const uint32_t frames = static_cast<uint32_t>(std::max<size_t>(gFireFrames.size(), 1));
+            for (size_t i = 0; i < mFireObject->mRenderObject->mSurfaces.size(); ++i)
+                mFireFrames.push_back(FireSurfaceState{0, static_cast<int>(gRandomLocal.NextInt() % frames)});
+        }
+    }
 }
 
 void VehicleVisuals::Clear()
@@ -295,7 +324,9 @@ void VehicleVisuals::Clear()
     mLastFlightState = 0;
     mWreckFadeEnd = 0;
     mGunAims.clear();
-    mWreckPhase = gRandomLocal.NextFloat();
+    ++mWreckPhaseDraws;
+    mCloudsWanted = false;
+    mFireFramesWanted = false;
     StopChannel(mEngineChannel);
     StopChannel(mScrapeChannel);
     StopChannel(mSkidChannel);
@@ -309,6 +340,7 @@ void VehicleVisuals::Update(VehiclePhysics* physics, int ownerColorIndex, bool s
 {
     if (physics == nullptr || mVehicle == nullptr)
         return;
+    PrepareFirstFrame();
     const int stepLength = gGameTime.GetStepLength();
     const float frac =
         stepLength > 0 ? static_cast<float>(gGameTime.GetRenderTime() - gGameTime.GetTime()) / static_cast<float>(stepLength)
@@ -638,6 +670,7 @@ void VehicleVisuals::PlayContacts()
 
 void VehicleVisuals::EmitContactDust(float x, float z, int sparks)
 {
+    PrepareFirstFrame();
     if (mCrashDust == nullptr)
         return;
     for (int i = 0; i < sparks; ++i)

@@ -48,6 +48,12 @@ public:
     void LoadModels(EVehicleType type);
     // Hands the particle clouds to the world to fade and stops the sounds.
     void Clear();
+    // This machine's own part of the car, made once when it is first shown
+    // (its first frame, or the first dust of its knocks) and never in the step:
+    // the four clouds, the wreck's tumble and the flames' first frames, drawn
+    // from the local generator in the order the car asked for them. A car
+    // gone before it is shown makes none of it.
+    void PrepareFirstFrame();
     // Per rendered frame: queues the car and emits the frame's particles. The
     // ring is drawn in the owning family's colour slot; -1 for a car no family
     // owns.
@@ -131,4 +137,14 @@ private:
     int mScrapeVolume;
     // Once the smoke is that of a burnt-out car its fade stays slow.
     bool mSmokeSettled;
+    // What the first frame still has to make: the wreck's tumble drawn once
+    // for the car and once for each clearing, the clouds its models asked for
+    // with the exhaust's settings, and the flames' frames.
+    int mWreckPhaseDraws;
+    bool mCloudsWanted;
+    bool mFireFramesWanted;
+    float mExhaustGravity;
+    float mExhaustFade;
+    float mExhaustLife;
+    VX::RenderColor mExhaustColour;
 };

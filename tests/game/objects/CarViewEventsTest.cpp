@@ -108,6 +108,8 @@ TEST_F(CarViewEventsTest, WhatTheStepDidToACarShowsOnceAfterTheStep)
         for (size_t seat = 0; seat < c.passengers.size(); ++seat)
             seated.push_back(car->GetSeat(static_cast<int>(seat)));
         gCameraShake.Reset();
+        // Its first frame makes its clouds.
+        car->UpdateVisuals();
         const size_t dustBefore = car->GetVisuals().GetCrashDust()->GetParticleList(0).size();
         const DeterministicRandom local = gRandomLocal;
 

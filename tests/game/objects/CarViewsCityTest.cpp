@@ -1,10 +1,12 @@
-// The sample city with its civilians and three cars of this machine's
-// family, stepped through the lockstep's host packets: one car, selected,
-// is emptied by its order, another is driven into the third. What this
-// machine sees of it (the selection letting go, the soldier who got out
-// selected, the dust of the knocks, the civilians' newspapers) is made after
-// each step by the world's presentation; the steps draw nothing of this
-// machine's generator and are the same with the presentation or without it.
+// The sample city with its civilians, its traffic and three cars of this
+// machine's family, stepped through the lockstep's host packets: one car,
+// selected, is emptied by its order, another is driven into the third, and a
+// traffic car is taken away and comes back in another. What this machine
+// sees of it (the selection letting go, the soldier who got out selected, the
+// dust of the knocks, the civilians' newspapers, the cars' clouds) is made
+// after each step by the world's presentation and the cars' frames; the steps
+// draw nothing of this machine's generator and are the same with the
+// presentation or without it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +37,9 @@ namespace
 {
 const int kSteps = 200;
 const int kLeaveStep = 30;
+const int kTrafficRemovedStep = 10;
+// The traffic's spot stays empty for 20 s of game time.
+const int kMostSteps = 1000;
 
 struct CarStep : StepRecord
 {
@@ -58,7 +63,31 @@ struct Play
     size_t dustParticles = 0;
     bool emptiedCarSelected = false;
     bool soldierSelected = false;
+    // The traffic car taken away in the steps, and the one made in its place.
+    bool trafficRemoved = false;
+    bool removedCarHadClouds = false;
+    bool removedCarsCloudsLeft = false;
+    int respawnedStep = -1;
+    // Cars alive at the end, and how many of them have their clouds.
+    int cars = 0;
+    int carsWithClouds = 0;
+    // The world's clouds made since the steps began.
+    int cloudsAdded = 0;
 };
+
+bool Holds(const World& world, const SmokeParticleSystem* cloud)
+{
+    const std::vector<Dynamic*>& held = world.GetVisualDynamics();
+    return std::find(held.begin(), held.end(), static_cast<const Dynamic*>(cloud)) != held.end();
+}
+
+int Clouds(const World& world)
+{
+    const std::vector<Dynamic*>& held = world.GetVisualDynamics();
+    return static_cast<int>(std::count_if(held.begin(), held.end(), [](const Dynamic* dynamic) {
+        return dynamic_cast<const SmokeParticleSystem*>(dynamic) != nullptr;
+    }));
+}
 
 // A soldier who only sits in the car and stands where he is put down.
 class Passenger : public Mafioso
@@ -87,6 +116,7 @@ protected:
             return play;
         std::string map = WorldTestSupport::PlainMap();
         map.replace(map.find("NumCivilians=0"), 14, "NumCivilians=40");
+        map.replace(map.find("NumVehicles=0"), 13, "NumVehicles=2");
         TestSupport::WriteFile("carviews.ini", map + "[AIPlayers]\nDisabled=1\n");
         TestSupport::CityGame game("carviews.ini", 4111);
         World& world = game.GetWorld();
@@ -114,12 +144,26 @@ protected:
         }
         cars[1]->AddPassenger(WorldTestSupport::Insert(new Passenger(&gFamilies[0])));
         SelectVehicle(cars[0]);
-        SmokeParticleSystem* dust = cars[1]->GetVisuals().GetCrashDust();
-        EXPECT_NE(dust, nullptr);
+        auto alive = []() { return static_cast<int>(gVehicles.size() - std::count(gVehicles.begin(), gVehicles.end(), nullptr)); };
+        int aliveAfterRemoval = -1;
+        Vehicle* traffic = nullptr;
+        for (Vehicle* vehicle : gVehicles)
+            if (vehicle != nullptr && std::find(cars, cars + 3, vehicle) == cars + 3)
+                traffic = vehicle;
+        EXPECT_NE(traffic, nullptr) << "the city has its traffic";
+        const SmokeParticleSystem* removedExhaust = nullptr;
+        play.cloudsAdded = -Clouds(world);
 
         testing::internal::CaptureStdout();
-        for (int i = 0; i < kSteps; ++i)
+        for (int i = 0; i < kMostSteps && (i < kSteps || play.respawnedStep < 0 || i < play.respawnedStep + 5); ++i)
         {
+            // Taken away between steps; the step that follows deletes it.
+            if (i == kTrafficRemovedStep && traffic != nullptr)
+            {
+                removedExhaust = traffic->GetVisuals().GetExhaust();
+                play.removedCarHadClouds = removedExhaust != nullptr;
+                traffic->SetRemoved(true);
+            }
             std::vector<WorldTestSupport::HostRecord> orders;
             // The driver keeps the throttle down.
             orders.push_back({0, Message::KIND_VEHICLE, static_cast<int16_t>(cars[1]->GetID()),
@@ -157,7 +201,19 @@ protected:
                 world.SetFastForward(false);
                 world.UpdatePresentation();
                 world.UpdateView();
+                // The frame, with every car in sight.
+                for (Vehicle* vehicle : gVehicles)
+                    if (vehicle != nullptr)
+                        vehicle->UpdateVisuals();
             }
+            if (i == kTrafficRemovedStep && traffic != nullptr)
+            {
+                play.trafficRemoved = std::find(gVehicles.begin(), gVehicles.end(), traffic) == gVehicles.end();
+                play.removedCarsCloudsLeft = removedExhaust != nullptr && !Holds(world, removedExhaust);
+                aliveAfterRemoval = alive();
+            }
+            else if (aliveAfterRemoval >= 0 && play.respawnedStep < 0 && alive() > aliveAfterRemoval)
+                play.respawnedStep = i;
             CarStep record;
             record.Fill(gGameTime.GetStep(), world.GetDigest());
             for (int c = 0; c < 3; ++c)
@@ -166,10 +222,24 @@ protected:
                 record.damage[c] = cars[c]->GetDamage();
             }
             play.steps.push_back(record);
+            SmokeParticleSystem* dust = cars[1]->GetVisuals().GetCrashDust();
             if (dust != nullptr)
                 play.dustParticles = std::max(play.dustParticles, dust->GetParticleList(0).size());
         }
         testing::internal::GetCapturedStdout();
+        for (Vehicle* vehicle : gVehicles)
+        {
+            if (vehicle == nullptr)
+                continue;
+            ++play.cars;
+            const VehicleVisuals& visuals = vehicle->GetVisuals();
+            const SmokeParticleSystem* clouds[4] = {visuals.GetExhaust(), visuals.GetSkidDust(), visuals.GetCrashDust(),
+                                                    visuals.GetDamageSmoke()};
+            play.carsWithClouds += std::all_of(clouds, clouds + 4, [&world](const SmokeParticleSystem* cloud) {
+                return cloud != nullptr && Holds(world, cloud);
+            });
+        }
+        play.cloudsAdded += Clouds(world);
         play.emptiedCarSelected = gSelectedVehicle == cars[0];
         const Character* first = Character::FromID(soldiers[0]);
         play.soldierSelected = first != nullptr && std::find(gSelectedCharacters.begin(), gSelectedCharacters.end(),
@@ -186,7 +256,7 @@ TEST_F(CarViewsCityTest, TheCarsViewIsMadeAfterTheStepsAndTheStepsAreTheSameWith
 {
     const Play presented = PlayOnce(true);
     const Play bare = PlayOnce(false);
-    ASSERT_EQ(presented.steps.size(), static_cast<size_t>(kSteps));
+    ASSERT_GE(presented.steps.size(), static_cast<size_t>(kSteps));
     ASSERT_EQ(bare.steps.size(), presented.steps.size());
     for (size_t i = 0; i < presented.steps.size(); ++i)
         ASSERT_TRUE(presented.steps[i] == bare.steps[i]) << "apart at step " << presented.steps[i].step;
@@ -207,5 +277,33 @@ TEST_F(CarViewsCityTest, TheCarsViewIsMadeAfterTheStepsAndTheStepsAreTheSameWith
     EXPECT_TRUE(bare.emptiedCarSelected);
     EXPECT_FALSE(bare.soldierSelected);
     EXPECT_EQ(bare.dustParticles, 0u);
+}
+
+TEST_F(CarViewsCityTest, CarsMadeAndRemovedInTheStepsMakeTheirCloudsAtTheirFirstFrame)
+{
+    const Play presented = PlayOnce(true);
+    const Play bare = PlayOnce(false);
+    ASSERT_EQ(bare.steps.size(), presented.steps.size());
+    for (size_t i = 0; i < presented.steps.size(); ++i)
+        ASSERT_TRUE(presented.steps[i] == bare.steps[i]) << "apart at step " << presented.steps[i].step;
+    // The city did what the test is about: a traffic car deleted by a step
+    // and another made by a later one.
+    EXPECT_TRUE(presented.trafficRemoved);
+    EXPECT_TRUE(bare.trafficRemoved);
+    EXPECT_GT(presented.respawnedStep, kTrafficRemovedStep) << "the traffic came back";
+    EXPECT_EQ(bare.respawnedStep, presented.respawnedStep);
+    EXPECT_EQ(presented.localDrawingSteps, 0);
+    EXPECT_EQ(bare.localDrawingSteps, 0);
+    // Shown, every car has its four clouds, and the removed car's went as
+    // its particles did.
+    EXPECT_TRUE(presented.removedCarHadClouds);
+    EXPECT_TRUE(presented.removedCarsCloudsLeft);
+    EXPECT_GT(presented.cars, 3);
+    EXPECT_EQ(presented.carsWithClouds, presented.cars);
+    // Never shown, no car made a cloud, not even the one deleted.
+    EXPECT_FALSE(bare.removedCarHadClouds);
+    EXPECT_EQ(bare.cars, presented.cars);
+    EXPECT_EQ(bare.carsWithClouds, 0);
+    EXPECT_EQ(bare.cloudsAdded, 0);
 }
 } // namespace

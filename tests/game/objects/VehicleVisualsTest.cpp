@@ -241,6 +241,8 @@ TEST_F(VehicleVisualsTest, ContactsCrashOrScrapeAndThrowSparksByTheirStrength)
     DrivableVehicle* car = Car(VX::Vec2f(12.5f, 12.5f));
     // Somebody inside: an empty car standing still would stop its scrape at once.
     car->SetSeats({5, -1, -1, -1});
+    // Its first frame makes its clouds.
+    car->UpdateVisuals();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.strength);
@@ -444,6 +446,10 @@ TEST_F(VehicleVisualsTest, TheExhaustTakesTheLowByteOfEachColourKeyAndNothingWit
                                std::string("[GameLogic]\n") + VehicleTest::kFourSeats + "\n" + VehicleTest::kSlowEngine +
                                    "\n[Visual]\nObjectFile=data/models/testcar.vxo\nExhaustGravity=-2.5\n" + c.keys);
         DrivableVehicle* car = Car(VX::Vec2f(12.5f, 12.5f));
+        // The exhaust is blown from the car's first frame, with the file's
+        // settings read when the car was made.
+        EXPECT_EQ(car->GetVisuals().GetExhaust(), nullptr) << "not before the car is shown";
+        car->UpdateVisuals();
         const SmokeParticleSystem* exhaust = car->GetVisuals().GetExhaust();
         ASSERT_NE(exhaust, nullptr);
         EXPECT_EQ(exhaust->mParticleColor.r, c.colour.r);

@@ -15,6 +15,7 @@
 #include "game/players/LocalPlayer.h"
 #include "game/play/ExplosionEffects.h"
 #include "game/play/WeaponEffects.h"
+#include "game/play/FogReveal.h"
 
 // What a step leaves for the player to see and steer lies outside the step:
 // no machine's panels, keys, effects or sounds may change what the step
@@ -63,6 +64,8 @@ std::vector<StepEvent> PlaySoundsAndShakes(std::vector<StepEvent> events)
             ShowWeaponEffect(event);
         else if (IsCarOrSpeakerView(event))
             ShowCarOrSpeakerView(event);
+        else if (event.mKind == StepEvent::FOG_TILE_REVEALED)
+            RevealFogTile(event);
         else
             rest.push_back(std::move(event));
     }

@@ -160,6 +160,10 @@ struct StepEvent
         PASSENGER_PUT_DOWN,
         SPEECH_LINE_REPLACED,
         CIVILIAN_IDLE_LOOK,
+        // The fog of war: a cell this machine's seat explored, whose tile
+        // (its centre at mPosition) the world's presentation reveals after
+        // the step.
+        FOG_TILE_REVEALED,
     };
     enum EFunctionCommand
     {

@@ -383,6 +383,7 @@ void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
         case StepEvent::PASSENGER_PUT_DOWN:
         case StepEvent::SPEECH_LINE_REPLACED:
         case StepEvent::CIVILIAN_IDLE_LOOK:
+        case StepEvent::FOG_TILE_REVEALED:
             break;
         case StepEvent::SCRIPT_SPLASH_SCREEN:
             gUnlockNotice.Show(event.mSplash.mImage, event.mSplash.mHeadline, event.mSplash.mText,

@@ -41,16 +41,7 @@ DoorExplosion::DoorExplosion(const VX::Vec3f& position)
     smoke->mGravity = -0.5f;
     smoke->mFadeAlpha = 1;
     smoke->mParticleColor = VX::RenderColor(70, 70, 70, 35);
-    for (int i = 0; i < 60; ++i)
-    {
-        const float r1 = gRandomLocal.NextFloat();
-        const float r2 = gRandomLocal.NextFloat();
-        const float r3 = gRandomLocal.NextFloat();
-        const float r4 = gRandomLocal.NextFloat();
-        const float r5 = gRandomLocal.NextFloat();
-        smoke->Emit(VX::Vec3f(position.x + 3.0f * r5 - 1.5f, position.y + r4 + 0.5f, position.z + 3.0f * r3 - 1.5f),
-                    VX::Vec3f(2.0f * r2 - 1.0f, -1.0f, 2.0f * r1 - 1.0f), 1.0f, 0);
-    }
+    smoke->EmitBurst(position, 60, 1.0f);
     if (g_pWorld != nullptr)
         g_pWorld->AddVisualDynamic(smoke);
     else

@@ -70,16 +70,7 @@ GrenadeExplosion::GrenadeExplosion(const VX::Vec3f& position)
     const int grey = static_cast<int>((gRandomLocal.NextFloat() - 0.75f) * 45.0f + 70.0f);
     smoke->mParticleColor = VX::RenderColor(static_cast<uint8_t>(grey), static_cast<uint8_t>(grey),
                                             static_cast<uint8_t>(grey), 25);
-    for (int i = 0; i < kSmokeParticles; ++i)
-    {
-        const float r1 = gRandomLocal.NextFloat();
-        const float r2 = gRandomLocal.NextFloat();
-        const float r3 = gRandomLocal.NextFloat();
-        const float r4 = gRandomLocal.NextFloat();
-        const float r5 = gRandomLocal.NextFloat();
-        smoke->Emit(VX::Vec3f(position.x + 3.0f * r5 - 1.5f, position.y + r4 + 0.5f, position.z + 3.0f * r3 - 1.5f),
-                    VX::Vec3f(2.0f * r2 - 1.0f, -1.0f, 2.0f * r1 - 1.0f), 1.0f, 0);
-    }
+    smoke->EmitBurst(position, kSmokeParticles, 1.0f);
 
     // The smoke and the soot mark.
     Hand(smoke, false);

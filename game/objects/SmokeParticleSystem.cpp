@@ -1,5 +1,7 @@
 #include "game/objects/SmokeParticleSystem.h"
 
+#include "game/sim/DeterministicRandom.h"
+
 TW_IMPLEMENT_SERIAL(SmokeParticleSystem, Serializable, 1)
 
 VX::Texture* SmokeParticleSystem::sTextures[1] = {nullptr};
@@ -27,4 +29,18 @@ bool SmokeParticleSystem::LoadResources()
 void SmokeParticleSystem::FreeResources()
 {
     FreeTextures(sTextures, 1);
+}
+
+void SmokeParticleSystem::EmitBurst(const VX::Vec3f& centre, int count, float growth)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float r1 = gRandomLocal.NextFloat();
+        const float r2 = gRandomLocal.NextFloat();
+        const float r3 = gRandomLocal.NextFloat();
+        const float r4 = gRandomLocal.NextFloat();
+        const float r5 = gRandomLocal.NextFloat();
+        Emit(VX::Vec3f(centre.x + 3.0f * r5 - 1.5f, centre.y + r4 + 0.5f, centre.z + 3.0f * r3 - 1.5f),
+             VX::Vec3f(2.0f * r2 - 1.0f, -1.0f, 2.0f * r1 - 1.0f), growth, 0);
+    }
 }

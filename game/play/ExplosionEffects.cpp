@@ -51,16 +51,7 @@ void ShowVehicleExplosion(const VX::Vec3f& p)
     smoke->mGravity = -0.5f;
     smoke->mParticleColor = VX::RenderColor(20, 20, 20, 50);
     smoke->mFadeAlpha = 0;
-    for (int i = 0; i < 75; ++i)
-    {
-        const float r1 = gRandomLocal.NextFloat();
-        const float r2 = gRandomLocal.NextFloat();
-        const float r3 = gRandomLocal.NextFloat();
-        const float r4 = gRandomLocal.NextFloat();
-        const float r5 = gRandomLocal.NextFloat();
-        smoke->Emit(VX::Vec3f(p.x + 3.0f * r5 - 1.5f, p.y + r4 + 0.5f, p.z + 3.0f * r3 - 1.5f),
-                    VX::Vec3f(2.0f * r2 - 1.0f, -1.0f, 2.0f * r1 - 1.0f), 0.7f, 0);
-    }
+    smoke->EmitBurst(p, 75, 0.7f);
     AddVisual(smoke);
 }
 

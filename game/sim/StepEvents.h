@@ -164,6 +164,10 @@ struct StepEvent
         // mEffectObjectId, struck at the game time mValue, where this
         // machine's player saw the attacker.
         STUN_HIT_EFFECT,
+        // The fog of war: a cell this machine's seat explored, whose tile
+        // (its centre at mPosition) the world's presentation reveals after
+        // the step.
+        FOG_TILE_REVEALED,
     };
     enum EFunctionCommand
     {

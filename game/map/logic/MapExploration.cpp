@@ -1,16 +1,13 @@
 #include <cstdint>
 
 #include "engine/core/System.h"
-#include "engine/render/Vec2i.h"
 #include "game/sim/Archive.h"
 #include "game/sim/StepEvents.h"
 #include "game/core/FamilyAccess.h"
 #include "game/core/LocalSeat.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
-#include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/tiles/Tile.h"
-#include "game/map/tiles/TileEngine.h"
 
 namespace
 {
@@ -19,15 +16,16 @@ bool IsSlot(int slot)
     return slot >= 0 && slot < MapElement::kNumSlots;
 }
 
+// This machine's fog of war is drawn, not stepped: the step leaves the
+// tile's centre, and the world's presentation lifts the fog after the step.
 void RevealTileOf(const MapElement& element)
 {
     if (element.mTile == nullptr)
         return;
-    VX::Vec2f centre;
-    element.mTile->GetPosition(centre);
-    if (gTileEngine != nullptr && gTileEngine->mFog != nullptr)
-        gTileEngine->mFog->SetTileState(
-            VX::Vec2i(static_cast<int>(centre.x / 5.0f), static_cast<int>(centre.y / 5.0f)), 1);
+    StepEvent event;
+    event.mKind = StepEvent::FOG_TILE_REVEALED;
+    element.mTile->GetPosition(event.mPosition);
+    PostStepEvent(event);
 }
 } // namespace
 

@@ -30,13 +30,7 @@ const char* const kWorldScript = "Custom/blast/world.lua";
 // hand) gets a bazooka man with rockets, the next family a gunman ten units
 // up the road, and the bazooka man is sent at him.
 const char* const kBlast = R"(
-local function each(list, visit)
-  local k = 0
-  while list ~= nil and list[k] ~= nil do
-    visit(list[k])
-    k = k + 1
-  end
-end
+local each = playerhelpers.each
 while not rk.iswstagdefined("BLAST DUE") do
   vx.wait()
 end

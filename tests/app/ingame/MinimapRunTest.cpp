@@ -22,6 +22,7 @@
 #include "game/sim/GameTime.h"
 #include "game/play/Game.h"
 #include "game/core/session/SessionProtocol.h"
+#include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
@@ -58,6 +59,10 @@ struct MinimapPlay
     // What the layout check found on the HUD of the running game.
     std::vector<TestSupport::LayoutFault> hudFaults;
     bool hudChecked = false;
+    // This machine's fog of war over the city: lifted off the tile a soldier
+    // of the family stands on, still over some tile.
+    bool fogLiftedUnderSoldier = false;
+    bool fogHidesSomeTile = false;
 };
 
 // The disc's centre on the screen: the minimap stands 249 pixels from the
@@ -144,6 +149,25 @@ void PlayTheMinimap(MenuDriver& driver, MinimapPlay& play)
         }
     });
     driver.WaitFor("soldiers selected", [&play]() { return !play.soldiers.empty() && !gSelectedCharacters.empty(); });
+    driver.Do("look at the fog of war", [&play]() {
+        const FogOfWarRenderObject* fog = gTileEngine != nullptr ? gTileEngine->mFog : nullptr;
+        if (fog == nullptr)
+            return;
+        for (int id : play.soldiers)
+        {
+            const Character* soldier = Character::FromID(id);
+            if (soldier == nullptr)
+                continue;
+            const int x = static_cast<int>(soldier->GetPos().x / 5.0f);
+            const int y = static_cast<int>(soldier->GetPos().y / 5.0f);
+            play.fogLiftedUnderSoldier =
+                play.fogLiftedUnderSoldier || fog->GetTileState(x, y) == FogOfWarRenderObject::E_EXPLORED;
+        }
+        for (int ty = 0; ty < FogOfWarRenderObject::MAX_TILES && !play.fogHidesSomeTile; ++ty)
+            for (int tx = 0; tx < FogOfWarRenderObject::MAX_TILES && !play.fogHidesSomeTile; ++tx)
+                play.fogHidesSomeTile = gTileEngine->GetTile(VX::Vec2i(tx, ty)) != nullptr &&
+                                        fog->GetTileState(tx, ty) == FogOfWarRenderObject::E_UNEXPLORED;
+    });
     driver.ClickAt("the disc with the right button", [&play](int* x, int* y) {
         DiscCentre(x, y);
         *x -= 35;
@@ -269,6 +293,8 @@ TEST_F(MinimapRunTest, ClicksOnTheDiscJumpTheCameraAndSendTheSoldiersAndADragOnl
                                                       << StepsOf(*shell.mDriver) << play.seen;
     EXPECT_LT(play.jumpOff, 5.0f) << play.seen;
     EXPECT_TRUE(play.hudChecked);
+    EXPECT_TRUE(play.fogLiftedUnderSoldier);
+    EXPECT_TRUE(play.fogHidesSomeTile);
     EXPECT_TRUE(play.hudFaults.empty()) << TestSupport::DescribeFaults(play.hudFaults);
     ASSERT_FALSE(play.soldiers.empty());
 

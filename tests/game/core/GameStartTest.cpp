@@ -175,6 +175,19 @@ protected:
         delete mGame;
         mGame = new Game();
     }
+    // A new game of one boss on the empty city, this machine his, started
+    // quietly; his capo, or nullptr if none came.
+    const Character* StartGameOfOneBoss()
+    {
+        UseMap("");
+        NewGame();
+        mWorld->GetPlayerSetups() = {PlayerSetup("Boss", 5, false, 0, 0, 0)};
+        mGame->mLocalSlot = 0;
+        testing::internal::CaptureStdout();
+        mGame->StartGame();
+        testing::internal::GetCapturedStdout();
+        return gFamilies[0].GetCapo();
+    }
 
     TestSupport::TempFolder mFolder{"game_start"};
     std::unique_ptr<PROFILE> mProfile;
@@ -395,14 +408,7 @@ TEST_F(GameStartTest, TheProfilesMouseSettingsMoveTheCameraOfTheNextGame)
 
 TEST_F(GameStartTest, TheCameraTurnsBehindTheLocalBossAndCentresOnHim)
 {
-    UseMap("");
-    NewGame();
-    mWorld->GetPlayerSetups() = {PlayerSetup("Boss", 5, false, 0, 0, 0)};
-    mGame->mLocalSlot = 0;
-    testing::internal::CaptureStdout();
-    mGame->StartGame();
-    testing::internal::GetCapturedStdout();
-    const Character* capo = gFamilies[0].GetCapo();
+    const Character* capo = StartGameOfOneBoss();
     ASSERT_NE(capo, nullptr);
     ASSERT_NE(gRtsCamera, nullptr);
     // Characters have no facing and stand at angle 0: the camera looks along it.
@@ -420,14 +426,7 @@ TEST_F(GameStartTest, PositionalSoundsFarFromTheGamesCameraDoNotStart)
     PlatformSound::RecordingSoundDevice device;
     Sound::UseDevice(&device);
     ASSERT_TRUE(Sound::Initialize());
-    UseMap("");
-    NewGame();
-    mWorld->GetPlayerSetups() = {PlayerSetup("Boss", 5, false, 0, 0, 0)};
-    mGame->mLocalSlot = 0;
-    testing::internal::CaptureStdout();
-    mGame->StartGame();
-    testing::internal::GetCapturedStdout();
-    const Character* capo = gFamilies[0].GetCapo();
+    const Character* capo = StartGameOfOneBoss();
     ASSERT_NE(capo, nullptr);
     const VX::Vec3f boss(capo->GetPos().x, 0.0f, capo->GetPos().y);
     struct Case

@@ -21,6 +21,7 @@
 #include "game/objects/Vehicle.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/players/LocalPlayer.h"
+#include "game/play/FogReveal.h"
 
 namespace
 {
@@ -75,11 +76,15 @@ protected:
     LocalPlayer mLocal;
     TileEngine mEngine;
     int FogState(int x, int y) const { return mEngine.mFog->GetTileState(x, y); }
+    // What the world's presentation does with what it was left: the fog lifts
+    // off the revealed tiles, and the minimap's redraws are counted.
     Redraws TakeRedraws()
     {
         Redraws redraws;
         for (const StepEvent& event : mWorld.GetStepEvents().Take())
         {
+            if (event.mKind == StepEvent::FOG_TILE_REVEALED)
+                RevealFogTile(event);
             redraws.mFog += event.mKind == StepEvent::MINIMAP_FOG_CHANGED ? 1 : 0;
             redraws.mBuildings += event.mKind == StepEvent::MINIMAP_CHANGED ? 1 : 0;
         }
@@ -211,19 +216,21 @@ TEST_F(ExplorationTest, OnlyTheLocalSlotRevealsFogAndFlagsTheMinimap)
 
     element.AddViewer(kOther);
     element.RemoveViewer(kOther);
-    EXPECT_EQ(FogState(3, 7), 0);
     EXPECT_EQ(TakeRedraws(), None());
+    EXPECT_EQ(FogState(3, 7), 0);
 
+    // The fog lifts after the step, not inside it.
     element.AddViewer(kLocal);
-    EXPECT_EQ(FogState(3, 7), 1);
+    EXPECT_EQ(FogState(3, 7), 0);
     EXPECT_EQ(TakeRedraws(), Both());
+    EXPECT_EQ(FogState(3, 7), 1);
 
     // Explored already: a second exploration reveals nothing more.
     element.AddViewer(kLocal);
     mEngine.mFog->SetTileState(VX::Vec2i(3, 7), 0);
     element.SetExplored(kLocal);
-    EXPECT_EQ(FogState(3, 7), 0);
     EXPECT_EQ(TakeRedraws(), None());
+    EXPECT_EQ(FogState(3, 7), 0);
 
     element.RemoveViewer(kLocal);
     EXPECT_EQ(TakeRedraws(), None());
@@ -260,9 +267,9 @@ TEST_F(ExplorationTest, RefreshRevealsWhatTheLocalSlotExplored)
     TakeRedraws();
 
     map.RefreshExploration();
+    EXPECT_EQ(TakeRedraws(), Fog());
     EXPECT_EQ(FogState(2, 0), 1);
     EXPECT_EQ(FogState(0, 0), 0);
-    EXPECT_EQ(TakeRedraws(), Fog());
 }
 
 // The redraw is a mark, not a count: a step that explores a street asks once,
@@ -278,9 +285,9 @@ TEST_F(ExplorationTest, ExploringManyCellsAsksTheMinimapForOneRedraw)
     }
     map.GetElementTilePos(VX::Vec2i(0, 0))->SetExplored(kLocal);
     map.GetElementTilePos(VX::Vec2i(1, 0))->SetExplored(kLocal);
+    EXPECT_EQ(TakeRedraws(), Fog());
     EXPECT_EQ(FogState(0, 0), 1);
     EXPECT_EQ(FogState(1, 0), 1);
-    EXPECT_EQ(TakeRedraws(), Fog());
     map.GetElementTilePos(VX::Vec2i(2, 0))->SetExplored(kLocal);
     EXPECT_EQ(TakeRedraws(), Fog());
 }

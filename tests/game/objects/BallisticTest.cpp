@@ -120,6 +120,18 @@ protected:
         At(x, y)->mBuilding = building;
         return building;
     }
+    // A 2 x 2 building standing on cells (1..2, 1..2), with a plain one east
+    // of it at (3, 1).
+    Building* AddBlockWithNeighbour()
+    {
+        Building* building = AddBuilding(1, 1);
+        building->SetSizes(VX::Vec2i(2, 2), VX::Vec2i(0, 0));
+        for (int y = 1; y <= 2; ++y)
+            for (int x = 1; x <= 2; ++x)
+                At(x, y)->mBuilding = building;
+        AddBuilding(3, 1);
+        return building;
+    }
 
     std::unique_ptr<World> mWorld;
 };
@@ -974,12 +986,7 @@ TEST_F(BallisticTest, AGasCloudKeepsToItsBuildingOrItsStreetAndEndsOnceGoneAndDa
 
 TEST_F(BallisticTest, ABuildingExplosionKillsInsideHurtsTheRingOnceAndLeavesASinkingRuin)
 {
-    Building* building = AddBuilding(1, 1);
-    building->SetSizes(VX::Vec2i(2, 2), VX::Vec2i(0, 0));
-    for (int y = 1; y <= 2; ++y)
-        for (int x = 1; x <= 2; ++x)
-            At(x, y)->mBuilding = building;
-    AddBuilding(3, 1);
+    Building* building = AddBlockWithNeighbour();
 
     Unit* inside = new Unit(&gFamilies[1], 7.5f, 7.5f);
     Unit* ring = new Unit(&gFamilies[1], 2.5f, 2.5f);
@@ -1071,12 +1078,7 @@ TEST_F(BallisticTest, ABuildingExplosionKillsInsideHurtsTheRingOnceAndLeavesASin
 // object is gone, what followed it fades out.
 TEST_F(BallisticTest, TheRuinsFireAndSmokeAndTheRocketsTrailAreMadeAfterTheStepOnce)
 {
-    Building* building = AddBuilding(1, 1);
-    building->SetSizes(VX::Vec2i(2, 2), VX::Vec2i(0, 0));
-    for (int y = 1; y <= 2; ++y)
-        for (int x = 1; x <= 2; ++x)
-            At(x, y)->mBuilding = building;
-    AddBuilding(3, 1);
+    Building* building = AddBlockWithNeighbour();
 
     struct Row
     {

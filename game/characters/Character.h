@@ -373,6 +373,16 @@ public:
     virtual void ForgetAttackTargets() {}
     virtual bool IsAvailable() const { return true; }
     virtual bool HasAmmo() const { return true; }
+    // What the marks over a character ask of its kind: a family's worker, a
+    // mafioso's task force, the family that bribed a civilian, the building a
+    // prospect is recruited in and whether he asks a favour. Any other
+    // character is no worker, in no task force, bribed by no one, recruited
+    // nowhere and asks nothing.
+    virtual bool IsWorkerUnit() const { return false; }
+    virtual int GetTaskForceIndex() const { return -1; }
+    virtual Family* GetBribeFamily() const { return nullptr; }
+    virtual int GetRecruitBuildingID() const { return -1; }
+    virtual bool IsAskingForFavour() const { return false; }
     // Stands at the point on leaving a vehicle; a soldier gets out his own way.
     virtual void LeaveVehicle(const VX::Vec2f& position) { SetPos(position.x, position.y); }
     bool SittingChangesAttackAnim();

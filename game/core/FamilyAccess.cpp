@@ -30,6 +30,9 @@ public:
     void AddKill(Family*) const override {}
     void SetUnderAttack(Family*) const override {}
     void PayBounty(Family*, Family*, Character*) const override {}
+    int GetFavorProspectId(const Family*) const override { return -1; }
+    int GetBossMode(const Family*) const override { return 0; }
+    int GetColor(const Family*) const override { return 0; }
     void AddVisibleCharacter(Family*, Character*) const override {}
     void RemoveVisibleCharacter(Family*, const Character*) const override {}
     void KeepVisibleCharacter(Family*, Character*) const override {}

@@ -35,6 +35,11 @@ public:
     virtual void AddKill(Family* family) const = 0;
     virtual void SetUnderAttack(Family* family) const = 0;
     virtual void PayBounty(Family* placer, Family* killer, Character* character) const = 0;
+    // What the marks over a character ask of a family: the unit its last
+    // favour brought in, how its boss leads, and its colour (0xRRGGBB).
+    virtual int GetFavorProspectId(const Family* family) const = 0;
+    virtual int GetBossMode(const Family* family) const = 0;
+    virtual int GetColor(const Family* family) const = 0;
 
     // What a cell tells the families that watch it as units come and go, and
     // the count of family slots a saved player's record may name.

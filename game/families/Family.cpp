@@ -1296,6 +1296,9 @@ public:
     {
         Family::PayBounty(placer, killer, character);
     }
+    int GetFavorProspectId(const Family* family) const override { return family->mFavorProspectId; }
+    int GetBossMode(const Family* family) const override { return family->mBossMode; }
+    int GetColor(const Family* family) const override { return family->mColor; }
 
     void AddVisibleCharacter(Family* family, Character* character) const override
     {

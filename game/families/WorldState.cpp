@@ -2,8 +2,6 @@
 
 #include "game/families/ResidentialBusiness.h"
 #include "game/families/SafehouseBusiness.h"
-#include "game/objects/Vehicle.h"
-#include "game/characters/Character.h"
 #include "game/sim/ComputerPlayerRandom.h"
 #include "game/families/Building.h"
 

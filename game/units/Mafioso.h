@@ -97,7 +97,8 @@ public:
     int GetMemberKind() const { return mMafiosoType; }
     Family* GetFamily() const override { return mpFamily; }
     void SetFamily(Family* family);
-    int GetTaskForceIndex() const { return mTaskForceIndex; }
+    int GetTaskForceIndex() const override { return mTaskForceIndex; }
+    bool IsWorkerUnit() const override { return GetMafiosoType() == Mafioso::kWorker; }
     void SetTaskForceIndex(int index) { mTaskForceIndex = index; }
 
     // What the family records keep of every unit: the rank (2 capo, 3

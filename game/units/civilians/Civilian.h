@@ -45,7 +45,7 @@ public:
     bool IsWalkingToBusinessDoor() const { return mDoorWalkState == 1; }
     // Null does nothing; another family first takes the old one's view away.
     void SetBribeFamily(Family* family);
-    Family* GetBribeFamily() const;
+    Family* GetBribeFamily() const override;
     // A unit walking up to the civilian stops it with the chance.
     void HoldStill(float chance);
     // Marks the bribing family's view around the tile; nothing when not bribed.

@@ -57,7 +57,11 @@ public:
     void SetFavorTimeOut(int time) { mFavorTimeOut = time; }
     int GetFavorKillCount() const { return mFavorKillCount; }
     const std::list<int>& GetFavorMissingKills() const { return mFavorMissingKills; }
-    int GetRecruitBuildingID() const { return mRecruitBuildingID; }
+    int GetRecruitBuildingID() const override { return mRecruitBuildingID; }
+    bool IsAskingForFavour() const override
+    {
+        return FavorCycle == FS_ASKINGFORFAVOR || FavorCycle == FS_WAITINGFORFAVOR;
+    }
 
 private:
     bool UpdateFavor();

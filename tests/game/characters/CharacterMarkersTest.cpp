@@ -52,6 +52,7 @@ class Bystander : public Civilian
 {
 public:
     Bystander() : Civilian(PROSPECT) { InitType(); }
+    void BribedBy(int family) { mBribeFamilyID = family; }
 };
 
 // Every marker a distinct object without a body (always in the view), so a
@@ -310,6 +311,53 @@ TEST_F(CharacterMarkersTest, HighlightRingsByFamilyAndTheOverlayList)
         for (auto& set : M::sTeamRings)
             for (SceneObject* r : set)
                 EXPECT_NE(q.object, r);
+}
+
+// The eye over a civilian tells the local family that it bribed him; the eye
+// over the unit a family's last favour brought in shows to that family only,
+// and to any other family he wears no ring at all.
+TEST_F(CharacterMarkersTest, TheBribedAndTheFavourEyesShowOnlyToTheFamilyTheyServe)
+{
+    using M = CharacterMarkerModels;
+    // The slots the game gives the families as it sets them up.
+    for (int i = 0; i < Family::kNumFamilies; ++i)
+        gFamilies[i].mIndex = i;
+    struct Bribe
+    {
+        int family;
+        bool eye;
+    };
+    for (const Bribe& b : {Bribe{0, true}, Bribe{1, false}, Bribe{-1, false}})
+    {
+        Bystander civilian;
+        civilian.BribedBy(b.family);
+        EXPECT_EQ(Find(Draw(civilian), M::sBribedEye) != nullptr, b.eye) << "bribed by " << b.family;
+    }
+
+    struct Favour
+    {
+        int family;
+        bool favourProspect;
+        bool eye;
+        bool ring;
+    };
+    const Favour cases[] = {
+        {0, true, true, true},
+        {0, false, false, true},
+        {1, true, false, false},
+        {1, false, false, true},
+    };
+    for (const Favour& c : cases)
+    {
+        Unit unit(c.family);
+        unit.SetID(40 + c.family);
+        gFamilies[c.family].mFavorProspectId = c.favourProspect ? unit.GetID() : -1;
+        const std::vector<Queued> queued = Draw(unit);
+        const int colour = CharacterMarkers::FamilyColourIndex(&gFamilies[c.family]);
+        EXPECT_EQ(Find(queued, M::sProspectEye) != nullptr, c.eye) << "family " << c.family;
+        EXPECT_EQ(Find(queued, M::Ring(M::RINGS_PLAIN, colour, false)) != nullptr, c.ring) << "family " << c.family;
+        gFamilies[c.family].mFavorProspectId = -1;
+    }
 }
 
 // A soldier under the NPC boss wears the boss's ring in his family's colour;

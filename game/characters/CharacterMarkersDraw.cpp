@@ -18,14 +18,11 @@
 #include "game/sim/GameTime.h"
 #include "game/core/RenderOptions.h"
 #include "game/sim/World.h"
-#include "game/families/Building.h"
-#include "game/families/Family.h"
+#include "game/core/FamilyAccess.h"
+#include "game/map/logic/BuildingAccess.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/TileEngine.h"
 #include "game/objects/BlessCurseParticleSystem.h"
-#include "game/units/Mafioso.h"
-#include "game/units/civilians/Civilian.h"
-#include "game/units/civilians/Prospect.h"
 
 namespace
 {
@@ -37,44 +34,40 @@ const int kQueueTranslucentLit = 4;
 // The unit that joined a family through its last favour keeps the slot.
 bool IsFavourProspectOf(const Character& c, const Family* family)
 {
-    return family != nullptr && c.GetID() >= 0 && family->mFavorProspectId == c.GetID();
+    return family != nullptr && c.GetID() >= 0 && FamilyAccess::Get().GetFavorProspectId(family) == c.GetID();
 }
-bool IsNPCBossControlled(const Mafioso& mafioso)
+bool IsNPCBossControlled(const Character& mafioso)
 {
     return mafioso.IsNPCBossControlled();
 }
 // A mafioso without a family belongs to the task force whose index his
 // allies share.
-int UnaffiliatedGroup(const Mafioso& mafioso)
+int UnaffiliatedGroup(const Character& mafioso)
 {
     return mafioso.GetTaskForceIndex();
 }
 int BribeFamily(const Character& c)
 {
-    const Civilian* civilian = dynamic_cast<const Civilian*>(&c);
-    const Family* family = civilian != nullptr ? civilian->GetBribeFamily() : nullptr;
-    return family != nullptr ? family->mIndex : -1;
+    const Family* family = c.GetBribeFamily();
+    return family != nullptr ? FamilyAccess::Get().GetIndex(family) : -1;
 }
 // Waiting in a seat of a business the local family owns or extorts.
 bool ProspectForHireHere(const Character& c, const Family* local)
 {
-    const Prospect* prospect = dynamic_cast<const Prospect*>(&c);
     const MapElement* element = c.GetCurrentElement();
-    if (prospect == nullptr || local == nullptr || prospect->GetRecruitBuildingID() < 0 || element == nullptr ||
-        element->mBuilding == nullptr)
+    if (local == nullptr || c.GetRecruitBuildingID() < 0 || element == nullptr || element->mBuilding == nullptr)
         return false;
-    return element->mBuilding->GetOwner() == local || element->mBuilding->GetExtortioner() == local;
+    const BuildingAccess& buildings = BuildingAccess::Get();
+    return buildings.GetOwner(element->mBuilding) == local || buildings.GetExtortioner(element->mBuilding) == local;
 }
 bool ProspectAsksFavour(const Character& c)
 {
-    const Prospect* prospect = dynamic_cast<const Prospect*>(&c);
-    return prospect != nullptr && (prospect->GetFavorCycle() == Prospect::FS_ASKINGFORFAVOR ||
-                                   prospect->GetFavorCycle() == Prospect::FS_WAITINGFORFAVOR);
+    return c.IsAskingForFavour();
 }
 
 Family* FamilyOf(int index)
 {
-    return index >= 0 && index < Family::kNumFamilies ? &gFamilies[index] : nullptr;
+    return FamilyAccess::Get().GetFamily(index);
 }
 
 Family* LocalFamily()
@@ -105,7 +98,7 @@ int CharacterMarkers::FamilyColourIndex(const Family* family)
     if (!family)
         return -1;
     for (int k = 0; k < World::kNumStartPositions && k < 8; ++k)
-        if (gFamilyColours[k] == family->mColor)
+        if (gFamilyColours[k] == FamilyAccess::Get().GetColor(family))
             return k;
     return -1;
 }
@@ -174,7 +167,7 @@ void CharacterMarkers::Draw(Character& c, SceneRenderer* scene, bool full, bool 
     {
         const Character* holder = &c;
         if (c.GetCharacterClass() == Character::CLASS_MAFIOSO)
-            if (const Mafioso* controller = static_cast<const Mafioso&>(c).GetControllingCharacter())
+            if (const Character* controller = c.GetControllingCharacter())
                 holder = controller;
         if (CharacterMarkerModels::sTrophy && gGameStatistics.IsHighscoreHolder(holder->GetID(), holder->GetType()))
             QueueSign(scene, CharacterMarkerModels::sTrophy, base, SignHeight(3.0f, n, t), -t);
@@ -211,7 +204,7 @@ void CharacterMarkers::Draw(Character& c, SceneRenderer* scene, bool full, bool 
     if (c.GetCharacterClass() == Character::CLASS_MAFIOSO && full)
     {
         // Rings of a family unit.
-        const Mafioso& mafioso = static_cast<const Mafioso&>(c);
+        const Character& mafioso = c;
         Family* family = FamilyOf(mafioso.GetFamilyIndex());
         const bool prospect = IsFavourProspectOf(c, family);
         if (!prospect || (family && family == local))
@@ -221,7 +214,7 @@ void CharacterMarkers::Draw(Character& c, SceneRenderer* scene, bool full, bool 
             if (family)
             {
                 colour = FamilyColourIndex(family);
-                if (mafioso.GetMafiosoType() == Mafioso::kWorker)
+                if (mafioso.IsWorkerUnit())
                     set = CharacterMarkerModels::RINGS_WORKERS;
                 else if (IsNPCBossControlled(mafioso))
                     set = CharacterMarkerModels::RINGS_NPC_BOSS;
@@ -235,7 +228,7 @@ void CharacterMarkers::Draw(Character& c, SceneRenderer* scene, bool full, bool 
         }
         if (family)
         {
-            const Mafioso* controller = mafioso.GetControllingCharacter();
+            const Character* controller = mafioso.GetControllingCharacter();
             Family* controllerFamily = controller ? FamilyOf(controller->GetFamilyIndex()) : nullptr;
             if (controllerFamily && controllerFamily == local)
             {
@@ -255,11 +248,12 @@ void CharacterMarkers::Draw(Character& c, SceneRenderer* scene, bool full, bool 
             SceneObject* ring = CharacterMarkerModels::sHighlightEnemy;
             if (family && family == local)
             {
-                if (mafioso.GetMafiosoType() == 1 && IsNPCBossControlled(mafioso))
+                if (mafioso.IsSoldierKindUnit() && IsNPCBossControlled(mafioso))
                 {
                     // The boss's own men are the family's only while he
                     // leads it; otherwise they stand against the player.
-                    if (local->mBossMode == 1 || local->mBossMode == 2)
+                    const int bossMode = FamilyAccess::Get().GetBossMode(local);
+                    if (bossMode == 1 || bossMode == 2)
                     {
                         ring = CharacterMarkerModels::sHighlightNeutral;
                         if (gLevelUpStar)
@@ -284,7 +278,8 @@ void CharacterMarkers::Draw(Character& c, SceneRenderer* scene, bool full, bool 
             visual.SetHighlighted(false);
             Queue(scene, CharacterMarkerModels::sHighlightNeutral, base, kQueueTranslucentUnlit);
         }
-        if (c.GetCharacterClass() == Character::CLASS_CIVILIAN && local && BribeFamily(c) == local->mIndex)
+        if (c.GetCharacterClass() == Character::CLASS_CIVILIAN && local &&
+            BribeFamily(c) == FamilyAccess::Get().GetIndex(local))
             QueueSign(scene, CharacterMarkerModels::sBribedEye, base, 2.5f, angle);
         if (c.GetType() == PROSPECT)
         {

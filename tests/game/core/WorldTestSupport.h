@@ -49,6 +49,14 @@ private:
     std::vector<uint8_t> mData;
 };
 
+// An order as a unit receives it, its payload the bytes.
+inline Command CommandOf(const std::vector<uint8_t>& bytes)
+{
+    Command command;
+    command.mPayload.WriteBytes(bytes.data(), static_cast<int>(bytes.size()));
+    return command;
+}
+
 inline std::vector<uint8_t> PayloadOf(const Command* command)
 {
     if (command == nullptr)

@@ -45,12 +45,6 @@ protected:
         return car;
     }
 
-    static Command Order(const std::vector<uint8_t>& bytes)
-    {
-        Command command;
-        command.mPayload.WriteBytes(bytes.data(), static_cast<int>(bytes.size()));
-        return command;
-    }
 
     static bool IsSelected(int characterId)
     {
@@ -117,13 +111,13 @@ TEST_F(CarViewEventsTest, WhatTheStepDidToACarShowsOnceAfterTheStep)
         {
         case Act::ALL_LEAVE:
         {
-            Command order = Order(WorldTestSupport::Bytes().I(51).B(0).Get());
+            Command order = WorldTestSupport::CommandOf(WorldTestSupport::Bytes().I(51).B(0).Get());
             car->DispatchCommand(order);
             break;
         }
         case Act::ONE_LEAVES:
         {
-            Command order = Order(WorldTestSupport::Bytes().I(52).B(1).Get());
+            Command order = WorldTestSupport::CommandOf(WorldTestSupport::Bytes().I(52).B(1).Get());
             car->DispatchCommand(order);
             break;
         }

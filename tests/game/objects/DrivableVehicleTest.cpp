@@ -36,13 +36,6 @@ protected:
         }
         return car;
     }
-
-    static Command Order(const std::vector<uint8_t>& bytes)
-    {
-        Command command;
-        command.mPayload.WriteBytes(bytes.data(), static_cast<int>(bytes.size()));
-        return command;
-    }
 };
 
 const char* const kSideGun = "FiringPosition1=(PosX=0, PosY=1.2, PosZ=0, Dir=90, Arc=%d, Damage=10, ShotDelayMs=500)\n";
@@ -157,7 +150,7 @@ TEST_F(DrivableVehicleTest, DriveOrdersSetTheControlsOfTheNextStepUnlessTheCarIs
     for (const Case& c : cases)
     {
         DrivableVehicle* car = Car(VX::Vec2f(10.0f, 10.0f));
-        Command order = Order(WorldTestSupport::Bytes().I(50).B(c.control).Get());
+        Command order = WorldTestSupport::CommandOf(WorldTestSupport::Bytes().I(50).B(c.control).Get());
         EXPECT_TRUE(car->DispatchCommand(order));
         const VehiclePhysics& p = car->GetPhysics();
         EXPECT_EQ(p.mTurnLeft, c.left) << int(c.control);
@@ -169,7 +162,7 @@ TEST_F(DrivableVehicleTest, DriveOrdersSetTheControlsOfTheNextStepUnlessTheCarIs
     }
     DrivableVehicle* wreck = Car(VX::Vec2f(10.0f, 10.0f));
     wreck->TakeDamage(1000, false);
-    Command order = Order(WorldTestSupport::Bytes().I(50).B(2).Get());
+    Command order = WorldTestSupport::CommandOf(WorldTestSupport::Bytes().I(50).B(2).Get());
     wreck->DispatchCommand(order);
     EXPECT_FALSE(wreck->GetPhysics().mAccelerate);
 }
@@ -196,7 +189,7 @@ TEST_F(DrivableVehicleTest, AFireOrderAtAPointThatIsNoNumberOrOffTheMapIsIgnored
         DrivableVehicle* car = ArmedCar(SideGun(359), 1, &gFamilies[0]);
         gFamilies[0].mAmmoPools.Add(0, 10);
         gGameTime.SetStep(100);
-        Command order = Order(WorldTestSupport::Bytes().I(53).F(c.x).F(c.y).Get());
+        Command order = WorldTestSupport::CommandOf(WorldTestSupport::Bytes().I(53).F(c.x).F(c.y).Get());
         EXPECT_TRUE(car->DispatchCommand(order));
         EXPECT_EQ(gFamilies[0].mAmmoPools.Get(0), c.fired ? 9 : 10) << c.what;
         TearDown();
@@ -215,16 +208,16 @@ TEST_F(DrivableVehicleTest, LeaveOrdersPutThePassengersDownAndClearTheSelection)
     g_pWorld = &world;
     SelectVehicle(car);
     ASSERT_EQ(gSelectedVehicle, car);
-    Command one = Order(WorldTestSupport::Bytes().I(52).B(1).Get());
+    Command one = WorldTestSupport::CommandOf(WorldTestSupport::Bytes().I(52).B(1).Get());
     car->DispatchCommand(one);
     world.UpdateView();
     EXPECT_EQ(car->GetNumPassengers(), 1);
     EXPECT_EQ(gSelectedVehicle, car) << "someone is still inside";
-    Command bad = Order(WorldTestSupport::Bytes().I(52).B(0xFF).Get());
+    Command bad = WorldTestSupport::CommandOf(WorldTestSupport::Bytes().I(52).B(0xFF).Get());
     car->DispatchCommand(bad);
     world.UpdateView();
     EXPECT_EQ(car->GetNumPassengers(), 1) << "seat -1 is no seat";
-    Command all = Order(WorldTestSupport::Bytes().I(51).B(0).Get());
+    Command all = WorldTestSupport::CommandOf(WorldTestSupport::Bytes().I(51).B(0).Get());
     car->DispatchCommand(all);
     EXPECT_EQ(car->GetNumPassengers(), 0);
     EXPECT_EQ(gSelectedVehicle, car) << "not inside the step";

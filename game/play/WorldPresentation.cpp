@@ -16,6 +16,7 @@
 #include "game/play/ExplosionEffects.h"
 #include "game/play/WeaponEffects.h"
 #include "game/play/StunHitView.h"
+#include "game/play/BuildingMarkerViews.h"
 
 // What a step leaves for the player to see and steer lies outside the step:
 // no machine's panels, keys, effects or sounds may change what the step
@@ -66,6 +67,8 @@ std::vector<StepEvent> PlaySoundsAndShakes(std::vector<StepEvent> events)
             ShowCarOrSpeakerView(event);
         else if (IsStunHitView(event))
             ShowStunHitView(event);
+        else if (IsBuildingMarkerView(event))
+            ShowBuildingMarkerView(event);
         else
             rest.push_back(std::move(event));
     }

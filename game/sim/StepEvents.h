@@ -164,6 +164,12 @@ struct StepEvent
         // mEffectObjectId, struck at the game time mValue, where this
         // machine's player saw the attacker.
         STUN_HIT_EFFECT,
+        // The buildings missions and scripts mark: the drawn marker of
+        // building mEffectObjectId for family mValue, of the marking owner
+        // mMarkerOwner, made or shown, hidden, or removed after the step.
+        BUILDING_MARKER_SHOWN,
+        BUILDING_MARKER_HIDDEN,
+        BUILDING_MARKER_REMOVED,
     };
     enum EFunctionCommand
     {
@@ -206,6 +212,8 @@ struct StepEvent
     // the car. Decided after the step, when the step's cars have let go of
     // the selection in the order they did.
     bool mUnlessCarSelected = false;
+    // Who marked a building: a mission's own number, or the scripts' marks.
+    int mMarkerOwner = 0;
 };
 
 class StepEvents

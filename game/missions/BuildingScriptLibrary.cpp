@@ -17,15 +17,15 @@
 #include "game/map/logic/MapElement.h"
 #include "game/missions/ScriptArguments.h"
 #include "game/missions/ScriptIds.h"
-#include "game/missions/BuildingMarker.h"
+#include "game/missions/MarkedBuilding.h"
 
 using namespace ScriptArguments;
 
-std::vector<std::pair<int, BuildingMarker*>> gBuildingMarkers;
+std::vector<std::pair<int, MarkedBuilding>> gBuildingMarkers;
 
 void ClearBuildingMarkers()
 {
-    // The world deleted the markers with its visual dynamics.
+    // The world deleted the drawn markers with its visual dynamics.
     gBuildingMarkers.clear();
 }
 
@@ -380,6 +380,14 @@ int CanBeOwned(lua_State* state)
 }
 
 // The family and the building of a marker call, with their own messages.
+int FamilyIndexOf(const Family* family)
+{
+    for (int i = 0; i < Family::kNumFamilies; ++i)
+        if (family == &gFamilies[i])
+            return i;
+    return -1;
+}
+
 bool MarkerArguments(lua_State* state, Family*& family, Building*& building)
 {
     if (!CheckRequiredParams(state, 2))
@@ -399,22 +407,18 @@ int AddBuildingMarker(lua_State* state)
     Building* building = nullptr;
     if (!MarkerArguments(state, family, building))
         return 0;
-    for (std::pair<int, BuildingMarker*>& entry : gBuildingMarkers)
+    for (const std::pair<int, MarkedBuilding>& entry : gBuildingMarkers)
     {
         if (entry.first != building->GetId())
             continue;
         // One marker a building, whoever asks: a hidden one shows again.
-        if (entry.second != nullptr)
-        {
-            entry.second->mBuilding = building;
-            return 0;
-        }
-        break;
+        PostBuildingMark(StepEvent::BUILDING_MARKER_SHOWN, kScriptMarksOwner, entry.first, entry.second.mFamily);
+        return 0;
     }
-    BuildingMarker* marker = new BuildingMarker(building, family);
-    gBuildingMarkers.emplace_back(building->GetId(), marker);
-    if (g_pWorld != nullptr)
-        g_pWorld->AddVisualDynamic(marker);
+    MarkedBuilding mark;
+    mark.mFamily = FamilyIndexOf(family);
+    gBuildingMarkers.emplace_back(building->GetId(), mark);
+    PostBuildingMark(StepEvent::BUILDING_MARKER_SHOWN, kScriptMarksOwner, building->GetId(), mark.mFamily);
     return 0;
 }
 
@@ -426,10 +430,9 @@ int RemoveBuildingMarker(lua_State* state)
         return 0;
     for (auto entry = gBuildingMarkers.begin(); entry != gBuildingMarkers.end(); ++entry)
     {
-        if (entry->first != building->GetId() || entry->second == nullptr || entry->second->mFamily != family)
+        if (entry->first != building->GetId() || entry->second.mFamily != FamilyIndexOf(family))
             continue;
-        entry->second->mBuilding = nullptr;
-        entry->second->mRemoved = true;
+        PostBuildingMark(StepEvent::BUILDING_MARKER_REMOVED, kScriptMarksOwner, entry->first, entry->second.mFamily);
         gBuildingMarkers.erase(entry);
         return 0;
     }

@@ -14,6 +14,7 @@
 #include "game/missions/EventNode.h"
 #include "game/missions/ScriptIds.h"
 #include "game/missions/BuildingMarker.h"
+#include "game/missions/MarkedBuilding.h"
 #include "game/units/Mafioso.h"
 
 namespace
@@ -49,7 +50,7 @@ Character* CharacterById(int id)
 
 Mission::Mission(EventNode* node, int kind)
     : mIsFirstMission(false), mReserved(0), mCompleted(false), mFamily(nullptr), mGiverId(-1), mEnded(false),
-      mClosed(false), mAccepted(false), mMissionKind(kind), mNode(node)
+      mClosed(false), mAccepted(false), mMissionKind(kind), mNode(node), mMarksOwner(NextMarksOwner())
 {
     if (node != nullptr && node->GetEngine() != nullptr)
         mFamily = node->GetEngine()->GetFamily();
@@ -112,34 +113,33 @@ void Mission::ShowBuildingMarker(int buildingId)
 {
     if (buildingId < 0 || static_cast<size_t>(buildingId) >= gBuildings.size())
         return;
-    Building* building = gBuildings[static_cast<size_t>(buildingId)];
     auto found = mMarkers.find(buildingId);
     if (found != mMarkers.end())
     {
-        found->second->mBuilding = building;
+        found->second.mShown = true;
+        PostBuildingMark(StepEvent::BUILDING_MARKER_SHOWN, mMarksOwner, buildingId, found->second.mFamily);
         return;
     }
     if (g_pWorld == nullptr)
         return;
-    BuildingMarker* marker = new BuildingMarker(building, mFamily);
-    mMarkers[buildingId] = marker;
-    g_pWorld->AddVisualDynamic(marker);
+    MarkedBuilding& mark = mMarkers[buildingId];
+    mark.mFamily = FamilyIndex(mFamily);
+    PostBuildingMark(StepEvent::BUILDING_MARKER_SHOWN, mMarksOwner, buildingId, mark.mFamily);
 }
 
 void Mission::HideBuildingMarker(int buildingId)
 {
     auto found = mMarkers.find(buildingId);
-    if (found != mMarkers.end())
-        found->second->mBuilding = nullptr;
+    if (found == mMarkers.end())
+        return;
+    found->second.mShown = false;
+    PostBuildingMark(StepEvent::BUILDING_MARKER_HIDDEN, mMarksOwner, buildingId, found->second.mFamily);
 }
 
 void Mission::ResetMarkersAndDescription()
 {
-    for (auto& entry : mMarkers)
-    {
-        entry.second->mBuilding = nullptr;
-        entry.second->mRemoved = true;
-    }
+    for (const auto& entry : mMarkers)
+        PostBuildingMark(StepEvent::BUILDING_MARKER_REMOVED, mMarksOwner, entry.first, entry.second.mFamily);
     mMarkers.clear();
     if (mNode != nullptr && mNode->GetEngine() != nullptr)
         mNode->GetEngine()->SetDescription(Localised("I need to talk to you.", kTextCategoryMissionShortDescription),
@@ -194,12 +194,18 @@ void Mission::Serialize(Archive& archive)
 {
     archive << mReserved << mCompleted << FamilyIndex(mFamily) << mGiverId << static_cast<int>(mMarkers.size());
     for (const auto& entry : mMarkers)
-        archive << entry.first << entry.second->mIndex;
+        archive << entry.first
+                << (gBuildingMarkViews.mSlotOf != nullptr ? gBuildingMarkViews.mSlotOf(mMarksOwner, entry.first) : -1);
     archive << mClosed << mAccepted << mEnded;
 }
 
 void Mission::DeSerialize(Archive& archive)
 {
+    // Dropped now, not after the step: the loaded markers take their places.
+    for (const auto& entry : mMarkers)
+        if (gBuildingMarkViews.mDrop != nullptr)
+            gBuildingMarkViews.mDrop(mMarksOwner, entry.first);
+    mMarkers.clear();
     ResetMarkersAndDescription();
     mReserved = archive.ReadInt();
     mCompleted = archive.ReadFlag();
@@ -218,8 +224,13 @@ void Mission::DeSerialize(Archive& archive)
         if (static_cast<size_t>(slot) >= visuals.size())
             continue;
         BuildingMarker* marker = dynamic_cast<BuildingMarker*>(visuals[static_cast<size_t>(slot)]);
-        if (marker != nullptr)
-            mMarkers[buildingId] = marker;
+        if (marker == nullptr)
+            continue;
+        MarkedBuilding& mark = mMarkers[buildingId];
+        mark.mFamily = FamilyIndex(marker->mFamily);
+        mark.mShown = marker->mBuilding != nullptr;
+        if (gBuildingMarkViews.mAdopt != nullptr)
+            gBuildingMarkViews.mAdopt(mMarksOwner, buildingId, marker);
     }
     mClosed = archive.ReadFlag();
     mAccepted = archive.ReadFlag();

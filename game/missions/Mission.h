@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "game/missions/MarkedBuilding.h"
 #include "game/sim/Serializable.h"
 
 class Archive;
@@ -63,7 +64,8 @@ public:
     void ShowBuildingMarker(int buildingId);
     void HideBuildingMarker(int buildingId);
     void ResetMarkersAndDescription();
-    const std::map<int, BuildingMarker*>& GetMarkers() const { return mMarkers; }
+    const std::map<int, MarkedBuilding>& GetMarkers() const { return mMarkers; }
+    int GetMarksOwner() const { return mMarksOwner; }
 
     void ShowCloseDialog(const std::string& text, int speechEvent);
     void ShowOkCloseDialog(const std::string& text, const std::string& samplePath);
@@ -87,9 +89,11 @@ protected:
     int mGiverId;
     bool mEnded;
     // Ordered by building id, so that saving and resetting walk them alike.
-    std::map<int, BuildingMarker*> mMarkers;
+    std::map<int, MarkedBuilding> mMarkers;
     bool mClosed;
     bool mAccepted;
     int mMissionKind;
     EventNode* mNode;
+    // Tells this mission's drawn markers from those of others.
+    int mMarksOwner;
 };

@@ -48,6 +48,7 @@
 #include "game/players/AIPlayer.h"
 #include "game/players/LocalPlayer.h"
 #include "game/play/WeaponEffects.h"
+#include "game/play/BuildingMarkerViews.h"
 #include "game/units/civilians/NewspaperBoy.h"
 
 TW_IMPLEMENT_SERIAL(World, Serializable, 1)
@@ -148,6 +149,7 @@ World::~World()
         delete set;
     }
     ForgetWeaponEffects(*this);
+    ForgetBuildingMarkerViews(*this);
     if (g_pWorld == this)
         g_pWorld = nullptr;
 }
@@ -528,6 +530,7 @@ void World::Clear()
     DeleteAll(mDeterministicDynamics);
     DeleteAll(mVisualDynamics);
     ForgetWeaponEffects(*this);
+    ForgetBuildingMarkerViews(*this);
     // The scripts' building markers were among them.
     ClearBuildingMarkers();
     mBloodParticleSystem = nullptr;

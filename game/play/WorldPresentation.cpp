@@ -17,6 +17,7 @@
 #include "game/play/WeaponEffects.h"
 #include "game/play/StunHitView.h"
 #include "game/play/FogReveal.h"
+#include "game/play/BuildingMarkerViews.h"
 
 // What a step leaves for the player to see and steer lies outside the step:
 // no machine's panels, keys, effects or sounds may change what the step
@@ -69,6 +70,8 @@ std::vector<StepEvent> PlaySoundsAndShakes(std::vector<StepEvent> events)
             ShowStunHitView(event);
         else if (event.mKind == StepEvent::FOG_TILE_REVEALED)
             RevealFogTile(event);
+        else if (IsBuildingMarkerView(event))
+            ShowBuildingMarkerView(event);
         else
             rest.push_back(std::move(event));
     }

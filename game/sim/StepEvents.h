@@ -168,6 +168,12 @@ struct StepEvent
         // (its centre at mPosition) the world's presentation reveals after
         // the step.
         FOG_TILE_REVEALED,
+        // The buildings missions and scripts mark: the drawn marker of
+        // building mEffectObjectId for family mValue, of the marking owner
+        // mMarkerOwner, made or shown, hidden, or removed after the step.
+        BUILDING_MARKER_SHOWN,
+        BUILDING_MARKER_HIDDEN,
+        BUILDING_MARKER_REMOVED,
     };
     enum EFunctionCommand
     {
@@ -210,6 +216,8 @@ struct StepEvent
     // the car. Decided after the step, when the step's cars have let go of
     // the selection in the order they did.
     bool mUnlessCarSelected = false;
+    // Who marked a building: a mission's own number, or the scripts' marks.
+    int mMarkerOwner = 0;
 };
 
 class StepEvents

@@ -385,6 +385,9 @@ void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
         case StepEvent::CIVILIAN_IDLE_LOOK:
         case StepEvent::STUN_HIT_EFFECT:
         case StepEvent::FOG_TILE_REVEALED:
+        case StepEvent::BUILDING_MARKER_SHOWN:
+        case StepEvent::BUILDING_MARKER_HIDDEN:
+        case StepEvent::BUILDING_MARKER_REMOVED:
             break;
         case StepEvent::SCRIPT_SPLASH_SCREEN:
             gUnlockNotice.Show(event.mSplash.mImage, event.mSplash.mHeadline, event.mSplash.mText,

@@ -11,6 +11,7 @@
 #include "game/missions/BuildingScriptLibrary.h"
 #include "game/missions/ScriptIds.h"
 #include "game/missions/BuildingMarker.h"
+#include "game/play/BuildingMarkerViews.h"
 #include "tests/game/missions/ScriptTestSupport.h"
 
 using namespace ScriptTest;
@@ -147,17 +148,27 @@ TEST_F(BuildingScriptLibraryTest, MarkersAreOneABuildingAndGoWithTheirFamily)
 {
     Call(std::string(kPrelude) + "building.addbuildingmarker(F0, B1)\nbuilding.addbuildingmarker(F1, B1)\n");
     ASSERT_EQ(gBuildingMarkers.size(), 1u);
-    BuildingMarker* marker = gBuildingMarkers[0].second;
+    EXPECT_EQ(gBuildingMarkers[0].second.mFamily, 0);
+    EXPECT_EQ(BuildingMarkerViewOf(*mWorld, kScriptMarksOwner, 1), nullptr) << "drawn after the step";
+    mWorld->UpdateView();
+    BuildingMarker* marker = BuildingMarkerViewOf(*mWorld, kScriptMarksOwner, 1);
+    ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->mFamily, &gFamilies[0]);
     EXPECT_EQ(marker->mBuilding, gBuildings[1]);
+    const size_t slot = static_cast<size_t>(marker->mIndex);
+    ASSERT_LT(slot, mWorld->GetVisualDynamics().size());
+    EXPECT_EQ(mWorld->GetVisualDynamics()[slot], marker);
 
     Call(std::string(kPrelude) + "building.removebuildingmarker(F1, B1)\n");
     ASSERT_EQ(gBuildingMarkers.size(), 1u) << "the wrong family leaves it";
+    mWorld->UpdateView();
     EXPECT_FALSE(marker->IsFinished());
     Call(std::string(kPrelude) + "building.removebuildingmarker(F0, B1)\n");
     EXPECT_TRUE(gBuildingMarkers.empty());
-    EXPECT_TRUE(marker->IsFinished());
-    EXPECT_EQ(marker->mBuilding, nullptr);
+    EXPECT_FALSE(marker->IsFinished()) << "removed after the step";
+    mWorld->UpdateView();
+    EXPECT_EQ(BuildingMarkerViewOf(*mWorld, kScriptMarksOwner, 1), nullptr);
+    EXPECT_TRUE(slot >= mWorld->GetVisualDynamics().size() || mWorld->GetVisualDynamics()[slot] == nullptr);
 }
 
 // The world frees the first game's markers: the second game's list starts
@@ -166,11 +177,16 @@ TEST_F(BuildingScriptLibraryTest, ASecondGamesMarkerIsNewAfterTheFirstGamesMarke
 {
     Call(std::string(kPrelude) + "building.addbuildingmarker(F0, B1)\n");
     ASSERT_EQ(gBuildingMarkers.size(), 1u);
+    mWorld->UpdateView();
     mWorld->Clear();
     EXPECT_TRUE(gBuildingMarkers.empty());
+    EXPECT_EQ(BuildingMarkerViewOf(*mWorld, kScriptMarksOwner, 1), nullptr);
     StartCity();
     Call(std::string(kPrelude) + "building.addbuildingmarker(F0, B1)\n");
     ASSERT_EQ(gBuildingMarkers.size(), 1u);
-    EXPECT_EQ(gBuildingMarkers[0].second->mBuilding, gBuildings[1]);
+    mWorld->UpdateView();
+    BuildingMarker* marker = BuildingMarkerViewOf(*mWorld, kScriptMarksOwner, 1);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->mBuilding, gBuildings[1]);
 }
 } // namespace

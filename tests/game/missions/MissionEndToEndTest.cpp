@@ -20,6 +20,7 @@
 #include "game/missions/LuaMission.h"
 #include "game/missions/MissionManager.h"
 #include "game/missions/BuildingMarker.h"
+#include "game/play/BuildingMarkerViews.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/PopulationTestSupport.h"
@@ -180,7 +181,11 @@ protected:
         if (!Current()->GetMarkers().empty())
         {
             const auto marked = Current()->GetMarkers().begin();
-            EXPECT_EQ(marked->second->mBuilding, gBuildings[size_t(marked->first)]);
+            EXPECT_TRUE(marked->second.mShown);
+            g_pWorld->UpdateView();
+            BuildingMarker* marker = BuildingMarkerViewOf(*g_pWorld, Current()->GetMarksOwner(), marked->first);
+            ASSERT_NE(marker, nullptr);
+            EXPECT_EQ(marker->mBuilding, gBuildings[size_t(marked->first)]);
             Step(play);
             Step(play);
             EXPECT_FALSE(Current()->IsCompleted()) << "done before the shop is taken";

@@ -9,6 +9,7 @@
 #include "game/missions/MissionManager.h"
 #include "game/missions/ScriptManager.h"
 #include "game/missions/BuildingMarker.h"
+#include "game/play/BuildingMarkerViews.h"
 #include "tests/game/core/WorldTestSupport.h"
 
 using WorldTestSupport::WorldFixture;
@@ -109,7 +110,11 @@ TEST_F(MissionManagerTest, ABossesDeathShutsTheGraphDownOnce)
     LuaMission* mission = MissionOf(0);
     ASSERT_NE(mission, nullptr);
     mission->ShowBuildingMarker(0);
-    BuildingMarker* marker = mission->GetMarkers().at(0);
+    g_pWorld->UpdateView();
+    const int owner = mission->GetMarksOwner();
+    BuildingMarker* marker = BuildingMarkerViewOf(*g_pWorld, owner, 0);
+    ASSERT_NE(marker, nullptr);
+    const size_t slot = static_cast<size_t>(marker->mIndex);
     const int script = mission->GetScriptId();
     gMissionManager.getMission(0)->SetDescription("x", "y", "z");
     gMissionManager.Update();
@@ -118,7 +123,11 @@ TEST_F(MissionManagerTest, ABossesDeathShutsTheGraphDownOnce)
     gFamilies[0].mBossMode = 0;
     gMissionManager.Update();
     EXPECT_FALSE(gScriptManager.IsScriptAlive(script));
-    EXPECT_TRUE(marker->IsFinished());
+    // Removed after the step and deleted by the world's view update.
+    EXPECT_FALSE(marker->IsFinished());
+    g_pWorld->UpdateView();
+    EXPECT_EQ(BuildingMarkerViewOf(*g_pWorld, owner, 0), nullptr);
+    EXPECT_TRUE(slot >= g_pWorld->GetVisualDynamics().size() || g_pWorld->GetVisualDynamics()[slot] == nullptr);
     EventEngine* engine = gMissionManager.getMission(0);
     EXPECT_NE(engine->GetDescription()[0], "x");
     EXPECT_EQ(engine->GetCurrentNode(), nullptr);

@@ -11,6 +11,7 @@
 #include "game/missions/MissionManager.h"
 #include "game/missions/MissionScriptLibrary.h"
 #include "game/missions/BuildingMarker.h"
+#include "game/play/BuildingMarkerViews.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/missions/ScriptTestSupport.h"
 
@@ -191,8 +192,12 @@ TEST_F(MissionScriptLibraryTest, TheFunctionsReachTheCurrentMission)
 
     MissionCall("mission.addbuildingmarker(f, rk.stringtouserdata('1610612736'))");
     ASSERT_EQ(Current()->GetMarkers().size(), 1u);
-    BuildingMarker* marker = Current()->GetMarkers().at(0);
+    mWorld->UpdateView();
+    BuildingMarker* marker = BuildingMarkerViewOf(*mWorld, Current()->GetMarksOwner(), 0);
+    ASSERT_NE(marker, nullptr);
     MissionCall("mission.removebuildingmarker(f, rk.stringtouserdata('1610612736'))");
+    EXPECT_FALSE(Current()->GetMarkers().at(0).mShown);
+    mWorld->UpdateView();
     EXPECT_EQ(marker->mBuilding, nullptr);
 
     MissionCall("mission.setdescription(f, 'one', 'two', 'three')");
@@ -202,7 +207,11 @@ TEST_F(MissionScriptLibraryTest, TheFunctionsReachTheCurrentMission)
     // acceptmission on a completed mission ends it as the player's answer does.
     MissionCall("mission.acceptmission(f)");
     EXPECT_TRUE(Current()->IsClosed());
-    EXPECT_TRUE(marker->IsFinished());
+    EXPECT_TRUE(Current()->GetMarkers().empty());
+    EXPECT_FALSE(marker->IsFinished()) << "removed after the step";
+    const int owner = Current()->GetMarksOwner();
+    mWorld->UpdateView();
+    EXPECT_EQ(BuildingMarkerViewOf(*mWorld, owner, 0), nullptr);
 
     MissionCall("mission.endscript(f)");
     EXPECT_FALSE(static_cast<LuaMission*>(Current())->IsScriptRunning());

@@ -7,6 +7,7 @@
 #include "game/core/LocaleTable.h"
 #include "game/families/Building.h"
 #include "game/missions/BuildingMarker.h"
+#include "game/play/BuildingMarkerViews.h"
 #include "game/units/Mafioso.h"
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/missions/MissionTestSupport.h"
@@ -139,36 +140,90 @@ TEST_F(MissionTest, TheEndOfAMissionWithoutScriptQueuesNothing)
 }
 
 // Markers: one per building, hidden and shown again as the same marker,
-// removed on reset for the World to delete, with the description reset.
+// removed on reset for the World to delete, with the description reset. The
+// mission changes its marks in the step; the drawn marker follows only when
+// the world shows the step's events, once.
 TEST_F(MissionTest, MarkersAreReusedAndRemovedOnReset)
 {
     LuaMission& mission = Entered();
-    mission.ShowBuildingMarker(2);
-    mission.ShowBuildingMarker(1);
-    ASSERT_EQ(mission.GetMarkers().size(), 2u);
-    BuildingMarker* marker = mission.GetMarkers().at(2);
-    EXPECT_EQ(marker->mBuilding, gBuildings[2]);
-    EXPECT_EQ(marker->mFamily, &gFamilies[0]);
-    EXPECT_EQ(mWorld->GetVisualDynamics()[static_cast<size_t>(marker->mIndex)], marker);
-    mission.HideBuildingMarker(2);
-    EXPECT_EQ(marker->mBuilding, nullptr);
-    EXPECT_FALSE(marker->IsFinished());
-    mission.ShowBuildingMarker(2);
-    EXPECT_EQ(mission.GetMarkers().at(2), marker);
-    EXPECT_EQ(marker->mBuilding, gBuildings[2]);
-    EXPECT_EQ(mWorld->GetVisualDynamics().size(), 2u);
+    const int owner = mission.GetMarksOwner();
+    auto drawn = [&] { return BuildingMarkerViewOf(*mWorld, owner, 2); };
+    auto liveMarkers = [&] {
+        size_t live = 0;
+        for (Dynamic* dynamic : mWorld->GetVisualDynamics())
+            if (dynamic != nullptr && !dynamic->IsFinished() && dynamic_cast<BuildingMarker*>(dynamic) != nullptr)
+                ++live;
+        return live;
+    };
+    enum EAct { SHOW, HIDE, RESET };
+    struct Case
+    {
+        const char* what;
+        EAct act;
+        bool marked;
+        bool shown;
+        // The same drawn marker as after the case before, or a new one.
+        bool sameMarker;
+    };
+    const Case cases[] = {
+        {"shown", SHOW, true, true, false},        {"hidden", HIDE, true, false, true},
+        {"shown again", SHOW, true, true, true},   {"reset", RESET, false, false, false},
+        {"shown after reset", SHOW, true, true, false},
+    };
+    BuildingMarker* last = nullptr;
+    for (const Case& c : cases)
+    {
+        BuildingMarker* before = drawn();
+        Building* beforeBuilding = before != nullptr ? before->mBuilding : nullptr;
+        if (c.act == SHOW)
+            mission.ShowBuildingMarker(2);
+        else if (c.act == HIDE)
+            mission.HideBuildingMarker(2);
+        else
+        {
+            mEngine->SetDescription("a", "b", "c");
+            mission.ResetMarkersAndDescription();
+            EXPECT_EQ(mEngine->GetDescription()[0], Text("I need to talk to you.", 13));
+            EXPECT_EQ(mEngine->GetDescription()[2], " ");
+        }
+        ASSERT_EQ(mission.GetMarkers().count(2), c.marked ? 1u : 0u) << c.what;
+        if (c.marked)
+        {
+            EXPECT_EQ(mission.GetMarkers().at(2).mShown, c.shown) << c.what;
+        }
+        EXPECT_EQ(drawn(), before) << c.what << ": the step draws nothing itself";
+        if (before != nullptr)
+        {
+            EXPECT_EQ(before->mBuilding, beforeBuilding) << c.what;
+        }
+
+        mWorld->UpdateView();
+        mWorld->UpdateView();
+        BuildingMarker* marker = drawn();
+        EXPECT_EQ(liveMarkers(), c.marked ? 1u : 0u) << c.what << ": drawn once";
+        if (!c.marked)
+        {
+            EXPECT_EQ(marker, nullptr) << c.what;
+            last = nullptr;
+            continue;
+        }
+        ASSERT_NE(marker, nullptr) << c.what;
+        if (last != nullptr)
+        {
+            EXPECT_EQ(marker == last, c.sameMarker) << c.what;
+        }
+        EXPECT_EQ(marker->mBuilding, c.shown ? gBuildings[2] : nullptr) << c.what;
+        EXPECT_EQ(marker->mFamily, &gFamilies[0]) << c.what;
+        EXPECT_FALSE(marker->IsFinished()) << c.what;
+        EXPECT_EQ(mWorld->GetVisualDynamics()[static_cast<size_t>(marker->mIndex)], marker) << c.what;
+        last = marker;
+    }
     // Unknown buildings are left alone.
     mission.ShowBuildingMarker(7);
     mission.HideBuildingMarker(7);
-    EXPECT_EQ(mission.GetMarkers().size(), 2u);
-
-    mEngine->SetDescription("a", "b", "c");
-    mission.ResetMarkersAndDescription();
-    EXPECT_TRUE(mission.GetMarkers().empty());
-    EXPECT_TRUE(marker->IsFinished());
-    EXPECT_EQ(marker->mBuilding, nullptr);
-    EXPECT_EQ(mEngine->GetDescription()[0], Text("I need to talk to you.", 13));
-    EXPECT_EQ(mEngine->GetDescription()[2], " ");
+    mWorld->UpdateView();
+    EXPECT_EQ(mission.GetMarkers().size(), 1u);
+    EXPECT_EQ(liveMarkers(), 1u);
 }
 
 // The saved record, field by field, and back; a slot counts only when a
@@ -182,8 +237,15 @@ TEST_F(MissionTest, TheSavedRecordRoundTrips)
     mission.ShowBuildingMarker(0);
     mission.HandleResponse(0);
     mission.SetCompleted();
-    const int slot0 = mission.GetMarkers().at(0)->mIndex;
-    const int slot2 = mission.GetMarkers().at(2)->mIndex;
+    mission.HideBuildingMarker(0);
+    mWorld->UpdateView();
+    BuildingMarker* marker0 = BuildingMarkerViewOf(*mWorld, mission.GetMarksOwner(), 0);
+    BuildingMarker* marker2 = BuildingMarkerViewOf(*mWorld, mission.GetMarksOwner(), 2);
+    ASSERT_NE(marker0, nullptr);
+    ASSERT_NE(marker2, nullptr);
+    const int slot0 = marker0->mIndex;
+    const int slot2 = marker2->mIndex;
+    EXPECT_GT(slot0, other->mIndex) << "a local effect sits before the markers";
 
     Archive out;
     mission.Serialize(out);
@@ -193,19 +255,36 @@ TEST_F(MissionTest, TheSavedRecordRoundTrips)
 
     LuaMission copy(mEngine->GetRootNode());
     copy.ShowBuildingMarker(1);
-    BuildingMarker* dropped = copy.GetMarkers().at(1);
+    mWorld->UpdateView();
+    BuildingMarker* dropped = BuildingMarkerViewOf(*mWorld, copy.GetMarksOwner(), 1);
+    ASSERT_NE(dropped, nullptr);
     WorldTestSupport::Bytes record;
     record.I(0).B(1).I(3).I(12).I(4).I(0).I(slot0).I(2).I(slot2).I(1).I(other->mIndex).I(5).I(999).B(1).B(1).B(2);
     Archive in(record.Get().data(), static_cast<int>(record.Get().size()));
     copy.DeSerialize(in);
     EXPECT_TRUE(in.IsAtEnd());
     EXPECT_TRUE(dropped->IsFinished());
+    EXPECT_EQ(BuildingMarkerViewOf(*mWorld, copy.GetMarksOwner(), 1), nullptr);
     EXPECT_TRUE(copy.IsCompleted());
     EXPECT_EQ(copy.GetFamily(), &gFamilies[3]);
     EXPECT_EQ(copy.GetGiverId(), 12);
     ASSERT_EQ(copy.GetMarkers().size(), 2u);
-    EXPECT_EQ(copy.GetMarkers().at(0), mission.GetMarkers().at(0));
-    EXPECT_EQ(copy.GetMarkers().at(2), mission.GetMarkers().at(2));
+    // The hidden marker stays hidden, the shown one shown, each the marker
+    // found at its slot, and the loaded mission shows and hides them.
+    EXPECT_FALSE(copy.GetMarkers().at(0).mShown);
+    EXPECT_TRUE(copy.GetMarkers().at(2).mShown);
+    EXPECT_EQ(BuildingMarkerViewOf(*mWorld, copy.GetMarksOwner(), 0), marker0);
+    EXPECT_EQ(BuildingMarkerViewOf(*mWorld, copy.GetMarksOwner(), 2), marker2);
+    Archive again;
+    copy.Serialize(again);
+    WorldTestSupport::Bytes saved;
+    saved.I(0).B(1).I(3).I(12).I(2).I(0).I(slot0).I(2).I(slot2).B(1).B(1).B(1);
+    EXPECT_EQ(again.GetStoredBytes(), saved.Get());
+    copy.ShowBuildingMarker(0);
+    copy.HideBuildingMarker(2);
+    mWorld->UpdateView();
+    EXPECT_EQ(marker0->mBuilding, gBuildings[0]);
+    EXPECT_EQ(marker2->mBuilding, nullptr);
     EXPECT_TRUE(copy.IsClosed());
     EXPECT_TRUE(copy.IsAccepted());
     EXPECT_TRUE(copy.IsEnded());

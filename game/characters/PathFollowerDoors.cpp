@@ -16,7 +16,7 @@ bool PathFollower::CrossesClosedDoor(const VX::Vec2f& from, const VX::Vec2f& to,
         building = ahead != nullptr ? ahead->mBuilding : nullptr;
     }
     const BuildingAccess& buildings = BuildingAccess::Get();
-    if (building == nullptr || !buildings.IsDoorClosed(building))
+    if (building == nullptr || !buildings.IsBusinessDoorClosed(building))
         return false;
     const VX::Vec2f far(from.x + lookAhead * (to.x - from.x), from.y + lookAhead * (to.y - from.y));
     const bool outside = buildings.IsPointOutside(building, from);

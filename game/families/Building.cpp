@@ -860,10 +860,6 @@ public:
         if (gSelectedBuilding == building)
             SetSelectedBuilding(nullptr);
     }
-    bool IsDoorClosed(const Building* building) const override
-    {
-        return building->GetBusiness() != nullptr && building->GetBusiness()->IsDoorClosed();
-    }
     Family* GetOwner(const Building* building) const override { return building->GetOwner(); }
     Family* GetExtortioner(const Building* building) const override { return building->GetExtortioner(); }
     Building* GetBusinessBuilding(const Business* business) const override { return business->GetBuilding(); }

@@ -133,7 +133,8 @@ public:
     int GetRevenue() const { return mRevenue; }
     void SetRevenue(int revenue) { mRevenue = revenue; }
     int TakeRevenue();
-    // The revenue of the second counter; nothing fills it yet.
+    // The revenue of the second counter. No sale or visit adds to it: it
+    // gives 0.
     int TakeSecondRevenue();
     int GetCost() const;
     int GetPeriodRevenue() const { return mPeriodRevenue; }

@@ -771,7 +771,8 @@ void Family::AddBusinessTypes(Business* business)
 {
     if (business == nullptr)
         return;
-    // A business has no separate back part yet: its front type is its only key.
+    // The front type is the only key registered, also for a business whose
+    // separate back is built.
     const int key = static_cast<int>(business->GetType());
     auto found = mBusinessTypes.find(key);
     if (found == mBusinessTypes.end())

@@ -31,7 +31,6 @@ public:
     void Demolish(Building*) const override {}
     void DestroyBusinessDoor(Building*) const override {}
     void Deselect(const Building*) const override {}
-    bool IsDoorClosed(const Building*) const override { return false; }
     Family* GetOwner(const Building*) const override { return nullptr; }
     Family* GetExtortioner(const Building*) const override { return nullptr; }
     Building* GetBusinessBuilding(const Business*) const override { return nullptr; }

@@ -40,17 +40,16 @@ public:
     virtual void DestroyBusinessDoor(Building* building) const = 0;
     // Nothing is selected any more when the building was.
     virtual void Deselect(const Building* building) const = 0;
-    // What a character asks of the building it stands in or works at: whether
-    // its business keeps the door closed (no business, no door), who owns and
-    // who extorts it, and the building of a business.
-    virtual bool IsDoorClosed(const Building* building) const = 0;
+    // What a character asks of the building it stands in or works at: who
+    // owns and who extorts it, and the building of a business.
     virtual Family* GetOwner(const Building* building) const = 0;
     virtual Family* GetExtortioner(const Building* building) const = 0;
     virtual Building* GetBusinessBuilding(const Business* business) const = 0;
 
     // What a walk and a line of sight ask of a building in a cell: which side
     // of its door line a point lies on, whether its business keeps its door
-    // locked, and where a point lies in the building's own frame.
+    // locked (no business, no door), and where a point lies in the building's
+    // own frame.
     virtual bool IsOutsideDoor(const Building* building, const VX::Vec2f& point) const = 0;
     virtual bool IsBusinessDoorClosed(const Building* building) const = 0;
     virtual VX::Vec2f WorldToLocal(const Building* building, const VX::Vec2f& world) const = 0;

@@ -3,10 +3,13 @@
 // lockstep's host packets: a thief robs an unowned shop, a collector skims
 // one of its family's shops and carries the takings across the streets into
 // the family's safehouse, where they are paid in, a priest curses an
-// enemy and a store manager heals a wounded unit. Played twice in a row, the
-// synchronisation values and the world digest agree at every step.
+// enemy and a store manager heals a wounded unit. Played twice in a row, once
+// without this machine's presentation and once with it, the synchronisation
+// values and the world digest agree at every step; the money the family makes
+// rises over its people only after the step, and only where it is shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -28,6 +31,7 @@
 #include "game/sim/TimeStepCommandSet.h"
 #include "game/sim/World.h"
 #include "game/characters/CharacterProperties.h"
+#include "game/objects/MoneyNotification.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
@@ -61,7 +65,19 @@ struct Play
     float paidAt = -1.0f;   // the collector's distance then to the safehouse's spot
     float mostCursed = 1.0f;
     int healed = 0;
+    int moneyMadeInSteps = 0;       // money notifications that appeared inside a step
+    std::vector<std::string> money; // the lines of those the presentation made
 };
+
+// The money notifications among the world's visual dynamics.
+std::vector<const MoneyNotification*> MoneyShown(const World& world)
+{
+    std::vector<const MoneyNotification*> shown;
+    for (const Dynamic* dynamic : world.GetVisualDynamics())
+        if (const MoneyNotification* money = dynamic_cast<const MoneyNotification*>(dynamic))
+            shown.push_back(money);
+    return shown;
+}
 
 using OrderSupport::Order;
 
@@ -110,7 +126,7 @@ protected:
         return unit;
     }
 
-    Play PlayOnce()
+    Play PlayOnce(bool present)
     {
         Play play;
         // The stand-ins carry a pistol of range 10.
@@ -212,8 +228,19 @@ protected:
         {
             const int stepBefore = skimmer->GetStep();
             const int moneyBefore = gFamilies[0].GetMoney();
+            const size_t shownBefore = MoneyShown(world).size();
             if (!StepWithHostPacket(world))
                 break;
+            play.moneyMadeInSteps += static_cast<int>(MoneyShown(world).size() - shownBefore);
+            if (present)
+            {
+                const size_t shownAfterStep = MoneyShown(world).size();
+                world.UpdatePresentation();
+                const std::vector<const MoneyNotification*> shown = MoneyShown(world);
+                for (size_t k = shownAfterStep; k < shown.size(); ++k)
+                    for (const std::string& line : shown[k]->mLines)
+                        play.money.push_back(line);
+            }
             if (stepBefore == 5 && skimmer->GetStep() == 0 && play.paidAt < 0.0f)
             {
                 play.paidIn = gFamilies[0].GetMoney() - moneyBefore;
@@ -241,7 +268,7 @@ protected:
 
 TEST_F(AbilityCityTest, RobbingSkimmingCursingAndHealingPlayTheSameTwice)
 {
-    const Play first = PlayOnce();
+    const Play first = PlayOnce(false);
     ASSERT_TRUE(first.ready);
     ASSERT_EQ(first.steps.size(), static_cast<size_t>(kSteps));
     EXPECT_GT(first.robbedFrom, 0) << "the thief robbed the shop";
@@ -253,12 +280,17 @@ TEST_F(AbilityCityTest, RobbingSkimmingCursingAndHealingPlayTheSameTwice)
     EXPECT_GT(first.mostCursed, 1.0f) << "the enemy was cursed";
     EXPECT_EQ(first.healed, 20) << "the patient was healed";
 
-    const Play second = PlayOnce();
+    const Play second = PlayOnce(true);
     ASSERT_EQ(second.steps.size(), first.steps.size());
     for (size_t i = 0; i < first.steps.size(); ++i)
         ASSERT_TRUE(first.steps[i] == second.steps[i]) << "apart at step " << first.steps[i].step;
     EXPECT_EQ(second.robbedFrom, first.robbedFrom);
     EXPECT_EQ(second.carried, first.carried);
     EXPECT_EQ(second.paidIn, first.paidIn);
+    EXPECT_EQ(first.moneyMadeInSteps, 0) << "the step makes no money notification";
+    EXPECT_EQ(second.moneyMadeInSteps, 0);
+    // The collector's takings rise once over him, as the step paid them in.
+    const std::string takings = "$" + std::to_string(kTakings);
+    EXPECT_EQ(std::count(second.money.begin(), second.money.end(), takings), 1) << "the takings shown after the step";
 }
 } // namespace

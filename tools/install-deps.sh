@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libopenal-dev libsndfile1-dev libenet-dev libircclient-dev liblua5.1-0-dev
   libpng-dev zlib1g-dev libgl-dev libfreetype-dev libsquish-dev
-  fonts-dejavu-core fonts-dejavu-extra xvfb xauth xdotool x11-utils python3
+  fonts-dejavu-core fonts-dejavu-extra xvfb xauth xdotool x11-utils xfonts-base python3
   ngircd
 )
 if [ "${TARNWICK_WITH_FUZZ:-0}" = 1 ]; then

@@ -263,3 +263,36 @@ TEST_F(CarStepSoundsTest, TheCarsSoundsAndFlamesFollowEachStepAndTheStepsAreTheS
     }
 }
 } // namespace
+
+namespace
+{
+// A car taken away between steps is deleted by the next step, which stops
+// its engine; the presentation after that step walks the slots and finds it
+// gone.
+TEST_F(CarStepSoundsTest, ACarDeletedByTheStepStopsItsEngineAndIsNotShownAfter)
+{
+    DrivableVehicle* car = Car(VX::Vec2f(7.5f, 12.5f));
+    car->SetSeats({5, -1, -1, -1});
+    const size_t slot = static_cast<size_t>(car->GetID());
+    Now() += 0.064;
+    ASSERT_TRUE(Step());
+    mWorld->SetFastForward(false);
+    mWorld->UpdatePresentation();
+    const int channel = car->GetVisuals().GetEngineChannel();
+    ASSERT_GE(channel, 0);
+    ASSERT_TRUE(mDevice.mChannels[static_cast<size_t>(channel)].mPlaying);
+
+    car->SetRemoved(true);
+    Now() += 0.064;
+    ASSERT_TRUE(Step());
+    ASSERT_EQ(gVehicles[slot], nullptr) << "the step deleted the car";
+    EXPECT_EQ(mDevice.CountCalls("StopSound " + std::to_string(channel)), 1);
+    EXPECT_FALSE(mDevice.mChannels[static_cast<size_t>(channel)].mPlaying);
+    const size_t calls = mDevice.mCalls.size();
+    mWorld->SetFastForward(false);
+    mWorld->UpdatePresentation();
+    mWorld->UpdateView();
+    for (size_t c = calls; c < mDevice.mCalls.size(); ++c)
+        EXPECT_FALSE(IsChannelCall(mDevice.mCalls[c])) << mDevice.mCalls[c];
+}
+} // namespace

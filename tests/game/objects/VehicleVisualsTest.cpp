@@ -163,6 +163,7 @@ TEST_F(VehicleVisualsTest, AGunFlashesForFiftyMillisecondsAndKeepsItsAim)
     car->SetSeats({5, -1, -1, -1});
     MarkAt(1000);
     car->GetVisuals().ShowMuzzleFlash(0, VX::Vec2f(2.5f, 12.5f));
+    EXPECT_EQ(car->GetVisuals().GetGunAims()[0].mTime, -1) << "the step that fires reads no render time";
     // The flash is timed after the step that fired.
     car->GetVisuals().ShowStep();
     struct Case

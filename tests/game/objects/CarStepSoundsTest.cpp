@@ -102,21 +102,7 @@ protected:
         Fixture::TearDown();
     }
 
-    bool Step()
-    {
-        const int due = gGameTime.GetStep() - mWorld->GetCommandDelay();
-        for (TimeStepCommandSet* set : mWorld->GetOpenCommandSets())
-        {
-            if (set->mStep <= due && !set->mArrived)
-            {
-                DataPacker packet = WorldTestSupport::HostPacket(set->mStep, 1, 0, {});
-                mWorld->ReceiveMessages(&packet);
-                break;
-            }
-        }
-        mWorld->SetFastForward(true);
-        return mWorld->Update();
-    }
+    bool Step() { return WorldTestSupport::StepWithHostPacket(*mWorld); }
 
     Played Play(bool presented)
     {

@@ -162,8 +162,8 @@ SceneObject* CopyOf(const SceneObject* part)
     // its own.
     for (VX::RenderObjectSurface* surface : copy->mSurfaces)
         if (surface->mTexture != nullptr)
-            surface->mTexture = VX::gTextureManager != nullptr ? VX::gTextureManager->CopyTexture(surface->mTexture)
-                                                               : nullptr;
+            surface->mTexture =
+                VX::gTextureManager != nullptr ? VX::gTextureManager->CopyTexture(surface->mTexture) : nullptr;
     return new SceneObject(copy, nullptr);
 }
 } // namespace
@@ -172,10 +172,10 @@ VehicleVisuals::VehicleVisuals(Vehicle* owner)
     : mVehicle(owner), mModel(nullptr), mDamageObject(nullptr), mExhaust(nullptr), mExhaustRate(2.0f),
       mExhaustVertical(false), mBanking(0.0f), mRolling(0.0f), mPitch(0.0f), mPreviousPitch(0.0f),
       mWheelCircumference(0.0f), mWheelAngle(0.0f), mPreviousWheelAngle(0.0f), mLastEngineSpeed(0.0f),
-      mWreckPhase(0.0f), mSkidDust(nullptr), mCrashDust(nullptr), mDamageSmoke(nullptr),
-      mLastFlightState(0), mWreckFadeEnd(0), mWreckCopy(nullptr), mFireObject(nullptr), mEngineChannel(-1),
-      mScrapeChannel(-1), mSkidChannel(-1), mFireChannel(-1), mEngineSound(nullptr), mScrapeThisStep(false),
-      mScrapeVolume(0), mSmokeSettled(false), mWreckPhaseDraws(1), mCloudsWanted(false), mFireFramesWanted(false),
+      mWreckPhase(0.0f), mSkidDust(nullptr), mCrashDust(nullptr), mDamageSmoke(nullptr), mLastFlightState(0),
+      mWreckFadeEnd(0), mWreckCopy(nullptr), mFireObject(nullptr), mEngineChannel(-1), mScrapeChannel(-1),
+      mSkidChannel(-1), mFireChannel(-1), mEngineSound(nullptr), mScrapeThisStep(false), mScrapeVolume(0),
+      mStepToShow(false), mSmokeSettled(false), mWreckPhaseDraws(1), mCloudsWanted(false), mFireFramesWanted(false),
       mExhaustGravity(-3.0f), mExhaustFade(2.0f), mExhaustLife(0.3f), mExhaustColour(0, 0, 0, 0)
 {
 }
@@ -333,6 +333,8 @@ void VehicleVisuals::Clear()
     StopChannel(mFireChannel);
     mScrapeThisStep = false;
     mScrapeVolume = 0;
+    mScrapePoint = VX::Vec3f();
+    mStepToShow = false;
     mSmokeSettled = false;
 }
 
@@ -342,9 +344,9 @@ void VehicleVisuals::Update(VehiclePhysics* physics, int ownerColorIndex, bool s
         return;
     PrepareFirstFrame();
     const int stepLength = gGameTime.GetStepLength();
-    const float frac =
-        stepLength > 0 ? static_cast<float>(gGameTime.GetRenderTime() - gGameTime.GetTime()) / static_cast<float>(stepLength)
-                       : 0.0f;
+    const float frac = stepLength > 0 ? static_cast<float>(gGameTime.GetRenderTime() - gGameTime.GetTime()) /
+                                            static_cast<float>(stepLength)
+                                      : 0.0f;
     const float heading = Lerp(physics->mPreviousHeading, physics->mHeading, frac);
     const float x = Lerp(physics->mPreviousPosition.x, physics->mPosition.x, frac);
     const float z = Lerp(physics->mPreviousPosition.y, physics->mPosition.y, frac);
@@ -400,9 +402,9 @@ void VehicleVisuals::Update(VehiclePhysics* physics, int ownerColorIndex, bool s
     {
         const int n = static_cast<int>(std::floor(f * mExhaustRate + 0.5f));
         const VX::Vec3f at = m.Transform(mExhaustPos);
-        const VX::Vec3f velocity = mExhaustVertical ? VX::Vec3f(0.0f, 3.2f, 0.0f)
-                                                    : VX::Vec3f(3.0f * VX::Cos(heading + kPi), -0.1f,
-                                                                3.0f * VX::Sin(heading + kPi));
+        const VX::Vec3f velocity = mExhaustVertical
+                                       ? VX::Vec3f(0.0f, 3.2f, 0.0f)
+                                       : VX::Vec3f(3.0f * VX::Cos(heading + kPi), -0.1f, 3.0f * VX::Sin(heading + kPi));
         for (int i = 0; i < n; ++i)
             mExhaust->Emit(at, velocity, 1.0f, 0);
     }
@@ -483,7 +485,8 @@ void VehicleVisuals::QueueGuns(float x, float height, float z, float heading)
     if (drivable == nullptr)
         return;
     const std::vector<FiringPosition>& positions = drivable->GetFiringPositions();
-    const size_t manned = std::min({static_cast<size_t>(mVehicle->GetNumPassengers()), positions.size(), mGunAims.size()});
+    const size_t manned =
+        std::min({static_cast<size_t>(mVehicle->GetNumPassengers()), positions.size(), mGunAims.size()});
     const int now = gGameTime.GetRenderTime();
     VX::Matrix frame;
     frame.Translate(x, height, z).RotateY(-heading);
@@ -535,9 +538,9 @@ void VehicleVisuals::EmitSmoke(const VX::Matrix& m, float x, float z, float f)
             const float r3 = gRandomLocal.NextFloat();
             const float r4 = gRandomLocal.NextFloat();
             const float r5 = gRandomLocal.NextFloat();
-            mDamageSmoke->Emit(VX::Vec3f(x + (r5 - 0.5f) * 0.7f * physics.mWidth, 0.5f,
-                                         z + (r4 - 0.5f) * 0.7f * physics.mLength),
-                               VX::Vec3f(r3 - 0.5f, r2 + 1.0f, r1 - 0.5f), 0.5f, 0);
+            mDamageSmoke->Emit(
+                VX::Vec3f(x + (r5 - 0.5f) * 0.7f * physics.mWidth, 0.5f, z + (r4 - 0.5f) * 0.7f * physics.mLength),
+                VX::Vec3f(r3 - 0.5f, r2 + 1.0f, r1 - 0.5f), 0.5f, 0);
         }
         return;
     }
@@ -584,8 +587,7 @@ void VehicleVisuals::EmitSkidDust(const VX::Matrix& m, float x, float z, float f
         {
             const float r1 = gRandomLocal.NextFloat();
             const float r2 = gRandomLocal.NextFloat();
-            mSkidDust->Emit(m.Transform(mModel->mWheelContacts[wheel]), VX::Vec3f(r2 - 0.5f, 0.0f, r1 - 0.5f), 1.5f,
-                            0);
+            mSkidDust->Emit(m.Transform(mModel->mWheelContacts[wheel]), VX::Vec3f(r2 - 0.5f, 0.0f, r1 - 0.5f), 1.5f, 0);
         }
 }
 
@@ -614,10 +616,28 @@ void VehicleVisuals::Step(float engineSpeed, float dt)
         PlayVehicleCrash(ground);
     mLastFlightState = physics.mFlightState;
 
-    // Its knocks on the ground, its flames and its sounds.
+    // Its knocks on the ground; its flames and its sounds follow the step.
     PlayContacts();
+    mStepToShow = true;
+}
+
+void VehicleVisuals::ShowStep()
+{
+    // The render time is the one the step was marked at, so a flash, a flame
+    // and a sound are timed as if the step had made them.
+    for (GunAim& aim : mGunAims)
+    {
+        if (!aim.mFired)
+            continue;
+        aim.mFired = false;
+        aim.mTime = gGameTime.GetRenderTime();
+    }
+    if (!mStepToShow || mVehicle == nullptr)
+        return;
+    mStepToShow = false;
+    StartScrape();
     AnimateFire();
-    UpdateSounds(engineSpeed);
+    UpdateSounds(mLastEngineSpeed);
 }
 
 void VehicleVisuals::PlayContacts()
@@ -635,8 +655,8 @@ void VehicleVisuals::PlayContacts()
         }
         else
         {
-            if (mScrapeChannel < 0 && gVehicleSounds.mScrape != nullptr)
-                mScrapeChannel = gSoundCuePlayer.Play(gVehicleSounds.mScrape, CUE_VEHICLE_IMPACT, at, true, true).mChannel;
+            if (!mScrapeThisStep)
+                mScrapePoint = at;
             mScrapeThisStep = true;
             mScrapeVolume = static_cast<int>(contact.mStrength * 0.0025f * 255.0f);
         }
@@ -650,9 +670,10 @@ void VehicleVisuals::PlayContacts()
             const float r1 = gRandomGeneral.NextFloat();
             const float r2 = gRandomGeneral.NextFloat();
             const float r3 = gRandomGeneral.NextFloat();
-            Debris* spark = new Debris(nullptr, Debris::SPARK,
-                                       VX::Vec3f(contact.mX + r1 * 0.2f - 0.1f, r2 * 0.8f, contact.mZ + r3 * 0.2f - 0.1f),
-                                       VX::Vec3f(1.2f * VX::Cos(a), 0.12f, 1.2f * VX::Sin(a)));
+            Debris* spark =
+                new Debris(nullptr, Debris::SPARK,
+                           VX::Vec3f(contact.mX + r1 * 0.2f - 0.1f, r2 * 0.8f, contact.mZ + r3 * 0.2f - 0.1f),
+                           VX::Vec3f(1.2f * VX::Cos(a), 0.12f, 1.2f * VX::Sin(a)));
             if (g_pWorld != nullptr)
                 g_pWorld->AddDeterministicDynamic(spark);
             else
@@ -701,6 +722,13 @@ void VehicleVisuals::AnimateFire()
         ++state.mCounter;
         surfaces[i]->mTexture = gFireFrames[static_cast<size_t>(state.mCounter) % gFireFrames.size()];
     }
+}
+
+void VehicleVisuals::StartScrape()
+{
+    if (mScrapeThisStep && mScrapeChannel < 0 && gVehicleSounds.mScrape != nullptr)
+        mScrapeChannel =
+            gSoundCuePlayer.Play(gVehicleSounds.mScrape, CUE_VEHICLE_IMPACT, mScrapePoint, true, true).mChannel;
 }
 
 void VehicleVisuals::UpdateSounds(float engineSpeed)
@@ -781,8 +809,8 @@ bool VehicleVisuals::IntersectRay(const VX::Vec3f& from, const VX::Vec3f& direct
         t = -1.0f;
         return false;
     }
-    return IntersectMesh(mModel->mBulletMesh != nullptr ? mModel->mBulletMesh : mModel->mShadowMesh, from,
-                         direction, t);
+    return IntersectMesh(mModel->mBulletMesh != nullptr ? mModel->mBulletMesh : mModel->mShadowMesh, from, direction,
+                         t);
 }
 
 bool VehicleVisuals::IntersectShadow(const VX::Vec3f& from, const VX::Vec3f& direction, float& t) const
@@ -800,7 +828,7 @@ void VehicleVisuals::ShowMuzzleFlash(int index, const VX::Vec2f& target)
     if (index < 0 || static_cast<size_t>(index) >= mGunAims.size())
         return;
     GunAim& aim = mGunAims[static_cast<size_t>(index)];
-    aim.mTime = gGameTime.GetRenderTime();
+    aim.mFired = true;
     aim.mX = target.x;
     aim.mZ = target.y;
 }

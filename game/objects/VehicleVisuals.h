@@ -23,7 +23,9 @@ class VehiclePhysics;
 // crash and fire sounds. It only reads the simulation, except that the step
 // starts the explosion, the crash and the sparks of impacts, which are
 // lockstep; the ray tests use the current position and heading, never the
-// drawn ones, so every machine agrees.
+// drawn ones, so every machine agrees. The sound channels, the flames' frames
+// and the flashes' times are this machine's own: the step only keeps what
+// they need, and they change after it.
 class VehicleVisuals
 {
 public:
@@ -32,6 +34,8 @@ public:
         int mTime = -1;
         float mX = 0.0f;
         float mZ = 0.0f;
+        // Shot in a step whose flash has not been timed yet.
+        bool mFired = false;
     };
     struct FireSurfaceState
     {
@@ -58,11 +62,17 @@ public:
     // ring is drawn in the owning family's colour slot; -1 for a car no family
     // owns.
     void Update(VehiclePhysics* physics, int ownerColorIndex, bool selected);
-    // Per step: wheels and pitch, the explosion and the crash, impacts, the
-    // fire frames and the engine and scrape sounds.
+    // Per step: wheels and pitch, the explosion and the crash, impacts, and
+    // what the sounds of this step need.
     void Step(float engineSpeed, float dt);
+    // After the step, once for each step the car took: the flashes of its
+    // shots, the scrape of its light knocks, its flames' next frames and its
+    // engine and scrape sounds.
+    void ShowStep();
     bool IntersectRay(const VX::Vec3f& from, const VX::Vec3f& direction, float& t) const;
     bool IntersectShadow(const VX::Vec3f& from, const VX::Vec3f& direction, float& t) const;
+    // In the step: the gun at index turns to the target it shot at; its flash
+    // is timed after the step.
     void ShowMuzzleFlash(int index, const VX::Vec2f& target);
     // After the step: the dust of a knock on the ground at (x, z) that threw
     // the given number of sparks.
@@ -100,6 +110,7 @@ private:
     void EmitSkidDust(const VX::Matrix& m, float x, float z, float f);
     void PlayContacts();
     void AnimateFire();
+    void StartScrape();
     void UpdateSounds(float engineSpeed);
 
     Vehicle* mVehicle;
@@ -132,9 +143,13 @@ private:
     int mFireChannel;
     SoundSample* mEngineSound;
     std::vector<FireSurfaceState> mFireFrames;
-    // This step's light impacts: whether there was one and how loud.
+    // This step's light impacts: whether there was one, how loud, and where
+    // the first was, which is where a scrape not yet heard starts.
     bool mScrapeThisStep;
     int mScrapeVolume;
+    VX::Vec3f mScrapePoint;
+    // A step was taken whose sounds and flames are still to come.
+    bool mStepToShow;
     // Once the smoke is that of a burnt-out car its fade stays slow.
     bool mSmokeSettled;
     // What the first frame still has to make: the wreck's tumble drawn once

@@ -12,6 +12,7 @@
 #include "game/objects/RicochetEffectManager.h"
 #include "game/objects/Vehicle.h"
 #include "game/play/CarAndSpeakerViews.h"
+#include "game/play/CarStepViews.h"
 #include "game/players/LocalPlayer.h"
 #include "game/play/ExplosionEffects.h"
 #include "game/play/WeaponEffects.h"
@@ -158,6 +159,8 @@ void World::UpdatePresentation()
 {
     if (!mInitialized)
         return;
+    // The cars' own sounds and flames come first, as when the step made them.
+    ShowCarSteps();
     // One delivery a step, never empty, each part in the order the step left
     // it: what the step put to the player at once (its questions, panels and
     // calls), the banner's turn while the local family has a result, the

@@ -163,6 +163,9 @@ TEST_F(VehicleVisualsTest, AGunFlashesForFiftyMillisecondsAndKeepsItsAim)
     car->SetSeats({5, -1, -1, -1});
     MarkAt(1000);
     car->GetVisuals().ShowMuzzleFlash(0, VX::Vec2f(2.5f, 12.5f));
+    EXPECT_EQ(car->GetVisuals().GetGunAims()[0].mTime, -1) << "the step that fires reads no render time";
+    // The flash is timed after the step that fired.
+    car->GetVisuals().ShowStep();
     struct Case
     {
         int at;
@@ -265,6 +268,7 @@ TEST_F(VehicleVisualsTest, ContactsCrashOrScrapeAndThrowSparksByTheirStrength)
         EXPECT_EQ(dust->GetParticleList(0).size(), dustBefore) << "the dust is not raised inside the step";
         EXPECT_EQ(gRandomLocal.mWord0, local.mWord0) << "nor drawn for";
         mWorld->UpdateView();
+        car->GetVisuals().ShowStep();
         EXPECT_EQ(dust->GetParticleList(0).size(), dustBefore + 2 * static_cast<size_t>(c.sparks))
             << "two puffs a spark, after the step";
 
@@ -287,11 +291,17 @@ TEST_F(VehicleVisualsTest, TheEngineIdlesRisesWithSpeedAndStopsOnceWhenTheLastLe
 {
     DrivableVehicle* car = Car(VX::Vec2f(12.5f, 12.5f));
     VehicleVisuals& visuals = car->GetVisuals();
-    visuals.Step(0.0f, kDt);
+    // A step and the sounds that follow it.
+    auto step = [&visuals](float speed)
+    {
+        visuals.Step(speed, kDt);
+        visuals.ShowStep();
+    };
+    step(0.0f);
     EXPECT_EQ(visuals.GetEngineChannel(), -1) << "an empty parked car is silent";
 
     car->SetSeats({5, -1, -1, -1});
-    visuals.Step(0.0f, kDt);
+    step(0.0f);
     const int channel = visuals.GetEngineChannel();
     ASSERT_GE(channel, 0);
     EXPECT_EQ(mDevice.CountCalls("PlaySoundPaused data/sound/vehicle/towncar.wav"), 1);
@@ -309,14 +319,14 @@ TEST_F(VehicleVisualsTest, TheEngineIdlesRisesWithSpeedAndStopsOnceWhenTheLastLe
     {
         SCOPED_TRACE(std::to_string(c.maxSpeed) + " " + std::to_string(c.speed));
         car->GetPhysics().mMaxEngineSpeed = c.maxSpeed;
-        visuals.Step(c.speed, kDt);
+        step(c.speed);
         EXPECT_EQ(visuals.GetEngineChannel(), channel);
         EXPECT_EQ(mDevice.mChannels[static_cast<size_t>(channel)].mFrequency, c.hertz);
     }
 
     car->SetSeats({-1, -1, -1, -1});
-    visuals.Step(0.0f, kDt);
-    visuals.Step(0.0f, kDt);
+    step(0.0f);
+    step(0.0f);
     EXPECT_EQ(visuals.GetEngineChannel(), -1);
     EXPECT_EQ(mDevice.CountCalls("PlaySoundPaused data/sound/vehicle/car_leave_last.wav"), 1);
     EXPECT_EQ(mDevice.CountCalls("PlaySoundPaused data/sound/vehicle/towncar.wav"), 1);
@@ -334,8 +344,8 @@ TEST_F(VehicleVisualsTest, TheFlightStartsTheExplosionAndEveryTouchdownACrash)
         int fire;
     };
     const StepCase steps[] = {
-        {0, false, 0, 0}, {1, false, 40, 15}, {1, false, 0, 0}, {1, true, 20, 0}, {1, true, 20, 0}, {2, true, 20, 0},
-        {2, true, 0, 0},
+        {0, false, 0, 0}, {1, false, 40, 15}, {1, false, 0, 0}, {1, true, 20, 0},
+        {1, true, 20, 0}, {2, true, 20, 0},   {2, true, 0, 0},
     };
     DrivableVehicle* car = Car(VX::Vec2f(12.5f, 12.5f));
     VehiclePhysics& physics = car->GetPhysics();
@@ -443,7 +453,8 @@ TEST_F(VehicleVisualsTest, TheExhaustTakesTheLowByteOfEachColourKeyAndNothingWit
     {
         SCOPED_TRACE(c.what);
         TestSupport::WriteFile("data/text/vehicleproperties/TOWNCAR.ini",
-                               std::string("[GameLogic]\n") + VehicleTest::kFourSeats + "\n" + VehicleTest::kSlowEngine +
+                               std::string("[GameLogic]\n") + VehicleTest::kFourSeats + "\n" +
+                                   VehicleTest::kSlowEngine +
                                    "\n[Visual]\nObjectFile=data/models/testcar.vxo\nExhaustGravity=-2.5\n" + c.keys);
         DrivableVehicle* car = Car(VX::Vec2f(12.5f, 12.5f));
         // The exhaust is blown from the car's first frame, with the file's

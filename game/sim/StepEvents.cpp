@@ -114,14 +114,3 @@ void PostCameraShakeUnlessCarSelected(float amplitude, int duration)
     event.mUnlessCarSelected = true;
     PostStepEvent(std::move(event));
 }
-
-void PostMoneyShown(const VX::Vec3f& position, int amount, int secondAmount, float bonusFactor)
-{
-    StepEvent event;
-    event.mKind = StepEvent::MONEY_SHOWN;
-    event.mEffectPosition = position;
-    event.mValue = amount;
-    event.mSecondAmount = secondAmount;
-    event.mBonusFactor = bonusFactor;
-    PostStepEvent(std::move(event));
-}

@@ -174,10 +174,6 @@ struct StepEvent
         BUILDING_MARKER_SHOWN,
         BUILDING_MARKER_HIDDEN,
         BUILDING_MARKER_REMOVED,
-        // The money this machine's family makes, rising from mEffectPosition:
-        // mValue in white, mSecondAmount in grey, each with its bonus of
-        // mBonusFactor.
-        MONEY_SHOWN,
     };
     enum EFunctionCommand
     {
@@ -222,9 +218,6 @@ struct StepEvent
     bool mUnlessCarSelected = false;
     // Who marked a building: a mission's own number, or the scripts' marks.
     int mMarkerOwner = 0;
-    // The money shown's grey line and bonus.
-    int mSecondAmount = 0;
-    float mBonusFactor = 0.0f;
 };
 
 class StepEvents
@@ -267,6 +260,3 @@ void PostCameraShake(float amplitude, int duration);
 // makes after the step: a step computed without it shows and draws nothing.
 void PostVisualEffect(StepEvent::EKind kind, const VX::Vec3f& position);
 void PostCameraShakeUnlessCarSelected(float amplitude, int duration);
-// The money this machine's family made, shown rising at the point after the
-// step.
-void PostMoneyShown(const VX::Vec3f& position, int amount, int secondAmount, float bonusFactor);

@@ -9,7 +9,6 @@
 #include "game/sim/Archive.h"
 #include "game/sim/Command.h"
 #include "game/sim/GameTime.h"
-#include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
@@ -17,6 +16,7 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/Tile.h"
 #include "game/objects/Item.h"
+#include "game/objects/MoneyNotification.h"
 
 TW_IMPLEMENT_SERIAL(Skimmer, Serializable, 1)
 
@@ -330,7 +330,8 @@ void Skimmer::UpdateCollecting()
             const float ground = element != nullptr && element->mTile != nullptr
                                      ? element->mTile->GetHeightAt(VX::Vec3f(at.x, 0.0f, at.y))
                                      : 0.0f;
-            PostMoneyShown(VX::Vec3f(at.x, ground + 1.5f, at.y), mCollectedRevenue, mCollectedSecondRevenue, 0.0f);
+            g_pWorld->AddVisualDynamic(new MoneyNotification(VX::Vec3f(at.x, ground + 1.5f, at.y), mCollectedRevenue,
+                                                             mCollectedSecondRevenue, 0.0f));
         }
         if (BuildingAt(mBusinessBuildingID) == nullptr)
             EndOrder();

@@ -5,7 +5,6 @@
 #include "game/characters/LocomotionController.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
-#include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
@@ -15,6 +14,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathFinder.h"
+#include "game/objects/MoneyNotification.h"
 #include "game/units/civilians/Civilian.h"
 
 namespace
@@ -187,7 +187,8 @@ void Civilian::ThinkRevenue(Building* building)
     if (local && g_pWorld != nullptr)
     {
         const int shown = static_cast<int>(amount);
-        PostMoneyShown(GetRenderPos(), back ? 0 : shown, back ? shown : 0, factor - 1.0f);
+        g_pWorld->AddVisualDynamic(
+            new MoneyNotification(GetRenderPos(), back ? 0 : shown, back ? shown : 0, factor - 1.0f));
     }
 }
 

@@ -4,7 +4,6 @@
 #include "game/sim/Archive.h"
 #include "game/sim/GameTime.h"
 #include "game/core/LocaleTable.h"
-#include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
@@ -13,6 +12,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/Tile.h"
+#include "game/objects/MoneyNotification.h"
 #include "game/units/civilians/NewspaperBoy.h"
 #include "game/units/civilians/Prospect.h"
 #include "game/units/civilians/Priest.h"
@@ -290,7 +290,7 @@ void FamilySoldier::CollectRevenue()
     {
         const float height = element->mTile != nullptr ? element->mTile->GetHeightAt(VX::Vec3f(mPos.x, 0.0f, mPos.y))
                                                        : 0.0f;
-        PostMoneyShown(VX::Vec3f(mPos.x, height + 1.5f, mPos.y), r1, r2, 0.0f);
+        g_pWorld->AddVisualDynamic(new MoneyNotification(VX::Vec3f(mPos.x, height + 1.5f, mPos.y), r1, r2, 0.0f));
     }
 }
 

@@ -149,10 +149,10 @@ struct StepEvent
         // family left the game: this machine's selection lets go of it.
         // PASSENGER_PUT_DOWN: the local family's soldier mValue got out of
         // the car mEffectObjectId, and is selected while the car is.
-        // SPEECH_LINE_REPLACED: the speaker mValue began a new line, and the
-        // words of the old one fade. CIVILIAN_IDLE_LOOK: the civilian mValue
-        // stands idle outdoors, and this machine tosses whether he reads his
-        // newspaper.
+        // SPEECH_LINE_REPLACED: the speaker mValue began a new line: the
+        // sound of the old one stops and its words fade. CIVILIAN_IDLE_LOOK:
+        // the civilian mValue stands idle outdoors, and this machine tosses
+        // whether he reads his newspaper.
         VEHICLE_CONTACT_DUST,
         VEHICLE_LEFT_EMPTY,
         VEHICLE_DESTROYED,

@@ -30,7 +30,7 @@ const int kPlaying = 1;
 } // namespace
 
 CharacterSpeech::CharacterSpeech(int owner)
-    : mText(nullptr), mCurrentLine(nullptr), mOwnerID(owner), mChannel(-1)
+    : mText(nullptr), mCurrentLine(nullptr), mOwnerID(owner), mChannel(-1), mReplacedChannel(-1)
 {
 }
 
@@ -42,6 +42,10 @@ CharacterSpeech::~CharacterSpeech()
         gSpeechEventManager.ReleasePool(mCurrentLine->mPool);
     delete mCurrentLine;
     mCurrentLine = nullptr;
+    // A speaker gone before the presentation after the step that replaced
+    // its line stops the old one's sound itself; the current line's sound
+    // plays on to its end.
+    StopReplacedLine();
 }
 
 bool CharacterSpeech::IsRecent(int event) const
@@ -86,7 +90,8 @@ void CharacterSpeech::PlayEvent(int event, int argument)
     if (!gSpeechEventManager.ChooseSpeech(event, type, choice))
         return;
 
-    // The old line's words are this machine's own: they fade after the step.
+    // The old line's sound and words are this machine's own: the sound stops
+    // and the words fade after the step.
     StepEvent replaced;
     replaced.mKind = StepEvent::SPEECH_LINE_REPLACED;
     replaced.mValue = mOwnerID;
@@ -120,9 +125,17 @@ void CharacterSpeech::DropLine()
         delete mCurrentLine;
         mCurrentLine = nullptr;
     }
+    // Only handed on: the step plays and stops no sound.
     if (mChannel >= 0)
-        Sound::StopChannel(mChannel);
+        mReplacedChannel = mChannel;
     mChannel = -1;
+}
+
+void CharacterSpeech::StopReplacedLine()
+{
+    if (mReplacedChannel >= 0)
+        Sound::StopChannel(mReplacedChannel);
+    mReplacedChannel = -1;
 }
 
 void CharacterSpeech::Update()

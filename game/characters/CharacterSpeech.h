@@ -40,7 +40,8 @@ struct RecentSpeechEvent
 // What a character says. Whether it speaks, and which line, is decided inside
 // the world step on the lockstep generator and game time only, so every
 // machine keeps the same lines, pools and cooldowns; the sound and the
-// floating words are started in the frame and never feed back. The pools are
+// floating words are started in the frame, a replaced line's are ended by the
+// presentation after the step, and they never feed back. The pools are
 // shared by every speaker: a line that is current and not finished holds one
 // place of its pool until its duration is over or the speaker is gone.
 class CharacterSpeech
@@ -60,6 +61,9 @@ public:
     void Update();
     // Once per drawn frame: starts the sound and the words of a new line.
     void ShowLine();
+    // After the step that began a new line: the sound of the line it
+    // replaced stops.
+    void StopReplacedLine();
     // The event of the current line while it is not finished, else -1.
     int GetCurrentLine() const;
 
@@ -80,5 +84,8 @@ private:
     SpeechLine* mCurrentLine;
     int mOwnerID;
     std::vector<RecentSpeechEvent> mRecentEvents;
+    // The sound of the current line, once a frame started it; that of the
+    // line a step replaced, until the presentation after it stops it.
     int mChannel;
+    int mReplacedChannel;
 };

@@ -73,7 +73,10 @@ void ShowCarOrSpeakerView(const StepEvent& event)
     {
         const Character* speaker = Character::FromID(event.mValue);
         CharacterSpeech* speech = speaker != nullptr ? speaker->GetSpeech() : nullptr;
-        if (speech != nullptr && speech->GetText() != nullptr)
+        if (speech == nullptr)
+            break;
+        speech->StopReplacedLine();
+        if (speech->GetText() != nullptr)
             speech->GetText()->End();
         break;
     }

@@ -19,6 +19,7 @@
 #include "game/play/StunHitView.h"
 #include "game/play/FogReveal.h"
 #include "game/play/BuildingMarkerViews.h"
+#include "game/play/MoneyView.h"
 
 // What a step leaves for the player to see and steer lies outside the step:
 // no machine's panels, keys, effects or sounds may change what the step
@@ -73,6 +74,8 @@ std::vector<StepEvent> PlaySoundsAndShakes(std::vector<StepEvent> events)
             RevealFogTile(event);
         else if (IsBuildingMarkerView(event))
             ShowBuildingMarkerView(event);
+        else if (IsMoneyView(event))
+            ShowMoneyView(event);
         else
             rest.push_back(std::move(event));
     }

@@ -114,3 +114,15 @@ void PostCameraShakeUnlessCarSelected(float amplitude, int duration)
     event.mUnlessCarSelected = true;
     PostStepEvent(std::move(event));
 }
+
+void PostMoneyShown(const VX::Vec3f& position, int amount, int secondAmount, float bonusFactor, int characterId)
+{
+    StepEvent event;
+    event.mKind = StepEvent::MONEY_SHOWN;
+    event.mEffectPosition = position;
+    event.mValue = amount;
+    event.mSecondValue = secondAmount;
+    event.mEffectSize = bonusFactor;
+    event.mEffectObjectId = characterId;
+    PostStepEvent(std::move(event));
+}

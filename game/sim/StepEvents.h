@@ -149,10 +149,10 @@ struct StepEvent
         // family left the game: this machine's selection lets go of it.
         // PASSENGER_PUT_DOWN: the local family's soldier mValue got out of
         // the car mEffectObjectId, and is selected while the car is.
-        // SPEECH_LINE_REPLACED: the speaker mValue began a new line, and the
-        // words of the old one fade. CIVILIAN_IDLE_LOOK: the civilian mValue
-        // stands idle outdoors, and this machine tosses whether he reads his
-        // newspaper.
+        // SPEECH_LINE_REPLACED: the speaker mValue began a new line: the
+        // sound of the old one stops and its words fade. CIVILIAN_IDLE_LOOK:
+        // the civilian mValue stands idle outdoors, and this machine tosses
+        // whether he reads his newspaper.
         VEHICLE_CONTACT_DUST,
         VEHICLE_LEFT_EMPTY,
         VEHICLE_DESTROYED,
@@ -174,6 +174,11 @@ struct StepEvent
         BUILDING_MARKER_SHOWN,
         BUILDING_MARKER_HIDDEN,
         BUILDING_MARKER_REMOVED,
+        // Money paid to this machine's family where it was made: the
+        // amounts mValue and mSecondValue, boosted by mEffectSize, over
+        // mEffectPosition, or over where the character mEffectObjectId is
+        // drawn while he is in play.
+        MONEY_SHOWN,
     };
     enum EFunctionCommand
     {
@@ -218,6 +223,8 @@ struct StepEvent
     bool mUnlessCarSelected = false;
     // Who marked a building: a mission's own number, or the scripts' marks.
     int mMarkerOwner = 0;
+    // The second amount of money shown.
+    int mSecondValue = 0;
 };
 
 class StepEvents
@@ -260,3 +267,8 @@ void PostCameraShake(float amplitude, int duration);
 // makes after the step: a step computed without it shows and draws nothing.
 void PostVisualEffect(StepEvent::EKind kind, const VX::Vec3f& position);
 void PostCameraShakeUnlessCarSelected(float amplitude, int duration);
+// Money paid to this machine's family, which the world's presentation shows
+// after the step: over the point, or over where the character of the id is
+// drawn then while he is in play.
+void PostMoneyShown(const VX::Vec3f& position, int amount, int secondAmount, float bonusFactor,
+                    int characterId = -1);

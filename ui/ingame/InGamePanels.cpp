@@ -388,6 +388,7 @@ void InGamePanels::ShowStepEvents(const std::vector<StepEvent>& events)
         case StepEvent::BUILDING_MARKER_SHOWN:
         case StepEvent::BUILDING_MARKER_HIDDEN:
         case StepEvent::BUILDING_MARKER_REMOVED:
+        case StepEvent::MONEY_SHOWN:
             break;
         case StepEvent::SCRIPT_SPLASH_SCREEN:
             gUnlockNotice.Show(event.mSplash.mImage, event.mSplash.mHeadline, event.mSplash.mText,

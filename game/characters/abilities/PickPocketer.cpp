@@ -13,7 +13,7 @@
 #include "game/families/Family.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/Tile.h"
-#include "game/objects/MoneyNotification.h"
+#include "game/sim/StepEvents.h"
 
 TW_IMPLEMENT_SERIAL(PickPocketer, Serializable, 1)
 
@@ -160,7 +160,7 @@ void PickPocketer::Update()
             const float ground = element != nullptr && element->mTile != nullptr
                                      ? element->mTile->GetHeightAt(VX::Vec3f(at.x, 0.0f, at.y))
                                      : 0.0f;
-            g_pWorld->AddVisualDynamic(new MoneyNotification(VX::Vec3f(at.x, ground + 1.5f, at.y), 0, amount, 0.0f));
+            PostMoneyShown(VX::Vec3f(at.x, ground + 1.5f, at.y), 0, amount, 0.0f);
         }
         return;
     }

@@ -16,7 +16,7 @@
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/Tile.h"
 #include "game/objects/Item.h"
-#include "game/objects/MoneyNotification.h"
+#include "game/sim/StepEvents.h"
 
 TW_IMPLEMENT_SERIAL(Skimmer, Serializable, 1)
 
@@ -323,15 +323,14 @@ void Skimmer::UpdateCollecting()
         mStep = 0;
         own->AddMoney(mCollectedRevenue, true, false);
         own->AddMoney(mCollectedSecondRevenue, false, false);
-        if (own->IsLocalFamily() && g_pWorld != nullptr)
+        if (own->IsLocalFamily())
         {
             const MapElement* element = mOwner->GetCurrentElement();
             const VX::Vec2f& at = mOwner->GetPos();
             const float ground = element != nullptr && element->mTile != nullptr
                                      ? element->mTile->GetHeightAt(VX::Vec3f(at.x, 0.0f, at.y))
                                      : 0.0f;
-            g_pWorld->AddVisualDynamic(new MoneyNotification(VX::Vec3f(at.x, ground + 1.5f, at.y), mCollectedRevenue,
-                                                             mCollectedSecondRevenue, 0.0f));
+            PostMoneyShown(VX::Vec3f(at.x, ground + 1.5f, at.y), mCollectedRevenue, mCollectedSecondRevenue, 0.0f);
         }
         if (BuildingAt(mBusinessBuildingID) == nullptr)
             EndOrder();

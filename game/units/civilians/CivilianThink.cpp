@@ -14,7 +14,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/logic/PathFinder.h"
-#include "game/objects/MoneyNotification.h"
+#include "game/sim/StepEvents.h"
 #include "game/units/civilians/Civilian.h"
 
 namespace
@@ -184,11 +184,11 @@ void Civilian::ThinkRevenue(Building* building)
     business->AddRevenue(money);
     business->OnCivilianVisit(back);
     const bool local = (owner != nullptr && owner->IsLocalFamily()) || (extortioner != nullptr && extortioner->IsLocalFamily());
-    if (local && g_pWorld != nullptr)
+    if (local)
     {
+        // Over where he is drawn, which only the presentation knows.
         const int shown = static_cast<int>(amount);
-        g_pWorld->AddVisualDynamic(
-            new MoneyNotification(GetRenderPos(), back ? 0 : shown, back ? shown : 0, factor - 1.0f));
+        PostMoneyShown(VX::Vec3f(mPos.x, 0.0f, mPos.y), back ? 0 : shown, back ? shown : 0, factor - 1.0f, mID);
     }
 }
 

@@ -12,7 +12,7 @@
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/Tile.h"
-#include "game/objects/MoneyNotification.h"
+#include "game/sim/StepEvents.h"
 #include "game/units/civilians/NewspaperBoy.h"
 #include "game/units/civilians/Prospect.h"
 #include "game/units/civilians/Priest.h"
@@ -286,11 +286,11 @@ void FamilySoldier::CollectRevenue()
     const int r2 = business->TakeSecondRevenue();
     mpFamily->AddMoney(r1, true, true);
     mpFamily->AddMoney(r2, false, true);
-    if (mpFamily->IsLocalFamily() && (r1 > 0 || r2 > 0) && g_pWorld != nullptr)
+    if (mpFamily->IsLocalFamily() && (r1 > 0 || r2 > 0))
     {
         const float height = element->mTile != nullptr ? element->mTile->GetHeightAt(VX::Vec3f(mPos.x, 0.0f, mPos.y))
                                                        : 0.0f;
-        g_pWorld->AddVisualDynamic(new MoneyNotification(VX::Vec3f(mPos.x, height + 1.5f, mPos.y), r1, r2, 0.0f));
+        PostMoneyShown(VX::Vec3f(mPos.x, height + 1.5f, mPos.y), r1, r2, 0.0f);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/VXMath.h"
@@ -29,8 +30,10 @@
 #include "game/units/civilians/NewspaperBoy.h"
 #include "game/units/civilians/Prospect.h"
 #include "tests/game/families/BuildingTestSupport.h"
+#include "tests/game/objects/MoneyShownSupport.h"
 
 using BuildingTestSupport::BuildingFixture;
+using MoneyShownSupport::MoneyShown;
 using PopulationTestSupport::DrawsSince;
 
 namespace
@@ -157,6 +160,56 @@ TEST_F(CivilianTest, RevenueNeedsAFamilyAndFiveSeconds)
     civilian->SetIdleProbability(0.98f);
     civilian->Think();
     EXPECT_EQ(shop->GetBusiness()->GetRevenue(), 0) << "exactly five seconds";
+}
+
+// What a visit pays this machine's family rises over the civilian where he
+// is drawn, made by the world's presentation after the step; a civilian gone
+// before it leaves the money where he stood.
+TEST_F(CivilianTest, ThePaymentToThisMachinesFamilyShowsOverTheCivilianAfterTheStep)
+{
+    AddSetup("me", 3, 0);
+    testing::internal::CaptureStdout();
+    mWorld->AddPlayer("me", false, true, false);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(mWorld->GetLocalPlayerNumber(), 0);
+    ShopKeys(30, 20, 200);
+    struct Case
+    {
+        const char* name;
+        bool gone;
+    };
+    for (const Case& c : {Case{"still there", false}, Case{"gone before the presentation", true}})
+    {
+        SCOPED_TRACE(c.name);
+        Building* shop = MakeBuilding(EBuildingType::PAWN_SHOP, VX::Vec2i(c.gone ? 12 : 4, 4));
+        shop->SetOwner(&gFamilies[0]);
+        TestCivilian* civilian = AddCivilian(Inside(shop));
+        civilian->State = ECharacterState::IDLING;
+        civilian->SetIdleProbability(0.98f);
+        civilian->mReservedBuildingID = shop->GetId();
+        civilian->mLastRevenueTime = gGameTime.GetTime() - 5001;
+        const VX::Vec2f at = civilian->GetPos();
+        const int shownBefore = static_cast<int>(MoneyShown(*mWorld).size());
+        civilian->Think();
+        const int paid = shop->GetBusiness()->GetRevenue();
+        ASSERT_GT(paid, 0);
+        EXPECT_EQ(static_cast<int>(MoneyShown(*mWorld).size()), shownBefore) << "the step shows nothing";
+        // He walks on before the frame; or he is gone.
+        civilian->SetPos(at.x + 1.0f, at.y);
+        const VX::Vec3f drawn = civilian->GetRenderPos();
+        ASSERT_NE(drawn.x, at.x);
+        if (c.gone)
+            mWorld->DeActivateCharacter(civilian->GetID(), false);
+        mWorld->UpdateView();
+        const std::vector<const MoneyNotification*> shown = MoneyShown(*mWorld);
+        ASSERT_EQ(static_cast<int>(shown.size()), shownBefore + 1);
+        const MoneyNotification& money = *shown.back();
+        EXPECT_EQ(money.mLines, std::vector<std::string>{MoneyNotification::AmountText(paid, 0.0f)});
+        const VX::Vec3f expected = c.gone ? VX::Vec3f(at.x, 0.0f, at.y) : drawn;
+        EXPECT_FLOAT_EQ(money.mPosition.x, expected.x);
+        EXPECT_FLOAT_EQ(money.mPosition.y, expected.y + NotificationBase::kHeight);
+        EXPECT_FLOAT_EQ(money.mPosition.z, expected.z);
+    }
 }
 
 // The chance to stay one more think: 0.5 to the power of the step length x

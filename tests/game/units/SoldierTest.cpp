@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "game/characters/CharacterProperties.h"
 #include "game/sim/Command.h"
@@ -26,10 +28,12 @@
 #include "game/map/logic/MapElement.h"
 #include "game/units/family/FamilySoldier.h"
 #include "tests/game/characters/CharacterGridSupport.h"
+#include "tests/game/objects/MoneyShownSupport.h"
 #include "tests/game/units/UnitGridSupport.h"
 
 using CharacterGridSupport::Make;
 using CharacterGridSupport::Register;
+using MoneyShownSupport::MoneyShown;
 using UnitGridSupport::Order;
 
 namespace
@@ -861,6 +865,20 @@ TEST_F(SoldierTest, TheCapoCollectsRevenueNearHisBuildingsPointOnlyWithoutAnOver
     capo->Think();
     EXPECT_EQ(gFamilies[0].GetMoney() - before, 250);
     EXPECT_EQ(business->GetRevenue(), 0);
+    // Collected for this machine's family, the money rises over him, made by
+    // the world's presentation after the step.
+    MakeWorld();
+    business->SetRevenue(90);
+    capo->Think();
+    EXPECT_EQ(business->GetRevenue(), 0);
+    EXPECT_TRUE(MoneyShown(*mWorld).empty()) << "the step shows nothing";
+    mWorld->UpdateView();
+    const std::vector<const MoneyNotification*> shown = MoneyShown(*mWorld);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->mLines, std::vector<std::string>{MoneyNotification::AmountText(90, 0.0f)});
+    EXPECT_FLOAT_EQ(shown[0]->mPosition.x, capo->GetPosX());
+    EXPECT_FLOAT_EQ(shown[0]->mPosition.y, 1.5f + NotificationBase::kHeight);
+    EXPECT_FLOAT_EQ(shown[0]->mPosition.z, capo->GetPosY());
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 10; ++x)
         {

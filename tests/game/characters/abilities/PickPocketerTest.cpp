@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "game/characters/abilities/PickPocketer.h"
 #include "game/sim/Archive.h"
@@ -11,8 +13,10 @@
 #include "game/units/civilians/Civilian.h"
 #include "tests/game/characters/abilities/AbilityGridSupport.h"
 #include "tests/game/map/OpenSightSupport.h"
+#include "tests/game/objects/MoneyShownSupport.h"
 #include "tests/support/TempFolder.h"
 
+using MoneyShownSupport::MoneyShown;
 using UnitGridSupport::Order;
 
 namespace
@@ -119,6 +123,53 @@ TEST_F(PickPocketerTest, TheTheftDrawsTheNoiseFloatThenTheAmountAndPaysExperienc
         EXPECT_EQ(gRandomCharacters.NextInt(), copy.NextInt()) << "two draws";
         thief->SetPos(-30.0f, -30.0f);
         victim->SetPos(-40.0f, -40.0f);
+    }
+}
+
+// The stolen money rises over the thief on the machine of his family only,
+// made by the world's presentation after the step, never by the step itself.
+TEST_F(PickPocketerTest, TheStolenMoneyShowsAfterTheStepOnTheThiefsFamilysMachineOnly)
+{
+    MakeWorld();
+    struct Case
+    {
+        int family;
+        bool shown;
+        const char* what;
+    };
+    for (const Case& c : {Case{0, true, "this machine's family"}, Case{1, false, "a rival family"}})
+    {
+        SCOPED_TRACE(c.what);
+        Soldier* thief = Armed(12.5f, 12.5f, c.family);
+        mPicker = new PickPocketer(thief);
+        thief->AttachFunction(mPicker);
+        Character* victim = Passer(12.7f, 12.5f);
+        Command order = Order({1801, 0, victim->GetID()});
+        ASSERT_TRUE(thief->DispatchCommand(order));
+        const size_t before = MoneyShown(*mWorld).size();
+        const int start = gGameTime.GetTime();
+        while (mPicker->GetCarriedMoney() == 0 && gGameTime.GetTime() - start < 10000)
+        {
+            mPicker->Update();
+            Tick();
+        }
+        const int amount = mPicker->GetCarriedMoney();
+        ASSERT_GT(amount, 0) << "the theft was done";
+        EXPECT_EQ(MoneyShown(*mWorld).size(), before) << "the step shows nothing";
+        mWorld->UpdateView();
+        const std::vector<const MoneyNotification*> shown = MoneyShown(*mWorld);
+        ASSERT_EQ(shown.size(), before + (c.shown ? 1u : 0u));
+        if (c.shown)
+        {
+            // The thief's own grey line, 1.5 above the ground under him.
+            const MoneyNotification& money = *shown.back();
+            EXPECT_EQ(money.mLines, std::vector<std::string>{MoneyNotification::AmountText(amount, 0.0f)});
+            EXPECT_FLOAT_EQ(money.mPosition.x, 12.5f);
+            EXPECT_FLOAT_EQ(money.mPosition.y, 1.5f + NotificationBase::kHeight);
+            EXPECT_FLOAT_EQ(money.mPosition.z, 12.5f);
+        }
+        thief->SetPos(-30.0f - static_cast<float>(thief->GetID()), -30.0f);
+        victim->SetPos(-40.0f - static_cast<float>(victim->GetID()), -40.0f);
     }
 }
 

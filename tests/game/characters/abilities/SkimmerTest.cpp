@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/characters/LocomotionController.h"
 #include "game/characters/abilities/PickPocketer.h"
 #include "game/characters/abilities/Skimmer.h"
@@ -10,7 +13,9 @@
 #include "game/families/Business.h"
 #include "game/families/Family.h"
 #include "tests/game/characters/abilities/AbilityGridSupport.h"
+#include "tests/game/objects/MoneyShownSupport.h"
 
+using MoneyShownSupport::MoneyShown;
 using UnitGridSupport::Order;
 
 namespace
@@ -146,6 +151,34 @@ TEST_F(SkimmerTest, AFullPurseGoesToTheSafehouseInTheSameStepASmallOneOnTheNext)
         collector->SetPos(-30.0f, -30.0f);
         mSkimmer->CancelAction();
     }
+}
+
+// The cash paid in at the safehouse rises over the collector on his
+// family's machine, made by the world's presentation after the step.
+TEST_F(SkimmerTest, ThePaidInCashShowsOverTheCollectorAfterTheStep)
+{
+    Soldier* collector = Collector(2.5f, 12.5f);
+    KindBusiness* shop = Place(EBusinessKind::GENERAL, 0, 0);
+    KindBusiness* safehouse = Place(EBusinessKind::SAFEHOUSE, 6, 0);
+    shop->SetRevenue(30000);
+    ArriveAtDoor(collector, shop);
+    mSkimmer->Update();
+    ASSERT_EQ(mSkimmer->GetStep(), 5) << "on the way to the safehouse";
+    collector->GetLocomotion()->Stop();
+    VX::Vec2f spot;
+    safehouse->GetBuilding()->GetSpot(spot, false);
+    collector->SetPos(spot.x, spot.y);
+    const int before = gFamilies[0].GetMoney();
+    mSkimmer->Update();
+    ASSERT_EQ(gFamilies[0].GetMoney() - before, 30000) << "paid in";
+    EXPECT_TRUE(MoneyShown(*mWorld).empty()) << "the step shows nothing";
+    mWorld->UpdateView();
+    const std::vector<const MoneyNotification*> shown = MoneyShown(*mWorld);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->mLines, std::vector<std::string>{MoneyNotification::AmountText(30000, 0.0f)});
+    EXPECT_FLOAT_EQ(shown[0]->mPosition.x, spot.x);
+    EXPECT_FLOAT_EQ(shown[0]->mPosition.y, 1.5f + NotificationBase::kHeight);
+    EXPECT_FLOAT_EQ(shown[0]->mPosition.z, spot.y);
 }
 
 // Shut out by a closed door the collector looks again only on steps whose

@@ -3,11 +3,11 @@
 // city whose start parks a car of the player's family on the road with the
 // capo a few steps from it. As a player would: a click selects the capo, a
 // right click on the drawn car sends him into it, he walks to its door and
-// gets in; the car held on the accelerator drives off down the road, the
-// right button held behind it fires its gun, and the bar's leave button
-// puts him out on the street again. The host's recording is then replayed
-// headless, and every step's synchronisation values, world digest and the
-// capo's and the car's state come out as they were.
+// gets in; the car held on the accelerator drives off down the road with its
+// engine heard, the right button held behind it fires its gun, and the bar's
+// leave button puts him out on the street again. The host's recording is then
+// replayed headless, and every step's synchronisation values, world digest
+// and the capo's and the car's state come out as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -447,6 +447,9 @@ void CarRun(MenuDriver& driver, Drive& drive)
         drive.seen = "driven " + std::to_string(drive.driven);
         return drive.driven > 10.0f;
     });
+    // Its engine is heard from the step it drove: the loop this machine
+    // plays after the step.
+    driver.WaitFor("the engine heard", [&drive]() { return Car(drive)->GetVisuals().GetEngineChannel() >= 0; });
     driver.Do("let the accelerator go", []() { TestSupport::SdlEventQueue::PushKey(kAccelerateKey, false); });
     driver.WaitFor("the car at rest", [&drive]() {
         const Vehicle* car = Car(drive);

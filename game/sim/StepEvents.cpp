@@ -88,13 +88,22 @@ void PostSoundSample(const std::string& file)
     PostStepEvent(StepEvent::SOUND_CUE, file);
 }
 
-void PostCameraShake(float amplitude, int duration)
+namespace
+{
+void PostShake(float amplitude, int duration, bool unlessCarSelected)
 {
     StepEvent event;
     event.mKind = StepEvent::CAMERA_SHAKE;
     event.mShakeAmplitude = amplitude;
     event.mValue = duration;
+    event.mUnlessCarSelected = unlessCarSelected;
     PostStepEvent(std::move(event));
+}
+} // namespace
+
+void PostCameraShake(float amplitude, int duration)
+{
+    PostShake(amplitude, duration, false);
 }
 
 void PostVisualEffect(StepEvent::EKind kind, const VX::Vec3f& position)
@@ -107,12 +116,7 @@ void PostVisualEffect(StepEvent::EKind kind, const VX::Vec3f& position)
 
 void PostCameraShakeUnlessCarSelected(float amplitude, int duration)
 {
-    StepEvent event;
-    event.mKind = StepEvent::CAMERA_SHAKE;
-    event.mShakeAmplitude = amplitude;
-    event.mValue = duration;
-    event.mUnlessCarSelected = true;
-    PostStepEvent(std::move(event));
+    PostShake(amplitude, duration, true);
 }
 
 void PostMoneyShown(const VX::Vec3f& position, int amount, int secondAmount, float bonusFactor, int characterId)

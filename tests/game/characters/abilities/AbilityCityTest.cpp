@@ -31,7 +31,6 @@
 #include "game/sim/TimeStepCommandSet.h"
 #include "game/sim/World.h"
 #include "game/characters/CharacterProperties.h"
-#include "game/objects/MoneyNotification.h"
 #include "game/objects/WeaponProperties.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
@@ -46,6 +45,7 @@
 #include "tests/game/core/WorldTestSupport.h"
 #include "tests/game/map/SampleCityFixture.h"
 #include "tests/game/map/SampleCityWorld.h"
+#include "tests/game/objects/MoneyShownSupport.h"
 #include "tests/support/StepRecord.h"
 
 namespace
@@ -69,15 +69,8 @@ struct Play
     std::vector<std::string> money; // the lines of those the presentation made
 };
 
-// The money notifications among the world's visual dynamics.
-std::vector<const MoneyNotification*> MoneyShown(const World& world)
-{
-    std::vector<const MoneyNotification*> shown;
-    for (const Dynamic* dynamic : world.GetVisualDynamics())
-        if (const MoneyNotification* money = dynamic_cast<const MoneyNotification*>(dynamic))
-            shown.push_back(money);
-    return shown;
-}
+
+using MoneyShownSupport::MoneyShown;
 
 using OrderSupport::Order;
 

@@ -36,11 +36,6 @@ std::string LowerCase(const std::string& text)
     return lower;
 }
 
-bool Contains(const std::string& text, const char* word)
-{
-    return text.find(word) != std::string::npos;
-}
-
 bool QuitRequested()
 {
     return VX::gSystem && VX::gSystem->WantsToQuit();
@@ -188,38 +183,78 @@ int RunGame(const AroundMenus& aroundMenus)
 }
 } // namespace
 
-std::string JoinCommandLine(int argc, char** argv)
+std::vector<std::string> CommandLineArguments(int argc, char** argv)
 {
-    std::string line;
+    std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
-    {
-        if (!argv[i])
-            continue;
-        if (!line.empty())
-            line += ' ';
-        line += argv[i];
-    }
-    return line;
+        if (argv[i])
+            arguments.push_back(argv[i]);
+    return arguments;
 }
 
-StartOptions ParseCommandLine(const std::string& commandLine)
+const char* CommandLineUsage()
+{
+    return "Usage: tarnwick [-reset] [-editor | MAP.kvl]\n"
+           "\n"
+           "Without an argument the game starts with its menus.\n"
+           "\n"
+           "  -reset        forget the chosen renderer module, so that this start chooses again\n"
+           "  -editor       start the map editor on a new map\n"
+           "  MAP.kvl       start the map editor on that map\n"
+           "  -h, --help    print this text and exit\n"
+           "  --version     print the game's version and exit\n";
+}
+
+std::string VersionText()
+{
+    return "Tarnwick " TARNWICK_VERSION "\n";
+}
+
+StartOptions ParseCommandLine(const std::vector<std::string>& arguments)
 {
     StartOptions options;
-    std::string lower = LowerCase(commandLine);
-    options.mReset = Contains(lower, "-reset");
-    if (Contains(lower, ".kvl"))
+    bool editor = false;
+    for (const std::string& argument : arguments)
     {
-        options.mMode = StartOptions::EDITOR;
-        options.mHasMapFile = true;
-        options.mMapFile = commandLine;
-        // A quoted path loses its first and last characters.
-        if (!commandLine.empty() && commandLine[0] == '"')
-            options.mMapFile = commandLine.size() >= 2 ? commandLine.substr(1, commandLine.size() - 2) : "";
+        // The switches are the game's own and are known in any case; a map
+        // path keeps its case, because file names here are case-sensitive.
+        const std::string lower = LowerCase(argument);
+        if (lower == "--help" || lower == "-h" || lower == "-?")
+            options.mMode = StartOptions::HELP;
+        else if (lower == "--version")
+            options.mMode = StartOptions::VERSION;
+        else if (lower == "-reset")
+            options.mReset = true;
+        else if (lower == "-editor")
+            editor = true;
+        else if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".kvl") == 0 && lower[0] != '-')
+        {
+            if (options.mHasMapFile)
+            {
+                options.mRefusal = "only one map can be opened: " + options.mMapFile + " and " + argument;
+                break;
+            }
+            options.mHasMapFile = true;
+            options.mMapFile = argument;
+        }
+        else
+        {
+            options.mRefusal = argument.empty() || argument[0] != '-' ? "not a map file (.kvl): " + argument
+                                                                      : "unknown option " + argument;
+            break;
+        }
+        if (options.mMode == StartOptions::HELP || options.mMode == StartOptions::VERSION)
+            return options;
     }
-    else if (Contains(lower, "-editor"))
+    if (!options.mRefusal.empty())
     {
-        options.mMode = StartOptions::EDITOR;
+        options.mMode = StartOptions::REFUSED;
+        options.mHasMapFile = false;
+        options.mMapFile.clear();
+        return options;
     }
+    if (editor || options.mHasMapFile)
+        options.mMode = StartOptions::EDITOR;
     return options;
 }
 
@@ -259,7 +294,23 @@ void RunMainLoop(const AroundMenus& aroundMenus)
 
 int GameMain(int argc, char** argv, const AroundMenus& aroundMenus)
 {
-    StartOptions options = ParseCommandLine(JoinCommandLine(argc, argv));
+    StartOptions options = ParseCommandLine(CommandLineArguments(argc, argv));
+    // Asked for help or the version, or given what it does not know, the
+    // program answers on the terminal and opens no window.
+    switch (options.mMode)
+    {
+    case StartOptions::HELP:
+        std::fputs(CommandLineUsage(), stdout);
+        return 0;
+    case StartOptions::VERSION:
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    case StartOptions::REFUSED:
+        std::fprintf(stderr, "tarnwick: %s\n%s", options.mRefusal.c_str(), CommandLineUsage());
+        return 2;
+    default:
+        break;
+    }
 
     // A reset of the renderer choice comes before the engine starts, so that
     // the choice runs as on a first start. The files are the program folder's,

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // One pass of the front end's menus as the main loop runs it between games:
 // true when a game is to start, false when the player quits.
@@ -21,19 +22,30 @@ using AroundMenus = std::function<bool(const MenuPass& menus)>;
 // and leaves no closing line in the console log.
 int GameMain(int argc, char** argv, const AroundMenus& aroundMenus = nullptr);
 
-// The command line as one text: the arguments after the program name joined
-// with blanks.
-std::string JoinCommandLine(int argc, char** argv);
+// The arguments after the program name, one text each.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
-// What the command line asks for. The switches are found case-insensitively;
-// an editor map path keeps the case it was typed in, because file names on
-// this system are case-sensitive.
+// What the program says to --help, and after a refused command line.
+const char* CommandLineUsage();
+
+// "Tarnwick <major>.<minor>.<patch>" and a line break.
+std::string VersionText();
+
+// What the command line asks for. Each argument is one whole token: the
+// switches are known in any case ("-RESET" is "-reset"); an argument ending
+// in ".kvl" is the editor's map, and keeps the case it was typed in, because
+// file names on this system are case-sensitive. Anything else is refused.
 struct StartOptions
 {
     enum EMode
     {
         GAME,
-        EDITOR
+        EDITOR,
+        // Print the usage, or the version, and end without starting.
+        HELP,
+        VERSION,
+        // An argument the program does not know: mRefusal says which.
+        REFUSED
     };
 
     bool mReset = false;
@@ -41,9 +53,10 @@ struct StartOptions
     // Only in editor mode: whether a map file was named, and its path.
     bool mHasMapFile = false;
     std::string mMapFile;
+    std::string mRefusal;
 };
 
-StartOptions ParseCommandLine(const std::string& commandLine);
+StartOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
 // "-reset": forgets the chosen renderer module in "config/system.ini" and
 // deletes the renderer modules' own settings files, under the given folder

@@ -165,7 +165,7 @@ Launcher::~Launcher() {}
 bool Launcher::Init()
 {
     // Without its data folder the launcher stops at once.
-    VX::System::CPrint("Welcome to Tarnwick %d.%d.%d", 1, 4, 0);
+    VX::System::CPrint("Welcome to Tarnwick %s", TARNWICK_VERSION);
     if (!CheckDataFolder())
         return false;
 
@@ -206,7 +206,7 @@ bool Launcher::Init()
     }
 
     // A missing interface sound is reported and the start goes on.
-    if (!InitUISounds())
+    if (!InitUISounds() && Sound::IsAvailable())
         VX::System::CPrint("Error loading UI sound(s)!");
 
     // The font table.

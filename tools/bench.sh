@@ -4,7 +4,7 @@
 # so that the OpenGL cases give a figure too. TARNWICK_JOBS limits the build jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./tools/install-deps.sh
+TARNWICK_WITH_BENCH=1 ./tools/install-deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNWICK_TESTS=OFF -DTARNWICK_BENCH=ON >/dev/null
 cmake --build build-bench -j "${TARNWICK_JOBS:-$(nproc)}"
 

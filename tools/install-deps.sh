@@ -3,16 +3,27 @@
 # Quick when everything is already there: it only calls apt-get for what is missing.
 set -euo pipefail
 
+# The build: compilers, the libraries the game links, and those of the content
+# tools (FreeType for the font baker, libsquish for the DDS writer).
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libopenal-dev libsndfile1-dev libenet-dev libircclient-dev liblua5.1-0-dev
-  libpng-dev zlib1g-dev libgl-dev libfreetype-dev libsquish-dev
-  fonts-dejavu-core fonts-dejavu-extra xvfb xauth xdotool x11-utils xfonts-base python3
+  libpng-dev libgl-dev libfreetype-dev libsquish-dev
+  fonts-dejavu-core fonts-dejavu-extra
+)
+# The tests: GoogleTest, the virtual X server with its core fonts, the X tools
+# and ImageMagick that the walks drive and read the window with, Python for
+# the checks' scripts and the IRC server of the chat tests.
+PACKAGES+=(
+  libgtest-dev libgmock-dev
+  xvfb xauth xfonts-base xdotool x11-utils x11-xserver-utils imagemagick python3
   ngircd
 )
 if [ "${TARNWICK_WITH_FUZZ:-0}" = 1 ]; then
   PACKAGES+=(clang libclang-rt-14-dev)
+fi
+if [ "${TARNWICK_WITH_BENCH:-0}" = 1 ]; then
+  PACKAGES+=(libbenchmark-dev)
 fi
 
 missing=()

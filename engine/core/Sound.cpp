@@ -185,6 +185,11 @@ bool Sound::Initialize()
     return true;
 }
 
+bool Sound::IsAvailable()
+{
+    return gSound != nullptr;
+}
+
 bool Sound::FailStart(const char* format)
 {
     VX::System::CPrint(format, GetErrorText(mDevice->GetError()));

@@ -26,6 +26,8 @@ class Sound
 {
 public:
     static bool Initialize();
+    // Whether a sound device was started: without one every call is silent.
+    static bool IsAvailable();
     static void Deinitialize();
     // Once per frame: starts opened music, runs the crossfade, refills streams.
     static void Update();

@@ -187,8 +187,10 @@ System::EStartFailure System::StartServices(const std::string& rendererFolder, b
     Network::RegisterNetworkCarrier(&DirectPlayNetworkImpl::Instance());
     if (!Network::Initialize())
         return START_FAILURE_NETWORK;
-    // Without sound the game runs silent.
-    Sound::Initialize();
+    // Without sound the game runs silent; that is said once here, and the
+    // samples that then cannot load say nothing.
+    if (!Sound::Initialize())
+        CPrint("System::Initialize(): sound is off, the game runs silent");
     return START_FAILURE_NONE;
 }
 

@@ -171,7 +171,7 @@ void LoadWeapon(int weapon)
     if (!sound.empty())
     {
         record.mSound = Sound::LoadSound(sound.c_str(), true);
-        if (record.mSound == nullptr)
+        if (record.mSound == nullptr && Sound::IsAvailable())
             VX::System::CPrint("Error loading weapon sound '%s'", sound.c_str());
     }
 }

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/IniFile.h"
 #include "engine/core/System.h"
@@ -82,47 +83,57 @@ int RunGameMain(const std::vector<std::string>& arguments, CountingShell& ui)
 }
 } // namespace
 
-TEST(GameMain, CommandLineIsTheArgumentsJoinedWithBlanks)
+TEST(GameMain, CommandLineArgumentsAreTheTokensAfterTheProgramName)
 {
     char program[] = "tarnwick", a[] = "-editor", b[] = "My Maps/City.kvl";
     char* argv[] = {program, a, b, nullptr};
-    EXPECT_EQ(JoinCommandLine(3, argv), "-editor My Maps/City.kvl");
-    EXPECT_EQ(JoinCommandLine(1, argv), "");
+    EXPECT_EQ(CommandLineArguments(3, argv), (std::vector<std::string>{"-editor", "My Maps/City.kvl"}));
+    EXPECT_TRUE(CommandLineArguments(1, argv).empty());
 }
 
-TEST(GameMain, CommandLineChoosesModeMapPathAndReset)
+TEST(GameMain, CommandLineChoosesModeMapPathAndResetFromWholeTokens)
 {
     struct Case
     {
-        const char* line;
-        bool reset;
+        std::vector<std::string> arguments;
         StartOptions::EMode mode;
-        bool hasMap;
+        bool reset;
         const char* map;
+        const char* refusal;
     };
     const Case cases[] = {
-        {"", false, StartOptions::GAME, false, ""},
-        {"-RESET", true, StartOptions::GAME, false, ""},
-        {"-ReSet -Editor", true, StartOptions::EDITOR, false, ""},
-        {"-EDITOR", false, StartOptions::EDITOR, false, ""},
-        // A quoted path loses its quotes and keeps its case.
-        {"\"Maps/Old Town.KVL\"", false, StartOptions::EDITOR, true, "Maps/Old Town.KVL"},
-        {"Maps/Old Town.KVL", false, StartOptions::EDITOR, true, "Maps/Old Town.KVL"},
-        // The map test comes first and takes the whole line as the path.
-        {"-editor maps/x.kvl", false, StartOptions::EDITOR, true, "-editor maps/x.kvl"},
-        // An opening quote alone still cuts the last character.
-        {"\"maps/x.kvl", false, StartOptions::EDITOR, true, "maps/x.kv"},
-        {"-reset \"maps/x.kvl\"", true, StartOptions::EDITOR, true, "-reset \"maps/x.kvl\""},
-        {"-resets", true, StartOptions::GAME, false, ""},
-        {"reset editor kvl", false, StartOptions::GAME, false, ""},
+        {{}, StartOptions::GAME, false, "", ""},
+        {{"-RESET"}, StartOptions::GAME, true, "", ""},
+        {{"-ReSet", "-Editor"}, StartOptions::EDITOR, true, "", ""},
+        {{"-EDITOR"}, StartOptions::EDITOR, false, "", ""},
+        // A map path is one token, spaces and case kept.
+        {{"Maps/Old Town.KVL"}, StartOptions::EDITOR, false, "Maps/Old Town.KVL", ""},
+        {{"-editor", "maps/x.kvl"}, StartOptions::EDITOR, false, "maps/x.kvl", ""},
+        {{"-reset", "maps/x.kvl"}, StartOptions::EDITOR, true, "maps/x.kvl", ""},
+        {{"--help"}, StartOptions::HELP, false, "", ""},
+        {{"-h"}, StartOptions::HELP, false, "", ""},
+        {{"-reset", "--version"}, StartOptions::VERSION, true, "", ""},
+        // Help wins over what follows, even what would be refused.
+        {{"--help", "--frobnicate"}, StartOptions::HELP, false, "", ""},
+        // Only whole tokens count: a word that merely holds a switch is refused.
+        {{"-resets"}, StartOptions::REFUSED, false, "", "unknown option -resets"},
+        {{"--reset"}, StartOptions::REFUSED, false, "", "unknown option --reset"},
+        {{"x-editor"}, StartOptions::REFUSED, false, "", "not a map file (.kvl): x-editor"},
+        {{"maps/x.kvl.bak"}, StartOptions::REFUSED, false, "", "not a map file (.kvl): maps/x.kvl.bak"},
+        {{"a.kvl", "b.kvl"}, StartOptions::REFUSED, false, "", "only one map can be opened: a.kvl and b.kvl"},
+        {{""}, StartOptions::REFUSED, false, "", "not a map file (.kvl): "},
     };
     for (const Case& c : cases)
     {
-        StartOptions o = ParseCommandLine(c.line);
-        EXPECT_EQ(o.mReset, c.reset) << c.line;
-        EXPECT_EQ(o.mMode, c.mode) << c.line;
-        EXPECT_EQ(o.mHasMapFile, c.hasMap) << c.line;
-        EXPECT_EQ(o.mMapFile, c.map) << c.line;
+        std::string line;
+        for (const std::string& a : c.arguments)
+            line += "[" + a + "]";
+        StartOptions o = ParseCommandLine(c.arguments);
+        EXPECT_EQ(o.mMode, c.mode) << line;
+        EXPECT_EQ(o.mReset, c.reset) << line;
+        EXPECT_EQ(o.mHasMapFile, std::string(c.map) != "") << line;
+        EXPECT_EQ(o.mMapFile, c.map) << line;
+        EXPECT_EQ(o.mRefusal, c.refusal) << line;
     }
 }
 

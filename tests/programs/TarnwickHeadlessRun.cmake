@@ -29,7 +29,7 @@ function(run_program expected_code)
     message(FATAL_ERROR "tarnwick ${ARGN}: exit code ${code}, expected ${expected_code}\n${out}\n${err}")
   endif()
   set(log "")
-  if(NOT IS_DIRECTORY ${game}/console.log)
+  if(EXISTS ${game}/console.log AND NOT IS_DIRECTORY ${game}/console.log)
     file(READ ${game}/console.log log)
   endif()
   set(log "${log}" PARENT_SCOPE)
@@ -72,6 +72,50 @@ file(REMOVE ${game}/console.log)
 run_program(0 -Editor)
 expect_in("${log}" "\neditor script ran\n")
 expect_in("${log}" "TARNWICK quit properly! \n")
+
+# Without a sound device the start says once that sound is off, and the
+# samples it then cannot load are not blamed one by one.
+file(REMOVE ${game}/console.log)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ALSOFT_DRIVERS=no-such-driver ${game}/tarnwick
+                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE code OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
+file(READ ${game}/console.log log)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "a start without sound ended with ${code}:\n${log}")
+endif()
+expect_in("${log}" "System::Initialize(): sound is off, the game runs silent\n")
+foreach(blame "Error loading weapon sound" "Error loading UI sound")
+  string(FIND "${log}" "${blame}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "a start without sound blames its samples:\n${log}")
+  endif()
+endforeach()
+
+# A map named on the command line is the editor's to open: a missing one is
+# said and the editor runs on its new map.
+file(REMOVE ${game}/console.log)
+run_program(0 ${WORK}/no-such-town.kvl)
+expect_in("${log}" "\neditor script ran\n")
+expect_in("${log}" "ERROR: File not found!!\n")
+
+# Help, the version and a refused command line answer on the terminal without
+# starting the engine: no console log, no window.
+file(REMOVE ${game}/console.log)
+run_program(0 --help)
+expect_in("${out}" "Usage: tarnwick [-reset] [-editor | MAP.kvl]\n")
+expect_in("${out}" "--version")
+run_program(0 --version)
+if(NOT out STREQUAL "Tarnwick 1.4.0\n")
+  message(FATAL_ERROR "--version printed [${out}]")
+endif()
+run_program(2 --frobnicate)
+expect_in("${err}" "tarnwick: unknown option --frobnicate\nUsage: tarnwick")
+run_program(2 -resetting)
+expect_in("${err}" "tarnwick: unknown option -resetting\n")
+run_program(2 notes.txt)
+expect_in("${err}" "tarnwick: not a map file (.kvl): notes.txt\n")
+if(EXISTS ${game}/console.log)
+  message(FATAL_ERROR "a start that only answers on the terminal wrote console.log")
+endif()
 
 # Without the loading screen's backdrop the editor's launcher fails.
 file(RENAME ${game}/data/user_interface/menu/bg.dds ${WORK}/bg.dds.away)

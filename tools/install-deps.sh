@@ -13,10 +13,12 @@ PACKAGES=(
 )
 # The tests: GoogleTest, the virtual X server with its core fonts, the X tools
 # and ImageMagick that the walks drive and read the window with, Python for
-# the checks' scripts and the IRC server of the chat tests.
+# the checks' scripts, the validators of the installed desktop files and
+# manual page, and the IRC server of the chat tests.
 PACKAGES+=(
   libgtest-dev libgmock-dev
   xvfb xauth xfonts-base xdotool x11-utils x11-xserver-utils imagemagick python3
+  desktop-file-utils appstream man-db
   ngircd
 )
 if [ "${TARNWICK_WITH_FUZZ:-0}" = 1 ]; then

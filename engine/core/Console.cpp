@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/core/System.h"
+#include "engine/core/UnwritableFiles.h"
 #include "engine/core/Timer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Vec3f.h"
@@ -79,6 +80,7 @@ void Console::ReportUnwritableLog(const char* function, int error)
     std::fprintf(stderr, "%s: cannot write %s in %s (%s); this run keeps no console log\n", function, kLogFileName,
                  OS::GetCurrentFolder().c_str(), std::strerror(error));
     std::fflush(stderr);
+    ReportUnwritableFile(kLogFileName, error);
 }
 
 // now + displaySeconds, kept within int so that an absurd display time

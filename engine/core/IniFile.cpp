@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -12,6 +13,7 @@
 #include "engine/core/File.h"
 #include "engine/core/SignedIniCheck.h"
 #include "engine/core/System.h"
+#include "engine/core/UnwritableFiles.h"
 #include "platform/os/ByteOrder.h"
 
 namespace VX
@@ -97,7 +99,10 @@ bool ReplaceFile(const std::string& target, const std::string& bytes)
     std::string temporary = target + ".tmp";
     std::FILE* out = std::fopen(temporary.c_str(), "wb");
     if (!out)
+    {
+        ReportUnwritableFile(target, errno);
         return false;
+    }
     bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     written = (std::fflush(out) == 0) && written;
     written = (std::fclose(out) == 0) && written;
@@ -106,6 +111,7 @@ bool ReplaceFile(const std::string& target, const std::string& bytes)
         std::filesystem::rename(temporary, target, ec);
     if (!written || ec)
     {
+        ReportUnwritableFile(target, ec ? ec.value() : errno);
         std::filesystem::remove(temporary, ec);
         return false;
     }

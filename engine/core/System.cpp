@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/Console.h"
+#include "engine/core/UnwritableFiles.h"
 #include "engine/core/DirectPlayNetworkImpl.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/IniFile.h"
@@ -164,6 +165,8 @@ bool System::Initialize(const std::string& rendererFolder)
     gSystem->COpenToSandbox("sys.luascript");
     gSystem->COpenToSandbox("sys.luastring");
     CPrint("================================");
+    if (!OS::GetGameFolderProblem().empty())
+        ReportUnwritableFolder(OS::GetGameFolderProblem());
     gSystem->mMouseCursorShown = true;
     if (ini)
         IniFile::Close(ini);

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cerrno>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "engine/core/File.h"
 #include "engine/core/System.h"
+#include "engine/core/UnwritableFiles.h"
 
 namespace
 {
@@ -258,6 +260,8 @@ bool BaseImage::SaveImage(const char* name, int width, int height, const unsigne
     for (int y = 0; y < height; ++y)
         rows[size_t(y)] = &bytes[size_t(y) * size_t(width) * 4];
     std::FILE* file = std::fopen(name, "wb");
+    if (file == nullptr)
+        VX::ReportUnwritableFile(name, errno);
     bool written = file != nullptr && EncodePng(file, png_uint_32(width), png_uint_32(height), rows.data());
     if (file != nullptr)
         written = std::fclose(file) == 0 && written;

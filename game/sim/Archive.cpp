@@ -1,7 +1,10 @@
 #include "game/sim/Archive.h"
 
+#include <cerrno>
+
 #include "engine/core/File.h"
 #include "engine/core/System.h"
+#include "engine/core/UnwritableFiles.h"
 #include "engine/render/Matrix.h"
 #include "engine/render/Vec2f.h"
 #include "engine/render/Vec2i.h"
@@ -48,6 +51,8 @@ Archive::Archive(const std::string& fileName, int mode) : mFileName(fileName), m
         mStoreStream = std::fopen(VX::ResolveLoosePath(fileName).c_str(), "wb");
         // Without a file every later write is lost; the failure shows at Close.
         mWriteFailed = mStoreStream == nullptr;
+        if (mWriteFailed)
+            VX::ReportUnwritableFile(fileName, errno);
     }
 }
 

@@ -8,18 +8,15 @@
 #include <algorithm>
 
 #include "platform/os/OsEnvironment.h"
+#include "platform/os/UserFolders.h"
 
 namespace OS
 {
 
-bool GetProgramFolder(std::string& folder)
+namespace
 {
-    std::string overridden = GetEnvironment("TARNWICK_PROGRAM_DIR");
-    if (!overridden.empty())
-    {
-        folder = overridden;
-        return true;
-    }
+bool GetExecutableFolder(std::string& folder)
+{
     char path[4096];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     if (length <= 0)
@@ -31,6 +28,62 @@ bool GetProgramFolder(std::string& folder)
         return false;
     folder = slash == 0 ? std::string("/") : full.substr(0, slash);
     return true;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The game folder is found once: an installed game's is prepared at the
+// first ask and the same one is used for the rest of the run.
+struct GameFolderChoice
+{
+    bool mChosen = false;
+    bool mFound = false;
+    std::string mFolder;
+    std::string mProblem;
+};
+GameFolderChoice gChoice;
+} // namespace
+
+bool GetProgramFolder(std::string& folder)
+{
+    std::string overridden = GetEnvironment("TARNWICK_PROGRAM_DIR");
+    if (!overridden.empty())
+    {
+        folder = overridden;
+        return true;
+    }
+    if (!gChoice.mChosen)
+    {
+        gChoice.mChosen = true;
+        std::string executable;
+        gChoice.mFound = GetExecutableFolder(executable);
+        gChoice.mFolder = executable;
+        InstalledGame installed;
+        // A folder with its own data beside the program is portable.
+        if (gChoice.mFound && !IsFolder(executable + "/data") && FindInstalledGame(executable, installed))
+        {
+            UserFolders user;
+            if (!GetUserFolders(user))
+                gChoice.mProblem = "there is no home folder ($HOME) to keep settings and profiles in";
+            else if (PrepareUserGameFolder(installed, user, gChoice.mProblem))
+                gChoice.mFolder = user.mData;
+            // Without the user's folders the game still plays from the
+            // installation; what it cannot write it says.
+            if (gChoice.mFolder == executable)
+                gChoice.mFolder = installed.mShared;
+        }
+    }
+    folder = gChoice.mFolder;
+    return gChoice.mFound;
+}
+
+const std::string& GetGameFolderProblem()
+{
+    return gChoice.mProblem;
 }
 
 bool SetCurrentFolder(const std::string& folder)

@@ -7,10 +7,17 @@
 namespace OS
 {
 
-// The folder of the running program: TARNWICK_PROGRAM_DIR when it is set (a
-// seam for tests, which run the start-up in a folder of their own), otherwise
-// the folder of /proc/self/exe. False when neither can be read.
+// The game folder the program works in: TARNWICK_PROGRAM_DIR when it is set
+// (a seam for tests, which run the start-up in a folder of their own);
+// otherwise the folder of /proc/self/exe when it holds its own data/ (a
+// portable game); otherwise, for an installed program, the user's data folder
+// made ready as its game folder (platform/os/UserFolders.h). False when the
+// program's own folder cannot be read.
 bool GetProgramFolder(std::string& folder);
+
+// Why an installed program could not make the user's folders ready (empty when
+// it could, or when the game is portable); it then works in the installation.
+const std::string& GetGameFolderProblem();
 
 bool SetCurrentFolder(const std::string& folder);
 std::string GetCurrentFolder();

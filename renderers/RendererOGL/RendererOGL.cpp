@@ -37,6 +37,7 @@ namespace
 {
 
 const char* const WINDOW_CLASS = "Tarnwick_Window_31337";
+const char* const WINDOW_ICON = "data/user_interface/icon/tarnwick.bmp";
 const char* const WINDOW_TITLE = "Tarnwick";
 const int DEFAULT_WIDTH = 1024;
 const int DEFAULT_HEIGHT = 768;
@@ -437,6 +438,13 @@ public:
                                    DEFAULT_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
         if (!mWindow)
             return Fail("SDL_CreateWindow", SDL_GetError());
+        // The window shows the game's icon, the same picture the desktop's
+        // menus show; without the file it keeps the desktop's default.
+        if (SDL_Surface* icon = SDL_LoadBMP(WINDOW_ICON))
+        {
+            SDL_SetWindowIcon(mWindow, icon);
+            SDL_FreeSurface(icon);
+        }
         mContext = SDL_GL_CreateContext(mWindow);
         if (!mContext)
             return Fail("SDL_GL_CreateContext", SDL_GetError());

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Installs the game into a scratch prefix (DESTDIR) and plays a 300-step
+# skirmish headless with the installed program, as a user who cannot write the
+# installation: the settings, the profile and the log land in the XDG folders
+# the run names, and nothing is written under the prefix. The installed
+# desktop entry, metainfo and manual page must validate.
+#
+# tarnwick-install-run.sh <build folder> <scratch folder>
+set -euo pipefail
+build=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+stage=$work/stage
+prefix=/usr
+DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+root=$stage$prefix
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ -x "$root/bin/tarnwick" ] || fail "no bin/tarnwick"
+for f in lib/tarnwick/RendererOGL.so lib/tarnwick/RendererNull.so share/tarnwick/data/maps/multiplayer.ini \
+         share/tarnwick/config/system.ini share/applications/org.tarnwick.Tarnwick.desktop \
+         share/metainfo/org.tarnwick.Tarnwick.metainfo.xml share/man/man6/tarnwick.6 \
+         share/icons/hicolor/48x48/apps/tarnwick.png share/icons/hicolor/256x256/apps/tarnwick.png; do
+  [ -e "$root/$f" ] || fail "not installed: $f"
+done
+
+desktop-file-validate "$root/share/applications/org.tarnwick.Tarnwick.desktop"
+appstreamcli validate --no-net --explain "$root/share/metainfo/org.tarnwick.Tarnwick.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log"; fail "the metainfo does not validate"; }
+man_warnings=$(LC_ALL=C MANWIDTH=80 man --warnings -l "$root/share/man/man6/tarnwick.6" 2>&1 >"$work/man.txt") || fail "man -l failed"
+[ -z "$man_warnings" ] || fail "the manual page warns: $man_warnings"
+grep -q -- "--version" "$work/man.txt" || fail "the manual page lacks the options"
+
+# The user's folders, and a user who may write only there. As root the run
+# takes the user nobody; otherwise the installation is made read-only.
+home=$work/home
+config=$work/xdg-config
+data=$work/xdg-data
+state=$work/xdg-state
+mkdir -p "$home" "$config/tarnwick" "$data/tarnwick"
+# The null renderer is this user's choice, in the user's settings; the rest
+# of the defaults come from the installation at the first start.
+sed 's#^UsedRendererDLL *=.*#UsedRendererDLL = Renderers/RendererNull.so#' "$root/share/tarnwick/config/system.ini" \
+  >"$config/tarnwick/system.ini"
+grep -q 'RendererNull' "$config/tarnwick/system.ini" || printf '[RendererFactory]\nUsedRendererDLL = Renderers/RendererNull.so\n' >>"$config/tarnwick/system.ini"
+printf '[UI]\nDev=1\n' >"$config/tarnwick/rk.ini"
+printf 'game.skirmish data/maps/samplecity/samplecity.ini 300\n' >"$data/tarnwick/startup.vxscript"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R nobody "$home" "$config" "$data"
+  mkdir -p "$state" && chown nobody "$state"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+else
+  chmod -R a-w "$stage"
+fi
+touch "$work/before-run"
+
+status=0
+(cd "$work" && env -u TARNWICK_PROGRAM_DIR HOME="$home" XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$data" \
+   XDG_STATE_HOME="$state" ${as_user[@]+"${as_user[@]}"} "$root/bin/tarnwick" >"$work/out.txt" 2>"$work/err.txt") || status=$?
+[ "$(id -u)" -eq 0 ] || chmod -R u+w "$stage"
+[ "$status" -eq 0 ] || { cat "$work/err.txt"; fail "the installed game ended with $status"; }
+
+log=$state/tarnwick/console.log
+[ -f "$log" ] || fail "no console log in $state/tarnwick"
+grep -q "Game::Run(): 300 steps played past the pre-simulation, quitting" "$log" || { tail -20 "$log"; fail "the skirmish did not play"; }
+grep -q "TARNWICK quit properly!" "$log" || fail "no proper quit in the log"
+grep -q "^ExitedProperly *= *1" "$config/tarnwick/system.ini" || fail "the settings were not kept in $config/tarnwick"
+[ -f "$config/tarnwick/user.ini" ] || fail "no user.ini among the settings"
+ls "$data/tarnwick/profiles/"* >/dev/null 2>&1 || fail "no profile in $data/tarnwick/profiles"
+if grep -q "cannot write" "$work/err.txt"; then
+  cat "$work/err.txt"; fail "the installed game could not write something"
+fi
+written=$(find "$stage" -newer "$work/before-run" | head -5)
+[ -z "$written" ] || fail "the run wrote under the prefix: $written"
+echo "the installed game played as another user and kept its files in the user's folders"

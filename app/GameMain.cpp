@@ -14,6 +14,7 @@
 #include "game/core/GameConsoleCommands.h"
 #include "app/Launcher.h"
 #include "game/play/Game.h"
+#include "platform/os/CrashReport.h"
 #include "platform/os/Folders.h"
 #include "platform/os/Termination.h"
 #include "ui/frontend/FrontEndLobby.h"
@@ -21,6 +22,12 @@
 
 namespace
 {
+#ifdef __clang__
+const char* const kCompiler = "clang " __clang_version__;
+#else
+const char* const kCompiler = "GCC " __VERSION__;
+#endif
+
 // The settings files the renderer modules keep beside themselves.
 const char* const kRendererSettingsFiles[] = {
     "Renderers/RendererOGL.ini",
@@ -329,6 +336,11 @@ int GameMain(int argc, char** argv, const AroundMenus& aroundMenus)
         ReportFailedEngineStart(VX::System::GetStartFailure());
         return 1;
     }
+
+    // From here a crash leaves a report beside the console log.
+    OS::InstallCrashReport(std::string("Tarnwick ") + TARNWICK_VERSION + "\nBuild: " + TARNWICK_BUILD + ", compiled " +
+                           __DATE__ + " " + __TIME__ + " with " + kCompiler +
+                           "\nSystem: " + OS::SystemDescription() + "\n");
 
     // A kill or the desktop session closing ends the program as a click on
     // the window's close button would, at the next pass of whatever loop runs

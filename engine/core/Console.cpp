@@ -17,6 +17,7 @@
 #include "engine/render/Vec3f.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontManager.h"
+#include "platform/os/CrashReport.h"
 #include "platform/os/Folders.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/OsEnvironment.h"
@@ -127,6 +128,7 @@ void Console::Print(const RenderColor& colour, float displaySeconds, const char*
     line.mColour = colour;
     line.mExpiry = ExpiryAfter(displaySeconds);
     mLines.push_back(line);
+    OS::NoteCrashReportLine(line.mText.c_str());
 
     std::FILE* log = std::fopen(kLogFileName, "a");
     if (log)

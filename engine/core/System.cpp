@@ -21,6 +21,7 @@
 #include "engine/render/Vec3f.h"
 #include "engine/ui/Container.h"
 #include "engine/ui/FontManager.h"
+#include "platform/os/CrashReport.h"
 #include "platform/os/Folders.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/os/MessageBox.h"
@@ -41,6 +42,18 @@ const uint64_t kMinimumFreeKilobytes = 1024;
 // Held from a successful start to Destroy: while it is held, no second copy
 // of the program starts.
 OS::InstanceLock gInstanceLock;
+
+// Said beside the question that follows a run that did not exit properly.
+void TellOfAnEarlierCrash()
+{
+    std::string report;
+    if (!OS::TakeCrashReport(report))
+        return;
+    System::CPrint("System::Initialize(): TARNWICK crashed the last time it ran; the report is %s", report.c_str());
+    OS::ShowErrorBox("TARNWICK", "TARNWICK crashed the last time it ran. A report of the crash, to send with a few "
+                                 "words on what you were doing, is in\n" +
+                                     report);
+}
 
 bool ReadExitedProperlyAndClear()
 {
@@ -143,6 +156,7 @@ bool System::Initialize(const std::string& rendererFolder)
     RegisterBuiltInCommands();
     CPrint("===== Console::Initialize() =====");
     CPrint("Compiled %s (release build)", __DATE__ " " __TIME__);
+    TellOfAnEarlierCrash();
 
     EStartFailure failure = StartServices(rendererFolder, exitedProperly);
     if (failure != START_FAILURE_NONE)

@@ -17,7 +17,7 @@ PACKAGES=(
 # manual page, and the IRC server of the chat tests.
 PACKAGES+=(
   libgtest-dev libgmock-dev
-  xvfb xauth xfonts-base xdotool x11-utils x11-xserver-utils imagemagick python3
+  xvfb xauth xfonts-base xdotool x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3
   desktop-file-utils appstream man-db
   ngircd
 )

@@ -17,6 +17,7 @@
 #include "engine/render/Vec3f.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontManager.h"
+#include "platform/input/TextEncoding.h"
 #include "platform/os/CrashReport.h"
 #include "platform/os/Folders.h"
 #include "platform/os/MessageBox.h"
@@ -133,7 +134,7 @@ void Console::Print(const RenderColor& colour, float displaySeconds, const char*
     std::FILE* log = std::fopen(kLogFileName, "a");
     if (log)
     {
-        std::fputs(line.mText.c_str(), log);
+        std::fputs(PlatformInput::Utf8FromCp1252(line.mText).c_str(), log);
         std::fputc('\n', log);
         std::fflush(log);
         std::fclose(log);

@@ -208,7 +208,10 @@ void Input::ReadKeyboardBuffer()
                 mAlt = true;
             if (code == KEY_LEFT_CTRL || code == KEY_RIGHT_CTRL)
                 mCtrl = true;
+            mDeliveredKey = code;
+            mDeliveredTyped = events[i].typed;
             DeliverKeyPress(code);
+            mDeliveredKey = -1;
             // F12 (88) would switch to the next keyboard layout of the process;
             // the desktops this runs on keep the layout per session, not per
             // process, so the key switches nothing here.
@@ -217,6 +220,7 @@ void Input::ReadKeyboardBuffer()
             {
                 mRepeatKey = code;
                 mRepeatTime = stamp;
+                mRepeatTyped = events[i].typed;
             }
         }
         else
@@ -241,7 +245,10 @@ void Input::ReadKeyboardBuffer()
     // once per frame.
     if (mRepeatKey != -1 && GetTicks() - uint32_t(mRepeatTime) > REPEAT_DELAY_MS)
     {
+        mDeliveredKey = mRepeatKey;
+        mDeliveredTyped = mRepeatTyped;
         DeliverKeyPress(mRepeatKey);
+        mDeliveredKey = -1;
         mRepeatTime += REPEAT_INTERVAL_MS;
     }
 }
@@ -379,7 +386,16 @@ char Input::ScanCodeToChar(int code) const
 {
     if (code < 0 || code > 255 || !mKeyboard)
         return 0;
-    return mKeyboard->KeyToChar(code, mShift, mCtrl, mAlt);
+    const char fromKey = mKeyboard->KeyToChar(code, mShift, mCtrl, mAlt);
+    if (code != mDeliveredKey || mDeliveredTyped < 0)
+        return fromKey;
+    // The desktop said what the press typed: that is the character, in any
+    // layout. Keys that type no text keep their control codes (Return,
+    // Backspace, Tab) and Ctrl's letters.
+    if (mDeliveredTyped > 0)
+        return static_cast<char>(mDeliveredTyped);
+    const unsigned char control = static_cast<unsigned char>(fromKey);
+    return control != 0 && (control < 0x20 || control == 0x7F) ? fromKey : 0;
 }
 
 std::string Input::GetKeyName(int code) const

@@ -58,6 +58,12 @@ public:
 private:
     Input() = default;
     ~Input();
+
+    // The key press being delivered and what it typed (the device's `typed`;
+    // -1 when the device does not say), which ScanCodeToChar gives for it.
+    int mDeliveredKey = -1;
+    int mDeliveredTyped = -1;
+    int mRepeatTyped = -1;
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 

@@ -9,6 +9,7 @@
 #include "engine/core/Console.h"
 #include "engine/core/Input.h"
 #include "engine/core/System.h"
+#include "platform/input/TextEncoding.h"
 
 namespace VX
 {
@@ -24,7 +25,8 @@ void PrintLine(const RenderColor& colour, float displaySeconds, const char* form
     int written = vsnprintf(buffer, sizeof buffer, format, args);
     if (written < 0)
         buffer[0] = '\0';
-    std::fputs(buffer, stdout);
+    // The game's text is in its fonts' code page; people read the output as UTF-8.
+    std::fputs(PlatformInput::Utf8FromCp1252(buffer).c_str(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
     if (gConsole)

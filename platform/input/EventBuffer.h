@@ -40,6 +40,9 @@ public:
         return result;
     }
 
+    // The newest event held, null when there is none.
+    Event* Newest() { return mEvents.empty() ? nullptr : &mEvents.back(); }
+
     void Clear()
     {
         mEvents.clear();

@@ -28,6 +28,11 @@ struct KeyEvent
     int code;            // key code, 0 to 255
     uint8_t data;        // bit 0x80 set: pressed
     uint32_t timeStamp;  // millisecond tick of GetTicks
+    // What a press typed under the desktop's layout, as a Windows-1252 byte:
+    // -1 when the device does not know (the key's character is then worked
+    // out from the key and the modifiers), 0 when the press typed nothing
+    // the code page has (a dead key, an arrow, a character it lacks).
+    int typed = -1;
 };
 
 // Offsets of the eight-button mouse data: three axes, then the buttons.

@@ -27,14 +27,16 @@ ScriptedState& State()
     return state;
 }
 
-void PushKey(int code, bool down, uint32_t timeStamp)
+void PushKey(int code, bool down, uint32_t timeStamp, int typed = -1)
 {
     if (code < 0 || code > 255)
         return;
     ScriptedState& s = State();
     s.keys[code] = down ? 0x80 : 0;
+    KeyEvent event{code, static_cast<uint8_t>(down ? 0x80 : 0), timeStamp};
+    event.typed = typed;
     if (s.keyboardAcquired && !s.focusLost)
-        s.keyEvents.Push(KeyEvent{code, static_cast<uint8_t>(down ? 0x80 : 0), timeStamp});
+        s.keyEvents.Push(event);
 }
 
 void PushMouse(int offset, int32_t value)
@@ -160,6 +162,7 @@ void PressKey(int code) { PushKey(code, true, GetTicks()); }
 void PressKey(int code, uint32_t timeStamp) { PushKey(code, true, timeStamp); }
 void ReleaseKey(int code) { PushKey(code, false, GetTicks()); }
 void ReleaseKey(int code, uint32_t timeStamp) { PushKey(code, false, timeStamp); }
+void TypeKey(int code, int typed) { PushKey(code, true, GetTicks(), typed); }
 
 void MoveMouse(int dx, int dy)
 {

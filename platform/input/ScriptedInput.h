@@ -14,6 +14,9 @@ namespace ScriptedInput
 void PressKey(int code);
 void PressKey(int code, uint32_t timeStamp);
 void ReleaseKey(int code);
+// A press that typed `typed` (a Windows-1252 byte, 0 for nothing) under the
+// desktop's layout, as the window system's text input says.
+void TypeKey(int code, int typed);
 void ReleaseKey(int code, uint32_t timeStamp);
 void MoveMouse(int dx, int dy);
 void TurnWheel(int amount);

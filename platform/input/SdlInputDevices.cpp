@@ -1,10 +1,12 @@
 #include <SDL.h>
 
+#include <cstring>
 #include <mutex>
 
 #include "platform/input/EventBuffer.h"
 #include "platform/input/InputDevice.h"
 #include "platform/input/KeyCodes.h"
+#include "platform/input/TextEncoding.h"
 
 namespace PlatformInput
 {
@@ -39,7 +41,11 @@ bool WindowHasFocus(SDL_Window* window)
 class SdlKeyboard : public KeyboardDevice
 {
 public:
-    explicit SdlKeyboard(SDL_Window* window) : mWindow(window) { SDL_AddEventWatch(&SdlKeyboard::Watch, this); }
+    explicit SdlKeyboard(SDL_Window* window) : mWindow(window)
+    {
+        SDL_AddEventWatch(&SdlKeyboard::Watch, this);
+        SDL_StartTextInput();
+    }
     ~SdlKeyboard() override { SDL_DelEventWatch(&SdlKeyboard::Watch, this); }
 
     int32_t Acquire() override
@@ -95,8 +101,22 @@ public:
         return INPUT_OK;
     }
 
+    // Keys that type a character are named by what they type under the
+    // desktop's layout (a German layout's "Z" is where a US one has "Y"); the
+    // others by the key table's names.
     std::string GetKeyName(int code) override
     {
+        const int scanCode = SdlScanCodeFromKeyCode(code);
+        if (scanCode != SDL_SCANCODE_UNKNOWN)
+        {
+            const SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scanCode));
+            if (key > 0x20 && key != SDLK_DELETE && key < 0x10000 && !(key & SDLK_SCANCODE_MASK))
+            {
+                const std::string name = Cp1252FromStoredText(SDL_GetKeyName(key));
+                if (!name.empty())
+                    return name;
+            }
+        }
         const char* name = KeyCodeName(code);
         return name ? name : "";
     }
@@ -148,6 +168,11 @@ private:
             mAcquired = false;
             return;
         }
+        if (event.type == SDL_TEXTINPUT)
+        {
+            TakeTypedText(event.text.text, event.text.timestamp);
+            return;
+        }
         if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
             return;
         if (!mAcquired || event.key.repeat || event.key.windowID != SDL_GetWindowID(mWindow))
@@ -156,7 +181,43 @@ private:
         if (code <= 0)
             return;
         uint8_t data = event.type == SDL_KEYDOWN ? 0x80 : 0;
-        mEvents.Push(KeyEvent{code, data, event.key.timestamp});
+        KeyEvent key{code, data, event.key.timestamp};
+        // The desktop's text for the press follows it; until then it typed nothing.
+        if (data != 0)
+            key.typed = 0;
+        mEvents.Push(key);
+    }
+
+    // SDL sends the text a press typed (under any layout, with AltGr and dead
+    // keys already applied) right after the press itself: it belongs to the
+    // newest press. Text that comes with no press of a key we know (an input
+    // method's, a key the layout adds beyond the usual ones, a dead key's
+    // second character) arrives as presses of key 0, one per character.
+    void TakeTypedText(const char* text, uint32_t stamp)
+    {
+        if (!mAcquired)
+            return;
+        KeyEvent* press = mEvents.Newest();
+        bool pressWaits = press && press->data != 0 && press->typed == 0;
+        const char* at = text;
+        const char* end = text + std::strlen(text);
+        while (at < end)
+        {
+            const char c = Cp1252FromCodePoint(NextCodePoint(at, end));
+            if (c == 0)
+                continue;
+            const int typed = static_cast<unsigned char>(c);
+            if (pressWaits)
+            {
+                press->typed = typed;
+                pressWaits = false;
+                continue;
+            }
+            KeyEvent down{0, 0x80, stamp};
+            down.typed = typed;
+            mEvents.Push(down);
+            mEvents.Push(KeyEvent{0, 0, stamp});
+        }
     }
 
     SDL_Window* mWindow;

@@ -181,6 +181,45 @@ TEST_F(InputTest, ModifiersNeverRepeatAndBothShiftsAreTracked)
               TakeEvents());
 }
 
+// What a press types is what the desktop's text input said it typed, under
+// any layout: AltGr's third level, a dead key's accented letter, a character
+// the US layout puts elsewhere. Keys that type no text keep their control
+// codes; without a word from the desktop the key's own character stands.
+TEST_F(InputTest, APressTypesWhatTheDesktopSaidItTyped)
+{
+    class TypingWidget : public VX::Widget
+    {
+    public:
+        explicit TypingWidget(Container* parent) : VX::Widget(parent) {}
+        bool TakeFocus() override { return true; }
+        void OnKeyDown(int key, bool, bool, bool) override
+        {
+            if (const char c = gInput->ScanCodeToChar(key))
+                mTyped += c;
+        }
+        std::string mTyped;
+    };
+    TypingWidget typing(mRoot);
+    ASSERT_TRUE(mRoot->SetFocus(&typing));
+    const int KEY_Q = 16, KEY_2 = 3, KEY_RALT = 184, KEY_RETURN = 28, KEY_DEAD = 13, KEY_S = 31;
+    PressKey(KEY_RALT);
+    Scripted::TypeKey(KEY_Q, '@');
+    ReleaseKey(KEY_Q);
+    ReleaseKey(KEY_RALT);
+    PressKey(KEY_LSHIFT);
+    Scripted::TypeKey(KEY_2, '"');
+    ReleaseKey(KEY_2);
+    ReleaseKey(KEY_LSHIFT);
+    Scripted::TypeKey(KEY_DEAD, 0);
+    Scripted::TypeKey(KEY_A, 0xE4);
+    Scripted::TypeKey(KEY_S, 0xDF);
+    Scripted::TypeKey(KEY_RETURN, 0);
+    PressKey(KEY_A);
+    UpdateAt(100000);
+    EXPECT_EQ(typing.mTyped, "@\"\xE4\xDF\ra");
+    ASSERT_TRUE(mRoot->SetFocus(mWidget));
+}
+
 TEST_F(InputTest, PressGoesToCallbackThenWidgetsAndReleaseOnlyToWidgets)
 {
     PressKey(KEY_A);

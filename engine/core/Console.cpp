@@ -82,7 +82,7 @@ void Console::ReportUnwritableLog(const char* function, int error)
     std::fprintf(stderr, "%s: cannot write %s in %s (%s); this run keeps no console log\n", function, kLogFileName,
                  OS::GetCurrentFolder().c_str(), std::strerror(error));
     std::fflush(stderr);
-    ReportUnwritableFile(kLogFileName, error);
+    ReportUnwritableFile(kLogFileName, error, true);
 }
 
 // now + displaySeconds, kept within int so that an absurd display time

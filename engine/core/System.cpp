@@ -146,6 +146,9 @@ bool System::Initialize(const std::string& rendererFolder)
         return false;
     }
 
+    // Said before anything else fails to write for the same reason.
+    if (!OS::GetGameFolderProblem().empty())
+        ReportUnwritableFolder(OS::GetGameFolderProblem());
     bool exitedProperly = ReadExitedProperlyAndClear();
 
     gSystem = new System();
@@ -179,8 +182,6 @@ bool System::Initialize(const std::string& rendererFolder)
     gSystem->COpenToSandbox("sys.luascript");
     gSystem->COpenToSandbox("sys.luastring");
     CPrint("================================");
-    if (!OS::GetGameFolderProblem().empty())
-        ReportUnwritableFolder(OS::GetGameFolderProblem());
     gSystem->mMouseCursorShown = true;
     if (ini)
         IniFile::Close(ini);

@@ -13,6 +13,7 @@
 #include "engine/core/File.h"
 #include "engine/core/System.h"
 #include "engine/core/UnwritableFiles.h"
+#include "engine/render/PngEncoder.h"
 
 namespace
 {
@@ -45,36 +46,6 @@ void PngError(png_structp png, png_const_charp message)
 }
 
 void PngWarning(png_structp, png_const_charp) {}
-
-void PngWriteError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
-
-// Holds no C++ object: libpng's errors longjmp out of it.
-bool EncodePng(std::FILE* file, png_uint_32 width, png_uint_32 height, png_bytepp rows)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngWriteError, PngWarning);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr)
-    {
-        png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
 
 void PngRead(png_structp png, png_bytep buffer, png_size_t count)
 {
@@ -256,13 +227,13 @@ bool BaseImage::SaveImage(const char* name, int width, int height, const unsigne
         bytes[i * 4 + 2] = png_byte(argb);
         bytes[i * 4 + 3] = png_byte(argb >> 24);
     }
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    std::vector<const uint8_t*> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
         rows[size_t(y)] = &bytes[size_t(y) * size_t(width) * 4];
     std::FILE* file = std::fopen(name, "wb");
     if (file == nullptr)
         VX::ReportUnwritableFile(name, errno);
-    bool written = file != nullptr && EncodePng(file, png_uint_32(width), png_uint_32(height), rows.data());
+    bool written = file != nullptr && VX::EncodeRgbaPng(file, uint32_t(width), uint32_t(height), rows.data());
     if (file != nullptr)
         written = std::fclose(file) == 0 && written;
     if (!written)

@@ -74,4 +74,15 @@ if grep -q "cannot write" "$work/err.txt"; then
 fi
 written=$(find "$stage" -newer "$work/before-run" | head -5)
 [ -z "$written" ] || fail "the run wrote under the prefix: $written"
+
+# Without a home folder to keep anything in, the game works from the
+# installation (here it cannot open its window headless) and says once that
+# it keeps nothing, before anything else fails to write.
+(cd "$work" && env -u TARNWICK_PROGRAM_DIR -u HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
+   ${as_user[@]+"${as_user[@]}"} "$root/bin/tarnwick" >"$work/out-nohome.txt" 2>"$work/err-nohome.txt") || true
+told=$(grep -c "^TARNWICK: TARNWICK " "$work/err-nohome.txt" || true)
+grep -q "^TARNWICK: TARNWICK there is no home folder" "$work/err-nohome.txt" && [ "$told" -eq 1 ] ||
+  { cat "$work/err-nohome.txt"; fail "the player was not told once that nothing is kept"; }
+written=$(find "$stage" -newer "$work/before-run" | head -5)
+[ -z "$written" ] || fail "the run without a home wrote under the prefix: $written"
 echo "the installed game played as another user and kept its files in the user's folders"

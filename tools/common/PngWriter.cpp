@@ -1,8 +1,9 @@
 #include "PngWriter.h"
 
-#include <png.h>
-
 #include <cstdio>
+#include <vector>
+
+#include "engine/render/PngEncoder.h"
 
 bool PngWriter::Write(const std::string& path, int width, int height, const uint8_t* rgba, const char* toolName)
 {
@@ -12,22 +13,15 @@ bool PngWriter::Write(const std::string& path, int width, int height, const uint
         std::fprintf(stderr, "%s: cannot write %s\n", toolName, path.c_str());
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        std::fclose(file);
-        std::fprintf(stderr, "%s: libpng failed on %s\n", toolName, path.c_str());
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
+    std::vector<const uint8_t*> rows(size_t(height > 0 ? height : 0));
     for (int y = 0; y < height; ++y)
-        png_write_row(png, rgba + size_t(y) * size_t(width) * 4);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+        rows[size_t(y)] = rgba + size_t(y) * size_t(width) * 4;
+    const bool encoded = VX::EncodeRgbaPng(file, uint32_t(width), uint32_t(height), rows.data());
+    const bool closed = std::fclose(file) == 0;
+    if (!encoded)
+    {
+        std::fprintf(stderr, "%s: libpng failed on %s\n", toolName, path.c_str());
+        std::remove(path.c_str());
+    }
+    return encoded && closed;
 }

@@ -1,22 +1,18 @@
 #!/usr/bin/env bash
 # Text typed through a real X server arrives as the desktop typed it: the
-# console opened with the key left of 1, a line with letters beyond ASCII and
-# an at sign typed with xdotool under a German keyboard layout, and Return.
-# The console log, which is UTF-8, must hold the line as it was typed.
-# (xdotool types a character its keyboard map lacks on a spare key it maps
-# for the moment; capitals and the sharp s typed that way reach no program as
-# text, so the line keeps to what it types faithfully.)
+# console opened with the key left of 1, the keys of a German keyboard's
+# sharp s and umlauts pressed (one with Shift), an at sign, and Return. The
+# console log, which is UTF-8, must hold the line as it was typed, and the
+# console draws it (typed.png in the scratch folder).
 #
 #   typed-text-walk.sh <built game folder> <scratch folder>
 #
-# Run by hand, not by CTest: xdotool's spare-key typing loses characters
-# when it types fast, and the X server here keeps its US map whatever
-# setxkbmap asks. Exit code 77 (skipped) without Xvfb, xdotool or setxkbmap.
+# Exit code 77 (skipped) without Xvfb, xdotool, setxkbmap or xmodmap.
 set -u
 GAME=$(cd "$1" && pwd)
 WORK=$2
 DISPLAY_NAME=${WALK_DISPLAY:-:89}
-for tool in Xvfb xdotool xdpyinfo setxkbmap; do
+for tool in Xvfb xdotool xdpyinfo setxkbmap xmodmap; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
 
@@ -34,7 +30,7 @@ Xvfb "$DISPLAY_NAME" -screen 0 1280x1024x24 >xvfb.log 2>&1 &
 XVFB=$!
 for _ in $(seq 1 50); do DISPLAY=$DISPLAY_NAME xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 export DISPLAY=$DISPLAY_NAME
-setxkbmap de || { echo "FAIL: setxkbmap de"; kill "$XVFB"; exit 1; }
+setxkbmap de
 TARNWICK_PROGRAM_DIR=$WORK TARNWICK_LOCK_DIR=$WORK/lock TARNWICK_DISCOVERY_ADDRESS=127.0.0.1 \
   ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 "$GAME/tarnwick" >run.log 2>&1 &
 GAME_PID=$!
@@ -43,15 +39,33 @@ trap cleanup EXIT
 for _ in $(seq 1 1200); do grep -q "the menus are open" console.log 2>/dev/null && break; sleep 0.1; done
 grep -q "the menus are open" console.log 2>/dev/null || { echo "FAIL: the menus never finished opening"; exit 1; }
 
+# A virtual X server may keep its US map whatever setxkbmap asks; the keys
+# the walk presses are given their German symbols by hand as well.
+xmodmap -e "keycode 20 = ssharp question" -e "keycode 34 = udiaeresis Udiaeresis" \
+        -e "keycode 48 = adiaeresis Adiaeresis" \
+        -e "keycode 24 = q Q at at"
+# Without a window manager the keyboard goes where the pointer is.
+xdotool mousemove 640 512
+win=$(xdotool search --name '^Tarnwick$' | head -1)
+[ -n "$win" ] && xdotool windowfocus "$win"
+sleep 1
 # The console key is the one left of 1 wherever the layout puts its
-# character (X keycode 49; a dead circumflex on this layout).
+# character (X keycode 49).
 xdotool key 49; sleep 0.5
-xdotool type --delay 80 "console.echo typed: "; xdotool type --delay 250 "Käse @ öl é"
+xdotool type --delay 80 "console.echo typed: "
+# The German keys a person presses: the sharp s right of 0, the umlauts
+# right of P and L (with Shift for a capital), the at sign on Q's second
+# group (AltGr+Q; the group key here is the server's own, keycode 203).
+xdotool key --delay 120 20 34 shift+48 space
+xdotool keydown 203; sleep 0.2; xdotool key 24; sleep 0.2; xdotool keyup 203; sleep 0.2
+xdotool key space
+xdotool type --delay 80 "ok"
 sleep 0.3
+import -window root typed.png 2>/dev/null
 xdotool key Return
 for _ in $(seq 1 100); do grep -q "^typed: " console.log 2>/dev/null && break; sleep 0.1; done
 line=$(grep -a "^typed: " console.log | tail -1)
-want="typed: Käse @ öl é"
+want="typed: ßüÄ @ ok"
 if [ "$line" != "$want" ]; then
   echo "FAIL: the console echoed [$line], not [$want]"
   printf '%s' "$line" | od -c | head -5

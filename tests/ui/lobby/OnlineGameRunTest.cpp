@@ -37,7 +37,10 @@ using ProgramPeers::Peer;
 using ProgramPeers::RunPeers;
 using ProgramPeers::Tail;
 
-const int kExpireSeconds = 8;
+// A silent game leaves the list this long after its last answer; a host that
+// quits must be gone well before a long expiry would have taken it.
+const int kShortExpiry = 8;
+const int kLongExpiry = 120;
 // The master list's own default.
 const size_t kPerAddress = 8;
 
@@ -45,11 +48,11 @@ const size_t kPerAddress = 8;
 class MasterProgram
 {
 public:
-    explicit MasterProgram(const std::string& folder) : mFolder(folder)
+    MasterProgram(const std::string& folder, int expireSeconds) : mFolder(folder)
     {
         const std::string line = "cd " + folder + " && (" + TARNWICK_GAME_DIR +
                                  "/tarnwick-master --address 127.0.0.1 --port 0 --port-file master.port --expire " +
-                                 std::to_string(kExpireSeconds) + " > master.log 2>&1 & echo $! > master.pid; wait)";
+                                 std::to_string(expireSeconds) + " > master.log 2>&1 & echo $! > master.pid; wait)";
         mThread = std::thread([line] { std::system(line.c_str()); });
     }
     ~MasterProgram()
@@ -188,7 +191,8 @@ void PlayOnlineGame(const char* name, const std::string& how)
     const std::string root = work.Path();
     const std::string signals = root + "/signals";
     fs::create_directories(signals);
-    MasterProgram program(root);
+    const int expiry = how == "quit" ? kLongExpiry : kShortExpiry;
+    MasterProgram program(root, expiry);
     const int masterPort = program.Port();
     ASSERT_GT(masterPort, 0) << program.Log();
     const std::string master = "127.0.0.1:" + std::to_string(masterPort);
@@ -217,7 +221,7 @@ void PlayOnlineGame(const char* name, const std::string& how)
         }
     } joiner{players};
 
-    ASSERT_TRUE(Signalled(signals, "announced", 240));
+    ASSERT_TRUE(Signalled(signals, "announced", 240)) << Tail(TestSupport::ReadFile(peers[0].folder + "/peer.log"));
     const int hostPort = std::atoi(TestSupport::ReadFile(signals + "/queryport").c_str());
     bool listed = false;
     for (int ask = 0; ask < 300 && !listed; ++ask)
@@ -245,10 +249,15 @@ void PlayOnlineGame(const char* name, const std::string& how)
         fake.Stop();
     Signal(signals, "flooded");
 
-    ASSERT_TRUE(Signalled(signals, "hostgoes", 240));
+    ASSERT_TRUE(Signalled(signals, "hostgoes", 240))
+        << "host:\n" << Tail(TestSupport::ReadFile(peers[0].folder + "/peer.log")) << "player:\n"
+        << Tail(TestSupport::ReadFile(peers[1].folder + "/peer.log"));
     const auto went = std::chrono::steady_clock::now();
     bool gone = false;
-    for (int ask = 0; ask < 600 && !gone; ++ask)
+    // A withdrawal takes the entry at once, an expiry within its time; the
+    // wait is bounded well short of the long expiry.
+    const int waitSeconds = how == "quit" ? 20 : kShortExpiry + 30;
+    for (int ask = 0; ask < 10 * waitSeconds && !gone; ++ask)
     {
         gone = !Lists(Listed(master), hostPort);
         if (!gone)
@@ -257,7 +266,7 @@ void PlayOnlineGame(const char* name, const std::string& how)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - went).count();
     EXPECT_TRUE(gone) << "the host's entry stayed";
     // A quitting host withdraws its game; a dead one is forgotten once silent.
-    EXPECT_LT(seconds, how == "quit" ? kExpireSeconds - 2 : kExpireSeconds + 6) << how;
+    EXPECT_LT(seconds, how == "quit" ? 20 : kShortExpiry + 6) << how;
     if (how == "kill")
     {
         EXPECT_GT(seconds, 1.0) << "a dead host cannot withdraw";

@@ -77,6 +77,25 @@ void QueryReporter::AnnounceTo(const Endpoint& master)
     mNextHeartbeat = std::chrono::steady_clock::now();
 }
 
+bool QueryReporter::TakeAnswer(uint32_t ip)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - mBudgetSecond >= std::chrono::seconds(1))
+    {
+        mBudgetSecond = now;
+        mAnswersThisSecond = 0;
+        mAnswersByAddress.clear();
+    }
+    if (mAnswersThisSecond >= kAnswersInAll)
+        return false;
+    int& answered = mAnswersByAddress[ip];
+    if (answered >= kAnswersPerAddress)
+        return false;
+    ++answered;
+    ++mAnswersThisSecond;
+    return true;
+}
+
 int QueryReporter::TakeRefusal()
 {
     const int refusal = mRefusal;
@@ -124,6 +143,8 @@ int QueryReporter::Process(const KeySource& keys)
             }
             continue;
         }
+        if (!TakeAnswer(ntohl(from.sin_addr.s_addr)))
+            continue;
         OnlineDatagram::Answer answer;
         answer.instanceId = mInstanceId;
         answer.nonce = nonce;

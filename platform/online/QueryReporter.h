@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "platform/online/MasterDatagram.h"
@@ -33,6 +34,11 @@ public:
     QueryReporter& operator=(const QueryReporter&) = delete;
 
     static constexpr int kHeartbeatMs = 5000;
+    // Answers a second, to one address and to all: an answer is far larger
+    // than a query, and a query's sender can be forged, so a game reachable
+    // from the internet must not answer every query it is sent.
+    static constexpr int kAnswersPerAddress = 20;
+    static constexpr int kAnswersInAll = 200;
 
     // Binds the first free port of first..last; false when none is free.
     bool Start(uint16_t first, uint16_t last, uint64_t instanceId);
@@ -50,9 +56,10 @@ public:
     uint16_t GetPort() const { return mPort; }
     uint64_t GetInstanceId() const { return mInstanceId; }
 
-    // Answers every query waiting on the socket and sends a due heartbeat;
-    // malformed datagrams, and refusals from anyone but the master list, are
-    // dropped. Returns the number of queries answered.
+    // Answers every query waiting on the socket, within the answers a second
+    // above, and sends a due heartbeat; malformed datagrams, queries over the
+    // budget and refusals from anyone but the master list are dropped.
+    // Returns the number of queries answered.
     int Process(const KeySource& keys);
 
 private:
@@ -65,6 +72,13 @@ private:
     int mRefusal = 0;
 
     void SendToMaster(const MasterDatagram::Bytes& bytes);
+    // Counts the answer to ip against this second's budget; false when spent.
+    bool TakeAnswer(uint32_t ip);
+
+    std::chrono::steady_clock::time_point mBudgetSecond;
+    int mAnswersThisSecond = 0;
+    // At most kAnswersInAll addresses: only answered ones are counted.
+    std::map<uint32_t, int> mAnswersByAddress;
 };
 
 } // namespace Online

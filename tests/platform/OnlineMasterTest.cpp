@@ -14,6 +14,7 @@
 #include "platform/online/OnlineDatagram.h"
 #include "platform/online/QueryReporter.h"
 #include "platform/online/ServerSearch.h"
+#include "tests/platform/support/DatagramFlood.h"
 
 using Online::Endpoint;
 using Online::MasterDatagram;
@@ -466,4 +467,18 @@ TEST(OnlineMasterTest, TheAvailabilityCheckGivesUpOnAListThatDoesNotAnswer)
     Endpoint where;
     ASSERT_TRUE(Online::MasterClient::Resolve("127.0.0.1:27900", where));
     EXPECT_EQ(where.ToString(), "127.0.0.1:27900");
+}
+
+TEST(OnlineMasterTest, AHostAnswersOneAddressOnlySoOftenASecond)
+{
+    // Queries are small and answers large: a flood of forged queries must not
+    // turn the host into a loud speaker aimed at someone else.
+    Online::QueryReporter host;
+    ASSERT_TRUE(host.Start(31800, 31900, InstanceId(5)));
+    const std::vector<std::vector<uint8_t>> queries(250, OnlineDatagram::EncodeQuery(9));
+    ASSERT_EQ(TestSupport::SendFromManyPorts(host.GetPort(), queries, 64), queries.size());
+    int answered = 0;
+    for (int pass = 0; pass < 5; ++pass)
+        answered += host.Process(HostKeys);
+    EXPECT_EQ(answered, Online::QueryReporter::kAnswersPerAddress);
 }

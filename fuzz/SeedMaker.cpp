@@ -34,6 +34,7 @@
 #include "game/core/SinglePlayerProfile.h"
 #include "game/sim/TimeStepCommandSet.h"
 #include "game/sim/World.h"
+#include "platform/online/MasterDatagram.h"
 #include "game/core/session/SessionProtocol.h"
 #include "game/families/Family.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
@@ -515,6 +516,29 @@ void OnlineQuery()
     answer.keys.push_back(key);
     Write("answer", Online::OnlineDatagram::EncodeAnswer(answer));
 }
+// What the master list reads, each behind its sender byte: a heartbeat, a
+// withdrawal, a list request and a page, a refusal.
+void MasterList()
+{
+    using Online::MasterDatagram;
+    auto write = [](const char* name, uint8_t sender, MasterDatagram::Bytes bytes) {
+        bytes.insert(bytes.begin(), sender);
+        Write(name, bytes);
+    };
+    write("heartbeat", 0x81, MasterDatagram::EncodeHostNote(MasterDatagram::KIND_HEARTBEAT, 77));
+    write("withdraw", 0x81, MasterDatagram::EncodeHostNote(MasterDatagram::KIND_WITHDRAW, 77));
+    write("listrequest", 0x02, MasterDatagram::EncodeListRequest(0x1234567u, 0));
+    MasterDatagram::ListPage page;
+    page.total = 2;
+    Online::Endpoint host;
+    host.ip = 0x7F000001u;
+    host.port = 26900;
+    page.entries = {host, host};
+    page.entries[1].port = 26901;
+    write("list", 0x03, MasterDatagram::EncodeList(page));
+    write("refused", 0x04, MasterDatagram::EncodeRefused(MasterDatagram::REASON_ADDRESS_FULL));
+}
+
 // Mission graphs over the target's own scripts: a walk with a locked way, a
 // dead end to step back from and a second root-less branch.
 void MissionGraphs()
@@ -619,6 +643,8 @@ int main(int argc, char** argv)
         SaveSlotAndUnit(false);
     else if (format == "fuzz_onlinequery")
         OnlineQuery();
+    else if (format == "fuzz_masterlist")
+        MasterList();
     else if (format == "fuzz_missiongraph")
         MissionGraphs();
     else if (format == "fuzz_contracts")

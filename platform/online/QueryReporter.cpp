@@ -59,10 +59,57 @@ bool QueryReporter::Start(uint16_t first, uint16_t last, uint64_t instanceId)
 
 void QueryReporter::Stop()
 {
+    if (mSocket >= 0 && mAnnounced)
+        SendToMaster(MasterDatagram::EncodeHostNote(MasterDatagram::KIND_WITHDRAW, mInstanceId));
+    mAnnounced = false;
+    mRefusal = 0;
     if (mSocket >= 0)
         close(mSocket);
     mSocket = -1;
     mPort = 0;
+}
+
+void QueryReporter::AnnounceTo(const Endpoint& master)
+{
+    mMaster = master;
+    mAnnounced = true;
+    mRefusal = 0;
+    mNextHeartbeat = std::chrono::steady_clock::now();
+}
+
+bool QueryReporter::TakeAnswer(uint32_t ip)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - mBudgetSecond >= std::chrono::seconds(1))
+    {
+        mBudgetSecond = now;
+        mAnswersThisSecond = 0;
+        mAnswersByAddress.clear();
+    }
+    if (mAnswersThisSecond >= kAnswersInAll)
+        return false;
+    int& answered = mAnswersByAddress[ip];
+    if (answered >= kAnswersPerAddress)
+        return false;
+    ++answered;
+    ++mAnswersThisSecond;
+    return true;
+}
+
+int QueryReporter::TakeRefusal()
+{
+    const int refusal = mRefusal;
+    mRefusal = 0;
+    return refusal;
+}
+
+void QueryReporter::SendToMaster(const MasterDatagram::Bytes& bytes)
+{
+    sockaddr_in to = {};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(mMaster.ip);
+    to.sin_port = htons(mMaster.port);
+    sendto(mSocket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
 }
 
 int QueryReporter::Process(const KeySource& keys)
@@ -85,6 +132,18 @@ int QueryReporter::Process(const KeySource& keys)
         }
         uint32_t nonce = 0;
         if (!OnlineDatagram::DecodeQuery(buffer, static_cast<size_t>(size), nonce))
+        {
+            // A refusal counts only from the list this game is announced to.
+            int reason = 0;
+            if (mAnnounced && ntohl(from.sin_addr.s_addr) == mMaster.ip && ntohs(from.sin_port) == mMaster.port &&
+                MasterDatagram::DecodeRefused(buffer, static_cast<size_t>(size), reason))
+            {
+                mRefusal = reason != 0 ? reason : -1;
+                mAnnounced = false;
+            }
+            continue;
+        }
+        if (!TakeAnswer(ntohl(from.sin_addr.s_addr)))
             continue;
         OnlineDatagram::Answer answer;
         answer.instanceId = mInstanceId;
@@ -94,6 +153,11 @@ int QueryReporter::Process(const KeySource& keys)
         const OnlineDatagram::Bytes bytes = OnlineDatagram::EncodeAnswer(answer);
         if (sendto(mSocket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), fromSize) >= 0)
             ++answered;
+    }
+    if (mAnnounced && std::chrono::steady_clock::now() >= mNextHeartbeat)
+    {
+        SendToMaster(MasterDatagram::EncodeHostNote(MasterDatagram::KIND_HEARTBEAT, mInstanceId));
+        mNextHeartbeat = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHeartbeatMs);
     }
     return answered;
 }

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/online/MasterClient.h"
 #include "platform/online/OnlineDatagram.h"
 
 namespace Online
@@ -77,6 +78,7 @@ bool ServerSearch::Start(const std::vector<std::string>& addresses, uint16_t fir
 {
     Halt();
     mEntries.clear();
+    mListedHosts.clear();
     if (!OpenSocket())
         return false;
     // Answers to an earlier search carry its nonce and are dropped.
@@ -92,6 +94,30 @@ bool ServerSearch::Start(const std::vector<std::string>& addresses, uint16_t fir
     return sent;
 }
 
+bool ServerSearch::StartOnline(const std::string& master, uint32_t listMs, uint32_t gatherMs)
+{
+    Halt();
+    mEntries.clear();
+    mListedHosts.clear();
+    std::vector<Endpoint> hosts;
+    // What came of a list cut short is still worth asking.
+    MasterClient::FetchList(master, listMs, hosts);
+    if (hosts.empty() || !OpenSocket())
+        return false;
+    mNonce = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+             (static_cast<uint32_t>(getpid()) << 16);
+    mStarted = std::chrono::steady_clock::now();
+    mDeadline = mStarted + std::chrono::milliseconds(gatherMs);
+    bool sent = false;
+    for (const Endpoint& host : hosts)
+    {
+        mListedHosts.insert(host);
+        sent = SendQuery(host.IpText(), host.port) || sent;
+    }
+    mRunning = sent;
+    return sent;
+}
+
 bool ServerSearch::ReadAnswer(int& taken)
 {
     uint8_t buffer[OnlineDatagram::kMaxDatagram + 1];
@@ -103,6 +129,14 @@ bool ServerSearch::ReadAnswer(int& taken)
     OnlineDatagram::Answer answer;
     if (!OnlineDatagram::DecodeAnswer(buffer, static_cast<size_t>(size), answer) || answer.nonce != mNonce)
         return true;
+    if (!mListedHosts.empty())
+    {
+        Endpoint sender;
+        sender.ip = ntohl(from.sin_addr.s_addr);
+        sender.port = ntohs(from.sin_port);
+        if (mListedHosts.count(sender) == 0)
+            return true;
+    }
 
     // One host answers once per address it is reached by: the first answer
     // of an instance makes its entry, later ones only refresh the keys.
@@ -112,6 +146,9 @@ bool ServerSearch::ReadAnswer(int& taken)
             entry = &known;
     if (entry == nullptr)
     {
+        // Anyone may answer a search: the list stays within what a browser shows.
+        if (mEntries.size() >= MasterClient::kMaxEntries)
+            return true;
         mEntries.emplace_back();
         entry = &mEntries.back();
         char text[INET_ADDRSTRLEN] = {};
@@ -147,7 +184,9 @@ int ServerSearch::Think(bool& finished)
     while (ReadAnswer(taken))
     {
     }
-    if (std::chrono::steady_clock::now() >= mDeadline)
+    // An internet update is over once every listed host has answered.
+    const bool allAnswered = !mListedHosts.empty() && mEntries.size() >= mListedHosts.size();
+    if (allAnswered || std::chrono::steady_clock::now() >= mDeadline)
     {
         mRunning = false;
         finished = true;

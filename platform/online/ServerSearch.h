@@ -3,8 +3,11 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "platform/online/MasterDatagram.h"
 
 namespace Online
 {
@@ -44,6 +47,13 @@ public:
     // false when no query could be sent at all.
     bool Start(const std::vector<std::string>& addresses, uint16_t first, uint16_t last,
                uint32_t gatherMs = kGatherMs);
+    // The internet list: fetches the master list's hosts (waiting at most
+    // listMs), then asks each of them as a local search asks its ports.
+    // Answers from hosts the list did not name are dropped. False when the
+    // list could not be had or no query could be sent.
+    bool StartOnline(const std::string& master, uint32_t listMs = kListMs, uint32_t gatherMs = kGatherMs);
+    static constexpr uint32_t kListMs = 3000;
+
     // Takes the answers that arrived. Returns how many answers were taken;
     // finished becomes true once, when the gather time is over.
     int Think(bool& finished);
@@ -70,6 +80,8 @@ private:
     std::chrono::steady_clock::time_point mStarted;
     std::chrono::steady_clock::time_point mDeadline;
     std::vector<Entry> mEntries;
+    // The hosts an internet update asks; empty for a local search.
+    std::set<Endpoint> mListedHosts;
 };
 
 } // namespace Online

@@ -31,6 +31,13 @@
 // line to "left.txt", and ends the game through the in-game menu.
 // hostkill: the host's program dies instead; the player, back at the menus,
 // writes the box it is shown to "notice.txt", answers it and quits.
+//   lobbypeer host|join <signals> ... online [how=quit|kill] [query=<port>]
+// The host announces its game ONLINE, to the master list its rk.ini names;
+// the player waits for the signal "flooded", then finds the game in the
+// browser's ONLINE list, writes what its row shows to "row.txt" and joins;
+// once both are in the set-up the host signals "hostgoes" and quits (or its
+// program dies), and the player quits. query= moves this peer's query range,
+// so that its local search cannot reach the host.
 // Prints "DRIVER done" when the script ran through, else where it stuck.
 #include <csignal>
 #include <cstdlib>
@@ -173,6 +180,8 @@ std::string ProfileName()
 
 // How the dropping player goes.
 std::string gDropHow = "kill";
+// The game is announced and found online.
+bool gOnline = false;
 
 // How a game of the run ends: played out, or by a player who drops.
 enum class Ending
@@ -447,23 +456,36 @@ void HostScript(MenuDriver& driver, const std::string& password, Ending ending)
     }
     if (ending == Ending::PLAYED)
         ChooseEndingMap(driver);
-    driver.ClickCaption("LAN");
+    driver.ClickCaption(gOnline ? "ONLINE" : "LAN");
     driver.WaitFor("the game announced", []() { return gCreateGameScreen != nullptr && gCreateGameScreen->IsAnnounced(); });
     driver.Do("tell the others", []() {
         // The others pick this game by its query port: other runs on the
         // machine may announce games on the same range.
         TestSupport::WriteFile(gSignals + "/queryport", std::to_string(GetOnlineReportingPort()));
+        // What a browser's row must show of this game, as this machine shows it.
+        TestSupport::WriteFile(gSignals + "/shownmap", JoinGameScreen::ShownMapName(ReportedServerKey(5)));
+        TestSupport::WriteFile(gSignals + "/maxplayers", ReportedServerKey(10));
         Signal("announced");
     });
     driver.WaitFor("the player in the set-up",
                    []() { return LobbyShowsTwoPlayers(ProfileName(), TestSupport::ReadFile(gSignals + "/name")); });
-    if (ending == Ending::NONE)
+    if (ending == Ending::NONE && !gOnline)
         driver.WaitFor("the twin refused", []() { return Signalled("refused"); });
     driver.WaitFor("still two players", []() {
         GameSetupScreen* screen = Lobby();
         return screen != nullptr && LobbyShowsTwoPlayers(ProfileName(), TestSupport::ReadFile(gSignals + "/name")) &&
                screen->GetStartButton() != nullptr && screen->GetStartButton()->IsEnabled();
     });
+    if (gOnline)
+    {
+        driver.Do("tell the others, then go", []() {
+            Signal("hostgoes");
+            if (gDropHow == "kill")
+                std::raise(SIGKILL);
+            VX::gSystem->ExecuteCommand("sys.quit");
+        });
+        return;
+    }
     if (ending == Ending::DROP)
     {
         // A computer opponent keeps the game going once the player is gone.
@@ -517,10 +539,32 @@ int HostRow()
 }
 
 // JOIN GAME, the announced game's row double clicked, the password typed.
+// What the online row shows: its labels, and whether it has the key.
+void NoteRow()
+{
+    const JoinGameScreen::Row& row = gJoinGameScreen->GetRows()[static_cast<size_t>(HostRow())];
+    std::string text;
+    for (Label* label : row.labels)
+        text += label->GetText() + "\n";
+    text += row.key != nullptr && row.key->IsVisible() ? "key\n" : "no key\n";
+    TestSupport::WriteFile("row.txt", text);
+}
+
 void FindAndJoin(MenuDriver& driver, const std::string& password)
 {
     driver.WaitFor("the game announced", []() { return Signalled("announced"); });
+    if (gOnline)
+        driver.WaitFor("the master list flooded", []() { return Signalled("flooded"); });
     OpenMultiplayerItem(driver, "JOIN GAME");
+    if (gOnline)
+    {
+        driver.WaitFor("the local search over", []() { return gJoinGameScreen != nullptr && !gJoinGameScreen->IsUpdating(); });
+        driver.ClickCaption("REFRESH ONLINE");
+        driver.WaitFor("the host's game in the ONLINE list", []() {
+            return gJoinGameScreen != nullptr && gJoinGameScreen->IsOnline() && HostRow() >= 0;
+        });
+        driver.Do("note the row", NoteRow);
+    }
     driver.WaitFor("the host's game as a green row", []() {
         const int row = HostRow();
         return row >= 0 && gJoinGameScreen->GetRows()[static_cast<size_t>(row)].green;
@@ -550,6 +594,13 @@ void JoinScript(MenuDriver& driver, const std::string& name, const std::string& 
     driver.WaitFor("both players in the set-up", []() {
         return gJoinGameScreen == nullptr && LobbyShowsTwoPlayers(TestSupport::ReadFile(gSignals + "/hostname"), ProfileName());
     });
+    if (gOnline)
+    {
+        driver.Do("tell the host", []() { Signal("joined"); });
+        driver.WaitFor("the host gone", []() { return Signalled("hostgoes"); });
+        driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+        return;
+    }
     if (ending != Ending::NONE)
     {
         // The set-up shows its chat line, open, under the rows.
@@ -638,6 +689,12 @@ int main(int argc, char** argv)
     gGameName = Option(argc, argv, "game=");
     if (!Option(argc, argv, "how=").empty())
         gDropHow = Option(argc, argv, "how=");
+    gOnline = Flag(argc, argv, "online");
+    if (gOnline && Option(argc, argv, "how=").empty())
+        gDropHow = "quit";
+    // Before the program reads it.
+    if (!Option(argc, argv, "query=").empty())
+        setenv("TARNWICK_QUERY_PORT", Option(argc, argv, "query=").c_str(), 1);
     const Ending ending = Flag(argc, argv, "end") ? Ending::PLAYED : Flag(argc, argv, "drop") ? Ending::DROP : Ending::NONE;
     std::function<void(MenuDriver&)> script;
     if (role == "host")
@@ -671,7 +728,7 @@ int main(int argc, char** argv)
     const int code = GameMain(1, args, [&shell](const MenuPass& menus) { return shell.RunMenus(menus); });
     if (gSteps != nullptr)
         std::fclose(gSteps);
-    if (role == "join" && ending == Ending::NONE)
+    if (role == "join" && ending == Ending::NONE && !gOnline)
         Signal("played");
     return MenuDriver::Report(shell.mDriver.get(), code);
 }

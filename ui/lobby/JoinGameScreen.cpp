@@ -369,8 +369,17 @@ void JoinGameScreen::Refresh(bool online)
     mOnline = online;
     if (online)
     {
-        // There is no master list to ask: the update ends at once, empty.
         ShowProgress("Updating online serverlist...");
+        // The box is up while the list is fetched; without a master list,
+        // or when it does not answer, the update ends empty.
+        if (gRenderer && gRenderer->BeginFrame())
+        {
+            gRenderer->Clear(1, VX::RenderColor(0, 0, 0, 0));
+            if (VX::gSystem)
+                VX::gSystem->UIDraw();
+            gRenderer->EndFrame();
+        }
+        mSearch.StartOnline(OnlineMasterAddress());
         mUpdating = true;
         return;
     }
@@ -453,7 +462,7 @@ void JoinGameScreen::Update()
         return;
     }
     bool finished = false;
-    if (!mOnline)
+    if (mSearch.IsRunning())
         mSearch.Think(finished);
     else
         finished = true;

@@ -5,10 +5,12 @@
 #include <random>
 #include <thread>
 
+#include "engine/core/IniFile.h"
 #include "engine/core/System.h"
 #include "engine/render/RenderColor.h"
 #include "game/core/LocaleTable.h"
 #include "game/core/session/Server.h"
+#include "platform/online/MasterClient.h"
 #include "platform/online/QueryReporter.h"
 
 namespace
@@ -30,6 +32,8 @@ struct ReportedValues
 ReportedValues sReported;
 Online::QueryReporter sReporter;
 bool sAddErrorPending = false;
+// The localised key of the add error's message.
+std::string sAddErrorMessage;
 OnlineAddErrorHandler sAddErrorHandler = nullptr;
 
 const int kServerKeys[] = {1, 3, 4, 5, 6, 8, 9, 10, 11, 12, 19, 30};
@@ -45,6 +49,13 @@ std::string Number(int value)
 void Pause()
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// The message of an add error, raised by the next processing pass.
+void RaiseAddError(const std::string& message)
+{
+    sAddErrorPending = true;
+    sAddErrorMessage = message;
 }
 
 // Tells two hosts on one machine apart, even when both answer on the same address.
@@ -128,9 +139,20 @@ std::vector<Online::OnlineDatagram::Key> ReportedKeys()
     return keys;
 }
 
+std::string OnlineMasterAddress()
+{
+    VX::IniFile* ini = VX::IniFile::Open("config/rk.ini", false);
+    const std::string value = ini ? ini->GetValue("Online", "MasterServer", "") : std::string();
+    VX::IniFile::Close(ini);
+    return value;
+}
+
 bool IsOnlineServiceAvailable()
 {
-    return false;
+    // Asked with a time limit: a list that does not answer is unavailable,
+    // never a wait without end.
+    const std::string master = OnlineMasterAddress();
+    return !master.empty() && Online::MasterClient::Probe(master, Online::MasterClient::kProbeMs);
 }
 
 void CheckOnlineServiceForHost()
@@ -140,7 +162,7 @@ void CheckOnlineServiceForHost()
 
 bool StartOnlineReporting(bool isPublic)
 {
-    IsOnlineServiceAvailable();
+    const bool available = isPublic && IsOnlineServiceAvailable();
     uint16_t first = 0;
     uint16_t last = 0;
     Online::QueryReporter::QueryPortRange(first, last);
@@ -149,9 +171,15 @@ bool StartOnlineReporting(bool isPublic)
         VX::System::CPrint("StartOnlineReporting(): no free query port in %d..%d", first, last);
         return false;
     }
-    // The master list cannot be reached: a public game learns it in the next
-    // pass, once the announcement has finished its own steps.
-    sAddErrorPending = isPublic;
+    // A public game heartbeats to the master list from here on; when the list
+    // cannot be reached the game learns it in the next pass, once the
+    // announcement has finished its own steps.
+    sAddErrorPending = false;
+    Online::Endpoint master;
+    if (available && Online::MasterClient::Resolve(OnlineMasterAddress(), master))
+        sReporter.AnnounceTo(master);
+    else if (isPublic)
+        RaiseAddError("The online service is not available");
     sReporter.Process(ReportedKeys);
     Pause();
     if (gServer != nullptr)
@@ -162,13 +190,18 @@ bool StartOnlineReporting(bool isPublic)
 void ProcessOnlineReporting()
 {
     if (sReporter.IsStarted())
+    {
         sReporter.Process(ReportedKeys);
+        const int refusal = sReporter.TakeRefusal();
+        if (refusal != 0)
+            RaiseAddError(Online::MasterDatagram::ReasonText(refusal));
+    }
     if (sAddErrorPending)
     {
         sAddErrorPending = false;
         LocaleTable& texts = LocaleTable::Get();
         const std::string format = texts.GetText("Server no longer listed: %s", 7);
-        const std::string message = texts.GetText("The online service is not available", 7);
+        const std::string message = texts.GetText(sAddErrorMessage.c_str(), 7);
         // The translated format is text, never a printf format of its own.
         std::string line = format;
         const size_t at = line.find("%s");
@@ -195,6 +228,11 @@ void StopOnlineReporting()
 bool IsOnlineReportingStarted()
 {
     return sReporter.IsStarted();
+}
+
+bool IsOnlineReportingListed()
+{
+    return sReporter.IsAnnounced();
 }
 
 int GetOnlineReportingPort()

@@ -6,10 +6,13 @@
 #include "platform/online/OnlineDatagram.h"
 
 // The hosting side of the server lists: the values that describe the hosted
-// game, answered to the browsers' queries on the local network. There is no
-// online service to register with: the availability check answers "not
-// available" at once, and a public announcement is refused by the first
-// processing pass (the add error), which withdraws it again.
+// game, answered to the browsers' queries on the local network and, for a
+// public game, announced to the master list named in config/rk.ini
+// ([Online] MasterServer=host:port; the program tarnwick-master is one).
+// Without a master list, or when it does not answer within its time limit,
+// the availability check answers "not available" and a public announcement
+// is refused by the first processing pass (the add error), which withdraws
+// it again; so is one that the master list refuses.
 
 void SetReportedHostName(const std::string& name);
 void SetReportedGameVersion(const std::string& version);
@@ -36,6 +39,10 @@ void ProcessOnlineReporting();
 // Blocks joining, frees the query port and pauses 5 ms.
 void StopOnlineReporting();
 bool IsOnlineReportingStarted();
+// A public game is heartbeating to the master list.
+bool IsOnlineReportingListed();
+// The master list's address as the settings give it; empty when none is set.
+std::string OnlineMasterAddress();
 // The port the reporting answers on; 0 when stopped.
 int GetOnlineReportingPort();
 

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 #include "engine/core/Console.h"
 #include "game/families/Family.h"
+#include "platform/online/MasterClient.h"
+#include "platform/online/MasterServer.h"
 #include "platform/online/QueryReporter.h"
 #include "platform/online/ServerSearch.h"
 #include "tests/support/TempFolder.h"
@@ -162,4 +167,119 @@ TEST_F(OnlineReportingTest, APublicAnnouncementIsWithdrawnByTheFirstPassWithTheR
         }
     EXPECT_TRUE(found);
     EXPECT_FALSE(IsOnlineServiceAvailable());
+}
+
+namespace
+{
+
+// The master list on 127.0.0.1 in a thread of its own, named in the
+// folder's config/rk.ini as the game reads it.
+class NamedMaster
+{
+public:
+    explicit NamedMaster(size_t perAddress) : mServer(Limits(perAddress), 0x5eed)
+    {
+        std::string error;
+        mOpen = mServer.Open("127.0.0.1", 0, error);
+        TestSupport::WriteFile("config/rk.ini", "[Online]\nMasterServer=" + Address() + "\n");
+        mThread = std::thread([this] {
+            while (!mStop)
+                mServer.Poll(5);
+        });
+    }
+    ~NamedMaster()
+    {
+        mStop = true;
+        mThread.join();
+    }
+    bool IsOpen() const { return mOpen; }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(mServer.GetPort()); }
+    bool Lists(int port) const
+    {
+        std::vector<Online::Endpoint> hosts;
+        Online::MasterClient::FetchList(Address(), 2000, hosts);
+        for (const Online::Endpoint& host : hosts)
+            if (host.port == port)
+                return true;
+        return false;
+    }
+
+private:
+    static Online::MasterList::Limits Limits(size_t perAddress)
+    {
+        Online::MasterList::Limits limits;
+        limits.perAddress = perAddress;
+        return limits;
+    }
+    Online::MasterServer mServer;
+    bool mOpen = false;
+    std::atomic<bool> mStop{false};
+    std::thread mThread;
+};
+
+} // namespace
+
+TEST_F(OnlineReportingTest, APublicGameIsListedByTheMasterListUntilItIsWithdrawn)
+{
+    NamedMaster master(8);
+    ASSERT_TRUE(master.IsOpen());
+    EXPECT_TRUE(IsOnlineServiceAvailable());
+    sWithdrawals = 0;
+    SetOnlineAddErrorHandler(CountWithdrawal);
+    ASSERT_TRUE(StartOnlineReporting(true));
+    EXPECT_TRUE(IsOnlineReportingListed());
+    const int port = GetOnlineReportingPort();
+    bool listed = false;
+    for (int pass = 0; pass < 500 && !listed; ++pass)
+    {
+        ProcessOnlineReporting();
+        listed = master.Lists(port);
+    }
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(sWithdrawals, 0);
+    EXPECT_TRUE(IsOnlineReportingStarted());
+
+    StopOnlineReporting();
+    bool gone = false;
+    for (int ask = 0; ask < 200 && !gone; ++ask)
+        gone = !master.Lists(port);
+    EXPECT_TRUE(gone) << "the withdrawn game stayed listed";
+}
+
+TEST_F(OnlineReportingTest, AGameTheMasterListRefusesIsWithdrawnWithTheListsReason)
+{
+    NamedMaster master(1);
+    ASSERT_TRUE(master.IsOpen());
+    // Another game of this address holds its one place.
+    Online::QueryReporter other;
+    ASSERT_TRUE(other.Start(31950, 32050, 0xABCD));
+    Online::Endpoint where;
+    ASSERT_TRUE(Online::MasterClient::Resolve(master.Address(), where));
+    other.AnnounceTo(where);
+    bool otherListed = false;
+    for (int pass = 0; pass < 500 && !otherListed; ++pass)
+    {
+        other.Process(nullptr);
+        otherListed = master.Lists(other.GetPort());
+    }
+    ASSERT_TRUE(otherListed);
+
+    VX::Console console;
+    VX::Console* previous = VX::gConsole;
+    VX::gConsole = &console;
+    sWithdrawals = 0;
+    SetOnlineAddErrorHandler(CountWithdrawal);
+    ASSERT_TRUE(StartOnlineReporting(true));
+    for (int pass = 0; pass < 2000 && sWithdrawals == 0; ++pass)
+    {
+        other.Process(nullptr);
+        ProcessOnlineReporting();
+    }
+    VX::gConsole = previous;
+    EXPECT_EQ(sWithdrawals, 1);
+    EXPECT_FALSE(IsOnlineReportingStarted());
+    bool found = false;
+    for (const VX::ConsoleLine& line : console.mLines)
+        found = found || line.mText == "Server no longer listed: Too many games are listed from this address";
+    EXPECT_TRUE(found);
 }

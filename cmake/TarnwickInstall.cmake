@@ -14,6 +14,10 @@ target_compile_definitions(tw_platform PRIVATE
   TARNWICK_SHARED_FROM_BIN="${shared_from_bin}" TARNWICK_MODULES_FROM_BIN="${modules_from_bin}")
 
 install(TARGETS tarnwick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The internet games' master list, a program of its own that ships with the game.
+if(TARGET tarnwick-master)
+  install(TARGETS tarnwick-master RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 foreach(module RendererOGL RendererNull)
   if(TARGET ${module})
     install(TARGETS ${module} LIBRARY DESTINATION ${TARNWICK_INSTALL_MODULES})

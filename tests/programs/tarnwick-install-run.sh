@@ -18,6 +18,7 @@ root=$stage$prefix
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$root/bin/tarnwick" ] || fail "no bin/tarnwick"
+[ -x "$root/bin/tarnwick-master" ] || fail "no bin/tarnwick-master"
 for f in lib/tarnwick/RendererOGL.so lib/tarnwick/RendererNull.so share/tarnwick/data/maps/multiplayer.ini \
          share/tarnwick/config/system.ini share/applications/org.tarnwick.Tarnwick.desktop \
          share/metainfo/org.tarnwick.Tarnwick.metainfo.xml share/man/man6/tarnwick.6 \

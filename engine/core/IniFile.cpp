@@ -14,6 +14,7 @@
 #include "engine/core/SignedIniCheck.h"
 #include "engine/core/System.h"
 #include "engine/core/UnwritableFiles.h"
+#include "platform/input/TextEncoding.h"
 #include "platform/os/ByteOrder.h"
 
 namespace VX
@@ -286,7 +287,9 @@ void IniFile::Parse(const char* text, size_t length)
         while (valueStart < lineLength && IsSeparator(line[valueStart]))
             ++valueStart;
         IniProperty& property = mSections[size_t(section)].mProperties[std::string(line, keyEnd)];
-        property.mValue.assign(line + valueStart, lineLength - valueStart);
+        // Values are written as UTF-8 for the people who read the files;
+        // files written before hold the game's own code page and stay so.
+        property.mValue = PlatformInput::Cp1252FromStoredText(std::string(line + valueStart, lineLength - valueStart));
         property.mAccessed = false;
     }
 }
@@ -472,7 +475,7 @@ bool IniFile::Write()
         {
             text += *key;
             text += " = ";
-            text += section.mProperties.at(*key).mValue;
+            text += PlatformInput::Utf8FromCp1252(section.mProperties.at(*key).mValue);
             text += "\n";
         }
         text += "\n";

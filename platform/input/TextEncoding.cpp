@@ -28,6 +28,14 @@ void AppendUtf8(std::string& out, uint32_t c)
     }
 }
 
+bool IsAscii(const std::string& text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 bool IsWellFormedUtf8(const std::string& text)
 {
     const char* at = text.data();
@@ -98,6 +106,8 @@ uint32_t NextCodePoint(const char*& at, const char* end)
 
 std::string Utf8FromCp1252(const std::string& text)
 {
+    if (IsAscii(text))
+        return text;
     std::string out;
     out.reserve(text.size());
     for (char ch : text)
@@ -113,7 +123,7 @@ std::string Utf8FromCp1252(const std::string& text)
 
 std::string Cp1252FromStoredText(const std::string& text)
 {
-    if (!IsWellFormedUtf8(text))
+    if (IsAscii(text) || !IsWellFormedUtf8(text))
         return text;
     std::string out;
     const char* at = text.data();

@@ -441,3 +441,24 @@ TEST_F(IniFileTest, TestSectionsAlsoLogsSectionsNothingRead)
 }
 
 } // namespace
+
+// A name with letters beyond ASCII is kept as UTF-8 in the file, which is how
+// people read it, and comes back in the game's code page; a file written
+// before, in the code page itself, reads as it did. Signed files likewise.
+TEST_F(IniFileTest, ValuesAreStoredAsUtf8AndOldCodePageFilesStillRead)
+{
+    const std::string name = "J\xFCrgen Stra\xDF" "e \x80";
+    for (bool sign : {false, true})
+    {
+        const std::string file = sign ? "profile.pro" : "plain.ini";
+        IniFile* ini = IniFile::Open(file, sign);
+        ASSERT_NE(ini, nullptr);
+        ini->SetValue("Profile", "Name", name);
+        IniFile::Close(ini);
+        const std::string bytes = ReadFile(file);
+        EXPECT_NE(bytes.find("Name = J\xC3\xBCrgen Stra\xC3\x9F" "e \xE2\x82\xAC"), std::string::npos) << bytes;
+        EXPECT_EQ(ValueOf(file, "Profile", "Name", sign), name);
+    }
+    WriteFile("old.ini", "[Profile]\nName = J\xFCrgen\n");
+    EXPECT_EQ(ValueOf("old.ini", "Profile", "Name"), "J\xFCrgen");
+}

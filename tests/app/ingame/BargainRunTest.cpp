@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -37,6 +38,8 @@
 #include "game/core/session/SessionProtocol.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
+#include "game/families/BusinessNames.h"
+#include "game/core/LocaleTable.h"
 #include "game/families/Family.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/helpers/TilePicker.h"
@@ -64,7 +67,9 @@
 #include "ui/ingame/BuyWeaponsPanel.h"
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/FunctionBarButton.h"
+#include "ui/ingame/HelpBar.h"
 #include "ui/ingame/NPCDialog.h"
+#include "ui/ingame/OnScreenMessageList.h"
 #include "ui/lobby/MapSelect.h"
 
 namespace
@@ -239,6 +244,13 @@ struct Cast
     std::string unansweredClicks;
     std::string lastClickState;
     std::string seen;
+    // What the screen said of the pawn shop: the help line over its floor
+    // before and after the bargain, and the list's line of the bargain with
+    // the yellow pixels drawn where that line stands.
+    std::string helpLineBefore;
+    std::string helpLineAfter;
+    std::string bargainLine;
+    int bargainLinePixels = 0;
 };
 
 // What ends the run at once once the game has started: the game over for
@@ -633,6 +645,59 @@ std::string BuyState(const Cast& cast)
     return text;
 }
 
+// The yellow pixels of the list's line of the text, in the band of the
+// screen where the list draws that line; 0 while the list holds no such line.
+int DrawnListLine(const std::string& text)
+{
+    const std::deque<OnScreenMessageList::Line>* lines = OnScreenMessageList::GetLines();
+    if (lines == nullptr)
+        return 0;
+    for (const OnScreenMessageList::Line& line : *lines)
+    {
+        if (line.mText != text || line.mLabel == nullptr)
+            continue;
+        int x = 0, y = 0;
+        ScreenPlaceOf(line.mLabel, &x, &y);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> frame = ReadFrame(&width, &height);
+        int labelWidth = 0, lineHeight = 0;
+        line.mLabel->GetSize(&labelWidth, &lineHeight);
+        int count = 0;
+        for (int py = y; py < y + lineHeight; ++py)
+            for (int px = 0; px < width; ++px)
+            {
+                const unsigned char* p = PixelAt(frame, width, height, px, py);
+                if (p != nullptr && p[0] > 200 && p[1] > 200 && p[2] < 90)
+                    ++count;
+            }
+        return count;
+    }
+    return 0;
+}
+
+// The mouse over the pawn shop's floor until the help line names the shop
+// and the ending given; the line as it then reads.
+void HoverTheShopFloor(MenuDriver& driver, const std::string& when, Cast& cast, Aim& aim, VX::Vec2f& floor,
+                       std::string& read, const std::string& ending)
+{
+    driver.WaitFor("open floor in the pawn shop " + when, [&cast, &floor]() { return ShopFloor(cast.pawnShop, &floor); });
+    HoverNear(
+        driver, "the floor of the pawn shop " + when,
+        [&cast, &floor](VX::Vec3f* at) {
+            const Character* manager = Character::FromID(cast.pawnShop.managerId);
+            if (manager == nullptr)
+                return false;
+            *at = VX::Vec3f(floor.x, manager->GetRenderPos().y, floor.y);
+            return true;
+        },
+        [&cast, &read, ending]() {
+            read = HelpBar::GetText();
+            const std::string shop = BusinessShownName(cast.pawnShop.building->GetBusiness());
+            return !shop.empty() && read.find(shop + ending) != std::string::npos;
+        },
+        aim, cast);
+}
+
 void Extort(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
 {
     // Into talking reach: a right click on the shop's floor near the
@@ -641,6 +706,7 @@ void Extort(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
            [&cast]() { return std::set<int>({cast.capoId}); });
     RightClickTheShopFloor(driver, "the pawn shop", cast.pawnShop, aim, cast, floor);
     driver.WaitFor("the capo before the manager", [&cast]() { return CapoCanTalk(cast); });
+    HoverTheShopFloor(driver, "before the bargain", cast, aim, floor, cast.helpLineBefore, " - free to take");
     TalkToTheManager(driver, aim, cast);
     driver.Do("note the bargain dialog", [&cast]() {
         cast.dialogCost = gNPCDialog.GetCost()->GetText();
@@ -655,6 +721,16 @@ void Extort(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
     driver.WaitFor("the family extorts the pawn shop", [&cast]() {
         return !gNPCDialog.IsOpen() && cast.pawnShop.building->GetExtortioner() == LocalFamilyRecord();
     });
+    // The list says so, in its yellow where it stands on the screen.
+    driver.WaitFor("the list's line of the bargain, drawn", [&cast]() {
+        const std::string line = LocaleTable::Format(LocaleTable::Get().GetText("%s pays you protection now!", 3),
+                                                     BusinessShownName(cast.pawnShop.building->GetBusiness()));
+        cast.bargainLinePixels = DrawnListLine(line);
+        if (cast.bargainLinePixels > 0)
+            cast.bargainLine = line;
+        return cast.bargainLinePixels > 0;
+    });
+    HoverTheShopFloor(driver, "after the bargain", cast, aim, floor, cast.helpLineAfter, " - pays you protection");
 }
 
 void Shopping(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
@@ -845,6 +921,12 @@ TEST_F(BargainRunTest, TheCapoExtortsAPawnShopAndTwoGunmenBuyGunsAtTheFamilysDea
     EXPECT_TRUE(cast.dialogExtortShown);
     EXPECT_TRUE(cast.dialogTakeOverShown);
     EXPECT_FALSE(cast.dialogOtherTakeOversShown);
+    // The screen told the player: the help line over the shop named it and
+    // who held it, before and after, and the list drew the bargain's line.
+    EXPECT_NE(cast.helpLineBefore.find("Pawn Shop - free to take"), std::string::npos) << cast.helpLineBefore;
+    EXPECT_NE(cast.helpLineAfter.find("Pawn Shop - pays you protection"), std::string::npos) << cast.helpLineAfter;
+    EXPECT_EQ(cast.bargainLine, "Pawn Shop pays you protection now!");
+    EXPECT_GT(cast.bargainLinePixels, 20);
 
     // The answer went in the step packets as the capo's order: (opcode, 0,
     // the manager, extort).

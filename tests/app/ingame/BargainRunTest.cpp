@@ -1053,6 +1053,9 @@ end
 struct Rally
 {
     Shop restaurant;
+    // The list's line of the hire and its yellow pixels where it is drawn.
+    std::string hireLine;
+    int hireLinePixels = 0;
     int capoId = -1;
     int prospectId = -1;
     int familyIndex = -1;
@@ -1321,6 +1324,20 @@ void RallyRun(MenuDriver& driver, Rally& rally, Cast& cast, Aim& aim)
                    std::to_string(rally.prospectId);
         },
         aim, cast);
+    driver.WaitFor("the list's line of the hire, drawn", [&rally]() {
+        const Character* recruit = Character::FromID(rally.recruitId);
+        const CharacterProperties* properties =
+            recruit != nullptr ? GetCharacterProperties(recruit->GetType()) : nullptr;
+        if (properties == nullptr)
+            return false;
+        const std::string line =
+            LocaleTable::Format(LocaleTable::Get().GetText("%s hired for $%d!", 3),
+                                LocaleTable::Get().GetText(properties->mUIName, 5), properties->mRecruitCost);
+        rally.hireLinePixels = DrawnListLine(line);
+        if (rally.hireLinePixels > 0)
+            rally.hireLine = line;
+        return rally.hireLinePixels > 0;
+    });
     driver.WaitFor("the new gunman at the rally point", [&rally]() {
         const Character* recruit = Character::FromID(rally.recruitId);
         return recruit != nullptr && recruit->GetPos().Dist(rally.rallyPoint) < 1.5f && !recruit->IsMoving();
@@ -1391,6 +1408,12 @@ TEST_F(RallyPointRunTest, TheManagersClickShowsTheBarAndRallyPointAndTheRecruitH
                                                       << "\nclicks that opened nothing:" << cast.unansweredClicks
                                                       << "\nat the end: " << cast.lastClickState;
     // The store manager's bar: the restaurant's two types from slot 4 on.
+    // The hire was told on the list, drawn where the list stands.
+    const CharacterProperties* gunman = GetCharacterProperties(GUNMAN);
+    ASSERT_NE(gunman, nullptr);
+    EXPECT_EQ(rally.hireLine, LocaleTable::Get().GetText(gunman->mUIName, 5) + " hired for $" +
+                                  std::to_string(gunman->mRecruitCost) + "!");
+    EXPECT_GT(rally.hireLinePixels, 20);
     EXPECT_EQ(rally.barMode, 1);
     ASSERT_GE(rally.icons.size(), 2u);
     EXPECT_EQ(rally.icons[0], "GUNMAN");

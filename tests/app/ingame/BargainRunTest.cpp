@@ -26,6 +26,9 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Container.h"
+#include "engine/ui/WidgetDraw.h"
 #include "engine/render/RtsCamera.h"
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
@@ -675,6 +678,31 @@ int DrawnListLine(const std::string& text)
     return 0;
 }
 
+// The help line's yellow letters where its label stands, near the lower
+// left corner.
+bool HelpLineDrawn()
+{
+    Label* label = HelpBar::GetLabel();
+    if (label == nullptr || !HelpBar::IsVisible())
+        return false;
+    int x = 0, y = 0, labelWidth = 0, labelHeight = 0;
+    ScreenPlaceOf(label, &x, &y);
+    label->GetSize(&labelWidth, &labelHeight);
+    int width = 0, height = 0;
+    const std::vector<unsigned char> frame = ReadFrame(&width, &height);
+    if (x > width / 4 || y < height * 3 / 4)
+        return false;
+    int count = 0;
+    for (int py = y; py < y + std::max(labelHeight, 12); ++py)
+        for (int px = x; px < x + std::max(labelWidth, 100); ++px)
+        {
+            const unsigned char* p = PixelAt(frame, width, height, px, py);
+            if (p != nullptr && p[0] > 200 && p[1] > 200 && p[2] < 90)
+                ++count;
+        }
+    return count > 20;
+}
+
 // The mouse over the pawn shop's floor until the help line names the shop
 // and the ending given; the line as it then reads.
 void HoverTheShopFloor(MenuDriver& driver, const std::string& when, Cast& cast, Aim& aim, VX::Vec2f& floor,
@@ -693,7 +721,7 @@ void HoverTheShopFloor(MenuDriver& driver, const std::string& when, Cast& cast, 
         [&cast, &read, ending]() {
             read = HelpBar::GetText();
             const std::string shop = BusinessShownName(cast.pawnShop.building->GetBusiness());
-            return !shop.empty() && read.find(shop + ending) != std::string::npos;
+            return !shop.empty() && read.find(shop + ending) != std::string::npos && HelpLineDrawn();
         },
         aim, cast);
 }
@@ -794,9 +822,18 @@ void Shopping(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
     driver.WaitFor("the shop closed", []() { return !BuyWeaponsPanel::IsOpenFlagSet(); });
 }
 
-void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
+// The window at a size of its own (0: as the run opens it), then the
+// skirmish, the extortion and, unless only the bargain is played, the
+// shopping.
+void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor, int width = 0, int height = 0,
+             bool shopping = true)
 {
     driver.StopWhen([&cast]() { return GameStopped(cast); });
+    if (width > 0)
+        driver.Do("the window at " + std::to_string(width) + "x" + std::to_string(height), [width, height]() {
+            gRenderer->SetDisplayMode(1, width, height, 0);
+            gRootContainer->UpdateSize();
+        });
     // The lobby's computers are left as they come: the map plays them
     // without their players, so their families stand at their safehouses.
     StartRecordedSkirmish(driver, kRecording, ChooseOurMap);
@@ -805,7 +842,8 @@ void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
     driver.WaitFor("the pawn shop's manager at his till", [&cast]() { return FindTheManager(cast.pawnShop); });
     driver.WaitFor("the arms dealer at his till", [&cast]() { return FindTheManager(cast.dealer); });
     Extort(driver, cast, aim, floor);
-    Shopping(driver, cast, aim, floor);
+    if (shopping)
+        Shopping(driver, cast, aim, floor);
     driver.Do("play 40 steps more, then quit", [&cast]() {
         cast.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 40;
         gGame->mQuitAfterSteps = cast.quitAfter;
@@ -1050,6 +1088,53 @@ end
 }
 
 // What the rally run found and saw.
+namespace
+{
+struct WindowSize
+{
+    int width, height;
+};
+
+class BargainScreenRunTest : public BargainRunTest, public ::testing::WithParamInterface<WindowSize>
+{
+};
+} // namespace
+
+// At each window size a player may choose, the bargain's outcome is drawn on
+// the message list and the help line over the shop names it and its holder.
+TEST_P(BargainScreenRunTest, TheBargainsLineAndTheShopsHelpLineShowAtTheWindowsSize)
+{
+    const WindowSize size = GetParam();
+    Cast cast;
+    cast.handgun = GetWeaponIDByName("HANDGUN");
+    cast.shotgun = GetWeaponIDByName("SHOTGUN");
+    cast.tommygun = GetWeaponIDByName("TOMMYGUN");
+    Aim aim;
+    VX::Vec2f floor;
+    int shownWidth = 0, shownHeight = 0;
+    DrivenShell shell([&](MenuDriver& driver) {
+        Bargain(driver, cast, aim, floor, size.width, size.height, false);
+        driver.Do("note the screen's size", [&]() { VX::WidgetDraw::GetScreenSize(&shownWidth, &shownHeight); });
+    });
+    const int code = Run("RendererOGL.so", shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver) << "seen: " << cast.seen;
+    EXPECT_EQ(shownWidth, size.width);
+    EXPECT_EQ(shownHeight, size.height);
+    EXPECT_NE(cast.helpLineBefore.find("Pawn Shop - free to take"), std::string::npos) << cast.helpLineBefore;
+    EXPECT_NE(cast.helpLineAfter.find("Pawn Shop - pays you protection"), std::string::npos) << cast.helpLineAfter;
+    EXPECT_EQ(cast.bargainLine, "Pawn Shop pays you protection now!");
+    EXPECT_GT(cast.bargainLinePixels, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, BargainScreenRunTest,
+                         ::testing::Values(WindowSize{1024, 768}, WindowSize{800, 600}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
 struct Rally
 {
     Shop restaurant;

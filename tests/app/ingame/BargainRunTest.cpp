@@ -648,6 +648,8 @@ std::string BuyState(const Cast& cast)
     return text;
 }
 
+void SaveFrameIfAsked(const std::string& suffix);
+
 // The yellow pixels of the list's line of the text, in the band of the
 // screen where the list draws that line; 0 while the list holds no such line.
 int DrawnListLine(const std::string& text)
@@ -721,7 +723,10 @@ void HoverTheShopFloor(MenuDriver& driver, const std::string& when, Cast& cast, 
         [&cast, &read, ending]() {
             read = HelpBar::GetText();
             const std::string shop = BusinessShownName(cast.pawnShop.building->GetBusiness());
-            return !shop.empty() && read.find(shop + ending) != std::string::npos && HelpLineDrawn();
+            const bool drawn = !shop.empty() && read.find(shop + ending) != std::string::npos && HelpLineDrawn();
+            if (drawn)
+                SaveFrameIfAsked("-helpline.ppm");
+            return drawn;
         },
         aim, cast);
 }
@@ -755,7 +760,10 @@ void Extort(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
                                                      BusinessShownName(cast.pawnShop.building->GetBusiness()));
         cast.bargainLinePixels = DrawnListLine(line);
         if (cast.bargainLinePixels > 0)
+        {
             cast.bargainLine = line;
+            SaveFrameIfAsked("-bargainline.ppm");
+        }
         return cast.bargainLinePixels > 0;
     });
     HoverTheShopFloor(driver, "after the bargain", cast, aim, floor, cast.helpLineAfter, " - pays you protection");

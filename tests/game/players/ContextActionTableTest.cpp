@@ -11,6 +11,8 @@
 #include "game/objects/WeaponProperties.h"
 #include "game/players/ContextActionDecision.h"
 #include "game/players/ContextActionTable.h"
+#include "game/players/WorldInputTarget.h"
+#include "game/sim/UnshownMessages.h"
 #include "tests/game/players/LocalPlayerFixture.h"
 
 using LocalPlayerTesting::LocalPlayerTest;
@@ -243,6 +245,28 @@ TEST_F(LocalPlayerTest, AClickThatCannotDoWhatItOfferedSaysWhy)
     }
     // Nobody selected refuses nothing.
     EXPECT_EQ(ContextActionDecision::ClickRefusal({}, ContextActionTable::ATTACK), "");
+
+    // The player's click itself: with both men selected and no bullets, the
+    // attack's click leaves the line for this machine's list (kept among the
+    // unshown ones, as no interface takes it here); once more with bullets,
+    // nothing.
+    Select(first);
+    Select(second);
+    second->mWeapon = WEAPON_HANDGUN;
+    for (const int bullets : {0, 5})
+    {
+        SCOPED_TRACE(bullets);
+        gFamilies[0].mAmmoPools.Clear();
+        gFamilies[0].mAmmoPools.Add(0, bullets);
+        UnshownMessages::Clear();
+        PointAt(20.0f, 20.0f);
+        gWorldInputTarget.Clear();
+        gWorldInputTarget.mCursorAction = ContextActionTable::ATTACK;
+        gHumanPlayer->OnOrderClick(&gTilePicker->GetResult(), gWorldInputTarget, false);
+        EXPECT_EQ(UnshownMessages::Get(), bullets == 0 ? std::vector<std::string>({noBullets})
+                                                       : std::vector<std::string>());
+    }
+    UnshownMessages::Clear();
     gFamilies[0].mAmmoPools.Clear();
     handgun = saved;
 }

@@ -710,7 +710,8 @@ bool HelpLineDrawn()
 void HoverTheShopFloor(MenuDriver& driver, const std::string& when, Cast& cast, Aim& aim, VX::Vec2f& floor,
                        std::string& read, const std::string& ending)
 {
-    driver.WaitFor("open floor in the pawn shop " + when, [&cast, &floor]() { return ShopFloor(cast.pawnShop, &floor); });
+    driver.WaitFor("open floor in the pawn shop " + when,
+                   [&cast, &floor]() { return ShopFloor(cast.pawnShop, &floor); });
     HoverNear(
         driver, "the floor of the pawn shop " + when,
         [&cast, &floor](VX::Vec3f* at) {

@@ -213,6 +213,24 @@ ContextActionDecision::Hover ContextActionDecision::Decide(const TilePickResult*
     return hover;
 }
 
+std::string ContextActionDecision::ClickRefusal(const std::vector<Character*>& selected, int action)
+{
+    if (action == ContextActionTable::OUT_OF_RANGE_TO_TALK)
+        return "Too far away to talk! Walking closer.";
+    if (action != ContextActionTable::ATTACK)
+        return std::string();
+    bool anyone = false;
+    for (Character* s : selected)
+    {
+        if (s == nullptr || s->GetCharacterClass() != Character::CLASS_MAFIOSO || s->GetHitPoints() <= 0)
+            continue;
+        if (LocalPlayer::SoldierHasAmmo(*static_cast<Mafioso*>(s)))
+            return std::string();
+        anyone = true;
+    }
+    return anyone ? "No bullets! Buy them at an arms dealer you own." : std::string();
+}
+
 ContextActionDecision::Order ContextActionDecision::OrderFor(Mafioso& soldier, const WorldInputTarget& target,
                                                              const TilePickResult* pick, const VX::Vec2f& ground,
                                                              bool ctrl)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/render/Vec2f.h"
@@ -80,6 +81,12 @@ public:
         int mOpcode = 0;
         int mTargetId = -1;
     };
+
+    // What the player reads when a click cannot do what the help line
+    // offered, as the key of the message (empty when the click does it): an
+    // attack by soldiers none of whom has bullets for his weapon, a talk from
+    // too far away.
+    static std::string ClickRefusal(const std::vector<Character*>& selected, int action);
 
     // The pick may be null (nothing under the mouse).
     static Hover Decide(const TilePickResult* pick, const Selection& selection);

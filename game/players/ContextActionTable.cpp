@@ -4,6 +4,8 @@
 #include "game/characters/CharacterProperties.h"
 #include "game/characters/CharacterVisual.h"
 #include "game/core/LocaleTable.h"
+#include "game/families/Business.h"
+#include "game/families/BusinessNames.h"
 #include "game/map/helpers/TilePicker.h"
 #include "game/players/LocalPlayer.h"
 #include "game/units/Mafioso.h"
@@ -150,4 +152,29 @@ std::string ContextActionTexts(int row)
     if (row == ContextActionTable::BLESS)
         return BlessText();
     return Tooltip(action->mTextKey);
+}
+
+std::string HelpLineText(int row, const TilePickResult* pick, const Family* viewer)
+{
+    const std::string action = ContextActionTexts(row);
+    const Business* business = nullptr;
+    if (pick != nullptr)
+    {
+        for (const TilePickEntry* entry : {&pick->mBuildingFront, &pick->mBuildingBack, &pick->mOperateFront,
+                                           &pick->mOperateBack, &pick->mWorkZoneFront, &pick->mWorkZoneBack})
+        {
+            if (entry->mBusiness != nullptr)
+            {
+                business = entry->mBusiness;
+                break;
+            }
+        }
+    }
+    const std::string building =
+        BuildingHelpText(business != nullptr ? business->GetBuilding() : nullptr, viewer);
+    if (building.empty())
+        return action;
+    if (action.empty())
+        return building;
+    return action + " | " + building;
 }

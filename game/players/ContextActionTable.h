@@ -49,3 +49,12 @@ bool IsOutOfRangeAction(int row);
 std::string TargetIconNames(int row);
 // The help-line text of the row as the player reads it; empty for no action.
 std::string ContextActionTexts(int row);
+
+class Family;
+class TilePickResult;
+
+// The whole help line for the mouse's pick: the row's text and, when the pick
+// hit a building, the building's kind and who holds it as the viewer's
+// family sees it ("Talk | Pawn Shop - free to take"); either alone when the
+// other is empty.
+std::string HelpLineText(int row, const TilePickResult* pick, const Family* viewer);

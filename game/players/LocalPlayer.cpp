@@ -16,6 +16,7 @@
 #include "game/sim/BuildingMessageSender.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/core/KeyBindingTable.h"
+#include "game/core/LocaleTable.h"
 #include "game/core/Player.h"
 #include "game/sim/StepEvents.h"
 #include "game/sim/World.h"
@@ -50,6 +51,7 @@ int gBossDetailViewId = -1;
 namespace
 {
 const float kPi = 3.14159265358979f;
+const int kMessageTexts = 3;
 // DirectInput key codes.
 const int KEY_LCONTROL = 29;
 const int KEY_RCONTROL = 157;
@@ -338,6 +340,11 @@ void LocalPlayer::OnOrderClick(const TilePickResult* pick, const WorldInputTarge
     for (int i = 0; i < count; ++i)
         OrderCharacter(selected[static_cast<size_t>(i)], i, mode, spread, angle, walkTarget.x, walkTarget.y,
                        doubleClick, pick, target);
+
+    // A click that cannot do what it offered says why, on this machine only.
+    const std::string refusal = ContextActionDecision::ClickRefusal(selected, target.mCursorAction);
+    if (!refusal.empty())
+        HandMessageToInterfaceNow(LocaleTable::Get().GetText(refusal, kMessageTexts));
 }
 
 void LocalPlayer::OrderCharacter(Character* character, int index, int mode, float spread, float angle,

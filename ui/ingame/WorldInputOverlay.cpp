@@ -390,7 +390,9 @@ void WorldInputOverlay::FindContextAction()
 
     gWorldInputTarget = hover.mTarget;
     CursorManager::SetTargetIcon(hover.mTarget.mCursorAction);
-    HelpBar::SetText(ContextActionTexts(hover.mTarget.mCursorAction));
+    // The help line names what a click does and the building it would be done to.
+    const Family* viewer = gHumanPlayer != nullptr && gHumanPlayer->IsBound() ? gHumanPlayer->GetFamily() : nullptr;
+    HelpBar::SetText(HelpLineText(hover.mTarget.mCursorAction, pick, viewer));
 }
 
 bool WorldInputOverlay::OnKey(int key)

@@ -34,6 +34,7 @@ const int kAskingTime = 30000;
 const int kWaitingTime = 160000;
 const float kFavorTargetReach = 1000.0f;
 const int kLocaleMessages = 3;
+const int kLocaleUINames = 5;
 const int kTypeCount = 65;
 const int kContractFavor = 2;
 
@@ -508,14 +509,30 @@ Character* Prospect::JoinFamily(Family* family, bool pay)
         const CharacterProperties* properties = GetCharacterProperties(VisualType);
         cost = properties != nullptr ? properties->mRecruitCost : 0;
         if (!family->HasMoney(cost, false))
+        {
+            if (family->IsLocalFamily())
+                UnitNotices::AddMessage(LocaleTable::Get().GetText("We're low on cash!", kLocaleMessages));
             return nullptr;
+        }
     }
     Character* unit =
         g_pWorld->ActivateCharacter(VisualType, nullptr, false, static_cast<ECharacterType>(-1), mVariantID);
     if (unit == nullptr)
         return nullptr;
     if (pay)
+    {
         family->UseMoney(cost, false);
+        // The hire, for this machine's family: who joined and what he cost.
+        if (family->IsLocalFamily())
+        {
+            const CharacterProperties* properties = GetCharacterProperties(VisualType);
+            LocaleTable& locale = LocaleTable::Get();
+            const std::string name =
+                properties != nullptr ? locale.GetText(properties->mUIName, kLocaleUINames) : std::string();
+            UnitNotices::AddMessage(
+                LocaleTable::Format(locale.GetText("%s hired for $%d!", kLocaleMessages), name, cost));
+        }
+    }
     gGameStatistics.CountRecruit(family->mIndex);
     unit->SetPos(mPos.x, mPos.y);
     unit->TurnTo(mAngle, false);

@@ -3,11 +3,14 @@
 #include <string>
 
 #include "game/characters/LocomotionController.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/UnitNotices.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/sim/GameTime.h"
 #include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
+#include "game/families/BusinessNames.h"
 #include "game/families/BusinessProperties.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
@@ -26,6 +29,20 @@ const int kSpeechNoShare = 28;
 // The paper's story of a shop paying protection.
 const int kHeadlineExtortion = 75;
 const int kSearchInside = 4;
+
+const int kMessageTexts = 3;
+
+// The bargain's outcome for this machine's family, on its message list: the
+// speech alone does not say whose the shop is now. The line names the shop.
+void TellFamily(const Family* family, const char* key, const Business* business)
+{
+    if (family == nullptr || !family->IsLocalFamily())
+        return;
+    std::string shop = BusinessShownName(business);
+    if (shop.empty())
+        shop = LocaleTable::Get().GetText("The shop", kMessageTexts);
+    UnitNotices::AddMessage(LocaleTable::Format(LocaleTable::Get().GetText(key, kMessageTexts), shop));
+}
 
 Business* BusinessOf(const Building* building)
 {
@@ -315,6 +332,7 @@ void NPCStoreManager::AnswerExtortion(Character* boss, int sharePercent)
         if (share - static_cast<float>(respect) * 0.0005f >= r * 0.4f)
         {
             PlaySpeech(kSpeechExtortionRefused, bossId);
+            TellFamily(family, "%s refuses to pay you protection!", business);
             hoodlum->TakeHit(0, bossId);
             return;
         }
@@ -322,6 +340,8 @@ void NPCStoreManager::AnswerExtortion(Character* boss, int sharePercent)
     PlaySpeech(kSpeechExtortionAgreed, bossId);
     building->StartExtortion(family, static_cast<float>(sharePercent) * 0.01f);
     NewspaperBoy::AddHeadline(kHeadlineExtortion, 1, 10000);
+    if (building->GetExtortioner() == family)
+        TellFamily(family, "%s pays you protection now!", business);
 }
 
 void NPCStoreManager::AnswerPurchase(Character* boss)
@@ -337,14 +357,20 @@ void NPCStoreManager::AnswerPurchase(Character* boss)
     const float r = gRandomCivilians.NextFloat();
     Mafioso* bossUnit = AsMafiosoOf(boss);
     Family* family = bossUnit != nullptr ? bossUnit->GetFamily() : nullptr;
-    if (r >= chance && family != nullptr && business != nullptr && family->UseMoney(business->GetCost(), false))
+    const bool willing = r >= chance;
+    if (willing && family != nullptr && business != nullptr && family->UseMoney(business->GetCost(), false))
     {
         building->SetOwner(family);
         mLastManageTime = gGameTime.GetTime();
         PlaySpeech(kSpeechSold, bossId);
+        TellFamily(family, "%s is yours now!", business);
         return;
     }
     PlaySpeech(kSpeechSaleRefused, bossId);
+    // A willing seller turns down only a family that cannot pay his price,
+    // and the family's purse has said so already.
+    if (!willing)
+        TellFamily(family, "%s refuses to sell to you!", business);
     if (hoodlum != nullptr)
         hoodlum->TakeHit(0, bossId);
 }

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -25,6 +26,9 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Container.h"
+#include "engine/ui/WidgetDraw.h"
 #include "engine/render/RtsCamera.h"
 #include "engine/ui/Label.h"
 #include "game/characters/Character.h"
@@ -37,6 +41,8 @@
 #include "game/core/session/SessionProtocol.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
+#include "game/families/BusinessNames.h"
+#include "game/core/LocaleTable.h"
 #include "game/families/Family.h"
 #include "game/map/fog/FogOfWarRenderObject.h"
 #include "game/map/helpers/TilePicker.h"
@@ -64,7 +70,9 @@
 #include "ui/ingame/BuyWeaponsPanel.h"
 #include "ui/ingame/FunctionBar.h"
 #include "ui/ingame/FunctionBarButton.h"
+#include "ui/ingame/HelpBar.h"
 #include "ui/ingame/NPCDialog.h"
+#include "ui/ingame/OnScreenMessageList.h"
 #include "ui/lobby/MapSelect.h"
 
 namespace
@@ -239,6 +247,13 @@ struct Cast
     std::string unansweredClicks;
     std::string lastClickState;
     std::string seen;
+    // What the screen said of the pawn shop: the help line over its floor
+    // before and after the bargain, and the list's line of the bargain with
+    // the yellow pixels drawn where that line stands.
+    std::string helpLineBefore;
+    std::string helpLineAfter;
+    std::string bargainLine;
+    int bargainLinePixels = 0;
 };
 
 // What ends the run at once once the game has started: the game over for
@@ -633,6 +648,90 @@ std::string BuyState(const Cast& cast)
     return text;
 }
 
+void SaveFrameIfAsked(const std::string& suffix);
+
+// The yellow pixels of the list's line of the text, in the band of the
+// screen where the list draws that line; 0 while the list holds no such line.
+int DrawnListLine(const std::string& text)
+{
+    const std::deque<OnScreenMessageList::Line>* lines = OnScreenMessageList::GetLines();
+    if (lines == nullptr)
+        return 0;
+    for (const OnScreenMessageList::Line& line : *lines)
+    {
+        if (line.mText != text || line.mLabel == nullptr)
+            continue;
+        int x = 0, y = 0;
+        ScreenPlaceOf(line.mLabel, &x, &y);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> frame = ReadFrame(&width, &height);
+        int labelWidth = 0, lineHeight = 0;
+        line.mLabel->GetSize(&labelWidth, &lineHeight);
+        int count = 0;
+        for (int py = y; py < y + lineHeight; ++py)
+            for (int px = 0; px < width; ++px)
+            {
+                const unsigned char* p = PixelAt(frame, width, height, px, py);
+                if (p != nullptr && p[0] > 200 && p[1] > 200 && p[2] < 90)
+                    ++count;
+            }
+        return count;
+    }
+    return 0;
+}
+
+// The help line's yellow letters where its label stands, near the lower
+// left corner.
+bool HelpLineDrawn()
+{
+    Label* label = HelpBar::GetLabel();
+    if (label == nullptr || !HelpBar::IsVisible())
+        return false;
+    int x = 0, y = 0, labelWidth = 0, labelHeight = 0;
+    ScreenPlaceOf(label, &x, &y);
+    label->GetSize(&labelWidth, &labelHeight);
+    int width = 0, height = 0;
+    const std::vector<unsigned char> frame = ReadFrame(&width, &height);
+    if (x > width / 4 || y < height * 3 / 4)
+        return false;
+    int count = 0;
+    for (int py = y; py < y + std::max(labelHeight, 12); ++py)
+        for (int px = x; px < x + std::max(labelWidth, 100); ++px)
+        {
+            const unsigned char* p = PixelAt(frame, width, height, px, py);
+            if (p != nullptr && p[0] > 200 && p[1] > 200 && p[2] < 90)
+                ++count;
+        }
+    return count > 20;
+}
+
+// The mouse over the pawn shop's floor until the help line names the shop
+// and the ending given; the line as it then reads.
+void HoverTheShopFloor(MenuDriver& driver, const std::string& when, Cast& cast, Aim& aim, VX::Vec2f& floor,
+                       std::string& read, const std::string& ending)
+{
+    driver.WaitFor("open floor in the pawn shop " + when,
+                   [&cast, &floor]() { return ShopFloor(cast.pawnShop, &floor); });
+    HoverNear(
+        driver, "the floor of the pawn shop " + when,
+        [&cast, &floor](VX::Vec3f* at) {
+            const Character* manager = Character::FromID(cast.pawnShop.managerId);
+            if (manager == nullptr)
+                return false;
+            *at = VX::Vec3f(floor.x, manager->GetRenderPos().y, floor.y);
+            return true;
+        },
+        [&cast, &read, ending]() {
+            read = HelpBar::GetText();
+            const std::string shop = BusinessShownName(cast.pawnShop.building->GetBusiness());
+            const bool drawn = !shop.empty() && read.find(shop + ending) != std::string::npos && HelpLineDrawn();
+            if (drawn)
+                SaveFrameIfAsked("-helpline.ppm");
+            return drawn;
+        },
+        aim, cast);
+}
+
 void Extort(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
 {
     // Into talking reach: a right click on the shop's floor near the
@@ -641,6 +740,7 @@ void Extort(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
            [&cast]() { return std::set<int>({cast.capoId}); });
     RightClickTheShopFloor(driver, "the pawn shop", cast.pawnShop, aim, cast, floor);
     driver.WaitFor("the capo before the manager", [&cast]() { return CapoCanTalk(cast); });
+    HoverTheShopFloor(driver, "before the bargain", cast, aim, floor, cast.helpLineBefore, " - free to take");
     TalkToTheManager(driver, aim, cast);
     driver.Do("note the bargain dialog", [&cast]() {
         cast.dialogCost = gNPCDialog.GetCost()->GetText();
@@ -655,6 +755,19 @@ void Extort(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
     driver.WaitFor("the family extorts the pawn shop", [&cast]() {
         return !gNPCDialog.IsOpen() && cast.pawnShop.building->GetExtortioner() == LocalFamilyRecord();
     });
+    // The list says so, in its yellow where it stands on the screen.
+    driver.WaitFor("the list's line of the bargain, drawn", [&cast]() {
+        const std::string line = LocaleTable::Format(LocaleTable::Get().GetText("%s pays you protection now!", 3),
+                                                     BusinessShownName(cast.pawnShop.building->GetBusiness()));
+        cast.bargainLinePixels = DrawnListLine(line);
+        if (cast.bargainLinePixels > 0)
+        {
+            cast.bargainLine = line;
+            SaveFrameIfAsked("-bargainline.ppm");
+        }
+        return cast.bargainLinePixels > 0;
+    });
+    HoverTheShopFloor(driver, "after the bargain", cast, aim, floor, cast.helpLineAfter, " - pays you protection");
 }
 
 void Shopping(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
@@ -718,9 +831,18 @@ void Shopping(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
     driver.WaitFor("the shop closed", []() { return !BuyWeaponsPanel::IsOpenFlagSet(); });
 }
 
-void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
+// The window at a size of its own (0: as the run opens it), then the
+// skirmish, the extortion and, unless only the bargain is played, the
+// shopping.
+void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor, int width = 0, int height = 0,
+             bool shopping = true)
 {
     driver.StopWhen([&cast]() { return GameStopped(cast); });
+    if (width > 0)
+        driver.Do("the window at " + std::to_string(width) + "x" + std::to_string(height), [width, height]() {
+            gRenderer->SetDisplayMode(1, width, height, 0);
+            gRootContainer->UpdateSize();
+        });
     // The lobby's computers are left as they come: the map plays them
     // without their players, so their families stand at their safehouses.
     StartRecordedSkirmish(driver, kRecording, ChooseOurMap);
@@ -729,7 +851,8 @@ void Bargain(MenuDriver& driver, Cast& cast, Aim& aim, VX::Vec2f& floor)
     driver.WaitFor("the pawn shop's manager at his till", [&cast]() { return FindTheManager(cast.pawnShop); });
     driver.WaitFor("the arms dealer at his till", [&cast]() { return FindTheManager(cast.dealer); });
     Extort(driver, cast, aim, floor);
-    Shopping(driver, cast, aim, floor);
+    if (shopping)
+        Shopping(driver, cast, aim, floor);
     driver.Do("play 40 steps more, then quit", [&cast]() {
         cast.quitAfter = gGameTime.GetStep() - gGame->mPreSimulationSteps + 40;
         gGame->mQuitAfterSteps = cast.quitAfter;
@@ -845,6 +968,12 @@ TEST_F(BargainRunTest, TheCapoExtortsAPawnShopAndTwoGunmenBuyGunsAtTheFamilysDea
     EXPECT_TRUE(cast.dialogExtortShown);
     EXPECT_TRUE(cast.dialogTakeOverShown);
     EXPECT_FALSE(cast.dialogOtherTakeOversShown);
+    // The screen told the player: the help line over the shop named it and
+    // who held it, before and after, and the list drew the bargain's line.
+    EXPECT_NE(cast.helpLineBefore.find("Pawn Shop - free to take"), std::string::npos) << cast.helpLineBefore;
+    EXPECT_NE(cast.helpLineAfter.find("Pawn Shop - pays you protection"), std::string::npos) << cast.helpLineAfter;
+    EXPECT_EQ(cast.bargainLine, "Pawn Shop pays you protection now!");
+    EXPECT_GT(cast.bargainLinePixels, 20);
 
     // The answer went in the step packets as the capo's order: (opcode, 0,
     // the manager, extort).
@@ -968,9 +1097,59 @@ end
 }
 
 // What the rally run found and saw.
+namespace
+{
+struct WindowSize
+{
+    int width, height;
+};
+
+class BargainScreenRunTest : public BargainRunTest, public ::testing::WithParamInterface<WindowSize>
+{
+};
+} // namespace
+
+// At each window size a player may choose, the bargain's outcome is drawn on
+// the message list and the help line over the shop names it and its holder.
+TEST_P(BargainScreenRunTest, TheBargainsLineAndTheShopsHelpLineShowAtTheWindowsSize)
+{
+    const WindowSize size = GetParam();
+    Cast cast;
+    cast.handgun = GetWeaponIDByName("HANDGUN");
+    cast.shotgun = GetWeaponIDByName("SHOTGUN");
+    cast.tommygun = GetWeaponIDByName("TOMMYGUN");
+    Aim aim;
+    VX::Vec2f floor;
+    int shownWidth = 0, shownHeight = 0;
+    DrivenShell shell([&](MenuDriver& driver) {
+        Bargain(driver, cast, aim, floor, size.width, size.height, false);
+        driver.Do("note the screen's size", [&]() { VX::WidgetDraw::GetScreenSize(&shownWidth, &shownHeight); });
+    });
+    const int code = Run("RendererOGL.so", shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver) << "seen: " << cast.seen;
+    EXPECT_EQ(shownWidth, size.width);
+    EXPECT_EQ(shownHeight, size.height);
+    EXPECT_NE(cast.helpLineBefore.find("Pawn Shop - free to take"), std::string::npos) << cast.helpLineBefore;
+    EXPECT_NE(cast.helpLineAfter.find("Pawn Shop - pays you protection"), std::string::npos) << cast.helpLineAfter;
+    EXPECT_EQ(cast.bargainLine, "Pawn Shop pays you protection now!");
+    EXPECT_GT(cast.bargainLinePixels, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, BargainScreenRunTest,
+                         ::testing::Values(WindowSize{1024, 768}, WindowSize{800, 600}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
 struct Rally
 {
     Shop restaurant;
+    // The list's line of the hire and its yellow pixels where it is drawn.
+    std::string hireLine;
+    int hireLinePixels = 0;
     int capoId = -1;
     int prospectId = -1;
     int familyIndex = -1;
@@ -1239,6 +1418,20 @@ void RallyRun(MenuDriver& driver, Rally& rally, Cast& cast, Aim& aim)
                    std::to_string(rally.prospectId);
         },
         aim, cast);
+    driver.WaitFor("the list's line of the hire, drawn", [&rally]() {
+        const Character* recruit = Character::FromID(rally.recruitId);
+        const CharacterProperties* properties =
+            recruit != nullptr ? GetCharacterProperties(recruit->GetType()) : nullptr;
+        if (properties == nullptr)
+            return false;
+        const std::string line =
+            LocaleTable::Format(LocaleTable::Get().GetText("%s hired for $%d!", 3),
+                                LocaleTable::Get().GetText(properties->mUIName, 5), properties->mRecruitCost);
+        rally.hireLinePixels = DrawnListLine(line);
+        if (rally.hireLinePixels > 0)
+            rally.hireLine = line;
+        return rally.hireLinePixels > 0;
+    });
     driver.WaitFor("the new gunman at the rally point", [&rally]() {
         const Character* recruit = Character::FromID(rally.recruitId);
         return recruit != nullptr && recruit->GetPos().Dist(rally.rallyPoint) < 1.5f && !recruit->IsMoving();
@@ -1309,6 +1502,12 @@ TEST_F(RallyPointRunTest, TheManagersClickShowsTheBarAndRallyPointAndTheRecruitH
                                                       << "\nclicks that opened nothing:" << cast.unansweredClicks
                                                       << "\nat the end: " << cast.lastClickState;
     // The store manager's bar: the restaurant's two types from slot 4 on.
+    // The hire was told on the list, drawn where the list stands.
+    const CharacterProperties* gunman = GetCharacterProperties(GUNMAN);
+    ASSERT_NE(gunman, nullptr);
+    EXPECT_EQ(rally.hireLine, LocaleTable::Get().GetText(gunman->mUIName, 5) + " hired for $" +
+                                  std::to_string(gunman->mRecruitCost) + "!");
+    EXPECT_GT(rally.hireLinePixels, 20);
     EXPECT_EQ(rally.barMode, 1);
     ASSERT_GE(rally.icons.size(), 2u);
     EXPECT_EQ(rally.icons[0], "GUNMAN");

@@ -2,8 +2,17 @@
 
 #include <string>
 
+#include <vector>
+
 #include "game/characters/CharacterProperties.h"
+#include "game/families/Building.h"
+#include "game/families/Business.h"
+#include "game/families/BusinessProperties.h"
+#include "game/objects/WeaponProperties.h"
+#include "game/players/ContextActionDecision.h"
 #include "game/players/ContextActionTable.h"
+#include "game/players/WorldInputTarget.h"
+#include "game/sim/UnshownMessages.h"
 #include "tests/game/players/LocalPlayerFixture.h"
 
 using LocalPlayerTesting::LocalPlayerTest;
@@ -116,4 +125,148 @@ TEST_F(LocalPlayerTest, HireTextNamesTheTypeAndCostOrOffersTheOwnUnitAPlaceInThe
     PointAt(8.0f, 5.0f, stranger);
     EXPECT_EQ(ContextActionTexts(ContextActionTable::HIRE), "Hire %s%n%d - Cost: $750");
     gCharacterProperties[BOUNCER] = saved;
+}
+
+// The help line names the building under the mouse and who holds it, as the
+// family that plays on this machine (slot 0, "boss") sees it; the rival is
+// named as the session names its player.
+TEST_F(LocalPlayerTest, TheHelpLineNamesTheBuildingUnderTheMouseAndWhoHoldsIt)
+{
+    const EBusinessType type = mBuilding->GetBusiness()->GetFrontType();
+    for (int k = 0; k < 2; ++k)
+        gFamilies[k].mIndex = k;
+    struct Case
+    {
+        const char* name;
+        int row;
+        bool onTheBuilding;
+        bool cityBuilding;
+        int owner;
+        int extortioner;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a free shop", ContextActionTable::ATTACK, true, false, -1, -1, "Attack | Pawn Shop - free to take"},
+        {"our shop", ContextActionTable::ATTACK, true, false, 0, -1, "Attack | Pawn Shop - yours"},
+        {"the rival's shop", ContextActionTable::ATTACK, true, false, 1, -1, "Attack | Pawn Shop - owned by rival"},
+        {"a shop paying us", -1, true, false, -1, 0, "Pawn Shop - pays you protection"},
+        {"a shop paying the rival", -1, true, false, -1, 1, "Pawn Shop - pays rival protection"},
+        {"the city's own", ContextActionTable::ATTACK, true, true, -1, -1, "Attack | Pawn Shop"},
+        {"the street", ContextActionTable::ATTACK, false, false, 1, -1, "Attack"},
+        {"nothing at all", -1, false, false, -1, -1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BusinessLevelProperties properties;
+        properties.mName = "Pawn Shop";
+        properties.mNPCBuilding = c.cityBuilding;
+        BusinessProperties::Add(type, 0, properties);
+        if (c.owner >= 0)
+            mBuilding->SetOwner(&gFamilies[c.owner]);
+        if (c.extortioner >= 0)
+            mBuilding->StartExtortion(&gFamilies[c.extortioner], 0.5f);
+        PointAt(31.0f, 31.0f);
+        if (c.onTheBuilding)
+            gTilePicker->GetResult().mBuildingFront.mBusiness = mBuilding->GetBusiness();
+        EXPECT_EQ(HelpLineText(c.row, &gTilePicker->GetResult(), &gFamilies[0]), c.text);
+        if (c.owner >= 0)
+            mBuilding->ClearOwner(false);
+        if (c.extortioner >= 0)
+            mBuilding->StopExtortion(false);
+    }
+    // A machine that plays no family sees no building as its own.
+    mBuilding->SetOwner(&gFamilies[0]);
+    gTilePicker->GetResult().mBuildingFront.mBusiness = mBuilding->GetBusiness();
+    EXPECT_EQ(HelpLineText(-1, &gTilePicker->GetResult(), nullptr), "Pawn Shop - owned by boss");
+    mBuilding->ClearOwner(false);
+    BusinessProperties::Clear();
+}
+
+namespace
+{
+// A soldier holding a handgun, which fires the family's first pool.
+class ArmedSoldier : public TestSoldier
+{
+public:
+    explicit ArmedSoldier(ECharacterType type) : TestSoldier(type) {}
+    int mWeapon = WEAPON_HANDGUN;
+    int GetCurrentWeapon(Character*) override { return mWeapon; }
+};
+} // namespace
+
+// A click that offers an attack, with nobody selected able to fire, says
+// there are no bullets; one armed man with bullets, or a weapon that needs
+// none, is enough to stay silent. A talk from too far away says it walks.
+TEST_F(LocalPlayerTest, AClickThatCannotDoWhatItOfferedSaysWhy)
+{
+    WeaponProperties& handgun = gWeaponProperties[WEAPON_HANDGUN];
+    const WeaponProperties saved = handgun;
+    handgun.mAmmoUsage = 1;
+    handgun.mAmmoPool = 0;
+    ArmedSoldier* first = CharacterGridSupport::Make<ArmedSoldier>(GUNMAN, 10.0f, 10.0f);
+    ArmedSoldier* second = CharacterGridSupport::Make<ArmedSoldier>(GUNMAN, 12.0f, 10.0f);
+    for (ArmedSoldier* soldier : {first, second})
+    {
+        soldier->SetFamily(&gFamilies[0]);
+        CharacterGridSupport::Register(soldier, static_cast<int>(mCharacters.size()));
+        mCharacters.push_back(soldier);
+    }
+    const std::string noBullets = "No bullets! Buy them at an arms dealer you own.";
+    struct Case
+    {
+        const char* name;
+        int row;
+        int bullets;
+        int secondWeapon;
+        bool both;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"an attack without bullets", ContextActionTable::ATTACK, 0, WEAPON_HANDGUN, true, noBullets},
+        {"one man alone without bullets", ContextActionTable::ATTACK, 0, WEAPON_HANDGUN, false, noBullets},
+        {"an attack with bullets", ContextActionTable::ATTACK, 5, WEAPON_HANDGUN, true, ""},
+        {"a second man who needs none", ContextActionTable::ATTACK, 0, WEAPON_NONE, true, ""},
+        {"a hire without bullets", ContextActionTable::HIRE, 0, WEAPON_HANDGUN, true, ""},
+        {"a talk from afar", ContextActionTable::OUT_OF_RANGE_TO_TALK, 0, WEAPON_HANDGUN, true,
+         "Too far away to talk! Walking closer."},
+        {"no action", -1, 0, WEAPON_HANDGUN, true, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gFamilies[0].mAmmoPools.Clear();
+        gFamilies[0].mAmmoPools.Add(0, c.bullets);
+        second->mWeapon = c.secondWeapon;
+        std::vector<Character*> selected = {first};
+        if (c.both)
+            selected.push_back(second);
+        EXPECT_EQ(ContextActionDecision::ClickRefusal(selected, c.row), c.said);
+    }
+    // Nobody selected refuses nothing.
+    EXPECT_EQ(ContextActionDecision::ClickRefusal({}, ContextActionTable::ATTACK), "");
+
+    // The player's click itself: with both men selected and no bullets, the
+    // attack's click leaves the line for this machine's list (kept among the
+    // unshown ones, as no interface takes it here); once more with bullets,
+    // nothing.
+    Select(first);
+    Select(second);
+    second->mWeapon = WEAPON_HANDGUN;
+    for (const int bullets : {0, 5})
+    {
+        SCOPED_TRACE(bullets);
+        gFamilies[0].mAmmoPools.Clear();
+        gFamilies[0].mAmmoPools.Add(0, bullets);
+        UnshownMessages::Clear();
+        PointAt(20.0f, 20.0f);
+        gWorldInputTarget.Clear();
+        gWorldInputTarget.mCursorAction = ContextActionTable::ATTACK;
+        gHumanPlayer->OnOrderClick(&gTilePicker->GetResult(), gWorldInputTarget, false);
+        EXPECT_EQ(UnshownMessages::Get(), bullets == 0 ? std::vector<std::string>({noBullets})
+                                                       : std::vector<std::string>());
+    }
+    UnshownMessages::Clear();
+    gFamilies[0].mAmmoPools.Clear();
+    handgun = saved;
 }

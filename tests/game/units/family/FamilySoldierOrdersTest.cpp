@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "game/characters/CharacterProperties.h"
+#include "game/core/LocaleTable.h"
 #include "game/sim/World.h"
 #include "game/missions/ScriptManager.h"
 #include "game/sim/Archive.h"
@@ -451,11 +453,17 @@ TEST_F(FamilySoldierOrdersTest, RecruitingRefusesWithoutRoomOrMoney)
         Command recruit = Order({1, 0, id});
         EXPECT_EQ(lawyer->DispatchCommand(recruit), c.joins);
         EXPECT_EQ(Character::FromID(id) == nullptr, c.joins) << "the prospect leaves play when he joins";
+        const std::vector<std::string> messages = UnitNotices::GetMessages();
         if (c.message != nullptr)
         {
-            const std::vector<std::string> messages = UnitNotices::GetMessages();
             EXPECT_NE(std::find(messages.begin(), messages.end(), c.message), messages.end());
         }
+        // The hire itself is told, with who joined and what he cost.
+        const CharacterProperties* gunman = GetCharacterProperties(GUNMAN);
+        ASSERT_NE(gunman, nullptr);
+        const std::string hired = LocaleTable::Get().GetText(gunman->mUIName, 5) + " hired for $" +
+                                  std::to_string(gunman->mRecruitCost) + "!";
+        EXPECT_EQ(std::find(messages.begin(), messages.end(), hired) != messages.end(), c.joins) << hired;
     }
 }
 

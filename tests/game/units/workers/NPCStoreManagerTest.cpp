@@ -2,8 +2,14 @@
 // answers to a family boss, and what hits and conversions do to him.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "game/core/LocaleTable.h"
+#include "game/sim/StepEvents.h"
+#include "game/sim/UnshownMessages.h"
+#include "game/sim/World.h"
 #include "game/units/soldiers/Hoodlum.h"
 #include "game/units/workers/NPCStoreManager.h"
 #include "tests/game/units/workers/BusinessStaffSupport.h"
@@ -239,6 +245,88 @@ TEST_F(NPCStoreManagerTest, ABossBuysOrExtortsByTheDrawsAndARefusalSetsTheHoodlu
             EXPECT_EQ(hoodlum->GetWillAttackCharacterID() == boss->GetID(), refused);
         }
     }
+}
+
+// The bargain's outcome reaches the message list of the machine whose family
+// bargained, naming the shop, and no other machine's; what the shop does is
+// the same on both.
+TEST_F(NPCStoreManagerTest, TheBargainsOutcomeIsToldToTheFamilyThatPlaysOnThisMachineOnly)
+{
+    std::filesystem::create_directory_symlink(std::filesystem::path(TARNWICK_GAME_DIR) / "data" / "locale",
+                                              "data/locale");
+    const std::string language = LocaleTable::Get().GetLanguage();
+    LocaleTable::Get().SetLanguage("english");
+    struct TellCase
+    {
+        const char* name;
+        bool purchase;
+        int share;
+        bool hoodlum;
+        int money;
+        float draw;
+        std::vector<std::string> told;
+    };
+    const TellCase cases[] = {
+        {"a sale", true, 0, false, 5000, 0.01f, {"Pawn Shop is yours now!"}},
+        {"a sale the family cannot pay", true, 0, false, 100, 0.9f, {"We're low on cash!"}},
+        {"a sale the hoodlum's shop refuses", true, 0, true, 5000, 0.75f, {"Pawn Shop refuses to sell to you!"}},
+        {"protection agreed", false, 40, false, 0, 0.0f, {"Pawn Shop pays you protection now!"}},
+        {"protection refused", false, 30, true, 0, 0.7f, {"Pawn Shop refuses to pay you protection!"}},
+        {"the boss leaves", false, 0, true, 0, 0.99f, {}},
+    };
+    for (const TellCase& c : cases)
+    {
+        for (const bool local : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.name) + (local ? ", this machine's family" : ", another machine's family"));
+            // Two players; family 1 plays here or elsewhere.
+            mWorld->Clear();
+            Building::DeleteAll();
+            gBusinessVisitors.Clear();
+            EndGame();
+            mWorld->GetPlayerSetups().clear();
+            AddSetup("Anna", 0, 0);
+            AddSetup("Bert", 1, 1);
+            mWorld->SetLocalSlot(local ? 1 : 0);
+            testing::internal::CaptureStdout();
+            mWorld->Init(true, true);
+            testing::internal::GetCapturedStdout();
+            ASSERT_EQ(gFamilies[1].IsLocalFamily(), local);
+            BusinessLevelProperties named = *BusinessProperties::Find(EBusinessType::PAWN_SHOP, 0);
+            named.mName = "Pawn Shop";
+            BusinessProperties::Add(EBusinessType::PAWN_SHOP, 0, named);
+            OpenShop();
+            ASSERT_FALSE(HasFatalFailure());
+            if (c.hoodlum)
+                Guard();
+            Soldier* boss = AddSoldier(1, Inside(mShop) + VX::Vec2f(0.0f, 1.0f));
+            ASSERT_NE(boss, nullptr);
+            gFamilies[1].UseMoney(gFamilies[1].GetMoney(), false);
+            gFamilies[1].AddMoney(c.money, false, true);
+            gFamilies[1].mRespect = 0;
+            UnshownMessages::Clear();
+            mWorld->GetStepEvents().Clear();
+            mManager->StartDialog(boss->GetID());
+            SeedFor(gRandomCivilians, [&](float r) { return r >= c.draw && r < c.draw + 0.01f; });
+            if (c.purchase)
+                mManager->AnswerPurchase(boss);
+            else
+                mManager->AnswerExtortion(boss, c.share);
+            // No interface takes the lines here: they wait among the unshown,
+            // or among the step's events, whichever road they took.
+            std::vector<std::string> told = UnshownMessages::Get();
+            for (const StepEvent& event : mWorld->GetStepEvents().Get())
+                if (event.mKind == StepEvent::MESSAGE)
+                    told.push_back(event.mText);
+            EXPECT_EQ(told, local ? c.told : std::vector<std::string>());
+            const bool agreed = c.told.size() == 1 && c.told[0].find(" now!") != std::string::npos;
+            EXPECT_EQ(mShop->GetOwner() == &gFamilies[1], c.purchase && agreed);
+            EXPECT_EQ(mShop->GetExtortioner() == &gFamilies[1], !c.purchase && agreed);
+        }
+    }
+    mWorld->SetLocalSlot(0);
+    UnshownMessages::Clear();
+    LocaleTable::Get().SetLanguage(language);
 }
 
 TEST_F(NPCStoreManagerTest, AHitAnswersWhetherHeWasKilledAndTurnsTheHoodlumOnTheAttacker)

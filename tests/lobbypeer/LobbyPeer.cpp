@@ -24,6 +24,8 @@
 // The player joins the announced game of that name (the host's user.ini
 // gives it) among any others on this machine.
 //   lobbypeer host|join <signals> ... drop [how=kill|quit|kick|hostkill]
+//   lobbypeer host|join <signals> ... drop how=... people
+// The same game between the two people alone, as two players set it up.
 // On the sample city, with a computer opponent the host adds in the set-up:
 // a while into the game the player goes (kill: its program dies; quit: it
 // leaves through the in-game menu's "Leave Game"; kick: the host kicks it
@@ -173,6 +175,8 @@ std::string ProfileName()
 
 // How the dropping player goes.
 std::string gDropHow = "kill";
+// No computer opponent in the dropping game: the two people alone.
+bool gPeopleOnly = false;
 
 // How a game of the run ends: played out, or by a player who drops.
 enum class Ending
@@ -464,7 +468,7 @@ void HostScript(MenuDriver& driver, const std::string& password, Ending ending)
         return screen != nullptr && LobbyShowsTwoPlayers(ProfileName(), TestSupport::ReadFile(gSignals + "/name")) &&
                screen->GetStartButton() != nullptr && screen->GetStartButton()->IsEnabled();
     });
-    if (ending == Ending::DROP)
+    if (ending == Ending::DROP && !gPeopleOnly)
     {
         // A computer opponent keeps the game going once the player is gone.
         driver.Click("row 2's kind", []() {
@@ -477,7 +481,7 @@ void HostScript(MenuDriver& driver, const std::string& password, Ending ending)
                    Lobby()->GetStartButton() != nullptr && Lobby()->GetStartButton()->IsEnabled();
         });
     }
-    if (ending == Ending::PLAYED)
+    if (ending == Ending::PLAYED || !password.empty())
         driver.WaitFor("the player's chat line on the console", []() {
             const std::string line = "<" + TestSupport::ReadFile(gSignals + "/name") + "> " + kChatLine;
             return TestSupport::ReadFile("console.log").find(line) != std::string::npos;
@@ -550,6 +554,20 @@ void JoinScript(MenuDriver& driver, const std::string& name, const std::string& 
     driver.WaitFor("both players in the set-up", []() {
         return gJoinGameScreen == nullptr && LobbyShowsTwoPlayers(TestSupport::ReadFile(gSignals + "/hostname"), ProfileName());
     });
+    // Titled as the host's set-up is, not by the join list it came from.
+    driver.WaitFor("the set-up's title", []() {
+        return gMainMenu != nullptr && gMainMenu->GetTitle() != nullptr && gMainMenu->GetTitle()->GetText() == "MULTIPLAYER";
+    });
+    if (!password.empty())
+    {
+        // The password's box gone, the set-up takes the player's clicks and
+        // keys: a line typed into the chat line reaches the host.
+        driver.Click("the chat line's box", []() { return gGameSetupChatBar.GetEditBox(); });
+        TypeKeys(driver, kChatLine);
+        driver.WaitFor("the line in its box", []() { return gGameSetupChatBar.GetEditBox()->GetText() == kChatLine; });
+        PressKey(driver, "Enter", 0x1C);
+        driver.WaitFor("the box emptied by sending", []() { return gGameSetupChatBar.GetEditBox()->GetText().empty(); });
+    }
     if (ending != Ending::NONE)
     {
         // The set-up shows its chat line, open, under the rows.
@@ -635,6 +653,7 @@ int main(int argc, char** argv)
     const std::string password = Option(argc, argv, "password=");
     const bool window = Flag(argc, argv, "window");
     gWindow = window;
+    gPeopleOnly = Flag(argc, argv, "people");
     gGameName = Option(argc, argv, "game=");
     if (!Option(argc, argv, "how=").empty())
         gDropHow = Option(argc, argv, "how=");

@@ -173,20 +173,21 @@ std::string GameName()
 // The player goes a while into the game, as "how" says (lobby peer); the host
 // names it and why on its message list, plays on and leaves through the menu.
 // Returns the host's line.
-std::string DropAndPlayOn(const std::string& how)
+std::string DropAndPlayOn(const std::string& how, bool peopleOnly = false)
 {
-    TestSupport::TempFolder work("langame-drop-" + how);
+    TestSupport::TempFolder work("langame-drop-" + how + (peopleOnly ? "-people" : ""));
     const std::string root = work.Path();
     const std::string signals = root + "/signals";
     fs::create_directories(signals);
     const std::string game = GameName();
     std::vector<Peer> peers(2);
     peers[0].folder = root + "/host";
-    peers[0].arguments = "host " + signals + " window drop how=" + how + " game=" + game;
+    const std::string people = peopleOnly ? " people" : "";
+    peers[0].arguments = "host " + signals + " window drop how=" + how + " game=" + game + people;
     peers[0].renderer = "RendererOGL.so";
     peers[0].userExtra = "[Server]\nName=" + game + "\n";
     peers[1].folder = root + "/player";
-    peers[1].arguments = "join " + signals + " Rosa drop how=" + how + " game=" + game;
+    peers[1].arguments = "join " + signals + " Rosa drop how=" + how + " game=" + game + people;
     RunPeers(peers, "tests/lobbypeer/lobbypeer");
 
     EXPECT_EQ(peers[0].status, 0) << Tail(peers[0].output);
@@ -205,8 +206,8 @@ std::string DropAndPlayOn(const std::string& how)
     ExpectSameWorlds(peers[0].folder, peers[1].folder, 20);
 
     // The host had played on past the drop before it ended the game, and
-    // its profile holds the game, with the computer players still in it:
-    // no victory.
+    // its profile holds the game: a player who left is no one beaten, with
+    // computer players still in it or without them, so no victory.
     const std::map<int, std::string> host = Steps(peers[0].folder);
     const int shownAt = std::atoi(TestSupport::ReadFile(peers[0].folder + "/dropped.txt").c_str());
     EXPECT_GT(shownAt, 0);
@@ -239,6 +240,26 @@ TEST_F(LanGameEndRunTest, APlayerTheHostKicksIsNamedWithTheKicksReason)
     const std::string line = DropAndPlayOn("kick");
     EXPECT_FALSE(gHostName.empty());
     EXPECT_EQ(line, "Rosa was kicked by " + gHostName + " : goodbye");
+}
+
+// Two people alone: the one who stays is not the last boss standing for
+// it, and plays on in a world that moves.
+TEST_F(LanGameEndRunTest, APlayerWhoDropsFromAGameOfTwoPeopleLeavesTheOtherPlayingOn)
+{
+    struct Case
+    {
+        const char* how;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"kill", "Rosa left the game: Timed out"},
+        {"quit", "Rosa left the game"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        EXPECT_EQ(DropAndPlayOn(c.how, true), c.line);
+    }
 }
 
 TEST_F(LanGameEndRunTest, AHostWhoseProgramDiesIsSaidOnThePlayersScreen)

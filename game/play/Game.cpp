@@ -666,6 +666,10 @@ void Game::CarryOutHeldStops()
 
 void Game::CarryOutStop(uint8_t restart)
 {
+    // A player whose game the host ended is told, not dropped in silence.
+    const bool playing = g_pWorld != nullptr && g_pWorld->IsInitialized() && !mLeave && !mQuit;
+    if (gServer == nullptr && playing && static_cast<int8_t>(restart) <= 0)
+        mGameEndNotice = SessionText("The host ended the game.");
     mLeave = true;
     if (static_cast<int8_t>(restart) > 0)
         mRestart = true;

@@ -33,6 +33,10 @@
 // line to "left.txt", and ends the game through the in-game menu.
 // hostkill: the host's program dies instead; the player, back at the menus,
 // writes the box it is shown to "notice.txt", answers it and quits.
+// hostend: the host ends the game through the in-game menu's "End Game"
+// while the player plays; the player, back in the set-up, writes the box it
+// is shown to "notice.txt", answers it and quits; the host, its game listed
+// again, writes "relisted.txt" and quits.
 // Prints "DRIVER done" when the script ran through, else where it stuck.
 #include <csignal>
 #include <cstdlib>
@@ -347,6 +351,22 @@ void HostEnding(MenuDriver& driver, Ending ending)
         });
         return;
     }
+    if (gDropHow == "hostend")
+    {
+        driver.WaitFor("some steps played", []() { return GameOn() && gGameTime.GetStep() >= gGame->mPreSimulationSteps + kDropAfterSteps; });
+        driver.Do("note the steps, tell the player", []() {
+            if (gSteps != nullptr)
+                std::fflush(gSteps);
+            Signal("dropping");
+        });
+        LeaveThroughTheMenu(driver, "End Game");
+        // Back in its set-up, the game is listed again for the next one.
+        driver.WaitFor("the game listed again", []() { return gCreateGameScreen != nullptr && gCreateGameScreen->IsAnnounced(); });
+        driver.Do("note it", []() { TestSupport::WriteFile("relisted.txt", "1"); });
+        driver.WaitFor("the player told", []() { return Signalled("told"); });
+        driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+        return;
+    }
     driver.WaitFor("the player dropped", []() { return Signalled("dropping"); });
     if (gDropHow == "kick")
         driver.Do("kick the player from the console", []() {
@@ -409,6 +429,30 @@ void PlayerEnding(MenuDriver& driver, Ending ending)
             return gPrePlayLoop.mNetworkNotice == nullptr && gJoinGameScreen != nullptr;
         });
         driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+        return;
+    }
+    if (gDropHow == "hostend")
+    {
+        // The set-up again, and a box that says why.
+        driver.WaitFor("the host's end in the set-up", []() {
+            return BackAtTheMenus() && gPrePlayLoop.mGameEndNotice != nullptr && Lobby() != nullptr;
+        });
+        driver.Do("note the box", []() {
+            if (gSteps != nullptr)
+                std::fflush(gSteps);
+            TestSupport::WriteFile("notice.txt", gPrePlayLoop.mGameEndNotice->GetTextLabel()->GetText());
+        });
+        driver.Click("the box's OK", []() -> VX::Widget* {
+            MessageDialog* box = gPrePlayLoop.mGameEndNotice;
+            return box != nullptr && !box->GetButtons().empty() ? box->GetButtons()[0] : nullptr;
+        });
+        driver.WaitFor("the box answered, still in the set-up", []() {
+            return gPrePlayLoop.mGameEndNotice == nullptr && Lobby() != nullptr && gJoinGameScreen == nullptr;
+        });
+        driver.Do("tell the host, then quit", []() {
+            Signal("told");
+            VX::gSystem->ExecuteCommand("sys.quit");
+        });
         return;
     }
     driver.WaitFor("some steps played", []() { return GameOn() && gGameTime.GetStep() >= gGame->mPreSimulationSteps + kDropAfterSteps; });

@@ -150,6 +150,9 @@ TEST_F(LanGameEndRunTest, APlayedOutGameIsLeftThroughTheInGameMenuOnBothMachines
     const std::string hostLog = TestSupport::ReadFile(peers[0].folder + "/console.log");
     EXPECT_NE(hostLog.find("Rosa joined your game"), std::string::npos) << Tail(hostLog);
     EXPECT_EQ(hostLog.find("provider=enet joined your game"), std::string::npos) << Tail(hostLog);
+    // So does the transport's own line, for the player and the host itself.
+    EXPECT_NE(hostLog.find("Network: Rosa joined"), std::string::npos) << Tail(hostLog);
+    EXPECT_EQ(hostLog.find("provider=enet joined"), std::string::npos) << Tail(hostLog);
 
     // Each saw its own end, and its profile holds the game it finished.
     EXPECT_EQ(Banner(endings[0]), "ALL THE OTHER BOSSES DIED!") << endings[0];
@@ -249,16 +252,27 @@ TEST_F(LanGameEndRunTest, APlayerWhoDropsFromAGameOfTwoPeopleLeavesTheOtherPlayi
     struct Case
     {
         const char* how;
+        // The host's line; the kick's names the host after the run.
         std::string line;
     };
     const Case cases[] = {
         {"kill", "Rosa left the game: Timed out"},
         {"quit", "Rosa left the game"},
+        {"kick", "Rosa was kicked by "},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.how);
-        EXPECT_EQ(DropAndPlayOn(c.how, true), c.line);
+        const std::string line = DropAndPlayOn(c.how, true);
+        if (std::string(c.how) == "kick")
+        {
+            EXPECT_FALSE(gHostName.empty());
+            EXPECT_EQ(line, c.line + gHostName + " : goodbye");
+        }
+        else
+        {
+            EXPECT_EQ(line, c.line);
+        }
     }
 }
 
@@ -285,5 +299,34 @@ TEST_F(LanGameEndRunTest, AHostWhoseProgramDiesIsSaidOnThePlayersScreen)
     EXPECT_EQ(peers[1].status, 0) << Tail(peers[1].output);
     EXPECT_NE(peers[1].output.find("DRIVER done"), std::string::npos) << Tail(peers[1].output);
     EXPECT_EQ(TestSupport::ReadFile(peers[1].folder + "/notice.txt"), "Connection lost!");
+    ExpectSameWorlds(peers[0].folder, peers[1].folder, 20);
+}
+
+// The host's End Game while the player plays: the player, back in the
+// session's set-up, is told; the host's game is listed again.
+TEST_F(LanGameEndRunTest, AHostWhoEndsTheGameTellsThePlayerInTheSetUp)
+{
+    TestSupport::TempFolder work("langame-hostend");
+    const std::string root = work.Path();
+    const std::string signals = root + "/signals";
+    fs::create_directories(signals);
+    const std::string game = GameName();
+    std::vector<Peer> peers(2);
+    peers[0].folder = root + "/host";
+    peers[0].arguments = "host " + signals + " drop people how=hostend game=" + game;
+    peers[0].userExtra = "[Server]\nName=" + game + "\n";
+    peers[1].folder = root + "/player";
+    peers[1].arguments = "join " + signals + " Rosa window drop people how=hostend game=" + game;
+    peers[1].renderer = "RendererOGL.so";
+    RunPeers(peers, "tests/lobbypeer/lobbypeer");
+
+    const char* const roles[] = {"host", "player"};
+    for (size_t i = 0; i < peers.size(); ++i)
+    {
+        EXPECT_EQ(peers[i].status, 0) << roles[i] << ":\n" << Tail(peers[i].output);
+        EXPECT_NE(peers[i].output.find("DRIVER done"), std::string::npos) << roles[i] << ":\n" << Tail(peers[i].output);
+    }
+    EXPECT_EQ(TestSupport::ReadFile(peers[1].folder + "/notice.txt"), "The host ended the game.");
+    EXPECT_TRUE(fs::exists(peers[0].folder + "/relisted.txt")) << Tail(peers[0].output);
     ExpectSameWorlds(peers[0].folder, peers[1].folder, 20);
 }

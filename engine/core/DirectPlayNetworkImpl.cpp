@@ -344,9 +344,6 @@ bool DirectPlayNetworkImpl::ChangeNick(const std::string& nick)
     mNick = chosen;
     if (mSession)
         mSession->SetLocalName(BoundText(chosen.c_str(), chosen.size(), kMaxNameBytes));
-    // This machine's own join line, held for its name as another's is.
-    if (gNetwork && mUnnamedJoiners.erase(static_cast<uint32_t>(gNetwork->GetPlayerID())) != 0)
-        System::CPrintOpt(RenderColor(kGreen), 0.0f, "Network: %s joined", chosen.c_str());
     SendToAll(Network::MT_NICK, chosen.c_str(), unsigned(chosen.size() + 1), true, 0);
     return true;
 }

@@ -1339,10 +1339,17 @@ void Game::HandlePlayerLeft(Network::Player* player)
 {
     // The players who stay read who went; the host has made the leaver's
     // family lose, and the game goes on for the others.
-    if (player == nullptr || g_pWorld == nullptr || !g_pWorld->IsInitialized())
+    if (player == nullptr)
         return;
     if (VX::gNetwork != nullptr && player->id == VX::gNetwork->GetPlayerID())
         return;
+    // In the set-up the screen's console lines say it, with why.
+    if (g_pWorld == nullptr || !g_pWorld->IsInitialized())
+    {
+        const std::string line = LeaveLine(*player);
+        VX::System::CPrintUser("%s", line.c_str());
+        return;
+    }
     HandMessageToInterfaceNow(LeaveLine(*player));
 }
 

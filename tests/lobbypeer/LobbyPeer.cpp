@@ -33,6 +33,8 @@
 // line to "left.txt", and ends the game through the in-game menu.
 // hostkill: the host's program dies instead; the player, back at the menus,
 // writes the box it is shown to "notice.txt", answers it and quits.
+// lobbykill: the player's program dies in the set-up, before the start; the
+// host writes the line its screen shows to "left.txt" and quits.
 // hostend: the host ends the game through the in-game menu's "End Game"
 // while the player plays; the player, back in the set-up, writes the box it
 // is shown to "notice.txt", answers it and quits; the host, its game listed
@@ -505,6 +507,23 @@ void HostScript(MenuDriver& driver, const std::string& password, Ending ending)
     });
     driver.WaitFor("the player in the set-up",
                    []() { return LobbyShowsTwoPlayers(ProfileName(), TestSupport::ReadFile(gSignals + "/name")); });
+    if (ending == Ending::DROP && gDropHow == "lobbykill")
+    {
+        driver.WaitFor("the player dropped", []() { return Signalled("dropping"); });
+        // The line begins with the player's name and says why.
+        driver.WaitFor("who left in the console's lines", []() {
+            const std::string line = TestSupport::ReadFile(gSignals + "/name") + " left the game";
+            return TestSupport::ReadFile("console.log").find(line) != std::string::npos;
+        });
+        driver.Do("note the line, then quit", []() {
+            const std::string log = TestSupport::ReadFile("console.log");
+            const size_t at = log.find(TestSupport::ReadFile(gSignals + "/name") + " left the game");
+            const size_t end = log.find('\n', at);
+            TestSupport::WriteFile("left.txt", log.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            VX::gSystem->ExecuteCommand("sys.quit");
+        });
+        return;
+    }
     if (ending == Ending::NONE)
         driver.WaitFor("the twin refused", []() { return Signalled("refused"); });
     driver.WaitFor("still two players", []() {
@@ -611,6 +630,14 @@ void JoinScript(MenuDriver& driver, const std::string& name, const std::string& 
         driver.WaitFor("the line in its box", []() { return gGameSetupChatBar.GetEditBox()->GetText() == kChatLine; });
         PressKey(driver, "Enter", 0x1C);
         driver.WaitFor("the box emptied by sending", []() { return gGameSetupChatBar.GetEditBox()->GetText().empty(); });
+    }
+    if (ending == Ending::DROP && gDropHow == "lobbykill")
+    {
+        driver.Do("die in the set-up", []() {
+            Signal("dropping");
+            std::raise(SIGKILL);
+        });
+        return;
     }
     if (ending != Ending::NONE)
     {

@@ -261,7 +261,9 @@ TEST_F(DirectPlayNetworkImplTest, TheJoinLineNamesAPlayerThatJoinedUnnamed)
     std::string out = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(hosting && joined && arrived && renamed);
     EXPECT_EQ(out.find("provider=enet joined"), std::string::npos) << out;
+    // The host's own line waits for its name the same way.
     EXPECT_NE(out.find("Network: Vito joined\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("changed nick to Vito"), std::string::npos) << out;
     EXPECT_EQ(out.find("changed nick to Rosa"), std::string::npos) << out;
     EXPECT_NE(out.find("Network: Rosa joined\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Network: Rosa changed nick to Bruno\n"), std::string::npos) << out;

@@ -330,3 +330,26 @@ TEST_F(LanGameEndRunTest, AHostWhoEndsTheGameTellsThePlayerInTheSetUp)
     EXPECT_TRUE(fs::exists(peers[0].folder + "/relisted.txt")) << Tail(peers[0].output);
     ExpectSameWorlds(peers[0].folder, peers[1].folder, 20);
 }
+
+// A player whose program dies in the set-up is named with why on the host's
+// screen, as one who drops from a running game is.
+TEST_F(LanGameEndRunTest, APlayerWhoDropsFromTheSetUpIsNamedOnTheHostsScreen)
+{
+    TestSupport::TempFolder work("langame-lobbykill");
+    const std::string root = work.Path();
+    const std::string signals = root + "/signals";
+    fs::create_directories(signals);
+    const std::string game = GameName();
+    std::vector<Peer> peers(2);
+    peers[0].folder = root + "/host";
+    peers[0].arguments = "host " + signals + " drop people how=lobbykill game=" + game;
+    peers[0].userExtra = "[Server]\nName=" + game + "\n";
+    peers[1].folder = root + "/player";
+    peers[1].arguments = "join " + signals + " Rosa drop people how=lobbykill game=" + game;
+    RunPeers(peers, "tests/lobbypeer/lobbypeer");
+
+    EXPECT_EQ(peers[0].status, 0) << Tail(peers[0].output);
+    EXPECT_NE(peers[0].output.find("DRIVER done"), std::string::npos) << Tail(peers[0].output);
+    EXPECT_EQ(peers[1].output.find("DRIVER done"), std::string::npos) << Tail(peers[1].output);
+    EXPECT_EQ(TestSupport::ReadFile(peers[0].folder + "/left.txt"), "Rosa left the game: Timed out");
+}

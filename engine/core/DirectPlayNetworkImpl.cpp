@@ -21,6 +21,8 @@ namespace
 const uint32_t kGreen = 0x00FF00FFu;
 const uint32_t kOrange = 0xFF9600FFu;
 const uint32_t kRed = 0xFF0000FFu;
+// The nick of a machine that has not named itself.
+const char* const kDefaultNick = "x-tarnwick:/provider=enet";
 
 // Names the game to the session layer: every host, query and join carries it.
 const uint8_t kApplicationId[16] = {0xEF, 0xB3, 0xFE, 0x3E, 0x34, 0x12, 0x22, 0x22,
@@ -329,7 +331,7 @@ unsigned long DirectPlayNetworkImpl::TimeSinceLastMessage(Network::Player* playe
 
 void DirectPlayNetworkImpl::SetDefaultNick()
 {
-    mNick = "x-tarnwick:/provider=enet";
+    mNick = kDefaultNick;
     if (mSession)
         mSession->SetLocalName(mNick);
 }
@@ -541,7 +543,11 @@ void DirectPlayNetworkImpl::Deliver(const QueueRecord& record, const char* data,
     {
         if (!sender)
             return; // gone again before we got to it
-        System::CPrintOpt(RenderColor(kGreen), 0.0f, "Network: %s joined", sender->nick.c_str());
+        // A joiner that has not named itself yet is said by the name it sends.
+        if (sender->nick == kDefaultNick)
+            mUnnamedJoiners.insert(static_cast<uint32_t>(sender->id));
+        else
+            System::CPrintOpt(RenderColor(kGreen), 0.0f, "Network: %s joined", sender->nick.c_str());
         gNetwork->NotifyBoth(Network::EV_PLAYER_JOINED, sender, data, size);
     }
     else if (record.kind == EVENT_PLAYER_DESTROYED)
@@ -552,6 +558,7 @@ void DirectPlayNetworkImpl::Deliver(const QueueRecord& record, const char* data,
         sender->leaveReason = reason <= Network::LEFT_DROPPED ? reason : Network::LEFT_QUIT;
         sender->leaveText.assign(data + 5, size - 5);
         gNetwork->NotifyBoth(Network::EV_PLAYER_LEFT, sender, data, 4);
+        mUnnamedJoiners.erase(static_cast<uint32_t>(sender->id));
         System::CPrintOpt(RenderColor(kGreen), 10.0f, "Network: %s left", sender->nick.c_str());
         gNetwork->RemovePlayer(sender);
     }
@@ -560,6 +567,7 @@ void DirectPlayNetworkImpl::Deliver(const QueueRecord& record, const char* data,
         gNetwork->NotifyBoth(Network::EV_SESSION_LOST, nullptr, nullptr, 0);
         mState = STATE_NONE;
         mKickReasons.clear();
+        mUnnamedJoiners.clear();
         if (gNetwork)
         {
             gNetwork->SetPlayerID(0);
@@ -588,8 +596,11 @@ void DirectPlayNetworkImpl::DeliverMessage(const QueueRecord& record, Network::P
             gNetwork->NotifyBoth(Network::EV_NICK_CHANGED, sender, nick.c_str(), unsigned(nick.size() + 1));
             if (sender && gNetwork)
             {
-                System::CPrintOpt(RenderColor(kGreen), 0.0f, "Network: %s changed nick to %s", sender->nick.c_str(),
-                                  nick.c_str());
+                if (mUnnamedJoiners.erase(static_cast<uint32_t>(sender->id)) != 0)
+                    System::CPrintOpt(RenderColor(kGreen), 0.0f, "Network: %s joined", nick.c_str());
+                else
+                    System::CPrintOpt(RenderColor(kGreen), 0.0f, "Network: %s changed nick to %s",
+                                      sender->nick.c_str(), nick.c_str());
                 sender->nick = nick;
             }
         }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,9 @@ private:
     std::vector<HostRecord> mFoundHosts;
     // The host's own kicks: the reason each dropped player's end carries.
     std::map<uint32_t, std::string> mKickReasons;
+    // Players that joined under the carrier's default nick: their join line
+    // waits for the name they send next.
+    std::set<uint32_t> mUnnamedJoiners;
 };
 
 } // namespace VX

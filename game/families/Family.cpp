@@ -215,6 +215,7 @@ void Family::InitAt(int now)
     mIterationStamp = 0;
     mInvincible = false;
     mWantedDamped = false;
+    mLeftGame = false;
 
     mStartPosition = -1;
     mColorIndex = -1;

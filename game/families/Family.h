@@ -187,6 +187,10 @@ public:
     void SetVisibilityMode(int mode);
     int GetResult() const { return mResult; }
     int GetResultTime() const { return mResultTime; }
+    // The family's player left the session and the host handed its boss
+    // over: its end is no other family's win by itself.
+    void MarkLeftGame() { mLeftGame = true; }
+    bool HasLeftGame() const { return mLeftGame; }
     const std::string& GetResultText() const { return mResultText; }
 
     // A family order (message kind 4). False for an order this record cannot
@@ -267,6 +271,7 @@ public:
     int mLastAttackTime;
     bool mDissolved;
     int mResult;     // 0 none, 1 lost, 2 won
+    bool mLeftGame;
     int mResultTime; // ms of game time
     std::string mResultText;
 

@@ -251,6 +251,10 @@ bool Family::ExecuteCheat(OrderReader& order)
         const int64_t growth = static_cast<int64_t>(character->GetMaxHitPoints()) * HighHalf(argument) / 100;
         const int64_t damage = static_cast<int64_t>(character->GetDamage()) + growth;
         character->SetDamage(Clamped(damage));
+        // Only the host sends it, for the boss of a player who left.
+        Family* owner = character->GetFamily();
+        if (owner != nullptr && owner->GetCapo() == character)
+            owner->MarkLeftGame();
         break;
     }
     default:

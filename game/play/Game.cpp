@@ -666,6 +666,10 @@ void Game::CarryOutHeldStops()
 
 void Game::CarryOutStop(uint8_t restart)
 {
+    // A player whose game the host ended is told, not dropped in silence.
+    const bool playing = g_pWorld != nullptr && g_pWorld->IsInitialized() && !mLeave && !mQuit;
+    if (gServer == nullptr && playing && static_cast<int8_t>(restart) <= 0)
+        mGameEndNotice = SessionText("The host ended the game.");
     mLeave = true;
     if (static_cast<int8_t>(restart) > 0)
         mRestart = true;
@@ -1335,10 +1339,17 @@ void Game::HandlePlayerLeft(Network::Player* player)
 {
     // The players who stay read who went; the host has made the leaver's
     // family lose, and the game goes on for the others.
-    if (player == nullptr || g_pWorld == nullptr || !g_pWorld->IsInitialized())
+    if (player == nullptr)
         return;
     if (VX::gNetwork != nullptr && player->id == VX::gNetwork->GetPlayerID())
         return;
+    // In the set-up the screen's console lines say it, with why.
+    if (g_pWorld == nullptr || !g_pWorld->IsInitialized())
+    {
+        const std::string line = LeaveLine(*player);
+        VX::System::CPrintUser("%s", line.c_str());
+        return;
+    }
     HandMessageToInterfaceNow(LeaveLine(*player));
 }
 

@@ -171,6 +171,9 @@ public:
     // Why the session ended under this machine (the host lost, a kick), for
     // the menus to say once the game has closed; empty when nothing is to say.
     std::string mSessionEndNotice;
+    // The host ended the game this machine played; the session goes on in
+    // the set-up, where the menus say it once.
+    std::string mGameEndNotice;
     // Steps to play past the pre-simulation before the program quits; 0 plays on.
     int mQuitAfterSteps = 0;
     // A run told to play a count of steps whose start was refused has nothing

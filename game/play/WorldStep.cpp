@@ -254,6 +254,8 @@ void World::UpdateWinningCriteria()
 {
     int living = 0;
     int lost = 0;
+    // The lost families that were beaten in play, not left by their players.
+    int beaten = 0;
     for (Family& family : gFamilies)
     {
         Character* capo = family.GetCapo();
@@ -263,17 +265,20 @@ void World::UpdateWinningCriteria()
         if (family.GetResult() == 1)
         {
             ++lost;
+            beaten += family.HasLeftGame() ? 0 : 1;
             continue;
         }
         if (capo->GetHitPoints() <= 0)
         {
             family.EndGame(false, IngameText("YOU DIED!"));
             ++lost;
+            beaten += family.HasLeftGame() ? 0 : 1;
         }
         else if (mCheckSafeHouseLost && family.IsSafehouseLossExpired())
         {
             family.EndGame(false, IngameText("YOU LOST YOUR MAIN SAFEHOUSE!"));
             ++lost;
+            beaten += family.HasLeftGame() ? 0 : 1;
         }
     }
     // The player families are the first families: 0 to living - 1 stand for them.
@@ -310,7 +315,9 @@ void World::UpdateWinningCriteria()
         }
     }
 
-    if (mCheckOtherFamilies && lost == living - 1 && living > 1)
+    // The last boss standing has beaten someone: players who only left the
+    // session leave the others playing on.
+    if (mCheckOtherFamilies && lost == living - 1 && living > 1 && beaten > 0)
     {
         std::string text = IngameText("ALL THE OTHER BOSSES DIED!");
         for (int i = 0; i < last; ++i)

@@ -19,6 +19,7 @@
 #include "game/core/LocaleTable.h"
 #include "game/core/Player.h"
 #include "game/sim/StepEvents.h"
+#include "game/core/LocaleTable.h"
 #include "game/sim/World.h"
 #include "game/families/Building.h"
 #include "game/families/Business.h"
@@ -104,6 +105,9 @@ bool IsRegularSoldier(const Mafioso& soldier)
 {
     return !soldier.IsFamilySoldier();
 }
+
+const int kTextCategoryIngameUI = 8;
+const char* const kPauseRefusedText = "No pause while other players take part: the game goes on.";
 
 // What the player did, for the interface to answer at once.
 StepEvent PlayerInput(StepEvent::EKind kind, int value = 0)
@@ -469,9 +473,14 @@ void LocalPlayer::OnHotKey(int key)
         NextAmmoPool();
         break;
     case KeyBindingTable::GENERAL_PAUSE:
-        // A pause would hold every other player's game too.
-        if (VX::gNetwork != nullptr && VX::gNetwork->GetNumPlayers() == 1 && g_pWorld != nullptr &&
-            g_pWorld->IsRunning())
+        // A pause would hold every other player's game too: the player is
+        // told why the key does nothing.
+        if (VX::gNetwork != nullptr && VX::gNetwork->GetNumPlayers() > 1)
+        {
+            HandMessageToInterfaceNow(LocaleTable::Get().GetText(kPauseRefusedText, kTextCategoryIngameUI));
+        }
+        else if (VX::gNetwork != nullptr && VX::gNetwork->GetNumPlayers() == 1 && g_pWorld != nullptr &&
+                 g_pWorld->IsRunning())
             g_pWorld->SetPaused(!g_pWorld->IsPaused());
         break;
     case KeyBindingTable::GENERAL_MOVE_TO_LAST_ACTION:

@@ -24,6 +24,8 @@
 // The player joins the announced game of that name (the host's user.ini
 // gives it) among any others on this machine.
 //   lobbypeer host|join <signals> ... drop [how=kill|quit|kick|hostkill]
+//   lobbypeer host|join <signals> ... drop how=... people
+// The same game between the two people alone, as two players set it up.
 // On the sample city, with a computer opponent the host adds in the set-up:
 // a while into the game the player goes (kill: its program dies; quit: it
 // leaves through the in-game menu's "Leave Game"; kick: the host kicks it
@@ -38,6 +40,12 @@
 // once both are in the set-up the host signals "hostgoes" and quits (or its
 // program dies), and the player quits. query= moves this peer's query range,
 // so that its local search cannot reach the host.
+// lobbykill: the player's program dies in the set-up, before the start; the
+// host writes the line its screen shows to "left.txt" and quits.
+// hostend: the host ends the game through the in-game menu's "End Game"
+// while the player plays; the player, back in the set-up, writes the box it
+// is shown to "notice.txt", answers it and quits; the host, its game listed
+// again, writes "relisted.txt" and quits.
 // Prints "DRIVER done" when the script ran through, else where it stuck.
 #include <csignal>
 #include <cstdlib>
@@ -182,6 +190,8 @@ std::string ProfileName()
 std::string gDropHow = "kill";
 // The game is announced and found online.
 bool gOnline = false;
+// No computer opponent in the dropping game: the two people alone.
+bool gPeopleOnly = false;
 
 // How a game of the run ends: played out, or by a player who drops.
 enum class Ending
@@ -352,6 +362,22 @@ void HostEnding(MenuDriver& driver, Ending ending)
         });
         return;
     }
+    if (gDropHow == "hostend")
+    {
+        driver.WaitFor("some steps played", []() { return GameOn() && gGameTime.GetStep() >= gGame->mPreSimulationSteps + kDropAfterSteps; });
+        driver.Do("note the steps, tell the player", []() {
+            if (gSteps != nullptr)
+                std::fflush(gSteps);
+            Signal("dropping");
+        });
+        LeaveThroughTheMenu(driver, "End Game");
+        // Back in its set-up, the game is listed again for the next one.
+        driver.WaitFor("the game listed again", []() { return gCreateGameScreen != nullptr && gCreateGameScreen->IsAnnounced(); });
+        driver.Do("note it", []() { TestSupport::WriteFile("relisted.txt", "1"); });
+        driver.WaitFor("the player told", []() { return Signalled("told"); });
+        driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+        return;
+    }
     driver.WaitFor("the player dropped", []() { return Signalled("dropping"); });
     if (gDropHow == "kick")
         driver.Do("kick the player from the console", []() {
@@ -416,6 +442,30 @@ void PlayerEnding(MenuDriver& driver, Ending ending)
         driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
         return;
     }
+    if (gDropHow == "hostend")
+    {
+        // The set-up again, and a box that says why.
+        driver.WaitFor("the host's end in the set-up", []() {
+            return BackAtTheMenus() && gPrePlayLoop.mGameEndNotice != nullptr && Lobby() != nullptr;
+        });
+        driver.Do("note the box", []() {
+            if (gSteps != nullptr)
+                std::fflush(gSteps);
+            TestSupport::WriteFile("notice.txt", gPrePlayLoop.mGameEndNotice->GetTextLabel()->GetText());
+        });
+        driver.Click("the box's OK", []() -> VX::Widget* {
+            MessageDialog* box = gPrePlayLoop.mGameEndNotice;
+            return box != nullptr && !box->GetButtons().empty() ? box->GetButtons()[0] : nullptr;
+        });
+        driver.WaitFor("the box answered, still in the set-up", []() {
+            return gPrePlayLoop.mGameEndNotice == nullptr && Lobby() != nullptr && gJoinGameScreen == nullptr;
+        });
+        driver.Do("tell the host, then quit", []() {
+            Signal("told");
+            VX::gSystem->ExecuteCommand("sys.quit");
+        });
+        return;
+    }
     driver.WaitFor("some steps played", []() { return GameOn() && gGameTime.GetStep() >= gGame->mPreSimulationSteps + kDropAfterSteps; });
     if (gDropHow == "quit" || gDropHow == "kick")
     {
@@ -469,6 +519,23 @@ void HostScript(MenuDriver& driver, const std::string& password, Ending ending)
     });
     driver.WaitFor("the player in the set-up",
                    []() { return LobbyShowsTwoPlayers(ProfileName(), TestSupport::ReadFile(gSignals + "/name")); });
+    if (ending == Ending::DROP && gDropHow == "lobbykill")
+    {
+        driver.WaitFor("the player dropped", []() { return Signalled("dropping"); });
+        // The line begins with the player's name and says why.
+        driver.WaitFor("who left in the console's lines", []() {
+            const std::string line = TestSupport::ReadFile(gSignals + "/name") + " left the game";
+            return TestSupport::ReadFile("console.log").find(line) != std::string::npos;
+        });
+        driver.Do("note the line, then quit", []() {
+            const std::string log = TestSupport::ReadFile("console.log");
+            const size_t at = log.find(TestSupport::ReadFile(gSignals + "/name") + " left the game");
+            const size_t end = log.find('\n', at);
+            TestSupport::WriteFile("left.txt", log.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            VX::gSystem->ExecuteCommand("sys.quit");
+        });
+        return;
+    }
     if (ending == Ending::NONE && !gOnline)
         driver.WaitFor("the twin refused", []() { return Signalled("refused"); });
     driver.WaitFor("still two players", []() {
@@ -486,7 +553,7 @@ void HostScript(MenuDriver& driver, const std::string& password, Ending ending)
         });
         return;
     }
-    if (ending == Ending::DROP)
+    if (ending == Ending::DROP && !gPeopleOnly)
     {
         // A computer opponent keeps the game going once the player is gone.
         driver.Click("row 2's kind", []() {
@@ -499,7 +566,7 @@ void HostScript(MenuDriver& driver, const std::string& password, Ending ending)
                    Lobby()->GetStartButton() != nullptr && Lobby()->GetStartButton()->IsEnabled();
         });
     }
-    if (ending == Ending::PLAYED)
+    if (ending == Ending::PLAYED || !password.empty())
         driver.WaitFor("the player's chat line on the console", []() {
             const std::string line = "<" + TestSupport::ReadFile(gSignals + "/name") + "> " + kChatLine;
             return TestSupport::ReadFile("console.log").find(line) != std::string::npos;
@@ -601,6 +668,28 @@ void JoinScript(MenuDriver& driver, const std::string& name, const std::string& 
         driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
         return;
     }
+    // Titled as the host's set-up is, not by the join list it came from.
+    driver.WaitFor("the set-up's title", []() {
+        return gMainMenu != nullptr && gMainMenu->GetTitle() != nullptr && gMainMenu->GetTitle()->GetText() == "MULTIPLAYER";
+    });
+    if (!password.empty())
+    {
+        // The password's box gone, the set-up takes the player's clicks and
+        // keys: a line typed into the chat line reaches the host.
+        driver.Click("the chat line's box", []() { return gGameSetupChatBar.GetEditBox(); });
+        TypeKeys(driver, kChatLine);
+        driver.WaitFor("the line in its box", []() { return gGameSetupChatBar.GetEditBox()->GetText() == kChatLine; });
+        PressKey(driver, "Enter", 0x1C);
+        driver.WaitFor("the box emptied by sending", []() { return gGameSetupChatBar.GetEditBox()->GetText().empty(); });
+    }
+    if (ending == Ending::DROP && gDropHow == "lobbykill")
+    {
+        driver.Do("die in the set-up", []() {
+            Signal("dropping");
+            std::raise(SIGKILL);
+        });
+        return;
+    }
     if (ending != Ending::NONE)
     {
         // The set-up shows its chat line, open, under the rows.
@@ -686,6 +775,7 @@ int main(int argc, char** argv)
     const std::string password = Option(argc, argv, "password=");
     const bool window = Flag(argc, argv, "window");
     gWindow = window;
+    gPeopleOnly = Flag(argc, argv, "people");
     gGameName = Option(argc, argv, "game=");
     if (!Option(argc, argv, "how=").empty())
         gDropHow = Option(argc, argv, "how=");

@@ -30,6 +30,9 @@
 // the lobby's, so that games of computer players can be played again one by
 // one; its clients and a recording's replay would still start from the
 // lobby's, so it is for a host without them.
+// "leaveat=<n>" (join): this client leaves the session once step n has been
+// played, without the end handshake, as a player whose program quits; the
+// host and the other clients play on to the end.
 // "idle": this machine gives no orders for its family at all.
 // "delay=<n>": the host holds the command delay at that many steps instead
 // of adapting it to the lag, so that a game of several machines plays its
@@ -2412,6 +2415,9 @@ void PrintGraphs()
 // ten steps, and last a pool and auto attack of its own that differ from a
 // new family's; the last steps go one at a time, so that every machine stops
 // at the same one.
+// The step after which a leaving client goes; -1 for one that stays.
+int gLeaveAt = -1;
+
 bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_point deadline)
 {
     const int family = game.mLocalSlot;
@@ -2422,6 +2428,8 @@ bool PlayTo(Game& game, int steps, bool orders, bool forgePause, Clock::time_poi
     while (Before(deadline) && gGameTime.GetStep() < steps && !game.mQuit && !game.mLeave)
     {
         const int step = gGameTime.GetStep();
+        if (gLeaveAt >= 0 && step >= gLeaveAt)
+            return true;
         if (gWithKills && step != credited)
         {
             credited = step;
@@ -2779,6 +2787,13 @@ int Join(Game& game, int steps, const std::string& nick, bool forge, bool capoOr
         PrintRanking(game);
     if (!PlayGame(game, steps, true, capoOrders, forge, deadline))
         result = 4;
+    if (result == 0 && gLeaveAt >= 0)
+    {
+        std::printf("DROPPED %d\n", gGameTime.GetStep());
+        std::fflush(stdout);
+        VX::gNetwork->TerminateSession();
+        return result;
+    }
     if (result == 0 && forge)
     {
         while (Before(deadline) && !EveryoneReached(steps))
@@ -2938,6 +2953,8 @@ int main(int argc, char** argv)
     gSameLocal = Option(argc, argv, "samelocal") != nullptr;
     gSeed = Option(argc, argv, "seed=");
     gIdle = Option(argc, argv, "idle") != nullptr;
+    if (const char* leaveAt = Option(argc, argv, "leaveat="))
+        gLeaveAt = std::atoi(leaveAt);
     if (const char* delay = Option(argc, argv, "delay="))
         Server::HoldCommandDelay(std::atoi(delay));
     if ((gFamilyScenario || gPeople || gPolice || gBargain || gGarrison || gRally || gComputerRecruit || gHousehold) && !BusinessProperties::Load(nullptr))

@@ -469,7 +469,7 @@ void GameSetupScreen::OnStart(Button* clicked, void* userData)
         UISounds::Play(0);
         // A started game takes no more joiners from the server lists.
         if (gCreateGameScreen != nullptr)
-            gCreateGameScreen->OnAction(CreateGameScreen::ACTION_WITHDRAW);
+            gCreateGameScreen->WithdrawForGame();
         StopOnlineReporting();
         HostStart::Run(*gServer, nullptr);
         return;

@@ -14,6 +14,7 @@
 #include "ui/frontend/MessageDialog.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/lobby/ChatWindow.h"
+#include "ui/lobby/CreateGameScreen.h"
 #include "ui/lobby/GameSpyChat.h"
 
 PrePlayLoop gPrePlayLoop;
@@ -57,6 +58,9 @@ bool PrePlayLoop::Run()
         setup->ResetSlots(true);
     if (CampaignSelectScreen* campaign = gMainMenu->GetCampaignSelectScreen())
         campaign->ResetSlots(true);
+    // The game it announced is listed again for the next one.
+    if (gCreateGameScreen != nullptr && gMainMenu->GetGameSetupScreen() != nullptr)
+        gCreateGameScreen->AnnounceAgainAfterGame();
 
     // A game that ended with the credits shows them on the way back.
     if (gFrontEndRequests.mShowCreditsAfterGame)
@@ -93,6 +97,19 @@ bool PrePlayLoop::Run()
             gMainMenu->SetSkipSessionConfirmation(true);
             MainMenu::PrePlayButtonCallback(MainMenu::BTN_LAN, 0);
         }
+        if (mNetworkNotice == nullptr && mGameEndNotice == nullptr && gGame != nullptr &&
+            !gGame->mGameEndNotice.empty() && gFrontEndLayer)
+        {
+            mGameEndNotice = MessageDialog::Show(gGame->mGameEndNotice, MessageDialog::KIND_OK, gFrontEndLayer,
+                                                 "Impact", 29, "Impact", 29, VX::RenderColor(230, 235, 200, 255),
+                                                 VX::RenderColor(255, 255, 255, 255), VX::RenderColor(0, 255, 0, 255));
+            gGame->mGameEndNotice.clear();
+        }
+        if (mGameEndNotice && mGameEndNotice->mResult == 0)
+        {
+            delete mGameEndNotice;
+            mGameEndNotice = nullptr;
+        }
         ChatWindow::ShowSessionNotices();
         gMainMenu->Update();
         if (gRenderer && gRenderer->BeginFrame())
@@ -113,6 +130,9 @@ bool PrePlayLoop::Run()
         }
         if (mState == 1)
         {
+            // The next game has begun: the last one's end is old news.
+            delete mGameEndNotice;
+            mGameEndNotice = nullptr;
             // The chat goes quiet for the game and hands over what it has.
             gGameSpyChat.SetIngameMode(true);
             gGameSpyChat.Think();

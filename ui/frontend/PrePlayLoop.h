@@ -19,6 +19,8 @@ public:
 
     // Left by the session code after a network game broke off.
     MessageDialog* mNetworkNotice = nullptr;
+    // The host ended the game: the player stays in the session's set-up.
+    MessageDialog* mGameEndNotice = nullptr;
 
 private:
     int mState = 0;

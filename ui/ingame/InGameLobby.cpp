@@ -148,6 +148,9 @@ void InGameLobby::Init()
     mHintNumber = MakeLabel("InGameLobby*Text", 0, kOrange);
     mHintText = MakeLabel("InGameLobby*Text", 0, kCream);
     mHintText->SetAlignment(Label::ALIGN_WRAP);
+    mRunningNote = MakeLabel("InGameLobby*Text", 0, kCream);
+    mRunningNote->SetText(Text("The game goes on while this menu is open: other players take part."));
+    mRunningNote->SetVisible(false);
 
     mOpenQuestion = nullptr;
     mReason = REASON_NONE;
@@ -175,6 +178,7 @@ void InGameLobby::Destroy()
     SafeDelete(mPreviousHint);
     SafeDelete(mHintNumber);
     SafeDelete(mHintText);
+    SafeDelete(mRunningNote);
     SafeDelete(mButtonFrameImage);
     SafeDelete(mSinglePlayerImage);
     SafeDelete(mButtonImage);
@@ -212,6 +216,12 @@ void InGameLobby::Layout()
     const int x = (width - 602) / 2;
     const int y = (height - 222) / 2;
     PlaceAt(mButtonFrame, (width - 163) / 2, (height - 214) / 2, 0);
+    if (mRunningNote != nullptr)
+    {
+        int noteWidth = 0, noteHeight = 0;
+        mRunningNote->GetTextSize(&noteWidth, &noteHeight);
+        PlaceAt(mRunningNote, (width - noteWidth) / 2, (height + 214) / 2 + 12, -1);
+    }
     PlaceAt(mSinglePlayerFrame, x, y, 0);
     PlaceAt(mObjectiveCaption, x + 185, y + 13, -1);
     PlaceAt(mObjectiveText, x + 185, y + 33, -1);
@@ -259,6 +269,9 @@ void InGameLobby::Show(bool show)
     const bool arrows = single && mHints.size() >= 2;
     mNextHint->SetVisible(arrows);
     mPreviousHint->SetVisible(arrows);
+
+    // Only a game of one player waits: the others are told that theirs goes on.
+    mRunningNote->SetVisible(!IsSinglePlayerGame());
 
     // The buttons go into the frame that shows.
     Layout();

@@ -54,6 +54,8 @@ public:
     Label* GetHintNumber() const { return mHintNumber; }
     Label* GetHintText() const { return mHintText; }
     Label* GetObjectiveText() const { return mObjectiveText; }
+    // Shown over a game that does not wait for the menu.
+    Label* GetRunningNote() const { return mRunningNote; }
     VX::Widget* GetButtonFrame() const { return mButtonFrame; }
     VX::Widget* GetSinglePlayerFrame() const { return mSinglePlayerFrame; }
 
@@ -84,6 +86,7 @@ private:
     MenuButton* mPreviousHint = nullptr;
     Label* mHintNumber = nullptr;
     Label* mHintText = nullptr;
+    Label* mRunningNote = nullptr;
     std::vector<std::string> mHints;
     unsigned int mHintCounter = 0;
     const VX::IniFile* mHintsMap = nullptr;

@@ -280,12 +280,29 @@ void CreateGameScreen::Announce(bool online)
     if (gMapSelect != nullptr)
         gMapSelect->LockArrows();
     mAnnounced = true;
+    mAnnouncedOnline = online;
     std::string numPlayers;
     if (gMapSelect != nullptr && gMapSelect->GetCurrentMap() >= 0 &&
         gMapSelect->GetCurrentMap() < static_cast<int>(gMapSelect->GetMaps().size()))
         numPlayers = gMapSelect->GetMaps()[static_cast<size_t>(gMapSelect->GetCurrentMap())].mFamilies;
     if (gServer != nullptr)
         gServer->SetMaxNumClients(AdmittedPlayers(numPlayers));
+}
+
+void CreateGameScreen::WithdrawForGame()
+{
+    mAnnounceAgain = mAnnounced;
+    OnAction(ACTION_WITHDRAW);
+}
+
+void CreateGameScreen::AnnounceAgainAfterGame()
+{
+    if (!mAnnounceAgain || mPanel == nullptr)
+        return;
+    mAnnounceAgain = false;
+    OnAction(mAnnouncedOnline ? ACTION_ONLINE : ACTION_LAN);
+    if (!mAnnounced)
+        VX::System::CPrintUser("%s", Text("The game could not be listed again: no one else can join it.").c_str());
 }
 
 void CreateGameScreen::Withdraw()

@@ -41,6 +41,11 @@ public:
     void OnAction(int action);
 
     bool IsAnnounced() const { return mAnnounced; }
+    // A game that starts leaves the lists; the lobby it comes back to after
+    // the game is listed again as it was.
+    void WithdrawForGame();
+    void AnnounceAgainAfterGame();
+    bool WillAnnounceAgain() const { return mAnnounceAgain; }
     // What the host's join check compares a joiner's password with.
     std::string GetPassword() const;
     EditBox* GetNameBox() const { return mNameBox; }
@@ -72,6 +77,8 @@ private:
     ImageRect* mButtonImage = nullptr;
     ImageRect* mBoxImage = nullptr;
     bool mAnnounced = false;
+    bool mAnnouncedOnline = false;
+    bool mAnnounceAgain = false;
 };
 
 extern CreateGameScreen* gCreateGameScreen;

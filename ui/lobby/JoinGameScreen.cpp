@@ -828,6 +828,9 @@ bool ConnectToServer(const std::string& address)
     {
         menu->mMapSelect = new MapSelect();
         menu->mMapSelect->Init(MapSelect::MODE_MULTIPLAYER, false);
+        // The joined player's set-up is titled as the host's: the join
+        // list's title, set under the list, would stand over its tables.
+        menu->SetTitleText("MULTIPLAYER", 783);
     }
     // Callers touch the screen no more.
     if (gJoinGameScreen != nullptr)

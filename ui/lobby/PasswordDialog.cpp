@@ -30,6 +30,11 @@ std::string Text(const char* key)
 
 PasswordDialog::~PasswordDialog()
 {
+    // The capture must not name the dialog once it is gone: the screen under
+    // it would take no click again.
+    Container* root = UILayers::GetLayer(0);
+    if (root != nullptr && mContainer != nullptr && root->GetCapture() == mContainer)
+        root->SetCapture(nullptr);
     delete mIncorrectBox;
     delete mOkButton;
     delete mCancelButton;
@@ -156,6 +161,10 @@ void PasswordDialog::Frame()
             root->SetCapture(mContainer);
         mContainer->SetVisible(true);
         mFrame->SetVisible(true);
+        // The refused password goes, so that the next one is typed afresh.
+        mField->SetText(std::string());
+        mContainer->SetFocus(mField);
+        mField->TakeFocus();
     }
 }
 

@@ -234,6 +234,42 @@ TEST_F(DirectPlayNetworkImplTest, MalformedRecordsAreDroppedAndTextsBounded)
     peer.session.Close();
 }
 
+// A peer joins under the carrier's default nick and names itself after it
+// is in: the join line waits for the name and says it.
+TEST_F(DirectPlayNetworkImplTest, TheJoinLineNamesAPlayerThatJoinedUnnamed)
+{
+    testing::internal::CaptureStdout();
+    HostSession("Feud");
+    // The host names itself once it is in, as the game's host does.
+    bool hosting = PollUntil([] { return VX::gNetwork->GetPlayerID() != 0 && VX::gNetwork->GetLocalPlayer() != nullptr; });
+    VX::gNetwork->ChangeNick("Vito");
+    RawPeer peer;
+    peer.session.SetLocalName("x-tarnwick:/provider=enet");
+    ASSERT_TRUE(peer.session.Connect(kLoopback, mPort, 3000));
+    bool joined = PollUntil([] { return HeardEvent(Network::EV_PLAYER_JOINED, "x-tarnwick:/provider=enet"); });
+    std::vector<uint8_t> nick = Record24(24, 3, std::string("Rosa") + '\0');
+    std::vector<uint8_t> marker = Record24(24, 5, "marker");
+    for (const std::vector<uint8_t>* bytes : {&nick, &marker})
+        ASSERT_TRUE(peer.session.Send(peer.session.HostId(), bytes->data(), bytes->size()));
+    bool arrived = PollUntil([] { return HeardData("client", "marker"); });
+    // A second name is a change of name again.
+    std::vector<uint8_t> again = Record24(24, 3, std::string("Bruno") + '\0');
+    std::vector<uint8_t> second = Record24(24, 5, "second");
+    for (const std::vector<uint8_t>* bytes : {&again, &second})
+        ASSERT_TRUE(peer.session.Send(peer.session.HostId(), bytes->data(), bytes->size()));
+    bool renamed = PollUntil([] { return HeardData("client", "second"); });
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(hosting && joined && arrived && renamed);
+    EXPECT_EQ(out.find("provider=enet joined"), std::string::npos) << out;
+    // The host's own line waits for its name the same way.
+    EXPECT_NE(out.find("Network: Vito joined\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("changed nick to Vito"), std::string::npos) << out;
+    EXPECT_EQ(out.find("changed nick to Rosa"), std::string::npos) << out;
+    EXPECT_NE(out.find("Network: Rosa joined\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Network: Rosa changed nick to Bruno\n"), std::string::npos) << out;
+    peer.session.Close();
+}
+
 TEST_F(DirectPlayNetworkImplTest, KickNoticesCountOnlyFromTheHost)
 {
     // A client that pretends to be the host: its notice is ignored.

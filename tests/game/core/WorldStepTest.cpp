@@ -324,12 +324,17 @@ TEST_F(WorldStepTest, WinningCriteria)
         bool checkOthers;
         std::vector<int> results;
         const char* winText;
+        // The families whose players left, their bosses handed over.
+        std::vector<int> left;
     };
     const std::vector<Case> cases = {
-        {"allied victory", 4, {2, 3}, true, true, {2, 2, 1, 1}, "ALLIED VICTORY!"},
-        {"last boss standing", 4, {1, 2, 3}, false, true, {2, 1, 1, 1}, "ALL THE OTHER BOSSES DIED!"},
-        {"others not counted", 4, {1, 2, 3}, false, false, {0, 1, 1, 1}, nullptr},
-        {"two enemies fight on", 3, {2}, false, true, {0, 0, 1}, nullptr},
+        {"allied victory", 4, {2, 3}, true, true, {2, 2, 1, 1}, "ALLIED VICTORY!", {}},
+        {"last boss standing", 4, {1, 2, 3}, false, true, {2, 1, 1, 1}, "ALL THE OTHER BOSSES DIED!", {}},
+        {"others not counted", 4, {1, 2, 3}, false, false, {0, 1, 1, 1}, nullptr, {}},
+        {"two enemies fight on", 3, {2}, false, true, {0, 0, 1}, nullptr, {}},
+        {"the only other player left", 2, {}, false, true, {0, 1}, nullptr, {1}},
+        {"every other player left", 3, {}, false, true, {0, 1, 1}, nullptr, {1, 2}},
+        {"one beaten, one left", 3, {2}, false, true, {2, 1, 1}, "ALL THE OTHER BOSSES DIED!", {1}},
     };
     for (const Case& c : cases)
     {
@@ -340,7 +345,12 @@ TEST_F(WorldStepTest, WinningCriteria)
         mWorld->SetCheckOtherFamilies(c.checkOthers);
         for (int k : c.dead)
             gFamilies[k].GetCapo()->SetDamage(gFamilies[k].GetCapo()->GetMaxHitPoints());
-        ASSERT_TRUE(StepWithHostPacket());
+        // As the host hands a leaving player's boss over: the family order
+        // of the first player's family, in the step.
+        std::vector<HostRecord> orders;
+        for (int k : c.left)
+            orders.push_back(HostRecord{0, Message::KIND_FAMILY, 0, Bytes().I(34).I(16).I(655360000 + gFamilies[k].GetCapo()->GetID()).Get()});
+        ASSERT_TRUE(StepWithHostPacket(orders));
         for (int k = 0; k < c.families; ++k)
         {
             EXPECT_EQ(gFamilies[k].GetResult(), c.results[static_cast<size_t>(k)]) << "family " << k;

@@ -87,6 +87,16 @@ protected:
 
 std::vector<std::pair<int, int>> gHanded;
 
+// The lines handed to the message list.
+std::vector<std::string> gShownTexts;
+
+void RecordShownText(const std::vector<StepEvent>& events)
+{
+    for (const StepEvent& event : events)
+        if (event.mKind == StepEvent::MESSAGE)
+            gShownTexts.push_back(event.mText);
+}
+
 void RecordHanded(const std::vector<StepEvent>& events)
 {
     for (const StepEvent& event : events)
@@ -653,13 +663,21 @@ TEST_F(HotKeysTest, ThePauseKeyPausesOnlyAGameOfOnePlayer)
     join(1);
     VX::Network::Player* second = join(2);
     ASSERT_TRUE(mWorld->IsRunning());
+    const World::StepEventDrain saved = World::GetStepEventDrain();
+    World::SetStepEventDrain(&RecordShownText);
+    gShownTexts.clear();
     Press(KeyBindingTable::GENERAL_PAUSE);
     EXPECT_FALSE(mWorld->IsPaused()) << "two players";
+    // The player is told why the key did nothing.
+    EXPECT_EQ(gShownTexts, std::vector<std::string>{"No pause while other players take part: the game goes on."});
     VX::gNetwork->RemovePlayer(second);
+    gShownTexts.clear();
     Press(KeyBindingTable::GENERAL_PAUSE);
     EXPECT_TRUE(mWorld->IsPaused()) << "one player";
     Press(KeyBindingTable::GENERAL_PAUSE);
     EXPECT_FALSE(mWorld->IsPaused()) << "the key again";
+    EXPECT_TRUE(gShownTexts.empty());
+    World::SetStepEventDrain(saved);
     VX::Network::Deinitialize();
 }
 } // namespace

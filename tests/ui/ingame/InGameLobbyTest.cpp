@@ -228,6 +228,8 @@ TEST_F(InGameLobbyTest, TheLayoutFollowsTheGameAndTheBanner)
         EXPECT_EQ(gInGameLobby.GetRestartButton()->GetTextColor(),
                   c.restartTakesInput ? VX::RenderColor(0, 210, 255, 255) : VX::RenderColor(127, 127, 127, 255));
         EXPECT_EQ(mWorld->IsPaused(), c.pauses);
+        // A world the menu does not stop says so.
+        EXPECT_EQ(gInGameLobby.GetRunningNote()->IsVisible(), !c.pauses);
         // The buttons stand in the layout's panel.
         int px = 0, py = 0, bx = 0, by = 0;
         gPauseLayer->GetChildPosition(c.singleLayout ? gInGameLobby.GetSinglePlayerFrame()

@@ -150,6 +150,9 @@ TEST_F(LanGameEndRunTest, APlayedOutGameIsLeftThroughTheInGameMenuOnBothMachines
     const std::string hostLog = TestSupport::ReadFile(peers[0].folder + "/console.log");
     EXPECT_NE(hostLog.find("Rosa joined your game"), std::string::npos) << Tail(hostLog);
     EXPECT_EQ(hostLog.find("provider=enet joined your game"), std::string::npos) << Tail(hostLog);
+    // So does the transport's own line, for the player and the host itself.
+    EXPECT_NE(hostLog.find("Network: Rosa joined"), std::string::npos) << Tail(hostLog);
+    EXPECT_EQ(hostLog.find("provider=enet joined"), std::string::npos) << Tail(hostLog);
 
     // Each saw its own end, and its profile holds the game it finished.
     EXPECT_EQ(Banner(endings[0]), "ALL THE OTHER BOSSES DIED!") << endings[0];
@@ -173,20 +176,21 @@ std::string GameName()
 // The player goes a while into the game, as "how" says (lobby peer); the host
 // names it and why on its message list, plays on and leaves through the menu.
 // Returns the host's line.
-std::string DropAndPlayOn(const std::string& how)
+std::string DropAndPlayOn(const std::string& how, bool peopleOnly = false)
 {
-    TestSupport::TempFolder work("langame-drop-" + how);
+    TestSupport::TempFolder work("langame-drop-" + how + (peopleOnly ? "-people" : ""));
     const std::string root = work.Path();
     const std::string signals = root + "/signals";
     fs::create_directories(signals);
     const std::string game = GameName();
     std::vector<Peer> peers(2);
     peers[0].folder = root + "/host";
-    peers[0].arguments = "host " + signals + " window drop how=" + how + " game=" + game;
+    const std::string people = peopleOnly ? " people" : "";
+    peers[0].arguments = "host " + signals + " window drop how=" + how + " game=" + game + people;
     peers[0].renderer = "RendererOGL.so";
     peers[0].userExtra = "[Server]\nName=" + game + "\n";
     peers[1].folder = root + "/player";
-    peers[1].arguments = "join " + signals + " Rosa drop how=" + how + " game=" + game;
+    peers[1].arguments = "join " + signals + " Rosa drop how=" + how + " game=" + game + people;
     RunPeers(peers, "tests/lobbypeer/lobbypeer");
 
     EXPECT_EQ(peers[0].status, 0) << Tail(peers[0].output);
@@ -205,8 +209,8 @@ std::string DropAndPlayOn(const std::string& how)
     ExpectSameWorlds(peers[0].folder, peers[1].folder, 20);
 
     // The host had played on past the drop before it ended the game, and
-    // its profile holds the game, with the computer players still in it:
-    // no victory.
+    // its profile holds the game: a player who left is no one beaten, with
+    // computer players still in it or without them, so no victory.
     const std::map<int, std::string> host = Steps(peers[0].folder);
     const int shownAt = std::atoi(TestSupport::ReadFile(peers[0].folder + "/dropped.txt").c_str());
     EXPECT_GT(shownAt, 0);
@@ -241,6 +245,37 @@ TEST_F(LanGameEndRunTest, APlayerTheHostKicksIsNamedWithTheKicksReason)
     EXPECT_EQ(line, "Rosa was kicked by " + gHostName + " : goodbye");
 }
 
+// Two people alone: the one who stays is not the last boss standing for
+// it, and plays on in a world that moves.
+TEST_F(LanGameEndRunTest, APlayerWhoDropsFromAGameOfTwoPeopleLeavesTheOtherPlayingOn)
+{
+    struct Case
+    {
+        const char* how;
+        // The host's line; the kick's names the host after the run.
+        std::string line;
+    };
+    const Case cases[] = {
+        {"kill", "Rosa left the game: Timed out"},
+        {"quit", "Rosa left the game"},
+        {"kick", "Rosa was kicked by "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        const std::string line = DropAndPlayOn(c.how, true);
+        if (std::string(c.how) == "kick")
+        {
+            EXPECT_FALSE(gHostName.empty());
+            EXPECT_EQ(line, c.line + gHostName + " : goodbye");
+        }
+        else
+        {
+            EXPECT_EQ(line, c.line);
+        }
+    }
+}
+
 TEST_F(LanGameEndRunTest, AHostWhoseProgramDiesIsSaidOnThePlayersScreen)
 {
     TestSupport::TempFolder work("langame-hostkill");
@@ -265,4 +300,56 @@ TEST_F(LanGameEndRunTest, AHostWhoseProgramDiesIsSaidOnThePlayersScreen)
     EXPECT_NE(peers[1].output.find("DRIVER done"), std::string::npos) << Tail(peers[1].output);
     EXPECT_EQ(TestSupport::ReadFile(peers[1].folder + "/notice.txt"), "Connection lost!");
     ExpectSameWorlds(peers[0].folder, peers[1].folder, 20);
+}
+
+// The host's End Game while the player plays: the player, back in the
+// session's set-up, is told; the host's game is listed again.
+TEST_F(LanGameEndRunTest, AHostWhoEndsTheGameTellsThePlayerInTheSetUp)
+{
+    TestSupport::TempFolder work("langame-hostend");
+    const std::string root = work.Path();
+    const std::string signals = root + "/signals";
+    fs::create_directories(signals);
+    const std::string game = GameName();
+    std::vector<Peer> peers(2);
+    peers[0].folder = root + "/host";
+    peers[0].arguments = "host " + signals + " drop people how=hostend game=" + game;
+    peers[0].userExtra = "[Server]\nName=" + game + "\n";
+    peers[1].folder = root + "/player";
+    peers[1].arguments = "join " + signals + " Rosa window drop people how=hostend game=" + game;
+    peers[1].renderer = "RendererOGL.so";
+    RunPeers(peers, "tests/lobbypeer/lobbypeer");
+
+    const char* const roles[] = {"host", "player"};
+    for (size_t i = 0; i < peers.size(); ++i)
+    {
+        EXPECT_EQ(peers[i].status, 0) << roles[i] << ":\n" << Tail(peers[i].output);
+        EXPECT_NE(peers[i].output.find("DRIVER done"), std::string::npos) << roles[i] << ":\n" << Tail(peers[i].output);
+    }
+    EXPECT_EQ(TestSupport::ReadFile(peers[1].folder + "/notice.txt"), "The host ended the game.");
+    EXPECT_TRUE(fs::exists(peers[0].folder + "/relisted.txt")) << Tail(peers[0].output);
+    ExpectSameWorlds(peers[0].folder, peers[1].folder, 20);
+}
+
+// A player whose program dies in the set-up is named with why on the host's
+// screen, as one who drops from a running game is.
+TEST_F(LanGameEndRunTest, APlayerWhoDropsFromTheSetUpIsNamedOnTheHostsScreen)
+{
+    TestSupport::TempFolder work("langame-lobbykill");
+    const std::string root = work.Path();
+    const std::string signals = root + "/signals";
+    fs::create_directories(signals);
+    const std::string game = GameName();
+    std::vector<Peer> peers(2);
+    peers[0].folder = root + "/host";
+    peers[0].arguments = "host " + signals + " drop people how=lobbykill game=" + game;
+    peers[0].userExtra = "[Server]\nName=" + game + "\n";
+    peers[1].folder = root + "/player";
+    peers[1].arguments = "join " + signals + " Rosa drop people how=lobbykill game=" + game;
+    RunPeers(peers, "tests/lobbypeer/lobbypeer");
+
+    EXPECT_EQ(peers[0].status, 0) << Tail(peers[0].output);
+    EXPECT_NE(peers[0].output.find("DRIVER done"), std::string::npos) << Tail(peers[0].output);
+    EXPECT_EQ(peers[1].output.find("DRIVER done"), std::string::npos) << Tail(peers[1].output);
+    EXPECT_EQ(TestSupport::ReadFile(peers[0].folder + "/left.txt"), "Rosa left the game: Timed out");
 }

@@ -92,10 +92,11 @@ TEST_F(PasswordDialogTest, AWrongPasswordHidesTheDialogUntilTheBoxIsAnswered)
     mDialog->Frame();
     EXPECT_EQ(mDialog->GetIncorrectBox(), nullptr);
     EXPECT_TRUE(mDialog->GetContainer()->IsVisible());
-    EXPECT_EQ(mDialog->GetText(), "abx") << "the typed text stays for the next attempt";
+    // The refused text is gone: the next one typed is not appended to it.
+    EXPECT_EQ(mDialog->GetText(), "");
+    EXPECT_EQ(mDialog->GetField()->GetShownText(), "");
 
-    mDialog->GetField()->OnKeyDown(0x0E, false, false, false); // Backspace
-    Type("c");
+    Type("abc");
     Click(mDialog->GetOkButton());
     EXPECT_TRUE(mDialog->IsAccepted());
 }
@@ -110,4 +111,28 @@ TEST_F(PasswordDialogTest, CancelAndAnEmptyEntryNeverAccept)
     Click(mDialog->GetCancelButton());
     EXPECT_FALSE(mDialog->IsAccepted());
     EXPECT_FALSE(mDialog->IsRunning());
+}
+
+// The dialog holds the layer's capture while it asks; gone, it leaves none
+// behind, or the screen under it would take no click again.
+TEST_F(PasswordDialogTest, TheClosedDialogLeavesTheLayerTakingClicks)
+{
+    Container* root = UILayers::GetLayer(0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetCapture(), mDialog->GetContainer());
+    for (const char* typed : {"abx", "abc"})
+    {
+        Type(typed);
+        Click(mDialog->GetOkButton());
+        if (mDialog->GetIncorrectBox() != nullptr)
+        {
+            mDialog->GetIncorrectBox()->mResult = 0;
+            mDialog->Frame();
+        }
+    }
+    EXPECT_TRUE(mDialog->IsAccepted());
+    delete mDialog;
+    mDialog = nullptr;
+    gPasswordDialog = nullptr;
+    EXPECT_EQ(root->GetCapture(), nullptr);
 }

@@ -175,7 +175,7 @@ void EditorFileMenu::OpenFileDialog(int mode)
     mPending = mode == EditorFileDialog::MODE_OPEN ? PENDING_LOAD_DIALOG : PENDING_SAVE_DIALOG;
     // The dialog opens where the open map lies, and a save offers its name.
     std::string folder, name;
-    if (gEditorDocument != nullptr && !gEditorDocument->GetFileName().empty())
+    if (gEditorDocument != nullptr && !gEditorDocument->GetFileName().empty() && gEditorDocument->HasFileName())
     {
         const std::filesystem::path file(gEditorDocument->GetFileName());
         std::error_code error;

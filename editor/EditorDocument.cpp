@@ -95,7 +95,7 @@ bool EndsInExtension(const std::string& name)
 } // namespace
 
 EditorDocument::EditorDocument()
-    : mFileName("unnamed.kvl"), mKeepTimeStamp(false), mLoading(false), mNamed(false), mModified(false),
+    : mFileName(kUnnamedFile), mKeepTimeStamp(false), mLoading(false), mNamed(false), mModified(false),
       mWaypointMode(false), mVisibilityView(false), mFreeSpaceTile(-1, -1), mVisibilityTile(0, 0),
       mOriginMarker(new EditorOriginMarker())
 {

@@ -74,6 +74,9 @@ public:
     int GetRenderMode() const { return gEditorView.mRenderMode; }
     void SetRenderMode(int mode) { gEditorView.mRenderMode = mode; }
     const std::string& GetFileName() const { return mFileName; }
+    // The file name a map has before it was ever saved or loaded.
+    static constexpr const char* kUnnamedFile = "unnamed.kvl";
+    bool HasFileName() const { return mFileName != kUnnamedFile; }
     void SetFileName(const std::string& name) { mFileName = name; }
     const std::string& GetMapIniName() const { return mMapIniName; }
     void SetMapIniName(const std::string& name) { mMapIniName = name; }

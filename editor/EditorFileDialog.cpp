@@ -183,7 +183,7 @@ void EditorFileDialog::Destroy()
 }
 
 void EditorFileDialog::Show(int mode, const std::string& title, const std::string& extension,
-                            const std::string& folder)
+                            const std::string& folder, const std::string& name)
 {
     Build();
     mMode = mode;
@@ -196,7 +196,7 @@ void EditorFileDialog::Show(int mode, const std::string& title, const std::strin
     if (mContainer == nullptr)
         return;
     mTitle->SetText(title + "  (*." + extension + ")");
-    mNameBox->SetText("");
+    mNameBox->SetText(name);
     Refill();
     mContainer->SetVisible(true);
     mPreviousCapture = gRootContainer->GetCapture();

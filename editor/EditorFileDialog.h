@@ -48,7 +48,10 @@ public:
     EditorFileDialog& operator=(const EditorFileDialog&) = delete;
 
     // extension without the dot ("kvl"): the pattern is "*." + extension.
-    void Show(int mode, const std::string& title, const std::string& extension, const std::string& folder);
+    // Opens on the folder (the current one when empty) with the name in the
+    // name box.
+    void Show(int mode, const std::string& title, const std::string& extension, const std::string& folder,
+              const std::string& name = std::string());
     void Hide();
     void Update();
     void Destroy();

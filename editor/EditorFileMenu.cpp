@@ -1,5 +1,7 @@
 #include "editor/EditorFileMenu.h"
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "editor/EditorDocument.h"
@@ -171,7 +173,19 @@ void EditorFileMenu::OnButtonClick(int mouseButton, Button* button)
 void EditorFileMenu::OpenFileDialog(int mode)
 {
     mPending = mode == EditorFileDialog::MODE_OPEN ? PENDING_LOAD_DIALOG : PENDING_SAVE_DIALOG;
-    EditorFileDialog::Get().Show(mode, mode == EditorFileDialog::MODE_OPEN ? "Load Map" : "Save Map", "kvl", "");
+    // The dialog opens where the open map lies, and a save offers its name.
+    std::string folder, name;
+    if (gEditorDocument != nullptr && !gEditorDocument->GetFileName().empty() && gEditorDocument->HasFileName())
+    {
+        const std::filesystem::path file(gEditorDocument->GetFileName());
+        std::error_code error;
+        if (file.has_parent_path() && std::filesystem::is_directory(file.parent_path(), error))
+            folder = file.parent_path().string();
+        if (mode != EditorFileDialog::MODE_OPEN)
+            name = file.filename().string();
+    }
+    EditorFileDialog::Get().Show(mode, mode == EditorFileDialog::MODE_OPEN ? "Load Map" : "Save Map", "kvl", folder,
+                                 name);
 }
 
 void EditorFileMenu::RequestExit()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "editor/EditorBoxOutline.h"
 #include "editor/EditorCellBrush.h"
@@ -486,6 +487,7 @@ void EditorViewport::OnMouseUp(int button, int, int)
         return;
     mPressMarkerOn = false;
     mLeftHeld = false;
+    mLastPlacedCell = VX::Vec2i(-1, -1);
 }
 
 bool EditorViewport::OutlineCellObject(EditorBoxOutline* outline, VX::Matrix& matrix, const EditorMapCell& cell,
@@ -547,6 +549,28 @@ bool EditorViewport::OutlineHelper(EditorBoxOutline* outline, VX::Matrix& matrix
     return true;
 }
 
+void EditorViewport::PlaceAlongDrag(const VX::Vec2i& to, float height)
+{
+    const VX::Vec2i from = mLastPlacedCell;
+    const int steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+    VX::Vec2i previous = from;
+    for (int i = 1; i < steps; ++i)
+    {
+        // The cell under each point of the straight line between the two.
+        const int x = from.x + int(std::lround(double(to.x - from.x) * i / steps));
+        const int y = from.y + int(std::lround(double(to.y - from.y) * i / steps));
+        if (x == previous.x && y == previous.y)
+            continue;
+        previous = VX::Vec2i(x, y);
+        const EditorMapCell* passed = gEditorMapGrid.GetCell(x, y);
+        if (passed == nullptr)
+            continue;
+        const EditorMapCell copy(*passed);
+        mBrush->SetPosition(copy, VX::Vec3f(float(x) * 5.0f + 2.5f, height, float(y) * 5.0f + 2.5f), mSnapSize);
+        PlaceBrush(copy);
+    }
+}
+
 void EditorViewport::PlaceBrush(const EditorMapCell& cell)
 {
     static const char* const kFull = "No empty slot found in current tile";
@@ -593,9 +617,22 @@ void EditorViewport::UpdateTileMode()
         {
             mBrush->SetPosition(cell, picker->GetHitPoint(), mSnapSize);
             if (!mLeftHeld)
+            {
                 mBrush->Draw(cell);
+                mLastPlacedCell = VX::Vec2i(-1, -1);
+            }
             else
+            {
+                const bool moved =
+                    mLastPlacedCell.x != cell.mGridPos.x || mLastPlacedCell.y != cell.mGridPos.y;
+                if (mLastPlacedCell.x >= 0 && moved)
+                {
+                    PlaceAlongDrag(cell.mGridPos, picker->GetHitPoint().y);
+                    mBrush->SetPosition(cell, picker->GetHitPoint(), mSnapSize);
+                }
                 PlaceBrush(cell);
+                mLastPlacedCell = cell.mGridPos;
+            }
         }
         else if (mToolState == TOOL_SELECTING)
         {

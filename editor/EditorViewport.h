@@ -120,6 +120,9 @@ private:
     void PickUp();
     void Drop();
     void PlaceBrush(const EditorMapCell& cell);
+    // Places in the cells between the last placed one and this one, which a
+    // fast drag crossed between two frames.
+    void PlaceAlongDrag(const VX::Vec2i& to, float height);
     void KeyOnSelectedObject(int key, bool shift, bool control, bool alt);
     void KeyOnBrush(int key, bool shift, bool control);
     void ReplaceBuildingLevel(bool next);
@@ -165,6 +168,8 @@ private:
     VX::Vec2i mPressEnd;
     int mHelperTypeIndex = 0;
     bool mLeftHeld = false;
+    // The cell the held button placed in last, (-1, -1) before the first.
+    VX::Vec2i mLastPlacedCell = VX::Vec2i(-1, -1);
     VX::Vec2i mLastHoverTile;
     bool mHoverReported = false;
 };

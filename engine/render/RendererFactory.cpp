@@ -1,6 +1,7 @@
 #include "engine/render/RendererFactory.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -143,7 +144,81 @@ void StoreChoice(const std::string& path)
     ini->SetValue(SECTION, KEY, path);
     IniFile::Close(ini);
 }
+// The module's own settings file: its path with ".ini" for its extension,
+// which a start with -reset deletes.
+std::string SettingsFileOf(const std::string& modulePath)
+{
+    std::string file = modulePath;
+    std::replace(file.begin(), file.end(), '\\', '/');
+    const size_t slash = file.rfind('/');
+    const size_t dot = file.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        file.erase(dot);
+    return file + ".ini";
+}
+
+std::string UsedModulePath;
+
+const char* const DISPLAY_SECTION = "Display";
+
+// The display mode kept in the module's settings, when the module still
+// offers it; otherwise the window stays as the module opened it.
+void ApplyKeptDisplayMode()
+{
+    if (!gRenderer || UsedModulePath.empty())
+        return;
+    const std::string file = SettingsFileOf(UsedModulePath);
+    IniFile* ini = IniFile::Open(file, false);
+    if (!ini)
+        return;
+    const int depth = ini->GetIntValue(DISPLAY_SECTION, "Depth", 1);
+    const int width = ini->GetIntValue(DISPLAY_SECTION, "Width", 0);
+    const int height = ini->GetIntValue(DISPLAY_SECTION, "Height", 0);
+    const int refresh = ini->GetIntValue(DISPLAY_SECTION, "Refresh", 0);
+    IniFile::Close(ini);
+    if (width <= 0 || height <= 0)
+        return;
+    bool offered = false;
+    int count = 0;
+    int* modes = (depth == 0 || depth == 1) ? gRenderer->GetDisplayModes(depth, &count) : nullptr;
+    for (int i = 0; modes && i < count; ++i)
+        offered = offered || (modes[2 * i] == width && modes[2 * i + 1] == height);
+    std::free(modes);
+    if (!offered)
+    {
+        System::CPrint("RendererFactory: the kept display mode %d x %d is not offered by this renderer; the window "
+                       "stays as it opened",
+                       width, height);
+        return;
+    }
+    int nowDepth = 0, nowWidth = 0, nowHeight = 0, nowRefresh = 0;
+    gRenderer->GetDisplayMode(&nowDepth, &nowWidth, &nowHeight, &nowRefresh);
+    if (nowWidth == width && nowHeight == height && nowDepth == depth)
+        return;
+    gRenderer->SetDisplayMode(depth, width, height, refresh);
+    System::CPrint("RendererFactory: the kept display mode %d x %d", width, height);
+}
 } // namespace
+
+std::string RendererFactory::GetUsedModuleSettingsFile()
+{
+    return UsedModulePath.empty() ? std::string() : SettingsFileOf(UsedModulePath);
+}
+
+void RendererFactory::KeepDisplayMode(int depth, int width, int height, int refresh)
+{
+    const std::string file = GetUsedModuleSettingsFile();
+    if (file.empty())
+        return;
+    IniFile* ini = IniFile::Open(file, false);
+    if (!ini)
+        return;
+    ini->SetValue(DISPLAY_SECTION, "Depth", depth);
+    ini->SetValue(DISPLAY_SECTION, "Width", width);
+    ini->SetValue(DISPLAY_SECTION, "Height", height);
+    ini->SetValue(DISPLAY_SECTION, "Refresh", refresh);
+    IniFile::Close(ini);
+}
 
 void RendererFactory::SetSearchPath(const std::string& path)
 {
@@ -221,6 +296,7 @@ bool RendererFactory::InitializeRenderer(bool exitedProperly)
     }
 
     mUsedRendererDll = candidates[chosen];
+    UsedModulePath = paths[chosen];
     gRenderer = mUsedRendererDll.CreateInstance();
     for (int i = 0; i < int(candidates.size()); ++i)
         if (i != chosen)
@@ -234,6 +310,7 @@ bool RendererFactory::InitializeRenderer(bool exitedProperly)
         return false;
     }
     Renderer::SetDefaultStates(gRenderer);
+    ApplyKeptDisplayMode();
     return true;
 }
 
@@ -243,6 +320,7 @@ void RendererFactory::CleanUpRenderer()
         mUsedRendererDll.DeleteInstance(gRenderer);
     gRenderer = nullptr;
     UnloadDll(mUsedRendererDll);
+    UsedModulePath.clear();
 }
 
 void* RendererFactory::FindUsedRendererExport(const char* name)

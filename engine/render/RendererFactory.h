@@ -41,6 +41,12 @@ public:
     static bool InitializeRenderer(bool exitedProperly);
     static void CleanUpRenderer();
 
+    // The settings file of the module in use (its path with ".ini"), empty
+    // without a module. The display mode kept there is the one the next start
+    // opens with, when the module still offers it.
+    static std::string GetUsedModuleSettingsFile();
+    static void KeepDisplayMode(int depth, int width, int height, int refresh);
+
     // Another export of the module in use, null when there is none (or no module).
     static void* FindUsedRendererExport(const char* name);
 

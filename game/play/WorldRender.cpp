@@ -46,6 +46,8 @@ namespace
 {
 const float kPi = 3.14159265358979f;
 const int kTextCategoryIngameUI = 8;
+// The telephone in the bottom right corner is this wide (its picture's width).
+const int kTelephoneWidth = 128;
 // DirectInput key codes.
 const int KEY_RSHIFT = 54;
 const int KEY_RCONTROL = 157;
@@ -217,10 +219,12 @@ bool World::BeginRender()
             mPauseLabel->SetText(texts.GetText("Paused", kTextCategoryIngameUI));
             mPauseLabel->SetVisible(mPaused);
         }
+        // On the bottom row, left of the telephone that fills the corner:
+        // in the corner itself the label lay over the telephone.
         int labelWidth = 0, labelHeight = 0;
         mPauseLabel->GetSize(&labelWidth, &labelHeight);
         if (gRootContainer != nullptr)
-            gRootContainer->SetChildPosition(mPauseLabel, -(12 + labelWidth), -26, -10);
+            gRootContainer->SetChildPosition(mPauseLabel, -(12 + labelWidth + kTelephoneWidth), -26, -10);
     }
     return true;
 }

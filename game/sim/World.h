@@ -73,6 +73,9 @@ public:
 
     void SetPaused(bool paused);
     bool IsPaused() const { return mPaused; }
+    // The label over the game's corner that says "Paused" (or what the
+    // delay key does); null without an interface.
+    const Label* GetPauseLabel() const { return mPauseLabel; }
     bool IsInitialized() const { return mInitialized; }
     void SetFastForward(bool fastForward) { mFastForward = fastForward; }
     bool IsFastForward() const { return mFastForward; }

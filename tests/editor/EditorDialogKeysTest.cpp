@@ -240,7 +240,8 @@ TEST_F(EditorDialogKeysTest, ReplacingAFileNeedsAnEnterOfItsOwn)
     ClickOn(gEditorFileMenu.GetSaveButton());
     EditorFileDialog& files = EditorFileDialog::Get();
     ASSERT_TRUE(files.IsShown());
-    Type("kept");
+    // The dialog offers the map's own name.
+    EXPECT_EQ("kept.kvl", files.GetNameBox()->GetText());
     Tap(kEnter);
     ASSERT_NE(nullptr, files.GetQuestion());
     EXPECT_EQ(-1, files.GetQuestion()->mResult);

@@ -316,3 +316,17 @@ TEST_F(EditorFileMenuTest, NewMapSizesAreCheckedBeforeTheIniIsChosen)
     EXPECT_EQ((fs::current_path() / "maps" / "basemap.ini").string(), gEditorDocument->GetMapIniName());
     EXPECT_FALSE(dialog.IsShown());
 }
+
+TEST_F(EditorFileMenuTest, TheSaveDialogOpensOnTheMapsFolderWithItsName)
+{
+    MakeSmallMap();
+    fs::create_directories("maps/harbour");
+    const fs::path file = fs::current_path() / "maps" / "harbour" / "quay.kvl";
+    gEditorDocument->SetFileName(file.string());
+    gEditorDocument->mNamed = false;
+    Click(gEditorFileMenu.GetSaveButton());
+    ASSERT_TRUE(Files().IsShown());
+    EXPECT_EQ(file.parent_path().lexically_normal().string(), Files().GetFolder());
+    EXPECT_EQ("quay.kvl", Files().GetNameBox()->GetText());
+    Files().Hide();
+}

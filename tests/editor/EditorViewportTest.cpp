@@ -389,6 +389,47 @@ TEST_F(EditorViewportTest, AHeldButtonFillsTheFirstFreeSlotAndAFullCellRefuses)
     EXPECT_NE(std::string::npos, TestSupport::ReadFile("console.log").find("No empty slot found in current tile"));
 }
 
+// A fast drag crosses several cells between two frames: the held button
+// places in each cell on the way, not only where the frames found the mouse.
+TEST_F(EditorViewportTest, AFastDragPlacesInEveryCellItCrosses)
+{
+    gEditorDocument->NewMap(10, 10);
+    EditorCellBrush* brush = new EditorCellBrush();
+    brush->SetObject(EDIT_KIOSK);
+    viewport->SetBrush(brush);
+    viewport->SetToolState(EditorViewport::TOOL_PLACING);
+    const auto kiosk = [](int x, int y) {
+        for (int slot = 0; slot < EditorMapCell::NUM_SLOTS; ++slot)
+            if (gEditorMapGrid.GetCell(x, y)->GetSlotObject(slot) == EDIT_KIOSK)
+                return true;
+        return false;
+    };
+    viewport->OnMouseDown(0, 100, 100);
+    // Three frames: cell (1, 1), then (6, 1), then (6, 4), diagonally back to (3, 7).
+    const float frames[][2] = {{7.5f, 7.5f}, {32.5f, 7.5f}, {32.5f, 22.5f}, {17.5f, 37.5f}};
+    for (const auto& at : frames)
+    {
+        PickDownAt(at[0], at[1], true);
+        viewport->UpdateTileMode();
+    }
+    viewport->OnMouseUp(0, 100, 100);
+    const VX::Vec2i crossed[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {6, 2}, {6, 3},
+                                 {6, 4}, {5, 5}, {4, 6}, {3, 7}};
+    for (const VX::Vec2i& at : crossed)
+        EXPECT_TRUE(kiosk(at.x, at.y)) << at.x << ", " << at.y;
+    // Nothing off the way.
+    EXPECT_FALSE(kiosk(1, 4));
+    EXPECT_FALSE(kiosk(8, 8));
+
+    // A new press starts afresh: no line from where the last drag ended.
+    viewport->OnMouseDown(0, 100, 100);
+    PickDownAt(47.5f, 47.5f, true);
+    viewport->UpdateTileMode();
+    viewport->OnMouseUp(0, 100, 100);
+    EXPECT_TRUE(kiosk(9, 9));
+    EXPECT_FALSE(kiosk(6, 8));
+}
+
 TEST_F(EditorViewportTest, TopModeNudgesPiecesButNotTheBuilding)
 {
     gEditorDocument->NewMap(12, 12);

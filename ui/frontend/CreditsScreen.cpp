@@ -110,7 +110,9 @@ void CreditsScreen::Init(bool handles)
     int hintWidth = 0, hintHeight = 0;
     mHint->GetTextSize(&hintWidth, &hintHeight);
     mHint->SetSize(hintWidth, hintHeight);
-    mRoot->SetChildPosition(mHint, W - hintWidth - 30, 10, -2);
+    // At the bottom right: the menu bar stays over the credits, and at the
+    // top the hint lay over its OPTIONS button on narrow screens.
+    mRoot->SetChildPosition(mHint, W - hintWidth - 30, H - hintHeight - 10, -2);
 
     mPicture = new VX::Widget(mRoot);
     mPicture->SetRelativeSize(0.5f, 0.5f);

@@ -315,6 +315,14 @@ void InGameLobby::Show(bool show)
         VX::System::CPrint("InGameLobby::Show(): the in-game menu is open");
 }
 
+void InGameLobby::CloseWithGame()
+{
+    SafeDelete(mOpenQuestion);
+    mReason = REASON_NONE;
+    if (IsVisible())
+        Show(false);
+}
+
 void InGameLobby::PlaceHintRow()
 {
     const size_t count = mHints.size();

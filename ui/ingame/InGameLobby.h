@@ -33,6 +33,8 @@ public:
     void Init();
     void Destroy();
     void Show(bool show);
+    // Closes the menu and its question when the game it belongs to stops.
+    void CloseWithGame();
     bool IsVisible() const;
     // Each world step while open: acts on the answer to the open question.
     void Update();

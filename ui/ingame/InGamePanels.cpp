@@ -221,6 +221,9 @@ void InGamePanels::StartGamePanels()
 
 void InGamePanels::StopGamePanels()
 {
+    // The menu that restarted or ended the game closes with it, its question
+    // too: the next start begins in play, not behind the old game's menu.
+    gInGameLobby.CloseWithGame();
     gInformationDialog.Show(false);
     gTelephoneView.GetDialog().Show(false);
     gTelephoneView.Reset();

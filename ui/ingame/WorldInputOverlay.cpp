@@ -397,7 +397,10 @@ void WorldInputOverlay::FindContextAction()
 
 bool WorldInputOverlay::OnKey(int key)
 {
-    if (g_pWorld == nullptr || (!g_pWorld->IsRunning() && !g_pWorld->IsInitialized()))
+    // Only a game in play takes the keys. Between games the world keeps its
+    // players' set-up (a lobby fills it before the start) and so reads as
+    // running; Escape there opened the last game's menu over the front end.
+    if (g_pWorld == nullptr || !g_pWorld->IsInitialized())
         return sPreviousKeyCallback != nullptr && sPreviousKeyCallback(key);
     const bool pauseMenu = InGamePanels::IsInstalled() && gInGameLobby.IsVisible();
     // A decided game stops stepping but stays on screen: its menu is the

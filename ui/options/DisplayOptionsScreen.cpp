@@ -1,12 +1,15 @@
 #include "ui/options/DisplayOptionsScreen.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/IniFile.h"
+#include "engine/core/System.h"
 #include "engine/core/Timer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererFactory.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Container.h"
 #include "game/core/ImageRect.h"
@@ -26,10 +29,32 @@ const char* const kDirect3DModule = "Renderers\\RendererD3D.so";
 const char* const kOpenGLModule = "Renderers\\RendererOGL.so";
 const double kKeepSeconds = 7.0;
 const int kLastStep = 20;
+const int kSmallestWidth = 800;
+const int kSmallestHeight = 600;
 
 int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 double Now() { return VX::gTimer ? VX::gTimer->GetTime() : 0.0; }
+
+// Whether the renderer module a choice names lies in the renderer folder:
+// the game has no Direct3D module, so choosing it would leave the next start
+// without a picture of that kind.
+bool ModuleInstalled(const char* module)
+{
+    // By file name: the stored choice and the folder's list name the folder
+    // each in its own way.
+    auto normal = [](std::string path) {
+        for (char& c : path)
+            c = c == '\\' ? '/' : char(std::tolower(static_cast<unsigned char>(c)));
+        const size_t slash = path.rfind('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    };
+    const std::string wanted = normal(module);
+    for (const std::string& path : VX::RendererFactory::GetModulePaths())
+        if (normal(path) == wanted)
+            return true;
+    return false;
+}
 
 void UpdateRootSize()
 {
@@ -70,8 +95,12 @@ std::vector<std::pair<int, int>> DisplayOptionsScreen::DisplayModes(int depth)
         return modes;
     int count = 0;
     int* pairs = gRenderer->GetDisplayModes(depth, &count);
+    // The front end's option pages are 782 pixels wide and the skirmish
+    // set-up's tables need 600 rows: a smaller screen would cut them, so it
+    // is not offered.
     for (int i = 0; pairs && i < count; ++i)
-        modes.push_back({pairs[2 * i], pairs[2 * i + 1]});
+        if (pairs[2 * i] >= kSmallestWidth && pairs[2 * i + 1] >= kSmallestHeight)
+            modes.push_back({pairs[2 * i], pairs[2 * i + 1]});
     std::free(pairs);
     return modes;
 }
@@ -293,12 +322,32 @@ void DisplayOptionsScreen::Apply()
     if (!modes.empty() && modeChanged && gRenderer)
     {
         gRenderer->SetDisplayMode(depth, width, height, refresh);
-        UpdateRootSize();
-        confirmStart = Now();
-        delete keepDialog;
-        keepDialog = OptionScreenParts::ShowQuestion(
-            "Your display settings has been reconfigured. Do you want to keep these settings?",
-            MessageDialog::KIND_YES_NO);
+        int gotDepth = 0, gotWidth = 0, gotHeight = 0, gotRefresh = 0;
+        gRenderer->GetDisplayMode(&gotDepth, &gotWidth, &gotHeight, &gotRefresh);
+        if (gotWidth != width || gotHeight != height)
+        {
+            // The renderer could not give the mode: the old one comes back at
+            // once and the player is told, rather than asked to keep a mode
+            // that is not there.
+            gRenderer->SetDisplayMode(previousMode[0], previousMode[1], previousMode[2], previousMode[3]);
+            UpdateRootSize();
+            char text[160];
+            std::snprintf(text, sizeof(text), "%s %d X %d",
+                          LocaleTable::Get().GetText("This display mode is not available:", 7).c_str(), width, height);
+            delete refusedNotice;
+            refusedNotice = OptionScreenParts::ShowText(text, MessageDialog::KIND_OK);
+            VX::System::CPrint("DisplayOptionsScreen: the renderer could not switch to %d x %d; the old mode stays",
+                               width, height);
+        }
+        else
+        {
+            UpdateRootSize();
+            confirmStart = Now();
+            delete keepDialog;
+            keepDialog = OptionScreenParts::ShowQuestion(
+                "Your display settings has been reconfigured. Do you want to keep these settings?",
+                MessageDialog::KIND_YES_NO);
+        }
     }
     changesPending = false;
 }
@@ -312,6 +361,22 @@ void DisplayOptionsScreen::Update()
     gRenderOptions.SetGamma(GammaForStep(gammaRow.GetValue()));
     gRenderOptions.SetBrightness(BrightnessForStep(brightnessRow.GetValue()));
 
+    if (rendererRow.GetValue() != appliedRenderer && !ModuleInstalled(rendererRow.GetValue() == 1 ? kOpenGLModule
+                                                                                                   : kDirect3DModule))
+    {
+        // A renderer this game does not have is refused: the choice goes back
+        // to the one in use and nothing is stored.
+        rendererRow.SetValue(appliedRenderer);
+        delete refusedNotice;
+        refusedNotice = OptionScreenParts::ShowQuestion(
+            "This renderer is not available on this computer. The game keeps the renderer it uses.",
+            MessageDialog::KIND_OK);
+    }
+    if (refusedNotice && refusedNotice->mResult == 0)
+    {
+        delete refusedNotice;
+        refusedNotice = nullptr;
+    }
     if (rendererRow.GetValue() != appliedRenderer && !changesPending)
     {
         changesPending = true;
@@ -333,6 +398,13 @@ void DisplayOptionsScreen::Update()
         {
             delete keepDialog;
             keepDialog = nullptr;
+            // The kept mode is the one the next start opens with.
+            int depth = 0, width = 0, height = 0, refresh = 0;
+            if (gRenderer)
+            {
+                gRenderer->GetDisplayMode(&depth, &width, &height, &refresh);
+                VX::RendererFactory::KeepDisplayMode(depth, width, height, refresh);
+            }
         }
         else if (answer == 3 || (answer == -1 && Now() - confirmStart >= kKeepSeconds))
         {
@@ -377,6 +449,8 @@ void DisplayOptionsScreen::OnDiscardConfirmed(int, void* screen) { OnDiscard(nul
 
 void DisplayOptionsScreen::Destroy()
 {
+    delete refusedNotice;
+    refusedNotice = nullptr;
     delete restartNotice;
     restartNotice = nullptr;
     delete keepDialog;

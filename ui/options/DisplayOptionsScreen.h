@@ -60,6 +60,9 @@ public:
     MenuButton* GetDiscardButton() const { return discardButton; }
     MessageDialog* GetKeepDialog() const { return keepDialog; }
     MessageDialog* GetRestartNotice() const { return restartNotice; }
+    // The notice that a renderer or a display mode this computer cannot give
+    // was refused, or null.
+    MessageDialog* GetRefusedNotice() const { return refusedNotice; }
     Container* GetPanel() const { return panel; }
     bool IsPending() const { return changesPending; }
 
@@ -84,6 +87,7 @@ private:
     int previousMode[4];
     double confirmStart;
     MessageDialog* keepDialog;
+    MessageDialog* refusedNotice = nullptr;
     bool changesPending;
     float appliedGamma;
     float appliedBrightness;

@@ -396,7 +396,8 @@ TEST_P(EditorDialogScreenshotTest, EveryDialogHoldsItsTextsAndControlsApart)
 }
 
 INSTANTIATE_TEST_SUITE_P(DisplaySizes, EditorDialogScreenshotTest,
-                         ::testing::Values(EditorSize{1024, 768}, EditorSize{1280, 1024}),
+                         ::testing::Values(EditorSize{800, 600}, EditorSize{1024, 768}, EditorSize{1280, 720},
+                                           EditorSize{1280, 1024}),
                          [](const ::testing::TestParamInfo<EditorSize>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

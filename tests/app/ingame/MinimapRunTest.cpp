@@ -377,7 +377,8 @@ TEST_P(HudLayoutRunTest, TheHudHoldsItsTextsAndControlsApartAtEachSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(DisplaySizes, HudLayoutRunTest,
-                         ::testing::Values(HudSize{1024, 768}, HudSize{1280, 1024}),
+                         ::testing::Values(HudSize{800, 600}, HudSize{1024, 768}, HudSize{1280, 720},
+                                           HudSize{1280, 1024}),
                          [](const ::testing::TestParamInfo<HudSize>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

@@ -3,7 +3,9 @@
 // from the menus. A while into the game the player's boss falls: the banner
 // slams "YOU DIED!", and with nobody else at the game the end menu opens by
 // itself a few seconds later. Closed, it stays closed; Escape opens it again
-// and the player leaves to the menus through it.
+// and the player leaves to the menus through it. Back at the menus the ended
+// game's menu is gone for good: Escape on the credits returns to the menus,
+// and Escape in a new lobby opens no menu or question of the old game.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,7 +39,18 @@ struct Ending
     double slammedAt = 0.0;
     double menuAt = 0.0;
     bool reopened = false;
+    bool creditsShown = false;
+    bool menuAfterCredits = true;
+    bool profileAfterCredits = false;
+    bool menuInLobby = true;
+    bool questionInLobby = true;
 };
+
+void PressEscape()
+{
+    TestSupport::SdlEventQueue::PushKey(kEscape, true);
+    TestSupport::SdlEventQueue::PushKey(kEscape, false);
+}
 
 MenuDriver::Condition AfterFrames(int frames)
 {
@@ -93,6 +106,35 @@ void PlayToTheEnd(MenuDriver& driver, Ending& ending)
         return (g_pWorld == nullptr || !g_pWorld->IsInitialized()) && gGame != nullptr && gGame->mStopped &&
                MainMenu::GetOpeningState() == 4 && gFrontEndLayer != nullptr && gFrontEndLayer->IsVisible();
     });
+
+    // The credits, left with Escape as their hint says.
+    driver.Hover("the OPTIONS column", []() { return MenuDriver::FindByCaption("OPTIONS"); });
+    driver.ClickCaption("CREDITS");
+    // The game came back to its lobby, whose session ends when it is left.
+    driver.WaitFor("the question whether to leave the session",
+                   []() { return gMainMenu->GetConfirmation() != nullptr; });
+    driver.ClickCaption("OK");
+    driver.WaitFor("the credits", [&ending]() {
+        ending.creditsShown = gMainMenu->GetCreditsScreen() != nullptr;
+        return ending.creditsShown;
+    });
+    driver.WaitFor("thirty frames of the credits", AfterFrames(30));
+    driver.Do("Escape on the credits", PressEscape);
+    driver.WaitFor("the credits gone", []() { return gMainMenu->GetCreditsScreen() == nullptr; });
+    driver.WaitFor("sixty frames at the menus", AfterFrames(60));
+    driver.Do("note what shows", [&ending]() {
+        ending.menuAfterCredits = gInGameLobby.IsVisible() || (gPauseLayer != nullptr && gPauseLayer->IsVisible());
+        ending.profileAfterCredits = gMainMenu->GetProfileMenu() != nullptr && gFrontEndLayer->IsVisible();
+    });
+
+    // A new lobby: its Escape belongs to the front end, not to the old game.
+    OpenTheLobby(driver);
+    driver.Do("Escape in the lobby", PressEscape);
+    driver.WaitFor("sixty frames in the lobby", AfterFrames(60));
+    driver.Do("note what shows", [&ending]() {
+        ending.menuInLobby = gInGameLobby.IsVisible() || (gPauseLayer != nullptr && gPauseLayer->IsVisible());
+        ending.questionInLobby = gInGameLobby.GetOpenQuestion() != nullptr;
+    });
     driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
 }
 
@@ -134,4 +176,9 @@ TEST_F(SkirmishEndRunTest, TheEndMenuOpensByItselfAfterTheLossBannerAndTheGameIs
     EXPECT_GE(ending.menuAt - ending.slammedAt, 5.0);
     EXPECT_LT(ending.menuAt - ending.slammedAt, 30.0);
     EXPECT_FALSE(ending.reopened);
+    EXPECT_TRUE(ending.creditsShown);
+    EXPECT_FALSE(ending.menuAfterCredits) << "Escape on the credits opened the ended game's menu";
+    EXPECT_TRUE(ending.profileAfterCredits);
+    EXPECT_FALSE(ending.menuInLobby) << "Escape in the lobby opened the ended game's menu";
+    EXPECT_FALSE(ending.questionInLobby);
 }

@@ -16,7 +16,10 @@
 #include "tests/platform/support/SdlEventQueue.h"
 #include "tests/ui/frontend/WindowPointer.h"
 #include "tests/app/ingame/SkirmishRun.h"
+#include "engine/ui/Label.h"
+#include "ui/frontend/CampaignSelectScreen.h"
 #include "ui/frontend/MessageDialog.h"
+#include "ui/frontend/UILayers.h"
 #include "ui/ingame/InGameLobby.h"
 #include "ui/ingame/Minimap.h"
 #include "ui/ingame/StatsScreen.h"
@@ -48,6 +51,12 @@ struct Behind
     bool secondStatsBuilt = false;
     size_t secondStatsRows = 0;
     bool secondMinimap = false;
+    bool menuInSecond = true;
+    bool pausedInSecond = true;
+    int secondFrom = -1;
+    int secondLater = -1;
+    bool menuInLobby = true;
+    bool menuAfterCredits = true;
 };
 
 // The menu's Restart asks first in a game of several families; yes plays the
@@ -81,6 +90,51 @@ void RestartFromTheMenu(MenuDriver& driver, Behind& behind)
         behind.secondStatsBuilt = gStatsScreen.IsBuilt();
         behind.secondStatsRows = gStatsScreen.GetRows().size();
         behind.secondMinimap = gMiniMap.IsVisible();
+        behind.menuInSecond = gInGameLobby.IsVisible() || gPauseLayer->IsVisible();
+        behind.pausedInSecond = g_pWorld->IsPaused();
+        behind.secondFrom = gGameTime.GetStep();
+    });
+    // The second game plays in front of the player, not behind a menu.
+    auto frames = std::make_shared<int>(0);
+    driver.WaitFor("sixty frames of the second game", [frames]() { return ++*frames > 60; });
+    driver.Do("note the second game's step", [&behind]() { behind.secondLater = gGameTime.GetStep(); });
+}
+
+// The game is ended from its menu while every family still plays: back in
+// its lobby, and then on the credits, Escape belongs to the front end. The
+// world kept the families' set-up without results and read as running, and
+// Escape opened the old game's menu there, whose "END this game?" was
+// answered by nothing.
+void LeaveForTheMenus(MenuDriver& driver, Behind& behind)
+{
+    driver.Do("Escape", PressEscape);
+    driver.WaitFor("the in-game menu", []() { return gInGameLobby.IsVisible(); });
+    driver.ClickCaption("End Game");
+    driver.WaitFor("the question", []() { return gInGameLobby.GetOpenQuestion() != nullptr; });
+    driver.ClickCaption("OK");
+    driver.WaitFor("back in the lobby", []() {
+        return (g_pWorld == nullptr || !g_pWorld->IsInitialized()) && gGame != nullptr && gGame->mStopped &&
+               Lobby() != nullptr && gFrontEndLayer->IsVisible();
+    });
+    driver.Do("Escape in the lobby", PressEscape);
+    auto frames = std::make_shared<int>(0);
+    driver.WaitFor("sixty frames in the lobby", [frames]() { return ++*frames > 60; });
+    driver.Do("note the lobby", [&behind]() {
+        behind.menuInLobby = gInGameLobby.IsVisible() || gPauseLayer->IsVisible() ||
+                             gInGameLobby.GetOpenQuestion() != nullptr;
+    });
+    driver.Hover("the OPTIONS column", []() { return MenuDriver::FindByCaption("OPTIONS"); });
+    driver.ClickCaption("CREDITS");
+    driver.WaitFor("the question whether to leave the session",
+                   []() { return gMainMenu->GetConfirmation() != nullptr; });
+    driver.ClickCaption("OK");
+    driver.WaitFor("the credits", []() { return gMainMenu->GetCreditsScreen() != nullptr; });
+    driver.Do("Escape on the credits", PressEscape);
+    driver.WaitFor("the credits gone", []() { return gMainMenu->GetCreditsScreen() == nullptr; });
+    auto more = std::make_shared<int>(0);
+    driver.WaitFor("sixty frames at the menus", [more]() { return ++*more > 60; });
+    driver.Do("note the menus", [&behind]() {
+        behind.menuAfterCredits = gInGameLobby.IsVisible() || gPauseLayer->IsVisible();
     });
 }
 
@@ -111,6 +165,87 @@ void EscapeInASkirmish(MenuDriver& driver, Behind& behind)
         return behind.closed;
     });
     RestartFromTheMenu(driver, behind);
+    LeaveForTheMenus(driver, behind);
+    driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+}
+
+// A campaign level stands still behind its menu, and says so; the menu's
+// Restart (no saved starting point, so it asks) plays the level again in
+// front of the player, running, and the next Escape holds it again.
+struct Campaign
+{
+    bool menuPaused = false;
+    bool menuLabel = false;
+    bool menuInSecond = true;
+    bool pausedInSecond = true;
+    bool labelInSecond = true;
+    int secondFrom = -1;
+    int secondLater = -1;
+    bool pausedAgain = false;
+    bool labelAgain = false;
+};
+
+bool PauseLabelShown()
+{
+    const Label* label = g_pWorld != nullptr ? g_pWorld->GetPauseLabel() : nullptr;
+    return label != nullptr && label->IsVisible() && label->GetText() == "Paused";
+}
+
+CampaignSelectScreen* CampaignScreen()
+{
+    return gMainMenu != nullptr ? gMainMenu->GetCampaignSelectScreen() : nullptr;
+}
+
+void RestartACampaignLevel(MenuDriver& driver, Campaign& seen)
+{
+    driver.SetPointer(TestSupport::WindowPointer());
+    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
+    driver.Hover("the SINGLEPLAYER column", []() { return MenuDriver::FindByCaption("SINGLEPLAYER"); });
+    driver.ClickCaption("CAMPAIGN");
+    driver.WaitFor("the level open", []() {
+        return CampaignScreen() != nullptr && CampaignScreen()->GetAcceptButton()->IsEnabled();
+    });
+    driver.Click("accept", []() { return CampaignScreen() != nullptr ? CampaignScreen()->GetAcceptButton() : nullptr; });
+    driver.WaitFor("the level past its pre-simulation", PastThePreSimulation);
+    driver.Do("Escape", PressEscape);
+    driver.WaitFor("the in-game menu", []() { return gInGameLobby.IsVisible(); });
+    auto frames = std::make_shared<int>(0);
+    driver.WaitFor("ten frames of the menu", [frames]() { return ++*frames > 10; });
+    int restartedAt = -1;
+    driver.Do("note the held world", [&seen, &restartedAt]() {
+        seen.menuPaused = g_pWorld->IsPaused();
+        seen.menuLabel = PauseLabelShown();
+        restartedAt = gGameTime.GetStep();
+    });
+    ClickWidget(driver, "Restart", []() -> VX::Widget* { return gInGameLobby.GetRestartButton(); });
+    ClickWidget(driver, "yes", []() -> VX::Widget* {
+        MessageDialog* question = gInGameLobby.GetOpenQuestion();
+        return question != nullptr && !question->GetButtons().empty() ? question->GetButtons()[0] : nullptr;
+    });
+    // The second game counts its steps from the start again.
+    auto begun = std::make_shared<bool>(false);
+    driver.WaitFor("the level again past its pre-simulation", [&restartedAt, begun]() {
+        *begun = *begun || gGameTime.GetStep() < restartedAt;
+        return *begun && PastThePreSimulation();
+    });
+    driver.Do("note the second game", [&seen]() {
+        seen.menuInSecond = gInGameLobby.IsVisible() || gPauseLayer->IsVisible();
+        seen.pausedInSecond = g_pWorld->IsPaused();
+        seen.labelInSecond = PauseLabelShown();
+        seen.secondFrom = gGameTime.GetStep();
+    });
+    auto more = std::make_shared<int>(0);
+    driver.WaitFor("sixty frames of the second game", [more]() { return ++*more > 60; });
+    driver.Do("note the step", [&seen]() { seen.secondLater = gGameTime.GetStep(); });
+    driver.Do("Escape", PressEscape);
+    driver.WaitFor("the menu of the second game", []() { return gInGameLobby.IsVisible(); });
+    auto again = std::make_shared<int>(0);
+    driver.WaitFor("ten frames of the menu", [again]() { return ++*again > 10; });
+    driver.Do("note the held world", [&seen]() {
+        seen.pausedAgain = g_pWorld->IsPaused();
+        seen.labelAgain = PauseLabelShown();
+    });
     driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
 }
 
@@ -147,4 +282,29 @@ TEST_F(SkirmishPauseRunTest, TheInGameMenuOfASkirmishLeavesItsWorldRunningBehind
     EXPECT_TRUE(behind.secondStatsBuilt);
     EXPECT_GT(behind.secondStatsRows, 0u);
     EXPECT_TRUE(behind.secondMinimap);
+    EXPECT_FALSE(behind.menuInSecond) << "the menu that restarted the game stayed open over the new one";
+    EXPECT_FALSE(behind.pausedInSecond);
+    EXPECT_GT(behind.secondLater, behind.secondFrom);
+    EXPECT_FALSE(behind.menuInLobby) << "Escape in the lobby opened the ended game's menu";
+    EXPECT_FALSE(behind.menuAfterCredits) << "Escape on the credits opened the ended game's menu";
+}
+
+TEST_F(SkirmishPauseRunTest, ACampaignLevelStandsBehindItsMenuAndItsRestartPlaysInFront)
+{
+    Campaign seen;
+    DrivenShell shell([&seen](MenuDriver& driver) { RestartACampaignLevel(driver, seen); });
+    const int code = Run("RendererOGL.so", shell);
+
+    EXPECT_EQ(0, code);
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty()) << shell.mDriver->GetFailure() << "\nafter:\n"
+                                                      << StepsOf(*shell.mDriver);
+    ASSERT_TRUE(shell.mDriver->IsFinished()) << StepsOf(*shell.mDriver);
+    EXPECT_TRUE(seen.menuPaused);
+    EXPECT_TRUE(seen.menuLabel);
+    EXPECT_FALSE(seen.menuInSecond) << "the menu that restarted the level stayed open over it";
+    EXPECT_FALSE(seen.pausedInSecond);
+    EXPECT_FALSE(seen.labelInSecond);
+    EXPECT_GT(seen.secondLater, seen.secondFrom) << "the restarted level does not run";
+    EXPECT_TRUE(seen.pausedAgain);
+    EXPECT_TRUE(seen.labelAgain);
 }

@@ -223,6 +223,50 @@ TEST_F(OptionScreensHeadlessRun, DisplayResolutionAppliedAndAnsweredNoReturnsToT
     EXPECT_EQ("Renderers\\RendererNull.so", ReadIni("config/system.ini", "RendererFactory", "UsedRendererDLL"));
 }
 
+// A mode kept with YES is the next start's: the program is started again in
+// the same folder and its window has the kept size, while the mode a NO
+// answered stays only in the run that tried it.
+TEST_F(OptionScreensHeadlessRun, AResolutionKeptWithYesIsTheOneTheNextStartOpensWith)
+{
+    std::vector<int> kept(4), nextStart(4);
+    mShell.mSetUp = [&](Driver& driver) {
+        AddOptionsItem(driver, "DISPLAY", 0, OpeningDone);
+        driver.AddClick("resolution one step down", []() { return gMainMenu->GetDisplayOptions() != nullptr; },
+                        [](int& x, int& y) {
+                            Slider* slider = gMainMenu->GetDisplayOptions()->GetResolutionRow().GetSlider();
+                            Centre(reinterpret_cast<VX::Widget*>(slider->GetThumb()), x, y);
+                            x -= 25;
+                        });
+        driver.AddClick("APPLY", []() { return gMainMenu->GetDisplayOptions()->IsPending(); }, [](int& x, int& y) {
+            Centre(gMainMenu->GetDisplayOptions()->GetApplyButton(), x, y);
+        });
+        driver.AddClick("YES", []() { return gMainMenu->GetDisplayOptions()->GetKeepDialog() != nullptr; },
+                        [](int& x, int& y) {
+                            Centre(gMainMenu->GetDisplayOptions()->GetKeepDialog()->GetButtons()[0], x, y);
+                        });
+        driver.Add("kept", []() { return gMainMenu->GetDisplayOptions()->GetKeepDialog() == nullptr; }, [&kept]() {
+            gRenderer->GetDisplayMode(&kept[0], &kept[1], &kept[2], &kept[3]);
+            VX::gSystem->Quit();
+        });
+    };
+    EXPECT_EQ(0, Run());
+    EXPECT_EQ("", mShell.mGaveUpAt);
+    EXPECT_EQ(mShell.mSteps, mShell.mDone.size());
+    EXPECT_EQ(800, kept[1]);
+    EXPECT_EQ(600, kept[2]);
+
+    mShell.mSetUp = [&](Driver& driver) {
+        driver.Add("the menus of the next start", OpeningDone, [&nextStart]() {
+            gRenderer->GetDisplayMode(&nextStart[0], &nextStart[1], &nextStart[2], &nextStart[3]);
+            VX::gSystem->Quit();
+        });
+    };
+    EXPECT_EQ(0, Run());
+    EXPECT_EQ("", mShell.mGaveUpAt);
+    EXPECT_EQ(800, nextStart[1]);
+    EXPECT_EQ(600, nextStart[2]);
+}
+
 // The server browser lies over the menu's backdrop, its list reaching up under
 // the menu bar; the OPTIONS column opened over it must still be seen and
 // pressed whole: SOUND, over the list, opens the sound options.

@@ -140,7 +140,8 @@ TEST_F(WorldRenderTest, PauseLabelSaysPausedOrIssueCommands)
         EXPECT_EQ(label->IsVisible(), c.mVisible) << c.mPaused << c.mDelayHeld;
         int width = 0, height = 0;
         label->GetSize(&width, &height);
-        EXPECT_EQ(x, -(12 + width));
+        // Left of the telephone in the corner.
+        EXPECT_EQ(x, -(12 + width + 128));
         EXPECT_EQ(y, -26);
     }
     g_pWorld->SetPaused(false);

@@ -169,6 +169,7 @@ TEST_P(ScreenLayoutScreenshotTest, EveryFrontEndScreenHoldsItsTextsAndControlsAp
         {"options_display", MainMenu::BTN_OPTIONS, 0, nullptr},
         {"options_graphics", MainMenu::BTN_OPTIONS, 1, nullptr},
         {"options_sound", MainMenu::BTN_OPTIONS, 2, nullptr},
+        {"credits", MainMenu::BTN_OPTIONS, 3, nullptr},
     };
     int openMenu = -1, openButton = -1;
     for (const Screen& screen : screens)
@@ -189,7 +190,8 @@ TEST_P(ScreenLayoutScreenshotTest, EveryFrontEndScreenHoldsItsTextsAndControlsAp
 }
 
 INSTANTIATE_TEST_SUITE_P(DisplaySizes, ScreenLayoutScreenshotTest,
-                         ::testing::Values(ScreenSize{1024, 768}, ScreenSize{1280, 1024}),
+                         ::testing::Values(ScreenSize{800, 600}, ScreenSize{1024, 768}, ScreenSize{1280, 720},
+                                           ScreenSize{1280, 1024}),
                          [](const ::testing::TestParamInfo<ScreenSize>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

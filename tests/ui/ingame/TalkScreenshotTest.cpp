@@ -335,7 +335,8 @@ TEST_P(TalkMenuScreenshotTest, TheSharedGamesMenuAndTheEndMenuHoldTheirTexts)
 }
 
 INSTANTIATE_TEST_SUITE_P(DisplaySizes, TalkMenuScreenshotTest,
-                         ::testing::Values(MenuScreenSize{1024, 768}, MenuScreenSize{1280, 1024}),
+                         ::testing::Values(MenuScreenSize{800, 600}, MenuScreenSize{1024, 768}, MenuScreenSize{1280, 720},
+                                           MenuScreenSize{1280, 1024}),
                          [](const ::testing::TestParamInfo<MenuScreenSize>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

@@ -26,6 +26,8 @@ public:
     std::map<std::pair<int, int>, std::vector<int>> mRates;
     int mDepth = 1, mWidth = 1024, mHeight = 768, mRefresh = 60;
     std::vector<std::vector<int>> mSetModes;
+    // Modes listed but not given: a switch to one leaves the mode as it was.
+    std::vector<std::pair<int, int>> mRefused;
 
     void GetScreenSize(int* w, int* h) override { mInner->GetScreenSize(w, h); }
     void SetTexture(VX::Texture* t, int s) override { mInner->SetTexture(t, s); }
@@ -97,6 +99,9 @@ public:
     void SetDisplayMode(int depth, int width, int height, int refresh) override
     {
         mSetModes.push_back({depth, width, height, refresh});
+        for (const auto& refused : mRefused)
+            if (refused.first == width && refused.second == height)
+                return;
         mDepth = depth;
         mWidth = width;
         mHeight = height;

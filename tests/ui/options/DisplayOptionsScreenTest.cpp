@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/core/Timer.h"
+#include "engine/render/RendererFactory.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
@@ -34,11 +39,18 @@ protected:
         mRenderer->mRates[{800, 600}] = {60, 75};
         mRenderer->mRates[{1024, 768}] = {60, 75};
         mRenderer->mRates[{1280, 1024}] = {60};
+        // The renderer folder holds the game's two modules, as it is laid out.
+        mSearchPath = VX::RendererFactory::GetSearchPath();
+        std::filesystem::create_directories(mModules.Path());
+        for (const char* module : {"RendererNull.so", "RendererOGL.so"})
+            std::ofstream(mModules.Path() + "/" + module) << "module";
+        VX::RendererFactory::SetSearchPath(mModules.Path() + "/");
     }
     void TearDown() override
     {
         MainMenu::PrePlayButtonCallback(MainMenu::BTN_PROFILE, 2);
         mRenderer.reset();
+        VX::RendererFactory::SetSearchPath(mSearchPath);
         VX::Timer::Deinitialize();
         VX::Timer::SetClockSource(nullptr);
         OptionsTest::OptionsFixture::TearDown();
@@ -49,6 +61,20 @@ protected:
         return gMainMenu->GetDisplayOptions();
     }
     std::unique_ptr<OptionsTest::DisplayModeRenderer> mRenderer;
+    std::string mSearchPath;
+    // A folder of its own outside the working folder, gone with the test.
+    struct ModuleFolder
+    {
+        std::string mPath = (std::filesystem::temp_directory_path() /
+                             ("tarnwick_modules_" + std::to_string(::getpid())))
+                                .string();
+        const std::string& Path() const { return mPath; }
+        ~ModuleFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(mPath, ignored);
+        }
+    } mModules;
 };
 } // namespace
 
@@ -93,16 +119,19 @@ TEST_F(DisplayOptionsScreenTest, RowsShowTheRenderersModesAndTheStoredModuleIsKe
     EXPECT_EQ(1, screen->GetRendererRow().GetValue());
     EXPECT_EQ("1.00", screen->GetGammaRow().GetValueText()->GetText());
     EXPECT_EQ("0.000", screen->GetBrightnessRow().GetValueText()->GetText());
-    // The Direct3D choice is taken, with the restart notice; choosing OpenGL
-    // again leaves nothing to restart for.
+    // The game has no Direct3D module: the choice is refused with a notice
+    // and the row goes back to the renderer in use, with nothing to restart
+    // for and nothing stored.
     Click(screen->GetRendererRow().GetFirstButton());
-    EXPECT_EQ(0, screen->GetRendererRow().GetValue());
     Frame();
-    ASSERT_NE(nullptr, screen->GetRestartNotice());
-    screen->GetRestartNotice()->mResult = 0;
-    Frame();
-    Click(screen->GetDiscardButton());
     EXPECT_EQ(1, screen->GetRendererRow().GetValue());
+    ASSERT_NE(nullptr, screen->GetRefusedNotice());
+    EXPECT_EQ(nullptr, screen->GetRestartNotice());
+    EXPECT_FALSE(screen->IsPending());
+    screen->GetRefusedNotice()->mResult = 0;
+    Frame();
+    EXPECT_EQ(nullptr, screen->GetRefusedNotice());
+    EXPECT_EQ("Renderers\\RendererNull.so", ReadIni("config/system.ini", "RendererFactory", "UsedRendererDLL"));
 
     // Gamma is live while its slider moves, and APPLY asks nothing for it.
     StepRow(screen->GetGammaRow(), true);
@@ -220,4 +249,23 @@ TEST_F(DisplayOptionsScreenTest, ChoosingTheStoredRendererAgainAfterARestartNoti
     EXPECT_EQ(nullptr, screen->GetRestartNotice());
     Click(screen->GetApplyButton());
     EXPECT_EQ("Renderers\\RendererOGL.so", ReadIni("config/system.ini", "RendererFactory", "UsedRendererDLL"));
+}
+
+TEST_F(DisplayOptionsScreenTest, AModeTheRendererCannotGiveIsRefusedAndTheOldOneStays)
+{
+    mRenderer->mRefused = {{1280, 1024}};
+    DisplayOptionsScreen* screen = Open();
+    ASSERT_NE(nullptr, screen);
+    StepRow(screen->GetResolutionRow(), true);
+    Click(screen->GetApplyButton());
+    // Tried, then the old mode again at once; no question to keep a mode
+    // that is not there, a notice instead.
+    ASSERT_EQ(2u, mRenderer->mSetModes.size());
+    EXPECT_EQ((std::vector<int>{1, 1024, 768, 60}), mRenderer->mSetModes[1]);
+    EXPECT_EQ(1024, mRenderer->mWidth);
+    EXPECT_EQ(nullptr, screen->GetKeepDialog());
+    ASSERT_NE(nullptr, screen->GetRefusedNotice());
+    EXPECT_NE(std::string::npos, screen->GetRefusedNotice()->GetTextLabel()->GetText().find("1280 X 1024"));
+    EXPECT_EQ("1024 X 768", screen->GetResolutionRow().GetValueText()->GetText());
+    EXPECT_FALSE(screen->IsPending());
 }

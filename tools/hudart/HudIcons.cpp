@@ -467,8 +467,8 @@ void EmptySlot(Canvas& c)
 // The plate behind a function-bar command: a dark button with a light rim.
 void ButtonPlate(Canvas& c)
 {
-    c.RoundRect(0, 0, 32, 32, 3, kCream);
-    c.RoundRect(1.5f, 1.5f, 30.5f, 30.5f, 2, Rgb{46, 42, 40});
+    c.RoundRect(0, 0, 32, 32, 2, kCream);
+    c.RoundRect(3, 3, 29, 29, 2, Rgb{46, 42, 40});
 }
 
 // Two pictures split along the diagonal: the mixed state of a toggle.
@@ -626,7 +626,9 @@ Look LookOf(const std::string& type)
 
 void Portrait(Canvas& c, const Look& look)
 {
-    c.Rect(0, 0, 32, 32, Rgb{70, 66, 62});
+    // A cream rim round a dark backdrop, as every slot of the HUD has.
+    c.Rect(0, 0, 32, 32, kCream);
+    c.Rect(2, 2, 30, 30, Rgb{70, 66, 62});
     if (look.woman)
         c.RoundRect(7, 5, 25, 25, 6, look.hair);
     c.Ellipse(16, 32, 14, 9, look.coat);

@@ -1,8 +1,10 @@
 #include "engine/render/RtsCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Input.h"
+#include "engine/core/System.h"
 #include "engine/core/Timer.h"
 #include "engine/render/CameraMatrices.h"
 #include "engine/render/Renderer.h"
@@ -30,6 +32,15 @@ bool gDragActive = false;
 bool KeyDown(int code)
 {
     return gInput && gInput->IsKeyDown(code);
+}
+
+// A scroll key held, unless the console is down: its arrows move through the
+// typed line and the history, not the city.
+bool ScrollKeyDown(int code)
+{
+    if (code < 0 || code > 255 || (VX::gSystem != nullptr && VX::gSystem->CIsDown()))
+        return false;
+    return KeyDown(code);
 }
 
 VX::Vec3f Along(const VX::Vec3f& from, const VX::Vec3f& v, float s)
@@ -73,6 +84,14 @@ void RtsCamera::SetLimits(float minX, float minZ, float maxX, float maxZ)
     mLimitMinZ = minZ;
     mLimitMaxX = maxX;
     mLimitMaxZ = maxZ;
+}
+
+void RtsCamera::SetScrollKeys(int up, int down, int left, int right)
+{
+    mScrollKeys[0] = up;
+    mScrollKeys[1] = down;
+    mScrollKeys[2] = left;
+    mScrollKeys[3] = right;
 }
 
 VX::Vec3f RtsCamera::GetViewVector() const
@@ -358,8 +377,14 @@ void RtsCamera::Update()
         // Indexed by (ey + 1) * 3 + (ex + 1).
         static const int states[9] = {10, 3, 4, 9, 0, 5, 8, 7, 6};
         mScrollState = states[(ey + 1) * 3 + (ex + 1)];
+        // The scroll keys add their direction to the edge's; the cursor shows
+        // only what the pointer does.
+        const int kx = (ScrollKeyDown(mScrollKeys[3]) ? 1 : 0) - (ScrollKeyDown(mScrollKeys[2]) ? 1 : 0);
+        const int ky = (ScrollKeyDown(mScrollKeys[1]) ? 1 : 0) - (ScrollKeyDown(mScrollKeys[0]) ? 1 : 0);
+        const int sx = std::max(-1, std::min(1, ex + kx));
+        const int sy = std::max(-1, std::min(1, ey + ky));
         const float k = std::tan(mZoom / 2.0f) * mScrollSpeed * dt * 300.0f;
-        MoveOnGround(float(ex) * k, float(ey) * k);
+        MoveOnGround(float(sx) * k, float(sy) * k);
         Clamp(true);
     }
     else

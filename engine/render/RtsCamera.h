@@ -25,6 +25,9 @@ public:
     void SetRotateSpeedY(float speed) { mRotateSpeedY = speed; }
     void SetDragSpeed(float speed) { mDragSpeed = speed; }
     void SetScrollSpeed(float speed) { mScrollSpeed = speed; }
+    // Keys (DirectInput codes, -1 none) that scroll the view up, down, left
+    // and right on the screen while held, at the edge-scrolling speed.
+    void SetScrollKeys(int up, int down, int left, int right);
 
     // The roll is ignored.
     void Set(const VX::Vec3f& position, float yaw, float pitch, float roll, float zoom);
@@ -79,6 +82,8 @@ public:
     bool mEdgeScrolling = true;
     bool mSpacePanning = true;
     bool mYawControl = true;
+    // Up, down, left, right; -1 for a direction without a key.
+    int mScrollKeys[4] = {-1, -1, -1, -1};
 
 private:
     float SinPitch() const;

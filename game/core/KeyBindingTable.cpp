@@ -70,6 +70,11 @@ const ActionRow kActions[KeyBindingTable::ACTION_COUNT] = {
     {"Stats", "Show Game Statistics", 15, 3, true},
     {"Console", "Show/Hide Console", 41, 3, true},
     {"CycleKeyboardLayout", "Cycle keyboard layout", 88, 3, true},
+    // The arrow keys scroll the city as the pointer at the screen's edges does.
+    {"Camera_ScrollUp", "Scroll Camera Up", 200, 3, true},
+    {"Camera_ScrollDown", "Scroll Camera Down", 208, 3, true},
+    {"Camera_ScrollLeft", "Scroll Camera Left", 203, 3, true},
+    {"Camera_ScrollRight", "Scroll Camera Right", 205, 3, true},
 };
 
 const std::string kNoShortcut;

@@ -66,6 +66,11 @@ public:
         STATS,
         CONSOLE,
         CYCLE_KEYBOARD_LAYOUT,
+        // The camera's scroll keys, read by the world view each frame.
+        CAMERA_SCROLL_UP,
+        CAMERA_SCROLL_DOWN,
+        CAMERA_SCROLL_LEFT,
+        CAMERA_SCROLL_RIGHT,
         ACTION_COUNT
     };
     static const int kNumShortcuts = 256;

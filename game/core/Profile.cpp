@@ -92,7 +92,7 @@ struct NumberSetting
 // and the lobby show and announce one outside the four as they are meant to.
 const NumberSetting kNumberSettings[] = {
     {"Profile", "SinglePlayerDifficulty", 1, 3, 2},
-    {"Mouse", "Scroll", -20, 20, 10},
+    {"Mouse", "Scroll", -20, 20, kDefaultMouseScroll},
     {"Mouse", "Drag", -20, 20, 10},
     {"Mouse", "Rotation", -20, 20, 10},
     {"Mouse", "Sensitivity", -20, 20, 10},

@@ -82,3 +82,7 @@ const char* GetProfilesDefaultFolder();
 
 // The current profile, from the launcher's start to its end.
 extern PROFILE* gProfile;
+
+// The border scroll speed's step of a new profile: the pointer at the screen's
+// edge then crosses a small city in about five seconds at the starting zoom.
+const int kDefaultMouseScroll = 3;

@@ -1,5 +1,6 @@
 #include "game/characters/LevelUpStar.h"
 #include "game/play/Game.h"
+#include "game/play/CityCamera.h"
 #include "game/families/Building.h"
 #include "game/families/BusinessVisitorRegistry.h"
 
@@ -621,25 +622,28 @@ void Game::TakeMapStartPositions()
 
 void Game::SetUpCamera(VX::IniFile* user, float pitchMin, float pitchMax, float zoomMin, float zoomMax)
 {
-    const float width = static_cast<float>(std::max(gTileEngine->mWidth, 0)) * 5.0f;
-    const float height = static_cast<float>(std::max(gTileEngine->mHeight, 0)) * 5.0f;
-    const float border =
-        gMapIniFile != nullptr ? gMapIniFile->GetFloatValue("Misc", "CameraBorderSize", 5.0f) : 5.0f;
-    gRtsCamera->Set(VX::Vec3f(0.0f, 22.0f, 0.0f), 0.0f, 0.8f, 0.0f, 0.3f);
-    gRtsCamera->SetLimits(border, border, width - border, height - border);
-    gRtsCamera->LookAt(VX::Vec3f(width * 0.5f, 0.0f, height * 0.5f));
+    float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;
+    CityCameraBounds(&minX, &minZ, &maxX, &maxZ);
+    // The view a game starts with: config/user.ini may open it wider than the
+    // close 0.3, to show the family's safehouse with the street before it.
+    const float zoom = UserFloat(user, "Camera", "StartZoom", 0.3f);
+    gRtsCamera->Set(VX::Vec3f(0.0f, 22.0f, 0.0f), 0.0f, 0.8f, 0.0f, zoom);
+    gRtsCamera->SetLimits(minX, minZ, maxX, maxZ);
+    gRtsCamera->LookAt(VX::Vec3f((minX + maxX) * 0.5f, 0.0f, (minZ + maxZ) * 0.5f));
     gRtsCamera->SetZoomRange(zoomMin, zoomMax);
     gRtsCamera->SetPitchRange(pitchMin, pitchMax);
 
     // The mouse settings are the player's own: the profile's, where the mouse
     // options page writes them.
     VX::IniFile* mouse = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
-    auto speed = [mouse](const char* key) { return (UserFloat(mouse, "Mouse", key, 10.0f) + 1.0f) * 0.05f * 1.5f; };
+    auto speed = [mouse](const char* key, int step) {
+        return (UserFloat(mouse, "Mouse", key, float(step)) + 1.0f) * 0.05f * 1.5f;
+    };
     auto inverted = [mouse](const char* key) { return UserInt(mouse, "Mouse", key, 0) != 0; };
-    gRtsCamera->SetScrollSpeed(speed("Scroll"));
-    const float drag = speed("Drag");
+    gRtsCamera->SetScrollSpeed(speed("Scroll", kDefaultMouseScroll));
+    const float drag = speed("Drag", 10);
     gRtsCamera->SetDragSpeed(inverted("DragInvert") ? -drag : drag);
-    const float rotation = speed("Rotation");
+    const float rotation = speed("Rotation", 10);
     gRtsCamera->SetRotateSpeedX(inverted("RotInvertX") ? -rotation : rotation);
     gRtsCamera->SetRotateSpeedY(inverted("RotInvertY") ? -rotation : rotation);
 }

@@ -12,6 +12,7 @@
 // Usage: hudart <data folder>
 
 #include "DdsWriter.h"
+#include "HudIcons.h"
 #include "MinimapArt.h"
 #include "PngWriter.h"
 
@@ -145,6 +146,15 @@ Image Plate(const std::string& name, uint8_t alpha)
 bool WritePng(const std::string& path, const Image& image)
 {
     return PngWriter::Write(path, image.Width(), image.Height(), image.Data(), kTool);
+}
+
+// An icon's pictogram; a name without one keeps its lettered plate.
+bool WriteIcon(const std::string& path, const std::string& name, bool command)
+{
+    IconPicture picture;
+    if (!DrawHudIcon(name, command, picture))
+        return WritePng(path, Plate(name, 255));
+    return PngWriter::Write(path, 32, 32, picture.pixels.data(), kTool);
 }
 
 bool WriteDds(const std::string& path, const Image& image)
@@ -549,7 +559,7 @@ int main(int argc, char** argv)
                                     "liquor",    "matresses",  "contract",    "contract_disabled",
                                     "vehicle_leave_all"};
     for (const char* icon : barIcons)
-        ok = WritePng(ui + "functionbar/" + icon + ".png", Plate(icon, 255)) && ok;
+        ok = WriteIcon(ui + "functionbar/" + icon + ".png", icon, true) && ok;
     ok = WritePng(ui + "functionbar/overlays/disabled.png", Overlay(true)) && ok;
     ok = WritePng(ui + "functionbar/overlays/empty.png", Overlay(false)) && ok;
 
@@ -565,17 +575,17 @@ int main(int argc, char** argv)
         "SPOUSEINTELLECTUAL", "SPOUSESPORTY", "BLACKPRIEST", "RECEPTIONIST", "HEAVYSTOREMANAGER", "PROSTITUTE",
         "SECURITYGUARD", "FAKECOP", "rip", "default"};
     for (const char* portrait : portraits)
-        ok = WritePng(ui + "functionbar/Character_Icons_32x32/" + portrait + ".png", Plate(portrait, 255)) && ok;
+        ok = WriteIcon(ui + "functionbar/Character_Icons_32x32/" + portrait + ".png", portrait, false) && ok;
 
     const char* const ammoIcons[] = {"money", "medkit", "timebomb", "cyanide", "bullethi", "bulletmid", "bulletlo",
                                      "default"};
     for (const char* icon : ammoIcons)
-        ok = WritePng(ui + "ammobar/" + icon + ".png", Plate(icon, 255)) && ok;
+        ok = WriteIcon(ui + "ammobar/" + icon + ".png", icon, false) && ok;
     ok = WritePng(ui + "ammobar/ammomarker.png", GradeMarker()) && ok;
     const char* const resourceIcons[] = {"Q_food",      "housing",  "liquor",      "jewellery", "stolen_goods",
                                          "Spare_parts", "antiques", "information", "exp_cloth", "default"};
     for (const char* icon : resourceIcons)
-        ok = WritePng(ui + "resourcebar/" + icon + ".png", Plate(icon, 255)) && ok;
+        ok = WriteIcon(ui + "resourcebar/" + icon + ".png", icon, false) && ok;
     ok = WritePng(ui + "winlose/winlarge.png", Banner("WIN", Colour{40, 150, 40, 255})) && ok;
     ok = WritePng(ui + "winlose/loselarge.png", Banner("LOST", Colour{170, 30, 30, 255})) && ok;
     ok = DrawMinimapArt(ui + "minimap/", kTool) && ok;
@@ -605,7 +615,7 @@ int main(int argc, char** argv)
     const char* const infoIcons[] = {"money_icon", "kill", "skill", "ammo_bullets", "ammo_explosive",
                                      "ammo_rifle", "ammo_rocket", "ammo_shells", "default"};
     for (const char* icon : infoIcons)
-        ok = WritePng(info + icon + ".png", Plate(icon, 255)) && ok;
+        ok = WriteIcon(info + icon + ".png", icon, false) && ok;
     // The stats window's frame.
     ok = WritePng(ui + "stats/Top_Window.png", StatsPiece(40, -1)) && ok;
     ok = WritePng(ui + "stats/middle_window.png", StatsPiece(1, 0)) && ok;

@@ -210,6 +210,11 @@ Label* AmmoBar::GetCashLabel()
     return gAmmoBar != nullptr ? gAmmoBar->mCashLabel : nullptr;
 }
 
+AmmoBarButton* AmmoBar::GetCashButton()
+{
+    return gAmmoBar != nullptr ? gAmmoBar->mCashButton : nullptr;
+}
+
 Label* AmmoBar::GetRowLabel(int row)
 {
     return gAmmoBar != nullptr && row >= 0 && row < kRows ? gAmmoBar->mLabels[row] : nullptr;

@@ -29,6 +29,7 @@ public:
     // The pool row i shows.
     static int GetRowPool(int row);
     static Label* GetCashLabel();
+    static AmmoBarButton* GetCashButton();
     static Label* GetRowLabel(int row);
     static AmmoBarButton* GetRowButton(int row);
     static AmmoBarButton* GetMarker(int grade);

@@ -24,6 +24,8 @@
 #include "ui/frontend/FontTable.h"
 #include "ui/frontend/SafeDelete.h"
 #include "ui/frontend/UILayers.h"
+#include "ui/ingame/AmmoBarButton.h"
+#include "ui/ingame/HelpBar.h"
 #include "ui/ingame/OnScreenMessageList.h"
 
 TelephoneView gTelephoneView;
@@ -42,6 +44,7 @@ const VX::RenderColor kBlack(0, 0, 0, 255);
 const VX::RenderColor kClear(0, 0, 0, 0);
 const int kCallerTexts = 2;
 const int kMessageTexts = 3;
+const int kHintTexts = 4;
 const int kInGameTexts = 8;
 // The story hero, the one man who may answer the telephone.
 const int kHeroType = 10;
@@ -134,12 +137,14 @@ void TelephoneView::Init()
     mFaceRoot->SetColor(kClear);
     if (gHudLayer != nullptr)
         gHudLayer->SetChildPosition(mFaceRoot, -phoneWidth, -phoneHeight, 0);
-    mPhoneButton = new Button(mFaceRoot);
+    // The telephone says what a click on it does while the pointer rests on it.
+    mPhoneButton = new AmmoBarButton(mFaceRoot);
     mPhoneButton->SetRelativeSize(1.0f, 1.0f);
     mPhoneButton->SetColor(kWhite);
     mPhoneButton->SetTexture(mFrames[0]);
     mPhoneButton->SetCallback(&TelephoneView::OnPhoneClicked, nullptr);
     mFaceRoot->SetChildPosition(mPhoneButton, 0, 0, 0);
+    UpdateHint();
 
     // The information lines, beside the telephone.
     int screenWidth = 0, screenHeight = 0;
@@ -274,11 +279,31 @@ void TelephoneView::Update()
         }
     }
     if (mPhoneButton != nullptr)
+    {
         mPhoneButton->SetTexture(image);
+        UpdateHint();
+    }
 
     // Shown lines follow the tasks.
     if (mInfoRoot != nullptr && mInfoRoot->IsVisible())
         UpdateTaskLines();
+}
+
+void TelephoneView::UpdateHint()
+{
+    const char* key = "Telephone - Calls with offers ring here. Click to switch it off";
+    if (mSwitchedOff)
+        key = "Telephone - Switched off. Click to switch it on";
+    else if (mRinging)
+        key = "Telephone - Ringing! Click to answer the call";
+    AmmoBarButton* phone = static_cast<AmmoBarButton*>(mPhoneButton);
+    const std::string hint = LocaleTable::Get().GetText(key, kHintTexts);
+    if (hint == phone->mHint)
+        return;
+    // A hint on show follows the telephone's state.
+    if (!phone->mHint.empty() && HelpBar::GetText() == phone->mHint)
+        HelpBar::SetText(hint);
+    phone->mHint = hint;
 }
 
 void TelephoneView::UpdateTaskLines()

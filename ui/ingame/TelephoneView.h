@@ -66,6 +66,8 @@ public:
 private:
     void Ring();
     void UpdateTaskLines();
+    // The tooltip for the telephone's state: idle, switched off or ringing.
+    void UpdateHint();
     void PlaceLine(int i);
     void Click();
 

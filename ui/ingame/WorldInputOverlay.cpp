@@ -12,7 +12,9 @@
 #include "engine/ui/WidgetDraw.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterVisual.h"
+#include "game/core/GameConsoleCommands.h"
 #include "game/core/KeyBindingTable.h"
+#include "game/core/WorldRenderState.h"
 #include "game/sim/World.h"
 #include "game/core/session/Server.h"
 #include "game/families/Building.h"
@@ -27,6 +29,7 @@
 #include "game/players/InterfaceSelection.h"
 #include "game/players/LocalPlayer.h"
 #include "game/players/WorldInputTarget.h"
+#include "game/play/CityCamera.h"
 #include "game/units/Mafioso.h"
 #include "ui/frontend/UILayers.h"
 #include "ui/ingame/ChatBar.h"
@@ -318,11 +321,19 @@ void WorldInputOverlay::Update()
     CursorManager::SetTargetIcon(-1);
     gWorldInputTarget.Clear();
 
-    // The camera may use the mouse unless a band is drawn.
+    // The camera may use the mouse unless a band is drawn; the player's scroll
+    // keys move it too. The strategy view then stays over the city; the eye
+    // view and the follow camera go where they are taken.
     if (gRtsCamera != nullptr)
     {
         gRtsCamera->mEnabled = !mDragging;
+        gRtsCamera->SetScrollKeys(gKeyBindingTable.GetCurrentKey(KeyBindingTable::CAMERA_SCROLL_UP),
+                                  gKeyBindingTable.GetCurrentKey(KeyBindingTable::CAMERA_SCROLL_DOWN),
+                                  gKeyBindingTable.GetCurrentKey(KeyBindingTable::CAMERA_SCROLL_LEFT),
+                                  gKeyBindingTable.GetCurrentKey(KeyBindingTable::CAMERA_SCROLL_RIGHT));
         gRtsCamera->Update();
+        if (!gWorldRenderState.mEyeViewActive && !gFollowCamera)
+            KeepCameraOverCity(*gRtsCamera);
     }
 
     // Last frame's lit entrance goes dark, then a fresh pick along the ray

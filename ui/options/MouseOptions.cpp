@@ -71,7 +71,7 @@ void MouseOptions::LoadOrSave(bool load)
     VX::IniFile* profile = gProfile ? gProfile->GetIniFile() : nullptr;
     if (load)
     {
-        const int scroll = profile ? profile->GetIntValue("Mouse", "Scroll", 10) : 10;
+        const int scroll = profile ? profile->GetIntValue("Mouse", "Scroll", kDefaultMouseScroll) : kDefaultMouseScroll;
         const int drag = profile ? profile->GetIntValue("Mouse", "Drag", 10) : 10;
         const int rotation = profile ? profile->GetIntValue("Mouse", "Rotation", 10) : 10;
         const int sensitivity = profile ? profile->GetIntValue("Mouse", "Sensitivity", 10) : 10;

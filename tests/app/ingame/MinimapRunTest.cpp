@@ -316,9 +316,9 @@ TEST_F(MinimapRunTest, ClicksOnTheDiscJumpTheCameraAndSendTheSoldiersAndADragOnl
         EXPECT_GT(std::hypot(own[0].x - play.dragPressWorld.x, own[0].z - play.dragPressWorld.y), 5.0f);
     }
     EXPECT_LE(std::fabs(play.mouseAfterDrag - float(play.pressX)), 2.0f) << "the cursor left the drag's start";
-    // Edge scrolling stops at the map's own border, with the city's last
-    // street in sight.
-    EXPECT_FLOAT_EQ(play.border, 5.0f) << play.seen;
+    // Edge scrolling stops short of the map's own border, where the screen's
+    // edge meets the ground's, with the city's last street in sight.
+    EXPECT_GT(play.border, 5.0f) << play.seen;
     EXPECT_FLOAT_EQ(play.borderZoom, 0.3f);
     EXPECT_GE(play.seenBeyondGround, -5.0f) << "the city's last street lies out of sight; " << play.seen;
     ExpectReplayAlike("minimap.rec", played, play.quitAfter);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Input.h"
 #include "engine/core/Timer.h"
@@ -289,6 +290,48 @@ TEST_F(RtsCameraTest, EdgeScrollingReportsItsDirectionAndMoves)
         const float k = std::tan(camera.mZoom / 2) * 0.1f * 300.0f;
         EXPECT_NEAR(camera.mPosition.x - start.x, c.dx * k, 0.02f) << c.x << "," << c.y;
         EXPECT_NEAR(camera.mPosition.z - start.z, c.dz * k, 0.02f) << c.x << "," << c.y;
+    }
+}
+
+// The scroll keys move the view as the pointer at the screen's edge does, at
+// the same speed; two keys of one axis cancel out, a key and the edge do not
+// add up to more than one edge's speed. The cursor's state follows only the
+// pointer.
+TEST_F(RtsCameraTest, ScrollKeysMoveTheViewAsTheScreensEdgesDo)
+{
+    const int kUp = 200, kDown = 208, kLeft = 203, kRight = 205;
+    struct Case
+    {
+        std::vector<int> keys;
+        float mouseX;
+        float dx, dz; // sign of the movement with yaw 0
+    };
+    const Case cases[] = {
+        {{kUp}, 512, 0, -1},          {{kDown}, 512, 0, 1},
+        {{kLeft}, 512, -1, 0},        {{kRight}, 512, 1, 0},
+        {{kUp, kRight}, 512, 1, -1},  {{kLeft, kRight}, 512, 0, 0},
+        {{kRight}, 1023, 1, 0},       {{kLeft}, 1023, 0, 0},
+        {{}, 512, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.keys.size() << " keys, mouse x " << c.mouseX << ", first key " << (c.keys.empty() ? -1 : c.keys[0]));
+        RtsCamera camera;
+        camera.SetLimits(-1000, -1000, 1000, 1000);
+        camera.SetScrollKeys(kUp, kDown, kLeft, kRight);
+        Frame(camera, 0.0);
+        const VX::Vec3f start = camera.mPosition;
+        gInput->mMouseX = c.mouseX;
+        for (int key : c.keys)
+            gInput->mKeyState[key] = 0x80;
+        Frame(camera, 0.1);
+        for (int key : c.keys)
+            gInput->mKeyState[key] = 0;
+        gInput->mMouseX = 512;
+        EXPECT_EQ(camera.mScrollState, c.mouseX > 1000 ? 5 : 0);
+        const float k = std::tan(camera.mZoom / 2) * 0.1f * 300.0f;
+        EXPECT_NEAR(camera.mPosition.x - start.x, c.dx * k, 0.02f);
+        EXPECT_NEAR(camera.mPosition.z - start.z, c.dz * k, 0.02f);
     }
 }
 

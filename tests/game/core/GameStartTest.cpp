@@ -219,15 +219,17 @@ TEST_F(GameStartTest, TheCameraLooksAtTheCityCentreWithinTheBorderAndTakesTheMou
         float pitchMin, pitchMax, zoomMin, zoomMax;
     };
     const float d = 0.825f; // (10 + 1) x 0.05 x 1.5
+    // A new profile's border scroll step is lower: (3 + 1) x 0.05 x 1.5.
+    const float ds = 0.3f;
     const Case cases[] = {
-        {"defaults", "", "", 5, 5, 195, 145, d, d, d, d, 0.5f, 1.5f, 0.16f, 0.5f},
-        {"border 10", "[Misc]\nCameraBorderSize=10\n", "", 10, 10, 190, 140, d, d, d, d, 0.5f, 1.5f, 0.16f, 0.5f},
+        {"defaults", "", "", 5, 5, 195, 145, ds, d, d, d, 0.5f, 1.5f, 0.16f, 0.5f},
+        {"border 10", "[Misc]\nCameraBorderSize=10\n", "", 10, 10, 190, 140, ds, d, d, d, 0.5f, 1.5f, 0.16f, 0.5f},
         {"scroll 9", "", "[Mouse]\nScroll=9\n", 5, 5, 195, 145, 0.75f, d, d, d, 0.5f, 1.5f, 0.16f, 0.5f},
-        {"inverted x rotation", "", "[Mouse]\nRotInvertX=1\n", 5, 5, 195, 145, d, d, -d, d, 0.5f, 1.5f, 0.16f,
+        {"inverted x rotation", "", "[Mouse]\nRotInvertX=1\n", 5, 5, 195, 145, ds, d, -d, d, 0.5f, 1.5f, 0.16f,
          0.5f},
         {"inverted drag and y rotation, speeds 0", "", "[Mouse]\nDrag=0\nRotation=0\nDragInvert=2\nRotInvertY=1\n", 5,
-         5, 195, 145, d, -0.075f, 0.075f, -0.075f, 0.5f, 1.5f, 0.16f, 0.5f},
-        {"ranges", "", "[Camera]\nPitchMin=0.6\nPitchMax=1.2\nZoomMin=0.2\nZoomMax=0.4\n", 5, 5, 195, 145, d, d, d,
+         5, 195, 145, ds, -0.075f, 0.075f, -0.075f, 0.5f, 1.5f, 0.16f, 0.5f},
+        {"ranges", "", "[Camera]\nPitchMin=0.6\nPitchMax=1.2\nZoomMin=0.2\nZoomMax=0.4\n", 5, 5, 195, 145, ds, d, d,
          d, 0.6f, 1.2f, 0.2f, 0.4f},
     };
     for (const Case& c : cases)
@@ -353,10 +355,10 @@ TEST_F(GameStartTest, TheProfilesMouseSettingsMoveTheCameraOfTheNextGame)
         float along, yaw, pitch;
     };
     const Case cases[] = {
-        {"scroll 9", "[Mouse]\nScroll=9\n", MOVE_EDGE_SCROLL, 10.0f / 11.0f, 0, 0},
-        {"scroll 19", "[Mouse]\nScroll=19\n", MOVE_EDGE_SCROLL, 20.0f / 11.0f, 0, 0},
+        {"scroll 9", "[Mouse]\nScroll=9\n", MOVE_EDGE_SCROLL, 10.0f / 4.0f, 0, 0},
+        {"scroll 19", "[Mouse]\nScroll=19\n", MOVE_EDGE_SCROLL, 20.0f / 4.0f, 0, 0},
         {"scroll 9 beside other user settings", "[Settings]\nMusicVolume=5\n[Mouse]\nScroll=9\n",
-         MOVE_EDGE_SCROLL, 10.0f / 11.0f, 0, 0},
+         MOVE_EDGE_SCROLL, 10.0f / 4.0f, 0, 0},
         {"drag 4", "[Mouse]\nDrag=4\n", MOVE_DRAG, 5.0f / 11.0f, 0, 0},
         {"drag inverted", "[Mouse]\nDragInvert=1\n", MOVE_DRAG, -1.0f, 0, 0},
         {"rotation 19", "[Mouse]\nRotation=19\n", MOVE_ROTATE, 0, 20.0f / 11.0f, 20.0f / 11.0f},

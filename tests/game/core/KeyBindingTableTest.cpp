@@ -65,8 +65,12 @@ TEST_F(KeyBindingTableTest, TheActionsStandInTheirOrderWithTheirKeysAndGroups)
         {40, "SelectSelectionGroup", -1, 3, true},
         {K::STATS, "Stats", 15, 3, true},
         {45, "CycleKeyboardLayout", 88, 3, true},
+        {K::CAMERA_SCROLL_UP, "Camera_ScrollUp", 200, 3, true},
+        {K::CAMERA_SCROLL_DOWN, "Camera_ScrollDown", 208, 3, true},
+        {K::CAMERA_SCROLL_LEFT, "Camera_ScrollLeft", 203, 3, true},
+        {K::CAMERA_SCROLL_RIGHT, "Camera_ScrollRight", 205, 3, true},
     };
-    ASSERT_EQ(K::ACTION_COUNT, 46);
+    ASSERT_EQ(K::ACTION_COUNT, 50);
     for (const Case& c : cases)
     {
         const KeyBinding* binding = mTable.GetBinding(c.index);
@@ -83,7 +87,7 @@ TEST_F(KeyBindingTableTest, TheActionsStandInTheirOrderWithTheirKeysAndGroups)
     EXPECT_EQ(groups[0], 22);
     EXPECT_EQ(groups[1], 9);
     EXPECT_EQ(groups[2], 5);
-    EXPECT_EQ(groups[3], 10);
+    EXPECT_EQ(groups[3], 14);
     EXPECT_EQ(mTable.GetBinding(K::ACTION_COUNT), nullptr);
     EXPECT_EQ(mTable.GetCurrentKey(-1), -1);
 }

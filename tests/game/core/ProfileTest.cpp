@@ -233,7 +233,7 @@ TEST_F(ProfileTest, ASettingTheGameCannotPlayIsRefusedNamedAndGivesWayToItsDefau
          "2"},
         {"Profile", "SinglePlayerDifficulty", "0", "profiles/31.pro: Profile SinglePlayerDifficulty 0 is out of range", "2"},
         {"Mouse", "Sensitivity", "1e30", "profiles/31.pro: Mouse Sensitivity 1e+30 is out of range", "10"},
-        {"Mouse", "Scroll", "-21", "profiles/31.pro: Mouse Scroll -21 is out of range", "10"},
+        {"Mouse", "Scroll", "-21", "profiles/31.pro: Mouse Scroll -21 is out of range", "3"},
         {"Mouse", "RotInvertY", "nan", "profiles/31.pro: Mouse RotInvertY nan is out of range", "0"},
         {"Mouse", "DragInvert", "2", "profiles/31.pro: Mouse DragInvert 2 is out of range", "0"},
     };

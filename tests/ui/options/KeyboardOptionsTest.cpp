@@ -103,9 +103,10 @@ TEST_F(KeyboardOptionsTest, AFreshProfileListsTheGroupsInOrderWithTheirSpacing)
     EXPECT_GE(RowOf(KeyBindingTable::GENERAL_TELEPHONE), 0);
     EXPECT_EQ("W", KeyText(KeyBindingTable::CHARACTER_SET_DIRECTION_UP));
 
-    // The fixed rows: name and keys text, two labels each.
+    // The fixed rows: name and keys text, two labels each; the four camera
+    // scroll keys come last.
     const std::vector<Label*>& fixed = Page().GetFixedLabels();
-    ASSERT_EQ(20u, fixed.size());
+    ASSERT_EQ(28u, fixed.size());
     EXPECT_EQ("Rotate Camera", fixed[0]->GetText());
     EXPECT_EQ(gInput->GetKeyName(56), fixed[1]->GetText());
     EXPECT_EQ("1-9", fixed[9]->GetText());

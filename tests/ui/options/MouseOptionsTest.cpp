@@ -43,8 +43,11 @@ protected:
 TEST_F(MouseOptionsTest, AProfileWithoutMouseSettingsShowsTheDefaultsAndItsPlaceInTheList)
 {
     ASSERT_TRUE(gMouseOptions.Build());
-    for (OptionSlider* row : {&gMouseOptions.GetScrollRow(), &gMouseOptions.GetDragRow(),
-                              &gMouseOptions.GetRotationRow(), &gMouseOptions.GetSensitivityRow()})
+    // The border scroll starts lower than the others, slow enough to follow.
+    EXPECT_EQ(3, gMouseOptions.GetScrollRow().GetValue());
+    EXPECT_EQ("20 %", gMouseOptions.GetScrollRow().GetValueText()->GetText());
+    for (OptionSlider* row :
+         {&gMouseOptions.GetDragRow(), &gMouseOptions.GetRotationRow(), &gMouseOptions.GetSensitivityRow()})
     {
         EXPECT_EQ(10, row->GetValue());
         EXPECT_EQ("55 %", row->GetValueText()->GetText());

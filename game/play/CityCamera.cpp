@@ -1,0 +1,77 @@
+#include "game/play/CityCamera.h"
+
+#include <algorithm>
+
+#include "engine/core/IniFile.h"
+#include "engine/render/RtsCamera.h"
+#include "engine/render/CameraMatrices.h"
+#include "engine/render/Renderer.h"
+#include "game/core/MapIniFile.h"
+#include "game/map/tiles/TileEngine.h"
+
+bool CityCameraBounds(float* minX, float* minZ, float* maxX, float* maxZ)
+{
+    if (gTileEngine == nullptr)
+        return false;
+    const float width = static_cast<float>(std::max(gTileEngine->mWidth, 0)) * 5.0f;
+    const float height = static_cast<float>(std::max(gTileEngine->mHeight, 0)) * 5.0f;
+    const float border =
+        gMapIniFile != nullptr ? gMapIniFile->GetFloatValue("Misc", "CameraBorderSize", 5.0f) : 5.0f;
+    *minX = border;
+    *minZ = border;
+    *maxX = width - border;
+    *maxZ = height - border;
+    return true;
+}
+
+void FitCameraToBounds(RtsCamera& camera, float minX, float minZ, float maxX, float maxZ)
+{
+    int left = 0, top = 0, width = 0, height = 0;
+    if (!VX::GetViewArea(&left, &top, &width, &height) && gRenderer != nullptr)
+        gRenderer->GetSurfaceSize(&width, &height);
+    if (width <= 0 || height <= 0)
+        return;
+
+    // Where the middles of the screen's sides and lower edge, its two lower
+    // corners and a point a quarter down from the middle of its top meet the
+    // ground, measured from the point the limits hold. The top edge itself is
+    // left out: looking at a slant it reaches far towards the horizon, and
+    // holding it in would pin the camera to the city's middle; the strip
+    // above that point may show the dark past the city's far side.
+    const VX::Vec3f pivot = camera.GetPointAtHeight(1.0f);
+    const VX::Vec3f eye = camera.mPosition;
+    const VX::Vec2i points[] = {{left + width / 2, top + height / 4},   {left, top + height / 2},
+                                {left + width - 1, top + height / 2}, {left, top + height - 1},
+                                {left + width - 1, top + height - 1}, {left + width / 2, top + height - 1}};
+    float lowX = 0.0f, highX = 0.0f, lowZ = 0.0f, highZ = 0.0f;
+    for (const VX::Vec2i& point : points)
+    {
+        const VX::Vec3f ray = camera.Pick(point);
+        // A ray that hardly descends meets the ground far off; it counts at
+        // the distance of a slope of one in twenty.
+        const float down = std::min(ray.y, -0.05f);
+        const float t = -eye.y / down;
+        const float x = eye.x + ray.x * t - pivot.x;
+        const float z = eye.z + ray.z * t - pivot.z;
+        lowX = std::min(lowX, x);
+        highX = std::max(highX, x);
+        lowZ = std::min(lowZ, z);
+        highZ = std::max(highZ, z);
+    }
+
+    float fitMinX = minX - lowX, fitMaxX = maxX - highX;
+    float fitMinZ = minZ - lowZ, fitMaxZ = maxZ - highZ;
+    if (fitMinX > fitMaxX)
+        fitMinX = fitMaxX = 0.5f * (fitMinX + fitMaxX);
+    if (fitMinZ > fitMaxZ)
+        fitMinZ = fitMaxZ = 0.5f * (fitMinZ + fitMaxZ);
+    camera.SetLimits(fitMinX, fitMinZ, fitMaxX, fitMaxZ);
+    camera.Clamp(true);
+}
+
+void KeepCameraOverCity(RtsCamera& camera)
+{
+    float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;
+    if (CityCameraBounds(&minX, &minZ, &maxX, &maxZ))
+        FitCameraToBounds(camera, minX, minZ, maxX, maxZ);
+}

@@ -69,6 +69,12 @@ public:
     static void ConsoleLuaScript(const std::string& arguments);
     static void ConsoleLuaString(const std::string& arguments);
 
+    // For a state that runs in the lockstep, called by its library callback:
+    // chunks that use the ^ operator are refused when they load (files,
+    // text, loadstring and load alike; dofile and loadfile are gone), and
+    // next, pairs and table.foreach refuse tables keyed by addresses.
+    static void MakeDeterministic(lua_State* state);
+
     // Whether the state was opened with the whole library. A state this engine
     // did not make counts as sandboxed.
     static EScriptTrust GetStateTrust(lua_State* state);

@@ -174,8 +174,17 @@ void PrintGameStartError(const std::string& text)
 // contributions.
 void NoteStepSent()
 {
-    if (gGame != nullptr)
-        gGame->SetCommandSetTime();
+    if (gGame == nullptr)
+        return;
+    gGame->SetCommandSetTime();
+    // A run that quits after its steps says what its world came to at the
+    // last of them, at the same point of the step on every run: a recording
+    // played back must end on the same digest as the game it recorded.
+    // The run quits once the clock stands at its last step, so the last
+    // step it sends for is the one before.
+    const int last = gGame->mPreSimulationSteps + gGame->mQuitAfterSteps - 1;
+    if (gGame->mQuitAfterSteps > 0 && g_pWorld != nullptr && gGameTime.GetStep() == last)
+        VX::System::CPrint("Game::Run(): world digest %08x at step %d", g_pWorld->GetDigest(), last);
 }
 
 // The World learns what it needs of the session from the Game that drives it.

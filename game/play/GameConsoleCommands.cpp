@@ -329,4 +329,5 @@ void RegisterGameCommands()
     VX::gSystem->CAddCommand("cheat", "cheat <cheat code>", CheatCommand);
     VX::gSystem->CAddCommand("game.skirmish", "game.skirmish <map ini> [steps]: starts a skirmish on the map",
                              SkirmishCommand);
+    Server::RegisterConsoleCommands();
 }

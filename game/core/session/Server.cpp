@@ -34,6 +34,8 @@ std::function<void()> Server::sPlayerJoinedHandler;
 int Server::sCommandDelay = 2;
 int Server::sDelayDecreaseCounter = 0;
 bool Server::sDelayHeld = false;
+Server::RecordingRequest Server::sPendingRequest = Server::REQUEST_NONE;
+std::string Server::sPendingFile;
 
 namespace
 {
@@ -121,6 +123,30 @@ bool IsHostStep(const std::vector<char>& bytes)
     return SessionProtocol::ReadHostStep(in, step);
 }
 
+// The lobby data a recording kept beside it; empty when there is none or it
+// is no whole lobby data.
+std::vector<char> ReadRecordedLobby(const std::string& name)
+{
+    const std::streamoff kMostBytes = 1 << 20;
+    std::ifstream in(name, std::ios::binary);
+    if (!in)
+        return {};
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 2 || size > kMostBytes)
+        return {};
+    in.seekg(0);
+    std::vector<char> bytes(static_cast<size_t>(size));
+    if (!in.read(bytes.data(), size) || bytes[0] != SessionProtocol::MSG_LOBBY)
+        return {};
+    DataPacker packet;
+    packet.WriteBytes(bytes.data() + 1, static_cast<int>(bytes.size() - 1));
+    SessionProtocol::LobbyData lobby;
+    if (!SessionProtocol::ReadLobbyData(packet, lobby))
+        return {};
+    return bytes;
+}
+
 std::streamoff BytesLeft(std::istream& in)
 {
     std::streampos here = in.tellg();
@@ -141,8 +167,8 @@ Server::Server()
 
 Server::~Server()
 {
-    // The recording commands are not registered on the console: the three
-    // operations are reached through this class only.
+    // The recording commands stay on the console: they belong to the
+    // program and wait for the next host.
     CloseRecordingFiles();
     if (VX::gNetwork != nullptr)
     {
@@ -448,6 +474,8 @@ void Server::SendLobbyData(bool sync)
     lobby.statistics = BuildLobbyRanking(mSinglePlayer);
     DataPacker packet;
     SessionProtocol::WriteLobbyData(packet, lobby);
+    mLastLobby.assign(reinterpret_cast<const char*>(packet.GetData()),
+                      reinterpret_cast<const char*>(packet.GetData()) + packet.GetSize());
     SendToAll(packet, sync);
 }
 
@@ -470,6 +498,22 @@ void Server::KickUnacceptedPlayers()
 
 void Server::Go()
 {
+    // What the console asked for before this game.
+    const RecordingRequest request = sPendingRequest;
+    sPendingRequest = REQUEST_NONE;
+    if (request == REQUEST_RECORD)
+        StartRecording(sPendingFile.c_str());
+    else if (request == REQUEST_PLAY)
+        PlayRecording(sPendingFile.c_str());
+    // The game starts from the lobby data sent last: a recording keeps it, a
+    // playback gives its own in its place.
+    if (mRecordFile != nullptr && mRecordFile->good() && !mLastLobby.empty())
+    {
+        std::ofstream lobby(mRecordName + ".lobby", std::ios::binary | std::ios::trunc);
+        lobby.write(mLastLobby.data(), static_cast<std::streamsize>(mLastLobby.size()));
+    }
+    if (mPlaybackFile != nullptr && !mPlaybackLobby.empty())
+        SendToAll(mPlaybackLobby, true);
     if (VX::gNetwork != nullptr)
         VX::gNetwork->SendToAll(Network::MT_START, nullptr, 0, true, 0);
     mStarted = true;
@@ -1066,7 +1110,8 @@ void Server::StartRecording(const char* file)
 {
     CloseRecordingFiles();
     // A file that cannot be created leaves the stream failed: nothing is written.
-    mRecordFile = new std::ofstream(file != nullptr ? file : "", std::ios::binary | std::ios::trunc);
+    mRecordName = file != nullptr ? file : "";
+    mRecordFile = new std::ofstream(mRecordName, std::ios::binary | std::ios::trunc);
     mPlayback = false;
 }
 
@@ -1088,11 +1133,92 @@ void Server::PlayRecording(const char* file)
     }
     mPlaybackFile = new std::ifstream(name, std::ios::binary);
     mPlayback = mPlaybackFile->good();
+    mPlaybackLobby = ReadRecordedLobby(std::string(name) + ".lobby");
 }
 
 void Server::StopRecording()
 {
     CloseRecordingFiles();
+}
+
+void Server::RequestRecording(RecordingRequest request, const std::string& file)
+{
+    Server* server = gServer;
+    const bool running = g_pWorld != nullptr && g_pWorld->IsInitialized();
+    sPendingRequest = REQUEST_NONE;
+    if (request == REQUEST_NONE)
+    {
+        if (server != nullptr)
+            server->StopRecording();
+        VX::System::CPrint("Recording stopped");
+        return;
+    }
+    // A playback replaces the steps from the first on: a game already under
+    // way would wait for ever for the steps it is at.
+    if (server == nullptr || (request == REQUEST_PLAY && running))
+    {
+        sPendingRequest = request;
+        sPendingFile = file;
+        VX::System::CPrint("%s %s when the next game starts", request == REQUEST_RECORD ? "Recording into" : "Playing",
+                           file.c_str());
+        return;
+    }
+    if (request == REQUEST_RECORD)
+    {
+        server->StartRecording(file.c_str());
+        VX::System::CPrint("Recording into %s", file.c_str());
+    }
+    else
+    {
+        server->PlayRecording(file.c_str());
+        VX::System::CPrint("Playing %s: %d steps", file.c_str(), server->GetRecordedPacketCount());
+    }
+}
+
+namespace
+{
+std::string FileArgument(const std::string& arguments, const char* command)
+{
+    const size_t first = arguments.find_first_not_of(' ');
+    const size_t last = arguments.find_last_not_of(' ');
+    if (first == std::string::npos)
+    {
+        VX::System::CPrint("%s <file>", command);
+        return std::string();
+    }
+    return arguments.substr(first, last + 1 - first);
+}
+
+void StartRecordingCommand(const std::string& arguments)
+{
+    const std::string file = FileArgument(arguments, "start_recording");
+    if (!file.empty())
+        Server::RequestRecording(Server::REQUEST_RECORD, file);
+}
+
+void PlayRecordingCommand(const std::string& arguments)
+{
+    const std::string file = FileArgument(arguments, "play_recording");
+    if (!file.empty())
+        Server::RequestRecording(Server::REQUEST_PLAY, file);
+}
+
+void StopRecordingCommand(const std::string&)
+{
+    Server::RequestRecording(Server::REQUEST_NONE, std::string());
+}
+} // namespace
+
+void Server::RegisterConsoleCommands()
+{
+    if (VX::gSystem == nullptr)
+        return;
+    VX::gSystem->CAddCommand("start_recording", "start_recording <file>: records the steps the host sends",
+                             StartRecordingCommand);
+    VX::gSystem->CAddCommand("stop_recording", "stop_recording: ends a recording or a playback",
+                             StopRecordingCommand);
+    VX::gSystem->CAddCommand("play_recording", "play_recording <file>: plays a recording back from its first step",
+                             PlayRecordingCommand);
 }
 
 void Server::ReplayInto(DataPacker& packet)

@@ -123,12 +123,28 @@ public:
     // Zero lets it adapt again.
     static void HoldCommandDelay(int delay);
 
-    // Recordings.
+    // Recordings. A recording that is running when a game starts keeps the
+    // lobby data the game starts from beside it (<file>.lobby); a playback
+    // that is open when a game starts sends that lobby data again, so that
+    // the game starts from the recorded seed and players.
     void StartRecording(const char* file);
     void PlayRecording(const char* file);
     void StopRecording();
     bool IsPlayingBack() const { return mPlayback; }
     int GetRecordedPacketCount() const { return mRecordedPacketCount; }
+    bool IsRecording() const { return mRecordFile != nullptr; }
+    // The console commands "start_recording", "stop_recording" and
+    // "play_recording", each taking the file name. Without a host, or for a
+    // playback while a game runs, the request waits for the next game this
+    // program hosts.
+    static void RegisterConsoleCommands();
+    enum RecordingRequest
+    {
+        REQUEST_NONE,
+        REQUEST_RECORD,
+        REQUEST_PLAY,
+    };
+    static void RequestRecording(RecordingRequest request, const std::string& file);
 
 private:
     static std::string sJoinPassword;
@@ -169,7 +185,13 @@ private:
     int32_t mNextStep = 0;
 
     std::ofstream* mRecordFile = nullptr;
+    std::string mRecordName;
     std::ifstream* mPlaybackFile = nullptr;
+    // The lobby data last sent, and the one a playback starts its game from.
+    std::vector<char> mLastLobby;
+    std::vector<char> mPlaybackLobby;
+    static RecordingRequest sPendingRequest;
+    static std::string sPendingFile;
     int32_t mRecordedPacketCount = 0;
     bool mPlayback = false;
 

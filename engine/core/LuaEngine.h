@@ -63,6 +63,9 @@ public:
     // Closes every running script; ids go on counting from where they were.
     void StopAllScripts();
     int GetScriptCount() const { return static_cast<int>(mScripts.size()); }
+    // The running scripts in the order they run, and the id the next one takes.
+    const std::list<RunningScript>& GetScripts() const { return mScripts; }
+    int GetNextScriptId() const { return mNextScriptId; }
 
     // Handlers of the console commands "sys.luascript" and "sys.luastring". A
     // line that a sandboxed script issued starts a sandboxed script.

@@ -4,10 +4,14 @@
 #include "game/families/BusinessVisitorRegistry.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/ReadLimits.h"
+#include "game/play/WorldRecord.h"
 #include "engine/core/File.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Input.h"
@@ -838,6 +842,29 @@ void Game::Update()
     }
 }
 
+std::string Game::WriteWorldDump(int step)
+{
+    const WorldRecord& record = WorldRecord::Get();
+    const std::string machine =
+        VX::gNetwork != nullptr && !VX::gNetwork->GetNick().empty() ? VX::gNetwork->GetNick() : std::string("this");
+    // A nick is a peer's choice: only its letters and digits make the name.
+    std::string name;
+    for (char c : machine)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    const std::string file = std::string(kWorldDumpFolder) + "/step-" + std::to_string(step) + "-" + name + ".txt";
+    std::error_code error;
+    std::filesystem::create_directories(kWorldDumpFolder, error);
+    if (!record.WriteDump(step, file, machine))
+    {
+        VX::System::CPrint("The world at step %d could not be written to %s%s", step, file.c_str(),
+                           record.Holds(step) ? "" : ": that step is no longer kept");
+        return std::string();
+    }
+    VX::System::CPrintOpt(VX::RenderColor(255, 128, 0, 255), 10.0f, "The world at step %d is written to %s", step,
+                          file.c_str());
+    return file;
+}
+
 void Game::UpdateMusic()
 {
     if (gHumanPlayer == nullptr)
@@ -1151,7 +1178,8 @@ void Game::HandleGameData(Network::Player* player, const char* data, unsigned in
     // from every player.
     const bool hostOnly = id == SessionProtocol::MSG_STEP || id == SessionProtocol::MSG_STOP ||
                           id == SessionProtocol::MSG_LOBBY || id == SessionProtocol::MSG_START_POSITION ||
-                          id == SessionProtocol::MSG_READY || id == SessionProtocol::MSG_MAP;
+                          id == SessionProtocol::MSG_READY || id == SessionProtocol::MSG_MAP ||
+                          id == SessionProtocol::MSG_DESYNC;
     if (hostOnly && !IsFromHost(player))
     {
         // This handler's lines carry the name of the network callback that
@@ -1198,6 +1226,13 @@ void Game::HandleGameData(Network::Player* player, const char* data, unsigned in
     case SessionProtocol::MSG_READY:
         mAllReady = true;
         break;
+    case SessionProtocol::MSG_DESYNC:
+    {
+        int32_t step = 0;
+        if (SessionProtocol::ReadDesyncNotice(data, size, step))
+            WriteWorldDump(step);
+        break;
+    }
     case SessionProtocol::MSG_PROFILE:
         // The other players' files stay beside this machine's own; the host's
         // server keeps its own copy for the ranking.

@@ -16,6 +16,7 @@
 #include "game/core/Player.h"
 #include "game/sim/World.h"
 #include "game/play/Game.h"
+#include "game/play/WorldRecord.h"
 #include "game/core/session/HostStart.h"
 #include "game/core/session/Server.h"
 #include "game/map/logic/PathGrid.h"
@@ -164,6 +165,19 @@ std::string HostNick()
     VX::IniFile* profile = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
     std::string nick = profile != nullptr ? profile->GetValue("Profile", "Name", "NotFound") : "NotFound";
     return nick.empty() ? "_" : nick;
+}
+
+// The world of the last step this machine compared, written as a desync
+// writes it.
+void DumpWorldCommand(const std::string&)
+{
+    const int step = WorldRecord::Get().GetLastStep();
+    if (step < 0)
+    {
+        VX::System::CPrint("game.dumpworld: no game has taken a step");
+        return;
+    }
+    Game::WriteWorldDump(step);
 }
 
 void SkirmishCommand(const std::string& arguments)
@@ -329,5 +343,7 @@ void RegisterGameCommands()
     VX::gSystem->CAddCommand("cheat", "cheat <cheat code>", CheatCommand);
     VX::gSystem->CAddCommand("game.skirmish", "game.skirmish <map ini> [steps]: starts a skirmish on the map",
                              SkirmishCommand);
+    VX::gSystem->CAddCommand("game.dumpworld",
+                             "game.dumpworld: writes the world of the last step into the desync folder", DumpWorldCommand);
     Server::RegisterConsoleCommands();
 }

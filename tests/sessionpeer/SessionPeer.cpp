@@ -8,7 +8,7 @@
 //                    [orders] [home=<folder>] [profile] [kills] [computers=<n>] [levels=<l>,<l>...]
 //                    [families [keephomes]] [ai] [idle] [delay=<n>]
 //   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile] [ai] [idle]
-//                    [families [keephomes]]
+//                    [families [keephomes]] [disturb=draw@<step>|disturb=move@<step>] [texts]
 //   sessionpeer replay <steps> <file> [graph=<ini>] [map=<ini>] [families [keephomes]] [ai] [armed]
 // "clientstops": a client, not the host, ends the game. "forge": this client
 // sends a pause flag to everyone during the game and, at its end, asks for the
@@ -315,6 +315,7 @@
 #include "game/map/tiles/TileEngine.h"
 #include "game/characters/Character.h"
 #include "game/sim/DeterministicRandom.h"
+#include "game/core/LocaleTable.h"
 #include "game/map/logic/MapElement.h"
 #include "game/missions/CoreScriptLibrary.h"
 #include "game/missions/EventEngine.h"
@@ -374,6 +375,12 @@ bool gSameLocal = false;
 const char* gSeed = nullptr;
 // "idle": no family orders from this machine.
 bool gIdle = false;
+// "disturb=draw@<step>" or "disturb=move@<step>": this machine alone, once its
+// contribution of that step has gone, draws one number more from the
+// characters' generator, or moves the first character in play by 0.001 along
+// x, as a machine that computed one step differently would.
+std::string gDisturbance;
+int gDisturbStep = -1;
 bool gFight = false;
 // "ai": the computer players' families are shown after "FINAL".
 bool gShowComputers = false;
@@ -2292,6 +2299,23 @@ void NoteStepSent()
         WatchThePolice(step);
     if (gHousehold)
         gHouseholdStory.Step(step, !gReplaying && gGame != nullptr && gGame->mLocalSlot == 0);
+    if (step == gDisturbStep && gDisturbance == "draw")
+    {
+        gRandomCharacters.NextInt();
+        std::printf("DISTURBED %d draw\n", step);
+    }
+    if (step == gDisturbStep && gDisturbance == "move")
+    {
+        for (int id : gActiveCharacterIDs)
+        {
+            Character* character = Character::FromID(id);
+            if (character == nullptr)
+                continue;
+            character->SetPos(character->GetPos().x + 0.001f, character->GetPos().y);
+            std::printf("DISTURBED %d move %d\n", step, id);
+            break;
+        }
+    }
     std::printf("DIGEST %d %08x\n", step, g_pWorld->GetDigest());
     std::printf("CHARS %d %08x\n", step, CharactersDigest());
     for (int id : gActiveCharacterIDs)
@@ -2938,6 +2962,16 @@ int main(int argc, char** argv)
     gSameLocal = Option(argc, argv, "samelocal") != nullptr;
     gSeed = Option(argc, argv, "seed=");
     gIdle = Option(argc, argv, "idle") != nullptr;
+    // "texts": the English texts of the game's data, as the launcher loads them.
+    if (Option(argc, argv, "texts") != nullptr && !LocaleTable::Get().SetLanguage("english"))
+        return 69;
+    if (const char* disturb = Option(argc, argv, "disturb="))
+    {
+        const std::string text = disturb;
+        const size_t at = text.find('@');
+        gDisturbance = text.substr(0, at);
+        gDisturbStep = at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 1);
+    }
     if (const char* delay = Option(argc, argv, "delay="))
         Server::HoldCommandDelay(std::atoi(delay));
     if ((gFamilyScenario || gPeople || gPolice || gBargain || gGarrison || gRally || gComputerRecruit || gHousehold) && !BusinessProperties::Load(nullptr))

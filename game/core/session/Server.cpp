@@ -514,6 +514,7 @@ void Server::Go()
     }
     if (mPlaybackFile != nullptr && !mPlaybackLobby.empty())
         SendToAll(mPlaybackLobby, true);
+    ForgetDigests();
     if (VX::gNetwork != nullptr)
         VX::gNetwork->SendToAll(Network::MT_START, nullptr, 0, true, 0);
     mStarted = true;
@@ -696,6 +697,13 @@ void Server::HandleGameData(Network::Player* player, const char* data, unsigned 
         RecieveServerMessage(&packet, player);
         break;
     }
+    case SessionProtocol::MSG_WORLD_DIGEST:
+    {
+        DataPacker packet;
+        packet.WriteBytes(data + 1, static_cast<int>(size - 1));
+        ReceiveWorldDigest(&packet, player);
+        break;
+    }
     case SessionProtocol::MSG_STOP:
         if (!hasByte)
             break;
@@ -847,6 +855,7 @@ void Server::CloseHandshakeWhenComplete()
     if (mIntakeState < 0 || static_cast<int>(mReadyAnswers.size()) < mParticipants)
         return;
     DeleteOpenSteps();
+    ForgetDigests();
     mIntakeState = -1;
     mNextStep = 0;
     mReadyAnswers.clear();
@@ -1048,21 +1057,90 @@ void Server::OutOfSync(TimeStep* step)
     {
         if (i == hostRow)
             continue;
-        bool differs = false;
+        // Every value that differs is named by its generator in the one report.
+        std::string what;
         for (int v = 0; v < TimeStep::kNumSyncValues; ++v)
         {
             if (step->mSyncValues[i][v] == step->mSyncValues[hostRow][v])
                 continue;
-            differs = true;
-            char line[128];
-            std::snprintf(line, sizeof(line), "Network out of sync at timestep: %d [random# %d]", step->mStep, v);
-            VX::gNetwork->SendToAll(Network::MT_CHAT, line, static_cast<unsigned int>(std::strlen(line) + 1), false,
-                                    0);
-            gSoundCuePlayer.PlaySample("data/sound/fx/alarm.wav");
+            char name[96];
+            std::snprintf(name, sizeof(name), "%s%s [random# %d]", what.empty() ? "" : ", ",
+                          DeterministicRandom::kSyncGenerators[v].mName, v);
+            what += name;
         }
-        if (differs)
-            PlayerOutOfSync(step->mContributors[i]);
+        if (!what.empty())
+            ReportDesync(step->mStep, step->mContributors[i], what);
     }
+}
+
+void Server::ReportDesync(int step, Network::Player* player, const std::string& what)
+{
+    if (player == nullptr || VX::gNetwork == nullptr || IsHostPlayer(player))
+        return;
+    // The steps still open after the kick would report the same machine again.
+    if (!mOutOfSyncIds.insert(player->id).second)
+        return;
+    const std::string line = "Network out of sync at timestep: " + std::to_string(step) + ": " + player->nick +
+                             " differs in " + what;
+    VX::gNetwork->SendToAll(Network::MT_CHAT, line.c_str(), static_cast<unsigned int>(line.size() + 1), false, 0);
+    gSoundCuePlayer.PlaySample("data/sound/fx/alarm.wav");
+    // Before the kick, so that the machine that parted writes its world too.
+    DataPacker notice;
+    SessionProtocol::WriteDesyncNotice(notice, step);
+    SendToAll(notice, true);
+    PlayerOutOfSync(player);
+}
+
+void Server::ForgetDigests()
+{
+    mHostDigests.clear();
+    mWaitingDigests.clear();
+    mOutOfSyncIds.clear();
+}
+
+void Server::CompareDigests(int32_t step, Network::Player* player, const WorldSections& theirs,
+                            const WorldSections& host)
+{
+    if (theirs != host)
+        ReportDesync(step, player, theirs.Differences(host));
+}
+
+void Server::ReceiveWorldDigest(DataPacker* packet, Network::Player* player)
+{
+    if (mIntakeState != -1 || packet == nullptr || VX::gNetwork == nullptr || !IsParticipant(player))
+        return;
+    int32_t step = 0;
+    WorldSections sections;
+    if (!SessionProtocol::ReadWorldDigest(*packet, step, sections))
+    {
+        VX::System::CPrint("Server::ReceiveWorldDigest(): broken world digest from %s dropped", player->nick.c_str());
+        return;
+    }
+    // As far back as the contributions are taken: older ones are of steps
+    // long sent.
+    if (step < mNextStep - kStepWindow || step >= mNextStep + kStepWindow)
+        return;
+    if (IsHostPlayer(player))
+    {
+        mHostDigests[step] = sections;
+        for (auto it = mWaitingDigests.lower_bound({step, 0u}); it != mWaitingDigests.end() && it->first.first == step;)
+        {
+            CompareDigests(step, VX::gNetwork->GetPlayer(it->first.second), it->second, sections);
+            it = mWaitingDigests.erase(it);
+        }
+    }
+    else
+    {
+        auto host = mHostDigests.find(step);
+        if (host != mHostDigests.end())
+            CompareDigests(step, player, sections, host->second);
+        else
+            mWaitingDigests[{step, player->id}] = sections;
+    }
+    // What lies a window behind the steps is of no use any more.
+    const int32_t oldest = std::max(mNextStep, step) - kStepWindow;
+    mHostDigests.erase(mHostDigests.begin(), mHostDigests.lower_bound(oldest));
+    mWaitingDigests.erase(mWaitingDigests.begin(), mWaitingDigests.lower_bound({oldest, 0u}));
 }
 
 void Server::PlayerOutOfSync(Network::Player* player)

@@ -4,12 +4,14 @@
 #include <functional>
 #include <iosfwd>
 #include <list>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Network.h"
+#include "game/sim/WorldSections.h"
 
 class DataPacker;
 class TimeStep;
@@ -107,6 +109,13 @@ public:
     bool SendTimeStepIfReady(TimeStep* step);
     void OutOfSync(TimeStep* step);
     void PlayerOutOfSync(VX::Network::Player* player);
+    // A machine's world digests of a step (message 20, the bytes after the
+    // id): compared with the host's own of that step once both are in.
+    void ReceiveWorldDigest(DataPacker* packet, VX::Network::Player* player);
+    // One report per machine and game: the chat line to everyone naming the
+    // step, the machine's player and what differs, the alarm, the notice
+    // that has every machine write its world of that step out, and the kick.
+    void ReportDesync(int step, VX::Network::Player* player, const std::string& what);
 
     const std::list<TimeStep*>& GetOpenSteps() const { return mOpenSteps; }
     int GetIntakeState() const { return mIntakeState; }
@@ -183,6 +192,16 @@ private:
     int32_t mClientLimit = 0;
     // The first step not yet sent in this game.
     int32_t mNextStep = 0;
+
+    // The world digests not yet compared: the host's own by step, and the
+    // others' by step and transport id until the host's of their step is in.
+    std::map<int32_t, WorldSections> mHostDigests;
+    std::map<std::pair<int32_t, uint32_t>, WorldSections> mWaitingDigests;
+    // The machines reported out of sync in this game: each is reported once.
+    std::set<uint32_t> mOutOfSyncIds;
+    void ForgetDigests();
+    void CompareDigests(int32_t step, VX::Network::Player* player, const WorldSections& theirs,
+                        const WorldSections& host);
 
     std::ofstream* mRecordFile = nullptr;
     std::string mRecordName;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The world of one step cut into the parts a person looks at when two
+// machines part: a digest for each, compared by the host as every machine's
+// step goes out, so that a report can say which part of the world differs.
+struct WorldSections
+{
+    enum Section
+    {
+        CHARACTERS,
+        VEHICLES,
+        BUILDINGS,
+        FAMILIES,
+        // The objects that fly, burst and lie about: projectiles, bombs, items.
+        OBJECTS,
+        // The six synchronised generators, in the order of the step packet.
+        FIRST_GENERATOR,
+        SCRIPTS = FIRST_GENERATOR + 6,
+        MISSIONS,
+        kCount
+    };
+
+    uint32_t mDigests[kCount] = {};
+
+    // "characters", "vehicles", ..., the generator's name, "scripts", "missions".
+    static const char* Name(int section);
+    bool operator==(const WorldSections& other) const;
+    bool operator!=(const WorldSections& other) const { return !(*this == other); }
+    // The names of the sections that differ, separated by ", ".
+    std::string Differences(const WorldSections& other) const;
+};

@@ -1229,8 +1229,15 @@ void Game::HandleGameData(Network::Player* player, const char* data, unsigned in
     case SessionProtocol::MSG_DESYNC:
     {
         int32_t step = 0;
+        // The step named is one every machine takes; a machine that has not
+        // reached it yet writes it once it has.
         if (SessionProtocol::ReadDesyncNotice(data, size, step))
-            WriteWorldDump(step);
+        {
+            if (WorldRecord::Get().Holds(step) || step <= WorldRecord::Get().GetLastStep())
+                WriteWorldDump(step);
+            else
+                WorldRecord::Get().RequestDump(step, [](int taken) { WriteWorldDump(taken); });
+        }
         break;
     }
     case SessionProtocol::MSG_PROFILE:

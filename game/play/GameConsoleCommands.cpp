@@ -167,17 +167,16 @@ std::string HostNick()
     return nick.empty() ? "_" : nick;
 }
 
-// The world of the last step this machine compared, written as a desync
-// writes it.
+// The world as it stands, written as a desync writes it.
 void DumpWorldCommand(const std::string&)
 {
-    const int step = WorldRecord::Get().GetLastStep();
-    if (step < 0)
+    if (g_pWorld == nullptr || !g_pWorld->IsInitialized())
     {
-        VX::System::CPrint("game.dumpworld: no game has taken a step");
+        VX::System::CPrint("game.dumpworld: no game runs");
         return;
     }
-    Game::WriteWorldDump(step);
+    WorldRecord::Get().Take();
+    Game::WriteWorldDump(WorldRecord::Get().GetLastStep());
 }
 
 void SkirmishCommand(const std::string& arguments)
@@ -344,6 +343,6 @@ void RegisterGameCommands()
     VX::gSystem->CAddCommand("game.skirmish", "game.skirmish <map ini> [steps]: starts a skirmish on the map",
                              SkirmishCommand);
     VX::gSystem->CAddCommand("game.dumpworld",
-                             "game.dumpworld: writes the world of the last step into the desync folder", DumpWorldCommand);
+                             "game.dumpworld: writes the world as it stands into the desync folder", DumpWorldCommand);
     Server::RegisterConsoleCommands();
 }

@@ -42,7 +42,6 @@ const Name kItem("item", WorldRecord::KIND_INT);
 const Name kType("type", WorldRecord::KIND_INT);
 // Characters.
 const Name kActivationCounter("activation counter", WorldRecord::KIND_INT);
-const Name kHitPoints("hit points", WorldRecord::KIND_INT);
 const Name kX("x", WorldRecord::KIND_FLOAT);
 const Name kY("y", WorldRecord::KIND_FLOAT);
 const Name kZ("z", WorldRecord::KIND_FLOAT);
@@ -172,14 +171,14 @@ class Taker
 public:
     Taker(WorldRecord::Step& step, WorldSections& sections) : mStep(step), mSections(sections)
     {
-        mStep.mNames.clear();
-        mStep.mValues.clear();
+        mStep.mFields.clear();
         for (uint32_t& digest : mSections.mDigests)
             digest = 2166136261u;
+        mDigest = &mSections.mDigests[0];
     }
     void Section(int section)
     {
-        mSection = section;
+        mDigest = &mSections.mDigests[section];
         Put(kSection, static_cast<uint32_t>(section));
     }
     void Object(int32_t id) { Put(kObject, static_cast<uint32_t>(id)); }
@@ -202,15 +201,13 @@ public:
 private:
     void Put(const Name& name, uint32_t value)
     {
-        mStep.mNames.push_back(name.mIndex);
-        mStep.mValues.push_back(value);
-        uint32_t& digest = mSections.mDigests[mSection];
-        digest = (digest ^ value) * 16777619u;
+        mStep.mFields.push_back(WorldRecord::Field{value, name.mIndex});
+        *mDigest = (*mDigest ^ value) * 16777619u;
     }
 
     WorldRecord::Step& mStep;
     WorldSections& mSections;
-    int mSection = 0;
+    uint32_t* mDigest = nullptr;
 };
 
 int32_t IdOf(const Character* character)
@@ -295,11 +292,10 @@ void AddFamily(Taker& taker, const Family& family)
     AddIds(taker, kMember, family.mMemberIds);
     AddIds(taker, kSuperUnit, family.mSuperUnitIds);
     AddIds(taker, kLeaving, family.mLeavingIds);
-    for (const auto& seen : family.mVisibleCharacterIds)
-    {
-        taker.Add(kSeen, static_cast<int32_t>(seen.first));
-        taker.Add(kCount, static_cast<int32_t>(seen.second));
-    }
+    // What the family sees follows from where everybody stands, which the
+    // characters' own fields hold: walking a map of thousands of entries for
+    // each family every step would cost more than the rest together.
+    taker.Add(kSeen, static_cast<int32_t>(family.mVisibleCharacterIds.size()));
     for (int vehicle : family.mKnownVehicleIds)
         taker.Add(kKnownVehicle, static_cast<int32_t>(vehicle));
     for (int id : family.mControlledCharacterIds)
@@ -404,11 +400,30 @@ void WorldRecord::Clear()
     for (Step& step : mSteps)
         step.mStep = -1;
     mLastStep = -1;
+    mNext = 0;
+    mRequestedDump = -1;
+    mDumpWriter = nullptr;
+}
+
+void WorldRecord::RequestDump(int step, DumpWriter writer)
+{
+    mRequestedDump = step;
+    mDumpWriter = writer;
+}
+
+const WorldRecord::Step* WorldRecord::Find(int step) const
+{
+    for (const Step& kept : mSteps)
+    {
+        if (step >= 0 && kept.mStep == step)
+            return &kept;
+    }
+    return nullptr;
 }
 
 bool WorldRecord::Holds(int step) const
 {
-    return step >= 0 && mSteps[step % kKeptSteps].mStep == step;
+    return Find(step) != nullptr;
 }
 
 void WorldRecord::Take()
@@ -417,7 +432,11 @@ void WorldRecord::Take()
     if (world == nullptr)
         return;
     const int stepNumber = gGameTime.GetStep();
-    Step& step = mSteps[stepNumber % kKeptSteps];
+    // A step taken again (a dump on demand) replaces its own entry.
+    Step* again = const_cast<Step*>(Find(stepNumber));
+    Step& step = again != nullptr ? *again : mSteps[mNext];
+    if (again == nullptr)
+        mNext = (mNext + 1) % kKeptSteps;
     Taker taker(step, mSections);
     step.mStep = stepNumber;
     mLastStep = stepNumber;
@@ -441,8 +460,8 @@ void WorldRecord::Take()
         taker.Add(kPresent, character != nullptr);
         if (character == nullptr)
             continue;
+        // Its hit points are its type's less its damage.
         taker.Add(kType, static_cast<int32_t>(character->GetType()));
-        taker.Add(kHitPoints, static_cast<int32_t>(character->GetHitPoints()));
         taker.Add(kX, character->GetPos().x);
         taker.Add(kY, character->GetPos().y);
         taker.Add(kOrderFamily, static_cast<int32_t>(character->GetOrderFamily()));
@@ -559,27 +578,36 @@ void WorldRecord::Take()
     }
     AddScripts(taker);
     AddMissions(taker);
+
+    if (mRequestedDump == stepNumber && mDumpWriter != nullptr)
+    {
+        DumpWriter writer = mDumpWriter;
+        mRequestedDump = -1;
+        mDumpWriter = nullptr;
+        writer(stepNumber);
+    }
 }
 
 bool WorldRecord::WriteDump(int stepNumber, const std::string& file, const std::string& machine) const
 {
-    if (!Holds(stepNumber))
+    const Step* kept = Find(stepNumber);
+    if (kept == nullptr)
         return false;
     std::FILE* out = std::fopen(file.c_str(), "w");
     if (out == nullptr)
         return false;
-    const Step& step = mSteps[stepNumber % kKeptSteps];
+    const Step& step = *kept;
     const std::vector<const Name*>& names = Names();
     std::fprintf(out, "# the world of %s at step %d; each line: section, object, field, value, apart by tabs\n", machine.c_str(),
                  stepNumber);
     const char* section = "?";
     std::string object = "world";
-    for (size_t i = 0; i < step.mNames.size(); ++i)
+    for (const Field& field : step.mFields)
     {
-        const Name* name = step.mNames[i] < names.size() ? names[step.mNames[i]] : nullptr;
+        const Name* name = field.mName < names.size() ? names[field.mName] : nullptr;
         if (name == nullptr)
             continue;
-        const uint32_t value = step.mValues[i];
+        const uint32_t value = field.mValue;
         if (name->mKind == KIND_SECTION)
         {
             section = WorldSections::Name(static_cast<int>(value));

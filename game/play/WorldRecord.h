@@ -10,14 +10,17 @@
 // compares it: each step's section digests go to the host beside the step's
 // contribution, and when the host finds a machine whose digests differ,
 // every machine writes the step's fields out as text for a person to
-// compare (tools/desynccompare). Taken once a step, at the point where the
-// step's contribution has gone, on every machine alike.
+// compare (tools/desynccompare). Taken every kInterval steps, at the point
+// where the step's contribution has gone, on every machine alike.
 class WorldRecord
 {
 public:
-    // How many steps back a dump can reach: more than a notice from the host
-    // takes to arrive while the machines wait for one another.
-    static const int kKeptSteps = 32;
+    // The steps taken (WorldSections::kInterval).
+    static constexpr int kInterval = WorldSections::kInterval;
+    static bool IsTakenStep(int step) { return WorldSections::IsTakenStep(step); }
+    // How many taken steps a dump can reach back: more than a notice from
+    // the host takes to arrive while the machines wait for one another.
+    static const int kKeptSteps = 8;
 
     enum FieldKind : uint8_t
     {
@@ -51,20 +54,33 @@ public:
     bool WriteDump(int step, const std::string& file, const std::string& machine) const;
     // Every step taken is forgotten (a new game).
     void Clear();
+    // A dump of a step not taken yet: the writer runs once that step has
+    // been taken. One request waits at a time; Clear forgets it.
+    using DumpWriter = void (*)(int step);
+    void RequestDump(int step, DumpWriter writer);
 
     // The one record of the program: the world and its tables are one too.
     static WorldRecord& Get();
 
     // The recording of one step, for the taking code.
+    struct Field
+    {
+        uint32_t mValue;
+        uint16_t mName;
+    };
     struct Step
     {
         int32_t mStep = -1;
-        std::vector<uint16_t> mNames;
-        std::vector<uint32_t> mValues;
+        std::vector<Field> mFields;
     };
 
 private:
     Step mSteps[kKeptSteps];
+    // The entry the next step taken goes into.
+    int mNext = 0;
     WorldSections mSections;
     int mLastStep = -1;
+    int mRequestedDump = -1;
+    DumpWriter mDumpWriter = nullptr;
+    const Step* Find(int step) const;
 };

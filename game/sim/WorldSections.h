@@ -23,6 +23,16 @@ struct WorldSections
         kCount
     };
 
+    // Every this many steps the world is taken and its digests go to the
+    // host: taking a city of 2,000 people costs about a fifth of a calm
+    // step, so every step would cost the step a fifth; one step in sixteen
+    // costs it under 2 % (bench_crowd measures it), and a world that parts
+    // without a different draw is caught within about a second of play.
+    static constexpr int kInterval = 16;
+    static bool IsTakenStep(int step) { return step >= 0 && step % kInterval == 0; }
+    // The first step taken at or after the step.
+    static int TakenStepFrom(int step) { return step <= 0 ? 0 : (step + kInterval - 1) / kInterval * kInterval; }
+
     uint32_t mDigests[kCount] = {};
 
     // "characters", "vehicles", ..., the generator's name, "scripts", "missions".

@@ -1085,10 +1085,14 @@ void Server::ReportDesync(int step, Network::Player* player, const std::string& 
     VX::gNetwork->SendToAll(Network::MT_CHAT, line.c_str(), static_cast<unsigned int>(line.size() + 1), false, 0);
     gSoundCuePlayer.PlaySample("data/sound/fx/alarm.wav");
     // Before the kick, so that the machine that parted writes its world too.
+    const int taken = WorldSections::TakenStepFrom(step);
     DataPacker notice;
-    SessionProtocol::WriteDesyncNotice(notice, step);
+    SessionProtocol::WriteDesyncNotice(notice, taken);
     SendToAll(notice, true);
-    PlayerOutOfSync(player);
+    if (taken == step)
+        PlayerOutOfSync(player);
+    else
+        mKicksAtStep[player->id] = taken;
 }
 
 void Server::ForgetDigests()
@@ -1096,6 +1100,7 @@ void Server::ForgetDigests()
     mHostDigests.clear();
     mWaitingDigests.clear();
     mOutOfSyncIds.clear();
+    mKicksAtStep.clear();
 }
 
 void Server::CompareDigests(int32_t step, Network::Player* player, const WorldSections& theirs,
@@ -1136,6 +1141,13 @@ void Server::ReceiveWorldDigest(DataPacker* packet, Network::Player* player)
             CompareDigests(step, player, sections, host->second);
         else
             mWaitingDigests[{step, player->id}] = sections;
+    }
+    // A machine reported between two taken steps has now written its world.
+    const auto kick = mKicksAtStep.find(player->id);
+    if (kick != mKicksAtStep.end() && step >= kick->second)
+    {
+        mKicksAtStep.erase(kick);
+        PlayerOutOfSync(player);
     }
     // What lies a window behind the steps is of no use any more.
     const int32_t oldest = std::max(mNextStep, step) - kStepWindow;

@@ -114,7 +114,9 @@ public:
     void ReceiveWorldDigest(DataPacker* packet, VX::Network::Player* player);
     // One report per machine and game: the chat line to everyone naming the
     // step, the machine's player and what differs, the alarm, the notice
-    // that has every machine write its world of that step out, and the kick.
+    // that has every machine write its world out at the first step taken
+    // from there on (WorldSections::kInterval), and the kick once the machine
+    // has reached that step.
     void ReportDesync(int step, VX::Network::Player* player, const std::string& what);
 
     const std::list<TimeStep*>& GetOpenSteps() const { return mOpenSteps; }
@@ -199,6 +201,10 @@ private:
     std::map<std::pair<int32_t, uint32_t>, WorldSections> mWaitingDigests;
     // The machines reported out of sync in this game: each is reported once.
     std::set<uint32_t> mOutOfSyncIds;
+    // A machine whose draws parted between two steps whose worlds are taken
+    // is kicked once it has sent the next one, so that every machine writes
+    // the world of that step: the transport id and the step.
+    std::map<uint32_t, int32_t> mKicksAtStep;
     void ForgetDigests();
     void CompareDigests(int32_t step, VX::Network::Player* player, const WorldSections& theirs,
                         const WorldSections& host);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/sim/WorldSections.h"
 #include "tests/game/core/SessionTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -14,6 +15,8 @@ using SessionTest::Tail;
 
 const int kSteps = 100;
 const int kDisturbedStep = 40;
+// The first step after it whose world every machine takes and compares.
+const int kNextTaken = (kDisturbedStep / WorldSections::kInterval + 1) * WorldSections::kInterval;
 
 size_t Count(const std::string& text, const std::string& what)
 {
@@ -61,13 +64,18 @@ TEST(DesyncSessionTest, AMachineThatPartsIsReportedOnceAtTheStepWithWhatDiffersA
         const char* disturbance;
         const char* named;
         // The step the report must name: the disturbance comes after the
-        // step's own contribution and digests, so the next step's show it.
+        // step's own contribution, so the next step's values show a draw, and
+        // the next step whose world is compared shows a move.
         int reportedStep;
+        // The step whose world both machines write: the first they take from
+        // the reported one on.
+        int writtenStep;
         // A line the tool prints for the two dumps.
         const char* difference;
     } cases[] = {
-        {"draw", "Alice_ differs in gRandomCharacters [random# 1]", kDisturbedStep + 1, "gRandomCharacters 1 word 0: "},
-        {"move", "Alice_ differs in characters", kDisturbedStep + 1, "characters "},
+        {"draw", "Alice_ differs in gRandomCharacters [random# 1]", kDisturbedStep + 1, kNextTaken,
+         "gRandomCharacters 1 word 0: "},
+        {"move", "Alice_ differs in characters", kNextTaken, kNextTaken, "characters "},
     };
     for (const Case& c : cases)
     {
@@ -93,7 +101,7 @@ TEST(DesyncSessionTest, AMachineThatPartsIsReportedOnceAtTheStepWithWhatDiffersA
         EXPECT_NE(client.find("You went out of sync"), std::string::npos) << "the kick's reason:\n" << Tail(client);
 
         // Both machines wrote the world of the reported step, and said where.
-        const std::string step = std::to_string(c.reportedStep);
+        const std::string step = std::to_string(c.writtenStep);
         const std::string hostDump = "desync/step-" + step + "-Boss.txt";
         const std::string clientDump = "desync/step-" + step + "-Alice_.txt";
         EXPECT_NE(host.find("The world at step " + step + " is written to " + hostDump), std::string::npos)

@@ -297,8 +297,10 @@ TEST_F(ServerTest, OrdersBeyondTheSizeFigureAreDroppedAndTheRestArrive)
 }
 
 // One report for one machine that parted, naming the step, the player and
-// every generator that differs; the steps still open after the kick report
-// nothing more. Every machine is told the step, so that it writes its world.
+// every generator that differs; the steps after it report nothing more.
+// Every machine is told the first step from there on whose world it takes,
+// so that it writes that world, and the machine is kicked once it has sent
+// that step's digests.
 TEST_F(ServerTest, ADesyncIsNamedWithItsStepPlayerAndGeneratorsOnceAndTheClientIsKicked)
 {
     HostForClients();
@@ -316,14 +318,22 @@ TEST_F(ServerTest, ADesyncIsNamedWithItsStepPlayerAndGeneratorsOnceAndTheClientI
     EXPECT_EQ(mCarrier->ChatLines(),
               (std::vector<std::string>{
                   "Network out of sync at timestep: 7: Bob differs in gRandomGeneral [random# 0], tile engine [random# 4]"}));
-    ASSERT_EQ(mCarrier->mKicks.size(), 1u);
-    EXPECT_EQ(mCarrier->mKicks[0].id, kBob);
-    EXPECT_EQ(mCarrier->mKicks[0].reason, "You went out of sync");
     const std::vector<std::vector<char>> notices = mCarrier->SentToAll(SessionProtocol::MSG_DESYNC);
     ASSERT_EQ(notices.size(), 1u);
     int32_t step = -1;
     EXPECT_TRUE(SessionProtocol::ReadDesyncNotice(notices[0].data(), static_cast<unsigned int>(notices[0].size()), step));
-    EXPECT_EQ(step, 7);
+    EXPECT_EQ(step, WorldSections::kInterval);
+    EXPECT_TRUE(mCarrier->mKicks.empty()) << "not before Bob has written that step";
+
+    WorldSections sections;
+    DataPacker digest;
+    SessionProtocol::WriteWorldDigest(digest, WorldSections::kInterval, sections);
+    const char* bytes = reinterpret_cast<const char*>(digest.GetData());
+    mCarrier->FromClient(kBob, std::vector<char>(bytes, bytes + digest.GetSize()));
+    ASSERT_EQ(mCarrier->mKicks.size(), 1u);
+    EXPECT_EQ(mCarrier->mKicks[0].id, kBob);
+    EXPECT_EQ(mCarrier->mKicks[0].reason, "You went out of sync");
+    EXPECT_EQ(mCarrier->ChatLines().size(), 1u);
 }
 
 // The worlds themselves: each machine's digests of a step beside its
@@ -351,11 +361,11 @@ TEST_F(ServerTest, WorldDigestsThatDifferFromTheHostsAreReportedWithTheirSection
     } cases[] = {
         {"alike", true, {}, ""},
         {"a character, host first", true, {WorldSections::CHARACTERS},
-         "Network out of sync at timestep: 12: Alice differs in characters"},
+         "Network out of sync at timestep: 32: Alice differs in characters"},
         {"a character, the client first", false, {WorldSections::CHARACTERS},
-         "Network out of sync at timestep: 12: Alice differs in characters"},
+         "Network out of sync at timestep: 32: Alice differs in characters"},
         {"three sections", true, {WorldSections::VEHICLES, WorldSections::FIRST_GENERATOR + 1, WorldSections::MISSIONS},
-         "Network out of sync at timestep: 12: Alice differs in vehicles, gRandomCharacters, missions"},
+         "Network out of sync at timestep: 32: Alice differs in vehicles, gRandomCharacters, missions"},
     };
     for (const Case& c : cases)
     {
@@ -363,13 +373,13 @@ TEST_F(ServerTest, WorldDigestsThatDifferFromTheHostsAreReportedWithTheirSection
         HostForClients();
         Join(kAlice, "Alice", false);
         mCarrier->mSent.clear();
-        const std::vector<char> host = digest(12, {});
-        const std::vector<char> alice = digest(12, c.changed);
+        const std::vector<char> host = digest(32, {});
+        const std::vector<char> alice = digest(32, c.changed);
         mCarrier->FromClient(c.hostFirst ? 1 : kAlice, c.hostFirst ? host : alice);
         mCarrier->FromClient(c.hostFirst ? kAlice : 1, c.hostFirst ? alice : host);
         // A second step that differs as well adds nothing.
-        mCarrier->FromClient(1, digest(13, {}));
-        mCarrier->FromClient(kAlice, digest(13, c.changed));
+        mCarrier->FromClient(1, digest(48, {}));
+        mCarrier->FromClient(kAlice, digest(48, c.changed));
         const std::string expected = c.line;
         EXPECT_EQ(mCarrier->ChatLines(), expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
         EXPECT_EQ(KicksWith("You went out of sync"), expected.empty() ? 0 : 1);
@@ -381,10 +391,10 @@ TEST_F(ServerTest, WorldDigestsThatDifferFromTheHostsAreReportedWithTheirSection
     // A digest message of another length is no digest: it is dropped.
     HostForClients();
     Join(kAlice, "Alice", false);
-    std::vector<char> shortened = digest(12, {WorldSections::CHARACTERS});
+    std::vector<char> shortened = digest(32, {WorldSections::CHARACTERS});
     shortened.pop_back();
     mCarrier->mSent.clear();
-    mCarrier->FromClient(1, digest(12, {}));
+    mCarrier->FromClient(1, digest(32, {}));
     mCarrier->FromClient(kAlice, shortened);
     EXPECT_TRUE(mCarrier->ChatLines().empty());
     EXPECT_TRUE(mCarrier->mKicks.empty());

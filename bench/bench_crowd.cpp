@@ -317,8 +317,9 @@ void BM_CrowdedCity(benchmark::State& state)
         for (int slot = 1; slot < 8; ++slot)
             setups.push_back(PlayerSetup("Computer", 5, true, (slot - 1) % 5, -1, slot));
         g_pWorld->GetPlayerSetups() = setups;
-        // The computer players draw from this machine's own generator, which
-        // no game seeds: seeded here, every run of a case plays the same game.
+        // The computer players draw from their own generator, which the
+        // game's seed starts; this machine's local generator, seeded here
+        // too, keeps every run of a case the same game.
         gRandomLocal.Seed(1234u);
         session.GetGame().mPreSimulationSteps = 1000000;
         session.GetGame().StartGame();

@@ -196,6 +196,8 @@
 //   "LINE <step> <character> <event> <argument> <sample> <duration>" whenever
 //     a character's speech line is a new one at that point;
 //   "CAPOS <angle> <status>" of the capos of families 0 to 3 after "FINAL";
+//   "CLIENTDIGESTS <n>" on the host after the first game: the world digests
+//     its server heard from the other machines;
 //   "SCRIPTS <ids>" the deterministic scripts still running at the end, and
 //     "TAGS <tag>|<tag>..." the world tags the scripts defined;
 //   "CHARS <step> <digest>" on every machine for every step: every character's
@@ -316,6 +318,7 @@
 #include "game/characters/Character.h"
 #include "game/sim/DeterministicRandom.h"
 #include "game/core/LocaleTable.h"
+#include "game/core/session/SessionProtocol.h"
 #include "game/map/logic/MapElement.h"
 #include "game/missions/CoreScriptLibrary.h"
 #include "game/missions/EventEngine.h"
@@ -357,6 +360,8 @@ const int kFamiliesShown = 4;
 // Every event either callback heard, so that the loop-back carrier can be
 // drained until nothing more moves.
 int gEventsHeard = 0;
+// The world digests the host's server has heard from the other machines.
+int gClientDigests = 0;
 // The last lobby data this machine's client heard.
 std::vector<char> gLastLobby;
 // The ready answers the host's server counted in the open handshake.
@@ -619,6 +624,9 @@ int WatchingServerCallback(Network::Message event, Network::Player* player, cons
     const int participants = gServer != nullptr ? gServer->GetNumParticipants() : 0;
     if (gameData && data[0] == 0 && player != nullptr && player->id == VX::gNetwork->GetHostID())
         PrintStep(data, size);
+    if (gameData && data[0] == SessionProtocol::MSG_WORLD_DIGEST && player != nullptr &&
+        player->id != VX::gNetwork->GetHostID())
+        ++gClientDigests;
     Server::ServerNetworkCallback(event, player, data, size);
     if (ready && open && gServer != nullptr && gServer->GetIntakeState() < 0)
         std::printf("HANDSHAKE %d %d\n", static_cast<int>(gReadyAnswers.size()), participants);
@@ -2749,6 +2757,7 @@ int Host(Game& game, int steps, int clients, int computers, bool clientStops, co
             result = 5;
         if (result == 0)
             PrintGamesPlayed();
+        std::printf("CLIENTDIGESTS %d\n", gClientDigests);
         if (result == 0 && twice)
         {
             // As the in-game loop starts a game again after the handshake.

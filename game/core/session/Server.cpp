@@ -1057,6 +1057,16 @@ void Server::OutOfSync(TimeStep* step)
     {
         if (i == hostRow)
             continue;
+        // A machine reported earlier has written its world once it sends the
+        // step it was to write, whether its digests follow or not.
+        Network::Player* contributor = step->mContributors[i];
+        const auto kick = contributor != nullptr ? mKicksAtStep.find(contributor->id) : mKicksAtStep.end();
+        if (kick != mKicksAtStep.end() && step->mStep >= kick->second)
+        {
+            mKicksAtStep.erase(kick);
+            PlayerOutOfSync(contributor);
+            continue;
+        }
         // Every value that differs is named by its generator in the one report.
         std::string what;
         for (int v = 0; v < TimeStep::kNumSyncValues; ++v)

@@ -12,12 +12,13 @@ namespace
 {
 using SessionTest::Tail;
 
-// The steps played; TARNWICK_CITY_DIGEST_STEPS plays a longer game (a whole
-// one is 18,750 steps, twenty minutes of play).
+// The steps played: twenty minutes of play, which the two machines and the
+// replay take well under a minute together in the sanitizer build;
+// TARNWICK_CITY_DIGEST_STEPS plays another count.
 int Steps()
 {
     const char* steps = std::getenv("TARNWICK_CITY_DIGEST_STEPS");
-    return steps != nullptr && std::atoi(steps) > 0 ? std::atoi(steps) : 1500;
+    return steps != nullptr && std::atoi(steps) > 0 ? std::atoi(steps) : 18750;
 }
 } // namespace
 

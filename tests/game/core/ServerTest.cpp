@@ -334,6 +334,23 @@ TEST_F(ServerTest, ADesyncIsNamedWithItsStepPlayerAndGeneratorsOnceAndTheClientI
     EXPECT_EQ(mCarrier->mKicks[0].id, kBob);
     EXPECT_EQ(mCarrier->mKicks[0].reason, "You went out of sync");
     EXPECT_EQ(mCarrier->ChatLines().size(), 1u);
+
+    // A machine whose digests do not come is kicked once its step has come.
+    delete mServer;
+    mServer = nullptr;
+    mCarrier->mKicks.clear();
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    mCarrier->FromClient(kAlice, Contribution(3, 1, wrong));
+    mCarrier->FromClient(1, Contribution(3, 1, kSync));
+    for (int later = 4; later <= WorldSections::kInterval; ++later)
+    {
+        EXPECT_TRUE(mCarrier->mKicks.empty()) << "step " << later;
+        mCarrier->FromClient(kAlice, Contribution(later, 1, wrong));
+        mCarrier->FromClient(1, Contribution(later, 1, kSync));
+    }
+    ASSERT_EQ(mCarrier->mKicks.size(), 1u);
+    EXPECT_EQ(mCarrier->mKicks[0].id, kAlice);
 }
 
 // The worlds themselves: each machine's digests of a step beside its

@@ -928,11 +928,13 @@ void Game::RenderPlaybackProgress()
     done = std::min(std::max(done, 0.0f), 1.0f);
     const float x0 = -0.6f;
     const float x1 = -0.6f + 1.2f * done;
+    // Wound counter-clockwise on screen, as the 2D layer's quads are: the
+    // renderer culls the other side.
     const VX::Vec3f positions[12] = {
-        VX::Vec3f(x0, 0.05f, 0.0f), VX::Vec3f(x1, 0.05f, 0.0f),  VX::Vec3f(x1, 0.0f, 0.0f),
-        VX::Vec3f(x0, 0.05f, 0.0f), VX::Vec3f(x1, 0.0f, 0.0f),   VX::Vec3f(x0, 0.0f, 0.0f),
-        VX::Vec3f(x0, 0.0f, 0.0f),  VX::Vec3f(x1, 0.0f, 0.0f),   VX::Vec3f(x1, -0.05f, 0.0f),
-        VX::Vec3f(x0, 0.0f, 0.0f),  VX::Vec3f(x1, -0.05f, 0.0f), VX::Vec3f(x0, -0.05f, 0.0f)};
+        VX::Vec3f(x0, 0.05f, 0.0f), VX::Vec3f(x1, 0.0f, 0.0f),   VX::Vec3f(x1, 0.05f, 0.0f),
+        VX::Vec3f(x0, 0.05f, 0.0f), VX::Vec3f(x0, 0.0f, 0.0f),   VX::Vec3f(x1, 0.0f, 0.0f),
+        VX::Vec3f(x0, 0.0f, 0.0f),  VX::Vec3f(x1, -0.05f, 0.0f), VX::Vec3f(x1, 0.0f, 0.0f),
+        VX::Vec3f(x0, 0.0f, 0.0f),  VX::Vec3f(x0, -0.05f, 0.0f), VX::Vec3f(x1, -0.05f, 0.0f)};
     VX::RenderColor colours[12];
     for (int i = 0; i < 12; ++i)
         colours[i] = i < 6 ? VX::RenderColor(255, 0, 0, 255) : VX::RenderColor(192, 0, 0, 255);

@@ -17,6 +17,12 @@
 // character in microseconds.
 // Bars at 2,000 characters: the mean step under 5 ms in every mode, no step
 // over 16 ms, and the step at 2,000 at most 2.2 times the step at 1,000.
+// The world's digests that every machine sends the host (the record of the
+// step's fields, the section digests and their message), every
+// WorldRecord::kInterval steps, are also taken once more after each timed
+// step, on their own: their mean, and their share of the mean step in
+// percent as every step bears it (the mean over the interval), with its bar
+// of 2 %.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,6 +44,9 @@
 #include "game/sim/World.h"
 #include "game/play/Game.h"
 #include "game/core/session/Server.h"
+#include "game/core/session/SessionProtocol.h"
+#include "game/play/WorldRecord.h"
+#include "game/sim/DataPacker.h"
 #include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/objects/TileObjectCatalog.h"
@@ -53,6 +62,7 @@ const int kTimedSteps = 300;
 const int kWalkOrdersPerStep = 4;
 const double kMeanBarMs = 5.0;
 const double kMaxBarMs = 16.0;
+const double kDigestBarPercent = 2.0;
 
 enum EMode
 {
@@ -250,6 +260,22 @@ void BetweenSteps(EMode mode, Crowd& crowd, BenchCity::Lcg& lcg)
 // The world digests of the timed steps folded into one figure: a change that
 // should only make the step faster leaves it as it was.
 uint32_t gStepsDigest = 0;
+// The time of the digest exchange's own work over the timed steps.
+double gDigestMs = 0.0;
+int gDigestsTaken = 0;
+
+void TimeDigestExchange()
+{
+    const double start = ThreadMs();
+    WorldRecord& record = WorldRecord::Get();
+    record.Take();
+    DataPacker message;
+    SessionProtocol::WriteWorldDigest(message, gGameTime.GetStep(), record.GetSections());
+    benchmark::DoNotOptimize(message.GetData());
+    gDigestMs += ThreadMs() - start;
+    ++gDigestsTaken;
+
+}
 
 // Runs one step; its time in ms, or a negative figure when none was taken.
 double Step()
@@ -291,8 +317,9 @@ void BM_CrowdedCity(benchmark::State& state)
         for (int slot = 1; slot < 8; ++slot)
             setups.push_back(PlayerSetup("Computer", 5, true, (slot - 1) % 5, -1, slot));
         g_pWorld->GetPlayerSetups() = setups;
-        // The computer players draw from this machine's own generator, which
-        // no game seeds: seeded here, every run of a case plays the same game.
+        // The computer players draw from their own generator, which the
+        // game's seed starts; this machine's local generator, seeded here
+        // too, keeps every run of a case the same game.
         gRandomLocal.Seed(1234u);
         session.GetGame().mPreSimulationSteps = 1000000;
         session.GetGame().StartGame();
@@ -308,6 +335,8 @@ void BM_CrowdedCity(benchmark::State& state)
         }
         steps.clear();
         gStepsDigest = 0;
+        gDigestMs = 0.0;
+        gDigestsTaken = 0;
         state.ResumeTiming();
         for (int i = 0; i < kTimedSteps; ++i)
         {
@@ -315,6 +344,7 @@ void BM_CrowdedCity(benchmark::State& state)
             const double ms = Step();
             if (ms >= 0.0)
                 steps.push_back(ms);
+            TimeDigestExchange();
         }
         state.PauseTiming();
         alive = static_cast<int>(gActiveCharacterIDs.size());
@@ -341,6 +371,11 @@ void BM_CrowdedCity(benchmark::State& state)
     state.counters["civilians"] = crowd.mCivilians;
     state.counters["replaced"] = crowd.mReplaced;
     state.counters["steps_digest"] = static_cast<double>(gStepsDigest);
+    const double digest = gDigestsTaken > 0 ? gDigestMs / gDigestsTaken : 0.0;
+    state.counters["digest_mean_ms"] = digest;
+    state.counters["digest_share_percent"] = mean > 0.0 ? 100.0 * digest / WorldRecord::kInterval / mean : 0.0;
+    state.counters["digest_interval_steps"] = WorldRecord::kInterval;
+    state.counters["bar_digest_percent"] = kDigestBarPercent;
     state.counters["bar_mean_ms"] = kMeanBarMs;
     state.counters["bar_max_ms"] = kMaxBarMs;
 }

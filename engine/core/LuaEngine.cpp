@@ -7,6 +7,7 @@
 
 #include "engine/core/File.h"
 #include "engine/core/IniFile.h"
+#include "engine/core/LuaDeterminism.h"
 #include "engine/core/LuaEngineLibrary.h"
 #include "engine/core/System.h"
 
@@ -197,8 +198,26 @@ const char* ReadSourceOnly(lua_State* state, void* data, size_t* size)
 // lua_load, which for a sandboxed state refuses a precompiled chunk: the
 // message "<what>: precompiled ..." is then left on the stack as a load error's
 // is, and refused is set.
-int LoadChunk(lua_State* state, lua_Reader read, void* data, const char* chunkName, const char* what,
-              bool sourceOnly, bool* refused)
+// A reader that hands on another reader's pieces and keeps a copy of them,
+// for the checks of a deterministic state once the chunk has loaded.
+struct CopyingReader
+{
+    lua_Reader read;
+    void* data;
+    std::string bytes;
+};
+
+const char* ReadAndCopy(lua_State* state, void* data, size_t* size)
+{
+    CopyingReader* reader = static_cast<CopyingReader*>(data);
+    const char* piece = reader->read(state, reader->data, size);
+    if (piece != nullptr && *size > 0)
+        reader->bytes.append(piece, *size);
+    return piece;
+}
+
+int LoadChunkAsGiven(lua_State* state, lua_Reader read, void* data, const char* chunkName, const char* what,
+                     bool sourceOnly, bool* refused)
 {
     if (refused)
         *refused = false;
@@ -214,6 +233,20 @@ int LoadChunk(lua_State* state, lua_Reader read, void* data, const char* chunkNa
     if (refused)
         *refused = true;
     return LUA_ERRSYNTAX;
+}
+
+// A state that runs in the lockstep takes no chunk that would compute
+// differently from machine to machine; its refusal reads as a load error.
+int LoadChunk(lua_State* state, lua_Reader read, void* data, const char* chunkName, const char* what,
+              bool sourceOnly, bool* refused)
+{
+    if (!LuaDeterminism::IsInstalled(state))
+        return LoadChunkAsGiven(state, read, data, chunkName, what, sourceOnly, refused);
+    CopyingReader copying = {read, data, std::string()};
+    int status = LoadChunkAsGiven(state, ReadAndCopy, &copying, chunkName, what, sourceOnly, refused);
+    if (status == 0 && !LuaDeterminism::CheckLoadedChunk(state, copying.bytes, what))
+        return LUA_ERRSYNTAX;
+    return status;
 }
 
 // Loads a file's chunk onto the state's stack (or its error message).
@@ -518,6 +551,17 @@ LuaEngine::~LuaEngine()
         CloseState(script.mState);
     mScripts.clear();
     mLibraries.clear();
+}
+
+void LuaEngine::MakeDeterministic(lua_State* state)
+{
+    LuaDeterminism::Install(state);
+    // Every chunk loads through the checks: the stock loaders of a trusted
+    // state would pass them by.
+    SetGlobalFunction(state, "loadstring", SandboxedLoadString);
+    SetGlobalFunction(state, "load", SandboxedLoad);
+    SetGlobalFunction(state, "dofile", nullptr);
+    SetGlobalFunction(state, "loadfile", nullptr);
 }
 
 void LuaEngine::AddLibrary(LuaLibraryFunc library)

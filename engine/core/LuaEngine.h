@@ -63,11 +63,20 @@ public:
     // Closes every running script; ids go on counting from where they were.
     void StopAllScripts();
     int GetScriptCount() const { return static_cast<int>(mScripts.size()); }
+    // The running scripts in the order they run, and the id the next one takes.
+    const std::list<RunningScript>& GetScripts() const { return mScripts; }
+    int GetNextScriptId() const { return mNextScriptId; }
 
     // Handlers of the console commands "sys.luascript" and "sys.luastring". A
     // line that a sandboxed script issued starts a sandboxed script.
     static void ConsoleLuaScript(const std::string& arguments);
     static void ConsoleLuaString(const std::string& arguments);
+
+    // For a state that runs in the lockstep, called by its library callback:
+    // chunks that use the ^ operator are refused when they load (files,
+    // text, loadstring and load alike; dofile and loadfile are gone), and
+    // next, pairs and table.foreach refuse tables keyed by addresses.
+    static void MakeDeterministic(lua_State* state);
 
     // Whether the state was opened with the whole library. A state this engine
     // did not make counts as sandboxed.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/LuaEngine.h"
 #include "engine/core/ScriptApi.h"
 #include "engine/core/VXMath.h"
 #include "game/sim/DeterministicRandom.h"
@@ -130,6 +131,7 @@ int IgnoreRandomSeed(lua_State*)
 void PinDeterministicState(lua_State* state)
 {
     ScriptApi::RemoveGlobal(state, "os");
+    LuaEngine::MakeDeterministic(state);
 
     ScriptApi::SetTableFunction(state, "math", "sin", Unary<Sin>);
     ScriptApi::SetTableFunction(state, "math", "cos", Unary<Cos>);

@@ -5,10 +5,14 @@
 #include "game/families/BusinessVisitorRegistry.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/ReadLimits.h"
+#include "game/play/WorldRecord.h"
 #include "engine/core/File.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Input.h"
@@ -175,8 +179,17 @@ void PrintGameStartError(const std::string& text)
 // contributions.
 void NoteStepSent()
 {
-    if (gGame != nullptr)
-        gGame->SetCommandSetTime();
+    if (gGame == nullptr)
+        return;
+    gGame->SetCommandSetTime();
+    // A run that quits after its steps says what its world came to at the
+    // last of them, at the same point of the step on every run: a recording
+    // played back must end on the same digest as the game it recorded.
+    // The run quits once the clock stands at its last step, so the last
+    // step it sends for is the one before.
+    const int last = gGame->mPreSimulationSteps + gGame->mQuitAfterSteps - 1;
+    if (gGame->mQuitAfterSteps > 0 && g_pWorld != nullptr && gGameTime.GetStep() == last)
+        VX::System::CPrint("Game::Run(): world digest %08x at step %d", g_pWorld->GetDigest(), last);
 }
 
 // The World learns what it needs of the session from the Game that drives it.
@@ -837,6 +850,29 @@ void Game::Update()
     }
 }
 
+std::string Game::WriteWorldDump(int step)
+{
+    const WorldRecord& record = WorldRecord::Get();
+    const std::string machine =
+        VX::gNetwork != nullptr && !VX::gNetwork->GetNick().empty() ? VX::gNetwork->GetNick() : std::string("this");
+    // A nick is a peer's choice: only its letters and digits make the name.
+    std::string name;
+    for (char c : machine)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    const std::string file = std::string(kWorldDumpFolder) + "/step-" + std::to_string(step) + "-" + name + ".txt";
+    std::error_code error;
+    std::filesystem::create_directories(kWorldDumpFolder, error);
+    if (!record.WriteDump(step, file, machine))
+    {
+        VX::System::CPrint("The world at step %d could not be written to %s%s", step, file.c_str(),
+                           record.Holds(step) ? "" : ": that step is no longer kept");
+        return std::string();
+    }
+    VX::System::CPrintOpt(VX::RenderColor(255, 128, 0, 255), 10.0f, "The world at step %d is written to %s", step,
+                          file.c_str());
+    return file;
+}
+
 void Game::UpdateMusic()
 {
     if (gHumanPlayer == nullptr)
@@ -900,11 +936,13 @@ void Game::RenderPlaybackProgress()
     done = std::min(std::max(done, 0.0f), 1.0f);
     const float x0 = -0.6f;
     const float x1 = -0.6f + 1.2f * done;
+    // Wound counter-clockwise on screen, as the 2D layer's quads are: the
+    // renderer culls the other side.
     const VX::Vec3f positions[12] = {
-        VX::Vec3f(x0, 0.05f, 0.0f), VX::Vec3f(x1, 0.05f, 0.0f),  VX::Vec3f(x1, 0.0f, 0.0f),
-        VX::Vec3f(x0, 0.05f, 0.0f), VX::Vec3f(x1, 0.0f, 0.0f),   VX::Vec3f(x0, 0.0f, 0.0f),
-        VX::Vec3f(x0, 0.0f, 0.0f),  VX::Vec3f(x1, 0.0f, 0.0f),   VX::Vec3f(x1, -0.05f, 0.0f),
-        VX::Vec3f(x0, 0.0f, 0.0f),  VX::Vec3f(x1, -0.05f, 0.0f), VX::Vec3f(x0, -0.05f, 0.0f)};
+        VX::Vec3f(x0, 0.05f, 0.0f), VX::Vec3f(x1, 0.0f, 0.0f),   VX::Vec3f(x1, 0.05f, 0.0f),
+        VX::Vec3f(x0, 0.05f, 0.0f), VX::Vec3f(x0, 0.0f, 0.0f),   VX::Vec3f(x1, 0.0f, 0.0f),
+        VX::Vec3f(x0, 0.0f, 0.0f),  VX::Vec3f(x1, -0.05f, 0.0f), VX::Vec3f(x1, 0.0f, 0.0f),
+        VX::Vec3f(x0, 0.0f, 0.0f),  VX::Vec3f(x0, -0.05f, 0.0f), VX::Vec3f(x1, -0.05f, 0.0f)};
     VX::RenderColor colours[12];
     for (int i = 0; i < 12; ++i)
         colours[i] = i < 6 ? VX::RenderColor(255, 0, 0, 255) : VX::RenderColor(192, 0, 0, 255);
@@ -1150,7 +1188,8 @@ void Game::HandleGameData(Network::Player* player, const char* data, unsigned in
     // from every player.
     const bool hostOnly = id == SessionProtocol::MSG_STEP || id == SessionProtocol::MSG_STOP ||
                           id == SessionProtocol::MSG_LOBBY || id == SessionProtocol::MSG_START_POSITION ||
-                          id == SessionProtocol::MSG_READY || id == SessionProtocol::MSG_MAP;
+                          id == SessionProtocol::MSG_READY || id == SessionProtocol::MSG_MAP ||
+                          id == SessionProtocol::MSG_DESYNC;
     if (hostOnly && !IsFromHost(player))
     {
         // This handler's lines carry the name of the network callback that
@@ -1197,6 +1236,20 @@ void Game::HandleGameData(Network::Player* player, const char* data, unsigned in
     case SessionProtocol::MSG_READY:
         mAllReady = true;
         break;
+    case SessionProtocol::MSG_DESYNC:
+    {
+        int32_t step = 0;
+        // The step named is one every machine takes; a machine that has not
+        // reached it yet writes it once it has.
+        if (SessionProtocol::ReadDesyncNotice(data, size, step))
+        {
+            if (WorldRecord::Get().Holds(step) || step <= WorldRecord::Get().GetLastStep())
+                WriteWorldDump(step);
+            else
+                WorldRecord::Get().RequestDump(step, [](int taken) { WriteWorldDump(taken); });
+        }
+        break;
+    }
     case SessionProtocol::MSG_PROFILE:
         // The other players' files stay beside this machine's own; the host's
         // server keeps its own copy for the ranking.

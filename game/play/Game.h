@@ -32,6 +32,8 @@ public:
     static std::string LeaveLine(const VX::Network::Player& player);
     static constexpr int kMaxUpdateSteps = 50;
     static constexpr double kLagNoticeAfter = 2.0;
+    // Where this machine writes its world of a step, beside its console log.
+    static constexpr const char* kWorldDumpFolder = "desync";
 
     Game();
     ~Game();
@@ -44,6 +46,11 @@ public:
     void StopGame();
     static int ClientNetworkCallback(VX::Network::Message event, VX::Network::Player* player, const char* data,
                                      unsigned int size);
+
+    // Writes the world of the step, as this machine compared it, into
+    // desync/step-<step>-<nick>.txt and says where on the screen; the file's
+    // name, or empty when the step is no longer kept or cannot be written.
+    static std::string WriteWorldDump(int step);
 
     // Sets quit and clears restart and all ready.
     void Leave();

@@ -16,6 +16,7 @@
 #include "game/core/Player.h"
 #include "game/sim/World.h"
 #include "game/play/Game.h"
+#include "game/play/WorldRecord.h"
 #include "game/core/session/HostStart.h"
 #include "game/core/session/Server.h"
 #include "game/map/logic/PathGrid.h"
@@ -164,6 +165,18 @@ std::string HostNick()
     VX::IniFile* profile = gProfile != nullptr ? gProfile->GetIniFile() : nullptr;
     std::string nick = profile != nullptr ? profile->GetValue("Profile", "Name", "NotFound") : "NotFound";
     return nick.empty() ? "_" : nick;
+}
+
+// The world as it stands, written as a desync writes it.
+void DumpWorldCommand(const std::string&)
+{
+    if (g_pWorld == nullptr || !g_pWorld->IsInitialized())
+    {
+        VX::System::CPrint("game.dumpworld: no game runs");
+        return;
+    }
+    WorldRecord::Get().Take();
+    Game::WriteWorldDump(WorldRecord::Get().GetLastStep());
 }
 
 void SkirmishCommand(const std::string& arguments)
@@ -329,4 +342,7 @@ void RegisterGameCommands()
     VX::gSystem->CAddCommand("cheat", "cheat <cheat code>", CheatCommand);
     VX::gSystem->CAddCommand("game.skirmish", "game.skirmish <map ini> [steps]: starts a skirmish on the map",
                              SkirmishCommand);
+    VX::gSystem->CAddCommand("game.dumpworld",
+                             "game.dumpworld: writes the world as it stands into the desync folder", DumpWorldCommand);
+    Server::RegisterConsoleCommands();
 }

@@ -1,4 +1,5 @@
 #include "game/sim/World.h"
+#include "game/play/WorldRecord.h"
 
 #include <algorithm>
 
@@ -156,7 +157,9 @@ World::~World()
 
 void World::Init(bool newWorld, bool loadingSavedGame)
 {
-    // The clock starts at step 0, unpaused.
+    // The clock starts at step 0, unpaused, and no step of an earlier game
+    // is left to write out.
+    WorldRecord::Get().Clear();
     gGameTime.SetStep(0);
     gGameTime.SetStepLength(kStepLength);
     if (mPaused)

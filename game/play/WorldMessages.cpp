@@ -16,6 +16,7 @@
 #include "game/families/Building.h"
 #include "game/families/Family.h"
 #include "game/missions/ScriptManager.h"
+#include "game/play/WorldRecord.h"
 #include "game/objects/DrivableVehicle.h"
 #include "game/units/Mafioso.h"
 
@@ -189,6 +190,20 @@ void World::SendMessages()
     if (VX::gNetwork != nullptr)
         VX::gNetwork->SendToServer(VX::Network::MT_GAME_DATA, reinterpret_cast<const char*>(bytes.GetData()),
                                    static_cast<unsigned int>(bytes.GetSize()), false, 0);
+
+    // Every few steps the world as this step found it goes beside the
+    // contribution, in a message of its own, so that the host compares the
+    // worlds themselves and not only one draw of each generator.
+    if (WorldRecord::IsTakenStep(packet.step))
+    {
+        WorldRecord& record = WorldRecord::Get();
+        record.Take();
+        DataPacker digest;
+        SessionProtocol::WriteWorldDigest(digest, packet.step, record.GetSections());
+        if (VX::gNetwork != nullptr)
+            VX::gNetwork->SendToServer(VX::Network::MT_GAME_DATA, reinterpret_cast<const char*>(digest.GetData()),
+                                       static_cast<unsigned int>(digest.GetSize()), false, 0);
+    }
     if (mStepSent != nullptr)
         mStepSent();
 }

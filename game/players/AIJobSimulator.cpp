@@ -111,7 +111,8 @@ void AIJobSimulator::Update()
         return;
     mNextTime = now + kInterval;
     // The computer players think on the host only; what they decide reaches
-    // every machine as orders, so they draw from the local generator.
+    // every machine as orders, so they draw from their own generator, which
+    // the game's seed starts, and not from the synchronised ones.
     const SimulatedJob& job = *Pick(gRandomAI.NextFloat());
     const Family* family = mOwner->GetFamily();
     if (family == nullptr)

@@ -48,6 +48,8 @@ struct RenderColor;
 class World : public Serializable
 {
     TW_DECLARE_SERIAL(World)
+    // Reads every field the lockstep keeps alike, as the digest does.
+    friend class WorldRecord;
 
 public:
     static const int kNumStartPositions = 8;

@@ -8,7 +8,7 @@
 //                    [orders] [home=<folder>] [profile] [kills] [computers=<n>] [levels=<l>,<l>...]
 //                    [families [keephomes]] [ai] [idle] [delay=<n>]
 //   sessionpeer join <steps> <nick> [forge] [map=<ini>] [local=<script>] [orders] [home=<folder>] [profile] [ai] [idle]
-//                    [families [keephomes]]
+//                    [families [keephomes]] [disturb=draw@<step>|disturb=move@<step>] [texts]
 //   sessionpeer replay <steps> <file> [graph=<ini>] [map=<ini>] [families [keephomes]] [ai] [armed]
 // "clientstops": a client, not the host, ends the game. "forge": this client
 // sends a pause flag to everyone during the game and, at its end, asks for the
@@ -199,6 +199,8 @@
 //   "LINE <step> <character> <event> <argument> <sample> <duration>" whenever
 //     a character's speech line is a new one at that point;
 //   "CAPOS <angle> <status>" of the capos of families 0 to 3 after "FINAL";
+//   "CLIENTDIGESTS <n>" on the host after the first game: the world digests
+//     its server heard from the other machines;
 //   "SCRIPTS <ids>" the deterministic scripts still running at the end, and
 //     "TAGS <tag>|<tag>..." the world tags the scripts defined;
 //   "CHARS <step> <digest>" on every machine for every step: every character's
@@ -318,6 +320,8 @@
 #include "game/map/tiles/TileEngine.h"
 #include "game/characters/Character.h"
 #include "game/sim/DeterministicRandom.h"
+#include "game/core/LocaleTable.h"
+#include "game/core/session/SessionProtocol.h"
 #include "game/map/logic/MapElement.h"
 #include "game/missions/CoreScriptLibrary.h"
 #include "game/missions/EventEngine.h"
@@ -359,6 +363,8 @@ const int kFamiliesShown = 4;
 // Every event either callback heard, so that the loop-back carrier can be
 // drained until nothing more moves.
 int gEventsHeard = 0;
+// The world digests the host's server has heard from the other machines.
+int gClientDigests = 0;
 // The last lobby data this machine's client heard.
 std::vector<char> gLastLobby;
 // The ready answers the host's server counted in the open handshake.
@@ -377,6 +383,12 @@ bool gSameLocal = false;
 const char* gSeed = nullptr;
 // "idle": no family orders from this machine.
 bool gIdle = false;
+// "disturb=draw@<step>" or "disturb=move@<step>": this machine alone, once its
+// contribution of that step has gone, draws one number more from the
+// characters' generator, or moves the first character in play by 0.001 along
+// x, as a machine that computed one step differently would.
+std::string gDisturbance;
+int gDisturbStep = -1;
 bool gFight = false;
 // "ai": the computer players' families are shown after "FINAL".
 bool gShowComputers = false;
@@ -615,6 +627,9 @@ int WatchingServerCallback(Network::Message event, Network::Player* player, cons
     const int participants = gServer != nullptr ? gServer->GetNumParticipants() : 0;
     if (gameData && data[0] == 0 && player != nullptr && player->id == VX::gNetwork->GetHostID())
         PrintStep(data, size);
+    if (gameData && data[0] == SessionProtocol::MSG_WORLD_DIGEST && player != nullptr &&
+        player->id != VX::gNetwork->GetHostID())
+        ++gClientDigests;
     Server::ServerNetworkCallback(event, player, data, size);
     if (ready && open && gServer != nullptr && gServer->GetIntakeState() < 0)
         std::printf("HANDSHAKE %d %d\n", static_cast<int>(gReadyAnswers.size()), participants);
@@ -2295,6 +2310,23 @@ void NoteStepSent()
         WatchThePolice(step);
     if (gHousehold)
         gHouseholdStory.Step(step, !gReplaying && gGame != nullptr && gGame->mLocalSlot == 0);
+    if (step == gDisturbStep && gDisturbance == "draw")
+    {
+        gRandomCharacters.NextInt();
+        std::printf("DISTURBED %d draw\n", step);
+    }
+    if (step == gDisturbStep && gDisturbance == "move")
+    {
+        for (int id : gActiveCharacterIDs)
+        {
+            Character* character = Character::FromID(id);
+            if (character == nullptr)
+                continue;
+            character->SetPos(character->GetPos().x + 0.001f, character->GetPos().y);
+            std::printf("DISTURBED %d move %d\n", step, id);
+            break;
+        }
+    }
     std::printf("DIGEST %d %08x\n", step, g_pWorld->GetDigest());
     std::printf("CHARS %d %08x\n", step, CharactersDigest());
     for (int id : gActiveCharacterIDs)
@@ -2733,6 +2765,7 @@ int Host(Game& game, int steps, int clients, int computers, bool clientStops, co
             result = 5;
         if (result == 0)
             PrintGamesPlayed();
+        std::printf("CLIENTDIGESTS %d\n", gClientDigests);
         if (result == 0 && twice)
         {
             // As the in-game loop starts a game again after the handshake.
@@ -2955,6 +2988,16 @@ int main(int argc, char** argv)
     gIdle = Option(argc, argv, "idle") != nullptr;
     if (const char* leaveAt = Option(argc, argv, "leaveat="))
         gLeaveAt = std::atoi(leaveAt);
+    // "texts": the English texts of the game's data, as the launcher loads them.
+    if (Option(argc, argv, "texts") != nullptr && !LocaleTable::Get().SetLanguage("english"))
+        return 69;
+    if (const char* disturb = Option(argc, argv, "disturb="))
+    {
+        const std::string text = disturb;
+        const size_t at = text.find('@');
+        gDisturbance = text.substr(0, at);
+        gDisturbStep = at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 1);
+    }
     if (const char* delay = Option(argc, argv, "delay="))
         Server::HoldCommandDelay(std::atoi(delay));
     if ((gFamilyScenario || gPeople || gPolice || gBargain || gGarrison || gRally || gComputerRecruit || gHousehold) && !BusinessProperties::Load(nullptr))

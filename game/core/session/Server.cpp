@@ -34,6 +34,8 @@ std::function<void()> Server::sPlayerJoinedHandler;
 int Server::sCommandDelay = 2;
 int Server::sDelayDecreaseCounter = 0;
 bool Server::sDelayHeld = false;
+Server::RecordingRequest Server::sPendingRequest = Server::REQUEST_NONE;
+std::string Server::sPendingFile;
 
 namespace
 {
@@ -121,6 +123,30 @@ bool IsHostStep(const std::vector<char>& bytes)
     return SessionProtocol::ReadHostStep(in, step);
 }
 
+// The lobby data a recording kept beside it; empty when there is none or it
+// is no whole lobby data.
+std::vector<char> ReadRecordedLobby(const std::string& name)
+{
+    const std::streamoff kMostBytes = 1 << 20;
+    std::ifstream in(name, std::ios::binary);
+    if (!in)
+        return {};
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 2 || size > kMostBytes)
+        return {};
+    in.seekg(0);
+    std::vector<char> bytes(static_cast<size_t>(size));
+    if (!in.read(bytes.data(), size) || bytes[0] != SessionProtocol::MSG_LOBBY)
+        return {};
+    DataPacker packet;
+    packet.WriteBytes(bytes.data() + 1, static_cast<int>(bytes.size() - 1));
+    SessionProtocol::LobbyData lobby;
+    if (!SessionProtocol::ReadLobbyData(packet, lobby))
+        return {};
+    return bytes;
+}
+
 std::streamoff BytesLeft(std::istream& in)
 {
     std::streampos here = in.tellg();
@@ -141,8 +167,8 @@ Server::Server()
 
 Server::~Server()
 {
-    // The recording commands are not registered on the console: the three
-    // operations are reached through this class only.
+    // The recording commands stay on the console: they belong to the
+    // program and wait for the next host.
     CloseRecordingFiles();
     if (VX::gNetwork != nullptr)
     {
@@ -448,6 +474,8 @@ void Server::SendLobbyData(bool sync)
     lobby.statistics = BuildLobbyRanking(mSinglePlayer);
     DataPacker packet;
     SessionProtocol::WriteLobbyData(packet, lobby);
+    mLastLobby.assign(reinterpret_cast<const char*>(packet.GetData()),
+                      reinterpret_cast<const char*>(packet.GetData()) + packet.GetSize());
     SendToAll(packet, sync);
 }
 
@@ -470,6 +498,23 @@ void Server::KickUnacceptedPlayers()
 
 void Server::Go()
 {
+    // What the console asked for before this game.
+    const RecordingRequest request = sPendingRequest;
+    sPendingRequest = REQUEST_NONE;
+    if (request == REQUEST_RECORD)
+        StartRecording(sPendingFile.c_str());
+    else if (request == REQUEST_PLAY)
+        PlayRecording(sPendingFile.c_str());
+    // The game starts from the lobby data sent last: a recording keeps it, a
+    // playback gives its own in its place.
+    if (mRecordFile != nullptr && mRecordFile->good() && !mLastLobby.empty())
+    {
+        std::ofstream lobby(mRecordName + ".lobby", std::ios::binary | std::ios::trunc);
+        lobby.write(mLastLobby.data(), static_cast<std::streamsize>(mLastLobby.size()));
+    }
+    if (mPlaybackFile != nullptr && !mPlaybackLobby.empty())
+        SendToAll(mPlaybackLobby, true);
+    ForgetDigests();
     if (VX::gNetwork != nullptr)
         VX::gNetwork->SendToAll(Network::MT_START, nullptr, 0, true, 0);
     mStarted = true;
@@ -652,6 +697,13 @@ void Server::HandleGameData(Network::Player* player, const char* data, unsigned 
         RecieveServerMessage(&packet, player);
         break;
     }
+    case SessionProtocol::MSG_WORLD_DIGEST:
+    {
+        DataPacker packet;
+        packet.WriteBytes(data + 1, static_cast<int>(size - 1));
+        ReceiveWorldDigest(&packet, player);
+        break;
+    }
     case SessionProtocol::MSG_STOP:
         if (!hasByte)
             break;
@@ -803,6 +855,7 @@ void Server::CloseHandshakeWhenComplete()
     if (mIntakeState < 0 || static_cast<int>(mReadyAnswers.size()) < mParticipants)
         return;
     DeleteOpenSteps();
+    ForgetDigests();
     mIntakeState = -1;
     mNextStep = 0;
     mReadyAnswers.clear();
@@ -1004,21 +1057,112 @@ void Server::OutOfSync(TimeStep* step)
     {
         if (i == hostRow)
             continue;
-        bool differs = false;
+        // A machine reported earlier has written its world once it sends the
+        // step it was to write, whether its digests follow or not.
+        Network::Player* contributor = step->mContributors[i];
+        const auto kick = contributor != nullptr ? mKicksAtStep.find(contributor->id) : mKicksAtStep.end();
+        if (kick != mKicksAtStep.end() && step->mStep >= kick->second)
+        {
+            mKicksAtStep.erase(kick);
+            PlayerOutOfSync(contributor);
+            continue;
+        }
+        // Every value that differs is named by its generator in the one report.
+        std::string what;
         for (int v = 0; v < TimeStep::kNumSyncValues; ++v)
         {
             if (step->mSyncValues[i][v] == step->mSyncValues[hostRow][v])
                 continue;
-            differs = true;
-            char line[128];
-            std::snprintf(line, sizeof(line), "Network out of sync at timestep: %d [random# %d]", step->mStep, v);
-            VX::gNetwork->SendToAll(Network::MT_CHAT, line, static_cast<unsigned int>(std::strlen(line) + 1), false,
-                                    0);
-            gSoundCuePlayer.PlaySample("data/sound/fx/alarm.wav");
+            char name[96];
+            std::snprintf(name, sizeof(name), "%s%s [random# %d]", what.empty() ? "" : ", ",
+                          DeterministicRandom::kSyncGenerators[v].mName, v);
+            what += name;
         }
-        if (differs)
-            PlayerOutOfSync(step->mContributors[i]);
+        if (!what.empty())
+            ReportDesync(step->mStep, step->mContributors[i], what);
     }
+}
+
+void Server::ReportDesync(int step, Network::Player* player, const std::string& what)
+{
+    if (player == nullptr || VX::gNetwork == nullptr || IsHostPlayer(player))
+        return;
+    // The steps still open after the kick would report the same machine again.
+    if (!mOutOfSyncIds.insert(player->id).second)
+        return;
+    const std::string line = "Network out of sync at timestep: " + std::to_string(step) + ": " + player->nick +
+                             " differs in " + what;
+    VX::gNetwork->SendToAll(Network::MT_CHAT, line.c_str(), static_cast<unsigned int>(line.size() + 1), false, 0);
+    gSoundCuePlayer.PlaySample("data/sound/fx/alarm.wav");
+    // Before the kick, so that the machine that parted writes its world too.
+    const int taken = WorldSections::TakenStepFrom(step);
+    DataPacker notice;
+    SessionProtocol::WriteDesyncNotice(notice, taken);
+    SendToAll(notice, true);
+    if (taken == step)
+        PlayerOutOfSync(player);
+    else
+        mKicksAtStep[player->id] = taken;
+}
+
+void Server::ForgetDigests()
+{
+    mHostDigests.clear();
+    mWaitingDigests.clear();
+    mOutOfSyncIds.clear();
+    mKicksAtStep.clear();
+}
+
+void Server::CompareDigests(int32_t step, Network::Player* player, const WorldSections& theirs,
+                            const WorldSections& host)
+{
+    if (theirs != host)
+        ReportDesync(step, player, theirs.Differences(host));
+}
+
+void Server::ReceiveWorldDigest(DataPacker* packet, Network::Player* player)
+{
+    if (mIntakeState != -1 || packet == nullptr || VX::gNetwork == nullptr || !IsParticipant(player))
+        return;
+    int32_t step = 0;
+    WorldSections sections;
+    if (!SessionProtocol::ReadWorldDigest(*packet, step, sections))
+    {
+        VX::System::CPrint("Server::ReceiveWorldDigest(): broken world digest from %s dropped", player->nick.c_str());
+        return;
+    }
+    // As far back as the contributions are taken: older ones are of steps
+    // long sent.
+    if (step < mNextStep - kStepWindow || step >= mNextStep + kStepWindow)
+        return;
+    if (IsHostPlayer(player))
+    {
+        mHostDigests[step] = sections;
+        for (auto it = mWaitingDigests.lower_bound({step, 0u}); it != mWaitingDigests.end() && it->first.first == step;)
+        {
+            CompareDigests(step, VX::gNetwork->GetPlayer(it->first.second), it->second, sections);
+            it = mWaitingDigests.erase(it);
+        }
+    }
+    else
+    {
+        auto host = mHostDigests.find(step);
+        if (host != mHostDigests.end())
+            CompareDigests(step, player, sections, host->second);
+        else
+            mWaitingDigests[{step, player->id}] = sections;
+    }
+    // A machine reported between two taken steps has now written its world.
+    const auto kick = mKicksAtStep.find(player->id);
+    if (kick != mKicksAtStep.end() && step >= kick->second)
+    {
+        mKicksAtStep.erase(kick);
+        PlayerOutOfSync(player);
+    }
+    // What lies a window behind the steps is of no use any more.
+    const int32_t oldest = std::max(mNextStep, step) - kStepWindow;
+    mHostDigests.erase(mHostDigests.begin(), mHostDigests.lower_bound(oldest));
+    mWaitingDigests.erase(mWaitingDigests.begin(), mWaitingDigests.lower_bound({oldest, 0u}));
 }
 
 void Server::PlayerOutOfSync(Network::Player* player)
@@ -1066,7 +1210,8 @@ void Server::StartRecording(const char* file)
 {
     CloseRecordingFiles();
     // A file that cannot be created leaves the stream failed: nothing is written.
-    mRecordFile = new std::ofstream(file != nullptr ? file : "", std::ios::binary | std::ios::trunc);
+    mRecordName = file != nullptr ? file : "";
+    mRecordFile = new std::ofstream(mRecordName, std::ios::binary | std::ios::trunc);
     mPlayback = false;
 }
 
@@ -1088,11 +1233,92 @@ void Server::PlayRecording(const char* file)
     }
     mPlaybackFile = new std::ifstream(name, std::ios::binary);
     mPlayback = mPlaybackFile->good();
+    mPlaybackLobby = ReadRecordedLobby(std::string(name) + ".lobby");
 }
 
 void Server::StopRecording()
 {
     CloseRecordingFiles();
+}
+
+void Server::RequestRecording(RecordingRequest request, const std::string& file)
+{
+    Server* server = gServer;
+    const bool running = g_pWorld != nullptr && g_pWorld->IsInitialized();
+    sPendingRequest = REQUEST_NONE;
+    if (request == REQUEST_NONE)
+    {
+        if (server != nullptr)
+            server->StopRecording();
+        VX::System::CPrint("Recording stopped");
+        return;
+    }
+    // A playback replaces the steps from the first on: a game already under
+    // way would wait for ever for the steps it is at.
+    if (server == nullptr || (request == REQUEST_PLAY && running))
+    {
+        sPendingRequest = request;
+        sPendingFile = file;
+        VX::System::CPrint("%s %s when the next game starts", request == REQUEST_RECORD ? "Recording into" : "Playing",
+                           file.c_str());
+        return;
+    }
+    if (request == REQUEST_RECORD)
+    {
+        server->StartRecording(file.c_str());
+        VX::System::CPrint("Recording into %s", file.c_str());
+    }
+    else
+    {
+        server->PlayRecording(file.c_str());
+        VX::System::CPrint("Playing %s: %d steps", file.c_str(), server->GetRecordedPacketCount());
+    }
+}
+
+namespace
+{
+std::string FileArgument(const std::string& arguments, const char* command)
+{
+    const size_t first = arguments.find_first_not_of(' ');
+    const size_t last = arguments.find_last_not_of(' ');
+    if (first == std::string::npos)
+    {
+        VX::System::CPrint("%s <file>", command);
+        return std::string();
+    }
+    return arguments.substr(first, last + 1 - first);
+}
+
+void StartRecordingCommand(const std::string& arguments)
+{
+    const std::string file = FileArgument(arguments, "start_recording");
+    if (!file.empty())
+        Server::RequestRecording(Server::REQUEST_RECORD, file);
+}
+
+void PlayRecordingCommand(const std::string& arguments)
+{
+    const std::string file = FileArgument(arguments, "play_recording");
+    if (!file.empty())
+        Server::RequestRecording(Server::REQUEST_PLAY, file);
+}
+
+void StopRecordingCommand(const std::string&)
+{
+    Server::RequestRecording(Server::REQUEST_NONE, std::string());
+}
+} // namespace
+
+void Server::RegisterConsoleCommands()
+{
+    if (VX::gSystem == nullptr)
+        return;
+    VX::gSystem->CAddCommand("start_recording", "start_recording <file>: records the steps the host sends",
+                             StartRecordingCommand);
+    VX::gSystem->CAddCommand("stop_recording", "stop_recording: ends a recording or a playback",
+                             StopRecordingCommand);
+    VX::gSystem->CAddCommand("play_recording", "play_recording <file>: plays a recording back from its first step",
+                             PlayRecordingCommand);
 }
 
 void Server::ReplayInto(DataPacker& packet)

@@ -4,12 +4,14 @@
 #include <functional>
 #include <iosfwd>
 #include <list>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Network.h"
+#include "game/sim/WorldSections.h"
 
 class DataPacker;
 class TimeStep;
@@ -107,6 +109,15 @@ public:
     bool SendTimeStepIfReady(TimeStep* step);
     void OutOfSync(TimeStep* step);
     void PlayerOutOfSync(VX::Network::Player* player);
+    // A machine's world digests of a step (message 20, the bytes after the
+    // id): compared with the host's own of that step once both are in.
+    void ReceiveWorldDigest(DataPacker* packet, VX::Network::Player* player);
+    // One report per machine and game: the chat line to everyone naming the
+    // step, the machine's player and what differs, the alarm, the notice
+    // that has every machine write its world out at the first step taken
+    // from there on (WorldSections::kInterval), and the kick once the machine
+    // has reached that step.
+    void ReportDesync(int step, VX::Network::Player* player, const std::string& what);
 
     const std::list<TimeStep*>& GetOpenSteps() const { return mOpenSteps; }
     int GetIntakeState() const { return mIntakeState; }
@@ -123,12 +134,28 @@ public:
     // Zero lets it adapt again.
     static void HoldCommandDelay(int delay);
 
-    // Recordings.
+    // Recordings. A recording that is running when a game starts keeps the
+    // lobby data the game starts from beside it (<file>.lobby); a playback
+    // that is open when a game starts sends that lobby data again, so that
+    // the game starts from the recorded seed and players.
     void StartRecording(const char* file);
     void PlayRecording(const char* file);
     void StopRecording();
     bool IsPlayingBack() const { return mPlayback; }
     int GetRecordedPacketCount() const { return mRecordedPacketCount; }
+    bool IsRecording() const { return mRecordFile != nullptr; }
+    // The console commands "start_recording", "stop_recording" and
+    // "play_recording", each taking the file name. Without a host, or for a
+    // playback while a game runs, the request waits for the next game this
+    // program hosts.
+    static void RegisterConsoleCommands();
+    enum RecordingRequest
+    {
+        REQUEST_NONE,
+        REQUEST_RECORD,
+        REQUEST_PLAY,
+    };
+    static void RequestRecording(RecordingRequest request, const std::string& file);
 
 private:
     static std::string sJoinPassword;
@@ -168,8 +195,28 @@ private:
     // The first step not yet sent in this game.
     int32_t mNextStep = 0;
 
+    // The world digests not yet compared: the host's own by step, and the
+    // others' by step and transport id until the host's of their step is in.
+    std::map<int32_t, WorldSections> mHostDigests;
+    std::map<std::pair<int32_t, uint32_t>, WorldSections> mWaitingDigests;
+    // The machines reported out of sync in this game: each is reported once.
+    std::set<uint32_t> mOutOfSyncIds;
+    // A machine whose draws parted between two steps whose worlds are taken
+    // is kicked once it has sent the next one, so that every machine writes
+    // the world of that step: the transport id and the step.
+    std::map<uint32_t, int32_t> mKicksAtStep;
+    void ForgetDigests();
+    void CompareDigests(int32_t step, VX::Network::Player* player, const WorldSections& theirs,
+                        const WorldSections& host);
+
     std::ofstream* mRecordFile = nullptr;
+    std::string mRecordName;
     std::ifstream* mPlaybackFile = nullptr;
+    // The lobby data last sent, and the one a playback starts its game from.
+    std::vector<char> mLastLobby;
+    std::vector<char> mPlaybackLobby;
+    static RecordingRequest sPendingRequest;
+    static std::string sPendingFile;
     int32_t mRecordedPacketCount = 0;
     bool mPlayback = false;
 

@@ -387,6 +387,43 @@ bool ReadStartPositions(const char* data, unsigned int size, int32_t positions[k
     return true;
 }
 
+void WriteWorldDigest(DataPacker& out, int32_t step, const WorldSections& sections)
+{
+    out.WriteByte(MSG_WORLD_DIGEST);
+    out.WriteInt(step);
+    out.WriteByte(static_cast<uint8_t>(WorldSections::kCount));
+    for (uint32_t digest : sections.mDigests)
+        out.WriteInt(static_cast<int32_t>(digest));
+}
+
+bool ReadWorldDigest(DataPacker& in, int32_t& step, WorldSections& sections)
+{
+    if (in.GetBytesLeft() != 4 + 1 + 4 * WorldSections::kCount)
+        return false;
+    step = in.ReadInt();
+    if (in.ReadByte() != WorldSections::kCount)
+        return false;
+    for (uint32_t& digest : sections.mDigests)
+        digest = static_cast<uint32_t>(in.ReadInt());
+    return !in.HasFailed();
+}
+
+void WriteDesyncNotice(DataPacker& out, int32_t step)
+{
+    out.WriteByte(MSG_DESYNC);
+    out.WriteInt(step);
+}
+
+bool ReadDesyncNotice(const char* data, unsigned int size, int32_t& step)
+{
+    if (data == nullptr || size != 5 || static_cast<uint8_t>(data[0]) != MSG_DESYNC)
+        return false;
+    DataPacker in;
+    in.WriteBytes(data + 1, 4);
+    step = in.ReadInt();
+    return !in.HasFailed() && step >= 0;
+}
+
 std::vector<char> ShortMessage(uint8_t id)
 {
     return std::vector<char>(1, static_cast<char>(id));

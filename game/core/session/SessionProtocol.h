@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/sim/WorldSections.h"
+
 class DataPacker;
 class Message;
 
@@ -27,7 +29,13 @@ enum EMessageId
     MSG_PROFILE = 14,
     MSG_MAP = 15,
     MSG_HAS_MAP = 16,
-    MSG_JOIN = 18
+    MSG_JOIN = 18,
+    // C to H, beside every step contribution: int32 step, uint8 count, then
+    // count uint32 digests, one per section of the world (WorldSections).
+    MSG_WORLD_DIGEST = 20,
+    // H to all, sync: int32 step. A machine went out of sync at that step:
+    // every machine writes its world of that step out.
+    MSG_DESYNC = 21
 };
 
 const int kNumSlots = 8;
@@ -168,6 +176,14 @@ bool ReadStartPositions(const char* data, unsigned int size, int32_t positions[k
 
 // Messages of an id and at most one byte: {2, restart}, {13, byte}, {13},
 // {11, boss}, {12, team}, {16, has-map}.
+// The world's digests of a step, and the host's notice of a desync.
+void WriteWorldDigest(DataPacker& out, int32_t step, const WorldSections& sections);
+// The bytes after the id; false unless they hold exactly one digest for each
+// section this program knows.
+bool ReadWorldDigest(DataPacker& in, int32_t& step, WorldSections& sections);
+void WriteDesyncNotice(DataPacker& out, int32_t step);
+bool ReadDesyncNotice(const char* data, unsigned int size, int32_t& step);
+
 std::vector<char> ShortMessage(uint8_t id);
 std::vector<char> ShortMessage(uint8_t id, uint8_t value);
 // Text up to its 0 byte, never past the bytes given.

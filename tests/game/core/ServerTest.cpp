@@ -296,7 +296,12 @@ TEST_F(ServerTest, OrdersBeyondTheSizeFigureAreDroppedAndTheRestArrive)
     EXPECT_EQ(steps[0].records.front().family, 1) << "the first contribution's orders come first";
 }
 
-TEST_F(ServerTest, ADesyncIsNamedWithItsStepAndValuesAndTheClientIsKicked)
+// One report for one machine that parted, naming the step, the player and
+// every generator that differs; the steps after it report nothing more.
+// Every machine is told the first step from there on whose world it takes,
+// so that it writes that world, and the machine is kicked once it has sent
+// that step's digests.
+TEST_F(ServerTest, ADesyncIsNamedWithItsStepPlayerAndGeneratorsOnceAndTheClientIsKicked)
 {
     HostForClients();
     Join(kAlice, "Alice", false);
@@ -304,17 +309,115 @@ TEST_F(ServerTest, ADesyncIsNamedWithItsStepAndValuesAndTheClientIsKicked)
     int32_t wrong[6] = {1, 2, 3, 4, 5, 6};
     wrong[0] = 100;
     wrong[4] = 500;
-    mCarrier->FromClient(kAlice, Contribution(7, 1, kSync));
-    mCarrier->FromClient(kBob, Contribution(7, 1, wrong));
-    mCarrier->FromClient(1, Contribution(7, 1, kSync));
-    EXPECT_EQ(mCarrier->ChatLines(), (std::vector<std::string>{"Network out of sync at timestep: 7 [random# 0]",
-                                                               "Network out of sync at timestep: 7 [random# 4]"}));
+    for (int step = 7; step <= 9; ++step)
+    {
+        mCarrier->FromClient(kAlice, Contribution(step, 1, kSync));
+        mCarrier->FromClient(kBob, Contribution(step, 1, wrong));
+        mCarrier->FromClient(1, Contribution(step, 1, kSync));
+    }
+    EXPECT_EQ(mCarrier->ChatLines(),
+              (std::vector<std::string>{
+                  "Network out of sync at timestep: 7: Bob differs in gRandomGeneral [random# 0], tile engine [random# 4]"}));
+    const std::vector<std::vector<char>> notices = mCarrier->SentToAll(SessionProtocol::MSG_DESYNC);
+    ASSERT_EQ(notices.size(), 1u);
+    int32_t step = -1;
+    EXPECT_TRUE(SessionProtocol::ReadDesyncNotice(notices[0].data(), static_cast<unsigned int>(notices[0].size()), step));
+    EXPECT_EQ(step, WorldSections::kInterval);
+    EXPECT_TRUE(mCarrier->mKicks.empty()) << "not before Bob has written that step";
+
+    WorldSections sections;
+    DataPacker digest;
+    SessionProtocol::WriteWorldDigest(digest, WorldSections::kInterval, sections);
+    const char* bytes = reinterpret_cast<const char*>(digest.GetData());
+    mCarrier->FromClient(kBob, std::vector<char>(bytes, bytes + digest.GetSize()));
     ASSERT_EQ(mCarrier->mKicks.size(), 1u);
     EXPECT_EQ(mCarrier->mKicks[0].id, kBob);
     EXPECT_EQ(mCarrier->mKicks[0].reason, "You went out of sync");
+    EXPECT_EQ(mCarrier->ChatLines().size(), 1u);
+
+    // A machine whose digests do not come is kicked once its step has come.
+    delete mServer;
+    mServer = nullptr;
+    mCarrier->mKicks.clear();
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    mCarrier->FromClient(kAlice, Contribution(3, 1, wrong));
+    mCarrier->FromClient(1, Contribution(3, 1, kSync));
+    for (int later = 4; later <= WorldSections::kInterval; ++later)
+    {
+        EXPECT_TRUE(mCarrier->mKicks.empty()) << "step " << later;
+        mCarrier->FromClient(kAlice, Contribution(later, 1, wrong));
+        mCarrier->FromClient(1, Contribution(later, 1, kSync));
+    }
+    ASSERT_EQ(mCarrier->mKicks.size(), 1u);
+    EXPECT_EQ(mCarrier->mKicks[0].id, kAlice);
 }
 
-TEST_F(ServerTest, EveryDifferingValueSoundsTheAlarmOnTheHost)
+// The worlds themselves: each machine's digests of a step beside its
+// contribution, compared with the host's whichever comes first; a machine
+// whose world differs is reported with the sections that differ.
+TEST_F(ServerTest, WorldDigestsThatDifferFromTheHostsAreReportedWithTheirSections)
+{
+    auto digest = [](int step, std::initializer_list<int> changed) {
+        WorldSections sections;
+        for (int i = 0; i < WorldSections::kCount; ++i)
+            sections.mDigests[i] = 1000u + static_cast<uint32_t>(i);
+        for (int section : changed)
+            sections.mDigests[section] += 1u;
+        DataPacker packet;
+        SessionProtocol::WriteWorldDigest(packet, step, sections);
+        const char* bytes = reinterpret_cast<const char*>(packet.GetData());
+        return std::vector<char>(bytes, bytes + packet.GetSize());
+    };
+    struct Case
+    {
+        const char* name;
+        bool hostFirst;
+        std::initializer_list<int> changed;
+        const char* line; // empty: no report
+    } cases[] = {
+        {"alike", true, {}, ""},
+        {"a character, host first", true, {WorldSections::CHARACTERS},
+         "Network out of sync at timestep: 32: Alice differs in characters"},
+        {"a character, the client first", false, {WorldSections::CHARACTERS},
+         "Network out of sync at timestep: 32: Alice differs in characters"},
+        {"three sections", true, {WorldSections::VEHICLES, WorldSections::FIRST_GENERATOR + 1, WorldSections::MISSIONS},
+         "Network out of sync at timestep: 32: Alice differs in vehicles, gRandomCharacters, missions"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HostForClients();
+        Join(kAlice, "Alice", false);
+        mCarrier->mSent.clear();
+        const std::vector<char> host = digest(32, {});
+        const std::vector<char> alice = digest(32, c.changed);
+        mCarrier->FromClient(c.hostFirst ? 1 : kAlice, c.hostFirst ? host : alice);
+        mCarrier->FromClient(c.hostFirst ? kAlice : 1, c.hostFirst ? alice : host);
+        // A second step that differs as well adds nothing.
+        mCarrier->FromClient(1, digest(48, {}));
+        mCarrier->FromClient(kAlice, digest(48, c.changed));
+        const std::string expected = c.line;
+        EXPECT_EQ(mCarrier->ChatLines(), expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
+        EXPECT_EQ(KicksWith("You went out of sync"), expected.empty() ? 0 : 1);
+        EXPECT_EQ(mCarrier->SentToAll(SessionProtocol::MSG_DESYNC).size(), expected.empty() ? 0u : 1u);
+        delete mServer;
+        mServer = nullptr;
+        mCarrier->mKicks.clear();
+    }
+    // A digest message of another length is no digest: it is dropped.
+    HostForClients();
+    Join(kAlice, "Alice", false);
+    std::vector<char> shortened = digest(32, {WorldSections::CHARACTERS});
+    shortened.pop_back();
+    mCarrier->mSent.clear();
+    mCarrier->FromClient(1, digest(32, {}));
+    mCarrier->FromClient(kAlice, shortened);
+    EXPECT_TRUE(mCarrier->ChatLines().empty());
+    EXPECT_TRUE(mCarrier->mKicks.empty());
+}
+
+TEST_F(ServerTest, ADesyncSoundsTheAlarmOnTheHostOnce)
 {
     // The sound layer on the recording device for this test only.
     struct RecordedSound
@@ -339,7 +442,10 @@ TEST_F(ServerTest, EveryDifferingValueSoundsTheAlarmOnTheHost)
     mCarrier->FromClient(kAlice, Contribution(3, 1, wrong));
     EXPECT_EQ(sound.device.CountCalls(alarm), 0) << "nothing is compared before the host has contributed";
     mCarrier->FromClient(1, Contribution(3, 1, kSync));
-    EXPECT_EQ(sound.device.CountCalls(alarm), 2) << "one alarm for each of the two values that differ";
+    EXPECT_EQ(sound.device.CountCalls(alarm), 1) << "one alarm for the desync, whatever differs";
+    mCarrier->FromClient(kAlice, Contribution(4, 1, wrong));
+    mCarrier->FromClient(1, Contribution(4, 1, kSync));
+    EXPECT_EQ(sound.device.CountCalls(alarm), 1) << "and none for the steps after it";
 }
 
 TEST_F(ServerTest, AJoinerUnderANameASlotHoldsIsRefusedBeforeTakingASlot)

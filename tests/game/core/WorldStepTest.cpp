@@ -17,6 +17,7 @@
 #include "game/units/family/FamilySoldier.h"
 #include "game/sim/StepEvents.h"
 #include "game/core/session/Server.h"
+#include "game/core/session/SessionProtocol.h"
 #include "game/map/helpers/HelperLayer.h"
 #include "game/map/helpers/HelperManager.h"
 #include "game/map/helpers/HelperObject.h"
@@ -584,11 +585,14 @@ TEST_F(WorldStepTest, ANewspaperPostFacingAnyFloatGivesTheBoyAStandWithinATurn)
 
 namespace
 {
+// The step contributions the host hears; the world's digests that go beside
+// some of them are messages of their own.
 std::vector<std::vector<uint8_t>> gClientPackets;
 
 int CapturePackets(VX::Network::Message message, VX::Network::Player*, const char* data, unsigned int size)
 {
-    if (message == VX::Network::EV_GAME_DATA && data != nullptr)
+    if (message == VX::Network::EV_GAME_DATA && data != nullptr && size > 0 &&
+        static_cast<uint8_t>(data[0]) == SessionProtocol::MSG_STEP)
         gClientPackets.push_back(std::vector<uint8_t>(data, data + size));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -239,6 +240,77 @@ TEST_F(ScriptManagerTest, DeterministicMathsIsVXBitForBitAndTheCLocaleHolds)
               (std::vector<std::string>{Exact(VX::Sin(1.0)), Exact(VX::Pow(2.0, 0.5)), "3",
                                         Exact(VX::ATan2(1.0, 3.0)),
                                         Exact(VX::Exp(0.3) + VX::Log(7.0) + VX::Fmod(7.5, 2.0)), "0.1"}));
+}
+
+// The ^ operator would call the C library's pow, and the compiler folds
+// constant powers with it while it loads the chunk: a deterministic script
+// that uses it is refused when it is loaded, and math.pow gives VX::Pow. The
+// local engine keeps the interpreter as it is.
+TEST_F(ScriptManagerTest, ThePowerOperatorIsRefusedWhenADeterministicScriptLoadsAndMathPowIsVX)
+{
+    struct Case
+    {
+        std::string source;
+        bool runs;
+    } cases[] = {
+        {"rk.definewstag(string.format('%.17g', 2 ^ 0.5))", false},
+        {"local base = 2\nlocal t = {base ^ 0.5}\nrk.definewstag(tostring(t[1]))", false},
+        {"rk.definewstag(string.format('%.17g', math.pow(2, 0.5)))", true},
+        {"rk.definewstag(string.find('^a', '^%^') and 'caret' or 'none') -- 2^2", true},
+    };
+    for (const Case& c : cases)
+    {
+        TestSupport::WriteFile("data/lua/test/power.lua", c.source + "\n");
+        ClearScriptStores();
+        const size_t mark = Mark();
+        const int id = gScriptManager.StartDeterministicScript("data/lua/test/power.lua", {});
+        gScriptManager.Update();
+        EXPECT_EQ(id >= 0, c.runs) << c.source;
+        EXPECT_EQ(!gWorldScriptTags.empty(), c.runs) << c.source;
+        EXPECT_EQ(AnyHas(LinesSince(mark), "power.lua:1: the ^ operator gives results that differ") ||
+                      AnyHas(LinesSince(mark), "power.lua:2: the ^ operator gives results that differ"),
+                  !c.runs)
+            << c.source;
+    }
+    ClearScriptStores();
+    EXPECT_EQ(Call("rk.definewstag(string.format('%.17g', math.pow(2, 0.5)))"), Lines{});
+    EXPECT_EQ(gWorldScriptTags, (std::vector<std::string>{Exact(VX::Pow(2.0, 0.5))}));
+    // A chunk that a script makes for itself is held to the same.
+    const Lines madeLines = Call("local f, e = loadstring('return 3 ^ 2')\nreturn tostring(f) .. ' ' .. e");
+    ASSERT_EQ(madeLines.size(), 1u);
+    const std::string& made = madeLines[0];
+    EXPECT_NE(made.find("nil"), std::string::npos) << made;
+    EXPECT_NE(made.find("the ^ operator"), std::string::npos) << made;
+
+    ClearScriptStores();
+    RunLocal("rk.definewstag(string.format('%.17g', 2 ^ 0.5))\n");
+    EXPECT_EQ(gWorldScriptTags, (std::vector<std::string>{Exact(std::pow(2.0, 0.5))})) << "the local engine";
+}
+
+// Walking a table keyed by tables or functions follows their addresses; the
+// deterministic engine refuses such a walk, the keys that every machine
+// orders alike walk as before.
+TEST_F(ScriptManagerTest, WalkingATableKeyedByAddressesIsRefusedInTheDeterministicEngine)
+{
+    struct Case
+    {
+        const char* statements;
+        const char* raised;
+    } cases[] = {
+        {"local t = {[{}] = 1} for k in pairs(t) do end", "a table keyed by a table is walked"},
+        {"local t = {a = 1, [print] = 2} for k in pairs(t) do end", "a table keyed by a function is walked"},
+        {"local t = {[coroutine.create(function() end)] = 1} local k = next(t)", "a table keyed by a thread is walked"},
+        {"table.foreach({[{}] = 1}, print)", "a table keyed by a table is walked"},
+        {"local n = 0 for k, v in pairs({a = 1, 2, 3, [7] = 4, [true] = 5}) do n = n + v end "
+         "assert(n == 15) table.foreach({x = 1}, function() end)",
+         "no error"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(Raised(c.statements).find(c.raised), std::string::npos) << c.statements << ": "
+                                                                            << Raised(c.statements);
+    ClearScriptStores();
+    RunLocal("for k in pairs({[{}] = 1}) do rk.definewstag('walked') end\n");
+    EXPECT_EQ(gWorldScriptTags, (std::vector<std::string>{"walked"})) << "the local engine";
 }
 
 TEST_F(ScriptManagerTest, MathRandomDrawsTheScriptGeneratorInLuasRanges)

@@ -55,7 +55,8 @@ protected:
 };
 
 // Every character check draws once per candidate, in id order, from the
-// local generator; a draw above the chance leaves the enemy unnoticed.
+// computer players' own generator, which the game's seed starts; a draw
+// above the chance leaves the enemy unnoticed.
 TEST_F(AIIntelligenceManagerTest, EnemiesInSightAreNoticedByChanceOneDrawEach)
 {
     Start("SeeCharacterChance=0.25\nSeeStealthCharacterChance=0.0\n");

@@ -341,7 +341,8 @@ TEST_F(TelephoneTest, ThePortraitBlinksOnTheRealClockDrawingOnlyItsOwnGenerator)
     EXPECT_STREQ(gTelephonePortrait.GetEyeIcon(0), "l1");
     EXPECT_STREQ(gTelephonePortrait.GetEyeIcon(1), "r1");
 
-    // The host's computer players draw the local generator: the face leaves it be.
+    // The face's blinking draws its own generator: it leaves this machine's
+    // local one, which other drawings draw, and the synchronised ones be.
     EXPECT_NE(gTelephonePortrait.GetBlinkRandom().mWord0, ownBefore);
     EXPECT_EQ(gRandomLocal.mWord0, localBefore);
     EXPECT_EQ(SyncGeneratorStates(), before);

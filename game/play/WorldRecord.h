@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/sim/WorldSections.h"
+
+// What the world held at the last steps, field by field, as every machine
+// compares it: each step's section digests go to the host beside the step's
+// contribution, and when the host finds a machine whose digests differ,
+// every machine writes the step's fields out as text for a person to
+// compare (tools/desynccompare). Taken every kInterval steps, at the point
+// where the step's contribution has gone, on every machine alike.
+class WorldRecord
+{
+public:
+    // The steps taken (WorldSections::kInterval).
+    static constexpr int kInterval = WorldSections::kInterval;
+    static bool IsTakenStep(int step) { return WorldSections::IsTakenStep(step); }
+    // How many taken steps a dump can reach back: more than a notice from
+    // the host takes to arrive while the machines wait for one another.
+    static const int kKeptSteps = 8;
+
+    enum FieldKind : uint8_t
+    {
+        KIND_INT,
+        KIND_FLOAT,
+        KIND_BOOL,
+        // Opens a section; its value is the section.
+        KIND_SECTION,
+        // Opens an object of the section; its value is the object's id (-1 for
+        // what belongs to the section as a whole).
+        KIND_OBJECT,
+    };
+    // The name of a field, made once as a static object: a step records the
+    // name's number, not its text.
+    struct FieldName
+    {
+        FieldName(const char* text, FieldKind kind);
+        const char* mText;
+        FieldKind mKind;
+        uint16_t mIndex;
+    };
+
+    // Takes the world as it stands (its clock at the step) and keeps it.
+    void Take();
+    // The digests of the step last taken.
+    const WorldSections& GetSections() const { return mSections; }
+    int GetLastStep() const { return mLastStep; }
+    bool Holds(int step) const;
+    // The step's fields as text, one line each: section, object, field, value.
+    // False when the step is no longer kept or the file cannot be written.
+    bool WriteDump(int step, const std::string& file, const std::string& machine) const;
+    // Every step taken is forgotten (a new game).
+    void Clear();
+    // A dump of a step not taken yet: the writer runs once that step has
+    // been taken. One request waits at a time; Clear forgets it.
+    using DumpWriter = void (*)(int step);
+    void RequestDump(int step, DumpWriter writer);
+
+    // The one record of the program: the world and its tables are one too.
+    static WorldRecord& Get();
+
+    // The recording of one step, for the taking code.
+    struct Field
+    {
+        uint32_t mValue;
+        uint16_t mName;
+    };
+    struct Step
+    {
+        int32_t mStep = -1;
+        std::vector<Field> mFields;
+    };
+
+private:
+    Step mSteps[kKeptSteps];
+    // The entry the next step taken goes into.
+    int mNext = 0;
+    WorldSections mSections;
+    int mLastStep = -1;
+    int mRequestedDump = -1;
+    DumpWriter mDumpWriter = nullptr;
+    const Step* Find(int step) const;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The world of one step cut into the parts a person looks at when two
+// machines part: a digest for each, compared by the host as every machine's
+// step goes out, so that a report can say which part of the world differs.
+struct WorldSections
+{
+    enum Section
+    {
+        CHARACTERS,
+        VEHICLES,
+        BUILDINGS,
+        FAMILIES,
+        // The objects that fly, burst and lie about: projectiles, bombs, items.
+        OBJECTS,
+        // The six synchronised generators, in the order of the step packet.
+        FIRST_GENERATOR,
+        SCRIPTS = FIRST_GENERATOR + 6,
+        MISSIONS,
+        kCount
+    };
+
+    // Every this many steps the world is taken and its digests go to the
+    // host: taking a city of 2,000 people costs about a fifth of a calm
+    // step, so every step would cost the step a fifth; one step in sixteen
+    // costs it under 2 % (bench_crowd measures it), and a world that parts
+    // without a different draw is caught within about a second of play.
+    static constexpr int kInterval = 16;
+    static bool IsTakenStep(int step) { return step >= 0 && step % kInterval == 0; }
+    // The first step taken at or after the step.
+    static int TakenStepFrom(int step) { return step <= 0 ? 0 : (step + kInterval - 1) / kInterval * kInterval; }
+
+    uint32_t mDigests[kCount] = {};
+
+    // "characters", "vehicles", ..., the generator's name, "scripts", "missions".
+    static const char* Name(int section);
+    bool operator==(const WorldSections& other) const;
+    bool operator!=(const WorldSections& other) const { return !(*this == other); }
+    // The names of the sections that differ, separated by ", ".
+    std::string Differences(const WorldSections& other) const;
+};

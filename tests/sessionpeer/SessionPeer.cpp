@@ -242,7 +242,8 @@
 //   <buildings owned> | <buildings extorted>" of a family of slots 0 to 3
 //   whose buildings changed (each a building index), "NEWS <step>
 //   <headline>" when a headline is queued for the newspaper boys, and
-//   "FIRSTHIT <step>"
+//   "BOSSFELL <step> <slot> <type of his last attacker> <its family>" once
+//   for each family of slots 0 to 3 whose boss fell, and "FIRSTHIT <step>"
 //   once, with the first such step that finds a unit of those families hurt
 //   or one of them with a kill.
 #include <algorithm>
@@ -278,6 +279,7 @@
 #include "game/characters/CommandBase.h"
 #include "game/sim/BuildingMessageSender.h"
 #include "game/sim/CharacterMessageSender.h"
+#include "game/sim/TypeNames.h"
 #include "game/units/Mafioso.h"
 #include "game/sim/DataPacker.h"
 #include "game/sim/FamilyMessageSender.h"
@@ -2075,6 +2077,35 @@ void WatchFirstHit(int step)
         std::printf("FIRSTHIT %d\n", step);
 }
 
+// "BOSSFELL <step> <slot> <type of the last to hit him> <its family>" once
+// for each family of slots 0 to 3 whose boss stood in play and then fell (no
+// hit points left, or no boss any more); "-" and -1 when nobody hit him.
+void WatchBossesFall(int step)
+{
+    static bool stood[kFamiliesShown] = {};
+    static bool fell[kFamiliesShown] = {};
+    static int attacker[kFamiliesShown] = {-1, -1, -1, -1};
+    for (int f = 0; f < kFamiliesShown; ++f)
+    {
+        const Character* capo = gFamilies[f].GetCapo();
+        const bool standing = capo != nullptr && capo->GetHitPoints() > 0;
+        if (capo != nullptr && capo->GetAttackerID() >= 0)
+            attacker[f] = capo->GetAttackerID();
+        if (standing)
+            stood[f] = true;
+        else if (stood[f] && !fell[f])
+        {
+            fell[f] = true;
+            const Character* by = attacker[f] >= 0 ? Character::FromID(attacker[f]) : nullptr;
+            int family = -1;
+            if (by != nullptr && by->GetCharacterClass() == Character::CLASS_MAFIOSO)
+                family = static_cast<const Mafioso*>(by)->GetFamilyIndex();
+            std::printf("BOSSFELL %d %d %s %d\n", step, f, by != nullptr ? GetCharacterTypeName(by->GetType()) : "-",
+                        family);
+        }
+    }
+}
+
 // The buildings each family of slots 0 to 3 owns and extorts, by index,
 // printed whenever they change.
 void PrintHoldings(int step)
@@ -2282,6 +2313,7 @@ void NoteStepSent()
     {
         PrintHoldings(step);
         WatchFirstHit(step);
+        WatchBossesFall(step);
         // The cars once the map's pre-simulation is over, where a player
         // first sees the city.
         const int simulation = gMapIniFile != nullptr ? gMapIniFile->GetIntValue("Startup", "SimulationSteps", 300) : 300;

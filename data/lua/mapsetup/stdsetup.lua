@@ -1,6 +1,6 @@
 -- The standard start of a skirmish map: every family buys the free safehouse
 -- nearest its start marker and starts there with its boss, two gunmen and
--- the same purse, enough to recruit from the first minute. The boss and one
+-- the same purse and supplies, enough to recruit from the first minute. The boss and one
 -- gunman wait inside, the other gunman at the door.
 --
 -- The world's start calls this once on every machine alike, before the first
@@ -57,9 +57,22 @@ local function standpoint(unit, house, side, out, x, z)
 end
 
 -- Every family's money at the start, human or computer alike. A map's own
--- set-up script may set it before it includes this one.
+-- set-up script may set it before it includes this one. The purse hires two
+-- gunmen and still pays the chief of police his $3,000 on his first evening
+-- round, some five minutes in; a computer family's money never stays below
+-- its own minimum for long, so a smaller purse would leave the player the
+-- poorest family in the city.
 if setup_startmoney == nil then
-  setup_startmoney = 2000
+  setup_startmoney = 5000
+end
+-- And its supplies: normal bullets enough for the boss and his gunmen to
+-- reload and fight off a first attack, and a few medkits. A family gets more
+-- from an arms dealer it holds or buys from.
+if setup_startbullets == nil then
+  setup_startbullets = 300
+end
+if setup_startmedkits == nil then
+  setup_startmedkits = 10
 end
 
 local families = family.getfamilies()
@@ -71,6 +84,12 @@ while families[i] ~= nil do
   local x, z = startpoint(info)
   -- The purse is paid whatever the family's boss takes of its income.
   family.addmoney(f, setup_startmoney, true)
+  if setup_startbullets > 0 then
+    family.addammo(f, 0, setup_startbullets)
+  end
+  if setup_startmedkits > 0 then
+    family.addammo(f, 3, setup_startmedkits)
+  end
   if x ~= nil then
     local house = util.getnearestbuilding(x, z, "SAFEHOUSE")
     if house ~= nil then

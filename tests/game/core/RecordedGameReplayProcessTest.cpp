@@ -28,6 +28,23 @@ std::string FixtureFolder()
     return std::string(TARNWICK_SOURCE_DIR) + "/tests/game/core/recordings/";
 }
 
+// The city's start as the game was recorded with it: the standard set-up
+// with the purse it had then and no supplies. The shipped start has since
+// grown (a bigger purse, bullets and medkits), which is a rule of the
+// game's content, not of the step; the recording keeps its own.
+void UseRecordedStart()
+{
+    std::string ini = TestSupport::ReadFile("city.ini");
+    const std::string key = "\nSetup=data/lua/mapsetup/stdsetup.lua\n";
+    const size_t at = ini.find(key);
+    ASSERT_NE(at, std::string::npos) << "the city names the standard set-up";
+    ini.replace(at, key.size(), "\nSetup=recordedsetup.lua\n");
+    TestSupport::WriteFile("city.ini", ini);
+    TestSupport::WriteFile("recordedsetup.lua", "setup_startmoney = 2000\nsetup_startbullets = 0\n"
+                                                "setup_startmedkits = 0\n"
+                                                "vx.include(\"data/lua/mapsetup/stdsetup.lua\")\n");
+}
+
 std::string StepLines(const std::string& output)
 {
     std::string lines;
@@ -41,6 +58,7 @@ TEST(RecordedGameReplayProcessTest, AGameRecordedEarlierReplaysToTheSameValuesAn
 {
     TestSupport::TempFolder folder("recordedgame");
     SessionTest::PrepareCityFolder();
+    ASSERT_NO_FATAL_FAILURE(UseRecordedStart());
     const char* record = std::getenv("TARNWICK_RECORD_REPLAY_FIXTURE");
     if (record != nullptr && std::string(record) == "1")
     {

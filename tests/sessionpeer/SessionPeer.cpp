@@ -243,7 +243,8 @@
 //   whose buildings changed (each a building index), "NEWS <step>
 //   <headline>" when a headline is queued for the newspaper boys, and
 //   "BOSSFELL <step> <slot> <type of his last attacker> <its family>" once
-//   for each family of slots 0 to 3 whose boss fell, and "FIRSTHIT <step>"
+//   for each family of slots 0 to 3 whose boss fell, "GAMELOST <step> <slot>"
+//   once for each of them whose game is lost, and "FIRSTHIT <step>"
 //   once, with the first such step that finds a unit of those families hurt
 //   or one of them with a kill.
 #include <algorithm>
@@ -2080,13 +2081,21 @@ void WatchFirstHit(int step)
 // "BOSSFELL <step> <slot> <type of the last to hit him> <its family>" once
 // for each family of slots 0 to 3 whose boss stood in play and then fell (no
 // hit points left, or no boss any more); "-" and -1 when nobody hit him.
+// "GAMELOST <step> <slot>" once for each of those families whose game is
+// lost (its boss fell, or it lost its main safehouse for too long).
 void WatchBossesFall(int step)
 {
     static bool stood[kFamiliesShown] = {};
     static bool fell[kFamiliesShown] = {};
     static int attacker[kFamiliesShown] = {-1, -1, -1, -1};
+    static bool lost[kFamiliesShown] = {};
     for (int f = 0; f < kFamiliesShown; ++f)
     {
+        if (!lost[f] && gFamilies[f].GetResult() == 1)
+        {
+            lost[f] = true;
+            std::printf("GAMELOST %d %d\n", step, f);
+        }
         const Character* capo = gFamilies[f].GetCapo();
         const bool standing = capo != nullptr && capo->GetHitPoints() > 0;
         if (capo != nullptr && capo->GetAttackerID() >= 0)

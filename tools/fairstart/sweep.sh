@@ -32,6 +32,9 @@ maps=${FAIRSTART_MAPS:-"samplecity/samplecity quayside/quayside eightcity/twinwa
 levels=${FAIRSTART_LEVELS:-"1 3 4"}
 work=${FAIRSTART_WORK:-$(mktemp -d /tmp/fairstart.XXXXXX)}
 mkdir -p "$work"
+# The games play a copy of the peer, so that a rebuild meanwhile leaves them be.
+cp "$peer" "$work/sessionpeer"
+peer=$work/sessionpeer
 export TARNWICK_HEADLESS=1 ALSOFT_DRIVERS=null TARNWICK_DISCOVERY_ADDRESS=127.0.0.1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
@@ -71,6 +74,12 @@ one() {
      > out.log 2>&1) || true
   local line; line=$(grep -m1 '^BOSSFELL [0-9]* 0 ' "$dir/out.log" || true)
   local fell; fell=$(echo "$line" | cut -d' ' -f2)
+  # A family that lost its safehouse has lost its game with its boss standing.
+  local gone; gone=$(grep -m1 '^GAMELOST [0-9]* 0$' "$dir/out.log" | cut -d' ' -f2 || true)
+  if [ -z "$fell" ] && [ -n "$gone" ]; then
+    fell=$gone
+    line="GAMELOST $gone 0 safehouse -1"
+  fi
   local result
   if [ "${FAIRSTART_PLAYER:-}" = hints ]; then
     # The first boss to fall decides: the player's (slot 0) or the rival's.

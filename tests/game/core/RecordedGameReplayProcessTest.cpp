@@ -29,9 +29,11 @@ std::string FixtureFolder()
 }
 
 // The city's start as the game was recorded with it: the standard set-up
-// with the purse it had then and no supplies. The shipped start has since
-// grown (a bigger purse, bullets and medkits), which is a rule of the
-// game's content, not of the step; the recording keeps its own.
+// with the purse it had then, no supplies, every family at the marker of its
+// own colour, and the chief of police's evening round. The shipped start has
+// since changed (a bigger purse, bullets and medkits, the families spread
+// over the markers, no taxes in a skirmish), which is the game's content, not
+// its step; the recording keeps its own.
 void UseRecordedStart()
 {
     std::string ini = TestSupport::ReadFile("city.ini");
@@ -39,9 +41,13 @@ void UseRecordedStart()
     const size_t at = ini.find(key);
     ASSERT_NE(at, std::string::npos) << "the city names the standard set-up";
     ini.replace(at, key.size(), "\nSetup=recordedsetup.lua\n");
+    const std::string honest = "\nCopExtortion=0\n";
+    const size_t chief = ini.find(honest);
+    if (chief != std::string::npos)
+        ini.replace(chief, honest.size(), "\nCopExtortion=1\n");
     TestSupport::WriteFile("city.ini", ini);
     TestSupport::WriteFile("recordedsetup.lua", "setup_startmoney = 2000\nsetup_startbullets = 0\n"
-                                                "setup_startmedkits = 0\n"
+                                                "setup_startmedkits = 0\nsetup_spread = false\n"
                                                 "vx.include(\"data/lua/mapsetup/stdsetup.lua\")\n");
 }
 

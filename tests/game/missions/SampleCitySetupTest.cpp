@@ -54,6 +54,7 @@ struct Start
     int money = 0;
     int bullets = 0;
     int medkits = 0;
+    VX::Vec2f capoAt;
 };
 
 class SampleCitySetupTest : public TestSupport::SampleCityFixture
@@ -118,6 +119,8 @@ protected:
             start.money = family.GetMoney();
             start.bullets = family.mAmmoPools.Get(0);
             start.medkits = family.mAmmoPools.Get(3);
+            if (capo != nullptr)
+                start.capoAt = capo->GetPos();
             start.capoType = capo != nullptr ? GetCharacterTypeName(capo->GetType()) : "";
             for (const Character* soldier : family.GetSoldiers())
                 start.gunmen += soldier != nullptr && soldier != capo && soldier->GetType() == GUNMAN;
@@ -183,6 +186,13 @@ TEST_F(SampleCitySetupTest, EveryFamilyStartsWithItsBossTwoGunmenAndASafehouseAl
         EXPECT_GE(start.money, 3000) << "family " << f;
         EXPECT_GE(start.bullets, 100) << "family " << f;
         EXPECT_GT(start.medkits, 0) << "family " << f;
+    }
+    // The city's safehouses face each other in pairs across its road: the
+    // second and third families start across the city from the first, whose
+    // neighbour across the road is the fourth.
+    for (int f = 1; f < 3; ++f)
+    {
+        EXPECT_GT(starts[static_cast<size_t>(f)].capoAt.Dist(starts[0].capoAt), 60.0f) << "family " << f;
     }
     // Every family alike, human or computer.
     for (int f = 1; f < kFamilies; ++f)

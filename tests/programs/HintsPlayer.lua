@@ -197,7 +197,10 @@ function hintsplayer()
         if money < kRecruitPrice + kReserve or #mine >= kStrikeMen then
           stage = "shop"
         elseif step % 20 == 0 then
-          local recruit = playerhelpers.tableprospects(house)[1]
+          local recruit = nil
+          if building.getowner(house) == f then
+            recruit = playerhelpers.tableprospects(house)[1]
+          end
           if recruit ~= nil then
             local before = count(family.getsoldiers(f))
             charactercmd.characterclick(f, capo, recruit, false)
@@ -249,7 +252,9 @@ function hintsplayer()
             charactercmd.positionclick(f, capo, homex, homey, false)
           end
         elseif step % 20 == 0 then
-          charactercmd.inoffice(f, capo, house)
+          if building.getowner(house) == f then
+            charactercmd.inoffice(f, capo, house)
+          end
           -- Home again: hire with what the shops bring in, then the next shop.
           if money >= kRecruitPrice + kReserve and #mine < kStrikeMen + 2 then
             stage = "hire"

@@ -16,7 +16,8 @@
 -- The rival's men are only ever taken on where one of the family's own men
 -- sees them (within kSight). It prints a line per stage:
 --   HINTS START <step>, HINTS HIRED <step> <men>, HINTS SHOP <step> <kind>,
---   HINTS HELD <step> <businesses>, HINTS STRIKE <step> <men>, and
+--   HINTS HELD <step> <businesses>, HINTS STRIKE <step> <men>, HINTS
+--   REGROUP <step> (the men out fell, the family builds up again), and
 --   HINTS STATE <step> <money> <men> <bullets> every minute. Who won is the
 --   game's own verdict, which the runs read.
 -- Everything here runs in the deterministic engine, so the orders are
@@ -27,8 +28,8 @@ local distance = playerhelpers.distance
 
 local kSight = 18.0
 local kRecruitPrice = 800
-local kReserve = 600
-local kStrikeMen = 4
+local kReserve = 0
+local kStrikeMen = 5
 
 local function alive(c)
   if c == nil then
@@ -191,10 +192,14 @@ function hintsplayer()
       if not struck and #mine >= kStrikeMen and have > 0 then
         struck = true
         vx.cprint("HINTS STRIKE " .. step .. " " .. #mine)
+      elseif struck and #mine == 0 then
+        -- The men fell: the boss builds up again from home.
+        struck = false
+        vx.cprint("HINTS REGROUP " .. step)
       end
 
       if stage == "hire" then
-        if money < kRecruitPrice + kReserve or #mine >= kStrikeMen then
+        if money < kRecruitPrice + kReserve or #mine >= kStrikeMen + 1 then
           stage = "shop"
         elseif step % 20 == 0 then
           local recruit = nil

@@ -4,7 +4,8 @@
 # (the level's settings file named by the copy's [AIPlayers] Modifiers, as
 # the lobby's level choice names it). Within the steps played the player must
 # have hired, held a shop and sent his men out, and his boss must stand: the
-# game has not ended in his loss. Its end, when it comes, must be his win.
+# game has not ended in his loss. Its end, when it comes, must be his win,
+# with the computer family's boss fallen.
 #
 # cmake -DGAME_DIR=<build/game> -DWORK=<scratch folder> -DSCRIPTS=<tests/programs>
 #       -DMAP=<data/maps/...ini> [-DSTEPS=<n>] -P TarnwickHintsPlayerRun.cmake
@@ -75,8 +76,13 @@ endforeach()
 # player then won.
 string(FIND "${log}" "the game ended after" ended)
 if(NOT ended EQUAL -1)
-  expect_in("${log}" "ALL THE OTHER BOSSES DIED!")
-  message(STATUS "the player won")
+  # The computer family's boss fell ("<its name> was killed by <whoever>!");
+  # the player's own fall is refused above.
+  string(REGEX MATCH "Computer was killed by [^\n]*" fall "${log}")
+  if(fall STREQUAL "")
+    message(FATAL_ERROR "the game ended without the computer family's boss falling:\n${shown}\n${log}")
+  endif()
+  message(STATUS "the player won: ${fall}")
 else()
   expect_in("${log}" "steps played past the pre-simulation, quitting")
 endif()

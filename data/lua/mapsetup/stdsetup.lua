@@ -125,10 +125,10 @@ end
 
 -- Every family's money at the start, human or computer alike. A map's own
 -- set-up script may set it before it includes this one. The purse hires two
--- gunmen and still pays the chief of police his $3,000 on his first evening
--- round, some five minutes in; a computer family's money never stays below
--- its own minimum for long, so a smaller purse would leave the player the
--- poorest family in the city.
+-- gunmen and still pays a chief of police his $3,000 where the map's chief
+-- collects taxes; a computer family's money never stays below its own
+-- minimum for long, so a smaller purse would leave the player the poorest
+-- family in the city.
 if setup_startmoney == nil then
   setup_startmoney = 5000
 end

@@ -3,8 +3,9 @@
 -- first minute with the orders a player's clicks send:
 --   1. the capo walks into the safehouse's office and right-clicks a recruit
 --      waiting at its table;
---   2. the capo walks to the manager of the nearest free shop (round a
---      rival's house that lies on the way, not past its door), right-clicks
+--   2. the capo walks to the manager of the nearest free shop on his side of
+--      the city (round a rival's house that lies on the way, not past its
+--      door), right-clicks
 --      him, and answers "extort" (or, where the shop cannot be extorted,
 --      "take over").
 -- It prints a line per stage:
@@ -28,9 +29,26 @@ local function tablerecruit(house)
 end
 
 -- The free shop a player would try first, and its manager: the nearest to
--- the capo in the safehouse without a hoodlum, else the nearest with one.
+-- the capo in the safehouse without a hoodlum, else the nearest with one;
+-- one nearer to a rival's boss than to him (by a rival's house, whose armed
+-- guards take him for an intruder) only after every shop on his own side,
+-- guarded or not.
 local function nearestshop(f, capo)
-  return playerhelpers.nearestshop(capo)
+  local cx, cy = character.getposition(capo)
+  local others = {}
+  for _, boss in ipairs(playerhelpers.bosses()) do
+    if boss.f ~= f then
+      others[#others + 1] = boss
+    end
+  end
+  return playerhelpers.nearestshop(capo, function(b, kind, mx, my)
+    for _, boss in ipairs(others) do
+      if distance(boss.x, boss.y, mx, my) < distance(cx, cy, mx, my) then
+        return 2000
+      end
+    end
+    return 0
+  end)
 end
 
 -- A player walks his boss around a rival's house rather than past its door,

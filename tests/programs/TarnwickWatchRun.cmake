@@ -45,7 +45,10 @@ set(setup ${game}/data/lua/mapsetup/stdsetup.lua)
 if(NOT EXISTS ${setup})
   message(FATAL_ERROR "the shipped set-up script is missing: ${setup}")
 endif()
-file(APPEND ${setup} "\nrk.startdeterministicscript(\"data/lua/${WATCH}\")\n")
+# The watches are laid out around where the families stand when each is
+# seated at the start marker of its own colour.
+file(READ ${setup} standard)
+file(WRITE ${setup} "setup_spread = false\n${standard}\nrk.startdeterministicscript(\"data/lua/${WATCH}\")\n")
 
 set(script ${game}/data/lua/dev/instantstart.lua)
 file(READ ${script} instant)

@@ -247,7 +247,9 @@
 //   <buildings owned> | <buildings extorted>" of a family of slots 0 to 3
 //   whose buildings changed (each a building index), "NEWS <step>
 //   <headline>" when a headline is queued for the newspaper boys, and
-//   "FIRSTHIT <step>"
+//   "BOSSFELL <step> <slot> <type of his last attacker> <its family>" once
+//   for each family of slots 0 to 3 whose boss fell, "GAMELOST <step> <slot>"
+//   once for each of them whose game is lost, and "FIRSTHIT <step>"
 //   once, with the first such step that finds a unit of those families hurt
 //   or one of them with a kill.
 #include <algorithm>
@@ -283,6 +285,7 @@
 #include "game/characters/CommandBase.h"
 #include "game/sim/BuildingMessageSender.h"
 #include "game/sim/CharacterMessageSender.h"
+#include "game/sim/TypeNames.h"
 #include "game/units/Mafioso.h"
 #include "game/sim/DataPacker.h"
 #include "game/sim/FamilyMessageSender.h"
@@ -2093,6 +2096,43 @@ void WatchFirstHit(int step)
         std::printf("FIRSTHIT %d\n", step);
 }
 
+// "BOSSFELL <step> <slot> <type of the last to hit him> <its family>" once
+// for each family of slots 0 to 3 whose boss stood in play and then fell (no
+// hit points left, or no boss any more); "-" and -1 when nobody hit him.
+// "GAMELOST <step> <slot>" once for each of those families whose game is
+// lost (its boss fell, or it lost its main safehouse for too long).
+void WatchBossesFall(int step)
+{
+    static bool stood[kFamiliesShown] = {};
+    static bool fell[kFamiliesShown] = {};
+    static int attacker[kFamiliesShown] = {-1, -1, -1, -1};
+    static bool lost[kFamiliesShown] = {};
+    for (int f = 0; f < kFamiliesShown; ++f)
+    {
+        if (!lost[f] && gFamilies[f].GetResult() == 1)
+        {
+            lost[f] = true;
+            std::printf("GAMELOST %d %d\n", step, f);
+        }
+        const Character* capo = gFamilies[f].GetCapo();
+        const bool standing = capo != nullptr && capo->GetHitPoints() > 0;
+        if (capo != nullptr && capo->GetAttackerID() >= 0)
+            attacker[f] = capo->GetAttackerID();
+        if (standing)
+            stood[f] = true;
+        else if (stood[f] && !fell[f])
+        {
+            fell[f] = true;
+            const Character* by = attacker[f] >= 0 ? Character::FromID(attacker[f]) : nullptr;
+            int family = -1;
+            if (by != nullptr && by->GetCharacterClass() == Character::CLASS_MAFIOSO)
+                family = static_cast<const Mafioso*>(by)->GetFamilyIndex();
+            std::printf("BOSSFELL %d %d %s %d\n", step, f, by != nullptr ? GetCharacterTypeName(by->GetType()) : "-",
+                        family);
+        }
+    }
+}
+
 // The buildings each family of slots 0 to 3 owns and extorts, by index,
 // printed whenever they change.
 void PrintHoldings(int step)
@@ -2300,6 +2340,7 @@ void NoteStepSent()
     {
         PrintHoldings(step);
         WatchFirstHit(step);
+        WatchBossesFall(step);
         // The cars once the map's pre-simulation is over, where a player
         // first sees the city.
         const int simulation = gMapIniFile != nullptr ? gMapIniFile->GetIntValue("Startup", "SimulationSteps", 300) : 300;

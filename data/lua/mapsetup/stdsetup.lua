@@ -1,6 +1,6 @@
 -- The standard start of a skirmish map: every family buys the free safehouse
 -- nearest its start marker and starts there with its boss, two gunmen and
--- the same purse, enough to recruit from the first minute. The boss and one
+-- the same purse and supplies, enough to recruit from the first minute. The boss and one
 -- gunman wait inside, the other gunman at the door.
 --
 -- The world's start calls this once on every machine alike, before the first
@@ -11,18 +11,85 @@
 -- turn), marker k from key 4k on.
 local markers = map.getmappoints("StartingPosition")
 
--- The ground point of a family's start: the marker of its colour, which goes
--- with its start position; nil when the map has no such marker.
+-- The markers' ground points, by marker number from 0.
+local points = {}
+if markers ~= nil then
+  local m = 0
+  while markers[m * 4] ~= nil and markers[m * 4 + 2] ~= nil do
+    points[m] = {markers[m * 4], markers[m * 4 + 2]}
+    m = m + 1
+  end
+end
+
+-- The families spread over the markers: the start positions in their order
+-- (the colours, 0 first) each take the free marker farthest from the
+-- markers already taken (the one nearest the others by the least distance
+-- counts; of equal ones the lowest number), the first its own. A map whose
+-- safehouses stand in facing pairs across a road thus seats two families
+-- across the city from each other and fills a pair only when every pair has
+-- one family. A set-up that sets setup_spread to false seats every family
+-- at the marker of its own colour.
+if setup_spread == nil then
+  setup_spread = true
+end
+local seat = {}
+if setup_spread then
+  local colours = {}
+  local all = family.getfamilies()
+  local n = 0
+  while all[n] ~= nil do
+    local info = family.getplayerinfo(all[n])
+    if info ~= nil and info.coloridx ~= nil and points[info.coloridx] ~= nil then
+      colours[#colours + 1] = info.coloridx
+    end
+    n = n + 1
+  end
+  table.sort(colours)
+  local taken, order = {}, {}
+  for _, colour in ipairs(colours) do
+    local best, bestgap = nil, nil
+    if #order == 0 then
+      best = colour
+    else
+      local m = 0
+      while points[m] ~= nil do
+        if not taken[m] then
+          local gap = nil
+          for _, other in ipairs(order) do
+            local dx = points[m][1] - points[other][1]
+            local dz = points[m][2] - points[other][2]
+            local d = math.sqrt(dx * dx + dz * dz)
+            if gap == nil or d < gap then
+              gap = d
+            end
+          end
+          if bestgap == nil or gap > bestgap then
+            best, bestgap = m, gap
+          end
+        end
+        m = m + 1
+      end
+    end
+    if best ~= nil then
+      taken[best] = true
+      order[#order + 1] = best
+      seat[colour] = best
+    end
+  end
+end
+
+-- The ground point of a family's start: the marker its start position is
+-- seated at (above), or the marker of its colour; nil when the map has no
+-- such marker.
 local function startpoint(info)
-  if markers == nil or info == nil or info.coloridx == nil then
+  if info == nil or info.coloridx == nil then
     return nil
   end
-  local k = info.coloridx * 4
-  local x, z = markers[k], markers[k + 2]
-  if x == nil or z == nil then
+  local point = points[seat[info.coloridx] or info.coloridx]
+  if point == nil then
     return nil
   end
-  return x, z
+  return point[1], point[2]
 end
 
 -- A character of the type at the safehouse's door, or at the point when the
@@ -57,9 +124,22 @@ local function standpoint(unit, house, side, out, x, z)
 end
 
 -- Every family's money at the start, human or computer alike. A map's own
--- set-up script may set it before it includes this one.
+-- set-up script may set it before it includes this one. The purse hires two
+-- gunmen and still pays a chief of police his $3,000 where the map's chief
+-- collects taxes; a computer family's money never stays below its own
+-- minimum for long, so a smaller purse would leave the player the poorest
+-- family in the city.
 if setup_startmoney == nil then
-  setup_startmoney = 2000
+  setup_startmoney = 5000
+end
+-- And its supplies: normal bullets enough for the boss and his gunmen to
+-- reload and fight off a first attack, and a few medkits. A family gets more
+-- from an arms dealer it holds or buys from.
+if setup_startbullets == nil then
+  setup_startbullets = 300
+end
+if setup_startmedkits == nil then
+  setup_startmedkits = 10
 end
 
 local families = family.getfamilies()
@@ -71,6 +151,12 @@ while families[i] ~= nil do
   local x, z = startpoint(info)
   -- The purse is paid whatever the family's boss takes of its income.
   family.addmoney(f, setup_startmoney, true)
+  if setup_startbullets > 0 then
+    family.addammo(f, 0, setup_startbullets)
+  end
+  if setup_startmedkits > 0 then
+    family.addammo(f, 3, setup_startmedkits)
+  end
   if x ~= nil then
     local house = util.getnearestbuilding(x, z, "SAFEHOUSE")
     if house ~= nil then

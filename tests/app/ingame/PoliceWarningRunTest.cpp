@@ -81,6 +81,12 @@ protected:
         const size_t hour = map.find("StartHour=6.0");
         ASSERT_NE(hour, std::string::npos) << "the Quayside's morning";
         map.replace(hour, 13, "StartHour=16.2");
+        // The skirmish map's chief collects no taxes; this one does, as a
+        // campaign level's does.
+        const std::string honest = "\nCopExtortion=0\n";
+        const size_t at = map.find(honest);
+        ASSERT_NE(at, std::string::npos) << "the Quayside's honest chief";
+        map.replace(at, honest.size(), "\nCopExtortion=1\n");
         TestSupport::WriteFile(kMapIni, map);
     }
 };

@@ -28,6 +28,29 @@ std::string FixtureFolder()
     return std::string(TARNWICK_SOURCE_DIR) + "/tests/game/core/recordings/";
 }
 
+// The city's start as the game was recorded with it: the standard set-up
+// with the purse it had then, no supplies, every family at the marker of its
+// own colour, and the chief of police's evening round. The shipped start has
+// since changed (a bigger purse, bullets and medkits, the families spread
+// over the markers, no taxes in a skirmish), which is the game's content, not
+// its step; the recording keeps its own.
+void UseRecordedStart()
+{
+    std::string ini = TestSupport::ReadFile("city.ini");
+    const std::string key = "\nSetup=data/lua/mapsetup/stdsetup.lua\n";
+    const size_t at = ini.find(key);
+    ASSERT_NE(at, std::string::npos) << "the city names the standard set-up";
+    ini.replace(at, key.size(), "\nSetup=recordedsetup.lua\n");
+    const std::string honest = "\nCopExtortion=0\n";
+    const size_t chief = ini.find(honest);
+    if (chief != std::string::npos)
+        ini.replace(chief, honest.size(), "\nCopExtortion=1\n");
+    TestSupport::WriteFile("city.ini", ini);
+    TestSupport::WriteFile("recordedsetup.lua", "setup_startmoney = 2000\nsetup_startbullets = 0\n"
+                                                "setup_startmedkits = 0\nsetup_spread = false\n"
+                                                "vx.include(\"data/lua/mapsetup/stdsetup.lua\")\n");
+}
+
 std::string StepLines(const std::string& output)
 {
     std::string lines;
@@ -41,6 +64,7 @@ TEST(RecordedGameReplayProcessTest, AGameRecordedEarlierReplaysToTheSameValuesAn
 {
     TestSupport::TempFolder folder("recordedgame");
     SessionTest::PrepareCityFolder();
+    ASSERT_NO_FATAL_FAILURE(UseRecordedStart());
     const char* record = std::getenv("TARNWICK_RECORD_REPLAY_FIXTURE");
     if (record != nullptr && std::string(record) == "1")
     {

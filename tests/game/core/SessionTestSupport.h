@@ -523,6 +523,21 @@ inline void UseBuiltInStartUnits()
     TestSupport::WriteFile("city.ini", ini);
 }
 
+// The city's standard set-up run with a scenario's own settings first (Lua
+// lines, for instance "setup_spread = false" to seat every family at the
+// start marker of its own colour instead of spreading the families over the
+// city), for a scenario laid out around the start the city had.
+inline void UseSetupSettings(const std::string& settings)
+{
+    std::string ini = TestSupport::ReadFile("city.ini");
+    const std::string key = "\nSetup=data/lua/mapsetup/stdsetup.lua\n";
+    const size_t at = ini.find(key);
+    ASSERT_NE(at, std::string::npos) << "the city names its set-up script";
+    ini.replace(at, key.size(), "\nSetup=scenariosetup.lua\n");
+    TestSupport::WriteFile("city.ini", ini);
+    TestSupport::WriteFile("scenariosetup.lua", settings + "\nvx.include(\"data/lua/mapsetup/stdsetup.lua\")\n");
+}
+
 // The lines of a peer's output that begin with the word, the word cut off.
 inline std::vector<std::string> PeerLines(const std::string& output, const std::string& word)
 {

@@ -29,6 +29,11 @@ TEST(SquadThrowSessionTest, AComputerFamilysBombersThrowGrenadesAlikeOnEveryMach
 {
     TestSupport::TempFolder folder("squadthrowpeers");
     SessionTest::PrepareCityFolder();
+    // The start the scenario was laid out on: the bombers' family across the
+    // road from the gunman's own, and no family with bullets of its own
+    // before its computer player's first grant, so that the grenades are the
+    // first blows.
+    ASSERT_NO_FATAL_FAILURE(SessionTest::UseSetupSettings("setup_spread = false\nsetup_startbullets = 0"));
     const std::string steps = std::to_string(kSteps);
     SessionTest::PeerRun session =
         SessionTest::RunPeers({"host " + steps + " 1 map=city.ini people ai squadthrow record=squadthrow.rec",

@@ -47,6 +47,9 @@ TEST(GarrisonProcessTest, AShopIsTakenFortifiedAndASafehouseTakenOverAlikeOnBoth
     const int kSteps = 2000;
     TestSupport::TempFolder folder("garrisonpeers");
     SessionTest::PrepareCityFolder();
+    // The start the scenario was laid out on: each family at its own colour's
+    // marker, and no bullets before the computer players' first grants.
+    ASSERT_NO_FATAL_FAILURE(SessionTest::UseSetupSettings("setup_spread = false\nsetup_startbullets = 0"));
     PeerRun session = RunPeers({"host 2000 1 map=city.ini computers=2 ai armed garrison record=garrison.rec",
                                 "join 2000 Alice map=city.ini ai armed garrison"});
     PeerRun replay = RunPeers({"replay 2000 garrison.rec map=city.ini ai armed garrison"});

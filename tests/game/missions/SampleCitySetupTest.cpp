@@ -1,6 +1,6 @@
 // The sample city started as a game starts it, with the map's own set-up
-// script: every family finds its boss, two gunmen and a safehouse of its
-// own, and two plays of the same start agree at every step.
+// script: every family finds its boss, two gunmen, a safehouse of its own,
+// the same purse and bullets and medkits to fight with, and two plays of the same start agree at every step.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -50,6 +50,11 @@ struct Start
     int gunmen = 0;
     int safehouses = 0;
     bool capoAtSafehouse = false;
+    // What the family has to spend and to fight with before the first step.
+    int money = 0;
+    int bullets = 0;
+    int medkits = 0;
+    VX::Vec2f capoAt;
 };
 
 class SampleCitySetupTest : public TestSupport::SampleCityFixture
@@ -111,6 +116,11 @@ protected:
             const Family& family = gFamilies[f];
             Start& start = starts[static_cast<size_t>(f)];
             const Character* capo = family.GetCapo();
+            start.money = family.GetMoney();
+            start.bullets = family.mAmmoPools.Get(0);
+            start.medkits = family.mAmmoPools.Get(3);
+            if (capo != nullptr)
+                start.capoAt = capo->GetPos();
             start.capoType = capo != nullptr ? GetCharacterTypeName(capo->GetType()) : "";
             for (const Character* soldier : family.GetSoldiers())
                 start.gunmen += soldier != nullptr && soldier != capo && soldier->GetType() == GUNMAN;
@@ -171,6 +181,25 @@ TEST_F(SampleCitySetupTest, EveryFamilyStartsWithItsBossTwoGunmenAndASafehouseAl
         EXPECT_EQ(start.gunmen, 2) << "family " << f;
         EXPECT_EQ(start.safehouses, 1) << "family " << f;
         EXPECT_TRUE(start.capoAtSafehouse) << "family " << f;
+        // The purse pays the chief of police's first demand, $3,000, and the
+        // men have bullets to load and medkits before any arms dealer is held.
+        EXPECT_GE(start.money, 3000) << "family " << f;
+        EXPECT_GE(start.bullets, 100) << "family " << f;
+        EXPECT_GT(start.medkits, 0) << "family " << f;
+    }
+    // The city's safehouses face each other in pairs across its road: the
+    // second and third families start across the city from the first, whose
+    // neighbour across the road is the fourth.
+    for (int f = 1; f < 3; ++f)
+    {
+        EXPECT_GT(starts[static_cast<size_t>(f)].capoAt.Dist(starts[0].capoAt), 60.0f) << "family " << f;
+    }
+    // Every family alike, human or computer.
+    for (int f = 1; f < kFamilies; ++f)
+    {
+        EXPECT_EQ(starts[static_cast<size_t>(f)].money, starts[0].money) << "family " << f;
+        EXPECT_EQ(starts[static_cast<size_t>(f)].bullets, starts[0].bullets) << "family " << f;
+        EXPECT_EQ(starts[static_cast<size_t>(f)].medkits, starts[0].medkits) << "family " << f;
     }
 
     std::vector<Start> again;

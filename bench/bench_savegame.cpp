@@ -20,6 +20,7 @@
 #include "game/sim/World.h"
 #include "game/play/Game.h"
 #include "game/families/Building.h"
+#include "game/families/Family.h"
 #include "game/map/logic/Map.h"
 #include "game/map/logic/MapElement.h"
 #include "game/map/tiles/Tile.h"
@@ -71,8 +72,10 @@ Game* StartCity()
     for (int i = 0; i < kUnits; ++i)
     {
         Character* unit = g_pWorld->ActivateCharacter(GUNMAN, nullptr, false, static_cast<ECharacterType>(-1), -1);
+        // A soldier of one of the two families, as a recruit joins it: a
+        // unit with a family index but no family is saved without one.
         if (unit != nullptr && unit->GetCharacterClass() == Character::CLASS_MAFIOSO)
-            static_cast<Mafioso*>(unit)->SetFamilyIndex(i % 2);
+            gFamilies[i % 2].AddSoldier(unit);
     }
     return game;
 }
@@ -109,6 +112,7 @@ void BM_ReadStateOfTheSampleCity(benchmark::State& state)
     Archive saved;
     store.WriteState(saved);
     const std::vector<uint8_t> bytes = saved.GetStoredBytes();
+    size_t back = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -127,6 +131,14 @@ void BM_ReadStateOfTheSampleCity(benchmark::State& state)
         for (int id : gActiveCharacterIDs)
             if (std::find(before.begin(), before.end(), id) == before.end())
                 added.push_back(id);
+        back = 0;
+        for (int id : added)
+        {
+            const Character* unit = gCharacterTable[size_t(id)];
+            if (unit != nullptr && unit->GetCharacterClass() == Character::CLASS_MAFIOSO &&
+                static_cast<const Mafioso*>(unit)->GetFamily() != nullptr)
+                ++back;
+        }
         for (int id : added)
             g_pWorld->DeActivateCharacter(id, false);
         for (size_t slot = 0; slot < gVehicles.size(); ++slot)
@@ -140,6 +152,8 @@ void BM_ReadStateOfTheSampleCity(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["bytes"] = double(bytes.size());
+    // Every family unit saved is back in its family after the read.
+    state.counters["units_back"] = double(back);
     state.counters["budget_ms"] = 128.0;
 }
 BENCHMARK(BM_ReadStateOfTheSampleCity)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -461,8 +461,10 @@ bool Family::LoadSavegameBlock(Archive& archive)
     if (hasName && mCapo != nullptr)
         mCapo->SetName(mIndex == 0 ? ProfileName() : name);
 
-    // The members are counted again from the soldiers, in their order.
-    std::vector<int> withoutRoom;
+    // The members are counted again from the soldiers, in their order, as
+    // far as the leaders have room. A soldier past the room stays in play:
+    // the running game had him (the start crew, the recruits of a fallen
+    // lieutenant, a grown child), and a load must not take him away.
     for (Character* soldier : mSoldiers)
     {
         const Mafioso* mafioso = soldier != nullptr && soldier->GetCharacterClass() == Character::CLASS_MAFIOSO
@@ -480,13 +482,6 @@ bool Family::LoadSavegameBlock(Archive& archive)
             continue;
         if (CanAddMember())
             mMemberIds.push_back(soldier->GetID());
-        else
-            withoutRoom.push_back(soldier->GetID());
-    }
-    if (g_pWorld != nullptr)
-    {
-        for (int id : withoutRoom)
-            g_pWorld->DeActivateCharacter(id, false);
     }
 
     // Standing.

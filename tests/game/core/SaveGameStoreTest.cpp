@@ -407,8 +407,8 @@ TEST_F(SaveGameStoreTest, RecordsComeBackIntoANewGameOfTheMap)
                                                   static_cast<ECharacterType>(49), -1);
     ASSERT_NE(spouse, nullptr);
     gFamilies[0].SetSpouse(spouse);
-    // The boss leads the soldier: a loaded family keeps only the soldiers its
-    // leaders have room for.
+    // The boss leads the soldier: a loaded family counts its members within
+    // the room its leaders have.
     Character* boss = mWorld->ActivateCharacter(PELNO, nullptr, false, static_cast<ECharacterType>(-1), -1);
     ASSERT_NE(boss, nullptr);
     gFamilies[0].SetCapo(boss);

@@ -268,8 +268,8 @@ TEST_F(FamilySavegameTest, LoadingCountsTheMembersAgainFromTheSoldiers)
     ASSERT_TRUE(family.LoadSavegameBlock(in));
     EXPECT_EQ(family.mMemberIds, std::list<int>{first->GetID()});
     EXPECT_EQ(family.mSuperUnitIds, std::list<int>{special->GetID()});
-    EXPECT_EQ(Character::FromID(secondId), nullptr) << "a soldier without room leaves play";
-    EXPECT_EQ(family.GetNumSoldiers(), 5);
+    EXPECT_EQ(Character::FromID(secondId), second) << "a soldier without room stays in play, as he was saved";
+    EXPECT_EQ(family.GetNumSoldiers(), 6);
 }
 
 // The full record, written and read back, keeps the order of every list; the

@@ -3,6 +3,7 @@
 // that make no sense.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -91,8 +92,8 @@ protected:
         return unit;
     }
 
-    // A boss for each family: a loaded family keeps only the soldiers its
-    // leaders have room for.
+    // A boss for each family: a loaded family counts its members within the
+    // room its leaders have.
     void Bosses()
     {
         for (int family : {0, 1})
@@ -838,6 +839,92 @@ TEST_F(MafiosoSaveRecordTest, RecordsThatMakeNoSenseEndTheLoad)
         EXPECT_NE(lines.find("SaveGameStore::ReadState(): "), std::string::npos) << lines;
         const bool firstUnit = std::string(c.name).find("disguise") == std::string::npos;
         EXPECT_EQ(gFamilies[0].GetNumSoldiers(), firstUnit ? 0 : 1) << "the refused unit joined nothing";
+    }
+}
+} // namespace
+
+namespace
+{
+// The state's bytes up to the end of the family units' records: the
+// buildings, the vehicles and every unit record in the order written.
+std::vector<uint8_t> UnitRecords(const std::vector<uint8_t>& state)
+{
+    const uint8_t end[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xBD, 0xEA, 0xED, 0x0F};
+    const auto at = std::search(state.begin(), state.end(), std::begin(end), std::end(end));
+    EXPECT_NE(at, state.end()) << "no end of the unit records";
+    return std::vector<uint8_t>(state.begin(), at);
+}
+
+// Every family unit saved comes back in its family, post and order, also
+// where a family holds more soldiers than its leaders have member room for:
+// the start crew and the recruits a fallen lieutenant brought in stay in
+// play, and so they stay after a load. Saving the loaded game again gives
+// the same unit records: the units' fields and their order.
+TEST_F(MafiosoSaveRecordTest, EveryFamilyUnitComesBackAlsoBeyondTheMembersRoom)
+{
+    struct Case
+    {
+        const char* name;
+        int families;
+        int soldiers;         // plain soldiers of each family, past the start crew's room
+        bool lieutenantFalls; // the family's lieutenant leaves play after they joined as members
+    };
+    const Case cases[] = {
+        {"eight families with their crews", 8, 22, false},
+        {"a family whose lieutenant fell", 1, 16, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Restart();
+        int units = 0;
+        for (int f = 0; f < c.families; ++f)
+        {
+            Family& family = gFamilies[f];
+            Soldier* capo = Activate(PELNO, -1, 90.0f, 5.0f + 10.0f * float(f));
+            family.SetCapo(capo);
+            Soldier* lieutenant = Activate(BOMBER, -1, 85.0f, 5.0f + 10.0f * float(f));
+            family.SetCapoSotto(1, lieutenant);
+            units += 2;
+            ASSERT_EQ(family.GetMemberCapacity(), 16);
+            for (int i = 0; i < c.soldiers; ++i)
+            {
+                const ECharacterType type = GUNMAN;
+                Soldier* soldier =
+                    Activate(type, f, 2.0f + 3.5f * float(i), 3.0f + 10.0f * float(f) + 0.25f * float(i % 4));
+                soldier->SetCombatXP(float(150 * (i % 5)));
+                if (c.lieutenantFalls)
+                    family.AddMember(soldier);
+                ++units;
+            }
+            if (c.lieutenantFalls)
+            {
+                mWorld->DeActivateCharacter(lieutenant->GetID(), false);
+                --units;
+                ASSERT_EQ(family.GetMemberCapacity(), 12);
+                ASSERT_EQ(family.mMemberIds.size(), 16u);
+            }
+        }
+        Archive saved;
+        SaveGameStore store;
+        ASSERT_TRUE(store.WriteState(saved));
+        const std::vector<uint8_t> before = saved.GetStoredBytes();
+        std::string lines;
+        ASSERT_TRUE(SaveAndLoad(&lines)) << lines;
+
+        int back = 0;
+        for (int f = 0; f < c.families; ++f)
+        {
+            const Family& family = gFamilies[f];
+            EXPECT_EQ(family.GetNumSoldiers(), c.soldiers) << "family " << f << "\n" << lines;
+            back += family.GetNumSoldiers() + (family.GetCapo() != nullptr ? 1 : 0) +
+                    (family.GetCapoSotto(1) != nullptr ? 1 : 0);
+        }
+        EXPECT_EQ(back, units);
+        Archive again;
+        ASSERT_TRUE(store.WriteState(again));
+        const std::vector<uint8_t> after = again.GetStoredBytes();
+        EXPECT_EQ(UnitRecords(after), UnitRecords(before)) << "the loaded units save to other records";
     }
 }
 } // namespace

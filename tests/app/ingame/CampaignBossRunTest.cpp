@@ -1,13 +1,13 @@
 // The real program in a window of the OpenGL module under a virtual X server,
 // worked through SDL's own events as a person works it: the campaign's first
-// level is started from the campaign screen on Easy, and the family's boss is
-// found with nothing but what the screen gives. The objective in the pause
-// menu and the lines over the boss's face in the corner say where he sits and
-// how he is spoken to, the hints start with that step; the key they name (H)
-// brings the safehouse into view with the boss in it; a click on the capo's
-// picture in the leader bar selects him; the boss under the mouse is offered
-// "Talk" by the help line and stands clear of the capo, and a right click on
-// him brings up the boss's welcome, whose answer brings the next words.
+// level is started from the campaign screen on Easy. The family's boss greets
+// it as the level starts; then he must be found with nothing but what the
+// screen gives. The objective in the pause menu and the lines over the boss's
+// face in the corner say where he sits and how he is spoken to, and the hints
+// start with that step; the key they name (H) brings the safehouse into view
+// with the boss in it; a click on the capo's picture in the leader bar selects
+// him; the boss under the mouse is offered "Talk" and stands clear of the
+// capo; a right click on him brings his first job at once.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -126,13 +126,14 @@ struct Seen
     std::string faceLines;
     std::string objective;
     std::string firstHint;
+    // The texts the language file gives them, read while the game runs.
+    std::string bossObjective, bossHint, talk;
     bool bossOnScreenAfterH = false;
     bool capoSelected = false;
     std::string helpLine;
     float capoToBoss = 0.0f;
-    int welcomeClicks = 0;
-    int answerClicks = 0;
-    bool answered = false;
+    int talkClicks = 0;
+    bool jobOffered = false;
     std::string searchNote;
 };
 
@@ -198,7 +199,13 @@ void FindTheBoss(MenuDriver& driver, Seen& seen, PointerSearch& search)
         return capo != nullptr && !capo->IsMoving();
     });
 
-    // What the corner says over the boss's face.
+    // The boss greets the family as the level starts; his welcome answered,
+    // the corner over his face says what he wants next.
+    driver.WaitFor("the boss's welcome", []() { return DialogSays(BossText("WELCOME")); });
+    driver.Click("the answer", []() { return gInformationDialog.GetButton(0); });
+    driver.WaitFor("the boss's words after the welcome", []() { return DialogSays(BossText("WELCOMED")); });
+    driver.Click("the answer to them", []() { return gInformationDialog.GetButton(0); });
+    driver.WaitFor("the boss's words answered", []() { return !gInformationDialog.IsVisible(); });
     driver.Do("read the face's lines", [&seen]() {
         for (int k = 0; k < 3; ++k)
             seen.faceLines += Text(gTelephonePortrait.GetLine(k)) + "\n";
@@ -209,6 +216,9 @@ void FindTheBoss(MenuDriver& driver, Seen& seen, PointerSearch& search)
     driver.Do("read the objective and the hint", [&seen]() {
         seen.objective = Text(gInGameLobby.GetObjectiveText());
         seen.firstHint = Text(gInGameLobby.GetHintText());
+        seen.bossObjective = BossText("OBJECTIVE");
+        seen.bossHint = HintText("CAMPAIGN_HINT_BOSS");
+        seen.talk = LocaleTable::Get().GetText("Talk", 4);
     });
     driver.Click("Resume", []() { return gInGameLobby.GetResumeButton(); });
     driver.WaitFor("the menu closed", []() { return !gInGameLobby.IsVisible(); });
@@ -216,14 +226,16 @@ void FindTheBoss(MenuDriver& driver, Seen& seen, PointerSearch& search)
     // The camera starts on the street; H, as the objective says, looks at
     // the safehouse, where the boss shows.
     PressKey(driver, "H", kKeyH);
-    int frames = 0;
-    driver.WaitFor("the view at the safehouse", [&seen, frames]() mutable {
+    // The view starts close; two turns of the wheel show the whole house.
+    for (int turn = 0; turn < 2; ++turn)
+        driver.Do("turn the wheel back", []() { TestSupport::SdlEventQueue::PushMouseWheel(-1); });
+    // The boss must show where H and the wheel left the view.
+    driver.WaitFor("the boss in view", [&seen]() {
         VX::Vec3f chest;
         int x = 0, y = 0;
         seen.bossOnScreenAfterH = ChestOf(BossId)(&chest) && ScreenPointOf(chest, &x, &y);
-        return seen.bossOnScreenAfterH || ++frames > 120;
+        return seen.bossOnScreenAfterH;
     });
-
     ClickWidget(driver, "the capo's picture", []() -> VX::Widget* {
         return gHudLeaderBar != nullptr ? gHudLeaderBar->GetPanel(0).mPortrait : nullptr;
     });
@@ -235,8 +247,9 @@ void FindTheBoss(MenuDriver& driver, Seen& seen, PointerSearch& search)
         return seen.capoSelected;
     });
 
-    // The mouse over the boss, held in place: the view is not moved for it.
-    const SearchPattern still{{{0, 0}, {0, -6}, {0, 6}, {-6, 0}, {6, 0}, {0, -12}, {-6, -6}, {6, -6}}, false, false};
+    // The mouse over the boss; where he cannot be pointed at by the side of
+    // the view (behind his desk), the player scrolls him to its middle.
+    const SearchPattern still = CloseRound();
     const std::function<bool()> talkOffered = []() {
         return gWorldInputTarget.mHoveredCharacterId == BossId() &&
                gWorldInputTarget.mCursorAction == FamilySoldier::kCursorTalk;
@@ -249,11 +262,9 @@ void FindTheBoss(MenuDriver& driver, Seen& seen, PointerSearch& search)
         seen.capoToBoss = capo->GetPos().Dist(boss->GetPos());
     });
     ClickWhereSearched(driver, "right click on the boss", search, 1);
-    driver.Do("count the click", [&seen]() { seen.welcomeClicks = 1; });
-    TalkUntil(driver, "the boss's welcome", BossText("WELCOME"), search, talkOffered, seen.welcomeClicks);
-    driver.Click("the answer", []() { return gInformationDialog.GetButton(0); });
-    TalkUntil(driver, "the boss's next words", BossText("WELCOMED"), search, talkOffered, seen.answerClicks);
-    driver.Do("note the answer", [&seen]() { seen.answered = true; });
+    driver.Do("count the click", [&seen]() { seen.talkClicks = 1; });
+    TalkUntil(driver, "the boss's first job", BossText("SHOPS_1"), search, talkOffered, seen.talkClicks);
+    driver.Do("note the job offered", [&seen]() { seen.jobOffered = true; });
     driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
 }
 
@@ -282,16 +293,19 @@ TEST_F(CampaignBossRunTest, ThePlayerFindsTheBossByWhatTheScreenSaysAndTalksToHi
         EXPECT_NE(std::string::npos, said.find("press H")) << said;
     }
     EXPECT_NE(std::string::npos, seen.objective.find("right-click the boss")) << seen.objective;
-    EXPECT_EQ(HintText("CAMPAIGN_HINT_BOSS"), seen.firstHint);
+    EXPECT_EQ(seen.bossHint, seen.firstHint);
+    EXPECT_EQ(seen.bossObjective, seen.objective);
     EXPECT_TRUE(seen.bossOnScreenAfterH) << "H did not bring the boss into view";
     EXPECT_TRUE(seen.capoSelected);
-    EXPECT_NE(std::string::npos, seen.helpLine.find(LocaleTable::Get().GetText("Talk", 4))) << seen.helpLine;
+    ASSERT_FALSE(seen.talk.empty());
+    EXPECT_NE(std::string::npos, seen.helpLine.find(seen.talk)) << seen.helpLine;
     // Far enough from the capo to be seen and pointed at on his own, near
     // enough to talk to without a walk.
     EXPECT_GT(seen.capoToBoss, 1.2f);
     EXPECT_LT(seen.capoToBoss, 4.0f);
-    // His welcome comes with the first click, as a player expects.
-    EXPECT_EQ(1, seen.welcomeClicks);
-    EXPECT_TRUE(seen.answered);
+    // He answers the first click with the level's first job, as a player
+    // expects.
+    EXPECT_EQ(1, seen.talkClicks);
+    EXPECT_TRUE(seen.jobOffered);
 }
 } // namespace

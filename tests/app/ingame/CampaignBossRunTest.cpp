@@ -281,6 +281,7 @@ TEST_F(CampaignBossRunTest, ThePlayerFindsTheBossByWhatTheScreenSaysAndTalksToHi
     DrivenShell shell([&seen, &search](MenuDriver& driver) { FindTheBoss(driver, seen, search); }, 240.0);
     const int code = Run("RendererOGL.so", shell);
     EXPECT_EQ(0, code);
+    ASSERT_NE(nullptr, shell.mDriver) << "the menus never came";
     ASSERT_TRUE(shell.mDriver->GetFailure().empty())
         << shell.mDriver->GetFailure() << "\nafter:\n" << StepsOf(*shell.mDriver) << "\nsearch: " << seen.searchNote
         << "\n" << TestSupport::ReadFile("console.log");

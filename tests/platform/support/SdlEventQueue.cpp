@@ -93,6 +93,20 @@ void PushMouseButton(int button, bool down, int x, int y)
     SDL_PushEvent(&event);
 }
 
+void PushMouseWheel(int notches)
+{
+    SDL_Window* window = Window();
+    SDL_Event event = {};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+    event.wheel.which = 0;
+    event.wheel.x = 0;
+    event.wheel.y = notches;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    event.wheel.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&event);
+}
+
 void PushKey(int code, bool down)
 {
     const int scanCode = PlatformInput::SdlScanCodeFromKeyCode(code);

@@ -20,5 +20,7 @@ void PushMouseMotion(int x, int y, int dx, int dy);
 void PushMouseButton(int button, bool down, int x, int y);
 // A key of the game's own key codes (DirectInput's), pressed or released.
 void PushKey(int code, bool down);
+// A turn of the mouse wheel by the notches (positive away from the user).
+void PushMouseWheel(int notches);
 } // namespace SdlEventQueue
 } // namespace TestSupport

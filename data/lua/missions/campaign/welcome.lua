@@ -7,8 +7,9 @@ local own = rk.stringtouserdata(arg[0])
 local key = splitwords(arg[1])[1] or "CAMPAIGN"
 
 rk.definewstag(key .. "_OFFERED")
-mission.setdescription(own, bosstext(key .. "_OBJECTIVE"), "", "")
-rk.setobjective(own, bosstext(key .. "_OBJECTIVE"))
 mission.showokclosedialog(own, bosstext(key .. "_WELCOME"), "")
 waitforevent(own, "StartMission")
+-- What the level wants, once the player has heard the boss out.
+mission.setdescription(own, bosstext(key .. "_OBJECTIVE"), "", "")
+rk.setobjective(own, bosstext(key .. "_OBJECTIVE"))
 finishmission(own, bosstext(key .. "_WELCOMED"))

@@ -1,0 +1,312 @@
+// The real program in a window of the OpenGL module under a virtual X server,
+// worked through SDL's own events as a person works it: the campaign's first
+// level is started from the campaign screen on Easy. The family's boss greets
+// it as the level starts; then he must be found with nothing but what the
+// screen gives. The objective in the pause menu and the lines over the boss's
+// face in the corner say where he sits and how he is spoken to, and the hints
+// start with that step; the key they name (H) brings the safehouse into view
+// with the boss in it; a click on the capo's picture in the leader bar selects
+// him; the boss under the mouse is offered "Talk" and stands clear of the
+// capo; a right click on him brings his first job at once.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/System.h"
+#include "engine/render/RtsCamera.h"
+#include "engine/ui/Label.h"
+#include "game/characters/Character.h"
+#include "game/core/LocaleTable.h"
+#include "game/families/Family.h"
+#include "game/players/InterfaceSelection.h"
+#include "game/players/LocalPlayer.h"
+#include "game/players/WorldInputTarget.h"
+#include "game/sim/GameTime.h"
+#include "game/sim/TypeNames.h"
+#include "game/sim/World.h"
+#include "game/units/family/FamilySoldier.h"
+#include "tests/app/ingame/CustomMapRun.h"
+#include "tests/app/ingame/SkirmishRun.h"
+#include "tests/platform/support/SdlEventQueue.h"
+#include "tests/support/MenuDriver.h"
+#include "tests/ui/frontend/DrivenShell.h"
+#include "tests/ui/frontend/WindowPointer.h"
+#include "ui/frontend/CampaignSelectScreen.h"
+#include "ui/frontend/MainMenu.h"
+#include "ui/frontend/MenuButton.h"
+#include "ui/ingame/CharacterPortraitButton.h"
+#include "ui/ingame/HelpBar.h"
+#include "ui/ingame/InGameLobby.h"
+#include "ui/ingame/InformationDialog.h"
+#include "ui/ingame/LeaderBar.h"
+#include "ui/ingame/TelephonePortrait.h"
+#include "ui/lobby/MapSelect.h"
+
+namespace
+{
+using namespace SkirmishRun;
+using TestSupport::MenuDriver;
+
+const int kKeyEscape = 1;
+const int kKeyH = 35;
+
+// The boss's words on the first level (the language file's keys).
+std::string BossText(const std::string& key)
+{
+    return LocaleTable::Get().GetText("QUAYSIDE_" + key, LocaleTable::GetCategoryIndex("npcbossdialog"));
+}
+
+std::string HintText(const std::string& key)
+{
+    const std::string text = LocaleTable::Get().GetText(key, LocaleTable::GetCategoryIndex("hint"));
+    // The menu shows what follows the hint's title.
+    const size_t colon = text.find(':');
+    return colon == std::string::npos ? text : text.substr(text.find_first_not_of(' ', colon + 1));
+}
+
+bool DialogSays(const std::string& text)
+{
+    return gInformationDialog.IsVisible() && gInformationDialog.GetMainText() == text;
+}
+
+CampaignSelectScreen* Screen()
+{
+    return gMainMenu != nullptr ? gMainMenu->GetCampaignSelectScreen() : nullptr;
+}
+
+// The human family's overlord, -1 before he is there.
+// The local family, -1 before the player is bound to one.
+int OwnFamily()
+{
+    const int f = LocalFamily();
+    return gHumanPlayer != nullptr && gHumanPlayer->IsBound() && f >= 0 &&
+                   f < static_cast<int>(sizeof(gFamilies) / sizeof(gFamilies[0]))
+               ? f
+               : -1;
+}
+
+int BossId()
+{
+    const int f = OwnFamily();
+    if (f < 0)
+        return -1;
+    Family& family = gFamilies[f];
+    family.BeginCharacterIteration();
+    for (Character* c = family.NextCharacter(); c != nullptr; c = family.NextCharacter())
+        if (c->GetType() == GetCharacterType("NPCBOSS"))
+            return c->GetID();
+    return -1;
+}
+
+int CapoId()
+{
+    const int f = OwnFamily();
+    const Character* capo = f >= 0 ? gFamilies[f].GetCapo() : nullptr;
+    return capo != nullptr ? capo->GetID() : -1;
+}
+
+std::string Text(const Label* label)
+{
+    return label != nullptr ? label->GetText() : std::string();
+}
+
+void PressKey(MenuDriver& driver, const std::string& what, int key)
+{
+    driver.Do("press " + what, [key]() {
+        TestSupport::SdlEventQueue::PushKey(key, true);
+        TestSupport::SdlEventQueue::PushKey(key, false);
+    });
+}
+
+// What the screen said, and when.
+struct Seen
+{
+    std::string faceLines;
+    std::string objective;
+    std::string firstHint;
+    // The texts the language file gives them, read while the game runs.
+    std::string bossObjective, bossHint, talk;
+    bool bossOnScreenAfterH = false;
+    bool capoSelected = false;
+    std::string helpLine;
+    float capoToBoss = 0.0f;
+    int talkClicks = 0;
+    bool jobOffered = false;
+    std::string searchNote;
+};
+
+// The words on screen, with the mouse held over the boss: where they do not
+// come, the player right-clicks him again, as anyone would, once the game has
+// had the time to answer the last click (which goes through the step
+// packets).
+void TalkUntil(MenuDriver& driver, const std::string& what, const std::string& words, PointerSearch& search,
+               std::function<bool()> offered, int& clicks)
+{
+    struct Again
+    {
+        int lastStep = -1;
+        bool pressed = false;
+    };
+    auto again = std::make_shared<Again>();
+    driver.WaitFor(what, [words, &search, offered, &clicks, again]() {
+        if (DialogSays(words))
+            return true;
+        const int step = gGameTime.GetStep();
+        if (again->pressed)
+        {
+            TestSupport::SdlEventQueue::PushMouseButton(1, false, search.x, search.y);
+            again->pressed = false;
+            return false;
+        }
+        if (again->lastStep < 0)
+            again->lastStep = step;
+        if (step - again->lastStep > 60 && !gInformationDialog.IsVisible() && offered())
+        {
+            TestSupport::SdlEventQueue::PushMouseButton(1, true, search.x, search.y);
+            again->pressed = true;
+            again->lastStep = step;
+            ++clicks;
+        }
+        return false;
+    });
+}
+
+void FindTheBoss(MenuDriver& driver, Seen& seen, PointerSearch& search)
+{
+    driver.SetPointer(TestSupport::WindowPointer());
+    driver.WaitFor("the window has the keyboard focus", []() { return TestSupport::SdlEventQueue::TakeFocus(); });
+    driver.WaitFor("the opening has ended", []() { return MainMenu::GetOpeningState() == 4; });
+    driver.Hover("the SINGLEPLAYER column", []() { return MenuDriver::FindByCaption("SINGLEPLAYER"); });
+    driver.ClickCaption("CAMPAIGN");
+    driver.WaitFor("the campaign screen", []() { return Screen() != nullptr && gMapSelect != nullptr; });
+    driver.ClickCaption("EASY CAMPAIGN");
+    driver.WaitFor("the first level open", []() {
+        return gMapSelect->GetCurrentMap() == 0 && Screen()->GetAcceptButton()->IsEnabled();
+    });
+    driver.Click("accept", []() { return Screen()->GetAcceptButton(); });
+    // The boss takes his desk in the pre-simulation, and the capo has
+    // stepped back from it when the player first sees them.
+    driver.WaitFor("the game past its pre-simulation", [&seen]() {
+        seen.searchNote = "step " + std::to_string(gGameTime.GetStep()) + " family " + std::to_string(OwnFamily()) +
+                          " boss " + std::to_string(BossId()) + " world " +
+                          std::to_string(g_pWorld != nullptr && g_pWorld->IsInitialized());
+        return PastThePreSimulation() && BossId() >= 0;
+    });
+    driver.WaitFor("the capo standing", []() {
+        const Character* capo = Character::FromID(CapoId());
+        return capo != nullptr && !capo->IsMoving();
+    });
+
+    // The boss greets the family as the level starts; his welcome answered,
+    // the corner over his face says what he wants next.
+    driver.WaitFor("the boss's welcome", []() { return DialogSays(BossText("WELCOME")); });
+    driver.Click("the answer", []() { return gInformationDialog.GetButton(0); });
+    driver.WaitFor("the boss's words after the welcome", []() { return DialogSays(BossText("WELCOMED")); });
+    driver.Click("the answer to them", []() { return gInformationDialog.GetButton(0); });
+    driver.WaitFor("the boss's words answered", []() { return !gInformationDialog.IsVisible(); });
+    driver.Do("read the face's lines", [&seen]() {
+        for (int k = 0; k < 3; ++k)
+            seen.faceLines += Text(gTelephonePortrait.GetLine(k)) + "\n";
+    });
+    // The pause menu: the objective and the first hint.
+    PressKey(driver, "Escape", kKeyEscape);
+    driver.WaitFor("the pause menu", []() { return gInGameLobby.IsVisible(); });
+    driver.Do("read the objective and the hint", [&seen]() {
+        seen.objective = Text(gInGameLobby.GetObjectiveText());
+        seen.firstHint = Text(gInGameLobby.GetHintText());
+        seen.bossObjective = BossText("OBJECTIVE");
+        seen.bossHint = HintText("CAMPAIGN_HINT_BOSS");
+        seen.talk = LocaleTable::Get().GetText("Talk", 4);
+    });
+    driver.Click("Resume", []() { return gInGameLobby.GetResumeButton(); });
+    driver.WaitFor("the menu closed", []() { return !gInGameLobby.IsVisible(); });
+
+    // The camera starts on the street; H, as the objective says, looks at
+    // the safehouse, where the boss shows.
+    PressKey(driver, "H", kKeyH);
+    // The view starts close; two turns of the wheel show the whole house.
+    for (int turn = 0; turn < 2; ++turn)
+        driver.Do("turn the wheel back", []() { TestSupport::SdlEventQueue::PushMouseWheel(-1); });
+    // The boss must show where H and the wheel left the view.
+    driver.WaitFor("the boss in view", [&seen]() {
+        VX::Vec3f chest;
+        int x = 0, y = 0;
+        seen.bossOnScreenAfterH = ChestOf(BossId)(&chest) && ScreenPointOf(chest, &x, &y);
+        return seen.bossOnScreenAfterH;
+    });
+    ClickWidget(driver, "the capo's picture", []() -> VX::Widget* {
+        return gHudLeaderBar != nullptr ? gHudLeaderBar->GetPanel(0).mPortrait : nullptr;
+    });
+    driver.WaitFor("the capo selected", [&seen]() {
+        seen.capoSelected = false;
+        for (const Character* c : gSelectedCharacters)
+            seen.capoSelected = seen.capoSelected || (c != nullptr && c->GetID() == CapoId());
+        seen.searchNote = "selected " + std::to_string(gSelectedCharacters.size());
+        return seen.capoSelected;
+    });
+
+    // The mouse over the boss; where he cannot be pointed at by the side of
+    // the view (behind his desk), the player scrolls him to its middle.
+    const SearchPattern still = CloseRound();
+    const std::function<bool()> talkOffered = []() {
+        return gWorldInputTarget.mHoveredCharacterId == BossId() &&
+               gWorldInputTarget.mCursorAction == FamilySoldier::kCursorTalk;
+    };
+    HoverNear(driver, "the boss", search, still, ChestOf(BossId), talkOffered, NotePick(search, seen.searchNote));
+    driver.Do("read the help line", [&seen]() {
+        seen.helpLine = HelpBar::GetText();
+        const Character* capo = Character::FromID(CapoId());
+        const Character* boss = Character::FromID(BossId());
+        seen.capoToBoss = capo->GetPos().Dist(boss->GetPos());
+    });
+    ClickWhereSearched(driver, "right click on the boss", search, 1);
+    driver.Do("count the click", [&seen]() { seen.talkClicks = 1; });
+    TalkUntil(driver, "the boss's first job", BossText("SHOPS_1"), search, talkOffered, seen.talkClicks);
+    driver.Do("note the job offered", [&seen]() { seen.jobOffered = true; });
+    driver.Do("quit", []() { VX::gSystem->ExecuteCommand("sys.quit"); });
+}
+
+class CampaignBossRunTest : public RunFixture
+{
+protected:
+    CampaignBossRunTest() : RunFixture("campaignboss") {}
+};
+
+TEST_F(CampaignBossRunTest, ThePlayerFindsTheBossByWhatTheScreenSaysAndTalksToHim)
+{
+    Seen seen;
+    PointerSearch search;
+    DrivenShell shell([&seen, &search](MenuDriver& driver) { FindTheBoss(driver, seen, search); }, 240.0);
+    const int code = Run("RendererOGL.so", shell);
+    EXPECT_EQ(0, code);
+    ASSERT_NE(nullptr, shell.mDriver) << "the menus never came";
+    ASSERT_TRUE(shell.mDriver->GetFailure().empty())
+        << shell.mDriver->GetFailure() << "\nafter:\n" << StepsOf(*shell.mDriver) << "\nsearch: " << seen.searchNote
+        << "\n" << TestSupport::ReadFile("console.log");
+
+    // Where he is and how he is spoken to, on the screen before anything is
+    // clicked.
+    for (const std::string& said : {seen.faceLines, seen.objective})
+    {
+        EXPECT_NE(std::string::npos, said.find("desk in your safehouse")) << said;
+        EXPECT_NE(std::string::npos, said.find("press H")) << said;
+    }
+    EXPECT_NE(std::string::npos, seen.objective.find("right-click the boss")) << seen.objective;
+    EXPECT_EQ(seen.bossHint, seen.firstHint);
+    EXPECT_EQ(seen.bossObjective, seen.objective);
+    EXPECT_TRUE(seen.bossOnScreenAfterH) << "H did not bring the boss into view";
+    EXPECT_TRUE(seen.capoSelected);
+    ASSERT_FALSE(seen.talk.empty());
+    EXPECT_NE(std::string::npos, seen.helpLine.find(seen.talk)) << seen.helpLine;
+    // Far enough from the capo to be seen and pointed at on his own, near
+    // enough to talk to without a walk.
+    EXPECT_GT(seen.capoToBoss, 1.2f);
+    EXPECT_LT(seen.capoToBoss, 4.0f);
+    // He answers the first click with the level's first job, as a player
+    // expects.
+    EXPECT_EQ(1, seen.talkClicks);
+    EXPECT_TRUE(seen.jobOffered);
+}
+} // namespace

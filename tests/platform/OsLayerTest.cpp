@@ -11,39 +11,10 @@
 #include "platform/os/InstanceLock.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/OsEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
-namespace
-{
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const char* value) : mName(name)
-    {
-        const char* old = std::getenv(name);
-        mHadValue = old != nullptr;
-        if (old)
-            mOld = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (mHadValue)
-            setenv(mName.c_str(), mOld.c_str(), 1);
-        else
-            unsetenv(mName.c_str());
-    }
-
-private:
-    std::string mName;
-    std::string mOld;
-    bool mHadValue = false;
-};
-} // namespace
+using TestSupport::ScopedEnvironment;
 
 TEST(OsEnvironment, HeadlessOnlyWhenTheSwitchIsSet)
 {

@@ -8,8 +8,11 @@
 #include <string>
 
 #include "platform/os/UserFolders.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace fs = std::filesystem;
+
+using TestSupport::ScopedEnvironment;
 
 namespace
 {
@@ -24,35 +27,6 @@ std::string Read(const fs::path& path)
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// An environment variable set for one test and given back after it.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const char* value) : mName(name)
-    {
-        const char* old = std::getenv(name);
-        mHad = old != nullptr;
-        if (mHad)
-            mOld = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (mHad)
-            setenv(mName, mOld.c_str(), 1);
-        else
-            unsetenv(mName);
-    }
-
-private:
-    const char* mName;
-    bool mHad = false;
-    std::string mOld;
-};
 
 class UserFoldersTest : public ::testing::Test
 {

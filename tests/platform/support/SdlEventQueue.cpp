@@ -17,6 +17,26 @@ SDL_Window* Window()
 {
     return SDL_GL_GetCurrentWindow();
 }
+
+// The modifiers the pushed keys hold: SDL keeps no state for pushed events.
+bool gShift = false;
+bool gCtrl = false;
+
+// What the desktop's text input sends after a press that types a character,
+// under the US layout an X server here starts with: the character, unless
+// Ctrl makes the press a command.
+void PushTypedText(int code, SDL_Window* window)
+{
+    const char c = PlatformInput::UsLayoutChar(code, gShift);
+    if (gCtrl || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+        return;
+    SDL_Event event = {};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+    event.text.text[0] = c;
+    event.text.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&event);
+}
 } // namespace
 
 bool HasWindow()
@@ -122,6 +142,12 @@ void PushKey(int code, bool down)
     event.key.keysym.sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scanCode));
     event.key.timestamp = SDL_GetTicks();
     SDL_PushEvent(&event);
+    if (code == 42 || code == 54)
+        gShift = down;
+    else if (code == 29 || code == 157)
+        gCtrl = down;
+    else if (down)
+        PushTypedText(code, window);
 }
 } // namespace SdlEventQueue
 } // namespace TestSupport

@@ -28,6 +28,7 @@
 #include "ui/frontend/MessageDialog.h"
 #include "ui/ingame/InGameLobby.h"
 #include "ui/ingame/InGamePanels.h"
+#include "ui/ingame/InformationDialog.h"
 #include "ui/ingame/OnScreenMessageList.h"
 #include "ui/ingame/TelephonePortrait.h"
 #include "ui/ingame/TelephoneView.h"
@@ -128,6 +129,18 @@ void PlayTheCampaign(MenuDriver& driver, TalkPlay& play)
         return screen != nullptr ? screen->GetAcceptButton() : nullptr;
     });
     driver.WaitFor("the game past its pre-simulation", PastThePreSimulation);
+    // The boss greets the family as the level starts: his welcome and the
+    // words after it are answered first, as a player answers them.
+    static std::string welcome;
+    driver.WaitFor("the boss's welcome", []() {
+        welcome = gInformationDialog.IsVisible() ? gInformationDialog.GetMainText() : std::string();
+        return !welcome.empty();
+    });
+    ClickWidget(driver, "the answer", []() { return gInformationDialog.GetButton(0); });
+    driver.WaitFor("the boss's words after the welcome",
+                   []() { return gInformationDialog.IsVisible() && gInformationDialog.GetMainText() != welcome; });
+    ClickWidget(driver, "the answer to them", []() { return gInformationDialog.GetButton(0); });
+    driver.WaitFor("the boss's words answered", []() { return !gInformationDialog.IsVisible(); });
 
     // Escape pauses: the menu opens and no step runs behind it.
     driver.Do("Escape", []() { PressKey(kEscape); });

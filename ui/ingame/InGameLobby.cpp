@@ -270,7 +270,11 @@ void InGameLobby::Show(bool show)
     mNextHint->SetVisible(arrows);
     mPreviousHint->SetVisible(arrows);
 
-    // Only a game of one player waits: the others are told that theirs goes on.
+    // Only a game of one player waits: the others are told that theirs goes
+    // on, and why; a skirmish of one person goes on too, and P pauses it.
+    const bool others = VX::gNetwork != nullptr && VX::gNetwork->GetNumPlayers() > 1;
+    mRunningNote->SetText(Text(others ? "The game goes on while this menu is open: other players take part."
+                                      : "The game goes on while this menu is open: press P in the game to pause it."));
     mRunningNote->SetVisible(!IsSinglePlayerGame());
 
     // The buttons go into the frame that shows.

@@ -243,7 +243,8 @@ TEST_P(TalkMenuScreenshotTest, TheSinglePlayerPauseMenuShowsItsButtonsObjectiveA
     gInGameLobby.SetGoal("Take the shop by the docks.");
     gInGameLobby.Show(true);
     ASSERT_TRUE(gInGameLobby.IsSinglePlayerLayout());
-    ASSERT_EQ(gInGameLobby.GetHints().size(), 3u);
+    // The sample city's hints are the skirmish cities' first-game help.
+    ASSERT_EQ(gInGameLobby.GetHints().size(), 8u);
     Draw(Sized("talk_pause").c_str());
 
     const int x = (mWidth - 602) / 2, y = (mHeight - 222) / 2;

@@ -6,8 +6,8 @@
 # the right arrow held scrolls the city; the pointer held at the screen's
 # left edge scrolls it at a pace that crosses the city in a few seconds and
 # stops; the pointer resting on the telephone and on the medkit counter puts
-# their tooltips on the help line (yellow text at the bottom left), and on
-# the open street it clears the line. Then the program is quit from its
+# their tooltips on the help line (yellow text at the bottom left), and back
+# over the city the line shows what it showed there before. Then the program is quit from its
 # console.
 #
 #   hud-camera-walk.sh <built game folder> <scratch folder>
@@ -92,13 +92,16 @@ help_line_pixels() {
 d = sys.stdin.buffer.read()
 print(sum(1 for i in range(0, len(d) - 2, 3) if d[i] > 225 and d[i + 1] > 215 and d[i + 2] < 70))'
 }
-# Waits for the help line to show (or, with "clear", to lose) its text.
+# Waits for the help line to show other text than it showed over the city
+# (a tooltip), or, with "back", to show what it showed there again. Over the
+# city the line names the building under the pointer, if there is one.
 await_help_line() {
-  local n
+  local n d
   for _ in $(seq 1 100); do
     n=$(help_line_pixels)
-    if [ "$1" = shown ] && [ "${n:-0}" -gt 20 ]; then return 0; fi
-    if [ "$1" = clear ] && [ "${n:-0}" -lt 5 ]; then return 0; fi
+    d=$(( ${n:-0} - ${CITY_LINE:-0} )); d=${d#-}
+    if [ "$1" = shown ] && [ "$d" -gt 20 ]; then return 0; fi
+    if [ "$1" = back ] && [ "$d" -lt 5 ]; then return 0; fi
     caught_up
   done
   return 1
@@ -147,8 +150,9 @@ read -r rx rz units ms <<<"$(rest $((base + 2)))"
 to 512 400
 
 # Tooltips: the telephone in the bottom-right corner, the medkit counter on
-# the left, then the open street, which clears the line.
-await_help_line clear || fail "the help line shows text over the open street"
+# the left, then the city again, which gives the line back.
+caught_up; caught_up
+CITY_LINE=$(help_line_pixels)
 to 960 715
 await_help_line shown || fail "the pointer on the telephone shows no tooltip"
 shot 4-telephone-tooltip
@@ -156,7 +160,7 @@ to 20 215
 await_help_line shown || fail "the pointer on the medkit counter shows no tooltip"
 shot 5-medkit-tooltip
 to 512 400
-await_help_line clear || fail "the help line keeps its text over the street"
+await_help_line back || fail "the help line keeps the tooltip's text over the city"
 
 quit_walk_program
 grep -a "HUDWALK" "$G/console.log"

@@ -48,7 +48,9 @@ grep -q 'RendererNull' "$config/tarnwick/system.ini" || printf '[RendererFactory
 printf '[UI]\nDev=1\n' >"$config/tarnwick/rk.ini"
 printf 'game.skirmish data/maps/samplecity/samplecity.ini 300\n' >"$data/tarnwick/startup.vxscript"
 as_user=()
-if [ "$(id -u)" -eq 0 ]; then
+# As root the run takes the user nobody, where nobody can reach the scratch
+# folder (a checkout in a private folder keeps it out).
+if [ "$(id -u)" -eq 0 ] && setpriv --reuid=nobody --regid=nogroup --clear-groups -- test -x "$root/bin/tarnwick" 2>/dev/null; then
   chown -R nobody "$home" "$config" "$data"
   mkdir -p "$state" && chown nobody "$state"
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
@@ -60,7 +62,7 @@ touch "$work/before-run"
 status=0
 (cd "$work" && env -u TARNWICK_PROGRAM_DIR HOME="$home" XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$data" \
    XDG_STATE_HOME="$state" ${as_user[@]+"${as_user[@]}"} "$root/bin/tarnwick" >"$work/out.txt" 2>"$work/err.txt") || status=$?
-[ "$(id -u)" -eq 0 ] || chmod -R u+w "$stage"
+[ ${#as_user[@]} -gt 0 ] || chmod -R u+w "$stage"
 [ "$status" -eq 0 ] || { cat "$work/err.txt"; fail "the installed game ended with $status"; }
 
 log=$state/tarnwick/console.log
@@ -79,11 +81,16 @@ written=$(find "$stage" -newer "$work/before-run" | head -5)
 # Without a home folder to keep anything in, the game works from the
 # installation (here it cannot open its window headless) and says once that
 # it keeps nothing, before anything else fails to write.
-(cd "$work" && env -u TARNWICK_PROGRAM_DIR -u HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
-   ${as_user[@]+"${as_user[@]}"} "$root/bin/tarnwick" >"$work/out-nohome.txt" 2>"$work/err-nohome.txt") || true
-told=$(grep -c "^TARNWICK: TARNWICK " "$work/err-nohome.txt" || true)
-grep -q "^TARNWICK: TARNWICK there is no home folder" "$work/err-nohome.txt" && [ "$told" -eq 1 ] ||
-  { cat "$work/err-nohome.txt"; fail "the player was not told once that nothing is kept"; }
-written=$(find "$stage" -newer "$work/before-run" | head -5)
-[ -z "$written" ] || fail "the run without a home wrote under the prefix: $written"
+# (Root without the user nobody could write the installation: not run then.)
+if [ ${#as_user[@]} -gt 0 ] || [ "$(id -u)" -ne 0 ]; then
+  [ ${#as_user[@]} -gt 0 ] || chmod -R a-w "$stage"
+  (cd "$work" && env -u TARNWICK_PROGRAM_DIR -u HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
+     ${as_user[@]+"${as_user[@]}"} "$root/bin/tarnwick" >"$work/out-nohome.txt" 2>"$work/err-nohome.txt") || true
+  [ ${#as_user[@]} -gt 0 ] || chmod -R u+w "$stage"
+  told=$(grep -c "^TARNWICK: TARNWICK " "$work/err-nohome.txt" || true)
+  grep -q "^TARNWICK: TARNWICK there is no home folder" "$work/err-nohome.txt" && [ "$told" -eq 1 ] ||
+    { cat "$work/err-nohome.txt"; fail "the player was not told once that nothing is kept"; }
+  written=$(find "$stage" -newer "$work/before-run" | head -5)
+  [ -z "$written" ] || fail "the run without a home wrote under the prefix: $written"
+fi
 echo "the installed game played as another user and kept its files in the user's folders"

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -30,6 +31,19 @@
 
 namespace
 {
+// Asks `done` every 20 ms until it holds or the deadline has passed.
+bool PollUntil(const std::function<bool()>& done, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;)
+    {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
 namespace fs = std::filesystem;
 using Online::Endpoint;
 using Online::MasterDatagram;
@@ -64,8 +78,8 @@ public:
     // Waits for the program to have bound its port; 0 when it never did.
     int Port()
     {
-        for (int wait = 0; wait < 600 && !fs::exists(mFolder + "/master.port"); ++wait)
-            usleep(100000);
+        const std::string file = mFolder + "/master.port";
+        PollUntil([&file]() { return fs::exists(file); }, 60.0);
         return std::atoi(TestSupport::ReadFile(mFolder + "/master.port").c_str());
     }
     int Pid() const { return std::atoi(TestSupport::ReadFile(mFolder + "/master.pid").c_str()); }
@@ -78,13 +92,8 @@ private:
 
 bool Signalled(const std::string& signals, const std::string& name, int seconds)
 {
-    for (int wait = 0; wait < seconds * 10; ++wait)
-    {
-        if (fs::exists(signals + "/" + name))
-            return true;
-        usleep(100000);
-    }
-    return false;
+    const std::string file = signals + "/" + name;
+    return PollUntil([&file]() { return fs::exists(file); }, seconds);
 }
 
 void Signal(const std::string& signals, const std::string& name)
@@ -223,13 +232,7 @@ void PlayOnlineGame(const char* name, const std::string& how)
 
     ASSERT_TRUE(Signalled(signals, "announced", 240)) << Tail(TestSupport::ReadFile(peers[0].folder + "/peer.log"));
     const int hostPort = std::atoi(TestSupport::ReadFile(signals + "/queryport").c_str());
-    bool listed = false;
-    for (int ask = 0; ask < 300 && !listed; ++ask)
-    {
-        listed = Lists(Listed(master), hostPort);
-        if (!listed)
-            usleep(100000);
-    }
+    const bool listed = PollUntil([&]() { return Lists(Listed(master), hostPort); }, 30.0);
     ASSERT_TRUE(listed) << "the announced game never reached the master list\n" << program.Log();
 
     // The flood, while the host is listed.
@@ -253,16 +256,10 @@ void PlayOnlineGame(const char* name, const std::string& how)
         << "host:\n" << Tail(TestSupport::ReadFile(peers[0].folder + "/peer.log")) << "player:\n"
         << Tail(TestSupport::ReadFile(peers[1].folder + "/peer.log"));
     const auto went = std::chrono::steady_clock::now();
-    bool gone = false;
     // A withdrawal takes the entry at once, an expiry within its time; the
     // wait is bounded well short of the long expiry.
     const int waitSeconds = how == "quit" ? 20 : kShortExpiry + 30;
-    for (int ask = 0; ask < 10 * waitSeconds && !gone; ++ask)
-    {
-        gone = !Lists(Listed(master), hostPort);
-        if (!gone)
-            usleep(100000);
-    }
+    const bool gone = PollUntil([&]() { return !Lists(Listed(master), hostPort); }, waitSeconds);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - went).count();
     EXPECT_TRUE(gone) << "the host's entry stayed";
     // A quitting host withdraws its game; a dead one is forgotten once silent.

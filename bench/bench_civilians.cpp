@@ -3,10 +3,13 @@
 // a visit or a wander. The bar is 3 ms a step. Each choice makes one route
 // request; the path finder's time inside them is read from the engine's
 // profiler section around the search and counted apart, failed requests
-// (a goal no way leads to) apart again.
+// (a goal no way leads to) apart again. The routes' way-points of every step
+// are folded into a digest: a change that should only make the think faster
+// leaves it as it was. Eight steps, so that every run folds the same ones.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -135,6 +138,7 @@ void BM_CivilianThink(benchmark::State& state)
     long routes = 0;
     long failed = 0;
     long steps = 0;
+    uint32_t digest = 2166136261u;
     for (auto _ : state)
     {
         gGameTime.SetStep(gGameTime.GetStep() + 1);
@@ -153,7 +157,16 @@ void BM_CivilianThink(benchmark::State& state)
             const double search = VX::gTimer->GetLastSectionTime("GetPath");
             ++routes;
             routeSeconds += search;
-            if (civilian->GetPath().empty())
+            const std::vector<VX::Vec2f>& path = civilian->GetPath();
+            digest = (digest ^ static_cast<uint32_t>(path.size())) * 16777619u;
+            for (const VX::Vec2f& point : path)
+            {
+                uint32_t bits[2];
+                std::memcpy(&bits[0], &point.x, sizeof(float));
+                std::memcpy(&bits[1], &point.y, sizeof(float));
+                digest = ((digest ^ bits[0]) * 16777619u ^ bits[1]) * 16777619u;
+            }
+            if (path.empty())
             {
                 ++failed;
                 failedSeconds += search;
@@ -170,7 +183,10 @@ void BM_CivilianThink(benchmark::State& state)
     state.counters["route_ms_per_step"] = routeSeconds * 1000.0 * perStep;
     state.counters["failed_per_step"] = static_cast<double>(failed) * perStep;
     state.counters["failed_ms_per_step"] = failedSeconds * 1000.0 * perStep;
+    state.counters["failed_ms_each"] = failed > 0 ? failedSeconds * 1000.0 / static_cast<double>(failed) : 0.0;
+    state.counters["route_us_each"] = routes > 0 ? routeSeconds * 1.0e6 / static_cast<double>(routes) : 0.0;
+    state.counters["paths_digest"] = static_cast<double>(digest);
 }
 } // namespace
 
-BENCHMARK(BM_CivilianThink)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CivilianThink)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);

@@ -157,8 +157,23 @@ bool PathFinder::FindPath(std::vector<VX::Vec2f>& out, const VX::Vec2f& from, co
             }
             return false;
         }
+        // Ends that no chain of steps joins are refused without a search,
+        // which would visit every cell it can reach before giving up.
+        if (!mGrid->MayJoin(start, goal))
+        {
+            mOpenList.Clear();
+            mRunning = false;
+            mFound = false;
+            mExpanded = 0;
+            KeepRoute(key, false, out);
+            return false;
+        }
         if (!Run(false))
         {
+            // The parts are worked out once a search has failed on a graph:
+            // a walk over it, as that search made.
+            if (!mGrid->HasCurrentParts() && !mGrid->IsOverlayActive())
+                mGrid->BuildParts();
             KeepRoute(key, false, out);
             return false;
         }

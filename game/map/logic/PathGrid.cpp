@@ -67,7 +67,7 @@ PathGrid::PathGrid() : PathGrid(0, 0)
 
 PathGrid::PathGrid(int width, int height)
     : mWidth(0), mHeight(0), mSearchCounter(1), mOverlayRect{-1, -1, -1, -1}, mOverlayNodeRect{-1, -1, -1, -1},
-      mDebugFlags(1), mBuildCount(0), mRevision(0)
+      mDebugFlags(1), mBuildCount(0), mRevision(0), mPartsBuild(0), mPartsRevision(0)
 {
     Reset(width, height);
 }
@@ -536,6 +536,111 @@ void PathGrid::ResetNodes()
     ++mRevision;
     DeleteTable(mNodes);
     mNodes.assign(static_cast<size_t>(N * mWidth) * static_cast<size_t>(N * mHeight), nullptr);
+}
+
+void PathGrid::BuildParts()
+{
+    mParts.clear();
+    if (IsOverlayActive() || mWidth <= 0 || mHeight <= 0)
+        return;
+    const size_t total = static_cast<size_t>(N * mWidth) * static_cast<size_t>(N * mHeight);
+    std::vector<int>& parent = mParts;
+    parent.resize(total);
+    for (size_t i = 0; i < total; ++i)
+        parent[i] = static_cast<int>(i);
+    auto find = [&parent](int x) {
+        while (parent[static_cast<size_t>(x)] != x)
+        {
+            const int up = parent[static_cast<size_t>(parent[static_cast<size_t>(x)])];
+            parent[static_cast<size_t>(x)] = up;
+            x = up;
+        }
+        return x;
+    };
+    // A cell stands for its patch cell: a node made for any cell of it takes
+    // its neighbours from the corner.
+    auto corner = [this](const VX::Vec2i& cell) {
+        const CostPatch* patch = GetCostPatch(cell);
+        if (patch == nullptr)
+            return -1;
+        const VX::Vec2i c = patch->GetCellCorner(cell);
+        return IsCellInside(c) ? static_cast<int>(NodeIndex(c)) : -1;
+    };
+    auto join = [&](const VX::Vec2i& a, const VX::Vec2i& b) {
+        const int ca = corner(a);
+        const int cb = corner(b);
+        if (ca < 0 || cb < 0)
+            return;
+        const int ra = find(ca);
+        const int rb = find(cb);
+        if (ra != rb)
+            parent[static_cast<size_t>(ra > rb ? ra : rb)] = ra > rb ? rb : ra;
+    };
+    // The steps a node made now for the cell would have, as GetNodeIn makes them.
+    std::vector<VX::Vec2i> neighbours;
+    auto joinFresh = [&](const VX::Vec2i& cell) {
+        neighbours.clear();
+        GetNeighbourCells(cell, neighbours);
+        for (const VX::Vec2i& n : neighbours)
+        {
+            int terrain = 0;
+            int uniform = 0;
+            EdgeCosts(cell, n, terrain, uniform);
+            if (terrain > 0 || uniform > 0)
+                join(cell, n);
+        }
+    };
+    // The nodes made keep the steps they were made with, which may lead to
+    // cells whose node a search would make afresh, walkable or not.
+    for (const PathNode* node : mNodes)
+    {
+        if (node == nullptr)
+            continue;
+        for (const PathEdge& edge : node->mEdges)
+        {
+            join(node->mCell, edge.mCell);
+            if (IsCellInside(edge.mCell) && mNodes[NodeIndex(edge.mCell)] == nullptr)
+                joinFresh(edge.mCell);
+        }
+    }
+    // Every walkable patch cell's own steps.
+    for (int ty = 0; ty < mHeight; ++ty)
+    {
+        for (int tx = 0; tx < mWidth; ++tx)
+        {
+            const CostPatch* patch = mPatches[static_cast<size_t>(tx) + static_cast<size_t>(ty) * static_cast<size_t>(mWidth)];
+            if (patch == nullptr)
+                continue;
+            for (int y = N * ty; y < N * ty + N; ++y)
+            {
+                for (int x = N * tx; x < N * tx + N; ++x)
+                {
+                    const VX::Vec2i cell(x, y);
+                    if (patch->GetCellCorner(cell) == cell && patch->IsWalkable(cell))
+                        joinFresh(cell);
+                }
+            }
+        }
+    }
+    for (size_t i = 0; i < total; ++i)
+        parent[i] = find(static_cast<int>(i));
+    mPartsBuild = mBuildCount;
+    mPartsRevision = mRevision;
+}
+
+bool PathGrid::MayJoin(const VX::Vec2i& a, const VX::Vec2i& b) const
+{
+    if (!HasCurrentParts() || !IsCellInside(a) || !IsCellInside(b))
+        return true;
+    const CostPatch* pa = GetCostPatch(a);
+    const CostPatch* pb = GetCostPatch(b);
+    if (pa == nullptr || pb == nullptr)
+        return true;
+    const VX::Vec2i ca = pa->GetCellCorner(a);
+    const VX::Vec2i cb = pb->GetCellCorner(b);
+    if (!IsCellInside(ca) || !IsCellInside(cb))
+        return true;
+    return mParts[NodeIndex(ca)] == mParts[NodeIndex(cb)];
 }
 
 size_t PathGrid::CountNodes() const

@@ -98,6 +98,20 @@ public:
     // Nodes that exist in the main table, for tests and the benchmark.
     size_t CountNodes() const;
 
+    // Which cells a chain of the main graph's steps may join, taken in either
+    // direction: the steps of the nodes made so far and of those any search
+    // would make from the patches as they stand. Two cells in different
+    // parts have no path between them. Valid until the graph changes (see
+    // GetRevision) and only while no overlay is active.
+    bool HasCurrentParts() const
+    {
+        return !IsOverlayActive() && mPartsBuild == mBuildCount && mPartsRevision == mRevision && !mParts.empty();
+    }
+    void BuildParts();
+    // Whether two cells inside the grid may be joined; true unless the parts
+    // are current and tell them apart.
+    bool MayJoin(const VX::Vec2i& a, const VX::Vec2i& b) const;
+
 private:
     void Reset(int width, int height);
     void StorePatch(const VX::Vec2i& tile, CostPatch* patch);
@@ -127,6 +141,11 @@ private:
     int mDebugFlags;
     unsigned mBuildCount;
     unsigned mRevision;
+    // The part of each path cell (indexed as the node table), by the corner
+    // cell of its patch cell.
+    std::vector<int> mParts;
+    unsigned mPartsBuild;
+    unsigned mPartsRevision;
 };
 
 // The grid's small lookups, inline: the node making asks them for every edge.

@@ -560,3 +560,80 @@ TEST_F(PathFinderTest, InvalidStartIsReported)
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Invalid start location."), std::string::npos);
     EXPECT_FALSE(finder->Run(false));
 }
+
+// Ends in parts of the graph that no chain of steps joins are refused without
+// a search; every pair a search joins must stay joined, also where nodes made
+// before a change still step into the changed tiles.
+TEST_F(PathFinderTest, OnlyEndsNoSearchCanJoinAreRefusedWithoutOne)
+{
+    const std::vector<std::string> street = {"11111", "11111", "11111"};
+    struct Case
+    {
+        const char* mName;
+        std::vector<std::string> mTiles;
+        // Applied after every pair was searched once.
+        std::function<void()> mChange;
+        bool mSomeApart;
+    };
+    auto wall = [] {
+        for (int y = 0; y < 3; ++y)
+            gPathGrid.SetCostPatch(new CostPatch(1, VX::Vec2i(16, 8 * y), -1), VX::Vec2i(2, y));
+    };
+    const Case cases[] = {
+        {"a wall across the street", {"11#11", "11#11", "11#11"}, nullptr, true},
+        {"a way round the wall", {"11#11", "11#11", "11111"}, nullptr, false},
+        {"corners that only touch", {"11#11", "1#111", "#1111"}, nullptr, true},
+        {"a wall put up after the nodes were made", street, wall, false},
+        {"a wall put up over a fresh grid", street, [wall] { gPathGrid.ResetNodes(); wall(); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        Build(c.mTiles);
+        std::vector<VX::Vec2i> ends;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                ends.emplace_back(8 * x, 8 * y);
+        PathFinder plain(&gPathGrid);
+        plain.SetRouteMemory(false);
+        auto searched = [&plain](const VX::Vec2i& a, const VX::Vec2i& b) {
+            return plain.Search(a, b, false, true) && plain.Run(false);
+        };
+        for (const VX::Vec2i& a : ends)
+            for (const VX::Vec2i& b : ends)
+                searched(a, b);
+        if (c.mChange)
+            c.mChange();
+        EXPECT_FALSE(gPathGrid.HasCurrentParts()) << c.mName;
+        gPathGrid.BuildParts();
+        ASSERT_TRUE(gPathGrid.HasCurrentParts()) << c.mName;
+        int apart = 0;
+        for (const VX::Vec2i& a : ends)
+            for (const VX::Vec2i& b : ends)
+            {
+                if (!gPathGrid.IsCellWalkable(a) || !gPathGrid.IsCellWalkable(b) || a == b)
+                    continue;
+                const bool joined = gPathGrid.MayJoin(a, b);
+                EXPECT_TRUE(joined || !searched(a, b)) << c.mName << ": " << a.x << "," << a.y << " to " << b.x << ","
+                                                       << b.y;
+                apart += joined ? 0 : 1;
+            }
+        EXPECT_EQ(apart > 0, c.mSomeApart) << c.mName;
+        // The game's finder refuses a pair apart without expanding a node.
+        if (c.mSomeApart)
+        {
+            std::vector<VX::Vec2f> out;
+            EXPECT_FALSE(mUser.FindPath(out, Centre(0, 0), Centre(4, 0), false, true)) << c.mName;
+            EXPECT_EQ(PathFinderUser::GetPathFinder()->GetExpandedCount(), 0) << c.mName;
+            EXPECT_TRUE(out.empty()) << c.mName;
+        }
+    }
+    // A change of the grid makes the parts stale: the way opened (with the
+    // nodes round it made again) is found.
+    Build({"11#11", "11#11", "11#11"});
+    std::vector<VX::Vec2f> out;
+    EXPECT_FALSE(mUser.FindPath(out, Centre(0, 1), Centre(4, 1), false, true));
+    EXPECT_TRUE(gPathGrid.HasCurrentParts());
+    gPathGrid.UpdateTile(VX::Vec2i(2, 1), 1);
+    EXPECT_FALSE(gPathGrid.HasCurrentParts());
+    EXPECT_TRUE(mUser.FindPath(out, Centre(0, 1), Centre(4, 1), false, true));
+}

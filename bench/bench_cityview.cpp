@@ -3,10 +3,13 @@
 // game's own frame -- Game::Render (the world, the tile engine, the scene
 // renderer) and the 2D layer inside the module's BeginFrame/EndFrame -- at
 // 1024 x 768 with the camera where the start left it. Without a session no
-// step runs after the start, so the fog of war still covers the city: this is
-// the frame the start hands over, not one after the splash's pre-simulation.
-// With the OpenGL module (needs a display, e.g. xvfb-run -a) and, for
-// comparison, with the null module, which accepts the draws and draws nothing.
+// step runs after the start, so the fog of war would still cover the city:
+// the city is drawn explored by the local family, every tile, as a player
+// who has walked it sees it. Beside it its floor: the frame the start hands
+// over, the fog over everything but the family's home, which costs what a
+// frame costs whatever it shows. With the OpenGL module (needs a display,
+// e.g. xvfb-run -a) and, for comparison, with the null module, which accepts
+// the draws and draws nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -24,7 +27,11 @@
 #include "game/sim/PlayerSetup.h"
 #include "game/sim/World.h"
 #include "game/play/Game.h"
+#include "game/core/LocalSeat.h"
 #include "game/map/logic/Map.h"
+#include "game/map/logic/MapElement.h"
+#include "game/map/fog/FogOfWarRenderObject.h"
+#include "game/map/tiles/TileEngine.h"
 #include "game/map/objects/TileObjectCatalog.h"
 
 namespace
@@ -38,7 +45,7 @@ const char* const kMapIni = "data/maps/samplecity/samplecity.ini";
 class CityView
 {
 public:
-    CityView(const std::string& module, bool profile)
+    CityView(const std::string& module, bool profile, bool explored)
     {
         namespace fs = std::filesystem;
         const fs::path exe = fs::read_symlink("/proc/self/exe");
@@ -72,6 +79,21 @@ public:
                                        PlayerSetup("Normal Computer", 5, true, 3, -1, 3)};
         mGame->StartGame();
         mStarted = gMap != nullptr && gMap->GetWidth() == 24;
+        if (mStarted && explored)
+        {
+            const int slot = LocalSeat::GetBoundFamilyIndex();
+            for (int y = 0; y < gMap->GetHeight(); ++y)
+                for (int x = 0; x < gMap->GetWidth(); ++x)
+                    if (MapElement* element = gMap->GetElementTilePos(VX::Vec2i(x, y)))
+                        element->SetExplored(slot);
+            mExploredSlot = slot;
+            // The fog's tiles are lifted as the world's presentation lifts
+            // them after a step, which this frame never takes.
+            if (gTileEngine != nullptr && gTileEngine->mFog != nullptr)
+                for (int y = 0; y < gMap->GetHeight(); ++y)
+                    for (int x = 0; x < gMap->GetWidth(); ++x)
+                        gTileEngine->mFog->SetTileState(VX::Vec2i(x, y), 1);
+        }
         // Only the frames are profiled, not the start before them.
         if (profile && VX::gTimer)
             VX::gTimer->EnableProfiler(true, false);
@@ -123,13 +145,14 @@ public:
 
     bool mEngine = false;
     bool mStarted = false;
+    int mExploredSlot = -1;
 
 private:
     Game* mGame = nullptr;
     std::filesystem::path mPrevious, mFolder;
 };
 
-void DrawCityView(benchmark::State& state, const std::string& module, bool profile)
+void DrawCityView(benchmark::State& state, const std::string& module, bool profile, bool explored = true)
 {
     if (module != "RendererNull.so")
     {
@@ -140,7 +163,7 @@ void DrawCityView(benchmark::State& state, const std::string& module, bool profi
             return;
         }
     }
-    CityView view(module, profile);
+    CityView view(module, profile, explored);
     if (!view.mEngine)
     {
         state.SkipWithError("the engine did not start with the renderer module");
@@ -159,17 +182,25 @@ void DrawCityView(benchmark::State& state, const std::string& module, bool profi
     gRenderer->GetScreenSize(&width, &height);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["triangles"] = double(gRenderer->GetPolygonCount());
+    state.counters["explored_by"] = double(view.mExploredSlot);
     state.counters["width"] = double(width);
     state.counters["height"] = double(height);
 }
 
-// The frame exactly as Game::StartGame leaves the city: the camera where the
-// start set it, and no step yet taken that would lift the fog of war.
+// The city explored, the camera where the start set it.
 void BM_CityViewOpenGL(benchmark::State& state)
 {
     DrawCityView(state, "RendererOGL.so", false);
 }
 BENCHMARK(BM_CityViewOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: the frame exactly as Game::StartGame leaves the city, no step yet
+// taken that would lift the fog of war.
+void BM_CityViewOpenGLFogged(benchmark::State& state)
+{
+    DrawCityView(state, "RendererOGL.so", false, false);
+}
+BENCHMARK(BM_CityViewOpenGLFogged)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same frame with the null module: what the game's side of the frame costs.
 void BM_CityViewNull(benchmark::State& state)

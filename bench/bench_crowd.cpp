@@ -1,6 +1,6 @@
 // The whole world step on a crowded eight-family city, headless on the
 // loop-back host: the local family passive, seven computer families of levels
-// 0 to 4, and 250, 500, 1,000 or 2,000 characters more: four in ten gunmen of
+// 0 to 4, and 250, 500, 1,000, 2,000 or 3,000 characters more: four in ten gunmen of
 // the eight families (armed), one in ten street cops, the rest civilians.
 // Three ways to play it:
 //   played: the gunmen stand where the world puts newcomers, the families
@@ -15,8 +15,11 @@
 // 300 steps are timed after 50, on the processor time of the stepping thread.
 // Per step: mean, median, 99th percentile and maximum in ms, and the mean per
 // character in microseconds.
-// Bars at 2,000 characters: the mean step under 5 ms in every mode, no step
-// over 16 ms, and the step at 2,000 at most 2.2 times the step at 1,000.
+// Bars at 2,000 and at 3,000 characters (the character table's full size;
+// the families' own people take ids too, so the last newcomers find no
+// place): the mean step under 5 ms in every mode, no step over 16 ms, the
+// step at 2,000 at most 2.2 times the step at 1,000 and the step at 3,000 at
+// most 1.6 times the step at 2,000.
 // The world's digests that every machine sends the host (the record of the
 // step's fields, the section digests and their message), every
 // WorldRecord::kInterval steps, are also taken once more after each timed
@@ -383,7 +386,7 @@ void BM_CrowdedCity(benchmark::State& state)
 void CrowdArguments(benchmark::internal::Benchmark* b)
 {
     for (int mode : {PLAYED, FIGHTS, CALM})
-        for (int characters : {250, 500, 1000, 2000})
+        for (int characters : {250, 500, 1000, 2000, 3000})
             b->Args({characters, mode});
     b->ArgNames({"characters", "mode"});
 }

@@ -10,8 +10,10 @@
 // mean path length in world units of both searches; "cold" runs just after the
 // node tables were dropped (as after a build), "warm" ones over made nodes.
 //
-// BM_Fingerprint prints one hash over every query's waypoints and expanded
-// node count (both cost modes), one over the stored .rmp bytes and one over
+// BM_Fingerprint prints one hash over every query's waypoints and, for a route
+// found, its expanded node count (both cost modes; a query no way answers may
+// be refused before any node is expanded), one over the stored .rmp bytes and
+// one over
 // the tiles' rooms: a speed change to the search or the generation must leave
 // all three as they were. TARNWICK_BENCH_MAX_ROOMS overrides the shipped
 // MaxOutdoorRooms to measure other settings.
@@ -372,7 +374,8 @@ void BM_Fingerprint(benchmark::State& state)
                 {
                     const bool found = user.FindPath(waypoints, query.mFrom, query.mTo, mode == 1, mode == 0);
                     hash.AddInt(found ? 1 : 0);
-                    hash.AddInt(PathFinderUser::GetPathFinder()->GetExpandedCount());
+                    if (found)
+                        hash.AddInt(PathFinderUser::GetPathFinder()->GetExpandedCount());
                     hash.AddInt(static_cast<int>(waypoints.size()));
                     for (const VX::Vec2f& point : waypoints)
                     {

@@ -1,5 +1,7 @@
 #include "game/players/SeekCoverMap.h"
 
+#include <cmath>
+
 #include <cstdio>
 #include <memory>
 
@@ -27,6 +29,10 @@ namespace
 const float kPi = 3.14159265358979f;
 const float kTwoPi = 6.28318530717959f;
 const float kHalfPi = 1.57079632679490f;
+// An offset whose shorter side is more than this share of its longer one lies
+// a thousandth of a radian or more off both axes, far past the rounding of an
+// angle near a quarter's end.
+const float kAxisMargin = 1.0f / 1024.0f;
 const float kCellSize = 0.625f;
 const float kReach = 1.5f;
 } // namespace
@@ -239,6 +245,39 @@ int SeekCoverMap::GetLevel(uint16_t value, int direction)
 }
 
 int SeekCoverMap::CoverTowards(uint16_t value, const VX::Vec2f& cell, const VX::Vec2f& threat)
+{
+    // Where the two levels of the quarter the threat lies in are the same,
+    // the blend is that level whatever the angle: the signs of the offset
+    // name the quarter. Near an axis, where the angle's rounding could put
+    // the threat in the next quarter, the angle decides.
+    const float dx = threat.x - cell.x;
+    const float dy = threat.y - cell.y;
+    const float ax = std::fabs(dx);
+    const float ay = std::fabs(dy);
+    const float longer = ax > ay ? ax : ay;
+    const float shorter = ax > ay ? ay : ax;
+    if (shorter > longer * kAxisMargin)
+    {
+        int from;
+        int to;
+        if (dy < 0.0f)
+        {
+            from = dx > 0.0f ? 0 : 12;
+            to = dx > 0.0f ? 12 : 8;
+        }
+        else
+        {
+            from = dx > 0.0f ? 4 : 8;
+            to = dx > 0.0f ? 0 : 4;
+        }
+        const int level = GetLevel(value, from);
+        if (level == GetLevel(value, to))
+            return level;
+    }
+    return CoverTowardsByAngle(value, cell, threat);
+}
+
+int SeekCoverMap::CoverTowardsByAngle(uint16_t value, const VX::Vec2f& cell, const VX::Vec2f& threat)
 {
     float theta = VX::ATan2(threat.y - cell.y, threat.x - cell.x);
     if (theta < 0.0f)

@@ -48,6 +48,8 @@ public:
     // The cover of a cell towards a point, between the levels of the two
     // directions beside it.
     static int CoverTowards(uint16_t value, const VX::Vec2f& cell, const VX::Vec2f& threat);
+    // The same blend, always worked out from the angle to the threat.
+    static int CoverTowardsByAngle(uint16_t value, const VX::Vec2f& cell, const VX::Vec2f& threat);
     // The mean cover against the threats; a threat within 6 units counts as
     // three samples of no cover.
     static int CellScore(uint16_t value, const VX::Vec2f& cell, const std::vector<VX::Vec2f>& threats,

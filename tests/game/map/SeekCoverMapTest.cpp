@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,42 @@ TEST(SeekCoverMapTest, CoverTowardsAThreatBlendsTheNeighbouringLevels)
     EXPECT_EQ(SeekCoverMap::GetLevel(value, 4), 11);
     EXPECT_EQ(SeekCoverMap::GetLevel(value, 8), 7);
     EXPECT_EQ(SeekCoverMap::GetLevel(value, 12), 3);
+}
+
+TEST(SeekCoverMapTest, CoverTowardsAnswersAsTheAngleDoesInEveryDirection)
+{
+    // Quarters whose two levels agree skip the angle; every direction must
+    // still give what the angle gives, on the axes, just off them (where
+    // the angle's rounding decides the quarter) and far from the cell.
+    const VX::Vec2f cells[] = {VX::Vec2f(50.0f, 50.0f), VX::Vec2f(0.3125f, 317.6875f)};
+    const uint16_t values[] = {0x0000, 0xF000, 0x0F00, 0x00F0, 0x000F, 0xFF00, 0x0FF0, 0xF00F, 0x7707, 0x3553,
+                               0x1234, 0xE0E0, 0x9990, 0xFFFE};
+    std::vector<VX::Vec2f> offsets;
+    for (int i = 0; i < 720; ++i)
+    {
+        const float angle = static_cast<float>(i) * 6.2831853f / 720.0f;
+        for (float length : {0.01f, 7.0f, 250.0f})
+            offsets.emplace_back(length * std::cos(angle), length * std::sin(angle));
+    }
+    for (float along : {1.0f, -1.0f, 64.0f, -0.002f})
+        for (float across : {0.0f, 1.0e-7f, -1.0e-7f, 1.0e-4f, -1.0e-4f, 9.7e-4f, -9.8e-4f, 1.0e-3f, -1.0e-3f})
+        {
+            offsets.emplace_back(along, across * std::fabs(along));
+            offsets.emplace_back(across * std::fabs(along), along);
+        }
+    int differ = 0;
+    for (const VX::Vec2f& cell : cells)
+        for (uint16_t value : values)
+            for (const VX::Vec2f& d : offsets)
+            {
+                const VX::Vec2f threat(cell.x + d.x, cell.y + d.y);
+                const int fast = SeekCoverMap::CoverTowards(value, cell, threat);
+                const int angle = SeekCoverMap::CoverTowardsByAngle(value, cell, threat);
+                if (fast != angle && ++differ <= 5)
+                    ADD_FAILURE() << std::hex << value << std::dec << " towards " << d.x << ", " << d.y << ": " << fast
+                                  << " against " << angle;
+            }
+    EXPECT_EQ(differ, 0);
 }
 
 TEST(SeekCoverMapTest, CellScoreCountsNearThreatsThreeTimes)

@@ -42,7 +42,8 @@ const std::size_t kMaxRouteCells = 1u << 20;
 PathFinder::PathFinder(PathGrid* grid)
     : mFound(false), mRunning(false), mUniform(false), mSimplify(false), mSearchId(0), mGrid(grid),
       mGridBuild(grid != nullptr ? grid->GetBuildCount() : 0), mExpanded(0), mRouteMemory(true), mRouteCells(0),
-      mRoutesRevision(0), mRoutesRoomMap(nullptr), mRoutesRoomMapReady(false), mRoutesCellSize(0.0f)
+      mRoutesRevision(0), mRoutesRoomMap(nullptr), mRoutesRoomMapReady(false), mRoutesCellSize(0.0f),
+      mFailedOnce(false), mFailedBuild(0), mFailedRevision(0)
 {
 }
 
@@ -170,10 +171,17 @@ bool PathFinder::FindPath(std::vector<VX::Vec2f>& out, const VX::Vec2f& from, co
         }
         if (!Run(false))
         {
-            // The parts are worked out once a search has failed on a graph:
-            // a walk over it, as that search made.
+            // The parts are worked out once a second search has failed on the
+            // same graph: a walk over all of it, which a graph changed between
+            // every two searches (as while the room map is made) never repays.
             if (!mGrid->HasCurrentParts() && !mGrid->IsOverlayActive())
-                mGrid->BuildParts();
+            {
+                if (mFailedOnce && mFailedBuild == mGrid->GetBuildCount() && mFailedRevision == mGrid->GetRevision())
+                    mGrid->BuildParts();
+                mFailedOnce = true;
+                mFailedBuild = mGrid->GetBuildCount();
+                mFailedRevision = mGrid->GetRevision();
+            }
             KeepRoute(key, false, out);
             return false;
         }

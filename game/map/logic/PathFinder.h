@@ -94,4 +94,9 @@ private:
     const RoomMap* mRoutesRoomMap;
     bool mRoutesRoomMapReady;
     float mRoutesCellSize;
+    // The graph the last failed search ran on, while the grid's parts were
+    // not current.
+    bool mFailedOnce;
+    unsigned mFailedBuild;
+    unsigned mFailedRevision;
 };

@@ -629,10 +629,17 @@ TEST_F(PathFinderTest, OnlyEndsNoSearchCanJoinAreRefusedWithoutOne)
     }
     // A change of the grid makes the parts stale: the way opened (with the
     // nodes round it made again) is found.
+    // The parts are worked out at the second failure on one graph, not at the
+    // first, which a graph changed after every search would pay each time.
     Build({"11#11", "11#11", "11#11"});
     std::vector<VX::Vec2f> out;
     EXPECT_FALSE(mUser.FindPath(out, Centre(0, 1), Centre(4, 1), false, true));
+    EXPECT_FALSE(gPathGrid.HasCurrentParts());
+    EXPECT_GT(PathFinderUser::GetPathFinder()->GetExpandedCount(), 0);
+    EXPECT_FALSE(mUser.FindPath(out, Centre(0, 2), Centre(4, 2), false, true));
     EXPECT_TRUE(gPathGrid.HasCurrentParts());
+    EXPECT_FALSE(mUser.FindPath(out, Centre(1, 0), Centre(3, 0), false, true));
+    EXPECT_EQ(PathFinderUser::GetPathFinder()->GetExpandedCount(), 0);
     gPathGrid.UpdateTile(VX::Vec2i(2, 1), 1);
     EXPECT_FALSE(gPathGrid.HasCurrentParts());
     EXPECT_TRUE(mUser.FindPath(out, Centre(0, 1), Centre(4, 1), false, true));
